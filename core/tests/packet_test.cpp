@@ -87,10 +87,13 @@ TEST(Packet, CursorLimits) {
 // The expected answer comes from zlib's crc32 over the frame rules.
 TEST(Packet, EveryDatagramSizeIsJudgedByTheFrameRules) {
     TThreadRandom rnd(2024);
+    // Each datagram is a window of a pool of random bytes at a random offset.
+    std::vector<uint8_t> pool(2 * 65536);
+    for (auto& b : pool) b = static_cast<uint8_t>(rnd.Next(256));
     int accepted = 0;
     for (size_t n = 0; n <= 65535; ++n) {
         auto buf = std::make_unique<uint8_t[]>(n == 0 ? 1 : n);
-        for (size_t i = 0; i < n; ++i) buf[i] = static_cast<uint8_t>(rnd.Next(256));
+        if (n > 0) std::memcpy(buf.get(), pool.data() + rnd.Next(65536), n);
         const int mode = rnd.Next(4);
         if (n >= 8 && mode >= 1) {
             // mode 1: a whole frame; 2: one byte too many or too few; 3: length field only
