@@ -4,8 +4,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/cp1252.h"
+#include "platform/codepage.h"
 #include "platform/error.h"
+#include "platform/paths.h"
 
 namespace korv {
 
@@ -25,6 +26,21 @@ TDataSource* FirstHaving(const std::vector<TDataSource*>& order, const std::stri
     return nullptr;
 }
 
+std::string AsciiLower(std::string text) {
+    for (auto& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return text;
+}
+
+// The disk path of a name inside a folder; empty when the name would leave it.
+std::string InFolder(const std::string& folder, const std::string& name) {
+    try {
+        return platform::NameInFolder(folder, name);
+    } catch (const Error&) {
+        return std::string();
+    }
+}
+
 std::optional<TDataBlock> ReadDiskFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
@@ -33,53 +49,9 @@ std::optional<TDataBlock> ReadDiskFile(const std::string& path) {
     return bytes;
 }
 
-// A name that may be looked up inside a folder: relative, without a drive,
-// without a ".." part.
-bool StaysInFolder(const std::string& name) {
-    if (name.empty() || name[0] == '\\' || name[0] == '/' || name.find(':') != std::string::npos) return false;
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find_first_of("\\/", start);
-        if (end == std::string::npos) end = name.size();
-        if (name.compare(start, end - start, "..") == 0) return false;
-        start = end + 1;
-    }
-    return true;
-}
-
 } // namespace
 
-std::string DiskPath(const std::string& name) {
-    std::string path = name;
-    for (auto& c : path)
-        if (c == '\\') c = '/';
-    std::error_code ec;
-    if (path.empty() || fs::exists(path, ec)) return path;
-    // Match each part of the path without regard to letter case.
-    fs::path p(path);
-    fs::path resolved = p.root_path();
-    bool matching = true;
-    for (const auto& part : p.relative_path()) {
-        if (matching) {
-            const fs::path probe = resolved.empty() ? fs::path(".") : resolved;
-            fs::path found;
-            if (fs::is_directory(probe, ec)) {
-                const std::string want = AsciiLower(part.string());
-                for (const auto& e : fs::directory_iterator(probe, ec)) {
-                    if (AsciiLower(e.path().filename().string()) == want) {
-                        found = e.path().filename();
-                        break;
-                    }
-                }
-            }
-            if (found.empty()) matching = false;
-            resolved /= found.empty() ? part : found;
-        } else {
-            resolved /= part;
-        }
-    }
-    return resolved.string();
-}
+std::string DiskPath(const std::string& name) { return platform::LocalName(name); }
 
 TFolderDataSource::TFolderDataSource(std::string folder) : folder_(std::move(folder)) {
     for (auto& c : folder_)
@@ -88,15 +60,15 @@ TFolderDataSource::TFolderDataSource(std::string folder) : folder_(std::move(fol
 }
 
 bool TFolderDataSource::Has(const std::string& name) {
-    if (!StaysInFolder(name)) return false;
+    const std::string path = InFolder(folder_, name);
     std::error_code ec;
-    return fs::is_regular_file(DiskPath(folder_ + name), ec);
+    return !path.empty() && fs::is_regular_file(path, ec);
 }
 
 std::optional<TDataBlock> TFolderDataSource::Load(const std::string& name, int32_t& size) {
     size = 0;
     if (!Has(name)) return std::nullopt;
-    auto block = ReadDiskFile(DiskPath(folder_ + name));
+    auto block = ReadDiskFile(InFolder(folder_, name));
     if (!block) {
         size = -1;
         return std::nullopt;
@@ -107,8 +79,8 @@ std::optional<TDataBlock> TFolderDataSource::Load(const std::string& name, int32
 }
 
 std::string TFolderDataSource::ExpandOverlayPath(const std::string& name) {
-    if (!StaysInFolder(name)) return name;
-    return DiskPath(folder_ + name);
+    const std::string path = InFolder(folder_, name);
+    return path.empty() ? name : path;
 }
 
 void SetDataSources(std::vector<TDataSource*> data, std::vector<TDataSource*> face) {
