@@ -288,6 +288,7 @@ std::optional<std::vector<uint8_t>> TPak::LoadFileWithInfo(const std::string& na
     if (info.Method == kMethodZlib) {
         std::vector<uint8_t> out;
         if (!InflateZlibMember(block.data(), block.size(), info.Size, out)) throw Error("Error decompressing " + name);
+        if (out.empty()) return std::nullopt; // an empty member gives nothing, as a missing one
         return out;
     }
     if (info.Method == kMethodPad) ApplyScramblePad(block.data(), block.size());

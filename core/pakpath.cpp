@@ -79,6 +79,11 @@ std::string DiskPath(const std::string& path) {
     return out;
 }
 
+std::string SafeDiskPath(const std::string& folder, const std::string& name) {
+    if (!IsSafeRelativeName(name)) throw Error("Invalid file name: " + name);
+    return DiskPath(AddTrailingSlash(folder) + name);
+}
+
 std::string AddTrailingBackslash(const std::string& path) {
     if (!path.empty() && path.back() == '\\') return path;
     return path + "\\";

@@ -16,6 +16,11 @@ bool IsSafeRelativeName(const std::string& name);
 // entries. Components that match nothing are kept as spelled.
 std::string DiskPath(const std::string& path);
 
+// folder + name as a disk path, for a name read from an archive or a data
+// file (a member of a saved game being extracted, an archive named by a
+// campaign). Raises "Invalid file name: " + name unless IsSafeRelativeName.
+std::string SafeDiskPath(const std::string& folder, const std::string& name);
+
 // The path with one trailing "\" (the empty path gives "\").
 std::string AddTrailingBackslash(const std::string& path);
 // The path with one trailing "/".
