@@ -51,8 +51,6 @@ std::optional<TDataBlock> ReadDiskFile(const std::string& path) {
 
 } // namespace
 
-std::string DiskPath(const std::string& name) { return platform::LocalName(name); }
-
 TFolderDataSource::TFolderDataSource(std::string folder) : folder_(std::move(folder)) {
     for (auto& c : folder_)
         if (c == '\\') c = '/';

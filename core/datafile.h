@@ -77,10 +77,6 @@ std::string LanguageVariant(const std::string& name, const std::string& code);
 // in the detected language, else the name unchanged.
 std::string LocalizeDataName(const std::string& name);
 
-// A data or disk name in the host's form: backslashes become slashes and
-// every existing part of the path is matched without regard to letter case.
-std::string DiskPath(const std::string& name);
-
 // Lines of a text file's bytes, as the platform's line reader cuts them
 // (CR, LF or CR LF end a line; a last line without line end counts).
 std::vector<std::string> SplitTextLines(const TDataBlock& bytes);

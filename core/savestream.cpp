@@ -8,6 +8,7 @@
 
 #include "core/datafile.h"
 #include "core/log.h"
+#include "core/pakpath.h"
 #include "core/textfile.h"
 #include "platform/codepage.h"
 

@@ -8,6 +8,7 @@
 
 #include "core/datafile.h"
 #include "core/decimal.h"
+#include "core/pakpath.h"
 #include "platform/codepage.h"
 #include "platform/error.h"
 
