@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/pak.h"
+#include "core/pakvfs.h"
 #include "platform/codepage.h"
 #include "platform/error.h"
 #include "platform/paths.h"
@@ -79,6 +81,32 @@ std::optional<TDataBlock> TFolderDataSource::Load(const std::string& name, int32
 std::string TFolderDataSource::ExpandOverlayPath(const std::string& name) {
     const std::string path = InFolder(folder_, name);
     return path.empty() ? name : path;
+}
+
+void TFolderDataSource::FindFiles(const std::string& folder, const std::string& fileMask,
+                                  const std::string& folderMask, TFileList& list,
+                                  const std::vector<std::string>* onlyNames,
+                                  const std::vector<std::string>* exceptNames) {
+    const std::string path = folder.empty() ? folder_ : InFolder(folder_, folder);
+    if (path.empty()) return;
+    TFileList found;
+    korv::FindFiles(path, fileMask, folderMask, found, onlyNames, exceptNames);
+    for (const auto& f : found.Items())
+        if (!FileListContains(f.Name, list)) list.Add(f);
+}
+
+bool TPakDataSource::Has(const std::string& name) { return pak_.VFS().FileExists(name); }
+
+std::optional<TDataBlock> TPakDataSource::Load(const std::string& name, int32_t& size) {
+    return pak_.LoadFile(name, size);
+}
+
+std::string TPakDataSource::ExpandOverlayPath(const std::string& name) { return pak_.ExpandOverlayPath(name); }
+
+void TPakDataSource::FindFiles(const std::string& folder, const std::string& fileMask, const std::string& folderMask,
+                               TFileList& list, const std::vector<std::string>* onlyNames,
+                               const std::vector<std::string>* exceptNames) {
+    pak_.FindFiles(folder, fileMask, folderMask, list, onlyNames, exceptNames);
 }
 
 void SetDataSources(std::vector<TDataSource*> data, std::vector<TDataSource*> face) {
@@ -165,20 +193,35 @@ std::string LanguageVariant(const std::string& name, const std::string& code) {
     return name.substr(0, slash + 1) + code + "\\" + name.substr(slash + 1);
 }
 
+std::string FindLocalizedFile(const std::string& name, TDataSource& source) {
+    const std::string first = LangCode.empty() ? name : LanguageVariant(name, LangCode);
+    if (source.Has(first)) return first;
+    if (!LangCode2.empty() && LangCode2 != LangCode) {
+        const std::string second = LanguageVariant(name, LangCode2);
+        if (source.Has(second)) return second;
+    }
+    return std::string();
+}
+
+std::string PakFindLocalizedFile(TPak& pak, const std::string& name) {
+    TPakDataSource source(pak);
+    const std::string found = FindLocalizedFile(name, source);
+    return found.empty() ? name : found;
+}
+
 std::string LocalizeDataName(const std::string& name) {
     for (TDataSource* s : g_data) {
-        if (!LangCode.empty()) {
-            const std::string v = LanguageVariant(name, LangCode);
-            if (s->Has(v)) return v;
-        } else if (s->Has(name)) {
-            return name;
-        }
-        if (!LangCode2.empty() && LangCode2 != LangCode) {
-            const std::string v = LanguageVariant(name, LangCode2);
-            if (s->Has(v)) return v;
-        }
+        const std::string found = FindLocalizedFile(name, *s);
+        if (!found.empty()) return found;
     }
     return name;
+}
+
+void FindDataFiles(const std::string& folder, const std::string& fileMask, const std::string& folderMask,
+                   const std::vector<std::string>* onlyNames, const std::vector<std::string>* exceptNames,
+                   TFileList& list) {
+    list = TFileList();
+    for (TDataSource* s : g_data) s->FindFiles(folder, fileMask, folderMask, list, onlyNames, exceptNames);
 }
 
 } // namespace korv
