@@ -112,6 +112,9 @@ TEST(DecimalSeparator, ConversionsIgnoreTheProcessLocale) {
     EXPECT_EQ(StrToFloatDot("0.25"), 0.25L);
     EXPECT_THROW(StrToFloatDot("0,25"), Error);
     EXPECT_EQ(StrToFloatLoose("1.2b"), StrToFloatDot("1.5098"));
+    SetDotDecimalSeparator(); // and the start-up puts "." back for everyone else
+    EXPECT_EQ(std::localeconv()->decimal_point[0], '.');
+    EXPECT_EQ(std::use_facet<std::numpunct<char>>(std::locale()).decimal_point(), '.');
     std::setlocale(LC_ALL, "C");
     std::locale::global(oldGlobal);
     ::unsetenv("LOCPATH");
