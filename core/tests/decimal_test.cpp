@@ -80,7 +80,7 @@ struct CommaPunct : std::numpunct<char> {
 // Finds or builds (in dir) a C locale with "," as decimal separator; empty
 // when the machine can do neither.
 std::string CommaLocaleName(const std::filesystem::path& dir) {
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "cs_CZ.UTF-8", "de_DE"}) {
+    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "cs_CZ.UTF-8"}) {
         if (std::setlocale(LC_NUMERIC, name)) {
             const bool comma = std::localeconv()->decimal_point[0] == ',';
             std::setlocale(LC_NUMERIC, "C");
@@ -89,8 +89,9 @@ std::string CommaLocaleName(const std::filesystem::path& dir) {
     }
     // Compile our own small locale with localedef, where the machine has it.
     std::filesystem::create_directories(dir);
-    const std::string cmd = "localedef -c -i '" KORV_TEST_DATA_DIR "/comma_locale.src' -f UTF-8 '" +
-                            (dir / "korv_comma").string() + "' >/dev/null 2>&1";
+    // Our own character map, so that only localedef itself is needed.
+    const std::string cmd = "localedef -c -i '" KORV_TEST_DATA_DIR "/comma_locale.src' -f '" KORV_TEST_DATA_DIR
+                            "/ascii.charmap' '" + (dir / "korv_comma").string() + "' >/dev/null 2>&1";
     if (std::system(cmd.c_str()) == -1 || !std::filesystem::exists(dir / "korv_comma" / "LC_NUMERIC")) return "";
     ::setenv("LOCPATH", dir.c_str(), 1);
     return "korv_comma";
