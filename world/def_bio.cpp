@@ -86,7 +86,8 @@ void ParseBioNames() {
                 const int32_t nationality = FindNationality(groups.substr(g, 2));
                 const char digit = groups[g + 2];
                 if (digit < '0' || digit > '9')
-                    RaiseDefinitionError("'" + std::string(1, digit) + "' is not a valid integer value", Line());
+                    RaiseDefinitionError("'" + std::string(1, digit) + "' is not a valid integer value in BIO NAMES",
+                                         Line());
                 const int32_t band = CheckRange(digit - '0', 0, BioBands - 1);
                 CheckRange(nationality, 1, MaxNationalities);
                 CheckRange(list, 1, BioLists);

@@ -76,11 +76,11 @@ void RaiseDefinitionError(const std::string& message, int32_t line) {
 }
 
 void SkipUnknownSection(const std::string& name) {
-    const int32_t line = GameInitFile.line;
+    const int32_t line = defparse::Line();
     if (IsEndMark(name)) RaiseDefinitionError("Unexpected end of file in GAMEINIT", line);
     const std::string end = "END_OF_" + name;
     for (;;) {
-        const std::string t = ReadToken(GameInitFile);
+        const std::string t = defparse::Token();
         if (t == end) return;
         if (IsEndMark(t)) RaiseDefinitionError("Unknown identifier " + name, line);
     }
@@ -91,7 +91,7 @@ void LoadGameInitFile(const std::string& name) {
     try {
         bool found = false;
         for (;;) {
-            const std::string t = ReadToken(GameInitFile);
+            const std::string t = defparse::Token();
             if (IsEndMark(t)) break;
             if (t == "GAMEINIT") {
                 found = true;
@@ -100,7 +100,7 @@ void LoadGameInitFile(const std::string& name) {
         }
         if (found) {
             for (;;) {
-                const std::string section = ReadToken(GameInitFile);
+                const std::string section = defparse::Token();
                 if (section == "END_OF_GAMEINIT") break;
                 const SectionParser* parser = nullptr;
                 for (const SectionParser& p : section_parsers)

@@ -6,13 +6,12 @@
 
 namespace korv {
 
-extern tsoubor GameInitFile;
-
 namespace defparse {
 
 namespace {
 
 const char* current_section = "GAMEINIT";
+int32_t token_line = 1;
 
 } // namespace
 
@@ -20,7 +19,13 @@ Section::Section(const char* name) : outer_(current_section) { current_section =
 Section::~Section() { current_section = outer_; }
 const char* CurrentSection() { return current_section; }
 
-std::string Token() { return ReadToken(GameInitFile); }
+std::string Token() {
+    // Error messages name the line the token starts on, not the line the
+    // reader has reached after the token's terminating line end.
+    while (GameInitFile.ch == ' ') TextFileNextChar(GameInitFile, true);
+    token_line = GameInitFile.line;
+    return ReadToken(GameInitFile);
+}
 
 int32_t Int() {
     const std::string t = Token();
@@ -40,7 +45,7 @@ int32_t Hex() {
     return TokenToHex(t);
 }
 
-int32_t Line() { return GameInitFile.line; }
+int32_t Line() { return token_line; }
 
 void Unexpected(const std::string& token, const std::string& context) {
     if (IsEndMark(token)) RaiseDefinitionError("Unexpected end of file in " + context, Line());

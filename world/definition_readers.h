@@ -9,6 +9,10 @@
 
 namespace korv {
 
+// The one definition file open at a time, shared by the loader and every
+// section parser.
+extern tsoubor GameInitFile;
+
 // Reads one token and turns it into a nation number: a number made of the
 // digits 1-7, or a nation's name (singular or plural) once the nation table
 // holds a nation above 0, else one of the four built-in nation words.
@@ -43,6 +47,7 @@ int32_t Int();
 // The same, refused with a range error outside lo..hi.
 int32_t IntIn(int32_t lo, int32_t hi);
 int32_t Hex();
+// The line of the file that the last token read starts on.
 int32_t Line();
 
 // "Unexpected identifier " + token + " in " + context, with the line. The end
