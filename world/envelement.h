@@ -15,3 +15,12 @@ struct tenvelement {
 };
 
 } // namespace korv
+
+namespace korv {
+
+constexpr int32_t kMaxEnvElements = 1500;
+// The element list: slot i - 1 holds the element with index i.
+extern tenvelement* EnvElements[kMaxEnvElements];
+extern int32_t EnvElementCount;
+
+} // namespace korv
