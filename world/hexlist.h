@@ -1,34 +1,36 @@
 #pragma once
 // Hex lists ("shapes"): footprints, entrances, beam lines and rings, as
 // column/row offsets from an anchor hex.
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace korv {
 
-struct thexentry {
+// The most pairs one hex list may hold.
+constexpr int32_t MaxHexListCount = 1000;
+constexpr int32_t kMaxHexListCount = MaxHexListCount;
+
+struct thexoffset {
     int16_t x = 0; // column offset
     int16_t y = 0; // row offset
 };
+using thexentry = thexoffset;
 
 // As one 32-bit key: row offset in the high half, column offset in the low.
 inline int32_t PackHexEntry(int16_t x, int16_t y) {
     return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) |
                                 static_cast<uint16_t>(x));
 }
-inline int32_t PackHexEntry(const thexentry& e) { return PackHexEntry(e.x, e.y); }
+inline int32_t PackHexEntry(const thexoffset& e) { return PackHexEntry(e.x, e.y); }
 
 struct thexlist {
     int32_t count = 0;
-    std::vector<thexentry> items; // count entries
+    std::vector<thexoffset> hexes; // count pairs
 
-    thexentry& operator[](int32_t i) { return items[static_cast<size_t>(i)]; }
-    const thexentry& operator[](int32_t i) const { return items[static_cast<size_t>(i)]; }
+    thexoffset& operator[](int32_t i) { return hexes[static_cast<size_t>(i)]; }
+    const thexoffset& operator[](int32_t i) const { return hexes[static_cast<size_t>(i)]; }
 };
-
-// The largest number of entries a hex list may hold.
-constexpr int32_t kMaxHexListCount = 1000;
 
 // A new list of n entries, all (0, 0); n below 0 gives an empty list.
 thexlist* NewShape(int32_t n);
