@@ -7,22 +7,22 @@ namespace korv {
 
 namespace {
 
-thexlist* FromEntries(std::vector<thexentry> items) {
+thexlist* FromEntries(std::vector<thexentry> hexes) {
     auto* list = new thexlist;
-    list->count = static_cast<int32_t>(items.size());
-    list->items = std::move(items);
+    list->count = static_cast<int32_t>(hexes.size());
+    list->hexes = std::move(hexes);
     return list;
 }
 
 // The entries that are actually there: never more than the vector holds.
 int32_t UsedCount(const thexlist* list) {
     if (list == nullptr || list->count <= 0) return 0;
-    const auto held = static_cast<int32_t>(list->items.size());
+    const auto held = static_cast<int32_t>(list->hexes.size());
     return list->count < held ? list->count : held;
 }
 
-bool Contains(const std::vector<thexentry>& items, int32_t key) {
-    for (const auto& e : items)
+bool Contains(const std::vector<thexentry>& hexes, int32_t key) {
+    for (const auto& e : hexes)
         if (PackHexEntry(e) == key) return true;
     return false;
 }
@@ -80,7 +80,7 @@ thexlist* UnionShapes(const thexlist* a, const thexlist* b) {
 thexlist* ShapeOutline(const thexlist* list) {
     const int32_t n = UsedCount(list);
     std::vector<thexentry> own;
-    if (n > 0) own.assign(list->items.begin(), list->items.begin() + n);
+    if (n > 0) own.assign(list->hexes.begin(), list->hexes.begin() + n);
     std::vector<thexentry> out;
     for (int32_t i = 0; i < n; ++i) {
         for (int d = 0; d < 6; ++d) {
@@ -97,7 +97,7 @@ thexlist* ShapeOutline(const thexlist* list) {
 
 bool in_shape(int32_t packed, const thexlist* list) {
     if (list == nullptr || list->count < 1 || list->count > kMaxHexListCount ||
-        list->count > static_cast<int32_t>(list->items.size()))
+        list->count > static_cast<int32_t>(list->hexes.size()))
         throw Error("Shape error (in_shape)");
     for (int32_t i = 0; i < list->count; ++i)
         if (PackHexEntry((*list)[i]) == packed) return true;

@@ -8,7 +8,7 @@
 #include "world/mapgrid.h"
 #include "world/movecost.h"
 #include "world/preprocess.h"
-#include "world/rulelinks.h"
+#include "world/def_terrain.h"
 
 namespace korv {
 namespace {
@@ -125,8 +125,7 @@ TEST_F(TerrainTest, HoverGlidesOverWater) {
 }
 
 TEST_F(TerrainTest, VehiclesThatClearTheWay) {
-    ResetRuleFixture();
-    RuleFixture().env_destroy[2] = true;
+    tdefenviroments.sets[2].destroy = true;
     tenvelement tree;
     tree.set = 2;
     Hex(6, 6).env = &tree;
@@ -140,11 +139,10 @@ TEST_F(TerrainTest, VehiclesThatClearTheWay) {
     EXPECT_EQ(GetClearingStepCost(nullptr, 7, 5, 2, 0, 3), 50); // next to it, another facing
     EXPECT_EQ(GetBehemothStepCost(nullptr, 7, 5, 2, 3), 75);
     EXPECT_EQ(GetBehemothStepCost(nullptr, 7, 4, 2, 3), StepCostTable[2][Hex(7, 5).step[3]]);
-    RuleFixture().env_destroy[2] = false; // a boulder: no way through
+    tdefenviroments.sets[2].destroy = false; // a boulder: no way through
     EXPECT_EQ(GetBehemothStepCost(nullptr, 7, 5, 2, 3), 0);
     EXPECT_EQ(GetBehemothStepCost(nullptr, 6, 5, 2, 3), 0);
     Hex(6, 6).env = nullptr;
-    ResetRuleFixture();
 }
 
 TEST(TerrainTables, EdgeCasesOfTheCostTables) {
