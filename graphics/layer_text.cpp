@@ -57,6 +57,8 @@ void LayerTextOut(tlayer* layer, int32_t x, int32_t y, bool clip, uint16_t colou
     if (colour != 0) GameTextColour = colour;
     const TRect bounds = layer ? TRect{0, 0, layer->dx, layer->dy} : TRect{};
     const TRect area = layer && clip ? IntersectRects(layer->clip, bounds) : bounds;
+    // Far outside the layer nothing can show; this also keeps the cell edges within 32 bits.
+    const bool drawable = layer && y < INT32_MAX - 65536 && y > INT32_MIN + 65536;
     int64_t a = 0;
     int escape = 0;
     std::u16string escapeText;
@@ -74,7 +76,7 @@ void LayerTextOut(tlayer* layer, int32_t x, int32_t y, bool clip, uint16_t colou
         if (!GameTextFont) continue;
         const TGlyph& g = GameTextFont->Drawn(ch);
         const int64_t gx = x + a;
-        if (layer && gx < INT32_MAX - 65536 && gx > INT32_MIN + 65536)
+        if (drawable && gx < INT32_MAX - 65536 && gx > INT32_MIN + 65536)
             DrawGlyph(*layer, g, static_cast<int32_t>(gx), y, area, GameTextColour);
         a += g.width + 1;
     }
