@@ -10,6 +10,11 @@ TViewGeometryHook ViewGeometryHook = nullptr;
 
 namespace {
 
+// Two rectangles of positive area that neither overlap nor touch leave a gap
+// inside their union, so the union always costs more than the two parts: the
+// full test is needed only for touching pairs and for degenerate rectangles.
+inline bool Proper(const TRect& r) { return r.Right > r.Left && r.Bottom > r.Top; }
+
 struct TDirtyPool {
     struct Entry {
         uint8_t valid = 0;
@@ -43,11 +48,20 @@ struct TDirtyPool {
             for (int32_t i = 0; i < count; ++i) {
                 Entry& a = entries[static_cast<size_t>(i)];
                 if (!a.valid) continue;
+                TRect ar = a.rect;
+                bool aProper = Proper(ar);
                 for (int32_t j = i + 1; j < count; ++j) {
                     Entry& b = entries[static_cast<size_t>(j)];
+                    if (!b.valid) continue;
+                    const TRect& br = b.rect;
+                    // Proper rectangles that neither overlap nor touch never join.
+                    if (aProper && Proper(br) &&
+                        (ar.Top > br.Bottom || ar.Left > br.Right || ar.Right < br.Left || ar.Bottom < br.Top))
+                        continue;
                     TRect u;
-                    if (b.valid && UnionRectCheck(a.rect, b.rect, u)) {
-                        a.rect = u;
+                    if (UnionRectCheck(ar, br, u)) {
+                        ar = a.rect = u;
+                        aProper = Proper(ar);
                         b.valid = 0;
                         merged = changed = true;
                     }

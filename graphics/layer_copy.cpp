@@ -5,6 +5,7 @@
 
 #include "graphics/layer.h"
 #include "graphics/layer_wrap.h"
+#include "graphics/span_ops.h"
 #include "graphics/winbitmap.h"
 
 namespace korv {
@@ -97,7 +98,7 @@ void paste_layer2layer_rect_ex(const TRect& srcRect, const tlayer* src, const TR
     const int32_t w = srcRect.Right - srcRect.Left, h = srcRect.Bottom - srcRect.Top;
     if (w <= 0 || h <= 0) return;
     if (flags == kRectFill) {
-        for (int32_t i = 0; i < h; ++i) std::fill_n(dst->Row(dstRect.Top + i) + dstRect.Left, w, colour);
+        for (int32_t i = 0; i < h; ++i) FillSpan16(dst->Row(dstRect.Top + i) + dstRect.Left, w, colour);
         return;
     }
     const uint32_t pixelMode = flags & (kRectCopy | kRectDim | kRectMask);

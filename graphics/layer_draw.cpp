@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "graphics/layer.h"
+#include "graphics/span_ops.h"
 
 namespace korv {
 
@@ -47,7 +48,7 @@ void layer_line_hv(tlayer* layer, uint16_t colour, int32_t x1, int32_t y1, int32
         if (y1 < 0 || y1 >= layer->dy) return;
         x1 = std::clamp(x1, 0, layer->dx - 1);
         x2 = std::clamp(x2, 0, layer->dx - 1);
-        std::fill_n(layer->Row(y1) + std::min(x1, x2), std::abs(x2 - x1), colour);
+        FillSpan16(layer->Row(y1) + std::min(x1, x2), std::abs(x2 - x1), colour);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "graphics/font.h"
 #include "graphics/layer.h"
 #include "graphics/pixel_format.h"
+#include "graphics/span_ops.h"
 
 namespace korv {
 
@@ -147,7 +148,7 @@ void DarkenLayerRect(tlayer* layer, const TRect& rect) {
     if (RectIsEmpty(r)) return;
     for (int32_t y = r.Top; y < r.Bottom; ++y) {
         uint16_t* p = layer->Row(y) + r.Left;
-        for (int32_t i = 0, n = r.Right - r.Left; i < n; ++i) p[i] = static_cast<uint16_t>((p[i] & half) >> 1);
+        HalveSpan16(p, p, r.Right - r.Left, half);
     }
 }
 
@@ -163,7 +164,7 @@ void BlendLayerRect(const tlayer* src, tlayer* dst, const TRect& srcRect, int32_
     for (int32_t i = 0; i < d.Bottom - d.Top; ++i) {
         const uint16_t* sp = src->Row(s.Top + i) + s.Left;
         uint16_t* dp = dst->Row(d.Top + i) + d.Left;
-        for (int32_t k = 0; k < n; ++k) dp[k] = static_cast<uint16_t>((sp[k] & half) >> 1);
+        HalveSpan16(sp, dp, n, half);
     }
 }
 

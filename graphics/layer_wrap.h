@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "graphics/layer.h"
+#include "graphics/span_ops.h"
 
 namespace korv::layer_detail {
 
@@ -15,7 +16,7 @@ inline int32_t PosMod(int64_t a, int32_t m) {
     return static_cast<int32_t>(r < 0 ? r + m : r);
 }
 
-inline void Fill16(uint16_t* p, int32_t n, uint16_t v) { std::fill_n(p, n, v); }
+inline void Fill16(uint16_t* p, int32_t n, uint16_t v) { FillSpan16(p, n, v); }
 
 // Fills the logical rectangle of one plane (the pixels, or the z plane when z
 // is set) with a value, wrapping at the layer's right and bottom edges.

@@ -97,6 +97,46 @@ TEST_F(DirtyRects, MergeDropsRectanglesOutsideTheClipAndJoinsCheapUnions) {
     EXPECT_FALSE(HasOrRects());
 }
 
+// The merge rule written out plainly: the pool must give the same rectangles
+// in the same order, touching, overlapping, distant and degenerate ones alike.
+std::vector<TRect> ReferenceMerge(std::vector<TRect> v, const TRect& clip) {
+    std::vector<bool> valid(v.size(), true);
+    for (size_t i = 0; i < v.size(); ++i) valid[i] = RectsIntersect(v[i], clip);
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < v.size(); ++i)
+            for (size_t j = i + 1; valid[i] && j < v.size(); ++j) {
+                TRect u;
+                if (valid[j] && UnionRectCheck(v[i], v[j], u)) v[i] = u, valid[j] = false, merged = true;
+            }
+    }
+    std::vector<TRect> out;
+    for (size_t i = 0; i < v.size(); ++i)
+        if (valid[i]) out.push_back(v[i]);
+    return out;
+}
+
+TEST_F(DirtyRects, MergeAgreesWithThePlainRule) {
+    uint32_t seed = 12345;
+    auto next = [&](int n) { return static_cast<int32_t>((seed = seed * 1103515245u + 12345u) >> 16) % n; };
+    for (int round = 0; round < 200; ++round) {
+        std::vector<TRect> rects;
+        const int n = 1 + next(40);
+        for (int i = 0; i < n; ++i) {
+            const int32_t x = next(60), y = next(60);
+            rects.push_back({x, y, x + next(12) - 1, y + next(12) - 1}); // some empty or inverted
+        }
+        ResetDirtyRectPools();
+        for (const TRect& r : rects) AddOrRect(r);
+        const TRect clip{5, 5, 50, 50};
+        MergeOrRects(clip);
+        std::vector<TRect> got;
+        TRect r;
+        while (PopOrRect(r)) got.insert(got.begin(), r);
+        ASSERT_EQ(got, ReferenceMerge(rects, clip)) << "round " << round;
+    }
+}
+
 TEST_F(DirtyRects, AFullPoolRefusesTheNextRectangle) {
     for (int i = 0; i < kDirtyPoolSlots; ++i) AddOrRect({i, 0, i + 1, 1});
     try {
