@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/decimal.h"
 #include "core/instance.h"
 #include "core/log.h"
 #include "core/random.h"
@@ -11,6 +12,7 @@
 namespace korv {
 
 int RunKorvFull(int argc, char** argv) {
+    SetDotDecimalSeparator();
     SingleInstanceCheck(argc, argv);
     InitDebugLogs();
     for (int i = 1; i < argc; ++i) {
