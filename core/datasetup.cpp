@@ -120,6 +120,12 @@ void Note(TDataSetupReport* report, const std::string& line) {
     if (report) report->lines.push_back(line);
 }
 
+std::string Hex8(uint32_t v) {
+    char buf[9];
+    std::snprintf(buf, sizeof buf, "%08X", v);
+    return buf;
+}
+
 std::string ListText(const TModList& list) {
     return list ? std::to_string(list->size()) + " lines" : std::string("none");
 }
@@ -287,7 +293,8 @@ std::optional<int> DataSetup(const std::vector<std::string>& args, TDataSetupRep
         ModIsOfficial = ModPak->Official();
         Note(report, "mod: " + ModName + " \"" + ModTitle + "\" version " + ModVersionText + " from " +
                          (ModPak->HasPakFile() ? ModPak->PakPath() : ModPak->SourceFolder()) +
-                         (ModIsOfficial ? " (official)" : "") + "; allow list " + ListText(AllowList) +
+                         (ModIsOfficial ? " (official)" : "") +
+                         (ModPakCRC ? ", CRC-32 " + Hex8(ModPakCRC) : std::string()) + "; allow list " + ListText(AllowList) +
                          ", disallow list " + ListText(DisallowList));
     } else {
         InstallSources();
@@ -307,7 +314,8 @@ std::optional<int> DataSetup(const std::vector<std::string>& args, TDataSetupRep
     SideWord2 = TextById(997);
     Note(report, "language: " + (LangCode.empty() ? std::string("English") : LangCode) +
                      (LangCode2.empty() || LangCode2 == LangCode ? "" : " (detected " + LangCode2 + ")") + "; " +
-                     std::to_string(TextCount()) + " texts from " + LocalizeDataName("Texts\\texts.bin"));
+                     std::to_string(TextCount()) + " texts from " + LocalizeDataName("Texts\\texts.bin") +
+                     "; text 429: \"" + platform::Utf16ToUtf8(TextById(429)) + "\"");
 
     if (!GameRegTree) InitGameRegTree();
     if (DataSetupHooks.GetModKeyPrefix && DataSetupHooks.SetCurrentProfile) {

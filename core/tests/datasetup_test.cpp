@@ -31,6 +31,7 @@ class DataSetupTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::OverrideFolders(dir_.Path(), dir_.Path());
+        platform::OverrideRegistryFolder(dir_.Path());
         std::vector<std::u16string> en(1016), de(1016);
         en[996 - 1] = u"Steppe";
         en[419 - 1] = u"Player";
@@ -61,6 +62,9 @@ protected:
         DataSetupShutdown();
         DataSetupHooks = TDataSetupHooks{};
         IniLanguage.clear();
+        GameRegTree.reset();
+        EditorRegTree.reset();
+        platform::OverrideRegistryFolder("");
     }
     void Build(const std::string& src, const std::string& name) {
         TPak("build", dir_ / src, "|" + dir_ / name).ClosePakFile();
