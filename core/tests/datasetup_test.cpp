@@ -132,6 +132,16 @@ TEST_F(DataSetupTest, EnglishOnTheCommandLineWinsOverTheDetectedLanguage) {
     EXPECT_EQ(LocalizeDataName("Texts\\LangENG.wri"), "Texts\\LangENG.wri");
 }
 
+TEST_F(DataSetupTest, ListFilesOfAnyBytesGiveTheirLines) {
+    dir_.Write("mods/MyMod/allowlist.txt", std::string("a\0b\r\n\xff\xfe\rlast", 12));
+    dir_.Write("mods/MyMod.ini", std::string("\x01\x02[Main\r\nMod=\0", 14));
+    DataSetup({"mod", "MyMod"});
+    ASSERT_TRUE(AllowList.has_value());
+    EXPECT_EQ(AllowList->size(), 3u);
+    EXPECT_EQ((*AllowList)[2], "last");
+    EXPECT_EQ(ModTitle, "Unknown Name");
+}
+
 TEST_F(DataSetupTest, AnArchiveModAndItsChecksum) {
     DataSetup({"MOD", "Packed"});
     ASSERT_TRUE(ModActive);
