@@ -221,7 +221,8 @@ void DetectLanguage() {
         IsJapanese = i == 5;
         break;
     }
-    if (!IniLanguage.empty()) {
+    // The code becomes part of data names: only a plain code counts.
+    if (!IniLanguage.empty() && IsLanguageCode(IniLanguage)) {
         LangFolderSuffix = LangFolderSuffix2 = "." + IniLanguage + "\\";
         LangCode = LangCode2 = "#" + IniLanguage;
         IsJapanese = Upper(IniLanguage) == "JAP";

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/lang.h"
 #include "core/pak.h"
 #include "core/pakvfs.h"
@@ -119,6 +121,28 @@ TEST_F(DataSetupTest, AFolderModOverridesTheGameData) {
     EXPECT_EQ(LangFolderSuffix, ".GER\\");
     EXPECT_EQ(TextById(1), u"Ja");
     EXPECT_EQ(VideoFolder, "Videos.GER\\");
+}
+
+TEST_F(DataSetupTest, LookupOrderOverModAndGamePaks) {
+    dir_.Write("mods/MyMod/rules/only_mod.txt", "m");
+    DataSetup({"mod", "MyMod"});
+    int32_t size = 0;
+    ASSERT_TRUE(LoadDataFileSized("rules\\both.txt", size).has_value());
+    EXPECT_EQ(size, 5); // the game pak's size, not the mod pak's 0
+    EXPECT_EQ(ResolveDataPath("rules\\only_mod.txt"), dir_.Path() + "mods/MyMod/rules/only_mod.txt");
+    EXPECT_EQ(ResolveDataPath("rules\\both.txt"), "rules\\both.txt");
+    TFileList list;
+    FindDataFiles("rules", "*.txt", "", nullptr, nullptr, list);
+    std::vector<std::string> names;
+    for (const auto& f : list.Items())
+        names.push_back(f.Name == "a.txt" ? f.Name + ":" + std::to_string(f.Size) : f.Name); // the mod's a.txt
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.txt:3", "both.txt", "only_mod.txt"}));
+    std::vector<std::string> lines;
+    EXPECT_TRUE(LoadDataStringList(lines, "ALLOWLIST_CB.TXT"));
+    EXPECT_EQ(lines.size(), 2u);
+    EXPECT_FALSE(LoadDataStringList(lines, "nothing.txt"));
+    EXPECT_EQ(lines.size(), 2u);
 }
 
 TEST_F(DataSetupTest, EnglishOnTheCommandLineWinsOverTheDetectedLanguage) {
