@@ -7,6 +7,7 @@
 
 #include "core/autoshutdown.h"
 #include "core/errorreport.h"
+#include "core/instance.h"
 #include "core/log.h"
 #include "core/random.h"
 #include "core/regtree.h"
@@ -42,6 +43,7 @@ void RunCore(const std::vector<std::string>& args) {
 } // namespace
 
 int RunKorvFull(int argc, char** argv) {
+    SingleInstanceCheck(argc, argv);
     InitDebugLogs();
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     SetErrorReportArguments(args);
