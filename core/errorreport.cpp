@@ -11,7 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "core/decimal.h"
 #include "core/osinfo.h"
+#include "core/widestr.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -74,6 +76,15 @@ void OpenOnDesktop(const std::string& file) {
 }
 
 } // namespace
+
+void FillCoreReportState(TErrorReportState& state) {
+    state.appTitle = AppTitle;
+    state.modName = CurrentModName;
+    state.modDir = CurrentModFolder;
+    state.modVersionText = CurrentModVersion;
+    state.modVersionNumber = FloatToStrDot(StrToFloatLoose(CurrentModVersion));
+    state.modCBMode = ModCBMode;
+}
 
 void SetErrorReportStateHook(TErrorReportStateHook hook) {
     std::lock_guard<std::mutex> l(g_stateLock);
@@ -241,6 +252,7 @@ std::string WriteErrorReport(const std::string& errorText, bool showBox) {
         hook = g_hook;
         args = g_args;
     }
+    FillCoreReportState(state);
     if (hook) hook(state);
     const TMachineFacts machine = GatherMachineFacts();
     const std::string text = BuildErrorReport(errorText, state, args, machine);
