@@ -8,7 +8,6 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "core/decimal.h"
@@ -69,10 +68,8 @@ void OpenOnDesktop(const std::string& file) {
     std::string prog = "xdg-open";
     char* argv[] = {prog.data(), const_cast<char*>(file.c_str()), nullptr};
     pid_t pid;
-    if (::posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) == 0) {
-        int status;
-        ::waitpid(pid, &status, 0);
-    }
+    ::posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ); // not waited for
+
 }
 
 } // namespace
