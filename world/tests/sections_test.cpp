@@ -365,7 +365,6 @@ TEST_F(Sections, SoundTables) {
 }
 
 TEST_F(Sections, BiographiesPlaceNamesInTheirBuckets) {
-    for (int32_t& e : bio_run_ends) e = 0;
     Load("BIOGRAPHIES NATIONALITY US 5 0 0 0 RU 0 0 0 7 END_OF_NATIONALITY "
          "NAMES MALE_SURNAME Adams US1RU0 Baker US1 MALE_FIRST Carl US0x Dave RU0 END_OF_NAMES "
          "NAMES_PROB Freq_band 1 100 junk Freq_band 2 100 Freq_band 3 100 Freq_band 4 100 END_OF_NAMES_PROB "
@@ -395,6 +394,11 @@ TEST_F(Sections, BiographiesPlaceNamesInTheirBuckets) {
     EXPECT_EQ(bio_band_weights[2], 200);
     EXPECT_EQ(bio_band_weights[3], 44);
     EXPECT_EQ(bio_band_weights[4], 144);
+    // A second names block replaces the index.
+    Load("BIOGRAPHIES NAMES FEMALE_FIRST Eve RU2 END_OF_NAMES END_OF_BIOGRAPHIES");
+    EXPECT_EQ(run(2, 3, 2), (std::vector<int>{1}));
+    EXPECT_TRUE(run(1, 1, 1).empty());
+    EXPECT_EQ(bio_placement_count, 2);
 }
 
 TEST_F(Sections, NameTables) {
