@@ -10,6 +10,7 @@ tenvelement* EnvElements[kMaxEnvElements] = {};
 int32_t EnvElementCount = 0;
 
 uint8_t LocalSide = 0;
+int32_t GameTick = 0;
 uint8_t MultiplayerGame = 0;
 uint8_t SideAttitude[kSides][kSides] = {};
 uint8_t AlliedVictory[kSides] = {};
@@ -145,6 +146,7 @@ void ResetWorldGlobals() {
     UpdatingObjectNumber = 0;
     DeferredDestroyNumber = 0;
     LocalSide = 0;
+    GameTick = 0;
     MultiplayerGame = 0;
     CurrentArtifactSlot = 1;
     ActiveObject = nullptr;

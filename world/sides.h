@@ -21,6 +21,8 @@ constexpr uint8_t kFriend = 1;
 constexpr uint8_t kEnemy = 2;
 
 extern uint8_t LocalSide;      // 0 = none (replay, observer)
+// The game tick counter, advanced by the session.
+extern int32_t GameTick;
 extern uint8_t MultiplayerGame; // 1 in a multiplayer game
 
 extern uint8_t SideAttitude[kSides][kSides]; // [a][b]
