@@ -55,6 +55,16 @@ std::string AsciiLower(std::string text) {
     return text;
 }
 
+std::string Cp1252Upper(std::string text) {
+    for (auto& ch : text) {
+        const uint8_t c = static_cast<uint8_t>(ch);
+        if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) ch = static_cast<char>(c - 32);
+        else if (c == 0x9A || c == 0x9C || c == 0x9E) ch = static_cast<char>(c - 16);
+        else if (c == 0xFF) ch = static_cast<char>(0x9F);
+    }
+    return text;
+}
+
 bool SameTextAscii(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {

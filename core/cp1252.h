@@ -11,6 +11,8 @@ std::string Utf16ToCp1252(const std::u16string& text);
 
 std::string AsciiUpper(std::string text);
 std::string AsciiLower(std::string text);
+// Upper case of every Windows-1252 letter (our own table, not the locale).
+std::string Cp1252Upper(std::string text);
 bool SameTextAscii(const std::string& a, const std::string& b);
 
 } // namespace korv

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/instance.h"
 #include "core/log.h"
 #include "core/random.h"
 #include "platform/paths.h"
@@ -10,6 +11,7 @@
 namespace korv {
 
 int RunKorvFull(int argc, char** argv) {
+    SingleInstanceCheck(argc, argv);
     InitDebugLogs();
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
