@@ -14,6 +14,8 @@
 namespace korv {
 
 namespace {
+void code_full() { raise_compile_error("program too large"); }
+
 void release_compile_state() {
     free_fixups();
     free_uses();
@@ -43,6 +45,7 @@ bool CompileSailProgram(const std::vector<TSailSource>& sources, std::string& er
     compile_library_list = libraries;
     if (!unit_ident_list_exists()) build_unit_ident_list();
     bool ok = true;
+    SetCodeFullHandler(code_full);
     try {
         for (size_t n = 0; n < sources.size() && ok; ++n) {
             const TSailSource& s = sources[n];
@@ -61,6 +64,7 @@ bool CompileSailProgram(const std::vector<TSailSource>& sources, std::string& er
         error = e.what();
         ok = false;
     }
+    SetCodeFullHandler(nullptr);
     if (!ok) {
         FreeSailProgram();
         return false;
