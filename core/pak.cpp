@@ -247,13 +247,15 @@ const TPakDirEntry* TPak::FindFile(const std::string& name, bool allowAbsolute) 
                             name);
         return nullptr;
     }
-    ++pins_[found];
+    auto pin = std::find_if(pins_.begin(), pins_.end(), [found](const auto& p) { return p.first == found; });
+    if (pin == pins_.end()) pins_.emplace_back(found, 1);
+    else ++pin->second;
     return found;
 }
 
 void TPak::UnFindFile(const TPakDirEntry* entry) {
     if (!entry) return;
-    auto it = pins_.find(entry);
+    auto it = std::find_if(pins_.begin(), pins_.end(), [entry](const auto& p) { return p.first == entry; });
     if (it == pins_.end()) throw Error("TPak.UnFindFile failed. FileName=\"" + entry->Name + "\"");
     if (--it->second == 0) {
         pins_.erase(it);

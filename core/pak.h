@@ -4,7 +4,6 @@
 // Members are found without regard to case; every FindFile must be paired
 // with UnFindFile. A pak may be used only by the thread that owns it.
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -177,7 +176,8 @@ private:
     bool ReadAt(int64_t offset, void* buffer, size_t n);
 
     bool hasPakFile_ = false;
-    std::map<const TPakDirEntry*, int32_t> pins_;
+    // Pinned entries with their pin counts; few at a time, so a flat list.
+    std::vector<std::pair<const TPakDirEntry*, int32_t>> pins_;
     std::vector<std::unique_ptr<TPakDirEntry>> loose_; // loose-file entries owned by their pin
     std::vector<TLinkName> linkNames_;
     std::vector<std::unique_ptr<TPak>> linkedPaks_;

@@ -52,8 +52,10 @@ void SetProgressText(const std::string& text) {
 }
 
 void ReadMakeParams() {
-    MakeLangSuffix = "\\";
-    std::ifstream in(DiskPath(GameFolder() + "_make_params.txt"));
+    MakeLangSuffix.assign(1, '\\');
+    std::string path = GameFolder();
+    path += "_make_params.txt";
+    std::ifstream in(DiskPath(path));
     std::string line;
     if (!in || !std::getline(in, line)) return;
     if (!line.empty() && line.back() == '\r') line.pop_back();

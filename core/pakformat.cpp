@@ -51,26 +51,24 @@ const Pad& ThePad() {
 // but the division sign, and the four letters of the 0x80 row.
 struct CaseTables {
     std::array<uint8_t, 256> upper{}, lower{};
-    CaseTables() {
+    constexpr CaseTables() {
         for (int c = 0; c < 256; ++c) upper[c] = lower[c] = static_cast<uint8_t>(c);
-        auto pair = [&](int up, int low) {
-            upper[low] = static_cast<uint8_t>(up);
-            lower[up] = static_cast<uint8_t>(low);
-        };
-        for (int c = 'a'; c <= 'z'; ++c) pair(c - 32, c);
+        for (int c = 'a'; c <= 'z'; ++c) Pair(c - 32, c);
         for (int c = 0xE0; c <= 0xFE; ++c)
-            if (c != 0xF7) pair(c - 32, c);
-        pair(0x8A, 0x9A);
-        pair(0x8C, 0x9C);
-        pair(0x8E, 0x9E);
-        pair(0x9F, 0xFF);
+            if (c != 0xF7) Pair(c - 32, c);
+        Pair(0x8A, 0x9A);
+        Pair(0x8C, 0x9C);
+        Pair(0x8E, 0x9E);
+        Pair(0x9F, 0xFF);
+    }
+    constexpr void Pair(int up, int low) {
+        upper[low] = static_cast<uint8_t>(up);
+        lower[up] = static_cast<uint8_t>(low);
     }
 };
 
-const CaseTables& Cases() {
-    static const CaseTables t;
-    return t;
-}
+constexpr CaseTables kCases;
+const CaseTables& Cases() { return kCases; }
 
 [[noreturn]] void Corrupt(const std::string& path) { throw Error("File " + path + " has corrupted header."); }
 

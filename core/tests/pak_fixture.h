@@ -67,7 +67,9 @@ inline void Put16(Bytes& b, uint16_t v) {
 inline void Put32(Bytes& b, uint32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
-inline void PutTag(Bytes& b, const char* t) { b.insert(b.end(), t, t + 4); }
+inline void PutTag(Bytes& b, const char* t) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(t[i]));
+}
 
 // Samples of a simple tone: any 16-bit content will do, but a tone exercises
 // the coder's whole step range.
