@@ -16,6 +16,7 @@
 #include "core/paklink.h"
 #include "core/pakpath.h"
 #include "core/regtree.h"
+#include "core/widestr.h"
 #include "platform/codepage.h"
 
 namespace korv {
@@ -292,6 +293,9 @@ std::optional<int> DataSetup(const std::vector<std::string>& args, TDataSetupRep
         LoadModList("allowlist.txt", AllowList);
         LoadModList("disallowlist.txt", DisallowList);
         ModIsOfficial = ModPak->Official();
+        CurrentModName = ModName;
+        CurrentModFolder = ModName;
+        CurrentModVersion = ModVersionText;
         Note(report, "mod: " + ModName + " \"" + ModTitle + "\" version " + ModVersionText + " from " +
                          (ModPak->HasPakFile() ? ModPak->PakPath() : ModPak->SourceFolder()) +
                          (ModIsOfficial ? " (official)" : "") +
@@ -358,6 +362,9 @@ void DataSetupShutdown() {
     FacePak.reset();
     ModActive = false;
     ModName.clear();
+    CurrentModName.clear();
+    CurrentModFolder.clear();
+    CurrentModVersion.clear();
     ModPakCRC = 0;
     ModIsOfficial = false;
     AllowList.reset();

@@ -7,6 +7,7 @@
 #include "core/lang.h"
 #include "core/log.h"
 #include "core/pak.h"
+#include "world/sides.h"
 
 namespace korv {
 
@@ -22,6 +23,10 @@ std::string Upper(std::string s) {
 
 std::optional<int> RunDataStartup(const std::vector<std::string>& args) {
     PakUnitStart();
+    // The libraries above the core that have landed take their part.
+    DataSetupHooks.GetModKeyPrefix = GetModKeyPrefix;
+    DataSetupHooks.SetCurrentProfile = SetCurrentProfile;
+    CampaignNationHook = GetCampaignNation;
     // The unit's finalisation: the paks close before the pak unit's own
     // globals go away at exit.
     std::atexit([] { DataSetupShutdown(); });
