@@ -1,4 +1,5 @@
-// Cost of one stream draw, and CRC-32 throughput against zlib's crc32.
+// Cost of one stream draw, and CRC-32 throughput against zlib's crc32 on the
+// same 64 MiB buffer (the fast form, and the table-only form).
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -16,6 +17,16 @@ static void BM_StreamRandom(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StreamRandom);
+
+static void BM_StreamRandomByNumber(benchmark::State& state) {
+    korv::SeedRandomStreams(1);
+    int32_t sum = 0;
+    for (auto _ : state) {
+        sum += korv::StreamRandom(7, 1000);
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_StreamRandomByNumber);
 
 static std::vector<uint8_t>& Buffer64M() {
     static std::vector<uint8_t> buf = [] {
@@ -40,3 +51,10 @@ static void BM_ZlibCrc32_64MiB(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.size()));
 }
 BENCHMARK(BM_ZlibCrc32_64MiB)->Unit(benchmark::kMillisecond);
+
+static void BM_PortableCRC32_64MiB(benchmark::State& state) {
+    auto& b = Buffer64M();
+    for (auto _ : state) benchmark::DoNotOptimize(~korv::UpdateCRC32Portable(0xFFFFFFFFu, b.data(), b.size()));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(b.size()));
+}
+BENCHMARK(BM_PortableCRC32_64MiB)->Unit(benchmark::kMillisecond);

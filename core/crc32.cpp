@@ -2,15 +2,21 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define KORV_CRC_CLMUL 1
+#endif
 
 namespace korv {
 namespace {
 
-// Slicing-by-8 tables: table[0] is the standard 256-word table, the others
-// let the loop consume eight bytes per step.
+// Slicing-by-16 tables: t[0] is the standard 256-word table of the reflected
+// polynomial 0xEDB88320; t[s][i] is the register after i is followed by s zero bytes.
 struct CrcTables {
-    std::array<std::array<uint32_t, 256>, 8> t{};
+    std::array<std::array<uint32_t, 256>, 16> t{};
     constexpr CrcTables() {
         for (uint32_t i = 0; i < 256; ++i) {
             uint32_t c = i;
@@ -18,27 +24,95 @@ struct CrcTables {
             t[0][i] = c;
         }
         for (uint32_t i = 0; i < 256; ++i)
-            for (int s = 1; s < 8; ++s) t[s][i] = (t[s - 1][i] >> 8) ^ t[0][t[s - 1][i] & 0xFF];
+            for (int s = 1; s < 16; ++s) t[s][i] = (t[s - 1][i] >> 8) ^ t[0][t[s - 1][i] & 0xFF];
     }
 };
 
 constexpr CrcTables kTables;
 
+inline uint32_t Load32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+#ifdef KORV_CRC_CLMUL
+// Carry-less multiply folding: four 128-bit accumulators run over the data 64
+// bytes at a time, each step replacing an accumulator A by A * x^512 mod P
+// (split in two 64-bit halves) xor the next block. The fold keeps the CRC of
+// the data seen so far equal to the CRC of the accumulated bytes, so the last
+// 16-byte accumulator and the tail are finished with the table.
+// The constants are x^(k) mod P for the fold distances, bit-reflected.
+#define KORV_CLMUL_TARGET __attribute__((target("pclmul,sse2")))
+
+KORV_CLMUL_TARGET inline __m128i Fold(__m128i a, __m128i k, __m128i next) {
+    const __m128i lo = _mm_clmulepi64_si128(a, k, 0x00);
+    const __m128i hi = _mm_clmulepi64_si128(a, k, 0x11);
+    return _mm_xor_si128(_mm_xor_si128(lo, hi), next);
+}
+
+KORV_CLMUL_TARGET inline __m128i Load128(const uint8_t* q) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+}
+
+KORV_CLMUL_TARGET uint32_t UpdateClmul(uint32_t crc, const uint8_t* p, size_t length) {
+    const __m128i k512 = _mm_set_epi64x(0x1c6e41596LL, 0x154442bd4LL); // fold by 4 x 128 bits
+    const __m128i k128 = _mm_set_epi64x(0x0ccaa009eLL, 0x1751997d0LL); // fold by 128 bits
+    __m128i x0 = _mm_xor_si128(Load128(p), _mm_cvtsi32_si128(static_cast<int>(crc)));
+    __m128i x1 = Load128(p + 16), x2 = Load128(p + 32), x3 = Load128(p + 48);
+    p += 64;
+    length -= 64;
+    while (length >= 64) {
+        x0 = Fold(x0, k512, Load128(p));
+        x1 = Fold(x1, k512, Load128(p + 16));
+        x2 = Fold(x2, k512, Load128(p + 32));
+        x3 = Fold(x3, k512, Load128(p + 48));
+        p += 64;
+        length -= 64;
+    }
+    x0 = Fold(x0, k128, x1);
+    x0 = Fold(x0, k128, x2);
+    x0 = Fold(x0, k128, x3);
+    while (length >= 16) {
+        x0 = Fold(x0, k128, Load128(p));
+        p += 16;
+        length -= 16;
+    }
+    alignas(16) uint8_t rest[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(rest), x0);
+    return UpdateCRC32Portable(UpdateCRC32Portable(0, rest, 16), p, length);
+}
+
+bool HasClmul() {
+    static const bool has = [] {
+        __builtin_cpu_init(); // the first call may come from a static initializer
+        return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse2");
+    }();
+    return has;
+}
+#endif
+
 } // namespace
 
-uint32_t UpdateCRC32(uint32_t crc, const void* data, size_t length) {
+uint32_t UpdateCRC32Portable(uint32_t crc, const void* data, size_t length) {
     const auto* p = static_cast<const uint8_t*>(data);
     const auto& t = kTables.t;
-    while (length >= 8) {
-        const uint32_t lo = crc ^ (uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-        const uint32_t hi = uint32_t(p[4]) | uint32_t(p[5]) << 8 | uint32_t(p[6]) << 16 | uint32_t(p[7]) << 24;
-        crc = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^
-              t[3][hi & 0xFF] ^ t[2][(hi >> 8) & 0xFF] ^ t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24];
-        p += 8;
-        length -= 8;
+    while (length >= 16) {
+        const uint32_t a = crc ^ Load32(p), b = Load32(p + 4), c = Load32(p + 8), d = Load32(p + 12);
+        crc = t[15][a & 0xFF] ^ t[14][(a >> 8) & 0xFF] ^ t[13][(a >> 16) & 0xFF] ^ t[12][a >> 24] ^
+              t[11][b & 0xFF] ^ t[10][(b >> 8) & 0xFF] ^ t[9][(b >> 16) & 0xFF] ^ t[8][b >> 24] ^
+              t[7][c & 0xFF] ^ t[6][(c >> 8) & 0xFF] ^ t[5][(c >> 16) & 0xFF] ^ t[4][c >> 24] ^
+              t[3][d & 0xFF] ^ t[2][(d >> 8) & 0xFF] ^ t[1][(d >> 16) & 0xFF] ^ t[0][d >> 24];
+        p += 16;
+        length -= 16;
     }
     while (length--) crc = t[0][(crc ^ *p++) & 0xFF] ^ (crc >> 8);
     return crc;
+}
+
+uint32_t UpdateCRC32(uint32_t crc, const void* data, size_t length) {
+#ifdef KORV_CRC_CLMUL
+    if (length >= 64 && HasClmul()) return UpdateClmul(crc, static_cast<const uint8_t*>(data), length);
+#endif
+    return UpdateCRC32Portable(crc, data, length);
 }
 
 bool FileCRC32(const std::string& path, uint32_t& crc) {

@@ -11,6 +11,10 @@ namespace korv {
 // 0xFFFFFFFF and invert the result themselves.
 uint32_t UpdateCRC32(uint32_t crc, const void* data, size_t length);
 
+// The same update by table lookups only. UpdateCRC32 uses carry-less multiply
+// where the processor has it; the two always agree.
+uint32_t UpdateCRC32Portable(uint32_t crc, const void* data, size_t length);
+
 // The standard CRC-32 of a memory block.
 inline uint32_t BufferCRC32(const void* data, size_t length) {
     return ~UpdateCRC32(0xFFFFFFFFu, data, length);

@@ -1,8 +1,12 @@
 #include "core/log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
+#include <unistd.h>
+
+#include "platform/msgbox.h"
 #include "platform/paths.h"
 
 namespace korv {
@@ -56,6 +60,11 @@ void WritePending(Channel& ch) {
     std::fflush(ch.file);
     ch.pending.clear();
 }
+
+// The end of the program flushes what is pending, as the unit's finalization did.
+struct FlushAtExit {
+    ~FlushAtExit() { FlushDebugLogs(); }
+} g_flushAtExit;
 
 } // namespace
 
@@ -129,6 +138,32 @@ std::string DebugLogFileName(TLogChannel channel) {
     InitLocked();
     if (channel < 1 || channel > kChannels) return {};
     return g_channels[channel - 1].fileName;
+}
+
+void FatalExitBox(const std::string& text) {
+    platform::ShowMessageBox("Fatal Application Exit", text, platform::TMsgButtons::Ok, platform::TMsgKind::Error,
+                             platform::TMsgAnswer::Ok);
+    ::_exit(kFatalExitCode);
+}
+
+bool ShowWarning(bool show, const std::string& text) {
+    if (show)
+        platform::ShowMessageBox("Warning", "WARNING: " + text, platform::TMsgButtons::Ok, platform::TMsgKind::Warning,
+                                 platform::TMsgAnswer::Ok);
+    return show;
+}
+
+void TObjLog::DescribeItem(const void*) { DebugLog(9, name_ + " unknow object"); }
+
+void TObjLog::Remove(const void* item) {
+    auto it = std::find(items_.begin(), items_.end(), item);
+    if (it != items_.end()) items_.erase(it);
+}
+
+void TObjLog::Dump() {
+    DebugLog(9, "start of " + name_);
+    for (size_t i = 0; i < items_.size(); ++i) DescribeItem(items_[i]);
+    DebugLog(9, "end of " + name_);
 }
 
 } // namespace korv

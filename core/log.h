@@ -2,6 +2,7 @@
 // Sixteen numbered log channels, each a text file created at its first line.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace korv {
 
@@ -31,5 +32,48 @@ void CloseDebugLogs();
 
 // The full file name a channel writes to (after InitDebugLogs).
 std::string DebugLogFileName(TLogChannel channel);
+
+// Ends the process at once after showing the text in a box; no clean-up of
+// the program runs. The last resort for faults the program cannot go on from.
+[[noreturn]] void FatalExitBox(const std::string& text);
+// The exit code of FatalExitBox and of the shut-down watchdog.
+constexpr int kFatalExitCode = 3;
+
+// When show is true, shows "WARNING: " and the text in a box titled "Warning"
+// with an OK button. Returns show, so that a caller can warn and branch on
+// the same condition in one step.
+bool ShowWarning(bool show, const std::string& text);
+
+// A registry of live objects, listed on channel 9 by Dump. The registry does
+// not own its objects; one object may stand in it more than once. Subclasses
+// describe their own kind of object.
+class TObjLog {
+public:
+    explicit TObjLog(std::string name) : name_(std::move(name)) {}
+    virtual ~TObjLog() = default;
+    TObjLog(const TObjLog&) = delete;
+    TObjLog& operator=(const TObjLog&) = delete;
+
+    // Logs "<name> unknow object" on channel 9.
+    virtual void DescribeItem(const void* item);
+
+    void Add(const void* item) { items_.push_back(item); }
+    // Deletes the first entry equal to item; an item that is not registered is ignored.
+    void Remove(const void* item);
+    // "start of <name>", every item described from first to last, "end of <name>".
+    void Dump();
+
+    const std::string& Name() const { return name_; }
+    const std::vector<const void*>& Items() const { return items_; }
+
+private:
+    std::string name_;
+    std::vector<const void*> items_;
+};
+
+// Entry points of a memory tracker; none is installed, and they do nothing.
+inline void MemTrackPause() {}
+inline void MemTrackResume() {}
+inline void DumpMemoryBlocks() {}
 
 } // namespace korv

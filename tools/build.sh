@@ -16,8 +16,8 @@ install_packages() {
         [[ -z "$pkg" || "$pkg" == \#* ]] && continue
         dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
     done < tools/debian-packages.txt
-    # ccache speeds up rebuilds where the machine offers it; it is not required.
-    if ! command -v ccache >/dev/null 2>&1 && apt-cache show ccache >/dev/null 2>&1; then missing+=(ccache); fi
+    # ccache speeds up rebuilds; it comes along whenever something is installed anyway.
+    command -v ccache >/dev/null 2>&1 || [[ ${#missing[@]} -eq 0 ]] || missing+=(ccache)
     [[ ${#missing[@]} -eq 0 ]] && return
     local sudo=""
     [[ $(id -u) -ne 0 ]] && sudo=sudo

@@ -24,6 +24,21 @@ TEST(Crc32, AgreesWithZlibOnEveryLengthAndAlignment) {
             ASSERT_EQ(BufferCRC32(data.data() + off, len), crc32(0, data.data() + off, len)) << off << " " << len;
 }
 
+TEST(Crc32, FastAndPortableFormsAgreeWithZlibOnLongBuffers) {
+    std::vector<uint8_t> data(4096 + 80);
+    uint32_t x = 7;
+    for (auto& c : data) c = static_cast<uint8_t>((x = x * 1103515245u + 12345u) >> 24);
+    for (size_t off : {0u, 1u, 3u, 13u})
+        for (size_t len : {63u, 64u, 65u, 79u, 80u, 127u, 128u, 129u, 191u, 255u, 1000u, 4096u}) {
+            const uint32_t z = crc32(0, data.data() + off, static_cast<uInt>(len));
+            ASSERT_EQ(BufferCRC32(data.data() + off, len), z) << off << " " << len;
+            ASSERT_EQ(~UpdateCRC32Portable(0xFFFFFFFFu, data.data() + off, len), z) << off << " " << len;
+        }
+    // Continuing a running value over two pieces gives the value of the whole.
+    const uint32_t whole = BufferCRC32(data.data(), 3000);
+    EXPECT_EQ(~UpdateCRC32(UpdateCRC32(0xFFFFFFFFu, data.data(), 1234), data.data() + 1234, 3000 - 1234), whole);
+}
+
 TEST(Crc32, FileCrcOfMissingEmptyAndFilledFiles) {
     const auto dir = std::filesystem::temp_directory_path() / "korv_crc_test";
     std::filesystem::create_directories(dir);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "platform/error.h"
@@ -54,6 +55,34 @@ TEST(RandomStreams, StreamNumberOutsideRangeIsRefused) {
     EXPECT_THROW(SetStreamSeed(0, 1), Error);
     EXPECT_THROW(SetStreamSeed(23, 1), Error);
     EXPECT_NO_THROW(SetStreamSeed(22, 1));
+}
+
+TEST(RandomStreams, NumberedAndGenericDrawsAgree) {
+    SeedRandomStreams(5);
+    std::vector<int32_t> a;
+    for (int i = 0; i < 10; ++i) a.push_back(StreamRandom22(1 << 20));
+    SeedRandomStreams(5);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(StreamRandom(22, 1 << 20), a[i]);
+    EXPECT_THROW(StreamRandom(0, 10), Error);
+    EXPECT_THROW(StreamRandom(23, 10), Error);
+}
+
+TEST(ThreadRandom, WorkerDrawsLeaveTheStreamsAlone) {
+    auto draws = [] {
+        SeedRandomStreams(31);
+        std::vector<int32_t> out;
+        for (int i = 0; i < 20000; ++i) out.push_back(StreamRandom7(1000));
+        return out;
+    };
+    const auto quiet = draws();
+    int64_t sum = 0;
+    std::thread worker([&sum] {
+        for (int i = 0; i < 200000; ++i) sum += ThreadRandom(1000);
+    });
+    const auto busy = draws();
+    worker.join();
+    EXPECT_EQ(quiet, busy);
+    EXPECT_GT(sum, 0);
 }
 
 TEST(ThreadRandom, HasItsOwnState) {

@@ -1,0 +1,29 @@
+#include "core/instance.h"
+
+#include "platform/sync.h"
+
+namespace korv {
+
+bool SecondInstance = false;
+
+std::string JoinedSwitches(int argc, const char* const* argv) {
+    std::string s;
+    for (int i = 1; i < argc && i <= 4; ++i) {
+        if (i > 1) s += "\" \"";
+        s += argv[i] ? argv[i] : "";
+    }
+    for (auto& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+bool IsSecondInstance(const std::string& joinedSwitches, bool otherWasRunning) {
+    return otherWasRunning && joinedSwitches.find("ROVUDUDIR") != std::string::npos;
+}
+
+void SingleInstanceCheck(int argc, const char* const* argv) {
+    const bool other = platform::MarkRunningInstance(kInstanceMarkerName);
+    if (IsSecondInstance(JoinedSwitches(argc, argv), other)) SecondInstance = true;
+}
+
+} // namespace korv

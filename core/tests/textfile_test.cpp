@@ -1,0 +1,259 @@
+#include "core/textfile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "core/datafile.h"
+#include "platform/error.h"
+
+namespace korv {
+namespace {
+
+std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+std::vector<std::string> Tokens(const std::string& text) {
+    tsoubor f;
+    TextFileOpenBytes(f, Bytes(text));
+    std::vector<std::string> out;
+    for (int guard = 0; guard < 10000; ++guard) {
+        std::string t = ReadToken(f);
+        if (IsEndMark(t)) return out;
+        out.push_back(t);
+    }
+    ADD_FAILURE() << "no end mark";
+    return out;
+}
+
+struct TokenCase {
+    std::string input;
+    std::vector<std::string> tokens;
+};
+
+TEST(TextFile, ReadsTokensAsTheFormatSays) {
+    const TokenCase cases[] = {
+        {"", {}},
+        {"   {only a comment}  \r\n ", {}},
+        {"abc{note}def", {"abcdef"}},
+        {"abc {note} def", {"abc", "def"}},
+        {"{x} y", {"{x}", "y"}},                      // no comment test on the first character
+        {" {a}{b} c", {"{b}", "c"}},                  // a brace right after a comment starts a word
+        {"\"a&\"b\"", {"a\"b"}},
+        {"\"\" x", {"", "x"}},
+        {"\"open to the end", {"open to the end"}},
+        {"\"line\r\nbreak\"", {"line  break"}},
+        {"\"{not a comment}\"", {"{not a comment}"}},
+        {"one\ttwo\nthree\r\nfour", {"one", "two", "three", "four"}},
+        {"\r\nfirst", {"first"}},                     // a leading line end is a blank
+        {std::string("a\0b c", 5), {"a"}},                            // a NUL byte ends the file
+        {"{unterminated comment", {"{unterminated", "comment"}},
+        {" {unterminated comment", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Tokens(c.input), c.tokens) << c.input;
+}
+
+TEST(TextFile, CountsLinesForErrorMessages) {
+    tsoubor f;
+    TextFileOpenBytes(f, Bytes("a\r\nb\nc\r\n{x\r\n}d"));
+    std::vector<int32_t> lines;
+    for (std::string t = ReadToken(f); !IsEndMark(t); t = ReadToken(f)) lines.push_back(f.line);
+    // Each token is read with the character after it: the line it ends on.
+    EXPECT_EQ(lines, (std::vector<int32_t>{2, 3, 4, 4}));
+}
+
+TEST(TextFile, ConvertsNumbers) {
+    EXPECT_EQ(TokenToHex("$00FF"), 255);
+    EXPECT_EQ(TokenToHex("0x1F"), 31);
+    EXPECT_EQ(TokenToHex("xyz"), 0);
+    EXPECT_EQ(TokenToHex("FFFFFFFFF"), -1); // wraps around
+    EXPECT_DOUBLE_EQ(TokenToReal("2,5"), 2.5);
+    EXPECT_DOUBLE_EQ(TokenToReal("-1e3"), -1000.0);
+    EXPECT_EQ(TokenToInt("-2147483648"), INT32_MIN);
+    EXPECT_EQ(TokenToInt("+7"), 7);
+    for (const char* bad : {"", "12a", "0x10", "$10", "2147483648", "-", "1.5"}) {
+        try {
+            TokenToInt(bad);
+            ADD_FAILURE() << bad;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.text(), std::string("'") + bad + "' is not a valid integer value");
+        }
+    }
+    for (const char* bad : {"", "abc", "1.2.3", "inf", "nan", "1,5x"})
+        EXPECT_THROW(TokenToReal(bad), Error) << bad;
+    try {
+        TokenToReal("abc");
+    } catch (const Error& e) {
+        EXPECT_EQ(e.text(), "'abc' is not a valid floating point value");
+    }
+}
+
+class TextFileOnDisk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("korv_textfile_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        source_ = std::make_unique<TFolderDataSource>(dir_.string());
+        SetDataSources({source_.get()}, {source_.get()});
+    }
+    void TearDown() override {
+        SetDataSources({}, {});
+        std::filesystem::remove_all(dir_);
+    }
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    std::filesystem::path dir_;
+    std::unique_ptr<TFolderDataSource> source_;
+};
+
+TEST_F(TextFileOnDisk, WritesWhatItsReaderReadsBack) {
+    tsoubor w;
+    TextFileCreate(w, Path("sub/dir/out.txt"));
+    WriteTokenLn(w, "HEADER");
+    IncIndent(w, 2);
+    WriteToken(w, "a\"b");
+    WriteInt(w, -12);
+    WriteReal(w, 2.5);
+    WriteReal(w, 3);
+    WriteHexWidth(w, 255, 4);
+    WriteHexPadded(w, 0, 0);
+    WriteHexWidth(w, 0, 0);
+    WriteHexPadded(w, 10, 3);
+    WriteNewLine(w);
+    DecIndent(w, 4);
+    WriteToken(w, "end");
+    TextFileClose(w);
+
+    std::ifstream in(Path("sub/dir/out.txt"), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "HEADER\r\n  \"a&\"b\" -12 2.5 3.0 00FF \"\" \"\" 00A\r\nend");
+
+    tsoubor r;
+    TextFileOpen(r, "SUB\\Dir\\OUT.TXT"); // found without regard to case
+    EXPECT_FALSE(r.missing);
+    EXPECT_EQ(ReadToken(r), "HEADER");
+    EXPECT_EQ(ReadToken(r), "a\"b");
+    EXPECT_EQ(ReadInt(r), -12);
+    EXPECT_DOUBLE_EQ(ReadReal(r), 2.5);
+    EXPECT_DOUBLE_EQ(ReadReal(r), 3.0);
+    EXPECT_EQ(ReadHex(r), 255);
+    EXPECT_EQ(ReadToken(r), "");
+    EXPECT_EQ(ReadToken(r), "");
+    EXPECT_EQ(ReadHex(r), 10);
+    EXPECT_EQ(ReadToken(r), "end");
+    EXPECT_TRUE(IsEndMark(ReadToken(r)));
+    EXPECT_TRUE(IsEndMark(ReadToken(r)));
+    TextFileClose(r);
+}
+
+TEST_F(TextFileOnDisk, MissingFileReadsAsEndMark) {
+    tsoubor f;
+    TextFileOpen(f, "nothing\\here.txt");
+    EXPECT_TRUE(f.missing);
+    EXPECT_TRUE(IsEndMark(ReadToken(f)));
+    TextFileClose(f);
+    EXPECT_THROW(TextFileOpenFaceData(f, "nothing\\here.txt"), Error);
+    EXPECT_FALSE(DataFileExists("..\\outside.txt"));
+}
+
+TEST_F(TextFileOnDisk, IndentShrinksToEmpty) {
+    tsoubor w;
+    TextFileCreate(w, Path("i.txt"));
+    IncIndent(w, 2);
+    DecIndent(w, 4);
+    EXPECT_EQ(w.indent, "");
+    TextFileClose(w);
+}
+
+TEST(TextFile, RandomTokensRoundTrip) {
+    std::mt19937 gen(12345);
+    const std::string specials(" \t\r\n{}\"&#;\0x09", 15);
+    for (int round = 0; round < 2000; ++round) {
+        std::vector<std::string> tokens;
+        const int count = 1 + static_cast<int>(gen() % 6);
+        for (int i = 0; i < count; ++i) {
+            std::string t;
+            const int len = static_cast<int>(gen() % 8);
+            for (int k = 0; k < len; ++k) {
+                const unsigned pick = gen() % 4;
+                if (pick == 0) t.push_back(static_cast<char>(gen() % 256));
+                else if (pick == 1) t.push_back('a' + static_cast<char>(gen() % 26));
+                else t.push_back(specials[gen() % specials.size()]);
+            }
+            if (IsEndMark(t)) t = "x";
+            tokens.push_back(t);
+        }
+        std::string text;
+        for (const auto& t : tokens) text += (text.empty() ? "" : " ") + EncodeToken(t);
+        ASSERT_EQ(Tokens(text), tokens) << text;
+    }
+}
+
+TEST(TextFile, UnicodeTokens) {
+    auto uni = [](const std::u16string& s) {
+        std::vector<uint8_t> b = {0xFF, 0xFE};
+        for (char16_t c : s) {
+            b.push_back(static_cast<uint8_t>(c & 0xFF));
+            b.push_back(static_cast<uint8_t>(c >> 8));
+        }
+        return b;
+    };
+    TUniSoubor u;
+    UniFileOpenBytes(u, uni(u"x{c}y a\"b c\" \"\" 12 TRUE FALSE true \"end"));
+    EXPECT_EQ(ReadUniToken(u), u"xy");
+    EXPECT_EQ(ReadUniToken(u), u"ab c");
+    EXPECT_EQ(ReadUniToken(u), u"");
+    EXPECT_EQ(ReadUniInt(u), 12);
+    EXPECT_TRUE(ReadUniBool(u));
+    EXPECT_FALSE(ReadUniBool(u));
+    try {
+        ReadUniBool(u);
+        ADD_FAILURE();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.text(), "Expected 'TRUE' or 'FALSE', but 'true' found.");
+    }
+    EXPECT_EQ(ReadUniToken(u), u"end");
+    EXPECT_TRUE(IsEndMark(ReadUniToken(u)));
+
+    // An empty string at the very end reads as the end mark; short and odd files.
+    UniFileOpenBytes(u, uni(u"\"\""));
+    EXPECT_TRUE(IsEndMark(ReadUniToken(u)));
+    for (std::vector<uint8_t> b : {std::vector<uint8_t>{}, std::vector<uint8_t>{0xFF}, std::vector<uint8_t>{0xFF, 0xFE, 'a'}}) {
+        UniFileOpenBytes(u, b);
+        EXPECT_EQ(u.length, 0);
+        EXPECT_TRUE(IsEndMark(ReadUniToken(u)));
+    }
+}
+
+TEST(TextFile, RawWritersReportAFullDisk) {
+    const int fd = ::open("/dev/full", O_WRONLY);
+    ASSERT_GE(fd, 0);
+    try {
+        FileWriteWord(fd, 7);
+        ADD_FAILURE();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.text(), "Cannot write to file. Disk full ?");
+    }
+    ::close(fd);
+
+    char name[] = "/tmp/korv_raw_XXXXXX";
+    const int out = ::mkstemp(name);
+    ASSERT_GE(out, 0);
+    FileWriteString16(out, "abc");
+    FileWriteWord(out, 0x1234);
+    EXPECT_THROW(FileWriteString16(out, std::string(70000, 'x')), Error);
+    ::close(out);
+    std::ifstream in(name, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, std::string("\x03\x00" "abc" "\x34\x12", 7));
+    ::unlink(name);
+}
+
+} // namespace
+} // namespace korv

@@ -1,0 +1,131 @@
+#include "world/definition_loader.h"
+
+#include "core/textfile.h"
+#include "world/def_bio.h"
+#include "world/def_buildings.h"
+#include "world/def_constants.h"
+#include "world/def_people.h"
+#include "world/def_sides.h"
+#include "world/def_sounds.h"
+#include "world/def_tech.h"
+#include "world/def_terrain.h"
+#include "world/def_vehicles.h"
+#include "world/definition_readers.h"
+#include "world/name_tables.h"
+
+namespace korv {
+
+// The one definition file open at a time, shared by the loader and every
+// section parser.
+tsoubor GameInitFile;
+
+TLoadingStepHook LoadingStepHook = IgnoreLoadingStep;
+
+void IgnoreLoadingStep(int32_t, const std::string&) {}
+
+namespace {
+
+const char* const definition_files[] = {
+    "objects",      "sides",         "grounds",      "grass",          "nations",        "buildings",
+    "people",       "vehicles",      "env_shapes",   "environments",   "micrologic",     "technologies",
+    "buildings_anim", "buildings_efects", "shapes",  "bio",            "upgrades",       "explosions",
+    "exclamations", "voices",        "music",        "game",
+};
+
+const char* const name_tables[] = {"Exclamations", "TechNames", "BuildNames",
+                                   "PeopleNames",  "BonusNames", "VehicleNames"};
+
+struct SectionParser {
+    const char* name;
+    void (*parse)();
+};
+
+const SectionParser section_parsers[] = {
+    {"OBJECTS", ParseObjectsSection},
+    {"SIDES", ParseSidesSection},
+    {"GROUNDS", ParseGroundsSection},
+    {"GRASS", ParseGrassSection},
+    {"NATIONS", ParseNationsSection},
+    {"PEOPLE", ParsePeopleSection},
+    {"BUILDINGS", ParseBuildingsSection},
+    {"BUILDINGS_ANIM", ParseBuildingsAnim},
+    {"BUILDINGS_EFECTS", ParseBuildingEffects},
+    {"VEHICLES", ParseVehiclesSection},
+    {"ENVIROMENTS", ParseEnvironmentsSection},
+    {"MICROLOGIC", ParseMicrologicSection},
+    {"TECHNOLOGIES", ParseTechnologiesSection},
+    {"UPGRADES", ParseUpgradesSection},
+    {"SHAPES", ParseShapesSection},
+    {"BIOGRAPHIES", ParseBiographiesSection},
+    {"EXPLOSIONS", ParseExplosionsSection},
+    {"EXCLAMATIONS", ParseExclamationsSection},
+    {"VOICES", ParseVoicesSection},
+    {"MUSIC", ParseMusicSection},
+    {"GAME", ParseGameSection},
+};
+
+} // namespace
+
+void CloseDefinitionFile() {
+    if (!GameInitFile.missing) TextFileClose(GameInitFile);
+}
+
+void RaiseDefinitionError(const std::string& message, int32_t line) {
+    CloseDefinitionFile();
+    throw EReadException(message + " (at line " + std::to_string(line) + ")");
+}
+
+void SkipUnknownSection(const std::string& name) {
+    const int32_t line = defparse::Line();
+    if (IsEndMark(name)) RaiseDefinitionError("Unexpected end of file in GAMEINIT", line);
+    const std::string end = "END_OF_" + name;
+    for (;;) {
+        const std::string t = defparse::Token();
+        if (t == end) return;
+        if (IsEndMark(t)) RaiseDefinitionError("Unknown identifier " + name, line);
+    }
+}
+
+void LoadGameInitFile(const std::string& name) {
+    TextFileOpen(GameInitFile, "data\\gameinit\\" + name + ".txt");
+    try {
+        bool found = false;
+        for (;;) {
+            const std::string t = defparse::Token();
+            if (IsEndMark(t)) break;
+            if (t == "GAMEINIT") {
+                found = true;
+                break;
+            }
+        }
+        if (found) {
+            for (;;) {
+                const std::string section = defparse::Token();
+                if (section == "END_OF_GAMEINIT") break;
+                const SectionParser* parser = nullptr;
+                for (const SectionParser& p : section_parsers)
+                    if (section == p.name) {
+                        parser = &p;
+                        break;
+                    }
+                if (parser) parser->parse();
+                else SkipUnknownSection(section);
+            }
+        }
+    } catch (...) {
+        // Errors raised past RaiseDefinitionError leave the file open; close
+        // it all the same so that the next load starts clean.
+        CloseDefinitionFile();
+        GameInitFile.missing = false;
+        throw;
+    }
+    CloseDefinitionFile();
+    GameInitFile.missing = false;
+}
+
+void LoadGameDefinitions() {
+    for (const char* name : definition_files) LoadGameInitFile(name);
+    for (const char* name : name_tables) LoadNameTable(name);
+}
+
+} // namespace korv

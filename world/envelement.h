@@ -1,0 +1,26 @@
+#pragma once
+// The record of an environment element (tree, boulder and the like): not an
+// object, it has no number or side and lies on one hex of the map.
+#include <cstdint>
+
+namespace korv {
+
+struct tenvelement {
+    int32_t index = 0; // 1-based position in the element list, 0 until added
+    int32_t x = 0, y = 0;
+    uint8_t set = 0;     // environment set 1..100
+    uint8_t element = 0; // element number within the set
+    uint8_t kind = 0;
+    uint8_t collides = 0;
+};
+
+} // namespace korv
+
+namespace korv {
+
+constexpr int32_t kMaxEnvElements = 1500;
+// The element list: slot i - 1 holds the element with index i.
+extern tenvelement* EnvElements[kMaxEnvElements];
+extern int32_t EnvElementCount;
+
+} // namespace korv

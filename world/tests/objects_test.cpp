@@ -1,0 +1,91 @@
+#include "world/objects.h"
+
+#include <gtest/gtest.h>
+
+namespace korv {
+namespace {
+
+class ObjectTableTest : public ::testing::Test {
+protected:
+    void TearDown() override { ClearObjectTable(); }
+    static pjednotka Make(int32_t number, int32_t kind = kKindHuman) {
+        tcreateparams p;
+        p.x = 7;
+        p.y = 9;
+        p.dir = 2;
+        p.side = 3;
+        p.life = 1000;
+        return AllocObject(p, kind, number);
+    }
+};
+
+TEST_F(ObjectTableTest, FreshRecordHasItsStartValues) {
+    pjednotka o = Make(0);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->number, 1);
+    EXPECT_EQ(o->kind, kKindHuman);
+    EXPECT_EQ(o->last_attacker, -1);
+    EXPECT_EQ(o->last_attacker_side, -1);
+    EXPECT_EQ(o->path_work1, -1);
+    EXPECT_EQ(o->path_work2, -1);
+    for (int16_t u : o->unsuitable) EXPECT_EQ(u, -1);
+    EXPECT_EQ(o->aim_dir, 12);
+    EXPECT_EQ(o->goal_x, 7);
+    EXPECT_EQ(o->move_y, 9);
+    EXPECT_EQ(o->move_b, 6);
+    EXPECT_EQ(o->state, 4);
+    EXPECT_EQ(o->act_duration, 1);
+    EXPECT_EQ(o->heal_balance, 0);
+    EXPECT_EQ(o->attack_target, nullptr);
+    EXPECT_EQ(AsHuman(o)->inside, nullptr);
+    EXPECT_EQ(AsVehicle(o), nullptr); // the tail of another kind is never reached
+}
+
+TEST_F(ObjectTableTest, NumbersAreHandedOutAndNeverGivenTwice) {
+    for (int i = 1; i <= 5; ++i) ASSERT_EQ(Make(0)->number, i);
+    pjednotka third = GetObjectByNumber(3);
+    RemoveAndFreeObject(third);
+    // Count 5 with slot 2 nil: objects 1, 2, 4 and 5.
+    EXPECT_NE(GetObjectByNumber(1), nullptr);
+    EXPECT_EQ(GetObjectByNumber(3), nullptr);
+    EXPECT_NE(GetObjectByNumber(5), nullptr);
+    EXPECT_EQ(ObjectTable[2], nullptr);
+    EXPECT_EQ(Make(0)->number, 6); // automatic numbering never reuses 3
+    EXPECT_EQ(Make(3)->number, 3); // an explicit number may fill the gap
+    EXPECT_EQ(Make(3), nullptr);   // but not twice
+}
+
+TEST_F(ObjectTableTest, ExplicitNumberRaisesTheCountAndTheTableFills) {
+    ASSERT_EQ(Make(10)->number, 10);
+    ASSERT_EQ(Make(50)->number, 50);
+    EXPECT_EQ(ObjectCount, 50);
+    EXPECT_EQ(GetObjectByNumber(11), nullptr);
+    EXPECT_EQ(Make(0)->number, 51);
+    EXPECT_EQ(Make(2001), nullptr);
+    EXPECT_EQ(Make(1999)->number, 1999);
+    EXPECT_EQ(Make(0)->number, 2000);
+    EXPECT_EQ(Make(0), nullptr);
+    EXPECT_EQ(ObjectCount, 2000);
+}
+
+TEST_F(ObjectTableTest, LookupOutsideTheTableGivesNothing) {
+    Make(0);
+    for (int32_t n : {0, -1, 2, 2000, 2001, 40000, -40000}) EXPECT_EQ(GetObjectByNumber(n), nullptr) << n;
+    EXPECT_EQ(Make(0, 5), nullptr); // unknown kind
+}
+
+TEST_F(ObjectTableTest, NegativeNumbersLiveInTheSeparateListNewestFirst) {
+    pjednotka a = Make(-1, kKindCrate);
+    pjednotka b = Make(-1, kKindCrate);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(ObjectCount, 0);
+    ASSERT_NE(NegativeObjects, nullptr);
+    EXPECT_EQ(NegativeObjects->obj, b);
+    EXPECT_EQ(NegativeObjects->next->obj, a);
+    RemoveAndFreeObject(b);
+    EXPECT_EQ(NegativeObjects->obj, a);
+    EXPECT_EQ(NegativeObjects->next, nullptr);
+}
+
+} // namespace
+} // namespace korv

@@ -1,0 +1,119 @@
+#include "world/statehash.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "core/random.h"
+#include "world/mapbuilder.h"
+#include "world/mapgrid.h"
+#include "world/movecost.h"
+#include "world/objects.h"
+#include "world/sides.h"
+
+namespace korv {
+namespace {
+
+class StateHashTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetWorldGlobals();
+        SeedRandomStreams(4242);
+        BuildMoveCostTables();
+        TMapBuilder b(20, 16);
+        b.Height(6, 6, 2);
+        map_ = b.Preprocess();
+        tcreateparams p;
+        p.x = 6;
+        p.y = 6;
+        p.side = 1;
+        p.life = 1000;
+        human_ = AllocObject(p, kKindHuman, 0);
+        vehicle_ = static_cast<tvehicle*>(AllocObject(p, kKindVehicle, 0));
+        vehicle_->driver = human_;
+        AsHuman(human_)->inside = vehicle_;
+        Hex(6, 6).unit = vehicle_;
+    }
+    void TearDown() override {
+        FreeMapGrid(map_);
+        ResetWorldGlobals();
+    }
+
+    // The change must move the hash, and undoing it must bring it back.
+    void ExpectCounted(const char* what, const std::function<void()>& change, const std::function<void()>& undo) {
+        const uint64_t before = ComputeStateHash();
+        change();
+        EXPECT_NE(ComputeStateHash(), before) << what;
+        undo();
+        EXPECT_EQ(ComputeStateHash(), before) << what;
+    }
+    void ExpectIgnored(const char* what, const std::function<void()>& change) {
+        const uint64_t before = ComputeStateHash();
+        change();
+        EXPECT_EQ(ComputeStateHash(), before) << what;
+    }
+
+    tmapgrid* map_ = nullptr;
+    pjednotka human_ = nullptr;
+    tvehicle* vehicle_ = nullptr;
+};
+
+TEST_F(StateHashTest, SameStateSameHash) { EXPECT_EQ(ComputeStateHash(), ComputeStateHash()); }
+
+TEST_F(StateHashTest, EveryPartOfTheStateCounts) {
+    ExpectCounted("object life", [&] { human_->life = 999; }, [&] { human_->life = 1000; });
+    ExpectCounted("vehicle tail", [&] { vehicle_->fuel = 5; }, [&] { vehicle_->fuel = 0; });
+    ExpectCounted("reference", [&] { vehicle_->driver = nullptr; }, [&] { vehicle_->driver = human_; });
+    ExpectCounted("human tail", [&] { AsHuman(human_)->skill[2] = 3; }, [&] { AsHuman(human_)->skill[2] = 0; });
+    pjednotka extra = nullptr;
+    ExpectCounted(
+        "new object", [&] { extra = AllocObject(tcreateparams{}, kKindCrate, 0); },
+        [&] {
+            RemoveAndFreeObject(extra);
+            ObjectCount = 2;
+        });
+    ExpectCounted(
+        "negative object", [&] { extra = AllocObject(tcreateparams{}, kKindCrate, -1); },
+        [&] { RemoveAndFreeObject(extra); });
+    ExpectCounted("order", [&] { human_->orders = new torder{'M', 1, 2, 0, 0, 0, nullptr, 0}; },
+                  [&] {
+                      delete human_->orders;
+                      human_->orders = nullptr;
+                  });
+    ExpectCounted("hex height", [&] { Hex(3, 3).height = 1; }, [&] { Hex(3, 3).height = 0; });
+    ExpectCounted("hex visibility", [&] { Hex(3, 3).vis[4] = 256; }, [&] { Hex(3, 3).vis[4] = 0; });
+    ExpectCounted("hex occupant", [&] { Hex(6, 6).unit = human_; }, [&] { Hex(6, 6).unit = vehicle_; });
+    ExpectCounted("node grass", [&] { Node(10, 10).grass = 7; }, [&] { Node(10, 10).grass = 0; });
+    ExpectCounted("attitude", [&] { SideAttitude[1][2] = kFriend; }, [&] { SideAttitude[1][2] = kEnemy; });
+    ExpectCounted("research", [&] { TechState[5][3].researched = 1; }, [&] { TechState[5][3].researched = 0; });
+    ExpectCounted("vision slot", [&] { VisionSlot[2] = 1; }, [&] { VisionSlot[2] = 2; });
+    const int32_t seed7 = StreamSeed(7);
+    ExpectCounted("stream 7", [&] { StreamRandom7(10); }, [&] { SetStreamSeed(7, seed7); });
+    const int32_t seed16 = StreamSeed(16);
+    ExpectCounted("stream 16", [&] { StreamRandom16(10); }, [&] { SetStreamSeed(16, seed16); });
+}
+
+TEST_F(StateHashTest, PresentationAndLocalViewsDoNotCount) {
+    ExpectIgnored("display stamp", [&] { human_->display_stamps[0] = 123456; });
+    ExpectIgnored("selection", [&] { human_->selected = 1; });
+    ExpectIgnored("sound channel", [&] { human_->sound_channels[1] = 3; });
+    ExpectIgnored("fog", [&] { Hex(3, 3).fog = 1; });
+    ExpectIgnored("debug layer", [&] { Hex(3, 3).debug_value = 77; });
+    ExpectIgnored("drawn grass", [&] { Node(10, 10).drawn_grass = 9; });
+    ExpectIgnored("local side", [&] { LocalSide = 2; });
+    ExpectIgnored("view", [&] { ViewLeft = 500; });
+    ExpectIgnored("wind stream", [&] { StreamRandom5(10); });
+    ExpectIgnored("birds stream", [&] { StreamRandom9(10); });
+    ExpectIgnored("shared state", [&] { SharedRandom(10); });
+}
+
+TEST_F(StateHashTest, NoMapIsAStateOfItsOwn) {
+    const uint64_t with_map = ComputeStateHash();
+    tmapgrid* m = CurrentMap;
+    CurrentMap = nullptr;
+    EXPECT_NE(ComputeStateHash(), with_map);
+    CurrentMap = m;
+}
+
+} // namespace
+} // namespace korv

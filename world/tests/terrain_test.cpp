@@ -1,0 +1,223 @@
+// A small map with one raised hex, its slopes, node heights and costs
+// worked out by hand.
+#include <gtest/gtest.h>
+
+#include "world/envelement.h"
+#include "world/hex.h"
+#include "world/mapbuilder.h"
+#include "world/mapgrid.h"
+#include "world/movecost.h"
+#include "world/preprocess.h"
+#include "world/def_terrain.h"
+
+namespace korv {
+namespace {
+
+constexpr int32_t kHx = 5, kHy = 4; // the raised hex, well inside a 9 x 9 map
+
+class TerrainTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        BuildMoveCostTables();
+        TMapBuilder b(9, 9);
+        b.GrassEverywhere(0, 0).Height(kHx, kHy, 1);
+        map_ = b.Preprocess();
+    }
+    void TearDown() override { FreeMapGrid(map_); }
+    tmapgrid* map_ = nullptr;
+};
+
+TEST_F(TerrainTest, SlopesPointUphillAtTheRaisedHex) {
+    EXPECT_EQ(Hex(kHx, kHy).slope, 0);
+    for (int d = 0; d < 6; ++d) {
+        const thexcell& n = Hex(kHx + HexDirX[d], kHy + HexDirY[d]);
+        EXPECT_EQ(n.slope, 8 + OppositeDir(d)) << d;
+    }
+    EXPECT_EQ(Hex(kHx + 2, kHy).slope, 0);
+    EXPECT_EQ(Hex(2, 0).slope, 0);
+}
+
+TEST_F(TerrainTest, NodeHeights) {
+    int32_t gx, gy;
+    HexToGraphicHex(kHx, kHy, gx, gy);
+    EXPECT_EQ(Node(gx, gy).height, 2); // low + high = 1 is below 2 x 1
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(Node(gx + HexDirX[k], gy + HexDirY[k]).height, 2);
+    HexToGraphicHex(kHx + 1, kHy, gx, gy);
+    EXPECT_EQ(Node(gx, gy).height, 1); // a neighbour's centre: low + high = 0 + 1
+    HexToGraphicHex(kHx + 3, kHy, gx, gy);
+    EXPECT_EQ(Node(gx, gy).height, 0);
+}
+
+TEST_F(TerrainTest, HexCostsAgainstTheSlope) {
+    EXPECT_EQ(GetMoveCost(kHx + 3, kHy, 2), 25); // flat, density 0, growth 0
+    EXPECT_EQ(GetMoveCost(kHx, kHy, 0), 25);
+    // East neighbour: uphill direction 4 (west), steepness 1.
+    const int32_t nx = kHx + 1, ny = kHy;
+    EXPECT_EQ(GetMoveCost(nx, ny, 4), 32); // straight uphill: Nearest(100 x 13 / 10 x 0.25) = 32.5 -> 32
+    EXPECT_EQ(GetMoveCost(nx, ny, 5), 30); // one step off: 12
+    EXPECT_EQ(GetMoveCost(nx, ny, 0), 25); // across: 10
+    EXPECT_EQ(GetMoveCost(nx, ny, 1), 18); // straight downhill: 17.5 -> 18
+    EXPECT_EQ(GetHexMoveCost(nx, ny, 6), 32); // 6 means the hex's own uphill direction
+    EXPECT_EQ(GetHexMoveCost(-1, -1, 0), 0);
+}
+
+TEST_F(TerrainTest, StepCostsByClimbClass) {
+    // Into the raised hex: up = down = 2 -> climb class 2, factor index 4.
+    EXPECT_EQ(Hex(kHx, kHy).step[1], 2 * 64 + 4);
+    EXPECT_EQ(GetStepCost(kHx - 1, kHy, 1, 1), 40); // Wheeled: 160 x 0.25 x 4 / 4
+    EXPECT_EQ(GetStepCost(kHx - 1, kHy, 1, 2), 32); // Tracked: 130 -> 32.5 -> 32
+    EXPECT_EQ(GetStepCost(kHx - 1, kHy, 1, 7), 25); // Hover: 100
+    // Turning on the raised hex: the steepest neighbour gives class 1.
+    EXPECT_EQ(Hex(kHx, kHy).step[6], 64 + 4);
+    EXPECT_EQ(GetStepCost(kHx, kHy, 6, 1), 30);
+    // Into the east neighbour going west (uphill): class 2; going east: 2 + 9.
+    EXPECT_EQ(Hex(kHx + 1, kHy).step[4], 2 * 64 + 4);
+    EXPECT_EQ(Hex(kHx + 1, kHy).step[1], 11 * 64 + 4);
+    EXPECT_EQ(GetStepCost(kHx + 2, kHy, 4, 1), 40);
+    EXPECT_EQ(GetStepCost(kHx, kHy, 1, 1), 30); // Wheeled class 11: 120
+    // Far from the hill: class 0, Wheeled 25.
+    EXPECT_EQ(GetStepCost(8, 2, 3, 1), 25);
+    // Movement types outside 1..7 and directions outside 0..6 cost nothing.
+    EXPECT_EQ(GetStepCost(2, 2, 3, 0), 0);
+    EXPECT_EQ(GetStepCost(2, 2, 3, 8), 0);
+    EXPECT_EQ(GetStepCost(2, 2, 7, 1), 0);
+}
+
+TEST_F(TerrainTest, EdgeZonesBlockSteps) {
+    EXPECT_EQ(Hex(0, 0).zone, 4);
+    EXPECT_EQ(Hex(2, 1).zone, 2);
+    EXPECT_EQ(Hex(2, 1).move_flags, 2);
+    EXPECT_EQ(Hex(0, 0).move_flags, 10);
+    EXPECT_EQ(GetMoveCost(2, 1, 0), 25); // zone 2: the hex cost stands
+    EXPECT_EQ(GetStepCost(2, 2, 0, 1), 0); // but no step goes into it
+    EXPECT_EQ(GetMoveCost(0, 0, 0), 0);
+    EXPECT_EQ(GetStepCost(0, 0, 5, 1), 0); // off the map
+}
+
+TEST_F(TerrainTest, OccupiedAndClosedHexes) {
+    tcrate crate;
+    crate.kind = kKindCrate;
+    Hex(3, 3).unit = &crate;
+    EXPECT_EQ(GetHexMoveCost(3, 3, 0), -1);
+    tvehicle v;
+    v.kind = kKindVehicle;
+    v.movement = 1;
+    EXPECT_EQ(GetVehicleStepCost(&v, 3, 2, 3, 3, 3), -1);
+    EXPECT_EQ(GetVehicleStepCost(&v, 3, 2, 3, 99, 99), 0); // a target off the map
+    EXPECT_FALSE(CanPlaceCrateAt(3, 3));
+    Hex(3, 3).unit = nullptr;
+    EXPECT_TRUE(CanPlaceCrateAt(3, 3));
+    Hex(3, 3).closed = 1;
+    EXPECT_EQ(GetMoveCost(3, 3, 0), 0);
+    EXPECT_EQ(GetStepCost(3, 2, 3, 1), 0);
+    EXPECT_FALSE(CanPlaceCrateAt(3, 3));
+}
+
+TEST_F(TerrainTest, HoverGlidesOverWater) {
+    Hex(7, 6).ground = 4; // a ground kind only a hover vehicle crosses
+    RefreshTerrainRings(7, 6, 1);
+    EXPECT_EQ(Hex(7, 6).surface, 64);
+    EXPECT_EQ(GetMoveCost(7, 6, 0), 0);
+    EXPECT_EQ(GetStepCost(7, 5, 3, 1), 0);
+    EXPECT_EQ(GetStepCost(7, 5, 3, 7), 25);
+    EXPECT_EQ(GetStepCost(8, 5, 3, 1), 0);  // next to the water the table gives 0
+    EXPECT_EQ(GetStepCost(8, 5, 3, 7), 50); // but a hover vehicle passes
+}
+
+TEST_F(TerrainTest, VehiclesThatClearTheWay) {
+    tdefenviroments.sets[2].destroy = true;
+    tenvelement tree;
+    tree.set = 2;
+    Hex(6, 6).env = &tree;
+    RefreshMoveFlagsSquare(6, 6, 2);
+    RefreshTerrainSquare(6, 6, 2);
+    EXPECT_EQ(Hex(6, 6).move_flags, 10);
+    EXPECT_EQ(Hex(7, 6).move_flags, 2);
+    EXPECT_EQ(GetStepCost(6, 5, 3, 2), 0);
+    EXPECT_EQ(GetBehemothStepCost(nullptr, 6, 5, 2, 3), 25);    // onto the tree itself
+    EXPECT_EQ(GetClearingStepCost(nullptr, 7, 5, 2, 3, 3), 35); // next to it, in its facing
+    EXPECT_EQ(GetClearingStepCost(nullptr, 7, 5, 2, 0, 3), 50); // next to it, another facing
+    EXPECT_EQ(GetBehemothStepCost(nullptr, 7, 5, 2, 3), 75);
+    EXPECT_EQ(GetBehemothStepCost(nullptr, 7, 4, 2, 3), StepCostTable[2][Hex(7, 5).step[3]]);
+    tdefenviroments.sets[2].destroy = false; // a boulder: no way through
+    EXPECT_EQ(GetBehemothStepCost(nullptr, 7, 5, 2, 3), 0);
+    EXPECT_EQ(GetBehemothStepCost(nullptr, 6, 5, 2, 3), 0);
+    Hex(6, 6).env = nullptr;
+}
+
+TEST(TerrainTables, EdgeCasesOfTheCostTables) {
+    BuildMoveCostTables();
+    EXPECT_EQ(HexCostTable[0][0][3 * 16 + 15], 48); // 190 x 10 / 10 x 0.25 = 47.5 -> 48
+    EXPECT_EQ(HexCostTable[2][4 * 8 + 2][0], 60);   // steepness 4 straight uphill
+    EXPECT_EQ(HexCostTable[5][4 * 8 + 2][0], 35);   // and straight downhill
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(HexCostTable[i][5 * 8 + 1][0], 0);
+        EXPECT_EQ(HexCostTable[i][6 * 8 + 3][10], 0);
+        EXPECT_EQ(HexCostTable[i][2 * 8 + 6][0], 0); // undetermined direction
+        EXPECT_EQ(HexCostTable[i][0][64], 0);
+    }
+    EXPECT_EQ(StepCostTable[1][4], 25);
+    EXPECT_EQ(StepCostTable[1][kBlockedStep], 0);
+    EXPECT_EQ(CeilDiv7(20, 25), 9);
+    EXPECT_EQ(CeilDiv7(0, 25), INT16_MAX);
+}
+
+TEST(Preprocessing, FlatMapAndSteepCliffs) {
+    BuildMoveCostTables();
+    {
+        TMapBuilder b(8, 8);
+        b.Heights([](int32_t, int32_t) { return uint8_t{3}; });
+        tmapgrid* m = b.Preprocess();
+        for (int32_t r = 0; r < 8; ++r)
+            for (int32_t c = m->row_first[r]; c <= m->row_last[r]; ++c) EXPECT_EQ(Hex(c, r).slope, 0);
+        for (int32_t gy = m->first_node_row; gy <= m->last_node_row; ++gy) {
+            for (int32_t gx = m->node_row_first[gy]; gx <= m->node_row_last[gy]; ++gx) {
+                if (Node(gx, gy).node_kind == 255) continue;
+                EXPECT_EQ(Node(gx, gy).height, 6);
+                EXPECT_EQ(Node(gx, gy).shade, 0);
+            }
+        }
+        FreeMapGrid(m);
+    }
+    {
+        // A hex nine levels below its neighbour ends with steepness 6 and
+        // the direction to that neighbour; steepness 5 and 6 cost nothing.
+        TMapBuilder b(8, 8);
+        b.Heights([](int32_t c, int32_t r) { return uint8_t(c == 4 && r == 4 ? 0 : 9); });
+        tmapgrid* m = b.Preprocess();
+        EXPECT_EQ(Hex(4, 4).slope >> 3, 6);
+        EXPECT_EQ(Hex(4, 4).slope & 7, 6); // every neighbour is as high: no single direction
+        EXPECT_EQ(GetMoveCost(4, 4, 0), 0);
+        FreeMapGrid(m);
+    }
+    {
+        TMapBuilder b(8, 8);
+        b.Height(4, 4, 40); // a spike far above the byte range of steepness x 8
+        tmapgrid* m = b.Preprocess();
+        EXPECT_EQ(Hex(5, 4).slope, 6 * 8 + 4);
+        FreeMapGrid(m);
+    }
+}
+
+TEST(Preprocessing, ShadingIsLimited) {
+    tmapgrid* m = AllocMapGrid(8, 8);
+    const int32_t gx = 7, gy = 8;
+    ASSERT_NE(NodeAt(gx, gy), nullptr);
+    for (int d = 0; d <= 6; ++d) Node(gx + HexDirX[d], gy + HexDirY[d]).height = 10;
+    Node(gx + HexDirX[3], gy + HexDirY[3]).height = 3; // weight 1, 7 lower
+    ComputeGroundShading();
+    EXPECT_EQ(Node(gx, gy).shade_raw, 7);
+    EXPECT_EQ(Node(gx, gy).shade, 3);
+    Node(gx + HexDirX[3], gy + HexDirY[3]).height = 10;
+    Node(gx + HexDirX[0], gy + HexDirY[0]).height = 18; // weight -1, 8 higher
+    ComputeGroundShading();
+    EXPECT_EQ(Node(gx, gy).shade_raw, 8);
+    EXPECT_EQ(Node(gx, gy).shade, 3);
+    Node(gx + HexDirX[0], gy + HexDirY[0]).height = 2; // 8 lower
+    ComputeGroundShading();
+    EXPECT_EQ(Node(gx, gy).shade, -3);
+    FreeMapGrid(m);
+}
+
+} // namespace
+} // namespace korv
