@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "core/log.h"
+#include "core/pakbuilder.h"
 #include "core/pakpath.h"
 #include "core/pakvfs.h"
 #include "core/random.h"
@@ -54,7 +55,10 @@ void SetGameFolder(const std::string& folder) {
 
 uint64_t CurrentThreadKey() { return static_cast<uint64_t>(pthread_self()); }
 
-void PakUnitStart() { SharedRandSeed = ScramblePadFinalState(); }
+void PakUnitStart() {
+    SharedRandSeed = ScramblePadFinalState();
+    ReadMakeParams();
+}
 
 // ---- text binding ------------------------------------------------------
 
@@ -348,7 +352,9 @@ std::optional<std::vector<uint8_t>> TPak::LoadFileWithInfo(const std::string& na
 std::optional<std::vector<uint8_t>> TPak::LoadFile(const std::string& name, int32_t& size, bool allowAbsolute) {
     TPakDirEntry info;
     auto block = LoadFileWithInfo(name, info, allowAbsolute);
-    if (block) size = info.Size;
+    // The size is that of the block itself: a WAV member's Size is its
+    // source file's, larger than the stored bytes that come back.
+    if (block) size = static_cast<int32_t>(block->size());
     else size = info.Size != 0 ? -1 : 0;
     return block;
 }

@@ -90,8 +90,9 @@ public:
     // "Error decompressing " + name for a damaged method-2 member.
     std::optional<std::vector<uint8_t>> LoadFileWithInfo(const std::string& name, TPakDirEntry& info,
                                                          bool allowAbsolute = false);
-    // As above; size is the member's Size, or -1 when it exists but could not
-    // be loaded, or 0 when it does not exist.
+    // As above; size is the number of bytes that came back (the member's
+    // Size for every member but a stored WAV), or -1 when it exists but could
+    // not be loaded, or 0 when it does not exist or is empty.
     std::optional<std::vector<uint8_t>> LoadFile(const std::string& name, int32_t& size, bool allowAbsolute = false);
     std::optional<std::vector<uint8_t>> LoadFileData(const std::string& name) {
         int32_t size;
@@ -219,7 +220,8 @@ int64_t PakBytesRead();
 // Logs the byte total and every pak still open on channel 1.
 void PakShutdownReport();
 // The pak unit's start: leaves the shared generator in the state after the
-// scramble pad's 5789 draws, as the program's start-up expects.
+// scramble pad's 5789 draws, as the program's start-up expects, and reads the
+// builder's language (ReadMakeParams).
 void PakUnitStart();
 
 } // namespace korv
