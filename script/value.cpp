@@ -90,16 +90,14 @@ int32_t compare_elements(const tvar& a, const tvar& b) {
 
 } // namespace
 
-void finalize_var(tvar& v) {
+void release_owned(tvar& v) {
     if (v.kind == vk_string) {
         datstr_free(v.str);
     } else if (v.kind == vk_list) {
         free_nodes(v.first);
     }
     v.kind = vk_none;
-    v.area = 0;
-    v.small = 0;
-    v.real = 0.0;
+    v.first = nullptr;
 }
 
 void copy_var_without_finalizing(tvar& target, const tvar& source) {
@@ -115,7 +113,7 @@ void copy_var_without_finalizing(tvar& target, const tvar& source) {
     }
 }
 
-void copy_var(tvar& target, const tvar& source) {
+void copy_owned(tvar& target, const tvar& source) {
     if (&target == &source) return;
     if (source.kind == vk_list || source.kind == vk_string) {
         // The source may live inside the target (an element of its list).
@@ -137,12 +135,6 @@ void move_var(tvar& target, tvar& source) {
     source.real = 0.0;
     finalize_var(target);
     target = moved;
-}
-
-void set_var_int(tvar& v, int32_t n) {
-    finalize_var(v);
-    v.kind = vk_int;
-    v.small = n;
 }
 
 void set_var_bool(tvar& v, bool b) { set_var_int(v, b ? 1 : 0); }
@@ -176,7 +168,7 @@ void set_var_ref(tvar& v, int8_t area, int32_t number) {
     v.frame = 0;
 }
 
-int32_t var_to_int(const tvar& v) {
+int32_t var_to_int_other(const tvar& v) {
     switch (v.kind) {
     case vk_int:
     case vk_ref:
