@@ -35,7 +35,7 @@ int32_t wrap_mul(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
 }
 
-bool pop_value(tthread& t, tvar& out) {
+bool pop_value(tthread& t, tvar& out) { // out holds nothing
     if (t.value_count <= 0) {
         stop_thread(t, "value stack empty");
         return false;
@@ -130,7 +130,7 @@ void set_marked(int32_t mark, bool enabled) {
 }
 
 void arithmetic(tthread& t, int32_t op) {
-    tvar left;
+    tlocalvar left;
     if (!pop_value(t, left)) return;
     tvar& a = t.accumulator;
     if (left.kind == vk_real || a.kind == vk_real) {
@@ -147,7 +147,7 @@ void arithmetic(tthread& t, int32_t op) {
 
 void integer_division(tthread& t, bool modulo) {
     int32_t d = var_to_int(t.accumulator);
-    tvar left;
+    tlocalvar left;
     if (!pop_value(t, left)) return;
     int32_t l = var_to_int(left);
     finalize_var(left);
@@ -167,7 +167,7 @@ void integer_division(tthread& t, bool modulo) {
 }
 
 void comparison(tthread& t, int32_t op) {
-    tvar left;
+    tlocalvar left;
     if (!pop_value(t, left)) return;
     int32_t c;
     if (kinds_comparable(left.kind, t.accumulator.kind)) {
@@ -190,7 +190,7 @@ void comparison(tthread& t, int32_t op) {
 }
 
 void logic(tthread& t, int32_t op) {
-    tvar left;
+    tlocalvar left;
     if (!pop_value(t, left)) return;
     bool l = var_to_bool(left), r = var_to_bool(t.accumulator);
     finalize_var(left);
@@ -199,7 +199,7 @@ void logic(tthread& t, int32_t op) {
 }
 
 void list_operation(tthread& t, int32_t op) {
-    tvar left;
+    tlocalvar left;
     if (!pop_value(t, left)) return;
     tvar& a = t.accumulator;
     switch (op) {
@@ -256,7 +256,7 @@ void for_in(tthread& t) {
 void for_to(tthread& t, bool up) {
     tvar *ref, *limit;
     if (!loop_entries(t, ref, limit)) return;
-    tvar current;
+    tlocalvar current;
     if (ref->area == area_kv) {
         copy_var(current, get_game_variable(ref->small));
     } else if (tvar* slot = variable_slot(t, ref->area, ref->small, ref->frame)) {
@@ -372,7 +372,7 @@ void execute_instruction(tthread& t) {
     case op_MOD: integer_division(t, true); break;
     case op_DIVREAL: {
         double d = var_to_real(a);
-        tvar left;
+        tlocalvar left;
         if (!pop_value(t, left)) break;
         double l = var_to_real(left);
         finalize_var(left);
@@ -403,6 +403,7 @@ void execute_instruction(tthread& t) {
         var_make_list(a);
         tvarnode* node = new tvarnode;
         node->value = v; // the popped value moves into the node
+        v.kind = vk_none;
         node->next = a.first;
         a.first = node;
         a.small = wrap_add(a.small, 1);
@@ -416,7 +417,7 @@ void execute_instruction(tthread& t) {
     case op_DIFF: list_operation(t, op); break;
     case op_ARRAY: {
         int32_t i = var_to_int(a);
-        tvar left;
+        tlocalvar left;
         if (!pop_value(t, left)) break;
         tvarnode* node = var_make_list(left);
         while (node && i > 1) {
@@ -524,7 +525,7 @@ void execute_instruction(tthread& t) {
         break;
     }
     case op_ST_TO_ADDR: {
-        tvar r;
+        tlocalvar r;
         if (!pop_value(t, r)) break;
         if (r.kind == vk_ref) store_through(t, r, a);
         else runtime_error_text(&t, "cannot read address, instruction ignored");

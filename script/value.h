@@ -35,9 +35,19 @@ struct tvar {
     tvar() : real(0.0) {}
 };
 
+// A value held by a function for its own use: released when it goes out of scope.
+struct tlocalvar;
+
 struct tvarnode {
     tvar value;
     tvarnode* next = nullptr;
+};
+
+struct tlocalvar : tvar {
+    tlocalvar() = default;
+    tlocalvar(const tlocalvar&) = delete;
+    tlocalvar& operator=(const tlocalvar&) = delete;
+    ~tlocalvar();
 };
 
 // Values. The inline forms take the scalar paths at once and call out only
@@ -50,6 +60,7 @@ inline void finalize_var(tvar& v) {
     v.small = 0;
     v.real = 0.0;
 }
+inline tlocalvar::~tlocalvar() { finalize_var(*this); }
 void copy_var_without_finalizing(tvar& target, const tvar& source);
 void copy_owned(tvar& target, const tvar& source);
 inline void copy_var(tvar& target, const tvar& source) {
