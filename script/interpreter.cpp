@@ -83,7 +83,7 @@ tvar* variable_slot(tthread& t, int32_t area, int32_t number, int64_t frame = 0)
         } else if (t.int_count == 0) {
             index = static_cast<int64_t>(number) - 1;
         } else {
-            int32_t bi = t.int_count - 2 - area;
+            int64_t bi = static_cast<int64_t>(t.int_count) - 2 - area;
             if (bi < 0 || bi >= t.int_count) {
                 stop_thread(t, "frame level " + std::to_string(area) + " outside the frames");
                 return nullptr;
@@ -479,13 +479,21 @@ void execute_instruction(tthread& t) {
     }
     case op_LD_KVVAR: copy_var(a, get_game_variable(arg(0))); break;
     case op_LD_VAR:
-        if (tvar* slot = variable_slot(t, arg(0), arg(1))) copy_var(a, *slot);
+        if (arg(0) < 0) {
+            stop_thread(t, "frame level " + std::to_string(arg(0)) + " outside the frames");
+        } else if (tvar* slot = variable_slot(t, arg(0), arg(1))) {
+            copy_var(a, *slot);
+        }
         break;
     case op_LD_FROM_GLOB:
     case op_LD_FROM_EXP:
     case op_LD_FROM_LOC:
     case op_LD_FROM_VAR: {
         tvar* slot;
+        if (op == op_LD_FROM_VAR && arg(0) < 0) {
+            stop_thread(t, "frame level " + std::to_string(arg(0)) + " outside the frames");
+            break;
+        }
         if (op == op_LD_FROM_VAR) slot = variable_slot(t, arg(0), arg(1));
         else slot = variable_slot(t, op == op_LD_FROM_GLOB ? area_global : (op == op_LD_FROM_EXP ? area_export : area_module), arg(0));
         if (!slot) break;
