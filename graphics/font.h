@@ -27,7 +27,7 @@ struct TGlyph {
 extern int32_t LetterSpacing;
 
 // Reads a whole data file; false when there is none. With nothing installed
-// the name is read as a disk path (backslashes taken as folder separators).
+// fonts are read through the data-file lookup (ReadDataFile).
 using TFontFileReader = std::function<bool(const std::string& name, std::vector<uint8_t>& data)>;
 extern TFontFileReader FontFileReader;
 

@@ -124,7 +124,8 @@ void row_565_to_555(uint16_t* row, int32_t count);
 inline uint16_t DepthByteToZ(uint8_t b) { return static_cast<uint16_t>(((b * 257u) & 0xC03Fu) + 32u); }
 
 // Live-layer counts of the allocation logs "layer" and "layer256", and their
-// dump to log channel 9 (one line "<name>: unknow" per layer still alive).
+// dump to log channel 9 (one line "<name>: unknow" per layer still alive),
+// which the end of the program calls.
 size_t LiveLayerCount();
 size_t LiveLayer256Count();
 void DumpLayerLogs();
