@@ -82,7 +82,10 @@ KORV_CLMUL_TARGET uint32_t UpdateClmul(uint32_t crc, const uint8_t* p, size_t le
 }
 
 bool HasClmul() {
-    static const bool has = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse2");
+    static const bool has = [] {
+        __builtin_cpu_init(); // the first call may come from a static initializer
+        return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse2");
+    }();
     return has;
 }
 #endif

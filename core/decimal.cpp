@@ -1,8 +1,10 @@
 #include "core/decimal.h"
 
 #include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <locale>
 #include <system_error>
 
 #include "platform/error.h"
@@ -104,6 +106,11 @@ long double StrToFloatDot(std::string_view text) {
         fail();
     }
     return negative ? -value : value;
+}
+
+void SetDotDecimalSeparator() {
+    std::setlocale(LC_NUMERIC, "C");
+    std::locale::global(std::locale(std::locale(), std::locale::classic(), std::locale::numeric));
 }
 
 long double StrToFloatLoose(std::string_view text) {

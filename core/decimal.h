@@ -26,4 +26,9 @@ long double StrToFloatDot(std::string_view text);
 // becomes its character code in decimal. "1.2b" gives 1.5098; "" gives 0.
 long double StrToFloatLoose(std::string_view text);
 
+// Puts the process's numeric locale back to the classic one ("." decimal
+// separator) for any other code that formats numbers through the C library
+// or the C++ streams. Called once at start.
+void SetDotDecimalSeparator();
+
 } // namespace korv

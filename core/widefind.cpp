@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/widestr.h"
+#include "platform/codepage.h"
 
 namespace korv {
 
@@ -78,7 +79,7 @@ int32_t FindFirstW(const std::u16string& pattern, int32_t attributes, TSearchRec
     const std::u16string mask = slash == std::u16string::npos ? p : p.substr(slash + 1);
     const std::string folder = slash == std::u16string::npos ? std::string(".")
                                : slash == 0                  ? std::string("/")
-                                                             : WideToUtf8(p.substr(0, slash));
+                                                             : platform::Utf16ToUtf8(p.substr(0, slash));
 
     std::error_code ec;
     std::filesystem::directory_iterator it(folder, ec), end;
@@ -87,7 +88,10 @@ int32_t FindFirstW(const std::u16string& pattern, int32_t attributes, TSearchRec
     for (; it != end; it.increment(ec)) {
         if (ec) break;
         const std::string utf8 = it->path().filename().string();
-        const std::u16string name = Utf8ToWide(utf8);
+        // A name that is not UTF-8 could not be opened by its wide name: skipped.
+        const auto wide = platform::Utf8ToUtf16(utf8);
+        if (!wide) continue;
+        const std::u16string& name = *wide;
         if (!MatchesMaskW(name, mask)) continue;
         struct stat sb;
         if (::stat(it->path().c_str(), &sb) != 0 && ::lstat(it->path().c_str(), &sb) != 0) continue;

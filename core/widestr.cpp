@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/codepage.h"
+
 namespace korv {
 
 std::string AppTitle = "Korvath";
@@ -11,21 +13,6 @@ std::string CurrentModFolder;
 std::string CurrentModVersion;
 
 namespace {
-
-// Windows-1252 bytes 0x80..0x9F. The five bytes the code page leaves free
-// map to the C1 control of the same number, as the system's own table does.
-constexpr char16_t kHigh1252[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-int Win1252Byte(char16_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return c;
-    for (int i = 0; i < 32; ++i)
-        if (kHigh1252[i] == c) return 0x80 + i;
-    return -1;
-}
 
 bool InRange(char16_t c, char16_t lo, char16_t hi) { return c >= lo && c <= hi; }
 
@@ -45,45 +32,9 @@ std::u16string TrimRightW(std::u16string_view text) {
 
 std::u16string TrimW(std::u16string_view text) { return TrimLeftW(TrimRightW(text)); }
 
-char16_t WideUpperChar(char16_t c) {
-    if (c < 0x80) return InRange(c, u'a', u'z') ? char16_t(c - 32) : c;
-    if (c < 0x100) {
-        if ((InRange(c, 0xE0, 0xFE) && c != 0xF7)) return char16_t(c - 32);
-        if (c == 0xFF) return 0x178;
-        return c;
-    }
-    if (c < 0x180) {
-        // Latin Extended-A: pairs of capital and small letters.
-        if (c == 0x131) return u'I';
-        if (c == 0x17F) return u'S';
-        if (InRange(c, 0x100, 0x137) || InRange(c, 0x14A, 0x177)) return char16_t(c & ~1u);
-        if (InRange(c, 0x139, 0x148) || InRange(c, 0x179, 0x17E)) return (c & 1) ? c : char16_t(c - 1);
-        return c;
-    }
-    if (InRange(c, 0x370, 0x3FF)) { // Greek
-        if (InRange(c, 0x3B1, 0x3C1) || InRange(c, 0x3C3, 0x3CB)) return char16_t(c - 32);
-        if (c == 0x3C2) return 0x3A3; // final sigma
-        if (c == 0x3AC) return 0x386;
-        if (InRange(c, 0x3AD, 0x3AF)) return char16_t(c - 37);
-        if (c == 0x3CC) return 0x38C;
-        if (InRange(c, 0x3CD, 0x3CE)) return char16_t(c - 63);
-        return c;
-    }
-    if (InRange(c, 0x400, 0x4FF)) { // Cyrillic
-        if (InRange(c, 0x430, 0x44F)) return char16_t(c - 32);
-        if (InRange(c, 0x450, 0x45F)) return char16_t(c - 80);
-        if (InRange(c, 0x460, 0x481) || InRange(c, 0x48A, 0x4BF) || InRange(c, 0x4D0, 0x4FF))
-            return char16_t(c & ~1u);
-        if (InRange(c, 0x4C1, 0x4CE)) return (c & 1) ? c : char16_t(c - 1);
-        if (c == 0x4CF) return 0x4C0;
-        return c;
-    }
-    return c;
-}
-
 std::u16string WideUpperCase(std::u16string_view text) {
     std::u16string s(text);
-    for (auto& c : s) c = WideUpperChar(c);
+    for (auto& c : s) c = platform::FoldCase(c);
     return s;
 }
 
@@ -109,7 +60,9 @@ bool IsPunctW(char16_t c) {
 
 bool IsWordBreakW(char16_t c) { return c == 0 || IsSpaceW(c) || IsPunctW(c); }
 
-bool FitsAnsiCodePage(char16_t c) { return Win1252Byte(c) >= 0; }
+bool FitsAnsiCodePage(char16_t c) {
+    return c == u'?' || platform::Utf16ToCp1252(std::u16string_view(&c, 1)) != "?";
+}
 
 std::u16string CopyPWideChar(const char16_t* p, ptrdiff_t n) {
     std::u16string s;
@@ -125,7 +78,7 @@ void WideToBufferW(char16_t* buffer, std::u16string_view text, size_t max) {
 }
 
 void WideToBufferW(char16_t* buffer, std::string_view text, size_t max) {
-    WideToBufferW(buffer, Win1252ToWide(text.substr(0, std::min(text.size(), max))), max);
+    WideToBufferW(buffer, platform::Cp1252ToUtf16(text.substr(0, std::min(text.size(), max))), max);
 }
 
 std::u16string WideStringReplace(std::u16string_view text, std::u16string_view oldText,
@@ -157,89 +110,6 @@ std::u16string WideStringReplace(std::u16string_view text, std::u16string_view o
     }
     out.append(text.substr(pos));
     return out;
-}
-
-char16_t Win1252ToWideChar(uint8_t c) { return (c >= 0x80 && c < 0xA0) ? kHigh1252[c - 0x80] : c; }
-
-std::u16string Win1252ToWide(std::string_view text) {
-    std::u16string s;
-    s.reserve(text.size());
-    for (char c : text) s += Win1252ToWideChar(static_cast<uint8_t>(c));
-    return s;
-}
-
-std::string WideToWin1252(std::u16string_view text) {
-    std::string s;
-    s.reserve(text.size());
-    for (char16_t c : text) {
-        const int b = Win1252Byte(c);
-        s += b >= 0 ? static_cast<char>(b) : '?';
-    }
-    return s;
-}
-
-std::u16string Utf8ToWide(std::string_view text) {
-    std::u16string s;
-    s.reserve(text.size());
-    size_t i = 0;
-    const size_t n = text.size();
-    auto cont = [&](size_t k) { return k < n && (uint8_t(text[k]) & 0xC0) == 0x80; };
-    while (i < n) {
-        const uint8_t b = uint8_t(text[i]);
-        uint32_t cp = 0xFFFD;
-        size_t len = 1;
-        if (b < 0x80) {
-            cp = b;
-        } else if (b >= 0xC2 && b <= 0xDF && cont(i + 1)) {
-            cp = (b & 0x1Fu) << 6 | (uint8_t(text[i + 1]) & 0x3Fu);
-            len = 2;
-        } else if (b >= 0xE0 && b <= 0xEF && cont(i + 1) && cont(i + 2)) {
-            const uint32_t v = (b & 0x0Fu) << 12 | (uint8_t(text[i + 1]) & 0x3Fu) << 6 | (uint8_t(text[i + 2]) & 0x3Fu);
-            if (v >= 0x800 && (v < 0xD800 || v > 0xDFFF)) cp = v, len = 3;
-        } else if (b >= 0xF0 && b <= 0xF4 && cont(i + 1) && cont(i + 2) && cont(i + 3)) {
-            const uint32_t v = (b & 0x07u) << 18 | (uint8_t(text[i + 1]) & 0x3Fu) << 12 |
-                               (uint8_t(text[i + 2]) & 0x3Fu) << 6 | (uint8_t(text[i + 3]) & 0x3Fu);
-            if (v >= 0x10000 && v <= 0x10FFFF) cp = v, len = 4;
-        }
-        if (cp >= 0x10000) {
-            s += char16_t(0xD800 + ((cp - 0x10000) >> 10));
-            s += char16_t(0xDC00 + ((cp - 0x10000) & 0x3FF));
-        } else {
-            s += char16_t(cp);
-        }
-        i += len;
-    }
-    return s;
-}
-
-std::string WideToUtf8(std::u16string_view text) {
-    std::string s;
-    s.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        uint32_t cp = text[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-            cp = 0xFFFD;
-        }
-        if (cp < 0x80) {
-            s += char(cp);
-        } else if (cp < 0x800) {
-            s += char(0xC0 | cp >> 6);
-            s += char(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            s += char(0xE0 | cp >> 12);
-            s += char(0x80 | ((cp >> 6) & 0x3F));
-            s += char(0x80 | (cp & 0x3F));
-        } else {
-            s += char(0xF0 | cp >> 18);
-            s += char(0x80 | ((cp >> 12) & 0x3F));
-            s += char(0x80 | ((cp >> 6) & 0x3F));
-            s += char(0x80 | (cp & 0x3F));
-        }
-    }
-    return s;
 }
 
 } // namespace korv

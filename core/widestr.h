@@ -1,7 +1,7 @@
 #pragma once
-// Wide (UTF-16) text helpers, and the conversions at the edges: Windows-1252
-// for narrow texts, UTF-8 for the operating system. Character classes and
-// upper case come from tables of our own, never from the host locale.
+// Wide (UTF-16) text helpers. Character classes and upper case come from
+// tables of our own, never from the host locale; the conversions to and from
+// Windows-1252 and UTF-8 are those of platform/codepage.h.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,9 +14,9 @@ std::u16string TrimLeftW(std::u16string_view text);
 std::u16string TrimRightW(std::u16string_view text);
 std::u16string TrimW(std::u16string_view text);
 
-// Upper case by our own table: ASCII, Latin-1, Latin Extended-A, Greek and
-// Cyrillic letters; every other character stays. Keeps the length.
-char16_t WideUpperChar(char16_t c);
+// Upper case by the program's one case table (platform::FoldCase): ASCII,
+// Latin-1, Latin Extended-A, Greek and Cyrillic letters; every other
+// character stays. Keeps the length.
 std::u16string WideUpperCase(std::u16string_view text);
 
 // The last character, 0 for the empty text.
@@ -52,15 +52,6 @@ constexpr int kReplaceIgnoreCase = 2;
 // An empty oldText is never found.
 std::u16string WideStringReplace(std::u16string_view text, std::u16string_view oldText,
                                  std::u16string_view newText, bool wholeWord, int flags);
-
-// Windows-1252 <-> UTF-16. Characters without a place in Windows-1252 become '?'.
-std::u16string Win1252ToWide(std::string_view text);
-std::string WideToWin1252(std::u16string_view text);
-char16_t Win1252ToWideChar(uint8_t c);
-
-// UTF-8 <-> UTF-16. Malformed input and unpaired surrogates become U+FFFD.
-std::u16string Utf8ToWide(std::string_view text);
-std::string WideToUtf8(std::u16string_view text);
 
 // Program-wide values set up at start.
 extern std::string AppTitle;          // the application's title

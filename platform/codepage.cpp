@@ -125,10 +125,42 @@ std::optional<std::u16string> Utf8ToUtf16(std::string_view text) {
 
 std::string Cp1252ToUtf8(std::string_view text) { return Utf16ToUtf8(Cp1252ToUtf16(text)); }
 
+namespace {
+bool InRangeFold(char16_t c, char16_t lo, char16_t hi) { return c >= lo && c <= hi; }
+} // namespace
+
 char16_t FoldCase(char16_t c) {
-    if (c >= u'a' && c <= u'z') return static_cast<char16_t>(c - 32);
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<char16_t>(c - 32);
-    if (c == 0xFF) return 0x178;
+    if (c < 0x80) return InRangeFold(c, u'a', u'z') ? char16_t(c - 32) : c;
+    if (c < 0x100) {
+        if (InRangeFold(c, 0xE0, 0xFE) && c != 0xF7) return char16_t(c - 32);
+        if (c == 0xFF) return 0x178;
+        return c;
+    }
+    if (c < 0x180) {
+        // Latin Extended-A: pairs of capital and small letters.
+        if (c == 0x131) return u'I';
+        if (InRangeFold(c, 0x100, 0x137) || InRangeFold(c, 0x14A, 0x177)) return char16_t(c & ~1u);
+        if (InRangeFold(c, 0x139, 0x148) || InRangeFold(c, 0x179, 0x17E)) return (c & 1) ? c : char16_t(c - 1);
+        return c;
+    }
+    if (InRangeFold(c, 0x370, 0x3FF)) { // Greek
+        if (InRangeFold(c, 0x3B1, 0x3C1) || InRangeFold(c, 0x3C3, 0x3CB)) return char16_t(c - 32);
+        if (c == 0x3C2) return 0x3A3; // final sigma
+        if (c == 0x3AC) return 0x386;
+        if (InRangeFold(c, 0x3AD, 0x3AF)) return char16_t(c - 37);
+        if (c == 0x3CC) return 0x38C;
+        if (InRangeFold(c, 0x3CD, 0x3CE)) return char16_t(c - 63);
+        return c;
+    }
+    if (InRangeFold(c, 0x400, 0x4FF)) { // Cyrillic
+        if (InRangeFold(c, 0x430, 0x44F)) return char16_t(c - 32);
+        if (InRangeFold(c, 0x450, 0x45F)) return char16_t(c - 80);
+        if (InRangeFold(c, 0x460, 0x481) || InRangeFold(c, 0x48A, 0x4BF) || InRangeFold(c, 0x4D0, 0x4FF))
+            return char16_t(c & ~1u);
+        if (InRangeFold(c, 0x4C1, 0x4CE)) return (c & 1) ? c : char16_t(c - 1);
+        if (c == 0x4CF) return 0x4C0;
+        return c;
+    }
     return c;
 }
 

@@ -21,7 +21,8 @@ std::optional<std::u16string> Utf8ToUtf16(std::string_view text);
 
 std::string Cp1252ToUtf8(std::string_view text);
 
-// Upper case of ASCII and Latin-1 letters; every other code unit stays.
+// Upper case of the letters of ASCII, Latin-1, Latin Extended-A, Greek and
+// Cyrillic; every other code unit stays. One code unit for one.
 char16_t FoldCase(char16_t c);
 // Upper case of the ASCII letters only (file names on disk).
 inline char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/clipboard.h"
+
 namespace korv {
 namespace {
 
@@ -12,6 +14,8 @@ TEST(TUniClipboard, CarriesWideTextUpToAZero) {
     c.SetWideText(std::u16string(u"ab\0cd", 5));
     EXPECT_EQ(c.GetWideText(), u"ab");
     c.SetWideText(u"");
+    EXPECT_EQ(c.GetWideText(), u"");
+    platform::SetClipboardText("broken \xff"); // not UTF-8: no usable text
     EXPECT_EQ(c.GetWideText(), u"");
 }
 

@@ -80,7 +80,7 @@ struct CommaPunct : std::numpunct<char> {
 // Finds or builds (in dir) a C locale with "," as decimal separator; empty
 // when the machine can do neither.
 std::string CommaLocaleName(const std::filesystem::path& dir) {
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "cs_CZ.UTF-8", "de_DE"}) {
+    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "cs_CZ.UTF-8"}) {
         if (std::setlocale(LC_NUMERIC, name)) {
             const bool comma = std::localeconv()->decimal_point[0] == ',';
             std::setlocale(LC_NUMERIC, "C");
@@ -89,8 +89,9 @@ std::string CommaLocaleName(const std::filesystem::path& dir) {
     }
     // Compile our own small locale with localedef, where the machine has it.
     std::filesystem::create_directories(dir);
-    const std::string cmd = "localedef -c -i '" KORV_TEST_DATA_DIR "/comma_locale.src' -f UTF-8 '" +
-                            (dir / "korv_comma").string() + "' >/dev/null 2>&1";
+    // Our own character map, so that only localedef itself is needed.
+    const std::string cmd = "localedef -c -i '" KORV_TEST_DATA_DIR "/comma_locale.src' -f '" KORV_TEST_DATA_DIR
+                            "/ascii.charmap' '" + (dir / "korv_comma").string() + "' >/dev/null 2>&1";
     if (std::system(cmd.c_str()) == -1 || !std::filesystem::exists(dir / "korv_comma" / "LC_NUMERIC")) return "";
     ::setenv("LOCPATH", dir.c_str(), 1);
     return "korv_comma";
@@ -112,6 +113,9 @@ TEST(DecimalSeparator, ConversionsIgnoreTheProcessLocale) {
     EXPECT_EQ(StrToFloatDot("0.25"), 0.25L);
     EXPECT_THROW(StrToFloatDot("0,25"), Error);
     EXPECT_EQ(StrToFloatLoose("1.2b"), StrToFloatDot("1.5098"));
+    SetDotDecimalSeparator(); // and the start-up puts "." back for everyone else
+    EXPECT_EQ(std::localeconv()->decimal_point[0], '.');
+    EXPECT_EQ(std::use_facet<std::numpunct<char>>(std::locale()).decimal_point(), '.');
     std::setlocale(LC_ALL, "C");
     std::locale::global(oldGlobal);
     ::unsetenv("LOCPATH");

@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "core/widestr.h"
+#include "platform/codepage.h"
 
 namespace korv {
 namespace {
@@ -25,6 +25,7 @@ struct Folder {
         Write("C.txt", 0);
         Write(".hidden.kvp", 1);
         Write("\xc5\xbelu\xc5\xa5.kvp", 2); // a UTF-8 name
+        Write("bad\xff.kvp", 2);        // not UTF-8: never listed
     }
     ~Folder() { std::filesystem::remove_all(path); }
     void Write(const std::string& name, int size) {
@@ -32,7 +33,7 @@ struct Folder {
         for (int i = 0; i < size; ++i) std::fputc('x', f);
         std::fclose(f);
     }
-    std::u16string Pattern(const std::u16string& mask) const { return Utf8ToWide(path.string()) + u"\\" + mask; }
+    std::u16string Pattern(const std::u16string& mask) const { return *platform::Utf8ToUtf16(path.string()) + u"\\" + mask; }
 };
 
 std::vector<std::u16string> Names(const std::u16string& pattern, int32_t attributes) {
@@ -87,7 +88,7 @@ TEST(MatchesMaskW, Wildcards) {
         {u"abc", u"*d", false}, {u"readme", u"*.*", true}, {u"x.tar.gz", u"*.gz", true}, {u"", u"*", true},
         {u"a", u"", false}, {u"ABC", u"abc", true},
     };
-    for (const auto& c : cases) EXPECT_EQ(MatchesMaskW(c.name, c.mask), c.match) << WideToUtf8(c.name) << " " << WideToUtf8(c.mask);
+    for (const auto& c : cases) EXPECT_EQ(MatchesMaskW(c.name, c.mask), c.match) << platform::Utf16ToUtf8(c.name) << " " << platform::Utf16ToUtf8(c.mask);
 }
 
 } // namespace

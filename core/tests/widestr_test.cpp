@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/codepage.h"
+
 namespace korv {
 namespace {
 
@@ -22,6 +24,7 @@ TEST(WideStrings, UpperCaseByOurOwnTable) {
     EXPECT_EQ(WideUpperCase(u"\u043f\u0440\u0438\u0432\u0435\u0442\u0451"), u"\u041f\u0420\u0418\u0412\u0415\u0422\u0401");
     EXPECT_EQ(WideUpperCase(u"\u03b1\u03c2\u03ac\u03ce"), u"\u0391\u03a3\u0386\u038f");
     EXPECT_EQ(WideUpperCase(u"\u4e2d"), u"\u4e2d");
+    EXPECT_EQ(WideUpperCase(u"\u0131\u0138\u0149"), u"I\u0138\u0149"); // dotless i; kra and n-apostrophe have no capital
 }
 
 TEST(WideStrings, SmallHelpers) {
@@ -72,36 +75,7 @@ TEST(WideStrings, Replace) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(WideStringReplace(c.text, c.oldText, c.newText, c.wholeWord, c.flags), c.result)
-            << std::string(WideToUtf8(c.text));
-}
-
-TEST(WideStrings, Windows1252AtTheEdges) {
-    std::string all;
-    for (int b = 1; b < 256; ++b) all += char(b);
-    const std::u16string wide = Win1252ToWide(all);
-    ASSERT_EQ(wide.size(), 255u);
-    EXPECT_EQ(wide[0x80 - 1], u'\u20ac');
-    EXPECT_EQ(wide[0x9F - 1], u'\u0178');
-    EXPECT_EQ(wide[0xE9 - 1], u'\u00e9');
-    EXPECT_EQ(WideToWin1252(wide), all); // every byte comes back
-    EXPECT_EQ(WideToWin1252(u"a\u010db\u4e2d"), "a?b?");
-}
-
-TEST(WideStrings, Utf8AtTheEdges) {
-    const std::u16string text = u"a\u00e9\u20ac\U0001F600z";
-    const std::string utf8 = WideToUtf8(text);
-    EXPECT_EQ(utf8, "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80z");
-    EXPECT_EQ(Utf8ToWide(utf8), text);
-    struct Case {
-        const char* bytes;
-        const char16_t* wide;
-    } bad[] = {
-        {"\xff", u"\ufffd"}, {"a\xc3", u"a\ufffd"}, {"\xc0\xaf", u"\ufffd\ufffd"}, {"\xed\xa0\x80", u"\ufffd\ufffd\ufffd"},
-        {"\xf4\x90\x80\x80", u"\ufffd\ufffd\ufffd\ufffd"},
-    };
-    for (const auto& c : bad) EXPECT_EQ(Utf8ToWide(c.bytes), c.wide) << c.bytes;
-    EXPECT_EQ(WideToUtf8(std::u16string(1, char16_t(0xD800))), "\xef\xbf\xbd");
-    EXPECT_EQ(WideToUtf8(std::u16string(1, char16_t(0xDC00)) + u"x"), "\xef\xbf\xbdx");
+            << platform::Utf16ToUtf8(c.text);
 }
 
 } // namespace

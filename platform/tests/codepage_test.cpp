@@ -24,6 +24,7 @@ TEST(Codepage, CaseFoldingIgnoresTheLocale) {
     EXPECT_TRUE(EqualNoCase(u"Software\\Quarn", u"SOFTWARE\\quarn"));
     EXPECT_TRUE(EqualNoCase(u"\u00e9\u00ff", u"\u00c9\u0178"));
     EXPECT_FALSE(EqualNoCase(u"\u00f7", u"\u00d7")); // division and multiplication signs are no pair
+    EXPECT_TRUE(EqualNoCase(u"\u010d\u0142\u03c9\u0436\u0451", u"\u010c\u0141\u03a9\u0416\u0401")); // č ł ω ж ё
     EXPECT_TRUE(EqualNoCaseAscii("Data", "dATA"));
     EXPECT_FALSE(EqualNoCaseAscii("\xe9", "\xc9"));
 }
