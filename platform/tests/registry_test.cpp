@@ -223,6 +223,11 @@ TEST_F(RegistryStore, SurvivesAKillInTheMiddleOfABurstOfWrites) {
     }
     EXPECT_TRUE(g_warnings.empty());
     EXPECT_FALSE(std::filesystem::exists(file + ".damaged"));
+    // A temporary file that the killed writer may have left is cleared away.
+    WriteBytes(file + ".tmp" + std::to_string(child), "half");
+    TRegistryStore reopened(file);
+    for (const auto& e : std::filesystem::directory_iterator(tmp / "cfg"))
+        EXPECT_EQ(e.path().filename().string().find("registry.txt.tmp"), std::string::npos) << e.path();
 }
 
 TEST_F(RegistryStore, DefaultStoreFollowsTheOverride) {
