@@ -46,6 +46,11 @@ public:
     // Reads and parses the font file. A file that is missing or damaged leaves
     // the font empty, and the reason goes to log channel 13.
     explicit TDXFont(const std::string& fileName);
+    // The glyphs point into the font's own pixel block: fonts move, never copy.
+    TDXFont(const TDXFont&) = delete;
+    TDXFont& operator=(const TDXFont&) = delete;
+    TDXFont(TDXFont&&) noexcept = default;
+    TDXFont& operator=(TDXFont&&) noexcept = default;
 
     // Parses a font file image; false (font left empty, reason on channel 13) when refused.
     bool Load(const uint8_t* data, size_t size, const std::string& fileName);
