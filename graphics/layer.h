@@ -91,7 +91,8 @@ void clear_layer(tlayer* layer, uint16_t colour);
 void clear_layer_rect(const TRect& rect, tlayer* layer, uint16_t colour);
 void clear_layer_zbuffer(tlayer* layer, uint16_t value);
 
-// Copies.
+// Copies. Like the fills, the rectangle copies do not check their rectangles
+// against the layers: callers pass rectangles inside both.
 void paste_layer2layer(const tlayer* layer1, tlayer* layer2);
 void paste_layer2layer_rect(const TRect& srcRect, const tlayer* src, const TRect& dstRect, tlayer* dst);
 void paste_layer2layer_rect_key(const TRect& srcRect, const tlayer* src, const TRect& dstRect, tlayer* dst,
