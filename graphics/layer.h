@@ -8,6 +8,7 @@
 // Functions take layers by pointer and accept nullptr as the records of the
 // original did; the refusals raise ELayerException with fixed texts.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "graphics/rect.h"
@@ -73,6 +74,14 @@ tlayer* create_float_layer(int32_t dx, int32_t dy, const std::string& name);
 tlayer256* create_layer256(int32_t width, int32_t height, const std::string& name);
 void free_layer(tlayer*& layer);
 void free_layer256(tlayer256*& layer);
+
+// Owners that free their layer when they go (free_layer / free_layer256).
+struct TLayerDeleter {
+    void operator()(tlayer* l) const { free_layer(l); }
+    void operator()(tlayer256* l) const { free_layer256(l); }
+};
+using TLayerPtr = std::unique_ptr<tlayer, TLayerDeleter>;
+using TLayer256Ptr = std::unique_ptr<tlayer256, TLayerDeleter>;
 
 // Clip rectangle.
 void kill_old_cliper(tlayer* layer);

@@ -53,6 +53,12 @@ TEST(Layer, CreationRecordsAndFreeing) {
     free_layer256(b);
     EXPECT_EQ(freed, 1);
     EXPECT_EQ(b, nullptr);
+    {
+        TLayerPtr owned(create_layer(3, 3, "owned"));
+        TLayer256Ptr owned256(create_layer256(3, 3, "owned256"));
+        EXPECT_EQ(LiveLayerCount(), live + 1);
+    }
+    EXPECT_EQ(LiveLayerCount(), live);
 }
 
 TEST(Layer, LayersStillAliveAreListedOnChannel9) {
