@@ -33,6 +33,8 @@ public:
         }
     }
     bool Has(const std::string& name) override { return files_.count(korv::AsciiLower(name)) != 0; }
+    void FindFiles(const std::string&, const std::string&, const std::string&, korv::TFileList&,
+                   const std::vector<std::string>*, const std::vector<std::string>*) override {}
     std::optional<korv::TDataBlock> Load(const std::string& name, int32_t& size) override {
         const auto it = files_.find(korv::AsciiLower(name));
         if (it == files_.end()) {
