@@ -1,0 +1,171 @@
+// Creation, freeing, clip rectangle and pixel access of layers, and the
+// allocation logs of live layers.
+#include "graphics/layer.h"
+
+#include <unordered_set>
+
+#include "core/log.h"
+#include "graphics/pixel_format.h"
+
+namespace korv {
+
+uint16_t DimTable[65536];
+uint16_t GreyTable[65536];
+
+namespace {
+
+struct IdentityTables {
+    IdentityTables() {
+        for (uint32_t i = 0; i < 65536; ++i) DimTable[i] = GreyTable[i] = static_cast<uint16_t>(i);
+    }
+} g_identity_tables;
+
+// A registry of live objects of one kind, dumped on channel 9 at program end.
+class TLayerLog {
+public:
+    explicit TLayerLog(const char* name) : name_(name) {}
+    void Add(const void* p) { live_.insert(p); }
+    void Remove(const void* p) { live_.erase(p); }
+    size_t Count() const { return live_.size(); }
+    void Dump() const {
+        if (live_.empty()) return;
+        DebugLog(9, std::string("start of ") + name_);
+        for (size_t i = 0; i < live_.size(); ++i) DebugLog(9, std::string(name_) + ": unknow");
+        DebugLog(9, std::string("end of ") + name_);
+    }
+
+private:
+    const char* name_;
+    std::unordered_set<const void*> live_; // only counted and dumped, never walked in order
+};
+
+TLayerLog& TLlog() {
+    static TLayerLog log("layer");
+    return log;
+}
+TLayerLog& TL256log() {
+    static TLayerLog log("layer256");
+    return log;
+}
+
+tlayer* CreateWithBlock(int32_t dx, int32_t dy, bool withZ, const std::string& name) {
+    tlayer* l = new_layer_header(dx, dy, name);
+    const size_t plane = static_cast<size_t>(l->dy) * static_cast<size_t>(l->pitch);
+    const size_t bytes = withZ ? 2 * plane : plane;
+    // 32-bit words keep every row start aligned; one extra word keeps a zero-size layer valid.
+    l->block = new uint32_t[bytes / 4 + 1]();
+    l->pixels = reinterpret_cast<uint16_t*>(l->block);
+    if (withZ) l->zoffset = static_cast<int32_t>(plane);
+    return l;
+}
+
+} // namespace
+
+tlayer* new_layer_header(int32_t dx, int32_t dy, const std::string&) {
+    auto* l = new tlayer;
+    l->dx = dx < 0 ? 0 : dx;
+    l->dy = dy < 0 ? 0 : dy;
+    l->pitch = LayerPitch(l->dx);
+    l->clip = TRect{0, 0, l->dx, l->dy};
+    l->is565 = Display565 ? 1 : 0;
+    TLlog().Add(l);
+    return l;
+}
+
+tlayer* create_layer(int32_t dx, int32_t dy, const std::string& name) { return CreateWithBlock(dx, dy, false, name); }
+
+tlayer* create_layer_zbuffer(int32_t dx, int32_t dy, const std::string& name) {
+    return CreateWithBlock(dx, dy, true, name);
+}
+
+tlayer* create_float_layer(int32_t dx, int32_t dy, const std::string& name) {
+    tlayer* l = CreateWithBlock(dx, dy, true, name);
+    l->floating = 1;
+    return l;
+}
+
+tlayer256* create_layer256(int32_t width, int32_t height, const std::string&) {
+    auto* l = new tlayer256;
+    l->width = width < 0 ? 0 : width;
+    l->height = height < 0 ? 0 : height;
+    l->pitch = (l->width + 3) / 4 * 4;
+    l->pixels = new uint8_t[static_cast<size_t>(l->pitch) * static_cast<size_t>(l->height) + 4]();
+    TL256log().Add(l);
+    return l;
+}
+
+void free_layer(tlayer*& layer) {
+    if (!layer) return;
+    delete[] layer->block;
+    TLlog().Remove(layer);
+    delete layer;
+    layer = nullptr;
+}
+
+void free_layer256(tlayer256*& layer) {
+    if (!layer) return;
+    delete[] layer->pixels;
+    if (layer->palette && layer->palette_free) layer->palette_free(layer->palette);
+    TL256log().Remove(layer);
+    delete layer;
+    layer = nullptr;
+}
+
+size_t LiveLayerCount() { return TLlog().Count(); }
+size_t LiveLayer256Count() { return TL256log().Count(); }
+void DumpLayerLogs() {
+    TLlog().Dump();
+    TL256log().Dump();
+}
+
+void kill_old_cliper(tlayer* layer) {
+    if (!layer) throw ELayerException("kill_old_cliper: layer=nil");
+    layer->clip = TRect{0, 0, layer->dx, layer->dy};
+}
+
+void set_new_cliper_r(tlayer* layer, const TRect& rect) {
+    if (!layer) throw ELayerException("set_new_cliper_r: layer=nil");
+    layer->clip = rect;
+}
+
+bool layer_cliper_is_valid(tlayer* layer) {
+    if (!layer) throw ELayerException("layer_cliper_is_valid: layer=nil");
+    TRect& c = layer->clip;
+    if (c.Bottom > layer->dy) c.Bottom = layer->dy;
+    if (c.Right > layer->dx) c.Right = layer->dx;
+    if (c.Left < 0) c.Left = 0;
+    if (c.Top < 0) c.Top = 0;
+    return c.Top < c.Bottom && c.Left < c.Right;
+}
+
+bool layer_clip_is_full(const tlayer* layer) {
+    return layer && layer->clip == TRect{0, 0, layer->dx, layer->dy};
+}
+
+uint16_t layer_get_pixel(const tlayer* layer, int32_t x, int32_t y) {
+    if (!layer || x < 0 || y < 0 || x >= layer->dx || y >= layer->dy) return 0;
+    return layer->Row(y)[x];
+}
+
+void layer_put_pixel(tlayer* layer, int32_t x, int32_t y, uint16_t colour) {
+    if (!layer || x < 0 || y < 0 || x >= layer->dx || y >= layer->dy) return;
+    layer->Row(y)[x] = colour;
+}
+
+uint16_t* layer_row(const tlayer* layer, int32_t y) {
+    if (!layer) return nullptr;
+    if (layer->floating) throw ELayerException("set ground_fast_scroll:=false!!");
+    if (y < 0 || y >= layer->dy) return nullptr;
+    return layer->Row(y);
+}
+
+uint16_t* layer_zbuffer_row(const tlayer* layer, int32_t y) {
+    if (!layer || y < 0 || y >= layer->dy || !layer->HasZ()) return nullptr;
+    return layer->ZRow(y);
+}
+
+void row_565_to_555(uint16_t* row, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) row[i] = static_cast<uint16_t>((row[i] & 0x1F) | ((row[i] & 0xFFC0) >> 1));
+}
+
+} // namespace korv
