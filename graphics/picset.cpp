@@ -339,6 +339,23 @@ void PicExtraSkip(const TPic* pic, const uint8_t*& cursor) {
 
 // ---- TPicSet ----
 
+namespace {
+
+// The widest by the highest frame that draws (empty frames draw nothing).
+uint64_t WarpExtent(const std::vector<std::unique_ptr<TPic>>& frames) {
+    uint64_t mw = 0, mh = 0;
+    for (size_t k = 1; k < frames.size(); ++k) {
+        const TPic* p = frames[k].get();
+        if (p->SharedFrame != 0) p = frames[static_cast<size_t>(p->SharedFrame)].get();
+        if (p->Width == 0 || p->Height == 0) continue;
+        mw = std::max<uint64_t>(mw, p->Width);
+        mh = std::max<uint64_t>(mh, p->Height);
+    }
+    return mw * mh;
+}
+
+} // namespace
+
 TPicSet::TPicSet(const std::string& name, bool noLoad, const std::string& frameTableName) : Name(name.substr(0, 60)) {
     Frames.push_back(std::make_unique<TPic>(this));
     if (!noLoad) {
@@ -449,10 +466,6 @@ bool TPicSet::LoadFromBytes(const uint8_t* bytes, size_t size, const std::string
         if (pic->Width == 0 || pic->Height == 0) s = 0;
         if (s < 0) return refuse(at + "a negative data size");
         if (static_cast<uint64_t>(s) > size - pos) return refuse(at + "the data runs past the end of the file");
-        // A warp frame needs a scratch copy of the background it covers.
-        if (kind == 'T' && static_cast<uint64_t>(pic->Width) * pic->Height > kMaxWarpPixels)
-            return refuse(at + "a warp frame of " + std::to_string(pic->Width) + " x " + std::to_string(pic->Height) +
-                          " pixels");
         if (!skipData) {
             if (!CheckFrameData(kind, pic->Width, pic->Height, bytes + pos, static_cast<size_t>(s), why))
                 return refuse(at + why);
@@ -464,6 +477,13 @@ bool TPicSet::LoadFromBytes(const uint8_t* bytes, size_t size, const std::string
         pos += static_cast<size_t>(s);
         pic->Loaded = true;
         frames.push_back(std::move(pic));
+    }
+    // Warp frames need a scratch copy of the background they cover, as large
+    // as the widest by the highest frame.
+    if (kind == 'T') {
+        const uint64_t pixels = WarpExtent(frames);
+        if (pixels > kMaxWarpPixels)
+            return refuse("warp frames need a background buffer of " + std::to_string(pixels) + " pixels");
     }
     if (kind == 'Z' && !layout) DebugLog(13, "*** WARNING *** File \"" + name + "\" contains OLD ZBUFFER");
     if (!Display565 && kind == 'A')
@@ -481,14 +501,9 @@ bool TPicSet::LoadFromBytes(const uint8_t* bytes, size_t size, const std::string
 }
 
 void TPicSet::PrepareWarpBuffer() {
-    size_t mw = 0, mh = 0;
-    for (size_t k = 1; k < Frames.size(); ++k) {
-        const TPic* p = GetPic(static_cast<uint32_t>(k));
-        mw = std::max<size_t>(mw, p->Width);
-        mh = std::max<size_t>(mh, p->Height);
-    }
-    WarpBuffer.assign(mw * mh, 0);
-    WarpBufferSize = static_cast<int32_t>(mw * mh * 2);
+    const size_t pixels = static_cast<size_t>(WarpExtent(Frames));
+    WarpBuffer.assign(pixels, 0);
+    WarpBufferSize = static_cast<int32_t>(pixels * 2);
 }
 
 size_t LivePicSetCount() { return PicSetLog().Items().size(); }

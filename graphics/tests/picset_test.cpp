@@ -275,7 +275,6 @@ TEST_F(PicSetFiles, DamagedFilesAreRefusedAndLeaveTheSetAsItWas) {
         {"Z row table too short", 'Z', [](enc::Bytes& b) { SetU16(b, 17, 40); }},
         {"Z row offset past the data", 'Z', [](enc::Bytes& b) { SetU32(b, 27, 1000); }},
         {"T row runs past the data", 'T', [](enc::Bytes& b) { SetU32(b, 27, 20); }},
-        {"T frame too large", 'T', [](enc::Bytes& b) { SetU16(b, 15, 60000); SetU16(b, 17, 60000); }},
     };
     for (const Damage& d : damages) {
         TPicSet set("", true);
@@ -292,6 +291,18 @@ TEST_F(PicSetFiles, DamagedFilesAreRefusedAndLeaveTheSetAsItWas) {
         EXPECT_EQ(set.Count(), 1) << d.name;
         EXPECT_EQ(set.Kind, 'X') << d.name;
     }
+    // Warp frames of 5000 x 1 and 1 x 5000 would need a background buffer of
+    // 25 million pixels.
+    enc::TFrame wide, high;
+    wide.width = high.height = 5000;
+    wide.height = high.width = 1;
+    wide.data = enc::EncodeT(std::vector<int32_t>(5000, -1), 5000, 1);
+    high.data = enc::EncodeT(std::vector<int32_t>(5000, -1), 1, 5000);
+    const enc::Bytes warp = enc::WritePicSet('T', {wide, high});
+    TPicSet set("", true);
+    EXPECT_FALSE(set.LoadFromBytes(warp.data(), warp.size(), "warp.gmt"));
+    const enc::Bytes one = enc::WritePicSet('T', {wide});
+    EXPECT_TRUE(set.LoadFromBytes(one.data(), one.size(), "warp.gmt"));
     const std::string log = Channel13();
     EXPECT_NE(log.find("Picture set \"bad.gmx\" refused: unknown frame kind 'Q'"), std::string::npos) << log;
     EXPECT_NE(log.find("refused: frame 1: an extra block of 2 bytes"), std::string::npos) << log;
