@@ -36,7 +36,9 @@ struct OpZNoWrite {
     }
 };
 
-// In front: as OpZ. Behind a marked z word: half colour, half tint.
+// In front: as OpZ. Behind a marked z word: half colour, half tint. The hit
+// test counts too.
+template <bool Count>
 struct OpZTinted {
     const uint16_t* pal;
     int32_t zoffset;
@@ -55,9 +57,11 @@ struct OpZTinted {
         const uint16_t tinted = static_cast<uint16_t>(Half(mask, colour) + half_tint);
         *p = static_cast<uint16_t>((colour & front) | (tinted & tint) | (*p & ~(front | tint)));
         *zp = Select(front, d, zw);
-        const int32_t shown = (front | tint) & 1;
-        drawn += shown;
-        hidden += 1 - shown;
+        if constexpr (Count) {
+            const int32_t shown = (front | tint) & 1;
+            drawn += shown;
+            hidden += 1 - shown;
+        }
     }
 };
 
@@ -195,7 +199,7 @@ void blit_z_nowrite(const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_
 void blit_z_tinted(const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t zoffset, const uint16_t* palette,
                    const TBlitGeom& g, uint16_t z) {
     const uint16_t mask = HalfMaskNow();
-    OpZTinted op{palette, zoffset, z, mask, Half(mask, WaterTintColor)};
+    OpZTinted<false> op{palette, zoffset, z, mask, Half(mask, WaterTintColor)};
     BlitZ(data, pixels, pitch, g, op);
 }
 
@@ -215,7 +219,7 @@ void blit_z_pattern3(const uint8_t* data, uint16_t* pixels, int32_t pitch, int32
 void blit_z_hittest(const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t zoffset, const uint16_t* palette,
                     const TBlitGeom& g, uint16_t z, int32_t* drawn, int32_t* hidden) {
     const uint16_t mask = HalfMaskNow();
-    OpZTinted op{palette, zoffset, z, mask, Half(mask, WaterTintColor)};
+    OpZTinted<true> op{palette, zoffset, z, mask, Half(mask, WaterTintColor)};
     if (!BlitZ(data, pixels, pitch, g, op)) return;
     if (drawn) *drawn = op.drawn;
     if (hidden) *hidden = op.hidden;

@@ -34,13 +34,19 @@ inline constexpr TShareSel kShareSel[9] = {
 // The kept eighths of the destination for alpha 0..15.
 inline constexpr uint8_t kShareOfAlpha[16] = {8, 7, 6, 5, 4, 3, 2, 1, 0, 7, 6, 5, 4, 3, 2, 1};
 
-inline uint16_t Kept(const TShareMasks& m, uint32_t s, uint16_t d) {
-    const TShareSel& k = kShareSel[s];
+inline uint16_t KeptSel(const TShareMasks& m, const TShareSel& k, uint16_t d) {
     const uint32_t h = static_cast<uint32_t>((d & m.half) >> 1);
     const uint32_t q = static_cast<uint32_t>((d & m.quarter) >> 2);
     const uint32_t e = static_cast<uint32_t>((d & m.eighth) >> 3);
     return static_cast<uint16_t>((h & k.h) + (q & k.q) + (e & k.e) + (d & k.d) - (e & k.neg_e));
 }
+inline uint16_t Kept(const TShareMasks& m, uint32_t s, uint16_t d) { return KeptSel(m, kShareSel[s], d); }
+
+// The selectors by alpha 0..15, one lookup per pixel.
+inline constexpr TShareSel kAlphaSel[16] = {
+    kShareSel[8], kShareSel[7], kShareSel[6], kShareSel[5], kShareSel[4], kShareSel[3], kShareSel[2], kShareSel[1],
+    kShareSel[0], kShareSel[7], kShareSel[6], kShareSel[5], kShareSel[4], kShareSel[3], kShareSel[2], kShareSel[1],
+};
 
 inline uint16_t Half(uint16_t mask, uint16_t c) { return static_cast<uint16_t>((c & mask) >> 1); }
 

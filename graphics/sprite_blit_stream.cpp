@@ -75,7 +75,7 @@ struct OpA {
     TShareMasks m;
     void BeginRow(uint16_t) {}
     void Alpha(uint16_t* d, uint32_t a, uint16_t colour) {
-        *d = static_cast<uint16_t>(Kept(m, kShareOfAlpha[a], *d) + colour);
+        *d = static_cast<uint16_t>(KeptSel(m, kAlphaSel[a], *d) + colour);
     }
 };
 
@@ -88,7 +88,7 @@ struct OpAZ {
     void BeginRow(uint16_t n) { t = uz >= n ? static_cast<uint16_t>(uz - n) : 0; }
     void Alpha(uint16_t* d, uint32_t a, uint16_t colour) {
         const uint16_t old = *d;
-        const uint16_t c = static_cast<uint16_t>(Kept(m, kShareOfAlpha[a], old) + colour);
+        const uint16_t c = static_cast<uint16_t>(KeptSel(m, kAlphaSel[a], old) + colour);
         *d = Select(MaskIf(t >= *ZOf(d, zoffset)), c, old);
     }
 };
@@ -100,7 +100,7 @@ struct OpAZFlat {
     void BeginRow(uint16_t) {}
     void Alpha(uint16_t* d, uint32_t a, uint16_t colour) {
         const uint16_t old = *d;
-        const uint16_t c = static_cast<uint16_t>(Kept(m, kShareOfAlpha[a], old) + colour);
+        const uint16_t c = static_cast<uint16_t>(KeptSel(m, kAlphaSel[a], old) + colour);
         *d = Select(MaskIf(zlow >= (*ZOf(d, zoffset) & 0xFF)), c, old);
     }
 };
@@ -120,7 +120,27 @@ struct OpSZ {
     void BeginRow(uint16_t n) { t = n <= u ? static_cast<uint16_t>(z + (u - n)) : z; }
     void Shadow(uint16_t* d, int32_t n) {
         uint16_t* zp = ZOf(d, zoffset);
-        for (int32_t k = 0; k < n; ++k) {
+        int32_t k = 0;
+#if defined(__SSE2__)
+        // Eight pixels at a time; the unsigned compare t >= z is a signed
+        // compare of both with their top bit flipped.
+        const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
+        const __m128i tv = _mm_xor_si128(_mm_set1_epi16(static_cast<short>(t)), flip);
+        const __m128i hm = _mm_set1_epi16(static_cast<short>(mask));
+        const __m128i low = _mm_set1_epi16(0x00FF);
+        for (; k + 8 <= n; k += 8) {
+            const __m128i zw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zp + k));
+            const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + k));
+            // m: all ones where t >= z, that is where not (z > t).
+            const __m128i behind = _mm_cmpgt_epi16(_mm_xor_si128(zw, flip), tv);
+            const __m128i half = _mm_srli_epi16(_mm_and_si128(px, hm), 1);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k),
+                             _mm_or_si128(_mm_and_si128(behind, px), _mm_andnot_si128(behind, half)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(zp + k),
+                             _mm_and_si128(zw, _mm_or_si128(low, behind)));
+        }
+#endif
+        for (; k < n; ++k) {
             const uint16_t zw = zp[k];
             const uint16_t m = MaskIf(t >= zw);
             d[k] = Select(m, Half(mask, d[k]), d[k]);
