@@ -12,7 +12,9 @@ namespace korv {
 namespace {
 
 std::mutex g_lock;
-TAutoShutdownHooks g_hooks;
+TRestoreDesktopDepthHook g_restore = nullptr;
+std::mutex g_nameLock;
+std::string g_lastThreadName;
 std::unique_ptr<TAutoShutdown> g_watchdog;
 
 // Seconds of the steady clock since the previous call.
@@ -30,12 +32,12 @@ private:
 };
 
 void EndProcess(const std::string& text) {
-    TAutoShutdownHooks hooks;
+    TRestoreDesktopDepthHook restore;
     {
         std::lock_guard<std::mutex> l(g_lock);
-        hooks = g_hooks;
+        restore = g_restore;
     }
-    if (hooks.restoreDesktopDepth) hooks.restoreDesktopDepth();
+    if (restore) restore();
     try {
         WriteErrorReport(text, false);
     } catch (...) {
@@ -46,9 +48,19 @@ void EndProcess(const std::string& text) {
 
 } // namespace
 
-void SetAutoShutdownHooks(const TAutoShutdownHooks& hooks) {
+std::string LastThreadName() {
+    std::lock_guard<std::mutex> l(g_nameLock);
+    return g_lastThreadName;
+}
+
+void SetLastThreadName(const std::string& name) {
+    std::lock_guard<std::mutex> l(g_nameLock);
+    g_lastThreadName = name;
+}
+
+void SetRestoreDesktopDepthHook(TRestoreDesktopDepthHook hook) {
     std::lock_guard<std::mutex> l(g_lock);
-    g_hooks = hooks;
+    g_restore = hook;
 }
 
 TAutoShutdown::TAutoShutdown(TStep step, TTimeout onTimeout) : step_(std::move(step)), onTimeout_(std::move(onTimeout)) {}
@@ -97,12 +109,7 @@ void TAutoShutdown::Execute() {
         if (StopRequested()) return;
         if (total >= kAutoShutdownSeconds) break;
     }
-    std::string (*lastName)() = nullptr;
-    {
-        std::lock_guard<std::mutex> l(g_lock);
-        lastName = g_hooks.lastThreadName;
-    }
-    onTimeout_(TimeoutText(lastName ? lastName() : std::string()));
+    onTimeout_(TimeoutText(LastThreadName()));
 }
 
 void StartAutoShutdown() {

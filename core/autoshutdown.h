@@ -11,14 +11,16 @@
 
 namespace korv {
 
-// What the watchdog needs from the layers above: the name of the worker
-// thread being stopped (LastThreadName) and the restoring of the desktop's
-// colour depth. Either may be left empty.
-struct TAutoShutdownHooks {
-    std::string (*lastThreadName)() = nullptr;
-    void (*restoreDesktopDepth)() = nullptr;
-};
-void SetAutoShutdownHooks(const TAutoShutdownHooks& hooks);
+// The worker thread that the window is stopping during shut-down ("MouseThr",
+// "MSThread", "IRCThread"; empty at start). The main thread sets it while the
+// watchdog may read it, so it is kept under a lock.
+std::string LastThreadName();
+void SetLastThreadName(const std::string& name);
+
+// Restores the desktop's colour depth before the watchdog writes its report;
+// the display installs it. Nothing happens while none is installed.
+using TRestoreDesktopDepthHook = void (*)();
+void SetRestoreDesktopDepthHook(TRestoreDesktopDepthHook hook);
 
 constexpr double kAutoShutdownSeconds = 5.0;
 

@@ -1,18 +1,26 @@
 #pragma once
-// Conversions between the game's single-byte texts (Windows-1252) and UTF-16,
-// and the ASCII letter-case helpers the data files use (never the locale).
+// Letter-case helpers for the names in data files (ASCII letters only, never
+// the locale), and the code-page conversions under their short names.
 #include <string>
+
+#include "platform/codepage.h"
 
 namespace korv {
 
-std::u16string Cp1252ToUtf16(const std::string& text);
-// Code units without a Windows-1252 form become '?'.
-std::string Utf16ToCp1252(const std::u16string& text);
+using platform::Cp1252ToUtf16;
+using platform::Utf16ToCp1252;
 
-std::string AsciiUpper(std::string text);
-std::string AsciiLower(std::string text);
-// Upper case of every Windows-1252 letter (our own table, not the locale).
-std::string Cp1252Upper(std::string text);
-bool SameTextAscii(const std::string& a, const std::string& b);
+inline std::string AsciiUpper(std::string text) {
+    for (auto& c : text) c = platform::FoldAscii(c);
+    return text;
+}
+
+inline std::string AsciiLower(std::string text) {
+    for (auto& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return text;
+}
+
+inline bool SameTextAscii(const std::string& a, const std::string& b) { return platform::EqualNoCaseAscii(a, b); }
 
 } // namespace korv

@@ -4,8 +4,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/cp1252.h"
+#include "core/pak.h"
+#include "core/pakvfs.h"
+#include "platform/codepage.h"
 #include "platform/error.h"
+#include "platform/paths.h"
 
 namespace korv {
 
@@ -25,6 +28,21 @@ TDataSource* FirstHaving(const std::vector<TDataSource*>& order, const std::stri
     return nullptr;
 }
 
+std::string AsciiLower(std::string text) {
+    for (auto& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return text;
+}
+
+// The disk path of a name inside a folder; empty when the name would leave it.
+std::string InFolder(const std::string& folder, const std::string& name) {
+    try {
+        return platform::NameInFolder(folder, name);
+    } catch (const Error&) {
+        return std::string();
+    }
+}
+
 std::optional<TDataBlock> ReadDiskFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
@@ -33,53 +51,7 @@ std::optional<TDataBlock> ReadDiskFile(const std::string& path) {
     return bytes;
 }
 
-// A name that may be looked up inside a folder: relative, without a drive,
-// without a ".." part.
-bool StaysInFolder(const std::string& name) {
-    if (name.empty() || name[0] == '\\' || name[0] == '/' || name.find(':') != std::string::npos) return false;
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find_first_of("\\/", start);
-        if (end == std::string::npos) end = name.size();
-        if (name.compare(start, end - start, "..") == 0) return false;
-        start = end + 1;
-    }
-    return true;
-}
-
 } // namespace
-
-std::string DiskPath(const std::string& name) {
-    std::string path = name;
-    for (auto& c : path)
-        if (c == '\\') c = '/';
-    std::error_code ec;
-    if (path.empty() || fs::exists(path, ec)) return path;
-    // Match each part of the path without regard to letter case.
-    fs::path p(path);
-    fs::path resolved = p.root_path();
-    bool matching = true;
-    for (const auto& part : p.relative_path()) {
-        if (matching) {
-            const fs::path probe = resolved.empty() ? fs::path(".") : resolved;
-            fs::path found;
-            if (fs::is_directory(probe, ec)) {
-                const std::string want = AsciiLower(part.string());
-                for (const auto& e : fs::directory_iterator(probe, ec)) {
-                    if (AsciiLower(e.path().filename().string()) == want) {
-                        found = e.path().filename();
-                        break;
-                    }
-                }
-            }
-            if (found.empty()) matching = false;
-            resolved /= found.empty() ? part : found;
-        } else {
-            resolved /= part;
-        }
-    }
-    return resolved.string();
-}
 
 TFolderDataSource::TFolderDataSource(std::string folder) : folder_(std::move(folder)) {
     for (auto& c : folder_)
@@ -88,15 +60,15 @@ TFolderDataSource::TFolderDataSource(std::string folder) : folder_(std::move(fol
 }
 
 bool TFolderDataSource::Has(const std::string& name) {
-    if (!StaysInFolder(name)) return false;
+    const std::string path = InFolder(folder_, name);
     std::error_code ec;
-    return fs::is_regular_file(DiskPath(folder_ + name), ec);
+    return !path.empty() && fs::is_regular_file(path, ec);
 }
 
 std::optional<TDataBlock> TFolderDataSource::Load(const std::string& name, int32_t& size) {
     size = 0;
     if (!Has(name)) return std::nullopt;
-    auto block = ReadDiskFile(DiskPath(folder_ + name));
+    auto block = ReadDiskFile(InFolder(folder_, name));
     if (!block) {
         size = -1;
         return std::nullopt;
@@ -107,8 +79,34 @@ std::optional<TDataBlock> TFolderDataSource::Load(const std::string& name, int32
 }
 
 std::string TFolderDataSource::ExpandOverlayPath(const std::string& name) {
-    if (!StaysInFolder(name)) return name;
-    return DiskPath(folder_ + name);
+    const std::string path = InFolder(folder_, name);
+    return path.empty() ? name : path;
+}
+
+void TFolderDataSource::FindFiles(const std::string& folder, const std::string& fileMask,
+                                  const std::string& folderMask, TFileList& list,
+                                  const std::vector<std::string>* onlyNames,
+                                  const std::vector<std::string>* exceptNames) {
+    const std::string path = folder.empty() ? folder_ : InFolder(folder_, folder);
+    if (path.empty()) return;
+    TFileList found;
+    korv::FindFiles(path, fileMask, folderMask, found, onlyNames, exceptNames);
+    for (const auto& f : found.Items())
+        if (!FileListContains(f.Name, list)) list.Add(f);
+}
+
+bool TPakDataSource::Has(const std::string& name) { return pak_.VFS().FileExists(name); }
+
+std::optional<TDataBlock> TPakDataSource::Load(const std::string& name, int32_t& size) {
+    return pak_.LoadFile(name, size);
+}
+
+std::string TPakDataSource::ExpandOverlayPath(const std::string& name) { return pak_.ExpandOverlayPath(name); }
+
+void TPakDataSource::FindFiles(const std::string& folder, const std::string& fileMask, const std::string& folderMask,
+                               TFileList& list, const std::vector<std::string>* onlyNames,
+                               const std::vector<std::string>* exceptNames) {
+    pak_.FindFiles(folder, fileMask, folderMask, list, onlyNames, exceptNames);
 }
 
 void SetDataSources(std::vector<TDataSource*> data, std::vector<TDataSource*> face) {
@@ -195,20 +193,35 @@ std::string LanguageVariant(const std::string& name, const std::string& code) {
     return name.substr(0, slash + 1) + code + "\\" + name.substr(slash + 1);
 }
 
+std::string FindLocalizedFile(const std::string& name, TDataSource& source) {
+    const std::string first = LangCode.empty() ? name : LanguageVariant(name, LangCode);
+    if (source.Has(first)) return first;
+    if (!LangCode2.empty() && LangCode2 != LangCode) {
+        const std::string second = LanguageVariant(name, LangCode2);
+        if (source.Has(second)) return second;
+    }
+    return std::string();
+}
+
+std::string PakFindLocalizedFile(TPak& pak, const std::string& name) {
+    TPakDataSource source(pak);
+    const std::string found = FindLocalizedFile(name, source);
+    return found.empty() ? name : found;
+}
+
 std::string LocalizeDataName(const std::string& name) {
     for (TDataSource* s : g_data) {
-        if (!LangCode.empty()) {
-            const std::string v = LanguageVariant(name, LangCode);
-            if (s->Has(v)) return v;
-        } else if (s->Has(name)) {
-            return name;
-        }
-        if (!LangCode2.empty() && LangCode2 != LangCode) {
-            const std::string v = LanguageVariant(name, LangCode2);
-            if (s->Has(v)) return v;
-        }
+        const std::string found = FindLocalizedFile(name, *s);
+        if (!found.empty()) return found;
     }
     return name;
+}
+
+void FindDataFiles(const std::string& folder, const std::string& fileMask, const std::string& folderMask,
+                   const std::vector<std::string>* onlyNames, const std::vector<std::string>* exceptNames,
+                   TFileList& list) {
+    list = TFileList();
+    for (TDataSource* s : g_data) s->FindFiles(folder, fileMask, folderMask, list, onlyNames, exceptNames);
 }
 
 } // namespace korv

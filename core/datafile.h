@@ -16,6 +16,9 @@
 
 namespace korv {
 
+class TPak;
+class TFileList;
+
 using TDataBlock = std::vector<uint8_t>;
 
 // One place data files are found in (a pak, or a folder of loose files): the
@@ -29,6 +32,27 @@ public:
     virtual std::optional<TDataBlock> Load(const std::string& name, int32_t& size) = 0;
     // The disk path of the name for a folder of loose files, else the name.
     virtual std::string ExpandOverlayPath(const std::string& name) = 0;
+    // Adds the files of a folder (and, with a folder mask, its subfolders)
+    // that the list does not hold yet.
+    virtual void FindFiles(const std::string& folder, const std::string& fileMask, const std::string& folderMask,
+                           TFileList& list, const std::vector<std::string>* onlyNames,
+                           const std::vector<std::string>* exceptNames) = 0;
+};
+
+// A pak as a data source.
+class TPakDataSource : public TDataSource {
+public:
+    explicit TPakDataSource(TPak& pak) : pak_(pak) {}
+    bool Has(const std::string& name) override;
+    std::optional<TDataBlock> Load(const std::string& name, int32_t& size) override;
+    std::string ExpandOverlayPath(const std::string& name) override;
+    void FindFiles(const std::string& folder, const std::string& fileMask, const std::string& folderMask,
+                   TFileList& list, const std::vector<std::string>* onlyNames,
+                   const std::vector<std::string>* exceptNames) override;
+    TPak& Pak() { return pak_; }
+
+private:
+    TPak& pak_;
 };
 
 // Loose files below one folder (names are matched without regard to case).
@@ -38,6 +62,9 @@ public:
     bool Has(const std::string& name) override;
     std::optional<TDataBlock> Load(const std::string& name, int32_t& size) override;
     std::string ExpandOverlayPath(const std::string& name) override;
+    void FindFiles(const std::string& folder, const std::string& fileMask, const std::string& folderMask,
+                   TFileList& list, const std::vector<std::string>* onlyNames,
+                   const std::vector<std::string>* exceptNames) override;
     const std::string& Folder() const { return folder_; }
 
 private:
@@ -70,16 +97,22 @@ void AssignFaceDataFile(TTextRecord& record, const std::string& name);
 // The disk path a writer uses for a data name: the file's path in the first
 // folder pak that has it, else the name unchanged.
 std::string ResolveDataPath(const std::string& name);
+// A listing of a data folder over the data paks in order; a name the mod
+// pak lists shadows the game pak's file of that name.
+void FindDataFiles(const std::string& folder, const std::string& fileMask, const std::string& folderMask,
+                   const std::vector<std::string>* onlyNames, const std::vector<std::string>* exceptNames,
+                   TFileList& list);
 // The language variant of a name ("Texts\texts.bin" with "#GER" gives
 // "Texts\#GER\texts.bin").
 std::string LanguageVariant(const std::string& name, const std::string& code);
 // The data name to load for a name: its variant in the chosen language, else
 // in the detected language, else the name unchanged.
 std::string LocalizeDataName(const std::string& name);
-
-// A data or disk name in the host's form: backslashes become slashes and
-// every existing part of the path is matched without regard to letter case.
-std::string DiskPath(const std::string& name);
+// The localised name in one source: the chosen language's variant, else the
+// detected language's; the empty text when it has neither.
+std::string FindLocalizedFile(const std::string& name, TDataSource& source);
+// The same in one pak, giving the name itself when it has neither.
+std::string PakFindLocalizedFile(TPak& pak, const std::string& name);
 
 // Lines of a text file's bytes, as the platform's line reader cuts them
 // (CR, LF or CR LF end a line; a last line without line end counts).

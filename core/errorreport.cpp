@@ -8,10 +8,11 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "core/decimal.h"
 #include "core/osinfo.h"
+#include "core/widestr.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -67,13 +68,20 @@ void OpenOnDesktop(const std::string& file) {
     std::string prog = "xdg-open";
     char* argv[] = {prog.data(), const_cast<char*>(file.c_str()), nullptr};
     pid_t pid;
-    if (::posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) == 0) {
-        int status;
-        ::waitpid(pid, &status, 0);
-    }
+    ::posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ); // not waited for
+
 }
 
 } // namespace
+
+void FillCoreReportState(TErrorReportState& state) {
+    state.appTitle = AppTitle;
+    state.modName = CurrentModName;
+    state.modDir = CurrentModFolder;
+    state.modVersionText = CurrentModVersion;
+    state.modVersionNumber = FloatToStrDot(StrToFloatLoose(CurrentModVersion));
+    state.modCBMode = ModCBMode;
+}
 
 void SetErrorReportStateHook(TErrorReportStateHook hook) {
     std::lock_guard<std::mutex> l(g_stateLock);
@@ -241,6 +249,7 @@ std::string WriteErrorReport(const std::string& errorText, bool showBox) {
         hook = g_hook;
         args = g_args;
     }
+    FillCoreReportState(state);
     if (hook) hook(state);
     const TMachineFacts machine = GatherMachineFacts();
     const std::string text = BuildErrorReport(errorText, state, args, machine);

@@ -8,8 +8,9 @@
 
 namespace korv {
 
-// What the subsystems above the core contribute to a report. The front end
-// installs a hook that fills it; without one every field keeps its default.
+// What goes into a report beside the error and the machine. WriteErrorReport
+// fills the core's own values (title, mod, ModCBMode) first; then the hook of
+// the layers above fills the rest. Without a hook those keep their defaults.
 struct TErrorReportState {
     std::string appTitle;
     std::string modName, modDir;
@@ -39,6 +40,8 @@ struct TErrorReportState {
     bool godMode = false, developerMode = false, modCBMode = true, officialMod = false;
     int32_t interfSide = 0;
 };
+// The core's own values: AppTitle, the current mod's name, folder and version, ModCBMode.
+void FillCoreReportState(TErrorReportState& state);
 using TErrorReportStateHook = void (*)(TErrorReportState& state);
 void SetErrorReportStateHook(TErrorReportStateHook hook);
 

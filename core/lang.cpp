@@ -4,11 +4,13 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "core/cp1252.h"
 #include "core/datafile.h"
 #include "core/log.h"
 #include "core/textfile.h"
+#include "core/widestr.h"
+#include "platform/codepage.h"
 #include "platform/error.h"
+#include "platform/msgbox.h"
 #include "platform/paths.h"
 
 namespace korv {
@@ -16,8 +18,6 @@ namespace korv {
 std::u16string SideWord1;
 std::u16string SideWord2;
 TCampaignNationHook CampaignNationHook = nullptr;
-TQuestionHook TextsQuestionHook = nullptr;
-TFatalBoxHook FatalBoxHook = nullptr;
 
 namespace {
 
@@ -49,25 +49,8 @@ std::u16string StoredToShown(std::u16string text) {
     return text;
 }
 
-char16_t WideUpper(char16_t c) {
-    if (c >= u'a' && c <= u'z') return static_cast<char16_t>(c - 32);
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<char16_t>(c - 32);
-    if (c == 0xFF) return 0x178;
-    if (c == 0x161 || c == 0x153 || c == 0x17E) return static_cast<char16_t>(c - 1);
-    return c;
-}
-
-std::u16string WideUpperCase(std::u16string text) {
-    for (auto& c : text) c = WideUpper(c);
-    return text;
-}
-
-std::u16string TrimW(const std::u16string& text) {
-    size_t a = 0, b = text.size();
-    while (a < b && text[a] <= 32) ++a;
-    while (b > a && text[b - 1] <= 32) --b;
-    return text.substr(a, b - a);
-}
+using platform::Cp1252ToUtf16;
+using platform::Utf16ToCp1252;
 
 std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
 
@@ -113,8 +96,9 @@ void LoadTextsBinBytes(const std::vector<uint8_t>& bytes, const std::string& nam
                   : "Ident list contained in TEXTS.BIN is newer than ident list contained in your EXE. "
                     "Please recompile your EXE. Continue running ?";
         DebugLog(16, question);
-        const bool yes = TextsQuestionHook ? TextsQuestionHook("Warning", question) : true;
-        if (!yes) std::exit(87);
+        const auto answer = platform::ShowMessageBox("Warning", question, platform::TMsgButtons::YesNo,
+                                                     platform::TMsgKind::Warning, platform::TMsgAnswer::Yes);
+        if (answer != platform::TMsgAnswer::Yes) std::exit(87);
     }
     const int32_t count = static_cast<int32_t>(Le32(bytes, n + 2));
     const size_t table = n + 6;
@@ -330,8 +314,8 @@ std::string DumpTextsToFile() {
 
 void FatalTextError(const std::string& text) {
     DebugLog(16, "Fatal error: " + text, true);
-    if (FatalBoxHook) FatalBoxHook("Fatal error", text);
-    else std::fprintf(stderr, "Fatal error: %s\n", text.c_str());
+    platform::ShowMessageBox("Fatal error", text, platform::TMsgButtons::Ok, platform::TMsgKind::Error,
+                             platform::TMsgAnswer::Ok);
     FlushDebugLogs();
     std::exit(2);
 }
@@ -383,9 +367,11 @@ int32_t TUnicodeStringList::IndexOf(const std::u16string& text) const {
 }
 
 int32_t TUnicodeStringList::IndexOfText(const std::u16string& text) const {
-    const std::string want = Cp1252Upper(Utf16ToCp1252(text));
+    // Through single-byte text, as the list always compared.
+    auto key = [](const std::u16string& t) { return platform::FoldedCopy(Cp1252ToUtf16(Utf16ToCp1252(t))); };
+    const std::u16string want = key(text);
     for (int32_t i = 0; i < Count(); ++i)
-        if (Cp1252Upper(Utf16ToCp1252(items_[static_cast<size_t>(i)].text)) == want) return i;
+        if (key(items_[static_cast<size_t>(i)].text) == want) return i;
     return -1;
 }
 
@@ -397,8 +383,7 @@ int32_t TUnicodeStringList::IndexOfObject(int32_t value) const {
 
 void TUnicodeStringList::LoadFromFile(const std::string& name) {
     Clear();
-    std::string ext = name.size() >= 4 ? AsciiLower(name.substr(name.size() - 4)) : std::string();
-    if (ext == ".wri") {
+    if (name.size() >= 4 && platform::EqualNoCaseAscii(name.substr(name.size() - 4), ".wri")) {
         int32_t size = 0;
         auto block = LoadDataFileSized(name, size);
         if (!block) throw Error("Cannot open " + name);

@@ -64,13 +64,6 @@ std::u16string ApplySideVocabulary(const std::u16string& text);
 // (UTF-16 with a byte-order mark). Returns the file's path.
 std::string DumpTextsToFile();
 
-// Message boxes the texts loader needs; the interface installs real ones.
-// Without a question hook the answer is Yes; without a fatal hook the text
-// goes to standard error.
-using TQuestionHook = bool (*)(const std::string& title, const std::string& text);
-using TFatalBoxHook = void (*)(const std::string& title, const std::string& text);
-extern TQuestionHook TextsQuestionHook;
-extern TFatalBoxHook FatalBoxHook;
 // Shows the text in the "Fatal error" box and ends the program with exit code 2.
 [[noreturn]] void FatalTextError(const std::string& text);
 

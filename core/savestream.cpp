@@ -6,10 +6,11 @@
 #include <map>
 #include <unistd.h>
 
-#include "core/cp1252.h"
 #include "core/datafile.h"
 #include "core/log.h"
+#include "core/pakpath.h"
 #include "core/textfile.h"
+#include "platform/codepage.h"
 
 namespace korv {
 
@@ -79,6 +80,11 @@ struct BinReader {
     bool open = false;
 } g_binIn;
 
+std::string UpperAscii(std::string text) {
+    for (auto& c : text) c = platform::FoldAscii(c);
+    return text;
+}
+
 std::string g_pack;
 size_t g_packPos = 1;
 
@@ -128,13 +134,13 @@ auto Converted(F convert) -> decltype(convert(std::string())) {
 
 void InitSaveKeywordLookup() {
     if (!g_lookup.empty()) return;
-    for (int i = 1; i <= kSaveKeywordCount; ++i) g_lookup.emplace(AsciiUpper(SaveKeywordTable[i]), static_cast<uint8_t>(i));
+    for (int i = 1; i <= kSaveKeywordCount; ++i) g_lookup.emplace(UpperAscii(SaveKeywordTable[i]), static_cast<uint8_t>(i));
 }
 
 uint8_t KeywordIndex(const std::string& token) {
     if (IsEndMark(token)) return kSaveEndMarker;
     InitSaveKeywordLookup();
-    auto it = g_lookup.find(AsciiUpper(token));
+    auto it = g_lookup.find(UpperAscii(token));
     return it == g_lookup.end() ? 0 : it->second;
 }
 

@@ -6,9 +6,10 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "core/cp1252.h"
 #include "core/datafile.h"
-#include "core/textnumber.h"
+#include "core/decimal.h"
+#include "core/pakpath.h"
+#include "platform/codepage.h"
 #include "platform/error.h"
 
 namespace korv {
@@ -259,7 +260,7 @@ double TokenToReal(const std::string& token) {
     std::string t = token;
     for (auto& c : t)
         if (c == ',') c = '.';
-    return TextToReal(t);
+    return static_cast<double>(StrToFloatDot(t));
 }
 
 int32_t TokenToHex(const std::string& token) {
@@ -309,13 +310,13 @@ std::u16string ReadUniToken(TUniSoubor& u) {
     }
 }
 
-int32_t ReadUniInt(TUniSoubor& u) { return TokenToInt(Utf16ToCp1252(ReadUniToken(u))); }
+int32_t ReadUniInt(TUniSoubor& u) { return TokenToInt(platform::Utf16ToCp1252(ReadUniToken(u))); }
 
 bool ReadUniBool(TUniSoubor& u) {
     const std::u16string token = ReadUniToken(u);
     if (token == u"TRUE") return true;
     if (token == u"FALSE") return false;
-    throw Error("Expected 'TRUE' or 'FALSE', but '" + Utf16ToCp1252(token) + "' found.");
+    throw Error("Expected 'TRUE' or 'FALSE', but '" + platform::Utf16ToCp1252(token) + "' found.");
 }
 
 // ---- Writing ----
@@ -363,7 +364,7 @@ void WriteToken(tsoubor& f, const std::string& text) {
 
 void WriteInt(tsoubor& f, int32_t value) { WriteToken(f, std::to_string(value)); }
 
-void WriteReal(tsoubor& f, double value) { WriteToken(f, RealToText(value)); }
+void WriteReal(tsoubor& f, double value) { WriteToken(f, FloatToStrDot(value)); }
 
 void WriteHexWidth(tsoubor& f, int32_t value, int32_t digits) {
     std::string s = HexDigits(static_cast<uint32_t>(value));

@@ -1,34 +1,75 @@
 #include "frontend/startup.h"
 
 #include <cstdio>
+#include <exception>
 #include <string>
+#include <vector>
 
+#include "core/autoshutdown.h"
 #include "core/decimal.h"
+#include "core/errorreport.h"
 #include "core/instance.h"
 #include "core/log.h"
 #include "core/random.h"
+#include "core/regtree.h"
 #include "platform/paths.h"
+#include "platform/registry.h"
 
 namespace korv {
+
+namespace {
+
+// The start-up steps that have landed, each reported on standard output.
+void RunCore(const std::vector<std::string>& args) {
+    for (const auto& a : args) {
+        std::string arg = a;
+        for (auto& c : arg) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+        if (arg == "LOG") LogSwitch = 1;
+    }
+    InitGameRegTree();
+    RandomizeShared();
+    SeedRandomStreams(SharedRandSeed);
+    DebugLog(1, "KorvFull start-up: core services ready");
+    std::printf("KorvFull: core start-up done.\n");
+    std::printf("  program folder: %s\n", platform::ProgramFolder().c_str());
+    std::printf("  output folder:  %s\n", platform::OutputFolder().c_str());
+    std::printf("  logging:        %s\n", LogSwitch ? "on (LOG)" : "off (start with LOG to turn it on)");
+    if (LogSwitch) std::printf("  log channel 1:  %s\n", DebugLogFileName(1).c_str());
+    std::printf("  settings:       %s (key HKEY_CURRENT_USER\\Software\\Quarn\\Korvath %s)\n",
+                platform::Registry().FileName().c_str(), GameRegTree->IsOpen() ? "open" : "could not be opened");
+    std::printf("  random streams: 22 seeded\n");
+    std::printf("This build has the core services only; there are no screens and no game yet.\n");
+}
+
+} // namespace
 
 int RunKorvFull(int argc, char** argv) {
     SetDotDecimalSeparator();
     SingleInstanceCheck(argc, argv);
     InitDebugLogs();
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        for (auto& c : arg) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-        if (arg == "LOG") LogSwitch = 1;
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    SetErrorReportArguments(args);
+    int code = 0;
+    try {
+        RunCore(args);
+    } catch (const std::exception& e) {
+        DebugLog(16, "Crash:");
+        DebugLog(16, std::string("-> ") + e.what());
+        DebugLog(16, "Entering CleanUp sequnce.");
+        try {
+            WriteErrorReport(e.what(), true);
+        } catch (const std::exception& r) {
+            std::fprintf(stderr, "KorvFull: the error report could not be written: %s\n", r.what());
+        }
+        std::fprintf(stderr, "KorvFull: %s\n", e.what());
+        code = 1;
     }
-    RandomizeShared();
-    SeedRandomStreams(SharedRandSeed);
-    std::printf("KorvFull: core start-up done.\n");
-    std::printf("  program folder: %s\n", platform::ProgramFolder().c_str());
-    std::printf("  output folder:  %s\n", platform::OutputFolder().c_str());
-    std::printf("  logging:        %s\n", LogSwitch ? "on (LOG)" : "off");
-    std::printf("This build has the core services only; there are no screens and no game yet.\n");
+    FlushDebugLogs();
+    MemTrackPause();
+    DumpMemoryBlocks();
+    StopAutoShutdown();
     CloseDebugLogs();
-    return 0;
+    return code;
 }
 
 } // namespace korv

@@ -6,7 +6,7 @@
 
 namespace korv::platform {
 
-// Writes bytes to a temporary file beside name, flushes it to the disk,
+// Writes bytes to a temporary file beside name (name + ".tmp" + process id), flushes it to the disk,
 // renames it over name and flushes the folder. Returns false (with the reason
 // in error) when any step fails; the old file is then left as it was.
 bool WriteFileAtomic(const std::string& name, std::string_view bytes, std::string* error = nullptr);

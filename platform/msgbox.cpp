@@ -17,6 +17,20 @@ std::atomic<int> g_headless{-1}; // -1: not decided yet
 std::mutex g_recordLock;
 TMsgRecord g_record;
 
+// Lines broken by a lone CR (as Windows boxes accept) are broken by LF here.
+std::string ForDisplay(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n')) {
+            out += '\n';
+        } else if (text[i] != '\r') {
+            out += text[i];
+        }
+    }
+    return Cp1252ToUtf8(out);
+}
+
 bool HasDisplay() {
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
@@ -25,7 +39,7 @@ bool HasDisplay() {
 
 void ToStderr(const std::string& title, const std::string& text, TMsgAnswer answer) {
     static const char* const names[] = {"OK", "Cancel", "Yes", "No"};
-    std::fprintf(stderr, "[%s] %s\n  -> %s\n", Cp1252ToUtf8(title).c_str(), Cp1252ToUtf8(text).c_str(),
+    std::fprintf(stderr, "[%s] %s\n  -> %s\n", ForDisplay(title).c_str(), ForDisplay(text).c_str(),
                  names[static_cast<int>(answer)]);
     std::fflush(stderr);
 }
@@ -84,8 +98,8 @@ TMsgAnswer ShowMessageBox(const std::string& title, const std::string& text, TMs
         if (list[i].answer == defaultAnswer) data[i].flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
         if (n > 1 && i == n - 1) data[i].flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
     }
-    const std::string utfTitle = Cp1252ToUtf8(title);
-    const std::string utfText = Cp1252ToUtf8(text);
+    const std::string utfTitle = ForDisplay(title);
+    const std::string utfText = ForDisplay(text);
     SDL_MessageBoxData box{};
     box.flags = kind == TMsgKind::Error     ? SDL_MESSAGEBOX_ERROR
                 : kind == TMsgKind::Warning ? SDL_MESSAGEBOX_WARNING

@@ -103,6 +103,7 @@ namespace {
 
 std::mutex g_driveLock;
 std::string g_drives[26];
+std::vector<std::pair<std::string, std::string>> g_shares; // "SERVER\SHARE" upper-cased, folder
 
 bool IsSep(char c) { return c == '/' || c == '\\'; }
 
@@ -175,6 +176,17 @@ void MapDrive(char letter, const std::string& folder) {
     g_drives[up - 'A'] = folder.empty() ? std::string() : WithSlash(folder);
 }
 
+void MapNetworkShare(const std::string& share, const std::string& folder) {
+    const auto parts = SplitComponents(share);
+    if (share.size() < 2 || !IsSep(share[0]) || !IsSep(share[1]) || parts.size() != 2)
+        throw Error("Invalid network share: " + share);
+    std::string key = parts[0] + "\\" + parts[1];
+    for (auto& c : key) c = FoldAscii(c);
+    std::lock_guard<std::mutex> l(g_driveLock);
+    std::erase_if(g_shares, [&](const auto& e) { return e.first == key; });
+    if (!folder.empty()) g_shares.emplace_back(key, WithSlash(folder));
+}
+
 std::string FindExistingName(const std::string& localName) {
     if (localName.empty()) return localName;
     const bool absolute = localName[0] == '/';
@@ -196,9 +208,22 @@ std::string FindExistingName(const std::string& localName) {
 std::string LocalName(const std::string& windowsName) {
     const std::string& n = windowsName;
     if (n.find('\0') != std::string::npos) throw Error("Invalid file name");
-    if (n.size() >= 2 && IsSep(n[0]) && IsSep(n[1])) throw Error("Network file names are not supported: " + n);
     std::string base;
     std::string rest = n;
+    if (n.size() >= 2 && IsSep(n[0]) && IsSep(n[1])) {
+        auto parts = SplitComponents(n);
+        std::string key = parts.size() >= 2 ? parts[0] + "\\" + parts[1] : std::string();
+        for (auto& c : key) c = FoldAscii(c);
+        {
+            std::lock_guard<std::mutex> l(g_driveLock);
+            for (const auto& e : g_shares)
+                if (!key.empty() && e.first == key) base = e.second;
+        }
+        if (base.empty()) throw Error("Network share is not mapped to a folder: " + n);
+        parts.erase(parts.begin(), parts.begin() + 2);
+        const bool trailing = IsSep(n.back()) && !parts.empty();
+        return ResolveParts(base, parts, trailing);
+    }
     if (HasDriveLetter(n)) {
         const char up = FoldAscii(n[0]);
         {

@@ -29,11 +29,16 @@ void OverrideFolders(const std::string& program, const std::string& user);
 // folder removes the mapping. No letter is mapped at start.
 void MapDrive(char letter, const std::string& folder);
 
+// Maps a network share ("\\server\share", compared without regard to case)
+// to a local folder; an empty folder removes the mapping. None is mapped at start.
+void MapNetworkShare(const std::string& share, const std::string& folder);
+
 // Turns a Windows-style name into a local one: '\' becomes '/', a name that
-// starts with a mapped drive letter ("X:\...") starts in the mapped folder, and
-// the part of the name that exists is looked up without regard to case.
-// Raises korv::Error for a UNC name ("\\server\share"), a drive letter that is
-// not mapped, and a name that starts at the root of the current drive ("\x").
+// starts with a mapped drive letter ("X:\...") or a mapped network share
+// ("\\server\share\...") starts in the mapped folder, and the part of the name
+// that exists is looked up without regard to case. Raises korv::Error for a
+// drive letter or a network share that is not mapped, and for a name that
+// starts at the root of the current drive ("\x").
 std::string LocalName(const std::string& windowsName);
 
 // A relative name read from outside input (archives, mods, saved games),

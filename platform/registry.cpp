@@ -367,7 +367,24 @@ TRegistryStore::TRegistryStore(std::string fileName) : file_(std::move(fileName)
         return;
     }
     FileLock lock(file_ + ".lock");
+    RemoveStaleTempFiles();
     RefreshLocked();
+}
+
+// Every write happens under the lock, so a temporary file found while holding
+// it was left by a writer that died before its rename.
+void TRegistryStore::RemoveStaleTempFiles() const {
+    const auto slash = file_.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : file_.substr(0, slash + 1);
+    const std::string prefix = (slash == std::string::npos ? file_ : file_.substr(slash + 1)) + ".tmp";
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string n = e.path().filename().string();
+        if (n.size() <= prefix.size() || n.compare(0, prefix.size(), prefix) != 0) continue;
+        if (n.find_first_not_of("0123456789", prefix.size()) != std::string::npos) continue;
+        std::error_code rm;
+        std::filesystem::remove(e.path(), rm);
+    }
 }
 
 TRegistryStore::Stamp TRegistryStore::CurrentStamp() const {

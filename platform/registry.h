@@ -106,6 +106,7 @@ private:
         bool operator==(const Stamp&) const = default;
     };
     Stamp CurrentStamp() const;
+    void RemoveStaleTempFiles() const;
     void RefreshLocked();
     template <class Change> bool Commit(Change change);
 

@@ -33,6 +33,7 @@ void InsertBioName(int32_t nationality, int32_t list, int32_t band, int32_t name
     const int32_t bucket = BioBucket(nationality, list, band);
     for (int32_t k = bucket; k < BioBuckets; ++k) ++bio_run_ends[k];
     const int32_t e = bio_run_ends[bucket];
+    if (e - 1 > c) RangeError(e - 1, 0, c);
     for (int32_t p = c; p >= e - 1; --p) bio_name_index[p + 1] = bio_name_index[p];
     bio_name_index[e - 1] = static_cast<uint16_t>(name_number);
     ++bio_placement_count;
@@ -65,7 +66,11 @@ void ParseBioNames() {
     Section section("BIO NAMES");
     int32_t list = 0;
     int32_t number = 1;
+    // A names block builds the whole index: the runs start empty together
+    // with the placement count, so that a second block (or a second load)
+    // cannot leave runs that point past the names placed.
     bio_placement_count = 1;
+    for (int32_t& end : bio_run_ends) end = 0;
     for (;;) {
         const std::string t = Token();
         if (t == "MALE_SURNAME") {

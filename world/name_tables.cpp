@@ -4,6 +4,7 @@
 
 #include "core/cp1252.h"
 #include "core/datafile.h"
+#include "core/lang.h"
 #include "core/textfile.h"
 #include "platform/error.h"
 
@@ -15,7 +16,6 @@ std::u16string PeopleNames[MaxPeopleNames + 1];
 std::u16string BonusNames[MaxBonusNames + 1];
 std::u16string VehicleNames[VehicleNameGroups][MaxVehicleNames + 1];
 std::vector<tExclamationsText> ExclamationTexts;
-TLanguageTextHook DefinitionTextHook = nullptr;
 
 TUniSoubor NameTableFile;
 
@@ -57,7 +57,8 @@ void ReadVehicleNames() {
         if (IsEndMark(text)) break;
         VehicleNames[group][n] = text;
     }
-    VehicleNames[1][0] = DefinitionTextHook ? DefinitionTextHook(472) : std::u16string();
+    // Engine 0 is named by the language texts, whatever the file says.
+    GetTextById(472, true, VehicleNames[1][0]);
 }
 
 void ReadExclamationTexts() {

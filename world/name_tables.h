@@ -34,9 +34,4 @@ const std::u16string* FindExclamationText(const std::string& key);
 // one) into the table of that name. A missing file changes nothing.
 void LoadNameTable(const std::string& name);
 
-// The language text that replaces the name of engine 0 (text 472) comes
-// through this hook; with none installed the name becomes empty.
-using TLanguageTextHook = std::u16string (*)(int32_t id);
-extern TLanguageTextHook DefinitionTextHook;
-
 } // namespace korv

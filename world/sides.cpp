@@ -1,6 +1,10 @@
 #include "world/sides.h"
 
+#include "core/cp1252.h"
+#include "core/lang.h"
 #include "core/random.h"
+#include "core/regtree.h"
+#include "core/widestr.h"
 #include "world/envelement.h"
 #include "world/mapgrid.h"
 
@@ -10,6 +14,7 @@ tenvelement* EnvElements[kMaxEnvElements] = {};
 int32_t EnvElementCount = 0;
 
 uint8_t LocalSide = 0;
+int32_t GameTick = 0;
 uint8_t MultiplayerGame = 0;
 uint8_t SideAttitude[kSides][kSides] = {};
 uint8_t AlliedVictory[kSides] = {};
@@ -44,10 +49,7 @@ tbuilding* ScratchBuilding = nullptr;
 
 std::vector<TGamePlayer> GamePlayers;
 TSideMessageHook SideMessageHook = nullptr;
-TTextByIdHook TextByIdHook = nullptr;
 std::vector<std::string> MissionSourceList1, MissionSourceList2;
-std::u16string ActiveModName;
-TProfileStoreHook ProfileStoreHook = nullptr;
 uint8_t CampaignNation = 0;
 
 namespace {
@@ -145,6 +147,7 @@ void ResetWorldGlobals() {
     UpdatingObjectNumber = 0;
     DeferredDestroyNumber = 0;
     LocalSide = 0;
+    GameTick = 0;
     MultiplayerGame = 0;
     CurrentArtifactSlot = 1;
     ActiveObject = nullptr;
@@ -155,6 +158,7 @@ void ResetWorldGlobals() {
 }
 
 void InitWorldGlobals() {
+    CampaignNationHook = GetCampaignNation;
     RandomizeShared();
     SeedRandomStreams(SharedRandSeed);
     ResetWorldGlobals();
@@ -218,7 +222,7 @@ void ShowSideMessage(int32_t side, const std::u16string& text, int32_t duration,
 }
 
 void ShowSideMessageId(int32_t side, int32_t text_id, int32_t duration, int32_t flag) {
-    ShowSideMessage(side, TextByIdHook != nullptr ? TextByIdHook(text_id) : std::u16string(), duration, flag);
+    ShowSideMessage(side, TextById(text_id), duration, flag);
 }
 
 void RequestInfoRefresh(pjednotka o, bool full) {
@@ -258,15 +262,19 @@ bool GetMissionSourceName(int32_t n, std::string& name) {
     return true;
 }
 
-std::u16string GetModKeyPrefix() { return ActiveModName.empty() ? u"normal\\" : ActiveModName + u"\\"; }
+std::u16string GetModKeyPrefix() {
+    return CurrentModName.empty() ? u"normal\\" : Cp1252ToUtf16(CurrentModName) + u"\\";
+}
 std::u16string GetProfileName() { return g_profile_name; }
 std::u16string GetProfileKeyPath() { return GetModKeyPrefix() + g_profile_name; }
 
 void SetCurrentProfile(const std::u16string& name) {
     g_profile_name = name;
-    if (ProfileStoreHook != nullptr) ProfileStoreHook(GetModKeyPrefix() + u"profile", name, GetProfileKeyPath());
+    if (GameRegTree == nullptr) InitGameRegTree();
+    GameRegTree->WriteWideString(GetModKeyPrefix() + u"profile", name);
+    CreateRegTree(ProfileRegTree, GameRegTree->Name() + u"\\" + GetProfileKeyPath());
 }
 
-uint8_t GetCampaignNation() { return CampaignNation; }
+int32_t GetCampaignNation() { return CampaignNation; }
 
 } // namespace korv

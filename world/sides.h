@@ -21,6 +21,8 @@ constexpr uint8_t kFriend = 1;
 constexpr uint8_t kEnemy = 2;
 
 extern uint8_t LocalSide;      // 0 = none (replay, observer)
+// The game tick counter, advanced by the session.
+extern int32_t GameTick;
 extern uint8_t MultiplayerGame; // 1 in a multiplayer game
 
 extern uint8_t SideAttitude[kSides][kSides]; // [a][b]
@@ -119,9 +121,6 @@ bool GetPlayerIsComp(int32_t side);
 // Installed by the interface; without it no message is shown.
 using TSideMessageHook = void (*)(const std::u16string& text, int32_t duration, int32_t flag);
 extern TSideMessageHook SideMessageHook;
-// Looks a language text up by number; installed with the language texts.
-using TTextByIdHook = std::u16string (*)(int32_t id);
-extern TTextByIdHook TextByIdHook;
 void ShowSideMessage(int32_t side, const std::u16string& text, int32_t duration, int32_t flag);
 void ShowSideMessageId(int32_t side, int32_t text_id, int32_t duration, int32_t flag);
 void RequestInfoRefresh(pjednotka o, bool full);
@@ -137,20 +136,17 @@ extern std::vector<std::string> MissionSourceList1, MissionSourceList2;
 bool GetMissionSourceName(int32_t n, std::string& name);
 
 // --- Profiles ---
-// The active mod's name, empty when no mod is active (set by the data set-up).
-extern std::u16string ActiveModName;
+// The active mod's name followed by "\", or "normal\" when no mod is active.
 std::u16string GetModKeyPrefix();
 std::u16string GetProfileName();
 std::u16string GetProfileKeyPath();
-// Writes the profile's value name and opens the profile branch of the
-// settings tree; installed by the settings store.
-using TProfileStoreHook = void (*)(const std::u16string& value_name, const std::u16string& profile,
-                                   const std::u16string& branch);
-extern TProfileStoreHook ProfileStoreHook;
+// Stores the name, remembers it in the game's settings tree under the value
+// GetModKeyPrefix + "profile" and opens the profile's branch of the tree.
 void SetCurrentProfile(const std::u16string& name);
 
-// The nation byte of the current campaign mission, asked by the language texts.
+// The nation byte of the current campaign mission; the program start
+// installs GetCampaignNation as the language texts' campaign-nation hook.
 extern uint8_t CampaignNation;
-uint8_t GetCampaignNation();
+int32_t GetCampaignNation();
 
 } // namespace korv

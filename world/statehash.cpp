@@ -181,6 +181,7 @@ void HashSides(TStateHasher& h) {
         for (const tartifactuse& slot : side) h.Add(slot.mode), h.Add(slot.value);
     h.AddArray(VisionSlot);
     h.AddArray(GameOptions);
+    h.Add(GameTick);
 }
 
 void HashRandomStreams(TStateHasher& h) {

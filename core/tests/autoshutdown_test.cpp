@@ -43,8 +43,6 @@ WatchRun Watch(int stopAfter) {
     return run;
 }
 
-std::string LastThread() { return "MouseThr"; }
-
 TEST(AutoShutdown, StoppedInTimeWritesNothing) {
     const WatchRun run = Watch(8); // stopped at four seconds
     EXPECT_FALSE(run.timedOut);
@@ -52,17 +50,17 @@ TEST(AutoShutdown, StoppedInTimeWritesNothing) {
 }
 
 TEST(AutoShutdown, FiveSecondsEndTheWait) {
-    SetAutoShutdownHooks({&LastThread, nullptr});
+    SetLastThreadName("MouseThr");
     const WatchRun run = Watch(0);
-    SetAutoShutdownHooks({});
+    SetLastThreadName("");
     EXPECT_TRUE(run.timedOut);
     EXPECT_EQ(run.steps, 10);
     EXPECT_EQ(run.report, "AutoShutdown: Korvath has taken too long to shutdown. Last thread was MouseThr");
     EXPECT_EQ(TAutoShutdown::TimeoutText(""), "AutoShutdown: Korvath has taken too long to shutdown. ");
 }
 
-bool g_restored = false;
-void Restore() { g_restored = true; }
+// Leaves a mark in the output folder, which the parent process can see.
+void Restore() { korv::testing::WriteBytes(platform::OutputFolder() + "restored", "1"); }
 
 // The real watchdog ends its process: it runs in a child process whose
 // shut-down hangs.
@@ -72,12 +70,14 @@ TEST(AutoShutdown, HungShutdownEndsTheProcessWithAReport) {
     EXPECT_EXIT(
         {
             platform::SetHeadless(true);
-            SetAutoShutdownHooks({&LastThread, &Restore});
+            SetLastThreadName("MouseThr");
+            SetRestoreDesktopDepthHook(&Restore);
             StartAutoShutdown();
             for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
         },
         ::testing::ExitedWithCode(kFatalExitCode), "");
     platform::OverrideFolders("", "");
+    EXPECT_EQ(ReadBytes(tmp.Path() + "restored"), "1");
     const std::string report = ReadBytes(tmp.Path() + "Error_Logs/ErrorLog0000.txt");
     EXPECT_NE(report.find("ErrorText              : AutoShutdown: Korvath has taken too long to shutdown. "
                           "Last thread was MouseThr\r\n"),

@@ -150,7 +150,7 @@ TEST(ErrorReportText, LayoutAndErrorSource) {
 }
 
 TErrorReportState* g_fill = nullptr;
-void FillState(TErrorReportState& s) { s = *g_fill; }
+void FillState(TErrorReportState& s) { s.workerErrors[0] = g_fill->workerErrors[0]; }
 
 TEST(ErrorReportFile, WriteErrorReportWritesAndShowsTheBox) {
     TempFolder tmp;
@@ -169,6 +169,7 @@ TEST(ErrorReportFile, WriteErrorReportWritesAndShowsTheBox) {
     const std::string text = ReadBytes(name);
     EXPECT_NE(text.find("ErrorType              : WndProc\r\n"), std::string::npos);
     EXPECT_NE(text.find("Params                 : WINDOW\r\n"), std::string::npos);
+    EXPECT_NE(text.find("Application            : Korvath\r\n"), std::string::npos); // the core's own title
     const auto box = platform::LastMessageBox();
     EXPECT_EQ(box.title, "Error Report");
     EXPECT_EQ(box.text, "WndProc Error: access violation\r\rError Log Created, Details Follow.\rPlease include \"" +

@@ -9,6 +9,7 @@
 
 #include "core/datafile.h"
 #include "platform/error.h"
+#include "platform/msgbox.h"
 #include "platform/paths.h"
 
 namespace korv {
@@ -38,7 +39,6 @@ protected:
     void TearDown() override {
         ClearTexts();
         CampaignNationHook = nullptr;
-        TextsQuestionHook = nullptr;
         SideWord1.clear();
         SideWord2.clear();
     }
@@ -143,18 +143,14 @@ TEST_F(Lang, RefusesDamagedFiles) {
 }
 
 TEST_F(Lang, AsksAboutAnotherIdentVersion) {
-    static std::string asked;
-    TextsQuestionHook = [](const std::string&, const std::string& text) {
-        asked = text;
-        return true;
-    };
+    // Headless, the box answers Yes and loading goes on.
+    platform::SetHeadless(true);
     LoadTextsBinBytes(MakeTextsBin({u"x"}, "30000000"), "t");
-    EXPECT_EQ(asked.substr(0, 40), "Ident list contained in TEXTS.BIN is OLD");
+    EXPECT_EQ(platform::LastMessageBox().title, "Warning");
+    EXPECT_EQ(platform::LastMessageBox().text.substr(0, 40), "Ident list contained in TEXTS.BIN is OLD");
     LoadTextsBinBytes(MakeTextsBin({u"x"}, "50000000"), "t");
-    EXPECT_EQ(asked.substr(0, 40), "Ident list contained in TEXTS.BIN is new");
+    EXPECT_EQ(platform::LastMessageBox().text.substr(0, 40), "Ident list contained in TEXTS.BIN is new");
     EXPECT_EQ(TextById(1), u"x");
-    TextsQuestionHook = [](const std::string&, const std::string&) { return false; };
-    EXPECT_EXIT(LoadTextsBinBytes(MakeTextsBin({u"x"}, "5"), "t"), ::testing::ExitedWithCode(87), "");
     EXPECT_EXIT(FatalTextError("Cannot open \"x\""), ::testing::ExitedWithCode(2), "Cannot open");
 }
 

@@ -4,13 +4,17 @@
 
 #include <climits>
 
+#include "core/log.h"
+#include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/tests/temp_folder.h"
 
 namespace korv {
 namespace {
 
+using korv::testing::ReadBytes;
 using korv::testing::TempFolder;
+using korv::testing::WriteBytes;
 
 TEST(RegInteger, AcceptsSignedDecimalAndNothingElse) {
     const struct {
@@ -126,6 +130,21 @@ TEST_F(SettingsTree, NestedNamesCreateEveryLevel) {
     EXPECT_FALSE(bad->IsOpen());
     bad->WriteInteger("A", 1);
     EXPECT_EQ(bad->ReadInteger("A", 9), 9);
+}
+
+TEST_F(SettingsTree, DamagedStoreIsReportedOnTheLog) {
+    TempFolder out;
+    platform::OverrideFolders(out.Path(), out.Path());
+    CloseDebugLogs();
+    WriteBytes(tmp / "registry.txt", "Korvath settings 1\n[HKEY_CURRENT_USER\\Software]\n\"Gam");
+    InitGameRegTree();
+    EXPECT_EQ(GameRegTree->ReadInteger("Gamma", 5), 5);
+    const std::string crash = ReadBytes(DebugLogFileName(16));
+    CloseDebugLogs();
+    platform::OverrideFolders("", "");
+    EXPECT_NE(crash.find("Settings: the settings file " + tmp.Path() + "registry.txt is damaged"), std::string::npos)
+        << crash;
+    EXPECT_TRUE(std::filesystem::exists(tmp / "registry.txt.damaged"));
 }
 
 } // namespace

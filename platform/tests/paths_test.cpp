@@ -49,6 +49,12 @@ TEST_F(WindowsNames, LocalNameRefusesWhatCannotBeMapped) {
     EXPECT_EQ(LocalName("D:README.TXT"), tmp.Path() + "Data/readme.txt");
     MapDrive('D', "");
     EXPECT_THROW(LocalName("D:\\x"), Error);
+    MapNetworkShare("\\\\Server\\Games", tmp.Path() + "Data");
+    EXPECT_EQ(LocalName("\\\\server\\GAMES\\maps\\level1.txt"), tmp.Path() + "Data/Maps/Level1.TXT");
+    EXPECT_THROW(LocalName("\\\\server\\other\\x"), Error);
+    MapNetworkShare("\\\\Server\\Games", "");
+    EXPECT_THROW(LocalName("\\\\server\\games\\x"), Error);
+    EXPECT_THROW(MapNetworkShare("Server\\Games", "/tmp"), Error);
 }
 
 TEST_F(WindowsNames, NameInFolderKeepsTheNameInside) {

@@ -166,6 +166,19 @@ TEST_F(RegistryStore, DamagedFileReadsEmptyAndIsKeptAside) {
     }
 }
 
+TEST_F(RegistryStore, DamagedFileThatCannotBePutAsideIsLeftAlone) {
+    const std::string file = tmp / "registry.txt";
+    WriteBytes(file, "damaged");
+    WriteBytes(file + ".damaged", "");
+    for (int n = 1; n < 1000; ++n) WriteBytes(file + ".damaged" + std::to_string(n), "");
+    TRegistryStore s(file);
+    EXPECT_TRUE(s.ReadOnly());
+    EXPECT_FALSE(s.CreateKey(kGame));
+    EXPECT_EQ(ReadBytes(file), "damaged");
+    ASSERT_EQ(g_warnings.size(), 1u);
+    EXPECT_NE(g_warnings[0].find("could not be put aside"), std::string::npos);
+}
+
 // A child process writes values as fast as it can and reports each write that
 // has returned through a pipe; it is killed in the middle of the burst.
 TEST_F(RegistryStore, SurvivesAKillInTheMiddleOfABurstOfWrites) {
@@ -210,6 +223,11 @@ TEST_F(RegistryStore, SurvivesAKillInTheMiddleOfABurstOfWrites) {
     }
     EXPECT_TRUE(g_warnings.empty());
     EXPECT_FALSE(std::filesystem::exists(file + ".damaged"));
+    // A temporary file that the killed writer may have left is cleared away.
+    WriteBytes(file + ".tmp" + std::to_string(child), "half");
+    TRegistryStore reopened(file);
+    for (const auto& e : std::filesystem::directory_iterator(tmp / "cfg"))
+        EXPECT_EQ(e.path().filename().string().find("registry.txt.tmp"), std::string::npos) << e.path();
 }
 
 TEST_F(RegistryStore, DefaultStoreFollowsTheOverride) {

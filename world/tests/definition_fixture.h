@@ -35,6 +35,8 @@ public:
     }
 
     bool Has(const std::string& name) override { return files.count(Key(name)) != 0; }
+    void FindFiles(const std::string&, const std::string&, const std::string&, TFileList&,
+                   const std::vector<std::string>*, const std::vector<std::string>*) override {}
     std::optional<TDataBlock> Load(const std::string& name, int32_t& size) override {
         const auto it = files.find(Key(name));
         if (it == files.end()) {

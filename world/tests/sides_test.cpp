@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/regtree.h"
+#include "core/widestr.h"
+#include "platform/registry.h"
+#include "platform/tests/temp_folder.h"
 #include "world/mapgrid.h"
 
 namespace korv {
@@ -13,8 +17,6 @@ protected:
     void TearDown() override {
         ResetWorldGlobals();
         SideMessageHook = nullptr;
-        ProfileStoreHook = nullptr;
-        ActiveModName.clear();
     }
 };
 
@@ -120,22 +122,21 @@ TEST_F(SidesTest, ClampViewToMap) {
     FreeMapGrid(m);
 }
 
-std::u16string g_value, g_profile, g_branch;
-void RecordProfile(const std::u16string& v, const std::u16string& p, const std::u16string& b) {
-    g_value = v;
-    g_profile = p;
-    g_branch = b;
-}
-
 TEST_F(SidesTest, ProfilePath) {
-    ProfileStoreHook = RecordProfile;
+    korv::testing::TempFolder tmp;
+    platform::OverrideRegistryFolder(tmp.Path());
+    InitGameRegTree();
     SetCurrentProfile(u"Tom");
-    EXPECT_EQ(g_value, u"normal\\profile");
-    EXPECT_EQ(g_profile, u"Tom");
-    EXPECT_EQ(g_branch, u"normal\\Tom");
     EXPECT_EQ(GetProfileName(), u"Tom");
-    ActiveModName = u"Red";
+    EXPECT_EQ(GameRegTree->ReadWideString(u"normal\\profile", u""), u"Tom");
+    ASSERT_NE(ProfileRegTree, nullptr);
+    EXPECT_EQ(ProfileRegTree->Name(), GameRegTree->Name() + u"\\normal\\Tom");
+    CurrentModName = "Red";
     EXPECT_EQ(GetProfileKeyPath(), u"Red\\Tom");
+    CurrentModName.clear();
+    ProfileRegTree.reset();
+    GameRegTree.reset();
+    platform::OverrideRegistryFolder("");
 }
 
 TEST_F(SidesTest, MissionSourceNames) {

@@ -1,0 +1,406 @@
+#include "core/datasetup.h"
+
+#include <malloc.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "core/crc32.h"
+#include "core/decimal.h"
+#include "core/inifile.h"
+#include "core/lang.h"
+#include "core/log.h"
+#include "core/pak.h"
+#include "core/pakdevbuild.h"
+#include "core/paklink.h"
+#include "core/pakpath.h"
+#include "core/regtree.h"
+#include "platform/codepage.h"
+
+namespace korv {
+
+std::unique_ptr<TPak> FacePak;
+std::unique_ptr<TPak> GamePak;
+std::unique_ptr<TPak> ModPak;
+bool ModActive = false;
+std::string ModName;
+uint32_t ModPakCRC = 0;
+bool ModIsOfficial = false;
+TModList AllowList;
+TModList DisallowList;
+TModList AllowListCB;
+TModList DisallowListCB;
+std::string UserProfilesFolder;
+std::string VideoFolder;
+std::string LangFolderSuffix = "\\";
+std::string LangFolderSuffix2 = "\\";
+bool IsJapanese = false;
+
+std::string IniLanguage;
+bool ForceFullDraw = false;
+bool NoVSync = true;
+bool EnableFPSCounter = false;
+bool DisableMaster = false;
+bool DisableClanbase = false;
+// The built-in service addresses; korv.ini replaces them.
+const char* const kDefaultClanbaseURL = "https://ladder.example.net/cb_inbound.php";
+const char* const kDefaultMasterServerURL = "https://master.example.net/index.php";
+const char* const kDefaultIRCHostName = "irc.example.net";
+std::string ClanbaseURL = kDefaultClanbaseURL;
+std::string MasterServerURL = kDefaultMasterServerURL;
+std::string IRCChannelName = "#korvath";
+std::string IRCHostName = kDefaultIRCHostName;
+
+std::string ModVersionText = "1";
+double ModVersion = 1.0;
+std::string ModTitle = "Unknown Name";
+std::string ModVideo;
+std::string ModMusic;
+int32_t ModVersionAlign = 0;
+int32_t CreditsDark1 = 0;
+int32_t CreditsDark2 = 0;
+int32_t CreditsChange1 = 0;
+int32_t CreditsChange2 = 0;
+std::string ModRequiredVersion = "1.09";
+
+TDataSetupHooks DataSetupHooks;
+std::function<void(const std::string&)> MessageHook;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool g_done = false;
+std::unique_ptr<TPakDataSource> g_gameSource;
+std::unique_ptr<TPakDataSource> g_faceSource;
+std::unique_ptr<TPakDataSource> g_modSource;
+
+std::string Upper(std::string s) {
+    for (auto& c : s) c = platform::FoldAscii(c);
+    return s;
+}
+
+std::string Lower(std::string s) {
+    for (auto& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return s;
+}
+
+// A mod name or language code from outside input must be one plain name.
+bool IsPlainName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (char c : name)
+        if (c == '/' || c == '\\' || c == ':' || c == '\0') return false;
+    return true;
+}
+
+bool IsLanguageCode(const std::string& code) {
+    if (code.empty() || code.size() > 8) return false;
+    for (char c : code)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
+
+std::string ModFolder() { return GameFolder() + "mods/" + ModName + "/"; }
+
+void InstallSources() {
+    std::vector<TDataSource*> data, face;
+    if (ModActive && g_modSource) {
+        data.push_back(g_modSource.get());
+        face.push_back(g_modSource.get());
+    }
+    if (g_gameSource) data.push_back(g_gameSource.get());
+    if (g_faceSource) face.push_back(g_faceSource.get());
+    SetDataSources(std::move(data), std::move(face));
+}
+
+void Note(TDataSetupReport* report, const std::string& line) {
+    DebugLog(1, "DataSetup: " + line);
+    if (report) report->lines.push_back(line);
+}
+
+std::string ListText(const TModList& list) {
+    return list ? std::to_string(list->size()) + " lines" : std::string("none");
+}
+
+} // namespace
+
+// ---- Settings ----
+
+void ReadIniSettingsFrom(const std::string& path) {
+    const TIniFile ini(path);
+    IniLanguage = ini.ReadString("Main", "Language", "");
+    if (!IniLanguage.empty() && !IsLanguageCode(IniLanguage)) {
+        DebugLog(16, "korv.ini: the language \"" + IniLanguage + "\" is not a language code; ignored");
+        IniLanguage.clear();
+    }
+    ForceFullDraw = ini.ReadBool("Main", "ForceFullDraw", false);
+    NoVSync = !ini.ReadBool("Main", "EnableVSync", false);
+    EnableFPSCounter = ini.ReadBool("Main", "EnableFPSCounter", false);
+    DisableMaster = ini.ReadBool("Main", "DisableMaster", false);
+    DisableClanbase = ini.ReadBool("Main", "DisableClanbase", false);
+    ClanbaseURL = ini.ReadString("Main", "ClanbaseURL", kDefaultClanbaseURL);
+    MasterServerURL = ini.ReadString("Main", "MasterServerURL", kDefaultMasterServerURL);
+    IRCChannelName = ini.ReadString("Main", "IRCChannelName", "#korvath");
+    IRCHostName = ini.ReadString("Main", "IRCHostName", kDefaultIRCHostName);
+}
+
+void ReadIniSettings() { ReadIniSettingsFrom(GameFolder() + "korv.ini"); }
+
+void ReadModIni(const std::string& path) {
+    const TIniFile ini(path);
+    ModVersionText = ini.ReadString("Main", "Mod_Ver", "1");
+    std::string dotted = ModVersionText;
+    for (auto& c : dotted)
+        if (c == ',') c = '.';
+    try {
+        ModVersion = static_cast<double>(StrToFloatDot(dotted));
+    } catch (const Error&) {
+        DebugLog(16, "Mod ini " + path + ": Mod_Ver \"" + ModVersionText + "\" is not a number; taken as 1");
+        ModVersion = 1.0;
+    }
+    ModTitle = ini.ReadString("Main", "Mod", "Unknown Name");
+    ModVideo = ini.ReadString("Main", "ModVideo", "");
+    ModMusic = ini.ReadString("Main", "Mod_Music", "");
+    ModVersionAlign = ini.ReadInteger("Main", "Mod_Ver_Align", 0);
+    CreditsDark1 = ini.ReadInteger("Main", "CreditsDark1", 0);
+    CreditsDark2 = ini.ReadInteger("Main", "CreditsDark2", 0);
+    CreditsChange1 = ini.ReadInteger("Main", "CreditsChange1", 0);
+    CreditsChange2 = ini.ReadInteger("Main", "CreditsChange2", 0);
+    ModRequiredVersion = ini.ReadString("Main", "Req_Ver", "1.09");
+}
+
+void ModFromCommandLine(const std::vector<std::string>& args) {
+    ModActive = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (Lower(args[i]) != "mod") continue;
+        if (i + 1 >= args.size()) return;
+        const std::string& name = args[i + 1];
+        // The name becomes a folder below "mods": it must not leave it.
+        if (!IsPlainName(name)) throw Error("Invalid mod name: " + name);
+        ModName = name;
+        ReadModIni(GameFolder() + "mods/" + ModName + ".ini");
+        ModActive = true;
+        return;
+    }
+}
+
+void LoadModList(const std::string& fileName, TModList& list) {
+    list.reset();
+    std::vector<std::string> lines;
+    if (DataFileExists(fileName)) {
+        LoadDataStringList(lines, fileName);
+    } else {
+        const std::string path = DiskPath(GameFolder() + "mods/" + ModName + "/" + fileName);
+        if (ModName.empty() || !DiskFileExists(path)) return;
+        std::ifstream in(path, std::ios::binary);
+        TDataBlock bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        lines = SplitTextLines(bytes);
+    }
+    if (!lines.empty()) list = std::move(lines);
+}
+
+void DetectLanguage() {
+    LangCode.clear();
+    LangCode2.clear();
+    LangFolderSuffix = "\\";
+    LangFolderSuffix2 = "\\";
+    IsJapanese = false;
+    for (int i = 0; i < 8; ++i) {
+        const std::string code = kLanguageCodes[i];
+        if (!DataFileExists("Texts\\#" + code + "\\Texts.bin")) continue;
+        LangFolderSuffix = LangFolderSuffix2 = "." + code + "\\";
+        LangCode = LangCode2 = "#" + code;
+        IsJapanese = i == 5;
+        break;
+    }
+    if (!IniLanguage.empty()) {
+        LangFolderSuffix = LangFolderSuffix2 = "." + IniLanguage + "\\";
+        LangCode = LangCode2 = "#" + IniLanguage;
+        IsJapanese = Upper(IniLanguage) == "JAP";
+    }
+}
+
+void LanguageFromCommandLine(const std::vector<std::string>& args) {
+    auto given = [&args](const std::string& code) {
+        for (const auto& a : args)
+            if (Upper(a) == "#" + code) return true;
+        return false;
+    };
+    for (int i = 0; i < 8; ++i) {
+        const std::string code = kLanguageCodes[i];
+        if (!given(code)) continue;
+        LangFolderSuffix = "." + code + "\\";
+        LangCode = "#" + code;
+        IsJapanese = i == 5;
+    }
+    if (given("ENG")) {
+        LangFolderSuffix = "\\";
+        LangCode.clear();
+        IsJapanese = false;
+    }
+}
+
+// ---- The set-up ----
+
+std::optional<int> DataSetup(const std::vector<std::string>& args, TDataSetupReport* report) {
+    if (g_done) return std::nullopt;
+    g_done = true;
+
+    ReadIniSettings();
+    Note(report, "settings: " + GameFolder() + "korv.ini" +
+                     (DiskFileExists(DiskPath(GameFolder() + "korv.ini")) ? "" : " (missing: defaults)") +
+                     (IniLanguage.empty() ? "" : ", Language=" + IniLanguage));
+
+    if (RunFacePakSwitch(args)) std::printf("\a");
+    FacePak = std::make_unique<TPak>("FacePak", "", "Data3");
+    g_faceSource = std::make_unique<TPakDataSource>(*FacePak);
+    Note(report, "face pak: " + FacePak->PakPath() + " (" + std::to_string(FacePak->EntryCount()) + " files)");
+    if (auto code = RunArchiveBuildSwitches(args)) {
+        std::printf("\a");
+        return code;
+    }
+
+    GamePak = std::make_unique<TPak>("GamePak", "", "Data1");
+    g_gameSource = std::make_unique<TPakDataSource>(*GamePak);
+    const size_t own = GamePak->EntryCount();
+    AddPakFile(*GamePak, "data5", false);
+    Note(report, "game pak: " + GamePak->PakPath() + " (" + std::to_string(own) + " files), data5 linked (" +
+                     std::to_string(GamePak->EntryCount() - own) + " files)");
+
+    ModFromCommandLine(args);
+    ModPakCRC = 0;
+    if (ModActive) {
+        const std::string kvp = DiskPath(ModFolder() + "mod.kvp");
+        if (DiskFileExists(kvp)) {
+            uint32_t crc = 0;
+            if (FileCRC32(kvp, crc)) ModPakCRC = crc;
+            ModPak = std::make_unique<TPak>("GamePak", "", "|" + kvp.substr(0, kvp.size() - 4));
+        } else {
+            ModPak = std::make_unique<TPak>("GamePak", DiskPath(ModFolder()), "");
+        }
+        g_modSource = std::make_unique<TPakDataSource>(*ModPak);
+        InstallSources();
+        LoadModList("allowlist.txt", AllowList);
+        LoadModList("disallowlist.txt", DisallowList);
+        ModIsOfficial = ModPak->Official();
+        Note(report, "mod: " + ModName + " \"" + ModTitle + "\" version " + ModVersionText + " from " +
+                         (ModPak->HasPakFile() ? ModPak->PakPath() : ModPak->SourceFolder()) +
+                         (ModIsOfficial ? " (official)" : "") + "; allow list " + ListText(AllowList) +
+                         ", disallow list " + ListText(DisallowList));
+    } else {
+        InstallSources();
+    }
+    LoadModList("allowlist_CB.txt", AllowListCB);
+    LoadModList("disallowlist_CB.txt", DisallowListCB);
+    Note(report, "ladder lists: allow " + ListText(AllowListCB) + ", disallow " + ListText(DisallowListCB));
+
+    DetectLanguage();
+    LanguageFromCommandLine(args);
+    try {
+        LoadTextsBin();
+    } catch (const Error& e) {
+        throw TextsFileError(e.text());
+    }
+    SideWord1 = TextById(996);
+    SideWord2 = TextById(997);
+    Note(report, "language: " + (LangCode.empty() ? std::string("English") : LangCode) +
+                     (LangCode2.empty() || LangCode2 == LangCode ? "" : " (detected " + LangCode2 + ")") + "; " +
+                     std::to_string(TextCount()) + " texts from " + LocalizeDataName("Texts\\texts.bin"));
+
+    if (!GameRegTree) InitGameRegTree();
+    if (DataSetupHooks.GetModKeyPrefix && DataSetupHooks.SetCurrentProfile) {
+        const std::u16string name =
+            GameRegTree->ReadWideString(DataSetupHooks.GetModKeyPrefix() + u"profile", TextById(419));
+        DataSetupHooks.SetCurrentProfile(name);
+        Note(report, "profile: " + platform::Utf16ToCp1252(name));
+    } else {
+        Note(report, "profile: not made current (no profile code in this build)");
+    }
+
+    struct Step {
+        const std::function<void()>& hook;
+        const char* what;
+    } steps[] = {{DataSetupHooks.LoadGameFonts, "fonts"},
+                 {DataSetupHooks.InitDialogAnswerLists, "dialog answer lists"},
+                 {DataSetupHooks.InitInterfaceSettings, "interface settings"},
+                 {DataSetupHooks.CreateSoundSystem, "sound system"}};
+    std::string skipped;
+    for (const auto& s : steps) {
+        if (s.hook) s.hook();
+        else skipped += std::string(skipped.empty() ? "" : ", ") + s.what;
+    }
+    if (!skipped.empty()) Note(report, "not in this build: " + skipped);
+
+    CreateRegTree(EditorRegTree, u"Editor");
+    UserProfilesFolder = GameFolder() + "UserProfiles\\";
+    VideoFolder = "Videos" + LangFolderSuffix;
+    return std::nullopt;
+}
+
+void DataSetupShutdown() {
+    SetDataSources({}, {});
+    g_modSource.reset();
+    g_gameSource.reset();
+    g_faceSource.reset();
+    ModPak.reset();
+    GamePak.reset();
+    FacePak.reset();
+    ModActive = false;
+    ModName.clear();
+    ModPakCRC = 0;
+    ModIsOfficial = false;
+    AllowList.reset();
+    DisallowList.reset();
+    AllowListCB.reset();
+    DisallowListCB.reset();
+    LangCode.clear();
+    LangCode2.clear();
+    LangFolderSuffix = LangFolderSuffix2 = "\\";
+    IsJapanese = false;
+    ClearTexts();
+    SideWord1.clear();
+    SideWord2.clear();
+    g_done = false;
+}
+
+// ---- Utilities ----
+
+void DeleteFilesInDir(const std::string& folder) {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(DiskPath(folder), ec))
+        if (e.is_regular_file(ec) || e.is_symlink(ec)) fs::remove(e.path(), ec);
+}
+
+void DeleteDirTree(const std::string& folder) {
+    std::error_code ec;
+    const std::string path = DiskPath(folder);
+    // Subfolders are removed without following links out of the tree.
+    for (const auto& e : fs::directory_iterator(path, ec))
+        if (e.is_directory(ec) && !e.is_symlink(ec)) DeleteDirTree(e.path().string());
+    DeleteFilesInDir(path);
+    fs::remove(path, ec);
+}
+
+void CallMessageHook(const std::string& text) {
+    if (MessageHook) MessageHook(text);
+}
+
+std::string GroupedNumber(int64_t value, bool onlyWhenLong) {
+    std::string s = std::to_string(value);
+    const size_t sign = s[0] == '-' ? 1 : 0;
+    if (s.size() - sign > 3) s.insert(s.size() - 3, ".");
+    if (s.size() - sign > 7 && (!onlyWhenLong || s.size() + 1 > 8)) s.insert(s.size() - 7, ".");
+    return s;
+}
+
+std::string MemoryStatus() {
+    const struct mallinfo2 m = mallinfo2();
+    const int64_t allocated = static_cast<int64_t>(m.uordblks + m.hblkhd);
+    const int64_t committed = static_cast<int64_t>(m.arena + m.hblkhd);
+    return "TotAlloc: " + GroupedNumber(allocated, false) + "  HeapSize: " + GroupedNumber(committed, false) +
+           " (TA-HS= " + GroupedNumber(allocated - committed, true) + ")";
+}
+
+} // namespace korv

@@ -1,0 +1,65 @@
+// Fuzz target: the input as a plain WAV file in a folder pak and as the
+// stored form of a WAV member of an archive, each opened with loops and read
+// to the end in uneven pieces.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/pak.h"
+#include "core/pakformat.h"
+#include "core/wavfile.h"
+#include "platform/error.h"
+
+namespace {
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& data) {
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(data.data(), 1, data.size(), f);
+        std::fclose(f);
+    }
+}
+
+void Drain(korv::TPak& pak, const std::string& name) {
+    try {
+        auto wav = pak.OpenWavFile(name, true);
+        uint8_t buf[777];
+        const int sizes[] = {1, 777, 13, 518};
+        for (int k = 0; wav && k < 8192; ++k)
+            if (wav->Read(buf, sizes[k % 4]) == 0) break;
+    } catch (const korv::Error&) {
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const std::string folder = "/tmp/korv_fuzz_wav_" + std::to_string(::getpid()) + "/";
+    std::filesystem::create_directories(folder);
+    const std::vector<uint8_t> bytes(data, data + size);
+    WriteFile(folder + "sound.wav", bytes);
+    {
+        korv::TPak pak("FuzzFolder", folder, "");
+        Drain(pak, "sound.wav");
+    }
+    // The same bytes as a stored WAV member.
+    korv::TPakDirEntry e;
+    e.Method = korv::kMethodWav;
+    e.Name = "sound.wav";
+    e.StoredSize = static_cast<int32_t>(size);
+    e.Size = static_cast<int32_t>(size);
+    std::vector<uint8_t> archive = bytes;
+    const auto dir = korv::MakePakDirectory({e});
+    archive.insert(archive.end(), dir.begin(), dir.end());
+    WriteFile(folder + "a.KVP", archive);
+    try {
+        korv::TPak pak("FuzzPak", "", "|" + folder + "a");
+        Drain(pak, "sound.wav");
+    } catch (const korv::Error&) {
+    }
+    std::filesystem::remove_all(folder);
+    return 0;
+}

@@ -1,0 +1,88 @@
+#include "core/inifile.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "core/pakpath.h"
+#include "core/regtree.h"
+#include "platform/codepage.h"
+
+namespace korv {
+
+namespace {
+
+// Ini files beyond this size are not settings files; they read as empty.
+constexpr std::streamsize kMaxIniSize = 4 << 20;
+
+std::string Upper(std::string s) {
+    for (auto& c : s) c = platform::FoldAscii(c);
+    return s;
+}
+
+std::string Trim(const std::string& s) {
+    size_t a = 0, b = s.size();
+    while (a < b && (s[a] == ' ' || s[a] == '\t')) ++a;
+    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t')) --b;
+    return s.substr(a, b - a);
+}
+
+} // namespace
+
+TIniFile::TIniFile(const std::string& path) {
+    std::ifstream in(DiskPath(path), std::ios::binary);
+    if (!in) return;
+    std::string text;
+    text.resize(static_cast<size_t>(kMaxIniSize) + 1);
+    in.read(text.data(), kMaxIniSize + 1);
+    if (in.gcount() > kMaxIniSize) return;
+    text.resize(static_cast<size_t>(in.gcount()));
+    Parse(text);
+    loaded_ = true;
+}
+
+TIniFile TIniFile::FromText(const std::string& text) {
+    TIniFile ini;
+    ini.Parse(text);
+    ini.loaded_ = true;
+    return ini;
+}
+
+void TIniFile::Parse(const std::string& text) {
+    std::string section;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = Trim(text.substr(start, end - start));
+        start = end + 1;
+        if (line.empty() || line[0] == ';') continue;
+        if (line[0] == '[') {
+            const size_t close = line.find(']');
+            section = Upper(Trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1)));
+            continue;
+        }
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string key = Upper(Trim(line.substr(0, eq)));
+        std::string value = Trim(line.substr(eq + 1));
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+        // The first line of a key counts, as the system's reader does.
+        values_.emplace(section + "\n" + key, value);
+    }
+}
+
+std::string TIniFile::ReadString(const std::string& section, const std::string& key, const std::string& def) const {
+    auto it = values_.find(Upper(section) + "\n" + Upper(key));
+    return it == values_.end() ? def : it->second;
+}
+
+int32_t TIniFile::ReadInteger(const std::string& section, const std::string& key, int32_t def) const {
+    int32_t value;
+    return ParseRegInteger(ReadString(section, key, std::string()), value) ? value : def;
+}
+
+bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool def) const {
+    return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+} // namespace korv

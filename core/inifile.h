@@ -1,0 +1,33 @@
+#pragma once
+// A reader of Windows-style ini files ("[Section]" headers and "key=value"
+// lines), as the game reads korv.ini and the mods' ini files. Section and key
+// names match without regard to ASCII letter case; values are trimmed and a
+// value in double quotes loses them. Lines starting with ";" are comments.
+// A missing or unreadable file reads as empty: every value is its default.
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace korv {
+
+class TIniFile {
+public:
+    explicit TIniFile(const std::string& path);
+    // Parses the text of an ini file given directly.
+    static TIniFile FromText(const std::string& text);
+
+    bool Loaded() const { return loaded_; }
+    std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const;
+    // A decimal 32-bit integer; anything else gives def.
+    int32_t ReadInteger(const std::string& section, const std::string& key, int32_t def) const;
+    // An integer: 0 false, any other number true; anything else gives def.
+    bool ReadBool(const std::string& section, const std::string& key, bool def) const;
+
+private:
+    TIniFile() = default;
+    void Parse(const std::string& text);
+    std::map<std::string, std::string> values_; // "SECTION\nKEY" upper-cased
+    bool loaded_ = false;
+};
+
+} // namespace korv

@@ -1,0 +1,300 @@
+#include "core/pakbuilder.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+
+#include "core/crc32.h"
+#include "core/log.h"
+#include "core/pak.h"
+#include "core/pakpath.h"
+#include "core/paksettings.h"
+#include "core/random.h"
+#include "platform/error.h"
+
+namespace korv {
+
+std::vector<std::string> BuildFolders;
+std::vector<std::string> BuildFolderBases;
+std::vector<std::string> BuildFiles;
+std::vector<std::string> BuildFileBases;
+std::string MakeLangSuffix = "\\";
+bool BuildingIntros = false;
+
+namespace {
+
+const char* const kLangCodes[8] = {"FRA", "GER", "ITA", "SPA", "CZE", "JAP", "POL", "RUS"};
+
+int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string UpperExtension(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    return PakUpperCase(path.substr(dot));
+}
+
+} // namespace
+
+void SetProgressText(const std::string& text) {
+    std::fputs((text + "\n").c_str(), stdout);
+    std::fflush(stdout);
+    DebugLog(1, text);
+}
+
+void ReadMakeParams() {
+    MakeLangSuffix.assign(1, '\\');
+    std::string path = GameFolder();
+    path += "_make_params.txt";
+    std::ifstream in(DiskPath(path));
+    std::string line;
+    if (!in || !std::getline(in, line)) return;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string up = PakUpperCase(line);
+    for (const char* code : kLangCodes)
+        if (up == std::string("#") + code) MakeLangSuffix = std::string(".") + code + "\\";
+}
+
+// One build or update of a pak's archive.
+class TPakBuilder {
+public:
+    explicit TPakBuilder(TPak& pak) : pak_(pak) {}
+
+    void Run(bool update) {
+        if (update) {
+            pak_.ReadDirectory(true);
+            runningOffset_ = pak_.dirOffset_;
+        }
+        temp_ = pak_.pakPath_ + ".tmp~";
+        fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd_ < 0) {
+            pak_.ClosePakFile();
+            throw Error("Unable to create file:\"" + pak_.pakPath_ +
+                        "\", file may be in use or drive is write protected...");
+        }
+        try {
+            // The members of the old archive stay where they are: its bytes up
+            // to the old directory come first.
+            if (update) CopyOldMembers();
+            pak_.ClosePakFile();
+            AddMembers();
+            if (!diskFull_) WriteDirectory();
+        } catch (...) {
+            Discard();
+            throw;
+        }
+        if (diskFull_) {
+            Discard();
+            throw Error(failure_);
+        }
+        const bool synced = ::fsync(fd_) == 0;
+        const bool closed = ::close(fd_) == 0;
+        fd_ = -1;
+        if (!synced || !closed || ::rename(temp_.c_str(), pak_.pakPath_.c_str()) != 0) {
+            ::unlink(temp_.c_str());
+            throw Error("Cannot write " + pak_.pakPath_ + "\r\nThe archive was left unchanged. ");
+        }
+    }
+
+private:
+    void Discard() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+        ::unlink(temp_.c_str());
+        pak_.ClosePakFile();
+    }
+
+    bool Write(const void* data, size_t n) {
+        const auto* p = static_cast<const uint8_t*>(data);
+        while (n > 0) {
+            const ssize_t w = ::write(fd_, p, n);
+            if (w <= 0) {
+                if (w < 0 && errno == EINTR) continue;
+                return false;
+            }
+            p += w;
+            n -= static_cast<size_t>(w);
+        }
+        return true;
+    }
+
+    void Fail(const std::string& text) {
+        if (!diskFull_) failure_ = text;
+        diskFull_ = true;
+    }
+
+    void CopyOldMembers() {
+        std::vector<uint8_t> buf(1 << 20);
+        for (int64_t at = 0; at < runningOffset_;) {
+            const size_t n = static_cast<size_t>(std::min<int64_t>(int64_t(buf.size()), runningOffset_ - at));
+            if (!pak_.ReadAt(at, buf.data(), n)) {
+                Fail("Cannot read " + pak_.pakPath_ + "\r\nThe archive was left unchanged. ");
+                return;
+            }
+            if (!Write(buf.data(), n)) {
+                Fail("Disk full, cannot update " + pak_.pakPath_ + "\r\nThe archive was left unchanged. ");
+                return;
+            }
+            at += static_cast<int64_t>(n);
+        }
+    }
+
+    void AddMembers() {
+        const std::string source = pak_.sourceFolder_;
+        if (source != kNoSourceFolder && source != kBuildListsFolder) {
+            AddDirectoryToPak(source);
+        } else if (source == kBuildListsFolder) {
+            for (size_t i = 0; i < BuildFolders.size(); ++i) {
+                pak_.sourceFolder_ = AddTrailingSlash(DiskPath(i < BuildFolderBases.size() ? BuildFolderBases[i] : ""));
+                AddDirectoryToPak(AddTrailingSlash(DiskPath(BuildFolders[i])));
+            }
+            for (size_t i = 0; i < BuildFiles.size(); ++i) {
+                const std::string path = DiskPath(BuildFiles[i]);
+                struct stat st;
+                if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+                pak_.sourceFolder_ = AddTrailingSlash(DiskPath(i < BuildFileBases.size() ? BuildFileBases[i] : ""));
+                AddFileToPak(path, st);
+            }
+            pak_.sourceFolder_ = kBuildListsFolder;
+        }
+    }
+
+    void AddDirectoryToPak(const std::string& folder) {
+        if (diskFull_ || folder.find('^') != std::string::npos) return;
+        const std::string dev = PakDeveloperRoot();
+        if (HasPrefixText(DiskPath(dev + "gamedata/Interface/Arab"), folder) ||
+            HasPrefixText(DiskPath(dev + "gamedata/Interface/Loading"), folder))
+            return;
+        const int64_t now = NowMs();
+        if (now - lastProgress_ > 100) {
+            lastProgress_ = now;
+            SetProgressText("Processing directory: " + folder);
+        }
+        DIR* d = ::opendir(folder.c_str());
+        if (!d) return;
+        std::vector<std::string> names;
+        while (dirent* e = ::readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+        ::closedir(d);
+        // The platform gives no order; sorted names make builds reproducible.
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> subfolders;
+        for (const auto& n : names) {
+            struct stat st;
+            if (::stat((folder + n).c_str(), &st) != 0) continue;
+            if (S_ISDIR(st.st_mode)) subfolders.push_back(n);
+            else if (S_ISREG(st.st_mode)) AddFileToPak(folder + n, st);
+        }
+        for (const auto& s : subfolders) AddDirectoryToPak(folder + s + "/");
+    }
+
+    void AddFileToPak(const std::string& path, const struct stat& st) {
+        if (PakSameText(path, pak_.pakPath_) || path == temp_) return;
+        if (BuildingIntros && PakUpperCase(path).find("PLOCHA_C.WAV") != std::string::npos) return;
+        std::string name = ToBackslashes(pak_.RelativeName(path));
+        if (name.size() > kPakMaxNameLength) name.resize(kPakMaxNameLength);
+        const int32_t date = DosDateTime(st.st_mtime);
+        if (st.st_size > INT32_MAX) {
+            Fail("File too large for an archive: " + path);
+            return;
+        }
+        const int32_t size = static_cast<int32_t>(st.st_size);
+        if (const TPakDirEntry* old = pak_.Lookup(name); old && old->Size == size && old->Date == date) {
+            TPakDirEntry kept = *old;
+            kept.Link = nullptr;
+            entries_.push_back(kept);
+            return;
+        }
+        if (path.find('^') != std::string::npos || diskFull_) return;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        SetProgressText("Adding: " + path);
+        std::vector<uint8_t> data(static_cast<size_t>(size));
+        size_t got = 0;
+        while (got < data.size()) {
+            const ssize_t r = ::read(fd, data.data() + got, data.size() - got);
+            if (r <= 0) {
+                if (r < 0 && errno == EINTR) continue;
+                break;
+            }
+            got += static_cast<size_t>(r);
+        }
+        ::close(fd);
+        if (got != data.size()) throw Error("Assertion failed: short read of " + path);
+
+        TPakDirEntry e;
+        e.Mark = kPakEntryMark;
+        e.Name = name;
+        e.Date = date;
+        e.Size = size;
+        std::vector<uint8_t> stored;
+        bool compressed = false;
+        if (UpperExtension(path) == ".WAV" && MakeWavMember(data.data(), data.size(), ToBackslashes(path), stored, compressed)) {
+            e.Method = kMethodWav;
+            if (!compressed) {
+                LogSwitch = 1;
+                DebugLog(1, "Stored without compression: " + path);
+            }
+        } else if (UpperExtension(path) == ".WAV") {
+            e.Method = kMethodPlain;
+            stored = std::move(data);
+        } else if (!pak_.noCompress_) {
+            e.Method = kMethodZlib;
+            stored = MakeZlibMember(data.data(), data.size());
+        } else {
+            e.Method = pak_.noScramble_ ? kMethodPlain : kMethodPad;
+            stored = std::move(data);
+            if (e.Method == kMethodPad) ApplyScramblePad(stored.data(), stored.size());
+        }
+        if (runningOffset_ + int64_t(stored.size()) > INT32_MAX) {
+            Fail("Archive too large: cannot add " + path + " to " + pak_.pakPath_);
+            return;
+        }
+        if (!Write(stored.data(), stored.size())) {
+            Fail("Disk full, cannot add " + path + " to " + pak_.pakPath_ + "\r\nThe archive was left unchanged. ");
+            return;
+        }
+        e.StoredSize = static_cast<int32_t>(stored.size());
+        e.Offset = static_cast<int32_t>(runningOffset_);
+        runningOffset_ += int64_t(stored.size());
+        entries_.push_back(std::move(e));
+    }
+
+    void WriteDirectory() {
+        const std::vector<uint8_t> dir = MakePakDirectory(entries_);
+        // The key selectors come from a generator of the builder's own, seeded
+        // from the directory: the simulation's shared generator is never
+        // touched, and the same sources give the same archive.
+        TThreadRandom random(BufferCRC32(dir.data(), dir.size()));
+        const uint8_t first = static_cast<uint8_t>(2 + random.Next(5));
+        const uint8_t second = static_cast<uint8_t>(2 + random.Next(5));
+        const std::vector<uint8_t> trailer = MakePakTrailer(pak_.tag_, pak_.official_, first, second);
+        if (!Write(dir.data(), dir.size()) || !Write(trailer.data(), trailer.size()))
+            Fail("Disk full, cannot finish " + pak_.pakPath_ + "\r\nThe archive was left unchanged. ");
+    }
+
+    TPak& pak_;
+    std::string temp_;
+    int fd_ = -1;
+    int64_t runningOffset_ = 0;
+    bool diskFull_ = false;
+    std::string failure_;
+    std::vector<TPakDirEntry> entries_;
+    int64_t lastProgress_ = -1000;
+};
+
+void TPak::MakePak(bool update) {
+    TPakBuilder builder(*this);
+    builder.Run(update);
+}
+
+} // namespace korv

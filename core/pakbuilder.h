@@ -1,0 +1,30 @@
+#pragma once
+// The pak builder: a pak created with a source folder builds its archive from
+// that folder when the archive does not exist, and brings it up to date when
+// it does. The new archive is always written to a file beside the old one and
+// renamed into place only when every write succeeded; any failure leaves the
+// old archive untouched and raises the failure to the caller.
+#include <string>
+#include <vector>
+
+namespace korv {
+
+// Inputs for a pak whose source folder is kBuildListsFolder ("A:\"): folders
+// to pack (each with the base folder cut from the front of member names) and
+// single files (each with its base).
+extern std::vector<std::string> BuildFolders;
+extern std::vector<std::string> BuildFolderBases;
+extern std::vector<std::string> BuildFiles;
+extern std::vector<std::string> BuildFileBases;
+// "\" or "." + language code + "\": the dialogue language the builders pack.
+extern std::string MakeLangSuffix;
+// While set, files whose path contains "PLOCHA_C.WAV" are left out.
+extern bool BuildingIntros;
+
+// Reads MakeLangSuffix from the first line of GameFolder + "_make_params.txt".
+void ReadMakeParams();
+
+// Shows a progress line: on standard output and on log channel 1.
+void SetProgressText(const std::string& text);
+
+} // namespace korv

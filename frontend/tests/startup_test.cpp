@@ -1,0 +1,35 @@
+#include "frontend/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/log.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
+#include "platform/tests/temp_folder.h"
+
+namespace korv {
+namespace {
+
+using korv::testing::ReadBytes;
+using korv::testing::TempFolder;
+
+TEST(Startup, LogSwitchSettingsAndChannelOne) {
+    TempFolder tmp;
+    platform::OverrideFolders(tmp.Path() + "game", tmp.Path() + "user");
+    std::filesystem::create_directories(tmp.Path() + "game");
+    platform::OverrideRegistryFolder(tmp.Path() + "config");
+    char prog[] = "KorvFull", logArg[] = "Log";
+    char* argv[] = {prog, logArg, nullptr};
+    EXPECT_EQ(RunKorvFull(2, argv), 0);
+    const std::string channel1 = tmp.Path() + "game/LOG_" + platform::ComputerName() + "_UsedFiles.txt";
+    EXPECT_EQ(ReadBytes(channel1), "KorvFull start-up: core services ready\r\n");
+    EXPECT_TRUE(platform::Registry().KeyExists(u"HKEY_CURRENT_USER\\Software\\Quarn\\Korvath"));
+    LogSwitch = 0;
+    platform::OverrideRegistryFolder("");
+    platform::OverrideFolders("", "");
+}
+
+} // namespace
+} // namespace korv

@@ -1,0 +1,79 @@
+// The compile driver for one mission.
+#include "script/compiler.h"
+
+#include "platform/error.h"
+#include "script/bytecode.h"
+#include "script/code_buffer.h"
+#include "script/lexer.h"
+#include "script/linker.h"
+#include "script/parser.h"
+#include "script/scopes.h"
+#include "script/trigger.h"
+#include "script/world_names.h"
+
+namespace korv {
+
+namespace {
+void code_full() { raise_compile_error("program too large"); }
+
+void release_compile_state() {
+    free_fixups();
+    free_uses();
+    free_string_list();
+    free_module_entries();
+    close_source();
+}
+} // namespace
+
+void FreeSailProgram() {
+    release_compile_state();
+    free_program_variables();
+    free_string_table();
+    free_triggers();
+    free_scope_tree();
+    code_count = 0;
+}
+
+bool CompileSailProgram(const std::vector<TSailSource>& sources, std::string& error,
+                        const std::vector<std::string>& libraries) {
+    error.clear();
+    FreeSailProgram();
+    reset_code();
+    new_scope_tree();
+    compile_source_list.clear();
+    for (const TSailSource& s : sources) compile_source_list.push_back(s.entry);
+    compile_library_list = libraries;
+    if (!unit_ident_list_exists()) build_unit_ident_list();
+    bool ok = true;
+    SetCodeFullHandler(code_full);
+    try {
+        for (size_t n = 0; n < sources.size() && ok; ++n) {
+            const TSailSource& s = sources[n];
+            if (s.entry.empty() || s.entry[0] != '+') continue;
+            lex.file_index = static_cast<int32_t>(n);
+            open_source_text(s.text);
+            ok = parse_module(s.entry.substr(1));
+            close_source();
+        }
+        if (ok) {
+            apply_fixups();
+            finish_string_table();
+            link_program();
+        }
+    } catch (const Error& e) {
+        error = e.what();
+        ok = false;
+    }
+    SetCodeFullHandler(nullptr);
+    if (!ok) {
+        FreeSailProgram();
+        return false;
+    }
+    size_program_variables(global_scope->variable_count, export_scope->variable_count,
+                           module_scope->variable_count);
+    release_compile_state();
+    enable_all_triggers();
+    return true;
+}
+
+} // namespace korv

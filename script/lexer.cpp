@@ -1,0 +1,286 @@
+// The lexer: characters to tokens.
+#include "script/lexer.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "platform/error.h"
+#include "script/builtin_table.h"
+#include "script/constant_table.h"
+#include "script/event_table.h"
+#include "script/game_variable_table.h"
+#include "script/name_index.h"
+#include "script/world_names.h"
+
+namespace korv {
+
+tlexer lex;
+std::vector<std::string> compile_source_list;
+std::vector<std::string> compile_library_list;
+
+namespace {
+
+const char* const token_names[82] = {
+    "end_of_file", "kv_event", "kv_variable", "kv_function", "identifier", "integer_constant",
+    "real_constant", "string_constant", "starting", "final", "campaign", "trigger", "every",
+    "ontime", "marked", "on", "function", "begin", "end", "var", "export", "global", "if", "then",
+    "else", "while", "do", "repeat", "until", "for", "to", "downto", "in", "union", "isect",
+    "diff", "case", "of", "next", "continue", "break", "exit", "true", "false", ":=", "=", "<",
+    "<=", ">", ">=", "<>", "==", "/=", ",", ";", ":", "+", "-", "*", "div", "mod", "/", "and",
+    "or", "not", "xor", "_and", "_or", "_xor", "_not", "..", "^", "&", "(", ")", "[", "]",
+    "sync", "async", "enable", "disable", "mark"};
+
+const std::string* source_bytes = nullptr;
+std::string source_copy;
+size_t source_pos = 0;
+// Nesting of time constants read as the seconds part of another one.
+int time_constant_depth = 0;
+
+bool is_letter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
+
+const TNameIndex& keyword_index() {
+    static TNameIndex index = [] {
+        TNameIndex l;
+        for (int32_t k = 1; k <= kKeywordCount; ++k) l.Add(token_names[k + 7], k);
+        return l;
+    }();
+    return index;
+}
+
+void read_number(uint8_t c) {
+    std::string text(1, static_cast<char>(c));
+    bool has_dot = false;
+    lex.pending_dot = false;
+    while (is_digit(lex.cur_char) || (lex.cur_char == '.' && !has_dot)) {
+        uint8_t d = read_char();
+        text += static_cast<char>(d);
+        if (d == '.') {
+            has_dot = true;
+            lex.pending_dot = true;
+        } else {
+            lex.pending_dot = false;
+        }
+    }
+    if (lex.pending_dot) {
+        text.pop_back();
+        has_dot = false;
+    }
+    lex.token_text = text;
+    if (has_dot) {
+        double d = 0.0;
+        std::from_chars(text.data(), text.data() + text.size(), d);
+        lex.token_kind = tk_real_constant;
+        lex.token_real = d;
+        return;
+    }
+    int32_t v = 0;
+    auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size())
+        throw Error("'" + text + "' is not a valid integer value");
+    lex.token_kind = tk_integer_constant;
+    lex.token_int = v;
+    if (lex.cur_char != '$') return;
+
+    // A time constant: minutes '$' seconds, one second being 35 ticks.
+    read_char();
+    int32_t minutes = v;
+    std::string minutes_text = text;
+    if (time_constant_depth > 32) raise_compile_error("Time constant error");
+    ++time_constant_depth;
+    try {
+        next_token();
+    } catch (...) {
+        --time_constant_depth;
+        throw;
+    }
+    --time_constant_depth;
+    bool plain = lex.token_text.find('$') == std::string::npos;
+    if (lex.token_kind == tk_integer_constant && plain) {
+        int64_t ticks = (static_cast<int64_t>(minutes) * 60 + lex.token_int) * 35;
+        lex.token_int = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(ticks)));
+    } else if (lex.token_kind == tk_real_constant && plain) {
+        double ticks = std::nearbyint((static_cast<double>(minutes) * 60.0 + lex.token_real) * 35.0);
+        lex.token_int = ticks >= -2147483648.0 && ticks <= 2147483647.0 ? static_cast<int32_t>(ticks) : 0;
+    } else {
+        raise_compile_error("Time constant error");
+    }
+    lex.token_kind = tk_integer_constant;
+    lex.token_text = minutes_text + "$" + lex.token_text;
+}
+
+void classify_word(const std::string& text) {
+    int32_t n = 0;
+    lex.token_text = text;
+    if (find_constant(text, n)) {
+        lex.token_kind = tk_integer_constant;
+        lex.token_int = n;
+    } else if (find_game_variable(text, n)) {
+        lex.token_kind = tk_kv_variable;
+        lex.token_int = n;
+    } else if ((n = FindBuiltin(text)) != 0) {
+        lex.token_kind = tk_kv_function;
+        lex.token_int = n;
+    } else if (find_event(text, n)) {
+        lex.token_kind = tk_kv_event;
+        lex.token_int = n;
+    } else if (find_unit_ident(text, n) || find_area_name(text, n)) {
+        lex.token_kind = tk_integer_constant;
+        lex.token_int = n;
+    } else if ((n = find_keyword(text)) != 0) {
+        lex.token_kind = n;
+        lex.token_text = token_names[n + 7];
+    } else if (is_identifier(text)) {
+        lex.token_kind = tk_identifier;
+    } else {
+        raise_compile_error("Character ignored '" + text + "'");
+    }
+}
+
+} // namespace
+
+const char* token_name(int32_t kind) {
+    if (kind < -7 || kind > kKeywordCount) return "";
+    return token_names[kind + 7];
+}
+
+uint8_t read_char() {
+    uint8_t c = lex.cur_char;
+    if (source_bytes && source_pos < source_bytes->size()) {
+        lex.cur_char = static_cast<uint8_t>((*source_bytes)[source_pos++]);
+        if (lex.cur_char == '\n') lex.line_no++;
+    } else {
+        lex.cur_char = 0;
+    }
+    return c;
+}
+
+void open_source_text(const std::string& bytes) {
+    source_copy = bytes;
+    source_bytes = &source_copy;
+    source_pos = 0;
+    time_constant_depth = 0;
+    lex.line_no = 1;
+    lex.pending_dot = false;
+    lex.cur_char = 0;
+    lex.token_text.clear();
+    lex.prev_token_text.clear();
+    read_char();
+    next_token();
+}
+
+void close_source() {
+    source_copy.clear();
+    source_copy.shrink_to_fit();
+    source_bytes = nullptr;
+    source_pos = 0;
+}
+
+void next_token() {
+    lex.prev_token_text = lex.token_text;
+    if (lex.pending_dot) {
+        lex.pending_dot = false;
+        if (lex.cur_char == '.') {
+            read_char();
+            lex.token_kind = tk_dotdot;
+            lex.token_text = "..";
+            return;
+        }
+    }
+    uint8_t c;
+    for (;;) {
+        while (lex.cur_char == 9 || lex.cur_char == 10 || lex.cur_char == 13 || lex.cur_char == 32) read_char();
+        c = read_char();
+        if (c == '/' && lex.cur_char == '/') {
+            while (lex.cur_char != '\n' && lex.cur_char != 0) read_char();
+            continue;
+        }
+        if (c == '{') {
+            while (lex.cur_char != '}' && lex.cur_char != 0) read_char();
+            read_char();
+            continue;
+        }
+        break;
+    }
+    if (is_digit(c)) {
+        read_number(c);
+        return;
+    }
+    if (c == 0) {
+        lex.token_kind = tk_end_of_file;
+        lex.token_text = "end_of_file";
+        return;
+    }
+    if (c == '\'') {
+        std::string text;
+        while (lex.cur_char != '\'') {
+            if (lex.cur_char == 0) raise_compile_error("unterminated string");
+            text += static_cast<char>(read_char());
+        }
+        read_char();
+        lex.token_kind = tk_string_constant;
+        lex.token_string = text;
+        lex.token_text = text;
+        return;
+    }
+    std::string text(1, static_cast<char>(c));
+    bool identifier_so_far = is_letter(c);
+    for (;;) {
+        uint8_t n = lex.cur_char;
+        if (n == 0) break;
+        bool ident = identifier_so_far && (is_letter(n) || is_digit(n));
+        bool prefix = text.size() < 8 && is_token_prefix(text + static_cast<char>(n));
+        if (!ident && !prefix) break;
+        identifier_so_far = ident;
+        text += static_cast<char>(read_char());
+    }
+    classify_word(text);
+}
+
+int32_t find_keyword(const std::string& text) {
+    int32_t n = 0;
+    return keyword_index().Find(text, n) ? n : 0;
+}
+
+bool is_token_prefix(const std::string& text) {
+    for (int32_t k = 1; k <= kKeywordCount; ++k) {
+        const char* name = token_names[k + 7];
+        size_t i = 0;
+        while (i < text.size() && name[i] &&
+               ScriptUpperByte(static_cast<uint8_t>(text[i])) == ScriptUpperByte(static_cast<uint8_t>(name[i])))
+            ++i;
+        if (i == text.size()) return true;
+    }
+    return false;
+}
+
+bool is_identifier(const std::string& text) {
+    if (text.empty() || !is_letter(static_cast<uint8_t>(text[0]))) return false;
+    for (char ch : text) {
+        uint8_t c = static_cast<uint8_t>(ch);
+        if (!is_letter(c) && !is_digit(c)) return false;
+    }
+    return true;
+}
+
+std::string compile_source_name(int32_t file_index) {
+    if (file_index >= 0 && static_cast<size_t>(file_index) < compile_source_list.size()) {
+        const std::string& e = compile_source_list[static_cast<size_t>(file_index)];
+        return e.empty() ? e : e.substr(1);
+    }
+    size_t k = static_cast<size_t>(file_index) - compile_source_list.size();
+    if (file_index >= 0 && k < compile_library_list.size()) return compile_library_list[k];
+    return std::string();
+}
+
+void raise_compile_error(const std::string& message) {
+    throw Error("Compiling error at " + compile_source_name(lex.file_index) + " line " +
+                std::to_string(lex.line_no) + ": " + message + "!");
+}
+
+void raise_link_error(int32_t file_index, int32_t line, const std::string& message) {
+    throw Error("Linking error at " + compile_source_name(file_index) + " line " + std::to_string(line) +
+                ": " + message + "!");
+}
+
+} // namespace korv

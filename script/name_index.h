@@ -1,0 +1,32 @@
+#pragma once
+// Case-insensitive name lookup for the vocabulary of the mission language:
+// a sorted list of names, each with its number.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace korv {
+
+// Upper case of one byte in the game's single-byte code page, from our own
+// table (never the host locale).
+uint8_t ScriptUpperByte(uint8_t c);
+std::string ScriptUpperCase(const std::string& text);
+// Case-insensitive comparison: <0, 0 or >0.
+int ScriptCompareText(const std::string& a, const std::string& b);
+bool ScriptSameText(const std::string& a, const std::string& b);
+
+class TNameIndex {
+public:
+    // Adds a name; the first of two equal names keeps its entry.
+    void Add(const std::string& name, int32_t number);
+    void Clear();
+    // Gives the number of the name, or false.
+    bool Find(const std::string& name, int32_t& number) const;
+    size_t Count() const { return entries_.size(); }
+
+private:
+    std::vector<std::pair<std::string, int32_t>> entries_; // upper-cased, sorted
+};
+
+} // namespace korv

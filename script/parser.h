@@ -1,0 +1,13 @@
+#pragma once
+// The one-pass parser of the mission language: reads the tokens of one
+// source and writes word code through the emitters, with placeholders for
+// every named reference, which the linker fills in.
+#include <string>
+
+namespace korv {
+
+// Parses one source whose first token has been read, up to its end; gives
+// false when a definition ended the compile without a message.
+bool parse_module(const std::string& source_name);
+
+} // namespace korv

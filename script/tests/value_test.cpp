@@ -1,0 +1,174 @@
+// Script values: views, text forms, ordering, equality, lists and sets.
+#include <gtest/gtest.h>
+
+#include "script/value.h"
+
+using namespace korv;
+
+namespace {
+
+// Owns a value for the length of a test.
+struct V {
+    tvar v;
+    V() = default;
+    explicit V(int32_t n) { set_var_int(v, n); }
+    explicit V(double d) { set_var_real(v, d); }
+    explicit V(const char* s) { set_var_text(v, s); }
+    V(std::initializer_list<V> items) {
+        set_var_empty_list(v);
+        tvarnode* cursor = nullptr;
+        for (const V& i : items) list_append_var(v, cursor, i.v);
+    }
+    V(const V& o) { copy_var_without_finalizing(v, o.v); }
+    ~V() { finalize_var(v); }
+    std::string text() const { return var_to_string(v); }
+};
+
+} // namespace
+
+TEST(SailValue, IntegerView) {
+    EXPECT_EQ(var_to_int(V(2.5).v), 2);
+    EXPECT_EQ(var_to_int(V(3.5).v), 4);
+    EXPECT_EQ(var_to_int(V(-2.5).v), -2);
+    EXPECT_EQ(var_to_int(V("12").v), 2);
+    EXPECT_EQ(var_to_int(V({V(7), V(8), V(9)}).v), 3);
+    EXPECT_EQ(var_to_int(V().v), 0);
+    EXPECT_EQ(var_to_int(V(1e300).v), 0); // beyond any integer: no undefined conversion
+    EXPECT_EQ(var_to_int(V(4294967301.0).v), 5); // the low 32 bits
+}
+
+TEST(SailValue, Truth) {
+    EXPECT_FALSE(var_to_bool(V("").v));
+    EXPECT_FALSE(var_to_bool(V({}).v));
+    EXPECT_FALSE(var_to_bool(V(0.0).v));
+    EXPECT_TRUE(var_to_bool(V(0.4).v)); // truth of a real is "not 0.0"
+    EXPECT_TRUE(var_to_bool(V(" ").v));
+    EXPECT_TRUE(var_to_bool(V({V(0)}).v));
+    EXPECT_FALSE(var_to_bool(V().v));
+}
+
+TEST(SailValue, TextForms) {
+    EXPECT_EQ(V(2.0).text(), "2.0");
+    EXPECT_EQ(V(0.5).text(), "0.5");
+    EXPECT_EQ(V(-0.25).text(), "-0.25");
+    EXPECT_EQ(V(1e20).text(), "1E20.0");
+    EXPECT_EQ(V(123456789012345.0).text(), "123456789012345.0");
+    EXPECT_EQ(V(1234567890123456.0).text(), "1.23456789012346E15");
+    EXPECT_EQ(V(0.00001).text(), "0.00001");
+    EXPECT_EQ(V(1.0 / 3).text(), "0.333333333333333");
+    EXPECT_EQ(V({V("a"), V(1), V({V(2.5)})}).text(), "[a,1,[2.5]]");
+    EXPECT_EQ(V({}).text(), "[]");
+    EXPECT_EQ(V().text(), "");
+    const std::pair<int8_t, const char*> refs[] = {
+        {area_kv, "KV: 12"}, {area_global, "GLOBAL: 12"}, {area_export, "EXPORT: 12"},
+        {area_module, "MODULE: 12"}, {0, "VAR[0]: 12"}, {2, "VAR[2]: 12"}};
+    for (auto& [area, text] : refs) {
+        V r;
+        set_var_ref(r.v, area, 12);
+        EXPECT_EQ(r.text(), text);
+    }
+}
+
+TEST(SailValue, Ordering) {
+    EXPECT_LT(compare_vars(V({V(1), V(2)}).v, V({V(1), V(3)}).v), 0);
+    EXPECT_LT(compare_vars(V({V(5)}).v, V({V(1), V(1)}).v), 0);
+    EXPECT_LT(compare_vars(V("abc").v, V("abd").v), 0);
+    EXPECT_LT(compare_vars(V("ab").v, V("abc").v), 0);
+    EXPECT_LT(compare_vars(V("B").v, V("a").v), 0);
+    EXPECT_GT(compare_vars(V("\xe9").v, V("z").v), 0); // unsigned bytes
+    EXPECT_EQ(compare_vars(V(1).v, V(1.0).v), 0);
+    EXPECT_LT(compare_vars(V(1).v, V(1.5).v), 0);
+    // Elements of kinds that do not compare are ordered by kind, never read as the wrong kind.
+    EXPECT_LT(compare_vars(V({V(9)}).v, V({V("a")}).v), 0);
+    V g, l;
+    set_var_ref(g.v, area_global, 5);
+    set_var_ref(l.v, 0, 1);
+    EXPECT_LT(compare_vars(g.v, l.v), 0);
+    EXPECT_TRUE(kinds_comparable(vk_int, vk_real));
+    EXPECT_FALSE(kinds_comparable(vk_string, vk_int));
+}
+
+TEST(SailValue, StrictEquality) {
+    EXPECT_FALSE(equal_vars(V(1).v, V(1.0).v));
+    EXPECT_TRUE(equal_vars(V().v, V().v));
+    EXPECT_TRUE(equal_vars(V({V("a"), V({V(1)})}).v, V({V("a"), V({V(1)})}).v));
+    EXPECT_FALSE(equal_vars(V({V(1)}).v, V({V(1), V(1)}).v));
+    EXPECT_TRUE(var_in_list(V(2).v, V({V(1), V(2)}).v));
+    EXPECT_TRUE(var_in_list(V(5).v, V(5).v));
+    EXPECT_FALSE(var_in_list(V(5).v, V(5.0).v));
+}
+
+TEST(SailValue, SetOperations) {
+    struct Case {
+        void (*op)(tvar&, tvar&);
+        V left, right;
+        const char* result;
+    };
+    Case cases[] = {
+        {list_union, V({V(1), V(2), V(2)}), V({V(2), V(3)}), "[1,2,3]"},
+        {list_intersection, V({V(1), V(2), V(2), V(3)}), V({V(2), V(3), V(4)}), "[2,3]"},
+        {list_difference, V({V(1), V(2), V(1), V(3)}), V({V(3)}), "[1,2]"},
+        {list_intersection, V({V(1), V(2)}), V(2), "[2]"},
+        {list_union, V(4), V(), "[4]"},
+    };
+    for (Case& c : cases) {
+        c.op(c.left.v, c.right.v);
+        EXPECT_EQ(c.right.text(), c.result);
+    }
+}
+
+TEST(SailValue, MakeListAndJoins) {
+    V five(5);
+    var_make_list(five.v);
+    EXPECT_EQ(five.text(), "[5]");
+    V none;
+    var_make_list(none.v);
+    EXPECT_EQ(none.text(), "[]");
+    V a({V(1)}), b(2);
+    list_join_front(a.v, b.v);
+    EXPECT_EQ(a.text(), "[2,1]");
+    EXPECT_EQ(b.text(), "[]");
+    V c({V(1)}), d({V(2), V(3)});
+    list_join_back(c.v, d.v);
+    EXPECT_EQ(c.text(), "[1,2,3]");
+    EXPECT_EQ(var_to_int(c.v), 3);
+    V l;
+    tvarnode* cursor = nullptr;
+    list_push_int(l.v, 2);
+    list_append_int(l.v, cursor, 3);
+    list_append_int(l.v, cursor, 4);
+    list_push_int(l.v, 1);
+    EXPECT_EQ(l.text(), "[1,2,3,4]");
+}
+
+TEST(SailValue, DeepCopyOutlivesSource) {
+    V copy;
+    {
+        V source({V({V(1), V("x")}), V({V(2.5)})});
+        copy_var(copy.v, source.v);
+    }
+    EXPECT_EQ(copy.text(), "[[1,x],[2.5]]");
+    // Copying an element of a list over the list itself.
+    V nested({V({V(7)})});
+    copy_var(nested.v, nested.v.first->value);
+    EXPECT_EQ(nested.text(), "[7]");
+}
+
+TEST(SailValue, CountedStrings) {
+    tdatstr* a = datstr_from_string("ab");
+    a = datstr_concat(a, datstr_from_int(-12));
+    EXPECT_EQ(datstr_to_string(a), "ab-12");
+    tdatstr* b = datstr_copy(a);
+    EXPECT_TRUE(datstr_equal(a, b));
+    tdatstr* e = new_datstr();
+    EXPECT_EQ(e->len, 0);
+    EXPECT_EQ(e->bytes, nullptr);
+    std::string with_nul("a\0b", 3);
+    tdatstr* n = datstr_from_string(with_nul);
+    EXPECT_EQ(datstr_to_string(n), with_nul);
+    datstr_free(a);
+    datstr_free(b);
+    datstr_free(e);
+    datstr_free(n);
+    EXPECT_EQ(a, nullptr);
+}

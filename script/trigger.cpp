@@ -1,0 +1,47 @@
+// Trigger tables of the program.
+#include "script/trigger.h"
+
+namespace korv {
+
+std::vector<std::unique_ptr<ttrigger>> timed_triggers;
+std::unique_ptr<ttrigger> event_triggers[kEventSlots + 1];
+std::unique_ptr<ttrigger> starting_block, final_block, campaign_block;
+std::vector<std::unique_ptr<tmoduleentry>> module_entries;
+
+ttrigger* new_timed_trigger(tmoduleentry* module, int32_t code_position) {
+    auto t = std::make_unique<ttrigger>();
+    t->module = module;
+    t->code_position = code_position;
+    timed_triggers.push_back(std::move(t));
+    return timed_triggers.back().get();
+}
+
+tmoduleentry* add_module_entry(tscope* scope) {
+    auto m = std::make_unique<tmoduleentry>();
+    m->scope = scope;
+    module_entries.push_back(std::move(m));
+    return module_entries.back().get();
+}
+
+void free_module_entries() {
+    for (auto& t : timed_triggers) t->module = nullptr;
+    for (auto* b : {&starting_block, &final_block, &campaign_block})
+        if (*b) (*b)->module = nullptr;
+    module_entries.clear();
+}
+
+void enable_all_triggers() {
+    for (auto& t : timed_triggers) t->enabled = true;
+    for (auto& t : event_triggers)
+        if (t) t->enabled = true;
+}
+
+void free_triggers() {
+    timed_triggers.clear();
+    for (auto& t : event_triggers) t.reset();
+    starting_block.reset();
+    final_block.reset();
+    campaign_block.reset();
+}
+
+} // namespace korv

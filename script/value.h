@@ -1,0 +1,101 @@
+#pragma once
+// Script values: the tagged value every mission script handles at run time,
+// its list element nodes and the counted byte strings that carry its texts.
+// Values own what they hold (strings, list nodes) and are copied deeply.
+#include <cstdint>
+#include <string>
+
+namespace korv {
+
+struct tthread;
+
+// A counted byte string: len bytes at bytes, null when len is 0.
+struct tdatstr {
+    int32_t len = 0;
+    char* bytes = nullptr;
+};
+
+enum tvarkind : uint8_t { vk_none = 0, vk_int = 1, vk_real = 2, vk_ref = 3, vk_string = 4, vk_list = 5 };
+
+// Areas of a reference value.
+enum : int8_t { area_kv = -4, area_global = -3, area_export = -2, area_module = -1 };
+
+struct tvarnode;
+
+struct tvar {
+    uint8_t kind = vk_none;
+    int8_t area = 0;      // references: area_kv..area_module, or the frame level
+    int32_t small = 0;    // integer value, variable number, list count
+    union {
+        double real;
+        tvarnode* first;  // list: first element node
+        tdatstr* str;     // string: its counted string
+        int64_t frame;    // local reference: absolute frame base + 1, 0 when relative
+    };
+    tvar() : real(0.0) {}
+};
+
+struct tvarnode {
+    tvar value;
+    tvarnode* next = nullptr;
+};
+
+// Values.
+void finalize_var(tvar& v);
+void copy_var(tvar& target, const tvar& source);
+void copy_var_without_finalizing(tvar& target, const tvar& source);
+// Moves source into target (target finalized first); source becomes none.
+void move_var(tvar& target, tvar& source);
+void set_var_int(tvar& v, int32_t n);
+void set_var_bool(tvar& v, bool b);
+void set_var_real(tvar& v, double d);
+void set_var_string(tvar& v, tdatstr* s);
+void set_var_text(tvar& v, const std::string& text);
+void set_var_empty_list(tvar& v);
+void set_var_ref(tvar& v, int8_t area, int32_t number);
+
+int32_t var_to_int(const tvar& v);
+bool var_to_bool(const tvar& v);
+double var_to_real(const tvar& v);
+tdatstr* var_to_datstr(const tvar& v);
+std::string var_to_string(const tvar& v);
+
+int32_t compare_vars(const tvar& left, const tvar& right);
+bool kinds_comparable(uint8_t a, uint8_t b);
+bool equal_vars(const tvar& a, const tvar& b);
+bool var_in_list(const tvar& element, const tvar& set);
+
+tvarnode* var_make_list(tvar& v);
+tvarnode* var_wrap_in_list(tvar& v);
+tvarnode* list_push_int(tvar& list, int32_t n);
+tvarnode* list_append_int(tvar& list, tvarnode*& cursor, int32_t n);
+void list_append_var(tvar& list, tvarnode*& cursor, const tvar& value);
+void list_join_front(tvar& target, tvar& other);
+void list_join_back(tvar& target, tvar& other);
+void list_union(tvar& left, tvar& right);
+void list_intersection(tvar& left, tvar& right);
+void list_difference(tvar& left, tvar& right);
+
+// Counted strings.
+tdatstr* new_datstr();
+tdatstr* datstr_from_string(const std::string& text);
+std::string datstr_to_string(const tdatstr* s);
+tdatstr* datstr_from_int(int32_t n);
+tdatstr* datstr_from_real(double d);
+tdatstr* datstr_copy(const tdatstr* s);
+tdatstr* datstr_concat(tdatstr* first, tdatstr* second);
+bool datstr_equal(const tdatstr* a, const tdatstr* b);
+void datstr_free(tdatstr*& slot);
+
+// The real's text form: general format, 15 significant digits, "." as the
+// separator, ".0" appended when the text holds no ".".
+std::string FloatToStrDot(double d);
+
+// Run-time faults. The text "Runtime error at <pos>: <message>!" is formed and
+// handed to the installed sink; with none installed it is dropped. A fault
+// never stops the thread by itself.
+using RuntimeFaultSink = void (*)(const std::string& text);
+void SetRuntimeFaultSink(RuntimeFaultSink sink);
+std::string runtime_error_text(const tthread* thread, const std::string& message);
+
+} // namespace korv
