@@ -4,7 +4,7 @@
 // in a 1024 x 768 layer (time per iteration = time per frame).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -71,13 +71,16 @@ double MemcpyPixelsPerSecond() {
     if (rate > 0) return rate;
     std::vector<uint16_t> src(static_cast<size_t>(kW) * kH, 0x1234);
     tlayer* l = create_layer(256, 256, "bench");
-    const auto start = std::chrono::steady_clock::now();
+    // Thread CPU time, as the benchmarks' own figures.
+    timespec t0{}, t1{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
     constexpr int kRounds = 200000;
     for (int k = 0; k < kRounds; ++k) {
         for (int y = 0; y < kH; ++y) std::memcpy(l->Row(y + (k & 63)) + (k & 127), &src[static_cast<size_t>(y) * kW], kW * 2);
         benchmark::ClobberMemory();
     }
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+    const double s = static_cast<double>(t1.tv_sec - t0.tv_sec) + (t1.tv_nsec - t0.tv_nsec) * 1e-9;
     free_layer(l);
     rate = static_cast<double>(kRounds) * kW * kH / s;
     return rate;
@@ -113,7 +116,9 @@ void Sprite(benchmark::State& state, char kind, Variant v, bool clipped) {
     const double pixels = clipped ? 16.0 * 12.0 : static_cast<double>(kW) * kH;
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * pixels));
     state.counters["Mpix/s"] = benchmark::Counter(state.iterations() * pixels / 1e6, benchmark::Counter::kIsRate);
-    state.counters["memcpy_Mpix/s"] = MemcpyPixelsPerSecond() / 1e6;
+    // Our pixels per second over memcpy's: the figure that counts.
+    state.counters["vs_memcpy"] =
+        benchmark::Counter(state.iterations() * pixels / MemcpyPixelsPerSecond(), benchmark::Counter::kIsRate);
     free_layer(layer);
 }
 

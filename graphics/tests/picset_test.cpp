@@ -9,6 +9,8 @@
 
 #include "core/datafile.h"
 #include "core/log.h"
+#include "graphics/color_profile.h"
+#include "graphics/sprite_palette.h"
 #include "graphics/layer.h"
 #include "graphics/tests/test_util.h"
 #include "platform/paths.h"
@@ -207,6 +209,23 @@ TEST_F(PicSetFiles, LoadsByDataNameAndToleratesMissingFiles) {
     EXPECT_FALSE(missing.Loaded);
     EXPECT_EQ(missing.Count(), 0);
     EXPECT_EQ(missing.FileName, "unknow");
+}
+
+TEST_F(PicSetFiles, PalettesAndColourProfilesByDataName) {
+    Write("sprites/man.p16", enc::WriteP16(std::vector<uint16_t>(256, 0x1234)));
+    Write("sprites/bad.p16", enc::Bytes(300, 1));
+    Write("data/GlobalColorProfile/colors.txt", enc::Bytes{'b', 'e', 'g', 'i', 'n', ' ', '!', ' ', 'a', 'l', 'l', ' ',
+                                                           '0', ' ', 'e', 'n', 'd'});
+    tspritepal* p = LoadP16Palette("sprites\\man.p16");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->c[7], 0x1234);
+    EXPECT_EQ(LoadP16Palette("sprites\\bad.p16"), nullptr);
+    EXPECT_NE(Channel13().find("Palette \"sprites\\bad.p16\" refused: 300 bytes"), std::string::npos);
+    LoadColorProfiles("Missions\\none\\colors.txt");
+    RegisterPalette(p, 1, 0, "Terrain", 0);
+    EXPECT_EQ(p->c[7], 0); // the global profile blacked it out
+    FreeSpritePalette(p);
+    FreeColorProfiles();
 }
 
 TEST_F(PicSetFiles, OldDepthLayoutIsReported) {

@@ -105,7 +105,8 @@ struct Place {
     const char* name;
     bool large;
     int32_t X, Y;
-    bool visible; // some part of the frame lies inside the clip
+    bool visible;          // some part of the frame lies inside the clip
+    bool whole_layer = false; // the clip is the whole layer
 };
 
 const Place kPlaces[] = {
@@ -116,6 +117,7 @@ const Place kPlaces[] = {
     {"touching left", false, 3 - 37, 10, false}, {"touching top", false, 10, 2 - 23, false},
     {"touching right", false, 61, 10, false}, {"touching bottom", false, 10, 45, false},
     {"far away", false, 3000, -3000, false},  {"negative far", false, -70000, 10, false},
+    {"larger than the whole layer", true, -5, -6, true, true},
 };
 
 constexpr uint16_t kZ = 100, kBias = 7, kTint = 0x5A5A;
@@ -178,7 +180,7 @@ TEST(SpriteBlitters, MatchTheReferenceDrawing) {
                 }
                 tlayer* layer = vc.floating ? create_float_layer(64, 48, "t") : create_layer_zbuffer(64, 48, "t");
                 FillLayer(layer, seed + 5, vc.kind == 'C');
-                set_new_cliper_r(layer, TRect{3, 2, 61, 45});
+                set_new_cliper_r(layer, pl.whole_layer ? TRect{0, 0, 64, 48} : TRect{3, 2, 61, 45});
                 if (vc.floating) {
                     layer->origin_x = 50;
                     layer->origin_y = 40;
@@ -246,7 +248,7 @@ TEST(SpriteBlitters, MatchTheReferenceDrawing) {
             }
         }
     }
-    EXPECT_EQ(cases, 2 * 21 * 14);
+    EXPECT_EQ(cases, 2 * 21 * 15);
 }
 
 // Worked values of the encodings, by number.
