@@ -83,6 +83,9 @@ std::string TFolderDataSource::ExpandOverlayPath(const std::string& name) {
     return path.empty() ? name : path;
 }
 
+void TDataSource::FindFiles(const std::string&, const std::string&, const std::string&, TFileList&,
+                            const std::vector<std::string>*, const std::vector<std::string>*) {}
+
 void TFolderDataSource::FindFiles(const std::string& folder, const std::string& fileMask,
                                   const std::string& folderMask, TFileList& list,
                                   const std::vector<std::string>* onlyNames,

@@ -33,10 +33,10 @@ public:
     // The disk path of the name for a folder of loose files, else the name.
     virtual std::string ExpandOverlayPath(const std::string& name) = 0;
     // Adds the files of a folder (and, with a folder mask, its subfolders)
-    // that the list does not hold yet.
+    // that the list does not hold yet. A source that cannot list adds nothing.
     virtual void FindFiles(const std::string& folder, const std::string& fileMask, const std::string& folderMask,
                            TFileList& list, const std::vector<std::string>* onlyNames,
-                           const std::vector<std::string>* exceptNames) = 0;
+                           const std::vector<std::string>* exceptNames);
 };
 
 // A pak as a data source.

@@ -63,6 +63,7 @@ TEST_F(SampleRules, FillsEveryTableAndCounter) {
     EXPECT_EQ(siberiumrocket_range, 24);
     EXPECT_EQ(bio_nationalities[4].code, "MX");
     EXPECT_EQ(bio_band_weights[4], 100);
+    EXPECT_EQ(DescribeGameDefinitions().substr(0, 54), "Rules loaded: sides 0-8, nations 0-3, grounds 1-5, gra");
 }
 
 TEST_F(SampleRules, ResolvesNationNamesAndUpgradeLinks) {

@@ -113,6 +113,27 @@ TEST_F(TerrainTest, OccupiedAndClosedHexes) {
     EXPECT_FALSE(CanPlaceCrateAt(3, 3));
 }
 
+TEST_F(TerrainTest, ValuesOutsideTheTablesCostNothing) {
+    // Ground kinds, slope codes and surfaces come from map files: a value
+    // beyond the tables reads as impassable instead of past their end.
+    Hex(8, 8).ground = 30;
+    RefreshTerrainRings(8, 8, 1);
+    EXPECT_EQ(Hex(8, 8).surface, 64);
+    EXPECT_EQ(GetMoveCost(8, 8, 0), 0);
+    EXPECT_EQ(GetStepCost(8, 7, 3, 2), 0);
+    ASSERT_EQ(GetMoveCost(8, 6, 0), 25);
+    ASSERT_EQ(GetStepCost(8, 5, 3, 1), 25);
+    Hex(8, 6).slope = 60;
+    EXPECT_EQ(GetMoveCost(8, 6, 0), 0);
+    Hex(8, 6).slope = 0;
+    Hex(8, 6).surface = 200;
+    EXPECT_EQ(GetMoveCost(8, 6, 0), 0);
+    Hex(8, 6).step[3] = 5000;
+    EXPECT_EQ(GetStepCost(8, 5, 3, 1), 0);
+    EXPECT_EQ(GroundFactor(-1), 0);
+    EXPECT_EQ(GroundFactor(8), 3);
+}
+
 TEST_F(TerrainTest, HoverGlidesOverWater) {
     Hex(7, 6).ground = 4; // a ground kind only a hover vehicle crosses
     RefreshTerrainRings(7, 6, 1);
