@@ -16,6 +16,7 @@
 #include "core/paklink.h"
 #include "core/pakpath.h"
 #include "core/regtree.h"
+#include "core/widestr.h"
 #include "platform/codepage.h"
 
 namespace korv {
@@ -120,6 +121,12 @@ void Note(TDataSetupReport* report, const std::string& line) {
     if (report) report->lines.push_back(line);
 }
 
+std::string Hex8(uint32_t v) {
+    char buf[9];
+    std::snprintf(buf, sizeof buf, "%08X", v);
+    return buf;
+}
+
 std::string ListText(const TModList& list) {
     return list ? std::to_string(list->size()) + " lines" : std::string("none");
 }
@@ -215,7 +222,8 @@ void DetectLanguage() {
         IsJapanese = i == 5;
         break;
     }
-    if (!IniLanguage.empty()) {
+    // The code becomes part of data names: only a plain code counts.
+    if (!IniLanguage.empty() && IsLanguageCode(IniLanguage)) {
         LangFolderSuffix = LangFolderSuffix2 = "." + IniLanguage + "\\";
         LangCode = LangCode2 = "#" + IniLanguage;
         IsJapanese = Upper(IniLanguage) == "JAP";
@@ -285,9 +293,13 @@ std::optional<int> DataSetup(const std::vector<std::string>& args, TDataSetupRep
         LoadModList("allowlist.txt", AllowList);
         LoadModList("disallowlist.txt", DisallowList);
         ModIsOfficial = ModPak->Official();
+        CurrentModName = ModName;
+        CurrentModFolder = ModName;
+        CurrentModVersion = ModVersionText;
         Note(report, "mod: " + ModName + " \"" + ModTitle + "\" version " + ModVersionText + " from " +
                          (ModPak->HasPakFile() ? ModPak->PakPath() : ModPak->SourceFolder()) +
-                         (ModIsOfficial ? " (official)" : "") + "; allow list " + ListText(AllowList) +
+                         (ModIsOfficial ? " (official)" : "") +
+                         (ModPakCRC ? ", CRC-32 " + Hex8(ModPakCRC) : std::string()) + "; allow list " + ListText(AllowList) +
                          ", disallow list " + ListText(DisallowList));
     } else {
         InstallSources();
@@ -307,7 +319,8 @@ std::optional<int> DataSetup(const std::vector<std::string>& args, TDataSetupRep
     SideWord2 = TextById(997);
     Note(report, "language: " + (LangCode.empty() ? std::string("English") : LangCode) +
                      (LangCode2.empty() || LangCode2 == LangCode ? "" : " (detected " + LangCode2 + ")") + "; " +
-                     std::to_string(TextCount()) + " texts from " + LocalizeDataName("Texts\\texts.bin"));
+                     std::to_string(TextCount()) + " texts from " + LocalizeDataName("Texts\\texts.bin") +
+                     "; text 429: \"" + platform::Utf16ToUtf8(TextById(429)) + "\"");
 
     if (!GameRegTree) InitGameRegTree();
     if (DataSetupHooks.GetModKeyPrefix && DataSetupHooks.SetCurrentProfile) {
@@ -349,6 +362,9 @@ void DataSetupShutdown() {
     FacePak.reset();
     ModActive = false;
     ModName.clear();
+    CurrentModName.clear();
+    CurrentModFolder.clear();
+    CurrentModVersion.clear();
     ModPakCRC = 0;
     ModIsOfficial = false;
     AllowList.reset();

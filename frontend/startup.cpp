@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "core/log.h"
 #include "core/random.h"
 #include "core/regtree.h"
+#include "frontend/datastartup.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 
@@ -20,13 +22,15 @@ namespace korv {
 namespace {
 
 // The start-up steps that have landed, each reported on standard output.
-void RunCore(const std::vector<std::string>& args) {
+// Returns an exit code when the program ends early.
+std::optional<int> RunCore(const std::vector<std::string>& args) {
     for (const auto& a : args) {
         std::string arg = a;
         for (auto& c : arg) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
         if (arg == "LOG") LogSwitch = 1;
     }
     InitGameRegTree();
+    if (auto code = RunDataStartup(args)) return code;
     RandomizeShared();
     SeedRandomStreams(SharedRandSeed);
     DebugLog(1, "KorvFull start-up: core services ready");
@@ -38,7 +42,8 @@ void RunCore(const std::vector<std::string>& args) {
     std::printf("  settings:       %s (key HKEY_CURRENT_USER\\Software\\Quarn\\Korvath %s)\n",
                 platform::Registry().FileName().c_str(), GameRegTree->IsOpen() ? "open" : "could not be opened");
     std::printf("  random streams: 22 seeded\n");
-    std::printf("This build has the core services only; there are no screens and no game yet.\n");
+    std::printf("This build has the core services and the data set-up only; there are no screens and no game yet.\n");
+    return std::nullopt;
 }
 
 } // namespace
@@ -51,7 +56,7 @@ int RunKorvFull(int argc, char** argv) {
     SetErrorReportArguments(args);
     int code = 0;
     try {
-        RunCore(args);
+        if (auto early = RunCore(args)) code = *early;
     } catch (const std::exception& e) {
         DebugLog(16, "Crash:");
         DebugLog(16, std::string("-> ") + e.what());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/lang.h"
 #include "core/pak.h"
 #include "core/pakvfs.h"
@@ -31,6 +33,7 @@ class DataSetupTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::OverrideFolders(dir_.Path(), dir_.Path());
+        platform::OverrideRegistryFolder(dir_.Path());
         std::vector<std::u16string> en(1016), de(1016);
         en[996 - 1] = u"Steppe";
         en[419 - 1] = u"Player";
@@ -61,6 +64,9 @@ protected:
         DataSetupShutdown();
         DataSetupHooks = TDataSetupHooks{};
         IniLanguage.clear();
+        GameRegTree.reset();
+        EditorRegTree.reset();
+        platform::OverrideRegistryFolder("");
     }
     void Build(const std::string& src, const std::string& name) {
         TPak("build", dir_ / src, "|" + dir_ / name).ClosePakFile();
@@ -117,6 +123,28 @@ TEST_F(DataSetupTest, AFolderModOverridesTheGameData) {
     EXPECT_EQ(VideoFolder, "Videos.GER\\");
 }
 
+TEST_F(DataSetupTest, LookupOrderOverModAndGamePaks) {
+    dir_.Write("mods/MyMod/rules/only_mod.txt", "m");
+    DataSetup({"mod", "MyMod"});
+    int32_t size = 0;
+    ASSERT_TRUE(LoadDataFileSized("rules\\both.txt", size).has_value());
+    EXPECT_EQ(size, 5); // the game pak's size, not the mod pak's 0
+    EXPECT_EQ(ResolveDataPath("rules\\only_mod.txt"), dir_.Path() + "mods/MyMod/rules/only_mod.txt");
+    EXPECT_EQ(ResolveDataPath("rules\\both.txt"), "rules\\both.txt");
+    TFileList list;
+    FindDataFiles("rules", "*.txt", "", nullptr, nullptr, list);
+    std::vector<std::string> names;
+    for (const auto& f : list.Items())
+        names.push_back(f.Name == "a.txt" ? f.Name + ":" + std::to_string(f.Size) : f.Name); // the mod's a.txt
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.txt:3", "both.txt", "only_mod.txt"}));
+    std::vector<std::string> lines;
+    EXPECT_TRUE(LoadDataStringList(lines, "ALLOWLIST_CB.TXT"));
+    EXPECT_EQ(lines.size(), 2u);
+    EXPECT_FALSE(LoadDataStringList(lines, "nothing.txt"));
+    EXPECT_EQ(lines.size(), 2u);
+}
+
 TEST_F(DataSetupTest, EnglishOnTheCommandLineWinsOverTheDetectedLanguage) {
     DataSetup({"mod", "MyMod", "#GER", "#eng"});
     EXPECT_EQ(LangCode, "");
@@ -126,6 +154,16 @@ TEST_F(DataSetupTest, EnglishOnTheCommandLineWinsOverTheDetectedLanguage) {
     // detected language's file is found before the game pak's plain one.
     EXPECT_EQ(TextById(1), u"Ja");
     EXPECT_EQ(LocalizeDataName("Texts\\LangENG.wri"), "Texts\\LangENG.wri");
+}
+
+TEST_F(DataSetupTest, ListFilesOfAnyBytesGiveTheirLines) {
+    dir_.Write("mods/MyMod/allowlist.txt", std::string("a\0b\r\n\xff\xfe\rlast", 12));
+    dir_.Write("mods/MyMod.ini", std::string("\x01\x02[Main\r\nMod=\0", 14));
+    DataSetup({"mod", "MyMod"});
+    ASSERT_TRUE(AllowList.has_value());
+    EXPECT_EQ(AllowList->size(), 3u);
+    EXPECT_EQ((*AllowList)[2], "last");
+    EXPECT_EQ(ModTitle, "Unknown Name");
 }
 
 TEST_F(DataSetupTest, AnArchiveModAndItsChecksum) {

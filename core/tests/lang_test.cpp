@@ -77,6 +77,22 @@ TEST_F(Lang, OverridesFromTheLanguageFile) {
     EXPECT_FALSE(found);
 }
 
+TEST_F(Lang, DamagedLanguageFilesGiveWhatParses) {
+    // Truncated in the middle of a code unit and of a quoted text.
+    std::vector<uint8_t> cut = Wri(u"1=Kept 2=\"never closed");
+    cut.push_back('x');
+    LoadLangFileBytes(cut);
+    EXPECT_EQ(TextById(1), u"Kept");
+    EXPECT_EQ(TextById(2), u"never closed");
+    // Binary garbage, empty files and a lone byte-order mark.
+    std::vector<uint8_t> garbage(4001);
+    for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<uint8_t>(i * 131 + 7);
+    for (const auto& bytes : {garbage, std::vector<uint8_t>{}, std::vector<uint8_t>{0xFF, 0xFE}}) {
+        LoadLangFileBytes(bytes);
+        EXPECT_EQ(TextById(1), u"one");
+    }
+}
+
 TEST_F(Lang, FormatsPlaceholders) {
     std::u16string out;
     FormatTextById(4, {5}, out);

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/log.h"
+#include "core/pak.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/tests/temp_folder.h"
@@ -19,12 +20,18 @@ TEST(Startup, LogSwitchSettingsAndChannelOne) {
     TempFolder tmp;
     platform::OverrideFolders(tmp.Path() + "game", tmp.Path() + "user");
     std::filesystem::create_directories(tmp.Path() + "game");
+    // The data set-up needs the sample game's archives and texts.
+    for (const char* f : {"Data1.KVP", "Data3.KVP", "data5.KVP", "korv.ini"})
+        std::filesystem::copy_file(std::string(KORV_BINARY_DIR) + "/game/" + f, tmp.Path() + "game/" + f);
+    SetGameFolder(tmp.Path() + "game/");
     platform::OverrideRegistryFolder(tmp.Path() + "config");
     char prog[] = "KorvFull", logArg[] = "Log";
     char* argv[] = {prog, logArg, nullptr};
     EXPECT_EQ(RunKorvFull(2, argv), 0);
     const std::string channel1 = tmp.Path() + "game/LOG_" + platform::ComputerName() + "_UsedFiles.txt";
-    EXPECT_EQ(ReadBytes(channel1), "KorvFull start-up: core services ready\r\n");
+    const std::string log = ReadBytes(channel1);
+    EXPECT_NE(log.find("DataSetup: language: English"), std::string::npos) << log;
+    EXPECT_NE(log.find("KorvFull start-up: core services ready\r\n"), std::string::npos) << log;
     EXPECT_TRUE(platform::Registry().KeyExists(u"HKEY_CURRENT_USER\\Software\\Quarn\\Korvath"));
     LogSwitch = 0;
     platform::OverrideRegistryFolder("");

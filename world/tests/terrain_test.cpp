@@ -220,6 +220,25 @@ TEST(Preprocessing, FlatMapAndSteepCliffs) {
     }
 }
 
+TEST(Preprocessing, TiesOfTheFirstPassAreSettledByTheNeighbours) {
+    // Two adjacent raised hexes A (5,4) and B (6,5). Their two common
+    // neighbours X (5,5) and Y (6,4) climb both ways in the first pass and
+    // stay undecided; the hexes next to one raised hex only point at it.
+    // In the repeated pass X counts 1 + 1 for directions 0 and 1, Y for 3
+    // and 4: both ties of 2, settled on the lowest direction.
+    TMapBuilder b(12, 10);
+    b.Height(5, 4, 1).Height(6, 5, 1);
+    tmapgrid* m = b.Preprocess();
+    EXPECT_EQ(Hex(4, 4).slope, 8 + 1); // next to A only
+    EXPECT_EQ(Hex(6, 6).slope, 8 + 0); // next to B only
+    EXPECT_EQ(Hex(5, 3).slope, 8 + 3);
+    EXPECT_EQ(Hex(7, 5).slope, 8 + 4);
+    EXPECT_EQ(Hex(5, 5).slope, 8 + 0);
+    EXPECT_EQ(Hex(6, 4).slope, 8 + 3);
+    EXPECT_EQ(Hex(5, 4).slope, 0);
+    FreeMapGrid(m);
+}
+
 TEST(Preprocessing, ShadingIsLimited) {
     tmapgrid* m = AllocMapGrid(8, 8);
     const int32_t gx = 7, gy = 8;
