@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "core/log.h"
+#include "core/pakbuilder.h"
 #include "core/pakpath.h"
 #include "core/pakvfs.h"
 #include "core/random.h"
@@ -54,7 +55,10 @@ void SetGameFolder(const std::string& folder) {
 
 uint64_t CurrentThreadKey() { return static_cast<uint64_t>(pthread_self()); }
 
-void PakUnitStart() { SharedRandSeed = ScramblePadFinalState(); }
+void PakUnitStart() {
+    SharedRandSeed = ScramblePadFinalState();
+    ReadMakeParams();
+}
 
 // ---- text binding ------------------------------------------------------
 
@@ -157,6 +161,7 @@ void TPak::ReadDirectory(bool /*fullCopies*/) {
     // Every entry is held whole; the builder rewrites names from it.
     hasTag_ = false;
     tag_.clear();
+    index_.clear();
     entries_.clear();
     ClosePakFile();
     fd_ = ::open(pakPath_.c_str(), O_RDONLY | O_CLOEXEC);
@@ -178,11 +183,28 @@ void TPak::ReadDirectory(bool /*fullCopies*/) {
     MergeEntries(std::move(batch));
 }
 
-void TPak::MergeEntries(std::vector<std::unique_ptr<TPakDirEntry>> batch) {
+void TPak::MergeEntries(std::vector<std::unique_ptr<TPakDirEntry>> batch, bool inLookupOrder) {
     // Later items of the batch go before earlier ones of the same name, and
     // the whole batch before the equal names already present.
-    std::reverse(batch.begin(), batch.end());
-    std::stable_sort(batch.begin(), batch.end(), NameLess);
+    if (!inLookupOrder) {
+        if (!std::is_sorted(batch.begin(), batch.end(), NameLess))
+            std::stable_sort(batch.begin(), batch.end(), NameLess);
+        // Equal names stay in batch order; turn each such run round.
+        for (size_t i = 0; i < batch.size();) {
+            size_t j = i + 1;
+            while (j < batch.size() && PakSameText(batch[i]->Name, batch[j]->Name)) ++j;
+            if (j - i > 1) std::reverse(batch.begin() + long(i), batch.begin() + long(j));
+            i = j;
+        }
+    }
+    // The batch's entries are now the ones lookups find: the first of each
+    // run of equal names. The key is re-made from the new entry's name, so
+    // that it never outlives the entry it was taken from.
+    for (size_t i = 0; i < batch.size(); ++i) {
+        if (i > 0 && PakSameText(batch[i - 1]->Name, batch[i]->Name)) continue;
+        index_.erase(std::string_view(batch[i]->Name));
+        index_.emplace(std::string_view(batch[i]->Name), batch[i].get());
+    }
     if (entries_.empty()) {
         entries_ = std::move(batch);
         return;
@@ -195,13 +217,43 @@ void TPak::MergeEntries(std::vector<std::unique_ptr<TPakDirEntry>> batch) {
     entries_ = std::move(merged);
 }
 
+void TPak::RemoveLinkedEntries(const TPak* linked) {
+    std::vector<std::unique_ptr<TPakDirEntry>> removed;
+    std::vector<std::unique_ptr<TPakDirEntry>> kept;
+    kept.reserve(entries_.size());
+    for (auto& e : entries_) (e->Link == linked ? removed : kept).push_back(std::move(e));
+    entries_ = std::move(kept);
+    // Names whose found entry went: the next of their equal names, if any,
+    // is found from now on.
+    for (const auto& r : removed) {
+        auto it = index_.find(std::string_view(r->Name));
+        if (it == index_.end() || it->second != r.get()) continue;
+        index_.erase(it);
+        auto next = std::lower_bound(entries_.begin(), entries_.end(), r->Name,
+                                     [](const std::unique_ptr<TPakDirEntry>& e, const std::string& n) {
+                                         return PakCompareText(e->Name, n) < 0;
+                                     });
+        if (next != entries_.end() && PakSameText((*next)->Name, r->Name))
+            index_.emplace(std::string_view((*next)->Name), next->get());
+    }
+}
+
+size_t TPak::NoCaseHash::operator()(std::string_view s) const {
+    uint64_t h = 1469598103934665603ull; // FNV-1a over the upper-cased bytes
+    for (char c : s) h = (h ^ PakUpperChar(static_cast<uint8_t>(c))) * 1099511628211ull;
+    return static_cast<size_t>(h);
+}
+
+bool TPak::NoCaseEqual::operator()(std::string_view a, std::string_view b) const {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (PakUpperChar(static_cast<uint8_t>(a[i])) != PakUpperChar(static_cast<uint8_t>(b[i]))) return false;
+    return true;
+}
+
 const TPakDirEntry* TPak::Lookup(const std::string& name) const {
-    auto it = std::lower_bound(entries_.begin(), entries_.end(), name,
-                               [](const std::unique_ptr<TPakDirEntry>& e, const std::string& n) {
-                                   return PakCompareText(e->Name, n) < 0;
-                               });
-    if (it != entries_.end() && PakSameText((*it)->Name, name)) return it->get();
-    return nullptr;
+    auto it = index_.find(std::string_view(name));
+    return it == index_.end() ? nullptr : it->second;
 }
 
 void TPak::CheckThread(const std::string& name) const {
@@ -300,7 +352,9 @@ std::optional<std::vector<uint8_t>> TPak::LoadFileWithInfo(const std::string& na
 std::optional<std::vector<uint8_t>> TPak::LoadFile(const std::string& name, int32_t& size, bool allowAbsolute) {
     TPakDirEntry info;
     auto block = LoadFileWithInfo(name, info, allowAbsolute);
-    if (block) size = info.Size;
+    // The size is that of the block itself: a WAV member's Size is its
+    // source file's, larger than the stored bytes that come back.
+    if (block) size = static_cast<int32_t>(block->size());
     else size = info.Size != 0 ? -1 : 0;
     return block;
 }

@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/pakformat.h"
@@ -88,8 +90,9 @@ public:
     // "Error decompressing " + name for a damaged method-2 member.
     std::optional<std::vector<uint8_t>> LoadFileWithInfo(const std::string& name, TPakDirEntry& info,
                                                          bool allowAbsolute = false);
-    // As above; size is the member's Size, or -1 when it exists but could not
-    // be loaded, or 0 when it does not exist.
+    // As above; size is the number of bytes that came back (the member's
+    // Size for every member but a stored WAV), or -1 when it exists but could
+    // not be loaded, or 0 when it does not exist or is empty.
     std::optional<std::vector<uint8_t>> LoadFile(const std::string& name, int32_t& size, bool allowAbsolute = false);
     std::optional<std::vector<uint8_t>> LoadFileData(const std::string& name) {
         int32_t size;
@@ -170,7 +173,8 @@ private:
     std::unique_ptr<TPakDirEntry> LooseEntry(const std::string& diskPath) const;
     // Adds a batch of entries as if one after another: each goes before the
     // equal names already there. Linear in the list, so linking stays cheap.
-    void MergeEntries(std::vector<std::unique_ptr<TPakDirEntry>> batch);
+    // A batch taken from another pak's entries is already in lookup order.
+    void MergeEntries(std::vector<std::unique_ptr<TPakDirEntry>> batch, bool inLookupOrder = false);
     void MakePak(bool update);
     // Reads n bytes of the archive at offset; false when fewer came.
     bool ReadAt(int64_t offset, void* buffer, size_t n);
@@ -190,6 +194,17 @@ private:
     std::string sourceFolder_ = kNoSourceFolder;
     std::unique_ptr<TPakVFS> vfs_;
     std::vector<std::unique_ptr<TPakDirEntry>> entries_;
+    // Name (without case) to the entry a lookup finds: the first of its equal
+    // names in entries_. Kept up to date with entries_; only looked up.
+    struct NoCaseHash {
+        size_t operator()(std::string_view s) const;
+    };
+    struct NoCaseEqual {
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
+    std::unordered_map<std::string_view, const TPakDirEntry*, NoCaseHash, NoCaseEqual> index_;
+    // Takes out every entry that a linked pak brought in.
+    void RemoveLinkedEntries(const TPak* linked);
     bool noCompress_ = false;
     bool noScramble_ = false;
     bool noProgressLaunch_ = false;
@@ -205,7 +220,8 @@ int64_t PakBytesRead();
 // Logs the byte total and every pak still open on channel 1.
 void PakShutdownReport();
 // The pak unit's start: leaves the shared generator in the state after the
-// scramble pad's 5789 draws, as the program's start-up expects.
+// scramble pad's 5789 draws, as the program's start-up expects, and reads the
+// builder's language (ReadMakeParams).
 void PakUnitStart();
 
 } // namespace korv

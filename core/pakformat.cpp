@@ -160,6 +160,17 @@ bool IsTagChar(uint8_t c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= '
 
 } // namespace
 
+// The upper-case table for the inline PakUpperChar.
+alignas(64) const uint8_t kPakUpperTable[256] = {
+#define K(i) kCases.upper[i]
+#define K8(i) K(i), K(i + 1), K(i + 2), K(i + 3), K(i + 4), K(i + 5), K(i + 6), K(i + 7)
+#define K64(i) K8(i), K8(i + 8), K8(i + 16), K8(i + 24), K8(i + 32), K8(i + 40), K8(i + 48), K8(i + 56)
+    K64(0), K64(64), K64(128), K64(192)
+#undef K64
+#undef K8
+#undef K
+};
+
 void EncodePakDirEntry(const TPakDirEntry& e, uint8_t* out) {
     std::memset(out, 0, kPakEntrySize);
     Put16(out, e.Mark);
@@ -187,7 +198,6 @@ bool DecodePakDirEntry(const uint8_t* in, TPakDirEntry& e) {
     return true;
 }
 
-uint8_t PakUpperChar(uint8_t c) { return Cases().upper[c]; }
 
 std::string PakUpperCase(const std::string& text) {
     std::string s(text);

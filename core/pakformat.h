@@ -50,7 +50,8 @@ void EncodePakDirEntry(const TPakDirEntry& entry, uint8_t* out152);
 bool DecodePakDirEntry(const uint8_t* in152, TPakDirEntry& entry);
 
 // Letter case of member names: one table of our own over Windows-1252.
-uint8_t PakUpperChar(uint8_t c);
+extern const uint8_t kPakUpperTable[256];
+inline uint8_t PakUpperChar(uint8_t c) { return kPakUpperTable[c]; }
 std::string PakUpperCase(const std::string& text);
 std::string PakLowerCase(const std::string& text);
 // <0, 0, >0 comparing a and b without regard to case.

@@ -127,7 +127,7 @@ bool AddPakFile(TPak& root, const std::string& name, bool mayFail) {
             copy->Link = linked.get();
             batch.push_back(std::move(copy));
         }
-        root.MergeEntries(std::move(batch));
+        root.MergeEntries(std::move(batch), true);
         root.linkNames_.push_back({name, 0});
         root.linkedPaks_.push_back(std::move(linked));
         known = root.linkNames_.end() - 1;
@@ -156,7 +156,7 @@ void RemovePakFile(TPak& root, const std::string& name) {
             throw Error("Cannot unlink pak file \"" + linked->PakPath() + "\" because one of its files (" +
                         entry->Name + ") is currently in use");
     LogLink(root, "Unlink: Closing " + name);
-    std::erase_if(root.entries_, [linked](const std::unique_ptr<TPakDirEntry>& e) { return e->Link == linked; });
+    root.RemoveLinkedEntries(linked);
     root.linkNames_.erase(it);
     root.linkedPaks_.erase(root.linkedPaks_.begin() + static_cast<std::ptrdiff_t>(index));
 }

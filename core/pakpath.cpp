@@ -1,39 +1,13 @@
 #include "core/pakpath.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 
-#include "core/pakformat.h"
 #include "platform/error.h"
+#include "platform/paths.h"
 
 namespace korv {
-namespace {
-
-bool Exists(const std::string& p) {
-    struct stat st;
-    return ::stat(p.c_str(), &st) == 0;
-}
-
-// The entry of folder whose name equals component without regard to case.
-bool MatchInFolder(const std::string& folder, const std::string& component, std::string& found) {
-    DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!d) return false;
-    bool ok = false;
-    while (dirent* e = ::readdir(d)) {
-        if (PakSameText(e->d_name, component)) {
-            found = e->d_name;
-            ok = true;
-            break;
-        }
-    }
-    ::closedir(d);
-    return ok;
-}
-
-} // namespace
-
 bool IsAbsolutePath(const std::string& p) {
     if (!p.empty() && p[0] == '/') return true;
     if (p.size() >= 3 && p[1] == ':' && p[2] == '\\') return true;
@@ -54,29 +28,18 @@ bool IsSafeRelativeName(const std::string& name) {
 }
 
 std::string DiskPath(const std::string& path) {
+    // A drive letter or network share goes through the platform's mapping;
+    // one that is not mapped names nothing on this machine.
+    if ((path.size() >= 3 && path[1] == ':' && path[2] == '\\') || (path.size() >= 2 && path[0] == '\\' && path[1] == '\\')) {
+        try {
+            return platform::LocalName(path);
+        } catch (const Error&) {
+        }
+    }
     std::string p = path;
     for (auto& c : p)
         if (c == '\\') c = '/';
-    if (p.empty() || Exists(p)) return p;
-    // Walk the components, matching each without regard to case.
-    std::string out = p[0] == '/' ? "/" : "";
-    size_t start = p[0] == '/' ? 1 : 0;
-    bool missing = false;
-    while (start < p.size()) {
-        size_t end = p.find('/', start);
-        const bool last = end == std::string::npos;
-        if (last) end = p.size();
-        std::string comp = p.substr(start, end - start);
-        if (!comp.empty()) {
-            std::string found;
-            if (!missing && !Exists(out + comp) && MatchInFolder(out, comp, found)) comp = found;
-            else if (!Exists(out + comp)) missing = true;
-            out += comp;
-        }
-        if (!last) out += '/';
-        start = end + 1;
-    }
-    return out;
+    return p.empty() ? p : platform::FindExistingName(p);
 }
 
 std::string SafeDiskPath(const std::string& folder, const std::string& name) {

@@ -13,7 +13,9 @@ bool IsAbsolutePath(const std::string& path);
 bool IsSafeRelativeName(const std::string& name);
 // The path on disk: backslashes become slashes and each component that does
 // not exist as spelled is matched without regard to case against the folder's
-// entries. Components that match nothing are kept as spelled.
+// entries (platform::FindExistingName); components that match nothing are
+// kept as spelled. A drive letter or share goes through the platform's
+// mapping; an unmapped one names nothing.
 std::string DiskPath(const std::string& path);
 
 // folder + name as a disk path, for a name read from an archive or a data

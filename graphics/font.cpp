@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
+#include "core/datafile.h"
 #include "core/log.h"
 
 namespace korv {
@@ -13,15 +12,6 @@ int32_t LetterSpacing = 1;
 TFontFileReader FontFileReader;
 
 namespace {
-
-bool ReadDiskFile(const std::string& name, std::vector<uint8_t>& data) {
-    std::string path = name;
-    std::replace(path.begin(), path.end(), '\\', '/');
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
 
 uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
@@ -35,7 +25,13 @@ TDXFont::TDXFont() : glyphs_(65536) {}
 TDXFont::TDXFont(const std::string& fileName) : glyphs_(65536) {
     if (fileName.empty()) return;
     std::vector<uint8_t> data;
-    const bool found = FontFileReader ? FontFileReader(fileName, data) : ReadDiskFile(fileName, data);
+    bool found = false;
+    if (FontFileReader) {
+        found = FontFileReader(fileName, data);
+    } else if (auto block = ReadDataFile(fileName)) {
+        data = std::move(*block);
+        found = true;
+    }
     if (!found) {
         DebugLog(13, "Font file not found: " + fileName);
         return;

@@ -27,7 +27,7 @@ struct TGlyph {
 extern int32_t LetterSpacing;
 
 // Reads a whole data file; false when there is none. With nothing installed
-// the name is read as a disk path (backslashes taken as folder separators).
+// fonts are read through the data-file lookup (ReadDataFile).
 using TFontFileReader = std::function<bool(const std::string& name, std::vector<uint8_t>& data)>;
 extern TFontFileReader FontFileReader;
 
@@ -46,6 +46,11 @@ public:
     // Reads and parses the font file. A file that is missing or damaged leaves
     // the font empty, and the reason goes to log channel 13.
     explicit TDXFont(const std::string& fileName);
+    // The glyphs point into the font's own pixel block: fonts move, never copy.
+    TDXFont(const TDXFont&) = delete;
+    TDXFont& operator=(const TDXFont&) = delete;
+    TDXFont(TDXFont&&) noexcept = default;
+    TDXFont& operator=(TDXFont&&) noexcept = default;
 
     // Parses a font file image; false (font left empty, reason on channel 13) when refused.
     bool Load(const uint8_t* data, size_t size, const std::string& fileName);

@@ -2,8 +2,6 @@
 // allocation logs of live layers.
 #include "graphics/layer.h"
 
-#include <unordered_set>
-
 #include "core/log.h"
 #include "graphics/pixel_format.h"
 
@@ -20,23 +18,12 @@ struct IdentityTables {
     }
 } g_identity_tables;
 
-// A registry of live objects of one kind, dumped on channel 9 at program end.
-class TLayerLog {
+// The allocation logs of live layers: each layer still alive at the end is
+// one line "<name>: unknow" on channel 9.
+class TLayerLog : public TObjLog {
 public:
-    explicit TLayerLog(const char* name) : name_(name) {}
-    void Add(const void* p) { live_.insert(p); }
-    void Remove(const void* p) { live_.erase(p); }
-    size_t Count() const { return live_.size(); }
-    void Dump() const {
-        if (live_.empty()) return;
-        DebugLog(9, std::string("start of ") + name_);
-        for (size_t i = 0; i < live_.size(); ++i) DebugLog(9, std::string(name_) + ": unknow");
-        DebugLog(9, std::string("end of ") + name_);
-    }
-
-private:
-    const char* name_;
-    std::unordered_set<const void*> live_; // only counted and dumped, never walked in order
+    using TObjLog::TObjLog;
+    void DescribeItem(const void*) override { DebugLog(9, Name() + ": unknow"); }
 };
 
 TLayerLog& TLlog() {
@@ -111,8 +98,8 @@ void free_layer256(tlayer256*& layer) {
     layer = nullptr;
 }
 
-size_t LiveLayerCount() { return TLlog().Count(); }
-size_t LiveLayer256Count() { return TL256log().Count(); }
+size_t LiveLayerCount() { return TLlog().Items().size(); }
+size_t LiveLayer256Count() { return TL256log().Items().size(); }
 void DumpLayerLogs() {
     TLlog().Dump();
     TL256log().Dump();

@@ -8,6 +8,7 @@
 // Functions take layers by pointer and accept nullptr as the records of the
 // original did; the refusals raise ELayerException with fixed texts.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "graphics/rect.h"
@@ -74,6 +75,14 @@ tlayer256* create_layer256(int32_t width, int32_t height, const std::string& nam
 void free_layer(tlayer*& layer);
 void free_layer256(tlayer256*& layer);
 
+// Owners that free their layer when they go (free_layer / free_layer256).
+struct TLayerDeleter {
+    void operator()(tlayer* l) const { free_layer(l); }
+    void operator()(tlayer256* l) const { free_layer256(l); }
+};
+using TLayerPtr = std::unique_ptr<tlayer, TLayerDeleter>;
+using TLayer256Ptr = std::unique_ptr<tlayer256, TLayerDeleter>;
+
 // Clip rectangle.
 void kill_old_cliper(tlayer* layer);
 void set_new_cliper_r(tlayer* layer, const TRect& rect);
@@ -91,7 +100,8 @@ void clear_layer(tlayer* layer, uint16_t colour);
 void clear_layer_rect(const TRect& rect, tlayer* layer, uint16_t colour);
 void clear_layer_zbuffer(tlayer* layer, uint16_t value);
 
-// Copies.
+// Copies. Like the fills, the rectangle copies do not check their rectangles
+// against the layers: callers pass rectangles inside both.
 void paste_layer2layer(const tlayer* layer1, tlayer* layer2);
 void paste_layer2layer_rect(const TRect& srcRect, const tlayer* src, const TRect& dstRect, tlayer* dst);
 void paste_layer2layer_rect_key(const TRect& srcRect, const tlayer* src, const TRect& dstRect, tlayer* dst,
@@ -124,7 +134,8 @@ void row_565_to_555(uint16_t* row, int32_t count);
 inline uint16_t DepthByteToZ(uint8_t b) { return static_cast<uint16_t>(((b * 257u) & 0xC03Fu) + 32u); }
 
 // Live-layer counts of the allocation logs "layer" and "layer256", and their
-// dump to log channel 9 (one line "<name>: unknow" per layer still alive).
+// dump to log channel 9 (one line "<name>: unknow" per layer still alive),
+// which the end of the program calls.
 size_t LiveLayerCount();
 size_t LiveLayer256Count();
 void DumpLayerLogs();

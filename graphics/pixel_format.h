@@ -32,14 +32,18 @@ inline bool PtInBox(int32_t x, int32_t y, int32_t left, int32_t top, int32_t wid
     return left <= x && x < left + width && top <= y && y < top + height;
 }
 
-// Masks of one layout: the fields, and the field masks with the lowest bit of
-// every field cleared (for halving all channels with one shift).
+// Masks of one layout: the fields, and the field masks without the lowest
+// one, two or three bits of every field, so that one and and one shift give
+// half, a quarter or an eighth of every channel at once.
 struct TPixelMasks {
     uint16_t red, green, blue;
-    uint16_t half; // (p & half) >> 1 halves every channel
+    uint16_t half;    // (p & half) >> 1
+    uint16_t quarter; // (p & quarter) >> 2
+    uint16_t eighth;  // (p & eighth) >> 3
 };
 inline TPixelMasks PixelMasks(bool is565) {
-    return is565 ? TPixelMasks{0xF800, 0x07E0, 0x001F, 0xF7DE} : TPixelMasks{0x7C00, 0x03E0, 0x001F, 0x7BDE};
+    return is565 ? TPixelMasks{0xF800, 0x07E0, 0x001F, 0xF7DE, 0xE79C, 0xC718}
+                 : TPixelMasks{0x7C00, 0x03E0, 0x001F, 0x7BDE, 0x739C, 0x6318};
 }
 
 } // namespace korv

@@ -1,5 +1,6 @@
 #include "graphics/screen_modes.h"
 
+#include "core/regtree.h"
 #include "graphics/pixel_format.h"
 
 namespace korv {
@@ -19,6 +20,12 @@ void ReadScreenModes(const std::string& firstThreeArgs, const TProfileIntReader&
         ScreenModes[1] = {readInt("ScreenModeMenuW", 800), readInt("ScreenModeMenuH", 600)};
     ScreenModes[2] = {readInt("ScreenModeVideoW", 640), readInt("ScreenModeVideoH", 480)};
     ScreenModes[3] = {readInt("ScreenModeGameW", 1024), readInt("ScreenModeGameH", 768)};
+}
+
+void ReadScreenModes(const std::string& firstThreeArgs) {
+    ReadScreenModes(firstThreeArgs, [](const std::string& name, int32_t def) {
+        return ProfileRegTree ? ProfileRegTree->ReadInteger(name, def) : def;
+    });
 }
 
 void SelectScreenMode(uint8_t index) {

@@ -26,6 +26,9 @@ using TProfileIntReader = std::function<int32_t(const std::string& name, int32_t
 // upper-cased first three command-line arguments, run together, hold "PURN".
 void ReadScreenModes(const std::string& firstThreeArgs, const TProfileIntReader& readInt);
 
+// The same from the current profile's settings tree (defaults without one).
+void ReadScreenModes(const std::string& firstThreeArgs);
+
 // ScreenWidth/ScreenHeight take the entry, then the change hook runs.
 void SelectScreenMode(uint8_t index);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/regtree.h"
 #include "graphics/colour.h"
 
 namespace korv {
@@ -18,7 +19,13 @@ std::vector<uint16_t> g_pixel;
 } // namespace
 
 void BuildSoftwareGamma() {
-    const TSoftwareGammaSettings s = SoftwareGammaReader ? SoftwareGammaReader() : TSoftwareGammaSettings{};
+    TSoftwareGammaSettings s;
+    if (SoftwareGammaReader) {
+        s = SoftwareGammaReader();
+    } else if (GameRegTree) {
+        s.value = GameRegTree->ReadInteger("Software gamma", 100);
+        s.type = GameRegTree->ReadInteger("Software gamma type", 0);
+    }
     g_value = s.value;
     for (int i = 0; i < 256; ++i) {
         double v = s.type != 0 ? static_cast<double>(i) + s.value

@@ -10,7 +10,9 @@ struct TSoftwareGammaSettings {
     int32_t type = 0;    // "Software gamma type": 0 power curve, else additive
 };
 
-// Reads the two global settings; with none installed the defaults hold.
+// Reads the two settings; with none installed they come from the game's
+// global settings tree ("Software gamma", "Software gamma type"), and without
+// that the defaults hold.
 using TSoftwareGammaReader = TSoftwareGammaSettings (*)();
 extern TSoftwareGammaReader SoftwareGammaReader;
 

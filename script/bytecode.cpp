@@ -18,21 +18,13 @@ const char* const opcode_names[kOpcodeCount + 1] = {
     "ST_TO_ADDR", "LD_INT", "LD_REAL", "LD_STRING", "CALL_KV", "CALL", "RET", "END", "NOP",
     "NOP2", "NOP3", "NOP4", "NOP5", "NOP6"};
 
-int32_t OperandWords(int32_t opcode) {
-    if (opcode < 1 || opcode > kOpcodeCount) return 0;
-    char k = opcode_operand_kinds[opcode - 1];
-    switch (k) {
-    case 'i':
-    case 's': return 1;
-    case 'r': return 2;
-    case '#':
-    case '$':
-    case '%': return 3;
-    default:
-        if (k >= '1' && k <= '5') return k - '0';
-        return 0;
-    }
-}
+// Operand words of each opcode, following the letters above.
+const uint8_t opcode_operand_words[kOpcodeCount + 1] = {
+    0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 3,
+    3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 0, 1, 2, 1, 3, 3, 0, 0, 0, 1, 2, 3, 4,
+    5,
+};
 
 uint32_t code_buffer[kCodeBufferWords];
 int32_t code_count = 0;

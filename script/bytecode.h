@@ -31,7 +31,10 @@ extern const char* const opcode_names[kOpcodeCount + 1];
 
 // Operand words that follow an opcode: 0 for '-', 1 for 'i' and 's', 2 for
 // 'r', 3 for '#', '$' and '%', n for a digit; 0 for opcodes outside 1..81.
-int32_t OperandWords(int32_t opcode);
+extern const uint8_t opcode_operand_words[kOpcodeCount + 1];
+inline int32_t OperandWords(int32_t opcode) {
+    return static_cast<uint32_t>(opcode) - 1u < static_cast<uint32_t>(kOpcodeCount) ? opcode_operand_words[opcode] : 0;
+}
 
 constexpr int32_t kCodeBufferWords = 65536;
 

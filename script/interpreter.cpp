@@ -35,7 +35,7 @@ int32_t wrap_mul(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
 }
 
-bool pop_value(tthread& t, tvar& out) {
+bool pop_value(tthread& t, tvar& out) { // out holds nothing
     if (t.value_count <= 0) {
         stop_thread(t, "value stack empty");
         return false;
@@ -83,7 +83,7 @@ tvar* variable_slot(tthread& t, int32_t area, int32_t number, int64_t frame = 0)
         } else if (t.int_count == 0) {
             index = static_cast<int64_t>(number) - 1;
         } else {
-            int32_t bi = t.int_count - 2 - area;
+            int64_t bi = static_cast<int64_t>(t.int_count) - 2 - area;
             if (bi < 0 || bi >= t.int_count) {
                 stop_thread(t, "frame level " + std::to_string(area) + " outside the frames");
                 return nullptr;
@@ -130,7 +130,7 @@ void set_marked(int32_t mark, bool enabled) {
 }
 
 void arithmetic(tthread& t, int32_t op) {
-    tvar left;
+    tlocalvar left;
     if (!pop_value(t, left)) return;
     tvar& a = t.accumulator;
     if (left.kind == vk_real || a.kind == vk_real) {
@@ -147,7 +147,7 @@ void arithmetic(tthread& t, int32_t op) {
 
 void integer_division(tthread& t, bool modulo) {
     int32_t d = var_to_int(t.accumulator);
-    tvar left;
+    tlocalvar left;
     if (!pop_value(t, left)) return;
     int32_t l = var_to_int(left);
     finalize_var(left);
@@ -167,7 +167,7 @@ void integer_division(tthread& t, bool modulo) {
 }
 
 void comparison(tthread& t, int32_t op) {
-    tvar left;
+    tlocalvar left;
     if (!pop_value(t, left)) return;
     int32_t c;
     if (kinds_comparable(left.kind, t.accumulator.kind)) {
@@ -190,7 +190,7 @@ void comparison(tthread& t, int32_t op) {
 }
 
 void logic(tthread& t, int32_t op) {
-    tvar left;
+    tlocalvar left;
     if (!pop_value(t, left)) return;
     bool l = var_to_bool(left), r = var_to_bool(t.accumulator);
     finalize_var(left);
@@ -199,7 +199,7 @@ void logic(tthread& t, int32_t op) {
 }
 
 void list_operation(tthread& t, int32_t op) {
-    tvar left;
+    tlocalvar left;
     if (!pop_value(t, left)) return;
     tvar& a = t.accumulator;
     switch (op) {
@@ -256,7 +256,7 @@ void for_in(tthread& t) {
 void for_to(tthread& t, bool up) {
     tvar *ref, *limit;
     if (!loop_entries(t, ref, limit)) return;
-    tvar current;
+    tlocalvar current;
     if (ref->area == area_kv) {
         copy_var(current, get_game_variable(ref->small));
     } else if (tvar* slot = variable_slot(t, ref->area, ref->small, ref->frame)) {
@@ -372,7 +372,7 @@ void execute_instruction(tthread& t) {
     case op_MOD: integer_division(t, true); break;
     case op_DIVREAL: {
         double d = var_to_real(a);
-        tvar left;
+        tlocalvar left;
         if (!pop_value(t, left)) break;
         double l = var_to_real(left);
         finalize_var(left);
@@ -403,6 +403,7 @@ void execute_instruction(tthread& t) {
         var_make_list(a);
         tvarnode* node = new tvarnode;
         node->value = v; // the popped value moves into the node
+        v.kind = vk_none;
         node->next = a.first;
         a.first = node;
         a.small = wrap_add(a.small, 1);
@@ -416,7 +417,7 @@ void execute_instruction(tthread& t) {
     case op_DIFF: list_operation(t, op); break;
     case op_ARRAY: {
         int32_t i = var_to_int(a);
-        tvar left;
+        tlocalvar left;
         if (!pop_value(t, left)) break;
         tvarnode* node = var_make_list(left);
         while (node && i > 1) {
@@ -478,13 +479,21 @@ void execute_instruction(tthread& t) {
     }
     case op_LD_KVVAR: copy_var(a, get_game_variable(arg(0))); break;
     case op_LD_VAR:
-        if (tvar* slot = variable_slot(t, arg(0), arg(1))) copy_var(a, *slot);
+        if (arg(0) < 0) {
+            stop_thread(t, "frame level " + std::to_string(arg(0)) + " outside the frames");
+        } else if (tvar* slot = variable_slot(t, arg(0), arg(1))) {
+            copy_var(a, *slot);
+        }
         break;
     case op_LD_FROM_GLOB:
     case op_LD_FROM_EXP:
     case op_LD_FROM_LOC:
     case op_LD_FROM_VAR: {
         tvar* slot;
+        if (op == op_LD_FROM_VAR && arg(0) < 0) {
+            stop_thread(t, "frame level " + std::to_string(arg(0)) + " outside the frames");
+            break;
+        }
         if (op == op_LD_FROM_VAR) slot = variable_slot(t, arg(0), arg(1));
         else slot = variable_slot(t, op == op_LD_FROM_GLOB ? area_global : (op == op_LD_FROM_EXP ? area_export : area_module), arg(0));
         if (!slot) break;
@@ -524,7 +533,7 @@ void execute_instruction(tthread& t) {
         break;
     }
     case op_ST_TO_ADDR: {
-        tvar r;
+        tlocalvar r;
         if (!pop_value(t, r)) break;
         if (r.kind == vk_ref) store_through(t, r, a);
         else runtime_error_text(&t, "cannot read address, instruction ignored");

@@ -227,10 +227,9 @@ void next_token() {
     bool identifier_so_far = is_letter(c);
     for (;;) {
         uint8_t n = lex.cur_char;
-        if (n == 0) break;
+        if (n <= ' ') break; // no name holds a blank or a control character
         bool ident = identifier_so_far && (is_letter(n) || is_digit(n));
-        bool prefix = text.size() < 8 && is_token_prefix(text + static_cast<char>(n));
-        if (!ident && !prefix) break;
+        if (!ident && !(text.size() < 8 && is_token_prefix(text + static_cast<char>(n)))) break;
         identifier_so_far = ident;
         text += static_cast<char>(read_char());
     }

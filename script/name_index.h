@@ -10,7 +10,8 @@ namespace korv {
 
 // Upper case of one byte in the game's single-byte code page, from our own
 // table (never the host locale).
-uint8_t ScriptUpperByte(uint8_t c);
+extern const uint8_t script_upper_table[256];
+inline uint8_t ScriptUpperByte(uint8_t c) { return script_upper_table[c]; }
 std::string ScriptUpperCase(const std::string& text);
 // Case-insensitive comparison: <0, 0 or >0.
 int ScriptCompareText(const std::string& a, const std::string& b);

@@ -48,17 +48,15 @@ struct tlevels {
 };
 const tlevels precedence_levels;
 
-// Statements and brackets nest at most this deep, so that no source can
-// exhaust the stack.
-constexpr int kMaxNesting = 200;
+// Statements and primaries (brackets, calls) nest at most this deep, so
+// that no source can exhaust the stack.
+constexpr int kMaxNesting = 256;
 int nesting = 0;
 
 struct tnest {
     tnest() {
-        if (++nesting > kMaxNesting) {
-            nesting = 0;
-            raise_compile_error("nesting too deep");
-        }
+        if (nesting >= kMaxNesting) raise_compile_error("nesting too deep");
+        ++nesting;
     }
     ~tnest() { --nesting; }
 };
@@ -241,7 +239,6 @@ bool parse_primary() {
 }
 
 bool parse_expression(int32_t level) {
-    tnest nest;
     if (level > precedence_levels.count) {
         bool plain = parse_primary();
         while (tok() == tk_lbracket) {

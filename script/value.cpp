@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/error.h"
 #include "script/thread.h"
@@ -15,23 +16,57 @@ namespace {
 
 RuntimeFaultSink fault_sink = nullptr;
 
+// Copying, comparing and printing walk nested lists recursively; a script can
+// nest lists without bound, so the walks give up with an error beyond this
+// depth instead of running out of stack. Releasing needs no limit: it is
+// iterative.
+constexpr int kMaxValueDepth = 1000;
+int value_depth = 0;
+
+struct tdepthguard {
+    tdepthguard() {
+        if (value_depth >= kMaxValueDepth) throw Error("script value nested too deeply");
+        ++value_depth;
+    }
+    ~tdepthguard() { --value_depth; }
+    tdepthguard(const tdepthguard&) = delete;
+    tdepthguard& operator=(const tdepthguard&) = delete;
+};
+
 void free_nodes(tvarnode* node) {
-    while (node) {
+    std::vector<tvarnode*> pending; // chains of nested lists still to release
+    for (;;) {
+        if (!node) {
+            if (pending.empty()) return;
+            node = pending.back();
+            pending.pop_back();
+            continue;
+        }
         tvarnode* next = node->next;
-        finalize_var(node->value);
+        if (node->value.kind == vk_list) {
+            if (node->value.first) pending.push_back(node->value.first);
+        } else if (node->value.kind == vk_string) {
+            datstr_free(node->value.str);
+        }
         delete node;
         node = next;
     }
 }
 
 tvarnode* copy_nodes(const tvarnode* node) {
+    tdepthguard guard;
     tvarnode* head = nullptr;
     tvarnode** tail = &head;
-    for (; node; node = node->next) {
-        tvarnode* n = new tvarnode;
-        copy_var_without_finalizing(n->value, node->value);
-        *tail = n;
-        tail = &n->next;
+    try {
+        for (; node; node = node->next) {
+            tvarnode* n = new tvarnode;
+            *tail = n;
+            tail = &n->next;
+            copy_var_without_finalizing(n->value, node->value);
+        }
+    } catch (...) {
+        free_nodes(head);
+        throw;
     }
     return head;
 }
@@ -65,6 +100,7 @@ void append_text(std::string& out, const tvar& v) {
         if (v.str && v.str->len > 0) out.append(v.str->bytes, static_cast<size_t>(v.str->len));
         break;
     case vk_list: {
+        tdepthguard guard;
         out += '[';
         bool first = true;
         for (const tvarnode* n = v.first; n; n = n->next) {
@@ -90,22 +126,18 @@ int32_t compare_elements(const tvar& a, const tvar& b) {
 
 } // namespace
 
-void finalize_var(tvar& v) {
+void release_owned(tvar& v) {
     if (v.kind == vk_string) {
         datstr_free(v.str);
     } else if (v.kind == vk_list) {
         free_nodes(v.first);
     }
     v.kind = vk_none;
-    v.area = 0;
-    v.small = 0;
-    v.real = 0.0;
+    v.first = nullptr;
 }
 
 void copy_var_without_finalizing(tvar& target, const tvar& source) {
-    target.kind = source.kind;
-    target.area = source.area;
-    target.small = source.small;
+    // The payload first: when a copy fails the target is left as it was.
     switch (source.kind) {
     case vk_real: target.real = source.real; break;
     case vk_string: target.str = datstr_copy(source.str); break;
@@ -113,9 +145,12 @@ void copy_var_without_finalizing(tvar& target, const tvar& source) {
     case vk_ref: target.frame = source.frame; break;
     default: target.real = 0.0; break;
     }
+    target.kind = source.kind;
+    target.area = source.area;
+    target.small = source.small;
 }
 
-void copy_var(tvar& target, const tvar& source) {
+void copy_owned(tvar& target, const tvar& source) {
     if (&target == &source) return;
     if (source.kind == vk_list || source.kind == vk_string) {
         // The source may live inside the target (an element of its list).
@@ -137,12 +172,6 @@ void move_var(tvar& target, tvar& source) {
     source.real = 0.0;
     finalize_var(target);
     target = moved;
-}
-
-void set_var_int(tvar& v, int32_t n) {
-    finalize_var(v);
-    v.kind = vk_int;
-    v.small = n;
 }
 
 void set_var_bool(tvar& v, bool b) { set_var_int(v, b ? 1 : 0); }
@@ -176,7 +205,7 @@ void set_var_ref(tvar& v, int8_t area, int32_t number) {
     v.frame = 0;
 }
 
-int32_t var_to_int(const tvar& v) {
+int32_t var_to_int_other(const tvar& v) {
     switch (v.kind) {
     case vk_int:
     case vk_ref:
@@ -247,6 +276,7 @@ int32_t compare_vars(const tvar& left, const tvar& right) {
     case vk_list: {
         if (right.kind != vk_list) return 0;
         if (left.small != right.small) return left.small < right.small ? -1 : 1;
+        tdepthguard guard;
         const tvarnode* a = left.first;
         const tvarnode* b = right.first;
         for (; a && b; a = a->next, b = b->next) {
@@ -269,6 +299,7 @@ bool equal_vars(const tvar& a, const tvar& b) {
     case vk_string: return datstr_equal(a.str, b.str);
     case vk_list: {
         if (a.small != b.small) return false;
+        tdepthguard guard;
         const tvarnode* x = a.first;
         const tvarnode* y = b.first;
         for (; x && y; x = x->next, y = y->next)
@@ -388,16 +419,21 @@ void set_operation(tvar& left, tvar& right, setop op) {
     tvar result;
     set_var_empty_list(result);
     tvarnode* cursor = nullptr;
-    for (const tvarnode* n = left.first; n; n = n->next) {
-        bool take = true;
-        if (op == setop::isect) take = var_in_list(n->value, right);
-        if (op == setop::diff) take = !var_in_list(n->value, right);
-        if (take && !var_in_list(n->value, result)) list_append_var(result, cursor, n->value);
-    }
-    if (op == setop::union_) {
-        var_make_list(right);
-        for (const tvarnode* n = right.first; n; n = n->next)
-            if (!var_in_list(n->value, result)) list_append_var(result, cursor, n->value);
+    try {
+        for (const tvarnode* n = left.first; n; n = n->next) {
+            bool take = true;
+            if (op == setop::isect) take = var_in_list(n->value, right);
+            if (op == setop::diff) take = !var_in_list(n->value, right);
+            if (take && !var_in_list(n->value, result)) list_append_var(result, cursor, n->value);
+        }
+        if (op == setop::union_) {
+            var_make_list(right);
+            for (const tvarnode* n = right.first; n; n = n->next)
+                if (!var_in_list(n->value, result)) list_append_var(result, cursor, n->value);
+        }
+    } catch (...) {
+        finalize_var(result);
+        throw;
     }
     move_var(right, result);
 }

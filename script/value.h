@@ -35,18 +35,49 @@ struct tvar {
     tvar() : real(0.0) {}
 };
 
+// A value held by a function for its own use: released when it goes out of scope.
+struct tlocalvar;
+
 struct tvarnode {
     tvar value;
     tvarnode* next = nullptr;
 };
 
-// Values.
-void finalize_var(tvar& v);
-void copy_var(tvar& target, const tvar& source);
+struct tlocalvar : tvar {
+    tlocalvar() = default;
+    tlocalvar(const tlocalvar&) = delete;
+    tlocalvar& operator=(const tlocalvar&) = delete;
+    ~tlocalvar();
+};
+
+// Values. The inline forms take the scalar paths at once and call out only
+// for strings and lists.
+void release_owned(tvar& v); // releases a string's or list's storage
+inline void finalize_var(tvar& v) {
+    if (v.kind >= vk_string) release_owned(v);
+    v.kind = vk_none;
+    v.area = 0;
+    v.small = 0;
+    v.real = 0.0;
+}
+inline tlocalvar::~tlocalvar() { finalize_var(*this); }
 void copy_var_without_finalizing(tvar& target, const tvar& source);
+void copy_owned(tvar& target, const tvar& source);
+inline void copy_var(tvar& target, const tvar& source) {
+    if (target.kind < vk_string && source.kind < vk_string) {
+        target = source;
+        return;
+    }
+    copy_owned(target, source);
+}
 // Moves source into target (target finalized first); source becomes none.
 void move_var(tvar& target, tvar& source);
-void set_var_int(tvar& v, int32_t n);
+inline void set_var_int(tvar& v, int32_t n) {
+    if (v.kind >= vk_string) release_owned(v);
+    v.kind = vk_int;
+    v.area = 0;
+    v.small = n;
+}
 void set_var_bool(tvar& v, bool b);
 void set_var_real(tvar& v, double d);
 void set_var_string(tvar& v, tdatstr* s);
@@ -54,7 +85,8 @@ void set_var_text(tvar& v, const std::string& text);
 void set_var_empty_list(tvar& v);
 void set_var_ref(tvar& v, int8_t area, int32_t number);
 
-int32_t var_to_int(const tvar& v);
+int32_t var_to_int_other(const tvar& v);
+inline int32_t var_to_int(const tvar& v) { return v.kind == vk_int ? v.small : var_to_int_other(v); }
 bool var_to_bool(const tvar& v);
 double var_to_real(const tvar& v);
 tdatstr* var_to_datstr(const tvar& v);

@@ -3,7 +3,10 @@
 // font's line height, its pixels 1 for ink. Each file written is read back
 // with the game's own loader before the next one is made.
 //
-//   make_fonts <regular.ttf> <bold.ttf> <output folder>
+//   make_fonts <regular.ttf> <bold.ttf> <output folder> [<preview folder>]
+//
+// With a preview folder, every font is also drawn as a PNG sheet of all its
+// glyphs, so that a person can look at them.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -15,7 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "graphics/colour.h"
 #include "graphics/font.h"
+#include "graphics/layer.h"
+#include "graphics/layer_png.h"
+#include "graphics/layer_text.h"
 
 namespace {
 
@@ -48,7 +55,34 @@ struct Glyph {
     std::vector<uint8_t> pixels;
 };
 
-bool Render(FT_Face face, const FontSpec& spec, const std::string& outPath) {
+// Draws every glyph of the font, 32 to a line, white on dark blue.
+bool WritePreview(const korv::TDXFont& font, const std::vector<char16_t>& codes, const std::string& path) {
+    const int perLine = 32;
+    const int lines = static_cast<int>((codes.size() + perLine - 1) / perLine);
+    std::u16string line;
+    int width = 0;
+    for (size_t i = 0; i < codes.size(); i += perLine) {
+        line.assign(codes.begin() + static_cast<ptrdiff_t>(i),
+                    codes.begin() + static_cast<ptrdiff_t>(std::min(codes.size(), i + perLine)));
+        int w = 0;
+        for (char16_t c : line) w += font.Drawn(c).width + 1;
+        width = std::max(width, w);
+    }
+    korv::tlayer* l = korv::create_layer(width + 8, lines * (font.LineHeight() + 2) + 8, "preview");
+    korv::clear_layer(l, korv::RGBToPixel16(20, 30, 60));
+    korv::InitGameTextFont(&font);
+    for (int i = 0; i < lines; ++i) {
+        line.assign(codes.begin() + i * perLine,
+                    codes.begin() + std::min<ptrdiff_t>(static_cast<ptrdiff_t>(codes.size()), (i + 1) * perLine));
+        korv::LayerTextOut(l, 4, 4 + i * (font.LineHeight() + 2), true, korv::RGBToPixel16(255, 255, 255), line);
+    }
+    korv::InitGameTextFont(nullptr);
+    const bool ok = korv::WriteLayerPNG(l, path);
+    korv::free_layer(l);
+    return ok;
+}
+
+bool Render(FT_Face face, const FontSpec& spec, const std::string& outPath, const std::string& previewPath) {
     if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(spec.pixels))) return false;
     const int ascent = static_cast<int>(face->size->metrics.ascender >> 6);
     const int descent = static_cast<int>(-(face->size->metrics.descender >> 6));
@@ -120,6 +154,15 @@ bool Render(FT_Face face, const FontSpec& spec, const std::string& outPath) {
         std::fprintf(stderr, "make_fonts: %s does not read back\n", outPath.c_str());
         return false;
     }
+    if (!previewPath.empty()) {
+        std::vector<char16_t> all;
+        for (const Glyph& g : glyphs)
+            if (g.code != u'^') all.push_back(g.code); // a caret would start a colour escape
+        if (!WritePreview(check, all, previewPath)) {
+            std::fprintf(stderr, "make_fonts: cannot write %s\n", previewPath.c_str());
+            return false;
+        }
+    }
     const std::string temp = outPath + ".tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
@@ -133,8 +176,8 @@ bool Render(FT_Face face, const FontSpec& spec, const std::string& outPath) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: make_fonts <regular.ttf> <bold.ttf> <output folder>\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: make_fonts <regular.ttf> <bold.ttf> <output folder> [<preview folder>]\n");
         return 2;
     }
     FT_Library lib;
@@ -150,9 +193,12 @@ int main(int argc, char** argv) {
         }
     std::error_code ec;
     std::filesystem::create_directories(argv[3], ec);
+    const std::string previews = argc == 5 ? argv[4] : "";
+    if (!previews.empty()) std::filesystem::create_directories(previews, ec);
     for (const FontSpec& spec : kFonts) {
         const std::string path = std::string(argv[3]) + "/" + spec.file;
-        if (!Render(faces[spec.bold ? 1 : 0], spec, path)) {
+        const std::string preview = previews.empty() ? "" : previews + "/" + spec.file + ".png";
+        if (!Render(faces[spec.bold ? 1 : 0], spec, path, preview)) {
             std::fprintf(stderr, "make_fonts: cannot make %s\n", path.c_str());
             return 1;
         }

@@ -123,6 +123,39 @@ void LoadGameInitFile(const std::string& name) {
     GameInitFile.missing = false;
 }
 
+std::string DescribeGameDefinitions() {
+    struct Count {
+        const char* table;
+        int32_t first, highest;
+    };
+    const Count counts[] = {
+        {"sides", 0, max_side},
+        {"nations", 0, max_nation},
+        {"grounds", 1, max_ground},
+        {"grass kinds", 1, max_grass},
+        {"environment sets", 1, max_enviroment},
+        {"human classes", 1, max_class},
+        {"building kinds", 1, max_building},
+        {"wheels", 1, max_wheel},
+        {"chassis", 1, max_chassis},
+        {"engines", 1, max_engine},
+        {"controls", 1, max_control},
+        {"weapons", 1, max_weapon},
+        {"technologies", 1, max_tech},
+        {"upgrades", 1, max_upgrade},
+        {"explosions", 1, explosion_count},
+        {"exclamation sets", 1, exclamation_count},
+        {"voices", 1, voice_count},
+        {"music tracks", 1, music_count},
+    };
+    std::string text = "Rules loaded:";
+    for (const Count& c : counts) {
+        text += text.back() == ':' ? " " : ", ";
+        text += std::string(c.table) + " " + std::to_string(c.first) + "-" + std::to_string(c.highest);
+    }
+    return text;
+}
+
 void LoadGameDefinitions() {
     for (const char* name : definition_files) LoadGameInitFile(name);
     for (const char* name : name_tables) LoadNameTable(name);

@@ -25,6 +25,10 @@ void IgnoreLoadingStep(int32_t id, const std::string& text);
 // the first error; what earlier sections filled stays loaded.
 void LoadGameDefinitions();
 
+// One line naming the highest entry of every table loaded, for the start-up
+// report: "Rules loaded: sides 0-8, nations 0-3, grounds 1-5, ...".
+std::string DescribeGameDefinitions();
+
 // Reads "data\gameinit\" + name + ".txt" and runs the parsers of its sections.
 // A missing file, or one without the word GAMEINIT, loads nothing.
 void LoadGameInitFile(const std::string& name);

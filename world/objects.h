@@ -136,7 +136,7 @@ struct tjednotka {
     uint8_t to_b = 0;
     int32_t screen_path[4] = {};
     uint8_t last_action = 0;
-    int32_t screen_state[7] = {}; // the fourth is -1000 at creation
+    int32_t screen_state[6] = {}; // the fourth is -1000 at creation
     int16_t screen_pic = 0;
     int32_t sound_channels[4] = {};
     uint8_t dead_unit = 0;

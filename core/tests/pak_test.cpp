@@ -309,3 +309,23 @@ TEST(Pak, ExtractFileWritesTheMemberWithItsDate) {
 
 } // namespace
 } // namespace korv
+
+namespace korv {
+namespace {
+
+TEST(PakSizes, LoadFileGivesTheSizeOfTheBlockThatCameBack) {
+    test::ScratchFolder dir;
+    dir.Write("src/s.wav", test::MakeWav({}, test::ToneSamples(4096)));
+    dir.Write("src/t.txt", "twelve bytes");
+    TPak pak("Z", dir / "src", "|" + dir / "z");
+    int32_t size = 0;
+    auto wav = pak.LoadFile("s.wav", size);
+    ASSERT_TRUE(wav);
+    EXPECT_EQ(size, int32_t(wav->size()));
+    EXPECT_EQ(size, int32_t(kStoredWavHeaderSize + 1036));
+    ASSERT_TRUE(pak.LoadFile("t.txt", size));
+    EXPECT_EQ(size, 12);
+}
+
+} // namespace
+} // namespace korv

@@ -66,6 +66,9 @@ TEST(PakFormat, ScramblePadComesFromTheSharedGenerator) {
         ASSERT_LT(ScramblePad()[i], 255);
     }
     EXPECT_EQ(ScramblePadFinalState(), state);
+    // Method-3 members in the field depend on the seed: it never changes.
+    EXPECT_EQ(kScramblePadSeed, 0x4B565033u);
+    EXPECT_EQ(Bytes(ScramblePad(), ScramblePad() + 6), (Bytes{19, 191, 109, 40, 130, 111}));
     Bytes data(12000, 0xAB), copy = data;
     ApplyScramblePad(data.data(), data.size());
     EXPECT_EQ(data[5789], data[0]); // the pad repeats

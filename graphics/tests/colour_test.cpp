@@ -3,11 +3,14 @@
 #include <cmath>
 #include <vector>
 
+#include "core/regtree.h"
 #include "graphics/colour.h"
 #include "graphics/layer.h"
 #include "graphics/shrink.h"
 #include "graphics/software_gamma.h"
 #include "graphics/winbitmap.h"
+#include "platform/registry.h"
+#include "platform/tests/temp_folder.h"
 #include "test_util.h"
 
 namespace korv {
@@ -79,6 +82,23 @@ TEST(SoftwareGamma, DefaultIsIdentityZeroIsOffAdditiveShifts) {
     EXPECT_EQ(q, RGBToPixel16(64, 64, 64));
     SoftwareGammaReader = nullptr;
     ResetSoftwareGamma();
+}
+
+TEST(SoftwareGamma, ReadsTheGlobalSettingsTree) {
+    test::LayoutGuard g(false);
+    korv::testing::TempFolder tmp;
+    platform::OverrideRegistryFolder(tmp.Path());
+    CreateRegTree(GameRegTree, u"Korvath");
+    GameRegTree->WriteInteger("Software gamma", 40);
+    GameRegTree->WriteInteger("Software gamma type", 1);
+    SoftwareGammaReader = nullptr;
+    ResetSoftwareGamma();
+    uint16_t q = RGBToPixel16(0, 8, 240);
+    ApplySoftwareGamma(q);
+    EXPECT_EQ(q, RGBToPixel16(40, 48, 255));
+    ResetSoftwareGamma();
+    GameRegTree.reset();
+    platform::OverrideRegistryFolder("");
 }
 
 class ShrinkTest : public ::testing::TestWithParam<bool> {};

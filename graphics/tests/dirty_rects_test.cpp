@@ -7,6 +7,7 @@
 #include "graphics/layer.h"
 #include "graphics/rect_manager.h"
 #include "graphics/view_geometry.h"
+#include "test_util.h"
 
 namespace korv {
 namespace {
@@ -214,6 +215,21 @@ TEST_F(DirtyRects, FramesCarryTheirMovesAndAreas) {
     EXPECT_FALSE(GetFrameMove(dx, dy));
     ASSERT_TRUE(GetTotalMove(dx, dy));
     EXPECT_EQ(dx, 2);
+}
+
+TEST_F(DirtyRects, StatisticsLineOnChannel4) {
+    test::LogCapture log("korv_chlist_log");
+    ChangeListInit(640, 480);
+    ChangeListAdd({0, 0, 1, 1});
+    ChangeListAdd({5, 5, 6, 6});
+    TRect r;
+    NextRedrawRect(r);
+    LogChangeListStats(); // switched off: nothing, counters kept
+    ChangeListStats = true;
+    LogChangeListStats();
+    LogChangeListStats();
+    ChangeListStats = false;
+    EXPECT_EQ(log.Channel(4).rfind("chlist - add:2 addspec:0 get:1\r\nchlist - add:0 addspec:0 get:0\r\n", 0), 0u);
 }
 
 TEST_F(DirtyRects, AFullChangeListFoldsIntoItsBoundsInsteadOfOverflowing) {

@@ -65,21 +65,9 @@ TEST(Font, ALaterRecordReplacesTheSlot) {
     EXPECT_EQ(f.Slot(u'A').pixels[1], 1);
 }
 
-std::string ReadChannel13() {
-    FlushDebugLogs();
-    std::ifstream in(DebugLogFileName(13));
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(Font, DamagedFilesAreRefusedWithAReasonOnChannel13) {
-    const std::string dir = ::testing::TempDir() + "korv_font_log/";
-    std::filesystem::create_directories(dir);
-    platform::OverrideFolders(dir, dir);
-    CloseDebugLogs();
-    const uint8_t saved = LogSwitch;
-    LogSwitch = 1;
+    test::LogCapture log("korv_font_log");
+    auto ReadChannel13 = [&] { return log.Channel(13); };
     auto good = test::SmallFont();
     auto negative = MakeFontFile("neg", 3, {{'A', -2, 3, 'A', {}}});
     auto truncatedPixels = good;
@@ -112,8 +100,6 @@ TEST(Font, DamagedFilesAreRefusedWithAReasonOnChannel13) {
     TDXFont read("fonts\\small");
     EXPECT_TRUE(read.Loaded());
     FontFileReader = nullptr;
-    LogSwitch = saved;
-    CloseDebugLogs();
 }
 
 TEST(Font, MeasuringAndFitting) {

@@ -53,6 +53,26 @@ TEST(Layer, CreationRecordsAndFreeing) {
     free_layer256(b);
     EXPECT_EQ(freed, 1);
     EXPECT_EQ(b, nullptr);
+    {
+        TLayerPtr owned(create_layer(3, 3, "owned"));
+        TLayer256Ptr owned256(create_layer256(3, 3, "owned256"));
+        EXPECT_EQ(LiveLayerCount(), live + 1);
+    }
+    EXPECT_EQ(LiveLayerCount(), live);
+}
+
+TEST(Layer, LayersStillAliveAreListedOnChannel9) {
+    test::LogCapture log("korv_layer_log");
+    tlayer* a = create_layer(1, 1, "a");
+    tlayer* b = create_layer(1, 1, "b");
+    tlayer256* c = create_layer256(1, 1, "c");
+    free_layer(b);
+    DumpLayerLogs();
+    const std::string text = log.Channel(9);
+    EXPECT_NE(text.find("start of layer\r\nlayer: unknow\r\nend of layer\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("start of layer256\r\nlayer256: unknow\r\nend of layer256\r\n"), std::string::npos) << text;
+    free_layer(a);
+    free_layer256(c);
 }
 
 TEST(Layer, ClipAndPixelAccess) {

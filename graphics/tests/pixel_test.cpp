@@ -32,6 +32,24 @@ TEST(PixelFormat, RGBTo16InBothLayouts) {
     EXPECT_FALSE(PtInBox(6, 5, 5, 5, 1, 1));
 }
 
+TEST(PixelFormat, ChannelFractionMasks) {
+    for (bool is565 : {true, false}) {
+        const TPixelMasks m = PixelMasks(is565);
+        for (uint32_t p = 0; p < 65536; p += 7) {
+            const uint32_t fields[3] = {m.red, m.green, m.blue};
+            uint32_t half = 0, quarter = 0, eighth = 0;
+            for (uint32_t f : fields) {
+                const int low = __builtin_ctz(f);
+                const uint32_t v = (p & f) >> low;
+                half |= (v >> 1) << low, quarter |= (v >> 2) << low, eighth |= (v >> 3) << low;
+            }
+            ASSERT_EQ((p & m.half) >> 1, half) << p;
+            ASSERT_EQ((p & m.quarter) >> 2, quarter) << p;
+            ASSERT_EQ((p & m.eighth) >> 3, eighth) << p;
+        }
+    }
+}
+
 TEST(PixelFormat, RandomColorDrawsThreeBytesFromStream21) {
     SeedRandomStreams(77);
     const int32_t seed21 = StreamSeed(21);

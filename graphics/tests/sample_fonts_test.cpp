@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "core/datafile.h"
 #include "graphics/colour.h"
 #include "graphics/font.h"
 #include "graphics/layer.h"
@@ -19,10 +20,13 @@ TEST(SampleFonts, EveryGameFontLoadsAndDraws) {
     tlayer* l = create_layer(400, 200, "sample");
     clear_layer(l, RGBToPixel16(30, 40, 60));
     int y = 2;
+    // The game folder as a data source, found the way the game finds its data files.
+    TFolderDataSource game(std::string(KORV_BINARY_DIR) + "/game");
+    SetDataSources({&game}, {});
     std::vector<TDXFont> fonts;
     fonts.reserve(6);
     for (const char* name : names) {
-        fonts.emplace_back(std::string(KORV_BINARY_DIR) + "/game/fonts/" + name);
+        fonts.emplace_back(std::string("fonts\\") + name);
         const TDXFont& f = fonts.back();
         ASSERT_TRUE(f.Loaded()) << name;
         EXPECT_GT(f.LineHeight(), 8) << name;
@@ -39,6 +43,7 @@ TEST(SampleFonts, EveryGameFontLoadsAndDraws) {
         EXPECT_TRUE(WriteLayerPNG(l, std::string(dir) + "/sample_fonts.png"));
     }
     InitGameTextFont(nullptr);
+    SetDataSources({}, {});
     free_layer(l);
 }
 

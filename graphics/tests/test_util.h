@@ -2,8 +2,16 @@
 // Helpers of the graphics tests: the pixel layout under test, and font files
 // built in code.
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/log.h"
+#include "platform/paths.h"
 
 #include "graphics/pixel_format.h"
 
@@ -17,6 +25,33 @@ public:
 
 private:
     bool saved_;
+};
+
+// Sends the log channels to a fresh folder with logging on, for one test.
+class LogCapture {
+public:
+    explicit LogCapture(const std::string& name) : saved_(LogSwitch) {
+        const std::string dir = ::testing::TempDir() + name + "/";
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        platform::OverrideFolders(dir, dir);
+        CloseDebugLogs();
+        LogSwitch = 1;
+    }
+    ~LogCapture() {
+        LogSwitch = saved_;
+        CloseDebugLogs();
+    }
+    std::string Channel(TLogChannel c) const {
+        FlushDebugLogs();
+        std::ifstream in(DebugLogFileName(c));
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+private:
+    uint8_t saved_;
 };
 
 struct GlyphSpec {

@@ -4,7 +4,8 @@
 // when its 'starting' block runs with the test built-ins.
 //
 // A corpus file may hold several sources, each starting with a line
-// "{#source NAME}" (a brace comment, so the file still reads as one source).
+// "{#source NAME}" (a brace comment, so the file still reads as one source);
+// "{#source -NAME}" marks a disabled one, which is skipped.
 // Setting KORV_REGENERATE=1 rewrites the expected files from the results.
 #include <gtest/gtest.h>
 
@@ -45,7 +46,8 @@ std::vector<TSailSource> split_sources(const fs::path& p) {
         std::string name = text.substr(at + mark.size(), close - at - mark.size());
         size_t next = text.find("\n" + mark, close);
         size_t end = next == std::string::npos ? text.size() : next + 1;
-        sources.push_back({"+" + name, text.substr(close + 1, end - close - 1)});
+        // "{#source -NAME}" is a disabled source of the list.
+        sources.push_back({name[0] == '-' ? name : "+" + name, text.substr(close + 1, end - close - 1)});
         at = end;
     }
     return sources;

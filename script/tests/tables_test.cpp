@@ -94,3 +94,12 @@ TEST(SailTables, Opcodes) {
                    {op_LD_STRING, 1}, {op_CALL, 3}, {op_END, 0}, {op_NOP4, 3}, {op_NOP6, 5}, {0, 0}, {82, 0}};
     for (auto& s : samples) EXPECT_EQ(OperandWords(s.op), s.words) << s.op;
 }
+
+TEST(SailTables, OperandWordsFollowTheLetters) {
+    for (int32_t op = 1; op <= kOpcodeCount; ++op) {
+        char k = opcode_operand_kinds[op - 1];
+        int32_t expected = k == 'i' || k == 's' ? 1 : k == 'r' ? 2 : (k == '#' || k == '$' || k == '%') ? 3
+                           : (k >= '1' && k <= '5') ? k - '0' : 0;
+        EXPECT_EQ(OperandWords(op), expected) << op;
+    }
+}

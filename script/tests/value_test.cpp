@@ -1,6 +1,7 @@
 // Script values: views, text forms, ordering, equality, lists and sets.
 #include <gtest/gtest.h>
 
+#include "platform/error.h"
 #include "script/value.h"
 
 using namespace korv;
@@ -171,4 +172,19 @@ TEST(SailValue, CountedStrings) {
     datstr_free(e);
     datstr_free(n);
     EXPECT_EQ(a, nullptr);
+}
+
+TEST(SailValue, DeeplyNestedListsFailCleanly) {
+    V deep(1);
+    for (int i = 0; i < 5000; ++i) var_wrap_in_list(deep.v);
+    tvar copy;
+    EXPECT_THROW(copy_var(copy, deep.v), korv::Error);
+    EXPECT_EQ(copy.kind, vk_none); // a failed copy leaves the target as it was
+    EXPECT_THROW(var_to_string(deep.v), korv::Error);
+    EXPECT_THROW(equal_vars(deep.v, deep.v), korv::Error);
+    V shallow(2);
+    for (int i = 0; i < 500; ++i) var_wrap_in_list(shallow.v);
+    V copy2(shallow);
+    EXPECT_TRUE(equal_vars(copy2.v, shallow.v));
+    // Releasing needs no depth limit (the V destructors release 5000 levels).
 }

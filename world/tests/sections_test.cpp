@@ -110,6 +110,9 @@ TEST_F(Sections, PeopleClassRowsFollowTheNation) {
     // A class of a nation outside 0-3 cannot take symbols.
     EXPECT_EQ(LoadError("PEOPLE CLASSES CLASS 6 NATION 5 SYMBOLS a b"),
               "Range check error: 5 is outside 0..3 in PEOPLE CLASSES (at line 2)");
+    // A class defined again has no symbols until SYMBOLS gives them.
+    Load("PEOPLE CLASSES CLASS 4 END_OF_CLASSES END_OF_PEOPLE");
+    EXPECT_FALSE(tdefhuman.classes[4].symbol_present[2][0]);
     max_nation = 0;
 }
 
@@ -439,6 +442,56 @@ TEST(ViewState, HoldsItsStartValues) {
     EXPECT_EQ(placement_dir, 0);
     EXPECT_FALSE(placement_flag);
     EXPECT_EQ(placement_value, 0);
+}
+
+} // namespace
+} // namespace korv::test
+
+namespace korv::test {
+namespace {
+
+// Records the data names the loader asks for, first asks only.
+class RecordingSource : public MemoryDataSource {
+public:
+    std::vector<std::string> asked;
+    void Note(const std::string& name) {
+        const std::string k = Key(name);
+        for (const std::string& a : asked)
+            if (a == k) return;
+        asked.push_back(k);
+    }
+    bool Has(const std::string& name) override {
+        Note(name);
+        return MemoryDataSource::Has(name);
+    }
+    std::optional<TDataBlock> Load(const std::string& name, int32_t& size) override {
+        Note(name);
+        return MemoryDataSource::Load(name, size);
+    }
+};
+
+TEST(LoadGameDefinitions, ReadsEveryFileInItsOrder) {
+    RecordingSource source;
+    source.Put("data\\gameinit\\buildings_anim.txt", "GAMEINIT BUILDINGS_ANIM END_BUILDINGS_ANIM END_OF_GAMEINIT");
+    TDataBlock anim{4, 0, 0, 0, 0, 0};
+    source.PutBytes("data\\gameinit\\buildings_anim.bin", anim);
+    SetDataSources({&source}, {&source});
+    LoadGameDefinitions();
+    SetDataSources({}, {});
+    std::vector<std::string> expected;
+    for (const char* n : {"objects", "sides", "grounds", "grass", "nations", "buildings", "people", "vehicles",
+                          "env_shapes", "environments", "micrologic", "technologies", "buildings_anim"})
+        expected.push_back(std::string("data\\gameinit\\") + n + ".txt");
+    expected.push_back("data\\gameinit\\buildings_anim.bin");
+    for (const char* n : {"buildings_efects", "shapes", "bio", "upgrades", "explosions", "exclamations", "voices",
+                          "music", "game"})
+        expected.push_back(std::string("data\\gameinit\\") + n + ".txt");
+    for (const char* n : {"exclamations", "technames", "buildnames", "peoplenames", "bonusnames", "vehiclenames"})
+        expected.push_back(std::string("data\\gameinit\\") + n + ".wri");
+    std::vector<std::string> asked;
+    for (const std::string& a : source.asked)
+        if (a.rfind("data\\gameinit\\", 0) == 0) asked.push_back(a);
+    EXPECT_EQ(asked, expected);
 }
 
 } // namespace

@@ -113,6 +113,27 @@ TEST_F(TerrainTest, OccupiedAndClosedHexes) {
     EXPECT_FALSE(CanPlaceCrateAt(3, 3));
 }
 
+TEST_F(TerrainTest, ValuesOutsideTheTablesCostNothing) {
+    // Ground kinds, slope codes and surfaces come from map files: a value
+    // beyond the tables reads as impassable instead of past their end.
+    Hex(8, 8).ground = 30;
+    RefreshTerrainRings(8, 8, 1);
+    EXPECT_EQ(Hex(8, 8).surface, 64);
+    EXPECT_EQ(GetMoveCost(8, 8, 0), 0);
+    EXPECT_EQ(GetStepCost(8, 7, 3, 2), 0);
+    ASSERT_EQ(GetMoveCost(8, 6, 0), 25);
+    ASSERT_EQ(GetStepCost(8, 5, 3, 1), 25);
+    Hex(8, 6).slope = 60;
+    EXPECT_EQ(GetMoveCost(8, 6, 0), 0);
+    Hex(8, 6).slope = 0;
+    Hex(8, 6).surface = 200;
+    EXPECT_EQ(GetMoveCost(8, 6, 0), 0);
+    Hex(8, 6).step[3] = 5000;
+    EXPECT_EQ(GetStepCost(8, 5, 3, 1), 0);
+    EXPECT_EQ(GroundFactor(-1), 0);
+    EXPECT_EQ(GroundFactor(8), 3);
+}
+
 TEST_F(TerrainTest, HoverGlidesOverWater) {
     Hex(7, 6).ground = 4; // a ground kind only a hover vehicle crosses
     RefreshTerrainRings(7, 6, 1);
@@ -197,6 +218,25 @@ TEST(Preprocessing, FlatMapAndSteepCliffs) {
         EXPECT_EQ(Hex(5, 4).slope, 6 * 8 + 4);
         FreeMapGrid(m);
     }
+}
+
+TEST(Preprocessing, TiesOfTheFirstPassAreSettledByTheNeighbours) {
+    // Two adjacent raised hexes A (5,4) and B (6,5). Their two common
+    // neighbours X (5,5) and Y (6,4) climb both ways in the first pass and
+    // stay undecided; the hexes next to one raised hex only point at it.
+    // In the repeated pass X counts 1 + 1 for directions 0 and 1, Y for 3
+    // and 4: both ties of 2, settled on the lowest direction.
+    TMapBuilder b(12, 10);
+    b.Height(5, 4, 1).Height(6, 5, 1);
+    tmapgrid* m = b.Preprocess();
+    EXPECT_EQ(Hex(4, 4).slope, 8 + 1); // next to A only
+    EXPECT_EQ(Hex(6, 6).slope, 8 + 0); // next to B only
+    EXPECT_EQ(Hex(5, 3).slope, 8 + 3);
+    EXPECT_EQ(Hex(7, 5).slope, 8 + 4);
+    EXPECT_EQ(Hex(5, 5).slope, 8 + 0);
+    EXPECT_EQ(Hex(6, 4).slope, 8 + 3);
+    EXPECT_EQ(Hex(5, 4).slope, 0);
+    FreeMapGrid(m);
 }
 
 TEST(Preprocessing, ShadingIsLimited) {

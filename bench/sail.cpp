@@ -1,0 +1,121 @@
+// The script machine against the same algorithms in Lua 5.4 (the Lua
+// versions are in bench/sail_lua/, timed separately with lua5.4): a counting
+// loop, recursive calls, building and reading a list, string concatenation;
+// and the compile time of a generated 10,000-line mission.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "script/bytecode.h"
+#include "script/compiler.h"
+#include "script/interpreter.h"
+#include "script/thread.h"
+#include "script/trigger.h"
+
+using namespace korv;
+
+namespace {
+
+void compile_or_die(const std::string& source, benchmark::State& state) {
+    std::string error;
+    if (!CompileSailProgram({{"+bench", source}}, error)) state.SkipWithError(error.c_str());
+}
+
+// Runs the 'starting' block to its end once per iteration; module variable 1
+// holds the result.
+void run_program(benchmark::State& state, const std::string& source, int32_t expected) {
+    compile_or_die(source, state);
+    auto thread = std::make_unique<tthread>();
+    int64_t steps = 0;
+    for (auto _ : state) {
+        start_thread(*thread, starting_block.get());
+        steps += run_thread_steps(*thread, INT64_MAX);
+    }
+    if (var_to_int(module_vars[1]) != expected) state.SkipWithError("wrong result");
+    state.counters["instructions/s"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
+    thread.reset();
+    FreeSailProgram();
+}
+
+} // namespace
+
+static void BM_SailCountingLoop(benchmark::State& state) {
+    run_program(state, R"(var res;
+starting var i, s; begin
+  i := 0; s := 0;
+  while i < 1000000 do begin s := s + i * 3 mod 7; i := i + 1; end;
+  res := s;
+end;)", 2999997);
+}
+BENCHMARK(BM_SailCountingLoop)->Unit(benchmark::kMillisecond);
+
+static void BM_SailFib27(benchmark::State& state) {
+    run_program(state, R"(var res;
+function fib(n); begin if n < 2 then result := n else result := fib(n - 1) + fib(n - 2); end;
+starting res := fib(27);)", 196418);
+}
+BENCHMARK(BM_SailFib27)->Unit(benchmark::kMillisecond);
+
+static void BM_SailList(benchmark::State& state) {
+    int n = static_cast<int>(state.range(0));
+    std::string count = std::to_string(n);
+    int64_t sum = static_cast<int64_t>(n) * (n + 1) / 2;
+    run_program(state, "var res;\nstarting var l, i, x, s; begin\n  l := [];\n  for i := 1 to " + count +
+                           " do l := l ^ i;\n  for x in l do s := s + x;\n  res := s;\nend;",
+                static_cast<int32_t>(sum));
+}
+// Lists are values: every load and store of a variable copies the whole
+// list, so building one element by element is quadratic. The 100,000-element
+// run takes minutes; it runs only with KORV_BENCH_LARGE=1 in the environment.
+BENCHMARK(BM_SailList)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+static const bool large_list_registered = [] {
+    if (std::getenv("KORV_BENCH_LARGE"))
+        benchmark::RegisterBenchmark("BM_SailList", BM_SailList)
+            ->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+    return true;
+}();
+
+static void BM_SailConcat(benchmark::State& state) {
+    run_program(state, R"(var res;
+starting var i, s; begin
+  s := '';
+  for i := 1 to 20000 do s := s & 'x';
+  res := s;
+end;)", 20000);
+}
+BENCHMARK(BM_SailConcat)->Unit(benchmark::kMillisecond);
+
+// A mission of 10,000 lines: 996 functions of ten lines each (comments and
+// blank lines included, as missions have them), and triggers, an event
+// handler and a 'starting' block that call them.
+static std::string generated_mission() {
+    std::string s;
+    for (int c = 0; c < 30; ++c) s += "// generated mission, line " + std::to_string(c + 1) + "\n";
+    s += "var total, names;\nexport shared;\n";
+    for (int f = 0; f < 996; ++f) {
+        std::string n = std::to_string(f);
+        s += "{ helper " + n + " }\nfunction f" + n + "(a, b);\nvar i;\nbegin\n";
+        s += "  i := a + b;\n  if i > " + n + " then\n    result := i\n";
+        s += "  else result := Rand(1, i);\nend;\n\n";
+    }
+    s += "every 0$2 trigger total > 1 do\nbegin\n  total := f1(total, 2) + f2(shared, 3);\nend;\n";
+    s += "on UnitDestroyed(u) do\n  names := names union [u];\n";
+    s += "starting begin\n  total := 1;\n  shared := [1, 'x', 2.5];\nend;\n";
+    return s;
+}
+
+static void BM_SailCompile10000Lines(benchmark::State& state) {
+    std::string source = generated_mission();
+    int lines = 0;
+    for (char c : source) lines += c == '\n';
+    for (auto _ : state) {
+        std::string error;
+        if (!CompileSailProgram({{"+mission", source}}, error)) state.SkipWithError(error.c_str());
+    }
+    state.counters["lines"] = lines;
+    state.counters["words"] = code_count;
+    FreeSailProgram();
+}
+BENCHMARK(BM_SailCompile10000Lines)->Unit(benchmark::kMillisecond);

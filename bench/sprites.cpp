@@ -1,0 +1,184 @@
+// Sprite blitters: pixels per second per frame kind and variant, unclipped
+// and heavily clipped, beside memcpy of the same number of bytes (the
+// counter vs_memcpy is the ratio), and a scene of 2,000 sprites of 64 x 48
+// in a 1024 x 768 layer (time per iteration = time per frame).
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "graphics/layer.h"
+#include "graphics/picset.h"
+#include "tools/sprite_encode.h"
+
+namespace {
+
+using namespace korv;
+namespace enc = korv::spriteenc;
+
+constexpr uint16_t kW = 64, kH = 48;
+
+// A round figure: opaque inside an ellipse (about 3/4 of the frame), soft
+// at its rim, transparent in the corners, with a few colours in bands.
+std::vector<uint32_t> Figure() {
+    std::vector<uint32_t> argb(static_cast<size_t>(kW) * kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const double dx = (x - kW / 2 + 0.5) / (kW / 2), dy = (y - kH / 2 + 0.5) / (kH / 2);
+            const double d = dx * dx + dy * dy;
+            const uint32_t alpha = d < 0.85 ? 255 : d < 1.0 ? 128 : 0;
+            const uint32_t rgb = 0x203040u + static_cast<uint32_t>((x / 8) * 0x101010 + (y / 6) * 0x080402);
+            argb[static_cast<size_t>(y) * kW + x] = (alpha << 24) | (rgb & 0xFFFFFF);
+        }
+    return argb;
+}
+
+std::unique_ptr<TPicSet> MakeSet(char kind) {
+    const auto argb = Figure();
+    const auto pal = enc::BuildPalette({&argb});
+    enc::TFrame f;
+    f.width = kW;
+    f.height = kH;
+    switch (kind) {
+    case 'A': f.data = enc::EncodeAFromARGB(argb); break;
+    case 'E': f.data = enc::EncodeEFromARGB(argb, enc::BuildEPalette({&argb})); break;
+    case 'S': f.data = enc::EncodeSFromARGB(argb); break;
+    case 'X': f.data = enc::EncodeXFromARGB(argb, pal); break;
+    default: {
+        std::vector<uint8_t> depth(argb.size());
+        for (size_t i = 0; i < depth.size(); ++i) depth[i] = static_cast<uint8_t>(i % 48);
+        f.data = enc::EncodeZFromARGB(argb, depth, kW, kH, pal);
+    }
+    }
+    const enc::Bytes file = enc::WritePicSet(kind, {f});
+    auto set = std::make_unique<TPicSet>("", true);
+    set->LoadFromBytes(file.data(), file.size(), "bench");
+    return set;
+}
+
+uint16_t* Palette() {
+    static uint16_t pal[512];
+    for (int i = 0; i < 512; ++i) pal[i] = static_cast<uint16_t>(i * 97);
+    return pal;
+}
+
+// memcpy of n pixels, row by row as a sprite would be drawn, in pixels per second.
+double MemcpyPixelsPerSecond() {
+    static double rate = 0;
+    if (rate > 0) return rate;
+    std::vector<uint16_t> src(static_cast<size_t>(kW) * kH, 0x1234);
+    tlayer* l = create_layer(256, 256, "bench");
+    // Thread CPU time, as the benchmarks' own figures.
+    timespec t0{}, t1{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
+    constexpr int kRounds = 200000;
+    for (int k = 0; k < kRounds; ++k) {
+        for (int y = 0; y < kH; ++y) std::memcpy(l->Row(y + (k & 63)) + (k & 127), &src[static_cast<size_t>(y) * kW], kW * 2);
+        benchmark::ClobberMemory();
+    }
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+    const double s = static_cast<double>(t1.tv_sec - t0.tv_sec) + (t1.tv_nsec - t0.tv_nsec) * 1e-9;
+    free_layer(l);
+    rate = static_cast<double>(kRounds) * kW * kH / s;
+    return rate;
+}
+
+enum Variant { kPlain, kDepth, kTinted, kShadow, kBlended, kFloat };
+
+void Sprite(benchmark::State& state, char kind, Variant v, bool clipped) {
+    auto set = MakeSet(kind);
+    const TPic* p = set->GetPic(1);
+    tlayer* layer = v == kFloat ? create_float_layer(256, 256, "bench") : create_layer_zbuffer(256, 256, "bench");
+    if (v == kFloat) {
+        // The sprite lands across the right and bottom edges.
+        layer->origin_x = 130;
+        layer->origin_y = 130;
+    }
+    clear_layer_zbuffer(layer, 0);
+    // Heavily clipped: a 16 x 12 window of the frame is inside the clip.
+    if (clipped) set_new_cliper_r(layer, TRect{100, 100, 116, 112});
+    const int32_t x = clipped ? 100 - 24 : 100, y = clipped ? 100 - 18 : 100;
+    const uint16_t* pal = Palette();
+    SetZDrawMode(v == kTinted);
+    for (auto _ : state) {
+        switch (v) {
+        case kPlain:
+        case kShadow: p->Draw(layer, x, y, pal); break;
+        case kBlended: p->DrawXBlended(layer, x, y, pal); break;
+        default: p->DrawZ(layer, x, y, pal, 40); break;
+        }
+        benchmark::ClobberMemory();
+    }
+    SetZDrawMode(false);
+    const double pixels = clipped ? 16.0 * 12.0 : static_cast<double>(kW) * kH;
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * pixels));
+    state.counters["Mpix/s"] = benchmark::Counter(state.iterations() * pixels / 1e6, benchmark::Counter::kIsRate);
+    // Our pixels per second over memcpy's: the figure that counts.
+    state.counters["vs_memcpy"] =
+        benchmark::Counter(state.iterations() * pixels / MemcpyPixelsPerSecond(), benchmark::Counter::kIsRate);
+    free_layer(layer);
+}
+
+void Memcpy(benchmark::State& state) {
+    std::vector<uint16_t> src(static_cast<size_t>(kW) * kH, 0x1234);
+    tlayer* l = create_layer(256, 256, "bench");
+    for (auto _ : state) {
+        for (int y = 0; y < kH; ++y) std::memcpy(l->Row(y + 100) + 100, &src[static_cast<size_t>(y) * kW], kW * 2);
+        benchmark::ClobberMemory();
+    }
+    state.counters["Mpix/s"] = benchmark::Counter(state.iterations() * double(kW) * kH / 1e6, benchmark::Counter::kIsRate);
+    free_layer(l);
+}
+BENCHMARK(Memcpy);
+
+#define SPRITE_BENCH(name, kind, variant)                                                  \
+    void name(benchmark::State& s) { Sprite(s, kind, variant, false); }                    \
+    void name##_Clipped(benchmark::State& s) { Sprite(s, kind, variant, true); }           \
+    BENCHMARK(name);                                                                       \
+    BENCHMARK(name##_Clipped)
+
+SPRITE_BENCH(A_Plain, 'A', kPlain);
+SPRITE_BENCH(A_Depth, 'A', kDepth);
+SPRITE_BENCH(E_Plain, 'E', kPlain);
+SPRITE_BENCH(X_Plain, 'X', kPlain);
+SPRITE_BENCH(X_Blended, 'X', kBlended);
+SPRITE_BENCH(S_Shadow, 'S', kShadow);
+SPRITE_BENCH(S_ShadowDepth, 'S', kDepth);
+SPRITE_BENCH(S_ShadowFloat, 'S', kFloat);
+SPRITE_BENCH(Z_Depth, 'Z', kDepth);
+SPRITE_BENCH(Z_Tinted, 'Z', kTinted);
+SPRITE_BENCH(Z_Float, 'Z', kFloat);
+
+// 2,000 sprites of 64 x 48 at scattered places (some across the edges) in a
+// 1024 x 768 layer; one iteration is one frame.
+void Scene(benchmark::State& state, char kind, bool depth) {
+    auto set = MakeSet(kind);
+    const TPic* p = set->GetPic(1);
+    tlayer* layer = create_layer_zbuffer(1024, 768, "bench");
+    std::mt19937 rng(5);
+    std::vector<std::pair<int32_t, int32_t>> at(2000);
+    for (auto& a : at) a = {static_cast<int32_t>(rng() % 1088) - 32, static_cast<int32_t>(rng() % 816) - 24};
+    const uint16_t* pal = Palette();
+    for (auto _ : state) {
+        clear_layer_zbuffer(layer, 0);
+        int32_t z = 0;
+        for (const auto& a : at) {
+            if (depth) p->DrawZ(layer, a.first, a.second, pal, (z++ & 127) + 10);
+            else p->Draw(layer, a.first, a.second, pal);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["sprites/s"] = benchmark::Counter(state.iterations() * 2000.0, benchmark::Counter::kIsRate);
+    free_layer(layer);
+}
+void Scene2000_Z(benchmark::State& s) { Scene(s, 'Z', true); }
+void Scene2000_X(benchmark::State& s) { Scene(s, 'X', false); }
+void Scene2000_A(benchmark::State& s) { Scene(s, 'A', false); }
+BENCHMARK(Scene2000_Z)->Unit(benchmark::kMillisecond);
+BENCHMARK(Scene2000_X)->Unit(benchmark::kMillisecond);
+BENCHMARK(Scene2000_A)->Unit(benchmark::kMillisecond);
+
+} // namespace

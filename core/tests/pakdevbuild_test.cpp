@@ -1,0 +1,69 @@
+#include "core/pakdevbuild.h"
+
+#include <gtest/gtest.h>
+
+#include "core/pak.h"
+#include "core/pakbuilder.h"
+#include "core/paksettings.h"
+#include "pak_fixture.h"
+
+namespace korv {
+namespace {
+
+using test::ScratchFolder;
+
+std::vector<std::string> Names(const TPak& pak) {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < pak.EntryCount(); ++i) out.push_back(pak.Entry(i).Name);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(PakDevBuild, CommonArchiveFromTheDataFoldersAndMultiplayerMaps) {
+    ScratchFolder dir;
+    dir.Write("Texts/a.txt", "a");
+    dir.Write("Data/gameinit/b.txt", "b");
+    dir.Write("Unlisted/c.txt", "not packed");
+    dir.Write("missions/_multiplayer/map1/map.txt", "MAP_NAME x\r\nMAP_GBI ground1.gbi\r\n");
+    dir.Write("missions/_multiplayer/old^/map.txt", "left out");
+    dir.Write("GroundBI/ground1.gbi", "ground");
+    EXPECT_EQ(RunArchiveBuildSwitches({"run"}), std::nullopt);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(RunArchiveBuildSwitches({"x", "MAKE_COMMON"}), 1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Adding: " + dir / "Texts/a.txt"), std::string::npos) << out;
+    TPak pak("Check", "", "Data1");
+    EXPECT_EQ(Names(pak), (std::vector<std::string>{"Data\\gameinit\\b.txt", "GroundBI\\ground1.gbi", "Texts\\a.txt",
+                                                    "missions\\_multiplayer\\map1\\map.txt"}));
+    EXPECT_TRUE(BuildFolders.empty());
+}
+
+TEST(PakDevBuild, FaceAndMissionArchivesUseTheDeveloperRoot) {
+    ScratchFolder dir;
+    SetPakDeveloperRoot(dir / "dev");
+    dir.Write("dev/xichted/data/Faces/f.txt", "face");
+    dir.Write("missions/__am/01/map.txt", "MAP_GBI g01.gbi\r\n");
+    dir.Write("missions/__am/01/description.txt", "TITLE x\r\nCAMPAIGN 2\r\nCAMPAIGN 3\r\n");
+    dir.Write("missions/__am/01_b/extra.txt", "companion");
+    dir.Write("missions/__am/^02/map.txt", "left out");
+    dir.Write("GroundBI/g01.gbi", "ground");
+    dir.Write("dev/sound/dialogs/am/03/line.txt", "dialogue");
+    EXPECT_TRUE(RunFacePakSwitch({"make_facepak"}));
+    EXPECT_FALSE(RunFacePakSwitch({"x", "make_facepak"}));
+    {
+        TPak face("Check", "", "Data3");
+        EXPECT_EQ(Names(face), std::vector<std::string>{"Faces\\f.txt"});
+    }
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(RunArchiveBuildSwitches({"make_missions"}), 1);
+    testing::internal::GetCapturedStdout();
+    TPak mission("Check", "", "Disk2\\am01");
+    EXPECT_EQ(Names(mission), (std::vector<std::string>{"dialogs\\am\\03\\line.txt", "missions\\__am\\01\\description.txt",
+                                                        "missions\\__am\\01\\map.txt", "missions\\__am\\01_b\\extra.txt"}));
+    TPak ground("Check", "", "Disk2\\g01_data");
+    EXPECT_EQ(Names(ground), std::vector<std::string>{"GroundBI\\g01.gbi"});
+    SetPakDeveloperRoot("");
+}
+
+} // namespace
+} // namespace korv

@@ -1,0 +1,64 @@
+// Terrain of any shape and content: a map SIZE and hex values as a map file
+// would give them, prepared and asked for every cost. Nothing may read
+// outside the grid or the cost tables.
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/error.h"
+#include "world/hex.h"
+#include "world/mapgrid.h"
+#include "world/movecost.h"
+#include "world/preprocess.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace korv;
+    if (size < 4) return 0;
+    static bool tables = false;
+    if (!tables) {
+        BuildMoveCostTables();
+        tables = true;
+    }
+    // A size from the file as it stands: large values must be refused.
+    const int32_t width = static_cast<int16_t>(data[0] | (data[1] << 8));
+    const int32_t height = static_cast<int16_t>(data[2] | (data[3] << 8));
+    if (!IsValidMapSize(width, height)) {
+        try {
+            AllocMapGrid(width, height);
+            __builtin_trap(); // an invalid size was accepted
+        } catch (const Error&) {
+        }
+        return 0;
+    }
+    if (width * height > 4000) return 0; // keep each run short
+    tmapgrid* m = AllocMapGrid(width, height);
+    size_t pos = 4;
+    auto next = [&]() -> uint8_t { return pos < size ? data[pos++] : 0; };
+    for (int32_t r = m->first_row; r <= m->last_row; ++r) {
+        for (int32_t c = m->row_first[r]; c <= m->row_last[r]; ++c) {
+            thexcell& h = Hex(c, r);
+            h.height = next();
+            h.ground = next();
+            h.closed = next() & 1;
+            const uint8_t grass = next();
+            int32_t gx, gy;
+            HexToGraphicHex(c, r, gx, gy);
+            Node(gx, gy).grass = grass;
+            Node(gx, gy).growth = next();
+        }
+    }
+    PreprocessMap();
+    int64_t sum = 0;
+    for (int32_t r = m->first_row - 1; r <= m->last_row + 1; ++r) {
+        for (int32_t c = m->row_first[r < 0 ? 0 : (r > m->last_row ? m->last_row : r)] - 1;
+             c <= m->row_last[r < 0 ? 0 : (r > m->last_row ? m->last_row : r)] + 1; ++c) {
+            for (int32_t d = 0; d <= 6; ++d) {
+                sum += GetHexMoveCost(c, r, d);
+                for (int32_t t = 0; t <= 8; ++t) sum += GetStepCost(c, r, d, t);
+                sum += GetBehemothStepCost(nullptr, c, r, 3, d);
+            }
+        }
+    }
+    RefreshTerrainRings(m->row_first[0], 0, 3);
+    FreeMapGrid(m);
+    return sum == -1 ? 1 : 0;
+}
