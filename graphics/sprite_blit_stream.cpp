@@ -72,8 +72,12 @@ struct OpQ {
 };
 
 struct OpA {
+    static constexpr bool kEight = true;
     TShareMasks m;
     void BeginRow(uint16_t) {}
+#if defined(__SSE2__)
+    void Eight(uint16_t* d, const uint8_t* items) { Store8(d, AlphaEight(m, items, Load8(d))); }
+#endif
     void Alpha(uint16_t* d, uint32_t a, uint16_t colour) {
         *d = static_cast<uint16_t>(KeptSel(m, kAlphaSel[a], *d) + colour);
     }
@@ -85,7 +89,15 @@ struct OpAZ {
     int32_t zoffset;
     uint16_t uz; // (u + z) mod 65536
     uint16_t t = 0;
+    static constexpr bool kEight = true;
     void BeginRow(uint16_t n) { t = uz >= n ? static_cast<uint16_t>(uz - n) : 0; }
+#if defined(__SSE2__)
+    void Eight(uint16_t* d, const uint8_t* items) {
+        const __m128i px = Load8(d);
+        const __m128i front = GreaterEqualU16(_mm_set1_epi16(static_cast<short>(t)), Load8(ZOf(d, zoffset)));
+        Store8(d, Blend8(front, AlphaEight(m, items, px), px));
+    }
+#endif
     void Alpha(uint16_t* d, uint32_t a, uint16_t colour) {
         const uint16_t old = *d;
         const uint16_t c = static_cast<uint16_t>(KeptSel(m, kAlphaSel[a], old) + colour);
@@ -94,10 +106,19 @@ struct OpAZ {
 };
 
 struct OpAZFlat {
+    static constexpr bool kEight = true;
     TShareMasks m;
     int32_t zoffset;
     uint8_t zlow;
     void BeginRow(uint16_t) {}
+#if defined(__SSE2__)
+    void Eight(uint16_t* d, const uint8_t* items) {
+        const __m128i px = Load8(d);
+        const __m128i zl = _mm_and_si128(Load8(ZOf(d, zoffset)), _mm_set1_epi16(0x00FF));
+        const __m128i behind = _mm_cmpgt_epi16(zl, _mm_set1_epi16(zlow));
+        Store8(d, Blend8(behind, px, AlphaEight(m, items, px)));
+    }
+#endif
     void Alpha(uint16_t* d, uint32_t a, uint16_t colour) {
         const uint16_t old = *d;
         const uint16_t c = static_cast<uint16_t>(KeptSel(m, kAlphaSel[a], old) + colour);
