@@ -218,7 +218,8 @@ struct ADecoder {
             if constexpr (Op::kEight) {
                 // Eight pixel items in a row (each read only once all before
                 // it were pixels): blended eight at a time.
-                while (n >= 8 && (p[0] & p[3] & p[6] & p[9] & p[12] & p[15] & p[18] & p[21] & 0x80)) {
+                while (n >= 8 && (p[0] & 0x80) && (p[3] & 0x80) && (p[6] & 0x80) && (p[9] & 0x80) &&
+                       (p[12] & 0x80) && (p[15] & 0x80) && (p[18] & 0x80) && (p[21] & 0x80)) {
                     op.Eight(dst, p);
                     p += 24;
                     dst += 8;
