@@ -49,15 +49,8 @@ inline constexpr TShareSel kAlphaSel[16] = {
 };
 
 #if defined(__SSE2__)
-// kept(s, d) + colour for eight A pixel items (3 bytes each) over the eight
-// destination pixels px.
-inline __m128i AlphaEight(const TShareMasks& m, const uint8_t* items, __m128i px) {
-    alignas(16) uint16_t share[8], colour[8];
-    for (int k = 0; k < 8; ++k) {
-        share[k] = kShareOfAlpha[items[3 * k] & 15];
-        colour[k] = static_cast<uint16_t>(items[3 * k + 1] | (items[3 * k + 2] << 8));
-    }
-    const __m128i s = _mm_load_si128(reinterpret_cast<const __m128i*>(share));
+// kept(s, d) for eight destination pixels px and their shares s (0..8).
+inline __m128i KeptEight(const TShareMasks& m, __m128i s, __m128i px) {
     const __m128i h = _mm_srli_epi16(_mm_and_si128(px, _mm_set1_epi16(static_cast<short>(m.half))), 1);
     const __m128i q = _mm_srli_epi16(_mm_and_si128(px, _mm_set1_epi16(static_cast<short>(m.quarter))), 2);
     const __m128i e = _mm_srli_epi16(_mm_and_si128(px, _mm_set1_epi16(static_cast<short>(m.eighth))), 3);
@@ -70,8 +63,19 @@ inline __m128i AlphaEight(const TShareMasks& m, const uint8_t* items, __m128i px
     __m128i kept = _mm_add_epi16(_mm_and_si128(h, bit(4)), _mm_and_si128(q, bit(2)));
     kept = _mm_add_epi16(kept, _mm_and_si128(e, bit(1)));
     kept = _mm_add_epi16(kept, _mm_and_si128(px, high));
-    kept = _mm_sub_epi16(kept, _mm_and_si128(e, seven));
-    return _mm_add_epi16(kept, _mm_load_si128(reinterpret_cast<const __m128i*>(colour)));
+    return _mm_sub_epi16(kept, _mm_and_si128(e, seven));
+}
+
+// kept(s, d) + colour for eight A pixel items (3 bytes each) over the eight
+// destination pixels px.
+inline __m128i AlphaEight(const TShareMasks& m, const uint8_t* items, __m128i px) {
+    alignas(16) uint16_t share[8], colour[8];
+    for (int k = 0; k < 8; ++k) {
+        share[k] = kShareOfAlpha[items[3 * k] & 15];
+        colour[k] = static_cast<uint16_t>(items[3 * k + 1] | (items[3 * k + 2] << 8));
+    }
+    const __m128i s = _mm_load_si128(reinterpret_cast<const __m128i*>(share));
+    return _mm_add_epi16(KeptEight(m, s, px), _mm_load_si128(reinterpret_cast<const __m128i*>(colour)));
 }
 
 inline __m128i Load8(const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }

@@ -54,7 +54,24 @@ struct OpE {
     TShareMasks m;
     void BeginRow(uint16_t) {}
     void Bytes(uint16_t* d, const uint8_t* s, int32_t n) {
-        for (int32_t k = 0; k < n; ++k) {
+        int32_t k = 0;
+#if defined(__SSE2__)
+        for (; k + 8 <= n; k += 8) {
+            alignas(16) uint16_t share[8], colour[8], byte[8];
+            for (int i = 0; i < 8; ++i) {
+                byte[i] = s[k + i];
+                share[i] = static_cast<uint16_t>(7 - (byte[i] >> 5));
+                colour[i] = pal[byte[i]];
+            }
+            const __m128i px = Load8(d + k);
+            const __m128i c = _mm_add_epi16(KeptEight(m, _mm_load_si128(reinterpret_cast<const __m128i*>(share)), px),
+                                            _mm_load_si128(reinterpret_cast<const __m128i*>(colour)));
+            const __m128i clear =
+                _mm_cmpeq_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(byte)), _mm_setzero_si128());
+            Store8(d + k, Blend8(clear, px, c));
+        }
+#endif
+        for (; k < n; ++k) {
             const uint8_t b = s[k];
             const uint16_t old = d[k];
             const uint16_t c = static_cast<uint16_t>(Kept(m, 7u - (b >> 5), old) + pal[b]);
