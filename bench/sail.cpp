@@ -72,7 +72,7 @@ static void BM_SailList(benchmark::State& state) {
 BENCHMARK(BM_SailList)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 static const bool large_list_registered = [] {
     if (std::getenv("KORV_BENCH_LARGE"))
-        benchmark::RegisterBenchmark("BM_SailList/100000", BM_SailList)
+        benchmark::RegisterBenchmark("BM_SailList", BM_SailList)
             ->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
     return true;
 }();

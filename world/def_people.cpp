@@ -100,6 +100,8 @@ void ParsePeopleClasses() {
             n.sel_y = -30;
             n.sound_name = "none";
             n.sound_cycle = false;
+            UpdateSymbolPresence(n); // the cleared symbols are not present
+
         } else if (t == "NAME") {
             c.name = Token();
         } else if (t == "CLASS_TYPE") {

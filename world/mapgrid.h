@@ -28,7 +28,7 @@ struct thexcell {
     tenvelement* env = nullptr;
     uint8_t spot_count = 0;
     uint8_t occupancy = 0;
-    int16_t vis[kVisionSlots] = {};
+    int32_t vis[kVisionSlots] = {}; // wide enough for any number of viewers
     uint8_t seen[kVisionSlots] = {255, 255, 255, 255, 255, 255, 255, 255, 255};
     uint8_t move_flags = 0;
     uint8_t surface = 0;

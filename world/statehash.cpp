@@ -3,6 +3,7 @@
 #include "core/random.h"
 #include "world/envelement.h"
 #include "world/mapgrid.h"
+#include "world/objmap_hash.h"
 #include "world/objects.h"
 #include "world/sides.h"
 
@@ -203,6 +204,8 @@ uint64_t ComputeStateHash() {
     HashSides(h);
     h.Section(4);
     HashRandomStreams(h);
+    h.Section(5);
+    HashEnvironmentAndSight(h);
     return h.value();
 }
 

@@ -113,7 +113,9 @@ TEST_F(SampleRules, EveryDesignTheRulesOfferIsBuildable) {
     EXPECT_EQ(text, 471);
     EXPECT_TRUE(CheckVehicleDesign(13, 1, 1, 23, text));
     EXPECT_TRUE(CheckVehicleDesign(23, 3, 1, 41, text));
-    EXPECT_TRUE(CheckVehicleDesign(31, 1, 4, 61, text)); // the tamed mount
+    // The animal mount and the behemoth with the parts their kinds are made of.
+    EXPECT_TRUE(CheckVehicleDesign(31, 3, 4, 61, text));
+    EXPECT_TRUE(CheckVehicleDesign(26, 3, 3, 59, text));
     // Borealans have no remote control.
     EXPECT_FALSE(CheckVehicleDesign(22, 3, 2, 51, text));
     EXPECT_EQ(text, 480);

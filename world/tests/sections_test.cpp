@@ -110,6 +110,9 @@ TEST_F(Sections, PeopleClassRowsFollowTheNation) {
     // A class of a nation outside 0-3 cannot take symbols.
     EXPECT_EQ(LoadError("PEOPLE CLASSES CLASS 6 NATION 5 SYMBOLS a b"),
               "Range check error: 5 is outside 0..3 in PEOPLE CLASSES (at line 2)");
+    // A class defined again has no symbols until SYMBOLS gives them.
+    Load("PEOPLE CLASSES CLASS 4 END_OF_CLASSES END_OF_PEOPLE");
+    EXPECT_FALSE(tdefhuman.classes[4].symbol_present[2][0]);
     max_nation = 0;
 }
 

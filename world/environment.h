@@ -1,0 +1,43 @@
+#pragma once
+// Environment elements on the map: trees, boulders and the other pieces of
+// the environment sets. Each stands on one hex (the cell's `env`) and lives
+// in the element list of at most 1500 entries; a full list refuses a new
+// element. Destroyable elements can be cleared around a point.
+#include <cstdint>
+
+namespace korv {
+
+struct tenvelement;
+struct tjednotka;
+
+struct tenvcreate {
+    int32_t x = 0, y = 0;
+    uint8_t set = 0;
+    uint8_t element = 0;
+    // Filled by the check: the set's kind byte and whether the element blocks.
+    uint8_t kind = 0;
+    uint8_t collides = 0;
+};
+
+// Whether an element may be created; fills the two out bytes.
+bool CanPlaceEnvironment(tenvcreate& p);
+// Makes the element, puts it on its hex and in the list. Nil (nothing
+// changed) when the list already holds 1500 elements or the hex is off the map.
+tenvelement* CreateEnvironmentElement(const tenvcreate& p);
+// Removes the sight sources at its hex, takes it off the map and the list and
+// frees it; nil does nothing.
+void DestroyEnvironmentElement(tenvelement*& e);
+// Destroys a destroyable element on the hex, with the sight and terrain refreshes.
+void ClearEnvironmentAt(int32_t x, int32_t y);
+// ClearEnvironmentAt on the rings 1 and 2 around the object's anchor.
+void ClearEnvironmentAround(const tjednotka* o);
+// Destroys every element (end of a mission).
+void DestroyAllEnvironmentElements();
+
+// The list itself: adding puts the element on its hex and appends it (its
+// index becomes the new count), false when the list is full; deleting takes
+// it off its hex and moves the last entry into its slot.
+bool AddEnvElement(tenvelement* e);
+void DeleteEnvElement(tenvelement* e);
+
+} // namespace korv

@@ -1,0 +1,248 @@
+// Placement and occupancy: the hexes and edge marks of every shape in every
+// facing, the anchor bits, exact undoing, the placement tests and the ways
+// of finding a free place.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "world/hex.h"
+#include "world/tests/objmap_fixture.h"
+
+namespace korv {
+namespace {
+
+struct Mark {
+    int32_t x, y;
+    int32_t bit_index; // the edge byte's bit: the neighbour in that direction is covered
+};
+struct ShapeCase {
+    int32_t size;
+    std::vector<std::pair<int32_t, int32_t>> hexes; // facing 0, offsets from the anchor
+    std::vector<Mark> marks;
+};
+
+// Worked out by hand from the shape table for facing 0.
+const std::vector<ShapeCase>& Cases() {
+    static const std::vector<ShapeCase> cases = {
+        {1, {{0, 0}}, {{0, -1, 3}, {1, 0, 4}, {1, 1, 5}, {0, 1, 0}, {-1, 0, 1}, {-1, -1, 2}}},
+        {2,
+         {{0, 0}, {0, 1}},
+         {{0, -1, 3}, {1, 0, 4}, {1, 1, 5}, {-1, -1, 2}, {1, 2, 5}, {0, 2, 0}, {-1, 1, 1}, {-1, 0, 2}}},
+        {3,
+         {{0, 0}, {0, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 0}, {-1, -1}},
+         {{0, -2, 3}, {1, -1, 3}, {2, 0, 4}, {2, 1, 4}, {2, 2, 5}, {1, 2, 5}, {0, 2, 0}, {-1, 1, 0}, {-2, 0, 1},
+          {-2, -1, 1}, {-2, -2, 2}, {-1, -2, 2}}},
+        {4,
+         {{0, 0}, {0, 1}, {0, -1}, {1, 0}, {1, 1}, {-1, -1}, {1, 2}, {0, 2}, {-1, 1}, {-1, 0}},
+         {{0, -2, 3}, {1, -1, 3}, {2, 0, 4}, {2, 1, 4}, {-2, -2, 2}, {-1, -2, 2}, {2, 2, 5}, {2, 3, 5}, {1, 3, 5},
+          {0, 3, 0}, {-1, 2, 0}, {-2, 1, 1}, {-2, 0, 1}, {-2, -1, 2}}},
+        {5,
+         {{0, 0}, {0, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 0}, {-1, -1}, {0, -2}, {1, -1}, {2, 0}, {2, 1}, {2, 2},
+          {1, 2}, {0, 2}, {-1, 1}, {-2, 0}, {-2, -1}, {-2, -2}, {-1, -2}},
+         {{0, -3, 3}, {1, -2, 3}, {2, -1, 3}, {3, 0, 4}, {3, 1, 4}, {3, 2, 4}, {3, 3, 5}, {2, 3, 5}, {1, 3, 5},
+          {0, 3, 0}, {-1, 2, 0}, {-2, 1, 0}, {-3, 0, 1}, {-3, -1, 1}, {-3, -2, 1}, {-3, -3, 2}, {-2, -3, 2},
+          {-1, -3, 2}}},
+    };
+    return cases;
+}
+
+std::pair<int32_t, int32_t> Turn(std::pair<int32_t, int32_t> o, int32_t r) {
+    return {o.first * RotA[r][0] + o.second * RotA[r][1], o.first * RotB[r][0] + o.second * RotB[r][1]};
+}
+
+class Placement : public ObjMapWorld {};
+
+TEST_F(Placement, EveryShapeInEveryFacingCoversAndMarksItsHexes) {
+    constexpr int32_t X = 20, Y = 15;
+    for (const ShapeCase& c : Cases()) {
+        for (int32_t r = 0; r < 6; ++r) {
+            SCOPED_TRACE("shape " + std::to_string(c.size) + " facing " + std::to_string(r));
+            const std::string before = GridBytes();
+            pjednotka o = Placed(kKindVehicle, c.size, X, Y, r);
+            std::set<std::pair<int32_t, int32_t>> covered;
+            for (auto h : c.hexes) {
+                auto t = Turn(h, r);
+                covered.insert({X + t.first, Y + t.second});
+            }
+            std::map<std::pair<int32_t, int32_t>, uint8_t> edges;
+            for (const Mark& m : c.marks) {
+                auto t = Turn({m.x, m.y}, r);
+                edges[{X + t.first, Y + t.second}] |= static_cast<uint8_t>(1u << ((m.bit_index + r) % 6));
+            }
+            for (int32_t y = Y - 4; y <= Y + 4; ++y) {
+                for (int32_t x = X - 4; x <= X + 4; ++x) {
+                    const thexcell& h = Hex(x, y);
+                    EXPECT_EQ(h.unit == o, covered.count({x, y}) == 1) << x << "," << y;
+                    const auto e = edges.find({x, y});
+                    EXPECT_EQ(h.near_dirs, e == edges.end() ? 0 : e->second) << x << "," << y;
+                    EXPECT_EQ(h.occupancy, (x == X && y == Y) ? 3 : 0) << x << "," << y;
+                }
+            }
+            EXPECT_EQ(o->map_count, 1);
+            RemoveUnitFromMap(o, true);
+            EXPECT_EQ(GridBytes(), before);
+            RemoveAndFreeObject(o);
+        }
+    }
+}
+
+TEST_F(Placement, ABuildingMarksItsOutlineAndTheFirstHexOfEachRow) {
+    pjednotka b = Bare(kKindBuilding, 0, 10, 10);
+    b->shape = NewShape(3);
+    (*b->shape)[1] = {1, 0};
+    (*b->shape)[2] = {0, 1};
+    b->placed = 1;
+    const std::string before = GridBytes();
+    PlaceUnitOnMap(b, false);
+    const std::map<std::pair<int32_t, int32_t>, uint8_t> edges = {
+        {{10, 9}, 12},  {{11, 11}, 49}, {{9, 10}, 6},  {{9, 9}, 4},   {{11, 9}, 8},
+        {{12, 10}, 16}, {{12, 11}, 32}, {{11, 12}, 32}, {{10, 12}, 1}, {{9, 11}, 2}};
+    for (int32_t y = 6; y <= 14; ++y)
+        for (int32_t x = 6; x <= 14; ++x) {
+            const auto e = edges.find({x, y});
+            EXPECT_EQ(Hex(x, y).near_dirs, e == edges.end() ? 0 : e->second) << x << "," << y;
+        }
+    EXPECT_EQ(Hex(10, 10).occupancy, 3);
+    EXPECT_EQ(Hex(11, 10).occupancy, 0);
+    EXPECT_EQ(Hex(10, 11).occupancy, 1);
+    EXPECT_EQ(Hex(11, 10).unit, b);
+    RemoveUnitFromMap(b, false);
+    EXPECT_EQ(GridBytes(), before);
+}
+
+TEST_F(Placement, TwoHexShapeFacingOneStandsOnItsAnchorAndTheHexBehind) {
+    pjednotka o = Placed(kKindHuman, 2, 10, 10, 1);
+    EXPECT_EQ(Hex(10, 10).unit, o);
+    EXPECT_EQ(Hex(9, 10).unit, o);
+    EXPECT_EQ(Hex(11, 10).unit, nullptr);
+}
+
+TEST_F(Placement, SeenCountsStartFromTheCountersAboveTheConcealment) {
+    pjednotka o = Bare(kKindHuman, 1, 10, 10, 0, 1);
+    Hex(10, 10).vis[3] = 5;
+    Hex(10, 10).vis[4] = 6;
+    o->stealth = 5;
+    o->placed = 1;
+    PlaceUnitOnMap(o, false);
+    EXPECT_EQ(o->seen_by[3], 0);
+    EXPECT_EQ(o->seen_by[4], 1);
+    EXPECT_EQ(o->seen_by[1], 1); // its own side
+}
+
+TEST_F(Placement, AnObjectInActivity59IsNeitherPlacedNorRemoved) {
+    pjednotka o = Bare(kKindHuman, 1, 10, 10);
+    o->activity = 59;
+    PlaceUnitOnMap(o, true);
+    EXPECT_EQ(Hex(10, 10).unit, nullptr);
+    EXPECT_EQ(o->map_count, 0);
+    o->activity = 0;
+    PlaceUnitOnMap(o, false);
+    o->activity = 59;
+    RemoveUnitFromMap(o, false);
+    EXPECT_EQ(Hex(10, 10).unit, o);
+}
+
+TEST_F(Placement, ASteppingUnitHoldsBothHexes) {
+    pjednotka o = Bare(kKindHuman, 1, 10, 10);
+    o->move_flag = 1;
+    o->move_x = 11;
+    o->move_y = 10;
+    o->move_dir = 1;
+    const std::string before = GridBytes();
+    PlaceUnitWithTarget(o, false);
+    EXPECT_EQ(Hex(10, 10).unit, o);
+    EXPECT_EQ(Hex(11, 10).unit, o);
+    EXPECT_EQ(o->map_count, 2);
+    EXPECT_EQ(o->x, 10);
+    RemoveUnitWithTarget(o, false);
+    EXPECT_EQ(GridBytes(), before);
+}
+
+TEST_F(Placement, HexFreedomAndFitting) {
+    Placed(kKindHuman, 1, 10, 10);
+    EXPECT_FALSE(IsHexFree(10, 10));
+    EXPECT_TRUE(IsHexFree(12, 10));
+    EXPECT_FALSE(IsHexFree(-1, 10));
+    EXPECT_FALSE(IsHexFree(Hex(0, 0).zone == 4 ? 0 : -1, 0)); // the edge zone is blocked
+    pjednotka h = Bare(kKindHuman, 1, 10, 10);
+    EXPECT_FALSE(CanPlaceUnit(h));
+    h->x = 12;
+    EXPECT_TRUE(CanPlaceUnit(h));
+    pjednotka v = Bare(kKindVehicle, 3, 11, 10);
+    EXPECT_FALSE(CanPlaceUnit(v)); // an edge mark of the human lies under it
+    v->x = 20;
+    EXPECT_FALSE(CanPlaceUnit(v)); // a bare record has no movement type
+}
+
+TEST_F(Placement, PlaceUnitNearDrawsAtMostFourRadiusSquaredPairsFromStream16) {
+    // Block a whole neighbourhood so that every try fails.
+    for (int32_t y = 2; y <= 28; ++y)
+        for (int32_t x = 2; x <= 38; ++x) Hex(x, y).closed = 1, Hex(x, y).zone = 5;
+    pjednotka o = Bare(kKindHuman, 1, 15, 15);
+    const int32_t before = StreamSeed(16);
+    EXPECT_FALSE(PlaceUnitNear(o, 3));
+    const int32_t after = StreamSeed(16);
+    SetStreamSeed(16, before);
+    for (int32_t i = 0; i < 2 * 36; ++i) StreamRandom16(7);
+    EXPECT_EQ(after, StreamSeed(16));
+    EXPECT_EQ(o->placed, 0);
+}
+
+TEST_F(Placement, PlaceUnitNearTakesTheSpotWhereItStandsWhenFree) {
+    pjednotka o = Bare(kKindHuman, 1, 15, 15);
+    const int32_t before = StreamSeed(16);
+    EXPECT_TRUE(PlaceUnitNear(o, 3));
+    EXPECT_EQ(StreamSeed(16), before);
+    EXPECT_EQ(Hex(15, 15).unit, o);
+    EXPECT_EQ(o->placed, 1);
+}
+
+TEST_F(Placement, TeleportFailsAtRowZeroAndOntoAnOccupiedPointWithoutRadius) {
+    pjednotka o = Placed(kKindHuman, 1, 10, 10);
+    Placed(kKindHuman, 1, 14, 14);
+    EXPECT_FALSE(TeleportUnitNear(o, 12, 0, 5));
+    const std::string before = GridBytes();
+    EXPECT_FALSE(TeleportUnitNear(o, 14, 14, 0));
+    EXPECT_EQ(GridBytes(), before);
+    EXPECT_EQ(o->x, 10);
+    EXPECT_EQ(o->activity, 0);
+}
+
+TEST_F(Placement, ATeleportHoldsBothPlacesUntilTheJumpEnds) {
+    pjednotka o = Placed(kKindHuman, 1, 10, 10);
+    EXPECT_TRUE(TeleportUnitNear(o, 15, 12, 0));
+    EXPECT_EQ(o->activity, 45);
+    EXPECT_EQ(o->act_p1, 15);
+    EXPECT_EQ(o->act_p2, 12);
+    EXPECT_EQ(Hex(10, 10).unit, o);
+    EXPECT_EQ(Hex(15, 12).unit, o);
+    EXPECT_EQ(o->x, 10);
+    EXPECT_EQ(o->map_count, 2);
+}
+
+TEST_F(Placement, PushUnitAwayLandsInTheDirectionOfThePush) {
+    pjednotka o = Placed(kKindHuman, 1, 20, 15);
+    PushUnitAway(o, 8, 3);
+    ASSERT_EQ(o->activity, 45);
+    EXPECT_GT(o->act_p2, 15); // direction 3 is down the rows
+    pjednotka b = Placed(kKindBuilding, 1, 10, 10);
+    const int32_t seed = StreamSeed(7);
+    PushUnitAway(b, 8, 3);
+    EXPECT_EQ(StreamSeed(7), seed);
+}
+
+TEST_F(Placement, NearestVisibleHumanOfASide) {
+    pjednotka far = Placed(kKindHuman, 1, 5, 5, 0, 2, 8);
+    pjednotka near = Placed(kKindHuman, 1, 12, 10, 0, 2, 8);
+    Placed(kKindHuman, 1, 11, 10, 0, 3, 8);
+    EXPECT_EQ(FindNearestVisibleHuman(10, 10, 2), near);
+    near->sight = 0;
+    EXPECT_EQ(FindNearestVisibleHuman(10, 10, 2), far);
+    EXPECT_EQ(FindNearestVisibleHuman(10, 10, 5), nullptr);
+}
+
+} // namespace
+} // namespace korv

@@ -1,0 +1,199 @@
+// Visibility: the weights of a viewer's sight, line of sight across
+// heights, exact undoing, concealment, sight sources, whole-map passes,
+// the local fog and the seen counts of objects of several hexes.
+#include <gtest/gtest.h>
+
+#include "world/hex.h"
+#include "world/tests/objmap_fixture.h"
+
+namespace korv {
+namespace {
+
+class Visibility : public ObjMapWorld {
+protected:
+    // The counters of one slot around a point, as the sight rules say they
+    // must be on flat open ground.
+    static int32_t FlatWeight(int32_t dx, int32_t dy, int32_t sight, int32_t climb = 0) {
+        const int32_t inner = (sight + 1) * 2 / 3;
+        const int32_t d = HexPixelDistance(dx, dy);
+        if (dx == 0 && dy == 0) return 256;
+        if (climb * 12 + inner * 86 + 15 >= d) return 256;
+        if (climb * 24 + sight * 86 + 30 >= d) return 1;
+        return 0;
+    }
+};
+
+TEST_F(Visibility, SightZeroSeesItsOwnHexOnlyAndMinusOneNothing) {
+    Placed(kKindHuman, 1, 20, 15, 0, 1, 0);
+    Placed(kKindHuman, 1, 10, 10, 0, 2, -1);
+    for (int32_t y = 5; y <= 25; ++y)
+        for (int32_t x = 5; x <= 30; ++x) {
+            EXPECT_EQ(Hex(x, y).vis[1], (x == 20 && y == 15) ? 256 : 0);
+            EXPECT_EQ(Hex(x, y).vis[2], 0);
+        }
+}
+
+TEST_F(Visibility, OnFlatGroundTheInnerAndOuterRadiiFollowThePixelDistance) {
+    for (int32_t sight : {1, 6, 9}) {
+        SCOPED_TRACE(sight);
+        pjednotka o = Placed(kKindHuman, 1, 22, 15, 0, 1, sight);
+        for (int32_t y = 2; y <= 28; ++y)
+            for (int32_t x = 12; x <= 34; ++x) EXPECT_EQ(Hex(x, y).vis[1], FlatWeight(x - 22, y - 15, sight)) << x << "," << y;
+        RemoveUnitFromMap(o, true);
+        for (int32_t y = 2; y <= 28; ++y)
+            for (int32_t x = 12; x <= 34; ++x) ASSERT_EQ(Hex(x, y).vis[1], 0);
+    }
+}
+
+TEST_F(Visibility, AViewerOneLevelUpReachesFurther) {
+    BuildMap(40, 30, [](int32_t c, int32_t r) { return uint8_t(c == 22 && r == 15 ? 1 : 0); });
+    Placed(kKindHuman, 1, 22, 15, 0, 1, 6);
+    int32_t gained = 0;
+    for (int32_t y = 2; y <= 28; ++y)
+        for (int32_t x = 12; x <= 34; ++x) {
+            EXPECT_EQ(Hex(x, y).vis[1], FlatWeight(x - 22, y - 15, 6, (x == 22 && y == 15) ? 0 : 1));
+            if (FlatWeight(x - 22, y - 15, 6, 1) != FlatWeight(x - 22, y - 15, 6)) ++gained;
+        }
+    EXPECT_GT(gained, 0);
+}
+
+TEST_F(Visibility, AWallHidesTheLowGroundBehindItButNotAHigherHill) {
+    BuildMap(40, 30, [](int32_t c, int32_t r) {
+        if (c == 17 && r >= 13 && r <= 17) return uint8_t(20);
+        if (c == 22 && r == 15) return uint8_t(40);
+        return uint8_t(0);
+    });
+    Placed(kKindHuman, 1, 14, 15, 0, 1, 10);
+    EXPECT_EQ(Hex(16, 15).vis[1], 256);  // in front of the wall
+    EXPECT_GT(Hex(17, 15).vis[1], 0);    // the wall itself
+    EXPECT_EQ(Hex(19, 15).vis[1], 0);    // low ground behind it
+    EXPECT_EQ(Hex(20, 15).vis[1], 0);
+    EXPECT_GT(Hex(22, 15).vis[1], 0);    // a hill that rises above the wall's horizon
+    EXPECT_GT(Hex(14, 20).vis[1], 0);    // beside the wall nothing hides
+}
+
+TEST_F(Visibility, TheScanIgnoresTerrainBelowMinusOne) {
+    BuildMap(40, 30, [](int32_t c, int32_t r) { return uint8_t(c == 17 && r >= 13 && r <= 17 ? 20 : 0); });
+    pjednotka o = Bare(kKindHuman, 1, 14, 15, 0, 1, 0);
+    ApplySightScan(o, 14, 15, 0, 256, 1, 1, -10, -7);
+    EXPECT_GT(Hex(19, 15).vis[1], 0);
+}
+
+TEST_F(Visibility, AddingAndRemovingASightRestoresCountersAndSeenCountsAndKeepsExplored) {
+    pjednotka target = Placed(kKindVehicle, 3, 24, 15, 0, 2, -1);
+    const std::string before = CellBytes();
+    uint8_t seen_before[9];
+    std::memcpy(seen_before, target->seen_by, 9);
+    pjednotka viewer = Placed(kKindHuman, 1, 20, 15, 0, 1, 6);
+    EXPECT_GT(target->seen_by[1], 0);
+    RemoveUnitFromMap(viewer, true);
+    Hex(20, 15).vis[1] = 0; // the viewer's own cell held its own sight only
+    EXPECT_EQ(CellBytes(), before);
+    EXPECT_EQ(std::memcmp(seen_before, target->seen_by, 9), 0);
+    EXPECT_NE(Hex(23, 15).explored & (1u << 1), 0);
+}
+
+TEST_F(Visibility, TheSeenCountOfALargeObjectCountsItsSeenHexes) {
+    // Seven hexes of a vehicle; a disc of radius 1 next to it sees two of them.
+    pjednotka v = Placed(kKindVehicle, 3, 20, 15, 0, 2, -1);
+    EXPECT_EQ(v->seen_by[1], 0);
+    EXPECT_EQ(v->seen_by[2], 1); // its own side
+    AddDiscVisibility(22, 16, 1, 256, 1);
+    EXPECT_EQ(v->seen_by[1], 2); // (21,15) and (21,16)
+    RemoveUnitFromMap(v, false);
+    PlaceUnitOnMap(v, false);
+    EXPECT_EQ(v->seen_by[1], 2); // placement counts the same way
+    AddDiscVisibility(22, 16, 1, -256, 1);
+    EXPECT_EQ(v->seen_by[1], 0);
+}
+
+TEST_F(Visibility, CountersNeverWrapWhateverTheNumberOfViewers) {
+    for (int32_t i = 0; i < 300; ++i) AddHexVisibility(20, 15, 1, 256);
+    EXPECT_EQ(Hex(20, 15).vis[1], 300 * 256);
+    pjednotka o = Placed(kKindHuman, 1, 20, 15, 0, 2, -1);
+    EXPECT_EQ(o->seen_by[1], 1);
+}
+
+TEST_F(Visibility, ACrawlingHumanIsSeenOnlyInsideAnInnerRadius) {
+    pjednotka o = Bare(kKindHuman, 1, 20, 15, 0, 2);
+    o->stealth = 255;
+    o->placed = 1;
+    PlaceUnitOnMap(o, false);
+    AddHexVisibility(20, 15, 1, 255);
+    EXPECT_EQ(o->seen_by[1], 0);
+    AddHexVisibility(20, 15, 1, 1);
+    EXPECT_EQ(o->seen_by[1], 1);
+}
+
+TEST_F(Visibility, TimedSourcesExpireAndPermanentOnesStay) {
+    AddTemporarySight(1, 10, 10, 1, 2);
+    AddTemporarySight(2, 20, 15, 0, 3);
+    EXPECT_EQ(Hex(11, 10).vis[1], 256);
+    EXPECT_GT(Hex(20, 15).vis[2], 0);
+    ExpireTemporarySights();
+    EXPECT_EQ(Hex(11, 10).vis[1], 0);
+    EXPECT_EQ(Hex(10, 10).vis[1], 0);
+    for (int32_t t = 0; t < 50; ++t) ExpireTemporarySights();
+    EXPECT_GT(Hex(20, 15).vis[2], 0);
+    int32_t n = 0;
+    for (const tsightsource* s = SightSources; s != nullptr; s = s->next) ++n;
+    EXPECT_EQ(n, 1);
+    RemoveTemporarySightAt(-1, 20, 15);
+    EXPECT_EQ(Hex(20, 15).vis[2], 0);
+    EXPECT_EQ(SightSources, nullptr);
+}
+
+TEST_F(Visibility, ASourceOfAllSidesSeesThroughEverySlot) {
+    AddTemporarySight(-1, 10, 10, 5, 1);
+    for (int32_t slot = 1; slot <= 8; ++slot) EXPECT_EQ(Hex(10, 10).vis[slot], 256);
+    EXPECT_EQ(Hex(10, 10).vis[0], 0);
+}
+
+TEST_F(Visibility, RecomputeKeepsAHiddenAreaHiddenAndRestoresTheSums) {
+    Placed(kKindHuman, 1, 20, 15, 0, 1, 6);
+    Placed(kKindVehicle, 3, 26, 15, 0, 2, 4);
+    AddTemporarySight(3, 8, 8, 0, 4);
+    AddHexVisibility(21, 15, 1, kHiddenAreaBias);
+    const std::string before = CellBytes();
+    // Disturb the counters; the full pass rebuilds them from the viewers.
+    for (int32_t y = 10; y <= 20; ++y) Hex(22, y).vis[1] += 77;
+    RecomputeAllVisibility();
+    EXPECT_EQ(CellBytes(), before);
+    EXPECT_LT(Hex(21, 15).vis[1], 0);
+}
+
+TEST_F(Visibility, TheLocalFogTurnsVisibleThenRememberedNeverUnseen) {
+    LocalSide = 1;
+    RefreshLocalVisibility();
+    EXPECT_EQ(Hex(10, 10).fog, 132);
+    AddHexVisibility(10, 10, 1, 256);
+    EXPECT_EQ(Hex(10, 10).fog, 129);
+    AddHexVisibility(10, 10, 1, -256);
+    EXPECT_EQ(Hex(10, 10).fog, 130);
+    RefreshLocalVisibility();
+    EXPECT_EQ(Hex(10, 10).fog, 130);
+}
+
+TEST_F(Visibility, MarkHexExploredSetsTheSlotsBit) {
+    MarkHexExplored(8, 5, 5);
+    EXPECT_EQ(Hex(5, 5).explored, 1);
+    MarkHexExplored(3, 5, 5);
+    EXPECT_EQ(Hex(5, 5).explored, 1 | 8);
+}
+
+TEST_F(Visibility, EveryRingCoversAllHundredTwentySectors) {
+    for (int32_t n : {1, 2, 5, 37, 100}) {
+        int32_t covered[kSightSectors] = {};
+        for (int32_t j = 0; j < 6; ++j)
+            for (int32_t k = 1; k <= n; ++k)
+                for (int32_t s = RingSectorFrom(n, j, k); s <= RingSectorTo(n, j, k); ++s)
+                    ++covered[((s % 120) + 120) % 120];
+        for (int32_t s = 0; s < kSightSectors; ++s) EXPECT_GT(covered[s], 0) << n << " " << s;
+        int32_t dx, dy;
+        RingSectorHex(n, 0, dx, dy);
+        EXPECT_EQ(HexDistance(0, 0, dx, dy), n);
+    }
+}
+
+} // namespace
+} // namespace korv

@@ -1,0 +1,88 @@
+#pragma once
+// What every side sees. Each hex keeps one counter per vision slot; a viewer
+// adds 256 inside its inner radius and 1 in the band out to its outer
+// radius, found by a line-of-sight scan over rings of hexes with a horizon
+// of 120 angular sectors; removal subtracts exactly the same. A hex is seen
+// by a slot while its counter is above 0; an object on it is seen while the
+// counter is above the object's concealment (`stealth`). Sight sources put
+// on the map by scripts, weapons and the map itself add to the counters too,
+// permanently or for a number of ticks.
+#include <cstdint>
+
+namespace korv {
+
+struct tjednotka;
+
+constexpr int32_t kInnerWeight = 256;
+constexpr int32_t kOuterWeight = 1;
+constexpr int32_t kHiddenAreaBias = -16384;
+constexpr int32_t kMaxSightRing = 100;
+constexpr int32_t kSightSectors = 120;
+
+// Hex pixel distance of an offset; offsets beyond 100 in either coordinate
+// read the (100, 100) entry.
+int32_t SightDistance(int32_t dx, int32_t dy);
+// Angular sector range of the k-th hex (1..n) of side j (0..5) of ring n.
+int32_t RingSectorFrom(int32_t n, int32_t j, int32_t k);
+int32_t RingSectorTo(int32_t n, int32_t j, int32_t k);
+// The offset of the ring-n hex whose range covers sector s (the last one in
+// walk order wins).
+void RingSectorHex(int32_t n, int32_t s, int32_t& dx, int32_t& dy);
+// Builds the distance and ring tables (once; every reader builds on demand).
+void BuildSightTables();
+
+// The local player's vision slot, -1 without a local side.
+int32_t LocalVisionSlot();
+
+// The only change of a counter, with its effects on the explored bits, the
+// local fog, the object's seen counts and the kind cache `seen`.
+void AddHexVisibility(int32_t x, int32_t y, int32_t slot, int32_t delta);
+// The hex and rings 1..radius, without line of sight.
+void AddDiscVisibility(int32_t x, int32_t y, int32_t radius, int32_t delta, int32_t slot);
+void MarkHexExplored(int32_t side, int32_t x, int32_t y);
+
+// The line-of-sight scan from (x, y). A radius below -1 ignores terrain.
+void ApplySightScan(tjednotka* viewer, int32_t x, int32_t y, int32_t level, int32_t w_in, int32_t w_out,
+                    int32_t slot, int32_t radius, int32_t inner);
+// The object's own sight at its hex (nothing for sight -1).
+void ApplyObjectSight(tjednotka* o, bool add);
+// The same, and while stepping once more at the step target.
+void ApplyObjectSightAll(tjednotka* o, bool add);
+
+// Whether a hex of the object counts for its seen counts. While it steps
+// between two hexes, a one-hex object does not count on the hex it leaves
+// and a vehicle of size class 3 or 4 not on the three hexes behind its
+// step direction.
+bool HexCountsForSeen(const tjednotka* o, int32_t x, int32_t y);
+// Sets the object's seen counts from the map: for every slot the number of
+// hexes holding the object that count for it and whose counter is above its
+// concealment, and one more for the slot of its own side. Placement and
+// every later counter change keep this value, so a count is 0 exactly when
+// the slot sees no hex of the object.
+void RecountSeenBy(tjednotka* o);
+
+// --- Sight sources ---
+struct tsightsource {
+    int8_t side = 0;   // 1..8, or negative for all sides 1..8
+    int32_t x = 0, y = 0;
+    int32_t radius = 0;
+    int32_t ticks = 0; // > 0 timed disc; 0 permanent; < 0 permanent following the sight upgrade
+    tsightsource* next = nullptr;
+};
+extern tsightsource* SightSources; // newest first
+
+tsightsource* AddSightSource(int32_t side, int32_t x, int32_t y, int32_t ticks, int32_t radius);
+void ApplySightSource(const tsightsource* s, bool add);
+void AddTemporarySight(int32_t side, int32_t x, int32_t y, int32_t ticks, int32_t radius);
+void RemoveTemporarySightAt(int32_t side, int32_t x, int32_t y);
+void ExpireTemporarySights();
+void RefreshPermanentSights();
+void ToggleSightsNear(int32_t x, int32_t y, int32_t distance, bool on);
+void ClearTemporarySights();
+
+// --- Whole-map passes ---
+void RefreshLocalVisibility();
+void RecomputeAllVisibility();
+void ResetAllVisibility();
+
+} // namespace korv
