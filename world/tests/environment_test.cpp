@@ -1,0 +1,121 @@
+// Environment elements: the placement check and its fall-backs, the list at
+// its limit, deletion, clearing around a point and elements in the way of sight.
+#include <gtest/gtest.h>
+
+#include "world/def_terrain.h"
+#include "world/envelement.h"
+#include "world/tests/objmap_fixture.h"
+
+namespace korv {
+namespace {
+
+class Environment : public ObjMapWorld {
+protected:
+    static tenvelement* Make(int32_t x, int32_t y, uint8_t set, uint8_t element) {
+        tenvcreate p;
+        p.x = x;
+        p.y = y;
+        p.set = set;
+        p.element = element;
+        CanPlaceEnvironment(p);
+        return CreateEnvironmentElement(p);
+    }
+};
+
+TEST_F(Environment, TheCheckRefusesWhatCannotStandAndFillsTheOutBytes) {
+    tenvcreate p;
+    p.x = 10, p.y = 10, p.set = 1, p.element = 1;
+    EXPECT_TRUE(CanPlaceEnvironment(p));
+    EXPECT_EQ(p.kind, 2); // a single tree
+    EXPECT_EQ(p.collides, 0);
+    p.element = 9; // the pine has three elements
+    EXPECT_FALSE(CanPlaceEnvironment(p));
+    p.element = 1, p.set = 101;
+    EXPECT_FALSE(CanPlaceEnvironment(p));
+    p.set = 60; // not defined
+    EXPECT_FALSE(CanPlaceEnvironment(p));
+    p.set = 1, p.x = -5;
+    EXPECT_FALSE(CanPlaceEnvironment(p));
+}
+
+TEST_F(Environment, ACollidingElementNeedsAnEmptyHexAndAnOtherOneDoesNot) {
+    Placed(kKindHuman, 1, 10, 10);
+    tenvcreate p;
+    p.x = 10, p.y = 10, p.set = 3, p.element = 2;
+    EXPECT_TRUE(CanPlaceEnvironment(p)); // not colliding: beside or on a unit
+    const int32_t held = tdefenviroments.sets[3].shapes[2].count;
+    tdefenviroments.sets[3].shapes[2].count = 0;
+    EXPECT_FALSE(CanPlaceEnvironment(p));
+    EXPECT_EQ(p.collides, 1);
+    p.x = 12;
+    EXPECT_TRUE(CanPlaceEnvironment(p));
+    tdefenviroments.sets[3].shapes[2].count = held;
+}
+
+TEST_F(Environment, CreationFallsBackToSetOneAndElementOne) {
+    tenvcreate p;
+    p.x = 10, p.y = 10, p.set = 60, p.element = 2, p.kind = 1;
+    tenvelement* e = CreateEnvironmentElement(p);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->set, 1);
+    EXPECT_EQ(e->kind, 2);
+    p.x = 11, p.set = 2, p.element = 9;
+    tenvelement* f = CreateEnvironmentElement(p);
+    EXPECT_EQ(f->element, 1);
+    EXPECT_EQ(Hex(11, 10).env, f);
+    EXPECT_EQ(f->index, 2);
+    EXPECT_EQ(EnvElementCount, 2);
+}
+
+TEST_F(Environment, AFullListRefusesTheNextElementAndChangesNothing) {
+    BuildMap(60, 40, [](int32_t, int32_t) { return uint8_t(0); });
+    const tmapgrid* m = CurrentMap;
+    int32_t made = 0;
+    for (int32_t r = m->first_row; r <= m->last_row && made < kMaxEnvElements; ++r)
+        for (int32_t c = m->row_first[r]; c <= m->row_last[r] && made < kMaxEnvElements; ++c)
+            if (Make(c, r, 2, 1) != nullptr) ++made;
+    ASSERT_EQ(made, kMaxEnvElements);
+    EXPECT_EQ(EnvElementCount, kMaxEnvElements);
+    const int32_t x = m->row_last[m->last_row], y = m->last_row;
+    ASSERT_EQ(Hex(x, y).env, nullptr);
+    EXPECT_EQ(Make(x, y, 2, 1), nullptr);
+    EXPECT_EQ(Hex(x, y).env, nullptr);
+    EXPECT_EQ(EnvElementCount, kMaxEnvElements);
+    // Deleting one makes room again; the last entry moves into its slot.
+    tenvelement* first = EnvElements[0];
+    tenvelement* last = EnvElements[kMaxEnvElements - 1];
+    DestroyEnvironmentElement(first);
+    EXPECT_EQ(EnvElements[0], last);
+    EXPECT_EQ(last->index, 1);
+    EXPECT_NE(Make(x, y, 2, 1), nullptr);
+}
+
+TEST_F(Environment, ClearingAroundRemovesDestroyableElementsWithinTwoHexes) {
+    pjednotka o = Placed(kKindHuman, 1, 20, 15);
+    Make(21, 15, 1, 1);  // pine, ring 1
+    Make(22, 15, 1, 2);  // pine, ring 2
+    Make(20, 13, 3, 1);  // boulder, ring 2, not destroyable
+    Make(23, 15, 1, 1);  // pine, ring 3
+    AddTemporarySight(2, 21, 15, 0, 3);
+    ClearEnvironmentAround(o);
+    EXPECT_EQ(Hex(21, 15).env, nullptr);
+    EXPECT_EQ(Hex(22, 15).env, nullptr);
+    EXPECT_NE(Hex(20, 13).env, nullptr);
+    EXPECT_NE(Hex(23, 15).env, nullptr);
+    EXPECT_EQ(EnvElementCount, 2);
+    EXPECT_EQ(SightSources, nullptr); // the sources at a destroyed element's hex go with it
+    EXPECT_EQ(Hex(21, 15).vis[2], 0);
+}
+
+TEST_F(Environment, ATallElementHidesWhatLiesBehindItBeyondTheSecondRing) {
+    Make(24, 15, 1, 1); // four hexes from the viewer
+    Make(20, 13, 1, 1); // two hexes away: no screen that close
+    Placed(kKindHuman, 1, 20, 15, 0, 1, 9);
+    EXPECT_GT(Hex(24, 15).vis[1], 0);
+    EXPECT_EQ(Hex(26, 15).vis[1], 0);
+    EXPECT_GT(Hex(20, 13).vis[1], 0);
+    EXPECT_GT(Hex(20, 10).vis[1], 0);
+}
+
+} // namespace
+} // namespace korv
