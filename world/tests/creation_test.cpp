@@ -181,8 +181,18 @@ TEST_F(Creation, AVehicleCheckFindsItsDriverAndRefusesASecondHuman) {
     EXPECT_FALSE(CanPlaceVehicle(p));
     p.control = 1;
     thumancreate hq = Human(9, 10);
-    CreateHuman(hq);
+    tclovek* second = CreateHuman(hq);
     EXPECT_FALSE(CanPlaceVehicle(p));
+    destroy_unit(second, false);
+    // The driver leaves its hex and sits in the vehicle.
+    ASSERT_TRUE(CanPlaceVehicle(p));
+    tvehicle* v = CreateVehicle(p);
+    EXPECT_EQ(v->driver, h);
+    EXPECT_EQ(h->inside, v);
+    EXPECT_EQ(Hex(11, 10).unit, nullptr);
+    EXPECT_EQ(Hex(10, 10).unit, v);
+    EXPECT_EQ(Hex(11, 10).near_dirs, EdgeBit(1)); // the vehicle's mark
+    EXPECT_EQ(Hex(12, 10).near_dirs, 0);          // none of the human's
 }
 
 TEST_F(Creation, AHumanPlacedOnAnEmptyVehicleBecomesItsDriver) {
