@@ -226,7 +226,11 @@ void RemoveUnitFromMap(tjednotka* o, bool remove_sight) {
 void PlaceUnitWithTarget(tjednotka* o, bool flag) {
     if (o == nullptr) return;
     PlaceUnitOnMap(o, flag);
-    if (o->move_flag != 0) AtPosition(o, o->move_x, o->move_y, o->move_dir, [&] { PlaceUnitOnMap(o, flag); });
+    if (o->move_flag != 0) {
+        AtPosition(o, o->move_x, o->move_y, o->move_dir, [&] { PlaceUnitOnMap(o, flag); });
+        // Counted again with the true anchor, over both places.
+        if (o->activity != kUnplacedActivity) RecountSeenBy(o);
+    }
 }
 
 void RemoveUnitWithTarget(tjednotka* o, bool flag) {
