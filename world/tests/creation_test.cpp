@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "world/buildingchange.h"
 #include "world/creation.h"
 #include "world/entering.h"
 #include "world/envelement.h"
@@ -392,6 +393,33 @@ TEST_F(Creation, DestroyAllObjectsEmptiesTheTableTheListAndTheMap) {
     EXPECT_EQ(EnvElementCount, 0);
     EXPECT_EQ(CurrentMap, nullptr);
     BuildMap(40, 30, [](int32_t, int32_t) { return uint8_t(0); }); // for the tear-down
+}
+
+} // namespace
+} // namespace korv
+
+namespace korv {
+namespace {
+
+class SightWall : public ObjMapWorld {};
+
+TEST_F(SightWall, ABunkerScreensTheViewBehindItUntilItIsGone) {
+    pjednotka viewer = Placed(kKindHuman, 1, 20, 15, 0, 1, 9);
+    const std::string open = CellBytes();
+    EXPECT_GT(Hex(26, 15).vis[1], 0);
+    tbuildingcreate p;
+    p.kind = 20, p.placed = 1, p.x = 23, p.y = 15, p.side = 1, p.nation = 1, p.life = 1000;
+    tbuilding* bunker = CreateBuilding(p);
+    ASSERT_NE(bunker, nullptr);
+    EXPECT_GT(Hex(23, 15).vis[1], 0);
+    EXPECT_EQ(Hex(26, 15).vis[1], 0);
+    ChangeBuildingKind(bunker, 20);
+    EXPECT_EQ(Hex(26, 15).vis[1], 0);
+    destroy_unit(bunker, false);
+    EXPECT_EQ(CellBytes(), open);
+    RemoveUnitFromMap(viewer, true);
+    for (int32_t y = 3; y <= 27; ++y)
+        for (int32_t x = 10; x <= 35; ++x) ASSERT_EQ(Hex(x, y).vis[1], 0) << x << "," << y;
 }
 
 } // namespace
