@@ -43,6 +43,9 @@ struct Channel {
 
 } // namespace
 
+// The file-size and image-size fields are not used: writers fill them
+// loosely. Every size here comes from the width, the height and the depth,
+// and is checked against the bytes actually given.
 TBitmap DecodeBmp(const uint8_t* data, size_t size, const std::string& name) {
     auto fail = [&](const char* reason) { throw Error("Invalid bitmap " + name + ": " + reason); };
     if (size < kFileHeaderSize + 40) fail("file too short");
