@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/bitmap.h"
 #include "core/pak.h"
 #include "core/pakvfs.h"
 #include "platform/codepage.h"
@@ -183,6 +184,15 @@ void AssignDataFile(TTextRecord& record, const std::string& name) {
 
 void AssignFaceDataFile(TTextRecord& record, const std::string& name) {
     if (TDataSource* s = FirstHaving(g_face, name)) Bind(s, record, name);
+}
+
+void LoadDataBitmap(TBitmap& bitmap, const std::string& name) {
+    TDataSource* s = FirstHaving(g_data, name);
+    if (!s) return;
+    int32_t size = 0;
+    const auto block = s->Load(name, size);
+    if (!block) throw Error("Cannot load bitmap " + name);
+    bitmap = DecodeBmp(block->data(), block->size(), name);
 }
 
 std::string ResolveDataPath(const std::string& name) {

@@ -18,6 +18,7 @@ namespace korv {
 
 class TPak;
 class TFileList;
+struct TBitmap;
 
 using TDataBlock = std::vector<uint8_t>;
 
@@ -94,6 +95,10 @@ bool LoadDataStringList(std::vector<std::string>& list, const std::string& name)
 // untouched when none has.
 void AssignDataFile(TTextRecord& record, const std::string& name);
 void AssignFaceDataFile(TTextRecord& record, const std::string& name);
+// Decodes the BMP file of the first data pak that has the name into bitmap;
+// nothing happens when none has it. Raises "Cannot load bitmap " + name when
+// that pak cannot give its bytes, and the decoder's error for a damaged file.
+void LoadDataBitmap(TBitmap& bitmap, const std::string& name);
 // The disk path a writer uses for a data name: the file's path in the first
 // folder pak that has it, else the name unchanged.
 std::string ResolveDataPath(const std::string& name);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "core/bitmap.h"
 #include "core/log.h"
 #include "core/pakbuilder.h"
 #include "core/pakpath.h"
@@ -422,6 +423,12 @@ void TPak::LoadStringList(std::vector<std::string>& list, const std::string& nam
     if (!f.IsOpen()) throw Error("I/O error 5");
     std::string line;
     while (f.ReadLine(line)) list.push_back(line);
+}
+
+void TPak::LoadBitmap(TBitmap& bitmap, const std::string& name) {
+    const auto block = LoadFileData(name);
+    if (!block) throw Error("Cannot load bitmap " + name);
+    bitmap = DecodeBmp(block->data(), block->size(), name);
 }
 
 std::string TPak::ExpandOverlayPath(const std::string& name) const {

@@ -18,6 +18,7 @@ namespace korv {
 class TPakVFS;
 class TWavFile;
 class TFileList;
+struct TBitmap;
 
 // The program's folder, ending in '/'. Set once at the first use (from the
 // platform's program folder) unless a tool or test sets it first.
@@ -106,6 +107,10 @@ public:
     // Clears the list and adds every line of the member. Raises an
     // input/output error when the member is missing.
     void LoadStringList(std::vector<std::string>& list, const std::string& name);
+    // Decodes a BMP member into bitmap. Raises "Cannot load bitmap " + name
+    // when the member is missing, empty or unreadable, and the decoder's
+    // error for a damaged file; bitmap is left as it was on failure.
+    void LoadBitmap(TBitmap& bitmap, const std::string& name);
 
     // SourceFolder + name as a disk path; absolute names and every name of a
     // pak without source folder come back unchanged.

@@ -12,6 +12,8 @@
 #include "core/log.h"
 #include "core/pak.h"
 #include "core/pakpath.h"
+#include "core/widefind.h"
+#include "platform/codepage.h"
 #include "platform/error.h"
 
 namespace korv {
@@ -93,6 +95,13 @@ int32_t TPakVFS::FileOpen(const std::string& name, bool allowStored, bool allowA
 }
 
 int32_t TPakVFS::FileRead(int32_t handle, void* buffer, int32_t count) {
+    if (PassThrough) {
+        if (count <= 0) return 0;
+        const ssize_t n = ::read(handle, buffer, static_cast<size_t>(count));
+        if (n <= 0) return 0;
+        AddBytesRead(n);
+        return static_cast<int32_t>(n);
+    }
     Record* r = Find(handle);
     if (!r || count <= 0) return 0;
     if (r->linkedHandle != -1) return r->entry->Link->VFS().FileRead(r->linkedHandle, buffer, count);
@@ -113,20 +122,33 @@ int32_t TPakVFS::FileRead(int32_t handle, void* buffer, int32_t count) {
     return static_cast<int32_t>(got);
 }
 
+namespace {
+
+int32_t PlatformSeek(int fd, int32_t offset, int32_t origin) {
+    const off_t p = ::lseek(fd, offset, origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END);
+    return p < 0 ? -1 : static_cast<int32_t>(std::min<off_t>(p, INT32_MAX));
+}
+
+} // namespace
+
 int32_t TPakVFS::FileSeek(int32_t handle, int32_t offset, int32_t origin) {
+    if (origin < 0 || origin > 2) return -1;
+    if (PassThrough) return PlatformSeek(handle, offset, origin);
     Record* r = Find(handle);
-    if (!r || origin < 0 || origin > 2) return -1;
+    if (!r) return -1;
     if (r->linkedHandle != -1) return r->entry->Link->VFS().FileSeek(r->linkedHandle, offset, origin);
-    if (r->fd >= 0) {
-        const off_t p = ::lseek(r->fd, offset, origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END);
-        return p < 0 ? -1 : static_cast<int32_t>(std::min<off_t>(p, INT32_MAX));
-    }
+    if (r->fd >= 0) return PlatformSeek(r->fd, offset, origin);
     const int64_t base = origin == 0 ? 0 : origin == 1 ? r->position : r->entry->StoredSize;
     r->position = std::clamp<int64_t>(base + offset, 0, r->entry->StoredSize);
     return static_cast<int32_t>(r->position);
 }
 
 int32_t TPakVFS::FileSize(int32_t handle) {
+    if (PassThrough) {
+        struct stat st;
+        if (::fstat(handle, &st) != 0) return -1;
+        return static_cast<int32_t>(std::min<off_t>(st.st_size, INT32_MAX));
+    }
     Record* r = Find(handle);
     if (!r) return -1;
     return r->entry->StoredSize;
@@ -273,6 +295,25 @@ void FindFiles(const std::string& folder, const std::string& fileMask, const std
             if (::stat((dir + n).c_str(), &st) != 0) continue;
             list.Add({n, DosDateTime(st.st_mtime), isDir ? 0 : static_cast<int32_t>(std::min<off_t>(st.st_size, INT32_MAX))});
         }
+    }
+}
+
+void FindFilesW(const std::u16string& folder, const std::u16string& fileMask, const std::u16string& folderMask,
+                TFileListW& list, const std::vector<std::string>* onlyNames,
+                const std::vector<std::string>* exceptNames) {
+    std::u16string dir = folder;
+    if (dir.empty() || (dir.back() != u'\\' && dir.back() != u'/')) dir += u'\\';
+    for (int pass = 0; pass < 2; ++pass) {
+        TSearchRecW rec;
+        if (FindFirstW(dir + (pass == 0 ? folderMask : fileMask), faAnyFile, rec) != 0) continue;
+        do {
+            const bool isDir = (rec.Attr & faDirectory) != 0;
+            if (isDir != (pass == 0) || (rec.Attr & faVolumeID) != 0) continue;
+            if (rec.Name == u"." || rec.Name == u"..") continue;
+            if (IsNameExcluded(platform::Utf16ToCp1252(rec.Name), onlyNames, exceptNames)) continue;
+            list.Add({rec.Name, rec.Time, isDir ? 0 : static_cast<int32_t>(std::min<int64_t>(rec.Size, INT32_MAX))});
+        } while (FindNextW(rec) == 0);
+        FindCloseW(rec);
     }
 }
 

@@ -41,6 +41,13 @@ public:
     int32_t FileAge(const std::string& name, bool allowAbsolute = false);
     size_t OpenCount() const { return handles_.size(); }
 
+    // While set, every handle passed to FileRead, FileSeek and FileSize is a
+    // platform file descriptor, read, moved and sized straight on the disk:
+    // code that works on pak handles (the cue-point reader) then works on a
+    // file opened outside the pak. The caller sets it around such a use and
+    // clears it again.
+    bool PassThrough = false;
+
 private:
     struct Record {
         int32_t handle = -1;
@@ -75,6 +82,24 @@ private:
     std::vector<TFileInfo> items_;
 };
 
+// One listed file with a wide name.
+struct TFileInfoW {
+    std::u16string Name;
+    int32_t Time = 0;
+    int32_t Size = 0;
+};
+
+class TFileListW {
+public:
+    size_t Count() const { return items_.size(); }
+    const TFileInfoW& GetItem(size_t i) const { return items_[i]; }
+    void Add(TFileInfoW info) { items_.push_back(std::move(info)); }
+    const std::vector<TFileInfoW>& Items() const { return items_; }
+
+private:
+    std::vector<TFileInfoW> items_;
+};
+
 // True when the list holds a record of that name (compared in lower case).
 bool FileListContains(const std::string& name, const TFileList& list);
 // With an only-names list: true when the name is not in it; otherwise with
@@ -104,5 +129,14 @@ private:
 void FindFiles(const std::string& folder, const std::string& fileMask, const std::string& folderMask,
                TFileList& list, const std::vector<std::string>* onlyNames = nullptr,
                const std::vector<std::string>* exceptNames = nullptr);
+
+// Lists a disk folder with wide names through the wide file search: first
+// the subfolders matching folder + "\" + folderMask, then the files matching
+// folder + "\" + fileMask (the search's own patterns: '*' and '?', without
+// regard to case; an empty mask matches nothing). Hidden entries are listed
+// too. The name lists are tested against each name in Windows-1252.
+void FindFilesW(const std::u16string& folder, const std::u16string& fileMask, const std::u16string& folderMask,
+                TFileListW& list, const std::vector<std::string>* onlyNames = nullptr,
+                const std::vector<std::string>* exceptNames = nullptr);
 
 } // namespace korv

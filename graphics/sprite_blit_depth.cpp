@@ -12,10 +12,33 @@ using namespace blit_detail;
 inline bool InFront(uint16_t d, uint16_t zw) { return (d & 0xFF) >= (zw & 0xFF); }
 
 struct OpZ {
+    static constexpr bool kEight = true;
     const uint16_t* pal;
     int32_t zoffset;
     uint16_t z;
     void BeginRow(const uint16_t*, int32_t) {}
+#if defined(__SSE2__)
+    void Eight(uint16_t* p, const uint8_t* items) {
+        alignas(16) uint16_t colour[8], depth[8];
+        for (int k = 0; k < 8; ++k) {
+            colour[k] = pal[items[2 * k]];
+            depth[k] = items[2 * k + 1];
+        }
+        uint16_t* zp = ZOf(p, zoffset);
+        const __m128i d = _mm_add_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(depth)),
+                                        _mm_set1_epi16(static_cast<short>(z)));
+        const __m128i zw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zp));
+        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i low = _mm_set1_epi16(0x00FF);
+        // behind where the stored low byte is above the pixel's.
+        const __m128i behind = _mm_cmpgt_epi16(_mm_and_si128(zw, low), _mm_and_si128(d, low));
+        const __m128i c = _mm_load_si128(reinterpret_cast<const __m128i*>(colour));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                         _mm_or_si128(_mm_and_si128(behind, px), _mm_andnot_si128(behind, c)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(zp),
+                         _mm_or_si128(_mm_and_si128(behind, zw), _mm_andnot_si128(behind, d)));
+    }
+#endif
     void Pixel(uint16_t* p, uint8_t index, uint8_t off) {
         uint16_t* zp = ZOf(p, zoffset);
         const uint16_t d = static_cast<uint16_t>(off + z);
@@ -26,6 +49,7 @@ struct OpZ {
 };
 
 struct OpZNoWrite {
+    static constexpr bool kEight = false;
     const uint16_t* pal;
     int32_t zoffset;
     uint16_t z;
@@ -40,6 +64,7 @@ struct OpZNoWrite {
 // test counts too.
 template <bool Count>
 struct OpZTinted {
+    static constexpr bool kEight = !Count;
     const uint16_t* pal;
     int32_t zoffset;
     uint16_t z;
@@ -47,6 +72,34 @@ struct OpZTinted {
     uint16_t half_tint;
     int32_t drawn = 0, hidden = 0;
     void BeginRow(const uint16_t*, int32_t) {}
+#if defined(__SSE2__)
+    void Eight(uint16_t* p, const uint8_t* items) {
+        alignas(16) uint16_t colour[8], depth[8];
+        for (int k = 0; k < 8; ++k) {
+            colour[k] = pal[items[2 * k]];
+            depth[k] = items[2 * k + 1];
+        }
+        uint16_t* zp = ZOf(p, zoffset);
+        const __m128i d = _mm_add_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(depth)),
+                                        _mm_set1_epi16(static_cast<short>(z)));
+        const __m128i zw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zp));
+        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i low = _mm_set1_epi16(0x00FF);
+        const __m128i behind = _mm_cmpgt_epi16(_mm_and_si128(zw, low), _mm_and_si128(d, low));
+        const __m128i unmarked =
+            _mm_cmpeq_epi16(_mm_and_si128(zw, _mm_set1_epi16(static_cast<short>(0xC000))), _mm_setzero_si128());
+        const __m128i tint = _mm_andnot_si128(unmarked, behind);
+        const __m128i c = _mm_load_si128(reinterpret_cast<const __m128i*>(colour));
+        const __m128i tinted = _mm_add_epi16(_mm_srli_epi16(_mm_and_si128(c, _mm_set1_epi16(static_cast<short>(mask))), 1),
+                                             _mm_set1_epi16(static_cast<short>(half_tint)));
+        // front: colour; behind and marked: tinted; behind and unmarked: as it was.
+        const __m128i shown = _mm_or_si128(_mm_andnot_si128(behind, c), _mm_and_si128(tint, tinted));
+        const __m128i kept = _mm_andnot_si128(tint, _mm_and_si128(behind, px));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_or_si128(shown, kept));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(zp),
+                         _mm_or_si128(_mm_and_si128(behind, zw), _mm_andnot_si128(behind, d)));
+    }
+#endif
     void Pixel(uint16_t* p, uint8_t index, uint8_t off) {
         uint16_t* zp = ZOf(p, zoffset);
         const uint16_t zw = *zp;
@@ -69,6 +122,7 @@ struct OpZTinted {
 // the pattern, else drawn as by OpZ.
 template <int Mode>
 struct OpZPattern {
+    static constexpr bool kEight = false;
     const uint16_t* pal;
     int32_t zoffset;
     uint16_t z;
@@ -115,6 +169,21 @@ inline void ZRow(const uint8_t* p, int32_t skip, uint16_t* dst, int32_t n, Op& o
         }
     }
     while (n > 0) {
+#if defined(__SSE2__)
+        if constexpr (Op::kEight) {
+            // Eight pixel items in a row: the colours and depths are gathered
+            // one by one (an item is read only once all before it were
+            // pixels, so nothing past the row is touched), then tested and
+            // written eight at a time.
+            if (n >= 8 && p[0] && p[2] && p[4] && p[6] && p[8] && p[10] && p[12] && p[14]) {
+                op.Eight(dst, p);
+                p += 16;
+                dst += 8;
+                n -= 8;
+                continue;
+            }
+        }
+#endif
         const uint8_t index = p[0], v = p[1];
         p += 2;
         if (index == 0) {

@@ -48,6 +48,46 @@ inline constexpr TShareSel kAlphaSel[16] = {
     kShareSel[0], kShareSel[7], kShareSel[6], kShareSel[5], kShareSel[4], kShareSel[3], kShareSel[2], kShareSel[1],
 };
 
+#if defined(__SSE2__)
+// kept(s, d) for eight destination pixels px and their shares s (0..8).
+inline __m128i KeptEight(const TShareMasks& m, __m128i s, __m128i px) {
+    const __m128i h = _mm_srli_epi16(_mm_and_si128(px, _mm_set1_epi16(static_cast<short>(m.half))), 1);
+    const __m128i q = _mm_srli_epi16(_mm_and_si128(px, _mm_set1_epi16(static_cast<short>(m.quarter))), 2);
+    const __m128i e = _mm_srli_epi16(_mm_and_si128(px, _mm_set1_epi16(static_cast<short>(m.eighth))), 3);
+    const __m128i high = _mm_cmpgt_epi16(s, _mm_set1_epi16(6)); // 7 and 8: d itself
+    auto bit = [&](short b) {
+        const __m128i v = _mm_set1_epi16(b);
+        return _mm_andnot_si128(high, _mm_cmpeq_epi16(_mm_and_si128(s, v), v));
+    };
+    const __m128i seven = _mm_cmpeq_epi16(s, _mm_set1_epi16(7));
+    __m128i kept = _mm_add_epi16(_mm_and_si128(h, bit(4)), _mm_and_si128(q, bit(2)));
+    kept = _mm_add_epi16(kept, _mm_and_si128(e, bit(1)));
+    kept = _mm_add_epi16(kept, _mm_and_si128(px, high));
+    return _mm_sub_epi16(kept, _mm_and_si128(e, seven));
+}
+
+// kept(s, d) + colour for eight A pixel items (3 bytes each) over the eight
+// destination pixels px.
+inline __m128i AlphaEight(const TShareMasks& m, const uint8_t* items, __m128i px) {
+    alignas(16) uint16_t share[8], colour[8];
+    for (int k = 0; k < 8; ++k) {
+        share[k] = kShareOfAlpha[items[3 * k] & 15];
+        colour[k] = static_cast<uint16_t>(items[3 * k + 1] | (items[3 * k + 2] << 8));
+    }
+    const __m128i s = _mm_load_si128(reinterpret_cast<const __m128i*>(share));
+    return _mm_add_epi16(KeptEight(m, s, px), _mm_load_si128(reinterpret_cast<const __m128i*>(colour)));
+}
+
+inline __m128i Load8(const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void Store8(uint16_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+// Lanes where a >= b, unsigned.
+inline __m128i GreaterEqualU16(__m128i a, __m128i b) {
+    const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
+    return _mm_xor_si128(_mm_cmpgt_epi16(_mm_xor_si128(b, flip), _mm_xor_si128(a, flip)), _mm_set1_epi16(-1));
+}
+inline __m128i Blend8(__m128i m, __m128i a, __m128i b) { return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b)); }
+#endif
+
 inline uint16_t Half(uint16_t mask, uint16_t c) { return static_cast<uint16_t>((c & mask) >> 1); }
 
 // All-ones when the condition holds, else zero.
@@ -178,6 +218,19 @@ struct ADecoder {
                 remain -= t;
                 continue;
             }
+#if defined(__SSE2__)
+            if constexpr (Op::kEight) {
+                // Eight pixel items in a row (each read only once all before
+                // it were pixels): blended eight at a time.
+                while (n >= 8 && (p[0] & 0x80) && (p[3] & 0x80) && (p[6] & 0x80) && (p[9] & 0x80) &&
+                       (p[12] & 0x80) && (p[15] & 0x80) && (p[18] & 0x80) && (p[21] & 0x80)) {
+                    op.Eight(dst, p);
+                    p += 24;
+                    dst += 8;
+                    n -= 8;
+                }
+            }
+#endif
             // A row of coloured pixels is the common case: stay in this loop.
             while (n > 0 && (*p & 0x80)) {
                 op.Alpha(dst, static_cast<uint32_t>(p[0] & 15), static_cast<uint16_t>(p[1] | (p[2] << 8)));

@@ -54,7 +54,24 @@ struct OpE {
     TShareMasks m;
     void BeginRow(uint16_t) {}
     void Bytes(uint16_t* d, const uint8_t* s, int32_t n) {
-        for (int32_t k = 0; k < n; ++k) {
+        int32_t k = 0;
+#if defined(__SSE2__)
+        for (; k + 8 <= n; k += 8) {
+            alignas(16) uint16_t share[8], colour[8], byte[8];
+            for (int i = 0; i < 8; ++i) {
+                byte[i] = s[k + i];
+                share[i] = static_cast<uint16_t>(7 - (byte[i] >> 5));
+                colour[i] = pal[byte[i]];
+            }
+            const __m128i px = Load8(d + k);
+            const __m128i c = _mm_add_epi16(KeptEight(m, _mm_load_si128(reinterpret_cast<const __m128i*>(share)), px),
+                                            _mm_load_si128(reinterpret_cast<const __m128i*>(colour)));
+            const __m128i clear =
+                _mm_cmpeq_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(byte)), _mm_setzero_si128());
+            Store8(d + k, Blend8(clear, px, c));
+        }
+#endif
+        for (; k < n; ++k) {
             const uint8_t b = s[k];
             const uint16_t old = d[k];
             const uint16_t c = static_cast<uint16_t>(Kept(m, 7u - (b >> 5), old) + pal[b]);
@@ -72,8 +89,12 @@ struct OpQ {
 };
 
 struct OpA {
+    static constexpr bool kEight = true;
     TShareMasks m;
     void BeginRow(uint16_t) {}
+#if defined(__SSE2__)
+    void Eight(uint16_t* d, const uint8_t* items) { Store8(d, AlphaEight(m, items, Load8(d))); }
+#endif
     void Alpha(uint16_t* d, uint32_t a, uint16_t colour) {
         *d = static_cast<uint16_t>(KeptSel(m, kAlphaSel[a], *d) + colour);
     }
@@ -85,7 +106,15 @@ struct OpAZ {
     int32_t zoffset;
     uint16_t uz; // (u + z) mod 65536
     uint16_t t = 0;
+    static constexpr bool kEight = true;
     void BeginRow(uint16_t n) { t = uz >= n ? static_cast<uint16_t>(uz - n) : 0; }
+#if defined(__SSE2__)
+    void Eight(uint16_t* d, const uint8_t* items) {
+        const __m128i px = Load8(d);
+        const __m128i front = GreaterEqualU16(_mm_set1_epi16(static_cast<short>(t)), Load8(ZOf(d, zoffset)));
+        Store8(d, Blend8(front, AlphaEight(m, items, px), px));
+    }
+#endif
     void Alpha(uint16_t* d, uint32_t a, uint16_t colour) {
         const uint16_t old = *d;
         const uint16_t c = static_cast<uint16_t>(KeptSel(m, kAlphaSel[a], old) + colour);
@@ -94,10 +123,19 @@ struct OpAZ {
 };
 
 struct OpAZFlat {
+    static constexpr bool kEight = true;
     TShareMasks m;
     int32_t zoffset;
     uint8_t zlow;
     void BeginRow(uint16_t) {}
+#if defined(__SSE2__)
+    void Eight(uint16_t* d, const uint8_t* items) {
+        const __m128i px = Load8(d);
+        const __m128i zl = _mm_and_si128(Load8(ZOf(d, zoffset)), _mm_set1_epi16(0x00FF));
+        const __m128i behind = _mm_cmpgt_epi16(zl, _mm_set1_epi16(zlow));
+        Store8(d, Blend8(behind, px, AlphaEight(m, items, px)));
+    }
+#endif
     void Alpha(uint16_t* d, uint32_t a, uint16_t colour) {
         const uint16_t old = *d;
         const uint16_t c = static_cast<uint16_t>(KeptSel(m, kAlphaSel[a], old) + colour);

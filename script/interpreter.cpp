@@ -239,17 +239,13 @@ void for_in(tthread& t) {
     tvar *ref, *list;
     if (!loop_entries(t, ref, list)) return;
     var_make_list(*list);
-    if (!list->first) {
+    if (list->small == 0) {
         set_var_int(t.accumulator, 0);
         return;
     }
-    tvarnode* node = list->first;
-    store_through(t, *ref, node->value);
+    store_through(t, *ref, list_items(*list)[0]);
     if (!t.active) return;
-    list->first = node->next;
-    list->small--;
-    finalize_var(node->value);
-    delete node;
+    list_pop_front(*list);
     set_var_int(t.accumulator, 1);
 }
 
@@ -400,13 +396,12 @@ void execute_instruction(tthread& t) {
     case op_LIST: {
         tvar v;
         if (!pop_value(t, v)) break;
-        var_make_list(a);
-        tvarnode* node = new tvarnode;
-        node->value = v; // the popped value moves into the node
-        v.kind = vk_none;
-        node->next = a.first;
-        a.first = node;
-        a.small = wrap_add(a.small, 1);
+        try {
+            list_push_front_moved(a, v); // the popped value moves into the list
+        } catch (...) {
+            finalize_var(v);
+            throw;
+        }
         break;
     }
     case op_ADD:
@@ -419,12 +414,9 @@ void execute_instruction(tthread& t) {
         int32_t i = var_to_int(a);
         tlocalvar left;
         if (!pop_value(t, left)) break;
-        tvarnode* node = var_make_list(left);
-        while (node && i > 1) {
-            node = node->next;
-            --i;
-        }
-        if (node) copy_var(a, node->value);
+        var_make_list(left);
+        int32_t index = i > 1 ? i - 1 : 0; // an index of 1 or less selects element 1
+        if (index < left.small) copy_var(a, list_items(left)[index]);
         else set_var_int(a, 0);
         finalize_var(left);
         break;

@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/error.h"
@@ -16,10 +18,10 @@ namespace {
 
 RuntimeFaultSink fault_sink = nullptr;
 
-// Copying, comparing and printing walk nested lists recursively; a script can
-// nest lists without bound, so the walks give up with an error beyond this
-// depth instead of running out of stack. Releasing needs no limit: it is
-// iterative.
+// Comparing and printing walk nested lists recursively; a script can nest
+// lists without bound, so the walks give up with an error beyond this depth
+// instead of running out of stack, and copies refuse the same depth.
+// Releasing needs no limit: it is iterative.
 constexpr int kMaxValueDepth = 1000;
 int value_depth = 0;
 
@@ -33,42 +35,150 @@ struct tdepthguard {
     tdepthguard& operator=(const tdepthguard&) = delete;
 };
 
-void free_nodes(tvarnode* node) {
-    std::vector<tvarnode*> pending; // chains of nested lists still to release
-    for (;;) {
-        if (!node) {
-            if (pending.empty()) return;
-            node = pending.back();
-            pending.pop_back();
-            continue;
+// List storages. Releasing is iterative (a script can nest lists without
+// bound); storages whose last holder goes away are queued instead of
+// released recursively.
+void destroy_items(tlistbuf* b, int32_t from, int32_t to, std::vector<tlistbuf*>& pending) {
+    for (int32_t i = from; i < to; ++i) {
+        tvar& e = b->items[b->head + i];
+        if (e.kind == vk_string) {
+            datstr_free(e.str);
+        } else if (e.kind == vk_list && e.list && --e.list->refs == 0) {
+            pending.push_back(e.list);
         }
-        tvarnode* next = node->next;
-        if (node->value.kind == vk_list) {
-            if (node->value.first) pending.push_back(node->value.first);
-        } else if (node->value.kind == vk_string) {
-            datstr_free(node->value.str);
-        }
-        delete node;
-        node = next;
     }
 }
 
-tvarnode* copy_nodes(const tvarnode* node) {
-    tdepthguard guard;
-    tvarnode* head = nullptr;
-    tvarnode** tail = &head;
+void free_storage_chain(std::vector<tlistbuf*>& pending) {
+    while (!pending.empty()) {
+        tlistbuf* b = pending.back();
+        pending.pop_back();
+        destroy_items(b, 0, b->size, pending);
+        ::operator delete(b->items);
+        delete b;
+    }
+}
+
+void release_storage(tlistbuf* b) {
+    if (!b || --b->refs > 0) return;
+    std::vector<tlistbuf*> pending{b};
+    free_storage_chain(pending);
+}
+
+// Drops the elements beyond the count of the storage's only holder.
+void truncate_storage(tlistbuf* b, int32_t count) {
+    if (b->size == count) return;
+    std::vector<tlistbuf*> pending;
+    destroy_items(b, count, b->size, pending);
+    b->size = count;
+    free_storage_chain(pending);
+}
+
+int32_t depth_of(const tvar& v) {
+    if (v.kind != vk_list) return 0;
+    return v.list ? v.list->depth : 1;
+}
+
+void note_depth(tlistbuf* b, int32_t element_depth) {
+    if (element_depth >= b->depth) b->depth = element_depth < INT32_MAX ? element_depth + 1 : INT32_MAX;
+}
+
+tvar* allocate_items(int64_t capacity) {
+    if (capacity > (int64_t{1} << 31) - 1 || static_cast<uint64_t>(capacity) > SIZE_MAX / sizeof(tvar))
+        throw Error("Out of memory");
+    return static_cast<tvar*>(::operator new(sizeof(tvar) * static_cast<size_t>(capacity)));
+}
+
+// A copy of one element for a storage of its own: lists share, strings copy.
+void share_element(tvar& target, const tvar& source) {
+    target = source;
+    if (source.kind == vk_list && source.list) ++source.list->refs;
+    else if (source.kind == vk_string) target.str = datstr_copy(source.str);
+}
+
+// Shares count elements of b, starting at element from, into the free slots
+// at dest; on failure nothing stays shared.
+void share_range(const tlistbuf* b, int32_t from, int32_t count, tvar* dest) {
+    int32_t i = 0;
     try {
-        for (; node; node = node->next) {
-            tvarnode* n = new tvarnode;
-            *tail = n;
-            tail = &n->next;
-            copy_var_without_finalizing(n->value, node->value);
-        }
+        for (; i < count; ++i) share_element(dest[i], b->items[b->head + from + i]);
     } catch (...) {
-        free_nodes(head);
+        std::vector<tlistbuf*> pending;
+        tlistbuf partial{1, 0, i, i, 1, dest};
+        destroy_items(&partial, 0, i, pending);
+        free_storage_chain(pending);
         throw;
     }
-    return head;
+}
+
+// Gives the list a storage that it alone holds, with exactly its count
+// elements and at least front free slots before them and back free slots
+// after them. A new storage gets room to grow by doubling.
+tlistbuf* own_storage(tvar& v, int32_t front, int32_t back) {
+    tlistbuf* b = v.list;
+    int32_t count = v.small;
+    if (b && b->refs == 1) {
+        truncate_storage(b, count);
+        if (b->head >= front && b->capacity - b->head - b->size >= back) return b;
+    }
+    int64_t grow = count > 4 ? count : 4;
+    int64_t room_front = front > 0 ? (front > grow ? front : grow) : 0;
+    int64_t room_back = back > 0 ? (back > grow ? back : grow) : 0;
+    int64_t capacity = room_front + count + room_back;
+    tvar* items = allocate_items(capacity);
+    tvar* dest = items + room_front;
+    if (b && b->refs == 1) {
+        std::memcpy(static_cast<void*>(dest), b->items + b->head, sizeof(tvar) * static_cast<size_t>(count));
+        ::operator delete(b->items);
+    } else {
+        if (b) {
+            try {
+                share_range(b, 0, count, dest);
+            } catch (...) {
+                ::operator delete(items);
+                throw;
+            }
+        }
+        tlistbuf* fresh = new tlistbuf{1, 0, 0, 0, b ? b->depth : 1, nullptr};
+        if (b) release_storage(b);
+        b = fresh;
+        v.list = b;
+    }
+    b->items = items;
+    b->capacity = static_cast<int32_t>(capacity);
+    b->head = static_cast<int32_t>(room_front);
+    b->size = count;
+    return b;
+}
+
+// Free slots for k more elements after the list's last. A shared storage
+// whose elements this list sees in full grows in place: the other holders
+// keep their count and do not see the new elements.
+tlistbuf* back_room(tvar& v, int32_t k) {
+    tlistbuf* b = v.list;
+    if (b && b->refs > 1 && v.small == b->size && b->capacity - b->head - b->size >= k) return b;
+    return own_storage(v, 0, k);
+}
+
+// True when the value is a list nested deeper than limit levels.
+bool nests_deeper(const tvar& v, int32_t limit) {
+    if (v.kind != vk_list) return false;
+    if (limit <= 0) return true;
+    if (!v.list || v.list->depth <= limit) return false;
+    const tvar* items = list_items(v);
+    for (int32_t i = 0; i < v.small; ++i)
+        if (nests_deeper(items[i], limit - 1)) return true;
+    return false;
+}
+
+// Copying a list shares its storage and so needs no walk, but a copy is still
+// refused beyond the nesting depth that the other walks accept, so that every
+// value that can be copied can also be printed and compared.
+void check_copy_depth(const tvar& v) {
+    tlistbuf* b = v.list;
+    if (v.kind != vk_list || !b || b->depth <= kMaxValueDepth) return;
+    if (nests_deeper(v, kMaxValueDepth)) throw Error("script value nested too deeply");
+    if (v.small == b->size) b->depth = kMaxValueDepth;
 }
 
 tdatstr* datstr_from_bytes(const char* p, size_t n) {
@@ -103,10 +213,11 @@ void append_text(std::string& out, const tvar& v) {
         tdepthguard guard;
         out += '[';
         bool first = true;
-        for (const tvarnode* n = v.first; n; n = n->next) {
+        const tvar* items = list_items(v);
+        for (int32_t i = 0; i < v.small; ++i) {
             if (!first) out += ',';
             first = false;
-            append_text(out, n->value);
+            append_text(out, items[i]);
         }
         out += ']';
         break;
@@ -130,10 +241,10 @@ void release_owned(tvar& v) {
     if (v.kind == vk_string) {
         datstr_free(v.str);
     } else if (v.kind == vk_list) {
-        free_nodes(v.first);
+        release_storage(v.list);
     }
     v.kind = vk_none;
-    v.first = nullptr;
+    v.list = nullptr;
 }
 
 void copy_var_without_finalizing(tvar& target, const tvar& source) {
@@ -141,7 +252,11 @@ void copy_var_without_finalizing(tvar& target, const tvar& source) {
     switch (source.kind) {
     case vk_real: target.real = source.real; break;
     case vk_string: target.str = datstr_copy(source.str); break;
-    case vk_list: target.first = copy_nodes(source.first); break;
+    case vk_list:
+        check_copy_depth(source);
+        target.list = source.list;
+        if (source.list) ++source.list->refs;
+        break;
     case vk_ref: target.frame = source.frame; break;
     default: target.real = 0.0; break;
     }
@@ -194,7 +309,7 @@ void set_var_empty_list(tvar& v) {
     finalize_var(v);
     v.kind = vk_list;
     v.small = 0;
-    v.first = nullptr;
+    v.list = nullptr;
 }
 
 void set_var_ref(tvar& v, int8_t area, int32_t number) {
@@ -277,10 +392,10 @@ int32_t compare_vars(const tvar& left, const tvar& right) {
         if (right.kind != vk_list) return 0;
         if (left.small != right.small) return left.small < right.small ? -1 : 1;
         tdepthguard guard;
-        const tvarnode* a = left.first;
-        const tvarnode* b = right.first;
-        for (; a && b; a = a->next, b = b->next) {
-            int32_t c = compare_elements(a->value, b->value);
+        const tvar* a = list_items(left);
+        const tvar* b = list_items(right);
+        for (int32_t i = 0; i < left.small; ++i) {
+            int32_t c = compare_elements(a[i], b[i]);
             if (c != 0) return c;
         }
         return 0;
@@ -300,11 +415,11 @@ bool equal_vars(const tvar& a, const tvar& b) {
     case vk_list: {
         if (a.small != b.small) return false;
         tdepthguard guard;
-        const tvarnode* x = a.first;
-        const tvarnode* y = b.first;
-        for (; x && y; x = x->next, y = y->next)
-            if (!equal_vars(x->value, y->value)) return false;
-        return x == nullptr && y == nullptr;
+        const tvar* x = list_items(a);
+        const tvar* y = list_items(b);
+        for (int32_t i = 0; i < a.small; ++i)
+            if (!equal_vars(x[i], y[i])) return false;
+        return true;
     }
     default: return false;
     }
@@ -312,103 +427,179 @@ bool equal_vars(const tvar& a, const tvar& b) {
 
 bool var_in_list(const tvar& element, const tvar& set) {
     if (set.kind != vk_list) return equal_vars(element, set);
-    for (const tvarnode* n = set.first; n; n = n->next)
-        if (equal_vars(element, n->value)) return true;
+    const tvar* items = list_items(set);
+    for (int32_t i = 0; i < set.small; ++i)
+        if (equal_vars(element, items[i])) return true;
     return false;
 }
 
-tvarnode* var_wrap_in_list(tvar& v) {
-    tvarnode* node = new tvarnode;
-    node->value = v;
+void var_wrap_in_list(tvar& v) {
+    tvar* items = allocate_items(1);
+    items[0] = v;
+    tlistbuf* b = new tlistbuf{1, 0, 1, 1, 1, items};
+    note_depth(b, depth_of(v));
     v.kind = vk_list;
     v.area = 0;
     v.small = 1;
-    v.first = node;
-    return node;
+    v.list = b;
 }
 
-tvarnode* var_make_list(tvar& v) {
-    if (v.kind == vk_list) return v.first;
+void var_make_list(tvar& v) {
+    if (v.kind == vk_list) return;
     if (v.kind == vk_none) {
         set_var_empty_list(v);
-        return nullptr;
+        return;
     }
-    return var_wrap_in_list(v);
+    var_wrap_in_list(v);
 }
 
-tvarnode* list_push_int(tvar& list, int32_t n) {
+void list_push_front_moved(tvar& list, tvar& value) {
     var_make_list(list);
-    tvarnode* node = new tvarnode;
-    node->value.kind = vk_int;
-    node->value.small = n;
-    node->next = list.first;
-    list.first = node;
-    list.small++;
-    return node;
+    tlistbuf* b = own_storage(list, 1, 0);
+    b->items[--b->head] = value;
+    ++b->size;
+    ++list.small;
+    note_depth(b, depth_of(value));
+    value.kind = vk_none;
+    value.small = 0;
+    value.real = 0.0;
+}
+
+void list_push_back_moved(tvar& list, tvar& value) {
+    var_make_list(list);
+    tlistbuf* b = back_room(list, 1);
+    b->items[b->head + b->size] = value;
+    ++b->size;
+    ++list.small;
+    note_depth(b, depth_of(value));
+    value.kind = vk_none;
+    value.small = 0;
+    value.real = 0.0;
+}
+
+void list_pop_front(tvar& list) {
+    if (list.kind != vk_list || list.small <= 0) return;
+    tlistbuf* b = list.list;
+    if (b->refs > 1) {
+        // The other holders keep the storage; this list takes a copy of its
+        // elements after the first.
+        int32_t count = list.small - 1;
+        tlistbuf* fresh = nullptr;
+        if (count > 0) {
+            tvar* items = allocate_items(count);
+            try {
+                share_range(b, 1, count, items);
+            } catch (...) {
+                ::operator delete(items);
+                throw;
+            }
+            fresh = new tlistbuf{1, 0, count, count, b->depth, items};
+        }
+        --b->refs;
+        list.list = fresh;
+        list.small = count;
+        return;
+    }
+    std::vector<tlistbuf*> pending;
+    destroy_items(b, 0, 1, pending);
+    ++b->head;
+    --b->size;
+    --list.small;
+    free_storage_chain(pending);
+}
+
+void list_push_int(tvar& list, int32_t n) {
+    tvar v;
+    v.kind = vk_int;
+    v.small = n;
+    list_push_front_moved(list, v);
+}
+
+void list_append_int(tvar& list, int32_t n) {
+    tvar v;
+    v.kind = vk_int;
+    v.small = n;
+    list_push_back_moved(list, v);
+}
+
+void list_append_var(tvar& list, const tvar& value) {
+    tlocalvar copy;
+    copy_var_without_finalizing(copy, value); // value may be an element of list
+    list_push_back_moved(list, copy);
 }
 
 namespace {
-tvarnode* append_node(tvar& list, tvarnode*& cursor) {
-    var_make_list(list);
-    tvarnode* node = new tvarnode;
-    if (!list.first) {
-        list.first = node;
+// Moves (from a storage of its own) or shares (from a shared one) the
+// elements of source into the free slots at dest; source becomes the empty
+// list.
+void transfer_items(tvar& source, tvar* dest) {
+    tlistbuf* b = source.list;
+    int32_t count = source.small;
+    if (b->refs == 1) {
+        truncate_storage(b, count);
+        std::memcpy(static_cast<void*>(dest), b->items + b->head, sizeof(tvar) * static_cast<size_t>(count));
+        b->size = 0;
     } else {
-        tvarnode* p = cursor ? cursor : list.first;
-        while (p->next) p = p->next;
-        p->next = node;
+        share_range(b, 0, count, dest);
     }
-    cursor = node;
-    list.small++;
-    return node;
+    release_storage(b);
+    source.list = nullptr;
+    source.small = 0;
+}
+
+// first := the elements of first, then those of second; both are lists and
+// second becomes the empty list. The shorter side's elements move to the
+// longer side's storage.
+void concat_lists(tvar& first, tvar& second) {
+    if (second.small == 0) {
+        release_storage(second.list);
+        second.list = nullptr;
+        return;
+    }
+    if (first.small == 0 || first.small < second.small) {
+        int32_t k = first.small;
+        if (k > 0) {
+            tlistbuf* b = own_storage(second, k, 0);
+            int32_t depth = depth_of(first);
+            transfer_items(first, b->items + b->head - k);
+            b->head -= k;
+            b->size += k;
+            second.small += k;
+            note_depth(b, depth - 1);
+        }
+        release_storage(first.list);
+        first.list = second.list;
+        first.small = second.small;
+        second.list = nullptr;
+        second.small = 0;
+        return;
+    }
+    int32_t k = second.small;
+    if (static_cast<int64_t>(first.small) + k > INT32_MAX) throw Error("Out of memory");
+    tlistbuf* b = back_room(first, k);
+    int32_t depth = depth_of(second);
+    transfer_items(second, b->items + b->head + b->size);
+    b->size += k;
+    first.small += k;
+    note_depth(b, depth - 1);
 }
 } // namespace
-
-tvarnode* list_append_int(tvar& list, tvarnode*& cursor, int32_t n) {
-    tvarnode* node = append_node(list, cursor);
-    node->value.kind = vk_int;
-    node->value.small = n;
-    return node;
-}
-
-void list_append_var(tvar& list, tvarnode*& cursor, const tvar& value) {
-    tvar copy;
-    copy_var_without_finalizing(copy, value); // value may be an element of list
-    tvarnode* node = append_node(list, cursor);
-    node->value = copy;
-}
 
 void list_join_back(tvar& target, tvar& other) {
     var_make_list(target);
     var_make_list(other);
     if (&target == &other) return;
-    if (other.first) {
-        if (!target.first) {
-            target.first = other.first;
-        } else {
-            tvarnode* p = target.first;
-            while (p->next) p = p->next;
-            p->next = other.first;
-        }
-        target.small = static_cast<int32_t>(static_cast<uint32_t>(target.small) + static_cast<uint32_t>(other.small));
-    }
-    other.first = nullptr;
-    other.small = 0;
+    concat_lists(target, other);
 }
 
 void list_join_front(tvar& target, tvar& other) {
     var_make_list(target);
     var_make_list(other);
     if (&target == &other) return;
-    if (other.first) {
-        tvarnode* p = other.first;
-        while (p->next) p = p->next;
-        p->next = target.first;
-        target.first = other.first;
-        target.small = static_cast<int32_t>(static_cast<uint32_t>(target.small) + static_cast<uint32_t>(other.small));
-    }
-    other.first = nullptr;
-    other.small = 0;
+    concat_lists(other, target);
+    // other now holds the joined elements and target none: swap them.
+    std::swap(target.list, other.list);
+    std::swap(target.small, other.small);
 }
 
 namespace {
@@ -418,18 +609,20 @@ void set_operation(tvar& left, tvar& right, setop op) {
     var_make_list(left);
     tvar result;
     set_var_empty_list(result);
-    tvarnode* cursor = nullptr;
     try {
-        for (const tvarnode* n = left.first; n; n = n->next) {
+        const tvar* items = list_items(left);
+        for (int32_t i = 0; i < left.small; ++i) {
+            const tvar& e = items[i];
             bool take = true;
-            if (op == setop::isect) take = var_in_list(n->value, right);
-            if (op == setop::diff) take = !var_in_list(n->value, right);
-            if (take && !var_in_list(n->value, result)) list_append_var(result, cursor, n->value);
+            if (op == setop::isect) take = var_in_list(e, right);
+            if (op == setop::diff) take = !var_in_list(e, right);
+            if (take && !var_in_list(e, result)) list_append_var(result, e);
         }
         if (op == setop::union_) {
             var_make_list(right);
-            for (const tvarnode* n = right.first; n; n = n->next)
-                if (!var_in_list(n->value, result)) list_append_var(result, cursor, n->value);
+            const tvar* r = list_items(right);
+            for (int32_t i = 0; i < right.small; ++i)
+                if (!var_in_list(r[i], result)) list_append_var(result, r[i]);
         }
     } catch (...) {
         finalize_var(result);

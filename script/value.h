@@ -20,7 +20,7 @@ enum tvarkind : uint8_t { vk_none = 0, vk_int = 1, vk_real = 2, vk_ref = 3, vk_s
 // Areas of a reference value.
 enum : int8_t { area_kv = -4, area_global = -3, area_export = -2, area_module = -1 };
 
-struct tvarnode;
+struct tlistbuf;
 
 struct tvar {
     uint8_t kind = vk_none;
@@ -28,21 +28,32 @@ struct tvar {
     int32_t small = 0;    // integer value, variable number, list count
     union {
         double real;
-        tvarnode* first;  // list: first element node
+        tlistbuf* list;   // list: its element storage, null for an empty list
         tdatstr* str;     // string: its counted string
         int64_t frame;    // local reference: absolute frame base + 1, 0 when relative
     };
     tvar() : real(0.0) {}
 };
 
-// A value held by a function for its own use: released when it goes out of scope.
-struct tlocalvar;
-
-struct tvarnode {
-    tvar value;
-    tvarnode* next = nullptr;
+// The element storage of lists. A copy of a list shares the storage and
+// counts one more holder; an operation that changes a shared storage first
+// takes a private copy, so every list stays an independent value. A list
+// with count n sees items[head .. head+n); the storage holds size elements,
+// of which a list sharing it may see only the first ones, so that the holder
+// that sees them all can append in place while the others keep their shorter
+// view. Elements are read through list_items and changed only through the
+// operations below, which keep depth, an upper bound of the nesting depth
+// of every list that uses the storage.
+struct tlistbuf {
+    int32_t refs;
+    int32_t head;
+    int32_t size;
+    int32_t capacity;
+    int32_t depth;
+    tvar* items;
 };
 
+// A value held by a function for its own use: released when it goes out of scope.
 struct tlocalvar : tvar {
     tlocalvar() = default;
     tlocalvar(const tlocalvar&) = delete;
@@ -97,11 +108,21 @@ bool kinds_comparable(uint8_t a, uint8_t b);
 bool equal_vars(const tvar& a, const tvar& b);
 bool var_in_list(const tvar& element, const tvar& set);
 
-tvarnode* var_make_list(tvar& v);
-tvarnode* var_wrap_in_list(tvar& v);
-tvarnode* list_push_int(tvar& list, int32_t n);
-tvarnode* list_append_int(tvar& list, tvarnode*& cursor, int32_t n);
-void list_append_var(tvar& list, tvarnode*& cursor, const tvar& value);
+// Lists. Element i (0-based) of a list v is list_items(v)[i], i < v.small.
+inline const tvar* list_items(const tvar& v) {
+    return v.kind == vk_list && v.list ? v.list->items + v.list->head : nullptr;
+}
+void var_make_list(tvar& v);
+void var_wrap_in_list(tvar& v);
+void list_push_int(tvar& list, int32_t n);
+void list_append_int(tvar& list, int32_t n);
+void list_append_var(tvar& list, const tvar& value);
+// Inserts value as the new first element (value moved: it becomes none).
+void list_push_front_moved(tvar& list, tvar& value);
+// Appends value as the new last element (value moved: it becomes none).
+void list_push_back_moved(tvar& list, tvar& value);
+// Removes and releases the first element of a non-empty list.
+void list_pop_front(tvar& list);
 void list_join_front(tvar& target, tvar& other);
 void list_join_back(tvar& target, tvar& other);
 void list_union(tvar& left, tvar& right);

@@ -1,10 +1,14 @@
 #include "core/pakvfs.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "core/pak.h"
 #include "core/pakpath.h"
+#include "core/wavfile.h"
 #include "pak_fixture.h"
+#include "platform/codepage.h"
 #include "platform/error.h"
 
 namespace korv {
@@ -157,6 +161,74 @@ TEST(PakVFS, ListsADiskFolderForAFolderPak) {
     EXPECT_EQ(list.GetItem(0).Name, "Sub");
     EXPECT_EQ(list.GetItem(1).Name, "a.txt");
     EXPECT_EQ(list.GetItem(1).Size, 1);
+}
+
+TEST(PakVFS, PassThroughWorksOnPlatformFiles) {
+    ScratchFolder dir;
+    const test::Bytes pcm = test::ToneSamples(400);
+    test::WavSpec spec;
+    spec.cues = {10};
+    dir.Write("s.wav", test::MakeWav(spec, pcm));
+    dir.Write("a.KVP", test::AssembleArchive({{"plain.bin", kMethodPlain, test::ToBytes("0123456789"), 10}}));
+    TPak pak("V", "", "a");
+    TPakVFS& vfs = pak.VFS();
+    const int32_t member = vfs.FileOpen("plain.bin", false);
+    const int fd = ::open((dir / "s.wav").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    vfs.PassThrough = true;
+    EXPECT_EQ(vfs.FileSize(fd), int32_t(56 + pcm.size() + 8 + 4 + 24));
+    EXPECT_EQ(vfs.FileSeek(fd, 0, 5), -1);
+    // The cue-point reader on the source file, just after the "data" header.
+    EXPECT_EQ(vfs.FileSeek(fd, 56, 0), 56);
+    TStoredWavHeader h;
+    h.DataSize = static_cast<uint32_t>(pcm.size());
+    h.SamplesPerSec = 22050;
+    h.BytesPerSec = 44100;
+    ReadWavCuePoints(pak, fd, h);
+    EXPECT_EQ(h.LoopStart, 20);
+    EXPECT_EQ(h.LoopEnd, int32_t(pcm.size()));
+    EXPECT_EQ(vfs.FileSeek(fd, 0, 1), 56);
+    char buf[4];
+    EXPECT_EQ(vfs.FileRead(fd, buf, 4), 4);
+    EXPECT_EQ(std::memcmp(buf, pcm.data(), 4), 0);
+    // Pak handles mean nothing meanwhile, and mean their member again after.
+    EXPECT_EQ(vfs.FileSize(member), -1);
+    vfs.PassThrough = false;
+    EXPECT_EQ(vfs.FileRead(fd, buf, 4), 0);
+    EXPECT_EQ(vfs.FileSize(member), 10);
+    EXPECT_EQ(vfs.FileRead(member, buf, 4), 4);
+    EXPECT_EQ(std::string(buf, 4), "0123");
+    vfs.FileClose(member);
+    ::close(fd);
+}
+
+TEST(PakVFS, ListsADiskFolderWithWideNames) {
+    ScratchFolder dir;
+    dir.Write("w/\xC3\x9C" "bung.txt", "12345");  // U+00DC, in Windows-1252
+    dir.Write("w/\xC4\x8D" "aj.txt", "123");      // U+010D, not in Windows-1252
+    dir.Write("w/.hidden.txt", "1");
+    dir.Write("w/b.bin", "1");
+    dir.Write("w/Sub/x.txt", "1");
+    dir.Write("w/Sub.txt/y", "1"); // a folder that matches the file mask
+    TFileListW all;
+    FindFilesW(platform::Cp1252ToUtf16(dir.Path()) + u"w", u"*.txt", u"S*", all);
+    std::vector<std::u16string> names;
+    for (const auto& i : all.Items()) names.push_back(i.Name);
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"Sub", u"Sub.txt", u".hidden.txt", u"\u00DCbung.txt",
+                                                   u"\u010Daj.txt"}));
+    EXPECT_EQ(all.GetItem(0).Size, 0);
+    EXPECT_EQ(all.GetItem(3).Size, 5);
+    EXPECT_EQ(all.GetItem(3).Time, DosDateTime(1700000000));
+    // The name lists see the names in Windows-1252, compared in lower case.
+    const std::vector<std::string> except = {"\xFC" "BUNG.TXT", "?aj.txt", "sub"};
+    TFileListW some;
+    FindFilesW(platform::Cp1252ToUtf16(dir.Path()) + u"w\\", u"*.txt", u"*", some, nullptr, &except);
+    ASSERT_EQ(some.Count(), 2u);
+    EXPECT_EQ(some.GetItem(0).Name, u"Sub.txt");
+    EXPECT_EQ(some.GetItem(1).Name, u".hidden.txt");
+    TFileListW none;
+    FindFilesW(platform::Cp1252ToUtf16(dir.Path()) + u"missing", u"*", u"*", none);
+    EXPECT_EQ(none.Count(), 0u);
 }
 
 TEST(PakPath, ForceDirectoriesAndNames) {

@@ -17,8 +17,7 @@ struct V {
     explicit V(const char* s) { set_var_text(v, s); }
     V(std::initializer_list<V> items) {
         set_var_empty_list(v);
-        tvarnode* cursor = nullptr;
-        for (const V& i : items) list_append_var(v, cursor, i.v);
+        for (const V& i : items) list_append_var(v, i.v);
     }
     V(const V& o) { copy_var_without_finalizing(v, o.v); }
     ~V() { finalize_var(v); }
@@ -134,10 +133,9 @@ TEST(SailValue, MakeListAndJoins) {
     EXPECT_EQ(c.text(), "[1,2,3]");
     EXPECT_EQ(var_to_int(c.v), 3);
     V l;
-    tvarnode* cursor = nullptr;
     list_push_int(l.v, 2);
-    list_append_int(l.v, cursor, 3);
-    list_append_int(l.v, cursor, 4);
+    list_append_int(l.v, 3);
+    list_append_int(l.v, 4);
     list_push_int(l.v, 1);
     EXPECT_EQ(l.text(), "[1,2,3,4]");
 }
@@ -151,7 +149,7 @@ TEST(SailValue, DeepCopyOutlivesSource) {
     EXPECT_EQ(copy.text(), "[[1,x],[2.5]]");
     // Copying an element of a list over the list itself.
     V nested({V({V(7)})});
-    copy_var(nested.v, nested.v.first->value);
+    copy_var(nested.v, list_items(nested.v)[0]);
     EXPECT_EQ(nested.text(), "[7]");
 }
 
@@ -187,4 +185,60 @@ TEST(SailValue, DeeplyNestedListsFailCleanly) {
     V copy2(shallow);
     EXPECT_TRUE(equal_vars(copy2.v, shallow.v));
     // Releasing needs no depth limit (the V destructors release 5000 levels).
+}
+
+TEST(SailValue, CopiesShareUntilChanged) {
+    V a({V(1), V("s")});
+    V b(a), c(a);
+    list_append_int(b.v, 2); // the holder that sees every element grows in place
+    list_append_int(c.v, 3); // c no longer sees them all: it takes its own copy
+    list_push_int(a.v, 0);
+    EXPECT_EQ(a.text(), "[0,1,s]");
+    EXPECT_EQ(b.text(), "[1,s,2]");
+    EXPECT_EQ(c.text(), "[1,s,3]");
+    V d(b);
+    list_pop_front(d.v);
+    list_pop_front(b.v);
+    list_pop_front(b.v);
+    EXPECT_EQ(d.text(), "[s,2]");
+    EXPECT_EQ(b.text(), "[2]");
+    V e(d), f({V(9)});
+    list_join_front(e.v, f.v); // [9] before e
+    list_join_back(d.v, d.v);  // joining a list with itself leaves it
+    EXPECT_EQ(e.text(), "[9,s,2]");
+    EXPECT_EQ(d.text(), "[s,2]");
+    EXPECT_EQ(f.text(), "[]");
+    V g(e);
+    list_join_back(g.v, e.v); // both share one storage
+    EXPECT_EQ(g.text(), "[9,s,2,9,s,2]");
+    EXPECT_EQ(e.text(), "[]");
+    EXPECT_EQ(var_to_int(g.v), 6);
+}
+
+TEST(SailValue, CopyDepthFollowsTheElementsSeen) {
+    // 1,001 levels cannot be copied; the same storage seen without the deep
+    // element can, also after the deep element has left the list.
+    auto wrap = [](V& d, int levels) {
+        for (int i = 0; i < levels; ++i) var_wrap_in_list(d.v);
+    };
+    V short_view({V(1)});
+    V long_view(short_view);
+    V d(1), d2(1), exact(1);
+    wrap(d, 1001);
+    wrap(d2, 1001);
+    wrap(exact, 1000);
+    list_push_back_moved(long_view.v, d.v);
+    V copy;
+    EXPECT_THROW(copy_var(copy.v, long_view.v), korv::Error);
+    copy_var(copy.v, short_view.v);
+    EXPECT_EQ(copy.text(), "[1]");
+    V front({});
+    list_push_back_moved(front.v, d2.v);
+    list_append_int(front.v, 5);
+    EXPECT_THROW(copy_var(copy.v, front.v), korv::Error);
+    list_pop_front(front.v);
+    copy_var(copy.v, front.v);
+    EXPECT_EQ(copy.text(), "[5]");
+    copy_var(copy.v, exact.v); // 1,000 levels still copy
+    EXPECT_TRUE(equal_vars(copy.v, exact.v));
 }

@@ -1,0 +1,388 @@
+// Creation of every kind with its random draws in their fixed order, the
+// placement checks, and destruction that leaves nothing behind.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/error.h"
+#include "world/creation.h"
+#include "world/entering.h"
+#include "world/envelement.h"
+#include "world/hex.h"
+#include "world/tests/objmap_fixture.h"
+
+namespace korv {
+namespace {
+
+// Records what creation and destruction ask of the parts above, and draws
+// from stream 13 as the face generator does.
+class RecordingHooks : public TObjMapHooks {
+public:
+    void BuildPortrait(tclovek* h) override {
+        faces.push_back(StreamRandom13(1000));
+        h->colour1 = 7;
+    }
+    void ObjectDestroyed(const tjednotka* o) override { destroyed.push_back(o->number); }
+    void AddLogMessage(int32_t kind, int32_t flags, int32_t, int32_t, int32_t text, const std::string& name) override {
+        messages.push_back(std::to_string(kind) + "/" + std::to_string(flags) + "/" + std::to_string(text) + "/" + name);
+    }
+    void AddWarpEffect(int32_t kind, int32_t, int32_t) override { warps.push_back(kind); }
+    std::vector<int32_t> faces, destroyed, warps;
+    std::vector<std::string> messages;
+};
+
+class Creation : public ObjMapWorld {
+protected:
+    void SetUp() override {
+        ObjMapWorld::SetUp();
+        SetObjMapHooks(&hooks_);
+        MissionRunning = false;
+    }
+    void TearDown() override {
+        MissionRunning = false;
+        ObjMapWorld::TearDown();
+    }
+    static thumancreate Human(int32_t x, int32_t y, int32_t side = 1, uint8_t cls = 1) {
+        thumancreate p;
+        p.placed = 1;
+        p.x = x;
+        p.y = y;
+        p.side = side;
+        p.nation = 1;
+        p.life = 1000;
+        p.class_ = cls;
+        p.sex = 2;
+        p.name = "Ada";
+        return p;
+    }
+    static tvehiclecreate Vehicle(int32_t x, int32_t y, int32_t fuel, int32_t control = 1) {
+        tvehiclecreate p;
+        p.placed = 1;
+        p.x = x;
+        p.y = y;
+        p.side = 1;
+        p.nation = 1;
+        p.life = 1000;
+        p.chassis = 1;
+        p.engine = 1;
+        p.control = control;
+        p.weapon = 1;
+        p.fuel = fuel;
+        return p;
+    }
+    // Every object reference held anywhere in the world.
+    static bool Referenced(const tjednotka* o) {
+        const tmapgrid* m = CurrentMap;
+        for (int32_t r = m->first_row; r <= m->last_row; ++r)
+            for (int32_t c = m->row_first[r]; c <= m->row_last[r]; ++c)
+                if (Hex(c, r).unit == o) return true;
+        if (ActiveObject == o || FocusObject2 == o) return true;
+        for (int32_t i = 0; i < ObjectCount; ++i) {
+            const tjednotka* p = ObjectTable[i];
+            if (p == nullptr) continue;
+            if (p == o || p->attack_target == o || p->action_target == o || p->healer == o || p->transport == o)
+                return true;
+            if (const tclovek* h = AsHuman(p); h != nullptr && (h->inside == o || h->tamer == o)) return true;
+            if (const tvehicle* v = AsVehicle(p)) {
+                if (v->driver == o || v->controller == o) return true;
+                for (const tjednotka* part : v->parts)
+                    if (part == o) return true;
+            }
+            if (const tbuilding* b = AsBuilding(p)) {
+                if (b->mason == o) return true;
+                for (const tjednotka* q : b->occupants)
+                    if (q == o) return true;
+            }
+        }
+        return false;
+    }
+    RecordingHooks hooks_;
+};
+
+TEST_F(Creation, AHumanDrawsAggressivityFromStream16ThenItsFaceFrom13ThenItsVoiceFrom6) {
+    thumancreate p = Human(10, 10);
+    p.aggressivity = -99;
+    const int32_t s6 = StreamSeed(6), s13 = StreamSeed(13), s16 = StreamSeed(16);
+    tclovek* h = CreateHuman(p);
+    ASSERT_NE(h, nullptr);
+    const int32_t a6 = StreamSeed(6), a13 = StreamSeed(13), a16 = StreamSeed(16);
+    SetStreamSeed(16, s16);
+    EXPECT_EQ(h->aggressivity, StreamRandom16(100) - 50);
+    EXPECT_EQ(StreamSeed(16), a16);
+    SetStreamSeed(6, s6);
+    EXPECT_EQ(h->voice, 2 * StreamRandom6(3) + 2); // sex 2
+    EXPECT_EQ(StreamSeed(6), a6);
+    // A random face takes the stream's seed as its own and draws on from it.
+    EXPECT_EQ(p.face_seed, s13);
+    EXPECT_EQ(h->face_seed, s13);
+    SetStreamSeed(13, s13);
+    EXPECT_EQ(hooks_.faces.at(0), StreamRandom13(1000));
+    EXPECT_EQ(StreamSeed(13), a13);
+    EXPECT_EQ(Hex(10, 10).unit, h);
+    EXPECT_EQ(h->size, 1);
+    EXPECT_EQ(h->max_life, 1000);
+    EXPECT_EQ(CreatingObject, false);
+}
+
+TEST_F(Creation, AGivenFaceSeedIsUsedAndStream13IsLeftAsItWas) {
+    thumancreate p = Human(10, 10);
+    p.face_seed = 4242;
+    const int32_t s13 = StreamSeed(13);
+    CreateHuman(p);
+    EXPECT_EQ(StreamSeed(13), s13);
+    SetStreamSeed(13, 4242);
+    EXPECT_EQ(hooks_.faces.at(0), StreamRandom13(1000));
+}
+
+TEST_F(Creation, AnAnimalIsMaleAndVoiceless) {
+    thumancreate p = Human(10, 10, 0, 12);
+    p.aggressivity = 80;
+    tclovek* h = CreateHuman(p);
+    EXPECT_EQ(h->sex, 1);
+    EXPECT_EQ(h->voice, 255);
+    EXPECT_EQ(h->aggressivity, 50);
+}
+
+TEST_F(Creation, SkillsAreIncrementsOnTheBaseCappedAtTen) {
+    thumancreate p = Human(10, 10);
+    p.base_skill[0] = 6;
+    p.skill_values[0] = 7;
+    p.base_skill[1] = 2;
+    p.skill_values[1] = 3;
+    tclovek* h = CreateHuman(p);
+    EXPECT_EQ(h->skill[0], 10);
+    EXPECT_EQ(h->skill[1], 5);
+    thumancreate q = Human(12, 10);
+    q.base_skill[0] = 6;
+    q.skill_values[0] = 7;
+    q.allow_high_skills = 1;
+    EXPECT_EQ(CreateHuman(q)->skill[0], 13);
+}
+
+TEST_F(Creation, VehicleFuelIsAPercentOrMinusTheFuelItself) {
+    tvehiclecreate a = Vehicle(10, 10, -500);
+    tvehiclecreate b = Vehicle(14, 10, 50);
+    tvehicle* va = CreateVehicle(a);
+    tvehicle* vb = CreateVehicle(b);
+    EXPECT_EQ(va->fuel, 500);
+    EXPECT_EQ(vb->fuel, 50000);
+    EXPECT_EQ(vb->fuel_max, 100000);
+    tvehiclecreate c = Vehicle(18, 10, 0);
+    EXPECT_EQ(CreateVehicle(c)->out_of_fuel, 1);
+}
+
+TEST_F(Creation, AVehicleCheckFindsItsDriverAndRefusesASecondHuman) {
+    thumancreate hp = Human(11, 10);
+    tclovek* h = CreateHuman(hp);
+    tvehiclecreate p = Vehicle(10, 10, 100);
+    ASSERT_TRUE(CanPlaceVehicle(p));
+    EXPECT_EQ(p.driver, h);
+    p.control = 2;
+    EXPECT_FALSE(CanPlaceVehicle(p));
+    p.control = 1;
+    thumancreate hq = Human(9, 10);
+    CreateHuman(hq);
+    EXPECT_FALSE(CanPlaceVehicle(p));
+}
+
+TEST_F(Creation, AHumanPlacedOnAnEmptyVehicleBecomesItsDriver) {
+    tvehiclecreate vp = Vehicle(10, 10, 100);
+    tvehicle* v = CreateVehicle(vp);
+    thumancreate p = Human(10, 10, 3);
+    ASSERT_TRUE(CanPlaceHuman(p));
+    EXPECT_EQ(p.inside, v);
+    tclovek* h = CreateHuman(p);
+    EXPECT_EQ(v->driver, h);
+    EXPECT_EQ(v->side, 3);
+    EXPECT_EQ(Hex(10, 10).unit, v);
+    EXPECT_EQ(h->goal_x, -1);
+    EXPECT_EQ(h->goal_y, v->number);
+}
+
+TEST_F(Creation, ACrateDrawsTwoFallOffsetsAndANegativeOneLivesOutsideTheTable) {
+    tcratecreate p;
+    p.number = -1;
+    p.x = 20;
+    p.y = 15;
+    p.amount = 30;
+    p.crate_type = 1;
+    const int32_t s16 = StreamSeed(16);
+    tcrate* c = CreateCrate(p);
+    ASSERT_NE(c, nullptr);
+    const int32_t a16 = StreamSeed(16);
+    SetStreamSeed(16, s16);
+    EXPECT_EQ(c->crater1, StreamRandom16(11) - 10);
+    EXPECT_EQ(c->crater2, StreamRandom16(11) - 10);
+    EXPECT_EQ(StreamSeed(16), a16);
+    EXPECT_EQ(NegativeObjects->obj, c);
+    EXPECT_EQ(ObjectCount, 0);
+    EXPECT_EQ(c->life, 200);
+    EXPECT_EQ(c->anim2, 30);
+    EXPECT_EQ(c->anim3, -1);
+    EXPECT_EQ(Hex(20, 15).unit, c);
+    destroy_unit(c);
+    EXPECT_EQ(NegativeObjects, nullptr);
+    EXPECT_EQ(Hex(20, 15).unit, nullptr);
+}
+
+TEST_F(Creation, ALateCrateWaitsOffTheMap) {
+    tcratecreate p;
+    p.x = 20, p.y = 15, p.delayed = 1, p.late = 1;
+    GameTick = 100;
+    tcrate* c = CreateCrate(p);
+    EXPECT_EQ(c->placed, 0);
+    EXPECT_EQ(c->anim3, 625);
+    EXPECT_EQ(Hex(20, 15).unit, nullptr);
+}
+
+TEST_F(Creation, AWrongBuildingKindRaisesAndLeavesNoObject) {
+    tbuildingcreate p;
+    p.kind = 0;
+    p.placed = 1;
+    p.x = 10, p.y = 10;
+    try {
+        CreateBuilding(p);
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), "Building definition error: druh=0");
+    }
+    EXPECT_EQ(ObjectCount, 0);
+    EXPECT_EQ(CreatingObject, false);
+}
+
+TEST_F(Creation, ABuildingCheckedTurnedAndPlacedOverWhatStoodThere) {
+    tbuildingcreate p;
+    p.kind = 3; // four hexes, one entrance
+    p.placed = 1;
+    p.x = 20, p.y = 15;
+    p.side = 1, p.nation = 1, p.life = 1000;
+    int32_t code = -1;
+    EXPECT_TRUE(CanPlaceBuilding(p, true, code, false));
+    EXPECT_EQ(code, 0);
+    ASSERT_NE(p.footprint, nullptr);
+    EXPECT_EQ(p.footprint->count, 4);
+    // A ready unit on the footprint makes the check answer false (it must move).
+    thumancreate hp = Human(21, 15);
+    tclovek* h = CreateHuman(hp);
+    h->state = 1;
+    EXPECT_FALSE(CanPlaceBuilding(p, false, code, false));
+    tbuilding* b = CreateBuilding(p);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(p.footprint, nullptr);
+    EXPECT_EQ(Hex(21, 15).unit, b); // the human was crushed
+    EXPECT_EQ(hooks_.destroyed, std::vector<int32_t>{1});
+    EXPECT_EQ(b->aim_dir, 18);
+    EXPECT_EQ(b->footprint_ring->count, 10);
+    // A second building may not overlap it, nor stand on a boulder.
+    tbuildingcreate q;
+    q.kind = 3, q.placed = 1, q.x = 21, q.y = 15;
+    EXPECT_FALSE(CanPlaceBuilding(q, false, code, false));
+    q.x = 30;
+    EXPECT_TRUE(CanPlaceBuilding(q, false, code, false));
+    tenvcreate e;
+    e.x = 31, e.y = 15, e.set = 3, e.element = 1;
+    CanPlaceEnvironment(e);
+    CreateEnvironmentElement(e);
+    EXPECT_FALSE(CanPlaceBuilding(q, false, code, false));
+}
+
+TEST_F(Creation, DestroyingALocalHumanLeavesADeadUnitCopyUnderTheNextNumber) {
+    MissionRunning = true;
+    LocalSide = 1;
+    tclovek* h = CreateHuman(*std::make_unique<thumancreate>(Human(10, 10)));
+    tclovek* other = CreateHuman(*std::make_unique<thumancreate>(Human(12, 10, 2)));
+    const int16_t number = h->number;
+    destroy_unit(h);
+    ASSERT_EQ(ObjectCount, 3);
+    const tclovek* copy = AsHuman(GetObjectByNumber(3));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->dead_unit, 1);
+    EXPECT_EQ(copy->nostop, number);
+    EXPECT_EQ(copy->name, "Ada");
+    EXPECT_EQ(copy->placed, 0);
+    EXPECT_EQ(hooks_.messages, std::vector<std::string>{"11/2/385/Ada"});
+    EXPECT_EQ(GetObjectByNumber(number), nullptr);
+    // In a multiplayer game the other machines skip the number.
+    MultiplayerGame = 1;
+    destroy_unit(other);
+    EXPECT_EQ(ObjectCount, 4);
+    EXPECT_EQ(GetObjectByNumber(4), nullptr);
+    destroy_unit(GetObjectByNumber(3));
+    EXPECT_EQ(GetObjectByNumber(3), nullptr);
+}
+
+TEST_F(Creation, AnObjectBeingUpdatedIsDestroyedWhenItsUpdateEnds) {
+    tclovek* h = CreateHuman(*std::make_unique<thumancreate>(Human(10, 10)));
+    BeginObjectUpdate(h);
+    destroy_unit(h);
+    EXPECT_EQ(GetObjectByNumber(1), h);
+    EXPECT_EQ(DeferredDestroyNumber, 1);
+    EndObjectUpdate();
+    EXPECT_EQ(GetObjectByNumber(1), nullptr);
+    EXPECT_EQ(Hex(10, 10).unit, nullptr);
+    EXPECT_EQ(DeferredDestroyNumber, 0);
+    EXPECT_EQ(UpdatingObjectNumber, 0);
+}
+
+TEST_F(Creation, DestroyingLeavesNoReferenceAnywhere) {
+    tvehiclecreate vp = Vehicle(10, 10, 100);
+    tvehicle* v = CreateVehicle(vp);
+    thumancreate dp = Human(10, 10);
+    ASSERT_TRUE(CanPlaceHuman(dp));
+    tclovek* driver = CreateHuman(dp);
+    tbuildingcreate bp;
+    bp.kind = 3, bp.placed = 1, bp.x = 20, bp.y = 15, bp.side = 1, bp.nation = 1, bp.life = 1000;
+    tbuilding* b = CreateBuilding(bp);
+    tclovek* worker = CreateHuman(*std::make_unique<thumancreate>(Human(16, 16)));
+    tclovek* mason = CreateHuman(*std::make_unique<thumancreate>(Human(17, 16)));
+    ASSERT_TRUE(EnterBuilding(b, worker));
+    RemoveUnitFromMap(mason, false);
+    b->mason = mason;
+    mason->inside = b;
+    tclovek* watcher = CreateHuman(*std::make_unique<thumancreate>(Human(5, 5)));
+    watcher->attack_target = v;
+    watcher->action_target = b;
+    ActiveObject = v;
+    auto* r = new tmakeway;
+    v->request = r;
+    watcher->serve_request = r;
+
+    destroy_unit(v);
+    EXPECT_FALSE(Referenced(v));
+    EXPECT_EQ(watcher->serve_request, nullptr);
+    EXPECT_EQ(driver->inside, nullptr);
+    EXPECT_EQ(ActiveObject, nullptr);
+
+    destroy_unit(b);
+    EXPECT_FALSE(Referenced(b));
+    // The occupant was set down beside the building with 200 life less,
+    // the mason at the entrance.
+    EXPECT_EQ(worker->inside, nullptr);
+    EXPECT_EQ(worker->life, 800);
+    EXPECT_EQ(worker->placed, 1);
+    EXPECT_EQ(Hex(worker->x, worker->y).unit, worker);
+    EXPECT_EQ(mason->inside, nullptr);
+    EXPECT_EQ(Hex(mason->x, mason->y).unit, mason);
+    for (int32_t d = 0; d < 4; ++d) EXPECT_NE(Hex(20 + d % 2, 15 + d / 2).unit, b);
+}
+
+TEST_F(Creation, DestroyAllObjectsEmptiesTheTableTheListAndTheMap) {
+    CreateHuman(*std::make_unique<thumancreate>(Human(10, 10)));
+    tcratecreate c;
+    c.number = -1, c.x = 15, c.y = 15;
+    CreateCrate(c);
+    tenvcreate e;
+    e.x = 20, e.y = 20, e.set = 1, e.element = 1;
+    CanPlaceEnvironment(e);
+    CreateEnvironmentElement(e);
+    DestroyAllObjects();
+    EXPECT_EQ(ObjectCount, 0);
+    EXPECT_EQ(ObjectTable[0], nullptr);
+    EXPECT_EQ(NegativeObjects, nullptr);
+    EXPECT_EQ(EnvElementCount, 0);
+    EXPECT_EQ(CurrentMap, nullptr);
+    BuildMap(40, 30, [](int32_t, int32_t) { return uint8_t(0); }); // for the tear-down
+}
+
+} // namespace
+} // namespace korv
