@@ -11,6 +11,7 @@
 #include "world/bases.h"
 #include "world/creation.h"
 #include "world/def_buildings.h"
+#include "world/def_vehicles.h"
 #include "world/params_math.h"
 #include "world/def_tech.h"
 #include "world/tests/objmap_fixture.h"
