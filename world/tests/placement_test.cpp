@@ -161,6 +161,22 @@ TEST_F(Placement, ASteppingUnitHoldsBothHexes) {
     EXPECT_EQ(GridBytes(), before);
 }
 
+TEST_F(Placement, ASteppingOneHexUnitIsSeenOnTheHexItEntersOnly) {
+    AddDiscVisibility(10, 10, 3, 256, 2);
+    pjednotka o = Bare(kKindHuman, 1, 10, 10, 1, 1);
+    o->move_flag = 1;
+    o->move_x = 11;
+    o->move_y = 10;
+    o->move_dir = 1;
+    PlaceUnitWithTarget(o, false);
+    EXPECT_EQ(o->seen_by[2], 1);
+    EXPECT_EQ(o->seen_by[1], 1); // its own side
+    AddHexVisibility(10, 10, 2, -256); // the hex it leaves does not count
+    EXPECT_EQ(o->seen_by[2], 1);
+    AddHexVisibility(11, 10, 2, -256);
+    EXPECT_EQ(o->seen_by[2], 0);
+}
+
 TEST_F(Placement, HexFreedomAndFitting) {
     Placed(kKindHuman, 1, 10, 10);
     EXPECT_FALSE(IsHexFree(10, 10));
