@@ -30,6 +30,7 @@ int32_t TBaseWorldLinks::MapMarkKindAt(int32_t x, int32_t y, int32_t side) { ret
 void TBaseObjMapHooks::RemoveTeleportExitMark(tjednotka* o) {
     if (const tbuilding* b = AsBuilding(o)) RemoveMapMark(b->teleport_x, b->teleport_y, kMarkTeleportExit);
 }
+void TBaseObjMapHooks::RemoveMine(int32_t mark) { RemoveMapMarkNumber(mark); }
 void TBaseObjMapHooks::RecalcParameters(tjednotka* o) { RecalcObjectParams(o); }
 void TBaseObjMapHooks::DeriveSkillsFromExperience(tclovek* h) { SetLevelsFromExperience(h); }
 void TBaseObjMapHooks::DeriveExperienceFromSkills(tclovek* h) { SyncAllSkillLevels(h); }

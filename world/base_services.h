@@ -24,6 +24,7 @@ public:
 class TBaseObjMapHooks : public TObjMapHooks {
 public:
     void RemoveTeleportExitMark(tjednotka* b) override;
+    void RemoveMine(int32_t mark) override;
     void RecalcParameters(tjednotka* o) override;
     void DeriveSkillsFromExperience(tclovek* h) override;
     void DeriveExperienceFromSkills(tclovek* h) override;

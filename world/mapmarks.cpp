@@ -84,8 +84,13 @@ void BuildingIcons(tbuilding* b) {
     }
 }
 
+// Only persistent marks are numbered on their hex: a status icon over an
+// extraction building that stands on its source must not take the source's
+// number (the hex would point at the icon, and at nothing once the icons
+// are rebuilt).
 void RenumberHexMarks() {
     for (int32_t k = 1; k <= MapMarkCount; ++k) {
+        if (!IsPersistent(MapMarks[k - 1])) continue;
         thexcell* h = HexAt(MapMarks[k - 1].x, MapMarks[k - 1].y);
         if (h != nullptr && h->mark != 0) h->mark = static_cast<int16_t>(k);
     }
@@ -135,16 +140,28 @@ bool AddMapMark(int32_t column, int32_t row, int32_t kind, int32_t side) {
     return true;
 }
 
-void RemoveMapMark(int32_t column, int32_t row, int32_t kind) {
-    int32_t at = -1;
-    for (int32_t i = 0; i < MapMarkCount && at < 0; ++i)
-        if (MapMarks[i].x == column && MapMarks[i].y == row && MapMarks[i].kind == static_cast<uint8_t>(kind)) at = i;
-    if (at < 0) return;
+namespace {
+void RemoveMarkAt(int32_t at) {
+    const int32_t column = MapMarks[at].x, row = MapMarks[at].y;
     for (int32_t i = at; i + 1 < MapMarkCount; ++i) MapMarks[i] = MapMarks[i + 1];
     MapMarks[MapMarkCount - 1] = thexmark{};
     --MapMarkCount;
-    if (thexcell* h = HexAt(column, row)) h->mark = 0;
+    if (thexcell* h = HexAt(column, row); h != nullptr && h->mark == at + 1) h->mark = 0;
     RenumberHexMarks();
+}
+} // namespace
+
+void RemoveMapMark(int32_t column, int32_t row, int32_t kind) {
+    for (int32_t i = 0; i < MapMarkCount; ++i) {
+        if (MapMarks[i].x == column && MapMarks[i].y == row && MapMarks[i].kind == static_cast<uint8_t>(kind)) {
+            RemoveMarkAt(i);
+            return;
+        }
+    }
+}
+
+void RemoveMapMarkNumber(int32_t k) {
+    if (k >= 1 && k <= MapMarkCount) RemoveMarkAt(k - 1);
 }
 
 void TrimMapMarks() {

@@ -31,6 +31,8 @@ inline int8_t MarkKind(const thexmark& m) { return static_cast<int8_t>(m.kind); 
 
 bool AddMapMark(int32_t column, int32_t row, int32_t kind, int32_t side);
 void RemoveMapMark(int32_t column, int32_t row, int32_t kind);
+// Removes mark number k (1..count) the same way; other numbers: nothing.
+void RemoveMapMarkNumber(int32_t k);
 void TrimMapMarks();
 void RebuildStatusMarks();
 bool FindNearestOilSource(int32_t& x, int32_t& y, int32_t side);

@@ -194,6 +194,26 @@ TEST_F(MarksTest, StatusIconsGiveWayToPersistentMarks) {
     EXPECT_EQ(MapMarkCount, 1);
 }
 
+TEST_F(MarksTest, AnIconOverASourceLeavesTheSourceNumberOnItsHex) {
+    ASSERT_TRUE(AddMapMark(4, 4, kMarkOil, -1));
+    ASSERT_TRUE(AddMapMark(10, 10, kMarkOil, -1));
+    // An oil pump on the second source, one step before the end of its work.
+    tbuilding* pump = Build(18, 10, 10, 1, 0, 24);
+    pump->act_progress = 4;
+    pump->act_duration = 5;
+    RebuildStatusMarks();
+    ASSERT_EQ(MapMarkCount, 3);
+    EXPECT_EQ(MapMarks[2].kind, 12);
+    RemoveMapMark(4, 4, kMarkOil);
+    EXPECT_EQ(Hex(10, 10).mark, 1);
+    EXPECT_EQ(MapMarks[0].kind, kMarkOil);
+    RemoveMapMarkNumber(2); // the icon: the source keeps its number
+    EXPECT_EQ(Hex(10, 10).mark, 1);
+    RemoveMapMarkNumber(1);
+    EXPECT_EQ(Hex(10, 10).mark, 0);
+    EXPECT_EQ(MapMarkCount, 0);
+}
+
 TEST_F(MarksTest, PowerIconsBySupply) {
     struct tcase {
         int32_t percent, icon;
