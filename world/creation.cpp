@@ -5,10 +5,12 @@
 #include "core/random.h"
 #include "platform/error.h"
 #include "world/def_buildings.h"
+#include "world/def_constants.h"
 #include "world/def_people.h"
 #include "world/def_vehicles.h"
 #include "world/destruction.h"
 #include "world/envelement.h"
+#include "world/ground.h"
 #include "world/hex.h"
 #include "world/mapgrid.h"
 #include "world/movecost.h"
@@ -137,7 +139,7 @@ bool CanPlaceBuilding(tbuildingcreate& p, bool keep_footprint, int32_t& out_code
         if (keep_footprint && kind != nullptr) p.footprint.reset(RotateShape(&kind->shape, facing));
         return true;
     }
-    if (kind == nullptr) return false;
+    if (kind == nullptr || kind->bad_shape) return false;
     const int32_t cls = kind->building_class;
     const int32_t side = p.side & 0xFF;
     if (!LoadingGameState) {
@@ -404,7 +406,9 @@ tvehicle* CreateChassis25Vehicle(int32_t x, int32_t y, int32_t dir, int32_t side
     p.life = 1000;
     p.fuel = 100;
     if (!CanPlaceVehicle(p)) return nullptr;
-    return CreateVehicle(p);
+    tvehicle* v = CreateVehicle(p);
+    if (v != nullptr) MarkObjectGround(v, v->x, v->y, v->dir);
+    return v;
 }
 
 tbuilding* CreateBuilding(tbuildingcreate& p) {
@@ -490,6 +494,9 @@ tcrate* CreateCrate(const tcratecreate& p) {
     if (IsOutsideMap(c->x + a, c->y + b)) a = -a, b = -b;
     c->crater1 = static_cast<int8_t>(a);
     c->crater2 = static_cast<int8_t>(b);
+    // An oil crate explodes when hit; what one item does is a game setting.
+    if (c->crate_type == 2)
+        for (int32_t i = 0; i < 3; ++i) c->damage[i] = contamination_explosiondamage[i];
     c->placed = 1;
     if (p.delayed == 0) {
         c->anim3 = -1;

@@ -47,6 +47,14 @@ void CompleteUpgradeLinks() {
     }
 }
 
+void MarkBadShapes() {
+    for (int32_t i = 1; i <= max_building; ++i) {
+        tdefbuilding& b = tdefbuildings.buildings[i];
+        const thexlist& s = b.shape;
+        b.bad_shape = s.count < 1 || s.hexes.empty() || s.hexes[0].x != 0 || s.hexes[0].y != 0;
+    }
+}
+
 } // namespace
 
 void ParseBuildingsSection() {
@@ -124,6 +132,7 @@ void ParseBuildingsSection() {
             b.sel_y = Int();
         } else if (t == "END_OF_BUILDINGS") {
             CompleteUpgradeLinks();
+            MarkBadShapes();
             return;
         } else {
             Unexpected(t, "BUILDINGS");

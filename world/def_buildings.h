@@ -74,6 +74,10 @@ struct tdefbuilding {
     int32_t flek_type = 0;
     thexlist shape;
     thexlist entrances;
+    // Set when the section ends: the footprint cannot stand on a map (it is
+    // empty, or its first hex is not the building's own hex, which placing
+    // on the map takes it to be). Such a kind is never placed.
+    bool bad_shape = false;
     int32_t anim_b_parts = 0;
     int32_t sel_x = 0, sel_y = 0;
     int32_t anim_value = 0;

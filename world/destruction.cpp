@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "world/bases.h"
 #include "world/creation.h"
 #include "world/entering.h"
 #include "world/environment.h"
@@ -74,6 +75,7 @@ void MakeDeadUnitCopy(const tclovek* h) {
     d->face_seed = h->face_seed;
     d->speaker = h->speaker;
     d->voice = h->voice;
+    ObjMapHooks().CopyPortraitAsDead(h, d);
     ObjectTable[d->number - 1] = d;
     ObjectsChanged = true;
 }
@@ -189,6 +191,8 @@ void DestroyUnitSteps(pjednotka o, bool create_dead_unit) {
         if (o->number > 0 && o->number <= kMaxObjects && ObjectTable[o->number - 1] == o)
             ObjectTable[o->number - 1] = nullptr;
         hooks.DropPortraitImage(o->number);
+        // The copy owns the copy of the portrait; it goes with the record.
+        if (tclovek* h = AsHuman(o); h != nullptr && h->portrait != nullptr) hooks.FreePortrait(h);
         FreeObjectRecord(o);
         return;
     }
@@ -348,6 +352,7 @@ void destroy_unit_structure(pjednotka o) {
         else
             UnlinkNegativeObject(o);
         ObjMapHooks().DropPortraitImage(o->number);
+        if (tclovek* h = AsHuman(o); h != nullptr && h->portrait != nullptr) ObjMapHooks().FreePortrait(h);
         o->number = 0;
         FreeObjectRecord(o);
     } catch (...) {
@@ -367,7 +372,9 @@ void EndObjectUpdate() {
 }
 
 void DestroyAllObjects() {
-    ObjMapHooks().ClearGroundSpots();
+    TObjMapHooks& hooks = ObjMapHooks();
+    hooks.ClearGroundSpots();
+    hooks.RemoveAllRemains();
     for (int32_t i = 0; i < ObjectCount; ++i)
         if (ObjectTable[i] != nullptr) destroy_unit(ObjectTable[i], false);
     while (NegativeObjects != nullptr) {
@@ -376,7 +383,9 @@ void DestroyAllObjects() {
         if (NegativeObjects != nullptr && NegativeObjects->obj == o) UnlinkNegativeObject(o); // never loop
     }
     DestroyAllEnvironmentElements();
+    hooks.RemoveAllBattleFlags();
     ObjectCount = 0;
+    ClearBases();
     FreeMapGrid(CurrentMap);
 }
 

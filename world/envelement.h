@@ -5,6 +5,9 @@
 
 namespace korv {
 
+// A registered picture of the graphics engine; owned by the view.
+struct TRegPic;
+
 struct tenvelement {
     int32_t index = 0; // 1-based position in the element list, 0 until added
     int32_t x = 0, y = 0;
@@ -12,6 +15,14 @@ struct tenvelement {
     uint8_t element = 0; // element number within the set
     uint8_t kind = 0;
     uint8_t collides = 0;
+    // Three fields every element starts with the same values in.
+    uint8_t spare1 = 0;
+    int16_t spare2 = 0;
+    uint8_t spare3 = 1;
+    // Its two pictures, both named "prekazka(" + the set's name + ")"; the
+    // view makes and frees them (TObjMapHooks).
+    TRegPic* picture = nullptr;
+    TRegPic* picture2 = nullptr;
 };
 
 } // namespace korv

@@ -1,5 +1,7 @@
 #include "world/environment.h"
 
+#include <string>
+
 #include "world/def_terrain.h"
 #include "world/envelement.h"
 #include "world/hex.h"
@@ -62,14 +64,21 @@ bool CanPlaceEnvironment(tenvcreate& p) {
 
 tenvelement* CreateEnvironmentElement(const tenvcreate& p) {
     if (EnvElementCount >= kMaxEnvElements || IsOutsideMap(p.x, p.y)) return nullptr;
+    TObjMapHooks& hooks = ObjMapHooks();
     auto* e = new tenvelement;
     e->x = p.x;
     e->y = p.y;
     e->set = SetDefined(p.set) ? p.set : 1;
+    const std::string& set_name = p.set <= MaxEnviroments ? tdefenviroments.sets[p.set].name : std::string();
+    hooks.MakeEnvElementPictures(e, "prekazka(" + set_name + ")");
     e->element = p.element > ElementCount(e->set) ? 1 : p.element;
     e->kind = p.kind == 1 ? 2 : p.kind;
     e->collides = p.collides;
     e->index = 0;
+    e->spare1 = 0;
+    e->spare2 = 0;
+    e->spare3 = 1;
+    hooks.LoadEnvironmentSprites(e);
     // An element that screens sight changes what the units and permanent
     // sources around it see: they see again with it standing, so that their
     // counters stay exactly undoable (as when one is cleared).
@@ -88,6 +97,7 @@ tenvelement* CreateEnvironmentElement(const tenvcreate& p) {
 
 void DestroyEnvironmentElement(tenvelement*& e) {
     if (e == nullptr) return;
+    ObjMapHooks().FreeEnvElementPictures(e);
     RemoveTemporarySightAt(-1, e->x, e->y);
     DeleteEnvElement(e);
     delete e;

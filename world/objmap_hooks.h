@@ -14,6 +14,7 @@ namespace korv {
 
 struct tjednotka;
 struct tclovek;
+struct tenvelement;
 
 class TObjMapHooks {
 public:
@@ -39,6 +40,11 @@ public:
     // Sprites and palettes of an object (graphics); presentation only.
     virtual void LoadObjectSprites(tjednotka* /*o*/) {}
     virtual void FreeObjectPalettes(tjednotka* /*o*/) {}
+    // An environment element's two pictures (both of the given name), the
+    // sprites of its set and element, and freeing both pictures again.
+    virtual void MakeEnvElementPictures(tenvelement* /*e*/, const std::string& /*name*/) {}
+    virtual void LoadEnvironmentSprites(tenvelement* /*e*/) {}
+    virtual void FreeEnvElementPictures(tenvelement* /*e*/) {}
 
     // --- Sound ---
     virtual void VoiceBark(const tjednotka* /*speaker*/, int32_t /*bark*/) {}
@@ -55,6 +61,11 @@ public:
     virtual void BuildPortrait(tclovek* /*h*/) {}
     // Drops the cached portrait image of an object number.
     virtual void DropPortraitImage(int32_t /*number*/) {}
+    // Gives the dead-unit copy a copy of the dead human's portrait, marked
+    // as dead; frees a human's portrait when its record goes (and clears
+    // the reference).
+    virtual void CopyPortraitAsDead(const tclovek* /*dead*/, tclovek* /*copy*/) {}
+    virtual void FreePortrait(tclovek* /*h*/) {}
     // A made-up name for a person of a nation (1..3) and sex, or an animal.
     virtual std::string MakeUpName(int32_t /*nation*/, int32_t /*sex*/) { return {}; }
     virtual std::string MakeUpAnimalName() { return {}; }
@@ -112,6 +123,9 @@ public:
     // not detected yet, it counts as detected and its kind (1 or 2) is the
     // answer; otherwise 0.
     virtual int32_t DetectResourceSource(int32_t /*slot*/, int32_t /*x*/, int32_t /*y*/, int32_t /*level*/) { return 0; }
+    // The remains and the battle flags on the map all go (end of a mission).
+    virtual void RemoveAllRemains() {}
+    virtual void RemoveAllBattleFlags() {}
     // Drops n special crates at a hex.
     virtual void DropSpecialCrates(int32_t /*n*/, int32_t /*x*/, int32_t /*y*/) {}
     // Number of the mission being played and its limit value.

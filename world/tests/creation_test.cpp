@@ -5,10 +5,16 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "world/bases.h"
 #include "world/buildingchange.h"
 #include "world/creation.h"
+#include "world/def_buildings.h"
+#include "world/def_constants.h"
+#include "world/def_terrain.h"
+#include "world/def_vehicles.h"
 #include "world/entering.h"
 #include "world/envelement.h"
+#include "world/ground.h"
 #include "world/hex.h"
 #include "world/tests/objmap_fixture.h"
 
@@ -28,8 +34,32 @@ public:
         messages.push_back(std::to_string(kind) + "/" + std::to_string(flags) + "/" + std::to_string(text) + "/" + name);
     }
     void AddWarpEffect(int32_t kind, int32_t, int32_t) override { warps.push_back(kind); }
+    void CopyPortraitAsDead(const tclovek* dead, tclovek* copy) override {
+        calls.push_back("dead portrait of " + std::to_string(dead->number));
+        copy->portrait = reinterpret_cast<TXichtPortret*>(&portrait_);
+    }
+    void FreePortrait(tclovek* h) override {
+        calls.push_back("free portrait of " + std::to_string(h->number));
+        h->portrait = nullptr;
+    }
+    void MakeEnvElementPictures(tenvelement* e, const std::string& name) override {
+        calls.push_back("pictures " + name);
+        e->picture = e->picture2 = reinterpret_cast<TRegPic*>(&portrait_);
+    }
+    void LoadEnvironmentSprites(tenvelement* e) override {
+        calls.push_back("sprites " + std::to_string(e->set) + "/" + std::to_string(e->element));
+    }
+    void FreeEnvElementPictures(tenvelement* e) override {
+        calls.push_back("free pictures");
+        e->picture = e->picture2 = nullptr;
+    }
+    void RemoveAllRemains() override { calls.push_back("remains"); }
+    void RemoveAllBattleFlags() override { calls.push_back("flags"); }
     std::vector<int32_t> faces, destroyed, warps;
-    std::vector<std::string> messages;
+    std::vector<std::string> messages, calls;
+
+private:
+    int portrait_ = 0; // stands for what the interface and the view own
 };
 
 class Creation : public ObjMapWorld {
@@ -236,6 +266,27 @@ TEST_F(Creation, ACrateDrawsTwoFallOffsetsAndANegativeOneLivesOutsideTheTable) {
     EXPECT_EQ(Hex(20, 15).unit, nullptr);
 }
 
+TEST_F(Creation, AnOilCrateCarriesTheExplosionDamageOfTheGameSettings) {
+    const int32_t saved[3] = {contamination_explosiondamage[0], contamination_explosiondamage[1],
+                              contamination_explosiondamage[2]};
+    contamination_explosiondamage[0] = 11, contamination_explosiondamage[1] = 22, contamination_explosiondamage[2] = 33;
+    struct tcase {
+        uint8_t crate_type;
+        int32_t damage[3];
+    };
+    const tcase cases[] = {{1, {0, 0, 0}}, {2, {11, 22, 33}}, {3, {0, 0, 0}}, {4, {0, 0, 0}}};
+    int32_t x = 5;
+    for (const tcase& t : cases) {
+        tcratecreate p;
+        p.x = x, p.y = 15, p.crate_type = t.crate_type, p.amount = 3;
+        x += 3;
+        const tcrate* c = CreateCrate(p);
+        ASSERT_NE(c, nullptr);
+        for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(c->damage[i], t.damage[i]) << int(t.crate_type) << "/" << i;
+    }
+    for (int32_t i = 0; i < 3; ++i) contamination_explosiondamage[i] = saved[i];
+}
+
 TEST_F(Creation, ALateCrateWaitsOffTheMap) {
     tcratecreate p;
     p.x = 20, p.y = 15, p.delayed = 1, p.late = 1;
@@ -297,6 +348,37 @@ TEST_F(Creation, ABuildingCheckedTurnedAndPlacedOverWhatStoodThere) {
     EXPECT_FALSE(CanPlaceBuilding(q, false, code, false));
 }
 
+TEST_F(Creation, AKindWithABadShapeIsNeverPlaced) {
+    tbuildingcreate p;
+    p.kind = 3, p.placed = 1, p.x = 20, p.y = 15, p.side = 1, p.nation = 1, p.life = 1000;
+    int32_t code = 0;
+    ASSERT_TRUE(CanPlaceBuilding(p, false, code, false));
+    tdefbuildings.buildings[3].bad_shape = true;
+    EXPECT_FALSE(CanPlaceBuilding(p, false, code, false));
+    EXPECT_FALSE(p.shape_valid);
+    p.placed = 0; // not on the map: nothing to stand on
+    EXPECT_TRUE(CanPlaceBuilding(p, false, code, false));
+    tdefbuildings.buildings[3].bad_shape = false;
+}
+
+TEST_F(Creation, AChassis25VehicleMarksItsGround) {
+    tdefchassis& ch = tdefvehicles.chassis[25];
+    const tdefchassis saved = ch;
+    ch.trample_type = 2; // small: the hex itself is a heavy cell
+    ch.trample_a = 1, ch.trample_b = 1, ch.trample_c = 2, ch.trample_d = 2;
+    int32_t gx, gy;
+    HexToGraphicHex(12, 12, gx, gy);
+    tgraphichex& n = Node(gx, gy);
+    n.grass = static_cast<uint8_t>((n.grass & 0xF0) | 12); // density 96 + 5
+    n.growth = static_cast<uint8_t>((20 << 3) | 5);
+    tvehicle* v = CreateChassis25Vehicle(12, 12, 0, 2);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->chassis, 25);
+    // At least three times the heavy wear on the centre of its own hex.
+    EXPECT_LE(NodeDensityOf(n.grass, n.growth), 101 - 3 * 2);
+    ch = saved;
+}
+
 TEST_F(Creation, DestroyingALocalHumanLeavesADeadUnitCopyUnderTheNextNumber) {
     MissionRunning = true;
     LocalSide = 1;
@@ -312,6 +394,8 @@ TEST_F(Creation, DestroyingALocalHumanLeavesADeadUnitCopyUnderTheNextNumber) {
     EXPECT_EQ(copy->name, "Ada");
     EXPECT_EQ(copy->placed, 0);
     EXPECT_EQ(hooks_.messages, std::vector<std::string>{"11/2/385/Ada"});
+    EXPECT_EQ(hooks_.calls, std::vector<std::string>{"dead portrait of 1"});
+    EXPECT_NE(copy->portrait, nullptr);
     EXPECT_EQ(GetObjectByNumber(number), nullptr);
     // In a multiplayer game the other machines skip the number.
     MultiplayerGame = 1;
@@ -320,6 +404,7 @@ TEST_F(Creation, DestroyingALocalHumanLeavesADeadUnitCopyUnderTheNextNumber) {
     EXPECT_EQ(GetObjectByNumber(4), nullptr);
     destroy_unit(GetObjectByNumber(3));
     EXPECT_EQ(GetObjectByNumber(3), nullptr);
+    EXPECT_EQ(hooks_.calls.back(), "free portrait of 3");
 }
 
 TEST_F(Creation, AnObjectBeingUpdatedIsDestroyedWhenItsUpdateEnds) {
@@ -385,8 +470,22 @@ TEST_F(Creation, DestroyAllObjectsEmptiesTheTableTheListAndTheMap) {
     tenvcreate e;
     e.x = 20, e.y = 20, e.set = 1, e.element = 1;
     CanPlaceEnvironment(e);
-    CreateEnvironmentElement(e);
+    const tenvelement* element = CreateEnvironmentElement(e);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->spare1, 0);
+    EXPECT_EQ(element->spare2, 0);
+    EXPECT_EQ(element->spare3, 1);
+    EXPECT_NE(element->picture, nullptr);
+    EXPECT_EQ(hooks_.calls, (std::vector<std::string>{"pictures prekazka(" + tdefenviroments.sets[1].name + ")",
+                                                      "sprites 1/1"}));
+    Bases.push_back(tbase{});
+    Pools.push_back(std::make_unique<tstore>());
+    hooks_.calls.clear();
     DestroyAllObjects();
+    // Remains first, then the objects and the elements, then the flags.
+    EXPECT_EQ(hooks_.calls, (std::vector<std::string>{"remains", "free pictures", "flags"}));
+    EXPECT_TRUE(Bases.empty());
+    EXPECT_TRUE(Pools.empty());
     EXPECT_EQ(ObjectCount, 0);
     EXPECT_EQ(ObjectTable[0], nullptr);
     EXPECT_EQ(NegativeObjects, nullptr);

@@ -116,6 +116,18 @@ TEST_F(Sections, PeopleClassRowsFollowTheNation) {
     max_nation = 0;
 }
 
+TEST_F(Sections, BuildingsWithoutTheirOwnHexFirstHaveABadShape) {
+    Load("BUILDINGS BUILDING 1 SHAPE 2 0 0 1 0 BUILDING 2 BUILDING 3 SHAPE 2 1 0 0 0 "
+         "BUILDING 4 SHAPE 0 END_OF_BUILDINGS");
+    EXPECT_FALSE(tdefbuildings.buildings[1].bad_shape);
+    EXPECT_TRUE(tdefbuildings.buildings[2].bad_shape); // no SHAPE at all
+    EXPECT_TRUE(tdefbuildings.buildings[3].bad_shape); // the anchor is not first
+    EXPECT_TRUE(tdefbuildings.buildings[4].bad_shape);
+    // A later section that mends the kind clears the flag.
+    Load("BUILDINGS BUILDING 1 BUILDING 2 SHAPE 1 0 0 END_OF_BUILDINGS");
+    EXPECT_FALSE(tdefbuildings.buildings[2].bad_shape);
+}
+
 TEST_F(Sections, BuildingsCompleteTheirUpgradeLinks) {
     Load("BUILDINGS BUILDING 10 NATION 1 KIND 3 UPGRADED_TO 5 BUILDING 11 NATION 1 KIND 5 "
          "BUILDING 12 NATION 2 KIND 5 BUILDING 13 KIND 7 CANS 10 MATERIAL 20 OBSTACLE 0 ATTACK 4 "
