@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "world/bases.h"
+#include "world/destruction.h"
 #include "world/extensions.h"
 #include "world/hex.h"
 #include "world/mapmarks.h"
@@ -65,6 +66,11 @@ TEST_F(ExtensionsTest, LinksAndProducibleClasses) {
     EXPECT_FALSE(FactoryHasExtensionClass(w, 16));
     EXPECT_FALSE(FactoryHasExtensionClass(e, 16)); // not a factory
     EXPECT_EQ(GetBuildingNominalPower(f), 20 + 5);
+    // A destroyed extension leaves no link behind, even on a factory that is
+    // off the map.
+    f->placed = 0;
+    destroy_unit(e, false);
+    EXPECT_EQ(f->ext[0], nullptr);
 }
 
 TEST_F(ExtensionsTest, ExtensionsFollowTheVehicleInProduction) {
