@@ -94,7 +94,8 @@ TEST_F(GroundTest, CratersHalveTheNeighbours) {
 
 TEST_F(GroundTest, PeopleVehiclesAndBuildingsMarkTheGround) {
     for (int32_t r = 5; r < 25; ++r)
-        for (int32_t c = 5; c < 35; ++c) SetGround(CentreOf(c, r), 100, 31);
+        for (int32_t c = 5; c < 35; ++c)
+            if (!IsOutsideMap(c, r)) SetGround(CentreOf(c, r), 100, 31);
     pjednotka h = Bare(kKindHuman, 1, 10, 10);
     MarkObjectGround(h, 10, 10, 0);
     EXPECT_EQ(Density(CentreOf(10, 10)), 97);
@@ -141,7 +142,8 @@ TEST_F(GroundTest, RegrowthVisitsEveryAthPositionAndSkipsWornGround) {
 
 TEST_F(GroundTest, ObjectsStopRegrowth) {
     for (int32_t r = 8; r < 13; ++r)
-        for (int32_t c = 8; c < 13; ++c) SetGround(CentreOf(c, r), 64, 0);
+        for (int32_t c = 8; c < 13; ++c)
+            if (!IsOutsideMap(c, r)) SetGround(CentreOf(c, r), 64, 0);
     Placed(kKindHuman, 1, 10, 10);
     SeedRandomStreams(9);
     for (int32_t i = 0; i < 3000; ++i) RegrowGroundStep();
