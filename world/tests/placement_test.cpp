@@ -260,5 +260,48 @@ TEST_F(Placement, NearestVisibleHumanOfASide) {
     EXPECT_EQ(FindNearestVisibleHuman(10, 10, 5), nullptr);
 }
 
+class StepHooks : public TObjMapHooks {
+public:
+    void StartNextStep(tjednotka* o) override { activities.push_back(o->activity); }
+    std::vector<int32_t> activities;
+};
+
+TEST_F(Placement, StepUnitBackStartsTheStepOppositeItsFacing) {
+    StepHooks hooks;
+    SetObjMapHooks(&hooks);
+    pjednotka o = Placed(kKindHuman, 1, 10, 10, 1);
+    StepUnitBack(o);
+    EXPECT_EQ(hooks.activities, std::vector<int32_t>{5}); // direction 4, plus one
+    EXPECT_EQ(Hex(10, 10).unit, o);
+    EXPECT_EQ(o->map_count, 1);
+}
+
+TEST_F(Placement, ResetAllVisibilityForgetsTheExploredMapAndRebuildsTheSums) {
+    pjednotka a = Placed(kKindHuman, 1, 20, 15, 0, 1, 5);
+    AddTemporarySight(2, 8, 8, 0, 3);
+    Hex(30, 20).explored = 0xFF;
+    ResetAllVisibility();
+    EXPECT_EQ(Hex(30, 20).explored, 0);
+    EXPECT_EQ(Hex(8, 8).vis[2], 0); // sources are not applied again
+    EXPECT_EQ(Hex(20, 15).vis[1], 256);
+    EXPECT_NE(Hex(21, 15).explored & 2, 0);
+    RemoveUnitFromMap(a, true);
+    EXPECT_EQ(Hex(21, 15).vis[1], 0);
+}
+
+TEST_F(Placement, RefreshingAroundAPointReappliesTheSightOfWhoSeesIt) {
+    pjednotka a = Placed(kKindHuman, 1, 20, 15, 0, 1, 5);
+    Placed(kKindHuman, 1, 35, 25, 0, 2, 3); // too far to see the point
+    const std::string before = CellBytes();
+    RefreshUnitsAround(nullptr, 22, 15, false, 0);
+    EXPECT_EQ(Hex(20, 15).vis[1], 0);
+    EXPECT_EQ(Hex(35, 25).vis[2], 256);
+    RefreshUnitsAround(nullptr, 22, 15, true, 0);
+    EXPECT_EQ(CellBytes(), before);
+    EXPECT_TRUE(IsPointInSight(a, 25, 15, 0));
+    EXPECT_FALSE(IsPointInSight(a, 27, 15, 0));
+    EXPECT_TRUE(IsPointInSight(a, 27, 15, 2));
+}
+
 } // namespace
 } // namespace korv

@@ -86,14 +86,14 @@ TEST_F(Visibility, TheScanIgnoresTerrainBelowMinusOne) {
 TEST_F(Visibility, AddingAndRemovingASightRestoresCountersAndSeenCountsAndKeepsExplored) {
     pjednotka target = Placed(kKindVehicle, 3, 24, 15, 0, 2, -1);
     const std::string before = CellBytes();
-    uint8_t seen_before[9];
-    std::memcpy(seen_before, target->seen_by, 9);
+    uint16_t seen_before[9];
+    std::memcpy(seen_before, target->seen_by, sizeof seen_before);
     pjednotka viewer = Placed(kKindHuman, 1, 20, 15, 0, 1, 6);
     EXPECT_GT(target->seen_by[1], 0);
     RemoveUnitFromMap(viewer, true);
     Hex(20, 15).vis[1] = 0; // the viewer's own cell held its own sight only
     EXPECT_EQ(CellBytes(), before);
-    EXPECT_EQ(std::memcmp(seen_before, target->seen_by, 9), 0);
+    EXPECT_EQ(std::memcmp(seen_before, target->seen_by, sizeof seen_before), 0);
     EXPECT_NE(Hex(23, 15).explored & (1u << 1), 0);
 }
 
@@ -109,6 +109,21 @@ TEST_F(Visibility, TheSeenCountOfALargeObjectCountsItsSeenHexes) {
     EXPECT_EQ(v->seen_by[1], 2); // placement counts the same way
     AddDiscVisibility(22, 16, 1, -256, 1);
     EXPECT_EQ(v->seen_by[1], 0);
+}
+
+TEST_F(Visibility, AHugeFootprintIsCountedHexByHexWithoutWrapping) {
+    BuildMap(80, 40, [](int32_t, int32_t) { return uint8_t(0); });
+    pjednotka b = Bare(kKindBuilding, 0, 30, 10, 0, 1);
+    b->shape = NewShape(300);
+    for (int32_t i = 0; i < 300; ++i) (*b->shape)[i] = {static_cast<int16_t>(i % 25), static_cast<int16_t>(i / 25)};
+    b->placed = 1;
+    PlaceUnitOnMap(b, false);
+    for (int32_t i = 0; i < 300; ++i) AddHexVisibility(30 + i % 25, 10 + i / 25, 2, 256);
+    EXPECT_EQ(b->seen_by[2], 300);
+    RecountSeenBy(b);
+    EXPECT_EQ(b->seen_by[2], 300);
+    for (int32_t i = 0; i < 300; ++i) AddHexVisibility(30 + i % 25, 10 + i / 25, 2, -256);
+    EXPECT_EQ(b->seen_by[2], 0);
 }
 
 TEST_F(Visibility, CountersNeverWrapWhateverTheNumberOfViewers) {
