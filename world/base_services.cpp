@@ -37,6 +37,10 @@ void TBaseObjMapHooks::DeriveExperienceFromSkills(tclovek* h) { SyncAllSkillLeve
 void TBaseObjMapHooks::AwardMissionExperience(tclovek* h, int32_t from_mission) {
     const int32_t now = CurrentMission();
     if (h == nullptr || from_mission <= 0 || now <= 0) return;
+    // A new record's limits are still zero here (creation sets them after
+    // this award); zero limits would swallow the whole catch-up, so the
+    // award runs without limits.
+    for (auto& l : h->limits) l = -1;
     for (int32_t k = from_mission + 1; k < now; ++k) GiveMissionExperience(h, k);
 }
 int16_t TBaseObjMapHooks::CreateBaseForDepot(tjednotka* o) {

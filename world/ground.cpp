@@ -236,7 +236,7 @@ void ResetHexGround(int32_t c, int32_t r) {
     if (IsOutsideMap(c, r)) return;
     for (int32_t d = 0; d <= 6; ++d) {
         int32_t gx, gy;
-        HexCornerToGraphicHex(c, r, d == 6 ? 6 : d, gx, gy);
+        HexCornerToGraphicHex(c, r, d, gx, gy); // 6: the centre
         if (tgraphichex* n = NodeAt(gx, gy)) {
             n->grass = 0;
             n->growth = 255;

@@ -206,3 +206,27 @@ TEST_F(ExperienceTest, PreviewChangesNothing) {
 
 } // namespace
 } // namespace korv
+
+namespace korv {
+namespace {
+
+TEST_F(ExperienceTest, MissedMissionsAreCaughtUpAtCreation) {
+    MultiplayerGame = 0;
+    rec_.mission = 4;
+    thumancreate p;
+    p.placed = 0, p.x = 10, p.y = 10, p.side = 1, p.nation = 1, p.life = 1000, p.class_ = 1, p.sex = 1;
+    p.last_mission = 1;
+    p.experience_given = 1; // experience 0 to start from
+    tclovek* h = CreateHuman(p);
+    ASSERT_NE(h, nullptr);
+    // Missions 2 and 3: the best skill gets A x 30 and B x 0.6 x 30, every
+    // other skill A x 30 / 4 and B x 0.2 x 30.
+    int32_t total = 0;
+    for (int32_t e : h->experience) total += e;
+    const int32_t a = (500 + 600) * 30, b = (1500 + 1750) * 30;
+    EXPECT_EQ(total, a + 3 * (500 * 30 / 4 + 600 * 30 / 4) + RoundProduct(b, 0.6L) + 3 * RoundProduct(b, 0.2L));
+    EXPECT_EQ(h->last_mission, 4);
+}
+
+} // namespace
+} // namespace korv

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "world/bases.h"
+#include "world/destruction.h"
 #include "world/extensions.h"
 #include "world/hex.h"
 #include "world/mapmarks.h"
@@ -65,6 +66,11 @@ TEST_F(ExtensionsTest, LinksAndProducibleClasses) {
     EXPECT_FALSE(FactoryHasExtensionClass(w, 16));
     EXPECT_FALSE(FactoryHasExtensionClass(e, 16)); // not a factory
     EXPECT_EQ(GetBuildingNominalPower(f), 20 + 5);
+    // A destroyed extension leaves no link behind, even on a factory that is
+    // off the map.
+    f->placed = 0;
+    destroy_unit(e, false);
+    EXPECT_EQ(f->ext[0], nullptr);
 }
 
 TEST_F(ExtensionsTest, ExtensionsFollowTheVehicleInProduction) {
@@ -134,6 +140,39 @@ TEST_F(ExtensionsTest, ExtensionPlaceAndWorkConditions) {
     EXPECT_EQ(GetBuildingPowerDemand(lab), 50); // no technology set
     EXPECT_FALSE(CanBuildingWorkNow(lab));      // no base: no power
     EXPECT_TRUE(CanBuildingWork(Build(kTeleport, 30, 6)));
+}
+
+TEST_F(ExtensionsTest, FactoriesOfABaseAndRelinking) {
+    MultipleBases = true;
+    Build(kDepot, 6, 6);
+    Build(kDepot, 30, 20);
+    tbuilding* f = Build(kFactory, 14, 8);
+    int32_t x = 14, y = 8, dir = 0;
+    GetAttachOffset(x, y, dir, 2);
+    Build(kGunExt, x, y, 1, dir);
+    RelinkExtensions(0);
+    ASSERT_EQ(f->base, 1);
+    EXPECT_TRUE(BaseHasFactoryFor(1, 16, 1));
+    EXPECT_FALSE(BaseHasFactoryFor(1, 17, 1));
+    EXPECT_FALSE(BaseHasFactoryFor(1, 16, 2));  // another nation
+    EXPECT_FALSE(BaseHasFactoryFor(2, 16, 1));  // another base
+    EXPECT_FALSE(BaseHasFactoryFor(0, 0, 1));
+    const int32_t saved = tdefvehicles.weapons[2].produced_in;
+    tdefvehicles.weapons[2].produced_in = 16;
+    tbuilding* w = Build(kWorkshop, 10, 12);
+    EXPECT_EQ(FindBaseFactory(w, 2), f);
+    tdefvehicles.weapons[2].produced_in = 17;
+    EXPECT_EQ(FindBaseFactory(w, 2), nullptr);
+    tdefvehicles.weapons[2].produced_in = saved;
+    // The workshop could move to base 2 only when some building could join
+    // its base there: the second depot's neighbour can join base 1.
+    EXPECT_FALSE(CanJoinBase(w, w->base));           // its own base already
+    EXPECT_FALSE(CanJoinBase(Bases[1].depot, 1));    // depots never join
+    tbuilding* far = Build(kWorkshop, 26, 18);
+    ASSERT_EQ(far->base, 2);
+    EXPECT_TRUE(CanJoinBase(far, 1) == (GetBaseReach(Bases[0].depot, far->x, far->y) < 27));
+    EXPECT_TRUE(CanRelinkToBase(w));
+    EXPECT_FALSE(CanRelinkToBase(Bases[0].depot));
 }
 
 TEST_F(MarksTest, AddRemoveAndRenumber) {

@@ -94,7 +94,8 @@ TEST_F(GroundTest, CratersHalveTheNeighbours) {
 
 TEST_F(GroundTest, PeopleVehiclesAndBuildingsMarkTheGround) {
     for (int32_t r = 5; r < 25; ++r)
-        for (int32_t c = 5; c < 35; ++c) SetGround(CentreOf(c, r), 100, 31);
+        for (int32_t c = 5; c < 35; ++c)
+            if (!IsOutsideMap(c, r)) SetGround(CentreOf(c, r), 100, 31);
     pjednotka h = Bare(kKindHuman, 1, 10, 10);
     MarkObjectGround(h, 10, 10, 0);
     EXPECT_EQ(Density(CentreOf(10, 10)), 97);
@@ -139,9 +140,36 @@ TEST_F(GroundTest, RegrowthVisitsEveryAthPositionAndSkipsWornGround) {
     EXPECT_EQ(StreamSeed(7), s7);
 }
 
+TEST_F(GroundTest, HiddenChangesAreDrawnOnlyOnceSeen) {
+    struct TRecorder : TGroundViewHook {
+        int32_t redraws = 0;
+        void RedrawNode(int32_t, int32_t) override { ++redraws; }
+    } view;
+    SetGroundViewHook(&view);
+    LocalSide = 1;
+    const int32_t slot = GetVisionSlot(1);
+    int32_t gx, gy;
+    HexToGraphicHex(12, 14, gx, gy);
+    tgraphichex& n = Node(gx, gy);
+    SetGround(n, 100, 20);
+    n.drawn_grass = n.grass, n.drawn_growth = n.growth, n.drawn_flags = n.ground_flags;
+    WearNodeDensity(gx, gy, 58); // density 100 -> 42: class 12 -> 5, unseen
+    EXPECT_EQ(view.redraws, 0);
+    EXPECT_NE(n.drawn_grass, n.grass);
+    Hex(12, 14).vis[slot] = 1;
+    RedrawHexForLocalSide(12, 14);
+    EXPECT_EQ(view.redraws, 1);
+    EXPECT_EQ(n.drawn_grass, n.grass);
+    WearNodeDensity(gx, gy, 1); // within the class: nothing to draw
+    EXPECT_EQ(view.redraws, 1);
+    Hex(12, 14).vis[slot] = 0;
+    SetGroundViewHook(nullptr);
+}
+
 TEST_F(GroundTest, ObjectsStopRegrowth) {
     for (int32_t r = 8; r < 13; ++r)
-        for (int32_t c = 8; c < 13; ++c) SetGround(CentreOf(c, r), 64, 0);
+        for (int32_t c = 8; c < 13; ++c)
+            if (!IsOutsideMap(c, r)) SetGround(CentreOf(c, r), 64, 0);
     Placed(kKindHuman, 1, 10, 10);
     SeedRandomStreams(9);
     for (int32_t i = 0; i < 3000; ++i) RegrowGroundStep();
