@@ -3,12 +3,12 @@
 #include "script/value.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
 
+#include "core/decimal.h"
 #include "platform/error.h"
 #include "script/thread.h"
 
@@ -195,7 +195,7 @@ void append_text(std::string& out, const tvar& v) {
     switch (v.kind) {
     case vk_none: break;
     case vk_int: out += std::to_string(v.small); break;
-    case vk_real: out += FloatToStrDot(v.real); break;
+    case vk_real: out += real_text_form(v.real); break;
     case vk_ref:
         switch (v.area) {
         case area_kv: out += "KV"; break;
@@ -647,7 +647,7 @@ std::string datstr_to_string(const tdatstr* s) {
 
 tdatstr* datstr_from_int(int32_t n) { return datstr_from_string(std::to_string(n)); }
 
-tdatstr* datstr_from_real(double d) { return datstr_from_string(FloatToStrDot(d)); }
+tdatstr* datstr_from_real(double d) { return datstr_from_string(real_text_form(d)); }
 
 tdatstr* datstr_copy(const tdatstr* s) {
     if (!s) return new_datstr();
@@ -682,46 +682,18 @@ void datstr_free(tdatstr*& slot) {
     slot = nullptr;
 }
 
-std::string FloatToStrDot(double d) {
-    std::string text;
-    if (std::isnan(d)) {
-        text = "NAN";
-    } else if (std::isinf(d)) {
-        text = d < 0 ? "-INF" : "INF";
-    } else if (d == 0.0) {
-        text = "0";
-    } else {
-        // 15 significant digits; fixed notation while the integer part has at
-        // most 15 digits and the value is at least 0.00001, else scientific.
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.14e", d);
-        std::string s(buf);
-        size_t e = s.find('e');
-        int exponent = std::atoi(s.c_str() + e + 1);
-        std::string mantissa = s.substr(0, e);
-        bool negative = mantissa[0] == '-';
-        if (negative) mantissa.erase(0, 1);
-        std::string digits;
-        for (char c : mantissa)
-            if (c != '.') digits += c;
-        while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-        if (exponent < 15 && exponent >= -5) {
-            if (exponent >= 0) {
-                std::string ip = digits.substr(0, std::min<size_t>(digits.size(), static_cast<size_t>(exponent) + 1));
-                while (ip.size() < static_cast<size_t>(exponent) + 1) ip += '0';
-                std::string fp = digits.size() > ip.size() ? digits.substr(ip.size()) : std::string();
-                text = ip + (fp.empty() ? "" : "." + fp);
-            } else {
-                text = "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
-            }
-        } else {
-            text = digits.substr(0, 1);
-            if (digits.size() > 1) text += "." + digits.substr(1);
-            text += "E" + std::to_string(exponent);
-        }
-        if (negative) text = "-" + text;
+std::string real_text_form(double d) {
+    // The core form writes the exponent form with a "." in the mantissa
+    // ("1.0E20"); the script form keeps the general format's mantissa and
+    // appends ".0" to any text without a "." ("1E20.0", "NAN.0").
+    std::string text = FloatToStrDot(static_cast<long double>(d));
+    size_t e = text.find('E');
+    if (e != std::string::npos && e >= 2 && text.compare(e - 2, 2, ".0") == 0) {
+        text.erase(e - 2, 2);
+        text += ".0";
+    } else if (text.find('.') == std::string::npos) {
+        text += ".0";
     }
-    if (text.find('.') == std::string::npos) text += ".0";
     return text;
 }
 
