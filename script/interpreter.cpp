@@ -71,7 +71,7 @@ bool room_on_value_stack(tthread& t) {
     return true;
 }
 
-bool pop_int(tthread& t, int32_t& v) {
+inline bool pop_int(tthread& t, int32_t& v) {
     if (t.int_count <= 0) {
         stop_thread(t, "integer stack empty");
         return false;
@@ -322,7 +322,7 @@ void call(tthread& t, int32_t target, int32_t x, int32_t u) {
     t.code_position = target;
 }
 
-void ret(tthread& t) {
+inline void ret(tthread& t) {
     int32_t x, base, position;
     if (!pop_int(t, x) || !pop_int(t, base)) return;
     if (base < 0 || base > t.param_count || x < 0 || x > t.int_count - 1) {
@@ -510,7 +510,9 @@ namespace {
         if (t.param_count >= kThreadStackSize) {
             stop_thread(t, "parameter stack full");
         } else {
-            copy_var_without_finalizing(t.param_stack[t.param_count++], a);
+            tvar& slot = t.param_stack[t.param_count++];
+            if (a.kind < vk_string) slot = a; // scalars own nothing
+            else copy_var_without_finalizing(slot, a);
         }
         break;
     case op_PPOPN: {
