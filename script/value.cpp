@@ -151,12 +151,35 @@ tlistbuf* own_storage(tvar& v, int32_t front, int32_t back) {
     return b;
 }
 
-// Free slots for k more elements after the list's last. A shared storage
-// whose elements this list sees in full grows in place: the other holders
-// keep their count and do not see the new elements.
-tlistbuf* back_room(tvar& v, int32_t k) {
+// True when a list among the n values, at any depth, uses storage b, or when
+// the search gives up.
+bool may_reach(const tvar* values, int32_t n, const tlistbuf* b) {
+    int32_t budget = 256;
+    std::vector<const tlistbuf*> pending;
+    for (int32_t i = 0; i < n; ++i)
+        if (values[i].kind == vk_list && values[i].list) pending.push_back(values[i].list);
+    while (!pending.empty()) {
+        const tlistbuf* s = pending.back();
+        pending.pop_back();
+        if (s == b || --budget < 0) return true;
+        for (int32_t i = 0; i < s->size; ++i) {
+            const tvar& e = s->items[s->head + i];
+            if (e.kind == vk_list && e.list) pending.push_back(e.list);
+        }
+    }
+    return false;
+}
+
+// Free slots after the list's last for the k values at added. A shared
+// storage whose elements this list sees in full grows in place: the other
+// holders keep their count and do not see the new elements. That is refused
+// when a new element holds the storage itself, which would make the storage
+// hold itself and never be released.
+tlistbuf* back_room(tvar& v, const tvar* added, int32_t k) {
     tlistbuf* b = v.list;
-    if (b && b->refs > 1 && v.small == b->size && b->capacity - b->head - b->size >= k) return b;
+    if (b && b->refs > 1 && v.small == b->size && b->capacity - b->head - b->size >= k &&
+        !may_reach(added, k, b))
+        return b;
     return own_storage(v, 0, k);
 }
 
@@ -467,7 +490,7 @@ void list_push_front_moved(tvar& list, tvar& value) {
 
 void list_push_back_moved(tvar& list, tvar& value) {
     var_make_list(list);
-    tlistbuf* b = back_room(list, 1);
+    tlistbuf* b = back_room(list, &value, 1);
     b->items[b->head + b->size] = value;
     ++b->size;
     ++list.small;
@@ -576,7 +599,7 @@ void concat_lists(tvar& first, tvar& second) {
     }
     int32_t k = second.small;
     if (static_cast<int64_t>(first.small) + k > INT32_MAX) throw Error("Out of memory");
-    tlistbuf* b = back_room(first, k);
+    tlistbuf* b = back_room(first, list_items(second), k);
     int32_t depth = depth_of(second);
     transfer_items(second, b->items + b->head + b->size);
     b->size += k;
