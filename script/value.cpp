@@ -61,7 +61,10 @@ void free_storage_chain(std::vector<tlistbuf*>& pending) {
 
 void release_storage(tlistbuf* b) {
     if (!b || --b->refs > 0) return;
-    std::vector<tlistbuf*> pending{b};
+    std::vector<tlistbuf*> pending; // stays unallocated unless nested storages go too
+    destroy_items(b, 0, b->size, pending);
+    ::operator delete(b->items);
+    delete b;
     free_storage_chain(pending);
 }
 
@@ -616,6 +619,20 @@ void list_join_back(tvar& target, tvar& other) {
 }
 
 void list_join_front(tvar& target, tvar& other) {
+    if (target.kind != vk_list && target.kind != vk_none && &target != &other) {
+        // A single value after the list: appended without a list of its own.
+        var_make_list(other);
+        tlocalvar element;
+        static_cast<tvar&>(element) = target; // moved: target is overwritten below
+        target.kind = vk_list;
+        target.area = 0;
+        target.small = other.small;
+        target.list = other.list;
+        other.small = 0;
+        other.list = nullptr;
+        list_push_back_moved(target, element);
+        return;
+    }
     var_make_list(target);
     var_make_list(other);
     if (&target == &other) return;
