@@ -4,7 +4,6 @@
 // and the compile time of a generated 10,000-line mission.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -66,16 +65,10 @@ static void BM_SailList(benchmark::State& state) {
                            " do l := l ^ i;\n  for x in l do s := s + x;\n  res := s;\nend;",
                 static_cast<int32_t>(sum));
 }
-// Lists are values: every load and store of a variable copies the whole
-// list, so building one element by element is quadratic. The 100,000-element
-// run takes minutes; it runs only with KORV_BENCH_LARGE=1 in the environment.
-BENCHMARK(BM_SailList)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
-static const bool large_list_registered = [] {
-    if (std::getenv("KORV_BENCH_LARGE"))
-        benchmark::RegisterBenchmark("BM_SailList", BM_SailList)
-            ->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
-    return true;
-}();
+// Lists are values, but copies share their storage until one of them
+// changes, and an append to the copy that sees every element grows the
+// storage in place, so building a list element by element is linear.
+BENCHMARK(BM_SailList)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 static void BM_SailConcat(benchmark::State& state) {
     run_program(state, R"(var res;

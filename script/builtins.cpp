@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/codepage.h"
 #include "script/name_index.h"
 #include "script/thread.h"
 
@@ -24,11 +25,6 @@ const TNameIndex& builtin_name_list() {
     return list;
 }
 
-// Windows-1252 bytes 0x80..0x9F in UTF-16; 0 where the code page has none.
-const char16_t cp1252_high[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 } // namespace
 
 int32_t FindBuiltin(const std::string& word) {
@@ -61,16 +57,7 @@ tvar& TBuiltinArgs::List(int32_t i) const {
     return first_[i - 1];
 }
 
-std::u16string TBuiltinArgs::WideStr(int32_t i) const {
-    std::string bytes = Str(i);
-    std::u16string out;
-    out.reserve(bytes.size());
-    for (char ch : bytes) {
-        uint8_t c = static_cast<uint8_t>(ch);
-        out += (c >= 0x80 && c <= 0x9F) ? cp1252_high[c - 0x80] : static_cast<char16_t>(c);
-    }
-    return out;
-}
+std::u16string TBuiltinArgs::WideStr(int32_t i) const { return platform::Cp1252ToUtf16(Str(i)); }
 
 void RegisterBuiltin(int32_t number, TBuiltinImpl impl) {
     if (number < 1 || number > kBuiltinCount || number == kReservedBuiltin) return;

@@ -20,9 +20,26 @@ tthread* current_thread = nullptr;
 namespace {
 
 // Stops the thread after a bounds violation read from the code.
-void stop_thread(tthread& t, const std::string& message) {
+[[gnu::noinline, gnu::cold]] void stop_thread(tthread& t, const std::string& message) {
     runtime_error_text(&t, message);
     t.active = false;
+}
+
+// The texts of the stops that the hot paths can meet, built out of line.
+[[gnu::noinline, gnu::cold]] void stop_at_level(tthread& t, int32_t level) {
+    stop_thread(t, "frame level " + std::to_string(level) + " outside the frames");
+}
+[[gnu::noinline, gnu::cold]] void stop_local_outside(tthread& t, int32_t number) {
+    stop_thread(t, "local variable " + std::to_string(number) + " outside the frame");
+}
+[[gnu::noinline, gnu::cold]] void stop_outside_program(tthread& t, int32_t pos) {
+    stop_thread(t, "code position " + std::to_string(pos) + " outside the program");
+}
+[[gnu::noinline, gnu::cold]] void stop_past_end(tthread& t, int32_t pos) {
+    stop_thread(t, "instruction at " + std::to_string(pos) + " runs past the end of the program");
+}
+[[gnu::noinline, gnu::cold]] void stop_variable_outside(tthread& t, int32_t number) {
+    stop_thread(t, "variable " + std::to_string(number) + " outside its table");
 }
 
 int32_t wrap_add(int32_t a, int32_t b) {
@@ -54,7 +71,7 @@ bool room_on_value_stack(tthread& t) {
     return true;
 }
 
-bool pop_int(tthread& t, int32_t& v) {
+inline bool pop_int(tthread& t, int32_t& v) {
     if (t.int_count <= 0) {
         stop_thread(t, "integer stack empty");
         return false;
@@ -75,7 +92,7 @@ std::vector<tvar>* table_of_area(int32_t area) {
 // The storage of a variable named by area and number; null (and the thread
 // stopped) when it lies outside its table or frame. Game variables have no
 // storage here.
-tvar* variable_slot(tthread& t, int32_t area, int32_t number, int64_t frame = 0) {
+inline tvar* variable_slot(tthread& t, int32_t area, int32_t number, int64_t frame = 0) {
     if (area >= 0) {
         int64_t index;
         if (frame > 0) {
@@ -85,20 +102,20 @@ tvar* variable_slot(tthread& t, int32_t area, int32_t number, int64_t frame = 0)
         } else {
             int64_t bi = static_cast<int64_t>(t.int_count) - 2 - area;
             if (bi < 0 || bi >= t.int_count) {
-                stop_thread(t, "frame level " + std::to_string(area) + " outside the frames");
+                stop_at_level(t, area);
                 return nullptr;
             }
             index = static_cast<int64_t>(t.int_stack[bi]) + number - 1;
         }
         if (index < 0 || index >= t.param_count) {
-            stop_thread(t, "local variable " + std::to_string(number) + " outside the frame");
+            stop_local_outside(t, number);
             return nullptr;
         }
         return &t.param_stack[index];
     }
     std::vector<tvar>* table = table_of_area(area);
     if (!table || number < 1 || static_cast<size_t>(number) >= table->size()) {
-        stop_thread(t, "variable " + std::to_string(number) + " outside its table");
+        stop_variable_outside(t, number);
         return nullptr;
     }
     return &(*table)[static_cast<size_t>(number)];
@@ -129,7 +146,19 @@ void set_marked(int32_t mark, bool enabled) {
         if (trig && trig->mark == mark) trig->enabled = enabled;
 }
 
-void arithmetic(tthread& t, int32_t op) {
+// The value-stack top when it and the accumulator are integers, taken off
+// the stack (integers own nothing); null otherwise.
+inline tvar* pop_int_pair(tthread& t) {
+    if (t.value_count <= 0 || t.accumulator.kind != vk_int) return nullptr;
+    tvar& left = t.value_stack[t.value_count - 1];
+    if (left.kind != vk_int) return nullptr;
+    --t.value_count;
+    left.kind = vk_none;
+    t.accumulator.area = 0;
+    return &left;
+}
+
+[[gnu::noinline]] void arithmetic(tthread& t, int32_t op) {
     tlocalvar left;
     if (!pop_value(t, left)) return;
     tvar& a = t.accumulator;
@@ -145,7 +174,7 @@ void arithmetic(tthread& t, int32_t op) {
     finalize_var(left);
 }
 
-void integer_division(tthread& t, bool modulo) {
+[[gnu::noinline]] void integer_division(tthread& t, bool modulo) {
     int32_t d = var_to_int(t.accumulator);
     tlocalvar left;
     if (!pop_value(t, left)) return;
@@ -166,7 +195,18 @@ void integer_division(tthread& t, bool modulo) {
     set_var_int(t.accumulator, v);
 }
 
-void comparison(tthread& t, int32_t op) {
+inline bool relation_holds(int32_t op, int32_t c) {
+    switch (op) {
+    case op_EQUAL: return c == 0;
+    case op_LESS: return c < 0;
+    case op_LESSEQUAL: return c <= 0;
+    case op_GREATER: return c > 0;
+    case op_GREATEREQUAL: return c >= 0;
+    default: return c != 0;
+    }
+}
+
+[[gnu::noinline]] void comparison(tthread& t, int32_t op) {
     tlocalvar left;
     if (!pop_value(t, left)) return;
     int32_t c;
@@ -176,15 +216,7 @@ void comparison(tthread& t, int32_t op) {
         int32_t l = var_to_int(left), r = var_to_int(t.accumulator);
         c = l < r ? -1 : (l > r ? 1 : 0);
     }
-    bool v = false;
-    switch (op) {
-    case op_EQUAL: v = c == 0; break;
-    case op_LESS: v = c < 0; break;
-    case op_LESSEQUAL: v = c <= 0; break;
-    case op_GREATER: v = c > 0; break;
-    case op_GREATEREQUAL: v = c >= 0; break;
-    default: v = c != 0; break;
-    }
+    bool v = relation_holds(op, c);
     finalize_var(left);
     set_var_int(t.accumulator, v ? 1 : 0);
 }
@@ -275,7 +307,9 @@ void call(tthread& t, int32_t target, int32_t x, int32_t u) {
         return;
     }
     int32_t from = t.int_count - 1 - x; // the caller's display and frame base
-    int32_t entries[3 + kThreadStackSize];
+    // The new entries go above the old top, so the display entries they copy
+    // (all below the top) stay as they were while being read.
+    int32_t* entries = t.int_stack + t.int_count;
     int32_t n = 0;
     entries[n++] = t.code_position;
     for (int32_t j = 0; j < x; ++j) {
@@ -284,12 +318,11 @@ void call(tthread& t, int32_t target, int32_t x, int32_t u) {
     }
     entries[n++] = t.param_count - u;
     entries[n++] = x;
-    std::memcpy(t.int_stack + t.int_count, entries, sizeof(int32_t) * static_cast<size_t>(n));
     t.int_count += n;
     t.code_position = target;
 }
 
-void ret(tthread& t) {
+inline void ret(tthread& t) {
     int32_t x, base, position;
     if (!pop_int(t, x) || !pop_int(t, base)) return;
     if (base < 0 || base > t.param_count || x < 0 || x > t.int_count - 1) {
@@ -321,17 +354,20 @@ void call_builtin(tthread& t, int32_t k) {
 
 } // namespace
 
-void execute_instruction(tthread& t) {
+namespace {
+
+// One instruction; inlined into the stepping loop.
+[[gnu::always_inline]] inline void step(tthread& t) {
     current_thread = &t;
     int32_t pos = t.code_position;
     if (pos < 0 || pos >= code_count) {
-        stop_thread(t, "code position " + std::to_string(pos) + " outside the program");
+        stop_outside_program(t, pos);
         return;
     }
     int32_t op = static_cast<int32_t>(code_buffer[pos]);
     int32_t words = OperandWords(op);
     if (words > code_count - pos - 1) {
-        stop_thread(t, "instruction at " + std::to_string(pos) + " runs past the end of the program");
+        stop_past_end(t, pos);
         return;
     }
     const uint32_t* operand = code_buffer + pos + 1;
@@ -361,11 +397,28 @@ void execute_instruction(tthread& t) {
     case op_SYNC: t.sync = true; break;
     case op_ASYNC: t.sync = false; break;
     case op_PLUS:
+        if (tvar* l = pop_int_pair(t)) a.small = wrap_add(l->small, a.small);
+        else arithmetic(t, op);
+        break;
     case op_MINUS:
-    case op_MUL: arithmetic(t, op); break;
+        if (tvar* l = pop_int_pair(t)) a.small = wrap_sub(l->small, a.small);
+        else arithmetic(t, op);
+        break;
+    case op_MUL:
+        if (tvar* l = pop_int_pair(t)) a.small = wrap_mul(l->small, a.small);
+        else arithmetic(t, op);
+        break;
     case op_NEG: set_var_int(a, wrap_sub(0, var_to_int(a))); break;
-    case op_DIV: integer_division(t, false); break;
-    case op_MOD: integer_division(t, true); break;
+    case op_DIV:
+    case op_MOD:
+        if (a.kind == vk_int && a.small != 0 && a.small != -1 && t.value_count > 0 &&
+            t.value_stack[t.value_count - 1].kind == vk_int) {
+            tvar* l = pop_int_pair(t);
+            a.small = op == op_DIV ? l->small / a.small : l->small % a.small;
+        } else {
+            integer_division(t, op == op_MOD);
+        }
+        break;
     case op_DIVREAL: {
         double d = var_to_real(a);
         tlocalvar left;
@@ -387,7 +440,14 @@ void execute_instruction(tthread& t) {
     case op_LESSEQUAL:
     case op_GREATER:
     case op_GREATEREQUAL:
-    case op_NONEQUAL: comparison(t, op); break;
+    case op_NONEQUAL:
+        if (tvar* l = pop_int_pair(t)) {
+            int32_t x = l->small, y = a.small;
+            a.small = relation_holds(op, x < y ? -1 : (x > y ? 1 : 0)) ? 1 : 0;
+        } else {
+            comparison(t, op);
+        }
+        break;
     case op_AND:
     case op_OR:
     case op_XOR: logic(t, op); break;
@@ -450,7 +510,9 @@ void execute_instruction(tthread& t) {
         if (t.param_count >= kThreadStackSize) {
             stop_thread(t, "parameter stack full");
         } else {
-            copy_var_without_finalizing(t.param_stack[t.param_count++], a);
+            tvar& slot = t.param_stack[t.param_count++];
+            if (a.kind < vk_string) slot = a; // scalars own nothing
+            else copy_var_without_finalizing(slot, a);
         }
         break;
     case op_PPOPN: {
@@ -472,7 +534,7 @@ void execute_instruction(tthread& t) {
     case op_LD_KVVAR: copy_var(a, get_game_variable(arg(0))); break;
     case op_LD_VAR:
         if (arg(0) < 0) {
-            stop_thread(t, "frame level " + std::to_string(arg(0)) + " outside the frames");
+            stop_at_level(t, arg(0));
         } else if (tvar* slot = variable_slot(t, arg(0), arg(1))) {
             copy_var(a, *slot);
         }
@@ -483,7 +545,7 @@ void execute_instruction(tthread& t) {
     case op_LD_FROM_VAR: {
         tvar* slot;
         if (op == op_LD_FROM_VAR && arg(0) < 0) {
-            stop_thread(t, "frame level " + std::to_string(arg(0)) + " outside the frames");
+            stop_at_level(t, arg(0));
             break;
         }
         if (op == op_LD_FROM_VAR) slot = variable_slot(t, arg(0), arg(1));
@@ -506,7 +568,7 @@ void execute_instruction(tthread& t) {
     case op_LD_ADDR_VAR: {
         int32_t level = arg(0);
         if (level < 0 || level > 127) {
-            stop_thread(t, "frame level " + std::to_string(level) + " outside the frames");
+            stop_at_level(t, level);
             break;
         }
         // The reference keeps the frame it was made in, so that a callee
@@ -515,16 +577,32 @@ void execute_instruction(tthread& t) {
         if (t.int_count > 0) {
             int32_t bi = t.int_count - 2 - level;
             if (bi < 0) {
-                stop_thread(t, "frame level " + std::to_string(level) + " outside the frames");
+                stop_at_level(t, level);
                 break;
             }
             base = t.int_stack[bi];
         }
-        set_var_ref(a, static_cast<int8_t>(level), arg(1));
+        if (a.kind >= vk_string) release_owned(a);
+        a.kind = vk_ref;
+        a.area = static_cast<int8_t>(level);
+        a.small = arg(1);
         a.frame = static_cast<int64_t>(base) + 1;
         break;
     }
     case op_ST_TO_ADDR: {
+        if (t.value_count > 0) {
+            // A local of a known frame: the store needs no lookup.
+            tvar& top = t.value_stack[t.value_count - 1];
+            if (top.kind == vk_ref && top.area >= 0 && top.frame > 0) {
+                int64_t index = top.frame - 1 + top.small - 1;
+                if (index >= 0 && index < t.param_count) {
+                    --t.value_count;
+                    top.kind = vk_none;
+                    copy_var(t.param_stack[index], a);
+                    break;
+                }
+            }
+        }
         tlocalvar r;
         if (!pop_value(t, r)) break;
         if (r.kind == vk_ref) store_through(t, r, a);
@@ -565,10 +643,14 @@ void execute_instruction(tthread& t) {
     }
 }
 
+} // namespace
+
+void execute_instruction(tthread& t) { step(t); }
+
 int64_t run_thread_steps(tthread& thread, int64_t max_steps) {
     int64_t steps = 0;
     while (thread.active && thread.wait_kind == 0 && steps < max_steps) {
-        execute_instruction(thread);
+        step(thread);
         ++steps;
     }
     return steps;

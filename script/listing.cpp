@@ -55,7 +55,7 @@ std::string ListSailProgram() {
                 uint64_t bits = a[0] | (static_cast<uint64_t>(a[1]) << 32);
                 double d;
                 std::memcpy(&d, &bits, sizeof d);
-                line += " " + FloatToStrDot(d);
+                line += " " + real_text_form(d);
                 break;
             }
             case '#':

@@ -3,12 +3,12 @@
 #include "script/value.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
 
+#include "core/decimal.h"
 #include "platform/error.h"
 #include "script/thread.h"
 
@@ -61,7 +61,10 @@ void free_storage_chain(std::vector<tlistbuf*>& pending) {
 
 void release_storage(tlistbuf* b) {
     if (!b || --b->refs > 0) return;
-    std::vector<tlistbuf*> pending{b};
+    std::vector<tlistbuf*> pending; // stays unallocated unless nested storages go too
+    destroy_items(b, 0, b->size, pending);
+    ::operator delete(b->items);
+    delete b;
     free_storage_chain(pending);
 }
 
@@ -151,12 +154,35 @@ tlistbuf* own_storage(tvar& v, int32_t front, int32_t back) {
     return b;
 }
 
-// Free slots for k more elements after the list's last. A shared storage
-// whose elements this list sees in full grows in place: the other holders
-// keep their count and do not see the new elements.
-tlistbuf* back_room(tvar& v, int32_t k) {
+// True when a list among the n values, at any depth, uses storage b, or when
+// the search gives up.
+bool may_reach(const tvar* values, int32_t n, const tlistbuf* b) {
+    int32_t budget = 256;
+    std::vector<const tlistbuf*> pending;
+    for (int32_t i = 0; i < n; ++i)
+        if (values[i].kind == vk_list && values[i].list) pending.push_back(values[i].list);
+    while (!pending.empty()) {
+        const tlistbuf* s = pending.back();
+        pending.pop_back();
+        if (s == b || --budget < 0) return true;
+        for (int32_t i = 0; i < s->size; ++i) {
+            const tvar& e = s->items[s->head + i];
+            if (e.kind == vk_list && e.list) pending.push_back(e.list);
+        }
+    }
+    return false;
+}
+
+// Free slots after the list's last for the k values at added. A shared
+// storage whose elements this list sees in full grows in place: the other
+// holders keep their count and do not see the new elements. That is refused
+// when a new element holds the storage itself, which would make the storage
+// hold itself and never be released.
+tlistbuf* back_room(tvar& v, const tvar* added, int32_t k) {
     tlistbuf* b = v.list;
-    if (b && b->refs > 1 && v.small == b->size && b->capacity - b->head - b->size >= k) return b;
+    if (b && b->refs > 1 && v.small == b->size && b->capacity - b->head - b->size >= k &&
+        !may_reach(added, k, b))
+        return b;
     return own_storage(v, 0, k);
 }
 
@@ -195,7 +221,7 @@ void append_text(std::string& out, const tvar& v) {
     switch (v.kind) {
     case vk_none: break;
     case vk_int: out += std::to_string(v.small); break;
-    case vk_real: out += FloatToStrDot(v.real); break;
+    case vk_real: out += real_text_form(v.real); break;
     case vk_ref:
         switch (v.area) {
         case area_kv: out += "KV"; break;
@@ -467,7 +493,7 @@ void list_push_front_moved(tvar& list, tvar& value) {
 
 void list_push_back_moved(tvar& list, tvar& value) {
     var_make_list(list);
-    tlistbuf* b = back_room(list, 1);
+    tlistbuf* b = back_room(list, &value, 1);
     b->items[b->head + b->size] = value;
     ++b->size;
     ++list.small;
@@ -576,7 +602,7 @@ void concat_lists(tvar& first, tvar& second) {
     }
     int32_t k = second.small;
     if (static_cast<int64_t>(first.small) + k > INT32_MAX) throw Error("Out of memory");
-    tlistbuf* b = back_room(first, k);
+    tlistbuf* b = back_room(first, list_items(second), k);
     int32_t depth = depth_of(second);
     transfer_items(second, b->items + b->head + b->size);
     b->size += k;
@@ -593,6 +619,20 @@ void list_join_back(tvar& target, tvar& other) {
 }
 
 void list_join_front(tvar& target, tvar& other) {
+    if (target.kind != vk_list && target.kind != vk_none && &target != &other) {
+        // A single value after the list: appended without a list of its own.
+        var_make_list(other);
+        tlocalvar element;
+        static_cast<tvar&>(element) = target; // moved: target is overwritten below
+        target.kind = vk_list;
+        target.area = 0;
+        target.small = other.small;
+        target.list = other.list;
+        other.small = 0;
+        other.list = nullptr;
+        list_push_back_moved(target, element);
+        return;
+    }
     var_make_list(target);
     var_make_list(other);
     if (&target == &other) return;
@@ -647,7 +687,7 @@ std::string datstr_to_string(const tdatstr* s) {
 
 tdatstr* datstr_from_int(int32_t n) { return datstr_from_string(std::to_string(n)); }
 
-tdatstr* datstr_from_real(double d) { return datstr_from_string(FloatToStrDot(d)); }
+tdatstr* datstr_from_real(double d) { return datstr_from_string(real_text_form(d)); }
 
 tdatstr* datstr_copy(const tdatstr* s) {
     if (!s) return new_datstr();
@@ -682,46 +722,18 @@ void datstr_free(tdatstr*& slot) {
     slot = nullptr;
 }
 
-std::string FloatToStrDot(double d) {
-    std::string text;
-    if (std::isnan(d)) {
-        text = "NAN";
-    } else if (std::isinf(d)) {
-        text = d < 0 ? "-INF" : "INF";
-    } else if (d == 0.0) {
-        text = "0";
-    } else {
-        // 15 significant digits; fixed notation while the integer part has at
-        // most 15 digits and the value is at least 0.00001, else scientific.
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%.14e", d);
-        std::string s(buf);
-        size_t e = s.find('e');
-        int exponent = std::atoi(s.c_str() + e + 1);
-        std::string mantissa = s.substr(0, e);
-        bool negative = mantissa[0] == '-';
-        if (negative) mantissa.erase(0, 1);
-        std::string digits;
-        for (char c : mantissa)
-            if (c != '.') digits += c;
-        while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-        if (exponent < 15 && exponent >= -5) {
-            if (exponent >= 0) {
-                std::string ip = digits.substr(0, std::min<size_t>(digits.size(), static_cast<size_t>(exponent) + 1));
-                while (ip.size() < static_cast<size_t>(exponent) + 1) ip += '0';
-                std::string fp = digits.size() > ip.size() ? digits.substr(ip.size()) : std::string();
-                text = ip + (fp.empty() ? "" : "." + fp);
-            } else {
-                text = "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
-            }
-        } else {
-            text = digits.substr(0, 1);
-            if (digits.size() > 1) text += "." + digits.substr(1);
-            text += "E" + std::to_string(exponent);
-        }
-        if (negative) text = "-" + text;
+std::string real_text_form(double d) {
+    // The core form writes the exponent form with a "." in the mantissa
+    // ("1.0E20"); the script form keeps the general format's mantissa and
+    // appends ".0" to any text without a "." ("1E20.0", "NAN.0").
+    std::string text = FloatToStrDot(static_cast<long double>(d));
+    size_t e = text.find('E');
+    if (e != std::string::npos && e >= 2 && text.compare(e - 2, 2, ".0") == 0) {
+        text.erase(e - 2, 2);
+        text += ".0";
+    } else if (text.find('.') == std::string::npos) {
+        text += ".0";
     }
-    if (text.find('.') == std::string::npos) text += ".0";
     return text;
 }
 

@@ -141,8 +141,8 @@ bool datstr_equal(const tdatstr* a, const tdatstr* b);
 void datstr_free(tdatstr*& slot);
 
 // The real's text form: general format, 15 significant digits, "." as the
-// separator, ".0" appended when the text holds no ".".
-std::string FloatToStrDot(double d);
+// separator, ".0" appended when the text holds no "." (2.0, 0.5, 1E20.0).
+std::string real_text_form(double d);
 
 // Run-time faults. The text "Runtime error at <pos>: <message>!" is formed and
 // handed to the installed sink; with none installed it is dropped. A fault

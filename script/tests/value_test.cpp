@@ -242,3 +242,19 @@ TEST(SailValue, CopyDepthFollowsTheElementsSeen) {
     copy_var(copy.v, exact.v); // 1,000 levels still copy
     EXPECT_TRUE(equal_vars(copy.v, exact.v));
 }
+
+TEST(SailValue, ListHoldingACopyOfItself) {
+    // Appending a list's own copy (at any depth) to a list that shares its
+    // storage must not make the storage hold itself: the sanitizer build
+    // reports the storage as leaked if it does.
+    V a({V(1)});
+    V b(a), c(a), wrapped({a}), twice({V({a})});
+    list_push_back_moved(b.v, wrapped.v);
+    list_join_back(c.v, twice.v);
+    EXPECT_EQ(a.text(), "[1]");
+    EXPECT_EQ(b.text(), "[1,[[1]]]");
+    EXPECT_EQ(c.text(), "[1,[[1]]]");
+    V d(a), e(a);
+    list_join_back(d.v, e.v); // the elements of a list's own storage
+    EXPECT_EQ(d.text(), "[1,1]");
+}
