@@ -4,9 +4,16 @@
 #include <cstdlib>
 
 #include "core/datasetup.h"
+#include "core/inifile.h"
 #include "core/lang.h"
 #include "core/log.h"
 #include "core/pak.h"
+#include "core/paklink.h"
+#include "core/pakpath.h"
+#include "core/paksettings.h"
+#include "graphics/game_fonts.h"
+#include "platform/msgbox.h"
+#include "platform/codepage.h"
 #include "world/sides.h"
 
 namespace korv {
@@ -19,14 +26,52 @@ std::string Upper(std::string s) {
     return s;
 }
 
+// A folder setting: an absolute folder as it stands, a relative one below
+// the game folder.
+std::string SettingFolder(const std::string& folder) {
+    if (folder.empty() || folder[0] == '/') return folder;
+    return GameFolder() + folder;
+}
+
 } // namespace
+
+void ReadPakSettings(const std::string& iniPath) {
+    const TIniFile ini(iniPath);
+    SetPakDeveloperRoot(SettingFolder(ini.ReadString("Main", "DeveloperRoot", "")));
+    std::vector<std::string> folders;
+    const std::string list = ini.ReadString("Main", "DiscFolders", "");
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(';', start);
+        if (end == std::string::npos) end = list.size();
+        const std::string item = list.substr(start, end - start);
+        if (!item.empty()) folders.push_back(SettingFolder(item));
+        start = end + 1;
+    }
+    SetPakMountFolders(std::move(folders));
+}
+
+void PromptMissingPak(const std::string& name) {
+    DebugLog(1, "Missing data archive: " + name);
+    // Cancel is the default, so that a run without anyone to answer ends
+    // instead of searching for the archive again and again.
+    const auto answer =
+        platform::ShowMessageBox("Information", platform::Utf16ToCp1252(TextById(492)), platform::TMsgButtons::OkCancel,
+                                 platform::TMsgKind::Information, platform::TMsgAnswer::Cancel);
+    if (answer != platform::TMsgAnswer::Ok) {
+        FlushDebugLogs();
+        std::exit(1);
+    }
+}
 
 std::optional<int> RunDataStartup(const std::vector<std::string>& args) {
     PakUnitStart();
+    ReadPakSettings(DiskPath(GameFolder() + "korv.ini"));
+    PakNotFoundHook = PromptMissingPak;
     // The libraries above the core that have landed take their part.
     DataSetupHooks.GetModKeyPrefix = GetModKeyPrefix;
     DataSetupHooks.SetCurrentProfile = SetCurrentProfile;
-    CampaignNationHook = GetCampaignNation;
+    DataSetupHooks.LoadGameFonts = LoadGameFonts;
     // The unit's finalisation: the paks close before the pak unit's own
     // globals go away at exit.
     std::atexit([] { DataSetupShutdown(); });
@@ -42,6 +87,7 @@ std::optional<int> RunDataStartup(const std::vector<std::string>& args) {
     if (code) return code;
     std::printf("KorvFull: data set-up done (game folder %s).\n", GameFolder().c_str());
     for (const auto& line : report.lines) std::printf("  %s\n", line.c_str());
+    std::printf("  %s\n", DescribeGameFonts().c_str());
 
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string a = Upper(args[i]);
