@@ -20,6 +20,7 @@ struct Channel {
     uint32_t mask = 0;
     int shift = 0;
     uint32_t max = 0; // mask >> shift; 0 for an absent channel
+    uint8_t scaled[256] = {}; // the 8-bit value of each raw value, for channels of up to 8 bits
 
     // False for a mask whose bits are not one contiguous run.
     bool Set(uint32_t m) {
@@ -27,18 +28,24 @@ struct Channel {
         if (m == 0) return true;
         shift = std::countr_zero(m);
         max = m >> shift;
-        return (max & (max + 1)) == 0;
+        if ((max & (max + 1)) != 0) return false;
+        for (uint32_t v = 0; v <= max && v < 256; ++v) scaled[v] = static_cast<uint8_t>(Scale(v));
+        return true;
     }
-    // The channel's value scaled to 0..255, rounded to the nearest.
+    // The raw value scaled to 0..255, rounded to the nearest.
+    uint32_t Scale(uint64_t v) const { return static_cast<uint32_t>((v * 255 + max / 2) / max); }
     uint32_t Get(uint32_t pixel, uint32_t absent) const {
         if (max == 0) return absent;
-        const uint64_t v = (pixel & mask) >> shift;
-        return static_cast<uint32_t>((v * 255 + max / 2) / max);
+        const uint32_t v = (pixel & mask) >> shift;
+        return max < 256 ? scaled[v] : Scale(v);
     }
 };
 
 } // namespace
 
+// The file-size and image-size fields are not used: writers fill them
+// loosely. Every size here comes from the width, the height and the depth,
+// and is checked against the bytes actually given.
 TBitmap DecodeBmp(const uint8_t* data, size_t size, const std::string& name) {
     auto fail = [&](const char* reason) { throw Error("Invalid bitmap " + name + ": " + reason); };
     if (size < kFileHeaderSize + 40) fail("file too short");
