@@ -94,3 +94,83 @@ TEST(SampleData, TheTestMapBuildsWithTheSampleRules) {
 
 } // namespace
 } // namespace korv
+
+#include <cstdlib>
+
+#include "graphics/colour.h"
+#include "graphics/layer.h"
+#include "graphics/layer_png.h"
+#include "graphics/picset.h"
+#include "graphics/sprite_palette.h"
+
+namespace korv {
+namespace {
+
+// Pixels of the rectangle that differ from the background.
+int Changed(const tlayer* l, int x0, int y0, int x1, int y1, uint16_t background) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) n += l->pixels[y * (l->pitch / 2) + x] != background;
+    return n;
+}
+
+TEST(SampleData, TheSamplePicturesLoadAndDraw) {
+    korv::testing::TempFolder tmp;
+    platform::OverrideRegistryFolder(tmp.Path());
+    DataSetupShutdown();
+    SetGameFolder(std::string(KORV_BINARY_DIR) + "/game/");
+    PakUnitStart();
+    DataSetup({});
+    {
+        TPicSet cursors("mouse\\sample_cursors.gma");
+        TPicSet rover("units\\sample_rover.gmz");
+        TPicSet shadow("units\\sample_rover.gms");
+        TPicSet tiles("terrain\\sample_tiles.gmx");
+        tspritepal* roverPal = LoadP16Palette("units\\sample_rover.p16");
+        tspritepal* tilePal = LoadP16Palette("terrain\\sample_tiles.p16");
+        ASSERT_TRUE(cursors.Loaded && rover.Loaded && shadow.Loaded && tiles.Loaded);
+        ASSERT_NE(roverPal, nullptr);
+        ASSERT_NE(tilePal, nullptr);
+        EXPECT_EQ(cursors.Kind, 'A');
+        EXPECT_EQ(rover.Kind, 'Z');
+        EXPECT_EQ(shadow.Kind, 'S');
+        EXPECT_EQ(tiles.Kind, 'E');
+        EXPECT_EQ(cursors.Count(), 4);
+        EXPECT_EQ(rover.Count(), 6);
+        EXPECT_EQ(shadow.Count(), 6);
+        EXPECT_EQ(tiles.Count(), 4);
+
+        const uint16_t background = RGBToPixel16(40, 60, 90);
+        tlayer* l = create_layer_zbuffer(320, 120, "sample pictures");
+        clear_layer(l, background);
+        clear_layer_zbuffer(l, 0);
+        // A row of ground patches, the rover in every facing on them, the cursors above.
+        for (int i = 1; i <= 4; ++i) tiles.GetPic(i)->Draw(l, 16 + (i - 1) * 36, 80, PaletteColours(tilePal));
+        for (int i = 1; i <= 6; ++i) {
+            shadow.GetPic(i)->DrawZ(l, 30 + (i - 1) * 48, 50, nullptr, 1);
+            rover.GetPic(i)->DrawZ(l, 30 + (i - 1) * 48, 50, PaletteColours(roverPal), 1);
+        }
+        for (int i = 1; i <= 4; ++i) cursors.GetPic(i)->Draw(l, 10 + (i - 1) * 30, 4, nullptr);
+        if (const char* dir = std::getenv("KORV_GOLDEN_PNG_DIR")) {
+            EXPECT_TRUE(WriteLayerPNG(l, std::string(dir) + "/sample_pictures.png"));
+        }
+        // Each picture covered a good part of its place, and nothing spilled far.
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_GT(Changed(l, 16 + i * 36, 80, 48 + i * 36, 96, background), 200) << "tile " << i;
+            EXPECT_GT(Changed(l, 8 + i * 30, 2, 34 + i * 30, 28, background), 40) << "cursor " << i;
+        }
+        for (int i = 0; i < 6; ++i)
+            EXPECT_GT(Changed(l, 10 + i * 48, 36, 50 + i * 48, 66, background), 150) << "rover " << i;
+        EXPECT_EQ(Changed(l, 0, 100, 320, 120, background), 0);
+        free_layer(l);
+        FreeObjPalette(roverPal);
+        FreeObjPalette(tilePal);
+    }
+    DataSetupShutdown();
+    GameRegTree.reset();
+    EditorRegTree.reset();
+    platform::OverrideRegistryFolder("");
+}
+
+} // namespace
+} // namespace korv
