@@ -45,11 +45,12 @@ void UpgradeBuildingKind(tbuilding* b, int32_t addon_class) {
         else if (next == FindBuildingKind(8, b->nation)) b->addon2 = static_cast<uint8_t>(FindBuildingKind(addon_class, b->nation));
     }
     hooks.LoadObjectSprites(b);
+    // The new kind may screen sight differently: the units around see again.
     const bool on_map = b->placed != 0;
-    if (on_map) RemoveUnitFromMap(b, true);
+    if (on_map) RemoveUnitAndRefresh(b, true);
     b->activity = 18;
     hooks.RecalcParameters(b);
-    if (on_map) PlaceUnitOnMap(b, true);
+    if (on_map) PlaceUnitAndRefresh(b, true);
     RequestInfoRefresh(b, true);
 }
 
@@ -57,7 +58,7 @@ void ChangeBuildingKind(tbuilding* b, int32_t kind) {
     if (b == nullptr || !KindInRange(kind)) return;
     TObjMapHooks& hooks = ObjMapHooks();
     const bool on_map = b->placed != 0;
-    if (on_map) RemoveUnitFromMap(b, true);
+    if (on_map) RemoveUnitAndRefresh(b, true);
     b->btype = static_cast<uint8_t>(kind);
     b->activity = 18;
     b->defence = LevelDefence(b->level, kind);
@@ -65,7 +66,7 @@ void ChangeBuildingKind(tbuilding* b, int32_t kind) {
     const int32_t cls = RuleBuildingClass(kind);
     b->act_p3 = (cls == 32 || cls == 33) ? b->turret_weapon : 0;
     SetBuildingWeapon(b, 0, true);
-    if (on_map) PlaceUnitOnMap(b, true);
+    if (on_map) PlaceUnitAndRefresh(b, true);
     hooks.DropPortraitImage(b->number);
     hooks.LoadObjectSprites(b);
     RequestInfoRefresh(b, true);

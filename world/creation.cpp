@@ -348,6 +348,10 @@ tvehicle* CreateVehicle(tvehiclecreate& p) {
     hooks.StartSmokeTrail(v);
     v->anim_flag = 1;
     if (tclovek* d = AsHuman(v->driver)) {
+        // A driver found standing under the new vehicle leaves the map first,
+        // so that the vehicle's hexes are not written over the human's.
+        if (d->inside == nullptr && d->placed != 0 && HexAt(d->x, d->y) != nullptr && Hex(d->x, d->y).unit == d)
+            RemoveUnitWithTarget(d, true);
         v->side = d->side;
         d->inside = v;
     }

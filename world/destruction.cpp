@@ -166,7 +166,10 @@ void TakeOffMap(pjednotka o) {
     } else if (tbuilding* b = AsBuilding(o)) {
         EmptyBuilding(b, set_down);
     }
-    if (!in_vehicle) RemoveUnitWithTarget(o, true);
+    // A building may screen the sight of the units around it: they see
+    // again without it, so that their counters stay exactly undoable.
+    if (o->kind == kKindBuilding) RemoveUnitAndRefresh(o, true);
+    else if (!in_vehicle) RemoveUnitWithTarget(o, true);
     for (tclovek* h : set_down) {
         h->life = h->life > 200 ? h->life - 200 : 0;
         hooks.RecalcParameters(h);

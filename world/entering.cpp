@@ -144,6 +144,36 @@ void RemoveFromBuilding(tbuilding* b, tclovek* h) {
     ClearEntryOrders(b);
 }
 
+bool EnterVehicle(tvehicle* v, tclovek* h) {
+    if (v == nullptr || h == nullptr || h->inside != nullptr || v->driver != nullptr) return false;
+    if (h->placed != 0) RemoveUnitWithTarget(h, true);
+    v->driver = h;
+    h->inside = v;
+    v->side = h->side;
+    h->x = v->x;
+    h->y = v->y;
+    return true;
+}
+
+bool LeaveVehicle(tclovek* h, int32_t x, int32_t y) {
+    tvehicle* v = h != nullptr ? AsVehicle(h->inside) : nullptr;
+    if (v == nullptr) return false;
+    const int32_t ox = h->x, oy = h->y;
+    h->x = x;
+    h->y = y;
+    h->inside = nullptr;
+    if (!CanPlaceUnit(h)) {
+        h->x = ox;
+        h->y = oy;
+        h->inside = v;
+        return false;
+    }
+    v->driver = nullptr;
+    h->placed = 1;
+    PlaceUnitOnMap(h, true);
+    return true;
+}
+
 void ClearEntryOrders(tbuilding* b) {
     if (b == nullptr || b->occupant_count != 0) return;
     for (torder** p = &b->orders; *p != nullptr;) {

@@ -30,6 +30,15 @@ bool EnterBuilding(tbuilding* b, tclovek* h);
 // Takes h out of b's occupants (or its mason slot); raises "Leave building
 // error!" when h is neither. The human stays off the map: the caller sets it down.
 void RemoveFromBuilding(tbuilding* b, tclovek* h);
+// The world's part of boarding and leaving a vehicle (the orders, captures
+// and events around them belong to the unit behaviour): a human without a
+// container takes the driver's seat of a vehicle without a driver, leaving
+// the map with its sight, and the vehicle takes the human's side; false,
+// nothing changed, otherwise. Leaving sets the driver down on a hex where
+// it fits, with its sight; false, nothing changed, when it does not fit.
+bool EnterVehicle(tvehicle* v, tclovek* h);
+bool LeaveVehicle(tclovek* h, int32_t x, int32_t y);
+
 // With no occupant left, drops every order of b coded "M" or "e".
 void ClearEntryOrders(tbuilding* b);
 

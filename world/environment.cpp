@@ -70,7 +70,19 @@ tenvelement* CreateEnvironmentElement(const tenvcreate& p) {
     e->kind = p.kind == 1 ? 2 : p.kind;
     e->collides = p.collides;
     e->index = 0;
+    // An element that screens sight changes what the units and permanent
+    // sources around it see: they see again with it standing, so that their
+    // counters stay exactly undoable (as when one is cleared).
+    const bool screens = tdefenviroments.sets[e->set].obstacle;
+    if (screens) {
+        ToggleSightsNear(e->x, e->y, 15, false);
+        RefreshUnitsAround(nullptr, e->x, e->y, false, 0);
+    }
     AddEnvElement(e);
+    if (screens) {
+        RefreshUnitsAround(nullptr, e->x, e->y, true, 0);
+        ToggleSightsNear(e->x, e->y, 15, true);
+    }
     return e;
 }
 

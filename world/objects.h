@@ -109,7 +109,7 @@ struct tjednotka {
     int32_t last_hit_tick = 0;
     int8_t last_attacker_side = 0;
     int16_t unsuitable[9] = {};
-    uint8_t seen_by[9] = {};
+    uint16_t seen_by[9] = {}; // hexes of the object each slot sees (a footprint holds up to 1000)
     pjednotka healer = nullptr;
     pjednotka transport = nullptr;
     tlinkslot links[4] = {};

@@ -189,8 +189,12 @@ void GetShapeEdgeMarks(const tjednotka* o, int32_t x, int32_t y, int32_t r, std:
 
 void ForEachCoveredHexImpl(const tjednotka* o, void (*f)(void*, int32_t, int32_t), void* ctx) {
     if (o == nullptr) return;
-    // At most two places of up to 1001 hexes each; duplicates are reported once.
+    // Up to three places of up to 1001 hexes each; duplicates are reported
+    // once. The buffer is kept between calls (the simulation runs on one thread).
+    static std::vector<tmaphex> buffer;
     std::vector<tmaphex> hexes;
+    hexes.swap(buffer);
+    hexes.clear();
     auto add = [&](int32_t x, int32_t y) {
         for (const tmaphex& h : hexes)
             if (h.x == x && h.y == y) return;
@@ -200,6 +204,7 @@ void ForEachCoveredHexImpl(const tjednotka* o, void (*f)(void*, int32_t, int32_t
     if (o->move_flag != 0) ShapeHexes(o, o->move_x, o->move_y, Dir(o->move_dir), add);
     if (o->activity == kJumpActivity) ShapeHexes(o, o->act_p1, o->act_p2, Dir(o->act_p3), add);
     for (const tmaphex& h : hexes) f(ctx, h.x, h.y);
+    hexes.swap(buffer);
 }
 
 void PlaceUnitOnMap(tjednotka* o, bool apply_sight) {
@@ -221,7 +226,11 @@ void RemoveUnitFromMap(tjednotka* o, bool remove_sight) {
 void PlaceUnitWithTarget(tjednotka* o, bool flag) {
     if (o == nullptr) return;
     PlaceUnitOnMap(o, flag);
-    if (o->move_flag != 0) AtPosition(o, o->move_x, o->move_y, o->move_dir, [&] { PlaceUnitOnMap(o, flag); });
+    if (o->move_flag != 0) {
+        AtPosition(o, o->move_x, o->move_y, o->move_dir, [&] { PlaceUnitOnMap(o, flag); });
+        // Counted again with the true anchor, over both places.
+        if (o->activity != kUnplacedActivity) RecountSeenBy(o);
+    }
 }
 
 void RemoveUnitWithTarget(tjednotka* o, bool flag) {

@@ -64,7 +64,7 @@ pjednotka NearestSeeingHumanOfLocalSide(int32_t x, int32_t y) {
 void SeenStateUpdate(int32_t slot, int32_t x, int32_t y, bool had_fog_object, int32_t change) {
     pjednotka o = Hex(x, y).unit;
     if (!HexCountsForSeen(o, x, y)) return;
-    o->seen_by[slot] = static_cast<uint8_t>(o->seen_by[slot] + change);
+    o->seen_by[slot] = static_cast<uint16_t>(o->seen_by[slot] + change);
     if (slot != LocalVisionSlot() || RevealAll()) return;
     const bool vanished = o->seen_by[slot] < 1;
     const bool appeared = o->seen_by[slot] == change;
@@ -353,7 +353,7 @@ void RecountSeenBy(tjednotka* o) {
             if (h->vis[s] > o->stealth) ++counts[s];
     });
     ++counts[GetVisionSlot(o->side)];
-    for (int32_t s = 0; s < kVisionSlots; ++s) o->seen_by[s] = static_cast<uint8_t>(counts[s] > 255 ? 255 : counts[s]);
+    for (int32_t s = 0; s < kVisionSlots; ++s) o->seen_by[s] = static_cast<uint16_t>(counts[s]);
 }
 
 tsightsource* AddSightSource(int32_t side, int32_t x, int32_t y, int32_t ticks, int32_t radius) {

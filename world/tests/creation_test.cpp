@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "world/buildingchange.h"
 #include "world/creation.h"
 #include "world/entering.h"
 #include "world/envelement.h"
@@ -181,8 +182,18 @@ TEST_F(Creation, AVehicleCheckFindsItsDriverAndRefusesASecondHuman) {
     EXPECT_FALSE(CanPlaceVehicle(p));
     p.control = 1;
     thumancreate hq = Human(9, 10);
-    CreateHuman(hq);
+    tclovek* second = CreateHuman(hq);
     EXPECT_FALSE(CanPlaceVehicle(p));
+    destroy_unit(second, false);
+    // The driver leaves its hex and sits in the vehicle.
+    ASSERT_TRUE(CanPlaceVehicle(p));
+    tvehicle* v = CreateVehicle(p);
+    EXPECT_EQ(v->driver, h);
+    EXPECT_EQ(h->inside, v);
+    EXPECT_EQ(Hex(11, 10).unit, nullptr);
+    EXPECT_EQ(Hex(10, 10).unit, v);
+    EXPECT_EQ(Hex(11, 10).near_dirs, EdgeBit(1)); // the vehicle's mark
+    EXPECT_EQ(Hex(12, 10).near_dirs, 0);          // none of the human's
 }
 
 TEST_F(Creation, AHumanPlacedOnAnEmptyVehicleBecomesItsDriver) {
@@ -382,6 +393,33 @@ TEST_F(Creation, DestroyAllObjectsEmptiesTheTableTheListAndTheMap) {
     EXPECT_EQ(EnvElementCount, 0);
     EXPECT_EQ(CurrentMap, nullptr);
     BuildMap(40, 30, [](int32_t, int32_t) { return uint8_t(0); }); // for the tear-down
+}
+
+} // namespace
+} // namespace korv
+
+namespace korv {
+namespace {
+
+class SightWall : public ObjMapWorld {};
+
+TEST_F(SightWall, ABunkerScreensTheViewBehindItUntilItIsGone) {
+    pjednotka viewer = Placed(kKindHuman, 1, 20, 15, 0, 1, 9);
+    const std::string open = CellBytes();
+    EXPECT_GT(Hex(26, 15).vis[1], 0);
+    tbuildingcreate p;
+    p.kind = 20, p.placed = 1, p.x = 23, p.y = 15, p.side = 1, p.nation = 1, p.life = 1000;
+    tbuilding* bunker = CreateBuilding(p);
+    ASSERT_NE(bunker, nullptr);
+    EXPECT_GT(Hex(23, 15).vis[1], 0);
+    EXPECT_EQ(Hex(26, 15).vis[1], 0);
+    ChangeBuildingKind(bunker, 20);
+    EXPECT_EQ(Hex(26, 15).vis[1], 0);
+    destroy_unit(bunker, false);
+    EXPECT_EQ(CellBytes(), open);
+    RemoveUnitFromMap(viewer, true);
+    for (int32_t y = 3; y <= 27; ++y)
+        for (int32_t x = 10; x <= 35; ++x) ASSERT_EQ(Hex(x, y).vis[1], 0) << x << "," << y;
 }
 
 } // namespace

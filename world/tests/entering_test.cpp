@@ -135,5 +135,26 @@ TEST_F(Entering, ABuildingTakesSixteenOccupants) {
     EXPECT_EQ(Hex(20, 15).unit, extra);
 }
 
+TEST_F(Entering, BoardingAndLeavingAVehicle) {
+    auto* v = static_cast<tvehicle*>(Placed(kKindVehicle, 1, 20, 15, 0, 0));
+    auto* h = static_cast<tclovek*>(Placed(kKindHuman, 1, 19, 15, 0, 2, 5));
+    const std::string empty_vehicle = CellBytes();
+    auto* other = static_cast<tclovek*>(Bare(kKindHuman, 1, 5, 5));
+    EXPECT_TRUE(EnterVehicle(v, h));
+    EXPECT_EQ(v->driver, h);
+    EXPECT_EQ(h->inside, v);
+    EXPECT_EQ(v->side, 2);
+    EXPECT_EQ(Hex(19, 15).unit, nullptr);
+    EXPECT_EQ(Hex(19, 15).vis[2], 0);
+    EXPECT_FALSE(EnterVehicle(v, other)); // the seat is taken
+    EXPECT_FALSE(LeaveVehicle(h, 20, 15)); // onto the vehicle itself: no
+    EXPECT_EQ(h->inside, v);
+    EXPECT_TRUE(LeaveVehicle(h, 19, 15));
+    EXPECT_EQ(v->driver, nullptr);
+    EXPECT_EQ(h->inside, nullptr);
+    EXPECT_EQ(CellBytes(), empty_vehicle);
+    EXPECT_FALSE(LeaveVehicle(h, 19, 15)); // not inside any more
+}
+
 } // namespace
 } // namespace korv

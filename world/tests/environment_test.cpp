@@ -117,5 +117,14 @@ TEST_F(Environment, ATallElementHidesWhatLiesBehindItBeyondTheSecondRing) {
     EXPECT_GT(Hex(20, 10).vis[1], 0);
 }
 
+TEST_F(Environment, ATreeGrowingInSightKeepsTheViewersCountersUndoable) {
+    pjednotka viewer = Placed(kKindHuman, 1, 20, 15, 0, 1, 9);
+    Make(24, 15, 1, 1);
+    EXPECT_EQ(Hex(26, 15).vis[1], 0); // the view behind it is screened at once
+    RemoveUnitFromMap(viewer, true);
+    for (int32_t y = 3; y <= 27; ++y)
+        for (int32_t x = 10; x <= 35; ++x) ASSERT_EQ(Hex(x, y).vis[1], 0) << x << "," << y;
+}
+
 } // namespace
 } // namespace korv

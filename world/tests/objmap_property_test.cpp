@@ -88,7 +88,7 @@ TEST_F(OccupancyProperty, RandomSequencesLeaveTheStateOfAFreshPlacement) {
                 const uint8_t od = o->dir;
                 o->x += rnd(3) - 1;
                 o->y += rnd(3) - 1;
-                o->dir = static_cast<uint8_t>(rnd(6));
+                o->dir = static_cast<uint16_t>(rnd(6));
                 if (!CanPlaceUnit(o)) o->x = ox, o->y = oy, o->dir = od;
                 if (op == 1) ApplyObjectSight(o, true);
                 PlaceUnitOnMap(o, op == 2);
@@ -100,7 +100,7 @@ TEST_F(OccupancyProperty, RandomSequencesLeaveTheStateOfAFreshPlacement) {
         EXPECT_GT(remaining, 4);
         // What the sequence left...
         const std::string cells = CellBytes();
-        std::vector<std::vector<uint8_t>> seen;
+        std::vector<std::vector<uint16_t>> seen;
         for (pjednotka o : objs) seen.emplace_back(o->seen_by, o->seen_by + 9);
         // ...is nothing once every object is gone...
         for (pjednotka o : objs)
@@ -112,11 +112,11 @@ TEST_F(OccupancyProperty, RandomSequencesLeaveTheStateOfAFreshPlacement) {
         EXPECT_EQ(CellBytes(), cells);
         for (size_t i = 0; i < objs.size(); ++i) {
             if (objs[i]->placed == 0) continue;
-            EXPECT_EQ(std::vector<uint8_t>(objs[i]->seen_by, objs[i]->seen_by + 9), seen[i]) << "object " << i;
+            EXPECT_EQ(std::vector<uint16_t>(objs[i]->seen_by, objs[i]->seen_by + 9), seen[i]) << "object " << i;
             // The count rule: placed afresh or updated, it is the number of seen hexes.
-            std::vector<uint8_t> before(objs[i]->seen_by, objs[i]->seen_by + 9);
+            std::vector<uint16_t> before(objs[i]->seen_by, objs[i]->seen_by + 9);
             RecountSeenBy(objs[i]);
-            EXPECT_EQ(std::vector<uint8_t>(objs[i]->seen_by, objs[i]->seen_by + 9), before);
+            EXPECT_EQ(std::vector<uint16_t>(objs[i]->seen_by, objs[i]->seen_by + 9), before);
         }
         for (pjednotka o : objs)
             if (o->placed != 0) RemoveUnitFromMap(o, true), o->placed = 0;

@@ -161,6 +161,22 @@ TEST_F(Placement, ASteppingUnitHoldsBothHexes) {
     EXPECT_EQ(GridBytes(), before);
 }
 
+TEST_F(Placement, ASteppingOneHexUnitIsSeenOnTheHexItEntersOnly) {
+    AddDiscVisibility(10, 10, 3, 256, 2);
+    pjednotka o = Bare(kKindHuman, 1, 10, 10, 1, 1);
+    o->move_flag = 1;
+    o->move_x = 11;
+    o->move_y = 10;
+    o->move_dir = 1;
+    PlaceUnitWithTarget(o, false);
+    EXPECT_EQ(o->seen_by[2], 1);
+    EXPECT_EQ(o->seen_by[1], 1); // its own side
+    AddHexVisibility(10, 10, 2, -256); // the hex it leaves does not count
+    EXPECT_EQ(o->seen_by[2], 1);
+    AddHexVisibility(11, 10, 2, -256);
+    EXPECT_EQ(o->seen_by[2], 0);
+}
+
 TEST_F(Placement, HexFreedomAndFitting) {
     Placed(kKindHuman, 1, 10, 10);
     EXPECT_FALSE(IsHexFree(10, 10));
@@ -242,6 +258,49 @@ TEST_F(Placement, NearestVisibleHumanOfASide) {
     near->sight = 0;
     EXPECT_EQ(FindNearestVisibleHuman(10, 10, 2), far);
     EXPECT_EQ(FindNearestVisibleHuman(10, 10, 5), nullptr);
+}
+
+class StepHooks : public TObjMapHooks {
+public:
+    void StartNextStep(tjednotka* o) override { activities.push_back(o->activity); }
+    std::vector<int32_t> activities;
+};
+
+TEST_F(Placement, StepUnitBackStartsTheStepOppositeItsFacing) {
+    StepHooks hooks;
+    SetObjMapHooks(&hooks);
+    pjednotka o = Placed(kKindHuman, 1, 10, 10, 1);
+    StepUnitBack(o);
+    EXPECT_EQ(hooks.activities, std::vector<int32_t>{5}); // direction 4, plus one
+    EXPECT_EQ(Hex(10, 10).unit, o);
+    EXPECT_EQ(o->map_count, 1);
+}
+
+TEST_F(Placement, ResetAllVisibilityForgetsTheExploredMapAndRebuildsTheSums) {
+    pjednotka a = Placed(kKindHuman, 1, 20, 15, 0, 1, 5);
+    AddTemporarySight(2, 8, 8, 0, 3);
+    Hex(30, 20).explored = 0xFF;
+    ResetAllVisibility();
+    EXPECT_EQ(Hex(30, 20).explored, 0);
+    EXPECT_EQ(Hex(8, 8).vis[2], 0); // sources are not applied again
+    EXPECT_EQ(Hex(20, 15).vis[1], 256);
+    EXPECT_NE(Hex(21, 15).explored & 2, 0);
+    RemoveUnitFromMap(a, true);
+    EXPECT_EQ(Hex(21, 15).vis[1], 0);
+}
+
+TEST_F(Placement, RefreshingAroundAPointReappliesTheSightOfWhoSeesIt) {
+    pjednotka a = Placed(kKindHuman, 1, 20, 15, 0, 1, 5);
+    Placed(kKindHuman, 1, 35, 25, 0, 2, 3); // too far to see the point
+    const std::string before = CellBytes();
+    RefreshUnitsAround(nullptr, 22, 15, false, 0);
+    EXPECT_EQ(Hex(20, 15).vis[1], 0);
+    EXPECT_EQ(Hex(35, 25).vis[2], 256);
+    RefreshUnitsAround(nullptr, 22, 15, true, 0);
+    EXPECT_EQ(CellBytes(), before);
+    EXPECT_TRUE(IsPointInSight(a, 25, 15, 0));
+    EXPECT_FALSE(IsPointInSight(a, 27, 15, 0));
+    EXPECT_TRUE(IsPointInSight(a, 27, 15, 2));
 }
 
 } // namespace

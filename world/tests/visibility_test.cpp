@@ -3,7 +3,11 @@
 // the local fog and the seen counts of objects of several hexes.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "world/hex.h"
+#include "world/queries.h"
 #include "world/tests/objmap_fixture.h"
 
 namespace korv {
@@ -82,14 +86,14 @@ TEST_F(Visibility, TheScanIgnoresTerrainBelowMinusOne) {
 TEST_F(Visibility, AddingAndRemovingASightRestoresCountersAndSeenCountsAndKeepsExplored) {
     pjednotka target = Placed(kKindVehicle, 3, 24, 15, 0, 2, -1);
     const std::string before = CellBytes();
-    uint8_t seen_before[9];
-    std::memcpy(seen_before, target->seen_by, 9);
+    uint16_t seen_before[9];
+    std::memcpy(seen_before, target->seen_by, sizeof seen_before);
     pjednotka viewer = Placed(kKindHuman, 1, 20, 15, 0, 1, 6);
     EXPECT_GT(target->seen_by[1], 0);
     RemoveUnitFromMap(viewer, true);
     Hex(20, 15).vis[1] = 0; // the viewer's own cell held its own sight only
     EXPECT_EQ(CellBytes(), before);
-    EXPECT_EQ(std::memcmp(seen_before, target->seen_by, 9), 0);
+    EXPECT_EQ(std::memcmp(seen_before, target->seen_by, sizeof seen_before), 0);
     EXPECT_NE(Hex(23, 15).explored & (1u << 1), 0);
 }
 
@@ -105,6 +109,21 @@ TEST_F(Visibility, TheSeenCountOfALargeObjectCountsItsSeenHexes) {
     EXPECT_EQ(v->seen_by[1], 2); // placement counts the same way
     AddDiscVisibility(22, 16, 1, -256, 1);
     EXPECT_EQ(v->seen_by[1], 0);
+}
+
+TEST_F(Visibility, AHugeFootprintIsCountedHexByHexWithoutWrapping) {
+    BuildMap(80, 40, [](int32_t, int32_t) { return uint8_t(0); });
+    pjednotka b = Bare(kKindBuilding, 0, 30, 10, 0, 1);
+    b->shape = NewShape(300);
+    for (int32_t i = 0; i < 300; ++i) (*b->shape)[i] = {static_cast<int16_t>(i % 25), static_cast<int16_t>(i / 25)};
+    b->placed = 1;
+    PlaceUnitOnMap(b, false);
+    for (int32_t i = 0; i < 300; ++i) AddHexVisibility(30 + i % 25, 10 + i / 25, 2, 256);
+    EXPECT_EQ(b->seen_by[2], 300);
+    RecountSeenBy(b);
+    EXPECT_EQ(b->seen_by[2], 300);
+    for (int32_t i = 0; i < 300; ++i) AddHexVisibility(30 + i % 25, 10 + i / 25, 2, -256);
+    EXPECT_EQ(b->seen_by[2], 0);
 }
 
 TEST_F(Visibility, CountersNeverWrapWhateverTheNumberOfViewers) {
@@ -193,6 +212,97 @@ TEST_F(Visibility, EveryRingCoversAllHundredTwentySectors) {
         RingSectorHex(n, 0, dx, dy);
         EXPECT_EQ(HexDistance(0, 0, dx, dy), n);
     }
+}
+
+} // namespace
+} // namespace korv
+
+namespace korv {
+namespace {
+
+// Records what the seen-state update and the scan ask of the view, the
+// sound and the interface.
+class WatchHooks : public TObjMapHooks {
+public:
+    void VoiceBark(const tjednotka* s, int32_t bark) override { barks.push_back({s->number, bark}); }
+    void RememberUnderFog(const tjednotka* o) override { remembered.push_back(o->number); }
+    void RemoveFogObjectsUnder(const tjednotka* o) override { uncovered.push_back(o->number); }
+    int32_t DetectResourceSource(int32_t slot, int32_t x, int32_t y, int32_t level) override {
+        if (x != source_x || y != source_y || detected || level < 1) return 0;
+        detected = true;
+        detected_slot = slot;
+        return 2;
+    }
+    void ShowGameHint(int32_t text, int32_t ms) override { hints.push_back({text, ms}); }
+    std::vector<std::pair<int32_t, int32_t>> barks, hints;
+    std::vector<int32_t> remembered, uncovered;
+    int32_t source_x = -1, source_y = -1, detected_slot = -1;
+    bool detected = false;
+};
+
+class SeenReactions : public ObjMapWorld {
+protected:
+    void SetUp() override {
+        ObjMapWorld::SetUp();
+        SetObjMapHooks(&hooks_);
+        LocalSide = 1;
+        SideAttitude[1][2] = SideAttitude[2][1] = kEnemy;
+    }
+    WatchHooks hooks_;
+};
+
+TEST_F(SeenReactions, AnEnemyComingIntoSightMakesTheNearestSeeingHumanCallOut) {
+    pjednotka scout = Placed(kKindHuman, 1, 20, 15, 0, 1, 6);
+    pjednotka enemy = Placed(kKindHuman, 1, 30, 15, 0, 2, -1);
+    EXPECT_TRUE(hooks_.barks.empty());
+    RemoveUnitFromMap(enemy, false);
+    enemy->x = 23;
+    PlaceUnitOnMap(enemy, false); // placement itself is silent...
+    RemoveUnitFromMap(scout, true);
+    PlaceUnitOnMap(scout, true); // ...the scan that reveals it is not
+    ASSERT_EQ(hooks_.barks.size(), 1u);
+    EXPECT_EQ(hooks_.barks[0], std::make_pair(int32_t{scout->number}, int32_t{27}));
+}
+
+TEST_F(SeenReactions, ABuildingGoingOutOfSightIsRememberedUnderTheFog) {
+    pjednotka b = Bare(kKindBuilding, 0, 24, 15, 0, 2);
+    b->shape = NewShape(1);
+    b->placed = 1;
+    PlaceUnitOnMap(b, false);
+    pjednotka scout = Placed(kKindHuman, 1, 20, 15, 0, 1, 6);
+    EXPECT_EQ(hooks_.uncovered, std::vector<int32_t>{b->number});
+    RemoveUnitFromMap(scout, true);
+    EXPECT_EQ(hooks_.remembered, std::vector<int32_t>{b->number});
+}
+
+TEST_F(SeenReactions, AScientistDetectsASourceInSightOnce) {
+    hooks_.source_x = 23;
+    hooks_.source_y = 15;
+    GameTick = 10;
+    pjednotka h = Bare(kKindHuman, 1, 20, 15, 0, 1, 6);
+    static_cast<tclovek*>(h)->class_ = 4; // the sample rules' scientist
+    h->placed = 1;
+    PlaceUnitOnMap(h, true);
+    EXPECT_TRUE(hooks_.detected);
+    EXPECT_EQ(hooks_.detected_slot, 1);
+    ASSERT_EQ(hooks_.barks.size(), 1u);
+    EXPECT_EQ(hooks_.barks[0].second, 25);
+    EXPECT_EQ(hooks_.hints, (std::vector<std::pair<int32_t, int32_t>>{{382, 30000}}));
+}
+
+TEST_F(SeenReactions, PermanentSightsFollowTheUpgradeAndPauseAroundAPoint) {
+    tsightsource* s = AddSightSource(1, 20, 15, -1, 2);
+    ApplySightSource(s, true);
+    RefreshPermanentSights();
+    const int32_t radius = s->radius;
+    EXPECT_EQ(radius, GetUpgradeValue(35, 1));
+    const std::string with = CellBytes();
+    ToggleSightsNear(21, 15, 15, false);
+    for (int32_t x = 10; x <= 30; ++x) EXPECT_EQ(Hex(x, 15).vis[1], 0);
+    ToggleSightsNear(20, 15, 15, true); // distance 0: not its business
+    EXPECT_EQ(Hex(20, 15).vis[1], 0);
+    ToggleSightsNear(21, 15, 15, true);
+    EXPECT_EQ(CellBytes(), with);
 }
 
 } // namespace
