@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "core/bitmap.h"
+#include "core/cp1252.h"
 #include "core/pak.h"
 #include "core/pakvfs.h"
 #include "platform/codepage.h"
@@ -27,12 +28,6 @@ TDataSource* FirstHaving(const std::vector<TDataSource*>& order, const std::stri
     for (TDataSource* s : order)
         if (s->Has(name)) return s;
     return nullptr;
-}
-
-std::string AsciiLower(std::string text) {
-    for (auto& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return text;
 }
 
 // The disk path of a name inside a folder; empty when the name would leave it.

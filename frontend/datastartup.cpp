@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/cp1252.h"
 #include "core/datasetup.h"
 #include "core/inifile.h"
 #include "core/lang.h"
@@ -19,12 +20,6 @@
 namespace korv {
 
 namespace {
-
-std::string Upper(std::string s) {
-    for (auto& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    return s;
-}
 
 // A folder setting: an absolute folder as it stands, a relative one below
 // the game folder.
@@ -90,11 +85,11 @@ std::optional<int> RunDataStartup(const std::vector<std::string>& args) {
     std::printf("  %s\n", DescribeGameFonts().c_str());
 
     for (size_t i = 0; i < args.size(); ++i) {
-        const std::string a = Upper(args[i]);
+        const std::string a = AsciiUpper(args[i]);
         // "FORCEINSTLANG" and a code: the installation's language replaces
         // the one found in the data.
         if (a == "FORCEINSTLANG" && i + 1 < args.size()) {
-            IniLanguage = Upper(args[i + 1]);
+            IniLanguage = AsciiUpper(args[i + 1]);
             DetectLanguage();
             LanguageFromCommandLine(args);
             try {
@@ -109,7 +104,7 @@ std::optional<int> RunDataStartup(const std::vector<std::string>& args) {
         }
     }
     for (const auto& arg : args) {
-        if (Upper(arg) != "TXTBINTOTXT") continue;
+        if (AsciiUpper(arg) != "TXTBINTOTXT") continue;
         std::printf("  texts written to %s\n", DumpTextsToFile().c_str());
         break;
     }

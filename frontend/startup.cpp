@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/autoshutdown.h"
+#include "core/cp1252.h"
 #include "core/decimal.h"
 #include "core/errorreport.h"
 #include "core/instance.h"
@@ -32,9 +33,7 @@ namespace {
 // Returns an exit code when the program ends early.
 std::optional<int> RunCore(const std::vector<std::string>& args) {
     for (const auto& a : args) {
-        std::string arg = a;
-        for (auto& c : arg) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-        if (arg == "LOG") LogSwitch = 1;
+        if (AsciiUpper(a) == "LOG") LogSwitch = 1;
     }
     InitGameRegTree();
     // The world's globals get their start values (and the random streams

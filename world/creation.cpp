@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/cp1252.h"
 #include "core/random.h"
 #include "platform/error.h"
 #include "world/def_buildings.h"
@@ -25,13 +26,6 @@ namespace korv {
 bool MissionRunning = false;
 
 namespace {
-
-std::string Upper(const std::string& s) {
-    std::string out = s;
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
 
 const tdefchassis* Chassis(int32_t n) {
     return n >= 1 && n <= MaxChassis ? &tdefvehicles.chassis[n] : nullptr;
@@ -60,9 +54,9 @@ int32_t SlopeClass(const thexcell& h) { return h.closed != 0 ? 99 : h.slope / 8;
 
 bool CheckUniqueIdentifier(const tcreateparams& p) {
     if (p.ident.empty()) return true;
-    const std::string id = Upper(p.ident.substr(0, 12));
+    const std::string id = AsciiUpper(p.ident.substr(0, 12));
     for (int32_t i = 0; i < ObjectCount; ++i)
-        if (ObjectTable[i] != nullptr && Upper(ObjectTable[i]->ident) == id) return false;
+        if (ObjectTable[i] != nullptr && AsciiUpper(ObjectTable[i]->ident) == id) return false;
     return true;
 }
 
