@@ -55,6 +55,25 @@ TFolderDataSource::TFolderDataSource(std::string folder) : folder_(std::move(fol
     if (folder_.empty() || folder_.back() != '/') folder_ += '/';
 }
 
+std::string TMemoryDataSource::Key(const std::string& name) {
+    std::string k = AsciiLower(name);
+    for (char& c : k)
+        if (c == '/') c = '\\';
+    return k;
+}
+
+bool TMemoryDataSource::Has(const std::string& name) { return files_.count(Key(name)) != 0; }
+
+std::optional<TDataBlock> TMemoryDataSource::Load(const std::string& name, int32_t& size) {
+    const auto it = files_.find(Key(name));
+    if (it == files_.end()) {
+        size = 0;
+        return std::nullopt;
+    }
+    size = static_cast<int32_t>(it->second.size());
+    return it->second;
+}
+
 bool TFolderDataSource::Has(const std::string& name) {
     const std::string path = InFolder(folder_, name);
     std::error_code ec;

@@ -1,40 +1,23 @@
-// The sample game folder of the build tree: its archives open, its texts load
-// and its rule set reads through the data-file lookup.
+// The sample game folder of the build tree: its archives open, its texts load,
+// its rule set reads through the data-file lookup, its test map builds and
+// its pictures draw.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "core/datasetup.h"
 #include "core/lang.h"
 #include "core/pak.h"
 #include "core/regtree.h"
+#include "graphics/colour.h"
+#include "graphics/layer.h"
+#include "graphics/layer_png.h"
+#include "graphics/picset.h"
+#include "graphics/sprite_palette.h"
 #include "platform/registry.h"
 #include "platform/tests/temp_folder.h"
 #include "world/definition_loader.h"
-
-namespace korv {
-namespace {
-
-TEST(SampleData, TheRuleSetLoadsFromTheGameFolder) {
-    const std::string game = std::string(KORV_BINARY_DIR) + "/game/";
-    ASSERT_TRUE(std::filesystem::exists(game + "Data1.KVP"));
-    korv::testing::TempFolder tmp;
-    platform::OverrideRegistryFolder(tmp.Path());
-    DataSetupShutdown(); // a set-up run earlier in this process
-    SetGameFolder(game);
-    PakUnitStart();
-    DataSetup({});
-    EXPECT_EQ(TextById(472), u"No engine");
-    EXPECT_NO_THROW(LoadGameDefinitions());
-    DataSetupShutdown();
-    GameRegTree.reset();
-    EditorRegTree.reset();
-    platform::OverrideRegistryFolder("");
-}
-
-} // namespace
-} // namespace korv
-
 #include "world/mapgrid.h"
 #include "world/maptext.h"
 #include "world/movecost.h"
@@ -43,13 +26,34 @@ TEST(SampleData, TheRuleSetLoadsFromTheGameFolder) {
 namespace korv {
 namespace {
 
-TEST(SampleData, TheTestMapBuildsWithTheSampleRules) {
-    korv::testing::TempFolder tmp;
-    platform::OverrideRegistryFolder(tmp.Path());
-    DataSetupShutdown();
-    SetGameFolder(std::string(KORV_BINARY_DIR) + "/game/");
-    PakUnitStart();
-    DataSetup({});
+// The data set-up run on the sample game folder, with its settings in a
+// folder of the test's own.
+class SampleData : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::OverrideRegistryFolder(tmp_.Path());
+        DataSetupShutdown(); // a set-up run earlier in this process
+        SetGameFolder(std::string(KORV_BINARY_DIR) + "/game/");
+        PakUnitStart();
+        DataSetup({});
+    }
+    void TearDown() override {
+        DataSetupShutdown();
+        GameRegTree.reset();
+        EditorRegTree.reset();
+        platform::OverrideRegistryFolder("");
+    }
+    korv::testing::TempFolder tmp_;
+};
+
+TEST_F(SampleData, TheRuleSetLoadsFromTheGameFolder) {
+    const std::string game = std::string(KORV_BINARY_DIR) + "/game/";
+    ASSERT_TRUE(std::filesystem::exists(game + "Data1.KVP"));
+    EXPECT_EQ(TextById(472), u"No engine");
+    EXPECT_NO_THROW(LoadGameDefinitions());
+}
+
+TEST_F(SampleData, TheTestMapBuildsWithTheSampleRules) {
     LoadGameDefinitions();
     InitMoveCostTables();
     tmapgrid* map = LoadTestMap("data\\maps\\testmap.txt");
@@ -86,25 +90,7 @@ TEST(SampleData, TheTestMapBuildsWithTheSampleRules) {
         EXPECT_EQ(GetMoveCost(5, 8, d), 0) << d;
     }
     FreeMapGrid(map);
-    DataSetupShutdown();
-    GameRegTree.reset();
-    EditorRegTree.reset();
-    platform::OverrideRegistryFolder("");
 }
-
-} // namespace
-} // namespace korv
-
-#include <cstdlib>
-
-#include "graphics/colour.h"
-#include "graphics/layer.h"
-#include "graphics/layer_png.h"
-#include "graphics/picset.h"
-#include "graphics/sprite_palette.h"
-
-namespace korv {
-namespace {
 
 // Pixels of the rectangle that differ from the background.
 int Changed(const tlayer* l, int x0, int y0, int x1, int y1, uint16_t background) {
@@ -114,13 +100,7 @@ int Changed(const tlayer* l, int x0, int y0, int x1, int y1, uint16_t background
     return n;
 }
 
-TEST(SampleData, TheSamplePicturesLoadAndDraw) {
-    korv::testing::TempFolder tmp;
-    platform::OverrideRegistryFolder(tmp.Path());
-    DataSetupShutdown();
-    SetGameFolder(std::string(KORV_BINARY_DIR) + "/game/");
-    PakUnitStart();
-    DataSetup({});
+TEST_F(SampleData, TheSamplePicturesLoadAndDraw) {
     {
         TPicSet cursors("mouse\\sample_cursors.gma");
         TPicSet rover("units\\sample_rover.gmz");
@@ -166,10 +146,6 @@ TEST(SampleData, TheSamplePicturesLoadAndDraw) {
         FreeObjPalette(roverPal);
         FreeObjPalette(tilePal);
     }
-    DataSetupShutdown();
-    GameRegTree.reset();
-    EditorRegTree.reset();
-    platform::OverrideRegistryFolder("");
 }
 
 } // namespace
