@@ -50,6 +50,8 @@ TEST_F(SampleData, TheRuleSetLoadsFromTheGameFolder) {
     const std::string game = std::string(KORV_BINARY_DIR) + "/game/";
     ASSERT_TRUE(std::filesystem::exists(game + "Data1.KVP"));
     EXPECT_EQ(TextById(472), u"No engine");
+    // Every reason the vehicle design check can give has its text.
+    for (int32_t id = 471; id <= 482; ++id) EXPECT_FALSE(TextById(id).empty()) << id;
     EXPECT_NO_THROW(LoadGameDefinitions());
 }
 
