@@ -401,15 +401,7 @@ tvehicle* CreateChassis25Vehicle(int32_t x, int32_t y, int32_t dir, int32_t side
     return CreateVehicle(p);
 }
 
-tbuilding* CreateBuilding(tbuildingcreate& p) {
-    TCreating creating;
-    // The kind is checked before a number is taken, so that a wrong kind
-    // leaves nothing behind in the table.
-    if (p.kind <= 0 || p.kind > max_building || p.kind > MaxBuildings)
-        throw Error("Building definition error: druh=" + std::to_string(p.kind));
-    tbuilding* b = AsBuilding(AllocObject(p, kKindBuilding, p.number));
-    if (b == nullptr) return nullptr;
-    TObjMapHooks& hooks = ObjMapHooks();
+void SetBuildingFromKind(tbuilding* b, const tbuildingcreate& p) {
     const tdefbuilding& kind = tdefbuildings.buildings[p.kind];
     b->from_x = b->to_x = static_cast<int16_t>(p.x);
     b->from_y = b->to_y = static_cast<int16_t>(p.y);
@@ -420,6 +412,19 @@ tbuilding* CreateBuilding(tbuildingcreate& p) {
     b->btype = static_cast<uint8_t>(p.kind);
     b->level = static_cast<uint8_t>(p.level);
     b->size = kind.size;
+}
+
+tbuilding* CreateBuilding(tbuildingcreate& p) {
+    TCreating creating;
+    // The kind is checked before a number is taken, so that a wrong kind
+    // leaves nothing behind in the table.
+    if (p.kind <= 0 || p.kind > max_building || p.kind > MaxBuildings)
+        throw Error("Building definition error: druh=" + std::to_string(p.kind));
+    tbuilding* b = AsBuilding(AllocObject(p, kKindBuilding, p.number));
+    if (b == nullptr) return nullptr;
+    TObjMapHooks& hooks = ObjMapHooks();
+    const tdefbuilding& kind = tdefbuildings.buildings[p.kind];
+    SetBuildingFromKind(b, p);
     const int32_t facing = b->dir % 6;
     b->shape = p.footprint != nullptr ? p.footprint.release() : RotateShape(&kind.shape, facing);
     b->entrances = RotateShape(&kind.entrances, facing);
