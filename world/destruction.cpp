@@ -320,6 +320,8 @@ void DropReferencesTo(const tjednotka* o) {
                 if (part == o) part = nullptr;
         } else if (tbuilding* b = AsBuilding(p)) {
             if (b->mason == o) b->mason = nullptr;
+            for (pjednotka& e : b->ext)
+                if (e == o) e = nullptr;
             int32_t n = 0;
             for (int32_t i = 0; i < b->occupant_count && i < kMaxOccupants; ++i)
                 if (b->occupants[i] != o) b->occupants[n++] = b->occupants[i];

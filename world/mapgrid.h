@@ -41,7 +41,7 @@ struct thexcell {
     int32_t debug_value = 0;
     int16_t sector_x = -1, sector_y = -1;
     uint8_t sector_mark = 0;
-    uint8_t mark = 0;
+    int16_t mark = 0; // persistent map mark 1..400, 0 none
     uint8_t beams = 0;
     int16_t timelapse = 0;
     uint8_t timelapse_sources = 0;

@@ -252,6 +252,10 @@ struct tbuilding : tjednotka {
     int32_t dismantle_life = 0;
     uint8_t status_flag = 0;
     std::string advantage;
+    // Factory of class 3: the extension at attach point j (1..5) in ext[j-1];
+    // an extension: its factory in ext[0].
+    pjednotka ext[5] = {};
+    uint8_t low_power = 0; // set by the status marks when power runs short
 };
 
 struct tcrate : tjednotka {};

@@ -1,5 +1,7 @@
 #include "world/sides.h"
 
+#include "world/base_services.h"
+
 #include "core/cp1252.h"
 #include "core/lang.h"
 #include "core/random.h"
@@ -124,6 +126,7 @@ void UpdatePlayedSides() {
 
 void ResetWorldGlobals() {
     ClearObjectTable();
+    ClearBasesAndMarks();
     for (auto& e : EnvElements) e = nullptr;
     EnvElementCount = 0;
     delete ScratchHuman;

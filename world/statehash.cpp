@@ -1,6 +1,7 @@
 #include "world/statehash.h"
 
 #include "core/random.h"
+#include "world/base_services.h"
 #include "world/envelement.h"
 #include "world/mapgrid.h"
 #include "world/objmap_hash.h"
@@ -206,6 +207,8 @@ uint64_t ComputeStateHash() {
     HashRandomStreams(h);
     h.Section(5);
     HashEnvironmentAndSight(h);
+    h.Section(6);
+    HashBasesAndMarks(h);
     return h.value();
 }
 
