@@ -127,6 +127,82 @@ void ParseWheelsAndTracks() {
     }
 }
 
+namespace {
+
+// An entry keyword of engines, controls and weapons starts the entry afresh.
+template <typename Part>
+void StartPart(Part& p) {
+    p.name.clear();
+    p.symbol.clear();
+    p.produced_in = -1;
+    p.technology = 0;
+    if constexpr (requires { p.sound_name; }) {
+        p.sound_name = "none";
+        p.sound_type = false;
+    }
+    p.cans = p.oil = p.siberium = 0;
+}
+
+// The production keywords of every vehicle part: costs, time, the producing
+// building class and the technology; false for other keywords.
+template <typename Part, typename Cur>
+bool ReadCostValue(const std::string& t, Cur cur) {
+    if (t == "OIL") {
+        cur().oil = Int();
+    } else if (t == "SIBERIUM") {
+        cur().siberium = Int();
+    } else if (t == "CANS") {
+        cur().cans = Int();
+    } else if (t == "TIME") {
+        cur().time = Int();
+    } else if (t == "PRODUCED_IN") {
+        cur().produced_in = Int();
+    } else if (t == "TECHNOLOGY") {
+        Part& p = cur();
+        p.technology = Byte();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The value keywords that engines, controls and weapons share (sounds where
+// the part has them, the chassis list where it has one); false for others.
+template <typename Part, typename Cur>
+bool ReadPartValue(const std::string& t, Cur cur) {
+    if (t == "NAME") {
+        cur().name = Token();
+    } else if (t == "SYMBOL") {
+        cur().symbol = Token();
+    } else if (ReadCostValue<Part>(t, cur)) {
+    } else if (t == "WEIGHT") {
+        Part& p = cur();
+        p.weight_min = Int();
+        p.weight_max = Int();
+    } else {
+        if constexpr (requires(Part& p) { p.sound_name; }) {
+            if (t == "SOUND_NAME") {
+                cur().sound_name = Token();
+                return true;
+            }
+            if (t == "SOUND_TYPE") {
+                cur().sound_type = Int() == 1;
+                return true;
+            }
+        }
+        if constexpr (requires(Part& p) { p.chassis_ok; }) {
+            if (t == "CHASSIS") {
+                ReadChassisList(cur().chassis_ok);
+                return true;
+            }
+        }
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void ParseChassisBlock() {
     Section section("VEHICLES CHASSIS");
     max_chassis = 0;
@@ -201,23 +277,11 @@ void ParseChassisBlock() {
             cur().speed = Int();
         } else if (t == "DEFEND") {
             cur().defend = Int();
-        } else if (t == "OIL") {
-            cur().oil = Int();
-        } else if (t == "SIBERIUM") {
-            cur().siberium = Int();
-        } else if (t == "CANS") {
-            cur().cans = Int();
-        } else if (t == "TIME") {
-            cur().time = Int();
+        } else if (ReadCostValue<tdefchassis>(t, cur)) {
         } else if (t == "PROTECTION") {
             cur().protection = Int();
-        } else if (t == "PRODUCED_IN") {
-            cur().produced_in = Int();
         } else if (t == "SOUND_TYPE") {
             cur().sound_type = Int() == 1;
-        } else if (t == "TECHNOLOGY") {
-            tdefchassis& c = cur();
-            c.technology = Byte();
         } else if (t == "SEL_XY") {
             tdefchassis& c = cur();
             c.sel_x = Int();
@@ -237,71 +301,6 @@ void ParseChassisBlock() {
         }
     }
 }
-
-namespace {
-
-// An entry keyword of engines, controls and weapons starts the entry afresh.
-template <typename Part>
-void StartPart(Part& p) {
-    p.name.clear();
-    p.symbol.clear();
-    p.produced_in = -1;
-    p.technology = 0;
-    if constexpr (requires { p.sound_name; }) {
-        p.sound_name = "none";
-        p.sound_type = false;
-    }
-    p.cans = p.oil = p.siberium = 0;
-}
-
-// The value keywords that engines, controls and weapons share (sounds where
-// the part has them, the chassis list where it has one); false for others.
-template <typename Part, typename Cur>
-bool ReadPartValue(const std::string& t, Cur cur) {
-    if (t == "NAME") {
-        cur().name = Token();
-    } else if (t == "SYMBOL") {
-        cur().symbol = Token();
-    } else if (t == "OIL") {
-        cur().oil = Int();
-    } else if (t == "SIBERIUM") {
-        cur().siberium = Int();
-    } else if (t == "CANS") {
-        cur().cans = Int();
-    } else if (t == "TIME") {
-        cur().time = Int();
-    } else if (t == "PRODUCED_IN") {
-        cur().produced_in = Int();
-    } else if (t == "WEIGHT") {
-        Part& p = cur();
-        p.weight_min = Int();
-        p.weight_max = Int();
-    } else if (t == "TECHNOLOGY") {
-        Part& p = cur();
-        p.technology = Byte();
-    } else {
-        if constexpr (requires(Part& p) { p.sound_name; }) {
-            if (t == "SOUND_NAME") {
-                cur().sound_name = Token();
-                return true;
-            }
-            if (t == "SOUND_TYPE") {
-                cur().sound_type = Int() == 1;
-                return true;
-            }
-        }
-        if constexpr (requires(Part& p) { p.chassis_ok; }) {
-            if (t == "CHASSIS") {
-                ReadChassisList(cur().chassis_ok);
-                return true;
-            }
-        }
-        return false;
-    }
-    return true;
-}
-
-} // namespace
 
 void ParseEnginesBlock() {
     Section section("VEHICLES ENGINES");
