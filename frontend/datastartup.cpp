@@ -50,9 +50,13 @@ void PromptMissingPak(const std::string& name) {
     DebugLog(1, "Missing data archive: " + name);
     // Cancel is the default, so that a run without anyone to answer ends
     // instead of searching for the archive again and again.
-    const auto answer =
-        platform::ShowMessageBox("Information", platform::Utf16ToCp1252(TextById(492)), platform::TMsgButtons::OkCancel,
-                                 platform::TMsgKind::Information, platform::TMsgAnswer::Cancel);
+    // The data set-up links "data5" before the language texts are loaded;
+    // until then the prompt names the archive in its own words.
+    std::string text = platform::Utf16ToCp1252(TextById(492));
+    if (text.empty())
+        text = "The data archive " + name + ".KVP was not found.\nInsert the disc that holds it, or press Cancel to quit.";
+    const auto answer = platform::ShowMessageBox("Information", text, platform::TMsgButtons::OkCancel,
+                                                 platform::TMsgKind::Information, platform::TMsgAnswer::Cancel);
     if (answer != platform::TMsgAnswer::Ok) {
         FlushDebugLogs();
         std::exit(1);

@@ -17,7 +17,8 @@ std::optional<int> RunDataStartup(const std::vector<std::string>& args);
 // the disc, separated by ";"). Relative folders are below the game folder.
 void ReadPakSettings(const std::string& iniPath);
 
-// The missing-archive prompt: text 492 in a box with OK and Cancel; OK
+// The missing-archive prompt: text 492 (before the texts are loaded, a line
+// naming the archive) in a box with OK and Cancel; OK
 // returns for another search, Cancel (the default) ends the program with
 // exit code 1.
 void PromptMissingPak(const std::string& name);

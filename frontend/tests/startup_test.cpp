@@ -69,7 +69,7 @@ TEST(Startup, PakSettingsFromTheIniFile) {
 TEST(StartupDeathTest, MissingArchivePromptEndsTheProgramWhenNobodyAnswers) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     platform::SetHeadless(true);
-    EXPECT_EXIT(PromptMissingPak("am01"), ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(PromptMissingPak("am01"), ::testing::ExitedWithCode(1), "The data archive am01.KVP was not found");
     platform::SetHeadless(false);
 }
 
