@@ -19,35 +19,17 @@ namespace {
 // The sample rule set staged by the build beside the benchmark programs.
 std::string RulesFolder() { return korv::platform::ProgramFolder() + "../rules"; }
 
-class MemorySource : public korv::TDataSource {
+// The sample rule set read into memory once, to time the loader without the disk.
+class MemorySource : public korv::TMemoryDataSource {
 public:
     explicit MemorySource(const std::string& folder) {
         for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
             if (!e.is_regular_file()) continue;
             std::ifstream in(e.path(), std::ios::binary);
-            std::string rel = std::filesystem::relative(e.path(), folder).string();
-            for (char& c : rel)
-                if (c == '/') c = '\\';
-            files_[korv::AsciiLower(rel)] =
-                korv::TDataBlock((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            Put(std::filesystem::relative(e.path(), folder).string(),
+                korv::TDataBlock((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
         }
     }
-    bool Has(const std::string& name) override { return files_.count(korv::AsciiLower(name)) != 0; }
-    void FindFiles(const std::string&, const std::string&, const std::string&, korv::TFileList&,
-                   const std::vector<std::string>*, const std::vector<std::string>*) override {}
-    std::optional<korv::TDataBlock> Load(const std::string& name, int32_t& size) override {
-        const auto it = files_.find(korv::AsciiLower(name));
-        if (it == files_.end()) {
-            size = 0;
-            return std::nullopt;
-        }
-        size = static_cast<int32_t>(it->second.size());
-        return it->second;
-    }
-    std::string ExpandOverlayPath(const std::string& name) override { return name; }
-
-private:
-    std::map<std::string, korv::TDataBlock> files_;
 };
 
 void LoadWith(benchmark::State& state, korv::TDataSource& source) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/large_map.h"
 #include "core/random.h"
 #include "world/hex.h"
 #include "world/mapbuilder.h"
@@ -17,14 +18,9 @@
 
 namespace {
 
-// The largest SIZE: 200 rows whose last row reaches column 260 (161 + 100).
-constexpr int32_t kWidth = 161;
-constexpr int32_t kRows = 200;
-
-uint8_t Terrain(int32_t c, int32_t r) {
-    uint32_t v = static_cast<uint32_t>(c / 6) * 2654435761u ^ static_cast<uint32_t>(r / 5) * 40503u;
-    return static_cast<uint8_t>((v >> 13) % 9);
-}
+using korv::bench::kRows;
+using korv::bench::kWidth;
+using korv::bench::Terrain;
 
 void BM_PreprocessFullMap(benchmark::State& state) {
     korv::BuildMoveCostTables();

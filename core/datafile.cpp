@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "core/bitmap.h"
+#include "core/cp1252.h"
 #include "core/pak.h"
 #include "core/pakvfs.h"
 #include "platform/codepage.h"
@@ -27,12 +28,6 @@ TDataSource* FirstHaving(const std::vector<TDataSource*>& order, const std::stri
     for (TDataSource* s : order)
         if (s->Has(name)) return s;
     return nullptr;
-}
-
-std::string AsciiLower(std::string text) {
-    for (auto& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return text;
 }
 
 // The disk path of a name inside a folder; empty when the name would leave it.
@@ -58,6 +53,25 @@ TFolderDataSource::TFolderDataSource(std::string folder) : folder_(std::move(fol
     for (auto& c : folder_)
         if (c == '\\') c = '/';
     if (folder_.empty() || folder_.back() != '/') folder_ += '/';
+}
+
+std::string TMemoryDataSource::Key(const std::string& name) {
+    std::string k = AsciiLower(name);
+    for (char& c : k)
+        if (c == '/') c = '\\';
+    return k;
+}
+
+bool TMemoryDataSource::Has(const std::string& name) { return files_.count(Key(name)) != 0; }
+
+std::optional<TDataBlock> TMemoryDataSource::Load(const std::string& name, int32_t& size) {
+    const auto it = files_.find(Key(name));
+    if (it == files_.end()) {
+        size = 0;
+        return std::nullopt;
+    }
+    size = static_cast<int32_t>(it->second.size());
+    return it->second;
 }
 
 bool TFolderDataSource::Has(const std::string& name) {

@@ -8,6 +8,7 @@
 // Nothing here raises for a missing file: it gives false, nothing, size 0, an
 // unchanged name or an unbound record.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,6 +71,22 @@ public:
 
 private:
     std::string folder_; // ends in '/'
+};
+
+// Files held in memory under their names (compared without case, "/" and
+// "\\" alike), for tools, tests and fuzzing. Its listing is empty.
+class TMemoryDataSource : public TDataSource {
+public:
+    static std::string Key(const std::string& name);
+    void Put(const std::string& name, TDataBlock bytes) { files_[Key(name)] = std::move(bytes); }
+    bool Has(const std::string& name) override;
+    std::optional<TDataBlock> Load(const std::string& name, int32_t& size) override;
+    std::string ExpandOverlayPath(const std::string& name) override { return name; }
+    void FindFiles(const std::string&, const std::string&, const std::string&, TFileList&,
+                   const std::vector<std::string>*, const std::vector<std::string>*) override {}
+
+private:
+    std::map<std::string, TDataBlock> files_;
 };
 
 // The search orders, first to last: data files (the mod pak while a mod is

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/cp1252.h"
 #include "core/crc32.h"
 #include "core/decimal.h"
 #include "core/inifile.h"
@@ -76,17 +77,6 @@ bool g_done = false;
 std::unique_ptr<TPakDataSource> g_gameSource;
 std::unique_ptr<TPakDataSource> g_faceSource;
 std::unique_ptr<TPakDataSource> g_modSource;
-
-std::string Upper(std::string s) {
-    for (auto& c : s) c = platform::FoldAscii(c);
-    return s;
-}
-
-std::string Lower(std::string s) {
-    for (auto& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return s;
-}
 
 // A mod name or language code from outside input must be one plain name.
 bool IsPlainName(const std::string& name) {
@@ -181,7 +171,7 @@ void ReadModIni(const std::string& path) {
 void ModFromCommandLine(const std::vector<std::string>& args) {
     ModActive = false;
     for (size_t i = 0; i < args.size(); ++i) {
-        if (Lower(args[i]) != "mod") continue;
+        if (AsciiLower(args[i]) != "mod") continue;
         if (i + 1 >= args.size()) return;
         const std::string& name = args[i + 1];
         // The name becomes a folder below "mods": it must not leave it.
@@ -226,14 +216,14 @@ void DetectLanguage() {
     if (!IniLanguage.empty() && IsLanguageCode(IniLanguage)) {
         LangFolderSuffix = LangFolderSuffix2 = "." + IniLanguage + "\\";
         LangCode = LangCode2 = "#" + IniLanguage;
-        IsJapanese = Upper(IniLanguage) == "JAP";
+        IsJapanese = AsciiUpper(IniLanguage) == "JAP";
     }
 }
 
 void LanguageFromCommandLine(const std::vector<std::string>& args) {
     auto given = [&args](const std::string& code) {
         for (const auto& a : args)
-            if (Upper(a) == "#" + code) return true;
+            if (AsciiUpper(a) == "#" + code) return true;
         return false;
     };
     for (int i = 0; i < 8; ++i) {

@@ -10,6 +10,7 @@
 #include <spawn.h>
 #include <unistd.h>
 
+#include "core/cp1252.h"
 #include "core/decimal.h"
 #include "core/osinfo.h"
 #include "core/widestr.h"
@@ -53,11 +54,6 @@ public:
 private:
     std::string text_;
 };
-
-std::string Upper(std::string s) {
-    for (auto& c : s) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    return s;
-}
 
 void OpenOnDesktop(const std::string& file) {
     if (platform::Headless()) return;
@@ -117,7 +113,7 @@ TMachineFacts GatherMachineFacts() {
 std::string ErrorReportParams(const std::vector<std::string>& args) {
     std::string out;
     for (size_t i = 0; i < args.size(); ++i) {
-        const std::string a = Upper(args[i]);
+        const std::string a = AsciiUpper(args[i]);
         if (!out.empty()) out += ' ';
         if (a == "/J") {
             out += "/j X X.X.X.X";

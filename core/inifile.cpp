@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/cp1252.h"
 #include "core/pakpath.h"
 #include "core/regtree.h"
 #include "platform/codepage.h"
@@ -13,11 +14,6 @@ namespace {
 
 // Ini files beyond this size are not settings files; they read as empty.
 constexpr std::streamsize kMaxIniSize = 4 << 20;
-
-std::string Upper(std::string s) {
-    for (auto& c : s) c = platform::FoldAscii(c);
-    return s;
-}
 
 std::string Trim(const std::string& s) {
     size_t a = 0, b = s.size();
@@ -58,12 +54,12 @@ void TIniFile::Parse(const std::string& text) {
         if (line.empty() || line[0] == ';') continue;
         if (line[0] == '[') {
             const size_t close = line.find(']');
-            section = Upper(Trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1)));
+            section = AsciiUpper(Trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1)));
             continue;
         }
         const size_t eq = line.find('=');
         if (eq == std::string::npos) continue;
-        const std::string key = Upper(Trim(line.substr(0, eq)));
+        const std::string key = AsciiUpper(Trim(line.substr(0, eq)));
         std::string value = Trim(line.substr(eq + 1));
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
         // The first line of a key counts, as the system's reader does.
@@ -72,7 +68,7 @@ void TIniFile::Parse(const std::string& text) {
 }
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key, const std::string& def) const {
-    auto it = values_.find(Upper(section) + "\n" + Upper(key));
+    auto it = values_.find(AsciiUpper(section) + "\n" + AsciiUpper(key));
     return it == values_.end() ? def : it->second;
 }
 

@@ -1,5 +1,6 @@
 #include "core/instance.h"
 
+#include "core/cp1252.h"
 #include "platform/sync.h"
 
 namespace korv {
@@ -12,9 +13,7 @@ std::string JoinedSwitches(int argc, const char* const* argv) {
         if (i > 1) s += "\" \"";
         s += argv[i] ? argv[i] : "";
     }
-    for (auto& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
+    return AsciiUpper(s);
 }
 
 bool IsSecondInstance(const std::string& joinedSwitches, bool otherWasRunning) {

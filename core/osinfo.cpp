@@ -9,6 +9,8 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include "core/cp1252.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <x86intrin.h>
 #define KORV_HAS_TSC 1
@@ -150,9 +152,7 @@ TCpuFacts ParseCpuInfo(std::string_view text) {
 TCpuFacts ReadCpuFacts() { return ParseCpuInfo(ReadText("/proc/cpuinfo")); }
 
 int32_t RatedCpuSpeed(const TCpuFacts& cpu) {
-    std::string vendor = cpu.vendor;
-    for (auto& c : vendor) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    if (vendor != "authenticamd") return cpu.clockMhz;
+    if (AsciiLower(cpu.vendor) != "authenticamd") return cpu.clockMhz;
     // The digits of the last word, collected from its end back to the last blank.
     std::string digits;
     for (size_t i = cpu.name.size(); i > 0 && cpu.name[i - 1] != ' '; --i)

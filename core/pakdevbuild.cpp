@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "core/cp1252.h"
 #include "core/pak.h"
 #include "core/pakbuilder.h"
 #include "core/pakformat.h"
@@ -78,12 +79,6 @@ void ClearLists() {
 void BuildFromLists(const std::string& pakName) {
     TPak pak("BuildPak", kBuildListsFolder, pakName, false, true);
     ClearLists();
-}
-
-std::string Lower(std::string s) {
-    for (auto& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return s;
 }
 
 } // namespace
@@ -180,7 +175,7 @@ bool RunFacePakSwitch(const std::vector<std::string>& args) {
 std::optional<int> RunArchiveBuildSwitches(const std::vector<std::string>& args) {
     std::string joined;
     for (size_t i = 0; i < args.size() && i < 3; ++i) joined += (i ? " " : "") + args[i];
-    joined = Lower(joined);
+    joined = AsciiLower(joined);
     if (joined.find("make_missions") != std::string::npos) {
         BuildMissionArchives();
         return 1;

@@ -3,30 +3,74 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/cp1252.h"
 #include "core/datasetup.h"
+#include "core/inifile.h"
 #include "core/lang.h"
 #include "core/log.h"
 #include "core/pak.h"
+#include "core/paklink.h"
+#include "core/pakpath.h"
+#include "core/paksettings.h"
+#include "graphics/game_fonts.h"
+#include "platform/msgbox.h"
+#include "platform/codepage.h"
 #include "world/sides.h"
 
 namespace korv {
 
 namespace {
 
-std::string Upper(std::string s) {
-    for (auto& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    return s;
+// A folder setting: an absolute folder as it stands, a relative one below
+// the game folder.
+std::string SettingFolder(const std::string& folder) {
+    if (folder.empty() || folder[0] == '/') return folder;
+    return GameFolder() + folder;
 }
 
 } // namespace
 
+void ReadPakSettings(const std::string& iniPath) {
+    const TIniFile ini(iniPath);
+    SetPakDeveloperRoot(SettingFolder(ini.ReadString("Main", "DeveloperRoot", "")));
+    std::vector<std::string> folders;
+    const std::string list = ini.ReadString("Main", "DiscFolders", "");
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(';', start);
+        if (end == std::string::npos) end = list.size();
+        const std::string item = list.substr(start, end - start);
+        if (!item.empty()) folders.push_back(SettingFolder(item));
+        start = end + 1;
+    }
+    SetPakMountFolders(std::move(folders));
+}
+
+void PromptMissingPak(const std::string& name) {
+    DebugLog(1, "Missing data archive: " + name);
+    // Cancel is the default, so that a run without anyone to answer ends
+    // instead of searching for the archive again and again.
+    // The data set-up links "data5" before the language texts are loaded;
+    // until then the prompt names the archive in its own words.
+    std::string text = platform::Utf16ToCp1252(TextById(492));
+    if (text.empty())
+        text = "The data archive " + name + ".KVP was not found.\nInsert the disc that holds it, or press Cancel to quit.";
+    const auto answer = platform::ShowMessageBox("Information", text, platform::TMsgButtons::OkCancel,
+                                                 platform::TMsgKind::Information, platform::TMsgAnswer::Cancel);
+    if (answer != platform::TMsgAnswer::Ok) {
+        FlushDebugLogs();
+        std::exit(1);
+    }
+}
+
 std::optional<int> RunDataStartup(const std::vector<std::string>& args) {
     PakUnitStart();
+    ReadPakSettings(DiskPath(GameFolder() + "korv.ini"));
+    PakNotFoundHook = PromptMissingPak;
     // The libraries above the core that have landed take their part.
     DataSetupHooks.GetModKeyPrefix = GetModKeyPrefix;
     DataSetupHooks.SetCurrentProfile = SetCurrentProfile;
-    CampaignNationHook = GetCampaignNation;
+    DataSetupHooks.LoadGameFonts = LoadGameFonts;
     // The unit's finalisation: the paks close before the pak unit's own
     // globals go away at exit.
     std::atexit([] { DataSetupShutdown(); });
@@ -42,13 +86,14 @@ std::optional<int> RunDataStartup(const std::vector<std::string>& args) {
     if (code) return code;
     std::printf("KorvFull: data set-up done (game folder %s).\n", GameFolder().c_str());
     for (const auto& line : report.lines) std::printf("  %s\n", line.c_str());
+    std::printf("  %s\n", DescribeGameFonts().c_str());
 
     for (size_t i = 0; i < args.size(); ++i) {
-        const std::string a = Upper(args[i]);
+        const std::string a = AsciiUpper(args[i]);
         // "FORCEINSTLANG" and a code: the installation's language replaces
         // the one found in the data.
         if (a == "FORCEINSTLANG" && i + 1 < args.size()) {
-            IniLanguage = Upper(args[i + 1]);
+            IniLanguage = AsciiUpper(args[i + 1]);
             DetectLanguage();
             LanguageFromCommandLine(args);
             try {
@@ -63,7 +108,7 @@ std::optional<int> RunDataStartup(const std::vector<std::string>& args) {
         }
     }
     for (const auto& arg : args) {
-        if (Upper(arg) != "TXTBINTOTXT") continue;
+        if (AsciiUpper(arg) != "TXTBINTOTXT") continue;
         std::printf("  texts written to %s\n", DumpTextsToFile().c_str());
         break;
     }

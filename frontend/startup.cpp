@@ -7,15 +7,23 @@
 #include <vector>
 
 #include "core/autoshutdown.h"
+#include "core/cp1252.h"
 #include "core/decimal.h"
 #include "core/errorreport.h"
 #include "core/instance.h"
 #include "core/log.h"
 #include "core/random.h"
 #include "core/regtree.h"
+#include "core/lang.h"
 #include "frontend/datastartup.h"
+#include "graphics/layer.h"
+#include "graphics/picset.h"
+#include "platform/codepage.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "world/definition_loader.h"
+#include "world/movecost.h"
+#include "world/sides.h"
 
 namespace korv {
 
@@ -25,14 +33,18 @@ namespace {
 // Returns an exit code when the program ends early.
 std::optional<int> RunCore(const std::vector<std::string>& args) {
     for (const auto& a : args) {
-        std::string arg = a;
-        for (auto& c : arg) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-        if (arg == "LOG") LogSwitch = 1;
+        if (AsciiUpper(a) == "LOG") LogSwitch = 1;
     }
     InitGameRegTree();
+    // The world's globals get their start values (and the random streams
+    // their seeds) before anything reads them.
+    InitWorldGlobals();
     if (auto code = RunDataStartup(args)) return code;
-    RandomizeShared();
-    SeedRandomStreams(SharedRandSeed);
+    // The game module's one-time set-up: the rules of the game, loaded once.
+    LoadingStepHook(429, platform::Utf16ToCp1252(TextById(429)));
+    LoadGameDefinitions();
+    InitMoveCostTables();
+    std::printf("KorvFull: game set-up done.\n  %s\n", DescribeGameDefinitions().c_str());
     DebugLog(1, "KorvFull start-up: core services ready");
     std::printf("KorvFull: core start-up done.\n");
     std::printf("  program folder: %s\n", platform::ProgramFolder().c_str());
@@ -42,7 +54,7 @@ std::optional<int> RunCore(const std::vector<std::string>& args) {
     std::printf("  settings:       %s (key HKEY_CURRENT_USER\\Software\\Quarn\\Korvath %s)\n",
                 platform::Registry().FileName().c_str(), GameRegTree->IsOpen() ? "open" : "could not be opened");
     std::printf("  random streams: 22 seeded\n");
-    std::printf("This build has the core services and the data set-up only; there are no screens and no game yet.\n");
+    std::printf("This build has the core services, the data set-up and the rules of the game only; there are no screens and no game yet.\n");
     return std::nullopt;
 }
 
@@ -69,6 +81,9 @@ int RunKorvFull(int argc, char** argv) {
         std::fprintf(stderr, "KorvFull: %s\n", e.what());
         code = 1;
     }
+    // What is still alive at the end goes to the allocation logs.
+    DumpLayerLogs();
+    DumpPicSetLog();
     FlushDebugLogs();
     MemTrackPause();
     DumpMemoryBlocks();

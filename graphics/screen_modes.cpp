@@ -1,5 +1,6 @@
 #include "graphics/screen_modes.h"
 
+#include "core/cp1252.h"
 #include "core/regtree.h"
 #include "graphics/pixel_format.h"
 
@@ -11,9 +12,7 @@ void (*ScreenModeChangeHook)() = nullptr;
 
 void ReadScreenModes(const std::string& firstThreeArgs, const TProfileIntReader& readInt) {
     CurrentScreenMode = 1;
-    std::string upper = firstThreeArgs;
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    const std::string upper = AsciiUpper(firstThreeArgs);
     if (upper.find("PURN") != std::string::npos)
         ScreenModes[1] = {1024, 768};
     else

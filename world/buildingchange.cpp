@@ -103,15 +103,7 @@ void NewBuildingFromDef(tbuilding* b, const tbuildingcreate& p) {
     if (b == nullptr) return;
     if (!KindInRange(p.kind)) throw Error("Building definition error: druh=" + std::to_string(p.kind));
     const tdefbuilding& kind = tdefbuildings.buildings[p.kind];
-    b->from_x = b->to_x = static_cast<int16_t>(p.x);
-    b->from_y = b->to_y = static_cast<int16_t>(p.y);
-    b->state = 4;
-    b->unitmode = 0;
-    b->max_life = 1000;
-    b->life = p.life;
-    b->btype = static_cast<uint8_t>(p.kind);
-    b->level = static_cast<uint8_t>(p.level);
-    b->size = kind.size;
+    SetBuildingFromKind(b, p);
     b->speed = 0;
     b->attack_kind = 0;
     b->turret_weapon = 0;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/cp1252.h"
 #include "core/random.h"
 #include "platform/error.h"
 #include "world/def_buildings.h"
@@ -27,13 +28,6 @@ namespace korv {
 bool MissionRunning = false;
 
 namespace {
-
-std::string Upper(const std::string& s) {
-    std::string out = s;
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
 
 const tdefchassis* Chassis(int32_t n) {
     return n >= 1 && n <= MaxChassis ? &tdefvehicles.chassis[n] : nullptr;
@@ -62,9 +56,9 @@ int32_t SlopeClass(const thexcell& h) { return h.closed != 0 ? 99 : h.slope / 8;
 
 bool CheckUniqueIdentifier(const tcreateparams& p) {
     if (p.ident.empty()) return true;
-    const std::string id = Upper(p.ident.substr(0, 12));
+    const std::string id = AsciiUpper(p.ident.substr(0, 12));
     for (int32_t i = 0; i < ObjectCount; ++i)
-        if (ObjectTable[i] != nullptr && Upper(ObjectTable[i]->ident) == id) return false;
+        if (ObjectTable[i] != nullptr && AsciiUpper(ObjectTable[i]->ident) == id) return false;
     return true;
 }
 
@@ -411,15 +405,7 @@ tvehicle* CreateChassis25Vehicle(int32_t x, int32_t y, int32_t dir, int32_t side
     return v;
 }
 
-tbuilding* CreateBuilding(tbuildingcreate& p) {
-    TCreating creating;
-    // The kind is checked before a number is taken, so that a wrong kind
-    // leaves nothing behind in the table.
-    if (p.kind <= 0 || p.kind > max_building || p.kind > MaxBuildings)
-        throw Error("Building definition error: druh=" + std::to_string(p.kind));
-    tbuilding* b = AsBuilding(AllocObject(p, kKindBuilding, p.number));
-    if (b == nullptr) return nullptr;
-    TObjMapHooks& hooks = ObjMapHooks();
+void SetBuildingFromKind(tbuilding* b, const tbuildingcreate& p) {
     const tdefbuilding& kind = tdefbuildings.buildings[p.kind];
     b->from_x = b->to_x = static_cast<int16_t>(p.x);
     b->from_y = b->to_y = static_cast<int16_t>(p.y);
@@ -430,6 +416,19 @@ tbuilding* CreateBuilding(tbuildingcreate& p) {
     b->btype = static_cast<uint8_t>(p.kind);
     b->level = static_cast<uint8_t>(p.level);
     b->size = kind.size;
+}
+
+tbuilding* CreateBuilding(tbuildingcreate& p) {
+    TCreating creating;
+    // The kind is checked before a number is taken, so that a wrong kind
+    // leaves nothing behind in the table.
+    if (p.kind <= 0 || p.kind > max_building || p.kind > MaxBuildings)
+        throw Error("Building definition error: druh=" + std::to_string(p.kind));
+    tbuilding* b = AsBuilding(AllocObject(p, kKindBuilding, p.number));
+    if (b == nullptr) return nullptr;
+    TObjMapHooks& hooks = ObjMapHooks();
+    const tdefbuilding& kind = tdefbuildings.buildings[p.kind];
+    SetBuildingFromKind(b, p);
     const int32_t facing = b->dir % 6;
     b->shape = p.footprint != nullptr ? p.footprint.release() : RotateShape(&kind.shape, facing);
     b->entrances = RotateShape(&kind.entrances, facing);

@@ -75,6 +75,9 @@ tclovek* CreateHuman(thumancreate& p, bool dead_unit = false);
 tvehicle* CreateVehicle(tvehiclecreate& p);
 // A kind of 0 or above the loaded kinds raises "Building definition error: druh=<kind>".
 tbuilding* CreateBuilding(tbuildingcreate& p);
+// The fields every new building record takes from its parameters and its
+// kind: position, state, life, kind, level and size. The kind must be valid.
+void SetBuildingFromKind(tbuilding* b, const tbuildingcreate& p);
 tcrate* CreateCrate(const tcratecreate& p);
 tvehicle* CreateChassis25Vehicle(int32_t x, int32_t y, int32_t dir, int32_t side);
 

@@ -127,6 +127,82 @@ void ParseWheelsAndTracks() {
     }
 }
 
+namespace {
+
+// An entry keyword of engines, controls and weapons starts the entry afresh.
+template <typename Part>
+void StartPart(Part& p) {
+    p.name.clear();
+    p.symbol.clear();
+    p.produced_in = -1;
+    p.technology = 0;
+    if constexpr (requires { p.sound_name; }) {
+        p.sound_name = "none";
+        p.sound_type = false;
+    }
+    p.cans = p.oil = p.siberium = 0;
+}
+
+// The production keywords of every vehicle part: costs, time, the producing
+// building class and the technology; false for other keywords.
+template <typename Part, typename Cur>
+bool ReadCostValue(const std::string& t, Cur cur) {
+    if (t == "OIL") {
+        cur().oil = Int();
+    } else if (t == "SIBERIUM") {
+        cur().siberium = Int();
+    } else if (t == "CANS") {
+        cur().cans = Int();
+    } else if (t == "TIME") {
+        cur().time = Int();
+    } else if (t == "PRODUCED_IN") {
+        cur().produced_in = Int();
+    } else if (t == "TECHNOLOGY") {
+        Part& p = cur();
+        p.technology = Byte();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The value keywords that engines, controls and weapons share (sounds where
+// the part has them, the chassis list where it has one); false for others.
+template <typename Part, typename Cur>
+bool ReadPartValue(const std::string& t, Cur cur) {
+    if (t == "NAME") {
+        cur().name = Token();
+    } else if (t == "SYMBOL") {
+        cur().symbol = Token();
+    } else if (ReadCostValue<Part>(t, cur)) {
+    } else if (t == "WEIGHT") {
+        Part& p = cur();
+        p.weight_min = Int();
+        p.weight_max = Int();
+    } else {
+        if constexpr (requires(Part& p) { p.sound_name; }) {
+            if (t == "SOUND_NAME") {
+                cur().sound_name = Token();
+                return true;
+            }
+            if (t == "SOUND_TYPE") {
+                cur().sound_type = Int() == 1;
+                return true;
+            }
+        }
+        if constexpr (requires(Part& p) { p.chassis_ok; }) {
+            if (t == "CHASSIS") {
+                ReadChassisList(cur().chassis_ok);
+                return true;
+            }
+        }
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void ParseChassisBlock() {
     Section section("VEHICLES CHASSIS");
     max_chassis = 0;
@@ -201,23 +277,11 @@ void ParseChassisBlock() {
             cur().speed = Int();
         } else if (t == "DEFEND") {
             cur().defend = Int();
-        } else if (t == "OIL") {
-            cur().oil = Int();
-        } else if (t == "SIBERIUM") {
-            cur().siberium = Int();
-        } else if (t == "CANS") {
-            cur().cans = Int();
-        } else if (t == "TIME") {
-            cur().time = Int();
+        } else if (ReadCostValue<tdefchassis>(t, cur)) {
         } else if (t == "PROTECTION") {
             cur().protection = Int();
-        } else if (t == "PRODUCED_IN") {
-            cur().produced_in = Int();
         } else if (t == "SOUND_TYPE") {
             cur().sound_type = Int() == 1;
-        } else if (t == "TECHNOLOGY") {
-            tdefchassis& c = cur();
-            c.technology = Byte();
         } else if (t == "SEL_XY") {
             tdefchassis& c = cur();
             c.sel_x = Int();
@@ -250,41 +314,8 @@ void ParseEnginesBlock() {
         } else if (t == "ENGINE_TYPE") {
             current = IntIn(1, MaxEngines);
             if (current > max_engine) max_engine = current;
-            tdefengine& e = tdefvehicles.engines[current];
-            e.name.clear();
-            e.symbol.clear();
-            e.produced_in = -1;
-            e.technology = 0;
-            e.sound_name = "none";
-            e.sound_type = false;
-            e.cans = e.oil = e.siberium = 0;
-        } else if (t == "NAME") {
-            cur().name = Token();
-        } else if (t == "SYMBOL") {
-            cur().symbol = Token();
-        } else if (t == "SOUND_NAME") {
-            cur().sound_name = Token();
-        } else if (t == "OIL") {
-            cur().oil = Int();
-        } else if (t == "SIBERIUM") {
-            cur().siberium = Int();
-        } else if (t == "CANS") {
-            cur().cans = Int();
-        } else if (t == "TIME") {
-            cur().time = Int();
-        } else if (t == "PRODUCED_IN") {
-            cur().produced_in = Int();
-        } else if (t == "SOUND_TYPE") {
-            cur().sound_type = Int() == 1;
-        } else if (t == "WEIGHT") {
-            tdefengine& e = cur();
-            e.weight_min = Int();
-            e.weight_max = Int();
-        } else if (t == "CHASSIS") {
-            ReadChassisList(cur().chassis_ok);
-        } else if (t == "TECHNOLOGY") {
-            tdefengine& e = cur();
-            e.technology = Byte();
+            StartPart(tdefvehicles.engines[current]);
+        } else if (ReadPartValue<tdefengine>(t, cur)) {
         } else if (t == "END_OF_ENGINES") {
             return;
         } else {
@@ -305,35 +336,8 @@ void ParseControlsBlock() {
         } else if (t == "CONTROL_TYPE") {
             current = IntIn(1, MaxControls);
             if (current > max_control) max_control = current;
-            tdefcontrol& c = tdefvehicles.controls[current];
-            c.name.clear();
-            c.symbol.clear();
-            c.produced_in = -1;
-            c.technology = 0;
-            c.cans = c.oil = c.siberium = 0;
-        } else if (t == "NAME") {
-            cur().name = Token();
-        } else if (t == "SYMBOL") {
-            cur().symbol = Token();
-        } else if (t == "CHASSIS") {
-            ReadChassisList(cur().chassis_ok);
-        } else if (t == "PRODUCED_IN") {
-            cur().produced_in = Int();
-        } else if (t == "OIL") {
-            cur().oil = Int();
-        } else if (t == "SIBERIUM") {
-            cur().siberium = Int();
-        } else if (t == "CANS") {
-            cur().cans = Int();
-        } else if (t == "TIME") {
-            cur().time = Int();
-        } else if (t == "TECHNOLOGY") {
-            tdefcontrol& c = cur();
-            c.technology = Byte();
-        } else if (t == "WEIGHT") {
-            tdefcontrol& c = cur();
-            c.weight_min = Int();
-            c.weight_max = Int();
+            StartPart(tdefvehicles.controls[current]);
+        } else if (ReadPartValue<tdefcontrol>(t, cur)) {
         } else if (t == "END_OF_CONTROLS") {
             return;
         } else {
@@ -358,27 +362,12 @@ void ParseWeaponsBlock() {
             current = IntIn(1, MaxWeapons);
             if (current > max_weapon) max_weapon = current;
             tdefweapon& w = tdefvehicles.weapons[current];
-            w.name.clear();
-            w.symbol.clear();
+            StartPart(w);
             w.weight_min = w.weight_max = 0;
             w.rotate_type = 0;
             w.has_attack = false;
-            w.produced_in = -1;
-            w.technology = 0;
-            w.sound_name = "none";
-            w.sound_type = false;
-            w.cans = w.oil = w.siberium = 0;
             w.modify_chassis = false;
-        } else if (t == "NAME") {
-            cur().name = Token();
-        } else if (t == "SYMBOL") {
-            cur().symbol = Token();
-        } else if (t == "SOUND_NAME") {
-            cur().sound_name = Token();
-        } else if (t == "WEIGHT") {
-            tdefweapon& w = cur();
-            w.weight_min = Int();
-            w.weight_max = Int();
+        } else if (ReadPartValue<tdefweapon>(t, cur)) {
         } else if (t == "NATION") {
             tdefweapon& w = cur();
             w.nation = ReadNationToken();
@@ -387,30 +376,15 @@ void ParseWeaponsBlock() {
             w.rotate_type = ReadRotateType();
         } else if (t == "SIGHT") {
             cur().sight = Int();
-        } else if (t == "OIL") {
-            cur().oil = Int();
-        } else if (t == "SIBERIUM") {
-            cur().siberium = Int();
-        } else if (t == "CANS") {
-            cur().cans = Int();
-        } else if (t == "TIME") {
-            cur().time = Int();
-        } else if (t == "PRODUCED_IN") {
-            cur().produced_in = Int();
         } else if (t == "DISCHARGE") {
             tdefweapon& w = cur();
             w.discharge = ReadDischargeType();
         } else if (t == "MODIFY_CHASSIS") {
             cur().modify_chassis = Int() == 1;
-        } else if (t == "SOUND_TYPE") {
-            cur().sound_type = Int() == 1;
         } else if (t == "ATTACK") {
             tdefweapon& w = cur();
             w.has_attack = true;
             ParseAttackBlock(w.attack, "VEHICLES WEAPONS");
-        } else if (t == "TECHNOLOGY") {
-            tdefweapon& w = cur();
-            w.technology = Byte();
         } else if (t == "SEL_XY") {
             tdefweapon& w = cur();
             w.sel_x = Int();

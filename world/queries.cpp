@@ -441,6 +441,36 @@ bool CanTakeOver(const tjednotka* a, const tjednotka* b) {
     return ClassOf(b) == 14 && AsHuman(b)->tamer == nullptr;
 }
 
+bool CanRetrainIn(const tjednotka* h, const tjednotka* b, int32_t& cls) {
+    if (AsHuman(h) == nullptr || AsBuilding(b) == nullptr || cls == ClassOf(h)) return false;
+    const int32_t type = GetHumanClassType(h);
+    const int32_t nation = h->nation;
+    if (type >= 1 && type <= 4) {
+        const bool allowed = (cls >= 1 && cls <= 4) || (cls == 5 && nation == 1 && HasResearched(h->side, 1)) ||
+                             (cls == 8 && nation == 2 && HasResearched(h->side, 2)) ||
+                             (cls == 9 && nation == 3 && HasResearched(h->side, 3));
+        if (!allowed) return false;
+    } else if (type == 6) {
+        const int32_t own = ClassOf(h);
+        if ((own == 15 && cls == 1) || (own == 16 && cls == 2)) return false;
+        if (cls == 1) cls = 15;
+        else if (cls == 2) cls = 16;
+        if (cls != 12 && (cls < 15 || cls > 17)) return false;
+        if (!HasResearched(h->side, cls)) return false;
+        if ((cls == 15 && nation == 1) || (cls == 16 && nation == 2) || (cls == 17 && nation != 2)) return false;
+    } else {
+        return false;
+    }
+    const int32_t bc = BuildingClassOf(b);
+    switch (cls) {
+    case 1: case 5: case 8: case 9: case 15: case 17: return bc == 4 || bc == 5;
+    case 2: case 16: return bc == 0 || bc == 1 || bc == 35;
+    case 3: return bc == 2 || bc == 3;
+    case 4: return bc >= 6 && bc <= 8;
+    default: return true;
+    }
+}
+
 // --- Cargo ---
 
 bool CanCarryCargo(const tjednotka* o) {

@@ -93,6 +93,13 @@ bool CanRepair(const tjednotka* a, const tjednotka* b);
 bool CanImproveBuilding(const tjednotka* b, const tjednotka* h);
 bool IsUnderConstruction(const tjednotka* o);
 bool CanTakeOver(const tjednotka* a, const tjednotka* b);
+// Whether human h may change to the wanted class inside building b. An
+// animal's wanted class 1 or 2 becomes its own kind of it (15, 16), given
+// back in cls. Classes that depend on research (5, 8, 9 for nations 1, 2, 3;
+// 12 and 15..17 for animals) need the side to have researched the
+// technology of that place in the research state: technologies 1, 2, 3 for
+// classes 5, 8, 9, the technology of the class's own number for animals.
+bool CanRetrainIn(const tjednotka* h, const tjednotka* b, int32_t& cls);
 
 // Cargo.
 bool CanCarryCargo(const tjednotka* o);

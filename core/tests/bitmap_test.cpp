@@ -22,15 +22,6 @@ using test::MakeBmp;
 const std::vector<uint32_t> kPicture = {0xFF000000, 0xFFFFFFFF, 0xFFFF0000,
                                         0xFF00FF00, 0xFF0000FF, 0x80FFFF00};
 
-std::string ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
-
 struct ValidCase {
     const char* label;
     BmpSpec spec;
@@ -125,7 +116,7 @@ TEST(Bitmap, DamagedFilesGiveTheirErrors) {
     for (const auto& c : cases) {
         std::vector<uint8_t> b = *c.base;
         c.edit(b);
-        EXPECT_EQ(ErrorOf([&] { DecodeBmp(b.data(), b.size(), "bad.bmp"); }),
+        EXPECT_EQ(test::ErrorText([&] { DecodeBmp(b.data(), b.size(), "bad.bmp"); }),
                   std::string("Invalid bitmap bad.bmp: ") + c.reason);
     }
 }
@@ -144,8 +135,8 @@ TEST(Bitmap, PakLoadsAMemberAndLeavesTheBitmapOnFailure) {
     pak.LoadBitmap(bmp, "pics\\A.BMP");
     EXPECT_EQ(bmp.Width, 3);
     EXPECT_EQ(bmp.Pixel(1, 1), 0xFF0000FFu);
-    EXPECT_EQ(ErrorOf([&] { pak.LoadBitmap(bmp, "Pics\\missing.bmp"); }), "Cannot load bitmap Pics\\missing.bmp");
-    EXPECT_EQ(ErrorOf([&] { pak.LoadBitmap(bmp, "Pics\\bad.bmp"); }), "Invalid bitmap Pics\\bad.bmp: not a BMP file");
+    EXPECT_EQ(test::ErrorText([&] { pak.LoadBitmap(bmp, "Pics\\missing.bmp"); }), "Cannot load bitmap Pics\\missing.bmp");
+    EXPECT_EQ(test::ErrorText([&] { pak.LoadBitmap(bmp, "Pics\\bad.bmp"); }), "Invalid bitmap Pics\\bad.bmp: not a BMP file");
     EXPECT_EQ(bmp.Width, 3);
     EXPECT_EQ(bmp.Pixels.size(), 6u);
     EXPECT_EQ(pak.PinCount(), 0u);
@@ -166,7 +157,7 @@ TEST(Bitmap, DataLookupTakesTheFirstSourceThatHasIt) {
     EXPECT_EQ(bmp.Height, 2);
     LoadDataBitmap(bmp, "none.bmp"); // nothing happens
     EXPECT_EQ(bmp.Height, 2);
-    EXPECT_EQ(ErrorOf([&] { LoadDataBitmap(bmp, "empty.bmp"); }), "Cannot load bitmap empty.bmp");
+    EXPECT_EQ(test::ErrorText([&] { LoadDataBitmap(bmp, "empty.bmp"); }), "Cannot load bitmap empty.bmp");
     SetDataSources({}, {});
 }
 

@@ -9,18 +9,30 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/pak.h"
 #include "core/pakformat.h"
+#include "platform/error.h"
 
 namespace korv::test {
 
 using Bytes = std::vector<uint8_t>;
 
 inline Bytes ToBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+// The text of the korv::Error that f raises, or "(no error)".
+inline std::string ErrorText(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
 
 // A fresh folder under the temporary folder, removed at the end; it is also
 // the game folder while it lives.

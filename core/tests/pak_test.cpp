@@ -17,14 +17,7 @@ namespace {
 using test::Bytes;
 using test::ScratchFolder;
 
-std::string ErrorText(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using test::ErrorText;
 
 std::string Text(const std::optional<std::vector<uint8_t>>& b) {
     return b ? std::string(b->begin(), b->end()) : std::string("(nothing)");

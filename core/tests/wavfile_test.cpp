@@ -12,14 +12,7 @@ namespace {
 using test::Bytes;
 using test::ScratchFolder;
 
-std::string ErrorText(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using test::ErrorText;
 
 // The PCM a stored compressed member must yield: its blocks decoded in turn.
 Bytes DecodeStored(const Bytes& stored) {

@@ -1,35 +1,153 @@
-// The sample game folder of the build tree: its archives open, its texts load
-// and its rule set reads through the data-file lookup.
+// The sample game folder of the build tree: its archives open, its texts load,
+// its rule set reads through the data-file lookup, its test map builds and
+// its pictures draw.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "core/datasetup.h"
 #include "core/lang.h"
 #include "core/pak.h"
 #include "core/regtree.h"
+#include "graphics/colour.h"
+#include "graphics/layer.h"
+#include "graphics/layer_png.h"
+#include "graphics/picset.h"
+#include "graphics/sprite_palette.h"
 #include "platform/registry.h"
 #include "platform/tests/temp_folder.h"
 #include "world/definition_loader.h"
+#include "world/mapgrid.h"
+#include "world/maptext.h"
+#include "world/movecost.h"
+#include "world/preprocess.h"
 
 namespace korv {
 namespace {
 
-TEST(SampleData, TheRuleSetLoadsFromTheGameFolder) {
+// The data set-up run on the sample game folder, with its settings in a
+// folder of the test's own.
+class SampleData : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::OverrideRegistryFolder(tmp_.Path());
+        DataSetupShutdown(); // a set-up run earlier in this process
+        SetGameFolder(std::string(KORV_BINARY_DIR) + "/game/");
+        PakUnitStart();
+        DataSetup({});
+    }
+    void TearDown() override {
+        DataSetupShutdown();
+        GameRegTree.reset();
+        EditorRegTree.reset();
+        platform::OverrideRegistryFolder("");
+    }
+    korv::testing::TempFolder tmp_;
+};
+
+TEST_F(SampleData, TheRuleSetLoadsFromTheGameFolder) {
     const std::string game = std::string(KORV_BINARY_DIR) + "/game/";
     ASSERT_TRUE(std::filesystem::exists(game + "Data1.KVP"));
-    korv::testing::TempFolder tmp;
-    platform::OverrideRegistryFolder(tmp.Path());
-    DataSetupShutdown(); // a set-up run earlier in this process
-    SetGameFolder(game);
-    PakUnitStart();
-    DataSetup({});
     EXPECT_EQ(TextById(472), u"No engine");
+    // Every reason the vehicle design check can give has its text.
+    for (int32_t id = 471; id <= 482; ++id) EXPECT_FALSE(TextById(id).empty()) << id;
     EXPECT_NO_THROW(LoadGameDefinitions());
-    DataSetupShutdown();
-    GameRegTree.reset();
-    EditorRegTree.reset();
-    platform::OverrideRegistryFolder("");
+}
+
+TEST_F(SampleData, TheTestMapBuildsWithTheSampleRules) {
+    LoadGameDefinitions();
+    InitMoveCostTables();
+    tmapgrid* map = LoadTestMap("data\\maps\\testmap.txt");
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->width, 16);
+    EXPECT_EQ(map->height, 12);
+    EXPECT_EQ(Hex(3, 3).ground, 2);
+    EXPECT_EQ(Hex(15, 6).height, 4);
+    // The hill on the plateau: every corner of the hill at its level; a hex
+    // beside it shares two corners with it, the rest at the plateau's level.
+    int32_t low = 0, high = 0;
+    GetNeighbourHeightRange(15, 6, low, high);
+    EXPECT_EQ(low, 2);
+    EXPECT_EQ(high, 4);
+    int atHill = 0, atPlateau = 0;
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_EQ(GetHexEdgeHeight(15, 6, k), 4);
+        const int32_t corner = GetHexEdgeHeight(16, 6, k);
+        atHill += corner == 4;
+        atPlateau += corner == 2;
+    }
+    EXPECT_EQ(atHill, 2);
+    EXPECT_EQ(atPlateau, 4);
+    EXPECT_EQ(Hex(14, 2).slope, 0); // the plateau's top is level
+    EXPECT_EQ(Hex(8, 10).slope, 0); // and so is the loam far from it
+    EXPECT_GT(Hex(11, 6).slope >> 3, 0); // the hex at its foot slopes
+    // Footing on the sample grounds, and the closed hexes.
+    EXPECT_GT(GetMoveCost(8, 10, 0), 0);
+    EXPECT_GT(GetMoveCost(3, 3, 0), 0); // sand
+    EXPECT_EQ(GetMoveCost(7, 5, 0), 0); // rock
+    EXPECT_EQ(GetMoveCost(8, 5, 0), 0); // marsh
+    for (int d = 0; d < 6; ++d) {
+        EXPECT_EQ(GetMoveCost(4, 8, d), 0) << d;
+        EXPECT_EQ(GetMoveCost(5, 8, d), 0) << d;
+    }
+    FreeMapGrid(map);
+}
+
+// Pixels of the rectangle that differ from the background.
+int Changed(const tlayer* l, int x0, int y0, int x1, int y1, uint16_t background) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) n += l->pixels[y * (l->pitch / 2) + x] != background;
+    return n;
+}
+
+TEST_F(SampleData, TheSamplePicturesLoadAndDraw) {
+    {
+        TPicSet cursors("mouse\\sample_cursors.gma");
+        TPicSet rover("units\\sample_rover.gmz");
+        TPicSet shadow("units\\sample_rover.gms");
+        TPicSet tiles("terrain\\sample_tiles.gmx");
+        tspritepal* roverPal = LoadP16Palette("units\\sample_rover.p16");
+        tspritepal* tilePal = LoadP16Palette("terrain\\sample_tiles.p16");
+        ASSERT_TRUE(cursors.Loaded && rover.Loaded && shadow.Loaded && tiles.Loaded);
+        ASSERT_NE(roverPal, nullptr);
+        ASSERT_NE(tilePal, nullptr);
+        EXPECT_EQ(cursors.Kind, 'A');
+        EXPECT_EQ(rover.Kind, 'Z');
+        EXPECT_EQ(shadow.Kind, 'S');
+        EXPECT_EQ(tiles.Kind, 'E');
+        EXPECT_EQ(cursors.Count(), 4);
+        EXPECT_EQ(rover.Count(), 6);
+        EXPECT_EQ(shadow.Count(), 6);
+        EXPECT_EQ(tiles.Count(), 4);
+
+        const uint16_t background = RGBToPixel16(40, 60, 90);
+        tlayer* l = create_layer_zbuffer(320, 120, "sample pictures");
+        clear_layer(l, background);
+        clear_layer_zbuffer(l, 0);
+        // A row of ground patches, the rover in every facing on them, the cursors above.
+        for (int i = 1; i <= 4; ++i) tiles.GetPic(i)->Draw(l, 16 + (i - 1) * 36, 80, PaletteColours(tilePal));
+        for (int i = 1; i <= 6; ++i) {
+            shadow.GetPic(i)->DrawZ(l, 30 + (i - 1) * 48, 50, nullptr, 1);
+            rover.GetPic(i)->DrawZ(l, 30 + (i - 1) * 48, 50, PaletteColours(roverPal), 1);
+        }
+        for (int i = 1; i <= 4; ++i) cursors.GetPic(i)->Draw(l, 10 + (i - 1) * 30, 4, nullptr);
+        if (const char* dir = std::getenv("KORV_GOLDEN_PNG_DIR")) {
+            EXPECT_TRUE(WriteLayerPNG(l, std::string(dir) + "/sample_pictures.png"));
+        }
+        // Each picture covered a good part of its place, and nothing spilled far.
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_GT(Changed(l, 16 + i * 36, 80, 48 + i * 36, 96, background), 200) << "tile " << i;
+            EXPECT_GT(Changed(l, 8 + i * 30, 2, 34 + i * 30, 28, background), 40) << "cursor " << i;
+        }
+        for (int i = 0; i < 6; ++i)
+            EXPECT_GT(Changed(l, 10 + i * 48, 36, 50 + i * 48, 66, background), 150) << "rover " << i;
+        EXPECT_EQ(Changed(l, 0, 100, 320, 120, background), 0);
+        free_layer(l);
+        FreeObjPalette(roverPal);
+        FreeObjPalette(tilePal);
+    }
 }
 
 } // namespace

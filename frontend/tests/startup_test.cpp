@@ -4,8 +4,13 @@
 
 #include <filesystem>
 
+#include <fstream>
+
 #include "core/log.h"
 #include "core/pak.h"
+#include "core/paksettings.h"
+#include "frontend/datastartup.h"
+#include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/tests/temp_folder.h"
@@ -36,6 +41,36 @@ TEST(Startup, LogSwitchSettingsAndChannelOne) {
     LogSwitch = 0;
     platform::OverrideRegistryFolder("");
     platform::OverrideFolders("", "");
+}
+
+TEST(Startup, PakSettingsFromTheIniFile) {
+    TempFolder tmp;
+    SetGameFolder(tmp.Path());
+    struct Case {
+        const char* lines;
+        std::string root;
+        std::vector<std::string> discs;
+    } cases[] = {
+        {"[Main]\nDeveloperRoot=/dev/data\nDiscFolders=/media/disc;cdrom;;/mnt/b/\n", "/dev/data/",
+         {"/media/disc/", tmp.Path() + "cdrom/", "/mnt/b/"}},
+        {"[Main]\nLanguage=GER\n", tmp.Path(), {}},
+        {"[Main]\nDeveloperRoot=dev\nDiscFolders=;\n", tmp.Path() + "dev/", {}},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(tmp.Path() + "korv.ini") << c.lines;
+        ReadPakSettings(tmp.Path() + "korv.ini");
+        EXPECT_EQ(PakDeveloperRoot(), c.root) << c.lines;
+        EXPECT_EQ(PakMountFolders(), c.discs) << c.lines;
+    }
+    SetPakDeveloperRoot("");
+    SetPakMountFolders({});
+}
+
+TEST(StartupDeathTest, MissingArchivePromptEndsTheProgramWhenNobodyAnswers) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    platform::SetHeadless(true);
+    EXPECT_EXIT(PromptMissingPak("am01"), ::testing::ExitedWithCode(1), "The data archive am01.KVP was not found");
+    platform::SetHeadless(false);
 }
 
 } // namespace

@@ -12,18 +12,10 @@
 
 namespace korv::test {
 
-class MemoryDataSource : public TDataSource {
+class MemoryDataSource : public TMemoryDataSource {
 public:
-    std::map<std::string, TDataBlock> files; // by lower-cased name
-
-    static std::string Key(const std::string& name) {
-        std::string k = AsciiLower(name);
-        for (char& c : k)
-            if (c == '/') c = '\\';
-        return k;
-    }
-    void Put(const std::string& name, const std::string& text) { files[Key(name)] = TDataBlock(text.begin(), text.end()); }
-    void PutBytes(const std::string& name, TDataBlock bytes) { files[Key(name)] = std::move(bytes); }
+    void Put(const std::string& name, const std::string& text) { PutBytes(name, TDataBlock(text.begin(), text.end())); }
+    void PutBytes(const std::string& name, TDataBlock bytes) { TMemoryDataSource::Put(name, std::move(bytes)); }
     // A UTF-16 file with its byte-order mark, from single-byte text.
     void PutWri(const std::string& name, const std::string& text) {
         TDataBlock b{0xFF, 0xFE};
@@ -31,22 +23,8 @@ public:
             b.push_back(static_cast<uint8_t>(u & 0xFF));
             b.push_back(static_cast<uint8_t>(u >> 8));
         }
-        files[Key(name)] = b;
+        PutBytes(name, std::move(b));
     }
-
-    bool Has(const std::string& name) override { return files.count(Key(name)) != 0; }
-    void FindFiles(const std::string&, const std::string&, const std::string&, TFileList&,
-                   const std::vector<std::string>*, const std::vector<std::string>*) override {}
-    std::optional<TDataBlock> Load(const std::string& name, int32_t& size) override {
-        const auto it = files.find(Key(name));
-        if (it == files.end()) {
-            size = 0;
-            return std::nullopt;
-        }
-        size = static_cast<int32_t>(it->second.size());
-        return it->second;
-    }
-    std::string ExpandOverlayPath(const std::string& name) override { return name; }
 };
 
 // Installs a memory source as the only data source for the test's length.

@@ -450,3 +450,58 @@ TEST_F(QueriesTest, DefaultCommands) {
 
 } // namespace
 } // namespace korv
+
+namespace korv {
+namespace {
+
+TEST_F(QueriesTest, RetrainingInsideBuildings) {
+    // Building kinds of classes 4 (barracks), 2 (workshop), 0 and 30.
+    tbuilding* barracks = Building(kBarracks);
+    tbuilding* workshop = Building(kFactory, 1, 18, 12);
+    tbuilding* depot = Building(kDepot, 1, 20, 14);
+    tbuilding* mine = Building(kSibMine, 1, 22, 14);
+    tclovek* engineer = Human(2, 1, 10, 10, 1);
+    tclovek* qadiri = Human(2, 1, 11, 10, 2);
+    tclovek* wolf = Human(12, 1, 12, 10, 1);
+    tclovek* ape = Human(14, 1, 13, 10, 2);
+    tclovek* apeSoldier = Human(15, 1, 14, 10, 2);
+    TechState[1][1].researched = 1;
+    TechState[15][1].researched = 1;
+    TechState[16][1].researched = 1;
+    struct Case {
+        const char* what;
+        const tjednotka* h;
+        const tjednotka* b;
+        int32_t wanted;
+        bool allowed;
+        int32_t becomes;
+    } cases[] = {
+        {"trooper at a barracks", engineer, barracks, 1, true, 1},
+        {"same class", engineer, depot, 2, false, 2},
+        {"mechanic needs a workshop", engineer, workshop, 3, true, 3},
+        {"mechanic not at a barracks", engineer, barracks, 3, false, 3},
+        {"nation 1 special class with technology 1", engineer, barracks, 5, true, 5},
+        {"special class of another nation", qadiri, barracks, 5, false, 5},
+        {"nation 2 special class without technology 2", qadiri, barracks, 8, false, 8},
+        {"class 6 is no retraining class", engineer, barracks, 6, false, 6},
+        {"scientist needs a lab", engineer, mine, 4, false, 4},
+        {"animal soldier: 1 becomes 15", ape, barracks, 1, true, 15},
+        {"animal engineer: 2 becomes 16, not for nation 2", ape, depot, 2, false, 16},
+        {"class 15 cannot take 1", apeSoldier, barracks, 1, false, 1},
+        {"wolf of nation 1 cannot become 15", wolf, barracks, 15, false, 15},
+        {"wolf of nation 1 becomes 16 at a depot", wolf, depot, 2, true, 16},
+        {"17 only for nation 2, and needs its technology", ape, barracks, 17, false, 17},
+        {"not in a building", engineer, qadiri, 1, false, 1},
+    };
+    for (const auto& c : cases) {
+        int32_t cls = c.wanted;
+        EXPECT_EQ(CanRetrainIn(c.h, c.b, cls), c.allowed) << c.what;
+        EXPECT_EQ(cls, c.becomes) << c.what;
+    }
+    TechState[17][1].researched = 1;
+    int32_t cls = 17;
+    EXPECT_TRUE(CanRetrainIn(ape, barracks, cls));
+}
+
+} // namespace
+} // namespace korv

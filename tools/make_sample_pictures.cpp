@@ -1,0 +1,226 @@
+// make_sample_pictures: draws the sample game's own pictures as PAM images
+// (P7, RGB_ALPHA), one file per frame, for make_sprites to encode:
+//
+//   make_sample_pictures OUT_FOLDER
+//
+// cursor_0..3.pam   24 x 24 mouse cursors (arrow, target, move, wait), soft edges (kind A)
+// rover_0..5.pam    40 x 28 a small wheeled unit in six facings; alpha 128 and
+//                   above is opaque and carries the depth (kind Z)
+// rover_s0..5.pam   its shadow (kind S)
+// tile_0..3.pam     32 x 16 ground patches (loam, sand, rock, marsh) whose
+//                   edges fade out (kind E)
+//
+// Everything is computed from coordinates; the same build gives the same files.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <algorithm>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TImage {
+    int w, h;
+    std::vector<uint32_t> argb; // 0xAARRGGBB
+    TImage(int width, int height) : w(width), h(height), argb(static_cast<size_t>(width) * height, 0) {}
+    void Put(int x, int y, uint32_t c) {
+        if (x >= 0 && y >= 0 && x < w && y < h) argb[static_cast<size_t>(y) * w + x] = c;
+    }
+};
+
+uint32_t ARGB(int a, int r, int g, int b) {
+    auto clamp = [](int v) { return static_cast<uint32_t>(v < 0 ? 0 : v > 255 ? 255 : v); };
+    return clamp(a) << 24 | clamp(r) << 16 | clamp(g) << 8 | clamp(b);
+}
+
+void WritePAM(const TImage& img, const std::string& path) {
+    std::ofstream out(path, std::ios::binary);
+    out << "P7\nWIDTH " << img.w << "\nHEIGHT " << img.h << "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+    for (uint32_t p : img.argb) {
+        const char c[4] = {static_cast<char>(p >> 16), static_cast<char>(p >> 8), static_cast<char>(p),
+                           static_cast<char>(p >> 24)};
+        out.write(c, 4);
+    }
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+// A small deterministic noise in 0..255 from the coordinates.
+int Noise(int x, int y, int seed) {
+    uint32_t v = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u ^
+                 static_cast<uint32_t>(seed) * 83492791u;
+    v ^= v >> 13;
+    v *= 0x5bd1e995u;
+    v ^= v >> 15;
+    return static_cast<int>(v & 255);
+}
+
+// Coverage (0..1) of a pixel by the area where inside(x, y) holds, sampled 4 x 4.
+template <class F>
+double Coverage(int px, int py, F inside) {
+    int n = 0;
+    for (int sy = 0; sy < 4; ++sy)
+        for (int sx = 0; sx < 4; ++sx) n += inside(px + (sx + 0.5) / 4, py + (sy + 0.5) / 4) ? 1 : 0;
+    return n / 16.0;
+}
+
+double Cross(double ax, double ay, double bx, double by, double px, double py) {
+    return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
+}
+
+bool InTriangle(double x, double y, const double t[6]) {
+    const double a = Cross(t[0], t[1], t[2], t[3], x, y), b = Cross(t[2], t[3], t[4], t[5], x, y),
+                 c = Cross(t[4], t[5], t[0], t[1], x, y);
+    return (a >= 0 && b >= 0 && c >= 0) || (a <= 0 && b <= 0 && c <= 0);
+}
+
+// A shape with a dark outline one pixel wide: the outline is the shape grown by one pixel.
+template <class F>
+void DrawOutlined(TImage& img, F inside, int r, int g, int b) {
+    for (int y = 0; y < img.h; ++y)
+        for (int x = 0; x < img.w; ++x) {
+            const double body = Coverage(x, y, inside);
+            const double grown = Coverage(x, y, [&](double fx, double fy) {
+                for (int d = 0; d < 8; ++d) {
+                    const double ang = d * 0.785398;
+                    if (inside(fx + std::cos(ang), fy + std::sin(ang))) return true;
+                }
+                return inside(fx, fy);
+            });
+            if (grown <= 0) continue;
+            const double a = grown;
+            // Blend the body's colour over the outline's.
+            const int cr = static_cast<int>(r * body + 20 * (1 - body)), cg = static_cast<int>(g * body + 20 * (1 - body)),
+                      cb = static_cast<int>(b * body + 30 * (1 - body));
+            img.Put(x, y, ARGB(static_cast<int>(a * 255 + 0.5), cr, cg, cb));
+        }
+}
+
+std::vector<TImage> Cursors() {
+    std::vector<TImage> out;
+    {
+        TImage arrow(24, 24);
+        const double t[6] = {2, 2, 2, 18, 13, 13};
+        DrawOutlined(arrow, [&](double x, double y) {
+            return InTriangle(x, y, t) || (x > 7 && x < 10.5 && y > 11 && y < 21 && x - 7 > (y - 11) * 0.2);
+        }, 250, 250, 240);
+        out.push_back(arrow);
+    }
+    {
+        TImage target(24, 24);
+        DrawOutlined(target, [](double x, double y) {
+            const double d = std::hypot(x - 12, y - 12);
+            return (d > 6.5 && d < 8.5) || (std::fabs(x - 12) < 1 && std::fabs(y - 12) > 3 && std::fabs(y - 12) < 11) ||
+                   (std::fabs(y - 12) < 1 && std::fabs(x - 12) > 3 && std::fabs(x - 12) < 11);
+        }, 230, 60, 40);
+        out.push_back(target);
+    }
+    {
+        TImage move(24, 24);
+        DrawOutlined(move, [](double x, double y) {
+            const double dx = std::fabs(x - 12), dy = std::fabs(y - 12);
+            const bool shaft = (dx < 1.2 && dy < 9) || (dy < 1.2 && dx < 9);
+            const bool headV = dy > 6 && dy < 11 && dx < 11 - dy;
+            const bool headH = dx > 6 && dx < 11 && dy < 11 - dx;
+            return shaft || headV || headH;
+        }, 90, 220, 90);
+        out.push_back(move);
+    }
+    {
+        TImage wait(24, 24);
+        DrawOutlined(wait, [](double x, double y) {
+            const double dx = std::fabs(x - 12), dy = y - 12;
+            return std::fabs(dy) < 9 && dx < std::fabs(dy) * 0.7 + 0.8;
+        }, 240, 200, 60);
+        out.push_back(wait);
+    }
+    return out;
+}
+
+// The rover seen from above at an angle: a body, four wheels and a gun
+// pointing in the facing (0 = north-east, then clockwise in steps of 60 degrees).
+void Rovers(std::vector<TImage>& bodies, std::vector<TImage>& shadows) {
+    const double kPi = 3.14159265358979;
+    for (int f = 0; f < 6; ++f) {
+        TImage img(40, 28), shadow(40, 28);
+        const double ang = (f * 60 - 60) * kPi / 180;
+        const double ux = std::cos(ang), uy = std::sin(ang) * 0.6; // flattened by the view
+        const double cx = 20, cy = 14;
+        for (int y = 0; y < img.h; ++y)
+            for (int x = 0; x < img.w; ++x) {
+                const double px = x + 0.5 - cx, py = y + 0.5 - cy;
+                // Coordinates along and across the facing.
+                const double along = (px * ux + py * uy) / std::hypot(ux, uy);
+                const double across = (-px * uy + py * ux) / std::hypot(ux, uy);
+                const bool body = std::fabs(along) < 9 && std::fabs(across) < 5.5;
+                const bool wheel = std::fabs(std::fabs(along) - 6) < 2.5 && std::fabs(std::fabs(across) - 6.5) < 1.6;
+                const bool gun = along > 0 && along < 15 && std::fabs(across) < 1.1;
+                const bool dome = along * along + across * across < 12;
+                // Depth: nearer the bottom of the picture is nearer the viewer.
+                const int depth = 128 + static_cast<int>(y * 2);
+                if (gun || dome) img.Put(x, y, ARGB(depth + 20, 70, 90, 60));
+                else if (body) {
+                    const int shade = Noise(x, y, f) / 16;
+                    img.Put(x, y, ARGB(depth, 120 + shade, 140 + shade, 80));
+                } else if (wheel) img.Put(x, y, ARGB(depth, 35, 35, 35));
+                // The shadow falls to the lower right.
+                const double sx = px - 3, sy = py - 2;
+                const double sa = (sx * ux + sy * uy) / std::hypot(ux, uy);
+                const double sc = (-sx * uy + sy * ux) / std::hypot(ux, uy);
+                if (std::fabs(sa) < 10 && std::fabs(sc) < 7) shadow.Put(x, y, ARGB(255, 0, 0, 0));
+            }
+        bodies.push_back(img);
+        shadows.push_back(shadow);
+    }
+}
+
+// Ground patches: a flat hexagon 32 x 16 whose outer two pixels fade out.
+std::vector<TImage> Tiles() {
+    const int colours[4][3] = {{120, 90, 60}, {214, 190, 130}, {128, 128, 132}, {70, 96, 64}};
+    std::vector<TImage> out;
+    for (int t = 0; t < 4; ++t) {
+        TImage img(32, 16);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const double dx = std::fabs(x + 0.5 - 16), dy = std::fabs(y + 0.5 - 8);
+                // Distance inside the hexagon's edge (its side points at 16 and its slanted edges).
+                const double edge = std::min(16 - dx - dy, 8 - dy) ;
+                if (edge <= 0) continue;
+                const int level = edge >= 2.5 ? 8 : static_cast<int>(edge * 3) + 1;
+                const int n = Noise(x, y, t + 10) / 8 - 16;
+                const int* c = colours[t];
+                img.Put(x, y, ARGB(level * 32 - 1, c[0] + n, c[1] + n, c[2] + n));
+            }
+        out.push_back(img);
+    }
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: make_sample_pictures OUT_FOLDER\n";
+        return 2;
+    }
+    try {
+        const std::string dir = std::string(argv[1]) + "/";
+        const auto cursors = Cursors();
+        for (size_t i = 0; i < cursors.size(); ++i) WritePAM(cursors[i], dir + "cursor_" + std::to_string(i) + ".pam");
+        std::vector<TImage> bodies, shadows;
+        Rovers(bodies, shadows);
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            WritePAM(bodies[i], dir + "rover_" + std::to_string(i) + ".pam");
+            WritePAM(shadows[i], dir + "rover_s" + std::to_string(i) + ".pam");
+        }
+        const auto tiles = Tiles();
+        for (size_t i = 0; i < tiles.size(); ++i) WritePAM(tiles[i], dir + "tile_" + std::to_string(i) + ".pam");
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "make_sample_pictures: " << e.what() << "\n";
+        return 1;
+    }
+}
