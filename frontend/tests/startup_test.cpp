@@ -73,5 +73,23 @@ TEST(StartupDeathTest, MissingArchivePromptEndsTheProgramWhenNobodyAnswers) {
     platform::SetHeadless(false);
 }
 
+TEST(StartupDeathTest, AMissingArchiveIsAskedForAtStart) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempFolder tmp;
+    platform::OverrideFolders(tmp.Path() + "game", tmp.Path() + "user");
+    std::filesystem::create_directories(tmp.Path() + "game");
+    for (const char* f : {"Data1.KVP", "Data3.KVP", "korv.ini"}) // no data5
+        std::filesystem::copy_file(std::string(KORV_BINARY_DIR) + "/game/" + f, tmp.Path() + "game/" + f);
+    SetGameFolder(tmp.Path() + "game/");
+    platform::OverrideRegistryFolder(tmp.Path() + "config");
+    platform::SetHeadless(true);
+    char prog[] = "KorvFull";
+    char* argv[] = {prog, nullptr};
+    EXPECT_EXIT(RunKorvFull(1, argv), ::testing::ExitedWithCode(1), "The data archive data5.KVP was not found");
+    platform::SetHeadless(false);
+    platform::OverrideRegistryFolder("");
+    platform::OverrideFolders("", "");
+}
+
 } // namespace
 } // namespace korv
