@@ -11,6 +11,34 @@ using namespace blit_detail;
 
 inline bool InFront(uint16_t d, uint16_t zw) { return (d & 0xFF) >= (zw & 0xFF); }
 
+#if defined(__SSE2__)
+// Eight Z items at p: their colours, their depths (offset + z), the layer's
+// pixels and z words, and which of them lie behind the stored depth.
+struct ZEight {
+    __m128i colour, depth, pixels, zwords, behind;
+    uint16_t* zp;
+};
+
+inline ZEight LoadZEight(uint16_t* p, const uint8_t* items, const uint16_t* pal, int32_t zoffset, uint16_t z) {
+    alignas(16) uint16_t colour[8], depth[8];
+    for (int k = 0; k < 8; ++k) {
+        colour[k] = pal[items[2 * k]];
+        depth[k] = items[2 * k + 1];
+    }
+    ZEight e;
+    e.zp = ZOf(p, zoffset);
+    e.depth = _mm_add_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(depth)),
+                            _mm_set1_epi16(static_cast<short>(z)));
+    e.zwords = _mm_loadu_si128(reinterpret_cast<const __m128i*>(e.zp));
+    e.pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i low = _mm_set1_epi16(0x00FF);
+    // behind where the stored low byte is above the pixel's.
+    e.behind = _mm_cmpgt_epi16(_mm_and_si128(e.zwords, low), _mm_and_si128(e.depth, low));
+    e.colour = _mm_load_si128(reinterpret_cast<const __m128i*>(colour));
+    return e;
+}
+#endif
+
 struct OpZ {
     static constexpr bool kEight = true;
     const uint16_t* pal;
@@ -19,20 +47,9 @@ struct OpZ {
     void BeginRow(const uint16_t*, int32_t) {}
 #if defined(__SSE2__)
     void Eight(uint16_t* p, const uint8_t* items) {
-        alignas(16) uint16_t colour[8], depth[8];
-        for (int k = 0; k < 8; ++k) {
-            colour[k] = pal[items[2 * k]];
-            depth[k] = items[2 * k + 1];
-        }
-        uint16_t* zp = ZOf(p, zoffset);
-        const __m128i d = _mm_add_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(depth)),
-                                        _mm_set1_epi16(static_cast<short>(z)));
-        const __m128i zw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zp));
-        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i low = _mm_set1_epi16(0x00FF);
-        // behind where the stored low byte is above the pixel's.
-        const __m128i behind = _mm_cmpgt_epi16(_mm_and_si128(zw, low), _mm_and_si128(d, low));
-        const __m128i c = _mm_load_si128(reinterpret_cast<const __m128i*>(colour));
+        const ZEight e = LoadZEight(p, items, pal, zoffset, z);
+        uint16_t* zp = e.zp;
+        const __m128i d = e.depth, zw = e.zwords, px = e.pixels, behind = e.behind, c = e.colour;
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
                          _mm_or_si128(_mm_and_si128(behind, px), _mm_andnot_si128(behind, c)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(zp),
@@ -74,22 +91,12 @@ struct OpZTinted {
     void BeginRow(const uint16_t*, int32_t) {}
 #if defined(__SSE2__)
     void Eight(uint16_t* p, const uint8_t* items) {
-        alignas(16) uint16_t colour[8], depth[8];
-        for (int k = 0; k < 8; ++k) {
-            colour[k] = pal[items[2 * k]];
-            depth[k] = items[2 * k + 1];
-        }
-        uint16_t* zp = ZOf(p, zoffset);
-        const __m128i d = _mm_add_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(depth)),
-                                        _mm_set1_epi16(static_cast<short>(z)));
-        const __m128i zw = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zp));
-        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i low = _mm_set1_epi16(0x00FF);
-        const __m128i behind = _mm_cmpgt_epi16(_mm_and_si128(zw, low), _mm_and_si128(d, low));
+        const ZEight e = LoadZEight(p, items, pal, zoffset, z);
+        uint16_t* zp = e.zp;
+        const __m128i d = e.depth, zw = e.zwords, px = e.pixels, behind = e.behind, c = e.colour;
         const __m128i unmarked =
             _mm_cmpeq_epi16(_mm_and_si128(zw, _mm_set1_epi16(static_cast<short>(0xC000))), _mm_setzero_si128());
         const __m128i tint = _mm_andnot_si128(unmarked, behind);
-        const __m128i c = _mm_load_si128(reinterpret_cast<const __m128i*>(colour));
         const __m128i tinted = _mm_add_epi16(_mm_srli_epi16(_mm_and_si128(c, _mm_set1_epi16(static_cast<short>(mask))), 1),
                                              _mm_set1_epi16(static_cast<short>(half_tint)));
         // front: colour; behind and marked: tinted; behind and unmarked: as it was.
