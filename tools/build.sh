@@ -9,6 +9,28 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=${1:-build}
 jobs=$(nproc 2>/dev/null || echo 2)
+top=$(pwd)
+
+# ccache keys on the compiler's command line and working directory. Paths below
+# the clone are made relative and the working directory is left out of the key
+# (debug information maps the clone to "."), so a second clone in another folder
+# reuses the objects of the first.
+export CCACHE_BASEDIR="$top"
+export CCACHE_NOHASHDIR=true
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-time_macros,include_file_mtime,include_file_ctime}
+prefix_map="-fdebug-prefix-map=$top=. -fmacro-prefix-map=$top=."
+
+# Each stage says how long it took, and a failing stage says which one it was.
+stage() { # stage <name> <command...>
+    local name=$1; shift
+    local t0=$SECONDS
+    echo "== $name"
+    if ! "$@"; then
+        echo "== $name FAILED after $((SECONDS - t0)) s" >&2
+        exit 1
+    fi
+    echo "== $name: $((SECONDS - t0)) s"
+}
 
 install_packages() {
     local missing=()
@@ -16,8 +38,6 @@ install_packages() {
         [[ -z "$pkg" || "$pkg" == \#* ]] && continue
         dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
     done < tools/debian-packages.txt
-    # ccache speeds up rebuilds; it comes along whenever something is installed anyway.
-    command -v ccache >/dev/null 2>&1 || [[ ${#missing[@]} -eq 0 ]] || missing+=(ccache)
     [[ ${#missing[@]} -eq 0 ]] && return
     local sudo=""
     [[ $(id -u) -ne 0 ]] && sudo=sudo
@@ -26,26 +46,38 @@ install_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
 
-build() { # build <dir> <cmake options...>
+configure() { # configure <dir> <cmake options...>
     local dir=$1; shift
     cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-    cmake --build "$dir" -j "$jobs"
+}
+compile() { cmake --build "$1" -j "$jobs"; }
+run_tests() { (cd "$1" && shift && "$@" ctest --output-on-failure -j "$jobs"); }
+
+release() {
+    stage "configure release" configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        "-DCMAKE_CXX_FLAGS=$prefix_map" "-DCMAKE_C_FLAGS=$prefix_map"
+    stage "build release" compile build/release
 }
 
-install_packages
+stage install install_packages
 case "$mode" in
     run)
-        build build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        release
         cd build/release/game && exec ./KorvFull "${@:2}"
         ;;
     test)
-        build build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
-        (cd build/release && ctest --output-on-failure -j "$jobs")
-        build build/asan -DCMAKE_BUILD_TYPE=Debug -DKORV_SANITIZE=ON -DKORV_BENCH=OFF -DCMAKE_CXX_FLAGS=-O1
-        (cd build/asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j "$jobs")
+        release
+        stage "test release" run_tests build/release
+        # The sanitizer build keeps line tables only (-g1): enough for the
+        # reports' stack traces, a fraction of the full debug information.
+        stage "configure asan" configure build/asan -DCMAKE_BUILD_TYPE=Debug -DKORV_SANITIZE=ON -DKORV_BENCH=OFF \
+            "-DCMAKE_CXX_FLAGS=-O1 -g1 $prefix_map" "-DCMAKE_C_FLAGS=-O1 -g1 $prefix_map" \
+            -DCMAKE_CXX_FLAGS_DEBUG= -DCMAKE_C_FLAGS_DEBUG=
+        stage "build asan" compile build/asan
+        stage "test asan" run_tests build/asan env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
         ;;
     build)
-        build build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+        release
         ;;
     *)
         echo "usage: tools/build.sh run|test|build" >&2
