@@ -142,6 +142,14 @@ struct tjednotka {
     uint8_t dead_unit = 0;
     int32_t sortnum = 0;
     uint8_t charge_fired = 0;
+    // Kept by the command interpreter: the hex and the container number that
+    // "remember" stores for "return", the unit's 12 option bytes and the flag
+    // that makes its side's options stand for them, and the count of the
+    // selection reports that name the object (presentation only).
+    int32_t remember_x = 0, remember_y = 0, remember_container = 0;
+    uint8_t unit_options[12] = {};
+    uint8_t use_side_options = 0;
+    uint8_t selection_count = 0;
 };
 
 // Portrait of a human: owned by the interface, opaque here.
@@ -256,6 +264,9 @@ struct tbuilding : tjednotka {
     // an extension: its factory in ext[0].
     pjednotka ext[5] = {};
     uint8_t low_power = 0; // set by the status marks when power runs short
+    // System milliseconds until which the interface shows a refused
+    // production order (presentation only).
+    uint32_t refusal_time = 0;
 };
 
 struct tcrate : tjednotka {};

@@ -8,6 +8,7 @@
 #include "core/regtree.h"
 #include "core/widestr.h"
 #include "world/envelement.h"
+#include "world/side_options.h"
 #include "world/mapgrid.h"
 
 namespace korv {
@@ -158,6 +159,7 @@ void ResetWorldGlobals() {
     InfoRefreshRequested = false;
     InfoFullRefreshRequested = false;
     GamePlayers.clear();
+    ResetSideOptionTables();
 }
 
 void InitWorldGlobals() {

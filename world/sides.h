@@ -108,6 +108,7 @@ struct TGamePlayer {
     uint8_t sex = 0;
     bool spectator = false;
     bool computer = false;
+    bool present = true; // the slot takes part in the game (its reports are awaited)
 };
 extern std::vector<TGamePlayer> GamePlayers;
 

@@ -6,6 +6,7 @@
 #include "world/mapgrid.h"
 #include "world/objmap_hash.h"
 #include "world/objects.h"
+#include "world/side_options.h"
 #include "world/sides.h"
 
 namespace korv {
@@ -209,6 +210,8 @@ uint64_t ComputeStateHash() {
     HashEnvironmentAndSight(h);
     h.Section(6);
     HashBasesAndMarks(h);
+    h.Section(7);
+    HashCommandState(h);
     return h.value();
 }
 

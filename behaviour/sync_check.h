@@ -1,0 +1,54 @@
+#pragma once
+// The synchronisation check of a multiplayer game. Every player's machine
+// posts its check value every 20 ticks as a ":" line; every machine gets
+// every report at the same tick and compares them here. One record per
+// reported tick waits until every active player has reported: agreeing
+// records are freed, a mismatch or a report more than 2100 ticks late
+// latches the record for the game's sync-loss handling. While the latch is
+// set every report is ignored.
+#include <cstdint>
+#include <string>
+
+#include "behaviour/command_line.h"
+
+namespace korv {
+
+constexpr int32_t kSyncSlots = 12;       // player slots of a game
+constexpr int32_t kSyncExpiryTicks = 2100;
+
+struct tsyncrecord {
+    int32_t tick = 0;
+    uint8_t reported[kSyncSlots] = {};
+    uint32_t values[kSyncSlots] = {};
+    tsyncrecord* next = nullptr;
+};
+
+enum class TSyncResult {
+    Ignored,    // the latch is set, or the slot is not a player of the game
+    Malformed,  // logged on channel 7 and ignored
+    Waiting,    // the record waits for more reports
+    Agreed,     // every active player agreed: the record is freed
+    Latched,    // a mismatch or an expired record was latched
+};
+
+// Handles the report whose body starts at the reader's position (just after
+// the ":"). `line` is the whole line, for the log. A report that arrived
+// from the network names its sender's slot, or it is ignored; -1 takes the
+// report as it stands.
+TSyncResult process_multiplayer_crc(const tcommandstring& line, TCommandReader& reader, int32_t sender_slot = -1);
+
+// The text that a malformed report is logged with.
+std::string SyncErrorText(const tcommandstring& line, int32_t position, const std::string& message);
+
+// The latched record, or nil.
+const tsyncrecord* SyncFailure();
+// Clears the latch (the record stays in the list).
+void ClearSyncFailure();
+// Frees every record and clears the latch: the start and the end of a
+// multiplayer mission.
+void ResetSyncCheck();
+// The records kept now, newest first.
+const tsyncrecord* SyncRecords();
+int32_t SyncRecordCount();
+
+} // namespace korv
