@@ -1,6 +1,8 @@
 // The determinism scenario of the command lines: the same lines of every
 // command character on the same world give the same state hash after each
 // line, in single player and as network lines of several slots.
+#include <set>
+
 #include "behaviour/tests/command_world.h"
 #include "world/statehash.h"
 
@@ -14,6 +16,7 @@ protected:
         SetUp();
         SeedRandomStreams(4242);
         LocalSide = 1;
+        GameTick = 3000;
         if (network) {
             MultiplayerGame = 1;
             GamePlayers = {{u"A", 1, 0, false, false}, {u"B", 2, 0, false, false}, {u"C", 1, 0, false, false}};
@@ -22,7 +25,6 @@ protected:
         int32_t i = 0;
         for (int round = 0; round < 2; ++round) {
             for (const auto& [name, line] : FixtureLines()) {
-                GameTick += 7;
                 ProcessCommand(line, network ? i++ % 3 : kLocalSender);
                 hashes.push_back(ComputeStateHash());
             }
@@ -36,6 +38,8 @@ TEST_F(CommandScenario, SameLinesGiveTheSameHashAfterEachLine) {
         SCOPED_TRACE(network ? "network" : "single player");
         const std::vector<uint64_t> first = Run(network);
         EXPECT_EQ(Run(network), first);
+        // The lines do change the state as they go.
+        EXPECT_GT(std::set<uint64_t>(first.begin(), first.end()).size(), size_t{100});
     }
 }
 

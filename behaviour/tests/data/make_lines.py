@@ -160,9 +160,39 @@ L["sync_short"] = report(1005, 0, 1)[:-3]
 L["sync_letters"] = tick(1005) + b">:" + tick(1005) + b",00x0," + b"%010d" % 1
 L["sync_value_range"] = tick(1005) + b">:" + tick(1005) + b"," + n4(0) + b",9999999999"
 
+# One line of every command character with three units (two of side 1 and
+# one of side 2) and the tail its command takes, for the determinism
+# scenario; these stay out of the seed corpus.
+TAILS = {}
+for c in b"Mda|c/%&GNg":
+    TAILS[c] = hex_(6, 7)
+for c in list(b"ALRr\\kDmEOQY]hltv6") + [130, 132, 134, 135, 136, 137, 138, 139, 143]:
+    TAILS[c] = unit(ENEMY)
+for c in b"5<":
+    TAILS[c] = unit(VEHICLE) + par(2)
+for c in list(b"7VXeq") + [140]:
+    TAILS[c] = hex_(6, 7) + par(HUMAN_B)
+TAILS[ord("T")] = unit(ENEMY) + hex_(6, 7)
+TAILS[ord("p")] = unit(0) + b" x:" + n4(6) + b"  y:" + n4(7) + b" 0 "
+TAILS[ord("B")] = b" to:" + n4(6) + b"," + n4(7) + b" unitcr:" + n4(3) + b"," + n4(1) + b" "
+for c, name in ((b"P", b"prof"), (b"i", b"tech"), (b";", b"sail"), (b"s", b"wait"), (b"b", b"unitcr"),
+                (b"w", b"weapon"), (b"-", b"a_type")):
+    TAILS[c[0]] = named(name, 4)
+TAILS[ord("j")] = b" comb:" + n4(1) + b" " + n4(1) + b" " + n4(1) + b" " + n4(1) + b" "
+TAILS[ord("o")] = b" on:" + n4(2) + b"," + n4(1) + b" "
+for c in b"0189":
+    TAILS[c] = par(1)
+EVERY = {}
+for c in range(0, 256):
+    if c in (ord(":"), ord("+"), 149, ord("f"), 9, 10):
+        continue
+    for mode in (b">", b"+"):
+        EVERY["every_%03d%s" % (c, "r" if mode == b">" else "a")] = line(9, mode, c, units(HUMAN_A, HUMAN_B, ENEMY)
+                                                                           + TAILS.get(c, b""))
+
 here = os.path.dirname(os.path.abspath(__file__))
 with open(os.path.join(here, "command_lines.txt"), "wb") as f:
-    for name, text in L.items():
+    for name, text in list(L.items()) + list(EVERY.items()):
         assert b"\n" not in text and b"\t" not in text and len(text) <= 255, name
         f.write(name.encode() + b"\t" + text + b"\n")
 
