@@ -240,6 +240,37 @@ TEST_F(Creation, AHumanPlacedOnAnEmptyVehicleBecomesItsDriver) {
     EXPECT_EQ(h->goal_y, v->number);
 }
 
+TEST_F(Creation, ADriverThatDiesLeavesItsPlacedVehicleSeeingAsItNowCan) {
+    // A manual vehicle sees only with a driver.
+    struct DriverSight : RecordingHooks {
+        void RecalcParameters(tjednotka* o) override {
+            if (tvehicle* v = AsVehicle(o)) v->sight = v->driver != nullptr ? 5 : -1;
+        }
+    } sight;
+    SetObjMapHooks(&sight);
+    for (uint8_t placed : {0, 1}) {
+        SCOPED_TRACE(placed);
+        tvehiclecreate vp = Vehicle(20, 15, 100);
+        tvehicle* v = CreateVehicle(vp);
+        const std::string without = CellBytes();
+        thumancreate hp = Human(20, 15);
+        hp.placed = 0;
+        tclovek* h = CreateHuman(hp);
+        h->placed = placed; // in a vehicle a human is never on the map itself
+        h->inside = v;
+        v->driver = h;
+        RemoveUnitFromMap(v, true);
+        sight.RecalcParameters(v);
+        PlaceUnitOnMap(v, true);
+        ASSERT_NE(CellBytes(), without);
+        destroy_unit(h, false);
+        EXPECT_EQ(v->driver, nullptr);
+        EXPECT_EQ(v->sight, -1);
+        EXPECT_EQ(CellBytes(), without);
+        destroy_unit(v, false);
+    }
+}
+
 TEST_F(Creation, ACrateDrawsTwoFallOffsetsAndANegativeOneLivesOutsideTheTable) {
     tcratecreate p;
     p.number = -1;
