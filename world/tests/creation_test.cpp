@@ -379,6 +379,28 @@ TEST_F(Creation, ABuildingCheckedTurnedAndPlacedOverWhatStoodThere) {
     EXPECT_FALSE(CanPlaceBuilding(q, false, code, false));
 }
 
+TEST_F(Creation, TheBuildingCheckTakesTheInterfacesObjectAndExploredSlotFromItsCaller) {
+    tbuildingcreate p;
+    p.kind = 3, p.placed = 1, p.x = 20, p.y = 15, p.side = 1, p.nation = 1, p.life = 1000;
+    int32_t code = 0;
+    // Unexplored ground: the placing side's own slot refuses it, an
+    // interface that sees everything (-1) does not.
+    EXPECT_FALSE(CanPlaceBuilding(p, false, code, true));
+    EXPECT_TRUE(CanPlaceBuilding(p, false, code, true, nullptr, -1));
+    for (int32_t y = 12; y <= 18; ++y)
+        for (int32_t x = 17; x <= 24; ++x) Hex(x, y).explored |= 2; // slot 1
+    EXPECT_TRUE(CanPlaceBuilding(p, false, code, true));
+    EXPECT_FALSE(CanPlaceBuilding(p, false, code, true, nullptr, 2));
+    // The builder the interface has selected does not stand in its own way.
+    thumancreate hp = Human(21, 15);
+    tclovek* builder = CreateHuman(hp);
+    builder->state = 1;
+    ActiveObject = builder; // never read by the check itself
+    EXPECT_FALSE(CanPlaceBuilding(p, false, code, true));
+    EXPECT_TRUE(CanPlaceBuilding(p, false, code, true, builder, 1));
+    ActiveObject = nullptr;
+}
+
 TEST_F(Creation, AKindWithABadShapeIsNeverPlaced) {
     tbuildingcreate p;
     p.kind = 3, p.placed = 1, p.x = 20, p.y = 15, p.side = 1, p.nation = 1, p.life = 1000;

@@ -77,6 +77,7 @@ protected:
         }
         AddTemporarySight(2, 30, 10, 25, 4);
         AddTemporarySight(-1, 5, 25, 0, 3);
+        AddTemporarySight(-1, 22, 6, -1, 4); // follows every side's sight research
         std::vector<uint64_t> hashes;
         for (int32_t step = 0; step < 80; ++step) {
             ++GameTick;
@@ -128,6 +129,11 @@ protected:
                     RemoveUnitFromMap(k, false);
                     if (!PlaceUnitNear(k, 4)) destroy_unit(k);
                 }
+            }
+            if (step % 11 == 3) {
+                // A side researches the sight technology (7), or loses it.
+                TechState[7][1 + (step / 11) % 3].researched ^= 1;
+                RefreshPermanentSights();
             }
             if (step == 40) ClearEnvironmentAt(EnvElements[0]->x, EnvElements[0]->y);
             ExpireTemporarySights();
@@ -184,6 +190,9 @@ TEST_F(ObjMapScenario, TheHashSeesOccupancyVisibilityEnvironmentAndSightSources)
     const uint64_t nine = ComputeStateHash();
     SightSources->ticks = 10;
     EXPECT_NE(ComputeStateHash(), nine);
+    const uint64_t ten = ComputeStateHash();
+    SightSources->side_radius[3] = 7; // the radius one side holds the source with
+    EXPECT_NE(ComputeStateHash(), ten);
 }
 
 } // namespace
