@@ -269,18 +269,19 @@ std::u16string ApplySideVocabulary(const std::u16string& text) {
     if (!CampaignNationHook || CampaignNationHook() != 3) return text;
     std::u16string result = text;
     const std::u16string word2 = WideUpperCase(SideWord2);
-    // Each search starts after the last replacement, so that a replacement
-    // that itself holds the word cannot repeat for ever.
-    size_t from = 0;
-    for (;;) {
+    // Each search starts at the beginning again. A replacement that holds
+    // its own word would be found for ever: a pass that changes nothing
+    // ends the rule, and no text takes more passes than it has characters.
+    for (size_t pass = 0; pass <= text.size(); ++pass) {
         const std::u16string upper = WideUpperCase(result);
-        size_t at = SideWord1.empty() ? std::u16string::npos : upper.find(SideWord1, from);
-        if (at == std::u16string::npos) at = word2.empty() ? std::u16string::npos : upper.find(word2, from);
+        size_t at = SideWord1.empty() ? std::u16string::npos : upper.find(SideWord1);
+        if (at == std::u16string::npos) at = word2.empty() ? std::u16string::npos : upper.find(word2);
         if (at == std::u16string::npos) break;
         if (at > 0 && result[at - 1] == u'/') break;
         const std::u16string replacement = result[at] == u's' ? u"alask" : u"Alask";
-        result.replace(at, std::min<size_t>(5, result.size() - at), replacement);
-        from = at + replacement.size();
+        const size_t n = std::min<size_t>(5, result.size() - at);
+        if (n == replacement.size() && result.compare(at, n, replacement) == 0) break;
+        result.replace(at, n, replacement);
     }
     return result;
 }

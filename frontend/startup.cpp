@@ -12,6 +12,7 @@
 #include "core/errorreport.h"
 #include "core/instance.h"
 #include "core/log.h"
+#include "core/pak.h"
 #include "core/random.h"
 #include "core/regtree.h"
 #include "core/lang.h"
@@ -81,6 +82,9 @@ int RunKorvFull(int argc, char** argv) {
         std::fprintf(stderr, "KorvFull: %s\n", e.what());
         code = 1;
     }
+    // The pak unit's shut-down report: the bytes read and every archive
+    // still open at this point (the data set-up closes its own at exit).
+    PakShutdownReport();
     // What is still alive at the end goes to the allocation logs.
     DumpLayerLogs();
     DumpPicSetLog();

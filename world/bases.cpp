@@ -12,6 +12,7 @@
 #include "world/hex.h"
 #include "world/mapgrid.h"
 #include "world/mapmarks.h"
+#include "world/objmap_hooks.h"
 #include "world/params.h"
 #include "world/params_math.h"
 #include "world/queries.h"
@@ -149,10 +150,16 @@ void RefreshOperatorsOf(tbuilding* b) {
     }
 }
 
+bool IsTower(const tbuilding* b) {
+    const int32_t c = KindClass(b);
+    return c == 32 || c == 33;
+}
+
 void RecalcStorePower(tstore* s) {
+    const int32_t old_potential = s->potential;
     s->demand = s->nominal = s->supply = s->potential = 0;
     int32_t reserve = 0;
-    bool saw_class36 = false;
+    bool saw_class36 = false, saw_time_lapse = false;
     ForPlacedBuildings([&](tbuilding* b) {
         if (b->life <= 250 || b->base <= 0 || GetBaseStore(b->base) != s) return;
         const int32_t power = KindPower(b);
@@ -182,14 +189,16 @@ void RecalcStorePower(tstore* s) {
             s->nominal = CheckedAdd(s->nominal, GetBuildingNominalPower(b));
             s->demand = CheckedAdd(s->demand, PowerDemand(b, true));
             if (cls == 36) saw_class36 = true;
+            if (b->turret_weapon == 49) saw_time_lapse = true;
         }
     });
     int32_t deficit = static_cast<int32_t>(
         std::max<int64_t>(0, static_cast<int64_t>(s->demand) - reserve - s->supply));
     ForPlacedBuildings([&](tbuilding* b) {
         if (s->supply >= s->demand) return;
+        // A standing-by plant is switched on whatever its life: a damaged
+        // plant that stood by before its damage still covers the deficit.
         if (b->activity != kActStandby || b->base <= 0 || GetBaseStore(b->base) != s || KindPower(b) >= 0) return;
-        if (b->life <= 250) return;
         const int32_t cls = KindClass(b);
         if (cls == 27) {
             b->activity = kActPlantProducing;
@@ -211,6 +220,14 @@ void RecalcStorePower(tstore* s) {
             static_cast<uint8_t>(std::max<int64_t>(0, static_cast<int64_t>(s->supply) * 100 / s->demand));
     else
         s->supply_percent = 100;
+    // The time-lapse fields of the store's towers follow its power going
+    // on or off.
+    if (saw_time_lapse && (old_potential == 0) != (s->potential == 0)) {
+        ForPlacedBuildings([&](tbuilding* b) {
+            if (IsTower(b) && b->turret_weapon == 49 && b->base > 0 && GetBaseStore(b->base) == s)
+                ObjMapHooks().ResyncTimeLapseField(b);
+        });
+    }
     if (saw_class36) {
         ForPlacedBuildings([&](tbuilding* b) {
             if (KindClass(b) == 36 && b->base > 0 && GetBaseStore(b->base) == s) RefreshOperatorsOf(b);
@@ -582,6 +599,15 @@ void RecalcBase(int32_t k) {
     } else {
         for (auto& s : Pools) RecalcStorePower(s.get());
     }
+    // Every time-lapse tower whose field disagrees with its base's power
+    // puts it right.
+    TObjMapHooks& hooks = ObjMapHooks();
+    ForPlacedBuildings([&](tbuilding* b) {
+        if (!IsTower(b) || b->turret_weapon != 49) return;
+        const bool on = hooks.TimeLapseFieldOn(b);
+        const tstore* s = b->base > 0 ? GetBaseStore(b->base) : nullptr;
+        if ((s == nullptr && on) || (s != nullptr && (s->potential == 0) == on)) hooks.ResyncTimeLapseField(b);
+    });
     RebuildStatusMarks();
 }
 

@@ -124,6 +124,11 @@ bool CanPlaceVehicle(tvehiclecreate& p) {
 }
 
 bool CanPlaceBuilding(tbuildingcreate& p, bool keep_footprint, int32_t& out_code, bool test_explored) {
+    return CanPlaceBuilding(p, keep_footprint, out_code, test_explored, nullptr, GetVisionSlot(p.side & 0xFF));
+}
+
+bool CanPlaceBuilding(tbuildingcreate& p, bool keep_footprint, int32_t& out_code, bool test_explored,
+                      const tjednotka* self_object, int32_t explored_slot) {
     out_code = 0;
     p.shape_valid = false;
     if (!CheckUniqueIdentifier(p)) return false;
@@ -158,8 +163,7 @@ bool CanPlaceBuilding(tbuildingcreate& p, bool keep_footprint, int32_t& out_code
     const int32_t f2 = ((p.dir & 0xFF) % 6 + 6) % 6;
     std::unique_ptr<thexlist> turned(RotateShape(&kind->shape, f2));
     p.shape_valid = true;
-    const tjednotka* self = keep_footprint ? nullptr : ActiveObject;
-    const int32_t local_slot = LocalVisionSlot();
+    const tjednotka* self = keep_footprint ? nullptr : self_object;
     bool occupied = false;
     int32_t largest_slope = 0;
     const auto n = static_cast<int32_t>(turned->hexes.size());
@@ -174,9 +178,9 @@ bool CanPlaceBuilding(tbuildingcreate& p, bool keep_footprint, int32_t& out_code
                 return false;
             if (keep_footprint && (!IsReady(o) || GetAttitude(side, o->side) != kFriend)) return false;
         }
-        if (!keep_footprint && !WorldLinks().LocalSideSeesAll() && test_explored && local_slot >= 0) {
-            const uint8_t bit = local_slot == 8 ? 1 : static_cast<uint8_t>(1u << local_slot);
-            if (local_slot != 0 && (h.explored & bit) == 0) return false;
+        if (!keep_footprint && test_explored && explored_slot >= 1 && explored_slot <= 8) {
+            const uint8_t bit = explored_slot == 8 ? 1 : static_cast<uint8_t>(1u << explored_slot);
+            if ((h.explored & bit) == 0) return false;
         }
         if (h.env != nullptr) return false;
         if (h.ground == 4 || h.ground == 5) return false;

@@ -68,6 +68,15 @@ bool CheckUniqueIdentifier(const tcreateparams& p);
 bool CanPlaceHuman(thumancreate& p);
 bool CanPlaceVehicle(tvehiclecreate& p);
 // out_code is 444 when an extension's factory already holds this kind.
+// The check reads no state of the local interface, so that every machine
+// of a multiplayer game answers alike: without keep_footprint, the object
+// that does not count as standing in the way (the interface passes its
+// active object) and, with test_explored, the vision slot whose explored
+// bits the footprint needs (the interface passes its local slot, or -1
+// when its side sees everything). The simulation's form has no such object
+// and tests the placing side's own slot.
+bool CanPlaceBuilding(tbuildingcreate& p, bool keep_footprint, int32_t& out_code, bool test_explored,
+                      const tjednotka* self, int32_t explored_slot);
 bool CanPlaceBuilding(tbuildingcreate& p, bool keep_footprint, int32_t& out_code, bool test_explored);
 bool CanPlaceCrate(const tcratecreate& p);
 

@@ -102,13 +102,13 @@ void ParseBuildingsSection() {
         } else if (t == "UPGRADED_TO") {
             cur().upgraded_to = Int();
         } else if (t == "CANS" || t == "MATERIAL") {
-            cur().cans = Int();
+            cur().cans = CostValue();
         } else if (t == "OIL") {
-            cur().oil = Int();
+            cur().oil = CostValue();
         } else if (t == "SIBERIUM") {
-            cur().siberium = Int();
+            cur().siberium = CostValue();
         } else if (t == "POWER") {
-            cur().power = Int();
+            cur().power = PowerValue();
         } else if (t == "DEFENSE") {
             cur().defense = Int();
         } else if (t == "ATTACK") {

@@ -80,7 +80,8 @@ void ParseUpgradesSection() {
         } else if (t == "LEVEL") {
             tupgrade& u = cur();
             const int32_t level = Int();
-            const int32_t value = Int();
+            // Upgrades 23 and 50 are plant outputs, summed as power.
+            const int32_t value = current == 23 || current == 50 ? PowerValue() : Int();
             if (level < 0) RangeError(level, 0, 3);
             for (int32_t i = level; i <= 3; ++i) u.levels[i] = value;
         } else if (t == "TECH") {

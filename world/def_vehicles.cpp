@@ -148,11 +148,11 @@ void StartPart(Part& p) {
 template <typename Part, typename Cur>
 bool ReadCostValue(const std::string& t, Cur cur) {
     if (t == "OIL") {
-        cur().oil = Int();
+        cur().oil = CostValue();
     } else if (t == "SIBERIUM") {
-        cur().siberium = Int();
+        cur().siberium = CostValue();
     } else if (t == "CANS") {
-        cur().cans = Int();
+        cur().cans = CostValue();
     } else if (t == "TIME") {
         cur().time = Int();
     } else if (t == "PRODUCED_IN") {

@@ -46,6 +46,15 @@ std::string Token();
 int32_t Int();
 // The same, refused with a range error outside lo..hi.
 int32_t IntIn(int32_t lo, int32_t hi);
+// A resource cost (CANS, OIL, SIBERIUM) and a power figure (POWER, and the
+// plant outputs of upgrades 23 and 50). Their bounds keep every sum a base
+// makes of them (a vehicle's twelve cost terms, the demand and supply of up
+// to 2000 buildings) inside 32 bits, so that a rule set that could overflow
+// is refused here instead of stopping a running game.
+constexpr int32_t kMaxRuleCost = 100000000;
+constexpr int32_t kMaxRulePower = 100000;
+inline int32_t CostValue() { return IntIn(-kMaxRuleCost, kMaxRuleCost); }
+inline int32_t PowerValue() { return IntIn(-kMaxRulePower, kMaxRulePower); }
 int32_t Hex();
 // The line of the file that the last token read starts on.
 int32_t Line();

@@ -146,6 +146,21 @@ void EmptyBuilding(tbuilding* b, std::vector<tclovek*>& set_down) {
     hooks.DissolveBaseOf(b);
 }
 
+// A human that goes leaves the vehicle it sits in: the vehicle loses its
+// driver and is recalculated; a placed vehicle sees again with what it now
+// has, so that its counters stay exactly undoable.
+void LeaveVehicleForGood(tclovek* h, tvehicle* v) {
+    TObjMapHooks& hooks = ObjMapHooks();
+    v->driver = nullptr;
+    h->inside = nullptr;
+    hooks.ReplaceUnitReferences(h);
+    const bool on_map = v->placed != 0 && v->map_count > 0;
+    if (on_map) ApplyObjectSightAll(v, false);
+    hooks.RecalcParameters(v);
+    if (on_map) ApplyObjectSightAll(v, true);
+    if (v->life > 250) v->dying = 0;
+}
+
 void TakeOffMap(pjednotka o) {
     TObjMapHooks& hooks = ObjMapHooks();
     std::vector<tclovek*> set_down;
@@ -153,11 +168,7 @@ void TakeOffMap(pjednotka o) {
     if (tclovek* h = AsHuman(o)) {
         if (tvehicle* v = AsVehicle(h->inside)) {
             in_vehicle = true;
-            v->driver = nullptr;
-            h->inside = nullptr;
-            hooks.ReplaceUnitReferences(h);
-            hooks.RecalcParameters(v);
-            if (v->life > 250) v->dying = 0;
+            LeaveVehicleForGood(h, v);
         } else if (tbuilding* b = AsBuilding(h->inside)) {
             in_vehicle = true; // not on the map itself either
             RemoveFromBuilding(b, h);
@@ -272,10 +283,7 @@ void DestroyUnitSteps(pjednotka o, bool create_dead_unit) {
     if (o->placed != 0) {
         TakeOffMap(o);
     } else if (tclovek* h = AsHuman(o)) {
-        if (tvehicle* v = AsVehicle(h->inside)) {
-            v->driver = nullptr;
-            h->inside = nullptr;
-        }
+        if (tvehicle* v = AsVehicle(h->inside)) LeaveVehicleForGood(h, v);
     } else if (tvehicle* v = AsVehicle(o)) {
         if (tclovek* d = AsHuman(v->driver)) d->inside = nullptr;
     }

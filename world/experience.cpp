@@ -163,7 +163,9 @@ void SyncSkillLevel(tclovek* h, int32_t s) {
     if (h == nullptr || s < 1 || s > 4) return;
     const int32_t i = s - 1;
     if (h->skill[i] < h->base_skill[i]) h->skill[i] = h->base_skill[i];
-    if (h->skill[i] >= 10) {
+    // Only level 10 itself sits on the top threshold; a level above it (set
+    // by a script or a human allowed high skills) draws in its own band.
+    if (h->skill[i] == 10) {
         h->experience[i] = ExperienceThreshold(10 - h->base_skill[i]);
         return;
     }

@@ -18,6 +18,7 @@ void HashEnvironmentAndSight(TStateHasher& h) {
     int32_t sources = 0;
     for (const tsightsource* s = SightSources; s != nullptr; s = s->next, ++sources) {
         h.Add(s->side), h.Add(s->x), h.Add(s->y), h.Add(s->radius), h.Add(s->ticks);
+        h.AddArray(s->side_radius);
     }
     h.Add(sources);
 }

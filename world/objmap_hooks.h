@@ -39,6 +39,8 @@ public:
     virtual void DropFromMapView(const tjednotka* /*o*/) {}
     // Sprites and palettes of an object (graphics); presentation only.
     virtual void LoadObjectSprites(tjednotka* /*o*/) {}
+    // A tamed animal takes the colour of its holder's side.
+    virtual void RecolourToSide(tjednotka* /*o*/, int32_t /*side*/) {}
     virtual void FreeObjectPalettes(tjednotka* /*o*/) {}
     // An environment element's two pictures (both of the given name), the
     // sprites of its set and element, and freeing both pictures again.
@@ -91,6 +93,14 @@ public:
     // Time-lapse field of a weapon-49 object follows it; drop it.
     virtual void MoveTimeLapseField(tjednotka* /*o*/) {}
     virtual void DropTimeLapseField(tjednotka* /*o*/) {}
+    // After a recalculation: a weapon-10 object is relinked into its group,
+    // a weapon-49 object has its time-lapse field refreshed. A tower's field
+    // follows its base's power: whether it is on, and removing it and
+    // placing it again.
+    virtual void LinkWeapon10Group(tjednotka* /*o*/) {}
+    virtual void RefreshTimeLapseField(tjednotka* /*o*/) {}
+    virtual bool TimeLapseFieldOn(const tjednotka* /*o*/) { return false; }
+    virtual void ResyncTimeLapseField(tjednotka* /*o*/) {}
     // Link beams of a weapon-10 object, remote-control links.
     virtual void DropLinkBeams(tjednotka* /*o*/) {}
     virtual void UnlinkRemoteVehicle(tjednotka* /*v*/) {}

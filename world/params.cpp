@@ -5,6 +5,7 @@
 #include "world/def_people.h"
 #include "world/def_vehicles.h"
 #include "world/extensions.h"
+#include "world/objmap_hooks.h"
 #include "world/params_math.h"
 #include "world/placement.h"
 #include "world/queries.h"
@@ -61,6 +62,13 @@ int32_t RemoteSkill(const tvehicle* v, const tclovek* c) {
 }
 
 int32_t BuildingClassOfContainer(const tclovek* h) { return BuildingClassOf(h->inside); }
+
+// After a recalculation the link weapon rejoins its group and the
+// time-lapse weapon refreshes its field.
+void RelinkWeaponEffects(tjednotka* o, int32_t weapon) {
+    if (weapon == 10) ObjMapHooks().LinkWeapon10Group(o);
+    else if (weapon == 49) ObjMapHooks().RefreshTimeLapseField(o);
+}
 
 void TakeOffAndRecalc(tvehicle* v, bool drop_controller) {
     RemoveUnitWithTarget(v, true);
@@ -154,6 +162,7 @@ void RecalcHumanParams(tclovek* h) {
     }
     RecalcInBuildingMarks();
     if (h->remote_count > 0) RefreshControlledVehicles(h);
+    if (h->class_ == 14 && h->tamer != nullptr) ObjMapHooks().RecolourToSide(h, h->tamer->side);
 }
 
 // --- Vehicles ---
@@ -281,6 +290,7 @@ void RecalcVehicleParams(tvehicle* v) {
     } else {
         v->min_range = v->range = v->attack_kind = 0;
     }
+    RelinkWeaponEffects(v, v->weapon);
 }
 
 // --- Buildings ---
@@ -381,6 +391,7 @@ void RecalcBuildingParams(tbuilding* b) {
     }
     if (cls >= 26 && cls <= 30 && b->activity != 18) b->act_duration = GetBuildingWorkInterval(b);
     RecalcBase(b->base);
+    RelinkWeaponEffects(b, b->turret_weapon);
     b->level = static_cast<uint8_t>(b->level - raise);
 }
 
@@ -400,7 +411,8 @@ void RecalcObjectParamsDeep(tjednotka* o) {
 void RecalcAllParams(bool humans, bool vehicles, bool buildings, int32_t side) {
     for (int32_t i = 0; i < ObjectCount; ++i) {
         tjednotka* o = ObjectTable[i];
-        if (o == nullptr || (side != -1 && o->side != side)) continue;
+        // Dead-unit copies are the interface's (and only on one machine).
+        if (o == nullptr || o->dead_unit != 0 || (side != -1 && o->side != side)) continue;
         if ((o->kind == kKindHuman && humans) || (o->kind == kKindVehicle && vehicles) ||
             (o->kind == kKindBuilding && buildings))
             RecalcObjectParams(o);

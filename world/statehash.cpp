@@ -131,9 +131,12 @@ void HashObject(TStateHasher& h, const tjednotka& o) {
 void HashObjectTable(TStateHasher& h) {
     h.Add(ObjectCount);
     for (int32_t i = 0; i < ObjectCount; ++i) {
+        // A dead-unit copy lives only on the machine of the fallen human's
+        // side (the others leave its number empty): it counts as an empty slot.
         const tjednotka* o = ObjectTable[i];
-        h.Add(static_cast<uint8_t>(o != nullptr));
-        if (o != nullptr) HashObject(h, *o);
+        const bool live = o != nullptr && o->dead_unit == 0;
+        h.Add(static_cast<uint8_t>(live));
+        if (live) HashObject(h, *o);
     }
     int32_t negatives = 0;
     for (const tnegnode* n = NegativeObjects; n != nullptr; n = n->next, ++negatives) HashObject(h, *n->obj);

@@ -363,13 +363,14 @@ tsightsource* AddSightSource(int32_t side, int32_t x, int32_t y, int32_t ticks, 
     s->y = y;
     s->ticks = ticks;
     s->radius = radius;
+    for (int32_t& r : s->side_radius) r = radius;
     s->next = SightSources;
     SightSources = s;
     return s;
 }
 
 void ApplySightSource(const tsightsource* s, bool add) {
-    ForSourceSides(s, [&](int32_t, int32_t slot) { ApplySourceForSide(s, slot, s->radius, add); });
+    ForSourceSides(s, [&](int32_t side, int32_t slot) { ApplySourceForSide(s, slot, s->side_radius[side], add); });
 }
 
 void AddTemporarySight(int32_t side, int32_t x, int32_t y, int32_t ticks, int32_t radius) {
@@ -408,8 +409,8 @@ void RefreshPermanentSights() {
     for (tsightsource* s = SightSources; s != nullptr; s = s->next) {
         if (s->ticks >= 0) continue;
         ForSourceSides(s, [&](int32_t side, int32_t slot) {
-            ApplySourceForSide(s, slot, s->radius, false);
-            s->radius = GetUpgradeValue(35, side);
+            ApplySourceForSide(s, slot, s->side_radius[side], false);
+            s->side_radius[side] = s->radius = GetUpgradeValue(35, side);
             ApplySourceForSide(s, slot, s->radius, true);
         });
     }

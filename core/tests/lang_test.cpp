@@ -116,8 +116,15 @@ TEST_F(Lang, SideVocabulary) {
     CampaignNationHook = [] { return int32_t{3}; };
     EXPECT_EQ(ApplySideVocabulary(u"The steppe and the Steppe."), u"The alaske and the Alaske.");
     EXPECT_EQ(ApplySideVocabulary(u"a /steppe steppe"), u"a /steppe steppe");
-    SideWord2 = u"alask"; // a replacement holding the word does not loop
-    EXPECT_EQ(ApplySideVocabulary(u"alask alask"), u"Alask Alask");
+    // Every search starts at the text's beginning: a second word standing
+    // before one already replaced is replaced too, in either order.
+    SideWord1 = u"STEPS";
+    SideWord2 = u"sands";
+    EXPECT_EQ(ApplySideVocabulary(u"sands STEPS"), u"alask Alask");
+    EXPECT_EQ(ApplySideVocabulary(u"STEPS sands"), u"Alask alask");
+    // A replacement holding its own word cannot loop: the passes are bounded.
+    SideWord2 = u"alask";
+    EXPECT_EQ(ApplySideVocabulary(u"alask alask"), u"Alask alask");
     CampaignNationHook = [] { return int32_t{2}; };
     EXPECT_EQ(ApplySideVocabulary(u"steppe"), u"steppe");
 }

@@ -37,6 +37,13 @@ TEST(Startup, LogSwitchSettingsAndChannelOne) {
     const std::string log = ReadBytes(channel1);
     EXPECT_NE(log.find("DataSetup: language: English"), std::string::npos) << log;
     EXPECT_NE(log.find("KorvFull start-up: core services ready\r\n"), std::string::npos) << log;
+    // The pak unit's shut-down report closes the log: the bytes read, the
+    // archives still open at that point, the last word.
+    const size_t total = log.find("Total: ");
+    ASSERT_NE(total, std::string::npos) << log;
+    EXPECT_NE(log.find(" bytes read.\r\n", total), std::string::npos) << log;
+    EXPECT_NE(log.find("WARNING: PAK file not closed:", total), std::string::npos) << log;
+    EXPECT_NE(log.find("PPAK shutdown.\r\n", total), std::string::npos) << log;
     EXPECT_TRUE(platform::Registry().KeyExists(u"HKEY_CURRENT_USER\\Software\\Quarn\\Korvath"));
     LogSwitch = 0;
     platform::OverrideRegistryFolder("");

@@ -49,7 +49,11 @@ protected:
         GetAttachOffset(x, y, dir, 1);
         tbuilding* ext = Build(10, x, y, 1, dir);
         RelinkExtensions(1);
-        Build(15, 8, 18); // combustion plant
+        tbuilding* plant = Build(15, 8, 18); // combustion plant
+        tbuilding* tower = Build(22, 14, 4); // an automatic turret with the time-lapse weapon
+        tower->turret_weapon = 49;
+        tclovek* veteran = Person(1, 12, 0, 0, 0); // a level above 10, set by a script
+        veteran->base_skill[0] = 5;
         Build(23, 28, 6, 1, 0, 23); // a teleport at work
         EXPECT_EQ(factory->ext[0], ext);
         AddMapMark(30, 20, kMarkOil, -1);
@@ -83,6 +87,9 @@ protected:
             }
             if (step == 30) RemoveMapMark(30, 20, kMarkOil);
             if (step == 20) SetHexTint(15, 15, -150);
+            if (step == 25) plant->life = 200; // damaged while it stands by or runs
+            if (step == 35) plant->activity = 31;
+            if (step % 15 == 7) SyncAllSkillLevels(veteran);
             RecalcBase(0);
             RollPowerSupply(depot->base);
             hashes.push_back(ComputeStateHash());

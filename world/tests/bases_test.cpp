@@ -1,16 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include "core/random.h"
 #include "platform/error.h"
 #include "world/bases.h"
 #include "world/destruction.h"
+#include "world/params.h"
 #include "world/tests/bases_fixture.h"
 
 namespace korv {
 namespace {
 
 constexpr int32_t kDepot = 1, kWarehouse = 2, kWorkshop = 3, kFactory = 4, kTeleport = 23;
-constexpr int32_t kCombustion = 15, kSolar = 16, kReactor = 17;
+constexpr int32_t kCombustion = 15, kSolar = 16, kReactor = 17, kAutoTurret = 22;
 
 using BasesTest = BasesWorld;
 
@@ -296,6 +301,88 @@ TEST_F(BasesTest, SolarStandsByWhileTheReactorCovers) {
     EXPECT_EQ(s->supply_percent, 94);
     // Nothing in the base: the demand is gone and the share is full.
     EXPECT_EQ(GetBuildingNominalPower(solar), 0);
+}
+
+TEST_F(BasesTest, AStandingByPlantCoversADeficitWhateverItsLife) {
+    tbuilding* d = Build(kDepot, 6, 6);
+    tstore* s = Bases[0].store;
+    Build(kTeleport, 12, 6, 1, 0, 23); // demand 30
+    tbuilding* plant = Build(kCombustion, 14, 12);
+    plant->life = 200; // too damaged to count in the balance...
+    plant->activity = 31;
+    RecalcBase(d->base);
+    EXPECT_EQ(s->potential, 0);
+    // ...but on standby it is still switched on for the deficit.
+    EXPECT_EQ(plant->activity, 28);
+    EXPECT_EQ(s->supply, 40);
+    EXPECT_EQ(s->supply_percent, 100);
+}
+
+// Records what the recalculations ask of the parts above them. A tower's
+// time-lapse field, placed again, is on while its base has power.
+class TRecalcCalls : public TBaseObjMapHooks {
+public:
+    std::vector<std::string> calls;
+    std::set<int32_t> fields_on;
+    void LinkWeapon10Group(tjednotka* o) override { Note("link", o); }
+    void RefreshTimeLapseField(tjednotka* o) override { Note("field", o); }
+    bool TimeLapseFieldOn(const tjednotka* o) override { return fields_on.count(o->number) != 0; }
+    void ResyncTimeLapseField(tjednotka* o) override {
+        Note("resync", o);
+        if (HasBasePower(o)) fields_on.insert(o->number);
+        else fields_on.erase(o->number);
+    }
+    void RecolourToSide(tjednotka* o, int32_t side) override { Note("recolour", o, " " + std::to_string(side)); }
+
+private:
+    void Note(const char* what, const tjednotka* o, const std::string& more = "") {
+        calls.push_back(std::string(what) + " " + std::to_string(o->number) + more);
+    }
+};
+
+TEST_F(BasesTest, RecalculationsCallTheLaterPartsAtTheirMoments) {
+    TRecalcCalls rec;
+    SetObjMapHooks(&rec);
+    Build(kDepot, 6, 6);
+    tbuilding* tower = Build(kAutoTurret, 12, 6);
+    tower->turret_weapon = 49;
+    const std::string t = std::to_string(tower->number);
+    rec.calls.clear();
+    // No power anywhere: the field is off, as it should be; the tower's own
+    // recalculation refreshes it.
+    RecalcBuildingParams(tower);
+    EXPECT_EQ(rec.calls, std::vector<std::string>{"field " + t});
+    // A plant brings the potential from 0 to 40: the store's towers resync.
+    rec.calls.clear();
+    Build(kCombustion, 14, 12);
+    EXPECT_EQ(rec.calls, std::vector<std::string>{"resync " + t});
+    EXPECT_EQ(rec.fields_on.count(tower->number), 1u);
+    // A field that disagrees with its base's power is put right by the next
+    // recalculation of the bases, and only then.
+    rec.calls.clear();
+    RecalcBase(0);
+    EXPECT_TRUE(rec.calls.empty());
+    rec.fields_on.clear();
+    RecalcBase(0);
+    EXPECT_EQ(rec.calls, std::vector<std::string>{"resync " + t});
+    // Vehicles with the link weapon and the time-lapse weapon.
+    rec.calls.clear();
+    for (int32_t weapon : {10, 49}) {
+        tvehiclecreate p;
+        p.side = 1, p.nation = 1, p.life = 1000, p.chassis = 1, p.engine = 1, p.control = 3, p.weapon = weapon;
+        CreateVehicle(p);
+    }
+    EXPECT_EQ(rec.calls, (std::vector<std::string>{"link " + std::to_string(ObjectCount - 1),
+                                                   "field " + std::to_string(ObjectCount)}));
+    // A tamed animal takes its holder's colour; a wild one keeps its own.
+    rec.calls.clear();
+    tclovek* animal = Person(14);
+    RecalcHumanParams(animal);
+    EXPECT_TRUE(rec.calls.empty());
+    animal->tamer = Person(1, 0, 0, 0, 0, 3);
+    RecalcHumanParams(animal);
+    EXPECT_EQ(rec.calls, std::vector<std::string>{"recolour " + std::to_string(animal->number) + " 3"});
+    SetObjMapHooks(nullptr);
 }
 
 TEST_F(BasesTest, PowerDemandByClass) {

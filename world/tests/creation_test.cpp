@@ -240,6 +240,37 @@ TEST_F(Creation, AHumanPlacedOnAnEmptyVehicleBecomesItsDriver) {
     EXPECT_EQ(h->goal_y, v->number);
 }
 
+TEST_F(Creation, ADriverThatDiesLeavesItsPlacedVehicleSeeingAsItNowCan) {
+    // A manual vehicle sees only with a driver.
+    struct DriverSight : RecordingHooks {
+        void RecalcParameters(tjednotka* o) override {
+            if (tvehicle* v = AsVehicle(o)) v->sight = v->driver != nullptr ? 5 : -1;
+        }
+    } sight;
+    SetObjMapHooks(&sight);
+    for (uint8_t placed : {0, 1}) {
+        SCOPED_TRACE(placed);
+        tvehiclecreate vp = Vehicle(20, 15, 100);
+        tvehicle* v = CreateVehicle(vp);
+        const std::string without = CellBytes();
+        thumancreate hp = Human(20, 15);
+        hp.placed = 0;
+        tclovek* h = CreateHuman(hp);
+        h->placed = placed; // in a vehicle a human is never on the map itself
+        h->inside = v;
+        v->driver = h;
+        RemoveUnitFromMap(v, true);
+        sight.RecalcParameters(v);
+        PlaceUnitOnMap(v, true);
+        ASSERT_NE(CellBytes(), without);
+        destroy_unit(h, false);
+        EXPECT_EQ(v->driver, nullptr);
+        EXPECT_EQ(v->sight, -1);
+        EXPECT_EQ(CellBytes(), without);
+        destroy_unit(v, false);
+    }
+}
+
 TEST_F(Creation, ACrateDrawsTwoFallOffsetsAndANegativeOneLivesOutsideTheTable) {
     tcratecreate p;
     p.number = -1;
@@ -346,6 +377,28 @@ TEST_F(Creation, ABuildingCheckedTurnedAndPlacedOverWhatStoodThere) {
     CanPlaceEnvironment(e);
     CreateEnvironmentElement(e);
     EXPECT_FALSE(CanPlaceBuilding(q, false, code, false));
+}
+
+TEST_F(Creation, TheBuildingCheckTakesTheInterfacesObjectAndExploredSlotFromItsCaller) {
+    tbuildingcreate p;
+    p.kind = 3, p.placed = 1, p.x = 20, p.y = 15, p.side = 1, p.nation = 1, p.life = 1000;
+    int32_t code = 0;
+    // Unexplored ground: the placing side's own slot refuses it, an
+    // interface that sees everything (-1) does not.
+    EXPECT_FALSE(CanPlaceBuilding(p, false, code, true));
+    EXPECT_TRUE(CanPlaceBuilding(p, false, code, true, nullptr, -1));
+    for (int32_t y = 12; y <= 18; ++y)
+        for (int32_t x = 17; x <= 24; ++x) Hex(x, y).explored |= 2; // slot 1
+    EXPECT_TRUE(CanPlaceBuilding(p, false, code, true));
+    EXPECT_FALSE(CanPlaceBuilding(p, false, code, true, nullptr, 2));
+    // The builder the interface has selected does not stand in its own way.
+    thumancreate hp = Human(21, 15);
+    tclovek* builder = CreateHuman(hp);
+    builder->state = 1;
+    ActiveObject = builder; // never read by the check itself
+    EXPECT_FALSE(CanPlaceBuilding(p, false, code, true));
+    EXPECT_TRUE(CanPlaceBuilding(p, false, code, true, builder, 1));
+    ActiveObject = nullptr;
 }
 
 TEST_F(Creation, AKindWithABadShapeIsNeverPlaced) {

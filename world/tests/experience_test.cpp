@@ -121,6 +121,28 @@ TEST_F(ExperienceTest, LevelsFromExperienceCountTheThresholdItself) {
     EXPECT_EQ(h->experience[3], 7200000);
 }
 
+TEST_F(ExperienceTest, OnlyLevelTenIsTheTopBandAboveItTheLevelsOwnBandIsDrawn) {
+    MultiplayerGame = 1;
+    // Base 6: level 10 sits on T(4); any other level draws from stream 16 in
+    // the lower nine tenths of its own band T(d)..T(d + 1), d = level - 6.
+    struct tcase {
+        int32_t level, low, span; // span 0: no draw
+    };
+    const tcase cases[] = {{9, 70000, 36000}, {10, 110000, 0}, {11, 200000, 135000}, {13, 550000, 315000}};
+    for (const tcase& t : cases) {
+        tclovek* h = Person(1, t.level);
+        h->base_skill[0] = 6;
+        SeedRandomStreams(77);
+        const int32_t expected = t.low + (t.span > 0 ? StreamRandom16(t.span) : 0);
+        const int32_t next = StreamRandom16(1000);
+        SeedRandomStreams(77);
+        SyncSkillLevel(h, 1);
+        EXPECT_EQ(h->skill[0], t.level) << t.level;
+        EXPECT_EQ(h->experience[0], expected) << t.level;
+        EXPECT_EQ(StreamRandom16(1000), next) << t.level; // the stream goes on as the rules say
+    }
+}
+
 TEST_F(ExperienceTest, ClassRulesLimitsAndAnnouncements) {
     MultiplayerGame = 1;
     // Class type 6 (an animal): half on skill 1 only; 3 and 4 lose theirs.

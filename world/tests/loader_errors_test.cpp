@@ -62,6 +62,15 @@ const DamagedFile damaged_files[] = {
     {"GAMEINIT|BUILDINGS|BUILDING 1|HUMANS 300|", "Range check error: 300 is outside 0..255 in BUILDINGS (at line 4)"},
     {"GAMEINIT|BUILDINGS|BUILDING 1|ROOF 2|", "Unexpected identifier ROOF in BUILDINGS (at line 4)"},
     {"GAMEINIT|BUILDINGS_EFECTS|N smoke|X fire|", "Unexpected identifier X in EFECTS (at line 4)"},
+    // Costs and power whose sums over a base could leave the 32-bit range.
+    {"GAMEINIT|BUILDINGS|BUILDING 1|CANS 2000000000|",
+     "Range check error: 2000000000 is outside -100000000..100000000 in BUILDINGS (at line 4)"},
+    {"GAMEINIT|BUILDINGS|BUILDING 1|POWER -1500000|",
+     "Range check error: -1500000 is outside -100000..100000 in BUILDINGS (at line 4)"},
+    {"GAMEINIT|VEHICLES|WEAPONS|WEAPON_TYPE 1|SIBERIUM 900000000|",
+     "Range check error: 900000000 is outside -100000000..100000000 in VEHICLES WEAPONS (at line 5)"},
+    {"GAMEINIT|UPGRADES|UPGRADE 50|LEVEL 1 300000|",
+     "Range check error: 300000 is outside -100000..100000 in UPGRADES (at line 4)"},
     {"GAMEINIT|BUILDINGS_ANIM|", "error: missing buildings_anim.bin"},
     // Vehicles.
     {"GAMEINIT|VEHICLES|CHASSIS|CHASSIS_TYPE 101|", "cislo>maxchassis! (at line 4)"},

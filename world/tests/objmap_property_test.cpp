@@ -1,11 +1,13 @@
-// Any sequence of placements, moves and removals leaves the occupancy and
-// visibility exactly as the objects still on the map would make them
-// afresh, and nothing at all once none remains.
+// Any sequence of placements, moves, removals and sight research leaves the
+// occupancy and visibility exactly as the objects still on the map and the
+// permanent sight sources would make them afresh, and nothing at all once
+// none remains.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "world/hex.h"
+#include "world/queries.h"
 #include "world/tests/objmap_fixture.h"
 
 namespace korv {
@@ -19,6 +21,9 @@ struct TestRandom {
         return static_cast<int32_t>((s >> 8) % static_cast<uint32_t>(n));
     }
 };
+
+// The technology that raises the sight upgrade (35) of the sample rules from 4 to 6.
+constexpr int32_t kSightTech = 7;
 
 class OccupancyProperty : public ObjMapWorld {
 protected:
@@ -66,8 +71,19 @@ TEST_F(OccupancyProperty, RandomSequencesLeaveTheStateOfAFreshPlacement) {
         SCOPED_TRACE(seed);
         TestRandom rnd{seed};
         std::vector<pjednotka> objs = MakeObjects(rnd);
-        int32_t placements = 0;
+        // Permanent sources that follow the sight upgrade of every side they
+        // serve: one of all sides, one of side 2.
+        const int32_t source_at[2][3] = {{-1, 12 + rnd(12), 8 + rnd(12)}, {2, 14 + rnd(12), 10 + rnd(12)}};
+        for (const auto& s : source_at) AddTemporarySight(s[0], s[1], s[2], -1, 4);
+        int32_t placements = 0, research = 0;
         for (int32_t step = 0; step < 300; ++step) {
+            if (rnd(12) == 0) {
+                // A side researches the sight technology, or loses it again.
+                const int32_t side = 1 + rnd(8);
+                TechState[kSightTech][side].researched ^= 1;
+                RefreshPermanentSights();
+                ++research;
+            }
             pjednotka o = objs[rnd(static_cast<int32_t>(objs.size()))];
             const int32_t op = rnd(3);
             if (o->placed == 0) {
@@ -98,6 +114,7 @@ TEST_F(OccupancyProperty, RandomSequencesLeaveTheStateOfAFreshPlacement) {
         for (pjednotka o : objs) remaining += o->placed;
         EXPECT_GT(placements, 20);
         EXPECT_GT(remaining, 4);
+        EXPECT_GT(research, 10);
         // What the sequence left...
         const std::string cells = CellBytes();
         std::vector<std::vector<uint16_t>> seen;
@@ -105,10 +122,18 @@ TEST_F(OccupancyProperty, RandomSequencesLeaveTheStateOfAFreshPlacement) {
         // ...is nothing once every object is gone...
         for (pjednotka o : objs)
             if (o->placed != 0) RemoveUnitFromMap(o, true);
+        for (const auto& s : source_at) RemoveTemporarySightAt(s[0], s[1], s[2]);
         EXPECT_TRUE(MapEmpty());
-        // ...and exactly a fresh placement of the objects that remained.
+        // ...and exactly a fresh placement of the objects that remained,
+        // with the sources seen at each side's current sight upgrade.
         for (pjednotka o : objs)
             if (o->placed != 0) PlaceUnitOnMap(o, true);
+        for (const auto& s : source_at)
+            for (int32_t side = 1; side <= 8; ++side) {
+                if (s[0] > 0 && s[0] != side) continue;
+                const int32_t r = GetUpgradeValue(35, side);
+                ApplySightScan(nullptr, s[1], s[2], 0, 256, 1, GetVisionSlot(side), r, (r + 1) * 2 / 3);
+            }
         EXPECT_EQ(CellBytes(), cells);
         for (size_t i = 0; i < objs.size(); ++i) {
             if (objs[i]->placed == 0) continue;
@@ -120,6 +145,7 @@ TEST_F(OccupancyProperty, RandomSequencesLeaveTheStateOfAFreshPlacement) {
         }
         for (pjednotka o : objs)
             if (o->placed != 0) RemoveUnitFromMap(o, true), o->placed = 0;
+        for (auto& state : TechState[kSightTech]) state.researched = 0;
         ClearObjectTable();
         FreeMapGrid(CurrentMap);
         BuildMap(40, 30, [](int32_t c, int32_t r) { return uint8_t((c * 7 + r * 3) % 5 == 0 ? 3 : 0); });

@@ -25,12 +25,25 @@ public:
 
 class ObjMapScenario : public ObjMapWorld {
 protected:
-    std::vector<uint64_t> Run() {
+    void TearDown() override {
+        MissionRunning = false;
+        ObjMapWorld::TearDown();
+    }
+
+    // One machine's run of the scenario: a mission in which people die and
+    // sides place buildings. With lockstep it is one machine of a
+    // multiplayer game whose player has the given side; the interface state
+    // of that machine (its side, its selected object) is its own.
+    std::vector<uint64_t> Run(uint8_t local_side = 0, bool lockstep = false) {
         ClearTemporarySights();
         DestroyAllObjects();
         ResetWorldGlobals();
         SeedRandomStreams(20261216);
         GameTick = 0;
+        MultiplayerGame = lockstep ? 1 : 0;
+        LocalSide = local_side;
+        MissionRunning = true;
+        deaths = placements = 0;
         SightByKind hooks;
         SetObjMapHooks(&hooks);
         BuildMap(40, 30, [](int32_t c, int32_t r) { return uint8_t((c / 5 + r / 4) % 3 == 0 ? 4 : 0); });
@@ -42,18 +55,19 @@ protected:
             e.element = 1;
             if (CanPlaceEnvironment(e)) CreateEnvironmentElement(e);
         }
-        std::vector<pjednotka> movers;
+        // By number: a mover may die under a building at any step.
+        std::vector<int32_t> movers;
         for (int32_t i = 0; i < 8; ++i) {
             thumancreate p;
             p.placed = 1, p.x = 8 + 3 * i, p.y = 8 + (i % 3), p.side = 1 + i % 3, p.nation = 1, p.life = 1000;
             p.class_ = 1, p.sex = 1, p.aggressivity = -99;
-            if (CanPlaceHuman(p)) movers.push_back(CreateHuman(p));
+            if (CanPlaceHuman(p)) movers.push_back(CreateHuman(p)->number);
         }
         for (int32_t i = 0; i < 3; ++i) {
             tvehiclecreate p;
             p.placed = 1, p.x = 10 + 8 * i, p.y = 20, p.side = 1 + i, p.nation = 1, p.life = 1000;
             p.chassis = 1, p.engine = 1, p.control = 3, p.weapon = 1, p.fuel = 50;
-            if (CanPlaceVehicle(p)) movers.push_back(CreateVehicle(p));
+            if (CanPlaceVehicle(p)) movers.push_back(CreateVehicle(p)->number);
         }
         for (int32_t i = 0; i < 2; ++i) {
             tbuildingcreate p;
@@ -63,11 +77,13 @@ protected:
         }
         AddTemporarySight(2, 30, 10, 25, 4);
         AddTemporarySight(-1, 5, 25, 0, 3);
+        AddTemporarySight(-1, 22, 6, -1, 4); // follows every side's sight research
         std::vector<uint64_t> hashes;
         for (int32_t step = 0; step < 80; ++step) {
             ++GameTick;
-            for (pjednotka o : movers) {
-                if (o == nullptr || o->number == 0 || o->placed == 0) continue;
+            for (int32_t n : movers) {
+                pjednotka o = GetObjectByNumber(n);
+                if (o == nullptr || o->placed == 0) continue;
                 RemoveUnitFromMap(o, true);
                 const int32_t ox = o->x, oy = o->y, d = StreamRandom7(6);
                 o->x += HexDirX[d];
@@ -76,14 +92,34 @@ protected:
                 if (!CanPlaceUnit(o)) o->x = ox, o->y = oy;
                 PlaceUnitOnMap(o, true);
             }
+            // This machine's player has one of its own people selected.
+            ActiveObject = nullptr;
+            for (int32_t n : movers)
+                if (pjednotka o = GetObjectByNumber(n); o != nullptr && local_side != 0 && o->side == local_side)
+                    ActiveObject = o;
             if (step % 13 == 12) {
-                // The lowest-numbered mover still there goes.
-                for (pjednotka& o : movers)
-                    if (o != nullptr) {
-                        destroy_unit(o, false);
-                        o = nullptr;
+                // The lowest-numbered mover still there dies.
+                for (int32_t n : movers)
+                    if (pjednotka o = GetObjectByNumber(n)) {
+                        deaths += o->kind == kKindHuman;
+                        destroy_unit(o, true);
                         break;
                     }
+            }
+            if (step % 9 == 4) {
+                // A side places a building beside one of its people, on
+                // ground those people have seen.
+                const int32_t side = 1 + (step / 9) % 3;
+                for (int32_t n : movers) {
+                    const pjednotka o = GetObjectByNumber(n);
+                    if (o == nullptr || o->kind != kKindHuman || o->side != side) continue;
+                    tbuildingcreate p;
+                    p.kind = 3, p.placed = 1, p.x = o->x + 2, p.y = o->y + 1, p.side = side, p.nation = 1;
+                    p.life = 1000;
+                    int32_t code;
+                    if (CanPlaceBuilding(p, false, code, true) && CreateBuilding(p) != nullptr) ++placements;
+                    break;
+                }
             }
             if (step % 17 == 5) {
                 tcratecreate c;
@@ -94,13 +130,20 @@ protected:
                     if (!PlaceUnitNear(k, 4)) destroy_unit(k);
                 }
             }
+            if (step % 11 == 3) {
+                // A side researches the sight technology (7), or loses it.
+                TechState[7][1 + (step / 11) % 3].researched ^= 1;
+                RefreshPermanentSights();
+            }
             if (step == 40) ClearEnvironmentAt(EnvElements[0]->x, EnvElements[0]->y);
             ExpireTemporarySights();
             hashes.push_back(ComputeStateHash());
         }
         SetObjMapHooks(nullptr);
+        ActiveObject = nullptr;
         return hashes;
     }
+    int32_t deaths = 0, placements = 0;
 };
 
 TEST_F(ObjMapScenario, TwoRunsGiveTheSameHashAtEveryStep) {
@@ -111,6 +154,15 @@ TEST_F(ObjMapScenario, TwoRunsGiveTheSameHashAtEveryStep) {
     int32_t changes = 0;
     for (size_t i = 1; i < a.size(); ++i) changes += a[i] != a[i - 1];
     EXPECT_GT(changes, 70);
+}
+
+TEST_F(ObjMapScenario, TwoMachinesOfDifferentSidesStayInLockstep) {
+    const std::vector<uint64_t> first = Run(1, true);
+    EXPECT_GE(deaths, 3);
+    EXPECT_GE(placements, 3);
+    const std::vector<uint64_t> second = Run(2, true);
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], second[i]) << "step " << i;
 }
 
 TEST_F(ObjMapScenario, TheHashSeesOccupancyVisibilityEnvironmentAndSightSources) {
@@ -138,6 +190,9 @@ TEST_F(ObjMapScenario, TheHashSeesOccupancyVisibilityEnvironmentAndSightSources)
     const uint64_t nine = ComputeStateHash();
     SightSources->ticks = 10;
     EXPECT_NE(ComputeStateHash(), nine);
+    const uint64_t ten = ComputeStateHash();
+    SightSources->side_radius[3] = 7; // the radius one side holds the source with
+    EXPECT_NE(ComputeStateHash(), ten);
 }
 
 } // namespace

@@ -101,6 +101,13 @@ TEST_F(StateHashTest, PresentationAndLocalViewsDoNotCount) {
     ExpectIgnored("debug layer", [&] { Hex(3, 3).debug_value = 77; });
     ExpectIgnored("drawn grass", [&] { Node(10, 10).drawn_grass = 9; });
     ExpectIgnored("local side", [&] { LocalSide = 2; });
+    // The number of a dead-unit copy counts on every machine; the copy
+    // itself exists only on the machine of the fallen human's side.
+    ++ObjectCount;
+    ExpectIgnored("dead-unit copy", [&] {
+        tcreateparams p;
+        AllocObject(p, kKindHuman, ObjectCount)->dead_unit = 1;
+    });
     ExpectIgnored("view", [&] { ViewLeft = 500; });
     ExpectIgnored("wind stream", [&] { StreamRandom5(10); });
     ExpectIgnored("birds stream", [&] { StreamRandom9(10); });
