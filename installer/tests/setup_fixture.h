@@ -10,6 +10,7 @@
 #include "installer/setupglobals.h"
 #include "installer/tpak.h"
 #include "installer/uninstalllist.h"
+#include "platform/error.h"
 #include "platform/msgbox.h"
 #include "platform/registry.h"
 #include "platform/tests/temp_folder.h"
