@@ -7,6 +7,7 @@
 // for a 200 MiB payload (100 MiB packable, one raw 100 MiB entry) come from
 //   bench_payload --payload-mib=200
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <stdlib.h>
 #include <zlib.h>
 
@@ -63,17 +64,23 @@ std::vector<uint8_t> NoiseData(size_t size, uint32_t seed) {
     return d;
 }
 
-// Resets the peak resident size to the current one; the kernel supports
-// this through clear_refs.
-void ResetPeakRss() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-double PeakRssMiB() {
+double StatusMiB(const char* field) {
     std::ifstream in("/proc/self/status");
     for (std::string line; std::getline(in, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
+        if (line.rfind(field, 0) == 0)
+            return std::stod(line.substr(std::strlen(field))) / 1024.0;
     return 0;
 }
+
+// Hands freed heap back to the system and resets the peak resident size to
+// the current one (the kernel's clear_refs); returns that starting size.
+double ResetPeakRss() {
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return StatusMiB("VmRSS:");
+}
+
+double PeakRssMiB() { return StatusMiB("VmHWM:"); }
 
 // Half the payload packable in entries of at most 25 MiB, half one raw entry
 // (a big entry from 140 MiB on, else noise that packing cannot shrink).
@@ -132,27 +139,28 @@ PayloadFixture& Payload() {
     return f;
 }
 
-void Finish(benchmark::State& state, uint64_t bytes, double peak) {
+void Finish(benchmark::State& state, uint64_t bytes, double peak, double start = 0) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
     state.counters["peak_rss_MiB"] = peak;
+    state.counters["start_rss_MiB"] = start;
     state.counters["payload_MiB"] = static_cast<double>(bytes) / (1 << 20);
 }
 
 void BM_ExtractPayload(benchmark::State& state) {
     PayloadFixture& f = Payload();
     const std::string out = Scratch() + "install/";
-    double peak = 0;
+    double peak = 0, start = 0;
     for (auto _ : state) {
         fs::remove_all(out);
         fs::create_directories(out);
-        ResetPeakRss();
+        start = ResetPeakRss();
         TPak pak;
         pak.OpenPayload(f.path, false, false);
         pak.ExtractGroup(out, 1);
         korv::setup::UninstallList().Clear();
         peak = std::max(peak, PeakRssMiB());
     }
-    Finish(state, f.unpackedBytes, peak);
+    Finish(state, f.unpackedBytes, peak, start);
 }
 BENCHMARK(BM_ExtractPayload)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -161,11 +169,11 @@ BENCHMARK(BM_ExtractPayload)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_InflateAndCopyReference(benchmark::State& state) {
     PayloadFixture& f = Payload();
     const std::string out = Scratch() + "reference/";
-    double peak = 0;
+    double peak = 0, start = 0;
     for (auto _ : state) {
         fs::remove_all(out);
         fs::create_directories(out);
-        ResetPeakRss();
+        start = ResetPeakRss();
         for (size_t i = 0; i < f.streams.size(); ++i) {
             std::vector<uint8_t> content(f.sizes[i]);
             uLongf n = static_cast<uLongf>(content.size());
@@ -185,7 +193,7 @@ void BM_InflateAndCopyReference(benchmark::State& state) {
         }
         peak = std::max(peak, PeakRssMiB());
     }
-    Finish(state, f.unpackedBytes, peak);
+    Finish(state, f.unpackedBytes, peak, start);
 }
 BENCHMARK(BM_InflateAndCopyReference)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -71,6 +71,24 @@ void MeasureFreeSpace() {
     g.SpaceAvailableText = SizeToText(g.SpaceAvailable);
 }
 
+// A string value of the settings store as 8-bit text, cut at a terminating
+// NUL; empty when it is missing or no string.
+std::string SettingsString(const std::u16string& key, const std::string& name) {
+    const auto value = platform::Registry().QueryValue(key, platform::Cp1252ToUtf16(name));
+    if (!value || value->type != platform::kRegSz)
+        return std::string();
+    std::string text = platform::Utf16ToCp1252(platform::RegValueUnits(*value));
+    if (const size_t nul = text.find('\0'); nul != std::string::npos)
+        text.resize(nul);
+    return text;
+}
+
+// The folder that stands for the first CD-ROM drive: the value "DiscFolder"
+// of the installer's settings key.
+std::string ConfiguredDiscFolder() {
+    return SettingsString(u"HKEY_CURRENT_USER\\Software\\Quarn\\Korvath\\Setup", "DiscFolder");
+}
+
 // Step 7: every entry checked; false when one fails (the message is shown).
 bool VerifyPayload(TSetupHost* host) {
     TPak& pak = Globals().Payload;
@@ -116,12 +134,7 @@ bool FindInstallFolder() {
                                                             info.InstallDirRegKey);
         platform::TRegistryStore& reg = platform::Registry();
         if (reg.KeyExists(key)) {
-            const auto value = reg.QueryValue(key, platform::Cp1252ToUtf16(info.InstallDirRegValue));
-            info.InstallDir = value && value->type == platform::kRegSz
-                                  ? platform::Utf16ToCp1252(platform::RegValueUnits(*value))
-                                  : std::string();
-            if (const size_t nul = info.InstallDir.find('\0'); nul != std::string::npos)
-                info.InstallDir.resize(nul);
+            info.InstallDir = SettingsString(key, info.InstallDirRegValue);
             if (info.InstallDir.empty()) {
                 Message("Error", missing);
                 return false;
@@ -200,7 +213,7 @@ int SetupSteps(const TSetupOptions& options) {
         g.ProgramFilesOverride = prefix;
         g.ProgramsOverride = prefix + "applications/";
     }
-    g.DiscFolder = options.DiscFolder;
+    g.DiscFolder = options.DiscFolder.empty() ? ConfiguredDiscFolder() : options.DiscFolder;
     if (host) {
         host->VerifyShow();
         host->VerifyStatus("Loading Header", 0, 100);

@@ -191,7 +191,11 @@ TEST_F(StartupTest, InstallFolderFromTheSettingsStore) {
     platform::TRegistryStore& reg = platform::Registry();
     ASSERT_TRUE(reg.CreateKey(key));
     ASSERT_TRUE(reg.SetValue(key, u"InstallPath", platform::RegStringValue(u"d:\\games\\")));
+    const std::u16string setupKey = u"HKEY_CURRENT_USER\\Software\\Quarn\\Korvath\\Setup";
+    ASSERT_TRUE(reg.CreateKey(setupKey));
+    ASSERT_TRUE(reg.SetValue(setupKey, u"DiscFolder", platform::RegStringValue(u"/media/disc")));
     EXPECT_EQ(Start(Payload("setup.exe", r, Script())), 0);
+    EXPECT_EQ(Globals().CDDrive, "/media/disc/");
     EXPECT_EQ(Globals().SetupInfo.InstallDir, root_ + "/games/");
     EXPECT_GT(Globals().SpaceAvailable, 0);
     EXPECT_EQ(Globals().SpaceAvailableText, SizeToText(Globals().SpaceAvailable));
