@@ -1,4 +1,5 @@
 #include "platform/paths.h"
+#include "platform/xdgfolders.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -33,17 +34,7 @@ std::string FindProgramFolder() {
     return WithSlash(exe.parent_path().string());
 }
 
-std::string FindUserFolder() {
-    std::string base;
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/') {
-        base = x;
-    } else if (const char* h = std::getenv("HOME"); h && *h) {
-        base = std::string(h) + "/.local/share";
-    } else {
-        base = "/tmp";
-    }
-    return WithSlash(base + "/korvath");
-}
+std::string FindUserFolder() { return WithSlash(DataHomeFolder() + "korvath"); }
 
 bool Writable(const std::string& folder) { return ::access(folder.c_str(), W_OK | X_OK) == 0; }
 

@@ -1,0 +1,230 @@
+#include "installer/setupglobals.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "core/pakformat.h"
+#include "platform/xdgfolders.h"
+
+namespace korv::setup {
+namespace {
+
+std::unique_ptr<TSetupGlobals>& GlobalsSlot() {
+    static std::unique_ptr<TSetupGlobals> g = std::make_unique<TSetupGlobals>();
+    return g;
+}
+
+TLanguageStringHook gLanguageHook = nullptr;
+TDebugLineHook gDebugHook = nullptr;
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+} // namespace
+
+TSetupGlobals& Globals() { return *GlobalsSlot(); }
+
+void ResetSetupGlobals() { GlobalsSlot() = std::make_unique<TSetupGlobals>(); }
+
+std::string AddTrailingSlash(const std::string& text) {
+    if (text.empty() || IsSeparator(text.back()))
+        return text;
+    return text + '/';
+}
+
+std::string SizeToText(int64_t bytes) {
+    static const char* const kUnits[] = {"Bytes", "KB", "MB", "GB"};
+    double v = static_cast<double>(bytes);
+    int unit = 0;
+    bool wholeZero = false;
+    for (;;) {
+        v /= 1024;
+        wholeZero = std::trunc(v) <= 0;
+        if (!wholeZero)
+            ++unit;
+        if (wholeZero || unit == 3)
+            break;
+    }
+    if (wholeZero)
+        v *= 1024;
+    const long long hundredths = static_cast<long long>(std::nearbyint(v * 100));
+    const long long whole = hundredths / 100;
+    const long long frac = hundredths % 100 < 0 ? -(hundredths % 100) : hundredths % 100;
+    char text[64];
+    std::snprintf(text, sizeof text, "%lld.%02lld %s", whole, frac, kUnits[unit]);
+    return text;
+}
+
+void SplitNameValue(const std::string& text, std::string& name, std::string& value) {
+    const size_t eq = text.find('=');
+    if (eq == std::string::npos) {
+        name.clear();
+        value = text;
+    } else {
+        name = text.substr(0, eq);
+        value = text.substr(eq + 1);
+    }
+}
+
+bool ParseInt32(const std::string& text, int32_t& value) {
+    size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative)
+        i = 1;
+    if (i >= text.size())
+        return false;
+    int64_t v = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        v = v * 10 + (text[i] - '0');
+        if (v > 2147483648LL)
+            return false;
+    }
+    v = negative ? -v : v;
+    if (v > 2147483647LL)
+        return false;
+    value = static_cast<int32_t>(v);
+    return true;
+}
+
+int32_t StrToIntOrMinus1(const std::string& text) {
+    int32_t v = 0;
+    return ParseInt32(text, v) ? v : -1;
+}
+
+std::string ReplaceNoCase(const std::string& text, const std::string& pattern, const std::string& replacement) {
+    if (pattern.empty())
+        return text;
+    const std::string upperText = PakUpperCase(text);
+    const std::string upperPattern = PakUpperCase(pattern);
+    std::string out;
+    size_t from = 0;
+    for (size_t at = upperText.find(upperPattern); at != std::string::npos;
+         at = upperText.find(upperPattern, from)) {
+        out.append(text, from, at - from);
+        out += replacement;
+        from = at + pattern.size();
+    }
+    out.append(text, from, std::string::npos);
+    return out;
+}
+
+std::string LocalSetupPath(const std::string& text) {
+    std::string path;
+    path.reserve(text.size());
+    for (char c : text) {
+        const char d = c == '\\' ? '/' : c;
+        if (d == '/' && !path.empty() && path.back() == '/')
+            continue;
+        path += d;
+    }
+    const bool driveLetter = path.size() >= 2 && path[1] == ':' &&
+                             ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+    if (driveLetter) {
+        std::string rest = path.substr(2);
+        while (!rest.empty() && rest.front() == '/')
+            rest.erase(0, 1);
+        path = AddTrailingSlash(Globals().RootFolder) + rest;
+    }
+    return path;
+}
+
+std::string ExpandMacros(const std::string& text) {
+    const TSetupGlobals& g = Globals();
+    std::string s = ReplaceNoCase(text, "$INSTDIR", g.SetupInfo.InstallDir);
+    s = ReplaceNoCase(s, "$INSTALLDIR", g.SetupInfo.InstallDir);
+    s = ReplaceNoCase(s, "$SMPROGRAMS", g.StartMenuProgramsDir);
+    s = ReplaceNoCase(s, "$PROGRAMFILES", g.ProgramFilesDir);
+    s = ReplaceNoCase(s, "$CDDRIVE", g.CDDrive);
+    return LocalSetupPath(s);
+}
+
+std::string ContractMacros(const std::string& text) {
+    const TSetupGlobals& g = Globals();
+    std::string s = ReplaceNoCase(text, g.SetupInfo.InstallDir, "$INSTDIR");
+    s = ReplaceNoCase(s, g.StartMenuProgramsDir, "$SMPROGRAMS");
+    return ReplaceNoCase(s, g.ProgramFilesDir, "$PROGRAMFILES");
+}
+
+std::string ProgramFilesFolder() {
+    const std::string& o = Globals().ProgramFilesOverride;
+    return o.empty() ? platform::DataHomeFolder() : AddTrailingSlash(o);
+}
+
+std::string ProgramsFolder() {
+    const std::string& o = Globals().ProgramsOverride;
+    return o.empty() ? platform::ApplicationsFolder() : AddTrailingSlash(o);
+}
+
+std::string FirstCDDrive() { return AddTrailingSlash(Globals().DiscFolder); }
+
+void StepProgressGauge(bool show) {
+    TSetupGlobals& g = Globals();
+    if (!g.ProgressGauge)
+        return;
+    ++g.ProgressPosition;
+    if (show)
+        g.ProgressGauge->SetPosition(g.ProgressPosition);
+}
+
+void SetStatusText(const std::string& text) {
+    if (TSetupLabel* label = Globals().StatusLabel)
+        label->SetCaption(text);
+}
+
+void SetFinishText(const std::string& text, bool repaint) {
+    if (TSetupLabel* label = Globals().FinishText) {
+        label->SetCaption(text);
+        if (repaint)
+            label->Repaint();
+    }
+}
+
+bool RemoveFolderTree(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path root(folder);
+    if (!fs::is_directory(fs::symlink_status(root, ec)))
+        return true;
+    // Depth first: empty the last folder of the work list of its files and
+    // queue its sub-folders; remove a folder once it is empty.
+    std::vector<fs::path> work{root};
+    while (!work.empty()) {
+        const fs::path current = work.back();
+        const size_t before = work.size();
+        for (fs::directory_iterator it(current, ec), end; !ec && it != end; it.increment(ec)) {
+            if (it->is_directory(ec) && !it->is_symlink(ec))
+                work.push_back(it->path());
+            else
+                fs::remove(it->path(), ec);
+        }
+        if (work.size() == before) {
+            if (!fs::remove(current, ec))
+                return false;
+            work.pop_back();
+        }
+    }
+    return true;
+}
+
+void SetLanguageStringHook(TLanguageStringHook hook) { gLanguageHook = hook; }
+
+std::string LanguageString(int32_t id) {
+    if (gLanguageHook)
+        return gLanguageHook(id);
+    return id == 18 ? std::string("<%FILENAME%>") : std::string();
+}
+
+void SetDebugLineHook(TDebugLineHook hook) { gDebugHook = hook; }
+
+void DebugLine(const std::string& text) {
+    if (gDebugHook)
+        gDebugHook(text);
+    else
+        std::fprintf(stderr, "Setup: %s\n", text.c_str());
+}
+
+} // namespace korv::setup
