@@ -3,6 +3,7 @@
 #include "core/random.h"
 #include "world/base_services.h"
 #include "world/envelement.h"
+#include "world/face_human.h"
 #include "world/mapgrid.h"
 #include "world/objmap_hash.h"
 #include "world/objects.h"
@@ -209,6 +210,8 @@ uint64_t ComputeStateHash() {
     HashEnvironmentAndSight(h);
     h.Section(6);
     HashBasesAndMarks(h);
+    h.Section(7);
+    HashFaces(h);
     return h.value();
 }
 
