@@ -106,6 +106,12 @@ TEST_F(FaceDeterminism, PicturesNeverChangeTheDrawsOrTheHash) {
     ASSERT_EQ(bare.codes.size(), 250u);
     EXPECT_GT(bare.codes[0].find('/'), 0u);
     EXPECT_GT(bare.codes[120].find('/'), 0u);
+    // People get a first name and a surname, animals one name of the wild.
+    const auto name = [&](size_t i) { return bare.codes[i].substr(bare.codes[i].find('/') + 1); };
+    EXPECT_NE(name(0).find(' '), std::string::npos) << name(0);
+    const std::string animal = name(101);
+    EXPECT_EQ(animal.find(' '), std::string::npos) << animal;
+    EXPECT_NE(std::string("Fang Dusk Ember Grit Husk Tawny Scree Burr").find(animal), std::string::npos) << animal;
     const struct {
         bool pictures, compose;
         uint8_t local;

@@ -247,5 +247,19 @@ TEST_F(FacePictureCounts, TheSampleTypesLoadWithEverySlotFilled) {
     EXPECT_EQ(FaceLastError, "XichtPortret: Unavailable facetype robot");
 }
 
+TEST(FaceArchive, TheStagedSampleFacesLoad) {
+    // The folder packed into Data3.KVP by the sample data build.
+    TFolderDataSource folder(std::string(KORV_BINARY_DIR) + "/data/stage/faces");
+    SetDataSources({}, {&folder});
+    for (const char* name : {"male", "female", "ape"}) {
+        TXichtTyp t(name);
+        t.Load();
+        LoadAllTypeImages(t);
+        EXPECT_EQ(t.Container(5).Comp(1)->AnimVariant(4)->name, "eyes1-4") << name;
+        EXPECT_GT(t.Container(1).Comp(1)->pictures[0]->width, 0);
+    }
+    SetDataSources({}, {});
+}
+
 } // namespace
 } // namespace korv

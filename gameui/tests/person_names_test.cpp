@@ -5,6 +5,7 @@
 
 #include "core/random.h"
 #include "world/def_bio.h"
+#include "world/face_random.h"
 #include "world/person_names.h"
 
 namespace korv {
@@ -101,6 +102,17 @@ TEST_F(Names, EmptyBandsAndAZeroTotalNeverLoop) {
     nat = 0;
     EXPECT_EQ(ComposeRandomPhrase(4, 1, nat), "");
     EXPECT_EQ(nat, 1);
+}
+
+TEST_F(Names, APresentationCopyDrawsLikeTheStreamsAndLeavesThemAlone) {
+    const int32_t s16 = StreamSeed(16);
+    TPresentationRandom copy;
+    const int32_t a = copy.Draw(16, 1000);
+    int32_t nat = 0;
+    const std::string phrase = ComposeRandomPhrase(1, 1, nat, copy);
+    EXPECT_FALSE(phrase.empty());
+    EXPECT_EQ(StreamSeed(16), s16);
+    EXPECT_EQ(StreamRandom16(1000), a);
 }
 
 TEST(DisplayNames, ShortenToInitialsAndCutAtMiddleDots) {
