@@ -1,6 +1,5 @@
 #include "world/face_gallery.h"
 
-#include "core/datafile.h"
 #include "platform/error.h"
 #include "world/rulelinks.h"
 
@@ -77,7 +76,10 @@ TXichtGallery* FindGallery(const std::string& name) {
 
 TXichtGallery* GetGallery(const std::string& name) {
     if (TXichtGallery* g = FindGallery(name)) return g;
-    auto g = std::make_unique<TXichtGallery>(ResolveDataPath("Gallery\\") + name + ".xgl", name);
+    // The name comes from missions and saves: it names a file of the gallery
+    // folder only, otherwise the gallery reads as a missing file.
+    const bool plain = name.find_first_of("/\\:") == std::string::npos && name.find("..") == std::string::npos;
+    auto g = std::make_unique<TXichtGallery>(plain ? "Gallery\\" + name + ".xgl" : std::string(), name);
     TXichtGallery* raw = g.get();
     g_owned.push_back(std::move(g));
     g_list.push_back(raw);

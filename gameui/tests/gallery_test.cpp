@@ -82,6 +82,11 @@ TEST_F(Galleries, DamagedFilesRaise) {
         EXPECT_EQ(error.substr(0, std::string(c.error).size()), c.error) << c.text;
         EXPECT_NE(FindGallery(name), nullptr); // listed: a damaged file is read once
     }
+    // A name that leaves the gallery folder reads as a missing file.
+    PutData("Gallery\\..\\escape.xgl", std::string("GALLERY ") + kEntry + "END_OF_GALLERY END");
+    PutData("escape.xgl", std::string("GALLERY ") + kEntry + "END_OF_GALLERY END");
+    EXPECT_THROW(GetGallery("..\\escape"), Error);
+    EXPECT_EQ(FindGallery("..\\escape")->Count(), 0);
     PutData("Gallery\\big.xgl", "GALLERY " + [] {
         std::string s;
         for (int i = 0; i <= MaxGalleryPortraits; ++i) s += kEntry;
