@@ -264,6 +264,25 @@ TEST_F(Portraits, StillAndFramesOfTheSampleTypes) {
     }
 }
 
+TEST_F(Portraits, TheSampleGalleryFacesDraw) {
+    std::ifstream in(std::string(KORV_SOURCE_DIR) + "/data/gallery/sample.xgl", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    PutData("Gallery\\sample.xgl", text);
+    TLayerPtr sheet(create_layer(80 * 4, 100, "gallery"));
+    for (int32_t n = 1; n <= 4; ++n) {
+        auto p = ChooseGalleryFace("sample", n, 1, 1, 0x2050E0);
+        ASSERT_NE(p, nullptr) << n;
+        LoadAllImages(*p);
+        GenerujPortret(*p);
+        TLayerPtr cell(create_layer(80, 100, "cell"));
+        DrawPortrait(*p, cell.get());
+        paste_layer2layer_rect(TRect{0, 0, 80, 100}, cell.get(), TRect{80 * (n - 1), 0, 80 * n, 100}, sheet.get());
+    }
+    EXPECT_EQ(GetGallery("sample")->Count(), 4);
+    MaybeWritePng(sheet.get(), "gallery_sample");
+    EXPECT_EQ(PixelHash(sheet.get()), 0xe1ed5e6106500133ull) << std::hex << PixelHash(sheet.get());
+}
+
 TEST_F(Portraits, TextRoundTripKeepsTheFace) {
     auto p = Random(2, 2, 4);
     p->name = "Nadira \"Nightingale\" Haddani";
