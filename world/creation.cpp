@@ -11,10 +11,12 @@
 #include "world/def_vehicles.h"
 #include "world/destruction.h"
 #include "world/envelement.h"
+#include "world/face_human.h"
 #include "world/ground.h"
 #include "world/hex.h"
 #include "world/mapgrid.h"
 #include "world/movecost.h"
+#include "world/person_names.h"
 #include "world/objmap_hooks.h"
 #include "world/placement.h"
 #include "world/rulelinks.h"
@@ -244,11 +246,13 @@ tclovek* CreateHuman(thumancreate& p, bool dead_unit) {
             if (seed == 0) seed = 1;
             p.face_seed = seed;
             h->face_seed = seed;
+            ChooseHumanFace(h);
             hooks.BuildPortrait(h);
         } else {
             const int32_t old = StreamSeed(13);
             SetStreamSeed(13, seed);
             h->face_seed = seed;
+            ChooseHumanFace(h);
             hooks.BuildPortrait(h);
             SetStreamSeed(13, old);
         }
@@ -261,6 +265,7 @@ tclovek* CreateHuman(thumancreate& p, bool dead_unit) {
             h->portrait = p.portrait;
             p.portrait = nullptr;
         }
+        ChooseHumanFace(h);
         hooks.BuildPortrait(h);
     }
     const int32_t a = StreamRandom6(3);
@@ -278,8 +283,8 @@ tclovek* CreateHuman(thumancreate& p, bool dead_unit) {
     hooks.LoadObjectSprites(h);
     hooks.RecalcParameters(h);
     if (h->name.empty()) {
-        if (h->nation >= 1 && h->nation <= 3) h->name = hooks.MakeUpName(h->nation, h->sex).substr(0, 30);
-        else if (h->side == 0 && class_type == 6) h->name = hooks.MakeUpAnimalName().substr(0, 30);
+        if (h->nation >= 1 && h->nation <= 3) h->name = MakeUpName(h->nation, h->sex).substr(0, 30);
+        else if (h->side == 0 && class_type == 6) h->name = MakeUpAnimalName().substr(0, 30);
     }
     const int32_t mission = hooks.CurrentMission();
     hooks.AwardMissionExperience(h, p.last_mission);

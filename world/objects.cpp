@@ -1,4 +1,5 @@
 #include "world/objects.h"
+#include "world/face_human.h"
 
 #include "world/rulelinks.h"
 
@@ -40,6 +41,7 @@ void FreeObjectRecord(pjednotka& o) {
         FreeShape(b->entrances);
         FreeShape(b->footprint_ring);
     }
+    if (auto* h = AsHuman(o)) DeletePortraitRecord(h->portrait);
     delete o;
     o = nullptr;
 }

@@ -58,19 +58,17 @@ public:
     virtual void AddLogMessage(int32_t /*kind*/, int32_t /*flags*/, int32_t /*x*/, int32_t /*y*/, int32_t /*text_id*/,
                                const std::string& /*name*/) {}
     virtual void ShowGameHint(int32_t /*text_id*/, int32_t /*ms*/) {}
-    // Builds a human's portrait (sex, face, nation, importance >= 100, side
-    // colour, class) and writes its two shade colours and its face code.
+    // Makes the pictures of a human's portrait record, which creation has
+    // chosen already (the record, its shade colours and face code belong to
+    // the simulation; the pictures do not).
     virtual void BuildPortrait(tclovek* /*h*/) {}
     // Drops the cached portrait image of an object number.
     virtual void DropPortraitImage(int32_t /*number*/) {}
     // Gives the dead-unit copy a copy of the dead human's portrait, marked
     // as dead; frees a human's portrait when its record goes (and clears
-    // the reference).
-    virtual void CopyPortraitAsDead(const tclovek* /*dead*/, tclovek* /*copy*/) {}
-    virtual void FreePortrait(tclovek* /*h*/) {}
-    // A made-up name for a person of a nation (1..3) and sex, or an animal.
-    virtual std::string MakeUpName(int32_t /*nation*/, int32_t /*sex*/) { return {}; }
-    virtual std::string MakeUpAnimalName() { return {}; }
+    // the reference). The defaults copy and free the record alone.
+    virtual void CopyPortraitAsDead(const tclovek* dead, tclovek* copy);
+    virtual void FreePortrait(tclovek* h);
     // Called by destroy_unit with every object it destroys (selection leader).
     virtual void ObjectDestroyed(const tjednotka* /*o*/) {}
     // The interface's pending order list and order mode.

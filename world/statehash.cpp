@@ -3,6 +3,7 @@
 #include "core/random.h"
 #include "world/base_services.h"
 #include "world/envelement.h"
+#include "world/face_human.h"
 #include "world/mapgrid.h"
 #include "world/objmap_hash.h"
 #include "world/objects.h"
@@ -215,6 +216,8 @@ uint64_t ComputeStateHash() {
     HashBasesAndMarks(h);
     h.Section(7);
     HashCommandState(h);
+    h.Section(8);
+    HashFaces(h);
     return h.value();
 }
 

@@ -14,6 +14,8 @@
 #include "world/def_vehicles.h"
 #include "world/entering.h"
 #include "world/envelement.h"
+#include "world/face_human.h"
+#include "world/face_portrait.h"
 #include "world/ground.h"
 #include "world/hex.h"
 #include "world/tests/objmap_fixture.h"
@@ -36,11 +38,11 @@ public:
     void AddWarpEffect(int32_t kind, int32_t, int32_t) override { warps.push_back(kind); }
     void CopyPortraitAsDead(const tclovek* dead, tclovek* copy) override {
         calls.push_back("dead portrait of " + std::to_string(dead->number));
-        copy->portrait = reinterpret_cast<TXichtPortret*>(&portrait_);
+        copy->portrait = new TXichtPortret();
     }
     void FreePortrait(tclovek* h) override {
         calls.push_back("free portrait of " + std::to_string(h->number));
-        h->portrait = nullptr;
+        DeletePortraitRecord(h->portrait);
     }
     void MakeEnvElementPictures(tenvelement* e, const std::string& name) override {
         calls.push_back("pictures " + name);

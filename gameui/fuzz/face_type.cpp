@@ -1,0 +1,26 @@
+// Fuzz target: the five definition files of a face type, cut from one input
+// at bytes 0x01 (draw order, dependencies, components, colours, animations).
+// Every input must end in a loaded type or a korv::Error.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/error.h"
+#include "world/face_type.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::vector<std::vector<uint8_t>> parts(1);
+    for (size_t i = 0; i < size; ++i) {
+        if (data[i] == 1 && parts.size() < 5) parts.emplace_back();
+        else parts.back().push_back(data[i]);
+    }
+    parts.resize(5);
+    korv::tsoubor f[5];
+    for (int i = 0; i < 5; ++i) korv::TextFileOpenBytes(f[i], parts[static_cast<size_t>(i)], "fuzz");
+    korv::TXichtTyp t("male");
+    try {
+        t.LoadFrom(f[0], f[1], f[2], f[3], parts[4].empty() ? nullptr : &f[4]);
+    } catch (const korv::Error&) {
+    }
+    return 0;
+}

@@ -1,0 +1,60 @@
+#include "gameui/portrait_hooks.h"
+
+#include "gameui/interface_kind.h"
+#include "gameui/portrait_composer.h"
+#include "gameui/portrait_creation.h"
+#include "world/face_human.h"
+#include "world/objects.h"
+#include "world/rulelinks.h"
+#include "world/sides.h"
+
+namespace korv {
+
+bool ComposePortraitsAtCreation = true;
+
+namespace {
+
+void Compose(tclovek* h, bool animations) {
+    TXichtPortret* p = h->portrait;
+    if (p == nullptr || p->type == nullptr) return;
+    // The background and the animal head follow the viewer's interface.
+    SetPortraitBackground(p, h->importance >= 100, InterfaceKind, false);
+    const int32_t ct = RuleClassType(h->class_);
+    if (ct == 7 || ct == 8) SetAnimalFace(p, h->class_, InterfaceKind, false);
+    LoadAllImages(*p);
+    p->darken = h->dead_unit != 0;
+    GenerujPortret(*p);
+    if (animations) {
+        LoadAllAnimImages(*p);
+        GenerateAnimations(*p);
+    }
+}
+
+} // namespace
+
+void EnsurePortraitPictures(tclovek* h) {
+    if (h == nullptr || h->portrait == nullptr) return;
+    const auto* c = dynamic_cast<const TPortraitComposer*>(h->portrait->pictures.get());
+    if (c == nullptr || !c->still) Compose(h, h->side == LocalSide && h->dead_unit == 0);
+}
+
+void TPortraitObjMapHooks::BuildPortrait(tclovek* h) {
+    if (ComposePortraitsAtCreation) Compose(h, h->side == LocalSide);
+}
+
+void TPortraitObjMapHooks::CopyPortraitAsDead(const tclovek* dead, tclovek* copy) {
+    TObjMapHooks::CopyPortraitAsDead(dead, copy);
+    if (copy->portrait == nullptr || !ComposePortraitsAtCreation) return;
+    LoadAllImages(*copy->portrait);
+    GenerujPortret(*copy->portrait);
+}
+
+void TPortraitObjMapHooks::FreePortrait(tclovek* h) { DeletePortraitRecord(h->portrait); }
+
+void InstallPortraitHooks() {
+    static TPortraitObjMapHooks hooks;
+    InstallBaseServices();
+    SetObjMapHooks(&hooks);
+}
+
+} // namespace korv

@@ -1,0 +1,26 @@
+#pragma once
+// What the world model asks of the portrait code: the pictures of a human's
+// portrait record (chosen by creation already), the darkened copy of a dead
+// human's, and freeing. Installed over the world's base services.
+#include "world/base_services.h"
+
+namespace korv {
+
+// While false, portraits get their pictures only when first shown
+// (EnsurePortraitPictures); the records and their draws are the same.
+extern bool ComposePortraitsAtCreation;
+
+class TPortraitObjMapHooks : public TBaseObjMapHooks {
+public:
+    void BuildPortrait(tclovek* h) override;
+    void CopyPortraitAsDead(const tclovek* dead, tclovek* copy) override;
+    void FreePortrait(tclovek* h) override;
+};
+
+// Composes the pictures of a human's portrait if it has none yet.
+void EnsurePortraitPictures(tclovek* h);
+
+// Installs the base services with these hooks over them.
+void InstallPortraitHooks();
+
+} // namespace korv

@@ -1,0 +1,155 @@
+// Faces and names are chosen inside the game tick: humans created with and
+// without the portrait pictures, for the local and a foreign side, give the
+// same random streams and the same state hash at every step.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "gameui/interface_kind.h"
+#include "gameui/portrait_composer.h"
+#include "gameui/portrait_hooks.h"
+#include "tools/face_art.h"
+#include "world/creation.h"
+#include "world/face_gallery.h"
+#include "world/face_portrait.h"
+#include "world/statehash.h"
+#include "world/tests/objmap_fixture.h"
+
+namespace korv {
+namespace {
+
+class FaceDeterminism : public ObjMapWorld {
+protected:
+    void SetUp() override {
+        ObjMapWorld::SetUp();
+        for (auto& [name, bytes] : DrawSampleFaces()) faces_.Put(name, bytes);
+        std::ifstream in(std::string(KORV_SOURCE_DIR) + "/data/gallery/sample.xgl", std::ios::binary);
+        gallery_.Put("Gallery\\sample.xgl",
+                     TDataBlock((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+        SetDataSources({&gallery_, source_}, {&faces_});
+    }
+    void TearDown() override {
+        Reset();
+        SetDataSources({source_}, {source_});
+        ObjMapWorld::TearDown();
+        ComposePortraitsAtCreation = true;
+        InterfaceKind = 1;
+    }
+    static void Reset() {
+        ClearObjectTable();
+        FreeGalleries();
+        FreeFaceTypes();
+    }
+
+    struct TRun {
+        std::vector<uint64_t> hashes;
+        std::vector<int32_t> seeds;
+        std::vector<std::string> codes;
+        int32_t composed = 0;
+    };
+
+    // 50 humans of each kind: random men and women of every class, gallery
+    // faces, animals and a handed-over portrait.
+    TRun Run(bool pictures, bool compose, uint8_t local, int32_t kind) {
+        Reset();
+        SeedRandomStreams(8080);
+        LocalSide = local;
+        InterfaceKind = kind;
+        ComposePortraitsAtCreation = compose;
+        if (pictures) InstallPortraitHooks();
+        else InstallBaseServices();
+        TRun run;
+        for (int32_t i = 0; i < 250; ++i) {
+            thumancreate p;
+            p.side = 1 + i % 3;
+            p.nation = 1 + i % 3;
+            p.life = 1000;
+            p.sex = static_cast<uint8_t>(1 + i % 2);
+            p.class_ = static_cast<uint8_t>(1 + i % 7);
+            p.aggressivity = -99;
+            p.importance = static_cast<uint8_t>(i % 5 == 0 ? 100 : 0);
+            switch (i / 50) {
+            case 1:
+                p.gallery = 1;
+                p.gallery_name = "sample";
+                p.face = 1 + i % 5; // entry 5 does not exist
+                break;
+            case 2:
+                p.side = 0, p.nation = 0, p.class_ = i % 2 == 0 ? 12 : 14;
+                break;
+            case 3: {
+                p.gallery = 2;
+                auto given = ChooseRandomFace(1, 1, 1, 0x406080);
+                p.portrait = given.release();
+                break;
+            }
+            case 4: p.face_seed = 1000 + i; break;
+            default: break;
+            }
+            tclovek* h = CreateHuman(p);
+            if (h == nullptr) continue;
+            run.hashes.push_back(ComputeStateHash());
+            run.codes.push_back(h->colour_code + "/" + h->name);
+            if (h->portrait != nullptr && h->portrait->pictures != nullptr) ++run.composed;
+        }
+        for (int32_t s : {6, 13, 14, 16}) run.seeds.push_back(StreamSeed(s));
+        return run;
+    }
+    TMemoryDataSource faces_, gallery_;
+};
+
+TEST_F(FaceDeterminism, PicturesNeverChangeTheDrawsOrTheHash) {
+    const TRun bare = Run(false, false, 1, 1);
+    EXPECT_EQ(bare.composed, 0);
+    // The faces were chosen without pictures: the face codes are set.
+    ASSERT_EQ(bare.codes.size(), 250u);
+    EXPECT_GT(bare.codes[0].find('/'), 0u);
+    EXPECT_GT(bare.codes[120].find('/'), 0u);
+    // People get a first name and a surname, animals one name of the wild.
+    const auto name = [&](size_t i) { return bare.codes[i].substr(bare.codes[i].find('/') + 1); };
+    EXPECT_NE(name(0).find(' '), std::string::npos) << name(0);
+    const std::string animal = name(101);
+    EXPECT_EQ(animal.find(' '), std::string::npos) << animal;
+    EXPECT_NE(std::string("Fang Dusk Ember Grit Husk Tawny Scree Burr").find(animal), std::string::npos) << animal;
+    const struct {
+        bool pictures, compose;
+        uint8_t local;
+        int32_t kind;
+    } runs[] = {{false, false, 1, 1}, {true, true, 1, 1}, {true, false, 1, 1}, {true, true, 2, 5}, {true, true, 0, 9}};
+    for (const auto& r : runs) {
+        SCOPED_TRACE(std::to_string(r.pictures) + std::to_string(r.compose) + std::to_string(r.local));
+        const TRun run = Run(r.pictures, r.compose, r.local, r.kind);
+        EXPECT_EQ(run.seeds, bare.seeds);
+        EXPECT_EQ(run.codes, bare.codes);
+        EXPECT_EQ(run.hashes, bare.hashes);
+        if (r.pictures && r.compose) {
+            EXPECT_GT(run.composed, 150);
+        }
+    }
+}
+
+TEST_F(FaceDeterminism, DeadCopiesAndLateComposition) {
+    Run(true, false, 1, 1);
+    tclovek* h = AsHuman(GetObjectByNumber(1));
+    ASSERT_NE(h, nullptr);
+    ASSERT_NE(h->portrait, nullptr);
+    EXPECT_EQ(h->portrait->pictures, nullptr);
+    EnsurePortraitPictures(h);
+    ASSERT_NE(h->portrait->pictures, nullptr);
+    const auto* c = dynamic_cast<const TPortraitComposer*>(h->portrait->pictures.get());
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(c->still);
+    EXPECT_TRUE(c->mouths[2].layer); // a local human talks
+    ComposePortraitsAtCreation = true;
+    tclovek copy;
+    ObjMapHooks().CopyPortraitAsDead(h, &copy);
+    ASSERT_NE(copy.portrait, nullptr);
+    EXPECT_TRUE(copy.portrait->darken);
+    EXPECT_EQ(copy.portrait->comps[10], h->portrait->comps[10]);
+    ObjMapHooks().FreePortrait(&copy);
+    EXPECT_EQ(copy.portrait, nullptr);
+}
+
+} // namespace
+} // namespace korv
