@@ -42,6 +42,7 @@ bool FpsCounterEnabled = false;
 bool DeveloperMode = false;
 int32_t QuitAfterFrames = 0;
 TTickTimerSystem* FrameTimer = nullptr;
+std::function<uint32_t()> FrameClock;
 std::function<void(bool)> UpdateMusicHook;
 std::function<void()> StopAllSoundsHook;
 std::function<void()> StopSoundSystemHook;
@@ -68,6 +69,8 @@ TSurf* g_podkladTrue = nullptr;
 TSurf* g_mysBuf = nullptr;
 TSurf* g_cursors[3] = {};
 constexpr uint32_t kRepeatTimer = 666;
+
+uint32_t Now() { return FrameClock ? FrameClock() : TickCount(); }
 
 std::string Hex8(uint32_t v) {
     char buf[16];
@@ -392,14 +395,14 @@ void CreateMainWindow(TKeyHook keyDown, TKeyHook keyUp) {
     // The system cursor stays unless the toolkit draws its own.
     if (DesktopHooks().DrawsCursor()) ShowSystemCursor(false);
     DesktopHooks().LoadDialogFrameImages(true);
-    LastIdleTime = TickCount();
+    LastIdleTime = Now();
     DesktopHooks().StartWorkerThreads();
-    g_statsStart = TickCount();
+    g_statsStart = Now();
     DisplayReady = true;
 }
 
 bool IdleFrame() {
-    LastIdleTime = TickCount();
+    LastIdleTime = Now();
     if (UpdateMusicHook) UpdateMusicHook(false);
     if (!(AppActive && DisplayReady)) return false;
     FrameTimer->Step();
@@ -408,9 +411,9 @@ bool IdleFrame() {
         TDrawLockScope lock;
         hooks.RestoreCursorBackground(FlipIndex == 0);
     }
-    const uint32_t paintStart = TickCount();
+    const uint32_t paintStart = Now();
     hooks.PaintDesktop(*BackSurf);
-    g_paintTime = TickCount() - paintStart;
+    g_paintTime = Now() - paintStart;
     if (FpsCounterEnabled) DrawFrameStats();
     {
         TDrawLockScope lock;
@@ -441,7 +444,7 @@ void RunIdleFrames() {
 void DrawFrameStats() {
     try {
         if (!BackSurf || !BackSurf->Lock()) return;
-        const uint32_t now = TickCount();
+        const uint32_t now = Now();
         const uint32_t elapsed = now - g_statsStart;
         if (elapsed > 0) {
             const auto piece = [](std::string s) { return s.size() > 255 ? s.substr(0, 255) : s; };

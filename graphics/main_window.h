@@ -35,6 +35,8 @@ extern bool FpsCounterEnabled;  // the statistics line
 extern bool DeveloperMode;      // the switch "DEVMODE"
 extern int32_t QuitAfterFrames; // a test setting: quit after this many frames (0: never)
 extern TTickTimerSystem* FrameTimer;
+// The millisecond clock of the frame (the system tick count unless a test gives its own).
+extern std::function<uint32_t()> FrameClock;
 
 // The key hooks: (pointer to the virtual key, modifiers: bit 0 Shift, bit 1 Alt, bit 2 Ctrl).
 using TKeyHook = std::function<void(uint16_t* key, uint8_t modifiers)>;

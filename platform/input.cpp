@@ -70,6 +70,10 @@ TInputState& State() {
 uint32_t UserEventType() {
     TInputState& s = State();
     if (s.userEvent == 0) {
+        // Messages posted while one is handled must be seen by the next
+        // peek, as the message queue's are; SDL's poll sentinel would hide
+        // them for one round.
+        SDL_SetHint(SDL_HINT_POLL_SENTINEL, "0");
         SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_TIMER);
         const Uint32 t = SDL_RegisterEvents(1);
         s.userEvent = t == static_cast<Uint32>(-1) ? static_cast<uint32_t>(SDL_USEREVENT) : t;

@@ -8,11 +8,16 @@
 namespace korv::platform {
 namespace {
 
+// One scan code for every key of the tests; it goes to bits 16-23 of lParam.
+constexpr SDL_Scancode kScanCode = SDL_SCANCODE_F20;
+constexpr int64_t kScan = int64_t(SDL_SCANCODE_F20) << 16;
+
 SDL_Event Key(bool down, SDL_Keycode key, uint16_t mod = 0, uint8_t repeat = 0) {
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.keysym.sym = key;
-    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    e.key.keysym.scancode = kScanCode; // the key table needs no keyboard map
+
     e.key.keysym.mod = mod;
     e.key.repeat = repeat;
     return e;
@@ -68,20 +73,20 @@ TEST_F(Input, KeysTheirRepeatAndControlCharacters) {
         std::vector<TWinMessage> want;
     } cases[] = {
         // A plain key: down without a character (the text comes from text input).
-        {Key(true, SDLK_a), {{WM_KEYDOWN, 'A', 1 | SDL_SCANCODE_A << 16}}},
+        {Key(true, SDLK_a), {{WM_KEYDOWN, 'A', 1 | kScan}}},
         // The repeat sets the previous-state bit.
-        {Key(true, SDLK_a, 0, 1), {{WM_KEYDOWN, 'A', 1 | SDL_SCANCODE_A << 16 | 1 << 30}}},
-        {Key(false, SDLK_a), {{WM_KEYUP, 'A', 1 | SDL_SCANCODE_A << 16 | 3ll << 30}}},
+        {Key(true, SDLK_a, 0, 1), {{WM_KEYDOWN, 'A', 1 | kScan | 1 << 30}}},
+        {Key(false, SDLK_a), {{WM_KEYUP, 'A', 1 | kScan | 3ll << 30}}},
         {Key(true, SDLK_BACKSPACE),
-         {{WM_KEYDOWN, VK_BACK, 1 | SDL_SCANCODE_BACKSPACE << 16}, {WM_CHAR, 8, 1 | SDL_SCANCODE_BACKSPACE << 16}}},
+         {{WM_KEYDOWN, VK_BACK, 1 | kScan}, {WM_CHAR, 8, 1 | kScan}}},
         {Key(true, SDLK_RETURN),
-         {{WM_KEYDOWN, VK_RETURN, 1 | SDL_SCANCODE_RETURN << 16}, {WM_CHAR, 13, 1 | SDL_SCANCODE_RETURN << 16}}},
+         {{WM_KEYDOWN, VK_RETURN, 1 | kScan}, {WM_CHAR, 13, 1 | kScan}}},
         {Key(true, SDLK_c, KMOD_LCTRL),
-         {{WM_KEYDOWN, 'C', 1 | SDL_SCANCODE_C << 16}, {WM_CHAR, 3, 1 | SDL_SCANCODE_C << 16}}},
+         {{WM_KEYDOWN, 'C', 1 | kScan}, {WM_CHAR, 3, 1 | kScan}}},
         {Key(true, SDLK_v, KMOD_LCTRL),
-         {{WM_KEYDOWN, 'V', 1 | SDL_SCANCODE_V << 16}, {WM_CHAR, 22, 1 | SDL_SCANCODE_V << 16}}},
+         {{WM_KEYDOWN, 'V', 1 | kScan}, {WM_CHAR, 22, 1 | kScan}}},
         // Alt makes the system kind; the accelerators become commands.
-        {Key(true, SDLK_F4, KMOD_LALT), {{WM_SYSKEYDOWN, VK_F4, 1 | SDL_SCANCODE_F4 << 16 | 1 << 29}}},
+        {Key(true, SDLK_F4, KMOD_LALT), {{WM_SYSKEYDOWN, VK_F4, 1 | kScan | 1 << 29}}},
         {Key(true, SDLK_RETURN, KMOD_LALT), {{WM_COMMAND, kCommandToggleWindow, 0}}},
         {Key(true, SDLK_x, KMOD_RALT), {{WM_COMMAND, kCommandQuit, 0}}},
         {Key(true, SDLK_x, KMOD_RALT, 1), {}},
