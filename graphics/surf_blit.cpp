@@ -36,6 +36,12 @@ void CutTo(int32_t& x, int32_t& y, int32_t& ox, int32_t& oy, int32_t& w, int32_t
     if (y + h > limitH) h = limitH - y;
 }
 
+// Copies every source pixel that differs from the key, as a select so that
+// the loop runs in vector lanes.
+void KeyedRow(uint16_t* d, const uint16_t* s, int32_t w, uint16_t key) {
+    for (int32_t i = 0; i < w; ++i) d[i] = s[i] == key ? d[i] : s[i];
+}
+
 } // namespace
 
 void ClipBltRects(int32_t& x, int32_t& y, int32_t& srcX, int32_t& srcY, int32_t& w, int32_t& h, int32_t srcW,
@@ -60,8 +66,11 @@ void BltBlended(TSurf* dest, int32_t x, int32_t y, TSurf* source, int32_t srcX, 
             }
             if (w % 2 == 0) on = !on;
         } else {
-            for (int32_t i = 0; i < w; ++i)
-                if (s[i] != key) d[i] = static_cast<uint16_t>(((s[i] & half) >> 1) + ((d[i] & half) >> 1));
+            // A select instead of a branch, so that the loop runs in vector lanes; key -1 keys nothing.
+            for (int32_t i = 0; i < w; ++i) {
+                const uint16_t mixed = static_cast<uint16_t>(((s[i] & half) >> 1) + ((d[i] & half) >> 1));
+                d[i] = (key >= 0 && s[i] == key) ? d[i] : mixed;
+            }
         }
     }
 }
@@ -85,8 +94,7 @@ int32_t BltClipped(TSurf* dest, int32_t x, int32_t y, TSurf* source, int32_t src
         if (key < 0) {
             std::memmove(d, s, static_cast<size_t>(w) * 2);
         } else {
-            for (int32_t i = 0; i < w; ++i)
-                if (s[i] != key) d[i] = s[i];
+            KeyedRow(d, s, w, static_cast<uint16_t>(key));
         }
     }
     BlittedBytes += static_cast<uint32_t>(w) * static_cast<uint32_t>(h) * 2u;
@@ -111,8 +119,7 @@ void CopyRows16(uint16_t* dest, int32_t destPitch, int32_t x, int32_t y, const u
         } else if (key == -1) {
             std::memcpy(d, s, static_cast<size_t>(w) * 2);
         } else {
-            for (int32_t i = 0; i < w; ++i)
-                if (s[i] != key) d[i] = s[i];
+            KeyedRow(d, s, w, static_cast<uint16_t>(key));
         }
     }
 }
