@@ -10,6 +10,8 @@
 
 #include "graphics/pixel_format.h"
 #include "graphics/surf.h"
+#include "graphics/layer.h"
+#include "graphics/reg_back.h"
 #include "platform/display.h"
 
 namespace {
@@ -97,5 +99,34 @@ void BM_HalfBlendBlit(benchmark::State& state) { Blit(state, korv::kBltBlend50);
 BENCHMARK(BM_HalfBlendBlit);
 void BM_CheckerboardBlit(benchmark::State& state) { Blit(state, korv::kBltCheckerboard); }
 BENCHMARK(BM_CheckerboardBlit);
+
+} // namespace
+
+namespace {
+
+// A frame of the game view's background items: 1000 items (texts' boxes,
+// pictures' rectangles and long lines across the view) registered, saved,
+// drawn and restored on a 1024 x 768 layer, against memcpy of the layer.
+void BM_RegBackFrame(benchmark::State& state) {
+    korv::tlayer* layer = korv::create_layer(kW, kH, "bench");
+    korv::TRegBack back;
+    for (auto _ : state) {
+        back.RestoreBackground();
+        back.Reset();
+        back.SetLayer(layer);
+        for (int i = 0; i < 1000; ++i) {
+            korv::TRegBackItem* item = back.NewItem();
+            if (i % 10 == 0) item->SetLine(i % kW, 0, kW - 1 - i % kW, kH - 1, 0xFFFF);
+            else item->SetCustom(0, korv::TRect{(i * 37) % (kW - 32), (i * 53) % (kH - 16), 0, 0});
+            if (item->kind == korv::kBackWater) item->rect.Right = item->rect.Left + 32, item->rect.Bottom = item->rect.Top + 16;
+            back.AddItem(item);
+        }
+        back.SaveBackground();
+        back.DrawItems();
+        benchmark::ClobberMemory();
+    }
+    korv::free_layer(layer);
+}
+BENCHMARK(BM_RegBackFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "core/regtree.h"
 #include "graphics/main_window.h"
 #include "graphics/pixel_format.h"
+#include "graphics/reg_back.h"
+#include "graphics/reg_pic.h"
 #include "graphics/screen_modes.h"
 #include "graphics/ui_params.h"
 
@@ -47,6 +49,9 @@ int RunDisplay(const std::vector<std::string>& args) {
     const int code = RunMessageLoop(IdleFrame);
     std::printf("KorvFull: window closed after %lld frames.\n", static_cast<long long>(PresentedFrames()));
     ShutdownDisplay(true);
+    // Registered pictures and background items still alive go to the allocation logs.
+    DumpRegPicLog();
+    DumpBackItemLog();
     return code;
 }
 
