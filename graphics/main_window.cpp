@@ -350,6 +350,9 @@ void CreateMainWindow(TKeyHook keyDown, TKeyHook keyUp) {
     g_keyUp = std::move(keyUp);
     FlipIndex = 0;
     Windowed = WindowedAtStart;
+    ProgramClosing = false;
+    g_quitSent = false;
+    g_presented = 0;
     SetSurfaceMainThread();
     if (!FrameTimer) FrameTimer = new TTickTimerSystem();
     std::string error;

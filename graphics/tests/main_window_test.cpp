@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "core/datafile.h"
+#include "core/log.h"
 #include "graphics/desktop_hooks.h"
 #include "graphics/font.h"
 #include "graphics/layer_png.h"
@@ -237,6 +238,16 @@ TEST_F(MainWindow, ShutdownWarnsAboutSurfacesLeftAlive) {
     EXPECT_EQ(LastMessageBox().title, "Debug warning");
     EXPECT_EQ(LastMessageBox().text, "1 surface(s) not correctly released.");
     delete leaked;
+}
+
+TEST(MainWindowDeathTest, FatalDisplayErrorsCarryTheirCode) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    platform::SetHeadless(true);
+    EXPECT_EXIT(FatalDisplayError(0x887600E1u, "CreateWindow Failed"), ::testing::ExitedWithCode(kFatalExitCode),
+                "CreateWindow Failed \\. \\(Error code 887600E1\\)");
+    // A leading blank keeps the code off the text.
+    EXPECT_EXIT(FatalDisplayError(5, " Your graphics card does not have enough video memory."),
+                ::testing::ExitedWithCode(kFatalExitCode), "video memory\\.\n");
 }
 
 TEST(PictureNumbers, NextFreeNumber) {

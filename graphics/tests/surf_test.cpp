@@ -208,7 +208,8 @@ TEST_F(Surfaces, CacheSharesByNameAndKey) {
     EXPECT_EQ(a, nullptr);
     EXPECT_EQ(cache.Find("four.tga", 255), nullptr);
     EXPECT_EQ(cache.Count(), 1u);
-    delete c;
+    // The surfaces stay on the surface list until the display shuts down.
+    EXPECT_EQ(FreeSurfaceList(), 2u);
 }
 
 } // namespace
