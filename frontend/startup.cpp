@@ -17,6 +17,7 @@
 #include "core/regtree.h"
 #include "core/lang.h"
 #include "frontend/datastartup.h"
+#include "frontend/display_startup.h"
 #include "graphics/layer.h"
 #include "graphics/picset.h"
 #include "platform/codepage.h"
@@ -40,6 +41,7 @@ std::optional<int> RunCore(const std::vector<std::string>& args) {
     // The world's globals get their start values (and the random streams
     // their seeds) before anything reads them.
     InitWorldGlobals();
+    InstallDisplayHooks(args);
     if (auto code = RunDataStartup(args)) return code;
     // The game module's one-time set-up: the rules of the game, loaded once.
     LoadingStepHook(429, platform::Utf16ToCp1252(TextById(429)));
@@ -55,7 +57,8 @@ std::optional<int> RunCore(const std::vector<std::string>& args) {
     std::printf("  settings:       %s (key HKEY_CURRENT_USER\\Software\\Quarn\\Korvath %s)\n",
                 platform::Registry().FileName().c_str(), GameRegTree->IsOpen() ? "open" : "could not be opened");
     std::printf("  random streams: 22 seeded\n");
-    std::printf("This build has the core services, the data set-up and the rules of the game only; there are no screens and no game yet.\n");
+    std::printf("This build has the core services, the data set-up, the rules of the game and the window; there are no screens and no game yet.\n");
+    if (const int code = RunDisplay(args); code != 0) return code;
     return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 // (P7, RGB_ALPHA), one file per frame, for make_sprites to encode:
 //
 //   make_sample_pictures OUT_FOLDER
+//   make_sample_pictures --interface OUT_FOLDER
 //
 // cursor_0..3.pam   24 x 24 mouse cursors (arrow, target, move, wait), soft edges (kind A)
 // rover_0..5.pam    40 x 28 a small wheeled unit in six facings; alpha 128 and
@@ -9,6 +10,12 @@
 // rover_s0..5.pam   its shadow (kind S)
 // tile_0..3.pam     32 x 16 ground patches (loam, sand, rock, marsh) whose
 //                   edges fade out (kind E)
+//
+// With --interface, the interface pictures as uncompressed TGA files:
+// sipka2.tga, sipka_hodiny.tga, sipka_dead.tga  the three mouse cursors (32-bit with alpha)
+// ScrollbarImage.tga   16 x 64: up arrow, down arrow, track, thumb; pure blue is the key
+// FaceIcons.tga        64 x 16: four icons numbered 1 to 4; pure blue is the key
+// SaveTemplate.tga, SaveTemplate640/800/1024.tga  16-bit save-picture templates
 //
 // Everything is computed from coordinates; the same build gives the same files.
 #include <cmath>
@@ -201,9 +208,105 @@ std::vector<TImage> Tiles() {
 
 } // namespace
 
+// An uncompressed TGA of 16 (555), 24 or 32 bits, rows bottom-up.
+void WriteTGA(const TImage& img, int depth, const std::string& path) {
+    std::vector<uint8_t> out(18, 0);
+    out[2] = 2;
+    out[12] = static_cast<uint8_t>(img.w);
+    out[13] = static_cast<uint8_t>(img.w >> 8);
+    out[14] = static_cast<uint8_t>(img.h);
+    out[15] = static_cast<uint8_t>(img.h >> 8);
+    out[16] = static_cast<uint8_t>(depth);
+    out[17] = depth == 32 ? 8 : 0;
+    for (int y = img.h - 1; y >= 0; --y) {
+        for (int x = 0; x < img.w; ++x) {
+            const uint32_t p = img.argb[static_cast<size_t>(y) * img.w + x];
+            const uint8_t a = p >> 24, r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+            if (depth == 16) {
+                const uint16_t v = static_cast<uint16_t>((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
+                out.push_back(static_cast<uint8_t>(v));
+                out.push_back(static_cast<uint8_t>(v >> 8));
+                continue;
+            }
+            // Transparent pixels are black: the cursors key pure black.
+            const int k = depth == 32 ? a : 255;
+            out.push_back(static_cast<uint8_t>(b * k / 255));
+            out.push_back(static_cast<uint8_t>(g * k / 255));
+            out.push_back(static_cast<uint8_t>(r * k / 255));
+            if (depth == 32) out.push_back(a);
+        }
+    }
+    std::ofstream f(path, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+    if (!f) throw std::runtime_error("cannot write " + path);
+}
+
+// Digits 0-9 as 3 x 5 cells, one row per string.
+const char* const kDigits[10][5] = {
+    {"###", "#.#", "#.#", "#.#", "###"}, {".#.", "##.", ".#.", ".#.", "###"}, {"###", "..#", "###", "#..", "###"},
+    {"###", "..#", "###", "..#", "###"}, {"#.#", "#.#", "###", "..#", "..#"}, {"###", "#..", "###", "..#", "###"},
+    {"###", "#..", "###", "#.#", "###"}, {"###", "..#", "..#", "..#", "..#"}, {"###", "#.#", "###", "#.#", "###"},
+    {"###", "#.#", "###", "..#", "###"}};
+
+void DrawDigit(TImage& img, int digit, int left, int top, int scale, uint32_t c) {
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 3; ++x)
+            if (kDigits[digit][y][x] == '#')
+                for (int sy = 0; sy < scale; ++sy)
+                    for (int sx = 0; sx < scale; ++sx) img.Put(left + x * scale + sx, top + y * scale + sy, c);
+}
+
+void FillBox(TImage& img, int left, int top, int w, int h, uint32_t c) {
+    for (int y = top; y < top + h; ++y)
+        for (int x = left; x < left + w; ++x) img.Put(x, y, c);
+}
+
+void InterfacePictures(const std::string& dir) {
+    const auto cursors = Cursors();
+    WriteTGA(cursors[0], 32, dir + "sipka2.tga");
+    WriteTGA(cursors[3], 32, dir + "sipka_hodiny.tga");
+    WriteTGA(cursors[1], 32, dir + "sipka_dead.tga");
+    const uint32_t key = ARGB(255, 0, 0, 255);
+    TImage bar(16, 64);
+    FillBox(bar, 0, 0, 16, 64, key);
+    for (int i = 0; i < 6; ++i) {
+        FillBox(bar, 7 - i, 4 + i, 2 + 2 * i, 1, ARGB(255, 220, 220, 220));  // up arrow
+        FillBox(bar, 7 - i, 27 - i, 2 + 2 * i, 1, ARGB(255, 220, 220, 220)); // down arrow
+    }
+    FillBox(bar, 2, 32, 12, 16, ARGB(255, 40, 40, 48));   // track
+    FillBox(bar, 3, 50, 10, 12, ARGB(255, 150, 150, 170)); // thumb
+    WriteTGA(bar, 24, dir + "ScrollbarImage.tga");
+    TImage icons(64, 16);
+    FillBox(icons, 0, 0, 64, 16, key);
+    for (int i = 0; i < 4; ++i) {
+        FillBox(icons, i * 16 + 1, 1, 14, 14, ARGB(255, 60 + 50 * i, 200 - 40 * i, 80));
+        DrawDigit(icons, i + 1, i * 16 + 5, 3, 2, ARGB(255, 255, 255, 255));
+    }
+    WriteTGA(icons, 24, dir + "FaceIcons.tga");
+    const struct {
+        const char* name;
+        int w, h;
+    } templates[] = {{"SaveTemplate.tga", 160, 120}, {"SaveTemplate640.tga", 160, 120},
+                     {"SaveTemplate800.tga", 200, 150}, {"SaveTemplate1024.tga", 256, 192}};
+    for (const auto& t : templates) {
+        TImage img(t.w, t.h);
+        FillBox(img, 0, 0, t.w, t.h, ARGB(255, 64, 64, 64));
+        WriteTGA(img, 16, dir + t.name);
+    }
+}
+
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--interface") {
+        try {
+            InterfacePictures(std::string(argv[2]) + "/");
+            return 0;
+        } catch (const std::exception& e) {
+            std::cerr << "make_sample_pictures: " << e.what() << "\n";
+            return 1;
+        }
+    }
     if (argc != 2) {
-        std::cerr << "usage: make_sample_pictures OUT_FOLDER\n";
+        std::cerr << "usage: make_sample_pictures [--interface] OUT_FOLDER\n";
         return 2;
     }
     try {

@@ -32,7 +32,10 @@ TEST(Startup, LogSwitchSettingsAndChannelOne) {
     platform::OverrideRegistryFolder(tmp.Path() + "config");
     char prog[] = "KorvFull", logArg[] = "Log";
     char* argv[] = {prog, logArg, nullptr};
+    // The window closes itself after two frames.
+    ::setenv("KORV_QUIT_AFTER_FRAMES", "2", 1);
     EXPECT_EQ(RunKorvFull(2, argv), 0);
+    ::unsetenv("KORV_QUIT_AFTER_FRAMES");
     const std::string channel1 = tmp.Path() + "game/LOG_" + platform::ComputerName() + "_UsedFiles.txt";
     const std::string log = ReadBytes(channel1);
     EXPECT_NE(log.find("DataSetup: language: English"), std::string::npos) << log;
@@ -44,6 +47,11 @@ TEST(Startup, LogSwitchSettingsAndChannelOne) {
     EXPECT_NE(log.find(" bytes read.\r\n", total), std::string::npos) << log;
     EXPECT_NE(log.find("WARNING: PAK file not closed:", total), std::string::npos) << log;
     EXPECT_NE(log.find("PPAK shutdown.\r\n", total), std::string::npos) << log;
+    // The window was made and closed through the quit path.
+    const std::string display = ReadBytes(tmp.Path() + "game/LOG_" + platform::ComputerName() + "_DX.txt");
+    EXPECT_NE(display.find("Finished DirectDrawCreate"), std::string::npos) << display;
+    EXPECT_NE(display.find("wm_close"), std::string::npos) << display;
+    EXPECT_NE(display.find("wm_destroy"), std::string::npos) << display;
     EXPECT_TRUE(platform::Registry().KeyExists(u"HKEY_CURRENT_USER\\Software\\Quarn\\Korvath"));
     LogSwitch = 0;
     platform::OverrideRegistryFolder("");

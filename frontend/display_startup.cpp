@@ -1,0 +1,58 @@
+#include "frontend/display_startup.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/cp1252.h"
+#include "core/datasetup.h"
+#include "core/log.h"
+#include "core/regtree.h"
+#include "graphics/main_window.h"
+#include "graphics/pixel_format.h"
+#include "graphics/reg_back.h"
+#include "graphics/reg_pic.h"
+#include "graphics/screen_modes.h"
+#include "graphics/ui_params.h"
+
+namespace korv {
+
+namespace {
+
+bool HasSwitch(const std::vector<std::string>& args, const char* name) {
+    for (const auto& a : args)
+        if (AsciiUpper(a) == name) return true;
+    return false;
+}
+
+} // namespace
+
+void InstallDisplayHooks(const std::vector<std::string>& args) {
+    std::string first;
+    for (size_t i = 0; i < args.size() && i < 3; ++i) first += args[i];
+    ScreenModeArguments = first;
+    DataSetupHooks.InitInterfaceSettings = InitInterfaceSettings;
+    ScreenModeChangeHook = OnScreenModeChange;
+}
+
+int RunDisplay(const std::vector<std::string>& args) {
+    WindowedAtStart = HasSwitch(args, "WINDOW") || (GameRegTree && GameRegTree->ReadBool("DisableFullScreen", false));
+    FpsCounterEnabled = !(GameRegTree ? GameRegTree->ReadBool("DisableFpsCounter", true) : true) || EnableFPSCounter ||
+                        HasSwitch(args, "ENABLEFPSCOUNTER");
+    DeveloperMode = HasSwitch(args, "DEVMODE");
+    // The test setting: the program closes itself after this many frames.
+    if (const char* n = std::getenv("KORV_QUIT_AFTER_FRAMES")) QuitAfterFrames = std::atoi(n);
+    SelectScreenMode(1);
+    CreateMainWindow(nullptr, nullptr);
+    std::printf("KorvFull: window open (%dx%d, %s).\n", ScreenWidth, ScreenHeight,
+                WindowedAtStart ? "window" : "full screen");
+    std::fflush(stdout);
+    const int code = RunMessageLoop(IdleFrame);
+    std::printf("KorvFull: window closed after %lld frames.\n", static_cast<long long>(PresentedFrames()));
+    ShutdownDisplay(true);
+    // Registered pictures and background items still alive go to the allocation logs.
+    DumpRegPicLog();
+    DumpBackItemLog();
+    return code;
+}
+
+} // namespace korv

@@ -1,0 +1,203 @@
+#include "platform/display.h"
+
+#include <SDL.h>
+
+#include <mutex>
+#include <vector>
+
+namespace korv::platform {
+namespace {
+
+struct TDisplay {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int32_t width = 0, height = 0;
+    bool windowed = true;
+    bool gammaTable = false;
+    std::vector<uint16_t> table;   // 65536 entries while gammaTable
+    std::vector<uint16_t> staging; // one frame row block for the table path
+};
+
+TDisplay g_display;
+
+bool EnsureVideo(std::string* error) {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) == 0) return true;
+    if (error) *error = SDL_GetError();
+    return false;
+}
+
+TDisplayFailure MakeTexture(std::string* error) {
+    if (g_display.texture) SDL_DestroyTexture(g_display.texture);
+    g_display.texture = SDL_CreateTexture(g_display.renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
+                                          g_display.width, g_display.height);
+    if (!g_display.texture) {
+        if (error) *error = SDL_GetError();
+        return TDisplayFailure::NoTexture;
+    }
+    // The frame keeps its size; the renderer scales it into the window and
+    // turns mouse positions back into frame pixels.
+    SDL_RenderSetLogicalSize(g_display.renderer, g_display.width, g_display.height);
+    SDL_SetRenderDrawColor(g_display.renderer, 0, 0, 0, 255);
+    return TDisplayFailure::None;
+}
+
+void ApplyWindowMode() {
+    SDL_SetWindowFullscreen(g_display.window, g_display.windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (g_display.windowed) SDL_SetWindowSize(g_display.window, g_display.width, g_display.height);
+}
+
+void Upload(const uint16_t* pixels, int32_t pitch, const SDL_Rect& r) {
+    const uint8_t* src = reinterpret_cast<const uint8_t*>(pixels) + static_cast<intptr_t>(r.y) * pitch + r.x * 2;
+    if (!g_display.gammaTable) {
+        SDL_UpdateTexture(g_display.texture, &r, src, pitch);
+        return;
+    }
+    g_display.staging.resize(static_cast<size_t>(r.w) * r.h);
+    uint16_t* out = g_display.staging.data();
+    for (int y = 0; y < r.h; ++y) {
+        const uint16_t* row = reinterpret_cast<const uint16_t*>(src + static_cast<intptr_t>(y) * pitch);
+        for (int x = 0; x < r.w; ++x) *out++ = g_display.table[row[x]];
+    }
+    SDL_UpdateTexture(g_display.texture, &r, g_display.staging.data(), r.w * 2);
+}
+
+} // namespace
+
+TDisplayFailure OpenDisplay(const std::string& title, int32_t width, int32_t height, bool windowed,
+                            std::string* error) {
+    if (g_display.window) return ResetDisplay(width, height, windowed, error);
+    if (!EnsureVideo(error)) return TDisplayFailure::NoWindow;
+    g_display.width = width;
+    g_display.height = height;
+    g_display.windowed = windowed;
+    const Uint32 flags = SDL_WINDOW_SHOWN | (windowed ? 0u : static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));
+    g_display.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                        height, flags);
+    if (!g_display.window) {
+        if (error) *error = SDL_GetError();
+        return TDisplayFailure::NoWindow;
+    }
+    g_display.renderer = SDL_CreateRenderer(g_display.window, -1, 0);
+    if (!g_display.renderer) g_display.renderer = SDL_CreateRenderer(g_display.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!g_display.renderer) {
+        if (error) *error = SDL_GetError();
+        CloseDisplay();
+        return TDisplayFailure::NoRenderer;
+    }
+    const TDisplayFailure f = MakeTexture(error);
+    if (f != TDisplayFailure::None) CloseDisplay();
+    return f;
+}
+
+TDisplayFailure ResetDisplay(int32_t width, int32_t height, bool windowed, std::string* error) {
+    if (!g_display.window) return TDisplayFailure::NoWindow;
+    const bool resized = width != g_display.width || height != g_display.height;
+    g_display.width = width;
+    g_display.height = height;
+    g_display.windowed = windowed;
+    ApplyWindowMode();
+    if (resized || !g_display.texture) return MakeTexture(error);
+    return TDisplayFailure::None;
+}
+
+void CloseDisplay() {
+    if (g_display.texture) SDL_DestroyTexture(g_display.texture);
+    if (g_display.renderer) SDL_DestroyRenderer(g_display.renderer);
+    if (g_display.window) SDL_DestroyWindow(g_display.window);
+    g_display = TDisplay{};
+}
+
+bool DisplayOpen() { return g_display.window != nullptr; }
+int32_t DisplayFrameWidth() { return g_display.width; }
+int32_t DisplayFrameHeight() { return g_display.height; }
+uint32_t DisplayWindowId() { return g_display.window ? SDL_GetWindowID(g_display.window) : 0; }
+
+TDisplayRect DisplayWindowRect() {
+    TDisplayRect r;
+    if (!g_display.window) return r;
+    SDL_GetWindowPosition(g_display.window, &r.x, &r.y);
+    SDL_GetWindowSize(g_display.window, &r.width, &r.height);
+    return r;
+}
+
+void MoveDisplayWindow(int32_t left, int32_t top) {
+    if (g_display.window) SDL_SetWindowPosition(g_display.window, left, top);
+}
+
+bool DisplayHasFocus() {
+    return g_display.window && (SDL_GetWindowFlags(g_display.window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+void PresentFrame(const uint16_t* pixels, int32_t pitch, const TDisplayRect* rects, int32_t count) {
+    if (!g_display.texture || !pixels) return;
+    const SDL_Rect frame{0, 0, g_display.width, g_display.height};
+    if (count <= 0) {
+        Upload(pixels, pitch, frame);
+    } else {
+        for (int32_t i = 0; i < count; ++i) {
+            const SDL_Rect want{rects[i].x, rects[i].y, rects[i].width, rects[i].height};
+            SDL_Rect r;
+            if (SDL_IntersectRect(&want, &frame, &r) == SDL_TRUE) Upload(pixels, pitch, r);
+        }
+    }
+    SDL_RenderClear(g_display.renderer);
+    SDL_RenderCopy(g_display.renderer, g_display.texture, nullptr, nullptr);
+    SDL_RenderPresent(g_display.renderer);
+}
+
+bool SetDisplayGamma(const uint16_t* red, const uint16_t* green, const uint16_t* blue) {
+    if (g_display.window && SDL_SetWindowGammaRamp(g_display.window, red, green, blue) == 0) {
+        g_display.gammaTable = false;
+        g_display.table.clear();
+        return true;
+    }
+    // The table maps each 565 pixel through the ramps (16-bit ramp values,
+    // the top bits of each taken as the new field).
+    bool linear = true;
+    for (int i = 0; i < 256 && linear; ++i) {
+        const int want = i * 257;
+        linear = red[i] == want && green[i] == want && blue[i] == want;
+    }
+    g_display.gammaTable = !linear;
+    g_display.table.clear();
+    if (linear) return false;
+    g_display.table.resize(65536);
+    for (uint32_t p = 0; p < 65536; ++p) {
+        const uint32_t r = red[((p >> 11) & 31) << 3 | ((p >> 13) & 7)] >> 11;
+        const uint32_t g = green[((p >> 5) & 63) << 2 | ((p >> 9) & 3)] >> 10;
+        const uint32_t b = blue[(p & 31) << 3 | ((p >> 2) & 7)] >> 11;
+        g_display.table[p] = static_cast<uint16_t>(r << 11 | g << 5 | b);
+    }
+    return false;
+}
+
+bool DisplayGammaByTable() { return g_display.gammaTable; }
+
+void ShowSystemCursor(bool show) {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+TDisplayInfo DisplayInfo() {
+    TDisplayInfo info;
+    SDL_version v;
+    SDL_GetVersion(&v);
+    info.major = v.major;
+    info.minor = v.minor;
+    info.patch = v.patch;
+    SDL_DisplayMode mode;
+    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+        info.desktopWidth = mode.w;
+        info.desktopHeight = mode.h;
+    }
+    return info;
+}
+
+bool ReadDisplayPixels(uint16_t* out, int32_t width, int32_t height) {
+    if (!g_display.renderer) return false;
+    SDL_Rect r{0, 0, width, height};
+    return SDL_RenderReadPixels(g_display.renderer, &r, SDL_PIXELFORMAT_RGB565, out, width * 2) == 0;
+}
+
+} // namespace korv::platform

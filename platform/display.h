@@ -1,0 +1,60 @@
+#pragma once
+// The game's one window: an SDL2 window with a renderer and a streaming
+// texture that holds the frame as 16-bit RGB565 pixels. The frame keeps its
+// own size and is scaled to the window (in full screen, to the desktop mode).
+// The frame is uploaded whole or by changed rectangles. Gamma goes to the
+// window's gamma ramp; where the system refuses the ramp, the same ramp is
+// applied by a lookup table while uploading.
+#include <cstdint>
+#include <string>
+
+namespace korv::platform {
+
+struct TDisplayRect {
+    int32_t x = 0, y = 0, width = 0, height = 0;
+};
+
+enum class TDisplayFailure { None, NoWindow, NoRenderer, NoTexture };
+
+// Opens the window (or re-uses an open one) with a frame of width x height.
+// Windowed: a window of the frame's size; otherwise full screen in the
+// desktop's own mode. On failure the window is closed again and the reason
+// (with SDL's text in error) is returned.
+TDisplayFailure OpenDisplay(const std::string& title, int32_t width, int32_t height, bool windowed,
+                            std::string* error = nullptr);
+// Changes the frame size or the window mode of the open display.
+TDisplayFailure ResetDisplay(int32_t width, int32_t height, bool windowed, std::string* error = nullptr);
+void CloseDisplay();
+bool DisplayOpen();
+int32_t DisplayFrameWidth();
+int32_t DisplayFrameHeight();
+// The SDL window id of the display, 0 when closed (the translator uses it).
+uint32_t DisplayWindowId();
+// Window position on the desktop (left, top) and the window size.
+TDisplayRect DisplayWindowRect();
+void MoveDisplayWindow(int32_t left, int32_t top);
+bool DisplayHasFocus();
+
+// Uploads the frame (pitch in bytes) and shows it: the whole frame when
+// count is 0, else only the given rectangles (cut to the frame).
+void PresentFrame(const uint16_t* pixels, int32_t pitch, const TDisplayRect* rects = nullptr, int32_t count = 0);
+
+// Hands 256-entry ramps to the window. Returns true when the window took
+// them; otherwise they are applied by table at every upload from now on. A
+// linear ramp turns the table off.
+bool SetDisplayGamma(const uint16_t* red, const uint16_t* green, const uint16_t* blue);
+bool DisplayGammaByTable();
+
+// Hides or shows the system's mouse cursor over the window.
+void ShowSystemCursor(bool show);
+
+struct TDisplayInfo {
+    int32_t major = 0, minor = 0, patch = 0; // the display library's version
+    int32_t desktopWidth = 0, desktopHeight = 0;
+};
+TDisplayInfo DisplayInfo();
+
+// Reads back what the window shows, as RGB565 rows of the window size (tests).
+bool ReadDisplayPixels(uint16_t* out, int32_t width, int32_t height);
+
+} // namespace korv::platform
