@@ -1,6 +1,6 @@
 #include "gameui/portrait_hooks.h"
 
-#include "gameui/interface_kind.h"
+#include "graphics/ui_params.h"
 #include "gameui/portrait_composer.h"
 #include "gameui/portrait_creation.h"
 #include "world/face_human.h"

@@ -48,6 +48,7 @@ void CopyDeadFaceRecord(const tclovek* dead, tclovek* copy) {
 
 void HashFaces(TStateHasher& h) {
     for (int32_t i = 0; i < ObjectCount && i < kMaxObjects; ++i) {
+        if (!HashedObject(ObjectTable[i])) continue;
         const tclovek* o = AsHuman(ObjectTable[i]);
         if (o == nullptr) continue;
         h.Add(o->number), h.Add(o->colour1), h.Add(o->colour2), h.Add(o->colour_digit), h.Add(o->gallery);

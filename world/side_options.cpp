@@ -39,7 +39,7 @@ void HashCommandState(TStateHasher& h) {
     for (const auto& side : SideUnitOptions) h.AddArray(side);
     for (int32_t i = 0; i < ObjectCount; ++i) {
         const tjednotka* o = ObjectTable[i];
-        if (o == nullptr) continue;
+        if (!HashedObject(o)) continue;
         h.Add(o->number);
         h.AddArray(o->unit_options);
         h.Add(o->use_side_options);

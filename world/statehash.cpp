@@ -129,13 +129,13 @@ void HashObject(TStateHasher& h, const tjednotka& o) {
 
 } // namespace
 
+bool HashedObject(const tjednotka* o) { return o != nullptr && o->dead_unit == 0; }
+
 void HashObjectTable(TStateHasher& h) {
     h.Add(ObjectCount);
     for (int32_t i = 0; i < ObjectCount; ++i) {
-        // A dead-unit copy lives only on the machine of the fallen human's
-        // side (the others leave its number empty): it counts as an empty slot.
         const tjednotka* o = ObjectTable[i];
-        const bool live = o != nullptr && o->dead_unit == 0;
+        const bool live = HashedObject(o);
         h.Add(static_cast<uint8_t>(live));
         if (live) HashObject(h, *o);
     }

@@ -43,6 +43,11 @@ private:
     uint64_t value_ = 14695981039346656037ull;
 };
 
+// Whether a slot of the object table counts in the check value. A dead-unit
+// copy lives only on the machine of the fallen human's side (the others leave
+// its number empty): it counts as an empty slot, in every section.
+bool HashedObject(const tjednotka* o);
+
 void HashObjectTable(TStateHasher& h);
 void HashMapCells(TStateHasher& h);
 void HashSides(TStateHasher& h);

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "gameui/interface_kind.h"
+#include "graphics/ui_params.h"
 #include "gameui/portrait_composer.h"
 #include "gameui/portrait_hooks.h"
 #include "tools/face_art.h"

@@ -1,7 +1,0 @@
-#include "gameui/interface_kind.h"
-
-namespace korv {
-
-int32_t InterfaceKind = 1;
-
-} // namespace korv
