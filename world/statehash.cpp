@@ -209,6 +209,7 @@ uint64_t ComputeStateHash() {
     HashEnvironmentAndSight(h);
     h.Section(6);
     HashBasesAndMarks(h);
+    HashStateExtensions(h);
     return h.value();
 }
 
