@@ -75,8 +75,13 @@ bool SAIL_compile_mission() {
         }
         sources.push_back(std::move(s));
     }
+    return SAIL_compile_sources(sources, MissionSourceList2);
+}
+
+bool SAIL_compile_sources(const std::vector<TSailSource>& sources, const std::vector<std::string>& libraries) {
+    program_gone();
     std::string error;
-    if (!CompileSailProgram(sources, error, MissionSourceList2)) {
+    if (!CompileSailProgram(sources, error, libraries)) {
         if (!error.empty()) throw Error(error);
         return false;
     }

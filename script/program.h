@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "script/compiler.h"
 
 namespace korv {
 
@@ -33,6 +36,8 @@ void SAIL_clear_globals();
 // the source list MissionSourceList1). An empty source list leaves no
 // program and gives false; compile and link errors are raised.
 bool SAIL_compile_mission();
+// The same over sources in hand (tools, tests): compiles, loads and prepares.
+bool SAIL_compile_sources(const std::vector<TSailSource>& sources, const std::vector<std::string>& libraries = {});
 bool code_cache_is_fresh();
 // Loads the cache when it is current. A damaged code.bin is set aside (the
 // reason is logged) and false tells the caller to compile instead.
