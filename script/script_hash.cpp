@@ -74,8 +74,8 @@ void HashScriptMachine(TStateHasher& h) {
         h.Add(static_cast<uint32_t>(table->size()));
         for (const tvar& v : *table) hash_value(h, v);
     }
-    hash_trigger(h, starting_block.get());
-    hash_trigger(h, final_block.get());
+    // The blocks are left out: the 'starting' block runs once and a loaded
+    // game disables it, the 'final' block never runs.
     h.Add(static_cast<uint32_t>(timed_triggers.size()));
     for (const auto& t : timed_triggers) hash_trigger(h, t.get());
     for (int32_t e = 1; e <= kEventSlots; ++e) hash_trigger(h, event_triggers[e].get());
