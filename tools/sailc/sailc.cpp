@@ -1,7 +1,7 @@
 // sailc: compiles a mission's script sources as the game does and prints the
 // first compile or link error, or with --list the word code.
 //
-//   sailc [--list] [--run] [--bin folder] [--ticks N] source.src...
+//   sailc [--list] [--run] [--bin folder] [--ticks N [--save file]] source.src...
 //
 // Each source is compiled as module <name> (its file name without ".src").
 // --run starts the 'starting' block and prints each DebugLog argument.
@@ -9,7 +9,8 @@
 // folder, so that a mission can ship compiled.
 // --ticks runs N game ticks of the script machine headless (triggers,
 // waits, events of RaiseSailEvent) and prints each DebugLog argument after
-// the tick it came in, then the state hash of the script machine.
+// the tick it came in, then the state hash of the script machine; --save
+// writes the script machine's saved state (sail.txt) after the last tick.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -26,6 +27,7 @@
 #include "script/program.h"
 #include "script/runtime.h"
 #include "script/runtime_builtins.h"
+#include "script/saved_state.h"
 #include "script/script_hash.h"
 #include "script/thread.h"
 #include "script/trigger.h"
@@ -50,7 +52,7 @@ bool write_file(const std::string& name, const std::string& bytes) {
 
 int main(int argc, char** argv) {
     bool list = false, run = false;
-    std::string bin_folder;
+    std::string bin_folder, save_file;
     long ticks = -1;
     std::vector<korv::TSailSource> sources;
     for (int i = 1; i < argc; ++i) {
@@ -63,9 +65,11 @@ int main(int argc, char** argv) {
             run = true;
             continue;
         }
-        if ((arg == "--bin" || arg == "--ticks") && i + 1 < argc) {
+        if ((arg == "--bin" || arg == "--ticks" || arg == "--save") && i + 1 < argc) {
             if (arg == "--bin") {
                 bin_folder = argv[++i];
+            } else if (arg == "--save") {
+                save_file = argv[++i];
             } else {
                 char* end = nullptr;
                 ticks = std::strtol(argv[++i], &end, 10);
@@ -87,7 +91,7 @@ int main(int argc, char** argv) {
         sources.push_back({"+" + name, text});
     }
     if (sources.empty()) {
-        std::fprintf(stderr, "usage: sailc [--list] [--run] [--bin folder] [--ticks N] source.src...\n");
+        std::fprintf(stderr, "usage: sailc [--list] [--run] [--bin folder] [--ticks N [--save file]] source.src...\n");
         return 2;
     }
     korv::SAIL_clear_globals();
@@ -129,6 +133,7 @@ int main(int argc, char** argv) {
         korv::HashScriptMachine(h);
         std::printf("script state %016llx, %d threads\n", static_cast<unsigned long long>(h.value()),
                     korv::thread_count());
+        if (!save_file.empty() && !write_file(save_file, korv::SAIL_save_state_text())) rc = 2;
     }
     korv::SAIL_free_program();
     return rc;
