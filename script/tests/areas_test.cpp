@@ -8,6 +8,7 @@
 #include "script/random_hexes.h"
 #include "script/ring_effects.h"
 #include "script/unit_tags.h"
+#include "script/world_names.h"
 #include "world/mapgrid.h"
 #include "world/objects.h"
 
@@ -133,6 +134,17 @@ TEST_F(ScriptAreas, RandomHexInAreaFindsItsHexesOrNone) {
         EXPECT_EQ(x, -1) << n;
         EXPECT_EQ(y, -1) << n;
     }
+}
+
+TEST_F(ScriptAreas, CompilerFindsAreasByNameWithoutCase) {
+    InstallWorldScriptNames();
+    make(1, "North", ' ', 0, 0, 1, 1);
+    make(2, "Base", ' ', 0, 0, 1, 1);
+    int32_t n = 0;
+    EXPECT_TRUE(find_area_name("BASE", n));
+    EXPECT_EQ(n, 2);
+    EXPECT_FALSE(find_area_name("South", n));
+    SetScriptWorldNames(nullptr);
 }
 
 TEST(ScriptUnitTags, SortedListSavesNonZeroTags) {
