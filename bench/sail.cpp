@@ -8,6 +8,7 @@
 #include <string>
 
 #include "script/bytecode.h"
+#include "script/code_cache.h"
 #include "script/compiler.h"
 #include "script/interpreter.h"
 #include "script/thread.h"
@@ -112,3 +113,17 @@ static void BM_SailCompile10000Lines(benchmark::State& state) {
     FreeSailProgram();
 }
 BENCHMARK(BM_SailCompile10000Lines)->Unit(benchmark::kMillisecond);
+
+// Loading the same mission from its compiled-code cache, against the compile
+// above.
+static void BM_SailCodeBinLoad10000Lines(benchmark::State& state) {
+    std::string error;
+    if (!CompileSailProgram({{"+mission", generated_mission()}}, error)) state.SkipWithError(error.c_str());
+    int32_t counts[3] = {static_cast<int32_t>(global_vars.size()) - 1, static_cast<int32_t>(export_vars.size()) - 1,
+                         static_cast<int32_t>(module_vars.size()) - 1};
+    std::string image = SAIL_write_bin_image(counts);
+    for (auto _ : state) SAIL_load_bin_image(image, counts);
+    state.counters["bytes"] = static_cast<double>(image.size());
+    FreeSailProgram();
+}
+BENCHMARK(BM_SailCodeBinLoad10000Lines)->Unit(benchmark::kMillisecond);

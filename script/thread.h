@@ -27,6 +27,10 @@ struct tthread {
     tvar param_stack[kThreadStackSize];
     int32_t int_stack[kThreadStackSize] = {};
     tthread* next = nullptr;
+    // The run time's count of instructions executed in the current tick
+    // (tick_serial names the tick); not part of the saved or hashed state.
+    uint32_t tick_serial = 0;
+    int64_t tick_steps = 0;
 
     tthread() = default;
     tthread(const tthread&) = delete;

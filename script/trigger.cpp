@@ -44,4 +44,10 @@ void free_triggers() {
     campaign_block.reset();
 }
 
+int32_t timed_trigger_number(const ttrigger* trigger) {
+    for (size_t k = 0; k < timed_triggers.size(); ++k)
+        if (timed_triggers[k].get() == trigger) return static_cast<int32_t>(k) + 1;
+    return 0;
+}
+
 } // namespace korv

@@ -39,5 +39,7 @@ tmoduleentry* add_module_entry(tscope* scope);
 void free_module_entries();
 void enable_all_triggers();
 void free_triggers();
+// 1.. for the k-th timed trigger in list order, 0 for any other trigger.
+int32_t timed_trigger_number(const ttrigger* trigger);
 
 } // namespace korv

@@ -3,14 +3,33 @@
 
 #include <memory>
 
+#include "script/areas.h"
 #include "script/name_index.h"
+#include "world/objects.h"
 
 namespace korv {
 
 namespace {
 TScriptWorldNames* world_names = nullptr;
 std::unique_ptr<TNameIndex> unit_idents;
+
+class TWorldScriptNames : public TScriptWorldNames {
+public:
+    int32_t ObjectCount() override { return korv::ObjectCount; }
+    std::string ObjectIdent(int32_t number) override {
+        const tjednotka* o = GetObjectByNumber(number);
+        return o ? o->ident : std::string();
+    }
+    int32_t AreaCount() override { return korv::AreaCount; }
+    std::string AreaName(int32_t number) override {
+        const tarea* a = GetArea(number);
+        return a ? a->name : std::string();
+    }
+};
+TWorldScriptNames world_script_names;
 } // namespace
+
+void InstallWorldScriptNames() { world_names = &world_script_names; }
 
 void SetScriptWorldNames(TScriptWorldNames* names) { world_names = names; }
 

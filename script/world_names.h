@@ -18,6 +18,8 @@ public:
     virtual std::string AreaName(int32_t number) = 0;
 };
 void SetScriptWorldNames(TScriptWorldNames* names);
+// Installs the names of the world's object table and of the named areas.
+void InstallWorldScriptNames();
 
 // The sorted unit identifier list: the lower object number wins a name
 // written twice.

@@ -218,6 +218,7 @@ uint64_t ComputeStateHash() {
     HashCommandState(h);
     h.Section(8);
     HashFaces(h);
+    HashStateExtensions(h);
     return h.value();
 }
 

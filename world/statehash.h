@@ -58,4 +58,12 @@ void HashRandomStreams(TStateHasher& h);
 
 uint64_t ComputeStateHash();
 
+// Libraries above the world model add their state through extensions: each
+// registers once at start-up under a section tag of its own, and
+// ComputeStateHash runs them in ascending tag order after the world's parts.
+// Registering a tag again replaces its function; null removes it.
+using TStateHashExtension = void (*)(TStateHasher&);
+void RegisterStateHashExtension(uint32_t section, TStateHashExtension hash);
+void HashStateExtensions(TStateHasher& h);
+
 } // namespace korv

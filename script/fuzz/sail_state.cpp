@@ -1,0 +1,40 @@
+// The sail.txt reader must refuse or take any text without reading or
+// writing outside its tables: the input is read into a prepared program of a
+// fixed mission, then written again.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/error.h"
+#include "script/builtin_call.h"
+#include "script/program.h"
+#include "script/runtime.h"
+#include "script/saved_state.h"
+
+namespace {
+const char* const kMission = R"(var a, b; export c;
+every 3 do begin a := [1, 'x', [2.5]]; Wait(10); enable; end;
+every 4 do b := a;
+on SailEvent(n) do c := n;
+starting c := 0;)";
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace korv;
+    static bool ready = [] {
+        SAIL_clear_globals();
+        return true;
+    }();
+    (void)ready;
+    if (!SAIL_compile_sources({{"+fuzz", kMission}})) return 0;
+    try {
+        SAIL_load_state_text(std::string(reinterpret_cast<const char*>(data), size));
+        program_started = true;
+        SAIL_save_state_text();
+        SAIL_run_tick();
+    } catch (const Error&) {
+        // A damaged file is an ordinary failure.
+    }
+    SAIL_free_program();
+    return 0;
+}

@@ -1,0 +1,83 @@
+#pragma once
+// The game state behind the game variables that the script machine keeps
+// itself: the creation parameter records, the interface and dialogue
+// switches, the mission result values and a few cheats; and the hooks
+// through which a write reaches the parts above the world model.
+#include <cstdint>
+#include <string>
+
+#include "script/value.h"
+
+namespace korv {
+
+struct TScriptGameState {
+    // Unit record.
+    int32_t uc_side = 1;
+    uint8_t uc_nation = 1;
+    int32_t uc_x = -1, uc_y = -1;
+    uint8_t uc_direction = 0;
+    uint8_t uc_placed = 0;
+    // Human record.
+    std::string hc_name;
+    uint8_t hc_sex = 1, hc_class = 1;
+    int32_t hc_attr[2] = {10, 10};
+    int32_t hc_basic_skills[4] = {};
+    int32_t hc_skill_extra[4] = {};
+    bool hc_extra_is_experience = false;
+    uint8_t hc_importance = 0;
+    std::string hc_gallery;
+    int32_t hc_face_number = 0;
+    int32_t hc_agressivity = 0;
+    int32_t hc_last_mission = 0;
+    uint8_t hc_noskilllimit = 0;
+    // Vehicle record.
+    int32_t vc_chassis = 1, vc_control = 1, vc_engine = 1, vc_weapon = 1, vc_fuel_battery = 100;
+    // Building record.
+    int32_t bc_type = 1;
+    uint8_t bc_level = 0, bc_kind1 = 1, bc_kind2 = 1;
+    bool bc_tread = true;
+    // Switches and values.
+    bool mp_selectmsg = false;
+    bool mp_with_score = false;
+    tlocalvar display_strings, debug_strings;
+    bool com_queue = false;
+    bool prediction = true; // announced arrival of created crates
+    bool enable_human_prediction = false;
+    bool ingame_video = false;
+    bool hide_interface_automaticaly = true;
+    bool interface_hidden = false;
+    bool stop_action = false;
+    bool stop_talking = false;
+    bool end_the_mission_allowed = false;
+    int32_t stored_tick = 0;
+    tlocalvar mission_result, gained_medals, missing_medals;
+    int32_t end_of_mission = 0;
+    int32_t max_undisplayed_ticks = 15;
+    int32_t game_speed = 4;
+    uint8_t difficulty = 2;
+    int16_t music_nat = 0, music_class = 0;
+    bool holdfreemode = false; // the interface keeps it current
+    bool autoenemy = false;
+    bool godmode = false;
+};
+extern TScriptGameState ScriptGameState;
+
+// What a game-variable write asks of the parts above the world model. With
+// nothing installed nothing is shown.
+class TScriptGameHooks {
+public:
+    virtual ~TScriptGameHooks() = default;
+    // The show-everything flag of the viewer (2: everything, 0: the side's view).
+    virtual void SetShowEverything(int32_t /*flag*/) {}
+    // The local side changed: every unit is deselected and the portraits rebuilt.
+    virtual void LocalSideChanged() {}
+};
+void SetScriptGameHooks(TScriptGameHooks* hooks);
+
+// The values every script program starts with (the switches, the result
+// values and the tags; the creation records keep theirs).
+void ResetScriptGameState();
+// Makes get_game_variable and set_game_variable reach the state above.
+void InstallScriptGameVariables();
+
+} // namespace korv

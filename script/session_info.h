@@ -1,0 +1,41 @@
+#pragma once
+// What the script machine reads of the game session, which the session fills
+// when it loads a mission or a saved game: the mission's name and number,
+// the campaign, and the text and hint lists of the mission.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace korv {
+
+struct TScriptSessionInfo {
+    std::string mission_name; // the folder name below "Missions\"
+    int32_t mission_number = 0;
+    std::string campaign_id;
+    std::vector<std::string> texts;
+    std::vector<std::string> hints;
+};
+extern TScriptSessionInfo ScriptSession;
+
+} // namespace korv
+
+namespace korv {
+
+// The multiplayer game description as the session hands it over; cleared
+// for a single-player game. Entries of -1 mean "none".
+struct TScriptMultiGame {
+    int32_t game_type = 0;
+    int32_t player_side = 0;
+    int32_t player_team = 0;
+    int32_t people = 0;
+    std::vector<int32_t> slot_nations;       // one per player slot
+    int32_t team_in_use[8] = {};             // teams 1..8
+    int32_t team_members[8][8] = {};         // non-zero entries are members
+    int32_t side_team[8] = {};               // sides 1..8
+    int32_t side_nation[8] = {};
+    int32_t side_position[8] = {};
+    int32_t side_player_count[8] = {};
+};
+extern TScriptMultiGame ScriptMultiGame;
+
+} // namespace korv
