@@ -158,9 +158,12 @@ SPRITE_BENCH(Z_Float, 'Z', kFloat);
 
 // 2,000 sprites of 64 x 48 at scattered places (some across the edges) in a
 // 1024 x 768 layer; one iteration is one frame.
-void Scene(benchmark::State& state, char kind, bool depth) {
+// stream: through the blitters of the encoded frame data, as every frame
+// was drawn before it had a drawing form.
+void Scene(benchmark::State& state, char kind, bool depth, bool stream = false) {
     auto set = MakeSet(kind);
-    const TPic* p = set->GetPic(1);
+    TPic* p = set->GetPic(1);
+    if (stream) p->Runs.reset();
     tlayer* layer = create_layer_zbuffer(1024, 768, "bench");
     std::mt19937 rng(5);
     std::vector<std::pair<int32_t, int32_t>> at(2000);
@@ -212,6 +215,11 @@ const bool kScenes = [] {
                 SetBlitPath(saved);
             })->Unit(benchmark::kMillisecond);
         }
+    }
+    for (const char kind : {'X', 'Z', 'A'}) {
+        benchmark::RegisterBenchmark((std::string("Scene2000_") + kind + "/stream").c_str(),
+                                     [=](benchmark::State& s) { Scene(s, kind, kind == 'Z', true); })
+            ->Unit(benchmark::kMillisecond);
     }
     return true;
 }();

@@ -1,7 +1,5 @@
 // The AVX2 kernels over the drawing form, sixteen pixels at a time. Built
-// with AVX2 enabled; called only on machines that have it. Colours come
-// from a table of the palette widened to 32 bits, made once per frame drawn,
-// with two gathers per sixteen pixels.
+// with AVX2 enabled; called only on machines that have it.
 #include "graphics/sprite_runs_walk.h"
 
 #if defined(__AVX2__)
@@ -10,23 +8,21 @@
 namespace korv::runs {
 namespace {
 
-struct TWidePalette {
-    alignas(32) int32_t c[256];
-    explicit TWidePalette(const uint16_t* pal) {
-        for (int i = 0; i < 256; i += 16) {
-            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pal + i));
-            _mm256_store_si256(reinterpret_cast<__m256i*>(c + i), _mm256_cvtepu16_epi32(_mm256_castsi256_si128(v)));
-            _mm256_store_si256(reinterpret_cast<__m256i*>(c + i + 8), _mm256_cvtepu16_epi32(_mm256_extracti128_si256(v, 1)));
-        }
-    }
-};
+// Colours looked up lane by lane straight into the register: on many
+// processors faster than a gather of eight.
+inline __m128i Colours8(const uint16_t* pal, const uint8_t* ix) {
+    __m128i v = _mm_cvtsi32_si128(pal[ix[0]]);
+    v = _mm_insert_epi16(v, pal[ix[1]], 1);
+    v = _mm_insert_epi16(v, pal[ix[2]], 2);
+    v = _mm_insert_epi16(v, pal[ix[3]], 3);
+    v = _mm_insert_epi16(v, pal[ix[4]], 4);
+    v = _mm_insert_epi16(v, pal[ix[5]], 5);
+    v = _mm_insert_epi16(v, pal[ix[6]], 6);
+    return _mm_insert_epi16(v, pal[ix[7]], 7);
+}
 
-inline __m256i Colours16(const TWidePalette& t, const uint8_t* ix) {
-    const __m128i i16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ix));
-    const __m256i lo = _mm256_i32gather_epi32(t.c, _mm256_cvtepu8_epi32(i16), 4);
-    const __m256i hi = _mm256_i32gather_epi32(t.c, _mm256_cvtepu8_epi32(_mm_srli_si128(i16, 8)), 4);
-    // packus works within 128-bit lanes: put the four quarters back in order.
-    return _mm256_permute4x64_epi64(_mm256_packus_epi32(lo, hi), 0xD8);
+inline __m256i Colours16(const uint16_t* pal, const uint8_t* ix) {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(Colours8(pal, ix)), Colours8(pal, ix + 8), 1);
 }
 
 inline __m256i Bytes16(const uint8_t* p) {
@@ -36,17 +32,15 @@ inline __m256i Load16(const uint16_t* p) { return _mm256_loadu_si256(reinterpret
 inline void Store16(uint16_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 
 void X(const TRunFrame& f, const TRunClip& c, const uint16_t* pal) {
-    const TWidePalette t(pal);
     WalkRuns(f, c, [&](uint16_t* d, uint32_t at, int32_t n) {
         const uint8_t* ix = f.index + at;
         int32_t i = 0;
-        for (; i + 16 <= n; i += 16) Store16(d + i, Colours16(t, ix + i));
+        for (; i + 16 <= n; i += 16) Store16(d + i, Colours16(pal, ix + i));
         for (; i < n; ++i) PixelX(d + i, ix[i], pal);
     });
 }
 
 void Z(const TRunFrame& f, const TRunClip& c, const uint16_t* pal, uint16_t z) {
-    const TWidePalette t(pal);
     const __m256i zv = _mm256_set1_epi16(static_cast<short>(z)), low = _mm256_set1_epi16(0x00FF);
     WalkRuns(f, c, [&](uint16_t* d, uint32_t at, int32_t n) {
         const uint8_t* ix = f.index + at;
@@ -57,7 +51,7 @@ void Z(const TRunFrame& f, const TRunClip& c, const uint16_t* pal, uint16_t z) {
             const __m256i depth = _mm256_add_epi16(Bytes16(off + i), zv);
             const __m256i zw = Load16(zp + i);
             const __m256i behind = _mm256_cmpgt_epi16(_mm256_and_si256(zw, low), _mm256_and_si256(depth, low));
-            Store16(d + i, _mm256_blendv_epi8(Colours16(t, ix + i), Load16(d + i), behind));
+            Store16(d + i, _mm256_blendv_epi8(Colours16(pal, ix + i), Load16(d + i), behind));
             Store16(zp + i, _mm256_blendv_epi8(depth, zw, behind));
         }
         for (; i < n; ++i) PixelZ(d + i, c.zoffset, ix[i], off[i], pal, z);

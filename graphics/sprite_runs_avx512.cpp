@@ -41,18 +41,55 @@ struct TPaletteRegs {
                                                  _mm512_permutex2var_epi8(hi[2], b, hi[3]));
         return _mm512_mask_blend_epi8(0xAAAAAAAAAAAAAAAAull, l, h);
     }
+    // The colours of 64 indices (bytes): the low and the high bytes looked
+    // up apart, then woven into words. The indices are first put in the
+    // order that makes the in-lane unpacks give pixels 0-31 and 32-63.
+    void Colours64(__m512i bytes, __m512i weave, __m512i& first, __m512i& second) const {
+        const __m512i b = _mm512_maskz_permutexvar_epi8(~__mmask64{0}, weave, bytes);
+        const __mmask64 upper = _mm512_movepi8_mask(b);
+        const __m512i l = _mm512_mask_blend_epi8(upper, _mm512_permutex2var_epi8(lo[0], b, lo[1]),
+                                                 _mm512_permutex2var_epi8(lo[2], b, lo[3]));
+        const __m512i h = _mm512_mask_blend_epi8(upper, _mm512_permutex2var_epi8(hi[0], b, hi[1]),
+                                                 _mm512_permutex2var_epi8(hi[2], b, hi[3]));
+        first = _mm512_unpacklo_epi8(l, h);
+        second = _mm512_unpackhi_epi8(l, h);
+    }
 };
+
+// Byte 16L + k of the woven indices is index 8L + k, byte 16L + 8 + k is
+// index 32 + 8L + k (lanes L = 0..3, k = 0..7).
+inline __m512i WeaveOrder() {
+    alignas(64) uint8_t w[64];
+    for (int L = 0; L < 4; ++L)
+        for (int k = 0; k < 8; ++k) {
+            w[16 * L + k] = static_cast<uint8_t>(8 * L + k);
+            w[16 * L + 8 + k] = static_cast<uint8_t>(32 + 8 * L + k);
+        }
+    return _mm512_load_si512(w);
+}
 
 inline __mmask32 Tail(int32_t left) { return left >= 32 ? ~__mmask32{0} : (__mmask32{1} << left) - 1; }
 inline __m512i Bytes32(__mmask32 m, const uint8_t* p) { return _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(m, p)); }
 
 void X(const TRunFrame& f, const TRunClip& c, const uint16_t* pal) {
     const TPaletteRegs t(pal);
+    const __m512i weave = WeaveOrder();
     WalkRuns(f, c, [&](uint16_t* d, uint32_t at, int32_t n) {
         const uint8_t* ix = f.index + at;
-        for (int32_t i = 0; i < n; i += 32) {
-            const __mmask32 m = Tail(n - i);
-            _mm512_mask_storeu_epi16(d + i, m, t.Colours(Bytes32(m, ix + i)));
+        int32_t i = 0;
+        for (; i + 64 <= n; i += 64) {
+            __m512i a, b;
+            t.Colours64(_mm512_loadu_si512(ix + i), weave, a, b);
+            _mm512_storeu_si512(d + i, a);
+            _mm512_storeu_si512(d + i + 32, b);
+        }
+        if (i < n) {
+            const int32_t left = n - i;
+            const __mmask64 m = left >= 64 ? ~__mmask64{0} : (__mmask64{1} << left) - 1;
+            __m512i a, b;
+            t.Colours64(_mm512_maskz_loadu_epi8(m, ix + i), weave, a, b);
+            _mm512_mask_storeu_epi16(d + i, Tail(left), a);
+            if (left > 32) _mm512_mask_storeu_epi16(d + i + 32, Tail(left - 32), b);
         }
     });
 }
