@@ -8,19 +8,6 @@
 namespace korv::runs {
 namespace {
 
-// Colours looked up lane by lane straight into the register: on many
-// processors faster than a gather of eight.
-inline __m128i Colours8(const uint16_t* pal, const uint8_t* ix) {
-    __m128i v = _mm_cvtsi32_si128(pal[ix[0]]);
-    v = _mm_insert_epi16(v, pal[ix[1]], 1);
-    v = _mm_insert_epi16(v, pal[ix[2]], 2);
-    v = _mm_insert_epi16(v, pal[ix[3]], 3);
-    v = _mm_insert_epi16(v, pal[ix[4]], 4);
-    v = _mm_insert_epi16(v, pal[ix[5]], 5);
-    v = _mm_insert_epi16(v, pal[ix[6]], 6);
-    return _mm_insert_epi16(v, pal[ix[7]], 7);
-}
-
 inline __m256i Colours16(const uint16_t* pal, const uint8_t* ix) {
     return _mm256_inserti128_si256(_mm256_castsi128_si256(Colours8(pal, ix)), Colours8(pal, ix + 8), 1);
 }

@@ -9,17 +9,6 @@
 namespace korv::runs {
 namespace {
 
-inline __m128i Colours8(const uint16_t* pal, const uint8_t* ix) {
-    __m128i v = _mm_cvtsi32_si128(pal[ix[0]]);
-    v = _mm_insert_epi16(v, pal[ix[1]], 1);
-    v = _mm_insert_epi16(v, pal[ix[2]], 2);
-    v = _mm_insert_epi16(v, pal[ix[3]], 3);
-    v = _mm_insert_epi16(v, pal[ix[4]], 4);
-    v = _mm_insert_epi16(v, pal[ix[5]], 5);
-    v = _mm_insert_epi16(v, pal[ix[6]], 6);
-    return _mm_insert_epi16(v, pal[ix[7]], 7);
-}
-
 inline __m128i Bytes8(const uint8_t* p) {
     return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
 }

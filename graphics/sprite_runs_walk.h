@@ -4,6 +4,10 @@
 // built for its own instruction set.
 #include "graphics/sprite_runs_kernels.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace korv::runs {
 namespace {
 
@@ -65,6 +69,21 @@ inline void PixelA(uint16_t* d, uint8_t s, uint16_t colour, uint16_t mh, uint16_
     }
     *d = static_cast<uint16_t>(kept + colour);
 }
+
+#if defined(__SSE2__)
+// Eight colours looked up lane by lane straight into a register: no staging
+// through memory, and on many processors faster than a gather.
+inline __m128i Colours8(const uint16_t* pal, const uint8_t* ix) {
+    __m128i v = _mm_cvtsi32_si128(pal[ix[0]]);
+    v = _mm_insert_epi16(v, pal[ix[1]], 1);
+    v = _mm_insert_epi16(v, pal[ix[2]], 2);
+    v = _mm_insert_epi16(v, pal[ix[3]], 3);
+    v = _mm_insert_epi16(v, pal[ix[4]], 4);
+    v = _mm_insert_epi16(v, pal[ix[5]], 5);
+    v = _mm_insert_epi16(v, pal[ix[6]], 6);
+    return _mm_insert_epi16(v, pal[ix[7]], 7);
+}
+#endif
 
 } // namespace
 } // namespace korv::runs
