@@ -96,19 +96,28 @@ void X(const TRunFrame& f, const TRunClip& c, const uint16_t* pal) {
 
 void Z(const TRunFrame& f, const TRunClip& c, const uint16_t* pal, uint16_t z) {
     const TPaletteRegs t(pal);
+    const __m512i weave = WeaveOrder();
     const __m512i zv = _mm512_set1_epi16(static_cast<short>(z)), low = _mm512_set1_epi16(0x00FF);
+    // 32 pixels from i on, of which m are there: drawn where in front.
+    auto depth_test = [&](uint16_t* d, uint16_t* zp, const uint8_t* off, __mmask32 m, __m512i colours) {
+        const __m512i depth = _mm512_add_epi16(Bytes32(m, off), zv);
+        const __m512i zw = _mm512_maskz_loadu_epi16(m, zp);
+        const __mmask32 front =
+            _mm512_mask_cmpge_epu16_mask(m, _mm512_and_si512(depth, low), _mm512_and_si512(zw, low));
+        _mm512_mask_storeu_epi16(d, front, colours);
+        _mm512_mask_storeu_epi16(zp, front, depth);
+    };
     WalkRuns(f, c, [&](uint16_t* d, uint32_t at, int32_t n) {
         const uint8_t* ix = f.index + at;
         const uint8_t* off = f.depth + at;
         uint16_t* zp = ZWordOf(d, c.zoffset);
-        for (int32_t i = 0; i < n; i += 32) {
-            const __mmask32 m = Tail(n - i);
-            const __m512i depth = _mm512_add_epi16(Bytes32(m, off + i), zv);
-            const __m512i zw = _mm512_maskz_loadu_epi16(m, zp + i);
-            const __mmask32 front =
-                _mm512_mask_cmpge_epu16_mask(m, _mm512_and_si512(depth, low), _mm512_and_si512(zw, low));
-            _mm512_mask_storeu_epi16(d + i, front, t.Colours(Bytes32(m, ix + i)));
-            _mm512_mask_storeu_epi16(zp + i, front, depth);
+        for (int32_t i = 0; i < n; i += 64) {
+            const int32_t left = n - i;
+            const __mmask64 m = left >= 64 ? ~__mmask64{0} : (__mmask64{1} << left) - 1;
+            __m512i a, b;
+            t.Colours64(_mm512_maskz_loadu_epi8(m, ix + i), weave, a, b);
+            depth_test(d + i, zp + i, off + i, Tail(left), a);
+            if (left > 32) depth_test(d + i + 32, zp + i + 32, off + i + 32, Tail(left - 32), b);
         }
     });
 }
