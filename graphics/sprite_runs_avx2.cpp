@@ -23,7 +23,10 @@ void X(const TRunFrame& f, const TRunClip& c, const uint16_t* pal) {
         const uint8_t* ix = f.index + at;
         int32_t i = 0;
         for (; i + 16 <= n; i += 16) Store16(d + i, Colours16(pal, ix + i));
-        for (; i < n; ++i) PixelX(d + i, ix[i], pal);
+        // The rest as the last sixteen pixels of the run, drawn again.
+        if (i < n && n >= 16) Store16(d + n - 16, Colours16(pal, ix + n - 16));
+        else
+            for (; i < n; ++i) PixelX(d + i, ix[i], pal);
     });
 }
 
@@ -33,15 +36,20 @@ void Z(const TRunFrame& f, const TRunClip& c, const uint16_t* pal, uint16_t z) {
         const uint8_t* ix = f.index + at;
         const uint8_t* off = f.depth + at;
         uint16_t* zp = ZWordOf(d, c.zoffset);
-        int32_t i = 0;
-        for (; i + 16 <= n; i += 16) {
+        auto sixteen = [&](int32_t i) {
             const __m256i depth = _mm256_add_epi16(Bytes16(off + i), zv);
             const __m256i zw = Load16(zp + i);
             const __m256i behind = _mm256_cmpgt_epi16(_mm256_and_si256(zw, low), _mm256_and_si256(depth, low));
             Store16(d + i, _mm256_blendv_epi8(Colours16(pal, ix + i), Load16(d + i), behind));
             Store16(zp + i, _mm256_blendv_epi8(depth, zw, behind));
-        }
-        for (; i < n; ++i) PixelZ(d + i, c.zoffset, ix[i], off[i], pal, z);
+        };
+        int32_t i = 0;
+        for (; i + 16 <= n; i += 16) sixteen(i);
+        // The rest as the last sixteen pixels of the run, tested again: a
+        // pixel drawn holds its own depth, so it is drawn the same again.
+        if (i < n && n >= 16) sixteen(n - 16);
+        else
+            for (; i < n; ++i) PixelZ(d + i, c.zoffset, ix[i], off[i], pal, z);
     });
 }
 

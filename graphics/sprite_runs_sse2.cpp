@@ -21,7 +21,10 @@ void X(const TRunFrame& f, const TRunClip& c, const uint16_t* pal) {
         const uint8_t* ix = f.index + at;
         int32_t i = 0;
         for (; i + 8 <= n; i += 8) Store8(d + i, Colours8(pal, ix + i));
-        for (; i < n; ++i) PixelX(d + i, ix[i], pal);
+        // The rest as the last eight pixels of the run, drawn again.
+        if (i < n && n >= 8) Store8(d + n - 8, Colours8(pal, ix + n - 8));
+        else
+            for (; i < n; ++i) PixelX(d + i, ix[i], pal);
     });
 }
 
@@ -31,15 +34,20 @@ void Z(const TRunFrame& f, const TRunClip& c, const uint16_t* pal, uint16_t z) {
         const uint8_t* ix = f.index + at;
         const uint8_t* off = f.depth + at;
         uint16_t* zp = ZWordOf(d, c.zoffset);
-        int32_t i = 0;
-        for (; i + 8 <= n; i += 8) {
+        auto eight = [&](int32_t i) {
             const __m128i depth = _mm_add_epi16(Bytes8(off + i), zv);
             const __m128i zw = Load8(zp + i);
             const __m128i behind = _mm_cmpgt_epi16(_mm_and_si128(zw, low), _mm_and_si128(depth, low));
             Store8(d + i, Blend8(behind, Load8(d + i), Colours8(pal, ix + i)));
             Store8(zp + i, Blend8(behind, zw, depth));
-        }
-        for (; i < n; ++i) PixelZ(d + i, c.zoffset, ix[i], off[i], pal, z);
+        };
+        int32_t i = 0;
+        for (; i + 8 <= n; i += 8) eight(i);
+        // The rest as the last eight pixels of the run, tested again: a pixel
+        // drawn holds its own depth, so it is drawn the same again.
+        if (i < n && n >= 8) eight(n - 8);
+        else
+            for (; i < n; ++i) PixelZ(d + i, c.zoffset, ix[i], off[i], pal, z);
     });
 }
 

@@ -51,23 +51,22 @@ inline void PixelZ(uint16_t* d, int32_t zoffset, uint8_t index, uint8_t off, con
     }
 }
 
+// Which of half, quarter, eighth and d itself kept(s, d) sums, and whether
+// an eighth is taken away (s = 7 is d - eighth(d)): no branch per pixel.
+struct TShareParts {
+    uint16_t h, q, e, d, neg_e;
+};
+constexpr TShareParts kShareParts[9] = {
+    {0, 0, 0, 0, 0},           {0, 0, 0xFFFF, 0, 0},      {0, 0xFFFF, 0, 0, 0},
+    {0, 0xFFFF, 0xFFFF, 0, 0}, {0xFFFF, 0, 0, 0, 0},      {0xFFFF, 0, 0xFFFF, 0, 0},
+    {0xFFFF, 0xFFFF, 0, 0, 0}, {0, 0, 0, 0xFFFF, 0xFFFF}, {0, 0, 0, 0xFFFF, 0},
+};
+
 inline void PixelA(uint16_t* d, uint8_t s, uint16_t colour, uint16_t mh, uint16_t mq, uint16_t me) {
-    const uint16_t v = *d;
-    const uint16_t h = static_cast<uint16_t>((v & mh) >> 1), q = static_cast<uint16_t>((v & mq) >> 2),
-                   e = static_cast<uint16_t>((v & me) >> 3);
-    uint16_t kept = 0;
-    switch (s) {
-    case 1: kept = e; break;
-    case 2: kept = q; break;
-    case 3: kept = static_cast<uint16_t>(e + q); break;
-    case 4: kept = h; break;
-    case 5: kept = static_cast<uint16_t>(e + h); break;
-    case 6: kept = static_cast<uint16_t>(q + h); break;
-    case 7: kept = static_cast<uint16_t>(v - e); break;
-    case 8: kept = v; break;
-    default: break;
-    }
-    *d = static_cast<uint16_t>(kept + colour);
+    const uint32_t v = *d;
+    const uint32_t h = (v & mh) >> 1, q = (v & mq) >> 2, e = (v & me) >> 3;
+    const TShareParts& k = kShareParts[s];
+    *d = static_cast<uint16_t>((h & k.h) + (q & k.q) + (e & k.e) + (v & k.d) - (e & k.neg_e) + colour);
 }
 
 #if defined(__SSE2__)
