@@ -3,6 +3,7 @@
 #include <xxhash.h>
 
 #include <algorithm>
+#include <cstddef>
 
 #include "core/random.h"
 #include "world/base_services.h"
@@ -34,7 +35,7 @@ void TStateHasher::BytesLong(const void* data, size_t size) {
     while (size > 0) {
         const size_t n = std::min(size, kBlock - used_);
         std::memcpy(buffer_ + used_, p, n);
-        Wrote(n);
+        Wrote(used_, n);
         p += n;
         size -= n;
     }
@@ -184,6 +185,23 @@ void HashObjectTable(TStateHasher& h) {
     h.Add(negatives);
 }
 
+namespace {
+
+// height, tint, grass, growth, ground_flags and map_value of a node sit in
+// its first eight bytes around the view's shade: one word with the shade
+// byte cleared.
+static_assert(offsetof(tgraphichex, height) == 0 && offsetof(tgraphichex, shade) == 1 &&
+              offsetof(tgraphichex, tint) == 2 && offsetof(tgraphichex, grass) == 3 &&
+              offsetof(tgraphichex, growth) == 4 && offsetof(tgraphichex, ground_flags) == 5 &&
+              offsetof(tgraphichex, map_value) == 6 && sizeof(tgraphichex::map_value) == 2);
+uint64_t NodeWord(const tgraphichex& n) {
+    uint64_t w;
+    std::memcpy(&w, &n, sizeof w);
+    return w & ~uint64_t{0xFF00};
+}
+
+} // namespace
+
 void HashMapCells(TStateHasher& h) {
     const tmapgrid* m = CurrentMap;
     h.Add(static_cast<uint8_t>(m != nullptr));
@@ -212,9 +230,7 @@ void HashMapCells(TStateHasher& h) {
     for (int32_t gy = m->first_node_row; gy <= m->last_node_row; ++gy) {
         for (int32_t gx = m->node_row_first[gy]; gx <= m->node_row_last[gy]; ++gx) {
             const tgraphichex& n = m->node_rows[gy][gx];
-            h.Pack<sizeof(tgraphichex)>([&](TStateHasher::TPacker& p) {
-                p(n.height)(n.tint)(n.grass)(n.growth)(n.ground_flags)(n.map_value);
-            });
+            h.Add(NodeWord(n));
         }
     }
 }

@@ -23,16 +23,18 @@ class TStateHasher {
 public:
     void Bytes(const void* data, size_t size) {
         if (size <= kSlack) {
-            std::memcpy(buffer_ + used_, data, size);
-            Wrote(size);
+            const size_t u = used_;
+            std::memcpy(buffer_ + u, data, size);
+            Wrote(u, size);
         } else {
             BytesLong(data, size);
         }
     }
     template <typename T> void Add(T v) {
         static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= kSlack);
-        std::memcpy(buffer_ + used_, &v, sizeof v);
-        Wrote(sizeof v);
+        const size_t u = used_;
+        std::memcpy(buffer_ + u, &v, sizeof v);
+        Wrote(u, sizeof v);
     }
     void Add(float v) {
         uint32_t bits;
@@ -85,11 +87,12 @@ public:
     };
     template <size_t MaxBytes, class F> void Pack(F&& fill) {
         static_assert(MaxBytes <= kSlack);
-        TPacker c(buffer_ + used_);
+        const size_t u = used_;
+        TPacker c(buffer_ + u);
         fill(c);
-        const size_t n = static_cast<size_t>(c.p_ - (buffer_ + used_));
+        const size_t n = static_cast<size_t>(c.p_ - (buffer_ + u));
         assert(n <= MaxBytes);
-        Wrote(n);
+        Wrote(u, n);
     }
 
 private:
@@ -98,9 +101,11 @@ private:
     // packer write without a room check. Between calls used_ < kBlock.
     static constexpr size_t kBlock = 16384;
     static constexpr size_t kSlack = 4096;
-    void Wrote(size_t n) {
-        used_ += n;
-        if (used_ >= kBlock) Flush();
+    // used was used_ before the write. Passing it on keeps used_ from being
+    // read again after the write into the buffer, which may alias it.
+    void Wrote(size_t used, size_t n) {
+        used_ = used + n;
+        if (used + n >= kBlock) Flush();
     }
     void Flush();
     void BytesLong(const void* data, size_t size);
