@@ -1,5 +1,6 @@
-// Pak archive costs: loading members of a 64 MiB archive against plain zlib
-// uncompress of the same streams, name lookups in a 30,000-entry archive,
+// Pak archive costs: loading members of a 64 MiB archive (whole-buffer
+// inflate) against plain zlib uncompress and the streaming inflater over the
+// same streams, name lookups in a 30,000-entry archive,
 // linking a 10,000-entry archive into a 30,000-entry root, ADPCM decoding.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -116,6 +117,22 @@ void BM_ZlibUncompress64MiB(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(LoadFixture::kMembers * LoadFixture::kMemberSize));
 }
 BENCHMARK(BM_ZlibUncompress64MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The members' stored forms through zlib's streaming inflater, the path
+// every whole member took before.
+void BM_StreamingInflateMembers64MiB(benchmark::State& state) {
+    auto& f = Load();
+    std::vector<std::vector<uint8_t>> stored = f.streams;
+    for (auto& s : stored) korv::XorFirstWordWithCRC(s.data(), s.size());
+    for (auto _ : state)
+        for (const auto& s : stored) {
+            std::vector<uint8_t> out;
+            korv::InflateZlibMemberStreaming(s.data(), s.size(), int32_t(LoadFixture::kMemberSize), out);
+            benchmark::DoNotOptimize(out);
+        }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(LoadFixture::kMembers * LoadFixture::kMemberSize));
+}
+BENCHMARK(BM_StreamingInflateMembers64MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // An archive of count entries (all naming one byte) under prefix.
 void WriteNameArchive(const std::string& path, size_t count, const std::string& prefix) {

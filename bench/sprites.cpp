@@ -1,17 +1,21 @@
 // Sprite blitters: pixels per second per frame kind and variant, unclipped
 // and heavily clipped, beside memcpy of the same number of bytes (the
 // counter vs_memcpy is the ratio), and a scene of 2,000 sprites of 64 x 48
-// in a 1024 x 768 layer (time per iteration = time per frame).
+// in a 1024 x 768 layer (time per iteration = time per frame) per kind and
+// code path, beside memcpy of the frame at the same places.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <ctime>
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "graphics/layer.h"
 #include "graphics/picset.h"
+#include "graphics/sprite_blit_runs.h"
 #include "tools/sprite_encode.h"
 
 namespace {
@@ -154,9 +158,12 @@ SPRITE_BENCH(Z_Float, 'Z', kFloat);
 
 // 2,000 sprites of 64 x 48 at scattered places (some across the edges) in a
 // 1024 x 768 layer; one iteration is one frame.
-void Scene(benchmark::State& state, char kind, bool depth) {
+// stream: through the blitters of the encoded frame data, as every frame
+// was drawn before it had a drawing form.
+void Scene(benchmark::State& state, char kind, bool depth, bool stream = false) {
     auto set = MakeSet(kind);
-    const TPic* p = set->GetPic(1);
+    TPic* p = set->GetPic(1);
+    if (stream) p->Runs.reset();
     tlayer* layer = create_layer_zbuffer(1024, 768, "bench");
     std::mt19937 rng(5);
     std::vector<std::pair<int32_t, int32_t>> at(2000);
@@ -174,11 +181,47 @@ void Scene(benchmark::State& state, char kind, bool depth) {
     state.counters["sprites/s"] = benchmark::Counter(state.iterations() * 2000.0, benchmark::Counter::kIsRate);
     free_layer(layer);
 }
-void Scene2000_Z(benchmark::State& s) { Scene(s, 'Z', true); }
-void Scene2000_X(benchmark::State& s) { Scene(s, 'X', false); }
-void Scene2000_A(benchmark::State& s) { Scene(s, 'A', false); }
-BENCHMARK(Scene2000_Z)->Unit(benchmark::kMillisecond);
-BENCHMARK(Scene2000_X)->Unit(benchmark::kMillisecond);
-BENCHMARK(Scene2000_A)->Unit(benchmark::kMillisecond);
+// The same 2,000 places, each a memcpy of the frame's rows (clipped as the
+// sprite is): the bound the scenes are measured against.
+void Scene2000_Memcpy(benchmark::State& state) {
+    std::vector<uint16_t> src(static_cast<size_t>(kW) * kH, 0x1234);
+    tlayer* layer = create_layer_zbuffer(1024, 768, "bench");
+    std::mt19937 rng(5);
+    std::vector<std::pair<int32_t, int32_t>> at(2000);
+    for (auto& a : at) a = {static_cast<int32_t>(rng() % 1088) - 32, static_cast<int32_t>(rng() % 816) - 24};
+    for (auto _ : state) {
+        clear_layer_zbuffer(layer, 0);
+        for (const auto& a : at) {
+            const int32_t l = std::max(a.first, 0), r = std::min(a.first + kW, 1024);
+            for (int32_t y = std::max(a.second, 0); y < std::min(a.second + kH, 768); ++y)
+                std::memcpy(layer->Row(y) + l, &src[static_cast<size_t>(y - a.second) * kW + (l - a.first)],
+                            static_cast<size_t>(r - l) * 2);
+        }
+        benchmark::ClobberMemory();
+    }
+    free_layer(layer);
+}
+BENCHMARK(Scene2000_Memcpy)->Unit(benchmark::kMillisecond);
+
+// The scenes of the kinds with a drawing form, on every code path of the machine.
+const bool kScenes = [] {
+    for (const TBlitPath path : AvailableBlitPaths()) {
+        for (const char kind : {'X', 'Z', 'A'}) {
+            const std::string name = std::string("Scene2000_") + kind + "/" + BlitPathName(path);
+            benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) {
+                const TBlitPath saved = CurrentBlitPath();
+                SetBlitPath(path);
+                Scene(s, kind, kind == 'Z');
+                SetBlitPath(saved);
+            })->Unit(benchmark::kMillisecond);
+        }
+    }
+    for (const char kind : {'X', 'Z', 'A'}) {
+        benchmark::RegisterBenchmark((std::string("Scene2000_") + kind + "/stream").c_str(),
+                                     [=](benchmark::State& s) { Scene(s, kind, kind == 'Z', true); })
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
 } // namespace

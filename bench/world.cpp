@@ -1,6 +1,8 @@
 // World model: preparing the largest map the grid holds, hex distance and
-// direction queries, and the state hash of a full object table.
+// direction queries, and the state hash of a full object table against
+// XXH3 and FNV-1a over as many bytes.
 #include <benchmark/benchmark.h>
+#include <xxhash.h>
 
 #include <cstdint>
 #include <vector>
@@ -59,7 +61,8 @@ void BM_HexAngle36_1M(benchmark::State& state) {
 }
 BENCHMARK(BM_HexAngle36_1M)->Unit(benchmark::kMillisecond);
 
-void BM_StateHashFullTable(benchmark::State& state) {
+// The largest map and a full object table.
+korv::tmapgrid* BuildFullWorld() {
     korv::ResetWorldGlobals();
     korv::SeedRandomStreams(5);
     korv::TMapBuilder b(kWidth, kRows);
@@ -73,11 +76,52 @@ void BM_StateHashFullTable(benchmark::State& state) {
         p.life = 1000;
         korv::AllocObject(p, 1 + i % 3, 0);
     }
-    for (auto _ : state) benchmark::DoNotOptimize(korv::ComputeStateHash());
-    korv::FreeMapGrid(b.map());
+    return b.map();
+}
+
+void FreeFullWorld(korv::tmapgrid* map) {
+    korv::FreeMapGrid(map);
     korv::ResetWorldGlobals();
 }
+
+void BM_StateHashFullTable(benchmark::State& state) {
+    korv::tmapgrid* map = BuildFullWorld();
+    for (auto _ : state) benchmark::DoNotOptimize(korv::ComputeStateHash());
+    FreeFullWorld(map);
+}
 BENCHMARK(BM_StateHashFullTable)->Unit(benchmark::kMillisecond);
+
+// The references: one XXH3 call, and the byte-at-a-time FNV-1a the hash
+// used before, over as many bytes as the object table, the map cells, the
+// sides and the streams pack (the bulk of the full-table hash).
+uint64_t FullTableBytes() {
+    korv::tmapgrid* map = BuildFullWorld();
+    korv::TStateHasher h;
+    korv::HashObjectTable(h);
+    korv::HashMapCells(h);
+    korv::HashSides(h);
+    korv::HashRandomStreams(h);
+    FreeFullWorld(map);
+    return h.fed();
+}
+
+void BM_Xxh3SameBytes(benchmark::State& state) {
+    std::vector<uint8_t> bytes(FullTableBytes(), 0x5A);
+    for (auto _ : state) benchmark::DoNotOptimize(XXH3_64bits(bytes.data(), bytes.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_Xxh3SameBytes)->Unit(benchmark::kMillisecond);
+
+void BM_Fnv1aSameBytes(benchmark::State& state) {
+    std::vector<uint8_t> bytes(FullTableBytes(), 0x5A);
+    for (auto _ : state) {
+        uint64_t v = 14695981039346656037ull;
+        for (const uint8_t c : bytes) v = (v ^ c) * 1099511628211ull;
+        benchmark::DoNotOptimize(v);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_Fnv1aSameBytes)->Unit(benchmark::kMillisecond);
 
 void BM_StateHashObjectsOnly(benchmark::State& state) {
     korv::ResetWorldGlobals();

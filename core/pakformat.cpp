@@ -1,5 +1,6 @@
 #include "core/pakformat.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -245,11 +246,31 @@ std::vector<uint8_t> MakeZlibMember(const uint8_t* data, size_t size) {
     return out;
 }
 
-bool InflateZlibMember(const uint8_t* stored, size_t storedSize, int32_t size, std::vector<uint8_t>& out) {
-    if (size < 0) return false;
-    // Deflate never shrinks data more than 1032 to 1: a larger claim is damage,
-    // refused before anything is allocated.
-    if (static_cast<uint64_t>(size) > static_cast<uint64_t>(storedSize) * 1032u + 64u) return false;
+namespace {
+
+// Deflate never shrinks data more than 1032 to 1: a larger claim is damage,
+// refused before anything is allocated.
+bool PlausibleSize(size_t storedSize, int32_t size) {
+    return size >= 0 && static_cast<uint64_t>(size) <= static_cast<uint64_t>(storedSize) * 1032u + 64u;
+}
+
+// One whole-buffer decompressor per thread, made on first use (every pak is
+// used by its owner thread only). Nothing when it cannot be made.
+libdeflate_decompressor* ThreadDecompressor() {
+    struct Holder {
+        libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+        ~Holder() {
+            if (d != nullptr) libdeflate_free_decompressor(d);
+        }
+    };
+    thread_local Holder holder;
+    return holder.d;
+}
+
+} // namespace
+
+bool InflateZlibMemberStreaming(const uint8_t* stored, size_t storedSize, int32_t size, std::vector<uint8_t>& out) {
+    if (!PlausibleSize(storedSize, size)) return false;
     out.resize(static_cast<size_t>(size));
     if (storedSize <= 4) return InflateExact(stored, storedSize, nullptr, 0, out.data(), out.size());
     // The restored first word and then the untouched rest, as one stream.
@@ -257,6 +278,24 @@ bool InflateZlibMember(const uint8_t* stored, size_t storedSize, int32_t size, s
     std::memcpy(head, stored, 4);
     Put32(head, Get32(head) ^ BufferCRC32(stored + 4, storedSize - 4));
     return InflateExact(head, 4, stored + 4, storedSize - 4, out.data(), out.size());
+}
+
+bool InflateZlibMember(const uint8_t* stored, size_t storedSize, int32_t size, std::vector<uint8_t>& out) {
+    if (!PlausibleSize(storedSize, size)) return false;
+    libdeflate_decompressor* d = ThreadDecompressor();
+    if (d == nullptr) return InflateZlibMemberStreaming(stored, storedSize, size, out);
+    // The whole-buffer inflater wants the stream in one piece: a copy with
+    // the first word restored.
+    std::vector<uint8_t> stream(stored, stored + storedSize);
+    XorFirstWordWithCRC(stream.data(), stream.size());
+    out.resize(static_cast<size_t>(size));
+    uint8_t none = 0;
+    size_t used = 0;
+    // Without an output count the call fails both when the stream ends before
+    // size bytes and when it would give more; bytes after the stream's end
+    // are ignored, as zlib ignores them.
+    return libdeflate_zlib_decompress_ex(d, stream.data(), stream.size(), size > 0 ? out.data() : &none,
+                                         out.size(), &used, nullptr) == LIBDEFLATE_SUCCESS;
 }
 
 TPakTrailer ParsePakTrailer(const uint8_t* tail, size_t n) {

@@ -78,7 +78,11 @@ std::vector<uint8_t> MakeZlibMember(const uint8_t* data, size_t size);
 // Undoes method 2 into out (resized to size). False when the stream is
 // damaged or does not inflate to exactly size bytes. Works on a copy of the
 // first word; stored is not changed.
+// Inflates the whole buffer in one call (libdeflate).
 bool InflateZlibMember(const uint8_t* stored, size_t storedSize, int32_t size, std::vector<uint8_t>& out);
+// The same through zlib's streaming inflater: the same result and bytes; the
+// fallback when no whole-buffer decompressor can be made.
+bool InflateZlibMemberStreaming(const uint8_t* stored, size_t storedSize, int32_t size, std::vector<uint8_t>& out);
 
 // What the end of an archive says.
 struct TPakTrailer {

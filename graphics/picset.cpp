@@ -10,6 +10,7 @@
 #include "graphics/layer.h"
 #include "graphics/pixel_format.h"
 #include "graphics/sprite_blit.h"
+#include "graphics/sprite_blit_runs.h"
 #include "graphics/sprite_palette.h"
 
 namespace korv {
@@ -153,12 +154,20 @@ void TPic::Draw(tlayer* layer, int32_t x, int32_t y, const uint16_t* palette) co
     const TBlitGeom g = MakeBlitGeom(layer, x, y, Width, Height, OffsetX, OffsetY);
     const uint8_t* d = Data.data();
     switch (Kind) {
-    case 'A': (Display565 ? blit_a565 : blit_a555)(d, layer->pixels, layer->pitch, g); break;
+    case 'A':
+        if (Runs) (Display565 ? blit_runs_a565 : blit_runs_a555)(*Runs, layer->pixels, layer->pitch, g);
+        else (Display565 ? blit_a565 : blit_a555)(d, layer->pixels, layer->pitch, g);
+        break;
     case 'E': (Display565 ? blit_e565 : blit_e555)(d, layer->pixels, layer->pitch, Pal(palette), g); break;
     case 'S': (Display565 ? blit_s565 : blit_s555)(d, layer->pixels, layer->pitch, g); break;
-    case 'X': blit_x(d, layer->pixels, layer->pitch, Pal(palette), g); break;
+    case 'X': DrawX(layer, g, palette); break;
     default: break;
     }
+}
+
+void TPic::DrawX(tlayer* layer, const TBlitGeom& g, const uint16_t* palette) const {
+    if (Runs) blit_runs_x(*Runs, layer->pixels, layer->pitch, Pal(palette), g);
+    else blit_x(Data.data(), layer->pixels, layer->pitch, Pal(palette), g);
 }
 
 void TPic::DrawZ(tlayer* layer, int32_t x, int32_t y, const uint16_t* palette, int32_t z) const {
@@ -175,7 +184,7 @@ void TPic::DrawZ(tlayer* layer, int32_t x, int32_t y, const uint16_t* palette, i
     }
     const TBlitGeom g = MakeBlitGeom(layer, x, y, Width, Height, OffsetX, OffsetY);
     if (Kind == 'X') {
-        blit_x(d, layer->pixels, layer->pitch, Pal(palette), g);
+        DrawX(layer, g, palette);
         return;
     }
     // The depth kinds need a z plane; without one they draw nothing.
@@ -190,6 +199,7 @@ void TPic::DrawZ(tlayer* layer, int32_t x, int32_t y, const uint16_t* palette, i
     case 'Z':
         if (z < 0) blit_z_nowrite(d, layer->pixels, layer->pitch, zo, Pal(palette), g, mag);
         else if (ZDrawMode) blit_z_tinted(d, layer->pixels, layer->pitch, zo, Pal(palette), g, mag);
+        else if (Runs) blit_runs_z(*Runs, layer->pixels, layer->pitch, zo, Pal(palette), g, mag);
         else blit_z(d, layer->pixels, layer->pitch, zo, Pal(palette), g, mag);
         break;
     default: break;
@@ -489,6 +499,17 @@ bool TPicSet::LoadFromBytes(const uint8_t* bytes, size_t size, const std::string
     if (!Display565 && kind == 'A')
         for (auto& f : frames)
             if (f->SharedFrame == 0) f->ConvertAlphaTo555();
+    // The drawing forms, once the A colours are in the display's layout.
+    if (HasSpriteRuns(kind)) {
+        for (size_t k = 1; k < frames.size(); ++k) {
+            TPic& f = *frames[k];
+            if (f.SharedFrame != 0 || f.Data.empty()) continue;
+            auto r = std::make_shared<TSpriteRuns>();
+            if (!DecodeSpriteRuns(kind, f.Width, f.Height, f.Data.data(), f.Data.size(), *r, why))
+                return refuse("frame " + std::to_string(k) + ": " + why);
+            f.Runs = std::move(r);
+        }
+    }
 
     Frames = std::move(frames);
     Kind = kind;

@@ -20,10 +20,12 @@
 #include <vector>
 
 #include "graphics/rect.h"
+#include "graphics/sprite_runs.h"
 
 namespace korv {
 
 struct tlayer;
+struct TBlitGeom;
 class TPicSet;
 
 // 565 to 555: blue stays, the lowest green bit goes, the rest moves down one.
@@ -51,6 +53,9 @@ public:
     std::vector<uint8_t> Data;
     TPicSet* Owner = nullptr;
     char Kind = 0;
+    // The drawing form of an X, Z or A frame, made when the set is loaded;
+    // the plain draws go through it (the other draws read Data).
+    std::shared_ptr<const TSpriteRuns> Runs;
 
     // palette: 256 (or, for the dimmed half, the upper 256) colours; nullptr
     // draws through the black palette. All do nothing for a frame not loaded.
@@ -71,6 +76,7 @@ public:
 
 private:
     bool Drawable() const { return Loaded && !Data.empty() && Width > 0 && Height > 0; }
+    void DrawX(tlayer* layer, const TBlitGeom& g, const uint16_t* palette) const;
 };
 
 // Reads the next two (three) i16 of a frame's extra block at the cursor and

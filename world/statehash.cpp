@@ -1,5 +1,10 @@
 #include "world/statehash.h"
 
+#include <xxhash.h>
+
+#include <algorithm>
+#include <cstddef>
+
 #include "core/random.h"
 #include "world/base_services.h"
 #include "world/envelement.h"
@@ -12,7 +17,33 @@
 
 namespace korv {
 
-void TStateHasher::AddRef(const tjednotka* o) { Add(static_cast<int32_t>(o != nullptr ? o->number : 0)); }
+namespace {
+int32_t RefNumber(const tjednotka* o) { return o != nullptr ? o->number : 0; }
+} // namespace
+
+void TStateHasher::AddRef(const tjednotka* o) { Add(RefNumber(o)); }
+
+TStateHasher::TPacker& TStateHasher::TPacker::Ref(const tjednotka* o) { return (*this)(RefNumber(o)); }
+
+void TStateHasher::Flush() {
+    value_ = XXH3_64bits_withSeed(buffer_, kBlock, value_);
+    flushed_ += kBlock;
+    used_ -= kBlock;
+    std::memmove(buffer_, buffer_ + kBlock, used_);
+}
+
+void TStateHasher::BytesLong(const void* data, size_t size) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    while (size > 0) {
+        const size_t n = std::min(size, kBlock - used_);
+        std::memcpy(buffer_ + used_, p, n);
+        Wrote(used_, n);
+        p += n;
+        size -= n;
+    }
+}
+
+uint64_t TStateHasher::value() const { return XXH3_64bits_withSeed(buffer_, used_, value_); }
 
 namespace {
 
@@ -25,67 +56,82 @@ void HashList(TStateHasher& h, const thexlist* l) {
     for (const auto& e : l->hexes) h.Add(PackHexEntry(e));
 }
 
+// The fixed fields go in through packers: no value is wider than its field
+// (a reference goes in as a 32-bit number), so the record's size bounds each
+// group.
 void HashHead(TStateHasher& h, const tjednotka& o) {
     h.Add(o.number);
     h.Add(static_cast<uint32_t>(o.ident.size()));
     h.Bytes(o.ident.data(), o.ident.size());
-    h.Add(o.kind), h.Add(o.side), h.Add(o.nation), h.Add(o.placed), h.Add(o.dir);
-    h.Add(o.x), h.Add(o.y), h.Add(o.life), h.Add(o.heal_balance), h.Add(o.size);
+    h.Pack<sizeof(tjednotka)>([&](TStateHasher::TPacker& p) {
+        p(o.kind); p(o.side); p(o.nation); p(o.placed); p(o.dir);
+        p(o.x); p(o.y); p(o.life); p(o.heal_balance); p(o.size);
+    });
     HashList(h, o.shape);
-    h.Add(o.max_life), h.Add(o.speed), h.Add(o.defence), h.Add(o.sight), h.Add(o.stealth);
-    h.AddArray(o.damage);
-    h.Add(o.attack_kind), h.Add(o.min_range), h.Add(o.range);
+    h.Pack<sizeof(tjednotka)>([&](TStateHasher::TPacker& p) {
+        p(o.max_life); p(o.speed); p(o.defence); p(o.sight); p(o.stealth);
+        p.Array(o.damage);
+        p(o.attack_kind); p(o.min_range); p(o.range);
+    });
     int32_t orders = 0;
     for (const torder* p = o.orders; p != nullptr; p = p->next, ++orders) {
         h.Add(p->code), h.Add(p->p1), h.Add(p->p2), h.Add(p->p3), h.Add(p->p4), h.Add(p->p5), h.Add(p->repeat);
     }
     h.Add(orders);
-    h.AddRef(o.attack_target);
-    h.Add(o.aim_prev_target), h.Add(o.aim_x), h.Add(o.aim_y), h.Add(o.aim_mode);
-    h.AddRef(o.action_target);
-    h.Add(o.plan_flag), h.Add(o.nostop), h.Add(o.plan), h.Add(o.expire_value), h.Add(o.unitmode);
-    h.Add(o.goal_x), h.Add(o.goal_y), h.Add(o.remember1), h.Add(o.remember2);
-    h.Add(o.order_step0), h.Add(o.order_step1), h.Add(o.path_work1), h.Add(o.path_work2);
-    h.Add(o.order_step4), h.Add(o.order_step5), h.Add(o.order_step_byte);
-    h.Add(o.mc_task), h.Add(o.activity), h.Add(o.act_p1), h.Add(o.act_p2), h.Add(o.act_p3);
-    h.Add(o.act_flag), h.Add(o.act_duration), h.Add(o.act_progress);
+    h.Pack<sizeof(tjednotka)>([&](TStateHasher::TPacker& p) {
+        p.Ref(o.attack_target);
+        p(o.aim_prev_target); p(o.aim_x); p(o.aim_y); p(o.aim_mode);
+        p.Ref(o.action_target);
+        p(o.plan_flag); p(o.nostop); p(o.plan); p(o.expire_value); p(o.unitmode);
+        p(o.goal_x); p(o.goal_y); p(o.remember1); p(o.remember2);
+        p(o.order_step0); p(o.order_step1); p(o.path_work1); p(o.path_work2);
+        p(o.order_step4); p(o.order_step5); p(o.order_step_byte);
+        p(o.mc_task); p(o.activity); p(o.act_p1); p(o.act_p2); p(o.act_p3);
+        p(o.act_flag); p(o.act_duration); p(o.act_progress);
+    });
     int32_t requests = 0;
     for (const tmakeway* r = o.request; r != nullptr; r = r->next, ++requests) h.Add(r->obeying);
     h.Add(requests);
     h.AddRef(o.serve_request != nullptr ? o.serve_request->requester : nullptr);
-    h.Add(o.anim1), h.Add(o.dying), h.Add(o.anim2), h.Add(o.anim3), h.Add(o.anim4), h.Add(o.wenna_flag);
-    h.Add(o.move_x), h.Add(o.move_y), h.Add(o.move_b), h.Add(o.move_dir), h.Add(o.move_flag);
-    h.Add(o.state), h.Add(o.nervousness), h.Add(o.load1), h.Add(o.load2), h.Add(o.attack1), h.Add(o.aim_dir);
-    h.Add(o.attack_flag), h.Add(o.attack_value), h.Add(o.last_attacker), h.Add(o.last_hit_tick);
-    h.Add(o.last_attacker_side);
-    h.AddArray(o.unsuitable);
-    h.AddArray(o.seen_by);
-    h.AddRef(o.healer);
-    h.AddRef(o.transport);
+    h.Pack<sizeof(tjednotka)>([&](TStateHasher::TPacker& p) {
+        p(o.anim1); p(o.dying); p(o.anim2); p(o.anim3); p(o.anim4); p(o.wenna_flag);
+        p(o.move_x); p(o.move_y); p(o.move_b); p(o.move_dir); p(o.move_flag);
+        p(o.state); p(o.nervousness); p(o.load1); p(o.load2); p(o.attack1); p(o.aim_dir);
+        p(o.attack_flag); p(o.attack_value); p(o.last_attacker); p(o.last_hit_tick);
+        p(o.last_attacker_side);
+        p.Array(o.unsuitable);
+        p.Array(o.seen_by);
+        p.Ref(o.healer);
+        p.Ref(o.transport);
+    });
     for (const auto& l : o.links) {
         h.Add(l.partner);
         HashList(h, l.line);
     }
-    h.Add(o.lapse_x), h.Add(o.lapse_y), h.Add(o.time_acc), h.Add(o.frozen), h.Add(o.spare_byte);
-    h.Add(o.crate_type), h.Add(o.crater1), h.Add(o.crater2), h.Add(o.idle_ticks), h.Add(o.map_count);
-    h.Add(o.from_x), h.Add(o.from_y), h.Add(o.from_b), h.Add(o.to_x), h.Add(o.to_y), h.Add(o.to_b);
-    h.Add(o.dead_unit), h.Add(o.sortnum), h.Add(o.charge_fired);
+    h.Pack<sizeof(tjednotka)>([&](TStateHasher::TPacker& p) {
+        p(o.lapse_x); p(o.lapse_y); p(o.time_acc); p(o.frozen); p(o.spare_byte);
+        p(o.crate_type); p(o.crater1); p(o.crater2); p(o.idle_ticks); p(o.map_count);
+        p(o.from_x); p(o.from_y); p(o.from_b); p(o.to_x); p(o.to_y); p(o.to_b);
+        p(o.dead_unit); p(o.sortnum); p(o.charge_fired);
+    });
 }
 
 void HashHuman(TStateHasher& h, const tclovek& o) {
     h.Add(static_cast<uint32_t>(o.name.size()));
     h.Bytes(o.name.data(), o.name.size());
-    h.Add(o.sex), h.Add(o.class_);
-    h.AddArray(o.attr), h.AddArray(o.skill), h.AddArray(o.base_skill), h.AddArray(o.experience);
-    h.AddArray(o.limits);
-    h.Add(o.last_mission), h.Add(o.importance), h.Add(o.face_seed), h.Add(o.work_rate);
-    h.AddRef(o.inside);
-    h.Add(o.crawl), h.Add(o.cargo_kind), h.Add(o.cargo_amount), h.Add(o.new_class), h.Add(o.charge);
-    h.Add(o.aggressivity), h.Add(o.ape1), h.Add(o.ape2), h.Add(o.ape3), h.Add(o.ape4), h.Add(o.target_lying);
-    h.Add(o.spare_int), h.Add(o.in_building_mark), h.Add(o.task_delay), h.Add(o.remote_count);
-    h.AddRef(o.tamer);
-    h.Add(o.gait), h.Add(o.speaker), h.Add(o.voice), h.Add(o.active_attack), h.Add(o.stun_time);
-    h.Add(o.order_number);
+    h.Pack<sizeof(tclovek)>([&](TStateHasher::TPacker& p) {
+        p(o.sex); p(o.class_);
+        p.Array(o.attr); p.Array(o.skill); p.Array(o.base_skill); p.Array(o.experience);
+        p.Array(o.limits);
+        p(o.last_mission); p(o.importance); p(o.face_seed); p(o.work_rate);
+        p.Ref(o.inside);
+        p(o.crawl); p(o.cargo_kind); p(o.cargo_amount); p(o.new_class); p(o.charge);
+        p(o.aggressivity); p(o.ape1); p(o.ape2); p(o.ape3); p(o.ape4); p(o.target_lying);
+        p(o.spare_int); p(o.in_building_mark); p(o.task_delay); p(o.remote_count);
+        p.Ref(o.tamer);
+        p(o.gait); p(o.speaker); p(o.voice); p(o.active_attack); p(o.stun_time);
+        p(o.order_number);
+    });
 }
 
 void HashVehicle(TStateHasher& h, const tvehicle& o) {
@@ -144,6 +190,23 @@ void HashObjectTable(TStateHasher& h) {
     h.Add(negatives);
 }
 
+namespace {
+
+// height, tint, grass, growth, ground_flags and map_value of a node sit in
+// its first eight bytes around the view's shade: one word with the shade
+// byte cleared.
+static_assert(offsetof(tgraphichex, height) == 0 && offsetof(tgraphichex, shade) == 1 &&
+              offsetof(tgraphichex, tint) == 2 && offsetof(tgraphichex, grass) == 3 &&
+              offsetof(tgraphichex, growth) == 4 && offsetof(tgraphichex, ground_flags) == 5 &&
+              offsetof(tgraphichex, map_value) == 6 && sizeof(tgraphichex::map_value) == 2);
+uint64_t NodeWord(const tgraphichex& n) {
+    uint64_t w;
+    std::memcpy(&w, &n, sizeof w);
+    return w & ~uint64_t{0xFF00};
+}
+
+} // namespace
+
 void HashMapCells(TStateHasher& h) {
     const tmapgrid* m = CurrentMap;
     h.Add(static_cast<uint8_t>(m != nullptr));
@@ -152,24 +215,27 @@ void HashMapCells(TStateHasher& h) {
     for (int32_t r = m->first_row; r <= m->last_row; ++r) {
         for (int32_t c = m->row_first[r]; c <= m->row_last[r]; ++c) {
             const thexcell& x = m->rows[r][c];
-            h.Add(x.zone), h.Add(x.ground), h.Add(x.height), h.Add(x.slope), h.Add(x.sight_height);
-            h.AddRef(x.unit);
-            h.Add(x.near_dirs);
-            h.Add(x.env != nullptr ? x.env->index : int32_t{-1});
-            h.Add(x.occupancy);
-            h.AddArray(x.vis);
-            h.AddArray(x.seen);
-            h.Add(x.move_flags), h.Add(x.surface);
-            h.AddArray(x.step);
-            h.Add(x.explored), h.Add(x.map_flag), h.Add(x.mark), h.Add(x.beams), h.Add(x.timelapse);
-            h.Add(x.timelapse_sources), h.Add(x.closed);
+            // Every value below is at most as wide as its field (a reference
+            // goes in as a 32-bit number), so the cell's size bounds them.
+            h.Pack<sizeof(thexcell)>([&](TStateHasher::TPacker& p) {
+                p(x.zone)(x.ground)(x.height)(x.slope)(x.sight_height);
+                p.Ref(x.unit);
+                p(x.near_dirs);
+                p(x.env != nullptr ? x.env->index : int32_t{-1});
+                p(x.occupancy);
+                p.Array(x.vis);
+                p.Array(x.seen);
+                p(x.move_flags)(x.surface);
+                p.Array(x.step);
+                p(x.explored)(x.map_flag)(x.mark)(x.beams)(x.timelapse);
+                p(x.timelapse_sources)(x.closed);
+            });
         }
     }
     for (int32_t gy = m->first_node_row; gy <= m->last_node_row; ++gy) {
         for (int32_t gx = m->node_row_first[gy]; gx <= m->node_row_last[gy]; ++gx) {
             const tgraphichex& n = m->node_rows[gy][gx];
-            h.Add(n.height), h.Add(n.tint), h.Add(n.grass), h.Add(n.growth), h.Add(n.ground_flags);
-            h.Add(n.map_value);
+            h.Add(NodeWord(n));
         }
     }
 }

@@ -98,6 +98,58 @@ TEST(PakFormat, ZlibMemberXorsItsFirstWordWithTheCrcOfTheRest) {
     EXPECT_FALSE(InflateZlibMember(stored.data(), stored.size(), 2000000000, back));
 }
 
+// The whole-buffer inflater and zlib's streaming one agree on every stream:
+// the same bytes where both succeed, both refusing a stream that ends early,
+// one that would give more than the size, and damage.
+TEST(PakFormat, WholeBufferInflateAgreesWithStreaming) {
+    Bytes big(300000);
+    for (size_t i = 0; i < big.size(); ++i) big[i] = uint8_t((i * 7) ^ (i >> 9));
+    const Bytes text = test::ToBytes(std::string(1000, 'a') + "end");
+    const Bytes bigStored = MakeZlibMember(big.data(), big.size());
+    const Bytes stored = MakeZlibMember(text.data(), text.size());
+    const Bytes empty = MakeZlibMember(nullptr, 0);
+    auto with = [](Bytes b, size_t at, uint8_t x) {
+        b[at] ^= x;
+        return b;
+    };
+    // The first word's XOR covers every stored byte, the one after the stream too.
+    Bytes trailing = stored;
+    XorFirstWordWithCRC(trailing.data(), trailing.size());
+    trailing.push_back(0x55);
+    XorFirstWordWithCRC(trailing.data(), trailing.size());
+    const int32_t n = int32_t(text.size());
+    struct Case {
+        const char* what;
+        Bytes stream;
+        int32_t size;
+        bool ok;
+    } cases[] = {
+        {"exact", stored, n, true},
+        {"large", bigStored, int32_t(big.size()), true},
+        {"empty member", empty, 0, true},
+        {"bytes after the stream", trailing, n, true},
+        {"ends early", stored, n + 1, false},
+        {"gives more", stored, n - 1, false},
+        {"gives something where nothing is due", stored, 0, false},
+        {"cut short", Bytes(stored.begin(), stored.end() - 1), n, false},
+        {"cut to its header", Bytes(stored.begin(), stored.begin() + 2), n, false},
+        {"damaged check sum", with(stored, stored.size() - 1, 1), n, false},
+        {"damaged header", with(stored, 0, 0x40), n, false},
+        {"damaged data", with(bigStored, bigStored.size() / 2, 0x10), int32_t(big.size()), false},
+        {"implausible size", stored, 2000000000, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> whole, streaming;
+        const bool a = InflateZlibMember(c.stream.data(), c.stream.size(), c.size, whole);
+        const bool b = InflateZlibMemberStreaming(c.stream.data(), c.stream.size(), c.size, streaming);
+        EXPECT_EQ(a, c.ok) << c.what;
+        EXPECT_EQ(b, c.ok) << c.what;
+        if (c.ok) {
+            EXPECT_EQ(whole, streaming) << c.what;
+        }
+    }
+}
+
 TEST(PakFormat, TrailerForms) {
     // KVP2 wins even when a KVP3 block is there too.
     Bytes kvp2 = test::ToBytes("KVP3\x01\x00");

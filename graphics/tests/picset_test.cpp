@@ -327,5 +327,30 @@ TEST_F(PicSetFiles, DamagedFilesAreRefusedAndLeaveTheSetAsItWas) {
     EXPECT_NE(log.find("refused: frame 1: an extra block of 2 bytes"), std::string::npos) << log;
 }
 
+// Fill items code 63 pixels in two bytes: a frame of 65535 x 257 of them
+// would take more than its drawing form may, and is refused like a damaged
+// one; 255 rows still fit.
+TEST_F(PicSetFiles, FrameTooLargeToDrawIsRefused) {
+    auto fills = [](uint16_t w, uint16_t h) {
+        enc::TFrame f;
+        f.width = w;
+        f.height = h;
+        for (uint64_t left = uint64_t{w} * h; left > 0; left -= std::min<uint64_t>(left, 63)) {
+            f.data.push_back(static_cast<uint8_t>(0x80 | std::min<uint64_t>(left, 63)));
+            f.data.push_back(5);
+        }
+        return enc::WritePicSet('X', {f});
+    };
+    TPicSet set("", true);
+    const enc::Bytes fits = fills(65535, 255), too_large = fills(65535, 257);
+    ASSERT_TRUE(set.LoadFromBytes(fits.data(), fits.size(), "fits.gmx"));
+    ASSERT_TRUE(set.GetPic(1)->Runs);
+    EXPECT_LE(set.GetPic(1)->Runs->Bytes(), kMaxSpriteRunBytes);
+    EXPECT_FALSE(set.LoadFromBytes(too_large.data(), too_large.size(), "large.gmx"));
+    EXPECT_EQ(set.FileName, "fits.gmx");
+    EXPECT_NE(Channel13().find("Picture set \"large.gmx\" refused: frame 1: the frame's drawing form would take more than"),
+              std::string::npos);
+}
+
 } // namespace
 } // namespace korv

@@ -5,6 +5,7 @@
 // encodings, checked by number.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -14,6 +15,7 @@
 #include "graphics/picset.h"
 #include "graphics/raw_pic.h"
 #include "graphics/sprite_blit.h"
+#include "graphics/sprite_blit_runs.h"
 #include "graphics/tests/sprite_reference.h"
 #include "graphics/tests/test_util.h"
 #include "tools/sprite_encode.h"
@@ -149,13 +151,24 @@ void FillLayer(tlayer* l, uint32_t seed, bool keyed) {
     }
 }
 
+// Puts the chosen code path back at the end of a test.
+struct BlitPathGuard {
+    TBlitPath saved = CurrentBlitPath();
+    ~BlitPathGuard() { SetBlitPath(saved); }
+};
+
+// The placements below run on every code path of the machine, the widest last.
 TEST(SpriteBlitters, MatchTheReferenceDrawing) {
     std::vector<uint16_t> pal(512);
     std::mt19937 prng(99);
     for (auto& p : pal) p = static_cast<uint16_t>(prng());
     WaterTintColor = kTint;
+    const std::vector<TBlitPath> paths = AvailableBlitPaths();
+    BlitPathGuard restore;
     int cases = 0;
+    for (const TBlitPath path : paths)
     for (const bool is565 : {true, false}) {
+        SetBlitPath(path);
         LayoutGuard layout(is565);
         for (const VariantCase& vc : kVariants) {
             for (const Place& pl : kPlaces) {
@@ -177,6 +190,7 @@ TEST(SpriteBlitters, MatchTheReferenceDrawing) {
                     set = MakeSet(vc.kind, w, h, ox, oy, seed);
                     ASSERT_EQ(set->Count(), 1);
                     data = set->GetPic(1)->Data.data();
+                    EXPECT_EQ(set->GetPic(1)->Runs != nullptr, HasSpriteRuns(vc.kind)) << vc.name;
                 }
                 tlayer* layer = vc.floating ? create_float_layer(64, 48, "t") : create_layer_zbuffer(64, 48, "t");
                 FillLayer(layer, seed + 5, vc.kind == 'C');
@@ -230,7 +244,8 @@ TEST(SpriteBlitters, MatchTheReferenceDrawing) {
                 case Variant::C:
                 case Variant::M: draw_pic(layer, x, y, &rp, 1, pal.data()); break;
                 }
-                const std::string what = std::string(vc.name) + ", " + pl.name + (is565 ? ", 565" : ", 555");
+                const std::string what = std::string(vc.name) + ", " + pl.name + (is565 ? ", 565" : ", 555") +
+                                         ", " + BlitPathName(path);
                 const uint8_t* got = reinterpret_cast<const uint8_t*>(layer->pixels);
                 size_t diff = 0;
                 while (diff < bytes && got[diff] == ref[diff]) ++diff;
@@ -248,7 +263,70 @@ TEST(SpriteBlitters, MatchTheReferenceDrawing) {
             }
         }
     }
-    EXPECT_EQ(cases, 2 * 21 * 15);
+    EXPECT_EQ(cases, static_cast<int>(paths.size()) * 2 * 21 * 15);
+}
+
+// Long runs, where the wide paths do most of their work in whole groups: an
+// 80 x 60 frame drawn with a hole in every row and a transparent column, at
+// column offsets that cut each group differently, through every path the
+// same as through the plain one.
+TEST(SpriteBlitters, LongRunsAlikeOnEveryPath) {
+    constexpr uint16_t w = 80, h = 60;
+    std::mt19937 rng(7);
+    std::vector<uint16_t> pal(256);
+    for (auto& p : pal) p = static_cast<uint16_t>(rng());
+    std::vector<int16_t> xi(w * h);
+    std::vector<uint8_t> zi(w * h), zd(w * h);
+    std::vector<enc::TAPixel> ap(w * h);
+    for (size_t i = 0; i < xi.size(); ++i) {
+        const bool hole = i % w == 37 || i % w == (i / w) % w;
+        const uint32_t v = rng();
+        xi[i] = hole ? int16_t{-1} : static_cast<int16_t>(v % 256);
+        zi[i] = hole ? 0 : static_cast<uint8_t>(1 + v % 255);
+        zd[i] = static_cast<uint8_t>(v >> 8);
+        ap[i] = enc::TAPixel{hole, static_cast<uint8_t>((v >> 16) % 16), static_cast<uint16_t>(v >> 4)};
+    }
+    const std::pair<char, enc::Bytes> frames[] = {
+        {'X', enc::EncodeX(xi)}, {'Z', enc::EncodeZ(zi, zd, w, h)}, {'A', enc::EncodeA(ap)}};
+    BlitPathGuard restore;
+    for (const auto& [kind, data] : frames) {
+        enc::TFrame f;
+        f.width = w;
+        f.height = h;
+        f.data = data;
+        const enc::Bytes file = enc::WritePicSet(kind, {f});
+        TPicSet set("", true);
+        ASSERT_TRUE(set.LoadFromBytes(file.data(), file.size(), "long runs"));
+        for (const int32_t x : {0, 1, 5, 17, -3, 50}) {
+            std::vector<uint16_t> want;
+            for (const TBlitPath path : AvailableBlitPaths()) {
+                SetBlitPath(path);
+                tlayer* layer = create_layer_zbuffer(128, 64, "t");
+                FillLayer(layer, 11, false);
+                if (kind == 'Z') set.GetPic(1)->DrawZ(layer, x, 2, pal.data(), 60);
+                else set.GetPic(1)->Draw(layer, x, 2, pal.data());
+                const uint16_t* px = layer->pixels;
+                std::vector<uint16_t> got(px, px + static_cast<size_t>(layer->dy) * layer->pitch);
+                free_layer(layer);
+                if (want.empty()) want = got;
+                else EXPECT_TRUE(got == want) << kind << " at " << x << ", " << BlitPathName(path);
+            }
+        }
+    }
+}
+
+// The paths offered are the ones the processor has: none left out untested.
+TEST(SpriteBlitters, EveryPathOfTheMachineIsOffered) {
+    const std::vector<TBlitPath> paths = AvailableBlitPaths();
+    auto has = [&](TBlitPath p) { return std::find(paths.begin(), paths.end(), p) != paths.end(); };
+    EXPECT_EQ(paths.front(), TBlitPath::Plain);
+    EXPECT_EQ(CurrentBlitPath(), paths.back());
+#if defined(__x86_64__)
+    EXPECT_TRUE(has(TBlitPath::Sse2));
+    EXPECT_EQ(has(TBlitPath::Avx2), __builtin_cpu_supports("avx2") != 0);
+    EXPECT_EQ(has(TBlitPath::Avx512), __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                                          __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi"));
+#endif
 }
 
 // Worked values of the encodings, by number.

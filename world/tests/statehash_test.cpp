@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <vector>
 
 #include "core/random.h"
 #include "world/mapbuilder.h"
@@ -120,6 +122,46 @@ TEST_F(StateHashTest, NoMapIsAStateOfItsOwn) {
     CurrentMap = nullptr;
     EXPECT_NE(ComputeStateHash(), with_map);
     CurrentMap = m;
+}
+
+// The value depends on the bytes fed and their order only, not on how they
+// were handed over: in one block, value by value, through packers, or across
+// the ends of the hasher's buffer.
+TEST(StateHasher, SameBytesSameValueHoweverFed) {
+    std::vector<uint8_t> bytes(100000);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 31 + (i >> 8));
+    TStateHasher block, single, packed, mixed;
+    block.Bytes(bytes.data(), bytes.size());
+    for (const uint8_t b : bytes) single.Add(b);
+    for (size_t i = 0; i < bytes.size(); i += 5) {
+        packed.Pack<5>([&](TStateHasher::TPacker& p) {
+            for (size_t k = i; k < i + 5; ++k) p(bytes[k]);
+        });
+    }
+    mixed.Add(bytes[0]);
+    mixed.Bytes(bytes.data() + 1, 40000);
+    uint32_t word;
+    std::memcpy(&word, bytes.data() + 40001, 4);
+    mixed.Add(word);
+    mixed.Bytes(bytes.data() + 40005, bytes.size() - 40005);
+    EXPECT_EQ(block.fed(), bytes.size());
+    EXPECT_EQ(single.value(), block.value());
+    EXPECT_EQ(packed.value(), block.value());
+    EXPECT_EQ(mixed.value(), block.value());
+    // Any one byte moves it, wherever it lies.
+    for (const size_t at : {size_t{0}, size_t{16383}, size_t{16384}, bytes.size() - 1}) {
+        bytes[at] ^= 1;
+        TStateHasher changed;
+        changed.Bytes(bytes.data(), bytes.size());
+        EXPECT_NE(changed.value(), block.value()) << at;
+        bytes[at] ^= 1;
+    }
+    // value() can be read in the middle and feeding goes on unchanged.
+    TStateHasher twice;
+    twice.Bytes(bytes.data(), 20000);
+    (void)twice.value();
+    twice.Bytes(bytes.data() + 20000, bytes.size() - 20000);
+    EXPECT_EQ(twice.value(), block.value());
 }
 
 } // namespace

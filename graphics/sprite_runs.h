@@ -1,0 +1,49 @@
+#pragma once
+// The drawing form of a sprite frame of kind X, Z or A, made once when the
+// frame is loaded: per row, the runs of drawn pixels, and the pixels of all
+// runs one after the other in separate planes (palette index, depth offset,
+// kept share, colour). The blitters of this form see whole runs and decode
+// nothing while they draw.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace korv {
+
+// Drawn pixels col .. col + len - 1 of one row; at is the first one's place
+// in the planes.
+struct TSpriteRun {
+    uint16_t col = 0, len = 0;
+    uint32_t at = 0;
+};
+
+struct TSpriteRuns {
+    char kind = 0;
+    uint16_t w = 0, h = 0;
+    std::vector<uint32_t> row_first; // h + 1 entries: row r's runs are row_first[r] .. row_first[r + 1] - 1
+    std::vector<TSpriteRun> runs;
+    std::vector<uint8_t> index;      // X, Z: palette index; A: kept eighths of the destination (0..8)
+    std::vector<uint8_t> depth;      // Z: depth offset
+    std::vector<uint16_t> colour;    // A: the colour added to the kept share
+
+    size_t Bytes() const {
+        return row_first.size() * sizeof(uint32_t) + runs.size() * sizeof(TSpriteRun) + index.size() +
+               depth.size() + colour.size() * sizeof(uint16_t);
+    }
+};
+
+// The most a frame's drawing form may take; a frame whose form would be
+// larger (long fill items code many pixels in few bytes) is refused.
+inline constexpr size_t kMaxSpriteRunBytes = size_t{16} << 20;
+
+// Whether a kind has a drawing form.
+inline bool HasSpriteRuns(char kind) { return kind == 'X' || kind == 'Z' || kind == 'A'; }
+
+// Makes the drawing form of frame data that CheckFrameData accepted (A
+// colours in the display's layout). False, with why, when the form would
+// exceed kMaxSpriteRunBytes.
+bool DecodeSpriteRuns(char kind, uint16_t w, uint16_t h, const uint8_t* data, size_t size, TSpriteRuns& out,
+                      std::string& why);
+
+} // namespace korv

@@ -1,0 +1,96 @@
+// The AVX2 kernels over the drawing form, sixteen pixels at a time. Built
+// with AVX2 enabled; called only on machines that have it.
+#include "graphics/sprite_runs_walk.h"
+
+#if defined(__AVX2__)
+#include <immintrin.h>
+
+namespace korv::runs {
+namespace {
+
+inline __m256i Colours16(const uint16_t* pal, const uint8_t* ix) {
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(Colours8(pal, ix)), Colours8(pal, ix + 8), 1);
+}
+
+inline __m256i Bytes16(const uint8_t* p) {
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+inline __m256i Load16(const uint16_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+inline void Store16(uint16_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+
+void X(const TRunFrame& f, const TRunClip& c, const uint16_t* pal) {
+    WalkRuns(f, c, [&](uint16_t* d, uint32_t at, int32_t n) {
+        const uint8_t* ix = f.index + at;
+        int32_t i = 0;
+        for (; i + 16 <= n; i += 16) Store16(d + i, Colours16(pal, ix + i));
+        // The rest as the last sixteen pixels of the run, drawn again.
+        if (i < n && n >= 16) Store16(d + n - 16, Colours16(pal, ix + n - 16));
+        else
+            for (; i < n; ++i) PixelX(d + i, ix[i], pal);
+    });
+}
+
+void Z(const TRunFrame& f, const TRunClip& c, const uint16_t* pal, uint16_t z) {
+    const __m256i zv = _mm256_set1_epi16(static_cast<short>(z)), low = _mm256_set1_epi16(0x00FF);
+    WalkRuns(f, c, [&](uint16_t* d, uint32_t at, int32_t n) {
+        const uint8_t* ix = f.index + at;
+        const uint8_t* off = f.depth + at;
+        uint16_t* zp = ZWordOf(d, c.zoffset);
+        auto sixteen = [&](int32_t i) {
+            const __m256i depth = _mm256_add_epi16(Bytes16(off + i), zv);
+            const __m256i zw = Load16(zp + i);
+            const __m256i behind = _mm256_cmpgt_epi16(_mm256_and_si256(zw, low), _mm256_and_si256(depth, low));
+            Store16(d + i, _mm256_blendv_epi8(Colours16(pal, ix + i), Load16(d + i), behind));
+            Store16(zp + i, _mm256_blendv_epi8(depth, zw, behind));
+        };
+        int32_t i = 0;
+        for (; i + 16 <= n; i += 16) sixteen(i);
+        // The rest as the last sixteen pixels of the run, tested again: a
+        // pixel drawn holds its own depth, so it is drawn the same again.
+        if (i < n && n >= 16) sixteen(n - 16);
+        else
+            for (; i < n; ++i) PixelZ(d + i, c.zoffset, ix[i], off[i], pal, z);
+    });
+}
+
+void A(const TRunFrame& f, const TRunClip& c, bool is565) {
+    const uint16_t mh = is565 ? kHalf565 : kHalf555, mq = is565 ? kQuarter565 : kQuarter555,
+                   me = is565 ? kEighth565 : kEighth555;
+    const __m256i vh = _mm256_set1_epi16(static_cast<short>(mh)), vq = _mm256_set1_epi16(static_cast<short>(mq)),
+                  ve = _mm256_set1_epi16(static_cast<short>(me));
+    const __m256i six = _mm256_set1_epi16(6), seven = _mm256_set1_epi16(7);
+    const __m256i b4 = _mm256_set1_epi16(4), b2 = _mm256_set1_epi16(2), b1 = _mm256_set1_epi16(1);
+    WalkRuns(f, c, [&](uint16_t* d, uint32_t at, int32_t n) {
+        const uint8_t* share = f.index + at;
+        const uint16_t* colour = f.colour + at;
+        int32_t i = 0;
+        for (; i + 16 <= n; i += 16) {
+            const __m256i s = Bytes16(share + i), px = Load16(d + i);
+            const __m256i h = _mm256_srli_epi16(_mm256_and_si256(px, vh), 1);
+            const __m256i q = _mm256_srli_epi16(_mm256_and_si256(px, vq), 2);
+            const __m256i e = _mm256_srli_epi16(_mm256_and_si256(px, ve), 3);
+            // 7 and 8 start from d itself, 1 to 6 from the sum of their share bits.
+            const __m256i high = _mm256_cmpgt_epi16(s, six);
+            auto bit = [&](__m256i b) {
+                return _mm256_andnot_si256(high, _mm256_cmpeq_epi16(_mm256_and_si256(s, b), b));
+            };
+            __m256i kept = _mm256_add_epi16(_mm256_and_si256(h, bit(b4)), _mm256_and_si256(q, bit(b2)));
+            kept = _mm256_add_epi16(kept, _mm256_and_si256(e, bit(b1)));
+            kept = _mm256_add_epi16(kept, _mm256_and_si256(px, high));
+            kept = _mm256_sub_epi16(kept, _mm256_and_si256(e, _mm256_cmpeq_epi16(s, seven)));
+            Store16(d + i, _mm256_add_epi16(kept, Load16(colour + i)));
+        }
+        for (; i < n; ++i) PixelA(d + i, share[i], colour[i], mh, mq, me);
+    });
+}
+
+} // namespace
+
+const TRunKernels kAvx2Kernels{X, Z, A};
+
+} // namespace korv::runs
+#else
+namespace korv::runs {
+const TRunKernels kAvx2Kernels{nullptr, nullptr, nullptr};
+} // namespace korv::runs
+#endif

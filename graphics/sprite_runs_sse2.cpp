@@ -1,0 +1,92 @@
+// The SSE2 kernels over the drawing form, eight pixels at a time: the
+// baseline of every x86-64 machine. Colours are looked up straight into a
+// register lane by lane.
+#include "graphics/sprite_runs_walk.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+
+namespace korv::runs {
+namespace {
+
+inline __m128i Bytes8(const uint8_t* p) {
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+}
+inline __m128i Load8(const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void Store8(uint16_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+inline __m128i Blend8(__m128i m, __m128i a, __m128i b) { return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b)); }
+
+void X(const TRunFrame& f, const TRunClip& c, const uint16_t* pal) {
+    WalkRuns(f, c, [&](uint16_t* d, uint32_t at, int32_t n) {
+        const uint8_t* ix = f.index + at;
+        int32_t i = 0;
+        for (; i + 8 <= n; i += 8) Store8(d + i, Colours8(pal, ix + i));
+        // The rest as the last eight pixels of the run, drawn again.
+        if (i < n && n >= 8) Store8(d + n - 8, Colours8(pal, ix + n - 8));
+        else
+            for (; i < n; ++i) PixelX(d + i, ix[i], pal);
+    });
+}
+
+void Z(const TRunFrame& f, const TRunClip& c, const uint16_t* pal, uint16_t z) {
+    const __m128i zv = _mm_set1_epi16(static_cast<short>(z)), low = _mm_set1_epi16(0x00FF);
+    WalkRuns(f, c, [&](uint16_t* d, uint32_t at, int32_t n) {
+        const uint8_t* ix = f.index + at;
+        const uint8_t* off = f.depth + at;
+        uint16_t* zp = ZWordOf(d, c.zoffset);
+        auto eight = [&](int32_t i) {
+            const __m128i depth = _mm_add_epi16(Bytes8(off + i), zv);
+            const __m128i zw = Load8(zp + i);
+            const __m128i behind = _mm_cmpgt_epi16(_mm_and_si128(zw, low), _mm_and_si128(depth, low));
+            Store8(d + i, Blend8(behind, Load8(d + i), Colours8(pal, ix + i)));
+            Store8(zp + i, Blend8(behind, zw, depth));
+        };
+        int32_t i = 0;
+        for (; i + 8 <= n; i += 8) eight(i);
+        // The rest as the last eight pixels of the run, tested again: a pixel
+        // drawn holds its own depth, so it is drawn the same again.
+        if (i < n && n >= 8) eight(n - 8);
+        else
+            for (; i < n; ++i) PixelZ(d + i, c.zoffset, ix[i], off[i], pal, z);
+    });
+}
+
+void A(const TRunFrame& f, const TRunClip& c, bool is565) {
+    const uint16_t mh = is565 ? kHalf565 : kHalf555, mq = is565 ? kQuarter565 : kQuarter555,
+                   me = is565 ? kEighth565 : kEighth555;
+    const __m128i vh = _mm_set1_epi16(static_cast<short>(mh)), vq = _mm_set1_epi16(static_cast<short>(mq)),
+                  ve = _mm_set1_epi16(static_cast<short>(me));
+    const __m128i six = _mm_set1_epi16(6), seven = _mm_set1_epi16(7);
+    const __m128i b4 = _mm_set1_epi16(4), b2 = _mm_set1_epi16(2), b1 = _mm_set1_epi16(1);
+    WalkRuns(f, c, [&](uint16_t* d, uint32_t at, int32_t n) {
+        const uint8_t* share = f.index + at;
+        const uint16_t* colour = f.colour + at;
+        int32_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            const __m128i s = Bytes8(share + i), px = Load8(d + i);
+            const __m128i h = _mm_srli_epi16(_mm_and_si128(px, vh), 1);
+            const __m128i q = _mm_srli_epi16(_mm_and_si128(px, vq), 2);
+            const __m128i e = _mm_srli_epi16(_mm_and_si128(px, ve), 3);
+            // 7 and 8 start from d itself, 1 to 6 from the sum of their share bits.
+            const __m128i high = _mm_cmpgt_epi16(s, six);
+            auto bit = [&](__m128i b) { return _mm_andnot_si128(high, _mm_cmpeq_epi16(_mm_and_si128(s, b), b)); };
+            __m128i kept = _mm_add_epi16(_mm_and_si128(h, bit(b4)), _mm_and_si128(q, bit(b2)));
+            kept = _mm_add_epi16(kept, _mm_and_si128(e, bit(b1)));
+            kept = _mm_add_epi16(kept, _mm_and_si128(px, high));
+            kept = _mm_sub_epi16(kept, _mm_and_si128(e, _mm_cmpeq_epi16(s, seven)));
+            Store8(d + i, _mm_add_epi16(kept, Load8(colour + i)));
+        }
+        for (; i < n; ++i) PixelA(d + i, share[i], colour[i], mh, mq, me);
+    });
+}
+
+} // namespace
+
+const TRunKernels kSse2Kernels{X, Z, A};
+
+} // namespace korv::runs
+#else
+namespace korv::runs {
+const TRunKernels kSse2Kernels = kPlainKernels;
+} // namespace korv::runs
+#endif
