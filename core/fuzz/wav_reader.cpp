@@ -1,27 +1,17 @@
 // Fuzz target: the input as a plain WAV file in a folder pak and as the
 // stored form of a WAV member of an archive, each opened with loops and read
 // to the end in uneven pieces.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/pak.h"
 #include "core/pakformat.h"
 #include "core/wavfile.h"
+#include "memory_file.h"
 #include "platform/error.h"
 
 namespace {
-
-void WriteFile(const std::string& path, const std::vector<uint8_t>& data) {
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data.data(), 1, data.size(), f);
-        std::fclose(f);
-    }
-}
 
 void Drain(korv::TPak& pak, const std::string& name) {
     try {
@@ -37,10 +27,11 @@ void Drain(korv::TPak& pak, const std::string& name) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string folder = "/tmp/korv_fuzz_wav_" + std::to_string(::getpid()) + "/";
-    std::filesystem::create_directories(folder);
+    // Both files live in memory (see memory_file.h).
+    static const std::string& folder = korv::fuzz::FuzzFolder("korv_fuzz_wav");
+    static korv::fuzz::TMemoryFile wavFile(folder + "sound.wav"), archiveFile(folder + "a.KVP");
     const std::vector<uint8_t> bytes(data, data + size);
-    WriteFile(folder + "sound.wav", bytes);
+    wavFile.Fill(bytes.data(), bytes.size());
     {
         korv::TPak pak("FuzzFolder", folder, "");
         Drain(pak, "sound.wav");
@@ -54,12 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> archive = bytes;
     const auto dir = korv::MakePakDirectory({e});
     archive.insert(archive.end(), dir.begin(), dir.end());
-    WriteFile(folder + "a.KVP", archive);
+    archiveFile.Fill(archive.data(), archive.size());
     try {
         korv::TPak pak("FuzzPak", "", "|" + folder + "a");
         Drain(pak, "sound.wav");
     } catch (const korv::Error&) {
     }
-    std::filesystem::remove_all(folder);
     return 0;
 }
