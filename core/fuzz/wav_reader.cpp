@@ -18,8 +18,14 @@ void Drain(korv::TPak& pak, const std::string& name) {
         auto wav = pak.OpenWavFile(name, true);
         uint8_t buf[777];
         const int sizes[] = {1, 777, 13, 518};
-        for (int k = 0; wav && k < 8192; ++k)
-            if (wav->Read(buf, sizes[k % 4]) == 0) break;
+        // A looping stream never ends: the work per input is bounded by the
+        // bytes read, enough to wrap around a short sound many times.
+        int32_t total = 0;
+        for (int k = 0; wav && k < 2048 && total < 65536; ++k) {
+            const int32_t n = wav->Read(buf, sizes[k % 4]);
+            if (n == 0) break;
+            total += n;
+        }
     } catch (const korv::Error&) {
     }
 }
