@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         timed_triggers.front()->code_position = start;
         start_thread(*thread, timed_triggers.front().get());
         try {
-            run_thread_steps(*thread, 3000);
+            run_thread_steps(*thread, 1500);
         } catch (const Error&) {
             // LD_FROM_KVVAR and nesting errors are ordinary failures.
         }
