@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -127,6 +128,12 @@ std::string ListText(const TModList& list) {
 
 void ReadIniSettingsFrom(const std::string& path) {
     const TIniFile ini(path);
+    if (ini.TooLarge()) {
+        const std::string text = path + " is larger than " + std::to_string(TIniFile::kMaxSize >> 20) +
+                                 " MB and is not a settings file; its settings are ignored";
+        DebugLog(16, text, true);
+        std::fprintf(stderr, "%s\n", text.c_str());
+    }
     IniLanguage = ini.ReadString("Main", "Language", "");
     if (!IniLanguage.empty() && !IsLanguageCode(IniLanguage)) {
         DebugLog(16, "korv.ini: the language \"" + IniLanguage + "\" is not a language code; ignored");
@@ -176,6 +183,12 @@ void ModFromCommandLine(const std::vector<std::string>& args) {
         const std::string& name = args[i + 1];
         // The name becomes a folder below "mods": it must not leave it.
         if (!IsPlainName(name)) throw Error("Invalid mod name: " + name);
+        // Starting with an empty mod in place of a missing one would hide a
+        // typing error: the game does not start.
+        std::error_code ec;
+        const std::string folder = DiskPath(GameFolder() + "mods/" + name);
+        if (!std::filesystem::is_directory(folder, ec))
+            throw Error("The mod " + name + " does not exist: there is no folder " + folder);
         ModName = name;
         ReadModIni(GameFolder() + "mods/" + ModName + ".ini");
         ModActive = true;

@@ -13,7 +13,7 @@ namespace korv {
 namespace {
 
 // Ini files beyond this size are not settings files; they read as empty.
-constexpr std::streamsize kMaxIniSize = 4 << 20;
+constexpr std::streamsize kMaxIniSize = TIniFile::kMaxSize;
 
 std::string Trim(const std::string& s) {
     size_t a = 0, b = s.size();
@@ -30,7 +30,10 @@ TIniFile::TIniFile(const std::string& path) {
     std::string text;
     text.resize(static_cast<size_t>(kMaxIniSize) + 1);
     in.read(text.data(), kMaxIniSize + 1);
-    if (in.gcount() > kMaxIniSize) return;
+    if (in.gcount() > kMaxIniSize) {
+        tooLarge_ = true;
+        return;
+    }
     text.resize(static_cast<size_t>(in.gcount()));
     Parse(text);
     loaded_ = true;

@@ -17,6 +17,9 @@ public:
     static TIniFile FromText(const std::string& text);
 
     bool Loaded() const { return loaded_; }
+    // The file was larger than the reader takes (4 MB) and was not read.
+    bool TooLarge() const { return tooLarge_; }
+    static constexpr int64_t kMaxSize = 4 << 20;
     std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const;
     // A decimal 32-bit integer; anything else gives def.
     int32_t ReadInteger(const std::string& section, const std::string& key, int32_t def) const;
@@ -28,6 +31,7 @@ private:
     void Parse(const std::string& text);
     std::map<std::string, std::string> values_; // "SECTION\nKEY" upper-cased
     bool loaded_ = false;
+    bool tooLarge_ = false;
 };
 
 } // namespace korv

@@ -143,8 +143,10 @@ void LoadTextsBin() {
     const std::string name = LocalizeDataName("Texts\\texts.bin");
     int32_t size = 0;
     auto block = LoadDataFileSized(name, size);
-    if (!block) throw Error("Cannot open " + Quoted(name));
-    LoadTextsBinBytes(*block, name);
+    // An empty or unreadable file is there but damaged: it is reported as
+    // such, not as missing.
+    if (!block && size == 0 && !DataFileExists(name)) throw Error("Cannot open " + Quoted(name));
+    LoadTextsBinBytes(block ? *block : std::vector<uint8_t>{}, name);
     LoadLangFile();
 }
 

@@ -88,7 +88,8 @@ public:
 
     // The whole member, decoded by its method (a WAV member comes back in its
     // stored form); nothing when missing, empty or unreadable. Raises
-    // "Error decompressing " + name for a damaged method-2 member.
+    // "Error decompressing " + name + " in " + the archive's path for a
+    // damaged method-2 member.
     std::optional<std::vector<uint8_t>> LoadFileWithInfo(const std::string& name, TPakDirEntry& info,
                                                          bool allowAbsolute = false);
     // As above; size is the number of bytes that came back (the member's

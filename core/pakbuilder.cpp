@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "core/crc32.h"
@@ -68,6 +69,13 @@ void ReadMakeParams() {
 class TPakBuilder {
 public:
     explicit TPakBuilder(TPak& pak) : pak_(pak) {}
+
+    // A fresh build of a folder pak into an archive path of its own.
+    static void BuildInto(TPak& folderPak, const std::string& pakPath) {
+        folderPak.pakPath_ = pakPath;
+        TPakBuilder(folderPak).Run(false);
+        folderPak.pakPath_.clear();
+    }
 
     void Run(bool update) {
         if (update) {
@@ -291,6 +299,18 @@ private:
     std::vector<TPakDirEntry> entries_;
     int64_t lastProgress_ = -1000;
 };
+
+void BuildPakArchive(const std::string& sourceFolder, const std::string& archivePath, bool noCompress,
+                     bool noScramble) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path source = fs::absolute(sourceFolder, ec);
+    if (ec || sourceFolder.empty() || !fs::is_directory(source, ec)) throw Error("Source folder not found: " + sourceFolder);
+    const fs::path archive = fs::absolute(archivePath + ".KVP", ec);
+    if (ec) throw Error("Cannot write " + archivePath + ".KVP");
+    TPak pak("Build", AddTrailingSlash(source.string()), "", noCompress, true, noScramble);
+    TPakBuilder::BuildInto(pak, archive.string());
+}
 
 void TPak::MakePak(bool update) {
     TPakBuilder builder(*this);

@@ -21,6 +21,15 @@ extern std::string MakeLangSuffix;
 // While set, files whose path contains "PLOCHA_C.WAV" are left out.
 extern bool BuildingIntros;
 
+// Builds the archive archivePath + ".KVP" afresh from every file below
+// sourceFolder, for the tools that make archives: the new archive replaces
+// the old one only once it is complete, so an interrupted or failed build
+// leaves the old archive as it was. Relative paths are taken from the current
+// directory. Raises "Source folder not found: " + folder when the folder does
+// not exist.
+void BuildPakArchive(const std::string& sourceFolder, const std::string& archivePath, bool noCompress = false,
+                     bool noScramble = false);
+
 // Reads MakeLangSuffix from the first line of GameFolder + "_make_params.txt".
 void ReadMakeParams();
 

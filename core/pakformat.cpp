@@ -318,18 +318,26 @@ TPakTrailer ParsePakTrailer(const uint8_t* tail, size_t n) {
         }
     if (!hit || d == 0) return t;
     t.Length = static_cast<uint32_t>(d + 6);
+    // Version 1 is the only KVP3 block there is.
+    if (Get16(tail + n - d - 2) != 1) t.Damaged = true;
     const uint8_t* eih = tail + n - d; // the EIH block is the last d bytes
-    if (d >= 8 && (Is4(eih, "EIH1") || Is4(eih, "EIH2"))) {
+    // Another block than EIH1 or EIH2 after KVP3 is allowed and read as none.
+    if (d >= 4 && (Is4(eih, "EIH1") || Is4(eih, "EIH2"))) {
         const bool eih2 = Is4(eih, "EIH2");
         t.HasEIH = true;
         t.Official = false;
+        const size_t len = d >= 8 ? Get16(eih + 6) : 0;
+        // The block holds its header, the tag and, in EIH2, the flag: exactly.
+        if (d < 8 || d != 8 + len + (eih2 ? 1 : 0)) {
+            t.Damaged = true;
+            return t;
+        }
         TTovanEncryptionType scrambler(eih[4], eih[5]);
-        const size_t len = Get16(eih + 6);
-        // A tag that claims more bytes than the block holds is damage: no tag.
-        if (8 + len <= d) {
-            t.Tag = scrambler.Decrypt(std::string(reinterpret_cast<const char*>(eih + 8), len));
-            t.HasTag = !t.Tag.empty();
-            if (eih2 && 8 + len + 1 <= d) t.Official = eih[8 + len] != 0;
+        t.Tag = scrambler.Decrypt(std::string(reinterpret_cast<const char*>(eih + 8), len));
+        t.HasTag = !t.Tag.empty();
+        if (eih2) {
+            if (eih[8 + len] > 1) t.Damaged = true;
+            t.Official = eih[8 + len] == 1;
         }
     }
     return t;
@@ -359,6 +367,7 @@ TPakDirectory ReadPakDirectory(const TPakReadAt& readAt, int64_t fileSize, const
     const size_t tailSize = static_cast<size_t>(std::min<int64_t>(fileSize, kPakTrailerProbe));
     if (!readAt(fileSize - static_cast<int64_t>(tailSize), tail, tailSize)) Corrupt(path);
     dir.Trailer = ParsePakTrailer(tail, tailSize);
+    if (dir.Trailer.Damaged) Corrupt(path);
     const int64_t headerPos = fileSize - dir.Trailer.Length - kPakHeaderSize;
     if (headerPos < 0) Corrupt(path);
     uint8_t header[kPakHeaderSize];

@@ -91,6 +91,10 @@ struct TPakTrailer {
     std::string Tag;
     bool HasEIH = false;
     bool Official = false;
+    // Values this reader does not know: a KVP3 block of another version, an
+    // EIH block whose length disagrees with its tag length, an official flag
+    // other than 0 or 1. The archive is then refused as corrupted.
+    bool Damaged = false;
 };
 
 // Reads the trailer from the last bytes of a file (tail holds the last

@@ -43,7 +43,9 @@ void TDXFont::Clear() {
     name_.clear();
     firstMetric_ = lineHeight_ = 0;
     loaded_ = false;
-    std::fill(glyphs_.begin(), glyphs_.end(), TGlyph{});
+    // Only the slots the last file filled differ from an empty slot.
+    for (uint16_t c : filled_) glyphs_[c] = TGlyph{};
+    filled_.clear();
     pixels_.clear();
 }
 
@@ -82,8 +84,11 @@ bool TDXFont::Load(const uint8_t* data, size_t size, const std::string& fileName
     name_.assign(nameBytes, strnlen(nameBytes, 64));
     firstMetric_ = Get16(data + 66);
     lineHeight_ = Get16(data + 68);
+    // The pixel block has its final size before the second pass, so the
+    // glyphs can point into it at once. A code listed twice takes its last
+    // record.
     pixels_.resize(pixelBytes);
-    std::vector<size_t> offsets(65536, SIZE_MAX);
+    filled_.reserve(count);
     pos = kHeaderSize;
     size_t out = 0;
     for (uint32_t i = 0; i < count; ++i) {
@@ -92,18 +97,17 @@ bool TDXFont::Load(const uint8_t* data, size_t size, const std::string& fileName
         g.width = static_cast<int16_t>(Get16(data + pos + 2));
         g.height = static_cast<int16_t>(Get16(data + pos + 4));
         g.source = Get16(data + pos + 6);
+        g.pixels = nullptr;
+        filled_.push_back(c);
         pos += kRecordSize;
-        offsets[c] = SIZE_MAX;
         if (g.source == c) {
             const size_t n = static_cast<size_t>(g.width) * static_cast<size_t>(g.height);
             if (n) std::memcpy(pixels_.data() + out, data + pos, n);
-            offsets[c] = out;
+            g.pixels = pixels_.data() + out;
             out += n;
             pos += n;
         }
     }
-    for (uint32_t c = 0; c < 65536; ++c)
-        glyphs_[c].pixels = offsets[c] == SIZE_MAX ? nullptr : pixels_.data() + offsets[c];
     loaded_ = true;
     return true;
 }

@@ -81,6 +81,7 @@ private:
     int32_t lineHeight_ = 0;
     bool loaded_ = false;
     std::vector<TGlyph> glyphs_;
+    std::vector<uint16_t> filled_; // the codes the loaded file set
     std::vector<uint8_t> pixels_;
 };
 

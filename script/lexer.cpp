@@ -33,8 +33,6 @@ const char* const token_names[82] = {
 const std::string* source_bytes = nullptr;
 std::string source_copy;
 size_t source_pos = 0;
-// Nesting of time constants read as the seconds part of another one.
-int time_constant_depth = 0;
 
 bool is_letter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
@@ -86,15 +84,13 @@ void read_number(uint8_t c) {
     read_char();
     int32_t minutes = v;
     std::string minutes_text = text;
-    if (time_constant_depth > 32) raise_compile_error("Time constant error");
-    ++time_constant_depth;
-    try {
+    {
+        // The seconds part is read as a token of its own, which may again be
+        // a time constant: that recursion counts as nesting. A time constant
+        // as seconds part is an error anyway, reported as such.
+        tnest nest("Time constant error");
         next_token();
-    } catch (...) {
-        --time_constant_depth;
-        throw;
     }
-    --time_constant_depth;
     bool plain = lex.token_text.find('$') == std::string::npos;
     if (lex.token_kind == tk_integer_constant && plain) {
         int64_t ticks = (static_cast<int64_t>(minutes) * 60 + lex.token_int) * 35;
@@ -155,11 +151,21 @@ uint8_t read_char() {
     return c;
 }
 
+namespace {
+int nesting = 0;
+}
+
+tnest::tnest(const char* too_deep) {
+    if (nesting >= kMaxNesting) raise_compile_error(too_deep);
+    ++nesting;
+}
+
+tnest::~tnest() { --nesting; }
+
 void open_source_text(const std::string& bytes) {
     source_copy = bytes;
     source_bytes = &source_copy;
     source_pos = 0;
-    time_constant_depth = 0;
     lex.line_no = 1;
     lex.pending_dot = false;
     lex.cur_char = 0;

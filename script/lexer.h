@@ -60,4 +60,17 @@ std::string compile_source_name(int32_t file_index);
 [[noreturn]] void raise_compile_error(const std::string& message);
 [[noreturn]] void raise_link_error(int32_t file_index, int32_t line, const std::string& message);
 
+// Every recursion of the lexer and the parser (statements, primaries, prefix
+// operators, nested functions, time constants) holds one of these while it
+// runs, so that no source can exhaust the stack: beyond kMaxNesting levels
+// the compile fails, with "nesting too deep" unless the construct has an
+// error of its own for the case.
+constexpr int kMaxNesting = 256;
+struct tnest {
+    explicit tnest(const char* too_deep = "nesting too deep");
+    ~tnest();
+    tnest(const tnest&) = delete;
+    tnest& operator=(const tnest&) = delete;
+};
+
 } // namespace korv

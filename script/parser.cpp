@@ -48,19 +48,6 @@ struct tlevels {
 };
 const tlevels precedence_levels;
 
-// Statements and primaries (brackets, calls) nest at most this deep, so
-// that no source can exhaust the stack.
-constexpr int kMaxNesting = 256;
-int nesting = 0;
-
-struct tnest {
-    tnest() {
-        if (nesting >= kMaxNesting) raise_compile_error("nesting too deep");
-        ++nesting;
-    }
-    ~tnest() { --nesting; }
-};
-
 struct tjumps {
     tfixup* continue_list = nullptr;
     tfixup* break_list = nullptr;
@@ -242,6 +229,7 @@ bool parse_expression(int32_t level) {
     if (level > precedence_levels.count) {
         bool plain = parse_primary();
         while (tok() == tk_lbracket) {
+            tnest nest;
             next_token();
             emit_word(op_PUSH);
             parse_expression(1);
@@ -254,6 +242,7 @@ bool parse_expression(int32_t level) {
     int32_t p = precedence_levels.precedence[level];
     for (int i = kInfixRows; i < 23; ++i) {
         if (operator_table[i].token == tok() && operator_table[i].precedence == p) {
+            tnest nest;
             next_token();
             parse_expression(level);
             emit_word(static_cast<uint32_t>(operator_table[i].opcode));
@@ -538,6 +527,7 @@ void parse_identifier_list(tscope* scope) {
 }
 
 void parse_function(tscope* declare_in, tscope* parent) {
+    tnest nest; // functions declared inside functions
     next_token(); // past 'function'
     expect(tk_identifier);
     tident* fn = declare_identifier(lex.prev_token_text, ident_function, declare_in);
@@ -715,7 +705,6 @@ bool parse_module(const std::string& source_name) {
     cur_module = add_module_entry(module_scope);
     cur_scope = module_scope;
     pending_call = nullptr;
-    nesting = 0;
     try {
         while (tok() != tk_end_of_file) {
             switch (tok()) {

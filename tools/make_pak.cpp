@@ -3,13 +3,16 @@
 //   make_pak <source folder> <archive path without .KVP>
 //
 // Every file below the folder becomes a member named by its path relative to
-// the folder. An existing archive of that name is replaced.
+// the folder; relative paths are taken from the current directory. The new
+// archive replaces an existing one of that name only once it is complete: a
+// build that fails or is interrupted leaves the old archive as it was.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "core/log.h"
 #include "core/pak.h"
+#include "core/pakbuilder.h"
 #include "platform/error.h"
 
 int main(int argc, char** argv) {
@@ -20,19 +23,20 @@ int main(int argc, char** argv) {
     }
     namespace fs = std::filesystem;
     const std::string archive = argv[2];
+    int code = 0;
     try {
-        const fs::path target = archive + ".KVP";
-        if (!target.parent_path().empty()) fs::create_directories(target.parent_path());
-        std::error_code ec;
-        fs::remove(target, ec);
-        std::string source = fs::absolute(argv[1]).string();
-        if (source.back() != '/') source += '/';
-        TPak pak("make_pak", source, "|" + fs::absolute(archive).string());
+        const fs::path target = fs::absolute(archive + ".KVP");
+        if (fs::is_directory(argv[1])) fs::create_directories(target.parent_path());
+        BuildPakArchive(argv[1], archive);
+        TPak pak("make_pak", "", "|" + fs::absolute(archive).string());
         std::printf("make_pak: %s.KVP, %zu files\n", archive.c_str(), pak.EntryCount());
     } catch (const Error& e) {
         std::fprintf(stderr, "make_pak: %s\n", e.what());
-        return 1;
+        code = 1;
+    } catch (const fs::filesystem_error& e) {
+        std::fprintf(stderr, "make_pak: %s\n", e.what());
+        code = 1;
     }
     CloseDebugLogs();
-    return 0;
+    return code;
 }

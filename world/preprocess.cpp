@@ -83,7 +83,8 @@ void DetermineUphillDirections() {
     if (m == nullptr) return;
     if (g_steepness.empty()) FillSteepnessFromSlopes();
     // Counters per hex and direction; they are never reset between passes.
-    std::vector<uint8_t> counters(static_cast<size_t>(kMapMaxRows + 1) * (kMapRowCells + 1) * 6, 0);
+    // Only the map's own rows have counters.
+    std::vector<uint8_t> counters(static_cast<size_t>(m->last_row + 1) * (kMapRowCells + 1) * 6, 0);
     auto counter = [&](int32_t c, int32_t r, int32_t l) -> uint8_t& {
         return counters[(static_cast<size_t>(r) * (kMapRowCells + 1) + static_cast<size_t>(c)) * 6 +
                         static_cast<size_t>(l)];

@@ -1,23 +1,20 @@
 // Fuzz target: an archive file of any content opened with TPak, every member
 // loaded and every WAV member streamed. Damage must give a korv::Error, never
 // a crash, a hang or a read outside the file.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "core/pak.h"
 #include "core/wavfile.h"
+#include "memory_file.h"
 #include "platform/error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The archive lives in memory (see memory_file.h).
     static const std::string base = "/tmp/korv_fuzz_pak_" + std::to_string(::getpid());
-    if (FILE* f = std::fopen((base + ".KVP").c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    static korv::fuzz::TMemoryFile archive(base + ".KVP");
+    archive.Fill(data, size);
     try {
         korv::TPak pak("Fuzz", "", "|" + base);
         std::vector<std::string> names;
@@ -37,6 +34,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     } catch (const korv::Error&) {
     }
-    std::remove((base + ".KVP").c_str());
     return 0;
 }

@@ -1,26 +1,43 @@
 // Fuzz target: the input as a plain WAV file in a folder pak and as the
 // stored form of a WAV member of an archive, each opened with loops and read
 // to the end in uneven pieces.
-#include <unistd.h>
+#include <zlib.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/pak.h"
 #include "core/pakformat.h"
 #include "core/wavfile.h"
+#include "memory_file.h"
 #include "platform/error.h"
 
 namespace {
 
-void WriteFile(const std::string& path, const std::vector<uint8_t>& data) {
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data.data(), 1, data.size(), f);
-        std::fclose(f);
-    }
+void Put32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+// The directory of one entry as the builder writes it, but with the table in
+// a stored (uncompressed) zlib block: the reader inflates it the same way,
+// and no compressor has to be set up for every input.
+std::vector<uint8_t> StoredDirectory(const korv::TPakDirEntry& e) {
+    uint8_t table[korv::kPakEntrySize] = {};
+    korv::EncodePakDirEntry(e, table);
+    const uint16_t n = korv::kPakEntrySize;
+    std::vector<uint8_t> out = {0x78, 0x01, 0x01, static_cast<uint8_t>(n & 0xFF), static_cast<uint8_t>(n >> 8),
+                                static_cast<uint8_t>(~n & 0xFF), static_cast<uint8_t>((~n >> 8) & 0xFF)};
+    out.insert(out.end(), table, table + n);
+    const uLong sum = adler32(adler32(0, nullptr, 0), table, n);
+    for (int i = 3; i >= 0; --i) out.push_back(static_cast<uint8_t>(sum >> (8 * i)));
+    const uint32_t packed = static_cast<uint32_t>(out.size());
+    Put32(out, packed);
+    Put32(out, n);
+    Put32(out, korv::kPakVersion);
+    Put32(out, 1);
+    Put32(out, 0);
+    return out;
 }
 
 void Drain(korv::TPak& pak, const std::string& name) {
@@ -28,8 +45,14 @@ void Drain(korv::TPak& pak, const std::string& name) {
         auto wav = pak.OpenWavFile(name, true);
         uint8_t buf[777];
         const int sizes[] = {1, 777, 13, 518};
-        for (int k = 0; wav && k < 8192; ++k)
-            if (wav->Read(buf, sizes[k % 4]) == 0) break;
+        // A looping stream never ends: the work per input is bounded by the
+        // bytes read, enough to wrap around a short sound many times.
+        int32_t total = 0;
+        for (int k = 0; wav && k < 2048 && total < 65536; ++k) {
+            const int32_t n = wav->Read(buf, sizes[k % 4]);
+            if (n == 0) break;
+            total += n;
+        }
     } catch (const korv::Error&) {
     }
 }
@@ -37,10 +60,11 @@ void Drain(korv::TPak& pak, const std::string& name) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string folder = "/tmp/korv_fuzz_wav_" + std::to_string(::getpid()) + "/";
-    std::filesystem::create_directories(folder);
+    // Both files live in memory (see memory_file.h).
+    static const std::string& folder = korv::fuzz::FuzzFolder("korv_fuzz_wav");
+    static korv::fuzz::TMemoryFile wavFile(folder + "sound.wav"), archiveFile(folder + "a.KVP");
     const std::vector<uint8_t> bytes(data, data + size);
-    WriteFile(folder + "sound.wav", bytes);
+    wavFile.Fill(bytes.data(), bytes.size());
     {
         korv::TPak pak("FuzzFolder", folder, "");
         Drain(pak, "sound.wav");
@@ -52,14 +76,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     e.StoredSize = static_cast<int32_t>(size);
     e.Size = static_cast<int32_t>(size);
     std::vector<uint8_t> archive = bytes;
-    const auto dir = korv::MakePakDirectory({e});
+    const auto dir = StoredDirectory(e);
     archive.insert(archive.end(), dir.begin(), dir.end());
-    WriteFile(folder + "a.KVP", archive);
+    archiveFile.Fill(archive.data(), archive.size());
     try {
         korv::TPak pak("FuzzPak", "", "|" + folder + "a");
         Drain(pak, "sound.wav");
     } catch (const korv::Error&) {
     }
-    std::filesystem::remove_all(folder);
     return 0;
 }

@@ -209,7 +209,7 @@ TEST(Pak, DamagedArchivesGiveTheirErrors) {
     shortMember.size += 1;
     dir.Write("short.KVP", test::AssembleArchive({shortMember}));
     TPak s("S", "", "short");
-    EXPECT_EQ(ErrorText([&] { s.LoadFileData("short.txt"); }), "Error decompressing short.txt");
+    EXPECT_EQ(ErrorText([&] { s.LoadFileData("short.txt"); }), "Error decompressing short.txt in " + dir / "short.KVP");
     EXPECT_EQ(s.PinCount(), 0u);
 
     // Directory version 4 with count 10: one entry.

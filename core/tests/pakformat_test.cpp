@@ -184,6 +184,48 @@ TEST(PakFormat, TrailerForms) {
     EXPECT_EQ(MakePakTrailer(std::string(60, 'T'), false, 2, 2).size(), 6u + 8 + 41 + 1);
 }
 
+TEST(PakFormat, TrailerValuesTheReaderDoesNotKnowAreRefused) {
+    const Bytes good = MakePakTrailer("Ed", true, 3, 4);
+    auto with = [&](size_t at, uint8_t value) {
+        Bytes t = good;
+        t[at] = value;
+        return t;
+    };
+    Bytes longer = good;
+    longer.push_back(0);
+    Bytes eih1 = good;
+    eih1[9] = '1'; // "EIH1" has no flag byte: the block is one byte too long
+    Bytes eih1Exact(good.begin(), good.end() - 1);
+    eih1Exact[9] = '1';
+    Bytes other = test::ToBytes(std::string("KVP3\x01\x00" "XYZW", 10));
+    const struct {
+        const char* what;
+        Bytes trailer;
+        bool accepted;
+    } cases[] = {
+        {"as written", good, true},
+        {"EIH1 without a flag", eih1Exact, true},
+        {"another block after KVP3", other, true},
+        {"KVP3 version 2", with(4, 2), false},
+        {"KVP3 version 0", with(4, 0), false},
+        {"tag length beyond the block", with(12, 9), false},
+        {"tag length short of the block", with(12, 1), false},
+        {"a byte after the flag", longer, false},
+        {"EIH1 with a flag byte", eih1, false},
+        {"official flag 2", with(good.size() - 1, 2), false},
+    };
+    for (const auto& c : cases) {
+        Bytes file = MakePakDirectory({});
+        file.insert(file.end(), c.trailer.begin(), c.trailer.end());
+        if (c.accepted) {
+            EXPECT_NO_THROW(Read(file)) << c.what;
+        } else {
+            SCOPED_TRACE(c.what);
+            ExpectCorrupt(file);
+        }
+    }
+}
+
 TEST(PakFormat, DirectoryRoundTripAndDamagedHeaders) {
     const Bytes file = test::AssembleArchive({test::ZlibMember("a.txt", "alpha"), test::ZlibMember("B\\c.txt", "beta")},
                                              "tag1");

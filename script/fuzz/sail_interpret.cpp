@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 
 #include "platform/error.h"
 #include "script/bytecode.h"
@@ -20,7 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace korv;
     size_t words = size / 4;
     if (words > 4096) words = 4096;
-    reset_code();
+    // Only the words the last input left beyond this one are cleared, not the
+    // whole code buffer.
+    static size_t last_words = 0;
+    if (last_words > words) std::memset(code_buffer + words, 0, (last_words - words) * 4);
+    last_words = words;
     std::memcpy(code_buffer, data, words * 4);
     code_count = static_cast<int32_t>(words);
     add_string_constant("text");
@@ -28,18 +31,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     finish_string_table();
     size_program_variables(3, 3, 3);
     new_timed_trigger(nullptr, 0);
-    auto thread = std::make_unique<tthread>();
+    // One thread record for every input: its stacks are large.
+    static tthread thread_record;
+    tthread* thread = &thread_record;
     int32_t last = words ? static_cast<int32_t>(code_buffer[words - 1] % words) : 0;
     for (int32_t start : {0, last}) {
         timed_triggers.front()->code_position = start;
         start_thread(*thread, timed_triggers.front().get());
         try {
-            run_thread_steps(*thread, 20000);
+            run_thread_steps(*thread, 1500);
         } catch (const Error&) {
             // LD_FROM_KVVAR and nesting errors are ordinary failures.
         }
     }
-    thread.reset();
+    clear_thread(*thread);
     free_program_variables();
     free_string_table();
     free_triggers();

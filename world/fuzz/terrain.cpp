@@ -29,7 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         return 0;
     }
-    if (width * height > 4000) return 0; // keep each run short
+    // A small map keeps each run short: every hex is asked for 77 costs, and
+    // the grid's rows are allocated whole.
+    if (width * height > 64 || width > 12 || height > 8) return 0;
     tmapgrid* m = AllocMapGrid(width, height);
     size_t pos = 4;
     auto next = [&]() -> uint8_t { return pos < size ? data[pos++] : 0; };

@@ -2,6 +2,7 @@
 // (tests/pak_check.py) and for making the fuzz seed corpora.
 //
 //   pak_check_tool build <source folder> <archive path without .KVP>
+//       builds the archive afresh (relative paths from the current directory)
 //   pak_check_tool dump <archive path without .KVP> <output folder>
 //       prints "TAG <tag>", "OFFICIAL <0|1>" and one "ENTRY <index> <method>
 //       <size> <stored size> <name>" line per member; writes each member's
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "core/pak.h"
+#include "core/pakbuilder.h"
 #include "core/wavfile.h"
 #include "platform/error.h"
 
@@ -31,7 +33,7 @@ int main(int argc, char** argv) {
     const std::string mode = argv[1];
     try {
         if (mode == "build") {
-            TPak pak("Check", argv[2], std::string("|") + argv[3], false, true);
+            BuildPakArchive(argv[2], argv[3]);
             return 0;
         }
         if (mode == "dump") {

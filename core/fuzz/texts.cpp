@@ -1,0 +1,39 @@
+// Fuzz target: the language texts from outside. The input is read as a
+// texts.bin, as the override .wri file of the language and as a .wri string
+// list; each must load or be refused with a korv::Error, and every text of a
+// loaded table must be fetched without reading outside it.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "core/datafile.h"
+#include "core/lang.h"
+#include "platform/error.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace korv;
+    const std::vector<uint8_t> bytes(data, data + size);
+    try {
+        LoadTextsBinBytes(bytes, "texts.bin");
+        const int32_t n = TextCount();
+        for (int32_t id = 0; id <= n + 1 && id < 4096; ++id) TextById(id);
+    } catch (const Error&) {
+    }
+    try {
+        LoadLangFileBytes(bytes);
+        TextById(1);
+    } catch (const Error&) {
+    }
+    TMemoryDataSource source;
+    source.Put("fuzz.wri", bytes);
+    SetDataSources({&source}, {&source});
+    try {
+        TUnicodeStringList list;
+        list.LoadFromFile("fuzz.wri");
+        for (int32_t i = 0; i < list.Count(); ++i) list.Get(i);
+    } catch (const Error&) {
+    }
+    SetDataSources({}, {});
+    ClearTexts();
+    return 0;
+}

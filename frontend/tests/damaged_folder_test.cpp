@@ -1,0 +1,122 @@
+// The program started on damaged copies of its game folder: each damage ends
+// the program (or is reported) with a text that names what is damaged, and
+// no file of the folder is changed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/pak.h"
+#include "core/pakbuilder.h"
+#include "frontend/startup.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
+#include "platform/tests/temp_folder.h"
+
+namespace korv {
+namespace {
+
+namespace fs = std::filesystem;
+using korv::testing::ReadBytes;
+using korv::testing::TempFolder;
+using korv::testing::WriteBytes;
+
+std::map<std::string, std::string> Snapshot(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        if (e.is_regular_file()) files[e.path().string()] = ReadBytes(e.path().string());
+    return files;
+}
+
+// Overwrites the middle of a member's stored bytes in an archive.
+void DamageMember(const std::string& game, const std::string& archive, const std::string& member) {
+    int32_t offset = 0, stored = 0;
+    {
+        TPak pak("T", "", "|" + game + archive);
+        const TPakDirEntry* e = pak.FindFile(member);
+        ASSERT_NE(e, nullptr) << member;
+        offset = e->Offset;
+        stored = e->StoredSize;
+        pak.UnFindFile(e);
+    }
+    std::string bytes = ReadBytes(game + archive + ".KVP");
+    for (int32_t i = 0; i < 16 && i < stored / 2; ++i) bytes[static_cast<size_t>(offset + stored / 2 + i)] = '\xFF';
+    WriteBytes(game + archive + ".KVP", bytes);
+}
+
+// A game archive that holds nothing but the given texts file: the texts are
+// loaded before anything else of the archive is needed.
+void GamePakWithTexts(const std::string& game, const std::string& texts) {
+    WriteBytes(game + "texts_src/Texts/texts.bin", texts);
+    BuildPakArchive(game + "texts_src", game + "Data1");
+    fs::remove_all(game + "texts_src");
+}
+
+[[noreturn]] void RunAndExit(std::vector<std::string> args) {
+    args.insert(args.begin(), "KorvFull");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::exit(RunKorvFull(static_cast<int>(args.size()), argv.data()));
+}
+
+TEST(DamagedGameFolderDeathTest, EachDamageIsNamedAndNothingIsChanged) {
+    // The child must run in this folder, not in one set up again.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const struct {
+        const char* what;
+        std::function<void(const std::string& game)> damage;
+        std::vector<std::string> args;
+        int exitCode;
+        const char* text;
+    } cases[] = {
+        {"a mod that does not exist", [](const std::string&) {}, {"mod", "Nowhere"}, 3,
+         "The mod Nowhere does not exist: there is no folder .*mods/Nowhere"},
+        {"an empty texts file", [](const std::string& game) { GamePakWithTexts(game, ""); }, {}, 2,
+         "File \"Texts.texts\\.bin\" is corrupted\\."},
+        {"a texts file cut short", [](const std::string& game) { GamePakWithTexts(game, "\x05"); }, {}, 2,
+         "File \"Texts.texts\\.bin\" is corrupted\\."},
+        {"a damaged font member",
+         [](const std::string& game) { DamageMember(game, "Data1", "fonts\\tahoma_bold_10"); }, {}, 3,
+         "Error decompressing fonts.tahoma_bold_10 in .*/game/Data1\\.KVP"},
+        {"an archive cut short",
+         [](const std::string& game) {
+             const std::string bytes = ReadBytes(game + "data5.KVP");
+             WriteBytes(game + "data5.KVP", bytes.substr(0, bytes.size() - 30));
+         },
+         {}, 3, "File .*/game/data5\\.KVP has corrupted header\\."},
+        {"a settings file over 4 MB",
+         [](const std::string& game) { WriteBytes(game + "korv.ini", std::string((4 << 20) + 1, ';')); }, {}, 0,
+         "/game/korv\\.ini is larger than 4 MB and is not a settings file; its settings are ignored"},
+    };
+    for (const auto& c : cases) {
+        TempFolder tmp;
+        const std::string game = tmp.Path() + "game/";
+        platform::OverrideFolders(tmp.Path() + "game", tmp.Path() + "user");
+        fs::create_directories(game);
+        for (const char* f : {"Data1.KVP", "Data3.KVP", "data5.KVP", "korv.ini"})
+            fs::copy_file(std::string(KORV_BINARY_DIR) + "/game/" + f, game + f);
+        SetGameFolder(game);
+        platform::OverrideRegistryFolder(tmp.Path() + "config");
+        platform::SetHeadless(true);
+        c.damage(game);
+        const auto before = Snapshot(game);
+        EXPECT_EXIT(RunAndExit(c.args), ::testing::ExitedWithCode(c.exitCode), c.text) << c.what;
+        const auto after = Snapshot(game);
+        for (const auto& [path, bytes] : before) {
+            const auto it = after.find(path);
+            EXPECT_TRUE(it != after.end() && it->second == bytes) << c.what << ": " << path << " changed";
+        }
+        platform::SetHeadless(false);
+        platform::OverrideRegistryFolder("");
+        platform::OverrideFolders("", "");
+    }
+}
+
+} // namespace
+} // namespace korv
