@@ -33,7 +33,7 @@ function(korv_tests name)
     KORV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     KORV_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(korv_${name}_tests DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;KORV_HEADLESS=1")
+    PROPERTIES TIMEOUT 300 ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;KORV_HEADLESS=1")
 endfunction()
 
 function(korv_fuzz target source corpus)

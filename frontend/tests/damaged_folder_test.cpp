@@ -62,6 +62,8 @@ void GamePakWithTexts(const std::string& game, const std::string& texts) {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    // A folder that starts opens the window: close it after one frame.
+    ::setenv("KORV_QUIT_AFTER_FRAMES", "1", 1);
     std::exit(RunKorvFull(static_cast<int>(args.size()), argv.data()));
 }
 
