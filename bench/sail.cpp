@@ -22,6 +22,7 @@ extern "C" {
 #include "script/interpreter.h"
 #include "script/thread.h"
 #include "script/trigger.h"
+#include "script/verifier.h"
 
 using namespace korv;
 
@@ -200,3 +201,19 @@ static void BM_SailCodeBinLoad10000Lines(benchmark::State& state) {
     FreeSailProgram();
 }
 BENCHMARK(BM_SailCodeBinLoad10000Lines)->Unit(benchmark::kMillisecond);
+
+// The load-time check of the same mission's word code.
+static void BM_SailVerify10000Lines(benchmark::State& state) {
+    std::string error;
+    if (!CompileSailProgram({{"+mission", generated_mission()}}, error)) state.SkipWithError(error.c_str());
+    tcodetables tables{static_cast<int32_t>(string_table.size()) - 1, static_cast<int32_t>(global_vars.size()) - 1,
+                       static_cast<int32_t>(export_vars.size()) - 1, static_cast<int32_t>(module_vars.size()) - 1};
+    for (auto _ : state) {
+        tverifyresult r = verify_word_code(code_buffer, code_count, tables);
+        if (!r.ok) state.SkipWithError(r.message.c_str());
+        benchmark::DoNotOptimize(r.ok);
+    }
+    state.counters["words"] = code_count;
+    FreeSailProgram();
+}
+BENCHMARK(BM_SailVerify10000Lines)->Unit(benchmark::kMillisecond);
