@@ -1,11 +1,20 @@
-// The script machine against the same algorithms in Lua 5.4 (the Lua
-// versions are in bench/sail_lua/, timed separately with lua5.4): a counting
-// loop, recursive calls, building and reading a list, string concatenation;
-// and the compile time of a generated 10,000-line mission.
+// The script machine against the same algorithms in Lua 5.4, run in the
+// same process on the same iterations (the Lua versions are in
+// bench/sail_lua/): a counting loop, recursive calls, building and reading a
+// list, string concatenation; and the compile time of a generated
+// 10,000-line mission. The counter x_lua is the script machine's time over
+// Lua's, lua_ms Lua's time per iteration.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+#include <lualib.h>
+}
 
 #include "script/bytecode.h"
 #include "script/code_cache.h"
@@ -13,28 +22,93 @@
 #include "script/interpreter.h"
 #include "script/thread.h"
 #include "script/trigger.h"
+#include "script/verifier.h"
 
 using namespace korv;
 
 namespace {
+
+using bench_clock = std::chrono::steady_clock;
+
+// One Lua script, loaded once and run as often as asked with one argument.
+class TLuaScript {
+public:
+    TLuaScript(const std::string& file, std::string arg) : arg_(std::move(arg)) {
+        state_ = luaL_newstate();
+        luaL_openlibs(state_);
+        std::string path = std::string(KORV_SAIL_LUA_DIR) + "/" + file;
+        if (luaL_loadfile(state_, path.c_str()) != LUA_OK) {
+            error_ = lua_tostring(state_, -1);
+            return;
+        }
+        chunk_ = luaL_ref(state_, LUA_REGISTRYINDEX);
+    }
+    ~TLuaScript() { lua_close(state_); }
+    TLuaScript(const TLuaScript&) = delete;
+    TLuaScript& operator=(const TLuaScript&) = delete;
+
+    // Runs the script; false with the error text kept when it fails.
+    bool Run() {
+        if (!error_.empty()) return false;
+        lua_rawgeti(state_, LUA_REGISTRYINDEX, chunk_);
+        int args = 0;
+        if (!arg_.empty()) {
+            lua_pushstring(state_, arg_.c_str());
+            args = 1;
+        }
+        if (lua_pcall(state_, args, 0, 0) != LUA_OK) {
+            error_ = lua_tostring(state_, -1);
+            return false;
+        }
+        return true;
+    }
+    const std::string& Error() const { return error_; }
+
+private:
+    lua_State* state_ = nullptr;
+    int chunk_ = LUA_NOREF;
+    std::string arg_;
+    std::string error_;
+};
 
 void compile_or_die(const std::string& source, benchmark::State& state) {
     std::string error;
     if (!CompileSailProgram({{"+bench", source}}, error)) state.SkipWithError(error.c_str());
 }
 
-// Runs the 'starting' block to its end once per iteration; module variable 1
-// holds the result.
-void run_program(benchmark::State& state, const std::string& source, int32_t expected) {
+// Runs the 'starting' block to its end once per iteration (module variable
+// 1 holds the result), and after it, outside the measured time, the Lua
+// version of the same algorithm.
+void run_program(benchmark::State& state, const std::string& source, int32_t expected, const std::string& lua_file,
+                 const std::string& lua_arg = "") {
     compile_or_die(source, state);
+    TLuaScript lua(lua_file, lua_arg);
     auto thread = std::make_unique<tthread>();
     int64_t steps = 0;
+    bench_clock::duration sail_time{}, lua_time{};
     for (auto _ : state) {
+        auto t0 = bench_clock::now();
         start_thread(*thread, starting_block.get());
         steps += run_thread_steps(*thread, INT64_MAX);
+        auto t1 = bench_clock::now();
+        state.PauseTiming();
+        bool ok = lua.Run();
+        auto t2 = bench_clock::now();
+        state.ResumeTiming();
+        sail_time += t1 - t0;
+        lua_time += t2 - t1;
+        if (!ok) {
+            state.SkipWithError(("Lua: " + lua.Error()).c_str());
+            break;
+        }
     }
     if (var_to_int(module_vars[1]) != expected) state.SkipWithError("wrong result");
     state.counters["instructions/s"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
+    if (lua_time.count() > 0) {
+        state.counters["x_lua"] = static_cast<double>(sail_time.count()) / static_cast<double>(lua_time.count());
+        state.counters["lua_ms"] =
+            std::chrono::duration<double, std::milli>(lua_time).count() / static_cast<double>(state.iterations());
+    }
     thread.reset();
     FreeSailProgram();
 }
@@ -47,14 +121,14 @@ starting var i, s; begin
   i := 0; s := 0;
   while i < 1000000 do begin s := s + i * 3 mod 7; i := i + 1; end;
   res := s;
-end;)", 2999997);
+end;)", 2999997, "counting_loop.lua");
 }
 BENCHMARK(BM_SailCountingLoop)->Unit(benchmark::kMillisecond);
 
 static void BM_SailFib27(benchmark::State& state) {
     run_program(state, R"(var res;
 function fib(n); begin if n < 2 then result := n else result := fib(n - 1) + fib(n - 2); end;
-starting res := fib(27);)", 196418);
+starting res := fib(27);)", 196418, "fib27.lua");
 }
 BENCHMARK(BM_SailFib27)->Unit(benchmark::kMillisecond);
 
@@ -64,12 +138,12 @@ static void BM_SailList(benchmark::State& state) {
     int64_t sum = static_cast<int64_t>(n) * (n + 1) / 2;
     run_program(state, "var res;\nstarting var l, i, x, s; begin\n  l := [];\n  for i := 1 to " + count +
                            " do l := l ^ i;\n  for x in l do s := s + x;\n  res := s;\nend;",
-                static_cast<int32_t>(sum));
+                static_cast<int32_t>(sum), "list.lua", count);
 }
 // Lists are values, but copies share their storage until one of them
 // changes, and an append to the copy that sees every element grows the
 // storage in place, so building a list element by element is linear.
-BENCHMARK(BM_SailList)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SailList)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 static void BM_SailConcat(benchmark::State& state) {
     run_program(state, R"(var res;
@@ -77,7 +151,7 @@ starting var i, s; begin
   s := '';
   for i := 1 to 20000 do s := s & 'x';
   res := s;
-end;)", 20000);
+end;)", 20000, "concat.lua");
 }
 BENCHMARK(BM_SailConcat)->Unit(benchmark::kMillisecond);
 
@@ -127,3 +201,19 @@ static void BM_SailCodeBinLoad10000Lines(benchmark::State& state) {
     FreeSailProgram();
 }
 BENCHMARK(BM_SailCodeBinLoad10000Lines)->Unit(benchmark::kMillisecond);
+
+// The load-time check of the same mission's word code.
+static void BM_SailVerify10000Lines(benchmark::State& state) {
+    std::string error;
+    if (!CompileSailProgram({{"+mission", generated_mission()}}, error)) state.SkipWithError(error.c_str());
+    tcodetables tables{static_cast<int32_t>(string_table.size()) - 1, static_cast<int32_t>(global_vars.size()) - 1,
+                       static_cast<int32_t>(export_vars.size()) - 1, static_cast<int32_t>(module_vars.size()) - 1};
+    for (auto _ : state) {
+        tverifyresult r = verify_word_code(code_buffer, code_count, tables);
+        if (!r.ok) state.SkipWithError(r.message.c_str());
+        benchmark::DoNotOptimize(r.ok);
+    }
+    state.counters["words"] = code_count;
+    FreeSailProgram();
+}
+BENCHMARK(BM_SailVerify10000Lines)->Unit(benchmark::kMillisecond);

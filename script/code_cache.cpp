@@ -11,6 +11,7 @@
 #include "script/event_table.h"
 #include "script/scopes.h"
 #include "script/trigger.h"
+#include "script/verifier.h"
 
 namespace korv {
 
@@ -96,8 +97,10 @@ struct TBinImage {
     std::vector<std::string> names[3];
 };
 
-void check_position(const ttrigger* t, size_t words) {
-    if (t && (t->code_position < 0 || static_cast<size_t>(t->code_position) >= words))
+// A trigger starts on an instruction of the code.
+void check_position(const ttrigger* t, const std::vector<bool>& instruction_start) {
+    if (t && (t->code_position < 0 || static_cast<size_t>(t->code_position) >= instruction_start.size() ||
+              !instruction_start[static_cast<size_t>(t->code_position)]))
         throw Error("Damaged compiled code: trigger code position " + std::to_string(t->code_position));
 }
 
@@ -141,10 +144,13 @@ void SAIL_load_bin_image(const std::string& bytes, int32_t variable_counts[3]) {
             im.names[k].push_back(r.Bytes(len));
         }
     }
-    check_position(im.starting.get(), im.code.size());
-    check_position(im.final.get(), im.code.size());
-    for (auto& t : im.timed) check_position(t.get(), im.code.size());
-    for (auto& t : im.events) check_position(t.get(), im.code.size());
+    tcodetables tables{static_cast<int32_t>(im.strings.size()), im.counts[0], im.counts[1], im.counts[2]};
+    tverifyresult checked = verify_word_code(im.code.data(), w, tables);
+    if (!checked.ok) throw Error(checked.message);
+    check_position(im.starting.get(), checked.instruction_start);
+    check_position(im.final.get(), checked.instruction_start);
+    for (auto& t : im.timed) check_position(t.get(), checked.instruction_start);
+    for (auto& t : im.events) check_position(t.get(), checked.instruction_start);
 
     // The image is sound: it becomes the program.
     new_scope_tree();

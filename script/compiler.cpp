@@ -9,6 +9,7 @@
 #include "script/parser.h"
 #include "script/scopes.h"
 #include "script/trigger.h"
+#include "script/verifier.h"
 #include "script/world_names.h"
 
 namespace korv {
@@ -71,6 +72,16 @@ bool CompileSailProgram(const std::vector<TSailSource>& sources, std::string& er
     }
     size_program_variables(global_scope->variable_count, export_scope->variable_count,
                            module_scope->variable_count);
+    // The code runs only once it passes the same check as code from the cache.
+    tverifyresult checked = verify_word_code(
+        code_buffer, code_count,
+        tcodetables{static_cast<int32_t>(string_table.size()) - 1, global_scope->variable_count,
+                    export_scope->variable_count, module_scope->variable_count});
+    if (!checked.ok) {
+        error = checked.message;
+        FreeSailProgram();
+        return false;
+    }
     release_compile_state();
     enable_all_triggers();
     return true;

@@ -237,9 +237,19 @@ void list_operation(tthread& t, int32_t op) {
     switch (op) {
     case op_ADD: list_join_front(a, left); break;
     case op_STR: {
-        tdatstr* s = var_to_datstr(left);
-        datstr_concat(s, var_to_datstr(a));
-        set_var_string(a, s);
+        // The left string grows in place when no other value sees more of it,
+        // so that s := s & x appends instead of copying s.
+        tlocalvar text;
+        if (left.kind == vk_string) move_var(text, left);
+        else set_var_text(text, var_to_string(left));
+        if (a.kind == vk_string) {
+            string_append(text, a.str->bytes, a.small);
+        } else {
+            std::string right = var_to_string(a);
+            if (right.size() > 0x7fffffffu) throw Error("Out of memory");
+            string_append(text, right.data(), static_cast<int32_t>(right.size()));
+        }
+        move_var(a, text);
         break;
     }
     case op_IN: set_var_int(a, var_in_list(left, a) ? 1 : 0); break;

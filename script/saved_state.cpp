@@ -45,9 +45,9 @@ std::string real_line(double d) {
     return text;
 }
 
-bool needs_escape(const tdatstr* s) {
-    return s && s->len > 0 && (std::memchr(s->bytes, '\n', static_cast<size_t>(s->len)) ||
-                               std::memchr(s->bytes, '\r', static_cast<size_t>(s->len)));
+bool needs_escape(const tvar& v) {
+    size_t n = static_cast<size_t>(v.small);
+    return n > 0 && (std::memchr(v.str->bytes, '\n', n) || std::memchr(v.str->bytes, '\r', n));
 }
 
 void write_value(std::string& out, const tvar& v) {
@@ -60,11 +60,11 @@ void write_value(std::string& out, const tvar& v) {
         out += "\n";
         break;
     case vk_string:
-        if (needs_escape(v.str)) {
+        if (needs_escape(v)) {
             // A string holding a line break: "s" and the bytes with \, line
             // feed and carriage return written as \\, \n and \r.
             out += "s";
-            for (int32_t i = 0; i < v.str->len; ++i) {
+            for (int32_t i = 0; i < v.small; ++i) {
                 char c = v.str->bytes[i];
                 if (c == '\\') out += "\\\\";
                 else if (c == '\n') out += "\\n";
@@ -73,7 +73,7 @@ void write_value(std::string& out, const tvar& v) {
             }
             out += "\n";
         } else {
-            out += "\"" + datstr_to_string(v.str) + "\n";
+            out += "\"" + var_to_string(v) + "\n";
         }
         break;
     case vk_list: {

@@ -31,8 +31,8 @@ void hash_value(TStateHasher& h, const tvar& v) {
     }
     case vk_ref: h.Add(v.area), h.Add(v.small), h.Add(v.frame); break;
     case vk_string:
-        h.Add(v.str ? v.str->len : 0);
-        if (v.str && v.str->len > 0) h.Bytes(v.str->bytes, static_cast<size_t>(v.str->len));
+        h.Add(v.small);
+        if (v.small > 0) h.Bytes(v.str->bytes, static_cast<size_t>(v.small));
         break;
     case vk_list: {
         h.Add(v.small);

@@ -96,7 +96,7 @@ tvar* allocate_items(int64_t capacity) {
 void share_element(tvar& target, const tvar& source) {
     target = source;
     if (source.kind == vk_list && source.list) ++source.list->refs;
-    else if (source.kind == vk_string) target.str = datstr_copy(source.str);
+    else if (source.kind == vk_string) ++source.str->refs;
 }
 
 // Shares count elements of b, starting at element from, into the free slots
@@ -208,13 +208,32 @@ void check_copy_depth(const tvar& v) {
 }
 
 tdatstr* datstr_from_bytes(const char* p, size_t n) {
+    if (n > 0x7fffffffu) throw Error("Out of memory");
     tdatstr* s = new tdatstr;
     if (n > 0) {
         s->len = static_cast<int32_t>(n);
+        s->capacity = s->len;
         s->bytes = new char[n];
         std::memcpy(s->bytes, p, n);
     }
     return s;
+}
+
+// Makes room for extra more bytes after the first len bytes of s, which only
+// one holder uses: at least doubling, so that appending is linear.
+void reserve_bytes(tdatstr* s, int32_t len, int32_t extra) {
+    int64_t need = static_cast<int64_t>(len) + extra;
+    if (need > 0x7fffffff) throw Error("Out of memory");
+    if (need <= s->capacity) return;
+    int64_t capacity = static_cast<int64_t>(s->capacity) * 2;
+    if (capacity < need) capacity = need;
+    if (capacity < 16) capacity = 16;
+    if (capacity > 0x7fffffff) capacity = 0x7fffffff;
+    char* bytes = new char[static_cast<size_t>(capacity)];
+    if (len > 0) std::memcpy(bytes, s->bytes, static_cast<size_t>(len));
+    delete[] s->bytes;
+    s->bytes = bytes;
+    s->capacity = static_cast<int32_t>(capacity);
 }
 
 void append_text(std::string& out, const tvar& v) {
@@ -233,7 +252,7 @@ void append_text(std::string& out, const tvar& v) {
         out += ": " + std::to_string(v.small);
         break;
     case vk_string:
-        if (v.str && v.str->len > 0) out.append(v.str->bytes, static_cast<size_t>(v.str->len));
+        if (v.small > 0) out.append(v.str->bytes, static_cast<size_t>(v.small));
         break;
     case vk_list: {
         tdepthguard guard;
@@ -277,7 +296,10 @@ void copy_var_without_finalizing(tvar& target, const tvar& source) {
     // The payload first: when a copy fails the target is left as it was.
     switch (source.kind) {
     case vk_real: target.real = source.real; break;
-    case vk_string: target.str = datstr_copy(source.str); break;
+    case vk_string:
+        target.str = source.str;
+        ++source.str->refs;
+        break;
     case vk_list:
         check_copy_depth(source);
         target.list = source.list;
@@ -327,6 +349,7 @@ void set_var_string(tvar& v, tdatstr* s) {
     finalize_var(v);
     v.kind = vk_string;
     v.str = s ? s : new_datstr();
+    v.small = v.str->len;
 }
 
 void set_var_text(tvar& v, const std::string& text) { set_var_string(v, datstr_from_string(text)); }
@@ -356,7 +379,7 @@ int32_t var_to_int_other(const tvar& v) {
         if (!(r >= -9.2e18 && r <= 9.2e18)) return 0; // NaN or beyond 64 bits
         return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(r))));
     }
-    case vk_string: return v.str ? v.str->len : 0;
+    case vk_string: return v.small;
     default: return 0;
     }
 }
@@ -375,7 +398,7 @@ double var_to_real(const tvar& v) {
 }
 
 tdatstr* var_to_datstr(const tvar& v) {
-    if (v.kind == vk_string) return datstr_copy(v.str);
+    if (v.kind == vk_string) return datstr_from_bytes(v.str->bytes, static_cast<size_t>(v.small));
     return datstr_from_string(var_to_string(v));
 }
 
@@ -406,7 +429,7 @@ int32_t compare_vars(const tvar& left, const tvar& right) {
         return left.small < right.small ? -1 : (left.small > right.small ? 1 : 0);
     case vk_string: {
         if (right.kind != vk_string) return 0;
-        int32_t la = left.str ? left.str->len : 0, lb = right.str ? right.str->len : 0;
+        int32_t la = left.small, lb = right.small;
         int32_t n = la < lb ? la : lb;
         if (n > 0) {
             int c = std::memcmp(left.str->bytes, right.str->bytes, static_cast<size_t>(n));
@@ -437,7 +460,9 @@ bool equal_vars(const tvar& a, const tvar& b) {
     case vk_int: return a.small == b.small;
     case vk_ref: return a.area == b.area && a.small == b.small;
     case vk_real: return a.real == b.real;
-    case vk_string: return datstr_equal(a.str, b.str);
+    case vk_string:
+        return a.small == b.small &&
+               (a.small == 0 || std::memcmp(a.str->bytes, b.str->bytes, static_cast<size_t>(a.small)) == 0);
     case vk_list: {
         if (a.small != b.small) return false;
         tdepthguard guard;
@@ -696,17 +721,49 @@ tdatstr* datstr_copy(const tdatstr* s) {
 
 tdatstr* datstr_concat(tdatstr* first, tdatstr* second) {
     if (second && second->len > 0) {
-        size_t n = static_cast<size_t>(first->len) + static_cast<size_t>(second->len);
-        if (n > 0x7fffffffu) throw Error("Out of memory");
-        char* bytes = new char[n];
-        if (first->len > 0) std::memcpy(bytes, first->bytes, static_cast<size_t>(first->len));
-        std::memcpy(bytes + first->len, second->bytes, static_cast<size_t>(second->len));
-        delete[] first->bytes;
-        first->bytes = bytes;
-        first->len = static_cast<int32_t>(n);
+        reserve_bytes(first, first->len, second->len);
+        std::memcpy(first->bytes + first->len, second->bytes, static_cast<size_t>(second->len));
+        first->len += second->len;
     }
     datstr_free(second);
     return first;
+}
+
+void string_append(tvar& v, const char* bytes, int32_t n) {
+    if (v.kind != vk_string) {
+        if (v.kind != vk_none) throw Error("string_append on a value that is not a string");
+        set_var_string(v, new_datstr());
+    }
+    if (n <= 0) return;
+    tdatstr* s = v.str;
+    auto at = reinterpret_cast<uintptr_t>(bytes), from = reinterpret_cast<uintptr_t>(s->bytes);
+    if (s->bytes && at >= from && at < from + static_cast<uintptr_t>(s->capacity)) {
+        // The bytes lie in the string itself, which may move as it grows.
+        std::string copy(bytes, static_cast<size_t>(n));
+        string_append(v, copy.data(), n);
+        return;
+    }
+    if (s->refs == 1) {
+        s->len = v.small; // bytes beyond this value's view belong to no one
+        reserve_bytes(s, v.small, n);
+    } else if (v.small != s->len || static_cast<int64_t>(s->capacity) - s->len < n) {
+        // Another value sees more of the string, or there is no room: a
+        // counted string of this value's own.
+        tdatstr* own = new tdatstr;
+        try {
+            reserve_bytes(own, 0, v.small + n < 8 ? 8 : v.small + n);
+        } catch (...) {
+            delete own;
+            throw;
+        }
+        if (v.small > 0) std::memcpy(own->bytes, s->bytes, static_cast<size_t>(v.small));
+        own->len = v.small;
+        --s->refs;
+        v.str = s = own;
+    }
+    std::memcpy(s->bytes + v.small, bytes, static_cast<size_t>(n));
+    v.small += n;
+    s->len = v.small;
 }
 
 bool datstr_equal(const tdatstr* a, const tdatstr* b) {
@@ -717,6 +774,10 @@ bool datstr_equal(const tdatstr* a, const tdatstr* b) {
 
 void datstr_free(tdatstr*& slot) {
     if (!slot) return;
+    if (--slot->refs > 0) {
+        slot = nullptr;
+        return;
+    }
     delete[] slot->bytes;
     delete slot;
     slot = nullptr;

@@ -9,10 +9,16 @@ namespace korv {
 
 struct tthread;
 
-// A counted byte string: len bytes at bytes, null when len is 0.
+// A counted byte string: len bytes at bytes, null when len is 0; room for
+// capacity bytes. A string on its own has refs 1. String values share their
+// counted string: each value sees its first small bytes, and the value that
+// sees all len bytes may append in place while the others keep their
+// shorter view, so a value never observes a change made through another.
 struct tdatstr {
     int32_t len = 0;
     char* bytes = nullptr;
+    int32_t refs = 1;
+    int32_t capacity = 0;
 };
 
 enum tvarkind : uint8_t { vk_none = 0, vk_int = 1, vk_real = 2, vk_ref = 3, vk_string = 4, vk_list = 5 };
@@ -25,7 +31,7 @@ struct tlistbuf;
 struct tvar {
     uint8_t kind = vk_none;
     int8_t area = 0;      // references: area_kv..area_module, or the frame level
-    int32_t small = 0;    // integer value, variable number, list count
+    int32_t small = 0;    // integer value, variable number, list count, string length
     union {
         double real;
         tlistbuf* list;   // list: its element storage, null for an empty list
@@ -107,6 +113,13 @@ int32_t compare_vars(const tvar& left, const tvar& right);
 bool kinds_comparable(uint8_t a, uint8_t b);
 bool equal_vars(const tvar& a, const tvar& b);
 bool var_in_list(const tvar& element, const tvar& set);
+
+// Strings. The bytes of a string value v are string_bytes(v)[0 .. v.small).
+inline const char* string_bytes(const tvar& v) { return v.kind == vk_string && v.str ? v.str->bytes : nullptr; }
+// Appends n bytes to the string value (made a string first when it is none);
+// in place when its counted string has room and no other value sees more of
+// it; otherwise into a new one with room to grow by doubling.
+void string_append(tvar& v, const char* bytes, int32_t n);
 
 // Lists. Element i (0-based) of a list v is list_items(v)[i], i < v.small.
 inline const tvar* list_items(const tvar& v) {

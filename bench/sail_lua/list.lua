@@ -1,5 +1,5 @@
 -- The same algorithm as BM_SailList: append n elements, then sum them.
-local n = tonumber(arg[1] or "100000")
+local n = tonumber((...) or "100000")
 local l = {}
 for i = 1, n do l[#l + 1] = i end
 local s = 0

@@ -102,6 +102,10 @@ TEST_F(ScriptCodeCache, EveryDamagedFileIsRefused) {
         {"more names than variables", patched(good, 231, 2)},
         {"name of 101 characters", long_name},
         {"a name twice", twice},
+        {"trigger inside an operand", patched(good, 14, 1)},
+        {"global variable outside the table", patched(good, 110, 5)},
+        {"unknown built-in", patched(good, 158, 600)},
+        {"instruction past the end", patched(good, 214, 72)},
     };
     for (const Case& c : cases) {
         int32_t counts[3];
@@ -115,6 +119,13 @@ TEST_F(ScriptCodeCache, EveryDamagedFileIsRefused) {
         SAIL_load_bin_image(good.substr(0, 150), counts);
     } catch (const Error& e) {
         EXPECT_STREQ(e.what(), "Unexpected end of file (SAIL_load_bin)");
+    }
+    try {
+        int32_t counts[3];
+        SAIL_load_bin_image(patched(good, 158, 600), counts);
+        ADD_FAILURE() << "an unknown built-in loads";
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), "Damaged compiled code at 12: built-in number 600");
     }
 }
 

@@ -24,6 +24,7 @@
 #include "script/listing.h"
 #include "script/thread.h"
 #include "script/trigger.h"
+#include "script/verifier.h"
 
 using namespace korv;
 namespace fs = std::filesystem;
@@ -98,6 +99,11 @@ TEST(SailCorpus, CompilesToExpectedListings) {
         std::string error;
         ASSERT_TRUE(CompileSailProgram(split_sources(src), error)) << src << ": " << error;
         check_expected(src, ".expected", ListSailProgram());
+        // What the compiler writes always passes the load-time check.
+        tcodetables tables{static_cast<int32_t>(string_table.size()) - 1, static_cast<int32_t>(global_vars.size()) - 1,
+                           static_cast<int32_t>(export_vars.size()) - 1, static_cast<int32_t>(module_vars.size()) - 1};
+        tverifyresult checked = verify_word_code(code_buffer, code_count, tables);
+        EXPECT_TRUE(checked.ok) << src << ": " << checked.message;
     }
     FreeSailProgram();
 }

@@ -215,6 +215,34 @@ TEST(SailValue, CopiesShareUntilChanged) {
     EXPECT_EQ(var_to_int(g.v), 6);
 }
 
+TEST(SailValue, StringCopiesShareUntilChanged) {
+    V a("ab");
+    V b(a), c(a);
+    string_append(b.v, "cd", 2); // sees every byte: grows in place
+    string_append(c.v, "x", 1);  // no longer sees them all: its own copy
+    string_append(a.v, "", 0);
+    EXPECT_EQ(a.text(), "ab");
+    EXPECT_EQ(b.text(), "abcd");
+    EXPECT_EQ(c.text(), "abx");
+    EXPECT_FALSE(equal_vars(a.v, b.v));
+    EXPECT_EQ(compare_vars(a.v, b.v), -1);
+    EXPECT_EQ(var_to_int(b.v), 4);
+    V d(b);
+    string_append(b.v, "e", 1);
+    string_append(d.v, "f", 1); // d's view is shorter than b's now
+    EXPECT_EQ(b.text(), "abcde");
+    EXPECT_EQ(d.text(), "abcdf");
+    V self(a);
+    string_append(self.v, string_bytes(self.v), self.v.small); // appends itself
+    EXPECT_EQ(self.text(), "abab");
+    EXPECT_EQ(a.text(), "ab");
+    string_append(self.v, string_bytes(self.v), self.v.small); // alone, so it may move
+    EXPECT_EQ(self.text(), "abababab");
+    tdatstr* own = var_to_datstr(d.v);
+    EXPECT_EQ(datstr_to_string(own), "abcdf");
+    datstr_free(own);
+}
+
 TEST(SailValue, CopyDepthFollowsTheElementsSeen) {
     // 1,001 levels cannot be copied; the same storage seen without the deep
     // element can, also after the deep element has left the list.

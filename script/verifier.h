@@ -1,0 +1,31 @@
+#pragma once
+// The load-time check of a program's word code: every instruction lies
+// inside the code, every jump and call lands on an instruction, and every
+// variable, string, game variable and built-in number and display level is
+// within its table, so that the interpreter needs none of these checks per
+// instruction. Opcodes without a handler stay run-time faults.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace korv {
+
+// The sizes the operands are checked against.
+struct tcodetables {
+    int32_t strings = 0;  // string constants 1..strings
+    int32_t globals = 0;  // GLOBAL variables 1..globals
+    int32_t exports = 0;
+    int32_t modules = 0;
+};
+
+struct tverifyresult {
+    bool ok = true;
+    int32_t position = 0; // the instruction at fault
+    std::string message;  // "Damaged compiled code at <position>: <what>"
+    // instruction_start[p] when an instruction begins at word p.
+    std::vector<bool> instruction_start;
+};
+
+tverifyresult verify_word_code(const uint32_t* code, int32_t count, const tcodetables& tables);
+
+} // namespace korv
