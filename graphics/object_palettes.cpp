@@ -330,6 +330,10 @@ void FreeObjectPaletteCopies(const tjednotka* o) {
     Copies().erase(it);
 }
 
+void FreeAllObjectPalettes() {
+    while (!Copies().empty()) FreeObjectPaletteCopies(Copies().begin()->first);
+}
+
 void RecolorObjectPalettes(tjednotka* o) {
     if (tclovek* h = AsHuman(o)) {
         switch (ClassType(h)) {

@@ -63,6 +63,8 @@ void FreeBuildingPalettes(tjednotka* o);
 void FreeBuildingWeaponPalette(tjednotka* o);
 // Every copy of the object, and its entry.
 void FreeObjectPaletteCopies(const tjednotka* o);
+// Every object's copies (a new game, the object table cleared).
+void FreeAllObjectPalettes();
 
 void RecolorObjectPalettes(tjednotka* o);
 void RecolorHumanPalettes(tclovek* h);
