@@ -15,6 +15,7 @@
 #include "graphics/layer_png.h"
 #include "graphics/picset.h"
 #include "graphics/sprite_palette.h"
+#include "graphics/sprite_tables.h"
 #include "platform/registry.h"
 #include "platform/tests/temp_folder.h"
 #include "world/definition_loader.h"
@@ -53,6 +54,48 @@ TEST_F(SampleData, TheRuleSetLoadsFromTheGameFolder) {
     // Every reason the vehicle design check can give has its text.
     for (int32_t id = 471; id <= 482; ++id) EXPECT_FALSE(TextById(id).empty()) << id;
     EXPECT_NO_THROW(LoadGameDefinitions());
+}
+
+// Every person, vehicle part and building of the sample rules finds its
+// sprites in the sample archive, people with the frame count of their class.
+TEST_F(SampleData, EverySpriteTheSampleRulesAskForLoads) {
+    LoadGameDefinitions();
+    ClearSpriteTables();
+    int32_t people = 0, chassis = 0, buildings = 0;
+    for (int32_t n = 0; n <= 3; ++n)
+        for (int32_t c = 1; c <= MaxClasses; ++c)
+            for (int32_t s = 1; s <= 2; ++s) {
+                if (HumanSpriteName(n, c, s).empty()) continue;
+                ++people;
+                EXPECT_NO_THROW(LoadHumanSprites(n, c, s, people % (MaxHeads + 1))) << n << " " << c << " " << s;
+                EXPECT_TRUE(SlotLoaded(HumanBodySets[n][c][s]) && SlotLoaded(HumanBodyShadows[n][c][s]) &&
+                            SlotLoaded(HumanFallSets[n][c][s]))
+                    << HumanSpriteName(n, c, s);
+            }
+    for (int32_t c = 1; c <= MaxChassis; ++c) {
+        if (tdefvehicles.chassis[c].symbol.empty()) continue;
+        ++chassis;
+        for (int32_t w = 1; w <= MaxWeapons; ++w)
+            if (!tdefvehicles.weapons[w].symbol.empty()) LoadVehicleSprites(c, 1, 1, w);
+        EXPECT_TRUE(SlotLoaded(ChassisSets[c]) && SlotLoaded(ChassisShadows[c])) << c;
+        EXPECT_TRUE(SlotLoaded(ControlSets[c][1])) << c;
+    }
+    for (int32_t w = 1; w <= MaxWeapons; ++w) {
+        if (!tdefvehicles.weapons[w].symbol.empty() && !tdefvehicles.weapons[w].modify_chassis) {
+            EXPECT_TRUE(SlotLoaded(WeaponSets[w])) << w;
+        }
+    }
+    for (int32_t k = 1; k <= MaxBuildings; ++k) {
+        if (tdefbuildings.buildings[k].ident.empty()) continue;
+        ++buildings;
+        const int32_t nation = tdefbuildings.buildings[k].nation;
+        LoadBuildingSprites(k, nation <= 3 ? nation : 0);
+        EXPECT_TRUE(SlotLoaded(BuildingSets[k][nation <= 3 ? nation : 0])) << k;
+    }
+    EXPECT_GT(people, 10);
+    EXPECT_GT(chassis, 0);
+    EXPECT_GT(buildings, 0);
+    ClearSpriteTables();
 }
 
 TEST_F(SampleData, TheTestMapBuildsWithTheSampleRules) {
