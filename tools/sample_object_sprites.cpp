@@ -2,9 +2,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <set>
 
 #include "core/datafile.h"
+#include "graphics/fixed_sprites.h"
 #include "graphics/sprite_tables.h"
 #include "tools/sprite_encode.h"
 #include "world/definition_loader.h"
@@ -66,6 +69,102 @@ private:
     int count_ = 0;
 };
 
+// Frame i of a kind drawn by its own coding: a box with i % 8 + 1 marks.
+enc::TFrame KindFrame(char kind, int32_t i) {
+    if (kind == 'Z') return ShapeFrame(i, false);
+    if (kind == 'S') return ShapeFrame(i, true);
+    enc::TFrame f;
+    f.width = kW, f.height = kH;
+    f.ox = -kW / 2, f.oy = -kH;
+    f.has_extra = true;
+    const size_t n = static_cast<size_t>(kW) * kH;
+    const auto mark = [&](size_t p) { return p >= kW + 1 && p <= static_cast<size_t>(kW + 1 + i % 8); };
+    if (kind == 'A') {
+        std::vector<enc::TAPixel> px(n);
+        for (size_t p = 0; p < n; ++p) px[p] = {false, 8, static_cast<uint16_t>(mark(p) ? 0xFFFF : 0x7BEF)};
+        f.data = enc::EncodeA(px);
+    } else if (kind == 'Q') {
+        std::vector<uint8_t> px(n, 3);
+        for (size_t p = 0; p < n; ++p) px[p] = mark(p) ? 200 : 3;
+        f.data = enc::EncodeQ(px);
+    } else if (kind == 'T') {
+        std::vector<int32_t> px(n);
+        for (size_t p = 0; p < n; ++p) px[p] = static_cast<int32_t>((p + 1) % n);
+        f.data = enc::EncodeT(px, kW, kH);
+    } else {
+        std::vector<int16_t> px(n);
+        for (size_t p = 0; p < n; ++p) px[p] = static_cast<int16_t>(mark(p) ? 200 : 1 + (p / kW) * 23 / kH);
+        f.data = enc::EncodeX(px);
+    }
+    return f;
+}
+
+// A data source that answers with the files made so far and remembers every
+// other name asked for, so that the loaders themselves say what they need.
+class TAskingSource : public TDataSource {
+public:
+    bool Has(const std::string& name) override { return Lookup(name) != nullptr; }
+    std::optional<TDataBlock> Load(const std::string& name, int32_t& size) override {
+        const TDataBlock* b = Lookup(name);
+        if (b == nullptr) return std::nullopt;
+        size = static_cast<int32_t>(b->size());
+        return *b;
+    }
+    std::string ExpandOverlayPath(const std::string& name) override { return name; }
+    std::set<std::string> asked;
+    std::map<std::string, TDataBlock> files;
+
+private:
+    const TDataBlock* Lookup(const std::string& name) {
+        auto it = files.find(name);
+        if (it != files.end()) return &it->second;
+        asked.insert(name);
+        return nullptr;
+    }
+};
+
+int WriteFixedSprites(const std::string& outDir) {
+    TAskingSource source;
+    SetDataSources({&source}, {});
+    int count = 0;
+    // Numbered sequences stop at their first missing file: ask again until
+    // nothing new is asked for.
+    for (int pass = 0; pass < 16; ++pass) {
+        source.asked.clear();
+        LoadGameSprites();
+        FreeFixedSprites();
+        bool made = false;
+        for (const std::string& name : source.asked) {
+            const size_t dot = name.rfind('.');
+            const std::string ext = dot == std::string::npos ? "" : name.substr(dot);
+            if (ext == ".fst" || source.files.count(name) != 0) continue;
+            TDataBlock bytes;
+            if (ext == ".p16") {
+                std::vector<uint16_t> pal(256, 0x8410);
+                for (int32_t k = 1; k <= 24; ++k) pal[k] = static_cast<uint16_t>((k * 10 / 24) << 11 | (k * 2) << 5);
+                pal[200] = 0xFFFF;
+                bytes = enc::WriteP16(pal);
+            } else {
+                const char kind = ext == ".gmz" ? 'Z' : ext == ".gms" ? 'S' : ext == ".gmx" ? 'X'
+                                : ext == ".gmq" ? 'Q' : ext == ".gmt" ? 'T' : 'A';
+                std::vector<enc::TFrame> frames;
+                for (int32_t i = 0; i < 8; ++i) frames.push_back(KindFrame(kind, i));
+                bytes = enc::WritePicSet(kind, frames);
+            }
+            std::string path = outDir + "/" + name;
+            for (char& c : path)
+                if (c == '\\') c = '/';
+            Write(path, bytes);
+            source.files[name] = std::move(bytes);
+            made = true;
+            ++count;
+        }
+        if (!made) break;
+    }
+    SetDataSources({}, {});
+    return count;
+}
+
 } // namespace
 
 int WriteSampleObjectSprites(const std::string& rulesRoot, const std::string& outDir) {
@@ -113,7 +212,7 @@ int WriteSampleObjectSprites(const std::string& rulesRoot, const std::string& ou
             for (int32_t a = 1; a <= 3; ++a) w.Sprite(BuildingAnimSpriteName(k, n, a), 6, false);
         }
     SetDataSources({}, {});
-    return w.Count();
+    return w.Count() + WriteFixedSprites(outDir);
 }
 
 } // namespace korv::tools

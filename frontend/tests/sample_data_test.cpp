@@ -15,6 +15,7 @@
 #include "graphics/layer_png.h"
 #include "graphics/picset.h"
 #include "graphics/sprite_palette.h"
+#include "graphics/fixed_sprites.h"
 #include "graphics/sprite_tables.h"
 #include "platform/registry.h"
 #include "platform/tests/temp_folder.h"
@@ -96,6 +97,26 @@ TEST_F(SampleData, EverySpriteTheSampleRulesAskForLoads) {
     EXPECT_GT(chassis, 0);
     EXPECT_GT(buildings, 0);
     ClearSpriteTables();
+}
+
+TEST_F(SampleData, TheFixedSpriteGroupLoadsWhole) {
+    LoadGameDefinitions();
+    LoadGameSprites();
+    EXPECT_EQ(TimeLapserCount, 8);
+    EXPECT_EQ(SibContainerCount, 8);
+    for (int32_t n = 1; n <= MaxCursors; ++n) {
+        EXPECT_EQ(SlotLoaded(CursorSets[n]), !CursorFileName(n).empty()) << n;
+        EXPECT_EQ(CursorPalettes[n][4] != nullptr, !CursorFileName(n).empty()) << n;
+    }
+    for (const TPicSetSlot& logo : LogoSets) EXPECT_TRUE(SlotLoaded(logo));
+    for (int32_t k = 1; k <= explosion_count; ++k)
+        if (!explosion_table[k].name.empty()) {
+            EXPECT_TRUE(SlotLoaded(ExplosionSets[k])) << k;
+        }
+    EXPECT_TRUE(SlotLoaded(WarpSet) && SlotLoaded(SiberiumSets[29]) && SlotLoaded(BoxShadows[6][4]));
+    EXPECT_NE(MissileSidePalettes[4][8], nullptr);
+    EXPECT_NE(BuildingEntryPalette, nullptr);
+    FreeFixedSprites();
 }
 
 TEST_F(SampleData, TheTestMapBuildsWithTheSampleRules) {
