@@ -36,6 +36,14 @@ enc::TFrame ShapeFrame(int32_t i, bool shadow) {
     return f;
 }
 
+// Grey, a ramp in the side-colour segment and white marks.
+enc::Bytes SamplePalette() {
+    std::vector<uint16_t> pal(256, 0x8410);
+    for (int32_t k = 1; k <= 24; ++k) pal[k] = static_cast<uint16_t>((k * 10 / 24) << 11 | (k * 2) << 5);
+    pal[200] = 0xFFFF;
+    return enc::WriteP16(pal);
+}
+
 void Write(const std::string& path, const enc::Bytes& b) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
@@ -54,10 +62,7 @@ public:
         std::vector<enc::TFrame> sets, shadows;
         for (int32_t i = 0; i < frames; ++i) sets.push_back(ShapeFrame(i, false)), shadows.push_back(ShapeFrame(i, true));
         Write(path + ".gmz", enc::WritePicSet('Z', sets));
-        std::vector<uint16_t> pal(256, 0x8410);
-        for (int32_t k = 1; k <= 24; ++k) pal[k] = static_cast<uint16_t>((k * 10 / 24) << 11 | (k * 2) << 5);
-        pal[200] = 0xFFFF;
-        Write(path + ".p16", enc::WriteP16(pal));
+        Write(path + ".p16", SamplePalette());
         count_ += 2;
         if (shadow) Write(path + ".gms", enc::WritePicSet('S', shadows)), ++count_;
     }
@@ -140,10 +145,7 @@ int WriteFixedSprites(const std::string& outDir) {
             if (ext == ".fst" || source.files.count(name) != 0) continue;
             TDataBlock bytes;
             if (ext == ".p16") {
-                std::vector<uint16_t> pal(256, 0x8410);
-                for (int32_t k = 1; k <= 24; ++k) pal[k] = static_cast<uint16_t>((k * 10 / 24) << 11 | (k * 2) << 5);
-                pal[200] = 0xFFFF;
-                bytes = enc::WriteP16(pal);
+                bytes = SamplePalette();
             } else {
                 const char kind = ext == ".gmz" ? 'Z' : ext == ".gms" ? 'S' : ext == ".gmx" ? 'X'
                                 : ext == ".gmq" ? 'Q' : ext == ".gmt" ? 'T' : 'A';
