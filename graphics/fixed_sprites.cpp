@@ -8,6 +8,10 @@
 
 namespace korv {
 
+// The set and palette registries are made before the tables below, so that
+// they outlive them: sets and palettes still loaded at exit leave both.
+[[maybe_unused]] const size_t kRegistriesFirst = LivePicSetCount() + PaletteRegistry().size();
+
 TPicSetSlot HexClickMarkers[3];
 TPicSetSlot CursorSets[MaxCursors + 1];
 tspritepal* CursorPalettes[MaxCursors + 1][5] = {};

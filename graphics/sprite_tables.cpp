@@ -7,6 +7,10 @@
 
 namespace korv {
 
+// The set and palette registries are made before the tables below, so that
+// they outlive them: sets and palettes still loaded at exit leave both.
+[[maybe_unused]] const size_t kRegistriesFirst = LivePicSetCount() + PaletteRegistry().size();
+
 bool UseFrameTables = false;
 std::string EnvironmentSetName;
 
