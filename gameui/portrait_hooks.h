@@ -1,8 +1,9 @@
 #pragma once
 // What the world model asks of the portrait code: the pictures of a human's
 // portrait record (chosen by creation already), the darkened copy of a dead
-// human's, and freeing. Installed over the world's base services.
-#include "world/base_services.h"
+// human's, and freeing. Installed over the world's base services and the
+// display's sprite hooks, which it derives from.
+#include "graphics/sprite_hooks.h"
 
 namespace korv {
 
@@ -10,7 +11,7 @@ namespace korv {
 // (EnsurePortraitPictures); the records and their draws are the same.
 extern bool ComposePortraitsAtCreation;
 
-class TPortraitObjMapHooks : public TBaseObjMapHooks {
+class TPortraitObjMapHooks : public TSpriteObjMapHooks {
 public:
     void BuildPortrait(tclovek* h) override;
     void CopyPortraitAsDead(const tclovek* dead, tclovek* copy) override;

@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/sample_object_sprites.h"
+
 namespace {
 
 struct TImage {
@@ -296,6 +298,15 @@ void InterfacePictures(const std::string& dir) {
 }
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--objects") {
+        try {
+            std::cout << korv::tools::WriteSampleObjectSprites(argv[2], argv[3]) << " object sprite files\n";
+            return 0;
+        } catch (const std::exception& e) {
+            std::cerr << "make_sample_pictures: " << e.what() << "\n";
+            return 1;
+        }
+    }
     if (argc == 3 && std::string(argv[1]) == "--interface") {
         try {
             InterfacePictures(std::string(argv[2]) + "/");
@@ -306,7 +317,7 @@ int main(int argc, char** argv) {
         }
     }
     if (argc != 2) {
-        std::cerr << "usage: make_sample_pictures [--interface] OUT_FOLDER\n";
+        std::cerr << "usage: make_sample_pictures [--interface] OUT_FOLDER | --objects RULES_FOLDER OUT_FOLDER\n";
         return 2;
     }
     try {

@@ -15,6 +15,8 @@
 #include "graphics/layer_png.h"
 #include "graphics/picset.h"
 #include "graphics/sprite_palette.h"
+#include "graphics/fixed_sprites.h"
+#include "graphics/sprite_tables.h"
 #include "platform/registry.h"
 #include "platform/tests/temp_folder.h"
 #include "world/definition_loader.h"
@@ -53,6 +55,68 @@ TEST_F(SampleData, TheRuleSetLoadsFromTheGameFolder) {
     // Every reason the vehicle design check can give has its text.
     for (int32_t id = 471; id <= 482; ++id) EXPECT_FALSE(TextById(id).empty()) << id;
     EXPECT_NO_THROW(LoadGameDefinitions());
+}
+
+// Every person, vehicle part and building of the sample rules finds its
+// sprites in the sample archive, people with the frame count of their class.
+TEST_F(SampleData, EverySpriteTheSampleRulesAskForLoads) {
+    LoadGameDefinitions();
+    ClearSpriteTables();
+    int32_t people = 0, chassis = 0, buildings = 0;
+    for (int32_t n = 0; n <= 3; ++n)
+        for (int32_t c = 1; c <= MaxClasses; ++c)
+            for (int32_t s = 1; s <= 2; ++s) {
+                if (HumanSpriteName(n, c, s).empty()) continue;
+                ++people;
+                EXPECT_NO_THROW(LoadHumanSprites(n, c, s, people % (MaxHeads + 1))) << n << " " << c << " " << s;
+                EXPECT_TRUE(SlotLoaded(HumanBodySets[n][c][s]) && SlotLoaded(HumanBodyShadows[n][c][s]) &&
+                            SlotLoaded(HumanFallSets[n][c][s]))
+                    << HumanSpriteName(n, c, s);
+            }
+    for (int32_t c = 1; c <= MaxChassis; ++c) {
+        if (tdefvehicles.chassis[c].symbol.empty()) continue;
+        ++chassis;
+        for (int32_t w = 1; w <= MaxWeapons; ++w)
+            if (!tdefvehicles.weapons[w].symbol.empty()) LoadVehicleSprites(c, 1, 1, w);
+        EXPECT_TRUE(SlotLoaded(ChassisSets[c]) && SlotLoaded(ChassisShadows[c])) << c;
+        EXPECT_TRUE(SlotLoaded(ControlSets[c][1])) << c;
+    }
+    for (int32_t w = 1; w <= MaxWeapons; ++w) {
+        if (!tdefvehicles.weapons[w].symbol.empty() && !tdefvehicles.weapons[w].modify_chassis) {
+            EXPECT_TRUE(SlotLoaded(WeaponSets[w])) << w;
+        }
+    }
+    for (int32_t k = 1; k <= MaxBuildings; ++k) {
+        if (tdefbuildings.buildings[k].ident.empty()) continue;
+        ++buildings;
+        const int32_t nation = tdefbuildings.buildings[k].nation;
+        LoadBuildingSprites(k, nation <= 3 ? nation : 0);
+        EXPECT_TRUE(SlotLoaded(BuildingSets[k][nation <= 3 ? nation : 0])) << k;
+    }
+    EXPECT_GT(people, 10);
+    EXPECT_GT(chassis, 0);
+    EXPECT_GT(buildings, 0);
+    ClearSpriteTables();
+}
+
+TEST_F(SampleData, TheFixedSpriteGroupLoadsWhole) {
+    LoadGameDefinitions();
+    LoadGameSprites();
+    EXPECT_EQ(TimeLapserCount, 8);
+    EXPECT_EQ(SibContainerCount, 8);
+    for (int32_t n = 1; n <= MaxCursors; ++n) {
+        EXPECT_EQ(SlotLoaded(CursorSets[n]), !CursorFileName(n).empty()) << n;
+        EXPECT_EQ(CursorPalettes[n][4] != nullptr, !CursorFileName(n).empty()) << n;
+    }
+    for (const TPicSetSlot& logo : LogoSets) EXPECT_TRUE(SlotLoaded(logo));
+    for (int32_t k = 1; k <= explosion_count; ++k)
+        if (!explosion_table[k].name.empty()) {
+            EXPECT_TRUE(SlotLoaded(ExplosionSets[k])) << k;
+        }
+    EXPECT_TRUE(SlotLoaded(WarpSet) && SlotLoaded(SiberiumSets[29]) && SlotLoaded(BoxShadows[6][4]));
+    EXPECT_NE(MissileSidePalettes[4][8], nullptr);
+    EXPECT_NE(BuildingEntryPalette, nullptr);
+    FreeFixedSprites();
 }
 
 TEST_F(SampleData, TheTestMapBuildsWithTheSampleRules) {

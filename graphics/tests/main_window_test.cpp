@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/autoshutdown.h"
 #include "core/datafile.h"
 #include "core/log.h"
 #include "graphics/desktop_hooks.h"
@@ -187,6 +188,9 @@ TEST_F(MainWindow, QuitGameEndsTheMessageLoop) {
     QuitGame();
     EXPECT_EQ(RunMessageLoop([&] { return ++frames < 100 && IdleFrame(); }), 0);
     EXPECT_LT(frames, 100);
+    // Quitting starts the shutdown watchdog; left running, it would end the
+    // test program five seconds later.
+    StopAutoShutdown();
 }
 
 TEST_F(MainWindow, KeysAndCommands) {

@@ -1,0 +1,220 @@
+#include "tools/sample_object_sprites.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "core/datafile.h"
+#include "graphics/fixed_sprites.h"
+#include "graphics/sprite_tables.h"
+#include "tools/sprite_encode.h"
+#include "world/definition_loader.h"
+
+namespace korv::tools {
+
+namespace {
+
+namespace enc = korv::spriteenc;
+
+constexpr uint16_t kW = 12, kH = 16;
+
+// Frame i: a box in the side-colour segment (entries 1..24) with i % 8 + 1
+// marks of entry 200 along its top, so every frame looks different.
+enc::TFrame ShapeFrame(int32_t i, bool shadow) {
+    enc::TFrame f;
+    f.width = kW, f.height = kH;
+    f.ox = -kW / 2, f.oy = -kH;
+    f.has_extra = true;
+    std::vector<uint8_t> idx(kW * kH), depth(kW * kH, 1);
+    std::vector<bool> dark(kW * kH, true);
+    for (int32_t y = 0; y < kH; ++y)
+        for (int32_t x = 0; x < kW; ++x) idx[y * kW + x] = static_cast<uint8_t>(1 + (y * 23) / kH);
+    for (int32_t m = 0; m <= i % 8; ++m) idx[kW + 1 + m] = 200;
+    f.data = shadow ? enc::EncodeS(dark) : enc::EncodeZ(idx, depth, kW, kH);
+    return f;
+}
+
+// Grey, a ramp in the side-colour segment and white marks.
+enc::Bytes SamplePalette() {
+    std::vector<uint16_t> pal(256, 0x8410);
+    for (int32_t k = 1; k <= 24; ++k) pal[k] = static_cast<uint16_t>((k * 10 / 24) << 11 | (k * 2) << 5);
+    pal[200] = 0xFFFF;
+    return enc::WriteP16(pal);
+}
+
+void Write(const std::string& path, const enc::Bytes& b) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
+                                                static_cast<std::streamsize>(b.size()));
+}
+
+class TWriter {
+public:
+    explicit TWriter(std::string out) : out_(std::move(out)) {}
+    // name.gmz, name.p16 and, with a shadow, name.gms, of frames frames.
+    void Sprite(const std::string& name, int32_t frames, bool shadow) {
+        if (name.empty() || !done_.insert(name).second) return;
+        std::string path = out_ + "/" + name;
+        for (char& c : path)
+            if (c == '\\') c = '/';
+        std::vector<enc::TFrame> sets, shadows;
+        for (int32_t i = 0; i < frames; ++i) sets.push_back(ShapeFrame(i, false)), shadows.push_back(ShapeFrame(i, true));
+        Write(path + ".gmz", enc::WritePicSet('Z', sets));
+        Write(path + ".p16", SamplePalette());
+        count_ += 2;
+        if (shadow) Write(path + ".gms", enc::WritePicSet('S', shadows)), ++count_;
+    }
+    int Count() const { return count_; }
+
+private:
+    std::string out_;
+    std::set<std::string> done_;
+    int count_ = 0;
+};
+
+// Frame i of a kind drawn by its own coding: a box with i % 8 + 1 marks.
+enc::TFrame KindFrame(char kind, int32_t i) {
+    if (kind == 'Z') return ShapeFrame(i, false);
+    if (kind == 'S') return ShapeFrame(i, true);
+    enc::TFrame f;
+    f.width = kW, f.height = kH;
+    f.ox = -kW / 2, f.oy = -kH;
+    f.has_extra = true;
+    const size_t n = static_cast<size_t>(kW) * kH;
+    const auto mark = [&](size_t p) { return p >= kW + 1 && p <= static_cast<size_t>(kW + 1 + i % 8); };
+    if (kind == 'A') {
+        std::vector<enc::TAPixel> px(n);
+        for (size_t p = 0; p < n; ++p) px[p] = {false, 8, static_cast<uint16_t>(mark(p) ? 0xFFFF : 0x7BEF)};
+        f.data = enc::EncodeA(px);
+    } else if (kind == 'Q') {
+        std::vector<uint8_t> px(n, 3);
+        for (size_t p = 0; p < n; ++p) px[p] = mark(p) ? 200 : 3;
+        f.data = enc::EncodeQ(px);
+    } else if (kind == 'T') {
+        std::vector<int32_t> px(n);
+        for (size_t p = 0; p < n; ++p) px[p] = static_cast<int32_t>((p + 1) % n);
+        f.data = enc::EncodeT(px, kW, kH);
+    } else {
+        std::vector<int16_t> px(n);
+        for (size_t p = 0; p < n; ++p) px[p] = static_cast<int16_t>(mark(p) ? 200 : 1 + (p / kW) * 23 / kH);
+        f.data = enc::EncodeX(px);
+    }
+    return f;
+}
+
+// A data source that answers with the files made so far and remembers every
+// other name asked for, so that the loaders themselves say what they need.
+class TAskingSource : public TDataSource {
+public:
+    bool Has(const std::string& name) override { return Lookup(name) != nullptr; }
+    std::optional<TDataBlock> Load(const std::string& name, int32_t& size) override {
+        const TDataBlock* b = Lookup(name);
+        if (b == nullptr) return std::nullopt;
+        size = static_cast<int32_t>(b->size());
+        return *b;
+    }
+    std::string ExpandOverlayPath(const std::string& name) override { return name; }
+    std::set<std::string> asked;
+    std::map<std::string, TDataBlock> files;
+
+private:
+    const TDataBlock* Lookup(const std::string& name) {
+        auto it = files.find(name);
+        if (it != files.end()) return &it->second;
+        asked.insert(name);
+        return nullptr;
+    }
+};
+
+int WriteFixedSprites(const std::string& outDir) {
+    TAskingSource source;
+    SetDataSources({&source}, {});
+    int count = 0;
+    // Numbered sequences stop at their first missing file: ask again until
+    // nothing new is asked for.
+    for (int pass = 0; pass < 16; ++pass) {
+        source.asked.clear();
+        LoadGameSprites();
+        FreeFixedSprites();
+        bool made = false;
+        for (const std::string& name : source.asked) {
+            const size_t dot = name.rfind('.');
+            const std::string ext = dot == std::string::npos ? "" : name.substr(dot);
+            if (ext == ".fst" || source.files.count(name) != 0) continue;
+            TDataBlock bytes;
+            if (ext == ".p16") {
+                bytes = SamplePalette();
+            } else {
+                const char kind = ext == ".gmz" ? 'Z' : ext == ".gms" ? 'S' : ext == ".gmx" ? 'X'
+                                : ext == ".gmq" ? 'Q' : ext == ".gmt" ? 'T' : 'A';
+                std::vector<enc::TFrame> frames;
+                for (int32_t i = 0; i < 8; ++i) frames.push_back(KindFrame(kind, i));
+                bytes = enc::WritePicSet(kind, frames);
+            }
+            std::string path = outDir + "/" + name;
+            for (char& c : path)
+                if (c == '\\') c = '/';
+            Write(path, bytes);
+            source.files[name] = std::move(bytes);
+            made = true;
+            ++count;
+        }
+        if (!made) break;
+    }
+    SetDataSources({}, {});
+    return count;
+}
+
+} // namespace
+
+int WriteSampleObjectSprites(const std::string& rulesRoot, const std::string& outDir) {
+    TFolderDataSource rules(rulesRoot);
+    SetDataSources({&rules}, {&rules});
+    LoadGameDefinitions();
+    TWriter w(outDir);
+    for (int32_t n = 0; n <= 3; ++n)
+        for (int32_t c = 1; c <= MaxClasses; ++c)
+            for (int32_t s = 1; s <= 2; ++s) {
+                const std::string name = HumanSpriteName(n, c, s);
+                if (name.empty()) continue;
+                const int32_t frames = 6 * tdefhuman.classes[c].anim_count;
+                w.Sprite("people\\" + name, frames, true);
+                w.Sprite("people\\" + name + "-fal", 6, true);
+            }
+    for (int32_t h = 0; h <= MaxHeads; ++h) w.Sprite("people\\m-" + std::to_string(h) + "head", 6, false);
+    for (int32_t h = 0; h <= MaxHeads; ++h) w.Sprite("people\\w-" + std::to_string(h) + "head", 6, false);
+    const tdefvehiclestable& v = tdefvehicles;
+    for (int32_t c = 1; c <= MaxChassis; ++c) {
+        const std::string& ch = v.chassis[c].symbol;
+        if (ch.empty()) continue;
+        w.Sprite("vehicles\\p-" + ch, 6, true);
+        for (int32_t i = 0; i < v.chassis[c].wheel_count && i < MaxChassisWheels; ++i) {
+            const int32_t wh = v.chassis[c].wheels[i];
+            if (wh >= 1 && wh <= MaxWheels && !v.wheels[wh].symbol.empty())
+                w.Sprite("vehicles\\" + v.wheels[wh].symbol, 6, false);
+        }
+        for (int32_t e = 1; e <= MaxEngines; ++e)
+            if (!v.engines[e].symbol.empty() && v.engines[e].chassis_ok[c])
+                w.Sprite("vehicles\\e-" + ch + "-" + v.engines[e].symbol, 6, false);
+        for (int32_t k = 1; k <= MaxControls; ++k)
+            if (!v.controls[k].symbol.empty())
+                w.Sprite("vehicles\\c-" + ch + "-" + v.controls[k].symbol, 6, false);
+        for (int32_t k = 1; k <= MaxWeapons; ++k)
+            if (!v.weapons[k].symbol.empty() && v.weapons[k].modify_chassis)
+                w.Sprite("vehicles\\" + v.weapons[k].symbol + "-" + ch, 6, false);
+    }
+    for (int32_t k = 1; k <= MaxWeapons; ++k)
+        if (!v.weapons[k].symbol.empty() && !v.weapons[k].modify_chassis)
+            w.Sprite("vehicles\\" + v.weapons[k].symbol, 6, false);
+    for (int32_t k = 1; k <= MaxBuildings; ++k)
+        for (int32_t n = 0; n <= 3; ++n) {
+            w.Sprite(BuildingSpriteName(k, n), 6, true);
+            for (int32_t a = 1; a <= 3; ++a) w.Sprite(BuildingAnimSpriteName(k, n, a), 6, false);
+        }
+    SetDataSources({}, {});
+    return w.Count() + WriteFixedSprites(outDir);
+}
+
+} // namespace korv::tools
