@@ -146,6 +146,7 @@ TEST_F(Loop, SdlEventsReachTheControl) {
     test::TRecorder* c = Add(f, 1, 1, 4, 4);
     c->consume = true;
     f->Show();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
     SDL_Event e{};
     e.type = SDL_MOUSEBUTTONDOWN;
     e.button.button = SDL_BUTTON_LEFT;
@@ -160,6 +161,7 @@ TEST_F(Loop, SdlEventsReachTheControl) {
     EXPECT_EQ(c->seen[0].Kind, EvLeftDown);
     EXPECT_EQ(c->seen[0].X, 1);
     EXPECT_EQ(c->seen[0].Y, 2);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 TEST_F(Loop, FreeHiddenAutoFreeWalksBackwardsAndOnlyVisibleParents) {
