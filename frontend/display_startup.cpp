@@ -13,6 +13,8 @@
 #include "graphics/reg_pic.h"
 #include "graphics/screen_modes.h"
 #include "graphics/ui_params.h"
+#include "toolkit/message_loop.h"
+#include "toolkit/toolkit_hooks.h"
 
 namespace korv {
 
@@ -42,13 +44,15 @@ int RunDisplay(const std::vector<std::string>& args) {
     // The test setting: the program closes itself after this many frames.
     if (const char* n = std::getenv("KORV_QUIT_AFTER_FRAMES")) QuitAfterFrames = std::atoi(n);
     SelectScreenMode(1);
+    InstallToolkit();
     CreateMainWindow(nullptr, nullptr);
     std::printf("KorvFull: window open (%dx%d, %s).\n", ScreenWidth, ScreenHeight,
                 WindowedAtStart ? "window" : "full screen");
     std::fflush(stdout);
-    const int code = RunMessageLoop(IdleFrame);
+    const int code = RunMessageLoop(static_cast<TDXForm*>(nullptr));
     std::printf("KorvFull: window closed after %lld frames.\n", static_cast<long long>(PresentedFrames()));
     ShutdownDisplay(true);
+    UninstallToolkit();
     // Registered pictures and background items still alive go to the allocation logs.
     DumpRegPicLog();
     DumpBackItemLog();

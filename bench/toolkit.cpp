@@ -1,0 +1,89 @@
+// The control tree per frame: a static screen of 300 controls (walk only),
+// the same with every control invalidated, against a plain fill of the
+// 1024 x 768 back buffer as the reference; and routing mouse moves through
+// a tree 8 levels deep.
+#include <benchmark/benchmark.h>
+
+#include "graphics/desktop_hooks.h"
+#include "graphics/pixel_format.h"
+#include "graphics/surf.h"
+#include "platform/input.h"
+#include "toolkit/form.h"
+#include "toolkit/toolkit_hooks.h"
+
+namespace korv {
+namespace {
+
+class TBox : public TDXControl {
+public:
+    using TDXControl::TDXControl;
+    void Paint() override { Canvas->FillRect(0, 0, Width, Height, 0x336699); }
+};
+
+struct TScreen {
+    TScreen() {
+        back.SetSize(1024, 768, true);
+        BackSurf = &back;
+        ScreenWidth = 1024;
+        ScreenHeight = 768;
+        InstallToolkit();
+        DesktopHooks().CreateDesktop(1024, 768);
+        form = TDXControl::Make<TDXForm>(Desktop, 0, 0, 1024, 768, u"Form");
+        form->Show();
+    }
+    ~TScreen() {
+        for (size_t i = made.size(); i-- > 0;) made[i]->Destroy();
+        form->Destroy();
+        UninstallToolkit();
+        BackSurf = nullptr;
+    }
+    TSurf back{"BenchBack", nullptr, false};
+    TDXForm* form = nullptr;
+    std::vector<TDXControl*> made;
+};
+
+void BuildFlat(TScreen& s) {
+    for (int i = 0; i < 300; ++i)
+        s.made.push_back(TDXControl::Make<TBox>(s.form, (i % 20) * 50, (i / 20) * 50, 40, 20, u"Box"));
+    Desktop->Draw();
+}
+
+void BM_StaticTree300(benchmark::State& state) {
+    TScreen s;
+    BuildFlat(s);
+    for (auto _ : state) Desktop->Draw();
+}
+BENCHMARK(BM_StaticTree300);
+
+void BM_InvalidatedTree300(benchmark::State& state) {
+    TScreen s;
+    BuildFlat(s);
+    for (auto _ : state) {
+        for (TDXControl* c : s.made) c->Invalidate();
+        Desktop->Draw();
+    }
+}
+BENCHMARK(BM_InvalidatedTree300);
+
+void BM_ReferenceFullFill(benchmark::State& state) {
+    TScreen s;
+    for (auto _ : state) s.back.FillRect(0, 0, 1024, 768, 0x336699);
+}
+BENCHMARK(BM_ReferenceFullFill);
+
+void BM_MouseMoves10000Depth8(benchmark::State& state) {
+    TScreen s;
+    TDXControl* parent = s.form;
+    for (int level = 0; level < 8; ++level) {
+        // Three siblings a level, the path runs through the last (topmost).
+        for (int k = 0; k < 3; ++k) s.made.push_back(TDXControl::Make<TBox>(parent, 1, 1, 1000 - level * 10, 700 - level * 10, u"L"));
+        parent = s.made.back();
+    }
+    for (auto _ : state)
+        for (int i = 0; i < 10000; ++i)
+            Desktop->DispatchInput(platform::WM_MOUSEMOVE, 0, platform::MakeLParam(20 + (i & 255), 30 + (i & 127)));
+}
+BENCHMARK(BM_MouseMoves10000Depth8);
+
+} // namespace
+} // namespace korv
