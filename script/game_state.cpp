@@ -261,6 +261,44 @@ TScriptGameVariables game_variables;
 
 void SetScriptGameHooks(TScriptGameHooks* hooks) { game_hooks = hooks ? hooks : &silent_game_hooks; }
 
+void InitUnitCreation() {
+    TScriptGameState& s = ScriptGameState;
+    s.uc_placed = 0;
+    s.uc_x = -1;
+    s.uc_y = -1;
+    s.uc_direction = 0;
+    s.uc_side = 1;
+    s.uc_nation = 1;
+}
+
+// Importance, face number, aggressiveness and the skill-limit switch keep
+// their values.
+void InitHumanCreation() {
+    TScriptGameState& s = ScriptGameState;
+    s.hc_name.clear();
+    s.hc_sex = 1;
+    s.hc_class = 1;
+    s.hc_attr[0] = s.hc_attr[1] = 10;
+    for (int32_t& v : s.hc_basic_skills) v = 0;
+    for (int32_t& v : s.hc_skill_extra) v = 0;
+    s.hc_gallery.clear();
+    s.hc_last_mission = 0;
+    s.hc_extra_is_experience = false;
+}
+
+void InitVehicleCreation() {
+    TScriptGameState& s = ScriptGameState;
+    s.vc_chassis = s.vc_engine = s.vc_control = s.vc_weapon = 1;
+    s.vc_fuel_battery = 100;
+}
+
+void InitBuildingCreation() {
+    TScriptGameState& s = ScriptGameState;
+    s.bc_type = 1;
+    s.bc_level = 0;
+    s.bc_kind1 = s.bc_kind2 = 1;
+}
+
 void ResetScriptGameState() {
     TScriptGameState& s = ScriptGameState;
     set_var_empty_list(s.display_strings);
@@ -286,6 +324,10 @@ void ResetScriptGameState() {
     s.difficulty = 2;
     s.music_nat = 0;
     s.music_class = 0;
+    InitUnitCreation();
+    InitHumanCreation();
+    InitVehicleCreation();
+    InitBuildingCreation();
     s.bc_tread = true;
     s.autoenemy = false;
     s.godmode = false;
