@@ -1,6 +1,7 @@
 // The 76 game variables over the world's state and the script game state.
 #include "script/game_state.h"
 
+#include "core/datafile.h"
 #include "core/random.h"
 #include "platform/codepage.h"
 #include "script/game_variable_table.h"
@@ -299,6 +300,14 @@ void InitBuildingCreation() {
     s.bc_kind1 = s.bc_kind2 = 1;
 }
 
+// The pause after a spoken line: only the German voice set leaves one, a
+// share of the tick length of the game speed; none in a multiplayer game.
+static int16_t DialoguePauseFor(int32_t speed) {
+    static constexpr int16_t kSpeedTicks[8] = {20, 13, 18, 25, 35, 49, 67, 96};
+    if (MultiplayerGame != 0 || LangCode != "#GER" || speed < 0 || speed > 7) return 0;
+    return static_cast<int16_t>(kSpeedTicks[speed] / 2 + 1);
+}
+
 void ResetScriptGameState() {
     TScriptGameState& s = ScriptGameState;
     set_var_empty_list(s.display_strings);
@@ -320,7 +329,6 @@ void ResetScriptGameState() {
     set_var_empty_list(s.missing_medals);
     s.end_of_mission = 0;
     s.max_undisplayed_ticks = 15;
-    s.game_speed = 4;
     s.difficulty = 2;
     s.music_nat = 0;
     s.music_class = 0;
@@ -332,7 +340,8 @@ void ResetScriptGameState() {
     s.autoenemy = false;
     s.godmode = false;
     script_tick_offset = 0;
-    dialogue_pause = 0;
+    dialogue_pause = DialoguePauseFor(s.game_speed);
+    s.game_speed = 4;
     dialogue_skipped = false;
     clear_tags();
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/datafile.h"
 #include "core/random.h"
 #include "script/list_mode_builtins.h"
 #include "script/script_log.h"
@@ -129,6 +130,27 @@ TEST_F(ListModeBuiltins, CreationDefaults) {
         "InitUc; InitHc; InitVc; InitBc;"
         "DebugLog([uc_side, uc_x, hc_class, hc_importance, vc_weapon, bc_level, hc_attr]);");
     EXPECT_EQ(Log(), "[1,-1,1,7,1,0,[10,10]]");
+}
+
+TEST_F(ListModeBuiltins, ResetLeavesADialoguePauseOnlyForGermanSinglePlayer) {
+    struct Case {
+        const char* lang;
+        uint8_t multiplayer;
+        int32_t speed;
+        int16_t pause;
+    };
+    const Case cases[] = {{"#GER", 0, 4, 18}, {"#GER", 0, 0, 11}, {"", 0, 4, 0}, {"#GER", 1, 4, 0}, {"#GER", 0, 9, 0}};
+    const std::string saved = LangCode;
+    for (const Case& c : cases) {
+        LangCode = c.lang;
+        MultiplayerGame = c.multiplayer;
+        ScriptGameState.game_speed = c.speed;
+        ResetScriptGameState();
+        EXPECT_EQ(dialogue_pause, c.pause) << c.lang << " " << int(c.multiplayer) << " " << c.speed;
+        EXPECT_EQ(ScriptGameState.game_speed, 4);
+    }
+    LangCode = saved;
+    MultiplayerGame = 0;
 }
 
 } // namespace
