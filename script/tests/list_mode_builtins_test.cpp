@@ -82,6 +82,22 @@ end;)"}}));
     EXPECT_EQ(log.lines[0], "0/4/0 " + std::string(46, '-'));
 }
 
+TEST_F(ListModeBuiltins, WaitsGiveTheirResults) {
+    Run("DebugLog(Wait(0)); DebugLog(DWait(0));");
+    for (int32_t t = 6; t <= 8; ++t) {
+        GameTick = t;
+        SAIL_run_tick();
+    }
+    EXPECT_EQ(Log(), "1 1");
+    script_log().clear();
+    Run("Wait(1); DebugLog(DWait(50));");
+    dialogue_skipped = true; // the player skips after the program started
+    GameTick = 6;
+    SAIL_run_tick();
+    EXPECT_EQ(Log(), "-1");
+    dialogue_skipped = false;
+}
+
 TEST_F(ListModeBuiltins, RandomNumbersStayInTheirRanges) {
     struct Case {
         const char* expr;
