@@ -1,6 +1,7 @@
 // The 76 game variables over the world's state and the script game state.
 #include "script/game_state.h"
 
+#include "core/datafile.h"
 #include "core/random.h"
 #include "platform/codepage.h"
 #include "script/game_variable_table.h"
@@ -261,6 +262,52 @@ TScriptGameVariables game_variables;
 
 void SetScriptGameHooks(TScriptGameHooks* hooks) { game_hooks = hooks ? hooks : &silent_game_hooks; }
 
+void InitUnitCreation() {
+    TScriptGameState& s = ScriptGameState;
+    s.uc_placed = 0;
+    s.uc_x = -1;
+    s.uc_y = -1;
+    s.uc_direction = 0;
+    s.uc_side = 1;
+    s.uc_nation = 1;
+}
+
+// Importance, face number, aggressiveness and the skill-limit switch keep
+// their values.
+void InitHumanCreation() {
+    TScriptGameState& s = ScriptGameState;
+    s.hc_name.clear();
+    s.hc_sex = 1;
+    s.hc_class = 1;
+    s.hc_attr[0] = s.hc_attr[1] = 10;
+    for (int32_t& v : s.hc_basic_skills) v = 0;
+    for (int32_t& v : s.hc_skill_extra) v = 0;
+    s.hc_gallery.clear();
+    s.hc_last_mission = 0;
+    s.hc_extra_is_experience = false;
+}
+
+void InitVehicleCreation() {
+    TScriptGameState& s = ScriptGameState;
+    s.vc_chassis = s.vc_engine = s.vc_control = s.vc_weapon = 1;
+    s.vc_fuel_battery = 100;
+}
+
+void InitBuildingCreation() {
+    TScriptGameState& s = ScriptGameState;
+    s.bc_type = 1;
+    s.bc_level = 0;
+    s.bc_kind1 = s.bc_kind2 = 1;
+}
+
+// The pause after a spoken line: only the German voice set leaves one, a
+// share of the tick length of the game speed; none in a multiplayer game.
+static int16_t DialoguePauseFor(int32_t speed) {
+    static constexpr int16_t kSpeedTicks[8] = {20, 13, 18, 25, 35, 49, 67, 96};
+    if (MultiplayerGame != 0 || LangCode != "#GER" || speed < 0 || speed > 7) return 0;
+    return static_cast<int16_t>(kSpeedTicks[speed] / 2 + 1);
+}
+
 void ResetScriptGameState() {
     TScriptGameState& s = ScriptGameState;
     set_var_empty_list(s.display_strings);
@@ -282,15 +329,19 @@ void ResetScriptGameState() {
     set_var_empty_list(s.missing_medals);
     s.end_of_mission = 0;
     s.max_undisplayed_ticks = 15;
-    s.game_speed = 4;
     s.difficulty = 2;
     s.music_nat = 0;
     s.music_class = 0;
+    InitUnitCreation();
+    InitHumanCreation();
+    InitVehicleCreation();
+    InitBuildingCreation();
     s.bc_tread = true;
     s.autoenemy = false;
     s.godmode = false;
     script_tick_offset = 0;
-    dialogue_pause = 0;
+    dialogue_pause = DialoguePauseFor(s.game_speed);
+    s.game_speed = 4;
     dialogue_skipped = false;
     clear_tags();
 }

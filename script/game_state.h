@@ -74,8 +74,14 @@ public:
 };
 void SetScriptGameHooks(TScriptGameHooks* hooks);
 
-// The values every script program starts with (the switches, the result
-// values and the tags; the creation records keep theirs).
+// The defaults of the four creation records.
+void InitUnitCreation();
+void InitHumanCreation();
+void InitVehicleCreation();
+void InitBuildingCreation();
+
+// The values every script program starts with: the switches, the result
+// values, the tags and the creation records' defaults.
 void ResetScriptGameState();
 // Makes get_game_variable and set_game_variable reach the state above.
 void InstallScriptGameVariables();

@@ -13,8 +13,19 @@ namespace korv {
 namespace {
 constexpr int32_t kSailEvent = 23;
 
-void wait(tvar&, TBuiltinArgs& a) { thread_wait(*builtin_caller, a.Int(1)); }
-void dwait(tvar&, TBuiltinArgs& a) { thread_dwait(*builtin_caller, a.Int(1)); }
+void wait(tvar& r, TBuiltinArgs& a) {
+    thread_wait(*builtin_caller, a.Int(1));
+    set_var_int(r, 1);
+}
+// A skipped dialogue runs on at once: -1, no wait.
+void dwait(tvar& r, TBuiltinArgs& a) {
+    if (dialogue_skipped) {
+        set_var_int(r, -1);
+        return;
+    }
+    thread_dwait(*builtin_caller, a.Int(1));
+    set_var_int(r, 1);
+}
 void wait_for_mc(tvar&, TBuiltinArgs& a) { thread_wait_for_mc(*builtin_caller, a.Int(1)); }
 void exclusive_on_builtin(tvar&, TBuiltinArgs&) { exclusive_on(*builtin_caller); }
 void exclusive_off_builtin(tvar&, TBuiltinArgs&) { exclusive_off(); }

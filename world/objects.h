@@ -198,7 +198,7 @@ struct tclovek : tjednotka {
     uint8_t voice = 0;
     int32_t active_attack = 0;
     int32_t stun_time = 0;
-    int32_t order_number = 0;
+    int32_t order_number = 0; // reserved building number: the number the next building it constructs takes, 0 none
 };
 
 struct tvehicle : tjednotka {

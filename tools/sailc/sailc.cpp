@@ -20,13 +20,13 @@
 
 #include "platform/atomic_file.h"
 #include "script/builtin_call.h"
+#include "script/builtin_library.h"
 #include "script/code_cache.h"
 #include "script/compiler.h"
 #include "script/interpreter.h"
 #include "script/listing.h"
 #include "script/program.h"
 #include "script/runtime.h"
-#include "script/runtime_builtins.h"
 #include "script/saved_state.h"
 #include "script/script_hash.h"
 #include "script/thread.h"
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     korv::SAIL_clear_globals();
-    korv::RegisterRuntimeBuiltins();
+    korv::RegisterScriptBuiltins();
     korv::RegisterBuiltin(359, print_debug_log);
     try {
         if (!korv::SAIL_compile_sources(sources)) {
