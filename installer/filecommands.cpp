@@ -40,12 +40,9 @@ std::string InstallFolder() { return AddTrailingSlash(LocalSetupPath(Globals().S
 // A game pak or archive named relative to the install folder.
 std::string InstallFile(const std::string& relative) { return LocalSetupPath(InstallFolder() + relative); }
 
-// Unscrambles parameter i and stores the plain text back into the line.
-std::string Unscramble(int32_t line, size_t i) {
-    const std::string plain = DigitUnscramble(PasswordKey(), LineParam(line, i));
-    SetLineParam(line, i, plain);
-    return plain;
-}
+// Parameter i unscrambled. The line keeps the scrambled text, so a line run
+// again after a jump back still gives the password.
+std::string Unscramble(int32_t line, size_t i) { return DigitUnscramble(PasswordKey(), LineParam(line, i)); }
 
 TArchiveUpdater* UpdaterOrReport(int32_t line, const char* keyword) {
     TArchiveUpdater* u = ArchiveUpdater();

@@ -234,8 +234,9 @@ TEST_F(CommandTest, ArchiveCommandsUnscrambleAndCallTheUpdater) {
     SetArchiveUpdater(&updater);
     const std::string inst = temp_ / "inst/";
     const std::string scrambled = DigitScramble(PasswordKey(), "secret");
-    const TCompLine after = Run(kKvpUpdate, {"src", scrambled, "Data1.KVP", "3"});
-    EXPECT_EQ(after.Params[1], "secret");
+    // Run twice, as after a jump back: the password both times.
+    Run(kKvpUpdate, {"src", scrambled, "Data1.KVP", "3"});
+    CommandList().ByNumber(kKvpUpdate)->Execute(0);
     Run(kKvpOfficial, {"Data1.KVP", DigitScramble(PasswordKey(), "word"), "True"});
     Run(kVfsUpdate, {"src", "game.vfs", "0", "4"});
     Run(kVfsUpdate, {"src", "game.vfs", "5"});
@@ -244,6 +245,7 @@ TEST_F(CommandTest, ArchiveCommandsUnscrambleAndCallTheUpdater) {
     Run(kVfsUpdate, {"src", "missing.vfs", "6"});
     EXPECT_TRUE(Globals().StopFlag);
     EXPECT_EQ(updater.Calls, (std::vector<std::string>{"pak " + inst + "Data1.KVP secret 3",
+                                                       "pak " + inst + "Data1.KVP secret 3",
                                                        "official " + inst + "Data1.KVP word 1",
                                                        "vfs " + inst + "game.vfs 4", "vfs " + inst + "game.vfs 5 close",
                                                        "vfs " + inst + "missing.vfs 6 close"}));
