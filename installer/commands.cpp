@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "installer/runcommands.h"
 #include "installer/setupglobals.h"
 #include "platform/msgbox.h"
 
@@ -47,23 +48,12 @@ constexpr TCommandSpec kCommands[kCommandCount] = {
 enum : int32_t { kGoto = 1, kIfFileExists = 6, kMessageBox = 16, kLanguage = 18, kFailure = 19,
                  kUninstallLanguage = 23 };
 
-const std::vector<std::string>& ParamsOf(int32_t line) {
-    static const std::vector<std::string> none;
-    const auto& lines = Globals().CompiledLines.Lines;
-    return line >= 0 && static_cast<size_t>(line) < lines.size() ? lines[line].Params : none;
-}
-
-std::string Param(int32_t line, size_t i) {
-    const auto& p = ParamsOf(line);
-    return i < p.size() ? p[i] : std::string();
-}
-
 // goto: continue after the label line.
 class TGotoCommand : public TCommandClass {
 public:
     TGotoCommand() : TCommandClass(kGoto) {}
     void Execute(int32_t line) override {
-        const int32_t t = StrToIntOrMinus1(Param(line, 0));
+        const int32_t t = StrToIntOrMinus1(LineParam(line, 0));
         if (t >= 0)
             Globals().ProgramCounter = t;
     }
@@ -74,8 +64,8 @@ public:
     TIfFileExistsCommand() : TCommandClass(kIfFileExists) {}
     void Execute(int32_t line) override {
         std::error_code ec;
-        const bool exists = std::filesystem::exists(ExpandMacros(Param(line, 0)), ec);
-        const int32_t t = StrToIntOrMinus1(Param(line, exists ? 1 : 2));
+        const bool exists = std::filesystem::is_regular_file(ExpandMacros(ResolveCDDrive(LineParam(line, 0))), ec);
+        const int32_t t = StrToIntOrMinus1(LineParam(line, exists ? 1 : 2));
         if (t >= 0)
             Globals().ProgramCounter = t;
     }
@@ -87,9 +77,9 @@ public:
     TMessageBoxCommand() : TCommandClass(kMessageBox) {}
     void Execute(int32_t line) override {
         const platform::TMsgAnswer a =
-            platform::ShowMessageBox(Param(line, 1), Param(line, 0), platform::TMsgButtons::OkCancel,
+            platform::ShowMessageBox(LineParam(line, 1), LineParam(line, 0), platform::TMsgButtons::OkCancel,
                                      platform::TMsgKind::Information, platform::TMsgAnswer::Ok);
-        const int32_t t = StrToIntOrMinus1(Param(line, a == platform::TMsgAnswer::Ok ? 2 : 3));
+        const int32_t t = StrToIntOrMinus1(LineParam(line, a == platform::TMsgAnswer::Ok ? 2 : 3));
         if (t > 0)
             Globals().ProgramCounter = t - 1;
     }
@@ -98,20 +88,30 @@ public:
 class TFailureCommand : public TCommandClass {
 public:
     TFailureCommand() : TCommandClass(kFailure) {}
-    void Execute(int32_t) override { Globals().StopFlag = true; }
-};
-
-// A command whose run-time work this build of the installer does not have
-// yet: it says so and the run goes on.
-class TPendingCommand : public TCommandClass {
-public:
-    explicit TPendingCommand(int32_t number) : TCommandClass(number) {}
-    void Execute(int32_t line) override {
-        DebugLine("line " + std::to_string(line) + ": the command \"" + Keyword + "\" is not in this build");
+    void Execute(int32_t) override {
+        SetFinishText(LanguageString(23), true);
+        Globals().StopFlag = true;
     }
 };
 
 } // namespace
+
+const std::vector<std::string>& LineParams(int32_t line) {
+    static const std::vector<std::string> none;
+    const auto& lines = Globals().CompiledLines.Lines;
+    return line >= 0 && static_cast<size_t>(line) < lines.size() ? lines[line].Params : none;
+}
+
+std::string LineParam(int32_t line, size_t i) {
+    const auto& p = LineParams(line);
+    return i < p.size() ? p[i] : std::string();
+}
+
+void SetLineParam(int32_t line, size_t i, const std::string& value) {
+    auto& lines = Globals().CompiledLines.Lines;
+    if (line >= 0 && static_cast<size_t>(line) < lines.size() && i < lines[line].Params.size())
+        lines[line].Params[i] = value;
+}
 
 const TCommandSpec* CommandSpec(int32_t number) {
     return number >= 1 && number <= kCommandCount ? &kCommands[number - 1] : nullptr;
@@ -148,7 +148,6 @@ void RegisterCommands() {
     TCommandList& list = CommandList();
     list.Clear();
     for (int32_t n = 1; n <= kCommandCount; ++n) {
-        const TCommandSpec& spec = kCommands[n - 1];
         std::unique_ptr<TCommandClass> c;
         switch (n) {
         case kGoto: c = std::make_unique<TGotoCommand>(); break;
@@ -156,11 +155,12 @@ void RegisterCommands() {
         case kMessageBox: c = std::make_unique<TMessageBoxCommand>(); break;
         case kFailure: c = std::make_unique<TFailureCommand>(); break;
         default:
+            c = MakeFileCommand(n);
+            if (!c)
+                c = MakeSystemCommand(n);
             // Build-time commands and the language choices do nothing here.
-            if (spec.CompileOnly || n == kLanguage || n == kUninstallLanguage)
+            if (!c)
                 c = std::make_unique<TCommandClass>(n);
-            else
-                c = std::make_unique<TPendingCommand>(n);
         }
         list.Add(std::move(c));
     }

@@ -159,7 +159,37 @@ std::string ProgramsFolder() {
     return o.empty() ? platform::ApplicationsFolder() : AddTrailingSlash(o);
 }
 
-std::string FirstCDDrive() { return AddTrailingSlash(Globals().DiscFolder); }
+std::vector<std::string> DiscFolders() {
+    std::vector<std::string> folders;
+    const std::string& list = Globals().DiscFolder;
+    size_t from = 0;
+    while (from <= list.size()) {
+        size_t to = list.find(';', from);
+        if (to == std::string::npos)
+            to = list.size();
+        if (to > from)
+            folders.push_back(AddTrailingSlash(list.substr(from, to - from)));
+        from = to + 1;
+    }
+    return folders;
+}
+
+std::string FirstCDDrive() {
+    const std::vector<std::string> folders = DiscFolders();
+    return folders.empty() ? std::string() : folders.front();
+}
+
+std::string ResolveCDDrive(const std::string& path) {
+    if (PakUpperCase(path).find("$CDDRIVE") == std::string::npos)
+        return path;
+    for (const std::string& folder : DiscFolders()) {
+        const std::string candidate = ReplaceNoCase(path, "$CDDRIVE", folder);
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(ExpandMacros(candidate), ec))
+            return candidate;
+    }
+    return path;
+}
 
 void StepProgressGauge(bool show) {
     TSetupGlobals& g = Globals();
@@ -190,24 +220,39 @@ bool RemoveFolderTree(const std::string& folder) {
     if (!fs::is_directory(fs::symlink_status(root, ec)))
         return true;
     // Depth first: empty the last folder of the work list of its files and
-    // queue its sub-folders; remove a folder once it is empty.
+    // queue its sub-folders; remove a folder once it holds nothing new. A
+    // symbolic link is removed as a file, never followed. Folders that cannot
+    // be removed are remembered and passed over, so the walk always ends.
     std::vector<fs::path> work{root};
+    std::vector<fs::path> kept;
+    const auto isKept = [&kept](const fs::path& p) {
+        for (const fs::path& k : kept)
+            if (k == p)
+                return true;
+        return false;
+    };
     while (!work.empty()) {
         const fs::path current = work.back();
         const size_t before = work.size();
         for (fs::directory_iterator it(current, ec), end; !ec && it != end; it.increment(ec)) {
-            if (it->is_directory(ec) && !it->is_symlink(ec))
-                work.push_back(it->path());
-            else
-                fs::remove(it->path(), ec);
+            std::error_code ec2;
+            const fs::file_status st = it->symlink_status(ec2);
+            if (fs::is_directory(st)) {
+                if (!isKept(it->path()))
+                    work.push_back(it->path());
+            } else {
+                fs::remove(it->path(), ec2);
+            }
         }
+        ec.clear();
         if (work.size() == before) {
             if (!fs::remove(current, ec))
-                return false;
+                kept.push_back(current);
+            ec.clear();
             work.pop_back();
         }
     }
-    return true;
+    return kept.empty();
 }
 
 void SetLanguageStringHook(TLanguageStringHook hook) { gLanguageHook = hook; }
@@ -216,6 +261,27 @@ std::string LanguageString(int32_t id) {
     if (gLanguageHook)
         return gLanguageHook(id);
     return id == 18 ? std::string("<%FILENAME%>") : std::string();
+}
+
+std::string ReplaceLanguageTags(const std::string& text) {
+    std::string out;
+    size_t from = 0;
+    for (size_t at = text.find("<LANG"); at != std::string::npos; at = text.find("<LANG", from)) {
+        size_t end = at + 5;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+            ++end;
+        int32_t id = 0;
+        if (end < text.size() && text[end] == '>' && ParseInt32(text.substr(at + 5, end - at - 5), id)) {
+            out.append(text, from, at - from);
+            out += LanguageString(id);
+            from = end + 1;
+        } else {
+            out.append(text, from, at + 1 - from);
+            from = at + 1;
+        }
+    }
+    out.append(text, from, std::string::npos);
+    return out;
 }
 
 void SetDebugLineHook(TDebugLineHook hook) { gDebugHook = hook; }

@@ -49,6 +49,8 @@ struct TSetupGlobals {
     std::atomic<int32_t> ProgramCounter{-1};
     // Set by a failure; never cleared during a run of the program.
     std::atomic<bool> StopFlag{false};
+    // Set when the program is ending; a command that waits stops waiting.
+    std::atomic<bool> Terminating{false};
     bool ExternalArchive = false;
     uint16_t SystemLangId = 0;
     // Bound by the wizard when it builds its pages; none until then.
@@ -64,7 +66,8 @@ struct TSetupGlobals {
     // folder when not empty (an unattended run's prefix). End in '/'.
     std::string ProgramFilesOverride;
     std::string ProgramsOverride;
-    // The folder that stands for the first CD-ROM drive; empty: none.
+    // The folders that stand for the CD-ROM drives, separated by ';' (the
+    // first is the first drive); empty: none.
     std::string DiscFolder;
 };
 
@@ -98,16 +101,23 @@ std::string ContractMacros(const std::string& text);
 std::string ProgramFilesFolder();
 // The desktop's applications folder of $XDG_DATA_HOME (or the override).
 std::string ProgramsFolder();
-// The configured disc folder, ending in '/'; empty when none.
+// The configured disc folders in order, each ending in '/'.
+std::vector<std::string> DiscFolders();
+// The first configured disc folder, ending in '/'; empty when none.
 std::string FirstCDDrive();
+// When path holds "$CDDRIVE" (case ignored): the first candidate, with every
+// "$CDDRIVE" replaced by one disc folder in turn, that names an existing
+// file (expanded). Otherwise, or when none exists, the path unchanged.
+std::string ResolveCDDrive(const std::string& path);
 
 // With a gauge: position + 1, shown when show is set; else nothing.
 void StepProgressGauge(bool show);
 void SetStatusText(const std::string& text);
 void SetFinishText(const std::string& text, bool repaint);
 
-// Deletes a local folder with everything in it, depth first. Stops at the
-// first folder that cannot be emptied (false); true when it is gone.
+// Deletes a local folder with everything in it, depth first; symbolic links
+// are removed, never followed. What cannot be removed is left and the rest
+// goes on; true when the folder is gone.
 bool RemoveFolderTree(const std::string& folder);
 
 // Texts of the current language by number; until languages are loaded,
@@ -115,6 +125,8 @@ bool RemoveFolderTree(const std::string& folder);
 using TLanguageStringHook = std::string (*)(int32_t id);
 void SetLanguageStringHook(TLanguageStringHook hook);
 std::string LanguageString(int32_t id);
+// Every language tag ("<LANG", a decimal number n, ">") replaced by string n.
+std::string ReplaceLanguageTags(const std::string& text);
 
 // The installer's debug output (the hidden debug window); standard error
 // when nothing is installed.

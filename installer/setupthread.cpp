@@ -42,6 +42,11 @@ void SetBuildUninstallerHook(TBuildUninstallerHook hook) { gUninstallerHook = ho
 
 TSetupThread::TSetupThread() : thread_([this] { Execute(); }) {}
 
+void TSetupThread::RequestStop() {
+    Globals().Terminating = true;
+    terminate_ = true;
+}
+
 TSetupThread::~TSetupThread() {
     RequestStop();
     if (thread_.joinable())

@@ -35,7 +35,8 @@ public:
     TSetupThread(const TSetupThread&) = delete;
     TSetupThread& operator=(const TSetupThread&) = delete;
 
-    void RequestStop() { terminate_ = true; }
+    // Ends the body and tells a waiting command that the program is ending.
+    void RequestStop();
     // Program counter := -1, run flag := 1.
     void StartRun();
     bool Running() const { return run_; }

@@ -1,8 +1,11 @@
 #include "installer/shelllink.h"
 
+#include <cctype>
 #include <filesystem>
 
 #include "installer/binhelpers.h"
+#include "installer/setupglobals.h"
+#include "installer/splittoken.h"
 #include "platform/codepage.h"
 #include "platform/error.h"
 
@@ -36,18 +39,48 @@ std::string DesktopExecQuote(const std::string& text) {
     return out + "\"";
 }
 
+std::string DesktopExecArgument(const std::string& text) {
+    static const std::string kReserved = " \t\n\"'\\><~|&;$*?#()`";
+    if (!text.empty() && text.find_first_of(kReserved) == std::string::npos) {
+        std::string out;
+        for (char c : text)
+            out += c == '%' ? std::string("%%") : std::string(1, c);
+        return out;
+    }
+    return DesktopExecQuote(text);
+}
+
+std::string UrlHandlerFile(const std::string& scheme) {
+    if (scheme.empty() || !std::isalpha(static_cast<unsigned char>(scheme[0])))
+        return std::string();
+    for (char c : scheme)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
+            return std::string();
+    return ProgramsFolder() + scheme + "-url.desktop";
+}
+
+void CreateUrlHandler(const std::string& file, const std::string& scheme, const std::string& program,
+                      const std::vector<std::string>& arguments, const std::string& iconFile) {
+    std::string exec = DesktopExecQuote(program);
+    for (const std::string& a : arguments)
+        exec += " " + (a == "%1" ? std::string("%u") : DesktopExecArgument(OneLine(a)));
+    std::string text = "[Desktop Entry]\nType=Application\nName=" + scheme + " URL handler\nExec=" + exec +
+                       "\nMimeType=x-scheme-handler/" + scheme + "\nNoDisplay=true\n";
+    if (!iconFile.empty())
+        text += "Icon=" + OneLine(iconFile) + "\n";
+    text += "Terminal=false\n";
+    const std::string utf8 = platform::Cp1252ToUtf8(text);
+    WriteFileWithDirs(file, reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size());
+}
+
 void CreateShellLink(const std::string& shortcutFile, const std::string& target, const std::string& arguments,
                      int32_t iconIndex, const std::string& iconFile, int32_t showCommand,
                      const std::string& workingFolder) {
     (void)iconIndex;
     (void)showCommand;
     std::string exec = DesktopExecQuote(target);
-    if (!arguments.empty()) {
-        std::string args;
-        for (char c : OneLine(arguments))
-            args += c == '%' ? std::string("%%") : std::string(1, c);
-        exec += " " + args;
-    }
+    for (const std::string& a : SplitTokens(OneLine(arguments)))
+        exec += " " + DesktopExecArgument(a);
     std::string text = "[Desktop Entry]\nType=Application\nName=" +
                        OneLine(std::filesystem::path(shortcutFile).stem().string()) + "\nExec=" + exec + "\n";
     if (!workingFolder.empty())

@@ -3,6 +3,7 @@
 // application menu shows the ones under the applications folder.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace korv::setup {
 
@@ -23,5 +24,18 @@ void CreateShortcutWithIcon(const std::string& shortcutFile, const std::string& 
 // The program path quoted for an Exec line: in double quotes, with '"', '`',
 // '$' and '\' escaped by a backslash; a '%' doubled.
 std::string DesktopExecQuote(const std::string& text);
+// One argument of an Exec line: as it stands when it holds no reserved
+// character, else quoted as above; a '%' is always doubled.
+std::string DesktopExecArgument(const std::string& text);
+
+// The handler entry of a URL scheme in the applications folder
+// ("<scheme>-url.desktop"); empty when the name is no scheme name (a letter,
+// then letters, digits, '+', '-' or '.').
+std::string UrlHandlerFile(const std::string& scheme);
+// Writes the handler: MimeType=x-scheme-handler/<scheme>, Exec runs program
+// with the arguments, where an argument "%1" stands for the URL (%u).
+// Raises korv::Error when the file cannot be written.
+void CreateUrlHandler(const std::string& file, const std::string& scheme, const std::string& program,
+                      const std::vector<std::string>& arguments, const std::string& iconFile);
 
 } // namespace korv::setup

@@ -18,6 +18,7 @@
 #include "platform/error.h"
 #include "platform/langid.h"
 #include "platform/msgbox.h"
+#include "installer/setupregistry.h"
 #include "platform/registry.h"
 
 namespace korv::setup {
@@ -71,22 +72,10 @@ void MeasureFreeSpace() {
     g.SpaceAvailableText = SizeToText(g.SpaceAvailable);
 }
 
-// A string value of the settings store as 8-bit text, cut at a terminating
-// NUL; empty when it is missing or no string.
-std::string SettingsString(const std::u16string& key, const std::string& name) {
-    const auto value = platform::Registry().QueryValue(key, platform::Cp1252ToUtf16(name));
-    if (!value || value->type != platform::kRegSz)
-        return std::string();
-    std::string text = platform::Utf16ToCp1252(platform::RegValueUnits(*value));
-    if (const size_t nul = text.find('\0'); nul != std::string::npos)
-        text.resize(nul);
-    return text;
-}
-
 // The folder that stands for the first CD-ROM drive: the value "DiscFolder"
 // of the installer's settings key.
 std::string ConfiguredDiscFolder() {
-    return SettingsString(u"HKEY_CURRENT_USER\\Software\\Quarn\\Korvath\\Setup", "DiscFolder");
+    return StoreString(u"HKEY_CURRENT_USER\\Software\\Quarn\\Korvath\\Setup", "DiscFolder");
 }
 
 // Step 7: every entry checked; false when one fails (the message is shown).
@@ -134,7 +123,7 @@ bool FindInstallFolder() {
                                                             info.InstallDirRegKey);
         platform::TRegistryStore& reg = platform::Registry();
         if (reg.KeyExists(key)) {
-            info.InstallDir = SettingsString(key, info.InstallDirRegValue);
+            info.InstallDir = StoreString(key, info.InstallDirRegValue);
             if (info.InstallDir.empty()) {
                 Message("Error", missing);
                 return false;

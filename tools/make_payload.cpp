@@ -1,8 +1,18 @@
 // Packs files into the installer's payload archive and appends it to a copy
 // of the Setup program (or writes a bare archive).
 //
-//   make_payload --out FILE [--program SETUP] [--setupinfo INFO] [--lines LINES]
+//   make_payload --out FILE [--program SETUP]
+//                [--script SCRIPT [--base FOLDER] [--tools FOLDER]]
+//                [--setupinfo INFO] [--lines LINES]
 //                [--group N] [--dir FOLDER] [NAME=PATH | PATH] ...
+//
+// --script compiles an install script (the syntax is described in
+// installer/compiler.h): its build-time commands give the setup information
+// record "SetupInfo", its lines the entry "CompiledLines", and the files its
+// file, kvpupdate and vfsupdate lines name (relative to the base folder,
+// default the script's folder) go into their groups; languages come from the tools folder (default: the
+// script's folder) under languages/. A --setupinfo given as well replaces
+// the script's record.
 //
 // Files and folders go into the group of the last --group before them (0 at
 // start). --dir adds every file below FOLDER under its relative name, with
@@ -18,11 +28,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "installer/commands.h"
+#include "installer/compiler.h"
 #include "installer/complines.h"
 #include "installer/setupglobals.h"
 #include "installer/setupinfo.h"
@@ -153,7 +165,7 @@ void AddFolder(const std::string& folder, uint16_t group, std::vector<TEntrySour
 }
 
 int Run(int argc, char** argv) {
-    std::string out, program, setupInfo, script;
+    std::string out, program, setupInfo, script, source, tools, base;
     uint16_t group = 0;
     std::vector<TEntrySource> sources;
     for (int i = 1; i < argc; ++i) {
@@ -171,6 +183,12 @@ int Run(int argc, char** argv) {
             setupInfo = next();
         else if (a == "--lines")
             script = next();
+        else if (a == "--script")
+            source = next();
+        else if (a == "--tools")
+            tools = next();
+        else if (a == "--base")
+            base = next();
         else if (a == "--group") {
             const int32_t g = StrToIntOrMinus1(next());
             if (g < 0 || g > 65535)
@@ -199,10 +217,32 @@ int Run(int argc, char** argv) {
         if (!bytes.empty() && !pak.WriteEntryFromBuffer(index, bytes.data(), bytes.size()))
             throw korv::Error("Cannot write " + temp);
     };
+    TCompiler compiler;
+    if (!source.empty()) {
+        std::ifstream in(source, std::ios::binary);
+        if (!in)
+            throw korv::Error("Cannot open " + source);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string scriptFolder = fs::absolute(source).parent_path().string();
+        compiler.BaseFolder = base.empty() ? scriptFolder : base;
+        compiler.ToolFolder = tools.empty() ? scriptFolder : tools;
+        compiler.OnMessage = [](const std::string& t) { std::printf("%s\n", t.c_str()); };
+        if (!compiler.CompileText(text))
+            throw korv::Error(source + " line " + std::to_string(compiler.ErrorLine + 1) + ": " + compiler.ErrorText);
+        if (!script.empty())
+            throw korv::Error("--script and --lines exclude each other");
+    }
     if (!setupInfo.empty())
         addBlock("SetupInfo", ReadSetupInfo(setupInfo).SaveToBuffer());
+    else if (!source.empty())
+        addBlock("SetupInfo", compiler.SetupInfo.SaveToBuffer());
     if (!script.empty())
         addBlock("CompiledLines", ReadScript(script).SaveToBuffer());
+    else if (!source.empty())
+        addBlock("CompiledLines", compiler.Lines.SaveToBuffer());
+    for (size_t g = 0; g < compiler.Files.Groups.size() && !source.empty(); ++g)
+        for (const TCompilerFile& f : compiler.Files.Groups[g].Files)
+            sources.push_back({f.ArchiveName, f.SourcePath, static_cast<uint16_t>(g)});
     for (const TEntrySource& s : sources) {
         const int32_t index = pak.AddPayloadEntry(s.Name, s.Path, s.Group);
         if (!pak.WriteEntryFromFile(index) && fs::file_size(s.Path) != 0)

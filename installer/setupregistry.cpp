@@ -1,0 +1,72 @@
+#include "installer/setupregistry.h"
+
+#include "installer/binhelpers.h"
+#include "core/pakformat.h"
+#include "platform/codepage.h"
+#include "platform/registry.h"
+
+namespace korv::setup {
+
+std::string StoreString(const std::u16string& keyPath, const std::string& valueName) {
+    const auto value = platform::Registry().QueryValue(keyPath, platform::Cp1252ToUtf16(valueName));
+    if (!value || value->type != platform::kRegSz)
+        return std::string();
+    std::string text = platform::Utf16ToCp1252(platform::RegValueUnits(*value));
+    if (const size_t nul = text.find('\0'); nul != std::string::npos)
+        text.resize(nul);
+    return text;
+}
+
+std::string RegistryKeyPath(const std::string& rootName, const std::string& key) {
+    std::string path = RegRootName(RegRootIndex(rootName));
+    std::string part;
+    for (size_t i = 0; i <= key.size(); ++i) {
+        if (i == key.size() || key[i] == '\\' || key[i] == '/') {
+            if (!part.empty())
+                path += "\\" + part;
+            part.clear();
+        } else {
+            part += key[i];
+        }
+    }
+    return path;
+}
+
+bool WriteRegistryString(const std::string& rootName, const std::string& key, const std::string& valueName,
+                         const std::string& value) {
+    const std::u16string path = platform::Cp1252ToUtf16(RegistryKeyPath(rootName, key));
+    platform::TRegistryStore& store = platform::Registry();
+    if (!store.CreateKey(path))
+        return false;
+    return store.SetValue(path, platform::Cp1252ToUtf16(valueName),
+                          platform::RegStringValue(platform::Cp1252ToUtf16(value)));
+}
+
+std::optional<std::string> ReadRegistryString(const std::string& rootName, const std::string& key,
+                                              const std::string& valueName) {
+    const std::u16string path = platform::Cp1252ToUtf16(RegistryKeyPath(rootName, key));
+    platform::TRegistryStore& store = platform::Registry();
+    if (!store.KeyExists(path) && !store.CreateKey(path))
+        return std::nullopt;
+    return StoreString(path, valueName);
+}
+
+bool RegistryValueEquals(const std::string& rootName, const std::string& key, const std::string& valueName,
+                         const std::string& expected) {
+    const auto value = ReadRegistryString(rootName, key, valueName);
+    return value && *value == expected;
+}
+
+bool RegistryConditionHolds(const std::string& rootName, const std::string& key, const std::string& valueName,
+                            const std::string& expected, const std::string& sw) {
+    const std::string s = PakUpperCase(sw);
+    const bool invert = s == "0" || s == "FALSE" || s == "F";
+    return RegistryValueEquals(rootName, key, valueName, expected) != invert;
+}
+
+std::string RegistryEntryText(const std::string& rootName, const std::string& key, const std::string& valueName,
+                              const std::string& value) {
+    return "\"" + rootName + "\" \"" + key + "\" \"" + valueName + "\" \"" + value + "\"";
+}
+
+} // namespace korv::setup

@@ -1,0 +1,49 @@
+#include "installer/splittoken.h"
+
+namespace korv::setup {
+
+std::string TrimBlanks(const std::string& text) {
+    size_t from = 0, to = text.size();
+    while (from < to && (text[from] == ' ' || text[from] == '\t'))
+        ++from;
+    while (to > from && (text[to - 1] == ' ' || text[to - 1] == '\t'))
+        --to;
+    return text.substr(from, to - from);
+}
+
+std::string RemoveQuotes(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        if (c != '"')
+            out += c;
+    return out;
+}
+
+void SplitFirstToken(const std::string& text, std::string& first, std::string& rest) {
+    const std::string t = TrimBlanks(text);
+    bool inside = false;
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i] == '"')
+            inside = !inside;
+        else if (!inside && (t[i] == ' ' || t[i] == '\t')) {
+            first = RemoveQuotes(t.substr(0, i));
+            rest = t.substr(i);
+            return;
+        }
+    }
+    first = RemoveQuotes(t);
+    rest.clear();
+}
+
+std::vector<std::string> SplitTokens(const std::string& text) {
+    std::vector<std::string> tokens;
+    std::string rest = TrimBlanks(text), first;
+    while (!rest.empty()) {
+        SplitFirstToken(rest, first, rest);
+        tokens.push_back(first);
+        rest = TrimBlanks(rest);
+    }
+    return tokens;
+}
+
+} // namespace korv::setup

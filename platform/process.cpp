@@ -1,0 +1,62 @@
+#include "platform/process.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace korv::platform {
+
+TChildProcess::~TChildProcess() {
+    if (pid_ > 0)
+        Running();
+}
+
+bool TChildProcess::Start(const std::string& program, const std::vector<std::string>& arguments,
+                          const std::string& folder) {
+    if (pid_ > 0 || program.empty())
+        return false;
+    std::vector<std::string> texts;
+    texts.reserve(arguments.size() + 1);
+    texts.push_back(program);
+    texts.insert(texts.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& t : texts)
+        argv.push_back(t.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    if (::posix_spawn_file_actions_init(&actions) != 0)
+        return false;
+    bool ok = true;
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 29))
+    if (!folder.empty())
+        ok = ::posix_spawn_file_actions_addchdir_np(&actions, folder.c_str()) == 0;
+#else
+    (void)folder;
+#endif
+    pid_t pid = -1;
+    ok = ok && ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0;
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (!ok)
+        return false;
+    pid_ = pid;
+    exitCode_ = -1;
+    return true;
+}
+
+bool TChildProcess::Running() {
+    if (pid_ <= 0)
+        return false;
+    int status = 0;
+    const pid_t r = ::waitpid(pid_, &status, WNOHANG);
+    if (r == 0)
+        return true;
+    if (r == pid_)
+        exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    pid_ = -1;
+    return false;
+}
+
+} // namespace korv::platform

@@ -1,0 +1,32 @@
+#pragma once
+// Starting another program directly, without a shell: the program path and
+// each argument reach it exactly as given, so no text can change what runs.
+#include <string>
+#include <vector>
+
+namespace korv::platform {
+
+class TChildProcess {
+public:
+    TChildProcess() = default;
+    // Reaps a child that is still running only when it has ended; a running
+    // child is left to run.
+    ~TChildProcess();
+    TChildProcess(const TChildProcess&) = delete;
+    TChildProcess& operator=(const TChildProcess&) = delete;
+
+    // Starts program (a path; no search of PATH) with the arguments in
+    // folder (empty: the current folder). False when it could not start.
+    bool Start(const std::string& program, const std::vector<std::string>& arguments,
+               const std::string& folder = std::string());
+    // True while the child runs; reaps it once it has ended.
+    bool Running();
+    // The exit status once ended (-1 for a child ended by a signal).
+    int ExitCode() const { return exitCode_; }
+
+private:
+    int pid_ = -1;
+    int exitCode_ = -1;
+};
+
+} // namespace korv::platform
