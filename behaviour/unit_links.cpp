@@ -2,6 +2,7 @@
 
 #include "behaviour/orders.h"
 #include "behaviour/unit_pass.h"
+#include "behaviour/unit_steps.h"
 #include "world/experience.h"
 #include "world/objmap_hooks.h"
 #include "world/queries.h"
@@ -14,11 +15,11 @@ namespace {
 // Orders whose target stays when the target is replaced by another object.
 constexpr std::string_view kKeptOnReplace = "EOUXlr";
 
-void RewriteOrders(tjednotka* x, const tjednotka* old, tjednotka* repl, std::string_view kept) {
+void RewriteOrders(tjednotka* x, int32_t old, tjednotka* repl, std::string_view kept) {
     for (;;) {
         torder* found = nullptr;
         for (torder* o = x->orders; o != nullptr; o = o->next) {
-            if (o->p3 != old->number) continue;
+            if (o->p3 != old) continue;
             if (repl != nullptr && kKeptOnReplace.find(o->code) != std::string_view::npos) continue;
             found = o;
             break;
@@ -40,10 +41,8 @@ int32_t FreeSlotFor(int32_t current) {
     return current;
 }
 
-} // namespace
-
-void ReplaceUnitReferences(tjednotka* old, tjednotka* repl, std::string_view kept) {
-    if (old == nullptr || old == repl) return;
+// The references to an object whose orders still name it by `old_number`.
+void ReplaceReferences(tjednotka* old, int32_t old_number, tjednotka* repl, std::string_view kept) {
     for (int32_t i = 0; i < ObjectCount; ++i) {
         tjednotka* x = ObjectTable[i];
         if (x == nullptr || x->placed == 0) continue;
@@ -64,7 +63,7 @@ void ReplaceUnitReferences(tjednotka* old, tjednotka* repl, std::string_view kep
                 }
             }
         }
-        if (x->goal_x == -1 && x->goal_y == old->number) {
+        if (x->goal_x == -1 && x->goal_y == old_number) {
             if (repl != nullptr) {
                 x->goal_y = repl->number;
             } else {
@@ -72,11 +71,18 @@ void ReplaceUnitReferences(tjednotka* old, tjednotka* repl, std::string_view kep
                 x->goal_y = x->y;
             }
         }
-        RewriteOrders(x, old, repl, kept);
+        RewriteOrders(x, old_number, repl, kept);
         if (tvehicle* v = AsVehicle(x); v != nullptr && v->vtype == 2)
             for (pjednotka p : v->parts)
                 if (p != nullptr && p->attack_target == old) p->attack_target = repl;
     }
+}
+
+} // namespace
+
+void ReplaceUnitReferences(tjednotka* old, tjednotka* repl, std::string_view kept) {
+    if (old == nullptr || old == repl) return;
+    ReplaceReferences(old, old->number, repl, kept);
 }
 
 void ChangeUnitSide(tjednotka* owner, tjednotka* o) {
@@ -102,7 +108,8 @@ void ChangeUnitSide(tjednotka* owner, tjednotka* o) {
     if (GetAttitude(old_side, o->side) == kEnemy)
         if (tclovek* h = AsHuman(owner)) GiveSkill3Experience(h, 1000);
     o->mc_task = 0;
-    ReplaceUnitReferences(o, nullptr, {});
+    // Orders of others still name the captured object by its old number.
+    ReplaceReferences(o, old_number, nullptr, {});
     ClearOrders(o);
     raise_event4(13, o->number, old_number, owner->number, old_side);
     for (int16_t& u : o->unsuitable) u = -1;
@@ -116,5 +123,6 @@ int32_t TUnitWorldLinks::SideComputerCount(int32_t side) {
 }
 
 void TUnitObjMapHooks::ReplaceUnitReferences(tjednotka* o) { korv::ReplaceUnitReferences(o, nullptr, {}); }
+void TUnitObjMapHooks::StartNextStep(tjednotka* o) { korv::StartNextStep(o); }
 
 } // namespace korv

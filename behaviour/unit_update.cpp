@@ -475,6 +475,7 @@ bool ActivityTick(tjednotka* o) {
 void UpdateUnit(pjednotka o) {
     if (o == nullptr) return;
     BeginObjectUpdate(o);
+    DeferredDestroyNumber = 0;
     TUnitInterfaceHooks& ui = UnitInterfaceHooks();
     if (o->selected != 0 && o->side != LocalSide && LocalSide != 0 && o->seen_by[GetVisionSlot(LocalSide)] == 0 &&
         !ObserverMode())
