@@ -51,8 +51,6 @@ public:
     // Time lapse: whether the object's time advances by `ticks` this tick.
     virtual bool AdvanceObjectTime(tjednotka* /*o*/, int32_t /*ticks*/) { return true; }
     virtual void ExecuteOrders(tjednotka* /*o*/) {}
-    // A human boards the driverless vehicle at the end of his step.
-    virtual void BoardVehicle(tjednotka* /*human*/, tjednotka* /*vehicle*/) {}
     virtual void FinishActivity(tjednotka* /*o*/) {}
     // The animals' own behaviour (class 12, mount, 14, 18).
     virtual void ApemanBehaviour(tjednotka* /*o*/) {}

@@ -1,6 +1,7 @@
 #include "behaviour/unit_update.h"
 
 #include "behaviour/orders.h"
+#include "behaviour/unit_boarding.h"
 #include "behaviour/unit_hooks.h"
 #include "behaviour/unit_pass.h"
 #include "behaviour/command_hooks.h"
@@ -161,7 +162,7 @@ void StepTick(tjednotka* o) {
             o->goal_x = -1;
             o->goal_y = target->number;
         }
-        UnitStageHooks().BoardVehicle(o, target);
+        BoardVehicle(AsHuman(o), target);
         UnitInterfaceHooks().PlayExclamation(o, 2, 15, false);
     } else if (o->move_flag != 0 && o->act_progress > (o->act_duration + 1) / 2) {
         RemoveUnitWithTarget(o, true);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "behaviour/game_loop.h"
+#include "behaviour/unit_boarding.h"
 #include "behaviour/orders.h"
 #include "behaviour/unit_hooks.h"
 #include "behaviour/unit_links.h"
@@ -396,6 +397,36 @@ TEST_F(UnitTick, StoppedActionHoldsTheTickAndTheHashFollowsTheSwitches) {
     RunSimulationTick();
     EXPECT_EQ(GameTick, 11);
     EXPECT_EQ(stages_.updated.size(), 1u);
+}
+
+TEST_F(UnitTick, BoardingAStepOntoAForeignVehicleCapturesItAndTheDriverGetsOut) {
+    tjednotka* h = Human(10, 10, 2);
+    tjednotka* v = Placed(kKindVehicle, 3, 11, 10, 0, 0);
+    tjednotka* foe = Human(20, 20, 3);
+    Order(foe, 'A', h->number);
+    Order(h, 'M');
+    Order(h, 'N');
+    h->dir = 1;
+    h->move_x = 11;
+    h->move_y = 10;
+    h->activity = 2;
+    h->act_duration = 5;
+    h->act_progress = 3;
+    UpdateUnit(h);
+    EXPECT_EQ(AsHuman(h)->inside, v);
+    EXPECT_EQ(AsVehicle(v)->driver, h);
+    EXPECT_EQ(v->side, 2);
+    EXPECT_EQ(v->number, 4);
+    EXPECT_EQ(Codes(v), "MN");
+    EXPECT_EQ(foe->orders->p3, 4); // the attack on the driver now aims at the vehicle
+    ASSERT_EQ(events_.raised.size(), 1u);
+    EXPECT_EQ(events_.raised[0], (std::vector<int32_t>{13, 4, 2, 1, 0}));
+
+    EvacuateVehicleDriver(AsVehicle(v));
+    EXPECT_EQ(AsHuman(h)->inside, nullptr);
+    EXPECT_EQ(AsVehicle(v)->driver, nullptr);
+    EXPECT_EQ(Hex(h->x, h->y).unit, h);
+    EXPECT_EQ(Codes(h), "N"); // the vehicle's head order ends with the exit
 }
 
 } // namespace
