@@ -1,6 +1,7 @@
 #include "behaviour/unit_links.h"
 
 #include "behaviour/orders.h"
+#include "behaviour/unit_mines.h"
 #include "behaviour/unit_pass.h"
 #include "behaviour/unit_steps.h"
 #include "world/experience.h"
@@ -124,5 +125,6 @@ int32_t TUnitWorldLinks::SideComputerCount(int32_t side) {
 
 void TUnitObjMapHooks::ReplaceUnitReferences(tjednotka* o) { korv::ReplaceUnitReferences(o, nullptr, {}); }
 void TUnitObjMapHooks::StartNextStep(tjednotka* o) { korv::StartNextStep(o); }
+void TUnitObjMapHooks::RemoveMine(int32_t mark) { korv::RemoveMine(mark); }
 
 } // namespace korv

@@ -31,6 +31,7 @@ class TUnitObjMapHooks : public TBaseObjMapHooks {
 public:
     void ReplaceUnitReferences(tjednotka* o) override;
     void StartNextStep(tjednotka* o) override;
+    void RemoveMine(int32_t mark) override;
 };
 
 } // namespace korv

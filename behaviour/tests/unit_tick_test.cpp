@@ -10,12 +10,14 @@
 #include "behaviour/orders.h"
 #include "behaviour/unit_hooks.h"
 #include "behaviour/unit_links.h"
+#include "behaviour/unit_mines.h"
 #include "behaviour/unit_pass.h"
 #include "behaviour/unit_steps.h"
 #include "behaviour/unit_update.h"
 #include "world/def_constants.h"
 #include "world/hex.h"
 #include "world/mapgrid.h"
+#include "world/mapmarks.h"
 #include "world/queries.h"
 #include "world/script_events.h"
 #include "world/statehash.h"
@@ -427,6 +429,43 @@ TEST_F(UnitTick, BoardingAStepOntoAForeignVehicleCapturesItAndTheDriverGetsOut) 
     EXPECT_EQ(AsVehicle(v)->driver, nullptr);
     EXPECT_EQ(Hex(h->x, h->y).unit, h);
     EXPECT_EQ(Codes(h), "N"); // the vehicle's head order ends with the exit
+}
+
+TEST_F(UnitTick, TheMarkListTakesA400thMineButNotA401st) {
+    ClearMapMarks();
+    for (int32_t i = 0; i < 399; ++i) ASSERT_TRUE(PlaceMine(i % 30 + 1, i / 30 + 1, 1, -100)) << i;
+    EXPECT_TRUE(PlaceMine(35, 20, 1, -100));
+    EXPECT_EQ(MapMarkCount, 400);
+    EXPECT_FALSE(PlaceMine(36, 20, 1, -100));
+    EXPECT_FALSE(PlaceRemoteMine(36, 20, 1));
+    ClearMapMarks();
+}
+
+TEST_F(UnitTick, MinesGoFirstAndTheHumansReferencesFollow) {
+    ClearMapMarks();
+    ASSERT_TRUE(AddMapMark(20, 20, kMarkOil, -1)); // a source: kind above 0
+    tclovek* h = AsHuman(Human(5, 5));
+    EXPECT_TRUE(PlaceMine(6, 6, 1, -100));
+    EXPECT_FALSE(PlaceMine(6, 6, 1, -50)); // a live charge holds the hex
+    EXPECT_TRUE(PlaceRemoteMine(6, 6, 1)); // a remote mine may share it
+    LayUnitMine(h);
+    EXPECT_EQ(h->charge, 1);
+    EXPECT_EQ(MapMarks[0].owner, h->number);
+    EXPECT_EQ(MapMarks[0].kind, kRemoteMineKind);
+    PlaceMine(7, 7, 1, -100);
+    PlaceMine(8, 8, 1, -100);
+    EXPECT_EQ(h->charge, 3);
+    EXPECT_EQ(Hex(20, 20).mark, 6); // the source moved back with the list
+    PlaceMine(9, 9, 1, -100);
+    EXPECT_EQ(h->charge, 4);
+    RemoveMine(2);
+    EXPECT_EQ(h->charge, 3);
+    RemoveMine(MapMarkCount); // the source stays
+    EXPECT_EQ(MarkKind(MapMarks[MapMarkCount - 1]), kMarkOil);
+    RemoveMine(3);
+    EXPECT_EQ(h->charge, 0);
+    EXPECT_EQ(Hex(20, 20).mark, MapMarkCount);
+    ClearMapMarks();
 }
 
 } // namespace

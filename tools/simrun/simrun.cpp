@@ -20,6 +20,7 @@
 #include "behaviour/orders.h"
 #include "behaviour/unit_boarding.h"
 #include "behaviour/unit_hooks.h"
+#include "behaviour/unit_mines.h"
 #include "behaviour/unit_pass.h"
 #include "behaviour/unit_steps.h"
 #include "core/datafile.h"
@@ -187,6 +188,15 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
     for (int32_t t = 1; t <= ticks; ++t) {
         if (GameTick == 10) DropCrate(36, 24, false);
         if (GameTick == 20) DropCrate(21, 32, true); // on the island
+        // Two charges and a remote mine laid; the remote mine and the first
+        // charge lifted again.
+        if (GameTick == 60) LayMineAtUnit(GetObjectByNumber(2));
+        if (GameTick == 250) LayMineAtUnit(GetObjectByNumber(3));
+        if (GameTick == 80) LayUnitMine(AsHuman(GetObjectByNumber(1)));
+        if (GameTick == 300) {
+            if (const tclovek* h = AsHuman(GetObjectByNumber(1)); h != nullptr) RemoveMine(h->charge);
+        }
+        if (GameTick == 320) RemoveMine(2);
         if (GameTick == 200) {
             for (int32_t i = 0; i < ObjectCount; ++i)
                 if (tvehicle* v = AsVehicle(ObjectTable[i]); v != nullptr && v->ident == "empty") EvacuateVehicleDriver(v);
