@@ -14,6 +14,7 @@
 #include "behaviour/unit_pass.h"
 #include "behaviour/unit_steps.h"
 #include "behaviour/unit_update.h"
+#include "core/random.h"
 #include "world/def_constants.h"
 #include "world/hex.h"
 #include "world/mapgrid.h"
@@ -466,6 +467,47 @@ TEST_F(UnitTick, MinesGoFirstAndTheHumansReferencesFollow) {
     EXPECT_EQ(h->charge, 0);
     EXPECT_EQ(Hex(20, 20).mark, MapMarkCount);
     ClearMapMarks();
+}
+
+// A walk of two humans and an idle vehicle over 40 ticks, as hashes.
+std::vector<uint64_t> HashesOfAWalk(int32_t local_side, bool view_draws) {
+    SeedRandomStreams(77);
+    MultiplayerGame = 1;
+    LocalSide = static_cast<uint8_t>(local_side);
+    std::vector<uint64_t> out;
+    for (int32_t t = 0; t < 40; ++t) {
+        for (int32_t i = 0; i < ObjectCount; ++i) {
+            tjednotka* o = ObjectTable[i];
+            if (o != nullptr && o->kind == kKindHuman && o->activity == 0 && t % 10 == 0) {
+                RemoveUnitFromMap(o, false);
+                o->activity = 2;
+                StartNextStep(o);
+                PlaceUnitOnMap(o, false);
+            }
+        }
+        if (view_draws)
+            for (const int32_t stream : {2, 5, 8, 9, 10, 19, 21}) StreamRandom(stream, 100);
+        RunSimulationTick();
+        out.push_back(ComputeStateHash());
+    }
+    return out;
+}
+
+TEST_F(UnitTick, LocalSideAndViewDrawsLeaveTheHashesAlone) {
+    const auto run = [&](int32_t local_side, bool view_draws) {
+        TearDown();
+        SetUp();
+        Human(5, 5, 1)->selected = 1;
+        Human(5, 9, 2);
+        Placed(kKindVehicle, 3, 12, 12, 0, 2);
+        GameTick = 0;
+        return HashesOfAWalk(local_side, view_draws);
+    };
+    const std::vector<uint64_t> first = run(1, false);
+    EXPECT_EQ(run(2, false), first);
+    EXPECT_EQ(run(1, true), first);
+    EXPECT_NE(first.front(), first.back());
+    MultiplayerGame = 0;
 }
 
 } // namespace
