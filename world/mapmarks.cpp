@@ -84,18 +84,6 @@ void BuildingIcons(tbuilding* b) {
     }
 }
 
-// Only persistent marks are numbered on their hex: a status icon over an
-// extraction building that stands on its source must not take the source's
-// number (the hex would point at the icon, and at nothing once the icons
-// are rebuilt).
-void RenumberHexMarks() {
-    for (int32_t k = 1; k <= MapMarkCount; ++k) {
-        if (!IsPersistent(MapMarks[k - 1])) continue;
-        thexcell* h = HexAt(MapMarks[k - 1].x, MapMarks[k - 1].y);
-        if (h != nullptr && h->mark != 0) h->mark = static_cast<int16_t>(k);
-    }
-}
-
 bool FindNearestSource(int32_t kind, int32_t& x, int32_t& y, int32_t side) {
     const int32_t slot = side >= 0 ? GetVisionSlot(side) : -1;
     int32_t best = -1, best_d = 0;
@@ -112,6 +100,18 @@ bool FindNearestSource(int32_t kind, int32_t& x, int32_t& y, int32_t side) {
 }
 
 } // namespace
+
+// Only persistent marks are numbered on their hex: a status icon over an
+// extraction building that stands on its source must not take the source's
+// number (the hex would point at the icon, and at nothing once the icons
+// are rebuilt).
+void RenumberHexMarks() {
+    for (int32_t k = 1; k <= MapMarkCount; ++k) {
+        if (!IsPersistent(MapMarks[k - 1])) continue;
+        thexcell* h = HexAt(MapMarks[k - 1].x, MapMarks[k - 1].y);
+        if (h != nullptr && h->mark != 0) h->mark = static_cast<int16_t>(k);
+    }
+}
 
 void SetMarkHintHook(TMarkHintHook* hook) { g_hints = hook != nullptr ? hook : &g_no_hints; }
 

@@ -34,6 +34,8 @@ void RemoveMapMark(int32_t column, int32_t row, int32_t kind);
 // Removes mark number k (1..count) the same way; other numbers: nothing.
 void RemoveMapMarkNumber(int32_t k);
 void TrimMapMarks();
+// Every hex that shows a persistent mark takes that mark's current number.
+void RenumberHexMarks();
 void RebuildStatusMarks();
 bool FindNearestOilSource(int32_t& x, int32_t& y, int32_t side);
 bool FindNearestSiberiumSource(int32_t& x, int32_t& y, int32_t side);

@@ -1,0 +1,27 @@
+#pragma once
+// What the unit behaviour asks of the computer commander's tasks: the kind
+// of the task in a slot, the blocked-unit note of a move task, and the
+// notice that a unit of a task captured a vehicle. The commander installs
+// its answer; with nothing installed no unit belongs to a task.
+#include <cstdint>
+
+namespace korv {
+
+struct tjednotka;
+
+class TUnitAiHooks {
+public:
+    virtual ~TUnitAiHooks() = default;
+    // The kind of the task in the slot (2 a move task); 0 for none.
+    virtual int32_t TaskKind(int32_t /*slot*/) { return 0; }
+    // The move task's blocked unit: 0 while none is noted.
+    virtual int32_t McMoveState(int32_t /*slot*/) { return -1; }
+    virtual void SetMcMoveState(int32_t /*slot*/, int32_t /*number*/) {}
+    virtual void McMoveHandleBlocker(int32_t /*slot*/, tjednotka* /*unit*/) {}
+    virtual void NotifyRepairCapture(int32_t /*slot*/, tjednotka* /*owner*/, tjednotka* /*captured*/) {}
+};
+
+TUnitAiHooks& UnitAiHooks();
+void SetUnitAiHooks(TUnitAiHooks* hooks);
+
+} // namespace korv

@@ -1,0 +1,22 @@
+#include "behaviour/unit_hooks.h"
+
+#include "behaviour/unit_ai_hooks.h"
+
+namespace korv {
+namespace {
+TUnitInterfaceHooks default_interface;
+TUnitStageHooks default_stages;
+TUnitAiHooks default_ai;
+TUnitInterfaceHooks* interface_hooks = &default_interface;
+TUnitStageHooks* stage_hooks = &default_stages;
+TUnitAiHooks* ai_hooks = &default_ai;
+} // namespace
+
+TUnitInterfaceHooks& UnitInterfaceHooks() { return *interface_hooks; }
+void SetUnitInterfaceHooks(TUnitInterfaceHooks* hooks) { interface_hooks = hooks != nullptr ? hooks : &default_interface; }
+TUnitStageHooks& UnitStageHooks() { return *stage_hooks; }
+void SetUnitStageHooks(TUnitStageHooks* hooks) { stage_hooks = hooks != nullptr ? hooks : &default_stages; }
+TUnitAiHooks& UnitAiHooks() { return *ai_hooks; }
+void SetUnitAiHooks(TUnitAiHooks* hooks) { ai_hooks = hooks != nullptr ? hooks : &default_ai; }
+
+} // namespace korv

@@ -1,0 +1,83 @@
+#pragma once
+// What the unit pass and the unit update ask of the parts around them: the
+// interface and the sound (selection leader, single selection, refresh
+// flags, hints, barks, log lines, small explosions, remembered crates) and
+// the stages that later parts of the unit behaviour fill in (the order
+// executor, the end of an activity, the work steps, the animals, the
+// weapon step, the time lapse). With nothing installed nothing is shown and
+// every stage does nothing; time is never frozen.
+#include <cstdint>
+#include <string>
+
+namespace korv {
+
+struct tjednotka;
+
+class TUnitInterfaceHooks {
+public:
+    virtual ~TUnitInterfaceHooks() = default;
+    // Selection: the leader and the single selection (nil for none).
+    virtual tjednotka* SelectionLeader() { return nullptr; }
+    virtual tjednotka* SingleSelection() { return nullptr; }
+    virtual void SetSelectionLeader(tjednotka* /*o*/) {}
+    virtual void ChooseSelectionLeader() {}
+    virtual void SetUnitSelected(tjednotka* /*o*/, bool /*selected*/) {}
+    // Command panel refresh of a selected unit.
+    virtual void RefreshCommandPanel() {}
+    // Statistics and hints.
+    virtual void RecordSideHistory() {}
+    virtual bool CommonHintShown(int32_t /*hint*/) { return true; }
+    virtual void ShowCommonHint(int32_t /*hint*/) {}
+    virtual void ShowGameHint(int32_t /*text_id*/, int32_t /*ms*/, int32_t /*kind*/, int32_t /*unit*/) {}
+    // Barks of a unit: exclamation number, event and the "say it" flag.
+    virtual void PlayExclamation(const tjednotka* /*o*/, int32_t /*exclamation*/, int32_t /*event*/, bool /*say*/) {}
+    virtual void PlayDetectionSound() {}
+    // A log line: a language text, ": " and a name when one is given.
+    virtual void AddLogMessage(int32_t /*kind*/, int32_t /*x*/, int32_t /*y*/, int32_t /*text_id*/,
+                               const std::string& /*name*/) {}
+    virtual std::string CharacterName(const tjednotka* /*o*/) { return {}; }
+    virtual void AddSmallExplosion(int32_t /*x*/, int32_t /*y*/, bool /*audible*/) {}
+    virtual void RememberCrate(const tjednotka* /*o*/) {}
+    // Smoke of a damaged vehicle: setting and one step of its particles.
+    virtual void SetVehicleSmoke(tjednotka* /*v*/, int32_t /*setting*/) {}
+    virtual void AdvanceSmoke(tjednotka* /*v*/) {}
+    // Whether a pending impact of type 24 exists (impacts).
+    virtual bool HasPendingImpact24() { return false; }
+};
+
+class TUnitStageHooks {
+public:
+    virtual ~TUnitStageHooks() = default;
+    // Time lapse: whether the object's time advances by `ticks` this tick.
+    virtual bool AdvanceObjectTime(tjednotka* /*o*/, int32_t /*ticks*/) { return true; }
+    virtual void ExecuteOrders(tjednotka* /*o*/) {}
+    virtual void FinishActivity(tjednotka* /*o*/) {}
+    // The animals' own behaviour (class 12, mount, 14, 18).
+    virtual void ApemanBehaviour(tjednotka* /*o*/) {}
+    virtual void MastodonBehaviour(tjednotka* /*o*/) {}
+    virtual void TigerBehaviour(tjednotka* /*o*/) {}
+    virtual void BirdBehaviour(tjednotka* /*o*/) {}
+    // Work steps of the activities.
+    virtual void HealStep(tjednotka* /*healer*/, tjednotka* /*target*/) {}
+    virtual void RepairVehicleStep(tjednotka* /*o*/, tjednotka* /*target*/) {}
+    virtual void ConstructStep(tjednotka* /*mason*/, tjednotka* /*building*/) {}
+    virtual void RepairBuildingStep(tjednotka* /*o*/, tjednotka* /*target*/) {}
+    virtual void FinishTrainingStep(tjednotka* /*occupant*/) {}
+    virtual void ProduceStep(tjednotka* /*occupant*/, tjednotka* /*building*/, bool /*flag*/) {}
+    virtual bool FinishVehicleProduction(tjednotka* /*factory*/) { return false; }
+    // The production, research and pause ticks of buildings (23, 26, 30)
+    // and a vehicle entering a building (51), a behemoth assembled (53).
+    virtual void BuildingWorkTick(tjednotka* /*o*/) {}
+    // Whether the update of the object ended inside its activity work.
+    virtual bool EndingActivityTick(tjednotka* /*o*/) { return false; }
+    // The weapon step of one object and the fuel use of a vehicle are
+    // called by the weapon pass; target choice and firing come later.
+    virtual void WeaponStep(tjednotka* /*o*/, bool /*choose_targets*/) {}
+};
+
+TUnitInterfaceHooks& UnitInterfaceHooks();
+void SetUnitInterfaceHooks(TUnitInterfaceHooks* hooks);
+TUnitStageHooks& UnitStageHooks();
+void SetUnitStageHooks(TUnitStageHooks* hooks);
+
+} // namespace korv

@@ -1,0 +1,130 @@
+#include "behaviour/unit_links.h"
+
+#include "behaviour/orders.h"
+#include "behaviour/unit_mines.h"
+#include "behaviour/unit_pass.h"
+#include "behaviour/unit_steps.h"
+#include "world/experience.h"
+#include "world/objmap_hooks.h"
+#include "world/queries.h"
+#include "world/script_events.h"
+#include "world/sides.h"
+
+namespace korv {
+namespace {
+
+// Orders whose target stays when the target is replaced by another object.
+constexpr std::string_view kKeptOnReplace = "EOUXlr";
+
+void RewriteOrders(tjednotka* x, int32_t old, tjednotka* repl, std::string_view kept) {
+    for (;;) {
+        torder* found = nullptr;
+        for (torder* o = x->orders; o != nullptr; o = o->next) {
+            if (o->p3 != old) continue;
+            if (repl != nullptr && kKeptOnReplace.find(o->code) != std::string_view::npos) continue;
+            found = o;
+            break;
+        }
+        if (found == nullptr) return;
+        if (repl != nullptr) {
+            found->p3 = repl->number;
+            continue;
+        }
+        if (kept.find(found->code) != std::string_view::npos) return;
+        RemoveOrder(x, found);
+    }
+}
+
+int32_t FreeSlotFor(int32_t current) {
+    if (ObjectCount < kMaxObjects) return ObjectCount + 1;
+    for (int32_t n = 1; n <= kMaxObjects; ++n)
+        if (ObjectTable[n - 1] == nullptr) return n;
+    return current;
+}
+
+// The references to an object whose orders still name it by `old_number`.
+void ReplaceReferences(tjednotka* old, int32_t old_number, tjednotka* repl, std::string_view kept) {
+    for (int32_t i = 0; i < ObjectCount; ++i) {
+        tjednotka* x = ObjectTable[i];
+        if (x == nullptr || x->placed == 0) continue;
+        if (x->action_target == old) x->action_target = repl;
+        if (x->attack_target == old) x->attack_target = repl;
+        if (x->transport == old) x->transport = repl;
+        if (tclovek* h = AsHuman(x)) {
+            if (h->healer == old) h->healer = nullptr;
+            if (h->tamer == old) {
+                tvehicle* mount = AsVehicle(old);
+                if (repl != nullptr && h->class_ == 14)
+                    h->tamer = repl;
+                else if (mount != nullptr && IsMountChassis(mount) && mount->driver != nullptr && mount->life > 0)
+                    h->tamer = mount->driver;
+                else if (old->life <= 0) {
+                    h->tamer = nullptr;
+                    ObjMapHooks().RecolourToSide(h, h->side);
+                }
+            }
+        }
+        if (x->goal_x == -1 && x->goal_y == old_number) {
+            if (repl != nullptr) {
+                x->goal_y = repl->number;
+            } else {
+                x->goal_x = x->x;
+                x->goal_y = x->y;
+            }
+        }
+        RewriteOrders(x, old_number, repl, kept);
+        if (tvehicle* v = AsVehicle(x); v != nullptr && v->vtype == 2)
+            for (pjednotka p : v->parts)
+                if (p != nullptr && p->attack_target == old) p->attack_target = repl;
+    }
+}
+
+} // namespace
+
+void ReplaceUnitReferences(tjednotka* old, tjednotka* repl, std::string_view kept) {
+    if (old == nullptr || old == repl) return;
+    ReplaceReferences(old, old->number, repl, kept);
+}
+
+void ChangeUnitSide(tjednotka* owner, tjednotka* o) {
+    if (owner == nullptr || o == nullptr) return;
+    if (owner->side == o->side) {
+        ObjMapHooks().RecolourToSide(o, o->side);
+        return;
+    }
+    o->unitmode = 1;
+    const int32_t old_side = o->side;
+    o->side = owner->side;
+    const int32_t old_number = o->number;
+    // A full table leaves the number as it is rather than writing past the table.
+    const int32_t n = FreeSlotFor(old_number);
+    if (n != old_number) {
+        ObjectTable[old_number - 1] = nullptr;
+        ObjectTable[n - 1] = o;
+        if (n > ObjectCount) ObjectCount = n;
+        o->number = static_cast<int16_t>(n);
+        ObjMapHooks().DropPortraitImage(old_number);
+        ObjectsChanged = true;
+    }
+    if (GetAttitude(old_side, o->side) == kEnemy)
+        if (tclovek* h = AsHuman(owner)) GiveSkill3Experience(h, 1000);
+    o->mc_task = 0;
+    // Orders of others still name the captured object by its old number.
+    ReplaceReferences(o, old_number, nullptr, {});
+    ClearOrders(o);
+    raise_event4(13, o->number, old_number, owner->number, old_side);
+    for (int16_t& u : o->unsuitable) u = -1;
+    ObjMapHooks().RecolourToSide(o, o->side);
+}
+
+bool TUnitWorldLinks::SideHasAddon15(int32_t side) { return IsSideNumber(side) && SideFacts[side].addon15; }
+int32_t TUnitWorldLinks::SideRemoteCount(int32_t side) { return IsSideNumber(side) ? SideFacts[side].remote_count : 0; }
+int32_t TUnitWorldLinks::SideComputerCount(int32_t side) {
+    return IsSideNumber(side) ? SideFacts[side].computer_count : 0;
+}
+
+void TUnitObjMapHooks::ReplaceUnitReferences(tjednotka* o) { korv::ReplaceUnitReferences(o, nullptr, {}); }
+void TUnitObjMapHooks::StartNextStep(tjednotka* o) { korv::StartNextStep(o); }
+void TUnitObjMapHooks::RemoveMine(int32_t mark) { korv::RemoveMine(mark); }
+
+} // namespace korv

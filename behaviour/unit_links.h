@@ -1,0 +1,37 @@
+#pragma once
+// References between units and the side change of a captured object: the
+// rewriting of every reference to an object, the change of side with its
+// new number, and what the unit behaviour answers through the world
+// model's seams (the side facts of the unit pass, dropping references).
+#include <string_view>
+
+#include "world/base_services.h"
+#include "world/objects.h"
+
+namespace korv {
+
+// Every reference of a placed object to `old` is rewritten to `repl`; without
+// a replacement, orders aimed at `old` are removed up to the first one whose
+// code is in `kept`.
+void ReplaceUnitReferences(tjednotka* old, tjednotka* repl, std::string_view kept);
+
+// The object changes to the owner's side and takes a new last number. With
+// every slot of the table in use it takes the lowest free slot, or keeps
+// its number when no slot is free.
+void ChangeUnitSide(tjednotka* owner, tjednotka* o);
+
+class TUnitWorldLinks : public TBaseWorldLinks {
+public:
+    bool SideHasAddon15(int32_t side) override;
+    int32_t SideRemoteCount(int32_t side) override;
+    int32_t SideComputerCount(int32_t side) override;
+};
+
+class TUnitObjMapHooks : public TBaseObjMapHooks {
+public:
+    void ReplaceUnitReferences(tjednotka* o) override;
+    void StartNextStep(tjednotka* o) override;
+    void RemoveMine(int32_t mark) override;
+};
+
+} // namespace korv

@@ -1,0 +1,207 @@
+#include "behaviour/unit_pass.h"
+
+#include "behaviour/unit_hooks.h"
+#include "behaviour/unit_update.h"
+#include "world/destruction.h"
+#include "world/ground.h"
+#include "world/placement.h"
+#include "world/queries.h"
+#include "world/sides.h"
+#include "world/statehash.h"
+#include "world/worldlinks.h"
+
+namespace korv {
+
+int32_t Searchcredits = 0;
+int32_t FirstUnitSlot = 1;
+int32_t NextFirstUnitSlot = 0;
+tsidefacts SideFacts[kSides];
+bool LinkUnitsPresent = false;
+bool DialogueMode = false;
+bool ActionStopped = false;
+
+namespace {
+
+constexpr int32_t kCreditsPerTick = 2000;
+constexpr int32_t kLandingWindow = 525;
+constexpr int32_t kLandingAnnounce = 60;
+
+bool ObserverMode() { return LocalSide == 0 || WorldLinks().LocalSideSeesAll(); }
+
+bool SeenByLocalSide(const tjednotka* o) { return o->seen_by[GetVisionSlot(LocalSide)] > 0; }
+
+bool IsSpecialClass(int32_t c) { return c == 5 || c == 8 || c == 9; }
+
+void NoteSelection(tsidefacts& r, const tjednotka* o) {
+    if (o->unitmode == 0)
+        r.selected_hold = true;
+    else
+        r.selected_free = true;
+}
+
+void CountControl(tsidefacts& r, int32_t control) {
+    if (control == 2) ++r.remote_count;
+    if (control == 3) ++r.computer_count;
+}
+
+void FactsOf(tjednotka* o, bool& hint15_open) {
+    tsidefacts& r = SideFacts[o->side];
+    if (tclovek* h = AsHuman(o)) {
+        if (IsSpecialClass(h->class_)) ++r.special_class_count;
+        if (h->activity == 22 && IsSpecialClass(h->new_class)) ++r.special_class_count;
+        if (h->nation < 4) r.nation_present[h->nation] = true;
+        if (h->selected != 0 && h->inside == nullptr) NoteSelection(r, h);
+    } else if (tvehicle* v = AsVehicle(o)) {
+        CountControl(r, v->control);
+        if (v->selected != 0) NoteSelection(r, v);
+    } else if (tbuilding* b = AsBuilding(o)) {
+        const int32_t cls = BuildingClassOf(b);
+        if (IsReady(b)) {
+            if (cls == 6 || cls == 7 || cls == 8) {
+                for (const uint8_t addon : {b->addon1, b->addon2}) {
+                    switch (GetBuildingClass(addon)) {
+                        case 11: r.addon11 = true; break;
+                        case 12: r.addon12 = true; break;
+                        case 13: r.addon13 = true; break;
+                        case 15: r.addon15 = true; break;
+                        default: break;
+                    }
+                }
+            }
+            if (cls == 2 || cls == 3) {
+                r.factory = true;
+                if ((b->activity == 23 || b->activity == 24) && b->act_progress != b->act_duration)
+                    CountControl(r, b->construct[2]);
+            }
+        }
+        if (cls == 33) ++r.computer_count;
+        if (hint15_open && b->side == LocalSide && (cls == 32 || cls == 33) && b->turret_weapon == 0 &&
+            b->activity != 18 && b->activity != 29) {
+            UnitInterfaceHooks().ShowCommonHint(15);
+            hint15_open = false;
+        }
+    }
+    if (HasWeapon10(o) && r.link_count < kMaxLinkUnits) {
+        r.link_units[r.link_count++] = o;
+        LinkUnitsPresent = true;
+    }
+}
+
+bool LocalSideDetects(int32_t tech, bool addon) { return HasResearched(LocalSide, tech) && addon; }
+
+void LandingPass() {
+    tsidefacts& L = SideFacts[LocalSide];
+    tnegnode* n = NegativeObjects;
+    while (n != nullptr) {
+        tnegnode* next = n->next;
+        pjednotka o = n->obj;
+        const int32_t t = o->anim3;
+        if (t >= 0 && GameTick <= t && t <= GameTick + kLandingWindow) {
+            if (t <= GameTick + kLandingAnnounce) {
+                L.notice = LocalSideDetects(7, L.addon15) || SeenByLocalSide(o) || ObserverMode();
+                if (o->placed == 0 && !PlaceUnitNear(o, 3)) {
+                    destroy_unit(o, true, false);
+                    n = next;
+                    continue;
+                }
+                MarkObjectGround(o, o->x, o->y, 0);
+                if (t == GameTick + kLandingAnnounce) UnitInterfaceHooks().AddSmallExplosion(o->x, o->y, L.notice);
+            }
+            if (LocalSideDetects(9, L.addon12)) {
+                L.notice = true;
+                if (t == GameTick + 520) UnitInterfaceHooks().PlayDetectionSound();
+            }
+        }
+        if (L.notice && t == GameTick) {
+            TUnitInterfaceHooks& ui = UnitInterfaceHooks();
+            pjednotka h = FindNearestVisibleHuman(o->x, o->y, LocalSide);
+            if (h != nullptr) ui.PlayExclamation(h, 6, 26, false);
+            ui.AddLogMessage(2, o->x, o->y, 381, {});
+            if (LocalSideDetects(7, L.addon15) && !SeenByLocalSide(o) && !ObserverMode()) ui.RememberCrate(o);
+        }
+        n = next;
+    }
+}
+
+void ArrivalPass() {
+    tsidefacts& L = SideFacts[LocalSide];
+    for (int32_t i = 0; i < ObjectCount; ++i) {
+        tclovek* h = AsHuman(ObjectTable[i]);
+        if (h == nullptr || h->placed != 0) continue;
+        const int32_t t = h->anim3;
+        if (t < GameTick || t > GameTick + kLandingWindow) continue;
+        if (t == GameTick && PlaceUnitNear(h, 3)) {
+            MarkObjectGround(h, h->x, h->y, 0);
+            h->sortnum = GameTick - h->importance;
+        }
+        if (LocalSideDetects(9, L.addon12)) L.notice = true;
+        if (t == GameTick + kLandingAnnounce) UnitInterfaceHooks().AddSmallExplosion(h->x, h->y, true);
+    }
+}
+
+pjednotka PlacedSlot(int32_t slot) {
+    pjednotka o = ObjectTable[slot - 1];
+    return o != nullptr && o->placed != 0 ? o : nullptr;
+}
+
+} // namespace
+
+void ResetSearchCredits() {
+    Searchcredits = 0;
+    FirstUnitSlot = 1;
+    NextFirstUnitSlot = 0;
+}
+
+void UpdateAllUnits() {
+    TUnitInterfaceHooks& ui = UnitInterfaceHooks();
+    if (Searchcredits > kCreditsPerTick) Searchcredits = kCreditsPerTick;
+    Searchcredits += kCreditsPerTick;
+    if (GameTick % 350 == 0) ui.RecordSideHistory();
+    bool hint15_open = !ui.CommonHintShown(15);
+    for (tsidefacts& f : SideFacts) f = tsidefacts{};
+    LinkUnitsPresent = false;
+
+    const int32_t n = ObjectCount;
+    for (int32_t slot = 1; slot <= n; ++slot)
+        if (pjednotka o = PlacedSlot(slot)) FactsOf(o, hint15_open);
+    LandingPass();
+    ArrivalPass();
+    if (ui.HasPendingImpact24()) SideFacts[LocalSide].impact24 = true;
+
+    if (ui.SelectionLeader() == nullptr) {
+        pjednotka single = ui.SingleSelection();
+        if (single != nullptr && IsCommandable(single)) ui.SetSelectionLeader(single);
+    }
+
+    if (!DialogueMode) {
+        NextFirstUnitSlot = 0;
+        // Objects made during the loop wait for the next tick.
+        const int32_t count = ObjectCount;
+        const int32_t first = FirstUnitSlot;
+        for (int32_t i = 1; i <= count; ++i) {
+            const int32_t slot = ((i + first - 2) % count + count) % count + 1;
+            if (pjednotka o = PlacedSlot(slot)) UpdateUnit(o);
+        }
+        if (NextFirstUnitSlot > 0) FirstUnitSlot = NextFirstUnitSlot;
+    }
+
+    if (pjednotka leader = ui.SelectionLeader())
+        if (leader->activity != 18 && leader->life <= 250 && !IgnoresWounds(leader)) ui.ChooseSelectionLeader();
+
+    for (int32_t slot = 1; slot <= ObjectCount; ++slot) {
+        pjednotka o = PlacedSlot(slot);
+        if (o == nullptr || o->frozen != 0) continue;
+        UnitStageHooks().WeaponStep(o, !DialogueMode);
+        if (tvehicle* v = AsVehicle(o); v != nullptr && !DialogueMode) ConsumeVehicleFuel(v);
+    }
+}
+
+void HashUnitPass(TStateHasher& h) {
+    h.Add(Searchcredits);
+    h.Add(FirstUnitSlot);
+    h.Add(NextFirstUnitSlot);
+    h.Add(static_cast<uint8_t>(DialogueMode));
+    h.Add(static_cast<uint8_t>(ActionStopped));
+}
+
+} // namespace korv

@@ -1,0 +1,51 @@
+#pragma once
+// The per-tick pass over all objects: the path-search budget, the per-side
+// facts that other parts read during the tick, the objects that land or
+// arrive, the unit update of every placed object in a rotating order and
+// the weapon pass.
+#include <cstdint>
+
+#include "world/objects.h"
+
+namespace korv {
+
+class TStateHasher;
+
+constexpr int32_t kMaxLinkUnits = 50;
+
+struct tsidefacts {
+    bool addon15 = false, addon12 = false, addon11 = false, addon13 = false;
+    bool factory = false;
+    bool selected_hold = false, selected_free = false;
+    bool notice = false;
+    bool impact24 = false;
+    int32_t computer_count = 0;
+    int32_t remote_count = 0;
+    int32_t special_class_count = 0;
+    bool nation_present[4] = {};
+    int32_t link_count = 0;
+    pjednotka link_units[kMaxLinkUnits] = {};
+};
+
+// Path-search budget of the tick; searches subtract their cost.
+extern int32_t Searchcredits;
+// The slot at which the next per-unit loop starts (1-based) and the first
+// object that had to wait for search credit this tick (0 none).
+extern int32_t FirstUnitSlot;
+extern int32_t NextFirstUnitSlot;
+extern tsidefacts SideFacts[kSides];
+extern bool LinkUnitsPresent;
+// Set by the script: while dialogue mode is on no unit updates run; while
+// the action is stopped the tick neither advances nor updates anything.
+extern bool DialogueMode;
+extern bool ActionStopped;
+
+// Mission start: no budget, the loop starts at slot 1.
+void ResetSearchCredits();
+// One unpaused tick of every object.
+void UpdateAllUnits();
+
+// Budget, rotation and the two switches; the facts are rebuilt every tick.
+void HashUnitPass(TStateHasher& h);
+
+} // namespace korv

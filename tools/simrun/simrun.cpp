@@ -1,0 +1,246 @@
+// simrun: runs a fixed scenario of the simulation headless on the sample
+// rule set and a map of the sample data, and prints the state hash after
+// every tick. Two runs must print the same bytes; a changed last line
+// means the simulation changed.
+//
+//   simrun <rules folder> <map file> [ticks [ident]]
+//
+// The rules folder is the staged sample rule set (build/rules), the map a
+// test map text (data/maps/fordmap.txt). With an ident, that unit's
+// position and activity go to the error output every tick.
+#include <cinttypes>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "behaviour/command_queue.h"
+#include "behaviour/game_loop.h"
+#include "behaviour/orders.h"
+#include "behaviour/unit_boarding.h"
+#include "behaviour/unit_hooks.h"
+#include "behaviour/unit_mines.h"
+#include "behaviour/unit_pass.h"
+#include "behaviour/unit_steps.h"
+#include "core/datafile.h"
+#include "core/random.h"
+#include "world/creation.h"
+#include "world/definition_loader.h"
+#include "world/destruction.h"
+#include "world/environment.h"
+#include "world/mapgrid.h"
+#include "world/maptext.h"
+#include "world/movecost.h"
+#include "world/placement.h"
+#include "world/sides.h"
+#include "world/statehash.h"
+#include "world/visibility.h"
+
+namespace korv {
+namespace {
+
+// Each scripted unit walks its route, one character per activity: '0'..'5'
+// a step (humans: in that direction; vehicles: by that relative code),
+// 'L' and 'R' a turn, 'e' an enter order on the scenario's vehicle
+// followed by a step east onto it, '.' a pause. The routes stand in for
+// the order executor: each step is started as the executor starts one.
+class TScenarioStages : public TUnitStageHooks {
+public:
+    std::map<std::string, std::string> routes;
+    int32_t vehicle_number = 0;
+
+    void ExecuteOrders(tjednotka* o) override {
+        auto it = routes.find(o->ident);
+        if (it == routes.end() || it->second.empty() || o->activity != 0) return;
+        const char c = it->second.front();
+        it->second.erase(0, 1);
+        if (c == '.') return;
+        if (c == 'L' || c == 'R') {
+            o->activity = c == 'L' ? 7 : 8;
+            StartNextStep(o);
+            return;
+        }
+        int32_t code = c - '0';
+        if (c == 'e') {
+            torder* enter = InsertOrderFirst(o, 1);
+            enter->code = 'E';
+            enter->p3 = vehicle_number;
+            code = 1;
+        }
+        if (code < 0 || code > 5) return;
+        RemoveUnitFromMap(o, false);
+        o->activity = o->kind == kKindHuman ? code + 1 : code;
+        StartNextStep(o);
+        PlaceUnitOnMap(o, false);
+    }
+    // A finished step, turn or wait ends; the next route character follows.
+    void FinishActivity(tjednotka* o) override {
+        o->activity = 0;
+        o->act_progress = 0;
+        o->act_duration = 0;
+    }
+};
+
+thumancreate HumanAt(const char* ident, int32_t x, int32_t y, int32_t side, uint8_t placed = 1) {
+    thumancreate p;
+    p.ident = ident;
+    p.placed = placed;
+    p.x = x;
+    p.y = y;
+    p.side = side;
+    p.nation = 1;
+    p.life = 1000;
+    p.class_ = 1;
+    p.sex = 1;
+    p.name = ident;
+    p.attr[0] = 12;
+    p.attr[1] = 12;
+    return p;
+}
+
+tvehiclecreate VehicleAt(const char* ident, int32_t x, int32_t y, int32_t side, int32_t control) {
+    tvehiclecreate p;
+    p.ident = ident;
+    p.placed = 1;
+    p.x = x;
+    p.y = y;
+    p.side = side;
+    p.nation = 1;
+    p.life = 1000;
+    p.chassis = 1;
+    p.engine = 1;
+    p.control = control;
+    p.weapon = 1;
+    p.fuel = 100;
+    return p;
+}
+
+void DropCrate(int32_t x, int32_t y, bool late) {
+    tcratecreate p;
+    p.number = -1;
+    p.x = x;
+    p.y = y;
+    p.amount = 10;
+    p.crate_type = 1;
+    p.delayed = 1;
+    p.late = late ? 1 : 0;
+    CreateCrate(p);
+}
+
+std::string Number4(int32_t n) {
+    char b[8];
+    std::snprintf(b, sizeof b, "%04d", n);
+    return b;
+}
+
+int Run(const std::string& rules, const std::string& map_file, int32_t ticks, const std::string& watched) {
+    TFolderDataSource source(rules);
+    SetDataSources({&source}, {&source});
+    LoadGameDefinitions();
+    InitMoveCostTables();
+    BuildSightTables();
+    ResetWorldGlobals();
+    SeedRandomStreams(20261217);
+    std::ifstream in(map_file, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "simrun: cannot read %s\n", map_file.c_str());
+        return 2;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    LoadTestMapBytes(text.str(), map_file);
+
+    InstallUnitBehaviour();
+    TScenarioStages stages;
+    SetUnitStageHooks(&stages);
+    ResetSearchCredits();
+    ClearCommandQueue();
+    LocalSide = 1;
+    GameTick = 0;
+    MissionRunning = true;
+
+    thumancreate walker = HumanAt("walker", 8, 12, 1);
+    thumancreate turner = HumanAt("turner", 12, 14, 1);
+    thumancreate boarder = HumanAt("boarder", 14, 20, 1);
+    thumancreate late = HumanAt("latecomer", 30, 30, 1, 0);
+    tvehiclecreate empty = VehicleAt("empty", 17, 20, 0, 1);
+    tvehiclecreate remote = VehicleAt("remote", 20, 26, 1, 2);
+    CreateHuman(walker);
+    CreateHuman(turner);
+    CreateHuman(boarder);
+    tclovek* latecomer = CreateHuman(late);
+    tvehicle* vehicle = CreateVehicle(empty);
+    tvehicle* drone = CreateVehicle(remote);
+    if (vehicle == nullptr || drone == nullptr || latecomer == nullptr) {
+        std::fprintf(stderr, "simrun: the scenario's objects could not be made\n");
+        return 2;
+    }
+    latecomer->anim3 = 90;
+    stages.vehicle_number = vehicle->number;
+    stages.routes["walker"] = "1111L.1R12222..333344";
+    stages.routes["turner"] = "LLRR.LRL0303";
+    stages.routes["boarder"] = "11e";
+    stages.routes["empty"] = "22222.2222";
+    PostScriptCommand(tcommandstring::From("000005>M0001:" + Number4(drone->number) + " to:0030,0026 "));
+    PostScriptCommand(tcommandstring::From("000040+M0001:" + Number4(1) + " to:0012,0016 "));
+
+    for (int32_t t = 1; t <= ticks; ++t) {
+        if (GameTick == 10) DropCrate(36, 24, false);
+        if (GameTick == 20) DropCrate(21, 32, true); // on the island
+        // Two charges and a remote mine laid; the remote mine and the first
+        // charge lifted again.
+        if (GameTick == 60) LayMineAtUnit(GetObjectByNumber(2));
+        if (GameTick == 250) LayMineAtUnit(GetObjectByNumber(3));
+        if (GameTick == 80) LayUnitMine(AsHuman(GetObjectByNumber(1)));
+        if (GameTick == 300) {
+            if (const tclovek* h = AsHuman(GetObjectByNumber(1)); h != nullptr) RemoveMine(h->charge);
+        }
+        if (GameTick == 320) RemoveMine(2);
+        if (GameTick == 200) {
+            for (int32_t i = 0; i < ObjectCount; ++i)
+                if (tvehicle* v = AsVehicle(ObjectTable[i]); v != nullptr && v->ident == "empty") EvacuateVehicleDriver(v);
+        }
+        RunSimulationTick();
+        std::printf("%6d %016" PRIx64 "\n", GameTick, ComputeStateHash());
+        for (int32_t i = 0; i < ObjectCount && !watched.empty(); ++i)
+            if (const tjednotka* o = ObjectTable[i]; o != nullptr && o->ident == watched)
+                std::fprintf(stderr, "%6d %s at %d,%d dir %d activity %d %d/%d step %d,%d\n", GameTick, watched.c_str(),
+                             o->x, o->y, o->dir, o->activity, o->act_progress, o->act_duration, o->move_x, o->move_y);
+    }
+    // Where everything ended, for the developer (not part of the trace).
+    for (int32_t i = 0; i < ObjectCount; ++i) {
+        const tjednotka* o = ObjectTable[i];
+        if (o == nullptr) continue;
+        const tvehicle* v = AsVehicle(o);
+        std::fprintf(stderr, "%4d %-10s kind %d side %d at %d,%d placed %d orders %d%s\n", o->number, o->ident.c_str(),
+                     o->kind, o->side, o->x, o->y, o->placed, CountOrders(o),
+                     v != nullptr ? (" fuel " + std::to_string(v->fuel)).c_str() : "");
+    }
+    for (const tnegnode* n = NegativeObjects; n != nullptr; n = n->next)
+        std::fprintf(stderr, "crate at %d,%d placed %d from tick %d\n", n->obj->x, n->obj->y, n->obj->placed,
+                     n->obj->anim3);
+    SetUnitStageHooks(nullptr);
+    ClearCommandQueue();
+    MissionRunning = false;
+    DestroyAllObjects();
+    SetDataSources({}, {});
+    return 0;
+}
+
+} // namespace
+} // namespace korv
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: simrun <rules folder> <map file> [ticks]\n");
+        return 2;
+    }
+    const int32_t ticks = argc > 3 ? std::atoi(argv[3]) : 600;
+    try {
+        return korv::Run(argv[1], argv[2], ticks > 0 ? ticks : 600, argc > 4 ? argv[4] : "");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "simrun: %s\n", e.what());
+        return 2;
+    }
+}
