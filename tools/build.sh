@@ -53,6 +53,22 @@ configure() { # configure <dir> <cmake options...>
 compile() { cmake --build "$1" -j "$jobs"; }
 run_tests() { (cd "$1" && shift && "$@" ctest --output-on-failure -j "$jobs"); }
 
+clang_trace() {
+    configure build/clang -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_BENCH=OFF \
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        "-DCMAKE_CXX_FLAGS=$prefix_map" "-DCMAKE_C_FLAGS=$prefix_map"
+    cmake --build build/clang -j "$jobs" --target simrun
+    local map=data/maps/fordmap.txt
+    build/release/tools/simrun build/release/rules "$map" > build/release/simrun_gcc.txt
+    build/clang/tools/simrun build/clang/rules "$map" > build/clang/simrun_clang.txt
+    if ! cmp -s build/release/simrun_gcc.txt build/clang/simrun_clang.txt; then
+        echo "simrun traces of gcc and clang differ:" >&2
+        diff build/release/simrun_gcc.txt build/clang/simrun_clang.txt | head -5 >&2
+        return 1
+    fi
+    echo "gcc and clang traces agree ($(wc -l < build/clang/simrun_clang.txt) lines)"
+}
+
 release() {
     stage "configure release" configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         "-DCMAKE_CXX_FLAGS=$prefix_map" "-DCMAKE_C_FLAGS=$prefix_map"
@@ -68,6 +84,9 @@ case "$mode" in
     test)
         release
         stage "test release" run_tests build/release
+        # The simulation must give the same trace whatever the compiler: the
+        # fixed scenario built with clang prints the same hashes as with gcc.
+        stage "clang simulation trace" clang_trace
         # The sanitizer build keeps line tables only (-g1): enough for the
         # reports' stack traces, a fraction of the full debug information.
         stage "configure asan" configure build/asan -DCMAKE_BUILD_TYPE=Debug -DKORV_SANITIZE=ON -DKORV_BENCH=OFF \
