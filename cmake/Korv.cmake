@@ -28,10 +28,22 @@ function(korv_tests name)
   endif()
   add_executable(korv_${name}_tests ${srcs})
   target_link_libraries(korv_${name}_tests PRIVATE korv_${name} ${K_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # The fixture folders are absolute paths of this clone. They live in one
+  # generated file per test program, never on the compile lines, so that the
+  # test sources of a second clone hit the compiler cache of the first.
+  set(dirs_src ${CMAKE_CURRENT_BINARY_DIR}/korv_${name}_test_dirs.cpp)
+  file(CONFIGURE OUTPUT ${dirs_src} CONTENT
+"#include \"cmake/korv_test_dirs.h\"
+const char* const korv_test_data_dir = \"${CMAKE_CURRENT_SOURCE_DIR}/tests/data\";
+const char* const korv_source_dir = \"${CMAKE_SOURCE_DIR}\";
+const char* const korv_binary_dir = \"${CMAKE_BINARY_DIR}\";
+")
+  target_sources(korv_${name}_tests PRIVATE ${dirs_src})
   target_compile_definitions(korv_${name}_tests PRIVATE
-    KORV_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
-    KORV_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    KORV_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    KORV_TEST_DATA_DIR=korv_test_data_dir
+    KORV_SOURCE_DIR=korv_source_dir
+    KORV_BINARY_DIR=korv_binary_dir)
+  target_compile_options(korv_${name}_tests PRIVATE -include cmake/korv_test_dirs.h)
   gtest_discover_tests(korv_${name}_tests DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300 ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;KORV_HEADLESS=1")
 endfunction()

@@ -90,8 +90,9 @@ std::string CommaLocaleName(const std::filesystem::path& dir) {
     // Compile our own small locale with localedef, where the machine has it.
     std::filesystem::create_directories(dir);
     // Our own character map, so that only localedef itself is needed.
-    const std::string cmd = "localedef -c -i '" KORV_TEST_DATA_DIR "/comma_locale.src' -f '" KORV_TEST_DATA_DIR
-                            "/ascii.charmap' '" + (dir / "korv_comma").string() + "' >/dev/null 2>&1";
+    const std::string data = KORV_TEST_DATA_DIR;
+    const std::string cmd = "localedef -c -i '" + data + "/comma_locale.src' -f '" + data + "/ascii.charmap' '" +
+                            (dir / "korv_comma").string() + "' >/dev/null 2>&1";
     if (std::system(cmd.c_str()) == -1 || !std::filesystem::exists(dir / "korv_comma" / "LC_NUMERIC")) return "";
     ::setenv("LOCPATH", dir.c_str(), 1);
     return "korv_comma";
