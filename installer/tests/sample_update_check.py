@@ -116,7 +116,14 @@ def main():
         for root, _, names in os.walk(prefix):
             for n in names:
                 installed.add(os.path.join(root, n))
-        logged = set(os.path.normpath(f) for f in files)
+        macros = {"$INSTDIR": install + "/", "$SMPROGRAMS": os.path.join(prefix, "applications") + "/"}
+
+        def expand(text):
+            for m, v in macros.items():
+                text = text.replace(m, v)
+            return os.path.normpath(text)
+
+        logged = set(expand(f) for f in files)
         check(all(os.path.isfile(f) for f in logged), "logged files missing: %r" % sorted(logged - installed))
         unlogged = sorted(f for f in installed - logged if not f.endswith("install.log"))
         check(not unlogged, "installed files not in the log: %r" % unlogged)
