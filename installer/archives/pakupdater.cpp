@@ -197,8 +197,19 @@ bool TPakSystem::AddMember(const std::string& name, const std::vector<uint8_t>& 
         DebugLine("kvpupdate: " + name + " left out of " + displayName_);
         return false;
     }
+    const std::string key = PakLowerCase(name);
+    const auto old = byName_.find(key);
     std::vector<uint8_t> stored;
     uint8_t method = kMethodZlib;
+    // A zlib member of the same content is unchanged: inflating the old one
+    // costs far less than packing the new one to compare the packed bytes.
+    if (old != byName_.end() && !EndsWithWav(name)) {
+        const TPakDirEntry& e = list_[old->second];
+        std::vector<uint8_t> was(static_cast<size_t>(e.StoredSize)), unpacked;
+        if (e.Method == kMethodZlib && static_cast<size_t>(e.Size) == content.size() && ReadBack(e.Offset, was) &&
+            InflateZlibMember(was.data(), was.size(), e.Size, unpacked) && unpacked == content)
+            return true;
+    }
     if (EndsWithWav(name)) {
         bool compressed = false;
         if (!PlainPcmHeader(content) || !MakeWavMember(content.data(), content.size(), name, stored, compressed)) {
@@ -209,8 +220,6 @@ bool TPakSystem::AddMember(const std::string& name, const std::vector<uint8_t>& 
     } else {
         stored = MakeZlibMember(content.data(), content.size());
     }
-    const std::string key = PakLowerCase(name);
-    const auto old = byName_.find(key);
     if (old != byName_.end()) {
         const TPakDirEntry& e = list_[old->second];
         if (static_cast<size_t>(e.StoredSize) == stored.size() && static_cast<size_t>(e.Size) == content.size()) {

@@ -48,7 +48,8 @@ public:
 
     // Adds or replaces one member from its content. A ".WAV" member that is
     // not a plain 16-byte-format PCM file with its data at 36 and inside the
-    // content is left out (false); an unchanged member is not written again.
+    // content is left out (false). An unchanged member (the same stored
+    // bytes, or a zlib member of the same content) is not written again.
     bool AddMember(const std::string& name, const std::vector<uint8_t>& content);
     // The same for an entry of the installer's payload.
     bool AddEntry(int32_t payloadIndex);
