@@ -9,6 +9,8 @@
 #include "core/pakbuilder.h"
 #include "core/pakformat.h"
 #include "installer/archives/pakupdater.h"
+#include "installer/archives/setuparchives.h"
+#include "installer/digitscramble.h"
 #include "installer/setupthread.h"
 #include "installer/tests/setup_fixture.h"
 
@@ -275,10 +277,10 @@ TEST_F(PakUpdaterTest, OfficialFlagNeedsTheAccessWord) {
     const std::string bytes = ReadBytes(pak_);
     KVPOfficialRun(pak_, "Data1.KVP", "wrong", true);
     EXPECT_EQ(ReadBytes(pak_), bytes);
-    KVPOfficialRun(pak_, "Data1.KVP", "PELQUIR", true);
+    KVPOfficialRun(pak_, "Data1.KVP", PakUpperCase(PakOfficialWord()), true); // case ignored
     EXPECT_TRUE(Trailer().Official);
     EXPECT_EQ(GameRead("a.txt"), "a");
-    KVPOfficialRun(pak_, "Data1.KVP", "pelquir", false);
+    KVPOfficialRun(pak_, "Data1.KVP", PakOfficialWord(), false);
     EXPECT_FALSE(Trailer().Official);
 }
 
@@ -292,6 +294,34 @@ TEST_F(PakUpdaterTest, DuplicateEntrySharesTheSourceData) {
     EXPECT_EQ(GameEntry("copies\\c.txt").Name, "copies\\c.txt");
     DuplicateEntryRun(pak_, "Data1.KVP", "a.txt", "b.txt"); // other data: stays
     EXPECT_EQ(GameRead("b.txt"), "beta");
+}
+
+TEST_F(PakUpdaterTest, TheCommandsReachTheUpdaterAndAFatalTextEndsTheInstaller) {
+    BuildPak({{"a.txt", "a"}});
+    std::string bytes = ReadBytes(pak_);
+    bytes.resize(bytes.size() - Trailer().Length);
+    bytes += "KVP2Secret123";
+    WriteBytes(pak_, bytes);
+    OpenPayload({{"b.txt", "bee", 1}});
+    Globals().SetupInfo.InstallDir = temp_ / "inst/";
+    SetArchiveUpdater(&SetupArchives());
+    const auto run = [&](const std::string& password) {
+        TCompLine l;
+        l.Command = 11; // kvpupdate: source, scrambled password, pak, group
+        l.Params = {"src", DigitScramble(PasswordKey(), password), "Data1.KVP", "1"};
+        Globals().CompiledLines.Lines = {l};
+        CommandList().ByNumber(11)->Execute(0);
+    };
+    run("secret123");
+    EXPECT_EQ(LastTitle(), "Fatal error");
+    EXPECT_EQ(LastText(), "Error Incorrect Password\rFile: Data1.KVP");
+    EXPECT_EQ(gEndCode, 1);
+    EXPECT_EQ(ReadBytes(pak_), bytes);
+    gEndCode = -1;
+    run("Secret123");
+    EXPECT_EQ(gEndCode, -1);
+    EXPECT_EQ(GameRead("b.txt"), "bee");
+    SetArchiveUpdater(nullptr);
 }
 
 } // namespace
