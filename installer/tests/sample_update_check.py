@@ -111,7 +111,7 @@ def main():
         code, text = run(os.path.join(run_dir, os.path.basename(sample)), ["--prefix", prefix], work)
         check(code == 0, "sample Setup failed: " + text)
         install = os.path.join(prefix, "Korvath")
-        files, _, folders = decode_install_log(os.path.join(install, "Korvath_install.log"), key)
+        files, settings, folders = decode_install_log(os.path.join(install, "Korvath_install.log"), key)
         installed = set()
         for root, _, names in os.walk(prefix):
             for n in names:
@@ -135,6 +135,22 @@ def main():
             check("\nExec=" in body and install in body, d + ": no Exec= of the installed program:\n" + body)
         check(any("MimeType=x-scheme-handler/korvath" in open(d, encoding="utf-8").read() for d in desktops),
               "no URL handler for korvath")
+
+        # Every recorded setting is in the settings store.
+        with open(os.path.join(work, "config", "korvath", "registry.txt"), encoding="cp1252") as f:
+            store = f.read().splitlines()
+        roots = {"HKCU": "HKEY_CURRENT_USER", "HKLM": "HKEY_LOCAL_MACHINE", "HKCR": "HKEY_CLASSES_ROOT"}
+        values, section = set(), None
+        for line in store:
+            if line.startswith("[") and line.endswith("]"):
+                section = line[1:-1].lower()
+            elif section and line.startswith('"'):
+                values.add((section, line[1:line.index('"', 1)]))
+        check(len(settings) >= 3, "settings not recorded: %r" % settings)
+        for entry in settings:
+            root, key_name, value = [p for p in entry.split('"')[1::2]][:3]
+            where = (roots.get(root, root) + "\\" + key_name.rstrip("\\")).lower()
+            check((where, value) in values, "recorded setting %r not in the store" % entry)
 
         # (2) The update.
         pak = os.path.join(install, "Data1.KVP")
