@@ -264,6 +264,24 @@ TEST_F(PakUpdaterTest, ADamagedPakStopsWithItsTextAndStaysAsItWas) {
     }
 }
 
+TEST_F(PakUpdaterTest, TheWorkingCopyBesideThePak) {
+    BuildPak({{"a.txt", "a"}});
+    OpenPayload({{"b.txt", "bee", 1}});
+    const std::string bytes = ReadBytes(pak_);
+    // A copy that cannot be made (a folder holds its name): refused, the pak
+    // as it was.
+    fs::create_directories(pak_ + kUpdateSuffix + "/x");
+    EXPECT_EQ(Fatal([&] { Update(1, "pw"); }),
+              "Disk full, cannot update Data1.KVP\r\nThe archive was left unchanged. ");
+    EXPECT_EQ(ReadBytes(pak_), bytes);
+    fs::remove_all(pak_ + kUpdateSuffix);
+    // What a crashed run left behind is simply replaced.
+    WriteBytes(pak_ + kUpdateSuffix, "half a pak");
+    Update(1, "pw");
+    EXPECT_EQ(GameRead("b.txt"), "bee");
+    EXPECT_FALSE(LeftoverCopy());
+}
+
 TEST_F(PakUpdaterTest, AMissingPakAsksAndCancelEndsTheInstallerWithAFailure) {
     OpenPayload({{"b.txt", "bee", 1}});
     Update(1, "pw");
