@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "core/crc32.h"
 #include "core/pakformat.h"
@@ -270,6 +272,30 @@ bool TPak::VerifyEntry(int32_t index) {
     return DecompressEntry(index, content);
 }
 
+namespace {
+
+// The payload keeps no file modes: a program (an ELF file or a script with
+// "#!") is installed executable, as far as the umask allows.
+void MarkProgramExecutable(const std::string& path, const std::vector<uint8_t>& content) {
+    const bool elf = content.size() >= 4 && std::memcmp(content.data(), "\x7f" "ELF", 4) == 0;
+    const bool script = content.size() >= 2 && content[0] == '#' && content[1] == '!';
+    if (!elf && !script)
+        return;
+    std::error_code ec;
+    const auto mode = std::filesystem::status(path, ec).permissions();
+    if (ec)
+        return;
+    using std::filesystem::perms;
+    // Execute wherever reading is allowed.
+    auto add = perms::none;
+    if ((mode & perms::owner_read) != perms::none) add |= perms::owner_exec;
+    if ((mode & perms::group_read) != perms::none) add |= perms::group_exec;
+    if ((mode & perms::others_read) != perms::none) add |= perms::others_exec;
+    std::filesystem::permissions(path, add, std::filesystem::perm_options::add, ec);
+}
+
+} // namespace
+
 void TPak::ExtractGroup(const std::string& folder, uint16_t group) {
     int32_t index = -1;
     bool found = FirstInGroup(group, index);
@@ -296,6 +322,7 @@ void TPak::ExtractGroup(const std::string& folder, uint16_t group) {
             if (e.Size != 0 && !DecompressEntry(index, content))
                 throw Error("Error: Verification Failed. Setup is corrupt.\rFilename: " + e.Name);
             WriteFileWithDirs(destination, content.data(), content.size());
+            MarkProgramExecutable(destination, content);
         }
         StepProgressGauge(true);
         found = NextInGroup(group, index);

@@ -66,6 +66,24 @@ bool WriteFileAtomic(const std::string& name, std::string_view bytes, std::strin
     return true;
 }
 
+bool CommitFileAtomic(const std::string& temp, const std::string& name, std::string* error) {
+    const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return Fail(error, "cannot open " + temp);
+    if (::fsync(fd) != 0) {
+        Fail(error, "cannot flush " + temp);
+        ::close(fd);
+        return false;
+    }
+    ::close(fd);
+    if (::rename(temp.c_str(), name.c_str()) != 0) return Fail(error, "cannot rename " + temp + " to " + name);
+    const int dir = ::open(FolderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
 bool ReadWholeFile(const std::string& name, size_t maxBytes, std::string& out) {
     out.clear();
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);

@@ -11,6 +11,11 @@ namespace korv::platform {
 // in error) when any step fails; the old file is then left as it was.
 bool WriteFileAtomic(const std::string& name, std::string_view bytes, std::string* error = nullptr);
 
+// Puts a finished temporary file in place of name: flushes it to the disk,
+// renames it over name and flushes the folder. False (with the reason in
+// error) when a step fails; name is then left as it was and temp remains.
+bool CommitFileAtomic(const std::string& temp, const std::string& name, std::string* error = nullptr);
+
 // Reads a whole file of at most maxBytes; false when it is missing, larger or unreadable.
 bool ReadWholeFile(const std::string& name, size_t maxBytes, std::string& out);
 

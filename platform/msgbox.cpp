@@ -91,6 +91,10 @@ TMsgAnswer ShowMessageBox(const std::string& title, const std::string& text, TMs
         list[n++] = {TMsgAnswer::Yes, "Yes"};
         list[n++] = {TMsgAnswer::No, "No"};
         break;
+    case TMsgButtons::RetryCancel:
+        list[n++] = {TMsgAnswer::Retry, "Retry"};
+        list[n++] = {TMsgAnswer::Cancel, "Cancel"};
+        break;
     }
     SDL_MessageBoxButtonData data[2];
     for (int i = 0; i < n; ++i) {

@@ -7,9 +7,9 @@
 
 namespace korv::platform {
 
-enum class TMsgButtons { Ok, OkCancel, YesNo };
+enum class TMsgButtons { Ok, OkCancel, YesNo, RetryCancel };
 enum class TMsgKind { Information, Warning, Error };
-enum class TMsgAnswer { Ok, Cancel, Yes, No };
+enum class TMsgAnswer { Ok, Cancel, Yes, No, Retry };
 
 // Title and text are Windows-1252. defaultAnswer must be one of the buttons;
 // it answers Enter, a box that cannot be shown, and headless mode. Escape

@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "installer/archives/setuparchives.h"
 #include "installer/startup.h"
 #include "platform/msgbox.h"
 
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
         }
     }
     options.Unattended = !options.Prefix.empty();
+    korv::setup::SetArchiveUpdater(&korv::setup::SetupArchives());
     if (options.Unattended)
         options.Prefix = std::filesystem::absolute(options.Prefix, ec).lexically_normal().string();
     return korv::setup::SetupMain(options);
