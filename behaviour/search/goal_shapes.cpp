@@ -258,8 +258,9 @@ void ServeRequest(tsearchwork& w, const tjednotka* u) {
             const int32_t x = s.x[i] + HexDirX[d], y = s.y[i] + HexDirY[d];
             if (free_cell(x, y)) SetFlat(w, x, y, 0);
         }
-    for (int32_t i = 0; i < s.count; ++i) SetFlat(w, s.x[i], s.y[i], kNoGoal);
-    for (int32_t i = 0; i < n; ++i) SetFlat(w, r->hexes[i].x, r->hexes[i].y, kNoGoal);
+    for (int32_t i = 0; i < s.count; ++i) w.goal[FlatIndex(s.x[i], s.y[i])] = kNoGoal;
+    for (int32_t i = 0; i < n; ++i)
+        if (!IsOutsideMap(r->hexes[i].x, r->hexes[i].y)) w.goal[FlatIndex(r->hexes[i].x, r->hexes[i].y)] = kNoGoal;
 }
 
 void ServeRequestVehicle(tsearchwork& w, const tjednotka* u) {
@@ -455,6 +456,10 @@ void FleeRings(tsearchwork& w, const tjednotka* u, int32_t x, int32_t y, int32_t
 }
 
 void FleeFromAttackers(tsearchwork& w, const tjednotka* u, const tjednotka* target, int32_t px, int32_t py) {
+    // No flee hex until one is found: a flee that marks nothing leaves the
+    // target at (0, 0), which the search answers with no path.
+    w.target_x = 0;
+    w.target_y = 0;
     if (target != nullptr) {
         px = target->x;
         py = target->y;
