@@ -16,11 +16,18 @@ constexpr int32_t kFlatOrder[6] = {0, 5, 1, 3, 2, 4};
 // Vehicle moves 1..6 in the order they are tried.
 constexpr int32_t kMoveOrder[6] = {2, 1, 3, 5, 4, 6};
 
+// The map-bounds test of the hot loops, the same as IsOutsideMap.
+inline bool OutsideMap(const tmapgrid* m, int32_t x, int32_t y) {
+    if (m == nullptr || y < m->first_row || y > m->last_row) return true;
+    return x < m->row_first[y] || x > m->row_last[y];
+}
+
 struct TExpander {
     tsearchwork& w;
     tjednotka* u;
     int32_t limit;
     bool heuristic;
+    const tmapgrid* map = CurrentMap;
 
     bool ToCurrent(int32_t x, int32_t y, int32_t c) const {
         int32_t f = c;
@@ -78,7 +85,7 @@ struct TExpander {
                 x = n.x + HexDirX[e];
                 y = n.y + HexDirY[e];
             }
-            if (IsOutsideMap(x, y)) continue;
+            if (OutsideMap(map, x, y)) continue;
             if (seven && !long_reverse && Known(dual, x, y, reverse ? e : nf, n.gear) < n.cost + 25) continue;
             int32_t price = long_reverse ? StepCostLong(w, u, n.x, n.y, f, e) : StepCostVehicle(w, u, n.x, n.y, e);
             if (price <= 0) continue;
@@ -105,7 +112,7 @@ struct TExpander {
         for (int32_t i = 0; i < 6; ++i) {
             const int32_t d = kFlatOrder[i];
             const int32_t x = n.x + HexDirX[d], y = n.y + HexDirY[d];
-            if (IsOutsideMap(x, y)) continue;
+            if (OutsideMap(map, x, y)) continue;
             if (Known(dual, x, y, kAnyFacing, n.gear) < n.cost + 25) continue;
             if (price == -2) price = StepCostVehicle(w, u, n.x, n.y, 6);
             if (price <= 0) return;
@@ -129,7 +136,7 @@ struct TExpander {
 void SetExpansionObserver(TExpansionObserver observer) { expansion_observer = observer; }
 
 void Sweep(tsearchwork& w, tjednotka* u, TExpansion kind, int32_t limit, bool heuristic) {
-    TExpander ex{w, u, limit, heuristic};
+    TExpander ex{w, u, limit, heuristic, CurrentMap};
     tsearchnode n;
     for (;;) {
         if (++w.expansions > kExpansionCap) {
