@@ -187,6 +187,38 @@ TEST_F(Search, OneStepToANeighbourGivesThatMove) {
     }
 }
 
+TEST_F(Search, ThePlanLimitDecidesHowManyMovesAPlanHolds) {
+    const struct {
+        int32_t min_plan, plan;
+    } cases[] = {{6, 0x22}, {256, 0x222}, {65536, 0x2222}};
+    for (const auto& c : cases) {
+        micrologic.min_plan = c.min_plan;
+        tjednotka* u = Human(10, 10);
+        Order(u, 'M', 20, 10);
+        EXPECT_EQ(SearchPathForOrder(u, 32000), c.plan) << c.min_plan;
+        RemoveUnitFromMap(u, false);
+        RemoveAndFreeObject(u);
+    }
+}
+
+TEST_F(Search, AMoveToAHeldHexAddsSubstituteRings) {
+    micrologic.subst_target_count = 3;
+    micrologic.subst_target_incr = 4;
+    tjednotka* u = Human(5, 5);
+    Order(u, 'M', 20, 15);
+    SearchPathForOrder(u, 32000);
+    EXPECT_EQ(CountFlatGoals(SearchWork()), 1);
+    tjednotka* stayer = Human(20, 15, 1);
+    stayer->state = 4;
+    SearchPathForOrder(u, 32000);
+    const tsearchwork& w = SearchWork();
+    EXPECT_EQ(CountFlatGoals(w), 1 + 6 + 12 + 18);
+    EXPECT_EQ(FlatGoalAt(w, 20, 15), 0);
+    EXPECT_EQ(FlatGoalAt(w, 21, 15), 4);
+    EXPECT_EQ(FlatGoalAt(w, 22, 15), 8);
+    EXPECT_EQ(FlatGoalAt(w, 23, 15), 12);
+}
+
 TEST_F(Search, ChargesThousandPlusExpansionsAndLeavesDebt) {
     tjednotka* u = Human(5, 5);
     Order(u, 'M', 25, 20);
@@ -368,8 +400,9 @@ TEST_F(Search, AWarnedLocalWorkerRetreatsAtFullLife) {
     EXPECT_EQ(JobResult.letter, '{');
     EXPECT_EQ(worker->last_attacker, 0);
     EXPECT_EQ(worker->last_hit_tick, 0);
-    // The flee hex lies east, away from the attacker.
-    EXPECT_GT(SearchWork().target_x, 10);
+    // The flee hex lies five hexes east, away from the attacker.
+    EXPECT_EQ(SearchWork().target_x, 15);
+    EXPECT_EQ(SearchWork().target_y, 10);
 }
 
 TEST_F(Search, AttackPriorities) {
