@@ -111,8 +111,11 @@ void MarkFiringPositions(tsearchwork& w, tjednotka* u, int32_t x, int32_t y, int
         MarkMeleeGoals(w, u, x, y, wt, target);
         return;
     }
-    if (target != nullptr && target->kind != kKindBuilding && (MultiplayerGame != 0 || u->side == LocalSide) &&
-        LocalSide != 0 && target->seen_by[GetVisionSlot(u->side)] == 0) {
+    // Under the multiplayer flag the rule holds for every unit, whatever the
+    // machine's own side, so that every machine marks the same goals.
+    const bool applies = MultiplayerGame != 0 || (LocalSide != 0 && u->side == LocalSide);
+    if (target != nullptr && target->kind != kKindBuilding && applies &&
+        target->seen_by[GetVisionSlot(u->side)] == 0) {
         AroundObject(w, target, 0);
         return;
     }

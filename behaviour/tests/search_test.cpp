@@ -472,6 +472,28 @@ TEST_F(Search, ASightWallHidesTheTargetFromTheCellsBehindIt) {
     tdefbuildings.buildings[1].sight_wall = was;
 }
 
+TEST_F(Search, AnUnseenTargetIsApproachedAlikeOnEveryMachineOfAMultiplayerGame) {
+    tjednotka* u = Human(5, 5);
+    u->range = 6;
+    u->attack_kind = 1;
+    tjednotka* foe = Human(15, 10, 2);
+    std::fill(std::begin(foe->seen_by), std::end(foe->seen_by), uint16_t(0));
+    MultiplayerGame = 1;
+    for (const uint8_t local : {0, 1, 2}) {
+        LocalSide = local;
+        tsearchwork& w = SearchWork();
+        ResetSearchFlat(w);
+        MarkFiringPositions(w, u, 0, 0, 0, foe);
+        EXPECT_EQ(CountFlatGoals(w), 6) << int(local); // around the target, not firing positions
+    }
+    MultiplayerGame = 0;
+    LocalSide = 0;
+    tsearchwork& w = SearchWork();
+    ResetSearchFlat(w);
+    MarkFiringPositions(w, u, 0, 0, 0, foe);
+    EXPECT_GT(CountFlatGoals(w), 6); // single player without a local side: firing positions
+}
+
 // --- Edge cases of the markers ---
 
 TEST_F(Search, FleeingWithNothingToFleeFromMarksNothing) {
