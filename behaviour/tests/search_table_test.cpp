@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "behaviour/search/search_drivers.h"
+#include "behaviour/search/search_hooks.h"
 #include "behaviour/search/search_table.h"
 #include "behaviour/search/search_work.h"
 #include "behaviour/unit_pass.h"
@@ -94,6 +96,19 @@ TEST_F(SearchTable, RepeatsAndAgreesForEitherLocalSideInMultiplayer) {
     LocalSide = 2;
     EXPECT_EQ(SearchTableDigest(RunSearchTable()), side1);
     MultiplayerGame = 0;
+}
+
+// The clock stamped before the sweeps is for the performance meter only.
+TEST_F(SearchTable, TheClockStampNeverSteersASearch) {
+    struct TClock : TSearchHooks {
+        uint32_t now = 0;
+        uint32_t Milliseconds() override { return now += 977; }
+    } clock;
+    const uint64_t plain = SearchTableDigest(RunSearchTable());
+    SetSearchHooks(&clock);
+    EXPECT_EQ(SearchTableDigest(RunSearchTable()), plain);
+    EXPECT_NE(ExpansionStartStamp, 0u);
+    SetSearchHooks(nullptr);
 }
 
 } // namespace

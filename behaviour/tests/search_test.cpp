@@ -405,6 +405,28 @@ TEST_F(Search, AWarnedLocalWorkerRetreatsAtFullLife) {
     EXPECT_EQ(SearchWork().target_y, 10);
 }
 
+TEST_F(Search, AWorkerOnAFreeMoveTakesTheCrateNextToIt) {
+    tjednotka* worker = Human(10, 10, 1, 2);
+    tcreateparams p;
+    p.x = 11;
+    p.y = 10;
+    p.life = 1000;
+    p.placed = 1;
+    tjednotka* crate = AllocObject(p, kKindCrate, 0);
+    crate->crate_type = 1;
+    crate->anim2 = 3;
+    crate->anim3 = -1;
+    PlaceUnitOnMap(crate, false);
+    Order(worker, '~');
+    JobResult = {};
+    SearchPathForMove(worker, 125);
+    const tsearchwork& w = SearchWork();
+    for (int32_t d = 0; d < 6; ++d) EXPECT_EQ(FlatGoalAt(w, 11 + HexDirX[d], 10 + HexDirY[d]), 30);
+    EXPECT_EQ(JobResult.letter, 'C');
+    EXPECT_EQ(JobResult.object, crate);
+    EXPECT_EQ(JobResult.best_weight, 30); // the worker stands next to it
+}
+
 TEST_F(Search, AttackPriorities) {
     tjednotka* u = Human(10, 10, 1, 1);
     tjednotka* foe = Human(20, 10, 2, 1);
