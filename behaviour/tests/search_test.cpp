@@ -427,6 +427,38 @@ TEST_F(Search, AWorkerOnAFreeMoveTakesTheCrateNextToIt) {
     EXPECT_EQ(JobResult.best_weight, 30); // the worker stands next to it
 }
 
+TEST_F(Search, AVehicleTakesAnAttackJobOnlyWhereItStands) {
+    SideAttitude[1][2] = SideAttitude[2][1] = kEnemy;
+    const struct {
+        int32_t foe_x;
+        char letter;
+    } cases[] = {{14, 'A'}, {19, ' '}};
+    for (const auto& c : cases) {
+        tvehicle* v = Vehicle(10, 10, 1, 1);
+        v->range = 5;
+        v->attack_kind = 1;
+        v->rotate_type = 3;
+        v->weapon = 2;
+        tjednotka* foe = Human(c.foe_x, 10, 2);
+        foe->seen_by[GetVisionSlot(1)] = 1;
+        Order(v, '^');
+        JobResult = {};
+        const int32_t r = SearchPathForMove(v, 250);
+        EXPECT_EQ(JobResult.letter, c.letter) << c.foe_x;
+        if (c.letter == 'A') {
+            EXPECT_EQ(JobResult.object, foe);
+            EXPECT_EQ(r, 0);
+        } else {
+            EXPECT_GT(r, 0); // it drives towards a firing position
+        }
+        RemoveUnitFromMap(v, false);
+        RemoveUnitFromMap(foe, false);
+        pjednotka o = v;
+        RemoveAndFreeObject(o);
+        RemoveAndFreeObject(foe);
+    }
+}
+
 TEST_F(Search, AttackPriorities) {
     tjednotka* u = Human(10, 10, 1, 1);
     tjednotka* foe = Human(20, 10, 2, 1);
