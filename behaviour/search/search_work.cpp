@@ -1,6 +1,8 @@
 #include "behaviour/search/search_work.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "world/def_constants.h"
 #include "world/statehash.h"
@@ -75,6 +77,22 @@ template <class Index> bool Take(tsearchwork& w, tsearchnode& out, Index index) 
     }
 }
 
+// Fills the cost grid with "not reached" by copying a block of it, which
+// runs at the speed of a memset.
+void FillCosts(int16_t* cost, int32_t n) {
+    static const auto block = [] {
+        std::array<int16_t, 4096> b;
+        b.fill(static_cast<int16_t>(kMaxStoredCost));
+        return b;
+    }();
+    while (n > 0) {
+        const int32_t k = std::min<int32_t>(n, static_cast<int32_t>(block.size()));
+        std::memcpy(cost, block.data(), static_cast<size_t>(k) * sizeof(int16_t));
+        cost += k;
+        n -= k;
+    }
+}
+
 void ResetCommon(tsearchwork& w, TSearchLayout layout, int32_t costs, int32_t goals) {
     w.front = 1;
     w.back = kSearchNodes;
@@ -83,8 +101,8 @@ void ResetCommon(tsearchwork& w, TSearchLayout layout, int32_t costs, int32_t go
     w.budget_out = false;
     w.expansions = 0;
     w.layout = layout;
-    std::fill_n(w.cost, costs, static_cast<int16_t>(kMaxStoredCost));
-    std::fill_n(w.goal, goals, kNoGoal);
+    FillCosts(w.cost, costs);
+    std::memset(w.goal, kNoGoal, static_cast<size_t>(goals));
 }
 
 } // namespace
