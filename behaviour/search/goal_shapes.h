@@ -7,6 +7,8 @@
 // approach and flee rings, and the flee from attackers.
 #include <cstdint>
 
+#include "world/hex.h"
+#include "world/mapgrid.h"
 #include "world/objects.h"
 
 namespace korv {
@@ -44,13 +46,6 @@ void FleeFromAttackers(tsearchwork& w, const tjednotka* u, const tjednotka* targ
 bool IsCloseApproach(const tjednotka* u, int32_t distance);
 bool IsCloseApproachTo(const tjednotka* u, const tjednotka* o);
 void CloseIfNear(tsearchwork& w, const tjednotka* u, int32_t distance);
-
-} // namespace korv
-
-#include "world/hex.h"
-#include "world/mapgrid.h"
-
-namespace korv {
 
 template <class F> void ForRing(int32_t cx, int32_t cy, int32_t r, F&& fn) {
     if (r <= 0) {
