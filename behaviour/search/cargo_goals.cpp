@@ -81,7 +81,7 @@ pjednotka FindCrateNear(const tjednotka* o, int32_t type) {
 
 bool MarkCrate(tsearchwork& w, tjednotka* u, tjednotka* crate, int32_t wt) {
     if (crate == nullptr) return false;
-    if (crate->activity == u->number && u->plan_flag == 0) return false;
+    if (crate->activity != 0 && crate->activity == u->number && u->plan_flag == 0) return false;
     if (crate->crate_type == 4 && !CanUnloadCargo(u)) return false;
     if (crate->crate_type == 4 && !CanTakeCargo(u, crate->anim2 * 10)) return false;
     if (wt > 250) wt = 250;
