@@ -1,6 +1,7 @@
 #include "behaviour/game_loop.h"
 
 #include "behaviour/command_queue.h"
+#include "behaviour/search/search_drivers.h"
 #include "behaviour/unit_links.h"
 #include "behaviour/unit_pass.h"
 #include "world/ground.h"
@@ -13,6 +14,7 @@ namespace korv {
 namespace {
 // Before the script machine (20).
 constexpr uint32_t kUnitPassHashSection = 10;
+constexpr uint32_t kSearchHashSection = 11;
 TUnitWorldLinks unit_links;
 TUnitObjMapHooks unit_objmap_hooks;
 } // namespace
@@ -30,6 +32,7 @@ void InstallUnitBehaviour() {
     SetWorldLinks(&unit_links);
     SetObjMapHooks(&unit_objmap_hooks);
     RegisterStateHashExtension(kUnitPassHashSection, HashUnitPass);
+    RegisterStateHashExtension(kSearchHashSection, HashSearchState);
 }
 
 } // namespace korv

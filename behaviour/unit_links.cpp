@@ -8,6 +8,7 @@
 #include "world/objmap_hooks.h"
 #include "world/queries.h"
 #include "world/script_events.h"
+#include "world/side_options.h"
 #include "world/sides.h"
 
 namespace korv {
@@ -122,6 +123,10 @@ int32_t TUnitWorldLinks::SideRemoteCount(int32_t side) { return IsSideNumber(sid
 int32_t TUnitWorldLinks::SideComputerCount(int32_t side) {
     return IsSideNumber(side) ? SideFacts[side].computer_count : 0;
 }
+
+bool TUnitWorldLinks::AttackWarningOption(int32_t side) { return GetSideGameOption(side, GO_RunAwayWounded); }
+bool TUnitWorldLinks::WorkerWarningOption(int32_t side) { return GetSideGameOption(side, GO_RunAwayNonCombat); }
+bool TUnitWorldLinks::VehicleWarningOption(int32_t side) { return GetSideGameOption(side, GO_RunAwayVehicles); }
 
 void TUnitObjMapHooks::ReplaceUnitReferences(tjednotka* o) { korv::ReplaceUnitReferences(o, nullptr, {}); }
 void TUnitObjMapHooks::StartNextStep(tjednotka* o) { korv::StartNextStep(o); }

@@ -25,6 +25,11 @@ public:
     bool SideHasAddon15(int32_t side) override;
     int32_t SideRemoteCount(int32_t side) override;
     int32_t SideComputerCount(int32_t side) override;
+    // The warnings read the run-away options of the side option table,
+    // which command lines set alike on every machine.
+    bool AttackWarningOption(int32_t side) override;
+    bool WorkerWarningOption(int32_t side) override;
+    bool VehicleWarningOption(int32_t side) override;
 };
 
 class TUnitObjMapHooks : public TBaseObjMapHooks {

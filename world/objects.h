@@ -37,6 +37,10 @@ struct tmakeway {
     pjednotka requester = nullptr;
     int32_t obeying = 0;
     tmakeway* next = nullptr;
+    // The hexes the requester asks to have cleared: its own hex and those of
+    // its next planned moves, at most 31.
+    uint8_t hex_count = 0;
+    thexoffset hexes[31] = {};
 };
 
 // One link-beam slot: the partner's number (0 = free) and the beam's hexes.

@@ -7,7 +7,9 @@
 //
 // The rules folder is the staged sample rule set (build/rules), the map a
 // test map text (data/maps/fordmap.txt). With an ident, that unit's
-// position and activity go to the error output every tick.
+// position and activity go to the error output every tick. Until the order
+// executor searches paths for the units, the fixed table of path searches
+// runs every 50 ticks on the scenario map and its results enter the hash.
 #include <cinttypes>
 #include <cstdio>
 #include <fstream>
@@ -18,6 +20,7 @@
 #include "behaviour/command_queue.h"
 #include "behaviour/game_loop.h"
 #include "behaviour/orders.h"
+#include "behaviour/search/search_table.h"
 #include "behaviour/unit_boarding.h"
 #include "behaviour/unit_hooks.h"
 #include "behaviour/unit_mines.h"
@@ -39,6 +42,9 @@
 
 namespace korv {
 namespace {
+
+uint64_t search_table_digest = 0;
+void HashSearchTable(TStateHasher& h) { h.Add(search_table_digest); }
 
 // Each scripted unit walks its route, one character per activity: '0'..'5'
 // a step (humans: in that direction; vehicles: by that relative code),
@@ -152,6 +158,7 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
     LoadTestMapBytes(text.str(), map_file);
 
     InstallUnitBehaviour();
+    RegisterStateHashExtension(12, HashSearchTable);
     TScenarioStages stages;
     SetUnitStageHooks(&stages);
     ResetSearchCredits();
@@ -202,6 +209,7 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
                 if (tvehicle* v = AsVehicle(ObjectTable[i]); v != nullptr && v->ident == "empty") EvacuateVehicleDriver(v);
         }
         RunSimulationTick();
+        if (GameTick % 50 == 0) search_table_digest = SearchTableDigest(RunSearchTable());
         std::printf("%6d %016" PRIx64 "\n", GameTick, ComputeStateHash());
         for (int32_t i = 0; i < ObjectCount && !watched.empty(); ++i)
             if (const tjednotka* o = ObjectTable[i]; o != nullptr && o->ident == watched)

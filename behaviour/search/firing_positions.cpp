@@ -1,0 +1,250 @@
+#include "behaviour/search/firing_positions.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "behaviour/search/goal_cells.h"
+#include "behaviour/search/goal_shapes.h"
+#include "behaviour/search/search_work.h"
+#include "world/def_buildings.h"
+#include "world/def_terrain.h"
+#include "world/envelement.h"
+#include "world/hex.h"
+#include "world/mapgrid.h"
+#include "world/queries.h"
+#include "world/sides.h"
+#include "world/visibility.h"
+
+namespace korv {
+
+namespace {
+
+bool IsWallBuilding(const tjednotka* o) {
+    const tbuilding* b = AsBuilding(o);
+    return b != nullptr && b->btype >= 1 && b->btype <= MaxBuildings && tdefbuildings.buildings[b->btype].sight_wall;
+}
+
+bool IsTall(const thexcell& h) {
+    if (h.env == nullptr) return false;
+    const int32_t set = h.env->set;
+    return set >= 1 && set <= MaxEnviroments && tdefenviroments.sets[set].obstacle;
+}
+
+// The rotate type of a vehicle's weapon decides which facings fire.
+void MarkVehicleCell(tsearchwork& w, const tjednotka* u, int32_t x, int32_t y, int32_t tx, int32_t ty, int32_t wt) {
+    const tvehicle* v = AsVehicle(u);
+    const int32_t rotate = v != nullptr ? v->rotate_type : 0;
+    switch (rotate) {
+    case 1:
+    case 2:
+    case 5:
+    case 6: LowerSlot(w, x, y, GetHexDirection(x, y, tx, ty), wt); break;
+    case 3:
+    case 4: LowerAll(w, x, y, wt); break;
+    default: break;
+    }
+}
+
+void FiringRings(tsearchwork& w, tjednotka* u, int32_t x, int32_t y, int32_t wt, const tjednotka* target,
+                 bool vehicle) {
+    const thexcell* th = HexAt(x, y);
+    if (th == nullptr) return;
+    const int32_t ak = u->attack_kind;
+    const bool direct = ak == 1 || ak == 2 || ak == 3 || ak == 5 || ak == 8;
+    const int32_t minr = u->min_range, maxr = u->range;
+    const int32_t top = std::max<int32_t>(th->height, th->sight_height) + 8;
+    const bool building_target = target != nullptr && target->kind == kKindBuilding;
+    int32_t elevation[kSightSectors];
+    int32_t mark[kSightSectors];
+    std::fill(std::begin(elevation), std::end(elevation), -128);
+    std::fill(std::begin(mark), std::end(mark), 0);
+    for (int32_t r = 1; r <= kMaxSightRing; ++r) {
+        bool goes_on = false;
+        int32_t cx = x + r * HexDirX[4], cy = y + r * HexDirY[4];
+        for (int32_t j = 0; j < 6; ++j)
+            for (int32_t k = 1; k <= r; ++k, cx += HexDirX[j], cy += HexDirY[j]) {
+                const thexcell* c = HexAt(cx, cy);
+                if (c == nullptr) continue;
+                const int32_t dx = cx - x, dy = cy - y;
+                int32_t m = vehicle && (std::abs(dx) > 100 || std::abs(dy) > 100) ? HexPixelDistance(dx, dy)
+                                                                                  : SightDistance(dx, dy);
+                if (m <= 0) m = 1;
+                bool sees = true;
+                if (direct) {
+                    const int32_t t = ((c->height - top + 8) * 1000) / m;
+                    const bool wall = c->unit != nullptr && c->unit != u && c->unit != target && IsWallBuilding(c->unit);
+                    const int32_t e = wall ? 127 : std::clamp(((c->height - top) * 1000) / m, -128, 127);
+                    const bool tall = IsTall(*c);
+                    int32_t h = 127;
+                    for (int32_t s = RingSectorFrom(r, j, k); s <= RingSectorTo(r, j, k); ++s) {
+                        const int32_t sec = ((s % kSightSectors) + kSightSectors) % kSightSectors;
+                        if (mark[sec] > 0 && mark[sec] == r - 3) elevation[sec] = 127;
+                        h = std::min(h, elevation[sec]);
+                        if (elevation[sec] < e) elevation[sec] = e;
+                        if (tall) mark[sec] = r;
+                    }
+                    sees = h < t;
+                }
+                if (m < minr * 86) goes_on = true;
+                if (!sees) continue;
+                const int32_t v = maxr * 86 + 24 * std::max(0, c->height - th->height) - m + 30;
+                if (m >= minr * 86 && v >= 0) {
+                    const int32_t weight = v >= 86 || building_target ? wt : wt + 5;
+                    if (vehicle) MarkVehicleCell(w, u, cx, cy, x, y, weight);
+                    else LowerFlat(w, cx, cy, weight);
+                    goes_on = true;
+                }
+            }
+        if (!goes_on) break;
+    }
+}
+
+} // namespace
+
+void MarkFiringPositions(tsearchwork& w, tjednotka* u, int32_t x, int32_t y, int32_t wt, const tjednotka* target) {
+    if (target != nullptr) {
+        x = target->x;
+        y = target->y;
+    }
+    if (u->range == 1) {
+        MarkMeleeGoals(w, u, x, y, wt, target);
+        return;
+    }
+    // Under the multiplayer flag the rule holds for every unit, whatever the
+    // machine's own side, so that every machine marks the same goals.
+    const bool applies = MultiplayerGame != 0 || (LocalSide != 0 && u->side == LocalSide);
+    if (target != nullptr && target->kind != kKindBuilding && applies &&
+        target->seen_by[GetVisionSlot(u->side)] == 0) {
+        AroundObject(w, target, 0);
+        return;
+    }
+    FiringRings(w, u, x, y, wt, target, false);
+}
+
+void MarkFiringPositionsVehicle(tsearchwork& w, tjednotka* u, int32_t x, int32_t y, int32_t wt,
+                                const tjednotka* target) {
+    if (target != nullptr) {
+        x = target->x;
+        y = target->y;
+    }
+    if (u->range == 1) {
+        MarkMeleeGoalsVehicle(w, u, x, y, wt, target);
+        return;
+    }
+    FiringRings(w, u, x, y, wt, target, true);
+}
+
+void MarkMeleeGoals(tsearchwork& w, const tjednotka* u, int32_t x, int32_t y, int32_t wt, const tjednotka* target) {
+    (void)u;
+    if (target != nullptr && target->kind == kKindVehicle) {
+        if (target->size == 3) {
+            ForRing(target->x, target->y, 2, [&](int32_t cx, int32_t cy, int32_t) { LowerFlat(w, cx, cy, wt); });
+        } else if (target->size == 4 || target->size == 5) {
+            const thexlist& shape = shape_table[target->size == 4 ? 1 : 6];
+            const int32_t f = target->dir % 6;
+            const int32_t n = std::min<int32_t>(shape.count, static_cast<int32_t>(shape.hexes.size()));
+            for (int32_t i = 0; i < n; ++i) {
+                const int32_t ox = shape[i].x, oy = shape[i].y;
+                LowerFlat(w, target->x + ox * RotA[f][0] + oy * RotA[f][1], target->y + ox * RotB[f][0] + oy * RotB[f][1],
+                          wt);
+            }
+        }
+        return;
+    }
+    if (const tbuilding* b = AsBuilding(target); b != nullptr) {
+        auto each = [&](const thexlist* l, int32_t weight) {
+            if (l == nullptr) return;
+            const int32_t n = std::min<int32_t>(l->count, static_cast<int32_t>(l->hexes.size()));
+            for (int32_t i = 0; i < n; ++i) LowerFlat(w, b->x + (*l)[i].x, b->y + (*l)[i].y, weight);
+        };
+        each(b->footprint_ring, wt);
+        each(b->entrances, wt + 5);
+        return;
+    }
+    const thexcell* h = HexAt(x, y);
+    if (h == nullptr) return;
+    if (h->unit == nullptr) {
+        LowerFlat(w, x, y, wt);
+        for (int32_t d = 0; d < 6; ++d) LowerFlat(w, x + HexDirX[d], y + HexDirY[d], wt + 20);
+    } else {
+        for (int32_t d = 0; d < 6; ++d) LowerFlat(w, x + HexDirX[d], y + HexDirY[d], wt);
+    }
+}
+
+void MarkMeleeGoalsVehicle(tsearchwork& w, tjednotka* u, int32_t x, int32_t y, int32_t wt, const tjednotka* target) {
+    CloseIfNear(w, u, target != nullptr ? ObjectDistance(u, target) : HexDistance(u->x, u->y, x, y));
+    const thexcell* h = HexAt(x, y);
+    if (target == nullptr && h != nullptr && h->unit != u) target = h->unit;
+    if (target != nullptr) {
+        x = target->x;
+        y = target->y;
+    }
+    const bool mount = IsMountChassis(u);
+    if (target == nullptr || target->kind == kKindHuman || target->kind == kKindCrate) {
+        if (target == nullptr && h != nullptr && h->env == nullptr) {
+            SetAll(w, x, y, wt);
+            for (int32_t i = 0; i < 6; ++i) SetSlot(w, x + HexDirX[i], y + HexDirY[i], i, wt);
+            return;
+        }
+        for (int32_t i = 0; i < 6; ++i) {
+            const int32_t o = (i + 3) % 6;
+            const int32_t cx = x + 2 * HexDirX[o], cy = y + 2 * HexDirY[o];
+            SetSlot(w, cx, cy, i, wt);
+            if (!mount && u->attack_kind != 12) {
+                SetSlot(w, cx + HexDirX[(i + 1) % 6], cy + HexDirY[(i + 1) % 6], i, wt + 5);
+                SetSlot(w, cx + HexDirX[(i + 5) % 6], cy + HexDirY[(i + 5) % 6], i, wt + 5);
+            }
+        }
+        return;
+    }
+    if (target->kind == kKindVehicle && target->size == 3) {
+        for (int32_t i = 0; i < 6; ++i) {
+            const int32_t o = (i + 3) % 6;
+            const int32_t cx = x + 3 * HexDirX[o], cy = y + 3 * HexDirY[o];
+            SetSlot(w, cx, cy, i, wt);
+            if (!mount) {
+                SetSlot(w, cx + HexDirX[(i + 1) % 6], cy + HexDirY[(i + 1) % 6], i, wt + 10);
+                SetSlot(w, cx + HexDirX[(i + 5) % 6], cy + HexDirY[(i + 5) % 6], i, wt + 10);
+            }
+        }
+        return;
+    }
+    if (target->kind == kKindVehicle && target->size == 4) {
+        static constexpr int8_t kOff[20][2] = {{0, -3}, {1, -2}, {2, -1}, {3, 0},  {3, 1},   {3, 2},   {3, 3},
+                                               {3, 4},  {2, 4},  {1, 4},  {0, 4},  {-1, 3},  {-2, 2},  {-3, 1},
+                                               {-3, 0}, {-3, -1}, {-3, -2}, {-3, -3}, {-2, -3}, {-1, -3}};
+        static constexpr int8_t kFirst[20] = {3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2};
+        static constexpr int8_t kSecond[20] = {-1, 4, 4, -1, 5, 5, 5, -1, 0, 0, -1, 1, 1, -1, 2, 2, 2, -1, 3, 3};
+        const int32_t f = target->dir % 6;
+        for (int32_t i = 0; i < 20; ++i) {
+            const int32_t ox = kOff[i][0], oy = kOff[i][1];
+            const int32_t cx = x + ox * RotA[f][0] + oy * RotA[f][1], cy = y + ox * RotB[f][0] + oy * RotB[f][1];
+            SetSlot(w, cx, cy, (kFirst[i] + f) % 6, wt);
+            if (!mount && kSecond[i] >= 0) SetSlot(w, cx, cy, (kSecond[i] + f) % 6, wt);
+        }
+        return;
+    }
+    if (target->kind == kKindVehicle && target->size == 5) {
+        ForRing(x, y, 4, [&](int32_t cx, int32_t cy, int32_t) { SetSlot(w, cx, cy, GetHexDirection(cx, cy, x, y), wt); });
+        return;
+    }
+    if (const tbuilding* b = AsBuilding(target); b != nullptr) {
+        // The ring two hexes around the footprint: a cell gets the facing
+        // whose hex two steps ahead belongs to the building.
+        std::unique_ptr<thexlist> foot(TranslateShape(b->shape, b->x, b->y));
+        std::unique_ptr<thexlist> one(ShapeOutline(foot.get()));
+        std::unique_ptr<thexlist> inner(UnionShapes(foot.get(), one.get()));
+        std::unique_ptr<thexlist> ring(ShapeOutline(inner.get()));
+        const int32_t n = std::min<int32_t>(ring->count, static_cast<int32_t>(ring->hexes.size()));
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t cx = (*ring)[i].x, cy = (*ring)[i].y;
+            for (int32_t k = 0; k < 6; ++k) {
+                const thexcell* c = HexAt(cx + 2 * HexDirX[k], cy + 2 * HexDirY[k]);
+                if (c != nullptr && c->unit == b) SetSlot(w, cx, cy, k, wt);
+            }
+        }
+    }
+}
+
+} // namespace korv

@@ -1,0 +1,282 @@
+#include "behaviour/search/job_choice.h"
+
+#include "behaviour/search/cargo_goals.h"
+#include "behaviour/search/firing_positions.h"
+#include "behaviour/search/goal_shapes.h"
+#include "behaviour/search/job_state.h"
+#include "behaviour/search/search_hooks.h"
+#include "behaviour/search/search_work.h"
+#include "world/def_vehicles.h"
+#include "world/hex.h"
+#include "world/queries.h"
+#include "world/side_options.h"
+#include "world/sides.h"
+
+namespace korv {
+
+namespace {
+
+constexpr int32_t kNone = -1;
+
+// The job values of a class type; kNone where the class takes no such job.
+struct tjobvalues {
+    int32_t A = kNone, h = kNone, o = kNone, C = kNone, lt = kNone, r = kNone, l = kNone;
+};
+
+tjobvalues JobsOfClassType(int32_t t) {
+    tjobvalues v;
+    switch (t) {
+    case 1: v.A = 0; v.h = 30; break;
+    case 2: v.o = 0; v.h = 10; v.A = 0; v.C = 30; v.lt = 30; break;
+    case 3: v.r = 0; v.A = 0; v.h = 30; break;
+    case 4: v.l = 0; v.A = 30; v.h = 30; break;
+    case 5: v.A = 0; break;
+    case 6: v.A = 0; v.C = 0; v.o = 0; v.h = 10; v.lt = 30; break;
+    default: break;
+    }
+    return v;
+}
+
+bool IsWorkerClass(int32_t cls) {
+    return cls == 2 || cls == 3 || cls == 4 || cls == 12 || cls == 16 || cls == 17;
+}
+
+bool HumanInside(const tjednotka* q) {
+    const tclovek* h = AsHuman(q);
+    return h != nullptr && h->inside != nullptr;
+}
+
+bool SeenBy(const tjednotka* u, const tjednotka* q) { return q->seen_by[GetVisionSlot(u->side)] > 0; }
+
+int32_t Times100(int32_t v) { return v == kNone ? kNone : v * 100; }
+
+} // namespace
+
+bool AttackWarningSide(int32_t side) { return GetSideGameOption(side, GO_RunAwayWounded); }
+bool WorkerWarningSide(int32_t side) { return GetSideGameOption(side, GO_RunAwayNonCombat); }
+
+int32_t GetAttackPriority(const tjednotka* u, const tjednotka* t) {
+    if (u == nullptr || t == nullptr) return -1;
+    TSearchHooks& hooks = SearchHooks();
+    const bool free_choice = u->mc_task > 0 && hooks.TaskHasParameters(u->mc_task) && t->life <= 250 &&
+                             !IgnoresWounds(t) && !(hooks.TaskParameterFlag(u->mc_task) && t->kind == kKindHuman);
+    if (!free_choice && IsSideNumber(u->side)) {
+        const int32_t mark = t->unsuitable[u->side];
+        if (mark < -1) return -1;
+        if (mark >= 0) return mark;
+    }
+    int32_t base = -1;
+    if (const tclovek* h = AsHuman(t)) {
+        base = h->importance;
+        if ((h->life <= 250 && !IgnoresWounds(h)) || h->stun_time > 0) base += 250;
+    } else if (const tvehicle* v = AsVehicle(t)) {
+        if (v->life > 250) {
+            const int32_t range = v->weapon <= MaxWeapons ? tdefvehicles.weapons[v->weapon].attack.range : 0;
+            base = range >= 1 ? 70 : 220;
+        }
+    } else if (const tbuilding* b = AsBuilding(t)) {
+        if (b->life > 250) {
+            const int32_t cls = BuildingClassOf(b);
+            const bool manned = b->occupant_count > 0;
+            if (cls == 4 || cls == 5 || cls == 31 || cls == 32 || cls == 33 || cls == 35 || cls == 36) {
+                if (manned || (cls == 33 && b->base > 0)) base = 120;
+            } else if (manned) {
+                base = 200;
+            }
+        }
+    }
+    if (base < 0) return -1;
+    const int32_t p = base + ObjectDistance(u, t);
+    return p < 0 ? 0 : p;
+}
+
+void MarkJobGoals(tsearchwork& w, tjednotka* u) {
+    tclovek* h = AsHuman(u);
+    if (h == nullptr) return;
+    tjobvalues v = JobsOfClassType(GetHumanClassType(h));
+    const char code = u->orders != nullptr ? u->orders->code : 0;
+    if (code == '^' || code == 'a') v.C = v.lt = v.o = v.h = kNone;
+    if (code == '/') v = tjobvalues{kNone, kNone, kNone, kNone, kNone, v.r, kNone};
+    w.goals_marked = false;
+    JobResult.best_weight = 1000;
+    JobResult.direct_value = 1000;
+    JobResult.direct_object = nullptr;
+    const int32_t cls = GetHumanClass(h);
+    const bool worker_option = IsWorkerClass(cls) && WorkerWarningSide(u->side);
+    const tjednotka* attacker = GetObjectByNumber(u->last_attacker);
+    const bool warned =
+        (AttackWarningSide(u->side) || worker_option) && attacker != nullptr && attacker->side != u->side;
+    const bool weak = (u->life <= 500 || worker_option) && (MultiplayerGame != 0 || u->side == LocalSide);
+    if (warned) {
+        v.A = Times100(v.A);
+        v.l = Times100(v.l);
+        v.r = Times100(v.r);
+        v.o = Times100(v.o);
+        v.h = Times100(v.h);
+        v.C = v.lt = kNone;
+    }
+    if (!(warned && weak)) {
+        for (int32_t i = 0; i < ObjectCount; ++i) {
+            tjednotka* q = ObjectTable[i];
+            if (q == nullptr || q->placed == 0 || q == u || HumanInside(q) || q->activity == 43) continue;
+            const int32_t d = ObjectDistance(u, q);
+            if (IsEnemyOf(u, q)) {
+                if (v.A == kNone || (u->attack_kind == 19 && h->aggressivity != 50)) continue;
+                if (!SeenBy(u, q) || d > JobResult.attack_reach) continue;
+                if (!weak) {
+                    const int32_t p = GetAttackPriority(u, q);
+                    if (p >= 0) {
+                        LazyReset(w, u);
+                        MarkFiringPositions(w, u, q->x, q->y, v.A + p / 5, q);
+                        NoteJob(w, u, 'A', q);
+                    }
+                } else if (!warned && SearchHooks().CanAttackTarget(u, q)) {
+                    const int32_t p = GetAttackPriority(u, q);
+                    if (p >= 0 && v.A + p < JobResult.direct_value) {
+                        JobResult.direct_value = v.A + p;
+                        JobResult.direct_object = q;
+                    }
+                }
+            } else if (IsFriendOf(u, q)) {
+                int32_t dw = kNone;
+                if (q->life < q->max_life && q->life >= 0) {
+                    if (q->life >= 500) dw = 20;
+                    else if (q->life >= 250) dw = 10;
+                    else dw = (q->kind == kKindHuman && GetHumanClass(q) == 4) ? 0 : 5;
+                }
+                const tbuilding* qb = AsBuilding(q);
+                if (q->activity == 18) {
+                    if (v.h != kNone && CanRepair(u, q) && d <= JobResult.reach + 1) {
+                        LazyReset(w, u);
+                        BuildingRing(w, q, v.h);
+                        NoteJob(w, u, 'h', q);
+                    }
+                } else if (dw != kNone) {
+                    if (IsLiving(q)) {
+                        if (v.l != kNone && d <= JobResult.reach) {
+                            LazyReset(w, u);
+                            AroundObject(w, q, v.l + dw);
+                            NoteJob(w, u, 'l', q);
+                        }
+                    } else if (IsMachine(q)) {
+                        if (v.r != kNone && d <= JobResult.reach + 1) {
+                            LazyReset(w, u);
+                            AroundObject(w, q, v.r + dw);
+                            NoteJob(w, u, 'r', q);
+                        }
+                    } else if (qb != nullptr && v.o != kNone && CanHeal(u, nullptr) && d <= JobResult.reach + 2 &&
+                               qb->dismantle == 0) {
+                        LazyReset(w, u);
+                        BuildingRing(w, q, v.o + dw);
+                        NoteJob(w, u, 'o', q);
+                    }
+                } else if (qb != nullptr && q->life == q->max_life && v.o != kNone && CanHeal(u, q) &&
+                           CanImproveBuilding(q, u) && d <= JobResult.reach) {
+                    LazyReset(w, u);
+                    BuildingRing(w, q, v.o);
+                    NoteJob(w, u, 'o', q);
+                }
+                if (!warned && v.lt != kNone && CanCarryCargo(u) && qb != nullptr && q->transport != nullptr &&
+                    q->transport != u->transport && d <= JobResult.reach && BaseHasFuelFor(q)) {
+                    LazyReset(w, u);
+                    BuildingEntrances(w, u, q);
+                    NoteJob(w, u, '<', q);
+                }
+            }
+        }
+        if (!warned && v.C != kNone && u->side > 0 && CanCarryCargo(u)) {
+            if (h->cargo_kind == 0) FindCrates(w, u, nullptr, v.C, false, 0, u->x, u->y);
+            else if (h->cargo_kind != 4) FindDepots(w, u, nullptr);
+        }
+    }
+    if (!warned && JobResult.direct_value < JobResult.best_weight) {
+        if (cls != 4 || !w.goals_marked) {
+            w.already_there = true;
+            JobResult.object = JobResult.direct_object;
+            JobResult.letter = 'A';
+        }
+    }
+    if (warned && !(u->life > 500 && w.goals_marked)) {
+        if (!w.goals_marked) ResetSearchFlat(w);
+        if (attacker != nullptr) {
+            if (CanBoardNearVehicle(u)) {
+                w.goals_marked = false;
+                w.target_x = 0;
+                w.target_y = 0;
+            } else {
+                FleeFromAttackers(w, u, attacker, 0, 0);
+            }
+        }
+        JobResult.letter = '{';
+        JobResult.object = nullptr;
+        JobResult.best_weight = 0;
+        u->last_attacker = 0;
+        u->last_hit_tick = 0;
+    }
+}
+
+void MarkVehicleJobGoals(tsearchwork& w, tjednotka* u) {
+    tvehicle* v = AsVehicle(u);
+    if (v == nullptr) return;
+    JobResult.best_weight = 255;
+    w.goals_marked = false;
+    const char code = u->orders != nullptr ? u->orders->code : 0;
+    if (ShouldWarnAttack(u)) {
+        LazyReset(w, u);
+        FleeFromAttackers(w, u, GetObjectByNumber(u->last_attacker), 0, 0);
+        JobResult.letter = '{';
+        JobResult.object = nullptr;
+        u->last_attacker = 0;
+        u->last_hit_tick = 0;
+        return;
+    }
+    const int32_t slot = GetVisionSlot(u->side);
+    if (CanCarryCargo(u) && code != '^' && code != 'a') {
+        MarkCratesThenDepots(w, u, nullptr, 0, false, 0, u->x, u->y);
+        for (int32_t i = 0; i < ObjectCount; ++i) {
+            tjednotka* q = ObjectTable[i];
+            if (q == nullptr || q->placed == 0 || q == u || AsBuilding(q) == nullptr || !IsFriendOf(u, q)) continue;
+            if (q->transport == nullptr || q->transport == u->transport) continue;
+            if (ObjectDistance(u, q) > JobResult.reach || !BaseHasFuelFor(q)) continue;
+            LazyReset(w, u);
+            if (u->size == 3 || u->size == 4) EntranceApproach(w, u, q, 0);
+            NoteJob(w, u, '<', q);
+        }
+        return;
+    }
+    const int32_t weapon = v->weapon;
+    if ((weapon != 13 && weapon != 52) || code == '^' || code == 'a') {
+        static constexpr int32_t kNoChoice[] = {1, 11, 12, 13, 15, 30, 32, 49, 51, 52, 55};
+        if (u->range == 0) return;
+        for (const int32_t k : kNoChoice)
+            if (weapon == k) return;
+        for (int32_t i = 0; i < ObjectCount && weapon != 29; ++i) {
+            tjednotka* q = ObjectTable[i];
+            if (q == nullptr || q->placed == 0 || q == u || q->activity == 43 || !IsEnemyOf(u, q)) continue;
+            if (HumanInside(q) || q->seen_by[slot] == 0 || ObjectDistance(u, q) > JobResult.attack_reach) continue;
+            const int32_t p = GetAttackPriority(u, q);
+            if (p < 0 || !(IsMountChassis(u) || u->life > 499 || SearchHooks().CanAttackTarget(u, q))) continue;
+            LazyReset(w, u);
+            MarkFiringPositionsVehicle(w, u, q->x, q->y, p / 5, q);
+            const tjednotka* prev = GetObjectByNumber(u->aim_prev_target);
+            if (!(prev != nullptr && prev == JobResult.object)) NoteJob(w, u, 'A', q);
+        }
+        return;
+    }
+    for (int32_t i = 0; i < ObjectCount; ++i) {
+        tjednotka* q = ObjectTable[i];
+        const tbuilding* b = AsBuilding(q);
+        if (b == nullptr || q->placed == 0 || !IsFriendOf(u, q) || ObjectDistance(u, q) > JobResult.reach + 2) continue;
+        if (q->activity == 18 && CanRepair(u, q)) {
+            LazyReset(w, u);
+            RearApproachService(w, u, q, 0);
+            NoteJob(w, u, 'h', q);
+        } else if (q->life < 1000 && b->dismantle == 0 && CanHeal(u, q)) {
+            LazyReset(w, u);
+            RearApproachService(w, u, q, 0);
+            NoteJob(w, u, 'o', q);
+        }
+    }
+}
+
+} // namespace korv

@@ -1,0 +1,165 @@
+#include "behaviour/search/search_engine.h"
+
+#include "behaviour/search/search_work.h"
+#include "behaviour/search/step_costs.h"
+#include "world/hex.h"
+#include "world/mapgrid.h"
+
+namespace korv {
+
+namespace {
+
+TExpansionObserver expansion_observer = nullptr;
+
+// Directions of the human steps and of the steps without facing.
+constexpr int32_t kFlatOrder[6] = {0, 5, 1, 3, 2, 4};
+// Vehicle moves 1..6 in the order they are tried.
+constexpr int32_t kMoveOrder[6] = {2, 1, 3, 5, 4, 6};
+
+// The map-bounds test of the hot loops, the same as IsOutsideMap.
+inline bool OutsideMap(const tmapgrid* m, int32_t x, int32_t y) {
+    if (m == nullptr || y < m->first_row || y > m->last_row) return true;
+    return x < m->row_first[y] || x > m->row_last[y];
+}
+
+struct TExpander {
+    tsearchwork& w;
+    tjednotka* u;
+    int32_t limit;
+    bool heuristic;
+    const tmapgrid* map = CurrentMap;
+
+    bool ToCurrent(int32_t x, int32_t y, int32_t c) const {
+        int32_t f = c;
+        if (heuristic) f += HexDistance(x, y, w.target_x, w.target_y) * w.heuristic;
+        return f <= limit;
+    }
+
+    void Flat(const tsearchnode& n) {
+        for (const int32_t d : kFlatOrder) {
+            const int32_t x = n.x + HexDirX[d], y = n.y + HexDirY[d];
+            if (!InSearchGrid(x, y)) continue;
+            if (w.cost[FlatIndex(x, y)] <= n.cost + 25) continue;
+            const uint16_t step = StepCostFlat(w, u, x, y, d);
+            if (step == 0) continue;
+            const int32_t c = n.cost + step;
+            PushFlat(w, x, y, ToCurrent(x, y, c), c, d + 1, n.plan);
+        }
+    }
+
+    // Offers one vehicle state in the variant of the expansion.
+    void Offer(bool dual, bool seven, int32_t x, int32_t y, int32_t f, int32_t gear, int32_t c, int32_t m,
+               int32_t parent) {
+        const bool cur = ToCurrent(x, y, c);
+        if (dual) {
+            if (seven) PushDual7(w, x, y, f, gear, cur, c, m, parent);
+            else PushDual4(w, x, y, f, gear, cur, c, m, parent);
+        } else {
+            if (seven) PushFacing7(w, x, y, f, cur, c, m, parent);
+            else PushFacing4(w, x, y, f, cur, c, m, parent);
+        }
+    }
+
+    int32_t Known(bool dual, int32_t x, int32_t y, int32_t f, int32_t gear) const {
+        return dual ? w.cost[DualIndex(x, y, f, gear)] : w.cost[FacingIndex(x, y, f)];
+    }
+
+    // The moves of a node reached by at most six moves (every node in close mode).
+    void Near(const tsearchnode& n, bool dual, bool seven) {
+        const tvehicle* v = AsVehicle(u);
+        const bool out_of_fuel = v != nullptr && v->out_of_fuel != 0;
+        const bool straight_only = !dual && v != nullptr && (v->movement == 4 || v->vtype == 2);
+        const int32_t f = n.facing;
+        for (const int32_t m : kMoveOrder) {
+            if (m > 3 && out_of_fuel) continue;
+            if (straight_only && m != 2) continue;
+            const int32_t e = (f + m + 4) % 6;
+            const bool reverse = m > 3;
+            const bool long_reverse = reverse && u->size == 4;
+            const int32_t nf = reverse ? (e + 3) % 6 : e;
+            int32_t x, y;
+            if (long_reverse) {
+                x = n.x - HexDirX[f];
+                y = n.y - HexDirY[f];
+            } else {
+                x = n.x + HexDirX[e];
+                y = n.y + HexDirY[e];
+            }
+            if (OutsideMap(map, x, y)) continue;
+            if (seven && !long_reverse && Known(dual, x, y, reverse ? e : nf, n.gear) < n.cost + 25) continue;
+            int32_t price = long_reverse ? StepCostLong(w, u, n.x, n.y, f, e) : StepCostVehicle(w, u, n.x, n.y, e);
+            if (price <= 0) continue;
+            if (reverse) price *= 2;
+            if (m != 2 && m != 5) price += 10;
+            Offer(dual, seven, x, y, nf, n.gear, n.cost + price, m, n.plan);
+        }
+        if (straight_only) {
+            // A blocked hex (price -1) is no cheaper way to turn: a negative
+            // price would let the turns lower the cost without end.
+            const int32_t price = StepCostVehicle(w, u, n.x, n.y, 6);
+            if (price >= 0) {
+                Offer(dual, seven, n.x, n.y, (f + 5) % 6, n.gear, n.cost + price, 7, n.plan);
+                Offer(dual, seven, n.x, n.y, (f + 1) % 6, n.gear, n.cost + price, 8, n.plan);
+            }
+        }
+        if (dual) Offer(dual, seven, n.x, n.y, f, 3 - n.gear, n.cost + 30, 10, n.plan);
+    }
+
+    // Plain hex steps of a node whose plan is complete: no facing, the price
+    // of standing on the node's own hex.
+    void Free(const tsearchnode& n, bool dual) {
+        int32_t price = -2;
+        for (int32_t i = 0; i < 6; ++i) {
+            const int32_t d = kFlatOrder[i];
+            const int32_t x = n.x + HexDirX[d], y = n.y + HexDirY[d];
+            if (OutsideMap(map, x, y)) continue;
+            if (Known(dual, x, y, kAnyFacing, n.gear) < n.cost + 25) continue;
+            if (price == -2) price = StepCostVehicle(w, u, n.x, n.y, 6);
+            if (price <= 0) return;
+            Offer(dual, true, x, y, kAnyFacing, n.gear, n.cost + price, i + 1, n.plan);
+        }
+    }
+
+    void Vehicle(const tsearchnode& n, bool dual, bool seven) {
+        const bool near = !seven || n.plan < w.plan_limit;
+        tvehicle* v = AsVehicle(u);
+        const uint8_t saved = v != nullptr ? v->movement : 0;
+        if (dual && v != nullptr) v->movement = static_cast<uint8_t>(near ? n.gear + 4 : 6);
+        if (near) Near(n, dual, seven);
+        else Free(n, dual);
+        if (v != nullptr) v->movement = saved;
+    }
+};
+
+} // namespace
+
+void SetExpansionObserver(TExpansionObserver observer) { expansion_observer = observer; }
+
+void Sweep(tsearchwork& w, tjednotka* u, TExpansion kind, int32_t limit, bool heuristic) {
+    TExpander ex{w, u, limit, heuristic, CurrentMap};
+    tsearchnode n;
+    for (;;) {
+        if (++w.expansions > kExpansionCap) {
+            w.budget_out = true;
+            return;
+        }
+        bool taken;
+        switch (kind) {
+        case TExpansion::Flat: taken = PopFlat(w, n); break;
+        case TExpansion::Facing4:
+        case TExpansion::Facing7: taken = PopFacing(w, n); break;
+        default: taken = PopDual(w, n); break;
+        }
+        if (!taken) return;
+        if (expansion_observer != nullptr) expansion_observer(u, n.x, n.y, n.facing, n.gear, n.cost);
+        switch (kind) {
+        case TExpansion::Flat: ex.Flat(n); break;
+        case TExpansion::Facing4: ex.Vehicle(n, false, false); break;
+        case TExpansion::Facing7: ex.Vehicle(n, false, true); break;
+        case TExpansion::Dual4: ex.Vehicle(n, true, false); break;
+        case TExpansion::Dual7: ex.Vehicle(n, true, true); break;
+        }
+    }
+}
+
+} // namespace korv

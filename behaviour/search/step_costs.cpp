@@ -1,0 +1,137 @@
+#include "behaviour/search/step_costs.h"
+
+#include <algorithm>
+
+#include "behaviour/search/search_work.h"
+#include "world/hex.h"
+#include "world/mapgrid.h"
+#include "world/movecost.h"
+#include "world/sides.h"
+
+namespace korv {
+
+namespace {
+
+int32_t StateOfObject(const tjednotka* o) { return o->state; }
+
+int32_t MovementType(const tjednotka* u) {
+    const tvehicle* v = AsVehicle(u);
+    return v != nullptr ? v->movement : 0;
+}
+
+} // namespace
+
+int32_t OccupantState(const tjednotka* u, int32_t x, int32_t y) {
+    const thexcell* h = HexAt(x, y);
+    if (h == nullptr || h->unit == nullptr) return 0;
+    const tjednotka* o = h->unit;
+    if (o->activity == 43 && GetVisionSlot(o->side) != GetVisionSlot(u->side)) return 0;
+    return StateOfObject(o);
+}
+
+toccupants OccupantStateAround(int32_t x, int32_t y) {
+    toccupants r;
+    const thexcell* h = HexAt(x, y);
+    if (h == nullptr) return r;
+    const tjednotka* seen[7];
+    int32_t n = 0;
+    auto note = [&](const tjednotka* o) {
+        if (o == nullptr) return;
+        for (int32_t i = 0; i < n; ++i)
+            if (seen[i] == o) return;
+        seen[n++] = o;
+    };
+    note(h->unit);
+    if (h->near_dirs != 0)
+        for (int32_t d = 0; d < 6; ++d)
+            if ((h->near_dirs & (1 << d)) != 0)
+                if (const thexcell* c = HexAt(x + HexDirX[d], y + HexDirY[d]); c != nullptr) note(c->unit);
+    if (n == 0) return r;
+    if (n == 1) {
+        r.state = StateOfObject(seen[0]);
+        return r;
+    }
+    r.state = -1;
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t s = StateOfObject(seen[i]);
+        if (s >= 1 && s <= 4) ++r.k[s];
+    }
+    return r;
+}
+
+bool OccupantPrice(const tsearchwork& w, const tjednotka* u, const toccupants& o, int32_t& price) {
+    const int32_t n = u->nervousness;
+    switch (o.state) {
+    case 0: price = 0; return true;
+    case 1:
+    case 3: price = n; return true;
+    case 2: price = 3 * n; return true;
+    case 4:
+        price = 8 * n + 3000;
+        return w.wall_pass;
+    case -1:
+        if (o.k[4] > 0) {
+            price = 8 * n + 3000;
+            return w.wall_pass;
+        }
+        price = n * (o.k[1] + o.k[3]) + 3 * n * o.k[2];
+        return true;
+    default: price = 0; return true;
+    }
+}
+
+uint16_t StepCostFlat(const tsearchwork& w, const tjednotka* u, int32_t x, int32_t y, int32_t d) {
+    if (IsOutsideMap(x, y)) return 0;
+    const int32_t c = GetMoveCost(x, y, d);
+    if (c == 0) return 0;
+    toccupants o;
+    o.state = OccupantState(u, x, y);
+    int32_t price = 0;
+    if (!OccupantPrice(w, u, o, price)) return 0;
+    return static_cast<uint16_t>(c + price);
+}
+
+int32_t StepCostVehicle(const tsearchwork& w, const tjednotka* u, int32_t x, int32_t y, int32_t d) {
+    if (IsOutsideMap(x, y)) return 0;
+    const tvehicle* v = AsVehicle(u);
+    const int32_t movement = MovementType(u);
+    if (v != nullptr && v->vtype == 2) {
+        int32_t c = GetBehemothStepCost(u, x, y, movement, d);
+        for (int32_t i = 0; i < 6 && c != 0; ++i) {
+            const int32_t nx = x + HexDirX[i], ny = y + HexDirY[i];
+            if (IsOutsideMap(nx, ny)) {
+                c = 0;
+                break;
+            }
+            const int32_t e = GetBehemothStepCost(u, nx, ny, movement, d);
+            if (e == 0) c = 0;
+            else c = std::max(c, e);
+        }
+        if (c == 0) return 0;
+        const int32_t tx = x + HexDirX[d], ty = y + HexDirY[d];
+        for (int32_t i = 0; i <= 6; ++i) {
+            const int32_t hx = tx + HexDirX[i], hy = ty + HexDirY[i];
+            if (IsOutsideMap(hx, hy)) continue;
+            int32_t price = 0;
+            if (!OccupantPrice(w, u, OccupantStateAround(hx, hy), price)) return -1;
+            c += price;
+        }
+        return c;
+    }
+    int32_t c = w.clearing ? GetClearingStepCost(u, x, y, movement, u->dir, d) : GetStepCost(x, y, d, movement);
+    if (c == 0) return 0;
+    int32_t price = 0;
+    if (!OccupantPrice(w, u, OccupantStateAround(x + HexDirX[d], y + HexDirY[d]), price)) return -1;
+    return c + price;
+}
+
+int32_t StepCostLong(const tsearchwork& w, const tjednotka* u, int32_t x, int32_t y, int32_t f, int32_t e) {
+    const int32_t rx = x - HexDirX[f], ry = y - HexDirY[f];
+    const int32_t a = StepCostVehicle(w, u, rx, ry, e);
+    if (a <= 0) return a;
+    const int32_t b = StepCostVehicle(w, u, x, y, (f + 3) % 6);
+    if (b <= 0) return b;
+    return (a + b) / 2;
+}
+
+} // namespace korv

@@ -1,0 +1,614 @@
+// The path search on small maps built in code: the work record's offer and
+// take rules and plan packing, the drivers' results, modes and budget, the
+// job choice, attack priority and firing positions, and the edge cases the
+// markers must survive.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "behaviour/orders.h"
+#include "bench/large_map.h"
+#include "behaviour/search/firing_positions.h"
+#include "behaviour/search/goal_cells.h"
+#include "behaviour/search/goal_markers.h"
+#include "behaviour/search/goal_shapes.h"
+#include "behaviour/search/job_choice.h"
+#include "behaviour/search/job_state.h"
+#include "behaviour/search/search_drivers.h"
+#include "behaviour/search/search_engine.h"
+#include "behaviour/search/search_work.h"
+#include "behaviour/unit_pass.h"
+#include "world/def_buildings.h"
+#include "world/def_constants.h"
+#include "world/hex.h"
+#include "world/mapbuilder.h"
+#include "world/queries.h"
+#include "world/side_options.h"
+#include "world/statehash.h"
+#include "world/tests/objmap_fixture.h"
+
+namespace korv {
+namespace {
+
+class Search : public ObjMapWorld {
+protected:
+    void SetUp() override {
+        ObjMapWorld::SetUp();
+        saved_ = micrologic;
+        ResetSideOptionTables();
+        Searchcredits = 4000;
+    }
+    void TearDown() override {
+        micrologic = saved_;
+        ResetSideOptionTables();
+        ObjMapWorld::TearDown();
+    }
+    static tjednotka* Human(int32_t x, int32_t y, int32_t side = 1, int32_t cls = 1) {
+        tjednotka* o = Placed(kKindHuman, 1, x, y, 0, side);
+        AsHuman(o)->class_ = static_cast<uint8_t>(cls);
+        o->max_life = 1000;
+        o->state = 1;
+        for (auto& m : o->unsuitable) m = -1;
+        return o;
+    }
+    static tvehicle* Vehicle(int32_t x, int32_t y, int32_t dir, int32_t movement, int32_t side = 1) {
+        tvehicle* v = AsVehicle(Bare(kKindVehicle, 3, x, y, dir, side));
+        v->movement = static_cast<uint8_t>(movement);
+        v->nervousness = 0;
+        v->max_life = 1000;
+        v->state = 1;
+        v->placed = 1;
+        PlaceUnitOnMap(v, false);
+        return v;
+    }
+    static torder* Order(tjednotka* u, char code, int32_t p1 = 0, int32_t p2 = 0, int32_t p3 = 0) {
+        torder* o = AppendOrder(u, 0);
+        o->code = code;
+        o->p1 = p1;
+        o->p2 = p2;
+        o->p3 = p3;
+        return o;
+    }
+    static std::vector<int32_t> Moves(int32_t plan) {
+        std::vector<int32_t> m;
+        for (; plan > 0; plan >>= 4) m.push_back(plan & 15);
+        return m;
+    }
+    static int32_t CountFlatGoals(const tsearchwork& w) {
+        return static_cast<int32_t>(std::count_if(w.goal, w.goal + kFlatStates, [](uint8_t b) { return b != kNoGoal; }));
+    }
+    static int32_t CountFacingGoals(const tsearchwork& w) {
+        return static_cast<int32_t>(std::count_if(w.goal, w.goal + kFacingStates, [](uint8_t b) { return b != kNoGoal; }));
+    }
+
+    tmicrologic saved_{};
+};
+
+// --- The work record ---
+
+TEST_F(Search, PlanCodesPackMovesWhileBelowTheLimit) {
+    const struct {
+        int32_t limit;
+        bool seven;
+        std::vector<int32_t> moves, codes;
+    } cases[] = {
+        {256, false, {2, 3, 5, 4}, {2, 50, 1330, 1330}},
+        {65536, false, {2, 3, 5, 4, 1}, {2, 50, 1330, 17714, 17714}},
+        {6, false, {2, 3, 1}, {2, 50, 50}},
+        {6, false, {6, 3}, {6, 6}},
+        {kFarPlanLimit, true, {2, 2, 2, 2, 2, 2, 2, 3}, {2, 34, 546, 8738, 139810, 2236962, 35791394, 35791394}},
+    };
+    for (const auto& c : cases) {
+        int32_t code = 0;
+        std::vector<int32_t> got;
+        for (const int32_t m : c.moves) got.push_back(code = AppendPlanMove(code, m, c.limit, c.seven));
+        EXPECT_EQ(got, c.codes) << "limit " << c.limit;
+    }
+    EXPECT_GE(AppendPlanMove(35791394, 1, kFarPlanLimit, true), kFarPlanLimit);
+}
+
+TEST_F(Search, GoalScoresKeepTheFirstOfEqualScores) {
+    tsearchwork& w = SearchWork();
+    ResetSearchFlat(w);
+    w.goal[FlatIndex(5, 5)] = 10;
+    w.goal[FlatIndex(6, 5)] = 0;
+    w.goal[FlatIndex(7, 5)] = 0;
+    PushFlat(w, 5, 5, true, 100, 1, 0); // weighted: 150, placed
+    EXPECT_EQ(w.best_score, 150);
+    EXPECT_EQ(w.front, 2);
+    PushFlat(w, 6, 5, true, 140, 2, 0); // exact: 140 wins, not placed
+    EXPECT_EQ(w.best_score, 140);
+    EXPECT_EQ(w.best_plan, 2);
+    EXPECT_EQ(w.front, 2);
+    PushFlat(w, 7, 5, true, 140, 3, 0); // equal score keeps the earlier
+    EXPECT_EQ(w.best_plan, 2);
+    // A unit already on an exact goal: score 0, plan 0, nothing placed.
+    ResetSearchFlat(w);
+    w.goal[FlatIndex(5, 5)] = 0;
+    PushFlat(w, 5, 5, true, 0, 0, 0);
+    EXPECT_EQ(w.best_score, 0);
+    EXPECT_EQ(w.best_plan, 0);
+    EXPECT_TRUE(IsCurrentListEmpty(w));
+}
+
+TEST_F(Search, TakeOrderStaleNodesAndTheNextList) {
+    tsearchwork& w = SearchWork();
+    ResetSearchFlat(w);
+    PushFlat(w, 1, 1, true, 10, 1, 0); // A
+    PushFlat(w, 2, 1, true, 10, 2, 0); // B
+    PushFlat(w, 3, 1, true, 10, 3, 0); // C
+    PushFlat(w, 4, 1, false, 10, 4, 0); // into the next list
+    tsearchnode n;
+    std::vector<int32_t> xs;
+    while (PopFlat(w, n)) xs.push_back(n.x);
+    EXPECT_EQ(xs, (std::vector<int32_t>{1, 3, 2}));
+    SwitchLists(w);
+    ASSERT_TRUE(PopFlat(w, n));
+    EXPECT_EQ(n.x, 4);
+    // A node whose state got cheaper later is stale; the last one gives none.
+    ResetSearchFlat(w);
+    PushFlat(w, 1, 1, true, 50, 1, 0);
+    PushFlat(w, 1, 1, false, 20, 1, 0);
+    EXPECT_FALSE(PopFlat(w, n));
+}
+
+TEST_F(Search, OffersAreRefusedWhenEveryNodeIsInUseAndHugeCostsNeverWrap) {
+    tsearchwork& w = SearchWork();
+    ResetSearchFacing(w);
+    int32_t placed = 0;
+    for (int32_t x = 0; x < kSearchColumns && placed < kSearchNodes; ++x)
+        for (int32_t y = 0; y < kSearchRows && placed < kSearchNodes; ++y)
+            for (int32_t f = 0; f < 6 && placed < kSearchNodes; ++f, ++placed)
+                PushFacing4(w, x, y, f, (placed % 2) == 0, 100, 2, 0);
+    EXPECT_EQ(w.front - 1 + (kSearchNodes - w.back), kSearchNodes);
+    const int32_t front = w.front, back = w.back;
+    PushFacing4(w, 260, 199, 0, true, 5, 2, 0);
+    EXPECT_EQ(w.front, front);
+    EXPECT_EQ(w.back, back);
+    EXPECT_EQ(w.cost[FacingIndex(260, 199, 0)], kMaxStoredCost); // left unreached
+    // A cost above the 16-bit range is not cheaper than any known state.
+    ResetSearchFlat(w);
+    PushFlat(w, 3, 3, true, 40000, 1, 0);
+    EXPECT_TRUE(IsCurrentListEmpty(w));
+    EXPECT_EQ(w.cost[FlatIndex(3, 3)], kMaxStoredCost);
+}
+
+// --- The drivers ---
+
+TEST_F(Search, OneStepToANeighbourGivesThatMove) {
+    for (int32_t d = 0; d < 6; ++d) {
+        tjednotka* u = Human(10, 10);
+        Order(u, 'M', 10 + HexDirX[d], 10 + HexDirY[d]);
+        EXPECT_EQ(SearchPathForOrder(u, 32000), d + 1) << "direction " << d;
+        RemoveUnitFromMap(u, false);
+        RemoveAndFreeObject(u);
+    }
+}
+
+TEST_F(Search, ThePlanLimitDecidesHowManyMovesAPlanHolds) {
+    const struct {
+        int32_t min_plan, plan;
+    } cases[] = {{6, 0x22}, {256, 0x222}, {65536, 0x2222}};
+    for (const auto& c : cases) {
+        micrologic.min_plan = c.min_plan;
+        tjednotka* u = Human(10, 10);
+        Order(u, 'M', 20, 10);
+        EXPECT_EQ(SearchPathForOrder(u, 32000), c.plan) << c.min_plan;
+        RemoveUnitFromMap(u, false);
+        RemoveAndFreeObject(u);
+    }
+}
+
+TEST_F(Search, AMoveToAHeldHexAddsSubstituteRings) {
+    micrologic.subst_target_count = 3;
+    micrologic.subst_target_incr = 4;
+    tjednotka* u = Human(5, 5);
+    Order(u, 'M', 20, 15);
+    SearchPathForOrder(u, 32000);
+    EXPECT_EQ(CountFlatGoals(SearchWork()), 1);
+    tjednotka* stayer = Human(20, 15, 1);
+    stayer->state = 4;
+    SearchPathForOrder(u, 32000);
+    const tsearchwork& w = SearchWork();
+    EXPECT_EQ(CountFlatGoals(w), 1 + 6 + 12 + 18);
+    EXPECT_EQ(FlatGoalAt(w, 20, 15), 0);
+    EXPECT_EQ(FlatGoalAt(w, 21, 15), 4);
+    EXPECT_EQ(FlatGoalAt(w, 22, 15), 8);
+    EXPECT_EQ(FlatGoalAt(w, 23, 15), 12);
+}
+
+TEST_F(Search, ChargesThousandPlusExpansionsAndLeavesDebt) {
+    tjednotka* u = Human(5, 5);
+    Order(u, 'M', 25, 20);
+    Searchcredits = 500;
+    EXPECT_GT(SearchPathForOrder(u, 32000), 0);
+    EXPECT_EQ(Searchcredits, 500 - 1000 - SearchWork().expansions);
+    EXPECT_LT(Searchcredits, 0);
+}
+
+TEST_F(Search, StopsShortOfAHexHeldByAStandingUnitWithinFourHexes) {
+    LocalSide = 1;
+    for (const int32_t distance : {4, 5}) {
+        tjednotka* blocker = Human(20, 10, 2);
+        blocker->state = 4;
+        tjednotka* u = Human(20 - distance, 10);
+        Order(u, 'M', 20, 10);
+        const int32_t r = SearchPathForOrder(u, 32000);
+        if (distance == 4) {
+            EXPECT_EQ(r, 0);
+        } else {
+            EXPECT_GT(r, 0);
+        }
+        RemoveUnitFromMap(u, false);
+        RemoveUnitFromMap(blocker, false);
+        RemoveAndFreeObject(u);
+        RemoveAndFreeObject(blocker);
+    }
+}
+
+TEST_F(Search, CloseModeSwitchesAtTwelveHexesOrTwentyNineAfterACloseSearch) {
+    tvehicle* v = Vehicle(5, 5, 0, 1);
+    const struct {
+        uint8_t close_search;
+        int32_t distance;
+        bool close;
+    } cases[] = {{0, 12, true}, {0, 13, false}, {1, 29, true}, {1, 30, false}};
+    for (const auto& c : cases) {
+        v->close_search = c.close_search;
+        EXPECT_EQ(IsCloseApproach(v, c.distance), c.close) << c.distance;
+    }
+    EXPECT_FALSE(IsCloseApproach(Human(8, 8), 1));
+    // A collect order at 12 hexes runs in close mode and notes it on the vehicle.
+    v->close_search = 0;
+    Order(v, 'C', 17, 5);
+    SearchPathForOrder(v, 32000);
+    EXPECT_EQ(SearchWork().plan_limit, kClosePlanLimit);
+    EXPECT_EQ(v->close_search, 1);
+    v->orders->p1 = 18;
+    v->close_search = 0;
+    SearchPathForOrder(v, 32000);
+    EXPECT_EQ(SearchWork().plan_limit, kFarPlanLimit);
+    EXPECT_EQ(v->close_search, 0);
+}
+
+TEST_F(Search, OutOfFuelNeverReversesAndABehemothOnlyDrivesStraightAndTurns) {
+    // The goal lies three hexes behind a vehicle facing east (its body
+    // covers the hexes next to it).
+    tvehicle* v = Vehicle(10, 10, 1, 1);
+    Order(v, 'M', 7, 10);
+    EXPECT_EQ(SearchPathForOrder(v, 32000) & 15, 5);
+    v->out_of_fuel = 1;
+    const int32_t r = SearchPathForOrder(v, 32000);
+    ASSERT_GT(r, 0);
+    for (const int32_t m : Moves(r)) EXPECT_TRUE(m >= 1 && m <= 3) << m;
+    v->out_of_fuel = 0;
+    v->vtype = 2;
+    const int32_t b = SearchPathForOrder(v, 32000);
+    ASSERT_GT(b, 0);
+    for (const int32_t m : Moves(b)) EXPECT_TRUE(m == 2 || m == 7 || m == 8) << m;
+}
+
+TEST_F(Search, QuickSearchOfTheLargestSizeStaysWithoutCharge) {
+    tjednotka* u = Bare(kKindVehicle, 5, 10, 10);
+    tsearchwork& w = SearchWork();
+    w.best_score = 10;
+    w.best_plan = 0x1234; // what an earlier search left
+    EXPECT_EQ(SearchPathQuick(u, 250), 0);
+    EXPECT_EQ(Searchcredits, 4000);
+}
+
+TEST_F(Search, AServeRequestOfAWideVehicleSendsAHumanThreeHexesAway) {
+    tjednotka* u = Human(10, 10);
+    tjednotka* wide = Bare(kKindVehicle, 5, 11, 10);
+    tmakeway request;
+    request.requester = wide;
+    request.hex_count = 1;
+    request.hexes[0] = {10, 10};
+    u->serve_request = &request;
+    tsearchwork& w = SearchWork();
+    ResetSearchFlat(w);
+    ServeRequest(w, u);
+    for (int32_t x = 0; x < 40; ++x)
+        for (int32_t y = 0; y < 30; ++y)
+            if (!IsOutsideMap(x, y) && FlatGoalAt(w, x, y) == 0) {
+                EXPECT_EQ(HexDistance(x, y, 10, 10), 3) << x << "," << y;
+            }
+    EXPECT_EQ(CountFlatGoals(w), 18);
+    EXPECT_GT(SearchPathQuick(u, 250), 0);
+    u->serve_request = nullptr;
+}
+
+// A walled-off hex on the largest map: the vehicle's search stops at the
+// expansion cap, is charged for it, and a unit that searches only while the
+// credit is not negative searches about once in 17 ticks.
+TEST_F(Search, AWalledOffHexCostsTheCapAndSpacesTheSearches) {
+    FreeMapGrid(CurrentMap);
+    TMapBuilder b(bench::kWidth, bench::kRows);
+    b.GrassEverywhere(0, 0).Heights([](int32_t, int32_t) { return uint8_t(0); });
+    // A ring of closed hexes of radius 2 around (180, 100); row 100 runs
+    // from column 50 to 210.
+    int32_t x = 178, y = 100;
+    for (int32_t d = 0; d < 6; ++d)
+        for (int32_t k = 0; k < 2; ++k, x += HexDirX[d], y += HexDirY[d]) b.Closed(x, y);
+    b.Preprocess();
+    tsearchwork& w = SearchWork();
+    // A vehicle that runs over environment elements searches with facings
+    // all the way (close mode), so the states outnumber the cap.
+    tvehicle* v = Vehicle(90, 100, 1, 1);
+    v->attack_kind = 12;
+    Order(v, 'M', 180, 100);
+    Searchcredits = 4000;
+    EXPECT_EQ(SearchPathForOrder(v, 32000), -1);
+    EXPECT_TRUE(w.budget_out);
+    EXPECT_EQ(w.expansions, kExpansionCap + 1);
+    EXPECT_EQ(Searchcredits, 4000 - 37001);
+    int32_t searches = 1;
+    for (int32_t tick = 0; tick < 170; ++tick) {
+        UpdateAllUnits();
+        if (Searchcredits >= 0) {
+            ++searches;
+            SearchPathForOrder(v, 32000);
+        }
+    }
+    EXPECT_GE(searches, 9);
+    EXPECT_LE(searches, 11);
+}
+
+// --- Job choice and attack priority ---
+
+TEST_F(Search, AHealerMarksAroundAWoundedFriendAndTakesTheJobNextToIt) {
+    tjednotka* healer = Human(10, 10, 1, 4);
+    tjednotka* friend_ = Human(13, 10, 1, 1);
+    friend_->life = 400;
+    Order(healer, '^');
+    tsearchwork& w = SearchWork();
+    JobResult = {};
+    JobResult.reach = 5;
+    JobResult.attack_reach = 5;
+    MarkJobGoals(w, healer);
+    EXPECT_TRUE(w.goals_marked);
+    for (int32_t d = 0; d < 6; ++d) EXPECT_EQ(FlatGoalAt(w, 13 + HexDirX[d], 10 + HexDirY[d]), 10);
+    EXPECT_EQ(JobResult.letter, 'l'); // the first candidate always becomes the job
+    EXPECT_EQ(JobResult.best_weight, 255);
+    // Standing next to the friend: the job is noted with its weight at once.
+    RemoveUnitFromMap(healer, false);
+    healer->x = 12;
+    PlaceUnitOnMap(healer, false);
+    JobResult = {};
+    JobResult.reach = 5;
+    MarkJobGoals(w, healer);
+    EXPECT_EQ(JobResult.letter, 'l');
+    EXPECT_EQ(JobResult.object, friend_);
+    EXPECT_EQ(JobResult.best_weight, 10);
+    EXPECT_EQ(SearchPathForMove(healer, 125), 0); // the unit stands on its goal
+}
+
+TEST_F(Search, AWarnedLocalWorkerRetreatsAtFullLife) {
+    LocalSide = 1;
+    SetSideGameOption(1, GO_RunAwayNonCombat, true);
+    tjednotka* worker = Human(10, 10, 1, 2);
+    tjednotka* foe = Human(8, 10, 2, 1);
+    SideAttitude[1][2] = SideAttitude[2][1] = kEnemy;
+    worker->last_attacker = foe->number;
+    worker->last_hit_tick = 5;
+    Order(worker, '^');
+    JobResult = {};
+    JobResult.reach = 5;
+    MarkJobGoals(SearchWork(), worker);
+    EXPECT_EQ(JobResult.letter, '{');
+    EXPECT_EQ(worker->last_attacker, 0);
+    EXPECT_EQ(worker->last_hit_tick, 0);
+    // The flee hex lies five hexes east, away from the attacker.
+    EXPECT_EQ(SearchWork().target_x, 15);
+    EXPECT_EQ(SearchWork().target_y, 10);
+}
+
+TEST_F(Search, AWorkerOnAFreeMoveTakesTheCrateNextToIt) {
+    tjednotka* worker = Human(10, 10, 1, 2);
+    tcreateparams p;
+    p.x = 11;
+    p.y = 10;
+    p.life = 1000;
+    p.placed = 1;
+    tjednotka* crate = AllocObject(p, kKindCrate, 0);
+    crate->crate_type = 1;
+    crate->anim2 = 3;
+    crate->anim3 = -1;
+    PlaceUnitOnMap(crate, false);
+    Order(worker, '~');
+    JobResult = {};
+    SearchPathForMove(worker, 125);
+    const tsearchwork& w = SearchWork();
+    for (int32_t d = 0; d < 6; ++d) EXPECT_EQ(FlatGoalAt(w, 11 + HexDirX[d], 10 + HexDirY[d]), 30);
+    EXPECT_EQ(JobResult.letter, 'C');
+    EXPECT_EQ(JobResult.object, crate);
+    EXPECT_EQ(JobResult.best_weight, 30); // the worker stands next to it
+}
+
+TEST_F(Search, AVehicleTakesAnAttackJobOnlyWhereItStands) {
+    SideAttitude[1][2] = SideAttitude[2][1] = kEnemy;
+    const struct {
+        int32_t foe_x;
+        char letter;
+    } cases[] = {{14, 'A'}, {19, ' '}};
+    for (const auto& c : cases) {
+        tvehicle* v = Vehicle(10, 10, 1, 1);
+        v->range = 5;
+        v->attack_kind = 1;
+        v->rotate_type = 3;
+        v->weapon = 2;
+        tjednotka* foe = Human(c.foe_x, 10, 2);
+        foe->seen_by[GetVisionSlot(1)] = 1;
+        Order(v, '^');
+        JobResult = {};
+        const int32_t r = SearchPathForMove(v, 250);
+        EXPECT_EQ(JobResult.letter, c.letter) << c.foe_x;
+        if (c.letter == 'A') {
+            EXPECT_EQ(JobResult.object, foe);
+            EXPECT_EQ(r, 0);
+        } else {
+            EXPECT_GT(r, 0); // it drives towards a firing position
+        }
+        RemoveUnitFromMap(v, false);
+        RemoveUnitFromMap(foe, false);
+        pjednotka o = v;
+        RemoveAndFreeObject(o);
+        RemoveAndFreeObject(foe);
+    }
+}
+
+TEST_F(Search, AttackPriorities) {
+    tjednotka* u = Human(10, 10, 1, 1);
+    tjednotka* foe = Human(20, 10, 2, 1);
+    foe->unsuitable[1] = -2;
+    EXPECT_EQ(GetAttackPriority(u, foe), -1);
+    foe->unsuitable[1] = 7;
+    EXPECT_EQ(GetAttackPriority(u, foe), 7);
+    foe->unsuitable[1] = -1;
+    AsHuman(foe)->importance = 30;
+    EXPECT_EQ(GetAttackPriority(u, foe), 40);
+    int32_t kind = 0;
+    for (int32_t k = 1; k <= max_building && kind == 0; ++k)
+        if (tdefbuildings.buildings[k].building_class == 40) kind = k;
+    if (kind == 0) {
+        kind = 1;
+        tdefbuildings.buildings[1].building_class = 40;
+    }
+    tbuilding* b = AsBuilding(Bare(kKindBuilding, 0, 20, 10, 0, 2));
+    b->btype = static_cast<uint8_t>(kind);
+    for (auto& m : b->unsuitable) m = -1;
+    EXPECT_EQ(GetAttackPriority(u, b), -1); // empty
+    b->occupant_count = 1;
+    EXPECT_EQ(GetAttackPriority(u, b), 210);
+}
+
+TEST_F(Search, AVehicleFiresOnlyFromTheFacingsItsWeaponTurnsTo) {
+    const struct {
+        uint8_t rotate;
+        bool marks;
+    } cases[] = {{7, false}, {3, true}, {1, true}, {0, false}};
+    for (const auto& c : cases) {
+        tvehicle* v = Vehicle(5, 5, 0, 1);
+        v->rotate_type = c.rotate;
+        v->range = 5;
+        v->attack_kind = 1;
+        tsearchwork& w = SearchWork();
+        ResetSearchFacing(w);
+        MarkFiringPositionsVehicle(w, v, 20, 15, 0, nullptr);
+        EXPECT_EQ(CountFacingGoals(w) > 0, c.marks) << int(c.rotate);
+        RemoveUnitFromMap(v, false);
+        pjednotka o = v;
+        RemoveAndFreeObject(o);
+    }
+}
+
+TEST_F(Search, ASightWallHidesTheTargetFromTheCellsBehindIt) {
+    tjednotka* u = Human(5, 5);
+    u->range = 8;
+    u->attack_kind = 1;
+    tbuilding* wall = AsBuilding(Bare(kKindBuilding, 0, 22, 15, 0, 1));
+    wall->btype = 1;
+    const bool was = tdefbuildings.buildings[1].sight_wall;
+    tdefbuildings.buildings[1].sight_wall = true;
+    Hex(22, 15).unit = wall;
+    tsearchwork& w = SearchWork();
+    ResetSearchFlat(w);
+    MarkFiringPositions(w, u, 20, 15, 0, nullptr);
+    EXPECT_NE(FlatGoalAt(w, 17, 15), kNoGoal); // west, in the open
+    EXPECT_EQ(FlatGoalAt(w, 24, 15), kNoGoal); // east, behind the wall
+    EXPECT_EQ(FlatGoalAt(w, 25, 15), kNoGoal);
+    Hex(22, 15).unit = nullptr;
+    ResetSearchFlat(w);
+    MarkFiringPositions(w, u, 20, 15, 0, nullptr);
+    EXPECT_NE(FlatGoalAt(w, 24, 15), kNoGoal);
+    tdefbuildings.buildings[1].sight_wall = was;
+}
+
+TEST_F(Search, AnUnseenTargetIsApproachedAlikeOnEveryMachineOfAMultiplayerGame) {
+    tjednotka* u = Human(5, 5);
+    u->range = 6;
+    u->attack_kind = 1;
+    tjednotka* foe = Human(15, 10, 2);
+    std::fill(std::begin(foe->seen_by), std::end(foe->seen_by), uint16_t(0));
+    MultiplayerGame = 1;
+    for (const uint8_t local : {0, 1, 2}) {
+        LocalSide = local;
+        tsearchwork& w = SearchWork();
+        ResetSearchFlat(w);
+        MarkFiringPositions(w, u, 0, 0, 0, foe);
+        EXPECT_EQ(CountFlatGoals(w), 6) << int(local); // around the target, not firing positions
+    }
+    MultiplayerGame = 0;
+    LocalSide = 0;
+    tsearchwork& w = SearchWork();
+    ResetSearchFlat(w);
+    MarkFiringPositions(w, u, 0, 0, 0, foe);
+    EXPECT_GT(CountFlatGoals(w), 6); // single player without a local side: firing positions
+}
+
+// --- Edge cases of the markers ---
+
+TEST_F(Search, FleeingWithNothingToFleeFromMarksNothing) {
+    tjednotka* u = Human(10, 10);
+    Order(u, '{', 10, 10);
+    EXPECT_EQ(SearchPathForOrder(u, 32000), -1);
+    EXPECT_EQ(CountFlatGoals(SearchWork()), 0);
+    Searchcredits = 4000;
+    u->orders->p1 = 0;
+    u->orders->p2 = 0;
+    EXPECT_EQ(SearchPathForOrder(u, 32000), -1);
+    EXPECT_EQ(Searchcredits, 4000); // no search, no charge
+}
+
+TEST_F(Search, SubstituteWeightsAboveTheByteRangeAreWrittenAs254) {
+    micrologic.subst_target_count = 3;
+    micrologic.subst_target_incr = 100;
+    tjednotka* u = Human(5, 5);
+    Hex(20, 15).closed = 1;
+    Order(u, 'M', 20, 15);
+    EXPECT_EQ(SearchPathForOrder(u, 32000), -1); // a closed target hex
+    const tsearchwork& w = SearchWork();
+    EXPECT_EQ(FlatGoalAt(w, 21, 15), 100);
+    EXPECT_EQ(FlatGoalAt(w, 22, 15), 200);
+    EXPECT_EQ(FlatGoalAt(w, 23, 15), 254);
+}
+
+TEST_F(Search, RearApproachAtTheMapEdgeSkipsCellsOffTheMap) {
+    tvehicle* v = Vehicle(10, 10, 0, 1);
+    const int32_t ex = CurrentMap->row_first[1];
+    tvehicle* target = Vehicle(ex, 1, 0, 1);
+    Order(v, 'O', 0, 0, target->number);
+    SearchPathForOrder(v, 32000); // must stay inside the grids
+    const tsearchwork& w = SearchWork();
+    int32_t marked = 0;
+    for (int32_t i = 0; i < 6; ++i) {
+        const int32_t x = ex + 3 * HexDirX[i], y = 1 + 3 * HexDirY[i];
+        if (IsOutsideMap(x, y)) continue;
+        marked += SlotGoalAt(w, x, y, i) == 0;
+    }
+    EXPECT_GT(marked, 0);
+}
+
+TEST_F(Search, CodesWithoutGoalsFindNoPath) {
+    tvehicle* v = Vehicle(10, 10, 0, 1);
+    Order(v, '/');
+    EXPECT_EQ(SearchPathForOrder(v, 32000), -1);
+    EXPECT_EQ(CountFacingGoals(SearchWork()), 0);
+}
+
+TEST_F(Search, WhatASearchLeavesEntersTheHash) {
+    tjednotka* u = Human(5, 5);
+    Order(u, 'M', 9, 5);
+    SearchPathForOrder(u, 32000);
+    TStateHasher a;
+    HashSearchState(a);
+    SearchWork().wall_pass = !SearchWork().wall_pass;
+    TStateHasher b;
+    HashSearchState(b);
+    EXPECT_NE(a.value(), b.value());
+}
+
+} // namespace
+} // namespace korv

@@ -1,0 +1,202 @@
+// The path search on the largest map (161 x 200): searches per second for a
+// human across 40 hexes, a vehicle in far mode across 60 and a dual-drive
+// vehicle across 40; one search that runs into the 36,000-expansion cap
+// (against the 10.4 ms of a tick at 96 ticks a second); the reset of each
+// grid layout against a plain memset of the same bytes; and the job choice
+// of a move search over 2000 objects.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "bench/large_map.h"
+#include "behaviour/game_loop.h"
+#include "behaviour/orders.h"
+#include "behaviour/search/job_state.h"
+#include "behaviour/search/search_drivers.h"
+#include "behaviour/search/search_work.h"
+#include "behaviour/unit_pass.h"
+#include "core/random.h"
+#include "world/hex.h"
+#include "world/mapbuilder.h"
+#include "world/mapgrid.h"
+#include "world/movecost.h"
+#include "world/objmap_hooks.h"
+#include "world/worldlinks.h"
+#include "world/objects.h"
+#include "world/placement.h"
+#include "world/sides.h"
+#include "world/visibility.h"
+
+namespace {
+
+using korv::bench::kRows;
+using korv::bench::kWidth;
+
+// Row 100 runs from column 50 to 210.
+void Prepare(bool walled) {
+    korv::ResetWorldGlobals();
+    korv::SeedRandomStreams(1);
+    korv::BuildMoveCostTables();
+    korv::BuildSightTables();
+    korv::TMapBuilder b(kWidth, kRows);
+    b.Heights([](int32_t, int32_t) { return uint8_t(0); });
+    b.GrassEverywhere(20, 10);
+    if (walled) {
+        int32_t x = 178, y = 100;
+        for (int32_t d = 0; d < 6; ++d)
+            for (int32_t k = 0; k < 2; ++k, x += korv::HexDirX[d], y += korv::HexDirY[d]) b.Closed(x, y);
+    }
+    b.Preprocess();
+    korv::InstallUnitBehaviour();
+}
+
+void Finish() {
+    korv::SetObjMapHooks(nullptr);
+    korv::SetWorldLinks(nullptr);
+    korv::ClearObjectTable();
+    korv::FreeMapGrid(korv::CurrentMap);
+}
+
+korv::pjednotka Unit(uint8_t kind, uint8_t size, int32_t x, int32_t y, int32_t movement, int32_t side = 1) {
+    korv::tcreateparams p;
+    p.x = x;
+    p.y = y;
+    p.dir = 1;
+    p.side = side;
+    p.life = 1000;
+    p.placed = 1;
+    korv::pjednotka o = korv::AllocObject(p, kind, 0);
+    if (o == nullptr) return nullptr;
+    o->size = size;
+    o->sight = 0;
+    o->state = 1;
+    o->max_life = 1000;
+    for (auto& m : o->unsuitable) m = -1;
+    if (korv::tvehicle* v = korv::AsVehicle(o)) v->movement = static_cast<uint8_t>(movement);
+    korv::PlaceUnitOnMap(o, false);
+    return o;
+}
+
+void Order(korv::pjednotka u, char code, int32_t x, int32_t y) {
+    korv::torder* o = korv::AppendOrder(u, 0);
+    o->code = code;
+    o->p1 = x;
+    o->p2 = y;
+}
+
+void RunOrderSearches(benchmark::State& state, korv::pjednotka u) {
+    int64_t expansions = 0;
+    for (auto _ : state) {
+        korv::Searchcredits = 4000;
+        benchmark::DoNotOptimize(korv::SearchPathForOrder(u, 32000));
+        expansions += korv::SearchWork().expansions;
+    }
+    state.counters["searches/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["expansions"] = static_cast<double>(expansions) / static_cast<double>(state.iterations());
+}
+
+void BM_HumanAcross40(benchmark::State& state) {
+    Prepare(false);
+    korv::pjednotka u = Unit(korv::kKindHuman, 1, 80, 100, 0);
+    Order(u, 'M', 120, 100);
+    RunOrderSearches(state, u);
+    Finish();
+}
+BENCHMARK(BM_HumanAcross40)->Unit(benchmark::kMicrosecond);
+
+void BM_VehicleFarAcross60(benchmark::State& state) {
+    Prepare(false);
+    korv::pjednotka u = Unit(korv::kKindVehicle, 3, 70, 100, 1);
+    Order(u, 'M', 130, 100);
+    RunOrderSearches(state, u);
+    Finish();
+}
+BENCHMARK(BM_VehicleFarAcross60)->Unit(benchmark::kMicrosecond);
+
+void BM_DualDriveAcross40(benchmark::State& state) {
+    Prepare(false);
+    korv::pjednotka u = Unit(korv::kKindVehicle, 3, 80, 100, 5);
+    Order(u, 'M', 120, 100);
+    RunOrderSearches(state, u);
+    Finish();
+}
+BENCHMARK(BM_DualDriveAcross40)->Unit(benchmark::kMicrosecond);
+
+// A vehicle that searches with facings all the way to a walled-off hex.
+void BM_CappedSearch(benchmark::State& state) {
+    Prepare(true);
+    korv::pjednotka u = Unit(korv::kKindVehicle, 3, 90, 100, 1);
+    u->attack_kind = 12;
+    Order(u, 'M', 180, 100);
+    RunOrderSearches(state, u);
+    Finish();
+}
+BENCHMARK(BM_CappedSearch)->Unit(benchmark::kMicrosecond);
+
+void BM_ResetFlat(benchmark::State& state) {
+    for (auto _ : state) {
+        korv::ResetSearchFlat(korv::SearchWork());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ResetFlat)->Unit(benchmark::kMicrosecond);
+
+void BM_ResetFacing(benchmark::State& state) {
+    for (auto _ : state) {
+        korv::ResetSearchFacing(korv::SearchWork());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ResetFacing)->Unit(benchmark::kMicrosecond);
+
+void BM_ResetDual(benchmark::State& state) {
+    for (auto _ : state) {
+        korv::ResetSearchDual(korv::SearchWork());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ResetDual)->Unit(benchmark::kMicrosecond);
+
+// The reference: memset of the bytes each reset writes (costs and goals).
+void MemsetBytes(benchmark::State& state, int32_t costs, int32_t goals) {
+    korv::tsearchwork& w = korv::SearchWork();
+    for (auto _ : state) {
+        std::memset(w.cost, 0x7F, static_cast<size_t>(costs) * sizeof(int16_t));
+        std::memset(w.goal, 0xFF, static_cast<size_t>(goals));
+        benchmark::ClobberMemory();
+    }
+}
+void BM_MemsetFlat(benchmark::State& state) { MemsetBytes(state, korv::kFlatStates, korv::kFlatStates); }
+void BM_MemsetFacing(benchmark::State& state) { MemsetBytes(state, korv::kFacingStates, korv::kFacingStates); }
+void BM_MemsetDual(benchmark::State& state) { MemsetBytes(state, korv::kDualStates, korv::kFacingStates); }
+BENCHMARK(BM_MemsetFlat)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemsetFacing)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemsetDual)->Unit(benchmark::kMicrosecond);
+
+// A mechanic's move order among 2000 objects: 1999 friends and foes of
+// every side, one damaged vehicle within reach.
+void BM_JobChoice2000(benchmark::State& state) {
+    Prepare(false);
+    korv::pjednotka u = Unit(korv::kKindHuman, 1, 120, 100, 0);
+    korv::AsHuman(u)->class_ = 3;
+    for (int32_t i = 1; i < korv::kMaxObjects - 1; ++i) {
+        const int32_t y = 10 + 4 * (i / 50);
+        const int32_t x = (y + 1) / 2 + 10 + 3 * (i % 50);
+        if (korv::HexDistance(x, y, 120, 100) < 3) continue;
+        Unit(korv::kKindHuman, 1, x, y, 0, 1 + i % 8);
+    }
+    korv::pjednotka broken = Unit(korv::kKindVehicle, 3, 124, 100, 1);
+    broken->life = 600;
+    Order(u, '^', 0, 0);
+    for (auto _ : state) {
+        korv::Searchcredits = 4000;
+        korv::JobResult.letter = ' ';
+        benchmark::DoNotOptimize(korv::SearchPathForMove(u, 1800));
+    }
+    state.counters["objects"] = korv::ObjectCount;
+    Finish();
+}
+BENCHMARK(BM_JobChoice2000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
