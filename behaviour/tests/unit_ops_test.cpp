@@ -219,7 +219,6 @@ TEST_F(UnitOps, MakeWayLinksLiveWhileTheirOwnerOrAUserHoldsThem) {
     EXPECT_EQ(a->serve_request, nullptr);
     EXPECT_EQ(second->obeying, 1);
     destroy_unit(b, false, true); // the last user frees it through the world's hook
-    EXPECT_EQ(b->serve_request, nullptr);
 
     tunitlink* kept = AddUnitLink(a);
     FollowUnitLink(owner, kept);
@@ -341,6 +340,51 @@ TEST_F(UnitOps, ResearchTakesTheSidesProgressAndACancelIsRaised) {
     ASSERT_EQ(events_.raised.size(), 1u);
     EXPECT_EQ(events_.raised[0], (std::vector<int32_t>{58, 4, lab->number}));
     TechState[4][1].progress = 0;
+}
+
+TEST_F(UnitOps, AVehicleDrivingIntoABuildingLeavesItsDriverThereAndTheMap) {
+    const struct {
+        int32_t occupants; // already inside a depot for six
+        bool driver_inside;
+        int32_t y;
+    } cases[] = {{0, true, 8}, {6, false, 20}};
+    for (const auto& c : cases) {
+        tbuilding* b = AsBuilding(Placed(kKindBuilding, 1, 20, c.y));
+        b->btype = 1;
+        for (int32_t i = 0; i < c.occupants; ++i) b->occupants[i] = Bare(kKindHuman, 1, 20, 20);
+        b->occupant_count = static_cast<uint8_t>(c.occupants);
+        tvehicle* v = AsVehicle(Placed(kKindVehicle, 3, 16, c.y));
+        tclovek* d = AsHuman(Bare(kKindHuman, 1, 16, c.y));
+        d->placed = 1;
+        d->inside = v;
+        v->driver = d;
+        v->action_target = b;
+        v->activity = 51;
+        v->act_duration = 10;
+        v->act_progress = 7;
+        v->to_x = 21;
+        v->to_y = static_cast<int16_t>(c.y);
+        UpdateUnit(v); // 8: still on its way in
+        EXPECT_EQ(v->act_progress, 8);
+        EXPECT_EQ(v->activity, 51);
+        UpdateUnit(v);
+        EXPECT_EQ(UpdatingObjectNumber, 0);
+        EXPECT_EQ(v->activity, 59);
+        EXPECT_EQ(v->placed, 0);
+        EXPECT_EQ(v->x, 21);
+        EXPECT_EQ(b->activity, 52);
+        EXPECT_EQ(b->action_target, v);
+        EXPECT_EQ(b->act_duration, 300);
+        EXPECT_EQ(v->driver, nullptr);
+        if (c.driver_inside) {
+            EXPECT_EQ(d->inside, b);
+            EXPECT_EQ(b->occupants[0], d);
+        } else { // no room: he gets out beside the vehicle
+            EXPECT_EQ(d->inside, nullptr);
+            EXPECT_EQ(Hex(d->x, d->y).unit, d);
+            EXPECT_EQ(b->occupant_count, 6);
+        }
+    }
 }
 
 TEST_F(UnitOps, AnAssembledBehemothReplacesItsSite) {
