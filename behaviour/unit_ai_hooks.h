@@ -18,7 +18,8 @@ public:
     virtual int32_t McMoveState(int32_t /*slot*/) { return -1; }
     virtual void SetMcMoveState(int32_t /*slot*/, int32_t /*number*/) {}
     virtual void McMoveHandleBlocker(int32_t /*slot*/, tjednotka* /*unit*/) {}
-    virtual void NotifyRepairCapture(int32_t /*slot*/, tjednotka* /*owner*/, tjednotka* /*captured*/) {}
+    // A unit of a task (its `mc_task` not 0) captured a vehicle.
+    virtual void NotifyRepairCapture(tjednotka* /*owner*/, tjednotka* /*captured*/) {}
 };
 
 TUnitAiHooks& UnitAiHooks();

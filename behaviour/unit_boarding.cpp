@@ -3,6 +3,8 @@
 #include "behaviour/orders.h"
 #include "behaviour/unit_hooks.h"
 #include "behaviour/unit_links.h"
+#include "behaviour/unit_ops.h"
+#include "world/objmap_hooks.h"
 #include "world/hex.h"
 #include "world/movecost.h"
 #include "world/params.h"
@@ -35,9 +37,39 @@ void BoardVehicle(tclovek* h, tvehicle* v) {
     if (ActiveObject == h || (ActiveObject == nullptr && v->selected != 0 && IsFriendOfLocalSide(v)))
         ActiveObject = v;
     RecalcVehicleParams(v);
+    if (h->remote_count > 0) RefreshControlledVehicles(h);
     ClearOrders(v);
     if (h->orders != nullptr) TransferOrders(h, v);
     ApplyObjectSight(v, true);
+}
+
+void TakeProducedVehicle(tclovek* h, tvehicle* v) {
+    if (h == nullptr || v == nullptr) return;
+    ObjectsChanged = true;
+    // The sight goes off and comes back with the new driver (a vehicle still
+    // in its factory has none to change).
+    const bool sees = v->placed != 0;
+    if (sees) ApplyObjectSight(v, false);
+    h->inside = v;
+    v->driver = h;
+    v->entry_lock = 0;
+    v->side = h->side;
+    ObjMapHooks().RecolourToSide(v, v->side);
+    ReplaceUnitReferences(h, v, {});
+    h->plan = 0;
+    h->activity = 0;
+    h->act_flag = 1;
+    TUnitInterfaceHooks& ui = UnitInterfaceHooks();
+    if (h->selected != 0) {
+        ui.SetUnitSelected(h, false);
+        ui.SetUnitSelected(v, true);
+    }
+    if (ActiveObject == h || (ActiveObject == nullptr && v->selected != 0 && IsFriendOfLocalSide(v)))
+        ActiveObject = v;
+    if (v->selected != 0 && ActiveObject != v) ui.SetUnitSelected(v, false);
+    RecalcVehicleParams(v);
+    if (h->remote_count > 0) RefreshControlledVehicles(h);
+    if (sees) ApplyObjectSight(v, true);
 }
 
 void ExitToHex(tclovek* driver, int32_t x, int32_t y) {
@@ -114,6 +146,8 @@ void EvacuateVehicleDriver(tvehicle* v) {
     }
     ExitToHex(driver, x, y);
     if (lying) InsertOrderFirst(driver, 1)->code = 'c';
+    if (IsMountChassis(v)) EndMountPose(v);
+    if (driver->remote_count > 0) RecountRemoteVehicles(driver);
     if (v->dying != 0) raise_event2(61, driver->number, v->number);
 }
 

@@ -24,8 +24,14 @@ public:
     virtual void SetUnitSelected(tjednotka* /*o*/, bool /*selected*/) {}
     // Command panel refresh of a selected unit.
     virtual void RefreshCommandPanel() {}
-    // Statistics and hints.
+    // Statistics and hints: the side history samples, an event added to a
+    // side's newest sample, and an object replaced in (nil: removed from) a
+    // side's lists.
     virtual void RecordSideHistory() {}
+    virtual void AddHistoryEvent(int32_t /*kind*/, int32_t /*side*/, int32_t /*value*/) {}
+    virtual void ReplaceInSideList(int32_t /*side*/, const tjednotka* /*old*/, const tjednotka* /*repl*/) {}
+    // The portrait picture kept under an object number follows it to its new one.
+    virtual void MovePortraitImage(int32_t /*old_number*/, int32_t /*new_number*/) {}
     virtual bool CommonHintShown(int32_t /*hint*/) { return true; }
     virtual void ShowCommonHint(int32_t /*hint*/) {}
     virtual void ShowGameHint(int32_t /*text_id*/, int32_t /*ms*/, int32_t /*kind*/, int32_t /*unit*/) {}
@@ -37,6 +43,8 @@ public:
                                const std::string& /*name*/) {}
     virtual std::string CharacterName(const tjednotka* /*o*/) { return {}; }
     virtual void AddSmallExplosion(int32_t /*x*/, int32_t /*y*/, bool /*audible*/) {}
+    // The sound of a creature's or a human's nature (a consumed occupant).
+    virtual void PlayNatureSound(const tjednotka* /*o*/) {}
     virtual void RememberCrate(const tjednotka* /*o*/) {}
     // Smoke of a damaged vehicle: setting and one step of its particles.
     virtual void SetVehicleSmoke(tjednotka* /*v*/, int32_t /*setting*/) {}
@@ -63,13 +71,9 @@ public:
     virtual void ConstructStep(tjednotka* /*mason*/, tjednotka* /*building*/) {}
     virtual void RepairBuildingStep(tjednotka* /*o*/, tjednotka* /*target*/) {}
     virtual void FinishTrainingStep(tjednotka* /*occupant*/) {}
-    virtual void ProduceStep(tjednotka* /*occupant*/, tjednotka* /*building*/, bool /*flag*/) {}
+    virtual void ProduceStep(tjednotka* /*occupant*/, tjednotka* /*building*/, bool /*quiet*/) {}
+    virtual void ResearchStep(tjednotka* /*scientist*/, tjednotka* /*lab*/) {}
     virtual bool FinishVehicleProduction(tjednotka* /*factory*/) { return false; }
-    // The production, research and pause ticks of buildings (23, 26, 30)
-    // and a vehicle entering a building (51), a behemoth assembled (53).
-    virtual void BuildingWorkTick(tjednotka* /*o*/) {}
-    // Whether the update of the object ended inside its activity work.
-    virtual bool EndingActivityTick(tjednotka* /*o*/) { return false; }
     // The weapon step of one object and the fuel use of a vehicle are
     // called by the weapon pass; target choice and firing come later.
     virtual void WeaponStep(tjednotka* /*o*/, bool /*choose_targets*/) {}

@@ -1,6 +1,9 @@
 #include "behaviour/unit_links.h"
 
 #include "behaviour/orders.h"
+#include "behaviour/unit_ai_hooks.h"
+#include "behaviour/unit_hooks.h"
+#include "behaviour/unit_makeway.h"
 #include "behaviour/unit_mines.h"
 #include "behaviour/unit_pass.h"
 #include "behaviour/unit_steps.h"
@@ -78,6 +81,7 @@ void ReplaceReferences(tjednotka* old, int32_t old_number, tjednotka* repl, std:
             for (pjednotka p : v->parts)
                 if (p != nullptr && p->attack_target == old) p->attack_target = repl;
     }
+    for (int32_t side = 1; side < kSides; ++side) UnitInterfaceHooks().ReplaceInSideList(side, old, repl);
 }
 
 } // namespace
@@ -93,6 +97,7 @@ void ChangeUnitSide(tjednotka* owner, tjednotka* o) {
         ObjMapHooks().RecolourToSide(o, o->side);
         return;
     }
+    ObjectsChanged = true;
     o->unitmode = 1;
     const int32_t old_side = o->side;
     o->side = owner->side;
@@ -104,17 +109,19 @@ void ChangeUnitSide(tjednotka* owner, tjednotka* o) {
         ObjectTable[n - 1] = o;
         if (n > ObjectCount) ObjectCount = n;
         o->number = static_cast<int16_t>(n);
-        ObjMapHooks().DropPortraitImage(old_number);
-        ObjectsChanged = true;
+        UnitInterfaceHooks().MovePortraitImage(old_number, n);
     }
     if (GetAttitude(old_side, o->side) == kEnemy)
         if (tclovek* h = AsHuman(owner)) GiveSkill3Experience(h, 1000);
+    UnitInterfaceHooks().AddHistoryEvent(2, old_side, o->side);
+    UnitInterfaceHooks().AddHistoryEvent(4, o->side, old_side);
     o->mc_task = 0;
     // Orders of others still name the captured object by its old number.
     ReplaceReferences(o, old_number, nullptr, {});
     ClearOrders(o);
     raise_event4(13, o->number, old_number, owner->number, old_side);
     for (int16_t& u : o->unsuitable) u = -1;
+    if (owner->mc_task != 0) UnitAiHooks().NotifyRepairCapture(owner, o);
     ObjMapHooks().RecolourToSide(o, o->side);
 }
 
@@ -129,6 +136,7 @@ bool TUnitWorldLinks::WorkerWarningOption(int32_t side) { return GetSideGameOpti
 bool TUnitWorldLinks::VehicleWarningOption(int32_t side) { return GetSideGameOption(side, GO_RunAwayVehicles); }
 
 void TUnitObjMapHooks::ReplaceUnitReferences(tjednotka* o) { korv::ReplaceUnitReferences(o, nullptr, {}); }
+void TUnitObjMapHooks::ClearUnitLinks(tjednotka* o) { korv::ClearUnitLinks(o); }
 void TUnitObjMapHooks::StartNextStep(tjednotka* o) { korv::StartNextStep(o); }
 void TUnitObjMapHooks::RemoveMine(int32_t mark) { korv::RemoveMine(mark); }
 

@@ -35,6 +35,7 @@ public:
 class TUnitObjMapHooks : public TBaseObjMapHooks {
 public:
     void ReplaceUnitReferences(tjednotka* o) override;
+    void ClearUnitLinks(tjednotka* o) override;
     void StartNextStep(tjednotka* o) override;
     void RemoveMine(int32_t mark) override;
 };

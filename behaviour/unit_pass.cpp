@@ -1,6 +1,7 @@
 #include "behaviour/unit_pass.h"
 
 #include "behaviour/unit_hooks.h"
+#include "behaviour/unit_ops.h"
 #include "behaviour/unit_update.h"
 #include "world/destruction.h"
 #include "world/ground.h"
@@ -132,7 +133,7 @@ void ArrivalPass() {
         if (t < GameTick || t > GameTick + kLandingWindow) continue;
         if (t == GameTick && PlaceUnitNear(h, 3)) {
             MarkObjectGround(h, h->x, h->y, 0);
-            h->sortnum = GameTick - h->importance;
+            SetUnitTickStamp(h);
         }
         if (LocalSideDetects(9, L.addon12)) L.notice = true;
         if (t == GameTick + kLandingAnnounce) UnitInterfaceHooks().AddSmallExplosion(h->x, h->y, true);
@@ -145,6 +146,11 @@ pjednotka PlacedSlot(int32_t slot) {
 }
 
 } // namespace
+
+void SetDialogueSwitches(bool on) {
+    DialogueMode = on;
+    ActionStopped = on;
+}
 
 void ResetSearchCredits() {
     Searchcredits = 0;

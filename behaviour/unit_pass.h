@@ -40,6 +40,11 @@ extern bool LinkUnitsPresent;
 extern bool DialogueMode;
 extern bool ActionStopped;
 
+// The script's dialogue: on stops the action and the unit updates, off lets
+// both go on. The game variable stop_action reads and writes the action
+// switch alone.
+void SetDialogueSwitches(bool on);
+
 // Mission start: no budget, the loop starts at slot 1.
 void ResetSearchCredits();
 // One unpaused tick of every object.

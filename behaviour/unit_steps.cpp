@@ -4,11 +4,14 @@
 #include <cmath>
 #include <string>
 
+#include "behaviour/order_codes.h"
 #include "behaviour/orders.h"
 #include "behaviour/unit_ai_hooks.h"
 #include "core/log.h"
 #include "world/bases.h"
 #include "world/def_constants.h"
+#include "world/envelement.h"
+#include "world/environment.h"
 #include "world/hex.h"
 #include "world/mapgrid.h"
 #include "world/movecost.h"
@@ -107,10 +110,18 @@ void Blocked(tjednotka* o) {
 void Impossible(tjednotka* o) {
     o->plan = 0;
     if (IsVehicleAttack12(o)) {
-        // Environment clearing in the way of such vehicles belongs to the
-        // environment finder; without one the order is given up.
+        // Such a vehicle clears its way: it attacks an element in front of it.
         o->activity = 0;
-        FinishOrder(o, false);
+        const tenvelement* e = GetEnvironmentInFront(o);
+        if (e == nullptr) e = GetEnvironmentAhead(o, 3);
+        if (e == nullptr) {
+            FinishOrder(o, false);
+            return;
+        }
+        torder* attack = InsertOrderFirst(o, o->plan_flag);
+        attack->code = static_cast<char>(kOrderAttackPlace);
+        attack->p1 = e->x;
+        attack->p2 = e->y;
         return;
     }
     o->activity = 9;

@@ -2,6 +2,7 @@
 
 #include "behaviour/orders.h"
 #include "behaviour/unit_boarding.h"
+#include "behaviour/unit_building_ticks.h"
 #include "behaviour/unit_hooks.h"
 #include "behaviour/unit_pass.h"
 #include "behaviour/command_hooks.h"
@@ -420,7 +421,9 @@ bool ActivityTick(tjednotka* o) {
                 RebuildStatusMarks();
             }
             break;
-        case 23: case 26: case 30: st.BuildingWorkTick(o); break;
+        case 23: if (b != nullptr) ProductionTick(b); break;
+        case 26: if (b != nullptr) ResearchTick(b); break;
+        case 30: if (b != nullptr) PausedTick(b); break;
         case 27: if (b != nullptr) ExtractionTick(b); break;
         case 28: if (b != nullptr) PowerPlantTick(b); break;
         case 29:
@@ -450,9 +453,14 @@ bool ActivityTick(tjednotka* o) {
         case 38: HandleVehicleTick(o); break;
         case 45: case 46: TeleportTick(o); break;
         case 49: if (b != nullptr) NoSupplyTick(b); break;
-        case 51: case 53:
-            st.BuildingWorkTick(o);
-            return !st.EndingActivityTick(o);
+        case 51:
+            if (tvehicle* v = AsVehicle(o)) {
+                VehicleEntersTick(v);
+                return false;
+            }
+            ++o->act_progress;
+            break;
+        case 53: BehemothAssembledTick(o); return false;
         case 52: if (b != nullptr) OccupantWork(b, 3); break;
         case 58:
             if (o->act_progress < 1) o->act_progress = 1;

@@ -1,6 +1,7 @@
 // The 76 game variables over the world's state and the script game state.
 #include "script/game_state.h"
 
+#include "behaviour/unit_pass.h"
 #include "core/datafile.h"
 #include "core/random.h"
 #include "platform/codepage.h"
@@ -145,7 +146,7 @@ public:
         case 52: set_var_bool(r, s.ingame_video); break;
         case 53: set_var_bool(r, s.hide_interface_automaticaly); break;
         case 54: set_var_bool(r, s.interface_hidden); break;
-        case 55: set_var_bool(r, s.stop_action); break;
+        case 55: set_var_bool(r, ActionStopped); break;
         case 56: set_var_bool(r, s.stop_talking); break;
         case 57: set_var_bool(r, s.end_the_mission_allowed); break;
         case 58: set_var_int(r, s.stored_tick); break;
@@ -230,7 +231,7 @@ public:
         case 52: s.ingame_video = b; break;
         case 53: s.hide_interface_automaticaly = b; break;
         case 54: s.interface_hidden = b; break;
-        case 55: s.stop_action = b; break;
+        case 55: ActionStopped = b; break;
         case 56: s.stop_talking = b; break;
         case 57: s.end_the_mission_allowed = b; break;
         case 58: s.stored_tick = i; break;
@@ -320,7 +321,7 @@ void ResetScriptGameState() {
     s.ingame_video = false;
     s.hide_interface_automaticaly = true;
     s.interface_hidden = false;
-    s.stop_action = false;
+    SetDialogueSwitches(false);
     s.stop_talking = false;
     s.end_the_mission_allowed = false;
     s.stored_tick = 0;

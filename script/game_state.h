@@ -46,7 +46,6 @@ struct TScriptGameState {
     bool ingame_video = false;
     bool hide_interface_automaticaly = true;
     bool interface_hidden = false;
-    bool stop_action = false;
     bool stop_talking = false;
     bool end_the_mission_allowed = false;
     int32_t stored_tick = 0;

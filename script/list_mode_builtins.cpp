@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "behaviour/unit_pass.h"
 #include "core/random.h"
 #include "script/areas.h"
 #include "script/builtin_call.h"
@@ -78,11 +79,11 @@ void LeaveSequence() {
 
 void dialogue_on(tvar&, TBuiltinArgs&) {
     EnterSequence();
-    ScriptGameState.stop_action = true;
+    SetDialogueSwitches(true);
 }
 void dialogue_off(tvar&, TBuiltinArgs&) {
     LeaveSequence();
-    ScriptGameState.stop_action = false;
+    SetDialogueSwitches(false);
 }
 void in_game_on(tvar&, TBuiltinArgs&) {
     EnterSequence();

@@ -2,11 +2,13 @@
 
 #include <string>
 
+#include "core/random.h"
 #include "world/def_terrain.h"
 #include "world/envelement.h"
 #include "world/hex.h"
 #include "world/mapgrid.h"
 #include "world/movecost.h"
+#include "world/objects.h"
 #include "world/objmap_hooks.h"
 #include "world/placement.h"
 #include "world/rulelinks.h"
@@ -130,6 +132,34 @@ void ClearEnvironmentAround(const tjednotka* o) {
             }
         }
     }
+}
+
+tenvelement* GetEnvironmentInFront(const tjednotka* v) {
+    if (v == nullptr || v->kind != kKindVehicle) return nullptr;
+    const int32_t f = v->dir % 6;
+    for (const int32_t i : {5, 0, 1}) {
+        const int32_t d = (f + i) % 6;
+        const thexcell* h = HexAt(v->x + HexDirX[f] + HexDirX[d], v->y + HexDirY[f] + HexDirY[d]);
+        if (h != nullptr && h->env != nullptr) return h->env;
+    }
+    return nullptr;
+}
+
+tenvelement* GetEnvironmentAhead(const tjednotka* v, int32_t n) {
+    if (v == nullptr || v->kind != kKindVehicle || n < 2) return nullptr;
+    for (int32_t a = 2; a <= n; ++a) {
+        int32_t x = v->x + a * HexDirX[4], y = v->y + a * HexDirY[4];
+        for (int32_t j = 0; j < 6; ++j) {
+            for (int32_t k = 0; k < a; ++k) {
+                const thexcell* h = HexAt(x, y);
+                if (h != nullptr && h->env != nullptr && RuleEnvSetDestroy(h->env->set) && StreamRandom7(100) > 70)
+                    return h->env;
+                x += HexDirX[j];
+                y += HexDirY[j];
+            }
+        }
+    }
+    return nullptr;
 }
 
 void DestroyAllEnvironmentElements() {

@@ -31,6 +31,13 @@ void DestroyEnvironmentElement(tenvelement*& e);
 void ClearEnvironmentAt(int32_t x, int32_t y);
 // ClearEnvironmentAt on the rings 1 and 2 around the object's anchor.
 void ClearEnvironmentAround(const tjednotka* o);
+// The element on one of the three hexes ahead of a vehicle's front hex
+// (facing - 1, facing, facing + 1 from it); nil for none or a non-vehicle.
+tenvelement* GetEnvironmentInFront(const tjednotka* v);
+// A destroyable element on the rings 2..n around a vehicle, walked in ring
+// order; each one found takes a draw of stream 7 and is the answer when the
+// draw is above 70. Nil when no draw succeeds, at once for n below 2.
+tenvelement* GetEnvironmentAhead(const tjednotka* v, int32_t n);
 // Destroys every element (end of a mission).
 void DestroyAllEnvironmentElements();
 

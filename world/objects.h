@@ -32,16 +32,18 @@ struct torder {
     uint8_t repeat = 0;
 };
 
-// Make-way request record of the path search.
+// Make-way request (`tunitlink`): the object that asked others to make way,
+// how many follow it, and the hexes of the owner's path to keep clear (the
+// first and `length` more, at most 31 in all).
+constexpr int32_t kUnitLinkPath = 31;
 struct tmakeway {
-    pjednotka requester = nullptr;
-    int32_t obeying = 0;
+    pjednotka requester = nullptr; // the owner; nil once it is gone
+    int32_t obeying = 0;           // the users
+    uint8_t length = 0;
+    int32_t path[kUnitLinkPath][2] = {};
     tmakeway* next = nullptr;
-    // The hexes the requester asks to have cleared: its own hex and those of
-    // its next planned moves, at most 31.
-    uint8_t hex_count = 0;
-    thexoffset hexes[31] = {};
 };
+using tunitlink = tmakeway;
 
 // One link-beam slot: the partner's number (0 = free) and the beam's hexes.
 struct tlinkslot {

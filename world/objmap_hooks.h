@@ -99,6 +99,8 @@ public:
     virtual void RefreshTimeLapseField(tjednotka* /*o*/) {}
     virtual bool TimeLapseFieldOn(const tjednotka* /*o*/) { return false; }
     virtual void ResyncTimeLapseField(tjednotka* /*o*/) {}
+    // Every time-lapse field goes (its upgrade changed).
+    virtual void ClearTimeLapseField() {}
     // Link beams of a weapon-10 object, remote-control links.
     virtual void DropLinkBeams(tjednotka* /*o*/) {}
     virtual void UnlinkRemoteVehicle(tjednotka* /*v*/) {}

@@ -89,10 +89,27 @@ void HashHead(TStateHasher& h, const tjednotka& o) {
         p(o.mc_task); p(o.activity); p(o.act_p1); p(o.act_p2); p(o.act_p3);
         p(o.act_flag); p(o.act_duration); p(o.act_progress);
     });
+    // Make-way links: the ones it owns, and the owner and path of the one it
+    // follows (a link whose owner is gone lives on with its users).
+    const auto add_path = [&h](const tmakeway& r) {
+        h.Add(r.length);
+        const int32_t n = r.length < kUnitLinkPath ? r.length + 1 : kUnitLinkPath;
+        for (int32_t i = 0; i < n; ++i) {
+            h.Add(r.path[i][0]);
+            h.Add(r.path[i][1]);
+        }
+    };
     int32_t requests = 0;
-    for (const tmakeway* r = o.request; r != nullptr; r = r->next, ++requests) h.Add(r->obeying);
+    for (const tmakeway* r = o.request; r != nullptr; r = r->next, ++requests) {
+        h.Add(r->obeying);
+        add_path(*r);
+    }
     h.Add(requests);
     h.AddRef(o.serve_request != nullptr ? o.serve_request->requester : nullptr);
+    if (o.serve_request != nullptr) {
+        h.Add(o.serve_request->obeying);
+        add_path(*o.serve_request);
+    }
     h.Pack<sizeof(tjednotka)>([&](TStateHasher::TPacker& p) {
         p(o.anim1); p(o.dying); p(o.anim2); p(o.anim3); p(o.anim4); p(o.wenna_flag);
         p(o.move_x); p(o.move_y); p(o.move_b); p(o.move_dir); p(o.move_flag);

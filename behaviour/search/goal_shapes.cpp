@@ -226,14 +226,14 @@ void EntranceApproach(tsearchwork& w, tjednotka* u, const tjednotka* building, i
 void ServeRequest(tsearchwork& w, const tjednotka* u) {
     const tmakeway* r = u->serve_request;
     if (r == nullptr || r->requester == nullptr) return;
-    const int32_t n = std::min<int32_t>(r->hex_count, 31);
-    for (int32_t i = 0; i < n; ++i) SetFlat(w, r->hexes[i].x, r->hexes[i].y, 1);
+    const int32_t n = std::min<int32_t>(r->length + 1, kUnitLinkPath);
+    for (int32_t i = 0; i < n; ++i) SetFlat(w, r->path[i][0], r->path[i][1], 1);
     const int32_t size = r->requester->size;
     auto free_cell = [&](int32_t x, int32_t y) { return !IsOutsideMap(x, y) && FlatGoalAt(w, x, y) == kNoGoal; };
     if (size < 3 || size > 5) {
         for (int32_t i = 0; i < n; ++i)
             for (int32_t d = 0; d < 6; ++d) {
-                const int32_t x = r->hexes[i].x + HexDirX[d], y = r->hexes[i].y + HexDirY[d];
+                const int32_t x = r->path[i][0] + HexDirX[d], y = r->path[i][1] + HexDirY[d];
                 if (free_cell(x, y)) SetFlat(w, x, y, 0);
             }
         return;
@@ -242,7 +242,7 @@ void ServeRequest(tsearchwork& w, const tjednotka* u) {
     s.Clear(100);
     for (int32_t i = 0; i < n; ++i)
         for (int32_t d = 0; d < 6; ++d) {
-            const int32_t x = r->hexes[i].x + HexDirX[d], y = r->hexes[i].y + HexDirY[d];
+            const int32_t x = r->path[i][0] + HexDirX[d], y = r->path[i][1] + HexDirY[d];
             if (free_cell(x, y) && s.Add(x, y)) SetFlat(w, x, y, 2);
         }
     if (size == 5) {
@@ -260,7 +260,7 @@ void ServeRequest(tsearchwork& w, const tjednotka* u) {
         }
     for (int32_t i = 0; i < s.count; ++i) w.goal[FlatIndex(s.x[i], s.y[i])] = kNoGoal;
     for (int32_t i = 0; i < n; ++i)
-        if (!IsOutsideMap(r->hexes[i].x, r->hexes[i].y)) w.goal[FlatIndex(r->hexes[i].x, r->hexes[i].y)] = kNoGoal;
+        if (!IsOutsideMap(r->path[i][0], r->path[i][1])) w.goal[FlatIndex(r->path[i][0], r->path[i][1])] = kNoGoal;
 }
 
 void ServeRequestVehicle(tsearchwork& w, const tjednotka* u) {
@@ -274,10 +274,10 @@ void ServeRequestVehicle(tsearchwork& w, const tjednotka* u) {
     auto free_cell = [&](int32_t x, int32_t y) { return !IsOutsideMap(x, y) && SlotGoalAt(w, x, y, 0) == kNoGoal; };
     TCellSet& s = cells_a;
     s.Clear(300);
-    const int32_t n = std::min<int32_t>(r->hex_count, 31);
+    const int32_t n = std::min<int32_t>(r->length + 1, kUnitLinkPath);
     for (int32_t i = 0; i < n; ++i)
-        if (free_cell(r->hexes[i].x, r->hexes[i].y) && s.Add(r->hexes[i].x, r->hexes[i].y))
-            mark(r->hexes[i].x, r->hexes[i].y, 1);
+        if (free_cell(r->path[i][0], r->path[i][1]) && s.Add(r->path[i][0], r->path[i][1]))
+            mark(r->path[i][0], r->path[i][1], 1);
     const int32_t own = u->size <= 1 ? 0 : u->size <= 3 ? 1 : 2;
     const int32_t req = r->requester->size;
     const int32_t rings = own + (req == 3 || req == 4 ? 1 : req == 5 ? 2 : 0);

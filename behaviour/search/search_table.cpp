@@ -119,10 +119,10 @@ std::vector<tsearchtablerow> RunSearchTable() {
             request = new tmakeway;
             request->requester = requester;
             request->obeying = 1;
-            request->hex_count = 4;
+            request->length = 3;
             for (int32_t i = 0; i < 4; ++i) {
-                request->hexes[i].x = static_cast<int16_t>(c.x - 1 + i);
-                request->hexes[i].y = static_cast<int16_t>(c.y);
+                request->path[i][0] = c.x - 1 + i;
+                request->path[i][1] = c.y;
             }
             u->serve_request = request;
         }

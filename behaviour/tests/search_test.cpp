@@ -304,8 +304,9 @@ TEST_F(Search, AServeRequestOfAWideVehicleSendsAHumanThreeHexesAway) {
     tjednotka* wide = Bare(kKindVehicle, 5, 11, 10);
     tmakeway request;
     request.requester = wide;
-    request.hex_count = 1;
-    request.hexes[0] = {10, 10};
+    request.length = 0;
+    request.path[0][0] = 10;
+    request.path[0][1] = 10;
     u->serve_request = &request;
     tsearchwork& w = SearchWork();
     ResetSearchFlat(w);

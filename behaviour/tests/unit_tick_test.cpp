@@ -22,97 +22,11 @@
 #include "world/queries.h"
 #include "world/script_events.h"
 #include "world/statehash.h"
+#include "behaviour/tests/unit_tick_fixture.h"
 #include "world/tests/objmap_fixture.h"
 
 namespace korv {
 namespace {
-
-struct TStageRecorder : TUnitStageHooks {
-    std::vector<int32_t> updated, weapons;
-    std::vector<bool> choose;
-    int32_t destroy_in_finish = 0;
-    bool AdvanceObjectTime(tjednotka* o, int32_t) override {
-        updated.push_back(o->number);
-        return true;
-    }
-    void FinishActivity(tjednotka* o) override {
-        if (o->number == destroy_in_finish) {
-            destroy_unit(o, false, false);
-            still_there = GetObjectByNumber(o->number) != nullptr;
-        }
-    }
-    void WeaponStep(tjednotka* o, bool c) override {
-        weapons.push_back(o->number);
-        choose.push_back(c);
-    }
-    bool still_there = false;
-};
-
-struct TInterfaceRecorder : TUnitInterfaceHooks {
-    std::vector<std::string> calls;
-    void PlayExclamation(const tjednotka* o, int32_t ex, int32_t ev, bool say) override {
-        calls.push_back("bark " + std::to_string(o->number) + " " + std::to_string(ex) + " " + std::to_string(ev) +
-                        (say ? " say" : ""));
-    }
-    void AddLogMessage(int32_t kind, int32_t, int32_t, int32_t text, const std::string& name) override {
-        calls.push_back("log " + std::to_string(kind) + " " + std::to_string(text) + " " + name);
-    }
-    std::string CharacterName(const tjednotka*) override { return "Ada"; }
-};
-
-struct TEvents : TScriptEventHook {
-    std::vector<std::vector<int32_t>> raised;
-    void RaiseEvent(int32_t e, const int32_t* a, int32_t n) override {
-        std::vector<int32_t> r{e};
-        r.insert(r.end(), a, a + n);
-        raised.push_back(r);
-    }
-};
-
-class UnitTick : public ObjMapWorld {
-protected:
-    void SetUp() override {
-        ObjMapWorld::SetUp();
-        InstallUnitBehaviour();
-        SetUnitStageHooks(&stages_);
-        SetUnitInterfaceHooks(&ui_);
-        SetScriptEventHook(&events_);
-        ResetSearchCredits();
-        DialogueMode = false;
-        ActionStopped = false;
-        micrologic.nervousness_base = 0;
-        micrologic.nervousness_incr = 1;
-        micrologic.wait_someone = 7;
-        micrologic.wait_cannot = 5;
-    }
-    void TearDown() override {
-        SetUnitStageHooks(nullptr);
-        SetUnitInterfaceHooks(nullptr);
-        SetScriptEventHook(nullptr);
-        SetWorldLinks(nullptr);
-        ObjMapWorld::TearDown();
-    }
-    static tjednotka* Human(int32_t x, int32_t y, int32_t side = 1) {
-        tjednotka* o = Placed(kKindHuman, 1, x, y, 0, side);
-        o->speed = 7;
-        return o;
-    }
-    static torder* Order(tjednotka* o, char code, int32_t target = 0) {
-        torder* t = AppendOrder(o, 0);
-        t->code = code;
-        t->p3 = target;
-        return t;
-    }
-    static std::string Codes(const tjednotka* o) {
-        std::string s;
-        for (const torder* t = o->orders; t != nullptr; t = t->next) s += t->code;
-        return s;
-    }
-
-    TStageRecorder stages_;
-    TInterfaceRecorder ui_;
-    TEvents events_;
-};
 
 TEST_F(UnitTick, CreditRefillCapsTheCarryAndPaysOffDebt) {
     const struct {

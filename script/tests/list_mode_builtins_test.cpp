@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "behaviour/unit_pass.h"
 #include "core/datafile.h"
 #include "core/random.h"
 #include "script/list_mode_builtins.h"
@@ -167,6 +168,24 @@ TEST_F(ListModeBuiltins, ResetLeavesADialoguePauseOnlyForGermanSinglePlayer) {
     }
     LangCode = saved;
     MultiplayerGame = 0;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ListModeBuiltins, DialogueSwitchesTheUnitsAndTheActionAndStopActionOnlyTheAction) {
+    ASSERT_TRUE(SAIL_compile_sources({{"+test", R"(starting begin
+  DialogueOn; Wait(1); stop_action := false; Wait(1); DialogueOff; Wait(1); stop_action := true;
+end;)"}}));
+    std::vector<std::pair<bool, bool>> seen; // (dialogue mode, action stopped) after each tick
+    for (int32_t t = 0; t <= 3; ++t) {
+        GameTick = t;
+        SAIL_run_tick();
+        seen.emplace_back(DialogueMode, ActionStopped);
+    }
+    EXPECT_EQ(seen, (std::vector<std::pair<bool, bool>>{{true, true}, {true, false}, {false, false}, {false, true}}));
+    SetDialogueSwitches(false);
 }
 
 } // namespace

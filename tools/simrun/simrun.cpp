@@ -23,7 +23,9 @@
 #include "behaviour/search/search_table.h"
 #include "behaviour/unit_boarding.h"
 #include "behaviour/unit_hooks.h"
+#include "behaviour/unit_makeway.h"
 #include "behaviour/unit_mines.h"
+#include "behaviour/unit_ops.h"
 #include "behaviour/unit_pass.h"
 #include "behaviour/unit_steps.h"
 #include "core/datafile.h"
@@ -134,6 +136,24 @@ void DropCrate(int32_t x, int32_t y, bool late) {
     CreateCrate(p);
 }
 
+pjednotka ByIdent(const std::string& ident) {
+    for (int32_t i = 0; i < ObjectCount; ++i)
+        if (pjednotka o = ObjectTable[i]; o != nullptr && o->ident == ident) return o;
+    return nullptr;
+}
+
+// The walker asks the turner to keep clear of the next hexes of his way.
+void AskToMakeWay(pjednotka owner, pjednotka user) {
+    if (owner == nullptr || user == nullptr) return;
+    tunitlink* link = AddUnitLink(owner);
+    link->length = 3;
+    for (int32_t i = 0; i <= link->length; ++i) {
+        link->path[i][0] = owner->x + i;
+        link->path[i][1] = owner->y;
+    }
+    FollowUnitLink(user, link);
+}
+
 std::string Number4(int32_t n) {
     char b[8];
     std::snprintf(b, sizeof b, "%04d", n);
@@ -208,6 +228,16 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
             for (int32_t i = 0; i < ObjectCount; ++i)
                 if (tvehicle* v = AsVehicle(ObjectTable[i]); v != nullptr && v->ident == "empty") EvacuateVehicleDriver(v);
         }
+        // The turner, idle at the end of his route, falls beside his hex.
+        if (GameTick == 150) {
+            if (tclovek* h = AsHuman(ByIdent("turner")); h != nullptr && h->activity == 0 && h->move_flag == 0)
+                FallToNeighbourHex(h);
+        }
+        // A make-way link: made, its owner lets go, its last user leaves it.
+        if (GameTick == 170) AskToMakeWay(ByIdent("walker"), ByIdent("turner"));
+        if (GameTick == 400) ClearUnitLinks(ByIdent("walker"));
+        if (GameTick == 450) ReleaseUnitLink(ByIdent("turner"));
+        if (GameTick == 350) ApplyTechUpgrades(1, 1);
         RunSimulationTick();
         if (GameTick % 50 == 0) search_table_digest = SearchTableDigest(RunSearchTable());
         std::printf("%6d %016" PRIx64 "\n", GameTick, ComputeStateHash());

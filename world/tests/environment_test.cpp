@@ -4,6 +4,7 @@
 
 #include "world/def_terrain.h"
 #include "world/envelement.h"
+#include "world/rulelinks.h"
 #include "world/tests/objmap_fixture.h"
 
 namespace korv {
@@ -124,6 +125,53 @@ TEST_F(Environment, ATreeGrowingInSightKeepsTheViewersCountersUndoable) {
     RemoveUnitFromMap(viewer, true);
     for (int32_t y = 3; y <= 27; ++y)
         for (int32_t x = 10; x <= 35; ++x) ASSERT_EQ(Hex(x, y).vis[1], 0) << x << "," << y;
+}
+
+} // namespace
+} // namespace korv
+
+namespace korv {
+namespace {
+
+TEST_F(Environment, DeletingAnElementGivesTheLastOneItsNumber) {
+    // Three elements in a row; the deleted one leaves its hex, the last of
+    // the list takes its number, the others keep theirs.
+    const struct {
+        int32_t deleted;         // 1..3
+        int32_t numbers[3];      // afterwards, 0 for the deleted one
+    } cases[] = {{1, {0, 2, 1}}, {2, {1, 0, 2}}, {3, {1, 2, 0}}};
+    for (const auto& c : cases) {
+        tenvelement* e[3] = {Make(10, 10, 2, 1), Make(12, 10, 2, 1), Make(14, 10, 2, 1)};
+        ASSERT_EQ(EnvElementCount, 3);
+        tenvelement* gone = e[c.deleted - 1];
+        DeleteEnvElement(gone);
+        EXPECT_EQ(EnvElementCount, 2);
+        for (int32_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(e[i]->index, c.numbers[i]) << c.deleted << " " << i;
+            EXPECT_EQ(Hex(10 + 2 * i, 10).env, c.numbers[i] != 0 ? e[i] : nullptr);
+            if (c.numbers[i] != 0) {
+                EXPECT_EQ(EnvElements[c.numbers[i] - 1], e[i]);
+            }
+        }
+        delete gone;
+        DestroyAllEnvironmentElements();
+    }
+}
+
+TEST_F(Environment, LookingAheadDrawsOnlyForDestroyableElementsBeyondTheFirstRing) {
+    pjednotka v = Placed(kKindVehicle, 3, 20, 15);
+    const int32_t seed = StreamSeed(7);
+    EXPECT_EQ(GetEnvironmentAhead(v, 1), nullptr);
+    EXPECT_EQ(GetEnvironmentAhead(v, 3), nullptr); // nothing around: no draw
+    EXPECT_EQ(StreamSeed(7), seed);
+    tenvelement* pine = Make(22, 15, 1, 1); // ring 2
+    ASSERT_TRUE(RuleEnvSetDestroy(pine->set));
+    tenvelement* found = nullptr;
+    int32_t draws = 0;
+    for (; draws < 50 && found == nullptr; ++draws) found = GetEnvironmentAhead(v, 2);
+    EXPECT_EQ(found, pine);
+    EXPECT_NE(StreamSeed(7), seed);
+    EXPECT_EQ(GetEnvironmentAhead(Placed(kKindHuman, 1, 30, 20), 3), nullptr);
 }
 
 } // namespace
