@@ -2,6 +2,7 @@
 // flag options.
 #include "script/builtins/unit_filter.h"
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -42,10 +43,15 @@ constexpr TOperator kOperators[] = {
     {96, "f_exceptarea", 1}, {101, "f_see", 1},
 };
 
+constexpr int32_t kHighestOperator = 101;
+
 const TOperator* FindOperator(int32_t code) {
-    for (const TOperator& op : kOperators)
-        if (op.code == code) return &op;
-    return nullptr;
+    static const auto table = [] {
+        std::array<const TOperator*, kHighestOperator + 1> t{};
+        for (const TOperator& op : kOperators) t[static_cast<size_t>(op.code)] = &op;
+        return t;
+    }();
+    return code >= 0 && code <= kHighestOperator ? table[static_cast<size_t>(code)] : nullptr;
 }
 
 // The object that stands for u on the map: a human's container, else u.
