@@ -70,7 +70,6 @@ void PrepareFrom(const thumancreate& p) {
     s.hc_extra_is_experience = p.experience_given != 0;
     s.hc_last_mission = p.last_mission;
     s.hc_agressivity = p.aggressivity;
-    s.uc_nation = static_cast<uint8_t>(p.nation);
 }
 
 int32_t CreateOne(int32_t slot, const std::string& set, int32_t k, int32_t cls) {

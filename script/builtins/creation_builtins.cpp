@@ -249,12 +249,14 @@ void place_human_in_unit(tvar& r, TBuiltinArgs& a) {
     set_var_bool(r, h != nullptr && u != nullptr && h->placed == 0 && SeatHuman(h, u));
 }
 
-// The remote link of a vehicle to its controller: the controller must be
-// able to control one more vehicle, the vehicle must be of remote control.
+// The remote link of a vehicle to its controller: a vehicle of remote
+// control (control kind 2) takes the human as its controller; the counts of
+// the old and the new controller follow.
 bool LinkVehicle(tvehicle* v, tclovek* h) {
-    if (v == nullptr || h == nullptr || v->control != 2 || !CanControlMore(h)) return false;
-    if (v->controller == h) return true;
+    if (v == nullptr || h == nullptr || v->control != 2) return false;
+    tclovek* old = AsHuman(v->controller);
     v->controller = h;
+    if (old != nullptr && old != h) RecountRemoteVehicles(old);
     RecountRemoteVehicles(h);
     RecalcObjectParams(v);
     return true;
@@ -341,12 +343,9 @@ void create_resources_anywhere(tvar& r, TBuiltinArgs& a) {
 void create_deposit_xy(tvar& r, TBuiltinArgs& a) {
     const int32_t x = a.Int(1), y = a.Int(2), k = a.Int(3);
     thexcell* cell = HexAt(x, y);
-    if ((k != 2 && k != 3) || cell == nullptr || cell->mark != 0) return set_var_bool(r, false);
-    TrimMapMarks();
-    if (MapMarkCount >= kMaxMapMarks) {
-        RebuildStatusMarks();
+    if ((k != 2 && k != 3) || cell == nullptr || cell->mark != 0 || MapMarkCount >= kMaxMapMarks)
         return set_var_bool(r, false);
-    }
+    TrimMapMarks();
     thexmark& m = MapMarks[MapMarkCount++];
     m = thexmark{};
     m.x = x;

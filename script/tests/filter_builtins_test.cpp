@@ -66,6 +66,7 @@ TEST_F(FilterBuiltins, TheFilterLanguage) {
         {"[f_neutral, 1]", "[16]", ""},
         {"[f_lives, 1001]", "[]", ""},
         {"[f_hastask]", "[]", ""},
+        {"[f_linked]", "[]", ""},
     };
     SideAttitude[1][2] = kEnemy;
     SideAttitude[1][1] = kFriend;
@@ -107,6 +108,15 @@ TEST_F(FilterBuiltins, EveryOperatorHasItsParameterCount) {
         ASSERT_EQ(script_faults().size(), 1u) << name;
         EXPECT_NE(script_faults()[0].find(std::string("parameters missing in ") + name), std::string::npos);
     }
+}
+
+TEST_F(FilterBuiltins, RemoteLinks) {
+    AsVehicle(Obj(kVehicle))->control = 2;
+    Run("DebugLog(LinkVehicleToHuman(15, 3)); DebugLog(LinkVehicleToHuman(18, 3)); DebugLog(LinkVehicleToHuman(15, 12));"
+        "DebugLog(FilterAllUnits([f_linked])); DebugLog(FilterAllUnits([f_linked, 3]));"
+        "DebugLog(FilterAllUnits([f_linked, 4]));");
+    EXPECT_EQ(Log(), "1 0 0 [15] [15] []");
+    EXPECT_EQ(AsVehicle(Obj(kVehicle))->controller, Obj(kHumanA));
 }
 
 TEST_F(FilterBuiltins, AreasAndLists) {
