@@ -67,6 +67,10 @@ TEST_F(FilterBuiltins, TheFilterLanguage) {
         {"[f_lives, 1001]", "[]", ""},
         {"[f_hastask]", "[]", ""},
         {"[f_linked]", "[]", ""},
+        {"[f_btype, 2]", "[12]", ""},
+        {"[f_minskill, 1, 0]", "[3,4,7,9,17]", ""},
+        {"[f_maxskill, 5, 0]", "[]", ""},
+        {"[f_nation, 0]", "[3,4,7,9,12,13,14,15,16,17,18]", ""},
     };
     SideAttitude[1][2] = kEnemy;
     SideAttitude[1][1] = kFriend;
