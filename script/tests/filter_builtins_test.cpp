@@ -123,6 +123,16 @@ TEST_F(FilterBuiltins, RemoteLinks) {
     EXPECT_EQ(AsVehicle(Obj(kVehicle))->controller, Obj(kHumanA));
 }
 
+TEST_F(FilterBuiltins, UnitStates) {
+    Obj(kFactory)->activity = 18;
+    Obj(kHumanC)->life = 200;
+    Run("DebugLog(PlaceHumanInUnit(CreateHuman, 14)); DebugLog(FilterAllUnits([f_inside]));"
+        "DebugLog(FilterAllUnits([f_constructed])); DebugLog(UnitFilter([3, 4, 7], [f_ok]));"
+        "DebugLog(UnitFilter([3, 4, 7], [f_not, [f_lives, 201]])); DebugLog(UnitFilter([14, 18], [f_occupied]));");
+    const std::string seated = std::to_string(ObjectCount);
+    EXPECT_EQ(Log(), "1 [" + seated + "] [12] [3,7] [4] [14,18]");
+}
+
 TEST_F(FilterBuiltins, AreasAndLists) {
     // Area 1 covers the three humans' row; area 2 does not exist.
     tarea* a = NewArea(1);
