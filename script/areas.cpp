@@ -21,6 +21,8 @@ TMapRect TAreaScreenGeometry::HexScreenRect(int32_t x, int32_t y) {
 
 void SetAreaScreenGeometry(TAreaScreenGeometry* g) { geometry = g ? g : &default_geometry; }
 
+TAreaScreenGeometry& AreaScreenGeometry() { return *geometry; }
+
 tarea* GetArea(int32_t n) { return n >= 1 && n <= AreaCount ? AreaTable[n - 1].get() : nullptr; }
 
 tarea* NewArea(int32_t n) {

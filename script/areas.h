@@ -51,6 +51,7 @@ public:
     virtual TMapRect HexScreenRect(int32_t x, int32_t y);
 };
 void SetAreaScreenGeometry(TAreaScreenGeometry* geometry);
+TAreaScreenGeometry& AreaScreenGeometry();
 
 void MarkArea(int32_t area, bool force);
 void ShowAllAreas();

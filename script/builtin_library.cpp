@@ -1,5 +1,13 @@
 #include "script/builtin_library.h"
 
+#include "script/builtins/attitude_camera_builtins.h"
+#include "script/builtins/campaign_builtins.h"
+#include "script/builtins/creation_builtins.h"
+#include "script/builtins/dialogue_builtins.h"
+#include "script/builtins/nearest_sort_builtins.h"
+#include "script/builtins/result_builtins.h"
+#include "script/builtins/seed_builtins.h"
+#include "script/builtins/unit_filter.h"
 #include "script/com_builtins.h"
 #include "script/list_mode_builtins.h"
 #include "script/runtime_builtins.h"
@@ -10,6 +18,14 @@ void RegisterScriptBuiltins() {
     RegisterRuntimeBuiltins();
     RegisterComBuiltins();
     RegisterListModeBuiltins();
+    RegisterCreationBuiltins();
+    RegisterFilterBuiltins();
+    RegisterNearestSortBuiltins();
+    RegisterAttitudeCameraBuiltins();
+    RegisterDialogueBuiltins();
+    RegisterResultBuiltins();
+    RegisterCampaignBuiltins();
+    RegisterSeedBuiltins();
 }
 
 } // namespace korv

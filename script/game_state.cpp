@@ -5,6 +5,7 @@
 #include "core/datafile.h"
 #include "core/random.h"
 #include "platform/codepage.h"
+#include "script/builtins/seed_builtins.h"
 #include "script/game_variable_table.h"
 #include "script/runtime.h"
 #include "script/session_info.h"
@@ -271,6 +272,7 @@ void InitUnitCreation() {
     s.uc_direction = 0;
     s.uc_side = 1;
     s.uc_nation = 1;
+    s.uc_life = 1000;
 }
 
 // Importance, face number, aggressiveness and the skill-limit switch keep
@@ -286,6 +288,8 @@ void InitHumanCreation() {
     s.hc_gallery.clear();
     s.hc_last_mission = 0;
     s.hc_extra_is_experience = false;
+    s.hc_crawl = 0;
+    s.hc_speaker = 64;
 }
 
 void InitVehicleCreation() {
@@ -299,6 +303,8 @@ void InitBuildingCreation() {
     s.bc_type = 1;
     s.bc_level = 0;
     s.bc_kind1 = s.bc_kind2 = 1;
+    s.bc_base = -1;
+    s.bc_extra = 0;
 }
 
 // The pause after a spoken line: only the German voice set leaves one, a
@@ -311,6 +317,7 @@ static int16_t DialoguePauseFor(int32_t speed) {
 
 void ResetScriptGameState() {
     TScriptGameState& s = ScriptGameState;
+    ResetInfoSlots();
     set_var_empty_list(s.display_strings);
     set_var_empty_list(s.debug_strings);
     s.mp_selectmsg = false;
@@ -329,6 +336,8 @@ void ResetScriptGameState() {
     set_var_empty_list(s.gained_medals);
     set_var_empty_list(s.missing_medals);
     s.end_of_mission = 0;
+    for (int32_t& score : s.side_score) score = 0;
+    s.exclamations_off = false;
     s.max_undisplayed_ticks = 15;
     s.difficulty = 2;
     s.music_nat = 0;

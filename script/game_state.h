@@ -17,6 +17,7 @@ struct TScriptGameState {
     int32_t uc_x = -1, uc_y = -1;
     uint8_t uc_direction = 0;
     uint8_t uc_placed = 0;
+    int32_t uc_life = 1000;
     // Human record.
     std::string hc_name;
     uint8_t hc_sex = 1, hc_class = 1;
@@ -30,12 +31,15 @@ struct TScriptGameState {
     int32_t hc_agressivity = 0;
     int32_t hc_last_mission = 0;
     uint8_t hc_noskilllimit = 0;
+    uint8_t hc_crawl = 0, hc_speaker = 64; // the two creation bytes no variable shows
     // Vehicle record.
     int32_t vc_chassis = 1, vc_control = 1, vc_engine = 1, vc_weapon = 1, vc_fuel_battery = 100;
     // Building record.
     int32_t bc_type = 1;
     uint8_t bc_level = 0, bc_kind1 = 1, bc_kind2 = 1;
     bool bc_tread = true;
+    int32_t bc_base = -1;  // -1: a base-founding building opens a base of its own
+    int32_t bc_extra = 0;
     // Switches and values.
     bool mp_selectmsg = false;
     bool mp_with_score = false;
@@ -58,6 +62,10 @@ struct TScriptGameState {
     bool holdfreemode = false; // the interface keeps it current
     bool autoenemy = false;
     bool godmode = false;
+    // The per-side script score counters (sides 1..8 at [0..7]).
+    int32_t side_score[8] = {};
+    // Set while a screen of the built-ins keeps the units' exclamations quiet.
+    bool exclamations_off = false;
 };
 extern TScriptGameState ScriptGameState;
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/log.h"
+#include "script/builtin_call.h"
 #include "script/interpreter.h"
 #include "script/thread.h"
 #include "script/trigger.h"
@@ -44,6 +45,9 @@ void recycle(tthread* t) {
     t->next = nullptr;
     if (t == exclusive_thread) exclusive_thread = nullptr;
     if (t == resume_thread) resume_thread = nullptr;
+    // A routine of the built-in library called later, outside any built-in
+    // call, must not report against a thread that is gone.
+    if (t == builtin_caller) builtin_caller = nullptr;
     thread_pool.emplace_back(t);
 }
 

@@ -25,7 +25,9 @@ public:
     virtual ~TScriptRuntimeHooks() = default;
     virtual bool IsSoundPlaying(int32_t /*handle*/) { return false; }
     virtual bool IsMcTaskAlive(int32_t /*task*/) { return false; }
-    virtual void UpdateTimedMessages() {}
+    // The pass over the built-in library's timed info slots; an override
+    // that shows messages of its own calls it too.
+    virtual void UpdateTimedMessages();
     // A script error that stopped a thread, already written to the log.
     virtual void ShowScriptError(const std::string& /*text*/) {}
     // The in-game query dialog with one message.

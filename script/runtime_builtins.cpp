@@ -29,7 +29,10 @@ void dwait(tvar& r, TBuiltinArgs& a) {
 void wait_for_mc(tvar&, TBuiltinArgs& a) { thread_wait_for_mc(*builtin_caller, a.Int(1)); }
 void exclusive_on_builtin(tvar&, TBuiltinArgs&) { exclusive_on(*builtin_caller); }
 void exclusive_off_builtin(tvar&, TBuiltinArgs&) { exclusive_off(); }
-void set_tag_builtin(tvar&, TBuiltinArgs& a) { set_tag(a.Int(1), a.Int(2)); }
+void set_tag_builtin(tvar& r, TBuiltinArgs& a) {
+    set_tag(a.Int(1), a.Int(2));
+    set_var_bool(r, true);
+}
 void get_tag_builtin(tvar& r, TBuiltinArgs& a) { set_var_int(r, get_tag(a.Int(1))); }
 void raise_sail_event(tvar&, TBuiltinArgs& a) { raise_event1(kSailEvent, a.Int(1)); }
 } // namespace

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "script/areas.h"
+#include "script/builtins/seed_builtins.h"
 #include "script/bytecode.h"
+#include "script/game_state.h"
 #include "script/event_table.h"
 #include "script/game_variable_table.h"
 #include "script/runtime.h"
@@ -113,6 +115,16 @@ void HashScriptMachine(TStateHasher& h) {
         }
     }
     h.AddArray(AreaShortcuts);
+    // What the built-ins keep beside the game variables: the creation
+    // values no variable shows, the score counters and the info slots.
+    const TScriptGameState& s = ScriptGameState;
+    h.Add(s.uc_life), h.Add(s.hc_crawl), h.Add(s.hc_speaker), h.Add(s.bc_base), h.Add(s.bc_extra);
+    h.Add(s.hc_extra_is_experience), h.AddArray(s.hc_skill_extra);
+    h.AddArray(s.side_score), h.Add(s.exclamations_off);
+    for (const TInfoSlot& slot : InfoSlots) {
+        h.Add(slot.ticks), h.Add(static_cast<uint32_t>(slot.text.size()));
+        h.Bytes(slot.text.data(), slot.text.size());
+    }
 }
 
 void RegisterScriptStateHash() { RegisterStateHashExtension(kScriptHashSection, HashScriptMachine); }

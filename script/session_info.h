@@ -12,6 +12,10 @@ struct TScriptSessionInfo {
     std::string mission_name; // the folder name below "Missions\"
     int32_t mission_number = 0;
     std::string campaign_id;
+    int32_t campaign_index = 0;     // 0..4, names the dialogue waves' folder
+    bool saved_game_loaded = false; // a saved game was loaded during this mission
+    uint32_t game_seed = 0;         // the multiplayer game's shared seed
+    bool quick_restart_saved = false; // the defeat dialog may offer a restart
     std::vector<std::string> texts;
     std::vector<std::string> hints;
 };
@@ -35,6 +39,7 @@ struct TScriptMultiGame {
     int32_t side_nation[8] = {};
     int32_t side_position[8] = {};
     int32_t side_player_count[8] = {};
+    std::vector<bool> slot_present;          // per player slot: still in the game
 };
 extern TScriptMultiGame ScriptMultiGame;
 
