@@ -56,7 +56,10 @@ extern TDXForm::TIdleCallback PendingIdleCallback;
 // Delivers a command id to the nearest form above the control (nothing when there is none).
 void SendCommand(TDXControl* control, int32_t id);
 
-// What forms ask of the layers above; each does nothing (or answers false / "") when unset.
+// What forms ask of the game screen and the session, installed by the layers
+// that own them. Unset, the pause and scroll calls do nothing, the game
+// screen counts as hidden, MultiplayerGame reads the world's flag and
+// InterfaceSide gives the side of the current interface kind.
 struct TFormHooks {
     std::function<bool()> GamePaused;
     std::function<void(bool)> SetGamePaused;

@@ -273,9 +273,12 @@ void LoadImageSizes() {
     ParseImageSizes(ReadText(file), file);
 }
 
+std::function<void()> ResetLoadedInterfaceKindHook;
+
 void LoadUITemplates() {
     const std::string file = UITemplatesFile(CurrentInterfaceSide());
     ParseUITemplates(ReadText(file), file);
+    if (InterfaceKind == 0 && ResetLoadedInterfaceKindHook) ResetLoadedInterfaceKindHook();
 }
 
 void LoadUICompositions() {

@@ -11,6 +11,7 @@
 // 0..16384, anchors one of the nine names or empty. A malformed line fails
 // with the file, the line number and what is wrong.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ void ParseUICompositions(const std::string& text, const std::string& fileName);
 void LoadImageSizes();
 void LoadUITemplates();
 void LoadUICompositions();
+// Called by LoadUITemplates while InterfaceKind is 0: the game screen forgets
+// the interface kind whose pictures it loaded last (installed by the game screen).
+extern std::function<void()> ResetLoadedInterfaceKindHook;
 // All three, as a change of side or data set does.
 void LoadInterfaceFiles();
 // Empties the three lists.
