@@ -68,7 +68,14 @@ void MoveElementPieces(const std::string& key, int32_t x, int32_t y) {
 void BuildElementPieces(const std::string& templateName, OElement& element, const std::string& instance, bool measure,
                         bool addElementPosition, TDXControl* parent, bool ownAnchors) {
     const std::string key = PieceKey(templateName, element.Composition, instance);
-    FreeElementPieces(key);
+    // The previous pieces go once the new ones hold their pictures, so that a
+    // rebuild with the same pictures keeps the shared surfaces instead of
+    // reading them again.
+    std::vector<TImg> previous;
+    if (auto it = Cache().find(key); it != Cache().end()) {
+        previous = std::move(it->second);
+        Cache().erase(it);
+    }
     std::vector<TImg> pieces;
     const std::string side = CurrentInterfaceSide();
     if (const std::vector<TComp>* items = FindComposition(element.Composition)) {
@@ -120,6 +127,10 @@ void BuildElementPieces(const std::string& templateName, OElement& element, cons
         pieces.push_back(TImg{element.Width / 2, element.Height / 2, std::string(), nullptr, caption});
     }
     Cache()[key] = std::move(pieces);
+    for (TImg& p : previous) {
+        if (p.picture) p.picture->Destroy();
+        if (p.caption) p.caption->Destroy();
+    }
 }
 
 } // namespace korv

@@ -72,10 +72,16 @@ TEST_F(Pieces, BuildingTwiceUnderOneKeyKeepsOnlyTheSecondSet) {
     EXPECT_EQ(ElementPieceKeyCount(), 2u);
     FreeElementPieces("Options button a");
     EXPECT_EQ(form_->Children.size(), before + 4);
-    // The pieces of the same picture share one surface.
     const auto* b = FindElementPieces("Options button b");
     ASSERT_NE(b, nullptr);
     EXPECT_EQ((*b)[0].picture->Left, e.X);
+    // The pieces of one picture share one surface, also across a rebuild.
+    TSurf* shared = (*b)[0].picture->Picture;
+    BuildElementPieces("Options", e, "c", true, true, form_, true);
+    EXPECT_EQ((*FindElementPieces("Options button c"))[0].picture->Picture, shared);
+    FreeElementPieces("Options button c");
+    BuildElementPieces("Options", e, "b", true, true, form_, true);
+    EXPECT_EQ((*FindElementPieces("Options button b"))[0].picture->Picture, shared);
 }
 
 TEST_F(Pieces, CaptionWithoutTextShowsTheWordText) {
