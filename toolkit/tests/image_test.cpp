@@ -70,6 +70,24 @@ TEST_F(Images, ScrolledPictureFollowsTheBars) {
     Frame();
     // The picture's column band 2 (x 8..11) now shows at the control's left edge.
     EXPECT_EQ(Pixel(10, 10), RGBTo16(0x300000));
+    // For the golden frame: a larger scrolled picture and a layer picture beside it, shrunk to its size.
+    i->Hide();
+    TDXImage* big = Image(10, 10, 80, 64, 200, 150);
+    big->EnableScrollBars(true, true);
+    big->Realign();
+    big->HorizontalBar->SetPosition(30);
+    big->VerticalBar->SetPosition(20);
+    auto* li = Make<TDXLayerImage>(form_, 100, 10, 40, 30, u"Layer");
+    li->ShrinkFactor = 2;
+    tlayer* l = create_layer(80, 60, "stripes");
+    for (int32_t y = 0; y < 60; ++y)
+        for (int32_t x = 0; x < 80; ++x)
+            layer_put_pixel(l, x, y, RGBTo16(((x / 8 + y / 8) % 2) ? 0xF0F0F0 : 0x2040C0));
+    li->LoadImage(l);
+    free_layer(l);
+    form_->Invalidate();
+    Frame();
+    Golden("image_controls");
 }
 
 TEST_F(Images, TiledPictureLargerThanTheControlDrawsOneCutTile) {
