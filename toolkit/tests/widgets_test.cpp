@@ -10,6 +10,7 @@
 #include "toolkit/generic_button.h"
 #include "toolkit/label.h"
 #include "toolkit/listbox.h"
+#include "toolkit/message_loop.h"
 #include "toolkit/scrollbar.h"
 #include "widget_fixture.h"
 
@@ -365,6 +366,48 @@ TEST_F(Widgets, GoldenFrameOfThePlainWidgets) {
     EXPECT_EQ(Pixel(5, 5 + list->RowHeight), RGBTo16(static_cast<uint32_t>(GetUIColor("Listbox lista inactive"))));
     EXPECT_EQ(Pixel(100, 4), RGBTo16(static_cast<uint32_t>(GetUIColor("Edit border active"))));
     Golden("widgets_plain");
+}
+
+} // namespace
+} // namespace korv
+
+namespace korv {
+namespace {
+
+// The screen pattern of widgets.h: a modal dialog with an edit and a default button.
+class TAskName : public TDXForm {
+public:
+    using TDXForm::TDXForm;
+    void FormCreate() override {
+        edit = Make<TDXEdit>(this, 10, 30, 100, 20, u"Name");
+        auto* ok = Make<TDXGenericButton>(this, 10, 60, 90, 22, u"Ok");
+        ok->CommandId = 42;
+        ok->Default = true;
+        // The edit takes Enter itself; it clicks the button for the player.
+        edit->OnEnter = [ok](TDXControl*) { ok->Click(); };
+    }
+    void FormShow() override {
+        // What the player does while the dialog runs: types a name and presses Enter.
+        for (char16_t c : std::u16string(u"Ann")) platform::PostWinMessage(platform::WM_CHAR, c, 0);
+        platform::PostWinMessage(platform::WM_KEYDOWN, platform::VK_TAB, 0);
+        platform::PostWinMessage(platform::WM_KEYDOWN, platform::VK_RETURN, 0);
+    }
+    void Command(int32_t id) override { ModalResult = id; }
+    TDXEdit* edit = nullptr;
+};
+
+class Screens : public test::WidgetTest {};
+
+TEST_F(Screens, ModalDialogOfEditAndDefaultButton) {
+    platform::ResetInput();
+    const auto savedIdle = IdleProcedure;
+    IdleProcedure = [] { return true; };
+    auto* dialog = Make<TAskName>(Desktop, 0, 0, 120, 90, u"AskName");
+    EXPECT_EQ(dialog->ShowModal(), 42);
+    EXPECT_EQ(dialog->edit->Text, u"Ann");
+    EXPECT_FALSE(dialog->Visible);
+    IdleProcedure = savedIdle;
+    for (TDXControl* c : std::vector<TDXControl*>(dialog->Children)) c->Destroy();
 }
 
 } // namespace
