@@ -1,5 +1,7 @@
 #include "toolkit/generic_button.h"
 
+#include <algorithm>
+
 #include "core/cp1252.h"
 #include "core/lang.h"
 #include "graphics/font.h"
@@ -11,7 +13,10 @@
 
 namespace korv {
 
-TDXGenericButton::~TDXGenericButton() { delete Picture; }
+TDXGenericButton::~TDXGenericButton() {
+    std::erase(Surfaces, Picture);
+    delete Picture;
+}
 
 void TDXGenericButton::Init() {
     TDXControl::Init();

@@ -25,7 +25,11 @@ void TDXImage::Init() {
     ClearBehindBars = true;
 }
 
-TDXImage::~TDXImage() { delete own_; }
+TDXImage::~TDXImage() {
+    // Off the list first: the control's own picture goes with it, hook or none.
+    std::erase(Surfaces, own_);
+    delete own_;
+}
 
 void TDXImage::LoadImage(const std::string& fileName, int32_t colorKey) {
     Picture->SetImageFile(fileName);
