@@ -214,6 +214,8 @@ TEST_F(InterfaceFiles, SampleFilesOfEverySideLoad) {
     TFolderDataSource data(std::string(KORV_BINARY_DIR) + "/data/stage/Data1");
     SetDataSources({&data}, {});
     ScreenWidth = 1024;
+    int resets = 0;
+    ResetLoadedInterfaceKindHook = [&] { ++resets; };
     for (int32_t kind : {0, 1, 2, 3}) {
         InterfaceKind = kind;
         ASSERT_NO_THROW(LoadInterfaceFiles()) << kind;
@@ -229,6 +231,8 @@ TEST_F(InterfaceFiles, SampleFilesOfEverySideLoad) {
         MeasureElement(e, true);
         EXPECT_EQ(e.Height, 24);
     }
+    ResetLoadedInterfaceKindHook = nullptr;
+    EXPECT_EQ(resets, 1); // only the Alien interface (kind 0) resets the game screen's record
     InterfaceKind = 1;
     ScreenWidth = 640;
     OElement e;
