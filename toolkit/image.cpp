@@ -26,6 +26,9 @@ void TDXImage::Init() {
 }
 
 TDXImage::~TDXImage() {
+    // The bars are the image's own children.
+    if (VerticalBar) VerticalBar->Destroy();
+    if (HorizontalBar) HorizontalBar->Destroy();
     // Off the list first: the control's own picture goes with it, hook or none.
     std::erase(Surfaces, own_);
     delete own_;

@@ -11,6 +11,11 @@ namespace korv {
 
 using namespace korv::platform;
 
+// The list owns its scroll bar.
+TDXListBox::~TDXListBox() {
+    if (ScrollBar) ScrollBar->Destroy();
+}
+
 void TDXListBox::Init() {
     TDXControl::Init();
     BackColor = GetUIColor("Listbox back");

@@ -19,6 +19,7 @@ class TDXComboBox;
 class TDXListBox : public TDXControl {
 public:
     using TDXControl::TDXControl;
+    ~TDXListBox() override;
     // Draws one row in place of the default text.
     using TDrawItem = std::function<void(TDXListBox* sender, int32_t index, int32_t rowHeight, int32_t width,
                                          int32_t rowTop)>;

@@ -58,6 +58,8 @@ protected:
     }
     void TearDown() override {
         for (size_t i = made_.size(); i-- > 0;) made_[i]->Destroy();
+        // The shared pictures (arrows, blank, cached pieces) live on the surface list, as the display's do.
+        FreeSurfaceList();
         UninstallToolkit();
         ModifierState = [] { return platform::HeldModifiers(); };
         FrameClock = nullptr;
