@@ -6,6 +6,7 @@
 #include "graphics/shrink.h"
 #include "graphics/surf.h"
 #include "graphics/surf_cache.h"
+#include "toolkit/interface_files.h"
 #include "toolkit/scrollbar.h"
 #include "toolkit/shared_surfaces.h"
 
@@ -16,6 +17,16 @@ namespace {
 std::string Narrow(const std::u16string& s) { return Utf16ToCp1252(s); }
 
 constexpr int32_t kBarThickness = 16;
+
+// The thickness of an image's scroll bar: the measured size of its element in
+// the template "Tree" ("Hscroll" across, "Vscroll" along), else 16.
+int32_t BarThickness(const char* element, bool horizontal) {
+    OElement e;
+    if (!FindTemplateElement("Tree", element, e)) return kBarThickness;
+    MeasureElement(e, true);
+    const int32_t t = horizontal ? e.Height : e.Width;
+    return t > 0 && t <= 64 ? t : kBarThickness;
+}
 
 } // namespace
 
@@ -82,19 +93,20 @@ void TDXImage::Realign() {
     VerticalBar->Hide();
     if (!Picture || !Loaded || !Picture->Activate()) return;
     const int32_t pw = Picture->width, ph = Picture->height;
+    const int32_t hThick = BarThickness("Hscroll", true), vThick = BarThickness("Vscroll", false);
     bool needH = Width < pw, needV = Height < ph;
-    if (needV && !needH) needH = Width - kBarThickness < pw;
-    else if (needH && !needV) needV = Height - kBarThickness < ph;
+    if (needV && !needH) needH = Width - vThick < pw;
+    else if (needH && !needV) needV = Height - hThick < ph;
     if (needH) {
-        const int32_t length = Width - (needV ? kBarThickness : 0);
-        HorizontalBar->SetBounds(0, Height - kBarThickness, length, kBarThickness);
+        const int32_t length = Width - (needV ? vThick : 0);
+        HorizontalBar->SetBounds(0, Height - hThick, length, hThick);
         HorizontalBar->Max = std::max(0, pw - length);
         HorizontalBar->SetPosition(HorizontalBar->Position);
         if (HorizontalBarAllowed) HorizontalBar->Show();
     }
     if (needV) {
-        const int32_t length = Height - (needH ? kBarThickness : 0);
-        VerticalBar->SetBounds(Width - kBarThickness, 0, kBarThickness, length);
+        const int32_t length = Height - (needH ? hThick : 0);
+        VerticalBar->SetBounds(Width - vThick, 0, vThick, length);
         VerticalBar->Max = std::max(0, ph - length);
         VerticalBar->SetPosition(VerticalBar->Position);
         if (VerticalBarAllowed) VerticalBar->Show();

@@ -3,6 +3,7 @@
 
 #include "graphics/layer.h"
 #include "toolkit/image.h"
+#include "toolkit/interface_files.h"
 #include "toolkit/scrollbar.h"
 #include "widget_fixture.h"
 
@@ -59,6 +60,21 @@ TEST_F(Images, ScrollBarsShowOnlyWhereThePictureIsLarger) {
     i->Realign();
     EXPECT_TRUE(i->HorizontalBar->Visible);
     EXPECT_FALSE(i->VerticalBar->Visible);
+}
+
+TEST_F(Images, BarThicknessComesFromTheTreeTemplate) {
+    ParseImageSizes("File=l\nWidth=20\nHeight=20\n\nFile=t\nWidth=20\nHeight=20\n\n", "S.txt");
+    ParseUICompositions("[dialog h]\n0 0\n\n[item]\n\"l\"\n0 0\nLeft top\n[item]\n\"t\"\n20 0\nMiddle top\n[end]\n",
+                        "C.txt");
+    ParseUITemplates("[TEMPLATE Tree]\n[Scrollbar Hscroll]\n0 0\n1\n\"h\"\n\n[end TEMPLATE]\n", "T.txt");
+    TDXImage* i = Image(0, 0, 50, 40, 60, 20);
+    i->EnableScrollBars(true, true);
+    i->Realign();
+    ClearInterfaceFiles();
+    EXPECT_TRUE(i->HorizontalBar->Visible);
+    EXPECT_EQ(i->HorizontalBar->Height, 20);
+    EXPECT_EQ(i->HorizontalBar->Top, 20);
+    EXPECT_FALSE(i->VerticalBar->Visible); // 40 - 20 leaves room for the picture's 20 rows
 }
 
 TEST_F(Images, ScrolledPictureFollowsTheBars) {
