@@ -1,14 +1,22 @@
 // The control tree per frame: a static screen of 300 controls (walk only),
 // the same with every control invalidated, against a plain fill of the
 // 1024 x 768 back buffer as the reference; and routing mouse moves through
-// a tree 8 levels deep.
+// a tree 8 levels deep; loading the three interface definition files of one
+// side (from memory, through the data lookup) against splitting the same
+// bytes into lines.
 #include <benchmark/benchmark.h>
 
+#include <fstream>
+#include <sstream>
+
+#include "core/datafile.h"
 #include "graphics/desktop_hooks.h"
+#include "graphics/ui_params.h"
 #include "graphics/pixel_format.h"
 #include "graphics/surf.h"
 #include "platform/input.h"
 #include "toolkit/form.h"
+#include "toolkit/interface_files.h"
 #include "toolkit/toolkit_hooks.h"
 
 namespace korv {
@@ -84,6 +92,48 @@ void BM_MouseMoves10000Depth8(benchmark::State& state) {
             Desktop->DispatchInput(platform::WM_MOUSEMOVE, 0, platform::MakeLParam(20 + (i & 255), 30 + (i & 127)));
 }
 BENCHMARK(BM_MouseMoves10000Depth8);
+
+// The three files of the Amer side as the build staged them.
+struct TSideFiles {
+    TSideFiles() {
+        const std::string root = std::string(KORV_BINARY_DIR) + "/data/stage/Data1/Interface/";
+        for (const auto& [name, path] : {std::pair{ImageSizesFile("Amer"), root + "Amer/edit/sizes.txt"},
+                                         {UITemplatesFile("Amer"), root + "UIDlgAmer.txt"},
+                                         {UICompositionsFile("Amer"), root + "UICompAmer.txt"}}) {
+            std::ifstream in(path, std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            const std::string t = text.str();
+            bytes += t.size();
+            data.Put(name, TDataBlock(t.begin(), t.end()));
+            blocks.emplace_back(t.begin(), t.end());
+        }
+        SetDataSources({&data}, {});
+        InterfaceKind = 1;
+    }
+    ~TSideFiles() {
+        SetDataSources({}, {});
+        ClearInterfaceFiles();
+    }
+    TMemoryDataSource data;
+    std::vector<TDataBlock> blocks;
+    size_t bytes = 0;
+};
+
+void BM_LoadInterfaceFilesOfOneSide(benchmark::State& state) {
+    TSideFiles files;
+    for (auto _ : state) LoadInterfaceFiles();
+    state.counters["bytes"] = static_cast<double>(files.bytes);
+    state.counters["compositions"] = static_cast<double>(CompositionCount());
+}
+BENCHMARK(BM_LoadInterfaceFilesOfOneSide);
+
+void BM_ReferenceSplitLinesOfOneSide(benchmark::State& state) {
+    TSideFiles files;
+    for (auto _ : state)
+        for (const TDataBlock& b : files.blocks) benchmark::DoNotOptimize(SplitTextLines(b));
+}
+BENCHMARK(BM_ReferenceSplitLinesOfOneSide);
 
 } // namespace
 } // namespace korv

@@ -13,7 +13,9 @@
 #include "graphics/reg_pic.h"
 #include "graphics/screen_modes.h"
 #include "graphics/ui_params.h"
+#include "toolkit/interface_files.h"
 #include "toolkit/message_loop.h"
+#include "toolkit/mouse_cursor.h"
 #include "toolkit/toolkit_hooks.h"
 
 namespace korv {
@@ -41,10 +43,12 @@ int RunDisplay(const std::vector<std::string>& args) {
     FpsCounterEnabled = !(GameRegTree ? GameRegTree->ReadBool("DisableFpsCounter", true) : true) || EnableFPSCounter ||
                         HasSwitch(args, "ENABLEFPSCOUNTER");
     DeveloperMode = HasSwitch(args, "DEVMODE");
+    MouseCursor().AsyncDisabled = GameRegTree && GameRegTree->ReadBool("DisableAsyncMouse", false);
     // The test setting: the program closes itself after this many frames.
     if (const char* n = std::getenv("KORV_QUIT_AFTER_FRAMES")) QuitAfterFrames = std::atoi(n);
     SelectScreenMode(1);
     InstallToolkit();
+    LoadInterfaceFiles();
     CreateMainWindow(nullptr, nullptr);
     std::printf("KorvFull: window open (%dx%d, %s).\n", ScreenWidth, ScreenHeight,
                 WindowedAtStart ? "window" : "full screen");

@@ -507,6 +507,8 @@ void SendKeyDown(uint16_t key) { PostWinMessage(WM_KEYDOWN, key, 0); }
 void CountSPS() { ++g_spsCount; }
 
 void ShutdownDisplay(bool final) {
+    // The cursor thread draws on the primary surface: it ends before the surfaces go.
+    DesktopHooks().StopWorkerThreads();
     DisplayReady = false;
     if (final) {
         DebugLog(2, "Desktop.Hide");

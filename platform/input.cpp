@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <array>
+#include <atomic>
 #include <bitset>
 #include <deque>
 #include <map>
@@ -12,6 +14,13 @@
 
 namespace korv::platform {
 namespace {
+
+// What other threads may read: the held keys and the pointer, copied by the translator.
+std::array<std::atomic<bool>, 256>& AsyncHeld() {
+    static std::array<std::atomic<bool>, 256> held{};
+    return held;
+}
+std::atomic<uint64_t> g_pointer{0};
 
 struct TKeyEntry {
     SDL_Keycode key;
@@ -135,6 +144,7 @@ void TranslateKey(const SDL_KeyboardEvent& k, std::vector<TWinMessage>& out) {
     if (vk == 0) return;
     const bool wasHeld = s.held[vk];
     s.held[vk] = down;
+    AsyncHeld()[vk].store(down, std::memory_order_relaxed);
     // The accelerator table: Alt+Enter toggles window and full screen,
     // Alt+X quits; the key itself goes no further.
     if (down && alt && !ctrl && (vk == VK_RETURN || vk == 'X')) {
@@ -203,6 +213,8 @@ void TranslateEvent(const SDL_Event& e, std::vector<TWinMessage>& out) {
         break;
     }
     case SDL_MOUSEMOTION:
+        g_pointer.store(static_cast<uint64_t>(static_cast<uint32_t>(e.motion.x)) << 32 | static_cast<uint32_t>(e.motion.y),
+                        std::memory_order_relaxed);
         out.push_back({WM_MOUSEMOVE, MouseKeys(s.buttons, static_cast<uint16_t>(SDL_GetModState())),
                        MakeLParam(e.motion.x, e.motion.y)});
         break;
@@ -292,6 +304,14 @@ void KillWinTimer(uint32_t id) {
 
 bool KeyHeld(uint16_t vk) { return vk < 256 && State().held[vk]; }
 
+bool KeyHeldAsync(uint16_t vk) { return vk < 256 && AsyncHeld()[vk].load(std::memory_order_relaxed); }
+
+void PointerPosition(int32_t& x, int32_t& y) {
+    const uint64_t p = g_pointer.load(std::memory_order_relaxed);
+    x = static_cast<int32_t>(static_cast<uint32_t>(p >> 32));
+    y = static_cast<int32_t>(static_cast<uint32_t>(p));
+}
+
 uint8_t HeldModifiers() {
     return static_cast<uint8_t>((KeyHeld(VK_SHIFT) ? 1 : 0) | (KeyHeld(VK_MENU) ? 2 : 0) |
                                 (KeyHeld(VK_CONTROL) ? 4 : 0));
@@ -303,6 +323,7 @@ void ResetInput() {
     TInputState& s = State();
     s.queue.clear();
     s.held.reset();
+    for (auto& h : AsyncHeld()) h.store(false, std::memory_order_relaxed);
     s.buttons = 0;
     SetCapture(s, false);
     if (SDL_WasInit(SDL_INIT_EVENTS)) SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);

@@ -78,6 +78,10 @@ void KillWinTimer(uint32_t id);
 // Whether the key (a virtual key; VK_SHIFT, VK_CONTROL and VK_MENU for
 // either side) is held now, as the translator saw it (GetAsyncKeyState).
 bool KeyHeld(uint16_t vk);
+// The same for any thread (the mouse-cursor thread).
+bool KeyHeldAsync(uint16_t vk);
+// The last pointer position the translator saw, in frame pixels; any thread.
+void PointerPosition(int32_t& x, int32_t& y);
 // Held modifiers: bit 0 Shift, bit 1 Alt, bit 2 Ctrl.
 uint8_t HeldModifiers();
 // True while a mouse button is held and the mouse is captured by the window.

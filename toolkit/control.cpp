@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "graphics/main_window.h"
 #include "graphics/surf.h"
 #include "graphics/ui_params.h"
 #include "platform/error.h"
 #include "platform/input.h"
+#include "platform/sync.h"
 #include "toolkit/form.h"
 
 namespace korv {
@@ -368,6 +370,8 @@ bool TDXControl::DispatchMouse(uint32_t message, uint64_t wParam, int64_t lParam
     relativeTo(this);
     return HandleEvent(e);
 }
+
+uint32_t ToolkitTicks() { return FrameClock ? FrameClock() : TickCount(); }
 
 void SetFocus(TDXControl* control) {
     if (FocusControl) FocusControl->Invalidate();

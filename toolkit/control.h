@@ -132,10 +132,15 @@ public:
     void Paint() override {}
 };
 
-// Stands in for a control that was hidden with LeaveFakeOnHide set.
+// Stands in for a control that was hidden with LeaveFakeOnHide set: it
+// paints nothing and hides itself at its third paint (it is not freed).
 class TFakeControl : public TDXControl {
 public:
     using TDXControl::TDXControl;
+    int32_t PaintCount = 0;
+    void Paint() override {
+        if (++PaintCount >= 3) Hide();
+    }
 };
 
 struct TMousePos {
@@ -154,5 +159,7 @@ extern TMousePos LastMousePos;
 extern std::function<uint8_t()> ModifierState;
 
 void SetFocus(TDXControl* control);
+// The millisecond clock widgets time blinking, hints and reports by (the frame's clock).
+uint32_t ToolkitTicks();
 
 } // namespace korv

@@ -6,7 +6,9 @@
 #include "graphics/screen_modes.h"
 #include "platform/error.h"
 #include "platform/input.h"
+#include "toolkit/interface_files.h"
 #include "toolkit/message_loop.h"
+#include "world/sides.h"
 
 namespace korv {
 
@@ -93,7 +95,7 @@ void TDXForm::CenterOnScreen() {
 }
 
 void TDXForm::CenterInGameArea() {
-    const std::string side = FormHooks.InterfaceSide ? FormHooks.InterfaceSide() : std::string();
+    const std::string side = FormHooks.InterfaceSide ? FormHooks.InterfaceSide() : CurrentInterfaceSide();
     const int heightClass = ScreenHeight == 480 ? 0 : ScreenHeight == 600 ? 1 : 2;
     int32_t areaTop = 0, areaHeight = ScreenHeight;
     if (side == "Alien") {
@@ -115,7 +117,7 @@ int32_t TDXForm::ShowModal() {
     IdleCallback = PendingIdleCallback;
     PendingIdleCallback = nullptr;
     const bool wasPaused = FormHooks.GamePaused ? FormHooks.GamePaused() : false;
-    const bool multiplayer = FormHooks.MultiplayerGame && FormHooks.MultiplayerGame();
+    const bool multiplayer = FormHooks.MultiplayerGame ? FormHooks.MultiplayerGame() : MultiplayerGame != 0;
     if (!multiplayer && FormHooks.SetGamePaused) FormHooks.SetGamePaused(true);
     if (FormHooks.ClearMapScroll) FormHooks.ClearMapScroll();
     ModalResult = 0;

@@ -6,6 +6,7 @@
 // ModalResult is set.
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "toolkit/control.h"
 
@@ -55,7 +56,10 @@ extern TDXForm::TIdleCallback PendingIdleCallback;
 // Delivers a command id to the nearest form above the control (nothing when there is none).
 void SendCommand(TDXControl* control, int32_t id);
 
-// What forms ask of the layers above; each does nothing (or answers false / "") when unset.
+// What forms ask of the game screen and the session, installed by the layers
+// that own them. Unset, the pause and scroll calls do nothing, the game
+// screen counts as hidden, MultiplayerGame reads the world's flag and
+// InterfaceSide gives the side of the current interface kind.
 struct TFormHooks {
     std::function<bool()> GamePaused;
     std::function<void(bool)> SetGamePaused;
@@ -64,6 +68,10 @@ struct TFormHooks {
     std::function<void()> DrawGameCursor;
     std::function<bool()> GameScreenVisible;
     std::function<std::string()> InterfaceSide;
+    // The pop-up hint next to a control (a button held under the pointer).
+    std::function<void(TDXControl* control, const std::u16string& text)> ShowFloatingHint;
+    // The game's message line; an empty text clears it.
+    std::function<void(const std::u16string& text)> GameMessage;
 };
 extern TFormHooks FormHooks;
 

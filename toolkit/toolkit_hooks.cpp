@@ -5,6 +5,7 @@
 #include "graphics/desktop_hooks.h"
 #include "graphics/surf.h"
 #include "toolkit/form.h"
+#include "toolkit/mouse_cursor.h"
 
 namespace korv {
 
@@ -30,6 +31,34 @@ public:
         if (Desktop) Desktop->Hide();
     }
     bool RefusesClose() override { return ActiveForm && ActiveForm->Modal; }
+    // The program's own cursor (the cursor surfaces are made after the first image is asked for).
+    bool DrawsCursor() override { return true; }
+    bool MouseThreadPaused() override { return MouseCursor().Hold; }
+    void SelectCursorImage(int32_t index) override {
+        if (Cursor()) MouseCursor().SelectCursorImage(index);
+    }
+    void UpdateCursorSprite() override {
+        if (Cursor()) MouseCursor().UpdateCursorSprite();
+    }
+    void RestoreCursorBackground(bool secondSlot) override {
+        if (Cursor()) MouseCursor().RestoreCursorBackground(secondSlot ? 1 : 0);
+    }
+    void DrawCursorAt() override {
+        if (Cursor()) MouseCursor().DrawCursorAt();
+    }
+    void RedrawCursorMoved() override {
+        if (Cursor()) MouseCursor().RedrawCursorMoved();
+    }
+    void StartWorkerThreads() override {
+        if (Cursor()) {
+            MouseCursor().SelectCursorImage(0);
+            MouseCursor().Start();
+        }
+    }
+    void StopWorkerThreads() override { MouseCursor().Stop(); }
+
+private:
+    static bool Cursor() { return MouseCursor().Bound() || MouseCursor().Bind(); }
 };
 
 TToolkitDesktop g_hooks;
@@ -49,6 +78,7 @@ void InstallToolkit() {
 }
 
 void UninstallToolkit() {
+    MouseCursor().Stop();
     if (Desktop) {
         // Forms and controls are the screens' to free; what is left only loses its root.
         TDXDesktop* d = Desktop;

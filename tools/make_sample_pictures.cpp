@@ -3,6 +3,8 @@
 //
 //   make_sample_pictures OUT_FOLDER
 //   make_sample_pictures --interface OUT_FOLDER
+//   make_sample_pictures --pieces OUT_FOLDER
+//   make_sample_pictures --sizes FOLDER
 //
 // cursor_0..3.pam   24 x 24 mouse cursors (arrow, target, move, wait), soft edges (kind A)
 // rover_0..5.pam    40 x 28 a small wheeled unit in six facings; alpha 128 and
@@ -13,14 +15,24 @@
 //
 // With --interface, the interface pictures as uncompressed TGA files:
 // sipka2.tga, sipka_hodiny.tga, sipka_dead.tga  the three mouse cursors (32-bit with alpha)
-// ScrollbarImage.tga   16 x 64: up arrow, down arrow, track, thumb; pure blue is the key
+// ScrollbarImage.tga   32 x 48: up arrow (0, 0), down arrow (0, 16), left arrow (16, 0),
+//                      right arrow (16, 16), thumb (0, 32); pure blue is the key
 // FaceIcons.tga        64 x 16: four icons numbered 1 to 4; pure blue is the key
 // SaveTemplate.tga, SaveTemplate640/800/1024.tga  16-bit save-picture templates
+//
+// With --pieces, the pictures the interface templates are assembled from, for
+// every interface side (Alien, Amer, Rus, Arab) in the side's colours, as
+// 24-bit TGA files in OUT_FOLDER/<side>/edit/: window frame corners, edges and
+// middle, buttons in their four looks (the names starting with 1024, 800 and
+// 640 differ in height), check boxes, combo boxes and scroll bars.
+// With --sizes, FOLDER/sizes.txt lists every TGA file of FOLDER with its size
+// (File=, Width=, Height= and an empty line each), read from the files.
 //
 // Everything is computed from coordinates; the same build gives the same files.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <algorithm>
 #include <iostream>
@@ -269,14 +281,17 @@ void InterfacePictures(const std::string& dir) {
     WriteTGA(cursors[3], 32, dir + "sipka_hodiny.tga");
     WriteTGA(cursors[1], 32, dir + "sipka_dead.tga");
     const uint32_t key = ARGB(255, 0, 0, 255);
-    TImage bar(16, 64);
-    FillBox(bar, 0, 0, 16, 64, key);
+    TImage bar(32, 48);
+    FillBox(bar, 0, 0, 32, 48, key);
+    const uint32_t arrowFace = ARGB(255, 70, 70, 84), arrowInk = ARGB(255, 220, 220, 220);
+    for (int i = 0; i < 4; ++i) FillBox(bar, (i % 2) * 16 + 1, (i / 2) * 16 + 1, 14, 14, arrowFace);
     for (int i = 0; i < 6; ++i) {
-        FillBox(bar, 7 - i, 4 + i, 2 + 2 * i, 1, ARGB(255, 220, 220, 220));  // up arrow
-        FillBox(bar, 7 - i, 27 - i, 2 + 2 * i, 1, ARGB(255, 220, 220, 220)); // down arrow
+        FillBox(bar, 7 - i, 4 + i, 2 + 2 * i, 1, arrowInk);       // up arrow
+        FillBox(bar, 7 - i, 27 - i, 2 + 2 * i, 1, arrowInk);      // down arrow
+        FillBox(bar, 16 + 4 + i, 7 - i, 1, 2 + 2 * i, arrowInk);  // left arrow
+        FillBox(bar, 16 + 11 - i, 23 - i, 1, 2 + 2 * i, arrowInk); // right arrow
     }
-    FillBox(bar, 2, 32, 12, 16, ARGB(255, 40, 40, 48));   // track
-    FillBox(bar, 3, 50, 10, 12, ARGB(255, 150, 150, 170)); // thumb
+    FillBox(bar, 1, 33, 14, 14, ARGB(255, 150, 150, 170)); // thumb
     WriteTGA(bar, 24, dir + "ScrollbarImage.tga");
     TImage icons(64, 16);
     FillBox(icons, 0, 0, 64, 16, key);
@@ -297,7 +312,142 @@ void InterfacePictures(const std::string& dir) {
     }
 }
 
+// One side's colours: frame, face, light edge, dark edge.
+struct TSideColours {
+    const char* side;
+    uint32_t frame, face, light, dark;
+};
+
+void DrawPiece(TImage& img, const TSideColours& c, uint32_t face, bool bevelTop, bool bevelBottom, bool bevelLeft,
+               bool bevelRight) {
+    FillBox(img, 0, 0, img.w, img.h, face);
+    if (bevelTop) FillBox(img, 0, 0, img.w, 2, c.light);
+    if (bevelLeft) FillBox(img, 0, 0, 2, img.h, c.light);
+    if (bevelBottom) FillBox(img, 0, img.h - 2, img.w, 2, c.dark);
+    if (bevelRight) FillBox(img, img.w - 2, 0, 2, img.h, c.dark);
+}
+
+uint32_t Mix(uint32_t a, uint32_t b, int percent) {
+    const auto ch = [&](int shift) {
+        const int x = static_cast<int>((a >> shift) & 255), y = static_cast<int>((b >> shift) & 255);
+        return x + (y - x) * percent / 100;
+    };
+    return ARGB(255, ch(16), ch(8), ch(0));
+}
+
+void InterfacePieces(const std::string& dir) {
+    const TSideColours sides[] = {
+        {"Alien", ARGB(255, 40, 110, 60), ARGB(255, 20, 48, 30), ARGB(255, 120, 200, 130), ARGB(255, 10, 30, 15)},
+        {"Amer", ARGB(255, 50, 80, 140), ARGB(255, 22, 32, 60), ARGB(255, 130, 160, 220), ARGB(255, 10, 16, 36)},
+        {"Rus", ARGB(255, 140, 50, 45), ARGB(255, 56, 22, 20), ARGB(255, 220, 130, 120), ARGB(255, 34, 10, 10)},
+        {"Arab", ARGB(255, 150, 120, 60), ARGB(255, 60, 48, 24), ARGB(255, 225, 200, 130), ARGB(255, 36, 28, 12)},
+    };
+    for (const TSideColours& c : sides) {
+        const std::string out = dir + c.side + "/edit/";
+        const auto piece = [&](const std::string& name, int w, int h, uint32_t face, bool t, bool b, bool l, bool r) {
+            TImage img(w, h);
+            DrawPiece(img, c, face, t, b, l, r);
+            WriteTGA(img, 24, out + name + ".tga");
+        };
+        // The window frame: 8-pixel corners and edges around a 16 x 16 middle tile.
+        const char* const frame[9] = {"frame_lt", "frame_t", "frame_rt", "frame_l", "frame_m",
+                                      "frame_r",  "frame_lb", "frame_b", "frame_rb"};
+        for (int i = 0; i < 9; ++i) {
+            const int col = i % 3, row = i / 3;
+            piece(frame[i], col == 1 ? 16 : 8, row == 1 ? 16 : 8, i == 4 ? c.face : c.frame, row == 0, row == 2,
+                  col == 0, col == 2);
+        }
+        piece("panel", 64, 48, c.face, true, true, true, true);
+        // Buttons: left cap, repeated middle, right cap, in four looks; the height follows the resolution.
+        const struct {
+            const char* prefix;
+            int percent;
+        } looks[] = {{"btn", 0}, {"btnc", 35}, {"btno", -1}, {"btnd", 60}};
+        const struct {
+            const char* cls;
+            int h;
+        } classes[] = {{"1024", 24}, {"800", 20}, {"640", 16}};
+        for (const auto& look : looks) {
+            const uint32_t face = look.percent < 0 ? c.light : Mix(c.frame, ARGB(255, 96, 96, 96), look.percent);
+            for (const auto& k : classes) {
+                const std::string base = std::string(k.cls) + look.prefix;
+                piece(base + "_l", 6, k.h, face, true, true, true, false);
+                piece(base + "_m", 10, k.h, face, true, true, false, false);
+                piece(base + "_r", 6, k.h, face, true, true, false, true);
+            }
+        }
+        // Check boxes: empty, checked, and both disabled.
+        const struct {
+            const char* name;
+            bool on, disabled;
+        } checks[] = {{"chk", false, false}, {"chk_on", true, false}, {"chkd", false, true}, {"chkd_on", true, true}};
+        for (const auto& k : checks) {
+            TImage img(16, 16);
+            DrawPiece(img, c, k.disabled ? Mix(c.face, ARGB(255, 96, 96, 96), 60) : c.face, true, true, true, true);
+            if (k.on) FillBox(img, 4, 4, 8, 8, k.disabled ? ARGB(255, 150, 150, 150) : c.light);
+            WriteTGA(img, 24, out + k.name + ".tga");
+        }
+        // Combo boxes and scroll bars.
+        piece("cb_l", 4, 20, c.face, true, true, true, false);
+        piece("cb_m", 16, 20, c.face, true, true, false, false);
+        TImage arrow(20, 20);
+        DrawPiece(arrow, c, c.frame, true, true, false, true);
+        for (int i = 0; i < 5; ++i) FillBox(arrow, 5 + i, 7 + i, 10 - 2 * i, 1, c.light);
+        WriteTGA(arrow, 24, out + "cb_r.tga");
+        const struct {
+            const char* name;
+            int w, h, dir; // 0 none, 1 up, 2 down, 3 left, 4 right
+        } bars[] = {{"sb_up", 16, 16, 1},    {"sb_vtrack", 16, 16, 0}, {"sb_down", 16, 16, 2},
+                    {"sb_left", 16, 16, 3},  {"sb_htrack", 16, 16, 0}, {"sb_right", 16, 16, 4},
+                    {"sb_thumb", 16, 16, 0}};
+        for (const auto& b : bars) {
+            TImage img(b.w, b.h);
+            const bool track = std::string(b.name).find("track") != std::string::npos;
+            DrawPiece(img, c, track ? c.dark : c.frame, !track, !track, !track, !track);
+            for (int i = 0; i < 4; ++i) {
+                if (b.dir == 1) FillBox(img, 8 - i, 5 + i, 2 * i, 1, c.light);
+                if (b.dir == 2) FillBox(img, 8 - i, 10 - i, 2 * i, 1, c.light);
+                if (b.dir == 3) FillBox(img, 5 + i, 8 - i, 1, 2 * i, c.light);
+                if (b.dir == 4) FillBox(img, 10 - i, 8 - i, 1, 2 * i, c.light);
+            }
+            WriteTGA(img, 24, out + b.name + ".tga");
+        }
+    }
+}
+
+// sizes.txt of a folder of TGA files, read from their headers, sorted by name.
+void WriteSizes(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string n = entry.path().filename().string();
+        if (n.size() > 4 && n.substr(n.size() - 4) == ".tga") names.push_back(n);
+    }
+    std::sort(names.begin(), names.end());
+    std::string text;
+    for (const std::string& n : names) {
+        std::ifstream in(dir + "/" + n, std::ios::binary);
+        uint8_t head[18] = {};
+        if (!in.read(reinterpret_cast<char*>(head), 18)) throw std::runtime_error("cannot read " + n);
+        const int w = head[12] | head[13] << 8, h = head[14] | head[15] << 8;
+        text += "File=" + n.substr(0, n.size() - 4) + "\r\nWidth=" + std::to_string(w) + "\r\nHeight=" +
+                std::to_string(h) + "\r\n\r\n";
+    }
+    std::ofstream out(dir + "/sizes.txt", std::ios::binary);
+    out << text;
+    if (!out) throw std::runtime_error("cannot write " + dir + "/sizes.txt");
+}
+
 int main(int argc, char** argv) {
+    if (argc == 3 && (std::string(argv[1]) == "--pieces" || std::string(argv[1]) == "--sizes")) {
+        try {
+            if (std::string(argv[1]) == "--pieces") InterfacePieces(std::string(argv[2]) + "/");
+            else WriteSizes(argv[2]);
+            return 0;
+        } catch (const std::exception& e) {
+            std::cerr << "make_sample_pictures: " << e.what() << "\n";
+            return 1;
+        }
+    }
     if (argc == 4 && std::string(argv[1]) == "--objects") {
         try {
             std::cout << korv::tools::WriteSampleObjectSprites(argv[2], argv[3]) << " object sprite files\n";
