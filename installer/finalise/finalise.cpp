@@ -2,7 +2,9 @@
 // uninstaller's own path as the first parameter. It waits two seconds for
 // the uninstaller to end, deletes that file (a symbolic link itself, never
 // what it points to) and removes the file's folder when it is empty. It
-// shows nothing; without a parameter it does nothing.
+// shows nothing; without a parameter it does nothing. With "--remove-self"
+// as the second parameter (the uninstaller's temporary copy of it), it also
+// deletes its own program file at the end.
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -25,5 +27,7 @@ int main(int argc, char** argv) {
     const fs::path folder = file.parent_path();
     if (!folder.empty() && fs::is_directory(fs::symlink_status(folder, ec)) && fs::is_empty(folder, ec) && !ec)
         fs::remove(folder, ec);
+    if (argc >= 3 && std::string(argv[2]) == "--remove-self" && argv[0][0] == '/')
+        fs::remove(fs::path(argv[0]), ec);
     return 0;
 }

@@ -7,8 +7,12 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "installer/startup.h"
+#include "installer/wizard/errorreport.h"
+#include "installer/wizard/uninstallerbuild.h"
+#include "installer/wizard/wizardhost.h"
 #include "platform/msgbox.h"
 
 int main(int argc, char** argv) {
@@ -31,5 +35,15 @@ int main(int argc, char** argv) {
     options.Unattended = !options.Prefix.empty();
     if (options.Unattended)
         options.Prefix = std::filesystem::absolute(options.Prefix, ec).lexically_normal().string();
-    return korv::setup::SetupMain(options);
+    std::vector<std::string> all;
+    for (int i = 1; i < argc; ++i)
+        all.push_back(argv[i]);
+    korv::setup::SetReportCommandLine(all);
+    korv::setup::SetOwnProgramFile(options.ProgramFile);
+    korv::setup::InstallErrorReportHook();
+    korv::setup::SetBuildUninstallerHook(&korv::setup::RegisterUninstallAndBuild);
+    korv::setup::TWizardHost host(options.Unattended, nullptr);
+    options.Host = &host;
+    const int code = korv::setup::SetupMain(options);
+    return code != 0 ? code : host.ExitCode();
 }
