@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "installer/startup.h"
+#include "installer/window/wizardwindow.h"
 #include "installer/wizard/errorreport.h"
 #include "installer/wizard/uninstallerbuild.h"
 #include "installer/wizard/wizardhost.h"
@@ -42,7 +43,16 @@ int main(int argc, char** argv) {
     korv::setup::SetOwnProgramFile(options.ProgramFile);
     korv::setup::InstallErrorReportHook();
     korv::setup::SetBuildUninstallerHook(&korv::setup::RegisterUninstallAndBuild);
-    korv::setup::TWizardHost host(options.Unattended, nullptr);
+    const std::string folder = std::filesystem::path(options.ProgramFile).parent_path().string();
+    korv::setup::TWizardHost host(options.Unattended, [folder](korv::setup::TFrmMain& form) {
+        korv::setup::TWizardFonts fonts;
+        fonts.Load(folder + "/fonts");
+        if (!korv::setup::RunWizardWindow(form, fonts))
+            korv::platform::ShowMessageBox("Setup", "Setup cannot open its window. Use --prefix DIR to install "
+                                                    "without one.",
+                                           korv::platform::TMsgButtons::Ok, korv::platform::TMsgKind::Error,
+                                           korv::platform::TMsgAnswer::Ok);
+    });
     options.Host = &host;
     const int code = korv::setup::SetupMain(options);
     return code != 0 ? code : host.ExitCode();

@@ -128,6 +128,19 @@ std::vector<std::string> TreeRows(const std::string& selected) {
     return rows;
 }
 
+std::vector<std::string> ChildFolders(const std::string& folder) {
+    std::vector<std::string> children;
+    std::error_code ec;
+    if (!folder.empty())
+        for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+            if (it->is_directory(ec))
+                children.push_back(it->path().filename().string());
+    std::sort(children.begin(), children.end());
+    return children;
+}
+
+int32_t TreeRowHeight(const TDXFont& font) { return std::max(font.LineHeight(), 8) + 2; }
+
 void PaintControl(TPainter& p, const TLayoutControl& c, const TWizardFonts& fonts, uint16_t parentText) {
     const TDXFont& font = fonts.For(c.Font.Size);
     const uint16_t ink = c.Font.OwnFont ? FromWindowsColour(c.Font.Colour) : parentText;
@@ -170,7 +183,7 @@ void PaintControl(TPainter& p, const TLayoutControl& c, const TWizardFonts& font
         p.Fill(c.Left, c.Top, c.Width, c.Height, kWhite);
         p.Frame3D(c.Left, c.Top, c.Width, c.Height, kShadow, kLight);
         const std::vector<std::string> rows = TreeRows(c.SelectedFolder);
-        const int32_t lh = std::max(font.LineHeight(), 8) + 2;
+        const int32_t lh = TreeRowHeight(font);
         int32_t y = c.Top + 3;
         for (size_t i = 0; i < rows.size(); ++i, y += lh) {
             const std::string& r = rows[i];
@@ -182,14 +195,7 @@ void PaintControl(TPainter& p, const TLayoutControl& c, const TWizardFonts& font
             p.Text(font, x, y, c.Width, std::u16string(shown.begin(), shown.end()), last ? kWhite : kBlack, false);
         }
         // The folders inside the selected one, in name order.
-        std::vector<std::string> children;
-        std::error_code ec;
-        if (!c.SelectedFolder.empty())
-            for (std::filesystem::directory_iterator it(c.SelectedFolder, ec), end; !ec && it != end;
-                 it.increment(ec))
-                if (it->is_directory(ec))
-                    children.push_back(it->path().filename().string());
-        std::sort(children.begin(), children.end());
+        const std::vector<std::string> children = ChildFolders(c.SelectedFolder);
         const int32_t x = c.Left + 4 + static_cast<int32_t>(rows.size()) * 12;
         for (const std::string& child : children) {
             if (y + lh > c.Top + c.Height)
@@ -276,6 +282,18 @@ void PaintWizard(const TFrmMain& form, const TWizardFonts& fonts, const TWizardP
             p.Text(font, r.Left + 16, r.Top, r.Width - 16, item.Caption, item.Checked ? kWhite : kBlack, false, false);
         }
     }
+}
+
+std::string TreeFolderAt(const TLayoutControl& c, const TWizardFonts& fonts, int32_t x, int32_t y) {
+    if (x < c.Left || x >= c.Left + c.Width || y < c.Top + 3 || y >= c.Top + c.Height)
+        return std::string();
+    const int32_t row = (y - c.Top - 3) / TreeRowHeight(fonts.For(c.Font.Size));
+    const std::vector<std::string> rows = TreeRows(c.SelectedFolder);
+    if (row < static_cast<int32_t>(rows.size()))
+        return rows[row] == "/" ? std::string("/") : rows[row] + "/";
+    const std::vector<std::string> children = ChildFolders(c.SelectedFolder);
+    const size_t child = static_cast<size_t>(row) - rows.size();
+    return child < children.size() ? c.SelectedFolder + children[child] + "/" : std::string();
 }
 
 bool WriteWizardPNG(const TWizardFrame& frame, const std::string& path) {

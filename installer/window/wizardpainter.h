@@ -48,6 +48,9 @@ void PaintWizard(const TFrmMain& form, const TWizardFonts& fonts, const TWizardP
 // The menu item rectangle (index in the menu) of the menu last painted.
 TWizardButtonPlace LanguageMenuItemPlace(int32_t index);
 
+// The folder of the tree row at a point of the window, empty when none.
+std::string TreeFolderAt(const TLayoutControl& tree, const TWizardFonts& fonts, int32_t x, int32_t y);
+
 // A PNG picture of the frame; false when it cannot be written.
 bool WriteWizardPNG(const TWizardFrame& frame, const std::string& path);
 
