@@ -5,6 +5,7 @@
 #include <system_error>
 #include <thread>
 
+#include "installer/binhelpers.h"
 #include "installer/setupglobals.h"
 #include "installer/uninstalllist.h"
 #include "installer/wizard/errorreport.h"
@@ -318,6 +319,25 @@ void TFrmMain::UninstallRun() {
 }
 
 void TFrmMain::CancelButtonClick() { Close(); }
+
+std::vector<std::string> TFrmMain::DebugWindowLines() const {
+    const TSetupGlobals& g = Globals();
+    const TPayloadTrailer& t = g.Payload.Trailer();
+    std::string id;
+    for (char c : t.Magic)
+        if (c != 0)
+            id.push_back(c);
+    std::vector<std::string> lines{"Header", "ID: " + id, "Version: " + std::to_string(t.Version),
+                                   "File Count: " + std::to_string(t.Count), "", "Files:"};
+    for (const TPakFile& e : g.Payload.Entries())
+        lines.push_back("\"" + e.Name + "\" Group: " + std::to_string(e.Group));
+    const TSetupInfoFile& i = g.SetupInfo;
+    lines.insert(lines.end(), {"", "SetupInfo:", "SetupName: " + i.SetupTitle, "SetupExeName: " + i.SetupExeName,
+                               "InstallDir: " + i.InstallDir, "InstallDirRegKey.HKEY: " + RegRootName(i.InstallDirRegRoot),
+                               "InstallDirRegKey.Path: " + i.InstallDirRegKey,
+                               "InstallDirRegKey.Key: " + i.InstallDirRegValue, "Changelog: " + i.ChangeLog});
+    return lines;
+}
 
 void TFrmMain::Close() {
     if (Closed || !FormCloseQuery())

@@ -61,6 +61,9 @@ public:
 
     // Ask for the window to close (the close question decides).
     void Close();
+    // The lines of the hidden debug window: the payload header and entries
+    // and the setup information.
+    std::vector<std::string> DebugWindowLines() const;
     // The work of the patching and uninstall pages; each shows the next page
     // when done.
     void InstallRun();

@@ -161,6 +161,22 @@ TEST_F(Wizard, QuitQuestionAndFinish) {
     EXPECT_TRUE(g.Closed);
 }
 
+TEST_F(Wizard, DebugWindowLines) {
+    Languages(1);
+    const std::string setup = temp_ / "Setup";
+    testing::BuildPayload(setup, "P", {{"SetupInfo", "x"}, {"data", "d", 3}});
+    ASSERT_TRUE(Globals().Payload.OpenPayload(setup, false, false));
+    Globals().SetupInfo.InstallDirRegRoot = 1;
+    const std::vector<std::string> lines = Make().DebugWindowLines();
+    Globals().Payload.ClosePayload();
+    ASSERT_EQ(lines.size(), 17u);
+    EXPECT_EQ((std::vector<std::string>(lines.begin(), lines.begin() + 8)),
+              (std::vector<std::string>{"Header", "ID: ZURA", "Version: 1", "File Count: 2", "", "Files:",
+                                        "\"SetupInfo\" Group: 0", "\"data\" Group: 3"}));
+    EXPECT_EQ(lines[10], "SetupName: Korvath");
+    EXPECT_EQ(lines[13].rfind("InstallDirRegKey.HKEY: HKEY_", 0), 0u) << lines[13];
+}
+
 TEST_F(Wizard, NamedControlsAreBound) {
     Languages(1);
     TFrmMain& f = Make();
