@@ -107,10 +107,13 @@ struct TPainter {
             }
     }
     void Button(const TDXFont& font, const TWizardButtonPlace& p, const std::u16string& caption, bool enabled) {
+        Clip(p.Left, p.Top, p.Width, p.Height);
         Fill(p.Left, p.Top, p.Width, p.Height, kFace);
         Frame3D(p.Left, p.Top, p.Width, p.Height, kLight, kDark);
         Frame3D(p.Left + 1, p.Top + 1, p.Width - 2, p.Height - 2, kFace, kShadow);
+        Clip(p.Left + 2, p.Top + 2, p.Width - 4, p.Height - 4);
         Text(font, p.Left, p.Top, p.Width, caption, enabled ? kBlack : kGrey, false, true, p.Height);
+        NoClip();
     }
 };
 
@@ -212,9 +215,9 @@ void PaintControl(TPainter& p, const TLayoutControl& c, const TWizardFonts& font
 } // namespace
 
 bool TWizardFonts::Load(const std::string& folder) {
-    static const char* const kNames[3] = {"tahoma_bold_10", "tahoma_bold_12", "tahoma_bold_20"};
+    static const char* const kNames[4] = {"tahoma_bold_10", "tahoma_bold_12", "tahoma_bold_20", "ADMUI3Lg10x10"};
     bool all = true;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         BySize[i] = std::make_unique<TDXFont>();
         std::vector<uint8_t> data;
         const std::string entry = std::string("fonts\\") + kNames[i];
@@ -226,6 +229,11 @@ bool TWizardFonts::Load(const std::string& folder) {
         all = found && BySize[i]->Load(data.data(), data.size(), kNames[i]) && all;
     }
     return all;
+}
+
+const TDXFont& TWizardFonts::Buttons() const {
+    static const TDXFont empty;
+    return BySize[3] ? *BySize[3] : empty;
 }
 
 const TDXFont& TWizardFonts::For(int32_t points) const {
@@ -256,7 +264,7 @@ void PaintWizard(const TFrmMain& form, const TWizardFonts& fonts, const TWizardP
     p.Fill(0, 375, frame.Width, 1, kShadow);
     p.Fill(0, 376, frame.Width, 1, kLight);
     p.NoClip();
-    const TDXFont& font = fonts.For(8);
+    const TDXFont& font = fonts.Buttons().Loaded() ? fonts.Buttons() : fonts.For(8);
     if (pages.LanguageButton.Visible) {
         const TWizardButtonPlace& b = kLanguageButtonPlace;
         p.Button(font, {b.Left, b.Top, b.Width - 12, b.Height}, pages.LanguageButton.Caption,

@@ -20,13 +20,15 @@ struct TWizardFrame {
     std::vector<uint16_t> Pixels = std::vector<uint16_t>(static_cast<size_t>(Width) * Height, 0);
 };
 
-// The fonts by size: small (up to 9 points), medium (10 to 13), large.
+// The fonts by size: small (up to 9 points), medium (10 to 13), large; and
+// the narrow font of the window's buttons.
 struct TWizardFonts {
-    std::array<std::unique_ptr<TDXFont>, 3> BySize;
+    std::array<std::unique_ptr<TDXFont>, 4> BySize;
     // From the payload's font entries ("fonts\" and the name, any group),
     // else from the folder given.
     bool Load(const std::string& folder);
     const TDXFont& For(int32_t points) const;
+    const TDXFont& Buttons() const;
 };
 
 // Where the window's own buttons are.
