@@ -16,6 +16,44 @@
 #include "installer/wizard/wizardhost.h"
 #include "platform/msgbox.h"
 
+namespace {
+
+// The wizard host with its windows: the verification window while the
+// payload is checked, then the wizard in its window.
+class TSetupWindows : public korv::setup::TWizardHost {
+public:
+    TSetupWindows(bool unattended, korv::setup::TWizardFonts& fonts, const std::string& folder)
+        : TWizardHost(unattended, [&fonts, folder](korv::setup::TFrmMain& form) {
+              fonts.Load(folder + "/fonts");
+              if (!korv::setup::RunWizardWindow(form, fonts))
+                  korv::platform::ShowMessageBox("Setup",
+                                                 "Setup cannot open its window. Use --prefix DIR to install "
+                                                 "without one.",
+                                                 korv::platform::TMsgButtons::Ok, korv::platform::TMsgKind::Error,
+                                                 korv::platform::TMsgAnswer::Ok);
+          }),
+          unattended_(unattended), fonts_(fonts), folder_(folder), verify_(fonts) {}
+    void VerifyShow() override {
+        if (unattended_)
+            return;
+        fonts_.Load(folder_ + "/fonts");
+        verify_.Show();
+    }
+    void VerifyStatus(const std::string& text, int32_t position, int32_t maximum) override {
+        verify_.Status(text, position, maximum);
+    }
+    void VerifyClose() override { verify_.Close(); }
+    bool HasWindows() const override { return verify_.Open(); }
+
+private:
+    bool unattended_;
+    korv::setup::TWizardFonts& fonts_;
+    std::string folder_;
+    korv::setup::TVerifyWindow verify_;
+};
+
+} // namespace
+
 int main(int argc, char** argv) {
     korv::setup::TSetupOptions options;
     std::error_code ec;
@@ -44,15 +82,8 @@ int main(int argc, char** argv) {
     korv::setup::InstallErrorReportHook();
     korv::setup::SetBuildUninstallerHook(&korv::setup::RegisterUninstallAndBuild);
     const std::string folder = std::filesystem::path(options.ProgramFile).parent_path().string();
-    korv::setup::TWizardHost host(options.Unattended, [folder](korv::setup::TFrmMain& form) {
-        korv::setup::TWizardFonts fonts;
-        fonts.Load(folder + "/fonts");
-        if (!korv::setup::RunWizardWindow(form, fonts))
-            korv::platform::ShowMessageBox("Setup", "Setup cannot open its window. Use --prefix DIR to install "
-                                                    "without one.",
-                                           korv::platform::TMsgButtons::Ok, korv::platform::TMsgKind::Error,
-                                           korv::platform::TMsgAnswer::Ok);
-    });
+    korv::setup::TWizardFonts fonts;
+    TSetupWindows host(options.Unattended, fonts, folder);
     options.Host = &host;
     const int code = korv::setup::SetupMain(options);
     return code != 0 ? code : host.ExitCode();

@@ -304,6 +304,23 @@ std::string TreeFolderAt(const TLayoutControl& c, const TWizardFonts& fonts, int
     return child < children.size() ? c.SelectedFolder + children[child] + "/" : std::string();
 }
 
+void PaintVerifyWindow(const std::string& status, int32_t position, int32_t maximum, const TWizardFonts& fonts,
+                       TWizardFrame& frame) {
+    frame.Width = 321;
+    frame.Height = 70;
+    frame.Pixels.assign(static_cast<size_t>(frame.Width) * frame.Height, kFace);
+    TPainter p{frame};
+    p.NoClip();
+    const TDXFont& font = fonts.For(8);
+    p.Text(font, 8, 8, 305, u"Verifying contents please wait...", kBlack, false);
+    p.Text(font, 8, 32, 305, std::u16string(status.begin(), status.end()), kBlack, false);
+    p.Fill(8, 48, 305, 16, kWhite);
+    p.Frame3D(8, 48, 305, 16, kShadow, kLight);
+    const int32_t filled = maximum > 0 ? static_cast<int32_t>(int64_t{303} * std::clamp(position, 0, maximum) / maximum)
+                                       : 0;
+    p.Fill(9, 49, filled, 14, kSelect);
+}
+
 bool WriteWizardPNG(const TWizardFrame& frame, const std::string& path) {
     tlayer layer;
     layer.dx = frame.Width;

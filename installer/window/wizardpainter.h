@@ -50,6 +50,11 @@ void PaintWizard(const TFrmMain& form, const TWizardFonts& fonts, const TWizardP
 // The menu item rectangle (index in the menu) of the menu last painted.
 TWizardButtonPlace LanguageMenuItemPlace(int32_t index);
 
+// The verification window (321 x 70): "Verifying contents please wait...",
+// the status text and the progress bar.
+void PaintVerifyWindow(const std::string& status, int32_t position, int32_t maximum, const TWizardFonts& fonts,
+                       TWizardFrame& frame);
+
 // The folder of the tree row at a point of the window, empty when none.
 std::string TreeFolderAt(const TLayoutControl& tree, const TWizardFonts& fonts, int32_t x, int32_t y);
 

@@ -119,4 +119,26 @@ bool RunWizardWindow(TFrmMain& form, const TWizardFonts& fonts, int32_t maxFrame
     return true;
 }
 
+bool TVerifyWindow::Show() {
+    open_ = platform::OpenDisplay("Verifying Contents", 321, 70, true) == platform::TDisplayFailure::None;
+    return open_;
+}
+
+void TVerifyWindow::Status(const std::string& text, int32_t position, int32_t maximum) {
+    if (!open_)
+        return;
+    platform::TWinMessage m;
+    while (platform::PeekWinMessage(m)) {
+    }
+    TWizardFrame frame;
+    PaintVerifyWindow(text, position, maximum, fonts_, frame);
+    platform::PresentFrame(frame.Pixels.data(), frame.Width * 2);
+}
+
+void TVerifyWindow::Close() {
+    if (open_)
+        platform::CloseDisplay();
+    open_ = false;
+}
+
 } // namespace korv::setup

@@ -13,4 +13,20 @@ namespace korv::setup {
 // negative). False when no window could be opened.
 bool RunWizardWindow(TFrmMain& form, const TWizardFonts& fonts, int32_t maxFrames = -1);
 
+// The verification window of the start-up, in the same display: shown,
+// updated and closed again before the wizard opens.
+class TVerifyWindow {
+public:
+    explicit TVerifyWindow(const TWizardFonts& fonts) : fonts_(fonts) {}
+    // False when no window can be opened (nothing is shown then).
+    bool Show();
+    void Status(const std::string& text, int32_t position, int32_t maximum);
+    void Close();
+    bool Open() const { return open_; }
+
+private:
+    const TWizardFonts& fonts_;
+    bool open_ = false;
+};
+
 } // namespace korv::setup
