@@ -87,6 +87,8 @@ TEST(WizardScreenshots, EveryPageInBothLanguages) {
     }
     SetupLanguages().Clear();
     SetupLanguageStrings().Clear();
+    std::error_code ec;
+    std::filesystem::remove_all(std::filesystem::temp_directory_path() / "korv_wizard_shots", ec);
 }
 
 } // namespace
