@@ -271,10 +271,11 @@ int SetupSteps(const TSetupOptions& options) {
     if (info.UninstallMode == 0 && !FindInstallFolder())
         return 1;
 
-    if (options.Unattended || !host)
-        RunUnattended();
-    else
+    // A host runs its wizard, in a window or unattended by its own choice.
+    if (host)
         host->RunWizard();
+    else
+        RunUnattended();
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Starting another program directly, without a shell: the program path and
 // each argument reach it exactly as given, so no text can change what runs.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ public:
     bool Running();
     // The exit status once ended (-1 for a child ended by a signal).
     int ExitCode() const { return exitCode_; }
+    // The largest resident set of any child reaped so far, in KiB.
+    static int64_t PeakChildResidentKiB();
 
 private:
     int pid_ = -1;

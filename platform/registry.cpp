@@ -521,6 +521,20 @@ bool TRegistryStore::DeleteValue(std::u16string_view path, std::u16string_view n
     });
 }
 
+bool TRegistryStore::DeleteKey(std::u16string_view path) {
+    return Commit([&](TRegContent& c, bool& changed) {
+        const std::u16string folded = FoldedCopy(path);
+        auto k = c.keys.find(folded);
+        if (k == c.keys.end()) return false;
+        const std::u16string below = folded + u"\\";
+        const auto sub = c.keys.lower_bound(below);
+        if (sub != c.keys.end() && sub->first.compare(0, below.size(), below) == 0) return false;
+        c.keys.erase(k);
+        changed = true;
+        return true;
+    });
+}
+
 // ---- the default store -----------------------------------------------------
 
 namespace {

@@ -93,6 +93,8 @@ public:
     // Sets a value of an existing key; returns once the file on the disk holds it.
     bool SetValue(std::u16string_view path, std::u16string_view name, const TRegValue& value);
     bool DeleteValue(std::u16string_view path, std::u16string_view name);
+    // Deletes a key with its values; false when it is missing or has sub-keys.
+    bool DeleteKey(std::u16string_view path);
 
     // True when a damaged file could not be put aside: the store then keeps
     // its hands off the file and every change fails.

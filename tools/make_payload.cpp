@@ -12,7 +12,10 @@
 // file, kvpupdate and vfsupdate lines name (relative to the base folder,
 // default the script's folder) go into their groups; languages come from the tools folder (default: the
 // script's folder) under languages/. A --setupinfo given as well replaces
-// the script's record.
+// the script's record. The script's page sets come from the tools folder
+// as well: every file of layout/<pages>/ goes into group 0 under its name,
+// every file of layout/<uninstallpages>/ under "UNINSTALL_" and its name,
+// its icon.ico as "UNINSTALL_ICON.ICO" (the uninstaller's icon).
 //
 // Files and folders go into the group of the last --group before them (0 at
 // start). --dir adds every file below FOLDER under its relative name, with
@@ -39,6 +42,7 @@
 #include "installer/setupglobals.h"
 #include "installer/setupinfo.h"
 #include "installer/tpak.h"
+#include "core/pakformat.h"
 #include "platform/error.h"
 
 namespace fs = std::filesystem;
@@ -164,6 +168,29 @@ void AddFolder(const std::string& folder, uint16_t group, std::vector<TEntrySour
     }
 }
 
+// The files of one page set, in name order; a set that does not exist is an error.
+void AddLayoutSet(const std::string& tools, const std::string& set, const std::string& prefix,
+                  std::vector<TEntrySource>& out) {
+    if (set.empty())
+        return;
+    const fs::path folder = fs::path(tools) / "layout" / set;
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec))
+        throw korv::Error("page set " + set + " not found: " + folder.string());
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder))
+        if (e.is_regular_file())
+            files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& f : files) {
+        const std::string name = f.filename().string();
+        const bool icon = korv::PakUpperCase(name) == "ICON.ICO";
+        if (icon && prefix.empty())
+            continue;
+        out.push_back({icon ? prefix + "ICON.ICO" : prefix + name, f.string(), 0});
+    }
+}
+
 int Run(int argc, char** argv) {
     std::string out, program, setupInfo, script, source, tools, base;
     uint16_t group = 0;
@@ -243,6 +270,10 @@ int Run(int argc, char** argv) {
     for (size_t g = 0; g < compiler.Files.Groups.size() && !source.empty(); ++g)
         for (const TCompilerFile& f : compiler.Files.Groups[g].Files)
             sources.push_back({f.ArchiveName, f.SourcePath, static_cast<uint16_t>(g)});
+    if (!source.empty()) {
+        AddLayoutSet(compiler.ToolFolder, compiler.SetupInfo.PagesName, "", sources);
+        AddLayoutSet(compiler.ToolFolder, compiler.SetupInfo.UninstallPagesName, "UNINSTALL_", sources);
+    }
     for (const TEntrySource& s : sources) {
         const int32_t index = pak.AddPayloadEntry(s.Name, s.Path, s.Group);
         if (!pak.WriteEntryFromFile(index) && fs::file_size(s.Path) != 0)

@@ -1,0 +1,95 @@
+// Every page of the sample page sets drawn in both languages. With
+// KORV_GOLDEN_PNG_DIR set, the pictures go there as wizard_<set>_<lang>_<n>.png.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "installer/setupglobals.h"
+#include "installer/window/wizardpainter.h"
+#include "installer/wizard/languages.h"
+#include "installer/wizard/languagestrings.h"
+#include "platform/msgbox.h"
+
+namespace korv::setup {
+namespace {
+
+std::vector<uint8_t> ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(WizardScreenshots, EveryPageInBothLanguages) {
+    platform::SetHeadless(true);
+    const std::string tools = std::string(KORV_BINARY_DIR) + "/setup_tools";
+    TWizardFonts fonts;
+    ASSERT_TRUE(fonts.Load(std::string(KORV_BINARY_DIR) + "/game/fonts"));
+    const char* out = std::getenv("KORV_GOLDEN_PNG_DIR");
+    struct Set {
+        std::string folder;
+        std::vector<std::string> languages;
+        uint8_t mode;
+    } sets[] = {{"default", {"English", "Deutsch"}, 0}, {"uninstall", {"EnglishUninstall", "DeutschUninstall"}, 1}};
+    for (const Set& set : sets) {
+        ResetSetupGlobals();
+        TSetupInfoFile& info = Globals().SetupInfo;
+        info.SetupTitle = info.SetupShortTitle = "Korvath";
+        info.UninstallMode = set.mode;
+        // A folder of known content, so the tree shows the same every run.
+        const std::filesystem::path games = std::filesystem::temp_directory_path() / "korv_wizard_shots";
+        std::filesystem::create_directories(games / "Games" / "Korvath");
+        std::filesystem::create_directories(games / "Games" / "Other");
+        info.InstallDir = (games / "Games" / "Korvath").string() + "/";
+        Globals().SpaceRequiredText = "12.50 MB";
+        Globals().SpaceAvailableText = "20.00 GB";
+        RegisterSetupPlaceholders();
+        SetupLanguages().Clear();
+        for (const std::string& l : set.languages) {
+            const auto bytes = ReadAll(tools + "/languages/" + l + ".wri");
+            SetupLanguages().LoadLanguage(bytes.data(), bytes.size());
+        }
+        SetupLanguages().Current = 0;
+        const std::string folder = tools + "/layout/" + set.folder + "/";
+        const auto source = [folder](const std::string& name, std::vector<uint8_t>& content) {
+            content = ReadAll(folder + name);
+            return !content.empty();
+        };
+        std::set<std::vector<uint16_t>> seen;
+        for (int32_t language = 0; language < 2; ++language) {
+            SetupLanguages().Current = language;
+            TFrmMain form(source);
+            form.SetPagesUp();
+            TWizardFrame menu;
+            PaintWizard(form, fonts, {true}, menu);
+            EXPECT_TRUE(seen.insert(menu.Pixels).second);
+            if (out)
+                WriteWizardPNG(menu, std::string(out) + "/wizard_" + set.folder + "_" + set.languages[language] +
+                                         "_menu.png");
+            for (int32_t page = 0; page + 1 < static_cast<int32_t>(form.Pages.Pages.size()); ++page) {
+                form.Pages.ShowPage(page);
+                if (form.ProgressBar) {
+                    form.ProgressBar->Maximum = 10;
+                    form.ProgressBar->Position = 4;
+                }
+                TWizardFrame frame;
+                PaintWizard(form, fonts, {}, frame);
+                EXPECT_TRUE(seen.insert(frame.Pixels).second) << set.folder << " page " << page;
+                if (out) {
+                    const std::string name = std::string(out) + "/wizard_" + set.folder + "_" +
+                                             set.languages[language] + "_" + std::to_string(page) + ".png";
+                    EXPECT_TRUE(WriteWizardPNG(frame, name)) << name;
+                }
+            }
+        }
+    }
+    SetupLanguages().Clear();
+    SetupLanguageStrings().Clear();
+    std::error_code ec;
+    std::filesystem::remove_all(std::filesystem::temp_directory_path() / "korv_wizard_shots", ec);
+}
+
+} // namespace
+} // namespace korv::setup

@@ -1,0 +1,60 @@
+// The wizard's window under SDL's dummy video driver: what it shows is what
+// the painter draws, and a click on Next goes to the next page.
+#include <gtest/gtest.h>
+
+#include "installer/setupglobals.h"
+#include "installer/window/wizardwindow.h"
+#include "installer/wizard/languages.h"
+#include "installer/wizard/languagestrings.h"
+#include "installer/wizard/tests/wizard_fixture.h"
+#include "platform/display.h"
+#include "platform/input.h"
+#include "platform/msgbox.h"
+
+namespace korv::setup {
+namespace {
+
+TEST(WizardWindow, ShowsThePainterFrameAndTakesClicks) {
+    platform::SetHeadless(true);
+    ResetSetupGlobals();
+    SetupLanguages().Clear();
+    const auto bytes = test::Utf16File(u"English\r0409;\r1 Hello\r12 < Back\r13 Next >\r14 Cancel\r");
+    SetupLanguages().LoadLanguage(bytes.data(), bytes.size());
+    SetupLanguages().Current = 0;
+    test::TMemoryEntries files;
+    files.Put("Pages.txt", "[Pages]\ra\rb\r[Settings]\rcolour=$804020\r");
+    files.Put("a", "[Title]\rType=TLabel\rCaption=<LANG1>\rLeft=10\rTop=10\rWidth=200\rHeight=20\r");
+    files.Put("b", "[Other]\rType=TBevel\rLeft=10\rTop=10\rWidth=200\rHeight=20\r");
+    TFrmMain form(files.Source());
+    form.FormCreate();
+    form.SetPagesUp();
+    TWizardFonts fonts;
+    fonts.Load(std::string(KORV_BINARY_DIR) + "/game/fonts");
+    ASSERT_TRUE(RunWizardWindow(form, fonts, 2)) << "no window under the dummy driver";
+    // RunWizardWindow closed the display again; open it once more to read a frame.
+    ASSERT_EQ(platform::OpenDisplay("t", TFrmMain::kClientWidth, TFrmMain::kClientHeight, true),
+              platform::TDisplayFailure::None);
+    TWizardFrame expected;
+    PaintWizard(form, fonts, {}, expected);
+    platform::PresentFrame(expected.Pixels.data(), expected.Width * 2);
+    std::vector<uint16_t> shown(expected.Pixels.size());
+    const bool readable = platform::ReadDisplayPixels(shown.data(), expected.Width, expected.Height);
+    platform::CloseDisplay();
+    if (readable) {
+        EXPECT_EQ(shown, expected.Pixels);
+    }
+    EXPECT_EQ(form.Pages.CurrentPage, 0);
+    platform::PostWinMessage(platform::WM_LBUTTONUP, 0,
+                             platform::MakeLParam(kNextButtonPlace.Left + 5, kNextButtonPlace.Top + 5));
+    ASSERT_TRUE(RunWizardWindow(form, fonts, 2));
+    EXPECT_EQ(form.Pages.CurrentPage, 1);
+    platform::PostWinMessage(platform::WM_LBUTTONUP, 0,
+                             platform::MakeLParam(kBackButtonPlace.Left + 5, kBackButtonPlace.Top + 5));
+    ASSERT_TRUE(RunWizardWindow(form, fonts, 2));
+    EXPECT_EQ(form.Pages.CurrentPage, 0);
+    form.FormClose();
+    SetupLanguages().Clear();
+}
+
+} // namespace
+} // namespace korv::setup

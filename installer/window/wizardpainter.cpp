@@ -1,0 +1,338 @@
+#include "installer/window/wizardpainter.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "graphics/layer.h"
+#include "graphics/layer_png.h"
+#include "installer/setupglobals.h"
+
+namespace korv::setup {
+namespace {
+
+// Windows colours keep blue in the high byte.
+uint16_t FromWindowsColour(uint32_t c) {
+    const uint32_t r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+    return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+}
+uint16_t Rgb(uint32_t r, uint32_t g, uint32_t b) {
+    return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+}
+
+const uint16_t kFace = Rgb(212, 208, 200), kLight = Rgb(255, 255, 255), kShadow = Rgb(128, 128, 128),
+               kDark = Rgb(64, 64, 64), kWhite = Rgb(255, 255, 255), kBlack = 0, kGrey = Rgb(160, 160, 160),
+               kSelect = Rgb(10, 36, 106);
+
+struct TPainter {
+    TWizardFrame& f;
+    // Clip rectangle.
+    int32_t cl = 0, ct = 0, cr = 0, cb = 0;
+
+    void Clip(int32_t l, int32_t t, int32_t w, int32_t h) {
+        cl = std::max(l, 0), ct = std::max(t, 0), cr = std::min(l + w, f.Width), cb = std::min(t + h, f.Height);
+    }
+    void NoClip() { cl = 0, ct = 0, cr = f.Width, cb = f.Height; }
+    void Put(int32_t x, int32_t y, uint16_t c) {
+        if (x >= cl && x < cr && y >= ct && y < cb)
+            f.Pixels[static_cast<size_t>(y) * f.Width + x] = c;
+    }
+    void Fill(int32_t l, int32_t t, int32_t w, int32_t h, uint16_t c) {
+        for (int32_t y = std::max(t, ct); y < std::min(t + h, cb); ++y)
+            for (int32_t x = std::max(l, cl); x < std::min(l + w, cr); ++x)
+                f.Pixels[static_cast<size_t>(y) * f.Width + x] = c;
+    }
+    void Frame3D(int32_t l, int32_t t, int32_t w, int32_t h, uint16_t topLeft, uint16_t bottomRight) {
+        Fill(l, t, w, 1, topLeft);
+        Fill(l, t, 1, h, topLeft);
+        Fill(l, t + h - 1, w, 1, bottomRight);
+        Fill(l + w - 1, t, 1, h, bottomRight);
+    }
+    void Glyphs(const TDXFont& font, int32_t x, int32_t y, const std::u16string& text, uint16_t colour) {
+        for (char16_t ch : text) {
+            const TGlyph& g = font.Drawn(ch);
+            if (g.pixels)
+                for (int32_t gy = 0; gy < g.height; ++gy)
+                    for (int32_t gx = 0; gx < g.width; ++gx)
+                        if (g.pixels[gy * g.width + gx])
+                            Put(x + gx, y + gy, colour);
+            x += font.Slot(ch).width + LetterSpacing;
+        }
+    }
+    // Lines split at CR; wrapped to the width when wrap is set. Returns the height used.
+    void Text(const TDXFont& font, int32_t l, int32_t t, int32_t w, const std::u16string& text, uint16_t colour,
+              bool wrap, bool centre = false, int32_t boxHeight = 0) {
+        std::vector<std::u16string> lines;
+        size_t from = 0;
+        while (from <= text.size()) {
+            size_t end = text.find(u'\r', from);
+            if (end == std::u16string::npos)
+                end = text.size();
+            std::u16string para = text.substr(from, end - from);
+            para.erase(std::remove(para.begin(), para.end(), u'\n'), para.end());
+            if (wrap && !para.empty() && font.Loaded()) {
+                int32_t widest = 0;
+                std::vector<TWrapLine> wl;
+                font.WrapText(para, w, widest, &wl);
+                for (const TWrapLine& line : wl)
+                    lines.push_back(para.substr(line.start - 1, line.length));
+            } else {
+                lines.push_back(para);
+            }
+            from = end + 1;
+        }
+        const int32_t lh = std::max(font.LineHeight(), 8);
+        int32_t y = t;
+        if (centre && boxHeight > 0)
+            y = t + (boxHeight - lh * static_cast<int32_t>(lines.size())) / 2;
+        for (const std::u16string& line : lines) {
+            const int32_t x = centre ? l + (w - font.TextWidth(line)) / 2 : l;
+            Glyphs(font, x, y, line, colour);
+            y += lh;
+        }
+    }
+    void Picture(const TSetupPicture& p, int32_t l, int32_t t, int32_t w, int32_t h, bool stretch, bool centre) {
+        if (p.Empty())
+            return;
+        const int32_t dw = stretch ? w : p.Width, dh = stretch ? h : p.Height;
+        const int32_t ox = centre && !stretch ? l + (w - p.Width) / 2 : l;
+        const int32_t oy = centre && !stretch ? t + (h - p.Height) / 2 : t;
+        for (int32_t y = 0; y < dh; ++y)
+            for (int32_t x = 0; x < dw; ++x) {
+                const int32_t sx = stretch ? x * p.Width / std::max(w, 1) : x;
+                const int32_t sy = stretch ? y * p.Height / std::max(h, 1) : y;
+                const uint32_t px = p.Pixels[static_cast<size_t>(sy) * p.Width + sx];
+                if ((px >> 24) >= 128)
+                    Put(ox + x, oy + y, Rgb((px >> 16) & 0xFF, (px >> 8) & 0xFF, px & 0xFF));
+            }
+    }
+    void Button(const TDXFont& font, const TWizardButtonPlace& p, const std::u16string& caption, bool enabled) {
+        Clip(p.Left, p.Top, p.Width, p.Height);
+        Fill(p.Left, p.Top, p.Width, p.Height, kFace);
+        Frame3D(p.Left, p.Top, p.Width, p.Height, kLight, kDark);
+        Frame3D(p.Left + 1, p.Top + 1, p.Width - 2, p.Height - 2, kFace, kShadow);
+        Clip(p.Left + 2, p.Top + 2, p.Width - 4, p.Height - 4);
+        Text(font, p.Left, p.Top, p.Width, caption, enabled ? kBlack : kGrey, false, true, p.Height);
+        NoClip();
+    }
+};
+
+std::vector<std::string> TreeRows(const std::string& selected) {
+    std::vector<std::string> rows{"/"};
+    std::string at;
+    size_t from = 1;
+    while (from < selected.size()) {
+        const size_t slash = selected.find('/', from);
+        const size_t end = slash == std::string::npos ? selected.size() : slash;
+        at += "/" + selected.substr(from, end - from);
+        rows.push_back(at);
+        from = end + 1;
+    }
+    return rows;
+}
+
+std::vector<std::string> ChildFolders(const std::string& folder) {
+    std::vector<std::string> children;
+    std::error_code ec;
+    if (!folder.empty())
+        for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+            if (it->is_directory(ec))
+                children.push_back(it->path().filename().string());
+    std::sort(children.begin(), children.end());
+    return children;
+}
+
+int32_t TreeRowHeight(const TDXFont& font) { return std::max(font.LineHeight(), 8) + 2; }
+
+void PaintControl(TPainter& p, const TLayoutControl& c, const TWizardFonts& fonts, uint16_t parentText) {
+    const TDXFont& font = fonts.For(c.Font.Size);
+    const uint16_t ink = c.Font.OwnFont ? FromWindowsColour(c.Font.Colour) : parentText;
+    p.Clip(c.Left, c.Top, c.Width, c.Height);
+    switch (c.Kind) {
+    case TLayoutKind::Label: p.Text(font, c.Left, c.Top, c.Width, c.Text, c.Enabled ? ink : kGrey, c.WordWrap); break;
+    case TLayoutKind::Edit:
+        p.Fill(c.Left, c.Top, c.Width, c.Height, kWhite);
+        p.Frame3D(c.Left, c.Top, c.Width, c.Height, kShadow, kLight);
+        p.Text(font, c.Left + 3, c.Top + 3, c.Width - 6, c.Text, c.Font.OwnFont ? ink : kBlack, false);
+        break;
+    case TLayoutKind::Memo:
+    case TLayoutKind::RichEdit:
+        p.Fill(c.Left, c.Top, c.Width, c.Height, kWhite);
+        if (c.Border)
+            p.Frame3D(c.Left, c.Top, c.Width, c.Height, kShadow, kLight);
+        p.Text(font, c.Left + 3, c.Top + 3, c.Width - 6, c.Text, c.Font.OwnFont ? ink : kBlack, true);
+        break;
+    case TLayoutKind::Button: p.Button(font, {c.Left, c.Top, c.Width, c.Height}, c.Text, c.Enabled); break;
+    case TLayoutKind::Image: p.Picture(c.Picture, c.Left, c.Top, c.Width, c.Height, c.Stretch, c.Center); break;
+    case TLayoutKind::Panel:
+        p.Fill(c.Left, c.Top, c.Width, c.Height, kFace);
+        p.Frame3D(c.Left, c.Top, c.Width, c.Height, kLight, kShadow);
+        p.Text(font, c.Left, c.Top, c.Width, c.Text, c.Font.OwnFont ? ink : kBlack, false, true, c.Height);
+        break;
+    case TLayoutKind::Bevel: p.Frame3D(c.Left, c.Top, c.Width, c.Height, kShadow, kLight); break;
+    case TLayoutKind::Gauge: {
+        p.Fill(c.Left, c.Top, c.Width, c.Height, FromWindowsColour(c.BackColour));
+        const int32_t filled = c.Maximum > 0 ? static_cast<int32_t>(int64_t{c.Width} *
+                                                                    std::clamp(c.Position, 0, c.Maximum) / c.Maximum)
+                                             : 0;
+        p.Fill(c.Left, c.Top, filled, c.Height, FromWindowsColour(c.ForeColour));
+        p.Frame3D(c.Left, c.Top, c.Width, c.Height, kShadow, kLight);
+        const int32_t percent = c.Maximum > 0 ? static_cast<int32_t>(int64_t{100} * c.Position / c.Maximum) : 0;
+        const std::string t = std::to_string(std::clamp(percent, 0, 100)) + "%";
+        p.Text(font, c.Left, c.Top, c.Width, std::u16string(t.begin(), t.end()), kWhite, false, true, c.Height);
+        break;
+    }
+    case TLayoutKind::ShellTree: {
+        p.Fill(c.Left, c.Top, c.Width, c.Height, kWhite);
+        p.Frame3D(c.Left, c.Top, c.Width, c.Height, kShadow, kLight);
+        const std::vector<std::string> rows = TreeRows(c.SelectedFolder);
+        const int32_t lh = TreeRowHeight(font);
+        int32_t y = c.Top + 3;
+        for (size_t i = 0; i < rows.size(); ++i, y += lh) {
+            const std::string& r = rows[i];
+            const std::string shown = i == 0 ? "/" : r.substr(r.rfind('/') + 1);
+            const int32_t x = c.Left + 4 + static_cast<int32_t>(i) * 12;
+            const bool last = i + 1 == rows.size();
+            if (last)
+                p.Fill(x - 2, y - 1, font.TextWidth(std::u16string(shown.begin(), shown.end())) + 4, lh, kSelect);
+            p.Text(font, x, y, c.Width, std::u16string(shown.begin(), shown.end()), last ? kWhite : kBlack, false);
+        }
+        // The folders inside the selected one, in name order.
+        const std::vector<std::string> children = ChildFolders(c.SelectedFolder);
+        const int32_t x = c.Left + 4 + static_cast<int32_t>(rows.size()) * 12;
+        for (const std::string& child : children) {
+            if (y + lh > c.Top + c.Height)
+                break;
+            p.Text(font, x, y, c.Width, std::u16string(child.begin(), child.end()), kBlack, false);
+            y += lh;
+        }
+        break;
+    }
+    }
+    p.NoClip();
+}
+
+} // namespace
+
+bool TWizardFonts::Load(const std::string& folder) {
+    static const char* const kNames[4] = {"tahoma_bold_10", "tahoma_bold_12", "tahoma_bold_20", "ADMUI3Lg10x10"};
+    bool all = true;
+    for (int i = 0; i < 4; ++i) {
+        BySize[i] = std::make_unique<TDXFont>();
+        std::vector<uint8_t> data;
+        const std::string entry = std::string("fonts\\") + kNames[i];
+        bool found = false;
+        for (uint16_t g = 0; g < 8 && !found; ++g)
+            found = Globals().Payload.IsOpen() && Globals().Payload.FindEntry(entry, g, data);
+        if (!found)
+            found = ReadWholeFile(folder + "/" + kNames[i], data);
+        all = found && BySize[i]->Load(data.data(), data.size(), kNames[i]) && all;
+    }
+    return all;
+}
+
+const TDXFont& TWizardFonts::Buttons() const {
+    static const TDXFont empty;
+    return BySize[3] ? *BySize[3] : empty;
+}
+
+const TDXFont& TWizardFonts::For(int32_t points) const {
+    const int i = points >= 14 ? 2 : points >= 10 ? 1 : 0;
+    static const TDXFont empty;
+    return BySize[i] ? *BySize[i] : empty;
+}
+
+int32_t kMenuItems = 0;
+
+TWizardButtonPlace LanguageMenuItemPlace(int32_t index) {
+    // The window ends below the button: the menu opens upwards, first item on top.
+    return {kLanguageButtonPlace.Left, kLanguageButtonPlace.Top - 20 * (kMenuItems - index), 120, 20};
+}
+
+void PaintWizard(const TFrmMain& form, const TWizardFonts& fonts, const TWizardPaintState& state,
+                 TWizardFrame& frame) {
+    std::lock_guard<std::mutex> lock(WizardLock());
+    TPainter p{frame};
+    p.NoClip();
+    p.Fill(0, 0, frame.Width, frame.Height, kFace);
+    const TSEPageControl& pages = form.Pages;
+    p.Fill(0, 0, frame.Width, 375, FromWindowsColour(pages.Panel.Colour));
+    for (const TLayoutControl* c : pages.Panel.ZOrder())
+        if (c->Visible)
+            PaintControl(p, *c, fonts, FromWindowsColour(pages.FontColour));
+    p.Clip(0, 375, frame.Width, 3);
+    p.Fill(0, 375, frame.Width, 1, kShadow);
+    p.Fill(0, 376, frame.Width, 1, kLight);
+    p.NoClip();
+    const TDXFont& font = fonts.Buttons().Loaded() ? fonts.Buttons() : fonts.For(8);
+    if (pages.LanguageButton.Visible) {
+        const TWizardButtonPlace& b = kLanguageButtonPlace;
+        p.Button(font, {b.Left, b.Top, b.Width - 12, b.Height}, pages.LanguageButton.Caption,
+                 pages.LanguageButton.Enabled);
+        p.Fill(b.Left + b.Width - 12, b.Top, 12, b.Height, kFace);
+        p.Frame3D(b.Left + b.Width - 12, b.Top, 12, b.Height, kLight, kDark);
+        for (int32_t row = 0; row < 4; ++row) // the glyph: a small triangle pointing down
+            p.Fill(b.Left + b.Width - 9 + row, b.Top + 10 + row, 7 - 2 * row, 1, kBlack);
+    }
+    if (pages.BackButton.Visible)
+        p.Button(font, kBackButtonPlace, pages.BackButton.Caption, pages.BackButton.Enabled);
+    if (pages.NextButton.Visible)
+        p.Button(font, kNextButtonPlace, pages.NextButton.Caption, pages.NextButton.Enabled);
+    if (pages.CancelButton.Visible)
+        p.Button(font, kCancelButtonPlace, pages.CancelButton.Caption, pages.CancelButton.Enabled);
+    kMenuItems = static_cast<int32_t>(form.LanguageMenu.size());
+    if (state.LanguageMenuOpen) {
+        for (size_t i = 0; i < form.LanguageMenu.size(); ++i) {
+            TWizardButtonPlace r = LanguageMenuItemPlace(static_cast<int32_t>(i));
+            const TLanguageMenuItem& item = form.LanguageMenu[i];
+            p.Fill(r.Left, r.Top, r.Width, r.Height, item.Checked ? kSelect : kWhite);
+            p.Frame3D(r.Left, r.Top, r.Width, r.Height, kShadow, kDark);
+            p.Text(font, r.Left + 16, r.Top, r.Width - 16, item.Caption, item.Checked ? kWhite : kBlack, false, false);
+        }
+    }
+}
+
+std::string TreeFolderAt(const TLayoutControl& c, const TWizardFonts& fonts, int32_t x, int32_t y) {
+    if (x < c.Left || x >= c.Left + c.Width || y < c.Top + 3 || y >= c.Top + c.Height)
+        return std::string();
+    const int32_t row = (y - c.Top - 3) / TreeRowHeight(fonts.For(c.Font.Size));
+    const std::vector<std::string> rows = TreeRows(c.SelectedFolder);
+    if (row < static_cast<int32_t>(rows.size()))
+        return rows[row] == "/" ? std::string("/") : rows[row] + "/";
+    const std::vector<std::string> children = ChildFolders(c.SelectedFolder);
+    const size_t child = static_cast<size_t>(row) - rows.size();
+    return child < children.size() ? c.SelectedFolder + children[child] + "/" : std::string();
+}
+
+void PaintVerifyWindow(const std::string& status, int32_t position, int32_t maximum, const TWizardFonts& fonts,
+                       TWizardFrame& frame) {
+    frame.Width = 321;
+    frame.Height = 70;
+    frame.Pixels.assign(static_cast<size_t>(frame.Width) * frame.Height, kFace);
+    TPainter p{frame};
+    p.NoClip();
+    const TDXFont& font = fonts.For(8);
+    p.Text(font, 8, 8, 305, u"Verifying contents please wait...", kBlack, false);
+    p.Text(font, 8, 32, 305, std::u16string(status.begin(), status.end()), kBlack, false);
+    p.Fill(8, 48, 305, 16, kWhite);
+    p.Frame3D(8, 48, 305, 16, kShadow, kLight);
+    const int32_t filled = maximum > 0 ? static_cast<int32_t>(int64_t{303} * std::clamp(position, 0, maximum) / maximum)
+                                       : 0;
+    p.Fill(9, 49, filled, 14, kSelect);
+}
+
+bool WriteWizardPNG(const TWizardFrame& frame, const std::string& path) {
+    tlayer layer;
+    layer.dx = frame.Width;
+    layer.dy = frame.Height;
+    layer.pitch = ((frame.Width + 1) & ~1) * 2;
+    std::vector<uint16_t> padded(static_cast<size_t>(layer.pitch / 2) * frame.Height);
+    for (int32_t y = 0; y < frame.Height; ++y)
+        std::copy_n(frame.Pixels.begin() + static_cast<size_t>(y) * frame.Width, frame.Width,
+                    padded.begin() + static_cast<size_t>(y) * (layer.pitch / 2));
+    layer.pixels = padded.data();
+    layer.clip = {0, 0, frame.Width, frame.Height};
+    return WriteLayerPNG(&layer, path);
+}
+
+} // namespace korv::setup
