@@ -28,11 +28,101 @@ int32_t ElementCount(int32_t set) {
 
 } // namespace
 
+namespace {
+
+constexpr uint8_t kEnvAnchorBits = 12; // occupancy bits 2 and 3
+constexpr uint8_t kEnvCoverBit = 4;    // occupancy bit 2
+constexpr uint8_t kPassBlocked = 10;   // move_flags bits 1 and 3
+constexpr uint8_t kPassNear = 2;       // move_flags bit 1
+
+// The element's footprint: the offsets its set lists for its element number.
+const thexlist* Footprint(const tenvelement* e) {
+    if (e->set > MaxEnviroments || e->element > MaxEnvElements) return nullptr;
+    return &tdefenviroments.sets[e->set].shapes[e->element];
+}
+
+// Offsets of a footprint that are actually stored (count may not exceed them).
+int32_t FootprintCount(const thexlist* f) {
+    if (f == nullptr || f->count <= 0) return 0;
+    const auto stored = static_cast<int32_t>(f->hexes.size());
+    return f->count < stored ? f->count : stored;
+}
+
+} // namespace
+
+void PlaceEnvElement(tenvelement* e) {
+    if (e == nullptr) return;
+    const int32_t x = e->x, y = e->y;
+    thexcell* p = HexAt(x, y);
+    if (p == nullptr) return;
+    p->env = e;
+    p->occupancy |= kEnvAnchorBits;
+    p->move_flags |= kPassBlocked;
+    switch (e->collides) {
+    case kEnvShapeSingle:
+        for (int32_t k = 0; k < 6; ++k)
+            if (thexcell* n = HexAt(x + HexDirX[k], y + HexDirY[k])) n->move_flags |= kPassNear;
+        break;
+    case kEnvShapeSeven:
+        for (int32_t k = 0; k < 6; ++k) {
+            const int32_t j = (k + 1) % 6;
+            if (thexcell* n = HexAt(x + HexDirX[k], y + HexDirY[k])) n->env = e;
+            if (thexcell* n = HexAt(x + 2 * HexDirX[k], y + 2 * HexDirY[k])) n->move_flags |= kPassNear;
+            if (thexcell* n = HexAt(x + HexDirX[k] + HexDirX[j], y + HexDirY[k] + HexDirY[j]))
+                n->move_flags |= kPassNear;
+        }
+        break;
+    case kEnvShapeFootprint: {
+        const thexlist* f = Footprint(e);
+        const int32_t count = FootprintCount(f);
+        bool row_marked[12] = {};
+        for (int32_t i = 0; i < count; ++i) {
+            const thexoffset o = (*f)[i];
+            thexcell* h = HexAt(x + o.x, y + o.y);
+            if (h == nullptr) continue;
+            h->env = e;
+            h->move_flags |= kPassBlocked;
+            // The first hex of each row below the anchor row carries the cover bit.
+            if (o.y >= 1 && o.y <= 11 && !row_marked[o.y]) {
+                row_marked[o.y] = true;
+                h->occupancy |= kEnvCoverBit;
+            }
+        }
+        for (int32_t i = 0; i < count; ++i) {
+            const thexoffset o = (*f)[i];
+            for (int32_t k = 0; k < 6; ++k) {
+                thexcell* n = HexAt(x + o.x + HexDirX[k], y + o.y + HexDirY[k]);
+                if (n != nullptr && n->env != e) n->move_flags |= kPassNear;
+            }
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+void RemoveEnvElementFromMap(tenvelement* e) {
+    if (e == nullptr) return;
+    const int32_t x = e->x, y = e->y;
+    // Only the references to this element go; the passage bits stay as they are.
+    const auto release = [e](thexcell* h, uint8_t bits) {
+        if (h == nullptr) return;
+        if (h->env == e) h->env = nullptr;
+        h->occupancy &= static_cast<uint8_t>(~bits);
+    };
+    release(HexAt(x, y), kEnvAnchorBits);
+    if (e->collides == kEnvShapeFootprint) {
+        const thexlist* f = Footprint(e);
+        const int32_t count = FootprintCount(f);
+        for (int32_t i = 0; i < count; ++i) release(HexAt(x + (*f)[i].x, y + (*f)[i].y), kEnvCoverBit);
+    } else if (e->collides == kEnvShapeSeven) {
+        for (int32_t k = 0; k < 6; ++k) release(HexAt(x + HexDirX[k], y + HexDirY[k]), 0);
+    }
+}
+
 bool AddEnvElement(tenvelement* e) {
-    if (e == nullptr || EnvElementCount >= kMaxEnvElements) return false;
-    thexcell* h = HexAt(e->x, e->y);
-    if (h == nullptr) return false;
-    h->env = e;
+    if (e == nullptr || EnvElementCount >= kMaxEnvElements || HexAt(e->x, e->y) == nullptr) return false;
+    PlaceEnvElement(e);
     EnvElements[EnvElementCount++] = e;
     e->index = EnvElementCount;
     return true;
@@ -40,7 +130,7 @@ bool AddEnvElement(tenvelement* e) {
 
 void DeleteEnvElement(tenvelement* e) {
     if (e == nullptr) return;
-    if (thexcell* h = HexAt(e->x, e->y); h != nullptr && h->env == e) h->env = nullptr;
+    RemoveEnvElementFromMap(e);
     const int32_t i = e->index - 1;
     if (i < 0 || i >= EnvElementCount || EnvElements[i] != e) return;
     tenvelement* last = EnvElements[EnvElementCount - 1];
@@ -97,13 +187,16 @@ tenvelement* CreateEnvironmentElement(const tenvcreate& p) {
     return e;
 }
 
-void DestroyEnvironmentElement(tenvelement*& e) {
+void DestroyEnvironmentElement(tenvelement*& ref) {
+    // The reference may be a hex's own `env`, which taking the element off
+    // the map clears: work on a copy.
+    tenvelement* e = ref;
     if (e == nullptr) return;
     ObjMapHooks().FreeEnvElementPictures(e);
     RemoveTemporarySightAt(-1, e->x, e->y);
     DeleteEnvElement(e);
     delete e;
-    e = nullptr;
+    ref = nullptr;
 }
 
 void ClearEnvironmentAt(int32_t x, int32_t y) {

@@ -1,8 +1,8 @@
 #pragma once
 // Environment elements on the map: trees, boulders and the other pieces of
-// the environment sets. Each stands on one hex (the cell's `env`) and lives
-// in the element list of at most 1500 entries; a full list refuses a new
-// element. Destroyable elements can be cleared around a point.
+// the environment sets. Each stands on one hex (the cell's `env`), may cover
+// more by its shape, and lives in the element list of at most 1500 entries;
+// a full list refuses a new element. Destroyable elements can be cleared around a point.
 #include <cstdint>
 
 namespace korv {
@@ -41,9 +41,18 @@ tenvelement* GetEnvironmentAhead(const tjednotka* v, int32_t n);
 // Destroys every element (end of a mission).
 void DestroyAllEnvironmentElements();
 
-// The list itself: adding puts the element on its hex and appends it (its
-// index becomes the new count), false when the list is full; deleting takes
-// it off its hex and moves the last entry into its slot.
+// On the grid: placing writes the element into its hex (anchor bits 2 and 3
+// of `occupancy`, passage bits 1 and 3 of `move_flags`) and, by its shape,
+// into its footprint or ring, and sets passage bit 1 on the hexes beside
+// what it covers. Taking it off clears its references and its anchor bits
+// but leaves every passage bit set (the terrain refresh recomputes them).
+void PlaceEnvElement(tenvelement* e);
+void RemoveEnvElementFromMap(tenvelement* e);
+
+// The list itself: adding puts the element on the grid and appends it (its
+// index becomes the new count), false when the list is full or its hex is
+// off the map; deleting takes it off the grid and moves the last entry into
+// its slot.
 bool AddEnvElement(tenvelement* e);
 void DeleteEnvElement(tenvelement* e);
 

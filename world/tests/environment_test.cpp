@@ -2,6 +2,8 @@
 // its limit, deletion, clearing around a point and elements in the way of sight.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "world/def_terrain.h"
 #include "world/envelement.h"
 #include "world/rulelinks.h"
@@ -172,6 +174,110 @@ TEST_F(Environment, LookingAheadDrawsOnlyForDestroyableElementsBeyondTheFirstRin
     EXPECT_EQ(found, pine);
     EXPECT_NE(StreamSeed(7), seed);
     EXPECT_EQ(GetEnvironmentAhead(Placed(kKindHuman, 1, 30, 20), 3), nullptr);
+}
+
+} // namespace
+} // namespace korv
+
+namespace korv {
+namespace {
+
+// What one hex holds after an element is placed at (20, 15).
+struct tcellwant {
+    int32_t dx, dy;
+    bool holds;        // its env is the element
+    uint8_t occupancy; // environment anchor bits
+    uint8_t passage;   // move_flags
+};
+
+TEST_F(Environment, EachShapeCoversItsHexesAndLeavesThePassageBitsWhenTakenOff) {
+    constexpr int32_t X = 20, Y = 15;
+    const struct {
+        uint8_t shape;
+        std::vector<thexoffset> footprint; // shape 0 only
+        std::vector<tcellwant> cells;      // every other hex within 3 stays empty
+    } cases[] = {
+        {kEnvShapeSingle, {}, {{0, 0, true, 12, 10}, {0, -1, false, 0, 2}, {1, 0, false, 0, 2},
+                               {1, 1, false, 0, 2}, {0, 1, false, 0, 2}, {-1, 0, false, 0, 2},
+                               {-1, -1, false, 0, 2}}},
+        // The ring holds the element; the whole second ring gets the near bit.
+        {kEnvShapeSeven, {}, {{0, 0, true, 12, 10},  {0, -1, true, 0, 0},  {1, 0, true, 0, 0},
+                              {1, 1, true, 0, 0},    {0, 1, true, 0, 0},   {-1, 0, true, 0, 0},
+                              {-1, -1, true, 0, 0},  {0, -2, false, 0, 2}, {1, -1, false, 0, 2},
+                              {2, 0, false, 0, 2},   {2, 1, false, 0, 2},  {2, 2, false, 0, 2},
+                              {1, 2, false, 0, 2},   {0, 2, false, 0, 2},  {-1, 1, false, 0, 2},
+                              {-2, 0, false, 0, 2},  {-2, -1, false, 0, 2}, {-2, -2, false, 0, 2},
+                              {-1, -2, false, 0, 2}}},
+        // A footprint: only the first hex of a lower row carries the cover
+        // bit; the hexes around the footprint get the near bit.
+        {kEnvShapeFootprint, {{0, 0}, {0, 1}, {1, 1}},
+         {{0, 0, true, 12, 10},  {0, 1, true, 4, 10},   {1, 1, true, 0, 10},   {0, -1, false, 0, 2},
+          {1, 0, false, 0, 2},   {-1, 0, false, 0, 2},  {-1, -1, false, 0, 2}, {1, 2, false, 0, 2},
+          {0, 2, false, 0, 2},   {-1, 1, false, 0, 2},  {2, 1, false, 0, 2},   {2, 2, false, 0, 2}}},
+        // A footprint that leaves out its anchor and reaches above it.
+        {kEnvShapeFootprint, {{0, -1}, {2, 0}},
+         {{0, 0, true, 12, 10},  {0, -1, true, 0, 10},  {2, 0, true, 0, 10},   {0, -2, false, 0, 2},
+          {1, -1, false, 0, 2},  {-1, -1, false, 0, 2}, {-1, -2, false, 0, 2}, {2, -1, false, 0, 2},
+          {3, 0, false, 0, 2},   {3, 1, false, 0, 2},   {2, 1, false, 0, 2},   {1, 0, false, 0, 2}}},
+        {2, {}, {{0, 0, true, 12, 10}}}, // any other shape: its own hex only
+    };
+    thexlist& slot = tdefenviroments.sets[3].shapes[2];
+    const thexlist held = slot;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "shape " << int(c.shape) << ", footprint of " << c.footprint.size());
+        slot.count = static_cast<int32_t>(c.footprint.size());
+        slot.hexes = c.footprint;
+        for (int32_t dy = -3; dy <= 3; ++dy)
+            for (int32_t dx = -3; dx <= 3; ++dx) ASSERT_EQ(Hex(X + dx, Y + dy).move_flags, 0);
+        auto* e = new tenvelement;
+        e->x = X, e->y = Y, e->set = 3, e->element = 2, e->collides = c.shape;
+        ASSERT_TRUE(AddEnvElement(e));
+        const auto want = [&](int32_t dx, int32_t dy) {
+            for (const tcellwant& w : c.cells)
+                if (w.dx == dx && w.dy == dy) return w;
+            return tcellwant{dx, dy, false, 0, 0};
+        };
+        for (int32_t dy = -3; dy <= 3; ++dy)
+            for (int32_t dx = -3; dx <= 3; ++dx) {
+                const thexcell& h = Hex(X + dx, Y + dy);
+                const tcellwant w = want(dx, dy);
+                EXPECT_EQ(h.env == e, w.holds) << dx << "," << dy;
+                EXPECT_EQ(h.occupancy, w.occupancy) << dx << "," << dy;
+                EXPECT_EQ(h.move_flags, w.passage) << dx << "," << dy;
+            }
+        // Deleting takes every reference and anchor bit; the passage bits stay set.
+        DeleteEnvElement(e);
+        EXPECT_EQ(EnvElementCount, 0);
+        for (int32_t dy = -3; dy <= 3; ++dy)
+            for (int32_t dx = -3; dx <= 3; ++dx) {
+                const thexcell& h = Hex(X + dx, Y + dy);
+                EXPECT_EQ(h.env, nullptr) << dx << "," << dy;
+                EXPECT_EQ(h.occupancy, 0) << dx << "," << dy;
+                EXPECT_EQ(h.move_flags, want(dx, dy).passage) << dx << "," << dy;
+            }
+        delete e;
+        for (int32_t dy = -3; dy <= 3; ++dy)
+            for (int32_t dx = -3; dx <= 3; ++dx) Hex(X + dx, Y + dy).move_flags = 0;
+    }
+    slot = held;
+}
+
+TEST_F(Environment, AnElementDestroyedThroughACoveredHexLeavesNoHexHoldingIt) {
+    // The oak's second element covers three hexes; the terrain refresh of a
+    // clearing recomputes the passage bits from what still stands.
+    tenvelement* oak = Make(20, 15, 2, 2);
+    ASSERT_NE(oak, nullptr);
+    ASSERT_EQ(oak->collides, kEnvShapeFootprint);
+    ASSERT_EQ(Hex(21, 15).env, oak);
+    DestroyEnvironmentElement(Hex(21, 15).env);
+    EXPECT_EQ(EnvElementCount, 0);
+    for (int32_t dy = -2; dy <= 2; ++dy)
+        for (int32_t dx = -2; dx <= 2; ++dx) EXPECT_EQ(Hex(20 + dx, 15 + dy).env, nullptr) << dx << "," << dy;
+    Make(24, 15, 2, 2);
+    ClearEnvironmentAt(25, 16);
+    EXPECT_EQ(EnvElementCount, 0);
+    EXPECT_EQ(Hex(24, 15).move_flags, 0);
+    EXPECT_EQ(Hex(23, 15).move_flags, 0);
 }
 
 } // namespace
