@@ -78,8 +78,9 @@ TEST(SamplePages, EveryCaptionResolvesInBothLanguages) {
                 const std::string shown = platform::Utf16ToUtf8(c->Text);
                 EXPECT_EQ(shown.find("NOT FOUND"), std::string::npos) << c->Name << ": " << shown;
                 EXPECT_EQ(shown.find("<"), std::string::npos) << c->Name << ": " << shown;
-                if (c->Kind == TLayoutKind::Image)
+                if (c->Kind == TLayoutKind::Image) {
                     EXPECT_FALSE(c->Picture.Empty()) << c->Name;
+                }
             }
         }
         EXPECT_EQ(pages.PageColour, 0u);
