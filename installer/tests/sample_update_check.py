@@ -125,7 +125,10 @@ def main():
 
         logged = set(expand(f) for f in files)
         check(all(os.path.isfile(f) for f in logged), "logged files missing: %r" % sorted(logged - installed))
-        unlogged = sorted(f for f in installed - logged if not f.endswith("install.log"))
+        # The uninstaller, its icon and its menu entry are written by the
+        # uninstall registration after the script; they are not in the log.
+        own = ("install.log", "_Uninstall.exe", "_Uninstall.exe.ico", "_uninstall.desktop")
+        unlogged = sorted(f for f in installed - logged if not f.endswith(own))
         check(not unlogged, "installed files not in the log: %r" % unlogged)
         desktops = [f for f in logged if f.endswith(".desktop")]
         check(len(desktops) >= 2, "no shortcut and URL handler among %r" % sorted(logged))
