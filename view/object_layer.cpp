@@ -87,10 +87,15 @@ void AddToDrawList(TRegPic* picture, int32_t priority) {
     e.key = -r.Bottom;
     e.picture = picture;
     if (picture->changed) AddOrRect(picture->GetDirtyRect());
-    if (g_sorted)
-        for (TDrawEntry& x : g_list)
-            if (x.key < e.key) std::swap(x, e);
-    g_list.push_back(e);
+    if (!g_sorted) {
+        g_list.push_back(e);
+        return;
+    }
+    // Before the first entry lower on the screen: the list runs from the top
+    // of the screen to the bottom and equal bottoms keep their listing order.
+    auto at = g_list.begin();
+    while (at != g_list.end() && at->key >= e.key) ++at;
+    g_list.insert(at, e);
 }
 
 void DrawObjectLayer() {
