@@ -41,8 +41,11 @@ TEST_P(GoldenFrame, MatchesItsPicture) {
         int32_t dx, dy;
         const bool shift = 5 * std::abs(g.scroll_x) < 4 * g.width && 5 * std::abs(g.scroll_y) < 4 * g.height;
         EXPECT_EQ(LastFrameScrolled(dx, dy), shift);
-        if (shift) EXPECT_EQ(LastGroundRectCount(), 1); // the exposed strip alone
-        else EXPECT_EQ(LastGroundPixelCount(), g.width * g.height);
+        if (shift) {
+            EXPECT_EQ(LastGroundRectCount(), 1); // the exposed strip alone
+        } else {
+            EXPECT_EQ(LastGroundPixelCount(), g.width * g.height);
+        }
     }
     SavePNG(g.name);
     EXPECT_EQ(LayerHash(GetObjectLayer()), g.hash) << g.name;
