@@ -106,5 +106,39 @@ TEST_F(DrawListTest, UnitLeavingTheMapRepaintsItsTwoRectanglesOnce) {
     SetObjectDrawHook(nullptr);
 }
 
+class TCrateDraws : public TObjectDrawHook {
+public:
+    int32_t crates = 0, fog_objects = 0;
+    TRegPic* DrawCrate(tjednotka*, int32_t) override { return ++crates, nullptr; }
+    TRegPic* DrawFogObject(TFogObject&) override { return ++fog_objects, nullptr; }
+};
+
+TEST_F(DrawListTest, RememberedCrateIsDrawnFromItsFogObject) {
+    FogOffMode = 0;
+    pjednotka crate = NewObjectRecord(kKindCrate);
+    crate->number = 1, crate->placed = 1, crate->x = 20, crate->y = 20;
+    ObjectTable[0] = crate;
+    ObjectCount = 1;
+    TCrateDraws draws;
+    SetObjectDrawHook(&draws);
+    struct Case {
+        uint8_t fog;
+        int32_t crates, fog_objects;
+    } cases[] = {{1, 1, 0}, {2, 0, 1}};
+    for (const Case& c : cases) {
+        draws.crates = draws.fog_objects = 0;
+        SetHexFogState(20, 20, static_cast<uint8_t>(0x80 | c.fog));
+        if (c.fog == 2) RememberCrate(crate);
+        DrawGameView();
+        EXPECT_EQ(draws.crates, c.crates) << int(c.fog);
+        EXPECT_EQ(draws.fog_objects, c.fog_objects) << int(c.fog);
+    }
+    SetObjectDrawHook(nullptr);
+    ClearFogObjects();
+    ObjectTable[0] = nullptr;
+    ObjectCount = 0;
+    FreeObjectRecord(crate);
+}
+
 } // namespace
 } // namespace korv
