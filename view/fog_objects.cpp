@@ -71,7 +71,7 @@ TFogObject::TFogObject(TFogObject&& o) noexcept { *this = std::move(o); }
 
 TFogObject& TFogObject::operator=(TFogObject&& o) noexcept {
     if (this == &o) return *this;
-    this->~TFogObject();
+    Release();
     kind = o.kind, x = o.x, y = o.y;
     hexes = std::move(o.hexes);
     record = std::move(o.record);
@@ -81,7 +81,9 @@ TFogObject& TFogObject::operator=(TFogObject&& o) noexcept {
     return *this;
 }
 
-TFogObject::~TFogObject() {
+TFogObject::~TFogObject() { Release(); }
+
+void TFogObject::Release() {
     for (TRegPic*& p : pictures) {
         Invalidate(p);
         delete p;
@@ -92,6 +94,7 @@ TFogObject::~TFogObject() {
         FreeShape(record->shape);
         record.reset();
     }
+    hexes.clear();
 }
 
 int32_t FogObjectCount() { return static_cast<int32_t>(g_fog.size()); }

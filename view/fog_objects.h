@@ -34,6 +34,10 @@ struct TFogObject {
     TFogObject(TFogObject&&) noexcept;
     TFogObject& operator=(TFogObject&&) noexcept;
     ~TFogObject();
+
+private:
+    // Frees the pictures (their areas are repainted) and the record.
+    void Release();
 };
 
 int32_t FogObjectCount();
