@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "graphics/dirty_rects.h"
+#include "graphics/fixed_sprites.h"
+#include "graphics/sprite_palette.h"
 #include "graphics/layer.h"
 #include "graphics/reg_pic.h"
 #include "graphics/rect_manager.h"
@@ -12,6 +14,7 @@
 #include "view/hex_geometry.h"
 #include "view/sectors.h"
 #include "view/view_hooks.h"
+#include "world/def_terrain.h"
 #include "world/envelement.h"
 #include "world/objects.h"
 #include "world/sides.h"
@@ -47,9 +50,24 @@ void PaintRect(const TRect& map_rect) {
         }
 }
 
+// The shade palettes of every grass kind, trample state and variant of the rule set.
+void RefreshGrassShades() {
+    std::vector<TGrassPaletteSource> sources;
+    for (int32_t k = 1; k <= MaxGrassTypes; ++k) {
+        const tdefgrasstype& g = tdefgrass.types[k];
+        for (int32_t t = 0; t < 2; ++t) {
+            const int32_t count = t == 0 ? g.untrampled_count : g.trampled_count;
+            for (int32_t v = 0; v < count && v < MaxGrassPictures; ++v)
+                sources.push_back({g.name, t == 1, v, t == 0 ? g.untrampled[v] : g.trampled[v], &GrassGrids[k][t][v]});
+        }
+    }
+    RefreshTerrainPalettes(sources);
+}
+
 } // namespace
 
 void InitObjectLayer() {
+    RefreshGrassShades();
     if (g_obj == nullptr) {
         g_obj = create_layer_zbuffer(ViewWidth, ViewHeight, "obj");
         clear_layer_zbuffer(g_obj, 0);
