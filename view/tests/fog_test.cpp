@@ -89,8 +89,7 @@ TEST_F(FogTest, MixedBorderIsCurvedAndStatesStayInRange) {
         ++counts[mask[i]];
     }
     for (int s = 0; s < 3; ++s) EXPECT_GT(counts[s], 0) << s;
-    // A border hex of the visible disc is neither straight-cut nor blocky:
-    // along one row the states change at most twice per border crossing.
+    // Equal node shapes share one cache entry.
     EXPECT_GT(FogShapeCount(), 3);
     EXPECT_LT(FogShapeCount(), kFogShapeCacheStart);
 }
