@@ -11,14 +11,18 @@
 //                    middle of the view, a remembered ring, black outside)
 //   --scroll DX DY   draws a second frame moved by (DX, DY)
 //   --555            the 555 pixel layout
+//   --pictures DIR   a folder of the game's pictures (grass\*.gmz and .p16,
+//                    as the data build stages them) for the grass tufts
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/datafile.h"
+#include "graphics/fixed_sprites.h"
 #include "graphics/layer_png.h"
 #include "graphics/pixel_format.h"
 #include "view/fog_copy.h"
@@ -68,7 +72,7 @@ int Run(int argc, char** argv) {
         return 2;
     }
     const std::string map_file = argv[2], out = argv[3];
-    std::string tiles, fog = "pattern";
+    std::string tiles, fog = "pattern", pictures;
     bool has_origin = false;
     int32_t ox = 0, oy = 0, w = 1024, h = 768, side = 1, sdx = 0, sdy = 0;
     for (int i = 4; i < argc; ++i) {
@@ -83,6 +87,7 @@ int Run(int argc, char** argv) {
         else if (a == "--fog") need(1), fog = argv[++i];
         else if (a == "--scroll") need(2), sdx = std::atoi(argv[i + 1]), sdy = std::atoi(argv[i + 2]), i += 2;
         else if (a == "--555") Display565 = false;
+        else if (a == "--pictures") need(1), pictures = argv[++i];
         else throw std::runtime_error("unknown option " + a);
     }
     if (w < 2 || h < 2 || w > 4096 || h > 4096) throw std::runtime_error("the view size must be 2 to 4096 pixels");
@@ -90,6 +95,12 @@ int Run(int argc, char** argv) {
     TFolderDataSource source(argv[1]);
     SetDataSources({&source}, {&source});
     LoadGameDefinitions();
+    std::unique_ptr<TFolderDataSource> picture_source;
+    if (!pictures.empty()) {
+        picture_source = std::make_unique<TFolderDataSource>(pictures);
+        SetDataSources({&source, picture_source.get()}, {&source});
+    }
+    LoadGrassSprites();
     ResetWorldGlobals();
     bool ok;
     const std::string text = ReadFile(map_file, ok);
@@ -129,9 +140,11 @@ int Run(int argc, char** argv) {
     }
     std::string error;
     if (!WriteLayerPNG(GetObjectLayer(), out, &error)) throw std::runtime_error(error);
-    std::printf("%s: %d x %d at %d,%d, %s, %d rectangles repainted\n", out.c_str(), ViewWidth, ViewHeight, ViewLeft,
-                ViewTop, have_tiles ? "tiles" : "ground image", LastRepaintRectCount());
+    std::printf("%s: %d x %d at %d,%d, %s, %d rectangles repainted, %d grass tufts\n", out.c_str(), ViewWidth,
+                ViewHeight, ViewLeft, ViewTop, have_tiles ? "tiles" : "ground image", LastRepaintRectCount(),
+                LastGrassTuftCount());
     FreeGameView();
+    FreeFixedSprites();
     FreeMapGrid(CurrentMap);
     SetDataSources({}, {});
     return 0;

@@ -12,9 +12,9 @@
 #include "graphics/pixel_format.h"
 #include "graphics/sprite_palette.h"
 #include "view/fog_masks.h"
+#include "view/grass_pass.h"
 #include "view/hex_geometry.h"
 #include "view/terrain_tiles.h"
-#include "view/view_hooks.h"
 #include "world/def_terrain.h"
 #include "world/mapgrid.h"
 #include "world/sides.h"
@@ -31,6 +31,7 @@ bool g_use_image = false;
 bool g_image_from_use = false;
 int32_t g_rect_count = 0;
 int64_t g_pixel_count = 0;
+int32_t g_tuft_count = 0;
 
 inline int32_t PosMod(int32_t a, int32_t m) {
     const int32_t r = a % m;
@@ -54,33 +55,6 @@ template <typename Pixel> void FillGroundRect(const TRect& v, Pixel pixel) {
     }
 }
 
-void DrawGrass(const TRect& map_rect) {
-    const tmapgrid* m = CurrentMap;
-    if (m == nullptr) return;
-    TObjectDrawHook& hook = ObjectDrawHook();
-    const TRect grown{map_rect.Left - 10, map_rect.Top - 50, map_rect.Right + 10, map_rect.Bottom};
-    const TNodeRange nr = PixelRectToNodeRange(grown);
-    const TRect view_clip = MapToScreenRect(map_rect);
-    set_new_cliper_r(g_ground, view_clip);
-    for (int32_t c = nr.left; c < nr.right; ++c) {
-        const int32_t shift = (c - nr.left) / 2;
-        for (int32_t r = nr.top + shift; r <= nr.bottom + shift - 1; ++r) {
-            if (!IsNodeOnMap(c, r)) continue;
-            const tgraphichex& n = m->node_rows[r][c];
-            const int32_t kind = n.grass & 15;
-            if (kind == 0 || !RectsIntersect(NodeToRect(c, r), map_rect)) continue;
-            const int32_t stage = (n.grass >> 4) + 1;
-            const int32_t tint_row = std::clamp<int32_t>(n.tint, -3, 3) + 4;
-            const int32_t trample = n.ground_flags >> 6;
-            int32_t shade_col = std::clamp<int32_t>(n.shade, -3, 3) + 4 - (trample < 2 ? 1 : 0);
-            shade_col = std::max(shade_col, 1);
-            const TPoint32 p = NodeToScreen(c, r);
-            hook.DrawNodeGrass(g_ground, p.x - ViewLeft, p.y - ViewTop, n, kind, stage, tint_row, shade_col);
-        }
-    }
-    kill_old_cliper(g_ground);
-}
-
 void DrawGroundRect(const TRect& map_rect, bool tiles) {
     const TRect v = MapToScreenRect(map_rect);
     ++g_rect_count;
@@ -100,7 +74,7 @@ void DrawGroundRect(const TRect& map_rect, bool tiles) {
     } else {
         FillGroundRect(v, [](int32_t, int32_t) -> uint16_t { return 0; });
     }
-    DrawGrass(map_rect);
+    g_tuft_count += DrawGrassRect(g_ground, map_rect);
     AddOrRect(map_rect);
 }
 
@@ -186,6 +160,7 @@ void DrawGroundLayer() {
     if (g_ground == nullptr) return;
     g_rect_count = 0;
     g_pixel_count = 0;
+    g_tuft_count = 0;
     const bool tiles = !HasNoTerrainTiles();
     if (IsFullRedraw()) g_ground->origin_x = g_ground->origin_y = 0;
     int32_t dx, dy;
@@ -260,5 +235,6 @@ void UseGroundImage(bool on) {
 bool GroundImageInUse() { return g_use_image && g_image != nullptr; }
 int32_t LastGroundRectCount() { return g_rect_count; }
 int64_t LastGroundPixelCount() { return g_pixel_count; }
+int32_t LastGrassTuftCount() { return g_tuft_count; }
 
 } // namespace korv

@@ -35,5 +35,7 @@ bool GroundImageInUse();
 // How many rectangles the last ground pass drew (tests, benchmarks).
 int32_t LastGroundRectCount();
 int64_t LastGroundPixelCount();
+// How many grass tufts it drew.
+int32_t LastGrassTuftCount();
 
 } // namespace korv

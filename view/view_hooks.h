@@ -2,8 +2,8 @@
 // What the map view asks of the parts built on it: the game screen (its
 // meter overlays, its selection frame, whether the game is held), the object
 // drawing (the pictures of objects, crates, map features, remains, flags and
-// ground spots, and the grass tufts). Each owner installs its answer; with
-// nothing installed nothing is drawn and the game is never held.
+// ground spots). Each owner installs its answer; with nothing installed
+// nothing is drawn and the game is never held.
 #include <cstdint>
 
 namespace korv {
@@ -14,7 +14,6 @@ struct tclovek;
 struct tvehicle;
 struct tbuilding;
 struct tenvelement;
-struct tgraphichex;
 class TRegPic;
 class TMeter;
 struct TFogObject;
@@ -60,9 +59,6 @@ public:
     // The two pictures of a unit (current, previous), nil when it has none.
     virtual TRegPic** UnitPictures(const tjednotka* /*o*/) { return nullptr; }
     virtual void ClearForcedRedraw() {}
-    // The grass tuft of a node at its view pixel, clipped to the layer's clip.
-    virtual void DrawNodeGrass(tlayer* /*layer*/, int32_t /*x*/, int32_t /*y*/, const tgraphichex& /*node*/,
-                               int32_t /*kind*/, int32_t /*stage*/, int32_t /*tint_row*/, int32_t /*shade_col*/) {}
 };
 TObjectDrawHook& ObjectDrawHook();
 void SetObjectDrawHook(TObjectDrawHook* hook);

@@ -1,7 +1,8 @@
 #pragma once
 // A map view for the tests: a 48 x 48 map built from text with every cell
 // kind of the tile file (hills, flat single and mixed grounds, repeats,
-// water), its tile set made by the tile maker, and the view over it.
+// water) and grass of three kinds, untouched and trampled, its tile set made
+// by the tile maker, the sample grass tufts, and the view over it.
 #include <gtest/gtest.h>
 
 #include <xxhash.h>
@@ -9,11 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "core/datafile.h"
 #include "graphics/change_list.h"
 #include "graphics/dirty_rects.h"
+#include "graphics/fixed_sprites.h"
 #include "graphics/layer.h"
 #include "graphics/layer_png.h"
 #include "graphics/pixel_format.h"
+#include "tools/sample_grass.h"
 #include "tools/terrain_tile_maker.h"
 #include "view/fog_copy.h"
 #include "view/fog_masks.h"
@@ -35,12 +39,34 @@
 namespace korv {
 
 inline const char* kViewTestMap =
-    "TEST_MAP SIZE 48 48 GRASS 24 8\n"
+    "TEST_MAP SIZE 48 48 GRASS 72 31 GRASS_KINDS 0 0 80 47 1\n"
     "HEIGHTS 8 2 20 8 2 HEIGHTS 11 3 17 7 4 HEIGHT 14 5 6\n"
-    "HEIGHTS 40 10 56 22 3 GROUNDS 40 10 56 22 3\n"
-    "GROUNDS 6 16 18 28 2 GROUNDS 19 16 20 28 5\n"
-    "GROUNDS 24 32 44 44 5 GROUNDS 26 34 42 42 4\n"
+    "HEIGHTS 40 10 56 22 3 GROUNDS 40 10 56 22 3 GRASS_KINDS 40 10 56 22 3 GRASSES 40 10 56 22 48 31\n"
+    "GROUNDS 6 16 18 28 2 GRASS_KINDS 6 16 18 28 0 GROUNDS 19 16 20 28 5 GRASSES 19 16 20 28 16 31\n"
+    "GROUNDS 24 32 44 44 5 GRASS_KINDS 24 32 44 44 2 GROUNDS 26 34 42 42 4 GRASS_KINDS 26 34 42 42 0\n"
+    "GRASSES 4 12 30 13 80 4 GRASSES 4 14 30 14 80 20\n"
     "END_OF_TEST_MAP\n";
+
+// The grass kinds of the sample rules: meadow with three sizes and two
+// trampled pictures, reeds with two and one, lichen with one and none.
+inline void SetTestGrassKinds() {
+    tdefgrass = tdefgrasstable{};
+    const struct {
+        const char* name;
+        std::vector<std::string> untrampled, trampled;
+    } kinds[] = {{"Meadow E(grass_m)", {"mead_a", "mead_b", "mead_c"}, {"mead_ta", "mead_tb"}},
+                 {"Reeds E(grass_r)", {"reed_a", "reed_b"}, {"reed_t"}},
+                 {"Lichen (grass_l)", {"lichen_a"}, {}}};
+    for (int32_t k = 1; k <= 3; ++k) {
+        tdefgrasstype& g = tdefgrass.types[k];
+        g.name = kinds[k - 1].name;
+        g.untrampled_count = static_cast<uint8_t>(kinds[k - 1].untrampled.size());
+        g.trampled_count = static_cast<uint8_t>(kinds[k - 1].trampled.size());
+        for (size_t v = 0; v < kinds[k - 1].untrampled.size(); ++v) g.untrampled[v] = kinds[k - 1].untrampled[v];
+        for (size_t v = 0; v < kinds[k - 1].trampled.size(); ++v) g.trampled[v] = kinds[k - 1].trampled[v];
+    }
+    max_grass = 3;
+}
 
 // Sets the ground colours the tile maker and the ground image use.
 inline void SetTestGroundColours() {
@@ -55,6 +81,9 @@ protected:
         Display565 = true;
         ResetWorldGlobals();
         SetTestGroundColours();
+        SetTestGrassKinds();
+        for (auto& [name, bytes] : tools::SampleGrassFiles()) grass_files_.Put(name, std::move(bytes));
+        SetDataSources({&grass_files_}, {});
         LoadTestMapBytes(kViewTestMap, "view_test.txt");
         InstallViewServices();
         LocalSide = 1;
@@ -69,6 +98,8 @@ protected:
         FreeFogMaskCache();
         FreeMapGrid(CurrentMap);
         SetObjMapHooks(nullptr);
+        FreeFixedSprites();
+        SetDataSources({}, {});
         ResetDirtyRectPools();
         ResetChangeList();
         Display565 = true;
@@ -79,6 +110,9 @@ protected:
         ViewHeight = WindowHeight = static_cast<uint16_t>(h);
         ViewLeft = left;
         ViewTop = top;
+        // The grass palettes are read in the pixel layout of the display.
+        FreeFixedSprites();
+        LoadGrassSprites();
         InitGameView();
         if (tiles) {
             const std::vector<uint8_t> file = MakeTerrainTileFile();
@@ -120,6 +154,7 @@ protected:
     static void SavePNG(const std::string& name) {
         WriteLayerPNG(GetObjectLayer(), std::string(KORV_BINARY_DIR) + "/view_" + name + ".png");
     }
+    TMemoryDataSource grass_files_;
 };
 
 } // namespace korv
