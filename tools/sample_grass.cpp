@@ -73,10 +73,13 @@ enc::TFrame Tuft(int32_t style, int32_t s, bool trampled, int32_t f, uint32_t se
     } else if (style == 2) {
         // Lichen: low round clumps of dots.
         for (int32_t i = 0; i < 3 + s; ++i) {
-            const int32_t cx = 2 + rnd.Next(std::max(w - 4, 1)), cy = h / 2 + rnd.Next(h / 2), r = 1 + rnd.Next(2 + s / 2);
+            const int32_t cx = 2 + rnd.Next(std::max(w - 4, 1)), cy = h / 2 + rnd.Next(h / 2);
+            const int32_t r = 1 + rnd.Next(2 + s / 2);
             for (int32_t y = -r; y <= r; ++y)
-                for (int32_t x = -r; x <= r; ++x)
-                    if (x * x + y * y <= r * r) c.Put(cx + x, cy + y, 14 - (x * x + y * y) * 8 / (r * r + 1) - (y > 0 ? 3 : 0));
+                for (int32_t x = -r; x <= r; ++x) {
+                    const int32_t d2 = x * x + y * y;
+                    if (d2 <= r * r) c.Put(cx + x, cy + y, 14 - d2 * 8 / (r * r + 1) - (y > 0 ? 3 : 0));
+                }
         }
     } else {
         // Meadow: a fan of blades leaning out from the middle.

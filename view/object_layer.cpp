@@ -15,6 +15,7 @@
 #include "view/sectors.h"
 #include "view/view_hooks.h"
 #include "world/def_terrain.h"
+#include "world/definition_readers.h"
 #include "world/envelement.h"
 #include "world/objects.h"
 #include "world/sides.h"
@@ -58,7 +59,7 @@ void RefreshGrassShades() {
         for (int32_t t = 0; t < 2; ++t) {
             const int32_t count = t == 0 ? g.untrampled_count : g.trampled_count;
             for (int32_t v = 0; v < count && v < MaxGrassPictures; ++v)
-                sources.push_back({g.name, t == 1, v, t == 0 ? g.untrampled[v] : g.trampled[v], &GrassGrids[k][t][v]});
+                sources.push_back({ExtractBracketText(g.name), t == 1, v, t == 0 ? g.untrampled[v] : g.trampled[v], &GrassGrids[k][t][v]});
         }
     }
     RefreshTerrainPalettes(sources);

@@ -4,6 +4,10 @@
 
 #include "view/tests/view_fixture.h"
 
+#include <set>
+
+#include "graphics/color_profile.h"
+
 namespace korv {
 namespace {
 
@@ -93,6 +97,17 @@ TEST_F(GrassTuft, PictureSetFramePaletteAndClip) {
     for (int32_t y = 0; y < 64; ++y)
         for (int32_t x = 0; x < 64; ++x) at32 += layer_->ZRow(y)[x] == 32;
     EXPECT_GT(at32, 20);
+}
+
+// The colour profile knows each shade palette by the bracketed label of its
+// grass kind, the trample state, the picture and the row.
+TEST_F(ViewTest, GrassPalettesAreRegisteredUnderTheKindsLabel) {
+    StartView(320, 240, 300, 300);
+    std::set<std::string> names;
+    for (const auto& e : PaletteRegistry()) names.insert(e->name);
+    for (const char* n :
+         {"grass_m: mead_a (4)", "grass_m, trampled: mead_tb (7)", "grass_r: reed_b (1)", "grass_l: lichen_a (4)"})
+        EXPECT_EQ(names.count(n), 1u) << n;
 }
 
 TEST_F(ViewTest, GroundPassDrawsTheTuftsOfChangedNodesOnly) {
