@@ -2,12 +2,16 @@
 // an 8-pixel scroll frame (the exposed strips only), each against memcpy of
 // the frame's bytes in the same run; the counter "of_60fps_frame" is the
 // share of the 16.7 ms frame at 60 frames/s one frame takes. And building the
-// sectors and fog masks of the largest map (161 x 200).
+// sectors and fog masks of the largest map (161 x 200). The two frames run
+// without grass tufts (argument 0) and with the sample tufts (1).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
+#include "core/datafile.h"
+#include "graphics/fixed_sprites.h"
+#include "tools/sample_grass.h"
 #include "tools/terrain_tile_maker.h"
 #include "view/fog_masks.h"
 #include "view/game_view.h"
@@ -29,17 +33,29 @@ constexpr int kW = 1024, kH = 768;
 constexpr double kFrame60 = 1.0 / 60.0;
 
 const char* kMap =
-    "TEST_MAP SIZE 48 48 GRASS 24 8\n"
+    "TEST_MAP SIZE 48 48 GRASS 72 31 GRASS_KINDS 0 0 80 47 1\n"
     "HEIGHTS 8 2 20 8 2 HEIGHTS 11 3 17 7 4 HEIGHT 14 5 6\n"
     "HEIGHTS 40 10 56 22 3 GROUNDS 40 10 56 22 3\n"
     "GROUNDS 6 16 18 28 2 GROUNDS 19 16 20 28 5\n"
     "GROUNDS 24 32 44 44 5 GROUNDS 26 34 42 42 4\n"
     "END_OF_TEST_MAP\n";
 
-void StartView() {
+TMemoryDataSource g_grass_files;
+
+void StartView(bool grass) {
     ResetWorldGlobals();
     const int32_t colours[6] = {0, 0x305870, 0x70B0D0, 0x707070, 0x406040, 0x706050};
     for (int g = 1; g <= 5; ++g) tdefgrounds.grounds[g].dummy_color = colours[g];
+    tdefgrass = tdefgrasstable{};
+    if (grass) {
+        tdefgrasstype& meadow = tdefgrass.types[1];
+        meadow.name = "Meadow (grass_m)";
+        meadow.untrampled_count = 3;
+        meadow.untrampled[0] = "mead_a", meadow.untrampled[1] = "mead_b", meadow.untrampled[2] = "mead_c";
+        for (auto& [name, bytes] : tools::SampleGrassFiles()) g_grass_files.Put(name, std::move(bytes));
+        SetDataSources({&g_grass_files}, {});
+        LoadGrassSprites();
+    }
     LoadTestMapBytes(kMap, "bench.txt");
     InstallViewServices();
     LocalSide = 1;
@@ -66,6 +82,8 @@ void StartView() {
 
 void StopView() {
     FreeGameView();
+    FreeFixedSprites();
+    SetDataSources({}, {});
     FreeTerrainTiles();
     FreeFogMaskCache();
     FreeMapGrid(CurrentMap);
@@ -88,19 +106,20 @@ void BM_MemcpyFrame(benchmark::State& state) {
 BENCHMARK(BM_MemcpyFrame);
 
 void BM_FullRedrawMixedFog(benchmark::State& state) {
-    StartView();
+    StartView(state.range(0) != 0);
     for (auto _ : state) {
         RequestFullRedraw();
         DrawGameView();
         benchmark::ClobberMemory();
     }
     FrameCounters(state);
+    state.counters["grass_tufts"] = LastGrassTuftCount();
     StopView();
 }
-BENCHMARK(BM_FullRedrawMixedFog)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRedrawMixedFog)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_Scroll8Frame(benchmark::State& state) {
-    StartView();
+    StartView(state.range(0) != 0);
     int32_t step = 8;
     for (auto _ : state) {
         ViewLeft += step;
@@ -112,7 +131,7 @@ void BM_Scroll8Frame(benchmark::State& state) {
     state.counters["pixels_repainted"] = static_cast<double>(LastRepaintPixelCount());
     StopView();
 }
-BENCHMARK(BM_Scroll8Frame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Scroll8Frame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_SectorsAndFogMasksOfTheLargestMap(benchmark::State& state) {
     ResetWorldGlobals();
