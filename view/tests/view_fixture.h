@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/datafile.h"
+#include "core/random.h"
 #include "graphics/change_list.h"
 #include "graphics/dirty_rects.h"
 #include "graphics/fixed_sprites.h"
@@ -74,10 +75,22 @@ inline void SetTestGroundColours() {
     for (int g = 1; g <= 5; ++g) tdefgrounds.grounds[g].dummy_color = colours[g];
 }
 
+// The stream seeds of the program before anything drew from them.
+inline const std::vector<int32_t> kFreshStreamSeeds = [] {
+    std::vector<int32_t> v;
+    for (TRandomStream s = 1; s <= kRandomStreamCount; ++s) v.push_back(StreamSeed(s));
+    return v;
+}();
+
 // The state of a view test: one map, the view at a size and origin.
 class ViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Every test starts from the streams a fresh run has: the map's node
+        // tints (stream 3) pick the grass shades, so that the pictures do not
+        // depend on the tests that ran before.
+        for (TRandomStream s = 1; s <= kRandomStreamCount; ++s)
+            SetStreamSeed(s, kFreshStreamSeeds[static_cast<size_t>(s - 1)]);
         Display565 = true;
         ResetWorldGlobals();
         SetTestGroundColours();
