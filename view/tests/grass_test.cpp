@@ -99,6 +99,25 @@ TEST_F(GrassTuft, PictureSetFramePaletteAndClip) {
     EXPECT_GT(at32, 20);
 }
 
+// A changed node marks (x - 15, y - 30, x + 15, y + 10) around it for
+// redrawing; every sample tuft lies inside, so none is left half drawn.
+TEST_F(ViewTest, SampleTuftsFitTheRedrawAreaOfTheirNode) {
+    StartView(320, 240, 300, 300);
+    int32_t sets = 0;
+    for (int32_t k = 1; k <= 3; ++k)
+        for (const auto& state : GrassSets[k])
+            for (const TPicSetSlot& set : state) {
+                if (!SlotLoaded(set)) continue;
+                ++sets;
+                for (int32_t f = 1; f <= set->Count(); ++f) {
+                    const TRect r = set->GetPic(static_cast<uint32_t>(f))->GetRect(0, 0);
+                    EXPECT_TRUE(r.Left >= -15 && r.Top >= -30 && r.Right <= 15 && r.Bottom <= 10)
+                        << set->Name << " frame " << f << ": " << r.Left << "," << r.Top << " " << r.Right << "," << r.Bottom;
+                }
+            }
+    EXPECT_EQ(sets, 9); // every picture of the three kinds
+}
+
 // The colour profile knows each shade palette by the bracketed label of its
 // grass kind, the trample state, the picture and the row.
 TEST_F(ViewTest, GrassPalettesAreRegisteredUnderTheKindsLabel) {
