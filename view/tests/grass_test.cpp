@@ -112,7 +112,8 @@ TEST_F(ViewTest, SampleTuftsFitTheRedrawAreaOfTheirNode) {
                 for (int32_t f = 1; f <= set->Count(); ++f) {
                     const TRect r = set->GetPic(static_cast<uint32_t>(f))->GetRect(0, 0);
                     EXPECT_TRUE(r.Left >= -15 && r.Top >= -30 && r.Right <= 15 && r.Bottom <= 10)
-                        << set->Name << " frame " << f << ": " << r.Left << "," << r.Top << " " << r.Right << "," << r.Bottom;
+                        << set->Name << " frame " << f << ": " << r.Left << "," << r.Top << " " << r.Right << ","
+                        << r.Bottom;
                 }
             }
     EXPECT_EQ(sets, 9); // every picture of the three kinds
