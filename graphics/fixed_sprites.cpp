@@ -5,6 +5,7 @@
 #include "graphics/color_profile.h"
 #include "graphics/object_palettes.h"
 #include "world/def_sides.h"
+#include "world/definition_readers.h"
 
 namespace korv {
 
@@ -220,7 +221,7 @@ void LoadGrassSprites() {
                 if (variant.empty()) continue;
                 tspritepal*& base = GrassGrids[k][t][v].P[4][4];
                 LoadGmz("grass\\" + variant, GrassSets[k][t][v], base, false);
-                RegisterPalette(base, 2, 4, g.name + (t == 0 ? ": " : ", trampled: ") + variant + " (4)", v);
+                RegisterPalette(base, 2, 4, ExtractBracketText(g.name) + (t == 0 ? ": " : ", trampled: ") + variant + " (4)", v);
             }
         }
     }

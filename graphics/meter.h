@@ -32,6 +32,9 @@ public:
     int32_t Scale() const { return scale_; }
     int32_t SeriesCount() const { return seriesCount_; }
     uint32_t Value(int32_t series, int32_t column) const;
+    // Frames counted so far and the sum of every value entered.
+    uint32_t FrameCount() const { return frameCount_; }
+    uint32_t Total() const { return total_; }
     uint16_t colours[kMaxSeries];
 
 private:

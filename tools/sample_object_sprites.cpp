@@ -9,6 +9,7 @@
 #include "core/datafile.h"
 #include "graphics/fixed_sprites.h"
 #include "graphics/sprite_tables.h"
+#include "tools/sample_grass.h"
 #include "tools/sprite_encode.h"
 #include "world/definition_loader.h"
 
@@ -130,8 +131,18 @@ private:
 
 int WriteFixedSprites(const std::string& outDir) {
     TAskingSource source;
-    SetDataSources({&source}, {});
     int count = 0;
+    // The grass tufts are drawn for what they are; every other set of the
+    // group is a numbered box.
+    for (auto& [name, bytes] : SampleGrassFiles()) {
+        std::string path = outDir + "/" + name;
+        for (char& c : path)
+            if (c == '\\') c = '/';
+        Write(path, bytes);
+        source.files[name] = std::move(bytes);
+        ++count;
+    }
+    SetDataSources({&source}, {});
     // Numbered sequences stop at their first missing file: ask again until
     // nothing new is asked for.
     for (int pass = 0; pass < 16; ++pass) {

@@ -54,6 +54,17 @@ TMapBuilder& TMapBuilder::Grass(int32_t x, int32_t y, int32_t density, int32_t g
     return *this;
 }
 
+TMapBuilder& TMapBuilder::GrassKind(int32_t x, int32_t y, int32_t kind) {
+    Cell(x, y);
+    int32_t gx, gy;
+    HexToGraphicHex(x, y, gx, gy);
+    for (int d = 0; d <= 6; ++d) {
+        tgraphichex& n = Node(gx + HexDirX[d], gy + HexDirY[d]);
+        n.ground_flags = static_cast<uint8_t>((n.ground_flags & 1) | (kind & 127) << 1);
+    }
+    return *this;
+}
+
 TMapBuilder& TMapBuilder::GrassEverywhere(int32_t density, int32_t growth) {
     for (int32_t gy = map_->first_node_row; gy <= map_->last_node_row; ++gy)
         for (int32_t gx = map_->node_row_first[gy]; gx <= map_->node_row_last[gy]; ++gx)

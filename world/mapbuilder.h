@@ -24,6 +24,9 @@ public:
     TMapBuilder& Grass(int32_t x, int32_t y, int32_t density, int32_t growth);
     // The same on every used node of the map.
     TMapBuilder& GrassEverywhere(int32_t density, int32_t growth);
+    // The picture-set number 0..127 the world view draws the grass of every
+    // node of the hex with (the grass kind; 0 none).
+    TMapBuilder& GrassKind(int32_t x, int32_t y, int32_t kind);
 
     // Runs the preparation pass and hands the map over.
     tmapgrid* Preprocess();

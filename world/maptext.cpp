@@ -73,6 +73,9 @@ tmapgrid* Read(tsoubor& f, const std::string& name) {
             if (word == "GRASS") {
                 const int32_t density = r.Int(0, 127, "grass density");
                 b->GrassEverywhere(density, r.Int(0, 31, "grass growth"));
+            } else if (word == "GRASS_KIND") {
+                hex(x, y);
+                b->GrassKind(x, y, r.Int(0, 127, "grass kind"));
             } else if (word == "HEIGHT") {
                 hex(x, y);
                 b->Height(x, y, static_cast<uint8_t>(r.Int(0, 255, "height")));
@@ -82,18 +85,23 @@ tmapgrid* Read(tsoubor& f, const std::string& name) {
             } else if (word == "CLOSED") {
                 hex(x, y);
                 b->Closed(x, y);
-            } else if (word == "HEIGHTS" || word == "GROUNDS" || word == "CLOSEDS") {
+            } else if (word == "HEIGHTS" || word == "GROUNDS" || word == "CLOSEDS" || word == "GRASSES" ||
+                       word == "GRASS_KINDS") {
                 // The rectangle comes before the value; read it, then apply.
                 const int32_t x1 = r.Int(0, mw, "column"), y1 = r.Int(0, mh, "row");
                 const int32_t x2 = r.Int(x1, mw, "column"), y2 = r.Int(y1, mh, "row");
-                int32_t value = 0;
+                int32_t value = 0, growth = 0;
                 if (word == "HEIGHTS") value = r.Int(0, 255, "height");
                 if (word == "GROUNDS") value = r.Int(0, 255, "ground");
+                if (word == "GRASS_KINDS") value = r.Int(0, 127, "grass kind");
+                if (word == "GRASSES") value = r.Int(0, 127, "grass density"), growth = r.Int(0, 31, "grass growth");
                 for (int32_t yy = y1; yy <= y2; ++yy)
                     for (int32_t xx = x1; xx <= x2; ++xx) {
                         if (HexAt(xx, yy) == nullptr) continue;
                         if (word == "HEIGHTS") b->Height(xx, yy, static_cast<uint8_t>(value));
                         else if (word == "GROUNDS") b->Ground(xx, yy, static_cast<uint8_t>(value));
+                        else if (word == "GRASSES") b->Grass(xx, yy, value, growth);
+                        else if (word == "GRASS_KINDS") b->GrassKind(xx, yy, value);
                         else b->Closed(xx, yy);
                     }
             } else {

@@ -5,6 +5,8 @@
 //   TEST_MAP
 //     SIZE width height
 //     GRASS density growth                      { every node }
+//     GRASSES x1 y1 x2 y2 density growth        { the nodes of the hexes }
+//     GRASS_KIND x y kind   GRASS_KINDS x1 y1 x2 y2 kind
 //     HEIGHT x y level      HEIGHTS x1 y1 x2 y2 level
 //     GROUND x y kind       GROUNDS x1 y1 x2 y2 kind
 //     CLOSED x y            CLOSEDS x1 y1 x2 y2

@@ -23,6 +23,7 @@
 #include "behaviour/search/search_table.h"
 #include "behaviour/unit_boarding.h"
 #include "behaviour/unit_hooks.h"
+#include "behaviour/unit_links.h"
 #include "behaviour/unit_makeway.h"
 #include "behaviour/unit_mines.h"
 #include "behaviour/unit_ops.h"
@@ -41,6 +42,14 @@
 #include "world/sides.h"
 #include "world/statehash.h"
 #include "world/visibility.h"
+// The view is linked into this tool alone, to show that drawing frames
+// between ticks leaves the simulation as it is.
+#include "view/fog_copy.h"
+#include "view/game_view.h"
+#include "view/ground_layer.h"
+#include "view/object_layer.h"
+#include "view/sectors.h"
+#include "view/view_services.h"
 
 namespace korv {
 namespace {
@@ -160,7 +169,54 @@ std::string Number4(int32_t n) {
     return b;
 }
 
-int Run(const std::string& rules, const std::string& map_file, int32_t ticks, const std::string& watched) {
+// The map view drawn off screen: between ticks one to three frames, the
+// view scrolling across the map and the fog switched on and off.
+class TViewFrames {
+public:
+    void Start() {
+        static TViewObjMapHooksOver<TUnitObjMapHooks> hooks;
+        static TViewWorldLinksOver<TUnitWorldLinks> links;
+        static TViewGroundHook ground;
+        SetObjMapHooks(&hooks);
+        SetWorldLinks(&links);
+        SetGroundViewHook(&ground);
+        ViewWidth = WindowWidth = 640;
+        ViewHeight = WindowHeight = 480;
+        ViewLeft = CurrentMap->view_bounds.left;
+        ViewTop = CurrentMap->view_bounds.top;
+        InitGameView();
+        BuildSectors();
+        ResetGameView();
+        UseGroundImage(true);
+        RefreshLocalVisibility();
+    }
+    void Between(int32_t tick) {
+        FogOffMode = (tick / 50) % 2 == 1 ? 1 : 0;
+        for (int32_t f = 0; f <= tick % 3; ++f) {
+            const int32_t step = tick % 40 < 20 ? 8 : -6;
+            ViewLeft += step * ((tick / 40) % 2 == 0 ? 1 : -1);
+            ViewTop += (tick % 7) - 3;
+            if (tick % 97 == 0) ViewLeft += 600; // a jump: the whole view is drawn again
+            DrawGameView(tick * 3 + f);
+            ++frames_;
+            pixels_ += LastRepaintPixelCount();
+        }
+    }
+    void Stop() {
+        std::fprintf(stderr, "view: %d frames, %lld pixels repainted, %d fog objects\n", frames_,
+                     static_cast<long long>(pixels_), FogObjectCount());
+        FreeGameView();
+        FogOffMode = 0;
+        SetGroundViewHook(nullptr);
+    }
+
+private:
+    int32_t frames_ = 0;
+    int64_t pixels_ = 0;
+};
+
+int Run(const std::string& rules, const std::string& map_file, int32_t ticks, const std::string& watched,
+        bool view) {
     TFolderDataSource source(rules);
     SetDataSources({&source}, {&source});
     LoadGameDefinitions();
@@ -184,6 +240,8 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
     ResetSearchCredits();
     ClearCommandQueue();
     LocalSide = 1;
+    TViewFrames frames;
+    if (view) frames.Start();
     GameTick = 0;
     MissionRunning = true;
 
@@ -241,6 +299,7 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
         RunSimulationTick();
         if (GameTick % 50 == 0) search_table_digest = SearchTableDigest(RunSearchTable());
         std::printf("%6d %016" PRIx64 "\n", GameTick, ComputeStateHash());
+        if (view) frames.Between(GameTick);
         for (int32_t i = 0; i < ObjectCount && !watched.empty(); ++i)
             if (const tjednotka* o = ObjectTable[i]; o != nullptr && o->ident == watched)
                 std::fprintf(stderr, "%6d %s at %d,%d dir %d activity %d %d/%d step %d,%d\n", GameTick, watched.c_str(),
@@ -258,6 +317,7 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
     for (const tnegnode* n = NegativeObjects; n != nullptr; n = n->next)
         std::fprintf(stderr, "crate at %d,%d placed %d from tick %d\n", n->obj->x, n->obj->y, n->obj->placed,
                      n->obj->anim3);
+    if (view) frames.Stop();
     SetUnitStageHooks(nullptr);
     ClearCommandQueue();
     MissionRunning = false;
@@ -270,13 +330,22 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
 } // namespace korv
 
 int main(int argc, char** argv) {
+    // --view: draws view frames off screen between the ticks.
+    bool view = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--view") {
+            view = true;
+            for (int k = i; k + 1 < argc; ++k) argv[k] = argv[k + 1];
+            --argc;
+            break;
+        }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: simrun <rules folder> <map file> [ticks]\n");
+        std::fprintf(stderr, "usage: simrun [--view] <rules folder> <map file> [ticks]\n");
         return 2;
     }
     const int32_t ticks = argc > 3 ? std::atoi(argv[3]) : 600;
     try {
-        return korv::Run(argv[1], argv[2], ticks > 0 ? ticks : 600, argc > 4 ? argv[4] : "");
+        return korv::Run(argv[1], argv[2], ticks > 0 ? ticks : 600, argc > 4 ? argv[4] : "", view);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "simrun: %s\n", e.what());
         return 2;

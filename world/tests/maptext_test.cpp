@@ -26,7 +26,7 @@ std::vector<int32_t> MapCells() {
     for (int32_t gy = CurrentMap->first_node_row; gy <= CurrentMap->last_node_row; ++gy)
         for (int32_t gx = CurrentMap->node_row_first[gy]; gx <= CurrentMap->node_row_last[gy]; ++gx) {
             const tgraphichex& n = Node(gx, gy);
-            v.insert(v.end(), {gx, gy, n.height, n.shade, n.grass, n.growth});
+            v.insert(v.end(), {gx, gy, n.height, n.shade, n.grass, n.growth, n.ground_flags, n.drawn_flags});
         }
     return v;
 }
@@ -34,7 +34,8 @@ std::vector<int32_t> MapCells() {
 TEST(MapText, BuildsTheSameMapAsTheBuilder) {
     tmapgrid* text = LoadTestMapBytes("TEST_MAP { a small map } SIZE 8 6 GRASS 20 5\n"
                                       "HEIGHTS 5 0 20 5 3 HEIGHT 6 3 7 GROUNDS 1 1 3 2 4\n"
-                                      "GROUND 4 4 2 CLOSED 3 3 CLOSEDS 5 5 6 5\nEND_OF_TEST_MAP",
+                                      "GROUND 4 4 2 CLOSED 3 3 CLOSEDS 5 5 6 5\n"
+                                      "GRASSES 1 1 3 2 40 31 GRASS_KINDS 5 0 20 5 1 GRASS_KIND 4 4 3\nEND_OF_TEST_MAP",
                                       "small");
     ASSERT_NE(text, nullptr);
     const std::vector<int32_t> fromText = MapCells();
@@ -49,10 +50,20 @@ TEST(MapText, BuildsTheSameMapAsTheBuilder) {
             if (x <= 3 && y >= 1 && y <= 2 && x >= 1) b.Ground(x, y, 4);
         }
     b.Height(6, 3, 7).Ground(4, 4, 2).Closed(3, 3).Closed(5, 5).Closed(6, 5);
+    for (int32_t y = 1; y <= 2; ++y)
+        for (int32_t x = 1; x <= 3; ++x)
+            if (HexAt(x, y) != nullptr) b.Grass(x, y, 40, 31);
+    for (int32_t y = 0; y < 6; ++y)
+        for (int32_t x = 5; x <= 20; ++x)
+            if (HexAt(x, y) != nullptr) b.GrassKind(x, y, 1);
+    b.GrassKind(4, 4, 3);
     tmapgrid* code = b.Preprocess();
     EXPECT_EQ(MapCells(), fromText);
     EXPECT_EQ(Hex(3, 3).closed, 1);
     EXPECT_EQ(Hex(2, 2).ground, 4);
+    int32_t gx, gy;
+    HexToGraphicHex(4, 4, gx, gy);
+    EXPECT_EQ(Node(gx, gy).ground_flags >> 1, 3); // the picture set the view draws the grass with
     FreeMapGrid(code);
 }
 
@@ -70,6 +81,8 @@ TEST(MapText, DamagedDescriptionsAreRefused) {
         {"TEST_MAP SIZE 4 4 HEIGHT 0 3 1", "hex 0,3 is not on the map"},
         {"TEST_MAP SIZE 4 4 HEIGHT 1 1 256", "height 256 is outside 0..255"},
         {"TEST_MAP SIZE 4 4 GRASS 128 0", "grass density 128 is outside 0..127"},
+        {"TEST_MAP SIZE 4 4 GRASS_KINDS 1 1 2 2 128", "grass kind 128 is outside 0..127"},
+        {"TEST_MAP SIZE 4 4 GRASSES 1 1 2 2 10 32", "grass growth 32 is outside 0..31"},
         {"TEST_MAP SIZE 4 4\nHEIGHT 1 1", "the file ends where height was expected (at line 2)"},
         {"TEST_MAP SIZE 4 4 HEIGHT x 1 1", "'x' is not a valid integer value"},
         {"TEST_MAP SIZE 4 4 GROUNDS 3 0 1 2 1", "column 1 is outside 3..522"},

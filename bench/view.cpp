@@ -1,0 +1,155 @@
+// The map view: a full 1024 x 768 redraw of tiled ground under mixed fog and
+// an 8-pixel scroll frame (the exposed strips only), each against memcpy of
+// the frame's bytes in the same run; the counter "of_60fps_frame" is the
+// share of the 16.7 ms frame at 60 frames/s one frame takes. And building the
+// sectors and fog masks of the largest map (161 x 200). The two frames run
+// without grass tufts (argument 0) and with the sample tufts (1).
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "core/datafile.h"
+#include "graphics/fixed_sprites.h"
+#include "tools/sample_grass.h"
+#include "tools/terrain_tile_maker.h"
+#include "view/fog_masks.h"
+#include "view/game_view.h"
+#include "view/ground_layer.h"
+#include "view/hex_geometry.h"
+#include "view/object_layer.h"
+#include "view/sectors.h"
+#include "view/terrain_tiles.h"
+#include "view/view_services.h"
+#include "world/def_terrain.h"
+#include "world/mapgrid.h"
+#include "world/maptext.h"
+#include "world/sides.h"
+
+namespace korv {
+namespace {
+
+constexpr int kW = 1024, kH = 768;
+constexpr double kFrame60 = 1.0 / 60.0;
+
+const char* kMap =
+    "TEST_MAP SIZE 48 48 GRASS 72 31 GRASS_KINDS 0 0 80 47 1\n"
+    "HEIGHTS 8 2 20 8 2 HEIGHTS 11 3 17 7 4 HEIGHT 14 5 6\n"
+    "HEIGHTS 40 10 56 22 3 GROUNDS 40 10 56 22 3\n"
+    "GROUNDS 6 16 18 28 2 GROUNDS 19 16 20 28 5\n"
+    "GROUNDS 24 32 44 44 5 GROUNDS 26 34 42 42 4\n"
+    "END_OF_TEST_MAP\n";
+
+TMemoryDataSource g_grass_files;
+
+void StartView(bool grass) {
+    ResetWorldGlobals();
+    const int32_t colours[6] = {0, 0x305870, 0x70B0D0, 0x707070, 0x406040, 0x706050};
+    for (int g = 1; g <= 5; ++g) tdefgrounds.grounds[g].dummy_color = colours[g];
+    tdefgrass = tdefgrasstable{};
+    if (grass) {
+        tdefgrasstype& meadow = tdefgrass.types[1];
+        meadow.name = "Meadow (grass_m)";
+        meadow.untrampled_count = 3;
+        meadow.untrampled[0] = "mead_a", meadow.untrampled[1] = "mead_b", meadow.untrampled[2] = "mead_c";
+        for (auto& [name, bytes] : tools::SampleGrassFiles()) g_grass_files.Put(name, std::move(bytes));
+        SetDataSources({&g_grass_files}, {});
+        LoadGrassSprites();
+    }
+    LoadTestMapBytes(kMap, "bench.txt");
+    InstallViewServices();
+    LocalSide = 1;
+    ViewWidth = WindowWidth = kW;
+    ViewHeight = WindowHeight = kH;
+    ViewLeft = 100;
+    ViewTop = 100;
+    InitGameView();
+    const std::vector<uint8_t> file = MakeTerrainTileFile();
+    TerrainLoadedForMission = true;
+    LoadTerrainTileBytes(file.data(), file.size(), "bench.ter");
+    BuildSectors();
+    ResetGameView();
+    // Mixed fog: a visible disc, a remembered ring, black outside.
+    const tmapgrid* m = CurrentMap;
+    for (int32_t row = m->first_row; row <= m->last_row; ++row)
+        for (int32_t col = m->row_first[row]; col <= m->row_last[row]; ++col) {
+            const TPoint32 p = HexToScreenFlat(col, row);
+            const int64_t dx = p.x - 612, dy = p.y - 484, d = dx * dx + dy * dy;
+            SetHexFogState(col, row, static_cast<uint8_t>(0x80 | (d < 250 * 250 ? 1 : d < 420 * 420 ? 2 : 4)));
+        }
+    DrawGameView();
+}
+
+void StopView() {
+    FreeGameView();
+    FreeFixedSprites();
+    SetDataSources({}, {});
+    FreeTerrainTiles();
+    FreeFogMaskCache();
+    FreeMapGrid(CurrentMap);
+}
+
+void FrameCounters(benchmark::State& state) {
+    state.counters["of_60fps_frame"] =
+        benchmark::Counter(kFrame60, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kW * kH * 2);
+}
+
+void BM_MemcpyFrame(benchmark::State& state) {
+    std::vector<uint8_t> a(static_cast<size_t>(kW) * kH * 2, 1), b(a.size());
+    for (auto _ : state) {
+        std::memcpy(b.data(), a.data(), a.size());
+        benchmark::ClobberMemory();
+    }
+    FrameCounters(state);
+}
+BENCHMARK(BM_MemcpyFrame);
+
+void BM_FullRedrawMixedFog(benchmark::State& state) {
+    StartView(state.range(0) != 0);
+    for (auto _ : state) {
+        RequestFullRedraw();
+        DrawGameView();
+        benchmark::ClobberMemory();
+    }
+    FrameCounters(state);
+    state.counters["grass_tufts"] = LastGrassTuftCount();
+    StopView();
+}
+BENCHMARK(BM_FullRedrawMixedFog)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_Scroll8Frame(benchmark::State& state) {
+    StartView(state.range(0) != 0);
+    int32_t step = 8;
+    for (auto _ : state) {
+        ViewLeft += step;
+        step = -step;
+        DrawGameView();
+        benchmark::ClobberMemory();
+    }
+    FrameCounters(state);
+    state.counters["pixels_repainted"] = static_cast<double>(LastRepaintPixelCount());
+    StopView();
+}
+BENCHMARK(BM_Scroll8Frame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_SectorsAndFogMasksOfTheLargestMap(benchmark::State& state) {
+    ResetWorldGlobals();
+    LoadTestMapBytes("TEST_MAP SIZE 161 200 HEIGHTS 10 10 60 80 3 HEIGHTS 20 20 40 60 6 HEIGHTS 90 100 140 190 2 "
+                     "GROUNDS 30 50 120 150 2 END_OF_TEST_MAP",
+                     "largest.txt");
+    for (auto _ : state) {
+        BuildSectors();
+        BuildFogMaskCache();
+        benchmark::ClobberMemory();
+    }
+    state.counters["sectors"] = SectorColumns() * SectorRows();
+    state.counters["shapes"] = FogShapeCount();
+    FreeSectors();
+    FreeFogMaskCache();
+    FreeMapGrid(CurrentMap);
+}
+BENCHMARK(BM_SectorsAndFogMasksOfTheLargestMap)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace korv

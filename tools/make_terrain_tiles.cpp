@@ -1,0 +1,59 @@
+// make_terrain_tiles <rules folder> <map file> <tile file>
+// Writes the terrain tile file of a sample map (TEST_MAP text) from its
+// heights and grounds, with the ground colours of the rule set.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/datafile.h"
+#include "tools/terrain_tile_maker.h"
+#include "world/definition_loader.h"
+#include "world/mapgrid.h"
+#include "world/maptext.h"
+#include "world/sides.h"
+
+int main(int argc, char** argv) {
+    using namespace korv;
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: make_terrain_tiles <rules folder> <map file> <tile file>\n");
+        return 2;
+    }
+    try {
+        TFolderDataSource source(argv[1]);
+        SetDataSources({&source}, {&source});
+        LoadGameDefinitions();
+        ResetWorldGlobals();
+        std::ifstream in(argv[2], std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "make_terrain_tiles: cannot read %s\n", argv[2]);
+            return 2;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        tmapgrid* map = LoadTestMapBytes(text.str(), argv[2]);
+        TTileFileStats stats;
+        const std::vector<uint8_t> file = MakeTerrainTileFile(&stats);
+        FreeMapGrid(map);
+        const std::string tmp = std::string(argv[3]) + ".tmp";
+        {
+            std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+            if (!out) {
+                std::fprintf(stderr, "make_terrain_tiles: cannot write %s\n", tmp.c_str());
+                return 2;
+            }
+        }
+        if (std::rename(tmp.c_str(), argv[3]) != 0) {
+            std::fprintf(stderr, "make_terrain_tiles: cannot rename %s\n", tmp.c_str());
+            return 2;
+        }
+        std::printf("%s: %d x %d tiles (kind 1: %d, 2: %d, 3: %d, 4: %d, 0x81: %d)\n", argv[3], stats.width,
+                    stats.height, stats.kinds[1], stats.kinds[2], stats.kinds[3], stats.kinds[4], stats.kinds[0x81]);
+        SetDataSources({}, {});
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "make_terrain_tiles: %s\n", e.what());
+        return 2;
+    }
+}

@@ -1,0 +1,163 @@
+// render_view <rules folder> <map file> <out.png> [options]
+// Draws one frame of the map view of a sample map off screen and writes the
+// object layer to a PNG file.
+//   --tiles FILE     the terrain tile file (default: the map file with .ter
+//                    in place of .txt when it exists; else the ground image)
+//   --origin X Y     view origin in map pixels (default: the map's top left)
+//   --size W H       view size (default 1024 768)
+//   --side N         the local side (default 1)
+//   --fog MODE       off (the whole map shown), side (the side's own
+//                    visibility), pattern (default: a visible disc in the
+//                    middle of the view, a remembered ring, black outside)
+//   --scroll DX DY   draws a second frame moved by (DX, DY)
+//   --555            the 555 pixel layout
+//   --pictures DIR   a folder of the game's pictures (grass\*.gmz and .p16,
+//                    as the data build stages them) for the grass tufts
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/datafile.h"
+#include "graphics/fixed_sprites.h"
+#include "graphics/layer_png.h"
+#include "graphics/pixel_format.h"
+#include "view/fog_copy.h"
+#include "view/game_view.h"
+#include "view/ground_layer.h"
+#include "view/hex_geometry.h"
+#include "view/object_layer.h"
+#include "view/sectors.h"
+#include "view/terrain_tiles.h"
+#include "view/view_services.h"
+#include "world/definition_loader.h"
+#include "world/mapgrid.h"
+#include "world/maptext.h"
+#include "world/sides.h"
+#include "world/visibility.h"
+
+namespace korv {
+namespace {
+
+std::string ReadFile(const std::string& name, bool& ok) {
+    std::ifstream in(name, std::ios::binary);
+    ok = static_cast<bool>(in);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void FogPattern() {
+    const TRect v = ViewRect();
+    const int32_t cx = (v.Left + v.Right) / 2, cy = (v.Top + v.Bottom) / 2;
+    const int32_t r1 = (v.Bottom - v.Top) / 4, r2 = (v.Bottom - v.Top) / 2;
+    const tmapgrid* m = CurrentMap;
+    for (int32_t row = m->first_row; row <= m->last_row; ++row)
+        for (int32_t col = m->row_first[row]; col <= m->row_last[row]; ++col) {
+            const TPoint32 p = HexToScreenFlat(col, row);
+            const int64_t dx = p.x - cx, dy = p.y - cy;
+            const int64_t d = dx * dx + dy * dy;
+            const uint8_t fog = d < int64_t{r1} * r1 ? 1 : d < int64_t{r2} * r2 ? 2 : 4;
+            SetHexFogState(col, row, static_cast<uint8_t>(0x80 | fog));
+        }
+}
+
+int Run(int argc, char** argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: render_view <rules folder> <map file> <out.png> [--tiles FILE] [--origin X Y] "
+                             "[--size W H] [--side N] [--fog off|side|pattern] [--scroll DX DY] [--555]\n");
+        return 2;
+    }
+    const std::string map_file = argv[2], out = argv[3];
+    std::string tiles, fog = "pattern", pictures;
+    bool has_origin = false;
+    int32_t ox = 0, oy = 0, w = 1024, h = 768, side = 1, sdx = 0, sdy = 0;
+    for (int i = 4; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto need = [&](int k) {
+            if (i + k >= argc) throw std::runtime_error(a + " needs " + std::to_string(k) + " value(s)");
+        };
+        if (a == "--tiles") need(1), tiles = argv[++i];
+        else if (a == "--origin") need(2), ox = std::atoi(argv[i + 1]), oy = std::atoi(argv[i + 2]), i += 2, has_origin = true;
+        else if (a == "--size") need(2), w = std::atoi(argv[i + 1]), h = std::atoi(argv[i + 2]), i += 2;
+        else if (a == "--side") need(1), side = std::atoi(argv[++i]);
+        else if (a == "--fog") need(1), fog = argv[++i];
+        else if (a == "--scroll") need(2), sdx = std::atoi(argv[i + 1]), sdy = std::atoi(argv[i + 2]), i += 2;
+        else if (a == "--555") Display565 = false;
+        else if (a == "--pictures") need(1), pictures = argv[++i];
+        else throw std::runtime_error("unknown option " + a);
+    }
+    if (w < 2 || h < 2 || w > 4096 || h > 4096) throw std::runtime_error("the view size must be 2 to 4096 pixels");
+    if (side < 0 || side > 8) throw std::runtime_error("the side must be 0 to 8");
+    TFolderDataSource source(argv[1]);
+    SetDataSources({&source}, {&source});
+    LoadGameDefinitions();
+    std::unique_ptr<TFolderDataSource> picture_source;
+    if (!pictures.empty()) {
+        picture_source = std::make_unique<TFolderDataSource>(pictures);
+        SetDataSources({&source, picture_source.get()}, {&source});
+    }
+    LoadGrassSprites();
+    ResetWorldGlobals();
+    bool ok;
+    const std::string text = ReadFile(map_file, ok);
+    if (!ok) throw std::runtime_error("cannot read " + map_file);
+    LoadTestMapBytes(text, map_file);
+    InstallViewServices();
+    LocalSide = static_cast<uint8_t>(side);
+    FogOffMode = fog == "off" ? 1 : 0;
+    ViewWidth = WindowWidth = static_cast<uint16_t>(w);
+    ViewHeight = WindowHeight = static_cast<uint16_t>(h);
+    const tmapgrid* m = CurrentMap;
+    ViewLeft = has_origin ? ox : m->view_bounds.left;
+    ViewTop = has_origin ? oy : m->view_bounds.top;
+    InitGameView();
+    if (tiles.empty() && map_file.size() > 4 && map_file.substr(map_file.size() - 4) == ".txt") {
+        const std::string guess = map_file.substr(0, map_file.size() - 4) + ".ter";
+        if (std::ifstream(guess)) tiles = guess;
+    }
+    bool have_tiles = false;
+    if (!tiles.empty()) {
+        const std::string bytes = ReadFile(tiles, ok);
+        if (!ok) throw std::runtime_error("cannot read " + tiles);
+        TerrainLoadedForMission = true;
+        have_tiles = LoadTerrainTileBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), tiles);
+    }
+    BuildSectors();
+    ResetGameView();
+    if (!have_tiles) UseGroundImage(true);
+    if (fog == "side") RefreshLocalVisibility();
+    else if (fog == "pattern") FogPattern();
+    else if (fog != "off") throw std::runtime_error("--fog is off, side or pattern");
+    DrawGameView();
+    if (sdx != 0 || sdy != 0) {
+        ViewLeft += sdx;
+        ViewTop += sdy;
+        DrawGameView();
+    }
+    std::string error;
+    if (!WriteLayerPNG(GetObjectLayer(), out, &error)) throw std::runtime_error(error);
+    std::printf("%s: %d x %d at %d,%d, %s, %d rectangles repainted, %d grass tufts\n", out.c_str(), ViewWidth,
+                ViewHeight, ViewLeft, ViewTop, have_tiles ? "tiles" : "ground image", LastRepaintRectCount(),
+                LastGrassTuftCount());
+    FreeGameView();
+    FreeFixedSprites();
+    FreeMapGrid(CurrentMap);
+    SetDataSources({}, {});
+    return 0;
+}
+
+} // namespace
+} // namespace korv
+
+int main(int argc, char** argv) {
+    try {
+        return korv::Run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "render_view: %s\n", e.what());
+        return 2;
+    }
+}

@@ -1,0 +1,103 @@
+#include "view/grass_pass.h"
+
+#include <algorithm>
+
+#include "graphics/fixed_sprites.h"
+#include "graphics/layer.h"
+#include "graphics/picset.h"
+#include "graphics/sprite_palette.h"
+#include "view/hex_geometry.h"
+#include "world/def_terrain.h"
+#include "world/mapgrid.h"
+#include "world/sides.h"
+#include "world/view_state.h"
+
+namespace korv {
+
+namespace {
+
+// A well-mixed value of a node position, so that neighbouring tufts differ.
+uint32_t NodeHash(int32_t c, int32_t r) {
+    uint32_t h = static_cast<uint32_t>(c) * 0x9E3779B1u ^ static_cast<uint32_t>(r) * 0x85EBCA77u;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    h *= 0x297A2D39u;
+    h ^= h >> 15;
+    return h;
+}
+
+// The picture slot of each trample step (3 - trample state): untouched grass
+// shows its untrampled pictures, any trampling the trampled ones.
+constexpr int32_t kTrampleSlot[4] = {0, 1, 1, 1};
+
+int32_t SlotCount(const tdefgrasstype& g, int32_t slot) {
+    return std::min<int32_t>(slot == 0 ? g.untrampled_count : g.trampled_count, MaxGrassPictures);
+}
+
+} // namespace
+
+TNodeGrass NodeGrassOf(int32_t c, int32_t r, const tgraphichex& node) {
+    TNodeGrass g;
+    const int32_t kind = node.drawn_flags >> 1;
+    const int32_t density = node.drawn_grass & 15;
+    if (kind < 1 || kind > MaxGrassTypes || density == 0) return g;
+    const int32_t sizes = SlotCount(tdefgrass.types[kind], 0);
+    if (sizes == 0) return g;
+    const uint32_t h = NodeHash(c, r);
+    const int32_t stage = static_cast<int32_t>(((node.drawn_grass >> 4) + h) & 15);
+    const int32_t jitter = static_cast<int32_t>((h >> 8) & 7);
+    const int32_t size = std::min(sizes - 1, (density * sizes + jitter) / 16);
+    g.grass = static_cast<uint8_t>(kind | stage << 4);
+    g.state = static_cast<uint8_t>(node.drawn_growth & 0xC0);
+    g.variant = static_cast<uint8_t>((size + 1) << 1);
+    return g;
+}
+
+bool DrawNodeGrass(tlayer* layer, const TRect& clip, int32_t x, int32_t y, const tgraphichex& node,
+                   const TNodeGrass& grass) {
+    const int32_t kind = grass.grass & 15;
+    if (kind == 0 || kind > MaxGrassTypes) return false;
+    const int32_t stage = (grass.grass >> 4) + 1;
+    const int32_t trample = grass.state >> 6;
+    const int32_t tint_row = std::clamp<int32_t>(node.tint, -3, 3) + 4;
+    const int32_t shade_col = std::max(std::clamp<int32_t>(node.shade, -3, 3) + 4 - (trample < 2 ? 1 : 0), 1);
+    const int32_t slot = kTrampleSlot[3 - trample];
+    const int32_t count = SlotCount(tdefgrass.types[kind], slot);
+    int32_t v = grass.variant >> 1;
+    if (v == 0 || v > count) v = 1;
+    if (count == 0) return false;
+    const TPicSetSlot& set = GrassSets[kind][slot][v - 1];
+    if (!SlotLoaded(set) || set->Count() == 0) return false;
+    const TPic* pic = set->GetPic(static_cast<uint32_t>(1 + (stage - 1) % set->Count()));
+    const TGrassShadeGrid& grid = GrassGrids[kind][slot][v - 1];
+    const tspritepal* pal = grid.P[tint_row][shade_col] != nullptr ? grid.P[tint_row][shade_col] : grid.P[4][4];
+    if (pic == nullptr || pal == nullptr || !RectsIntersect(pic->GetRect(x, y), clip)) return false;
+    pic->DrawZFloat(layer, x, y, pal->c, 32);
+    return true;
+}
+
+int32_t DrawGrassRect(tlayer* layer, const TRect& map_rect) {
+    const tmapgrid* m = CurrentMap;
+    if (m == nullptr || layer == nullptr) return 0;
+    const TRect grown{map_rect.Left - 10, map_rect.Top - 50, map_rect.Right + 10, map_rect.Bottom};
+    const TNodeRange nr = PixelRectToNodeRange(grown);
+    const TRect view_clip = MapToScreenRect(map_rect);
+    set_new_cliper_r(layer, view_clip);
+    int32_t drawn = 0;
+    for (int32_t c = nr.left; c < nr.right; ++c) {
+        const int32_t shift = (c - nr.left) / 2;
+        for (int32_t r = nr.top + shift; r <= nr.bottom + shift - 1; ++r) {
+            if (!IsNodeOnMap(c, r)) continue;
+            const tgraphichex& n = m->node_rows[r][c];
+            const TNodeGrass g = NodeGrassOf(c, r, n);
+            if ((g.grass & 15) == 0 || !RectsIntersect(NodeToRect(c, r), map_rect)) continue;
+            const TPoint32 p = NodeToScreen(c, r);
+            if (DrawNodeGrass(layer, view_clip, p.x - ViewLeft, p.y - ViewTop, n, g)) ++drawn;
+        }
+    }
+    kill_old_cliper(layer);
+    return drawn;
+}
+
+} // namespace korv

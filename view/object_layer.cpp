@@ -1,0 +1,228 @@
+#include "view/object_layer.h"
+
+#include <vector>
+
+#include "graphics/dirty_rects.h"
+#include "graphics/fixed_sprites.h"
+#include "graphics/sprite_palette.h"
+#include "graphics/layer.h"
+#include "graphics/reg_pic.h"
+#include "graphics/rect_manager.h"
+#include "platform/error.h"
+#include "view/fog_copy.h"
+#include "view/fog_objects.h"
+#include "view/hex_geometry.h"
+#include "view/sectors.h"
+#include "view/view_hooks.h"
+#include "world/def_terrain.h"
+#include "world/definition_readers.h"
+#include "world/envelement.h"
+#include "world/objects.h"
+#include "world/sides.h"
+#include "world/view_state.h"
+
+namespace korv {
+
+namespace {
+
+tlayer* g_obj = nullptr;
+std::vector<TDrawEntry> g_list;
+bool g_sorted = false;
+int32_t g_repaint_rects = 0;
+int64_t g_repaint_pixels = 0;
+
+bool Skipped(int32_t priority) { return priority == 3 && !effect_options[EO_ColdMeats]; }
+
+bool Visible(const tjednotka* o) {
+    if (FogOffMode != 0) return true;
+    const int32_t slot = GetVisionSlot(LocalSide);
+    return o != nullptr && o->seen_by[slot] != 0;
+}
+
+void PaintRect(const TRect& map_rect) {
+    RectManAdd(MapToScreenRect(map_rect));
+    TObjectDrawHook& hook = ObjectDrawHook();
+    for (int pass = 0; pass < 3; ++pass)
+        for (const TDrawEntry& e : g_list) {
+            if ((pass == 0) == (e.occlusion != 0) || Skipped(e.priority)) continue;
+            if (!RectsIntersect(e.picture->currentRect, map_rect)) continue;
+            if (pass < 2) hook.DrawRegPic(e.picture, g_obj);
+            else hook.DrawRegPicOcclusion(e.picture, g_obj);
+        }
+}
+
+// The shade palettes of every grass kind, trample state and variant of the rule set.
+void RefreshGrassShades() {
+    std::vector<TGrassPaletteSource> sources;
+    for (int32_t k = 1; k <= MaxGrassTypes; ++k) {
+        const tdefgrasstype& g = tdefgrass.types[k];
+        for (int32_t t = 0; t < 2; ++t) {
+            const int32_t count = t == 0 ? g.untrampled_count : g.trampled_count;
+            for (int32_t v = 0; v < count && v < MaxGrassPictures; ++v)
+                sources.push_back({ExtractBracketText(g.name), t == 1, v, t == 0 ? g.untrampled[v] : g.trampled[v], &GrassGrids[k][t][v]});
+        }
+    }
+    RefreshTerrainPalettes(sources);
+}
+
+} // namespace
+
+void InitObjectLayer() {
+    RefreshGrassShades();
+    if (g_obj == nullptr) {
+        g_obj = create_layer_zbuffer(ViewWidth, ViewHeight, "obj");
+        clear_layer_zbuffer(g_obj, 0);
+    }
+}
+
+void RecreateObjectLayer() {
+    free_layer(g_obj);
+    g_obj = create_layer_zbuffer(ViewWidth, ViewHeight, "obj");
+    clear_layer_zbuffer(g_obj, 0);
+    RectManInit(ViewWidth, ViewHeight);
+}
+
+tlayer* GetObjectLayer() { return g_obj; }
+void FreeObjectLayer() { free_layer(g_obj); }
+
+void ClearDrawList(bool sorted) {
+    g_list.clear();
+    g_list.reserve(kDrawListSize);
+    g_sorted = sorted;
+}
+
+int32_t DrawListCount() { return static_cast<int32_t>(g_list.size()); }
+const TDrawEntry& DrawListEntry(int32_t i) { return g_list[static_cast<size_t>(i)]; }
+
+void AddToDrawList(TRegPic* picture, int32_t priority) {
+    if (picture == nullptr) return;
+    if (picture->rectsStale) picture->CalcRects();
+    const TRect& r = picture->currentRect;
+    if (IsNoRect(r) || !RectInView(r) || DrawListCount() >= kDrawListSize) return;
+    TDrawEntry e;
+    e.unchanged = picture->changed ? 0 : 1;
+    e.occlusion = picture->occlusionOutline;
+    e.priority = priority;
+    e.key = -r.Bottom;
+    e.picture = picture;
+    if (picture->changed) AddOrRect(picture->GetDirtyRect());
+    if (!g_sorted) {
+        g_list.push_back(e);
+        return;
+    }
+    // Before the first entry lower on the screen: the list runs from the top
+    // of the screen to the bottom and equal bottoms keep their listing order.
+    auto at = g_list.begin();
+    while (at != g_list.end() && at->key >= e.key) ++at;
+    g_list.insert(at, e);
+}
+
+void DrawObjectLayer() {
+    ClearDrawList(true);
+    TObjectDrawHook& hook = ObjectDrawHook();
+    for (int32_t i = 0; i < ObjectCount; ++i) {
+        tjednotka* o = ObjectTable[i];
+        if (o == nullptr || o->placed == 0) continue;
+        if (o->kind != kKindHuman && o->kind != kKindVehicle && o->kind != kKindBuilding) continue;
+        hook.UpdateObjectScreenPos(o);
+        TRegPic* pic = nullptr;
+        if (tclovek* h = AsHuman(o)) {
+            int32_t mode;
+            if (h->in_building_mark == 1) mode = Visible(h->inside) ? 0 : 2;
+            else mode = !Visible(h) || h->inside != nullptr ? 2 : 0;
+            pic = hook.DrawHuman(h, mode);
+        } else if (tvehicle* v = AsVehicle(o)) {
+            pic = hook.DrawVehicle(v, Visible(v) ? 0 : 2);
+        } else if (tbuilding* b = AsBuilding(o)) {
+            pic = hook.DrawBuilding(b, Visible(b) ? 0 : 2);
+        }
+        AddToDrawList(pic, 1);
+    }
+    g_sorted = false;
+    const bool fog_on = FogOffMode == 0;
+    hook.DrawGroundSpots(fog_on);
+    for (tenvelement* e : EnvElements) {
+        if (e == nullptr) continue;
+        const int32_t mode = fog_on ? GetHexFogState(e->x, e->y) : 0;
+        AddToDrawList(hook.DrawMapFeature(e, mode), 2);
+    }
+    for (int32_t i = 0; i < ObjectCount; ++i) {
+        tjednotka* o = ObjectTable[i];
+        if (o == nullptr || o->placed == 0 || o->kind != kKindCrate) continue;
+        if (!fog_on || GetHexFogState(o->x, o->y) == 0) AddToDrawList(hook.DrawCrate(o, 0), 1);
+    }
+    for (const tnegnode* n = NegativeObjects; n != nullptr; n = n->next) {
+        tjednotka* o = n->obj;
+        if (o == nullptr || o->placed == 0 || o->kind != kKindCrate) continue;
+        if (!fog_on || GetHexFogState(o->x, o->y) == 0) AddToDrawList(hook.DrawCrate(o, 0), 1);
+    }
+    hook.DrawRemains(fog_on);
+    hook.DrawBattleFlags(fog_on);
+    for (int32_t i = 0; i < FogObjectCount(); ++i) AddToDrawList(hook.DrawFogObject(*GetFogObject(i)), 1);
+    hook.ClearForcedRedraw();
+    PaintDirtySectors();
+}
+
+void PaintDirtySectors() {
+    g_repaint_rects = 0;
+    g_repaint_pixels = 0;
+    if (g_obj == nullptr) return;
+    const TRect view = ViewRect();
+    TRect r;
+    uint8_t bits, second;
+    while (PopDirtySector(r, bits, second))
+        if (RectsIntersect(r, view)) AddOrRect(r);
+    int32_t dx, dy;
+    if (GetScrollOffset(dx, dy)) layer_scroll(g_obj, dx, dy);
+    MergeOrRects(view);
+    while (PopOrRect(r)) {
+        if (IsBadRect(r)) continue;
+        ClipRect(r, view);
+        const TRect v = MapToScreenRect(r);
+        if (RectIsEmpty(v)) continue;
+        set_new_cliper_r(g_obj, v);
+        if (!RectIsEmpty(g_obj->clip)) {
+            ++g_repaint_rects;
+            g_repaint_pixels += RectPixelCount(v);
+            CopyGroundWithFog(r, g_obj);
+            PaintRect(r);
+        }
+        kill_old_cliper(g_obj);
+    }
+}
+
+void AnimateObjects() {
+    TObjectDrawHook& hook = ObjectDrawHook();
+    for (int32_t i = 0; i < ObjectCount; ++i) {
+        tjednotka* o = ObjectTable[i];
+        if (o == nullptr || o->placed == 0) continue;
+        if (tclovek* h = AsHuman(o)) hook.AnimateHuman(h);
+        else if (tvehicle* v = AsVehicle(o)) hook.AnimateVehicle(v);
+    }
+}
+
+void FreePicturePair(TRegPic*& current, TRegPic*& previous) {
+    if (current != nullptr && previous != nullptr) {
+        const TRect r = UnionRects(current->GetDirtyRect(), previous->GetDirtyRect());
+        if (!IsNoRect(r)) AddOrRect(r);
+    }
+    delete current;
+    delete previous;
+    current = previous = nullptr;
+}
+
+void obj_draw_jednotka_opustila_mapu(const tjednotka* o) {
+    TRegPic** pair = ObjectDrawHook().UnitPictures(o);
+    if (pair == nullptr) return;
+    try {
+        FreePicturePair(pair[0], pair[1]);
+    } catch (const std::exception& e) {
+        pair[0] = pair[1] = nullptr;
+        throw Error(std::string("procedure obj_draw_jednotka_opustila_mapu(obj:pjednotka); ") + e.what());
+    }
+}
+
+int32_t LastRepaintRectCount() { return g_repaint_rects; }
+int64_t LastRepaintPixelCount() { return g_repaint_pixels; }
+
+} // namespace korv

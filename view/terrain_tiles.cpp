@@ -1,0 +1,257 @@
+#include "view/terrain_tiles.h"
+
+#include <cstring>
+
+#include "core/datafile.h"
+#include "core/log.h"
+#include "graphics/color_profile.h"
+#include "graphics/layer.h"
+#include "graphics/pixel_format.h"
+#include "world/sides.h"
+
+namespace korv {
+
+bool TerrainLoadedForMission = false;
+
+namespace {
+
+std::unique_ptr<TTerrainTileSet> g_tiles;
+tspritepal* g_palette = nullptr; // allocated once, kept for the run
+std::string g_name;
+
+class TReader {
+public:
+    TReader(const uint8_t* p, size_t n) : p_(p), n_(n) {}
+    bool Int32(int32_t& v) {
+        if (n_ - pos_ < 4) return false;
+        uint32_t u;
+        std::memcpy(&u, p_ + pos_, 4);
+        v = static_cast<int32_t>(u);
+        pos_ += 4;
+        return true;
+    }
+    bool Bytes(size_t count, const uint8_t*& at) {
+        if (n_ - pos_ < count) return false;
+        at = p_ + pos_;
+        pos_ += count;
+        return true;
+    }
+    size_t Left() const { return n_ - pos_; }
+    const uint8_t* Here() const { return p_ + pos_; }
+
+private:
+    const uint8_t* p_;
+    size_t n_;
+    size_t pos_ = 0;
+};
+
+inline uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+inline int32_t PosMod(int32_t a, int32_t m) {
+    const int32_t r = a % m;
+    return r < 0 ? r + m : r;
+}
+
+} // namespace
+
+int32_t TileKindPayload(uint8_t kind) {
+    switch (kind) {
+    case 1: return 2688;
+    case 2: return 1344;
+    case 3: return 672;
+    case 4: return 2;
+    case 0x81: return 5376;
+    case 0x82: return 4032;
+    case 0x83: return 3360;
+    default: return -1;
+    }
+}
+
+bool ParseTerrainTiles(const uint8_t* bytes, size_t size, TTerrainTileSet& out, std::string& error) {
+    TReader r(bytes, size);
+    int32_t version, tw, th, w, h;
+    if (!r.Int32(version) || !r.Int32(tw) || !r.Int32(th) || !r.Int32(w) || !r.Int32(h)) {
+        error = "the header is cut short";
+        return false;
+    }
+    if (version != 1) {
+        error = "version " + std::to_string(version) + " is not 1";
+        return false;
+    }
+    if (tw != kTileWidth || th != kTileHeight) {
+        error = "tile size " + std::to_string(tw) + " x " + std::to_string(th) + " is not 56 x 48";
+        return false;
+    }
+    if (w <= 0 || h <= 0 || static_cast<int64_t>(w) * h > kMaxTileCells) {
+        error = "grid " + std::to_string(w) + " x " + std::to_string(h) + " is not 1 to 65536 cells";
+        return false;
+    }
+    const uint8_t* pal;
+    if (!r.Bytes(512, pal)) {
+        error = "the palette is cut short";
+        return false;
+    }
+    TTerrainTileSet t;
+    t.width = w;
+    t.height = h;
+    for (int i = 0; i < 256; ++i) t.palette565[i] = Le16(pal + 2 * i);
+    const int32_t count = w * h;
+    t.cells.resize(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        const uint8_t* k;
+        if (!r.Bytes(1, k)) {
+            error = "cell " + std::to_string(i) + " is cut short";
+            return false;
+        }
+        TTerrainCell& c = t.cells[static_cast<size_t>(i)];
+        c.kind = *k;
+        const int32_t len = TileKindPayload(c.kind);
+        if (len > 0) {
+            const uint8_t* payload;
+            if (!r.Bytes(static_cast<size_t>(len), payload)) {
+                error = "cell " + std::to_string(i) + " of kind " + std::to_string(c.kind) + " is cut short";
+                return false;
+            }
+            if (c.kind == 4) {
+                c.offset = Le16(payload);
+                if (static_cast<int32_t>(c.offset) >= count) {
+                    error = "cell " + std::to_string(i) + " refers to cell " + std::to_string(c.offset) +
+                            " outside the grid";
+                    return false;
+                }
+            } else {
+                c.offset = static_cast<uint32_t>(t.data.size());
+                t.data.insert(t.data.end(), payload, payload + len);
+            }
+        }
+        int32_t ignored;
+        if (!r.Int32(ignored)) {
+            error = "cell " + std::to_string(i) + " is cut short";
+            return false;
+        }
+    }
+    int32_t ignored;
+    if (!r.Int32(ignored)) {
+        error = "the end of the cells is cut short";
+        return false;
+    }
+    t.water_paths.assign(r.Here(), r.Here() + r.Left());
+    out = std::move(t);
+    return true;
+}
+
+bool LoadTerrainTiles(const std::string& name) {
+    TerrainLoadedForMission = true;
+    if (name == g_name && g_tiles) return true;
+    FreeTerrainTiles();
+    const bool ok = LoadTerrainTileFile(name);
+    g_name = name;
+    return ok;
+}
+
+bool LoadTerrainTileFile(const std::string& name) {
+    const std::optional<TDataBlock> file = LoadDataFile(name);
+    if (!file) {
+        FreeTerrainTiles();
+        return false;
+    }
+    return LoadTerrainTileBytes(file->data(), file->size(), name);
+}
+
+bool LoadTerrainTileBytes(const uint8_t* bytes, size_t size, const std::string& name) {
+    FreeTerrainTiles();
+    auto t = std::make_unique<TTerrainTileSet>();
+    std::string error;
+    if (!ParseTerrainTiles(bytes, size, *t, error)) {
+        DebugLog(13, "Terrain tile file " + name + " refused: " + error + "; the map is drawn from its ground image");
+        return false;
+    }
+    if (g_palette == nullptr) g_palette = new tspritepal;
+    for (int i = 0; i < 256; ++i) {
+        const uint16_t c = t->palette565[i];
+        g_palette->c[i] = Display565 ? c : static_cast<uint16_t>(((c >> 1) & 0x7FE0) | (c & 0x1F));
+    }
+    RegisterPalette(g_palette, 1, 0, "Terrain", 0);
+    g_tiles = std::move(t);
+    return true;
+}
+
+void FreeTerrainTiles() {
+    g_tiles.reset();
+    g_name.clear();
+}
+
+bool HasNoTerrainTiles() { return !g_tiles || g_palette == nullptr; }
+const TTerrainTileSet* CurrentTerrainTiles() { return g_tiles.get(); }
+tspritepal* GetTerrainPalette() { return g_palette; }
+const std::string& TerrainTileName() { return g_name; }
+
+uint8_t GetTerrainDepthAt(int32_t x, int32_t y) {
+    if (!g_tiles) return 0;
+    const int32_t tx = x + kTileImageLeft, ty = y + kTileImageTop;
+    if (tx < 0 || ty < 0) return 0;
+    const int32_t cx = tx / kTileWidth, cy = ty / kTileHeight;
+    if (cx >= g_tiles->width || cy >= g_tiles->height) return 0;
+    const TTerrainCell& c = g_tiles->cells[static_cast<size_t>(cx + g_tiles->width * cy)];
+    if (c.kind != 0x81) return 0;
+    return g_tiles->data[c.offset + 2688 + static_cast<uint32_t>(tx % kTileWidth + kTileWidth * (ty % kTileHeight))];
+}
+
+void DrawTerrainTiles(tlayer* layer, int32_t cx, int32_t cy, const TRect& dst, const TRect& src) {
+    if (!g_tiles || layer == nullptr || layer->dx <= 0 || layer->dy <= 0) return;
+    const TTerrainTileSet& t = *g_tiles;
+    if (cx < 0 || cy < 0 || cx >= t.width || cy >= t.height) return;
+    const TTerrainCell* c = &t.cells[static_cast<size_t>(cx + t.width * cy)];
+    if (c->kind == 4) c = &t.cells[c->offset];
+    const uint8_t kind = c->kind;
+    if (kind == 4 || TileKindPayload(kind) < 0) return;
+    const uint8_t* px = t.data.data() + c->offset;
+    const uint8_t* depth = kind == 0x81 ? px + 2688 : nullptr;
+    const uint16_t* pal = g_palette->c;
+    const int32_t w = src.Right - src.Left;
+    const bool withZ = layer->HasZ();
+    for (int32_t row = 0; row < src.Bottom - src.Top; ++row) {
+        const int32_t sy = src.Top + row;
+        const int32_t ly = PosMod(dst.Top + row + (layer->floating ? layer->origin_y : 0), layer->dy);
+        uint16_t* out = layer->Row(ly);
+        uint16_t* zout = withZ ? layer->ZRow(ly) : nullptr;
+        int32_t lx = PosMod(dst.Left + (layer->floating ? layer->origin_x : 0), layer->dx);
+        for (int32_t i = 0; i < w; ++i) {
+            const int32_t sx = src.Left + i;
+            uint8_t index;
+            switch (kind & 0x7F) {
+            case 1: index = px[sx + 56 * sy]; break;
+            case 2: index = px[sx / 2 + 28 * sy]; break;
+            default: index = px[sx / 2 + 28 * (sy / 2)]; break;
+            }
+            out[lx] = pal[index];
+            if (zout) zout[lx] = depth ? DepthByteToZ(depth[sx + 56 * sy]) : 32;
+            if (++lx == layer->dx) lx = 0;
+        }
+    }
+}
+
+void DrawTerrainRect(tlayer* layer, const TRect& rect) {
+    if (!g_tiles) return;
+    const TRect t = OffsetRectBy(rect, ViewLeft + kTileImageLeft, ViewTop + kTileImageTop);
+    if (t.Left < 0 || t.Top < 0 || RectIsEmpty(t)) {
+        // Parts left of or above the tile image have no tiles: draw only what lies inside.
+        TRect inside = IntersectRects(t, TRect{0, 0, 1 << 30, 1 << 30});
+        if (RectIsEmpty(inside)) return;
+        DrawTerrainRect(layer, OffsetRectBy(inside, -(ViewLeft + kTileImageLeft), -(ViewTop + kTileImageTop)));
+        return;
+    }
+    const int32_t c0 = t.Left / kTileWidth, r0 = t.Top / kTileHeight;
+    const int32_t c1 = (t.Right + kTileWidth - 1) / kTileWidth, r1 = (t.Bottom + kTileHeight - 1) / kTileHeight;
+    for (int32_t cy = r0; cy < r1; ++cy)
+        for (int32_t cx = c0; cx < c1; ++cx) {
+            const TRect cell{cx * kTileWidth, cy * kTileHeight, (cx + 1) * kTileWidth, (cy + 1) * kTileHeight};
+            const TRect part = IntersectRects(cell, t);
+            if (RectIsEmpty(part)) continue;
+            const TRect src = OffsetRectBy(part, -cell.Left, -cell.Top);
+            const TRect dst = OffsetRectBy(part, -(ViewLeft + kTileImageLeft), -(ViewTop + kTileImageTop));
+            DrawTerrainTiles(layer, cx, cy, dst, src);
+        }
+}
+
+} // namespace korv

@@ -1,0 +1,144 @@
+// The draw list: its limit, its order, the skipped remains, and the repaint
+// of a unit that leaves the map.
+#include "view/tests/view_fixture.h"
+
+#include "graphics/reg_pic.h"
+#include "view/view_hooks.h"
+
+namespace korv {
+namespace {
+
+class DrawListTest : public ViewTest {
+protected:
+    void SetUp() override {
+        ViewTest::SetUp();
+        StartView(320, 240, 300, 300);
+        FogOffMode = 1;
+    }
+    TRegPic* Pic(const TRect& r, bool changed = false) {
+        pics_.push_back(std::make_unique<TRegPic>("test"));
+        TRegPic* p = pics_.back().get();
+        p->currentRect = r;
+        p->rectsStale = 0;
+        p->changed = changed ? 1 : 0;
+        return p;
+    }
+    std::vector<std::unique_ptr<TRegPic>> pics_;
+};
+
+TEST_F(DrawListTest, TheFiveHundredAndFirstPictureIsDropped) {
+    ClearDrawList(true);
+    for (int32_t i = 0; i < kDrawListSize + 1; ++i) AddToDrawList(Pic({310, 310, 320, 320 + i % 50}), 1);
+    EXPECT_EQ(DrawListCount(), kDrawListSize);
+    ClearDrawList(true);
+    AddToDrawList(Pic({0, 0, 10, 10}), 1);    // outside the view
+    AddToDrawList(Pic(kNoRect), 1);           // no rectangle
+    EXPECT_EQ(DrawListCount(), 0);
+}
+
+TEST_F(DrawListTest, SortedByBottomAndEqualBottomsInListOrder) {
+    ClearDrawList(true);
+    TRegPic* low = Pic({310, 310, 330, 400});
+    TRegPic* first = Pic({310, 310, 330, 350});
+    TRegPic* second = Pic({320, 300, 340, 350});
+    TRegPic* high = Pic({310, 310, 330, 320});
+    for (TRegPic* p : {low, first, second, high}) AddToDrawList(p, 1);
+    ASSERT_EQ(DrawListCount(), 4);
+    EXPECT_EQ(DrawListEntry(0).picture, high);
+    EXPECT_EQ(DrawListEntry(1).picture, first);
+    EXPECT_EQ(DrawListEntry(2).picture, second);
+    EXPECT_EQ(DrawListEntry(3).picture, low);
+    // Unsorted entries are appended.
+    ClearDrawList(false);
+    for (TRegPic* p : {low, high}) AddToDrawList(p, 1);
+    EXPECT_EQ(DrawListEntry(0).picture, low);
+}
+
+class TRecordingDraw : public TObjectDrawHook {
+public:
+    std::vector<TRegPic*> listed; // with their priorities below
+    std::vector<int32_t> priorities;
+    std::vector<TRegPic*> drawn;
+    TRegPic* pair[2] = {};
+    void DrawRemains(bool) override {
+        for (size_t i = 0; i < listed.size(); ++i) AddToDrawList(listed[i], priorities[i]);
+    }
+    void DrawRegPic(TRegPic* pic, tlayer*) override { drawn.push_back(pic); }
+    TRegPic** UnitPictures(const tjednotka*) override { return pair; }
+};
+
+TEST_F(DrawListTest, ColdMeatsOffSkipsRemainsOnly) {
+    TRecordingDraw hook;
+    TRegPic* remains = Pic({320, 320, 340, 340}, true);
+    TRegPic* flag = Pic({330, 320, 350, 340}, true);
+    hook.listed = {remains, flag};
+    hook.priorities = {3, 4};
+    SetObjectDrawHook(&hook);
+    for (const bool on : {true, false}) {
+        effect_options[EO_ColdMeats] = on;
+        hook.drawn.clear();
+        DrawGameView();
+        const bool remains_drawn = std::find(hook.drawn.begin(), hook.drawn.end(), remains) != hook.drawn.end();
+        const bool flag_drawn = std::find(hook.drawn.begin(), hook.drawn.end(), flag) != hook.drawn.end();
+        EXPECT_EQ(remains_drawn, on);
+        EXPECT_TRUE(flag_drawn);
+    }
+    SetObjectDrawHook(nullptr);
+}
+
+TEST_F(DrawListTest, UnitLeavingTheMapRepaintsItsTwoRectanglesOnce) {
+    TRecordingDraw hook;
+    SetObjectDrawHook(&hook);
+    hook.pair[0] = new TRegPic("unit");
+    hook.pair[1] = new TRegPic("unit");
+    hook.pair[0]->currentRect = {320, 320, 340, 340};
+    hook.pair[1]->currentRect = {330, 330, 360, 350};
+    hook.pair[0]->rectsStale = hook.pair[1]->rectsStale = 0;
+    ResetDirtyRectPools();
+    tjednotka unit;
+    obj_draw_jednotka_opustila_mapu(&unit);
+    EXPECT_EQ(hook.pair[0], nullptr);
+    EXPECT_EQ(hook.pair[1], nullptr);
+    ASSERT_EQ(OrRectCount(), 1);
+    TRect r;
+    ASSERT_TRUE(PopOrRect(r));
+    EXPECT_EQ(r, (TRect{320, 320, 360, 350}));
+    SetObjectDrawHook(nullptr);
+}
+
+class TCrateDraws : public TObjectDrawHook {
+public:
+    int32_t crates = 0, fog_objects = 0;
+    TRegPic* DrawCrate(tjednotka*, int32_t) override { return ++crates, nullptr; }
+    TRegPic* DrawFogObject(TFogObject&) override { return ++fog_objects, nullptr; }
+};
+
+TEST_F(DrawListTest, RememberedCrateIsDrawnFromItsFogObject) {
+    FogOffMode = 0;
+    pjednotka crate = NewObjectRecord(kKindCrate);
+    crate->number = 1, crate->placed = 1, crate->x = 20, crate->y = 20;
+    ObjectTable[0] = crate;
+    ObjectCount = 1;
+    TCrateDraws draws;
+    SetObjectDrawHook(&draws);
+    struct Case {
+        uint8_t fog;
+        int32_t crates, fog_objects;
+    } cases[] = {{1, 1, 0}, {2, 0, 1}};
+    for (const Case& c : cases) {
+        draws.crates = draws.fog_objects = 0;
+        SetHexFogState(20, 20, static_cast<uint8_t>(0x80 | c.fog));
+        if (c.fog == 2) RememberCrate(crate);
+        DrawGameView();
+        EXPECT_EQ(draws.crates, c.crates) << int(c.fog);
+        EXPECT_EQ(draws.fog_objects, c.fog_objects) << int(c.fog);
+    }
+    SetObjectDrawHook(nullptr);
+    ClearFogObjects();
+    ObjectTable[0] = nullptr;
+    ObjectCount = 0;
+    FreeObjectRecord(crate);
+}
+
+} // namespace
+} // namespace korv

@@ -1,0 +1,34 @@
+#include "view/view_services.h"
+
+#include "view/ground_layer.h"
+#include "view/object_layer.h"
+#include "view/sectors.h"
+#include "world/mapgrid.h"
+
+namespace korv {
+
+void ViewRedrawHex(int32_t col, int32_t row) {
+    if (const thexcell* h = HexAt(col, row)) SetHexFogState(col, row, h->fog);
+}
+
+void ViewRememberUnderFog(const tjednotka* o) {
+    if (o == nullptr) return;
+    if (o->kind == kKindBuilding) RememberBuilding(o);
+    else if (o->kind == kKindCrate) RememberCrate(o);
+}
+
+void ViewDropFromMapView(const tjednotka* o) { obj_draw_jednotka_opustila_mapu(o); }
+
+void TViewGroundHook::RedrawNode(int32_t gx, int32_t gy) { InvalidateHexGround(gx, gy); }
+
+void InstallViewServices() {
+    static TViewObjMapHooks hooks;
+    static TViewWorldLinks links;
+    static TViewGroundHook ground;
+    InstallBaseServices();
+    SetObjMapHooks(&hooks);
+    SetWorldLinks(&links);
+    SetGroundViewHook(&ground);
+}
+
+} // namespace korv
