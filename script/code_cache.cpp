@@ -10,6 +10,7 @@
 #include "script/compiler.h"
 #include "script/event_table.h"
 #include "script/scopes.h"
+#include "script/threaded_code.h"
 #include "script/trigger.h"
 #include "script/verifier.h"
 
@@ -174,9 +175,11 @@ void SAIL_load_bin_image(const std::string& bytes, int32_t variable_counts[3]) {
         slot->module = nullptr;
     }
     for (int32_t e = 1; e <= kEventSlots; ++e) event_triggers[e] = std::move(im.events[e]);
+    discard_decoded_program();
     std::memset(code_buffer, 0, sizeof code_buffer);
     if (!im.code.empty()) std::memcpy(code_buffer, im.code.data(), im.code.size() * sizeof(uint32_t));
     code_count = w;
+    decode_program(); // the words passed verify_word_code above
     free_string_table();
     for (const std::string& text : im.strings) string_table.push_back(datstr_from_string(text));
     for (int k = 0; k < 3; ++k) variable_counts[k] = im.counts[k];

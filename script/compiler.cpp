@@ -8,6 +8,7 @@
 #include "script/linker.h"
 #include "script/parser.h"
 #include "script/scopes.h"
+#include "script/threaded_code.h"
 #include "script/trigger.h"
 #include "script/verifier.h"
 #include "script/world_names.h"
@@ -33,6 +34,7 @@ void FreeSailProgram() {
     free_triggers();
     free_scope_tree();
     code_count = 0;
+    discard_decoded_program();
 }
 
 bool CompileSailProgram(const std::vector<TSailSource>& sources, std::string& error,
@@ -82,6 +84,7 @@ bool CompileSailProgram(const std::vector<TSailSource>& sources, std::string& er
         FreeSailProgram();
         return false;
     }
+    decode_program();
     release_compile_state();
     enable_all_triggers();
     return true;
