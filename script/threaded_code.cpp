@@ -25,7 +25,8 @@ namespace {
     X(generic) X(go) X(iffalse) X(iftrue) X(ld_int) X(push) X(push_int) X(ld_local) X(push_local) X(plus)          \
     X(minus) X(mul) X(div) X(mod) X(cmp) X(cmp_br) X(acc_plus_i) X(acc_minus_i) X(acc_mul_i) X(acc_div_i)         \
     X(acc_mod_i) X(acc_cmp_i) X(acc_cmp_i_br) X(local_plus_i) X(local_minus_i) X(local_mul_i) X(local_div_i)      \
-    X(local_mod_i) X(local_cmp_i) X(local_cmp_i_br) X(addr_local_push) X(st_to_addr) X(inc_local) X(ppush) X(call) X(ret)
+    X(local_mod_i) X(local_cmp_i) X(local_cmp_i_br) X(addr_local_push) X(st_to_addr) X(inc_local) X(ppush) X(call) X(ret)     \
+    X(inc_local_go) X(addr_push_local) X(append_local) X(for_to_br) X(for_downto_br) X(for_in_br)
 
 enum thandler : uint8_t {
 #define KORV_ENUM(name) h_##name,
@@ -36,6 +37,8 @@ enum thandler : uint8_t {
 
 struct tslot {
     const void* handler = nullptr; // the label of the handler (computed goto)
+    tslot* next_slot = nullptr;    // the slot at next
+    tslot* target_slot = nullptr;  // the slot at target
     int32_t a = 0, b = 0, c = 0;   // operands: level, number, immediate
     int32_t next = 0;              // word position after the slot's instructions
     int32_t ord = -1;              // instructions before this one; -1: not an instruction
@@ -152,13 +155,13 @@ int64_t run_slots(tthread* thread, int64_t max_steps, const void* const** table)
 #endif
 #define NEXT_SLOT()           \
     do {                      \
-        ip = code + ip->next; \
+        ip = ip->next_slot;   \
         DISPATCH();           \
     } while (0)
 #define TAKE_JUMP()                             \
     do {                                        \
         off += ip->delta;                       \
-        ip = code + ip->target;                 \
+        ip = ip->target_slot;                   \
         if (off + ip->ord >= limit) goto leave; \
         DISPATCH();                             \
     } while (0)
@@ -278,6 +281,7 @@ dispatch:
             copy_fields(acc, s);
         } else {
             SAVE();
+            t.code_position = ip->next; // where the stepper reports a failed copy
             copy_var(acc, s);
         }
         NEXT_SLOT();
@@ -290,6 +294,7 @@ dispatch:
             copy_fields(d, s);
         } else {
             SAVE();
+            t.code_position = ip->next - 1; // after the LD_VAR
             copy_var_without_finalizing(d, s);
         }
         ++vc;
@@ -412,6 +417,7 @@ dispatch:
             copy_fields(d, acc);
         } else {
             SAVE();
+            t.code_position = ip->next;
             copy_var(d, t.accumulator);
         }
         NEXT_SLOT();
@@ -431,6 +437,118 @@ dispatch:
         acc.small = v;
         NEXT_SLOT();
     }
+    HANDLER(inc_local_go) {
+        // A local increment and the jump after it.
+        if (vc >= kThreadStackSize - 1 || base0 < 0) goto do_generic;
+        LOCAL0(s, ip->b);
+        if (s.kind != vk_int) goto do_generic;
+        int32_t v = wrap_add(s.small, ip->c);
+        s.area = 0;
+        s.small = v;
+        RELEASE_ACC();
+        acc.kind = vk_int;
+        acc.area = 0;
+        acc.small = v;
+        TAKE_JUMP();
+    }
+    HANDLER(addr_push_local) {
+        // LD_ADDR_VAR a, PUSH, LD_VAR b, PUSH: the address of local a and a
+        // copy of local b pushed.
+        if (vc >= kThreadStackSize - 1 || base0 == kNoFrame) goto do_generic;
+        LOCAL0(s, ip->c);
+        tvar& d = vs[vc + 1];
+        if (s.kind < vk_string) {
+            copy_fields(d, s);
+        } else {
+            SAVE();
+            t.code_position = ip->next - 1; // after the LD_VAR
+            copy_var_without_finalizing(d, s);
+        }
+        tvar& r = vs[vc];
+        r.kind = vk_ref;
+        r.area = 0;
+        r.small = ip->b;
+        r.frame = base0 + 1;
+        vc += 2;
+        RELEASE_ACC();
+        acc.kind = vk_none;
+        NEXT_SLOT();
+    }
+    HANDLER(append_local) {
+        // LD_ADDR_VAR a, PUSH, LD_VAR a, PUSH, LD_VAR b, ADD, ST_TO_ADDR with
+        // local a a list and local b neither a list nor none: b appended to a
+        // in place, and the accumulator a copy of the list.
+        if (vc >= kThreadStackSize - 1 || base0 < 0) goto do_generic;
+        LOCAL0(l, ip->b);
+        LOCAL0(x, ip->c);
+        // A flat list: its copies cannot fail on nesting.
+        if (l.kind != vk_list || (l.list && l.list->depth > 1) || x.kind == vk_list || x.kind == vk_none || &l == &x)
+            goto do_generic;
+        RELEASE_ACC();
+        acc.kind = vk_none;
+        SAVE();
+        t.code_position = ip->next - 1; // after the ADD, where growing the list may fail
+        list_append_var(l, x);
+        copy_var(acc, l);
+        NEXT_SLOT();
+    }
+// FOR_TO or FOR_DOWNTO and the IFFALSE after it, for an integer local below
+// an integer limit.
+#define FOR_STEP(name, up)                                                                               \
+    HANDLER(name) {                                                                                      \
+        if (vc < 2) goto do_generic;                                                                     \
+        tvar& ref = vs[vc - 2];                                                                          \
+        tvar& lim = vs[vc - 1];                                                                          \
+        if (ref.kind != vk_ref || ref.area < 0 || ref.frame <= 0 || lim.kind != vk_int) goto do_generic; \
+        int64_t index = ref.frame - 1 + ref.small - 1;                                                   \
+        if (index < 0 || index >= pc) goto do_generic;                                                   \
+        tvar& s = ps[index];                                                                             \
+        if (s.kind != vk_int) goto do_generic;                                                           \
+        int32_t v = (up) ? wrap_add(s.small, 1) : wrap_sub(s.small, 1);                                  \
+        s.area = 0;                                                                                      \
+        s.small = v;                                                                                     \
+        RELEASE_ACC();                                                                                   \
+        acc.kind = vk_int;                                                                               \
+        acc.area = 0;                                                                                    \
+        int32_t more = (up) ? lim.small >= v : v >= lim.small;                                           \
+        acc.small = more;                                                                                \
+        if (!more) TAKE_JUMP();                                                                          \
+        NEXT_SLOT();                                                                                     \
+    }
+    FOR_STEP(for_to_br, true)
+    FOR_STEP(for_downto_br, false)
+#undef FOR_STEP
+    HANDLER(for_in_br) {
+        // FOR_IN and the IFFALSE after it: the first element of a list of its
+        // own storage, neither string nor list, into a local, and taken off.
+        if (vc < 2) goto do_generic;
+        tvar& ref = vs[vc - 2];
+        tvar& list = vs[vc - 1];
+        if (ref.kind != vk_ref || ref.area < 0 || ref.frame <= 0 || list.kind != vk_list) goto do_generic;
+        if (list.small == 0) {
+            RELEASE_ACC();
+            acc.kind = vk_int;
+            acc.area = 0;
+            acc.small = 0;
+            TAKE_JUMP();
+        }
+        tlistbuf* b = list.list;
+        if (b->refs != 1) goto do_generic;
+        int64_t index = ref.frame - 1 + ref.small - 1;
+        if (index < 0 || index >= pc) goto do_generic;
+        tvar& item = b->items[b->head];
+        tvar& s = ps[index];
+        if (item.kind >= vk_string || s.kind >= vk_string) goto do_generic;
+        copy_fields(s, item);
+        ++b->head;
+        --b->size;
+        --list.small;
+        RELEASE_ACC();
+        acc.kind = vk_int;
+        acc.area = 0;
+        acc.small = 1;
+        NEXT_SLOT();
+    }
     HANDLER(ppush) {
         if (pc >= kThreadStackSize) goto do_generic;
         tvar& slot = ps[pc];
@@ -438,6 +556,7 @@ dispatch:
             copy_fields(slot, acc);
         } else {
             SAVE();
+            t.code_position = ip->next;
             copy_var_without_finalizing(slot, t.accumulator);
         }
         ++pc;
@@ -608,10 +727,21 @@ void decode_slot(tslot& s, int32_t p) {
         s.kind = h_addr_local_push;
         s.next = after(p1);
         int32_t p2 = after(p1);
-        if (op_at(p2) != op_LD_VAR || arg_at(p2, 0) != s.a || arg_at(p2, 1) != s.b) break;
+        if (op_at(p2) != op_LD_VAR || arg_at(p2, 0) != 0) break;
         int32_t p3 = after(p2);
         if (op_at(p3) != op_PUSH) break;
+        s.kind = h_addr_push_local;
+        s.c = arg_at(p2, 1);
+        s.next = after(p3);
+        if (s.c != s.b) break;
         int32_t p4 = after(p3);
+        if (op_at(p4) == op_LD_VAR && arg_at(p4, 0) == 0 && op_at(after(p4)) == op_ADD &&
+            op_at(after(after(p4))) == op_ST_TO_ADDR) {
+            s.kind = h_append_local;
+            s.c = arg_at(p4, 1);
+            s.next = after(after(after(p4)));
+            break;
+        }
         if (op_at(p4) != op_LD_INT) break;
         int32_t p5 = after(p4), op5 = op_at(p5);
         if (op5 != op_PLUS && op5 != op_MINUS) break;
@@ -621,6 +751,11 @@ void decode_slot(tslot& s, int32_t p) {
         s.kind = h_inc_local;
         s.c = op5 == op_PLUS ? k : wrap_sub(0, k);
         s.next = after(p6);
+        if (op_at(s.next) == op_GO) {
+            s.kind = h_inc_local_go;
+            s.target = arg_at(s.next, 0);
+            s.next = after(s.next);
+        }
         break;
     }
     case op_PLUS: s.kind = h_plus; break;
@@ -637,6 +772,14 @@ void decode_slot(tslot& s, int32_t p) {
         s.c = arg_at(p, 2);
         break;
     case op_RET: s.kind = h_ret; break;
+    case op_FOR_TO:
+    case op_FOR_DOWNTO:
+    case op_FOR_IN:
+        if (op1 != op_IFFALSE) break;
+        s.kind = op == op_FOR_TO ? h_for_to_br : (op == op_FOR_DOWNTO ? h_for_downto_br : h_for_in_br);
+        s.target = arg_at(p1, 0);
+        s.next = after(p1);
+        break;
     default:
         if (relation_mask(op)) {
             if (is_branch(op1)) {
@@ -680,14 +823,19 @@ void decode_program() {
         if (s.kind == h_acc_div_i || s.kind == h_acc_mod_i || s.kind == h_local_div_i || s.kind == h_local_mod_i)
             divisor_magic(s.c, s.magic, s.shift);
         if (s.kind == h_go || s.kind == h_iffalse || s.kind == h_iftrue || s.kind == h_cmp_br || s.kind == h_call ||
-            s.kind == h_acc_cmp_i_br || s.kind == h_local_cmp_i_br) {
+            s.kind == h_acc_cmp_i_br || s.kind == h_local_cmp_i_br || s.kind == h_inc_local_go ||
+            s.kind == h_for_to_br || s.kind == h_for_downto_br || s.kind == h_for_in_br) {
             // The jump is the slot's last instruction.
             int32_t jump_ord = s.ord + covered(p, s.next) - 1;
             s.delta = jump_ord + 1 - decoded.slots[static_cast<size_t>(s.target)].ord;
         }
     }
-    for (tslot& s : decoded.slots)
+    tslot* const base = decoded.slots.data();
+    for (tslot& s : decoded.slots) {
         s.handler = labels ? labels[s.kind] : nullptr;
+        s.next_slot = base + (s.ord >= 0 ? s.next : 0);
+        s.target_slot = base + s.target;
+    }
     decoded.ready = true;
 }
 
