@@ -26,7 +26,8 @@ namespace {
     X(minus) X(mul) X(div) X(mod) X(cmp) X(cmp_br) X(acc_plus_i) X(acc_minus_i) X(acc_mul_i) X(acc_div_i)         \
     X(acc_mod_i) X(acc_cmp_i) X(acc_cmp_i_br) X(local_plus_i) X(local_minus_i) X(local_mul_i) X(local_div_i)      \
     X(local_mod_i) X(local_cmp_i) X(local_cmp_i_br) X(addr_local_push) X(st_to_addr) X(inc_local) X(ppush) X(call) X(ret)     \
-    X(inc_local_go) X(addr_push_local) X(append_local) X(for_to_br) X(for_downto_br) X(for_in_br)
+    X(inc_local_go) X(addr_push_local) X(append_local) X(for_to_br) X(for_downto_br) X(for_in_br)     \
+    X(ppush_call) X(ld_local_ret) X(plus_st) X(ld_int_ppush)
 
 enum thandler : uint8_t {
 #define KORV_ENUM(name) h_##name,
@@ -47,6 +48,7 @@ struct tslot {
     uint64_t magic = 0;            // division by an immediate: see divisor_magic
     uint8_t shift = 0;
     uint8_t kind = h_generic;
+    uint8_t width = 1; // instructions the slot covers
     uint8_t mask = 0;  // comparisons: bit c + 1 set when the relation holds for c = -1, 0, 1
     uint8_t jmask = 0; // comparisons with a jump: bit c + 1 set when the jump is taken
 };
@@ -562,48 +564,109 @@ dispatch:
         ++pc;
         NEXT_SLOT();
     }
+// The frame entries of the stepper's call: the return position, the
+// caller's display, the frame base and the display count; then the jump.
+#define CALL_CHECK(x, u) (x < 0 || u < 0 || u > pc || x > kThreadStackSize || ic + x + 3 > kThreadStackSize)
+#define DO_CALL(x, u)                                               \
+    do {                                                            \
+        int32_t from = ic - 1 - x;                                  \
+        int32_t* entries = is + ic;                                 \
+        int32_t n = 0;                                              \
+        entries[n++] = ip->next;                                    \
+        for (int32_t j = 0; j < x; ++j) {                           \
+            int32_t e = from + j;                                   \
+            entries[n++] = e >= 0 && e < ic ? is[e] : 0;            \
+        }                                                           \
+        entries[n++] = pc - u;                                      \
+        entries[n++] = x;                                           \
+        ic += n;                                                    \
+        FRAME();                                                    \
+        TAKE_JUMP();                                                \
+    } while (0)
+// The stepper's return: the frame's parameters released, the display
+// dropped, and on at the return position.
+#define RET_CHECK() (ic < 2 || is[ic - 2] < 0 || is[ic - 2] > pc || is[ic - 1] < 0 || is[ic - 1] > ic - 3)
+#define DO_RET()                                                           \
+    do {                                                                   \
+        int32_t x = is[ic - 1], base = is[ic - 2];                         \
+        if (pc > base) {                                                   \
+            SAVE();                                                        \
+            for (int32_t i = base; i < pc; ++i) finalize_var(ps[i]);       \
+        }                                                                  \
+        pc = base;                                                         \
+        ic -= 2 + x;                                                       \
+        int32_t p = is[--ic];                                              \
+        FRAME();                                                           \
+        int64_t executed = off + ip->ord + ip->width;                      \
+        if (p < 0 || p >= count || code[p].ord < 0) {                      \
+            SAVE();                                                        \
+            t.code_position = p;                                           \
+            return executed;                                               \
+        }                                                                  \
+        ip = code + p;                                                     \
+        off = executed - ip->ord;                                          \
+        if (executed >= limit) goto leave;                                 \
+        DISPATCH();                                                        \
+    } while (0)
     HANDLER(call) {
-        // The frame entries of the stepper's call: the return position, the
-        // caller's display, the frame base and the display count.
         int32_t x = ip->b, u = ip->c;
-        if (x < 0 || u < 0 || u > pc || x > kThreadStackSize || ic + x + 3 > kThreadStackSize) goto do_generic;
-        int32_t from = ic - 1 - x;
-        int32_t* entries = is + ic;
-        int32_t n = 0;
-        entries[n++] = ip->next;
-        for (int32_t j = 0; j < x; ++j) {
-            int32_t s = from + j;
-            entries[n++] = s >= 0 && s < ic ? is[s] : 0;
+        if (CALL_CHECK(x, u)) goto do_generic;
+        DO_CALL(x, u);
+    }
+    HANDLER(ppush_call) {
+        // The last argument pushed and the call.
+        if (pc >= kThreadStackSize || acc.kind >= vk_string) goto do_generic;
+        int32_t x = ip->b, u = ip->c;
+        ++pc;
+        if (CALL_CHECK(x, u)) {
+            --pc;
+            goto do_generic;
         }
-        entries[n++] = pc - u;
-        entries[n++] = x;
-        ic += n;
-        FRAME();
-        TAKE_JUMP();
+        copy_fields(ps[pc - 1], acc);
+        DO_CALL(x, u);
     }
     HANDLER(ret) {
-        if (ic < 2) goto do_generic;
-        int32_t x = is[ic - 1], base = is[ic - 2];
-        if (base < 0 || base > pc || x < 0 || x > ic - 3) goto do_generic;
-        if (pc > base) {
-            SAVE();
-            for (int32_t i = base; i < pc; ++i) finalize_var(ps[i]);
-        }
-        pc = base;
-        ic -= 2 + x;
-        int32_t p = is[--ic];
-        FRAME();
-        int64_t executed = off + ip->ord + 1;
-        if (p < 0 || p >= count || code[p].ord < 0) {
-            SAVE();
-            t.code_position = p;
-            return executed;
-        }
-        ip = code + p;
-        off = executed - ip->ord;
-        if (executed >= limit) goto leave;
-        DISPATCH();
+        if (RET_CHECK()) goto do_generic;
+        DO_RET();
     }
+    HANDLER(ld_local_ret) {
+        // A local loaded (the function's result) and the return.
+        LOCAL0(s, ip->b);
+        if (s.kind >= vk_string || acc.kind >= vk_string || RET_CHECK()) goto do_generic;
+        copy_fields(acc, s);
+        DO_RET();
+    }
+    HANDLER(plus_st) {
+        // PLUS of two integers and the store to the local addressed below them.
+        if (vc < 2 || acc.kind != vk_int) goto do_generic;
+        tvar& l = vs[vc - 1];
+        tvar& ref = vs[vc - 2];
+        if (l.kind != vk_int || ref.kind != vk_ref || ref.area < 0 || ref.frame <= 0) goto do_generic;
+        int64_t index = ref.frame - 1 + ref.small - 1;
+        if (index < 0 || index >= pc) goto do_generic;
+        tvar& d = ps[index];
+        if (d.kind >= vk_string) goto do_generic;
+        acc.small = wrap_add(l.small, acc.small);
+        acc.area = 0;
+        l.kind = vk_none;
+        ref.kind = vk_none;
+        vc -= 2;
+        copy_fields(d, acc);
+        NEXT_SLOT();
+    }
+    HANDLER(ld_int_ppush) {
+        if (pc >= kThreadStackSize) goto do_generic;
+        RELEASE_ACC();
+        acc.kind = vk_int;
+        acc.area = 0;
+        acc.small = ip->a;
+        copy_fields(ps[pc++], acc);
+        NEXT_SLOT();
+    }
+#undef CALL_CHECK
+#undef DO_CALL
+#undef RET_CHECK
+#undef DO_RET
     }
 
 leave:
@@ -670,6 +733,7 @@ void decode_slot(tslot& s, int32_t p) {
     case op_LD_INT:
         s.a = arg_at(p, 0);
         if (op1 == op_PUSH) s.kind = h_push_int, s.next = after(p1);
+        else if (op1 == op_PPUSH) s.kind = h_ld_int_ppush, s.next = after(p1);
         else s.kind = h_ld_int;
         break;
     case op_PUSH: {
@@ -698,6 +762,11 @@ void decode_slot(tslot& s, int32_t p) {
         s.b = arg_at(p, 1);
         if (s.a != 0) break;
         s.kind = h_ld_local;
+        if (op1 == op_RET) {
+            s.kind = h_ld_local_ret;
+            s.next = after(p1);
+            break;
+        }
         if (op1 != op_PUSH) break;
         s.kind = h_push_local;
         s.next = after(p1);
@@ -758,13 +827,25 @@ void decode_slot(tslot& s, int32_t p) {
         }
         break;
     }
-    case op_PLUS: s.kind = h_plus; break;
+    case op_PLUS:
+        s.kind = h_plus;
+        if (op1 == op_ST_TO_ADDR) s.kind = h_plus_st, s.next = after(p1);
+        break;
     case op_MINUS: s.kind = h_minus; break;
     case op_MUL: s.kind = h_mul; break;
     case op_DIV: s.kind = h_div; break;
     case op_MOD: s.kind = h_mod; break;
     case op_ST_TO_ADDR: s.kind = h_st_to_addr; break;
-    case op_PPUSH: s.kind = h_ppush; break;
+    case op_PPUSH:
+        s.kind = h_ppush;
+        if (op1 == op_CALL) {
+            s.kind = h_ppush_call;
+            s.target = arg_at(p1, 0);
+            s.b = arg_at(p1, 1);
+            s.c = arg_at(p1, 2);
+            s.next = after(p1);
+        }
+        break;
     case op_CALL:
         s.kind = h_call;
         s.target = arg_at(p, 0);
@@ -820,11 +901,21 @@ void decode_program() {
     for (int32_t p = 0; p < code_count; p = after(p)) {
         tslot& s = decoded.slots[static_cast<size_t>(p)];
         decode_slot(s, p);
+        if (s.kind == h_addr_push_local) {
+            // A local with an immediate operation after it takes the pushed
+            // local into its own slot: one dispatch fewer.
+            int32_t q = s.next;
+            if (op_at(q) == op_LD_INT && immediate_handler(op_at(after(q)), arg_at(q, 0), true) != h_count) {
+                s.kind = h_addr_local_push;
+                s.next = after(after(p));
+            }
+        }
+        s.width = static_cast<uint8_t>(covered(p, s.next));
         if (s.kind == h_acc_div_i || s.kind == h_acc_mod_i || s.kind == h_local_div_i || s.kind == h_local_mod_i)
             divisor_magic(s.c, s.magic, s.shift);
         if (s.kind == h_go || s.kind == h_iffalse || s.kind == h_iftrue || s.kind == h_cmp_br || s.kind == h_call ||
             s.kind == h_acc_cmp_i_br || s.kind == h_local_cmp_i_br || s.kind == h_inc_local_go ||
-            s.kind == h_for_to_br || s.kind == h_for_downto_br || s.kind == h_for_in_br) {
+            s.kind == h_for_to_br || s.kind == h_for_downto_br || s.kind == h_for_in_br || s.kind == h_ppush_call) {
             // The jump is the slot's last instruction.
             int32_t jump_ord = s.ord + covered(p, s.next) - 1;
             s.delta = jump_ord + 1 - decoded.slots[static_cast<size_t>(s.target)].ord;

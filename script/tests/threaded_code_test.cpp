@@ -9,9 +9,11 @@
 
 #include "script/bytecode.h"
 #include "script/code_buffer.h"
+#include "script/compiler.h"
 #include "script/interpreter.h"
 #include "script/thread.h"
 #include "script/threaded_code.h"
+#include "script/trigger.h"
 #include "script/verifier.h"
 
 using namespace korv;
@@ -152,4 +154,39 @@ TEST_F(SailThreadedCode, DivisionByImmediatesMatchesTheStepper) {
                     ASSERT_EQ(fast, run(false, 100000)) << x << " " << opcode_names[op] << " " << k;
                 }
             }
+}
+
+TEST_F(SailThreadedCode, CompiledProgramsRunAsTheStepperDoes) {
+    const char* const sources[] = {
+        "var res;\nstarting var l, i, x, s; begin\n  l := [];\n  for i := 1 to 50 do l := l ^ i;\n"
+        "  for x in l do s := s + x;\n  res := [s, l];\nend;",
+        "var res;\nstarting var l, x, s; begin\n  l := [];\n  for x in ['a', 'b', 3, 2.5, [4, 5]] do l := l ^ x;\n"
+        "  s := '';\n  for x in l do s := s & x;\n  res := [l, s];\nend;",
+        "var res;\nstarting var l, i; begin\n  l := [1];\n  for i := 5 downto 1 do l := l ^ l;\n  res := [i, l];\nend;",
+        "var res;\nfunction f(n); begin if n < 2 then result := n else result := f(n - 1) + f(n - 2); end;\n"
+        "starting var i, s; begin\n  i := -20;\n  while i < 20 do begin s := s + i div 3 + i mod 7 - f(5); i := i + 1; end;\n"
+        "  res := s;\nend;",
+        "var res;\nstarting var i; begin\n  while true do i := i + 1;\nend;",
+    };
+    for (const char* source : sources) {
+        std::string error;
+        ASSERT_TRUE(CompileSailProgram({{"+test", source}}, error)) << error;
+        ASSERT_TRUE(decoded_program_ready());
+        std::string results[2];
+        for (int decoded = 0; decoded < 2; ++decoded) {
+            if (decoded) decode_program();
+            else discard_decoded_program();
+            size_program_variables(static_cast<int32_t>(global_vars.size()) - 1,
+                                   static_cast<int32_t>(export_vars.size()) - 1,
+                                   static_cast<int32_t>(module_vars.size()) - 1);
+            faults.clear();
+            auto t = std::make_unique<tthread>();
+            start_thread(*t, starting_block.get());
+            int64_t steps = run_thread_steps(*t, 1000000);
+            results[decoded] = faults + std::to_string(steps) + " " + std::to_string(t->active) + " at " +
+                               std::to_string(t->code_position) + " " + var_to_string(module_vars[1]);
+        }
+        EXPECT_EQ(results[1], results[0]) << source;
+    }
+    FreeSailProgram();
 }
