@@ -21,6 +21,7 @@ extern "C" {
 #include "script/compiler.h"
 #include "script/interpreter.h"
 #include "script/thread.h"
+#include "script/threaded_code.h"
 #include "script/trigger.h"
 #include "script/verifier.h"
 
@@ -217,3 +218,21 @@ static void BM_SailVerify10000Lines(benchmark::State& state) {
     FreeSailProgram();
 }
 BENCHMARK(BM_SailVerify10000Lines)->Unit(benchmark::kMillisecond);
+
+// What a load does before the mission runs: the check and the decoding into
+// the interpreter's threaded form.
+static void BM_SailVerifyAndDecode10000Lines(benchmark::State& state) {
+    std::string error;
+    if (!CompileSailProgram({{"+mission", generated_mission()}}, error)) state.SkipWithError(error.c_str());
+    tcodetables tables{static_cast<int32_t>(string_table.size()) - 1, static_cast<int32_t>(global_vars.size()) - 1,
+                       static_cast<int32_t>(export_vars.size()) - 1, static_cast<int32_t>(module_vars.size()) - 1};
+    for (auto _ : state) {
+        tverifyresult r = verify_word_code(code_buffer, code_count, tables);
+        if (!r.ok) state.SkipWithError(r.message.c_str());
+        decode_program();
+        benchmark::DoNotOptimize(decoded_program_ready());
+    }
+    state.counters["words"] = code_count;
+    FreeSailProgram();
+}
+BENCHMARK(BM_SailVerifyAndDecode10000Lines)->Unit(benchmark::kMillisecond);

@@ -27,7 +27,8 @@ namespace {
     X(acc_mod_i) X(acc_cmp_i) X(acc_cmp_i_br) X(local_plus_i) X(local_minus_i) X(local_mul_i) X(local_div_i)      \
     X(local_mod_i) X(local_cmp_i) X(local_cmp_i_br) X(addr_local_push) X(st_to_addr) X(inc_local) X(ppush) X(call) X(ret)     \
     X(inc_local_go) X(addr_push_local) X(append_local) X(for_to_br) X(for_downto_br) X(for_in_br)     \
-    X(ppush_call) X(ld_local_ret) X(plus_st) X(ld_int_ppush)
+    X(ppush_call) X(ld_local_ret) X(plus_st) X(ld_int_ppush) X(add_local) X(sub_local) X(add_local_go)     \
+    X(sub_local_go)
 
 enum thandler : uint8_t {
 #define KORV_ENUM(name) h_##name,
@@ -453,6 +454,28 @@ dispatch:
         acc.small = v;
         TAKE_JUMP();
     }
+// LD_ADDR_VAR a, PUSH, LD_VAR a, PUSH, LD_VAR b, PLUS or MINUS, ST_TO_ADDR
+// on integer locals, and the GO after it where there is one.
+#define LOCAL_LOCAL(name, expr, then)                                           \
+    HANDLER(name) {                                                             \
+        if (vc >= kThreadStackSize - 1 || base0 < 0) goto do_generic;           \
+        LOCAL0(s, ip->b);                                                       \
+        LOCAL0(x, ip->c);                                                       \
+        if (s.kind != vk_int || x.kind != vk_int) goto do_generic;              \
+        int32_t v = (expr);                                                     \
+        s.area = 0;                                                             \
+        s.small = v;                                                            \
+        RELEASE_ACC();                                                          \
+        acc.kind = vk_int;                                                      \
+        acc.area = 0;                                                           \
+        acc.small = v;                                                          \
+        then();                                                                 \
+    }
+    LOCAL_LOCAL(add_local, wrap_add(s.small, x.small), NEXT_SLOT)
+    LOCAL_LOCAL(sub_local, wrap_sub(s.small, x.small), NEXT_SLOT)
+    LOCAL_LOCAL(add_local_go, wrap_add(s.small, x.small), TAKE_JUMP)
+    LOCAL_LOCAL(sub_local_go, wrap_sub(s.small, x.small), TAKE_JUMP)
+#undef LOCAL_LOCAL
     HANDLER(addr_push_local) {
         // LD_ADDR_VAR a, PUSH, LD_VAR b, PUSH: the address of local a and a
         // copy of local b pushed.
@@ -811,6 +834,20 @@ void decode_slot(tslot& s, int32_t p) {
             s.next = after(after(after(p4)));
             break;
         }
+        if (op_at(p4) == op_LD_VAR && arg_at(p4, 0) == 0 &&
+            (op_at(after(p4)) == op_PLUS || op_at(after(p4)) == op_MINUS) &&
+            op_at(after(after(p4))) == op_ST_TO_ADDR) {
+            bool plus = op_at(after(p4)) == op_PLUS;
+            s.kind = plus ? h_add_local : h_sub_local;
+            s.c = arg_at(p4, 1);
+            s.next = after(after(after(p4)));
+            if (op_at(s.next) == op_GO) {
+                s.kind = plus ? h_add_local_go : h_sub_local_go;
+                s.target = arg_at(s.next, 0);
+                s.next = after(s.next);
+            }
+            break;
+        }
         if (op_at(p4) != op_LD_INT) break;
         int32_t p5 = after(p4), op5 = op_at(p5);
         if (op5 != op_PLUS && op5 != op_MINUS) break;
@@ -915,7 +952,8 @@ void decode_program() {
             divisor_magic(s.c, s.magic, s.shift);
         if (s.kind == h_go || s.kind == h_iffalse || s.kind == h_iftrue || s.kind == h_cmp_br || s.kind == h_call ||
             s.kind == h_acc_cmp_i_br || s.kind == h_local_cmp_i_br || s.kind == h_inc_local_go ||
-            s.kind == h_for_to_br || s.kind == h_for_downto_br || s.kind == h_for_in_br || s.kind == h_ppush_call) {
+            s.kind == h_for_to_br || s.kind == h_for_downto_br || s.kind == h_for_in_br || s.kind == h_ppush_call ||
+            s.kind == h_add_local_go || s.kind == h_sub_local_go) {
             // The jump is the slot's last instruction.
             int32_t jump_ord = s.ord + covered(p, s.next) - 1;
             s.delta = jump_ord + 1 - decoded.slots[static_cast<size_t>(s.target)].ord;

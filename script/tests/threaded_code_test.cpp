@@ -166,6 +166,8 @@ TEST_F(SailThreadedCode, CompiledProgramsRunAsTheStepperDoes) {
         "var res;\nfunction f(n); begin if n < 2 then result := n else result := f(n - 1) + f(n - 2); end;\n"
         "starting var i, s; begin\n  i := -20;\n  while i < 20 do begin s := s + i div 3 + i mod 7 - f(5); i := i + 1; end;\n"
         "  res := s;\nend;",
+        "var res;\nstarting var i, j, k; begin\n  j := 3;\n  for i := 1 to 9 do begin k := k - i; j := j + k; end;\n"
+        "  res := [i, j, k];\nend;",
         "var res;\nstarting var i; begin\n  while true do i := i + 1;\nend;",
     };
     for (const char* source : sources) {
