@@ -28,7 +28,7 @@ namespace {
     X(local_mod_i) X(local_cmp_i) X(local_cmp_i_br) X(addr_local_push) X(st_to_addr) X(inc_local) X(ppush) X(call) X(ret)     \
     X(inc_local_go) X(addr_push_local) X(append_local) X(for_to_br) X(for_downto_br) X(for_in_br)     \
     X(ppush_call) X(ld_local_ret) X(plus_st) X(ld_int_ppush) X(add_local) X(sub_local) X(add_local_go)     \
-    X(sub_local_go)
+    X(sub_local_go) X(end_of_code)
 
 enum thandler : uint8_t {
 #define KORV_ENUM(name) h_##name,
@@ -235,6 +235,10 @@ dispatch:
         DISPATCH();
     }
     HANDLER(go) { TAKE_JUMP(); }
+    HANDLER(end_of_code) {
+        // Run off the end of the code: the stepper reports it.
+        goto leave;
+    }
     HANDLER(iffalse) {
         int32_t v;
         if (acc.kind == vk_int) {
@@ -933,6 +937,10 @@ void decode_program() {
     int32_t n = 0;
     for (int32_t p = 0; p < code_count; p = after(p)) decoded.slots[static_cast<size_t>(p)].ord = n++;
     decoded.instructions = n;
+    // The slot after the last word: execution that falls through to it
+    // hands the position to the stepper with the count of every instruction.
+    decoded.slots[static_cast<size_t>(code_count)].ord = n;
+    decoded.slots[static_cast<size_t>(code_count)].kind = h_end_of_code;
     const void* const* labels = nullptr;
     run_slots(nullptr, 0, &labels);
     for (int32_t p = 0; p < code_count; p = after(p)) {

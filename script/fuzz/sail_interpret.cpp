@@ -8,6 +8,7 @@
 // same fault texts.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -78,7 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (verified) {
             discard_decoded_program();
             std::string stepped = run_from(*thread, start);
-            if (fast != stepped) std::abort();
+            if (fast != stepped) {
+                std::fprintf(stderr, "decoded run:\n%s\nstepped run:\n%s\n", fast.c_str(), stepped.c_str());
+                std::abort();
+            }
         }
     }
     SetRuntimeFaultSink(nullptr);

@@ -85,6 +85,8 @@ const std::vector<std::vector<int32_t>> kPrograms = {
     // (0 and -1), and on values that are not integers.
     with_locals({op_LD_VAR, 0, 2, 0, op_PUSH, op_LD_INT, 0, op_DIV, op_PUSH, op_LD_INT, -1, op_MOD, op_PUSH,
                  op_LD_REAL, 0, 0x3FF80000, op_PLUS, op_PUSH, op_LD_INT, 1, op_GREATEREQUAL, op_IFFALSE, 29, op_END}),
+    // Code that runs off its end after a pushed immediate, without END.
+    with_locals({op_LD_INT, 5, op_PUSH}),
     // A local beyond the frame inside a compare-and-branch sequence.
     with_locals({op_LD_VAR, 0, 5, 0, op_PUSH, op_LD_INT, 3, op_LESS, op_IFFALSE, 6, op_END}),
 };
@@ -106,7 +108,7 @@ TEST_F(SailThreadedCode, FaultInsideASuperinstructionNamesItsWord) {
     };
     const Case cases[] = {
         // LD_VAR 0 5 of a sequence of five: local 5 lies outside the frame.
-        {kPrograms[3], 0, "Runtime error at 10: local variable 5 outside the frame!\n"},
+        {kPrograms[4], 0, "Runtime error at 10: local variable 5 outside the frame!\n"},
         // The PUSH, second of LD_VAR PUSH LD_INT MUL, meets a full stack.
         {with_locals({op_LD_VAR, 0, 2, 0, op_PUSH, op_LD_INT, 3, op_MUL, op_END}), kThreadStackSize,
          "Runtime error at 11: value stack full!\n"},
