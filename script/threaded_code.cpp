@@ -8,10 +8,14 @@
 #include "script/interpreter.h"
 #include "script/thread.h"
 
+// Computed goto where the compiler has it; a switch otherwise (or when the
+// build defines KORV_COMPUTED_GOTO as 0).
+#ifndef KORV_COMPUTED_GOTO
 #if defined(__GNUC__) || defined(__clang__)
 #define KORV_COMPUTED_GOTO 1
 #else
 #define KORV_COMPUTED_GOTO 0
+#endif
 #endif
 
 namespace korv {
