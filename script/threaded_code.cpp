@@ -32,7 +32,7 @@ namespace {
     X(local_mod_i) X(local_cmp_i) X(local_cmp_i_br) X(addr_local_push) X(st_to_addr) X(inc_local) X(ppush) X(call) X(ret)     \
     X(inc_local_go) X(addr_push_local) X(append_local) X(for_to_br) X(for_downto_br) X(for_in_br)     \
     X(ppush_call) X(ld_local_ret) X(plus_st) X(ld_int_ppush) X(add_local) X(sub_local) X(add_local_go)     \
-    X(sub_local_go) X(end_of_code)
+    X(sub_local_go) X(end_of_code) X(move_local) X(move_local_go) X(set_local_i) X(set_local_i_go)
 
 enum thandler : uint8_t {
 #define KORV_ENUM(name) h_##name,
@@ -484,6 +484,33 @@ dispatch:
     LOCAL_LOCAL(add_local_go, wrap_add(s.small, x.small), TAKE_JUMP)
     LOCAL_LOCAL(sub_local_go, wrap_sub(s.small, x.small), TAKE_JUMP)
 #undef LOCAL_LOCAL
+// LD_ADDR_VAR a, PUSH, LD_VAR b or LD_INT k, ST_TO_ADDR: a scalar local or
+// an immediate into local a (no string or list in either), and the GO
+// after it where there is one.
+#define MOVE_LOCAL(name, local, then)                                                  \
+    HANDLER(name) {                                                                    \
+        if (vc >= kThreadStackSize || base0 < 0) goto do_generic;                      \
+        LOCAL0(d, ip->b);                                                              \
+        if (d.kind >= vk_string) goto do_generic;                                      \
+        if (local) {                                                                   \
+            LOCAL0(x, ip->c);                                                          \
+            if (x.kind >= vk_string) goto do_generic;                                  \
+            RELEASE_ACC();                                                             \
+            copy_fields(acc, x);                                                       \
+        } else {                                                                       \
+            RELEASE_ACC();                                                             \
+            acc.kind = vk_int;                                                         \
+            acc.area = 0;                                                              \
+            acc.small = ip->c;                                                         \
+        }                                                                              \
+        copy_fields(d, acc);                                                           \
+        then();                                                                        \
+    }
+    MOVE_LOCAL(move_local, true, NEXT_SLOT)
+    MOVE_LOCAL(move_local_go, true, TAKE_JUMP)
+    MOVE_LOCAL(set_local_i, false, NEXT_SLOT)
+    MOVE_LOCAL(set_local_i_go, false, TAKE_JUMP)
+#undef MOVE_LOCAL
     HANDLER(addr_push_local) {
         // LD_ADDR_VAR a, PUSH, LD_VAR b, PUSH: the address of local a and a
         // copy of local b pushed.
@@ -827,6 +854,19 @@ void decode_slot(tslot& s, int32_t p) {
         s.kind = h_addr_local_push;
         s.next = after(p1);
         int32_t p2 = after(p1);
+        if (((op_at(p2) == op_LD_VAR && arg_at(p2, 0) == 0) || op_at(p2) == op_LD_INT) &&
+            op_at(after(p2)) == op_ST_TO_ADDR) {
+            bool local = op_at(p2) == op_LD_VAR;
+            s.kind = local ? h_move_local : h_set_local_i;
+            s.c = local ? arg_at(p2, 1) : arg_at(p2, 0);
+            s.next = after(after(p2));
+            if (op_at(s.next) == op_GO) {
+                s.kind = local ? h_move_local_go : h_set_local_i_go;
+                s.target = arg_at(s.next, 0);
+                s.next = after(s.next);
+            }
+            break;
+        }
         if (op_at(p2) != op_LD_VAR || arg_at(p2, 0) != 0) break;
         int32_t p3 = after(p2);
         if (op_at(p3) != op_PUSH) break;
@@ -965,7 +1005,8 @@ void decode_program() {
         if (s.kind == h_go || s.kind == h_iffalse || s.kind == h_iftrue || s.kind == h_cmp_br || s.kind == h_call ||
             s.kind == h_acc_cmp_i_br || s.kind == h_local_cmp_i_br || s.kind == h_inc_local_go ||
             s.kind == h_for_to_br || s.kind == h_for_downto_br || s.kind == h_for_in_br || s.kind == h_ppush_call ||
-            s.kind == h_add_local_go || s.kind == h_sub_local_go) {
+            s.kind == h_add_local_go || s.kind == h_sub_local_go || s.kind == h_move_local_go ||
+            s.kind == h_set_local_i_go) {
             // The jump is the slot's last instruction.
             int32_t jump_ord = s.ord + covered(p, s.next) - 1;
             s.delta = jump_ord + 1 - decoded.slots[static_cast<size_t>(s.target)].ord;
