@@ -146,7 +146,16 @@ void SAIL_load_bin_image(const std::string& bytes, int32_t variable_counts[3]) {
         }
     }
     tcodetables tables{static_cast<int32_t>(im.strings.size()), im.counts[0], im.counts[1], im.counts[2]};
-    tverifyresult checked = verify_word_code(im.code.data(), w, tables);
+    // Where threads start: the value-stack depth is followed from there.
+    std::vector<int32_t> entries;
+    auto add_entry = [&entries](const ttrigger* t) {
+        if (t) entries.push_back(t->code_position);
+    };
+    add_entry(im.starting.get());
+    add_entry(im.final.get());
+    for (auto& t : im.timed) add_entry(t.get());
+    for (auto& t : im.events) add_entry(t.get());
+    tverifyresult checked = verify_word_code(im.code.data(), w, tables, &entries);
     if (!checked.ok) throw Error(checked.message);
     check_position(im.starting.get(), checked.instruction_start);
     check_position(im.final.get(), checked.instruction_start);
