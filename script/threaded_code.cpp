@@ -60,6 +60,7 @@ struct tslot {
 
 struct tdecoded {
     bool ready = false;
+    uint32_t generation = 0;  // counts decodings and discards
     int32_t count = 0;        // code words
     int32_t instructions = 0; // instructions in the code
     std::vector<tslot> slots; // one per word position
@@ -204,6 +205,7 @@ int64_t run_slots(tthread* thread, int64_t max_steps, const void* const** table)
     tvar* const vs = t.value_stack;
     tvar* const ps = t.param_stack;
     int32_t* const is = t.int_stack;
+    const uint32_t generation = decoded.generation;
     tslot* ip = code + t.code_position;
     // Instructions executed before the slot at ip: off + ip->ord.
     int64_t off = -static_cast<int64_t>(ip->ord);
@@ -226,10 +228,11 @@ dispatch:
         // The first instruction of the slot, by the word-code stepper.
         SAVE();
         t.code_position = static_cast<int32_t>(ip - code);
+        int64_t executed = off + ip->ord + 1;
         execute_instruction(t);
         LOAD();
-        int64_t executed = off + ip->ord + 1;
-        if (!t.active || t.wait_kind != 0) return executed;
+        // A built-in that replaced the program leaves these slots behind.
+        if (!t.active || t.wait_kind != 0 || decoded.generation != generation) return executed;
         int32_t p = t.code_position;
         if (p < 0 || p >= count || code[p].ord < 0) return executed;
         ip = code + p;
@@ -970,11 +973,15 @@ int32_t covered(int32_t p, int32_t next) {
 
 } // namespace
 
-void discard_decoded_program() { decoded.ready = false; }
+void discard_decoded_program() {
+    if (decoded.ready) ++decoded.generation;
+    decoded.ready = false;
+}
 
 bool decoded_program_ready() { return decoded.ready && decoded.count == code_count; }
 
 void decode_program() {
+    ++decoded.generation;
     decoded.ready = false;
     decoded.count = code_count;
     decoded.slots.assign(static_cast<size_t>(code_count) + 1, tslot());

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "script/builtin_call.h"
 #include "script/bytecode.h"
 #include "script/code_buffer.h"
 #include "script/compiler.h"
@@ -90,6 +91,14 @@ const std::vector<std::vector<int32_t>> kPrograms = {
     // A local beyond the frame inside a compare-and-branch sequence.
     with_locals({op_LD_VAR, 0, 5, 0, op_PUSH, op_LD_INT, 3, op_LESS, op_IFFALSE, 6, op_END}),
 };
+
+// A built-in that replaces the program with a longer one, decoded.
+void replace_program(tvar&, TBuiltinArgs&) {
+    reset_code();
+    for (int i = 0; i < 300; ++i) emit_word(op_NOP);
+    emit_word(op_END);
+    decode_program();
+}
 
 } // namespace
 
@@ -193,4 +202,13 @@ TEST_F(SailThreadedCode, CompiledProgramsRunAsTheStepperDoes) {
         EXPECT_EQ(results[1], results[0]) << source;
     }
     FreeSailProgram();
+}
+
+TEST_F(SailThreadedCode, ProgramReplacedByABuiltinIsLeftToTheStepper) {
+    RegisterBuiltin(44, replace_program);
+    load({op_CALL_KV, 44, 0, 0, op_LD_INT, 5, op_PUSH, op_END});
+    std::string after = run(true, 100000);
+    UnregisterAllBuiltins();
+    // The thread goes on at position 4 of the new code: 296 NOPs and END.
+    EXPECT_EQ(after.substr(after.find("steps")), "steps 298 active 0 at 301 values 0 params 0 ints 0 a none g1 ");
 }
