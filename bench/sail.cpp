@@ -2,11 +2,12 @@
 // same process on the same iterations (the Lua versions are in
 // bench/sail_lua/): a counting loop, recursive calls, building and reading a
 // list, string concatenation; and the compile time of a generated
-// 10,000-line mission. The counter x_lua is the script machine's time over
-// Lua's, lua_ms Lua's time per iteration.
+// 10,000-line mission. The counter x_lua is the script machine's processor
+// time over Lua's, lua_ms Lua's time per iteration.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -29,7 +30,12 @@ using namespace korv;
 
 namespace {
 
-using bench_clock = std::chrono::steady_clock;
+// Processor time of the process (the benchmark runs on one thread), so that
+// the ratio to Lua holds on a machine that other work shares.
+struct bench_clock {
+    using duration = std::chrono::duration<double, std::micro>;
+    static duration now() { return duration(1e6 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC); }
+};
 
 // One Lua script, loaded once and run as often as asked with one argument.
 class TLuaScript {
