@@ -2,11 +2,12 @@
 // same process on the same iterations (the Lua versions are in
 // bench/sail_lua/): a counting loop, recursive calls, building and reading a
 // list, string concatenation; and the compile time of a generated
-// 10,000-line mission. The counter x_lua is the script machine's time over
-// Lua's, lua_ms Lua's time per iteration.
+// 10,000-line mission. The counter x_lua is the script machine's processor
+// time over Lua's, lua_ms Lua's time per iteration.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,7 @@ extern "C" {
 #include "script/compiler.h"
 #include "script/interpreter.h"
 #include "script/thread.h"
+#include "script/threaded_code.h"
 #include "script/trigger.h"
 #include "script/verifier.h"
 
@@ -28,7 +30,12 @@ using namespace korv;
 
 namespace {
 
-using bench_clock = std::chrono::steady_clock;
+// Processor time of the process (the benchmark runs on one thread), so that
+// the ratio to Lua holds on a machine that other work shares.
+struct bench_clock {
+    using duration = std::chrono::duration<double, std::micro>;
+    static duration now() { return duration(1e6 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC); }
+};
 
 // One Lua script, loaded once and run as often as asked with one argument.
 class TLuaScript {
@@ -217,3 +224,21 @@ static void BM_SailVerify10000Lines(benchmark::State& state) {
     FreeSailProgram();
 }
 BENCHMARK(BM_SailVerify10000Lines)->Unit(benchmark::kMillisecond);
+
+// What a load does before the mission runs: the check and the decoding into
+// the interpreter's threaded form.
+static void BM_SailVerifyAndDecode10000Lines(benchmark::State& state) {
+    std::string error;
+    if (!CompileSailProgram({{"+mission", generated_mission()}}, error)) state.SkipWithError(error.c_str());
+    tcodetables tables{static_cast<int32_t>(string_table.size()) - 1, static_cast<int32_t>(global_vars.size()) - 1,
+                       static_cast<int32_t>(export_vars.size()) - 1, static_cast<int32_t>(module_vars.size()) - 1};
+    for (auto _ : state) {
+        tverifyresult r = verify_word_code(code_buffer, code_count, tables);
+        if (!r.ok) state.SkipWithError(r.message.c_str());
+        decode_program();
+        benchmark::DoNotOptimize(decoded_program_ready());
+    }
+    state.counters["words"] = code_count;
+    FreeSailProgram();
+}
+BENCHMARK(BM_SailVerifyAndDecode10000Lines)->Unit(benchmark::kMillisecond);

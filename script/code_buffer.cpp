@@ -7,6 +7,7 @@
 
 #include "platform/error.h"
 #include "script/bytecode.h"
+#include "script/threaded_code.h"
 #include "script/value.h"
 
 namespace korv {
@@ -23,6 +24,7 @@ std::vector<std::unique_ptr<tfixup>> fixups;
 TCodeFullHandler code_full_handler = nullptr;
 
 void need_words(int32_t n) {
+    discard_decoded_program();
     if (code_count + n <= kCodeBufferWords) return;
     if (code_full_handler) code_full_handler();
     throw Error("program too large");
@@ -32,6 +34,7 @@ void need_words(int32_t n) {
 void SetCodeFullHandler(TCodeFullHandler handler) { code_full_handler = handler; }
 
 void reset_code() {
+    discard_decoded_program();
     code_count = 0;
     std::memset(code_buffer, 0, sizeof code_buffer);
 }

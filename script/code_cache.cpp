@@ -10,6 +10,7 @@
 #include "script/compiler.h"
 #include "script/event_table.h"
 #include "script/scopes.h"
+#include "script/threaded_code.h"
 #include "script/trigger.h"
 #include "script/verifier.h"
 
@@ -145,7 +146,16 @@ void SAIL_load_bin_image(const std::string& bytes, int32_t variable_counts[3]) {
         }
     }
     tcodetables tables{static_cast<int32_t>(im.strings.size()), im.counts[0], im.counts[1], im.counts[2]};
-    tverifyresult checked = verify_word_code(im.code.data(), w, tables);
+    // Where threads start: the value-stack depth is followed from there.
+    std::vector<int32_t> entries;
+    auto add_entry = [&entries](const ttrigger* t) {
+        if (t) entries.push_back(t->code_position);
+    };
+    add_entry(im.starting.get());
+    add_entry(im.final.get());
+    for (auto& t : im.timed) add_entry(t.get());
+    for (auto& t : im.events) add_entry(t.get());
+    tverifyresult checked = verify_word_code(im.code.data(), w, tables, &entries);
     if (!checked.ok) throw Error(checked.message);
     check_position(im.starting.get(), checked.instruction_start);
     check_position(im.final.get(), checked.instruction_start);
@@ -174,9 +184,11 @@ void SAIL_load_bin_image(const std::string& bytes, int32_t variable_counts[3]) {
         slot->module = nullptr;
     }
     for (int32_t e = 1; e <= kEventSlots; ++e) event_triggers[e] = std::move(im.events[e]);
+    discard_decoded_program();
     std::memset(code_buffer, 0, sizeof code_buffer);
     if (!im.code.empty()) std::memcpy(code_buffer, im.code.data(), im.code.size() * sizeof(uint32_t));
     code_count = w;
+    decode_program(); // the words passed verify_word_code above
     free_string_table();
     for (const std::string& text : im.strings) string_table.push_back(datstr_from_string(text));
     for (int k = 0; k < 3; ++k) variable_counts[k] = im.counts[k];

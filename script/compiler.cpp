@@ -8,6 +8,7 @@
 #include "script/linker.h"
 #include "script/parser.h"
 #include "script/scopes.h"
+#include "script/threaded_code.h"
 #include "script/trigger.h"
 #include "script/verifier.h"
 #include "script/world_names.h"
@@ -33,6 +34,7 @@ void FreeSailProgram() {
     free_triggers();
     free_scope_tree();
     code_count = 0;
+    discard_decoded_program();
 }
 
 bool CompileSailProgram(const std::vector<TSailSource>& sources, std::string& error,
@@ -73,15 +75,23 @@ bool CompileSailProgram(const std::vector<TSailSource>& sources, std::string& er
     size_program_variables(global_scope->variable_count, export_scope->variable_count,
                            module_scope->variable_count);
     // The code runs only once it passes the same check as code from the cache.
+    std::vector<int32_t> entries;
+    for (const std::unique_ptr<ttrigger>* block : {&starting_block, &final_block, &campaign_block})
+        if (*block) entries.push_back((*block)->code_position);
+    for (const auto& t : timed_triggers) entries.push_back(t->code_position);
+    for (int32_t e = 1; e <= kEventSlots; ++e)
+        if (event_triggers[e]) entries.push_back(event_triggers[e]->code_position);
     tverifyresult checked = verify_word_code(
         code_buffer, code_count,
         tcodetables{static_cast<int32_t>(string_table.size()) - 1, global_scope->variable_count,
-                    export_scope->variable_count, module_scope->variable_count});
+                    export_scope->variable_count, module_scope->variable_count},
+        &entries);
     if (!checked.ok) {
         error = checked.message;
         FreeSailProgram();
         return false;
     }
+    decode_program();
     release_compile_state();
     enable_all_triggers();
     return true;

@@ -11,6 +11,7 @@
 #include "script/bytecode.h"
 #include "script/game_variable_table.h"
 #include "script/thread.h"
+#include "script/threaded_code.h"
 #include "script/trigger.h"
 
 namespace korv {
@@ -658,7 +659,9 @@ namespace {
 void execute_instruction(tthread& t) { step(t); }
 
 int64_t run_thread_steps(tthread& thread, int64_t max_steps) {
-    int64_t steps = 0;
+    // The decoded form runs while the count is far from its limit; the
+    // stepper takes what it leaves, one instruction at a time.
+    int64_t steps = run_decoded(thread, max_steps);
     while (thread.active && thread.wait_kind == 0 && steps < max_steps) {
         step(thread);
         ++steps;

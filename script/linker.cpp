@@ -8,6 +8,7 @@
 #include "script/bytecode.h"
 #include "script/lexer.h"
 #include "script/scopes.h"
+#include "script/threaded_code.h"
 
 namespace korv {
 
@@ -20,6 +21,7 @@ namespace {
 void write(const tuse& use, int32_t op, int32_t a = 0, int32_t b = 0, int32_t c = 0) {
     int32_t p = use.code_position;
     if (p < 0 || p + 3 >= kCodeBufferWords) return;
+    discard_decoded_program();
     code_buffer[p] = static_cast<uint32_t>(op);
     code_buffer[p + 1] = static_cast<uint32_t>(a);
     code_buffer[p + 2] = static_cast<uint32_t>(b);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -54,7 +55,7 @@ void free_storage_chain(std::vector<tlistbuf*>& pending) {
         tlistbuf* b = pending.back();
         pending.pop_back();
         destroy_items(b, 0, b->size, pending);
-        ::operator delete(b->items);
+        std::free(b->items);
         delete b;
     }
 }
@@ -63,7 +64,7 @@ void release_storage(tlistbuf* b) {
     if (!b || --b->refs > 0) return;
     std::vector<tlistbuf*> pending; // stays unallocated unless nested storages go too
     destroy_items(b, 0, b->size, pending);
-    ::operator delete(b->items);
+    std::free(b->items);
     delete b;
     free_storage_chain(pending);
 }
@@ -89,7 +90,11 @@ void note_depth(tlistbuf* b, int32_t element_depth) {
 tvar* allocate_items(int64_t capacity) {
     if (capacity > (int64_t{1} << 31) - 1 || static_cast<uint64_t>(capacity) > SIZE_MAX / sizeof(tvar))
         throw Error("Out of memory");
-    return static_cast<tvar*>(::operator new(sizeof(tvar) * static_cast<size_t>(capacity)));
+    // malloc, so that a storage of its own grows with realloc: a large block
+    // then moves by remapping its pages instead of being copied.
+    void* p = std::malloc(sizeof(tvar) * static_cast<size_t>(capacity > 0 ? capacity : 1));
+    if (!p) throw Error("Out of memory");
+    return static_cast<tvar*>(p);
 }
 
 // A copy of one element for a storage of its own: lists share, strings copy.
@@ -128,17 +133,32 @@ tlistbuf* own_storage(tvar& v, int32_t front, int32_t back) {
     int64_t room_front = front > 0 ? (front > grow ? front : grow) : 0;
     int64_t room_back = back > 0 ? (back > grow ? back : grow) : 0;
     int64_t capacity = room_front + count + room_back;
+    if (b && b->refs == 1 && room_front == 0) {
+        // Room at the back only: the elements move to the front of the block
+        // and the block grows in place where the allocator can.
+        if (capacity > (int64_t{1} << 31) - 1 || static_cast<uint64_t>(capacity) > SIZE_MAX / sizeof(tvar))
+            throw Error("Out of memory");
+        if (b->head > 0 && count > 0)
+            std::memmove(static_cast<void*>(b->items), b->items + b->head, sizeof(tvar) * static_cast<size_t>(count));
+        b->head = 0;
+        b->size = count;
+        void* grown = std::realloc(b->items, sizeof(tvar) * static_cast<size_t>(capacity));
+        if (!grown) throw Error("Out of memory");
+        b->items = static_cast<tvar*>(grown);
+        b->capacity = static_cast<int32_t>(capacity);
+        return b;
+    }
     tvar* items = allocate_items(capacity);
     tvar* dest = items + room_front;
     if (b && b->refs == 1) {
         std::memcpy(static_cast<void*>(dest), b->items + b->head, sizeof(tvar) * static_cast<size_t>(count));
-        ::operator delete(b->items);
+        std::free(b->items);
     } else {
         if (b) {
             try {
                 share_range(b, 0, count, dest);
             } catch (...) {
-                ::operator delete(items);
+                std::free(items);
                 throw;
             }
         }
@@ -541,7 +561,7 @@ void list_pop_front(tvar& list) {
             try {
                 share_range(b, 1, count, items);
             } catch (...) {
-                ::operator delete(items);
+                std::free(items);
                 throw;
             }
             fresh = new tlistbuf{1, 0, count, count, b->depth, items};

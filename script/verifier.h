@@ -26,6 +26,13 @@ struct tverifyresult {
     std::vector<bool> instruction_start;
 };
 
-tverifyresult verify_word_code(const uint32_t* code, int32_t count, const tcodetables& tables);
+// With entries (the code positions where threads start: triggers, blocks,
+// event handlers), the value-stack depth is followed from each of them and
+// from every call target, starting empty: the code is refused where an
+// instruction takes more values than the stack holds, where two paths reach
+// an instruction with different depths, or where the depth passes the
+// stack's size. Code that no entry reaches is not followed.
+tverifyresult verify_word_code(const uint32_t* code, int32_t count, const tcodetables& tables,
+                               const std::vector<int32_t>* entries = nullptr);
 
 } // namespace korv

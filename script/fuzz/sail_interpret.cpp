@@ -3,17 +3,52 @@
 // state hands it such words). The input is taken as the word code, with a
 // small string table and variable tables; one thread runs it from position
 // 0 and one from the position the last word names, each for a bounded number
-// of steps.
+// of steps. Code that passes the load-time check runs twice, decoded and by
+// the word-code stepper, and both runs must end in the same state with the
+// same fault texts.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/error.h"
 #include "script/bytecode.h"
 #include "script/code_buffer.h"
 #include "script/interpreter.h"
 #include "script/thread.h"
+#include "script/threaded_code.h"
 #include "script/trigger.h"
+#include "script/verifier.h"
+
+namespace {
+
+std::string faults;
+void record_fault(const std::string& text) { faults += text + "\n"; }
+
+// What one run leaves: the fault texts and the thread's scalar state.
+std::string run_from(korv::tthread& thread, int32_t start) {
+    using namespace korv;
+    faults.clear();
+    korv::size_program_variables(3, 3, 3);
+    timed_triggers.front()->code_position = start;
+    start_thread(thread, timed_triggers.front().get());
+    int64_t steps = 0;
+    try {
+        steps = run_thread_steps(thread, 1500);
+    } catch (const Error& e) {
+        // LD_FROM_KVVAR and nesting errors are ordinary failures.
+        faults += std::string("error: ") + e.what() + "\n";
+    }
+    const tvar& a = thread.accumulator;
+    return faults + std::to_string(steps) + " " + std::to_string(thread.active) + " " +
+           std::to_string(thread.code_position) + " " + std::to_string(thread.value_count) + " " +
+           std::to_string(thread.param_count) + " " + std::to_string(thread.int_count) + " " +
+           std::to_string(a.kind) + " " + (a.kind == vk_int ? std::to_string(a.small) : std::string());
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace korv;
@@ -24,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static size_t last_words = 0;
     if (last_words > words) std::memset(code_buffer + words, 0, (last_words - words) * 4);
     last_words = words;
+    discard_decoded_program();
     std::memcpy(code_buffer, data, words * 4);
     code_count = static_cast<int32_t>(words);
     add_string_constant("text");
@@ -31,19 +67,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     finish_string_table();
     size_program_variables(3, 3, 3);
     new_timed_trigger(nullptr, 0);
+    SetRuntimeFaultSink(record_fault);
+    bool verified = verify_word_code(code_buffer, code_count, tcodetables{2, 3, 3, 3}).ok;
     // One thread record for every input: its stacks are large.
     static tthread thread_record;
     tthread* thread = &thread_record;
     int32_t last = words ? static_cast<int32_t>(code_buffer[words - 1] % words) : 0;
     for (int32_t start : {0, last}) {
-        timed_triggers.front()->code_position = start;
-        start_thread(*thread, timed_triggers.front().get());
-        try {
-            run_thread_steps(*thread, 1500);
-        } catch (const Error&) {
-            // LD_FROM_KVVAR and nesting errors are ordinary failures.
+        if (verified) decode_program();
+        std::string fast = run_from(*thread, start);
+        if (verified) {
+            discard_decoded_program();
+            std::string stepped = run_from(*thread, start);
+            if (fast != stepped) {
+                std::fprintf(stderr, "decoded run:\n%s\nstepped run:\n%s\n", fast.c_str(), stepped.c_str());
+                std::abort();
+            }
         }
     }
+    SetRuntimeFaultSink(nullptr);
     clear_thread(*thread);
     free_program_variables();
     free_string_table();

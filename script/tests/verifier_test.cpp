@@ -67,3 +67,35 @@ TEST(SailVerifier, MalformedProgramsAreRefusedWithTheirPosition) {
         EXPECT_EQ(r.message, "Damaged compiled code at " + std::to_string(c.position) + ": " + c.message) << c.name;
     }
 }
+
+TEST(SailVerifier, ValueStackDepthIsFollowedFromTheEntries) {
+    struct tcase {
+        const char* name;
+        std::vector<uint32_t> code;
+        int32_t position; // -1: passes
+        const char* message;
+    };
+    const std::vector<int32_t> entries = {0};
+    const tcase cases[] = {
+        {"pop of nothing", {w(op_PLUS), w(op_END)}, 0, "value stack holds 0 values where PLUS takes 1"},
+        {"loop without its entries", {w(op_PUSH), w(op_FOR_TO), w(op_END)}, 1,
+         "value stack holds 1 values where FOR_TO takes 2"},
+        {"paths that disagree", {w(op_LD_INT), 1, w(op_IFFALSE), 5, w(op_PUSH), w(op_END)}, 4,
+         "value stack depth 1 where another path reaches 5 with 0"},
+        {"callee starts empty", {w(op_PUSH), w(op_CALL), 6, 0, 0, w(op_END), w(op_POP), w(op_RET)}, 6,
+         "value stack holds 0 values where POP takes 1"},
+        {"balanced loop", {w(op_LD_INT), 1, w(op_PUSH), w(op_LD_INT), 2, w(op_LESS), w(op_IFTRUE), 0, w(op_END)}, -1, ""},
+        {"code no entry reaches", {w(op_END), w(op_PLUS), w(op_POP)}, -1, ""},
+    };
+    for (const tcase& c : cases) {
+        tverifyresult r = verify_word_code(c.code.data(), static_cast<int32_t>(c.code.size()), kTables, &entries);
+        if (c.position < 0) {
+            EXPECT_TRUE(r.ok) << c.name << ": " << r.message;
+            continue;
+        }
+        EXPECT_FALSE(r.ok) << c.name;
+        EXPECT_EQ(r.message, "Damaged compiled code at " + std::to_string(c.position) + ": " + c.message) << c.name;
+        // Without entries the depth is not followed.
+        EXPECT_TRUE(verify_word_code(c.code.data(), static_cast<int32_t>(c.code.size()), kTables).ok) << c.name;
+    }
+}

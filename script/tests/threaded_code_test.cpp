@@ -1,0 +1,214 @@
+// The decoded interpreter against the word-code stepper: the same end state,
+// fault texts and instruction counts, faults inside a superinstruction at
+// the word that faulted, and the step limit met at the same instruction.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "script/builtin_call.h"
+#include "script/bytecode.h"
+#include "script/code_buffer.h"
+#include "script/compiler.h"
+#include "script/interpreter.h"
+#include "script/thread.h"
+#include "script/threaded_code.h"
+#include "script/trigger.h"
+#include "script/verifier.h"
+
+using namespace korv;
+
+namespace {
+
+std::string faults;
+void record_fault(const std::string& text) { faults += text + "\n"; }
+
+class SailThreadedCode : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetRuntimeFaultSink(record_fault);
+        reset_code();
+    }
+    void TearDown() override {
+        SetRuntimeFaultSink(nullptr);
+        free_program_variables();
+        reset_code();
+    }
+    void load(const std::vector<int32_t>& words) {
+        reset_code();
+        for (int32_t w : words) emit_word(static_cast<uint32_t>(w));
+        tverifyresult r = verify_word_code(code_buffer, code_count, tcodetables{0, 2, 2, 2});
+        ASSERT_TRUE(r.ok) << r.message;
+    }
+    // One run from position 0, decoded or stepped, with value_count entries
+    // already on the value stack; gives the faults and the end state.
+    std::string run(bool decoded, int64_t max_steps, int32_t value_count = 0) {
+        if (decoded) decode_program();
+        else discard_decoded_program();
+        EXPECT_EQ(decoded_program_ready(), decoded);
+        faults.clear();
+        size_program_variables(2, 2, 2);
+        auto t = std::make_unique<tthread>();
+        start_thread_at(*t, 0);
+        t->value_count = value_count;
+        int64_t steps = run_thread_steps(*t, max_steps);
+        std::string acc = t->accumulator.kind == vk_none ? "none" : var_to_string(t->accumulator);
+        return faults + "steps " + std::to_string(steps) + " active " + std::to_string(t->active) + " at " +
+               std::to_string(t->code_position) + " values " + std::to_string(t->value_count) + " params " +
+               std::to_string(t->param_count) + " ints " + std::to_string(t->int_count) + " a " + acc +
+               " g1 " + var_to_string(global_vars[1]);
+    }
+};
+
+// Two locals of the outermost frame, 0 and 7, as the parameter stack holds them.
+const std::vector<int32_t> kTwoLocals = {op_LD_INT, 0, op_PPUSH, op_LD_INT, 7, op_PPUSH};
+
+std::vector<int32_t> with_locals(std::vector<int32_t> body) {
+    std::vector<int32_t> words = kTwoLocals;
+    words.insert(words.end(), body.begin(), body.end());
+    return words;
+}
+
+// Positions below count from the end of kTwoLocals, word 6.
+const std::vector<std::vector<int32_t>> kPrograms = {
+    // Local 1 counts to 100 (local increment, compare with an immediate and a
+    // backward jump), then s := s + i * 3 mod 7 into global 1.
+    with_locals({op_LD_ADDR_VAR, 0, 1, 0, op_PUSH, op_LD_VAR, 0, 1, 0, op_PUSH, op_LD_INT, 1, op_PLUS, op_ST_TO_ADDR,
+                 op_LD_VAR, 0, 1, 0, op_PUSH, op_LD_INT, 100, op_LESS, op_IFTRUE, 6,
+                 op_LD_ADDR_GLOB, 1, 0, 0, op_PUSH, op_LD_VAR, 0, 1, 0, op_PUSH, op_LD_INT, 3, op_MUL, op_PUSH,
+                 op_LD_INT, 7, op_MOD, op_ST_TO_ADDR, op_END}),
+    // Decrements with MINUS into local 2 and loops on the accumulator compared
+    // with an immediate; the loop is entered in the middle of the increment.
+    with_locals({op_LD_ADDR_VAR, 0, 2, 0, op_GO, 16, op_LD_ADDR_VAR, 0, 2, 0, op_PUSH, op_LD_VAR, 0, 2, 0, op_PUSH,
+                 op_LD_INT, 2, op_MINUS, op_ST_TO_ADDR, op_PUSH, op_LD_INT, -5, op_GREATER, op_IFTRUE, 12, op_END}),
+    // Division, modulo and comparisons by immediates that keep their faults
+    // (0 and -1), and on values that are not integers.
+    with_locals({op_LD_VAR, 0, 2, 0, op_PUSH, op_LD_INT, 0, op_DIV, op_PUSH, op_LD_INT, -1, op_MOD, op_PUSH,
+                 op_LD_REAL, 0, 0x3FF80000, op_PLUS, op_PUSH, op_LD_INT, 1, op_GREATEREQUAL, op_IFFALSE, 29, op_END}),
+    // Code that runs off its end after a pushed immediate, without END.
+    with_locals({op_LD_INT, 5, op_PUSH}),
+    // A local beyond the frame inside a compare-and-branch sequence.
+    with_locals({op_LD_VAR, 0, 5, 0, op_PUSH, op_LD_INT, 3, op_LESS, op_IFFALSE, 6, op_END}),
+};
+
+// A built-in that replaces the program with a longer one, decoded.
+void replace_program(tvar&, TBuiltinArgs&) {
+    reset_code();
+    for (int i = 0; i < 300; ++i) emit_word(op_NOP);
+    emit_word(op_END);
+    decode_program();
+}
+
+} // namespace
+
+TEST_F(SailThreadedCode, RunsAsTheStepperDoes) {
+    for (size_t i = 0; i < kPrograms.size(); ++i) {
+        load(kPrograms[i]);
+        EXPECT_EQ(run(true, 100000), run(false, 100000)) << "program " << i;
+    }
+}
+
+TEST_F(SailThreadedCode, FaultInsideASuperinstructionNamesItsWord) {
+    struct Case {
+        std::vector<int32_t> words;
+        int32_t value_count;
+        const char* fault;
+    };
+    const Case cases[] = {
+        // LD_VAR 0 5 of a sequence of five: local 5 lies outside the frame.
+        {kPrograms[4], 0, "Runtime error at 10: local variable 5 outside the frame!\n"},
+        // The PUSH, second of LD_VAR PUSH LD_INT MUL, meets a full stack.
+        {with_locals({op_LD_VAR, 0, 2, 0, op_PUSH, op_LD_INT, 3, op_MUL, op_END}), kThreadStackSize,
+         "Runtime error at 11: value stack full!\n"},
+        // The second PUSH of a local increment.
+        {with_locals({op_LD_ADDR_VAR, 0, 1, 0, op_PUSH, op_LD_VAR, 0, 1, 0, op_PUSH, op_LD_INT, 1, op_PLUS,
+                      op_ST_TO_ADDR, op_END}),
+         kThreadStackSize - 1, "Runtime error at 16: value stack full!\n"},
+    };
+    for (const Case& c : cases) {
+        load(c.words);
+        std::string fast = run(true, 100000, c.value_count);
+        EXPECT_EQ(fast.substr(0, fast.find("steps")), c.fault);
+        EXPECT_EQ(fast, run(false, 100000, c.value_count));
+    }
+}
+
+TEST_F(SailThreadedCode, StepLimitStopsAtTheSameInstruction) {
+    // An endless loop: local 1 counts up and a forward jump skips a word.
+    load(with_locals({op_LD_ADDR_VAR, 0, 1, 0, op_PUSH, op_LD_VAR, 0, 1, 0, op_PUSH, op_LD_INT, 1, op_PLUS,
+                      op_ST_TO_ADDR, op_GO, 23, op_NOP, op_GO, 6}));
+    for (int64_t limit : {9, 10, 1000, 1001, 1002, 1003, 123457}) {
+        std::string fast = run(true, limit);
+        EXPECT_EQ(fast, run(false, limit)) << limit;
+        EXPECT_NE(fast.find("steps " + std::to_string(limit) + " active 1"), std::string::npos) << fast;
+    }
+    decode_program();
+    auto t = std::make_unique<tthread>();
+    start_thread_at(*t, 0);
+    EXPECT_GT(run_decoded(*t, 100000), 99000) << "the loop runs decoded up to one program length from the limit";
+}
+
+TEST_F(SailThreadedCode, DivisionByImmediatesMatchesTheStepper) {
+    const int32_t xs[] = {INT32_MIN, INT32_MIN + 1, -1000001, -7, -6, -1, 0, 1, 6, 7, 999999, INT32_MAX};
+    const int32_t ks[] = {INT32_MIN, -1000, -7, -2, 2, 3, 7, 10, 641, 1 << 30, INT32_MAX};
+    for (int32_t op : {op_DIV, op_MOD})
+        for (int32_t x : xs)
+            for (int32_t k : ks) {
+                // The accumulator form (entered at the PUSH) and the local form.
+                for (const std::vector<int32_t>& words :
+                     {std::vector<int32_t>{op_LD_INT, x, op_GO, 4, op_PUSH, op_LD_INT, k, op, op_END},
+                      std::vector<int32_t>{op_LD_INT, x, op_PPUSH, op_LD_VAR, 0, 1, 0, op_PUSH, op_LD_INT, k, op,
+                                           op_END}}) {
+                    load(words);
+                    std::string fast = run(true, 100000);
+                    ASSERT_EQ(fast, run(false, 100000)) << x << " " << opcode_names[op] << " " << k;
+                }
+            }
+}
+
+TEST_F(SailThreadedCode, CompiledProgramsRunAsTheStepperDoes) {
+    const char* const sources[] = {
+        "var res;\nstarting var l, i, x, s; begin\n  l := [];\n  for i := 1 to 50 do l := l ^ i;\n"
+        "  for x in l do s := s + x;\n  res := [s, l];\nend;",
+        "var res;\nstarting var l, x, s; begin\n  l := [];\n  for x in ['a', 'b', 3, 2.5, [4, 5]] do l := l ^ x;\n"
+        "  s := '';\n  for x in l do s := s & x;\n  res := [l, s];\nend;",
+        "var res;\nstarting var l, i; begin\n  l := [1];\n  for i := 5 downto 1 do l := l ^ l;\n  res := [i, l];\nend;",
+        "var res;\nfunction f(n); begin if n < 2 then result := n else result := f(n - 1) + f(n - 2); end;\n"
+        "starting var i, s; begin\n  i := -20;\n  while i < 20 do begin s := s + i div 3 + i mod 7 - f(5); i := i + 1; end;\n"
+        "  res := s;\nend;",
+        "var res;\nstarting var i, j, k; begin\n  j := 3;\n  for i := 1 to 9 do begin k := k - i; j := j + k; end;\n"
+        "  res := [i, j, k];\nend;",
+        "var res;\nstarting var i; begin\n  while true do i := i + 1;\nend;",
+    };
+    for (const char* source : sources) {
+        std::string error;
+        ASSERT_TRUE(CompileSailProgram({{"+test", source}}, error)) << error;
+        ASSERT_TRUE(decoded_program_ready());
+        std::string results[2];
+        for (int decoded = 0; decoded < 2; ++decoded) {
+            if (decoded) decode_program();
+            else discard_decoded_program();
+            size_program_variables(static_cast<int32_t>(global_vars.size()) - 1,
+                                   static_cast<int32_t>(export_vars.size()) - 1,
+                                   static_cast<int32_t>(module_vars.size()) - 1);
+            faults.clear();
+            auto t = std::make_unique<tthread>();
+            start_thread(*t, starting_block.get());
+            int64_t steps = run_thread_steps(*t, 1000000);
+            results[decoded] = faults + std::to_string(steps) + " " + std::to_string(t->active) + " at " +
+                               std::to_string(t->code_position) + " " + var_to_string(module_vars[1]);
+        }
+        EXPECT_EQ(results[1], results[0]) << source;
+    }
+    FreeSailProgram();
+}
+
+TEST_F(SailThreadedCode, ProgramReplacedByABuiltinIsLeftToTheStepper) {
+    RegisterBuiltin(44, replace_program);
+    load({op_CALL_KV, 44, 0, 0, op_LD_INT, 5, op_PUSH, op_END});
+    std::string after = run(true, 100000);
+    UnregisterAllBuiltins();
+    // The thread goes on at position 4 of the new code: 296 NOPs and END.
+    EXPECT_EQ(after.substr(after.find("steps")), "steps 298 active 0 at 301 values 0 params 0 ints 0 a none g1 ");
+}

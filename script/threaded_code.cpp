@@ -1,0 +1,1039 @@
+// The decoded word code and its direct-threaded interpreter.
+#include "script/threaded_code.h"
+
+#include <cstring>
+#include <vector>
+
+#include "script/bytecode.h"
+#include "script/interpreter.h"
+#include "script/thread.h"
+
+// Computed goto where the compiler has it; a switch otherwise (or when the
+// build defines KORV_COMPUTED_GOTO as 0).
+#ifndef KORV_COMPUTED_GOTO
+#if defined(__GNUC__) || defined(__clang__)
+#define KORV_COMPUTED_GOTO 1
+#else
+#define KORV_COMPUTED_GOTO 0
+#endif
+#endif
+
+namespace korv {
+
+namespace {
+
+// The handlers. A name with _i takes an immediate operand (the LD_INT of its
+// sequence); local_ starts with a local variable loaded and pushed; _br ends
+// with the conditional jump that tests the result.
+#define KORV_HANDLERS(X)                                                                                          \
+    X(generic) X(go) X(iffalse) X(iftrue) X(ld_int) X(push) X(push_int) X(ld_local) X(push_local) X(plus)          \
+    X(minus) X(mul) X(div) X(mod) X(cmp) X(cmp_br) X(acc_plus_i) X(acc_minus_i) X(acc_mul_i) X(acc_div_i)         \
+    X(acc_mod_i) X(acc_cmp_i) X(acc_cmp_i_br) X(local_plus_i) X(local_minus_i) X(local_mul_i) X(local_div_i)      \
+    X(local_mod_i) X(local_cmp_i) X(local_cmp_i_br) X(addr_local_push) X(st_to_addr) X(inc_local) X(ppush) X(call) X(ret)     \
+    X(inc_local_go) X(addr_push_local) X(append_local) X(for_to_br) X(for_downto_br) X(for_in_br)     \
+    X(ppush_call) X(ld_local_ret) X(plus_st) X(ld_int_ppush) X(add_local) X(sub_local) X(add_local_go)     \
+    X(sub_local_go) X(end_of_code) X(move_local) X(move_local_go) X(set_local_i) X(set_local_i_go)
+
+enum thandler : uint8_t {
+#define KORV_ENUM(name) h_##name,
+    KORV_HANDLERS(KORV_ENUM)
+#undef KORV_ENUM
+        h_count
+};
+
+struct tslot {
+    const void* handler = nullptr; // the label of the handler (computed goto)
+    tslot* next_slot = nullptr;    // the slot at next
+    tslot* target_slot = nullptr;  // the slot at target
+    int32_t a = 0, b = 0, c = 0;   // operands: level, number, immediate
+    int32_t next = 0;              // word position after the slot's instructions
+    int32_t ord = -1;              // instructions before this one; -1: not an instruction
+    int32_t target = 0;            // jumps: the target position
+    int32_t delta = 0;             // jumps: the count correction when taken
+    uint64_t magic = 0;            // division by an immediate: see divisor_magic
+    uint8_t shift = 0;
+    uint8_t kind = h_generic;
+    uint8_t width = 1; // instructions the slot covers
+    uint8_t mask = 0;  // comparisons: bit c + 1 set when the relation holds for c = -1, 0, 1
+    uint8_t jmask = 0; // comparisons with a jump: bit c + 1 set when the jump is taken
+};
+
+struct tdecoded {
+    bool ready = false;
+    uint32_t generation = 0;  // counts decodings and discards
+    int32_t count = 0;        // code words
+    int32_t instructions = 0; // instructions in the code
+    std::vector<tslot> slots; // one per word position
+};
+
+tdecoded decoded;
+
+int32_t wrap_add(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+int32_t wrap_sub(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+int32_t wrap_mul(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+
+// The relation masks of the six comparison opcodes; 0 for other opcodes.
+uint8_t relation_mask(int32_t op) {
+    switch (op) {
+    case op_EQUAL: return 2;
+    case op_LESS: return 1;
+    case op_LESSEQUAL: return 3;
+    case op_GREATER: return 4;
+    case op_GREATEREQUAL: return 6;
+    case op_NONEQUAL: return 5;
+    default: return 0;
+    }
+}
+
+// A scalar value copied field by field: the stores that wrote the fields
+// forward to these loads, where one wide load of the whole value would wait.
+inline void copy_fields(tvar& d, const tvar& s) {
+    d.kind = s.kind;
+    d.area = s.area;
+    d.small = s.small;
+    int64_t payload;
+    std::memcpy(&payload, &s.frame, sizeof payload);
+    std::memcpy(&d.frame, &payload, sizeof payload);
+}
+
+// Division by an immediate k outside -1..1 as a multiplication: the
+// quotient of |x| by |k| is (|x| * magic) >> (32 + shift) for every 32-bit
+// |x|, with magic = ceil(2^(32 + shift) / |k|) and 2^shift >= |k|.
+void divisor_magic(int32_t k, uint64_t& magic, uint8_t& shift) {
+    uint64_t d = k < 0 ? 0u - static_cast<uint64_t>(static_cast<int64_t>(k)) : static_cast<uint64_t>(k);
+    uint8_t l = 0;
+    while ((uint64_t{1} << l) < d) ++l;
+    unsigned __int128 top = static_cast<unsigned __int128>(1) << (32 + l);
+    magic = static_cast<uint64_t>((top + d - 1) / d);
+    shift = l;
+}
+
+// x / k truncated towards zero, as the division instruction gives it.
+inline int32_t divide_by(int32_t x, int32_t k, uint64_t magic, uint8_t shift) {
+    uint32_t ux = x < 0 ? 0u - static_cast<uint32_t>(x) : static_cast<uint32_t>(x);
+    uint32_t q = static_cast<uint32_t>((static_cast<unsigned __int128>(ux) * magic) >> (32 + shift));
+    return (x < 0) != (k < 0) ? static_cast<int32_t>(0u - q) : static_cast<int32_t>(q);
+}
+
+// x mod k with the sign of x, as the modulo instruction gives it.
+inline int32_t remainder_by(int32_t x, int32_t k, uint64_t magic, uint8_t shift) {
+    return wrap_sub(x, wrap_mul(divide_by(x, k, magic, shift), k));
+}
+
+inline int32_t holds(uint8_t mask, int32_t x, int32_t y) {
+    int32_t c = (x > y) - (x < y);
+    return (mask >> (c + 1)) & 1;
+}
+
+// No frame: the current frame's base when the integer stack holds one entry.
+constexpr int64_t kNoFrame = INT64_MIN / 2;
+
+// The interpreter. With table set it only hands out its handler labels.
+//
+// The accumulator, the three stack counts and the current frame's base live
+// in locals; SAVE writes them to the thread before anything outside the
+// handlers may see or change the thread (the stepper, a copy of a string or
+// list, which may throw), LOAD reads them back.
+int64_t run_slots(tthread* thread, int64_t max_steps, const void* const** table) {
+#if KORV_COMPUTED_GOTO
+    static const void* const labels[h_count] = {
+#define KORV_LABEL(name) &&L_##name,
+        KORV_HANDLERS(KORV_LABEL)
+#undef KORV_LABEL
+    };
+    if (table) {
+        *table = labels;
+        return 0;
+    }
+#define DISPATCH() goto* ip->handler
+#define HANDLER(name) L_##name:
+#else
+    if (table) {
+        *table = nullptr;
+        return 0;
+    }
+#define DISPATCH() goto dispatch
+#define HANDLER(name) case h_##name:
+#endif
+#define NEXT_SLOT()           \
+    do {                      \
+        ip = ip->next_slot;   \
+        DISPATCH();           \
+    } while (0)
+#define TAKE_JUMP()                             \
+    do {                                        \
+        off += ip->delta;                       \
+        ip = ip->target_slot;                   \
+        if (off + ip->ord >= limit) goto leave; \
+        DISPATCH();                             \
+    } while (0)
+#define SAVE()                 \
+    do {                       \
+        t.value_count = vc;    \
+        t.param_count = pc;    \
+        t.int_count = ic;      \
+    } while (0)
+#define FRAME() base0 = ic == 0 ? 0 : (ic >= 2 ? static_cast<int64_t>(is[ic - 2]) : kNoFrame)
+#define LOAD()                 \
+    do {                       \
+        vc = t.value_count;    \
+        pc = t.param_count;    \
+        ic = t.int_count;      \
+        FRAME();               \
+    } while (0)
+// Releases what an owned accumulator holds (its fields are set next).
+#define RELEASE_ACC()                       \
+    do {                                    \
+        if (acc.kind >= vk_string) release_owned(acc); \
+    } while (0)
+// The slot of local n of the current frame, or the stepper's fault.
+#define LOCAL0(s, n)                                                          \
+    int64_t s##_index = base0 + (n) - 1;                                      \
+    if (static_cast<uint64_t>(s##_index) >= static_cast<uint64_t>(pc)) goto do_generic; \
+    tvar& s = ps[s##_index]
+
+    tthread& t = *thread;
+    tslot* const code = decoded.slots.data();
+    const int32_t count = decoded.count;
+    const int64_t limit = max_steps - decoded.instructions - 1;
+    tvar* const vs = t.value_stack;
+    tvar* const ps = t.param_stack;
+    int32_t* const is = t.int_stack;
+    const uint32_t generation = decoded.generation;
+    tslot* ip = code + t.code_position;
+    // Instructions executed before the slot at ip: off + ip->ord.
+    int64_t off = -static_cast<int64_t>(ip->ord);
+    int32_t vc, pc, ic;
+    int64_t base0;
+    tvar& acc = t.accumulator;
+    LOAD();
+    current_thread = &t;
+    DISPATCH();
+
+#if KORV_COMPUTED_GOTO
+    {
+#else
+dispatch:
+    switch (ip->kind) {
+    default:
+#endif
+    HANDLER(generic) {
+    do_generic:
+        // The first instruction of the slot, by the word-code stepper.
+        SAVE();
+        t.code_position = static_cast<int32_t>(ip - code);
+        int64_t executed = off + ip->ord + 1;
+        execute_instruction(t);
+        LOAD();
+        // A built-in that replaced the program leaves these slots behind.
+        if (!t.active || t.wait_kind != 0 || decoded.generation != generation) return executed;
+        int32_t p = t.code_position;
+        if (p < 0 || p >= count || code[p].ord < 0) return executed;
+        ip = code + p;
+        off = executed - ip->ord;
+        if (executed >= limit) goto leave;
+        current_thread = &t;
+        DISPATCH();
+    }
+    HANDLER(go) { TAKE_JUMP(); }
+    HANDLER(end_of_code) {
+        // Run off the end of the code: the stepper reports it.
+        goto leave;
+    }
+    HANDLER(iffalse) {
+        int32_t v;
+        if (acc.kind == vk_int) {
+            v = acc.small;
+        } else {
+            v = var_to_int(acc);
+        }
+        if (v == 0) TAKE_JUMP();
+        NEXT_SLOT();
+    }
+    HANDLER(iftrue) {
+        int32_t v;
+        if (acc.kind == vk_int) {
+            v = acc.small;
+        } else {
+            v = var_to_int(acc);
+        }
+        if (v != 0) TAKE_JUMP();
+        NEXT_SLOT();
+    }
+    HANDLER(ld_int) {
+        RELEASE_ACC();
+        acc.kind = vk_int;
+        acc.area = 0;
+        acc.small = ip->a;
+        NEXT_SLOT();
+    }
+    HANDLER(push) {
+        if (vc >= kThreadStackSize) goto do_generic;
+        copy_fields(vs[vc++], acc);
+        acc.kind = vk_none;
+        NEXT_SLOT();
+    }
+    HANDLER(push_int) {
+        if (vc >= kThreadStackSize) goto do_generic;
+        RELEASE_ACC();
+        acc.kind = vk_none;
+        tvar& d = vs[vc++];
+        d.kind = vk_int;
+        d.area = 0;
+        d.small = ip->a;
+        NEXT_SLOT();
+    }
+    HANDLER(ld_local) {
+        LOCAL0(s, ip->b);
+        if (acc.kind < vk_string && s.kind < vk_string) {
+            copy_fields(acc, s);
+        } else {
+            SAVE();
+            t.code_position = ip->next; // where the stepper reports a failed copy
+            copy_var(acc, s);
+        }
+        NEXT_SLOT();
+    }
+    HANDLER(push_local) {
+        if (vc >= kThreadStackSize) goto do_generic;
+        LOCAL0(s, ip->b);
+        tvar& d = vs[vc];
+        if (s.kind < vk_string) {
+            copy_fields(d, s);
+        } else {
+            SAVE();
+            t.code_position = ip->next - 1; // after the LD_VAR
+            copy_var_without_finalizing(d, s);
+        }
+        ++vc;
+        RELEASE_ACC();
+        acc.kind = vk_none;
+        NEXT_SLOT();
+    }
+// The value-stack top and the accumulator, both integers, combined into the
+// accumulator; the stepper otherwise.
+#define INT_PAIR(name, test, expr)                                         \
+    HANDLER(name) {                                                        \
+        if (vc <= 0 || acc.kind != vk_int) goto do_generic;                \
+        tvar& l = vs[vc - 1];                                              \
+        if (l.kind != vk_int) goto do_generic;                             \
+        int32_t x = l.small, y = acc.small;                                \
+        if (!(test)) goto do_generic;                                      \
+        --vc;                                                              \
+        l.kind = vk_none;                                                  \
+        acc.area = 0;                                                      \
+        acc.small = (expr);                                                \
+        NEXT_SLOT();                                                       \
+    }
+    INT_PAIR(plus, true, wrap_add(x, y))
+    INT_PAIR(minus, true, wrap_sub(x, y))
+    INT_PAIR(mul, true, wrap_mul(x, y))
+    INT_PAIR(div, y != 0 && y != -1, x / y)
+    INT_PAIR(mod, y != 0 && y != -1, x % y)
+    INT_PAIR(cmp, true, holds(ip->mask, x, y))
+#undef INT_PAIR
+    HANDLER(cmp_br) {
+        if (vc <= 0 || acc.kind != vk_int) goto do_generic;
+        tvar& l = vs[vc - 1];
+        if (l.kind != vk_int) goto do_generic;
+        int32_t x = l.small, y = acc.small;
+        --vc;
+        l.kind = vk_none;
+        acc.area = 0;
+        acc.small = holds(ip->mask, x, y);
+        if (holds(ip->jmask, x, y)) TAKE_JUMP();
+        NEXT_SLOT();
+    }
+// PUSH, LD_INT k, operation: the accumulator with the immediate.
+#define ACC_IMM(name, expr)                                                 \
+    HANDLER(name) {                                                         \
+        if (acc.kind != vk_int || vc >= kThreadStackSize) goto do_generic;  \
+        int32_t x = acc.small, k = ip->c;                                   \
+        acc.small = (expr);                                                 \
+        acc.area = 0;                                                       \
+        NEXT_SLOT();                                                        \
+    }
+    ACC_IMM(acc_plus_i, wrap_add(x, k))
+    ACC_IMM(acc_minus_i, wrap_sub(x, k))
+    ACC_IMM(acc_mul_i, wrap_mul(x, k))
+    ACC_IMM(acc_div_i, divide_by(x, k, ip->magic, ip->shift))
+    ACC_IMM(acc_mod_i, remainder_by(x, k, ip->magic, ip->shift))
+    ACC_IMM(acc_cmp_i, holds(ip->mask, x, k))
+#undef ACC_IMM
+    HANDLER(acc_cmp_i_br) {
+        if (acc.kind != vk_int || vc >= kThreadStackSize) goto do_generic;
+        int32_t x = acc.small, k = ip->c;
+        acc.small = holds(ip->mask, x, k);
+        acc.area = 0;
+        if (holds(ip->jmask, x, k)) TAKE_JUMP();
+        NEXT_SLOT();
+    }
+// LD_VAR, PUSH, LD_INT k, operation: a local with the immediate.
+#define LOCAL_IMM(name, expr)                                                 \
+    HANDLER(name) {                                                           \
+        if (vc >= kThreadStackSize) goto do_generic;                          \
+        LOCAL0(s, ip->b);                                                     \
+        if (s.kind != vk_int) goto do_generic;                                \
+        int32_t x = s.small, k = ip->c;                                       \
+        RELEASE_ACC();                                                        \
+        acc.kind = vk_int;                                                    \
+        acc.area = 0;                                                         \
+        acc.small = (expr);                                                   \
+        NEXT_SLOT();                                                          \
+    }
+    LOCAL_IMM(local_plus_i, wrap_add(x, k))
+    LOCAL_IMM(local_minus_i, wrap_sub(x, k))
+    LOCAL_IMM(local_mul_i, wrap_mul(x, k))
+    LOCAL_IMM(local_div_i, divide_by(x, k, ip->magic, ip->shift))
+    LOCAL_IMM(local_mod_i, remainder_by(x, k, ip->magic, ip->shift))
+    LOCAL_IMM(local_cmp_i, holds(ip->mask, x, k))
+#undef LOCAL_IMM
+    HANDLER(local_cmp_i_br) {
+        if (vc >= kThreadStackSize) goto do_generic;
+        LOCAL0(s, ip->b);
+        if (s.kind != vk_int) goto do_generic;
+        int32_t x = s.small, k = ip->c;
+        RELEASE_ACC();
+        acc.kind = vk_int;
+        acc.area = 0;
+        acc.small = holds(ip->mask, x, k);
+        if (holds(ip->jmask, x, k)) TAKE_JUMP();
+        NEXT_SLOT();
+    }
+    HANDLER(addr_local_push) {
+        if (vc >= kThreadStackSize || base0 == kNoFrame) goto do_generic;
+        RELEASE_ACC();
+        acc.kind = vk_none;
+        tvar& d = vs[vc++];
+        d.kind = vk_ref;
+        d.area = 0;
+        d.small = ip->b;
+        d.frame = base0 + 1;
+        NEXT_SLOT();
+    }
+    HANDLER(st_to_addr) {
+        // A local of a known frame, as the stepper's own fast store.
+        if (vc <= 0) goto do_generic;
+        tvar& top = vs[vc - 1];
+        if (top.kind != vk_ref || top.area < 0 || top.frame <= 0) goto do_generic;
+        int64_t index = top.frame - 1 + top.small - 1;
+        if (index < 0 || index >= pc) goto do_generic;
+        --vc;
+        top.kind = vk_none;
+        tvar& d = ps[index];
+        if (d.kind < vk_string && acc.kind < vk_string) {
+            copy_fields(d, acc);
+        } else {
+            SAVE();
+            t.code_position = ip->next;
+            copy_var(d, t.accumulator);
+        }
+        NEXT_SLOT();
+    }
+    HANDLER(inc_local) {
+        // LD_ADDR_VAR, PUSH, LD_VAR of the same local, PUSH, LD_INT k, PLUS or
+        // MINUS (k negated), ST_TO_ADDR.
+        if (vc >= kThreadStackSize - 1 || base0 < 0) goto do_generic;
+        LOCAL0(s, ip->b);
+        if (s.kind != vk_int) goto do_generic;
+        int32_t v = wrap_add(s.small, ip->c);
+        s.area = 0;
+        s.small = v;
+        RELEASE_ACC();
+        acc.kind = vk_int;
+        acc.area = 0;
+        acc.small = v;
+        NEXT_SLOT();
+    }
+    HANDLER(inc_local_go) {
+        // A local increment and the jump after it.
+        if (vc >= kThreadStackSize - 1 || base0 < 0) goto do_generic;
+        LOCAL0(s, ip->b);
+        if (s.kind != vk_int) goto do_generic;
+        int32_t v = wrap_add(s.small, ip->c);
+        s.area = 0;
+        s.small = v;
+        RELEASE_ACC();
+        acc.kind = vk_int;
+        acc.area = 0;
+        acc.small = v;
+        TAKE_JUMP();
+    }
+// LD_ADDR_VAR a, PUSH, LD_VAR a, PUSH, LD_VAR b, PLUS or MINUS, ST_TO_ADDR
+// on integer locals, and the GO after it where there is one.
+#define LOCAL_LOCAL(name, expr, then)                                           \
+    HANDLER(name) {                                                             \
+        if (vc >= kThreadStackSize - 1 || base0 < 0) goto do_generic;           \
+        LOCAL0(s, ip->b);                                                       \
+        LOCAL0(x, ip->c);                                                       \
+        if (s.kind != vk_int || x.kind != vk_int) goto do_generic;              \
+        int32_t v = (expr);                                                     \
+        s.area = 0;                                                             \
+        s.small = v;                                                            \
+        RELEASE_ACC();                                                          \
+        acc.kind = vk_int;                                                      \
+        acc.area = 0;                                                           \
+        acc.small = v;                                                          \
+        then();                                                                 \
+    }
+    LOCAL_LOCAL(add_local, wrap_add(s.small, x.small), NEXT_SLOT)
+    LOCAL_LOCAL(sub_local, wrap_sub(s.small, x.small), NEXT_SLOT)
+    LOCAL_LOCAL(add_local_go, wrap_add(s.small, x.small), TAKE_JUMP)
+    LOCAL_LOCAL(sub_local_go, wrap_sub(s.small, x.small), TAKE_JUMP)
+#undef LOCAL_LOCAL
+// LD_ADDR_VAR a, PUSH, LD_VAR b or LD_INT k, ST_TO_ADDR: a scalar local or
+// an immediate into local a (no string or list in either), and the GO
+// after it where there is one.
+#define MOVE_LOCAL(name, local, then)                                                  \
+    HANDLER(name) {                                                                    \
+        if (vc >= kThreadStackSize || base0 < 0) goto do_generic;                      \
+        LOCAL0(d, ip->b);                                                              \
+        if (d.kind >= vk_string) goto do_generic;                                      \
+        if (local) {                                                                   \
+            LOCAL0(x, ip->c);                                                          \
+            if (x.kind >= vk_string) goto do_generic;                                  \
+            RELEASE_ACC();                                                             \
+            copy_fields(acc, x);                                                       \
+        } else {                                                                       \
+            RELEASE_ACC();                                                             \
+            acc.kind = vk_int;                                                         \
+            acc.area = 0;                                                              \
+            acc.small = ip->c;                                                         \
+        }                                                                              \
+        copy_fields(d, acc);                                                           \
+        then();                                                                        \
+    }
+    MOVE_LOCAL(move_local, true, NEXT_SLOT)
+    MOVE_LOCAL(move_local_go, true, TAKE_JUMP)
+    MOVE_LOCAL(set_local_i, false, NEXT_SLOT)
+    MOVE_LOCAL(set_local_i_go, false, TAKE_JUMP)
+#undef MOVE_LOCAL
+    HANDLER(addr_push_local) {
+        // LD_ADDR_VAR a, PUSH, LD_VAR b, PUSH: the address of local a and a
+        // copy of local b pushed.
+        if (vc >= kThreadStackSize - 1 || base0 == kNoFrame) goto do_generic;
+        LOCAL0(s, ip->c);
+        tvar& d = vs[vc + 1];
+        if (s.kind < vk_string) {
+            copy_fields(d, s);
+        } else {
+            SAVE();
+            t.code_position = ip->next - 1; // after the LD_VAR
+            copy_var_without_finalizing(d, s);
+        }
+        tvar& r = vs[vc];
+        r.kind = vk_ref;
+        r.area = 0;
+        r.small = ip->b;
+        r.frame = base0 + 1;
+        vc += 2;
+        RELEASE_ACC();
+        acc.kind = vk_none;
+        NEXT_SLOT();
+    }
+    HANDLER(append_local) {
+        // LD_ADDR_VAR a, PUSH, LD_VAR a, PUSH, LD_VAR b, ADD, ST_TO_ADDR with
+        // local a a list and local b neither a list nor none: b appended to a
+        // in place, and the accumulator a copy of the list.
+        if (vc >= kThreadStackSize - 1 || base0 < 0) goto do_generic;
+        LOCAL0(l, ip->b);
+        LOCAL0(x, ip->c);
+        // A flat list: its copies cannot fail on nesting.
+        if (l.kind != vk_list || (l.list && l.list->depth > 1) || x.kind == vk_list || x.kind == vk_none || &l == &x)
+            goto do_generic;
+        RELEASE_ACC();
+        acc.kind = vk_none;
+        SAVE();
+        t.code_position = ip->next - 1; // after the ADD, where growing the list may fail
+        list_append_var(l, x);
+        copy_var(acc, l);
+        NEXT_SLOT();
+    }
+// FOR_TO or FOR_DOWNTO and the IFFALSE after it, for an integer local below
+// an integer limit.
+#define FOR_STEP(name, up)                                                                               \
+    HANDLER(name) {                                                                                      \
+        if (vc < 2) goto do_generic;                                                                     \
+        tvar& ref = vs[vc - 2];                                                                          \
+        tvar& lim = vs[vc - 1];                                                                          \
+        if (ref.kind != vk_ref || ref.area < 0 || ref.frame <= 0 || lim.kind != vk_int) goto do_generic; \
+        int64_t index = ref.frame - 1 + ref.small - 1;                                                   \
+        if (index < 0 || index >= pc) goto do_generic;                                                   \
+        tvar& s = ps[index];                                                                             \
+        if (s.kind != vk_int) goto do_generic;                                                           \
+        int32_t v = (up) ? wrap_add(s.small, 1) : wrap_sub(s.small, 1);                                  \
+        s.area = 0;                                                                                      \
+        s.small = v;                                                                                     \
+        RELEASE_ACC();                                                                                   \
+        acc.kind = vk_int;                                                                               \
+        acc.area = 0;                                                                                    \
+        int32_t more = (up) ? lim.small >= v : v >= lim.small;                                           \
+        acc.small = more;                                                                                \
+        if (!more) TAKE_JUMP();                                                                          \
+        NEXT_SLOT();                                                                                     \
+    }
+    FOR_STEP(for_to_br, true)
+    FOR_STEP(for_downto_br, false)
+#undef FOR_STEP
+    HANDLER(for_in_br) {
+        // FOR_IN and the IFFALSE after it: the first element of a list of its
+        // own storage, neither string nor list, into a local, and taken off.
+        if (vc < 2) goto do_generic;
+        tvar& ref = vs[vc - 2];
+        tvar& list = vs[vc - 1];
+        if (ref.kind != vk_ref || ref.area < 0 || ref.frame <= 0 || list.kind != vk_list) goto do_generic;
+        if (list.small == 0) {
+            RELEASE_ACC();
+            acc.kind = vk_int;
+            acc.area = 0;
+            acc.small = 0;
+            TAKE_JUMP();
+        }
+        tlistbuf* b = list.list;
+        if (b->refs != 1) goto do_generic;
+        int64_t index = ref.frame - 1 + ref.small - 1;
+        if (index < 0 || index >= pc) goto do_generic;
+        tvar& item = b->items[b->head];
+        tvar& s = ps[index];
+        if (item.kind >= vk_string || s.kind >= vk_string) goto do_generic;
+        copy_fields(s, item);
+        ++b->head;
+        --b->size;
+        --list.small;
+        RELEASE_ACC();
+        acc.kind = vk_int;
+        acc.area = 0;
+        acc.small = 1;
+        NEXT_SLOT();
+    }
+    HANDLER(ppush) {
+        if (pc >= kThreadStackSize) goto do_generic;
+        tvar& slot = ps[pc];
+        if (acc.kind < vk_string) {
+            copy_fields(slot, acc);
+        } else {
+            SAVE();
+            t.code_position = ip->next;
+            copy_var_without_finalizing(slot, t.accumulator);
+        }
+        ++pc;
+        NEXT_SLOT();
+    }
+// The frame entries of the stepper's call: the return position, the
+// caller's display, the frame base and the display count; then the jump.
+#define CALL_CHECK(x, u) (x < 0 || u < 0 || u > pc || x > kThreadStackSize || ic + x + 3 > kThreadStackSize)
+#define DO_CALL(x, u)                                               \
+    do {                                                            \
+        int32_t from = ic - 1 - x;                                  \
+        int32_t* entries = is + ic;                                 \
+        int32_t n = 0;                                              \
+        entries[n++] = ip->next;                                    \
+        for (int32_t j = 0; j < x; ++j) {                           \
+            int32_t e = from + j;                                   \
+            entries[n++] = e >= 0 && e < ic ? is[e] : 0;            \
+        }                                                           \
+        entries[n++] = pc - u;                                      \
+        entries[n++] = x;                                           \
+        ic += n;                                                    \
+        FRAME();                                                    \
+        TAKE_JUMP();                                                \
+    } while (0)
+// The stepper's return: the frame's parameters released, the display
+// dropped, and on at the return position.
+#define RET_CHECK() (ic < 2 || is[ic - 2] < 0 || is[ic - 2] > pc || is[ic - 1] < 0 || is[ic - 1] > ic - 3)
+#define DO_RET()                                                           \
+    do {                                                                   \
+        int32_t x = is[ic - 1], base = is[ic - 2];                         \
+        if (pc > base) {                                                   \
+            SAVE();                                                        \
+            for (int32_t i = base; i < pc; ++i) finalize_var(ps[i]);       \
+        }                                                                  \
+        pc = base;                                                         \
+        ic -= 2 + x;                                                       \
+        int32_t p = is[--ic];                                              \
+        FRAME();                                                           \
+        int64_t executed = off + ip->ord + ip->width;                      \
+        if (p < 0 || p >= count || code[p].ord < 0) {                      \
+            SAVE();                                                        \
+            t.code_position = p;                                           \
+            return executed;                                               \
+        }                                                                  \
+        ip = code + p;                                                     \
+        off = executed - ip->ord;                                          \
+        if (executed >= limit) goto leave;                                 \
+        DISPATCH();                                                        \
+    } while (0)
+    HANDLER(call) {
+        int32_t x = ip->b, u = ip->c;
+        if (CALL_CHECK(x, u)) goto do_generic;
+        DO_CALL(x, u);
+    }
+    HANDLER(ppush_call) {
+        // The last argument pushed and the call.
+        if (pc >= kThreadStackSize || acc.kind >= vk_string) goto do_generic;
+        int32_t x = ip->b, u = ip->c;
+        ++pc;
+        if (CALL_CHECK(x, u)) {
+            --pc;
+            goto do_generic;
+        }
+        copy_fields(ps[pc - 1], acc);
+        DO_CALL(x, u);
+    }
+    HANDLER(ret) {
+        if (RET_CHECK()) goto do_generic;
+        DO_RET();
+    }
+    HANDLER(ld_local_ret) {
+        // A local loaded (the function's result) and the return.
+        LOCAL0(s, ip->b);
+        if (s.kind >= vk_string || acc.kind >= vk_string || RET_CHECK()) goto do_generic;
+        copy_fields(acc, s);
+        DO_RET();
+    }
+    HANDLER(plus_st) {
+        // PLUS of two integers and the store to the local addressed below them.
+        if (vc < 2 || acc.kind != vk_int) goto do_generic;
+        tvar& l = vs[vc - 1];
+        tvar& ref = vs[vc - 2];
+        if (l.kind != vk_int || ref.kind != vk_ref || ref.area < 0 || ref.frame <= 0) goto do_generic;
+        int64_t index = ref.frame - 1 + ref.small - 1;
+        if (index < 0 || index >= pc) goto do_generic;
+        tvar& d = ps[index];
+        if (d.kind >= vk_string) goto do_generic;
+        acc.small = wrap_add(l.small, acc.small);
+        acc.area = 0;
+        l.kind = vk_none;
+        ref.kind = vk_none;
+        vc -= 2;
+        copy_fields(d, acc);
+        NEXT_SLOT();
+    }
+    HANDLER(ld_int_ppush) {
+        if (pc >= kThreadStackSize) goto do_generic;
+        RELEASE_ACC();
+        acc.kind = vk_int;
+        acc.area = 0;
+        acc.small = ip->a;
+        copy_fields(ps[pc++], acc);
+        NEXT_SLOT();
+    }
+#undef CALL_CHECK
+#undef DO_CALL
+#undef RET_CHECK
+#undef DO_RET
+    }
+
+leave:
+    SAVE();
+    t.code_position = static_cast<int32_t>(ip - code);
+    return off + ip->ord;
+#undef DISPATCH
+#undef HANDLER
+#undef NEXT_SLOT
+#undef TAKE_JUMP
+#undef SAVE
+#undef FRAME
+#undef LOAD
+#undef RELEASE_ACC
+#undef LOCAL0
+}
+
+
+int32_t op_at(int32_t p) { return p < decoded.count ? static_cast<int32_t>(code_buffer[p]) : 0; }
+int32_t arg_at(int32_t p, int32_t i) { return static_cast<int32_t>(code_buffer[p + 1 + i]); }
+int32_t after(int32_t p) { return p + 1 + OperandWords(op_at(p)); }
+
+// The handler of an operation with an immediate operand k; h_count when the
+// operation has none (DIV and MOD by 0 or -1 keep their own faults and wraps).
+uint8_t immediate_handler(int32_t op, int32_t k, bool local) {
+    switch (op) {
+    case op_PLUS: return local ? h_local_plus_i : h_acc_plus_i;
+    case op_MINUS: return local ? h_local_minus_i : h_acc_minus_i;
+    case op_MUL: return local ? h_local_mul_i : h_acc_mul_i;
+    case op_DIV:
+        if (k == 0 || k == -1) return h_count;
+        return local ? h_local_div_i : h_acc_div_i;
+    case op_MOD:
+        if (k == 0 || k == -1) return h_count;
+        return local ? h_local_mod_i : h_acc_mod_i;
+    default: return relation_mask(op) ? (local ? h_local_cmp_i : h_acc_cmp_i) : h_count;
+    }
+}
+
+bool is_branch(int32_t op) { return op == op_IFFALSE || op == op_IFTRUE; }
+
+// Sets the comparison masks and, when the slot ends in a jump at q, its target.
+void set_relation(tslot& s, int32_t cmp_op, int32_t q, int32_t branch_op) {
+    s.mask = relation_mask(cmp_op);
+    if (q < 0) return;
+    s.jmask = branch_op == op_IFTRUE ? s.mask : static_cast<uint8_t>(7 ^ s.mask);
+    s.target = arg_at(q, 0);
+}
+
+// The slot of the instruction at p: the longest sequence starting there.
+void decode_slot(tslot& s, int32_t p) {
+    int32_t op = op_at(p);
+    int32_t p1 = after(p);
+    int32_t op1 = op_at(p1);
+    s.kind = h_generic;
+    s.next = p1;
+    switch (op) {
+    case op_GO:
+    case op_IFFALSE:
+    case op_IFTRUE:
+        s.kind = op == op_GO ? h_go : (op == op_IFFALSE ? h_iffalse : h_iftrue);
+        s.target = arg_at(p, 0);
+        break;
+    case op_LD_INT:
+        s.a = arg_at(p, 0);
+        if (op1 == op_PUSH) s.kind = h_push_int, s.next = after(p1);
+        else if (op1 == op_PPUSH) s.kind = h_ld_int_ppush, s.next = after(p1);
+        else s.kind = h_ld_int;
+        break;
+    case op_PUSH: {
+        s.kind = h_push;
+        if (op1 != op_LD_INT) break;
+        int32_t k = arg_at(p1, 0);
+        int32_t p2 = after(p1), op2 = op_at(p2);
+        uint8_t h = immediate_handler(op2, k, false);
+        if (h == h_count) break;
+        s.c = k;
+        int32_t p3 = after(p2);
+        if (h == h_acc_cmp_i && is_branch(op_at(p3))) {
+            s.kind = h_acc_cmp_i_br;
+            set_relation(s, op2, p3, op_at(p3));
+            s.next = after(p3);
+        } else {
+            s.kind = h;
+            set_relation(s, op2, -1, 0);
+            s.next = p3;
+        }
+        break;
+    }
+    case op_LD_VAR: {
+        // Locals of the current frame; outer levels go to the stepper.
+        s.a = arg_at(p, 0);
+        s.b = arg_at(p, 1);
+        if (s.a != 0) break;
+        s.kind = h_ld_local;
+        if (op1 == op_RET) {
+            s.kind = h_ld_local_ret;
+            s.next = after(p1);
+            break;
+        }
+        if (op1 != op_PUSH) break;
+        s.kind = h_push_local;
+        s.next = after(p1);
+        int32_t p2 = after(p1);
+        if (op_at(p2) != op_LD_INT) break;
+        int32_t k = arg_at(p2, 0);
+        int32_t p3 = after(p2), op3 = op_at(p3);
+        uint8_t h = immediate_handler(op3, k, true);
+        if (h == h_count) break;
+        s.c = k;
+        int32_t p4 = after(p3);
+        if (h == h_local_cmp_i && is_branch(op_at(p4))) {
+            s.kind = h_local_cmp_i_br;
+            set_relation(s, op3, p4, op_at(p4));
+            s.next = after(p4);
+        } else {
+            s.kind = h;
+            set_relation(s, op3, -1, 0);
+            s.next = p4;
+        }
+        break;
+    }
+    case op_LD_ADDR_VAR: {
+        s.a = arg_at(p, 0);
+        s.b = arg_at(p, 1);
+        if (s.a != 0 || op1 != op_PUSH) break;
+        s.kind = h_addr_local_push;
+        s.next = after(p1);
+        int32_t p2 = after(p1);
+        if (((op_at(p2) == op_LD_VAR && arg_at(p2, 0) == 0) || op_at(p2) == op_LD_INT) &&
+            op_at(after(p2)) == op_ST_TO_ADDR) {
+            bool local = op_at(p2) == op_LD_VAR;
+            s.kind = local ? h_move_local : h_set_local_i;
+            s.c = local ? arg_at(p2, 1) : arg_at(p2, 0);
+            s.next = after(after(p2));
+            if (op_at(s.next) == op_GO) {
+                s.kind = local ? h_move_local_go : h_set_local_i_go;
+                s.target = arg_at(s.next, 0);
+                s.next = after(s.next);
+            }
+            break;
+        }
+        if (op_at(p2) != op_LD_VAR || arg_at(p2, 0) != 0) break;
+        int32_t p3 = after(p2);
+        if (op_at(p3) != op_PUSH) break;
+        s.kind = h_addr_push_local;
+        s.c = arg_at(p2, 1);
+        s.next = after(p3);
+        if (s.c != s.b) break;
+        int32_t p4 = after(p3);
+        if (op_at(p4) == op_LD_VAR && arg_at(p4, 0) == 0 && op_at(after(p4)) == op_ADD &&
+            op_at(after(after(p4))) == op_ST_TO_ADDR) {
+            s.kind = h_append_local;
+            s.c = arg_at(p4, 1);
+            s.next = after(after(after(p4)));
+            break;
+        }
+        if (op_at(p4) == op_LD_VAR && arg_at(p4, 0) == 0 &&
+            (op_at(after(p4)) == op_PLUS || op_at(after(p4)) == op_MINUS) &&
+            op_at(after(after(p4))) == op_ST_TO_ADDR) {
+            bool plus = op_at(after(p4)) == op_PLUS;
+            s.kind = plus ? h_add_local : h_sub_local;
+            s.c = arg_at(p4, 1);
+            s.next = after(after(after(p4)));
+            if (op_at(s.next) == op_GO) {
+                s.kind = plus ? h_add_local_go : h_sub_local_go;
+                s.target = arg_at(s.next, 0);
+                s.next = after(s.next);
+            }
+            break;
+        }
+        if (op_at(p4) != op_LD_INT) break;
+        int32_t p5 = after(p4), op5 = op_at(p5);
+        if (op5 != op_PLUS && op5 != op_MINUS) break;
+        int32_t p6 = after(p5);
+        if (op_at(p6) != op_ST_TO_ADDR) break;
+        int32_t k = arg_at(p4, 0);
+        s.kind = h_inc_local;
+        s.c = op5 == op_PLUS ? k : wrap_sub(0, k);
+        s.next = after(p6);
+        if (op_at(s.next) == op_GO) {
+            s.kind = h_inc_local_go;
+            s.target = arg_at(s.next, 0);
+            s.next = after(s.next);
+        }
+        break;
+    }
+    case op_PLUS:
+        s.kind = h_plus;
+        if (op1 == op_ST_TO_ADDR) s.kind = h_plus_st, s.next = after(p1);
+        break;
+    case op_MINUS: s.kind = h_minus; break;
+    case op_MUL: s.kind = h_mul; break;
+    case op_DIV: s.kind = h_div; break;
+    case op_MOD: s.kind = h_mod; break;
+    case op_ST_TO_ADDR: s.kind = h_st_to_addr; break;
+    case op_PPUSH:
+        s.kind = h_ppush;
+        if (op1 == op_CALL) {
+            s.kind = h_ppush_call;
+            s.target = arg_at(p1, 0);
+            s.b = arg_at(p1, 1);
+            s.c = arg_at(p1, 2);
+            s.next = after(p1);
+        }
+        break;
+    case op_CALL:
+        s.kind = h_call;
+        s.target = arg_at(p, 0);
+        s.b = arg_at(p, 1);
+        s.c = arg_at(p, 2);
+        break;
+    case op_RET: s.kind = h_ret; break;
+    case op_FOR_TO:
+    case op_FOR_DOWNTO:
+    case op_FOR_IN:
+        if (op1 != op_IFFALSE) break;
+        s.kind = op == op_FOR_TO ? h_for_to_br : (op == op_FOR_DOWNTO ? h_for_downto_br : h_for_in_br);
+        s.target = arg_at(p1, 0);
+        s.next = after(p1);
+        break;
+    default:
+        if (relation_mask(op)) {
+            if (is_branch(op1)) {
+                s.kind = h_cmp_br;
+                set_relation(s, op, p1, op1);
+                s.next = after(p1);
+            } else {
+                s.kind = h_cmp;
+                set_relation(s, op, -1, 0);
+            }
+        }
+        break;
+    }
+}
+
+// The instructions a slot covers, from p up to its next position.
+int32_t covered(int32_t p, int32_t next) {
+    int32_t n = 0;
+    for (int32_t q = p; q < next; q = after(q)) ++n;
+    return n;
+}
+
+} // namespace
+
+void discard_decoded_program() {
+    if (decoded.ready) ++decoded.generation;
+    decoded.ready = false;
+}
+
+bool decoded_program_ready() { return decoded.ready && decoded.count == code_count; }
+
+void decode_program() {
+    ++decoded.generation;
+    decoded.ready = false;
+    decoded.count = code_count;
+    decoded.slots.assign(static_cast<size_t>(code_count) + 1, tslot());
+    int32_t n = 0;
+    for (int32_t p = 0; p < code_count; p = after(p)) decoded.slots[static_cast<size_t>(p)].ord = n++;
+    decoded.instructions = n;
+    // The slot after the last word: execution that falls through to it
+    // hands the position to the stepper with the count of every instruction.
+    decoded.slots[static_cast<size_t>(code_count)].ord = n;
+    decoded.slots[static_cast<size_t>(code_count)].kind = h_end_of_code;
+    const void* const* labels = nullptr;
+    run_slots(nullptr, 0, &labels);
+    for (int32_t p = 0; p < code_count; p = after(p)) {
+        tslot& s = decoded.slots[static_cast<size_t>(p)];
+        decode_slot(s, p);
+        if (s.kind == h_addr_push_local) {
+            // A local with an immediate operation after it takes the pushed
+            // local into its own slot: one dispatch fewer.
+            int32_t q = s.next;
+            if (op_at(q) == op_LD_INT && immediate_handler(op_at(after(q)), arg_at(q, 0), true) != h_count) {
+                s.kind = h_addr_local_push;
+                s.next = after(after(p));
+            }
+        }
+        s.width = static_cast<uint8_t>(covered(p, s.next));
+        if (s.kind == h_acc_div_i || s.kind == h_acc_mod_i || s.kind == h_local_div_i || s.kind == h_local_mod_i)
+            divisor_magic(s.c, s.magic, s.shift);
+        if (s.kind == h_go || s.kind == h_iffalse || s.kind == h_iftrue || s.kind == h_cmp_br || s.kind == h_call ||
+            s.kind == h_acc_cmp_i_br || s.kind == h_local_cmp_i_br || s.kind == h_inc_local_go ||
+            s.kind == h_for_to_br || s.kind == h_for_downto_br || s.kind == h_for_in_br || s.kind == h_ppush_call ||
+            s.kind == h_add_local_go || s.kind == h_sub_local_go || s.kind == h_move_local_go ||
+            s.kind == h_set_local_i_go) {
+            // The jump is the slot's last instruction.
+            int32_t jump_ord = s.ord + covered(p, s.next) - 1;
+            s.delta = jump_ord + 1 - decoded.slots[static_cast<size_t>(s.target)].ord;
+        }
+    }
+    tslot* const base = decoded.slots.data();
+    for (tslot& s : decoded.slots) {
+        s.handler = labels ? labels[s.kind] : nullptr;
+        s.next_slot = base + (s.ord >= 0 ? s.next : 0);
+        s.target_slot = base + s.target;
+    }
+    decoded.ready = true;
+}
+
+int64_t run_decoded(tthread& t, int64_t max_steps) {
+    if (!decoded_program_ready() || !t.active || t.wait_kind != 0) return 0;
+    if (max_steps <= static_cast<int64_t>(decoded.instructions) + 1) return 0;
+    int32_t p = t.code_position;
+    if (p < 0 || p >= decoded.count || decoded.slots[static_cast<size_t>(p)].ord < 0) return 0;
+    return run_slots(&t, max_steps, nullptr);
+}
+
+} // namespace korv
