@@ -82,6 +82,20 @@ TEST(WizardScreenshots, EveryPageInBothLanguages) {
                                              set.languages[language] + "_" + std::to_string(page) + ".png";
                     EXPECT_TRUE(WriteWizardPNG(frame, name)) << name;
                 }
+                if (form.Pages.CurrentType() != kPageInstallDir)
+                    continue;
+                // The folder page with the caret in the edit, then with the focus on the tree.
+                for (const TWizardFocus focus : {TWizardFocus::Edit, TWizardFocus::Tree}) {
+                    TWizardPaintState state;
+                    state.Focus = focus;
+                    state.Caret = 5;
+                    PaintWizard(form, fonts, state, frame);
+                    EXPECT_TRUE(seen.insert(frame.Pixels).second) << set.folder << " focus " << int(focus);
+                    if (out)
+                        WriteWizardPNG(frame, std::string(out) + "/wizard_" + set.folder + "_" +
+                                                  set.languages[language] + "_" + std::to_string(page) + "_focus" +
+                                                  std::to_string(int(focus)) + ".png");
+                }
             }
         }
     }
