@@ -1,12 +1,17 @@
 // Every page of the sample page sets drawn in both languages. With
 // KORV_GOLDEN_PNG_DIR set, the pictures go there as wizard_<set>_<lang>_<n>.png.
+// Each picture's pixels are compared with the stored fingerprint in
+// tests/data/wizard_golden.txt (the folder pages are left out: they show the
+// temporary folder's path); KORV_GOLDEN_UPDATE=1 writes that file anew.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
+#include <sstream>
 
 #include "installer/setupglobals.h"
 #include "installer/window/wizardpainter.h"
@@ -22,7 +27,21 @@ std::vector<uint8_t> ReadAll(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// FNV-1a over the pixels, as 16 hex digits.
+std::string Fingerprint(const TWizardFrame& frame) {
+    uint64_t h = 14695981039346656037ull;
+    for (uint16_t px : frame.Pixels)
+        for (int shift : {0, 8}) {
+            h ^= (px >> shift) & 0xFF;
+            h *= 1099511628211ull;
+        }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return text;
+}
+
 TEST(WizardScreenshots, EveryPageInBothLanguages) {
+    std::map<std::string, std::string> prints;
     platform::SetHeadless(true);
     const std::string tools = std::string(KORV_BINARY_DIR) + "/setup_tools";
     TWizardFonts fonts;
@@ -65,6 +84,7 @@ TEST(WizardScreenshots, EveryPageInBothLanguages) {
             TWizardFrame menu;
             PaintWizard(form, fonts, {true}, menu);
             EXPECT_TRUE(seen.insert(menu.Pixels).second);
+            prints[set.folder + "_" + set.languages[language] + "_menu"] = Fingerprint(menu);
             if (out)
                 WriteWizardPNG(menu, std::string(out) + "/wizard_" + set.folder + "_" + set.languages[language] +
                                          "_menu.png");
@@ -77,6 +97,9 @@ TEST(WizardScreenshots, EveryPageInBothLanguages) {
                 TWizardFrame frame;
                 PaintWizard(form, fonts, {}, frame);
                 EXPECT_TRUE(seen.insert(frame.Pixels).second) << set.folder << " page " << page;
+                if (form.Pages.CurrentType() != kPageInstallDir)
+                    prints[set.folder + "_" + set.languages[language] + "_" + std::to_string(page)] =
+                        Fingerprint(frame);
                 if (out) {
                     const std::string name = std::string(out) + "/wizard_" + set.folder + "_" +
                                              set.languages[language] + "_" + std::to_string(page) + ".png";
@@ -98,6 +121,20 @@ TEST(WizardScreenshots, EveryPageInBothLanguages) {
                 }
             }
         }
+    }
+    const std::string golden = std::string(KORV_TEST_DATA_DIR) + "/wizard_golden.txt";
+    if (std::getenv("KORV_GOLDEN_UPDATE")) {
+        std::ofstream file(golden);
+        for (const auto& [name, print] : prints)
+            file << name << ' ' << print << '\n';
+    } else {
+        std::ifstream file(golden);
+        std::map<std::string, std::string> stored;
+        for (std::string name, print; file >> name >> print;)
+            stored[name] = print;
+        EXPECT_EQ(stored.size(), prints.size()) << golden;
+        for (const auto& [name, print] : prints)
+            EXPECT_EQ(stored[name], print) << "picture wizard_" << name << " differs from the stored one";
     }
     SetupLanguages().Clear();
     SetupLanguageStrings().Clear();
