@@ -418,6 +418,45 @@ void PaintVerifyWindow(const std::string& status, int32_t position, int32_t maxi
     p.Fill(9, 49, filled, 14, kSelect);
 }
 
+void PaintDebugWindow(const std::vector<std::string>& lines, int32_t firstLine, const TWizardFonts& fonts,
+                      TWizardFrame& frame) {
+    frame.Width = 870;
+    frame.Height = 600;
+    frame.Pixels.assign(static_cast<size_t>(frame.Width) * frame.Height, kWhite);
+    TPainter p{frame};
+    p.NoClip();
+    constexpr int32_t bar = 16;
+    const int32_t textWidth = frame.Width - bar, textHeight = frame.Height - bar;
+    p.Frame3D(0, 0, textWidth, textHeight, kShadow, kLight);
+    const TDXFont& font = fonts.For(8);
+    const int32_t lh = std::max(font.LineHeight(), 8);
+    const int32_t total = static_cast<int32_t>(lines.size());
+    const int32_t shown = std::max((textHeight - 6) / lh, 1);
+    firstLine = std::clamp(firstLine, 0, std::max(total - shown, 0));
+    p.Clip(2, 2, textWidth - 4, textHeight - 4);
+    for (int32_t i = 0; i < shown && firstLine + i < total; ++i) {
+        const std::string& line = lines[static_cast<size_t>(firstLine + i)];
+        p.Text(font, 4, 3 + i * lh, textWidth - 8, std::u16string(line.begin(), line.end()), kBlack, false);
+    }
+    p.NoClip();
+    // The scroll bars: the vertical thumb shows the part in view; the
+    // horizontal one has nothing to scroll (lines are not wider than the window).
+    p.Fill(textWidth, 0, bar, textHeight, kFace);
+    p.Fill(0, textHeight, frame.Width, bar, kFace);
+    const int32_t track = textHeight - 2 * bar;
+    const int32_t thumb = total > shown ? std::max(track * shown / total, 8) : track;
+    const int32_t thumbTop = total > shown ? bar + (track - thumb) * firstLine / std::max(total - shown, 1) : bar;
+    for (const TWizardButtonPlace& b : {TWizardButtonPlace{textWidth, 0, bar, bar},
+                                        TWizardButtonPlace{textWidth, textHeight - bar, bar, bar},
+                                        TWizardButtonPlace{textWidth, thumbTop, bar, thumb},
+                                        TWizardButtonPlace{0, textHeight, bar, bar},
+                                        TWizardButtonPlace{textWidth - bar, textHeight, bar, bar},
+                                        TWizardButtonPlace{bar, textHeight, textWidth - 2 * bar, bar}}) {
+        p.Frame3D(b.Left, b.Top, b.Width, b.Height, kLight, kDark);
+        p.Frame3D(b.Left + 1, b.Top + 1, b.Width - 2, b.Height - 2, kFace, kShadow);
+    }
+}
+
 bool WriteWizardPNG(const TWizardFrame& frame, const std::string& path) {
     tlayer layer;
     layer.dx = frame.Width;

@@ -82,6 +82,11 @@ TWizardButtonPlace LanguageMenuItemPlace(int32_t index);
 void PaintVerifyWindow(const std::string& status, int32_t position, int32_t maximum, const TWizardFonts& fonts,
                        TWizardFrame& frame);
 
+// The debug window (870 x 600): its read-only text of the given lines from
+// firstLine on, filling the client area, with both scroll bars.
+void PaintDebugWindow(const std::vector<std::string>& lines, int32_t firstLine, const TWizardFonts& fonts,
+                      TWizardFrame& frame);
+
 // A PNG picture of the frame; false when it cannot be written.
 bool WriteWizardPNG(const TWizardFrame& frame, const std::string& path);
 

@@ -122,6 +122,18 @@ TEST(WizardScreenshots, EveryPageInBothLanguages) {
             }
         }
     }
+    // The debug window: its text and scroll bars, scrolled down by one line.
+    std::vector<std::string> lines{"Header", "ID: KVS1", "Version: 1", "File Count: 60", "", "Files:"};
+    for (int i = 0; i < 60; ++i)
+        lines.push_back("\"data\\file" + std::to_string(i) + "\" Group: 0");
+    TWizardFrame top, scrolled;
+    PaintDebugWindow(lines, 0, fonts, top);
+    PaintDebugWindow(lines, 1, fonts, scrolled);
+    EXPECT_EQ(top.Width, 870);
+    EXPECT_NE(top.Pixels, scrolled.Pixels);
+    prints["debug"] = Fingerprint(scrolled);
+    if (out)
+        WriteWizardPNG(scrolled, std::string(out) + "/wizard_debug.png");
     const std::string golden = std::string(KORV_TEST_DATA_DIR) + "/wizard_golden.txt";
     if (std::getenv("KORV_GOLDEN_UPDATE")) {
         std::ofstream file(golden);
