@@ -42,7 +42,13 @@ void TWizardInput::Press(TWizardFocus f) {
     if (!Live(f))
         return;
     switch (f) {
-    case TWizardFocus::Language: state_.LanguageMenuOpen = true; break;
+    case TWizardFocus::Language:
+        state_.LanguageMenuOpen = true;
+        state_.MenuHot = -1;
+        for (size_t i = 0; i < form_.LanguageMenu.size(); ++i)
+            if (form_.LanguageMenu[i].Checked)
+                state_.MenuHot = static_cast<int32_t>(i);
+        break;
     case TWizardFocus::Back: form_.BackButtonClick(); break;
     case TWizardFocus::Next: form_.NextButtonClick(); break;
     case TWizardFocus::Cancel: form_.CancelButtonClick(); break;
@@ -113,6 +119,15 @@ void TWizardInput::Click(int32_t x, int32_t y) {
     state_.Focus = TWizardFocus::None;
 }
 
+void TWizardInput::MouseMove(int32_t x, int32_t y) {
+    if (!state_.LanguageMenuOpen)
+        return;
+    state_.MenuHot = -1;
+    for (size_t i = 0; i < form_.LanguageMenu.size(); ++i)
+        if (Inside(LanguageMenuItemPlace(static_cast<int32_t>(i)), x, y))
+            state_.MenuHot = static_cast<int32_t>(i);
+}
+
 void TWizardInput::Char(char16_t c) {
     if (c < 32 || c == 127 || state_.Focus != TWizardFocus::Edit || !Live(TWizardFocus::Edit))
         return;
@@ -133,8 +148,18 @@ void TWizardInput::Edited() {
 
 void TWizardInput::KeyDown(uint16_t vk, bool shift) {
     if (state_.LanguageMenuOpen) {
-        if (vk == platform::VK_ESCAPE)
+        const int32_t n = static_cast<int32_t>(form_.LanguageMenu.size());
+        if (vk == platform::VK_ESCAPE) {
             state_.LanguageMenuOpen = false;
+        } else if ((vk == platform::VK_UP || vk == platform::VK_DOWN) && n > 0) {
+            const int32_t step = vk == platform::VK_UP ? -1 : 1;
+            state_.MenuHot = state_.MenuHot < 0 ? (step > 0 ? 0 : n - 1) : ((state_.MenuHot + step) % n + n) % n;
+        } else if (vk == platform::VK_RETURN || vk == platform::VK_SPACE) {
+            state_.LanguageMenuOpen = false;
+            if (state_.MenuHot >= 0 && state_.MenuHot < n)
+                form_.LanguageItemClick(form_.LanguageMenu[static_cast<size_t>(state_.MenuHot)].Tag);
+            Sync();
+        }
         return;
     }
     Sync();

@@ -2,7 +2,8 @@
 // The wizard window's input: clicks on the buttons, the language menu and
 // the folder tree; typing into the install-folder edit at its caret; Tab and
 // Shift+Tab round the focus, Enter for the focused button (else Next),
-// Escape for Cancel, arrows through and folding in the folder tree. Works on
+// Escape for Cancel, arrows through and folding in the folder tree, arrows
+// and Enter in the open language menu. Works on
 // the wizard's state and the window's paint state alone, so it runs headless.
 #include <cstdint>
 
@@ -16,6 +17,8 @@ public:
         : form_(form), fonts_(fonts), state_(state) {}
 
     void Click(int32_t x, int32_t y);
+    // The mouse moved: the language menu lights the item under it.
+    void MouseMove(int32_t x, int32_t y);
     // A typed character (control codes are left to KeyDown).
     void Char(char16_t c);
     // A virtual key pressed, with Shift held or not.

@@ -350,9 +350,15 @@ void PaintWizard(const TFrmMain& form, const TWizardFonts& fonts, const TWizardP
         for (size_t i = 0; i < form.LanguageMenu.size(); ++i) {
             TWizardButtonPlace r = LanguageMenuItemPlace(static_cast<int32_t>(i));
             const TLanguageMenuItem& item = form.LanguageMenu[i];
-            p.Fill(r.Left, r.Top, r.Width, r.Height, item.Checked ? kSelect : kWhite);
+            const bool hot = state.MenuHot == static_cast<int32_t>(i);
+            p.Fill(r.Left, r.Top, r.Width, r.Height, hot ? kSelect : kWhite);
             p.Frame3D(r.Left, r.Top, r.Width, r.Height, kShadow, kDark);
-            p.Text(font, r.Left + 16, r.Top, r.Width - 16, item.Caption, item.Checked ? kWhite : kBlack, false, false);
+            if (item.Checked) // the check mark
+                for (int32_t k = 0; k < 7; ++k) {
+                    const int32_t y = k < 3 ? r.Top + 9 + k : r.Top + 11 - (k - 2);
+                    p.Fill(r.Left + 4 + k, y, 1, 2, hot ? kWhite : kBlack);
+                }
+            p.Text(font, r.Left + 16, r.Top, r.Width - 16, item.Caption, hot ? kWhite : kBlack, false, false);
         }
     }
 }

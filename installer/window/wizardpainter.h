@@ -50,6 +50,8 @@ enum class TWizardFocus : uint8_t { None, Edit, Tree, Language, Back, Next, Canc
 // sub-folders are folded away (each with '/' at its end).
 struct TWizardPaintState {
     bool LanguageMenuOpen = false;
+    // The menu item under the mouse or chosen with the arrow keys, -1 for none.
+    int32_t MenuHot = -1;
     TWizardFocus Focus = TWizardFocus::None;
     size_t Caret = 0;
     std::set<std::string> Folded;

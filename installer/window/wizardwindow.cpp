@@ -30,6 +30,9 @@ public:
             } else if (!work && m.message == platform::WM_LBUTTONUP) {
                 input_.Click(platform::LowWord(static_cast<uint64_t>(m.lParam)),
                              platform::HighWord(static_cast<uint64_t>(m.lParam)));
+            } else if (!work && m.message == platform::WM_MOUSEMOVE) {
+                input_.MouseMove(platform::LowWord(static_cast<uint64_t>(m.lParam)),
+                                 platform::HighWord(static_cast<uint64_t>(m.lParam)));
             } else if (!work && m.message == platform::WM_CHAR) {
                 input_.Char(static_cast<char16_t>(m.wParam));
             } else if (!work && m.message == platform::WM_KEYDOWN) {

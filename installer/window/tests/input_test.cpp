@@ -172,6 +172,35 @@ TEST_F(WizardInput, TreeFoldsAndWalks) {
     EXPECT_EQ(form->InstallDirEdit->Text, platform::Cp1252ToUtf16(Dir("a/b/")));
 }
 
+TEST_F(WizardInput, LanguageMenuByKeysAndMouse) {
+    const auto bytes = test::Utf16File(u"Deutsch\r0407;\r12 < Zur\u00fcck\r13 Weiter >\r14 Abbrechen\r");
+    SetupLanguages().LoadLanguage(bytes.data(), bytes.size());
+    input.reset();
+    form = std::make_unique<TFrmMain>(files.Source());
+    form->FormCreate();
+    form->SetPagesUp();
+    input = std::make_unique<TWizardInput>(*form, fonts, state);
+    input->KeyDown(p::VK_TAB, false);
+    ASSERT_EQ(state.Focus, F::Language); // the welcome page has neither edit nor tree
+    input->KeyDown(p::VK_RETURN, false);
+    ASSERT_TRUE(state.LanguageMenuOpen);
+    EXPECT_EQ(state.MenuHot, 0); // the current language
+    input->KeyDown(p::VK_ESCAPE, false);
+    EXPECT_FALSE(state.LanguageMenuOpen);
+    EXPECT_FALSE(form->Closed);
+    input->KeyDown(p::VK_SPACE, false);
+    input->KeyDown(p::VK_DOWN, false);
+    input->KeyDown(p::VK_RETURN, false);
+    EXPECT_FALSE(state.LanguageMenuOpen);
+    EXPECT_EQ(form->Pages.CancelButton.Caption, u"Abbrechen");
+    input->KeyDown(p::VK_SPACE, false);
+    const TWizardButtonPlace item = LanguageMenuItemPlace(0);
+    input->MouseMove(item.Left + 3, item.Top + 3);
+    EXPECT_EQ(state.MenuHot, 0);
+    input->Click(item.Left + 3, item.Top + 3);
+    EXPECT_EQ(form->Pages.CancelButton.Caption, u"Cancel");
+}
+
 TEST(WizardButtons, CaptionsStayInsideTheirButtons) {
     TWizardFonts fonts;
     ASSERT_TRUE(fonts.Load(std::string(KORV_BINARY_DIR) + "/game/fonts"));

@@ -82,7 +82,10 @@ TEST(WizardScreenshots, EveryPageInBothLanguages) {
             TFrmMain form(source);
             form.SetPagesUp();
             TWizardFrame menu;
-            PaintWizard(form, fonts, {true}, menu);
+            TWizardPaintState open;
+            open.LanguageMenuOpen = true;
+            open.MenuHot = 1 - language; // the mouse over the other language
+            PaintWizard(form, fonts, open, menu);
             EXPECT_TRUE(seen.insert(menu.Pixels).second);
             prints[set.folder + "_" + set.languages[language] + "_menu"] = Fingerprint(menu);
             if (out)
