@@ -110,8 +110,8 @@ TEST(WizardScreenshots, EveryPageInBothLanguages) {
                 }
                 if (form.Pages.CurrentType() != kPageInstallDir)
                     continue;
-                // The folder page with the caret in the edit, then with the focus on the tree.
-                for (const TWizardFocus focus : {TWizardFocus::Edit, TWizardFocus::Tree}) {
+                // The folder page with the caret in the edit, the focus on the tree, then on Next.
+                for (const TWizardFocus focus : {TWizardFocus::Edit, TWizardFocus::Tree, TWizardFocus::Next}) {
                     TWizardPaintState state;
                     state.Focus = focus;
                     state.Caret = 5;
