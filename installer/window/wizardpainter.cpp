@@ -1,6 +1,7 @@
 #include "installer/window/wizardpainter.h"
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <system_error>
 
@@ -28,6 +29,8 @@ struct TPainter {
     TWizardFrame& f;
     // Clip rectangle.
     int32_t cl = 0, ct = 0, cr = 0, cb = 0;
+    // Pixels added between letters (negative to set a caption tighter).
+    int32_t tighten = 0;
 
     void Clip(int32_t l, int32_t t, int32_t w, int32_t h) {
         cl = std::max(l, 0), ct = std::max(t, 0), cr = std::min(l + w, f.Width), cb = std::min(t + h, f.Height);
@@ -56,7 +59,7 @@ struct TPainter {
                     for (int32_t gx = 0; gx < g.width; ++gx)
                         if (g.pixels[gy * g.width + gx])
                             Put(x + gx, y + gy, colour);
-            x += font.Slot(ch).width + LetterSpacing;
+            x += font.Slot(ch).width + LetterSpacing + tighten;
         }
     }
     // Lines split at CR; wrapped to the width when wrap is set. Returns the height used.
@@ -86,10 +89,13 @@ struct TPainter {
         if (centre && boxHeight > 0)
             y = t + (boxHeight - lh * static_cast<int32_t>(lines.size())) / 2;
         for (const std::u16string& line : lines) {
-            const int32_t x = centre ? l + (w - font.TextWidth(line)) / 2 : l;
+            const int32_t x = centre ? l + (w - Width(font, line)) / 2 : l;
             Glyphs(font, x, y, line, colour);
             y += lh;
         }
+    }
+    int32_t Width(const TDXFont& font, const std::u16string& text) const {
+        return font.TextWidth(text) + tighten * static_cast<int32_t>(text.size());
     }
     void Picture(const TSetupPicture& p, int32_t l, int32_t t, int32_t w, int32_t h, bool stretch, bool centre) {
         if (p.Empty())
@@ -106,30 +112,48 @@ struct TPainter {
                     Put(ox + x, oy + y, Rgb((px >> 16) & 0xFF, (px >> 8) & 0xFF, px & 0xFF));
             }
     }
-    void Button(const TDXFont& font, const TWizardButtonPlace& p, const std::u16string& caption, bool enabled) {
+    // A caption wider than the face takes the fallback font when that one fits.
+    void Button(const TDXFont& font, const TWizardButtonPlace& p, const std::u16string& caption, bool enabled,
+                bool focused = false, const TDXFont* narrower = nullptr) {
+        int32_t shownTighten = 0;
         Clip(p.Left, p.Top, p.Width, p.Height);
         Fill(p.Left, p.Top, p.Width, p.Height, kFace);
         Frame3D(p.Left, p.Top, p.Width, p.Height, kLight, kDark);
         Frame3D(p.Left + 1, p.Top + 1, p.Width - 2, p.Height - 2, kFace, kShadow);
         Clip(p.Left + 2, p.Top + 2, p.Width - 4, p.Height - 4);
-        Text(font, p.Left, p.Top, p.Width, caption, enabled ? kBlack : kGrey, false, true, p.Height);
+        // The first of: the button font, then the fallback font, each as it
+        // stands and then one pixel tighter per letter, that fits the face;
+        // else the narrowest of them.
+        const TDXFont* shown = &font;
+        int32_t best = INT32_MAX;
+        bool fits = false;
+        for (const TDXFont* f : {&font, narrower})
+            for (int32_t t = 0; t >= -1 && !fits && f && f->Loaded(); --t) {
+                tighten = t;
+                const int32_t w = Width(*f, caption);
+                fits = w <= p.Width - 8;
+                if (fits || w < best)
+                    best = w, shown = f, shownTighten = t;
+            }
+        tighten = shownTighten;
+        Text(*shown, p.Left, p.Top, p.Width, caption, enabled ? kBlack : kGrey, false, true, p.Height);
+        tighten = 0;
+        if (focused)
+            Dotted(p.Left + 3, p.Top + 3, p.Width - 6, p.Height - 6);
         NoClip();
     }
-};
-
-std::vector<std::string> TreeRows(const std::string& selected) {
-    std::vector<std::string> rows{"/"};
-    std::string at;
-    size_t from = 1;
-    while (from < selected.size()) {
-        const size_t slash = selected.find('/', from);
-        const size_t end = slash == std::string::npos ? selected.size() : slash;
-        at += "/" + selected.substr(from, end - from);
-        rows.push_back(at);
-        from = end + 1;
+    // The focus rectangle: every other pixel of its edge.
+    void Dotted(int32_t l, int32_t t, int32_t w, int32_t h) {
+        for (int32_t x = 0; x < w; x += 2) {
+            Put(l + x, t, kBlack);
+            Put(l + x, t + h - 1, kBlack);
+        }
+        for (int32_t y = 0; y < h; y += 2) {
+            Put(l, t + y, kBlack);
+            Put(l + w - 1, t + y, kBlack);
+        }
     }
-    return rows;
-}
+};
 
 std::vector<std::string> ChildFolders(const std::string& folder) {
     std::vector<std::string> children;
@@ -142,9 +166,25 @@ std::vector<std::string> ChildFolders(const std::string& folder) {
     return children;
 }
 
-int32_t TreeRowHeight(const TDXFont& font) { return std::max(font.LineHeight(), 8) + 2; }
+bool HasChildFolders(const std::string& folder) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_directory(ec))
+            return true;
+    return false;
+}
 
-void PaintControl(TPainter& p, const TLayoutControl& c, const TWizardFonts& fonts, uint16_t parentText) {
+size_t SelectedTreeRow(const TLayoutControl& c) {
+    const std::string& f = c.SelectedFolder;
+    const size_t slashes = static_cast<size_t>(std::count(f.begin(), f.end(), '/'));
+    return f.empty() ? 0 : f.back() == '/' ? slashes - 1 : slashes;
+}
+
+int32_t TreeRowHeight(const TDXFont& font) { return std::max(font.LineHeight(), 8) + 2; }
+constexpr int32_t kTreeIndent = 14, kTreeBox = 9;
+
+void PaintControl(TPainter& p, const TLayoutControl& c, const TWizardFonts& fonts, uint16_t parentText,
+                  const TWizardPaintState& state, bool isInstallEdit, bool isTree) {
     const TDXFont& font = fonts.For(c.Font.Size);
     const uint16_t ink = c.Font.OwnFont ? FromWindowsColour(c.Font.Colour) : parentText;
     p.Clip(c.Left, c.Top, c.Width, c.Height);
@@ -153,8 +193,17 @@ void PaintControl(TPainter& p, const TLayoutControl& c, const TWizardFonts& font
     case TLayoutKind::Edit:
         p.Fill(c.Left, c.Top, c.Width, c.Height, kWhite);
         p.Frame3D(c.Left, c.Top, c.Width, c.Height, kShadow, kLight);
-        p.Text(font, c.Left + 3, c.Top + 3, c.Width - 6, c.Text, c.Font.OwnFont ? ink : kBlack, false);
+    {
+        const bool caret = isInstallEdit && state.Focus == TWizardFocus::Edit;
+        const size_t at = std::min(state.Caret, c.Text.size());
+        const size_t first = caret ? EditFirstShown(font, c.Text, at, c.Width - 6) : 0;
+        p.Clip(c.Left + 2, c.Top + 2, c.Width - 4, c.Height - 4);
+        p.Text(font, c.Left + 3, c.Top + 3, c.Width - 6, c.Text.substr(first), c.Font.OwnFont ? ink : kBlack, false);
+        if (caret)
+            p.Fill(c.Left + 3 + font.TextWidth(c.Text.substr(first, at - first)), c.Top + 2, 1,
+                   std::max(font.LineHeight(), 8) + 2, kBlack);
         break;
+    }
     case TLayoutKind::Memo:
     case TLayoutKind::RichEdit:
         p.Fill(c.Left, c.Top, c.Width, c.Height, kWhite);
@@ -185,25 +234,37 @@ void PaintControl(TPainter& p, const TLayoutControl& c, const TWizardFonts& font
     case TLayoutKind::ShellTree: {
         p.Fill(c.Left, c.Top, c.Width, c.Height, kWhite);
         p.Frame3D(c.Left, c.Top, c.Width, c.Height, kShadow, kLight);
-        const std::vector<std::string> rows = TreeRows(c.SelectedFolder);
+        p.Clip(c.Left + 2, c.Top + 2, c.Width - 4, c.Height - 4);
         const int32_t lh = TreeRowHeight(font);
         int32_t y = c.Top + 3;
-        for (size_t i = 0; i < rows.size(); ++i, y += lh) {
-            const std::string& r = rows[i];
-            const std::string shown = i == 0 ? "/" : r.substr(r.rfind('/') + 1);
-            const int32_t x = c.Left + 4 + static_cast<int32_t>(i) * 12;
-            const bool last = i + 1 == rows.size();
-            if (last)
-                p.Fill(x - 2, y - 1, font.TextWidth(std::u16string(shown.begin(), shown.end())) + 4, lh, kSelect);
-            p.Text(font, x, y, c.Width, std::u16string(shown.begin(), shown.end()), last ? kWhite : kBlack, false);
-        }
-        // The folders inside the selected one, in name order.
-        const std::vector<std::string> children = ChildFolders(c.SelectedFolder);
-        const int32_t x = c.Left + 4 + static_cast<int32_t>(rows.size()) * 12;
-        for (const std::string& child : children) {
-            if (y + lh > c.Top + c.Height)
+        const std::vector<TTreeRow> rows = VisibleTreeRows(c, isTree ? state : TWizardPaintState{});
+        // The selected folder is the last row of the path, one row per folder on it.
+        const size_t lastPathRow = SelectedTreeRow(c);
+        for (const TTreeRow& r : rows) {
+            if (y >= c.Top + c.Height)
                 break;
-            p.Text(font, x, y, c.Width, std::u16string(child.begin(), child.end()), kBlack, false);
+            const int32_t x = c.Left + 4 + r.Depth * kTreeIndent;
+            if (r.HasChildren) { // the fold box: minus when open, plus when folded
+                const int32_t by = y + (lh - kTreeBox) / 2;
+                p.Fill(x, by, kTreeBox, kTreeBox, kWhite);
+                p.Frame3D(x, by, kTreeBox, kTreeBox, kShadow, kShadow);
+                p.Fill(x + 2, by + kTreeBox / 2, kTreeBox - 4, 1, kBlack);
+                if (!r.Open)
+                    p.Fill(x + kTreeBox / 2, by + 2, 1, kTreeBox - 4, kBlack);
+            }
+            std::string shown = r.Folder;
+            if (shown.size() > 1) {
+                shown.pop_back();
+                shown = shown.substr(shown.rfind('/') + 1);
+            }
+            const std::u16string name(shown.begin(), shown.end());
+            const bool selected = &r == &rows[lastPathRow];
+            const int32_t tx = x + kTreeBox + 4;
+            if (selected) {
+                const bool focused = isTree && state.Focus == TWizardFocus::Tree;
+                p.Fill(tx - 2, y - 1, font.TextWidth(name) + 4, lh, focused ? kSelect : kGrey);
+            }
+            p.Text(font, tx, y, c.Width, name, selected ? kWhite : kBlack, false);
             y += lh;
         }
         break;
@@ -259,7 +320,8 @@ void PaintWizard(const TFrmMain& form, const TWizardFonts& fonts, const TWizardP
     p.Fill(0, 0, frame.Width, 375, FromWindowsColour(pages.Panel.Colour));
     for (const TLayoutControl* c : pages.Panel.ZOrder())
         if (c->Visible)
-            PaintControl(p, *c, fonts, FromWindowsColour(pages.FontColour));
+            PaintControl(p, *c, fonts, FromWindowsColour(pages.FontColour), state, c == form.InstallDirEdit,
+                         c == form.ShellTree);
     p.Clip(0, 375, frame.Width, 3);
     p.Fill(0, 375, frame.Width, 1, kShadow);
     p.Fill(0, 376, frame.Width, 1, kLight);
@@ -268,40 +330,81 @@ void PaintWizard(const TFrmMain& form, const TWizardFonts& fonts, const TWizardP
     if (pages.LanguageButton.Visible) {
         const TWizardButtonPlace& b = kLanguageButtonPlace;
         p.Button(font, {b.Left, b.Top, b.Width - 12, b.Height}, pages.LanguageButton.Caption,
-                 pages.LanguageButton.Enabled);
+                 pages.LanguageButton.Enabled, state.Focus == TWizardFocus::Language, &fonts.For(8));
         p.Fill(b.Left + b.Width - 12, b.Top, 12, b.Height, kFace);
         p.Frame3D(b.Left + b.Width - 12, b.Top, 12, b.Height, kLight, kDark);
         for (int32_t row = 0; row < 4; ++row) // the glyph: a small triangle pointing down
             p.Fill(b.Left + b.Width - 9 + row, b.Top + 10 + row, 7 - 2 * row, 1, kBlack);
     }
     if (pages.BackButton.Visible)
-        p.Button(font, kBackButtonPlace, pages.BackButton.Caption, pages.BackButton.Enabled);
+        p.Button(font, kBackButtonPlace, pages.BackButton.Caption, pages.BackButton.Enabled,
+                 state.Focus == TWizardFocus::Back, &fonts.For(8));
     if (pages.NextButton.Visible)
-        p.Button(font, kNextButtonPlace, pages.NextButton.Caption, pages.NextButton.Enabled);
+        p.Button(font, kNextButtonPlace, pages.NextButton.Caption, pages.NextButton.Enabled,
+                 state.Focus == TWizardFocus::Next, &fonts.For(8));
     if (pages.CancelButton.Visible)
-        p.Button(font, kCancelButtonPlace, pages.CancelButton.Caption, pages.CancelButton.Enabled);
+        p.Button(font, kCancelButtonPlace, pages.CancelButton.Caption, pages.CancelButton.Enabled,
+                 state.Focus == TWizardFocus::Cancel, &fonts.For(8));
     kMenuItems = static_cast<int32_t>(form.LanguageMenu.size());
     if (state.LanguageMenuOpen) {
         for (size_t i = 0; i < form.LanguageMenu.size(); ++i) {
             TWizardButtonPlace r = LanguageMenuItemPlace(static_cast<int32_t>(i));
             const TLanguageMenuItem& item = form.LanguageMenu[i];
-            p.Fill(r.Left, r.Top, r.Width, r.Height, item.Checked ? kSelect : kWhite);
+            const bool hot = state.MenuHot == static_cast<int32_t>(i);
+            p.Fill(r.Left, r.Top, r.Width, r.Height, hot ? kSelect : kWhite);
             p.Frame3D(r.Left, r.Top, r.Width, r.Height, kShadow, kDark);
-            p.Text(font, r.Left + 16, r.Top, r.Width - 16, item.Caption, item.Checked ? kWhite : kBlack, false, false);
+            if (item.Checked) // the check mark
+                for (int32_t k = 0; k < 7; ++k) {
+                    const int32_t y = k < 3 ? r.Top + 9 + k : r.Top + 11 - (k - 2);
+                    p.Fill(r.Left + 4 + k, y, 1, 2, hot ? kWhite : kBlack);
+                }
+            p.Text(font, r.Left + 16, r.Top, r.Width - 16, item.Caption, hot ? kWhite : kBlack, false, false);
         }
     }
 }
 
-std::string TreeFolderAt(const TLayoutControl& c, const TWizardFonts& fonts, int32_t x, int32_t y) {
+std::vector<TTreeRow> VisibleTreeRows(const TLayoutControl& c, const TWizardPaintState& state) {
+    std::vector<TTreeRow> rows;
+    if (c.SelectedFolder.empty() || c.SelectedFolder[0] != '/')
+        return rows;
+    const std::string selected = c.SelectedFolder.back() == '/' ? c.SelectedFolder : c.SelectedFolder + "/";
+    // The path down to the selection: every folder on it is open.
+    for (size_t end = 0; end != std::string::npos && end < selected.size(); end = selected.find('/', end + 1))
+        rows.push_back({selected.substr(0, end + 1), static_cast<int32_t>(rows.size()), true, true});
+    TTreeRow& last = rows.back();
+    const std::vector<std::string> children = ChildFolders(selected);
+    last.HasChildren = !children.empty();
+    last.Open = last.HasChildren && !state.Folded.count(selected);
+    if (last.Open) {
+        const int32_t depth = last.Depth + 1;
+        for (const std::string& child : children) {
+            const std::string folder = selected + child + "/";
+            rows.push_back({folder, depth, HasChildFolders(folder), false});
+        }
+    }
+    return rows;
+}
+
+int32_t TreeRowAt(const TLayoutControl& c, const TWizardFonts& fonts, int32_t x, int32_t y, bool* onBox) {
     if (x < c.Left || x >= c.Left + c.Width || y < c.Top + 3 || y >= c.Top + c.Height)
-        return std::string();
+        return -1;
     const int32_t row = (y - c.Top - 3) / TreeRowHeight(fonts.For(c.Font.Size));
-    const std::vector<std::string> rows = TreeRows(c.SelectedFolder);
-    if (row < static_cast<int32_t>(rows.size()))
-        return rows[row] == "/" ? std::string("/") : rows[row] + "/";
-    const std::vector<std::string> children = ChildFolders(c.SelectedFolder);
-    const size_t child = static_cast<size_t>(row) - rows.size();
-    return child < children.size() ? c.SelectedFolder + children[child] + "/" : std::string();
+    if (onBox) {
+        // Depth of the row: the path rows count up from 0, the sub-folders sit one below the last.
+        const int32_t depth = static_cast<int32_t>(SelectedTreeRow(c)) + 1;
+        const int32_t rowDepth = std::min(row, depth);
+        const int32_t bx = c.Left + 4 + rowDepth * kTreeIndent;
+        *onBox = x >= bx && x < bx + kTreeBox;
+    }
+    return row;
+}
+
+size_t EditFirstShown(const TDXFont& font, const std::u16string& text, size_t caret, int32_t width) {
+    size_t first = 0;
+    caret = std::min(caret, text.size());
+    while (first < caret && font.TextWidth(text.substr(first, caret - first)) + 1 > width)
+        ++first;
+    return first;
 }
 
 void PaintVerifyWindow(const std::string& status, int32_t position, int32_t maximum, const TWizardFonts& fonts,
@@ -319,6 +422,45 @@ void PaintVerifyWindow(const std::string& status, int32_t position, int32_t maxi
     const int32_t filled = maximum > 0 ? static_cast<int32_t>(int64_t{303} * std::clamp(position, 0, maximum) / maximum)
                                        : 0;
     p.Fill(9, 49, filled, 14, kSelect);
+}
+
+void PaintDebugWindow(const std::vector<std::string>& lines, int32_t firstLine, const TWizardFonts& fonts,
+                      TWizardFrame& frame) {
+    frame.Width = 870;
+    frame.Height = 600;
+    frame.Pixels.assign(static_cast<size_t>(frame.Width) * frame.Height, kWhite);
+    TPainter p{frame};
+    p.NoClip();
+    constexpr int32_t bar = 16;
+    const int32_t textWidth = frame.Width - bar, textHeight = frame.Height - bar;
+    p.Frame3D(0, 0, textWidth, textHeight, kShadow, kLight);
+    const TDXFont& font = fonts.For(8);
+    const int32_t lh = std::max(font.LineHeight(), 8);
+    const int32_t total = static_cast<int32_t>(lines.size());
+    const int32_t shown = std::max((textHeight - 6) / lh, 1);
+    firstLine = std::clamp(firstLine, 0, std::max(total - shown, 0));
+    p.Clip(2, 2, textWidth - 4, textHeight - 4);
+    for (int32_t i = 0; i < shown && firstLine + i < total; ++i) {
+        const std::string& line = lines[static_cast<size_t>(firstLine + i)];
+        p.Text(font, 4, 3 + i * lh, textWidth - 8, std::u16string(line.begin(), line.end()), kBlack, false);
+    }
+    p.NoClip();
+    // The scroll bars: the vertical thumb shows the part in view; the
+    // horizontal one has nothing to scroll (lines are not wider than the window).
+    p.Fill(textWidth, 0, bar, textHeight, kFace);
+    p.Fill(0, textHeight, frame.Width, bar, kFace);
+    const int32_t track = textHeight - 2 * bar;
+    const int32_t thumb = total > shown ? std::max(track * shown / total, 8) : track;
+    const int32_t thumbTop = total > shown ? bar + (track - thumb) * firstLine / std::max(total - shown, 1) : bar;
+    for (const TWizardButtonPlace& b : {TWizardButtonPlace{textWidth, 0, bar, bar},
+                                        TWizardButtonPlace{textWidth, textHeight - bar, bar, bar},
+                                        TWizardButtonPlace{textWidth, thumbTop, bar, thumb},
+                                        TWizardButtonPlace{0, textHeight, bar, bar},
+                                        TWizardButtonPlace{textWidth - bar, textHeight, bar, bar},
+                                        TWizardButtonPlace{bar, textHeight, textWidth - 2 * bar, bar}}) {
+        p.Frame3D(b.Left, b.Top, b.Width, b.Height, kLight, kDark);
+        p.Frame3D(b.Left + 1, b.Top + 1, b.Width - 2, b.Height - 2, kFace, kShadow);
+    }
 }
 
 bool WriteWizardPNG(const TWizardFrame& frame, const std::string& path) {

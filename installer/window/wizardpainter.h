@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,10 +41,38 @@ inline constexpr TWizardButtonPlace kBackButtonPlace{344, 384, 73, 25};
 inline constexpr TWizardButtonPlace kNextButtonPlace{416, 384, 73, 25};
 inline constexpr TWizardButtonPlace kCancelButtonPlace{496, 384, 75, 25};
 
-// The pop-up language menu: shown below the language button while open.
+// What takes the keys: the install-folder edit, the folder tree or one of
+// the window's buttons (Tab goes round them in this order).
+enum class TWizardFocus : uint8_t { None, Edit, Tree, Language, Back, Next, Cancel };
+
+// The window's own state beside the wizard's: the language menu while open,
+// the focus, the edit's caret (a character index) and the tree folders whose
+// sub-folders are folded away (each with '/' at its end).
 struct TWizardPaintState {
     bool LanguageMenuOpen = false;
+    // The menu item under the mouse or chosen with the arrow keys, -1 for none.
+    int32_t MenuHot = -1;
+    TWizardFocus Focus = TWizardFocus::None;
+    size_t Caret = 0;
+    std::set<std::string> Folded;
 };
+
+// One visible row of the folder tree: the folder ('/' at its end), its depth
+// under the root, whether it has sub-folders and whether they are shown.
+struct TTreeRow {
+    std::string Folder;
+    int32_t Depth = 0;
+    bool HasChildren = false;
+    bool Open = false;
+};
+// The rows: the path from the root down to the selected folder, then the
+// selected folder's sub-folders in name order unless it is folded.
+std::vector<TTreeRow> VisibleTreeRows(const TLayoutControl& tree, const TWizardPaintState& state);
+// The row under a point of the window (-1 when none), and whether the point
+// is on the row's fold box.
+int32_t TreeRowAt(const TLayoutControl& tree, const TWizardFonts& fonts, int32_t x, int32_t y, bool* onBox = nullptr);
+// The first character shown by an edit of that inner width so that the caret stays in view.
+size_t EditFirstShown(const TDXFont& font, const std::u16string& text, size_t caret, int32_t width);
 
 void PaintWizard(const TFrmMain& form, const TWizardFonts& fonts, const TWizardPaintState& state,
                  TWizardFrame& frame);
@@ -55,8 +84,10 @@ TWizardButtonPlace LanguageMenuItemPlace(int32_t index);
 void PaintVerifyWindow(const std::string& status, int32_t position, int32_t maximum, const TWizardFonts& fonts,
                        TWizardFrame& frame);
 
-// The folder of the tree row at a point of the window, empty when none.
-std::string TreeFolderAt(const TLayoutControl& tree, const TWizardFonts& fonts, int32_t x, int32_t y);
+// The debug window (870 x 600): its read-only text of the given lines from
+// firstLine on, filling the client area, with both scroll bars.
+void PaintDebugWindow(const std::vector<std::string>& lines, int32_t firstLine, const TWizardFonts& fonts,
+                      TWizardFrame& frame);
 
 // A PNG picture of the frame; false when it cannot be written.
 bool WriteWizardPNG(const TWizardFrame& frame, const std::string& path);

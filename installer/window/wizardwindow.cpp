@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "installer/window/wizardinput.h"
 #include "platform/codepage.h"
 #include "platform/display.h"
 #include "platform/input.h"
@@ -10,19 +11,12 @@
 namespace korv::setup {
 namespace {
 
-bool Inside(const TWizardButtonPlace& p, int32_t x, int32_t y) {
-    return x >= p.Left && x < p.Left + p.Width && y >= p.Top && y < p.Top + p.Height;
-}
-
-bool Inside(const TLayoutControl& c, int32_t x, int32_t y) {
-    return c.Visible && x >= c.Left && x < c.Left + c.Width && y >= c.Top && y < c.Top + c.Height;
-}
-
 class TWizardWindow {
 public:
-    TWizardWindow(TFrmMain& form, const TWizardFonts& fonts) : form_(form), fonts_(fonts) {}
+    TWizardWindow(TFrmMain& form, const TWizardFonts& fonts) : form_(form), fonts_(fonts), input_(form, fonts, state_) {}
 
     void Frame() {
+        input_.Sync();
         PaintWizard(form_, fonts_, state_, frame_);
         platform::PresentFrame(frame_.Pixels.data(), frame_.Width * 2);
     }
@@ -34,10 +28,15 @@ public:
             if (m.message == platform::WM_CLOSE) {
                 form_.Close();
             } else if (!work && m.message == platform::WM_LBUTTONUP) {
-                Click(platform::LowWord(static_cast<uint64_t>(m.lParam)),
-                      platform::HighWord(static_cast<uint64_t>(m.lParam)));
+                input_.Click(platform::LowWord(static_cast<uint64_t>(m.lParam)),
+                             platform::HighWord(static_cast<uint64_t>(m.lParam)));
+            } else if (!work && m.message == platform::WM_MOUSEMOVE) {
+                input_.MouseMove(platform::LowWord(static_cast<uint64_t>(m.lParam)),
+                                 platform::HighWord(static_cast<uint64_t>(m.lParam)));
             } else if (!work && m.message == platform::WM_CHAR) {
-                Type(static_cast<char16_t>(m.wParam));
+                input_.Char(static_cast<char16_t>(m.wParam));
+            } else if (!work && m.message == platform::WM_KEYDOWN) {
+                input_.KeyDown(static_cast<uint16_t>(m.wParam), platform::KeyHeld(platform::VK_SHIFT));
             }
             if (form_.Closed)
                 return;
@@ -45,54 +44,11 @@ public:
     }
 
 private:
-    void Click(int32_t x, int32_t y) {
-        TSEPageControl& pages = form_.Pages;
-        if (state_.LanguageMenuOpen) {
-            state_.LanguageMenuOpen = false;
-            for (size_t i = 0; i < form_.LanguageMenu.size(); ++i)
-                if (Inside(LanguageMenuItemPlace(static_cast<int32_t>(i)), x, y))
-                    form_.LanguageItemClick(form_.LanguageMenu[i].Tag);
-            return;
-        }
-        const auto live = [](const TWizardButton& b) { return b.Visible && b.Enabled; };
-        editFocused_ = form_.InstallDirEdit && Inside(*form_.InstallDirEdit, x, y);
-        if (live(pages.LanguageButton) && Inside(kLanguageButtonPlace, x, y))
-            state_.LanguageMenuOpen = !form_.LanguageMenu.empty();
-        else if (live(pages.BackButton) && Inside(kBackButtonPlace, x, y))
-            form_.BackButtonClick();
-        else if (live(pages.NextButton) && Inside(kNextButtonPlace, x, y))
-            form_.NextButtonClick();
-        else if (live(pages.CancelButton) && Inside(kCancelButtonPlace, x, y))
-            form_.CancelButtonClick();
-        else if (form_.ShellTree && Inside(*form_.ShellTree, x, y)) {
-            const std::string folder = TreeFolderAt(*form_.ShellTree, fonts_, x, y);
-            if (!folder.empty()) {
-                form_.ShellTree->SelectedFolder = folder;
-                form_.ShellTreeViewChange();
-            }
-        }
-    }
-
-    void Type(char16_t c) {
-        if (!editFocused_ || !form_.InstallDirEdit || form_.Pages.CurrentType() != kPageInstallDir)
-            return;
-        std::u16string& text = form_.InstallDirEdit->Text;
-        if (c == 8) {
-            if (!text.empty())
-                text.pop_back();
-        } else if (c >= 32) {
-            text.push_back(c);
-        } else {
-            return;
-        }
-        form_.InstallDirEditChange();
-    }
-
     TFrmMain& form_;
     const TWizardFonts& fonts_;
     TWizardPaintState state_;
+    TWizardInput input_;
     TWizardFrame frame_;
-    bool editFocused_ = false;
 };
 
 } // namespace

@@ -1,12 +1,17 @@
 // Every page of the sample page sets drawn in both languages. With
 // KORV_GOLDEN_PNG_DIR set, the pictures go there as wizard_<set>_<lang>_<n>.png.
+// Each picture's pixels are compared with the stored fingerprint in
+// tests/data/wizard_golden.txt (the folder pages are left out: they show the
+// temporary folder's path); KORV_GOLDEN_UPDATE=1 writes that file anew.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
+#include <sstream>
 
 #include "installer/setupglobals.h"
 #include "installer/window/wizardpainter.h"
@@ -22,7 +27,21 @@ std::vector<uint8_t> ReadAll(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// FNV-1a over the pixels, as 16 hex digits.
+std::string Fingerprint(const TWizardFrame& frame) {
+    uint64_t h = 14695981039346656037ull;
+    for (uint16_t px : frame.Pixels)
+        for (int shift : {0, 8}) {
+            h ^= (px >> shift) & 0xFF;
+            h *= 1099511628211ull;
+        }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return text;
+}
+
 TEST(WizardScreenshots, EveryPageInBothLanguages) {
+    std::map<std::string, std::string> prints;
     platform::SetHeadless(true);
     const std::string tools = std::string(KORV_BINARY_DIR) + "/setup_tools";
     TWizardFonts fonts;
@@ -63,8 +82,12 @@ TEST(WizardScreenshots, EveryPageInBothLanguages) {
             TFrmMain form(source);
             form.SetPagesUp();
             TWizardFrame menu;
-            PaintWizard(form, fonts, {true}, menu);
+            TWizardPaintState open;
+            open.LanguageMenuOpen = true;
+            open.MenuHot = 1 - language; // the mouse over the other language
+            PaintWizard(form, fonts, open, menu);
             EXPECT_TRUE(seen.insert(menu.Pixels).second);
+            prints[set.folder + "_" + set.languages[language] + "_menu"] = Fingerprint(menu);
             if (out)
                 WriteWizardPNG(menu, std::string(out) + "/wizard_" + set.folder + "_" + set.languages[language] +
                                          "_menu.png");
@@ -77,13 +100,56 @@ TEST(WizardScreenshots, EveryPageInBothLanguages) {
                 TWizardFrame frame;
                 PaintWizard(form, fonts, {}, frame);
                 EXPECT_TRUE(seen.insert(frame.Pixels).second) << set.folder << " page " << page;
+                if (form.Pages.CurrentType() != kPageInstallDir)
+                    prints[set.folder + "_" + set.languages[language] + "_" + std::to_string(page)] =
+                        Fingerprint(frame);
                 if (out) {
                     const std::string name = std::string(out) + "/wizard_" + set.folder + "_" +
                                              set.languages[language] + "_" + std::to_string(page) + ".png";
                     EXPECT_TRUE(WriteWizardPNG(frame, name)) << name;
                 }
+                if (form.Pages.CurrentType() != kPageInstallDir)
+                    continue;
+                // The folder page with the caret in the edit, the focus on the tree, then on Next.
+                for (const TWizardFocus focus : {TWizardFocus::Edit, TWizardFocus::Tree, TWizardFocus::Next}) {
+                    TWizardPaintState state;
+                    state.Focus = focus;
+                    state.Caret = 5;
+                    PaintWizard(form, fonts, state, frame);
+                    EXPECT_TRUE(seen.insert(frame.Pixels).second) << set.folder << " focus " << int(focus);
+                    if (out)
+                        WriteWizardPNG(frame, std::string(out) + "/wizard_" + set.folder + "_" +
+                                                  set.languages[language] + "_" + std::to_string(page) + "_focus" +
+                                                  std::to_string(int(focus)) + ".png");
+                }
             }
         }
+    }
+    // The debug window: its text and scroll bars, scrolled down by one line.
+    std::vector<std::string> lines{"Header", "ID: KVS1", "Version: 1", "File Count: 60", "", "Files:"};
+    for (int i = 0; i < 60; ++i)
+        lines.push_back("\"data\\file" + std::to_string(i) + "\" Group: 0");
+    TWizardFrame top, scrolled;
+    PaintDebugWindow(lines, 0, fonts, top);
+    PaintDebugWindow(lines, 1, fonts, scrolled);
+    EXPECT_EQ(top.Width, 870);
+    EXPECT_NE(top.Pixels, scrolled.Pixels);
+    prints["debug"] = Fingerprint(scrolled);
+    if (out)
+        WriteWizardPNG(scrolled, std::string(out) + "/wizard_debug.png");
+    const std::string golden = std::string(KORV_TEST_DATA_DIR) + "/wizard_golden.txt";
+    if (std::getenv("KORV_GOLDEN_UPDATE")) {
+        std::ofstream file(golden);
+        for (const auto& [name, print] : prints)
+            file << name << ' ' << print << '\n';
+    } else {
+        std::ifstream file(golden);
+        std::map<std::string, std::string> stored;
+        for (std::string name, print; file >> name >> print;)
+            stored[name] = print;
+        EXPECT_EQ(stored.size(), prints.size()) << golden;
+        for (const auto& [name, print] : prints)
+            EXPECT_EQ(stored[name], print) << "picture wizard_" << name << " differs from the stored one";
     }
     SetupLanguages().Clear();
     SetupLanguageStrings().Clear();
