@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include "view/human_anims.h"
+
+namespace korv {
+namespace {
+
+TEST(HumanAnims, RecordChoice) {
+    const struct {
+        int32_t class_, class_type, nation, sex, attack;
+        int32_t walk_start, aim_start;
+    } cases[] = {
+        {1, 1, 1, 1, 1, 8, 25},   {1, 1, 0, 2, 1, 8, 25},  // nation 0 takes nation 1's records
+        {11, 1, 2, 1, 1, 93, 110}, {11, 1, 2, 2, 1, 57, 77}, {11, 1, 1, 1, 1, 0, 0},
+        {6, 1, 1, 1, 1, 8, 26},    {6, 1, 2, 1, 1, 0, 0},    {7, 1, 2, 1, 1, 8, 0},
+        {10, 1, 3, 2, 1, 8, 25},   {15, 6, 1, 1, 1, 77, 95}, {17, 6, 3, 2, 1, 134, 0},
+        // Class type 5 chooses by attack number; an attack number other
+        // than 1 or 2 takes the first record.
+        {11, 5, 2, 2, 1, 93, 110}, {11, 5, 2, 1, 2, 57, 77}, {11, 5, 2, 2, 3, 93, 110},
+        {0, 1, 1, 1, 1, 0, 0},     {22, 1, 1, 1, 1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const THumanAnimRecord& r = HumanAnimRecord(c.class_, c.class_type, c.nation, c.sex, c.attack);
+        EXPECT_EQ(r[1].start, c.walk_start) << "class " << c.class_ << " nation " << c.nation << " sex " << c.sex;
+        EXPECT_EQ(r[3].start, c.aim_start) << "class " << c.class_ << " nation " << c.nation << " sex " << c.sex;
+    }
+}
+
+TEST(HumanAnims, WalkFramesByProgressAndParity) {
+    const THumanAnimRecord& r = HumanAnimRecord(1, 1, 1, 1, 1); // walk (8,16), walk with load (32,16)
+    const struct {
+        int32_t activity, elapsed, duration;
+        bool parity, carrying;
+        int32_t frame, dir, load_frame;
+    } cases[] = {
+        {2, 1, 16, false, false, 9, 0, 2},  {2, 16, 16, false, false, 16, 0, 2}, {2, 1, 16, true, false, 17, 0, 2},
+        {2, 16, 16, true, false, 24, 0, 2}, {2, 0, 0, false, false, 9, 0, 2},    {2, 40, 16, true, false, 24, 0, 2},
+        {3, 8, 16, false, true, 36, 4, 6},  {0, 5, 9, true, false, 1, 3, 2},     {0, 1, 1, false, true, 1, 3, 2},
+        {99, 1, 1, false, false, 0, 3, 2},
+    };
+    for (const auto& c : cases) {
+        const int32_t end_dir = c.activity == 3 ? 4 : 3;
+        const THumanPose p = HumanBodyPose(r, c.activity, c.elapsed, c.duration, c.parity, 3, end_dir, c.carrying, false);
+        EXPECT_EQ(p.frame, c.frame) << c.activity << " " << c.elapsed << "/" << c.duration << " parity " << c.parity;
+        EXPECT_EQ(p.dir, c.activity == 2 ? end_dir : c.dir);
+        EXPECT_EQ(p.load_frame, c.load_frame);
+    }
+}
+
+TEST(HumanAnims, SetFrameAddsTheDirectionBlock) {
+    EXPECT_EQ(HumanSetFrame({9, 0, 2}, 120), 9);
+    EXPECT_EQ(HumanSetFrame({9, 5, 2}, 120), 609);
+    EXPECT_EQ(HumanSetFrame({9, 7, 2}, 120), 129);    // directions wrap
+    EXPECT_EQ(HumanSetFrame({130, 2, 2}, 120), 241); // past the block: its first frame
+    EXPECT_EQ(HumanSetFrame({0, 2, 2}, 120), 0);
+    EXPECT_EQ(HumanSetFrame({5, 2, 2}, 0), 0);
+}
+
+} // namespace
+} // namespace korv
