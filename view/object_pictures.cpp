@@ -251,6 +251,11 @@ TRegPic* TObjectPictures::DrawBuilding(tbuilding* b, int32_t mode) {
     return Finish(p, b);
 }
 
+void TObjectPictures::ClearForcedRedraw() {
+    for (int32_t i = 0; i < ObjectCount; ++i)
+        if (tjednotka* o = ObjectTable[i]; o != nullptr) o->redraw = 0;
+}
+
 TObjectPictures& ObjectPictures() {
     static TObjectPictures pictures;
     return pictures;

@@ -24,6 +24,9 @@ public:
     // A new step of a person: where it starts and ends on the screen and the
     // parity of its walk cycle (run once per tick for every placed person).
     void AnimateHuman(tclovek* h) override;
+    // The end of the object pass: the forced-redraw marks (presentation
+    // fields of the records) have been honoured.
+    void ClearForcedRedraw() override;
     // The point the object's projectiles start from, as last drawn.
     TShotPoint ShotPoint(const tjednotka* o) const;
     void FreeAll();
