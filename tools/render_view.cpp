@@ -14,7 +14,7 @@
 //   --pictures DIR   a folder of the game's pictures (grass\*.gmz and .p16,
 //                    as the data build stages them) for the grass tufts
 //                    and the object pictures
-//   --objects        places a scene of people of four sides (standing and
+//   --objects        prints a hash of the picture and places a scene of people of four sides (standing and
 //                    walking, every direction), a vehicle and a building
 //                    around hex (36, 28) and draws their pictures
 #include <cstdio>
@@ -25,8 +25,11 @@
 #include <string>
 #include <vector>
 
+#include <xxhash.h>
+
 #include "core/datafile.h"
 #include "graphics/fixed_sprites.h"
+#include "graphics/layer.h"
 #include "graphics/layer_png.h"
 #include "graphics/object_palettes.h"
 #include "graphics/sprite_tables.h"
@@ -49,6 +52,19 @@
 
 namespace korv {
 namespace {
+
+// A hash of the layer's pixels and depth, row by row.
+uint64_t LayerHash(const tlayer* l) {
+    XXH3_state_t* s = XXH3_createState();
+    XXH3_64bits_reset(s);
+    for (int32_t y = 0; y < l->dy; ++y) {
+        XXH3_64bits_update(s, l->Row(y), static_cast<size_t>(l->dx) * 2);
+        XXH3_64bits_update(s, l->ZRow(y), static_cast<size_t>(l->dx) * 2);
+    }
+    const uint64_t h = XXH3_64bits_digest(s);
+    XXH3_freeState(s);
+    return h;
+}
 
 // The sprites of each object are loaded before its palettes are prepared,
 // so that the copies carry the side colours.
@@ -199,7 +215,8 @@ int Run(int argc, char** argv) {
     std::printf("%s: %d x %d at %d,%d, %s, %d rectangles repainted, %d grass tufts\n", out.c_str(), ViewWidth,
                 ViewHeight, ViewLeft, ViewTop, have_tiles ? "tiles" : "ground image", LastRepaintRectCount(),
                 LastGrassTuftCount());
-    if (objects) std::printf("%d pictures listed\n", DrawListCount());
+    if (objects) std::printf("%d pictures listed, picture %016llx\n", DrawListCount(),
+                             static_cast<unsigned long long>(LayerHash(GetObjectLayer())));
     ObjectPictures().FreeAll();
     FreeGameView();
     FreeFixedSprites();
