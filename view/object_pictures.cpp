@@ -134,6 +134,27 @@ TRegPic* TObjectPictures::Finish(TPair& p, const tjednotka* o) {
     return cur;
 }
 
+namespace {
+
+// A falling person: twelve frames a direction, three ticks each, drawn at
+// the hex it falls back into (one step back along its last step).
+void DrawFall(const tclovek* h, TRegPic* pic) {
+    if (h->dying < 0) return;
+    const TPicSet* fall = SetOf(HumanFallSets[h->nation][h->class_][h->sex]);
+    const TPicSet* shadow = SetOf(HumanFallShadows[h->nation][h->class_][h->sex]);
+    const int32_t back = Mod(h->move_b + 3, 6);
+    const TPoint32 at = HexToScreen(h->x + kStepDx[back], h->y + kStepDy[back]);
+    const int32_t step = (h->dying - 1) / 3 + 1;
+    const int32_t f = (step < 12 ? step : 12) + 12 * Mod(h->dir, 6);
+    if (fall == nullptr || f > fall->Count()) return;
+    const TObjectPalettes* own = ObjectPalettesOf(h);
+    if (shadow != nullptr && f <= shadow->Count()) pic->AddPic(at.x, at.y, 32, shadow, static_cast<uint16_t>(f), nullptr);
+    pic->AddPic(at.x, at.y, 32, fall, static_cast<uint16_t>(f),
+                PaletteOr(own ? own->fall : nullptr, HumanFallPalettes[h->nation][h->class_][h->sex]));
+}
+
+} // namespace
+
 void TObjectPictures::AnimateHuman(tclovek* h) {
     TPair& p = PairOf(h, "clovek ");
     const bool fresh = p.step_activity != h->activity || p.step_x != h->x || p.step_y != h->y || h->act_progress <= 1;
@@ -167,6 +188,10 @@ TRegPic* TObjectPictures::DrawHuman(tclovek* h, int32_t mode) {
     if (mode != 2 && h->class_ >= 1 && h->class_ <= MaxClasses && h->nation <= 3 && h->sex >= 1 && h->sex <= 2) {
         if (HumanBodySets[h->nation][h->class_][h->sex] == nullptr) LoadHumanSprites(h);
         const tdefclass& c = tdefhuman.classes[h->class_];
+        if (h->dying != 0) {
+            DrawFall(h, pic);
+            return Finish(p, h);
+        }
         const TPicSet* body = SetOf(HumanBodySets[h->nation][h->class_][h->sex]);
         const TPicSet* shadow = SetOf(HumanBodyShadows[h->nation][h->class_][h->sex]);
         const THumanAnimRecord& r = HumanAnimRecord(h->class_, c.class_type, h->nation, h->sex, h->attack_value);

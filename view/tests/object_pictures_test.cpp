@@ -43,6 +43,8 @@ protected:
         grass_files_.Put("t_chassis.gmz", TestSet(36));
         LoadGmz("t_body", HumanBodySets[1][1][1], HumanBodyPalettes[1][1][1], false);
         LoadGmz("t_head", HeadSets[1][0], HeadPalettes[1][0], false);
+        grass_files_.Put("t_fall.gmz", TestSet(72));
+        LoadGmz("t_fall", HumanFallSets[1][1][1], HumanFallPalettes[1][1][1], false);
         LoadGmz("t_chassis", ChassisSets[1], ChassisPalettes[1], false);
         ASSERT_TRUE(SlotLoaded(HumanBodySets[1][1][1]));
         tdefhuman.classes[1].anim_count = kAnimCount;
@@ -125,6 +127,23 @@ TEST_F(ObjectPicturesTest, UnchangedPicturesAreNotMarkedAndDrawingLeavesTheState
     EXPECT_EQ(ObjectPictures().ShotPoint(v).x, HexToScreen(14, 12).x);
     for (int32_t f = 0; f < 3; ++f) DrawGameView();
     EXPECT_EQ(ComputeStateHash(), before);
+}
+
+TEST_F(ObjectPicturesTest, FallingPersonDrawsItsFallFrameOnTheHexBehind) {
+    tclovek* h = Person(10, 10, 2);
+    h->move_b = 1; // last step towards direction 1: falls back into direction 4
+    const struct {
+        int32_t dying, frame;
+    } cases[] = {{1, 1}, {3, 1}, {4, 2}, {34, 12}, {90, 12}};
+    for (const auto& c : cases) {
+        h->dying = c.dying;
+        const TRegPic* pic = ObjectPictures().DrawHuman(h, 0);
+        ASSERT_EQ(pic->Count(), 1) << c.dying;
+        EXPECT_EQ(pic->items[0]->frame, c.frame + 12 * 2) << c.dying;
+        EXPECT_EQ(pic->items[0]->x, HexToScreen(9, 10).x);
+    }
+    h->dying = -1; // gone: nothing drawn
+    EXPECT_EQ(ObjectPictures().DrawHuman(h, 0)->Count(), 0);
 }
 
 TEST_F(ObjectPicturesTest, FrameOutsideItsSetDrawsNothing) {
