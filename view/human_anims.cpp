@@ -72,6 +72,12 @@ THumanPose HumanBodyPose(const THumanAnimRecord& r, int32_t activity, int32_t el
         p.frame = walk(carrying ? r[5] : r[1]);
         if (carrying) p.load_frame = p.frame - r[5].start + 2;
         break;
+    // The scripted poses (work, climb, special poses) hold the standing
+    // frame until their animation scripts are in place.
+    case 11: case 14: case 15: case 16: case 17: case 19: case 20: case 35: case 36: case 41: case 44: case 47:
+    case 50:
+        p.frame = r[0].start + 1;
+        break;
     case 38:
         p.dir = end_dir;
         p.frame = walk(r[8]);

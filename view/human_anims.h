@@ -28,8 +28,8 @@ struct THumanPose {
 };
 
 // The body frame for activity, progress (elapsed 1..duration), step parity
-// and facing, before the direction block is added. Activities outside the
-// stand and walk groups give frame 0.
+// and facing, before the direction block is added. The scripted activities
+// show the standing frame for now; activities of no pose give frame 0.
 THumanPose HumanBodyPose(const THumanAnimRecord& r, int32_t activity, int32_t elapsed, int32_t duration,
                          bool parity, int32_t facing, int32_t end_dir, bool carrying, bool mounted);
 

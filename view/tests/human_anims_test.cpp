@@ -36,7 +36,7 @@ TEST(HumanAnims, WalkFramesByProgressAndParity) {
         {2, 1, 16, false, false, 9, 0, 2},  {2, 16, 16, false, false, 16, 0, 2}, {2, 1, 16, true, false, 17, 0, 2},
         {2, 16, 16, true, false, 24, 0, 2}, {2, 0, 0, false, false, 9, 0, 2},    {2, 40, 16, true, false, 24, 0, 2},
         {3, 8, 16, false, true, 36, 4, 6},  {0, 5, 9, true, false, 1, 3, 2},     {0, 1, 1, false, true, 1, 3, 2},
-        {99, 1, 1, false, false, 0, 3, 2},
+        {99, 1, 1, false, false, 0, 3, 2},  {21, 1, 1, false, false, 0, 3, 2},  {15, 3, 9, false, false, 1, 3, 2},
     };
     for (const auto& c : cases) {
         const int32_t end_dir = c.activity == 3 ? 4 : 3;
