@@ -28,10 +28,27 @@ struct THumanPose {
 };
 
 // The body frame for activity, progress (elapsed 1..duration), step parity
-// and facing, before the direction block is added. The scripted activities
-// show the standing frame for now; activities of no pose give frame 0.
+// and facing, before the direction block is added; variant, its flag and
+// class type 5 choose among the scripts of a pose. Activities of no pose give
+// frame 0.
 THumanPose HumanBodyPose(const THumanAnimRecord& r, int32_t activity, int32_t elapsed, int32_t duration,
-                         bool parity, int32_t facing, int32_t end_dir, bool carrying, bool mounted);
+                         bool parity, int32_t facing, int32_t end_dir, bool carrying, bool mounted,
+                         int32_t variant = 0, bool variant_flag = false, bool class_type5 = false);
+
+// The animation scripts 0-80: each a run of up to ten (frame, turn) steps
+// spread evenly over an activity's duration.
+inline constexpr int32_t kHumanAnimScriptCount = 81;
+struct THumanAnimScriptStep {
+    int32_t frame;
+    int8_t turn;
+};
+int32_t HumanAnimScriptLength(int32_t script); // 0 for no such script
+// Step (elapsed - 1) x n / duration of a script (the last step past the
+// end): its frame, and the direction turned by its turn. False for no such
+// script or duration.
+bool HumanAnimStep(int32_t elapsed_before, int32_t script, int32_t duration, int32_t& frame, int32_t& dir);
+// The elapsed time (less one) snapped to the start of its script step.
+int32_t QuantiseAnimProgress(int32_t elapsed_before, int32_t duration, int32_t script);
 
 // The frame in a set of anim_count frames per direction (frames past the
 // block fall back to 1).

@@ -197,7 +197,8 @@ TRegPic* TObjectPictures::DrawHuman(tclovek* h, int32_t mode) {
         const THumanAnimRecord& r = HumanAnimRecord(h->class_, c.class_type, h->nation, h->sex, h->attack_value);
         const bool carrying = h->cargo_kind != 0 && h->cargo_amount > 0;
         const THumanPose pose = HumanBodyPose(r, h->activity, h->act_progress, h->act_duration, stepping && p.parity,
-                                              h->dir, stepping ? p.end_dir : h->dir, carrying, false);
+                                              h->dir, stepping ? p.end_dir : h->dir, carrying, false, 0, false,
+                                              c.class_type == 5);
         const int32_t f = HumanSetFrame(pose, c.anim_count);
         // A frame outside the set draws nothing.
         if (body != nullptr && f >= 1 && f <= body->Count()) {

@@ -36,7 +36,7 @@ TEST(HumanAnims, WalkFramesByProgressAndParity) {
         {2, 1, 16, false, false, 9, 0, 2},  {2, 16, 16, false, false, 16, 0, 2}, {2, 1, 16, true, false, 17, 0, 2},
         {2, 16, 16, true, false, 24, 0, 2}, {2, 0, 0, false, false, 9, 0, 2},    {2, 40, 16, true, false, 24, 0, 2},
         {3, 8, 16, false, true, 36, 4, 6},  {0, 5, 9, true, false, 1, 3, 2},     {0, 1, 1, false, true, 1, 3, 2},
-        {99, 1, 1, false, false, 0, 3, 2},  {21, 1, 1, false, false, 0, 3, 2},  {15, 3, 9, false, false, 1, 3, 2},
+        {99, 1, 1, false, false, 0, 3, 2},  {21, 1, 1, false, false, 0, 3, 2},  {15, 3, 9, false, false, 33, 3, 1},  {41, 3, 9, false, false, 51, 3, 2},
     };
     for (const auto& c : cases) {
         const int32_t end_dir = c.activity == 3 ? 4 : 3;
@@ -45,6 +45,30 @@ TEST(HumanAnims, WalkFramesByProgressAndParity) {
         EXPECT_EQ(p.dir, c.activity == 2 ? end_dir : c.dir);
         EXPECT_EQ(p.load_frame, c.load_frame);
     }
+}
+
+TEST(HumanAnims, ScriptStepsAndTurns) {
+    const struct {
+        int32_t script, elapsed_before, duration, dir;
+        int32_t frame, new_dir, quantised;
+    } cases[] = {
+        {0, 0, 12, 2, 53, 2, 0},    {0, 11, 12, 2, 58, 2, 10},  {0, 50, 12, 2, 58, 2, 50}, // past the end: last step
+        {3, 5, 12, 0, 50, 0, 4},     {3, 11, 12, 0, 52, 3, 10},  {26, 0, 8, 1, 66, 0, 0},   // turn 5 from 1 gives 0
+        {42, 7, 8, 4, 55, 4, 0},    {80, 9, 10, 0, 8, 0, 9},    {46, 4, 10, 5, 0, 5, 4},
+    };
+    for (const auto& c : cases) {
+        int32_t f = -1, d = c.dir;
+        ASSERT_TRUE(HumanAnimStep(c.elapsed_before, c.script, c.duration, f, d)) << c.script;
+        EXPECT_EQ(f, c.frame) << c.script << " at " << c.elapsed_before;
+        EXPECT_EQ(d, c.new_dir) << c.script;
+        if (c.elapsed_before < c.duration)
+            EXPECT_EQ(QuantiseAnimProgress(c.elapsed_before, c.duration, c.script), c.quantised) << c.script;
+    }
+    int32_t f = 0, d = 0;
+    EXPECT_FALSE(HumanAnimStep(0, 81, 10, f, d));
+    EXPECT_FALSE(HumanAnimStep(0, -1, 10, f, d));
+    EXPECT_FALSE(HumanAnimStep(0, 3, 0, f, d));
+    EXPECT_EQ(HumanAnimScriptLength(27), 10);
 }
 
 TEST(HumanAnims, SetFrameAddsTheDirectionBlock) {
