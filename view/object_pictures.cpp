@@ -6,6 +6,8 @@
 #include "graphics/picset.h"
 #include "graphics/reg_pic.h"
 #include "graphics/sprite_tables.h"
+#include "view/building_states.h"
+#include "view/fog_copy.h"
 #include "view/hex_geometry.h"
 #include "view/human_anims.h"
 #include "world/def_buildings.h"
@@ -261,12 +263,14 @@ TRegPic* TObjectPictures::DrawBuilding(tbuilding* b, int32_t mode) {
     const TPoint32 at = HexToScreen(b->x, b->y);
     p.shot = {at.x, at.y - 30, 62};
     const int32_t nation = b->nation <= MaxBuildingNations ? b->nation : 0;
+    if (FogOffMode != 0) mode = 0, pic->paletteMode = 0;
     if ((mode == 0 || mode == 1) && b->btype >= 1 && b->btype <= MaxBuildings) {
         if (BuildingSets[b->btype][nation] == nullptr) LoadUnitBuildingSprites(b);
         const TPicSet* set = SetOf(BuildingSets[b->btype][nation]);
         const TPicSet* shadow = SetOf(BuildingShadows[b->btype][nation]);
-        // One picture per facing of the finished, whole building.
-        const int32_t f = Mod(b->dir, 6) + 1;
+        // The frame of the picture state its life, stage and work choose.
+        const tdefbuilding& d = tdefbuildings.buildings[b->btype];
+        const int32_t f = SelectBuildingState(d, BuildingStateFlags(b, d)) + 1;
         const TObjectPalettes* own = ObjectPalettesOf(b);
         if (set != nullptr && f <= set->Count()) {
             if (shadow != nullptr && f <= shadow->Count()) pic->AddPic(at.x, at.y, 32, shadow, static_cast<uint16_t>(f), nullptr);
