@@ -12,6 +12,8 @@
 #include "view/human_anims.h"
 #include "world/def_buildings.h"
 #include "world/def_people.h"
+#include "world/def_terrain.h"
+#include "world/envelement.h"
 #include "world/def_vehicles.h"
 #include "world/objects.h"
 
@@ -279,6 +281,36 @@ TRegPic* TObjectPictures::DrawBuilding(tbuilding* b, int32_t mode) {
         }
     }
     return Finish(p, b);
+}
+
+TRegPic* TObjectPictures::DrawMapFeature(tenvelement* e, int32_t mode) {
+    if (e == nullptr || e->picture == nullptr || e->picture2 == nullptr) return nullptr;
+    std::swap(e->picture, e->picture2);
+    TRegPic* pic = e->picture;
+    pic->Clear();
+    pic->paletteMode = static_cast<uint8_t>(mode);
+    if (e->set >= 1 && e->set <= MaxEnviroments) {
+        const tdefenviroment& d = tdefenviroments.sets[e->set];
+        const TPicSet* set = SetOf(EnvironmentSets[e->set]);
+        const TPicSet* shadow = SetOf(EnvironmentShadows[e->set]);
+        const int32_t v = e->element;
+        const int32_t per = d.anim_count > 0 ? d.anim_count : 1;
+        const int32_t f = (v - 1) * per + 1;
+        if ((d.type == 2 || d.type == 3) && set != nullptr && v >= 1 && v <= MaxEnvElements && f <= set->Count()) {
+            const TPoint32 at = HexToScreen(e->x, e->y);
+            const int32_t x = at.x + d.xy_off[v].x, y = at.y + d.xy_off[v].y;
+            if (d.type == 2 && shadow != nullptr && f <= shadow->Count())
+                pic->AddPic(x, y, 82, shadow, static_cast<uint16_t>(f), nullptr);
+            pic->AddPic(x, y, 32, set, static_cast<uint16_t>(f), PaletteColours(EnvironmentPalettes[e->set]));
+        }
+    }
+    if (pic->SameAs(e->picture2)) {
+        pic->changed = 0;
+    } else {
+        pic->changed = 1;
+        pic->CopyRectFrom(*e->picture2);
+    }
+    return pic;
 }
 
 void TObjectPictures::ClearForcedRedraw() {

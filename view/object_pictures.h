@@ -20,6 +20,9 @@ public:
     TRegPic* DrawHuman(tclovek* h, int32_t mode) override;
     TRegPic* DrawVehicle(tvehicle* v, int32_t mode) override;
     TRegPic* DrawBuilding(tbuilding* b, int32_t mode) override;
+    // Trees (shadow, then body) and boulders of the map, through the
+    // element's own picture pair; other element kinds draw nothing.
+    TRegPic* DrawMapFeature(tenvelement* e, int32_t mode) override;
     TRegPic** UnitPictures(const tjednotka* o) override;
     // A new step of a person: where it starts and ends on the screen and the
     // parity of its walk cycle (run once per tick for every placed person).

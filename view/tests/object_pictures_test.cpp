@@ -9,6 +9,8 @@
 #include "view/object_pictures.h"
 #include "world/creation.h"
 #include "world/def_people.h"
+#include "world/def_terrain.h"
+#include "world/envelement.h"
 #include "world/statehash.h"
 
 namespace korv {
@@ -144,6 +146,40 @@ TEST_F(ObjectPicturesTest, FallingPersonDrawsItsFallFrameOnTheHexBehind) {
     }
     h->dying = -1; // gone: nothing drawn
     EXPECT_EQ(ObjectPictures().DrawHuman(h, 0)->Count(), 0);
+}
+
+TEST_F(ObjectPicturesTest, TreesDrawShadowAndBodyBouldersTheBodyOnly) {
+    grass_files_.Put("t_env.gmz", TestSet(9));
+    tspritepal* unused = nullptr;
+    LoadGmz("t_env", EnvironmentSets[1], EnvironmentPalettes[1], false);
+    LoadGmz("t_env", EnvironmentShadows[1], unused, false);
+    tdefenviroment& d = tdefenviroments.sets[1];
+    d.anim_count = 3;
+    d.xy_off[2] = {4, -6};
+    tenvelement e;
+    e.x = 12, e.y = 14, e.set = 1, e.element = 2;
+    e.picture = new TRegPic("prekazka(t)");
+    e.picture2 = new TRegPic("prekazka(t)");
+    const TPoint32 at = HexToScreen(12, 14);
+    const struct {
+        uint8_t type;
+        int32_t element, items;
+    } cases[] = {{2, 2, 2}, {3, 2, 1}, {0, 2, 0}, {2, 4, 0} /* frame 10 of 9 */, {2, 0, 0}};
+    for (const auto& c : cases) {
+        d.type = c.type;
+        e.element = static_cast<uint8_t>(c.element);
+        const TRegPic* pic = ObjectPictures().DrawMapFeature(&e, 0);
+        ASSERT_EQ(pic->Count(), c.items) << int(c.type) << " " << c.element;
+        if (c.items == 0) continue;
+        EXPECT_EQ(pic->items.back()->frame, 4);
+        EXPECT_EQ(pic->items.back()->x, at.x + 4);
+        EXPECT_EQ(pic->items.back()->y, at.y - 6);
+        EXPECT_EQ(pic->items.back()->z, 32);
+        if (c.items == 2) EXPECT_EQ(pic->items[0]->z, 82);
+    }
+    d = tdefenviroment{};
+    delete e.picture;
+    delete e.picture2;
 }
 
 TEST_F(ObjectPicturesTest, FrameOutsideItsSetDrawsNothing) {
