@@ -3,7 +3,10 @@
 // the frame's bytes in the same run; the counter "of_60fps_frame" is the
 // share of the 16.7 ms frame at 60 frames/s one frame takes. And building the
 // sectors and fog masks of the largest map (161 x 200). The two frames run
-// without grass tufts (argument 0) and with the sample tufts (1).
+// without grass tufts (argument 0) and with the sample tufts (1). The object
+// frame: people on every free hex of the map (about 500 of them in the
+// view), all idle (argument 0, nothing repainted) or all walking (1), and the
+// tick's animation of them all against the 10.4 ms tick at 96 ticks/s.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -13,14 +16,20 @@
 #include "graphics/fixed_sprites.h"
 #include "tools/sample_grass.h"
 #include "tools/terrain_tile_maker.h"
+#include "view/fog_copy.h"
 #include "view/fog_masks.h"
 #include "view/game_view.h"
 #include "view/ground_layer.h"
 #include "view/hex_geometry.h"
 #include "view/object_layer.h"
+#include "view/object_pictures.h"
 #include "view/sectors.h"
 #include "view/terrain_tiles.h"
 #include "view/view_services.h"
+#include "graphics/sprite_tables.h"
+#include "tools/sprite_encode.h"
+#include "world/creation.h"
+#include "world/def_people.h"
 #include "world/def_terrain.h"
 #include "world/mapgrid.h"
 #include "world/maptext.h"
@@ -132,6 +141,93 @@ void BM_Scroll8Frame(benchmark::State& state) {
     StopView();
 }
 BENCHMARK(BM_Scroll8Frame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// 12 x 16 body frames, 24 a direction, with head and shot anchors.
+void LoadBenchPeople() {
+    std::vector<spriteenc::TFrame> frames;
+    for (int32_t i = 0; i < 6 * 24; ++i) {
+        spriteenc::TFrame f;
+        f.width = 12, f.height = 16, f.ox = -6, f.oy = -16, f.has_extra = true;
+        f.anchors = {0, 4, -14, 2, 6, -10, 0, 0, 0};
+        std::vector<uint8_t> idx(12 * 16), depth(12 * 16, 1);
+        for (size_t k = 0; k < idx.size(); ++k) idx[k] = static_cast<uint8_t>(1 + (k + static_cast<size_t>(i)) % 24);
+        f.data = spriteenc::EncodeZ(idx, depth, 12, 16);
+        frames.push_back(std::move(f));
+    }
+    g_grass_files.Put("bench_body.gmz", spriteenc::WritePicSet('Z', frames));
+    SetDataSources({&g_grass_files}, {});
+    LoadGmz("bench_body", HumanBodySets[1][1][1], HumanBodyPalettes[1][1][1], false);
+    tdefhuman.classes[1].anim_count = 24;
+}
+
+int32_t PlacePeople(bool walking) {
+    int32_t placed = 0;
+    const tmapgrid* m = CurrentMap;
+    for (int32_t row = m->first_row; row <= m->last_row && placed < 2000; ++row)
+        for (int32_t col = m->row_first[row]; col <= m->row_last[row] && placed < 2000; ++col) {
+            thumancreate p;
+            p.placed = 1, p.x = col, p.y = row, p.dir = (col + row) % 6, p.side = 1, p.nation = 1, p.life = 1000;
+            p.class_ = 1, p.sex = 1;
+            tclovek* h = CreateHuman(p);
+            if (h == nullptr) continue;
+            ++placed;
+            if (walking) h->activity = 2, h->act_duration = 16, h->act_progress = 1;
+        }
+    return placed;
+}
+
+void BM_ObjectFrame(benchmark::State& state) {
+    const bool walking = state.range(0) != 0;
+    StartView(false);
+    FogOffMode = 1;
+    LoadBenchPeople();
+    InstallObjectPictures();
+    const int32_t placed = PlacePeople(walking);
+    AnimateObjects();
+    DrawGameView();
+    int32_t progress = 1;
+    for (auto _ : state) {
+        if (walking) {
+            progress = progress % 16 + 1;
+            for (int32_t i = 0; i < ObjectCount; ++i)
+                if (ObjectTable[i] != nullptr) ObjectTable[i]->act_progress = progress;
+        }
+        DrawGameView();
+        benchmark::ClobberMemory();
+    }
+    FrameCounters(state);
+    state.counters["placed"] = placed;
+    state.counters["listed"] = DrawListCount();
+    state.counters["pixels_repainted"] = static_cast<double>(LastRepaintPixelCount());
+    ObjectPictures().FreeAll();
+    SetObjectDrawHook(nullptr);
+    ClearSpriteTables();
+    FogOffMode = 0;
+    StopView();
+}
+BENCHMARK(BM_ObjectFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_AnimateObjects(benchmark::State& state) {
+    StartView(false);
+    InstallObjectPictures();
+    const int32_t placed = PlacePeople(true);
+    int32_t progress = 1;
+    for (auto _ : state) {
+        // Every fourth tick starts a new step.
+        progress = progress % 4 + 1;
+        for (int32_t i = 0; i < ObjectCount; ++i)
+            if (ObjectTable[i] != nullptr) ObjectTable[i]->act_progress = progress;
+        AnimateObjects();
+        benchmark::ClobberMemory();
+    }
+    state.counters["placed"] = placed;
+    state.counters["of_96tps_tick"] = benchmark::Counter(1.0 / 96.0, benchmark::Counter::kIsIterationInvariantRate |
+                                                                          benchmark::Counter::kInvert);
+    ObjectPictures().FreeAll();
+    SetObjectDrawHook(nullptr);
+    StopView();
+}
+BENCHMARK(BM_AnimateObjects)->Unit(benchmark::kMicrosecond);
 
 void BM_SectorsAndFogMasksOfTheLargestMap(benchmark::State& state) {
     ResetWorldGlobals();

@@ -48,6 +48,7 @@
 #include "view/game_view.h"
 #include "view/ground_layer.h"
 #include "view/object_layer.h"
+#include "view/object_pictures.h"
 #include "view/sectors.h"
 #include "view/view_services.h"
 
@@ -180,6 +181,7 @@ public:
         SetObjMapHooks(&hooks);
         SetWorldLinks(&links);
         SetGroundViewHook(&ground);
+        InstallObjectPictures();
         ViewWidth = WindowWidth = 640;
         ViewHeight = WindowHeight = 480;
         ViewLeft = CurrentMap->view_bounds.left;
@@ -192,6 +194,7 @@ public:
     }
     void Between(int32_t tick) {
         FogOffMode = (tick / 50) % 2 == 1 ? 1 : 0;
+        AnimateObjects();
         for (int32_t f = 0; f <= tick % 3; ++f) {
             const int32_t step = tick % 40 < 20 ? 8 : -6;
             ViewLeft += step * ((tick / 40) % 2 == 0 ? 1 : -1);

@@ -1,0 +1,26 @@
+#pragma once
+// Which picture state a building shows: its life band, its construction
+// stage while it is being built, whether it works, idles or holds people,
+// matched against the picture states of its kind in their order.
+#include <cstdint>
+
+namespace korv {
+
+struct tbuilding;
+struct tdefbuilding;
+
+struct TBuildingStateFlags {
+    bool stage_mode = false;
+    int32_t stage = 0;
+    int32_t band = 1; // 1 above 500 life, 2 above 250, 3 below
+    bool idle = true, working = false, occupied = false;
+};
+
+// The band of a life; a life above its maximum is drawn in the top band and
+// logged once per building.
+int32_t BuildingLifeBand(int32_t life);
+TBuildingStateFlags BuildingStateFlags(tbuilding* b, const tdefbuilding& d);
+// The first matching state (0-based), or the count of states when none matches.
+int32_t SelectBuildingState(const tdefbuilding& d, const TBuildingStateFlags& f);
+
+} // namespace korv

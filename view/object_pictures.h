@@ -1,0 +1,50 @@
+#pragma once
+// The pictures of people, vehicles and buildings: each object the object
+// pass visits rebuilds its current picture from its sprites every frame and
+// compares it with the previous one, so that an unchanged object repaints
+// nothing. The picture pairs and the shot points belong to the view; drawing
+// reads the object records and never writes them.
+#include <cstdint>
+
+#include "view/view_hooks.h"
+
+namespace korv {
+
+struct TShotPoint {
+    int32_t x = 0, y = 0, z = 0;
+};
+
+class TObjectPictures : public TObjectDrawHook {
+public:
+    ~TObjectPictures() override;
+    TRegPic* DrawHuman(tclovek* h, int32_t mode) override;
+    TRegPic* DrawVehicle(tvehicle* v, int32_t mode) override;
+    TRegPic* DrawBuilding(tbuilding* b, int32_t mode) override;
+    // Trees (shadow, then body) and boulders of the map, through the
+    // element's own picture pair; other element kinds draw nothing.
+    TRegPic* DrawMapFeature(tenvelement* e, int32_t mode) override;
+    TRegPic** UnitPictures(const tjednotka* o) override;
+    // A new step of a person: where it starts and ends on the screen and the
+    // parity of its walk cycle (run once per tick for every placed person).
+    void AnimateHuman(tclovek* h) override;
+    // The end of the object pass: the forced-redraw marks (presentation
+    // fields of the records) have been honoured.
+    void ClearForcedRedraw() override;
+    // The point the object's projectiles start from, as last drawn.
+    TShotPoint ShotPoint(const tjednotka* o) const;
+    void FreeAll();
+
+private:
+    struct TPair;
+    TPair& PairOf(const tjednotka* o, const char* name);
+    TRegPic* Begin(TPair& p, int32_t mode);
+    TRegPic* Finish(TPair& p, const tjednotka* o);
+    struct TImpl;
+    TImpl* impl_ = nullptr;
+};
+
+// The drawer the map view draws through once installed.
+TObjectPictures& ObjectPictures();
+void InstallObjectPictures();
+
+} // namespace korv

@@ -1,0 +1,193 @@
+// The pictures of people, vehicles and buildings: the frame, the head and the
+// shot point a person's anchors give, the walk between two hexes, unchanged
+// pictures not marked changed, and drawing that leaves the world's state alone.
+#include "view/tests/view_fixture.h"
+
+#include "graphics/reg_pic.h"
+#include "graphics/sprite_tables.h"
+#include "tools/sprite_encode.h"
+#include "view/object_pictures.h"
+#include "world/creation.h"
+#include "world/def_people.h"
+#include "world/def_terrain.h"
+#include "world/envelement.h"
+#include "world/statehash.h"
+
+namespace korv {
+namespace {
+
+namespace enc = korv::spriteenc;
+
+constexpr int32_t kAnimCount = 24;
+
+// A set of n 2 x 2 frames, each with the anchors head (2, -12, depth 5),
+// shot (3, -9, depth 7) and muzzle (0, 0, 0).
+enc::Bytes TestSet(int32_t n) {
+    std::vector<enc::TFrame> frames;
+    for (int32_t i = 0; i < n; ++i) {
+        enc::TFrame f;
+        f.width = f.height = 2;
+        f.ox = -1, f.oy = -2;
+        f.has_extra = true;
+        f.anchors = {2, 5, -12, 3, 7, -9, 0, 0, 0};
+        f.data = enc::EncodeZ({5, 6, 7, 8}, {1, 1, 1, 1}, 2, 2);
+        frames.push_back(std::move(f));
+    }
+    return enc::WritePicSet('Z', frames);
+}
+
+class ObjectPicturesTest : public ViewTest {
+protected:
+    void SetUp() override {
+        ViewTest::SetUp();
+        grass_files_.Put("t_body.gmz", TestSet(6 * kAnimCount));
+        grass_files_.Put("t_head.gmz", TestSet(72));
+        grass_files_.Put("t_chassis.gmz", TestSet(36));
+        LoadGmz("t_body", HumanBodySets[1][1][1], HumanBodyPalettes[1][1][1], false);
+        LoadGmz("t_head", HeadSets[1][0], HeadPalettes[1][0], false);
+        grass_files_.Put("t_fall.gmz", TestSet(72));
+        LoadGmz("t_fall", HumanFallSets[1][1][1], HumanFallPalettes[1][1][1], false);
+        LoadGmz("t_chassis", ChassisSets[1], ChassisPalettes[1], false);
+        ASSERT_TRUE(SlotLoaded(HumanBodySets[1][1][1]));
+        tdefhuman.classes[1].anim_count = kAnimCount;
+        InstallObjectPictures();
+        StartView(640, 480, 0, 0);
+    }
+    void TearDown() override {
+        ObjectPictures().FreeAll();
+        SetObjectDrawHook(nullptr);
+        ClearSpriteTables();
+        ViewTest::TearDown();
+    }
+    static tclovek* Person(int32_t x, int32_t y, int32_t dir) {
+        thumancreate p;
+        p.placed = 1, p.x = x, p.y = y, p.dir = dir, p.side = 1, p.nation = 1, p.life = 1000;
+        p.class_ = 1, p.sex = 1;
+        return CreateHuman(p);
+    }
+};
+
+TEST_F(ObjectPicturesTest, StandingPersonTakesFrameHeadAndShotPointFromItsAnchors) {
+    tclovek* h = Person(10, 10, 3);
+    ASSERT_NE(h, nullptr);
+    TRegPic* pic = ObjectPictures().DrawHuman(h, 0);
+    ASSERT_EQ(pic->Count(), 2); // body and head
+    const TPoint32 at = HexToScreen(10, 10);
+    EXPECT_EQ(pic->items[0]->frame, 1 + kAnimCount * 3);
+    EXPECT_EQ(pic->items[0]->x, at.x);
+    EXPECT_EQ(pic->items[1]->frame, 6 * 3 + 1);
+    EXPECT_EQ(pic->items[1]->x, at.x + 2);
+    EXPECT_EQ(pic->items[1]->y, at.y - 12);
+    EXPECT_EQ(pic->items[1]->z, 32 + 5);
+    const TShotPoint s = ObjectPictures().ShotPoint(h);
+    EXPECT_EQ(s.x, at.x + 3);
+    EXPECT_EQ(s.y, at.y - 9);
+    EXPECT_EQ(s.z, 32 + 7);
+    // Not shown: no items.
+    EXPECT_EQ(ObjectPictures().DrawHuman(h, 2)->Count(), 0);
+}
+
+TEST_F(ObjectPicturesTest, WalkerIsDrawnBetweenItsHexesWithItsWalkFrame) {
+    tclovek* h = Person(10, 10, 2);
+    h->activity = 2;
+    h->act_duration = 16;
+    h->act_progress = 1;
+    // Before the tick's animation the step is drawn where the person stands.
+    EXPECT_EQ(ObjectPictures().DrawHuman(h, 0)->items[0]->x, HexToScreen(10, 10).x);
+    AnimateObjects();
+    h->act_progress = 9;
+    const TRegPic* pic = ObjectPictures().DrawHuman(h, 0);
+    const TPoint32 from = HexToScreen(10, 10), to = HexToScreen(11, 11);
+    EXPECT_EQ(pic->items[0]->x, from.x + (to.x - from.x) * 9 / 16);
+    EXPECT_EQ(pic->items[0]->y, from.y + (to.y - from.y) * 9 / 16);
+    // Walk (8, 16): the second half of the cycle on the first step.
+    EXPECT_EQ(pic->items[0]->frame, 8 + 1 + 8 * 8 / 16 + 8 + kAnimCount * 2);
+    // The next step takes the other half.
+    h->x = 11, h->y = 11, h->act_progress = 1;
+    AnimateObjects();
+    EXPECT_EQ(ObjectPictures().DrawHuman(h, 0)->items[0]->frame, 9 + kAnimCount * 2);
+}
+
+TEST_F(ObjectPicturesTest, UnchangedPicturesAreNotMarkedAndDrawingLeavesTheStateAlone) {
+    tclovek* h = Person(10, 10, 1);
+    tvehiclecreate vc;
+    vc.placed = 1, vc.x = 14, vc.y = 12, vc.dir = 4, vc.side = 1, vc.nation = 1, vc.life = 1000;
+    vc.chassis = 1, vc.engine = 1, vc.control = 1, vc.weapon = 0, vc.fuel = 100;
+    tvehicle* v = CreateVehicle(vc);
+    ASSERT_NE(v, nullptr);
+    const uint64_t before = ComputeStateHash();
+    // A new object is marked for a forced redraw until an object pass ends.
+    ObjectPictures().ClearForcedRedraw();
+    EXPECT_EQ(ObjectPictures().DrawHuman(h, 0)->changed, 1);
+    EXPECT_EQ(ObjectPictures().DrawHuman(h, 0)->changed, 0);
+    TRegPic* vp = ObjectPictures().DrawVehicle(v, 0);
+    ASSERT_EQ(vp->Count(), 1);
+    EXPECT_EQ(vp->items[0]->frame, 4 * 6 + 1); // 36 angles, six to a direction
+    EXPECT_EQ(ObjectPictures().DrawVehicle(v, 0)->changed, 0);
+    // A vehicle not shown adds nothing but keeps its shot point.
+    EXPECT_EQ(ObjectPictures().DrawVehicle(v, 2)->Count(), 0);
+    EXPECT_EQ(ObjectPictures().ShotPoint(v).x, HexToScreen(14, 12).x);
+    for (int32_t f = 0; f < 3; ++f) DrawGameView();
+    EXPECT_EQ(ComputeStateHash(), before);
+}
+
+TEST_F(ObjectPicturesTest, FallingPersonDrawsItsFallFrameOnTheHexBehind) {
+    tclovek* h = Person(10, 10, 2);
+    h->move_b = 1; // last step towards direction 1: falls back into direction 4
+    const struct {
+        int32_t dying, frame;
+    } cases[] = {{1, 1}, {3, 1}, {4, 2}, {34, 12}, {90, 12}};
+    for (const auto& c : cases) {
+        h->dying = c.dying;
+        const TRegPic* pic = ObjectPictures().DrawHuman(h, 0);
+        ASSERT_EQ(pic->Count(), 1) << c.dying;
+        EXPECT_EQ(pic->items[0]->frame, c.frame + 12 * 2) << c.dying;
+        EXPECT_EQ(pic->items[0]->x, HexToScreen(9, 10).x);
+    }
+    h->dying = -1; // gone: nothing drawn
+    EXPECT_EQ(ObjectPictures().DrawHuman(h, 0)->Count(), 0);
+}
+
+TEST_F(ObjectPicturesTest, TreesDrawShadowAndBodyBouldersTheBodyOnly) {
+    grass_files_.Put("t_env.gmz", TestSet(9));
+    tspritepal* unused = nullptr;
+    LoadGmz("t_env", EnvironmentSets[1], EnvironmentPalettes[1], false);
+    LoadGmz("t_env", EnvironmentShadows[1], unused, false);
+    tdefenviroment& d = tdefenviroments.sets[1];
+    d.anim_count = 3;
+    d.xy_off[2] = {4, -6};
+    tenvelement e;
+    e.x = 12, e.y = 14, e.set = 1, e.element = 2;
+    e.picture = new TRegPic("prekazka(t)");
+    e.picture2 = new TRegPic("prekazka(t)");
+    const TPoint32 at = HexToScreen(12, 14);
+    const struct {
+        uint8_t type;
+        int32_t element, items;
+    } cases[] = {{2, 2, 2}, {3, 2, 1}, {0, 2, 0}, {2, 4, 0} /* frame 10 of 9 */, {2, 0, 0}};
+    for (const auto& c : cases) {
+        d.type = c.type;
+        e.element = static_cast<uint8_t>(c.element);
+        const TRegPic* pic = ObjectPictures().DrawMapFeature(&e, 0);
+        ASSERT_EQ(pic->Count(), c.items) << int(c.type) << " " << c.element;
+        if (c.items == 0) continue;
+        EXPECT_EQ(pic->items.back()->frame, 4);
+        EXPECT_EQ(pic->items.back()->x, at.x + 4);
+        EXPECT_EQ(pic->items.back()->y, at.y - 6);
+        EXPECT_EQ(pic->items.back()->z, 32);
+        if (c.items == 2) EXPECT_EQ(pic->items[0]->z, 82);
+    }
+    d = tdefenviroment{};
+    delete e.picture;
+    delete e.picture2;
+}
+
+TEST_F(ObjectPicturesTest, FrameOutsideItsSetDrawsNothing) {
+    tclovek* h = Person(10, 10, 0);
+    tdefhuman.classes[1].anim_count = 7 * kAnimCount; // direction blocks past the set's end
+    h->dir = 5;
+    EXPECT_EQ(ObjectPictures().DrawHuman(h, 0)->Count(), 0);
+}
+
+} // namespace
+} // namespace korv
