@@ -61,8 +61,9 @@ TEST(HumanAnims, ScriptStepsAndTurns) {
         ASSERT_TRUE(HumanAnimStep(c.elapsed_before, c.script, c.duration, f, d)) << c.script;
         EXPECT_EQ(f, c.frame) << c.script << " at " << c.elapsed_before;
         EXPECT_EQ(d, c.new_dir) << c.script;
-        if (c.elapsed_before < c.duration)
+        if (c.elapsed_before < c.duration) {
             EXPECT_EQ(QuantiseAnimProgress(c.elapsed_before, c.duration, c.script), c.quantised) << c.script;
+        }
     }
     int32_t f = 0, d = 0;
     EXPECT_FALSE(HumanAnimStep(0, 81, 10, f, d));

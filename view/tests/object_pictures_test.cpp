@@ -175,7 +175,9 @@ TEST_F(ObjectPicturesTest, TreesDrawShadowAndBodyBouldersTheBodyOnly) {
         EXPECT_EQ(pic->items.back()->x, at.x + 4);
         EXPECT_EQ(pic->items.back()->y, at.y - 6);
         EXPECT_EQ(pic->items.back()->z, 32);
-        if (c.items == 2) EXPECT_EQ(pic->items[0]->z, 82);
+        if (c.items == 2) {
+            EXPECT_EQ(pic->items[0]->z, 82);
+        }
     }
     d = tdefenviroment{};
     delete e.picture;
