@@ -1,0 +1,195 @@
+// The order executor on maps built in code: the validity of held orders,
+// dropped repeating orders, walking in search debt, and the unreachable
+// target on the largest map.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "behaviour/orders.h"
+#include "behaviour/orders/order_executor.h"
+#include "behaviour/unit_hooks.h"
+#include "behaviour/unit_pass.h"
+#include "bench/large_map.h"
+#include "world/hex.h"
+#include "world/mapbuilder.h"
+#include "world/placement.h"
+#include "world/script_events.h"
+#include "world/sides.h"
+#include "world/tests/objmap_fixture.h"
+
+namespace korv {
+namespace {
+
+struct TEventLog : TScriptEventHook {
+    std::vector<int32_t> events;
+    void RaiseEvent(int32_t e, const int32_t*, int32_t) override { events.push_back(e); }
+    int32_t Count(int32_t e) const {
+        int32_t n = 0;
+        for (int32_t x : events) n += x == e ? 1 : 0;
+        return n;
+    }
+};
+
+class Executor : public ObjMapWorld {
+protected:
+    void SetUp() override {
+        ObjMapWorld::SetUp();
+        SetUnitStageHooks(&stages_);
+        SetScriptEventHook(&events_);
+        ResetSearchCredits();
+        DialogueMode = false;
+        ActionStopped = false;
+    }
+    void TearDown() override {
+        SetScriptEventHook(nullptr);
+        SetUnitStageHooks(nullptr);
+        ObjMapWorld::TearDown();
+    }
+    static tjednotka* Human(int32_t x, int32_t y) {
+        tjednotka* o = Placed(kKindHuman, 1, x, y, 0, 1);
+        AsHuman(o)->class_ = 1;
+        o->speed = 70;
+        o->max_life = 1000;
+        o->state = 1;
+        for (auto& m : o->unsuitable) m = -1;
+        return o;
+    }
+    static torder* Order(tjednotka* u, char code, int32_t p1 = 0, int32_t p2 = 0, int32_t p4 = 0) {
+        torder* o = AppendOrder(u, 1);
+        o->code = code;
+        o->p1 = p1;
+        o->p2 = p2;
+        o->p4 = p4;
+        return o;
+    }
+    // The largest map with the six neighbours of (cx, cy) closed.
+    static void LargestMapWithPen(int32_t cx, int32_t cy) {
+        FreeMapGrid(CurrentMap);
+        TMapBuilder b(bench::kWidth, bench::kRows);
+        b.GrassEverywhere(0, 0).Heights([](int32_t, int32_t) { return uint8_t(0); });
+        for (int32_t d = 0; d < 6; ++d) b.Closed(cx + HexDirX[d], cy + HexDirY[d]);
+        b.Preprocess();
+    }
+    void Tick() {
+        ++GameTick;
+        UpdateAllUnits();
+    }
+
+    TOrderStages stages_;
+    TEventLog events_;
+};
+
+TEST_F(Executor, AStandOrderHoldsForItsTicksOrWhileItIsLast) {
+    tjednotka* u = Human(10, 10);
+    GameTick = 50;
+    torder* stand = Order(u, '4', 0, 0, 100);
+    for (; GameTick < 150; ++GameTick) ASSERT_TRUE(IsOrderValid(u)) << GameTick;
+    EXPECT_EQ(stand->p5, 50);
+    EXPECT_FALSE(IsOrderValid(u));
+    ClearOrders(u);
+    Order(u, '4');
+    EXPECT_TRUE(IsOrderValid(u));
+    Order(u, 'H');
+    EXPECT_FALSE(IsOrderValid(u));
+}
+
+TEST_F(Executor, BuildingsAndHumansAcceptTheirOwnOrdersOnly) {
+    struct Case {
+        char code;
+        bool human, building;
+    };
+    tjednotka* h = Human(10, 10);
+    tjednotka* b = Placed(kKindBuilding, 1, 20, 10, 0, 1);
+    const Case cases[] = {{' ', true, false},          {'a', true, false}, {'i', false, true},
+                          {'u', false, false},         {static_cast<char>(131), true, false},
+                          {'y', false, true},          {'Z', false, false}, {'^', true, true}};
+    for (const Case& c : cases) {
+        ClearOrders(h);
+        ClearOrders(b);
+        Order(h, c.code);
+        Order(b, c.code);
+        EXPECT_EQ(IsOrderValid(h), c.human) << c.code;
+        EXPECT_EQ(IsOrderValid(b), c.building) << c.code;
+    }
+}
+
+TEST_F(Executor, AnInvalidRepeatingOrderIsDroppedAndTheNextIsNotTested) {
+    tjednotka* u = Human(10, 10);
+    Order(u, 'i')->repeat = 1;
+    Order(u, 'j');
+    u->plan = 0x21;
+    ExecuteOrders(u);
+    ASSERT_EQ(CountOrders(u), 1);
+    EXPECT_EQ(u->orders->code, 'j');
+    EXPECT_EQ(u->orders->repeat, 0);
+    EXPECT_EQ(u->plan, 0);
+}
+
+TEST_F(Executor, InSearchDebtAUnitWithAPlanWalksAndOneWithoutWaits) {
+    tjednotka* walker = Human(10, 10);
+    tjednotka* planner = Human(10, 20);
+    Order(walker, 'M', 20, 10);
+    Order(planner, 'M', 20, 20);
+    walker->plan = 0x22; // two steps ahead
+    Searchcredits = -5000;
+    ExecuteOrders(walker);
+    ExecuteOrders(planner);
+    EXPECT_GE(walker->activity, 1); // a step, turned to the walker's facing
+    EXPECT_LE(walker->activity, 6);
+    EXPECT_EQ(walker->plan, 2);
+    EXPECT_EQ(planner->activity, 9);
+    EXPECT_EQ(planner->act_duration, 1);
+    EXPECT_EQ(NextFirstUnitSlot, planner->number);
+}
+
+TEST_F(Executor, UnitsWalkToTheirHexThroughTheUnitUpdate) {
+    tjednotka* mover = Human(5, 5);
+    tjednotka* follower = Human(5, 9);
+    Order(mover, 'a', 12, 5);
+    Order(follower, 'M', 12, 9);
+    for (int32_t t = 0; t < 400 && mover->orders != nullptr; ++t) Tick();
+    EXPECT_EQ(mover->orders, nullptr); // a move is done on arrival
+    EXPECT_EQ(mover->x, 12);
+    EXPECT_EQ(mover->y, 5);
+    for (int32_t t = 0; t < 100; ++t) Tick();
+    EXPECT_EQ(follower->x, 12);
+    EXPECT_EQ(follower->y, 9);
+    ASSERT_NE(follower->orders, nullptr); // following waits at the hex
+    EXPECT_EQ(follower->orders->code, 'M');
+}
+
+TEST_F(Executor, AnUnreachableTargetRaisesSixteenEveryTickAndIsGivenUpOnTheHundredFortyFirst) {
+    LargestMapWithPen(80, 100);
+    tjednotka* penned = Human(80, 100);
+    tjednotka* free = Human(40, 60);
+    Order(penned, 'P', 120, 150);
+    Order(free, 'M', 60, 60);
+    Tick();
+    const int32_t first = GameTick;
+    ASSERT_EQ(penned->expire_value, first);
+    while (penned->orders != nullptr && GameTick < first + 200) {
+        EXPECT_EQ(events_.Count(16), GameTick - first + 1);
+        Tick();
+    }
+    EXPECT_EQ(GameTick, first + kUnreachableGiveUp + 1);
+    EXPECT_EQ(events_.Count(16), kUnreachableGiveUp + 2);
+    EXPECT_EQ(penned->expire_value, 0);
+    EXPECT_NE(free->x, 40); // the free unit kept walking meanwhile
+}
+
+TEST_F(Executor, AMoveToAnUnreachableHexIsDroppedAtOnceWithAWait) {
+    LargestMapWithPen(80, 100);
+    tjednotka* u = Human(80, 100);
+    Order(u, '/', 120, 150);
+    Order(u, '4');
+    Searchcredits = 4000;
+    ExecuteOrders(u);
+    ASSERT_NE(u->orders, nullptr);
+    EXPECT_EQ(u->orders->code, '4');
+    EXPECT_EQ(u->activity, 9);
+    EXPECT_EQ(u->act_duration, kFailedMoveWait);
+    EXPECT_EQ(events_.Count(16), 0);
+}
+
+} // namespace
+} // namespace korv
