@@ -4,10 +4,12 @@
 #include "behaviour/orders/executor_hooks.h"
 #include "behaviour/search/job_state.h"
 #include "behaviour/search/search_drivers.h"
+#include "behaviour/unit_boarding.h"
 #include "behaviour/unit_pass.h"
 #include "behaviour/unit_steps.h"
 #include "world/def_constants.h"
 #include "world/entering.h"
+#include "world/hex.h"
 #include "world/objects.h"
 #include "world/params.h"
 #include "world/placement.h"
@@ -138,6 +140,45 @@ bool PreConvert(tjednotka* o) {
 
 enum class Flow { Done, Path };
 
+// Faces the target object or hex; a facing that cannot be placed is not
+// taken. Done only when another order follows.
+void Turn(tjednotka* o) {
+    torder* t = o->orders;
+    int32_t x = t->p1, y = t->p2;
+    if (const tjednotka* target = GetObjectByNumber(t->p3)) {
+        x = target->x;
+        y = target->y;
+    }
+    if (x != o->x || y != o->y) {
+        const bool placed = o->placed != 0;
+        if (placed) RemoveUnitWithTarget(o, false);
+        const uint8_t old = o->dir;
+        o->dir = static_cast<uint8_t>(GetHexDirection(o->x, o->y, x, y));
+        if (!CanPlaceUnit(o)) o->dir = old;
+        if (placed) PlaceUnitOnMap(o, false);
+    }
+    if (t->next != nullptr) FinishOrder(o, false);
+}
+
+// Getting out: a vehicle lets its driver out, a human in a vehicle leaves
+// it while the vehicle has no orders or when it is badly hurt. Mounts rear
+// first; that belongs to the animals' behaviour and waits for it.
+void GetOut(tjednotka* o) {
+    if (o->activity == 45) return;
+    if (tvehicle* v = AsVehicle(o); v != nullptr && v->driver != nullptr) {
+        if (!IsMountChassis(v)) EvacuateVehicleDriver(v);
+        return;
+    }
+    tclovek* h = AsHuman(o);
+    tvehicle* v = h != nullptr ? AsVehicle(h->inside) : nullptr;
+    if (v != nullptr && IsMountChassis(v)) return;
+    if (v != nullptr && (v->orders == nullptr || (h->life <= 249 && !IgnoresWounds(h)))) {
+        EvacuateVehicleDriver(v);
+        return;
+    }
+    FinishOrder(o, false);
+}
+
 // The instant orders; Path for the orders that go through the path stage.
 Flow Instant(tjednotka* o) {
     torder* t = o->orders;
@@ -181,10 +222,19 @@ Flow Instant(tjednotka* o) {
     case '_': case 'x':
         if (o->activity == 0) FinishOrder(o, false);
         return Flow::Done;
+    case 'I':
+        o->activity = 42;
+        o->act_p1 = t->p4;
+        o->act_progress = 0;
+        o->act_duration = invisibledelay;
+        FinishOrder(o, false);
+        return Flow::Done;
+    case 'R': Turn(o); return Flow::Done;
+    case 'U': GetOut(o); return Flow::Done;
     // The work orders of buildings and the orders that act inside the
     // executor's later stages hold until those stages take them.
     case '2': case '3': case '7': case '8': case '9': case 'W': case ']': case 'b': case 'i': case 'j': case '*':
-    case '-': case 'I': case 'K': case 'R': case 'U': case 'c': case 'w': case 'm': case 'D': case 'd':
+    case '-': case 'K': case 'c': case 'w': case 'm': case 'D': case 'd':
         return Flow::Done;
     default: return Flow::Path;
     }

@@ -191,5 +191,41 @@ TEST_F(Executor, AMoveToAnUnreachableHexIsDroppedAtOnceWithAWait) {
     EXPECT_EQ(events_.Count(16), 0);
 }
 
+TEST_F(Executor, InstantOrdersActAndFinish) {
+    struct Case {
+        char code;
+        int32_t p4;
+        bool follower;        // another order behind it
+        int32_t activity, duration;
+        bool finished;
+    };
+    const Case cases[] = {
+        {'S', 0, false, 9, 35, true}, {'S', 7, false, 9, 7, true},  {'H', 0, false, 0, 0, true},
+        {'F', 0, false, 0, 0, true},  {';', 5, false, 0, 0, true},  {'R', 0, true, 0, 0, true},
+        {'R', 0, false, 0, 0, false}, {'4', 0, false, 0, 0, false}, {'U', 0, false, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        ClearObjectTable();
+        events_.events.clear();
+        tjednotka* u = Human(10, 10);
+        u->unitmode = c.code == 'H' ? 1 : 0;
+        Order(u, c.code, 12, 10, c.p4);
+        if (c.follower) Order(u, '4');
+        ExecuteOrders(u);
+        EXPECT_EQ(u->activity, c.activity) << c.code;
+        if (c.activity != 0) EXPECT_EQ(u->act_duration, c.duration) << c.code;
+        const bool head_gone = u->orders == nullptr || u->orders->code != c.code;
+        EXPECT_EQ(head_gone, c.finished) << c.code;
+        if (c.code == 'H') {
+            EXPECT_EQ(u->state, 4);
+            EXPECT_EQ(u->unitmode, 0);
+            EXPECT_EQ(u->goal_x, 10);
+        }
+        if (c.code == 'F') EXPECT_EQ(u->unitmode, 1);
+        if (c.code == ';') EXPECT_EQ(events_.Count(23), 1);
+        if (c.code == 'R') EXPECT_EQ(u->dir, GetHexDirection(10, 10, 12, 10));
+    }
+}
+
 } // namespace
 } // namespace korv
