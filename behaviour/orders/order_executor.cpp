@@ -7,6 +7,7 @@
 #include "behaviour/unit_boarding.h"
 #include "behaviour/unit_pass.h"
 #include "behaviour/unit_steps.h"
+#include "core/random.h"
 #include "world/def_constants.h"
 #include "world/entering.h"
 #include "world/hex.h"
@@ -297,6 +298,26 @@ bool MoveSearch(tjednotka* o) {
     return true;
 }
 
+void OrderSearch(tjednotka* o);
+
+} // namespace
+
+void PlayOrderVoice(tjednotka* o) {
+    if (o->plan <= 0 || o->orders == nullptr) return;
+    if (StreamRandom(6, 100) >= 5) return;
+    const char c = o->orders->code;
+    // No voice counter is kept by the game, so it reads as 0: an attack is
+    // acknowledged with the second bark and nothing more is drawn.
+    int32_t kind = 0;
+    if (c == 'A') kind = 2;
+    else if (c == 'C' || c == 'M' || c == 'a') kind = 1;
+    if (kind == 0 || o->plan_flag == 0) return;
+    if (kind == 1) UnitInterfaceHooks().PlayExclamation(o, 1, 2, false);
+    else UnitInterfaceHooks().PlayExclamation(o, 4, 0, false);
+}
+
+namespace {
+
 void OrderSearch(tjednotka* o) {
     torder* t = o->orders;
     const char c = t->code;
@@ -434,6 +455,7 @@ void PathStage(tjednotka* o) {
             if (o->plan < 1) o->plan = 0;
         } else {
             OrderSearch(o);
+            if (o->kind == kKindHuman) PlayOrderVoice(o);
         }
     }
     if (o->orders == nullptr || o->activity != 0) return;

@@ -16,6 +16,9 @@ namespace korv {
 // Whether the head order still applies (true for an empty list).
 bool IsOrderValid(tjednotka* o);
 void ExecuteOrders(tjednotka* o);
+// An occasional spoken acknowledgement of a moving order with a plan: 5 in
+// 100 (drawn from stream 6 by every unit on every machine).
+void PlayOrderVoice(tjednotka* o);
 // The orders of a human inside a building.
 void ExecuteInsideOrders(tclovek* h);
 

@@ -10,6 +10,7 @@
 #include "behaviour/unit_hooks.h"
 #include "behaviour/unit_pass.h"
 #include "bench/large_map.h"
+#include "core/random.h"
 #include "world/hex.h"
 #include "world/mapbuilder.h"
 #include "world/placement.h"
@@ -225,6 +226,17 @@ TEST_F(Executor, InstantOrdersActAndFinish) {
         if (c.code == ';') EXPECT_EQ(events_.Count(23), 1);
         if (c.code == 'R') EXPECT_EQ(u->dir, GetHexDirection(10, 10, 12, 10));
     }
+}
+
+TEST_F(Executor, TheAcknowledgementDrawsStreamSixOnlyForAPlan) {
+    tjednotka* u = Human(10, 10);
+    Order(u, 'A');
+    const int32_t before = StreamSeed(6);
+    PlayOrderVoice(u);
+    EXPECT_EQ(StreamSeed(6), before);
+    u->plan = 0x3;
+    PlayOrderVoice(u);
+    EXPECT_NE(StreamSeed(6), before);
 }
 
 } // namespace
