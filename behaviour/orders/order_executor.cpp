@@ -11,6 +11,7 @@
 #include "world/def_constants.h"
 #include "world/entering.h"
 #include "world/hex.h"
+#include "world/mapgrid.h"
 #include "world/objects.h"
 #include "world/params.h"
 #include "world/placement.h"
@@ -76,6 +77,29 @@ void ReportUnreachable(tjednotka* o) {
     UnitInterfaceHooks().PlayExclamation(o, 8, 0, false);
 }
 
+bool HexSeenBySide(int32_t side, int32_t x, int32_t y) {
+    const thexcell* c = HexAt(x, y);
+    const int32_t slot = GetVisionSlot(side);
+    return c != nullptr && slot >= 0 && slot < kVisionSlots && c->vis[slot] > 0;
+}
+
+pjednotka ObjectOnHex(int32_t x, int32_t y) {
+    const thexcell* c = HexAt(x, y);
+    return c != nullptr ? c->unit : nullptr;
+}
+
+bool SeenBySide(const tjednotka* o, int32_t side) {
+    const int32_t slot = GetVisionSlot(side);
+    return slot >= 0 && slot < kVisionSlots && o->seen_by[slot] > 0;
+}
+
+bool CrateOnHex(int32_t x, int32_t y) {
+    for (const tnegnode* n = NegativeObjects; n != nullptr; n = n->next)
+        if (n->obj != nullptr && n->obj->kind == kKindCrate && n->obj->placed != 0 && n->obj->x == x && n->obj->y == y)
+            return true;
+    return false;
+}
+
 bool IsHoldingCode(char c) {
     switch (c) {
     case ' ': case '(': case ')': case '.': case '0': case '1': case ':': case '=': case '?': case 'J': case '`':
@@ -127,6 +151,19 @@ bool PreConvert(tjednotka* o) {
                 break;
             }
         return true;
+    case '6': case '}': {
+        pjednotka q = ObjectOnHex(t->p1, t->p2);
+        if (q == nullptr || q == o || !SeenBySide(q, o->side)) return true;
+        if (t->code == '6') {
+            if (q->kind != t->p4) return true;
+            o->plan = 0;
+            t->code = 'A';
+        } else {
+            t->code = CanDoCommandOn(o, q, 50, false, true) ? 'e' : 'A';
+        }
+        t->p3 = q->number;
+        return true;
+    }
     case '{':
         o->goal_x = o->x;
         o->goal_y = o->y;
@@ -572,6 +609,18 @@ bool IsOrderValid(tjednotka* o) {
         return !building && !(h != nullptr && target != nullptr && h->inside == target);
     }
     case '{': return t->next == nullptr && o->plan != 0;
+    case '6': case '}': return !building && (!HexSeenBySide(o->side, t->p1, t->p2) || ObjectOnHex(t->p1, t->p2) != nullptr);
+    case 's': {
+        if (building) return false;
+        if (!HexSeenBySide(o->side, t->p1, t->p2)) return true;
+        bool valid = true;
+        if (!CrateOnHex(t->p1, t->p2)) {
+            t->p4 = 0;
+            if (t->next != nullptr && t->p5 == 1) valid = HasCargo(o, false);
+        }
+        if (HexDistance(o->x, o->y, t->p1, t->p2) <= 1) t->p5 = 1;
+        return valid;
+    }
     case 130: return o->kind == kKindHuman && AsVehicle(target) != nullptr;
     case 131: return o->kind == kKindHuman;
     default: return !building;

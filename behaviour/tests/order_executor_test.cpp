@@ -12,6 +12,7 @@
 #include "bench/large_map.h"
 #include "core/random.h"
 #include "world/hex.h"
+#include "world/mapgrid.h"
 #include "world/mapbuilder.h"
 #include "world/placement.h"
 #include "world/script_events.h"
@@ -237,6 +238,26 @@ TEST_F(Executor, TheAcknowledgementDrawsStreamSixOnlyForAPlan) {
     u->plan = 0x3;
     PlayOrderVoice(u);
     EXPECT_NE(StreamSeed(6), before);
+}
+
+TEST_F(Executor, WhatComesToStandOnAWatchedHexIsAttacked) {
+    tjednotka* u = Human(10, 10);
+    tjednotka* foe = Human(14, 10);
+    foe->side = 2;
+    torder* watch = Order(u, '6', 14, 11, foe->kind);
+    Order(u, '4');
+    EXPECT_TRUE(IsOrderValid(u)); // the hex is not seen
+    HexAt(14, 11)->vis[GetVisionSlot(1)] = 1;
+    EXPECT_FALSE(IsOrderValid(u)); // seen and empty
+    foe->seen_by[GetVisionSlot(1)] = 1;
+    RemoveUnitFromMap(foe, false);
+    foe->y = 11;
+    PlaceUnitOnMap(foe, false);
+    EXPECT_TRUE(IsOrderValid(u));
+    Searchcredits = -1; // the attack then waits for search credit
+    ExecuteOrders(u);
+    EXPECT_EQ(watch->code, 'A');
+    EXPECT_EQ(watch->p3, foe->number);
 }
 
 } // namespace
