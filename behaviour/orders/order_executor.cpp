@@ -12,6 +12,7 @@
 #include "world/entering.h"
 #include "world/hex.h"
 #include "world/mapgrid.h"
+#include "world/mapmarks.h"
 #include "world/objects.h"
 #include "world/params.h"
 #include "world/placement.h"
@@ -268,10 +269,20 @@ Flow Instant(tjednotka* o) {
         FinishOrder(o, false);
         return Flow::Done;
     case 'R': Turn(o); return Flow::Done;
+    case '*':
+        // The human's own charge is disarmed: its mark stays on the map
+        // without a kind.
+        if (tclovek* h = AsHuman(o)) {
+            if (h->charge >= 1 && h->charge <= MapMarkCount && MarkKind(MapMarks[h->charge - 1]) < 0)
+                MapMarks[h->charge - 1].kind = 0;
+            h->charge = 0;
+        }
+        FinishOrder(o, false);
+        return Flow::Done;
     case 'U': GetOut(o); return Flow::Done;
     // The work orders of buildings and the orders that act inside the
     // executor's later stages hold until those stages take them.
-    case '2': case '3': case '7': case '8': case '9': case 'W': case ']': case 'b': case 'i': case 'j': case '*':
+    case '2': case '3': case '7': case '8': case '9': case 'W': case ']': case 'b': case 'i': case 'j':
     case '-': case 'K': case 'c': case 'w': case 'm': case 'D': case 'd':
         return Flow::Done;
     default: return Flow::Path;

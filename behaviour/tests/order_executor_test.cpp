@@ -13,6 +13,7 @@
 #include "core/random.h"
 #include "world/hex.h"
 #include "world/mapgrid.h"
+#include "world/mapmarks.h"
 #include "world/mapbuilder.h"
 #include "world/placement.h"
 #include "world/script_events.h"
@@ -258,6 +259,22 @@ TEST_F(Executor, WhatComesToStandOnAWatchedHexIsAttacked) {
     ExecuteOrders(u);
     EXPECT_EQ(watch->code, 'A');
     EXPECT_EQ(watch->p3, foe->number);
+}
+
+TEST_F(Executor, DisarmingClearsTheOwnChargeOnly) {
+    tclovek* h = AsHuman(Human(10, 10));
+    ClearMapMarks();
+    MapMarkCount = 2;
+    MapMarks[0].kind = static_cast<uint8_t>(-3);
+    MapMarks[1].kind = static_cast<uint8_t>(-3);
+    h->charge = 2;
+    Order(h, '*');
+    ExecuteOrders(h);
+    EXPECT_EQ(h->orders, nullptr);
+    EXPECT_EQ(h->charge, 0);
+    EXPECT_EQ(MarkKind(MapMarks[1]), 0);
+    EXPECT_EQ(MarkKind(MapMarks[0]), -3);
+    ClearMapMarks();
 }
 
 } // namespace
