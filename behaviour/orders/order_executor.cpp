@@ -13,6 +13,7 @@
 #include "world/hex.h"
 #include "world/mapgrid.h"
 #include "world/mapmarks.h"
+#include "world/movecost.h"
 #include "world/objects.h"
 #include "world/params.h"
 #include "world/placement.h"
@@ -638,6 +639,55 @@ bool IsOrderValid(tjednotka* o) {
     }
 }
 
+namespace {
+
+// A human leaves its building onto the first of its entrance hexes (or,
+// without entrances, of the ring around it) that it can stand on.
+void LeaveBuilding(tclovek* h) {
+    tbuilding* b = AsBuilding(h->inside);
+    const thexlist* hexes = b->entrances != nullptr && b->entrances->count > 0 ? b->entrances : b->footprint_ring;
+    int32_t fx = 0, fy = 0;
+    bool found = false;
+    bool blocked_by_busy = false;
+    for (int32_t i = 0; hexes != nullptr && i < hexes->count && !found; ++i) {
+        const int32_t x = b->x + (*hexes)[i].x, y = b->y + (*hexes)[i].y;
+        const thexcell* c = HexAt(x, y);
+        if (c == nullptr || GetHexMoveCost(x, y, 6) <= 0) continue;
+        if (c->unit != nullptr) {
+            if (c->unit->state != 4) blocked_by_busy = true;
+            continue;
+        }
+        fx = x;
+        fy = y;
+        found = true;
+    }
+    if (!found) {
+        if (blocked_by_busy) UnitInterfaceHooks().PlayExclamation(h, 9, 29, false);
+        return;
+    }
+    torder* leave = h->orders;
+    h->x = h->goal_x = fx;
+    h->y = h->goal_y = fy;
+    RemoveFromBuilding(b, h);
+    if (h->crawl != 0) {
+        h->dir = static_cast<uint8_t>(GetHexDirection(b->x, b->y, fx, fy));
+        InsertOrderFirst(h, h->plan_flag)->code = 'c';
+        h->crawl = 0;
+    }
+    h->size = 1;
+    h->activity = 0;
+    h->act_progress = 0;
+    h->act_flag = 1;
+    RemoveOrder(h, leave);
+    RecalcHumanParams(h);
+    h->placed = 1;
+    PlaceUnitOnMap(h, true);
+    RecalcBuildingParams(b);
+    raise_event2(29, b->number, h->number);
+}
+
+} // namespace
+
 void ExecuteInsideOrders(tclovek* h) {
     torder* t = h->orders;
     if (t == nullptr) {
@@ -649,7 +699,8 @@ void ExecuteInsideOrders(tclovek* h) {
     case 'H': FinishOrder(h, false); return;
     // Class changes, leaving, the weapons of an occupant and the remote
     // link wait for their own stages.
-    case '[': case '!': case 'u': case '%': case '&': case '|': case 'A': case 'n': case '*': case 130: return;
+    case 'u': LeaveBuilding(h); return;
+    case '[': case '!': case '%': case '&': case '|': case 'A': case 'n': case '*': case 130: return;
     case 'e':
         if (GetObjectByNumber(t->p3) == h->inside) FinishOrder(h, false);
         else InsertOrderFirst(h, h->plan_flag)->code = 'u';

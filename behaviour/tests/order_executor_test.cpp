@@ -11,7 +11,9 @@
 #include "behaviour/unit_pass.h"
 #include "bench/large_map.h"
 #include "core/random.h"
+#include "world/entering.h"
 #include "world/hex.h"
+#include "world/hexlist.h"
 #include "world/mapgrid.h"
 #include "world/mapmarks.h"
 #include "world/mapbuilder.h"
@@ -275,6 +277,29 @@ TEST_F(Executor, DisarmingClearsTheOwnChargeOnly) {
     EXPECT_EQ(MarkKind(MapMarks[1]), 0);
     EXPECT_EQ(MarkKind(MapMarks[0]), -3);
     ClearMapMarks();
+}
+
+TEST_F(Executor, AHumanLeavesItsBuildingOntoTheFirstFreeEntrance) {
+    tjednotka* b = Placed(kKindBuilding, 1, 20, 10, 0, 1);
+    thexlist entrances;
+    entrances.count = 2;
+    entrances.hexes = {{1, 0}, {-1, 0}};
+    AsBuilding(b)->entrances = &entrances;
+    tjednotka* blocker = Human(21, 10);
+    tclovek* h = AsHuman(Human(19, 12));
+    ASSERT_TRUE(EnterBuilding(AsBuilding(b), h));
+    Order(h, 'u');
+    Order(h, '4');
+    ExecuteOrders(h);
+    EXPECT_EQ(h->inside, nullptr);
+    EXPECT_EQ(h->x, 19);
+    EXPECT_EQ(h->y, 10);
+    EXPECT_EQ(HexAt(19, 10)->unit, h);
+    ASSERT_NE(h->orders, nullptr);
+    EXPECT_EQ(h->orders->code, '4');
+    EXPECT_EQ(events_.Count(29), 1);
+    EXPECT_EQ(blocker->x, 21);
+    AsBuilding(b)->entrances = nullptr;
 }
 
 } // namespace
