@@ -5,9 +5,11 @@
 #include "behaviour/search/job_state.h"
 #include "behaviour/search/search_drivers.h"
 #include "behaviour/unit_boarding.h"
+#include "behaviour/unit_links.h"
 #include "behaviour/unit_pass.h"
 #include "behaviour/unit_steps.h"
 #include "core/random.h"
+#include "world/def_buildings.h"
 #include "world/def_constants.h"
 #include "world/entering.h"
 #include "world/hex.h"
@@ -388,6 +390,8 @@ void OrderSearch(tjednotka* o) {
     o->plan = 0;
 }
 
+bool EnterAtEntrance(tjednotka* o, tjednotka* target);
+
 // The reach stage of the orders that work on a neighbour; true when handled.
 bool Reach(tjednotka* o) {
     torder* t = o->orders;
@@ -416,6 +420,7 @@ bool Reach(tjednotka* o) {
             o->action_target = nullptr;
         }
         return true;
+    case 'e': return EnterAtEntrance(o, target);
     case 'r':
         if (target == nullptr || !IsAdjacentToObject(o, target)) return false;
         if (IsBadlyDamagedMachine(target) || IsDamagedMachine(target))
@@ -425,6 +430,48 @@ bool Reach(tjednotka* o) {
         return true;
     default: return false;
     }
+}
+
+// A human at the entrance of a building goes in: goods go into a friendly
+// depot, an own building with room takes the human as an occupant, and a
+// worker starts capturing an empty building of another side.
+bool EnterAtEntrance(tjednotka* o, tjednotka* target) {
+    tclovek* h = AsHuman(o);
+    tbuilding* b = AsBuilding(target);
+    if (h == nullptr || b == nullptr || !IsAtBuildingEntrance(h, b)) return false;
+    if (b->side == h->side) {
+        const int32_t bc = BuildingClassOf(b);
+        const bool depot = bc == 0 || bc == 1 || bc == 35;
+        if (depot && h->cargo_kind >= 1 && h->cargo_kind <= 3 && h->cargo_amount > 0) {
+            DeliverCargo(h, b);
+        } else if (b->btype >= 1 && b->btype <= MaxBuildings && b->occupant_count < tdefbuildings.buildings[b->btype].humans &&
+                   b->activity != 18 && b->life > 249) {
+            if (EnterBuilding(b, h)) {
+                h->x = b->x;
+                h->y = b->y;
+                h->act_flag = 1;
+                if (b->plan_flag != 0) {
+                    h->goal_x = -1;
+                    h->goal_y = b->number;
+                }
+                FinishOrder(h, false);
+                ReplaceUnitReferences(h, b, {});
+                RecalcHumanParams(h);
+                h->dir = static_cast<uint8_t>((b->dir + 3) % 6);
+                RecalcBuildingParams(b);
+                raise_event2(28, b->number, h->number);
+                return true;
+            }
+        } else if (b->occupant_count > 0) {
+            ShowSideMessageId(h->side, 456, 2000, 0);
+        }
+    } else if (b->occupant_count == 0 && b->mason == nullptr) {
+        const int32_t bc = BuildingClassOf(b);
+        const bool depot = bc == 0 || bc == 1 || bc == 35;
+        if (!(b->base > 0 && !depot) && h->class_ == 2) StartBuildingWork(h, b);
+    }
+    if (h->activity != 36) FinishOrder(h, false);
+    return true;
 }
 
 bool FurtherFollow(const torder* t) {
@@ -438,7 +485,7 @@ void Final(tjednotka* o) {
     const char c = t->code;
     tjednotka* target = GetObjectByNumber(t->p3);
     switch (c) {
-    case 'h': case 'o': case 'l': case 'r': case 'P': return;
+    case 'h': case 'o': case 'l': case 'r': case 'e': case 'P': return;
     case '^': case '~':
         if (o->x == t->p1 && o->y == t->p2) FinishOrder(o, false);
         return;
@@ -477,7 +524,7 @@ void Final(tjednotka* o) {
         return;
     // Cargo, entering, refuelling, teleport and the special class orders
     // act in their own stages; until then they wait where they are.
-    case '5': case '<': case 'O': case 'X': case 'Q': case 'V': case 'v': case 's': case 'C': case 'e': case 'q':
+    case '5': case '<': case 'O': case 'X': case 'Q': case 'V': case 'v': case 's': case 'C': case 'q':
     case 't': case ',': case 'E': case 'G': case 'L': case 'Y': case 'g': case 'k': case 'p': case 'n': case 'T':
     case '6': case '}': case '>':
         return;

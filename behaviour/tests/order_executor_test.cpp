@@ -11,6 +11,7 @@
 #include "behaviour/unit_pass.h"
 #include "bench/large_map.h"
 #include "core/random.h"
+#include "world/def_buildings.h"
 #include "world/entering.h"
 #include "world/hex.h"
 #include "world/hexlist.h"
@@ -300,6 +301,33 @@ TEST_F(Executor, AHumanLeavesItsBuildingOntoTheFirstFreeEntrance) {
     EXPECT_EQ(events_.Count(29), 1);
     EXPECT_EQ(blocker->x, 21);
     AsBuilding(b)->entrances = nullptr;
+}
+
+TEST_F(Executor, AHumanAtTheEntranceGoesInOrIsToldTheBuildingIsFull) {
+    tbuilding* b = AsBuilding(Placed(kKindBuilding, 1, 20, 10, 0, 1));
+    b->btype = 1;
+    const uint8_t saved = tdefbuildings.buildings[1].humans;
+    tdefbuildings.buildings[1].humans = 1;
+    thexlist entrances;
+    entrances.count = 1;
+    entrances.hexes = {{1, 0}};
+    b->entrances = &entrances;
+    tclovek* first = AsHuman(Human(21, 10));
+    Order(first, 'e')->p3 = b->number;
+    Searchcredits = 4000;
+    ExecuteOrders(first);
+    EXPECT_EQ(first->inside, b);
+    EXPECT_EQ(first->orders, nullptr);
+    EXPECT_EQ(events_.Count(28), 1);
+    tclovek* second = AsHuman(Human(21, 10));
+    Order(second, 'e')->p3 = b->number;
+    Searchcredits = 4000;
+    ExecuteOrders(second);
+    EXPECT_EQ(second->inside, nullptr); // full: told so, the order ends
+    EXPECT_EQ(second->orders, nullptr);
+    EXPECT_EQ(events_.Count(28), 1);
+    tdefbuildings.buildings[1].humans = saved;
+    b->entrances = nullptr;
 }
 
 } // namespace
