@@ -272,6 +272,14 @@ Flow Instant(tjednotka* o) {
         FinishOrder(o, false);
         return Flow::Done;
     case 'R': Turn(o); return Flow::Done;
+    case '-':
+        o->activity = 11;
+        o->anim1 = t->p4;
+        o->act_progress = 0;
+        o->act_duration = AnimationSubStateDuration(t->p4);
+        o->act_flag = 1;
+        FinishOrder(o, false);
+        return Flow::Done;
     case '*':
         // The human's own charge is disarmed: its mark stays on the map
         // without a kind.
@@ -286,7 +294,7 @@ Flow Instant(tjednotka* o) {
     // The work orders of buildings and the orders that act inside the
     // executor's later stages hold until those stages take them.
     case '2': case '3': case '7': case '8': case '9': case 'W': case ']': case 'b': case 'i': case 'j':
-    case '-': case 'K': case 'c': case 'w': case 'm': case 'D': case 'd':
+    case 'K': case 'c': case 'w': case 'm': case 'D': case 'd':
         return Flow::Done;
     default: return Flow::Path;
     }

@@ -9,6 +9,7 @@
 #include "behaviour/orders/order_executor.h"
 #include "behaviour/unit_hooks.h"
 #include "behaviour/unit_pass.h"
+#include "behaviour/unit_steps.h"
 #include "bench/large_map.h"
 #include "core/random.h"
 #include "world/def_buildings.h"
@@ -209,6 +210,7 @@ TEST_F(Executor, InstantOrdersActAndFinish) {
         {'S', 0, false, 9, 35, true}, {'S', 7, false, 9, 7, true},  {'H', 0, false, 0, 0, true},
         {'F', 0, false, 0, 0, true},  {';', 5, false, 0, 0, true},  {'R', 0, true, 0, 0, true},
         {'R', 0, false, 0, 0, false}, {'4', 0, false, 0, 0, false}, {'U', 0, false, 0, 0, true},
+        {'-', 3, false, 11, AnimationSubStateDuration(3), true},
     };
     for (const Case& c : cases) {
         ClearObjectTable();
