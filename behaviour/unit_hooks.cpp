@@ -1,11 +1,13 @@
 #include "behaviour/unit_hooks.h"
 
+#include "behaviour/orders/order_executor.h"
 #include "behaviour/unit_ai_hooks.h"
 
 namespace korv {
 namespace {
 TUnitInterfaceHooks default_interface;
-TUnitStageHooks default_stages;
+// The order executor stands in for the stages until a caller installs its own.
+TOrderStages default_stages;
 TUnitAiHooks default_ai;
 TUnitInterfaceHooks* interface_hooks = &default_interface;
 TUnitStageHooks* stage_hooks = &default_stages;

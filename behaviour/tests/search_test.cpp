@@ -19,6 +19,7 @@
 #include "behaviour/search/search_drivers.h"
 #include "behaviour/search/search_engine.h"
 #include "behaviour/search/search_work.h"
+#include "behaviour/unit_hooks.h"
 #include "behaviour/unit_pass.h"
 #include "world/def_buildings.h"
 #include "world/def_constants.h"
@@ -345,6 +346,9 @@ TEST_F(Search, AWalledOffHexCostsTheCapAndSpacesTheSearches) {
     EXPECT_TRUE(w.budget_out);
     EXPECT_EQ(w.expansions, kExpansionCap + 1);
     EXPECT_EQ(Searchcredits, 4000 - 37001);
+    // The searches are made here, not by the order executor.
+    TUnitStageHooks no_stages;
+    SetUnitStageHooks(&no_stages);
     int32_t searches = 1;
     for (int32_t tick = 0; tick < 170; ++tick) {
         UpdateAllUnits();
@@ -353,6 +357,7 @@ TEST_F(Search, AWalledOffHexCostsTheCapAndSpacesTheSearches) {
             SearchPathForOrder(v, 32000);
         }
     }
+    SetUnitStageHooks(nullptr);
     EXPECT_GE(searches, 9);
     EXPECT_LE(searches, 11);
 }

@@ -20,6 +20,7 @@
 #include "behaviour/command_queue.h"
 #include "behaviour/game_loop.h"
 #include "behaviour/orders.h"
+#include "behaviour/orders/order_executor.h"
 #include "behaviour/search/search_table.h"
 #include "behaviour/unit_boarding.h"
 #include "behaviour/unit_hooks.h"
@@ -58,19 +59,23 @@ namespace {
 uint64_t search_table_digest = 0;
 void HashSearchTable(TStateHasher& h) { h.Add(search_table_digest); }
 
-// Each scripted unit walks its route, one character per activity: '0'..'5'
-// a step (humans: in that direction; vehicles: by that relative code),
-// 'L' and 'R' a turn, 'e' an enter order on the scenario's vehicle
-// followed by a step east onto it, '.' a pause. The routes stand in for
-// the order executor: each step is started as the executor starts one.
-class TScenarioStages : public TUnitStageHooks {
+// Units with a route walk it, one character per activity: '0'..'5' a step
+// (humans: in that direction; vehicles: by that relative code), 'L' and 'R'
+// a turn, 'e' an enter order on the scenario's vehicle followed by a step
+// east onto it, '.' a pause. Every other unit carries out its orders, which
+// come from command lines.
+class TScenarioStages : public TOrderStages {
 public:
     std::map<std::string, std::string> routes;
     int32_t vehicle_number = 0;
 
     void ExecuteOrders(tjednotka* o) override {
         auto it = routes.find(o->ident);
-        if (it == routes.end() || it->second.empty() || o->activity != 0) return;
+        if (it == routes.end()) {
+            TOrderStages::ExecuteOrders(o);
+            return;
+        }
+        if (it->second.empty() || o->activity != 0) return;
         const char c = it->second.front();
         it->second.erase(0, 1);
         if (c == '.') return;
@@ -266,10 +271,10 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
     }
     latecomer->anim3 = 90;
     stages.vehicle_number = vehicle->number;
-    stages.routes["walker"] = "1111L.1R12222..333344";
     stages.routes["turner"] = "LLRR.LRL0303";
     stages.routes["boarder"] = "11e";
     stages.routes["empty"] = "22222.2222";
+    PostScriptCommand(tcommandstring::From("000001>M0001:" + Number4(1) + " to:0016,0012 "));
     PostScriptCommand(tcommandstring::From("000005>M0001:" + Number4(drone->number) + " to:0030,0026 "));
     PostScriptCommand(tcommandstring::From("000040+M0001:" + Number4(1) + " to:0012,0016 "));
 
