@@ -221,7 +221,9 @@ TEST_F(Executor, InstantOrdersActAndFinish) {
         if (c.follower) Order(u, '4');
         ExecuteOrders(u);
         EXPECT_EQ(u->activity, c.activity) << c.code;
-        if (c.activity != 0) EXPECT_EQ(u->act_duration, c.duration) << c.code;
+        if (c.activity != 0) {
+            EXPECT_EQ(u->act_duration, c.duration) << c.code;
+        }
         const bool head_gone = u->orders == nullptr || u->orders->code != c.code;
         EXPECT_EQ(head_gone, c.finished) << c.code;
         if (c.code == 'H') {
@@ -229,9 +231,15 @@ TEST_F(Executor, InstantOrdersActAndFinish) {
             EXPECT_EQ(u->unitmode, 0);
             EXPECT_EQ(u->goal_x, 10);
         }
-        if (c.code == 'F') EXPECT_EQ(u->unitmode, 1);
-        if (c.code == ';') EXPECT_EQ(events_.Count(23), 1);
-        if (c.code == 'R') EXPECT_EQ(u->dir, GetHexDirection(10, 10, 12, 10));
+        if (c.code == 'F') {
+            EXPECT_EQ(u->unitmode, 1);
+        }
+        if (c.code == ';') {
+            EXPECT_EQ(events_.Count(23), 1);
+        }
+        if (c.code == 'R') {
+            EXPECT_EQ(u->dir, GetHexDirection(10, 10, 12, 10));
+        }
     }
 }
 
