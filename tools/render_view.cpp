@@ -218,6 +218,7 @@ int Run(int argc, char** argv) {
     if (objects) std::printf("%d pictures listed, picture %016llx\n", DrawListCount(),
                              static_cast<unsigned long long>(LayerHash(GetObjectLayer())));
     ObjectPictures().FreeAll();
+    FreeAllObjectPalettes();
     FreeGameView();
     FreeFixedSprites();
     FreeMapGrid(CurrentMap);

@@ -213,6 +213,8 @@ public:
     void Stop() {
         std::fprintf(stderr, "view: %d frames, %lld pixels repainted, %d fog objects\n", frames_,
                      static_cast<long long>(pixels_), FogObjectCount());
+        // The pictures go before the registries they are listed in.
+        ObjectPictures().FreeAll();
         FreeGameView();
         FogOffMode = 0;
         SetGroundViewHook(nullptr);
