@@ -7,7 +7,7 @@
 #include "toolkit/label.h"
 #include "toolkit/message_loop.h"
 #include "toolkit/popups/floating_hint.h"
-#include "toolkit/popups/load_progress.h"
+#include "toolkit/pictures/load_progress.h"
 #include "widget_fixture.h"
 
 namespace korv {

@@ -1,4 +1,4 @@
-#include "toolkit/popups/load_progress.h"
+#include "toolkit/pictures/load_progress.h"
 
 #include <algorithm>
 
