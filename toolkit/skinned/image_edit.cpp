@@ -58,6 +58,12 @@ void TDXImageEdit::SetElement(const OElement& element) {
                                     Cp1252ToUtf16(TemplateName) + u":|edit" + Cp1252ToUtf16(InstanceName));
     MeasureElement(FrameElement, true);
     Frame->SetElement(FrameElement, false);
+    // Children are drawn inside their parent: the edit stands where the
+    // element puts the frame, and the frame fills the edit.
+    Left = FrameElement.X;
+    Top = FrameElement.Y;
+    Frame->Left = 0;
+    Frame->Top = 0;
     FindTemplateElement(TemplateName, "caption", CaptionElement);
     int32_t colour = 0;
     font_ = CaptionElement.CaptionColor.empty() ? nullptr : GetUIColorFont(CaptionElement.CaptionColor, colour);

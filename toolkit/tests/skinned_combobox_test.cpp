@@ -8,6 +8,7 @@
 #include "toolkit/element_pieces.h"
 #include "toolkit/interface_files.h"
 #include "toolkit/skinned/image_combobox.h"
+#include "toolkit/skinned/image_edit.h"
 #include "toolkit/skinned/image_listbox.h"
 #include "toolkit/skinned/image_text.h"
 #include "widget_fixture.h"
@@ -101,6 +102,24 @@ TEST_F(SkinCombo, OutsideClickClosesWithoutChangeAndLockedStaysShut) {
     Click(c->ScreenLeft() + 4, c->ScreenTop() + 4);
     EXPECT_FALSE(c->DropForm->Visible);
     EXPECT_THROW(Make<TDXImageComboBox>(form_, 0, 0, 0, 0, u"x")->SetText(u"a"), std::exception);
+}
+
+TEST_F(SkinCombo, GoldenComboWithOpenListAndEdit) {
+    form_->BackColor = 0x101010;
+    auto* edit = Make<TDXImageEdit>(form_, 0, 0, 0, 0, u"Options:edit|g");
+    edit->Left = 130;
+    edit->Top = 10;
+    edit->SetText(u"Korv");
+    auto* c = Combo(4, 4);
+    c->SetText(u"Normal");
+    Click(c->ScreenLeft() + 4, c->ScreenTop() + 4);
+    c->DropList->ItemIndex = 1;
+    c->DropList->UpdateSelection();
+    form_->Invalidate();
+    Frame();
+    Frame();
+    EXPECT_TRUE(c->DropForm->Visible);
+    Golden("skinned_combo_edit_amer");
 }
 
 } // namespace

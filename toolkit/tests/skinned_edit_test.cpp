@@ -9,6 +9,7 @@
 #include "toolkit/element_pieces.h"
 #include "toolkit/interface_files.h"
 #include "toolkit/skinned/image_edit.h"
+#include "toolkit/skinned/image_frame.h"
 #include "toolkit/skinned/image_text.h"
 #include "widget_fixture.h"
 
@@ -45,6 +46,7 @@ protected:
         auto* e = Make<TDXImageEdit>(form_, 0, 0, 0, 0, u"Options:edit|a");
         e->Left = 10;
         e->Top = 10;
+        EXPECT_EQ(e->Frame->Left, 0);
         SetFocus(e);
         return e;
     }
