@@ -3,11 +3,14 @@
 // 1024 x 768 back buffer as the reference; and routing mouse moves through
 // a tree 8 levels deep; loading the three interface definition files of one
 // side (from memory, through the data lookup) against splitting the same
-// bytes into lines.
+// bytes into lines; reading the markup of 500 list rows (the runs and the
+// plain text of each), against the same full fill.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "core/datafile.h"
 #include "graphics/desktop_hooks.h"
@@ -18,6 +21,7 @@
 #include "toolkit/form.h"
 #include "toolkit/interface_files.h"
 #include "toolkit/toolkit_hooks.h"
+#include "toolkit/skinned/markup_text.h"
 
 namespace korv {
 namespace {
@@ -134,6 +138,23 @@ void BM_ReferenceSplitLinesOfOneSide(benchmark::State& state) {
         for (const TDataBlock& b : files.blocks) benchmark::DoNotOptimize(SplitTextLines(b));
 }
 BENCHMARK(BM_ReferenceSplitLinesOfOneSide);
+
+// 500 list rows with position, colour and hidden codes, as a lobby list holds them.
+void BM_MarkupOf500Rows(benchmark::State& state) {
+    std::vector<std::u16string> rows;
+    for (int i = 0; i < 500; ++i)
+        rows.push_back(u"Player " + std::u16string(1, u'A' + i % 26) + u"{id " + std::u16string(1, u'0' + i % 10) +
+                       u"}#120 #65280C Ready#200 #255C 1024 x 768");
+    for (auto _ : state) {
+        size_t n = 0;
+        for (const auto& r : rows) {
+            n += ParseMarkup(r, 0xFFFFFF).size();
+            n += MarkupPlainText(r).size();
+        }
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(BM_MarkupOf500Rows);
 
 } // namespace
 } // namespace korv

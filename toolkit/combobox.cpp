@@ -16,6 +16,10 @@ bool TDXDropForm::HandleEvent(uievent& e) {
         Combo->CloseDropList();
         return true;
     }
+    if (e.IsMouse && e.Kind == EvLeftDown && OnOutsideClick) {
+        OnOutsideClick();
+        return true;
+    }
     return e.IsMouse ? false : TDXForm::HandleEvent(e);
 }
 

@@ -4,6 +4,7 @@
 // anywhere outside the list closes it again without a change. Choosing an
 // item (also the same one again) sets the text and fires OnChange.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "toolkit/form.h"
@@ -18,6 +19,8 @@ class TDXDropForm : public TDXForm {
 public:
     using TDXForm::TDXForm;
     TDXComboBox* Combo = nullptr;
+    // What a click outside the list does when no plain combo box owns the form.
+    std::function<void()> OnOutsideClick;
     void Paint() override {}
     bool HandleEvent(uievent& event) override;
 };

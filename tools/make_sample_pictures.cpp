@@ -399,7 +399,7 @@ void InterfacePieces(const std::string& dir) {
             int w, h, dir; // 0 none, 1 up, 2 down, 3 left, 4 right
         } bars[] = {{"sb_up", 16, 16, 1},    {"sb_vtrack", 16, 16, 0}, {"sb_down", 16, 16, 2},
                     {"sb_left", 16, 16, 3},  {"sb_htrack", 16, 16, 0}, {"sb_right", 16, 16, 4},
-                    {"sb_thumb", 16, 16, 0}};
+                    {"sb_thumb", 16, 16, 0}, {"sb_htracktile", 8, 8, 0}};
         for (const auto& b : bars) {
             TImage img(b.w, b.h);
             const bool track = std::string(b.name).find("track") != std::string::npos;
