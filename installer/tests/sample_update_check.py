@@ -20,6 +20,9 @@ import sys
 import tempfile
 import zlib
 
+# The install log is read by the payload check's own decoder.
+from payload_check import decode_install_log
+
 
 def fail(text):
     print("FAIL: " + text)
@@ -76,25 +79,6 @@ def run(program, args, work, cwd=None, extra=None):
     env.update(extra or {})
     r = subprocess.run([program] + args, env=env, capture_output=True, cwd=cwd, timeout=240)
     return r.returncode, (r.stdout + r.stderr).decode("cp1252", errors="replace")
-
-
-def unscramble(key, data):
-    return bytes((b - int(key[i % len(key)])) % 256 for i, b in enumerate(data)).decode("cp1252")
-
-
-def decode_install_log(path, key):
-    with open(path, "rb") as f:
-        data = f.read()
-    counts = struct.unpack_from("<HHH", data, 0)
-    pos, lists = 6, []
-    for c in counts:
-        items = []
-        for _ in range(c):
-            (n,) = struct.unpack_from("<H", data, pos)
-            items.append(unscramble(key, data[pos + 2:pos + 2 + n]))
-            pos += 2 + n
-        lists.append(items)
-    return lists
 
 
 def main():
