@@ -5,15 +5,15 @@
 #include "behaviour/command_hooks.h"
 #include "behaviour/order_codes.h"
 #include "behaviour/orders.h"
-#include "world/side_options.h"
 #include "behaviour/sync_check.h"
 #include "behaviour/voice.h"
 #include "core/log.h"
-#include "world/bases.h"
-#include "world/mapgrid.h"
-#include "world/queries.h"
-#include "world/script_events.h"
-#include "world/sides.h"
+#include "world/economy/bases.h"
+#include "world/economy/script_events.h"
+#include "world/map/mapgrid.h"
+#include "world/sides/side_options.h"
+#include "world/sides/sides.h"
+#include "world/units/queries.h"
 
 namespace korv {
 

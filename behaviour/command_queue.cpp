@@ -4,7 +4,7 @@
 #include <deque>
 
 #include "behaviour/command_interpreter.h"
-#include "world/sides.h"
+#include "world/sides/sides.h"
 
 namespace korv {
 

@@ -4,10 +4,10 @@
 #include "behaviour/search/search_drivers.h"
 #include "behaviour/unit_links.h"
 #include "behaviour/unit_pass.h"
-#include "world/ground.h"
-#include "world/sides.h"
-#include "world/statehash.h"
-#include "world/visibility.h"
+#include "world/map/ground.h"
+#include "world/sides/sides.h"
+#include "world/state/statehash.h"
+#include "world/units/visibility.h"
 
 namespace korv {
 

@@ -1,10 +1,10 @@
 #include "behaviour/orders.h"
 
 #include "behaviour/order_codes.h"
-#include "world/hex.h"
-#include "world/mapgrid.h"
-#include "world/queries.h"
-#include "world/rulelinks.h"
+#include "world/geometry/hex.h"
+#include "world/map/mapgrid.h"
+#include "world/rules/rulelinks.h"
+#include "world/units/queries.h"
 
 namespace korv {
 

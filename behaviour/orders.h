@@ -11,7 +11,7 @@
 // clears the action progress counter (nostop).
 #include <cstdint>
 
-#include "world/objects.h"
+#include "world/objects/objects.h"
 
 namespace korv {
 

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "core/log.h"
-#include "world/sides.h"
+#include "world/sides/sides.h"
 
 namespace korv {
 

@@ -4,7 +4,7 @@
 // driver onto the best free hex around the vehicle.
 #include <cstdint>
 
-#include "world/objects.h"
+#include "world/objects/objects.h"
 
 namespace korv {
 

@@ -2,7 +2,7 @@
 // The tick work of the long activities of buildings and of a vehicle that
 // drives into one: production (23), research (26), the pause of either
 // (30), a vehicle entering a building (51) and an assembled behemoth (53).
-#include "world/objects.h"
+#include "world/objects/objects.h"
 
 namespace korv {
 

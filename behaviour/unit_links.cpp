@@ -7,12 +7,12 @@
 #include "behaviour/unit_mines.h"
 #include "behaviour/unit_pass.h"
 #include "behaviour/unit_steps.h"
-#include "world/experience.h"
-#include "world/objmap_hooks.h"
-#include "world/queries.h"
-#include "world/script_events.h"
-#include "world/side_options.h"
-#include "world/sides.h"
+#include "world/economy/experience.h"
+#include "world/economy/script_events.h"
+#include "world/objects/objmap_hooks.h"
+#include "world/sides/side_options.h"
+#include "world/sides/sides.h"
+#include "world/units/queries.h"
 
 namespace korv {
 namespace {

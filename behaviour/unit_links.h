@@ -5,8 +5,8 @@
 // model's seams (the side facts of the unit pass, dropping references).
 #include <string_view>
 
-#include "world/base_services.h"
-#include "world/objects.h"
+#include "world/economy/base_services.h"
+#include "world/objects/objects.h"
 
 namespace korv {
 

@@ -5,7 +5,7 @@
 // link lives while its owner or some follower still holds it.
 #include <cstdint>
 
-#include "world/objects.h"
+#include "world/objects/objects.h"
 
 namespace korv {
 

@@ -1,7 +1,7 @@
 #include "behaviour/unit_mines.h"
 
-#include "world/mapmarks.h"
-#include "world/sides.h"
+#include "world/economy/mapmarks.h"
+#include "world/sides/sides.h"
 
 namespace korv {
 namespace {

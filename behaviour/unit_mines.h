@@ -5,7 +5,7 @@
 // the remote mine they laid (`charge`).
 #include <cstdint>
 
-#include "world/objects.h"
+#include "world/objects/objects.h"
 
 namespace korv {
 

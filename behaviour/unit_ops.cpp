@@ -2,15 +2,15 @@
 
 #include "behaviour/unit_steps.h"
 #include "core/random.h"
-#include "world/def_people.h"
-#include "world/def_tech.h"
-#include "world/hex.h"
-#include "world/movecost.h"
-#include "world/objmap_hooks.h"
-#include "world/params.h"
-#include "world/placement.h"
-#include "world/sides.h"
-#include "world/visibility.h"
+#include "world/economy/params.h"
+#include "world/geometry/hex.h"
+#include "world/map/movecost.h"
+#include "world/objects/objmap_hooks.h"
+#include "world/rules/def_people.h"
+#include "world/rules/def_tech.h"
+#include "world/sides/sides.h"
+#include "world/units/placement.h"
+#include "world/units/visibility.h"
 
 namespace korv {
 namespace {

@@ -6,7 +6,7 @@
 // the tick stamp.
 #include <cstdint>
 
-#include "world/objects.h"
+#include "world/objects/objects.h"
 
 namespace korv {
 

@@ -3,13 +3,13 @@
 #include "behaviour/unit_hooks.h"
 #include "behaviour/unit_ops.h"
 #include "behaviour/unit_update.h"
-#include "world/destruction.h"
-#include "world/ground.h"
-#include "world/placement.h"
-#include "world/queries.h"
-#include "world/sides.h"
-#include "world/statehash.h"
-#include "world/worldlinks.h"
+#include "world/map/ground.h"
+#include "world/objects/worldlinks.h"
+#include "world/sides/sides.h"
+#include "world/state/statehash.h"
+#include "world/units/destruction.h"
+#include "world/units/placement.h"
+#include "world/units/queries.h"
 
 namespace korv {
 

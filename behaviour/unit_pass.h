@@ -5,7 +5,7 @@
 // the weapon pass.
 #include <cstdint>
 
-#include "world/objects.h"
+#include "world/objects/objects.h"
 
 namespace korv {
 

@@ -5,7 +5,7 @@
 // two ways carried goods reach a base.
 #include <cstdint>
 
-#include "world/objects.h"
+#include "world/objects/objects.h"
 
 namespace korv {
 

@@ -3,7 +3,7 @@
 // self-refuelling, smoke, memory of attackers), the end of a finished
 // activity, new orders when idle, the tick work of its current activity,
 // and the updates that follow a change of position.
-#include "world/objects.h"
+#include "world/objects/objects.h"
 
 namespace korv {
 

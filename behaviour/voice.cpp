@@ -2,7 +2,7 @@
 
 #include "behaviour/command_hooks.h"
 #include "core/random.h"
-#include "world/sides.h"
+#include "world/sides/sides.h"
 
 namespace korv {
 

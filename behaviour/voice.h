@@ -4,7 +4,7 @@
 // stream stays the same everywhere; only whether the bark is heard depends
 // on the unit this machine has made active. A forced call always speaks
 // and draws nothing. Other units never speak.
-#include "world/objects.h"
+#include "world/objects/objects.h"
 
 namespace korv {
 

@@ -12,9 +12,9 @@
 #include "gameui/portrait_composer.h"
 #include "gameui/portrait_creation.h"
 #include "tools/face_art.h"
-#include "world/def_bio.h"
-#include "world/face_type.h"
-#include "world/person_names.h"
+#include "world/faces/face_type.h"
+#include "world/faces/person_names.h"
+#include "world/rules/def_bio.h"
 
 namespace {
 

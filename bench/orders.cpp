@@ -19,9 +19,10 @@
 #include "core/datafile.h"
 #include "core/random.h"
 #include "platform/paths.h"
-#include "world/definition_loader.h"
-#include "world/objects.h"
-#include "world/sides.h"
+#include "world/objects/objects.h"
+#include "world/rules/definition_loader.h"
+#include "world/sides/sides.h"
+#include "world/state/world_reset.h"
 
 namespace {
 

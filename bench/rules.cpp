@@ -10,9 +10,9 @@
 #include "core/cp1252.h"
 #include "core/datafile.h"
 #include "platform/paths.h"
-#include "world/def_buildings.h"
-#include "world/def_sounds.h"
-#include "world/definition_loader.h"
+#include "world/rules/def_buildings.h"
+#include "world/rules/def_sounds.h"
+#include "world/rules/definition_loader.h"
 
 namespace {
 

@@ -24,11 +24,12 @@
 #include "script/game_state.h"
 #include "script/program.h"
 #include "script/runtime.h"
-#include "world/definition_loader.h"
-#include "world/mapbuilder.h"
-#include "world/mapgrid.h"
-#include "world/objects.h"
-#include "world/sides.h"
+#include "world/map/mapbuilder.h"
+#include "world/map/mapgrid.h"
+#include "world/objects/objects.h"
+#include "world/rules/definition_loader.h"
+#include "world/sides/sides.h"
+#include "world/state/world_reset.h"
 
 using namespace korv;
 

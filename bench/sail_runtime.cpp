@@ -15,8 +15,8 @@
 #include "script/saved_state.h"
 #include "script/thread.h"
 #include "script/trigger.h"
-#include "world/script_events.h"
-#include "world/sides.h"
+#include "world/economy/script_events.h"
+#include "world/sides/sides.h"
 
 using namespace korv;
 

@@ -14,13 +14,14 @@
 #include "behaviour/unit_pass.h"
 #include "behaviour/unit_steps.h"
 #include "core/random.h"
-#include "world/mapbuilder.h"
-#include "world/mapgrid.h"
-#include "world/movecost.h"
-#include "world/objects.h"
-#include "world/placement.h"
-#include "world/sides.h"
-#include "world/visibility.h"
+#include "world/map/mapbuilder.h"
+#include "world/map/mapgrid.h"
+#include "world/map/movecost.h"
+#include "world/objects/objects.h"
+#include "world/sides/sides.h"
+#include "world/state/world_reset.h"
+#include "world/units/placement.h"
+#include "world/units/visibility.h"
 
 namespace {
 

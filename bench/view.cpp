@@ -28,12 +28,13 @@
 #include "view/view_services.h"
 #include "graphics/sprite_tables.h"
 #include "tools/sprite_encode.h"
-#include "world/creation.h"
-#include "world/def_people.h"
-#include "world/def_terrain.h"
-#include "world/mapgrid.h"
-#include "world/maptext.h"
-#include "world/sides.h"
+#include "world/map/mapgrid.h"
+#include "world/map/maptext.h"
+#include "world/rules/def_people.h"
+#include "world/rules/def_terrain.h"
+#include "world/sides/sides.h"
+#include "world/state/world_reset.h"
+#include "world/units/creation.h"
 
 namespace korv {
 namespace {

@@ -9,14 +9,15 @@
 
 #include "bench/large_map.h"
 #include "core/random.h"
-#include "world/hex.h"
-#include "world/mapbuilder.h"
-#include "world/mapgrid.h"
-#include "world/movecost.h"
-#include "world/objects.h"
-#include "world/preprocess.h"
-#include "world/sides.h"
-#include "world/statehash.h"
+#include "world/geometry/hex.h"
+#include "world/map/mapbuilder.h"
+#include "world/map/mapgrid.h"
+#include "world/map/movecost.h"
+#include "world/map/preprocess.h"
+#include "world/objects/objects.h"
+#include "world/sides/sides.h"
+#include "world/state/statehash.h"
+#include "world/state/world_reset.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "graphics/game_fonts.h"
 #include "platform/msgbox.h"
 #include "platform/codepage.h"
-#include "world/sides.h"
+#include "world/sides/sides.h"
 
 namespace korv {
 

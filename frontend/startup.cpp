@@ -23,9 +23,10 @@
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
-#include "world/definition_loader.h"
-#include "world/movecost.h"
-#include "world/sides.h"
+#include "world/map/movecost.h"
+#include "world/rules/definition_loader.h"
+#include "world/sides/sides.h"
+#include "world/state/world_reset.h"
 
 namespace korv {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "world/face_type.h"
+#include "world/faces/face_type.h"
 
 namespace korv {
 

@@ -9,7 +9,7 @@
 
 #include "graphics/layer.h"
 #include "graphics/rect.h"
-#include "world/face_portrait.h"
+#include "world/faces/face_portrait.h"
 
 namespace korv {
 

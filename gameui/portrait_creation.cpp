@@ -1,8 +1,8 @@
 #include "gameui/portrait_creation.h"
 
 #include "gameui/portrait_composer.h"
-#include "world/face_gallery.h"
-#include "world/rulelinks.h"
+#include "world/faces/face_gallery.h"
+#include "world/rules/rulelinks.h"
 
 namespace korv {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "world/face_portrait.h"
+#include "world/faces/face_portrait.h"
 
 namespace korv {
 

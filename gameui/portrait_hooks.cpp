@@ -3,10 +3,10 @@
 #include "graphics/ui_params.h"
 #include "gameui/portrait_composer.h"
 #include "gameui/portrait_creation.h"
-#include "world/face_human.h"
-#include "world/objects.h"
-#include "world/rulelinks.h"
-#include "world/sides.h"
+#include "world/objects/face_human.h"
+#include "world/objects/objects.h"
+#include "world/rules/rulelinks.h"
+#include "world/sides/sides.h"
 
 namespace korv {
 

@@ -4,8 +4,8 @@
 
 #include "graphics/color_profile.h"
 #include "graphics/object_palettes.h"
-#include "world/def_sides.h"
-#include "world/definition_readers.h"
+#include "world/rules/def_sides.h"
+#include "world/rules/definition_readers.h"
 
 namespace korv {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "graphics/sprite_tables.h"
-#include "world/def_sounds.h"
+#include "world/rules/def_sounds.h"
 
 namespace korv {
 

@@ -5,9 +5,9 @@
 #include "graphics/color_profile.h"
 #include "graphics/fixed_sprites.h"
 #include "graphics/sprite_tables.h"
-#include "world/def_sides.h"
-#include "world/objects.h"
-#include "world/queries.h"
+#include "world/objects/objects.h"
+#include "world/rules/def_sides.h"
+#include "world/units/queries.h"
 
 namespace korv {
 

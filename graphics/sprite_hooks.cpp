@@ -3,9 +3,9 @@
 #include "graphics/object_palettes.h"
 #include "graphics/reg_pic.h"
 #include "graphics/sprite_tables.h"
-#include "world/def_sides.h"
-#include "world/envelement.h"
-#include "world/objects.h"
+#include "world/map/envelement.h"
+#include "world/objects/objects.h"
+#include "world/rules/def_sides.h"
 
 namespace korv {
 

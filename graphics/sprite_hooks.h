@@ -6,7 +6,7 @@
 // installed object answers for both. None of it changes the simulation.
 #include <string>
 
-#include "world/base_services.h"
+#include "world/economy/base_services.h"
 
 namespace korv {
 

@@ -2,8 +2,8 @@
 
 #include "graphics/color_profile.h"
 #include "platform/error.h"
-#include "world/envelement.h"
-#include "world/objects.h"
+#include "world/map/envelement.h"
+#include "world/objects/objects.h"
 
 namespace korv {
 

@@ -14,10 +14,10 @@
 
 #include "graphics/picset.h"
 #include "graphics/sprite_palette.h"
-#include "world/def_buildings.h"
-#include "world/def_people.h"
-#include "world/def_terrain.h"
-#include "world/def_vehicles.h"
+#include "world/rules/def_buildings.h"
+#include "world/rules/def_people.h"
+#include "world/rules/def_terrain.h"
+#include "world/rules/def_vehicles.h"
 
 namespace korv {
 

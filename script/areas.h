@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "world/mapgrid.h"
+#include "world/map/mapgrid.h"
 
 namespace korv {
 

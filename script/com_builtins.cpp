@@ -8,9 +8,9 @@
 #include "script/builtin_call.h"
 #include "script/command_encoders.h"
 #include "script/game_state.h"
-#include "world/objects.h"
-#include "world/queries.h"
-#include "world/sides.h"
+#include "world/objects/objects.h"
+#include "world/sides/sides.h"
+#include "world/units/queries.h"
 
 namespace korv {
 

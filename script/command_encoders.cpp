@@ -4,9 +4,9 @@
 #include "behaviour/command_queue.h"
 #include "script/builtin_call.h"
 #include "script/game_state.h"
-#include "world/mapgrid.h"
-#include "world/objects.h"
-#include "world/sides.h"
+#include "world/map/mapgrid.h"
+#include "world/objects/objects.h"
+#include "world/sides/sides.h"
 
 namespace korv {
 

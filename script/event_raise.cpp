@@ -5,7 +5,7 @@
 #include "script/runtime.h"
 #include "script/thread.h"
 #include "script/trigger.h"
-#include "world/script_events.h"
+#include "world/economy/script_events.h"
 
 namespace korv {
 

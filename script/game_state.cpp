@@ -10,11 +10,11 @@
 #include "script/runtime.h"
 #include "script/session_info.h"
 #include "script/unit_tags.h"
-#include "world/movecost.h"
-#include "world/objmap_hooks.h"
-#include "world/objects.h"
-#include "world/sides.h"
-#include "world/visibility.h"
+#include "world/map/movecost.h"
+#include "world/objects/objects.h"
+#include "world/objects/objmap_hooks.h"
+#include "world/sides/sides.h"
+#include "world/units/visibility.h"
 
 namespace korv {
 

@@ -12,7 +12,7 @@
 #include "script/random_hexes.h"
 #include "script/runtime.h"
 #include "script/script_log.h"
-#include "world/mapgrid.h"
+#include "world/map/mapgrid.h"
 
 namespace korv {
 

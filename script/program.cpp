@@ -14,7 +14,7 @@
 #include "script/session_info.h"
 #include "script/trigger.h"
 #include "script/world_names.h"
-#include "world/sides.h"
+#include "world/sides/sides.h"
 
 namespace korv {
 

@@ -3,8 +3,8 @@
 
 #include "core/random.h"
 #include "script/areas.h"
-#include "world/hex.h"
-#include "world/mapgrid.h"
+#include "world/geometry/hex.h"
+#include "world/map/mapgrid.h"
 
 namespace korv {
 

@@ -3,15 +3,15 @@
 
 #include <cstring>
 
-#include "world/destruction.h"
-#include "world/envelement.h"
-#include "world/environment.h"
-#include "world/ground.h"
-#include "world/hex.h"
-#include "world/mapgrid.h"
-#include "world/objmap_hooks.h"
-#include "world/objects.h"
-#include "world/visibility.h"
+#include "world/geometry/hex.h"
+#include "world/map/envelement.h"
+#include "world/map/ground.h"
+#include "world/map/mapgrid.h"
+#include "world/objects/objects.h"
+#include "world/objects/objmap_hooks.h"
+#include "world/units/destruction.h"
+#include "world/units/environment.h"
+#include "world/units/visibility.h"
 
 namespace korv {
 

@@ -11,7 +11,7 @@
 #include "script/thread.h"
 #include "script/trigger.h"
 #include "script/world_names.h"
-#include "world/sides.h"
+#include "world/sides/sides.h"
 
 namespace korv {
 

@@ -6,7 +6,7 @@
 #include "script/runtime.h"
 #include "script/thread.h"
 #include "script/unit_tags.h"
-#include "world/script_events.h"
+#include "world/economy/script_events.h"
 
 namespace korv {
 

@@ -13,7 +13,7 @@
 #include "script/thread.h"
 #include "script/trigger.h"
 #include "script/unit_tags.h"
-#include "world/statehash.h"
+#include "world/state/statehash.h"
 
 namespace korv {
 

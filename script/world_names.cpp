@@ -5,7 +5,7 @@
 
 #include "script/areas.h"
 #include "script/name_index.h"
-#include "world/objects.h"
+#include "world/objects/objects.h"
 
 namespace korv {
 

@@ -8,7 +8,7 @@
 #include "platform/input.h"
 #include "toolkit/interface_files.h"
 #include "toolkit/message_loop.h"
-#include "world/sides.h"
+#include "world/sides/sides.h"
 
 namespace korv {
 

@@ -8,10 +8,11 @@
 
 #include "core/datafile.h"
 #include "tools/terrain_tile_maker.h"
-#include "world/definition_loader.h"
-#include "world/mapgrid.h"
-#include "world/maptext.h"
-#include "world/sides.h"
+#include "world/map/mapgrid.h"
+#include "world/map/maptext.h"
+#include "world/rules/definition_loader.h"
+#include "world/sides/sides.h"
+#include "world/state/world_reset.h"
 
 int main(int argc, char** argv) {
     using namespace korv;

@@ -43,12 +43,13 @@
 #include "view/sectors.h"
 #include "view/terrain_tiles.h"
 #include "view/view_services.h"
-#include "world/creation.h"
-#include "world/definition_loader.h"
-#include "world/mapgrid.h"
-#include "world/maptext.h"
-#include "world/sides.h"
-#include "world/visibility.h"
+#include "world/map/mapgrid.h"
+#include "world/map/maptext.h"
+#include "world/rules/definition_loader.h"
+#include "world/sides/sides.h"
+#include "world/state/world_reset.h"
+#include "world/units/creation.h"
+#include "world/units/visibility.h"
 
 namespace korv {
 namespace {

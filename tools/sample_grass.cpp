@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "tools/sprite_encode.h"
-#include "world/def_terrain.h"
+#include "world/rules/def_terrain.h"
 
 namespace korv::tools {
 

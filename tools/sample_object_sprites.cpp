@@ -11,7 +11,7 @@
 #include "graphics/sprite_tables.h"
 #include "tools/sample_grass.h"
 #include "tools/sprite_encode.h"
-#include "world/definition_loader.h"
+#include "world/rules/definition_loader.h"
 
 namespace korv::tools {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <map>
 
-#include "world/def_terrain.h"
-#include "world/mapgrid.h"
+#include "world/map/mapgrid.h"
+#include "world/rules/def_terrain.h"
 
 namespace korv {
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "core/log.h"
-#include "world/def_buildings.h"
-#include "world/extensions.h"
-#include "world/objects.h"
+#include "world/economy/extensions.h"
+#include "world/objects/objects.h"
+#include "world/rules/def_buildings.h"
 
 namespace korv {
 

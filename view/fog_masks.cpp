@@ -8,8 +8,8 @@
 
 #include "view/hex_geometry.h"
 #include "view/sectors.h"
-#include "world/hex.h"
-#include "world/mapgrid.h"
+#include "world/geometry/hex.h"
+#include "world/map/mapgrid.h"
 
 namespace korv {
 

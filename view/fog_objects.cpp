@@ -4,8 +4,8 @@
 #include "graphics/object_palettes.h"
 #include "graphics/reg_pic.h"
 #include "view/hex_geometry.h"
-#include "world/mapgrid.h"
-#include "world/objects.h"
+#include "world/map/mapgrid.h"
+#include "world/objects/objects.h"
 
 namespace korv {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "world/hexlist.h"
+#include "world/geometry/hexlist.h"
 
 namespace korv {
 

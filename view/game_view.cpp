@@ -27,9 +27,9 @@
 #include "view/sectors.h"
 #include "view/terrain_tiles.h"
 #include "view/view_hooks.h"
-#include "world/mapgrid.h"
-#include "world/sides.h"
-#include "world/view_state.h"
+#include "world/map/mapgrid.h"
+#include "world/objects/view_state.h"
+#include "world/sides/sides.h"
 
 namespace korv {
 

@@ -7,10 +7,10 @@
 #include "graphics/picset.h"
 #include "graphics/sprite_palette.h"
 #include "view/hex_geometry.h"
-#include "world/def_terrain.h"
-#include "world/mapgrid.h"
-#include "world/sides.h"
-#include "world/view_state.h"
+#include "world/map/mapgrid.h"
+#include "world/objects/view_state.h"
+#include "world/rules/def_terrain.h"
+#include "world/sides/sides.h"
 
 namespace korv {
 

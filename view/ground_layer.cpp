@@ -15,10 +15,10 @@
 #include "view/grass_pass.h"
 #include "view/hex_geometry.h"
 #include "view/terrain_tiles.h"
-#include "world/def_terrain.h"
-#include "world/mapgrid.h"
-#include "world/sides.h"
-#include "world/view_state.h"
+#include "world/map/mapgrid.h"
+#include "world/objects/view_state.h"
+#include "world/rules/def_terrain.h"
+#include "world/sides/sides.h"
 
 namespace korv {
 

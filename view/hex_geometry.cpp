@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/error.h"
-#include "world/mapgrid.h"
-#include "world/sides.h"
+#include "world/map/mapgrid.h"
+#include "world/sides/sides.h"
 
 namespace korv {
 

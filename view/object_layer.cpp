@@ -14,12 +14,12 @@
 #include "view/hex_geometry.h"
 #include "view/sectors.h"
 #include "view/view_hooks.h"
-#include "world/def_terrain.h"
-#include "world/definition_readers.h"
-#include "world/envelement.h"
-#include "world/objects.h"
-#include "world/sides.h"
-#include "world/view_state.h"
+#include "world/map/envelement.h"
+#include "world/objects/objects.h"
+#include "world/objects/view_state.h"
+#include "world/rules/def_terrain.h"
+#include "world/rules/definition_readers.h"
+#include "world/sides/sides.h"
 
 namespace korv {
 

@@ -10,12 +10,12 @@
 #include "view/fog_copy.h"
 #include "view/hex_geometry.h"
 #include "view/human_anims.h"
-#include "world/def_buildings.h"
-#include "world/def_people.h"
-#include "world/def_terrain.h"
-#include "world/envelement.h"
-#include "world/def_vehicles.h"
-#include "world/objects.h"
+#include "world/map/envelement.h"
+#include "world/objects/objects.h"
+#include "world/rules/def_buildings.h"
+#include "world/rules/def_people.h"
+#include "world/rules/def_terrain.h"
+#include "world/rules/def_vehicles.h"
 
 namespace korv {
 

@@ -5,7 +5,7 @@
 
 #include "platform/error.h"
 #include "view/hex_geometry.h"
-#include "world/mapgrid.h"
+#include "world/map/mapgrid.h"
 
 namespace korv {
 

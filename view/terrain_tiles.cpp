@@ -7,7 +7,7 @@
 #include "graphics/color_profile.h"
 #include "graphics/layer.h"
 #include "graphics/pixel_format.h"
-#include "world/sides.h"
+#include "world/sides/sides.h"
 
 namespace korv {
 

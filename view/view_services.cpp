@@ -3,7 +3,7 @@
 #include "view/ground_layer.h"
 #include "view/object_layer.h"
 #include "view/sectors.h"
-#include "world/mapgrid.h"
+#include "world/map/mapgrid.h"
 
 namespace korv {
 

@@ -8,9 +8,9 @@
 
 #include "graphics/sprite_hooks.h"
 #include "view/fog_objects.h"
-#include "world/base_services.h"
-#include "world/ground.h"
-#include "world/objects.h"
+#include "world/economy/base_services.h"
+#include "world/map/ground.h"
+#include "world/objects/objects.h"
 
 namespace korv {
 

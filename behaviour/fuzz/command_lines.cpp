@@ -8,8 +8,8 @@
 #include "behaviour/command_line.h"
 #include "behaviour/orders.h"
 #include "behaviour/sync_check.h"
-#include "world/objects.h"
-#include "world/sides.h"
+#include "world/objects/objects.h"
+#include "world/sides/sides.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 // is in range or attackable and nobody is notified.
 #include <cstdint>
 
-#include "world/objects.h"
+#include "world/objects/objects.h"
 
 namespace korv {
 

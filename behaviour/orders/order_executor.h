@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "behaviour/unit_hooks.h"
-#include "world/objects.h"
+#include "world/objects/objects.h"
 
 namespace korv {
 

@@ -4,11 +4,11 @@
 #include "behaviour/search/goal_shapes.h"
 #include "behaviour/search/job_state.h"
 #include "behaviour/search/search_work.h"
-#include "world/hex.h"
-#include "world/mapgrid.h"
-#include "world/movecost.h"
-#include "world/queries.h"
-#include "world/sides.h"
+#include "world/geometry/hex.h"
+#include "world/map/mapgrid.h"
+#include "world/map/movecost.h"
+#include "world/sides/sides.h"
+#include "world/units/queries.h"
 
 namespace korv {
 

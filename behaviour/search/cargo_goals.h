@@ -5,7 +5,7 @@
 // where it stands.
 #include <cstdint>
 
-#include "world/objects.h"
+#include "world/objects/objects.h"
 
 namespace korv {
 

@@ -7,14 +7,14 @@
 #include "behaviour/search/goal_cells.h"
 #include "behaviour/search/goal_shapes.h"
 #include "behaviour/search/search_work.h"
-#include "world/def_buildings.h"
-#include "world/def_terrain.h"
-#include "world/envelement.h"
-#include "world/hex.h"
-#include "world/mapgrid.h"
-#include "world/queries.h"
-#include "world/sides.h"
-#include "world/visibility.h"
+#include "world/geometry/hex.h"
+#include "world/map/envelement.h"
+#include "world/map/mapgrid.h"
+#include "world/rules/def_buildings.h"
+#include "world/rules/def_terrain.h"
+#include "world/sides/sides.h"
+#include "world/units/queries.h"
+#include "world/units/visibility.h"
 
 namespace korv {
 

@@ -5,7 +5,7 @@
 // range 1, the cells next to the target they strike from.
 #include <cstdint>
 
-#include "world/objects.h"
+#include "world/objects/objects.h"
 
 namespace korv {
 

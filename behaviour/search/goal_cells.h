@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "behaviour/search/search_work.h"
-#include "world/mapgrid.h"
+#include "world/map/mapgrid.h"
 
 namespace korv {
 

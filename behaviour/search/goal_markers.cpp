@@ -7,7 +7,7 @@
 #include "behaviour/search/job_choice.h"
 #include "behaviour/search/job_state.h"
 #include "behaviour/search/search_work.h"
-#include "world/hex.h"
+#include "world/geometry/hex.h"
 
 namespace korv {
 

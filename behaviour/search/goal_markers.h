@@ -6,7 +6,7 @@
 // (the move orders reset lazily in the job choice), marks goals, offers the
 // unit's own state and sets the target. An order with a target object takes
 // that object's current hex into its p1 and p2.
-#include "world/objects.h"
+#include "world/objects/objects.h"
 
 namespace korv {
 

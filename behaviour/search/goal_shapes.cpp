@@ -8,14 +8,14 @@
 #include "behaviour/search/search_hooks.h"
 #include "behaviour/search/search_work.h"
 #include "behaviour/search/step_costs.h"
-#include "world/creation.h"
-#include "world/def_buildings.h"
-#include "world/def_constants.h"
-#include "world/def_terrain.h"
-#include "world/movecost.h"
-#include "world/placement.h"
-#include "world/queries.h"
-#include "world/sides.h"
+#include "world/map/movecost.h"
+#include "world/rules/def_buildings.h"
+#include "world/rules/def_constants.h"
+#include "world/rules/def_terrain.h"
+#include "world/sides/sides.h"
+#include "world/units/creation.h"
+#include "world/units/placement.h"
+#include "world/units/queries.h"
 
 namespace korv {
 

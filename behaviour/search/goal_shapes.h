@@ -7,9 +7,9 @@
 // approach and flee rings, and the flee from attackers.
 #include <cstdint>
 
-#include "world/hex.h"
-#include "world/mapgrid.h"
-#include "world/objects.h"
+#include "world/geometry/hex.h"
+#include "world/map/mapgrid.h"
+#include "world/objects/objects.h"
 
 namespace korv {
 

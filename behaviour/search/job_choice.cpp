@@ -6,11 +6,11 @@
 #include "behaviour/search/job_state.h"
 #include "behaviour/search/search_hooks.h"
 #include "behaviour/search/search_work.h"
-#include "world/def_vehicles.h"
-#include "world/hex.h"
-#include "world/queries.h"
-#include "world/side_options.h"
-#include "world/sides.h"
+#include "world/geometry/hex.h"
+#include "world/rules/def_vehicles.h"
+#include "world/sides/side_options.h"
+#include "world/sides/sides.h"
+#include "world/units/queries.h"
 
 namespace korv {
 

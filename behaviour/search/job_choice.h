@@ -7,7 +7,7 @@
 // attack target (lower is preferred, -1 never).
 #include <cstdint>
 
-#include "world/objects.h"
+#include "world/objects/objects.h"
 
 namespace korv {
 

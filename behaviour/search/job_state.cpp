@@ -2,7 +2,7 @@
 
 #include "behaviour/search/goal_cells.h"
 #include "behaviour/search/search_work.h"
-#include "world/statehash.h"
+#include "world/state/statehash.h"
 
 namespace korv {
 

@@ -6,7 +6,7 @@
 // marked, and the job note after its goals are marked.
 #include <cstdint>
 
-#include "world/objects.h"
+#include "world/objects/objects.h"
 
 namespace korv {
 

@@ -8,10 +8,10 @@
 #include "behaviour/search/search_work.h"
 #include "behaviour/unit_ai_hooks.h"
 #include "behaviour/unit_pass.h"
-#include "world/hex.h"
-#include "world/mapgrid.h"
-#include "world/sides.h"
-#include "world/statehash.h"
+#include "world/geometry/hex.h"
+#include "world/map/mapgrid.h"
+#include "world/sides/sides.h"
+#include "world/state/statehash.h"
 
 namespace korv {
 

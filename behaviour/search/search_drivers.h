@@ -9,7 +9,7 @@
 // from the tick's search budget.
 #include <cstdint>
 
-#include "world/objects.h"
+#include "world/objects/objects.h"
 
 namespace korv {
 

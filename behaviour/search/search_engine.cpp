@@ -2,8 +2,8 @@
 
 #include "behaviour/search/search_work.h"
 #include "behaviour/search/step_costs.h"
-#include "world/hex.h"
-#include "world/mapgrid.h"
+#include "world/geometry/hex.h"
+#include "world/map/mapgrid.h"
 
 namespace korv {
 

@@ -7,7 +7,7 @@
 // used its 36,000 expansions.
 #include <cstdint>
 
-#include "world/objects.h"
+#include "world/objects/objects.h"
 
 namespace korv {
 

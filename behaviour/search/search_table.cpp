@@ -5,7 +5,7 @@
 #include "behaviour/search/search_engine.h"
 #include "behaviour/search/search_work.h"
 #include "behaviour/unit_pass.h"
-#include "world/objects.h"
+#include "world/objects/objects.h"
 
 namespace korv {
 

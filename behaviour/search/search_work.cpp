@@ -4,8 +4,8 @@
 #include <array>
 #include <cstring>
 
-#include "world/def_constants.h"
-#include "world/statehash.h"
+#include "world/rules/def_constants.h"
+#include "world/state/statehash.h"
 
 namespace korv {
 

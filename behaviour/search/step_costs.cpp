@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "behaviour/search/search_work.h"
-#include "world/hex.h"
-#include "world/mapgrid.h"
-#include "world/movecost.h"
-#include "world/sides.h"
+#include "world/geometry/hex.h"
+#include "world/map/mapgrid.h"
+#include "world/map/movecost.h"
+#include "world/sides/sides.h"
 
 namespace korv {
 

@@ -5,7 +5,7 @@
 // a hex, of a vehicle leaving one, and of a two-hex vehicle reversing.
 #include <cstdint>
 
-#include "world/objects.h"
+#include "world/objects/objects.h"
 
 namespace korv {
 

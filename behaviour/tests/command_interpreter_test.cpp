@@ -2,7 +2,7 @@
 
 #include "behaviour/orders.h"
 #include "behaviour/tests/command_world.h"
-#include "world/queries.h"
+#include "world/units/queries.h"
 
 namespace korv {
 namespace {

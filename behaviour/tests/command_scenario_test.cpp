@@ -4,7 +4,7 @@
 #include <set>
 
 #include "behaviour/tests/command_world.h"
-#include "world/statehash.h"
+#include "world/state/statehash.h"
 
 namespace korv {
 namespace {

@@ -16,12 +16,12 @@
 #include "behaviour/command_queue.h"
 #include "behaviour/orders.h"
 #include "behaviour/sync_check.h"
-#include "world/queries.h"
-#include "world/rulelinks.h"
-#include "world/script_events.h"
-#include "world/side_options.h"
-#include "world/statehash.h"
+#include "world/economy/script_events.h"
+#include "world/rules/rulelinks.h"
+#include "world/sides/side_options.h"
+#include "world/state/statehash.h"
 #include "world/tests/objmap_fixture.h"
+#include "world/units/queries.h"
 
 namespace korv {
 

@@ -13,9 +13,9 @@
 #include "behaviour/search/search_table.h"
 #include "behaviour/search/search_work.h"
 #include "behaviour/unit_pass.h"
-#include "world/def_constants.h"
-#include "world/maptext.h"
-#include "world/sides.h"
+#include "world/map/maptext.h"
+#include "world/rules/def_constants.h"
+#include "world/sides/sides.h"
 #include "world/tests/objmap_fixture.h"
 
 namespace korv {

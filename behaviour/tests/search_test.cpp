@@ -21,14 +21,14 @@
 #include "behaviour/search/search_work.h"
 #include "behaviour/unit_hooks.h"
 #include "behaviour/unit_pass.h"
-#include "world/def_buildings.h"
-#include "world/def_constants.h"
-#include "world/hex.h"
-#include "world/mapbuilder.h"
-#include "world/queries.h"
-#include "world/side_options.h"
-#include "world/statehash.h"
+#include "world/geometry/hex.h"
+#include "world/map/mapbuilder.h"
+#include "world/rules/def_buildings.h"
+#include "world/rules/def_constants.h"
+#include "world/sides/side_options.h"
+#include "world/state/statehash.h"
 #include "world/tests/objmap_fixture.h"
+#include "world/units/queries.h"
 
 namespace korv {
 namespace {

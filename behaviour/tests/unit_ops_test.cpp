@@ -15,14 +15,14 @@
 #include "behaviour/unit_steps.h"
 #include "behaviour/unit_update.h"
 #include "core/random.h"
-#include "world/bases.h"
-#include "world/def_people.h"
-#include "world/def_tech.h"
-#include "world/environment.h"
-#include "world/envelement.h"
-#include "world/hex.h"
-#include "world/mapgrid.h"
-#include "world/statehash.h"
+#include "world/economy/bases.h"
+#include "world/geometry/hex.h"
+#include "world/map/envelement.h"
+#include "world/map/mapgrid.h"
+#include "world/rules/def_people.h"
+#include "world/rules/def_tech.h"
+#include "world/state/statehash.h"
+#include "world/units/environment.h"
 
 namespace korv {
 namespace {

@@ -12,10 +12,10 @@
 #include "behaviour/unit_ai_hooks.h"
 #include "behaviour/unit_hooks.h"
 #include "behaviour/unit_pass.h"
-#include "world/def_constants.h"
-#include "world/script_events.h"
+#include "world/economy/script_events.h"
+#include "world/objects/worldlinks.h"
+#include "world/rules/def_constants.h"
 #include "world/tests/objmap_fixture.h"
-#include "world/worldlinks.h"
 
 namespace korv {
 

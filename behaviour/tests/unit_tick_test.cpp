@@ -15,15 +15,15 @@
 #include "behaviour/unit_steps.h"
 #include "behaviour/unit_update.h"
 #include "core/random.h"
-#include "world/def_constants.h"
-#include "world/hex.h"
-#include "world/mapgrid.h"
-#include "world/mapmarks.h"
-#include "world/queries.h"
-#include "world/script_events.h"
-#include "world/statehash.h"
 #include "behaviour/tests/unit_tick_fixture.h"
+#include "world/economy/mapmarks.h"
+#include "world/economy/script_events.h"
+#include "world/geometry/hex.h"
+#include "world/map/mapgrid.h"
+#include "world/rules/def_constants.h"
+#include "world/state/statehash.h"
 #include "world/tests/objmap_fixture.h"
+#include "world/units/queries.h"
 
 namespace korv {
 namespace {

@@ -19,11 +19,11 @@
 #include "graphics/sprite_tables.h"
 #include "platform/registry.h"
 #include "platform/tests/temp_folder.h"
-#include "world/definition_loader.h"
-#include "world/mapgrid.h"
-#include "world/maptext.h"
-#include "world/movecost.h"
-#include "world/preprocess.h"
+#include "world/map/mapgrid.h"
+#include "world/map/maptext.h"
+#include "world/map/movecost.h"
+#include "world/map/preprocess.h"
+#include "world/rules/definition_loader.h"
 
 namespace korv {
 namespace {

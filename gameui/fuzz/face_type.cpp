@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/error.h"
-#include "world/face_type.h"
+#include "world/faces/face_type.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::vector<uint8_t>> parts(1);

@@ -6,7 +6,7 @@
 
 #include "core/datafile.h"
 #include "platform/error.h"
-#include "world/face_gallery.h"
+#include "world/faces/face_gallery.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include "gameui/portrait_composer.h"
 #include "gameui/portrait_hooks.h"
 #include "tools/face_art.h"
-#include "world/creation.h"
-#include "world/face_gallery.h"
-#include "world/face_portrait.h"
-#include "world/statehash.h"
+#include "world/faces/face_gallery.h"
+#include "world/faces/face_portrait.h"
+#include "world/state/statehash.h"
 #include "world/tests/objmap_fixture.h"
+#include "world/units/creation.h"
 
 namespace korv {
 namespace {

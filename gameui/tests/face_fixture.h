@@ -11,8 +11,8 @@
 #include "graphics/layer.h"
 #include "graphics/layer_png.h"
 #include "tools/face_art.h"
-#include "world/face_gallery.h"
-#include "world/face_type.h"
+#include "world/faces/face_gallery.h"
+#include "world/faces/face_type.h"
 
 namespace korv::test {
 

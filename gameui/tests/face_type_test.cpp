@@ -8,7 +8,7 @@
 #include "gameui/face_pictures.h"
 #include "gameui/tests/face_fixture.h"
 #include "platform/error.h"
-#include "world/face_portrait.h"
+#include "world/faces/face_portrait.h"
 
 namespace korv {
 namespace {

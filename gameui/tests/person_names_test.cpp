@@ -4,9 +4,9 @@
 #include <map>
 
 #include "core/random.h"
-#include "world/def_bio.h"
-#include "world/face_random.h"
-#include "world/person_names.h"
+#include "world/faces/face_random.h"
+#include "world/faces/person_names.h"
+#include "world/rules/def_bio.h"
 
 namespace korv {
 namespace {

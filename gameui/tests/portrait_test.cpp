@@ -12,7 +12,7 @@
 #include "graphics/colour.h"
 #include "graphics/pixel_format.h"
 #include "platform/error.h"
-#include "world/def_people.h"
+#include "world/rules/def_people.h"
 
 namespace korv {
 namespace {

@@ -12,13 +12,13 @@
 #include "graphics/object_palettes.h"
 #include "graphics/sprite_hooks.h"
 #include "tools/sprite_encode.h"
-#include "world/base_services.h"
-#include "world/creation.h"
-#include "world/def_sides.h"
-#include "world/envelement.h"
-#include "world/queries.h"
-#include "world/statehash.h"
+#include "world/economy/base_services.h"
+#include "world/map/envelement.h"
+#include "world/rules/def_sides.h"
+#include "world/state/statehash.h"
 #include "world/tests/objmap_fixture.h"
+#include "world/units/creation.h"
+#include "world/units/queries.h"
 
 namespace korv {
 namespace {

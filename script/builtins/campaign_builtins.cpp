@@ -11,9 +11,9 @@
 #include "script/builtins/presentation_hooks.h"
 #include "script/game_state.h"
 #include "script/session_info.h"
-#include "world/creation.h"
-#include "world/experience.h"
-#include "world/objects.h"
+#include "world/economy/experience.h"
+#include "world/objects/objects.h"
+#include "world/units/creation.h"
 
 namespace korv {
 

@@ -1,7 +1,7 @@
 // The campaign store seam and its in-memory form.
 #include "script/builtins/campaign_store.h"
 
-#include "world/objects.h"
+#include "world/objects/objects.h"
 
 namespace korv {
 

@@ -13,8 +13,8 @@
 #include "script/script_log.h"
 #include "script/session_info.h"
 #include "script/thread.h"
-#include "world/objects.h"
-#include "world/queries.h"
+#include "world/objects/objects.h"
+#include "world/units/queries.h"
 
 namespace korv {
 

@@ -8,8 +8,8 @@
 
 #include "script/builtin_call.h"
 #include "script/builtin_table.h"
-#include "world/hex.h"
-#include "world/objects.h"
+#include "world/geometry/hex.h"
+#include "world/objects/objects.h"
 
 namespace korv {
 

@@ -1,6 +1,6 @@
 #include "script/builtins/presentation_hooks.h"
 
-#include "world/objects.h"
+#include "world/objects/objects.h"
 
 namespace korv {
 

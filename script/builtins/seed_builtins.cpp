@@ -7,7 +7,7 @@
 #include "script/builtins/presentation_hooks.h"
 #include "script/runtime.h"
 #include "script/session_info.h"
-#include "world/sides.h"
+#include "world/sides/sides.h"
 
 namespace korv {
 

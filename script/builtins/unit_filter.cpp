@@ -10,13 +10,13 @@
 #include "script/areas.h"
 #include "script/builtin_call.h"
 #include "script/builtin_table.h"
-#include "world/def_buildings.h"
-#include "world/def_vehicles.h"
-#include "world/hex.h"
-#include "world/mapgrid.h"
-#include "world/objects.h"
-#include "world/queries.h"
-#include "world/sides.h"
+#include "world/geometry/hex.h"
+#include "world/map/mapgrid.h"
+#include "world/objects/objects.h"
+#include "world/rules/def_buildings.h"
+#include "world/rules/def_vehicles.h"
+#include "world/sides/sides.h"
+#include "world/units/queries.h"
 
 namespace korv {
 

@@ -9,7 +9,7 @@
 #include "script/code_cache.h"
 #include "script/program.h"
 #include "script/runtime.h"
-#include "world/sides.h"
+#include "world/sides/sides.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace korv;

@@ -9,8 +9,8 @@
 #include "script/ring_effects.h"
 #include "script/unit_tags.h"
 #include "script/world_names.h"
-#include "world/mapgrid.h"
-#include "world/objects.h"
+#include "world/map/mapgrid.h"
+#include "world/objects/objects.h"
 
 using namespace korv;
 

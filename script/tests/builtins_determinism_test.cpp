@@ -4,7 +4,7 @@
 
 #include "core/random.h"
 #include "script/areas.h"
-#include "world/statehash.h"
+#include "world/state/statehash.h"
 
 using namespace korv;
 using korv::test::script_faults;

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "behaviour/command_queue.h"
-#include "world/queries.h"
+#include "world/units/queries.h"
 
 using namespace korv;
 using korv::test::script_faults;

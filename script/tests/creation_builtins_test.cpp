@@ -3,9 +3,9 @@
 
 #include "script/areas.h"
 #include "script/builtins/unit_placement.h"
-#include "world/def_buildings.h"
-#include "world/mapgrid.h"
-#include "world/mapmarks.h"
+#include "world/economy/mapmarks.h"
+#include "world/map/mapgrid.h"
+#include "world/rules/def_buildings.h"
 
 using namespace korv;
 using korv::test::ScriptWorld;

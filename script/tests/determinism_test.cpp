@@ -8,7 +8,7 @@
 #include "script/script_hash.h"
 #include "script/trigger.h"
 #include "script/unit_tags.h"
-#include "world/statehash.h"
+#include "world/state/statehash.h"
 
 using namespace korv;
 using korv::test::ScriptRuntime;

@@ -5,7 +5,7 @@
 #include "script/game_variable_table.h"
 #include "script/runtime.h"
 #include "script/session_info.h"
-#include "world/sides.h"
+#include "world/sides/sides.h"
 
 using namespace korv;
 

@@ -3,7 +3,7 @@
 
 #include "script/areas.h"
 #include "script/builtins/attitude_camera_builtins.h"
-#include "world/sides.h"
+#include "world/sides/sides.h"
 
 using namespace korv;
 using korv::test::ScriptWorld;

@@ -12,8 +12,8 @@
 #include "script/program.h"
 #include "script/runtime.h"
 #include "script/runtime_builtins.h"
-#include "world/script_events.h"
-#include "world/sides.h"
+#include "world/economy/script_events.h"
+#include "world/sides/sides.h"
 
 namespace korv::test {
 

@@ -31,8 +31,8 @@
 #include "script/script_hash.h"
 #include "script/thread.h"
 #include "script/trigger.h"
-#include "world/sides.h"
-#include "world/statehash.h"
+#include "world/sides/sides.h"
+#include "world/state/statehash.h"
 
 namespace {
 bool tick_prefix = false;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "view/building_states.h"
-#include "world/def_buildings.h"
-#include "world/objects.h"
+#include "world/objects/objects.h"
+#include "world/rules/def_buildings.h"
 
 namespace korv {
 namespace {

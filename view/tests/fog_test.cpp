@@ -4,7 +4,7 @@
 
 #include "graphics/reg_pic.h"
 #include "view/view_hooks.h"
-#include "world/objects.h"
+#include "world/objects/objects.h"
 
 namespace korv {
 namespace {

@@ -1,6 +1,7 @@
 // Hex and node pixels, the node range of a rectangle, rectangle arithmetic,
 // and the screen sectors with their fog bits, queue and ScreenToNode.
 #include "view/tests/view_fixture.h"
+#include "world/state/world_reset.h"
 
 
 namespace korv {

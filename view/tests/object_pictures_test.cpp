@@ -7,11 +7,11 @@
 #include "graphics/sprite_tables.h"
 #include "tools/sprite_encode.h"
 #include "view/object_pictures.h"
-#include "world/creation.h"
-#include "world/def_people.h"
-#include "world/def_terrain.h"
-#include "world/envelement.h"
-#include "world/statehash.h"
+#include "world/map/envelement.h"
+#include "world/rules/def_people.h"
+#include "world/rules/def_terrain.h"
+#include "world/state/statehash.h"
+#include "world/units/creation.h"
 
 namespace korv {
 namespace {

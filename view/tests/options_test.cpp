@@ -10,8 +10,8 @@
 #include "graphics/sprite_tables.h"
 #include "platform/registry.h"
 #include "platform/tests/temp_folder.h"
-#include "world/sides.h"
-#include "world/view_state.h"
+#include "world/objects/view_state.h"
+#include "world/sides/sides.h"
 
 namespace korv {
 namespace {

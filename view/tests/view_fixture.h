@@ -30,12 +30,13 @@
 #include "view/sectors.h"
 #include "view/terrain_tiles.h"
 #include "view/view_services.h"
-#include "world/def_terrain.h"
-#include "world/mapgrid.h"
-#include "world/maptext.h"
-#include "world/objmap_hooks.h"
-#include "world/sides.h"
-#include "world/view_state.h"
+#include "world/map/mapgrid.h"
+#include "world/map/maptext.h"
+#include "world/objects/objmap_hooks.h"
+#include "world/objects/view_state.h"
+#include "world/rules/def_terrain.h"
+#include "world/sides/sides.h"
+#include "world/state/world_reset.h"
 
 namespace korv {
 

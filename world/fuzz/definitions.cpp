@@ -7,8 +7,8 @@
 
 #include "core/datafile.h"
 #include "platform/error.h"
-#include "world/def_buildings.h"
-#include "world/definition_loader.h"
+#include "world/rules/def_buildings.h"
+#include "world/rules/definition_loader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     korv::TMemoryDataSource source;

@@ -7,7 +7,7 @@
 
 #include "core/datafile.h"
 #include "platform/error.h"
-#include "world/name_tables.h"
+#include "world/rules/name_tables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace korv;

@@ -5,10 +5,10 @@
 #include <cstdint>
 
 #include "platform/error.h"
-#include "world/hex.h"
-#include "world/mapgrid.h"
-#include "world/movecost.h"
-#include "world/preprocess.h"
+#include "world/geometry/hex.h"
+#include "world/map/mapgrid.h"
+#include "world/map/movecost.h"
+#include "world/map/preprocess.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace korv;

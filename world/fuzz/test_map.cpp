@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/error.h"
-#include "world/mapgrid.h"
-#include "world/maptext.h"
+#include "world/map/mapgrid.h"
+#include "world/map/maptext.h"
 
 namespace {
 

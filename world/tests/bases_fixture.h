@@ -7,14 +7,14 @@
 
 #include <map>
 
-#include "world/base_services.h"
-#include "world/bases.h"
-#include "world/creation.h"
-#include "world/def_buildings.h"
-#include "world/def_vehicles.h"
-#include "world/params_math.h"
-#include "world/def_tech.h"
+#include "world/economy/base_services.h"
+#include "world/economy/bases.h"
+#include "world/rules/def_buildings.h"
+#include "world/rules/def_tech.h"
+#include "world/rules/def_vehicles.h"
+#include "world/rules/params_math.h"
 #include "world/tests/objmap_fixture.h"
+#include "world/units/creation.h"
 
 namespace korv {
 

@@ -7,12 +7,13 @@
 
 #include <vector>
 
-#include "world/experience.h"
-#include "world/extensions.h"
-#include "world/ground.h"
-#include "world/hex.h"
-#include "world/mapmarks.h"
-#include "world/statehash.h"
+#include "world/economy/experience.h"
+#include "world/economy/extensions.h"
+#include "world/economy/mapmarks.h"
+#include "world/geometry/hex.h"
+#include "world/map/ground.h"
+#include "world/state/statehash.h"
+#include "world/state/world_reset.h"
 #include "world/tests/bases_fixture.h"
 
 namespace korv {

@@ -6,10 +6,10 @@
 
 #include "core/random.h"
 #include "platform/error.h"
-#include "world/bases.h"
-#include "world/destruction.h"
-#include "world/params.h"
+#include "world/economy/bases.h"
+#include "world/economy/params.h"
 #include "world/tests/bases_fixture.h"
+#include "world/units/destruction.h"
 
 namespace korv {
 namespace {

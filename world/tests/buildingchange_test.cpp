@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/error.h"
-#include "world/buildingchange.h"
-#include "world/creation.h"
 #include "world/tests/objmap_fixture.h"
+#include "world/units/buildingchange.h"
+#include "world/units/creation.h"
 
 namespace korv {
 namespace {

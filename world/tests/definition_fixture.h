@@ -8,7 +8,7 @@
 
 #include "core/cp1252.h"
 #include "core/datafile.h"
-#include "world/definition_loader.h"
+#include "world/rules/definition_loader.h"
 
 namespace korv::test {
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/error.h"
-#include "world/entering.h"
-#include "world/hex.h"
+#include "world/geometry/hex.h"
 #include "world/tests/objmap_fixture.h"
+#include "world/units/entering.h"
 
 namespace korv {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "world/def_terrain.h"
-#include "world/envelement.h"
-#include "world/rulelinks.h"
+#include "world/map/envelement.h"
+#include "world/rules/def_terrain.h"
+#include "world/rules/rulelinks.h"
 #include "world/tests/objmap_fixture.h"
 
 namespace korv {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "world/experience.h"
-#include "world/sides.h"
+#include "world/economy/experience.h"
+#include "world/sides/sides.h"
 #include "world/tests/bases_fixture.h"
 
 namespace korv {

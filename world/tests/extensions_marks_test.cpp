@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "world/bases.h"
-#include "world/destruction.h"
-#include "world/extensions.h"
-#include "world/hex.h"
-#include "world/mapmarks.h"
+#include "world/economy/bases.h"
+#include "world/economy/extensions.h"
+#include "world/economy/mapmarks.h"
+#include "world/geometry/hex.h"
 #include "world/tests/bases_fixture.h"
+#include "world/units/destruction.h"
 
 namespace korv {
 namespace {

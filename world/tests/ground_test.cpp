@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "core/random.h"
-#include "world/ground.h"
-#include "world/hex.h"
-#include "world/mapgrid.h"
+#include "world/geometry/hex.h"
+#include "world/map/ground.h"
+#include "world/map/mapgrid.h"
 #include "world/tests/bases_fixture.h"
 
 namespace korv {

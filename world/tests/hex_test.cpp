@@ -1,10 +1,10 @@
-#include "world/hex.h"
+#include "world/geometry/hex.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/error.h"
-#include "world/hexlist.h"
-#include "world/mapgrid.h"
+#include "world/geometry/hexlist.h"
+#include "world/map/mapgrid.h"
 
 namespace korv {
 namespace {

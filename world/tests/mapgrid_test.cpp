@@ -1,4 +1,4 @@
-#include "world/mapgrid.h"
+#include "world/map/mapgrid.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // Test maps from their text description: the same map as built in code, and
 // a clear error for every damaged description.
-#include "world/maptext.h"
+#include "world/map/maptext.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/error.h"
-#include "world/mapbuilder.h"
-#include "world/mapgrid.h"
-#include "world/hex.h"
+#include "world/geometry/hex.h"
+#include "world/map/mapbuilder.h"
+#include "world/map/mapgrid.h"
 
 namespace korv {
 namespace {

@@ -1,4 +1,4 @@
-#include "world/objects.h"
+#include "world/objects/objects.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "world/hex.h"
-#include "world/queries.h"
+#include "world/geometry/hex.h"
 #include "world/tests/objmap_fixture.h"
+#include "world/units/queries.h"
 
 namespace korv {
 namespace {

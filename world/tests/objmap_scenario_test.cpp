@@ -6,11 +6,12 @@
 
 #include <vector>
 
-#include "world/creation.h"
-#include "world/envelement.h"
-#include "world/hex.h"
-#include "world/statehash.h"
+#include "world/geometry/hex.h"
+#include "world/map/envelement.h"
+#include "world/state/statehash.h"
+#include "world/state/world_reset.h"
 #include "world/tests/objmap_fixture.h"
+#include "world/units/creation.h"
 
 namespace korv {
 namespace {

@@ -3,10 +3,10 @@
 #include <functional>
 #include <limits>
 
-#include "world/def_buildings.h"
-#include "world/def_vehicles.h"
-#include "world/params.h"
-#include "world/params_math.h"
+#include "world/economy/params.h"
+#include "world/rules/def_buildings.h"
+#include "world/rules/def_vehicles.h"
+#include "world/rules/params_math.h"
 #include "world/tests/bases_fixture.h"
 
 namespace korv {

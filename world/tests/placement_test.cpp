@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "world/hex.h"
+#include "world/geometry/hex.h"
 #include "world/tests/objmap_fixture.h"
 
 namespace korv {

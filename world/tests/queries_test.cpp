@@ -1,4 +1,4 @@
-#include "world/queries.h"
+#include "world/units/queries.h"
 
 #include <gtest/gtest.h>
 
@@ -6,16 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "world/def_buildings.h"
-#include "world/def_people.h"
-#include "world/def_tech.h"
-#include "world/def_terrain.h"
-#include "world/envelement.h"
-#include "world/mapbuilder.h"
-#include "world/mapgrid.h"
-#include "world/movecost.h"
-#include "world/sides.h"
-#include "world/worldlinks.h"
+#include "world/map/envelement.h"
+#include "world/map/mapbuilder.h"
+#include "world/map/mapgrid.h"
+#include "world/map/movecost.h"
+#include "world/objects/worldlinks.h"
+#include "world/rules/def_buildings.h"
+#include "world/rules/def_people.h"
+#include "world/rules/def_tech.h"
+#include "world/rules/def_terrain.h"
+#include "world/sides/sides.h"
+#include "world/state/world_reset.h"
 
 namespace korv {
 namespace {

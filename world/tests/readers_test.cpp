@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/error.h"
-#include "world/def_sides.h"
-#include "world/definition_readers.h"
+#include "world/rules/def_sides.h"
+#include "world/rules/definition_readers.h"
 
 namespace korv {
 namespace {

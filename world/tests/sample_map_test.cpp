@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "core/datafile.h"
-#include "world/def_terrain.h"
-#include "world/definition_loader.h"
-#include "world/envelement.h"
-#include "world/mapbuilder.h"
-#include "world/mapgrid.h"
-#include "world/movecost.h"
-#include "world/preprocess.h"
-#include "world/statehash.h"
+#include "world/map/envelement.h"
+#include "world/map/mapbuilder.h"
+#include "world/map/mapgrid.h"
+#include "world/map/movecost.h"
+#include "world/map/preprocess.h"
+#include "world/rules/def_terrain.h"
+#include "world/rules/definition_loader.h"
+#include "world/state/statehash.h"
 
 namespace korv {
 namespace {

@@ -2,17 +2,17 @@
 #include <gtest/gtest.h>
 
 #include "core/datafile.h"
-#include "world/def_bio.h"
-#include "world/def_buildings.h"
-#include "world/def_constants.h"
-#include "world/def_people.h"
-#include "world/def_sides.h"
-#include "world/def_sounds.h"
-#include "world/def_tech.h"
-#include "world/def_terrain.h"
-#include "world/def_vehicles.h"
-#include "world/definition_loader.h"
-#include "world/name_tables.h"
+#include "world/rules/def_bio.h"
+#include "world/rules/def_buildings.h"
+#include "world/rules/def_constants.h"
+#include "world/rules/def_people.h"
+#include "world/rules/def_sides.h"
+#include "world/rules/def_sounds.h"
+#include "world/rules/def_tech.h"
+#include "world/rules/def_terrain.h"
+#include "world/rules/def_vehicles.h"
+#include "world/rules/definition_loader.h"
+#include "world/rules/name_tables.h"
 
 namespace korv {
 namespace {

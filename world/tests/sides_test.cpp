@@ -1,4 +1,4 @@
-#include "world/sides.h"
+#include "world/sides/sides.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,8 @@
 #include "core/widestr.h"
 #include "platform/registry.h"
 #include "platform/tests/temp_folder.h"
-#include "world/mapgrid.h"
+#include "world/map/mapgrid.h"
+#include "world/state/world_reset.h"
 
 namespace korv {
 namespace {

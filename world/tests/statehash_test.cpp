@@ -1,4 +1,4 @@
-#include "world/statehash.h"
+#include "world/state/statehash.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "core/random.h"
-#include "world/mapbuilder.h"
-#include "world/mapgrid.h"
-#include "world/movecost.h"
-#include "world/objects.h"
-#include "world/sides.h"
+#include "world/map/mapbuilder.h"
+#include "world/map/mapgrid.h"
+#include "world/map/movecost.h"
+#include "world/objects/objects.h"
+#include "world/sides/sides.h"
+#include "world/state/world_reset.h"
 
 namespace korv {
 namespace {

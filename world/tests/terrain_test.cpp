@@ -2,13 +2,13 @@
 // worked out by hand.
 #include <gtest/gtest.h>
 
-#include "world/envelement.h"
-#include "world/hex.h"
-#include "world/mapbuilder.h"
-#include "world/mapgrid.h"
-#include "world/movecost.h"
-#include "world/preprocess.h"
-#include "world/def_terrain.h"
+#include "world/geometry/hex.h"
+#include "world/map/envelement.h"
+#include "world/map/mapbuilder.h"
+#include "world/map/mapgrid.h"
+#include "world/map/movecost.h"
+#include "world/map/preprocess.h"
+#include "world/rules/def_terrain.h"
 
 namespace korv {
 namespace {

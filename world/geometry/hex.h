@@ -1,0 +1,44 @@
+#pragma once
+// Hex geometry of the map: the six directions, neighbour steps, distances,
+// directions in six and thirty-six steps, and the conversions between
+// logical hexes and the finer lattice of graphic hexes (centres and corners).
+// Everything here is integer arithmetic except the 36-step angle and the
+// pixel distance, which round halves to even.
+#include <cstdint>
+
+namespace korv {
+
+// Column and row steps of directions 0..5 clockwise; entry 6 is no step.
+inline constexpr int8_t HexDirX[7] = {0, 1, 1, 0, -1, -1, 0};
+inline constexpr int8_t HexDirY[7] = {-1, 0, 1, 1, 0, -1, 0};
+// The same steps on the graphic-hex lattice.
+inline constexpr int8_t GraphicDirX[7] = {0, 1, 1, 0, -1, -1, 0};
+inline constexpr int8_t GraphicDirY[7] = {-1, 0, 1, 1, 0, -1, 0};
+
+// Turning an offset (x, y) by d steps clockwise:
+// x' = x*RotA[d][0] + y*RotA[d][1], y' = x*RotB[d][0] + y*RotB[d][1].
+inline constexpr int8_t RotA[6][2] = {{1, 0}, {1, -1}, {0, -1}, {-1, 0}, {-1, 1}, {0, 1}};
+inline constexpr int8_t RotB[6][2] = {{0, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, 0}, {-1, 1}};
+
+inline constexpr int32_t OppositeDir(int32_t d) { return (d + 3) % 6; }
+
+int32_t MaxInt(int32_t a, int32_t b);
+int32_t MinInt(int32_t a, int32_t b);
+int32_t Sign(int32_t a);
+// base^exponent as exp(exponent * ln base); 0 when base is 0.
+double PowerReal(double base, double exponent);
+
+int32_t HexDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// Direction 0..5 from the first hex to the second; equal hexes give 0.
+int32_t GetHexDirection(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// Direction 0..35 in steps of ten degrees; hex direction d is 6*d.
+int32_t GetHexAngle36(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// Screen distance in pixels of a hex offset.
+int32_t HexPixelDistance(int32_t dx, int32_t dy);
+
+void HexToGraphicHex(int32_t x, int32_t y, int32_t& gx, int32_t& gy);
+void HexCornerToGraphicHex(int32_t x, int32_t y, int32_t d, int32_t& gx, int32_t& gy);
+void GraphicHexToHex(int32_t gx, int32_t gy, int32_t& x, int32_t& y);
+void GraphicHexToHexRounded(int32_t gx, int32_t gy, int32_t& x, int32_t& y);
+
+} // namespace korv

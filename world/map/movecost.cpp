@@ -1,0 +1,435 @@
+#include "world/map/movecost.h"
+
+#include <cmath>
+
+#include "world/geometry/hex.h"
+#include "world/map/envelement.h"
+#include "world/map/mapgrid.h"
+#include "world/rules/rulelinks.h"
+#include "world/sides/sides.h"
+
+namespace korv {
+
+const int8_t GroundMoveFactor[kGroundKinds] = {4, 1, 1, 0, 0, 2, 0, 1, 3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+int16_t HexCostTable[6][54][65] = {};
+int16_t StepCostTable[8][1217] = {};
+bool MinimapTerrainDue = false;
+
+namespace {
+
+constexpr int32_t kSlopeFactor[7][4] = {{10, 10, 10, 10}, {13, 12, 10, 7}, {16, 14, 12, 9}, {20, 18, 14, 12},
+                                        {24, 21, 16, 14}, {0, 0, 0, 0},     {0, 0, 0, 0}};
+
+constexpr int32_t kStepBase[8][19] = {
+    {},
+    {100, 120, 160, 160, 220, 0, 0, 0, 0, 0, 90, 120, 80, 130, 0, 0, 0, 0, 0},
+    {100, 110, 130, 130, 150, 150, 200, 200, 250, 0, 90, 120, 80, 130, 90, 150, 110, 180, 0},
+    {100, 120, 160, 160, 220, 0, 0, 0, 0, 0, 90, 120, 80, 130, 0, 0, 0, 0, 0},
+    {100, 110, 130, 130, 150, 150, 200, 170, 250, 0, 90, 120, 80, 130, 90, 150, 110, 180, 0},
+    {100, 120, 160, 160, 220, 0, 0, 0, 0, 0, 90, 120, 80, 130, 0, 0, 0, 0, 0},
+    {130, 150, 170, 170, 200, 200, 270, 270, 330, 0, 120, 160, 110, 170, 120, 200, 150, 240, 0},
+    {100, 100, 100, 100, 100, 0, 0, 0, 0, 0, 100, 100, 100, 100, 0, 0, 0, 0, 0},
+};
+
+int16_t Nearest(long double v) { return static_cast<int16_t>(std::nearbyintl(v)); }
+
+bool ValidMovement(int32_t t) { return t >= 1 && t <= 7; }
+
+template <typename F> void ForEachHex(F&& f) {
+    const tmapgrid* m = CurrentMap;
+    if (m == nullptr) return;
+    for (int32_t r = m->first_row; r <= m->last_row; ++r)
+        for (int32_t c = m->row_first[r]; c <= m->row_last[r]; ++c) f(c, r);
+}
+
+int16_t StepEntry(int32_t movement, int16_t index) {
+    if (!ValidMovement(movement) || index < 0 || index > kBlockedStep) return 0;
+    return StepCostTable[movement][index];
+}
+
+bool IsSlipperyGround(uint8_t ground) { return ground == 4 || ground == 5 || ground == 8; }
+
+// Uphill direction of the hex's slope code (6 when undetermined).
+int32_t UphillDir(const thexcell& h) { return h.slope & 7; }
+
+} // namespace
+
+int32_t GroundFactor(int32_t ground) { return ground >= 0 && ground < kGroundKinds ? GroundMoveFactor[ground] : 0; }
+
+void BuildMoveCostTables() {
+    for (auto& a : HexCostTable)
+        for (auto& b : a)
+            for (auto& c : b) c = 0;
+    for (int i = 0; i < 6; ++i) {
+        for (int j = 0; j <= 6; ++j) {
+            for (int k = 0; k < 6; ++k) {
+                int a = (i - k + 6) % 6;
+                if (a == 4) a = 2;
+                if (a == 5) a = 1;
+                for (int m = 0; m < 4; ++m) {
+                    for (int l = 0; l < 16; ++l) {
+                        const long double p = 100 + 6 * l;
+                        const long double q = 100 + 2 * l;
+                        const long double base = (p - q) * m / 3 + q;
+                        HexCostTable[i][j * 8 + k][m * 16 + l] = Nearest(base * kSlopeFactor[j][a] / 10 * 0.25L);
+                    }
+                }
+            }
+        }
+    }
+    for (auto& t : StepCostTable)
+        for (auto& e : t) e = 0;
+    for (int t = 1; t <= 7; ++t)
+        for (int c = 0; c <= 18; ++c)
+            for (int b = 1; b <= 20; ++b)
+                StepCostTable[t][c * 64 + b] = Nearest(static_cast<long double>(kStepBase[t][c]) * 0.25L * b / 4);
+}
+
+void InitMoveCostTables() { BuildMoveCostTables(); }
+
+int16_t GetMoveCost(int32_t x, int32_t y, int32_t direction) {
+    const thexcell* h = HexAt(x, y);
+    if (h == nullptr) return 0;
+    if ((h->move_flags & 12 & MoveBlockMask) != 0 || h->closed != 0) return 0;
+    if (direction < 0 || direction > 5 || h->slope > 53 || h->surface > 64) return 0;
+    const int32_t cost = HexCostTable[direction][h->slope][h->surface] * GroundFactor(h->ground);
+    return static_cast<int16_t>(cost);
+}
+
+int16_t GetHexMoveCost(int32_t x, int32_t y, int32_t direction) {
+    const thexcell* h = HexAt(x, y);
+    if (h == nullptr) return 0;
+    if (h->unit != nullptr) return -1;
+    return GetMoveCost(x, y, direction == 6 ? UphillDir(*h) : direction);
+}
+
+int16_t GetStepCost(int32_t x, int32_t y, int32_t direction, int32_t movement) {
+    if (direction < 0 || direction > 6 || !ValidMovement(movement)) return 0;
+    const int32_t tx = x + HexDirX[direction], ty = y + HexDirY[direction];
+    const thexcell* t = HexAt(tx, ty);
+    if (t == nullptr) return 0;
+    if ((t->move_flags & 3 & MoveBlockMask) != 0 || t->closed != 0) return 0;
+    if (movement == 7 && IsSlipperyGround(t->ground)) return 25;
+    const int16_t cost = StepEntry(movement, t->step[direction]);
+    if (cost != 0 || movement != 7) return cost;
+    int16_t result = 0;
+    for (int d = 0; d < 6; ++d) {
+        const thexcell* n = HexAt(tx + HexDirX[d], ty + HexDirY[d]);
+        if (n == nullptr) continue;
+        if (n->unit != nullptr || n->env != nullptr) return 0;
+        if (IsSlipperyGround(n->ground)) result = 50;
+    }
+    return result;
+}
+
+namespace {
+
+bool ZonePassable(const thexcell& h) { return h.zone >= 1 && h.zone <= 3; }
+
+int16_t ClearingCost(int32_t x, int32_t y, int32_t movement, int32_t direction, bool behemoth, int32_t facing) {
+    if (direction < 0 || direction > 6 || !ValidMovement(movement)) return 0;
+    const int32_t tx = x + HexDirX[direction], ty = y + HexDirY[direction];
+    const thexcell* t = HexAt(tx, ty);
+    if (t == nullptr || t->closed != 0 || !ZonePassable(*t)) return 0;
+    if ((t->move_flags & 3 & MoveBlockMask) == 0) return StepEntry(movement, t->step[direction]);
+    const tenvelement* e = nullptr;
+    int16_t cost = 0;
+    if (t->env != nullptr && RuleEnvSetDestroy(t->env->set)) {
+        e = t->env;
+        cost = 25;
+    }
+    if (e == nullptr) {
+        for (int d = 0; d < 6; ++d) {
+            const thexcell* n = HexAt(tx + HexDirX[d], ty + HexDirY[d]);
+            if (n == nullptr || !ZonePassable(*n) || n->env == nullptr) continue;
+            if (!RuleEnvSetDestroy(n->env->set)) return 0;
+            e = n->env;
+            if (behemoth) cost = 75;
+            else cost = (direction == 6 || direction == facing) ? 35 : 50;
+        }
+    }
+    return (e != nullptr && t->surface != 64) ? cost : 0;
+}
+
+int32_t MovementOf(const tjednotka* o) {
+    const tvehicle* v = AsVehicle(o);
+    return v != nullptr ? v->movement : 0;
+}
+
+bool TargetTaken(int32_t tx, int32_t ty, bool& outside) {
+    const thexcell* t = HexAt(tx, ty);
+    outside = t == nullptr;
+    return t != nullptr && (t->unit != nullptr || t->near_dirs != 0);
+}
+
+} // namespace
+
+int16_t GetClearingStepCost(const tjednotka*, int32_t x, int32_t y, int32_t movement, int32_t facing,
+                            int32_t direction) {
+    return ClearingCost(x, y, movement, direction, false, facing);
+}
+
+int16_t GetBehemothStepCost(const tjednotka*, int32_t x, int32_t y, int32_t movement, int32_t direction) {
+    return ClearingCost(x, y, movement, direction, true, -1);
+}
+
+int16_t GetVehicleStepCost(const tjednotka* o, int32_t x, int32_t y, int32_t direction, int32_t tx, int32_t ty) {
+    if (IsOutsideMap(x, y)) return 0;
+    bool outside = false;
+    if (TargetTaken(tx, ty, outside)) return -1;
+    if (outside) return 0;
+    return GetStepCost(x, y, direction, MovementOf(o));
+}
+
+int16_t GetSearchStepCost(const tjednotka* o, int32_t x, int32_t y, int32_t direction, int32_t tx, int32_t ty) {
+    return GetVehicleStepCost(o, x, y, direction, tx, ty);
+}
+
+int16_t GetBehemothHexCost(const tjednotka* o, int32_t x, int32_t y, int32_t direction, int32_t tx, int32_t ty) {
+    if (IsOutsideMap(x, y)) return 0;
+    bool outside = false;
+    if (TargetTaken(tx, ty, outside)) return -1;
+    if (outside) return 0;
+    return GetBehemothStepCost(o, x, y, MovementOf(o), direction);
+}
+
+int16_t GetWideMoveCost(const tjednotka* o, int32_t x, int32_t y, int32_t direction, int32_t tx, int32_t ty) {
+    bool occupied = false;
+    int16_t worst = 0;
+    for (int d = 0; d <= 6; ++d) {
+        const int32_t sx = d == 6 ? 0 : HexDirX[d], sy = d == 6 ? 0 : HexDirY[d];
+        const int16_t c = GetBehemothHexCost(o, x + sx, y + sy, direction, tx + sx, ty + sy);
+        if (c == 0) return 0;
+        if (c == -1) occupied = true;
+        else if (c > worst) worst = c;
+    }
+    return occupied ? -1 : worst;
+}
+
+int16_t GetObjectMoveCost(const tjednotka* o, int32_t x, int32_t y, int32_t direction) {
+    if (o == nullptr) return 0;
+    switch (o->size) {
+    case 1:
+    case 2: {
+        const thexcell* h = HexAt(x, y);
+        if (h == nullptr) return 0;
+        return GetMoveCost(x, y, direction == 6 ? UphillDir(*h) : direction);
+    }
+    case 3:
+    case 4:
+    case 5: {
+        const tvehicle* v = AsVehicle(o);
+        const int32_t movement = MovementOf(o);
+        if (v != nullptr && o->attack_kind == 12) return GetClearingStepCost(o, x, y, movement, o->dir, direction);
+        if (v != nullptr && v->vtype == 2) return GetBehemothStepCost(o, x, y, movement, direction);
+        return GetStepCost(x, y, direction, movement);
+    }
+    default: return 0;
+    }
+}
+
+bool CanPlaceCrateAt(int32_t x, int32_t y) {
+    const thexcell* h = HexAt(x, y);
+    if (h == nullptr || h->env != nullptr || h->unit != nullptr) return false;
+    return LoadingGameState || GetMoveCost(x, y, UphillDir(*h)) != 0;
+}
+
+int16_t CeilDiv7(int32_t speed, int32_t cost) {
+    if (speed <= 0) return INT16_MAX;
+    return static_cast<int16_t>((7 * cost - 1) / speed + 1);
+}
+
+void ComputeEdgeZones() {
+    const tmapgrid* m = CurrentMap;
+    ForEachHex([m](int32_t c, int32_t r) {
+        const int32_t first = m->row_first[r], last = m->row_last[r];
+        uint8_t zone = 1;
+        if (r == m->first_row || r == m->last_row || c == first || c == last) zone = 4;
+        else if (r == m->first_row + 1 || r == m->last_row - 1 || c == first + 1 || c == last - 1) zone = 2;
+        Hex(c, r).zone = zone;
+    });
+}
+
+void ComputeHexMoveFlags(int32_t x, int32_t y) {
+    thexcell* h = HexAt(x, y);
+    if (h == nullptr) return;
+    switch (h->zone) {
+    case 1: h->move_flags = 0; break;
+    case 2: h->move_flags = 2; break;
+    case 3: h->move_flags = 1; break;
+    case 4: h->move_flags = 10; break;
+    case 5: h->move_flags = 5; break;
+    default: break;
+    }
+    if (h->env != nullptr) h->move_flags |= 10;
+    for (int d = 0; d < 6; ++d) {
+        const thexcell* n = HexAt(x + HexDirX[d], y + HexDirY[d]);
+        if (n != nullptr && n->env != nullptr) h->move_flags |= 2;
+    }
+}
+
+void InitHexTerrainFlags() { ForEachHex([](int32_t c, int32_t r) { ComputeHexMoveFlags(c, r); }); }
+
+void ComputeHexSurface(int32_t x, int32_t y) {
+    thexcell* h = HexAt(x, y);
+    if (h == nullptr) return;
+    if (GroundFactor(h->ground) <= 0) {
+        h->surface = 64;
+        return;
+    }
+    int32_t gx, gy;
+    HexToGraphicHex(x, y, gx, gy);
+    int32_t density = 0, growth = 0;
+    for (int d = 0; d <= 6; ++d) {
+        const tgraphichex& n = Node(gx + HexDirX[d], gy + HexDirY[d]);
+        const int32_t w = d == 6 ? 3 : 1;
+        density += (n.grass & 15) * w;
+        growth += (n.growth >> 6) * w;
+    }
+    h->surface = static_cast<uint8_t>(density / 9 + 16 * (growth / 9));
+}
+
+void ComputeStepIndex(int32_t x, int32_t y, int32_t direction) {
+    thexcell* h = HexAt(x, y);
+    if (h == nullptr || direction < 0 || direction > 6) return;
+    if ((h->move_flags & 3) != 0) {
+        h->step[direction] = kBlockedStep;
+        return;
+    }
+    const thexcell* around[7] = {};
+    int32_t sum = 0, count = 0;
+    for (int d = 0; d <= 6; ++d) {
+        const thexcell* n = d == 6 ? h : HexAt(x + HexDirX[d], y + HexDirY[d]);
+        around[d] = n;
+        if (n == nullptr) continue;
+        if (n->surface == 64) {
+            h->step[direction] = kBlockedStep;
+            return;
+        }
+        sum += GroundFactor(n->ground);
+        ++count;
+    }
+    const int32_t b = 4 * sum / count;
+    int32_t climb;
+    if (direction == 6) {
+        int32_t u = 0;
+        for (int d = 0; d < 6; ++d) {
+            if (around[d] == nullptr) continue;
+            const int32_t s = around[d]->slope >> 3;
+            if (s > 0 && 2 * s - 1 > u) u = 2 * s - 1;
+        }
+        climb = u < 9 ? u : 9;
+    } else {
+        int32_t up = 0, down = 0;
+        for (int d = 0; d <= 6; ++d) {
+            if (around[d] == nullptr) continue;
+            const int32_t s = around[d]->slope >> 3;
+            if (s <= 0) continue;
+            const int32_t rel = ((around[d]->slope & 7) - direction + 6) % 6;
+            switch (rel) {
+            case 0: up = MaxInt(up, 2 * s - 1); break;
+            case 1:
+            case 5: up = MaxInt(up, 2 * s); break;
+            case 2:
+            case 4: down = MaxInt(down, 2 * s); break;
+            default: down = MaxInt(down, 2 * s - 1); break;
+            }
+        }
+        if (up >= down) climb = up < 9 ? up : 9;
+        else climb = down <= 9 ? down + 9 : 18;
+    }
+    h->step[direction] = static_cast<int16_t>(climb * 64 + b);
+}
+
+void ComputeAllStepData() {
+    ForEachHex([](int32_t c, int32_t r) { ComputeHexSurface(c, r); });
+    ForEachHex([](int32_t c, int32_t r) {
+        for (int d = 0; d <= 6; ++d) ComputeStepIndex(c, r, d);
+    });
+}
+
+void SnapshotGroundState() {
+    const tmapgrid* m = CurrentMap;
+    if (m == nullptr) return;
+    for (int32_t gy = m->first_node_row; gy <= m->last_node_row; ++gy) {
+        for (int32_t gx = m->node_row_first[gy]; gx <= m->node_row_last[gy]; ++gx) {
+            tgraphichex& n = Node(gx, gy);
+            n.drawn_grass = n.grass;
+            n.drawn_growth = n.growth;
+            n.drawn_flags = n.ground_flags;
+        }
+    }
+    MinimapTerrainDue = true;
+}
+
+void PrepareTerrainState() {
+    if (CurrentMap == nullptr) return;
+    ComputeEdgeZones();
+    InitHexTerrainFlags();
+    ComputeAllStepData();
+    SnapshotGroundState();
+}
+
+void RefreshMoveFlagsSquare(int32_t x, int32_t y, int32_t a) {
+    for (int32_t r = y - a; r <= y + a; ++r)
+        for (int32_t c = x - a; c <= x + a; ++c) ComputeHexMoveFlags(c, r);
+}
+
+void RefreshTerrainSquare(int32_t x, int32_t y, int32_t a) {
+    for (int32_t r = y - a; r <= y + a; ++r)
+        for (int32_t c = x - a; c <= x + a; ++c) ComputeHexSurface(c, r);
+    for (int32_t r = y - a; r <= y + a; ++r)
+        for (int32_t c = x - a; c <= x + a; ++c)
+            for (int d = 0; d <= 6; ++d) ComputeStepIndex(c, r, d);
+}
+
+void RefreshHexTerrain(int32_t x, int32_t y) {
+    ComputeHexSurface(x, y);
+    for (int d = 0; d <= 6; ++d) ComputeStepIndex(x, y, d);
+}
+
+void RefreshTerrainRings(int32_t x, int32_t y, int32_t n) {
+    if (n < 0) n = 0;
+    const int32_t reach = n + 1;
+    for (int32_t r = y - n; r <= y + n; ++r)
+        for (int32_t c = x - n; c <= x + n; ++c)
+            if (HexDistance(x, y, c, r) <= n) ComputeHexSurface(c, r);
+    for (int32_t r = y - reach; r <= y + reach; ++r)
+        for (int32_t c = x - reach; c <= x + reach; ++c)
+            if (HexDistance(x, y, c, r) <= reach)
+                for (int d = 0; d <= 6; ++d) ComputeStepIndex(c, r, d);
+}
+
+void ShowMapLayer(int32_t layer, int32_t direction) {
+    static int32_t remembered = 0;
+    if (layer == -1) layer = remembered;
+    remembered = layer;
+    const int32_t dir = direction >= 0 && direction <= 6 ? direction : 6;
+    const int32_t slot = GetVisionSlot(LocalSide);
+    ForEachHex([&](int32_t c, int32_t r) {
+        thexcell& h = Hex(c, r);
+        switch (layer) {
+        case 0: h.debug_value = h.move_flags; break;
+        case 1: h.debug_value = h.surface; break;
+        case 2: h.debug_value = h.step[dir] >> 6; break;
+        case 3: h.debug_value = h.height; break;
+        case 4:
+            if (h.unit != nullptr) h.debug_value = (h.unit->x == c && h.unit->y == r) ? -h.unit->number : h.unit->number;
+            else if (h.env != nullptr) h.debug_value = h.env->kind * 16 + h.env->element;
+            else h.debug_value = 0;
+            break;
+        case 7: h.debug_value = GetMoveCost(c, r, dir == 6 ? UphillDir(h) : dir); break;
+        case 8: h.debug_value = h.move_flags != 0 ? 0 : GetStepCost(c, r, dir, 5); break;
+        case 9: h.debug_value = h.near_dirs; break;
+        case 10: h.debug_value = h.ground; break;
+        case 11: h.debug_value = h.slope; break;
+        case 12: h.debug_value = h.occupancy; break;
+        case 13: h.debug_value = h.vis[slot]; break;
+        case 17: h.debug_value = h.zone; break;
+        case 18: h.debug_value = h.spot_count; break;
+        default: break; // 5, 6, 14, 15, 16 belong to the path search and the view
+        }
+    });
+}
+
+} // namespace korv

@@ -1,0 +1,66 @@
+#pragma once
+// Terrain state and movement cost: per hex the edge zone, the blocking
+// flags, the ground surface class and one step index per direction, and
+// the cost queries of people (hex cost against the slope and the grass)
+// and of vehicles (step cost by movement type and climb class).
+// All costs are small integers: 0 means impossible, -1 occupied.
+#include <cstdint>
+
+#include "world/objects/objects.h"
+
+namespace korv {
+
+constexpr int32_t kGroundKinds = 21; // 0..20
+extern const int8_t GroundMoveFactor[kGroundKinds];
+constexpr uint8_t MoveBlockMask = 15;
+constexpr int16_t kBlockedStep = 1216;
+
+extern int16_t HexCostTable[6][54][65];
+extern int16_t StepCostTable[8][1217]; // movement types 1..7
+
+// Ground factor of a ground kind; kinds outside 0..20 count as impassable.
+int32_t GroundFactor(int32_t ground);
+
+// Builds both tables; done once by the game module's start-up.
+void BuildMoveCostTables();
+void InitMoveCostTables();
+
+int16_t GetMoveCost(int32_t x, int32_t y, int32_t direction);
+int16_t GetHexMoveCost(int32_t x, int32_t y, int32_t direction);
+int16_t GetStepCost(int32_t x, int32_t y, int32_t direction, int32_t movement);
+int16_t GetClearingStepCost(const tjednotka* o, int32_t x, int32_t y, int32_t movement, int32_t facing,
+                            int32_t direction);
+int16_t GetBehemothStepCost(const tjednotka* o, int32_t x, int32_t y, int32_t movement, int32_t direction);
+int16_t GetVehicleStepCost(const tjednotka* o, int32_t x, int32_t y, int32_t direction, int32_t tx, int32_t ty);
+// The same query for the path search.
+int16_t GetSearchStepCost(const tjednotka* o, int32_t x, int32_t y, int32_t direction, int32_t tx, int32_t ty);
+int16_t GetBehemothHexCost(const tjednotka* o, int32_t x, int32_t y, int32_t direction, int32_t tx, int32_t ty);
+int16_t GetWideMoveCost(const tjednotka* o, int32_t x, int32_t y, int32_t direction, int32_t tx, int32_t ty);
+int16_t GetObjectMoveCost(const tjednotka* o, int32_t x, int32_t y, int32_t direction);
+bool CanPlaceCrateAt(int32_t x, int32_t y);
+// Ticks of a step: (7 * cost - 1) div speed + 1. A speed of 0 or less
+// never finishes a step and gives the largest 16-bit value.
+int16_t CeilDiv7(int32_t speed, int32_t cost);
+
+// Terrain state maintenance.
+void ComputeEdgeZones();
+void InitHexTerrainFlags();
+void ComputeHexMoveFlags(int32_t x, int32_t y);
+void ComputeHexSurface(int32_t x, int32_t y);
+void ComputeStepIndex(int32_t x, int32_t y, int32_t direction);
+void ComputeAllStepData();
+void SnapshotGroundState();
+void PrepareTerrainState();
+void RefreshMoveFlagsSquare(int32_t x, int32_t y, int32_t a);
+void RefreshTerrainSquare(int32_t x, int32_t y, int32_t a);
+void RefreshHexTerrain(int32_t x, int32_t y);
+void RefreshTerrainRings(int32_t x, int32_t y, int32_t n);
+// Set when the minimap's terrain must be redrawn in full at its next refresh.
+extern bool MinimapTerrainDue;
+
+// The debug layer view: sets every hex's debug_value by the layer (-1 = the
+// layer of the last call). Layers read from the path search and the fog of
+// the view are left to those parts and change nothing here.
+void ShowMapLayer(int32_t layer, int32_t direction);
+
+} // namespace korv

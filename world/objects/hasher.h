@@ -1,0 +1,122 @@
+#pragma once
+// The hasher that every part of the world feeds its state into, and which
+// objects count in it. The walk over the whole world that forms the check
+// value lives in state/statehash.h.
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+namespace korv {
+
+struct tjednotka;
+
+// The values fed to the hasher, each at its own width, are packed one after
+// the other into a buffer; every full block of it is hashed with XXH3 seeded
+// by the value so far. The value depends on the bytes fed only, not on how
+// they were handed over. The packing costs a few instructions per value, the
+// hashing runs at memory speed.
+class TStateHasher {
+public:
+    void Bytes(const void* data, size_t size) {
+        if (size <= kSlack) {
+            const size_t u = used_;
+            std::memcpy(buffer_ + u, data, size);
+            Wrote(u, size);
+        } else {
+            BytesLong(data, size);
+        }
+    }
+    template <typename T> void Add(T v) {
+        static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= kSlack);
+        const size_t u = used_;
+        std::memcpy(buffer_ + u, &v, sizeof v);
+        Wrote(u, sizeof v);
+    }
+    void Add(float v) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        Add(bits);
+    }
+    // Arrays of plain numbers go in as one block: the same bytes as element
+    // by element, since such arrays have no padding.
+    template <typename T, size_t N> void AddArray(const T (&a)[N]) {
+        if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>) {
+            Bytes(a, sizeof a);
+        } else {
+            for (const T& v : a) Add(v);
+        }
+    }
+    // A reference inside the simulation counts by the object's number, never
+    // by its address (0 for none).
+    void AddRef(const tjednotka* o);
+    // Marks where one part's values begin, so that state moving from one
+    // part to the next changes the value.
+    void Section(uint32_t tag) { Add(tag); }
+    uint64_t value() const;
+    // How many bytes were fed so far.
+    uint64_t fed() const { return flushed_ + used_; }
+
+    // Writes values straight into the buffer through a cursor held in a
+    // register, without a room check per value: for the hot loops over
+    // records of many small fields. The caller reserves an upper bound of the
+    // bytes it writes.
+    class TPacker {
+    public:
+        template <typename T> TPacker& operator()(T v) {
+            static_assert(std::is_trivially_copyable_v<T>);
+            std::memcpy(p_, &v, sizeof v);
+            p_ += sizeof v;
+            return *this;
+        }
+        template <typename T, size_t N> TPacker& Array(const T (&a)[N]) {
+            static_assert(std::is_arithmetic_v<T> || std::is_enum_v<T>);
+            std::memcpy(p_, a, sizeof a);
+            p_ += sizeof a;
+            return *this;
+        }
+        TPacker& Ref(const tjednotka* o);
+
+    private:
+        friend class TStateHasher;
+        explicit TPacker(uint8_t* p) : p_(p) {}
+        uint8_t* p_;
+    };
+    template <size_t MaxBytes, class F> void Pack(F&& fill) {
+        static_assert(MaxBytes <= kSlack);
+        const size_t u = used_;
+        TPacker c(buffer_ + u);
+        fill(c);
+        const size_t n = static_cast<size_t>(c.p_ - (buffer_ + u));
+        assert(n <= MaxBytes);
+        Wrote(u, n);
+    }
+
+private:
+    // Blocks of kBlock bytes are hashed; up to kSlack bytes may be written
+    // past a block's end before it is, which is what lets a value or a
+    // packer write without a room check. Between calls used_ < kBlock.
+    static constexpr size_t kBlock = 16384;
+    static constexpr size_t kSlack = 4096;
+    // used was used_ before the write. Passing it on keeps used_ from being
+    // read again after the write into the buffer, which may alias it.
+    void Wrote(size_t used, size_t n) {
+        used_ = used + n;
+        if (used + n >= kBlock) Flush();
+    }
+    void Flush();
+    void BytesLong(const void* data, size_t size);
+
+    uint64_t value_ = 0;
+    uint64_t flushed_ = 0;
+    size_t used_ = 0;
+    alignas(64) uint8_t buffer_[kBlock + kSlack];
+};
+
+// Whether a slot of the object table counts in the check value. A dead-unit
+// copy lives only on the machine of the fallen human's side (the others leave
+// its number empty): it counts as an empty slot, in every section.
+bool HashedObject(const tjednotka* o);
+
+} // namespace korv

@@ -1,0 +1,340 @@
+#pragma once
+// The object record: one common head for every human, vehicle, building and
+// crate, followed by a tail that depends on the kind, and the fixed table of
+// 2000 slots that maps object numbers to records. Commands, saves, scripts
+// and the computer commander refer to objects by number only; inside the
+// simulation records point at each other directly.
+#include <cstdint>
+#include <string>
+
+#include "world/geometry/hexlist.h"
+
+namespace korv {
+
+struct tjednotka;
+using pjednotka = tjednotka*;
+
+// Object kinds.
+constexpr uint8_t kKindHuman = 1;
+constexpr uint8_t kKindVehicle = 2;
+constexpr uint8_t kKindBuilding = 3;
+constexpr uint8_t kKindCrate = 4;
+
+constexpr int32_t kMaxObjects = 2000;
+constexpr int32_t kSides = 9;
+
+// One order of an object's order list: a one-character code, five
+// parameters (p1, p2 a hex, p3 a target object number, p4, p5 numbers).
+struct torder {
+    char code = 0;
+    int32_t p1 = 0, p2 = 0, p3 = 0, p4 = 0, p5 = 0;
+    torder* next = nullptr;
+    uint8_t repeat = 0;
+};
+
+// Make-way request (`tunitlink`): the object that asked others to make way,
+// how many follow it, and the hexes of the owner's path to keep clear (the
+// first and `length` more, at most 31 in all).
+constexpr int32_t kUnitLinkPath = 31;
+struct tmakeway {
+    pjednotka requester = nullptr; // the owner; nil once it is gone
+    int32_t obeying = 0;           // the users
+    uint8_t length = 0;
+    int32_t path[kUnitLinkPath][2] = {};
+    tmakeway* next = nullptr;
+};
+using tunitlink = tmakeway;
+
+// One link-beam slot: the partner's number (0 = free) and the beam's hexes.
+struct tlinkslot {
+    int32_t partner = 0;
+    thexlist* line = nullptr;
+};
+
+struct tjednotka {
+    virtual ~tjednotka() = default;
+
+    int16_t number = 0;
+    std::string ident; // at most 12 characters
+    uint8_t kind = 0;
+    uint8_t side = 0;
+    uint8_t nation = 0;
+    uint8_t placed = 0;
+    uint8_t dir = 0;
+    int32_t x = 0, y = 0;
+    int32_t life = 0;
+    int32_t heal_balance = 0;
+    uint8_t size = 0;
+    thexlist* shape = nullptr; // buildings: footprint turned to the facing
+    int16_t max_life = 0;
+    int32_t speed = 0, defence = 0, sight = 0;
+    uint8_t stealth = 0;
+    int32_t damage[3] = {};
+    uint8_t attack_kind = 0, min_range = 0, range = 0;
+    torder* orders = nullptr;
+    pjednotka attack_target = nullptr;
+    // Weapon engagement state.
+    int32_t aim_prev_target = 0, aim_x = 0, aim_y = 0;
+    uint8_t aim_mode = 0;
+    pjednotka action_target = nullptr;
+    uint8_t plan_flag = 0;
+    int32_t nostop = 0;
+    int32_t plan = 0;
+    int32_t expire_value = 0;
+    uint8_t unitmode = 0;
+    int32_t goal_x = 0, goal_y = 0;
+    int32_t remember1 = 0, remember2 = 0;
+    // Order step state; path_work1 and path_work2 are -1 while unused.
+    int16_t order_step0 = 0;
+    int32_t order_step1 = 0, path_work1 = 0, path_work2 = 0, order_step4 = 0, order_step5 = 0;
+    uint8_t order_step_byte = 0;
+    int32_t mc_task = 0;
+    int32_t activity = 0;
+    int32_t act_p1 = 0, act_p2 = 0, act_p3 = 0;
+    uint8_t act_flag = 0;
+    int32_t act_duration = 0;
+    int32_t act_progress = 0;
+    tmakeway* request = nullptr;
+    tmakeway* serve_request = nullptr;
+    int32_t anim1 = 0;
+    int32_t dying = 0;
+    int32_t anim2 = 0;
+    int32_t anim3 = 0;
+    int32_t anim4 = 0;
+    uint8_t wenna_flag = 0;
+    int32_t move_x = 0, move_y = 0;
+    uint8_t move_b = 0, move_dir = 0, move_flag = 0;
+    uint8_t state = 0;
+    int32_t nervousness = 0;
+    uint8_t load1 = 0, load2 = 0;
+    int8_t attack1 = 0;
+    int8_t aim_dir = 0;
+    uint8_t attack_flag = 0;
+    int32_t attack_value = 0;
+    int32_t last_attacker = 0;
+    int32_t last_hit_tick = 0;
+    int8_t last_attacker_side = 0;
+    int16_t unsuitable[9] = {};
+    uint16_t seen_by[9] = {}; // hexes of the object each slot sees (a footprint holds up to 1000)
+    pjednotka healer = nullptr;
+    pjednotka transport = nullptr;
+    tlinkslot links[4] = {};
+    int32_t lapse_x = 0, lapse_y = 0;
+    float time_acc = 0;
+    uint8_t frozen = 0;
+    uint8_t spare_byte = 0;
+    uint8_t crate_type = 0;
+    int8_t crater1 = 0, crater2 = 0;
+    int32_t idle_ticks = 0;
+    int32_t map_count = 0;
+    // Presentation only: wall-clock stamps, selection, drawing and screen
+    // values, sound channels. The simulation never reads them.
+    int32_t display_stamps[5] = {};
+    int32_t sel_value = 0;
+    uint8_t selected = 0, sel_flag2 = 0;
+    int16_t sel_a = 0, sel_b = 0;
+    uint8_t redraw = 0;
+    int32_t draw_a = 0, draw_b = 0;
+    uint8_t draw_c = 0;
+    int16_t from_x = 0, from_y = 0;
+    uint8_t from_b = 0;
+    int16_t to_x = 0, to_y = 0;
+    uint8_t to_b = 0;
+    int32_t screen_path[4] = {};
+    uint8_t last_action = 0;
+    int32_t screen_state[6] = {}; // the fourth is -1000 at creation
+    int16_t screen_pic = 0;
+    int32_t sound_channels[4] = {};
+    uint8_t dead_unit = 0;
+    int32_t sortnum = 0;
+    uint8_t charge_fired = 0;
+    // Kept by the command interpreter: the hex and the container number that
+    // "remember" stores for "return", the unit's 12 option bytes and the flag
+    // that makes its side's options stand for them, and the count of the
+    // selection reports that name the object (presentation only).
+    int32_t remember_x = 0, remember_y = 0, remember_container = 0;
+    uint8_t unit_options[12] = {};
+    uint8_t use_side_options = 0;
+    uint8_t selection_count = 0;
+};
+
+// Portrait of a human: owned by the interface, opaque here.
+struct TXichtPortret;
+
+struct tclovek : tjednotka {
+    std::string name; // at most 30 characters
+    uint8_t sex = 0;
+    uint8_t class_ = 0; // `class`
+    int16_t attr[2] = {};
+    uint8_t skill[4] = {};
+    uint8_t base_skill[4] = {};
+    int32_t experience[4] = {};
+    int32_t limits[4] = {};
+    uint8_t last_mission = 0;
+    int32_t colour1 = 0, colour2 = 0;
+    std::string colour_code; // at most 8 characters
+    uint8_t colour_digit = 0;
+    int16_t importance = 0;
+    uint8_t gallery = 0;
+    std::string gallery_name;
+    int32_t face = 0;
+    TXichtPortret* portrait = nullptr;
+    int32_t face_seed = 0;
+    int32_t work_rate = 0;
+    pjednotka inside = nullptr;
+    uint8_t crawl = 0;
+    int32_t cargo_kind = 0;
+    int32_t cargo_amount = 0;
+    int32_t new_class = 0;
+    int32_t charge = 0;
+    int32_t aggressivity = 0;
+    uint8_t ape1 = 0;
+    int32_t ape2 = 0, ape3 = 0, ape4 = 0;
+    uint8_t anim_flags[4] = {};
+    uint8_t legs = 0;
+    uint8_t target_lying = 0;
+    void* anim_ptrs[3] = {};
+    int32_t spare_int = 0;
+    uint8_t in_building_mark = 0;
+    int32_t task_delay = 0;
+    uint8_t remote_count = 0;
+    pjednotka tamer = nullptr;
+    int32_t gait = 0;
+    char speaker = 0;
+    uint8_t voice = 0;
+    int32_t active_attack = 0;
+    int32_t stun_time = 0;
+    int32_t order_number = 0; // reserved building number: the number the next building it constructs takes, 0 none
+};
+
+struct tvehicle : tjednotka {
+    uint8_t chassis = 0;
+    uint8_t engine = 0;
+    uint8_t control = 0;
+    uint8_t weapon = 0;
+    uint8_t vtype = 0;
+    uint8_t movement = 0;
+    uint8_t turn_ticks = 0;
+    uint8_t rotate_type = 0;
+    int16_t spare16 = 0; // -1 at creation
+    int32_t spare32 = 0; // 1 at creation
+    pjednotka driver = nullptr;
+    int32_t entry_lock = 0;
+    pjednotka controller = nullptr;
+    int16_t aim_goal = 0;
+    int32_t cargo_total = 0;
+    int32_t cargo[4] = {}; // kinds 1..4 at [0..3]
+    int32_t fuel = 0;
+    int32_t fuel_max = 0;
+    uint8_t out_of_fuel = 0;
+    pjednotka parts[9] = {};
+    int8_t specs[3] = {};
+    uint8_t close_search = 0;
+    int32_t smoke_state[4] = {}; // drawn by the view
+    uint8_t anim_flag = 0;
+    uint8_t anim_value = 0;
+    int32_t spare_ints[4] = {};
+    int8_t lean[3] = {};
+};
+
+struct tbuilding : tjednotka {
+    uint8_t btype = 0;
+    uint8_t level = 0;
+    int16_t base = 0;
+    pjednotka mason = nullptr;
+    uint8_t occupant_count = 0;
+    pjednotka occupants[16] = {};
+    thexlist* entrances = nullptr;
+    thexlist* footprint_ring = nullptr;
+    int32_t production[5] = {};
+    uint8_t has_extensions = 0;
+    uint8_t addon1 = 0, addon1_dir = 0;
+    int32_t addon1_x = 0, addon1_y = 0;
+    int32_t spare1 = 0;
+    uint8_t addon2 = 0, addon2_dir = 0;
+    int32_t addon2_x = 0, addon2_y = 0;
+    int32_t spare2 = 0;
+    int32_t ui_values[4] = {};
+    int32_t construct[4] = {};
+    uint8_t research = 0;
+    uint8_t suspend = 0;
+    uint8_t turret_weapon = 0;
+    uint8_t weapon_busy = 0;
+    uint8_t fuel_kind = 0;
+    int32_t teleport_x = 0, teleport_y = 0;
+    uint8_t dismantle = 0;
+    int32_t dismantle_life = 0;
+    uint8_t status_flag = 0;
+    std::string advantage;
+    // Factory of class 3: the extension at attach point j (1..5) in ext[j-1];
+    // an extension: its factory in ext[0].
+    pjednotka ext[5] = {};
+    uint8_t low_power = 0; // set by the status marks when power runs short
+    // System milliseconds until which the interface shows a refused
+    // production order (presentation only).
+    uint32_t refusal_time = 0;
+};
+
+struct tcrate : tjednotka {};
+
+// Kind-checked views of a record: nil unless the object is of that kind.
+inline tclovek* AsHuman(tjednotka* o) { return o != nullptr && o->kind == kKindHuman ? static_cast<tclovek*>(o) : nullptr; }
+inline tvehicle* AsVehicle(tjednotka* o) { return o != nullptr && o->kind == kKindVehicle ? static_cast<tvehicle*>(o) : nullptr; }
+inline tbuilding* AsBuilding(tjednotka* o) { return o != nullptr && o->kind == kKindBuilding ? static_cast<tbuilding*>(o) : nullptr; }
+inline const tclovek* AsHuman(const tjednotka* o) { return AsHuman(const_cast<tjednotka*>(o)); }
+inline const tvehicle* AsVehicle(const tjednotka* o) { return AsVehicle(const_cast<tjednotka*>(o)); }
+inline const tbuilding* AsBuilding(const tjednotka* o) { return AsBuilding(const_cast<tjednotka*>(o)); }
+
+// A new zero-filled record of the kind (1..4), not entered anywhere; nil for
+// another kind.
+pjednotka NewObjectRecord(int32_t kind);
+// Frees a record that is in no table or list, together with what it owns:
+// its order list, the make-way requests it issued and its hex lists.
+void FreeObjectRecord(pjednotka& o);
+
+// --- The object table ---
+extern pjednotka ObjectTable[kMaxObjects]; // object n lives in slot n - 1
+extern int32_t ObjectCount;                // highest number handed out, 0..2000
+
+// Object number n, or nil: numbers outside 1..count (and empty slots) give nil.
+pjednotka GetObjectByNumber(int32_t n);
+// Distance between the anchor hexes of two objects.
+int32_t ObjectDistance(const tjednotka* a, const tjednotka* b);
+
+// The separate list of negative-numbered objects (crates dropped at run
+// time), newest first.
+struct tnegnode {
+    pjednotka obj = nullptr;
+    tnegnode* next = nullptr;
+};
+extern tnegnode* NegativeObjects;
+void PushNegativeObject(pjednotka o);
+// Unlinks the object from the list; false when it is not there.
+bool UnlinkNegativeObject(pjednotka o);
+
+// The shared prefix of every creation parameter record.
+struct tcreateparams {
+    int16_t number = 0; // 0 = next free number, negative = outside the table
+    uint8_t placed = 0;
+    std::string ident;
+    int32_t x = 0, y = 0;
+    int32_t dir = 0, side = 0, nation = 0;
+    int32_t life = 0;
+};
+
+// Set by every allocation and destruction.
+extern bool ObjectsChanged;
+
+// Allocates a zero-filled record of the kind under its number: 0 takes
+// count + 1; 1..2000 fills that slot (raising the count to it); a negative
+// number goes to the separate list. Nil when the table is full, the number
+// is above 2000, the slot is taken or the kind is unknown.
+pjednotka AllocObject(const tcreateparams& params, int32_t kind, int32_t number);
+
+// Takes the object out of its table slot (or the separate list) and frees it.
+void RemoveAndFreeObject(pjednotka& o);
+
+// Empties the table and the separate list, freeing every record, count 0.
+void ClearObjectTable();
+
+} // namespace korv

@@ -1,0 +1,19 @@
+#include "world/objects/objmap_hooks.h"
+
+#include "world/objects/face_human.h"
+#include "world/objects/objects.h"
+
+namespace korv {
+
+namespace {
+TObjMapHooks g_none;
+TObjMapHooks* g_hooks = &g_none;
+} // namespace
+
+void TObjMapHooks::CopyPortraitAsDead(const tclovek* dead, tclovek* copy) { CopyDeadFaceRecord(dead, copy); }
+void TObjMapHooks::FreePortrait(tclovek* h) { DeletePortraitRecord(h->portrait); }
+
+TObjMapHooks& ObjMapHooks() { return *g_hooks; }
+void SetObjMapHooks(TObjMapHooks* hooks) { g_hooks = hooks != nullptr ? hooks : &g_none; }
+
+} // namespace korv

@@ -1,0 +1,485 @@
+#include "world/units/visibility.h"
+
+#include <cmath>
+
+#include "world/geometry/hex.h"
+#include "world/map/envelement.h"
+#include "world/map/mapgrid.h"
+#include "world/objects/objmap_hooks.h"
+#include "world/objects/worldlinks.h"
+#include "world/rules/def_buildings.h"
+#include "world/rules/def_people.h"
+#include "world/rules/def_terrain.h"
+#include "world/sides/sides.h"
+#include "world/units/placement.h"
+#include "world/units/queries.h"
+
+namespace korv {
+
+tsightsource* SightSources = nullptr;
+
+namespace {
+
+bool g_tables_built = false;
+int16_t g_dist[201][201];
+int16_t g_ring_a[kMaxSightRing + 1][6][kMaxSightRing + 1];
+int16_t g_ring_b[kMaxSightRing + 1][6][kMaxSightRing + 1];
+int8_t g_sector_x[kMaxSightRing + 1][kSightSectors];
+int8_t g_sector_y[kMaxSightRing + 1][kSightSectors];
+
+int32_t Nearest(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
+
+void EnsureTables() {
+    if (!g_tables_built) BuildSightTables();
+}
+
+bool RevealAll() { return WorldLinks().LocalSideSeesAll(); }
+
+// The explored bit of a slot: slots 1..7 bits 1..7, slot 8 bit 0, slot 0 none.
+uint8_t ExploredBit(int32_t slot) {
+    if (slot >= 1 && slot <= 7) return static_cast<uint8_t>(1u << slot);
+    if (slot == 8) return 1;
+    return 0;
+}
+
+// Saturated to the horizon's 8 bits, so that a high wall never wraps to a low one.
+int8_t ToHorizon(int32_t v) { return static_cast<int8_t>(v > 127 ? 127 : (v < -128 ? -128 : v)); }
+
+// Walks ring n around (x, y): the k-th hex (1..n) of side j (0..5).
+template <typename F> void WalkRing(int32_t x, int32_t y, int32_t n, F&& f) {
+    int32_t cx = x + n * HexDirX[4], cy = y + n * HexDirY[4];
+    for (int32_t j = 0; j < 6; ++j) {
+        for (int32_t k = 1; k <= n; ++k) {
+            f(cx, cy, j, k);
+            cx += HexDirX[j];
+            cy += HexDirY[j];
+        }
+    }
+}
+
+pjednotka NearestSeeingHumanOfLocalSide(int32_t x, int32_t y) {
+    return LocalSide == 0 ? nullptr : FindNearestVisibleHuman(x, y, LocalSide);
+}
+
+void SeenStateUpdate(int32_t slot, int32_t x, int32_t y, bool had_fog_object, int32_t change) {
+    pjednotka o = Hex(x, y).unit;
+    if (!HexCountsForSeen(o, x, y)) return;
+    o->seen_by[slot] = static_cast<uint16_t>(o->seen_by[slot] + change);
+    if (slot != LocalVisionSlot() || RevealAll()) return;
+    const bool vanished = o->seen_by[slot] < 1;
+    const bool appeared = o->seen_by[slot] == change;
+    if (!vanished && !appeared) return;
+    TObjMapHooks& hooks = ObjMapHooks();
+    switch (o->kind) {
+    case kKindBuilding:
+        if (vanished) hooks.RememberUnderFog(o);
+        else hooks.RemoveFogObjectsUnder(o);
+        break;
+    case kKindCrate:
+        if (vanished) {
+            hooks.RememberUnderFog(o);
+        } else if (!had_fog_object && o->seen_by[GetVisionSlot(LocalSide)] != 0 && o->crate_type != 4) {
+            if (pjednotka h = NearestSeeingHumanOfLocalSide(x, y)) {
+                hooks.VoiceBark(h, 26);
+                hooks.AddLogMessage(0, 0, x, y, 381, {});
+            }
+        }
+        break;
+    default:
+        if (appeared && o->side != LocalSide && o->x == x && o->y == y && IsEnemyOfSide(LocalSide, o) &&
+            o->seen_by[GetVisionSlot(LocalSide)] != 0 && IsReady(o)) {
+            if (pjednotka h = NearestSeeingHumanOfLocalSide(x, y)) hooks.VoiceBark(h, 27);
+        }
+        break;
+    }
+}
+
+bool EnvBlocksSight(const thexcell& h) {
+    if (h.env == nullptr) return false;
+    const int32_t set = h.env->set;
+    return set >= 1 && set <= MaxEnviroments && tdefenviroments.sets[set].obstacle;
+}
+
+bool BuildingWallsSight(const thexcell& h) {
+    const tbuilding* b = AsBuilding(h.unit);
+    return b != nullptr && b->btype >= 1 && b->btype <= MaxBuildings && tdefbuildings.buildings[b->btype].sight_wall;
+}
+
+void DetectSource(tjednotka* viewer, int32_t slot, int32_t level, int32_t x, int32_t y) {
+    const thexcell& h = Hex(x, y);
+    if (const tbuilding* b = AsBuilding(h.unit)) {
+        if (GetVisionSlot(b->side) != GetVisionSlot(viewer->side)) return;
+        const int32_t cls = BuildingClassOf(b);
+        if (cls == 29 || cls == 30) return;
+    }
+    const int32_t kind = ObjMapHooks().DetectResourceSource(slot, x, y, level);
+    if (kind == 0 || viewer->side != LocalSide || LocalSide == 0) return;
+    TObjMapHooks& hooks = ObjMapHooks();
+    hooks.VoiceBark(viewer, kind == 1 ? 24 : 25);
+    if (GameTick > 0) {
+        hooks.ShowGameHint(382, 30000);
+        hooks.AddLogMessage(0, 0, x, y, 382, {});
+    }
+}
+
+// Calls f(side, slot) for every side a source applies to.
+template <typename F> void ForSourceSides(const tsightsource* s, F&& f) {
+    for (int32_t i = 1; i <= 8; ++i)
+        if (s->side < 0 || s->side == i) f(i, GetVisionSlot(i));
+}
+
+void ApplySourceForSide(const tsightsource* s, int32_t slot, int32_t radius, bool add) {
+    const int32_t sign = add ? 1 : -1;
+    if (s->ticks <= 0)
+        ApplySightScan(nullptr, s->x, s->y, 0, sign * kInnerWeight, sign * kOuterWeight, slot, radius,
+                       (radius + 1) * 2 / 3);
+    else
+        AddDiscVisibility(s->x, s->y, radius, sign * kInnerWeight, slot);
+}
+
+template <typename F> void ForEachMapHex(F&& f) {
+    const tmapgrid* m = CurrentMap;
+    if (m == nullptr) return;
+    for (int32_t r = m->first_row; r <= m->last_row; ++r)
+        for (int32_t c = m->row_first[r]; c <= m->row_last[r]; ++c) f(c, r, Hex(c, r));
+}
+
+// Humans inside a building or vehicle are not on the map themselves.
+bool StandsOnMap(const tjednotka* o) {
+    if (o == nullptr || o->placed == 0 || o->kind == kKindCrate) return false;
+    const tclovek* h = AsHuman(o);
+    return h == nullptr || h->inside == nullptr;
+}
+
+void RecountAllPlaced() {
+    for (int32_t i = 0; i < ObjectCount; ++i)
+        if (ObjectTable[i] != nullptr && ObjectTable[i]->placed != 0) RecountSeenBy(ObjectTable[i]);
+    for (tnegnode* n = NegativeObjects; n != nullptr; n = n->next)
+        if (n->obj->placed != 0) RecountSeenBy(n->obj);
+}
+
+} // namespace
+
+void BuildSightTables() {
+    for (int32_t dx = -100; dx <= 100; ++dx)
+        for (int32_t dy = -100; dy <= 100; ++dy)
+            g_dist[dx + 100][dy + 100] = static_cast<int16_t>(HexPixelDistance(dx, dy));
+    for (int32_t n = 1; n <= kMaxSightRing; ++n) {
+        for (int32_t j = 0; j < 6; ++j) {
+            for (int32_t k = 1; k <= n; ++k) {
+                g_ring_a[n][j][k] = static_cast<int16_t>(Nearest((k - 1.5) * 20 / n + 20 * j + 0.501));
+                g_ring_b[n][j][k] = static_cast<int16_t>(Nearest((k - 0.5) * 20 / n + 20 * j - 0.499));
+            }
+        }
+        WalkRing(0, 0, n, [n](int32_t x, int32_t y, int32_t j, int32_t k) {
+            for (int32_t s = g_ring_a[n][j][k]; s <= g_ring_b[n][j][k]; ++s) {
+                const int32_t sector = ((s % kSightSectors) + kSightSectors) % kSightSectors;
+                g_sector_x[n][sector] = static_cast<int8_t>(x);
+                g_sector_y[n][sector] = static_cast<int8_t>(y);
+            }
+        });
+    }
+    g_tables_built = true;
+}
+
+int32_t SightDistance(int32_t dx, int32_t dy) {
+    EnsureTables();
+    if (dx < -100 || dx > 100 || dy < -100 || dy > 100) return g_dist[200][200];
+    return g_dist[dx + 100][dy + 100];
+}
+
+int32_t RingSectorFrom(int32_t n, int32_t j, int32_t k) {
+    EnsureTables();
+    return g_ring_a[n][j][k];
+}
+int32_t RingSectorTo(int32_t n, int32_t j, int32_t k) {
+    EnsureTables();
+    return g_ring_b[n][j][k];
+}
+void RingSectorHex(int32_t n, int32_t s, int32_t& dx, int32_t& dy) {
+    EnsureTables();
+    dx = g_sector_x[n][s];
+    dy = g_sector_y[n][s];
+}
+
+int32_t LocalVisionSlot() { return LocalSide == 0 ? -1 : GetVisionSlot(LocalSide); }
+
+void AddHexVisibility(int32_t x, int32_t y, int32_t slot, int32_t delta) {
+    thexcell* h = HexAt(x, y);
+    if (h == nullptr || slot < 0 || slot >= kVisionSlots) return;
+    const pjednotka o = h->unit;
+    const int32_t old = h->vis[slot];
+    const bool was_seen = o != nullptr && o->stealth < old;
+    const int32_t now = old + delta;
+    h->vis[slot] = now;
+    if (now >= 0) h->explored |= ExploredBit(slot);
+    bool had_fog_object = false;
+    if (slot == LocalVisionSlot() && !RevealAll()) {
+        TObjMapHooks& hooks = ObjMapHooks();
+        if (now > 0 && delta >= now) {
+            h->fog = 129;
+            had_fog_object = hooks.RemoveFogObjectsAt(x, y);
+            hooks.RedrawHex(x, y);
+        } else if (now == 0) {
+            h->fog = 130;
+            hooks.RefreshGroundSpots(x, y);
+            hooks.RedrawHex(x, y);
+        }
+    }
+    const int32_t change = (o != nullptr && o->stealth < now ? 1 : 0) - (was_seen ? 1 : 0);
+    if (change != 0) SeenStateUpdate(slot, x, y, had_fog_object, change);
+    if (now >= 1) h->seen[slot] = o != nullptr ? o->kind : 0;
+}
+
+void AddDiscVisibility(int32_t x, int32_t y, int32_t radius, int32_t delta, int32_t slot) {
+    AddHexVisibility(x, y, slot, delta);
+    for (int32_t n = 1; n <= radius; ++n)
+        WalkRing(x, y, n, [&](int32_t c, int32_t r, int32_t, int32_t) { AddHexVisibility(c, r, slot, delta); });
+}
+
+void MarkHexExplored(int32_t side, int32_t x, int32_t y) {
+    thexcell* h = HexAt(x, y);
+    if (h == nullptr) return;
+    const int32_t slot = GetVisionSlot(side);
+    const uint8_t bit = ExploredBit(slot);
+    if (bit == 0 || (h->explored & bit) != 0) return;
+    h->explored |= bit;
+    if (slot != LocalVisionSlot()) return;
+    h->fog = 130;
+    ObjMapHooks().RedrawHex(x, y);
+    if (h->unit != nullptr && h->unit->kind == kKindBuilding && !RevealAll() && h->unit->seen_by[slot] == 0)
+        ObjMapHooks().RememberUnderFog(h->unit);
+}
+
+void ApplySightScan(tjednotka* viewer, int32_t c0, int32_t r0, int32_t level, int32_t w_in, int32_t w_out,
+                    int32_t slot, int32_t radius, int32_t inner) {
+    EnsureTables();
+    const thexcell* centre = HexAt(c0, r0);
+    if (centre == nullptr) return;
+    const bool ignore_terrain = radius < -1;
+    if (ignore_terrain) {
+        radius = -radius;
+        inner = inner < 0 ? -inner : inner;
+    }
+    const int32_t h0 = centre->height;
+    const int32_t eye = h0 + 8;
+    const int32_t l_out = radius * 86, l_in = inner * 86;
+    AddHexVisibility(c0, r0, slot, w_in);
+    int8_t horizon[kSightSectors];
+    for (auto& v : horizon) v = -128;
+    for (int32_t n = 1; n <= kMaxSightRing; ++n) {
+        bool contributed = false;
+        WalkRing(c0, r0, n, [&](int32_t c, int32_t r, int32_t j, int32_t k) {
+            const thexcell* hex = HexAt(c, r);
+            if (hex == nullptr) return;
+            const int32_t dist = g_dist[c - c0 + 100][r - r0 + 100];
+            bool seen = true;
+            if (!ignore_terrain) {
+                const int32_t top = hex->height > hex->sight_height ? hex->height : hex->sight_height;
+                const int32_t need = (top + 8 - eye) * 1000 / dist;
+                const int32_t block = ((EnvBlocksSight(*hex) && n > 2) || BuildingWallsSight(*hex))
+                                          ? 127
+                                          : (hex->height - eye) * 1000 / dist;
+                const int8_t block8 = ToHorizon(block);
+                int32_t lowest = 127;
+                for (int32_t s = g_ring_a[n][j][k]; s <= g_ring_b[n][j][k]; ++s) {
+                    int8_t& hv = horizon[((s % kSightSectors) + kSightSectors) % kSightSectors];
+                    if (hv < lowest) lowest = hv;
+                    if (hv < block8) hv = block8;
+                }
+                seen = need > lowest;
+            }
+            if (!seen) return;
+            const int32_t t = h0 > hex->height ? h0 - hex->height : 0;
+            int32_t weight = 0;
+            if (t * 12 + l_in + 15 >= dist) weight = w_in;
+            else if (t * 24 + l_out + 30 >= dist) weight = w_out;
+            if (weight == 0) return;
+            AddHexVisibility(c, r, slot, weight);
+            contributed = true;
+            if (level > 0 && weight > 0 && viewer != nullptr) DetectSource(viewer, slot, level, c, r);
+        });
+        if (!contributed) break;
+    }
+}
+
+void ApplyObjectSight(tjednotka* o, bool add) {
+    if (o == nullptr || o->sight == -1) return;
+    int32_t level = 0;
+    if (add) {
+        if (const tclovek* h = AsHuman(o))
+            if (GetHumanClassType(h) == 4) level = HasResearched(o->side, 20) ? 2 : 1;
+    }
+    const int32_t sign = add ? 1 : -1;
+    ApplySightScan(o, o->x, o->y, level, sign * kInnerWeight, sign * kOuterWeight, GetVisionSlot(o->side), o->sight,
+                   (o->sight + 1) * 2 / 3);
+}
+
+void ApplyObjectSightAll(tjednotka* o, bool add) {
+    if (o == nullptr) return;
+    ApplyObjectSight(o, add);
+    if (o->move_flag == 0) return;
+    const int32_t x = o->x, y = o->y;
+    const uint8_t d = o->dir;
+    o->x = o->move_x;
+    o->y = o->move_y;
+    o->dir = o->move_dir;
+    ApplyObjectSight(o, add);
+    o->x = x;
+    o->y = y;
+    o->dir = d;
+}
+
+bool HexCountsForSeen(const tjednotka* o, int32_t x, int32_t y) {
+    if (o == nullptr) return false;
+    if (o->move_flag == 0) return true;
+    if (o->size == 1) return !(x == o->x && y == o->y);
+    if (o->size == 3 || o->size == 4) {
+        for (int32_t k = 2; k <= 4; ++k) {
+            const int32_t d = (o->move_b + k) % 6;
+            if (x == o->x + HexDirX[d] && y == o->y + HexDirY[d]) return false;
+        }
+    }
+    return true;
+}
+
+void RecountSeenBy(tjednotka* o) {
+    if (o == nullptr) return;
+    int32_t counts[kVisionSlots] = {};
+    ForEachCoveredHex(o, [&](int32_t x, int32_t y) {
+        const thexcell* h = HexAt(x, y);
+        if (h == nullptr || h->unit != o || !HexCountsForSeen(o, x, y)) return;
+        for (int32_t s = 0; s < kVisionSlots; ++s)
+            if (h->vis[s] > o->stealth) ++counts[s];
+    });
+    ++counts[GetVisionSlot(o->side)];
+    for (int32_t s = 0; s < kVisionSlots; ++s) o->seen_by[s] = static_cast<uint16_t>(counts[s]);
+}
+
+tsightsource* AddSightSource(int32_t side, int32_t x, int32_t y, int32_t ticks, int32_t radius) {
+    auto* s = new tsightsource;
+    s->side = static_cast<int8_t>(side);
+    s->x = x;
+    s->y = y;
+    s->ticks = ticks;
+    s->radius = radius;
+    for (int32_t& r : s->side_radius) r = radius;
+    s->next = SightSources;
+    SightSources = s;
+    return s;
+}
+
+void ApplySightSource(const tsightsource* s, bool add) {
+    ForSourceSides(s, [&](int32_t side, int32_t slot) { ApplySourceForSide(s, slot, s->side_radius[side], add); });
+}
+
+void AddTemporarySight(int32_t side, int32_t x, int32_t y, int32_t ticks, int32_t radius) {
+    ApplySightSource(AddSightSource(side, x, y, ticks, radius), true);
+}
+
+void RemoveTemporarySightAt(int32_t side, int32_t x, int32_t y) {
+    for (tsightsource** p = &SightSources; *p != nullptr;) {
+        tsightsource* s = *p;
+        if (s->x == x && s->y == y && (side < 0 || s->side == side)) {
+            ApplySightSource(s, false);
+            *p = s->next;
+            delete s;
+        } else {
+            p = &s->next;
+        }
+    }
+}
+
+void ExpireTemporarySights() {
+    for (tsightsource** p = &SightSources; *p != nullptr;) {
+        tsightsource* s = *p;
+        if (s->ticks > 0 && --s->ticks == 0) {
+            // Undo with the disc it was applied with.
+            s->ticks = 1;
+            ApplySightSource(s, false);
+            *p = s->next;
+            delete s;
+        } else {
+            p = &s->next;
+        }
+    }
+}
+
+void RefreshPermanentSights() {
+    for (tsightsource* s = SightSources; s != nullptr; s = s->next) {
+        if (s->ticks >= 0) continue;
+        ForSourceSides(s, [&](int32_t side, int32_t slot) {
+            ApplySourceForSide(s, slot, s->side_radius[side], false);
+            s->side_radius[side] = s->radius = GetUpgradeValue(35, side);
+            ApplySourceForSide(s, slot, s->radius, true);
+        });
+    }
+}
+
+void ToggleSightsNear(int32_t x, int32_t y, int32_t distance, bool on) {
+    for (tsightsource* s = SightSources; s != nullptr; s = s->next) {
+        if (s->ticks >= 0) continue;
+        const int32_t d = HexDistance(x, y, s->x, s->y);
+        if (d > 0 && d <= distance) ApplySightSource(s, on);
+    }
+}
+
+void ClearTemporarySights() {
+    while (SightSources != nullptr) {
+        tsightsource* s = SightSources;
+        SightSources = s->next;
+        delete s;
+    }
+}
+
+void RefreshLocalVisibility() {
+    const int32_t slot = LocalVisionSlot();
+    const uint8_t bit = slot >= 0 ? ExploredBit(slot) : 0;
+    ForEachMapHex([&](int32_t c, int32_t r, thexcell& h) {
+        if (slot >= 0 && h.vis[slot] >= 1) h.fog = 129;
+        else if (bit != 0 && (h.explored & bit) != 0) h.fog = 130;
+        else h.fog = 132;
+        ObjMapHooks().RedrawHex(c, r);
+    });
+}
+
+void RecomputeAllVisibility() {
+    ForEachMapHex([](int32_t, int32_t, thexcell& h) {
+        for (auto& v : h.vis) v = v < -8192 ? kHiddenAreaBias : 0;
+    });
+    for (int32_t i = 0; i < ObjectCount; ++i)
+        if (ObjectTable[i] != nullptr)
+            for (auto& s : ObjectTable[i]->seen_by) s = 0;
+    for (tnegnode* n = NegativeObjects; n != nullptr; n = n->next)
+        for (auto& s : n->obj->seen_by) s = 0;
+    for (int32_t i = 0; i < ObjectCount; ++i) {
+        tjednotka* o = ObjectTable[i];
+        if (!StandsOnMap(o)) continue;
+        RemoveUnitWithTarget(o, false);
+        PlaceUnitWithTarget(o, true);
+        if (o->move_flag != 0)
+            if (thexcell* t = HexAt(o->move_x, o->move_y)) t->occupancy &= static_cast<uint8_t>(~3u);
+    }
+    for (const tsightsource* s = SightSources; s != nullptr; s = s->next) ApplySightSource(s, true);
+    RecountAllPlaced();
+    RefreshLocalVisibility();
+}
+
+void ResetAllVisibility() {
+    ForEachMapHex([](int32_t, int32_t, thexcell& h) {
+        h.explored = 0;
+        for (auto& v : h.vis) v = 0;
+        for (auto& s : h.seen) s = 255;
+    });
+    for (int32_t i = 0; i < ObjectCount; ++i) {
+        tjednotka* o = ObjectTable[i];
+        if (!StandsOnMap(o)) continue;
+        RemoveUnitWithTarget(o, false);
+        PlaceUnitWithTarget(o, true);
+    }
+    RecountAllPlaced();
+    ObjMapHooks().ClearFogObjects();
+    RefreshLocalVisibility();
+}
+
+} // namespace korv
