@@ -14,11 +14,13 @@ namespace {
 class TWizardWindow {
 public:
     TWizardWindow(TFrmMain& form, const TWizardFonts& fonts) : form_(form), fonts_(fonts), input_(form, fonts, state_) {}
+    ~TWizardWindow() { platform::ClosePopupWindow(); }
 
     void Frame() {
         input_.Sync();
-        PaintWizard(form_, fonts_, state_, frame_);
+        input_.Screen().Draw(frame_);
         platform::PresentFrame(frame_.Pixels.data(), frame_.Width * 2);
+        ShowMenu();
     }
 
     // Window messages; with work set only painting and refused closes.
@@ -27,16 +29,10 @@ public:
         while (platform::PeekWinMessage(m)) {
             if (m.message == platform::WM_CLOSE) {
                 form_.Close();
-            } else if (!work && m.message == platform::WM_LBUTTONUP) {
-                input_.Click(platform::LowWord(static_cast<uint64_t>(m.lParam)),
-                             platform::HighWord(static_cast<uint64_t>(m.lParam)));
-            } else if (!work && m.message == platform::WM_MOUSEMOVE) {
-                input_.MouseMove(platform::LowWord(static_cast<uint64_t>(m.lParam)),
-                                 platform::HighWord(static_cast<uint64_t>(m.lParam)));
-            } else if (!work && m.message == platform::WM_CHAR) {
-                input_.Char(static_cast<char16_t>(m.wParam));
-            } else if (!work && m.message == platform::WM_KEYDOWN) {
-                input_.KeyDown(static_cast<uint16_t>(m.wParam), platform::KeyHeld(platform::VK_SHIFT));
+            } else if (!work && (m.message == platform::WM_LBUTTONDOWN || m.message == platform::WM_LBUTTONUP ||
+                                 m.message == platform::WM_MOUSEMOVE || m.message == platform::WM_CHAR ||
+                                 m.message == platform::WM_KEYDOWN)) {
+                input_.Screen().Dispatch(m.message, m.wParam, m.lParam, platform::KeyHeld(platform::VK_SHIFT));
             }
             if (form_.Closed)
                 return;
@@ -44,11 +40,28 @@ public:
     }
 
 private:
+    // The open language menu in its pop-up window, just below the language
+    // button on the screen; a closed menu closes the window.
+    void ShowMenu() {
+        if (!state_.LanguageMenuOpen || form_.LanguageMenu.empty()) {
+            if (platform::PopupWindowOpen())
+                platform::ClosePopupWindow();
+            return;
+        }
+        PaintLanguageMenu(form_, fonts_, state_, menu_);
+        if (!platform::PopupWindowOpen()) {
+            const platform::TDisplayRect window = platform::DisplayWindowRect();
+            const TWizardButtonPlace first = LanguageMenuItemPlace(0);
+            platform::OpenPopupWindow(window.x + first.Left, window.y + first.Top, menu_.Width, menu_.Height);
+        }
+        platform::PresentPopupFrame(menu_.Pixels.data(), menu_.Width * 2);
+    }
+
     TFrmMain& form_;
     const TWizardFonts& fonts_;
     TWizardPaintState state_;
     TWizardInput input_;
-    TWizardFrame frame_;
+    TWizardFrame frame_, menu_;
 };
 
 } // namespace
