@@ -3,68 +3,52 @@
 #include <chrono>
 #include <thread>
 
-#include "installer/window/wizardinput.h"
 #include "platform/codepage.h"
 #include "platform/display.h"
 #include "platform/input.h"
 
 namespace korv::setup {
-namespace {
 
-class TWizardWindow {
-public:
-    TWizardWindow(TFrmMain& form, const TWizardFonts& fonts) : form_(form), fonts_(fonts), input_(form, fonts, state_) {}
-    ~TWizardWindow() { platform::ClosePopupWindow(); }
+TWizardWindow::~TWizardWindow() { platform::ClosePopupWindow(); }
 
-    void Frame() {
-        input_.Sync();
-        input_.Screen().Draw(frame_);
-        platform::PresentFrame(frame_.Pixels.data(), frame_.Width * 2);
-        ShowMenu();
-    }
+void TWizardWindow::Frame() {
+    input_.Sync();
+    input_.Screen().Draw(frame_);
+    platform::PresentFrame(frame_.Pixels.data(), frame_.Width * 2);
+    ShowMenu();
+}
 
-    // Window messages; with work set only painting and refused closes.
-    void Pump(bool work) {
-        platform::TWinMessage m;
-        while (platform::PeekWinMessage(m)) {
-            if (m.message == platform::WM_CLOSE) {
-                form_.Close();
-            } else if (!work && (m.message == platform::WM_LBUTTONDOWN || m.message == platform::WM_LBUTTONUP ||
-                                 m.message == platform::WM_MOUSEMOVE || m.message == platform::WM_CHAR ||
-                                 m.message == platform::WM_KEYDOWN)) {
-                input_.Screen().Dispatch(m.message, m.wParam, m.lParam, platform::KeyHeld(platform::VK_SHIFT));
-            }
-            if (form_.Closed)
-                return;
+void TWizardWindow::Pump(bool work) {
+    platform::TWinMessage m;
+    while (platform::PeekWinMessage(m)) {
+        if (m.message == platform::WM_CLOSE) {
+            form_.Close();
+        } else if (!work && (m.message == platform::WM_LBUTTONDOWN || m.message == platform::WM_LBUTTONUP ||
+                             m.message == platform::WM_MOUSEMOVE || m.message == platform::WM_CHAR ||
+                             m.message == platform::WM_KEYDOWN)) {
+            input_.Screen().Dispatch(m.message, m.wParam, m.lParam, platform::KeyHeld(platform::VK_SHIFT));
         }
-    }
-
-private:
-    // The open language menu in its pop-up window, just below the language
-    // button on the screen; a closed menu closes the window.
-    void ShowMenu() {
-        if (!state_.LanguageMenuOpen || form_.LanguageMenu.empty()) {
-            if (platform::PopupWindowOpen())
-                platform::ClosePopupWindow();
+        if (form_.Closed)
             return;
-        }
-        PaintLanguageMenu(form_, fonts_, state_, menu_);
-        if (!platform::PopupWindowOpen()) {
-            const platform::TDisplayRect window = platform::DisplayWindowRect();
-            const TWizardButtonPlace first = LanguageMenuItemPlace(0);
-            platform::OpenPopupWindow(window.x + first.Left, window.y + first.Top, menu_.Width, menu_.Height);
-        }
-        platform::PresentPopupFrame(menu_.Pixels.data(), menu_.Width * 2);
     }
+}
 
-    TFrmMain& form_;
-    const TWizardFonts& fonts_;
-    TWizardPaintState state_;
-    TWizardInput input_;
-    TWizardFrame frame_, menu_;
-};
-
-} // namespace
+// The open language menu in its pop-up window, just below the language
+// button on the screen; a closed menu closes the window.
+void TWizardWindow::ShowMenu() {
+    if (!state_.LanguageMenuOpen || form_.LanguageMenu.empty()) {
+        if (platform::PopupWindowOpen())
+            platform::ClosePopupWindow();
+        return;
+    }
+    PaintLanguageMenu(form_, fonts_, state_, menu_);
+    if (!platform::PopupWindowOpen()) {
+        const platform::TDisplayRect window = platform::DisplayWindowRect();
+        const TWizardButtonPlace first = LanguageMenuItemPlace(0);
+        platform::OpenPopupWindow(window.x + first.Left, window.y + first.Top, menu_.Width, menu_.Height);
+    }
+    platform::PresentPopupFrame(menu_.Pixels.data(), menu_.Width * 2);
+}
 
 bool RunWizardWindow(TFrmMain& form, const TWizardFonts& fonts, int32_t maxFrames) {
     if (platform::OpenDisplay(platform::Utf16ToCp1252(form.Caption), TFrmMain::kClientWidth,

@@ -75,10 +75,34 @@ TEST(WizardWindow, LanguageMenuInItsPopupWindow) {
     ASSERT_TRUE(RunWizardWindow(form, fonts, 2));
     EXPECT_EQ(form.Pages.CancelButton.Caption, u"Abbrechen");
     EXPECT_FALSE(platform::PopupWindowOpen());
-    // Left open over the frames, the pop-up opens; it goes with the window.
-    Press(kLanguageButtonPlace);
-    ASSERT_TRUE(RunWizardWindow(form, fonts, 2));
-    EXPECT_FALSE(platform::PopupWindowOpen());
+    // Left open over a frame, the menu shows in its pop-up just below the
+    // button on the screen; Escape closes both.
+    ASSERT_EQ(platform::OpenDisplay("t", TFrmMain::kClientWidth, TFrmMain::kClientHeight, true),
+              platform::TDisplayFailure::None);
+    {
+        TWizardWindow window(form, fonts);
+        Press(kLanguageButtonPlace);
+        window.Pump(false);
+        window.Frame();
+        ASSERT_TRUE(window.State().LanguageMenuOpen);
+        ASSERT_TRUE(platform::PopupWindowOpen());
+        const platform::TDisplayRect main = platform::DisplayWindowRect(), popup = platform::PopupWindowRect();
+        EXPECT_EQ(popup.x - main.x, kLanguageButtonPlace.Left);
+        EXPECT_EQ(popup.y - main.y, kLanguageButtonPlace.Top + kLanguageButtonPlace.Height);
+        const TWizardFrame& menu = window.MenuFrame();
+        EXPECT_EQ(popup.width, menu.Width);
+        EXPECT_EQ(popup.height, menu.Height);
+        std::vector<uint16_t> shown(menu.Pixels.size());
+        if (platform::ReadPopupPixels(shown.data(), menu.Width, menu.Height)) {
+            EXPECT_EQ(shown, menu.Pixels);
+        }
+        platform::PostWinMessage(platform::WM_KEYDOWN, platform::VK_ESCAPE, 0);
+        window.Pump(false);
+        window.Frame();
+        EXPECT_FALSE(platform::PopupWindowOpen());
+        EXPECT_FALSE(form.Closed);
+    }
+    platform::CloseDisplay();
     form.FormClose();
     SetupLanguages().Clear();
 }
