@@ -11,6 +11,7 @@
 #include "toolkit/edit.h"
 #include "toolkit/form.h"
 #include "toolkit/generic_button.h"
+#include "toolkit/image.h"
 #include "toolkit/label.h"
 
 namespace korv::setup {
@@ -333,7 +334,8 @@ TDXControl* MakeLayoutWidget(TDXControl* parent, TParts& s, const TLayoutControl
     case TLayoutKind::Button: return TDXControl::Make<TLayoutWidget<TDXGenericButton>>(parent, s, c);
     case TLayoutKind::Panel: return TDXControl::Make<TLayoutWidget<TDXColorPanel>>(parent, s, c);
     case TLayoutKind::ShellTree: return TDXControl::Make<TLayoutTree>(parent, s, c);
-    case TLayoutKind::Image:
+    // The picture is the layout's own, decoded from the payload, so the image's surface stays empty.
+    case TLayoutKind::Image: return TDXControl::Make<TLayoutWidget<TDXImage>>(parent, s, c);
     case TLayoutKind::Bevel:
     case TLayoutKind::Gauge: break;
     }

@@ -23,6 +23,9 @@ void TWizardWindow::Pump(bool work) {
     while (platform::PeekWinMessage(m)) {
         if (m.message == platform::WM_CLOSE) {
             form_.Close();
+        } else if (m.message == platform::WM_ACTIVATEAPP && m.wParam == 0) {
+            // Another program took the focus: a menu left open would float over it.
+            state_.LanguageMenuOpen = false;
         } else if (!work && (m.message == platform::WM_LBUTTONDOWN || m.message == platform::WM_LBUTTONUP ||
                              m.message == platform::WM_MOUSEMOVE || m.message == platform::WM_CHAR ||
                              m.message == platform::WM_KEYDOWN)) {

@@ -76,7 +76,7 @@ TEST(WizardWindow, LanguageMenuInItsPopupWindow) {
     EXPECT_EQ(form.Pages.CancelButton.Caption, u"Abbrechen");
     EXPECT_FALSE(platform::PopupWindowOpen());
     // Left open over a frame, the menu shows in its pop-up just below the
-    // button on the screen; Escape closes both.
+    // button on the screen.
     ASSERT_EQ(platform::OpenDisplay("t", TFrmMain::kClientWidth, TFrmMain::kClientHeight, true),
               platform::TDisplayFailure::None);
     {
@@ -96,11 +96,21 @@ TEST(WizardWindow, LanguageMenuInItsPopupWindow) {
         if (platform::ReadPopupPixels(shown.data(), menu.Width, menu.Height)) {
             EXPECT_EQ(shown, menu.Pixels);
         }
-        platform::PostWinMessage(platform::WM_KEYDOWN, platform::VK_ESCAPE, 0);
-        window.Pump(false);
-        window.Frame();
-        EXPECT_FALSE(platform::PopupWindowOpen());
-        EXPECT_FALSE(form.Closed);
+        // Escape closes both, and so does another program taking the focus.
+        for (const platform::TWinMessage close : {platform::TWinMessage{platform::WM_KEYDOWN, platform::VK_ESCAPE, 0},
+                                                  platform::TWinMessage{platform::WM_ACTIVATEAPP, 0, 0}}) {
+            if (!platform::PopupWindowOpen()) {
+                Press(kLanguageButtonPlace);
+                window.Pump(false);
+                window.Frame();
+            }
+            EXPECT_TRUE(platform::PopupWindowOpen());
+            platform::PostWinMessage(close.message, close.wParam, close.lParam);
+            window.Pump(false);
+            window.Frame();
+            EXPECT_FALSE(platform::PopupWindowOpen()) << close.message;
+            EXPECT_FALSE(form.Closed);
+        }
     }
     platform::CloseDisplay();
     form.FormClose();
