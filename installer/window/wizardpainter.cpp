@@ -430,21 +430,20 @@ size_t EditFirstShown(const TDXFont& font, const std::u16string& text, size_t ca
     return first;
 }
 
-void PaintVerifyWindow(const std::string& status, int32_t position, int32_t maximum, const TWizardFonts& fonts,
-                       TWizardFrame& frame) {
-    frame.Width = 321;
-    frame.Height = 70;
-    frame.Pixels.assign(static_cast<size_t>(frame.Width) * frame.Height, kFace);
-    TPainter p{PixelsOf(frame)};
-    p.NoClip();
-    const TDXFont& font = fonts.For(8);
-    p.Text(font, 8, 8, 305, u"Verifying contents please wait...", kBlack, false);
-    p.Text(font, 8, 32, 305, std::u16string(status.begin(), status.end()), kBlack, false);
-    p.Fill(8, 48, 305, 16, kWhite);
-    p.Frame3D(8, 48, 305, 16, kShadow, kLight);
-    const int32_t filled = maximum > 0 ? static_cast<int32_t>(int64_t{303} * std::clamp(position, 0, maximum) / maximum)
-                                       : 0;
-    p.Fill(9, 49, filled, 14, kSelect);
+void PaintPlainText(TPixels target, const TWizardFonts& fonts, int32_t left, int32_t top, int32_t width,
+                    const std::u16string& text) {
+    TPainter p{target};
+    p.Text(fonts.For(8), left, top, width, text, kBlack, false);
+}
+
+void PaintSmoothBar(TPixels target, int32_t left, int32_t top, int32_t width, int32_t height, int32_t position,
+                    int32_t maximum) {
+    TPainter p{target};
+    p.Fill(left, top, width, height, kWhite);
+    p.Frame3D(left, top, width, height, kShadow, kLight);
+    const int32_t filled =
+        maximum > 0 ? static_cast<int32_t>(int64_t{width - 2} * std::clamp(position, 0, maximum) / maximum) : 0;
+    p.Fill(left + 1, top + 1, filled, height - 2, kSelect);
 }
 
 void PaintDebugWindow(const std::vector<std::string>& lines, int32_t firstLine, const TWizardFonts& fonts,

@@ -104,10 +104,12 @@ TWizardButtonPlace LanguageMenuItemPlace(int32_t index);
 void PaintLanguageMenu(const TFrmMain& form, const TWizardFonts& fonts, const TWizardPaintState& state,
                        TWizardFrame& frame);
 
-// The verification window (321 x 70): "Verifying contents please wait...",
-// the status text and the progress bar.
-void PaintVerifyWindow(const std::string& status, int32_t position, int32_t maximum, const TWizardFonts& fonts,
-                       TWizardFrame& frame);
+// The verification window's pieces: a line of text in the small font, and a
+// smooth progress bar filled to position / maximum.
+void PaintPlainText(TPixels target, const TWizardFonts& fonts, int32_t left, int32_t top, int32_t width,
+                    const std::u16string& text);
+void PaintSmoothBar(TPixels target, int32_t left, int32_t top, int32_t width, int32_t height, int32_t position,
+                    int32_t maximum);
 
 // The debug window (870 x 600): its read-only text of the given lines from
 // firstLine on, filling the client area, with both scroll bars.

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <type_traits>
 
-#include "graphics/surf.h"
+#include "installer/window/owndesktop.h"
 #include "platform/input.h"
 #include "toolkit/color_panel.h"
 #include "toolkit/edit.h"
@@ -30,13 +30,7 @@ struct TWizardScreen::TParts {
     TWizardPaintState& state;
     std::u16string knownText;
 
-    // The screen's own toolkit globals, swapped in while it works.
-    TSurf back{"WizardBack", nullptr, false};
-    TDXDesktop* desktop = nullptr;
-    TDXForm* activeForm = nullptr;
-    std::vector<TDXForm*> formStack;
-    TDXControl* focus = nullptr;
-    TDXControl* capture = nullptr;
+    TOwnDesktop desk{"WizardBack", TFrmMain::kClientWidth, TFrmMain::kClientHeight};
 
     TWizardForm* window = nullptr;
     TDXControl* panel = nullptr;
@@ -48,7 +42,7 @@ struct TWizardScreen::TParts {
 
     TParts(TFrmMain& f, const TWizardFonts& fo, TWizardPaintState& s) : form(f), fonts(fo), state(s) {}
 
-    TPixels Pixels() { return {back.Memory(), back.width, back.height, back.width}; }
+    TPixels Pixels() { return desk.Pixels(); }
     bool Live(TWizardFocus f) const;
     void Press(TWizardFocus f);
     void Sync();
@@ -68,45 +62,6 @@ struct TWizardScreen::TParts {
 namespace {
 
 using TParts = TWizardScreen::TParts;
-
-// Makes the screen's toolkit globals current for its lifetime.
-class TScope {
-public:
-    explicit TScope(TParts& s)
-        : s_(s), desktop_(Desktop), back_(BackSurf), active_(ActiveForm), stack_(FormStack), focus_(FocusControl),
-          capture_(CaptureControl) {
-        Desktop = s.desktop;
-        BackSurf = &s.back;
-        ActiveForm = s.activeForm;
-        FormStack = s.formStack;
-        FocusControl = s.focus;
-        CaptureControl = s.capture;
-    }
-    ~TScope() {
-        s_.desktop = Desktop;
-        s_.activeForm = ActiveForm;
-        s_.formStack = FormStack;
-        s_.focus = FocusControl;
-        s_.capture = CaptureControl;
-        Desktop = desktop_;
-        BackSurf = back_;
-        ActiveForm = active_;
-        FormStack = stack_;
-        FocusControl = focus_;
-        CaptureControl = capture_;
-    }
-    TScope(const TScope&) = delete;
-    TScope& operator=(const TScope&) = delete;
-
-private:
-    TParts& s_;
-    TDXDesktop* desktop_;
-    TSurf* back_;
-    TDXForm* active_;
-    std::vector<TDXForm*> stack_;
-    TDXControl* focus_;
-    TDXControl* capture_;
-};
 
 bool Inside(const TDXControl& c, const uievent& e) { return e.X >= 0 && e.X < c.Width && e.Y >= 0 && e.Y < c.Height; }
 
@@ -560,10 +515,7 @@ void TParts::Fold(const TTreeRow& row) {
 TWizardScreen::TWizardScreen(TFrmMain& form, const TWizardFonts& fonts, TWizardPaintState& state)
     : parts_(std::make_unique<TParts>(form, fonts, state)) {
     TParts& s = *parts_;
-    s.back.SetSize(TFrmMain::kClientWidth, TFrmMain::kClientHeight, true);
-    s.back.Activate();
-    TScope scope(s);
-    Desktop = TDXControl::Make<TDXDesktop>(TFrmMain::kClientWidth, TFrmMain::kClientHeight);
+    TDesktopScope scope(s.desk);
     s.window = TDXControl::Make<TWizardForm>(Desktop, s);
     s.panel = TDXControl::Make<TPagePanelControl>(s.window, s);
     TDXControl::Make<TWindowLine>(s.window, s);
@@ -583,30 +535,14 @@ TWizardScreen::TWizardScreen(TFrmMain& form, const TWizardFonts& fonts, TWizardP
     s.knownText = form.InstallDirEdit ? form.InstallDirEdit->Text : std::u16string();
 }
 
-TWizardScreen::~TWizardScreen() {
-    TParts& s = *parts_;
-    TScope scope(s);
-    // Children first: a control leaves its children behind when it goes.
-    std::vector<TDXControl*> all;
-    const auto collect = [&all](TDXControl* c, const auto& self) -> void {
-        for (TDXControl* child : c->Children) self(child, self);
-        all.push_back(c);
-    };
-    collect(Desktop, collect);
-    for (TDXControl* c : all)
-        if (c != Desktop) c->Destroy();
-    Desktop->Destroy();
-    Desktop = nullptr;
-    ActiveForm = nullptr;
-    FormStack.clear();
-    FocusControl = CaptureControl = nullptr;
-}
+// The desktop frees the controls.
+TWizardScreen::~TWizardScreen() = default;
 
 void TWizardScreen::Sync() { parts_->Sync(); }
 
 void TWizardScreen::Dispatch(uint32_t message, uint64_t wParam, int64_t lParam, bool shift) {
     TParts& s = *parts_;
-    TScope scope(s);
+    TDesktopScope scope(s.desk);
     const bool key = message == p::WM_KEYDOWN || message == p::WM_KEYUP || message == p::WM_CHAR;
     if (key) s.Sync();
     s.Follow();
@@ -619,13 +555,9 @@ void TWizardScreen::Dispatch(uint32_t message, uint64_t wParam, int64_t lParam, 
 void TWizardScreen::Draw(TWizardFrame& frame) {
     TParts& s = *parts_;
     std::lock_guard<std::mutex> lock(WizardLock());
-    TScope scope(s);
+    TDesktopScope scope(s.desk);
     s.Follow();
-    Desktop->Invalidate();
-    Desktop->Draw();
-    frame.Width = s.back.width;
-    frame.Height = s.back.height;
-    frame.Pixels.assign(s.back.Memory(), s.back.Memory() + static_cast<size_t>(frame.Width) * frame.Height);
+    s.desk.Draw(frame);
 }
 
 void PaintWizard(const TFrmMain& form, const TWizardFonts& fonts, const TWizardPaintState& state,

@@ -75,8 +75,13 @@ bool RunWizardWindow(TFrmMain& form, const TWizardFonts& fonts, int32_t maxFrame
     return true;
 }
 
+TVerifyWindow::~TVerifyWindow() { Close(); }
+
 bool TVerifyWindow::Show() {
-    open_ = platform::OpenDisplay("Verifying Contents", 321, 70, true) == platform::TDisplayFailure::None;
+    open_ = platform::OpenDisplay("Verifying Contents", TVerifyScreen::kWidth, TVerifyScreen::kHeight, true) ==
+            platform::TDisplayFailure::None;
+    if (open_)
+        screen_ = std::make_unique<TVerifyScreen>(fonts_);
     return open_;
 }
 
@@ -86,8 +91,9 @@ void TVerifyWindow::Status(const std::string& text, int32_t position, int32_t ma
     platform::TWinMessage m;
     while (platform::PeekWinMessage(m)) {
     }
+    screen_->Status(text, position, maximum);
     TWizardFrame frame;
-    PaintVerifyWindow(text, position, maximum, fonts_, frame);
+    screen_->Draw(frame);
     platform::PresentFrame(frame.Pixels.data(), frame.Width * 2);
 }
 
@@ -95,6 +101,7 @@ void TVerifyWindow::Close() {
     if (open_)
         platform::CloseDisplay();
     open_ = false;
+    screen_.reset();
 }
 
 } // namespace korv::setup

@@ -6,6 +6,9 @@
 // shows in a pop-up window just below the language button.
 #include <cstdint>
 
+#include <memory>
+
+#include "installer/window/verifyscreen.h"
 #include "installer/window/wizardinput.h"
 
 namespace korv::setup {
@@ -45,6 +48,7 @@ bool RunWizardWindow(TFrmMain& form, const TWizardFonts& fonts, int32_t maxFrame
 class TVerifyWindow {
 public:
     explicit TVerifyWindow(const TWizardFonts& fonts) : fonts_(fonts) {}
+    ~TVerifyWindow();
     // False when no window can be opened (nothing is shown then).
     bool Show();
     void Status(const std::string& text, int32_t position, int32_t maximum);
@@ -54,6 +58,7 @@ public:
 private:
     const TWizardFonts& fonts_;
     bool open_ = false;
+    std::unique_ptr<TVerifyScreen> screen_;
 };
 
 } // namespace korv::setup

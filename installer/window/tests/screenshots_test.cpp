@@ -1,5 +1,5 @@
-// Every page of the sample page sets drawn in both languages, and the open
-// language menu beside the window. With KORV_GOLDEN_PNG_DIR set, the
+// Every page of the sample page sets drawn in both languages, the open
+// language menu beside the window, the verification and the debug window. With KORV_GOLDEN_PNG_DIR set, the
 // pictures go there as wizard_<set>_<lang>_<n>.png. Each picture's pixels
 // are compared with the stored fingerprint in tests/data/wizard_golden.txt;
 // KORV_GOLDEN_UPDATE=1 writes that file anew. The folder pages show a
@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "installer/setupglobals.h"
+#include "installer/window/verifyscreen.h"
 #include "installer/window/wizardscreen.h"
 #include "installer/wizard/languages.h"
 #include "installer/wizard/languagestrings.h"
@@ -146,6 +147,15 @@ TEST(WizardScreenshots, EveryPageInBothLanguages) {
             }
         }
     }
+    // The verification window part way.
+    TVerifyScreen verify(fonts);
+    verify.Status("Status: 3 out of 10 files verifyed", 3, 10);
+    TWizardFrame verifying;
+    verify.Draw(verifying);
+    EXPECT_EQ(verifying.Width, 321);
+    prints["verify"] = Fingerprint(verifying);
+    if (out)
+        WriteWizardPNG(verifying, std::string(out) + "/wizard_verify.png");
     // The debug window: its text and scroll bars, scrolled down by one line.
     std::vector<std::string> lines{"Header", "ID: KVS1", "Version: 1", "File Count: 60", "", "Files:"};
     for (int i = 0; i < 60; ++i)
