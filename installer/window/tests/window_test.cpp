@@ -117,5 +117,25 @@ TEST(WizardWindow, LanguageMenuInItsPopupWindow) {
     SetupLanguages().Clear();
 }
 
+TEST(VerifyWindow, ShowsItsControlsInTheDisplay) {
+    platform::SetHeadless(true);
+    TWizardFonts fonts;
+    fonts.Load(std::string(KORV_BINARY_DIR) + "/game/fonts");
+    TVerifyWindow window(fonts);
+    ASSERT_TRUE(window.Show()) << "no window under the dummy driver";
+    window.Status("Status: 1 out of 2 files verifyed", 1, 2);
+    TVerifyScreen screen(fonts);
+    screen.Status("Status: 1 out of 2 files verifyed", 1, 2);
+    TWizardFrame expected;
+    screen.Draw(expected);
+    std::vector<uint16_t> shown(expected.Pixels.size());
+    if (platform::ReadDisplayPixels(shown.data(), expected.Width, expected.Height)) {
+        EXPECT_EQ(shown, expected.Pixels);
+    }
+    window.Close();
+    EXPECT_FALSE(window.Open());
+    EXPECT_FALSE(platform::DisplayOpen());
+}
+
 } // namespace
 } // namespace korv::setup
