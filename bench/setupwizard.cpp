@@ -2,7 +2,8 @@
 // sample installer (the Setup program run as a child, as a user runs it)
 // against copying and deleting the same files with a plain loop; and
 // resolving every caption of the sample page sets after a language switch
-// against copying the same raw texts.
+// against copying the same raw texts; and a frame of the wizard window drawn
+// through its toolkit controls against painting the same pieces directly.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "installer/setupglobals.h"
+#include "installer/window/wizardscreen.h"
 #include "installer/wizard/languages.h"
 #include "installer/wizard/languagestrings.h"
 #include "installer/wizard/pagecontrol.h"
@@ -144,5 +146,54 @@ void BM_CopyRawCaptions(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CopyRawCaptions);
+
+// The sample install set's welcome page in a window with the sample fonts.
+struct TSampleWindow : TSamplePages {
+    TWizardFonts Fonts;
+    std::unique_ptr<TFrmMain> Form;
+    TSampleWindow() {
+        Fonts.Load(std::string(KORV_BINARY_DIR) + "/game/fonts");
+        const std::string folder = std::string(KORV_BINARY_DIR) + "/setup_tools/layout/default/";
+        Form = std::make_unique<TFrmMain>([folder](const std::string& name, std::vector<uint8_t>& content) {
+            content = ReadAll(folder + name);
+            return !content.empty();
+        });
+        Form->SetPagesUp();
+    }
+};
+
+void BM_WizardFrameThroughToolkit(benchmark::State& state) {
+    TSampleWindow sample;
+    TWizardPaintState paint;
+    TWizardScreen screen(*sample.Form, sample.Fonts, paint);
+    TWizardFrame frame;
+    for (auto _ : state) {
+        screen.Draw(frame);
+        benchmark::DoNotOptimize(frame.Pixels.data());
+    }
+}
+BENCHMARK(BM_WizardFrameThroughToolkit)->Unit(benchmark::kMicrosecond);
+
+// The reference: the same pieces painted straight into the frame.
+void BM_WizardFramePiecesDirect(benchmark::State& state) {
+    TSampleWindow sample;
+    const TFrmMain& form = *sample.Form;
+    const TWizardPaintState paint;
+    TWizardFrame frame;
+    for (auto _ : state) {
+        const TPixels target = PixelsOf(frame);
+        PaintWindowFace(target, frame.Width, frame.Height);
+        PaintPagePanel(target, form.Pages.Panel.Colour);
+        for (const TLayoutControl* c : form.Pages.Panel.ZOrder())
+            if (c->Visible)
+                PaintLayoutControl(target, *c, sample.Fonts, form.Pages.FontColour, paint, false, false);
+        PaintWindowLine(target);
+        PaintLanguageButton(target, form.Pages.LanguageButton, false, sample.Fonts);
+        PaintWindowButton(target, kNextButtonPlace, form.Pages.NextButton, false, sample.Fonts);
+        PaintWindowButton(target, kCancelButtonPlace, form.Pages.CancelButton, false, sample.Fonts);
+        benchmark::DoNotOptimize(frame.Pixels.data());
+    }
+}
+BENCHMARK(BM_WizardFramePiecesDirect)->Unit(benchmark::kMicrosecond);
 
 } // namespace

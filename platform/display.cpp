@@ -21,6 +21,16 @@ struct TDisplay {
 
 TDisplay g_display;
 
+// The pop-up: a borderless window of its own size, no scaling.
+struct TPopup {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int32_t width = 0, height = 0;
+};
+
+TPopup g_popup;
+
 bool EnsureVideo(std::string* error) {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) == 0) return true;
@@ -63,6 +73,12 @@ void Upload(const uint16_t* pixels, int32_t pitch, const SDL_Rect& r) {
     SDL_UpdateTexture(g_display.texture, &r, g_display.staging.data(), r.w * 2);
 }
 
+void DestroyWindow(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture) {
+    if (texture) SDL_DestroyTexture(texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+}
+
 } // namespace
 
 TDisplayFailure OpenDisplay(const std::string& title, int32_t width, int32_t height, bool windowed,
@@ -103,9 +119,8 @@ TDisplayFailure ResetDisplay(int32_t width, int32_t height, bool windowed, std::
 }
 
 void CloseDisplay() {
-    if (g_display.texture) SDL_DestroyTexture(g_display.texture);
-    if (g_display.renderer) SDL_DestroyRenderer(g_display.renderer);
-    if (g_display.window) SDL_DestroyWindow(g_display.window);
+    ClosePopupWindow();
+    DestroyWindow(g_display.window, g_display.renderer, g_display.texture);
     g_display = TDisplay{};
 }
 
@@ -145,6 +160,72 @@ void PresentFrame(const uint16_t* pixels, int32_t pitch, const TDisplayRect* rec
     SDL_RenderClear(g_display.renderer);
     SDL_RenderCopy(g_display.renderer, g_display.texture, nullptr, nullptr);
     SDL_RenderPresent(g_display.renderer);
+}
+
+bool OpenPopupWindow(int32_t left, int32_t top, int32_t width, int32_t height, std::string* error) {
+    ClosePopupWindow();
+    if (!g_display.window || width <= 0 || height <= 0) {
+        if (error) *error = "no main window";
+        return false;
+    }
+    // A pop-up menu window stays above its owner and keeps out of the task bar.
+    const Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP |
+                         SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SHOWN;
+    g_popup.window = SDL_CreateWindow("", left, top, width, height, flags);
+    if (g_popup.window) {
+        g_popup.renderer = SDL_CreateRenderer(g_popup.window, -1, 0);
+        if (!g_popup.renderer) g_popup.renderer = SDL_CreateRenderer(g_popup.window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (g_popup.renderer)
+        g_popup.texture = SDL_CreateTexture(g_popup.renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
+                                            width, height);
+    if (!g_popup.texture) {
+        if (error) *error = SDL_GetError();
+        ClosePopupWindow();
+        return false;
+    }
+    g_popup.width = width;
+    g_popup.height = height;
+    return true;
+}
+
+void PresentPopupFrame(const uint16_t* pixels, int32_t pitch) {
+    if (!g_popup.texture || !pixels) return;
+    SDL_UpdateTexture(g_popup.texture, nullptr, pixels, pitch);
+    SDL_RenderClear(g_popup.renderer);
+    SDL_RenderCopy(g_popup.renderer, g_popup.texture, nullptr, nullptr);
+    SDL_RenderPresent(g_popup.renderer);
+}
+
+void ClosePopupWindow() {
+    DestroyWindow(g_popup.window, g_popup.renderer, g_popup.texture);
+    g_popup = TPopup{};
+}
+
+bool PopupWindowOpen() { return g_popup.window != nullptr; }
+
+TDisplayRect PopupWindowRect() {
+    TDisplayRect r;
+    if (!g_popup.window) return r;
+    SDL_GetWindowPosition(g_popup.window, &r.x, &r.y);
+    SDL_GetWindowSize(g_popup.window, &r.width, &r.height);
+    return r;
+}
+
+bool PopupOffset(uint32_t windowId, int32_t& dx, int32_t& dy) {
+    if (!g_popup.window || !g_display.window || windowId != SDL_GetWindowID(g_popup.window)) return false;
+    int32_t px = 0, py = 0, mx = 0, my = 0;
+    SDL_GetWindowPosition(g_popup.window, &px, &py);
+    SDL_GetWindowPosition(g_display.window, &mx, &my);
+    dx = px - mx;
+    dy = py - my;
+    return true;
+}
+
+bool ReadPopupPixels(uint16_t* out, int32_t width, int32_t height) {
+    if (!g_popup.renderer) return false;
+    SDL_Rect r{0, 0, width, height};
+    return SDL_RenderReadPixels(g_popup.renderer, &r, SDL_PIXELFORMAT_RGB565, out, width * 2) == 0;
 }
 
 bool SetDisplayGamma(const uint16_t* red, const uint16_t* green, const uint16_t* blue) {

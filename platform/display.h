@@ -54,6 +54,21 @@ struct TDisplayInfo {
 };
 TDisplayInfo DisplayInfo();
 
+// A second window for a pop-up menu: borderless, above the others, at a
+// screen position, with its own frame of its own size (not scaled). Only
+// one is open at a time; opening another closes the first, and closing the
+// display closes it too. Mouse input over it is delivered as if over the
+// main window, at main-window coordinates (so beyond its client area).
+bool OpenPopupWindow(int32_t left, int32_t top, int32_t width, int32_t height, std::string* error = nullptr);
+void PresentPopupFrame(const uint16_t* pixels, int32_t pitch);
+void ClosePopupWindow();
+bool PopupWindowOpen();
+TDisplayRect PopupWindowRect();
+// For the input translator: whether the SDL window id is the pop-up's, and
+// then the pop-up's position relative to the main window.
+bool PopupOffset(uint32_t windowId, int32_t& dx, int32_t& dy);
+bool ReadPopupPixels(uint16_t* out, int32_t width, int32_t height);
+
 // Reads back what the window shows, as RGB565 rows of the window size (tests).
 bool ReadDisplayPixels(uint16_t* out, int32_t width, int32_t height);
 

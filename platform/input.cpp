@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/codepage.h"
+#include "platform/display.h"
 
 namespace korv::platform {
 namespace {
@@ -212,12 +213,17 @@ void TranslateEvent(const SDL_Event& e, std::vector<TWinMessage>& out) {
             for (char16_t c : *wide) out.push_back({WM_CHAR, static_cast<uint64_t>(c), 1});
         break;
     }
-    case SDL_MOUSEMOTION:
-        g_pointer.store(static_cast<uint64_t>(static_cast<uint32_t>(e.motion.x)) << 32 | static_cast<uint32_t>(e.motion.y),
+    case SDL_MOUSEMOTION: {
+        // Over the pop-up window, positions are taken as the main window's.
+        int32_t dx = 0, dy = 0;
+        PopupOffset(e.motion.windowID, dx, dy);
+        const int32_t x = e.motion.x + dx, y = e.motion.y + dy;
+        g_pointer.store(static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32 | static_cast<uint32_t>(y),
                         std::memory_order_relaxed);
         out.push_back({WM_MOUSEMOVE, MouseKeys(s.buttons, static_cast<uint16_t>(SDL_GetModState())),
-                       MakeLParam(e.motion.x, e.motion.y)});
+                       MakeLParam(x, y)});
         break;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         const bool down = e.type == SDL_MOUSEBUTTONDOWN;
@@ -229,7 +235,9 @@ void TranslateEvent(const SDL_Event& e, std::vector<TWinMessage>& out) {
         SetCapture(s, s.buttons != 0);
         uint64_t w = MouseKeys(s.buttons, static_cast<uint16_t>(SDL_GetModState()));
         if (down && e.button.clicks >= 2 && e.button.clicks % 2 == 0) w |= kDoubleClick;
-        out.push_back({ButtonMessage(e.button.button, down), w, MakeLParam(e.button.x, e.button.y)});
+        int32_t dx = 0, dy = 0;
+        PopupOffset(e.button.windowID, dx, dy);
+        out.push_back({ButtonMessage(e.button.button, down), w, MakeLParam(e.button.x + dx, e.button.y + dy)});
         break;
     }
     case SDL_MOUSEWHEEL: {
@@ -241,7 +249,12 @@ void TranslateEvent(const SDL_Event& e, std::vector<TWinMessage>& out) {
         out.push_back({WM_MOUSEWHEEL, w, MakeLParam(x, y)});
         break;
     }
-    case SDL_WINDOWEVENT: TranslateWindow(e.window, out); break;
+    case SDL_WINDOWEVENT: {
+        // The pop-up's own closing, focus and moves are not the main window's.
+        int32_t dx = 0, dy = 0;
+        if (!PopupOffset(e.window.windowID, dx, dy)) TranslateWindow(e.window, out);
+        break;
+    }
     case SDL_QUIT: out.push_back({WM_CLOSE, 0, 0}); break;
     default:
         if (s.userEvent != 0 && e.type == s.userEvent)

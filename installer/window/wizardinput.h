@@ -3,19 +3,20 @@
 // the folder tree; typing into the install-folder edit at its caret; Tab and
 // Shift+Tab round the focus, Enter for the focused button (else Next),
 // Escape for Cancel, arrows through and folding in the folder tree, arrows
-// and Enter in the open language menu. Works on
-// the wizard's state and the window's paint state alone, so it runs headless.
+// and Enter in the open language menu. Each goes to the window's toolkit
+// controls (wizardscreen.h) as the window message it stands for, so it runs
+// headless as it runs in the window.
 #include <cstdint>
 
-#include "installer/window/wizardpainter.h"
+#include "installer/window/wizardscreen.h"
 
 namespace korv::setup {
 
 class TWizardInput {
 public:
-    TWizardInput(TFrmMain& form, const TWizardFonts& fonts, TWizardPaintState& state)
-        : form_(form), fonts_(fonts), state_(state) {}
+    TWizardInput(TFrmMain& form, const TWizardFonts& fonts, TWizardPaintState& state) : screen_(form, fonts, state) {}
 
+    // A left click: the button goes down and up again at the place.
     void Click(int32_t x, int32_t y);
     // The mouse moved: the language menu lights the item under it.
     void MouseMove(int32_t x, int32_t y);
@@ -25,21 +26,11 @@ public:
     void KeyDown(uint16_t vk, bool shift);
     // Before each frame: drops a focus that went away with the page and puts
     // the caret at the end of a text changed from elsewhere.
-    void Sync();
+    void Sync() { screen_.Sync(); }
+    TWizardScreen& Screen() { return screen_; }
 
 private:
-    bool Live(TWizardFocus f) const;
-    void Press(TWizardFocus f);
-    void EditKey(uint16_t vk);
-    void TreeKey(uint16_t vk);
-    void SelectTreeRow(const std::string& folder);
-    void Fold(const TTreeRow& row);
-    void Edited();
-
-    TFrmMain& form_;
-    const TWizardFonts& fonts_;
-    TWizardPaintState& state_;
-    std::u16string knownText_;
+    TWizardScreen screen_;
 };
 
 } // namespace korv::setup

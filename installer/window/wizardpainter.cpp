@@ -26,9 +26,9 @@ const uint16_t kFace = Rgb(212, 208, 200), kLight = Rgb(255, 255, 255), kShadow 
                kSelect = Rgb(10, 36, 106);
 
 struct TPainter {
-    TWizardFrame& f;
+    TPixels f;
     // Clip rectangle.
-    int32_t cl = 0, ct = 0, cr = 0, cb = 0;
+    int32_t cl = 0, ct = 0, cr = f.Width, cb = f.Height;
     // Pixels added between letters (negative to set a caption tighter).
     int32_t tighten = 0;
 
@@ -38,12 +38,12 @@ struct TPainter {
     void NoClip() { cl = 0, ct = 0, cr = f.Width, cb = f.Height; }
     void Put(int32_t x, int32_t y, uint16_t c) {
         if (x >= cl && x < cr && y >= ct && y < cb)
-            f.Pixels[static_cast<size_t>(y) * f.Width + x] = c;
+            f.Pixels[static_cast<size_t>(y) * f.Pitch + x] = c;
     }
     void Fill(int32_t l, int32_t t, int32_t w, int32_t h, uint16_t c) {
         for (int32_t y = std::max(t, ct); y < std::min(t + h, cb); ++y)
             for (int32_t x = std::max(l, cl); x < std::min(l + w, cr); ++x)
-                f.Pixels[static_cast<size_t>(y) * f.Width + x] = c;
+                f.Pixels[static_cast<size_t>(y) * f.Pitch + x] = c;
     }
     void Frame3D(int32_t l, int32_t t, int32_t w, int32_t h, uint16_t topLeft, uint16_t bottomRight) {
         Fill(l, t, w, 1, topLeft);
@@ -303,63 +303,86 @@ const TDXFont& TWizardFonts::For(int32_t points) const {
     return BySize[i] ? *BySize[i] : empty;
 }
 
-int32_t kMenuItems = 0;
+TPixels PixelsOf(TWizardFrame& frame) { return {frame.Pixels.data(), frame.Width, frame.Height, frame.Width}; }
 
 TWizardButtonPlace LanguageMenuItemPlace(int32_t index) {
-    // The window ends below the button: the menu opens upwards, first item on top.
-    return {kLanguageButtonPlace.Left, kLanguageButtonPlace.Top - 20 * (kMenuItems - index), 120, 20};
+    // Below the language button, first item on top.
+    return {kLanguageButtonPlace.Left, kLanguageButtonPlace.Top + kLanguageButtonPlace.Height + 20 * index, 120, 20};
 }
 
-void PaintWizard(const TFrmMain& form, const TWizardFonts& fonts, const TWizardPaintState& state,
-                 TWizardFrame& frame) {
+void PaintWindowFace(TPixels target, int32_t width, int32_t height) {
+    TPainter p{target};
+    p.NoClip();
+    p.Fill(0, 0, width, height, kFace);
+}
+
+void PaintPagePanel(TPixels target, uint32_t colour) {
+    TPainter p{target};
+    p.NoClip();
+    p.Fill(0, 0, target.Width, 375, FromWindowsColour(colour));
+}
+
+void PaintLayoutControl(TPixels target, const TLayoutControl& c, const TWizardFonts& fonts, uint32_t pageFontColour,
+                        const TWizardPaintState& state, bool isInstallEdit, bool isTree) {
+    TPainter p{target};
+    PaintControl(p, c, fonts, FromWindowsColour(pageFontColour), state, isInstallEdit, isTree);
+}
+
+void PaintWindowLine(TPixels target) {
+    TPainter p{target};
+    p.Clip(0, 375, target.Width, 3);
+    p.Fill(0, 375, target.Width, 1, kShadow);
+    p.Fill(0, 376, target.Width, 1, kLight);
+}
+
+namespace {
+const TDXFont& ButtonFont(const TWizardFonts& fonts) {
+    return fonts.Buttons().Loaded() ? fonts.Buttons() : fonts.For(8);
+}
+} // namespace
+
+void PaintWindowButton(TPixels target, const TWizardButtonPlace& place, const TWizardButton& button, bool focused,
+                       const TWizardFonts& fonts) {
+    TPainter p{target};
+    p.Button(ButtonFont(fonts), place, button.Caption, button.Enabled, focused, &fonts.For(8));
+}
+
+void PaintLanguageButton(TPixels target, const TWizardButton& button, bool focused, const TWizardFonts& fonts) {
+    TPainter p{target};
+    const TWizardButtonPlace& b = kLanguageButtonPlace;
+    p.Button(ButtonFont(fonts), {b.Left, b.Top, b.Width - 12, b.Height}, button.Caption, button.Enabled, focused,
+             &fonts.For(8));
+    p.Fill(b.Left + b.Width - 12, b.Top, 12, b.Height, kFace);
+    p.Frame3D(b.Left + b.Width - 12, b.Top, 12, b.Height, kLight, kDark);
+    for (int32_t row = 0; row < 4; ++row) // the glyph: a small triangle pointing down
+        p.Fill(b.Left + b.Width - 9 + row, b.Top + 10 + row, 7 - 2 * row, 1, kBlack);
+}
+
+void PaintLanguageMenu(const TFrmMain& form, const TWizardFonts& fonts, const TWizardPaintState& state,
+                       TWizardFrame& frame) {
     std::lock_guard<std::mutex> lock(WizardLock());
-    TPainter p{frame};
+    const int32_t n = static_cast<int32_t>(form.LanguageMenu.size());
+    const TWizardButtonPlace first = LanguageMenuItemPlace(0);
+    frame.Width = first.Width;
+    frame.Height = std::max(first.Height * n, 1);
+    frame.Pixels.assign(static_cast<size_t>(frame.Width) * frame.Height, kWhite);
+    TPainter p{PixelsOf(frame)};
     p.NoClip();
-    p.Fill(0, 0, frame.Width, frame.Height, kFace);
-    const TSEPageControl& pages = form.Pages;
-    p.Fill(0, 0, frame.Width, 375, FromWindowsColour(pages.Panel.Colour));
-    for (const TLayoutControl* c : pages.Panel.ZOrder())
-        if (c->Visible)
-            PaintControl(p, *c, fonts, FromWindowsColour(pages.FontColour), state, c == form.InstallDirEdit,
-                         c == form.ShellTree);
-    p.Clip(0, 375, frame.Width, 3);
-    p.Fill(0, 375, frame.Width, 1, kShadow);
-    p.Fill(0, 376, frame.Width, 1, kLight);
-    p.NoClip();
-    const TDXFont& font = fonts.Buttons().Loaded() ? fonts.Buttons() : fonts.For(8);
-    if (pages.LanguageButton.Visible) {
-        const TWizardButtonPlace& b = kLanguageButtonPlace;
-        p.Button(font, {b.Left, b.Top, b.Width - 12, b.Height}, pages.LanguageButton.Caption,
-                 pages.LanguageButton.Enabled, state.Focus == TWizardFocus::Language, &fonts.For(8));
-        p.Fill(b.Left + b.Width - 12, b.Top, 12, b.Height, kFace);
-        p.Frame3D(b.Left + b.Width - 12, b.Top, 12, b.Height, kLight, kDark);
-        for (int32_t row = 0; row < 4; ++row) // the glyph: a small triangle pointing down
-            p.Fill(b.Left + b.Width - 9 + row, b.Top + 10 + row, 7 - 2 * row, 1, kBlack);
-    }
-    if (pages.BackButton.Visible)
-        p.Button(font, kBackButtonPlace, pages.BackButton.Caption, pages.BackButton.Enabled,
-                 state.Focus == TWizardFocus::Back, &fonts.For(8));
-    if (pages.NextButton.Visible)
-        p.Button(font, kNextButtonPlace, pages.NextButton.Caption, pages.NextButton.Enabled,
-                 state.Focus == TWizardFocus::Next, &fonts.For(8));
-    if (pages.CancelButton.Visible)
-        p.Button(font, kCancelButtonPlace, pages.CancelButton.Caption, pages.CancelButton.Enabled,
-                 state.Focus == TWizardFocus::Cancel, &fonts.For(8));
-    kMenuItems = static_cast<int32_t>(form.LanguageMenu.size());
-    if (state.LanguageMenuOpen) {
-        for (size_t i = 0; i < form.LanguageMenu.size(); ++i) {
-            TWizardButtonPlace r = LanguageMenuItemPlace(static_cast<int32_t>(i));
-            const TLanguageMenuItem& item = form.LanguageMenu[i];
-            const bool hot = state.MenuHot == static_cast<int32_t>(i);
-            p.Fill(r.Left, r.Top, r.Width, r.Height, hot ? kSelect : kWhite);
-            p.Frame3D(r.Left, r.Top, r.Width, r.Height, kShadow, kDark);
-            if (item.Checked) // the check mark
-                for (int32_t k = 0; k < 7; ++k) {
-                    const int32_t y = k < 3 ? r.Top + 9 + k : r.Top + 11 - (k - 2);
-                    p.Fill(r.Left + 4 + k, y, 1, 2, hot ? kWhite : kBlack);
-                }
-            p.Text(font, r.Left + 16, r.Top, r.Width - 16, item.Caption, hot ? kWhite : kBlack, false, false);
-        }
+    const TDXFont& font = ButtonFont(fonts);
+    for (int32_t i = 0; i < n; ++i) {
+        TWizardButtonPlace r = LanguageMenuItemPlace(i);
+        r.Left -= first.Left;
+        r.Top -= first.Top;
+        const TLanguageMenuItem& item = form.LanguageMenu[static_cast<size_t>(i)];
+        const bool hot = state.MenuHot == i;
+        p.Fill(r.Left, r.Top, r.Width, r.Height, hot ? kSelect : kWhite);
+        p.Frame3D(r.Left, r.Top, r.Width, r.Height, kShadow, kDark);
+        if (item.Checked) // the check mark
+            for (int32_t k = 0; k < 7; ++k) {
+                const int32_t y = k < 3 ? r.Top + 9 + k : r.Top + 11 - (k - 2);
+                p.Fill(r.Left + 4 + k, y, 1, 2, hot ? kWhite : kBlack);
+            }
+        p.Text(font, r.Left + 16, r.Top, r.Width - 16, item.Caption, hot ? kWhite : kBlack, false, false);
     }
 }
 
@@ -407,21 +430,20 @@ size_t EditFirstShown(const TDXFont& font, const std::u16string& text, size_t ca
     return first;
 }
 
-void PaintVerifyWindow(const std::string& status, int32_t position, int32_t maximum, const TWizardFonts& fonts,
-                       TWizardFrame& frame) {
-    frame.Width = 321;
-    frame.Height = 70;
-    frame.Pixels.assign(static_cast<size_t>(frame.Width) * frame.Height, kFace);
-    TPainter p{frame};
-    p.NoClip();
-    const TDXFont& font = fonts.For(8);
-    p.Text(font, 8, 8, 305, u"Verifying contents please wait...", kBlack, false);
-    p.Text(font, 8, 32, 305, std::u16string(status.begin(), status.end()), kBlack, false);
-    p.Fill(8, 48, 305, 16, kWhite);
-    p.Frame3D(8, 48, 305, 16, kShadow, kLight);
-    const int32_t filled = maximum > 0 ? static_cast<int32_t>(int64_t{303} * std::clamp(position, 0, maximum) / maximum)
-                                       : 0;
-    p.Fill(9, 49, filled, 14, kSelect);
+void PaintPlainText(TPixels target, const TWizardFonts& fonts, int32_t left, int32_t top, int32_t width,
+                    const std::u16string& text) {
+    TPainter p{target};
+    p.Text(fonts.For(8), left, top, width, text, kBlack, false);
+}
+
+void PaintSmoothBar(TPixels target, int32_t left, int32_t top, int32_t width, int32_t height, int32_t position,
+                    int32_t maximum) {
+    TPainter p{target};
+    p.Fill(left, top, width, height, kWhite);
+    p.Frame3D(left, top, width, height, kShadow, kLight);
+    const int32_t filled =
+        maximum > 0 ? static_cast<int32_t>(int64_t{width - 2} * std::clamp(position, 0, maximum) / maximum) : 0;
+    p.Fill(left + 1, top + 1, filled, height - 2, kSelect);
 }
 
 void PaintDebugWindow(const std::vector<std::string>& lines, int32_t firstLine, const TWizardFonts& fonts,
@@ -429,7 +451,7 @@ void PaintDebugWindow(const std::vector<std::string>& lines, int32_t firstLine, 
     frame.Width = 870;
     frame.Height = 600;
     frame.Pixels.assign(static_cast<size_t>(frame.Width) * frame.Height, kWhite);
-    TPainter p{frame};
+    TPainter p{PixelsOf(frame)};
     p.NoClip();
     constexpr int32_t bar = 16;
     const int32_t textWidth = frame.Width - bar, textHeight = frame.Height - bar;

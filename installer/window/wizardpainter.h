@@ -1,8 +1,9 @@
 #pragma once
-// Draws the wizard window (578 x 413) from the state of its logic: the page
-// panel with every visible layout control in its stacking order, the line
-// under it and the language, Back, Next and Cancel buttons, into a 16-bit
-// RGB565 frame as the display shows it.
+// The wizard window's look (578 x 413): the page panel with the layout
+// controls, the line under it and the language, Back, Next and Cancel
+// buttons, and the language menu, drawn as 16-bit RGB565 pixels as the
+// display shows them. The toolkit controls of the window (wizardscreen.h)
+// paint themselves with these.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -74,15 +75,41 @@ int32_t TreeRowAt(const TLayoutControl& tree, const TWizardFonts& fonts, int32_t
 // The first character shown by an edit of that inner width so that the caret stays in view.
 size_t EditFirstShown(const TDXFont& font, const std::u16string& text, size_t caret, int32_t width);
 
-void PaintWizard(const TFrmMain& form, const TWizardFonts& fonts, const TWizardPaintState& state,
-                 TWizardFrame& frame);
-// The menu item rectangle (index in the menu) of the menu last painted.
-TWizardButtonPlace LanguageMenuItemPlace(int32_t index);
+// A block of RGB565 pixels to draw into (pitch in pixels).
+struct TPixels {
+    uint16_t* Pixels = nullptr;
+    int32_t Width = 0, Height = 0, Pitch = 0;
+};
+TPixels PixelsOf(TWizardFrame& frame);
 
-// The verification window (321 x 70): "Verifying contents please wait...",
-// the status text and the progress bar.
-void PaintVerifyWindow(const std::string& status, int32_t position, int32_t maximum, const TWizardFonts& fonts,
+// The pieces of the wizard window, each in window coordinates (the page
+// panel sits at the window's top left): the window's face, the page panel's
+// colour, one layout control, the line under the panel and the buttons.
+void PaintWindowFace(TPixels target, int32_t width, int32_t height);
+void PaintPagePanel(TPixels target, uint32_t colour);
+void PaintLayoutControl(TPixels target, const TLayoutControl& control, const TWizardFonts& fonts,
+                        uint32_t pageFontColour, const TWizardPaintState& state, bool isInstallEdit, bool isTree);
+void PaintWindowLine(TPixels target);
+void PaintWindowButton(TPixels target, const TWizardButtonPlace& place, const TWizardButton& button, bool focused,
+                       const TWizardFonts& fonts);
+// The language button with its glyph at kLanguageButtonPlace.
+void PaintLanguageButton(TPixels target, const TWizardButton& button, bool focused, const TWizardFonts& fonts);
+
+// The language menu's items, in window coordinates: just below the language
+// button, the first on top (the menu reaches below the window, so it has a
+// window of its own).
+TWizardButtonPlace LanguageMenuItemPlace(int32_t index);
+// The open language menu as the pop-up window shows it: one item per
+// language, the current one checked, the one under the mouse lit.
+void PaintLanguageMenu(const TFrmMain& form, const TWizardFonts& fonts, const TWizardPaintState& state,
                        TWizardFrame& frame);
+
+// The verification window's pieces: a line of text in the small font, and a
+// smooth progress bar filled to position / maximum.
+void PaintPlainText(TPixels target, const TWizardFonts& fonts, int32_t left, int32_t top, int32_t width,
+                    const std::u16string& text);
+void PaintSmoothBar(TPixels target, int32_t left, int32_t top, int32_t width, int32_t height, int32_t position,
+                    int32_t maximum);
 
 // The debug window (870 x 600): its read-only text of the given lines from
 // firstLine on, filling the client area, with both scroll bars.

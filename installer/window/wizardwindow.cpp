@@ -3,55 +3,55 @@
 #include <chrono>
 #include <thread>
 
-#include "installer/window/wizardinput.h"
 #include "platform/codepage.h"
 #include "platform/display.h"
 #include "platform/input.h"
 
 namespace korv::setup {
-namespace {
 
-class TWizardWindow {
-public:
-    TWizardWindow(TFrmMain& form, const TWizardFonts& fonts) : form_(form), fonts_(fonts), input_(form, fonts, state_) {}
+TWizardWindow::~TWizardWindow() { platform::ClosePopupWindow(); }
 
-    void Frame() {
-        input_.Sync();
-        PaintWizard(form_, fonts_, state_, frame_);
-        platform::PresentFrame(frame_.Pixels.data(), frame_.Width * 2);
-    }
+void TWizardWindow::Frame() {
+    input_.Sync();
+    input_.Screen().Draw(frame_);
+    platform::PresentFrame(frame_.Pixels.data(), frame_.Width * 2);
+    ShowMenu();
+}
 
-    // Window messages; with work set only painting and refused closes.
-    void Pump(bool work) {
-        platform::TWinMessage m;
-        while (platform::PeekWinMessage(m)) {
-            if (m.message == platform::WM_CLOSE) {
-                form_.Close();
-            } else if (!work && m.message == platform::WM_LBUTTONUP) {
-                input_.Click(platform::LowWord(static_cast<uint64_t>(m.lParam)),
-                             platform::HighWord(static_cast<uint64_t>(m.lParam)));
-            } else if (!work && m.message == platform::WM_MOUSEMOVE) {
-                input_.MouseMove(platform::LowWord(static_cast<uint64_t>(m.lParam)),
-                                 platform::HighWord(static_cast<uint64_t>(m.lParam)));
-            } else if (!work && m.message == platform::WM_CHAR) {
-                input_.Char(static_cast<char16_t>(m.wParam));
-            } else if (!work && m.message == platform::WM_KEYDOWN) {
-                input_.KeyDown(static_cast<uint16_t>(m.wParam), platform::KeyHeld(platform::VK_SHIFT));
-            }
-            if (form_.Closed)
-                return;
+void TWizardWindow::Pump(bool work) {
+    platform::TWinMessage m;
+    while (platform::PeekWinMessage(m)) {
+        if (m.message == platform::WM_CLOSE) {
+            form_.Close();
+        } else if (m.message == platform::WM_ACTIVATEAPP && m.wParam == 0) {
+            // Another program took the focus: a menu left open would float over it.
+            state_.LanguageMenuOpen = false;
+        } else if (!work && (m.message == platform::WM_LBUTTONDOWN || m.message == platform::WM_LBUTTONUP ||
+                             m.message == platform::WM_MOUSEMOVE || m.message == platform::WM_CHAR ||
+                             m.message == platform::WM_KEYDOWN)) {
+            input_.Screen().Dispatch(m.message, m.wParam, m.lParam, platform::KeyHeld(platform::VK_SHIFT));
         }
+        if (form_.Closed)
+            return;
     }
+}
 
-private:
-    TFrmMain& form_;
-    const TWizardFonts& fonts_;
-    TWizardPaintState state_;
-    TWizardInput input_;
-    TWizardFrame frame_;
-};
-
-} // namespace
+// The open language menu in its pop-up window, just below the language
+// button on the screen; a closed menu closes the window.
+void TWizardWindow::ShowMenu() {
+    if (!state_.LanguageMenuOpen || form_.LanguageMenu.empty()) {
+        if (platform::PopupWindowOpen())
+            platform::ClosePopupWindow();
+        return;
+    }
+    PaintLanguageMenu(form_, fonts_, state_, menu_);
+    if (!platform::PopupWindowOpen()) {
+        const platform::TDisplayRect window = platform::DisplayWindowRect();
+        const TWizardButtonPlace first = LanguageMenuItemPlace(0);
+        platform::OpenPopupWindow(window.x + first.Left, window.y + first.Top, menu_.Width, menu_.Height);
+    }
+    platform::PresentPopupFrame(menu_.Pixels.data(), menu_.Width * 2);
+}
 
 bool RunWizardWindow(TFrmMain& form, const TWizardFonts& fonts, int32_t maxFrames) {
     if (platform::OpenDisplay(platform::Utf16ToCp1252(form.Caption), TFrmMain::kClientWidth,
@@ -75,8 +75,13 @@ bool RunWizardWindow(TFrmMain& form, const TWizardFonts& fonts, int32_t maxFrame
     return true;
 }
 
+TVerifyWindow::~TVerifyWindow() { Close(); }
+
 bool TVerifyWindow::Show() {
-    open_ = platform::OpenDisplay("Verifying Contents", 321, 70, true) == platform::TDisplayFailure::None;
+    open_ = platform::OpenDisplay("Verifying Contents", TVerifyScreen::kWidth, TVerifyScreen::kHeight, true) ==
+            platform::TDisplayFailure::None;
+    if (open_)
+        screen_ = std::make_unique<TVerifyScreen>(fonts_);
     return open_;
 }
 
@@ -86,8 +91,9 @@ void TVerifyWindow::Status(const std::string& text, int32_t position, int32_t ma
     platform::TWinMessage m;
     while (platform::PeekWinMessage(m)) {
     }
+    screen_->Status(text, position, maximum);
     TWizardFrame frame;
-    PaintVerifyWindow(text, position, maximum, fonts_, frame);
+    screen_->Draw(frame);
     platform::PresentFrame(frame.Pixels.data(), frame.Width * 2);
 }
 
@@ -95,6 +101,7 @@ void TVerifyWindow::Close() {
     if (open_)
         platform::CloseDisplay();
     open_ = false;
+    screen_.reset();
 }
 
 } // namespace korv::setup

@@ -1,8 +1,11 @@
 #include "platform/display.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "platform/input.h"
 
 namespace korv::platform {
 namespace {
@@ -61,6 +64,46 @@ TEST_F(Display, ResetChangesTheFrameSize) {
     EXPECT_EQ(DisplayFrameWidth(), 16);
     EXPECT_EQ(DisplayFrameHeight(), 8);
     EXPECT_NE(DisplayWindowId(), 0u);
+}
+
+TEST_F(Display, PopupShowsItsFrameAndSpeaksInMainWindowPlaces) {
+    const TDisplayRect main = DisplayWindowRect();
+    ASSERT_TRUE(OpenPopupWindow(main.x + 3, main.y + 10, 4, 2));
+    ASSERT_TRUE(PopupWindowOpen());
+    const TDisplayRect r = PopupWindowRect();
+    EXPECT_EQ(r.width, 4);
+    EXPECT_EQ(r.height, 2);
+    const std::vector<uint16_t> frame{1, 2, 3, 4, 5, 6, 7, 8};
+    PresentPopupFrame(frame.data(), 8);
+    std::vector<uint16_t> shown(8);
+    if (ReadPopupPixels(shown.data(), 4, 2)) EXPECT_EQ(shown, frame);
+    uint32_t popupId = 0;
+    for (uint32_t id = 1; id < 64 && !popupId; ++id)
+        if (id != DisplayWindowId() && SDL_GetWindowFromID(id)) popupId = id;
+    ASSERT_NE(popupId, 0u);
+    const int32_t dx = r.x - main.x, dy = r.y - main.y;
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = popupId;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 1;
+    e.button.y = 1;
+    std::vector<TWinMessage> out;
+    TranslateEvent(e, out);
+    e.type = SDL_MOUSEBUTTONUP;
+    TranslateEvent(e, out);
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.windowID = popupId;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    TranslateEvent(close, out); // the pop-up's close is not the program's
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].lParam, MakeLParam(1 + dx, 1 + dy));
+    EXPECT_EQ(out[1].message, WM_LBUTTONUP);
+    ClosePopupWindow();
+    EXPECT_FALSE(PopupWindowOpen());
+    int32_t ox = 0, oy = 0;
+    EXPECT_FALSE(PopupOffset(popupId, ox, oy));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "installer/window/wizardinput.h"
 #include "installer/wizard/languages.h"
 #include "installer/wizard/languagestrings.h"
+#include "installer/window/tests/window_fixture.h"
 #include "installer/wizard/tests/wizard_fixture.h"
 #include "platform/codepage.h"
 #include "platform/input.h"
@@ -207,15 +208,9 @@ TEST(WizardButtons, CaptionsStayInsideTheirButtons) {
     for (const std::u16string caption : {u"Abbrechen", u"< Zur\u00fcck", u"Installieren", u"Cancel"}) {
         // Paint one wizard with the caption on Cancel and look at the two
         // columns just inside the button's frame: the text never reaches them.
-        ResetSetupGlobals();
-        SetupLanguages().Clear();
-        const auto bytes = test::Utf16File(u"English\r0409;\r14 " + caption + u"\r");
-        SetupLanguages().LoadLanguage(bytes.data(), bytes.size());
-        SetupLanguages().Current = 0;
+        test::LoadLanguages({u"English\r0409;\r14 " + caption + u"\r"});
         test::TMemoryEntries files;
-        files.Put("Pages.txt", "[Pages]\ra\rb\r");
-        files.Put("a", "[L]\rType=TLabel\r");
-        files.Put("b", "[M]\rType=TLabel\r");
+        test::PutTwoPages(files);
         TFrmMain form(files.Source());
         form.SetPagesUp();
         ASSERT_EQ(form.Pages.CancelButton.Caption, caption);

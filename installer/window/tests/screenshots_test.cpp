@@ -1,10 +1,13 @@
-// Every page of the sample page sets drawn in both languages. With
-// KORV_GOLDEN_PNG_DIR set, the pictures go there as wizard_<set>_<lang>_<n>.png.
-// Each picture's pixels are compared with the stored fingerprint in
-// tests/data/wizard_golden.txt (the folder pages are left out: they show the
-// temporary folder's path); KORV_GOLDEN_UPDATE=1 writes that file anew.
+// Every page of the sample page sets drawn in both languages, the open
+// language menu beside the window, the verification and the debug window. With KORV_GOLDEN_PNG_DIR set, the
+// pictures go there as wizard_<set>_<lang>_<n>.png. Each picture's pixels
+// are compared with the stored fingerprint in tests/data/wizard_golden.txt;
+// KORV_GOLDEN_UPDATE=1 writes that file anew. The folder pages show a
+// folder of fixed name and content, so that they look the same on every
+// machine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +17,8 @@
 #include <sstream>
 
 #include "installer/setupglobals.h"
-#include "installer/window/wizardpainter.h"
+#include "installer/window/verifyscreen.h"
+#include "installer/window/wizardscreen.h"
 #include "installer/wizard/languages.h"
 #include "installer/wizard/languagestrings.h"
 #include "platform/msgbox.h"
@@ -40,6 +44,24 @@ std::string Fingerprint(const TWizardFrame& frame) {
     return text;
 }
 
+// The window with the pop-up menu at its place below the language button,
+// on a black desktop.
+TWizardFrame WithMenu(const TWizardFrame& window, const TWizardFrame& menu) {
+    const TWizardButtonPlace at = LanguageMenuItemPlace(0);
+    TWizardFrame out;
+    out.Width = std::max(window.Width, at.Left + menu.Width);
+    out.Height = std::max(window.Height, at.Top + menu.Height);
+    out.Pixels.assign(static_cast<size_t>(out.Width) * out.Height, 0);
+    const auto put = [&out](const TWizardFrame& f, int32_t left, int32_t top) {
+        for (int32_t y = 0; y < f.Height; ++y)
+            std::copy_n(f.Pixels.begin() + static_cast<size_t>(y) * f.Width, f.Width,
+                        out.Pixels.begin() + static_cast<size_t>(top + y) * out.Width + left);
+    };
+    put(window, 0, 0);
+    put(menu, at.Left, at.Top);
+    return out;
+}
+
 TEST(WizardScreenshots, EveryPageInBothLanguages) {
     std::map<std::string, std::string> prints;
     platform::SetHeadless(true);
@@ -58,7 +80,7 @@ TEST(WizardScreenshots, EveryPageInBothLanguages) {
         info.SetupTitle = info.SetupShortTitle = "Korvath";
         info.UninstallMode = set.mode;
         // A folder of known content, so the tree shows the same every run.
-        const std::filesystem::path games = std::filesystem::temp_directory_path() / "korv_wizard_shots";
+        const std::filesystem::path games = "/tmp/korv_wizard_shots";
         std::filesystem::create_directories(games / "Games" / "Korvath");
         std::filesystem::create_directories(games / "Games" / "Other");
         info.InstallDir = (games / "Games" / "Korvath").string() + "/";
@@ -81,11 +103,14 @@ TEST(WizardScreenshots, EveryPageInBothLanguages) {
             SetupLanguages().Current = language;
             TFrmMain form(source);
             form.SetPagesUp();
-            TWizardFrame menu;
+            TWizardFrame window, popup;
             TWizardPaintState open;
             open.LanguageMenuOpen = true;
             open.MenuHot = 1 - language; // the mouse over the other language
-            PaintWizard(form, fonts, open, menu);
+            PaintWizard(form, fonts, open, window);
+            PaintLanguageMenu(form, fonts, open, popup);
+            EXPECT_EQ(popup.Height, 40);
+            const TWizardFrame menu = WithMenu(window, popup);
             EXPECT_TRUE(seen.insert(menu.Pixels).second);
             prints[set.folder + "_" + set.languages[language] + "_menu"] = Fingerprint(menu);
             if (out)
@@ -100,13 +125,10 @@ TEST(WizardScreenshots, EveryPageInBothLanguages) {
                 TWizardFrame frame;
                 PaintWizard(form, fonts, {}, frame);
                 EXPECT_TRUE(seen.insert(frame.Pixels).second) << set.folder << " page " << page;
-                if (form.Pages.CurrentType() != kPageInstallDir)
-                    prints[set.folder + "_" + set.languages[language] + "_" + std::to_string(page)] =
-                        Fingerprint(frame);
+                const std::string name = set.folder + "_" + set.languages[language] + "_" + std::to_string(page);
+                prints[name] = Fingerprint(frame);
                 if (out) {
-                    const std::string name = std::string(out) + "/wizard_" + set.folder + "_" +
-                                             set.languages[language] + "_" + std::to_string(page) + ".png";
-                    EXPECT_TRUE(WriteWizardPNG(frame, name)) << name;
+                    EXPECT_TRUE(WriteWizardPNG(frame, std::string(out) + "/wizard_" + name + ".png")) << name;
                 }
                 if (form.Pages.CurrentType() != kPageInstallDir)
                     continue;
@@ -117,14 +139,23 @@ TEST(WizardScreenshots, EveryPageInBothLanguages) {
                     state.Caret = 5;
                     PaintWizard(form, fonts, state, frame);
                     EXPECT_TRUE(seen.insert(frame.Pixels).second) << set.folder << " focus " << int(focus);
+                    prints[name + "_focus" + std::to_string(int(focus))] = Fingerprint(frame);
                     if (out)
-                        WriteWizardPNG(frame, std::string(out) + "/wizard_" + set.folder + "_" +
-                                                  set.languages[language] + "_" + std::to_string(page) + "_focus" +
+                        WriteWizardPNG(frame, std::string(out) + "/wizard_" + name + "_focus" +
                                                   std::to_string(int(focus)) + ".png");
                 }
             }
         }
     }
+    // The verification window part way.
+    TVerifyScreen verify(fonts);
+    verify.Status("Status: 3 out of 10 files verifyed", 3, 10);
+    TWizardFrame verifying;
+    verify.Draw(verifying);
+    EXPECT_EQ(verifying.Width, 321);
+    prints["verify"] = Fingerprint(verifying);
+    if (out)
+        WriteWizardPNG(verifying, std::string(out) + "/wizard_verify.png");
     // The debug window: its text and scroll bars, scrolled down by one line.
     std::vector<std::string> lines{"Header", "ID: KVS1", "Version: 1", "File Count: 60", "", "Files:"};
     for (int i = 0; i < 60; ++i)
@@ -154,7 +185,7 @@ TEST(WizardScreenshots, EveryPageInBothLanguages) {
     SetupLanguages().Clear();
     SetupLanguageStrings().Clear();
     std::error_code ec;
-    std::filesystem::remove_all(std::filesystem::temp_directory_path() / "korv_wizard_shots", ec);
+    std::filesystem::remove_all("/tmp/korv_wizard_shots", ec);
 }
 
 } // namespace
