@@ -138,7 +138,7 @@ void TMouseCursor::ShowPicture() {
 }
 
 void TMouseCursor::DrawCursorAt() {
-    if (!Bound() || !DrawsIntoFrame() || !BackSurf || CreditsRunning) return;
+    if (!Bound() || !DrawsIntoFrame() || !BackSurf || CreditsRunning || !save_->Activate() || !sprite_->Activate()) return;
     int32_t x = 0, y = 0;
     if (Pointer) Pointer(x, y);
     else platform::PointerPosition(x, y);
@@ -149,7 +149,7 @@ void TMouseCursor::DrawCursorAt() {
 }
 
 void TMouseCursor::RestoreCursorBackground() {
-    if (!Bound() || !BackSurf || SavedX == -1000) return;
+    if (!Bound() || !BackSurf || SavedX == -1000 || !save_->Activate()) return;
     BltClipped(BackSurf, SavedX, SavedY, save_, 0, 0, kSize, kSize, 0);
     SavedX = SavedY = -1000;
 }

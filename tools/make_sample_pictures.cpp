@@ -20,8 +20,8 @@
 // FaceIcons.tga        64 x 16: four icons numbered 1 to 4; pure blue is the key
 // SaveTemplate.tga, SaveTemplate640/800/1024.tga  16-bit save-picture templates
 // LoadingProgress.tga  320 x 24: the loading screen's progress picture
-// <side>/Victory/m<slot><frame>.tga  40 x 48 medal frames (slots 1-4; 9 frames
-//                      for Amer, 12 for Rus and Arab); pure blue is the key
+// <side>/Victory/m<slot><frame>.tga  40 x 48 medal frames on a dark plate (slots
+//                      1-4; 9 frames for Amer, 12 for Rus and Arab)
 //
 // With --pieces, the pictures the interface templates are assembled from, for
 // every interface side (Alien, Amer, Rus, Arab) in the side's colours, as
@@ -292,7 +292,8 @@ void LoadingPicture(const std::string& dir) {
 }
 
 // The victory screen's medals: per side and slot 1..4 a turning medal of
-// kMedalFrames[side] frames, <side>/Victory/m<slot><frame>.tga; pure blue is the key.
+// the side's number of frames, <side>/Victory/m<slot><frame>.tga, on a dark plate
+// (the panel draws its frames whole).
 struct TMedalSide {
     const char* side;
     int frames;
@@ -300,7 +301,6 @@ struct TMedalSide {
 constexpr TMedalSide kMedalSides[] = {{"Amer", 9}, {"Rus", 12}, {"Arab", 12}};
 
 void Medals(const std::string& dir) {
-    const uint32_t key = ARGB(255, 0, 0, 255);
     const uint32_t metal[4] = {ARGB(255, 230, 190, 60), ARGB(255, 200, 200, 210), ARGB(255, 190, 120, 70),
                                ARGB(255, 90, 160, 220)};
     for (const TMedalSide& m : kMedalSides) {
@@ -309,7 +309,7 @@ void Medals(const std::string& dir) {
         for (int slot = 1; slot <= 4; ++slot)
             for (int f = 0; f < m.frames; ++f) {
                 TImage img(40, 48);
-                FillBox(img, 0, 0, 40, 48, key);
+                for (int y = 0; y < 48; ++y) FillBox(img, 0, y, 40, 1, ARGB(255, 16 + y / 4, 20 + y / 4, 32 + y / 3));
                 FillBox(img, 14, 0, 12, 16, ARGB(255, 150, 30, 40)); // ribbon
                 FillBox(img, 18, 0, 4, 16, ARGB(255, 240, 240, 240));
                 // The disc narrows and widens as it turns; a shine runs across it.

@@ -211,8 +211,9 @@ void TColorDlg::Paint() {
                              " V: " + std::to_string(ColorEditor.V);
     int32_t colour = 0;
     Canvas->font = GetUIColorFont("Button text", colour);
+    // The line under the field (at (50, 205) of the field).
     if (Canvas->Lock()) {
-        Canvas->TextRect(50, 215, 400, 0, 0, std::u16string(line.begin(), line.end()), 0xFFFFFF, -1, 0);
+        Canvas->TextRect(80, 215, 500, 0, 0, std::u16string(line.begin(), line.end()), 0xFFFFFF, -1, 0);
         Canvas->Unlock();
     }
 }

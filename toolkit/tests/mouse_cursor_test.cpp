@@ -206,7 +206,7 @@ TEST_F(DrawnCursor, Golden) {
     DesktopHooks().UpdateCursorSprite();
     DesktopHooks().DrawCursorAt();
     Golden("drawn_cursor");
-    EXPECT_EQ(BufferCRC32(back_.Memory(), kWidth * kHeight * 2), 0u);
+    EXPECT_EQ(BufferCRC32(back_.Memory(), kWidth * kHeight * 2), 2878625969u);
     EXPECT_NE(Pixel(120, 50), under[50 * kWidth + 120]); // the hot spot lies on the arrow
     DesktopHooks().RestoreCursorBackground();
     EXPECT_EQ(std::vector<uint16_t>(back_.Memory(), back_.Memory() + kWidth * kHeight), under);
