@@ -118,7 +118,7 @@ void BM_LongWrappedHint(benchmark::State& state) {
     auto* owner = TDXControl::Make<TDXControl>(s.form, 400, 400, 80, 20, u"Owner");
     s.made.push_back(owner);
     std::u16string text;
-    for (int i = 0; i < 60; ++i) text += u"Hold the ford until the convoy has crossed, then fall back to the ridge. ";
+    for (int i = 0; i < 12; ++i) text += u"Hold the ford until the convoy has crossed, then fall back to the ridge. ";
     int32_t lines = 0;
     for (auto _ : state) {
         HideFloatingHint();

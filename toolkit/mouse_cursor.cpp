@@ -113,9 +113,9 @@ void TMouseCursor::UpdateCursorSprite(uint32_t now) {
 }
 
 void TMouseCursor::ShowPicture() {
-    if (!Bound() || DrawsIntoFrame()) return;
+    if (!Bound() || AsyncDisabled || refused_) return;
     platform::TColorCursor* want = nullptr;
-    if (!Hold) {
+    if (!Hold && !CreditsRunning) {
         auto it = cache_.find(key_);
         if (it == cache_.end()) {
             CursorPixels(*sprite_, argb_);
@@ -138,7 +138,7 @@ void TMouseCursor::ShowPicture() {
 }
 
 void TMouseCursor::DrawCursorAt() {
-    if (!Bound() || !DrawsIntoFrame() || !BackSurf || CreditsRunning || !save_->Activate() || !sprite_->Activate()) return;
+    if (!Bound() || !DrawsIntoFrame() || !BackSurf || !save_->Activate() || !sprite_->Activate()) return;
     int32_t x = 0, y = 0;
     if (Pointer) Pointer(x, y);
     else platform::PointerPosition(x, y);

@@ -65,8 +65,9 @@ public:
     // Drawn cursor only: the picture into the back buffer at the pointer, and the background back.
     void DrawCursorAt();
     void RestoreCursorBackground();
-    // Whether the frames carry the cursor (no colour cursor in use).
-    bool DrawsIntoFrame() const { return AsyncDisabled || refused_; }
+    // Whether the frames carry the cursor (no colour cursor in use). While the
+    // credits run the frames carry it too: nothing moves it between frames then.
+    bool DrawsIntoFrame() const { return AsyncDisabled || refused_ || CreditsRunning; }
     // The system cursor in use (nullptr: none; tests).
     platform::TColorCursor* Current() const { return shown_; }
     size_t CachedCursors() const { return cache_.size(); }
@@ -75,7 +76,7 @@ public:
     // Where the drawn cursor's background was saved (top-left; -1000 none).
     int32_t SavedX = -1000, SavedY = -1000;
     std::atomic<bool> Hold{false};
-    // Set by the titles and credits form while it runs.
+    // Set by the titles and credits form while it runs; the next present hands the cursor to the frames.
     std::atomic<bool> CreditsRunning{false};
     // 0 normal, 1 busy, 2 dead: the stall picture shown.
     int32_t Stall = 0;

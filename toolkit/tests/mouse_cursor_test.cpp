@@ -142,6 +142,18 @@ TEST_F(Cursor, HeldCursorIsHiddenUntilResumed) {
     EXPECT_EQ(made_.size(), 1u);
 }
 
+TEST_F(Cursor, WhileTheCreditsRunTheFramesCarryTheCursor) {
+    cursor_.SelectCursorImage(0);
+    ASSERT_NE(cursor_.Current(), nullptr);
+    for (bool credits : {true, false}) {
+        cursor_.CreditsRunning = credits;
+        cursor_.UpdateCursorSprite(LastIdleTime);
+        EXPECT_EQ(cursor_.DrawsIntoFrame(), credits);
+        EXPECT_EQ(cursor_.Current() == nullptr, credits);
+    }
+    EXPECT_EQ(made_.size(), 1u);
+}
+
 TEST_F(Cursor, WithoutColourCursorsTheFramesCarryIt) {
     for (bool disabled : {true, false}) {
         cursor_.Bind();
@@ -167,10 +179,6 @@ TEST_F(Cursor, WithoutColourCursorsTheFramesCarryIt) {
         EXPECT_EQ(back.Memory()[0], RGBTo16(0x102030));
         cursor_.RestoreCursorBackground();
         EXPECT_EQ(std::vector<uint16_t>(back.Memory(), back.Memory() + 100 * 80), before);
-        cursor_.CreditsRunning = true;
-        cursor_.DrawCursorAt();
-        EXPECT_EQ(std::vector<uint16_t>(back.Memory(), back.Memory() + 100 * 80), before);
-        cursor_.CreditsRunning = false;
         BackSurf = saved;
         cursor_.AsyncDisabled = false;
     }
