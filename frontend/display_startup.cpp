@@ -13,12 +13,10 @@
 #include "graphics/reg_pic.h"
 #include "graphics/screen_modes.h"
 #include "graphics/ui_params.h"
-#include "platform/sync.h"
 #include "toolkit/interface_files.h"
 #include "toolkit/message_loop.h"
 #include "toolkit/mouse_cursor.h"
 #include "toolkit/toolkit_hooks.h"
-#include "world/definition_loader.h"
 
 namespace korv {
 
@@ -28,13 +26,6 @@ bool HasSwitch(const std::vector<std::string>& args, const char* name) {
     for (const auto& a : args)
         if (AsciiUpper(a) == name) return true;
     return false;
-}
-
-// Every loading step also checks whether the frames stalled, so that the busy cursor shows during long loads.
-TLoadingStepHook g_nextLoadingStep = nullptr;
-void LoadingStepWithCursor(int32_t id, const std::string& text) {
-    MouseCursor().CheckStall(FrameClock ? FrameClock() : platform::TickCount());
-    if (g_nextLoadingStep) g_nextLoadingStep(id, text);
 }
 
 } // namespace
@@ -57,10 +48,7 @@ int RunDisplay(const std::vector<std::string>& args) {
     if (const char* n = std::getenv("KORV_QUIT_AFTER_FRAMES")) QuitAfterFrames = std::atoi(n);
     SelectScreenMode(1);
     InstallToolkit();
-    if (LoadingStepHook != LoadingStepWithCursor) {
-        g_nextLoadingStep = LoadingStepHook;
-        LoadingStepHook = LoadingStepWithCursor;
-    }
+    InstallCursorLoadingStep();
     LoadInterfaceFiles();
     CreateMainWindow(nullptr, nullptr);
     std::printf("KorvFull: window open (%dx%d, %s).\n", ScreenWidth, ScreenHeight,
@@ -69,7 +57,7 @@ int RunDisplay(const std::vector<std::string>& args) {
     const int code = RunMessageLoop(static_cast<TDXForm*>(nullptr));
     std::printf("KorvFull: window closed after %lld frames.\n", static_cast<long long>(PresentedFrames()));
     ShutdownDisplay(true);
-    if (LoadingStepHook == LoadingStepWithCursor) LoadingStepHook = g_nextLoadingStep;
+    RemoveCursorLoadingStep();
     UninstallToolkit();
     // Registered pictures and background items still alive go to the allocation logs.
     DumpRegPicLog();

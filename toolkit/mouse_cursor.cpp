@@ -7,10 +7,19 @@
 #include "graphics/surf.h"
 #include "platform/color_cursor.h"
 #include "platform/input.h"
+#include "platform/sync.h"
+#include "world/definition_loader.h"
 
 namespace korv {
 
 namespace {
+
+TLoadingStepHook g_nextLoadingStep = nullptr;
+
+void LoadingStepWithCursor(int32_t id, const std::string& text) {
+    MouseCursor().CheckStall(FrameClock ? FrameClock() : platform::TickCount());
+    if (g_nextLoadingStep) g_nextLoadingStep(id, text);
+}
 
 TSurf* Named(const std::string& name) {
     for (TSurf* s : SurfaceList)
@@ -31,6 +40,18 @@ void CursorPixels(const TSurf& sprite, std::vector<uint32_t>& argb) {
         const TRGB c = Display565 ? Pixel565ToRGB(p[i]) : Pixel555ToRGB(p[i]);
         argb[i] = 0xFF000000u | uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
     }
+}
+
+void InstallCursorLoadingStep() {
+    if (LoadingStepHook == LoadingStepWithCursor) return;
+    g_nextLoadingStep = LoadingStepHook;
+    LoadingStepHook = LoadingStepWithCursor;
+}
+
+void RemoveCursorLoadingStep() {
+    if (LoadingStepHook != LoadingStepWithCursor) return;
+    LoadingStepHook = g_nextLoadingStep;
+    g_nextLoadingStep = nullptr;
 }
 
 TMouseCursor& MouseCursor() {

@@ -105,6 +105,12 @@ private:
 // The one cursor of the program.
 TMouseCursor& MouseCursor();
 
+// Puts the stall check in front of the loading step hook (the hook found is
+// still called after it), so that the busy cursor shows during long loads;
+// Remove puts the hook found back.
+void InstallCursorLoadingStep();
+void RemoveCursorLoadingStep();
+
 // The cursor picture as 0xAARRGGBB pixels: the surface's key colour transparent, the rest opaque.
 void CursorPixels(const TSurf& sprite, std::vector<uint32_t>& argb);
 

@@ -1,20 +1,25 @@
 // The interface developer tools: the size file rebuild inside the developers'
 // folder only, and the test dialog that switches the interface side.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "core/paksettings.h"
+#include "graphics/main_window.h"
 #include "graphics/tests/tga_util.h"
 #include "graphics/ui_params.h"
 #include "platform/atomic_file.h"
+#include "platform/input.h"
 #include "platform/msgbox.h"
 #include "platform/tests/temp_folder.h"
 #include "toolkit/checkbox.h"
+#include "toolkit/devtools/color_dialog.h"
 #include "toolkit/devtools/image_sizes.h"
 #include "toolkit/devtools/side_dialog.h"
 #include "toolkit/generic_button.h"
 #include "toolkit/interface_files.h"
+#include "toolkit/message_loop.h"
 #include "widget_fixture.h"
 
 namespace korv {
@@ -137,6 +142,44 @@ TEST_F(SideDialogTest, BoxesAreOneChoiceAndConfirmingReloadsThatSide) {
     for (TDXControl* c : std::vector<TDXControl*>(d->Children)) c->Destroy();
     ClearInterfaceFiles();
     InterfaceKind = 0;
+}
+
+// Ctrl+F5 and Ctrl+F8 in developer mode open the dialogs modally; Escape closes them.
+TEST_F(SideDialogTest, DeveloperKeysOpenTheDialogs) {
+    platform::ResetInput();
+    SDL_Event ctrl{};
+    ctrl.type = SDL_KEYDOWN;
+    ctrl.key.keysym.sym = SDLK_LCTRL;
+    ctrl.key.keysym.scancode = SDL_SCANCODE_LCTRL;
+    std::vector<platform::TWinMessage> out;
+    platform::TranslateEvent(ctrl, out);
+    ASSERT_TRUE(platform::KeyHeld(platform::VK_CONTROL));
+    DeveloperMode = true;
+    InterfaceKind = 3;
+    // The frames of the modal loop: Escape comes once the dialog was drawn.
+    int32_t frames = 0;
+    IdleProcedure = [&frames] {
+        Desktop->Draw();
+        if (++frames == 2) platform::PostWinMessage(platform::WM_KEYDOWN, platform::VK_ESCAPE);
+        if (frames == 50) platform::PostQuitWinMessage(0); // a dialog that ignored Escape ends the loop
+        return true;
+    };
+    WndProc(platform::WM_KEYDOWN, platform::VK_F5, 0);
+    ASSERT_NE(SideDialog(), nullptr);
+    EXPECT_EQ(SideDialog()->ModalResult, 485);
+    EXPECT_FALSE(SideDialog()->Visible);
+    EXPECT_EQ(InterfaceKind, 0); // "Alien" is the first choice
+    frames = 0;
+    WndProc(platform::WM_KEYDOWN, platform::VK_F8, 0);
+    ASSERT_NE(ColorDialog(), nullptr);
+    EXPECT_EQ(ColorDialog()->ModalResult, TColorDlg::kCancel);
+    EXPECT_EQ(ColorDialog()->Width, TColorDlg::kWidth);
+    EXPECT_LT(frames, 50);
+    DeveloperMode = false;
+    IdleProcedure = [] { return IdleFrame(); };
+    ResetApplicationTerminated();
+    platform::ResetInput();
+    ClearInterfaceFiles();
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "graphics/pixel_format.h"
 #include "graphics/surf.h"
 #include "platform/color_cursor.h"
+#include "world/definition_loader.h"
 #include "widget_fixture.h"
 
 namespace korv::platform {
@@ -129,6 +130,34 @@ TEST_F(Cursor, StalledMainThreadShowsBusyThenDeadAndTheNextFrameTheNormalPicture
     EXPECT_EQ(ShownCentre(), As16(kNormal));
     cursor_.CheckStall(900502);
     EXPECT_EQ(ShownCentre(), As16(kBusy));
+}
+
+int g_steps = 0;
+void CountStep(int32_t, const std::string&) { ++g_steps; }
+
+TEST_F(Cursor, LoadingStepsCheckTheStallAndPassOn) {
+    TLoadingStepHook saved = LoadingStepHook;
+    LoadingStepHook = CountStep;
+    InstallCursorLoadingStep();
+    InstallCursorLoadingStep(); // once only
+    uint32_t now = 1400;
+    FrameClock = [&now] { return now; };
+    MouseCursor().Stall = 0;
+    const struct {
+        uint32_t now;
+        int32_t stall;
+    } steps[] = {{1400, 0}, {1501, 1}, {61001, 2}};
+    for (const auto& s : steps) {
+        now = s.now;
+        LoadingStepHook(420, "step");
+        EXPECT_EQ(MouseCursor().Stall, s.stall) << s.now;
+    }
+    EXPECT_EQ(g_steps, 3);
+    RemoveCursorLoadingStep();
+    EXPECT_EQ(LoadingStepHook, CountStep);
+    FrameClock = nullptr;
+    MouseCursor().Stall = 0;
+    LoadingStepHook = saved;
 }
 
 TEST_F(Cursor, HeldCursorIsHiddenUntilResumed) {
