@@ -33,6 +33,11 @@ std::string PakDeveloperRoot() {
     return GameFolder();
 }
 
+std::string DeveloperRootSetting() {
+    std::lock_guard<std::mutex> l(g_lock);
+    return g_developerRoot;
+}
+
 void SetPakDeveloperRoot(std::string folder) {
     std::lock_guard<std::mutex> l(g_lock);
     g_developerRoot = folder.empty() ? folder : AddTrailingSlash(folder);

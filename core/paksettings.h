@@ -17,5 +17,8 @@ void SetPakMountFolders(std::vector<std::string> folders);
 // "gamedata/..."). Default: the game folder.
 std::string PakDeveloperRoot();
 void SetPakDeveloperRoot(std::string folder);
+// The folder as set (with its trailing slash), empty when korv.ini gives none:
+// the interface developer tools write only there.
+std::string DeveloperRootSetting();
 
 } // namespace korv

@@ -48,6 +48,7 @@ int RunDisplay(const std::vector<std::string>& args) {
     if (const char* n = std::getenv("KORV_QUIT_AFTER_FRAMES")) QuitAfterFrames = std::atoi(n);
     SelectScreenMode(1);
     InstallToolkit();
+    InstallCursorLoadingStep();
     LoadInterfaceFiles();
     CreateMainWindow(nullptr, nullptr);
     std::printf("KorvFull: window open (%dx%d, %s).\n", ScreenWidth, ScreenHeight,
@@ -56,6 +57,7 @@ int RunDisplay(const std::vector<std::string>& args) {
     const int code = RunMessageLoop(static_cast<TDXForm*>(nullptr));
     std::printf("KorvFull: window closed after %lld frames.\n", static_cast<long long>(PresentedFrames()));
     ShutdownDisplay(true);
+    RemoveCursorLoadingStep();
     UninstallToolkit();
     // Registered pictures and background items still alive go to the allocation logs.
     DumpRegPicLog();

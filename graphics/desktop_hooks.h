@@ -1,8 +1,8 @@
 #pragma once
 // What the frame asks of the widget toolkit: the desktop of forms (made,
 // painted into the back buffer, fed the input, invalidated, hidden), the
-// refusal to close while a form forbids it, the software cursor's steps,
-// the developer dialogs and the worker threads that end at close. The
+// refusal to close while a form forbids it, the program's cursor at each
+// present, the developer dialogs and what ends at close. The
 // toolkit installs its implementation at start-up; with none installed the
 // calls do nothing, so the frame stays black and closing is never refused.
 #include <cstdint>
@@ -24,17 +24,17 @@ public:
     virtual void HideDesktop() {}
     // The active form refuses closing.
     virtual bool RefusesClose() { return false; }
-    // The software cursor.
+    // The program's cursor: it replaces the system's; at each present its
+    // picture is brought up to date (the stall pictures, the game's cursor)
+    // and, where the frames carry it, drawn before and taken away after.
     virtual bool DrawsCursor() { return false; }
-    virtual bool MouseThreadPaused() { return true; }
     virtual void SignalMouseEvent() {}
     virtual void SelectCursorImage(int32_t /*index*/) {}
     virtual void UpdateCursorSprite() {}
-    virtual void RestoreCursorBackground(bool /*firstBuffer*/) {}
     virtual void DrawCursorAt() {}
-    virtual void RedrawCursorMoved() {}
+    virtual void RestoreCursorBackground() {}
     virtual void LoadDialogFrameImages(bool /*force*/) {}
-    // Starts the mouse-cursor thread; stops the worker threads at close.
+    // Shows the cursor once the display is ready; lets it go at close.
     virtual void StartWorkerThreads() {}
     virtual void StopWorkerThreads() {}
     // Developer dialogs.

@@ -410,27 +410,18 @@ bool IdleFrame() {
     if (!(AppActive && DisplayReady)) return false;
     FrameTimer->Step();
     TDesktopHooks& hooks = DesktopHooks();
-    if (!Windowed && !hooks.MouseThreadPaused()) {
-        TDrawLockScope lock;
-        hooks.RestoreCursorBackground(FlipIndex == 0);
-    }
     const uint32_t paintStart = Now();
     hooks.PaintDesktop(*BackSurf);
     g_paintTime = Now() - paintStart;
     if (FpsCounterEnabled) DrawFrameStats();
     {
+        // One back buffer: a drawn cursor goes in just before the upload and out right after it.
         TDrawLockScope lock;
         hooks.UpdateCursorSprite();
         if (!Windowed) FlipIndex = FlipIndex == 0 ? -1 : 0;
-        if (Windowed) {
-            hooks.RedrawCursorMoved();
-            Present();
-            hooks.RestoreCursorBackground(FlipIndex == 0);
-        } else {
-            hooks.DrawCursorAt();
-            Present();
-            hooks.RestoreCursorBackground(FlipIndex != 0);
-        }
+        hooks.DrawCursorAt();
+        Present();
+        hooks.RestoreCursorBackground();
     }
     // The test setting: after so many frames the program quits as the user would.
     if (QuitAfterFrames > 0 && g_presented >= QuitAfterFrames && !g_quitSent) {
@@ -507,7 +498,7 @@ void SendKeyDown(uint16_t key) { PostWinMessage(WM_KEYDOWN, key, 0); }
 void CountSPS() { ++g_spsCount; }
 
 void ShutdownDisplay(bool final) {
-    // The cursor thread draws on the primary surface: it ends before the surfaces go.
+    // The system cursors made from the cursor pictures go before the pictures and the window.
     DesktopHooks().StopWorkerThreads();
     DisplayReady = false;
     if (final) {

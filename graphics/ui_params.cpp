@@ -231,6 +231,8 @@ const tuiparam& GetUIParameter(const std::string& name) {
     throw Error("Unknown UI parameter \"" + name + "\"");
 }
 
+TColorParam* FindUIColorEntry(const std::string& name) { return g_colors.Find(name); }
+
 int32_t GetUIColor(const std::string& name) {
     const TColorParam* p = g_colors.Find(name);
     if (!p) throw Error("Unknown color: \"" + name + "\"");

@@ -48,6 +48,8 @@ const tuiparam& GetUIParameter(const std::string& name);
 int32_t GetUIColor(const std::string& name);
 const TDXFont* GetUIColorFont(const std::string& name, int32_t& colour);
 std::string GetUIColorFontName(const std::string& name, int32_t kind);
+// A named colour entry to change in place (the developer colour dialog); nullptr when unknown.
+TColorParam* FindUIColorEntry(const std::string& name);
 // The numbered colour rows (the developer colour dialog).
 extern std::array<TColorParam, 256> NumberedColors;
 

@@ -68,8 +68,6 @@ struct TFormHooks {
     std::function<void()> DrawGameCursor;
     std::function<bool()> GameScreenVisible;
     std::function<std::string()> InterfaceSide;
-    // The pop-up hint next to a control (a button held under the pointer).
-    std::function<void(TDXControl* control, const std::u16string& text)> ShowFloatingHint;
     // The game's message line; an empty text clears it.
     std::function<void(const std::u16string& text)> GameMessage;
 };

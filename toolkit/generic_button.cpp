@@ -10,6 +10,7 @@
 #include "platform/codepage.h"
 #include "toolkit/form.h"
 #include "toolkit/label.h"
+#include "toolkit/popups/floating_hint.h"
 
 namespace korv {
 
@@ -120,7 +121,7 @@ void TDXGenericButton::Update() {
     if (CaptureControl == this) {
         if (ToolkitTicks() - HoverStart > 500) {
             HoverStart = 0;
-            if (FormHooks.ShowFloatingHint) FormHooks.ShowFloatingHint(this, TextById(CommandId));
+            ShowFloatingHint(this, TextById(CommandId));
         }
     } else if (CaptureControl) {
         HoverStart = 0;

@@ -1,20 +1,25 @@
 #include "toolkit/mouse_cursor.h"
 
-#include <algorithm>
-#include <chrono>
-#include <cstdlib>
-
-#include "graphics/draw_lock.h"
+#include "graphics/colour.h"
 #include "graphics/layer.h"
 #include "graphics/main_window.h"
+#include "graphics/pixel_format.h"
 #include "graphics/surf.h"
+#include "platform/color_cursor.h"
 #include "platform/input.h"
 #include "platform/sync.h"
-#include "toolkit/error_slots.h"
+#include "world/rules/definition_loader.h"
 
 namespace korv {
 
 namespace {
+
+TLoadingStepHook g_nextLoadingStep = nullptr;
+
+void LoadingStepWithCursor(int32_t id, const std::string& text) {
+    MouseCursor().CheckStall(FrameClock ? FrameClock() : platform::TickCount());
+    if (g_nextLoadingStep) g_nextLoadingStep(id, text);
+}
 
 TSurf* Named(const std::string& name) {
     for (TSurf* s : SurfaceList)
@@ -22,170 +27,152 @@ TSurf* Named(const std::string& name) {
     return nullptr;
 }
 
-// Copies a w x h block between surfaces; both sides are cut to their surfaces.
-void Copy(TSurf* dst, int32_t x, int32_t y, TSurf* src, int32_t sx, int32_t sy, int32_t w, int32_t h) {
-    if (dst && src) BltClipped(dst, x, y, src, sx, sy, w, h, 0);
+} // namespace
+
+void CursorPixels(const TSurf& sprite, std::vector<uint32_t>& argb) {
+    const int32_t w = sprite.width, h = sprite.height;
+    argb.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    if (!sprite.Exists()) return;
+    const int32_t key = sprite.Key16();
+    const uint16_t* p = sprite.Memory();
+    for (size_t i = 0; i < argb.size(); ++i) {
+        if (static_cast<int32_t>(p[i]) == key) continue;
+        const TRGB c = Display565 ? Pixel565ToRGB(p[i]) : Pixel555ToRGB(p[i]);
+        argb[i] = 0xFF000000u | uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
+    }
 }
 
-struct TLockScope {
-    TLockScope() { LockDraw(); }
-    ~TLockScope() { UnlockDraw(); }
-};
+void InstallCursorLoadingStep() {
+    if (LoadingStepHook == LoadingStepWithCursor) return;
+    g_nextLoadingStep = LoadingStepHook;
+    LoadingStepHook = LoadingStepWithCursor;
+}
 
-} // namespace
+void RemoveCursorLoadingStep() {
+    if (LoadingStepHook != LoadingStepWithCursor) return;
+    LoadingStepHook = g_nextLoadingStep;
+    g_nextLoadingStep = nullptr;
+}
 
 TMouseCursor& MouseCursor() {
     static TMouseCursor cursor;
     return cursor;
 }
 
-TMouseCursor::~TMouseCursor() { Stop(); }
+TMouseCursor::TMouseCursor() {
+    System.Create = platform::CreateColorCursor;
+    System.Set = platform::SetColorCursor;
+    System.Free = platform::FreeColorCursor;
+}
 
-TMouseCursor::TPos TMouseCursor::PointerSprite() const {
-    int32_t x = 0, y = 0;
-    if (Pointer) Pointer(x, y);
-    else platform::PointerPosition(x, y);
-    return TPos{x - kHotSpot, y - kHotSpot};
+TMouseCursor::~TMouseCursor() { ClearCache(); }
+
+void TMouseCursor::ClearCache() {
+    if (shown_ && System.Set) System.Set(nullptr);
+    shown_ = nullptr;
+    for (auto& [key, c] : cache_)
+        if (System.Free) System.Free(c);
+    cache_.clear();
 }
 
 bool TMouseCursor::Bind() {
     sprite_ = Named("MouseSurf");
     for (int i = 0; i < 3; ++i) images_[i] = Named("MouseCursor" + std::to_string(i));
-    save_[0] = Named("PodkladFalse");
-    save_[1] = Named("PodkladTrue");
-    merge_ = Named("MysBuf");
-    const bool all = sprite_ && images_[0] && images_[1] && images_[2] && save_[0] && save_[1] && merge_;
+    save_ = Named("PodkladFalse");
+    const bool all = sprite_ && images_[0] && images_[1] && images_[2] && save_;
     if (!all) sprite_ = nullptr;
-    Saved[0] = Saved[1] = TPos{};
+    SavedX = SavedY = -1000;
+    refused_ = false;
     return all;
 }
 
-int32_t TMouseCursor::Slot() const { return FlipIndex == 0 ? 0 : 1; }
+void TMouseCursor::Release() {
+    ClearCache();
+    sprite_ = save_ = nullptr;
+    for (TSurf*& s : images_) s = nullptr;
+    refused_ = false;
+    Stall = 0;
+}
 
 void TMouseCursor::SelectCursorImage(int32_t n) {
     if (!Bound() || n < 0 || n > 2 || !images_[n]->Activate() || !sprite_->Activate()) return;
     sprite_->FillRect(0, 0, kSize, kSize, 0);
-    Copy(sprite_, 0, 0, images_[n], 0, 0, kSize, kSize);
+    BltClipped(sprite_, 0, 0, images_[n], 0, 0, kSize, kSize, 0);
+    key_ = TKey{-1 - n, 0};
+    ShowPicture();
+}
+
+void TMouseCursor::PauseMouseThread() {
+    Hold = true;
+    ShowPicture();
 }
 
 void TMouseCursor::ResumeMouseThread() {
     Hold = false;
-    TLockScope lock;
     SelectCursorImage(0);
 }
 
-void TMouseCursor::UpdateCursorSprite() {
+void TMouseCursor::CheckStall(uint32_t now) {
+    const uint32_t idle = now - LastIdleTime.load();
+    const int32_t want = idle > kDeadAfter ? 2 : idle > kBusyAfter ? 1 : 0;
+    if (want == Stall) return;
+    Stall = want;
+    SelectCursorImage(want);
+}
+
+void TMouseCursor::UpdateCursorSprite(uint32_t now) {
+    CheckStall(now);
     if (!Bound() || !sprite_->Activate()) return;
     if (Hold) {
         sprite_->FillRect(0, 0, kSize, kSize, 0);
-        return;
-    }
-    if (GameCursorLayer && sprite_->Lock()) {
+    } else if (GameCursorLayer && Stall == 0 && sprite_->Lock()) {
         sprite_->DrawLayer(0, 0, GameCursorLayer, 0, 0, kSize, kSize, 0, 0);
         sprite_->Unlock();
+        key_ = GameCursorKey;
     }
+    ShowPicture();
+}
+
+void TMouseCursor::ShowPicture() {
+    if (!Bound() || AsyncDisabled || refused_) return;
+    platform::TColorCursor* want = nullptr;
+    if (!Hold && !CreditsRunning) {
+        auto it = cache_.find(key_);
+        if (it == cache_.end()) {
+            CursorPixels(*sprite_, argb_);
+            platform::TColorCursor* made =
+                System.Create ? System.Create(argb_.data(), sprite_->width, sprite_->height, kHotSpot, kHotSpot) : nullptr;
+            if (!made) {
+                // The system refuses colour cursors: from now on the frames carry the cursor.
+                refused_ = true;
+                if (System.Set) System.Set(nullptr);
+                shown_ = nullptr;
+                return;
+            }
+            it = cache_.emplace(key_, made).first;
+        }
+        want = it->second;
+    }
+    if (want == shown_) return;
+    shown_ = want;
+    if (System.Set) System.Set(want);
 }
 
 void TMouseCursor::DrawCursorAt() {
-    if (!Bound() || !BackSurf) return;
-    const int32_t slot = Slot();
-    const TPos p = PointerSprite();
-    Copy(save_[slot], 0, 0, BackSurf, p.x, p.y, kSize, kSize);
-    Copy(BackSurf, p.x, p.y, sprite_, 0, 0, kSize, kSize);
-    Saved[slot] = p;
+    if (!Bound() || !DrawsIntoFrame() || !BackSurf || !save_->Activate() || !sprite_->Activate()) return;
+    int32_t x = 0, y = 0;
+    if (Pointer) Pointer(x, y);
+    else platform::PointerPosition(x, y);
+    SavedX = x - kHotSpot;
+    SavedY = y - kHotSpot;
+    BltClipped(save_, 0, 0, BackSurf, SavedX, SavedY, kSize, kSize, 0);
+    BltClipped(BackSurf, SavedX, SavedY, sprite_, 0, 0, kSize, kSize, 0);
 }
 
-void TMouseCursor::RestoreCursorBackground(int32_t slot) {
-    if (!Bound() || !BackSurf || slot < 0 || slot > 1 || Saved[slot] == TPos{}) return;
-    Copy(BackSurf, Saved[slot].x, Saved[slot].y, save_[slot], 0, 0, kSize, kSize);
-}
-
-void TMouseCursor::RedrawCursorMoved() {
-    if (!Bound() || !BackSurf) return;
-    // The frame is the window's client area: screen and client positions are the same pixels.
-    const int32_t mine = Slot(), other = 1 - mine;
-    const TPos now = PointerSprite();
-    Copy(save_[other], 0, 0, BackSurf, now.x, now.y, kSize, kSize);
-    if (!(Saved[mine] == TPos{})) Copy(save_[mine], 0, 0, BackSurf, Saved[mine].x, Saved[mine].y, kSize, kSize);
-    Copy(BackSurf, now.x, now.y, sprite_, 0, 0, kSize, kSize);
-    Saved[other] = now;
-}
-
-TMouseCursor::TPass TMouseCursor::Pass(uint32_t now, int32_t mx, int32_t my) {
-    if (CreditsRunning) return PassCredits;
-    if (FreezeKeyHeld ? FreezeKeyHeld() : platform::KeyHeldAsync(0xC0)) return PassFrozen;
-    TLockScope lock;
-    if (!Bound() || !PrimSurf || !PrimSurf->Exists()) return PassUnchanged;
-    bool changed = false;
-    const uint32_t idle = now - LastIdleTime.load();
-    if (idle > 60000 && !DeadShown) {
-        SelectCursorImage(2);
-        DeadShown = true;
-        BusyShown = false;
-        changed = true;
-    } else if (idle > 500 && idle <= 60000 && !BusyShown) {
-        SelectCursorImage(1);
-        BusyShown = true;
-        DeadShown = false;
-        changed = true;
-    } else if (idle <= 500 && (BusyShown || DeadShown)) {
-        SelectCursorImage(0);
-        BusyShown = DeadShown = false;
-        changed = true;
-    }
-    const int32_t slot = Slot();
-    const TPos p{mx - kHotSpot, my - kHotSpot};
-    const TPos old = Saved[slot];
-    if (p == old && !changed) return PassUnchanged;
-    TPass result = PassStored;
-    if (!CreditsRunning) {
-        const bool first = old == TPos{};
-        if (first || std::abs(p.x - old.x) >= kBigMove || std::abs(p.y - old.y) >= kBigMove) {
-            if (!first) Copy(PrimSurf, old.x, old.y, save_[slot], 0, 0, kSize, kSize);
-            Copy(save_[slot], 0, 0, PrimSurf, p.x, p.y, kSize, kSize);
-            Copy(PrimSurf, p.x, p.y, sprite_, 0, 0, kSize, kSize);
-            result = PassBigMove;
-        } else {
-            // Off-screen in the merge buffer, so that the primary is written once.
-            const int32_t ux = std::min(p.x, old.x), uy = std::min(p.y, old.y);
-            const int32_t uw = std::max(p.x, old.x) + kSize - ux, uh = std::max(p.y, old.y) + kSize - uy;
-            Copy(merge_, 0, 0, PrimSurf, ux, uy, uw, uh);
-            Copy(merge_, old.x - ux, old.y - uy, save_[slot], 0, 0, kSize, kSize);
-            Copy(save_[slot], 0, 0, merge_, p.x - ux, p.y - uy, kSize, kSize);
-            Copy(merge_, p.x - ux, p.y - uy, sprite_, 0, 0, kSize, kSize);
-            Copy(PrimSurf, ux, uy, merge_, 0, 0, uw, uh);
-            result = PassSmallMove;
-        }
-    }
-    Saved[slot] = p;
-    return result;
-}
-
-void TMouseCursor::Loop() {
-    try {
-        if (!AsyncDisabled) {
-            do {
-                const TPos p = PointerSprite();
-                const TPass pass = Pass(Clock ? Clock() : platform::TickCount(), p.x + kHotSpot, p.y + kHotSpot);
-                std::this_thread::sleep_for(std::chrono::milliseconds(pass == PassFrozen ? 10 : 1));
-            } while (!StopFlag);
-        }
-    } catch (const std::exception& e) {
-        MouseThreadError.Publish(e.what());
-    }
-    Finished = true;
-}
-
-void TMouseCursor::Start() {
-    if (thread_.joinable()) return;
-    StopFlag = false;
-    Finished = false;
-    thread_ = std::thread([this] { Loop(); });
-}
-
-void TMouseCursor::Stop() {
-    StopFlag = true;
-    if (thread_.joinable()) thread_.join();
+void TMouseCursor::RestoreCursorBackground() {
+    if (!Bound() || !BackSurf || SavedX == -1000 || !save_->Activate()) return;
+    BltClipped(BackSurf, SavedX, SavedY, save_, 0, 0, kSize, kSize, 0);
+    SavedX = SavedY = -1000;
 }
 
 } // namespace korv

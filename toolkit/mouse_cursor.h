@@ -1,87 +1,117 @@
 #pragma once
-// The program's own mouse cursor, a 64 x 64 sprite with its hot spot at
-// (17, 17). Every frame puts it into the back buffer before presenting
-// (DrawCursorAt in full screen, RedrawCursorMoved in a window) and takes the
-// picture under it back afterwards. A worker thread keeps it following the
-// mouse on the primary surface between frames, about once per millisecond,
-// and swaps in the busy image when no frame came for 500 ms and the dead
-// image after 60 s. The thread and the frame share the drawing lock; the
-// thread touches only the cursor surfaces and the primary surface.
+// The program's own mouse cursor, a 64 x 64 picture with its hot spot at
+// (17, 17). Where the window system takes colour cursors, the picture becomes
+// one (made once per picture and frame and kept), which the system moves
+// with the mouse even while the main thread is busy; otherwise ("DisableAsyncMouse",
+// or a system without colour cursors) the main thread draws the picture
+// into every frame before presenting it and takes the picture under it back
+// afterwards. Only the main thread touches the cursor.
 //
-// The surfaces come from the display set-up: "MouseSurf" (the sprite),
-// "MouseCursor0" to "MouseCursor2" (normal, busy, dead), "PodkladFalse" and
-// "PodkladTrue" (what lies under the cursor, slots 0 and 1), "MysBuf" (the
-// 128 x 128 merge buffer) and the screen pair.
+// When no frame was presented for over 500 ms the busy picture is shown, after
+// 60 s the dead one; this is checked at every present and at every loading
+// step, and the first frame after a stall brings back the normal picture.
+//
+// The surfaces come from the display set-up: "MouseSurf" (what is drawn),
+// "MouseCursor0" to "MouseCursor2" (normal, busy, dead) and "PodkladFalse"
+// (the picture under a drawn cursor).
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <string>
-#include <thread>
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace korv {
 
 class TSurf;
 struct tlayer;
 
+namespace platform {
+struct TColorCursor;
+}
+
 class TMouseCursor {
 public:
-    static constexpr int32_t kSize = 64, kHotSpot = 17, kBigMove = 32;
-    // What one pass of the thread did (tests).
-    enum TPass { PassCredits, PassFrozen, PassUnchanged, PassStored, PassBigMove, PassSmallMove };
+    static constexpr int32_t kSize = 64, kHotSpot = 17;
+    static constexpr uint32_t kBusyAfter = 500, kDeadAfter = 60000;
+    // The window system's colour cursors (tests put doubles here).
+    struct TSystemCursors {
+        std::function<platform::TColorCursor*(const uint32_t* argb, int32_t w, int32_t h, int32_t hx, int32_t hy)>
+            Create;
+        std::function<void(platform::TColorCursor*)> Set;
+        std::function<void(platform::TColorCursor*)> Free;
+    };
+    // What the picture is: (-1 - n, 0) for cursor image n, else the game's (picture, frame).
+    using TKey = std::pair<int32_t, int32_t>;
 
+    TMouseCursor();
     ~TMouseCursor();
 
     // Finds the cursor surfaces by name; false when one is missing.
     bool Bind();
     bool Bound() const { return sprite_ != nullptr; }
+    // Frees the colour cursors and forgets the surfaces (the display closes).
+    void Release();
 
+    // Copies cursor image n (0 normal, 1 busy, 2 dead) into the picture and shows it.
     void SelectCursorImage(int32_t n);
-    void PauseMouseThread() { Hold = true; }
+    // Videos and long loads hold the cursor: it is blank until ResumeMouseThread.
+    void PauseMouseThread();
     void ResumeMouseThread();
-    // Frame step, under the drawing lock.
-    void UpdateCursorSprite();
+    // The stall check at now, against the tick of the last frame (LastIdleTime).
+    void CheckStall(uint32_t now);
+    // At every present: the stall check, the game's cursor layer into the picture, the system cursor.
+    void UpdateCursorSprite(uint32_t now);
+    // Drawn cursor only: the picture into the back buffer at the pointer, and the background back.
     void DrawCursorAt();
-    void RestoreCursorBackground(int32_t slot);
-    void RedrawCursorMoved();
+    void RestoreCursorBackground();
+    // Whether the frames carry the cursor (no colour cursor in use). While the
+    // credits run the frames carry it too: nothing moves it between frames then.
+    bool DrawsIntoFrame() const { return AsyncDisabled || refused_ || CreditsRunning; }
+    // The system cursor in use (nullptr: none; tests).
+    platform::TColorCursor* Current() const { return shown_; }
+    size_t CachedCursors() const { return cache_.size(); }
+    TKey Picture() const { return key_; }
 
-    // One pass of the thread's loop at the time now with the pointer at (x, y), under the drawing lock.
-    TPass Pass(uint32_t now, int32_t x, int32_t y);
-    // Starts the thread (it ends at once when asynchronous drawing is disabled); Stop ends and joins it.
-    void Start();
-    void Stop();
-    bool Running() const { return thread_.joinable(); }
-
-    struct TPos {
-        int32_t x = -1000, y = -1000;
-        friend bool operator==(const TPos&, const TPos&) = default;
-    };
-    TPos Saved[2];
+    // Where the drawn cursor's background was saved (top-left; -1000 none).
+    int32_t SavedX = -1000, SavedY = -1000;
     std::atomic<bool> Hold{false};
+    // Set by the titles and credits form while it runs; the next present hands the cursor to the frames.
     std::atomic<bool> CreditsRunning{false};
-    std::atomic<bool> StopFlag{false};
-    std::atomic<bool> Finished{false};
-    bool BusyShown = false, DeadShown = false;
-    // The registry's "DisableAsyncMouse": the thread ends at once and the cursor moves with the frames only.
+    // 0 normal, 1 busy, 2 dead: the stall picture shown.
+    int32_t Stall = 0;
+    // The registry's "DisableAsyncMouse": no colour cursor, the frames carry it.
     bool AsyncDisabled = false;
-    // The game's 64 x 64 cursor layer that UpdateCursorSprite copies into the sprite (none: the image stays).
+    // The game's 64 x 64 cursor layer copied into the picture at each present, and what it shows.
     const tlayer* GameCursorLayer = nullptr;
-    // Seams of the thread: the clock, the pointer and the freeze key (0xC0).
-    std::function<uint32_t()> Clock;
+    TKey GameCursorKey{0, 0};
+    // The pointer position (the input layer's when unset).
     std::function<void(int32_t&, int32_t&)> Pointer;
-    std::function<bool()> FreezeKeyHeld;
+    TSystemCursors System;
 
 private:
-    int32_t Slot() const;
-    TPos PointerSprite() const;
-    void Loop();
+    void ShowPicture();
+    void ClearCache();
     TSurf* sprite_ = nullptr;
     TSurf* images_[3] = {};
-    TSurf* save_[2] = {};
-    TSurf* merge_ = nullptr;
-    std::thread thread_;
+    TSurf* save_ = nullptr;
+    TKey key_{-1, 0};
+    bool refused_ = false;
+    platform::TColorCursor* shown_ = nullptr;
+    std::map<TKey, platform::TColorCursor*> cache_;
+    std::vector<uint32_t> argb_;
 };
 
 // The one cursor of the program.
 TMouseCursor& MouseCursor();
+
+// Puts the stall check in front of the loading step hook (the hook found is
+// still called after it), so that the busy cursor shows during long loads;
+// Remove puts the hook found back.
+void InstallCursorLoadingStep();
+void RemoveCursorLoadingStep();
+
+// The cursor picture as 0xAARRGGBB pixels: the surface's key colour transparent, the rest opaque.
+void CursorPixels(const TSurf& sprite, std::vector<uint32_t>& argb);
 
 } // namespace korv

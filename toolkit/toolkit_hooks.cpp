@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "graphics/desktop_hooks.h"
+#include "graphics/main_window.h"
 #include "graphics/surf.h"
+#include "toolkit/devtools/color_dialog.h"
+#include "toolkit/devtools/side_dialog.h"
 #include "toolkit/form.h"
 #include "toolkit/mouse_cursor.h"
 
@@ -33,29 +36,25 @@ public:
     bool RefusesClose() override { return ActiveForm && ActiveForm->Modal; }
     // The program's own cursor (the cursor surfaces are made after the first image is asked for).
     bool DrawsCursor() override { return true; }
-    bool MouseThreadPaused() override { return MouseCursor().Hold; }
     void SelectCursorImage(int32_t index) override {
         if (Cursor()) MouseCursor().SelectCursorImage(index);
     }
     void UpdateCursorSprite() override {
-        if (Cursor()) MouseCursor().UpdateCursorSprite();
-    }
-    void RestoreCursorBackground(bool secondSlot) override {
-        if (Cursor()) MouseCursor().RestoreCursorBackground(secondSlot ? 1 : 0);
+        // Called at a present, right after the frame's tick was taken: no stall.
+        if (Cursor()) MouseCursor().UpdateCursorSprite(LastIdleTime.load());
     }
     void DrawCursorAt() override {
         if (Cursor()) MouseCursor().DrawCursorAt();
     }
-    void RedrawCursorMoved() override {
-        if (Cursor()) MouseCursor().RedrawCursorMoved();
+    void RestoreCursorBackground() override {
+        if (Cursor()) MouseCursor().RestoreCursorBackground();
     }
     void StartWorkerThreads() override {
-        if (Cursor()) {
-            MouseCursor().SelectCursorImage(0);
-            MouseCursor().Start();
-        }
+        if (Cursor()) MouseCursor().SelectCursorImage(0);
     }
-    void StopWorkerThreads() override { MouseCursor().Stop(); }
+    void StopWorkerThreads() override { MouseCursor().Release(); }
+    void ShowTestDialog() override { korv::ShowTestDialog(); }
+    void ShowColorDialog() override { korv::ShowColorDialog(); }
 
 private:
     static bool Cursor() { return MouseCursor().Bound() || MouseCursor().Bind(); }
@@ -78,7 +77,9 @@ void InstallToolkit() {
 }
 
 void UninstallToolkit() {
-    MouseCursor().Stop();
+    MouseCursor().Release();
+    FreeTestDialog();
+    FreeColorDialog();
     if (Desktop) {
         // Forms and controls are the screens' to free; what is left only loses its root.
         TDXDesktop* d = Desktop;

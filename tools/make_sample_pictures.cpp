@@ -14,11 +14,14 @@
 //                   edges fade out (kind E)
 //
 // With --interface, the interface pictures as uncompressed TGA files:
-// sipka2.tga, sipka_hodiny.tga, sipka_dead.tga  the three mouse cursors (32-bit with alpha)
+// sipka2.tga, sipka_hodiny.tga, sipka_dead.tga  the three mouse cursors, 64 x 64 (32-bit with alpha)
 // ScrollbarImage.tga   32 x 48: up arrow (0, 0), down arrow (0, 16), left arrow (16, 0),
 //                      right arrow (16, 16), thumb (0, 32); pure blue is the key
 // FaceIcons.tga        64 x 16: four icons numbered 1 to 4; pure blue is the key
 // SaveTemplate.tga, SaveTemplate640/800/1024.tga  16-bit save-picture templates
+// LoadingProgress.tga  320 x 24: the loading screen's progress picture
+// <side>/Victory/m<slot><frame>.tga  40 x 48 medal frames on a dark plate (slots
+//                      1-4; 9 frames for Amer, 12 for Rus and Arab)
 //
 // With --pieces, the pictures the interface templates are assembled from, for
 // every interface side (Alien, Amer, Rus, Arab) in the side's colours, as
@@ -40,6 +43,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/devtools/image_sizes.h"
 #include "tools/sample_object_sprites.h"
 
 namespace {
@@ -275,11 +279,71 @@ void FillBox(TImage& img, int left, int top, int w, int h, uint32_t c) {
         for (int x = left; x < left + w; ++x) img.Put(x, y, c);
 }
 
+// The loading screen's progress picture: a framed bar of segments growing brighter to the right.
+void LoadingPicture(const std::string& dir) {
+    TImage bar(320, 24);
+    FillBox(bar, 0, 0, 320, 24, ARGB(255, 20, 24, 20));
+    FillBox(bar, 0, 0, 320, 1, ARGB(255, 150, 160, 150));
+    FillBox(bar, 0, 23, 320, 1, ARGB(255, 150, 160, 150));
+    FillBox(bar, 0, 0, 1, 24, ARGB(255, 150, 160, 150));
+    FillBox(bar, 319, 0, 1, 24, ARGB(255, 150, 160, 150));
+    for (int i = 0; i < 26; ++i) FillBox(bar, 4 + i * 12, 4, 10, 16, ARGB(255, 40 + i * 6, 90 + i * 6, 40));
+    WriteTGA(bar, 24, dir + "LoadingProgress.tga");
+}
+
+// The victory screen's medals: per side and slot 1..4 a turning medal of
+// the side's number of frames, <side>/Victory/m<slot><frame>.tga, on a dark plate
+// (the panel draws its frames whole).
+struct TMedalSide {
+    const char* side;
+    int frames;
+};
+constexpr TMedalSide kMedalSides[] = {{"Amer", 9}, {"Rus", 12}, {"Arab", 12}};
+
+void Medals(const std::string& dir) {
+    const uint32_t metal[4] = {ARGB(255, 230, 190, 60), ARGB(255, 200, 200, 210), ARGB(255, 190, 120, 70),
+                               ARGB(255, 90, 160, 220)};
+    for (const TMedalSide& m : kMedalSides) {
+        const std::string folder = dir + m.side + "/Victory/";
+        std::filesystem::create_directories(folder);
+        for (int slot = 1; slot <= 4; ++slot)
+            for (int f = 0; f < m.frames; ++f) {
+                TImage img(40, 48);
+                for (int y = 0; y < 48; ++y) FillBox(img, 0, y, 40, 1, ARGB(255, 16 + y / 4, 20 + y / 4, 32 + y / 3));
+                FillBox(img, 14, 0, 12, 16, ARGB(255, 150, 30, 40)); // ribbon
+                FillBox(img, 18, 0, 4, 16, ARGB(255, 240, 240, 240));
+                // The disc narrows and widens as it turns; a shine runs across it.
+                const double turn = std::cos(3.14159265358979 * f / m.frames);
+                const double rx = 4 + 12 * std::fabs(turn), ry = 15;
+                const uint32_t c = metal[slot - 1];
+                for (int y = 16; y < 48; ++y)
+                    for (int x = 0; x < 40; ++x) {
+                        const double dx = (x + 0.5 - 20) / rx, dy = (y + 0.5 - 32) / ry;
+                        if (dx * dx + dy * dy > 1) continue;
+                        const bool rim = dx * dx + dy * dy > 0.7;
+                        const bool shine = std::fabs(dx + dy - (2.0 * f / m.frames - 1) * 1.5) < 0.25;
+                        const int k = rim ? -50 : shine ? 50 : 0;
+                        img.Put(x, y, ARGB(255, int((c >> 16) & 255) + k, int((c >> 8) & 255) + k, int(c & 255) + k));
+                    }
+                char name[32];
+                std::snprintf(name, sizeof name, "m%d%04d.tga", slot, f);
+                WriteTGA(img, 24, folder + name);
+            }
+    }
+}
+
 void InterfacePictures(const std::string& dir) {
+    // The program's cursor pictures are 64 x 64 with the hot spot at (17, 17): the arrow's tip.
     const auto cursors = Cursors();
-    WriteTGA(cursors[0], 32, dir + "sipka2.tga");
-    WriteTGA(cursors[3], 32, dir + "sipka_hodiny.tga");
-    WriteTGA(cursors[1], 32, dir + "sipka_dead.tga");
+    const auto cursor64 = [](const TImage& small) {
+        TImage big(64, 64);
+        for (int y = 0; y < small.h; ++y)
+            for (int x = 0; x < small.w; ++x) big.Put(x + 15, y + 15, small.argb[static_cast<size_t>(y) * small.w + x]);
+        return big;
+    };
+    WriteTGA(cursor64(cursors[0]), 32, dir + "sipka2.tga");
+    WriteTGA(cursor64(cursors[3]), 32, dir + "sipka_hodiny.tga");
+    WriteTGA(cursor64(cursors[1]), 32, dir + "sipka_dead.tga");
     const uint32_t key = ARGB(255, 0, 0, 255);
     TImage bar(32, 48);
     FillBox(bar, 0, 0, 32, 48, key);
@@ -310,6 +374,8 @@ void InterfacePictures(const std::string& dir) {
         FillBox(img, 0, 0, t.w, t.h, ARGB(255, 64, 64, 64));
         WriteTGA(img, 16, dir + t.name);
     }
+    LoadingPicture(dir);
+    Medals(dir);
 }
 
 // One side's colours: frame, face, light edge, dark edge.
@@ -417,21 +483,7 @@ void InterfacePieces(const std::string& dir) {
 
 // sizes.txt of a folder of TGA files, read from their headers, sorted by name.
 void WriteSizes(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        const std::string n = entry.path().filename().string();
-        if (n.size() > 4 && n.substr(n.size() - 4) == ".tga") names.push_back(n);
-    }
-    std::sort(names.begin(), names.end());
-    std::string text;
-    for (const std::string& n : names) {
-        std::ifstream in(dir + "/" + n, std::ios::binary);
-        uint8_t head[18] = {};
-        if (!in.read(reinterpret_cast<char*>(head), 18)) throw std::runtime_error("cannot read " + n);
-        const int w = head[12] | head[13] << 8, h = head[14] | head[15] << 8;
-        text += "File=" + n.substr(0, n.size() - 4) + "\r\nWidth=" + std::to_string(w) + "\r\nHeight=" +
-                std::to_string(h) + "\r\n\r\n";
-    }
+    const std::string text = korv::ImageSizesText(dir);
     std::ofstream out(dir + "/sizes.txt", std::ios::binary);
     out << text;
     if (!out) throw std::runtime_error("cannot write " + dir + "/sizes.txt");

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "core/autoshutdown.h"
 #include "core/datafile.h"
@@ -41,7 +42,19 @@ public:
     }
     bool RefusesClose() override { return refuse; }
     void StopWorkerThreads() override { ++stopped; }
+    // A drawn cursor: a box put into the back buffer just before the upload and taken out after it.
+    void UpdateCursorSprite() override { steps += "u"; }
+    void DrawCursorAt() override {
+        steps += "d";
+        if (cursor) BackSurf->FillRect(40, 30, 4, 4, 0xFF0000);
+    }
+    void RestoreCursorBackground() override {
+        steps += "r";
+        if (cursor) BackSurf->FillRect(40, 30, 4, 4, 0);
+    }
     int paints = 0, stopped = 0;
+    bool cursor = false;
+    std::string steps;
     bool refuse = false;
     const char* throwOnInput = nullptr;
     std::vector<std::pair<uint32_t, uint64_t>> dispatched;
@@ -117,6 +130,17 @@ TEST_F(MainWindow, FramePaintsTheDesktopAndPresentsIt) {
     ASSERT_TRUE(IdleFrame());
     ASSERT_TRUE(ReadDisplayPixels(shown.data(), 64, 48));
     EXPECT_EQ(shown, std::vector<uint16_t>(64 * 48, 0));
+}
+
+TEST_F(MainWindow, DrawnCursorIsInTheShownFrameOnly) {
+    desktop_.cursor = true;
+    desktop_.steps.clear();
+    ASSERT_TRUE(IdleFrame());
+    EXPECT_EQ(desktop_.steps, "udr");
+    std::vector<uint16_t> shown(64 * 48);
+    ASSERT_TRUE(ReadDisplayPixels(shown.data(), 64, 48));
+    EXPECT_EQ(shown[31 * 64 + 41], 0xF800);
+    EXPECT_EQ(BackSurf->Memory()[31 * 64 + 41], 0);
 }
 
 TEST_F(MainWindow, StatisticsLine) {

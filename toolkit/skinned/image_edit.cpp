@@ -1,6 +1,7 @@
 #include "toolkit/skinned/image_edit.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/clipboard.h"
 #include "core/cp1252.h"
@@ -103,6 +104,30 @@ int32_t TDXImageEdit::LineCount(const std::u16string& text) const {
     if (!font_ || !Caption) return 1;
     int32_t widest = 0;
     return font_->WrapText(text + u" m", Caption->Width, widest);
+}
+
+void TDXImageEdit::PlaceCaret() {
+    // Without word wrap the caret follows the text on the caption's line.
+    int32_t line = 1, begin = 0;
+    if (wrap_) {
+        // Wrapped as the line limit measures it; the caret stands on the last line at the end of the text,
+        // else on the first line that holds its position.
+        std::vector<TWrapLine> lines;
+        int32_t widest = 0;
+        const int32_t count = font_->WrapText(Text + u" m", Caption->Width, widest, &lines);
+        const bool atEnd = CaretPos == static_cast<int32_t>(Text.size());
+        for (int32_t i = 0; i < count && i < static_cast<int32_t>(lines.size()); ++i) {
+            const int32_t start = lines[i].start - 1, end = start + lines[i].length;
+            if (atEnd ? i == count - 1 : start <= CaretPos && end >= CaretPos) {
+                line = i + 1;
+                begin = start;
+                if (!atEnd) break;
+            }
+        }
+    }
+    const int32_t shown = std::max(0, CaretPos - begin);
+    Caret->Left = Caption->Left + font_->TextWidth(Text.substr(std::min<size_t>(begin, Text.size()), shown));
+    Caret->Top = Caption->Top + (line - 1) * (FontHeight(font_) + 1);
 }
 
 bool TDXImageEdit::Refuses(const std::u16string& text, int32_t caret, char16_t c) const {
@@ -248,11 +273,7 @@ void TDXImageEdit::Update() {
         }
         break;
     }
-    if (Caret && Caption && font_ && CaretPos >= 0) {
-        // Without word wrap the caret follows the text on the caption's line.
-        Caret->Left = Caption->Left + font_->TextWidth(Text.substr(0, static_cast<size_t>(CaretPos)));
-        Caret->Top = Caption->Top;
-    }
+    if (Caret && Caption && font_ && CaretPos >= 0) PlaceCaret();
     const uint32_t now = ToolkitTicks();
     if (FocusControl == this) {
         if (Caret && now - CaretBlink > 200) {

@@ -58,6 +58,7 @@ public:
 private:
     bool Refuses(const std::u16string& text, int32_t caret, char16_t c) const;
     int32_t LineCount(const std::u16string& text) const;
+    void PlaceCaret();
     void Paste();
     const TDXFont* font_ = nullptr;
     bool wrap_ = false;

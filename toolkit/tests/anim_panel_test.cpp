@@ -6,6 +6,7 @@
 
 #include "graphics/surf.h"
 #include "toolkit/pictures/anim_panel.h"
+#include "toolkit/pictures/load_progress.h"
 #include "widget_fixture.h"
 
 namespace korv {
@@ -89,6 +90,39 @@ TEST_F(Anim, SpeedLimitsTheSteps) {
         Run(p, 8, c.every);
         EXPECT_EQ(p->CurrentFrame, c.frameAfterEight) << c.speed << " every " << c.every;
     }
+}
+
+// The sample data's medals (as the victory screen loads them) and the loading screen's progress picture.
+TEST_F(Anim, SampleMedalsAndLoadingPicture) {
+    const struct {
+        const char* side;
+        int32_t frames;
+    } sides[] = {{"Amer", 9}, {"Rus", 12}, {"Arab", 12}};
+    form_->BackColor = 0x000000;
+    int32_t row = 0;
+    for (const auto& s : sides) {
+        for (int slot = 1; slot <= 4; ++slot) {
+            auto* p = Make<TDXAnimPanel>(form_, (slot - 1) * 48, row * 48, 0, 0, u"Med" + std::u16string(1, u'0' + slot));
+            p->FrameCount = s.frames;
+            p->ColorKey = 255;
+            p->PlayOnce = true;
+            p->FilePrefix = std::string(s.side) + "\\Victory\\m" + std::to_string(slot);
+            p->LoadFrames();
+            p->FitToFrames();
+            EXPECT_EQ(p->Width, 40) << s.side << slot;
+            EXPECT_EQ(p->Height, 48) << s.side << slot;
+            p->CurrentFrame = (slot * 3) % s.frames;
+        }
+        ++row;
+    }
+    auto* bar = Make<TDXLoadProgress>(form_, 0, 96, 0, 0, u"LoadProgress");
+    ASSERT_TRUE(bar->Picture->Activate());
+    bar->SetBounds(0, 96, bar->Picture->width, bar->Picture->height);
+    EXPECT_EQ(bar->Width, 320);
+    EXPECT_EQ(bar->Height, 24);
+    form_->Invalidate();
+    Frame();
+    Golden("sample_medals");
 }
 
 } // namespace

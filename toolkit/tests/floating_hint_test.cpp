@@ -111,7 +111,13 @@ TEST_F(Hints, LoadProgressDrawsItsPicture) {
     auto* p = Make<TDXLoadProgress>(form_, 0, 0, 10, 10, u"Progress");
     EXPECT_EQ(p->Picture->imageFile.empty(), false);
     p->Show();
-    // The sample data has no loading picture: drawing reports the missing file.
+    Frame();
+    EXPECT_EQ(Pixel(0, 0), RGBTo16(MakeRGB(150, 160, 150))); // the sample picture's frame
+    EXPECT_EQ(Pixel(5, 5), RGBTo16(MakeRGB(40, 90, 40)));    // its first segment
+    // A missing picture reports its file when it is drawn.
+    auto* missing = Make<TDXLoadProgress>(form_, 50, 50, 10, 10, u"Missing");
+    missing->Picture->SetImageFile("NoSuchPicture.tga");
+    missing->Show();
     EXPECT_THROW(Frame(), std::exception);
 }
 

@@ -1,5 +1,6 @@
-// The software cursor: the thread's passes on the primary surface, the busy
-// and dead images, the freeze key, and the frame step's draw and restore.
+// The program's cursor: colour cursors made once per picture and frame, the
+// busy and dead pictures of a stalled main thread, the cursor the frames
+// carry where the system refuses colour cursors, and the drawn path's golden.
 #include "toolkit/mouse_cursor.h"
 
 #include <gtest/gtest.h>
@@ -7,151 +8,248 @@
 #include <memory>
 #include <vector>
 
+#include "core/crc32.h"
 #include "graphics/main_window.h"
 #include "graphics/pixel_format.h"
 #include "graphics/surf.h"
+#include "platform/color_cursor.h"
+#include "world/rules/definition_loader.h"
+#include "widget_fixture.h"
+
+namespace korv::platform {
+// The double's cursors: the picture's centre pixel tells which one it is.
+struct TColorCursor {
+    uint32_t centre = 0;
+};
+} // namespace korv::platform
 
 namespace korv {
 namespace {
 
-constexpr int kScreen = 160;
-constexpr uint32_t kSprite = 0xFF8000, kBusy = 0x00FF00, kDead = 0xFF0000;
+constexpr uint32_t kNormal = 0xFF8000, kBusy = 0x00FF00, kDead = 0xFF0000;
 
 class Cursor : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto make = [this](const char* name, int32_t w, int32_t h, int32_t key = -1) {
+        const auto make = [this](const std::string& name, int32_t key = -1) {
             surfaces_.push_back(std::make_unique<TSurf>(name));
             TSurf* s = surfaces_.back().get();
-            s->SetSize(w, h, true);
             s->colorKey = key;
+            s->SetSize(64, 64, true);
             s->Activate();
             return s;
         };
-        TSurf* sprite = make("MouseSurf", 64, 64, 0x000000);
-        const uint32_t images[3] = {kSprite, kBusy, kDead};
+        make("MouseSurf", static_cast<int32_t>(0x80000000u));
+        const uint32_t images[3] = {kNormal, kBusy, kDead};
         for (int i = 0; i < 3; ++i) {
-            TSurf* img = make(("MouseCursor" + std::to_string(i)).c_str(), 64, 64);
-            img->FillRect(0, 0, 64, 64, 0);
+            TSurf* img = make("MouseCursor" + std::to_string(i));
             img->FillRect(17, 17, 20, 20, images[i]); // the arrow; black is transparent
         }
-        (void)sprite;
-        make("PodkladFalse", 64, 64);
-        make("PodkladTrue", 64, 64);
-        make("MysBuf", 128, 128);
-        for (TSurf** screen : {&prim_, &back_}) {
-            *screen = make(screen == &prim_ ? "TestPrim" : "TestBack", kScreen, kScreen);
-            for (int x = 0; x < kScreen; ++x) (*screen)->FillRect(x, 0, 1, kScreen, Background(x));
-        }
-        savedPrim_ = PrimSurf;
-        savedBack_ = BackSurf;
-        PrimSurf = prim_;
-        BackSurf = back_;
-        FlipIndex = 0;
-        LastIdleTime = 1000;
-        cursor_.FreezeKeyHeld = [this] { return frozen_; };
-        cursor_.Pointer = [this](int32_t& x, int32_t& y) {
-            x = px_;
-            y = py_;
+        make("PodkladFalse");
+        cursor_.System.Create = [this](const uint32_t* argb, int32_t w, int32_t h, int32_t hx, int32_t hy) {
+            EXPECT_EQ(w, 64);
+            EXPECT_EQ(h, 64);
+            EXPECT_EQ(hx, 17);
+            EXPECT_EQ(hy, 17);
+            EXPECT_EQ(argb[0], 0u); // the key colour is transparent
+            if (refuse_) return static_cast<platform::TColorCursor*>(nullptr);
+            made_.push_back(std::make_unique<platform::TColorCursor>(platform::TColorCursor{argb[20 * 64 + 20]}));
+            return made_.back().get();
         };
+        cursor_.System.Set = [this](platform::TColorCursor* c) { sets_.push_back(c); };
+        cursor_.System.Free = [this](platform::TColorCursor*) { ++freed_; };
+        LastIdleTime = 1000;
         ASSERT_TRUE(cursor_.Bind());
-        cursor_.SelectCursorImage(0);
     }
     void TearDown() override {
-        cursor_.Stop();
-        PrimSurf = savedPrim_;
-        BackSurf = savedBack_;
+        cursor_.Release();
         surfaces_.clear();
     }
-    static uint32_t Background(int x) { return 0x000010u * static_cast<uint32_t>(1 + x % 15) + 0x100000u * static_cast<uint32_t>(x / 15); }
-    // The screen as it must look with the arrow's top-left pixel at the sprite position (x, y).
-    bool Shows(TSurf* s, int32_t x, int32_t y, uint32_t arrow) const {
-        for (int r = 0; r < kScreen; ++r)
-            for (int c = 0; c < kScreen; ++c) {
-                const bool onArrow = c >= x + 17 && c < x + 37 && r >= y + 17 && r < y + 37;
-                const uint16_t want = RGBTo16(onArrow ? arrow : Background(c));
-                if (s->Memory()[r * kScreen + c] != want) return false;
-            }
-        return true;
+    uint32_t ShownCentre() const { return cursor_.Current() ? cursor_.Current()->centre & 0xFFFFFF : 0; }
+    static uint32_t As16(uint32_t rgb) {
+        std::vector<uint32_t> px;
+        TSurf s("One");
+        s.SetSize(1, 1, true);
+        s.Activate();
+        s.FillRect(0, 0, 1, 1, rgb);
+        CursorPixels(s, px);
+        return px[0] & 0xFFFFFF;
     }
     TMouseCursor cursor_;
     std::vector<std::unique_ptr<TSurf>> surfaces_;
-    TSurf *prim_ = nullptr, *back_ = nullptr, *savedPrim_ = nullptr, *savedBack_ = nullptr;
-    bool frozen_ = false;
-    int32_t px_ = 0, py_ = 0;
+    std::vector<std::unique_ptr<platform::TColorCursor>> made_;
+    std::vector<platform::TColorCursor*> sets_;
+    int freed_ = 0;
+    bool refuse_ = false;
 };
 
-TEST_F(Cursor, MovesOf32PixelsAreDrawnInPlaceSmallerOnesThroughTheMergeBuffer) {
+TEST_F(Cursor, OneSystemCursorPerPictureAndFrameMadeOnceAndShownWhenItChanges) {
+    tlayer layer{};
+    cursor_.GameCursorLayer = &layer;
     const struct {
-        int32_t x, y;
-        TMouseCursor::TPass pass;
-    } script[] = {{60, 60, TMouseCursor::PassBigMove},   {60, 60, TMouseCursor::PassUnchanged},
-                  {92, 60, TMouseCursor::PassBigMove},   {61, 60, TMouseCursor::PassSmallMove},
-                  {61, 29, TMouseCursor::PassSmallMove}, {30, 61, TMouseCursor::PassBigMove},
-                  {10, 40, TMouseCursor::PassSmallMove}, // partly off the screen
-                  {150, 150, TMouseCursor::PassBigMove}, {100, 100, TMouseCursor::PassBigMove}};
-    for (const auto& s : script) {
-        EXPECT_EQ(cursor_.Pass(1000, s.x, s.y), s.pass) << s.x << "," << s.y;
-        EXPECT_EQ(cursor_.Saved[0], (TMouseCursor::TPos{s.x - 17, s.y - 17}));
-        EXPECT_TRUE(Shows(prim_, s.x - 17, s.y - 17, kSprite)) << s.x << "," << s.y;
+        int32_t image; // 0..2 cursor image, else the game's picture (image - 10, frame 0/1)
+        int32_t frame;
+        size_t made, sets;
+    } steps[] = {{0, 0, 1, 1}, {1, 0, 2, 2}, {0, 0, 2, 3}, {0, 0, 2, 3}, {12, 0, 3, 4},
+                 {12, 1, 4, 5}, {12, 0, 4, 6}, {12, 0, 4, 6}, {2, 0, 5, 7}};
+    for (const auto& s : steps) {
+        if (s.image < 10) {
+            cursor_.GameCursorLayer = nullptr;
+            cursor_.SelectCursorImage(s.image);
+        } else {
+            cursor_.GameCursorLayer = &layer;
+            cursor_.GameCursorKey = {s.image - 10, s.frame};
+            cursor_.UpdateCursorSprite(LastIdleTime);
+        }
+        EXPECT_EQ(made_.size(), s.made) << s.image << "/" << s.frame;
+        EXPECT_EQ(sets_.size(), s.sets) << s.image << "/" << s.frame;
     }
-    EXPECT_TRUE(Shows(back_, -1000, -1000, 0)); // the thread never touches the back buffer
+    EXPECT_EQ(cursor_.CachedCursors(), 5u);
+    EXPECT_EQ(ShownCentre(), As16(kDead));
+    cursor_.Release();
+    EXPECT_EQ(freed_, 5);
+    EXPECT_EQ(sets_.back(), nullptr);
 }
 
-TEST_F(Cursor, BusyAfterHalfASecondDeadAfterAMinuteNormalWithTheNextFrame) {
+TEST_F(Cursor, StalledMainThreadShowsBusyThenDeadAndTheNextFrameTheNormalPicture) {
+    cursor_.SelectCursorImage(0);
     const struct {
-        uint32_t now, lastFrame;
-        uint32_t arrow;
-    } script[] = {{1500, 1000, kSprite}, {1501, 1000, kBusy},  {30000, 1000, kBusy}, {61000, 1000, kBusy},
-                  {61001, 1000, kDead},  {61002, 61002, kSprite}, {61600, 61002, kBusy}};
-    for (const auto& s : script) {
-        LastIdleTime = s.lastFrame;
-        cursor_.Pass(s.now, 50, 50);
-        EXPECT_TRUE(Shows(prim_, 33, 33, s.arrow)) << s.now;
+        uint32_t now;
+        int32_t stall;
+        uint32_t shown;
+    } steps[] = {{1500, 0, kNormal}, {1501, 1, kBusy}, {30000, 1, kBusy}, {61000, 1, kBusy}, {61001, 2, kDead},
+                 {900000, 2, kDead}};
+    for (const auto& s : steps) {
+        cursor_.CheckStall(s.now); // a loading step
+        EXPECT_EQ(cursor_.Stall, s.stall) << s.now;
+        EXPECT_EQ(ShownCentre(), As16(s.shown)) << s.now;
+    }
+    LastIdleTime = 900001; // a frame comes
+    cursor_.UpdateCursorSprite(LastIdleTime);
+    EXPECT_EQ(cursor_.Stall, 0);
+    EXPECT_EQ(ShownCentre(), As16(kNormal));
+    cursor_.CheckStall(900502);
+    EXPECT_EQ(ShownCentre(), As16(kBusy));
+}
+
+int g_steps = 0;
+void CountStep(int32_t, const std::string&) { ++g_steps; }
+
+TEST_F(Cursor, LoadingStepsCheckTheStallAndPassOn) {
+    TLoadingStepHook saved = LoadingStepHook;
+    LoadingStepHook = CountStep;
+    InstallCursorLoadingStep();
+    InstallCursorLoadingStep(); // once only
+    uint32_t now = 1400;
+    FrameClock = [&now] { return now; };
+    MouseCursor().Stall = 0;
+    const struct {
+        uint32_t now;
+        int32_t stall;
+    } steps[] = {{1400, 0}, {1501, 1}, {61001, 2}};
+    for (const auto& s : steps) {
+        now = s.now;
+        LoadingStepHook(420, "step");
+        EXPECT_EQ(MouseCursor().Stall, s.stall) << s.now;
+    }
+    EXPECT_EQ(g_steps, 3);
+    RemoveCursorLoadingStep();
+    EXPECT_EQ(LoadingStepHook, CountStep);
+    FrameClock = nullptr;
+    MouseCursor().Stall = 0;
+    LoadingStepHook = saved;
+}
+
+TEST_F(Cursor, HeldCursorIsHiddenUntilResumed) {
+    cursor_.SelectCursorImage(0);
+    cursor_.PauseMouseThread();
+    cursor_.UpdateCursorSprite(LastIdleTime);
+    EXPECT_EQ(cursor_.Current(), nullptr);
+    EXPECT_EQ(sets_.back(), nullptr);
+    cursor_.ResumeMouseThread();
+    EXPECT_EQ(ShownCentre(), As16(kNormal));
+    EXPECT_EQ(made_.size(), 1u);
+}
+
+TEST_F(Cursor, WhileTheCreditsRunTheFramesCarryTheCursor) {
+    cursor_.SelectCursorImage(0);
+    ASSERT_NE(cursor_.Current(), nullptr);
+    for (bool credits : {true, false}) {
+        cursor_.CreditsRunning = credits;
+        cursor_.UpdateCursorSprite(LastIdleTime);
+        EXPECT_EQ(cursor_.DrawsIntoFrame(), credits);
+        EXPECT_EQ(cursor_.Current() == nullptr, credits);
+    }
+    EXPECT_EQ(made_.size(), 1u);
+}
+
+TEST_F(Cursor, WithoutColourCursorsTheFramesCarryIt) {
+    for (bool disabled : {true, false}) {
+        cursor_.Bind();
+        cursor_.AsyncDisabled = disabled;
+        refuse_ = !disabled;
+        cursor_.SelectCursorImage(0);
+        EXPECT_TRUE(cursor_.DrawsIntoFrame());
+        EXPECT_EQ(cursor_.Current(), nullptr);
+        EXPECT_TRUE(made_.empty());
+        TSurf back("Back", nullptr, false);
+        back.SetSize(100, 80, true);
+        back.Activate();
+        back.FillRect(0, 0, 100, 80, 0x102030);
+        TSurf* saved = BackSurf;
+        BackSurf = &back;
+        const std::vector<uint16_t> before(back.Memory(), back.Memory() + 100 * 80);
+        cursor_.Pointer = [](int32_t& x, int32_t& y) {
+            x = 90; // partly off the frame
+            y = 10;
+        };
+        cursor_.DrawCursorAt();
+        EXPECT_EQ(back.Memory()[(10 + 5) * 100 + 95], RGBTo16(kNormal)) << disabled;
+        EXPECT_EQ(back.Memory()[0], RGBTo16(0x102030));
+        cursor_.RestoreCursorBackground();
+        EXPECT_EQ(std::vector<uint16_t>(back.Memory(), back.Memory() + 100 * 80), before);
+        BackSurf = saved;
+        cursor_.AsyncDisabled = false;
     }
 }
 
-TEST_F(Cursor, FreezeKeyAndCreditsDrawNothing) {
-    frozen_ = true;
-    EXPECT_EQ(cursor_.Pass(1000, 50, 50), TMouseCursor::PassFrozen);
-    frozen_ = false;
-    cursor_.CreditsRunning = true;
-    EXPECT_EQ(cursor_.Pass(1000, 50, 50), TMouseCursor::PassCredits);
-    EXPECT_TRUE(Shows(prim_, -1000, -1000, 0));
-    cursor_.CreditsRunning = false;
-    EXPECT_EQ(cursor_.Pass(1000, 50, 50), TMouseCursor::PassBigMove);
-}
+// The drawn path with the sample cursor picture over a dialog: the PNG is
+// written for looking at, the frame's CRC is its fingerprint.
+class DrawnCursor : public test::WidgetTest {};
 
-TEST_F(Cursor, DisabledThreadEndsAtOnce) {
-    cursor_.AsyncDisabled = true;
-    px_ = py_ = 50;
-    cursor_.Start();
-    cursor_.Stop();
-    EXPECT_TRUE(cursor_.Finished);
-    EXPECT_TRUE(Shows(prim_, -1000, -1000, 0));
-    cursor_.AsyncDisabled = false;
-    cursor_.Start();
-    cursor_.Stop();
-    EXPECT_TRUE(cursor_.Finished);
-}
-
-TEST_F(Cursor, FrameStepDrawsIntoTheBackBufferAndRestoresIt) {
-    px_ = 70;
-    py_ = 40;
-    cursor_.DrawCursorAt();
-    EXPECT_TRUE(Shows(back_, 53, 23, kSprite));
-    cursor_.RestoreCursorBackground(0);
-    EXPECT_TRUE(Shows(back_, -1000, -1000, 0));
-    // In a window the frame step keeps the other slot and refreshes the thread's.
-    cursor_.RedrawCursorMoved();
-    EXPECT_TRUE(Shows(back_, 53, 23, kSprite));
-    EXPECT_EQ(cursor_.Saved[1], (TMouseCursor::TPos{53, 23}));
-    cursor_.RestoreCursorBackground(1);
-    EXPECT_TRUE(Shows(back_, -1000, -1000, 0));
-    cursor_.Hold = true;
-    cursor_.UpdateCursorSprite();
-    cursor_.DrawCursorAt();
-    EXPECT_TRUE(Shows(back_, -1000, -1000, 0)); // a held cursor is blank
+TEST_F(DrawnCursor, Golden) {
+    for (auto [name, file] : {std::pair{"MouseSurf", "sipka2.tga"}, {"MouseCursor0", "sipka2.tga"},
+                              {"MouseCursor1", "sipka_hodiny.tga"}, {"MouseCursor2", "sipka_dead.tga"}}) {
+        TSurf* s = new TSurf(name);
+        if (std::string(name) == "MouseSurf") s->colorKey = static_cast<int32_t>(0x80000000u);
+        s->SetImageFile(file);
+        ASSERT_TRUE(s->Activate()) << file;
+    }
+    TSurf* save = new TSurf("PodkladFalse");
+    save->SetSize(64, 64, true);
+    MouseCursor().AsyncDisabled = true;
+    ASSERT_TRUE(MouseCursor().Bind());
+    MouseCursor().Pointer = [](int32_t& x, int32_t& y) {
+        x = 120;
+        y = 50;
+    };
+    auto* panel = Make<TDXControl>(form_, 40, 20, 120, 70, u"Panel");
+    (void)panel;
+    form_->BackColor = 0x405060;
+    form_->Invalidate();
+    Frame();
+    const std::vector<uint16_t> under(back_.Memory(), back_.Memory() + kWidth * kHeight);
+    DesktopHooks().SelectCursorImage(0);
+    DesktopHooks().UpdateCursorSprite();
+    DesktopHooks().DrawCursorAt();
+    Golden("drawn_cursor");
+    EXPECT_EQ(BufferCRC32(back_.Memory(), kWidth * kHeight * 2), 2878625969u);
+    EXPECT_NE(Pixel(120, 50), under[50 * kWidth + 120]); // the hot spot lies on the arrow
+    DesktopHooks().RestoreCursorBackground();
+    EXPECT_EQ(std::vector<uint16_t>(back_.Memory(), back_.Memory() + kWidth * kHeight), under);
+    MouseCursor().Pointer = nullptr;
+    MouseCursor().AsyncDisabled = false;
+    MouseCursor().Release();
 }
 
 } // namespace

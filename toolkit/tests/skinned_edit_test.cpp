@@ -1,13 +1,16 @@
 // The skinned edit box: typing rules, limits, paste, reports and the mask.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/datasetup.h"
 #include "graphics/font.h"
 #include "platform/input.h"
 #include "toolkit/element_pieces.h"
 #include "toolkit/interface_files.h"
+#include "toolkit/label.h"
 #include "toolkit/skinned/image_edit.h"
 #include "toolkit/skinned/image_frame.h"
 #include "toolkit/skinned/image_text.h"
@@ -107,6 +110,32 @@ TEST_F(SkinEdit, LineLimitTakesBackTheCharacterOfAThirdLine) {
     int32_t widest = 0;
     EXPECT_EQ(font->WrapText(e->Text + u" m", e->Caption->Width, widest), 2);
     EXPECT_LT(e->Text.size(), 63u);
+}
+
+TEST_F(SkinEdit, WrappedCaretStandsOnTheLineThatHoldsIt) {
+    auto* e = Edit();
+    e->SetWordWrap(true);
+    e->MaxLength = 200;
+    Type(u"one two three four five six");
+    const TDXFont* font = e->Caption->Font;
+    std::vector<TWrapLine> lines;
+    int32_t widest = 0;
+    const int32_t count = font->WrapText(e->Text + u" m", e->Caption->Width, widest, &lines);
+    ASSERT_GE(count, 3);
+    const int32_t step = FontHeight(font) + 1;
+    const int32_t second = lines[1].start - 1, last = lines[count - 1].start - 1;
+    const int32_t end = static_cast<int32_t>(e->Text.size());
+    const struct {
+        int32_t caret, line, from;
+    } cases[] = {{0, 1, 0}, {2, 1, 0}, {second + 1, 2, second}, {end, count, last}};
+    for (const auto& c : cases) {
+        e->CaretPos = c.caret;
+        e->Update();
+        EXPECT_EQ(e->Caret->Top, e->Caption->Top + (c.line - 1) * step) << c.caret;
+        const int32_t shown = std::max(0, c.caret - c.from);
+        EXPECT_EQ(e->Caret->Left, e->Caption->Left + font->TextWidth(e->Text.substr(std::min<size_t>(c.from, e->Text.size()), shown)))
+            << c.caret;
+    }
 }
 
 TEST_F(SkinEdit, PasteReplacesTheTextThroughTheFilter) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/cp1252.h"
+#include "core/lang.h"
 #include "toolkit/checkbox.h"
 #include "toolkit/color_panel.h"
 #include "toolkit/combobox.h"
@@ -11,6 +12,7 @@
 #include "toolkit/label.h"
 #include "toolkit/listbox.h"
 #include "toolkit/message_loop.h"
+#include "toolkit/popups/floating_hint.h"
 #include "toolkit/scrollbar.h"
 #include "widget_fixture.h"
 
@@ -174,19 +176,23 @@ TEST_F(Widgets, ButtonHotKeysDefaultAndCancel) {
 TEST_F(Widgets, ButtonHintAfterHalfASecondUnderThePointer) {
     auto* b = Make<TDXGenericButton>(form_, 10, 10, 60, 20, u"Btn");
     b->CommandId = 5;
-    int hints = 0;
-    FormHooks.ShowFloatingHint = [&](TDXControl* c, const std::u16string&) {
-        EXPECT_EQ(c, b);
-        ++hints;
-    };
     Mouse(WM_MOUSEMOVE, 20, 15);
     now_ += 500;
     b->ProcessFrame();
-    EXPECT_EQ(hints, 0);
+    EXPECT_EQ(CurrentHint, nullptr);
     now_ += 1;
     b->ProcessFrame();
+    TDXHint* hint = CurrentHint;
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->OwnerControl, b);
+    EXPECT_EQ(hint->Text, TextById(5));
     b->ProcessFrame();
-    EXPECT_EQ(hints, 1);
+    EXPECT_EQ(CurrentHint, hint); // once per rest
+    Mouse(WM_MOUSEMOVE, 150, 100);
+    hint->Update();
+    EXPECT_FALSE(hint->Visible);
+    FreeHiddenAutoFree(Desktop);
+    EXPECT_EQ(CurrentHint, nullptr);
 }
 
 TEST_F(Widgets, ScrollArrowStepsAtOnceThenOncePerRepeatedMove) {
