@@ -86,6 +86,22 @@ public:
     virtual void StartNextStep(tjednotka* /*o*/) {}
     // Removes a laid charge mark (index into the map marks).
     virtual void RemoveMine(int32_t /*mark*/) {}
+    // Order primitives for the combat rules: finish the head order, clear
+    // the list, replace it by one order of a code, put an order of a code
+    // first; drop references to the object except orders whose code is in
+    // `keep`; a fallen human drops into a neighbouring hex; a human takes a
+    // vehicle over for its side; the carried cargo is put down as crates.
+    virtual void FinishOrder(tjednotka* /*o*/) {}
+    virtual void ClearOrders(tjednotka* /*o*/) {}
+    virtual void ReplaceOrdersBy(tjednotka* /*o*/, char /*code*/) {}
+    virtual void InsertOrderFirst(tjednotka* /*o*/, char /*code*/) {}
+    virtual void ReplaceUnitReferencesExcept(tjednotka* o, const char* /*keep*/) { ReplaceUnitReferences(o); }
+    virtual void FallToNeighbourHex(tclovek* /*h*/) {}
+    virtual void ChangeUnitSide(tjednotka* /*owner*/, tjednotka* /*o*/) {}
+    virtual void DropCargo(tjednotka* /*o*/) {}
+    // Whether the head order is an attack order ('A' or '|') and every
+    // following one is too.
+    virtual bool OnlyAttackOrders(const tjednotka* /*o*/) { return false; }
 
     // --- Later world parts ---
     // Time-lapse field of a weapon-49 object follows it; drop it.
