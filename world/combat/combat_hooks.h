@@ -29,6 +29,9 @@ public:
     virtual void ShowHexHint(int32_t /*text*/, int32_t /*x*/, int32_t /*y*/, int32_t /*ms*/, int32_t /*kind*/) {}
     virtual void RefreshStateSound(const tjednotka* /*o*/) {}
     virtual void InfoPanelDirty() {}
+    // The object was hit: the interface stamps its hit flash with the wall
+    // clock (never read by the simulation).
+    virtual void HitShown(tjednotka* /*o*/) {}
     // Pictures of remains and battle flags (presentation only).
     virtual void MakeRemainsPictures(void* /*record*/) {}
     virtual void FreeRemainsPictures(void* /*record*/) {}

@@ -189,6 +189,7 @@ void DamageObject(tjednotka* o, int32_t a, int32_t s, bool stun) {
         ObjMapHooks().FinishOrder(o);
     tbuilding* b = AsBuilding(o);
     if (b != nullptr && b->dismantle == 0) b->dismantle_life = b->life;
+    if (!(b != nullptr && b->dismantle != 0 && LocalSide != 0 && b->side == LocalSide)) CombatHooks().HitShown(o);
     if (s != 0) {
         if (GetAttitude(s, o->side) == 1) o->heal_balance -= a;
         else if (o->heal_balance > 0) o->heal_balance = o->heal_balance > a ? o->heal_balance - a : 0;

@@ -1,5 +1,6 @@
 // Damage arithmetic, battle flags, crate stacks and the spread of shells.
 #include "world/combat/tests/combat_fixture.h"
+#include "world/def_tech.h"
 
 namespace korv {
 namespace {
@@ -110,6 +111,19 @@ TEST_F(DamageTest, WeaponHitDelaysByAttackKind) {
     ClearPendingImpacts();
     for (int32_t kind : {13, 14, 18, 20, 21, 22, 24, 25, 27, 29}) ApplyWeaponHit(shooter, nullptr, 14, 10, kind, false);
     EXPECT_EQ(PendingImpacts, nullptr);
+}
+
+TEST_F(DamageTest, ShellWithUpgrade19LandsOnTheTargetHex) {
+    tclovek* shooter = Human(10, 10);
+    const tupgrade saved = upgrade_table[19];
+    for (int32_t& v : upgrade_table[19].levels) v = 1;
+    for (int32_t i = 0; i < 20; ++i) {
+        ApplyWeaponHit(shooter, nullptr, 14, 10, 6, false);
+        EXPECT_EQ(PendingImpacts->x, 14);
+        EXPECT_EQ(PendingImpacts->y, 10);
+        EXPECT_EQ(PendingImpacts->param, 6);
+    }
+    upgrade_table[19] = saved;
 }
 
 TEST_F(DamageTest, FirstShotRemembersTheSidesFighting) {
