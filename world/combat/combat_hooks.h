@@ -20,6 +20,8 @@ public:
                                   int32_t /*picture*/) {}
     virtual void AddExplosion(int32_t /*kind*/, int32_t /*x*/, int32_t /*y*/) {}
     virtual void DropActiveUnit(const tjednotka* /*o*/) {}
+    // The interface's history records an object the blast wave destroyed.
+    virtual void RecordBlastVictim(const tjednotka* /*o*/) {}
     virtual void SetBlastFlag(bool /*on*/) {}
     virtual void CentreViewOn(int32_t /*x*/, int32_t /*y*/) {}
     // Outside multiplayer games the heaviest blast saves the game speed and

@@ -185,6 +185,7 @@ void Radiation(tpendingimpact& n) {
 }
 
 void DestroyOutright(tjednotka* o) {
+    CombatHooks().RecordBlastVictim(o);
     raise_event1(2, o->number);
     if (const tvehicle* v = AsVehicle(o); v != nullptr && v->driver != nullptr) raise_event1(2, v->driver->number);
     destroy_unit(o, true, false);

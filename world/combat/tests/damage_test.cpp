@@ -139,6 +139,19 @@ TEST_F(DamageTest, FirstShotRemembersTheSidesFighting) {
     EXPECT_EQ(target->life, 900);
 }
 
+TEST_F(DamageTest, StunningBlowKnocksOutWithoutDamage) {
+    tclovek* boxer = Human(10, 10);
+    boxer->attack_kind = 3;
+    boxer->active_attack = 2;
+    tclovek* h = Human(11, 10, 1, 300);
+    const tupgrade saved = upgrade_table[47];
+    for (int32_t& v : upgrade_table[47].levels) v = 4;
+    ApplyDamage(Triple(10, 0, 0), h, boxer->side, 1.0, boxer, 1.0); // 100 >= 300 - 250: knocked out
+    EXPECT_EQ(h->life, 300);
+    EXPECT_EQ(h->stun_time, 140);
+    upgrade_table[47] = saved;
+}
+
 TEST_F(DamageTest, AutoEnemyTurnsNeutralSidesHostile) {
     AutoEnemy = true;
     SideAttitude[1][2] = SideAttitude[2][1] = 0;

@@ -109,6 +109,46 @@ TEST_F(ImpactTest, NeighbouringChargesGoOffTogetherAndNothingCountsWhileStopped)
         EXPECT_EQ(p->damage.v[0], 1000); // no owner
 }
 
+TEST_F(ImpactTest, RadiationHitsOnItsRhythmAndEndsWithItsMark) {
+    ASSERT_TRUE(AddMapMark(10, 10, 2, 0));
+    tclovek* h = Human(10, 10);
+    tpendingimpact n;
+    n.type = 20;
+    n.x = 10;
+    n.y = 10;
+    n.due = 5;
+    n.damage = Triple(11, 0, 0);
+    GameTick = 10 - h->number % 10; // (number + tick) mod 10 = 0
+    ResolveImpact(n);
+    EXPECT_EQ(1000 - h->life, 100); // on the hex d counts as 1: f = 10/11
+    ++GameTick;
+    ResolveImpact(n);
+    EXPECT_EQ(1000 - h->life, 100); // not its tick
+    // The mark goes: the hazard ends with the final triple and the object on the hex dies.
+    RemoveMapMark(10, 10, 2);
+    ResolveImpact(n);
+    EXPECT_LE(n.due, 0);
+    EXPECT_EQ(h->life, 0);
+}
+
+TEST_F(ImpactTest, BlastWaveDestroysItsCentreAndHurtsItsOuterRings) {
+    tclovek* centre = Human(10, 10);
+    tclovek* outer = Human(16, 10, 100); // ring 6, out of the kill rings
+    const int32_t n_centre = centre->number;
+    tpendingimpact n;
+    n.type = 24;
+    n.x = 10;
+    n.y = 10;
+    n.due = 125;
+    n.damage = Triple(2000, 20000, 17000);
+    ResolveImpact(n); // ring 0
+    EXPECT_EQ(GetObjectByNumber(n_centre), nullptr);
+    EXPECT_EQ(n.due, 124);
+    BlastRingStep(n, 6);
+    // w = R((25 x 86 - 516) x 1000 / 2150) = 760: R(2000 x 10 x 0.76 / 100) = 152.
+    EXPECT_EQ(outer->life, 848);
+}
+
 TEST_F(ImpactTest, TimeShiftFieldStaysAndEnds) {
     tpendingimpact n;
     n.type = 21;
