@@ -29,6 +29,17 @@ protected:
         CountDownMines();
         ProcessPendingImpacts();
     }
+    // A node at (10, 10).
+    static tpendingimpact Node(int32_t type, int32_t due, int32_t param, const tdamagetriple& d) {
+        tpendingimpact n;
+        n.type = static_cast<uint8_t>(type);
+        n.x = 10;
+        n.y = 10;
+        n.due = due;
+        n.param = static_cast<uint8_t>(param);
+        n.damage = d;
+        return n;
+    }
     static int32_t Count(int32_t type) {
         int32_t n = 0;
         for (const tpendingimpact* p = PendingImpacts; p != nullptr; p = p->next) n += p->type == type;
@@ -62,12 +73,7 @@ TEST_F(ImpactTest, PatternsShareTheTriple) {
     };
     for (const Case& c : cases) {
         tclovek* h = Human(10 + c.dx, 10);
-        tpendingimpact n;
-        n.type = static_cast<uint8_t>(c.type);
-        n.x = 10;
-        n.y = 10;
-        n.param = static_cast<uint8_t>(c.param);
-        n.damage = Triple(30, 0, 0);
+        tpendingimpact n = Node(c.type, 0, c.param, Triple(30, 0, 0));
         ResolveImpact(n);
         EXPECT_EQ(1000 - h->life, c.loss) << "type " << c.type << " offset " << c.dx;
         destroy_unit(h, false);
@@ -112,12 +118,7 @@ TEST_F(ImpactTest, NeighbouringChargesGoOffTogetherAndNothingCountsWhileStopped)
 TEST_F(ImpactTest, RadiationHitsOnItsRhythmAndEndsWithItsMark) {
     ASSERT_TRUE(AddMapMark(10, 10, 2, 0));
     tclovek* h = Human(10, 10);
-    tpendingimpact n;
-    n.type = 20;
-    n.x = 10;
-    n.y = 10;
-    n.due = 5;
-    n.damage = Triple(11, 0, 0);
+    tpendingimpact n = Node(20, 5, 6, Triple(11, 0, 0));
     GameTick = 10 - h->number % 10; // (number + tick) mod 10 = 0
     ResolveImpact(n);
     EXPECT_EQ(1000 - h->life, 100); // on the hex d counts as 1: f = 10/11
@@ -135,12 +136,7 @@ TEST_F(ImpactTest, BlastWaveDestroysItsCentreAndHurtsItsOuterRings) {
     tclovek* centre = Human(10, 10);
     tclovek* outer = Human(16, 10, 100); // ring 6, out of the kill rings
     const int32_t n_centre = centre->number;
-    tpendingimpact n;
-    n.type = 24;
-    n.x = 10;
-    n.y = 10;
-    n.due = 125;
-    n.damage = Triple(2000, 20000, 17000);
+    tpendingimpact n = Node(24, 125, 6, Triple(2000, 20000, 17000));
     ResolveImpact(n); // ring 0
     EXPECT_EQ(GetObjectByNumber(n_centre), nullptr);
     EXPECT_EQ(n.due, 124);
@@ -150,12 +146,7 @@ TEST_F(ImpactTest, BlastWaveDestroysItsCentreAndHurtsItsOuterRings) {
 }
 
 TEST_F(ImpactTest, TimeShiftFieldStaysAndEnds) {
-    tpendingimpact n;
-    n.type = 21;
-    n.x = 10;
-    n.y = 10;
-    n.due = 3;
-    n.damage = Triple(2, 0, 0);
+    tpendingimpact n = Node(21, 3, 6, Triple(2, 0, 0));
     AddTimeLapseArea(10, 10, 2);
     EXPECT_EQ(Hex(12, 10).timelapse_sources, 1);
     EXPECT_EQ(Hex(13, 10).timelapse_sources, 0);
