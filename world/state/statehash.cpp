@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "core/random.h"
+#include "world/combat/combat_state.h"
 #include "world/economy/base_services.h"
 #include "world/map/envelement.h"
 #include "world/map/mapgrid.h"
@@ -117,7 +118,7 @@ void HashHuman(TStateHasher& h, const tclovek& o) {
         p(o.spare_int); p(o.in_building_mark); p(o.task_delay); p(o.remote_count);
         p.Ref(o.tamer);
         p(o.gait); p(o.speaker); p(o.voice); p(o.active_attack); p(o.stun_time);
-        p(o.order_number);
+        p(o.order_number); p(o.hit_cooldown);
     });
 }
 
@@ -149,6 +150,7 @@ void HashBuilding(TStateHasher& h, const tbuilding& o) {
     h.AddArray(o.ui_values), h.AddArray(o.construct);
     h.Add(o.research), h.Add(o.suspend), h.Add(o.turret_weapon), h.Add(o.weapon_busy), h.Add(o.fuel_kind);
     h.Add(o.teleport_x), h.Add(o.teleport_y), h.Add(o.dismantle), h.Add(o.dismantle_life);
+    h.Add(o.saved_activity);
     h.Add(static_cast<uint32_t>(o.advantage.size()));
     h.Bytes(o.advantage.data(), o.advantage.size());
 }
@@ -270,6 +272,8 @@ uint64_t ComputeStateHash() {
     HashCommandState(h);
     h.Section(8);
     HashFaces(h);
+    h.Section(9);
+    HashCombatState(h);
     HashStateExtensions(h);
     return h.value();
 }
