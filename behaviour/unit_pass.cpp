@@ -19,7 +19,7 @@ int32_t NextFirstUnitSlot = 0;
 tsidefacts SideFacts[kSides];
 bool LinkUnitsPresent = false;
 bool DialogueMode = false;
-bool ActionStopped = false;
+
 
 namespace {
 

@@ -153,9 +153,10 @@ public:
     // not detected yet, it counts as detected and its kind (1 or 2) is the
     // answer; otherwise 0.
     virtual int32_t DetectResourceSource(int32_t /*slot*/, int32_t /*x*/, int32_t /*y*/, int32_t /*level*/) { return 0; }
-    // The remains and the battle flags on the map all go (end of a mission).
-    virtual void RemoveAllRemains() {}
-    virtual void RemoveAllBattleFlags() {}
+    // The remains and the battle flags on the map all go (end of a mission);
+    // the defaults empty the combat rules' lists.
+    virtual void RemoveAllRemains();
+    virtual void RemoveAllBattleFlags();
     // Drops n special crates at a hex.
     virtual void DropSpecialCrates(int32_t /*n*/, int32_t /*x*/, int32_t /*y*/) {}
     // Number of the mission being played and its limit value.

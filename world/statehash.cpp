@@ -7,6 +7,7 @@
 
 #include "core/random.h"
 #include "world/base_services.h"
+#include "world/combat/combat_state.h"
 #include "world/envelement.h"
 #include "world/face_human.h"
 #include "world/mapgrid.h"
@@ -302,6 +303,8 @@ uint64_t ComputeStateHash() {
     HashCommandState(h);
     h.Section(8);
     HashFaces(h);
+    h.Section(9);
+    HashCombatState(h);
     HashStateExtensions(h);
     return h.value();
 }

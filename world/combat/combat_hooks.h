@@ -22,6 +22,10 @@ public:
     virtual void DropActiveUnit(const tjednotka* /*o*/) {}
     virtual void SetBlastFlag(bool /*on*/) {}
     virtual void CentreViewOn(int32_t /*x*/, int32_t /*y*/) {}
+    // Outside multiplayer games the heaviest blast saves the game speed and
+    // stops the game; its end gives the saved speed back.
+    virtual void SaveAndStopGameSpeed() {}
+    virtual void RestoreGameSpeed() {}
     virtual void ShowHexHint(int32_t /*text*/, int32_t /*x*/, int32_t /*y*/, int32_t /*ms*/, int32_t /*kind*/) {}
     virtual void RefreshStateSound(const tjednotka* /*o*/) {}
     virtual void InfoPanelDirty() {}

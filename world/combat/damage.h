@@ -19,6 +19,11 @@ struct tdamagetriple {
 // longer lower life, a hit between neutral sides makes them enemies.
 extern bool GodMode;
 extern bool AutoEnemy;
+// The game variable stop_action: nothing bleeds, burns, decays or counts
+// down while it is set (the unit pass stops too).
+extern bool ActionStopped;
+// Set while a hazard hits: the victims bark their own cry instead.
+extern bool DamageBarksQuiet;
 
 // 1 human or animal, 2 vehicle, 3 building or crate; 0 for anything else.
 int32_t TargetCategory(const tjednotka* o);

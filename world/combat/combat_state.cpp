@@ -1,0 +1,26 @@
+// The combat rules' share of the game state.
+#include "world/combat/combat_state.h"
+
+#include "world/combat/attack_memory.h"
+#include "world/combat/battle_flags.h"
+#include "world/combat/impacts.h"
+#include "world/combat/remains.h"
+#include "world/statehash.h"
+
+namespace korv {
+
+void HashCombatState(TStateHasher& h) {
+    HashPendingImpacts(h);
+    HashRemains(h);
+    HashBattleFlags(h);
+    HashSideAttackMemory(h);
+}
+
+void ClearCombatState() {
+    ClearPendingImpacts();
+    RemoveAllRemains();
+    RemoveAllBattleFlags();
+    ResetSideAttackMemory();
+}
+
+} // namespace korv
