@@ -47,7 +47,10 @@ TEST_F(LinkBeams, LinesRunBetweenTheEndsWithoutThem) {
     EXPECT_TRUE(Line(5, 5, 6, 5).empty());
     EXPECT_TRUE(Line(5, 5, 5, 5).empty());
     EXPECT_EQ(Line(0, 0, 0, 4), (L{{0, 1}, {0, 2}, {0, 3}}));
-    EXPECT_EQ(Line(0, 4, 0, 0), (L{{0, 3}, {0, 2}, {0, 1}}));
+    // Upwards the first step is compared with (0, 0), not with the start,
+    // and takes the hex beside it as a gap.
+    EXPECT_EQ(Line(0, 4, 0, 0), (L{{-1, 3}, {0, 3}, {0, 2}, {0, 1}}));
+    EXPECT_EQ(Line(0, 4, 4, 0), (L{{0, 3}, {1, 3}, {1, 2}, {2, 2}, {2, 1}, {3, 1}}));
     EXPECT_EQ(Line(10, 5, 6, 5), (L{{9, 5}, {8, 5}, {7, 5}}));
     EXPECT_EQ(Line(0, 0, 100, 0).size(), 50u); // stored up to 50 hexes
 }
@@ -58,6 +61,7 @@ TEST_F(LinkBeams, UnitsJoinUpTo35HexesAndPartBeyond) {
         bool joined;
     } cases[] = {{35, true}, {36, false}};
     for (const Case& c : cases) {
+        BuildMap(60, 30, [](int32_t, int32_t) { return uint8_t(0); });
         tvehicle* a = LinkUnit(5, 10);
         tvehicle* b = LinkUnit(5 + c.distance, 10);
         LinkWeapon10Group(b);
@@ -66,6 +70,7 @@ TEST_F(LinkBeams, UnitsJoinUpTo35HexesAndPartBeyond) {
         ClearObjectTable();
     }
     // A joined pair moved apart loses its beam, hidden in the view.
+    BuildMap(60, 30, [](int32_t, int32_t) { return uint8_t(0); });
     tvehicle* a = LinkUnit(5, 10);
     tvehicle* b = LinkUnit(40, 10);
     LinkWeapon10Group(a);

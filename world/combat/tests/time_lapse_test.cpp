@@ -7,6 +7,7 @@
 #include "world/combat/impacts.h"
 #include "world/combat/time_lapse.h"
 #include "world/def_constants.h"
+#include "world/def_vehicles.h"
 #include "world/tests/objmap_fixture.h"
 
 namespace korv {
@@ -84,6 +85,8 @@ TEST_F(TimeLapse, TheFieldFollowsItsObjectAndGoesWithIt) {
     tvehicle* v = AsVehicle(Placed(kKindVehicle, 1, 20, 15));
     v->weapon = 49;
     v->control = 3;
+    const int32_t range = tdefvehicles.weapons[49].attack.range;
+    tdefvehicles.weapons[49].attack.range = 5;
     MoveTimeLapseField(v);
     EXPECT_TRUE(TimeLapseFieldOn(v));
     const int64_t one = FieldSum();
@@ -97,6 +100,7 @@ TEST_F(TimeLapse, TheFieldFollowsItsObjectAndGoesWithIt) {
     DropTimeLapseField(v);
     EXPECT_FALSE(TimeLapseFieldOn(v));
     EXPECT_EQ(FieldSum(), 0);
+    tdefvehicles.weapons[49].attack.range = range;
 }
 
 } // namespace
