@@ -23,6 +23,8 @@
 #include "world/mapgrid.h"
 #include "world/movecost.h"
 #include "world/objects.h"
+#include "world/objmap_hooks.h"
+#include "world/worldlinks.h"
 #include "world/placement.h"
 #include "world/sides.h"
 #include "world/visibility.h"

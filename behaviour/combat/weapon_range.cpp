@@ -230,18 +230,23 @@ pjednotka FindBestTarget(tjednotka* o) {
     pjednotka best = nullptr;
     int32_t best_p = -1;
     const int32_t side = o->side;
+    const bool always_test = IsClass14(o);
     for (int32_t i = 0; i < ObjectCount; ++i) {
         tjednotka* p = ObjectTable[i];
         if (p == nullptr || p == o || p->placed == 0 || p->x < 0 || !SeenBySide(p, side)) continue;
         if (const tclovek* h = AsHuman(p); h != nullptr && h->inside != nullptr) continue;
+        if (HexDistance(o->x, o->y, p->x, p->y) > kTargetReach || IsInvisible(p)) continue;
         const bool marked = side >= 0 && side < kSides && p->unsuitable[side] >= 0;
         if (!marked && !IsEnemyOf(o, p)) continue;
-        if (HexDistance(o->x, o->y, p->x, p->y) > kTargetReach || IsInvisible(p) || !CanAttackTarget(o, p)) continue;
+        // The attack test (a walk over the terrain) is asked only of a target
+        // that would be better; a class-14 human is asked of every one, as
+        // the test may turn it.
         const int32_t pr = GetAttackPriority(o, p);
-        if (pr >= 0 && (best == nullptr || pr < best_p)) {
-            best = p;
-            best_p = pr;
-        }
+        const bool better = pr >= 0 && (best == nullptr || pr < best_p);
+        if (always_test && !CanAttackTarget(o, p)) continue;
+        if (!better || (!always_test && !CanAttackTarget(o, p))) continue;
+        best = p;
+        best_p = pr;
     }
     return best;
 }

@@ -136,7 +136,9 @@ TEST_F(Weapons, AutomaticTargetsAreChosenOnTheirRhythm) {
     for (GameTick = 1; GameTick <= 16; ++GameTick) {
         ChooseAimPoint(h, false);
         if (h->attack_target == foe && chosen == 0) chosen = GameTick;
-        if (chosen == 0) EXPECT_EQ(h->attack_target, nullptr);
+        if (chosen == 0) {
+            EXPECT_EQ(h->attack_target, nullptr);
+        }
     }
     EXPECT_EQ((h->number + chosen) % 8, 0);
     // With one it is kept, and searched again only every tenth tick.
@@ -209,6 +211,10 @@ TEST_F(Weapons, TheSearchAndTheOrdersNowAttack) {
     ChooseAimPoint(h, false);
     EXPECT_EQ(h->attack_target, foe);
     EXPECT_EQ(h->aim_prev_target, foe->number);
+    // The executor no longer waits as one that cannot attack: it attacks.
+    for (int32_t i = 0; i < 3 && h->activity != 32; ++i) ExecuteOrders(h);
+    EXPECT_EQ(h->activity, 32);
+    EXPECT_EQ(h->action_target, foe);
 }
 
 TEST_F(Weapons, TwoEnemyLinkUnitsHurtAUnitOnTheirBeamOncePerReload) {
