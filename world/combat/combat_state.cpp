@@ -20,6 +20,7 @@ void ClearCombatState() {
     ClearPendingImpacts();
     RemoveAllRemains();
     RemoveAllBattleFlags();
+    BattleFlagLastId = 0; // a new game numbers its flags from 1 again
     ResetSideAttackMemory();
 }
 

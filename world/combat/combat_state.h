@@ -7,8 +7,8 @@ namespace korv {
 class TStateHasher;
 
 void HashCombatState(TStateHasher& h);
-// A game ends: the impacts, remains and battle flags go and the attack
-// memory is cleared.
+// A game ends or starts: the impacts, remains and battle flags go, the flag
+// ids start again and the attack memory is cleared.
 void ClearCombatState();
 
 } // namespace korv
