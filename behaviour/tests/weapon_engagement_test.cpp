@@ -4,6 +4,7 @@
 // maps in which the hits land through the damage rules.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "behaviour/combat/weapon_pass.h"
@@ -195,6 +196,70 @@ TEST_F(Weapons, ATowerWithoutPowerNeitherTurnsNorFiresNorReloads) {
     EXPECT_EQ(w->aim_dir, 0);
     EXPECT_EQ(w->load2, 3);
     EXPECT_EQ(w->attack1, 0);
+}
+
+TEST_F(Weapons, APoweredTowerTurnsToItsTargetAndFires) {
+    tbuilding* w = AsBuilding(Bare(kKindBuilding, 1, 10, 10, 0, 1));
+    w->btype = 22; // automatic turret
+    w->turret_weapon = 3;
+    w->attack_kind = 2, w->range = 9, w->life = 1000;
+    w->placed = 1;
+    PlaceUnitOnMap(w, true);
+    Pools.push_back(std::make_unique<tstore>());
+    Pools.back()->potential = 100;
+    Pools.back()->supply_percent = 100;
+    Bases.push_back(tbase{1, Pools.back().get(), nullptr});
+    w->base = 1;
+    tclovek* foe = Soldier(14, 10, 2, 4);
+    int32_t fired_at = 0;
+    for (int32_t i = 0; i < 60 && fired_at == 0; ++i) {
+        ++GameTick;
+        w->attack_target = foe;
+        UpdateTurretTower(w);
+        if (w->attack1 == 1) fired_at = GameTick;
+    }
+    EXPECT_EQ(w->aim_dir, 6); // turned from 0 in steps of one
+    ASSERT_GT(fired_at, 6);
+    EXPECT_EQ(w->load1, GetFireRate(w).burst - 1);
+    EXPECT_EQ(w->weapon_busy, 1);
+    ASSERT_NE(PendingImpacts, nullptr); // the shell is on its way
+    EXPECT_EQ(PendingImpacts->due, fired_at + 4);
+    ClearBasesAndMarks();
+}
+
+TEST_F(Weapons, ABehemothTurnsEveryThirdTickAndItsPartsFireWithIt) {
+    tvehicle* b = AsVehicle(Bare(kKindVehicle, 1, 10, 10, 0, 1)); // facing away, guns at 0
+    tvehicle* part = AsVehicle(Bare(kKindVehicle, 1, 10, 10, 0, 1));
+    for (tvehicle* v : {b, part}) {
+        v->vtype = 2;
+        v->rotate_type = 3;
+        v->weapon = 4; // machine gun: continuous fire
+        v->attack_kind = 1;
+        v->range = 6;
+        v->sight = 8;
+    }
+    b->placed = 1;
+    PlaceUnitOnMap(b, true);
+    b->aim_dir = part->aim_dir = 0;
+    part->placed = 1;
+    b->parts[0] = part;
+    tclovek* foe = Soldier(14, 10, 2, 4);
+    foe->attack_kind = 0;
+    std::vector<int32_t> turned;
+    for (int32_t i = 0; i < 40; ++i) {
+        ++GameTick;
+        const int32_t before = b->aim_dir;
+        RunWeaponStep(b, true);
+        if (b->aim_dir != before) turned.push_back(GameTick);
+    }
+    ASSERT_FALSE(turned.empty());
+    for (int32_t t : turned) EXPECT_EQ(t % 3, 0);
+    EXPECT_EQ(b->aim_dir, 6);
+    EXPECT_EQ(part->aim_dir, 6);
+    EXPECT_EQ(b->attack_value, 50);
+    EXPECT_EQ(part->attack_value, 20);
+    EXPECT_LT(foe->life, 1000);
+    b->parts[0] = nullptr;
 }
 
 TEST_F(Weapons, TheSearchAndTheOrdersNowAttack) {
