@@ -47,6 +47,10 @@ public:
     virtual void MakeEnvElementPictures(tenvelement* /*e*/, const std::string& /*name*/) {}
     virtual void LoadEnvironmentSprites(tenvelement* /*e*/) {}
     virtual void FreeEnvElementPictures(tenvelement* /*e*/) {}
+    // The link beam between two objects (the lower-numbered first) appears
+    // or goes from the map view.
+    virtual void ShowLinkBeam(const tjednotka* /*a*/, const tjednotka* /*b*/) {}
+    virtual void HideLinkBeam(const tjednotka* /*a*/, const tjednotka* /*b*/) {}
 
     // --- Sound ---
     virtual void VoiceBark(const tjednotka* /*speaker*/, int32_t /*bark*/) {}
