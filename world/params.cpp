@@ -12,6 +12,7 @@
 #include "world/rulelinks.h"
 #include "world/sides.h"
 #include "world/visibility.h"
+#include "world/work_rates.h"
 #include "world/worldlinks.h"
 
 namespace korv {
@@ -20,7 +21,7 @@ bool RecalcLock = false;
 
 namespace {
 
-TWorkRateHook g_no_rates;
+TWorkRates g_no_rates;
 TWorkRateHook* g_rates = &g_no_rates;
 
 const tdefclass* ClassOf(const tclovek* h) {

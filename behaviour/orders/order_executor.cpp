@@ -2,6 +2,9 @@
 
 #include "behaviour/orders.h"
 #include "behaviour/orders/executor_hooks.h"
+#include "behaviour/orders/finish_activity.h"
+#include "behaviour/orders/work_orders.h"
+#include "behaviour/orders/work_steps.h"
 #include "behaviour/search/job_state.h"
 #include "behaviour/search/search_drivers.h"
 #include "behaviour/unit_boarding.h"
@@ -29,7 +32,6 @@ namespace {
 constexpr int32_t kEventDestinationUnreachable = 16;
 constexpr int32_t kEventSail = 23;
 constexpr int32_t kTextUnreachable = 457;
-constexpr int32_t kTextCannotBuild = 443;
 
 bool IsBuildingObj(const tjednotka* o) { return o->kind == kKindBuilding; }
 
@@ -291,10 +293,11 @@ Flow Instant(tjednotka* o) {
         FinishOrder(o, false);
         return Flow::Done;
     case 'U': GetOut(o); return Flow::Done;
-    // The work orders of buildings and the orders that act inside the
-    // executor's later stages hold until those stages take them.
+    // The work orders of buildings, the remote links, the charge, standing
+    // up and dropping cargo act at once; crawling holds for its own stage.
     case '2': case '3': case '7': case '8': case '9': case 'W': case ']': case 'b': case 'i': case 'j':
     case 'K': case 'c': case 'w': case 'm': case 'D': case 'd':
+        InstantWorkOrder(o);
         return Flow::Done;
     default: return Flow::Path;
     }
@@ -436,7 +439,7 @@ bool Reach(tjednotka* o) {
         else
             FinishOrder(o, false);
         return true;
-    default: return false;
+    default: return ReachWorkOrder(o);
     }
 }
 
@@ -526,15 +529,13 @@ void Final(tjednotka* o) {
         WaitState2(o, micrologic.wait_cannot);
         if (!OrderExecutorHooks().IsTargetInRange(o, t->p1, t->p2)) FinishOrder(o, false);
         return;
-    case 'B':
-        ShowSideMessageId(o->side, kTextCannotBuild, 3000, 0);
-        FinishOrder(o, false);
+    case 'B': case 'f': case '5': case 'Q': case 'L': case 'g': case 'G': case 'Y': case 'p': case 'n': case 'T':
+        FinalWorkOrder(o);
         return;
-    // Cargo, entering, refuelling, teleport and the special class orders
-    // act in their own stages; until then they wait where they are.
-    case '5': case '<': case 'O': case 'X': case 'Q': case 'V': case 'v': case 's': case 'C': case 'q':
-    case 't': case ',': case 'E': case 'G': case 'L': case 'Y': case 'g': case 'k': case 'p': case 'n': case 'T':
-    case '6': case '}': case '>':
+    // The crates, the vehicles' entry and handling wait for their own
+    // stages; the reach orders act where they stand.
+    case '<': case 'O': case 'X': case 'V': case 'v': case 's': case 'C': case 'q':
+    case 't': case ',': case 'E': case 'k': case '6': case '}': case '>':
         return;
     default: FinishOrder(o, false); return;
     }
@@ -755,7 +756,8 @@ void ExecuteInsideOrders(tclovek* h) {
     // Class changes, leaving, the weapons of an occupant and the remote
     // link wait for their own stages.
     case 'u': LeaveBuilding(h); return;
-    case '[': case '!': case '%': case '&': case '|': case 'A': case 'n': case '*': case 130: return;
+    case '!': ChangeClassInside(h); return;
+    case '[': case '%': case '&': case '|': case 'A': case 'n': case '*': case 130: return;
     case 'e':
         if (GetObjectByNumber(t->p3) == h->inside) FinishOrder(h, false);
         else InsertOrderFirst(h, h->plan_flag)->code = 'u';
@@ -797,15 +799,14 @@ void ExecuteOrders(tjednotka* o) {
 
 void TOrderStages::ExecuteOrders(tjednotka* o) { korv::ExecuteOrders(o); }
 
-// The steps (1..8), the waits (9) and the start-up of a vehicle (12) end
-// here; every other activity ends in its own stage.
-void TOrderStages::FinishActivity(tjednotka* o) {
-    if ((o->activity >= 1 && o->activity <= 9) || o->activity == 12) {
-        o->activity = 0;
-        o->act_progress = 0;
-        o->act_duration = 0;
-        o->act_flag = 0;
-    }
-}
+void TOrderStages::FinishActivity(tjednotka* o) { korv::FinishActivity(o); }
+bool TOrderStages::FinishVehicleProduction(tjednotka* f) { return korv::FinishVehicleProduction(f); }
+void TOrderStages::HealStep(tjednotka* a, tjednotka* b) { korv::HealStep(a, b); }
+void TOrderStages::RepairVehicleStep(tjednotka* a, tjednotka* b) { korv::RepairVehicleStep(a, b); }
+void TOrderStages::ConstructStep(tjednotka* a, tjednotka* b) { korv::ConstructStep(a, b); }
+void TOrderStages::RepairBuildingStep(tjednotka* a, tjednotka* b) { korv::RepairBuildingStep(a, b); }
+void TOrderStages::FinishTrainingStep(tjednotka* a) { korv::FinishTrainingStep(a); }
+void TOrderStages::ProduceStep(tjednotka* a, tjednotka* b, bool quiet) { korv::ProduceStep(a, b, quiet); }
+void TOrderStages::ResearchStep(tjednotka* a, tjednotka* b) { korv::ResearchStep(a, b); }
 
 } // namespace korv

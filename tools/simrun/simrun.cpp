@@ -33,6 +33,7 @@
 #include "core/datafile.h"
 #include "core/random.h"
 #include "world/creation.h"
+#include "world/def_tech.h"
 #include "world/definition_loader.h"
 #include "world/destruction.h"
 #include "world/environment.h"
@@ -97,8 +98,13 @@ public:
         StartNextStep(o);
         PlaceUnitOnMap(o, false);
     }
-    // A finished step, turn or wait ends; the next route character follows.
+    // A finished step, turn or wait of a unit with a route ends and the
+    // next route character follows; every other unit finishes its activity.
     void FinishActivity(tjednotka* o) override {
+        if (routes.find(o->ident) == routes.end()) {
+            TOrderStages::FinishActivity(o);
+            return;
+        }
         o->activity = 0;
         o->act_progress = 0;
         o->act_duration = 0;
@@ -174,6 +180,170 @@ std::string Number4(int32_t n) {
     std::snprintf(b, sizeof b, "%04d", n);
     return b;
 }
+
+// --- The work scenario on the east bank (side 1 against an empty camp of
+// side 2). Every order comes from a command line posted at its tick:
+// engineers build a depot on crates and then a factory and a laboratory,
+// a mechanic produces a vehicle that waits while a trooper blocks the
+// factory's exit, a scientist researches, the depot is upgraded, a trooper
+// goes into the depot, becomes an engineer and comes out, an engineer
+// captures the empty enemy depot, a trooper teleports, a vehicle fills up
+// at the depot and a scientist hacks the enemy's computer vehicle. Refused
+// orders show their side messages (counted on the error output).
+class TWorkScenario {
+public:
+    void Setup() {
+        // The basic laboratory's technologies name the basic laboratory.
+        tech_table[2].lab = 9;
+        TechState[33][1].researched = 1; // hacking
+        SideAttitude[1][2] = SideAttitude[2][1] = kEnemy;
+        DropResourceCrate(50, 30, 1, 10);
+        DropResourceCrate(51, 30, 1, 10);
+        DropResourceCrate(50, 31, 2, 10);
+        DropResourceCrate(49, 29, 3, 5);
+        e1_ = Person("eng1", 2, 47, 32, 1, 2);
+        e2_ = Person("eng2", 2, 47, 34, 1, 2);
+        e3_ = Person("eng3", 2, 55, 28, 1, 2);
+        mech_ = Person("mech", 3, 53, 36, 1, 3);
+        sci_ = Person("sci", 4, 55, 36, 1, 4);
+        hacker_ = Person("hacker", 4, 50, 24, 1, 4);
+        trooper_ = Person("trooper", 1, 45, 34, 1, 1);
+        jumper_ = Person("jumper", 1, 44, 28, 1, 1);
+        blocker_ = Person("blocker", 1, 48, 39, 1, 1);
+        tvehiclecreate tank = VehicleAt("tanker", 55, 33, 1, 3);
+        tank.fuel = 10;
+        tanker_ = CreateVehicle(tank);
+        tvehiclecreate foe = VehicleAt("foecar", 54, 22, 2, 3);
+        foecar_ = CreateVehicle(foe);
+        camp_ = BuildingAt(1, 56, 18, 2);
+        teleporter_ = BuildingAt(23, 44, 24, 1);
+        if (teleporter_ != nullptr) {
+            teleporter_->teleport_x = 52;
+            teleporter_->teleport_y = 38;
+        }
+        SideMessageHook = [](const std::u16string&, int32_t, int32_t) { ++side_messages_; };
+    }
+    bool Ready() const {
+        return e1_ && e2_ && e3_ && mech_ && sci_ && hacker_ && trooper_ && jumper_ && blocker_ && tanker_ && foecar_ &&
+               camp_ && teleporter_;
+    }
+
+    // The command lines of the tick.
+    void Tick(int32_t t) {
+        const auto n = [](const tjednotka* o) { return o != nullptr ? o->number : 0; };
+        if (t == 2) Post('>', 'B', {e1_}, Build(50, 30, 1, 0));       // the depot on the crates
+        if (t == 3) Post('>', 'B', {e2_}, Build(52, 27, 1, 0));       // too close to it: 458
+        if (t == 4) Post('>', 'B', {e3_}, Build(45, 20, 7, 0));       // no base: 459
+        if (t == 6) Post('>', 'D', {e3_}, Unit(n(camp_)));            // capture the empty camp
+        if (t == 8) Post('>', '\x89', {jumper_}, Unit(n(teleporter_))); // through the teleporter
+        if (t == 10) Post('>', 'M', {blocker_}, Hex(50, 35));          // to the factory's exit
+        if (t == 12) Post('>', 'h', {hacker_}, Unit(n(foecar_)));      // hack the computer vehicle
+        depot_ = depot_ != nullptr ? depot_ : BuildingOfKind(1, 1);
+        if (depot_ == nullptr) return;
+        if (t % 50 == 0 && depot_->activity == 18) Post('>', 'r', {e2_}, Unit(depot_->number));
+        if (t == done_depot_ + 5 && depot_->activity != 18) {
+            Post('>', 'B', {e1_}, Build(50, 40, 4, 0));              // the factory (too costly at first)
+            Post('>', 'B', {e2_}, Build(56, 34, 7, 0));              // the laboratory
+            Post('>', '\x8a', {tanker_}, Unit(depot_->number));     // fill up at the depot
+            Post('>', 'D', {trooper_}, Unit(depot_->number));       // into the depot
+        }
+        if (depot_->activity == 18) done_depot_ = t;
+        if (t == done_depot_ + 60) Post('>', 'P', {trooper_}, Value6("prof", 2)); // becomes an engineer
+        if (t == done_depot_ + 200) Post('>', 'U', {trooper_}, "");               // and comes out
+        factory_ = factory_ != nullptr ? factory_ : BuildingOfKind(4, 1);
+        lab_ = lab_ != nullptr ? lab_ : BuildingOfKind(7, 1);
+        if (factory_ != nullptr && factory_->activity == 18 && t % 50 == 25) Post('>', 'r', {e3_}, Unit(factory_->number));
+        if (lab_ != nullptr && lab_->activity == 18 && t % 50 == 10) Post('>', 'r', {e2_}, Unit(lab_->number));
+        if (factory_ != nullptr && factory_->activity != 18 && !factory_ordered_) {
+            factory_ordered_ = true;
+            Post('>', 'D', {mech_}, Unit(factory_->number));
+            Post('+', 'j', {factory_}, " comb:0001 0001 0001 0001 ");
+        }
+        if (lab_ != nullptr && lab_->activity != 18 && !lab_ordered_) {
+            lab_ordered_ = true;
+            Post('>', 'D', {sci_}, Unit(lab_->number));
+            Post('>', 'i', {lab_}, Value6("tech", 2));
+        }
+        if (lab_ordered_ && !upgrade_ordered_ && t % 100 == 0 && lab_->activity == 0) {
+            upgrade_ordered_ = true;
+            Post('>', 'b', {depot_}, " unitcr:0000 ");
+        }
+        // The blocker leaves the exit a while after the vehicle is ready.
+        if (factory_ != nullptr && factory_->activity == 24 && ++blocked_ticks_ == 40)
+            Post('>', 'M', {blocker_}, Hex(46, 38));
+    }
+
+    void Report() const {
+        std::fprintf(stderr, "work: %d side messages; depot %d factory %d lab %d; tech 2 %s\n", side_messages_,
+                     depot_ != nullptr ? depot_->number : 0, factory_ != nullptr ? factory_->number : 0,
+                     lab_ != nullptr ? lab_->number : 0, TechState[2][1].researched != 0 ? "researched" : "not yet");
+        SideMessageHook = nullptr;
+    }
+
+private:
+    static void DropResourceCrate(int32_t x, int32_t y, int32_t kind, int32_t amount) {
+        tcratecreate p;
+        p.number = -1;
+        p.x = x;
+        p.y = y;
+        p.amount = amount;
+        p.crate_type = static_cast<uint8_t>(kind);
+        CreateCrate(p);
+    }
+    static tclovek* Person(const char* ident, int32_t cls, int32_t x, int32_t y, int32_t side, int32_t skilled) {
+        thumancreate p = HumanAt(ident, x, y, side);
+        p.class_ = static_cast<uint8_t>(cls);
+        p.skill_values[skilled - 1] = 10;
+        return CreateHuman(p);
+    }
+    static tbuilding* BuildingAt(int32_t kind, int32_t x, int32_t y, int32_t side) {
+        tbuildingcreate p;
+        p.kind = kind;
+        p.x = x;
+        p.y = y;
+        p.side = side;
+        p.nation = 1;
+        p.life = 1000;
+        p.placed = 1;
+        p.base = -1;
+        return CreateBuilding(p);
+    }
+    static tbuilding* BuildingOfKind(int32_t kind, int32_t side) {
+        for (int32_t i = 0; i < ObjectCount; ++i)
+            if (tbuilding* b = AsBuilding(ObjectTable[i]); b != nullptr && b->btype == kind && b->side == side &&
+                                                         b->ident.empty())
+                return b;
+        return nullptr;
+    }
+    static void Post(char mode, char cmd, std::initializer_list<const tjednotka*> units, const std::string& tail) {
+        std::string line = Number6(GameTick) + mode + cmd + Number4(static_cast<int32_t>(units.size())) + ":";
+        bool first = true;
+        for (const tjednotka* u : units) {
+            line += (first ? "" : ",") + Number4(u != nullptr ? u->number : 0);
+            first = false;
+        }
+        PostScriptCommand(tcommandstring::From(line + tail));
+    }
+    static std::string Number6(int32_t n) {
+        char b[12];
+        std::snprintf(b, sizeof b, "%06d", n);
+        return b;
+    }
+    static std::string Unit(int32_t n) { return " unit:" + Number4(n) + " "; }
+    static std::string Hex(int32_t x, int32_t y) { return " to:" + Number4(x) + "," + Number4(y) + " "; }
+    static std::string Build(int32_t x, int32_t y, int32_t kind, int32_t facing) {
+        return Hex(x, y) + "unitcr:" + Number4(kind) + "," + Number4(facing) + " ";
+    }
+    static std::string Value6(const char* name, int32_t v) { return std::string(" ") + name + ":" + Number4(v) + " "; }
+
+    tclovek *e1_ = nullptr, *e2_ = nullptr, *e3_ = nullptr, *mech_ = nullptr, *sci_ = nullptr, *hacker_ = nullptr;
+    tclovek *trooper_ = nullptr, *jumper_ = nullptr, *blocker_ = nullptr;
+    tvehicle *tanker_ = nullptr, *foecar_ = nullptr;
+    tbuilding *camp_ = nullptr, *teleporter_ = nullptr, *depot_ = nullptr, *factory_ = nullptr, *lab_ = nullptr;
+    int32_t done_depot_ = -100, blocked_ticks_ = 0;
+    bool factory_ordered_ = false, lab_ordered_ = false, upgrade_ordered_ = false;
+    static inline int32_t side_messages_ = 0;
+};
 
 // The map view drawn off screen: between ticks one to three frames, the
 // view scrolling across the map and the fog switched on and off.
@@ -272,6 +442,12 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
         return 2;
     }
     latecomer->anim3 = 90;
+    TWorkScenario work;
+    work.Setup();
+    if (!work.Ready()) {
+        std::fprintf(stderr, "simrun: the work scenario's objects could not be made\n");
+        return 2;
+    }
     stages.vehicle_number = vehicle->number;
     stages.routes["turner"] = "LLRR.LRL0303";
     stages.routes["boarder"] = "11e";
@@ -306,6 +482,7 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
         if (GameTick == 400) ClearUnitLinks(ByIdent("walker"));
         if (GameTick == 450) ReleaseUnitLink(ByIdent("turner"));
         if (GameTick == 350) ApplyTechUpgrades(1, 1);
+        work.Tick(GameTick + 1);
         RunSimulationTick();
         if (GameTick % 50 == 0) search_table_digest = SearchTableDigest(RunSearchTable());
         std::printf("%6d %016" PRIx64 "\n", GameTick, ComputeStateHash());
@@ -327,6 +504,7 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
     for (const tnegnode* n = NegativeObjects; n != nullptr; n = n->next)
         std::fprintf(stderr, "crate at %d,%d placed %d from tick %d\n", n->obj->x, n->obj->y, n->obj->placed,
                      n->obj->anim3);
+    work.Report();
     if (view) frames.Stop();
     SetUnitStageHooks(nullptr);
     ClearCommandQueue();
