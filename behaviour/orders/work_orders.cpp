@@ -566,7 +566,7 @@ void Build(tjednotka* o, torder& t) {
     p.side = o->side;
     p.nation = o->nation;
     p.life = 1;
-    p.base = static_cast<int16_t>(base);
+    p.base = static_cast<int16_t>(IsDepotClass(cls) ? -1 : base); // a depot opens its own base
     p.level = BuilderSkill(o);
     int32_t code = 0;
     if (!CanPlaceBuilding(p, false, code, false)) {

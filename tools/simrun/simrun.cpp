@@ -31,9 +31,12 @@
 #include "behaviour/unit_pass.h"
 #include "behaviour/unit_steps.h"
 #include "core/datafile.h"
+#include "core/lang.h"
 #include "core/random.h"
 #include "world/creation.h"
+#include "world/bases.h"
 #include "world/def_tech.h"
+#include "world/script_events.h"
 #include "world/definition_loader.h"
 #include "world/destruction.h"
 #include "world/environment.h"
@@ -194,11 +197,16 @@ class TWorkScenario {
 public:
     void Setup() {
         // The basic laboratory's technologies name the basic laboratory.
-        tech_table[2].lab = 9;
-        TechState[33][1].researched = 1; // hacking
+        tech_table[1].lab = 9;
+        // Side 1 knows hacking and the technologies that speed up building
+        // (upgrade 6 at 140) and production (upgrade 8 at 150).
+        for (int32_t t : {33, 14, 19, 20, 2, 9}) TechState[t][1].researched = 1;
         SideAttitude[1][2] = SideAttitude[2][1] = kEnemy;
         DropResourceCrate(50, 30, 1, 10);
         DropResourceCrate(51, 30, 1, 10);
+        DropResourceCrate(50, 29, 1, 10);
+        DropResourceCrate(49, 30, 1, 10);
+        DropResourceCrate(51, 31, 1, 10);
         DropResourceCrate(50, 31, 2, 10);
         DropResourceCrate(49, 29, 3, 5);
         e1_ = Person("eng1", 2, 47, 32, 1, 2);
@@ -207,24 +215,37 @@ public:
         mech_ = Person("mech", 3, 53, 36, 1, 3);
         sci_ = Person("sci", 4, 55, 36, 1, 4);
         hacker_ = Person("hacker", 4, 50, 24, 1, 4);
+        sci2_ = Person("sci2", 4, 57, 37, 1, 4);
+        sci3_ = Person("sci3", 4, 58, 36, 1, 4);
         trooper_ = Person("trooper", 1, 45, 34, 1, 1);
         jumper_ = Person("jumper", 1, 44, 28, 1, 1);
         blocker_ = Person("blocker", 1, 48, 39, 1, 1);
-        tvehiclecreate tank = VehicleAt("tanker", 55, 33, 1, 3);
+        tvehiclecreate tank = VehicleAt("tanker", 53, 31, 1, 3);
         tank.fuel = 10;
         tanker_ = CreateVehicle(tank);
         tvehiclecreate foe = VehicleAt("foecar", 54, 22, 2, 3);
         foecar_ = CreateVehicle(foe);
-        camp_ = BuildingAt(1, 56, 18, 2);
+        camp_ = BuildingAt(1, 50, 17, 2);
         teleporter_ = BuildingAt(23, 44, 24, 1);
         if (teleporter_ != nullptr) {
             teleporter_->teleport_x = 52;
             teleporter_->teleport_y = 38;
         }
-        SideMessageHook = [](const std::u16string&, int32_t, int32_t) { ++side_messages_; };
+        // Every text reads as its number, so the side messages can be told apart.
+        std::vector<std::u16string> texts;
+        for (int32_t i = 1; i <= kLastIdent; ++i) {
+            const std::string n = std::to_string(i);
+            texts.emplace_back(n.begin(), n.end());
+        }
+        LoadTextsBinBytes(MakeTextsBin(texts), "numbers");
+        SideMessageHook = [](const std::u16string& text, int32_t, int32_t) {
+            ++side_messages_;
+            std::fprintf(stderr, "%6d side message %s\n", GameTick, std::string(text.begin(), text.end()).c_str());
+        };
+        SetScriptEventHook(&events_);
     }
     bool Ready() const {
-        return e1_ && e2_ && e3_ && mech_ && sci_ && hacker_ && trooper_ && jumper_ && blocker_ && tanker_ && foecar_ &&
+        return e1_ && e2_ && e3_ && mech_ && sci_ && sci2_ && sci3_ && hacker_ && trooper_ && jumper_ && blocker_ && tanker_ && foecar_ &&
                camp_ && teleporter_;
     }
 
@@ -232,38 +253,59 @@ public:
     void Tick(int32_t t) {
         const auto n = [](const tjednotka* o) { return o != nullptr ? o->number : 0; };
         if (t == 2) Post('>', 'B', {e1_}, Build(50, 30, 1, 0));       // the depot on the crates
-        if (t == 3) Post('>', 'B', {e2_}, Build(52, 27, 1, 0));       // too close to it: 458
-        if (t == 4) Post('>', 'B', {e3_}, Build(45, 20, 7, 0));       // no base: 459
         if (t == 6) Post('>', 'D', {e3_}, Unit(n(camp_)));            // capture the empty camp
         if (t == 8) Post('>', '\x89', {jumper_}, Unit(n(teleporter_))); // through the teleporter
-        if (t == 10) Post('>', 'M', {blocker_}, Hex(50, 35));          // to the factory's exit
+        if (t == 10) Post('>', 'M', {blocker_}, Hex(51, 36));          // to the factory's exit
         if (t == 12) Post('>', 'h', {hacker_}, Unit(n(foecar_)));      // hack the computer vehicle
+        // The capturer then builds a combustion plant for the base's power.
+        if (camp_->side == 1 && !plants_ordered_ && depot_ != nullptr && depot_->activity != 18) {
+            plants_ordered_ = true;
+            Post('>', 'B', {e3_}, Build(58, 30, 15, 0));
+        }
+        plant_ = plant_ != nullptr ? plant_ : BuildingOfKind(15, 1);
+        if (plant_ != nullptr && plant_->activity != 18 && !plant_manned_) {
+            plant_manned_ = true;
+            Post('>', 'D', {e3_}, Unit(plant_->number)); // a worker for the plant
+        }
         depot_ = depot_ != nullptr ? depot_ : BuildingOfKind(1, 1);
         if (depot_ == nullptr) return;
-        if (t % 50 == 0 && depot_->activity == 18) Post('>', 'r', {e2_}, Unit(depot_->number));
+        if (t % 50 == 0 && depot_->activity == 18)
+            Post('>', 'r', {e2_}, Unit(depot_->number));
+        if (upgrade_ordered_ && t % 50 == 0 && depot_->activity == 18)
+            Post('>', 'r', {e1_, trooper_}, Unit(depot_->number)); // the new engineer helps with the upgrade
         if (t == done_depot_ + 5 && depot_->activity != 18) {
-            Post('>', 'B', {e1_}, Build(50, 40, 4, 0));              // the factory (too costly at first)
+            Post('>', 'B', {e1_}, Build(46, 36, 4, 1));              // the factory
             Post('>', 'B', {e2_}, Build(56, 34, 7, 0));              // the laboratory
             Post('>', '\x8a', {tanker_}, Unit(depot_->number));     // fill up at the depot
             Post('>', 'D', {trooper_}, Unit(depot_->number));       // into the depot
         }
         if (depot_->activity == 18) done_depot_ = t;
-        if (t == done_depot_ + 60) Post('>', 'P', {trooper_}, Value6("prof", 2)); // becomes an engineer
-        if (t == done_depot_ + 200) Post('>', 'U', {trooper_}, "");               // and comes out
+        // Inside, the trooper becomes an engineer and comes out again.
+        if (trooper_->inside != nullptr && changed_at_ == 0) {
+            changed_at_ = t;
+            Post('>', 'P', {trooper_}, Value6("prof", 2));
+        }
+        if (changed_at_ != 0 && t == changed_at_ + 140) Post('>', 'U', {trooper_}, "");
         factory_ = factory_ != nullptr ? factory_ : BuildingOfKind(4, 1);
         lab_ = lab_ != nullptr ? lab_ : BuildingOfKind(7, 1);
-        if (factory_ != nullptr && factory_->activity == 18 && t % 50 == 25) Post('>', 'r', {e3_}, Unit(factory_->number));
         if (lab_ != nullptr && lab_->activity == 18 && t % 50 == 10) Post('>', 'r', {e2_}, Unit(lab_->number));
+        if (factory_ != nullptr && factory_->activity == 18 && t % 50 == 25) Post('>', 'r', {e1_}, Unit(factory_->number));
         if (factory_ != nullptr && factory_->activity != 18 && !factory_ordered_) {
             factory_ordered_ = true;
+            Post('>', ']', {depot_}, Unit(factory_->number)); // the factory joins the depot's base
             Post('>', 'D', {mech_}, Unit(factory_->number));
             Post('+', 'j', {factory_}, " comb:0001 0001 0001 0001 ");
         }
         if (lab_ != nullptr && lab_->activity != 18 && !lab_ordered_) {
             lab_ordered_ = true;
-            Post('>', 'D', {sci_}, Unit(lab_->number));
-            Post('>', 'i', {lab_}, Value6("tech", 2));
+            Post('>', 'D', {sci_, sci2_, sci3_, hacker_}, Unit(lab_->number));
+            lab_full_at_ = t + 400;
+            Post('>', 'i', {lab_}, Value6("tech", 1));
+            Post('>', 'B', {e2_}, Build(54, 29, 1, 0)); // too close to the depot: 458
+            Post('+', 'B', {e2_}, Build(50, 13, 7, 0)); // no base there: 459
+            Post('+', 'B', {e2_}, Build(40, 30, 7, 0)); // in the river: 443
         }
+        if (t == lab_full_at_) Post('>', 'D', {jumper_}, Unit(lab_->number)); // the lab is full: 456
         if (lab_ordered_ && !upgrade_ordered_ && t % 100 == 0 && lab_->activity == 0) {
             upgrade_ordered_ = true;
             Post('>', 'b', {depot_}, " unitcr:0000 ");
@@ -274,13 +316,32 @@ public:
     }
 
     void Report() const {
-        std::fprintf(stderr, "work: %d side messages; depot %d factory %d lab %d; tech 2 %s\n", side_messages_,
+        std::fprintf(stderr, "work: %d side messages; depot %d factory %d lab %d; tech 1 %s\n", side_messages_,
                      depot_ != nullptr ? depot_->number : 0, factory_ != nullptr ? factory_->number : 0,
-                     lab_ != nullptr ? lab_->number : 0, TechState[2][1].researched != 0 ? "researched" : "not yet");
+                     lab_ != nullptr ? lab_->number : 0, TechState[1][1].researched != 0 ? "researched" : "not yet");
+        if (const tstore* st = depot_ != nullptr ? GetBaseStore(depot_->base) : nullptr)
+            std::fprintf(stderr, "work: store %d %d %d\n", st->amount[0], st->amount[1], st->amount[2]);
+        if (factory_ != nullptr)
+            std::fprintf(stderr, "work: trooper class %d; depot kind %d activity %d %d/%d\n", trooper_->class_,
+                         depot_->btype, depot_->activity, depot_->act_progress, depot_->act_duration);
+            std::fprintf(stderr, "work: plant activity %d supply %d\n", plant_ ? plant_->activity : -1,
+                         GetBaseStore(depot_->base) ? GetBaseStore(depot_->base)->supply_percent : -1);
+        if (factory_ != nullptr)
+            std::fprintf(stderr, "work: factory base %d activity %d %d/%d; depot base %d\n", factory_->base,
+                         factory_->activity, factory_->act_progress, factory_->act_duration, depot_->base);
         SideMessageHook = nullptr;
+        SetScriptEventHook(nullptr);
     }
 
 private:
+    // The script events of the scenario go to the error output.
+    struct TEventTrace : TScriptEventHook {
+        void RaiseEvent(int32_t e, const int32_t* a, int32_t n) override {
+            std::fprintf(stderr, "%6d event %d", GameTick, e);
+            for (int32_t i = 0; i < n; ++i) std::fprintf(stderr, " %d", a[i]);
+            std::fprintf(stderr, "\n");
+        }
+    } events_;
     static void DropResourceCrate(int32_t x, int32_t y, int32_t kind, int32_t amount) {
         tcratecreate p;
         p.number = -1;
@@ -337,11 +398,12 @@ private:
     static std::string Value6(const char* name, int32_t v) { return std::string(" ") + name + ":" + Number4(v) + " "; }
 
     tclovek *e1_ = nullptr, *e2_ = nullptr, *e3_ = nullptr, *mech_ = nullptr, *sci_ = nullptr, *hacker_ = nullptr;
+    tclovek *sci2_ = nullptr, *sci3_ = nullptr;
     tclovek *trooper_ = nullptr, *jumper_ = nullptr, *blocker_ = nullptr;
     tvehicle *tanker_ = nullptr, *foecar_ = nullptr;
-    tbuilding *camp_ = nullptr, *teleporter_ = nullptr, *depot_ = nullptr, *factory_ = nullptr, *lab_ = nullptr;
-    int32_t done_depot_ = -100, blocked_ticks_ = 0;
-    bool factory_ordered_ = false, lab_ordered_ = false, upgrade_ordered_ = false;
+    tbuilding *plant_ = nullptr, *camp_ = nullptr, *teleporter_ = nullptr, *depot_ = nullptr, *factory_ = nullptr, *lab_ = nullptr;
+    int32_t done_depot_ = -100, blocked_ticks_ = 0, changed_at_ = 0, lab_full_at_ = -1;
+    bool factory_ordered_ = false, lab_ordered_ = false, upgrade_ordered_ = false, plants_ordered_ = false, plant_manned_ = false;
     static inline int32_t side_messages_ = 0;
 };
 
@@ -489,8 +551,9 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
         if (view) frames.Between(GameTick);
         for (int32_t i = 0; i < ObjectCount && !watched.empty(); ++i)
             if (const tjednotka* o = ObjectTable[i]; o != nullptr && o->ident == watched)
-                std::fprintf(stderr, "%6d %s at %d,%d dir %d activity %d %d/%d step %d,%d\n", GameTick, watched.c_str(),
-                             o->x, o->y, o->dir, o->activity, o->act_progress, o->act_duration, o->move_x, o->move_y);
+                std::fprintf(stderr, "%6d %s at %d,%d dir %d activity %d %d/%d step %d,%d order %c\n", GameTick,
+                             watched.c_str(), o->x, o->y, o->dir, o->activity, o->act_progress, o->act_duration,
+                             o->move_x, o->move_y, o->orders != nullptr ? o->orders->code : '-');
     }
     // Where everything ended, for the developer (not part of the trace).
     for (int32_t i = 0; i < ObjectCount; ++i) {
@@ -531,9 +594,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: simrun [--view] <rules folder> <map file> [ticks]\n");
         return 2;
     }
-    const int32_t ticks = argc > 3 ? std::atoi(argv[3]) : 600;
+    const int32_t ticks = argc > 3 ? std::atoi(argv[3]) : 3000;
     try {
-        return korv::Run(argv[1], argv[2], ticks > 0 ? ticks : 600, argc > 4 ? argv[4] : "", view);
+        return korv::Run(argv[1], argv[2], ticks > 0 ? ticks : 3000, argc > 4 ? argv[4] : "", view);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "simrun: %s\n", e.what());
         return 2;
