@@ -239,7 +239,7 @@ TEST_F(Work, AFactoryThatCannotPayRetriesEvery35TicksAndSaysSoOnce) {
 TEST_F(Work, ABuilderClearsAnOccupiedSite35TimesBeforeItGivesUp) {
     tbuilding* depot = Build(1, 8, 8);
     Store(depot->base, 1000, 1000, 1000);
-    tclovek* e = PlacedPerson(2, 14, 10);
+    tclovek* e = PlacedPerson(2, 13, 10); // beside the site, where its search ends
     PlacedPerson(1, 15, 10); // stands on the lab's footprint
     torder* b = AppendOrder(e, 0); // not commanded: no voice or unreachable notes
     b->code = 'B';
@@ -264,7 +264,7 @@ TEST_F(Work, ABuilderClearsAnOccupiedSite35TimesBeforeItGivesUp) {
 TEST_F(Work, ABuilderOnAFreeSiteStartsTheBuildingAndConstructsIt) {
     tbuilding* depot = Build(1, 8, 8);
     Store(depot->base, 1000, 1000, 1000);
-    tclovek* e = PlacedPerson(2, 14, 10);
+    tclovek* e = PlacedPerson(2, 13, 10); // beside the site, where its search ends
     torder* b = AppendOrder(e, 1);
     b->code = 'B';
     b->p1 = 14;
