@@ -530,12 +530,11 @@ void Final(tjednotka* o) {
         if (!OrderExecutorHooks().IsTargetInRange(o, t->p1, t->p2)) FinishOrder(o, false);
         return;
     case 'B': case 'f': case '5': case 'Q': case 'L': case 'g': case 'G': case 'Y': case 'p': case 'n': case 'T':
+    case 'E': case 'C': case 'N': case 'V': case 's': case 'v':
         FinalWorkOrder(o);
         return;
-    // The crates, the vehicles' entry and handling wait for their own
-    // stages; the reach orders act where they stand.
-    case '<': case 'O': case 'X': case 'V': case 'v': case 's': case 'C': case 'q':
-    case 't': case ',': case 'E': case 'k': case '6': case '}': case '>':
+    // The reach orders act where they stand and wait until they get there.
+    case '<': case 'O': case 'X': case 'q': case 't': case ',': case 'k': case '6': case '}': case '>':
         return;
     default: FinishOrder(o, false); return;
     }

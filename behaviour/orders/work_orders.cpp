@@ -13,6 +13,7 @@
 #include "behaviour/unit_hooks.h"
 #include "behaviour/unit_links.h"
 #include "behaviour/unit_ops.h"
+#include "behaviour/search/cargo_goals.h"
 #include "behaviour/unit_pass.h"
 #include "behaviour/unit_steps.h"
 #include "core/lang.h"
@@ -28,6 +29,7 @@
 #include "world/def_vehicles.h"
 #include "world/destruction.h"
 #include "world/entering.h"
+#include "world/experience.h"
 #include "world/extensions.h"
 #include "world/hex.h"
 #include "world/hexlist.h"
@@ -757,6 +759,144 @@ void Tame(tjednotka* o, tjednotka* near) {
     }
 }
 
+// Boarding: a vehicle without a driver that the unit may enter, next to it,
+// is entered by a single step; otherwise the unit waits.
+void EnterVehicleFinal(tjednotka* o, tvehicle* v) {
+    if (v == nullptr || v->driver != nullptr || v->life <= 250 || GameTick + 100 < v->entry_lock ||
+        !CanEnterVehicle(v, o)) {
+        Finish(o);
+        return;
+    }
+    const bool mount_ready = !IsMountChassis(v) || (v->activity == 11 && v->anim1 == 12);
+    if (IsAdjacentToObject(o, v) && mount_ready) {
+        o->plan = GetHexDirection(o->x, o->y, v->x, v->y) + 1;
+        return;
+    }
+    // A mount that shows another animation rears first; that belongs to the creatures.
+    WaitCannot(o);
+}
+
+// Taking over or handling a vehicle: a manual one without a driver is
+// entered, an out-of-fuel one is pushed from behind.
+bool HandleVehicle(tjednotka* o, tjednotka* target) {
+    tvehicle* v = AsVehicle(target);
+    if (v == nullptr || o->kind != kKindHuman) {
+        Finish(o);
+        return true;
+    }
+    if (v->out_of_fuel == 0) {
+        if (v->control == 1 && v->driver == nullptr) o->orders->code = 'E';
+        else Finish(o);
+        return true;
+    }
+    if (!IsBesideVehicleRear(o, v)) return false;
+    StartVehicleHandling(o, v);
+    if (o->orders->code == 't' && UnitInterfaceHooks().SelectionLeader() == o) {
+        UnitInterfaceHooks().SetUnitSelected(o, false);
+        UnitInterfaceHooks().SetUnitSelected(v, true);
+        UnitInterfaceHooks().SetSelectionLeader(v);
+    }
+    o->orders->code = ',';
+    return true;
+}
+
+// Crawling: a free direction within a sixth of the facing is crawled into,
+// any other free direction turns the human to lie away from it.
+void Crawl(tclovek* h) {
+    if (h->crawl != 0) {
+        Finish(h);
+        return;
+    }
+    bool fits = false;
+    const int32_t d = FindFreeDirection(h, fits);
+    if (!fits) {
+        Wait(h, 6);
+        return;
+    }
+    const bool placed = h->placed != 0;
+    if (placed) RemoveUnitFromMap(h, true);
+    BeginActivity(h, 17, 0, 10);
+    const int32_t f = h->dir % 6;
+    if (d == f || d == (f + 1) % 6 || d == (f + 5) % 6) {
+        h->x += HexDirX[d];
+        h->y += HexDirY[d];
+        if (h->plan_flag != 0) {
+            h->goal_x = h->x;
+            h->goal_y = h->y;
+        }
+    } else {
+        h->dir = static_cast<uint8_t>((d + 3) % 6);
+        h->move_b = 6;
+    }
+    h->size = 2;
+    h->crawl = 1;
+    RecalcHumanParams(h);
+    if (placed) PlaceUnitOnMap(h, true);
+    Finish(h);
+    InfoRefreshRequested = true;
+}
+
+// Picking up crates next to the unit, and what it does at a building
+// without one: build it, repair it, or unload into a friendly depot.
+void PickUpCrates(tjednotka* o, torder& t) {
+    tclovek* h = AsHuman(o);
+    tvehicle* v = AsVehicle(o);
+    const char code = t.code;
+    if (pjednotka crate = FindCrateNear(o, t.p4)) {
+        // A unit of a crate is worth 10: a human takes one, a vehicle all.
+        const int32_t kind = crate->crate_type;
+        const bool special_ok = kind != 4 || CanUnloadCargo(o);
+        bool took = false;
+        if (h != nullptr && special_ok && CanTakeCargo(o, 10) && (h->cargo_kind == 0 || h->cargo_kind == kind)) {
+            h->cargo_kind = kind;
+            h->cargo_amount += 10;
+            --crate->anim2;
+            took = true;
+            GiveSkill2Experience(h, 1000);
+        } else if (v != nullptr && special_ok && kind >= 1 && kind <= 4 && CanTakeCargo(o, crate->anim2 * 10)) {
+            v->cargo[kind - 1] += crate->anim2 * 10;
+            v->cargo_total += crate->anim2 * 10;
+            crate->anim2 = 0;
+            took = true;
+            GiveDrivingExperience(v, 1000);
+        }
+        if (took) {
+            if (kind == 4) raise_event2(42, o->number, 1);
+            Wait(o, 10);
+            if (crate->anim2 <= 0) destroy_unit(crate, false, true);
+            if ((code == 'C' || code == 'N') && (FindCrateNear(o, t.p4) == nullptr || !CanTakeCargo(o, 10))) Finish(o);
+            return;
+        }
+    }
+    if (code == 'C' || code == 'N') {
+        t.repeat = 0;
+        Finish(o);
+        return;
+    }
+    tjednotka* at = GetObjectByNumber(t.p3);
+    if (AsBuilding(at) == nullptr) at = FindBuildingAtEntrance(o);
+    tbuilding* b = AsBuilding(at);
+    if (v != nullptr) v->close_search = 0;
+    if (b == nullptr) {
+        Finish(o);
+        return;
+    }
+    if (b->activity == 18) {
+        t.code = 'h';
+        t.p3 = b->number;
+    } else if (b->life <= 250 && CanRepair(o, b)) {
+        t.code = 'o';
+        t.p3 = b->number;
+    } else if (IsDepotClass(KindClass(b)) && b->side == o->side && b->life > 250) {
+        if (h != nullptr) DeliverCargo(h, b);
+        else if (v != nullptr) DropCargoAtDepot(v, b);
+        Wait(o, 20);
+        Finish(o);
+    } else {
+        Finish(o);
+    }
+}
+
 } // namespace
 
 int32_t DivisorUpgrade(int32_t upgrade, int32_t side) {
@@ -827,6 +967,10 @@ bool InstantWorkOrder(tjednotka* o) {
         o->charge_fired = 1;
         Finish(o);
         return true;
+    case 'c':
+        if (tclovek* h = AsHuman(o)) Crawl(h);
+        else Finish(o);
+        return true;
     case 'w':
         if (tclovek* h = AsHuman(o); h != nullptr && h->crawl != 0) {
             BeginActivity(h, 16, 0, 15);
@@ -861,6 +1005,7 @@ bool ReachWorkOrder(tjednotka* o) {
     case 'X': return FillUp(o, target);
     case 'q': return Teleport(o, AsBuilding(target));
     case 'k': return Hack(o, AsVehicle(target));
+    case 't': case ',': return HandleVehicle(o, target);
     default: return false;
     }
 }
@@ -882,6 +1027,8 @@ bool FinalWorkOrder(tjednotka* o) {
         if (target != nullptr && OrderExecutorHooks().CanAttackTarget(o, target)) StartAttack(o, target);
         return true;
     case 'T': Tame(o, target); return true;
+    case 'E': EnterVehicleFinal(o, AsVehicle(target)); return true;
+    case 'C': case 'N': case 'V': case 's': case 'v': PickUpCrates(o, *t); return true;
     default: return false;
     }
 }

@@ -365,3 +365,47 @@ TEST_F(Work, AClassChangeInsideTakesEffectWhenItsActivityEnds) {
 
 } // namespace
 } // namespace korv
+
+namespace korv {
+namespace {
+
+TEST_F(Work, ACollectorTakesOneUnitOfTenAtATime) {
+    tcratecreate p;
+    p.number = -1;
+    p.x = 20;
+    p.y = 20;
+    p.amount = 3;
+    p.crate_type = 1;
+    tcrate* crate = CreateCrate(p);
+    ASSERT_NE(crate, nullptr);
+    crate->anim3 = -1;
+    tclovek* h = PlacedPerson(2, 21, 20);
+    torder* t = AppendOrder(h, 0);
+    t->code = 'C';
+    t->p1 = 20;
+    t->p2 = 20;
+    t->p4 = 1;
+    FinalWorkOrder(h);
+    EXPECT_EQ(h->cargo_kind, 1);
+    EXPECT_EQ(h->cargo_amount, 10);
+    EXPECT_EQ(crate->anim2, 2);
+    EXPECT_EQ(h->activity, 9);
+    EXPECT_EQ(h->orders, nullptr) << "a full human ends its collecting";
+}
+
+TEST_F(Work, ABoarderNextToAFreeVehicleStepsIntoIt) {
+    tclovek* h = PlacedPerson(1, 11, 10);
+    tvehicle* v = Vehicle(12, 10, 1, 1);
+    torder* t = AppendOrder(h, 0);
+    t->code = 'E';
+    t->p3 = v->number;
+    FinalWorkOrder(h);
+    EXPECT_EQ(h->plan, GetHexDirection(11, 10, 12, 10) + 1);
+    h->plan = 0;
+    v->driver = Person(1);
+    FinalWorkOrder(h);
+    EXPECT_EQ(h->orders, nullptr) << "a vehicle with a driver is not entered";
+}
+
+} // namespace
+} // namespace korv
