@@ -33,6 +33,14 @@ public:
     // charge fired from a vehicle's hex.
     virtual bool HasContaminationAt(int32_t /*x*/, int32_t /*y*/) { return false; }
     virtual void FireSiberiumCharge(tjednotka* /*vehicle*/) {}
+    // A finished contamination lays its continuous impact at the hex; a
+    // launch delivers its hit there.
+    virtual void ScheduleContamination(tjednotka* /*o*/, int32_t /*x*/, int32_t /*y*/) {}
+    virtual void DeliverLaunchHit(tjednotka* /*o*/, int32_t /*x*/, int32_t /*y*/) {}
+    // The creatures: a mount calms down, an animal may take a wandering
+    // step (true when it did).
+    virtual void StartMountCalm(tjednotka* /*mount*/) {}
+    virtual bool WanderStep(tjednotka* /*animal*/, int32_t /*chance*/) { return false; }
 };
 
 TOrderExecutorHooks& OrderExecutorHooks();

@@ -248,6 +248,89 @@ bool HackSpell(tjednotka* u) {
     return false;
 }
 
+// Taming: a mount of U's side is ridden, an apeman whose tamer is U is
+// done; else the animal is sought again. True when the function ends here.
+bool TameSpell(tjednotka* u) {
+    tjednotka* t = u->action_target;
+    const tclovek* th = AsHuman(t);
+    if (t != nullptr && t->side == u->side && IsMountChassis(t)) {
+        FinishOrder(u, false);
+        torder* e = AppendOrder(u, u->plan_flag);
+        e->code = 'E';
+        e->p3 = t->number;
+        return false;
+    }
+    if (th != nullptr && th->class_ == 14 && th->tamer == u) {
+        FinishOrder(u, false);
+        return false;
+    }
+    tjednotka* animal = OrderExecutorHooks().AnimalFindTarget(u, GetObjectByNumber(u->orders->p3));
+    if (animal != nullptr && animal->side != u->side && IsReady(u)) {
+        u->action_target = animal;
+        if (TurnToFaceUnit(u, animal, 5)) BeginActivity(u, 35, 1, 40);
+        else u->act_progress = 1;
+        return true;
+    }
+    FinishOrder(u, false);
+    return false;
+}
+
+bool Alive(const tjednotka* u) { return u->life > 250 || (u->life > 0 && IgnoresWounds(u)); }
+
+bool ContaminationSpell(tjednotka* u) {
+    if (FirstCode(u) != 'G' || !Alive(u)) return false;
+    u->nostop += 20;
+    const torder t = *u->orders;
+    if (u->nostop >= contaminatedelay) {
+        OrderExecutorHooks().ScheduleContamination(u, t.p1, t.p2);
+        raise_event3(11, u->number, t.p1, t.p2);
+        FinishOrder(u, false);
+        Bark(u, 3);
+        u->crater1 = 127;
+        return false;
+    }
+    if (!IsReady(u)) return false;
+    u->state = 4;
+    BeginActivity(u, 47, 0, 20);
+    return true;
+}
+
+bool LaunchSpell(tjednotka* u) {
+    u->nostop += 20;
+    if (u->nostop > 174) {
+        OrderExecutorHooks().DeliverLaunchHit(u, u->act_p1, u->act_p2);
+        const int32_t w = AsBuilding(u) != nullptr ? AsBuilding(u)->turret_weapon : AsVehicle(u) != nullptr ? AsVehicle(u)->weapon : 0;
+        SetBuildingWeapon(u, w == 8 ? 15 : 55, true);
+        return false;
+    }
+    if (!IsReady(u)) return false;
+    BeginActivity(u, 55, 1, 20);
+    return true;
+}
+
+// The mount's animations: 11 goes on as 12; 12 ends in calm when the rider
+// leaves, with orders or a rider, or by a chance of 20 in 1000 (stream 7).
+void MountAnimation(tjednotka* u) {
+    if (u->anim1 == 11) {
+        u->anim1 = 12;
+        BeginActivity(u, 11, 0, AnimationSubStateDuration(12));
+        return;
+    }
+    if (u->anim1 != 12) {
+        MakeIdle(u);
+        return;
+    }
+    tvehicle* v = AsVehicle(u);
+    if (FirstCode(u) == 'U' && v != nullptr && v->driver != nullptr) {
+        EvacuateVehicleDriver(v);
+        OrderExecutorHooks().StartMountCalm(u);
+    } else if (u->orders != nullptr || (v != nullptr && v->driver != nullptr) || StreamRandom(7, 1000) < 20) {
+        OrderExecutorHooks().StartMountCalm(u);
+    } else {
+        u->act_progress = 1;
+    }
+}
+
 bool EnemyNextTo(const tjednotka* u) {
     for (int32_t d = 0; d < 6; ++d) {
         const thexcell* c = HexAt(u->x + HexDirX[d], u->y + HexDirY[d]);
@@ -334,7 +417,7 @@ void FinishActivity(tjednotka* o) {
         StartAttack(o, o->action_target);
         return;
     }
-    if (a == 35 && FirstCode(o) == 'T') FinishOrder(o, false); // taming comes with the creatures
+    if (a == 35 && FirstCode(o) == 'T' && TameSpell(o)) return;
     if (a == 36 && o->action_target != nullptr) CaptureBuilding(o);
     if (a == 41 && FirstCode(o) == 'p') {
         const torder t = *o->orders;
@@ -346,6 +429,9 @@ void FinishActivity(tjednotka* o) {
         }
         Bark(o, 3);
     }
+    if (h != nullptr && (h->class_ == 14 || h->class_ == 21) && h->orders == nullptr && a >= 1 && a <= 3 &&
+        OrderExecutorHooks().WanderStep(h, 50))
+        return;
     if (a == 39) {
         const int32_t w = v != nullptr ? v->weapon : b != nullptr ? b->turret_weapon : 0;
         const int32_t reload = w >= 1 && w <= MaxWeapons ? tdefvehicles.weapons[w].attack.frequency[1] : 1;
@@ -396,6 +482,15 @@ void FinishActivity(tjednotka* o) {
     case 21:
         if (v != nullptr || h != nullptr) UnitInterfaceHooks().PlayExclamation(o, 9, 35, false);
         break;
+    case 47:
+        if (ContaminationSpell(o)) return;
+        break;
+    case 55:
+        if (LaunchSpell(o)) return;
+        break;
+    case 11:
+        MountAnimation(o);
+        return;
     default: break;
     }
     MakeIdle(o);

@@ -223,6 +223,16 @@ void GetOut(tjednotka* o) {
     FinishOrder(o, false);
 }
 
+// The human's own charge is disarmed: its mark stays on the map without a kind.
+void DisarmCharge(tjednotka* o) {
+    if (tclovek* h = AsHuman(o)) {
+        if (h->charge >= 1 && h->charge <= MapMarkCount && MarkKind(MapMarks[h->charge - 1]) < 0)
+            MapMarks[h->charge - 1].kind = 0;
+        h->charge = 0;
+    }
+    FinishOrder(o, false);
+}
+
 // The instant orders; Path for the orders that go through the path stage.
 Flow Instant(tjednotka* o) {
     torder* t = o->orders;
@@ -282,16 +292,7 @@ Flow Instant(tjednotka* o) {
         o->act_flag = 1;
         FinishOrder(o, false);
         return Flow::Done;
-    case '*':
-        // The human's own charge is disarmed: its mark stays on the map
-        // without a kind.
-        if (tclovek* h = AsHuman(o)) {
-            if (h->charge >= 1 && h->charge <= MapMarkCount && MarkKind(MapMarks[h->charge - 1]) < 0)
-                MapMarks[h->charge - 1].kind = 0;
-            h->charge = 0;
-        }
-        FinishOrder(o, false);
-        return Flow::Done;
+    case '*': DisarmCharge(o); return Flow::Done;
     case 'U': GetOut(o); return Flow::Done;
     // The work orders of buildings, the remote links, the charge, standing
     // up and dropping cargo act at once; crawling holds for its own stage.
@@ -741,6 +742,21 @@ void LeaveBuilding(tclovek* h) {
     raise_event2(29, b->number, h->number);
 }
 
+char FirstCodeOf(const tjednotka* o) { return o->orders != nullptr ? o->orders->code : 0; }
+
+// An occupant attacks a hex or an object: facing it (a bunker's occupants
+// keep their facing), else turning towards it first.
+void AttackFromInside(tclovek* h, int32_t x, int32_t y, tjednotka* target) {
+    const int32_t d = GetHexDirection(h->x, h->y, x, y);
+    if (h->dir % 6 != d && BuildingClassOf(h->inside) != 31) {
+        h->activity = (d - h->dir % 6 + 6) % 6 <= 3 ? 8 : 7;
+        StartNextStep(h);
+        return;
+    }
+    if (target != nullptr) StartAttack(h, target);
+    else StartAttackPlace(h, x, y);
+}
+
 } // namespace
 
 void ExecuteInsideOrders(tclovek* h) {
@@ -756,13 +772,38 @@ void ExecuteInsideOrders(tclovek* h) {
     // link wait for their own stages.
     case 'u': LeaveBuilding(h); return;
     case '!': ChangeClassInside(h); return;
-    case '[': case '%': case '&': case '|': case 'A': case 'n': case '*': case 130: return;
+    case '[': return;
+    case '*': DisarmCharge(h); return;
+    case '%': case '&': case '|':
+        if (OrderExecutorHooks().IsTargetInRange(h, t->p1, t->p2)) AttackFromInside(h, t->p1, t->p2, nullptr);
+        else FinishOrder(h, false);
+        return;
+    case 'A': case 'n': {
+        tjednotka* target = GetObjectByNumber(t->p3);
+        if (target == nullptr || !OrderExecutorHooks().CanAttackTarget(h, target)) {
+            FinishOrder(h, false);
+            return;
+        }
+        t->p1 = target->x;
+        t->p2 = target->y;
+        AttackFromInside(h, t->p1, t->p2, target);
+        return;
+    }
+    case 130:
+        if (CanControlMore(h) && OrderExecutorHooks().LinkRemoteVehicle(GetObjectByNumber(t->p3), h))
+            RebuildStatusMarks();
+        FinishOrder(h, false);
+        return;
     case 'e':
         if (GetObjectByNumber(t->p3) == h->inside) FinishOrder(h, false);
         else InsertOrderFirst(h, h->plan_flag)->code = 'u';
         return;
     case '^': case '~': FinishOrder(h, false); return;
-    default: InsertOrderFirst(h, h->plan_flag)->code = 'u'; return;
+    default:
+        // A delivery goes to this building when it passes goods on.
+        if (t->code == '<' && (h->inside->transport != nullptr || FirstCodeOf(h->inside) == '<')) t->p3 = h->inside->number;
+        InsertOrderFirst(h, h->plan_flag)->code = 'u';
+        return;
     }
 }
 
