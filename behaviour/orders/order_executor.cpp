@@ -381,10 +381,14 @@ void PlayOrderVoice(tjednotka* o) {
 
 namespace {
 
+// The result of this executor call's order search (0 without one).
+int32_t g_search_result = 0;
+
 void OrderSearch(tjednotka* o) {
     torder* t = o->orders;
     const char c = t->code;
     o->plan = SearchPathForOrder(o, 32000);
+    g_search_result = o->plan;
     if (o->plan > 0 || (o->plan == 0 && c != 'P')) o->expire_value = 0;
     if (o->plan != -1) return;
     if (o->expire_value == 0) o->expire_value = GameTick;
@@ -403,6 +407,40 @@ void OrderSearch(tjednotka* o) {
 }
 
 bool EnterAtEntrance(tjednotka* o, tjednotka* target);
+
+// An approach ('P') hands over to the order it approached; an approach
+// that stays unreachable, or a full collector that cannot get one, gives
+// up and turns to the nearest depot. Only for commanded units.
+bool ApproachOrCollect(tjednotka* o) {
+    if (o->plan_flag == 0) return false;
+    const char c = o->orders->code;
+    // A lone approach has nothing to hand over to: it waits out the
+    // unreachable rule of the order search like any other order.
+    if (c == 'P' && o->orders->next == nullptr) return false;
+    if (c == 'P') {
+        const int32_t nervousness = o->nervousness;
+        FinishOrder(o, false);
+        o->nervousness = nervousness;
+        if (o->orders == nullptr) return true;
+    }
+    const bool give_up = c == 'P' ? o->expire_value != 0 && g_search_result <= 0
+                                  : g_search_result == -1 && (!CanTakeCargo(o, 10) || !InsertApproachOrder(o));
+    if (!give_up) return c == 'P';
+    if (c == 'P' && o->mc_task != 0) OrderExecutorHooks().NotifySkirmishUnit(o);
+    if (!(c == 's' && !CanTakeCargo(o, 10))) FinishOrder(o, false);
+    const tclovek* h = AsHuman(o);
+    const bool only_special = h != nullptr ? h->cargo_kind == 4 : (AsVehicle(o) != nullptr && AsVehicle(o)->cargo_total == AsVehicle(o)->cargo[3] && AsVehicle(o)->cargo[3] > 0);
+    const bool collecting = o->orders != nullptr && o->orders->code == 's' && CanTakeCargo(o, 10);
+    if (only_special || collecting) return true;
+    if (pjednotka depot = FindNearestDepot(o)) {
+        torder* n = InsertOrderFirst(o, o->plan_flag);
+        n->code = HasCargo(o, false) ? 'v' : 'M';
+        n->p3 = depot->number;
+        n->p1 = depot->x;
+        n->p2 = depot->y;
+    }
+    return true;
+}
 
 // The reach stage of the orders that work on a neighbour; true when handled.
 bool Reach(tjednotka* o) {
@@ -433,6 +471,7 @@ bool Reach(tjednotka* o) {
         }
         return true;
     case 'e': return EnterAtEntrance(o, target);
+    case 'P': case 's': return ApproachOrCollect(o);
     case 'r':
         if (target == nullptr || !IsAdjacentToObject(o, target)) return false;
         if (IsBadlyDamagedMachine(target) || IsDamagedMachine(target))
@@ -808,6 +847,7 @@ void ExecuteInsideOrders(tclovek* h) {
 }
 
 void ExecuteOrders(tjednotka* o) {
+    g_search_result = 0;
     while (o->orders != nullptr && !IsOrderValid(o)) {
         o->plan = 0;
         o->expire_value = 0;
