@@ -462,6 +462,10 @@ void FinishActivity(tjednotka* o) {
         break;
     case 50:
         if (tbuilding* t = AsBuilding(o->action_target); t != nullptr && t->dismantle > 0) --t->dismantle;
+        if (FirstCode(o) != 'Y' && h != nullptr) {
+            SetHumanAttack(h, 1);
+            InfoRefreshRequested = true;
+        }
         break;
     case 52: Recycle(o); break;
     case 59: BeginActivity(o, 59, 1, 20); return;

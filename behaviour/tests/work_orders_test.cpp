@@ -409,3 +409,47 @@ TEST_F(Work, ABoarderNextToAFreeVehicleStepsIntoIt) {
 
 } // namespace
 } // namespace korv
+
+namespace korv {
+namespace {
+
+// Activities that restart or turn into another when they end.
+TEST_F(Work, FinishedActivitiesTurnIntoTheirFollowers) {
+    struct Case { int32_t activity; int32_t next; int32_t duration; };
+    const Case cases[] = {
+        {45, 9, 10},  // after a teleport a short wait
+        {46, 9, 10},
+        {59, 59, 20}, // repeats
+        {42, 43, 10}, // a ready unit turns invisible
+        {9, 0, -1},   // a wait ends
+    };
+    for (const Case& c : cases) {
+        tclovek* h = PlacedPerson(1, 10 + c.activity % 20, 10);
+        h->activity = c.activity;
+        h->act_duration = 7;
+        FinishActivity(h);
+        EXPECT_EQ(h->activity, c.next) << c.activity;
+        if (c.duration >= 0) {
+            EXPECT_EQ(h->act_duration, c.duration) << c.activity;
+        }
+    }
+}
+
+TEST_F(Work, APreparedSiteGrowsBy20UpTo175) {
+    tclovek* h = PlacedPerson(2, 10, 10);
+    torder* t = AppendOrder(h, 0);
+    t->code = 'B';
+    t->p1 = 14;
+    t->p2 = 14;
+    h->act_p3 = 0;
+    int32_t spells = 0;
+    for (; spells < 20 && h->orders != nullptr; ++spells) {
+        h->activity = 54;
+        FinishActivity(h);
+    }
+    EXPECT_EQ(spells, 10) << "0, 20, ... 180: nine more spells, then the order ends";
+    EXPECT_EQ(h->act_p3, 180);
+}
+
+} // namespace
+} // namespace korv
