@@ -184,6 +184,11 @@ void BM_WorkTick2000(benchmark::State& state) {
         state.counters["budget35_us"] = 1e6 / 35;
         state.counters["credits_per_tick"] = static_cast<double>(credits) / static_cast<double>(us.size());
         state.counters["ticks"] = static_cast<double>(korv::GameTick);
+        int32_t vehicles = 0;
+        for (int32_t i = 0; i < korv::ObjectCount; ++i)
+            if (korv::AsVehicle(korv::ObjectTable[i]) != nullptr) ++vehicles;
+        state.counters["vehicles_made"] = vehicles;
+        state.counters["research_progress"] = korv::TechState[1][1].progress;
     }
     Finish();
 }
