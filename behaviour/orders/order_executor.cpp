@@ -472,6 +472,13 @@ bool Reach(tjednotka* o) {
         return true;
     case 'e': return EnterAtEntrance(o, target);
     case 'P': case 's': return ApproachOrCollect(o);
+    case 'C': case 'N':
+        // A commanded collector whose crates cannot be reached takes what it
+        // carries to a depot instead.
+        if (o->plan_flag == 0 || g_search_result != -1) return false;
+        FinishOrder(o, false);
+        InsertDeliverCargoOrder(o, false);
+        return true;
     case 'r':
         if (target == nullptr || !IsAdjacentToObject(o, target)) return false;
         if (IsBadlyDamagedMachine(target) || IsDamagedMachine(target))
