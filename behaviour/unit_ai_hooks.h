@@ -20,6 +20,10 @@ public:
     virtual void McMoveHandleBlocker(int32_t /*slot*/, tjednotka* /*unit*/) {}
     // A unit of a task (its `mc_task` not 0) captured a vehicle.
     virtual void NotifyRepairCapture(tjednotka* /*owner*/, tjednotka* /*captured*/) {}
+    // A mechanic of a task brought a broken-down vehicle back to life.
+    virtual void NotifyRepairSaved(tjednotka* /*mechanic*/, tjednotka* /*vehicle*/) {}
+    // A vehicle just produced is offered to a skirmish task.
+    virtual void AdoptVehicleForSkirmish(tjednotka* /*vehicle*/) {}
 };
 
 TUnitAiHooks& UnitAiHooks();

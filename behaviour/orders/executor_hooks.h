@@ -20,6 +20,27 @@ public:
     virtual bool IsTargetInRange(tjednotka* o, int32_t x, int32_t y);
     virtual bool CanBoardNearVehicle(tjednotka* /*o*/) { return false; }
     virtual void NotifySkirmishUnit(tjednotka* /*o*/) {}
+    // Units standing on a building site or before a factory's exit are
+    // asked to make way (nobody moves until the make-way requests come).
+    virtual void ClearBuildingSite(tjednotka* /*builder*/, int32_t /*x*/, int32_t /*y*/, int32_t /*kind*/,
+                                   int32_t /*facing*/) {}
+    virtual void ClearBuildingExit(tjednotka* /*factory*/, int32_t /*ahead*/) {}
+    // Remote links: linking a vehicle to its operator (false: not linked).
+    virtual bool LinkRemoteVehicle(tjednotka* /*vehicle*/, tjednotka* /*op*/) { return false; }
+    // Taming: the animal found near the target (nil for none).
+    virtual tjednotka* AnimalFindTarget(tjednotka* /*tamer*/, tjednotka* /*near*/) { return nullptr; }
+    // Impacts: whether a contamination lies on the hex, and the siberium
+    // charge fired from a vehicle's hex.
+    virtual bool HasContaminationAt(int32_t /*x*/, int32_t /*y*/) { return false; }
+    virtual void FireSiberiumCharge(tjednotka* /*vehicle*/) {}
+    // A finished contamination lays its continuous impact at the hex; a
+    // launch delivers its hit there.
+    virtual void ScheduleContamination(tjednotka* /*o*/, int32_t /*x*/, int32_t /*y*/) {}
+    virtual void DeliverLaunchHit(tjednotka* /*o*/, int32_t /*x*/, int32_t /*y*/) {}
+    // The creatures: a mount calms down, an animal may take a wandering
+    // step (true when it did).
+    virtual void StartMountCalm(tjednotka* /*mount*/) {}
+    virtual bool WanderStep(tjednotka* /*animal*/, int32_t /*chance*/) { return false; }
 };
 
 TOrderExecutorHooks& OrderExecutorHooks();

@@ -2,6 +2,9 @@
 
 #include "behaviour/orders.h"
 #include "behaviour/orders/executor_hooks.h"
+#include "behaviour/orders/finish_activity.h"
+#include "behaviour/orders/work_orders.h"
+#include "behaviour/orders/work_steps.h"
 #include "behaviour/search/job_state.h"
 #include "behaviour/search/search_drivers.h"
 #include "behaviour/unit_boarding.h"
@@ -29,7 +32,6 @@ namespace {
 constexpr int32_t kEventDestinationUnreachable = 16;
 constexpr int32_t kEventSail = 23;
 constexpr int32_t kTextUnreachable = 457;
-constexpr int32_t kTextCannotBuild = 443;
 
 bool IsBuildingObj(const tjednotka* o) { return o->kind == kKindBuilding; }
 
@@ -221,6 +223,16 @@ void GetOut(tjednotka* o) {
     FinishOrder(o, false);
 }
 
+// The human's own charge is disarmed: its mark stays on the map without a kind.
+void DisarmCharge(tjednotka* o) {
+    if (tclovek* h = AsHuman(o)) {
+        if (h->charge >= 1 && h->charge <= MapMarkCount && MarkKind(MapMarks[h->charge - 1]) < 0)
+            MapMarks[h->charge - 1].kind = 0;
+        h->charge = 0;
+    }
+    FinishOrder(o, false);
+}
+
 // The instant orders; Path for the orders that go through the path stage.
 Flow Instant(tjednotka* o) {
     torder* t = o->orders;
@@ -280,21 +292,13 @@ Flow Instant(tjednotka* o) {
         o->act_flag = 1;
         FinishOrder(o, false);
         return Flow::Done;
-    case '*':
-        // The human's own charge is disarmed: its mark stays on the map
-        // without a kind.
-        if (tclovek* h = AsHuman(o)) {
-            if (h->charge >= 1 && h->charge <= MapMarkCount && MarkKind(MapMarks[h->charge - 1]) < 0)
-                MapMarks[h->charge - 1].kind = 0;
-            h->charge = 0;
-        }
-        FinishOrder(o, false);
-        return Flow::Done;
+    case '*': DisarmCharge(o); return Flow::Done;
     case 'U': GetOut(o); return Flow::Done;
-    // The work orders of buildings and the orders that act inside the
-    // executor's later stages hold until those stages take them.
+    // The work orders of buildings, the remote links, the charge, standing
+    // up and dropping cargo act at once; crawling holds for its own stage.
     case '2': case '3': case '7': case '8': case '9': case 'W': case ']': case 'b': case 'i': case 'j':
     case 'K': case 'c': case 'w': case 'm': case 'D': case 'd':
+        InstantWorkOrder(o);
         return Flow::Done;
     default: return Flow::Path;
     }
@@ -377,10 +381,14 @@ void PlayOrderVoice(tjednotka* o) {
 
 namespace {
 
+// The result of this executor call's order search (0 without one).
+int32_t g_search_result = 0;
+
 void OrderSearch(tjednotka* o) {
     torder* t = o->orders;
     const char c = t->code;
     o->plan = SearchPathForOrder(o, 32000);
+    g_search_result = o->plan;
     if (o->plan > 0 || (o->plan == 0 && c != 'P')) o->expire_value = 0;
     if (o->plan != -1) return;
     if (o->expire_value == 0) o->expire_value = GameTick;
@@ -399,6 +407,40 @@ void OrderSearch(tjednotka* o) {
 }
 
 bool EnterAtEntrance(tjednotka* o, tjednotka* target);
+
+// An approach ('P') hands over to the order it approached; an approach
+// that stays unreachable, or a full collector that cannot get one, gives
+// up and turns to the nearest depot. Only for commanded units.
+bool ApproachOrCollect(tjednotka* o) {
+    if (o->plan_flag == 0) return false;
+    const char c = o->orders->code;
+    // A lone approach has nothing to hand over to: it waits out the
+    // unreachable rule of the order search like any other order.
+    if (c == 'P' && o->orders->next == nullptr) return false;
+    if (c == 'P') {
+        const int32_t nervousness = o->nervousness;
+        FinishOrder(o, false);
+        o->nervousness = nervousness;
+        if (o->orders == nullptr) return true;
+    }
+    const bool give_up = c == 'P' ? o->expire_value != 0 && g_search_result <= 0
+                                  : g_search_result == -1 && (!CanTakeCargo(o, 10) || !InsertApproachOrder(o));
+    if (!give_up) return c == 'P';
+    if (c == 'P' && o->mc_task != 0) OrderExecutorHooks().NotifySkirmishUnit(o);
+    if (!(c == 's' && !CanTakeCargo(o, 10))) FinishOrder(o, false);
+    const tclovek* h = AsHuman(o);
+    const bool only_special = h != nullptr ? h->cargo_kind == 4 : (AsVehicle(o) != nullptr && AsVehicle(o)->cargo_total == AsVehicle(o)->cargo[3] && AsVehicle(o)->cargo[3] > 0);
+    const bool collecting = o->orders != nullptr && o->orders->code == 's' && CanTakeCargo(o, 10);
+    if (only_special || collecting) return true;
+    if (pjednotka depot = FindNearestDepot(o)) {
+        torder* n = InsertOrderFirst(o, o->plan_flag);
+        n->code = HasCargo(o, false) ? 'v' : 'M';
+        n->p3 = depot->number;
+        n->p1 = depot->x;
+        n->p2 = depot->y;
+    }
+    return true;
+}
 
 // The reach stage of the orders that work on a neighbour; true when handled.
 bool Reach(tjednotka* o) {
@@ -429,6 +471,14 @@ bool Reach(tjednotka* o) {
         }
         return true;
     case 'e': return EnterAtEntrance(o, target);
+    case 'P': case 's': return ApproachOrCollect(o);
+    case 'C': case 'N':
+        // A commanded collector whose crates cannot be reached takes what it
+        // carries to a depot instead.
+        if (o->plan_flag == 0 || g_search_result != -1) return false;
+        FinishOrder(o, false);
+        InsertDeliverCargoOrder(o, false);
+        return true;
     case 'r':
         if (target == nullptr || !IsAdjacentToObject(o, target)) return false;
         if (IsBadlyDamagedMachine(target) || IsDamagedMachine(target))
@@ -436,7 +486,7 @@ bool Reach(tjednotka* o) {
         else
             FinishOrder(o, false);
         return true;
-    default: return false;
+    default: return ReachWorkOrder(o);
     }
 }
 
@@ -526,15 +576,12 @@ void Final(tjednotka* o) {
         WaitState2(o, micrologic.wait_cannot);
         if (!OrderExecutorHooks().IsTargetInRange(o, t->p1, t->p2)) FinishOrder(o, false);
         return;
-    case 'B':
-        ShowSideMessageId(o->side, kTextCannotBuild, 3000, 0);
-        FinishOrder(o, false);
+    case 'B': case 'f': case '5': case 'Q': case 'L': case 'g': case 'G': case 'Y': case 'p': case 'n': case 'T':
+    case 'E': case 'C': case 'N': case 'V': case 's': case 'v':
+        FinalWorkOrder(o);
         return;
-    // Cargo, entering, refuelling, teleport and the special class orders
-    // act in their own stages; until then they wait where they are.
-    case '5': case '<': case 'O': case 'X': case 'Q': case 'V': case 'v': case 's': case 'C': case 'q':
-    case 't': case ',': case 'E': case 'G': case 'L': case 'Y': case 'g': case 'k': case 'p': case 'n': case 'T':
-    case '6': case '}': case '>':
+    // The reach orders act where they stand and wait until they get there.
+    case '<': case 'O': case 'X': case 'q': case 't': case ',': case 'k': case '6': case '}': case '>':
         return;
     default: FinishOrder(o, false); return;
     }
@@ -741,6 +788,21 @@ void LeaveBuilding(tclovek* h) {
     raise_event2(29, b->number, h->number);
 }
 
+char FirstCodeOf(const tjednotka* o) { return o->orders != nullptr ? o->orders->code : 0; }
+
+// An occupant attacks a hex or an object: facing it (a bunker's occupants
+// keep their facing), else turning towards it first.
+void AttackFromInside(tclovek* h, int32_t x, int32_t y, tjednotka* target) {
+    const int32_t d = GetHexDirection(h->x, h->y, x, y);
+    if (h->dir % 6 != d && BuildingClassOf(h->inside) != 31) {
+        h->activity = (d - h->dir % 6 + 6) % 6 <= 3 ? 8 : 7;
+        StartNextStep(h);
+        return;
+    }
+    if (target != nullptr) StartAttack(h, target);
+    else StartAttackPlace(h, x, y);
+}
+
 } // namespace
 
 void ExecuteInsideOrders(tclovek* h) {
@@ -755,17 +817,44 @@ void ExecuteInsideOrders(tclovek* h) {
     // Class changes, leaving, the weapons of an occupant and the remote
     // link wait for their own stages.
     case 'u': LeaveBuilding(h); return;
-    case '[': case '!': case '%': case '&': case '|': case 'A': case 'n': case '*': case 130: return;
+    case '!': ChangeClassInside(h); return;
+    case '[': return;
+    case '*': DisarmCharge(h); return;
+    case '%': case '&': case '|':
+        if (OrderExecutorHooks().IsTargetInRange(h, t->p1, t->p2)) AttackFromInside(h, t->p1, t->p2, nullptr);
+        else FinishOrder(h, false);
+        return;
+    case 'A': case 'n': {
+        tjednotka* target = GetObjectByNumber(t->p3);
+        if (target == nullptr || !OrderExecutorHooks().CanAttackTarget(h, target)) {
+            FinishOrder(h, false);
+            return;
+        }
+        t->p1 = target->x;
+        t->p2 = target->y;
+        AttackFromInside(h, t->p1, t->p2, target);
+        return;
+    }
+    case 130:
+        if (CanControlMore(h) && OrderExecutorHooks().LinkRemoteVehicle(GetObjectByNumber(t->p3), h))
+            RebuildStatusMarks();
+        FinishOrder(h, false);
+        return;
     case 'e':
         if (GetObjectByNumber(t->p3) == h->inside) FinishOrder(h, false);
         else InsertOrderFirst(h, h->plan_flag)->code = 'u';
         return;
     case '^': case '~': FinishOrder(h, false); return;
-    default: InsertOrderFirst(h, h->plan_flag)->code = 'u'; return;
+    default:
+        // A delivery goes to this building when it passes goods on.
+        if (t->code == '<' && (h->inside->transport != nullptr || FirstCodeOf(h->inside) == '<')) t->p3 = h->inside->number;
+        InsertOrderFirst(h, h->plan_flag)->code = 'u';
+        return;
     }
 }
 
 void ExecuteOrders(tjednotka* o) {
+    g_search_result = 0;
     while (o->orders != nullptr && !IsOrderValid(o)) {
         o->plan = 0;
         o->expire_value = 0;
@@ -797,15 +886,14 @@ void ExecuteOrders(tjednotka* o) {
 
 void TOrderStages::ExecuteOrders(tjednotka* o) { korv::ExecuteOrders(o); }
 
-// The steps (1..8), the waits (9) and the start-up of a vehicle (12) end
-// here; every other activity ends in its own stage.
-void TOrderStages::FinishActivity(tjednotka* o) {
-    if ((o->activity >= 1 && o->activity <= 9) || o->activity == 12) {
-        o->activity = 0;
-        o->act_progress = 0;
-        o->act_duration = 0;
-        o->act_flag = 0;
-    }
-}
+void TOrderStages::FinishActivity(tjednotka* o) { korv::FinishActivity(o); }
+bool TOrderStages::FinishVehicleProduction(tjednotka* f) { return korv::FinishVehicleProduction(f); }
+void TOrderStages::HealStep(tjednotka* a, tjednotka* b) { korv::HealStep(a, b); }
+void TOrderStages::RepairVehicleStep(tjednotka* a, tjednotka* b) { korv::RepairVehicleStep(a, b); }
+void TOrderStages::ConstructStep(tjednotka* a, tjednotka* b) { korv::ConstructStep(a, b); }
+void TOrderStages::RepairBuildingStep(tjednotka* a, tjednotka* b) { korv::RepairBuildingStep(a, b); }
+void TOrderStages::FinishTrainingStep(tjednotka* a) { korv::FinishTrainingStep(a); }
+void TOrderStages::ProduceStep(tjednotka* a, tjednotka* b, bool quiet) { korv::ProduceStep(a, b, quiet); }
+void TOrderStages::ResearchStep(tjednotka* a, tjednotka* b) { korv::ResearchStep(a, b); }
 
 } // namespace korv

@@ -28,12 +28,22 @@ constexpr int32_t kUnreachableGiveUp = 140;
 constexpr int32_t kFailedMoveWait = 35;
 
 // The unit stages with the executor in place: the unit update's order call
-// reaches ExecuteOrders, and a finished step, turn or wait makes the unit
-// idle again. The other stages stay as the base hooks leave them.
+// reaches ExecuteOrders, a finished activity reaches FinishActivity, the
+// work of an activity its work step and a factory's finished vehicle
+// FinishVehicleProduction. The animals, the weapon step and the time
+// lapse stay as the base hooks leave them.
 class TOrderStages : public TUnitStageHooks {
 public:
     void ExecuteOrders(tjednotka* o) override;
     void FinishActivity(tjednotka* o) override;
+    bool FinishVehicleProduction(tjednotka* factory) override;
+    void HealStep(tjednotka* healer, tjednotka* target) override;
+    void RepairVehicleStep(tjednotka* o, tjednotka* target) override;
+    void ConstructStep(tjednotka* mason, tjednotka* building) override;
+    void RepairBuildingStep(tjednotka* o, tjednotka* target) override;
+    void FinishTrainingStep(tjednotka* occupant) override;
+    void ProduceStep(tjednotka* occupant, tjednotka* building, bool quiet) override;
+    void ResearchStep(tjednotka* scientist, tjednotka* lab) override;
 };
 
 } // namespace korv

@@ -302,8 +302,10 @@ void BuildingSite(tsearchwork& w, tjednotka* u, const torder& order, bool vehicl
     p.placed = 1;
     p.x = order.p1;
     p.y = order.p2;
-    p.kind = order.p5;
-    p.dir = order.p4;
+    // The build order carries the kind in p4 and the facing in p5, as the
+    // command lines and the builder read them.
+    p.kind = order.p4;
+    p.dir = order.p5;
     p.side = u->side;
     p.nation = u->nation;
     int32_t code = 0;

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 
+#include "behaviour/combat/weapon_pass.h"
 #include "behaviour/command_queue.h"
 #include "behaviour/game_loop.h"
 #include "behaviour/orders.h"
@@ -31,12 +32,16 @@
 #include "behaviour/unit_pass.h"
 #include "behaviour/unit_steps.h"
 #include "core/datafile.h"
+#include "core/lang.h"
 #include "core/random.h"
 #include "tools/simrun/battle.h"
 #include "world/combat/combat_state.h"
+#include "world/economy/bases.h"
+#include "world/economy/script_events.h"
 #include "world/map/mapgrid.h"
 #include "world/map/maptext.h"
 #include "world/map/movecost.h"
+#include "world/rules/def_tech.h"
 #include "world/rules/definition_loader.h"
 #include "world/sides/sides.h"
 #include "world/state/statehash.h"
@@ -67,7 +72,7 @@ void HashSearchTable(TStateHasher& h) { h.Add(search_table_digest); }
 // a turn, 'e' an enter order on the scenario's vehicle followed by a step
 // east onto it, '.' a pause. Every other unit carries out its orders, which
 // come from command lines.
-class TScenarioStages : public TOrderStages {
+class TScenarioStages : public TWeaponStages {
 public:
     std::map<std::string, std::string> routes;
     int32_t vehicle_number = 0;
@@ -75,7 +80,7 @@ public:
     void ExecuteOrders(tjednotka* o) override {
         auto it = routes.find(o->ident);
         if (it == routes.end()) {
-            TOrderStages::ExecuteOrders(o);
+            TWeaponStages::ExecuteOrders(o);
             return;
         }
         if (it->second.empty() || o->activity != 0) return;
@@ -100,8 +105,13 @@ public:
         StartNextStep(o);
         PlaceUnitOnMap(o, false);
     }
-    // A finished step, turn or wait ends; the next route character follows.
+    // A finished step, turn or wait of a unit with a route ends and the
+    // next route character follows; every other unit finishes its activity.
     void FinishActivity(tjednotka* o) override {
+        if (routes.find(o->ident) == routes.end()) {
+            TWeaponStages::FinishActivity(o);
+            return;
+        }
         o->activity = 0;
         o->act_progress = 0;
         o->act_duration = 0;
@@ -177,6 +187,229 @@ std::string Number4(int32_t n) {
     std::snprintf(b, sizeof b, "%04d", n);
     return b;
 }
+
+// --- The work scenario on the east bank (side 1 against an empty camp of
+// side 2). Every order comes from a command line posted at its tick:
+// engineers build a depot on crates and then a factory and a laboratory,
+// a mechanic produces a vehicle that waits while a trooper blocks the
+// factory's exit, a scientist researches, the depot is upgraded, a trooper
+// goes into the depot, becomes an engineer and comes out, an engineer
+// captures the empty enemy depot, a trooper teleports, a vehicle fills up
+// at the depot and a scientist hacks the enemy's computer vehicle. Refused
+// orders show their side messages (counted on the error output).
+class TWorkScenario {
+public:
+    void Setup() {
+        // The basic laboratory's technologies name the basic laboratory.
+        tech_table[1].lab = 9;
+        // Side 1 knows hacking and the technologies that speed up building
+        // (upgrade 6 at 140) and production (upgrade 8 at 150).
+        for (int32_t t : {33, 14, 19, 20, 2, 9}) TechState[t][1].researched = 1;
+        SideAttitude[1][2] = SideAttitude[2][1] = kEnemy;
+        DropResourceCrate(50, 30, 1, 10);
+        DropResourceCrate(51, 30, 1, 10);
+        DropResourceCrate(50, 29, 1, 10);
+        DropResourceCrate(49, 30, 1, 10);
+        DropResourceCrate(51, 31, 1, 10);
+        DropResourceCrate(50, 31, 2, 10);
+        DropResourceCrate(49, 29, 3, 5);
+        e1_ = Person("eng1", 2, 47, 32, 1, 2);
+        e2_ = Person("eng2", 2, 47, 34, 1, 2);
+        e3_ = Person("eng3", 2, 55, 28, 1, 2);
+        mech_ = Person("mech", 3, 53, 36, 1, 3);
+        sci_ = Person("sci", 4, 55, 36, 1, 4);
+        hacker_ = Person("hacker", 4, 50, 24, 1, 4);
+        sci2_ = Person("sci2", 4, 57, 37, 1, 4);
+        sci3_ = Person("sci3", 4, 58, 36, 1, 4);
+        trooper_ = Person("trooper", 1, 45, 34, 1, 1);
+        jumper_ = Person("jumper", 1, 44, 28, 1, 1);
+        blocker_ = Person("blocker", 1, 48, 39, 1, 1);
+        tvehiclecreate tank = VehicleAt("tanker", 53, 31, 1, 3);
+        tank.fuel = 10;
+        tanker_ = CreateVehicle(tank);
+        tvehiclecreate foe = VehicleAt("foecar", 54, 22, 2, 3);
+        foecar_ = CreateVehicle(foe);
+        camp_ = BuildingAt(1, 50, 17, 2);
+        teleporter_ = BuildingAt(23, 44, 24, 1);
+        if (teleporter_ != nullptr) {
+            teleporter_->teleport_x = 52;
+            teleporter_->teleport_y = 38;
+        }
+        // Every text reads as its number, so the side messages can be told apart.
+        std::vector<std::u16string> texts;
+        for (int32_t i = 1; i <= kLastIdent; ++i) {
+            const std::string n = std::to_string(i);
+            texts.emplace_back(n.begin(), n.end());
+        }
+        LoadTextsBinBytes(MakeTextsBin(texts), "numbers");
+        SideMessageHook = [](const std::u16string& text, int32_t, int32_t) {
+            ++side_messages_;
+            std::fprintf(stderr, "%6d side message %s\n", GameTick, std::string(text.begin(), text.end()).c_str());
+        };
+        SetScriptEventHook(&events_);
+    }
+    bool Ready() const {
+        return e1_ && e2_ && e3_ && mech_ && sci_ && sci2_ && sci3_ && hacker_ && trooper_ && jumper_ && blocker_ && tanker_ && foecar_ &&
+               camp_ && teleporter_;
+    }
+
+    // The command lines of the tick.
+    void Tick(int32_t t) {
+        const auto n = [](const tjednotka* o) { return o != nullptr ? o->number : 0; };
+        if (t == 2) Post('>', 'B', {e1_}, Build(50, 30, 1, 0));       // the depot on the crates
+        if (t == 6) Post('>', 'D', {e3_}, Unit(n(camp_)));            // capture the empty camp
+        if (t == 8) Post('>', '\x89', {jumper_}, Unit(n(teleporter_))); // through the teleporter
+        if (t == 10) Post('>', 'M', {blocker_}, Hex(51, 36));          // to the factory's exit
+        if (t == 12) Post('>', 'h', {hacker_}, Unit(n(foecar_)));      // hack the computer vehicle
+        // The capturer then builds a combustion plant for the base's power.
+        if (camp_->side == 1 && !plants_ordered_ && depot_ != nullptr && depot_->activity != 18) {
+            plants_ordered_ = true;
+            Post('>', 'B', {e3_}, Build(58, 30, 15, 0));
+        }
+        plant_ = plant_ != nullptr ? plant_ : BuildingOfKind(15, 1);
+        if (plant_ != nullptr && plant_->activity != 18 && !plant_manned_) {
+            plant_manned_ = true;
+            Post('>', 'D', {e3_}, Unit(plant_->number)); // a worker for the plant
+        }
+        depot_ = depot_ != nullptr ? depot_ : BuildingOfKind(1, 1);
+        if (depot_ == nullptr) return;
+        if (t % 50 == 0 && depot_->activity == 18)
+            Post('>', 'r', {e2_}, Unit(depot_->number));
+        if (upgrade_ordered_ && t % 50 == 0 && depot_->activity == 18)
+            Post('>', 'r', {e1_, trooper_}, Unit(depot_->number)); // the new engineer helps with the upgrade
+        if (t == done_depot_ + 5 && depot_->activity != 18) {
+            Post('>', 'B', {e1_}, Build(46, 36, 4, 1));              // the factory
+            Post('>', 'B', {e2_}, Build(56, 34, 7, 0));              // the laboratory
+            Post('>', '\x8a', {tanker_}, Unit(depot_->number));     // fill up at the depot
+            Post('>', 'D', {trooper_}, Unit(depot_->number));       // into the depot
+        }
+        if (depot_->activity == 18) done_depot_ = t;
+        // Inside, the trooper becomes an engineer and comes out again.
+        if (trooper_->inside != nullptr && changed_at_ == 0) {
+            changed_at_ = t;
+            Post('>', 'P', {trooper_}, Value6("prof", 2));
+        }
+        if (changed_at_ != 0 && t == changed_at_ + 140) Post('>', 'U', {trooper_}, "");
+        factory_ = factory_ != nullptr ? factory_ : BuildingOfKind(4, 1);
+        lab_ = lab_ != nullptr ? lab_ : BuildingOfKind(7, 1);
+        if (lab_ != nullptr && lab_->activity == 18 && t % 50 == 10) Post('>', 'r', {e2_}, Unit(lab_->number));
+        if (factory_ != nullptr && factory_->activity == 18 && t % 50 == 25) Post('>', 'r', {e1_}, Unit(factory_->number));
+        if (factory_ != nullptr && factory_->activity != 18 && !factory_ordered_) {
+            factory_ordered_ = true;
+            Post('>', ']', {depot_}, Unit(factory_->number)); // the factory joins the depot's base
+            Post('>', 'D', {mech_}, Unit(factory_->number));
+            Post('+', 'j', {factory_}, " comb:0001 0001 0001 0001 ");
+        }
+        if (lab_ != nullptr && lab_->activity != 18 && !lab_ordered_) {
+            lab_ordered_ = true;
+            Post('>', 'D', {sci_, sci2_, sci3_, hacker_}, Unit(lab_->number));
+            lab_full_at_ = t + 400;
+            Post('>', 'i', {lab_}, Value6("tech", 1));
+            Post('>', 'B', {e2_}, Build(54, 29, 1, 0)); // too close to the depot: 458
+            Post('+', 'B', {e2_}, Build(50, 13, 7, 0)); // no base there: 459
+            Post('+', 'B', {e2_}, Build(40, 30, 7, 0)); // in the river: 443
+        }
+        if (t == lab_full_at_) Post('>', 'D', {jumper_}, Unit(lab_->number)); // the lab is full: 456
+        if (lab_ordered_ && !upgrade_ordered_ && t % 100 == 0 && lab_->activity == 0) {
+            upgrade_ordered_ = true;
+            Post('>', 'b', {depot_}, " unitcr:0000 ");
+        }
+        // The blocker leaves the exit a while after the vehicle is ready.
+        if (factory_ != nullptr && factory_->activity == 24 && ++blocked_ticks_ == 40)
+            Post('>', 'M', {blocker_}, Hex(46, 38));
+    }
+
+    void Report() const {
+        std::fprintf(stderr, "work: %d side messages; depot %d factory %d lab %d; tech 1 %s\n", side_messages_,
+                     depot_ != nullptr ? depot_->number : 0, factory_ != nullptr ? factory_->number : 0,
+                     lab_ != nullptr ? lab_->number : 0, TechState[1][1].researched != 0 ? "researched" : "not yet");
+        if (const tstore* st = depot_ != nullptr ? GetBaseStore(depot_->base) : nullptr)
+            std::fprintf(stderr, "work: store %d %d %d\n", st->amount[0], st->amount[1], st->amount[2]);
+        if (factory_ != nullptr)
+            std::fprintf(stderr, "work: trooper class %d; depot kind %d activity %d %d/%d\n", trooper_->class_,
+                         depot_->btype, depot_->activity, depot_->act_progress, depot_->act_duration);
+            std::fprintf(stderr, "work: plant activity %d supply %d\n", plant_ ? plant_->activity : -1,
+                         GetBaseStore(depot_->base) ? GetBaseStore(depot_->base)->supply_percent : -1);
+        if (factory_ != nullptr)
+            std::fprintf(stderr, "work: factory base %d activity %d %d/%d; depot base %d\n", factory_->base,
+                         factory_->activity, factory_->act_progress, factory_->act_duration, depot_->base);
+        SideMessageHook = nullptr;
+        SetScriptEventHook(nullptr);
+    }
+
+private:
+    // The script events of the scenario go to the error output.
+    struct TEventTrace : TScriptEventHook {
+        void RaiseEvent(int32_t e, const int32_t* a, int32_t n) override {
+            std::fprintf(stderr, "%6d event %d", GameTick, e);
+            for (int32_t i = 0; i < n; ++i) std::fprintf(stderr, " %d", a[i]);
+            std::fprintf(stderr, "\n");
+        }
+    } events_;
+    static void DropResourceCrate(int32_t x, int32_t y, int32_t kind, int32_t amount) {
+        tcratecreate p;
+        p.number = -1;
+        p.x = x;
+        p.y = y;
+        p.amount = amount;
+        p.crate_type = static_cast<uint8_t>(kind);
+        CreateCrate(p);
+    }
+    static tclovek* Person(const char* ident, int32_t cls, int32_t x, int32_t y, int32_t side, int32_t skilled) {
+        thumancreate p = HumanAt(ident, x, y, side);
+        p.class_ = static_cast<uint8_t>(cls);
+        p.skill_values[skilled - 1] = 10;
+        return CreateHuman(p);
+    }
+    static tbuilding* BuildingAt(int32_t kind, int32_t x, int32_t y, int32_t side) {
+        tbuildingcreate p;
+        p.kind = kind;
+        p.x = x;
+        p.y = y;
+        p.side = side;
+        p.nation = 1;
+        p.life = 1000;
+        p.placed = 1;
+        p.base = -1;
+        return CreateBuilding(p);
+    }
+    static tbuilding* BuildingOfKind(int32_t kind, int32_t side) {
+        for (int32_t i = 0; i < ObjectCount; ++i)
+            if (tbuilding* b = AsBuilding(ObjectTable[i]); b != nullptr && b->btype == kind && b->side == side &&
+                                                         b->ident.empty())
+                return b;
+        return nullptr;
+    }
+    static void Post(char mode, char cmd, std::initializer_list<const tjednotka*> units, const std::string& tail) {
+        std::string line = Number6(GameTick) + mode + cmd + Number4(static_cast<int32_t>(units.size())) + ":";
+        bool first = true;
+        for (const tjednotka* u : units) {
+            line += (first ? "" : ",") + Number4(u != nullptr ? u->number : 0);
+            first = false;
+        }
+        PostScriptCommand(tcommandstring::From(line + tail));
+    }
+    static std::string Number6(int32_t n) {
+        char b[12];
+        std::snprintf(b, sizeof b, "%06d", n);
+        return b;
+    }
+    static std::string Unit(int32_t n) { return " unit:" + Number4(n) + " "; }
+    static std::string Hex(int32_t x, int32_t y) { return " to:" + Number4(x) + "," + Number4(y) + " "; }
+    static std::string Build(int32_t x, int32_t y, int32_t kind, int32_t facing) {
+        return Hex(x, y) + "unitcr:" + Number4(kind) + "," + Number4(facing) + " ";
+    }
+    static std::string Value6(const char* name, int32_t v) { return std::string(" ") + name + ":" + Number4(v) + " "; }
+
+    tclovek *e1_ = nullptr, *e2_ = nullptr, *e3_ = nullptr, *mech_ = nullptr, *sci_ = nullptr, *hacker_ = nullptr;
+    tclovek *sci2_ = nullptr, *sci3_ = nullptr;
+    tclovek *trooper_ = nullptr, *jumper_ = nullptr, *blocker_ = nullptr;
+    tvehicle *tanker_ = nullptr, *foecar_ = nullptr;
+    tbuilding *plant_ = nullptr, *camp_ = nullptr, *teleporter_ = nullptr, *depot_ = nullptr, *factory_ = nullptr, *lab_ = nullptr;
+    int32_t done_depot_ = -100, blocked_ticks_ = 0, changed_at_ = 0, lab_full_at_ = -1;
+    bool factory_ordered_ = false, lab_ordered_ = false, upgrade_ordered_ = false, plants_ordered_ = false, plant_manned_ = false;
+    static inline int32_t side_messages_ = 0;
+};
 
 // The map view drawn off screen: between ticks one to three frames, the
 // view scrolling across the map and the fog switched on and off.
@@ -275,6 +508,12 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
         return 2;
     }
     latecomer->anim3 = 90;
+    TWorkScenario work;
+    work.Setup();
+    if (!work.Ready()) {
+        std::fprintf(stderr, "simrun: the work scenario's objects could not be made\n");
+        return 2;
+    }
     stages.vehicle_number = vehicle->number;
     stages.routes["turner"] = "LLRR.LRL0303";
     stages.routes["boarder"] = "11e";
@@ -312,6 +551,7 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
         if (GameTick == 450) ReleaseUnitLink(ByIdent("turner"));
         if (GameTick == 350) ApplyTechUpgrades(1, 1);
         battle.BeforeTick(GameTick + 1);
+        work.Tick(GameTick + 1);
         RunSimulationTick();
         battle.AfterTick();
         if (GameTick % 50 == 0) search_table_digest = SearchTableDigest(RunSearchTable());
@@ -319,9 +559,9 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
         if (view) frames.Between(GameTick);
         for (int32_t i = 0; i < ObjectCount && !watched.empty(); ++i)
             if (const tjednotka* o = ObjectTable[i]; o != nullptr && o->ident == watched)
-                std::fprintf(stderr, "%6d %s at %d,%d dir %d activity %d %d/%d step %d,%d life %d\n", GameTick,
-                             watched.c_str(), o->x, o->y, o->dir, o->activity, o->act_progress, o->act_duration, o->move_x,
-                             o->move_y, o->life);
+                std::fprintf(stderr, "%6d %s at %d,%d dir %d activity %d %d/%d step %d,%d order %c life %d\n", GameTick,
+                             watched.c_str(), o->x, o->y, o->dir, o->activity, o->act_progress, o->act_duration,
+                             o->move_x, o->move_y, o->orders != nullptr ? o->orders->code : '-', o->life);
     }
     // Where everything ended, for the developer (not part of the trace).
     for (int32_t i = 0; i < ObjectCount; ++i) {
@@ -336,6 +576,7 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
         std::fprintf(stderr, "crate at %d,%d placed %d from tick %d\n", n->obj->x, n->obj->y, n->obj->placed,
                      n->obj->anim3);
     battle.Report();
+    work.Report();
     if (view) frames.Stop();
     SetUnitStageHooks(nullptr);
     ClearCommandQueue();
@@ -363,9 +604,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: simrun [--view] <rules folder> <map file> [ticks]\n");
         return 2;
     }
-    const int32_t ticks = argc > 3 ? std::atoi(argv[3]) : 600;
+    const int32_t ticks = argc > 3 ? std::atoi(argv[3]) : 3000;
     try {
-        return korv::Run(argv[1], argv[2], ticks > 0 ? ticks : 600, argc > 4 ? argv[4] : "", view);
+        return korv::Run(argv[1], argv[2], ticks > 0 ? ticks : 3000, argc > 4 ? argv[4] : "", view);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "simrun: %s\n", e.what());
         return 2;

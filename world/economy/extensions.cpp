@@ -118,7 +118,8 @@ void RelinkExtensions(int32_t side) {
 bool FactoryHasExtensionClass(const tbuilding* b, int32_t cls) {
     const int32_t own = KindClass(b);
     if (own != 2 && own != 3) return false;
-    if (cls == own || cls == 0 || cls == 2) return true;
+    // A part that names no producing class (-1) is made anywhere, like 0.
+    if (cls == own || cls <= 0 || cls == 2) return true;
     if (own != 3) return false;
     for (pjednotka p : b->ext) {
         const tbuilding* e = AsBuilding(p);

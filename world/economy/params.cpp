@@ -13,6 +13,7 @@
 #include "world/units/placement.h"
 #include "world/units/queries.h"
 #include "world/units/visibility.h"
+#include "world/economy/work_rates.h"
 
 namespace korv {
 
@@ -20,7 +21,7 @@ bool RecalcLock = false;
 
 namespace {
 
-TWorkRateHook g_no_rates;
+TWorkRates g_no_rates;
 TWorkRateHook* g_rates = &g_no_rates;
 
 const tdefclass* ClassOf(const tclovek* h) {

@@ -16,8 +16,8 @@ namespace korv {
 // returns at once.
 extern bool RecalcLock;
 
-// Work rates belong to the work steps; until they install their answer
-// every human's rate is 1.
+// The work rate of a class type; the rates of world/economy/work_rates.h answer
+// unless another hook is installed (nil restores them).
 class TWorkRateHook {
 public:
     virtual ~TWorkRateHook() = default;

@@ -1,0 +1,455 @@
+// Work rates, work steps, finished activities and work orders on small
+// maps built in code: the rates of level 0, the heal balance, a repair
+// smaller than the chassis defence, captures by hacking and repairing,
+// recycling, a factory that cannot pay, a builder on an occupied site,
+// the refund of a cancelled production, research, construction and a
+// vehicle put out of its factory.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "behaviour/orders.h"
+#include "behaviour/orders/finish_activity.h"
+#include "behaviour/orders/order_executor.h"
+#include "behaviour/orders/work_orders.h"
+#include "behaviour/orders/work_steps.h"
+#include "behaviour/tests/unit_tick_fixture.h"
+#include "behaviour/unit_pass.h"
+#include "world/rules/def_constants.h"
+#include "world/rules/def_tech.h"
+#include "world/economy/experience.h"
+#include "world/geometry/hex.h"
+#include "world/units/queries.h"
+#include "world/tests/bases_fixture.h"
+#include "world/economy/work_rates.h"
+
+namespace korv {
+namespace {
+
+int32_t g_side_messages = 0;
+void CountSideMessage(const std::u16string&, int32_t, int32_t) { ++g_side_messages; }
+
+int32_t ExperienceSum(const tclovek* h) { return h->experience[0] + h->experience[1] + h->experience[2] + h->experience[3]; }
+
+class Work : public BasesWorld {
+protected:
+    void SetUp() override {
+        BasesWorld::SetUp();
+        InstallUnitBehaviour();
+        SetUnitStageHooks(&stages_);
+        SetUnitInterfaceHooks(&ui_);
+        SetScriptEventHook(&events_);
+        ResetSearchCredits();
+        DialogueMode = false;
+        ActionStopped = false;
+        SideMessageHook = CountSideMessage;
+        g_side_messages = 0;
+        LocalSide = 1;
+    }
+    void TearDown() override {
+        SideMessageHook = nullptr;
+        SetUnitStageHooks(nullptr);
+        SetUnitInterfaceHooks(nullptr);
+        SetScriptEventHook(nullptr);
+        BasesWorld::TearDown();
+    }
+    static tclovek* PlacedPerson(int32_t cls, int32_t x, int32_t y, int32_t side = 1) {
+        tclovek* h = Person(cls, 0, 0, 0, 0, side);
+        h->x = x;
+        h->y = y;
+        h->size = 1;
+        h->max_life = 1000;
+        h->placed = 1;
+        for (auto& m : h->unsuitable) m = -1;
+        PlaceUnitOnMap(h, false);
+        RecalcHumanParams(h);
+        return h;
+    }
+    static tvehicle* Vehicle(int32_t x, int32_t y, int32_t side, int32_t control, int32_t engine = 1) {
+        tvehiclecreate p;
+        p.placed = 1;
+        p.x = x;
+        p.y = y;
+        p.side = side;
+        p.nation = 1;
+        p.life = 1000;
+        p.chassis = 1;
+        p.engine = engine;
+        p.control = control;
+        p.weapon = 1;
+        p.fuel = 100;
+        return CreateVehicle(p);
+    }
+    static void Store(int32_t base, int32_t cans, int32_t oil, int32_t sib) {
+        tstore* s = GetBaseStore(base);
+        s->amount[0] = cans;
+        s->amount[1] = oil;
+        s->amount[2] = sib;
+    }
+    bool Raised(int32_t e) const {
+        for (const auto& r : events_.raised)
+            if (r[0] == e) return true;
+        return false;
+    }
+
+    TOrderStages stages_;
+    TInterfaceRecorder ui_;
+    TEvents events_;
+};
+
+TEST_F(Work, RatesOfLevelZeroAndTheDoubledMainSkill) {
+    tclovek* h = Person(1);
+    tvehicle* v = Vehicle(10, 10, 1, 3);
+    SetUpgrade(27, 0);
+    struct Case { const char* rate; int32_t value; };
+    const Case cases[] = {
+        {"heal", GetHealRate(h)}, {"repair", GetRepairRate(h)}, {"build", GetBuildRate(h)},
+        {"mechanic build", GetMechanicBuildRate(h)}, {"vehicle build", GetVehicleBuildRate(v)},
+        {"research", GetResearchRate(h)}, {"production", GetProductionRate(h)},
+    };
+    const int32_t expected[] = {12, 245, 10, 10, 30, 5, 5};
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].value, expected[i]) << cases[i].rate;
+    // A scientist's skill 4 counts double: 12 x 1.08^2 = 13.9968.
+    tclovek* s = Person(4, 0, 0, 0, 1);
+    EXPECT_EQ(GetHealRate(s), 14);
+    RecalcHumanParams(s);
+    EXPECT_EQ(s->work_rate, 14);
+}
+
+TEST_F(Work, HealingKeepsTheHealBalance) {
+    struct Case { int32_t patient_side; int32_t balance; int32_t balance_after; bool experience; };
+    const Case cases[] = {
+        {1, 0, 0, true},     // a friend: experience
+        {1, -20, -8, false}, // a friend's debt is paid back first
+        {1, -5, 0, false},   // not above 0
+        {2, 0, 12, false},   // an enemy: the balance grows
+    };
+    SideAttitude[1][2] = kEnemy;
+    for (const Case& c : cases) {
+        tclovek* healer = Person(4);
+        healer->work_rate = GetHealRate(Person(1));
+        tclovek* patient = Person(1, 0, 0, 0, 0, c.patient_side);
+        patient->life = 500;
+        patient->heal_balance = c.balance;
+        const int32_t before = ExperienceSum(healer);
+        HealStep(healer, patient);
+        EXPECT_EQ(patient->life, 512) << c.balance;
+        EXPECT_EQ(patient->heal_balance, c.balance_after) << c.balance;
+        EXPECT_EQ(ExperienceSum(healer) > before, c.experience) << c.balance;
+    }
+}
+
+TEST_F(Work, VehicleRepairDividesByTheChassisDefence) {
+    struct Case { int32_t rate; int32_t defend; int32_t gain; };
+    const Case cases[] = {{245, 8, 30}, {5, 8, 0}, {245, 0, 0}};
+    const int32_t saved = tdefvehicles.chassis[1].defend;
+    for (const Case& c : cases) {
+        tdefvehicles.chassis[1].defend = c.defend;
+        tclovek* m = Person(3);
+        m->work_rate = c.rate;
+        tvehicle* v = Vehicle(10 + m->number % 20, 5, 1, 1);
+        v->life = 400;
+        const int32_t before = ExperienceSum(m);
+        RepairVehicleStep(m, v);
+        EXPECT_EQ(v->life, 400 + c.gain) << c.rate << "/" << c.defend;
+        EXPECT_GT(ExperienceSum(m), before) << "a repair too small still teaches";
+    }
+    tdefvehicles.chassis[1].defend = saved;
+}
+
+TEST_F(Work, RepairingAnEnemysDriverlessManualVehicleCapturesIt) {
+    SideAttitude[1][2] = SideAttitude[2][1] = kEnemy;
+    tclovek* m = Person(3);
+    m->work_rate = 245;
+    tvehicle* v = Vehicle(12, 12, 2, 1);
+    v->life = 500;
+    const int32_t old_number = v->number;
+    RepairVehicleStep(m, v);
+    EXPECT_EQ(v->side, 1);
+    EXPECT_GT(v->number, old_number);
+    EXPECT_EQ(GetObjectByNumber(v->number), v);
+}
+
+TEST_F(Work, ThirtyHackSpellsAtUpgrade100AndDelay300CaptureAComputerVehicle) {
+    SetUpgrade(29, 100);
+    const int32_t saved = hackdelay;
+    hackdelay = 300;
+    tclovek* h = PlacedPerson(4, 10, 10);
+    tvehicle* v = Vehicle(11, 10, 2, 3);
+    h->dir = static_cast<uint8_t>(GetHexDirection(10, 10, 11, 10));
+    torder* k = AppendOrder(h, 1);
+    k->code = 'k';
+    k->p3 = v->number;
+    h->action_target = v;
+    h->nostop = 0;
+    int32_t spells = 0;
+    while (v->side != 1 && spells < 40) {
+        h->activity = 44;
+        FinishActivity(h);
+        ++spells;
+    }
+    EXPECT_EQ(spells, 30);
+    EXPECT_EQ(h->orders, nullptr);
+    hackdelay = saved;
+}
+
+TEST_F(Work, RecyclingReturnsHalfTheCansAndSiberiumAndTheFuelAsOil) {
+    tbuilding* depot = Build(1, 20, 15);
+    ASSERT_NE(depot, nullptr);
+    Store(depot->base, 0, 0, 0);
+    tvehicle* v = Vehicle(10, 10, 1, 1, 1);
+    v->fuel = 50000;
+    int32_t cost[5] = {};
+    GetVehicleCostScaled(v->chassis, v->engine, v->control, cost, 0.5L, v->weapon);
+    depot->activity = 52;
+    depot->action_target = v;
+    FinishActivity(depot);
+    const tstore* s = GetBaseStore(depot->base);
+    EXPECT_EQ(s->amount[0], cost[1]);
+    EXPECT_EQ(s->amount[1], 14);
+    EXPECT_EQ(s->amount[2], cost[3]);
+    EXPECT_EQ(depot->activity, 0);
+}
+
+TEST_F(Work, AFactoryThatCannotPayRetriesEvery35TicksAndSaysSoOnce) {
+    tbuilding* depot = Build(1, 20, 15);
+    tbuilding* f = Build(4, 26, 15);
+    ASSERT_NE(f, nullptr);
+    f->base = depot->base;
+    Store(depot->base, 0, 0, 0);
+    torder* j = AppendOrder(f, 1);
+    j->code = 'j';
+    j->p4 = 1 + 256 * 1;
+    j->p5 = 1 + 256 * 1;
+    for (int32_t attempt = 0; attempt < 3; ++attempt) {
+        f->activity = 0;
+        ExecuteOrders(f);
+        EXPECT_EQ(f->activity, 60);
+        EXPECT_EQ(f->act_duration, kUnpaidRetry);
+    }
+    EXPECT_EQ(g_side_messages, 1);
+    Store(depot->base, 1000, 1000, 1000);
+    f->activity = 0;
+    ExecuteOrders(f);
+    EXPECT_EQ(f->activity, 23);
+    EXPECT_EQ(f->orders, nullptr);
+    EXPECT_TRUE(Raised(6));
+}
+
+TEST_F(Work, ABuilderClearsAnOccupiedSite35TimesBeforeItGivesUp) {
+    tbuilding* depot = Build(1, 8, 8);
+    Store(depot->base, 1000, 1000, 1000);
+    tclovek* e = PlacedPerson(2, 13, 10); // beside the site, where its search ends
+    PlacedPerson(1, 15, 10); // stands on the lab's footprint
+    torder* b = AppendOrder(e, 0); // not commanded: no voice or unreachable notes
+    b->code = 'B';
+    b->p1 = 14;
+    b->p2 = 10;
+    b->p4 = 7;
+    int32_t clears = 0;
+    for (int32_t i = 0; i < 40 && e->orders != nullptr; ++i) {
+        const int32_t before = e->nostop;
+        e->activity = 0;
+        e->plan = 0;
+        ResetSearchCredits();
+        ExecuteOrders(e);
+        if (e->nostop == before + 1 && e->activity == 9 && e->act_duration == 10) ++clears;
+    }
+    EXPECT_EQ(clears, kSiteClearAttempts);
+    EXPECT_EQ(e->orders, nullptr);
+    EXPECT_EQ(e->nostop, 0);
+    EXPECT_EQ(g_side_messages, 1);
+}
+
+TEST_F(Work, ABuilderOnAFreeSiteStartsTheBuildingAndConstructsIt) {
+    tbuilding* depot = Build(1, 8, 8);
+    Store(depot->base, 1000, 1000, 1000);
+    tclovek* e = PlacedPerson(2, 13, 10); // beside the site, where its search ends
+    torder* b = AppendOrder(e, 1);
+    b->code = 'B';
+    b->p1 = 14;
+    b->p2 = 10;
+    b->p4 = 7;
+    ExecuteOrders(e);
+    ASSERT_NE(e->orders, nullptr);
+    EXPECT_EQ(e->orders->code, 'h');
+    tbuilding* lab = AsBuilding(GetObjectByNumber(e->orders->p3));
+    ASSERT_NE(lab, nullptr);
+    EXPECT_EQ(lab->activity, 18);
+    EXPECT_EQ(lab->act_duration, tdefbuildings.buildings[7].time * 20 * 100 / GetUpgradeValue(6, 1));
+    EXPECT_LT(GetBaseStore(depot->base)->amount[0], 1000);
+    EXPECT_TRUE(Raised(39));
+    // The construction steps raise life and maximum life with the progress.
+    while (lab->act_progress < lab->act_duration) ConstructStep(e, lab);
+    EXPECT_EQ(lab->max_life, 1000);
+    EXPECT_EQ(lab->life, 1000);
+    FinishActivity(lab);
+    EXPECT_EQ(lab->activity, 0);
+    EXPECT_TRUE(Raised(8));
+}
+
+TEST_F(Work, ACancelledProductionRefundsByItsProgress) {
+    // At the start the whole cost comes back; on the last tick of the
+    // production half the cans and siberium (to the nearest) and all the oil.
+    struct Case { int32_t progress; long double factor; };
+    const Case cases[] = {{0, 1.0L}, {999, 1.0L - 0.999L * 0.5L}};
+    for (const Case& c : cases) {
+        tbuilding* depot = Build(1, 8, 8);
+        tbuilding* f = Build(4, 14, 8);
+        f->base = depot->base;
+        Store(depot->base, 0, 0, 0);
+        f->construct[0] = 1;
+        f->construct[1] = 1;
+        f->construct[2] = 1;
+        f->construct[3] = 1;
+        f->activity = 23;
+        f->act_progress = c.progress;
+        f->act_duration = 1000;
+        AppendOrder(f, 1)->code = 'x';
+        UpdateAllUnits();
+        int32_t full[5] = {};
+        GetVehicleCostScaled(1, 1, 1, full, 1.0L, 1);
+        const tstore* s = GetBaseStore(depot->base);
+        EXPECT_EQ(s->amount[0], RoundProduct(full[1], c.factor)) << c.progress;
+        EXPECT_EQ(s->amount[1], full[2]) << c.progress;
+        EXPECT_EQ(s->amount[2], RoundProduct(full[3], c.factor)) << c.progress;
+        DestroyAllObjects();
+        ClearBasesAndMarks();
+    }
+}
+
+TEST_F(Work, FinishedResearchMarksTheTechnologyAndRaisesResearchComplete) {
+    tbuilding* lab = Build(7, 10, 10);
+    TechState[3][1].researched = 0;
+    lab->research = 3;
+    lab->activity = 26;
+    FinishActivity(lab);
+    EXPECT_EQ(TechState[3][1].researched, 1);
+    EXPECT_TRUE(Raised(10));
+    EXPECT_EQ(lab->activity, 0);
+    EXPECT_EQ(g_side_messages, 1);
+}
+
+TEST_F(Work, AProducedVehicleComesOutOfAFreeExitOnly) {
+    tbuilding* f = Build(4, 10, 14);
+    f->construct[0] = 1;
+    f->construct[1] = 1;
+    f->construct[2] = 3;
+    f->construct[3] = 1;
+    tclovek* blocker = PlacedPerson(1, 10, 9); // five hexes ahead, facing 0
+    EXPECT_FALSE(FinishVehicleProduction(f));
+    RemoveUnitFromMap(blocker, false);
+    EXPECT_TRUE(FinishVehicleProduction(f));
+    EXPECT_TRUE(Raised(5));
+    const tvehicle* v = AsVehicle(GetObjectByNumber(ObjectCount));
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->x, 10);
+    EXPECT_EQ(v->y, 9);
+    EXPECT_EQ(v->activity, 25);
+}
+
+TEST_F(Work, AClassChangeInsideTakesEffectWhenItsActivityEnds) {
+    tbuilding* barracks = Build(1, 10, 10);
+    tclovek* h = Person(1);
+    Occupy(barracks, h);
+    torder* t = AppendOrder(h, 1);
+    t->code = '!';
+    t->p4 = 2;
+    ExecuteInsideOrders(h);
+    EXPECT_EQ(h->activity, 22);
+    EXPECT_EQ(h->new_class, 2);
+    FinishActivity(h);
+    EXPECT_EQ(h->class_, 2);
+    EXPECT_EQ(h->activity, 0);
+}
+
+} // namespace
+} // namespace korv
+
+namespace korv {
+namespace {
+
+TEST_F(Work, ACollectorTakesOneUnitOfTenAtATime) {
+    tcratecreate p;
+    p.number = -1;
+    p.x = 20;
+    p.y = 20;
+    p.amount = 3;
+    p.crate_type = 1;
+    tcrate* crate = CreateCrate(p);
+    ASSERT_NE(crate, nullptr);
+    crate->anim3 = -1;
+    tclovek* h = PlacedPerson(2, 21, 20);
+    torder* t = AppendOrder(h, 0);
+    t->code = 'C';
+    t->p1 = 20;
+    t->p2 = 20;
+    t->p4 = 1;
+    FinalWorkOrder(h);
+    EXPECT_EQ(h->cargo_kind, 1);
+    EXPECT_EQ(h->cargo_amount, 10);
+    EXPECT_EQ(crate->anim2, 2);
+    EXPECT_EQ(h->activity, 9);
+    EXPECT_EQ(h->orders, nullptr) << "a full human ends its collecting";
+}
+
+TEST_F(Work, ABoarderNextToAFreeVehicleStepsIntoIt) {
+    tclovek* h = PlacedPerson(1, 11, 10);
+    tvehicle* v = Vehicle(12, 10, 1, 1);
+    torder* t = AppendOrder(h, 0);
+    t->code = 'E';
+    t->p3 = v->number;
+    FinalWorkOrder(h);
+    EXPECT_EQ(h->plan, GetHexDirection(11, 10, 12, 10) + 1);
+    h->plan = 0;
+    v->driver = Person(1);
+    FinalWorkOrder(h);
+    EXPECT_EQ(h->orders, nullptr) << "a vehicle with a driver is not entered";
+}
+
+} // namespace
+} // namespace korv
+
+namespace korv {
+namespace {
+
+// Activities that restart or turn into another when they end.
+TEST_F(Work, FinishedActivitiesTurnIntoTheirFollowers) {
+    struct Case { int32_t activity; int32_t next; int32_t duration; };
+    const Case cases[] = {
+        {45, 9, 10},  // after a teleport a short wait
+        {46, 9, 10},
+        {59, 59, 20}, // repeats
+        {42, 43, 10}, // a ready unit turns invisible
+        {9, 0, -1},   // a wait ends
+    };
+    for (const Case& c : cases) {
+        tclovek* h = PlacedPerson(1, 10 + c.activity % 20, 10);
+        h->activity = c.activity;
+        h->act_duration = 7;
+        FinishActivity(h);
+        EXPECT_EQ(h->activity, c.next) << c.activity;
+        if (c.duration >= 0) {
+            EXPECT_EQ(h->act_duration, c.duration) << c.activity;
+        }
+    }
+}
+
+TEST_F(Work, APreparedSiteGrowsBy20UpTo175) {
+    tclovek* h = PlacedPerson(2, 10, 10);
+    torder* t = AppendOrder(h, 0);
+    t->code = 'B';
+    t->p1 = 14;
+    t->p2 = 14;
+    h->act_p3 = 0;
+    int32_t spells = 0;
+    for (; spells < 20 && h->orders != nullptr; ++spells) {
+        h->activity = 54;
+        FinishActivity(h);
+    }
+    EXPECT_EQ(spells, 10) << "0, 20, ... 180: nine more spells, then the order ends";
+    EXPECT_EQ(h->act_p3, 180);
+}
+
+} // namespace
+} // namespace korv
