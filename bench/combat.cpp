@@ -16,6 +16,7 @@
 #include "behaviour/unit_hooks.h"
 #include "behaviour/unit_pass.h"
 #include "core/random.h"
+#include "world/state/world_reset.h"
 #include "world/combat/impacts.h"
 #include "world/combat/link_beams.h"
 #include "world/geometry/hex.h"

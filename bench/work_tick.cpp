@@ -32,6 +32,7 @@
 #include "world/objects/objects.h"
 #include "world/sides/sides.h"
 #include "world/units/visibility.h"
+#include "world/state/world_reset.h"
 
 namespace {
 

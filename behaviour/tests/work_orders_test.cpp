@@ -22,6 +22,7 @@
 #include "world/units/queries.h"
 #include "world/tests/bases_fixture.h"
 #include "world/economy/work_rates.h"
+#include "world/state/world_reset.h"
 
 namespace korv {
 namespace {

@@ -325,11 +325,12 @@ public:
                      lab_ != nullptr ? lab_->number : 0, TechState[1][1].researched != 0 ? "researched" : "not yet");
         if (const tstore* st = depot_ != nullptr ? GetBaseStore(depot_->base) : nullptr)
             std::fprintf(stderr, "work: store %d %d %d\n", st->amount[0], st->amount[1], st->amount[2]);
-        if (factory_ != nullptr)
+        if (factory_ != nullptr && depot_ != nullptr) {
             std::fprintf(stderr, "work: trooper class %d; depot kind %d activity %d %d/%d\n", trooper_->class_,
                          depot_->btype, depot_->activity, depot_->act_progress, depot_->act_duration);
             std::fprintf(stderr, "work: plant activity %d supply %d\n", plant_ ? plant_->activity : -1,
                          GetBaseStore(depot_->base) ? GetBaseStore(depot_->base)->supply_percent : -1);
+        }
         if (factory_ != nullptr)
             std::fprintf(stderr, "work: factory base %d activity %d %d/%d; depot base %d\n", factory_->base,
                          factory_->activity, factory_->act_progress, factory_->act_duration, depot_->base);
