@@ -6,10 +6,21 @@
 #include "graphics/picset.h"
 #include "graphics/reg_pic.h"
 #include "graphics/sprite_tables.h"
+#include "view/animal_poses.h"
 #include "view/building_states.h"
 #include "view/fog_copy.h"
 #include "view/hex_geometry.h"
+#include "view/human_aim.h"
 #include "view/human_anims.h"
+#include "view/game_view.h"
+#include "view/object_fields.h"
+#include "view/object_layer.h"
+#include "view/object_sets.h"
+#include "view/presentation_random.h"
+#include "view/simple_pictures.h"
+#include "view/vehicle_frames.h"
+#include "view/view_sounds.h"
+#include "world/sides.h"
 #include "world/def_buildings.h"
 #include "world/def_people.h"
 #include "world/def_terrain.h"
@@ -22,12 +33,18 @@ namespace korv {
 struct TObjectPictures::TPair {
     TRegPic* pics[2] = {nullptr, nullptr}; // current, previous
     TShotPoint shot;
+    int32_t turret = 0; // the turret angle of the drawn frame
     // The step being shown: its activity and progress when it began, its
     // start and end pixels and end direction, and the walk parity.
     int32_t step_activity = -1, step_x = 0, step_y = 0;
     TPoint32 from{}, to{};
-    int32_t end_dir = 0;
+    int32_t start_dir = 0, end_dir = 0;
     bool parity = false;
+    // The step's drawn variant, from the view's copy of stream 4.
+    int32_t variant = 0;
+    // Vehicles: tilts at both ends of the step and the bump start index.
+    int32_t start_tilt = 0, end_tilt = 0, bump = 0;
+    int32_t shot_tick = -1000;
 };
 
 // Keyed by object number: the number identifies the object for as long as
@@ -128,12 +145,7 @@ TRegPic* TObjectPictures::Begin(TPair& p, int32_t mode) {
 
 TRegPic* TObjectPictures::Finish(TPair& p, const tjednotka* o) {
     TRegPic* cur = p.pics[0];
-    if (cur->SameAs(p.pics[1])) {
-        cur->changed = 0;
-    } else {
-        cur->changed = 1;
-        cur->CopyRectFrom(*p.pics[1]);
-    }
+    CompareObjectPictures(cur, p.pics[1]);
     if (o->redraw != 0) cur->changed = 1;
     return cur;
 }
@@ -167,18 +179,98 @@ void TObjectPictures::AnimateHuman(tclovek* h) {
     p.step_x = h->x;
     p.step_y = h->y;
     p.from = p.to = HexToScreen(h->x, h->y);
-    p.end_dir = h->dir;
-    if (Walking(h->activity)) {
-        p.end_dir = Mod(h->dir + kWalkTurn[h->activity], 6);
+    p.start_dir = p.end_dir = h->dir;
+    const int32_t a = h->activity;
+    const int32_t md = Mod(h->move_dir, 6);
+    if (Walking(a) || a == 38) {
+        p.end_dir = Mod(h->dir + (a == 38 ? 0 : kWalkTurn[a]), 6);
         p.to = HexToScreen(h->x + kStepDx[p.end_dir], h->y + kStepDy[p.end_dir]);
         p.parity = !p.parity;
+    } else if (a == 7 || a == 33) {
+        p.end_dir = Mod(h->dir + 5, 6);
+    } else if (a == 8 || a == 34) {
+        p.end_dir = Mod(h->dir + 1, 6);
+    } else if (a == 16) {
+        p.to = HexToScreen(h->x + kStepDx[md], h->y + kStepDy[md]);
+    } else if (a == 17) {
+        p.from = HexToScreen(h->x - kStepDx[md], h->y - kStepDy[md]);
+    } else if (a == 14 || a == 15 || a == 19 || a == 20 || a == 35 || a == 36 || (a >= 42 && a <= 47) || a == 50) {
+        p.variant = PresentationRandom4(4);
     }
 }
+
+namespace {
+
+// The activities whose vehicle steps cross to a neighbour hex.
+bool VehicleStep(int32_t a) { return a >= 1 && a <= 6; }
+bool EngineRuns(int32_t a) { return (a >= 1 && a <= 8) || a == 10 || a == 39 || a == 40; }
+
+} // namespace
+
+void TObjectPictures::AnimateVehicle(tvehicle* v) {
+    TPair& p = PairOf(v, "clovek ");
+    const bool fresh = p.step_activity != v->activity || v->act_progress <= 1;
+    if (!fresh) return;
+    if (v->driver != nullptr) {
+        // The driver is drawn from its vehicle's hex; the tick keeps its own.
+    }
+    if (EngineRuns(v->activity)) ViewSoundHook().PlayEngineSound(v);
+    else ViewSoundHook().StopEngineSound(v);
+    p.step_activity = v->activity;
+    p.step_x = v->x;
+    p.step_y = v->y;
+    p.from = p.to = HexToScreen(v->x, v->y);
+    p.start_dir = p.end_dir = v->dir;
+    const int32_t a = v->activity;
+    const bool animal = v->vtype == 3;
+    if (VehicleStep(a) || (a == 11 && !animal)) {
+        p.end_dir = Mod(v->dir + kWalkTurn[VehicleStep(a) ? a : 2], 6);
+        p.to = HexToScreen(v->x + kStepDx[p.end_dir], v->y + kStepDy[p.end_dir]);
+        if (a != 11) p.bump = PresentationRandom4(256);
+        p.parity = !p.parity;
+    } else if (a == 7 || a == 8) {
+        p.end_dir = Mod(v->dir + (a == 7 ? 5 : 1), 6);
+        p.bump = PresentationRandom4(256);
+    } else if (a == 39) {
+        p.to = HexToScreen(v->x + kStepDx[v->dir % 6], v->y + kStepDy[v->dir % 6]);
+    } else if (a == 40) {
+        p.from = HexToScreen(v->x + kStepDx[v->dir % 6], v->y + kStepDy[v->dir % 6]);
+    }
+    // Terrain tilt of the step ends: flat until the map's tilt reading is in place.
+    p.start_tilt = p.end_tilt = 0;
+}
+
+namespace {
+
+int32_t HumanZTestMode(const tclovek* h) {
+    if (h->activity == 43) return ViewSeesInvisible(h) || FogOffMode == 2 ? 2 : 4;
+    if (h->activity == 42) {
+        constexpr int32_t kPulse[4] = {3, 2, 1, 2};
+        return kPulse[(GameTick / 5) % 4];
+    }
+    return 0;
+}
+
+const tdefattack* CurrentAttack(const tclovek* h) {
+    const tdefclass& c = tdefhuman.classes[h->class_];
+    const int32_t n = ViewAttackNumber(h);
+    return n >= 1 && n <= c.attacks && n <= MaxClassAttacks ? &c.attack[n] : nullptr;
+}
+
+void AddShotFlash(TRegPic* pic, int32_t x, int32_t y, int32_t set, int32_t s, int32_t c, int32_t kind, int32_t depth) {
+    if (set < 1 || set > kMaxFlashSets) return;
+    const TPicSet* flash = SetOf(FlashSets[set]);
+    const int32_t e = ShotFlashFrame(kind, s, c, ViewFrameCounter);
+    if (flash != nullptr && e >= 1 && e <= flash->Count()) pic->AddPic(x, y, -depth, flash, static_cast<uint16_t>(e), nullptr);
+}
+
+} // namespace
 
 TRegPic* TObjectPictures::DrawHuman(tclovek* h, int32_t mode) {
     TPair& p = PairOf(h, "clovek ");
     TRegPic* pic = Begin(p, mode);
     pic->zDrawMode = 1;
+    pic->zTestMode = HumanZTestMode(h);
     pic->occlusionOutline = 1;
     // A step not yet animated is drawn where the person stands.
     const bool stepping = p.step_activity == h->activity && p.step_x == h->x && p.step_y == h->y;
@@ -189,73 +281,298 @@ TRegPic* TObjectPictures::DrawHuman(tclovek* h, int32_t mode) {
         at.y = p.from.y + (p.to.y - p.from.y) * e / h->act_duration;
     }
     p.shot = {at.x, at.y - 40, 72};
-    if (mode != 2 && h->class_ >= 1 && h->class_ <= MaxClasses && h->nation <= 3 && h->sex >= 1 && h->sex <= 2) {
+    p.turret = ViewTurret(h);
+    if (mode != 2 && h->class_ >= 1 && h->class_ <= MaxClasses && h->nation <= 3 && h->sex >= 1 && h->sex <= 2 &&
+        h->activity != 21) {
         if (HumanBodySets[h->nation][h->class_][h->sex] == nullptr) LoadHumanSprites(h);
-        const tdefclass& c = tdefhuman.classes[h->class_];
-        if (h->dying != 0) {
-            DrawFall(h, pic);
-            return Finish(p, h);
-        }
-        const TPicSet* body = SetOf(HumanBodySets[h->nation][h->class_][h->sex]);
-        const TPicSet* shadow = SetOf(HumanBodyShadows[h->nation][h->class_][h->sex]);
-        const THumanAnimRecord& r = HumanAnimRecord(h->class_, c.class_type, h->nation, h->sex, h->attack_value);
-        const bool carrying = h->cargo_kind != 0 && h->cargo_amount > 0;
-        const THumanPose pose = HumanBodyPose(r, h->activity, h->act_progress, h->act_duration, stepping && p.parity,
-                                              h->dir, stepping ? p.end_dir : h->dir, carrying, false, 0, false,
-                                              c.class_type == 5);
-        const int32_t f = HumanSetFrame(pose, c.anim_count);
-        // A frame outside the set draws nothing.
-        if (body != nullptr && f >= 1 && f <= body->Count()) {
-            const TObjectPalettes* own = ObjectPalettesOf(h);
-            const uint16_t* pal = PaletteOr(own ? own->body : nullptr, HumanBodyPalettes[h->nation][h->class_][h->sex]);
-            if (shadow != nullptr && f <= shadow->Count()) pic->AddPic(at.x, at.y, 32, shadow, static_cast<uint16_t>(f), nullptr);
-            pic->AddPic(at.x, at.y, 32, body, static_cast<uint16_t>(f), pal);
-            int32_t ax, ay, az;
-            const int32_t d = Mod(pose.dir, 6);
-            const int32_t head_kind = h->face >= 0 && h->face <= MaxHeads ? h->face : 0;
-            const TPicSet* head = SetOf(HeadSets[h->sex][head_kind]);
-            if (FrameAnchor(body, f, 0, ax, ay, az) && head != nullptr && 6 * d + 1 <= head->Count())
-                pic->AddPic(at.x + ax, at.y + ay, az + 32, head, static_cast<uint16_t>(6 * d + 1),
-                            PaletteOr(own ? own->head : nullptr, HeadPalettes[h->sex][head_kind]));
-            if (FrameAnchor(body, f, 1, ax, ay, az)) p.shot = {at.x + ax, at.y + ay, az + 32};
-        }
+        if (h->dying != 0) DrawFall(h, pic);
+        else if (IsAnimalClass(h->class_)) DrawAnimal(h, p, pic, at, stepping);
+        else DrawPerson(h, p, pic, at, stepping);
     }
     return Finish(p, h);
+}
+
+void TObjectPictures::DrawAnimal(tclovek* h, TPair& p, TRegPic* pic, TPoint32 at, bool stepping) {
+    const tdefclass& c = tdefhuman.classes[h->class_];
+    const TPicSet* body = SetOf(HumanBodySets[h->nation][h->class_][h->sex]);
+    const TPicSet* shadow = SetOf(HumanBodyShadows[h->nation][h->class_][h->sex]);
+    TAnimalPoseInput in;
+    in.class_ = h->class_, in.activity = h->activity, in.elapsed = h->act_progress, in.duration = h->act_duration;
+    in.facing = stepping ? p.start_dir : h->dir, in.end_dir = stepping ? p.end_dir : h->dir;
+    in.parity = stepping && p.parity, in.variant = ViewPlayVariant(h), in.gait = ViewGait(h), in.turret = ViewTurret(h);
+    const THumanPose pose = AnimalBodyPose(in);
+    const int32_t f = pose.frame + c.anim_count * Mod(pose.dir, 6);
+    if (body == nullptr || f < 1 || f > body->Count()) return;
+    const TObjectPalettes* own = ObjectPalettesOf(h);
+    if (shadow != nullptr && f <= shadow->Count()) pic->AddPic(at.x, at.y, 32, shadow, static_cast<uint16_t>(f), nullptr);
+    pic->AddPic(at.x, at.y, 32, body, static_cast<uint16_t>(f),
+                PaletteOr(own ? own->body : nullptr, HumanBodyPalettes[h->nation][h->class_][h->sex]));
+}
+
+void TObjectPictures::DrawPerson(tclovek* h, TPair& p, TRegPic* pic, TPoint32 at, bool stepping) {
+    const tdefclass& c = tdefhuman.classes[h->class_];
+    const TPicSet* body = SetOf(HumanBodySets[h->nation][h->class_][h->sex]);
+    const TPicSet* shadow = SetOf(HumanBodyShadows[h->nation][h->class_][h->sex]);
+    const THumanAnimRecord& r = HumanAnimRecord(h->class_, c.class_type, h->nation, h->sex, ViewAttackNumber(h));
+    const tdefattack* attack = CurrentAttack(h);
+    const int32_t shot_kind = attack != nullptr ? attack->anim[1] : 0;
+    const bool aiming = ViewAiming(h);
+    const bool mounted = ViewMounted(h);
+    const int32_t load = h->cargo_kind >= 1 && h->cargo_kind <= 4 && h->cargo_amount > 0 ? h->cargo_kind : 0;
+    THumanPoseInput in;
+    in.activity = h->activity, in.elapsed = h->act_progress, in.duration = h->act_duration;
+    in.parity = stepping && p.parity, in.facing = h->dir, in.end_dir = stepping ? p.end_dir : h->dir;
+    in.carrying = load != 0, in.mounted = mounted;
+    in.variant = h->activity == 11 ? ViewPlayVariant(h) : p.variant;
+    in.class_type5 = c.class_type == 5;
+    in.aim_walk = aiming && shot_kind == 1;
+    THumanPose pose = HumanBodyPose(r, in);
+    if (!pose.moving && aiming) {
+        const THumanAim a = HumanAimPose(r, shot_kind, ViewTurret(h), h->dir, ViewShotPhase(h), mounted);
+        if (a.frame > 0) pose.frame = a.frame, pose.dir = a.dir;
+        if (a.load_frame >= 0) pose.load_frame = a.load_frame;
+        p.turret = a.turret;
+    }
+    const int32_t f = HumanSetFrame(pose, c.anim_count);
+    // A frame outside the set draws nothing.
+    if (body == nullptr || f < 1 || f > body->Count()) return;
+    int32_t depth = 32;
+    if (ViewSunk(h)) at.y += 10, depth = 22;
+    const TObjectPalettes* own = ObjectPalettesOf(h);
+    const uint16_t* pal = PaletteOr(own ? own->body : nullptr, HumanBodyPalettes[h->nation][h->class_][h->sex]);
+    const int32_t d = Mod(pose.dir, 6);
+    if (shadow != nullptr && f <= shadow->Count()) pic->AddPic(at.x, at.y, depth, shadow, static_cast<uint16_t>(f), nullptr);
+    pic->AddPic(at.x, at.y, depth, body, static_cast<uint16_t>(f), pal);
+    if (load != 0) {
+        const int32_t g = 18 * d + pose.load_frame;
+        const TPicSet* ls = SetOf(LoadShadows[h->nation][h->sex][load]);
+        const TPicSet* lb = SetOf(LoadSets[h->nation][h->sex][load]);
+        if (ls != nullptr && g >= 1 && g <= ls->Count()) pic->AddPic(at.x, at.y, depth, ls, static_cast<uint16_t>(g), nullptr);
+        if (lb != nullptr && g >= 1 && g <= lb->Count())
+            pic->AddPic(at.x, at.y, depth, lb, static_cast<uint16_t>(g),
+                        PaletteOr(nullptr, LoadPalettes[h->nation][h->sex][load]));
+    }
+    int32_t ax, ay, az;
+    if (!FrameAnchor(body, f, 0, ax, ay, az)) return;
+    const int32_t head_kind = h->face >= 0 && h->face <= MaxHeads ? h->face : 0;
+    const TPicSet* head = SetOf(HeadSets[h->sex][head_kind]);
+    const int32_t hf = 6 * d + 1 + (mounted ? 36 : 0);
+    if (head != nullptr && hf <= head->Count())
+        pic->AddPic(at.x + ax, at.y + ay, az + depth, head, static_cast<uint16_t>(hf),
+                    PaletteOr(own ? own->head : nullptr, HeadPalettes[h->sex][head_kind]));
+    if (FrameAnchor(body, f, 1, ax, ay, az)) p.shot = {at.x + ax, at.y + ay, az + depth};
+    const bool firing = ViewAttackTarget(h) != 0 || ((h->activity == 0 || h->activity == 9) && ViewAimHold(h) > 0);
+    if (!firing || attack == nullptr) return;
+    const int32_t phase = ViewShotPhase(h);
+    int32_t mx, my, mz;
+    if (attack->anim[1] == 4 && FrameAnchor(body, f, 2, mx, my, mz)) {
+        const TPicSet* muzzle = SetOf(FlashSets[4]);
+        const int32_t e = MuzzleFlashFrame(p.turret, phase);
+        if (muzzle != nullptr && e >= 1 && e <= muzzle->Count())
+            pic->AddPic(at.x + mx, at.y + my, -(mz + depth), muzzle, static_cast<uint16_t>(e), nullptr);
+    }
+    AddShotFlash(pic, p.shot.x, p.shot.y, attack->anim[2], phase, p.turret, attack->anim[1], p.shot.z);
+}
+
+int32_t TObjectPictures::DrawnTurret(const tjednotka* o) const {
+    if (impl_ == nullptr || o == nullptr) return 0;
+    auto it = impl_->pairs.find(o->number);
+    return it == impl_->pairs.end() ? ViewTurret(o) : it->second.turret;
+}
+
+namespace {
+
+bool IsWeaponManned(const tjednotka* o) {
+    if (const tbuilding* b = AsBuilding(const_cast<tjednotka*>(o)); b != nullptr)
+        return b->btype < 1 || b->btype > MaxBuildings || tdefbuildings.buildings[b->btype].building_class != 32 ||
+               b->occupant_count > 0;
+    if (const tvehicle* v = AsVehicle(const_cast<tjednotka*>(o)); v != nullptr) {
+        if (v->control == 1) return v->driver != nullptr;
+        if (v->control == 2) return v->controller != nullptr;
+    }
+    return true;
+}
+
+} // namespace
+
+void TObjectPictures::DrawWeapon(TRegPic* pic, TPair& p, int32_t x, int32_t y, int32_t offset,
+                                 const uint16_t* palette, int32_t body_frame, int32_t body_angle, int32_t chassis,
+                                 int32_t weapon, tjednotka* o, int32_t depth, bool building) {
+    p.shot_tick = GameTick;
+    if (weapon <= 1 || weapon > MaxWeapons) return;
+    const tdefweapon& w = tdefvehicles.weapons[weapon];
+    TWeaponFrameInput in;
+    in.rotate_type = w.rotate_type, in.building = building, in.body_angle = body_angle, in.turret = ViewTurret(o);
+    in.body_frame = body_frame, in.offset = offset, in.discharge = w.discharge, in.shot_phase = ViewShotPhase(o);
+    in.frame_counter = ViewFrameCounter, in.tick = GameTick, in.manned = IsWeaponManned(o);
+    const TWeaponFrame wf = WeaponFrame(in);
+    int32_t n = wf.frame;
+    if (w.modify_chassis) {
+        const TPicSet* cs = chassis >= 0 && chassis <= MaxChassis ? SetOf(ChassisWeaponSets[weapon][chassis]) : nullptr;
+        if (cs != nullptr && n >= 1 && n <= cs->Count()) pic->AddPic(x, y, depth, cs, static_cast<uint16_t>(n), palette);
+        return;
+    }
+    const TPicSet* set = SetOf(WeaponSets[weapon]);
+    if (set == nullptr) return;
+    if (weapon == 13) y += 40, depth -= 40;
+    if (weapon == 49) n += 72 * ((GameTick / 8) % 3);
+    if (n < 1 || n > set->Count()) return;
+    const bool flashes = w.has_attack && w.attack.anim[0] > 0;
+    int32_t rx = 0, ry = 0;
+    if (flashes && in.shot_phase == 1 && w.attack.anim[1] == 2) RecoilOffset(wf.angle, rx, ry);
+    pic->AddPic(x + rx, y + ry, depth, set, static_cast<uint16_t>(n), palette);
+    TFlashPoint a1{0, 0, 0}, a2{0, 0, 0};
+    FrameAnchor(set, n, 0, a1.x, a1.y, a1.z);
+    FrameAnchor(set, n, 1, a2.x, a2.y, a2.z);
+    p.shot = {x + a1.x, y + a1.y, depth + a1.z};
+    if (!flashes || in.shot_phase == 0) return;
+    if (w.discharge == 3) FrameAnchor(set, n, static_cast<int32_t>((ViewFrameCounter / 2) % 6), a1.x, a1.y, a1.z);
+    TFlashPoint pts[3];
+    const int32_t count = WeaponFlashPoints(w.attack.anim[0], a1, a2, pts);
+    for (int32_t k = 0; k < count; ++k)
+        AddShotFlash(pic, x + pts[k].x, y + pts[k].y, w.attack.anim[2], in.shot_phase, wf.angle, w.attack.anim[1],
+                     depth + pts[k].z);
 }
 
 TRegPic* TObjectPictures::DrawVehicle(tvehicle* v, int32_t mode) {
     TPair& p = PairOf(v, "clovek ");
     TRegPic* pic = Begin(p, mode);
     pic->zDrawMode = 1;
-    const TPoint32 at = HexToScreen(v->x, v->y);
+    // A step not yet animated is drawn where the vehicle stands.
+    const bool stepping = p.step_activity == v->activity;
+    int32_t s, e;
+    VehicleStepAngles(stepping ? p.start_dir : v->dir, stepping ? p.end_dir : v->dir, s, e);
+    const int32_t duration = v->act_duration > 0 ? v->act_duration : 1;
+    const int32_t elapsed = v->act_progress < 0 ? 0 : v->act_progress > duration ? duration : v->act_progress;
+    TPoint32 at = stepping ? p.from : HexToScreen(v->x, v->y);
+    if (stepping && v->activity != 0) {
+        at.x = p.from.x + (p.to.x - p.from.x) * elapsed / duration;
+        at.y = p.from.y + (p.to.y - p.from.y) * elapsed / duration;
+    }
+    const int32_t angle = stepping ? VehicleBodyAngle(v->activity, s, e, elapsed, duration) : Mod(6 * v->dir, 36);
+    const int32_t tilt = VehicleTiltNow(p.start_tilt, p.end_tilt, elapsed, duration, stepping && v->activity != 0);
     p.shot = {at.x, at.y, 52};
-    if (v->chassis >= 1 && v->chassis <= MaxChassis) {
+    const TRect cull{at.x - 400, at.y - 400, at.x + 400, at.y + 400};
+    if (v->chassis >= 1 && v->chassis <= MaxChassis && RectInView(cull)) {
         if (ChassisSets[v->chassis] == nullptr) LoadVehicleSprites(v);
         const TObjectPalettes* own = ObjectPalettesOf(v);
-        // 36 body angles, six to a hex direction.
-        const int32_t angle = Mod(v->dir, 6) * 6;
         const TPicSet* chassis = SetOf(ChassisSets[v->chassis]);
         const TPicSet* shadow = SetOf(ChassisShadows[v->chassis]);
-        const int32_t f = AngleFrame(chassis, angle);
-        if (f >= 1) {
-            if (shadow != nullptr && f <= shadow->Count()) pic->AddPic(at.x, at.y, 32, shadow, static_cast<uint16_t>(f), nullptr);
-            pic->AddPic(at.x, at.y, 32, chassis, static_cast<uint16_t>(f),
+        // The tilted frame when the set holds it, else the frame of the angle.
+        int32_t f = ChassisFrame(angle, tilt);
+        if (chassis != nullptr && f > chassis->Count()) f = AngleFrame(chassis, angle);
+        if (chassis != nullptr && chassis->Count() < 36) f = AngleFrame(chassis, angle);
+        constexpr int32_t base = 34;
+        if (chassis != nullptr && f >= 1) {
+            if (shadow != nullptr && f <= shadow->Count()) pic->AddPic(at.x, at.y, base + 2, shadow, static_cast<uint16_t>(f), nullptr);
+            pic->AddPic(at.x, at.y, base, chassis, static_cast<uint16_t>(f),
                         PaletteOr(own ? own->chassis : nullptr, ChassisPalettes[v->chassis]));
             int32_t ax, ay, az;
-            const TPicSet* weapon = v->weapon >= 1 && v->weapon <= MaxWeapons ? SetOf(WeaponSets[v->weapon]) : nullptr;
-            const int32_t wf = AngleFrame(weapon, angle);
-            if (wf >= 1) {
-                FrameAnchor(chassis, f, 0, ax, ay, az);
-                pic->AddPic(at.x + ax, at.y + ay, 32 + az, weapon, static_cast<uint16_t>(wf),
-                            PaletteOr(own ? own->weapon : nullptr, WeaponPalettes[v->weapon]));
-                int32_t sx, sy, sz;
-                if (FrameAnchor(weapon, wf, 1, sx, sy, sz)) p.shot = {at.x + ax + sx, at.y + ay + sy, 32 + az + sz};
+            FrameAnchor(chassis, f, 1, ax, ay, az);
+            if (ax == 0 && ay == 0 && az == 0) FrameAnchor(chassis, f, 0, ax, ay, az);
+            p.shot = {at.x + ax, at.y + ay, base + az};
+            const uint16_t* wpal = PaletteOr(own ? own->weapon : nullptr, WeaponPalettes[v->weapon]);
+            if (v->weapon >= 1 && v->weapon <= MaxWeapons && tdefvehicles.weapons[v->weapon].rotate_type == 0) {
+                // A weapon without a rotation type turns with the body.
+                const TPicSet* weapon = SetOf(WeaponSets[v->weapon]);
+                const int32_t wf = AngleFrame(weapon, angle);
+                if (wf >= 1) pic->AddPic(at.x + ax, at.y + ay, base + az, weapon, static_cast<uint16_t>(wf), wpal);
+            } else {
+                DrawWeapon(pic, p, at.x + ax, at.y + ay, 0, wpal, f, angle, v->chassis, v->weapon, v, base + az, false);
             }
         }
     }
     // A vehicle not shown still publishes its shot point.
     if (mode == 2) pic->Clear();
     return Finish(p, v);
+}
+
+void TObjectPictures::DrawBuildingAnimItems(tbuilding* b, TPair& p, TRegPic* pic, TPoint32 at, int32_t state,
+                                            bool working) {
+    const tdefbuilding& d = tdefbuildings.buildings[b->btype];
+    if (state < 0 || state >= d.anim_part_count || state >= MaxAnimParts) return;
+    const tbuildanimpart* part = d.anim_parts[state].get();
+    if (part == nullptr) return;
+    const int32_t nation = b->nation <= MaxBuildingNations ? b->nation : 0;
+    const TObjectPalettes* own = ObjectPalettesOf(b);
+    const int32_t t = GameTick;
+    for (const tbuildanimframe& item : part->facings[Mod(b->dir, 6)].frames) {
+        const int32_t si = item.frame_picture();
+        const TPicSet* set = nullptr;
+        const uint16_t* pal = nullptr;
+        bool own_set = si < 0;
+        if (si >= -3 && si <= -1) {
+            set = SetOf(BuildingAnimSets[b->btype][nation][-si]);
+            const tspritepal* sp = BuildingAnimPalettes[b->btype][nation][-si];
+            if (own != nullptr && own->anim[-si] != nullptr) sp = own->anim[-si];
+            if (set == nullptr || sp == nullptr) break;
+            pal = PaletteColours(sp);
+        } else if (si >= 0 && si <= MaxBuildingEffects) {
+            set = SetOf(BuildingEffectSets[si]);
+            if (set == nullptr) break;
+        } else {
+            break;
+        }
+        int32_t depth;
+        if (set->Kind == 'Z') depth = 32;
+        else if (own_set) continue;
+        else if (tdefbuildings.effects[si].effect_kind == 1) depth = -(item.dz() + 32);
+        else if (tdefbuildings.effects[si].effect_kind == 2) depth = item.dz() + 32;
+        else continue;
+        const bool idle_item = item.conditional() != 0 && !working;
+        if (idle_item && !own_set) break;
+        const int32_t count = set->Count();
+        const int32_t speed = item.duration() > 0 ? item.duration() : 1;
+        const int32_t n = count * 350 / speed;
+        const int32_t x = at.x + item.dx(), y = at.y + item.dy();
+        int32_t f = 0;
+        switch (item.mode()) {
+        case 0: {
+            const int32_t period = n + item.pause();
+            const int32_t u = idle_item || period <= 0 ? 0 : Mod(t + item.phase(), period);
+            if (u < n) f = u * speed / 350 + 1;
+            break;
+        }
+        case 1: {
+            const int32_t period = 2 * n + item.pause() + item.pause2();
+            const int32_t u = idle_item || period <= 0 ? 0 : Mod(t + item.phase(), period);
+            if (u < n) f = u * speed / 350 + 1;
+            else if (u >= n + item.pause() && u < 2 * n + item.pause()) f = count - speed * (u - n - item.pause()) / 350;
+            break;
+        }
+        case 2: {
+            const int32_t v = idle_item ? 0 : Mod(ViewTurret(b), 36);
+            f = v + 1;
+            depth = set->Kind == 'Z' ? 32 : -1;
+            if (f <= count) pic->AddPic(x, y, depth, set, static_cast<uint16_t>(f), pal);
+            const int32_t weapon = b->turret_weapon;
+            if (weapon != 0) {
+                int32_t ax, ay, az;
+                FrameAnchor(set, f, 0, ax, ay, az);
+                p.shot = {x + ax, y + ay, az + 32};
+                DrawWeapon(pic, p, x + ax, y + ay, 0,
+                           PaletteOr(own ? own->main : nullptr, BuildingPalettes[b->btype][nation]), v + 1, v, 0,
+                           weapon, b, az + 32, true);
+            }
+            // The gunner's head in the turret's second anchor.
+            int32_t gx, gy, gz;
+            if (b->occupant_count > 0 && b->occupants[0] != nullptr && FrameAnchor(set, f, 1, gx, gy, gz)) {
+                if (const tclovek* g = AsHuman(b->occupants[0]); g != nullptr && g->sex >= 1 && g->sex <= 2) {
+                    const int32_t hk = g->face >= 0 && g->face <= MaxHeads ? g->face : 0;
+                    const TPicSet* head = SetOf(HeadSets[g->sex][hk]);
+                    const TObjectPalettes* gp = ObjectPalettesOf(g);
+                    const int32_t hf = Mod(ViewTurret(b), 36) + 1;
+                    if (head != nullptr && hf <= head->Count())
+                        pic->AddPic(x + gx, y + gy, gz + 32, head, static_cast<uint16_t>(hf),
+                                    PaletteOr(gp ? gp->head : nullptr, HeadPalettes[g->sex][hk]));
+                }
+            }
+            continue;
+        }
+        default: break;
+        }
+        if (f >= 1 && f <= count) pic->AddPic(x, y, depth, set, static_cast<uint16_t>(f), pal);
+    }
 }
 
 TRegPic* TObjectPictures::DrawBuilding(tbuilding* b, int32_t mode) {
@@ -266,22 +583,36 @@ TRegPic* TObjectPictures::DrawBuilding(tbuilding* b, int32_t mode) {
     p.shot = {at.x, at.y - 30, 62};
     const int32_t nation = b->nation <= MaxBuildingNations ? b->nation : 0;
     if (FogOffMode != 0) mode = 0, pic->paletteMode = 0;
-    if ((mode == 0 || mode == 1) && b->btype >= 1 && b->btype <= MaxBuildings) {
+    const TRect cull{at.x - 500, at.y - 500, at.x + 500, at.y + 500};
+    if ((mode == 0 || mode == 1) && b->btype >= 1 && b->btype <= MaxBuildings && RectInView(cull)) {
         if (BuildingSets[b->btype][nation] == nullptr) LoadUnitBuildingSprites(b);
         const TPicSet* set = SetOf(BuildingSets[b->btype][nation]);
         const TPicSet* shadow = SetOf(BuildingShadows[b->btype][nation]);
         // The frame of the picture state its life, stage and work choose.
         const tdefbuilding& d = tdefbuildings.buildings[b->btype];
-        const int32_t f = SelectBuildingState(d, BuildingStateFlags(b, d)) + 1;
+        const TBuildingStateFlags flags = BuildingStateFlags(b, d);
+        const int32_t state = SelectBuildingState(d, flags);
+        const int32_t f = state + 1;
         const TObjectPalettes* own = ObjectPalettesOf(b);
         if (set != nullptr && f <= set->Count()) {
             if (shadow != nullptr && f <= shadow->Count()) pic->AddPic(at.x, at.y, 32, shadow, static_cast<uint16_t>(f), nullptr);
             pic->AddPic(at.x, at.y, 32, set, static_cast<uint16_t>(f),
                         PaletteOr(own ? own->main : nullptr, BuildingPalettes[b->btype][nation]));
         }
+        DrawBuildingAnimItems(b, p, pic, at, state, flags.working);
     }
     return Finish(p, b);
 }
+
+TRegPic* TObjectPictures::DrawCrate(tjednotka* c, int32_t mode) {
+    TPair& p = PairOf(c, "bedna ");
+    TRegPic* pic = DrawCratePicture(c, mode, GameTick, p.pics);
+    return pic;
+}
+
+void TObjectPictures::DrawRemains(bool /*fog_on*/) { DrawViewRemains(0, GameTick); }
+
+void TObjectPictures::DrawBattleFlags(bool /*fog_on*/) { DrawViewBattleFlags(0, GameTick); }
 
 TRegPic* TObjectPictures::DrawMapFeature(tenvelement* e, int32_t mode) {
     if (e == nullptr || e->picture == nullptr || e->picture2 == nullptr) return nullptr;
@@ -304,12 +635,7 @@ TRegPic* TObjectPictures::DrawMapFeature(tenvelement* e, int32_t mode) {
             pic->AddPic(x, y, 32, set, static_cast<uint16_t>(f), PaletteColours(EnvironmentPalettes[e->set]));
         }
     }
-    if (pic->SameAs(e->picture2)) {
-        pic->changed = 0;
-    } else {
-        pic->changed = 1;
-        pic->CopyRectFrom(*e->picture2);
-    }
+    CompareObjectPictures(pic, e->picture2);
     return pic;
 }
 

@@ -124,9 +124,10 @@ TEST_F(ObjectPicturesTest, UnchangedPicturesAreNotMarkedAndDrawingLeavesTheState
     ASSERT_EQ(vp->Count(), 1);
     EXPECT_EQ(vp->items[0]->frame, 4 * 6 + 1); // 36 angles, six to a direction
     EXPECT_EQ(ObjectPictures().DrawVehicle(v, 0)->changed, 0);
-    // A vehicle not shown adds nothing but keeps its shot point.
+    // A vehicle not shown adds nothing but still sets its shot point at its
+    // weapon anchor (the frame's second triple).
     EXPECT_EQ(ObjectPictures().DrawVehicle(v, 2)->Count(), 0);
-    EXPECT_EQ(ObjectPictures().ShotPoint(v).x, HexToScreen(14, 12).x);
+    EXPECT_EQ(ObjectPictures().ShotPoint(v).x, HexToScreen(14, 12).x + 3);
     for (int32_t f = 0; f < 3; ++f) DrawGameView();
     EXPECT_EQ(ComputeStateHash(), before);
 }

@@ -1,0 +1,45 @@
+#pragma once
+// The frames of a vehicle and of a weapon: the body angle swept through a
+// step, the tilt shown, the chassis frame of angle and tilt, the weapon frame
+// of each rotation type, the recoil offsets and the flash points.
+#include <cstdint>
+
+namespace korv {
+
+// The body angles at the start and end of a step (6 a hex direction); a turn
+// between directions 5 and 0 goes the short way over 36.
+void VehicleStepAngles(int32_t start_dir, int32_t end_dir, int32_t& s, int32_t& e);
+// The body angle 0-35 at elapsed of duration (activity 0 stands at s).
+int32_t VehicleBodyAngle(int32_t activity, int32_t s, int32_t e, int32_t elapsed, int32_t duration);
+// The tilt shown between the start and end tilt of a step.
+int32_t VehicleTiltNow(int32_t start_tilt, int32_t end_tilt, int32_t elapsed, int32_t duration, bool running);
+// The chassis frame: 1-36 by angle; the six hex angles with a tilt take the
+// tilted frames 37-54 (up) and 55-72 (down).
+int32_t ChassisFrame(int32_t angle, int32_t tilt);
+
+struct TWeaponFrameInput {
+    int32_t rotate_type = 1;
+    bool building = false;
+    int32_t body_angle = 0, turret = 0, body_frame = 1, offset = 0;
+    int32_t discharge = 0, shot_phase = 0;
+    uint32_t frame_counter = 0;
+    int32_t tick = 0;
+    bool manned = true;
+};
+struct TWeaponFrame {
+    int32_t frame = -1; // -1: no frame of this rotation type
+    int32_t angle = 0;  // the angle its flashes are drawn at
+};
+TWeaponFrame WeaponFrame(const TWeaponFrameInput& in);
+
+// The pixel a recoiling weapon of angle 0-35 moves by.
+void RecoilOffset(int32_t angle, int32_t& dx, int32_t& dy);
+
+struct TFlashPoint {
+    int32_t x, y, z;
+};
+// The points a weapon's flashes appear at, for a flash count of 1 to 3: the
+// first anchor, the second, and with three their midpoint. Answers the count.
+int32_t WeaponFlashPoints(int32_t flash_count, TFlashPoint a1, TFlashPoint a2, TFlashPoint out[3]);
+
+} // namespace korv
