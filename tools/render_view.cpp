@@ -186,14 +186,14 @@ void PlaceScene(bool full) {
         }
         for (int32_t t = 1; t <= 3; ++t) {
             tcratecreate cr;
-            cr.placed = 1, cr.x = 40 + t, cr.y = 22, cr.crate_type = static_cast<uint8_t>(t), cr.amount = 2 + t;
+            cr.placed = 1, cr.x = 33 + t, cr.y = 23, cr.crate_type = static_cast<uint8_t>(t), cr.amount = 2 + t;
             CreateCrate(cr);
         }
         TViewRemains r;
         const TPoint32 at = HexToScreen(44, 26);
         r.body_x = at.x, r.body_y = at.y, r.pool_x = at.x + 4, r.pool_y = at.y + 2, r.dir = 2, r.class_ = 1, r.nation = 1;
         ReportRemains(1, r);
-        ReportBattleFlag(1, TViewBattleFlag{46, 28, 1, 100});
+        ReportBattleFlag(1, TViewBattleFlag{38, 24, 1, 100});
     }
     // One tick of the view's animation starts the steps; drawing then shows
     // the walkers half way.
@@ -265,6 +265,7 @@ int Run(int argc, char** argv) {
         SetDataSources({&source, picture_source.get()}, {&source});
     }
     LoadGrassSprites();
+    if (objects) LoadMiscSprites(); // crates and flags
     ResetWorldGlobals();
     bool ok;
     const std::string text = ReadFile(map_file, ok);

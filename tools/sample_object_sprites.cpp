@@ -171,8 +171,10 @@ int WriteFixedSprites(const std::string& outDir) {
             } else {
                 const char kind = ext == ".gmz" ? 'Z' : ext == ".gms" ? 'S' : ext == ".gmx" ? 'X'
                                 : ext == ".gmq" ? 'Q' : ext == ".gmt" ? 'T' : 'A';
+                // Crates take five frames (by amount) in each of six directions.
+                const int32_t count = name.rfind("misc\\box", 0) == 0 ? 30 : 8;
                 std::vector<enc::TFrame> frames;
-                for (int32_t i = 0; i < 8; ++i) frames.push_back(KindFrame(kind, i));
+                for (int32_t i = 0; i < count; ++i) frames.push_back(KindFrame(kind, i));
                 bytes = enc::WritePicSet(kind, frames);
             }
             std::string path = outDir + "/" + name;
@@ -218,14 +220,14 @@ int WriteSampleObjectSprites(const std::string& rulesRoot, const std::string& ou
         for (int32_t i = 0; i < v.chassis[c].wheel_count && i < MaxChassisWheels; ++i) {
             const int32_t wh = v.chassis[c].wheels[i];
             if (wh >= 1 && wh <= MaxWheels && !v.wheels[wh].symbol.empty())
-                w.Sprite("vehicles\\" + v.wheels[wh].symbol, 108, false, part(5));
+                w.Sprite("vehicles\\" + v.wheels[wh].symbol, 216, false, part(5));
         }
         for (int32_t e = 1; e <= MaxEngines; ++e)
             if (!v.engines[e].symbol.empty() && v.engines[e].chassis_ok[c])
-                w.Sprite("vehicles\\e-" + ch + "-" + v.engines[e].symbol, 72, false, part(7));
+                w.Sprite("vehicles\\e-" + ch + "-" + v.engines[e].symbol, 216, false, part(7));
         for (int32_t k = 1; k <= MaxControls; ++k)
             if (!v.controls[k].symbol.empty())
-                w.Sprite("vehicles\\c-" + ch + "-" + v.controls[k].symbol, 72, false, part(7));
+                w.Sprite("vehicles\\c-" + ch + "-" + v.controls[k].symbol, 216, false, part(7));
         for (int32_t k = 1; k <= MaxWeapons; ++k)
             if (!v.weapons[k].symbol.empty() && v.weapons[k].modify_chassis)
                 w.Sprite("vehicles\\" + v.weapons[k].symbol + "-" + ch, 72, false,

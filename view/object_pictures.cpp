@@ -1,7 +1,9 @@
 #include "view/object_pictures.h"
 
+#include <cmath>
 #include <map>
 
+#include "graphics/fixed_sprites.h"
 #include "graphics/object_palettes.h"
 #include "graphics/picset.h"
 #include "graphics/reg_pic.h"
@@ -26,6 +28,7 @@
 #include "world/def_terrain.h"
 #include "world/envelement.h"
 #include "world/def_vehicles.h"
+#include "world/mapgrid.h"
 #include "world/objects.h"
 
 namespace korv {
@@ -50,8 +53,19 @@ struct TObjectPictures::TPair {
 // Keyed by object number: the number identifies the object for as long as
 // it is on the map, and the map is only looked up, never walked for order.
 struct TObjectPictures::TImpl {
-    std::map<int32_t, TPair> pairs;
+    std::map<int64_t, TPair> pairs;
 };
+
+namespace {
+
+// Objects outside the table (crates of number -1) share their number, so
+// they are told apart by their record; the key only finds a pair, the
+// drawing never walks the pairs for its order.
+int64_t PairKey(const tjednotka* o) {
+    return o->number > 0 ? o->number : -static_cast<int64_t>(reinterpret_cast<uintptr_t>(o) >> 4);
+}
+
+} // namespace
 
 namespace {
 
@@ -115,7 +129,7 @@ void TObjectPictures::FreeAll() {
 
 TObjectPictures::TPair& TObjectPictures::PairOf(const tjednotka* o, const char* name) {
     if (impl_ == nullptr) impl_ = new TImpl;
-    TPair& p = impl_->pairs[o->number];
+    TPair& p = impl_->pairs[PairKey(o)];
     if (p.pics[0] == nullptr) {
         p.pics[0] = new TRegPic(name);
         p.pics[1] = new TRegPic(name);
@@ -125,13 +139,13 @@ TObjectPictures::TPair& TObjectPictures::PairOf(const tjednotka* o, const char* 
 
 TRegPic** TObjectPictures::UnitPictures(const tjednotka* o) {
     if (impl_ == nullptr || o == nullptr) return nullptr;
-    auto it = impl_->pairs.find(o->number);
+    auto it = impl_->pairs.find(PairKey(o));
     return it == impl_->pairs.end() ? nullptr : it->second.pics;
 }
 
 TShotPoint TObjectPictures::ShotPoint(const tjednotka* o) const {
     if (impl_ == nullptr || o == nullptr) return {};
-    auto it = impl_->pairs.find(o->number);
+    auto it = impl_->pairs.find(PairKey(o));
     return it == impl_->pairs.end() ? TShotPoint{} : it->second.shot;
 }
 
@@ -236,8 +250,27 @@ void TObjectPictures::AnimateVehicle(tvehicle* v) {
     } else if (a == 40) {
         p.from = HexToScreen(v->x + kStepDx[v->dir % 6], v->y + kStepDy[v->dir % 6]);
     }
-    // Terrain tilt of the step ends: flat until the map's tilt reading is in place.
-    p.start_tilt = p.end_tilt = 0;
+    // The tilt at both ends of the step from the hexes around them.
+    const auto tilt_at = [v](TPoint32 hex, int32_t d) {
+        const auto h = [](int32_t x, int32_t y) {
+            const thexcell* c = HexAt(x, y);
+            return c != nullptr ? 2 * c->height : 0;
+        };
+        const int32_t back = Mod(d + 3, 6);
+        return TerrainTilt(
+            v->size, v->movement, v->chassis <= MaxChassis ? tdefvehicles.chassis[v->chassis].wheel_count : 0,
+            [&](int32_t k) {
+                const int32_t n = Mod(d + k, 6);
+                return h(hex.x + kStepDx[n], hex.y + kStepDy[n]);
+            },
+            [&](int32_t k) {
+                const int32_t n = Mod(d + k, 6);
+                return h(hex.x + kStepDx[n] + kStepDx[back], hex.y + kStepDy[n] + kStepDy[back]);
+            });
+    };
+    p.start_tilt = tilt_at({v->x, v->y}, p.start_dir);
+    const int32_t ed = p.end_dir;
+    p.end_tilt = VehicleStep(a) ? tilt_at({v->x + kStepDx[ed], v->y + kStepDy[ed]}, ed) : tilt_at({v->x, v->y}, ed);
 }
 
 namespace {
@@ -266,6 +299,16 @@ void AddShotFlash(TRegPic* pic, int32_t x, int32_t y, int32_t set, int32_t s, in
 
 } // namespace
 
+TPoint32 TObjectPictures::StepPoint(const TPair& p, const tjednotka* o, bool stepping) {
+    TPoint32 at = stepping ? p.from : HexToScreen(o->x, o->y);
+    if (stepping && o->act_duration > 0) {
+        const int32_t e = o->act_progress < 0 ? 0 : o->act_progress > o->act_duration ? o->act_duration : o->act_progress;
+        at.x = p.from.x + (p.to.x - p.from.x) * e / o->act_duration;
+        at.y = p.from.y + (p.to.y - p.from.y) * e / o->act_duration;
+    }
+    return at;
+}
+
 TRegPic* TObjectPictures::DrawHuman(tclovek* h, int32_t mode) {
     TPair& p = PairOf(h, "clovek ");
     TRegPic* pic = Begin(p, mode);
@@ -274,12 +317,7 @@ TRegPic* TObjectPictures::DrawHuman(tclovek* h, int32_t mode) {
     pic->occlusionOutline = 1;
     // A step not yet animated is drawn where the person stands.
     const bool stepping = p.step_activity == h->activity && p.step_x == h->x && p.step_y == h->y;
-    TPoint32 at = stepping ? p.from : HexToScreen(h->x, h->y);
-    if (stepping && h->act_duration > 0) {
-        const int32_t e = h->act_progress < 0 ? 0 : h->act_progress > h->act_duration ? h->act_duration : h->act_progress;
-        at.x = p.from.x + (p.to.x - p.from.x) * e / h->act_duration;
-        at.y = p.from.y + (p.to.y - p.from.y) * e / h->act_duration;
-    }
+    const TPoint32 at = StepPoint(p, h, stepping);
     p.shot = {at.x, at.y - 40, 72};
     p.turret = ViewTurret(h);
     if (mode != 2 && h->class_ >= 1 && h->class_ <= MaxClasses && h->nation <= 3 && h->sex >= 1 && h->sex <= 2 &&
@@ -376,7 +414,7 @@ void TObjectPictures::DrawPerson(tclovek* h, TPair& p, TRegPic* pic, TPoint32 at
 
 int32_t TObjectPictures::DrawnTurret(const tjednotka* o) const {
     if (impl_ == nullptr || o == nullptr) return 0;
-    auto it = impl_->pairs.find(o->number);
+    auto it = impl_->pairs.find(PairKey(o));
     return it == impl_->pairs.end() ? ViewTurret(o) : it->second.turret;
 }
 
@@ -434,6 +472,98 @@ void TObjectPictures::DrawWeapon(TRegPic* pic, TPair& p, int32_t x, int32_t y, i
                      depth + pts[k].z);
 }
 
+namespace {
+
+// The phase 0-2 of a vehicle's wheels or tracks through its step.
+int32_t WheelPhase(const tvehicle* v, int32_t elapsed, int32_t duration) {
+    const double r = static_cast<double>(elapsed) / duration;
+    const int32_t a = v->activity;
+    const auto at = [&](double n) { return static_cast<int32_t>(std::nearbyint(r * n)) % 3; };
+    if ((a >= 1 && a <= 3) || a == 11 || a == 39) return at(9);
+    if ((a >= 4 && a <= 6) || a == 40) return 2 - at(9);
+    if (a == 25 || a == 51) return at(v->size == 3 ? 27 : 36);
+    return 0;
+}
+
+// A part animated by its (type, period): 1 still, 2 and 3 cycling two or
+// three frame blocks of 72.
+int32_t CycledFrame(int32_t f, int32_t type, int32_t period, int32_t c) {
+    if (period < 1) period = 1;
+    if (type == 2) return f + 72 * ((c / period) % 2);
+    if (type == 3) return f + 72 * ((c / period) % 3);
+    return f;
+}
+
+void AddIf(TRegPic* pic, int32_t x, int32_t y, int32_t z, const TPicSet* set, int32_t f, const uint16_t* pal) {
+    if (set != nullptr && f >= 1 && f <= set->Count()) pic->AddPic(x, y, z, set, static_cast<uint16_t>(f), pal);
+}
+
+} // namespace
+
+void TObjectPictures::DrawVehicleParts(tvehicle* v, TPair& p, TRegPic* pic, TPoint32 at, int32_t f, int32_t angle,
+                                       int32_t elapsed, int32_t duration, int32_t base) {
+    const tdefchassis& cd = tdefvehicles.chassis[v->chassis];
+    const TPicSet* chassis = SetOf(ChassisSets[v->chassis]);
+    const TObjectPalettes* own = ObjectPalettesOf(v);
+    int32_t ax, ay, az;
+    // Wheels and tracks at the chassis frame's wheel anchors, each less its
+    // own frame's anchor.
+    const int32_t phase = WheelPhase(v, elapsed, duration);
+    const bool running = v->activity != 0;
+    for (int32_t n = 0; n < cd.wheel_count && n < 6; ++n) {
+        const int32_t wk = cd.wheels[n];
+        if (wk < 1 || wk > MaxWheels || !FrameAnchor(chassis, f, 2 + n, ax, ay, az)) continue;
+        const TPicSet* wheel = SetOf(WheelSets[wk]);
+        int32_t wf = f;
+        switch (tdefvehicles.wheels[wk].wheel_kind) {
+        case 1: wf = angle + 1 + 36 * phase; break;
+        case 2: wf = f + 72 * phase; break;
+        case 4: wf = running ? f + 72 * static_cast<int32_t>(ViewFrameCounter % 3) : f; break;
+        default: break;
+        }
+        int32_t wx = 0, wy = 0, wz = 0;
+        FrameAnchor(wheel, wf, 0, wx, wy, wz);
+        AddIf(pic, at.x + ax - wx, at.y + ay - wy, base + az - wz, wheel, wf, PaletteColours(WheelPalettes[wk]));
+    }
+    // The driver's head turns with the body.
+    if (v->control == 1 && v->driver != nullptr && FrameAnchor(chassis, f, 0, ax, ay, az)) {
+        if (const tclovek* d = AsHuman(v->driver); d != nullptr && d->sex >= 1 && d->sex <= 2) {
+            const int32_t hk = d->face >= 0 && d->face <= MaxHeads ? d->face : 0;
+            const TObjectPalettes* dp = ObjectPalettesOf(d);
+            AddIf(pic, at.x + ax, at.y + ay, base + az, SetOf(HeadSets[d->sex][hk]), angle + 1,
+                  PaletteOr(dp ? dp->head : nullptr, HeadPalettes[d->sex][hk]));
+        }
+    }
+    // Engine and control parts by their animation pair.
+    if (v->engine >= 1 && v->engine <= MaxEngines) {
+        const int32_t e = v->engine - 1;
+        const int32_t c = GameTick + v->number + v->engine;
+        int32_t ef = (v->chassis == 2 || v->chassis == 3) && v->weapon == 12 && v->engine == 2
+                         ? f + 72
+                         : e < 3 ? CycledFrame(f, cd.anim_engine_x[e], cd.anim_engine_y[e], c) : f;
+        AddIf(pic, at.x, at.y, base, SetOf(EngineSets[v->chassis][v->engine]), ef,
+              PaletteOr(own ? own->engine : nullptr, EnginePalettes[v->chassis][v->engine]));
+    }
+    if (v->control >= 1 && v->control <= MaxControls) {
+        const int32_t k = v->control - 1;
+        const int32_t c = GameTick + v->number + v->chassis;
+        const int32_t type = cd.anim_control_x[k], period = cd.anim_control_y[k] > 0 ? cd.anim_control_y[k] : 1;
+        const TPicSet* cs = SetOf(ControlSets[v->chassis][v->control]);
+        const uint16_t* cpal = PaletteOr(own ? own->control : nullptr, ControlPalettes[v->chassis][v->control]);
+        if (type == 36) {
+            FrameAnchor(chassis, f, 8, ax, ay, az);
+            const bool turning = v->control != 2 || v->controller != nullptr;
+            AddIf(pic, at.x + ax, at.y + ay, base + az, cs, turning ? 36 - ((c / period + angle) % 36) : 1, cpal);
+        } else {
+            AddIf(pic, at.x, at.y, base, cs, CycledFrame(f, type, period, c), cpal);
+        }
+        // A remote cabin on the chassis of nation 2.
+        if (v->control == 2 && cd.nation == 2)
+            AddIf(pic, at.x, at.y, base, SetOf(ControlSets[v->chassis][1]), f, PaletteColours(ControlPalettes[v->chassis][1]));
+    }
+    (void)p;
+}
+
 TRegPic* TObjectPictures::DrawVehicle(tvehicle* v, int32_t mode) {
     TPair& p = PairOf(v, "clovek ");
     TRegPic* pic = Begin(p, mode);
@@ -444,11 +574,7 @@ TRegPic* TObjectPictures::DrawVehicle(tvehicle* v, int32_t mode) {
     VehicleStepAngles(stepping ? p.start_dir : v->dir, stepping ? p.end_dir : v->dir, s, e);
     const int32_t duration = v->act_duration > 0 ? v->act_duration : 1;
     const int32_t elapsed = v->act_progress < 0 ? 0 : v->act_progress > duration ? duration : v->act_progress;
-    TPoint32 at = stepping ? p.from : HexToScreen(v->x, v->y);
-    if (stepping && v->activity != 0) {
-        at.x = p.from.x + (p.to.x - p.from.x) * elapsed / duration;
-        at.y = p.from.y + (p.to.y - p.from.y) * elapsed / duration;
-    }
+    const TPoint32 at = StepPoint(p, v, stepping && v->activity != 0);
     const int32_t angle = stepping ? VehicleBodyAngle(v->activity, s, e, elapsed, duration) : Mod(6 * v->dir, 36);
     const int32_t tilt = VehicleTiltNow(p.start_tilt, p.end_tilt, elapsed, duration, stepping && v->activity != 0);
     p.shot = {at.x, at.y, 52};
@@ -467,10 +593,15 @@ TRegPic* TObjectPictures::DrawVehicle(tvehicle* v, int32_t mode) {
             if (shadow != nullptr && f <= shadow->Count()) pic->AddPic(at.x, at.y, base + 2, shadow, static_cast<uint16_t>(f), nullptr);
             pic->AddPic(at.x, at.y, base, chassis, static_cast<uint16_t>(f),
                         PaletteOr(own ? own->chassis : nullptr, ChassisPalettes[v->chassis]));
+            DrawVehicleParts(v, p, pic, at, f, angle, elapsed, duration, base);
             int32_t ax, ay, az;
             FrameAnchor(chassis, f, 1, ax, ay, az);
             if (ax == 0 && ay == 0 && az == 0) FrameAnchor(chassis, f, 0, ax, ay, az);
             p.shot = {at.x + ax, at.y + ay, base + az};
+            if (v->wenna_flag != 0)
+                if (const TPicSet* flag = SetOf(FlagSets[2]); flag != nullptr && angle + 1 <= flag->Count())
+                    pic->AddPic(at.x + ax, at.y + ay, base + az, flag, static_cast<uint16_t>(angle + 1),
+                                PaletteColours(FlagPalettes[2]));
             const uint16_t* wpal = PaletteOr(own ? own->weapon : nullptr, WeaponPalettes[v->weapon]);
             if (v->weapon >= 1 && v->weapon <= MaxWeapons && tdefvehicles.weapons[v->weapon].rotate_type == 0) {
                 // A weapon without a rotation type turns with the body.
@@ -487,23 +618,23 @@ TRegPic* TObjectPictures::DrawVehicle(tvehicle* v, int32_t mode) {
     return Finish(p, v);
 }
 
-void TObjectPictures::DrawBuildingAnimItems(tbuilding* b, TPair& p, TRegPic* pic, TPoint32 at, int32_t state,
-                                            bool working) {
-    const tdefbuilding& d = tdefbuildings.buildings[b->btype];
+void TObjectPictures::DrawBuildingAnimItems(tbuilding* b, int32_t kind, int32_t dir, TPair& p, TRegPic* pic,
+                                            TPoint32 at, int32_t state, bool working) {
+    const tdefbuilding& d = tdefbuildings.buildings[kind];
     if (state < 0 || state >= d.anim_part_count || state >= MaxAnimParts) return;
     const tbuildanimpart* part = d.anim_parts[state].get();
     if (part == nullptr) return;
     const int32_t nation = b->nation <= MaxBuildingNations ? b->nation : 0;
     const TObjectPalettes* own = ObjectPalettesOf(b);
     const int32_t t = GameTick;
-    for (const tbuildanimframe& item : part->facings[Mod(b->dir, 6)].frames) {
+    for (const tbuildanimframe& item : part->facings[Mod(dir, 6)].frames) {
         const int32_t si = item.frame_picture();
         const TPicSet* set = nullptr;
         const uint16_t* pal = nullptr;
         bool own_set = si < 0;
         if (si >= -3 && si <= -1) {
-            set = SetOf(BuildingAnimSets[b->btype][nation][-si]);
-            const tspritepal* sp = BuildingAnimPalettes[b->btype][nation][-si];
+            set = SetOf(BuildingAnimSets[kind][nation][-si]);
+            const tspritepal* sp = BuildingAnimPalettes[kind][nation][-si];
             if (own != nullptr && own->anim[-si] != nullptr) sp = own->anim[-si];
             if (set == nullptr || sp == nullptr) break;
             pal = PaletteColours(sp);
@@ -551,7 +682,7 @@ void TObjectPictures::DrawBuildingAnimItems(tbuilding* b, TPair& p, TRegPic* pic
                 FrameAnchor(set, f, 0, ax, ay, az);
                 p.shot = {x + ax, y + ay, az + 32};
                 DrawWeapon(pic, p, x + ax, y + ay, 0,
-                           PaletteOr(own ? own->main : nullptr, BuildingPalettes[b->btype][nation]), v + 1, v, 0,
+                           PaletteOr(own ? own->main : nullptr, BuildingPalettes[kind][nation]), v + 1, v, 0,
                            weapon, b, az + 32, true);
             }
             // The gunner's head in the turret's second anchor.
@@ -586,22 +717,58 @@ TRegPic* TObjectPictures::DrawBuilding(tbuilding* b, int32_t mode) {
     const TRect cull{at.x - 500, at.y - 500, at.x + 500, at.y + 500};
     if ((mode == 0 || mode == 1) && b->btype >= 1 && b->btype <= MaxBuildings && RectInView(cull)) {
         if (BuildingSets[b->btype][nation] == nullptr) LoadUnitBuildingSprites(b);
-        const TPicSet* set = SetOf(BuildingSets[b->btype][nation]);
-        const TPicSet* shadow = SetOf(BuildingShadows[b->btype][nation]);
-        // The frame of the picture state its life, stage and work choose.
-        const tdefbuilding& d = tdefbuildings.buildings[b->btype];
-        const TBuildingStateFlags flags = BuildingStateFlags(b, d);
-        const int32_t state = SelectBuildingState(d, flags);
-        const int32_t f = state + 1;
         const TObjectPalettes* own = ObjectPalettesOf(b);
-        if (set != nullptr && f <= set->Count()) {
-            if (shadow != nullptr && f <= shadow->Count()) pic->AddPic(at.x, at.y, 32, shadow, static_cast<uint16_t>(f), nullptr);
-            pic->AddPic(at.x, at.y, 32, set, static_cast<uint16_t>(f),
-                        PaletteOr(own ? own->main : nullptr, BuildingPalettes[b->btype][nation]));
+        // One part: the frame of the picture state its life, stage and work
+        // choose, its shadow and its animation items.
+        const auto part = [&](int32_t kind, int32_t dir, TPoint32 pos, const TBuildingStateFlags& flags) {
+            const tdefbuilding& d = tdefbuildings.buildings[kind];
+            const TPicSet* set = SetOf(BuildingSets[kind][nation]);
+            const TPicSet* shadow = SetOf(BuildingShadows[kind][nation]);
+            const int32_t state = SelectBuildingState(d, flags);
+            const int32_t f = state + 1;
+            if (set != nullptr && f <= set->Count()) {
+                if (shadow != nullptr && f <= shadow->Count()) pic->AddPic(pos.x, pos.y, 32, shadow, static_cast<uint16_t>(f), nullptr);
+                pic->AddPic(pos.x, pos.y, 32, set, static_cast<uint16_t>(f),
+                            PaletteOr(own ? own->main : nullptr, BuildingPalettes[kind][nation]));
+            }
+            DrawBuildingAnimItems(b, kind, dir, p, pic, pos, state, flags.working);
+        };
+        part(b->btype, b->dir, at, BuildingStateFlags(b, tdefbuildings.buildings[b->btype]));
+        // The two extension parts: under construction only for the classes
+        // that build them, otherwise as the main part by their own kind.
+        const int32_t cls = tdefbuildings.buildings[b->btype].building_class;
+        const struct {
+            uint8_t kind, dir;
+            int32_t x, y;
+            bool builds;
+        } ext[2] = {{b->addon1, b->addon1_dir, b->addon1_x, b->addon1_y, cls == 6 || cls == 7},
+                    {b->addon2, b->addon2_dir, b->addon2_x, b->addon2_y, cls == 6 || cls == 8}};
+        for (const auto& e : ext) {
+            if (b->has_extensions == 0 || e.kind < 1 || e.kind > MaxBuildings) continue;
+            const tdefbuilding& d = tdefbuildings.buildings[e.kind];
+            TBuildingStateFlags flags = BuildingStateFlags(b, d);
+            if (b->activity == 18 && !e.builds) {
+                flags.stage_mode = false, flags.idle = true;
+                SelectDamageStage(b, d, b->life, flags);
+            }
+            part(e.kind, e.dir, HexToScreen(e.x, e.y), flags);
         }
-        DrawBuildingAnimItems(b, p, pic, at, state, flags.working);
     }
     return Finish(p, b);
+}
+
+void TObjectPictures::UpdateObjectScreenPos(tjednotka* o) {
+    if (o == nullptr || o->kind == kKindCrate) return;
+    TPair& p = PairOf(o, o->kind == kKindBuilding ? "budova " : "clovek ");
+    if (GameTick - p.shot_tick < 15) return;
+    p.shot_tick = GameTick;
+    if (o->kind == kKindBuilding) {
+        const TPoint32 at = HexToScreen(o->x, o->y);
+        p.shot = {at.x, at.y - 30, 62};
+        return;
+    }
+    const TPoint32 at = StepPoint(p, o, p.step_activity == o->activity);
+    p.shot = {at.x, at.y - 40, 72};
 }
 
 TRegPic* TObjectPictures::DrawCrate(tjednotka* c, int32_t mode) {

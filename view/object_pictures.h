@@ -22,6 +22,9 @@ public:
     TRegPic* DrawVehicle(tvehicle* v, int32_t mode) override;
     TRegPic* DrawBuilding(tbuilding* b, int32_t mode) override;
     TRegPic* DrawCrate(tjednotka* c, int32_t mode) override;
+    // Position and shot point of an object, left alone for 15 ticks after
+    // a drawn weapon set them.
+    void UpdateObjectScreenPos(tjednotka* o) override;
     void DrawRemains(bool fog_on) override;
     void DrawBattleFlags(bool fog_on) override;
     // Trees (shadow, then body) and boulders of the map, through the
@@ -47,6 +50,9 @@ public:
 
 private:
     struct TPair;
+    // Where a person or vehicle stands in its step: between the step's
+    // pixels by the activity's progress, or on its hex before the step began.
+    static TPoint32 StepPoint(const TPair& p, const tjednotka* o, bool stepping);
     void DrawPerson(tclovek* h, TPair& p, TRegPic* pic, TPoint32 at, bool stepping);
     void DrawAnimal(tclovek* h, TPair& p, TRegPic* pic, TPoint32 at, bool stepping);
     // A weapon, a turret or a linked unit's gun at (x, y): its frame by
@@ -54,7 +60,11 @@ private:
     void DrawWeapon(TRegPic* pic, TPair& p, int32_t x, int32_t y, int32_t offset, const uint16_t* palette,
                     int32_t body_frame, int32_t body_angle, int32_t chassis, int32_t weapon, tjednotka* o,
                     int32_t depth, bool building);
-    void DrawBuildingAnimItems(tbuilding* b, TPair& p, TRegPic* pic, TPoint32 at, int32_t state, bool working);
+    // Wheels, driver head, engine and control parts of a vehicle.
+    void DrawVehicleParts(tvehicle* v, TPair& p, TRegPic* pic, TPoint32 at, int32_t f, int32_t angle,
+                          int32_t elapsed, int32_t duration, int32_t base);
+    void DrawBuildingAnimItems(tbuilding* b, int32_t kind, int32_t dir, TPair& p, TRegPic* pic, TPoint32 at,
+                               int32_t state, bool working);
     TPair& PairOf(const tjednotka* o, const char* name);
     TRegPic* Begin(TPair& p, int32_t mode);
     TRegPic* Finish(TPair& p, const tjednotka* o);

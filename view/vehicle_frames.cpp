@@ -1,5 +1,7 @@
 #include "view/vehicle_frames.h"
 
+#include <cmath>
+
 
 namespace korv {
 
@@ -83,6 +85,15 @@ TWeaponFrame WeaponFrame(const TWeaponFrameInput& in) {
     default: break;
     }
     return w;
+}
+
+int32_t TiltFromHeights(int32_t trample_type, int32_t movement, int32_t wheel_anchors, const int32_t near[6],
+                        const int32_t far2, const int32_t far4) {
+    if (movement == 4 || movement == 7 || (trample_type != 3 && trample_type != 4)) return 0;
+    const int32_t front = wheel_anchors == 3 ? 2 * near[0] : near[5] + near[1];
+    double t = trample_type == 3 ? (near[2] + near[4] - front) / 4.0 : (far2 + far4 - front) / 8.0;
+    t = std::nearbyint(t);
+    return t < -3 ? -3 : t > 3 ? 3 : static_cast<int32_t>(t);
 }
 
 void RecoilOffset(int32_t angle, int32_t& dx, int32_t& dy) {

@@ -17,6 +17,14 @@ int32_t VehicleTiltNow(int32_t start_tilt, int32_t end_tilt, int32_t elapsed, in
 // tilted frames 37-54 (up) and 55-72 (down).
 int32_t ChassisFrame(int32_t angle, int32_t tilt);
 
+// The body tilt -3..3 of a big (trample type 3) or behemoth (4) vehicle
+// facing d on its hex, from the heights of the hexes around it; height(k)
+// answers the height of the neighbour in direction (d + k) mod 6, and
+// height_far(k) the hex one step further on opposite to d. Foot and hover
+// movement (4, 7) and other trample types do not tilt.
+template <typename Height, typename HeightFar>
+int32_t TerrainTilt(int32_t trample_type, int32_t movement, int32_t wheel_anchors, Height height, HeightFar height_far);
+
 struct TWeaponFrameInput {
     int32_t rotate_type = 1;
     bool building = false;
@@ -41,5 +49,15 @@ struct TFlashPoint {
 // The points a weapon's flashes appear at, for a flash count of 1 to 3: the
 // first anchor, the second, and with three their midpoint. Answers the count.
 int32_t WeaponFlashPoints(int32_t flash_count, TFlashPoint a1, TFlashPoint a2, TFlashPoint out[3]);
+
+int32_t TiltFromHeights(int32_t trample_type, int32_t movement, int32_t wheel_anchors, const int32_t near[6],
+                        const int32_t far2, const int32_t far4);
+
+template <typename Height, typename HeightFar>
+int32_t TerrainTilt(int32_t trample_type, int32_t movement, int32_t wheel_anchors, Height height, HeightFar height_far) {
+    int32_t near[6];
+    for (int32_t k = 0; k < 6; ++k) near[k] = height(k);
+    return TiltFromHeights(trample_type, movement, wheel_anchors, near, height_far(2), height_far(4));
+}
 
 } // namespace korv

@@ -72,6 +72,28 @@ TEST(ObjectFrames, TurnFiveToZeroGoesTheShortWay) {
     EXPECT_EQ(VehicleTiltNow(2, 0, 3, 6, false), 2);
 }
 
+TEST(ObjectFrames, TerrainTiltFromTheHexesAround) {
+    const struct {
+        int32_t trample, movement, wheels;
+        int32_t near[6];
+        int32_t far2, far4, tilt;
+    } cases[] = {
+        {3, 1, 4, {0, 0, 8, 0, 8, 0}, 0, 0, 3},   // clamped
+        {3, 1, 4, {0, 2, 4, 0, 2, 2}, 0, 0, 0},   // a half goes to the even 0
+        {3, 1, 4, {0, 0, 6, 0, 0, 0}, 0, 0, 2},   // 1.5 to 2
+        {3, 2, 3, {4, 0, 0, 0, 0, 0}, 0, 0, -2},  // three wheel anchors: the hex ahead twice
+        {4, 2, 4, {0, 0, 0, 0, 0, 0}, 8, 4, 2},   // a behemoth reaches one hex further back
+        {3, 4, 4, {0, 0, 8, 0, 8, 0}, 0, 0, 0},   // on foot
+        {3, 7, 4, {0, 0, 8, 0, 8, 0}, 0, 0, 0},   // hovering
+        {2, 1, 4, {0, 0, 8, 0, 8, 0}, 0, 0, 0},   // too light to tilt
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TerrainTilt(c.trample, c.movement, c.wheels, [&](int32_t k) { return c.near[k]; },
+                              [&](int32_t k) { return k == 2 ? c.far2 : c.far4; }),
+                  c.tilt)
+            << c.trample << " " << c.movement << " " << c.near[2];
+}
+
 TEST(ObjectFrames, WeaponFramesByRotationType) {
     const struct {
         int32_t rotate, body_angle, turret, body_frame, offset, discharge, phase;
