@@ -1,7 +1,9 @@
 #include "view/object_pictures.h"
 
 #include <cmath>
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "graphics/fixed_sprites.h"
 #include "graphics/object_palettes.h"
@@ -14,6 +16,7 @@
 #include "view/hex_geometry.h"
 #include "view/human_aim.h"
 #include "view/human_anims.h"
+#include "view/firing_slots.h"
 #include "view/game_view.h"
 #include "view/object_fields.h"
 #include "view/object_layer.h"
@@ -706,6 +709,30 @@ void TObjectPictures::DrawBuildingAnimItems(tbuilding* b, int32_t kind, int32_t 
     }
 }
 
+void TObjectPictures::DrawOccupantShots(tbuilding* b, TRegPic* pic, TPoint32 at) {
+    const int32_t cls = tdefbuildings.buildings[b->btype].building_class;
+    if ((cls != 4 && cls != 5) || b->occupant_count == 0 || b->nation < 1 || b->nation > 3) return;
+    const int32_t variant = (cls == 4 ? 0 : 1) + 2 * b->nation - 2;
+    const int32_t dir = Mod(b->dir, 6);
+    ClearFiringSlots(variant, dir);
+    // The occupants in the order of their numbers, so that the slots they
+    // take never depend on where they sit in the list.
+    std::vector<tclovek*> inside;
+    for (int32_t i = 0; i < b->occupant_count && i < 16; ++i)
+        if (tclovek* h = AsHuman(b->occupants[i]); h != nullptr && h->inside == b) inside.push_back(h);
+    std::sort(inside.begin(), inside.end(), [](const tclovek* l, const tclovek* r) { return l->number < r->number; });
+    for (tclovek* h : inside) {
+        const bool firing = ViewAttackTarget(h) != 0 || ((h->activity == 0 || h->activity == 9) && ViewAimHold(h) > 0);
+        const tdefattack* attack = h->class_ >= 1 && h->class_ <= MaxClasses ? CurrentAttack(h) : nullptr;
+        if (!firing || attack == nullptr) continue;
+        const int32_t s = NearestFreeFiringSlot(variant, dir, ViewTurret(h));
+        const TFiringSlot* slot = FiringSlotAt(variant, dir, s);
+        if (slot == nullptr) continue;
+        AddShotFlash(pic, at.x + slot->x, at.y + slot->y, attack->anim[2], ViewShotPhase(h), ViewTurret(h), attack->anim[1],
+                     112);
+    }
+}
+
 TRegPic* TObjectPictures::DrawBuilding(tbuilding* b, int32_t mode) {
     TPair& p = PairOf(b, "budova ");
     TRegPic* pic = Begin(p, mode);
@@ -734,6 +761,7 @@ TRegPic* TObjectPictures::DrawBuilding(tbuilding* b, int32_t mode) {
             DrawBuildingAnimItems(b, kind, dir, p, pic, pos, state, flags.working);
         };
         part(b->btype, b->dir, at, BuildingStateFlags(b, tdefbuildings.buildings[b->btype]));
+        DrawOccupantShots(b, pic, at);
         // The two extension parts: under construction only for the classes
         // that build them, otherwise as the main part by their own kind.
         const int32_t cls = tdefbuildings.buildings[b->btype].building_class;
@@ -816,6 +844,9 @@ TObjectPictures& ObjectPictures() {
     return pictures;
 }
 
-void InstallObjectPictures() { SetObjectDrawHook(&ObjectPictures()); }
+void InstallObjectPictures() {
+    SetObjectDrawHook(&ObjectPictures());
+    SeedPresentationStream();
+}
 
 } // namespace korv

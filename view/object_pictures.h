@@ -63,6 +63,8 @@ private:
     // Wheels, driver head, engine and control parts of a vehicle.
     void DrawVehicleParts(tvehicle* v, TPair& p, TRegPic* pic, TPoint32 at, int32_t f, int32_t angle,
                           int32_t elapsed, int32_t duration, int32_t base);
+    // The shot flashes of people firing from inside, each at its own slot.
+    void DrawOccupantShots(tbuilding* b, TRegPic* pic, TPoint32 at);
     void DrawBuildingAnimItems(tbuilding* b, int32_t kind, int32_t dir, TPair& p, TRegPic* pic, TPoint32 at,
                                int32_t state, bool working);
     TPair& PairOf(const tjednotka* o, const char* name);

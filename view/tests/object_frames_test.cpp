@@ -2,6 +2,7 @@
 
 #include "core/random.h"
 #include "view/animal_poses.h"
+#include "view/firing_slots.h"
 #include "view/human_aim.h"
 #include "view/human_anims.h"
 #include "view/presentation_random.h"
@@ -228,6 +229,29 @@ TEST(ObjectFrames, AnimalAndPlayPoses) {
         EXPECT_EQ(p.load_frame, c.load_frame) << "activity " << c.activity << " variant " << c.variant;
         EXPECT_EQ(p.stepped, c.stepped) << "activity " << c.activity << " variant " << c.variant;
     }
+}
+
+TEST(ObjectFrames, FiringSlotAnglesAndTheNearestFreeSlot) {
+    const struct {
+        int32_t cx, cy, x, y, angle;
+    } angles[] = {{0, -23, 11, 7, 12}, {0, -23, 29, -3, 7}, {0, -23, 38, -16, 5}, {-2, -42, 28, -19, 7},
+                  {0, -23, 0, -50, 31}, {0, -23, 10, -23, 4},  {0, -23, -10, -23, 22}, {0, -23, 0, -23, 0}};
+    for (const auto& c : angles) EXPECT_EQ(FiringSlotAngle(c.cx, c.cy, c.x, c.y), c.angle) << c.x << "," << c.y;
+    BuildFiringSlotTable();
+    ASSERT_GT(FiringSlotCount(0, 0), 2);
+    ClearFiringSlots(0, 0);
+    // Two occupants aiming alike take two different slots, the nearest first.
+    const int32_t a = FiringSlotAt(0, 0, 1)->angle;
+    const int32_t first = NearestFreeFiringSlot(0, 0, a);
+    const int32_t second = NearestFreeFiringSlot(0, 0, a);
+    EXPECT_EQ(FiringSlotAt(0, 0, first)->angle, a);
+    EXPECT_NE(first, second);
+    EXPECT_NE(second, 0);
+    for (int32_t k = 0; k < kFiringSlotMax; ++k) NearestFreeFiringSlot(0, 0, a);
+    EXPECT_EQ(NearestFreeFiringSlot(0, 0, a), 0); // all taken
+    ClearFiringSlots(0, 0);
+    EXPECT_NE(NearestFreeFiringSlot(0, 0, a), 0);
+    EXPECT_EQ(NearestFreeFiringSlot(6, 0, a), 0);
 }
 
 // The view's copy of stream 4 starts where the stream stands and never moves it.
