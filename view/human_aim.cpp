@@ -67,4 +67,12 @@ int32_t ShotFlashFrame(int32_t kind, int32_t s, int32_t c, uint32_t frame_counte
 
 int32_t MuzzleFlashFrame(int32_t turret, int32_t s) { return s >= 5 && s <= 10 ? Mod(turret + 18, 36) + 1 : 0; }
 
+int32_t DigitGlyph(unsigned char c) {
+    int32_t g = 0;
+    if (c == '/') g = 11;
+    else if (c >= '0' && c <= '9') g = c - '0' + 1;
+    else if (c >= 240) g = c - 227;
+    return g <= 26 ? g : 0;
+}
+
 } // namespace korv

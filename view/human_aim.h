@@ -27,4 +27,9 @@ int32_t ShotFlashFrame(int32_t kind, int32_t s, int32_t c, uint32_t frame_counte
 // The muzzle flash of flash kind 4: shot phases 5 to 10 only.
 int32_t MuzzleFlashFrame(int32_t turret, int32_t s);
 
+// The glyph (1-based in the digit set) of a character of a placeholder's
+// text: '/' 11, '0'-'9' 1-10, codes 240 and up the class marks from 13; 0
+// for any other character and for glyphs past 26.
+int32_t DigitGlyph(unsigned char c);
+
 } // namespace korv

@@ -302,6 +302,45 @@ void AddShotFlash(TRegPic* pic, int32_t x, int32_t y, int32_t set, int32_t s, in
 
 } // namespace
 
+namespace {
+
+// A line of glyphs of the digit set, 8 pixels apart, centred on x when
+// right-aligned, nearer the viewer the higher it stands above base_y.
+void DrawDigits(TRegPic* pic, int32_t x, int32_t y, bool right_align, int32_t side, const std::string& text,
+                int32_t depth, int32_t base_y) {
+    const TPicSet* set = SetOf(PeopleSet);
+    if (set == nullptr) return;
+    if (right_align) x -= 4 * static_cast<int32_t>(text.size());
+    const uint16_t* pal = PaletteColours(PeoplePalettes[side >= 0 && side <= 3 ? side : 0]);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const int32_t g = DigitGlyph(static_cast<unsigned char>(text[i]));
+        if (g >= 1 && g <= set->Count())
+            pic->AddPic(x + 8 * static_cast<int32_t>(i), y, depth + (base_y - y) / 2 + 3, set, static_cast<uint16_t>(g), pal);
+    }
+}
+
+// A class without pictures: a figure marked with its facing and sex, and its
+// class, activity and progress in digits above it.
+void DrawHumanPlaceholder(const tclovek* h, TRegPic* pic, TPoint32 at) {
+    const TPicSet* set = SetOf(PeopleOverviewSet);
+    const uint16_t* pal = PaletteColours(PeopleOverviewPalette);
+    if (set != nullptr) {
+        const auto add = [&](int32_t f) {
+            if (f <= set->Count()) pic->AddPic(at.x, at.y, 32, set, static_cast<uint16_t>(f), pal);
+        };
+        if (ViewAiming(h)) add(7);
+        add(Mod(h->dir, 6) + 1);
+        add(h->sex + 7);
+    }
+    const std::string mark(1, static_cast<char>(h->class_ + 240));
+    DrawDigits(pic, at.x, at.y - 20, true, h->side, mark, 32, at.y);
+    DrawDigits(pic, at.x, at.y - 10, true, h->side, std::to_string(h->activity), 32, at.y);
+    DrawDigits(pic, at.x, at.y, true, h->side,
+               std::to_string(h->act_progress) + "/" + std::to_string(h->act_duration), 32, at.y);
+}
+
+} // namespace
+
 TPoint32 TObjectPictures::StepPoint(const TPair& p, const tjednotka* o, bool stepping) {
     TPoint32 at = stepping ? p.from : HexToScreen(o->x, o->y);
     if (stepping && o->act_duration > 0) {
@@ -326,7 +365,8 @@ TRegPic* TObjectPictures::DrawHuman(tclovek* h, int32_t mode) {
     if (mode != 2 && h->class_ >= 1 && h->class_ <= MaxClasses && h->nation <= 3 && h->sex >= 1 && h->sex <= 2 &&
         h->activity != 21) {
         if (HumanBodySets[h->nation][h->class_][h->sex] == nullptr) LoadHumanSprites(h);
-        if (h->dying != 0) DrawFall(h, pic);
+        if (!SlotLoaded(HumanBodySets[h->nation][h->class_][h->sex])) DrawHumanPlaceholder(h, pic, at);
+        else if (h->dying != 0) DrawFall(h, pic);
         else if (IsAnimalClass(h->class_)) DrawAnimal(h, p, pic, at, stepping);
         else DrawPerson(h, p, pic, at, stepping);
     }

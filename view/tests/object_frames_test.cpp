@@ -254,6 +254,13 @@ TEST(ObjectFrames, FiringSlotAnglesAndTheNearestFreeSlot) {
     EXPECT_EQ(NearestFreeFiringSlot(6, 0, a), 0);
 }
 
+TEST(ObjectFrames, PlaceholderGlyphs) {
+    const struct {
+        int c, glyph;
+    } cases[] = {{'/', 11}, {'0', 1}, {'9', 10}, {240, 13}, {242, 15}, {253, 26}, {254, 0}, {'a', 0}, {' ', 0}};
+    for (const auto& k : cases) EXPECT_EQ(DigitGlyph(static_cast<unsigned char>(k.c)), k.glyph) << k.c;
+}
+
 // The view's copy of stream 4 starts where the stream stands and never moves it.
 TEST(ObjectFrames, PresentationStreamLeavesStreamFourAlone) {
     SetStreamSeed(4, 12345);

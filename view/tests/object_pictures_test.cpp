@@ -8,6 +8,7 @@
 #include "tools/sprite_encode.h"
 #include "graphics/color_profile.h"
 #include "graphics/fixed_sprites.h"
+#include "graphics/object_palettes.h"
 #include "view/object_pictures.h"
 #include "view/object_sets.h"
 #include "view/simple_pictures.h"
@@ -228,6 +229,35 @@ TEST_F(ObjectPicturesTest, AimingPersonShowsItsAimFrameAndShotFlashAndLeavesItsT
     c = tdefclass{};
     c.anim_count = kAnimCount;
     ClearObjectSets();
+}
+
+TEST_F(ObjectPicturesTest, ClassWithoutPicturesDrawsTheNumberedPlaceholder) {
+    grass_files_.Put("t_fig.gmz", TestSet(9));
+    grass_files_.Put("t_digits.gmz", TestSet(26));
+    LoadGmz("t_fig", PeopleOverviewSet, PeopleOverviewPalette, false);
+    LoadGmz("t_digits", PeopleSet, PeoplePalettes[0], false);
+    thumancreate pc;
+    pc.placed = 1, pc.x = 10, pc.y = 10, pc.dir = 4, pc.side = 0, pc.nation = 1, pc.life = 1000;
+    pc.class_ = 2, pc.sex = 1; // no body set of class 2
+    tclovek* h = CreateHuman(pc);
+    ASSERT_NE(h, nullptr);
+    h->activity = 11, h->act_progress = 3, h->act_duration = 12;
+    const TRegPic* pic = ObjectPictures().DrawHuman(h, 0);
+    const TPoint32 at = HexToScreen(10, 10);
+    // Facing and sex, the class mark, "11" and "3/12".
+    ASSERT_EQ(pic->Count(), 2 + 1 + 2 + 4);
+    EXPECT_EQ(pic->items[0]->frame, 5);
+    EXPECT_EQ(pic->items[1]->frame, 8);
+    EXPECT_EQ(pic->items[2]->frame, 2 + 13);
+    EXPECT_EQ(pic->items[2]->x, at.x - 4);
+    EXPECT_EQ(pic->items[2]->y, at.y - 20);
+    EXPECT_EQ(pic->items[2]->z, 32 + 10 + 3);
+    EXPECT_EQ(pic->items[3]->x, at.x - 8);
+    EXPECT_EQ(pic->items[5]->frame, 4);  // '3'
+    EXPECT_EQ(pic->items[6]->frame, 11); // '/'
+    EXPECT_EQ(pic->items[8]->x, at.x - 16 + 24);
+    PeopleOverviewSet.reset(), PeopleSet.reset();
+    FreeSpritePalette(PeopleOverviewPalette), FreeSpritePalette(PeoplePalettes[0]);
 }
 
 TEST_F(ObjectPicturesTest, VehicleTurnsTheShortWayAndAnUnmannedSpinnerStandsStill) {
