@@ -68,4 +68,28 @@ THumanPose AnimalBodyPose(const TAnimalPoseInput& in) {
     return p;
 }
 
+THumanPose MountPose(int32_t activity, int32_t variant, bool parity, int32_t start_dir, int32_t elapsed,
+                     int32_t duration) {
+    THumanPose p;
+    p.frame = 1;
+    p.dir = start_dir;
+    int32_t script = -1;
+    if (activity >= 1 && activity <= 6) script = parity ? 23 : 24, p.moving = true;
+    else if (activity == 7 || activity == 33) script = 26;
+    else if (activity == 8 || activity == 34) script = 25;
+    else if (activity == 11) {
+        constexpr int32_t kPlays[6] = {38, 37, 40, 42, 41, 39}; // variants 9-14
+        if (variant >= 9 && variant <= 14) script = kPlays[variant - 9];
+    }
+    int32_t f = 0;
+    if (script >= 0 && HumanAnimStep((elapsed < 1 ? 1 : elapsed) - 1, script, duration < 1 ? 1 : duration, f, p.dir))
+        p.frame = f + 1;
+    return p;
+}
+
+int32_t MountFallFrame(int32_t dying) {
+    const int32_t k = (dying - 1) / 3 + 1;
+    return (k < 15 ? k : 15) + 74;
+}
+
 } // namespace korv

@@ -23,4 +23,11 @@ struct TAnimalPoseInput {
 // adds ANIM_COUNT x direction.
 THumanPose AnimalBodyPose(const TAnimalPoseInput& in);
 
+// The frame 1-89 within the direction block and the direction of an animal
+// drawn as a vehicle (vehicle type 3): its steps, turns and plays.
+THumanPose MountPose(int32_t activity, int32_t variant, bool parity, int32_t start_dir, int32_t elapsed,
+                     int32_t duration);
+// Its falling frame in the direction block: 15 frames from 75, three ticks each.
+int32_t MountFallFrame(int32_t dying);
+
 } // namespace korv

@@ -607,6 +607,53 @@ void TObjectPictures::DrawVehicleParts(tvehicle* v, TPair& p, TRegPic* pic, TPoi
     (void)p;
 }
 
+void TObjectPictures::DrawMount(tvehicle* v, TPair& p, TRegPic* pic, TPoint32 at, bool stepping, int32_t elapsed,
+                                int32_t duration) {
+    const TPicSet* body = SetOf(ChassisSets[v->chassis]);
+    const TPicSet* shadow = SetOf(ChassisShadows[v->chassis]);
+    const TObjectPalettes* own = ObjectPalettesOf(v);
+    const uint16_t* pal = PaletteOr(own ? own->chassis : nullptr, ChassisPalettes[v->chassis]);
+    if (v->dying != 0) {
+        // Falling: at the hex one step back along its last step.
+        if (v->dying < 0) return;
+        const int32_t back = Mod(v->move_dir + 3, 6);
+        const TPoint32 fall = HexToScreen(v->x + kStepDx[back], v->y + kStepDy[back]);
+        const int32_t f = MountFallFrame(v->dying) + 89 * Mod(v->dir, 6);
+        AddIf(pic, fall.x, fall.y, 32, shadow, f, nullptr);
+        AddIf(pic, fall.x, fall.y, 32, body, f, pal);
+        return;
+    }
+    const THumanPose pose = MountPose(v->activity, ViewPlayVariant(v), stepping && p.parity,
+                                      stepping ? p.start_dir : v->dir, elapsed, duration);
+    const int32_t f = pose.frame + 89 * Mod(pose.dir, 6);
+    AddIf(pic, at.x, at.y, 32, shadow, f, nullptr);
+    AddIf(pic, at.x, at.y, 32, body, f, pal);
+    p.shot = {at.x, at.y - 40, 72};
+    // The rider in its saddle, turning with its own aim.
+    const tclovek* rider = v->driver != nullptr ? AsHuman(v->driver) : nullptr;
+    if (rider == nullptr || v->control < 1 || v->control > MaxControls) return;
+    const TPicSet* saddle = SetOf(ControlSets[v->chassis][v->control]);
+    AddIf(pic, at.x, at.y, 34, saddle, f, PaletteOr(own ? own->control : nullptr, ControlPalettes[v->chassis][v->control]));
+    int32_t rx, ry, rz;
+    if (!FrameAnchor(saddle, f, 0, rx, ry, rz)) return;
+    const int32_t t = Mod(ViewTurret(rider), 36);
+    const bool aiming = ViewAiming(rider);
+    const int32_t rf = t + (aiming ? 571 : 535);
+    AddIf(pic, at.x + rx, at.y + ry, rz + 34, body, rf, pal);
+    int32_t hx, hy, hz;
+    if (rider->sex >= 1 && rider->sex <= 2 && FrameAnchor(body, rf, 0, hx, hy, hz)) {
+        const int32_t hk = rider->face >= 0 && rider->face <= MaxHeads ? rider->face : 0;
+        const TObjectPalettes* rp = ObjectPalettesOf(rider);
+        AddIf(pic, at.x + rx + hx, at.y + ry + hy, rz + hz + 34, SetOf(HeadSets[rider->sex][hk]), t + 1,
+              PaletteOr(rp ? rp->head : nullptr, HeadPalettes[rider->sex][hk]));
+    }
+    int32_t sx, sy, sz;
+    if (FrameAnchor(body, rf, 1, sx, sy, sz)) p.shot = {at.x + rx + sx, at.y + ry + sy, rz + sz + 34};
+    if (aiming && rider->class_ >= 1 && rider->class_ <= MaxClasses)
+        if (const tdefattack* a = CurrentAttack(rider); a != nullptr)
+            AddShotFlash(pic, p.shot.x, p.shot.y, a->anim[2], ViewShotPhase(rider), t, a->anim[1], p.shot.z);
+}
+
 TRegPic* TObjectPictures::DrawVehicle(tvehicle* v, int32_t mode) {
     TPair& p = PairOf(v, "clovek ");
     TRegPic* pic = Begin(p, mode);
@@ -622,7 +669,10 @@ TRegPic* TObjectPictures::DrawVehicle(tvehicle* v, int32_t mode) {
     const int32_t tilt = VehicleTiltNow(p.start_tilt, p.end_tilt, elapsed, duration, stepping && v->activity != 0);
     p.shot = {at.x, at.y, 52};
     const TRect cull{at.x - 400, at.y - 400, at.x + 400, at.y + 400};
-    if (v->chassis >= 1 && v->chassis <= MaxChassis && RectInView(cull)) {
+    if (v->vtype == 3 && v->chassis >= 1 && v->chassis <= MaxChassis && RectInView(cull)) {
+        if (ChassisSets[v->chassis] == nullptr) LoadVehicleSprites(v);
+        DrawMount(v, p, pic, at, stepping, elapsed, duration);
+    } else if (v->chassis >= 1 && v->chassis <= MaxChassis && RectInView(cull)) {
         if (ChassisSets[v->chassis] == nullptr) LoadVehicleSprites(v);
         const TObjectPalettes* own = ObjectPalettesOf(v);
         const TPicSet* chassis = SetOf(ChassisSets[v->chassis]);

@@ -60,6 +60,8 @@ private:
     void DrawWeapon(TRegPic* pic, TPair& p, int32_t x, int32_t y, int32_t offset, const uint16_t* palette,
                     int32_t body_frame, int32_t body_angle, int32_t chassis, int32_t weapon, tjednotka* o,
                     int32_t depth, bool building);
+    // An animal drawn as a vehicle, with its rider.
+    void DrawMount(tvehicle* v, TPair& p, TRegPic* pic, TPoint32 at, bool stepping, int32_t elapsed, int32_t duration);
     // Wheels, driver head, engine and control parts of a vehicle.
     void DrawVehicleParts(tvehicle* v, TPair& p, TRegPic* pic, TPoint32 at, int32_t f, int32_t angle,
                           int32_t elapsed, int32_t duration, int32_t base);

@@ -254,6 +254,23 @@ TEST(ObjectFrames, FiringSlotAnglesAndTheNearestFreeSlot) {
     EXPECT_EQ(NearestFreeFiringSlot(6, 0, a), 0);
 }
 
+TEST(ObjectFrames, MountFrames) {
+    const struct {
+        int32_t activity, variant;
+        bool parity;
+        int32_t frame, dir;
+    } cases[] = {{2, 0, true, 6, 1},  {2, 0, false, 12, 1}, {7, 0, false, 67, 0}, {8, 0, false, 59, 1},
+                 {11, 9, false, 31, 1}, {11, 14, false, 42, 1}, {11, 5, false, 1, 1}, {0, 0, false, 1, 1}};
+    for (const auto& c : cases) {
+        const THumanPose p = MountPose(c.activity, c.variant, c.parity, 1, 1, 8);
+        EXPECT_EQ(p.frame, c.frame) << c.activity << " " << c.variant;
+        EXPECT_EQ(p.dir, c.dir) << c.activity << " " << c.variant;
+    }
+    EXPECT_EQ(MountFallFrame(1), 75);
+    EXPECT_EQ(MountFallFrame(4), 76);
+    EXPECT_EQ(MountFallFrame(100), 89);
+}
+
 TEST(ObjectFrames, PlaceholderGlyphs) {
     const struct {
         int c, glyph;
