@@ -664,7 +664,7 @@ TRegPic* TObjectPictures::DrawVehicle(tvehicle* v, int32_t mode) {
     VehicleStepAngles(stepping ? p.start_dir : v->dir, stepping ? p.end_dir : v->dir, s, e);
     const int32_t duration = v->act_duration > 0 ? v->act_duration : 1;
     const int32_t elapsed = v->act_progress < 0 ? 0 : v->act_progress > duration ? duration : v->act_progress;
-    const TPoint32 at = StepPoint(p, v, stepping && v->activity != 0);
+    TPoint32 at = StepPoint(p, v, stepping && v->activity != 0);
     const int32_t angle = stepping ? VehicleBodyAngle(v->activity, s, e, elapsed, duration) : Mod(6 * v->dir, 36);
     const int32_t tilt = VehicleTiltNow(p.start_tilt, p.end_tilt, elapsed, duration, stepping && v->activity != 0);
     p.shot = {at.x, at.y, 52};
@@ -681,9 +681,20 @@ TRegPic* TObjectPictures::DrawVehicle(tvehicle* v, int32_t mode) {
         int32_t f = ChassisFrame(angle, tilt);
         if (chassis != nullptr && f > chassis->Count()) f = AngleFrame(chassis, angle);
         if (chassis != nullptr && chassis->Count() < 36) f = AngleFrame(chassis, angle);
-        constexpr int32_t base = 34;
+        int32_t base = 34;
         if (chassis != nullptr && f >= 1) {
-            if (shadow != nullptr && f <= shadow->Count()) pic->AddPic(at.x, at.y, base + 2, shadow, static_cast<uint16_t>(f), nullptr);
+            // A hovering vehicle floats above its shadow.
+            const int32_t lift = v->movement == 7 ? HoverHeight(v->activity, v->anim3, elapsed, duration) : 0;
+            TPoint32 sh = at;
+            int32_t sh_depth = base + 2;
+            if (v->movement == 7) {
+                sh.x += static_cast<int32_t>(std::nearbyint(0.3 * lift));
+                sh.y += static_cast<int32_t>(std::nearbyint(-0.1 * lift));
+                sh_depth = static_cast<int32_t>(std::nearbyint(1.5 * lift)) + base + 2;
+                at.y -= lift;
+                base += lift / 2;
+            }
+            if (shadow != nullptr && f <= shadow->Count()) pic->AddPic(sh.x, sh.y, sh_depth, shadow, static_cast<uint16_t>(f), nullptr);
             pic->AddPic(at.x, at.y, base, chassis, static_cast<uint16_t>(f),
                         PaletteOr(own ? own->chassis : nullptr, ChassisPalettes[v->chassis]));
             DrawVehicleParts(v, p, pic, at, f, angle, elapsed, duration, base);

@@ -96,6 +96,16 @@ int32_t TiltFromHeights(int32_t trample_type, int32_t movement, int32_t wheel_an
     return t < -3 ? -3 : t > 3 ? 3 : static_cast<int32_t>(t);
 }
 
+int32_t HoverHeight(int32_t activity, int32_t counter, int32_t elapsed, int32_t duration) {
+    const double r = duration > 0 ? static_cast<double>(elapsed) / duration : 1.0;
+    if (counter > 0 && (activity == 0 || activity == 9))
+        return static_cast<int32_t>(std::nearbyint(2.0 * std::sin(counter / 40.0 * 3.14159265358979323846))) + 16;
+    if (activity == 12) return static_cast<int32_t>(std::nearbyint(16.0 * r));
+    if (activity == 13 && counter > 0) return static_cast<int32_t>(std::nearbyint(16.0 * (1.0 - r)));
+    if (counter < 1) return 0;
+    return 16;
+}
+
 void RecoilOffset(int32_t angle, int32_t& dx, int32_t& dy) {
     const TRecoil r = kRecoil[Mod(angle, 36)];
     dx = r.dx, dy = r.dy;

@@ -25,6 +25,11 @@ int32_t ChassisFrame(int32_t angle, int32_t tilt);
 template <typename Height, typename HeightFar>
 int32_t TerrainTilt(int32_t trample_type, int32_t movement, int32_t wheel_anchors, Height height, HeightFar height_far);
 
+// How high a hovering vehicle floats: rising (activity 12) and landing (13)
+// over their duration, bobbing while it stands with its hover counter
+// running, on the ground once the counter is spent.
+int32_t HoverHeight(int32_t activity, int32_t counter, int32_t elapsed, int32_t duration);
+
 struct TWeaponFrameInput {
     int32_t rotate_type = 1;
     bool building = false;

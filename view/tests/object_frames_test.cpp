@@ -95,6 +95,15 @@ TEST(ObjectFrames, TerrainTiltFromTheHexesAround) {
             << c.trample << " " << c.movement << " " << c.near[2];
 }
 
+TEST(ObjectFrames, HoverHeights) {
+    const struct {
+        int32_t activity, counter, elapsed, duration, height;
+    } cases[] = {{0, 20, 0, 0, 18}, {9, 60, 0, 0, 14}, {0, 40, 0, 0, 16}, {12, 0, 3, 8, 6}, {12, 5, 8, 8, 16},
+                 {13, 5, 2, 8, 12}, {13, 0, 2, 8, 0}, {0, 0, 0, 0, 0}, {1, 5, 3, 8, 16}};
+    for (const auto& c : cases)
+        EXPECT_EQ(HoverHeight(c.activity, c.counter, c.elapsed, c.duration), c.height) << c.activity << " " << c.counter;
+}
+
 TEST(ObjectFrames, WeaponFramesByRotationType) {
     const struct {
         int32_t rotate, body_angle, turret, body_frame, offset, discharge, phase;
