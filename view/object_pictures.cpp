@@ -23,6 +23,7 @@
 #include "view/object_sets.h"
 #include "view/presentation_random.h"
 #include "view/simple_pictures.h"
+#include "view/terrain_tiles.h"
 #include "view/vehicle_frames.h"
 #include "view/view_sounds.h"
 #include "world/sides.h"
@@ -441,6 +442,14 @@ void TObjectPictures::DrawPerson(tclovek* h, TPair& p, TRegPic* pic, TPoint32 at
     if (head != nullptr && hf <= head->Count())
         pic->AddPic(at.x + ax, at.y + ay, az + depth, head, static_cast<uint16_t>(hf),
                     PaletteOr(own ? own->head : nullptr, HeadPalettes[h->sex][head_kind]));
+    // Standing in water: ripples around the feet, drawn against the depth only.
+    if (const uint8_t w = GetTerrainDepthAt(at.x, at.y); (w & 0x80) != 0) {
+        const TPicSet* ripple = SetOf(PersonRippleSet);
+        const int32_t lw = w & 0x7F;
+        if (ripple != nullptr && ripple->Count() > 0)
+            pic->AddPic(at.x, at.y - lw, -(lw + depth + 3), ripple, static_cast<uint16_t>(GameTick / 5 % ripple->Count() + 1),
+                        nullptr);
+    }
     if (FrameAnchor(body, f, 1, ax, ay, az)) p.shot = {at.x + ax, at.y + ay, az + depth};
     const bool firing = ViewAttackTarget(h) != 0 || ((h->activity == 0 || h->activity == 9) && ViewAimHold(h) > 0);
     if (!firing || attack == nullptr) return;
