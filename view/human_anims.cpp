@@ -178,6 +178,7 @@ THumanPose HumanBodyPose(const THumanAnimRecord& r, const THumanPoseInput& in) {
     const int32_t duration = in.duration < 1 ? 1 : in.duration;
     const int32_t variant = in.variant;
     const auto scripted = [&](int32_t script, int32_t add) {
+        p.script = script;
         int32_t f = 0;
         if (HumanAnimStep(elapsed - 1, script, duration, f, p.dir)) p.frame = f + add;
     };

@@ -27,6 +27,7 @@ struct THumanPose {
     int32_t load_frame = 2;
     bool moving = false;  // a step across hexes or a crawl
     bool stepped = false; // the position snaps to the script's steps
+    int32_t script = -1;  // the script the frame came from, -1 none
 };
 
 // What the body frame of a person follows from.

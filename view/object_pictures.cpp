@@ -415,6 +415,13 @@ void TObjectPictures::DrawPerson(tclovek* h, TPair& p, TRegPic* pic, TPoint32 at
         if (a.load_frame >= 0) pose.load_frame = a.load_frame;
         p.turret = a.turret;
     }
+    // Stepped poses move from script step to script step.
+    if (pose.stepped && stepping && h->act_duration > 0) {
+        const int32_t e = h->act_progress < 1 ? 1 : h->act_progress > h->act_duration ? h->act_duration : h->act_progress;
+        const int32_t q = QuantiseAnimProgress(e - 1, h->act_duration, pose.script);
+        at.x = p.from.x + (p.to.x - p.from.x) * q / h->act_duration;
+        at.y = p.from.y + (p.to.y - p.from.y) * q / h->act_duration;
+    }
     const int32_t f = HumanSetFrame(pose, c.anim_count);
     // A frame outside the set draws nothing.
     if (body == nullptr || f < 1 || f > body->Count()) return;

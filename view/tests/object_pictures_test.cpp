@@ -115,6 +115,23 @@ TEST_F(ObjectPicturesTest, WalkerIsDrawnBetweenItsHexesWithItsWalkFrame) {
     EXPECT_EQ(ObjectPictures().DrawHuman(h, 0)->items[0]->frame, 9 + kAnimCount * 2);
 }
 
+TEST_F(ObjectPicturesTest, SteppedPoseMovesFromScriptStepToScriptStep) {
+    tclovek* h = Person(10, 10, 2);
+    h->move_dir = 2;
+    h->activity = 16, h->act_duration = 9, h->act_progress = 1; // three steps of script 7
+    AnimateObjects();
+    const TPoint32 from = HexToScreen(10, 10), to = HexToScreen(11, 11);
+    const struct {
+        int32_t elapsed, snapped;
+    } cases[] = {{1, 0}, {3, 0}, {4, 3}, {6, 3}, {7, 6}, {9, 6}};
+    for (const auto& c : cases) {
+        h->act_progress = c.elapsed;
+        const TRegPic* pic = ObjectPictures().DrawHuman(h, 0);
+        ASSERT_GE(pic->Count(), 1);
+        EXPECT_EQ(pic->items[0]->x, from.x + (to.x - from.x) * c.snapped / 9) << c.elapsed;
+    }
+}
+
 TEST_F(ObjectPicturesTest, UnchangedPicturesAreNotMarkedAndDrawingLeavesTheStateAlone) {
     tclovek* h = Person(10, 10, 1);
     tvehiclecreate vc;
