@@ -729,7 +729,15 @@ TRegPic* TObjectPictures::DrawVehicle(tvehicle* v, int32_t mode) {
                 const int32_t wf = AngleFrame(weapon, angle);
                 if (wf >= 1) pic->AddPic(at.x + ax, at.y + ay, base + az, weapon, static_cast<uint16_t>(wf), wpal);
             } else {
-                DrawWeapon(pic, p, at.x + ax, at.y + ay, 0, wpal, f, angle, v->chassis, v->weapon, v, base + az, false);
+                // Weapon 13 bobs and swings while it works (activities 19, 20).
+                int32_t bob = 0, swing = 0;
+                if (v->weapon == 13 && (v->activity == 19 || v->activity == 20)) {
+                    const int32_t b = (GameTick / 2) % 40, k = (GameTick / 8) % 8;
+                    bob = b < 20 ? b : 39 - b;
+                    swing = (k < 4 ? k : 7 - k) - 2;
+                }
+                DrawWeapon(pic, p, at.x + ax, at.y + ay - bob, swing, wpal, f, angle, v->chassis, v->weapon, v,
+                           base + az + bob, false);
             }
         }
     }

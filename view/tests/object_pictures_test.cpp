@@ -302,6 +302,34 @@ TEST_F(ObjectPicturesTest, VehicleTurnsTheShortWayAndAnUnmannedSpinnerStandsStil
     tdefvehicles.weapons[2] = tdefweapon{};
 }
 
+TEST_F(ObjectPicturesTest, WorkingWeaponThirteenBobsAndSwings) {
+    grass_files_.Put("t_arm.gmz", TestSet(36));
+    LoadGmz("t_arm", WeaponSets[13], WeaponPalettes[13], false);
+    tdefvehicles.weapons[13].rotate_type = 4;
+    tvehiclecreate vc;
+    vc.placed = 1, vc.x = 14, vc.y = 12, vc.dir = 0, vc.side = 1, vc.nation = 1, vc.life = 1000;
+    vc.chassis = 1, vc.engine = 1, vc.control = 1, vc.weapon = 13, vc.fuel = 100;
+    tvehicle* v = CreateVehicle(vc);
+    ASSERT_NE(v, nullptr);
+    v->aim_dir = 5;
+    v->activity = 19, v->act_duration = 50, v->act_progress = 1;
+    AnimateObjects();
+    const int32_t saved = GameTick;
+    const TPoint32 at = HexToScreen(14, 12);
+    const struct {
+        int32_t tick, bob, frame;
+    } cases[] = {{16, 8, 6}, {48, 15, 5}, {0, 0, 4}};
+    for (const auto& c : cases) {
+        GameTick = c.tick;
+        const TRegPic* pic = ObjectPictures().DrawVehicle(v, 0);
+        ASSERT_EQ(pic->Count(), 2) << c.tick;
+        EXPECT_EQ(pic->items[1]->y, at.y - 9 - c.bob + 40) << c.tick; // its anchor, the bob, the arm's drop
+        EXPECT_EQ(pic->items[1]->frame, c.frame) << c.tick;            // the swing turns it
+    }
+    GameTick = saved;
+    tdefvehicles.weapons[13] = tdefweapon{};
+}
+
 TEST_F(ObjectPicturesTest, RemainsPoolAndSinkByAgeAndCratesFromTheirTick) {
     grass_files_.Put("t_blood.gmz", TestSet(9));
     LoadGmz("t_blood", BloodSets[1], BloodPalettes[1], false);
