@@ -66,6 +66,17 @@ protected:
         ClearSpriteTables();
         ViewTest::TearDown();
     }
+    // A vehicle at (14, 12) without a driver carrying weapon w of 36 frames
+    // with the rotation type rot.
+    tvehicle* GunVehicle(int32_t w, uint8_t rot, int32_t dir) {
+        grass_files_.Put("t_gun.gmz", TestSet(36));
+        LoadGmz("t_gun", WeaponSets[w], WeaponPalettes[w], false);
+        tdefvehicles.weapons[w].rotate_type = rot;
+        tvehiclecreate vc;
+        vc.placed = 1, vc.x = 14, vc.y = 12, vc.dir = dir, vc.side = 1, vc.nation = 1, vc.life = 1000;
+        vc.chassis = 1, vc.engine = 1, vc.control = 1, vc.weapon = static_cast<uint8_t>(w), vc.fuel = 100;
+        return CreateVehicle(vc);
+    }
     static tclovek* Person(int32_t x, int32_t y, int32_t dir) {
         thumancreate p;
         p.placed = 1, p.x = x, p.y = y, p.dir = dir, p.side = 1, p.nation = 1, p.life = 1000;
@@ -278,13 +289,7 @@ TEST_F(ObjectPicturesTest, ClassWithoutPicturesDrawsTheNumberedPlaceholder) {
 }
 
 TEST_F(ObjectPicturesTest, VehicleTurnsTheShortWayAndAnUnmannedSpinnerStandsStill) {
-    grass_files_.Put("t_gun.gmz", TestSet(36));
-    LoadGmz("t_gun", WeaponSets[2], WeaponPalettes[2], false);
-    tdefvehicles.weapons[2].rotate_type = 7;
-    tvehiclecreate vc;
-    vc.placed = 1, vc.x = 14, vc.y = 12, vc.dir = 5, vc.side = 1, vc.nation = 1, vc.life = 1000;
-    vc.chassis = 1, vc.engine = 1, vc.control = 1, vc.weapon = 2, vc.fuel = 100;
-    tvehicle* v = CreateVehicle(vc);
+    tvehicle* v = GunVehicle(2, 7, 5);
     ASSERT_NE(v, nullptr);
     v->activity = 8, v->act_duration = 6, v->act_progress = 1; // turn right: 5 to 0
     AnimateObjects();
@@ -303,13 +308,7 @@ TEST_F(ObjectPicturesTest, VehicleTurnsTheShortWayAndAnUnmannedSpinnerStandsStil
 }
 
 TEST_F(ObjectPicturesTest, WorkingWeaponThirteenBobsAndSwings) {
-    grass_files_.Put("t_arm.gmz", TestSet(36));
-    LoadGmz("t_arm", WeaponSets[13], WeaponPalettes[13], false);
-    tdefvehicles.weapons[13].rotate_type = 4;
-    tvehiclecreate vc;
-    vc.placed = 1, vc.x = 14, vc.y = 12, vc.dir = 0, vc.side = 1, vc.nation = 1, vc.life = 1000;
-    vc.chassis = 1, vc.engine = 1, vc.control = 1, vc.weapon = 13, vc.fuel = 100;
-    tvehicle* v = CreateVehicle(vc);
+    tvehicle* v = GunVehicle(13, 4, 0);
     ASSERT_NE(v, nullptr);
     v->aim_dir = 5;
     v->activity = 19, v->act_duration = 50, v->act_progress = 1;
