@@ -208,6 +208,30 @@ void BM_ObjectFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ObjectFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// A whole frame drawn again with the fog shown (seen, remembered and black
+// hexes) and 500 of the placed people in view, walking.
+void BM_FullFrameObjectsFog(benchmark::State& state) {
+    StartView(false);
+    LoadBenchPeople();
+    InstallObjectPictures();
+    const int32_t placed = PlacePeople(true);
+    AnimateObjects();
+    DrawGameView();
+    for (auto _ : state) {
+        RequestFullRedraw();
+        DrawGameView();
+        benchmark::ClobberMemory();
+    }
+    FrameCounters(state);
+    state.counters["placed"] = placed;
+    state.counters["listed"] = DrawListCount();
+    ObjectPictures().FreeAll();
+    SetObjectDrawHook(nullptr);
+    ClearSpriteTables();
+    StopView();
+}
+BENCHMARK(BM_FullFrameObjectsFog)->Unit(benchmark::kMillisecond);
+
 void BM_AnimateObjects(benchmark::State& state) {
     StartView(false);
     InstallObjectPictures();

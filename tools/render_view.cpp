@@ -17,6 +17,10 @@
 //   --objects        prints a hash of the picture and places a scene of people of four sides (standing and
 //                    walking, every direction), a vehicle and a building
 //                    around hex (36, 28) and draws their pictures
+//   --scene          as --objects, with every class, chassis and building
+//                    kind of the rules, people at work, aiming and carrying,
+//                    vehicles turning, buildings rising and damaged, crates,
+//                    remains and a battle flag
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -41,10 +45,14 @@
 #include "view/object_layer.h"
 #include "view/object_pictures.h"
 #include "view/sectors.h"
+#include "view/simple_pictures.h"
 #include "view/terrain_tiles.h"
 #include "view/view_services.h"
 #include "world/map/mapgrid.h"
 #include "world/map/maptext.h"
+#include "world/rules/def_buildings.h"
+#include "world/rules/def_people.h"
+#include "world/rules/def_vehicles.h"
 #include "world/rules/definition_loader.h"
 #include "world/sides/sides.h"
 #include "world/state/world_reset.h"
@@ -70,8 +78,11 @@ uint64_t LayerHash(const tlayer* l) {
 // The sprites of each object are loaded before its palettes are prepared,
 // so that the copies carry the side colours.
 // The people of classes 1 to 4, one side each, standing and walking in every
-// direction; a vehicle and a building beside them.
-void PlaceScene() {
+// direction; a vehicle and a building beside them. The full scene adds every
+// class of the rules in the eight side colours (walking, aiming, at work and
+// carrying), every chassis turning with a gun, every building kind whole,
+// rising, damaged and burning, remains, a battle flag and crates.
+void PlaceScene(bool full) {
     for (int32_t i = 0; i < 12; ++i) {
         thumancreate p;
         p.placed = 1;
@@ -103,11 +114,95 @@ void PlaceScene() {
     b.placed = 1;
     b.x = 42, b.y = 31, b.dir = 0, b.side = 3, b.nation = 1, b.life = 1000, b.kind = 1;
     if (tbuilding* o = CreateBuilding(b); o != nullptr) LoadUnitBuildingSprites(o), PrepareObjectPalettes(o);
+    if (full) {
+        // Row 20: every class in the side colours; row 22: the same walking,
+        // aiming, working and carrying.
+        int32_t n = 0;
+        for (int32_t c = 1; c <= MaxClasses; ++c) {
+            if (tdefhuman.classes[c].anim_count <= 0) continue;
+            for (int32_t row = 0; row < 2; ++row) {
+                thumancreate p;
+                p.placed = 1;
+                p.x = 24 + n * 2 + row, p.y = 18 + row * 3;
+                p.dir = (n + row) % 6;
+                p.side = 1 + (n + row * 3) % 8;
+                p.class_ = static_cast<uint8_t>(c);
+                p.sex = static_cast<uint8_t>(1 + n % 2);
+                // The first nation the class has pictures for.
+                p.nation = 0;
+                for (int32_t na = 3; na >= 0; --na)
+                    if (!HumanSpriteName(na, c, p.sex).empty()) p.nation = static_cast<uint8_t>(na);
+                p.life = 1000;
+                p.name = "class " + std::to_string(c);
+                tclovek* h = CreateHuman(p);
+                if (h == nullptr) continue;
+                LoadHumanSprites(h);
+                PrepareObjectPalettes(h);
+                if (row == 1) {
+                    switch (n % 4) {
+                    case 0: h->activity = 2, h->act_duration = 16, h->act_progress = 1; break;
+                    case 1: h->attack_value = 5, h->aim_dir = static_cast<int8_t>(6 * h->dir + 2); break;
+                    case 2: h->activity = 11, h->anim1 = 2, h->act_duration = 14, h->act_progress = 5; break;
+                    default: h->cargo_kind = 1, h->cargo_amount = 10, h->activity = 2, h->act_duration = 16, h->act_progress = 1; break;
+                    }
+                }
+            }
+            ++n;
+        }
+        // Row 34: every chassis turning, each with a gun of the rules.
+        int32_t k = 0, gun = 1;
+        for (int32_t c = 1; c <= MaxChassis; ++c) {
+            // Platforms bring their parts along; the scene shows the plain kinds.
+            if (tdefvehicles.chassis[c].symbol.empty() || tdefvehicles.chassis[c].vehicle_type == 2) continue;
+            while (gun <= MaxWeapons && tdefvehicles.weapons[gun].symbol.empty()) ++gun;
+            tvehiclecreate w;
+            w.placed = 1;
+            w.x = 26 + k * 3, w.y = 34, w.dir = k % 6, w.side = 1 + (k + 4) % 8, w.nation = 1, w.life = 1000;
+            w.chassis = static_cast<uint8_t>(c), w.engine = 1, w.control = 1;
+            w.weapon = static_cast<uint8_t>(gun <= MaxWeapons ? gun : 0), w.fuel = 100;
+            if (tvehicle* o = CreateVehicle(w); o != nullptr) {
+                LoadVehicleSprites(o), PrepareObjectPalettes(o);
+                o->activity = 8, o->act_duration = 6, o->act_progress = 1;
+            }
+            gun = gun < MaxWeapons ? gun + 1 : 1;
+            ++k;
+        }
+        // Row 40: every building kind, whole, rising, damaged and burning.
+        int32_t m = 0;
+        for (int32_t kind = 1; kind <= MaxBuildings && m < 8; ++kind) {
+            if (tdefbuildings.buildings[kind].name.empty() || tdefbuildings.buildings[kind].bad_shape) continue;
+            tbuildingcreate bc;
+            bc.placed = 1;
+            bc.x = 26 + m * 4, bc.y = 37, bc.dir = 0, bc.side = 1 + m % 8, bc.nation = 1, bc.life = 1000, bc.kind = kind;
+            if (tbuilding* o = CreateBuilding(bc); o != nullptr) {
+                LoadUnitBuildingSprites(o), PrepareObjectPalettes(o);
+                switch (m % 4) {
+                case 1: o->activity = 18, o->act_duration = 100, o->act_progress = 40; break;
+                case 2: o->life = 300; break;
+                case 3: o->life = 100; break;
+                default: break;
+                }
+            }
+            ++m;
+        }
+        for (int32_t t = 1; t <= 3; ++t) {
+            tcratecreate cr;
+            cr.placed = 1, cr.x = 33 + t, cr.y = 23, cr.crate_type = static_cast<uint8_t>(t), cr.amount = 2 + t;
+            CreateCrate(cr);
+        }
+        TViewRemains r;
+        const TPoint32 at = HexToScreen(44, 26);
+        r.body_x = at.x, r.body_y = at.y, r.pool_x = at.x + 4, r.pool_y = at.y + 2, r.dir = 2, r.class_ = 1, r.nation = 1;
+        ReportRemains(1, r);
+        ReportBattleFlag(1, TViewBattleFlag{38, 24, 1, 100});
+    }
     // One tick of the view's animation starts the steps; drawing then shows
     // the walkers half way.
     AnimateObjects();
-    for (int32_t i = 0; i < ObjectCount; ++i)
+    for (int32_t i = 0; i < ObjectCount; ++i) {
         if (tclovek* h = AsHuman(ObjectTable[i]); h != nullptr && h->activity == 2) h->act_progress = 8;
+        if (tvehicle* o = AsVehicle(ObjectTable[i]); o != nullptr && o->activity == 8) o->act_progress = 3;
+    }
 }
 
 std::string ReadFile(const std::string& name, bool& ok) {
@@ -136,12 +231,12 @@ void FogPattern() {
 int Run(int argc, char** argv) {
     if (argc < 4) {
         std::fprintf(stderr, "usage: render_view <rules folder> <map file> <out.png> [--tiles FILE] [--origin X Y] "
-                             "[--size W H] [--side N] [--fog off|side|pattern] [--scroll DX DY] [--555] [--pictures DIR] [--objects]\n");
+                             "[--size W H] [--side N] [--fog off|side|pattern] [--scroll DX DY] [--555] [--pictures DIR] [--objects] [--scene]\n");
         return 2;
     }
     const std::string map_file = argv[2], out = argv[3];
     std::string tiles, fog = "pattern", pictures;
-    bool has_origin = false, objects = false;
+    bool has_origin = false, objects = false, full_scene = false;
     int32_t ox = 0, oy = 0, w = 1024, h = 768, side = 1, sdx = 0, sdy = 0;
     for (int i = 4; i < argc; ++i) {
         const std::string a = argv[i];
@@ -157,6 +252,7 @@ int Run(int argc, char** argv) {
         else if (a == "--555") Display565 = false;
         else if (a == "--pictures") need(1), pictures = argv[++i];
         else if (a == "--objects") objects = true;
+        else if (a == "--scene") objects = full_scene = true;
         else throw std::runtime_error("unknown option " + a);
     }
     if (w < 2 || h < 2 || w > 4096 || h > 4096) throw std::runtime_error("the view size must be 2 to 4096 pixels");
@@ -170,6 +266,7 @@ int Run(int argc, char** argv) {
         SetDataSources({&source, picture_source.get()}, {&source});
     }
     LoadGrassSprites();
+    if (objects) LoadMiscSprites(); // crates and flags
     ResetWorldGlobals();
     bool ok;
     const std::string text = ReadFile(map_file, ok);
@@ -180,7 +277,7 @@ int Run(int argc, char** argv) {
     FogOffMode = fog == "off" ? 1 : 0;
     if (objects) {
         InstallObjectPictures();
-        PlaceScene();
+        PlaceScene(full_scene);
     }
     ViewWidth = WindowWidth = static_cast<uint16_t>(w);
     ViewHeight = WindowHeight = static_cast<uint16_t>(h);
@@ -219,6 +316,7 @@ int Run(int argc, char** argv) {
     if (objects) std::printf("%d pictures listed, picture %016llx\n", DrawListCount(),
                              static_cast<unsigned long long>(LayerHash(GetObjectLayer())));
     ObjectPictures().FreeAll();
+    ClearRemainsAndFlags();
     FreeAllObjectPalettes();
     FreeGameView();
     FreeFixedSprites();

@@ -1,6 +1,7 @@
 #include "tools/sample_object_sprites.h"
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -10,7 +11,9 @@
 #include "graphics/fixed_sprites.h"
 #include "graphics/sprite_tables.h"
 #include "tools/sample_grass.h"
+#include "tools/sample_silhouettes.h"
 #include "tools/sprite_encode.h"
+#include "world/rules/def_buildings.h"
 #include "world/rules/definition_loader.h"
 
 namespace korv::tools {
@@ -42,6 +45,10 @@ enc::Bytes SamplePalette() {
     std::vector<uint16_t> pal(256, 0x8410);
     for (int32_t k = 1; k <= 24; ++k) pal[k] = static_cast<uint16_t>((k * 10 / 24) << 11 | (k * 2) << 5);
     pal[200] = 0xFFFF;
+    pal[201] = 0x2104; // outline
+    pal[202] = 0xF5F0; // skin
+    pal[203] = 0x8A22; // roof
+    pal[204] = 0x4A49; // rubble
     return enc::WriteP16(pal);
 }
 
@@ -55,13 +62,17 @@ class TWriter {
 public:
     explicit TWriter(std::string out) : out_(std::move(out)) {}
     // name.gmz, name.p16 and, with a shadow, name.gms, of frames frames.
-    void Sprite(const std::string& name, int32_t frames, bool shadow) {
+    using TShape = std::function<enc::TFrame(int32_t, bool)>;
+    void Sprite(const std::string& name, int32_t frames, bool shadow, const TShape& shape = {}) {
         if (name.empty() || !done_.insert(name).second) return;
         std::string path = out_ + "/" + name;
         for (char& c : path)
             if (c == '\\') c = '/';
         std::vector<enc::TFrame> sets, shadows;
-        for (int32_t i = 0; i < frames; ++i) sets.push_back(ShapeFrame(i, false)), shadows.push_back(ShapeFrame(i, true));
+        for (int32_t i = 0; i < frames; ++i) {
+            sets.push_back(shape ? shape(i, false) : ShapeFrame(i, false));
+            shadows.push_back(shape ? shape(i, true) : ShapeFrame(i, true));
+        }
         Write(path + ".gmz", enc::WritePicSet('Z', sets));
         Write(path + ".p16", SamplePalette());
         count_ += 2;
@@ -160,8 +171,10 @@ int WriteFixedSprites(const std::string& outDir) {
             } else {
                 const char kind = ext == ".gmz" ? 'Z' : ext == ".gms" ? 'S' : ext == ".gmx" ? 'X'
                                 : ext == ".gmq" ? 'Q' : ext == ".gmt" ? 'T' : 'A';
+                // Crates take five frames (by amount) in each of six directions.
+                const int32_t count = name.rfind("misc\\box", 0) == 0 ? 30 : 8;
                 std::vector<enc::TFrame> frames;
-                for (int32_t i = 0; i < 8; ++i) frames.push_back(KindFrame(kind, i));
+                for (int32_t i = 0; i < count; ++i) frames.push_back(KindFrame(kind, i));
                 bytes = enc::WritePicSet(kind, frames);
             }
             std::string path = outDir + "/" + name;
@@ -185,45 +198,58 @@ int WriteSampleObjectSprites(const std::string& rulesRoot, const std::string& ou
     SetDataSources({&rules}, {&rules});
     LoadGameDefinitions();
     TWriter w(outDir);
+    const auto part = [](int32_t size) { return [size](int32_t i, bool) { return PartFrame(i, size); }; };
     for (int32_t n = 0; n <= 3; ++n)
         for (int32_t c = 1; c <= MaxClasses; ++c)
             for (int32_t s = 1; s <= 2; ++s) {
                 const std::string name = HumanSpriteName(n, c, s);
                 if (name.empty()) continue;
-                const int32_t frames = 6 * tdefhuman.classes[c].anim_count;
-                w.Sprite("people\\" + name, frames, true);
-                w.Sprite("people\\" + name + "-fal", 6, true);
+                const int32_t per = tdefhuman.classes[c].anim_count;
+                w.Sprite("people\\" + name, 6 * per, true, [per, c](int32_t i, bool sh) { return PersonFrame(i, per, c, sh); });
+                w.Sprite("people\\" + name + "-fal", 72, true, [](int32_t i, bool sh) { return FallFrame(i, sh); });
             }
-    for (int32_t h = 0; h <= MaxHeads; ++h) w.Sprite("people\\m-" + std::to_string(h) + "head", 6, false);
-    for (int32_t h = 0; h <= MaxHeads; ++h) w.Sprite("people\\w-" + std::to_string(h) + "head", 6, false);
+    for (int32_t h = 0; h <= MaxHeads; ++h) {
+        w.Sprite("people\\m-" + std::to_string(h) + "head", 72, false, [](int32_t i, bool) { return HeadFrame(i, 1); });
+        w.Sprite("people\\w-" + std::to_string(h) + "head", 72, false, [](int32_t i, bool) { return HeadFrame(i, 2); });
+    }
     const tdefvehiclestable& v = tdefvehicles;
     for (int32_t c = 1; c <= MaxChassis; ++c) {
         const std::string& ch = v.chassis[c].symbol;
         if (ch.empty()) continue;
-        w.Sprite("vehicles\\p-" + ch, 6, true);
+        w.Sprite("vehicles\\p-" + ch, 72, true, [c](int32_t i, bool sh) { return ChassisFrameShape(i, c, sh); });
         for (int32_t i = 0; i < v.chassis[c].wheel_count && i < MaxChassisWheels; ++i) {
             const int32_t wh = v.chassis[c].wheels[i];
             if (wh >= 1 && wh <= MaxWheels && !v.wheels[wh].symbol.empty())
-                w.Sprite("vehicles\\" + v.wheels[wh].symbol, 6, false);
+                w.Sprite("vehicles\\" + v.wheels[wh].symbol, 216, false, part(5));
         }
         for (int32_t e = 1; e <= MaxEngines; ++e)
             if (!v.engines[e].symbol.empty() && v.engines[e].chassis_ok[c])
-                w.Sprite("vehicles\\e-" + ch + "-" + v.engines[e].symbol, 6, false);
+                w.Sprite("vehicles\\e-" + ch + "-" + v.engines[e].symbol, 216, false, part(7));
         for (int32_t k = 1; k <= MaxControls; ++k)
             if (!v.controls[k].symbol.empty())
-                w.Sprite("vehicles\\c-" + ch + "-" + v.controls[k].symbol, 6, false);
+                w.Sprite("vehicles\\c-" + ch + "-" + v.controls[k].symbol, 216, false, part(7));
         for (int32_t k = 1; k <= MaxWeapons; ++k)
             if (!v.weapons[k].symbol.empty() && v.weapons[k].modify_chassis)
-                w.Sprite("vehicles\\" + v.weapons[k].symbol + "-" + ch, 6, false);
+                w.Sprite("vehicles\\" + v.weapons[k].symbol + "-" + ch, 72, false,
+                         [k](int32_t i, bool) { return WeaponFrameShape(i % 36, k); });
     }
+    // Weapons: 36 angles, the tilted blocks and the firing blocks from 217.
     for (int32_t k = 1; k <= MaxWeapons; ++k)
         if (!v.weapons[k].symbol.empty() && !v.weapons[k].modify_chassis)
-            w.Sprite("vehicles\\" + v.weapons[k].symbol, 6, false);
-    for (int32_t k = 1; k <= MaxBuildings; ++k)
+            w.Sprite("vehicles\\" + v.weapons[k].symbol, 252, false, [k](int32_t i, bool) { return WeaponFrameShape(i, k); });
+    for (int32_t k = 1; k <= MaxBuildings; ++k) {
+        const tdefbuilding& d = tdefbuildings.buildings[k];
+        const int32_t states = d.anim_part_count;
+        const auto shape = [&d, k, states](int32_t i, bool sh) {
+            const tbuildanimpart* s = i < states ? d.anim_parts[i].get() : nullptr;
+            const bool stage = s != nullptr && s->is_b;
+            return BuildingFrame(stage ? s->state : 0, d.anim_b_parts, stage, s != nullptr && !stage ? s->state : 1, k, sh);
+        };
         for (int32_t n = 0; n <= 3; ++n) {
-            w.Sprite(BuildingSpriteName(k, n), 6, true);
-            for (int32_t a = 1; a <= 3; ++a) w.Sprite(BuildingAnimSpriteName(k, n, a), 6, false);
+            w.Sprite(BuildingSpriteName(k, n), states + 1 > 6 ? states + 1 : 6, true, shape);
+            for (int32_t a = 1; a <= 3; ++a) w.Sprite(BuildingAnimSpriteName(k, n, a), 36, false, part(11));
         }
+    }
     SetDataSources({}, {});
     return w.Count() + WriteFixedSprites(outDir);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/log.h"
+#include "view/object_fields.h"
 #include "world/economy/extensions.h"
 #include "world/objects/objects.h"
 #include "world/rules/def_buildings.h"
@@ -21,6 +22,16 @@ std::set<int32_t>& ReportedOverLife() {
 } // namespace
 
 int32_t BuildingLifeBand(int32_t life) { return life > 500 ? 1 : life > 250 ? 2 : 3; }
+
+int32_t BuildingDamageStages(const tdefbuilding& d) { return d.anim_b_parts; }
+
+void SelectDamageStage(const tbuilding* b, const tdefbuilding& d, int32_t life, TBuildingStateFlags& f) {
+    const int32_t c = d.building_class;
+    const int32_t s = BuildingDamageStages(d);
+    if (ViewHighestLife(b) <= 500 || c == 1 || c == 5 || c == 32 || c == 33 || c == 34 || s < 1) return;
+    if (f.band == 2) f.stage_mode = true, f.stage = s, f.idle = false;
+    if (f.band == 3) f.stage_mode = true, f.stage = s >= 2 ? (s - 2) * life / 250 + 1 : 1, f.idle = false;
+}
 
 TBuildingStateFlags BuildingStateFlags(tbuilding* b, const tdefbuilding& d) {
     TBuildingStateFlags f;
@@ -47,7 +58,7 @@ TBuildingStateFlags BuildingStateFlags(tbuilding* b, const tdefbuilding& d) {
         f.working = CanBuildingWorkNow(b);
         f.idle = !f.working;
         break;
-    default: break;
+    default: SelectDamageStage(b, d, life, f); break;
     }
     if (b->occupant_count > 0) f.occupied = true, f.idle = false;
     return f;

@@ -19,6 +19,11 @@ struct TBuildingStateFlags {
 // The band of a life; a life above its maximum is drawn in the top band and
 // logged once per building.
 int32_t BuildingLifeBand(int32_t life);
+// The damage stages of a kind: its stage pictures, shared with construction.
+int32_t BuildingDamageStages(const tdefbuilding& d);
+// A damaged building (band 2 or 3, once it stood above 500) shows a damage
+// stage in place of its band's states; classes 1, 5 and 32-34 never do.
+void SelectDamageStage(const tbuilding* b, const tdefbuilding& d, int32_t life, TBuildingStateFlags& f);
 TBuildingStateFlags BuildingStateFlags(tbuilding* b, const tdefbuilding& d);
 // The first matching state (0-based), or the count of states when none matches.
 int32_t SelectBuildingState(const tdefbuilding& d, const TBuildingStateFlags& f);

@@ -164,43 +164,71 @@ const THumanAnimRecord& HumanAnimRecord(int32_t class_, int32_t class_type, int3
 THumanPose HumanBodyPose(const THumanAnimRecord& r, int32_t activity, int32_t elapsed, int32_t duration,
                          bool parity, int32_t facing, int32_t end_dir, bool carrying, bool mounted, int32_t variant,
                          bool variant_flag, bool class_type5) {
+    THumanPoseInput in;
+    in.activity = activity, in.elapsed = elapsed, in.duration = duration, in.parity = parity;
+    in.facing = facing, in.end_dir = end_dir, in.carrying = carrying, in.mounted = mounted;
+    in.variant = variant, in.variant_flag = variant_flag, in.class_type5 = class_type5;
+    return HumanBodyPose(r, in);
+}
+
+THumanPose HumanBodyPose(const THumanAnimRecord& r, const THumanPoseInput& in) {
     THumanPose p;
-    p.dir = facing;
-    if (elapsed < 1) elapsed = 1;
-    if (duration < 1) duration = 1;
+    p.dir = in.facing;
+    const int32_t elapsed = in.elapsed < 1 ? 1 : in.elapsed;
+    const int32_t duration = in.duration < 1 ? 1 : in.duration;
+    const int32_t variant = in.variant;
     const auto scripted = [&](int32_t script, int32_t add) {
+        p.script = script;
         int32_t f = 0;
         if (HumanAnimStep(elapsed - 1, script, duration, f, p.dir)) p.frame = f + add;
     };
     const auto walk = [&](const THumanAnimRange& w) {
         int32_t f = w.start + 1 + (w.count / 2) * (elapsed - 1) / duration;
-        if (parity) f += w.count / 2;
+        if (in.parity) f += w.count / 2;
         if (f > w.start + w.count) f = w.start + w.count;
         return f;
     };
-    switch (activity) {
+    // The scripts of a mounted step, activities 1 to 6.
+    constexpr int32_t kMountedStep[7] = {0, 1, 0, 2, 5, 3, 4};
+    switch (in.activity) {
     case 0: case 7: case 8: case 9: case 32: case 33: case 34: case 42: case 43: case 45: case 46: case 54:
-        p.frame = (mounted ? r[6].start : carrying ? r[4].start : r[0].start) + 1;
+        p.frame = (in.mounted ? r[6].start : in.carrying ? r[4].start : r[0].start) + 1;
         break;
     case 1: case 2: case 3: case 4: case 5: case 6:
-        if (mounted) break; // mounted steps follow their own scripts
-        p.dir = end_dir;
-        p.frame = walk(carrying ? r[5] : r[1]);
-        if (carrying) p.load_frame = p.frame - r[5].start + 2;
+        p.moving = true;
+        if (in.mounted) {
+            scripted(kMountedStep[in.activity], 1);
+            p.stepped = in.activity >= 4;
+            break;
+        }
+        p.dir = in.end_dir;
+        p.frame = walk(in.carrying || in.aim_walk ? r[5] : r[1]);
+        if (in.carrying) p.load_frame = p.frame - r[5].start + 2;
         break;
     // Poses by script from the facing; the variant is the step's drawn one.
-    case 14: case 44: case 47: scripted(variant_flag ? 13 + variant % 2 : 15 + variant % 2, 1); break;
+    case 14: case 44: case 47: scripted(in.variant_flag ? 13 + variant % 2 : 15 + variant % 2, 1); break;
     case 15: scripted(9 + variant % 3, 1), p.load_frame = 1; break;
-    case 16: scripted(7, 1); break;
-    case 17: scripted(6, 1); break;
+    case 16: scripted(7, 1), p.stepped = true; break;
+    case 17: scripted(6, 1), p.stepped = true; break;
     case 19: case 20: case 36: case 50: scripted(18 + variant % 3, r[7].start + 1), p.load_frame = 1; break;
-    case 35: scripted(class_type5 ? 51 : 33 + variant % 3, 1); break;
+    case 35: scripted(in.class_type5 ? 51 : 33 + variant % 3, 1); break;
     case 41: p.frame = 51; break;
-    // Work at a place holds the standing frame until its scripts by work
-    // kind are in place.
-    case 11: p.frame = r[0].start + 1; break;
+    // Work and play by the animation variant.
+    case 11:
+        switch (variant) {
+        case 2: scripted(21, 1); break;
+        case 6: scripted(22, 1); break;
+        case 15: scripted(43, 1), p.load_frame = 1; break;
+        case 22: scripted(70, 1); break;
+        case 23: scripted(71, 1); break;
+        case 24: scripted(72, 1); break;
+        case 25: scripted(73, 1); break;
+        default: p.frame = 1; break;
+        }
+        break;
     case 38:
-        p.dir = end_dir;
+        p.moving = true;
+        p.dir = in.end_dir;
         p.frame = walk(r[8]);
         break;
     default: break;

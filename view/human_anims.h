@@ -25,7 +25,23 @@ struct THumanPose {
     int32_t frame = 0;  // 1-based in the body set, 0: nothing drawn
     int32_t dir = 0;    // 0-5
     int32_t load_frame = 2;
+    bool moving = false;  // a step across hexes or a crawl
+    bool stepped = false; // the position snaps to the script's steps
+    int32_t script = -1;  // the script the frame came from, -1 none
 };
+
+// What the body frame of a person follows from.
+struct THumanPoseInput {
+    int32_t activity = 0, elapsed = 1, duration = 1;
+    bool parity = false;
+    int32_t facing = 0, end_dir = 0;
+    bool carrying = false, mounted = false;
+    int32_t variant = 0;       // the activity's animation variant
+    bool variant_flag = false; // the pose flag
+    bool class_type5 = false;
+    bool aim_walk = false; // aiming with shot animation kind 1: walks with the load frames
+};
+THumanPose HumanBodyPose(const THumanAnimRecord& r, const THumanPoseInput& in);
 
 // The body frame for activity, progress (elapsed 1..duration), step parity
 // and facing, before the direction block is added; variant, its flag and

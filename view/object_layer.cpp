@@ -201,6 +201,15 @@ void AnimateObjects() {
     }
 }
 
+void CompareObjectPictures(TRegPic* current, const TRegPic* previous) {
+    if (current->SameAs(previous)) {
+        current->changed = 0;
+    } else {
+        current->changed = 1;
+        current->CopyRectFrom(*previous);
+    }
+}
+
 void FreePicturePair(TRegPic*& current, TRegPic*& previous) {
     if (current != nullptr && previous != nullptr) {
         const TRect r = UnionRects(current->GetDirtyRect(), previous->GetDirtyRect());

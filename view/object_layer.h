@@ -45,6 +45,10 @@ void AnimateObjects();
 // both pictures freed.
 void obj_draw_jednotka_opustila_mapu(const tjednotka* o);
 void FreePicturePair(TRegPic*& current, TRegPic*& previous);
+// The end of every picture's rebuild: unchanged (same items, mode and flags)
+// clears its changed mark; otherwise it is marked and takes the previous
+// rectangle along so that the old area is repainted.
+void CompareObjectPictures(TRegPic* current, const TRegPic* previous);
 
 // How many rectangles the last repaint painted and their pixels (tests, benchmarks).
 int32_t LastRepaintRectCount();

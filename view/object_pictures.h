@@ -6,6 +6,7 @@
 // reads the object records and never writes them.
 #include <cstdint>
 
+#include "view/hex_geometry.h"
 #include "view/view_hooks.h"
 
 namespace korv {
@@ -20,6 +21,12 @@ public:
     TRegPic* DrawHuman(tclovek* h, int32_t mode) override;
     TRegPic* DrawVehicle(tvehicle* v, int32_t mode) override;
     TRegPic* DrawBuilding(tbuilding* b, int32_t mode) override;
+    TRegPic* DrawCrate(tjednotka* c, int32_t mode) override;
+    // Position and shot point of an object, left alone for 15 ticks after
+    // a drawn weapon set them.
+    void UpdateObjectScreenPos(tjednotka* o) override;
+    void DrawRemains(bool fog_on) override;
+    void DrawBattleFlags(bool fog_on) override;
     // Trees (shadow, then body) and boulders of the map, through the
     // element's own picture pair; other element kinds draw nothing.
     TRegPic* DrawMapFeature(tenvelement* e, int32_t mode) override;
@@ -27,6 +34,9 @@ public:
     // A new step of a person: where it starts and ends on the screen and the
     // parity of its walk cycle (run once per tick for every placed person).
     void AnimateHuman(tclovek* h) override;
+    // A new step of a vehicle: start and end pixels, directions, the bump
+    // index of its wheels, and its engine loop.
+    void AnimateVehicle(tvehicle* v) override;
     // The end of the object pass: the forced-redraw marks (presentation
     // fields of the records) have been honoured.
     void ClearForcedRedraw() override;
@@ -34,8 +44,31 @@ public:
     TShotPoint ShotPoint(const tjednotka* o) const;
     void FreeAll();
 
+    // The turret angle a person's drawn frame stands for (its aiming pose
+    // snaps it); the tick keeps its own value.
+    int32_t DrawnTurret(const tjednotka* o) const;
+
 private:
     struct TPair;
+    // Where a person or vehicle stands in its step: between the step's
+    // pixels by the activity's progress, or on its hex before the step began.
+    static TPoint32 StepPoint(const TPair& p, const tjednotka* o, bool stepping);
+    void DrawPerson(tclovek* h, TPair& p, TRegPic* pic, TPoint32 at, bool stepping);
+    void DrawAnimal(tclovek* h, TPair& p, TRegPic* pic, TPoint32 at, bool stepping);
+    // A weapon, a turret or a linked unit's gun at (x, y): its frame by
+    // rotation type, recoil and flashes; sets the shot point.
+    void DrawWeapon(TRegPic* pic, TPair& p, int32_t x, int32_t y, int32_t offset, const uint16_t* palette,
+                    int32_t body_frame, int32_t body_angle, int32_t chassis, int32_t weapon, tjednotka* o,
+                    int32_t depth, bool building);
+    // An animal drawn as a vehicle, with its rider.
+    void DrawMount(tvehicle* v, TPair& p, TRegPic* pic, TPoint32 at, bool stepping, int32_t elapsed, int32_t duration);
+    // Wheels, driver head, engine and control parts of a vehicle.
+    void DrawVehicleParts(tvehicle* v, TPair& p, TRegPic* pic, TPoint32 at, int32_t f, int32_t angle,
+                          int32_t elapsed, int32_t duration, int32_t base);
+    // The shot flashes of people firing from inside, each at its own slot.
+    void DrawOccupantShots(tbuilding* b, TRegPic* pic, TPoint32 at);
+    void DrawBuildingAnimItems(tbuilding* b, int32_t kind, int32_t dir, TPair& p, TRegPic* pic, TPoint32 at,
+                               int32_t state, bool working);
     TPair& PairOf(const tjednotka* o, const char* name);
     TRegPic* Begin(TPair& p, int32_t mode);
     TRegPic* Finish(TPair& p, const tjednotka* o);

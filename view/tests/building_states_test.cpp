@@ -26,7 +26,8 @@ tdefbuilding FourStageKind() {
 }
 
 TEST(BuildingStates, ChoiceByStageLifeAndOccupants) {
-    const tdefbuilding d = FourStageKind();
+    tdefbuilding d = FourStageKind();
+    d.building_class = 5; // a class that never shows damage stages
     const struct {
         int32_t activity, progress, duration, life, max_life, occupants;
         int32_t state;
@@ -44,6 +45,27 @@ TEST(BuildingStates, ChoiceByStageLifeAndOccupants) {
         b.occupant_count = static_cast<uint8_t>(c.occupants);
         EXPECT_EQ(SelectBuildingState(d, BuildingStateFlags(&b, d)), c.state)
             << "activity " << c.activity << " life " << c.life << " occupants " << c.occupants;
+    }
+}
+
+// A damaged building that once stood above 500 shows its damage stages in
+// bands 2 and 3; one that never did, and the exempt classes, keep their bands.
+TEST(BuildingStates, DamageStages) {
+    const struct {
+        int32_t building_class, life, highest;
+        int32_t state;
+    } cases[] = {
+        {2, 600, 1000, 4}, {2, 300, 1000, 3}, {2, 250, 1000, 2}, {2, 200, 1000, 1}, {2, 100, 1000, 0},
+        {2, 300, 500, 6},  {1, 300, 1000, 6}, {32, 250, 1000, 7}, {34, 300, 1000, 6},
+    };
+    for (const auto& c : cases) {
+        tdefbuilding d = FourStageKind();
+        d.building_class = c.building_class;
+        tbuilding b;
+        b.number = 8;
+        b.life = c.life, b.max_life = static_cast<int16_t>(c.highest);
+        EXPECT_EQ(SelectBuildingState(d, BuildingStateFlags(&b, d)), c.state)
+            << "class " << c.building_class << " life " << c.life << " highest " << c.highest;
     }
 }
 

@@ -6,10 +6,17 @@
 #include "graphics/reg_pic.h"
 #include "graphics/sprite_tables.h"
 #include "tools/sprite_encode.h"
+#include "graphics/color_profile.h"
+#include "graphics/fixed_sprites.h"
+#include "graphics/object_palettes.h"
 #include "view/object_pictures.h"
+#include "view/object_sets.h"
+#include "view/simple_pictures.h"
 #include "world/map/envelement.h"
 #include "world/rules/def_people.h"
 #include "world/rules/def_terrain.h"
+#include "world/rules/def_vehicles.h"
+#include "world/sides/sides.h"
 #include "world/state/statehash.h"
 #include "world/units/creation.h"
 
@@ -58,6 +65,17 @@ protected:
         SetObjectDrawHook(nullptr);
         ClearSpriteTables();
         ViewTest::TearDown();
+    }
+    // A vehicle at (14, 12) without a driver carrying weapon w of 36 frames
+    // with the rotation type rot.
+    tvehicle* GunVehicle(int32_t w, uint8_t rot, int32_t dir) {
+        grass_files_.Put("t_gun.gmz", TestSet(36));
+        LoadGmz("t_gun", WeaponSets[w], WeaponPalettes[w], false);
+        tdefvehicles.weapons[w].rotate_type = rot;
+        tvehiclecreate vc;
+        vc.placed = 1, vc.x = 14, vc.y = 12, vc.dir = dir, vc.side = 1, vc.nation = 1, vc.life = 1000;
+        vc.chassis = 1, vc.engine = 1, vc.control = 1, vc.weapon = static_cast<uint8_t>(w), vc.fuel = 100;
+        return CreateVehicle(vc);
     }
     static tclovek* Person(int32_t x, int32_t y, int32_t dir) {
         thumancreate p;
@@ -108,6 +126,23 @@ TEST_F(ObjectPicturesTest, WalkerIsDrawnBetweenItsHexesWithItsWalkFrame) {
     EXPECT_EQ(ObjectPictures().DrawHuman(h, 0)->items[0]->frame, 9 + kAnimCount * 2);
 }
 
+TEST_F(ObjectPicturesTest, SteppedPoseMovesFromScriptStepToScriptStep) {
+    tclovek* h = Person(10, 10, 2);
+    h->move_dir = 2;
+    h->activity = 16, h->act_duration = 9, h->act_progress = 1; // three steps of script 7
+    AnimateObjects();
+    const TPoint32 from = HexToScreen(10, 10), to = HexToScreen(11, 11);
+    const struct {
+        int32_t elapsed, snapped;
+    } cases[] = {{1, 0}, {3, 0}, {4, 3}, {6, 3}, {7, 6}, {9, 6}};
+    for (const auto& c : cases) {
+        h->act_progress = c.elapsed;
+        const TRegPic* pic = ObjectPictures().DrawHuman(h, 0);
+        ASSERT_GE(pic->Count(), 1);
+        EXPECT_EQ(pic->items[0]->x, from.x + (to.x - from.x) * c.snapped / 9) << c.elapsed;
+    }
+}
+
 TEST_F(ObjectPicturesTest, UnchangedPicturesAreNotMarkedAndDrawingLeavesTheStateAlone) {
     tclovek* h = Person(10, 10, 1);
     tvehiclecreate vc;
@@ -124,9 +159,10 @@ TEST_F(ObjectPicturesTest, UnchangedPicturesAreNotMarkedAndDrawingLeavesTheState
     ASSERT_EQ(vp->Count(), 1);
     EXPECT_EQ(vp->items[0]->frame, 4 * 6 + 1); // 36 angles, six to a direction
     EXPECT_EQ(ObjectPictures().DrawVehicle(v, 0)->changed, 0);
-    // A vehicle not shown adds nothing but keeps its shot point.
+    // A vehicle not shown adds nothing but still sets its shot point at its
+    // weapon anchor (the frame's second triple).
     EXPECT_EQ(ObjectPictures().DrawVehicle(v, 2)->Count(), 0);
-    EXPECT_EQ(ObjectPictures().ShotPoint(v).x, HexToScreen(14, 12).x);
+    EXPECT_EQ(ObjectPictures().ShotPoint(v).x, HexToScreen(14, 12).x + 3);
     for (int32_t f = 0; f < 3; ++f) DrawGameView();
     EXPECT_EQ(ComputeStateHash(), before);
 }
@@ -189,6 +225,150 @@ TEST_F(ObjectPicturesTest, FrameOutsideItsSetDrawsNothing) {
     tdefhuman.classes[1].anim_count = 7 * kAnimCount; // direction blocks past the set's end
     h->dir = 5;
     EXPECT_EQ(ObjectPictures().DrawHuman(h, 0)->Count(), 0);
+}
+
+TEST_F(ObjectPicturesTest, AimingPersonShowsItsAimFrameAndShotFlashAndLeavesItsTurret) {
+    grass_files_.Put("t_flash.gmz", TestSet(108));
+    tspritepal* none = nullptr;
+    LoadGmz("t_flash", FlashSets[1], none, false);
+    tdefclass& c = tdefhuman.classes[1];
+    c.attacks = 1;
+    c.anim_count = 40; // the aim frames 26-30 lie inside a direction block
+    c.attack[1].anim[0] = 1, c.attack[1].anim[1] = 4, c.attack[1].anim[2] = 1; // kind 4, flash set 1
+    tclovek* h = Person(10, 10, 2);
+    h->active_attack = 1;
+    h->aim_prev_target = 5; // trained on a target
+    h->attack1 = 2;         // shot phase: the long flash
+    const struct {
+        int32_t turret, body_frame, drawn_turret;
+    } cases[] = {{12, 28, 12}, {6, 26, 10}, {30, 30, 14}};
+    for (const auto& k : cases) {
+        h->aim_dir = static_cast<int8_t>(k.turret);
+        const TRegPic* pic = ObjectPictures().DrawHuman(h, 0);
+        ASSERT_EQ(pic->Count(), 3) << k.turret; // body, head, flash
+        EXPECT_EQ(pic->items[0]->frame, k.body_frame + 40 * 2) << k.turret;
+        EXPECT_EQ(pic->items[2]->frame, k.drawn_turret + 37) << k.turret;
+        EXPECT_EQ(pic->items[2]->z, -ObjectPictures().ShotPoint(h).z) << k.turret;
+        EXPECT_EQ(ObjectPictures().DrawnTurret(h), k.drawn_turret);
+        EXPECT_EQ(h->aim_dir, k.turret); // drawing never writes the record
+    }
+    h->attack1 = 13; // between flashes
+    EXPECT_EQ(ObjectPictures().DrawHuman(h, 0)->Count(), 2);
+    c = tdefclass{};
+    c.anim_count = kAnimCount;
+    ClearObjectSets();
+}
+
+TEST_F(ObjectPicturesTest, ClassWithoutPicturesDrawsTheNumberedPlaceholder) {
+    grass_files_.Put("t_fig.gmz", TestSet(9));
+    grass_files_.Put("t_digits.gmz", TestSet(26));
+    LoadGmz("t_fig", PeopleOverviewSet, PeopleOverviewPalette, false);
+    LoadGmz("t_digits", PeopleSet, PeoplePalettes[0], false);
+    thumancreate pc;
+    pc.placed = 1, pc.x = 10, pc.y = 10, pc.dir = 4, pc.side = 0, pc.nation = 1, pc.life = 1000;
+    pc.class_ = 2, pc.sex = 1; // no body set of class 2
+    tclovek* h = CreateHuman(pc);
+    ASSERT_NE(h, nullptr);
+    h->activity = 11, h->act_progress = 3, h->act_duration = 12;
+    const TRegPic* pic = ObjectPictures().DrawHuman(h, 0);
+    const TPoint32 at = HexToScreen(10, 10);
+    // Facing and sex, the class mark, "11" and "3/12".
+    ASSERT_EQ(pic->Count(), 2 + 1 + 2 + 4);
+    EXPECT_EQ(pic->items[0]->frame, 5);
+    EXPECT_EQ(pic->items[1]->frame, 8);
+    EXPECT_EQ(pic->items[2]->frame, 2 + 13);
+    EXPECT_EQ(pic->items[2]->x, at.x - 4);
+    EXPECT_EQ(pic->items[2]->y, at.y - 20);
+    EXPECT_EQ(pic->items[2]->z, 32 + 10 + 3);
+    EXPECT_EQ(pic->items[3]->x, at.x - 8);
+    EXPECT_EQ(pic->items[5]->frame, 4);  // '3'
+    EXPECT_EQ(pic->items[6]->frame, 11); // '/'
+    EXPECT_EQ(pic->items[8]->x, at.x - 16 + 24);
+    PeopleOverviewSet.reset(), PeopleSet.reset();
+    FreeSpritePalette(PeopleOverviewPalette), FreeSpritePalette(PeoplePalettes[0]);
+}
+
+TEST_F(ObjectPicturesTest, VehicleTurnsTheShortWayAndAnUnmannedSpinnerStandsStill) {
+    tvehicle* v = GunVehicle(2, 7, 5);
+    ASSERT_NE(v, nullptr);
+    v->activity = 8, v->act_duration = 6, v->act_progress = 1; // turn right: 5 to 0
+    AnimateObjects();
+    const int32_t saved = GameTick;
+    GameTick = 40;
+    const int32_t want[] = {30, 31, 32, 33, 34, 35, 0};
+    for (int32_t e = 0; e <= 6; ++e) {
+        v->act_progress = e;
+        const TRegPic* pic = ObjectPictures().DrawVehicle(v, 0);
+        ASSERT_EQ(pic->Count(), 2) << e;
+        EXPECT_EQ(pic->items[0]->frame, want[e] + 1) << e;
+        EXPECT_EQ(pic->items[1]->frame, 1) << e; // no driver: the spinner does not spin
+    }
+    GameTick = saved;
+    tdefvehicles.weapons[2] = tdefweapon{};
+}
+
+TEST_F(ObjectPicturesTest, WorkingWeaponThirteenBobsAndSwings) {
+    tvehicle* v = GunVehicle(13, 4, 0);
+    ASSERT_NE(v, nullptr);
+    v->aim_dir = 5;
+    v->activity = 19, v->act_duration = 50, v->act_progress = 1;
+    AnimateObjects();
+    const int32_t saved = GameTick;
+    const TPoint32 at = HexToScreen(14, 12);
+    const struct {
+        int32_t tick, bob, frame;
+    } cases[] = {{16, 8, 6}, {48, 15, 5}, {0, 0, 4}};
+    for (const auto& c : cases) {
+        GameTick = c.tick;
+        const TRegPic* pic = ObjectPictures().DrawVehicle(v, 0);
+        ASSERT_EQ(pic->Count(), 2) << c.tick;
+        EXPECT_EQ(pic->items[1]->y, at.y - 9 - c.bob + 40) << c.tick; // its anchor, the bob, the arm's drop
+        EXPECT_EQ(pic->items[1]->frame, c.frame) << c.tick;            // the swing turns it
+    }
+    GameTick = saved;
+    tdefvehicles.weapons[13] = tdefweapon{};
+}
+
+TEST_F(ObjectPicturesTest, RemainsPoolAndSinkByAgeAndCratesFromTheirTick) {
+    grass_files_.Put("t_blood.gmz", TestSet(9));
+    LoadGmz("t_blood", BloodSets[1], BloodPalettes[1], false);
+    TViewRemains r;
+    const TPoint32 at = HexToScreen(10, 10);
+    r.body_x = at.x, r.body_y = at.y, r.pool_x = at.x + 3, r.pool_y = at.y, r.dir = 1;
+    r.blood_kind = 1, r.blood_frames = 8, r.nation = 1, r.sex = 1, r.class_ = 1;
+    ReportRemains(4, r);
+    const struct {
+        int32_t tick, pool, sink;
+    } cases[] = {{1000, 9, 0}, {10000, 1, 14}};
+    for (const auto& c : cases) {
+        DrawViewRemains(0, c.tick);
+        const TRegPic* pic = RemainsPicture(4);
+        ASSERT_EQ(pic->Count(), 2) << c.tick;
+        EXPECT_EQ(pic->items[0]->frame, c.pool) << c.tick;
+        EXPECT_EQ(pic->items[1]->frame, 24) << c.tick; // the last fall frame of direction 1
+        EXPECT_EQ(pic->items[1]->y, at.y + c.sink) << c.tick;
+        EXPECT_EQ(pic->items[1]->z, 32 - c.sink) << c.tick;
+    }
+    DrawViewRemains(2, 1000); // not shown
+    EXPECT_EQ(RemainsPicture(4)->Count(), 0);
+    ClearRemainsAndFlags();
+    EXPECT_EQ(ViewRemainsCount(), 0);
+
+    grass_files_.Put("t_crate.gmz", TestSet(30));
+    LoadGmz("t_crate", CrateSets[2], CratePalettes[2], false);
+    tjednotka crate;
+    crate.number = 77, crate.kind = kKindCrate, crate.x = 12, crate.y = 12, crate.dir = 3;
+    crate.crate_type = 2, crate.anim2 = 4, crate.anim3 = 500;
+    TRegPic* pics[2] = {nullptr, nullptr};
+    EXPECT_EQ(DrawCratePicture(&crate, 0, 499, pics)->Count(), 0); // not yet available
+    const TRegPic* pic = DrawCratePicture(&crate, 0, 500, pics);
+    ASSERT_EQ(pic->Count(), 1);
+    EXPECT_EQ(pic->items[0]->frame, 3 * 5 + 6 - 4);
+    delete pics[0];
+    delete pics[1];
+    CrateSets[2].reset();
+    FreeSpritePalette(CratePalettes[2]);
+    ClearObjectSets();
 }
 
 } // namespace
