@@ -135,7 +135,7 @@ TEST_F(CratesTest, CapScatterAmounts) {
 // The scatter takes two stream-7 draws per attempt, column first, and each
 // crate's facing comes from stream 16: replaying stream 7 finds the crates.
 TEST_F(CratesTest, ScatterCratesFollowsStreamSeven) {
-    const int32_t seed7 = StreamSeed(7);
+    const int32_t seed7 = StreamSeed(7), seed16 = StreamSeed(16);
     tscatteramounts a{{0, 100, 0, 25, 0}};
     ScatterCrates(a, 20, 15, 3);
     EXPECT_EQ(a.amount[1], 0);
@@ -154,6 +154,14 @@ TEST_F(CratesTest, ScatterCratesFollowsStreamSeven) {
     }
     EXPECT_EQ(found, 3);
     EXPECT_EQ(CrateCount(), 3);
+    // Stream 16, oldest crate first: its facing, then its two fall offsets.
+    std::vector<const tjednotka*> made;
+    for (const tnegnode* e = NegativeObjects; e != nullptr; e = e->next) made.insert(made.begin(), e->obj);
+    SetStreamSeed(16, seed16);
+    for (const tjednotka* c : made) {
+        EXPECT_EQ(c->dir, StreamRandom16(6));
+        StreamRandom16(11), StreamRandom16(11);
+    }
 }
 
 TEST_F(CratesTest, FindCrateNearAndCratesUnderBuilding) {
