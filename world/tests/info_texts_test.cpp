@@ -301,5 +301,36 @@ TEST_F(InfoTextsTest, InfoTextsChangeNothing) {
     EXPECT_EQ(SpeakerState().face_top_row, s.face_top_row);
 }
 
+// A class-1 gunner of a class-32 turret shows "2x" and its level; the
+// attack rows 4 and 5 show upgrade 10 when it is above 100.
+TEST_F(InfoTextsTest, TurretGunnerAndUpgradeTen) {
+    tbuilding* b = AsBuilding(Bare(kKindBuilding, 1, 20, 20));
+    for (int32_t k = 1; k <= MaxBuildings && b->btype == 0; ++k)
+        if (tdefbuildings.buildings[k].building_class == 32) b->btype = static_cast<uint8_t>(k);
+    ASSERT_NE(b->btype, 0);
+    tclovek* h = AsHuman(Bare(kKindHuman, 1, 20, 20));
+    h->class_ = 1;
+    h->skill[0] = 4;
+    tinfocell cell{u"x", u"y"};
+    GetTurretControlFactorCell(b, 3, cell);
+    EXPECT_EQ(cell, tinfocell{}); // no occupant
+    b->occupants[0] = h, b->occupant_count = 1;
+    GetTurretControlFactorCell(b, 3, cell);
+    const bool doubled = tdefhuman.classes[1].class_type == 1;
+    EXPECT_EQ(cell.label, InfoText(326) + (doubled ? u" 2x4" : u" 4"));
+
+    SetUpgrade(10, 125);
+    struct Case {
+        int32_t row;
+        std::u16string value; // column 3
+    };
+    const Case cases[] = {{3, u""}, {4, u"+25%"}, {5, u"+25%"}};
+    for (const Case& c : cases) {
+        tinfocell col3{u"x", u"y"};
+        GetHumanInfoCell(h, c.row, 3, col3);
+        EXPECT_EQ(col3.value, c.value) << c.row;
+    }
+}
+
 } // namespace
 } // namespace korv
