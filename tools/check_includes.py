@@ -20,7 +20,7 @@ LIBRARY_ORDER = [
 ]
 # The layer folders of world/, lowest first.
 WORLD_GROUP_ORDER = [
-    "geometry", "rules", "faces", "objects", "sides", "map", "units", "economy", "combat", "state",
+    "geometry", "rules", "faces", "objects", "sides", "map", "units", "economy", "combat", "info", "state",
 ]
 # Folders of world/ that belong to no layer and may include any of them.
 WORLD_FREE_FOLDERS = {"tests", "fuzz"}

@@ -52,33 +52,6 @@ bool StraightRoute(const tjednotka* u, const tjednotka* c) {
 
 } // namespace
 
-pjednotka FindCrateNear(const tjednotka* o, int32_t type) {
-    if (o == nullptr) return nullptr;
-    const int32_t d = o->dir % 6;
-    if (o->kind == kKindHuman) {
-        static constexpr int32_t kOrder[6] = {5, 0, 1, 2, 3, 4};
-        pjednotka other = nullptr;
-        for (const int32_t k : kOrder) {
-            const int32_t dir = (d + k) % 6;
-            tjednotka* c = CrateAt(o->x + HexDirX[dir], o->y + HexDirY[dir]);
-            if (c == nullptr || !Available(c)) continue;
-            if (type == 0 || c->crate_type == type) return c;
-            other = c;
-        }
-        return other;
-    }
-    if (o->kind != kKindVehicle || (o->size != 3 && o->size != 4)) return nullptr;
-    const int32_t a = o->size == 3 ? 1 : 2;
-    const int32_t b = (d + 3) % 6;
-    const int32_t bx = o->x + a * HexDirX[b], by = o->y + a * HexDirY[b];
-    const int32_t cells[3][2] = {{o->x + (a + 1) * HexDirX[b], o->y + (a + 1) * HexDirY[b]},
-                                 {bx + HexDirX[(d + 2) % 6], by + HexDirY[(d + 2) % 6]},
-                                 {bx + HexDirX[(d + 4) % 6], by + HexDirY[(d + 4) % 6]}};
-    for (const auto& c : cells)
-        if (tjednotka* k = CrateAt(c[0], c[1]); k != nullptr && Available(k)) return k;
-    return nullptr;
-}
-
 bool MarkCrate(tsearchwork& w, tjednotka* u, tjednotka* crate, int32_t wt) {
     if (crate == nullptr) return false;
     if (crate->activity != 0 && crate->activity == u->number && u->plan_flag == 0) return false;

@@ -1,19 +1,16 @@
 #pragma once
 // The goals of carriers: crates to pick up (next to the unit, or seen and
 // near the search hex), depots to bring cargo to, and both in turn for the
-// collect-and-deliver order. Also where a carrier can pick a crate up from
-// where it stands.
+// collect-and-deliver order. Where a carrier can pick a crate up from where
+// it stands (FindCrateNear) belongs to the world's crates.
 #include <cstdint>
 
+#include "world/economy/crates.h"
 #include "world/objects/objects.h"
 
 namespace korv {
 
 struct tsearchwork;
-
-// The crate next to the carrier it can pick up: humans look at their six
-// neighbours, vehicles of size 3 and 4 behind them; nil for none.
-pjednotka FindCrateNear(const tjednotka* o, int32_t type);
 
 // Marks the crate's goals; false when the crate is refused.
 bool MarkCrate(tsearchwork& w, tjednotka* u, tjednotka* crate, int32_t wt);

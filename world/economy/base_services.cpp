@@ -3,10 +3,12 @@
 #include "world/combat/link_beams.h"
 #include "world/combat/time_lapse.h"
 #include "world/economy/bases.h"
+#include "world/economy/crates.h"
 #include "world/economy/experience.h"
 #include "world/economy/extensions.h"
 #include "world/economy/mapmarks.h"
 #include "world/economy/params.h"
+#include "world/economy/remote_links.h"
 #include "world/objects/hasher.h"
 #include "world/rules/def_buildings.h"
 #include "world/state/statehash.h"
@@ -85,6 +87,12 @@ bool TBaseObjMapHooks::HasResourceSource(int32_t kind, int32_t side, int32_t x, 
 
 int32_t TBaseObjMapHooks::DetectResourceSource(int32_t slot, int32_t x, int32_t y, int32_t level) {
     return korv::DetectResourceSource(slot, x, y, level);
+}
+
+void TBaseObjMapHooks::UnlinkRemoteVehicle(tjednotka* v) { korv::UnlinkRemoteVehicle(v); }
+void TBaseObjMapHooks::UnlinkControlledVehicles(tjednotka* h) { UnlinkAllRemoteVehicles(h); }
+void TBaseObjMapHooks::DropSpecialCrates(int32_t n, int32_t x, int32_t y) {
+    if (n > 0) DropSpecialCrate(x, y, n);
 }
 
 void InstallBaseServices() {

@@ -45,6 +45,9 @@ public:
     int32_t FindExtensionPlace(int32_t kind, int32_t side, int32_t& x, int32_t& y, int32_t& dir) override;
     bool HasResourceSource(int32_t kind, int32_t side, int32_t x, int32_t y) override;
     int32_t DetectResourceSource(int32_t slot, int32_t x, int32_t y, int32_t level) override;
+    void UnlinkRemoteVehicle(tjednotka* v) override;
+    void UnlinkControlledVehicles(tjednotka* h) override;
+    void DropSpecialCrates(int32_t n, int32_t x, int32_t y) override;
 };
 
 // Installs default instances of both (tests, tools); the session installs
