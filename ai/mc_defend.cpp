@@ -1,0 +1,280 @@
+#include "ai/mc_defend.h"
+
+#include <algorithm>
+
+#include "ai/mc_kind_common.h"
+#include "ai/mc_registry.h"
+#include "ai/mc_save_helpers.h"
+#include "ai/mc_tasks.h"
+#include "behaviour/orders.h"
+#include "core/savestream.h"
+#include "world/hex.h"
+#include "world/objects.h"
+#include "world/queries.h"
+#include "world/script_events.h"
+
+namespace korv {
+
+namespace {
+
+constexpr int32_t kGroups = 6;
+
+tmcretreat Retreat(tmcdefend& d) {
+    return {&d.areaDontLeave, &d.retreatLivesPeople, &d.retreatLivesVehicles,
+            &d.areaRetreatPeople, &d.areaRetreatVehicles, nullptr};
+}
+
+// The human group of a class (1..6), 0 for classes the defence does not use.
+int32_t HumanGroup(int32_t cls) {
+    switch (cls) {
+    case 1: return 1;
+    case 5: case 8: case 9: return 2;
+    case 3: return 3;
+    case 2: case 4: return 4;
+    case 11: case 15: return 5;
+    case 12: case 16: case 17: return 6;
+    default: return 0;
+    }
+}
+
+bool IsCombatVehicle(const tvehicle* v) {
+    return v != nullptr && v->vtype == 1 && v->range > 0 && v->weapon != 17 && v->weapon != 18;
+}
+
+// Manual control with a driver, remote with a controller, computer or apeman control.
+bool CanMoveNow(const tvehicle* v) {
+    switch (v->control) {
+    case 1: return v->driver != nullptr;
+    case 2: return v->controller != nullptr;
+    case 3: case 4: return true;
+    default: return false;
+    }
+}
+
+// One decision's working sets, filled in candidate order.
+struct TPools {
+    tintset outside[kGroups + 1], inside[kGroups + 1];
+    tintset readyVehicles, driverless;
+};
+
+class TDecision {
+public:
+    TDecision(tmctask& t, tmcdefend& d) : t_(t), d_(d), r_(*d.registry) {}
+
+    void Run() {
+        ClearStrength(d_.strength);
+        d_.enough = 0;
+        Classify();
+        SortByValue(pools_.readyVehicles);
+        for (int32_t i = 0; i < pools_.readyVehicles.count && !d_.enough; ++i) {
+            tjednotka* v = GetObjectByNumber(pools_.readyVehicles.values[i]);
+            SendToAttack(v);
+            Add(v);
+            TakeCrew(AsVehicle(v));
+        }
+        // Infantry, outside then inside: fighters first, then the others.
+        static constexpr int32_t kOrder[] = {5, 2, 1, 6, 3, 4};
+        for (tintset* side : {pools_.outside, pools_.inside})
+            for (int32_t g : kOrder)
+                for (int32_t i = 0; i < side[g].count && !d_.enough; ++i) {
+                    tjednotka* h = GetObjectByNumber(side[g].values[i]);
+                    SendToAttack(h);
+                    Add(h);
+                }
+    }
+
+private:
+    void Classify() {
+        for (int32_t n : d_.candidates) {
+            tjednotka* o = GetObjectByNumber(n);
+            if (!IsUnitFreeForMc(t_.id, o) || !IsMcUsable(o, d_.side)) continue;
+            ClearOrders(o);
+            if (tclovek* h = AsHuman(o)) {
+                if (h->life < d_.retreatLivesPeople) {
+                    AppendMcAreaMove(h, 'M', d_.areaRetreatPeople);
+                    continue;
+                }
+                const int32_t g = HumanGroup(h->class_);
+                if (g == 0) continue;
+                if (h->inside == nullptr) AddToIntSet(pools_.outside[g], n);
+                else if (AsBuilding(h->inside) != nullptr || !IsCombatVehicle(AsVehicle(h->inside)))
+                    AddToIntSet(pools_.inside[g], n);
+            } else if (tvehicle* v = AsVehicle(o); IsCombatVehicle(v)) {
+                if (v->life < d_.retreatLivesVehicles) {
+                    AppendMcAreaMove(v, 'M', d_.areaRetreatVehicles);
+                    continue;
+                }
+                if (CanMoveNow(v)) AddToIntSet(pools_.readyVehicles, n);
+                else if (v->control == 1) AddToIntSet(pools_.driverless, n);
+            }
+        }
+    }
+
+    // Highest value against the enemy first; equal values keep their order.
+    void SortByValue(tintset& set) {
+        int64_t value[kIntSetSize];
+        for (int32_t i = 0; i < set.count; ++i) {
+            int32_t s[3];
+            ComputeObjectStrength(GetObjectByNumber(set.values[i]), s);
+            value[i] = 0;
+            for (int32_t j = 0; j < 3; ++j) value[i] += static_cast<int64_t>(s[j]) * r_.strength.CEFF[j];
+        }
+        int32_t index[kIntSetSize];
+        for (int32_t i = 0; i < set.count; ++i) index[i] = i;
+        std::stable_sort(index, index + set.count, [&](int32_t a, int32_t b) { return value[a] > value[b]; });
+        int32_t sorted[kIntSetSize];
+        for (int32_t i = 0; i < set.count; ++i) sorted[i] = set.values[index[i]];
+        std::copy(sorted, sorted + set.count, set.values);
+    }
+
+    void Add(const tjednotka* o) {
+        AddUnitStrength(d_.strength, o);
+        d_.enough = CompareStrength(d_.strength, r_.strength) * 100 > d_.advantage ? 1 : 0;
+    }
+
+    // A vehicle's driver is taken while it is still in one of the groups.
+    void TakeCrew(tvehicle* v) {
+        const tclovek* driver = v != nullptr ? AsHuman(v->driver) : nullptr;
+        if (driver == nullptr) return;
+        for (tintset* side : {pools_.outside, pools_.inside})
+            for (int32_t g = 1; g <= kGroups; ++g) {
+                const int32_t n = driver->number;
+                for (int32_t i = 0; i < side[g].count; ++i)
+                    if (side[g].values[i] == n) {
+                        CollectMcUnit(v->driver);
+                        side[g].values[i] = side[g].values[side[g].count - 1];
+                        --side[g].count;
+                        return;
+                    }
+            }
+    }
+
+    // Takes the unit and sends it at the nearest listed enemy.
+    void SendToAttack(tjednotka* o) {
+        CollectMcUnit(o);
+        ClearOrders(o);
+        const tclovek* h = AsHuman(o);
+        if (h != nullptr && AsBuilding(h->inside) != nullptr) AppendOrder(o, 1)->code = 'u';
+        int32_t x = o->x, y = o->y;
+        if (h != nullptr && h->inside != nullptr) {
+            x = h->inside->x;
+            y = h->inside->y;
+        }
+        const tjednotka* nearest = nullptr;
+        int32_t best = 0;
+        for (int32_t i = 0; i < r_.registeredCount; ++i) {
+            const tjednotka* e = GetObjectByNumber(r_.registered[i]);
+            if (e == nullptr) continue;
+            const int32_t dist = HexDistance(x, y, e->x, e->y);
+            if (nearest == nullptr || dist < best) {
+                nearest = e;
+                best = dist;
+            }
+        }
+        if (nearest != nullptr) AppendMcMove(o, 'a', nearest->x, nearest->y);
+    }
+
+    tmctask& t_;
+    tmcdefend& d_;
+    tmcregistry& r_;
+    TPools pools_;
+};
+
+} // namespace
+
+void McDefendCreate(int32_t slot, const tintlist& units, int32_t reg_id, const std::vector<tmcoption>& options) {
+    tmctask& t = McTaskTable[slot];
+    t.defendData = std::make_unique<tmcdefend>();
+    tmcdefend& d = *t.defendData;
+    d.id = t.id;
+    d.regId = reg_id;
+    d.registry = LiveRegistry(reg_id);
+    if (d.registry != nullptr) {
+        ++d.registry->defendCount;
+        d.side = d.registry->side;
+    }
+    for (int32_t n : units) {
+        const tjednotka* o = GetObjectByNumber(n);
+        if (o != nullptr && o->placed != 0 && o->side == d.side && d.candidates.size() < kIntSetSize)
+            d.candidates.push_back(n);
+    }
+    const tmcretreat rt = Retreat(d);
+    for (const tmcoption& o : options) {
+        if (ApplyRetreatOption(rt, o)) continue;
+        if (o.pair && o.has_value && o.id == 1) d.advantage = o.Int();
+        else if (!o.pair && (o.id == 3 || o.id == -3)) d.changeToSoldiers = o.id > 0 ? 1 : 0;
+        else if (!o.pair && (o.id == 4 || o.id == -4)) d.changeToMechanics = o.id > 0 ? 1 : 0;
+    }
+}
+
+void McDefendStep(int32_t slot) {
+    tmctask& t = McTaskTable[slot];
+    tmcdefend* d = t.defendData.get();
+    if (d == nullptr) return;
+    if (LiveRegistry(d->regId) == nullptr || d->registry == nullptr) {
+        const int32_t id = t.id;
+        KillMcTask(id);
+        raise_event2(kEvMcDone, id, kMcDoneKilledByReg);
+        return;
+    }
+    if (d->registry->countdown != 1) return;
+    BeginMcUnitRefresh(slot);
+    if (d->registry->strength.SUM > 0) TDecision(t, *d).Run();
+    EndMcUnitRefresh(slot);
+}
+
+void McDefendFree(int32_t slot) {
+    tmctask& t = McTaskTable[slot];
+    tmcdefend* d = t.defendData.get();
+    if (d == nullptr) return;
+    if (d->registry != nullptr) --d->registry->defendCount;
+    t.defendData.reset();
+}
+
+void McDefendSave(const tmcdefend& d) {
+    using namespace mckw;
+    SaveKeywordInt(IDENT, d.id);
+    SaveKeywordInt(SIDE, d.side);
+    SaveKeywordInt(REGID, d.regId);
+    SaveKeywordList(UNITS, d.candidates);
+    SaveStrength(d.strength);
+    SaveKeywordInt(ENOUGH, d.enough);
+    SaveKeywordInt(ADVANTAGE, d.advantage);
+    SaveKeywordInt(CHANGE_TO_SOLDIERS, d.changeToSoldiers);
+    SaveKeywordInt(CHANGE_TO_MECHANICS, d.changeToMechanics);
+    SaveRetreatAreas(Retreat(const_cast<tmcdefend&>(d)));
+    SaveKeywordInt(RETREAT_LIVES_PEOPLE, d.retreatLivesPeople);
+    SaveKeywordInt(RETREAT_LIVES_VEHICLES, d.retreatLivesVehicles);
+}
+
+std::unique_ptr<tmcdefend> McDefendLoad() {
+    using namespace mckw;
+    auto d = std::make_unique<tmcdefend>();
+    d->advantage = 0;
+    d->changeToSoldiers = d->changeToMechanics = 0;
+    d->retreatLivesPeople = d->retreatLivesVehicles = 0;
+    const tmcretreat rt = Retreat(*d);
+    for (;;) {
+        const uint8_t k = LoadReadKeyword();
+        if (k == END_OF_SPECS) return d;
+        if (LoadRetreatRecord(rt, k)) continue;
+        switch (k) {
+        case IDENT: d->id = LoadReadInt(); break;
+        case SIDE: d->side = LoadIntIn(0, kSides - 1); break;
+        case REGID:
+            d->regId = LoadReadInt();
+            d->registry = BindSavedRegistry(d->regId);
+            break;
+        case UNITS: LoadIntList(d->candidates); break;
+        case STRENGTH: LoadStrength(d->strength); break;
+        case ENOUGH: d->enough = LoadFlag(); break;
+        case ADVANTAGE: d->advantage = LoadReadInt(); break;
+        case CHANGE_TO_SOLDIERS: d->changeToSoldiers = LoadFlag(); break;
+        case CHANGE_TO_MECHANICS: d->changeToMechanics = LoadFlag(); break;
+        case 0: RaiseUnknownKeyword();
+        default: RaiseUnexpectedKeyword(k);
+        }
+    }
+}
+
+} // namespace korv

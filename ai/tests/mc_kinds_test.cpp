@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include "ai/mc_attack.h"
+#include "ai/mc_defend.h"
+#include "ai/mc_patrol.h"
+#include "ai/mc_registry.h"
+#include "ai/tests/mc_world.h"
+#include "core/random.h"
+
+namespace korv {
+namespace {
+
+using McKinds = McWorld;
+
+TMcUnit Foe(int32_t x, int32_t y, int32_t a2 = 1) {
+    TMcUnit u;
+    u.side = 2;
+    u.x = x;
+    u.y = y;
+    u.attack[1] = a2;
+    return u;
+}
+
+int32_t Registry(std::vector<tmcoption> options) {
+    const int32_t slot = NewTask(kMcRegistry, 0);
+    McRegistryCreate(slot, 1, options);
+    return slot;
+}
+
+TEST_F(McKinds, RegistryScansEveryRefreshAndExpires) {
+    tjednotka* foe = Unit(9, Foe(20, 20));
+    tjednotka* guarded = Unit(3, {kKindVehicle, 5, 5});
+    const int32_t slot = Registry({McFlag(7), McPair(4, 3)});
+    const tmcregistry& r = *McTaskTable[slot].registryData;
+    foe->attack_target = guarded;
+    std::vector<int32_t> listed;
+    for (int32_t tick = 1; tick <= 4 * 35 + 1; ++tick) {
+        if (tick == 2) foe->attack_target = nullptr; // stops aiming after the first scan
+        UpdateMcTasks();
+        if (r.countdown == 1) listed.push_back(r.registeredCount > 0 ? r.remainTime[8] : -1);
+    }
+    // Scans at ticks 1, 36, 71, 106, 141: 105, then 70 and 35 still listed, then dropped.
+    EXPECT_EQ(listed, (std::vector<int32_t>{105, 70, 35, -1, -1}));
+    // The first scan listed it, the fourth dropped it: two change events.
+    EXPECT_EQ(events_.Count(kEvMcRegistryResultChanges), 2);
+}
+
+TEST_F(McKinds, RegistryOnlyImportantReportsEmptiness) {
+    Unit(9, Foe(20, 20));
+    const int32_t slot = Registry({McFlag(7), McFlag(8), McPair(1, 1), McPairList(10, {9})});
+    UpdateMcTasks();
+    Unit(10, Foe(21, 20));
+    McRegistryScan(*McTaskTable[slot].registryData); // unchanged emptiness: no change
+    SetRegistryOptions(*McTaskTable[slot].registryData, {McPairList(10, {9, 10})});
+    EXPECT_FALSE(McRegistryScan(*McTaskTable[slot].registryData));
+    EXPECT_EQ(events_.Count(kEvMcRegistryResultChanges), 1);
+}
+
+TEST_F(McKinds, KillingARegistryEndsItsDependants) {
+    const int32_t reg = Registry({});
+    const int32_t reg_id = McTaskTable[reg].id;
+    McDefendCreate(NewTask(kMcDefend, 1), {}, reg_id, {});
+    McAttackCreate(NewTask(kMcAttack, 1), {}, reg_id, {});
+    EXPECT_EQ(McTaskTable[reg].registryData->defendCount, 1);
+    EXPECT_TRUE(KillMcTask(reg_id));
+    int32_t done = 0;
+    for (const auto& e : events_.raised) done += e[0] == kEvMcDone && e[2] == kMcDoneKilledByReg ? 1 : 0;
+    EXPECT_EQ(done, 2);
+    for (int32_t s = 0; s < McTaskHighWater; ++s) EXPECT_EQ(McTaskTable[s].kind, kMcFree);
+}
+
+TEST_F(McKinds, DefenceTakesJustEnoughUnits) {
+    Unit(9, Foe(20, 20, 2));
+    Unit(10, Foe(22, 20, 3));
+    for (int32_t n = 1; n <= 5; ++n) Unit(n, {kKindVehicle, 2 + n, 3, 1, 1000, 1, {0, 4, 0}});
+    const int32_t reg = Registry({McFlag(7), McPairList(2, {20, 20, 5})});
+    const struct {
+        int32_t advantage, taken;
+    } cases[] = {{200, 3}, {0, 1}, {1000, 5}};
+    for (const auto& c : cases) {
+        const int32_t slot = NewTask(kMcDefend, 1);
+        McDefendCreate(slot, {1, 2, 3, 4, 5}, McTaskTable[reg].id, {McPair(1, c.advantage)});
+        McTaskTable[reg].registryData->countdown = 35;
+        UpdateMcTasks();
+        EXPECT_EQ(McTaskTable[slot].unitCount, c.taken) << c.advantage;
+        EXPECT_EQ(Orders(GetObjectByNumber(1)), "a:20,20");
+        KillMcTask(McTaskTable[slot].id);
+    }
+}
+
+TEST_F(McKinds, DefenceGivesBackWhenTheEnemyIsGone) {
+    tjednotka* foe = Unit(9, Foe(20, 20));
+    Unit(1, {kKindVehicle, 3, 3, 1, 1000, 1, {0, 4, 0}});
+    const int32_t reg = Registry({McFlag(7), McPairList(10, {9}), McPair(6, 1)});
+    const int32_t slot = NewTask(kMcDefend, 1);
+    McDefendCreate(slot, {1}, McTaskTable[reg].id, {});
+    UpdateMcTasks();
+    EXPECT_EQ(McTaskTable[slot].unitCount, 1);
+    foe->life = 200; // no weapon below 250: it drops out at the next scan
+    for (int32_t t = 0; t < 35; ++t) UpdateMcTasks();
+    EXPECT_EQ(McTaskTable[slot].unitCount, 0);
+    EXPECT_EQ(events_.Count(kEvMcDefendReturnsUnit), 1);
+}
+
+TEST_F(McKinds, AttackMarks) {
+    const struct {
+        std::vector<double> values, bonus;
+        std::vector<int32_t> marks;
+    } cases[] = {
+        {{50, 200, -1}, {}, {21, 83, 100}},
+        {{50, 200}, {}, {25, 100}},
+        {{-1}, {}, {100}},
+        {{1, 1}, {0, 3}, {100, 103}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(McAttackMarks(c.values, c.bonus), c.marks);
+}
+
+TEST_F(McKinds, AttackApproachesThenMarksAndEnds) {
+    Unit(1, {kKindVehicle, 3, 3});
+    const int32_t reg = Registry({McFlag(7), McPairList(2, {10, 10, 3})});
+    const int32_t slot = NewTask(kMcAttack, 2);
+    SetMcTaskUnits(slot, {1}, false);
+    McAttackCreate(slot, {1}, McTaskTable[reg].id, {});
+    UpdateMcTasks();
+    ASSERT_FALSE(Orders(GetObjectByNumber(1)).empty());
+    EXPECT_EQ(Orders(GetObjectByNumber(1)).substr(0, 2), "a:");
+    tjednotka* foe = Unit(9, Foe(11, 10));
+    for (int32_t t = 0; t < 35; ++t) UpdateMcTasks();
+    EXPECT_EQ(McTaskTable[slot].attackData->active, 0);
+    EXPECT_EQ(foe->unsuitable[1], 100);
+    EXPECT_EQ(Orders(GetObjectByNumber(1)), "a:11,10");
+    foe->life = 100;
+    for (int32_t t = 0; t < 35; ++t) UpdateMcTasks();
+    EXPECT_EQ(foe->unsuitable[1], -1);
+    EXPECT_EQ(events_.Count(kEvMcAttackDone), 1);
+    EXPECT_EQ(McTaskTable[slot].kind, kMcFree);
+}
+
+TEST_F(McKinds, PatrolThresholdFallsToTheBytes) {
+    tpatrolmap m;
+    m.left = 2;
+    m.top = 2;
+    m.width = 5;
+    m.height = 5;
+    m.bytes.assign(25, 1);
+    int32_t x = 0, y = 0;
+    SeedRandomStreams(7);
+    ASSERT_TRUE(FindPatrolHex(m, x, y));
+    EXPECT_GE(x, 2);
+    EXPECT_LT(x, 7);
+    // One hex ten decisions old is found at the first tries.
+    m.bytes.assign(25, 0);
+    m.bytes[12] = 10;
+    int32_t hits = 0;
+    for (int32_t i = 0; i < 20; ++i)
+        if (FindPatrolHex(m, x, y) && x == 4 && y == 4) ++hits;
+    EXPECT_GT(hits, 0);
+}
+
+TEST_F(McKinds, PatrolMapOfACircleAndAges) {
+    const auto map = BuildPatrolMap({2, 0, 10, 10, 2});
+    ASSERT_NE(map, nullptr);
+    int32_t hexes = 0;
+    for (uint8_t b : map->bytes) hexes += b;
+    EXPECT_EQ(hexes, 19);
+    EXPECT_EQ(BuildPatrolMap({}), nullptr);
+    Unit(1, {kKindVehicle, 3, 3});
+    const int32_t reg = Registry({McPairList(2, {10, 10, 2})});
+    const int32_t slot = NewTask(kMcPatrol, 1);
+    SetMcTaskUnits(slot, {1}, false);
+    McPatrolCreate(slot, {1}, McTaskTable[reg].id, {McFlag(11)});
+    UpdateMcTasks();
+    EXPECT_EQ(Orders(GetObjectByNumber(1)).substr(0, 2), "a:");
+    const auto& bytes = McTaskTable[slot].patrolData->patrolMap->bytes;
+    EXPECT_EQ(*std::max_element(bytes.begin(), bytes.end()), 2);
+}
+
+} // namespace
+} // namespace korv
