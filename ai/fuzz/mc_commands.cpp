@@ -1,6 +1,6 @@
 // The MC_COMMANDS reader must refuse or take any section, in both forms of
 // the save stream, without reading or writing outside its tables. The first
-// byte chooses the form; a section that loads is written again and the table
+// byte chooses the form ('0' text, '1' binary), the section follows; a section that loads is written again and the table
 // is emptied.
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ResetMcTasks();
     try {
         LoadOpenBytes(std::vector<uint8_t>(data + 1, data + size), "fuzz");
-        LoadMcCommands();
+        if (LoadReadKeyword() == 200) LoadMcCommands();
         LoadClose();
         static const std::string out = "/tmp/fuzz_mc_commands_" + std::to_string(getpid());
         SaveOpen(out);
