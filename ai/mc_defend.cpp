@@ -9,6 +9,7 @@
 #include "behaviour/orders.h"
 #include "core/savestream.h"
 #include "world/hex.h"
+#include "world/object_figures.h"
 #include "world/objects.h"
 #include "world/queries.h"
 #include "world/script_events.h"
@@ -66,12 +67,19 @@ public:
         d_.enough = 0;
         Classify();
         SortByValue(pools_.readyVehicles);
+        SortByValue(pools_.driverless);
         for (int32_t i = 0; i < pools_.readyVehicles.count && !d_.enough; ++i) {
             tjednotka* v = GetObjectByNumber(pools_.readyVehicles.values[i]);
             SendToAttack(v);
             Add(v);
             TakeCrew(AsVehicle(v));
         }
+        // Driverless vehicles: mechanics first, outside then inside; then
+        // anyone, retrained as a mechanic on the way where allowed.
+        static constexpr int32_t kMechanics[] = {3};
+        static constexpr int32_t kAnyone[] = {1, 2, 3, 4, 5, 6};
+        for (const bool inside : {false, true}) ManDriverless(kMechanics, inside, false);
+        for (const bool inside : {false, true}) ManDriverless(kAnyone, inside, d_.changeToMechanics != 0);
         // Infantry, outside then inside: fighters first, then the others.
         static constexpr int32_t kOrder[] = {5, 2, 1, 6, 3, 4};
         for (tintset* side : {pools_.outside, pools_.inside})
@@ -130,6 +138,131 @@ private:
     void Add(const tjednotka* o) {
         AddUnitStrength(d_.strength, o);
         d_.enough = CompareStrength(d_.strength, r_.strength) * 100 > d_.advantage ? 1 : 0;
+    }
+
+    struct TChoice {
+        tclovek* human = nullptr;
+        const tbuilding* school = nullptr; // where it retrains on the way
+        int32_t cls = 0;                   // the class it ends with
+    };
+
+    // The hex of a human, or of what it is in.
+    static void HexOf(const tclovek* h, int32_t& x, int32_t& y) {
+        const tjednotka* at = h->inside != nullptr ? h->inside : h;
+        x = at->x;
+        y = at->y;
+    }
+
+    // The own ready workshop or factory with the smallest detour on the way
+    // from (x, y) to (tx, ty), when the detour is less than 25 hexes longer.
+    const tbuilding* MechanicSchool(int32_t x, int32_t y, int32_t tx, int32_t ty) const {
+        const int32_t direct = HexDistance(x, y, tx, ty);
+        const tbuilding* best = nullptr;
+        int32_t best_detour = 0;
+        for (int32_t n = 1; n <= ObjectCount; ++n) {
+            const tbuilding* b = AsBuilding(GetObjectByNumber(n));
+            if (b == nullptr || b->side != d_.side || b->placed == 0 || !IsReady(b)) continue;
+            const int32_t cls = BuildingClassOf(b);
+            if (cls != 2 && cls != 3) continue;
+            const int32_t detour = HexDistance(x, y, b->x, b->y) + HexDistance(b->x, b->y, tx, ty);
+            if (detour < direct + 25 && (best == nullptr || detour < best_detour)) {
+                best = b;
+                best_detour = detour;
+            }
+        }
+        return best;
+    }
+
+    // The walking cost of a human to the target, through the school when
+    // there is one; -1 for a human that cannot walk (speed 0), who is skipped.
+    static int32_t Cost(const tclovek* h, const tbuilding* school, int32_t tx, int32_t ty) {
+        if (h->speed <= 0) return -1;
+        int32_t x = 0, y = 0;
+        HexOf(h, x, y);
+        if (school == nullptr) return HexDistance(x, y, tx, ty) * 100 / h->speed;
+        return HexDistance(x, y, school->x, school->y) * 100 / h->speed +
+               HexDistance(school->x, school->y, tx, ty) * 100 / h->speed;
+    }
+
+    // The cheapest member of the groups (outside or inside) for the target;
+    // it leaves its group.
+    template <size_t N>
+    TChoice Choose(const tjednotka* target, const int32_t (&groups)[N], bool inside, bool retrain) {
+        tintset* side = inside ? pools_.inside : pools_.outside;
+        TChoice best;
+        int32_t bound = 1000000, best_group = 0, best_index = -1;
+        for (int32_t g : groups)
+            for (int32_t i = 0; i < side[g].count; ++i) {
+                tclovek* h = AsHuman(GetObjectByNumber(side[g].values[i]));
+                if (h == nullptr) continue;
+                TChoice c;
+                c.human = h;
+                c.cls = h->class_;
+                if (retrain && g != 3 && g <= 4) {
+                    int32_t x = 0, y = 0;
+                    HexOf(h, x, y);
+                    c.school = MechanicSchool(x, y, target->x, target->y);
+                    if (c.school != nullptr) c.cls = 3;
+                }
+                const int32_t cost = Cost(h, c.school, target->x, target->y);
+                if (cost < 0 || cost >= bound) continue;
+                bound = cost;
+                best = c;
+                best_group = g;
+                best_index = i;
+            }
+        if (best_index >= 0) {
+            tintset& set = side[best_group];
+            set.values[best_index] = set.values[set.count - 1];
+            --set.count;
+        }
+        return best;
+    }
+
+    // Walk the driverless vehicles in order, each with the cheapest human;
+    // the walk stops at the first vehicle nobody can man.
+    template <size_t N> void ManDriverless(const int32_t (&groups)[N], bool inside, bool retrain) {
+        int32_t manned = 0;
+        for (; manned < pools_.driverless.count && !d_.enough; ++manned) {
+            tjednotka* v = GetObjectByNumber(pools_.driverless.values[manned]);
+            const TChoice c = Choose(v, groups, inside, retrain);
+            if (c.human == nullptr) break;
+            CollectMcUnit(c.human);
+            CrewOrders(c, v);
+            tobjectfigures f = PreviewObjectParameters(v, c.human, c.cls != c.human->class_ ? c.cls : 0);
+            tunitfigures u;
+            u.life = v->life;
+            u.speed = f.speed;
+            u.defence = f.defence;
+            u.sight = f.sight;
+            u.range = f.range;
+            for (int32_t j = 0; j < 3; ++j) u.attack[j] = f.attack[j];
+            AddStrengthOf(d_.strength, GetObjectCategory(v), u);
+            d_.enough = CompareStrength(d_.strength, r_.strength) * 100 > d_.advantage ? 1 : 0;
+        }
+        for (int32_t i = 0; i < manned; ++i) RemoveIntSetAt(1, pools_.driverless);
+    }
+
+    // On foot to the vehicle, through the school when there is one.
+    static void CrewOrders(const TChoice& c, const tjednotka* vehicle) {
+        tclovek* h = c.human;
+        ClearOrders(h);
+        if (AsVehicle(h->inside) != nullptr) AppendOrder(h, 1)->code = 'U';
+        else if (AsBuilding(h->inside) != nullptr) AppendOrder(h, 1)->code = 'u';
+        if (c.school != nullptr) {
+            torder* enter_school = AppendOrder(h, 1);
+            enter_school->code = 'e';
+            enter_school->p3 = c.school->number;
+            if (c.cls != h->class_) {
+                torder* change = AppendOrder(h, 1);
+                change->code = '!';
+                change->p4 = c.cls;
+            }
+            AppendOrder(h, 1)->code = 'u';
+        }
+        torder* enter = AppendOrder(h, 1);
+        enter->code = 'E';
+        enter->p3 = vehicle->number;
     }
 
     // A vehicle's driver is taken while it is still in one of the groups.

@@ -6,6 +6,7 @@
 #include "ai/mc_registry.h"
 #include "ai/tests/mc_world.h"
 #include "core/random.h"
+#include "world/rulelinks.h"
 
 namespace korv {
 namespace {
@@ -173,6 +174,63 @@ TEST_F(McKinds, PatrolMapOfACircleAndAges) {
     EXPECT_EQ(Orders(GetObjectByNumber(1)).substr(0, 2), "a:");
     const auto& bytes = McTaskTable[slot].patrolData->patrolMap->bytes;
     EXPECT_EQ(*std::max_element(bytes.begin(), bytes.end()), 2);
+}
+
+} // namespace
+} // namespace korv
+
+namespace korv {
+namespace {
+
+// A driverless vehicle is manned by a mechanic first; without one by the
+// cheapest other human, who retrains at a workshop on the way when allowed;
+// a human of speed 0 is never chosen.
+TEST_F(McKinds, DefenceMansDriverlessVehicles) {
+    const struct {
+        bool mechanic, workshop;
+        int32_t change, want_human;
+        const char* codes;
+    } cases[] = {
+        {true, true, 1, 2, "E"},
+        {false, true, 1, 3, "e!uE"},
+        {false, true, -1, 3, "E"},
+        {false, false, 1, 3, "E"},
+    };
+    for (const auto& c : cases) {
+        KillAllMcTasks();
+        ResetMcTasks();
+        ClearObjectTable();
+        Unit(9, Foe(20, 20));
+        tjednotka* v = Unit(1, {kKindVehicle, 10, 10, 1, 1000, 1, {0, 4, 0}});
+        AsVehicle(v)->control = 1;
+        tjednotka* mechanic = Unit(2, {kKindHuman, 15, 10});
+        AsHuman(mechanic)->class_ = c.mechanic ? 3 : 2;
+        mechanic->speed = c.mechanic ? 20 : 0;
+        Unit(3, {kKindHuman, 12, 10});
+        if (c.workshop) {
+            tjednotka* w = Unit(4, {kKindBuilding, 12, 12});
+            for (int32_t k = 1; k <= 100; ++k)
+                if (RuleBuildingClass(k) == 2) {
+                    AsBuilding(w)->btype = static_cast<uint8_t>(k);
+                    break;
+                }
+        }
+        const int32_t reg = Registry({McFlag(7), McPairList(10, {9})});
+        const int32_t slot = NewTask(kMcDefend, 1);
+        std::vector<int32_t> pool = {1, 2, 3};
+        if (c.workshop) pool.push_back(4);
+        McDefendCreate(slot, pool, McTaskTable[reg].id, {McFlag(4 * c.change), McPair(1, 100000)});
+        UpdateMcTasks();
+        const tjednotka* crew = GetObjectByNumber(c.want_human);
+        std::string codes;
+        for (const torder* o = crew->orders; o != nullptr; o = o->next) codes += o->code;
+        EXPECT_EQ(codes, c.codes) << c.mechanic << c.workshop << c.change;
+        const torder* last = crew->orders;
+        while (last != nullptr && last->next != nullptr) last = last->next;
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(last->p3, 1);
+        EXPECT_EQ(crew->mc_task, McTaskTable[slot].id);
+    }
 }
 
 } // namespace
