@@ -229,15 +229,8 @@ private:
             if (c.human == nullptr) break;
             CollectMcUnit(c.human);
             CrewOrders(c, v);
-            tobjectfigures f = PreviewObjectParameters(v, c.human, c.cls != c.human->class_ ? c.cls : 0);
-            tunitfigures u;
-            u.life = v->life;
-            u.speed = f.speed;
-            u.defence = f.defence;
-            u.sight = f.sight;
-            u.range = f.range;
-            for (int32_t j = 0; j < 3; ++j) u.attack[j] = f.attack[j];
-            AddStrengthOf(d_.strength, GetObjectCategory(v), u);
+            const tobjectfigures f = PreviewObjectParameters(v, c.human, c.cls != c.human->class_ ? c.cls : 0);
+            AddStrengthOf(d_.strength, GetObjectCategory(v), UnitFigures(v->life, f));
             d_.enough = CompareStrength(d_.strength, r_.strength) * 100 > d_.advantage ? 1 : 0;
         }
         for (int32_t i = 0; i < manned; ++i) RemoveIntSetAt(1, pools_.driverless);

@@ -174,10 +174,13 @@ void ComputeUnitStrength3(const tunitfigures& f, int32_t out[3]) {
 }
 
 tunitfigures UnitFigures(const tjednotka* o) {
+    if (o == nullptr) return tunitfigures{};
+    return UnitFigures(o->life, GetObjectParameters(o));
+}
+
+tunitfigures UnitFigures(int32_t life, const tobjectfigures& p) {
     tunitfigures f;
-    if (o == nullptr) return f;
-    const tobjectfigures p = GetObjectParameters(o);
-    f.life = o->life;
+    f.life = life;
     f.speed = p.speed;
     f.defence = p.defence;
     f.sight = p.sight;

@@ -9,6 +9,7 @@
 namespace korv {
 
 struct tjednotka;
+struct tobjectfigures;
 
 constexpr int32_t kIntSetSize = 200;
 
@@ -93,7 +94,8 @@ void ClearStrength(tstrength& s);
 double CompareStrength(const tstrength& own, const tstrength& other, double* own_weights = nullptr);
 
 // The figures of an object for the strength: its life and the figures of
-// GetObjectParameters.
+// GetObjectParameters (or of a preview).
 tunitfigures UnitFigures(const tjednotka* o);
+tunitfigures UnitFigures(int32_t life, const tobjectfigures& f);
 
 } // namespace korv
