@@ -13,6 +13,7 @@
 #include "world/objects.h"
 #include "world/queries.h"
 #include "world/script_events.h"
+#include "world/sides.h"
 
 namespace korv {
 
@@ -153,9 +154,10 @@ private:
         y = at->y;
     }
 
-    // The own ready workshop or factory with the smallest detour on the way
-    // from (x, y) to (tx, ty), when the detour is less than 25 hexes longer.
-    const tbuilding* MechanicSchool(int32_t x, int32_t y, int32_t tx, int32_t ty) const {
+    // The own ready building of one of the classes with the smallest detour
+    // on the way from (x, y) to (tx, ty), when the detour is less than 25
+    // hexes longer than the direct way; the first found on ties.
+    const tbuilding* School(int32_t x, int32_t y, int32_t tx, int32_t ty, int32_t class_a, int32_t class_b) const {
         const int32_t direct = HexDistance(x, y, tx, ty);
         const tbuilding* best = nullptr;
         int32_t best_detour = 0;
@@ -163,7 +165,7 @@ private:
             const tbuilding* b = AsBuilding(GetObjectByNumber(n));
             if (b == nullptr || b->side != d_.side || b->placed == 0 || !IsReady(b)) continue;
             const int32_t cls = BuildingClassOf(b);
-            if (cls != 2 && cls != 3) continue;
+            if (cls != class_a && cls != class_b) continue;
             const int32_t detour = HexDistance(x, y, b->x, b->y) + HexDistance(b->x, b->y, tx, ty);
             if (detour < direct + 25 && (best == nullptr || detour < best_detour)) {
                 best = b;
@@ -171,6 +173,19 @@ private:
             }
         }
         return best;
+    }
+    const tbuilding* MechanicSchool(int32_t x, int32_t y, int32_t tx, int32_t ty) const {
+        return School(x, y, tx, ty, 2, 3);
+    }
+
+    // The class a human trains to at an armoury (soldier) or a barracks (the
+    // nation's special class once the side has researched it).
+    int32_t TrainedClass(const tbuilding* b, int32_t nation) const {
+        if (BuildingClassOf(b) != 5) return 1;
+        if (nation == 1 && HasResearched(d_.side, 12)) return 5;
+        if (nation == 2 && HasResearched(d_.side, 41)) return 8;
+        if (nation == 3 && HasResearched(d_.side, 44)) return 9;
+        return 1;
     }
 
     // The walking cost of a human to the target, through the school when
@@ -297,7 +312,24 @@ private:
                 best = dist;
             }
         }
-        if (nearest != nullptr) AppendMcMove(o, 'a', nearest->x, nearest->y);
+        if (nearest == nullptr) return;
+        // People who are no fighters train on the way when a school is near it.
+        const int32_t cls = h != nullptr ? h->class_ : 0;
+        if (h != nullptr && cls != 1 && cls != 5 && cls != 8 && cls != 9 && cls != 15) {
+            if (const tbuilding* school = School(x, y, nearest->x, nearest->y, 4, 5)) {
+                torder* enter = AppendOrder(o, 1);
+                enter->code = 'e';
+                enter->p3 = school->number;
+                const int32_t trained = TrainedClass(school, h->nation);
+                if (trained != cls) {
+                    torder* change = AppendOrder(o, 1);
+                    change->code = '!';
+                    change->p4 = trained;
+                }
+                return;
+            }
+        }
+        AppendMcMove(o, 'a', nearest->x, nearest->y);
     }
 
     tmctask& t_;

@@ -235,3 +235,36 @@ TEST_F(McKinds, DefenceMansDriverlessVehicles) {
 
 } // namespace
 } // namespace korv
+
+namespace korv {
+namespace {
+
+int32_t KindOfClass(int32_t cls) {
+    for (int32_t k = 1; k <= 100; ++k)
+        if (RuleBuildingClass(k) == cls) return k;
+    return 0;
+}
+
+// An engineer sent against an enemy 10 hexes away with an own barracks near
+// the way enters it and becomes a soldier; a soldier goes straight.
+TEST_F(McKinds, DefenceTrainsPeopleOnTheWay) {
+    Unit(9, Foe(20, 10));
+    tjednotka* engineer = Unit(1, {kKindHuman, 10, 10});
+    AsHuman(engineer)->class_ = 2;
+    tjednotka* soldier = Unit(2, {kKindHuman, 10, 12});
+    tjednotka* barracks = Unit(3, {kKindBuilding, 14, 13});
+    AsBuilding(barracks)->btype = static_cast<uint8_t>(KindOfClass(5));
+    const int32_t reg = Registry({McFlag(7), McPairList(10, {9})});
+    McDefendCreate(NewTask(kMcDefend, 1), {1, 2}, McTaskTable[reg].id, {McPair(1, 100000)});
+    UpdateMcTasks();
+    ASSERT_NE(engineer->orders, nullptr);
+    EXPECT_EQ(engineer->orders->code, 'e');
+    EXPECT_EQ(engineer->orders->p3, 3);
+    ASSERT_NE(engineer->orders->next, nullptr);
+    EXPECT_EQ(engineer->orders->next->code, '!');
+    EXPECT_EQ(engineer->orders->next->p4, 1);
+    EXPECT_EQ(Orders(soldier), "a:20,10");
+}
+
+} // namespace
+} // namespace korv
