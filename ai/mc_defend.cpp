@@ -57,7 +57,14 @@ bool CanMoveNow(const tvehicle* v) {
 struct TPools {
     tintset outside[kGroups + 1], inside[kGroups + 1];
     tintset readyVehicles, driverless;
+    tintset firing, mannedBreastworks, emptyBunkers;
 };
+
+// What people are retrained as on their way (the group they join).
+constexpr int32_t kToSoldiers = 1, kToMechanics = 3;
+
+TMcWeaponRangeHook default_range_hook;
+TMcWeaponRangeHook* range_hook = &default_range_hook;
 
 class TDecision {
 public:
@@ -67,20 +74,40 @@ public:
         ClearStrength(d_.strength);
         d_.enough = 0;
         Classify();
+        // Buildings that can fire now, then manned breastworks, count first.
+        for (int32_t i = 0; i < pools_.firing.count && !d_.enough; ++i) {
+            tjednotka* b = GetObjectByNumber(pools_.firing.values[i]);
+            Add(b);
+            CollectMcUnit(b);
+            TakeCrew(b);
+        }
+        for (int32_t i = 0; i < pools_.mannedBreastworks.count && !d_.enough; ++i) {
+            tjednotka* b = GetObjectByNumber(pools_.mannedBreastworks.values[i]);
+            Add(b);
+            TakeCrew(b);
+        }
         SortByValue(pools_.readyVehicles);
-        SortByValue(pools_.driverless);
         for (int32_t i = 0; i < pools_.readyVehicles.count && !d_.enough; ++i) {
             tjednotka* v = GetObjectByNumber(pools_.readyVehicles.values[i]);
             SendToAttack(v);
             Add(v);
-            TakeCrew(AsVehicle(v));
+            TakeCrew(v);
         }
+        SortByValue(pools_.emptyBunkers);
+        SortByValue(pools_.driverless);
         // Driverless vehicles: mechanics first, outside then inside; then
         // anyone, retrained as a mechanic on the way where allowed.
-        static constexpr int32_t kMechanics[] = {3};
+        static constexpr int32_t kSoldiers[] = {1}, kSpecial[] = {2}, kMechanics[] = {3};
         static constexpr int32_t kAnyone[] = {1, 2, 3, 4, 5, 6};
-        for (const bool inside : {false, true}) ManDriverless(kMechanics, inside, false);
-        for (const bool inside : {false, true}) ManDriverless(kAnyone, inside, d_.changeToMechanics != 0);
+        for (const bool inside : {false, true}) {
+            Man(pools_.emptyBunkers, kSoldiers, inside, 0);
+            Man(pools_.emptyBunkers, kSpecial, inside, 0);
+            Man(pools_.driverless, kMechanics, inside, 0);
+        }
+        for (const bool inside : {false, true}) {
+            Man(pools_.driverless, kAnyone, inside, d_.changeToMechanics != 0 ? kToMechanics : 0);
+            Man(pools_.emptyBunkers, kAnyone, inside, d_.changeToSoldiers != 0 ? kToSoldiers : 0);
+        }
         // Infantry, outside then inside: fighters first, then the others.
         static constexpr int32_t kOrder[] = {5, 2, 1, 6, 3, 4};
         for (tintset* side : {pools_.outside, pools_.inside})
@@ -115,8 +142,24 @@ private:
                 }
                 if (CanMoveNow(v)) AddToIntSet(pools_.readyVehicles, n);
                 else if (v->control == 1) AddToIntSet(pools_.driverless, n);
+            } else if (tbuilding* b = AsBuilding(o); b != nullptr && b->activity != 18) {
+                const int32_t cls = BuildingClassOf(b);
+                if (cls == 32 && EnemyInRange(b)) AddToIntSet(b->occupant_count > 0 ? pools_.firing : pools_.emptyBunkers, n);
+                else if (cls == 33 && EnemyInRange(b)) AddToIntSet(pools_.firing, n);
+                else if (cls == 31 && b->occupant_count > 0 && EnemyInRange(b->occupants[0]))
+                    AddToIntSet(pools_.mannedBreastworks, n);
             }
         }
+    }
+
+    // Whether a listed enemy is within the weapon range of the object.
+    bool EnemyInRange(const tjednotka* o) const {
+        if (o == nullptr) return false;
+        for (int32_t i = 0; i < r_.registeredCount; ++i)
+            if (const tjednotka* e = GetObjectByNumber(r_.registered[i]);
+                e != nullptr && range_hook->InWeaponRange(o, e, o->min_range, o->range))
+                return true;
+        return false;
     }
 
     // Highest value against the enemy first; equal values keep their order.
@@ -174,9 +217,6 @@ private:
         }
         return best;
     }
-    const tbuilding* MechanicSchool(int32_t x, int32_t y, int32_t tx, int32_t ty) const {
-        return School(x, y, tx, ty, 2, 3);
-    }
 
     // The class a human trains to at an armoury (soldier) or a barracks (the
     // nation's special class once the side has researched it).
@@ -202,7 +242,7 @@ private:
     // The cheapest member of the groups (outside or inside) for the target;
     // it leaves its group.
     template <size_t N>
-    TChoice Choose(const tjednotka* target, const int32_t (&groups)[N], bool inside, bool retrain) {
+    TChoice Choose(const tjednotka* target, const int32_t (&groups)[N], bool inside, int32_t retrain) {
         tintset* side = inside ? pools_.inside : pools_.outside;
         TChoice best;
         int32_t bound = 1000000, best_group = 0, best_index = -1;
@@ -213,11 +253,12 @@ private:
                 TChoice c;
                 c.human = h;
                 c.cls = h->class_;
-                if (retrain && g != 3 && g <= 4) {
+                if (retrain != 0 && g != retrain && g <= 4) {
                     int32_t x = 0, y = 0;
                     HexOf(h, x, y);
-                    c.school = MechanicSchool(x, y, target->x, target->y);
-                    if (c.school != nullptr) c.cls = 3;
+                    c.school = retrain == kToMechanics ? School(x, y, target->x, target->y, 2, 3)
+                                                       : School(x, y, target->x, target->y, 4, 5);
+                    if (c.school != nullptr) c.cls = retrain == kToMechanics ? 3 : 1;
                 }
                 const int32_t cost = Cost(h, c.school, target->x, target->y);
                 if (cost < 0 || cost >= bound) continue;
@@ -234,12 +275,14 @@ private:
         return best;
     }
 
-    // Walk the driverless vehicles in order, each with the cheapest human;
-    // the walk stops at the first vehicle nobody can man.
-    template <size_t N> void ManDriverless(const int32_t (&groups)[N], bool inside, bool retrain) {
+    // Walk the targets in order, each with the cheapest human; the walk
+    // stops at the first target nobody can man. The manned ones leave the
+    // front of the list.
+    template <size_t N>
+    void Man(tintset& targets, const int32_t (&groups)[N], bool inside, int32_t retrain) {
         int32_t manned = 0;
-        for (; manned < pools_.driverless.count && !d_.enough; ++manned) {
-            tjednotka* v = GetObjectByNumber(pools_.driverless.values[manned]);
+        for (; manned < targets.count && !d_.enough; ++manned) {
+            tjednotka* v = GetObjectByNumber(targets.values[manned]);
             const TChoice c = Choose(v, groups, inside, retrain);
             if (c.human == nullptr) break;
             CollectMcUnit(c.human);
@@ -248,11 +291,11 @@ private:
             AddStrengthOf(d_.strength, GetObjectCategory(v), UnitFigures(v->life, f));
             d_.enough = CompareStrength(d_.strength, r_.strength) * 100 > d_.advantage ? 1 : 0;
         }
-        for (int32_t i = 0; i < manned; ++i) RemoveIntSetAt(1, pools_.driverless);
+        for (int32_t i = 0; i < manned; ++i) RemoveIntSetAt(1, targets);
     }
 
-    // On foot to the vehicle, through the school when there is one.
-    static void CrewOrders(const TChoice& c, const tjednotka* vehicle) {
+    // On foot to the target, through the school when there is one.
+    static void CrewOrders(const TChoice& c, const tjednotka* target) {
         tclovek* h = c.human;
         ClearOrders(h);
         if (AsVehicle(h->inside) != nullptr) AppendOrder(h, 1)->code = 'U';
@@ -269,25 +312,32 @@ private:
             AppendOrder(h, 1)->code = 'u';
         }
         torder* enter = AppendOrder(h, 1);
-        enter->code = 'E';
-        enter->p3 = vehicle->number;
+        enter->code = AsBuilding(target) != nullptr ? 'e' : 'E';
+        enter->p3 = target->number;
     }
 
-    // A vehicle's driver is taken while it is still in one of the groups.
-    void TakeCrew(tvehicle* v) {
-        const tclovek* driver = v != nullptr ? AsHuman(v->driver) : nullptr;
-        if (driver == nullptr) return;
+    // The crew still in one of the groups is taken and leaves its group: a
+    // vehicle's driver, a building's occupants but the one in its sixth place.
+    void TakeCrew(tjednotka* o) {
+        if (tvehicle* v = AsVehicle(o)) {
+            TakeFromGroups(v->driver);
+        } else if (tbuilding* b = AsBuilding(o)) {
+            for (int32_t i = 0; i < b->occupant_count && i < 16; ++i)
+                if (i != 5) TakeFromGroups(b->occupants[i]);
+        }
+    }
+
+    void TakeFromGroups(tjednotka* h) {
+        if (h == nullptr) return;
         for (tintset* side : {pools_.outside, pools_.inside})
-            for (int32_t g = 1; g <= kGroups; ++g) {
-                const int32_t n = driver->number;
+            for (int32_t g = 1; g <= kGroups; ++g)
                 for (int32_t i = 0; i < side[g].count; ++i)
-                    if (side[g].values[i] == n) {
-                        CollectMcUnit(v->driver);
+                    if (side[g].values[i] == h->number) {
+                        CollectMcUnit(h);
                         side[g].values[i] = side[g].values[side[g].count - 1];
                         --side[g].count;
                         return;
                     }
-            }
     }
 
     // Takes the unit and sends it at the nearest listed enemy.
@@ -339,6 +389,8 @@ private:
 };
 
 } // namespace
+
+void SetMcWeaponRangeHook(TMcWeaponRangeHook* hook) { range_hook = hook != nullptr ? hook : &default_range_hook; }
 
 void McDefendCreate(int32_t slot, const tintlist& units, int32_t reg_id, const std::vector<tmcoption>& options) {
     tmctask& t = McTaskTable[slot];

@@ -13,6 +13,21 @@
 namespace korv {
 
 struct tmcregistry;
+struct tjednotka;
+
+// Whether the target is within the object's weapon range (min_range up to
+// range). The weapon range queries own the answer; until they are wired in,
+// no building has an enemy in range, so the defence counts and mans no
+// defensive building.
+class TMcWeaponRangeHook {
+public:
+    virtual ~TMcWeaponRangeHook() = default;
+    virtual bool InWeaponRange(const tjednotka* /*o*/, const tjednotka* /*target*/, int32_t /*min_range*/,
+                               int32_t /*range*/) {
+        return false;
+    }
+};
+void SetMcWeaponRangeHook(TMcWeaponRangeHook* hook);
 
 struct tmcdefend {
     int32_t id = 0;

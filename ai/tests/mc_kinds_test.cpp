@@ -6,6 +6,8 @@
 #include "ai/mc_registry.h"
 #include "ai/tests/mc_world.h"
 #include "core/random.h"
+#include "world/hex.h"
+#include "world/worldlinks.h"
 #include "world/rulelinks.h"
 
 namespace korv {
@@ -264,6 +266,58 @@ TEST_F(McKinds, DefenceTrainsPeopleOnTheWay) {
     EXPECT_EQ(engineer->orders->next->code, '!');
     EXPECT_EQ(engineer->orders->next->p4, 1);
     EXPECT_EQ(Orders(soldier), "a:20,10");
+}
+
+} // namespace
+} // namespace korv
+
+namespace korv {
+namespace {
+
+struct TPowered : TWorldLinks {
+    bool BaseHasPower(int32_t) override { return true; }
+};
+
+struct TRangeByDistance : TMcWeaponRangeHook {
+    bool InWeaponRange(const tjednotka* o, const tjednotka* t, int32_t, int32_t range) override {
+        return HexDistance(o->x, o->y, t->x, t->y) <= range;
+    }
+};
+
+// An occupied bunker in range fires and keeps its crew; an empty one in
+// range is manned by a soldier; a bunker out of range is not used.
+TEST_F(McKinds, DefenceCountsAndMansBunkers) {
+    TRangeByDistance range;
+    SetMcWeaponRangeHook(&range);
+    TPowered powered;
+    SetWorldLinks(&powered); // bunkers are ready only with power
+    Unit(9, Foe(20, 10));
+    auto bunker = [](int32_t n, int32_t x) {
+        tjednotka* b = Unit(n, {kKindBuilding, x, 10});
+        AsBuilding(b)->btype = static_cast<uint8_t>(KindOfClass(32));
+        return AsBuilding(b);
+    };
+    tbuilding* manned = bunker(1, 14);
+    tbuilding* empty = bunker(2, 16);
+    bunker(3, 2); // 18 hexes off: out of range
+    tjednotka* crew = Unit(4, {kKindHuman, 14, 11});
+    AsHuman(crew)->inside = manned;
+    manned->occupants[0] = crew;
+    manned->occupant_count = 1;
+    tjednotka* soldier = Unit(5, {kKindHuman, 16, 12});
+    const int32_t reg = Registry({McFlag(7), McPairList(10, {9})});
+    const int32_t slot = NewTask(kMcDefend, 1);
+    McDefendCreate(slot, {1, 2, 3, 4, 5}, McTaskTable[reg].id, {McPair(1, 100000)});
+    UpdateMcTasks();
+    SetMcWeaponRangeHook(nullptr);
+    SetWorldLinks(nullptr);
+    EXPECT_EQ(manned->mc_task, McTaskTable[slot].id);
+    EXPECT_EQ(crew->mc_task, McTaskTable[slot].id);
+    EXPECT_EQ(crew->orders, nullptr); // the crew stays at its post
+    ASSERT_NE(soldier->orders, nullptr);
+    EXPECT_EQ(soldier->orders->code, 'e');
+    EXPECT_EQ(soldier->orders->p3, empty->number);
+    EXPECT_EQ(GetObjectByNumber(3)->mc_task, 0);
 }
 
 } // namespace
