@@ -6,6 +6,7 @@
 #include "ai/mc_registry.h"
 #include "ai/mc_save_helpers.h"
 #include "ai/mc_tasks.h"
+#include "behaviour/combat/weapon_range.h"
 #include "behaviour/orders.h"
 #include "core/savestream.h"
 #include "world/hex.h"
@@ -389,6 +390,11 @@ private:
 };
 
 } // namespace
+
+bool TMcWeaponRangeHook::InWeaponRange(const tjednotka* o, const tjednotka* target, int32_t min_range,
+                                       int32_t range) {
+    return IsUnitInWeaponRange(const_cast<tjednotka*>(o), const_cast<tjednotka*>(target), min_range, range);
+}
 
 void SetMcWeaponRangeHook(TMcWeaponRangeHook* hook) { range_hook = hook != nullptr ? hook : &default_range_hook; }
 

@@ -16,16 +16,12 @@ struct tmcregistry;
 struct tjednotka;
 
 // Whether the target is within the object's weapon range (min_range up to
-// range). The weapon range queries own the answer; until they are wired in,
-// no building has an enemy in range, so the defence counts and mans no
-// defensive building.
+// range): the weapon engagement's range test of the attack kind; tests put
+// a double in its place.
 class TMcWeaponRangeHook {
 public:
     virtual ~TMcWeaponRangeHook() = default;
-    virtual bool InWeaponRange(const tjednotka* /*o*/, const tjednotka* /*target*/, int32_t /*min_range*/,
-                               int32_t /*range*/) {
-        return false;
-    }
+    virtual bool InWeaponRange(const tjednotka* o, const tjednotka* target, int32_t min_range, int32_t range);
 };
 void SetMcWeaponRangeHook(TMcWeaponRangeHook* hook);
 

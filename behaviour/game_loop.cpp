@@ -4,6 +4,10 @@
 #include "behaviour/search/search_drivers.h"
 #include "behaviour/unit_links.h"
 #include "behaviour/unit_pass.h"
+#include "world/combat/attack_memory.h"
+#include "world/combat/impact_effects.h"
+#include "world/combat/impacts.h"
+#include "world/combat/wounds.h"
 #include "world/ground.h"
 #include "world/sides.h"
 #include "world/statehash.h"
@@ -25,6 +29,11 @@ void RunSimulationTick() {
     ++GameTick;
     if (GameTick % 5 == 0) RegrowGroundStep();
     UpdateAllUnits();
+    CountDownMines();
+    ProcessPendingImpacts();
+    UpdateWoundsAndDeaths();
+    AgeRemains();
+    DecaySideAttackMemory();
     ExpireTemporarySights();
 }
 

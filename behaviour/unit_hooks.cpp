@@ -1,13 +1,14 @@
 #include "behaviour/unit_hooks.h"
 
-#include "behaviour/orders/order_executor.h"
+#include "behaviour/combat/weapon_pass.h"
 #include "behaviour/unit_ai_hooks.h"
 
 namespace korv {
 namespace {
 TUnitInterfaceHooks default_interface;
-// The order executor stands in for the stages until a caller installs its own.
-TOrderStages default_stages;
+// The order executor and the weapon engagement stand in for the stages
+// until a caller installs its own.
+TWeaponStages default_stages;
 TUnitAiHooks default_ai;
 TUnitInterfaceHooks* interface_hooks = &default_interface;
 TUnitStageHooks* stage_hooks = &default_stages;

@@ -49,8 +49,6 @@ public:
     // Smoke of a damaged vehicle: setting and one step of its particles.
     virtual void SetVehicleSmoke(tjednotka* /*v*/, int32_t /*setting*/) {}
     virtual void AdvanceSmoke(tjednotka* /*v*/) {}
-    // Whether a pending impact of type 24 exists (impacts).
-    virtual bool HasPendingImpact24() { return false; }
 };
 
 class TUnitStageHooks {

@@ -5,6 +5,7 @@
 #include "behaviour/unit_hooks.h"
 #include "behaviour/unit_makeway.h"
 #include "behaviour/unit_mines.h"
+#include "behaviour/unit_ops.h"
 #include "behaviour/unit_pass.h"
 #include "behaviour/unit_steps.h"
 #include "world/experience.h"
@@ -139,5 +140,24 @@ void TUnitObjMapHooks::ReplaceUnitReferences(tjednotka* o) { korv::ReplaceUnitRe
 void TUnitObjMapHooks::ClearUnitLinks(tjednotka* o) { korv::ClearUnitLinks(o); }
 void TUnitObjMapHooks::StartNextStep(tjednotka* o) { korv::StartNextStep(o); }
 void TUnitObjMapHooks::RemoveMine(int32_t mark) { korv::RemoveMine(mark); }
+void TUnitObjMapHooks::FinishOrder(tjednotka* o) { korv::FinishOrder(o, false); }
+void TUnitObjMapHooks::ClearOrders(tjednotka* o) { korv::ClearOrders(o); }
+void TUnitObjMapHooks::ReplaceOrdersBy(tjednotka* o, char code) {
+    if (torder* order = korv::ReplaceOrders(o, 0)) order->code = code;
+}
+void TUnitObjMapHooks::InsertOrderFirst(tjednotka* o, char code) {
+    if (torder* order = korv::InsertOrderFirst(o, 0)) order->code = code;
+}
+void TUnitObjMapHooks::ReplaceUnitReferencesExcept(tjednotka* o, const char* keep) {
+    korv::ReplaceUnitReferences(o, nullptr, keep != nullptr ? std::string_view(keep) : std::string_view());
+}
+void TUnitObjMapHooks::FallToNeighbourHex(tclovek* h) { korv::FallToNeighbourHex(h); }
+void TUnitObjMapHooks::ChangeUnitSide(tjednotka* owner, tjednotka* o) { korv::ChangeUnitSide(owner, o); }
+bool TUnitObjMapHooks::OnlyAttackOrders(const tjednotka* o) {
+    if (o == nullptr || o->orders == nullptr) return false;
+    for (const torder* r = o->orders; r != nullptr; r = r->next)
+        if (r->code != 'A' && r->code != '|') return false;
+    return true;
+}
 
 } // namespace korv

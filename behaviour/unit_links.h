@@ -38,6 +38,15 @@ public:
     void ClearUnitLinks(tjednotka* o) override;
     void StartNextStep(tjednotka* o) override;
     void RemoveMine(int32_t mark) override;
+    // The order primitives the combat rules use.
+    void FinishOrder(tjednotka* o) override;
+    void ClearOrders(tjednotka* o) override;
+    void ReplaceOrdersBy(tjednotka* o, char code) override;
+    void InsertOrderFirst(tjednotka* o, char code) override;
+    void ReplaceUnitReferencesExcept(tjednotka* o, const char* keep) override;
+    void FallToNeighbourHex(tclovek* h) override;
+    void ChangeUnitSide(tjednotka* owner, tjednotka* o) override;
+    bool OnlyAttackOrders(const tjednotka* o) override;
 };
 
 } // namespace korv

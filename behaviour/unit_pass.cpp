@@ -3,6 +3,7 @@
 #include "behaviour/unit_hooks.h"
 #include "behaviour/unit_ops.h"
 #include "behaviour/unit_update.h"
+#include "world/combat/impacts.h"
 #include "world/destruction.h"
 #include "world/ground.h"
 #include "world/placement.h"
@@ -19,7 +20,7 @@ int32_t NextFirstUnitSlot = 0;
 tsidefacts SideFacts[kSides];
 bool LinkUnitsPresent = false;
 bool DialogueMode = false;
-bool ActionStopped = false;
+
 
 namespace {
 
@@ -172,7 +173,7 @@ void UpdateAllUnits() {
         if (pjednotka o = PlacedSlot(slot)) FactsOf(o, hint15_open);
     LandingPass();
     ArrivalPass();
-    if (ui.HasPendingImpact24()) SideFacts[LocalSide].impact24 = true;
+    if (HasPendingImpactOfType(24)) SideFacts[LocalSide].impact24 = true;
 
     if (ui.SelectionLeader() == nullptr) {
         pjednotka single = ui.SingleSelection();

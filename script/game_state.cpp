@@ -10,6 +10,7 @@
 #include "script/runtime.h"
 #include "script/session_info.h"
 #include "script/unit_tags.h"
+#include "world/combat/damage.h"
 #include "world/movecost.h"
 #include "world/objmap_hooks.h"
 #include "world/objects.h"
@@ -163,8 +164,8 @@ public:
         case 71: set_var_int(r, s.music_nat); break;
         case 72: set_var_int(r, s.music_class); break;
         case 73: set_var_bool(r, s.holdfreemode); break;
-        case 74: set_var_bool(r, s.autoenemy); break;
-        case 75: set_var_bool(r, s.godmode); break;
+        case 74: set_var_bool(r, AutoEnemy); break;
+        case 75: set_var_bool(r, GodMode); break;
         case 76: set_var_bool(r, s.hc_noskilllimit != 0); break;
         default: break; // 10, 68, 69, 70 read as none
         }
@@ -250,8 +251,8 @@ public:
         }
         case 71: s.music_nat = low16(); break;
         case 72: s.music_class = low16(); break;
-        case 74: s.autoenemy = b; break;
-        case 75: s.godmode = b; break;
+        case 74: AutoEnemy = b; break;
+        case 75: GodMode = b; break;
         case 76: s.hc_noskilllimit = b ? 1 : 0; break;
         default: break;
         }
@@ -347,8 +348,8 @@ void ResetScriptGameState() {
     InitVehicleCreation();
     InitBuildingCreation();
     s.bc_tread = true;
-    s.autoenemy = false;
-    s.godmode = false;
+    AutoEnemy = false;
+    GodMode = false;
     script_tick_offset = 0;
     dialogue_pause = DialoguePauseFor(s.game_speed);
     s.game_speed = 4;

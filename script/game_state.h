@@ -60,8 +60,6 @@ struct TScriptGameState {
     uint8_t difficulty = 2;
     int16_t music_nat = 0, music_class = 0;
     bool holdfreemode = false; // the interface keeps it current
-    bool autoenemy = false;
-    bool godmode = false;
     // The per-side script score counters (sides 1..8 at [0..7]).
     int32_t side_score[8] = {};
     // Set while a screen of the built-ins keeps the units' exclamations quiet.

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "world/combat/damage.h"
 #include "world/destruction.h"
 #include "world/envelement.h"
 #include "world/environment.h"
@@ -65,6 +66,8 @@ bool ground_effect(int32_t cx, int32_t cy, int32_t hx, int32_t hy, int32_t ring)
 }
 
 } // namespace
+
+void TRingDamageHook::DamageObject(tjednotka* o, int32_t amount) { korv::DamageObject(o, amount, 0, false); }
 
 void SetRingDamageHook(TRingDamageHook* hook) { damage_hook = hook ? hook : &default_damage; }
 

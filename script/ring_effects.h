@@ -10,15 +10,15 @@ struct tjednotka;
 
 constexpr int32_t kRingCount = 10;
 
-// Damage of one ring hit. Lowering life is the combat rules' work, which
-// install it; -1 (destroy with remains) is done here through the world.
+// Damage of one ring hit; -1 (destroy with remains) is done here through
+// the world. The default lowers life through the combat rules' damage.
 class TRingDamageHook {
 public:
     virtual ~TRingDamageHook() = default;
     // amount is in life points (the table's value times 10).
-    virtual void DamageObject(tjednotka* /*o*/, int32_t /*amount*/) {}
+    virtual void DamageObject(tjednotka* o, int32_t amount);
 };
-void SetRingDamageHook(TRingDamageHook* hook); // null: the default, which only destroys
+void SetRingDamageHook(TRingDamageHook* hook); // null: the default
 
 // Ring 1.. of a pixel distance from the centre.
 int32_t RingOfDistance(int32_t d);

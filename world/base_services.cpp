@@ -1,6 +1,8 @@
 #include "world/base_services.h"
 
 #include "world/bases.h"
+#include "world/combat/link_beams.h"
+#include "world/combat/time_lapse.h"
 #include "world/def_buildings.h"
 #include "world/experience.h"
 #include "world/extensions.h"
@@ -26,6 +28,15 @@ bool TBaseWorldLinks::CanJoinBase(const tjednotka* a, const tjednotka* b) {
 }
 
 int32_t TBaseWorldLinks::MapMarkKindAt(int32_t x, int32_t y, int32_t side) { return korv::MapMarkKindAt(x, y, side); }
+
+void TBaseObjMapHooks::MoveTimeLapseField(tjednotka* o) { korv::MoveTimeLapseField(o); }
+void TBaseObjMapHooks::DropTimeLapseField(tjednotka* o) { korv::DropTimeLapseField(o); }
+void TBaseObjMapHooks::LinkWeapon10Group(tjednotka* o) { korv::LinkWeapon10Group(o); }
+void TBaseObjMapHooks::RefreshTimeLapseField(tjednotka* o) { korv::RefreshTimeLapseField(o); }
+bool TBaseObjMapHooks::TimeLapseFieldOn(const tjednotka* o) { return korv::TimeLapseFieldOn(o); }
+void TBaseObjMapHooks::ResyncTimeLapseField(tjednotka* o) { korv::RefreshTimeLapseField(o); }
+void TBaseObjMapHooks::ClearTimeLapseField() { korv::ClearTimeLapseField(); }
+void TBaseObjMapHooks::DropLinkBeams(tjednotka* o) { RemoveAllLinks(o, nullptr, true); }
 
 void TBaseObjMapHooks::RemoveTeleportExitMark(tjednotka* o) {
     if (const tbuilding* b = AsBuilding(o)) RemoveMapMark(b->teleport_x, b->teleport_y, kMarkTeleportExit);

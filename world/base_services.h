@@ -23,6 +23,15 @@ public:
 
 class TBaseObjMapHooks : public TObjMapHooks {
 public:
+    // Link beams and time-lapse fields.
+    void MoveTimeLapseField(tjednotka* o) override;
+    void DropTimeLapseField(tjednotka* o) override;
+    void LinkWeapon10Group(tjednotka* o) override;
+    void RefreshTimeLapseField(tjednotka* o) override;
+    bool TimeLapseFieldOn(const tjednotka* o) override;
+    void ResyncTimeLapseField(tjednotka* o) override;
+    void ClearTimeLapseField() override;
+    void DropLinkBeams(tjednotka* o) override;
     void RemoveTeleportExitMark(tjednotka* b) override;
     void RemoveMine(int32_t mark) override;
     void RecalcParameters(tjednotka* o) override;

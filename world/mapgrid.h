@@ -42,8 +42,9 @@ struct thexcell {
     int16_t sector_x = -1, sector_y = -1;
     uint8_t sector_mark = 0;
     int16_t mark = 0; // persistent map mark 1..400, 0 none
-    uint8_t beams = 0;
-    int16_t timelapse = 0;
+    // Wide enough that no number of crossing beams or overlapping fields wraps.
+    uint16_t beams = 0;
+    int32_t timelapse = 0;
     uint8_t timelapse_sources = 0;
     int16_t minimap_color = 0;
     uint8_t closed = 0;

@@ -204,6 +204,7 @@ struct tclovek : tjednotka {
     uint8_t voice = 0;
     int32_t active_attack = 0;
     int32_t stun_time = 0;
+    int32_t hit_cooldown = 0; // ticks since the last hit still counting down from 250
     int32_t order_number = 0; // reserved building number: the number the next building it constructs takes, 0 none
 };
 
@@ -270,6 +271,7 @@ struct tbuilding : tjednotka {
     // an extension: its factory in ext[0].
     pjednotka ext[5] = {};
     uint8_t low_power = 0; // set by the status marks when power runs short
+    int32_t saved_activity = 0; // the activity a disabled building gets back
     // System milliseconds until which the interface shows a refused
     // production order (presentation only).
     uint32_t refusal_time = 0;

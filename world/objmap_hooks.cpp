@@ -1,5 +1,7 @@
 #include "world/objmap_hooks.h"
 
+#include "world/combat/battle_flags.h"
+#include "world/combat/remains.h"
 #include "world/face_human.h"
 #include "world/objects.h"
 
@@ -12,6 +14,8 @@ TObjMapHooks* g_hooks = &g_none;
 
 void TObjMapHooks::CopyPortraitAsDead(const tclovek* dead, tclovek* copy) { CopyDeadFaceRecord(dead, copy); }
 void TObjMapHooks::FreePortrait(tclovek* h) { DeletePortraitRecord(h->portrait); }
+void TObjMapHooks::RemoveAllRemains() { korv::RemoveAllRemains(); }
+void TObjMapHooks::RemoveAllBattleFlags() { korv::RemoveAllBattleFlags(); }
 
 TObjMapHooks& ObjMapHooks() { return *g_hooks; }
 void SetObjMapHooks(TObjMapHooks* hooks) { g_hooks = hooks != nullptr ? hooks : &g_none; }

@@ -47,6 +47,10 @@ public:
     virtual void MakeEnvElementPictures(tenvelement* /*e*/, const std::string& /*name*/) {}
     virtual void LoadEnvironmentSprites(tenvelement* /*e*/) {}
     virtual void FreeEnvElementPictures(tenvelement* /*e*/) {}
+    // The link beam between two objects (the lower-numbered first) appears
+    // or goes from the map view.
+    virtual void ShowLinkBeam(const tjednotka* /*a*/, const tjednotka* /*b*/) {}
+    virtual void HideLinkBeam(const tjednotka* /*a*/, const tjednotka* /*b*/) {}
 
     // --- Sound ---
     virtual void VoiceBark(const tjednotka* /*speaker*/, int32_t /*bark*/) {}
@@ -86,6 +90,22 @@ public:
     virtual void StartNextStep(tjednotka* /*o*/) {}
     // Removes a laid charge mark (index into the map marks).
     virtual void RemoveMine(int32_t /*mark*/) {}
+    // Order primitives for the combat rules: finish the head order, clear
+    // the list, replace it by one order of a code, put an order of a code
+    // first; drop references to the object except orders whose code is in
+    // `keep`; a fallen human drops into a neighbouring hex; a human takes a
+    // vehicle over for its side; the carried cargo is put down as crates.
+    virtual void FinishOrder(tjednotka* /*o*/) {}
+    virtual void ClearOrders(tjednotka* /*o*/) {}
+    virtual void ReplaceOrdersBy(tjednotka* /*o*/, char /*code*/) {}
+    virtual void InsertOrderFirst(tjednotka* /*o*/, char /*code*/) {}
+    virtual void ReplaceUnitReferencesExcept(tjednotka* o, const char* /*keep*/) { ReplaceUnitReferences(o); }
+    virtual void FallToNeighbourHex(tclovek* /*h*/) {}
+    virtual void ChangeUnitSide(tjednotka* /*owner*/, tjednotka* /*o*/) {}
+    virtual void DropCargo(tjednotka* /*o*/) {}
+    // Whether the head order is an attack order ('A' or '|') and every
+    // following one is too.
+    virtual bool OnlyAttackOrders(const tjednotka* /*o*/) { return false; }
 
     // --- Later world parts ---
     // Time-lapse field of a weapon-49 object follows it; drop it.
@@ -133,9 +153,10 @@ public:
     // not detected yet, it counts as detected and its kind (1 or 2) is the
     // answer; otherwise 0.
     virtual int32_t DetectResourceSource(int32_t /*slot*/, int32_t /*x*/, int32_t /*y*/, int32_t /*level*/) { return 0; }
-    // The remains and the battle flags on the map all go (end of a mission).
-    virtual void RemoveAllRemains() {}
-    virtual void RemoveAllBattleFlags() {}
+    // The remains and the battle flags on the map all go (end of a mission);
+    // the defaults empty the combat rules' lists.
+    virtual void RemoveAllRemains();
+    virtual void RemoveAllBattleFlags();
     // Drops n special crates at a hex.
     virtual void DropSpecialCrates(int32_t /*n*/, int32_t /*x*/, int32_t /*y*/) {}
     // Number of the mission being played and its limit value.

@@ -7,6 +7,7 @@
 
 #include "core/random.h"
 #include "world/base_services.h"
+#include "world/combat/combat_state.h"
 #include "world/envelement.h"
 #include "world/face_human.h"
 #include "world/mapgrid.h"
@@ -147,7 +148,7 @@ void HashHuman(TStateHasher& h, const tclovek& o) {
         p(o.spare_int); p(o.in_building_mark); p(o.task_delay); p(o.remote_count);
         p.Ref(o.tamer);
         p(o.gait); p(o.speaker); p(o.voice); p(o.active_attack); p(o.stun_time);
-        p(o.order_number);
+        p(o.order_number); p(o.hit_cooldown);
     });
 }
 
@@ -179,6 +180,7 @@ void HashBuilding(TStateHasher& h, const tbuilding& o) {
     h.AddArray(o.ui_values), h.AddArray(o.construct);
     h.Add(o.research), h.Add(o.suspend), h.Add(o.turret_weapon), h.Add(o.weapon_busy), h.Add(o.fuel_kind);
     h.Add(o.teleport_x), h.Add(o.teleport_y), h.Add(o.dismantle), h.Add(o.dismantle_life);
+    h.Add(o.saved_activity);
     h.Add(static_cast<uint32_t>(o.advantage.size()));
     h.Bytes(o.advantage.data(), o.advantage.size());
 }
@@ -301,6 +303,8 @@ uint64_t ComputeStateHash() {
     HashCommandState(h);
     h.Section(8);
     HashFaces(h);
+    h.Section(9);
+    HashCombatState(h);
     HashStateExtensions(h);
     return h.value();
 }

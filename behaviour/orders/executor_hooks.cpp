@@ -1,10 +1,15 @@
 #include "behaviour/orders/executor_hooks.h"
 
+#include "behaviour/combat/weapon_range.h"
+
 namespace korv {
 namespace {
 TOrderExecutorHooks default_hooks;
 TOrderExecutorHooks* hooks = &default_hooks;
 } // namespace
+
+bool TOrderExecutorHooks::CanAttackTarget(tjednotka* o, tjednotka* target) { return korv::CanAttackTarget(o, target); }
+bool TOrderExecutorHooks::IsTargetInRange(tjednotka* o, int32_t x, int32_t y) { return korv::IsTargetInRange(o, x, y); }
 
 TOrderExecutorHooks& OrderExecutorHooks() { return *hooks; }
 void SetOrderExecutorHooks(TOrderExecutorHooks* h) { hooks = h != nullptr ? h : &default_hooks; }

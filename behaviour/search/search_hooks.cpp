@@ -1,10 +1,18 @@
 #include "behaviour/search/search_hooks.h"
 
+#include "behaviour/combat/weapon_range.h"
+
 namespace korv {
 namespace {
 TSearchHooks default_hooks;
 TSearchHooks* search_hooks = &default_hooks;
 } // namespace
+
+// The search asks about objects it does not change itself; the answer may
+// still turn a class-14 human back to bring a target in front of it.
+bool TSearchHooks::CanAttackTarget(const tjednotka* unit, const tjednotka* target) {
+    return korv::CanAttackTarget(const_cast<tjednotka*>(unit), const_cast<tjednotka*>(target));
+}
 
 TSearchHooks& SearchHooks() { return *search_hooks; }
 void SetSearchHooks(TSearchHooks* hooks) { search_hooks = hooks != nullptr ? hooks : &default_hooks; }

@@ -3,8 +3,9 @@
 // whether a unit can attack a target from where it stands (the weapon
 // engagement), the parameter record of a computer-commander task, the
 // script areas, and the millisecond clock whose stamp only the performance
-// meter reads. With nothing installed no unit can attack directly, no task
-// has a parameter record, there are no areas and the clock reads 0.
+// meter reads. With nothing installed the weapon engagement answers the
+// attack question, no task has a parameter record, there are no areas and
+// the clock reads 0.
 #include <cstdint>
 
 namespace korv {
@@ -14,7 +15,7 @@ struct tjednotka;
 class TSearchHooks {
 public:
     virtual ~TSearchHooks() = default;
-    virtual bool CanAttackTarget(const tjednotka* /*unit*/, const tjednotka* /*target*/) { return false; }
+    virtual bool CanAttackTarget(const tjednotka* unit, const tjednotka* target);
     // Whether the task in the slot has a parameter record, and its flag.
     virtual bool TaskHasParameters(int32_t /*slot*/) { return false; }
     virtual bool TaskParameterFlag(int32_t /*slot*/) { return false; }

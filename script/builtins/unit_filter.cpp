@@ -10,6 +10,7 @@
 #include "script/areas.h"
 #include "script/builtin_call.h"
 #include "script/builtin_table.h"
+#include "world/combat/battle_flags.h"
 #include "world/def_buildings.h"
 #include "world/def_vehicles.h"
 #include "world/hex.h"
@@ -321,6 +322,23 @@ bool AppendScriptTaskList(int32_t n, const tvar& tasks) {
 
 void SetBattleFlagHook(TBattleFlagHook* hook) { flag_hook = hook ? hook : &silent_flags; }
 
+TBattleFlagOptions* TBattleFlagHook::Flag(int32_t number) {
+    if (number < 1 || number > BattleFlagCount) return nullptr;
+    const tbattleflag& f = BattleFlags[number];
+    for (int32_t k = 0; k < 3; ++k) working_.factor[k] = static_cast<uint16_t>(f.settings[k]);
+    working_.radius = f.settings[3];
+    working_.percent = f.settings[4];
+    return &working_;
+}
+
+void TBattleFlagHook::Stored(int32_t number, const TBattleFlagOptions& options) {
+    if (number < 1 || number > BattleFlagCount) return;
+    tbattleflag& f = BattleFlags[number];
+    for (int32_t k = 0; k < 3; ++k) f.settings[k] = static_cast<int16_t>(options.factor[k] > 32767 ? 32767 : options.factor[k]);
+    f.settings[3] = static_cast<int16_t>(options.radius < -32768 ? -32768 : options.radius > 32767 ? 32767 : options.radius);
+    f.settings[4] = static_cast<int16_t>(options.percent);
+}
+
 void ApplyBattleFlagOptionsTo(TBattleFlagOptions& flag, const tvar& options) {
     tlocalvar list;
     copy_var(list, options);
@@ -357,6 +375,7 @@ void ApplyBattleFlagOptions(int32_t f, const tvar& options) {
     TBattleFlagOptions scratch;
     TBattleFlagOptions* flag = flag_hook->Flag(f);
     ApplyBattleFlagOptionsTo(flag != nullptr ? *flag : scratch, options);
+    if (flag != nullptr) flag_hook->Stored(f, *flag);
 }
 
 void RegisterFilterBuiltins() {

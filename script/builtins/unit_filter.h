@@ -32,13 +32,18 @@ struct TBattleFlagOptions {
     int32_t radius = 0;
     int32_t percent = 0;
 };
-// Where the battle flags live; the combat code installs its flags. With
-// nothing installed no flag exists, and the options are read and checked
-// but kept nowhere.
+// Where the battle flags live. The default reads the world's flag at a
+// position (1..count) into a working copy and stores the options back into
+// it; a position without a flag gives nil, and the options are then read
+// and checked but kept nowhere.
 class TBattleFlagHook {
 public:
     virtual ~TBattleFlagHook() = default;
-    virtual TBattleFlagOptions* Flag(int32_t /*number*/) { return nullptr; }
+    virtual TBattleFlagOptions* Flag(int32_t number);
+    virtual void Stored(int32_t number, const TBattleFlagOptions& options);
+
+private:
+    TBattleFlagOptions working_;
 };
 void SetBattleFlagHook(TBattleFlagHook* hook);
 // Reads the option list ([kind, value] pairs) into flag f's options.

@@ -33,6 +33,8 @@
 #include "behaviour/unit_steps.h"
 #include "core/datafile.h"
 #include "core/random.h"
+#include "tools/simrun/battle.h"
+#include "world/combat/combat_state.h"
 #include "world/creation.h"
 #include "world/definition_loader.h"
 #include "world/destruction.h"
@@ -279,6 +281,8 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
     stages.routes["turner"] = "LLRR.LRL0303";
     stages.routes["boarder"] = "11e";
     stages.routes["empty"] = "22222.2222";
+    TBattle battle;
+    battle.Setup();
     PostScriptCommand(tcommandstring::From("000001>M0001:" + Number4(1) + " to:0016,0012 "));
     PostScriptCommand(tcommandstring::From("000005>M0001:" + Number4(drone->number) + " to:0030,0026 "));
     PostScriptCommand(tcommandstring::From("000040+M0001:" + Number4(1) + " to:0012,0016 "));
@@ -312,32 +316,37 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
         // The commander's tasks step after the script threads, before the
         // command queue, unless the action is stopped.
         if (!ActionStopped) UpdateMcTasks();
+        battle.BeforeTick(GameTick + 1);
         RunSimulationTick();
+        battle.AfterTick();
         if (GameTick % 50 == 0) search_table_digest = SearchTableDigest(RunSearchTable());
         std::printf("%6d %016" PRIx64 "\n", GameTick, ComputeStateHash());
         if (view) frames.Between(GameTick);
         for (int32_t i = 0; i < ObjectCount && !watched.empty(); ++i)
             if (const tjednotka* o = ObjectTable[i]; o != nullptr && o->ident == watched)
-                std::fprintf(stderr, "%6d %s at %d,%d dir %d activity %d %d/%d step %d,%d\n", GameTick, watched.c_str(),
-                             o->x, o->y, o->dir, o->activity, o->act_progress, o->act_duration, o->move_x, o->move_y);
+                std::fprintf(stderr, "%6d %s at %d,%d dir %d activity %d %d/%d step %d,%d life %d\n", GameTick,
+                             watched.c_str(), o->x, o->y, o->dir, o->activity, o->act_progress, o->act_duration, o->move_x,
+                             o->move_y, o->life);
     }
     // Where everything ended, for the developer (not part of the trace).
     for (int32_t i = 0; i < ObjectCount; ++i) {
         const tjednotka* o = ObjectTable[i];
         if (o == nullptr) continue;
         const tvehicle* v = AsVehicle(o);
-        std::fprintf(stderr, "%4d %-10s kind %d side %d at %d,%d placed %d orders %d%s\n", o->number, o->ident.c_str(),
-                     o->kind, o->side, o->x, o->y, o->placed, CountOrders(o),
+        std::fprintf(stderr, "%4d %-10s kind %d side %d at %d,%d placed %d life %d dying %d orders %d%s\n", o->number,
+                     o->ident.c_str(), o->kind, o->side, o->x, o->y, o->placed, o->life, o->dying, CountOrders(o),
                      v != nullptr ? (" fuel " + std::to_string(v->fuel)).c_str() : "");
     }
     for (const tnegnode* n = NegativeObjects; n != nullptr; n = n->next)
         std::fprintf(stderr, "crate at %d,%d placed %d from tick %d\n", n->obj->x, n->obj->y, n->obj->placed,
                      n->obj->anim3);
+    battle.Report();
     if (view) frames.Stop();
     SetUnitStageHooks(nullptr);
     ClearCommandQueue();
     MissionRunning = false;
     DestroyAllObjects();
+    ClearCombatState();
     SetDataSources({}, {});
     return 0;
 }

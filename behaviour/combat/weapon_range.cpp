@@ -1,0 +1,270 @@
+#include "behaviour/combat/weapon_range.h"
+
+#include <cstdlib>
+
+#include "behaviour/orders.h"
+#include "behaviour/search/job_choice.h"
+#include "world/combat/range_queries.h"
+#include "world/def_terrain.h"
+#include "world/envelement.h"
+#include "world/hex.h"
+#include "world/mapgrid.h"
+#include "world/objmap_hooks.h"
+#include "world/params.h"
+#include "world/queries.h"
+#include "world/sides.h"
+#include "world/worldlinks.h"
+
+namespace korv {
+
+namespace {
+
+constexpr int32_t kTargetReach = 37;
+constexpr int32_t kRiderCone = 9;
+
+bool Placed(const tjednotka* o) { return o != nullptr && o->placed != 0; }
+
+bool SeenBySide(const tjednotka* o, int32_t side) { return o->seen_by[GetVisionSlot(side)] > 0; }
+
+bool ObserverMode() { return LocalSide == 0 || WorldLinks().LocalSideSeesAll(); }
+
+// A class-11 human riding a mount: the mount.
+const tjednotka* MountOf(const tjednotka* o) {
+    const tclovek* h = AsHuman(o);
+    if (h == nullptr || h->class_ != 11 || h->inside == nullptr || !IsMountChassis(h->inside)) return nullptr;
+    return h->inside;
+}
+
+bool LineOfSightKind(int32_t k) { return k == 1 || k == 2 || k == 3 || k == 5 || k == 8; }
+bool ReachKind(int32_t k) { return k == 11 || k == 12 || k == 19 || k == 26; }
+
+bool RangeByKind(tjednotka* o, tjednotka* t, int32_t min_range, int32_t range) {
+    const int32_t k = o->attack_kind;
+    if (k == 0) return false;
+    if (LineOfSightKind(k)) return HasLineOfSight(o, t, min_range, range);
+    if (ReachKind(k)) return IsInActionReach(o, t->x, t->y);
+    return IsInRangeBand(o, t->x, t->y, min_range, range);
+}
+
+bool FixedGun(const tvehicle* v) { return v != nullptr && v->rotate_type == 2; }
+
+bool Faces(const tjednotka* o, int32_t x, int32_t y) { return GetHexDirection(o->x, o->y, x, y) == o->dir % 6; }
+
+bool VisibleOrOwn(const tjednotka* o, const tjednotka* t) {
+    return t->side == o->side || (!IsInvisible(t) && SeenBySide(t, o->side));
+}
+
+void DropReferences(tjednotka* t) { ObjMapHooks().ReplaceUnitReferences(t); }
+
+void AimAt(tjednotka* o, tjednotka* t) { o->attack_target = t; }
+void AimAtHex(tjednotka* o, int32_t x, int32_t y) {
+    o->attack_target = nullptr;
+    o->aim_x = x;
+    o->aim_y = y;
+}
+
+bool DestroyableEnv(int32_t x, int32_t y) {
+    const thexcell* h = HexAt(x, y);
+    if (h == nullptr || h->env == nullptr) return true;
+    const int32_t set = h->env->set;
+    return set >= 1 && set <= MaxEnviroments && tdefenviroments.sets[set].destroy;
+}
+
+// The aim the first order gives; false when the choice is left to the
+// automatic one.
+bool AimFromOrder(tjednotka* o) {
+    torder* t = o->orders;
+    tjednotka* p3 = GetObjectByNumber(t->p3);
+    switch (t->code) {
+    case 'A':
+        if (p3 == nullptr || (IsInvisible(p3) && p3->side != o->side)) return false;
+        if (CanAttackTarget(o, p3)) {
+            if (Placed(p3)) AimAt(o, p3);
+            else DropReferences(p3);
+            return true;
+        }
+        if (o->kind == kKindBuilding) {
+            FinishOrder(o, false);
+            return true;
+        }
+        return false;
+    case '|':
+        if (!IsTargetInRange(o, t->p1, t->p2)) return false;
+        if (!DestroyableEnv(t->p1, t->p2)) FinishOrder(o, false);
+        else AimAtHex(o, t->p1, t->p2);
+        return true;
+    case '%':
+        if (!IsTargetInRange(o, t->p1, t->p2) || !Faces(o, t->p1, t->p2)) return false;
+        o->aim_mode = 2;
+        AimAtHex(o, t->p1, t->p2);
+        return true;
+    case '&': {
+        int32_t x = t->p1, y = t->p2;
+        if (p3 != nullptr) {
+            if (Placed(p3)) {
+                x = p3->x, y = p3->y;
+            } else {
+                DropReferences(p3);
+                x = y = 0;
+            }
+        }
+        if (!IsTargetInRange(o, x, y) || !Faces(o, x, y)) return false;
+        o->aim_mode = 3;
+        AimAtHex(o, x, y);
+        return true;
+    }
+    case 'n':
+        if (p3 == nullptr || !CanAttackTarget(o, p3)) return false;
+        if (!Placed(p3)) {
+            DropReferences(p3);
+            return false;
+        }
+        o->aim_mode = 2;
+        AimAt(o, o->action_target);
+        return true;
+    case 'Y':
+        if (!IsInActionReach(o, t->p1, t->p2)) return false;
+        if (tclovek* h = AsHuman(o)) SetHumanAttack(h, 2);
+        AimAt(o, o->action_target);
+        return true;
+    default: return false;
+    }
+}
+
+// A cannon on chassis 26 shoots at what the object in its first part slot aims at.
+bool AimFromCarrier(tjednotka* o, const tvehicle* v) {
+    tjednotka* carrier = v->parts[0];
+    if (carrier == nullptr) return false;
+    if (const torder* t = carrier->orders) {
+        tjednotka* p3 = GetObjectByNumber(t->p3);
+        if (t->code == 'A' && p3 != nullptr && VisibleOrOwn(o, p3) && CanAttackTarget(o, p3)) {
+            AimAt(o, p3);
+            return true;
+        }
+        if (t->code == '|' && IsTargetInRange(o, t->p1, t->p2)) {
+            const thexcell* h = HexAt(t->p1, t->p2);
+            if (h != nullptr && h->unit != nullptr && h->unit != o) AimAt(o, h->unit);
+            else AimAtHex(o, t->p1, t->p2);
+            return true;
+        }
+    }
+    if (carrier->activity == 32 && carrier->attack_target != nullptr) {
+        AimAt(o, carrier->attack_target);
+        return true;
+    }
+    return false;
+}
+
+void AutomaticAim(tjednotka* o, bool forced) {
+    tjednotka* at = o->action_target;
+    if (o->activity == 32 && at != nullptr && VisibleOrOwn(o, at) && CanAttackTarget(o, at)) {
+        AimAt(o, at);
+        return;
+    }
+    if (HasWeapon49(o) || o->attack_kind == 23) return;
+    if (const tvehicle* v = AsVehicle(o); v != nullptr && v->chassis == 26) {
+        AimFromCarrier(o, v);
+        return;
+    }
+    tjednotka* prev = GetObjectByNumber(o->aim_prev_target);
+    const int32_t phase = o->number + GameTick;
+    if (forced || Placed(prev)) {
+        if (!forced && phase % 10 != 0) AimAt(o, prev);
+        else AimAt(o, FindBestTarget(o));
+    } else if (phase % 8 == 0) {
+        AimAt(o, FindBestTarget(o));
+    }
+}
+
+} // namespace
+
+int32_t GetCannonConeWidth(int32_t weapon) {
+    if (weapon == 56 || weapon == 57) return 10;
+    if (weapon == 58) return 12;
+    return 4;
+}
+
+bool IsTargetInRange(tjednotka* o, int32_t x, int32_t y) {
+    if (o == nullptr) return false;
+    const int32_t k = o->attack_kind;
+    bool in;
+    if (k == 0) {
+        return false;
+    } else if (ReachKind(k)) {
+        in = IsInActionReach(o, x, y);
+    } else if (LineOfSightKind(k)) {
+        const thexcell* h = HexAt(x, y);
+        in = h != nullptr && h->unit != nullptr && HasLineOfSight(o, h->unit, o->min_range, o->range);
+    } else {
+        in = IsInRangeBand(o, x, y, o->min_range, o->range);
+    }
+    return in && (!FixedGun(AsVehicle(o)) || Faces(o, x, y));
+}
+
+bool CanAttackTarget(tjednotka* o, tjednotka* t) {
+    if (o == nullptr || t == nullptr) return false;
+    if (t->kind != kKindBuilding && (MultiplayerGame != 0 || o->side == LocalSide) && !ObserverMode() &&
+        !SeenBySide(t, o->side))
+        return false;
+    const tvehicle* v = AsVehicle(o);
+    if (v != nullptr && v->chassis == 26 && v->rotate_type == 2) {
+        const tvehicle* carrier = AsVehicle(v->parts[0]);
+        const int32_t base = (carrier != nullptr ? carrier->aim_goal : 0) + v->specs[0];
+        const int32_t a = GetHexAngle36(o->x, o->y, t->x, t->y);
+        if (std::abs(Fold36(a - base)) > GetCannonConeWidth(v->weapon) / 2) return false;
+    }
+    if (const tjednotka* mount = MountOf(o)) {
+        const int32_t a = GetHexAngle36(o->x, o->y, t->x, t->y);
+        if (std::abs(Fold36(6 * (mount->dir % 6) - a)) > kRiderCone) return false;
+    }
+    if (!RangeByKind(o, t, o->min_range, o->range)) return false;
+    return !(FixedGun(v) && v->chassis != 26 && !Faces(o, t->x, t->y));
+}
+
+bool IsUnitInWeaponRange(tjednotka* o, tjednotka* t, int32_t min_range, int32_t range) {
+    return o != nullptr && t != nullptr && RangeByKind(o, t, min_range, range);
+}
+
+pjednotka FindBestTarget(tjednotka* o) {
+    if (o == nullptr) return nullptr;
+    pjednotka best = nullptr;
+    int32_t best_p = -1;
+    const int32_t side = o->side;
+    const bool always_test = IsClass14(o);
+    for (int32_t i = 0; i < ObjectCount; ++i) {
+        tjednotka* p = ObjectTable[i];
+        if (p == nullptr || p == o || p->placed == 0 || p->x < 0 || !SeenBySide(p, side)) continue;
+        if (const tclovek* h = AsHuman(p); h != nullptr && h->inside != nullptr) continue;
+        if (HexDistance(o->x, o->y, p->x, p->y) > kTargetReach || IsInvisible(p)) continue;
+        const bool marked = side >= 0 && side < kSides && p->unsuitable[side] >= 0;
+        if (!marked && !IsEnemyOf(o, p)) continue;
+        // The attack test (a walk over the terrain) is asked only of a target
+        // that would be better; a class-14 human is asked of every one, as
+        // the test may turn it.
+        const int32_t pr = GetAttackPriority(o, p);
+        const bool better = pr >= 0 && (best == nullptr || pr < best_p);
+        if (always_test && !CanAttackTarget(o, p)) continue;
+        if (!better || (!always_test && !CanAttackTarget(o, p))) continue;
+        best = p;
+        best_p = pr;
+    }
+    return best;
+}
+
+void ChooseAimPoint(tjednotka* o, bool forced) {
+    if (o == nullptr) return;
+    o->attack_target = nullptr;
+    o->aim_x = o->aim_y = 0;
+    o->aim_mode = 1;
+    tclovek* h = AsHuman(o);
+    if (h != nullptr && MountOf(h) != nullptr) SetHumanAttack(h, 2);
+    bool done = false;
+    if (o->orders != nullptr) {
+        if (h != nullptr) o->aim_mode = static_cast<uint8_t>(h->active_attack);
+        done = AimFromOrder(o);
+    }
+    if (!done) AutomaticAim(o, forced);
+    o->aim_prev_target = o->attack_target != nullptr ? o->attack_target->number : 0;
+}
+
+} // namespace korv

@@ -1,0 +1,46 @@
+#pragma once
+// What the combat rules ask of the parts above the world model that only
+// show and sound: barks, special sounds, projectiles and explosions, the
+// player's active unit, the blast flag and centring of the view, hints, and
+// the screen geometry the scatter of a shell spread is measured in. With
+// nothing installed the calls do nothing and the geometry is the flat one.
+#include <cstdint>
+
+namespace korv {
+
+struct tjednotka;
+
+class TCombatHooks {
+public:
+    virtual ~TCombatHooks() = default;
+    virtual void PlayExclamation(const tjednotka* /*o*/, int32_t /*exclamation*/, int32_t /*event*/) {}
+    virtual void PlayUnitSpecialSound(const tjednotka* /*o*/, int32_t /*sound*/) {}
+    virtual bool HitSoundPlaying(const tjednotka* /*o*/) { return false; }
+    virtual void LaunchProjectile(const tjednotka* /*source*/, int32_t /*x*/, int32_t /*y*/, int32_t /*ticks*/,
+                                  int32_t /*picture*/) {}
+    virtual void AddExplosion(int32_t /*kind*/, int32_t /*x*/, int32_t /*y*/) {}
+    virtual void DropActiveUnit(const tjednotka* /*o*/) {}
+    virtual void SetBlastFlag(bool /*on*/) {}
+    virtual void CentreViewOn(int32_t /*x*/, int32_t /*y*/) {}
+    // Outside multiplayer games the heaviest blast saves the game speed and
+    // stops the game; its end gives the saved speed back.
+    virtual void SaveAndStopGameSpeed() {}
+    virtual void RestoreGameSpeed() {}
+    virtual void ShowHexHint(int32_t /*text*/, int32_t /*x*/, int32_t /*y*/, int32_t /*ms*/, int32_t /*kind*/) {}
+    virtual void RefreshStateSound(const tjednotka* /*o*/) {}
+    virtual void InfoPanelDirty() {}
+    // Pictures of remains and battle flags (presentation only).
+    virtual void MakeRemainsPictures(void* /*record*/) {}
+    virtual void FreeRemainsPictures(void* /*record*/) {}
+    virtual void MakeBattleFlagPictures(int32_t /*k*/) {}
+    virtual void FreeBattleFlagPictures(int32_t /*k*/) {}
+    // Map pixels of a hex centre, and the hex and spot (0 centre, 1..6 the
+    // corners of directions 0..5) under a map pixel.
+    virtual void HexToScreen(int32_t x, int32_t y, int32_t& sx, int32_t& sy);
+    virtual void HexSpotAtScreenPoint(int32_t sx, int32_t sy, int32_t& x, int32_t& y, int32_t& spot);
+};
+
+TCombatHooks& CombatHooks();
+void SetCombatHooks(TCombatHooks* hooks);
+
+} // namespace korv

@@ -1,0 +1,105 @@
+// The remains of dead humans and wrecked vehicles.
+#include "world/combat/remains.h"
+
+#include "core/random.h"
+#include "world/combat/combat_hooks.h"
+#include "world/hex.h"
+#include "world/objects.h"
+#include "world/statehash.h"
+
+namespace korv {
+
+tremains* RemainsList = nullptr;
+
+tremains* CreateRemains(const tremains& params) {
+    auto* r = new tremains(params);
+    r->counter = 0;
+    r->variant = StreamRandom20(4) + 1;
+    r->pictures[0] = r->pictures[1] = nullptr;
+    TCombatHooks& view = CombatHooks();
+    view.HexToScreen(r->x, r->y, r->sx, r->sy);
+    const int32_t back = r->move_dir < 6 ? (r->move_dir + 3) % 6 : 6;
+    view.HexToScreen(r->x + HexDirX[back], r->y + HexDirY[back], r->back_sx, r->back_sy);
+    view.MakeRemainsPictures(r);
+    r->next = RemainsList;
+    RemainsList = r;
+    return r;
+}
+
+tremains* CreateHumanRemains(const tjednotka* o) {
+    const tclovek* h = AsHuman(o);
+    if (h == nullptr) return nullptr;
+    tremains p;
+    p.nation = h->nation;
+    p.sex = h->sex;
+    p.class_ = h->class_;
+    p.side = h->side;
+    p.colour1 = h->colour1;
+    p.colour2 = h->colour2;
+    p.colour_code = h->colour_code.substr(0, 8);
+    p.colour_digit = p.colour_code.empty() ? 0 : static_cast<uint8_t>(p.colour_code[0] - '0');
+    p.x = h->x;
+    p.y = h->y;
+    p.dir = h->dir;
+    p.move_dir = h->move_b;
+    p.chassis = 0;
+    switch (h->class_) {
+    case 13:
+    case 20: p.sprite_set = 2; break;
+    case 14:
+    case 18: p.sprite_set = 5; break;
+    default: p.sprite_set = 12; break;
+    }
+    return CreateRemains(p);
+}
+
+tremains* MakeVehicleRemainsParams(const tjednotka* o) {
+    const tvehicle* v = AsVehicle(o);
+    if (v == nullptr) return nullptr;
+    tremains p;
+    p.nation = v->nation;
+    p.side = v->side;
+    p.chassis = v->chassis;
+    p.x = v->x;
+    p.y = v->y;
+    p.dir = v->dir;
+    p.move_dir = v->move_b;
+    p.sprite_set = 12;
+    return CreateRemains(p);
+}
+
+void RemoveRemains(tremains* r) {
+    for (tremains** link = &RemainsList; *link != nullptr; link = &(*link)->next) {
+        if (*link != r) continue;
+        *link = r->next;
+        CombatHooks().FreeRemainsPictures(r);
+        delete r;
+        return;
+    }
+}
+
+void RemoveAllRemains() {
+    while (RemainsList != nullptr) RemoveRemains(RemainsList);
+}
+
+int32_t RemainsCount() {
+    int32_t n = 0;
+    for (const tremains* r = RemainsList; r != nullptr; r = r->next) ++n;
+    return n;
+}
+
+void HashRemains(TStateHasher& h) {
+    int32_t n = 0;
+    for (const tremains* r = RemainsList; r != nullptr; r = r->next, ++n) {
+        h.Pack<128>([&](TStateHasher::TPacker& p) {
+            p(r->nation); p(r->sex); p(r->class_); p(r->side); p(r->chassis); p(r->x); p(r->y);
+            p(r->dir); p(r->move_dir); p(r->colour1); p(r->colour2); p(r->colour_digit);
+            p(r->sprite_set); p(r->variant); p(r->counter);
+        });
+        h.Add(static_cast<uint32_t>(r->colour_code.size()));
+        h.Bytes(r->colour_code.data(), r->colour_code.size());
+    }
+    h.Add(n);
+}
+
+} // namespace korv

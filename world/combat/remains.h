@@ -1,0 +1,44 @@
+#pragma once
+// Remains: the bodies of dead humans and the wrecks of destroyed vehicles, a
+// list newest first. They are drawn, age and go after a while. Their two
+// pictures belong to the view and never count in the simulation.
+#include <cstdint>
+#include <string>
+
+namespace korv {
+
+class TStateHasher;
+struct tjednotka;
+
+struct tremains {
+    uint8_t nation = 0, sex = 0, class_ = 0, side = 0, chassis = 0;
+    int32_t x = 0, y = 0;
+    int32_t back_sx = 0, back_sy = 0; // screen position one step back along the movement
+    int32_t spare[2] = {};
+    int32_t sx = 0, sy = 0; // screen position of the hex
+    uint8_t dir = 0, move_dir = 0;
+    int32_t colour1 = 0, colour2 = 0;
+    std::string colour_code; // at most 8 characters
+    uint8_t colour_digit = 0;
+    int32_t sprite_set = 12;
+    int32_t variant = 1; // 1..4
+    int32_t counter = 0; // age in ticks
+    void* pictures[2] = {};
+    tremains* next = nullptr;
+};
+
+extern tremains* RemainsList;
+
+// Creates the record from the filled parameters (counter 0), draws its
+// variant, asks the view for its pictures and pushes it at the head.
+tremains* CreateRemains(const tremains& params);
+tremains* CreateHumanRemains(const tjednotka* human);
+tremains* MakeVehicleRemainsParams(const tjednotka* vehicle);
+// Unlinks and frees the record; one not in the list is left alone.
+void RemoveRemains(tremains* r);
+void RemoveAllRemains();
+int32_t RemainsCount();
+
+void HashRemains(TStateHasher& h);
+
+} // namespace korv

@@ -1,0 +1,141 @@
+// Impacts landing on their tick, their patterns, and the timed charges.
+#include "world/combat/impact_effects.h"
+#include "world/combat/tests/combat_fixture.h"
+#include "world/mapmarks.h"
+
+namespace korv {
+namespace {
+
+class ImpactTest : public CombatWorld {
+protected:
+    // Removes a charge mark as the unit behaviour does.
+    struct TMarks : TObjMapHooks {
+        void RemoveMine(int32_t mark) override { RemoveMapMarkNumber(mark); }
+    } marks_;
+    void SetUp() override {
+        CombatWorld::SetUp();
+        SetObjMapHooks(&marks_);
+    }
+    static void Charge(int32_t x, int32_t y, int32_t kind) {
+        for (int32_t i = MapMarkCount; i > 0; --i) MapMarks[i] = MapMarks[i - 1];
+        MapMarks[0] = thexmark{};
+        MapMarks[0].x = x;
+        MapMarks[0].y = y;
+        MapMarks[0].kind = static_cast<uint8_t>(static_cast<int8_t>(kind));
+        ++MapMarkCount;
+    }
+    static void Tick() {
+        ++GameTick;
+        CountDownMines();
+        ProcessPendingImpacts();
+    }
+    static int32_t Count(int32_t type) {
+        int32_t n = 0;
+        for (const tpendingimpact* p = PendingImpacts; p != nullptr; p = p->next) n += p->type == type;
+        return n;
+    }
+};
+
+TEST_F(ImpactTest, LandsOnItsTickOnly) {
+    tclovek* h = Human(10, 10);
+    ScheduleImpact(3, 2, nullptr, 6, 10, 10, Triple(30, 0, 0));
+    Tick();
+    Tick();
+    EXPECT_EQ(h->life, 1000);
+    Tick();
+    // Param 6 lists the lone human once: f = 1/3 of 300.
+    EXPECT_EQ(h->life, 900);
+    EXPECT_EQ(PendingImpacts, nullptr);
+}
+
+TEST_F(ImpactTest, PatternsShareTheTriple) {
+    struct Case {
+        int32_t type, param, dx, loss;
+    } cases[] = {
+        {2, 6, 0, 100},   // listed once, f = 1/3
+        {2, 1, 1, 100},   // the neighbour in direction param
+        {2, 1, -1, 0},    // the opposite side is not reached
+        {6, 6, 1, 50},    // f = 1/6
+        {7, 6, 0, 300},   // the impact hex, w = 100
+        {7, 6, 2, 99},    // ring 2, w = 33
+        {10, 6, 0, 300},  // the hex's object, f = 1
+    };
+    for (const Case& c : cases) {
+        tclovek* h = Human(10 + c.dx, 10);
+        tpendingimpact n;
+        n.type = static_cast<uint8_t>(c.type);
+        n.x = 10;
+        n.y = 10;
+        n.param = static_cast<uint8_t>(c.param);
+        n.damage = Triple(30, 0, 0);
+        ResolveImpact(n);
+        EXPECT_EQ(1000 - h->life, c.loss) << "type " << c.type << " offset " << c.dx;
+        destroy_unit(h, false);
+    }
+}
+
+TEST_F(ImpactTest, ChargesCountUpAndExplode) {
+    struct Case {
+        int32_t kind, explodes_at; // 0: never within the run
+    } cases[] = {{-1, 2}, {0, 1}, {-5, 6}, {-101, 0}, {-128, 0}};
+    for (const Case& c : cases) {
+        ClearMapMarks();
+        ClearPendingImpacts();
+        GameTick = 0;
+        Charge(10, 10, c.kind);
+        int32_t at = 0;
+        for (int32_t t = 1; t <= 150 && at == 0; ++t) {
+            ++GameTick;
+            CountDownMines();
+            if (Count(13) > 0) at = t;
+            ProcessPendingImpacts();
+        }
+        EXPECT_EQ(at, c.explodes_at) << "kind " << c.kind;
+        EXPECT_EQ(MapMarkCount, c.explodes_at != 0 ? 0 : 1);
+    }
+}
+
+TEST_F(ImpactTest, NeighbouringChargesGoOffTogetherAndNothingCountsWhileStopped) {
+    Charge(10, 10, 0);
+    Charge(12, 10, 0);
+    ActionStopped = true;
+    CountDownMines();
+    EXPECT_EQ(MapMarkCount, 2);
+    ActionStopped = false;
+    CountDownMines();
+    EXPECT_EQ(MapMarkCount, 0);
+    EXPECT_EQ(Count(13), 2);
+    for (const tpendingimpact* p = PendingImpacts; p != nullptr; p = p->next)
+        EXPECT_EQ(p->damage.v[0], 1000); // no owner
+}
+
+TEST_F(ImpactTest, TimeShiftFieldStaysAndEnds) {
+    tpendingimpact n;
+    n.type = 21;
+    n.x = 10;
+    n.y = 10;
+    n.due = 3;
+    n.damage = Triple(2, 0, 0);
+    AddTimeLapseArea(10, 10, 2);
+    EXPECT_EQ(Hex(12, 10).timelapse_sources, 1);
+    EXPECT_EQ(Hex(13, 10).timelapse_sources, 0);
+    AddPendingImpact(3, 21, nullptr, n.damage, 10, 10, 6, -1, -1);
+    for (int32_t t = 0; t < 3; ++t) Tick();
+    EXPECT_EQ(PendingImpacts, nullptr);
+    EXPECT_EQ(Hex(12, 10).timelapse_sources, 0);
+    EXPECT_EQ(Hex(10, 10).timelapse_sources, 0);
+}
+
+TEST_F(ImpactTest, ImpactsMadeWhileLandingWaitForTheNextTick) {
+    // Type 23 adds the blast wave; it is resolved only from the next tick.
+    AddPendingImpact(1, 23, nullptr, Triple(0, 0, 0), 10, 10, 6, -1, -1);
+    Tick();
+    ASSERT_NE(PendingImpacts, nullptr);
+    EXPECT_EQ(PendingImpacts->type, 24);
+    EXPECT_EQ(PendingImpacts->due, 125);
+    Tick();
+    EXPECT_EQ(PendingImpacts->due, 124);
+}
+
+} // namespace
+} // namespace korv
