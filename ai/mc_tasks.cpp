@@ -314,7 +314,8 @@ bool AddMcTaskUnit(int32_t slot, int32_t number, int32_t spec) {
     case kMcWithdraw:
         if (tintlist* c = CandidateList(t, spec)) {
             RemoveIntNode(number, *c);
-            PushIntNode(number, *c);
+            // A full list of 200 takes no further candidate.
+            if (c->size() < static_cast<size_t>(kIntSetSize)) PushIntNode(number, *c);
         }
         return true;
     default: return false;

@@ -122,6 +122,11 @@ TEST_F(McTasks, TheTwoHundredFirstMemberIsRefused) {
     for (int32_t n = 1; n <= 200; ++n) AssignUnitToMcTask(GetObjectByNumber(n), other);
     AssignUnitToMcTask(GetObjectByNumber(201), slot); // full: refused again
     EXPECT_EQ(McTaskTable[other].rememberedCount, 200);
+    // A defence's candidate list stops at 200 too.
+    const int32_t pool = NewTask(kMcDefend, 0);
+    McTaskTable[pool].defendData = std::make_unique<tmcdefend>();
+    for (int32_t n = 1; n <= 201; ++n) EXPECT_TRUE(AddMcTaskUnit(pool, n, 0));
+    EXPECT_EQ(McTaskTable[pool].defendData->candidates.size(), 200u);
 }
 
 TEST_F(McTasks, Params) {
