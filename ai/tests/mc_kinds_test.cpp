@@ -322,3 +322,45 @@ TEST_F(McKinds, DefenceCountsAndMansBunkers) {
 
 } // namespace
 } // namespace korv
+
+namespace korv {
+namespace {
+
+// With noStop an attack whose enemies are gone stays alive and gives no
+// orders; a vehicle below the fuel mark is reported at every decision.
+TEST_F(McKinds, AttackNoStopAndOutOfFuel) {
+    tjednotka* member = Unit(1, {kKindVehicle, 3, 3});
+    AsVehicle(member)->fuel = 30;
+    tjednotka* foe = Unit(9, Foe(11, 10));
+    const int32_t reg = Registry({McFlag(7), McPairList(10, {9})});
+    const int32_t slot = NewTask(kMcAttack, 2);
+    SetMcTaskUnits(slot, {1}, false);
+    McAttackCreate(slot, {1}, McTaskTable[reg].id, {McFlag(10), McPair(9, 50)});
+    UpdateMcTasks();
+    foe->life = 100;
+    ClearOrders(member);
+    for (int32_t t = 0; t < 70; ++t) UpdateMcTasks();
+    EXPECT_EQ(McTaskTable[slot].kind, kMcAttack);
+    EXPECT_EQ(member->orders, nullptr);
+    EXPECT_EQ(events_.Count(kEvMcAttackOutOfFuel), 3);
+    EXPECT_EQ(events_.Count(kEvMcAttackDone), 0);
+}
+
+// A registry guarding no area: the patrol has no map and gives no orders,
+// but still reports the enemy it lists.
+TEST_F(McKinds, PatrolWithoutAreaStillSeesEnemies) {
+    tjednotka* member = Unit(1, {kKindVehicle, 3, 3});
+    Unit(9, Foe(11, 10));
+    const int32_t reg = Registry({McFlag(7), McPairList(10, {9})});
+    const int32_t slot = NewTask(kMcPatrol, 1);
+    SetMcTaskUnits(slot, {1}, false);
+    McPatrolCreate(slot, {1}, McTaskTable[reg].id, {});
+    UpdateMcTasks();
+    EXPECT_EQ(McTaskTable[slot].patrolData->patrolMap, nullptr);
+    EXPECT_EQ(member->orders, nullptr);
+    ASSERT_EQ(events_.Count(kEvMcPatrolSeesEnemy), 1);
+    EXPECT_EQ(events_.raised.back(), (std::vector<int32_t>{kEvMcPatrolSeesEnemy, McTaskTable[reg].id, 9}));
+}
+
+} // namespace
+} // namespace korv
