@@ -9,6 +9,7 @@
 #include "behaviour/combat/weapon_range.h"
 #include "behaviour/orders.h"
 #include "core/savestream.h"
+#include "world/def_people.h"
 #include "world/hex.h"
 #include "world/object_figures.h"
 #include "world/objects.h"
@@ -59,6 +60,7 @@ struct TPools {
     tintset outside[kGroups + 1], inside[kGroups + 1];
     tintset readyVehicles, driverless;
     tintset firing, mannedBreastworks, emptyBunkers;
+    tintset emptyBreastworks, mannedTraining, freePlaces;
 };
 
 // What people are retrained as on their way (the group they join).
@@ -82,11 +84,12 @@ public:
             CollectMcUnit(b);
             TakeCrew(b);
         }
-        for (int32_t i = 0; i < pools_.mannedBreastworks.count && !d_.enough; ++i) {
-            tjednotka* b = GetObjectByNumber(pools_.mannedBreastworks.values[i]);
-            Add(b);
-            TakeCrew(b);
-        }
+        for (tintset* manned : {&pools_.mannedBreastworks, &pools_.mannedTraining})
+            for (int32_t i = 0; i < manned->count && !d_.enough; ++i) {
+                tjednotka* b = GetObjectByNumber(manned->values[i]);
+                Add(b);
+                TakeCrew(b);
+            }
         SortByValue(pools_.readyVehicles);
         for (int32_t i = 0; i < pools_.readyVehicles.count && !d_.enough; ++i) {
             tjednotka* v = GetObjectByNumber(pools_.readyVehicles.values[i]);
@@ -102,12 +105,19 @@ public:
         static constexpr int32_t kAnyone[] = {1, 2, 3, 4, 5, 6};
         for (const bool inside : {false, true}) {
             Man(pools_.emptyBunkers, kSoldiers, inside, 0);
+            Man(pools_.emptyBreastworks, kSpecial, inside, 0);
+            Man(pools_.freePlaces, kSpecial, inside, 0);
             Man(pools_.emptyBunkers, kSpecial, inside, 0);
+            Man(pools_.emptyBreastworks, kSoldiers, inside, 0);
+            Man(pools_.freePlaces, kSoldiers, inside, 0);
             Man(pools_.driverless, kMechanics, inside, 0);
         }
+        const int32_t to_soldiers = d_.changeToSoldiers != 0 ? kToSoldiers : 0;
         for (const bool inside : {false, true}) {
             Man(pools_.driverless, kAnyone, inside, d_.changeToMechanics != 0 ? kToMechanics : 0);
-            Man(pools_.emptyBunkers, kAnyone, inside, d_.changeToSoldiers != 0 ? kToSoldiers : 0);
+            Man(pools_.emptyBunkers, kAnyone, inside, to_soldiers);
+            Man(pools_.emptyBreastworks, kAnyone, inside, to_soldiers);
+            Man(pools_.freePlaces, kAnyone, inside, 0);
         }
         // Infantry, outside then inside: fighters first, then the others.
         static constexpr int32_t kOrder[] = {5, 2, 1, 6, 3, 4};
@@ -122,6 +132,12 @@ public:
 
 private:
     void Classify() {
+        // Whether a free own human on the map could man an empty breastwork.
+        for (int32_t n : d_.candidates) {
+            const tclovek* h = AsHuman(GetObjectByNumber(n));
+            if (h != nullptr && h->inside == nullptr && IsUnitFreeForMc(t_.id, h) && IsMcUsable(h, d_.side))
+                best_range_human_ = true;
+        }
         for (int32_t n : d_.candidates) {
             tjednotka* o = GetObjectByNumber(n);
             if (!IsUnitFreeForMc(t_.id, o) || !IsMcUsable(o, d_.side)) continue;
@@ -149,6 +165,13 @@ private:
                 else if (cls == 33 && EnemyInRange(b)) AddToIntSet(pools_.firing, n);
                 else if (cls == 31 && b->occupant_count > 0 && EnemyInRange(b->occupants[0]))
                     AddToIntSet(pools_.mannedBreastworks, n);
+                else if (cls == 31 && b->occupant_count == 0 && best_range_human_ &&
+                         EnemyWithin(b, ClassRange(1) + 1 + GetUpgradeValue(9, d_.side)))
+                    AddToIntSet(pools_.emptyBreastworks, n);
+                else if ((cls == 4 || cls == 5) && EnemyWithin(b, TrainingRange(b))) {
+                    if (b->occupant_count > 0) AddToIntSet(pools_.mannedTraining, n);
+                    for (int32_t place = b->occupant_count; place < 5; ++place) AddToIntSet(pools_.freePlaces, n);
+                }
             }
         }
     }
@@ -161,6 +184,29 @@ private:
                 e != nullptr && range_hook->InWeaponRange(o, e, o->min_range, o->range))
                 return true;
         return false;
+    }
+
+    // Whether a listed enemy is within `range` of the building's position.
+    bool EnemyWithin(const tjednotka* b, int32_t range) const {
+        for (int32_t i = 0; i < r_.registeredCount; ++i)
+            if (const tjednotka* e = GetObjectByNumber(r_.registered[i]);
+                e != nullptr && range_hook->InWeaponRange(b, e, 0, range))
+                return true;
+        return false;
+    }
+
+    // The first attack's range of a human class in the rules, 0 without.
+    static int32_t ClassRange(int32_t cls) {
+        if (cls < 1 || cls > MaxClasses || tdefhuman.classes[cls].attacks < 1) return 0;
+        return tdefhuman.classes[cls].attack[1].range;
+    }
+
+    // The range of a human trained at an armoury or barracks: its class's
+    // range, one more, and the side's upgrade of that class.
+    int32_t TrainingRange(const tbuilding* b) const {
+        const int32_t cls = TrainedClass(b, b->nation);
+        const int32_t upgrade = cls == 5 ? 20 : cls == 9 ? 18 : cls == 1 ? 9 : 0;
+        return ClassRange(cls) + 1 + (upgrade != 0 ? GetUpgradeValue(upgrade, d_.side) : 0);
     }
 
     // Highest value against the enemy first; equal values keep their order.
@@ -254,7 +300,12 @@ private:
                 TChoice c;
                 c.human = h;
                 c.cls = h->class_;
-                if (retrain != 0 && g != retrain && g <= 4) {
+                const int32_t target_class = BuildingClassOf(target);
+                if (target_class == 4 || target_class == 5) {
+                    // A free place: the human enters and becomes a soldier there.
+                    c.school = AsBuilding(target);
+                    c.cls = 1;
+                } else if (retrain != 0 && g != retrain && g <= 4) {
                     int32_t x = 0, y = 0;
                     HexOf(h, x, y);
                     c.school = retrain == kToMechanics ? School(x, y, target->x, target->y, 2, 3)
@@ -310,6 +361,7 @@ private:
                 change->code = '!';
                 change->p4 = c.cls;
             }
+            if (c.school == target) return;
             AppendOrder(h, 1)->code = 'u';
         }
         torder* enter = AppendOrder(h, 1);
@@ -387,6 +439,7 @@ private:
     tmcdefend& d_;
     tmcregistry& r_;
     TPools pools_;
+    bool best_range_human_ = false;
 };
 
 } // namespace

@@ -320,6 +320,26 @@ TEST_F(McKinds, DefenceCountsAndMansBunkers) {
     EXPECT_EQ(GetObjectByNumber(3)->mc_task, 0);
 }
 
+// An armoury with an enemy within a trained soldier's reach takes people
+// into its free places, where they become soldiers.
+TEST_F(McKinds, DefenceFillsTheFreePlacesOfAnArmoury) {
+    TRangeByDistance range;
+    SetMcWeaponRangeHook(&range);
+    Unit(9, Foe(14, 10));
+    tjednotka* armoury = Unit(1, {kKindBuilding, 13, 10});
+    AsBuilding(armoury)->btype = static_cast<uint8_t>(KindOfClass(4));
+    // A soldier sent to attack would get a move; one for a free place enters.
+    tjednotka* soldier = Unit(2, {kKindHuman, 10, 12});
+    const int32_t reg = Registry({McFlag(7), McPairList(10, {9})});
+    McDefendCreate(NewTask(kMcDefend, 1), {1, 2}, McTaskTable[reg].id, {McPair(1, 100000)});
+    UpdateMcTasks();
+    SetMcWeaponRangeHook(nullptr);
+    ASSERT_NE(soldier->orders, nullptr);
+    EXPECT_EQ(soldier->orders->code, 'e');
+    EXPECT_EQ(soldier->orders->p3, 1);
+    EXPECT_EQ(soldier->orders->next, nullptr);
+}
+
 } // namespace
 } // namespace korv
 
