@@ -235,6 +235,7 @@ private:
         tclovek* human = nullptr;
         const tbuilding* school = nullptr; // where it retrains on the way
         int32_t cls = 0;                   // the class it ends with
+        int32_t route = 0; // 0 on foot, 1 driving to the school, 2 driving all the way
     };
 
     // The hex of a human, or of what it is in.
@@ -277,13 +278,40 @@ private:
 
     // The walking cost of a human to the target, through the school when
     // there is one; -1 for a human that cannot walk (speed 0), who is skipped.
-    static int32_t Cost(const tclovek* h, const tbuilding* school, int32_t tx, int32_t ty) {
+    // A human in a vehicle that moves also weighs driving legs (130 per hex
+    // over the vehicle's speed and 50 for each leg): by vehicle to the school
+    // and on foot from there, or by vehicle all the way; the cheapest route
+    // wins, the earlier on ties.
+    static int32_t Cost(const tclovek* h, const tbuilding* school, int32_t tx, int32_t ty, int32_t& route) {
+        route = 0;
         if (h->speed <= 0) return -1;
         int32_t x = 0, y = 0;
         HexOf(h, x, y);
-        if (school == nullptr) return HexDistance(x, y, tx, ty) * 100 / h->speed;
-        return HexDistance(x, y, school->x, school->y) * 100 / h->speed +
-               HexDistance(school->x, school->y, tx, ty) * 100 / h->speed;
+        auto walk = [&](int32_t ax, int32_t ay, int32_t bx, int32_t by) {
+            return HexDistance(ax, ay, bx, by) * 100 / h->speed;
+        };
+        const tvehicle* car = AsVehicle(h->inside);
+        const int32_t car_speed = car != nullptr ? car->speed : 0;
+        auto drive = [&](int32_t ax, int32_t ay, int32_t bx, int32_t by) {
+            return HexDistance(ax, ay, bx, by) * 130 / car_speed + 50;
+        };
+        int32_t best = school == nullptr ? walk(x, y, tx, ty)
+                                         : walk(x, y, school->x, school->y) + walk(school->x, school->y, tx, ty);
+        if (car_speed <= 0) return best;
+        if (school != nullptr) {
+            const int32_t by_car_first = drive(x, y, school->x, school->y) + walk(school->x, school->y, tx, ty);
+            if (by_car_first < best) {
+                best = by_car_first;
+                route = 1;
+            }
+        }
+        const int32_t by_car = school == nullptr ? drive(x, y, tx, ty)
+                                                 : drive(x, y, school->x, school->y) + drive(school->x, school->y, tx, ty);
+        if (by_car < best) {
+            best = by_car;
+            route = 2;
+        }
+        return best;
     }
 
     // The cheapest member of the groups (outside or inside) for the target;
@@ -312,7 +340,7 @@ private:
                                                        : School(x, y, target->x, target->y, 4, 5);
                     if (c.school != nullptr) c.cls = retrain == kToMechanics ? 3 : 1;
                 }
-                const int32_t cost = Cost(h, c.school, target->x, target->y);
+                const int32_t cost = Cost(h, c.school, target->x, target->y, c.route);
                 if (cost < 0 || cost >= bound) continue;
                 bound = cost;
                 best = c;
@@ -347,26 +375,38 @@ private:
     }
 
     // On foot to the target, through the school when there is one.
+    static void Order(tjednotka* o, char code, int32_t target = 0, int32_t p4 = 0) {
+        torder* order = AppendOrder(o, 1);
+        order->code = code;
+        order->p3 = target;
+        order->p4 = p4;
+    }
+
+    // A drive to the hex five steps in front of the object, then out.
+    static void DriveUpTo(tjednotka* o, const tjednotka* place) {
+        const int32_t d = place->dir % 6;
+        AppendMcMove(o, 'M', place->x + 5 * HexDirX[d], place->y + 5 * HexDirY[d]);
+        Order(o, 'U');
+    }
+
+    // Orders to the human, or to its vehicle when it sits in one.
     static void CrewOrders(const TChoice& c, const tjednotka* target) {
         tclovek* h = c.human;
-        ClearOrders(h);
-        if (AsVehicle(h->inside) != nullptr) AppendOrder(h, 1)->code = 'U';
-        else if (AsBuilding(h->inside) != nullptr) AppendOrder(h, 1)->code = 'u';
+        tjednotka* car = AsVehicle(h->inside);
+        tjednotka* o = car != nullptr ? car : static_cast<tjednotka*>(h);
+        ClearOrders(o);
+        if (c.route == 0 && car != nullptr) Order(o, 'U');
+        else if (AsBuilding(h->inside) != nullptr) Order(o, 'u');
         if (c.school != nullptr) {
-            torder* enter_school = AppendOrder(h, 1);
-            enter_school->code = 'e';
-            enter_school->p3 = c.school->number;
-            if (c.cls != h->class_) {
-                torder* change = AppendOrder(h, 1);
-                change->code = '!';
-                change->p4 = c.cls;
-            }
+            if (c.route != 0) DriveUpTo(o, c.school);
+            Order(o, 'e', c.school->number);
+            if (c.cls != h->class_) Order(o, '!', 0, c.cls);
             if (c.school == target) return;
-            AppendOrder(h, 1)->code = 'u';
+            Order(o, 'u');
+            if (c.route == 2) Order(o, 'E', car->number);
         }
-        torder* enter = AppendOrder(h, 1);
-        enter->code = AsBuilding(target) != nullptr ? 'e' : 'E';
-        enter->p3 = target->number;
+        if (c.route == 2) DriveUpTo(o, target);
+        Order(o, AsBuilding(target) != nullptr ? 'e' : 'E', target->number);
     }
 
     // The crew still in one of the groups is taken and leaves its group: a

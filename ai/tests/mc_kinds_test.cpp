@@ -384,3 +384,31 @@ TEST_F(McKinds, PatrolWithoutAreaStillSeesEnemies) {
 
 } // namespace
 } // namespace korv
+
+namespace korv {
+namespace {
+
+// A slow mechanic sitting in a car drives to five hexes before the
+// driverless vehicle, gets out and boards it: the orders go to the car.
+TEST_F(McKinds, DefenceCrewDrivesWhenThatIsCheaper) {
+    Unit(9, Foe(20, 20));
+    tjednotka* target = Unit(1, {kKindVehicle, 10, 20, 1, 1000, 1, {0, 4, 0}});
+    AsVehicle(target)->control = 1;
+    tjednotka* car = Unit(2, {kKindVehicle, 10, 10});
+    AsVehicle(car)->vtype = 0; // no combat vehicle: its driver counts as inside
+    tjednotka* mechanic = Unit(3, {kKindHuman, 10, 10});
+    AsHuman(mechanic)->class_ = 3;
+    mechanic->speed = 5;
+    AsHuman(mechanic)->inside = car;
+    AsVehicle(car)->driver = mechanic;
+    const int32_t reg = Registry({McFlag(7), McPairList(10, {9})});
+    McDefendCreate(NewTask(kMcDefend, 1), {1, 3}, McTaskTable[reg].id, {McPair(1, 100000)});
+    UpdateMcTasks();
+    EXPECT_EQ(Orders(car), "M:10,15 U:0,0 E:0,0");
+    ASSERT_NE(car->orders, nullptr);
+    EXPECT_EQ(car->orders->next->next->p3, 1);
+    EXPECT_EQ(mechanic->orders, nullptr);
+}
+
+} // namespace
+} // namespace korv
