@@ -65,6 +65,9 @@ struct TPools {
 
 // What people are retrained as on their way (the group they join).
 constexpr int32_t kToSoldiers = 1, kToMechanics = 3;
+// Retrained at a barracks (an armoury only where there is no barracks) as a
+// soldier or the nation's special class.
+constexpr int32_t kToBarracks = 7;
 
 TMcWeaponRangeHook default_range_hook;
 TMcWeaponRangeHook* range_hook = &default_range_hook;
@@ -116,7 +119,7 @@ public:
         for (const bool inside : {false, true}) {
             Man(pools_.driverless, kAnyone, inside, d_.changeToMechanics != 0 ? kToMechanics : 0);
             Man(pools_.emptyBunkers, kAnyone, inside, to_soldiers);
-            Man(pools_.emptyBreastworks, kAnyone, inside, to_soldiers);
+            Man(pools_.emptyBreastworks, kAnyone, inside, d_.changeToSoldiers != 0 ? kToBarracks : 0);
             Man(pools_.freePlaces, kAnyone, inside, 0);
         }
         // Infantry, outside then inside: fighters first, then the others.
@@ -333,12 +336,22 @@ private:
                     // A free place: the human enters and becomes a soldier there.
                     c.school = AsBuilding(target);
                     c.cls = 1;
-                } else if (retrain != 0 && g != retrain && g <= 4) {
+                } else if (retrain == kToBarracks && g >= 5) {
+                    continue; // apes and desert warriors train at no barracks
+                } else if (retrain != 0 && g != (retrain == kToBarracks ? kToSoldiers : retrain) && g <= 4) {
                     int32_t x = 0, y = 0;
                     HexOf(h, x, y);
-                    c.school = retrain == kToMechanics ? School(x, y, target->x, target->y, 2, 3)
-                                                       : School(x, y, target->x, target->y, 4, 5);
-                    if (c.school != nullptr) c.cls = retrain == kToMechanics ? 3 : 1;
+                    if (retrain == kToMechanics) {
+                        c.school = School(x, y, target->x, target->y, 2, 3);
+                        if (c.school != nullptr) c.cls = 3;
+                    } else if (retrain == kToBarracks) {
+                        c.school = School(x, y, target->x, target->y, 5, 5);
+                        if (c.school == nullptr) c.school = School(x, y, target->x, target->y, 4, 4);
+                        if (c.school != nullptr) c.cls = TrainedClass(c.school, c.school->nation);
+                    } else {
+                        c.school = School(x, y, target->x, target->y, 4, 5);
+                        if (c.school != nullptr) c.cls = 1;
+                    }
                 }
                 const int32_t cost = Cost(h, c.school, target->x, target->y, c.route);
                 if (cost < 0 || cost >= bound) continue;

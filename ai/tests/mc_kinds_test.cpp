@@ -412,3 +412,37 @@ TEST_F(McKinds, DefenceCrewDrivesWhenThatIsCheaper) {
 
 } // namespace
 } // namespace korv
+
+namespace korv {
+namespace {
+
+// An engineer mans an empty breastwork by way of a barracks, where he
+// becomes a soldier.
+TEST_F(McKinds, DefenceRetrainsForABreastworkAtABarracks) {
+    TRangeByDistance range;
+    SetMcWeaponRangeHook(&range);
+    TPowered powered;
+    SetWorldLinks(&powered);
+    Unit(9, Foe(30, 20));
+    tjednotka* breastwork = Unit(1, {kKindBuilding, 29, 20});
+    AsBuilding(breastwork)->btype = static_cast<uint8_t>(KindOfClass(31));
+    tjednotka* barracks = Unit(2, {kKindBuilding, 12, 20});
+    AsBuilding(barracks)->btype = static_cast<uint8_t>(KindOfClass(5));
+    tjednotka* engineer = Unit(3, {kKindHuman, 10, 20});
+    AsHuman(engineer)->class_ = 2;
+    const int32_t reg = Registry({McFlag(7), McPairList(10, {9})});
+    McDefendCreate(NewTask(kMcDefend, 1), {1, 2, 3}, McTaskTable[reg].id, {McPair(1, 100000)});
+    UpdateMcTasks();
+    SetMcWeaponRangeHook(nullptr);
+    SetWorldLinks(nullptr);
+    std::string codes;
+    for (const torder* o = engineer->orders; o != nullptr; o = o->next) codes += o->code;
+    EXPECT_EQ(codes, "e!ue");
+    ASSERT_EQ(codes.size(), 4u);
+    EXPECT_EQ(engineer->orders->p3, 2);
+    EXPECT_EQ(engineer->orders->next->p4, 1);
+    EXPECT_EQ(engineer->orders->next->next->next->p3, 1);
+}
+
+} // namespace
+} // namespace korv
