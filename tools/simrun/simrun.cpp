@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 
+#include "ai/mc_tasks.h"
 #include "behaviour/combat/weapon_pass.h"
 #include "behaviour/command_queue.h"
 #include "behaviour/game_loop.h"
@@ -481,6 +482,8 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
     LoadTestMapBytes(text.str(), map_file);
 
     InstallUnitBehaviour();
+    InstallMcCommander();
+    ResetMcTasks();
     RegisterStateHashExtension(12, HashSearchTable);
     TScenarioStages stages;
     SetUnitStageHooks(&stages);
@@ -551,6 +554,9 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
         if (GameTick == 400) ClearUnitLinks(ByIdent("walker"));
         if (GameTick == 450) ReleaseUnitLink(ByIdent("turner"));
         if (GameTick == 350) ApplyTechUpgrades(1, 1);
+        // The commander's tasks step after the script threads, before the
+        // command queue, unless the action is stopped.
+        if (!ActionStopped) UpdateMcTasks();
         battle.BeforeTick(GameTick + 1);
         work.Tick(GameTick + 1);
         RunSimulationTick();

@@ -1,0 +1,161 @@
+// The commander's share of the state hash and its answers to the unit
+// behaviour.
+#include "ai/mc_attack.h"
+#include "ai/mc_defend.h"
+#include "ai/mc_patrol.h"
+#include "ai/mc_registry.h"
+#include "ai/mc_tasks.h"
+#include "behaviour/unit_ai_hooks.h"
+#include "world/state/statehash.h"
+
+namespace korv {
+
+namespace {
+
+// After the script machine (20).
+constexpr uint32_t kMcHashSection = 30;
+
+void HashArea(TStateHasher& h, const tareaspec& a) {
+    h.Add(a.kind);
+    h.Add(a.area);
+    h.Add(a.x);
+    h.Add(a.y);
+    h.Add(a.radius);
+}
+
+void HashSet(TStateHasher& h, const tintset& s) {
+    h.Add(s.count);
+    h.Bytes(s.values, sizeof(int32_t) * static_cast<size_t>(s.count));
+}
+
+void HashList(TStateHasher& h, const tintlist& l) {
+    h.Add(static_cast<int32_t>(l.size()));
+    h.Bytes(l.data(), sizeof(int32_t) * l.size());
+}
+
+void HashStrength(TStateHasher& h, const tstrength& s) {
+    for (const auto& row : s.REFF) h.AddArray(row);
+    h.AddArray(s.CEFF);
+    h.Add(s.SUM);
+}
+
+void HashRetreat(TStateHasher& h, const tareaspec& dont_leave, int32_t lives_people, int32_t lives_vehicles,
+                 const tareaspec& people, const tareaspec& vehicles) {
+    HashArea(h, dont_leave);
+    h.Add(lives_people);
+    h.Add(lives_vehicles);
+    HashArea(h, people);
+    HashArea(h, vehicles);
+}
+
+void HashRegistry(TStateHasher& h, const tmcregistry& r) {
+    h.Add(r.id);
+    h.Add(r.side);
+    h.Add(r.defendCount);
+    h.Add(r.attackCount);
+    h.Add(r.patrolCount);
+    h.Add(r.countdown);
+    h.Add(r.refreshTime);
+    HashArea(h, r.areaToGuard);
+    HashArea(h, r.areaToProtect);
+    HashSet(h, r.unitsToGuard);
+    HashSet(h, r.unitsToProtect);
+    h.Add(r.expireStopsToAttack);
+    h.Add(r.expireLeavesArea);
+    h.Add(r.ignoreFog);
+    h.Add(r.onlyImportant);
+    h.Add(r.buildings);
+    h.AddArray(r.remainTime);
+    HashStrength(h, r.strength);
+    h.Add(r.registeredCount);
+    h.Bytes(r.registered, sizeof(int32_t) * static_cast<size_t>(r.registeredCount));
+    h.Add(r.lastSum);
+    h.Add(r.lastCount);
+}
+
+void HashMcTasks(TStateHasher& h) {
+    h.Add(McTaskHighWater);
+    h.Add(McRefreshSlot);
+    for (int32_t s = 0; s < kMcSlots; ++s) {
+        const tmctask& t = McTaskTable[s];
+        h.Add(t.id);
+        h.Add(t.kind);
+        if (t.kind == kMcFree) continue;
+        h.Add(t.importance);
+        h.Add(t.unitCount);
+        h.Bytes(t.units, sizeof(int16_t) * static_cast<size_t>(t.unitCount));
+        h.Add(t.rememberedCount);
+        h.Bytes(t.remembered, sizeof(int16_t) * static_cast<size_t>(t.rememberedCount));
+        h.AddArray(t.params);
+        if (const tmcregistry* r = t.registryData.get()) HashRegistry(h, *r);
+        if (const tmcdefend* d = t.defendData.get()) {
+            h.Add(d->id);
+            h.Add(d->side);
+            h.Add(d->regId);
+            h.Add(static_cast<uint8_t>(d->registry != nullptr));
+            HashList(h, d->candidates);
+            HashStrength(h, d->strength);
+            h.Add(d->enough);
+            h.Add(d->advantage);
+            h.Add(d->changeToSoldiers);
+            h.Add(d->changeToMechanics);
+            HashRetreat(h, d->areaDontLeave, d->retreatLivesPeople, d->retreatLivesVehicles, d->areaRetreatPeople,
+                        d->areaRetreatVehicles);
+        }
+        // The attack's strength is the scratch of one decision, worked out
+        // anew before it is read, and not saved: it stays out.
+        if (const tmcattack* a = t.attackData.get()) {
+            h.Add(a->id);
+            h.Add(a->side);
+            h.Add(a->regId);
+            h.Add(static_cast<uint8_t>(a->registry != nullptr));
+            HashList(h, a->members);
+            HashList(h, a->targets);
+            h.Add(a->active);
+            h.Add(a->noStop);
+            h.Add(a->murder);
+            HashRetreat(h, a->areaDontLeave, a->retreatLivesPeople, a->retreatLivesVehicles, a->areaRetreatPeople,
+                        a->areaRetreatVehicles);
+            h.Add(a->outOfFuel);
+        }
+        if (const tmcpatrol* p = t.patrolData.get()) {
+            h.Add(p->id);
+            h.Add(p->side);
+            h.Add(p->regId);
+            h.Add(static_cast<uint8_t>(p->registry != nullptr));
+            HashList(h, p->members);
+            HashRetreat(h, p->areaDontLeave, p->retreatLivesPeople, p->retreatLivesVehicles, p->areaRetreatPeople,
+                        p->areaRetreatVehicles);
+            h.Add(p->outOfFuel);
+            h.Add(p->aggressive);
+            h.Add(static_cast<uint8_t>(p->patrolMap != nullptr));
+            if (const tpatrolmap* m = p->patrolMap.get()) {
+                h.Add(m->left);
+                h.Add(m->top);
+                h.Add(m->width);
+                h.Add(m->height);
+                h.Bytes(m->bytes.data(), m->bytes.size());
+            }
+        }
+    }
+}
+
+class TCommanderUnitHooks : public TUnitAiHooks {
+public:
+    int32_t TaskKind(int32_t slot) override {
+        return slot >= 0 && slot < kMcSlots ? McTaskTable[slot].kind : 0;
+    }
+    void NotifyRepairCapture(tjednotka* owner, tjednotka* captured) override {
+        korv::NotifyRepairCapture(owner, captured);
+    }
+};
+
+} // namespace
+
+void InstallMcCommander() {
+    static TCommanderUnitHooks hooks;
+    SetUnitAiHooks(&hooks);
+    RegisterStateHashExtension(kMcHashSection, HashMcTasks);
+}
+
+} // namespace korv

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "ai/mc_attack.h"
+#include "ai/mc_commands.h"
+#include "ai/mc_defend.h"
+#include "ai/mc_patrol.h"
+#include "ai/mc_registry.h"
+#include "ai/tests/mc_world.h"
+#include "core/savestream.h"
+
+namespace korv {
+namespace {
+
+class McCommands : public McWorld {
+protected:
+    // A table of every kind this build steps, a custom group with remembered
+    // units and parameters, and a freed slot.
+    void Fill() {
+        for (int32_t n = 1; n <= 6; ++n) Unit(n, {kKindVehicle, 2 + n, 3});
+        TMcUnit foe;
+        foe.side = 2;
+        foe.x = 20;
+        foe.y = 20;
+        Unit(9, foe);
+        const int32_t reg = NewTask(kMcRegistry, 0);
+        McRegistryCreate(reg, 1,
+                         {McFlag(7), McPairList(2, {20, 20, 4}), McPairList(4, {1, 2}), McPairList(10, {9})});
+        const int32_t reg_id = McTaskTable[reg].id;
+        const int32_t freed = NewTask(kMcCustom, 0);
+        const int32_t def = NewTask(kMcDefend, 4);
+        McDefendCreate(def, {1, 2}, reg_id, {McPair(1, 150), McFlag(-3)});
+        const int32_t att = NewTask(kMcAttack, 3);
+        SetMcTaskUnits(att, {3, 4}, false);
+        McAttackCreate(att, {3, 4}, reg_id, {McFlag(10), McPair(9, 40)});
+        const int32_t pat = NewTask(kMcPatrol, -2);
+        SetMcTaskUnits(pat, {5}, false);
+        McPatrolCreate(pat, {5}, reg_id, {McFlag(11)});
+        const int32_t custom = NewTask(kMcCustom, 7);
+        SetMcTaskUnits(custom, {6, 5}, false); // 5 stays with the patrol, remembered here
+        SetMcTaskParams(custom, {{1, -3}, {4, 9}});
+        KillMcTask(McTaskTable[freed].id);
+        UpdateMcTasks(); // the registry scans and lists the foe
+    }
+
+    std::string Save(bool binary) {
+        const std::string path = "/tmp/korv_mc_commands_" + std::to_string(getpid());
+        SaveBinaryMode = binary;
+        SaveOpen(path);
+        SaveMcCommands();
+        SaveClose();
+        SaveBinaryMode = false;
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        std::remove(path.c_str());
+        return bytes.str();
+    }
+
+    // Reads a saved section (its keyword first) into a reset table.
+    static void Load(const std::string& bytes, bool binary) {
+        ResetMcTasks();
+        SaveBinaryMode = binary;
+        LoadOpenBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()), "test");
+        const uint8_t k = LoadReadKeyword();
+        EXPECT_EQ(k, 200);
+        LoadMcCommands();
+        LoadClose();
+        SaveBinaryMode = false;
+    }
+};
+
+TEST_F(McCommands, TextToBinaryToTextIsByteIdentical) {
+    Fill();
+    const uint64_t before = ComputeStateHash();
+    const std::string text = Save(false);
+    ASSERT_NE(text.find("AGGRESSIVITY"), std::string::npos);
+    ASSERT_NE(text.find("AREAS"), std::string::npos);
+    Load(text, false);
+    EXPECT_EQ(ComputeStateHash(), before);
+    const std::string binary = Save(true);
+    Load(binary, true);
+    EXPECT_EQ(ComputeStateHash(), before);
+    EXPECT_EQ(Save(false), text);
+    // The loaded tasks are bound to the loaded registry.
+    for (int32_t s = 0; s < McTaskHighWater; ++s)
+        if (McTaskTable[s].kind == kMcAttack) {
+            EXPECT_NE(McTaskTable[s].attackData->registry, nullptr);
+        }
+}
+
+TEST_F(McCommands, DamagedSectionsAreLoadErrors) {
+    const char* const cases[] = {
+        "IDENT 200 8\nLAST\nEND_OF_MC_COMMANDS",             // slot 200
+        "IDENT -5 8\nLAST\nEND_OF_MC_COMMANDS",              // negative slot
+        "IDENT 0 8\nLAST\nEND_OF_MC_COMMANDS",               // id 0 of a live task
+        "IDENT 5 11\nLAST\nEND_OF_MC_COMMANDS",              // kind 11
+        "IDENT 5 8\nUNITS 201\nLAST\nEND_OF_MC_COMMANDS",    // 201 members
+        "IDENT 5 8\nUNITS 1 40000\nLAST\nEND_OF_MC_COMMANDS", // wider than int16
+        "IDENT 5 8\nREMEMBER -1\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 8\nIMPORTANCE 300\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 8\nPARAMS 11\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 8\nPARAMS 1 200\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 8\nFOO\nLAST\nEND_OF_MC_COMMANDS",          // no keyword
+        "IDENT 5 8\nTICK\nLAST\nEND_OF_MC_COMMANDS",         // out of place
+        "TICK\nEND_OF_MC_COMMANDS",
+        "IDENT 5 8\nLAST\nIDENT 5 8\nLAST\nEND_OF_MC_COMMANDS", // a slot twice
+        "IDENT 5 8\nSPECS\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 3\nUNITS 1 4\nLAST\nEND_OF_MC_COMMANDS",    // a registry owns no units
+        "IDENT 5 4\nREMEMBER 1 4\nLAST\nEND_OF_MC_COMMANDS", // a defence remembers none
+        "IDENT 5 3\nSPECS\nSIDE 9\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 3\nSPECS\nAREA_TO_GUARD 3\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 3\nSPECS\nIGNORE_FOG 2\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 3\nSPECS\nUNITS_TO_PROTECT 201\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 3\nSPECS\nUNITS 2 7 7 1 1\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS", // not ascending
+        "IDENT 5 3\nSPECS\nUNITS 1 2001 1\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 3\nSPECS\nSTRENGTH\nREFF\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS", // END_OF_DEFINITION missing
+        "IDENT 5 4\nSPECS\nUNITS 300\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 4\nSPECS\nDEFEND 1\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 5\nSPECS\nACTIVE 3\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 6\nSPECS\nAREAS\n0 0 2 1\n0101\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS", // END_OF_AREAS missing
+        "IDENT 5 6\nSPECS\nAREAS\n0 0 262 1\nEND_OF_AREAS\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 6\nSPECS\nAGGRESSIVITY 2\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 8\nUNITS 3 1 2", // the stream ends
+    };
+    for (const char* c : cases) {
+        const std::string text = std::string("MC_COMMANDS\n") + c + "\n";
+        EXPECT_THROW(Load(text, false), SaveLoadError) << c;
+        LoadClose();
+        SaveBinaryMode = false;
+        EXPECT_EQ(McTaskHighWater, 0) << c;
+    }
+}
+
+TEST_F(McCommands, SavesWithoutTheAggressiveFlagReadAsBefore) {
+    Load("MC_COMMANDS\nIDENT 6 6\nSPECS\nIDENT 6\nAREAS\n1 2 3 1\n0aXb0\nEND_OF_AREAS\nEND_OF_SPECS\nLAST\n"
+         "END_OF_MC_COMMANDS\n",
+         false);
+    const tmcpatrol* p = McTaskTable[6].patrolData.get();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->aggressive, 0);
+    ASSERT_NE(p->patrolMap, nullptr);
+    // Pairs of hexadecimal digits, other characters skipped, the rest of a short row 0.
+    EXPECT_EQ(p->patrolMap->bytes, (std::vector<uint8_t>{0x0A, 0xB0, 0}));
+}
+
+} // namespace
+} // namespace korv

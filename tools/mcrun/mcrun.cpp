@@ -1,0 +1,310 @@
+// mcrun: the computer commander's scenario, run headless on the sample rule
+// set and the tick scenario's map. It prints the state hash after every tick
+// and every script event the tasks raise, in the order raised; two runs must
+// print the same bytes. With --reload the task table is saved as MC_COMMANDS
+// and read back at two ticks (text form, then binary form): the trace must
+// not change.
+//
+//   mcrun [--reload] [--seeds folder] <rules folder> <map file> [ticks]
+//
+// With --seeds the section at tick 60 is written into the folder in both
+// forms as seeds of the MC_COMMANDS fuzz target (a first byte '0' text, '1'
+// binary, then the section).
+//
+// Side 1 guards a circle with an enemy registry; a defence task of advantage
+// 200 holds five equal vehicles; an attack task leads a human and a vehicle;
+// a patrol tours a second guarded circle. Side 2 has an unarmed building in
+// the circle from the start; at tick 20 two armed vehicles come down inside
+// it. The checks at the end fail the run when the commander did not do what
+// the scenario is for.
+#include <cinttypes>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "ai/mc_attack.h"
+#include "ai/mc_commands.h"
+#include "ai/mc_defend.h"
+#include "ai/mc_patrol.h"
+#include "ai/mc_registry.h"
+#include "ai/mc_tasks.h"
+#include "behaviour/command_queue.h"
+#include "behaviour/game_loop.h"
+#include "behaviour/orders/order_executor.h"
+#include "behaviour/unit_hooks.h"
+#include "behaviour/unit_pass.h"
+#include "core/datafile.h"
+#include "core/random.h"
+#include "core/savestream.h"
+#include "world/units/creation.h"
+#include "world/rules/definition_loader.h"
+#include "world/units/destruction.h"
+#include "world/map/maptext.h"
+#include "world/map/movecost.h"
+#include "world/units/placement.h"
+#include "world/units/queries.h"
+#include "world/rules/rulelinks.h"
+#include "world/economy/script_events.h"
+#include "world/sides/sides.h"
+#include "world/state/statehash.h"
+#include "world/units/visibility.h"
+
+namespace korv {
+namespace {
+
+struct TEventTrace : TScriptEventHook {
+    std::vector<std::vector<int32_t>> raised;
+    void RaiseEvent(int32_t event, const int32_t* args, int32_t count) override {
+        std::vector<int32_t> e{GameTick, event};
+        e.insert(e.end(), args, args + count);
+        raised.push_back(e);
+        std::printf("event %d:", event);
+        for (int32_t i = 0; i < count; ++i) std::printf(" %d", args[i]);
+        std::printf("\n");
+    }
+};
+
+// The figures the strength reads: speed 20, sight 10 and range 10 make a
+// unit's strength its defence at life 1000.
+void SetFigures(tjednotka* o, int32_t defence, int32_t a1, int32_t a2, int32_t a3) {
+    o->speed = 20;
+    o->sight = 10;
+    o->range = 10;
+    o->defence = defence;
+    o->damage[0] = a1;
+    o->damage[1] = a2;
+    o->damage[2] = a3;
+}
+
+tjednotka* Vehicle(int32_t x, int32_t y, int32_t side, int32_t a2) {
+    tvehiclecreate p;
+    p.ident = "v";
+    p.placed = 1;
+    p.x = x;
+    p.y = y;
+    p.side = side;
+    p.nation = 1;
+    p.life = 1000;
+    p.chassis = 1;
+    p.engine = 1;
+    p.control = 3;
+    p.weapon = 2;
+    p.fuel = 100;
+    tvehicle* v = CreateVehicle(p);
+    if (v == nullptr) throw Error("a vehicle could not be made at " + std::to_string(x) + "," + std::to_string(y));
+    v->vtype = 1;
+    SetFigures(v, 1, 0, a2, 0);
+    return v;
+}
+
+tjednotka* Human(int32_t x, int32_t y, int32_t side, int32_t a2) {
+    thumancreate p;
+    p.ident = "h";
+    p.placed = 1;
+    p.x = x;
+    p.y = y;
+    p.side = side;
+    p.nation = 1;
+    p.life = 1000;
+    p.class_ = 1;
+    p.sex = 1;
+    p.name = "h";
+    p.attr[0] = 12;
+    p.attr[1] = 12;
+    tclovek* h = CreateHuman(p);
+    if (h == nullptr) throw Error("a human could not be made");
+    SetFigures(h, 1, 0, a2, 0);
+    return h;
+}
+
+// An unarmed building of the first kind of class 0 under the next number.
+tjednotka* Depot(int32_t x, int32_t y, int32_t side) {
+    tcreateparams p;
+    p.x = x;
+    p.y = y;
+    p.side = side;
+    p.life = 1000;
+    tjednotka* o = AllocObject(p, kKindBuilding, 0);
+    o->size = 1;
+    o->placed = 1;
+    for (auto& m : o->unsuitable) m = -1;
+    for (int32_t k = 1; k <= 100; ++k)
+        if (RuleBuildingClass(k) == 0) {
+            AsBuilding(o)->btype = static_cast<uint8_t>(k);
+            break;
+        }
+    PlaceUnitOnMap(o, false);
+    return o;
+}
+
+void MoveTo(tjednotka* o, int32_t x, int32_t y) {
+    RemoveUnitFromMap(o, false);
+    o->x = x;
+    o->y = y;
+    PlaceUnitOnMap(o, false);
+}
+
+int32_t NewTask(uint8_t kind, int32_t importance) {
+    const int32_t id = AllocMcTask();
+    StartMcTask(id, kind, importance);
+    return McSlotOf(id);
+}
+
+std::string SavedSection(bool binary) {
+    const std::string path = "/tmp/mcrun_" + std::to_string(getpid());
+    SaveBinaryMode = binary;
+    SaveOpen(path);
+    SaveMcCommands();
+    SaveClose();
+    SaveBinaryMode = false;
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(path.c_str());
+    return bytes;
+}
+
+void WriteSeeds(const std::string& folder) {
+    for (const bool binary : {false, true}) {
+        std::ofstream out(folder + (binary ? "/scenario_binary.bin" : "/scenario_text.txt"), std::ios::binary);
+        out << (binary ? '1' : '0') << SavedSection(binary);
+    }
+}
+
+// Saves the task table and reads it back in the chosen form.
+void Reload(bool binary) {
+    const std::string bytes = SavedSection(binary);
+    ResetMcTasks();
+    SaveBinaryMode = binary;
+    LoadOpenBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()), "mcrun");
+    if (LoadReadKeyword() != 200) throw Error("MC_COMMANDS expected");
+    LoadMcCommands();
+    LoadClose();
+    SaveBinaryMode = false;
+}
+
+int Run(const std::string& rules, const std::string& map_file, int32_t ticks, bool reload,
+        const std::string& seeds) {
+    TFolderDataSource source(rules);
+    SetDataSources({&source}, {&source});
+    LoadGameDefinitions();
+    InitMoveCostTables();
+    BuildSightTables();
+    ResetWorldGlobals();
+    SeedRandomStreams(20261217);
+    std::ifstream in(map_file, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "mcrun: cannot read %s\n", map_file.c_str());
+        return 2;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    LoadTestMapBytes(text.str(), map_file);
+    InitSideAttitudes();
+    InstallUnitBehaviour();
+    InstallMcCommander();
+    ResetMcTasks();
+    TOrderStages stages;
+    SetUnitStageHooks(&stages);
+    TEventTrace trace;
+    SetScriptEventHook(&trace);
+    ClearCommandQueue();
+    LocalSide = 1;
+    GameTick = 0;
+    MissionRunning = true;
+
+    std::vector<int32_t> pool, attackers, patrollers;
+    for (int32_t i = 0; i < 5; ++i) pool.push_back(Vehicle(9 + i, 17, 1, 4)->number);
+    attackers.push_back(Human(16, 4, 1, 19)->number);
+    attackers.push_back(Vehicle(18, 4, 1, 1)->number);
+    patrollers.push_back(Human(20, 20, 1, 1)->number);
+    patrollers.push_back(Human(21, 20, 1, 1)->number);
+    tjednotka* depot = Depot(12, 14, 2);
+    tjednotka* foe1 = Vehicle(40, 14, 2, 1);
+    tjednotka* foe2 = Vehicle(42, 14, 2, 4);
+
+    const int32_t reg = NewTask(kMcRegistry, 0);
+    McRegistryCreate(reg, 1, {McFlag(7), McFlag(9), McPairList(2, {14, 12, 5})});
+    const int32_t reg_id = McTaskTable[reg].id;
+    const int32_t reg2 = NewTask(kMcRegistry, 0);
+    McRegistryCreate(reg2, 1, {McFlag(7), McPairList(2, {16, 22, 3})});
+    const int32_t def = NewTask(kMcDefend, 5);
+    McDefendCreate(def, pool, reg_id, {McPair(1, 200)});
+    const int32_t att = NewTask(kMcAttack, 4);
+    SetMcTaskUnits(att, attackers, false);
+    McAttackCreate(att, attackers, reg_id, {});
+    const int32_t pat = NewTask(kMcPatrol, 3);
+    SetMcTaskUnits(pat, patrollers, false);
+    McPatrolCreate(pat, patrollers, McTaskTable[reg2].id, {});
+
+    int32_t listed_at = -1, taken = -1, marks[3] = {-2, -2, -2}, patrol_moves = 0;
+    for (int32_t t = 1; t <= ticks; ++t) {
+        if (GameTick == 20) {
+            MoveTo(foe1, 13, 12);
+            MoveTo(foe2, 15, 12);
+        }
+        if (!seeds.empty() && GameTick == 60) WriteSeeds(seeds);
+        if (reload && (GameTick == 50 || GameTick == 120)) Reload(GameTick == 120);
+        if (!ActionStopped) UpdateMcTasks();
+        RunSimulationTick();
+        const tmcregistry* r = McTaskTable[reg].registryData.get();
+        if (listed_at < 0 && r != nullptr && r->registeredCount == 3) listed_at = GameTick;
+        if (taken < 0 && listed_at > 0) taken = McTaskTable[def].unitCount;
+        if (listed_at > 0 && marks[0] == -2) {
+            marks[0] = foe1->unsuitable[1];
+            marks[1] = foe2->unsuitable[1];
+            marks[2] = depot->unsuitable[1];
+        }
+        for (int32_t n : patrollers)
+            if (const tjednotka* o = GetObjectByNumber(n); o != nullptr && o->orders != nullptr) ++patrol_moves;
+        std::printf("%6d %016" PRIx64 "\n", GameTick, ComputeStateHash());
+    }
+    int failures = 0;
+    auto check = [&](bool ok, const std::string& what) {
+        std::fprintf(stderr, "check %s: %s\n", ok ? "ok" : "FAILED", what.c_str());
+        failures += ok ? 0 : 1;
+    };
+    check(listed_at > 20 && listed_at <= 20 + 35, "the registry lists the group at tick " + std::to_string(listed_at));
+    check(taken == 3, "the defence takes " + std::to_string(taken) + " of 5 units");
+    check(marks[0] == 21 && marks[1] == 83 && marks[2] == 100,
+          "marks " + std::to_string(marks[0]) + " " + std::to_string(marks[1]) + " " + std::to_string(marks[2]));
+    check(patrol_moves > 0, "the patrol gives moves");
+
+    SetScriptEventHook(nullptr);
+    KillAllMcTasks();
+    ResetMcTasks();
+    SetUnitStageHooks(nullptr);
+    ClearCommandQueue();
+    MissionRunning = false;
+    DestroyAllObjects();
+    SetDataSources({}, {});
+    return failures == 0 ? 0 : 1;
+}
+
+} // namespace
+} // namespace korv
+
+int main(int argc, char** argv) {
+    bool reload = false;
+    std::string seeds;
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--reload") reload = true;
+        else if (std::string(argv[i]) == "--seeds" && i + 1 < argc) seeds = argv[++i];
+        else args.push_back(argv[i]);
+    }
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: mcrun [--reload] [--seeds folder] <rules folder> <map file> [ticks]\n");
+        return 2;
+    }
+    const int32_t ticks = args.size() > 2 ? std::atoi(args[2].c_str()) : 300;
+    try {
+        return korv::Run(args[0], args[1], ticks > 0 ? ticks : 300, reload, seeds);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "mcrun: %s\n", e.what());
+        return 2;
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The combat figures of an object as the computer commander and the scripts
+// read them (speed, defence, sight, range and three attack values), and the
+// same figures previewed for a vehicle or building with a given human
+// inside, worked out on scratch records that never enter the object table.
+#include <cstdint>
+
+#include "world/objects/objects.h"
+
+namespace korv {
+
+struct tobjectfigures {
+    int32_t speed = 0, defence = 0, sight = 0, range = 0;
+    int32_t attack[3] = {};
+    bool operator==(const tobjectfigures&) const = default;
+};
+
+// The three attack values of each kind of object (n = 1..3). The info texts
+// own the exact values; until they install theirs, the answer is the damage
+// triple that the parameter block keeps on the object.
+class TAttackValueHook {
+public:
+    virtual ~TAttackValueHook() = default;
+    virtual int32_t HumanAttackValue(const tclovek* h, int32_t n) { return h->damage[n - 1]; }
+    virtual int32_t VehicleWeaponPercent(const tvehicle* v, int32_t n) { return v->damage[n - 1]; }
+    virtual int32_t BuildingWeaponValue(const tbuilding* b, int32_t n) { return b->damage[n - 1]; }
+};
+void SetAttackValueHook(TAttackValueHook* hook);
+TAttackValueHook& AttackValueHook();
+
+tobjectfigures GetObjectParameters(const tjednotka* o);
+// target: a vehicle, a building or nil; human: nil or the human put inside
+// (or, without a target, previewed alone); class_override 0 keeps its class.
+tobjectfigures PreviewObjectParameters(const tjednotka* target, const tclovek* human, int32_t class_override);
+
+} // namespace korv

@@ -1,0 +1,90 @@
+// The combat figures of objects and their previews on scratch records.
+#include <gtest/gtest.h>
+
+#include "world/units/creation.h"
+#include "world/object_figures.h"
+#include "world/economy/params.h"
+#include "world/tests/objmap_fixture.h"
+
+namespace korv {
+namespace {
+
+class ObjectFigures : public ObjMapWorld {
+protected:
+    static tclovek* Soldier(int32_t x, int32_t y) {
+        thumancreate p;
+        p.placed = 1;
+        p.x = x;
+        p.y = y;
+        p.side = 1;
+        p.nation = 1;
+        p.life = 1000;
+        p.class_ = 1;
+        p.sex = 1;
+        p.attr[0] = 12;
+        p.attr[1] = 12;
+        return CreateHuman(p);
+    }
+};
+
+struct TTripled : TAttackValueHook {
+    int32_t HumanAttackValue(const tclovek* h, int32_t n) override { return 3 * h->damage[n - 1]; }
+};
+
+TEST_F(ObjectFigures, TheSevenFiguresOfAnObject) {
+    tclovek* h = Soldier(10, 10);
+    ASSERT_NE(h, nullptr);
+    h->range = 6;
+    h->damage[0] = 4;
+    h->damage[1] = 5;
+    h->damage[2] = 6;
+    tobjectfigures f = GetObjectParameters(h);
+    EXPECT_EQ(f.speed, h->speed);
+    EXPECT_EQ(f.defence, h->defence);
+    EXPECT_EQ(f.sight, h->sight);
+    EXPECT_EQ(f.range, 6);
+    EXPECT_EQ(f.attack[2], 6);
+    TTripled tripled;
+    SetAttackValueHook(&tripled);
+    EXPECT_EQ(GetObjectParameters(h).attack[0], 12);
+    SetAttackValueHook(nullptr);
+    h->range = 0; // unarmed: no attacks
+    f = GetObjectParameters(h);
+    EXPECT_EQ(f.attack[0] + f.attack[1] + f.attack[2], 0);
+    EXPECT_EQ(GetObjectParameters(nullptr), tobjectfigures{});
+    tcratecreate c;
+    c.x = 12;
+    c.y = 12;
+    c.amount = 10;
+    c.crate_type = 1;
+    EXPECT_EQ(GetObjectParameters(CreateCrate(c)), tobjectfigures{});
+}
+
+TEST_F(ObjectFigures, APreviewLeavesTheRealObjectsAsTheyAre) {
+    tclovek* h = Soldier(10, 10);
+    ASSERT_NE(h, nullptr);
+    RecalcObjectParamsDeep(h);
+    const tobjectfigures own = GetObjectParameters(h);
+    const tclovek before = *h;
+    EXPECT_EQ(PreviewObjectParameters(nullptr, h, 0), own);
+    EXPECT_EQ(h->inside, before.inside);
+    EXPECT_EQ(h->speed, before.speed);
+    EXPECT_EQ(PreviewObjectParameters(nullptr, nullptr, 0), tobjectfigures{});
+    // A vehicle without a weapon range previewed with the human: no attacks,
+    // whatever was previewed before it.
+    tcreateparams p;
+    p.x = 14;
+    p.y = 14;
+    p.side = 1;
+    p.life = 1000;
+    tjednotka* v = AllocObject(p, kKindVehicle, 0);
+    AsVehicle(v)->control = 1;
+    PreviewObjectParameters(nullptr, h, 5);
+    const tobjectfigures f = PreviewObjectParameters(v, h, 0);
+    EXPECT_EQ(f.range, 0);
+    EXPECT_EQ(f.attack[0] + f.attack[1] + f.attack[2], 0);
+    EXPECT_EQ(AsVehicle(v)->driver, nullptr);
+}
+
+} // namespace
+} // namespace korv
