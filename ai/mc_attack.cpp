@@ -10,7 +10,7 @@
 #include "behaviour/orders.h"
 #include "core/savestream.h"
 #include "script/random_hexes.h"
-#include "world/object_figures.h"
+#include "world/info/object_figures.h"
 #include "world/objects/objects.h"
 #include "world/units/queries.h"
 #include "world/economy/script_events.h"

@@ -11,7 +11,7 @@
 #include "core/savestream.h"
 #include "world/rules/def_people.h"
 #include "world/geometry/hex.h"
-#include "world/object_figures.h"
+#include "world/info/object_figures.h"
 #include "world/objects/objects.h"
 #include "world/units/queries.h"
 #include "world/economy/script_events.h"

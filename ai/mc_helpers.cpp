@@ -5,7 +5,7 @@
 
 #include "script/areas.h"
 #include "world/geometry/hex.h"
-#include "world/object_figures.h"
+#include "world/info/object_figures.h"
 #include "world/objects/objects.h"
 #include "world/units/queries.h"
 

@@ -28,6 +28,7 @@
 #include "world/units/placement.h"
 #include "world/sides/sides.h"
 #include "world/units/visibility.h"
+#include "world/state/world_reset.h"
 
 namespace {
 

@@ -42,7 +42,9 @@ def world_group(parts):
         raise ValueError("lies directly in world/; it belongs in one of the layer folders: "
                          + " ".join(WORLD_GROUP_ORDER))
     group = parts[1]
-    if group in WORLD_FREE_FOLDERS:
+    # Tests and fuzz targets, at the top of world/ or inside a layer folder,
+    # may include any layer.
+    if any(p in WORLD_FREE_FOLDERS for p in parts[1:-1]):
         return None
     if group not in WORLD_GROUP_ORDER:
         raise ValueError("world/%s/ is not a known layer folder; add it to WORLD_GROUP_ORDER "

@@ -52,6 +52,7 @@
 #include "world/sides/sides.h"
 #include "world/state/statehash.h"
 #include "world/units/visibility.h"
+#include "world/state/world_reset.h"
 
 namespace korv {
 namespace {

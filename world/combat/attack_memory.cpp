@@ -6,7 +6,7 @@
 #include "world/rules/def_sides.h"
 #include "world/economy/script_events.h"
 #include "world/sides/sides.h"
-#include "world/state/statehash.h"
+#include "world/objects/hasher.h"
 
 namespace korv {
 

@@ -1,8 +1,10 @@
 // The battle flags.
+
 #include "world/combat/battle_flags.h"
 
 #include "world/combat/combat_hooks.h"
-#include "world/state/statehash.h"
+#include "world/objects/hasher.h"
+#include "world/objects/objmap_hooks.h"
 
 namespace korv {
 
@@ -63,5 +65,9 @@ void HashBattleFlags(TStateHasher& h) {
         h.Add(f.spare);
     }
 }
+
+// The object map's default answer: the flags belong to this layer, so the
+// hook declared below answers here.
+void TObjMapHooks::RemoveAllBattleFlags() { korv::RemoveAllBattleFlags(); }
 
 } // namespace korv

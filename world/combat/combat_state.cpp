@@ -5,7 +5,7 @@
 #include "world/combat/battle_flags.h"
 #include "world/combat/impacts.h"
 #include "world/combat/remains.h"
-#include "world/state/statehash.h"
+#include "world/objects/hasher.h"
 
 namespace korv {
 

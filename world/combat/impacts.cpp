@@ -10,7 +10,7 @@
 #include "world/map/mapgrid.h"
 #include "world/objects/objects.h"
 #include "world/sides/sides.h"
-#include "world/state/statehash.h"
+#include "world/objects/hasher.h"
 
 namespace korv {
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "world/economy/base_services.h"
 #include "world/rules/def_terrain.h"
 #include "world/geometry/hex.h"
 #include "world/map/mapgrid.h"
@@ -169,5 +170,9 @@ void FindBeamOverObject(const tjednotka* o, const tlinkroster& roster, tbeamhit&
             TestHex(o->x + (*o->shape)[i].x, o->y + (*o->shape)[i].y, o, roster, out, done);
     }
 }
+
+// The world's answers to the object map's link-beam hooks.
+void TBaseObjMapHooks::LinkWeapon10Group(tjednotka* o) { korv::LinkWeapon10Group(o); }
+void TBaseObjMapHooks::DropLinkBeams(tjednotka* o) { RemoveAllLinks(o, nullptr, true); }
 
 } // namespace korv

@@ -1,11 +1,13 @@
 // The remains of dead humans and wrecked vehicles.
+
 #include "world/combat/remains.h"
 
 #include "core/random.h"
 #include "world/combat/combat_hooks.h"
 #include "world/geometry/hex.h"
 #include "world/objects/objects.h"
-#include "world/state/statehash.h"
+#include "world/objects/hasher.h"
+#include "world/objects/objmap_hooks.h"
 
 namespace korv {
 
@@ -101,5 +103,9 @@ void HashRemains(TStateHasher& h) {
     }
     h.Add(n);
 }
+
+// The object map's default answer: the remains belong to this layer, so the
+// hook declared below answers here.
+void TObjMapHooks::RemoveAllRemains() { korv::RemoveAllRemains(); }
 
 } // namespace korv

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "world/economy/base_services.h"
 #include "world/economy/bases.h"
 #include "world/combat/impacts.h"
 #include "world/rules/def_constants.h"
@@ -147,5 +148,13 @@ bool AdvanceObjectTime(tjednotka* o, bool advance) {
         o->time_acc = 1;
     return o->time_acc >= 1;
 }
+
+// The world's answers to the object map's time-lapse hooks.
+void TBaseObjMapHooks::MoveTimeLapseField(tjednotka* o) { korv::MoveTimeLapseField(o); }
+void TBaseObjMapHooks::DropTimeLapseField(tjednotka* o) { korv::DropTimeLapseField(o); }
+void TBaseObjMapHooks::RefreshTimeLapseField(tjednotka* o) { korv::RefreshTimeLapseField(o); }
+bool TBaseObjMapHooks::TimeLapseFieldOn(const tjednotka* o) { return korv::TimeLapseFieldOn(o); }
+void TBaseObjMapHooks::ResyncTimeLapseField(tjednotka* o) { korv::RefreshTimeLapseField(o); }
+void TBaseObjMapHooks::ClearTimeLapseField() { korv::ClearTimeLapseField(); }
 
 } // namespace korv

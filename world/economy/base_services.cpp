@@ -1,7 +1,5 @@
 #include "world/economy/base_services.h"
 
-#include "world/combat/link_beams.h"
-#include "world/combat/time_lapse.h"
 #include "world/economy/bases.h"
 #include "world/economy/crates.h"
 #include "world/economy/experience.h"
@@ -11,7 +9,6 @@
 #include "world/economy/remote_links.h"
 #include "world/objects/hasher.h"
 #include "world/rules/def_buildings.h"
-#include "world/state/statehash.h"
 
 namespace korv {
 
@@ -31,15 +28,6 @@ bool TBaseWorldLinks::CanJoinBase(const tjednotka* a, const tjednotka* b) {
 }
 
 int32_t TBaseWorldLinks::MapMarkKindAt(int32_t x, int32_t y, int32_t side) { return korv::MapMarkKindAt(x, y, side); }
-
-void TBaseObjMapHooks::MoveTimeLapseField(tjednotka* o) { korv::MoveTimeLapseField(o); }
-void TBaseObjMapHooks::DropTimeLapseField(tjednotka* o) { korv::DropTimeLapseField(o); }
-void TBaseObjMapHooks::LinkWeapon10Group(tjednotka* o) { korv::LinkWeapon10Group(o); }
-void TBaseObjMapHooks::RefreshTimeLapseField(tjednotka* o) { korv::RefreshTimeLapseField(o); }
-bool TBaseObjMapHooks::TimeLapseFieldOn(const tjednotka* o) { return korv::TimeLapseFieldOn(o); }
-void TBaseObjMapHooks::ResyncTimeLapseField(tjednotka* o) { korv::RefreshTimeLapseField(o); }
-void TBaseObjMapHooks::ClearTimeLapseField() { korv::ClearTimeLapseField(); }
-void TBaseObjMapHooks::DropLinkBeams(tjednotka* o) { RemoveAllLinks(o, nullptr, true); }
 
 void TBaseObjMapHooks::RemoveTeleportExitMark(tjednotka* o) {
     if (const tbuilding* b = AsBuilding(o)) RemoveMapMark(b->teleport_x, b->teleport_y, kMarkTeleportExit);

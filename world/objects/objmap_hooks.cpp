@@ -1,7 +1,5 @@
 #include "world/objects/objmap_hooks.h"
 
-#include "world/combat/battle_flags.h"
-#include "world/combat/remains.h"
 #include "world/objects/face_human.h"
 #include "world/objects/objects.h"
 
@@ -14,8 +12,6 @@ TObjMapHooks* g_hooks = &g_none;
 
 void TObjMapHooks::CopyPortraitAsDead(const tclovek* dead, tclovek* copy) { CopyDeadFaceRecord(dead, copy); }
 void TObjMapHooks::FreePortrait(tclovek* h) { DeletePortraitRecord(h->portrait); }
-void TObjMapHooks::RemoveAllRemains() { korv::RemoveAllRemains(); }
-void TObjMapHooks::RemoveAllBattleFlags() { korv::RemoveAllBattleFlags(); }
 
 TObjMapHooks& ObjMapHooks() { return *g_hooks; }
 void SetObjMapHooks(TObjMapHooks* hooks) { g_hooks = hooks != nullptr ? hooks : &g_none; }

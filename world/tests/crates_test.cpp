@@ -83,8 +83,8 @@ TEST_F(CratesTest, DropCargoMergesAndSkips) {
         DropCargo(o);
         ASSERT_NE(CrateOn(fx, fy), nullptr);
         EXPECT_EQ(CrateOn(fx, fy)->anim2, c.near_after);
-        if (tclovek* h = AsHuman(o)) EXPECT_EQ(h->cargo_kind, c.left);
-        if (tvehicle* v = AsVehicle(o)) EXPECT_EQ(v->cargo_total, c.left);
+        if (tclovek* h = AsHuman(o)) { EXPECT_EQ(h->cargo_kind, c.left); }
+        if (tvehicle* v = AsVehicle(o)) { EXPECT_EQ(v->cargo_total, c.left); }
         const tjednotka* second = CrateOn(sx, sy);
         EXPECT_EQ(second != nullptr && second->crate_type != 4 ? second->anim2 : 0, c.new_units);
         if (c.near_type == 0) {

@@ -128,7 +128,7 @@ TEST_F(InfoTextsTest, EngineModifierMovesTheControlCell) {
         GetVehicleControlFactorCell(v, 1, factor);
         EXPECT_EQ(col2 == factor, c.factor_in_column2) << c.engine << " " << c.upgrade5;
         EXPECT_EQ(col3 == factor, !c.factor_in_column2);
-        if (!c.factor_in_column2) EXPECT_EQ(col2.label, InfoText(337));
+        if (!c.factor_in_column2) { EXPECT_EQ(col2.label, InfoText(337)); }
     }
 }
 

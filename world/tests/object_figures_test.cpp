@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "world/units/creation.h"
-#include "world/object_figures.h"
+#include "world/info/object_figures.h"
 #include "world/economy/params.h"
 #include "world/tests/objmap_fixture.h"
 

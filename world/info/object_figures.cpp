@@ -1,4 +1,4 @@
-#include "world/object_figures.h"
+#include "world/info/object_figures.h"
 
 #include "world/economy/params.h"
 #include "world/units/queries.h"
