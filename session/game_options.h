@@ -1,0 +1,37 @@
+#pragma once
+// The game options of the profile ("GO_" values) and how the running game
+// takes them: the four unit-behaviour options go to the interface's setters
+// while the session is live.
+#include <cstdint>
+
+namespace korv::session {
+
+struct TGameOptions {
+    bool auto_mission_objectives = true;
+    bool permanent_stand_ground = false;
+    bool run_away_wounded = false;
+    bool run_away_non_combat = true;
+    bool run_away_vehicles = false;
+    int32_t common_hints = 0;
+    int32_t weapon_hints[5] = {};
+};
+extern TGameOptions GameOptions;
+
+// Set at the end of a start, cleared by EndGame.
+extern bool SessionLive;
+
+// The interface's option setters; nothing happens until it installs them.
+class TGameOptionSetters {
+public:
+    virtual ~TGameOptionSetters() = default;
+    virtual void SetStandGroundOption(bool) {}
+    virtual void SetRunAwayWoundedOption(bool) {}
+    virtual void SetRunAwayNonCombatOption(bool) {}
+    virtual void SetRunAwayVehiclesOption(bool) {}
+};
+void SetGameOptionSetters(TGameOptionSetters* setters);
+
+// Hands the four behaviour options to the setters, only while live.
+void ApplyGameOptions();
+
+} // namespace korv::session

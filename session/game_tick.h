@@ -1,0 +1,69 @@
+#pragma once
+// One game tick of a running game, in its fixed order: the script machine
+// and (unless the action is stopped) the AI tasks; the music hold; the
+// mission-end check, after which a finished game runs nothing more in the
+// tick; the command queue, also while the action is stopped; then, unless
+// stopped, the tick counter with the regrowth of the ground, the wind, the
+// order cursor, the per-unit pass and the world's timed work; last the
+// script display lines and the synchronisation steps.
+//
+// Every step goes through TGameTickSteps, so that the order stands in one
+// place: the default steps call the simulation libraries below the session
+// and leave the steps of the parts above it (wind, view effects, sounds,
+// order cursor, tick meter, desync log) to hooks that do nothing until
+// their owners install them.
+//
+// The session lives in its own namespace: the world model keeps the tick
+// counter under the name of the tick itself (korv::GameTick).
+#include <cstdint>
+
+namespace korv::session {
+
+class TGameTickSteps {
+public:
+    virtual ~TGameTickSteps() = default;
+    // Milliseconds of the system clock, for the tick meter and the order
+    // cursor only: no simulation state depends on it.
+    virtual uint32_t Now() { return 0; }
+    virtual void MeterNewColumn() {}
+    virtual void MeterAdd(int32_t /*series*/, uint32_t /*ms*/) {}
+    virtual void ApplyGameOptions();
+    virtual void RunScripts();
+    virtual void UpdateMcTasks();
+    virtual void ZeroOrderTimes() {}
+    // The two order-execution totals the per-unit pass measured this tick.
+    virtual uint32_t OrderTime(int32_t /*part*/) { return 0; }
+    virtual void UpdateMusic(bool /*forced*/) {}
+    virtual int32_t CheckMissionEnd();
+    virtual void FinishGame();
+    virtual void PumpCommandQueue();
+    virtual void RegrowGround();
+    virtual void UpdateWind() {}
+    virtual void UpdateOrderCursor() {}
+    virtual void UpdateAllUnits();
+    virtual void CountDownMines();
+    virtual void ProcessPendingImpacts();
+    virtual void UpdateWoundsAndDeaths();
+    virtual void AgeRemains();
+    virtual void TickViewEffects() {}
+    virtual void DecaySideAttackMemory();
+    virtual void ExpireTemporarySights();
+    virtual void PlayEnvironmentSounds() {}
+    virtual void ProcessDyingUnits() {}
+    virtual void UpdateScriptDisplayLines();
+    virtual void DesyncTick() {}
+    virtual void CheckSyncLost();
+};
+
+// The steps GameTick uses; null restores the default steps.
+void SetGameTickSteps(TGameTickSteps* steps);
+TGameTickSteps& GameTickSteps();
+
+// Session state the tick keeps.
+extern int16_t MusicHold;          // ticks the game music stays off
+extern uint32_t LastOrderCursorMs; // last order-cursor refresh (system clock)
+constexpr uint32_t kOrderCursorMs = 50;
+
+void GameTick();
+
+} // namespace korv::session

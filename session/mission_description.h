@@ -1,0 +1,60 @@
+#pragma once
+// A mission's description (description.txt in its folder below
+// "Missions\"): its map, texts, script sources, campaign numbers, author and
+// campaign input and output, read until END_OF_MISSION.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/lang.h"
+
+namespace korv::session {
+
+struct TMissionContext {
+    std::string name;        // the folder below "Missions\" as given
+    std::string folder;      // "Missions\" + name + "\"
+    std::string pak_name;    // the mission's own pak, empty when none was linked
+    int32_t campaign = 0;    // 0 none, 1 .. 4 by the campaign name table
+    int32_t mission = 0;
+    bool non_campaign = true;
+    std::string author;
+    std::string texts_name;  // kept, not used for loading
+    std::string input_name, output_name;
+    bool input_output = false;
+    std::vector<std::string> sources;   // "+name" enabled, "-name" disabled
+    std::vector<std::string> libraries; // plain names
+    TUnicodeStringList texts;           // key lines "| id" and their texts
+    TUnicodeStringList hints;
+};
+TMissionContext& CurrentMission();
+
+// Campaign names by number: 0 "Mp", 1 "Am", 2 "Ar", 3 "Ru", 4 "Ap".
+const char* CampaignName(int32_t number);
+
+// The pak a mission shares: lower case, every leading "_" removed, then the
+// first "\" and then the first "_cont".
+std::string MissionPakName(const std::string& name);
+
+// What reading a description asks of the loaders it cannot hold itself.
+class TMissionLoadHooks {
+public:
+    virtual ~TMissionLoadHooks() = default;
+    // Links the mission's pak (outside multiplayer); true when linked.
+    virtual bool LinkMissionPak(const std::string& /*pak_name*/) { return false; }
+    // Reads the map stream, binary or text, from the mission folder.
+    virtual void ReadMap(const std::string& /*folder*/, const std::string& /*file*/, bool /*binary*/) {}
+    virtual void LoadEnvSounds(const std::string& /*entry*/) {}
+};
+void SetMissionLoadHooks(TMissionLoadHooks* hooks);
+
+// Reads folder "Missions\" + name + "\" + "description.txt" through the data
+// files. A file name in it must be a plain name inside the mission folder.
+// Raises with the texts:
+//   <folder> + "description.txt is empty or doesn`t exist"
+//   "DESCRIPTION: END_OF_MISSION expected but '<token>' found at <line>"
+//   "DESCRIPTION: END_OF_SOURCE_CODES expected but '<token>' found at <line>"
+//   "DESCRIPTION: plain file name expected but '<token>' found at <line>"
+// (the end of the file reads as the token '').
+void ReadMissionDescription(const std::string& name, bool withMap);
+
+} // namespace korv::session

@@ -1,0 +1,66 @@
+#pragma once
+// How a running mission ends: the end kind from the script's result
+// (CheckMissionEnd), what each kind does to the game screen (FinishGame),
+// the tear-down of a running game (EndGame) and the majority rule after a
+// failed synchronisation check (CheckSyncLost).
+//
+// End kinds: 1 victory (the game stays loaded, hidden), 2 mission refused,
+// 3 demonstration won, 4 continue the campaign, 10 synchronisation lost,
+// -1 restart, -2 reload the quick-restart save, -3 open the load dialog,
+// -4 back to the menus.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace korv::session {
+
+// Language text numbers of the defeat question and the debriefing answers.
+constexpr int32_t kTextRestart = 596, kTextQuickRestart = 595, kTextLoad = 590, kTextQuit = 592;
+constexpr int32_t kTextDefeatTail = 605;
+constexpr int32_t kDebriefQuit = 700, kDebriefNext = 701, kDebriefNextToo = 702;
+
+// What the mission end asks of the parts above the session. The defaults
+// take the answers that end the game, so a headless run never waits: the
+// defeat question answers "back to the menus", the debriefing closes with
+// the plain victory.
+class TMissionEndHooks {
+public:
+    virtual ~TMissionEndHooks() = default;
+    // The 0-based index of the chosen answer.
+    virtual int32_t ShowQueryDialog(const std::u16string& /*text*/, const std::vector<std::u16string>& answers) {
+        return static_cast<int32_t>(answers.size()) - 1;
+    }
+    virtual int32_t ShowDebrief() { return 0; }
+    virtual std::u16string Text(int32_t ident);
+    // The victory's campaign files (the campaign save, or the output file).
+    virtual void WriteVictoryFiles() {}
+    virtual void HideGameScreen() {}
+    virtual void SetRefusalFlag() {}
+    virtual void SetDemoWonFlag() {}
+    virtual void ReturnToMenus() {}
+    virtual void StartNextCampaignMission() {}
+    virtual void GameScreenCommand(int32_t /*command*/) {}
+    // The tear-down of the parts above the session (view, sounds, selection,
+    // colour profiles, paks) and the game screen's end hook.
+    virtual void TearDownGame() {}
+    virtual void DumpDesyncLog() {}
+};
+void SetMissionEndHooks(TMissionEndHooks* hooks);
+TMissionEndHooks& MissionEndHooks();
+
+extern bool QuickRestartSaveExists;
+extern bool MapLoaded;
+// This machine's player slot in a multiplayer game.
+extern int32_t LocalPlayerSlot;
+
+int32_t CheckMissionEnd();
+void FinishGame();
+void EndGame();
+void CheckSyncLost();
+
+// The winning check value over the present players' reports: the value
+// most players reported, ties to the lowest slot; false when none reported.
+bool SyncMajority(const uint8_t* reported, const uint32_t* values, const bool* present, int32_t slots,
+                  uint32_t& winner);
+
+} // namespace korv::session

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/datafile.h"
+#include "platform/error.h"
+#include "session/mission_description.h"
+#include "world/sides/sides.h"
+
+namespace korv::session {
+namespace {
+
+class TMapRecorder : public TMissionLoadHooks {
+public:
+    std::string map;
+    std::string pak;
+    bool LinkMissionPak(const std::string& name) override {
+        pak = name;
+        return true;
+    }
+    void ReadMap(const std::string& folder, const std::string& file, bool binary) override {
+        map = folder + file + (binary ? " binary" : " text");
+    }
+};
+
+std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+class Description : public ::testing::Test {
+protected:
+    TMemoryDataSource files;
+    TMapRecorder hooks;
+    void SetUp() override {
+        SetDataSources({&files}, {});
+        SetMissionLoadHooks(&hooks);
+    }
+    void TearDown() override {
+        SetDataSources({}, {});
+        SetMissionLoadHooks(nullptr);
+    }
+    void Put(const std::string& name, const std::string& text) { files.Put("Missions\\Test\\" + name, Bytes(text)); }
+    std::string ErrorOf(const std::string& text) {
+        Put("description.txt", text);
+        try {
+            ReadMissionDescription("Test", true);
+        } catch (const Error& e) {
+            return e.what();
+        }
+        return "";
+    }
+};
+
+TEST(MissionPak, NameRule) {
+    const struct { const char* mission; const char* pak; } cases[] = {
+        {"__Am\\Am05_cont", "amam05"}, {"Test", "test"}, {"__Ru\\Ru03", "ruru03"}, {"_A_cont_cont", "a_cont"},
+        {"Plain\\Deep\\Map", "plaindeep\\map"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MissionPakName(c.mission), c.pak) << c.mission;
+}
+
+TEST_F(Description, ReadsEveryKeyword) {
+    Put("description.txt",
+        "MISSION { a heading }\n MAP map.txt\n TEXTS Texts.txt\n SOURCES src.txt\n LIBARYSOURCES lib.txt\n"
+        "COMPILED code\n UNCOMPILED\n SOURCE_CODES ENABLED main DISABLED old END_OF_SOURCE_CODES\n"
+        "CAMPAIGN 0 7\n AUTOR \"Our Team\"\n ENABLED_INPUT_OUTPUT in out\nEND_OF_MISSION trailing words");
+    Put("src.txt", "SOURCE_CODES ENABLED first END_OF_SOURCE_CODES");
+    Put("lib.txt", "SOURCE_CODES DISABLED lib1 ENABLED lib2 END_OF_SOURCE_CODES");
+    Put("map.bin", "");
+    Put("Texts.txt", "| Key   \nA text  \n");
+    ReadMissionDescription("Test", true);
+    const TMissionContext& m = CurrentMission();
+    EXPECT_EQ(m.folder, "Missions\\Test\\");
+    EXPECT_EQ(m.pak_name, "test");
+    EXPECT_EQ(hooks.map, "Missions\\Test\\map.bin binary");
+    EXPECT_EQ(m.sources, (std::vector<std::string>{"+first", "+main", "-old"}));
+    EXPECT_EQ(m.libraries, (std::vector<std::string>{"lib1", "lib2"}));
+    EXPECT_EQ(m.mission, 7);
+    EXPECT_TRUE(m.non_campaign);
+    EXPECT_EQ(m.author, "Our Team");
+    EXPECT_EQ(m.input_name, "in");
+    EXPECT_EQ(m.output_name, "out");
+    EXPECT_TRUE(m.input_output);
+    ASSERT_EQ(m.texts.Count(), 2);
+    EXPECT_EQ(m.texts.Get(0), u"| Key");
+    EXPECT_EQ(m.texts.Get(1), u"A text");
+}
+
+TEST_F(Description, MapTextWithoutBinarySourcesWithoutHeadingAndDisabledOutput) {
+    Put("description.txt", "MAP map.txt SOURCES src.txt DISABLED_INPUT_OUTPUT a b END_OF_MISSION");
+    Put("src.txt", "ENABLED first END_OF_SOURCE_CODES");
+    ReadMissionDescription("Test", true);
+    EXPECT_EQ(hooks.map, "Missions\\Test\\map.txt text");
+    EXPECT_TRUE(CurrentMission().sources.empty());
+    EXPECT_EQ(CurrentMission().input_name, "a");
+    EXPECT_FALSE(CurrentMission().input_output);
+    hooks.map.clear();
+    ReadMissionDescription("Test", false); // a saved game: no map
+    EXPECT_EQ(hooks.map, "");
+}
+
+TEST_F(Description, MultiplayerLinksNoPak) {
+    Put("description.txt", "END_OF_MISSION");
+    MultiplayerGame = 1;
+    hooks.pak.clear();
+    ReadMissionDescription("Test", true);
+    MultiplayerGame = 0;
+    EXPECT_EQ(hooks.pak, "");
+    EXPECT_EQ(CurrentMission().pak_name, "");
+}
+
+TEST_F(Description, DamagedFilesFailWithTheirTexts) {
+    const struct { const char* text; const char* error; } cases[] = {
+        {"", "Missions\\Test\\description.txt is empty or doesn`t exist"},
+        {"  { only a comment }\n", "Missions\\Test\\description.txt is empty or doesn`t exist"},
+        {"MISSION\nMAP map.txt\nBOGUS", "DESCRIPTION: END_OF_MISSION expected but 'BOGUS' found at 3"},
+        {"MISSION\nMAP map.txt\n", "DESCRIPTION: END_OF_MISSION expected but '' found at 3"},
+        {"SOURCE_CODES ENABLED a\nMAYBE b END_OF_SOURCE_CODES",
+         "DESCRIPTION: END_OF_SOURCE_CODES expected but 'MAYBE' found at 2"},
+        {"SOURCE_CODES ENABLED", "DESCRIPTION: END_OF_SOURCE_CODES expected but '' found at 1"},
+        {"MAP ..\\Other\\map.txt END_OF_MISSION", "DESCRIPTION: plain file name expected but '..\\Other\\map.txt' found at 1"},
+        {"TEXTS /etc/passwd END_OF_MISSION", "DESCRIPTION: plain file name expected but '/etc/passwd' found at 1"},
+        {"SOURCES C:x END_OF_MISSION", "DESCRIPTION: plain file name expected but 'C:x' found at 1"},
+        {"ENABLED_INPUT_OUTPUT in ..", "DESCRIPTION: plain file name expected but '..' found at 1"},
+        {"MAP", "DESCRIPTION: plain file name expected but '' found at 1"},
+        {"CAMPAIGN 1", "DESCRIPTION: END_OF_MISSION expected but '' found at 1"},
+        {"CAMPAIGN x 1", "'x' is not a valid integer value"},
+        {"AUTOR", "DESCRIPTION: END_OF_MISSION expected but '' found at 1"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.text), c.error) << c.text;
+    files.Put("Missions\\Test\\description.txt", {});
+    SetDataSources({}, {});
+    EXPECT_EQ(ErrorOf("x").substr(0, 14), "Missions\\Test\\"); // no file at all
+}
+
+TEST_F(Description, CampaignMissionsTakeTheirCampaignTexts) {
+    const struct { const char* campaign; const char* file; } cases[] = {
+        {"CAMPAIGN 1 7", "Campaigns\\Am\\Txt07.wri"}, {"CAMPAIGN 1 12", "Campaigns\\Am\\Txt12.wri"},
+        {"CAMPAIGN 3 2", "Campaigns\\Ru\\Txt02.wri"},
+    };
+    for (const auto& c : cases) {
+        TMemoryDataSource data;
+        data.Put("Missions\\Test\\description.txt", Bytes(std::string(c.campaign) + " END_OF_MISSION"));
+        const std::u16string text = u"\uFEFF| Id\r\nCampaign text\r\n";
+        std::vector<uint8_t> wri;
+        for (char16_t ch : text) {
+            wri.push_back(static_cast<uint8_t>(ch & 0xFF));
+            wri.push_back(static_cast<uint8_t>(ch >> 8));
+        }
+        data.Put(c.file, wri);
+        SetDataSources({&data}, {});
+        ReadMissionDescription("Test", true);
+        EXPECT_FALSE(CurrentMission().non_campaign);
+        ASSERT_EQ(CurrentMission().texts.Count(), 2) << c.file;
+        EXPECT_EQ(CurrentMission().texts.Get(1), u"Campaign text");
+    }
+}
+
+} // namespace
+} // namespace korv::session
