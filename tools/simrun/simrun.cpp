@@ -35,6 +35,7 @@
 #include "core/datafile.h"
 #include "core/lang.h"
 #include "core/random.h"
+#include "session/game_tick.h"
 #include "tools/simrun/battle.h"
 #include "world/combat/combat_state.h"
 #include "world/economy/bases.h"
@@ -463,6 +464,23 @@ private:
     int64_t pixels_ = 0;
 };
 
+// The game tick with the scenario's own work of each tick where a script's
+// posts would stand: after the script machine and the AI tasks, before the
+// command queue is pumped.
+class TScenarioTickSteps : public session::TGameTickSteps {
+public:
+    TScenarioTickSteps(TBattle& battle, TWorkScenario& work) : battle_(battle), work_(work) {}
+    void PumpCommandQueue() override {
+        battle_.BeforeTick(GameTick + 1);
+        work_.Tick(GameTick + 1);
+        session::TGameTickSteps::PumpCommandQueue();
+    }
+
+private:
+    TBattle& battle_;
+    TWorkScenario& work_;
+};
+
 int Run(const std::string& rules, const std::string& map_file, int32_t ticks, const std::string& watched,
         bool view) {
     TFolderDataSource source(rules);
@@ -524,6 +542,8 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
     stages.routes["empty"] = "22222.2222";
     TBattle battle;
     battle.Setup();
+    TScenarioTickSteps tick_steps(battle, work);
+    session::SetGameTickSteps(&tick_steps);
     PostScriptCommand(tcommandstring::From("000001>M0001:" + Number4(1) + " to:0016,0012 "));
     PostScriptCommand(tcommandstring::From("000005>M0001:" + Number4(drone->number) + " to:0030,0026 "));
     PostScriptCommand(tcommandstring::From("000040+M0001:" + Number4(1) + " to:0012,0016 "));
@@ -554,12 +574,7 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
         if (GameTick == 400) ClearUnitLinks(ByIdent("walker"));
         if (GameTick == 450) ReleaseUnitLink(ByIdent("turner"));
         if (GameTick == 350) ApplyTechUpgrades(1, 1);
-        // The commander's tasks step after the script threads, before the
-        // command queue, unless the action is stopped.
-        if (!ActionStopped) UpdateMcTasks();
-        battle.BeforeTick(GameTick + 1);
-        work.Tick(GameTick + 1);
-        RunSimulationTick();
+        session::GameTick();
         battle.AfterTick();
         if (GameTick % 50 == 0) search_table_digest = SearchTableDigest(RunSearchTable());
         std::printf("%6d %016" PRIx64 "\n", GameTick, ComputeStateHash());
@@ -585,6 +600,7 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
     battle.Report();
     work.Report();
     if (view) frames.Stop();
+    session::SetGameTickSteps(nullptr);
     SetUnitStageHooks(nullptr);
     ClearCommandQueue();
     MissionRunning = false;
