@@ -109,6 +109,7 @@ TMissionContext& CurrentMission() { return mission; }
 const char* CampaignName(int32_t number) { return number >= 0 && number <= 4 ? kCampaignNames[number] : ""; }
 
 void SetMissionLoadHooks(TMissionLoadHooks* h) { hooks = h != nullptr ? h : &default_hooks; }
+TMissionLoadHooks& MissionLoadHooks() { return *hooks; }
 
 std::string MissionPakName(const std::string& name) {
     std::string pak = AsciiLower(name);

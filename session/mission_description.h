@@ -44,8 +44,18 @@ public:
     // Reads the map stream, binary or text, from the mission folder.
     virtual void ReadMap(const std::string& /*folder*/, const std::string& /*file*/, bool /*binary*/) {}
     virtual void LoadEnvSounds(const std::string& /*entry*/) {}
+    // The mission's colour profile and the palettes made from it.
+    virtual void LoadColorProfiles(const std::string& /*path*/) {}
+    virtual void ReapplyAllPalettes() {}
+    virtual void RefreshTerrainPalettes() {}
+    virtual void LoadingPhase(int32_t /*phase*/) {}
+    // The script: the cached compiled code when it is current, else the
+    // sources compiled.
+    virtual bool LoadCompiledScript();
+    virtual void CompileScript();
 };
 void SetMissionLoadHooks(TMissionLoadHooks* hooks);
+TMissionLoadHooks& MissionLoadHooks();
 
 // Reads folder "Missions\" + name + "\" + "description.txt" through the data
 // files. A file name in it must be a plain name inside the mission folder.
@@ -56,5 +66,10 @@ void SetMissionLoadHooks(TMissionLoadHooks* hooks);
 //   "DESCRIPTION: plain file name expected but '<token>' found at <line>"
 // (the end of the file reads as the token '').
 void ReadMissionDescription(const std::string& name, bool withMap);
+
+// Loads a mission: its description (and map when withMap), its colour
+// profile and its script. The quick-restart save of the mission before no
+// longer counts.
+void LoadMission(const std::string& name, bool withMap);
 
 } // namespace korv::session

@@ -4,6 +4,8 @@
 
 #include "core/datafile.h"
 #include "platform/error.h"
+#include "script/session_info.h"
+#include "session/mission_end.h"
 #include "session/mission_description.h"
 #include "world/sides/sides.h"
 
@@ -152,6 +154,50 @@ TEST_F(Description, CampaignMissionsTakeTheirCampaignTexts) {
         ASSERT_EQ(CurrentMission().texts.Count(), 2) << c.file;
         EXPECT_EQ(CurrentMission().texts.Get(1), u"Campaign text");
     }
+}
+
+} // namespace
+} // namespace korv::session
+
+namespace korv::session {
+namespace {
+
+class TLoadRecorder : public TMissionLoadHooks {
+public:
+    std::string log;
+    bool cached = false;
+    void LoadColorProfiles(const std::string& path) override { log += "colors:" + path + " "; }
+    void ReapplyAllPalettes() override { log += "palettes "; }
+    void RefreshTerrainPalettes() override { log += "terrain "; }
+    void LoadingPhase(int32_t phase) override { log += std::to_string(phase) + " "; }
+    bool LoadCompiledScript() override {
+        log += "cache ";
+        return cached;
+    }
+    void CompileScript() override { log += "compile"; }
+};
+
+TEST(LoadMission, HandsTheMissionToTheScriptAndCompilesWithoutACache) {
+    TMemoryDataSource files;
+    files.Put("Missions\\Test\\description.txt",
+              Bytes("CAMPAIGN 0 3 SOURCE_CODES ENABLED main DISABLED old END_OF_SOURCE_CODES END_OF_MISSION"));
+    SetDataSources({&files}, {});
+    for (bool cached : {false, true}) {
+        TLoadRecorder hooks;
+        hooks.cached = cached;
+        SetMissionLoadHooks(&hooks);
+        QuickRestartSaveExists = true;
+        LoadMission("Test", true);
+        EXPECT_EQ(hooks.log, std::string("colors:Missions\\Test\\colors.txt palettes 421 terrain 422 cache ") +
+                                 (cached ? "" : "compile"));
+        EXPECT_FALSE(QuickRestartSaveExists);
+        EXPECT_EQ(MissionSourceList1, (std::vector<std::string>{"+main", "-old"}));
+        EXPECT_EQ(ScriptSession.mission_name, "Test");
+        EXPECT_EQ(ScriptSession.mission_number, 3);
+    }
+    SetMissionLoadHooks(nullptr);
+    SetDataSources({}, {});
+    MissionSourceList1.clear();
 }
 
 } // namespace

@@ -1,0 +1,48 @@
+// Loading a mission: the description, then what the script machine and the
+// colour profile take of it, then the script itself.
+#include "platform/codepage.h"
+#include "script/program.h"
+#include "script/session_info.h"
+#include "session/mission_description.h"
+#include "session/mission_end.h"
+#include "world/sides/sides.h"
+
+namespace korv::session {
+
+namespace {
+constexpr int32_t kPhaseColors = 421, kPhasePalettes = 422;
+
+std::vector<std::string> Narrow(const TUnicodeStringList& list) {
+    std::vector<std::string> lines;
+    for (int32_t i = 0; i < list.Count(); ++i) lines.push_back(platform::Utf16ToCp1252(list.Get(i)));
+    return lines;
+}
+} // namespace
+
+bool TMissionLoadHooks::LoadCompiledScript() { return SAIL_load_compiled_mission(); }
+void TMissionLoadHooks::CompileScript() { SAIL_compile_mission(); }
+
+void LoadMission(const std::string& name, bool withMap) {
+    QuickRestartSaveExists = false;
+    ReadMissionDescription(name, withMap);
+    const TMissionContext& m = CurrentMission();
+    // What the script machine reads of the mission.
+    MissionSourceList1 = m.sources;
+    MissionSourceList2 = m.libraries;
+    ScriptSession.mission_name = m.name;
+    ScriptSession.mission_number = m.mission;
+    ScriptSession.campaign_index = m.campaign >= 0 && m.campaign <= 4 ? m.campaign : 0;
+    ScriptSession.campaign_id = CampaignName(ScriptSession.campaign_index);
+    ScriptSession.quick_restart_saved = false;
+    ScriptSession.texts = Narrow(m.texts);
+    ScriptSession.hints = Narrow(m.hints);
+    TMissionLoadHooks& hooks = MissionLoadHooks();
+    hooks.LoadColorProfiles("Missions\\" + name + "\\colors.txt");
+    hooks.ReapplyAllPalettes();
+    hooks.LoadingPhase(kPhaseColors);
+    hooks.RefreshTerrainPalettes();
+    hooks.LoadingPhase(kPhasePalettes);
+    if (!hooks.LoadCompiledScript()) hooks.CompileScript();
+}
+
+} // namespace korv::session
