@@ -12,6 +12,7 @@
 #include "world/combat/impact_effects.h"
 #include "world/combat/impacts.h"
 #include "world/combat/wounds.h"
+#include "world/info/speaker_line.h"
 #include "world/map/ground.h"
 #include "world/sides/sides.h"
 #include "world/units/visibility.h"
@@ -45,6 +46,7 @@ void TGameTickSteps::DecaySideAttackMemory() { korv::DecaySideAttackMemory(); }
 void TGameTickSteps::ExpireTemporarySights() { korv::ExpireTemporarySights(); }
 void TGameTickSteps::UpdateScriptDisplayLines() { session::UpdateScriptDisplayLines(); }
 void TGameTickSteps::CheckSyncLost() { session::CheckSyncLost(); }
+void TGameTickSteps::UpdateSpeakerLine() { korv::UpdateSpeakerLine(); }
 
 void GameTick() {
     TGameTickSteps& s = *steps;

@@ -53,6 +53,9 @@ public:
     virtual void UpdateScriptDisplayLines();
     virtual void DesyncTick() {}
     virtual void CheckSyncLost();
+    // Frame work outside the tick.
+    virtual void UpdateSpeakerLine();
+    virtual void DrawGameView() {}
 };
 
 // The steps GameTick uses; null restores the default steps.
@@ -65,5 +68,12 @@ extern uint32_t LastOrderCursorMs; // last order-cursor refresh (system clock)
 constexpr uint32_t kOrderCursorMs = 50;
 
 void GameTick();
+
+// One frame of game-side work outside the tick loop: the view's animation
+// clock, the order cursor (shared 50 ms clock with the tick), the command
+// queue, the speaker line, the map view and one step of a scripted camera
+// move.
+extern uint32_t ViewAnimClock; // milliseconds div 30
+void GameFrameStep();
 
 } // namespace korv::session

@@ -138,3 +138,37 @@ TEST(GameTick, ASkippedDialogueIsForgottenOnlyOutsideScenes) {
 
 } // namespace
 } // namespace korv::session
+
+namespace korv::session {
+namespace {
+
+class TFrameRecorder : public TGameTickSteps {
+public:
+    std::string log;
+    uint32_t clock = 0;
+    uint32_t Now() override { return clock; }
+    void UpdateOrderCursor() override { log += "cursor "; }
+    void PumpCommandQueue() override { log += "pump "; }
+    void UpdateSpeakerLine() override { log += "speaker "; }
+    void DrawGameView() override { log += "draw"; }
+};
+
+TEST(GameFrameStep, SharesTheCursorClockWithTheTick) {
+    const struct { uint32_t last, now; const char* log; } cases[] = {
+        {1000, 1049, "pump speaker draw"}, {1000, 1050, "cursor pump speaker draw"}, {0, 3000, "cursor pump speaker draw"},
+    };
+    for (const auto& c : cases) {
+        TFrameRecorder steps;
+        steps.clock = c.now;
+        SetGameTickSteps(&steps);
+        LastOrderCursorMs = c.last;
+        GameFrameStep();
+        EXPECT_EQ(steps.log, c.log) << c.now;
+        EXPECT_EQ(ViewAnimClock, c.now / 30);
+    }
+    SetGameTickSteps(nullptr);
+    LastOrderCursorMs = 0;
+}
+
+} // namespace
+} // namespace korv::session
