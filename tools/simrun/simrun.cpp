@@ -36,6 +36,7 @@
 #include "core/lang.h"
 #include "core/random.h"
 #include "session/game_tick.h"
+#include "session/session_hash.h"
 #include "tools/simrun/battle.h"
 #include "world/combat/combat_state.h"
 #include "world/economy/bases.h"
@@ -503,6 +504,7 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
     InstallMcCommander();
     ResetMcTasks();
     RegisterStateHashExtension(12, HashSearchTable);
+    session::InstallSessionStateHash();
     TScenarioStages stages;
     SetUnitStageHooks(&stages);
     ResetSearchCredits();

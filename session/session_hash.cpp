@@ -1,0 +1,27 @@
+#include "session/session_hash.h"
+
+#include "script/game_state.h"
+#include "session/game_options.h"
+#include "session/mission_end.h"
+#include "world/state/statehash.h"
+
+namespace korv::session {
+
+namespace {
+
+// After the script machine (20) and the AI tasks (30).
+constexpr uint32_t kSessionHashSection = 40;
+
+void HashSession(TStateHasher& h) {
+    h.Add(SessionLive), h.Add(MapLoaded);
+    const TGameOptions& o = GameOptions;
+    h.Add(o.permanent_stand_ground), h.Add(o.run_away_wounded), h.Add(o.run_away_non_combat),
+        h.Add(o.run_away_vehicles);
+    h.Add(ScriptGameState.end_of_mission);
+}
+
+} // namespace
+
+void InstallSessionStateHash() { RegisterStateHashExtension(kSessionHashSection, HashSession); }
+
+} // namespace korv::session

@@ -1,0 +1,9 @@
+#pragma once
+// The session's share of the state hash: what of the session steers the
+// simulation (whether the game is live, the behaviour options it hands to
+// the units, the end kind).
+namespace korv::session {
+
+void InstallSessionStateHash();
+
+} // namespace korv::session
