@@ -4,6 +4,9 @@
 #include "behaviour/sync_check.h"
 #include "core/lang.h"
 #include "platform/codepage.h"
+#include "script/areas.h"
+#include "script/program.h"
+#include "script/world_names.h"
 #include "script/game_state.h"
 #include "session/game_options.h"
 #include "session/game_tick.h"
@@ -106,9 +109,12 @@ void EndGame() {
     if (!MapLoaded) return;
     if (MusicHold == 0) MusicHold = 1;
     SessionLive = false;
+    SAIL_free_program();
     DestroyAllObjects();
+    free_unit_ident_list();
     ScriptGameState.ingame_video = false;
     KillAllMcTasks();
+    DeleteAllAreas();
     hooks->TearDownGame();
     ClearDisplayLines();
     MapLoaded = false;

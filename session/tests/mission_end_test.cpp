@@ -4,7 +4,9 @@
 
 #include "script/game_state.h"
 #include "session/mission_description.h"
+#include "session/game_options.h"
 #include "session/mission_end.h"
+#include "session/script_text.h"
 
 namespace korv::session {
 namespace {
@@ -127,6 +129,37 @@ TEST(SyncMajority, MostReportsWinTiesToTheLowestSlot) {
     bool present[12] = {true};
     uint32_t winner = 0;
     EXPECT_FALSE(SyncMajority(none, values, present, 12, winner));
+}
+
+} // namespace
+} // namespace korv::session
+
+namespace korv::session {
+namespace {
+
+class TTearDown : public TMissionEndHooks {
+public:
+    int32_t torn = 0;
+    void TearDownGame() override { ++torn; }
+};
+
+TEST(EndGame, EndsOnlyALoadedGameAndClearsTheDisplayLines) {
+    TTearDown hooks;
+    SetMissionEndHooks(&hooks);
+    MapLoaded = false;
+    EndGame();
+    EXPECT_EQ(hooks.torn, 0);
+    MapLoaded = true;
+    SessionLive = true;
+    DisplayLines.count = 3;
+    DisplayLines.lines[0] = u"x";
+    EndGame();
+    EXPECT_EQ(hooks.torn, 1);
+    EXPECT_FALSE(SessionLive);
+    EXPECT_FALSE(MapLoaded);
+    EXPECT_EQ(DisplayLines.count, 0);
+    EXPECT_TRUE(DisplayLines.lines[0].empty());
+    SetMissionEndHooks(nullptr);
 }
 
 } // namespace
