@@ -18,6 +18,7 @@
 #include "behaviour/unit_steps.h"
 #include "core/lang.h"
 #include "world/economy/bases.h"
+#include "world/economy/crates.h"
 #include "world/units/buildingchange.h"
 #include "world/units/creation.h"
 #include "world/rules/def_buildings.h"
@@ -979,13 +980,8 @@ bool InstantWorkOrder(tjednotka* o) {
         Finish(o);
         return true;
     case 'm':
-        if (tclovek* h = AsHuman(o)) {
-            h->cargo_kind = 0;
-            h->cargo_amount = 0;
-        } else if (tvehicle* v = AsVehicle(o)) {
-            for (int32_t& c : v->cargo) c = 0;
-            v->cargo_total = 0;
-        }
+        // The cargo goes down as crates around the unit.
+        DropCargo(o);
         Finish(o);
         return true;
     default: return false;

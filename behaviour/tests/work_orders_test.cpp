@@ -394,6 +394,22 @@ TEST_F(Work, ACollectorTakesOneUnitOfTenAtATime) {
     EXPECT_EQ(h->orders, nullptr) << "a full human ends its collecting";
 }
 
+// The drop order puts the load down as a crate in front of the human
+// (facing 0: the hex above) and ends.
+TEST_F(Work, TheDropOrderPutsTheCargoDownAsACrate) {
+    tclovek* h = PlacedPerson(2, 30, 20);
+    h->cargo_kind = 2;
+    h->cargo_amount = 10;
+    AppendOrder(h, 0)->code = 'm';
+    EXPECT_TRUE(InstantWorkOrder(h));
+    const thexcell* c = HexAt(30, 19);
+    ASSERT_TRUE(c != nullptr && c->unit != nullptr && c->unit->kind == kKindCrate);
+    EXPECT_EQ(c->unit->crate_type, 2);
+    EXPECT_EQ(c->unit->anim2, 1);
+    EXPECT_EQ(h->cargo_kind, 0);
+    EXPECT_EQ(h->orders, nullptr);
+}
+
 TEST_F(Work, ABoarderNextToAFreeVehicleStepsIntoIt) {
     tclovek* h = PlacedPerson(1, 11, 10);
     tvehicle* v = Vehicle(12, 10, 1, 1);
