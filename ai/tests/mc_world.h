@@ -11,6 +11,7 @@
 #include "ai/mc_tasks.h"
 #include "behaviour/orders.h"
 #include "world/economy/script_events.h"
+#include "world/info/object_figures.h"
 #include "world/sides/sides.h"
 #include "world/state/statehash.h"
 #include "world/tests/objmap_fixture.h"
@@ -40,6 +41,14 @@ struct TMcUnit {
     int32_t attack[3] = {0, 1, 0};
 };
 
+// The tests set each unit's attack triple directly: the attack values read
+// it instead of working them out from the weapons and skills.
+struct TStoredAttacks : TAttackValueHook {
+    int32_t HumanAttackValue(const tclovek* h, int32_t n) override { return h->damage[n - 1]; }
+    int32_t VehicleWeaponPercent(const tvehicle* v, int32_t n) override { return v->damage[n - 1]; }
+    int32_t BuildingWeaponValue(const tbuilding* b, int32_t n) override { return b->damage[n - 1]; }
+};
+
 // A new task of a kind with an importance; its slot.
 inline int32_t NewTask(uint8_t kind, int32_t importance) {
     const int32_t id = AllocMcTask();
@@ -52,6 +61,7 @@ protected:
     void SetUp() override {
         ObjMapWorld::SetUp();
         SetScriptEventHook(&events_);
+        SetAttackValueHook(&attacks_);
         InitSideAttitudes();
         SideAttitude[1][2] = SideAttitude[2][1] = kEnemy;
         ResetMcTasks();
@@ -61,6 +71,7 @@ protected:
         KillAllMcTasks();
         ResetMcTasks();
         SetScriptEventHook(nullptr);
+        SetAttackValueHook(nullptr);
         ObjMapWorld::TearDown();
     }
 
@@ -101,6 +112,7 @@ protected:
     }
 
     TMcEvents events_;
+    TStoredAttacks attacks_;
 };
 
 } // namespace korv
