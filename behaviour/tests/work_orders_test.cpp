@@ -20,6 +20,7 @@
 #include "world/rules/def_tech.h"
 #include "world/economy/experience.h"
 #include "world/geometry/hex.h"
+#include "world/units/entering.h"
 #include "world/units/queries.h"
 #include "world/tests/bases_fixture.h"
 #include "world/economy/work_rates.h"
@@ -436,6 +437,23 @@ TEST_F(Work, TheDropOrderPutsTheCargoDownAsACrate) {
     EXPECT_EQ(c->unit->anim2, 1);
     EXPECT_EQ(h->cargo_kind, 0);
     EXPECT_EQ(h->orders, nullptr);
+}
+
+// The link order of a remote vehicle reaches the world's link: an
+// operator in a control vehicle takes it over.
+TEST_F(Work, TheLinkOrderHandsARemoteVehicleToItsOperator) {
+    tvehicle* console = Vehicle(30, 24, 1, 1);
+    console->weapon = 31;
+    tclovek* op = PlacedPerson(3, 31, 26);
+    op->skill[2] = 3;
+    ASSERT_TRUE(EnterVehicle(console, op));
+    tvehicle* remote = Vehicle(34, 24, 1, 2);
+    torder* t = AppendOrder(remote, 0);
+    t->code = 'd';
+    t->p3 = op->number;
+    EXPECT_TRUE(InstantWorkOrder(remote));
+    EXPECT_EQ(remote->controller, op);
+    EXPECT_EQ(op->remote_count, 1);
 }
 
 TEST_F(Work, ABoarderNextToAFreeVehicleStepsIntoIt) {

@@ -36,6 +36,7 @@
 #include "core/lang.h"
 #include "core/random.h"
 #include "tools/simrun/battle.h"
+#include "tools/simrun/cargo_remote.h"
 #include "world/combat/combat_state.h"
 #include "world/economy/bases.h"
 #include "world/economy/script_events.h"
@@ -55,6 +56,7 @@
 // The view is linked into this tool alone, to show that drawing frames
 // between ticks leaves the simulation as it is.
 #include "view/fog_copy.h"
+#include "view/decoration_reports.h"
 #include "view/game_view.h"
 #include "view/ground_layer.h"
 #include "view/object_layer.h"
@@ -421,9 +423,11 @@ public:
         static TViewObjMapHooksOver<TUnitObjMapHooks> hooks;
         static TViewWorldLinksOver<TUnitWorldLinks> links;
         static TViewGroundHook ground;
+        static TViewCombatHooks combat; // remains and flags of the battle in the view
         SetObjMapHooks(&hooks);
         SetWorldLinks(&links);
         SetGroundViewHook(&ground);
+        SetCombatHooks(&combat);
         InstallObjectPictures();
         ViewWidth = WindowWidth = 640;
         ViewHeight = WindowHeight = 480;
@@ -452,6 +456,8 @@ public:
         std::fprintf(stderr, "view: %d frames, %lld pixels repainted, %d fog objects\n", frames_,
                      static_cast<long long>(pixels_), FogObjectCount());
         // The pictures go before the registries they are listed in.
+        SetCombatHooks(nullptr);
+        ForgetReportedDecorations();
         ObjectPictures().FreeAll();
         FreeGameView();
         FogOffMode = 0;
@@ -524,6 +530,11 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
     stages.routes["empty"] = "22222.2222";
     TBattle battle;
     battle.Setup();
+    TCargoRemoteScene carriers;
+    if (!carriers.Setup()) {
+        std::fprintf(stderr, "simrun: the carriers and the operator could not be made\n");
+        return 2;
+    }
     PostScriptCommand(tcommandstring::From("000001>M0001:" + Number4(1) + " to:0016,0012 "));
     PostScriptCommand(tcommandstring::From("000005>M0001:" + Number4(drone->number) + " to:0030,0026 "));
     PostScriptCommand(tcommandstring::From("000040+M0001:" + Number4(1) + " to:0012,0016 "));
@@ -559,6 +570,7 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
         if (!ActionStopped) UpdateMcTasks();
         battle.BeforeTick(GameTick + 1);
         work.Tick(GameTick + 1);
+        carriers.BeforeTick(GameTick + 1);
         RunSimulationTick();
         battle.AfterTick();
         if (GameTick % 50 == 0) search_table_digest = SearchTableDigest(RunSearchTable());
@@ -584,6 +596,7 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
                      n->obj->anim3);
     battle.Report();
     work.Report();
+    carriers.Report();
     if (view) frames.Stop();
     SetUnitStageHooks(nullptr);
     ClearCommandQueue();
