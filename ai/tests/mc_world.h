@@ -41,14 +41,6 @@ struct TMcUnit {
     int32_t attack[3] = {0, 1, 0};
 };
 
-// The tests set each unit's attack triple directly: the attack values read
-// it instead of working them out from the weapons and skills.
-struct TStoredAttacks : TAttackValueHook {
-    int32_t HumanAttackValue(const tclovek* h, int32_t n) override { return h->damage[n - 1]; }
-    int32_t VehicleWeaponPercent(const tvehicle* v, int32_t n) override { return v->damage[n - 1]; }
-    int32_t BuildingWeaponValue(const tbuilding* b, int32_t n) override { return b->damage[n - 1]; }
-};
-
 // A new task of a kind with an importance; its slot.
 inline int32_t NewTask(uint8_t kind, int32_t importance) {
     const int32_t id = AllocMcTask();
@@ -112,7 +104,7 @@ protected:
     }
 
     TMcEvents events_;
-    TStoredAttacks attacks_;
+    TStoredAttackValues attacks_; // the tests set each unit's attack triple directly
 };
 
 } // namespace korv

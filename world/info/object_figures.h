@@ -26,6 +26,14 @@ public:
     virtual int32_t VehicleWeaponPercent(const tvehicle* v, int32_t n);
     virtual int32_t BuildingWeaponValue(const tbuilding* b, int32_t n);
 };
+// The damage triple kept on the object, for worlds that set every unit's
+// figures directly (the commander's tests and scenario).
+class TStoredAttackValues : public TAttackValueHook {
+public:
+    int32_t HumanAttackValue(const tclovek* h, int32_t n) override { return h->damage[n - 1]; }
+    int32_t VehicleWeaponPercent(const tvehicle* v, int32_t n) override { return v->damage[n - 1]; }
+    int32_t BuildingWeaponValue(const tbuilding* b, int32_t n) override { return b->damage[n - 1]; }
+};
 void SetAttackValueHook(TAttackValueHook* hook);
 TAttackValueHook& AttackValueHook();
 
