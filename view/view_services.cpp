@@ -1,5 +1,6 @@
 #include "view/view_services.h"
 
+#include "view/decoration_reports.h"
 #include "view/ground_layer.h"
 #include "view/object_layer.h"
 #include "view/sectors.h"
@@ -25,10 +26,12 @@ void InstallViewServices() {
     static TViewObjMapHooks hooks;
     static TViewWorldLinks links;
     static TViewGroundHook ground;
+    static TViewCombatHooks combat;
     InstallBaseServices();
     SetObjMapHooks(&hooks);
     SetWorldLinks(&links);
     SetGroundViewHook(&ground);
+    SetCombatHooks(&combat);
 }
 
 } // namespace korv

@@ -1,9 +1,10 @@
 #pragma once
 // What the view answers to the world model: the fog objects, the redraw of
 // hexes and nodes, a unit leaving the map view, the remembered records of
-// the fog, and the view geometry of the dirty rectangles. The answers are
-// layered over a lower hook class (the world's base services, the sprite
-// hooks, or the unit behaviour's hooks), so that its answers stay in place.
+// the fog, the pictures of remains and battle flags, and the view geometry
+// of the dirty rectangles. The answers are layered over a lower hook class
+// (the world's base services, the sprite hooks, or the unit behaviour's
+// hooks), so that its answers stay in place.
 #include <cstdint>
 
 #include "graphics/sprite_hooks.h"
@@ -47,8 +48,9 @@ public:
     void RedrawNode(int32_t gx, int32_t gy) override;
 };
 
-// Installs the view's answers over the base services and the sprite hooks
-// (the game, tools and tests); the view geometry is installed by InitGameView.
+// Installs the view's answers over the base services and the sprite hooks,
+// and its remains and flag reports (the game, tools and tests); the view
+// geometry is installed by InitGameView.
 void InstallViewServices();
 
 } // namespace korv

@@ -11,6 +11,7 @@
 #include "ai/mc_tasks.h"
 #include "behaviour/orders.h"
 #include "world/economy/script_events.h"
+#include "world/info/object_figures.h"
 #include "world/sides/sides.h"
 #include "world/state/statehash.h"
 #include "world/tests/objmap_fixture.h"
@@ -52,6 +53,7 @@ protected:
     void SetUp() override {
         ObjMapWorld::SetUp();
         SetScriptEventHook(&events_);
+        SetAttackValueHook(&attacks_);
         InitSideAttitudes();
         SideAttitude[1][2] = SideAttitude[2][1] = kEnemy;
         ResetMcTasks();
@@ -61,6 +63,7 @@ protected:
         KillAllMcTasks();
         ResetMcTasks();
         SetScriptEventHook(nullptr);
+        SetAttackValueHook(nullptr);
         ObjMapWorld::TearDown();
     }
 
@@ -101,6 +104,7 @@ protected:
     }
 
     TMcEvents events_;
+    TStoredAttackValues attacks_; // the tests set each unit's attack triple directly
 };
 
 } // namespace korv

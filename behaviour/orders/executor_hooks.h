@@ -25,8 +25,9 @@ public:
     virtual void ClearBuildingSite(tjednotka* /*builder*/, int32_t /*x*/, int32_t /*y*/, int32_t /*kind*/,
                                    int32_t /*facing*/) {}
     virtual void ClearBuildingExit(tjednotka* /*factory*/, int32_t /*ahead*/) {}
-    // Remote links: linking a vehicle to its operator (false: not linked).
-    virtual bool LinkRemoteVehicle(tjednotka* /*vehicle*/, tjednotka* /*op*/) { return false; }
+    // Remote links: linking a vehicle to its operator (false: not linked);
+    // the default is the world's link.
+    virtual bool LinkRemoteVehicle(tjednotka* vehicle, tjednotka* op);
     // Taming: the animal found near the target (nil for none).
     virtual tjednotka* AnimalFindTarget(tjednotka* /*tamer*/, tjednotka* /*near*/) { return nullptr; }
     // Impacts: whether a contamination lies on the hex, and the siberium

@@ -18,6 +18,7 @@
 #include "behaviour/unit_steps.h"
 #include "core/lang.h"
 #include "world/economy/bases.h"
+#include "world/economy/crates.h"
 #include "world/units/buildingchange.h"
 #include "world/units/creation.h"
 #include "world/rules/def_buildings.h"
@@ -461,9 +462,9 @@ std::vector<std::pair<int32_t, int32_t>> SiteHexes(int32_t kind, int32_t x, int3
     return out;
 }
 
-// The resource crates lying on the site, in list order: each unit of a
-// crate is worth 10 of its kind.
-std::vector<pjednotka> CratesUnderSite(int32_t kind, int32_t x, int32_t y, int32_t facing, int32_t held[3]) {
+// The resource crates lying on the site, in list order (the order they go
+// in when the building starts).
+std::vector<pjednotka> CratesUnderSite(int32_t kind, int32_t x, int32_t y, int32_t facing) {
     std::vector<pjednotka> out;
     const auto hexes = SiteHexes(kind, x, y, facing);
     for (const tnegnode* n = NegativeObjects; n != nullptr; n = n->next) {
@@ -471,7 +472,6 @@ std::vector<pjednotka> CratesUnderSite(int32_t kind, int32_t x, int32_t y, int32
         if (c == nullptr || c->kind != kKindCrate || c->placed == 0 || c->crate_type < 1 || c->crate_type > 3) continue;
         for (const auto& [hx, hy] : hexes)
             if (c->x == hx && c->y == hy) {
-                held[c->crate_type - 1] += c->anim2 * 10;
                 out.push_back(c);
                 break;
             }
@@ -544,9 +544,22 @@ void Build(tjednotka* o, torder& t) {
             return;
         }
     }
+    tbuildingcreate p;
+    p.kind = kind;
+    p.placed = 1;
+    p.x = t.p1;
+    p.y = t.p2;
+    p.dir = t.p5;
+    p.side = o->side;
+    p.nation = o->nation;
+    p.life = 1;
+    p.base = static_cast<int16_t>(IsDepotClass(cls) ? -1 : base); // a depot opens its own base
+    p.level = BuilderSkill(o);
     // The crates under the site and a human's load are held against the cost.
-    int32_t held[3] = {};
-    const std::vector<pjednotka> crates = CratesUnderSite(kind, t.p1, t.p2, t.p5, held);
+    int32_t under[5] = {};
+    GetCratesUnderBuilding(p, under);
+    int32_t held[3] = {under[1], under[2], under[3]};
+    const std::vector<pjednotka> crates = CratesUnderSite(kind, t.p1, t.p2, t.p5);
     if (h != nullptr && h->cargo_kind >= 1 && h->cargo_kind <= 3) held[h->cargo_kind - 1] += h->cargo_amount;
     int32_t probe[3] = {held[0], held[1], held[2]};
     if (!Affordable(kind, base, probe)) {
@@ -559,17 +572,6 @@ void Build(tjednotka* o, torder& t) {
         Finish(o);
         return;
     }
-    tbuildingcreate p;
-    p.kind = kind;
-    p.placed = 1;
-    p.x = t.p1;
-    p.y = t.p2;
-    p.dir = t.p5;
-    p.side = o->side;
-    p.nation = o->nation;
-    p.life = 1;
-    p.base = static_cast<int16_t>(IsDepotClass(cls) ? -1 : base); // a depot opens its own base
-    p.level = BuilderSkill(o);
     int32_t code = 0;
     if (!CanPlaceBuilding(p, false, code, false)) {
         if (UnitsOnSite(o, kind, t.p1, t.p2, t.p5) && o->nostop < kSiteClearAttempts) {
@@ -979,13 +981,8 @@ bool InstantWorkOrder(tjednotka* o) {
         Finish(o);
         return true;
     case 'm':
-        if (tclovek* h = AsHuman(o)) {
-            h->cargo_kind = 0;
-            h->cargo_amount = 0;
-        } else if (tvehicle* v = AsVehicle(o)) {
-            for (int32_t& c : v->cargo) c = 0;
-            v->cargo_total = 0;
-        }
+        // The cargo goes down as crates around the unit.
+        DropCargo(o);
         Finish(o);
         return true;
     default: return false;

@@ -6,6 +6,7 @@
 // vehicle put out of its factory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "behaviour/orders.h"
@@ -19,6 +20,7 @@
 #include "world/rules/def_tech.h"
 #include "world/economy/experience.h"
 #include "world/geometry/hex.h"
+#include "world/units/entering.h"
 #include "world/units/queries.h"
 #include "world/tests/bases_fixture.h"
 #include "world/economy/work_rates.h"
@@ -86,6 +88,18 @@ protected:
         s->amount[0] = cans;
         s->amount[1] = oil;
         s->amount[2] = sib;
+    }
+    // An engineer beside (14, 10), where its search ends, ordered to build a
+    // laboratory (kind 7) there; its orders after one executor call.
+    static tclovek* StartLaboratory() {
+        tclovek* e = PlacedPerson(2, 13, 10);
+        torder* b = AppendOrder(e, 1);
+        b->code = 'B';
+        b->p1 = 14;
+        b->p2 = 10;
+        b->p4 = 7;
+        ExecuteOrders(e);
+        return e;
     }
     bool Raised(int32_t e) const {
         for (const auto& r : events_.raised)
@@ -265,13 +279,7 @@ TEST_F(Work, ABuilderClearsAnOccupiedSite35TimesBeforeItGivesUp) {
 TEST_F(Work, ABuilderOnAFreeSiteStartsTheBuildingAndConstructsIt) {
     tbuilding* depot = Build(1, 8, 8);
     Store(depot->base, 1000, 1000, 1000);
-    tclovek* e = PlacedPerson(2, 13, 10); // beside the site, where its search ends
-    torder* b = AppendOrder(e, 1);
-    b->code = 'B';
-    b->p1 = 14;
-    b->p2 = 10;
-    b->p4 = 7;
-    ExecuteOrders(e);
+    tclovek* e = StartLaboratory();
     ASSERT_NE(e->orders, nullptr);
     EXPECT_EQ(e->orders->code, 'h');
     tbuilding* lab = AsBuilding(GetObjectByNumber(e->orders->p3));
@@ -287,6 +295,27 @@ TEST_F(Work, ABuilderOnAFreeSiteStartsTheBuildingAndConstructsIt) {
     FinishActivity(lab);
     EXPECT_EQ(lab->activity, 0);
     EXPECT_TRUE(Raised(8));
+}
+
+// A crate on the site pays first; the store pays the rest and the crate goes.
+TEST_F(Work, CratesOnTheSitePayBeforeTheStore) {
+    tbuilding* depot = Build(1, 8, 8);
+    Store(depot->base, 1000, 1000, 1000);
+    tcratecreate p;
+    p.number = -1;
+    p.placed = 1;
+    p.x = 14;
+    p.y = 10;
+    p.amount = 2;
+    p.crate_type = 1;
+    ASSERT_NE(CreateCrate(p), nullptr);
+    tclovek* e = StartLaboratory();
+    ASSERT_NE(e->orders, nullptr);
+    EXPECT_EQ(e->orders->code, 'h');
+    const int32_t cans = GetBuildingKindCost(7).r[0];
+    EXPECT_EQ(GetBaseStore(depot->base)->amount[0], 1000 - std::max(0, cans - 20));
+    const thexcell* c = HexAt(14, 10);
+    EXPECT_TRUE(c != nullptr && c->unit != nullptr && c->unit->kind == kKindBuilding);
 }
 
 TEST_F(Work, ACancelledProductionRefundsByItsProgress) {
@@ -392,6 +421,39 @@ TEST_F(Work, ACollectorTakesOneUnitOfTenAtATime) {
     EXPECT_EQ(crate->anim2, 2);
     EXPECT_EQ(h->activity, 9);
     EXPECT_EQ(h->orders, nullptr) << "a full human ends its collecting";
+}
+
+// The drop order puts the load down as a crate in front of the human
+// (facing 0: the hex above) and ends.
+TEST_F(Work, TheDropOrderPutsTheCargoDownAsACrate) {
+    tclovek* h = PlacedPerson(2, 30, 20);
+    h->cargo_kind = 2;
+    h->cargo_amount = 10;
+    AppendOrder(h, 0)->code = 'm';
+    EXPECT_TRUE(InstantWorkOrder(h));
+    const thexcell* c = HexAt(30, 19);
+    ASSERT_TRUE(c != nullptr && c->unit != nullptr && c->unit->kind == kKindCrate);
+    EXPECT_EQ(c->unit->crate_type, 2);
+    EXPECT_EQ(c->unit->anim2, 1);
+    EXPECT_EQ(h->cargo_kind, 0);
+    EXPECT_EQ(h->orders, nullptr);
+}
+
+// The link order of a remote vehicle reaches the world's link: an
+// operator in a control vehicle takes it over.
+TEST_F(Work, TheLinkOrderHandsARemoteVehicleToItsOperator) {
+    tvehicle* console = Vehicle(30, 24, 1, 1);
+    console->weapon = 31;
+    tclovek* op = PlacedPerson(3, 31, 26);
+    op->skill[2] = 3;
+    ASSERT_TRUE(EnterVehicle(console, op));
+    tvehicle* remote = Vehicle(34, 24, 1, 2);
+    torder* t = AppendOrder(remote, 0);
+    t->code = 'd';
+    t->p3 = op->number;
+    EXPECT_TRUE(InstantWorkOrder(remote));
+    EXPECT_EQ(remote->controller, op);
+    EXPECT_EQ(op->remote_count, 1);
 }
 
 TEST_F(Work, ABoarderNextToAFreeVehicleStepsIntoIt) {

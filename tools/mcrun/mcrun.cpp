@@ -28,6 +28,7 @@
 
 #include "ai/mc_attack.h"
 #include "ai/mc_commands.h"
+#include "world/info/object_figures.h"
 #include "ai/mc_defend.h"
 #include "ai/mc_patrol.h"
 #include "ai/mc_registry.h"
@@ -207,6 +208,9 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, bo
     InitSideAttitudes();
     InstallUnitBehaviour();
     InstallMcCommander();
+    // The scenario sets every unit's figures, attacks included, directly.
+    static TStoredAttackValues set_attacks;
+    SetAttackValueHook(&set_attacks);
     ResetMcTasks();
     TOrderStages stages;
     SetUnitStageHooks(&stages);

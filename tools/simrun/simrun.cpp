@@ -38,6 +38,7 @@
 #include "session/game_tick.h"
 #include "session/session_hash.h"
 #include "tools/simrun/battle.h"
+#include "tools/simrun/cargo_remote.h"
 #include "world/combat/combat_state.h"
 #include "world/economy/bases.h"
 #include "world/economy/script_events.h"
@@ -57,6 +58,7 @@
 // The view is linked into this tool alone, to show that drawing frames
 // between ticks leaves the simulation as it is.
 #include "view/fog_copy.h"
+#include "view/decoration_reports.h"
 #include "view/game_view.h"
 #include "view/ground_layer.h"
 #include "view/object_layer.h"
@@ -423,9 +425,11 @@ public:
         static TViewObjMapHooksOver<TUnitObjMapHooks> hooks;
         static TViewWorldLinksOver<TUnitWorldLinks> links;
         static TViewGroundHook ground;
+        static TViewCombatHooks combat; // remains and flags of the battle in the view
         SetObjMapHooks(&hooks);
         SetWorldLinks(&links);
         SetGroundViewHook(&ground);
+        SetCombatHooks(&combat);
         InstallObjectPictures();
         ViewWidth = WindowWidth = 640;
         ViewHeight = WindowHeight = 480;
@@ -454,6 +458,8 @@ public:
         std::fprintf(stderr, "view: %d frames, %lld pixels repainted, %d fog objects\n", frames_,
                      static_cast<long long>(pixels_), FogObjectCount());
         // The pictures go before the registries they are listed in.
+        SetCombatHooks(nullptr);
+        ForgetReportedDecorations();
         ObjectPictures().FreeAll();
         FreeGameView();
         FogOffMode = 0;
@@ -470,16 +476,19 @@ private:
 // command queue is pumped.
 class TScenarioTickSteps : public session::TGameTickSteps {
 public:
-    TScenarioTickSteps(TBattle& battle, TWorkScenario& work) : battle_(battle), work_(work) {}
+    TScenarioTickSteps(TBattle& battle, TWorkScenario& work, TCargoRemoteScene& carriers)
+        : battle_(battle), work_(work), carriers_(carriers) {}
     void PumpCommandQueue() override {
         battle_.BeforeTick(GameTick + 1);
         work_.Tick(GameTick + 1);
+        carriers_.BeforeTick(GameTick + 1);
         session::TGameTickSteps::PumpCommandQueue();
     }
 
 private:
     TBattle& battle_;
     TWorkScenario& work_;
+    TCargoRemoteScene& carriers_;
 };
 
 int Run(const std::string& rules, const std::string& map_file, int32_t ticks, const std::string& watched,
@@ -544,7 +553,12 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
     stages.routes["empty"] = "22222.2222";
     TBattle battle;
     battle.Setup();
-    TScenarioTickSteps tick_steps(battle, work);
+    TCargoRemoteScene carriers;
+    if (!carriers.Setup()) {
+        std::fprintf(stderr, "simrun: the carriers and the operator could not be made\n");
+        return 2;
+    }
+    TScenarioTickSteps tick_steps(battle, work, carriers);
     session::SetGameTickSteps(&tick_steps);
     PostScriptCommand(tcommandstring::From("000001>M0001:" + Number4(1) + " to:0016,0012 "));
     PostScriptCommand(tcommandstring::From("000005>M0001:" + Number4(drone->number) + " to:0030,0026 "));
@@ -601,6 +615,7 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
                      n->obj->anim3);
     battle.Report();
     work.Report();
+    carriers.Report();
     if (view) frames.Stop();
     session::SetGameTickSteps(nullptr);
     SetUnitStageHooks(nullptr);

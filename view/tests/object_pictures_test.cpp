@@ -11,7 +11,10 @@
 #include "graphics/object_palettes.h"
 #include "view/object_pictures.h"
 #include "view/object_sets.h"
+#include "view/decoration_reports.h"
 #include "view/simple_pictures.h"
+#include "world/combat/battle_flags.h"
+#include "world/combat/remains.h"
 #include "world/map/envelement.h"
 #include "world/rules/def_people.h"
 #include "world/rules/def_terrain.h"
@@ -327,6 +330,28 @@ TEST_F(ObjectPicturesTest, WorkingWeaponThirteenBobsAndSwings) {
     }
     GameTick = saved;
     tdefvehicles.weapons[13] = tdefweapon{};
+}
+
+// Remains and flags the world makes reach the view's records through the
+// view's combat answers, and leave with them; the world's records stay.
+TEST_F(ObjectPicturesTest, WorldRemainsAndFlagsAppearInTheView) {
+    TViewCombatHooks hooks;
+    SetCombatHooks(&hooks);
+    ClearRemainsAndFlags();
+    tremains p;
+    p.x = 10, p.y = 10, p.dir = 2, p.nation = 1, p.sex = 1, p.class_ = 1, p.move_dir = 0;
+    tremains* r = CreateRemains(p);
+    EXPECT_EQ(ViewRemainsCount(), 1);
+    EXPECT_EQ(r->x, 10);
+    const int32_t id = AddBattleFlag(2, 12, 11);
+    InitBattleFlag(BattleFlagCount);
+    DrawViewBattleFlags(2, 0);
+    EXPECT_NE(BattleFlagPicture(id), nullptr);
+    RemoveRemains(r);
+    EXPECT_EQ(ViewRemainsCount(), 0);
+    RemoveBattleFlag(FindBattleFlag(id));
+    EXPECT_EQ(BattleFlagPicture(id), nullptr);
+    SetCombatHooks(nullptr);
 }
 
 TEST_F(ObjectPicturesTest, RemainsPoolAndSinkByAgeAndCratesFromTheirTick) {

@@ -78,6 +78,7 @@ int32_t TBaseObjMapHooks::DetectResourceSource(int32_t slot, int32_t x, int32_t 
 }
 
 void TBaseObjMapHooks::UnlinkRemoteVehicle(tjednotka* v) { korv::UnlinkRemoteVehicle(v); }
+void TBaseObjMapHooks::DropCargo(tjednotka* o) { korv::DropCargo(o); }
 void TBaseObjMapHooks::UnlinkControlledVehicles(tjednotka* h) { UnlinkAllRemoteVehicles(h); }
 void TBaseObjMapHooks::DropSpecialCrates(int32_t n, int32_t x, int32_t y) {
     if (n > 0) DropSpecialCrate(x, y, n);

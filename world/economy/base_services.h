@@ -48,6 +48,7 @@ public:
     void UnlinkRemoteVehicle(tjednotka* v) override;
     void UnlinkControlledVehicles(tjednotka* h) override;
     void DropSpecialCrates(int32_t n, int32_t x, int32_t y) override;
+    void DropCargo(tjednotka* o) override;
 };
 
 // Installs default instances of both (tests, tools); the session installs

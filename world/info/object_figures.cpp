@@ -1,6 +1,7 @@
 #include "world/info/object_figures.h"
 
 #include "world/economy/params.h"
+#include "world/info/info_values.h"
 #include "world/units/queries.h"
 
 namespace korv {
@@ -75,6 +76,10 @@ void Unlink(TScratch& s) {
 bool HumanBuildingClass(int32_t cls) { return cls == 4 || cls == 5 || cls == 31 || cls == 35; }
 
 } // namespace
+
+int32_t TAttackValueHook::HumanAttackValue(const tclovek* h, int32_t n) { return GetHumanAttackValue(h, n); }
+int32_t TAttackValueHook::VehicleWeaponPercent(const tvehicle* v, int32_t n) { return GetVehicleWeaponValue(v, n); }
+int32_t TAttackValueHook::BuildingWeaponValue(const tbuilding* b, int32_t n) { return GetBuildingWeaponValue(b, n); }
 
 void SetAttackValueHook(TAttackValueHook* hook) { attack_hook = hook != nullptr ? hook : &default_hook; }
 TAttackValueHook& AttackValueHook() { return *attack_hook; }

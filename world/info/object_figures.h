@@ -15,15 +15,24 @@ struct tobjectfigures {
     bool operator==(const tobjectfigures&) const = default;
 };
 
-// The three attack values of each kind of object (n = 1..3). The info texts
-// own the exact values; until they install theirs, the answer is the damage
-// triple that the parameter block keeps on the object.
+// The three attack values of each kind of object (n = 1..3). The default
+// answers are the values the info texts show: a human's attack value, a
+// vehicle's weapon value with its modifiers and control skill, a turret's
+// weapon value with its control skill.
 class TAttackValueHook {
 public:
     virtual ~TAttackValueHook() = default;
-    virtual int32_t HumanAttackValue(const tclovek* h, int32_t n) { return h->damage[n - 1]; }
-    virtual int32_t VehicleWeaponPercent(const tvehicle* v, int32_t n) { return v->damage[n - 1]; }
-    virtual int32_t BuildingWeaponValue(const tbuilding* b, int32_t n) { return b->damage[n - 1]; }
+    virtual int32_t HumanAttackValue(const tclovek* h, int32_t n);
+    virtual int32_t VehicleWeaponPercent(const tvehicle* v, int32_t n);
+    virtual int32_t BuildingWeaponValue(const tbuilding* b, int32_t n);
+};
+// The damage triple kept on the object, for worlds that set every unit's
+// figures directly (the commander's tests and scenario).
+class TStoredAttackValues : public TAttackValueHook {
+public:
+    int32_t HumanAttackValue(const tclovek* h, int32_t n) override { return h->damage[n - 1]; }
+    int32_t VehicleWeaponPercent(const tvehicle* v, int32_t n) override { return v->damage[n - 1]; }
+    int32_t BuildingWeaponValue(const tbuilding* b, int32_t n) override { return b->damage[n - 1]; }
 };
 void SetAttackValueHook(TAttackValueHook* hook);
 TAttackValueHook& AttackValueHook();

@@ -116,6 +116,18 @@ TEST_F(CratesTest, SpecialCratesRaiseUnloadedAndComeFromDestroyedCarriers) {
     SetWorldLinks(nullptr);
 }
 
+// The object map's cargo answer (asked on a human's fall) is the crate drop.
+TEST_F(CratesTest, TheObjectMapHookDropsCargo) {
+    InstallBaseServices();
+    tclovek* h = AsHuman(Placed(kKindHuman, 1, 12, 14, 0));
+    h->cargo_kind = 3, h->cargo_amount = 10;
+    ObjMapHooks().DropCargo(h);
+    ASSERT_NE(CrateOn(12, 13), nullptr);
+    EXPECT_EQ(CrateOn(12, 13)->crate_type, 3);
+    EXPECT_EQ(h->cargo_kind, 0);
+    SetWorldLinks(nullptr);
+}
+
 TEST_F(CratesTest, CapScatterAmounts) {
     struct Case {
         tscatteramounts in, out;

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "world/units/creation.h"
+#include "world/info/info_values.h"
 #include "world/info/object_figures.h"
+#include "world/rules/def_vehicles.h"
 #include "world/economy/params.h"
 #include "world/tests/objmap_fixture.h"
 
@@ -43,7 +45,10 @@ TEST_F(ObjectFigures, TheSevenFiguresOfAnObject) {
     EXPECT_EQ(f.defence, h->defence);
     EXPECT_EQ(f.sight, h->sight);
     EXPECT_EQ(f.range, 6);
-    EXPECT_EQ(f.attack[2], 6);
+    // The attacks are the info texts' values, not the stored damage triple.
+    for (int32_t n = 1; n <= 3; ++n) EXPECT_EQ(f.attack[n - 1], GetHumanAttackValue(h, n)) << n;
+    EXPECT_GT(f.attack[0], 0);
+    EXPECT_NE(f.attack[0], 4);
     TTripled tripled;
     SetAttackValueHook(&tripled);
     EXPECT_EQ(GetObjectParameters(h).attack[0], 12);
@@ -58,6 +63,29 @@ TEST_F(ObjectFigures, TheSevenFiguresOfAnObject) {
     c.amount = 10;
     c.crate_type = 1;
     EXPECT_EQ(GetObjectParameters(CreateCrate(c)), tobjectfigures{});
+}
+
+TEST_F(ObjectFigures, VehiclesAndTurretsAttackWithTheirWeaponValues) {
+    tcreateparams p;
+    p.x = 20;
+    p.y = 20;
+    p.side = 1;
+    p.life = 1000;
+    tvehicle* v = AsVehicle(AllocObject(p, kKindVehicle, 0));
+    v->control = 1;
+    v->range = 8;
+    // The first weapon of the rules with a first attack value.
+    for (v->weapon = 1; v->weapon < MaxWeapons && GetVehicleWeaponParam(v, 1) <= 0; ++v->weapon) {}
+    p.x = 30;
+    tbuilding* b = AsBuilding(AllocObject(p, kKindBuilding, 0));
+    b->turret_weapon = v->weapon;
+    b->range = 8;
+    const tobjectfigures fv = GetObjectParameters(v), fb = GetObjectParameters(b);
+    for (int32_t n = 1; n <= 3; ++n) {
+        EXPECT_EQ(fv.attack[n - 1], GetVehicleWeaponValue(v, n)) << n;
+        EXPECT_EQ(fb.attack[n - 1], GetBuildingWeaponValue(b, n)) << n;
+    }
+    EXPECT_GT(fv.attack[0] + fv.attack[1] + fv.attack[2], 0);
 }
 
 TEST_F(ObjectFigures, APreviewLeavesTheRealObjectsAsTheyAre) {
