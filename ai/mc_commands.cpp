@@ -3,6 +3,7 @@
 #include "ai/mc_attack.h"
 #include "ai/mc_defend.h"
 #include "ai/mc_kind_common.h"
+#include "ai/mc_move.h"
 #include "ai/mc_patrol.h"
 #include "ai/mc_registry.h"
 #include "ai/mc_save_helpers.h"
@@ -36,6 +37,7 @@ void SaveSpecs(const tmctask& t) {
     case kMcDefend: has = t.defendData != nullptr; break;
     case kMcAttack: has = t.attackData != nullptr; break;
     case kMcPatrol: has = t.patrolData != nullptr; break;
+    case kMcMove: has = t.moveData != nullptr; break;
     default: break;
     }
     if (!has) return;
@@ -46,6 +48,7 @@ void SaveSpecs(const tmctask& t) {
     case kMcDefend: McDefendSave(*t.defendData); break;
     case kMcAttack: McAttackSave(*t.attackData); break;
     case kMcPatrol: McPatrolSave(*t.patrolData); break;
+    case kMcMove: McMoveSave(*t.moveData, t.unitCount); break;
     default: break;
     }
     SaveUnindent();
@@ -124,6 +127,7 @@ void LoadMcTask(int32_t slot) {
             case kMcDefend: t.defendData = McDefendLoad(); break;
             case kMcAttack: t.attackData = McAttackLoad(); break;
             case kMcPatrol: t.patrolData = McPatrolLoad(); break;
+            case kMcMove: t.moveData = McMoveLoad(); break;
             default: RaiseUnexpectedKeyword(k); // kinds whose data this build does not hold
             }
             break;

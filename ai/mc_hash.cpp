@@ -2,6 +2,7 @@
 // behaviour.
 #include "ai/mc_attack.h"
 #include "ai/mc_defend.h"
+#include "ai/mc_move.h"
 #include "ai/mc_patrol.h"
 #include "ai/mc_registry.h"
 #include "ai/mc_tasks.h"
@@ -137,6 +138,20 @@ void HashMcTasks(TStateHasher& h) {
                 h.Bytes(m->bytes.data(), m->bytes.size());
             }
         }
+        if (const tmcmove* m = t.moveData.get()) {
+            h.Add(m->pathCount);
+            for (int32_t i = 0; i < m->pathCount; ++i) h.AddArray(m->path[i]);
+            for (int32_t i = 0; i < t.unitCount; ++i) {
+                const tmcmovemember& s = m->memberState[i];
+                h.Add(s.waypoint);
+                h.Add(s.moveStep);
+                h.Add(s.distance);
+                h.Add(s.atWaypoint);
+            }
+            h.Add(m->moveState);
+            h.Add(m->reachedWaypoint);
+            h.Add(m->waitGap);
+        }
     }
 }
 
@@ -144,6 +159,16 @@ class TCommanderUnitHooks : public TUnitAiHooks {
 public:
     int32_t TaskKind(int32_t slot) override {
         return slot >= 0 && slot < kMcSlots ? McTaskTable[slot].kind : 0;
+    }
+    int32_t McMoveState(int32_t slot) override {
+        return slot >= 0 && slot < kMcSlots && McTaskTable[slot].moveData ? McTaskTable[slot].moveData->moveState : -1;
+    }
+    void SetMcMoveState(int32_t slot, int32_t number) override {
+        if (slot >= 0 && slot < kMcSlots && McTaskTable[slot].moveData) McTaskTable[slot].moveData->moveState = number;
+    }
+    using TUnitAiHooks::McMoveHandleBlocker;
+    void McMoveHandleBlocker(int32_t task_id, tjednotka* member, tjednotka* blocker) override {
+        korv::McMoveHandleBlocker(task_id, member, blocker);
     }
     void NotifyRepairCapture(tjednotka* owner, tjednotka* captured) override {
         korv::NotifyRepairCapture(owner, captured);

@@ -6,6 +6,7 @@
 
 #include "ai/mc_attack.h"
 #include "ai/mc_defend.h"
+#include "ai/mc_move.h"
 #include "ai/mc_patrol.h"
 #include "ai/mc_registry.h"
 #include "behaviour/orders.h"
@@ -97,6 +98,7 @@ void ClearMcTaskSlot(int32_t slot) {
     t.defendData.reset();
     t.attackData.reset();
     t.patrolData.reset();
+    t.moveData.reset();
     t.id = id;
 }
 
@@ -303,8 +305,10 @@ bool AddMcTaskUnit(int32_t slot, int32_t number, int32_t spec) {
     switch (t.kind) {
     case kMcBase:
     case kMcSkirmish:
-    case kMcCustom:
-    case kMcMove: AssignUnitToMcTask(o, slot); return true;
+    case kMcCustom: AssignUnitToMcTask(o, slot); return true;
+    case kMcMove:
+        if (AssignUnitToMcTask(o, slot) > 0) SetupMoveMember(slot, t.unitCount - 1);
+        return true;
     case kMcAttack:
     case kMcPatrol:
         if (AssignUnitToMcTask(o, slot) > 0) PushIntNode(number, *MemberList(t));
@@ -367,6 +371,7 @@ bool KillMcTask(int32_t id) {
     case kMcDefend: McDefendFree(slot); break;
     case kMcAttack: McAttackFree(slot); break;
     case kMcPatrol: McPatrolFree(slot); break;
+    case kMcMove: McMoveFree(slot); break;
     default: break;
     }
     ClearMcTaskSlot(slot);
@@ -456,6 +461,7 @@ void UpdateMcTasks() {
         case kMcDefend: McDefendStep(s); break;
         case kMcAttack: McAttackStep(s); break;
         case kMcPatrol: McPatrolStep(s); break;
+        case kMcMove: McMoveStep(s); break;
         default: break; // kinds whose step is not built here
         }
     }

@@ -18,6 +18,7 @@ struct tmcregistry;
 struct tmcdefend;
 struct tmcattack;
 struct tmcpatrol;
+struct tmcmove;
 
 constexpr int32_t kMcSlots = 128;
 constexpr int32_t kMcUnits = 200;
@@ -48,6 +49,7 @@ struct tmctask {
     std::unique_ptr<tmcdefend> defendData;
     std::unique_ptr<tmcattack> attackData;
     std::unique_ptr<tmcpatrol> patrolData;
+    std::unique_ptr<tmcmove> moveData;
 
     tmctask();
     ~tmctask();

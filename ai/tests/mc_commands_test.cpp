@@ -8,6 +8,7 @@
 #include "ai/mc_attack.h"
 #include "ai/mc_commands.h"
 #include "ai/mc_defend.h"
+#include "ai/mc_move.h"
 #include "ai/mc_patrol.h"
 #include "ai/mc_registry.h"
 #include "ai/tests/mc_world.h"
@@ -43,8 +44,14 @@ protected:
         const int32_t custom = NewTask(kMcCustom, 7);
         SetMcTaskUnits(custom, {6, 5}, false); // 5 stays with the patrol, remembered here
         SetMcTaskParams(custom, {{1, -3}, {4, 9}});
+        Unit(7, {kKindVehicle, 12, 3});
+        Unit(8, {kKindVehicle, 13, 3});
+        const int32_t move = NewTask(kMcMove, 1);
+        SetMcTaskParams(move, {{1, 1}, {6, 1}});
+        McMoveCreate(move, {7, 8}, {{14, 9}, {20, 12}});
         KillMcTask(McTaskTable[freed].id);
         UpdateMcTasks(); // the registry scans and lists the foe
+        McTaskTable[move].moveData->moveState = 8;
     }
 
     std::string Save(bool binary) {
@@ -80,6 +87,7 @@ TEST_F(McCommands, TextToBinaryToTextIsByteIdentical) {
     const std::string text = Save(false);
     ASSERT_NE(text.find("AGGRESSIVITY"), std::string::npos);
     ASSERT_NE(text.find("AREAS"), std::string::npos);
+    ASSERT_NE(text.find("RESTRICTS"), std::string::npos);
     Load(text, false);
     EXPECT_EQ(ComputeStateHash(), before);
     const std::string binary = Save(true);
@@ -125,6 +133,12 @@ TEST_F(McCommands, DamagedSectionsAreLoadErrors) {
         "IDENT 5 6\nSPECS\nAREAS\n0 0 2 1\n0101\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS", // END_OF_AREAS missing
         "IDENT 5 6\nSPECS\nAREAS\n0 0 262 1\nEND_OF_AREAS\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
         "IDENT 5 6\nSPECS\nAGGRESSIVITY 2\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 2\nSPECS\nPATH 201\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS", // a path beyond 200
+        "IDENT 5 2\nSPECS\nUNITS 1\nACTIVE 1 STATE 11 POS 1 DISTANCE 0\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 2\nSPECS\nUNITS 1\nACTIVE 1 STATE 1 POS 2 DISTANCE 0\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 2\nSPECS\nUNITS 1\nACTIVE 1 STATE 1 TICK 1 DISTANCE 0\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 2\nSPECS\nACTIVE 201\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 2\nSPECS\nRESTRICTS -1\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
         "IDENT 5 8\nUNITS 3 1 2", // the stream ends
     };
     for (const char* c : cases) {
