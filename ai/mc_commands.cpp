@@ -1,6 +1,7 @@
 #include "ai/mc_commands.h"
 
 #include "ai/mc_attack.h"
+#include "ai/mc_base.h"
 #include "ai/mc_defend.h"
 #include "ai/mc_kind_common.h"
 #include "ai/mc_move.h"
@@ -38,6 +39,7 @@ void SaveSpecs(const tmctask& t) {
     case kMcAttack: has = t.attackData != nullptr; break;
     case kMcPatrol: has = t.patrolData != nullptr; break;
     case kMcMove: has = t.moveData != nullptr; break;
+    case kMcBase: has = t.baseData != nullptr; break;
     default: break;
     }
     if (!has) return;
@@ -49,6 +51,7 @@ void SaveSpecs(const tmctask& t) {
     case kMcAttack: McAttackSave(*t.attackData); break;
     case kMcPatrol: McPatrolSave(*t.patrolData); break;
     case kMcMove: McMoveSave(*t.moveData, t.unitCount); break;
+    case kMcBase: McBaseSave(*t.baseData); break;
     default: break;
     }
     SaveUnindent();
@@ -128,6 +131,7 @@ void LoadMcTask(int32_t slot) {
             case kMcAttack: t.attackData = McAttackLoad(); break;
             case kMcPatrol: t.patrolData = McPatrolLoad(); break;
             case kMcMove: t.moveData = McMoveLoad(); break;
+            case kMcBase: t.baseData = McBaseLoad(); break;
             default: RaiseUnexpectedKeyword(k); // kinds whose data this build does not hold
             }
             break;

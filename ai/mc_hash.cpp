@@ -1,6 +1,7 @@
 // The commander's share of the state hash and its answers to the unit
 // behaviour.
 #include "ai/mc_attack.h"
+#include "ai/mc_base.h"
 #include "ai/mc_defend.h"
 #include "ai/mc_move.h"
 #include "ai/mc_patrol.h"
@@ -151,6 +152,26 @@ void HashMcTasks(TStateHasher& h) {
             h.Add(m->moveState);
             h.Add(m->reachedWaypoint);
             h.Add(m->waitGap);
+        }
+        if (const tmcbase* b = t.baseData.get()) {
+            h.Add(static_cast<int32_t>(b->buildList.size()));
+            for (const tmcbaseentry& e : b->buildList) {
+                h.Add(e.buildingClass);
+                h.Add(e.x);
+                h.Add(e.y);
+                h.Add(e.direction);
+            }
+            h.Add(static_cast<int32_t>(b->techList.size()));
+            h.Bytes(b->techList.data(), b->techList.size());
+            h.Add(static_cast<int32_t>(b->jobList.size()));
+            for (const tmcbasejob& j : b->jobList) {
+                h.Add(j.jobType);
+                h.AddArray(j.jobUnits);
+                h.Add(j.jobClass);
+                h.Add(j.jobX);
+                h.Add(j.jobY);
+                h.Add(j.jobDirection);
+            }
         }
     }
 }

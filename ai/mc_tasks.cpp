@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ai/mc_attack.h"
+#include "ai/mc_base.h"
 #include "ai/mc_defend.h"
 #include "ai/mc_move.h"
 #include "ai/mc_patrol.h"
@@ -99,6 +100,7 @@ void ClearMcTaskSlot(int32_t slot) {
     t.attackData.reset();
     t.patrolData.reset();
     t.moveData.reset();
+    t.baseData.reset();
     t.id = id;
 }
 
@@ -185,6 +187,7 @@ void RemoveUnitFromMcTask(tjednotka* o, int32_t slot) {
     if (i < 0) return;
     if (t.kind == kMcMove) t.units[i] = 0;
     else EraseAt(t.units, t.unitCount, i);
+    if (t.kind == kMcBase) ClearBaseJobUnit(slot, o->number);
     if (tintlist* m = MemberList(t)) RemoveIntNode(o->number, *m);
     if (HasRemembered(t.kind)) Append(t.remembered, t.rememberedCount, o->number);
 }
@@ -349,6 +352,7 @@ bool RemoveMcTaskUnit(int32_t slot, int32_t number, int32_t spec) {
         if (t.kind == kMcMove) t.units[i] = 0;
         else EraseAt(t.units, t.unitCount, i);
     }
+    if (t.kind == kMcBase) ClearBaseJobUnit(slot, number);
     if (tintlist* m = MemberList(t)) RemoveIntNode(number, *m);
     ReleaseUnitFromMc(o);
     return true;
@@ -462,6 +466,7 @@ void UpdateMcTasks() {
         case kMcAttack: McAttackStep(s); break;
         case kMcPatrol: McPatrolStep(s); break;
         case kMcMove: McMoveStep(s); break;
+        case kMcBase: McBaseStep(s); break;
         default: break; // kinds whose step is not built here
         }
     }

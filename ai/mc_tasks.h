@@ -19,6 +19,7 @@ struct tmcdefend;
 struct tmcattack;
 struct tmcpatrol;
 struct tmcmove;
+struct tmcbase;
 
 constexpr int32_t kMcSlots = 128;
 constexpr int32_t kMcUnits = 200;
@@ -50,6 +51,7 @@ struct tmctask {
     std::unique_ptr<tmcattack> attackData;
     std::unique_ptr<tmcpatrol> patrolData;
     std::unique_ptr<tmcmove> moveData;
+    std::unique_ptr<tmcbase> baseData;
 
     tmctask();
     ~tmctask();

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "ai/mc_attack.h"
+#include "ai/mc_base.h"
 #include "ai/mc_commands.h"
 #include "ai/mc_defend.h"
 #include "ai/mc_move.h"
@@ -49,6 +50,12 @@ protected:
         const int32_t move = NewTask(kMcMove, 1);
         SetMcTaskParams(move, {{1, 1}, {6, 1}});
         McMoveCreate(move, {7, 8}, {{14, 9}, {20, 12}});
+        const int32_t base = NewTask(kMcBase, 2);
+        SetMcTaskParams(base, {{1, 1}});
+        SetBaseBuildList(base, {{4, 300, 20, -1}, {6, -1, 20, 2}}); // off the map: no jobs
+        SetBaseTechList(base, {3, 7});
+        Unit(10, {kKindVehicle, 30, 25});
+        SetMcTaskUnits(base, {10}, false);
         KillMcTask(McTaskTable[freed].id);
         UpdateMcTasks(); // the registry scans and lists the foe
         McTaskTable[move].moveData->moveState = 8;
@@ -88,6 +95,7 @@ TEST_F(McCommands, TextToBinaryToTextIsByteIdentical) {
     ASSERT_NE(text.find("AGGRESSIVITY"), std::string::npos);
     ASSERT_NE(text.find("AREAS"), std::string::npos);
     ASSERT_NE(text.find("RESTRICTS"), std::string::npos);
+    ASSERT_NE(text.find("RESEARCH"), std::string::npos);
     Load(text, false);
     EXPECT_EQ(ComputeStateHash(), before);
     const std::string binary = Save(true);
@@ -139,6 +147,9 @@ TEST_F(McCommands, DamagedSectionsAreLoadErrors) {
         "IDENT 5 2\nSPECS\nUNITS 1\nACTIVE 1 STATE 1 TICK 1 DISTANCE 0\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
         "IDENT 5 2\nSPECS\nACTIVE 201\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
         "IDENT 5 2\nSPECS\nRESTRICTS -1\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 1\nSPECS\nBUILDING 1\n0 1 1 6\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS", // direction 6
+        "IDENT 5 1\nSPECS\nRESEARCH 1\n256\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 1\nSPECS\nPATH 0\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
         "IDENT 5 8\nUNITS 3 1 2", // the stream ends
     };
     for (const char* c : cases) {
