@@ -3,6 +3,8 @@
 #include "ai/mc_base.h"
 #include "ai/tests/mc_world.h"
 #include "platform/error.h"
+#include "world/map/mapgrid.h"
+#include "world/rules/def_tech.h"
 #include "world/units/queries.h"
 
 namespace korv {
@@ -27,13 +29,21 @@ protected:
         AsHuman(o)->class_ = 2;
         return o;
     }
-    static const tmcbase& Data(int32_t slot) { return *McTaskTable[slot].baseData; }
-    std::vector<int32_t> Done() const {
-        std::vector<int32_t> reasons;
-        for (const auto& e : events_.raised)
-            if (e[0] == kEvMcDone) reasons.push_back(e[2]);
-        return reasons;
+    // A laboratory (object 50) of the first nation at (20, 10); nil when the
+    // rules hold none.
+    static tjednotka* Lab(int32_t life) {
+        const int32_t kind = FindBuildingKind(6, 1);
+        if (kind <= 0) return nullptr;
+        TMcUnit u;
+        u.kind = kKindBuilding;
+        u.x = 20;
+        u.y = 10;
+        u.life = life;
+        tjednotka* lab = Unit(50, u);
+        AsBuilding(lab)->btype = static_cast<uint8_t>(kind);
+        return lab;
     }
+    static const tmcbase& Data(int32_t slot) { return *McTaskTable[slot].baseData; }
 };
 
 TEST_F(McBaseTest, ADepotOnAnEmptyHexIsQueuedAlone) {
@@ -71,7 +81,7 @@ TEST_F(McBaseTest, AnIdleBuilderDropsItsJobWhichComesBackWithTheNextList) {
     ClearOrders(e); // the hex was blocked
     McBaseStep(slot);
     EXPECT_TRUE(Data(slot).jobList.empty());
-    EXPECT_TRUE(Done().empty());
+    EXPECT_TRUE(events_.Reasons(kEvMcDone).empty());
     McBaseStep(slot);
     ASSERT_EQ(Data(slot).jobList.size(), 1u);
     EXPECT_EQ(Orders(e), "B:10,10");
@@ -102,9 +112,51 @@ TEST_F(McBaseTest, EndsWithMcDone) {
             EXPECT_EQ(e->mc_task, 0);
         }
         McBaseStep(slot);
-        EXPECT_EQ(Done(), c.done) << n;
+        EXPECT_EQ(events_.Reasons(kEvMcDone), c.done) << n;
         EXPECT_EQ(IsMcTaskAlive(id), c.done.empty()) << n;
     }
+}
+
+TEST_F(McBaseTest, ADamagedBuildingIsRepairedByAtMostTwoBuilders) {
+    tjednotka* lab = Lab(500);
+    ASSERT_NE(lab, nullptr);
+    ASSERT_EQ(Hex(20, 10).unit, lab);
+    for (int32_t n = 1; n <= 3; ++n) Engineer(n, 3, 2 * n);
+    const int32_t slot = Base({1, 2, 3}, {{6, 20, 10, 0}});
+    McBaseStep(slot);
+    int32_t repairing = 0;
+    for (int32_t n = 1; n <= 3; ++n) {
+        const tjednotka* e = GetObjectByNumber(n);
+        if (e->orders != nullptr && e->orders->code == 'o' && e->orders->p3 == 50) ++repairing;
+    }
+    EXPECT_EQ(repairing, 2);
+}
+
+TEST_F(McBaseTest, AMissingPrerequisiteIsResearchedFirst) {
+    tjednotka* lab = Lab(1000);
+    ASSERT_NE(lab, nullptr);
+    Engineer(1, 3, 3);
+    const tdeftech saved5 = tech_table[5], saved3 = tech_table[3];
+    tech_table[5].required[0] = 3;
+    tech_table[5].required[1] = 0;
+    tech_table[3].required[0] = tech_table[3].required[1] = 0;
+    tech_table[3].lab = 9; // any laboratory, power or not
+    TechState[5][1].allowed = TechState[3][1].allowed = 1;
+    const int32_t slot = NewTask(kMcBase, 0);
+    SetMcTaskUnits(slot, {1}, false);
+    SetBaseBuildList(slot, {{6, 20, 10, 0}});
+    SetBaseTechList(slot, {5});
+    McBaseStep(slot);
+    ASSERT_EQ(McTaskTable[slot].baseData->jobList.size(), 1u);
+    EXPECT_EQ(McTaskTable[slot].baseData->jobList[0].jobX, 3);
+    ASSERT_NE(lab->orders, nullptr);
+    EXPECT_EQ(lab->orders->code, 'i');
+    EXPECT_EQ(lab->orders->p4, 3);
+    TechState[3][1].researched = 1;
+    McBaseStep(slot); // the prerequisite is done: so is the job
+    EXPECT_TRUE(McTaskTable[slot].baseData->jobList.empty());
+    tech_table[5] = saved5;
+    tech_table[3] = saved3;
 }
 
 TEST_F(McBaseTest, ListsRefuseValuesOutsideTheirFields) {

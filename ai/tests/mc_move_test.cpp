@@ -32,12 +32,6 @@ protected:
         tjednotka* o = GetObjectByNumber(number);
         RemoveAndFreeObject(o);
     }
-    std::vector<int32_t> Done() const {
-        std::vector<int32_t> reasons;
-        for (const auto& e : events_.raised)
-            if (e[0] == kEvMcDone) reasons.push_back(e[2]);
-        return reasons;
-    }
 };
 
 TEST_F(McMoveTest, AnEmptyPathEndsAtOnceWithReasonZero) {
@@ -45,7 +39,7 @@ TEST_F(McMoveTest, AnEmptyPathEndsAtOnceWithReasonZero) {
     const int32_t slot = Move({1}, {});
     const int32_t id = McTaskTable[slot].id;
     UpdateMcTasks();
-    EXPECT_EQ(Done(), std::vector<int32_t>{0});
+    EXPECT_EQ(events_.Reasons(kEvMcDone), std::vector<int32_t>{0});
     EXPECT_FALSE(IsMcTaskAlive(id));
 }
 
@@ -103,7 +97,7 @@ TEST_F(McMoveTest, GroupWalksOnThenLeavesAtTheLastWaypoint) {
     McMoveStep(slot); // released
     EXPECT_EQ(a->mc_task, 0);
     McMoveStep(slot);
-    EXPECT_EQ(Done(), std::vector<int32_t>{1});
+    EXPECT_EQ(events_.Reasons(kEvMcDone), std::vector<int32_t>{1});
     EXPECT_FALSE(IsMcTaskAlive(id));
 }
 
@@ -138,7 +132,7 @@ TEST_F(McMoveTest, DeadMembersLeaveHolesAndOnlyHolesEndWithReasonOne) {
     Gone(2);
     McMoveStep(slot);
     McMoveStep(slot);
-    EXPECT_EQ(Done(), std::vector<int32_t>{1});
+    EXPECT_EQ(events_.Reasons(kEvMcDone), std::vector<int32_t>{1});
     EXPECT_FALSE(IsMcTaskAlive(id));
 }
 
