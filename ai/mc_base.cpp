@@ -21,7 +21,7 @@ namespace korv {
 
 namespace {
 
-constexpr uint8_t kKwResearch = 151;
+constexpr uint8_t kKwResearch = 151, kKwPlan = 24;
 constexpr int32_t kActBuilding = 18;
 enum class TBaseWorker { Builder, Hand, Scientist };
 
@@ -306,6 +306,23 @@ void McBaseSave(const tmcbase& b) {
         }
         SaveUnindent();
     }
+    // The jobs in hand, so that a loaded task goes on as the saved one.
+    if (!b.jobList.empty()) {
+        SaveWriteKeyword(kKwPlan);
+        SaveWriteInt(static_cast<int32_t>(b.jobList.size()));
+        SaveNewLine();
+        SaveIndent();
+        for (const tmcbasejob& j : b.jobList) {
+            SaveWriteInt(j.jobType);
+            for (int16_t u : j.jobUnits) SaveWriteInt(u);
+            SaveWriteInt(j.jobClass);
+            SaveWriteInt(j.jobX);
+            SaveWriteInt(j.jobY);
+            SaveWriteInt(j.jobDirection);
+            SaveNewLine();
+        }
+        SaveUnindent();
+    }
 }
 
 std::unique_ptr<tmcbase> McBaseLoad() {
@@ -332,6 +349,21 @@ std::unique_ptr<tmcbase> McBaseLoad() {
             const int32_t n = LoadIntIn(0, 32767);
             b->techList.clear();
             for (int32_t i = 0; i < n; ++i) b->techList.push_back(static_cast<uint8_t>(LoadIntIn(0, 255)));
+            break;
+        }
+        case kKwPlan: {
+            const int32_t n = LoadIntIn(0, 32767);
+            b->jobList.clear();
+            for (int32_t i = 0; i < n; ++i) {
+                tmcbasejob j;
+                j.jobType = static_cast<uint8_t>(LoadIntIn(0, 1));
+                for (int16_t& u : j.jobUnits) u = static_cast<int16_t>(LoadIntIn(0, 32767));
+                j.jobClass = LoadIntIn(-1, 32767);
+                j.jobX = LoadIntIn(-1, 32767);
+                j.jobY = LoadIntIn(-1, 32767);
+                j.jobDirection = LoadIntIn(-1, 5);
+                b->jobList.push_back(j);
+            }
             break;
         }
         case 0: RaiseUnknownKeyword();

@@ -26,7 +26,7 @@ struct tmcbasejob {
 struct tmcbase {
     std::vector<tmcbaseentry> buildList;
     std::vector<uint8_t> techList;
-    std::vector<tmcbasejob> jobList; // in order
+    std::vector<tmcbasejob> jobList; // in order, saved with the lists
 };
 
 // The list setters of the creating call; a value outside its field raises

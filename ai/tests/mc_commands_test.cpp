@@ -52,7 +52,7 @@ protected:
         McMoveCreate(move, {7, 8}, {{14, 9}, {20, 12}});
         const int32_t base = NewTask(kMcBase, 2);
         SetMcTaskParams(base, {{1, 1}});
-        SetBaseBuildList(base, {{4, 300, 20, -1}, {6, -1, 20, 2}}); // off the map: no jobs
+        SetBaseBuildList(base, {{4, 30, 20, -1}, {6, -1, 20, 2}}); // a job without a builder
         SetBaseTechList(base, {3, 7});
         Unit(10, {kKindVehicle, 30, 25});
         SetMcTaskUnits(base, {10}, false);
@@ -96,6 +96,7 @@ TEST_F(McCommands, TextToBinaryToTextIsByteIdentical) {
     ASSERT_NE(text.find("AREAS"), std::string::npos);
     ASSERT_NE(text.find("RESTRICTS"), std::string::npos);
     ASSERT_NE(text.find("RESEARCH"), std::string::npos);
+    ASSERT_NE(text.find("PLAN"), std::string::npos);
     Load(text, false);
     EXPECT_EQ(ComputeStateHash(), before);
     const std::string binary = Save(true);
@@ -150,6 +151,8 @@ TEST_F(McCommands, DamagedSectionsAreLoadErrors) {
         "IDENT 5 1\nSPECS\nBUILDING 1\n0 1 1 6\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS", // direction 6
         "IDENT 5 1\nSPECS\nRESEARCH 1\n256\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
         "IDENT 5 1\nSPECS\nPATH 0\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 1\nSPECS\nPLAN 1\n2 0 0 0 0 0 0 0 0 4 1 1 0\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS", // type 2
+        "IDENT 5 1\nSPECS\nPLAN 1\n0 0 0 0 0 0 0 0 0 4 1 1 6\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
         "IDENT 5 8\nUNITS 3 1 2", // the stream ends
     };
     for (const char* c : cases) {
