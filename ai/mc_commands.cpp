@@ -9,6 +9,7 @@
 #include "ai/mc_registry.h"
 #include "ai/mc_save_helpers.h"
 #include "ai/mc_tasks.h"
+#include "ai/mc_withdraw.h"
 #include "core/savestream.h"
 
 #include <string>
@@ -40,6 +41,7 @@ void SaveSpecs(const tmctask& t) {
     case kMcPatrol: has = t.patrolData != nullptr; break;
     case kMcMove: has = t.moveData != nullptr; break;
     case kMcBase: has = t.baseData != nullptr; break;
+    case kMcWithdraw: has = t.withdrawData != nullptr; break;
     default: break;
     }
     if (!has) return;
@@ -52,6 +54,7 @@ void SaveSpecs(const tmctask& t) {
     case kMcPatrol: McPatrolSave(*t.patrolData); break;
     case kMcMove: McMoveSave(*t.moveData, t.unitCount); break;
     case kMcBase: McBaseSave(*t.baseData); break;
+    case kMcWithdraw: McWithdrawSave(*t.withdrawData); break;
     default: break;
     }
     SaveUnindent();
@@ -132,6 +135,7 @@ void LoadMcTask(int32_t slot) {
             case kMcPatrol: t.patrolData = McPatrolLoad(); break;
             case kMcMove: t.moveData = McMoveLoad(); break;
             case kMcBase: t.baseData = McBaseLoad(); break;
+            case kMcWithdraw: t.withdrawData = McWithdrawLoad(); break;
             default: RaiseUnexpectedKeyword(k); // kinds whose data this build does not hold
             }
             break;

@@ -6,6 +6,7 @@
 #include "ai/mc_move.h"
 #include "ai/mc_patrol.h"
 #include "ai/mc_registry.h"
+#include "ai/mc_withdraw.h"
 #include "ai/mc_tasks.h"
 #include "behaviour/unit_ai_hooks.h"
 #include "world/state/statehash.h"
@@ -152,6 +153,20 @@ void HashMcTasks(TStateHasher& h) {
             h.Add(m->moveState);
             h.Add(m->reachedWaypoint);
             h.Add(m->waitGap);
+        }
+        if (const tmcwithdraw* w = t.withdrawData.get()) {
+            h.Add(w->taskId);
+            h.Add(w->repairTaskId);
+            h.Add(w->counter);
+            HashList(h, w->candidateList);
+            HashSet(h, w->withdrawn);
+            h.Add(w->humHi);
+            h.Add(w->humLo);
+            h.Add(w->vehHi);
+            h.Add(w->vehLo);
+            HashArea(h, w->humArea);
+            HashArea(h, w->vehArea);
+            HashArea(h, w->corpseArea);
         }
         if (const tmcbase* b = t.baseData.get()) {
             h.Add(static_cast<int32_t>(b->buildList.size()));

@@ -10,6 +10,7 @@
 #include "ai/mc_move.h"
 #include "ai/mc_patrol.h"
 #include "ai/mc_registry.h"
+#include "ai/mc_withdraw.h"
 #include "behaviour/orders.h"
 #include "platform/error.h"
 #include "world/map/mapgrid.h"
@@ -68,6 +69,7 @@ tintlist* MemberList(tmctask& t) {
 
 tintlist* CandidateList(tmctask& t, int32_t spec) {
     if (t.kind == kMcDefend && t.defendData) return &t.defendData->candidates;
+    if (t.kind == kMcWithdraw && t.withdrawData) return &t.withdrawData->candidateList;
     (void)spec;
     return nullptr;
 }
@@ -101,6 +103,7 @@ void ClearMcTaskSlot(int32_t slot) {
     t.patrolData.reset();
     t.moveData.reset();
     t.baseData.reset();
+    t.withdrawData.reset();
     t.id = id;
 }
 
@@ -336,6 +339,7 @@ bool RemoveMcTaskUnit(int32_t slot, int32_t number, int32_t spec) {
     if (RefreshKind(t.kind)) {
         tintlist* c = CandidateList(t, spec);
         if (c == nullptr || !RemoveIntNodeIf(number, *c)) return false;
+        if (t.kind == kMcWithdraw) RemoveFromIntSet(number, t.withdrawData->withdrawn);
         if (o != nullptr && o->mc_task == t.id) {
             EraseNumber(t.units, t.unitCount, number);
             ReleaseUnitFromMc(o);
@@ -376,6 +380,7 @@ bool KillMcTask(int32_t id) {
     case kMcAttack: McAttackFree(slot); break;
     case kMcPatrol: McPatrolFree(slot); break;
     case kMcMove: McMoveFree(slot); break;
+    case kMcWithdraw: McWithdrawFree(slot); break;
     default: break;
     }
     ClearMcTaskSlot(slot);
@@ -467,6 +472,7 @@ void UpdateMcTasks() {
         case kMcPatrol: McPatrolStep(s); break;
         case kMcMove: McMoveStep(s); break;
         case kMcBase: McBaseStep(s); break;
+        case kMcWithdraw: McWithdrawStep(s); break;
         default: break; // kinds whose step is not built here
         }
     }

@@ -20,6 +20,7 @@ struct tmcattack;
 struct tmcpatrol;
 struct tmcmove;
 struct tmcbase;
+struct tmcwithdraw;
 
 constexpr int32_t kMcSlots = 128;
 constexpr int32_t kMcUnits = 200;
@@ -52,6 +53,7 @@ struct tmctask {
     std::unique_ptr<tmcpatrol> patrolData;
     std::unique_ptr<tmcmove> moveData;
     std::unique_ptr<tmcbase> baseData;
+    std::unique_ptr<tmcwithdraw> withdrawData;
 
     tmctask();
     ~tmctask();

@@ -12,6 +12,7 @@
 #include "ai/mc_move.h"
 #include "ai/mc_patrol.h"
 #include "ai/mc_registry.h"
+#include "ai/mc_withdraw.h"
 #include "ai/tests/mc_world.h"
 #include "core/savestream.h"
 
@@ -56,6 +57,15 @@ protected:
         SetBaseTechList(base, {3, 7});
         Unit(10, {kKindVehicle, 30, 25});
         SetMcTaskUnits(base, {10}, false);
+        TMcUnit hurt;
+        hurt.x = 20;
+        hurt.y = 25;
+        hurt.life = 300;
+        Unit(11, hurt);
+        const int32_t wd = NewTask(kMcWithdraw, 6);
+        McWithdrawCreate(wd, {11, 3}, 0);
+        McTaskTable[wd].withdrawData->vehArea = {2, 0, 30, 10, 2};
+        for (int32_t i = 0; i < 4; ++i) McWithdrawStep(wd); // the next step works
         KillMcTask(McTaskTable[freed].id);
         UpdateMcTasks(); // the registry scans and lists the foe
         McTaskTable[move].moveData->moveState = 8;
@@ -97,6 +107,7 @@ TEST_F(McCommands, TextToBinaryToTextIsByteIdentical) {
     ASSERT_NE(text.find("RESTRICTS"), std::string::npos);
     ASSERT_NE(text.find("RESEARCH"), std::string::npos);
     ASSERT_NE(text.find("PLAN"), std::string::npos);
+    ASSERT_NE(text.find("LIMITS"), std::string::npos);
     Load(text, false);
     EXPECT_EQ(ComputeStateHash(), before);
     const std::string binary = Save(true);
@@ -153,6 +164,10 @@ TEST_F(McCommands, DamagedSectionsAreLoadErrors) {
         "IDENT 5 1\nSPECS\nPATH 0\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
         "IDENT 5 1\nSPECS\nPLAN 1\n2 0 0 0 0 0 0 0 0 4 1 1 0\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS", // type 2
         "IDENT 5 1\nSPECS\nPLAN 1\n0 0 0 0 0 0 0 0 0 4 1 1 6\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 10\nSPECS\nSEQ_REC 5\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 10\nSPECS\nUNITS 2\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 10\nSPECS\nAREA 3 0\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 10\nSPECS\nUNITS 1 201\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
         "IDENT 5 8\nUNITS 3 1 2", // the stream ends
     };
     for (const char* c : cases) {
