@@ -16,6 +16,15 @@ protected:
         w.vehArea = {2, 0, 30, 10, 2};
         return slot;
     }
+    // Human 1 of life 300 (hurt, still able) at the hex.
+    static tjednotka* Hurt(int32_t x, int32_t y) {
+        TMcUnit u;
+        u.kind = kKindHuman;
+        u.x = x;
+        u.y = y;
+        u.life = 300;
+        return Unit(1, u);
+    }
     // Five steps: one working step.
     static void Work(int32_t slot) {
         for (int32_t i = 0; i < 5; ++i) McWithdrawStep(slot);
@@ -61,12 +70,7 @@ TEST_F(McWithdrawTest, LowAndHighMarks) {
 }
 
 TEST_F(McWithdrawTest, AHumanInsideTheAreaInTheOpenHasItsOrdersCleared) {
-    TMcUnit u;
-    u.kind = kKindHuman;
-    u.x = 30;
-    u.y = 20;
-    u.life = 300;
-    tjednotka* o = Unit(1, u);
+    tjednotka* o = Hurt(30, 20);
     const int32_t slot = Withdraw({1});
     Work(slot);
     AppendMcMove(o, 'M', 1, 1);
@@ -76,12 +80,7 @@ TEST_F(McWithdrawTest, AHumanInsideTheAreaInTheOpenHasItsOrdersCleared) {
 }
 
 TEST_F(McWithdrawTest, WorksOnEveryFifthStep) {
-    TMcUnit u;
-    u.kind = kKindHuman;
-    u.x = 3;
-    u.y = 3;
-    u.life = 300;
-    Unit(1, u);
+    Hurt(3, 3);
     const int32_t slot = Withdraw({1});
     for (int32_t i = 0; i < 4; ++i) McWithdrawStep(slot);
     EXPECT_FALSE(Withdrawn(slot, 1));
