@@ -1,12 +1,15 @@
 #include "ai/mc_commands.h"
 
 #include "ai/mc_attack.h"
+#include "ai/mc_base.h"
 #include "ai/mc_defend.h"
 #include "ai/mc_kind_common.h"
+#include "ai/mc_move.h"
 #include "ai/mc_patrol.h"
 #include "ai/mc_registry.h"
 #include "ai/mc_save_helpers.h"
 #include "ai/mc_tasks.h"
+#include "ai/mc_withdraw.h"
 #include "core/savestream.h"
 
 #include <string>
@@ -36,6 +39,9 @@ void SaveSpecs(const tmctask& t) {
     case kMcDefend: has = t.defendData != nullptr; break;
     case kMcAttack: has = t.attackData != nullptr; break;
     case kMcPatrol: has = t.patrolData != nullptr; break;
+    case kMcMove: has = t.moveData != nullptr; break;
+    case kMcBase: has = t.baseData != nullptr; break;
+    case kMcWithdraw: has = t.withdrawData != nullptr; break;
     default: break;
     }
     if (!has) return;
@@ -46,6 +52,9 @@ void SaveSpecs(const tmctask& t) {
     case kMcDefend: McDefendSave(*t.defendData); break;
     case kMcAttack: McAttackSave(*t.attackData); break;
     case kMcPatrol: McPatrolSave(*t.patrolData); break;
+    case kMcMove: McMoveSave(*t.moveData, t.unitCount); break;
+    case kMcBase: McBaseSave(*t.baseData); break;
+    case kMcWithdraw: McWithdrawSave(*t.withdrawData); break;
     default: break;
     }
     SaveUnindent();
@@ -124,6 +133,9 @@ void LoadMcTask(int32_t slot) {
             case kMcDefend: t.defendData = McDefendLoad(); break;
             case kMcAttack: t.attackData = McAttackLoad(); break;
             case kMcPatrol: t.patrolData = McPatrolLoad(); break;
+            case kMcMove: t.moveData = McMoveLoad(); break;
+            case kMcBase: t.baseData = McBaseLoad(); break;
+            case kMcWithdraw: t.withdrawData = McWithdrawLoad(); break;
             default: RaiseUnexpectedKeyword(k); // kinds whose data this build does not hold
             }
             break;

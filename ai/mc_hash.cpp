@@ -1,9 +1,12 @@
 // The commander's share of the state hash and its answers to the unit
 // behaviour.
 #include "ai/mc_attack.h"
+#include "ai/mc_base.h"
 #include "ai/mc_defend.h"
+#include "ai/mc_move.h"
 #include "ai/mc_patrol.h"
 #include "ai/mc_registry.h"
+#include "ai/mc_withdraw.h"
 #include "ai/mc_tasks.h"
 #include "behaviour/unit_ai_hooks.h"
 #include "world/state/statehash.h"
@@ -137,6 +140,54 @@ void HashMcTasks(TStateHasher& h) {
                 h.Bytes(m->bytes.data(), m->bytes.size());
             }
         }
+        if (const tmcmove* m = t.moveData.get()) {
+            h.Add(m->pathCount);
+            for (int32_t i = 0; i < m->pathCount; ++i) h.AddArray(m->path[i]);
+            for (int32_t i = 0; i < t.unitCount; ++i) {
+                const tmcmovemember& s = m->memberState[i];
+                h.Add(s.waypoint);
+                h.Add(s.moveStep);
+                h.Add(s.distance);
+                h.Add(s.atWaypoint);
+            }
+            h.Add(m->moveState);
+            h.Add(m->reachedWaypoint);
+            h.Add(m->waitGap);
+        }
+        if (const tmcwithdraw* w = t.withdrawData.get()) {
+            h.Add(w->taskId);
+            h.Add(w->repairTaskId);
+            h.Add(w->counter);
+            HashList(h, w->candidateList);
+            HashSet(h, w->withdrawn);
+            h.Add(w->humHi);
+            h.Add(w->humLo);
+            h.Add(w->vehHi);
+            h.Add(w->vehLo);
+            HashArea(h, w->humArea);
+            HashArea(h, w->vehArea);
+            HashArea(h, w->corpseArea);
+        }
+        if (const tmcbase* b = t.baseData.get()) {
+            h.Add(static_cast<int32_t>(b->buildList.size()));
+            for (const tmcbaseentry& e : b->buildList) {
+                h.Add(e.buildingClass);
+                h.Add(e.x);
+                h.Add(e.y);
+                h.Add(e.direction);
+            }
+            h.Add(static_cast<int32_t>(b->techList.size()));
+            h.Bytes(b->techList.data(), b->techList.size());
+            h.Add(static_cast<int32_t>(b->jobList.size()));
+            for (const tmcbasejob& j : b->jobList) {
+                h.Add(j.jobType);
+                h.AddArray(j.jobUnits);
+                h.Add(j.jobClass);
+                h.Add(j.jobX);
+                h.Add(j.jobY);
+                h.Add(j.jobDirection);
+            }
+        }
     }
 }
 
@@ -144,6 +195,16 @@ class TCommanderUnitHooks : public TUnitAiHooks {
 public:
     int32_t TaskKind(int32_t slot) override {
         return slot >= 0 && slot < kMcSlots ? McTaskTable[slot].kind : 0;
+    }
+    int32_t McMoveState(int32_t slot) override {
+        return slot >= 0 && slot < kMcSlots && McTaskTable[slot].moveData ? McTaskTable[slot].moveData->moveState : -1;
+    }
+    void SetMcMoveState(int32_t slot, int32_t number) override {
+        if (slot >= 0 && slot < kMcSlots && McTaskTable[slot].moveData) McTaskTable[slot].moveData->moveState = number;
+    }
+    using TUnitAiHooks::McMoveHandleBlocker;
+    void McMoveHandleBlocker(int32_t task_id, tjednotka* member, tjednotka* blocker) override {
+        korv::McMoveHandleBlocker(task_id, member, blocker);
     }
     void NotifyRepairCapture(tjednotka* owner, tjednotka* captured) override {
         korv::NotifyRepairCapture(owner, captured);

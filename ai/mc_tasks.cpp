@@ -5,9 +5,12 @@
 #include <string>
 
 #include "ai/mc_attack.h"
+#include "ai/mc_base.h"
 #include "ai/mc_defend.h"
+#include "ai/mc_move.h"
 #include "ai/mc_patrol.h"
 #include "ai/mc_registry.h"
+#include "ai/mc_withdraw.h"
 #include "behaviour/orders.h"
 #include "platform/error.h"
 #include "world/map/mapgrid.h"
@@ -66,6 +69,7 @@ tintlist* MemberList(tmctask& t) {
 
 tintlist* CandidateList(tmctask& t, int32_t spec) {
     if (t.kind == kMcDefend && t.defendData) return &t.defendData->candidates;
+    if (t.kind == kMcWithdraw && t.withdrawData) return &t.withdrawData->candidateList;
     (void)spec;
     return nullptr;
 }
@@ -97,6 +101,9 @@ void ClearMcTaskSlot(int32_t slot) {
     t.defendData.reset();
     t.attackData.reset();
     t.patrolData.reset();
+    t.moveData.reset();
+    t.baseData.reset();
+    t.withdrawData.reset();
     t.id = id;
 }
 
@@ -183,6 +190,7 @@ void RemoveUnitFromMcTask(tjednotka* o, int32_t slot) {
     if (i < 0) return;
     if (t.kind == kMcMove) t.units[i] = 0;
     else EraseAt(t.units, t.unitCount, i);
+    if (t.kind == kMcBase) ClearBaseJobUnit(slot, o->number);
     if (tintlist* m = MemberList(t)) RemoveIntNode(o->number, *m);
     if (HasRemembered(t.kind)) Append(t.remembered, t.rememberedCount, o->number);
 }
@@ -303,8 +311,10 @@ bool AddMcTaskUnit(int32_t slot, int32_t number, int32_t spec) {
     switch (t.kind) {
     case kMcBase:
     case kMcSkirmish:
-    case kMcCustom:
-    case kMcMove: AssignUnitToMcTask(o, slot); return true;
+    case kMcCustom: AssignUnitToMcTask(o, slot); return true;
+    case kMcMove:
+        if (AssignUnitToMcTask(o, slot) > 0) SetupMoveMember(slot, t.unitCount - 1);
+        return true;
     case kMcAttack:
     case kMcPatrol:
         if (AssignUnitToMcTask(o, slot) > 0) PushIntNode(number, *MemberList(t));
@@ -329,6 +339,7 @@ bool RemoveMcTaskUnit(int32_t slot, int32_t number, int32_t spec) {
     if (RefreshKind(t.kind)) {
         tintlist* c = CandidateList(t, spec);
         if (c == nullptr || !RemoveIntNodeIf(number, *c)) return false;
+        if (t.kind == kMcWithdraw) RemoveFromIntSet(number, t.withdrawData->withdrawn);
         if (o != nullptr && o->mc_task == t.id) {
             EraseNumber(t.units, t.unitCount, number);
             ReleaseUnitFromMc(o);
@@ -345,6 +356,7 @@ bool RemoveMcTaskUnit(int32_t slot, int32_t number, int32_t spec) {
         if (t.kind == kMcMove) t.units[i] = 0;
         else EraseAt(t.units, t.unitCount, i);
     }
+    if (t.kind == kMcBase) ClearBaseJobUnit(slot, number);
     if (tintlist* m = MemberList(t)) RemoveIntNode(number, *m);
     ReleaseUnitFromMc(o);
     return true;
@@ -367,6 +379,8 @@ bool KillMcTask(int32_t id) {
     case kMcDefend: McDefendFree(slot); break;
     case kMcAttack: McAttackFree(slot); break;
     case kMcPatrol: McPatrolFree(slot); break;
+    case kMcMove: McMoveFree(slot); break;
+    case kMcWithdraw: McWithdrawFree(slot); break;
     default: break;
     }
     ClearMcTaskSlot(slot);
@@ -456,6 +470,9 @@ void UpdateMcTasks() {
         case kMcDefend: McDefendStep(s); break;
         case kMcAttack: McAttackStep(s); break;
         case kMcPatrol: McPatrolStep(s); break;
+        case kMcMove: McMoveStep(s); break;
+        case kMcBase: McBaseStep(s); break;
+        case kMcWithdraw: McWithdrawStep(s); break;
         default: break; // kinds whose step is not built here
         }
     }

@@ -18,6 +18,9 @@ struct tmcregistry;
 struct tmcdefend;
 struct tmcattack;
 struct tmcpatrol;
+struct tmcmove;
+struct tmcbase;
+struct tmcwithdraw;
 
 constexpr int32_t kMcSlots = 128;
 constexpr int32_t kMcUnits = 200;
@@ -48,6 +51,9 @@ struct tmctask {
     std::unique_ptr<tmcdefend> defendData;
     std::unique_ptr<tmcattack> attackData;
     std::unique_ptr<tmcpatrol> patrolData;
+    std::unique_ptr<tmcmove> moveData;
+    std::unique_ptr<tmcbase> baseData;
+    std::unique_ptr<tmcwithdraw> withdrawData;
 
     tmctask();
     ~tmctask();

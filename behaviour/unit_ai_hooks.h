@@ -18,6 +18,9 @@ public:
     virtual int32_t McMoveState(int32_t /*slot*/) { return -1; }
     virtual void SetMcMoveState(int32_t /*slot*/, int32_t /*number*/) {}
     virtual void McMoveHandleBlocker(int32_t /*slot*/, tjednotka* /*unit*/) {}
+    // A member of a move task (by its task id) is blocked at an entrance by
+    // another unit.
+    virtual void McMoveHandleBlocker(int32_t /*task_id*/, tjednotka* /*member*/, tjednotka* /*blocker*/) {}
     // A unit of a task (its `mc_task` not 0) captured a vehicle.
     virtual void NotifyRepairCapture(tjednotka* /*owner*/, tjednotka* /*captured*/) {}
     // A mechanic of a task brought a broken-down vehicle back to life.

@@ -6,10 +6,13 @@
 #include <unistd.h>
 
 #include "ai/mc_attack.h"
+#include "ai/mc_base.h"
 #include "ai/mc_commands.h"
 #include "ai/mc_defend.h"
+#include "ai/mc_move.h"
 #include "ai/mc_patrol.h"
 #include "ai/mc_registry.h"
+#include "ai/mc_withdraw.h"
 #include "ai/tests/mc_world.h"
 #include "core/savestream.h"
 
@@ -43,8 +46,29 @@ protected:
         const int32_t custom = NewTask(kMcCustom, 7);
         SetMcTaskUnits(custom, {6, 5}, false); // 5 stays with the patrol, remembered here
         SetMcTaskParams(custom, {{1, -3}, {4, 9}});
+        Unit(7, {kKindVehicle, 12, 3});
+        Unit(8, {kKindVehicle, 13, 3});
+        const int32_t move = NewTask(kMcMove, 1);
+        SetMcTaskParams(move, {{1, 1}, {6, 1}});
+        McMoveCreate(move, {7, 8}, {{14, 9}, {20, 12}});
+        const int32_t base = NewTask(kMcBase, 2);
+        SetMcTaskParams(base, {{1, 1}});
+        SetBaseBuildList(base, {{4, 30, 20, -1}, {6, -1, 20, 2}}); // a job without a builder
+        SetBaseTechList(base, {3, 7});
+        Unit(10, {kKindVehicle, 30, 25});
+        SetMcTaskUnits(base, {10}, false);
+        TMcUnit hurt;
+        hurt.x = 20;
+        hurt.y = 25;
+        hurt.life = 300;
+        Unit(11, hurt);
+        const int32_t wd = NewTask(kMcWithdraw, 6);
+        McWithdrawCreate(wd, {11, 3}, 0);
+        McTaskTable[wd].withdrawData->vehArea = {2, 0, 30, 10, 2};
+        for (int32_t i = 0; i < 4; ++i) McWithdrawStep(wd); // the next step works
         KillMcTask(McTaskTable[freed].id);
         UpdateMcTasks(); // the registry scans and lists the foe
+        McTaskTable[move].moveData->moveState = 8;
     }
 
     std::string Save(bool binary) {
@@ -80,6 +104,10 @@ TEST_F(McCommands, TextToBinaryToTextIsByteIdentical) {
     const std::string text = Save(false);
     ASSERT_NE(text.find("AGGRESSIVITY"), std::string::npos);
     ASSERT_NE(text.find("AREAS"), std::string::npos);
+    ASSERT_NE(text.find("RESTRICTS"), std::string::npos);
+    ASSERT_NE(text.find("RESEARCH"), std::string::npos);
+    ASSERT_NE(text.find("PLAN"), std::string::npos);
+    ASSERT_NE(text.find("LIMITS"), std::string::npos);
     Load(text, false);
     EXPECT_EQ(ComputeStateHash(), before);
     const std::string binary = Save(true);
@@ -125,6 +153,21 @@ TEST_F(McCommands, DamagedSectionsAreLoadErrors) {
         "IDENT 5 6\nSPECS\nAREAS\n0 0 2 1\n0101\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS", // END_OF_AREAS missing
         "IDENT 5 6\nSPECS\nAREAS\n0 0 262 1\nEND_OF_AREAS\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
         "IDENT 5 6\nSPECS\nAGGRESSIVITY 2\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 2\nSPECS\nPATH 201\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS", // a path beyond 200
+        "IDENT 5 2\nSPECS\nUNITS 1\nACTIVE 1 STATE 11 POS 1 DISTANCE 0\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 2\nSPECS\nUNITS 1\nACTIVE 1 STATE 1 POS 2 DISTANCE 0\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 2\nSPECS\nUNITS 1\nACTIVE 1 STATE 1 TICK 1 DISTANCE 0\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 2\nSPECS\nACTIVE 201\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 2\nSPECS\nRESTRICTS -1\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 1\nSPECS\nBUILDING 1\n0 1 1 6\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS", // direction 6
+        "IDENT 5 1\nSPECS\nRESEARCH 1\n256\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 1\nSPECS\nPATH 0\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 1\nSPECS\nPLAN 1\n2 0 0 0 0 0 0 0 0 4 1 1 0\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS", // type 2
+        "IDENT 5 1\nSPECS\nPLAN 1\n0 0 0 0 0 0 0 0 0 4 1 1 6\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 10\nSPECS\nSEQ_REC 5\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 10\nSPECS\nUNITS 2\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 10\nSPECS\nAREA 3 0\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 10\nSPECS\nUNITS 1 201\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
         "IDENT 5 8\nUNITS 3 1 2", // the stream ends
     };
     for (const char* c : cases) {

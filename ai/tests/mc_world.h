@@ -30,6 +30,13 @@ struct TMcEvents : TScriptEventHook {
         for (const auto& e : raised) n += e[0] == event ? 1 : 0;
         return n;
     }
+    // The second arguments of the events raised of one kind, in order.
+    std::vector<int32_t> Reasons(int32_t event) const {
+        std::vector<int32_t> out;
+        for (const auto& e : raised)
+            if (e[0] == event && e.size() > 2) out.push_back(e[2]);
+        return out;
+    }
 };
 
 // Figures of a made unit: life, defence and the attack triple; speed 20,

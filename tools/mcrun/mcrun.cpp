@@ -27,9 +27,11 @@
 #include <vector>
 
 #include "ai/mc_attack.h"
+#include "ai/mc_base.h"
 #include "ai/mc_commands.h"
 #include "world/info/object_figures.h"
 #include "ai/mc_defend.h"
+#include "ai/mc_move.h"
 #include "ai/mc_patrol.h"
 #include "ai/mc_registry.h"
 #include "ai/mc_tasks.h"
@@ -188,6 +190,19 @@ void Reload(bool binary) {
     SaveBinaryMode = false;
 }
 
+// A group move of two vehicles along two waypoints and a base builder of
+// one engineer with one building to put up; the task ids.
+std::pair<int32_t, int32_t> StartMoveAndBase() {
+    const int32_t move = NewTask(kMcMove, 2);
+    McMoveCreate(move, {Vehicle(24, 8, 1, 1)->number, Vehicle(25, 8, 1, 1)->number}, {{28, 8}, {32, 10}});
+    tjednotka* engineer = Human(22, 6, 1, 1);
+    AsHuman(engineer)->class_ = 2;
+    const int32_t base = NewTask(kMcBase, 1);
+    SetMcTaskUnits(base, {engineer->number}, false);
+    SetBaseBuildList(base, {{4, 26, 4, -1}});
+    return {McTaskTable[move].id, McTaskTable[base].id};
+}
+
 int Run(const std::string& rules, const std::string& map_file, int32_t ticks, bool reload,
         const std::string& seeds) {
     TFolderDataSource source(rules);
@@ -245,6 +260,8 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, bo
     SetMcTaskUnits(pat, patrollers, false);
     McPatrolCreate(pat, patrollers, McTaskTable[reg2].id, {});
 
+    const auto [move_id, base_id] = StartMoveAndBase();
+
     int32_t listed_at = -1, taken = -1, marks[3] = {-2, -2, -2}, patrol_moves = 0;
     for (int32_t t = 1; t <= ticks; ++t) {
         if (GameTick == 20) {
@@ -277,6 +294,12 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, bo
     check(marks[0] == 21 && marks[1] == 83 && marks[2] == 100,
           "marks " + std::to_string(marks[0]) + " " + std::to_string(marks[1]) + " " + std::to_string(marks[2]));
     check(patrol_moves > 0, "the patrol gives moves");
+    int32_t move_done = -1, base_orders = 0;
+    for (const auto& e : trace.raised)
+        if (e[1] == kEvMcDone && e[2] == move_id) move_done = e[0];
+    for (const auto& e : trace.raised) base_orders += e[1] == kEvMcDone && e[2] == base_id ? 1 : 0;
+    check(move_done > 0 || IsMcTaskAlive(move_id), "the group move runs (done at tick " + std::to_string(move_done) + ")");
+    check(base_orders == 0 || !IsMcTaskAlive(base_id), "the base builder ends only with McDone");
 
     SetScriptEventHook(nullptr);
     KillAllMcTasks();
