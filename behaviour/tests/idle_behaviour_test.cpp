@@ -6,10 +6,12 @@
 #include "behaviour/idle/idle_behaviour.h"
 #include "behaviour/idle/make_way.h"
 #include "behaviour/orders/executor_hooks.h"
+#include "behaviour/unit_makeway.h"
 #include "behaviour/tests/unit_tick_fixture.h"
 #include "core/random.h"
 #include "world/geometry/hex.h"
 #include "world/geometry/hexlist.h"
+#include "world/units/queries.h"
 
 namespace korv {
 namespace {
@@ -218,6 +220,49 @@ TEST_F(IdleTest, ArmedBuildingAttacksItsAimTarget) {
     ASSERT_NE(b->orders, nullptr);
     EXPECT_EQ(b->orders->code, 'A');
     EXPECT_EQ(b->orders->p3, enemy->number);
+}
+
+TEST_F(IdleTest, EngineerTakesACrateUnlessItsTypeIsFour) {
+    int32_t engineer = 0;
+    for (int32_t c = 1; c <= 11 && engineer == 0; ++c) {
+        tclovek* probe = AsHuman(Bare(kKindHuman, 1, 2, 2));
+        probe->class_ = static_cast<uint8_t>(c);
+        if (GetHumanClassType(probe) == 2) engineer = c;
+    }
+    ASSERT_NE(engineer, 0);
+    struct Case {
+        int32_t crate_type;
+        bool order;
+    };
+    for (const Case& c : {Case{1, true}, Case{4, false}}) {
+        tclovek* h = Still(10 + 6 * c.crate_type, 10);
+        h->class_ = static_cast<uint8_t>(engineer);
+        tjednotka* crate = Placed(kKindCrate, 1, h->x + HexDirX[2], h->y + HexDirY[2], 0, 0);
+        crate->crate_type = static_cast<uint8_t>(c.crate_type);
+        HumanAutoAction(h);
+        ASSERT_EQ(h->orders != nullptr, c.order) << c.crate_type;
+        if (c.order) {
+            EXPECT_EQ(h->orders->code, 'C');
+            EXPECT_EQ(h->orders->p1, crate->x);
+            EXPECT_EQ(h->orders->p2, crate->y);
+        }
+    }
+}
+
+TEST_F(IdleTest, FollowerOfAnOwnerlessLinkDropsItsStepAside) {
+    tjednotka* owner = Human(5, 5);
+    tclovek* u = Still(12, 12);
+    tunitlink* link = AddUnitLink(owner);
+    FollowUnitLink(u, link);
+    IdleBehaviour(u);
+    ASSERT_NE(u->orders, nullptr);
+    EXPECT_EQ(u->orders->code, '>');
+    ClearUnitLinks(owner); // the owner lets go: the link stays for its user
+    ASSERT_NE(u->serve_request, nullptr);
+    EXPECT_EQ(u->serve_request->requester, nullptr);
+    IdleBehaviour(u);
+    EXPECT_EQ(u->serve_request, nullptr);
+    EXPECT_EQ(u->orders, nullptr);
 }
 
 } // namespace
