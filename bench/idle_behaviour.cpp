@@ -19,6 +19,7 @@
 #include "world/map/mapgrid.h"
 #include "world/map/movecost.h"
 #include "world/objects/objects.h"
+#include "world/objects/objmap_hooks.h"
 #include "world/objects/worldlinks.h"
 #include "world/sides/sides.h"
 #include "world/state/world_reset.h"
