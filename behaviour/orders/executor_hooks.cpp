@@ -1,6 +1,8 @@
 #include "behaviour/orders/executor_hooks.h"
 
 #include "behaviour/combat/weapon_range.h"
+#include "behaviour/idle/idle_behaviour.h"
+#include "behaviour/idle/make_way.h"
 #include "world/economy/remote_links.h"
 
 namespace korv {
@@ -12,6 +14,20 @@ TOrderExecutorHooks* hooks = &default_hooks;
 bool TOrderExecutorHooks::CanAttackTarget(tjednotka* o, tjednotka* target) { return korv::CanAttackTarget(o, target); }
 bool TOrderExecutorHooks::IsTargetInRange(tjednotka* o, int32_t x, int32_t y) { return korv::IsTargetInRange(o, x, y); }
 bool TOrderExecutorHooks::LinkRemoteVehicle(tjednotka* v, tjednotka* op) { return korv::LinkRemoteVehicle(v, op); }
+
+void TOrderExecutorHooks::IdleBehaviour(tjednotka* o) { korv::IdleBehaviour(o); }
+void TOrderExecutorHooks::ActOnFoundJob(tjednotka* o) { ApplySearchedAction(o); }
+void TOrderExecutorHooks::ClearBuildingSite(tjednotka* builder, int32_t x, int32_t y, int32_t kind, int32_t facing) {
+    ClearBuildSite(builder, kind, x, y, facing);
+}
+void TOrderExecutorHooks::ClearBuildingExit(tjednotka* factory, int32_t ahead) { korv::ClearBuildingExit(factory, ahead); }
+bool TOrderExecutorHooks::WanderStep(tjednotka* animal, int32_t chance) {
+    tclovek* h = AsHuman(animal);
+    if (h == nullptr) return false;
+    if (h->class_ == 14) return Class14Idle(h, chance, true);
+    if (h->class_ == 21) return Class21Idle(h, chance, true);
+    return false;
+}
 
 TOrderExecutorHooks& OrderExecutorHooks() { return *hooks; }
 void SetOrderExecutorHooks(TOrderExecutorHooks* h) { hooks = h != nullptr ? h : &default_hooks; }

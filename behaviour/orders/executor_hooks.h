@@ -3,8 +3,9 @@
 // idle behaviour (it may add orders), acting on a job the move search found
 // on the way, the weapon range and attack tests, and the computer
 // commander's notice of a unit that gave its order up. With nothing
-// installed the idle behaviour adds nothing, no job is acted on, the weapon
-// engagement answers the range and attack tests and nobody is notified.
+// installed the idle behaviour, the job acting, the make-way requests and
+// the wandering steps of behaviour/idle answer, the weapon engagement
+// answers the range and attack tests and nobody is notified.
 #include <cstdint>
 
 #include "world/objects/objects.h"
@@ -14,17 +15,16 @@ namespace korv {
 class TOrderExecutorHooks {
 public:
     virtual ~TOrderExecutorHooks() = default;
-    virtual void IdleBehaviour(tjednotka* /*o*/) {}
-    virtual void ActOnFoundJob(tjednotka* /*o*/) {}
+    virtual void IdleBehaviour(tjednotka* o);
+    virtual void ActOnFoundJob(tjednotka* o);
     virtual bool CanAttackTarget(tjednotka* o, tjednotka* target);
     virtual bool IsTargetInRange(tjednotka* o, int32_t x, int32_t y);
     virtual bool CanBoardNearVehicle(tjednotka* /*o*/) { return false; }
     virtual void NotifySkirmishUnit(tjednotka* /*o*/) {}
     // Units standing on a building site or before a factory's exit are
     // asked to make way (nobody moves until the make-way requests come).
-    virtual void ClearBuildingSite(tjednotka* /*builder*/, int32_t /*x*/, int32_t /*y*/, int32_t /*kind*/,
-                                   int32_t /*facing*/) {}
-    virtual void ClearBuildingExit(tjednotka* /*factory*/, int32_t /*ahead*/) {}
+    virtual void ClearBuildingSite(tjednotka* builder, int32_t x, int32_t y, int32_t kind, int32_t facing);
+    virtual void ClearBuildingExit(tjednotka* factory, int32_t ahead);
     // Remote links: linking a vehicle to its operator (false: not linked);
     // the default is the world's link.
     virtual bool LinkRemoteVehicle(tjednotka* vehicle, tjednotka* op);
@@ -41,7 +41,7 @@ public:
     // The creatures: a mount calms down, an animal may take a wandering
     // step (true when it did).
     virtual void StartMountCalm(tjednotka* /*mount*/) {}
-    virtual bool WanderStep(tjednotka* /*animal*/, int32_t /*chance*/) { return false; }
+    virtual bool WanderStep(tjednotka* animal, int32_t chance);
 };
 
 TOrderExecutorHooks& OrderExecutorHooks();

@@ -1,6 +1,7 @@
 #include "behaviour/orders/order_executor.h"
 
 #include "behaviour/orders.h"
+#include "behaviour/idle/make_way.h"
 #include "behaviour/orders/executor_hooks.h"
 #include "behaviour/orders/finish_activity.h"
 #include "behaviour/orders/work_orders.h"
@@ -764,6 +765,7 @@ void LeaveBuilding(tclovek* h) {
         found = true;
     }
     if (!found) {
+        vyklidit_vstupy(h); // the units at the entrances are asked to make way
         if (blocked_by_busy) UnitInterfaceHooks().PlayExclamation(h, 9, 29, false);
         return;
     }

@@ -30,11 +30,17 @@
 namespace korv {
 namespace {
 
+// The duels stage units that hold still: no idle wandering or turning.
+struct TStandStill : TOrderExecutorHooks {
+    void IdleBehaviour(tjednotka*) override {}
+};
+
 class Weapons : public ObjMapWorld {
 protected:
     void SetUp() override {
         ObjMapWorld::SetUp();
         InstallUnitBehaviour();
+        SetOrderExecutorHooks(&stand_);
         SetUnitStageHooks(nullptr);
         ResetSearchCredits();
         DialogueMode = false;
@@ -43,6 +49,7 @@ protected:
         SideAttitude[1][2] = SideAttitude[2][1] = 2;
     }
     void TearDown() override {
+        SetOrderExecutorHooks(nullptr);
         ClearPendingImpacts();
         SetWorldLinks(nullptr);
         ObjMapWorld::TearDown();
@@ -77,6 +84,7 @@ protected:
             ProcessPendingImpacts();
         }
     }
+    TStandStill stand_;
 };
 
 TEST_F(Weapons, RangeTestsByAttackKind) {

@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+#include "behaviour/idle/idle_behaviour.h"
+#include "behaviour/idle/make_way.h"
+#include "behaviour/orders/executor_hooks.h"
+#include "behaviour/unit_makeway.h"
+#include "behaviour/tests/unit_tick_fixture.h"
+#include "core/random.h"
+#include "world/geometry/hex.h"
+#include "world/geometry/hexlist.h"
+#include "world/units/queries.h"
+
+namespace korv {
+namespace {
+
+class IdleTest : public UnitTick {
+protected:
+    void SetUp() override {
+        UnitTick::SetUp();
+        micrologic.homesickness_distance = 2;
+        micrologic.homesickness_delay = 3;
+    }
+    // A human standing still in unit mode at home, whose idle call reaches
+    // the every-fourth-tick step without any order.
+    static tclovek* Still(int32_t x, int32_t y, int32_t side = 1) {
+        tclovek* h = AsHuman(Human(x, y, side));
+        h->unitmode = 1;
+        h->goal_x = x;
+        h->goal_y = y;
+        h->act_progress = 1;
+        return h;
+    }
+    static tjednotka* Neighbour(const tjednotka* o, int32_t k, int32_t side = 1, int32_t life = 500) {
+        tjednotka* n = Human(o->x + HexDirX[k], o->y + HexDirY[k], side);
+        n->life = life;
+        return n;
+    }
+};
+
+TEST_F(IdleTest, UnitActsOnlyOnTicksOfItsNumberModuloFour) {
+    for (int32_t i = 1; i <= 6; ++i) Still(4 + 2 * i, 10);
+    tjednotka* six = GetObjectByNumber(6);
+    ASSERT_NE(six, nullptr);
+    for (int32_t tick = 0; tick < 12; ++tick) {
+        GameTick = tick;
+        six->activity = 0; // each call starts from the same idle state
+        six->act_progress = 1;
+        ClearOrders(six);
+        const int32_t before = StreamSeed(7);
+        IdleBehaviour(six);
+        EXPECT_EQ(StreamSeed(7) != before, tick % 4 == 2) << "tick " << tick;
+    }
+}
+
+TEST_F(IdleTest, NeighbourFindersTakeTheHighestDirection) {
+    struct Case {
+        std::vector<int32_t> friends, enemies;
+        int32_t expect; // direction, -1 none
+    };
+    const Case cases[] = {{{1, 4}, {}, 4}, {{0, 5}, {}, 5}, {{2}, {5}, 2}, {{}, {3}, -1}};
+    for (const Case& c : cases) {
+        ClearObjectTable();
+        FreeMapGrid(CurrentMap);
+        BuildMap(40, 30, [](int32_t, int32_t) { return uint8_t(0); });
+        tjednotka* healer = Human(10, 10);
+        tjednotka* want = nullptr;
+        for (int32_t k : c.friends) {
+            tjednotka* n = Neighbour(healer, k);
+            if (k == c.expect) want = n;
+        }
+        for (int32_t k : c.enemies) Neighbour(healer, k, 2);
+        EXPECT_EQ(FindWoundedNeighbour(healer), want);
+    }
+}
+
+TEST_F(IdleTest, GuardGoesBackAfterDelayPlusOneCalls) {
+    tclovek* g = Still(10, 10);
+    g->goal_x = 20; // more than DISTANCE away
+    for (int32_t call = 1; call <= 3; ++call) {
+        GuardBehaviour(g);
+        EXPECT_EQ(g->orders, nullptr) << call;
+        EXPECT_EQ(g->remember1, call);
+    }
+    GuardBehaviour(g);
+    ASSERT_NE(g->orders, nullptr);
+    EXPECT_EQ(g->orders->code, 'a');
+    EXPECT_EQ(g->orders->p1, 20);
+    EXPECT_EQ(g->remember1, 0);
+}
+
+TEST_F(IdleTest, GuardHalvesItsCounterWhenAnotherGuardHoldsThePlace) {
+    tclovek* holder = Still(20, 10);
+    tclovek* g = Still(10, 10);
+    g->goal_x = 20;
+    g->remember1 = 3;
+    GuardBehaviour(g);
+    EXPECT_EQ(g->orders, nullptr);
+    EXPECT_EQ(g->remember1, 2); // 4 halved
+    holder->goal_x = 30;        // it guards a place too far off
+    g->remember1 = 3;
+    GuardBehaviour(g);
+    ASSERT_NE(g->orders, nullptr);
+    EXPECT_EQ(g->orders->code, 'a');
+}
+
+TEST_F(IdleTest, FactoryExitAsksFifteenHexesAndClearsBlockers) {
+    tjednotka* f = Placed(kKindBuilding, 1, 10, 10, 1);
+    const TMakeWayList lanes = BuildingExitHexes(f, 5);
+    EXPECT_EQ(lanes.count, 15);
+    struct Case {
+        int32_t side, nation, state;
+        bool linked;
+    };
+    const Case cases[] = {{1, 1, 4, true}, {1, 1, 3, false}, {2, 0, 3, true}, {2, 1, 4, false}};
+    std::vector<tjednotka*> units;
+    for (int32_t i = 0; i < 4; ++i) {
+        tjednotka* u = Human(lanes.hexes[i * 3][0], lanes.hexes[i * 3][1], cases[i].side);
+        u->nation = static_cast<uint8_t>(cases[i].nation);
+        u->state = static_cast<uint8_t>(cases[i].state);
+        units.push_back(u);
+    }
+    OrderExecutorHooks().ClearBuildingExit(f, 5);
+    for (int32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(units[i]->serve_request != nullptr, cases[i].linked) << i;
+        if (cases[i].linked) EXPECT_EQ(units[i]->serve_request->requester, f);
+    }
+    // The willing unit steps aside on its next idle call.
+    IdleBehaviour(units[0]);
+    ASSERT_NE(units[0]->orders, nullptr);
+    EXPECT_EQ(units[0]->orders->code, '>');
+    EXPECT_THROW(ClearBuildingExit(units[0], 4), std::exception);
+}
+
+TEST_F(IdleTest, PlannedPathFollowsTheStepCodes) {
+    struct Case {
+        int32_t size, dir, plan;
+        std::vector<int32_t> steps; // directions from the unit's hex
+    };
+    const Case cases[] = {
+        {1, 0, 0x31, {0, 2}},         // small units step in direction code - 1
+        {3, 0, 0x252, {0, 3, 0}},     // backing up (5) turns the running direction round
+        {3, 0, 0x24, {2, 5}},         // so does code 4, as the steps do
+        {3, 1, 0x202, {1, 1}},        // zero codes are skipped
+        {3, 0, 0, {}},                // no plan, no list
+    };
+    for (const Case& c : cases) {
+        tjednotka* u = Bare(kKindVehicle, c.size, 10, 10, c.dir);
+        u->plan = c.plan;
+        const TMakeWayList l = PlannedPathHexes(u);
+        ASSERT_EQ(l.count, c.steps.empty() ? 0 : static_cast<int32_t>(c.steps.size()) + 1) << c.plan;
+        int32_t x = 10, y = 10;
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            x += HexDirX[c.steps[i]];
+            y += HexDirY[c.steps[i]];
+            EXPECT_EQ(l.hexes[i + 1][0], x) << c.plan << " step " << i;
+            EXPECT_EQ(l.hexes[i + 1][1], y) << c.plan << " step " << i;
+        }
+    }
+}
+
+TEST_F(IdleTest, EntranceListStopsAtThirtyAndVehiclesAreRefused) {
+    tbuilding* b = AsBuilding(Placed(kKindBuilding, 1, 20, 15));
+    std::unique_ptr<thexlist> e(NewShape(35));
+    for (int32_t i = 0; i < 35; ++i) (*e)[i] = {static_cast<int16_t>(i % 7 - 3), static_cast<int16_t>(i / 7 - 2)};
+    b->entrances = e.get();
+    for (int32_t i = 0; i < 35; ++i) {
+        const int32_t x = b->x + (*e)[i].x, y = b->y + (*e)[i].y;
+        if (Hex(x, y).unit != nullptr) continue;
+        Human(x, y)->state = 3;
+    }
+    vyklidit_vstupy(b);
+    int32_t linked = 0;
+    for (int32_t n = 1; n <= 2000; ++n)
+        if (const tjednotka* o = GetObjectByNumber(n); o != nullptr && o->serve_request != nullptr) ++linked;
+    EXPECT_LE(linked, 30);
+    EXPECT_GT(linked, 0);
+    b->entrances = nullptr;
+    EXPECT_THROW(vyklidit_vstupy(Bare(kKindVehicle, 1, 5, 5)), std::exception);
+}
+
+TEST_F(IdleTest, ClassThirteenFleesOnlyWhenAlarmed) {
+    tclovek* h = Still(15, 15);
+    h->class_ = 13;
+    tclovek* mate = Still(18, 15);
+    mate->class_ = 13;
+    Human(12, 15, 2); // an enemy to the west
+    const int32_t before = StreamSeed(7);
+    FleeFromEnemies(h);
+    EXPECT_EQ(StreamSeed(7), before); // no alarm: no draw, no step
+    EXPECT_EQ(h->activity, 0);
+    h->anim2 = 8;
+    FleeFromEnemies(h);
+    EXPECT_EQ(mate->anim2, 4);
+}
+
+TEST_F(IdleTest, FishOnLandDropsToLifeTwoHundredFifty) {
+    tclovek* fish = Still(15, 15);
+    fish->class_ = 20;
+    fish->life = 800;
+    ASSERT_NE(Hex(15, 15).ground, 4);
+    ASSERT_NE(Hex(15, 15).ground, 5);
+    HumanIdle(fish);
+    EXPECT_EQ(fish->life, 250);
+}
+
+TEST_F(IdleTest, ArmedBuildingAttacksItsAimTarget) {
+    tbuilding* b = AsBuilding(Placed(kKindBuilding, 1, 20, 15));
+    tjednotka* enemy = Human(24, 15, 2);
+    b->attack_target = enemy;
+    b->act_progress = 15;
+    b->turret_weapon = 0;
+    b->unitmode = 0; // as buildings are made
+    AutomaticAction(b);
+    EXPECT_EQ(b->orders, nullptr);
+    b->turret_weapon = 3;
+    AutomaticAction(b);
+    ASSERT_NE(b->orders, nullptr);
+    EXPECT_EQ(b->orders->code, 'A');
+    EXPECT_EQ(b->orders->p3, enemy->number);
+}
+
+TEST_F(IdleTest, EngineerTakesACrateUnlessItsTypeIsFour) {
+    int32_t engineer = 0;
+    for (int32_t c = 1; c <= 11 && engineer == 0; ++c) {
+        tclovek* probe = AsHuman(Bare(kKindHuman, 1, 2, 2));
+        probe->class_ = static_cast<uint8_t>(c);
+        if (GetHumanClassType(probe) == 2) engineer = c;
+    }
+    ASSERT_NE(engineer, 0);
+    struct Case {
+        int32_t crate_type;
+        bool order;
+    };
+    for (const Case& c : {Case{1, true}, Case{4, false}}) {
+        tclovek* h = Still(10 + 6 * c.crate_type, 10);
+        h->class_ = static_cast<uint8_t>(engineer);
+        tjednotka* crate = Placed(kKindCrate, 1, h->x + HexDirX[2], h->y + HexDirY[2], 0, 0);
+        crate->crate_type = static_cast<uint8_t>(c.crate_type);
+        HumanAutoAction(h);
+        ASSERT_EQ(h->orders != nullptr, c.order) << c.crate_type;
+        if (c.order) {
+            EXPECT_EQ(h->orders->code, 'C');
+            EXPECT_EQ(h->orders->p1, crate->x);
+            EXPECT_EQ(h->orders->p2, crate->y);
+        }
+    }
+}
+
+TEST_F(IdleTest, FollowerOfAnOwnerlessLinkDropsItsStepAside) {
+    tjednotka* owner = Human(5, 5);
+    tclovek* u = Still(12, 12);
+    tunitlink* link = AddUnitLink(owner);
+    FollowUnitLink(u, link);
+    IdleBehaviour(u);
+    ASSERT_NE(u->orders, nullptr);
+    EXPECT_EQ(u->orders->code, '>');
+    ClearUnitLinks(owner); // the owner lets go: the link stays for its user
+    ASSERT_NE(u->serve_request, nullptr);
+    EXPECT_EQ(u->serve_request->requester, nullptr);
+    IdleBehaviour(u);
+    EXPECT_EQ(u->serve_request, nullptr);
+    EXPECT_EQ(u->orders, nullptr);
+}
+
+} // namespace
+} // namespace korv
