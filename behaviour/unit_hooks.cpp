@@ -1,6 +1,6 @@
 #include "behaviour/unit_hooks.h"
 
-#include "behaviour/combat/weapon_pass.h"
+#include "behaviour/creatures/wild_animals.h"
 #include "behaviour/unit_ai_hooks.h"
 
 namespace korv {
@@ -8,7 +8,7 @@ namespace {
 TUnitInterfaceHooks default_interface;
 // The order executor and the weapon engagement stand in for the stages
 // until a caller installs its own.
-TWeaponStages default_stages;
+TAnimalStages default_stages;
 TUnitAiHooks default_ai;
 TUnitInterfaceHooks* interface_hooks = &default_interface;
 TUnitStageHooks* stage_hooks = &default_stages;

@@ -24,6 +24,8 @@ public:
     virtual void SetUnitSelected(tjednotka* /*o*/, bool /*selected*/) {}
     // Command panel refresh of a selected unit.
     virtual void RefreshCommandPanel() {}
+    // The game screen rebuilds its lists of units (a unit changed sides).
+    virtual void RefreshUnitLists() {}
     // Statistics and hints: the side history samples, an event added to a
     // side's newest sample, and an object replaced in (nil: removed from) a
     // side's lists.

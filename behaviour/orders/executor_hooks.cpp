@@ -1,6 +1,7 @@
 #include "behaviour/orders/executor_hooks.h"
 
 #include "behaviour/combat/weapon_range.h"
+#include "behaviour/creatures/wild_animals.h"
 #include "behaviour/idle/idle_behaviour.h"
 #include "behaviour/idle/make_way.h"
 #include "world/economy/remote_links.h"
@@ -12,6 +13,9 @@ TOrderExecutorHooks* hooks = &default_hooks;
 } // namespace
 
 bool TOrderExecutorHooks::CanAttackTarget(tjednotka* o, tjednotka* target) { return korv::CanAttackTarget(o, target); }
+tjednotka* TOrderExecutorHooks::AnimalFindTarget(tjednotka* tamer, tjednotka* near) {
+    return korv::AnimalFindTarget(tamer, near);
+}
 bool TOrderExecutorHooks::IsTargetInRange(tjednotka* o, int32_t x, int32_t y) { return korv::IsTargetInRange(o, x, y); }
 bool TOrderExecutorHooks::LinkRemoteVehicle(tjednotka* v, tjednotka* op) { return korv::LinkRemoteVehicle(v, op); }
 

@@ -29,7 +29,7 @@ public:
     // the default is the world's link.
     virtual bool LinkRemoteVehicle(tjednotka* vehicle, tjednotka* op);
     // Taming: the animal found near the target (nil for none).
-    virtual tjednotka* AnimalFindTarget(tjednotka* /*tamer*/, tjednotka* /*near*/) { return nullptr; }
+    virtual tjednotka* AnimalFindTarget(tjednotka* tamer, tjednotka* near);
     // Impacts: whether a contamination lies on the hex, and the siberium
     // charge fired from a vehicle's hex.
     virtual bool HasContaminationAt(int32_t /*x*/, int32_t /*y*/) { return false; }

@@ -19,6 +19,7 @@
 
 #include "ai/mc_tasks.h"
 #include "behaviour/combat/weapon_pass.h"
+#include "behaviour/creatures/wild_animals.h"
 #include "behaviour/command_queue.h"
 #include "behaviour/game_loop.h"
 #include "behaviour/orders.h"
@@ -77,7 +78,7 @@ void HashSearchTable(TStateHasher& h) { h.Add(search_table_digest); }
 // a turn, 'e' an enter order on the scenario's vehicle followed by a step
 // east onto it, '.' a pause. Every other unit carries out its orders, which
 // come from command lines.
-class TScenarioStages : public TWeaponStages {
+class TScenarioStages : public TAnimalStages {
 public:
     std::map<std::string, std::string> routes;
     int32_t vehicle_number = 0;
@@ -85,7 +86,7 @@ public:
     void ExecuteOrders(tjednotka* o) override {
         auto it = routes.find(o->ident);
         if (it == routes.end()) {
-            TWeaponStages::ExecuteOrders(o);
+            TAnimalStages::ExecuteOrders(o);
             return;
         }
         if (it->second.empty() || o->activity != 0) return;
@@ -114,7 +115,7 @@ public:
     // next route character follows; every other unit finishes its activity.
     void FinishActivity(tjednotka* o) override {
         if (routes.find(o->ident) == routes.end()) {
-            TWeaponStages::FinishActivity(o);
+            TAnimalStages::FinishActivity(o);
             return;
         }
         o->activity = 0;
@@ -155,6 +156,26 @@ tvehiclecreate VehicleAt(const char* ident, int32_t x, int32_t y, int32_t side, 
     p.weapon = 1;
     p.fuel = 100;
     return p;
+}
+
+// Wild animals of side 0 on the lake's ash shore: two apemen and a tiger;
+// they think on every tenth tick by their numbers.
+void AddShoreAnimals() {
+    struct TAnimalAt {
+        const char* ident;
+        int32_t x, y, cls, temper;
+    };
+    const TAnimalAt animals[] = {{"ape1", 16, 26, 12, 20}, {"ape2", 22, 38, 12, 5},
+                                 {"tiger", 28, 32, 14, 10}};
+    for (const TAnimalAt& a : animals) {
+        thumancreate p = HumanAt(a.ident, a.x, a.y, 0);
+        p.class_ = static_cast<uint8_t>(a.cls);
+        if (tclovek* h = CreateHuman(p)) {
+            h->nation = 0;
+            h->aggressivity = a.temper;
+            h->last_attacker = -1;
+        }
+    }
 }
 
 void DropCrate(int32_t x, int32_t y, bool late) {
@@ -560,6 +581,7 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
     }
     TScenarioTickSteps tick_steps(battle, work, carriers);
     session::SetGameTickSteps(&tick_steps);
+    AddShoreAnimals();
     PostScriptCommand(tcommandstring::From("000001>M0001:" + Number4(1) + " to:0016,0012 "));
     PostScriptCommand(tcommandstring::From("000005>M0001:" + Number4(drone->number) + " to:0030,0026 "));
     PostScriptCommand(tcommandstring::From("000040+M0001:" + Number4(1) + " to:0012,0016 "));
