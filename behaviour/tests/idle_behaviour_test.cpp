@@ -125,7 +125,7 @@ TEST_F(IdleTest, FactoryExitAsksFifteenHexesAndClearsBlockers) {
     OrderExecutorHooks().ClearBuildingExit(f, 5);
     for (int32_t i = 0; i < 4; ++i) {
         EXPECT_EQ(units[i]->serve_request != nullptr, cases[i].linked) << i;
-        if (cases[i].linked) EXPECT_EQ(units[i]->serve_request->requester, f);
+        if (cases[i].linked) { EXPECT_EQ(units[i]->serve_request->requester, f); }
     }
     // The willing unit steps aside on its next idle call.
     IdleBehaviour(units[0]);
