@@ -4,10 +4,13 @@
 #include "script/builtins/campaign_builtins.h"
 #include "script/builtins/creation_builtins.h"
 #include "script/builtins/dialogue_builtins.h"
+#include "script/builtins/economy_builtins.h"
 #include "script/builtins/nearest_sort_builtins.h"
 #include "script/builtins/result_builtins.h"
 #include "script/builtins/seed_builtins.h"
+#include "script/builtins/sight_builtins.h"
 #include "script/builtins/unit_filter.h"
+#include "script/builtins/unit_property_builtins.h"
 #include "script/com_builtins.h"
 #include "script/list_mode_builtins.h"
 #include "script/runtime_builtins.h"
@@ -26,6 +29,9 @@ void RegisterScriptBuiltins() {
     RegisterResultBuiltins();
     RegisterCampaignBuiltins();
     RegisterSeedBuiltins();
+    RegisterUnitPropertyBuiltins();
+    RegisterEconomyBuiltins();
+    RegisterSightBuiltins();
 }
 
 } // namespace korv

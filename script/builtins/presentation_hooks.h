@@ -71,6 +71,11 @@ public:
     // --- Info lines of the game screen (1..4) ---
     virtual void ShowInfoLine(int32_t /*line*/, const std::string& /*text*/) {}
     virtual void HideInfoLine(int32_t /*line*/) {}
+    // --- Unit lists and panels ---
+    // Units changed side: the interface's unit lists are built again.
+    virtual void UnitListChanged() {}
+    // The information panel of the selection's leader shows new values.
+    virtual void RefreshInfoPanel() {}
 };
 void SetScriptPresentationHooks(TScriptPresentationHooks* hooks); // null: the silent default
 TScriptPresentationHooks& ScriptPresentation();

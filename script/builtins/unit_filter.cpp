@@ -285,6 +285,13 @@ bool IsUnitInArea(int32_t n, int32_t a) {
     return AreaCell(*g, s->x, s->y);
 }
 
+bool AreaExists(int32_t a) { return AreaGrid(a) != nullptr; }
+
+bool AreaHoldsHex(int32_t a, int32_t x, int32_t y) {
+    const tareabitmap* g = AreaGrid(a);
+    return g != nullptr && AreaCell(*g, x, y);
+}
+
 bool AppendScriptTaskList(int32_t n, const tvar& tasks) {
     tjednotka* o = GetObjectByNumber(n);
     if (o == nullptr) return false;

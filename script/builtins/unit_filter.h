@@ -18,6 +18,9 @@ bool EvalUnitFilter(const tjednotka* u, const tvar& filter);
 // Whether object n stands in named area a (a human inside a vehicle or
 // building at its container's hex).
 bool IsUnitInArea(int32_t n, int32_t a);
+// Whether named area a exists and its hex mask holds (x, y).
+bool AreaExists(int32_t a);
+bool AreaHoldsHex(int32_t a, int32_t x, int32_t y);
 // "Filter error: " message "  Result set to false", as a run-time fault.
 void ReportFilterError(const char* message);
 

@@ -63,6 +63,20 @@ protected:
         while (PopDueCommand(line, kCommandLineMax)) out.push_back(line.Str());
         return out;
     }
+    // The text DebugLog gives for one expression, run on its own.
+    std::string Eval(const std::string& expr) {
+        script_log().clear();
+        Run("DebugLog(" + expr + ");");
+        return Log();
+    }
+    struct TEvalCase {
+        const char* expr;
+        const char* result;
+    };
+    // Every expression of the table in order, each against its text.
+    void CheckEvals(std::initializer_list<TEvalCase> cases) {
+        for (const TEvalCase& c : cases) EXPECT_EQ(Eval(c.expr), c.result) << c.expr;
+    }
     static std::string Log() {
         std::string s;
         for (const std::string& l : script_log()) s += (s.empty() ? "" : " ") + l;

@@ -156,6 +156,11 @@ struct tjednotka {
     uint8_t unit_options[12] = {};
     uint8_t use_side_options = 0;
     uint8_t selection_count = 0;
+    // Kept for mission scripts only: a remembered position, a mark byte and
+    // the free-mode flag.
+    int32_t script_x = 0, script_y = 0;
+    uint8_t script_mark = 0;
+    uint8_t free_mode = 0;
 };
 
 // Portrait of a human: owned by the interface, opaque here.
@@ -228,6 +233,7 @@ struct tvehicle : tjednotka {
     int32_t fuel = 0;
     int32_t fuel_max = 0;
     uint8_t out_of_fuel = 0;
+    int32_t red_ticks = 0; // above 0 while the vehicle is disabled in the red
     pjednotka parts[9] = {};
     int8_t specs[3] = {};
     uint8_t close_search = 0;

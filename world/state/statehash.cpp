@@ -101,6 +101,7 @@ void HashHead(TStateHasher& h, const tjednotka& o) {
         p(o.crate_type); p(o.crater1); p(o.crater2); p(o.idle_ticks); p(o.map_count);
         p(o.from_x); p(o.from_y); p(o.from_b); p(o.to_x); p(o.to_y); p(o.to_b);
         p(o.dead_unit); p(o.sortnum); p(o.charge_fired);
+        p(o.script_x); p(o.script_y); p(o.script_mark); p(o.free_mode);
     });
 }
 
@@ -130,7 +131,7 @@ void HashVehicle(TStateHasher& h, const tvehicle& o) {
     h.AddRef(o.controller);
     h.Add(o.aim_goal), h.Add(o.cargo_total);
     h.AddArray(o.cargo);
-    h.Add(o.fuel), h.Add(o.fuel_max), h.Add(o.out_of_fuel);
+    h.Add(o.fuel), h.Add(o.fuel_max), h.Add(o.out_of_fuel), h.Add(o.red_ticks);
     for (const tjednotka* p : o.parts) h.AddRef(p);
     h.AddArray(o.specs);
     h.Add(o.close_search);

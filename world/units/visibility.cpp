@@ -237,6 +237,14 @@ void AddDiscVisibility(int32_t x, int32_t y, int32_t radius, int32_t delta, int3
         WalkRing(x, y, n, [&](int32_t c, int32_t r, int32_t, int32_t) { AddHexVisibility(c, r, slot, delta); });
 }
 
+void BiasHexVisibility(int32_t side, int32_t x, int32_t y, int32_t delta) {
+    thexcell* h = HexAt(x, y);
+    if (h == nullptr) return;
+    const int32_t slot = GetVisionSlot(side);
+    h->vis[slot] += delta;
+    if (delta < 0) h->explored = static_cast<uint8_t>(h->explored & ~ExploredBit(slot));
+}
+
 void MarkHexExplored(int32_t side, int32_t x, int32_t y) {
     thexcell* h = HexAt(x, y);
     if (h == nullptr) return;

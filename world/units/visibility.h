@@ -40,6 +40,10 @@ void AddHexVisibility(int32_t x, int32_t y, int32_t slot, int32_t delta);
 // The hex and rings 1..radius, without line of sight.
 void AddDiscVisibility(int32_t x, int32_t y, int32_t radius, int32_t delta, int32_t slot);
 void MarkHexExplored(int32_t side, int32_t x, int32_t y);
+// Moves the side's counter at the hex by delta without any of the effects
+// (the whole-map recomputation that follows settles them); a negative delta
+// also forgets that the side explored the hex.
+void BiasHexVisibility(int32_t side, int32_t x, int32_t y, int32_t delta);
 
 // The line-of-sight scan from (x, y). A radius below -1 ignores terrain.
 void ApplySightScan(tjednotka* viewer, int32_t x, int32_t y, int32_t level, int32_t w_in, int32_t w_out,

@@ -1,0 +1,80 @@
+// Task steering built-ins run from a mission script over the commander's
+// test world.
+#include "ai/mc_steering.h"
+#include "ai/tests/mc_world.h"
+#include "script/builtin_call.h"
+#include "script/builtin_library.h"
+#include "script/program.h"
+#include "script/runtime.h"
+#include "script/value.h"
+
+namespace korv {
+namespace {
+
+std::vector<std::string> steering_log;
+
+class McSteering : public McWorld {
+protected:
+    void SetUp() override {
+        McWorld::SetUp();
+        SAIL_clear_globals();
+        RegisterScriptBuiltins();
+        RegisterMcSteeringBuiltins();
+        RegisterBuiltin(359, [](tvar&, TBuiltinArgs& a) { steering_log.push_back(var_to_string(a.Value(1))); });
+        steering_log.clear();
+    }
+    void TearDown() override {
+        SAIL_free_program();
+        UnregisterAllBuiltins();
+        McWorld::TearDown();
+    }
+    std::string Run(const std::string& statements, const std::string& declarations = "") {
+        steering_log.clear();
+        SAIL_free_program();
+        SAIL_clear_globals();
+        EXPECT_TRUE(SAIL_compile_sources({{"+test", declarations + " starting begin " + statements + " end;"}}));
+        GameTick = 5;
+        SAIL_run_tick();
+        std::string s;
+        for (const std::string& l : steering_log) s += (s.empty() ? "" : " ") + l;
+        return s;
+    }
+};
+
+TEST_F(McSteering, LiveIdsKillOnceAndUnitLists) {
+    const int32_t id = AllocMcTask();
+    StartMcTask(id, kMcCustom, 0);
+    Unit(5, {kKindVehicle, 3, 3});
+    Unit(6, {kKindVehicle, 4, 3});
+    tjednotka* off_map = Unit(7, {kKindVehicle, 5, 3});
+    off_map->placed = 0;
+    const std::string t = std::to_string(id);
+    struct Case {
+        std::string expr, result;
+    };
+    const Case cases[] = {
+        {"ExistMc(0)", "0"},
+        {"ExistMc(" + t + ")", "1"},
+        {"GetMcUnits(" + t + ")", "[]"},
+        {"ClearMcUnits(" + t + ")", "1"},
+        {"AddMcUnits(" + t + ", [5, 1999, 7, 6])", "1"},
+        {"GetMcUnits(" + t + ")", "[5,6]"},
+        {"GetUnitMc(5)", t},
+        {"GetUnitMc(7)", "0"},
+        {"GetUnitMc(1999)", "0"},
+        {"RemoveMcUnits(" + t + ", [6])", "1"},
+        {"GetMcUnitsSpec(" + t + ", 256)", "[5]"},
+        {"ClearMcUnitsSpec(" + t + ", 0)", "1"},
+        {"GetMcUnits(" + t + ")", "[]"},
+        {"AddMcUnits(" + t + " + 256, [5])", "0"},
+        {"ClearMcUnits(-1)", "0"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Run("DebugLog(" + c.expr + ");"), c.result) << c.expr;
+    const std::string on_done = "on McDone(id, why) do DebugLog([id, why]);";
+    EXPECT_EQ(Run("DebugLog(KillMc(" + t + "));", on_done), "[" + t + ",-1] 1");
+    EXPECT_EQ(Run("DebugLog(KillMc(" + t + "));", on_done), "0");
+    EXPECT_EQ(Run("DebugLog(ExistMc(" + t + "));"), "0");
+}
+
+} // namespace
+} // namespace korv
