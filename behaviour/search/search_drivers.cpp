@@ -111,6 +111,10 @@ int32_t SearchPathForMove(tjednotka* u, int32_t limit) {
     w.goals_marked = false;
     w.clearing = false;
     w.plan_limit = kFarPlanLimit;
+    // The job of this search only: what an earlier search of another unit
+    // found (an object that may be gone by now) never answers for this one.
+    JobResult.letter = ' ';
+    JobResult.object = nullptr;
     JobResult.reach = limit / 25;
     JobResult.attack_reach = u->range + limit / 25;
     if (u->range > 1) {

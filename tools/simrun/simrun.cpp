@@ -638,13 +638,15 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
     battle.Report();
     work.Report();
     carriers.Report();
-    if (view) frames.Stop();
     session::SetGameTickSteps(nullptr);
     SetUnitStageHooks(nullptr);
     ClearCommandQueue();
     MissionRunning = false;
     DestroyAllObjects();
     ClearCombatState();
+    // The view goes last: destroying the buildings above still remembers
+    // them as fog objects, which must go before the picture registries.
+    if (view) frames.Stop();
     SetDataSources({}, {});
     return 0;
 }
