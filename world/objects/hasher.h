@@ -20,6 +20,7 @@ struct tjednotka;
 class TStateHasher {
 public:
     void Bytes(const void* data, size_t size) {
+        if (size == 0) return; // an empty block (its data may be null) adds nothing
         if (size <= kSlack) {
             const size_t u = used_;
             std::memcpy(buffer_ + u, data, size);
