@@ -189,8 +189,9 @@ void TColorDlg::FormCreate() {
     Preview = TDXControl::Make<TDXCheckBox>(this, 200, 230, 216, 16, u"Ch1");
     Preview->Caption = u"|Preview";
     for (int32_t n = 1; n <= 28; ++n) {
+        const std::string digits = std::to_string(n);
         auto* cell = TDXControl::Make<TColorCell>(this, 420 + 22 * ((n - 1) % 8), 20 + 23 * ((n - 1) / 8), 20, 20,
-                                                  u"Cell " + std::u16string(std::to_string(n).begin(), std::to_string(n).end()));
+                                                  u"Cell " + std::u16string(digits.begin(), digits.end()));
         cell->Number = static_cast<uint8_t>(n);
         Cells[static_cast<size_t>(n)] = cell;
     }
