@@ -24,6 +24,8 @@
 #include "view/ground_layer.h"
 #include "view/hex_geometry.h"
 #include "view/object_layer.h"
+#include "view/overlays/ground_anims.h"
+#include "view/overlays/water_anims.h"
 #include "view/sectors.h"
 #include "view/terrain_tiles.h"
 #include "view/view_hooks.h"
@@ -166,10 +168,14 @@ void ResetGameView() {
     g_prev.clock = -1;
 }
 
-void InitViewEffects() { ViewEffectsHook().InitViewEffects(); }
+void InitViewEffects() {
+    ClearWaterAnims();
+    ViewEffectsHook().InitViewEffects();
+}
 
 void ClearGameViewState() {
     TerrainLoadedForMission = false;
+    FreeGroundAnims();
     ClearViewEffects();
     ViewEffectsHook().ClearExplosions();
 }
@@ -269,6 +275,7 @@ void DrawViewEffects() {
         g_back->SetLayer(target);
     }
     RectManRedraw(target);
+    DrawWaterAnims();
     ViewEffectsHook().DrawEffects(target);
     GameScreenViewHook().DrawSelectionFrame(target);
     if (g_back) {
@@ -282,7 +289,10 @@ void TickViewEffects() {
     TickViewEffectLayers();
 }
 
-void TickViewEffectLayers() { ViewEffectsHook().TickEffects(); }
+void TickViewEffectLayers() {
+    TickWaterAnims();
+    ViewEffectsHook().TickEffects();
+}
 
 tlayer* GetObjectLayer2() { return GetObjectLayer(); }
 

@@ -14,6 +14,8 @@
 #include "view/fog_masks.h"
 #include "view/grass_pass.h"
 #include "view/hex_geometry.h"
+#include "view/overlays/ground_anims.h"
+#include "view/overlays/water_anims.h"
 #include "view/terrain_tiles.h"
 #include "world/map/mapgrid.h"
 #include "world/objects/view_state.h"
@@ -146,6 +148,7 @@ void ResetGround() {
     if (g_ground == nullptr) g_ground = create_float_layer(ViewWidth, ViewHeight, "ground");
     clear_layer(g_ground, RGBTo16(0xFF0000));
     clear_layer_zbuffer(g_ground, 32);
+    ClearWaterAnims();
 }
 
 void FreeGroundLayers() {
@@ -154,6 +157,7 @@ void FreeGroundLayers() {
     g_image_palette = nullptr;
     g_use_image = false;
     free_layer(g_ground);
+    FreeGroundAnims();
 }
 
 void DrawGroundLayer() {
@@ -174,6 +178,7 @@ void DrawGroundLayer() {
         ClipRect(r, view);
         DrawGroundRect(r, tiles);
     }
+    if (effect_options[EO_GroundAnimations]) DrawGroundAnims();
 }
 
 void InvalidateHexGround(int32_t c, int32_t r) {

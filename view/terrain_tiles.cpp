@@ -7,6 +7,7 @@
 #include "graphics/color_profile.h"
 #include "graphics/layer.h"
 #include "graphics/pixel_format.h"
+#include "view/overlays/water_paths.h"
 #include "world/sides/sides.h"
 
 namespace korv {
@@ -173,12 +174,14 @@ bool LoadTerrainTileBytes(const uint8_t* bytes, size_t size, const std::string& 
     }
     RegisterPalette(g_palette, 1, 0, "Terrain", 0);
     g_tiles = std::move(t);
+    LoadWaterPaths(g_tiles->water_paths, name);
     return true;
 }
 
 void FreeTerrainTiles() {
     g_tiles.reset();
     g_name.clear();
+    FreeWaterPaths();
 }
 
 bool HasNoTerrainTiles() { return !g_tiles || g_palette == nullptr; }

@@ -63,7 +63,7 @@ public:
 TObjectDrawHook& ObjectDrawHook();
 void SetObjectDrawHook(TObjectDrawHook* hook);
 
-// The effect lists and overlays of the view (water animations, object
+// The effect lists and overlays of the view (object
 // effects, lasers, link beams, projectiles, explosions, time-lapse and
 // contamination animations, warps, area markers, birds, unit overlays, order
 // markers, the minimap). Until their owners install them the lists are empty.
@@ -76,9 +76,10 @@ public:
     virtual void ClearExplosions() {}
     virtual void ClearOrderMarkers() {}
     virtual void AgeOrderMarkers() {}
-    // Effect pass steps 4 to 9 into the target layer, in order.
+    // Effect pass steps after the water (object effects to unit overlays)
+    // into the target layer, in order.
     virtual void DrawEffects(tlayer* /*target*/) {}
-    // One tick of every effect list, in order.
+    // One tick of every effect list after the water, in order.
     virtual void TickEffects() {}
     virtual void RefreshMinimap(bool /*full*/) {}
 };

@@ -1,0 +1,183 @@
+// The unit overlays: bar, cargo and group-number frames, map mark pictures,
+// the message and subtitle overlays with their wrapping, click letters, and a
+// picture of bars over the map.
+#include <gtest/gtest.h>
+
+#include "graphics/font.h"
+#include "graphics/layer_text.h"
+#include "graphics/reg_back.h"
+#include "graphics/tests/test_util.h"
+#include "view/overlays/message_lines.h"
+#include "view/overlays/overlay_screen.h"
+#include "view/overlays/unit_overlays.h"
+#include "view_fixture.h"
+
+namespace korv {
+namespace {
+
+TEST(UnitBars, CargoMarks) {
+    const struct {
+        std::array<int32_t, 4> cargo;
+        std::vector<int32_t> want;
+    } cases[] = {
+        {{5, 0, 0, 0}, {1}},
+        {{4, 0, 0, 0}, {}},
+        {{0, 0, 0, 15}, {4, 4}},
+        {{10, 20, 0, 6}, {4, 1, 2, 2}},
+        {{100, 100, 100, 100}, {4, 4, 4, 4, 4, 4, 4, 4, 4, 4}}, // never more than 10
+        {{30, 0, 75, 0}, {1, 1, 1, 3, 3, 3, 3, 3, 3, 3}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CargoMarkFrames(c.cargo.data()), c.want) << c.cargo[0] << "," << c.cargo[3];
+}
+
+TEST(UnitBars, GroupDigits) {
+    auto digits = [](int32_t n) {
+        std::vector<std::pair<int32_t, int32_t>> v;
+        for (const TGroupDigit& d : GroupNumberDigits(n)) v.push_back({d.dx, d.digit});
+        return v;
+    };
+    using V = std::vector<std::pair<int32_t, int32_t>>;
+    EXPECT_EQ(digits(7), (V{{0, 7}}));
+    EXPECT_EQ(digits(70), (V{{0, 7}, {8, 0}}));
+    EXPECT_EQ(digits(700), (V{{-8, 7}, {0, 0}, {8, 0}}));
+    EXPECT_EQ(digits(0), V{});
+    EXPECT_EQ(digits(1000), V{});
+}
+
+TEST(UnitBars, Frames) {
+    EXPECT_EQ(PersonHealthFrame(1000, 1000, false), 21);
+    EXPECT_EQ(PersonHealthFrame(1, 1000, false), 2);
+    EXPECT_EQ(PersonHealthFrame(0, 1000, false), 1);
+    EXPECT_EQ(PersonHealthFrame(500, 1000, true), 32);
+    EXPECT_EQ(VehicleHealthFrame(1000, 1000), 41);
+    EXPECT_EQ(VehicleHealthFrame(1, 1000), 2);
+    EXPECT_EQ(VehicleFuelFrame(50, 100, 2), 103);
+    EXPECT_EQ(VehicleFuelFrame(50, 100, 1), 62);
+    EXPECT_EQ(VehicleFuelFrame(0, 0, 1), 42);
+    EXPECT_EQ(VehicleSelectionFrame(false, false, false, false, true), 3);
+    EXPECT_EQ(VehicleSelectionFrame(true, true, true, true, false), 7 + 2 + 8 + 22 + 1);
+    EXPECT_EQ(BuildingHealthFrame(1000, 1000, false), 81);
+    EXPECT_EQ(BuildingHealthFrame(1000, 1000, true), 41);
+    for (int32_t w : {12, 32, 51}) EXPECT_TRUE(IsCargoWeapon(w));
+    EXPECT_FALSE(IsCargoWeapon(11));
+}
+
+TEST(MapMarks, Pictures) {
+    const struct {
+        int32_t kind;
+        const char* logo;
+        int32_t divisor, offset, frame, up;
+    } cases[] = {
+        {1, "ropa", 4, 20, 0, 0},    {2, "sib", 4, 20, 0, 0},        {3, "power_0", 8, 0, 0, 30},
+        {6, "power_3", 8, 0, 0, 30}, {7, "lab", 4, 20, 0, 30},       {13, "ape", 4, 20, 0, 30},
+        {10, "teleportexit", 4, 20, 0, 0}, {-101, "mina_remote", 4, 20, 0, 0},
+        {-100, "mina", 0, 0, 1, 0},  {0, "mina", 0, 0, (100 * 16) / 101 + 1, 0}, {-50, "mina", 0, 0, 8 + 1, 0},
+    };
+    for (const auto& c : cases) {
+        TMarkPicture p;
+        ASSERT_TRUE(MapMarkPicture(c.kind, p)) << c.kind;
+        EXPECT_EQ(p.logo, LogoIndex(c.logo)) << c.kind;
+        EXPECT_GE(p.logo, 0) << c.kind;
+        EXPECT_EQ(p.divisor, c.divisor) << c.kind;
+        EXPECT_EQ(p.offset, c.offset) << c.kind;
+        EXPECT_EQ(p.frame, c.frame) << c.kind;
+        EXPECT_EQ(p.up, c.up) << c.kind;
+    }
+    TMarkPicture p;
+    EXPECT_FALSE(MapMarkPicture(14, p));
+    EXPECT_FALSE(MapMarkPicture(-102, p));
+    EXPECT_EQ(AnimatedFrame(0, 4, 20, 8), 6);
+    EXPECT_EQ(AnimatedFrame(12, 4, 20, 8), 1);
+    EXPECT_EQ(AnimatedFrame(5, 4, 0, 0), 1);
+}
+
+TEST(ClickLetters, FramesAndRise) {
+    EXPECT_EQ(ClickLetterFrame('L', 9), 1);
+    EXPECT_EQ(ClickLetterFrame('a', 9), 6);
+    EXPECT_EQ(ClickLetterFrame('x', 4), 4);
+    SetClickLetters("Ls", 100, 100, 2);
+    EXPECT_EQ(ClickLetterFrames(), 2);
+    DrawClickLetters();
+    DrawClickLetters();
+    DrawClickLetters();
+    EXPECT_EQ(ClickLetterFrames(), 0);
+}
+
+struct TScreen : TOverlayScreenHook {
+    std::vector<std::u16string> lines;
+    std::u16string messages[kMessageOverlays];
+    std::u16string subtitles[kSubtitleOverlays];
+    const tjednotka* speaker = nullptr;
+    const tjednotka* face = reinterpret_cast<const tjednotka*>(1);
+    void SetMessageOverlay(int32_t i, const std::u16string& t) override { messages[i] = t; }
+    void SetSubtitleOverlay(int32_t i, const std::u16string& t) override { subtitles[i] = t; }
+    void ShowFace(const tjednotka* s, bool) override { face = s; }
+    std::vector<std::u16string> DisplayLines() override { return lines; }
+    const tjednotka* Speaker() override { return speaker; }
+    std::u16string SpeakerLine() override { return u"Sergeant"; }
+    std::u16string Subtitle() override { return u"move out"; }
+};
+
+class MessageLines : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Every letter and the blank 9 pixels wide, one pixel apart: 40 letters fill 400 pixels.
+        std::vector<test::GlyphSpec> g = {{' ', 9, 2, ' ', {}}};
+        for (char16_t c = u'a'; c <= u'z'; ++c) g.push_back({c, 9, 2, c, {"#########"}});
+        for (char16_t c = u'0'; c <= u'9'; ++c) g.push_back({c, 9, 2, c, {"#########"}});
+        for (char16_t c : {u'^', u'F'}) g.push_back({c, 9, 2, c, {"#########"}});
+        const std::vector<uint8_t> bytes = test::MakeFontFile("even", 2, g);
+        ASSERT_TRUE(font_.Load(bytes.data(), bytes.size(), "even"));
+        InitGameTextFont(&font_);
+        SetOverlayScreenHook(&screen_);
+    }
+    void TearDown() override {
+        SetOverlayScreenHook(nullptr);
+        InitGameTextFont(nullptr);
+    }
+    TDXFont font_;
+    TScreen screen_;
+};
+
+TEST_F(MessageLines, WrapAt400AndFifteenAtMost) {
+    const std::u16string longline = u"aaaaaaaaa bbbbbbbbb ccccccccc ddddddddd eeeeeeeee"; // 49 letters
+    screen_.lines = {u"short", longline, u"", u"last"};
+    DrawMessageLines(nullptr);
+    EXPECT_EQ(screen_.messages[0], u"^FFFFFFshort");
+    EXPECT_EQ(screen_.messages[1].rfind(u"^FFFFFFaaaaaaaaa", 0), 0u);
+    EXPECT_EQ(screen_.messages[2].rfind(u"^FFFFFF", 0), 0u) << "the rest of the long line";
+    EXPECT_NE(screen_.messages[2].find(u"eeeeeeeee"), std::u16string::npos);
+    EXPECT_EQ(screen_.messages[3], u"^FFFFFFlast");
+    for (int i = 4; i < kMessageOverlays; ++i) EXPECT_TRUE(screen_.messages[i].empty()) << i;
+    screen_.lines.assign(16, u"x");
+    screen_.lines[15] = u"sixteenth";
+    DrawMessageLines(nullptr);
+    for (int i = 0; i < kMessageOverlays; ++i) EXPECT_EQ(screen_.messages[i], u"^FFFFFFx") << i;
+}
+
+TEST_F(MessageLines, SubtitlesOnlyWhileSomeoneSpeaks) {
+    DrawDialogueSubtitle(nullptr);
+    EXPECT_TRUE(screen_.subtitles[0].empty());
+    EXPECT_EQ(screen_.face, nullptr);
+    tclovek speaker;
+    screen_.speaker = &speaker;
+    DrawDialogueSubtitle(nullptr);
+    EXPECT_EQ(screen_.subtitles[0], u"Sergeant");
+    EXPECT_EQ(screen_.subtitles[1], u"move out");
+    EXPECT_TRUE(screen_.subtitles[2].empty());
+    EXPECT_EQ(screen_.face, &speaker);
+}
+
+TEST(RadioNoise, OnlyStream19) {
+    std::vector<int32_t> seeds;
+    for (TRandomStream s = 1; s <= kRandomStreamCount; ++s) seeds.push_back(StreamSeed(s));
+    TLayerPtr face(create_layer(40, 30, "face"));
+    clear_layer(face.get(), RGBToPixel16(100, 100, 100));
+    ApplyRadioNoise(face.get());
+    for (TRandomStream s = 1; s <= kRandomStreamCount; ++s)
+        if (s != 19) EXPECT_EQ(StreamSeed(s), seeds[static_cast<size_t>(s - 1)]) << s;
+    EXPECT_NE(StreamSeed(19), seeds[18]);
+}
+
+} // namespace
+} // namespace korv
