@@ -100,10 +100,10 @@ enc::TFrame KindFrame(char kind, int32_t i) {
         std::vector<enc::TAPixel> px(n);
         for (size_t p = 0; p < n; ++p) px[p] = {false, 8, static_cast<uint16_t>(mark(p) ? 0xFFFF : 0x7BEF)};
         f.data = enc::EncodeA(px);
-    } else if (kind == 'Q') {
+    } else if (kind == 'E') { // one byte per pixel (the water ripples: 0 leaves the water alone)
         std::vector<uint8_t> px(n, 3);
         for (size_t p = 0; p < n; ++p) px[p] = mark(p) ? 200 : 3;
-        f.data = enc::EncodeQ(px);
+        f.data = enc::EncodeE(px);
     } else if (kind == 'T') {
         std::vector<int32_t> px(n);
         for (size_t p = 0; p < n; ++p) px[p] = static_cast<int32_t>((p + 1) % n);
@@ -170,7 +170,7 @@ int WriteFixedSprites(const std::string& outDir) {
                 bytes = SamplePalette();
             } else {
                 const char kind = ext == ".gmz" ? 'Z' : ext == ".gms" ? 'S' : ext == ".gmx" ? 'X'
-                                : ext == ".gmq" ? 'Q' : ext == ".gmt" ? 'T' : 'A';
+                                : ext == ".gmq" ? 'E' : ext == ".gmt" ? 'T' : 'A';
                 // Crates take five frames (by amount) in each of six directions.
                 const int32_t count = name.rfind("misc\\box", 0) == 0 ? 30 : 8;
                 std::vector<enc::TFrame> frames;

@@ -103,7 +103,7 @@ const TPic* ShapeFrame(const TWaterAnim& w, int32_t shape) {
     const TPicSetSlot& set = WaterRippleSets[PathOf(w).ripple_set];
     if (!SlotLoaded(set) || shape > set->Count()) return nullptr;
     const TPic* pic = set->GetPic(static_cast<uint32_t>(shape));
-    return pic != nullptr && pic->Loaded && pic->Kind == 'Q' ? pic : nullptr;
+    return pic != nullptr && pic->Loaded && pic->Kind == 'E' ? pic : nullptr;
 }
 
 // The frame that gives the ripple its size: the previous shape's, else the current one's.

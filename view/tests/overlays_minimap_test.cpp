@@ -2,6 +2,7 @@
 // blinking, circles, the refresh pacing and clicks back into the view.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "view/overlays/minimap.h"
 #include "view/overlays/minimap_sources.h"
 #include "view_fixture.h"
+#include "world/rules/def_sides.h"
 
 namespace korv {
 namespace {
@@ -297,17 +299,19 @@ TEST_F(Minimap, ClicksMapBackIntoTheView) {
 }
 
 TEST_F(Minimap, Picture) {
-    Zoom(4);
-    FogRings(600, 450, 260, 420);
-    Person(20, 20, 1);
-    Person(24, 30, 1);
-    Person(30, 26, 2);
+    Zoom(8);
+    const TPoint32 mid = HexToScreenFlat(30, 24);
+    FogRings(mid.x, mid.y, 220, 380);
+    Hex(26, 22).area_color = 1;
+    Hex(27, 22).area_color = 1;
+    for (int32_t i = 0; i < 4; ++i) Person(26 + 2 * i, 26, 1);
+    Person(34, 20, 2)->seen_by[GetVisionSlot(1)] = 1;
     FogOffMode = 0;
     ResetMinimapClocks(g_now);
     g_now += 5001;
     RefreshMinimap(true); // the ground colours
     GameTick = 500;
-    sources_.countdowns = {{28, 24, GameTick + 10, 0, 0, false, true}, {14, 30, GameTick + 200, 2, 0, false, true}};
+    sources_.countdowns = {{28, 24, GameTick + 10, 0, 0, false, true}, {36, 30, GameTick + 200, 2, 0, false, true}};
     RefreshMinimap(true);
     ASSERT_TRUE(WriteLayerPNG(MinimapLayer(), std::string(KORV_BINARY_DIR) + "/view_overlays_minimap.png"));
 }

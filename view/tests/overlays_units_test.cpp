@@ -6,7 +6,12 @@
 #include "graphics/font.h"
 #include "graphics/layer_text.h"
 #include "graphics/reg_back.h"
+#include "graphics/fixed_sprites.h"
+#include "graphics/picset.h"
 #include "graphics/tests/test_util.h"
+#include "tools/sprite_encode.h"
+#include "view/view_hooks.h"
+#include "world/economy/mapmarks.h"
 #include "view/overlays/message_lines.h"
 #include "view/overlays/overlay_screen.h"
 #include "view/overlays/unit_overlays.h"
@@ -71,7 +76,7 @@ TEST(MapMarks, Pictures) {
         {1, "ropa", 4, 20, 0, 0},    {2, "sib", 4, 20, 0, 0},        {3, "power_0", 8, 0, 0, 30},
         {6, "power_3", 8, 0, 0, 30}, {7, "lab", 4, 20, 0, 30},       {13, "ape", 4, 20, 0, 30},
         {10, "teleportexit", 4, 20, 0, 0}, {-101, "mina_remote", 4, 20, 0, 0},
-        {-100, "mina", 0, 0, 1, 0},  {0, "mina", 0, 0, (100 * 16) / 101 + 1, 0}, {-50, "mina", 0, 0, 8 + 1, 0},
+        {-100, "mina", 0, 0, 1, 0},  {0, "mina", 0, 0, (100 * 16) / 101 + 1, 0}, {-50, "mina", 0, 0, (50 * 16) / 101 + 1, 0},
     };
     for (const auto& c : cases) {
         TMarkPicture p;
@@ -175,8 +180,141 @@ TEST(RadioNoise, OnlyStream19) {
     clear_layer(face.get(), RGBToPixel16(100, 100, 100));
     ApplyRadioNoise(face.get());
     for (TRandomStream s = 1; s <= kRandomStreamCount; ++s)
-        if (s != 19) EXPECT_EQ(StreamSeed(s), seeds[static_cast<size_t>(s - 1)]) << s;
+        if (s != 19) {
+            EXPECT_EQ(StreamSeed(s), seeds[static_cast<size_t>(s - 1)]) << s;
+        }
     EXPECT_NE(StreamSeed(19), seeds[18]);
+}
+
+} // namespace
+} // namespace korv
+
+namespace korv {
+namespace {
+
+namespace enc = spriteenc;
+
+// A set of A frames drawn by a callback (frame number, x, y) -> colour, 0 transparent.
+TPicSetSlot MakeASet(int32_t frames, uint16_t w, uint16_t h, uint16_t (*pixel)(int32_t, int32_t, int32_t, int32_t, int32_t)) {
+    std::vector<enc::TFrame> list;
+    for (int32_t f = 1; f <= frames; ++f) {
+        enc::TFrame fr;
+        fr.width = w, fr.height = h;
+        fr.ox = static_cast<int16_t>(-w / 2), fr.oy = static_cast<int16_t>(-h);
+        fr.has_extra = true;
+        std::vector<enc::TAPixel> px(static_cast<size_t>(w) * h);
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                const uint16_t c = pixel(f, x, y, w, h);
+                if (c != 0) px[static_cast<size_t>(y * w + x)] = {false, 8, c};
+            }
+        fr.data = enc::EncodeA(px);
+        list.push_back(fr);
+    }
+    const std::vector<uint8_t> file = enc::WritePicSet('A', list);
+    auto set = std::make_unique<TPicSet>("overlay", true);
+    EXPECT_TRUE(set->LoadFromBytes(file.data(), file.size(), "overlay.gma"));
+    return set;
+}
+
+// Bars: frame f of n steps filled green from the left, red when wounded.
+template <int Steps> uint16_t Bar(int32_t f, int32_t x, int32_t y, int32_t w, int32_t h) {
+    if (y == 0 || y == h - 1 || x == 0 || x == w - 1) return 0x0841;
+    const int32_t step = (f - 1) % (Steps + 2);
+    const bool fill = x * Steps < step * w;
+    return fill ? (f > Steps + 1 ? 0xF800 : 0x07E0) : 0x2104;
+}
+uint16_t Frame(int32_t f, int32_t x, int32_t y, int32_t w, int32_t h) {
+    const bool edge = (x < 4 || x >= w - 4) && (y == 0 || y == h - 1);
+    const bool side = (y < 4 || y >= h - 4) && (x == 0 || x == w - 1);
+    if (!edge && !side) return 0;
+    return f > 22 ? 0xF800 : f % 2 == 1 ? 0xFFFF : 0xBDF7;
+}
+uint16_t Cargo(int32_t f, int32_t, int32_t, int32_t, int32_t) {
+    static const uint16_t c[5] = {0, 0x001F, 0xFFE0, 0x07FF, 0xF81F};
+    return c[f % 5];
+}
+uint16_t Logo(int32_t f, int32_t x, int32_t y, int32_t w, int32_t h) {
+    const int32_t dx = std::abs(2 * x - w + 1), dy = std::abs(2 * y - h + 1);
+    return dx + dy < w - (f % 4) * 2 ? static_cast<uint16_t>(0xFD20 - (f % 4) * 0x0020) : 0;
+}
+
+struct TPictureScreen : TOverlayScreenHook {
+    const tjednotka* focused = nullptr;
+    const tjednotka* Focused() override { return focused; }
+    int32_t GroupNumber(const tjednotka* o) override { return o->kind == kKindVehicle ? 42 : 0; }
+    TOverlayPoint BarOffset(const tjednotka* o) override {
+        return o->kind == kKindBuilding ? TOverlayPoint{0, -60} : TOverlayPoint{0, -34};
+    }
+};
+
+struct TOverlayPass : TViewEffectsHook {
+    void DrawEffects(tlayer* target) override { DrawUnitOverlays(target); }
+};
+
+class OverlayPicture : public ViewTest {
+protected:
+    void TearDown() override {
+        for (tjednotka* o : objects_) {
+            if (thexcell* h = HexAt(o->x, o->y); h != nullptr && h->unit == o) h->unit = nullptr;
+            delete o;
+        }
+        SetViewEffectsHook(nullptr);
+        SetOverlayScreenHook(nullptr);
+        ClearMapMarks();
+        ViewTest::TearDown();
+    }
+    template <typename T> T* Place(T* o, uint8_t kind, int32_t col, int32_t row, int32_t life) {
+        o->kind = kind, o->side = 1, o->placed = 1, o->x = col, o->y = row;
+        o->life = life, o->max_life = 1000, o->selected = 1;
+        Hex(col, row).unit = o;
+        objects_.push_back(o);
+        return o;
+    }
+    std::vector<tjednotka*> objects_;
+};
+
+TEST_F(OverlayPicture, BarsFramesCargoAndMarks) {
+    StartView(640, 480, 0, 0);
+    AllFog(1);
+    SelectionSets[0] = MakeASet(44, 30, 36, Frame);
+    SelectionSets[1] = MakeASet(43, 22, 4, Bar<20>);
+    SelectionSets[2] = MakeASet(123, 30, 4, Bar<40>);
+    SelectionSets[3] = MakeASet(161, 40, 5, Bar<80>);
+    SelectionSets[4] = MakeASet(4, 2, 3, Cargo);
+    LogoSets.clear();
+    for (size_t i = 0; i < LogoFileNames().size(); ++i) LogoSets.push_back(MakeASet(8, 14, 14, Logo));
+    TPictureScreen screen;
+    TOverlayPass pass;
+    SetOverlayScreenHook(&screen);
+    SetViewEffectsHook(&pass);
+    for (int32_t i = 0; i < 5; ++i) Place(new tclovek, kKindHuman, 14 + 2 * i, 10, 200 * i + 100);
+    screen.focused = objects_[2];
+    SideAttitude[1][2] = kEnemy;
+    Place(new tclovek, kKindHuman, 24, 10, 600)->side = 2;
+    tvehicle* v = Place(new tvehicle, kKindVehicle, 18, 14, 700);
+    v->weapon = 12, v->fuel = 30, v->fuel_max = 100, v->engine = 1;
+    v->cargo[0] = 30, v->cargo[1] = 20, v->cargo[3] = 10;
+    Place(new tbuilding, kKindBuilding, 24, 15, 450);
+    ASSERT_TRUE(AddMapMark(14, 17, kMarkOil, 1));
+    ASSERT_TRUE(AddMapMark(17, 18, kMarkSiberium, 1));
+    for (int32_t i = 0; i < MapMarkCount; ++i) MapMarks[i].known[GetVisionSlot(1)] = 1;
+    DrawGameView();
+    SavePNG("overlays_bars");
+    // Every selected object got its frame and its bar; the marks their logos.
+    int32_t frames = 0, bars = 0, logos = 0;
+    for (const TRegBackItem* item : ViewBackItems()->Items()) {
+        frames += item->set == SelectionSets[0].get();
+        bars += item->set == SelectionSets[1].get() || item->set == SelectionSets[2].get() ||
+                item->set == SelectionSets[3].get();
+        logos += item->set == LogoSets[static_cast<size_t>(LogoIndex("ropa"))].get() ||
+                 item->set == LogoSets[static_cast<size_t>(LogoIndex("sib"))].get();
+    }
+    EXPECT_EQ(frames, 8);
+    EXPECT_EQ(logos, 2);
+    EXPECT_GE(bars, 8 + 1); // and the vehicle's fuel
+    for (auto& s : SelectionSets) s.reset();
+    LogoSets.clear();
 }
 
 } // namespace

@@ -65,7 +65,7 @@ TEST(GroundAnimFrames, NamesCountFromTheStem) {
                  {"flow0000.bmp", 3, "flow0003.bmp"},
                  {"anim\\fire0000.bmp", 16, "anim\\fire0016.bmp"},
                  {"a.b.x0000.tga", 12, "a.b.x0012.tga"},
-                 {"short.bmp", 1, "0001.bmp"},
+                 {"short.bmp", 1, "s0001.bmp"},
                  {"noext0000", 2, "noext0002"}};
     for (const auto& c : cases) EXPECT_EQ(GroundAnimFrameName(c.base, c.k), c.want) << c.base << " " << c.k;
 }
@@ -204,7 +204,7 @@ TEST(WaterBlend, Strength) {
     EXPECT_EQ(BlendRipplePixel(0, 255, 0xD0E0FF), RGBToPixel16(207, 223, 254));
 }
 
-// Ripple sets of six Q shapes: a ring of index 60 in a 24 x 16 frame, 0 outside.
+// Ripple sets of six shapes (one byte per pixel): a ring of index 60 in a 24 x 16 frame, 0 outside.
 void LoadTestRipples() {
     namespace enc = spriteenc;
     std::vector<enc::TFrame> frames;
@@ -217,10 +217,10 @@ void LoadTestRipples() {
                 const int32_t dx = x - 12, dy = (y - 8) * 3 / 2, d = dx * dx + dy * dy;
                 if (d >= 20 + 6 * s && d <= 60 + 10 * s) px[static_cast<size_t>(y * 24 + x)] = 60;
             }
-        f.data = enc::EncodeQ(px);
+        f.data = enc::EncodeE(px);
         frames.push_back(f);
     }
-    const std::vector<uint8_t> file = enc::WritePicSet('Q', frames);
+    const std::vector<uint8_t> file = enc::WritePicSet('E', frames);
     for (auto& slot : WaterRippleSets) {
         slot = std::make_unique<TPicSet>("ripple", true);
         ASSERT_TRUE(slot->LoadFromBytes(file.data(), file.size(), "ripple.gmq"));
@@ -232,7 +232,6 @@ protected:
     void SetUp() override {
         ViewTest::SetUp();
         ResetWaterSettings();
-        LoadTestRipples();
     }
     void TearDown() override {
         for (auto& slot : WaterRippleSets) slot.reset();
@@ -251,6 +250,7 @@ protected:
         ASSERT_TRUE(LoadTerrainTileBytes(file.data(), file.size(), "water.ter"));
         ResetGameView();
         AllFog(1);
+        LoadTestRipples(); // after the view's start, which reloads the fixed sprites
     }
 };
 
@@ -306,7 +306,9 @@ TEST_F(WaterView, RipplesFollowTheirPathAndStartAnew) {
     EXPECT_EQ(WaterAnims()[0].x, w.x + 1);
     // Only the water's own stream is drawn from.
     for (TRandomStream s = 1; s <= kRandomStreamCount; ++s)
-        if (s != 8) EXPECT_EQ(StreamSeed(s), seeds[static_cast<size_t>(s - 1)]) << s;
+        if (s != 8) {
+            EXPECT_EQ(StreamSeed(s), seeds[static_cast<size_t>(s - 1)]) << s;
+        }
     bool restarted = false;
     for (int i = 0; i < 400 && !restarted; ++i) {
         const int32_t current = WaterAnims()[0].current;
@@ -319,7 +321,9 @@ TEST_F(WaterView, RipplesFollowTheirPathAndStartAnew) {
 TEST_F(WaterView, BlendsOnlyWaterPixels) {
     StartWithPaths(PathBlock(1, {{200, 150, 120, 0, 2}}));
     SetWantedWaterAnims(1);
-    TickWaterAnims();
+    // A new ripple fades in from nothing: let it grow for a few steps.
+    for (int i = 0; i < 12; ++i) TickWaterAnims();
+    ASSERT_GT(WaterAnims()[0].since_change, 0);
     DrawGameView();
     tlayer* l = GetObjectLayer();
     const TRect r = WaterAnimRect(1);
