@@ -14,6 +14,13 @@ namespace {
 
 constexpr int32_t kTileW = 56, kTileH = 48;
 constexpr uint8_t kOutside = 255;
+// The depth byte of water pixels.
+constexpr uint8_t kWaterDepthByte = 8;
+constexpr int32_t kMaxPaths = 256, kMinPathPixels = 43, kPathRowStep = 12;
+
+// Water paths along pixel rows: start (map pixels), steps right (direction 2)
+// with a speed that changes from row to row, ripple sets in turn.
+std::vector<uint8_t> WaterPathBlock(const std::vector<uint8_t>& kind, int32_t w, int32_t h, int32_t& count);
 
 // A small fixed texture that repeats with the tile grid, so that equal
 // ground gives equal tiles.
@@ -60,7 +67,7 @@ void FillTriangle(TImage& img, TPt a, TPt b, TPt c, uint8_t ground, int32_t ligh
             img.index[i] = static_cast<uint8_t>((std::clamp<int32_t>(ground, 1, 15) - 1) * 16 + shade);
             img.kind[i] = ground;
             img.level[i] = static_cast<int16_t>(z);
-            img.depth[i] = ground == 4 ? 8 : 0;
+            img.depth[i] = ground == 4 ? kWaterDepthByte : 0;
         }
     }
 }
@@ -77,7 +84,7 @@ void Put32(std::vector<uint8_t>& out, int32_t v) {
 
 } // namespace
 
-std::vector<uint8_t> MakeTerrainTileFile(TTileFileStats* stats) {
+std::vector<uint8_t> MakeTerrainTileFile(TTileFileStats* stats, bool water_paths) {
     const tmapgrid* m = CurrentMap;
     std::vector<uint8_t> out;
     if (m == nullptr) return out;
@@ -179,8 +186,41 @@ std::vector<uint8_t> MakeTerrainTileFile(TTileFileStats* stats) {
             Put32(out, 0);
         }
     Put32(out, 0);
-    Put32(out, 0); // no water paths
+    int32_t paths = 0;
+    const std::vector<uint8_t> block = water_paths ? WaterPathBlock(img.kind, img.w, img.h, paths) : std::vector<uint8_t>(4, 0);
+    out.insert(out.end(), block.begin(), block.end());
+    if (stats) stats->water_paths = paths;
     return out;
 }
+
+namespace {
+
+std::vector<uint8_t> WaterPathBlock(const std::vector<uint8_t>& kind, int32_t w, int32_t h, int32_t& count) {
+    std::vector<uint8_t> body;
+    count = 0;
+    for (int32_t y = kPathRowStep / 2; y < h && count < kMaxPaths; y += kPathRowStep) {
+        for (int32_t x = 0; x < w && count < kMaxPaths;) {
+            if (kind[static_cast<size_t>(y) * w + x] != 4) {
+                ++x;
+                continue;
+            }
+            int32_t end = x;
+            while (end < w && kind[static_cast<size_t>(y) * w + end] == 4) ++end;
+            if (end - x >= kMinPathPixels) {
+                const int32_t steps = end - x - 1, speed = (y / kPathRowStep) % 4;
+                Put32(body, x - 56), Put32(body, y - 96), Put32(body, steps), Put32(body, count % 8);
+                for (int32_t i = 0; i < steps; ++i) body.push_back(static_cast<uint8_t>(speed << 4 | 2));
+                ++count;
+            }
+            x = end;
+        }
+    }
+    std::vector<uint8_t> out;
+    Put32(out, count);
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+} // namespace
 
 } // namespace korv

@@ -4,7 +4,9 @@
 // repeated tiles stored once (kind 4), flat single-ground tiles at quarter
 // resolution (kind 3), flat tiles where grounds meet at half width (kind 2),
 // other tiles whole (kind 1), and tiles with water (ground kind 4) with a
-// depth plane (0x81).
+// depth plane (0x81), followed by water paths:
+// one along every twelfth pixel row of each stretch of water longer than
+// 42 pixels, so that ripples travel over it.
 #include <cstdint>
 #include <vector>
 
@@ -13,9 +15,11 @@ namespace korv {
 struct TTileFileStats {
     int32_t width = 0, height = 0;
     int32_t kinds[256] = {};
+    int32_t water_paths = 0;
 };
 
-// The file's bytes for the current map (and the definitions loaded).
-std::vector<uint8_t> MakeTerrainTileFile(TTileFileStats* stats = nullptr);
+// The file's bytes for the current map (and the definitions loaded); without
+// water_paths the file ends with an empty path block.
+std::vector<uint8_t> MakeTerrainTileFile(TTileFileStats* stats = nullptr, bool water_paths = true);
 
 } // namespace korv

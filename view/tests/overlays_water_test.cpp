@@ -242,8 +242,8 @@ protected:
     }
     // The view over the map with a tile file that carries the water paths.
     void StartWithPaths(const std::vector<uint8_t>& paths) {
-        std::vector<uint8_t> file = MakeTerrainTileFile();
-        file.resize(file.size() - 4); // the empty path block of the maker
+        std::vector<uint8_t> file = MakeTerrainTileFile(nullptr, false);
+        file.resize(file.size() - 4); // the empty path block
         file.insert(file.end(), paths.begin(), paths.end());
         StartView(640, 480, 0, 0);
         TerrainLoadedForMission = true;
@@ -402,17 +402,22 @@ TEST_F(WaterView, PictureOfRipplesAndAnimatedGround) {
         files.Put(GroundAnimFrameName("anim\\lava0000.bmp", k),
                   MakeBmp(64, 48, 8, false, [](int32_t x, int32_t y) { return static_cast<uint8_t>(((x + y) / 6) % 3 == 0 ? 200 : 30); }));
     SetDataSources({&files}, {});
-    std::vector<std::array<int32_t, 5>> paths;
-    for (int32_t i = 0; i < 8; ++i) paths.push_back({60 + 60 * i, 60 + 40 * i, 160, i % 8, 2 + i % 3});
-    StartWithPaths(PathBlock(static_cast<int32_t>(paths.size()), paths));
-    LoadGroundAnim(0, "anim\\lava0000.bmp", 300, 200);
-    SetWantedWaterAnims(12);
-    for (int i = 0; i < 30; ++i) TickWaterAnims();
+    // The sample tile file: its water carries paths of more than 41 steps.
+    StartView(640, 480, 80, 440); // over the lake
+    AllFog(1);
+    LoadTestRipples();
+    ASSERT_TRUE(HaveWaterPaths());
+    for (const TWaterPath& p : WaterPaths()) EXPECT_GT(p.StepCount(), 41);
+    LoadGroundAnim(0, "anim\\lava0000.bmp", 560, 500);
+    SetWantedWaterAnims(20);
+    for (int i = 0; i < 60; ++i) TickWaterAnims();
     DrawGameView();
-    // Everything under the ripples counts as water here, so they show on any ground.
+    // The sample tiles give water a depth below the water mark: raise it and
+    // draw the ripples again over the same frame.
     tlayer* l = GetObjectLayer();
     for (int32_t y = 0; y < l->dy; ++y)
-        for (int32_t x = 0; x < l->dx; ++x) l->ZRow(y)[x] = kWaterDepth;
+        for (int32_t x = 0; x < l->dx; ++x)
+            if (l->ZRow(y)[x] == DepthByteToZ(8)) l->ZRow(y)[x] = kWaterDepth;
     for (int32_t n = 1; n <= static_cast<int32_t>(WaterAnims().size()); ++n) DrawWaterAnim(n);
     SavePNG("overlays_water");
 }
