@@ -25,6 +25,13 @@ struct TOverlayPoint {
     int32_t x = 0, y = 0;
 };
 
+// One entry of the interface's waypoint list: (-2, unit) or (-3, unit)
+// starts a green or grey line at the unit, (-1, unit) is a point at the
+// unit's hex, anything else a hex (column, row).
+struct TWaypointEntry {
+    int32_t a = 0, b = 0;
+};
+
 class TOverlayScreenHook {
 public:
     virtual ~TOverlayScreenHook() = default;
@@ -42,6 +49,9 @@ public:
     virtual std::u16string Subtitle() { return {}; }
     virtual bool RadioMessage() { return false; }
     virtual const tjednotka* Focused() { return nullptr; }
+    // The waypoint list and how many of its first entries are committed.
+    virtual std::vector<TWaypointEntry> Waypoints() { return {}; }
+    virtual int32_t CommittedWaypoints() { return 0; }
     // Bar conditions besides selection: the bar timer runs.
     virtual bool BarTimerRunning(const tjednotka* /*o*/) { return false; }
     // The side an object keeps for showing its bars to that side's friends; negative: none.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "graphics/colour.h"
 #include "graphics/fixed_sprites.h"
 #include "graphics/picset.h"
 #include "graphics/sprite_palette.h"
@@ -28,6 +29,8 @@ struct TClickLetters {
     int32_t x = 0, y = 0;
     int32_t frames = 0;
 } g_click;
+
+int32_t g_clock30 = 0;
 
 const TPicSet* Selection(int32_t i) { return SelectionSets[i].get(); }
 const uint16_t* SelectionPalette(int32_t i) { return SelectionPalettes[i] != nullptr ? SelectionPalettes[i]->c : nullptr; }
@@ -143,6 +146,61 @@ void DrawMapMarks(tlayer* /*layer*/) {
     }
 }
 
+void DrawWaypoints(tlayer* /*layer*/, int32_t clock30) {
+    TOverlayScreenHook& s = OverlayScreenHook();
+    const std::vector<TWaypointEntry> list = s.Waypoints();
+    const int32_t n = static_cast<int32_t>(list.size());
+    const int32_t m = std::clamp(s.CommittedWaypoints(), 0, n);
+    if (n == 0) return;
+    const TPicSet* flag = SmallFlagSet.get();
+    const uint16_t flag_frame = static_cast<uint16_t>((std::max(clock30, 0) / 4) % n + 1);
+    bool have = false, skipping = false;
+    TOverlayPoint last{};
+    uint16_t colour = 0;
+    auto point = [&](const TOverlayPoint& p) {
+        if (have) AddBackLine(last.x - ViewLeft, last.y - ViewTop, p.x - ViewLeft, p.y - ViewTop, colour);
+        AddBackPicture(p.x - ViewLeft, p.y - ViewTop, flag, nullptr, flag_frame);
+        last = p;
+        have = true;
+    };
+    auto hex = [](int32_t col, int32_t row) {
+        const TPoint32 c = HexToScreen(col, row);
+        return TOverlayPoint{c.x, c.y};
+    };
+    for (int32_t i = m; i < n; ++i) {
+        const TWaypointEntry& e = list[static_cast<size_t>(i)];
+        if (e.a == -2 || e.a == -3) {
+            const tjednotka* u = GetObjectByNumber(e.b);
+            skipping = u == nullptr;
+            have = false;
+            if (u == nullptr) continue;
+            colour = e.a == -2 ? RGBToPixel16(0, 255, 0) : RGBToPixel16(127, 127, 127);
+            last = s.ScreenPosition(u);
+            have = true;
+        } else if (skipping) {
+            continue;
+        } else if (e.a == -1) {
+            if (const tjednotka* u = GetObjectByNumber(e.b)) point(hex(u->x, u->y));
+        } else {
+            point(hex(e.a, e.b));
+        }
+    }
+    if (m == 0) return;
+    const tjednotka* first = list[0].a < 0 ? GetObjectByNumber(list[0].b) : nullptr;
+    if (first == nullptr) return;
+    colour = RGBToPixel16(255, 255, 255);
+    last = s.ScreenPosition(first);
+    have = true;
+    for (int32_t i = 1; i < m; ++i) {
+        const TWaypointEntry& e = list[static_cast<size_t>(i)];
+        if (e.a == -1) {
+            if (const tjednotka* u = GetObjectByNumber(e.b)) point(hex(u->x, u->y));
+        } else if (e.a >= 0) {
+            point(hex(e.a, e.b));
+        }
+    }
+}
+
 int32_t PersonHealthFrame(int32_t life, int32_t maximum, bool wounded) {
     if (maximum <= 0) return wounded ? 22 : 1;
     return (std::max(life, 0) * 20 + maximum - 1) / maximum + (wounded ? 22 : 1);
@@ -209,7 +267,7 @@ void DrawPersonBars(const tclovek* h) {
     }
     if (s.Speaker() == h && TalkSet)
         AddBackPicture(a.x + 5 - ViewLeft, a.y - 28 - ViewTop, TalkSet.get(), nullptr,
-                       static_cast<uint16_t>(AnimatedFrame(static_cast<int32_t>(ViewFrameCounter), 8, 0, TalkSet->Count())));
+                       static_cast<uint16_t>(AnimatedFrame(g_clock30, 8, 0, TalkSet->Count())));
     PartnerMark(h, a);
 }
 
@@ -295,8 +353,10 @@ void VisitOverlayObjects(void (*f)(const tjednotka*, void*), void* data) {
     }
 }
 
-void DrawUnitOverlays(tlayer* layer) {
+void DrawUnitOverlays(tlayer* layer, int32_t clock30) {
+    g_clock30 = clock30 >= 0 ? clock30 : static_cast<int32_t>(ViewFrameCounter);
     DrawMapMarks(layer);
+    DrawWaypoints(layer, g_clock30);
     DrawDialogueSubtitle(layer);
     DrawMessageLines(layer);
     VisitOverlayObjects(

@@ -52,6 +52,10 @@ int32_t BuildingHealthFrame(int32_t life, int32_t maximum, bool style1);
 bool BarsShown(const tjednotka* o);
 
 void DrawMapMarks(tlayer* layer);
+// The waypoint lines and flags: the uncommitted entries first, then the
+// committed ones in white from the unit of the first entry. clock30 is the
+// 30-millisecond clock that waves the flags.
+void DrawWaypoints(tlayer* layer, int32_t clock30 = 0);
 void DrawPersonBars(const tclovek* person);
 void DrawVehicleBars(const tvehicle* vehicle);
 void DrawBuildingBars(const tbuilding* building);
@@ -65,8 +69,10 @@ void DrawClickLetters();
 // Calls f for the object counted on each hex of the overlay range of the view.
 void VisitOverlayObjects(void (*f)(const tjednotka*, void*), void* data);
 
-// The unit overlay pass of a frame, in order: map marks, dialogue and
-// message lines, bars of every visited object, click letters.
-void DrawUnitOverlays(tlayer* layer);
+// The unit overlay pass of a frame, in order: map marks, waypoints, dialogue
+// and message lines, bars of every visited object, click letters. clock30 is
+// the 30-millisecond clock that animates the flags and the talk mark (-1:
+// the view's frame counter stands in).
+void DrawUnitOverlays(tlayer* layer, int32_t clock30 = -1);
 
 } // namespace korv

@@ -12,6 +12,8 @@
 #include "tools/sprite_encode.h"
 #include "view/view_hooks.h"
 #include "world/economy/mapmarks.h"
+#include "script/areas.h"
+#include "view/overlays/area_markers.h"
 #include "view/overlays/message_lines.h"
 #include "view/overlays/overlay_screen.h"
 #include "view/overlays/unit_overlays.h"
@@ -241,6 +243,10 @@ uint16_t Logo(int32_t f, int32_t x, int32_t y, int32_t w, int32_t h) {
 
 struct TPictureScreen : TOverlayScreenHook {
     const tjednotka* focused = nullptr;
+    std::vector<TWaypointEntry> waypoints;
+    int32_t committed = 0;
+    std::vector<TWaypointEntry> Waypoints() override { return waypoints; }
+    int32_t CommittedWaypoints() override { return committed; }
     const tjednotka* Focused() override { return focused; }
     int32_t GroupNumber(const tjednotka* o) override { return o->kind == kKindVehicle ? 42 : 0; }
     TOverlayPoint BarOffset(const tjednotka* o) override {
@@ -315,6 +321,69 @@ TEST_F(OverlayPicture, BarsFramesCargoAndMarks) {
     EXPECT_GE(bars, 8 + 1); // and the vehicle's fuel
     for (auto& s : SelectionSets) s.reset();
     LogoSets.clear();
+}
+
+TEST_F(OverlayPicture, WaypointLines) {
+    StartView(640, 480, 0, 0);
+    AllFog(1);
+    TPictureScreen screen;
+    TOverlayPass pass;
+    SetOverlayScreenHook(&screen);
+    SetViewEffectsHook(&pass);
+    tclovek* u = Place(new tclovek, kKindHuman, 14, 10, 500);
+    u->number = 1;
+    ObjectTable[0] = u;
+    ObjectCount = 1;
+    // Committed: from the unit to two hexes (white); then a grey line of a
+    // missing unit (skipped with its points), and a green one from the unit.
+    screen.waypoints = {{-2, 1}, {16, 12}, {18, 12}, {-3, 7}, {20, 20}, {-2, 1}, {14, 14}, {-1, 1}};
+    screen.committed = 3;
+    DrawGameView();
+    std::vector<uint16_t> lines;
+    for (const TRegBackItem* item : ViewBackItems()->Items())
+        if (item->kind == kBackLine) lines.push_back(item->colour);
+    const uint16_t green = RGBToPixel16(0, 255, 0), white = RGBToPixel16(255, 255, 255);
+    EXPECT_EQ(lines, (std::vector<uint16_t>{green, green, white, white}));
+    ObjectTable[0] = nullptr;
+    ObjectCount = 0;
+}
+
+TEST_F(OverlayPicture, AreaMarkers) {
+    StartView(640, 480, 0, 0);
+    int32_t logo;
+    bool outline;
+    const struct {
+        int32_t colour;
+        const char* logo;
+        bool outline;
+    } styles[] = {{1, "area_0", true}, {2, "area_0", false}, {4, "area_1", false},
+                  {9, "area_4", true}, {10, "area_4", false}, {11, "area_0", true}};
+    for (const auto& c : styles) {
+        ASSERT_TRUE(AreaMarkerStyle(c.colour, logo, outline)) << c.colour;
+        EXPECT_EQ(logo, LogoIndex(c.logo)) << c.colour;
+        EXPECT_EQ(outline, c.outline) << c.colour;
+    }
+    EXPECT_FALSE(AreaMarkerStyle(0, logo, outline));
+    EXPECT_FALSE(AreaMarkerStyle(12, logo, outline));
+    // A 5 x 5 block of hexes: every hex, or the 16 of its edge.
+    tarea* a = NewArea(1);
+    a->bitmap = std::make_unique<tareabitmap>();
+    a->bitmap->x0 = 14, a->bitmap->y0 = 8, a->bitmap->width = 5, a->bitmap->height = 5;
+    a->bitmap->bytes.assign(25, 1);
+    const struct {
+        uint8_t colour;
+        int32_t want;
+    } cases[] = {{2, 25}, {1, 16}, {0, 0}, {12, 0}};
+    for (const auto& c : cases) {
+        a->mark_colour = c.colour;
+        DrawAreaMarkers(nullptr, ViewRect());
+        EXPECT_EQ(LastAreaMarkerCount(), c.want) << int(c.colour);
+    }
+    // Off the view: nothing.
+    a->mark_colour = 2;
+    DrawAreaMarkers(nullptr, TRect{5000, 5000, 5600, 5400});
+    EXPECT_EQ(LastAreaMarkerCount(), 0);
+    DeleteAllAreas();
 }
 
 } // namespace
