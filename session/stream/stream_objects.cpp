@@ -71,7 +71,9 @@ void VisitExtras(tjednotka& o, TExtraVisitor& v) {
     v.Byte(o.use_side_options);
     for (tlinkslot& l : o.links) v.Int(l.partner);
     v.Int(o.last_attacker), v.Int(o.last_hit_tick), v.SByte(o.last_attacker_side);
-    v.Int(o.expire_value), v.Int(o.anim1), v.Int(o.anim2), v.Int(o.anim3), v.Int(o.anim4);
+    v.Int(o.expire_value);
+    // A crate's amount and due time travel in SIZE; its two other animation values here.
+    if (o.kind == kKindCrate) v.Int(o.anim1), v.Int(o.anim4);
     if (tclovek* h = AsHuman(&o)) {
         for (uint8_t& s : h->skill) v.Byte(s);
         for (int32_t& e : h->experience) v.Int(e);
@@ -679,6 +681,8 @@ void ReadGameState(tjednotka& o) {
         if (!ok) RaiseUnexpectedKeyword(k);
     };
     if (v != nullptr) v->entry_lock = 0;
+    // CRATERS is written whenever either value is set.
+    o.crater1 = o.crater2 = 0;
     for (;;) {
         const uint8_t k = NextKeyword();
         switch (k) {

@@ -42,13 +42,22 @@ protected:
         SetStreamHooks(nullptr);
         StreamWorld::TearDown();
     }
-    // Text, read, binary, read, text again.
+    // Text, read, binary, read, text again, as a saved game.
     void ExpectRoundTrip() {
         const std::string text = WriteText("map.txt");
-        ReadText(text);
+        ReadText(text, true);
         const std::vector<uint8_t> binary = WriteBinary("map.bin");
-        Read(binary, true);
-        EXPECT_EQ(WriteText("again.txt"), text);
+        Read(binary, true, true);
+        ExpectSameText(WriteText("again.txt"), text);
+    }
+    // Equal texts, or the first line where they part.
+    static void ExpectSameText(const std::string& got, const std::string& want) {
+        if (got == want) return;
+        size_t i = 0;
+        while (i < got.size() && i < want.size() && got[i] == want[i]) ++i;
+        const size_t from = want.rfind('\n', i) == std::string::npos ? 0 : want.rfind('\n', i) + 1;
+        ADD_FAILURE() << "texts part at byte " << i << ":\n" << got.substr(from, got.find('\n', i) - from) << "\n"
+                      << want.substr(from, want.find('\n', i) - from);
     }
     TViewDouble view_;
 };
@@ -93,7 +102,7 @@ TEST_F(GameStateStream, CrateTimesFollowTheirRule) {
     for (const Case& c : {Case{60, true, true}, Case{59, true, false}, Case{59, false, true}}) {
         EmptyWorld();
         BuildMap(20, 20);
-        if (c.blocked) Hex(10, 10).closed = 1;
+        if (c.blocked) Hex(10, 10).zone = 4;
         tcrate* k = Crate(10, 10, 3);
         k->anim3 = c.remaining;
         const std::string text = WriteText("map.txt");
@@ -148,9 +157,9 @@ TEST_F(GameStateStream, EqualDebriefingRecordsAreCutIntoRunsOf32767) {
 }
 
 TEST_F(GameStateStream, DefaultHexesWriteEmptyStringsAndReadAsInitial) {
-    BuildMap(4, 2);
+    AllocMapGrid(4, 2);
     const std::string text = WriteText("map.txt");
-    EXPECT_NE(text.find("LINE 0 0 3\r\n    \"\" \"\" \"\" \"\"\r\n"), std::string::npos) << text.substr(0, 600);
+    EXPECT_NE(text.find("LINE 0 0 3\r\n  \"\" \"\" \"\" \"\"\r\n"), std::string::npos);
     ReadText(text);
     EXPECT_EQ(Hex(1, 0).zone, 1);
     EXPECT_EQ(Hex(1, 0).ground, 1);
@@ -208,7 +217,7 @@ TEST_F(GameStateStream, DamagedStreamsFailWithTheirText) {
          "Load behemoth weapon error."},
         {"MAIN_DEFINITIONS SIZE 300 10", "Map size 300 x 10 does not fit at line 1"},
         {map + "NEW_UNITS UNIT 2001", "Object number 2001 out of range at line 1"},
-        {map + "MC_COMMANDS IDENT 300 1", "Task slot 44 named twice at line 1"},
+        {map + "MC_COMMANDS IDENT 300 0 IDENT 300 0", "Task slot 44 named twice at line 1"},
         {map + "ATTITUDES PARAMS 9", "Side 9 outside 0..8 at line 1"},
         {unit + "SMOKE_ELEMENTS 16", "Unexpected keyword 'SMOKE_ELEMENTS' at line 1"},
         {map + "AREAS AREA 51", "Area 51 outside 1..50 at line 1"},
