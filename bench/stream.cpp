@@ -23,6 +23,7 @@
 #include "world/sides/sides.h"
 #include "world/state/world_reset.h"
 #include "world/units/creation.h"
+#include "world/units/placement.h"
 #include "world/units/visibility.h"
 
 namespace {

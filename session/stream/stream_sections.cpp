@@ -12,6 +12,7 @@
 #include "world/combat/remains.h"
 #include "world/economy/bases.h"
 #include "world/rules/def_constants.h"
+#include "world/sides/side_options.h"
 #include "world/sides/sides.h"
 #include "world/units/visibility.h"
 
@@ -265,9 +266,12 @@ void WriteAreas() {
             SaveIndent();
             for (int32_t y = 0; y < b->height; ++y) {
                 std::string row;
-                for (int32_t x = 0; x < b->width; ++x) row.push_back(b->At(x, y) != 0 ? '+' : '-');
-                if (row.find('+') == std::string::npos) row = "-";
-                SaveWriteString(row);
+                bool any = false;
+                for (int32_t x = 0; x < b->width; ++x) {
+                    any = any || b->At(x, y) != 0;
+                    row.push_back(b->At(x, y) != 0 ? '+' : '-');
+                }
+                SaveWriteString(any ? row : std::string(1, '-'));
                 SaveNewLine();
             }
             SaveUnindent();
@@ -384,6 +388,11 @@ void WriteAddedRecords() {
     std::vector<int32_t> done;
     for (const tpendingimpact* p : OldestFirst(PendingImpacts)) done.push_back(p->done);
     WriteAdded("IMPACTS_DONE", done);
+    std::vector<int32_t> options;
+    Flatten(options, SideGameOptions);
+    Flatten(options, SideUnitOptions);
+    for (uint8_t o : GameOptions) options.push_back(o);
+    WriteAdded("SIDE_OPTIONS", options);
 }
 
 void ReadAddedRecord() {
@@ -407,6 +416,10 @@ void ReadAddedRecord() {
         for (tsightsource* s : OldestFirst(SightSources))
             for (int32_t& r : s->side_radius)
                 if (at < v.size()) r = v[at++];
+    } else if (tag == "SIDE_OPTIONS") {
+        Unflatten(v, at, SideGameOptions);
+        Unflatten(v, at, SideUnitOptions);
+        for (uint8_t& o : GameOptions) o = at < v.size() ? static_cast<uint8_t>(v[at++]) : 0;
     } else if (tag == "IMPACTS_DONE") {
         for (tpendingimpact* p : OldestFirst(PendingImpacts))
             if (at < v.size()) p->done = static_cast<uint8_t>(v[at++]);

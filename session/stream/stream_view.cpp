@@ -51,7 +51,9 @@ void ReadObjectives(bool full) {
         if (full && o.kind != kind) {
             kind = o.kind;
             static constexpr int32_t kHeading[4] = {0, 625, 627, 626};
-            display.push_back("T" + platform::Utf16ToCp1252(TextById(kHeading[kind])));
+            std::string heading(1, 'T');
+            heading += platform::Utf16ToCp1252(TextById(kHeading[kind]));
+            display.push_back(std::move(heading));
         }
         display.push_back(o.state + o.text);
     }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "session/mission_description.h"
 #include "session/tests/stream_fixture.h"
 
 namespace korv::session::test {
@@ -264,6 +265,34 @@ TEST_F(StreamWorld, CellValuesSurviveAndExploredBitsOnlyGrow) {
     EXPECT_EQ(Hex(2, 1).explored, 0x85);
     EXPECT_EQ(Hex(3, 1).closed, 1);
     EXPECT_EQ(Hex(4, 1).sight_height, 9);
+}
+
+} // namespace
+} // namespace korv::session::test
+
+namespace korv::session::test {
+namespace {
+
+// A mission's map is read with its description: the text form, or the
+// binary one when a .bin of the same name lies beside it.
+TEST_F(StreamWorld, MissionMapIsReadInTheFormFoundBesideIt) {
+    SetMissionLoadHooks(nullptr);
+    BuildMap(12, 8);
+    const std::string text = WriteText("map.txt");
+    BuildMap(9, 6);
+    const std::vector<uint8_t> binary = WriteBinary("map.bin");
+    EmptyWorld();
+    files_.Put("Missions\\M\\description.txt", TDataBlock{'M', 'A', 'P', ' ', 'm', 'a', 'p', '.', 't', 'x', 't', ' ',
+                                                          'E', 'N', 'D', '_', 'O', 'F', '_', 'M', 'I', 'S', 'S', 'I',
+                                                          'O', 'N'});
+    files_.Put("Missions\\M\\map.txt", TDataBlock(text.begin(), text.end()));
+    ReadMissionDescription("M", true);
+    ASSERT_NE(CurrentMap, nullptr);
+    EXPECT_EQ(CurrentMap->width, 12);
+    files_.Put("Missions\\M\\map.bin", binary);
+    ReadMissionDescription("M", true);
+    EXPECT_EQ(CurrentMap->width, 9);
+    EXPECT_FALSE(SaveBinaryMode);
 }
 
 } // namespace
