@@ -149,7 +149,8 @@ void PostReadPass() {
     hooks.MuteExclamations(true);
     ForEachObject([](pjednotka o) {
         tclovek* h = AsHuman(o);
-        if (h != nullptr && h->inside == nullptr && h->placed != 0) PlaceUnitOnMap(h, true);
+        if (h != nullptr && h->inside == nullptr && h->placed != 0 && HexAt(h->x, h->y) != nullptr)
+            PlaceUnitOnMap(h, true);
     });
     ForEachObject([&hooks](pjednotka o) {
         if (tclovek* h = AsHuman(o)) {

@@ -30,6 +30,7 @@ struct TServeFor {
 
 struct TReadContext {
     bool savedGame = false;
+    bool map_made = false; // SIZE has made this stream's map
     // While the state of an object that could not be created is read, its
     // references go nowhere.
     bool discard = false;

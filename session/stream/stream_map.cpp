@@ -96,6 +96,7 @@ void ReadMainDefinitions() {
                 RaiseSaveError("Map size " + std::to_string(w) + " x " + std::to_string(h) + " does not fit");
             FreeMapGrid(CurrentMap);
             AllocMapGrid(w, h);
+            Ctx().map_made = true;
             break;
         }
         case TICK: GameTick = ReadIntIn(0, INT32_MAX, "Tick"); break;

@@ -8,6 +8,7 @@
 #include "world/economy/bases.h"
 #include "world/map/mapgrid.h"
 #include "world/objects/objmap_hooks.h"
+#include "world/rules/def_buildings.h"
 #include "world/rules/rulelinks.h"
 #include "world/sides/sides.h"
 #include "world/units/creation.h"
@@ -533,7 +534,7 @@ void ReadDefinition(TDefinition& d, int32_t number) {
             d.vehicle.weapon = ReadByteValue("Weapon");
             break;
         // Buildings.
-        case TYPE: RequireKind(d, kKindBuilding, k); d.building.kind = ReadIntIn(1, 255, "Building kind"); break;
+        case TYPE: RequireKind(d, kKindBuilding, k); d.building.kind = ReadIntIn(1, MaxBuildings, "Building kind"); break;
         case LEVEL: RequireKind(d, kKindBuilding, k); d.building.level = ReadByteValue("Level"); break;
         case BASE: RequireKind(d, kKindBuilding, k); d.building.base = static_cast<int16_t>(ReadIntIn(0, kMaxBases, "Base")); break;
         case PARAMS:
@@ -555,6 +556,8 @@ void ReadDefinition(TDefinition& d, int32_t number) {
 
 // Creates the object the definition describes; nil when it cannot stand there.
 pjednotka CreateFromDefinition(TDefinition& d) {
+    // What stands on the map stands on a hex of it.
+    if (!d.unplaced && HexAt(Head(d).x, Head(d).y) == nullptr) return nullptr;
     switch (d.kind) {
     case kKindHuman: {
         thumancreate& p = d.human;
@@ -589,6 +592,8 @@ pjednotka CreateFromDefinition(TDefinition& d) {
     case kKindBuilding: {
         tbuildingcreate& p = d.building;
         p.placed = d.unplaced ? 0 : 1;
+        // Older maps number two kinds of class 22 two higher.
+        if ((p.kind == 13 || p.kind == 46) && tdefbuildings.buildings[p.kind].building_class == 22) p.kind -= 2;
         int32_t code = 0;
         if (!CanPlaceBuilding(p, false, code, false)) return nullptr;
         return CreateBuilding(p);
@@ -998,6 +1003,9 @@ void WriteObjects() {
 }
 
 void ReadObjects() {
+    // The objects go on this stream's own map: a map from before may still
+    // hold the objects that are freed here.
+    if (!Ctx().map_made) RaiseSaveError("SIZE expected before NEW_UNITS");
     ClearObjectTable();
     for (;;) {
         const uint8_t k = NextKeyword();

@@ -18,6 +18,22 @@ public:
     std::vector<std::string> display;
     std::vector<std::array<int32_t, 6>> explosions;
     std::array<bool, 2> story{true, false};
+    std::vector<TStreamMissile> missiles;
+    std::vector<TStreamFogObject> fog;
+    std::vector<std::array<int32_t, 10>> lasers;
+    std::vector<std::array<int32_t, 4>> lapsers;
+    std::vector<TStreamNumberedGroup> groups;
+    std::vector<TStreamMissile> GetMissiles() override { return missiles; }
+    void SetMissiles(const std::vector<TStreamMissile>& l) override { missiles = l; }
+    std::vector<TStreamFogObject> GetFogObjects() override { return fog; }
+    void ClearFogObjects() override { fog.clear(); }
+    void RestoreFogObject(const TStreamFogObject& o) override { fog.push_back(o); }
+    std::vector<std::array<int32_t, 10>> GetLasers() override { return lasers; }
+    void SetLasers(const std::vector<std::array<int32_t, 10>>& l) override { lasers = l; }
+    std::vector<std::array<int32_t, 4>> GetLapserAnims() override { return lapsers; }
+    void SetLapserAnims(const std::vector<std::array<int32_t, 4>>& l) override { lapsers = l; }
+    std::vector<TStreamNumberedGroup> GetNumberedGroups() override { return groups; }
+    void SetNumberedGroups(const std::vector<TStreamNumberedGroup>& g) override { groups = g; }
     TStreamWind GetWind() override { return wind; }
     void SetWind(const TStreamWind& w) override { wind = w; }
     std::vector<std::vector<TStreamDebriefRecord>> GetDebriefing() override { return debrief; }
@@ -68,7 +84,23 @@ TEST_F(GameStateStream, FixtureWorldSurvivesTextBinaryText) {
     view_.debrief = {{}, {TStreamDebriefRecord{{1, 2, 3, 4, 5, 6, 7, 8, 9}, {{1, 2}}}}};
     view_.objectives = {{"Hold the bridge", 1, "a", "O"}, {"Find Ada", 2, "b", "D"}};
     view_.explosions = {{1, 2, 3, 4, 5, 6}};
+    TStreamMissile m;
+    m.params[13] = 1, m.draw[8] = 9, m.smoke[9][2] = 7;
+    view_.missiles = {m};
+    TStreamFogObject building;
+    building.type = 3, building.x = 20, building.y = 15, building.turret = 2, building.shape = {{0, 0}, {1, 0}};
+    TStreamFogObject crate;
+    crate.building = false, crate.x = 4, crate.y = 4, crate.amount = 5, crate.crate_type = 2;
+    view_.fog = {building, crate};
+    view_.lasers = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}};
+    view_.lapsers = {{5, 6, 7, 8}};
+    view_.groups = {{2, true, {3, 4}}};
     ExpectRoundTrip();
+    EXPECT_EQ(view_.fog.size(), 2u);
+    EXPECT_EQ(view_.groups.size(), 1u);
+    // Two humans that point at each other.
+    ASSERT_NE(ObjectTable[2]->attack_target, nullptr);
+    EXPECT_EQ(ObjectTable[2]->attack_target->action_target, ObjectTable[2]);
     // The references came back to the objects, whichever was read first.
     int32_t drivers = 0;
     for (int32_t i = 0; i < ObjectCount; ++i) {
@@ -226,8 +258,12 @@ TEST_F(GameStateStream, DamagedStreamsFailWithTheirText) {
         {map + "HEXES LINE 10 0 3", "Row 10 outside the map at line 1"},
         {map + "NEW_UNITS END_OF_NEW_UNITS NEW_UNITS", "Unexpected keyword 'NEW_UNITS' at line 1"},
         {"MAIN_DEFINITIONS SIZE 10", "Unexpected end of file at line 1"},
+        {"NEW_UNITS END_OF_NEW_UNITS", "SIZE expected before NEW_UNITS at line 1"},
     };
-    for (const Case& c : cases) EXPECT_EQ(LoadError(c.stream), c.error) << c.stream;
+    for (const Case& c : cases) {
+        EXPECT_EQ(LoadError(c.stream), c.error) << c.stream;
+        EXPECT_FALSE(LoadingGameState);
+    }
 }
 
 TEST_F(GameStateStream, DamagedBinaryStreamNamesTheByte) {
