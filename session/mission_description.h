@@ -42,7 +42,7 @@ public:
     // Links the mission's pak (outside multiplayer); true when linked.
     virtual bool LinkMissionPak(const std::string& /*pak_name*/) { return false; }
     // Reads the map stream, binary or text, from the mission folder.
-    virtual void ReadMap(const std::string& /*folder*/, const std::string& /*file*/, bool /*binary*/) {}
+    virtual void ReadMap(const std::string& folder, const std::string& file, bool binary);
     virtual void LoadEnvSounds(const std::string& /*entry*/) {}
     // The mission's colour profile and the palettes made from it.
     virtual void LoadColorProfiles(const std::string& /*path*/) {}

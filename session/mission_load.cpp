@@ -1,10 +1,12 @@
 // Loading a mission: the description, then what the script machine and the
 // colour profile take of it, then the script itself.
+#include "core/savestream.h"
 #include "platform/codepage.h"
 #include "script/program.h"
 #include "script/session_info.h"
 #include "session/mission_description.h"
 #include "session/mission_end.h"
+#include "session/stream/game_state_file.h"
 #include "world/sides/sides.h"
 
 namespace korv::session {
@@ -21,6 +23,20 @@ std::vector<std::string> Narrow(const TUnicodeStringList& list) {
 
 bool TMissionLoadHooks::LoadCompiledScript() { return SAIL_load_compiled_mission(); }
 void TMissionLoadHooks::CompileScript() { SAIL_compile_mission(); }
+
+// A mission map: the text stream, or its binary twin when the description
+// reader found one.
+void TMissionLoadHooks::ReadMap(const std::string& folder, const std::string& file, bool binary) {
+    const bool old = SaveBinaryMode;
+    SaveBinaryMode = binary;
+    try {
+        ReadGameStateFile(folder, file);
+    } catch (...) {
+        SaveBinaryMode = old;
+        throw;
+    }
+    SaveBinaryMode = old;
+}
 
 void LoadMission(const std::string& name, bool withMap) {
     QuickRestartSaveExists = false;

@@ -1,0 +1,43 @@
+// The game-state reader must take or refuse any stream, in either form,
+// without reading outside its input. The first byte chooses the form (odd:
+// binary), the rest is the stream.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "ai/mc_tasks.h"
+#include "core/savestream.h"
+#include "platform/error.h"
+#include "script/areas.h"
+#include "session/stream/game_state_file.h"
+#include "world/combat/combat_state.h"
+#include "world/economy/bases.h"
+#include "world/economy/mapmarks.h"
+#include "world/state/world_reset.h"
+#include "world/units/visibility.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace korv;
+    if (size == 0) return 0;
+    SaveBinaryMode = (data[0] & 1) != 0;
+    try {
+        session::ReadGameStateBytes(std::vector<uint8_t>(data + 1, data + size), "Fuzz\\");
+    } catch (const Error&) {
+        // A damaged stream is an ordinary failure.
+    }
+    SaveBinaryMode = false;
+    ResetMcTasks();
+    DeleteAllAreas();
+    ClearCombatState();
+    ClearTemporarySights();
+    while (SightSources != nullptr) {
+        tsightsource* s = SightSources;
+        SightSources = s->next;
+        delete s;
+    }
+    ClearMapMarks();
+    ClearBases();
+    DestroyAllObjects();
+    ResetWorldGlobals();
+    return 0;
+}

@@ -1,0 +1,104 @@
+#include "platform/error.h"
+#include "session/stream/stream_hooks.h"
+#include "session/stream/stream_internal.h"
+
+namespace korv::session {
+
+namespace {
+TStreamHooks g_noHooks;
+TStreamHooks* g_hooks = &g_noHooks;
+} // namespace
+
+TStreamHooks& StreamHooks() { return *g_hooks; }
+void SetStreamHooks(TStreamHooks* hooks) { g_hooks = hooks != nullptr ? hooks : &g_noHooks; }
+
+namespace stream {
+
+TReadContext& Ctx() {
+    static TReadContext ctx;
+    return ctx;
+}
+
+namespace {
+void PushFixup(int32_t n, pjednotka* place, tbuilding** building) {
+    TReadContext& c = Ctx();
+    if (c.discard || n == 0) return;
+    if (n < -kMaxObjects || n > kMaxObjects) RaiseSaveError("Object number " + std::to_string(n) + " out of range");
+    if (static_cast<int32_t>(c.fixups.size()) >= kMaxFixups) RaiseSaveError("Too many object references");
+    c.fixups.push_back({n, place, building});
+}
+
+pjednotka FindObject(int32_t n) {
+    if (n > 0) return GetObjectByNumber(n);
+    for (tnegnode* p = NegativeObjects; p != nullptr; p = p->next)
+        if (p->obj->number == n) return p->obj;
+    return nullptr;
+}
+} // namespace
+
+void AddFixup(int32_t n, pjednotka* place) {
+    *place = nullptr;
+    PushFixup(n, place, nullptr);
+}
+
+void AddBuildingFixup(int32_t n, tbuilding** place) {
+    *place = nullptr;
+    PushFixup(n, nullptr, place);
+}
+
+void ResolveFixups() {
+    TReadContext& c = Ctx();
+    for (const TFixup& f : c.fixups) {
+        pjednotka o = FindObject(f.number);
+        if (f.place != nullptr) *f.place = o;
+        else *f.building = AsBuilding(o);
+    }
+    c.fixups.clear();
+    c.fixups.shrink_to_fit();
+}
+
+int32_t ReadIntIn(int32_t lo, int32_t hi, const char* what) {
+    const int32_t v = LoadReadInt();
+    if (v < lo || v > hi)
+        RaiseSaveError(std::string(what) + " " + std::to_string(v) + " outside " + std::to_string(lo) + ".." +
+                       std::to_string(hi));
+    return v;
+}
+
+uint8_t ReadByteValue(const char* what) { return static_cast<uint8_t>(ReadIntIn(0, 255, what)); }
+
+int32_t ReadCount(int32_t max, const char* what) { return ReadIntIn(0, max, what); }
+
+void ReadRef(pjednotka* place) { AddFixup(LoadReadInt(), place); }
+
+uint8_t NextKeyword() {
+    const uint8_t k = LoadReadKeyword();
+    if (k == 0) RaiseUnknownKeyword();
+    return k;
+}
+
+void ExpectKeyword(uint8_t k) {
+    const uint8_t got = LoadReadKeyword();
+    if (got != k) RaiseKeywordExpected(SaveKeywordTable[k]);
+}
+
+void CountError(const std::string& text) { throw Error(text); }
+
+int32_t RefNumber(const tjednotka* o) { return o != nullptr ? o->number : 0; }
+
+void WriteKwInt(uint8_t k, int32_t v) {
+    SaveWriteKeyword(k);
+    SaveWriteInt(v);
+    SaveNewLine();
+}
+
+void WriteKwInts(uint8_t k, const int32_t* v, int32_t n) {
+    SaveWriteKeyword(k);
+    for (int32_t i = 0; i < n; ++i) SaveWriteInt(v[i]);
+    SaveNewLine();
+}
+
+void WriteKw(uint8_t k) { SaveWriteKeywordLn(k); }
+
+} // namespace stream
+} // namespace korv::session
