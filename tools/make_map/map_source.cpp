@@ -121,6 +121,9 @@ TMapObject ReadObject(TLine& l, TObjectKind kind, const TMapSource& m) {
     o.x = l.Int("column", 0, 260);
     o.y = l.Int("row", 0, 199);
     if (!m.OnMap(o.x, o.y)) l.Fail("hex " + std::to_string(o.x) + "," + std::to_string(o.y) + " is not on the map");
+    if (m.rows.empty()) l.Fail("objects come after the ROWS");
+    if (m.HexAt(o.x, o.y).env_kind != 0)
+        l.Fail("hex " + std::to_string(o.x) + "," + std::to_string(o.y) + " holds an environment element");
     if (kind == TObjectKind::Crate) o.side = 0;
     while (!l.AtEnd()) {
         const std::string w = l.Keyword();
