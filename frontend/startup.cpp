@@ -18,6 +18,7 @@
 #include "core/lang.h"
 #include "frontend/datastartup.h"
 #include "frontend/display_startup.h"
+#include "frontend/headless_mission.h"
 #include "graphics/layer.h"
 #include "graphics/picset.h"
 #include "platform/codepage.h"
@@ -58,6 +59,8 @@ std::optional<int> RunCore(const std::vector<std::string>& args) {
     std::printf("  settings:       %s (key HKEY_CURRENT_USER\\Software\\Quarn\\Korvath %s)\n",
                 platform::Registry().FileName().c_str(), GameRegTree->IsOpen() ? "open" : "could not be opened");
     std::printf("  random streams: 22 seeded\n");
+    // The developer switch that plays a mission without the window.
+    if (auto code = RunHeadlessMission(args)) return code;
     std::printf("This build has the core services, the data set-up, the rules of the game and the window; there are no screens and no game yet.\n");
     if (const int code = RunDisplay(args); code != 0) return code;
     return std::nullopt;
