@@ -204,6 +204,7 @@ TEST_F(IdleTest, FishOnLandDropsToLifeTwoHundredFifty) {
     ASSERT_NE(Hex(15, 15).ground, 5);
     HumanIdle(fish);
     EXPECT_EQ(fish->life, 250);
+    EXPECT_EQ(fish->heal_balance, -1000); // the life pool: healing it earns nothing
 }
 
 TEST_F(IdleTest, ArmedBuildingAttacksItsAimTarget) {
