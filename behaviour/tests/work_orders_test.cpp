@@ -378,6 +378,36 @@ TEST_F(Work, AProducedVehicleComesOutOfAFreeExitOnly) {
     EXPECT_EQ(v->activity, 25);
 }
 
+// Through the unit ticks: the factory's finished vehicle waits for its
+// exit and asks the idle trooper standing there (in state 4, the state a
+// building's request asks for) to make way; he takes up the step aside.
+TEST_F(Work, ABlockedExitAsksTheUnitStandingThereToMakeWay) {
+    tbuilding* f = Build(4, 10, 14);
+    f->construct[0] = 1;
+    f->construct[1] = 1;
+    f->construct[2] = 3;
+    f->construct[3] = 1;
+    f->activity = 24;
+    f->act_progress = 1;
+    f->act_duration = 100000;
+    f->act_flag = 1;
+    tclovek* blocker = PlacedPerson(1, 10, 9);
+    blocker->speed = 70;
+    blocker->state = 4;
+    blocker->unitmode = 0;
+    const int32_t count = ObjectCount;
+    for (int32_t t = 0; t < 20; ++t) {
+        ResetSearchCredits();
+        ++GameTick;
+        UpdateAllUnits();
+    }
+    EXPECT_EQ(ObjectCount, count); // still blocked
+    ASSERT_NE(blocker->serve_request, nullptr);
+    EXPECT_EQ(blocker->serve_request->requester, f);
+    ASSERT_NE(blocker->orders, nullptr);
+    EXPECT_EQ(blocker->orders->code, '>');
+}
+
 TEST_F(Work, AClassChangeInsideTakesEffectWhenItsActivityEnds) {
     tbuilding* barracks = Build(1, 10, 10);
     tclovek* h = Person(1);
