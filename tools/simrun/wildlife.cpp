@@ -18,36 +18,28 @@ pjednotka ByIdent(const char* ident) {
     return nullptr;
 }
 
-tclovek* MakeCreature(const char* ident, int32_t x, int32_t y, uint8_t cls, int32_t temper) {
+tclovek* MakeBeing(const char* ident, int32_t x, int32_t y, uint8_t cls, uint8_t side, uint8_t nation) {
     thumancreate p;
     p.ident = ident;
     p.name = ident;
     p.placed = 1;
     p.x = x, p.y = y;
-    p.side = 0, p.nation = 1, p.life = 1000;
+    p.side = side, p.nation = nation, p.life = 1000;
     p.class_ = cls;
     p.sex = 1;
     p.attr[0] = p.attr[1] = 12;
-    tclovek* h = CreateHuman(p);
+    return CreateHuman(p);
+}
+
+// Wild creatures belong to side 0 and nation 0 and remember no attacker.
+tclovek* MakeCreature(const char* ident, int32_t x, int32_t y, uint8_t cls, int32_t temper) {
+    tclovek* h = MakeBeing(ident, x, y, cls, 0, 1);
     if (h != nullptr) {
         h->nation = 0;
         h->aggressivity = temper;
         h->last_attacker = -1;
     }
     return h;
-}
-
-tclovek* MakePerson(const char* ident, int32_t x, int32_t y, uint8_t cls, uint8_t nation) {
-    thumancreate p;
-    p.ident = ident;
-    p.name = ident;
-    p.placed = 1;
-    p.x = x, p.y = y;
-    p.side = 1, p.nation = nation, p.life = 1000;
-    p.class_ = cls;
-    p.sex = 1;
-    p.attr[0] = p.attr[1] = 12;
-    return CreateHuman(p);
 }
 
 void Tame(int32_t tamer, pjednotka animal) {
@@ -81,8 +73,8 @@ bool TWildlifeScene::Setup() {
     m.chassis = 31, m.engine = 0, m.control = 4, m.weapon = 61;
     m.fuel = 100;
     tvehicle* mount = CreateVehicle(m);
-    tclovek* tamer = MakePerson("tamer", 12, 22, 4, 1);
-    tclovek* rider = MakePerson("rider", 31, 33, 11, 2);
+    tclovek* tamer = MakeBeing("tamer", 12, 22, 4, 1, 1);
+    tclovek* rider = MakeBeing("rider", 31, 33, 11, 1, 2);
     if (mount == nullptr || tamer == nullptr || rider == nullptr) return false;
     mount_ = mount->number;
     tamer_ = tamer->number;
