@@ -6,6 +6,7 @@
 #include "behaviour/idle/idle_behaviour.h"
 #include "behaviour/idle/make_way.h"
 #include "behaviour/orders/executor_hooks.h"
+#include "behaviour/search/job_state.h"
 #include "behaviour/unit_makeway.h"
 #include "behaviour/tests/unit_tick_fixture.h"
 #include "core/random.h"
@@ -267,6 +268,43 @@ TEST_F(IdleTest, CreatureRoutinesKeepTheirRulesWhateverTheDraws) {
             EXPECT_EQ(h->goal_x, h->x) << what;
             EXPECT_EQ(h->goal_y, h->y) << what;
         }
+}
+
+// The job a move search found on the way, acted on by humans and vehicles.
+TEST_F(IdleTest, ASearchedJobBecomesItsOrderOrWorkByKind) {
+    struct Case {
+        char letter;
+        bool vehicle;
+        char order;       // the first order afterwards, '-' none
+        int32_t activity; // the activity afterwards
+        bool at_hex;      // the order aims at the target's hex
+    };
+    const Case cases[] = {{'<', false, '<', 0, false}, {'C', false, 'C', 0, true}, {'C', true, 'C', 0, true},
+                          {'v', true, 'v', 0, false},  {'l', false, '-', 14, false}, {'l', true, '-', 0, false},
+                          {'r', true, '-', 0, false}};
+    for (const Case& c : cases) {
+        ClearObjectTable();
+        FreeMapGrid(CurrentMap);
+        BuildMap(40, 30, [](int32_t, int32_t) { return uint8_t(0); });
+        tjednotka* u = c.vehicle ? Placed(kKindVehicle, 3, 20, 15) : Still(20, 15);
+        tjednotka* t = Neighbour(u, 1);
+        JobResult.letter = c.letter;
+        JobResult.object = t;
+        ApplySearchedAction(u);
+        const std::string what = std::string(1, c.letter) + (c.vehicle ? " vehicle" : " human");
+        EXPECT_EQ(u->orders != nullptr ? u->orders->code : '-', c.order) << what;
+        EXPECT_EQ(u->activity, c.activity) << what;
+        if (u->orders == nullptr) continue;
+        if (c.at_hex) {
+            EXPECT_EQ(u->orders->p1, t->x) << what;
+            EXPECT_EQ(u->orders->p2, t->y) << what;
+        } else {
+            EXPECT_EQ(u->orders->p3, t->number) << what;
+        }
+        if (c.letter == '<') { EXPECT_EQ(u->orders->p4, 0); }
+    }
+    JobResult.object = nullptr;
+    JobResult.letter = ' ';
 }
 
 TEST_F(IdleTest, ArmedBuildingAttacksItsAimTarget) {
