@@ -199,7 +199,8 @@ void UpdateAllUnits() {
         pjednotka o = PlacedSlot(slot);
         if (o == nullptr || o->frozen != 0) continue;
         UnitStageHooks().WeaponStep(o, !DialogueMode);
-        if (tvehicle* v = AsVehicle(o); v != nullptr && !DialogueMode) ConsumeVehicleFuel(v);
+        // A behemoth's weapon step is all it does here: it burns no fuel.
+        if (tvehicle* v = AsVehicle(o); v != nullptr && v->vtype != 2 && !DialogueMode) ConsumeVehicleFuel(v);
     }
 }
 

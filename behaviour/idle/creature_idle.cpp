@@ -105,7 +105,12 @@ void Class20Idle(tclovek* h) {
     }
     if (h->act_flag != 0 && GroundOf(h->x, h->y) == 5) SetHome(h);
     const uint8_t now = GroundOf(h->x, h->y);
-    if (now != 4 && now != 5 && h->life > 250) h->life = 250;
+    // A fish on dry ground falls to its last quarter of life; its heal
+    // balance owes 1000 points, so healing it back earns nobody experience.
+    if (now != 4 && now != 5 && h->life > 250) {
+        h->life = 250;
+        h->heal_balance = -1000;
+    }
     h->state = 4;
 }
 

@@ -25,6 +25,7 @@ void TOrderExecutorHooks::ClearBuildingSite(tjednotka* builder, int32_t x, int32
     ClearBuildSite(builder, kind, x, y, facing);
 }
 void TOrderExecutorHooks::ClearBuildingExit(tjednotka* factory, int32_t ahead) { korv::ClearBuildingExit(factory, ahead); }
+void TOrderExecutorHooks::ClearPlannedPath(tjednotka* o) { korv::ClearPlannedPath(o); }
 bool TOrderExecutorHooks::WanderStep(tjednotka* animal, int32_t chance) {
     tclovek* h = AsHuman(animal);
     if (h == nullptr) return false;

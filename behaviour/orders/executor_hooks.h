@@ -25,6 +25,9 @@ public:
     // asked to make way (nobody moves until the make-way requests come).
     virtual void ClearBuildingSite(tjednotka* builder, int32_t x, int32_t y, int32_t kind, int32_t facing);
     virtual void ClearBuildingExit(tjednotka* factory, int32_t ahead);
+    // A new plan: the units standing on the hexes it will pass are asked to
+    // make way.
+    virtual void ClearPlannedPath(tjednotka* o);
     // Remote links: linking a vehicle to its operator (false: not linked);
     // the default is the world's link.
     virtual bool LinkRemoteVehicle(tjednotka* vehicle, tjednotka* op);

@@ -519,7 +519,9 @@ bool FinishVehicleProduction(tjednotka* factory) {
     const int32_t d = f->dir % 6;
     p.x = f->x + k * HexDirX[d];
     p.y = f->y + k * HexDirY[d];
-    // Nobody makes way at the exit yet: a blocked exit waits.
+    // The units in front of the exit are asked to make way; while the
+    // spot is still taken the factory tries again later.
+    OrderExecutorHooks().ClearBuildingExit(f, k);
     if (!CanPlaceVehicle(p)) return false;
     tvehicle* v = CreateVehicle(p);
     if (v == nullptr) return false;

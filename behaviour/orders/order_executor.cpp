@@ -13,6 +13,8 @@
 #include "behaviour/unit_pass.h"
 #include "behaviour/unit_steps.h"
 #include "core/random.h"
+#include "world/combat/combat_hooks.h"
+#include "world/economy/crates.h"
 #include "world/economy/mapmarks.h"
 #include "world/economy/params.h"
 #include "world/economy/script_events.h"
@@ -305,6 +307,11 @@ Flow Instant(tjednotka* o) {
     }
 }
 
+// A positive plan found: the hexes it passes are asked to make way.
+void PreparePath(tjednotka* o) {
+    if (o->plan > 0) OrderExecutorHooks().ClearPlannedPath(o);
+}
+
 // The move search and what its result does to a move order; false when the
 // executor call ends here.
 bool MoveSearch(tjednotka* o) {
@@ -328,6 +335,7 @@ bool MoveSearch(tjednotka* o) {
     if (o->plan > 0) {
         o->path_work2 = 0;
         o->order_step4 = 0;
+        PreparePath(o);
     } else if (o->plan == -1) {
         if (t->code == '~') {
             FinishOrder(o, false);
@@ -343,6 +351,7 @@ bool MoveSearch(tjednotka* o) {
             if (o->plan > 0) {
                 o->path_work2 = 0;
                 o->order_step4 = 0;
+                PreparePath(o);
             } else if (o->plan == 0 && o->x == t->p1 && o->y == t->p2) {
                 return true;
             } else {
@@ -391,6 +400,7 @@ void OrderSearch(tjednotka* o) {
     o->plan = SearchPathForOrder(o, 32000);
     g_search_result = o->plan;
     if (o->plan > 0 || (o->plan == 0 && c != 'P')) o->expire_value = 0;
+    PreparePath(o);
     if (o->plan != -1) return;
     if (o->expire_value == 0) o->expire_value = GameTick;
     if (c != 's') {
@@ -494,18 +504,35 @@ bool Reach(tjednotka* o) {
 // A human at the entrance of a building goes in: goods go into a friendly
 // depot, an own building with room takes the human as an occupant, and a
 // worker starts capturing an empty building of another side.
+// A building of class 38 takes a human in without making it an occupant:
+// it leaves the map and the selection for good, and the building plays its
+// swallowing for 50 ticks.
+bool SwallowHuman(tbuilding* b, tclovek* h) {
+    if (h->inside != nullptr) return false;
+    if (h->placed != 0) RemoveUnitWithTarget(h, true);
+    h->placed = 0;
+    h->inside = b;
+    BeginActivity(b, 56, 1, 50);
+    CombatHooks().PlayUnitSpecialSound(b, 10);
+    UnitInterfaceHooks().SetUnitSelected(h, false);
+    if (UnitInterfaceHooks().SelectionLeader() == h) UnitInterfaceHooks().ChooseSelectionLeader();
+    return true;
+}
+
 bool EnterAtEntrance(tjednotka* o, tjednotka* target) {
     tclovek* h = AsHuman(o);
     tbuilding* b = AsBuilding(target);
     if (h == nullptr || b == nullptr || !IsAtBuildingEntrance(h, b)) return false;
-    if (b->side == h->side) {
-        const int32_t bc = BuildingClassOf(b);
+    const int32_t bc = BuildingClassOf(b);
+    if (b->side == h->side || bc == 38) {
         const bool depot = bc == 0 || bc == 1 || bc == 35;
         if (depot && h->cargo_kind >= 1 && h->cargo_kind <= 3 && h->cargo_amount > 0) {
             DeliverCargo(h, b);
         } else if (b->btype >= 1 && b->btype <= MaxBuildings && b->occupant_count < tdefbuildings.buildings[b->btype].humans &&
                    b->activity != 18 && b->life > 249) {
-            if (EnterBuilding(b, h)) {
+            // Special crates stay outside.
+            if (h->cargo_kind == 4 && h->cargo_amount > 0) DropCargo(h);
+            if (bc == 38 ? SwallowHuman(b, h) : EnterBuilding(b, h)) {
                 h->x = b->x;
                 h->y = b->y;
                 h->act_flag = 1;
@@ -525,7 +552,6 @@ bool EnterAtEntrance(tjednotka* o, tjednotka* target) {
             ShowSideMessageId(h->side, 456, 2000, 0);
         }
     } else if (b->occupant_count == 0 && b->mason == nullptr) {
-        const int32_t bc = BuildingClassOf(b);
         const bool depot = bc == 0 || bc == 1 || bc == 35;
         if (!(b->base > 0 && !depot) && h->class_ == 2) StartBuildingWork(h, b);
     }
@@ -605,6 +631,7 @@ void PathStage(tjednotka* o) {
             }
             o->plan = SearchPathQuick(o, 250);
             if (o->plan < 1) o->plan = 0;
+            PreparePath(o);
         } else {
             OrderSearch(o);
             if (o->kind == kKindHuman) PlayOrderVoice(o);

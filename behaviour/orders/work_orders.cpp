@@ -845,25 +845,32 @@ void PickUpCrates(tjednotka* o, torder& t) {
     tvehicle* v = AsVehicle(o);
     const char code = t.code;
     if (pjednotka crate = FindCrateNear(o, t.p4)) {
+        // A crate its own carrier put down waits for it: the carrier
+        // releases it.
+        if (crate->activity == o->number) crate->activity = 0;
         // A unit of a crate is worth 10: a human takes one, a vehicle all.
+        // The units a carrier dropped (the crate's bonus count) earn no
+        // experience when picked up again: each pick-up counts one off.
         const int32_t kind = crate->crate_type;
         const bool special_ok = kind != 4 || CanUnloadCargo(o);
-        bool took = false;
+        const bool earns = crate->heal_balance <= 0;
+        int32_t units = 0;
         if (h != nullptr && special_ok && CanTakeCargo(o, 10) && (h->cargo_kind == 0 || h->cargo_kind == kind)) {
             h->cargo_kind = kind;
             h->cargo_amount += 10;
             --crate->anim2;
-            took = true;
-            GiveSkill2Experience(h, 1000);
+            units = 1;
+            if (earns) GiveSkill2Experience(h, 1000);
         } else if (v != nullptr && special_ok && kind >= 1 && kind <= 4 && CanTakeCargo(o, crate->anim2 * 10)) {
+            units = crate->anim2;
             v->cargo[kind - 1] += crate->anim2 * 10;
             v->cargo_total += crate->anim2 * 10;
             crate->anim2 = 0;
-            took = true;
-            GiveDrivingExperience(v, 1000);
+            if (earns) GiveDrivingExperience(v, 1000);
         }
-        if (took) {
-            if (kind == 4) raise_event2(42, o->number, 1);
+        if (units > 0) {
+            if (!earns) --crate->heal_balance;
+            if (kind == 4) raise_event2(42, o->number, units);
             Wait(o, 10);
             if (crate->anim2 <= 0) destroy_unit(crate, false, true);
             if ((code == 'C' || code == 'N') && (FindCrateNear(o, t.p4) == nullptr || !CanTakeCargo(o, 10))) Finish(o);
@@ -890,6 +897,13 @@ void PickUpCrates(tjednotka* o, torder& t) {
         t.code = 'o';
         t.p3 = b->number;
     } else if (IsDepotClass(KindClass(b)) && b->side == o->side && b->life > 250) {
+        // A round trip between a depot and crates now ends at this depot.
+        torder* last = o->orders;
+        while (last != nullptr && last->next != nullptr) last = last->next;
+        if (last != nullptr && last->code == '<' && o->transport != nullptr && last->p3 == o->transport->number) {
+            last->p3 = b->number;
+            last->p4 = 0;
+        }
         if (h != nullptr) DeliverCargo(h, b);
         else if (v != nullptr) DropCargoAtDepot(v, b);
         Wait(o, 20);

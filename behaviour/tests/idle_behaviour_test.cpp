@@ -6,6 +6,7 @@
 #include "behaviour/idle/idle_behaviour.h"
 #include "behaviour/idle/make_way.h"
 #include "behaviour/orders/executor_hooks.h"
+#include "behaviour/search/job_state.h"
 #include "behaviour/unit_makeway.h"
 #include "behaviour/tests/unit_tick_fixture.h"
 #include "core/random.h"
@@ -204,6 +205,106 @@ TEST_F(IdleTest, FishOnLandDropsToLifeTwoHundredFifty) {
     ASSERT_NE(Hex(15, 15).ground, 5);
     HumanIdle(fish);
     EXPECT_EQ(fish->life, 250);
+    EXPECT_EQ(fish->heal_balance, -1000); // the life pool: healing it earns nothing
+}
+
+// What the creature routines leave behind whatever stream 7 draws: over
+// fifty seeds each, a forced class-14 or class-21 creature always acts and
+// makes its hex its home (class 21 also forgets its creature value), a
+// class-18 or class-19 creature on ash takes its hex as home, and a tamed
+// class-14 creature or a ridden mount out of unit mode draws nothing.
+TEST_F(IdleTest, CreatureRoutinesKeepTheirRulesWhateverTheDraws) {
+    struct Case {
+        int32_t cls; // 0: a mount vehicle
+        bool ash, tamed, ridden;
+    };
+    const Case cases[] = {{14, false, false, false}, {21, false, false, false}, {18, true, false, false},
+                          {19, true, false, false},  {14, false, true, false},  {0, false, false, true}};
+    for (const Case& c : cases)
+        for (int32_t seed = 1; seed <= 50; ++seed) {
+            ClearObjectTable();
+            FreeMapGrid(CurrentMap);
+            BuildMap(40, 30, [](int32_t, int32_t) { return uint8_t(0); });
+            SeedRandomStreams(seed);
+            const int32_t x = 20, y = 15;
+            for (int32_t dy = -2; dy <= 2 && c.ash; ++dy)
+                for (int32_t dx = -2; dx <= 2; ++dx) Hex(x + dx, y + dy).ground = 5;
+            tjednotka* o = nullptr;
+            if (c.cls == 0) {
+                tvehicle* v = AsVehicle(Placed(kKindVehicle, 3, x, y, 0, 0));
+                v->chassis = 31;
+                v->unitmode = 0;
+                v->driver = Human(x - 3, y);
+                o = v;
+            } else {
+                tclovek* h = Still(x, y, 0);
+                h->class_ = static_cast<uint8_t>(c.cls);
+                h->goal_x = x - 5; // home elsewhere
+                h->ape3 = 7;
+                if (c.tamed) h->tamer = Human(x - 3, y);
+                o = h;
+            }
+            o->state = 3;
+            const int32_t before = StreamSeed(7);
+            const std::string what = "class " + std::to_string(c.cls) + " seed " + std::to_string(seed);
+            if (c.cls == 0) {
+                MountIdle(AsVehicle(o));
+                EXPECT_EQ(StreamSeed(7), before) << what;
+                EXPECT_EQ(o->activity, 0) << what;
+                EXPECT_EQ(o->state, 4) << what;
+                continue;
+            }
+            tclovek* h = AsHuman(o);
+            if (c.tamed) {
+                EXPECT_FALSE(Class14Idle(h, 100, true)) << what;
+                EXPECT_EQ(StreamSeed(7), before) << what;
+                continue;
+            }
+            if (c.cls == 14) { EXPECT_TRUE(Class14Idle(h, 100, true)) << what; }
+            else if (c.cls == 21) { EXPECT_TRUE(Class21Idle(h, 100, true)) << what; }
+            else HumanIdle(h);
+            if (c.cls == 21) { EXPECT_EQ(h->ape3, -1) << what; }
+            EXPECT_EQ(h->state, 4) << what;
+            EXPECT_EQ(h->goal_x, h->x) << what;
+            EXPECT_EQ(h->goal_y, h->y) << what;
+        }
+}
+
+// The job a move search found on the way, acted on by humans and vehicles.
+TEST_F(IdleTest, ASearchedJobBecomesItsOrderOrWorkByKind) {
+    struct Case {
+        char letter;
+        bool vehicle;
+        char order;       // the first order afterwards, '-' none
+        int32_t activity; // the activity afterwards
+        bool at_hex;      // the order aims at the target's hex
+    };
+    const Case cases[] = {{'<', false, '<', 0, false}, {'C', false, 'C', 0, true}, {'C', true, 'C', 0, true},
+                          {'v', true, 'v', 0, false},  {'l', false, '-', 14, false}, {'l', true, '-', 0, false},
+                          {'r', true, '-', 0, false}};
+    for (const Case& c : cases) {
+        ClearObjectTable();
+        FreeMapGrid(CurrentMap);
+        BuildMap(40, 30, [](int32_t, int32_t) { return uint8_t(0); });
+        tjednotka* u = c.vehicle ? Placed(kKindVehicle, 3, 20, 15) : Still(20, 15);
+        tjednotka* t = Neighbour(u, 1);
+        JobResult.letter = c.letter;
+        JobResult.object = t;
+        ApplySearchedAction(u);
+        const std::string what = std::string(1, c.letter) + (c.vehicle ? " vehicle" : " human");
+        EXPECT_EQ(u->orders != nullptr ? u->orders->code : '-', c.order) << what;
+        EXPECT_EQ(u->activity, c.activity) << what;
+        if (u->orders == nullptr) continue;
+        if (c.at_hex) {
+            EXPECT_EQ(u->orders->p1, t->x) << what;
+            EXPECT_EQ(u->orders->p2, t->y) << what;
+        } else {
+            EXPECT_EQ(u->orders->p3, t->number) << what;
+        }
+        if (c.letter == '<') { EXPECT_EQ(u->orders->p4, 0); }
+    }
+    JobResult.object = nullptr;
+    JobResult.letter = ' ';
 }
 
 TEST_F(IdleTest, ArmedBuildingAttacksItsAimTarget) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "behaviour/orders.h"
+#include "behaviour/orders/executor_hooks.h"
 #include "behaviour/orders/order_executor.h"
 #include "behaviour/unit_hooks.h"
 #include "behaviour/unit_pass.h"
@@ -21,6 +22,7 @@
 #include "world/rules/def_buildings.h"
 #include "world/sides/sides.h"
 #include "world/tests/objmap_fixture.h"
+#include "world/units/destruction.h"
 #include "world/units/entering.h"
 #include "world/units/placement.h"
 
@@ -337,6 +339,75 @@ TEST_F(Executor, AHumanAtTheEntranceGoesInOrIsToldTheBuildingIsFull) {
     EXPECT_EQ(second->orders, nullptr);
     EXPECT_EQ(events_.Count(28), 1);
     tdefbuildings.buildings[1].humans = saved;
+    b->entrances = nullptr;
+}
+
+// Every new plan asks the units on its hexes to make way: the executor calls
+// the hook with the fresh plan, and the default links the idle friend
+// standing on the path to the walker.
+TEST_F(Executor, ANewPlanAsksTheUnitsOnItsPathToMakeWay) {
+    struct TRecorder : TOrderExecutorHooks {
+        std::vector<int32_t> plans;
+        void ClearPlannedPath(tjednotka* o) override {
+            plans.push_back(o->plan);
+            TOrderExecutorHooks::ClearPlannedPath(o);
+        }
+    } recorder;
+    SetOrderExecutorHooks(&recorder);
+    tjednotka* mover = Human(5, 5);
+    Order(mover, 'a', 12, 5);
+    Searchcredits = 4000;
+    ExecuteOrders(mover);
+    ASSERT_EQ(recorder.plans.size(), 1u);
+    EXPECT_GT(recorder.plans[0], 0);
+    tjednotka* still = Human(20, 5); // an order to its own hex plans nothing
+    Order(still, 'a', 20, 5);
+    Searchcredits = 4000;
+    ExecuteOrders(still);
+    EXPECT_EQ(recorder.plans.size(), 1u);
+    SetOrderExecutorHooks(nullptr);
+
+    tjednotka* walker = Human(20, 15);
+    walker->size = 1;
+    walker->plan = 0x11; // two steps in direction 0
+    tjednotka* friend_ = Human(20 + 2 * HexDirX[0], 15 + 2 * HexDirY[0]);
+    friend_->state = 3;
+    OrderExecutorHooks().ClearPlannedPath(walker);
+    ASSERT_NE(friend_->serve_request, nullptr);
+    EXPECT_EQ(friend_->serve_request->requester, walker);
+}
+
+TEST_F(Executor, AClassThirtyEightBuildingSwallowsAHumanOfAnySide) {
+    tbuilding* b = AsBuilding(Placed(kKindBuilding, 1, 20, 10, 0, 1));
+    b->btype = 1;
+    b->life = 1000;
+    const int32_t saved_class = tdefbuildings.buildings[1].building_class;
+    const uint8_t saved_humans = tdefbuildings.buildings[1].humans;
+    tdefbuildings.buildings[1].building_class = 38;
+    tdefbuildings.buildings[1].humans = 2;
+    thexlist entrances;
+    entrances.count = 1;
+    entrances.hexes = {{1, 0}};
+    b->entrances = &entrances;
+    tclovek* h = AsHuman(Human(21, 10));
+    h->side = 2; // another side: the class-38 building takes it all the same
+    Order(h, 'e')->p3 = b->number;
+    Searchcredits = 4000;
+    ExecuteOrders(h);
+    EXPECT_EQ(h->inside, b);
+    EXPECT_EQ(h->placed, 0);
+    EXPECT_EQ(b->occupant_count, 0); // swallowed, not an occupant
+    EXPECT_EQ(HexAt(21, 10)->unit, nullptr);
+    EXPECT_EQ(h->orders, nullptr);
+    EXPECT_EQ(b->activity, 56);
+    EXPECT_EQ(b->act_progress, 1);
+    EXPECT_EQ(b->act_duration, 50);
+    EXPECT_EQ(events_.Count(28), 1);
+    // Destroying the swallowed human lets the building go without a
+    // "Leave building error!".
+    EXPECT_NO_THROW(destroy_unit(h, false, true));
+    tdefbuildings.buildings[1].building_class = saved_class;
+    tdefbuildings.buildings[1].humans = saved_humans;
     b->entrances = nullptr;
 }
 

@@ -151,6 +151,24 @@ TEST_F(UnitTick, RunningDryGivesGetOutAndTakeOrdersOnce) {
     EXPECT_EQ(Codes(v).size(), GetHumanClassType(driver) == 3 ? 2u : 1u);
 }
 
+// In the weapon pass a driving vehicle burns fuel; a behemoth does not.
+TEST_F(UnitTick, TheWeaponPassBurnsNoFuelOfABehemoth) {
+    for (const uint8_t vtype : {uint8_t(0), uint8_t(2)}) {
+        ClearObjectTable();
+        tvehicle* v = AsVehicle(Placed(kKindVehicle, 3, 10, 10));
+        v->vtype = vtype;
+        v->engine = 1;
+        v->fuel_max = 1000;
+        v->fuel = 500;
+        v->activity = 2;
+        v->act_duration = 1000;
+        ++GameTick;
+        UpdateAllUnits();
+        if (vtype == 2) { EXPECT_EQ(v->fuel, 500); }
+        else { EXPECT_LT(v->fuel, 500); }
+    }
+}
+
 TEST_F(UnitTick, EngineTwoRechargesEveryFourthTickAndLeavesEmptyAbove1000) {
     tjednotka* v = Placed(kKindVehicle, 3, 10, 10); // number 1
     tvehicle* tv = AsVehicle(v);

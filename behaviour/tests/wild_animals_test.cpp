@@ -3,9 +3,12 @@
 #include <sstream>
 
 #include "behaviour/creatures/wild_animals.h"
+#include "behaviour/orders.h"
 #include "behaviour/tests/unit_tick_fixture.h"
+#include "behaviour/unit_pass.h"
 #include "world/geometry/hex.h"
 #include "world/objects/hasher.h"
+#include "world/sides/sides.h"
 #include "world/state/statehash.h"
 
 namespace korv {
@@ -138,6 +141,39 @@ TEST_F(WildAnimals, ApemanJoinsTheTamerWhenTheMeterReaches30000) {
         }
         Reset();
     }
+}
+
+// The whole chain through the unit update: a scientist whose side knows
+// technology 1 is ordered to tame an apeman; the executor finds it and
+// starts the taming work, the apeman's meter rises on its thinking ticks
+// and at 30,000 it joins the scientist's side with event 17.
+TEST_F(WildAnimals, AScientistOrderedToTameAnApemanWinsItThroughTheTicks) {
+    TAnimalStages stages;
+    SetUnitStageHooks(&stages);
+    TechState[1][1].researched = 1;
+    tclovek* a = Apeman(10, 10, 5);
+    tclovek* t = Being(4, 13, 10, 1);
+    t->speed = 70;
+    t->sight = 8; // the tamer looks for its animal within its sight
+    t->life = t->max_life = 1000;
+    a->life = a->max_life = 1000;
+    torder* o = AppendOrder(t, 1);
+    o->code = 'T', o->p1 = a->x, o->p2 = a->y, o->p3 = a->number;
+    bool worked = false;
+    for (int32_t tick = 0; tick < 4000 && a->side == 0; ++tick) {
+        ResetSearchCredits();
+        ++GameTick;
+        UpdateAllUnits();
+        worked = worked || t->activity == 35;
+    }
+    EXPECT_TRUE(worked);
+    EXPECT_EQ(a->side, 1);
+    EXPECT_EQ(a->tamer, t);
+    bool joined = false;
+    for (const auto& e : events_.raised) joined = joined || (e.size() == 3 && e[0] == 17 && e[1] == a->number);
+    EXPECT_TRUE(joined);
+    TechState[1][1].researched = 0;
+    SetUnitStageHooks(nullptr);
 }
 
 TEST_F(WildAnimals, MountFleesAtFear16WithoutADrawOnlyWhenWild) {

@@ -378,6 +378,36 @@ TEST_F(Work, AProducedVehicleComesOutOfAFreeExitOnly) {
     EXPECT_EQ(v->activity, 25);
 }
 
+// Through the unit ticks: the factory's finished vehicle waits for its
+// exit and asks the idle trooper standing there (in state 4, the state a
+// building's request asks for) to make way; he takes up the step aside.
+TEST_F(Work, ABlockedExitAsksTheUnitStandingThereToMakeWay) {
+    tbuilding* f = Build(4, 10, 14);
+    f->construct[0] = 1;
+    f->construct[1] = 1;
+    f->construct[2] = 3;
+    f->construct[3] = 1;
+    f->activity = 24;
+    f->act_progress = 1;
+    f->act_duration = 100000;
+    f->act_flag = 1;
+    tclovek* blocker = PlacedPerson(1, 10, 9);
+    blocker->speed = 70;
+    blocker->state = 4;
+    blocker->unitmode = 0;
+    const int32_t count = ObjectCount;
+    for (int32_t t = 0; t < 20; ++t) {
+        ResetSearchCredits();
+        ++GameTick;
+        UpdateAllUnits();
+    }
+    EXPECT_EQ(ObjectCount, count); // still blocked
+    ASSERT_NE(blocker->serve_request, nullptr);
+    EXPECT_EQ(blocker->serve_request->requester, f);
+    ASSERT_NE(blocker->orders, nullptr);
+    EXPECT_EQ(blocker->orders->code, '>');
+}
+
 TEST_F(Work, AClassChangeInsideTakesEffectWhenItsActivityEnds) {
     tbuilding* barracks = Build(1, 10, 10);
     tclovek* h = Person(1);
@@ -421,6 +451,64 @@ TEST_F(Work, ACollectorTakesOneUnitOfTenAtATime) {
     EXPECT_EQ(crate->anim2, 2);
     EXPECT_EQ(h->activity, 9);
     EXPECT_EQ(h->orders, nullptr) << "a full human ends its collecting";
+}
+
+// A crate its carrier dropped is released by the carrier that picks it up,
+// and its dropped units (the bonus count) earn no experience: each pick-up
+// counts one off, and only the next one earns again.
+TEST_F(Work, PickingUpDroppedUnitsEarnsNothingUntilTheBonusCountIsSpent) {
+    tcratecreate p;
+    p.number = -1;
+    p.x = 20;
+    p.y = 20;
+    p.amount = 3;
+    p.crate_type = 1;
+    tcrate* crate = CreateCrate(p);
+    ASSERT_NE(crate, nullptr);
+    crate->anim3 = -1;
+    tclovek* h = PlacedPerson(2, 21, 20);
+    crate->activity = h->number;
+    crate->heal_balance = 1;
+    struct Step {
+        int32_t bonus_after;
+        bool earned;
+    };
+    for (const Step& st : {Step{0, false}, Step{0, true}}) {
+        h->cargo_kind = 0, h->cargo_amount = 0, h->activity = 0;
+        const int32_t before = h->experience[0] + h->experience[1] + h->experience[2] + h->experience[3];
+        torder* t = AppendOrder(h, 0);
+        t->code = 'C', t->p1 = 20, t->p2 = 20, t->p4 = 1;
+        FinalWorkOrder(h);
+        EXPECT_EQ(h->cargo_amount, 10);
+        EXPECT_EQ(crate->activity, 0); // released
+        EXPECT_EQ(crate->heal_balance, st.bonus_after);
+        const int32_t after = h->experience[0] + h->experience[1] + h->experience[2] + h->experience[3];
+        EXPECT_EQ(after > before, st.earned);
+        ClearOrders(h);
+    }
+}
+
+// A collector that unloads at a depot turns its last round-trip order to
+// the depot it fetched from into one to this depot, with no kind.
+TEST_F(Work, UnloadingAtADepotRedirectsTheLastRoundTrip) {
+    tbuilding* home = AsBuilding(Placed(kKindBuilding, 1, 10, 10, 0, 1));
+    tbuilding* depot = AsBuilding(Placed(kKindBuilding, 1, 30, 20, 0, 1));
+    const int32_t saved = tdefbuildings.buildings[1].building_class;
+    tdefbuildings.buildings[1].building_class = 0;
+    depot->btype = home->btype = 1;
+    depot->life = 1000;
+    tclovek* h = PlacedPerson(2, 31, 20);
+    h->transport = home;
+    torder* t = AppendOrder(h, 0);
+    t->code = 'v', t->p3 = depot->number, t->p4 = 1;
+    torder* trip = AppendOrder(h, 0);
+    trip->code = '<', trip->p3 = home->number, trip->p4 = 2;
+    FinalWorkOrder(h);
+    ASSERT_NE(h->orders, nullptr);
+    EXPECT_EQ(h->orders->code, '<');
+    EXPECT_EQ(h->orders->p3, depot->number);
+    EXPECT_EQ(h->orders->p4, 0);
+    tdefbuildings.buildings[1].building_class = saved;
 }
 
 // The drop order puts the load down as a crate in front of the human

@@ -40,6 +40,7 @@
 #include "session/session_hash.h"
 #include "tools/simrun/battle.h"
 #include "tools/simrun/cargo_remote.h"
+#include "tools/simrun/wildlife.h"
 #include "world/combat/combat_state.h"
 #include "world/economy/bases.h"
 #include "world/economy/script_events.h"
@@ -497,12 +498,13 @@ private:
 // command queue is pumped.
 class TScenarioTickSteps : public session::TGameTickSteps {
 public:
-    TScenarioTickSteps(TBattle& battle, TWorkScenario& work, TCargoRemoteScene& carriers)
-        : battle_(battle), work_(work), carriers_(carriers) {}
+    TScenarioTickSteps(TBattle& battle, TWorkScenario& work, TCargoRemoteScene& carriers, TWildlifeScene& wildlife)
+        : battle_(battle), work_(work), carriers_(carriers), wildlife_(wildlife) {}
     void PumpCommandQueue() override {
         battle_.BeforeTick(GameTick + 1);
         work_.Tick(GameTick + 1);
         carriers_.BeforeTick(GameTick + 1);
+        wildlife_.BeforeTick(GameTick + 1);
         session::TGameTickSteps::PumpCommandQueue();
     }
 
@@ -510,6 +512,7 @@ private:
     TBattle& battle_;
     TWorkScenario& work_;
     TCargoRemoteScene& carriers_;
+    TWildlifeScene& wildlife_;
 };
 
 int Run(const std::string& rules, const std::string& map_file, int32_t ticks, const std::string& watched,
@@ -579,9 +582,14 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
         std::fprintf(stderr, "simrun: the carriers and the operator could not be made\n");
         return 2;
     }
-    TScenarioTickSteps tick_steps(battle, work, carriers);
-    session::SetGameTickSteps(&tick_steps);
     AddShoreAnimals();
+    TWildlifeScene wildlife;
+    if (!wildlife.Setup()) {
+        std::fprintf(stderr, "simrun: the creatures, the tamer and the rider could not be made\n");
+        return 2;
+    }
+    TScenarioTickSteps tick_steps(battle, work, carriers, wildlife);
+    session::SetGameTickSteps(&tick_steps);
     PostScriptCommand(tcommandstring::From("000001>M0001:" + Number4(1) + " to:0016,0012 "));
     PostScriptCommand(tcommandstring::From("000005>M0001:" + Number4(drone->number) + " to:0030,0026 "));
     PostScriptCommand(tcommandstring::From("000040+M0001:" + Number4(1) + " to:0012,0016 "));
@@ -638,6 +646,7 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
     battle.Report();
     work.Report();
     carriers.Report();
+    wildlife.Report();
     session::SetGameTickSteps(nullptr);
     SetUnitStageHooks(nullptr);
     ClearCommandQueue();

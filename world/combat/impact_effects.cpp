@@ -428,10 +428,15 @@ void BlastRingStep(tpendingimpact& n, int32_t r) {
     }
     // Terrain.
     if (r == 0) {
-        if (!IsOutsideMap(n.x, n.y) && Hex(n.x, n.y).env != nullptr) {
+        if (IsOutsideMap(n.x, n.y)) return;
+        if (Hex(n.x, n.y).env != nullptr) {
             ClearEnvironmentAt(n.x, n.y);
             n.param = 100;
         }
+        // The blast leaves its crater on the centre's ground node.
+        int32_t gx = 0, gy = 0;
+        HexToGraphicHex(n.x, n.y, gx, gy);
+        ClearGroundAt(gx, gy);
         return;
     }
     for (int32_t q = r; q <= r + 3; ++q)

@@ -46,6 +46,11 @@ void ResetSpeakerState() {
     g_seeded = true;
 }
 
+void ForgetSpeakerState() {
+    g_state = tspeakerstate{};
+    g_seeded = false;
+}
+
 uint32_t SpeakerStreamState() { return g_face_stream.State(); }
 
 void UpdateSpeakerLine() {

@@ -28,6 +28,10 @@ void UpdateSpeakerLine();
 // Forgets the speaker state and seeds the face stream from the seed that
 // simulation stream 20 holds now (a new game or a loaded one).
 void ResetSpeakerState();
+// Forgets the speaker state at a world reset; the face stream takes stream
+// 20's seed at its first draw, so a game whose streams are seeded after the
+// reset (a multiplayer start) still draws alike on every machine.
+void ForgetSpeakerState();
 // The face stream's state (tests).
 uint32_t SpeakerStreamState();
 

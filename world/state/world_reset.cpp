@@ -4,6 +4,7 @@
 #include "core/random.h"
 #include "world/economy/base_services.h"
 #include "world/economy/bases.h"
+#include "world/info/speaker_line.h"
 #include "world/map/envelement.h"
 #include "world/map/mapgrid.h"
 #include "world/objects/objects.h"
@@ -16,6 +17,7 @@
 namespace korv {
 
 void ResetWorldGlobals() {
+    ForgetSpeakerState();
     ClearObjectTable();
     ClearBasesAndMarks();
     for (auto& e : EnvElements) e = nullptr;

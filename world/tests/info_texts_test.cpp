@@ -251,6 +251,32 @@ public:
     int32_t AnimationClock() override { return clock; }
 };
 
+// A world reset forgets the speaker, and the face stream then starts from
+// the seed stream 20 has at its first draw, even when the streams are seeded
+// after the reset.
+TEST_F(InfoTextsTest, AWorldResetForgetsTheSpeakerAndSeedsTheFacesLate) {
+    tclovek* h = AsHuman(Placed(kKindHuman, 1, 10, 10));
+    h->name = "Mira";
+    Dialogue d;
+    d.handle = 5, d.speaker = h->number;
+    SetInfoTextHooks(&d);
+    SeedRandomStreams(777);
+    ResetSpeakerState();
+    for (int32_t frame = 0; frame < 50; ++frame) d.clock = frame * 2, UpdateSpeakerLine();
+    const uint32_t reference = SpeakerStreamState();
+    EXPECT_FALSE(SpeakerState().speaker_line.empty());
+    SeedRandomStreams(1);
+    ResetWorldGlobals();
+    EXPECT_TRUE(SpeakerState().speaker_line.empty());
+    SeedRandomStreams(777); // seeded after the reset, as a multiplayer start does
+    h = AsHuman(Placed(kKindHuman, 1, 10, 10));
+    h->name = "Mira";
+    d.speaker = h->number, d.handle = 5, d.playing = true;
+    for (int32_t frame = 0; frame < 50; ++frame) d.clock = frame * 2, UpdateSpeakerLine();
+    EXPECT_EQ(SpeakerStreamState(), reference);
+    SetInfoTextHooks(nullptr);
+}
+
 // Computing every info cell of every object and stepping the speaker line
 // leave the simulation as it was; the face draws use no simulation stream.
 TEST_F(InfoTextsTest, InfoTextsChangeNothing) {

@@ -39,7 +39,7 @@ TEST_F(SampleRules, FillsEveryTableAndCounter) {
     EXPECT_EQ(max_ground, 5);
     EXPECT_EQ(max_grass, 3);
     EXPECT_EQ(max_enviroment, 5);
-    EXPECT_EQ(max_class, 16);
+    EXPECT_EQ(max_class, 21);
     EXPECT_EQ(max_people_color, 2);
     EXPECT_EQ(max_gender, 2);
     EXPECT_EQ(max_attribute, 2);

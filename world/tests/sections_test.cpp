@@ -116,6 +116,36 @@ TEST_F(Sections, PeopleClassRowsFollowTheNation) {
     max_nation = 0;
 }
 
+// Every class slot holds its own full record: 21 classes, each with eight
+// symbols, three attacks and a sound, read back unchanged.
+TEST_F(Sections, TwentyOneFullClassesKeepTheirOwnValues) {
+    std::string text = "PEOPLE SIGHT 8 CLASSES ";
+    for (int32_t c = 1; c <= MaxClasses; ++c) {
+        const std::string n = std::to_string(c);
+        text += "CLASS " + n + " NAME c" + n + " CLASS_TYPE 6 ANIM_COUNT " + n + " SYMBOLS";
+        for (int32_t k = 0; k < 8; ++k) text += " s" + n + "_" + std::to_string(k);
+        text += " FALL_DIRECTIONS 1 2 3 4 5 6 0 1 ATTACKS 3";
+        for (int32_t a = 1; a <= MaxClassAttacks; ++a)
+            text += " ATTACK " + std::to_string(a) + " RANGE " + std::to_string(c + a) + " END_OF_ATTACK";
+        text += " SEL_XY " + n + " -" + n + " SOUND_NAME snd" + n + " ";
+    }
+    Load(text + "END_OF_CLASSES END_OF_PEOPLE");
+    EXPECT_EQ(max_class, MaxClasses);
+    EXPECT_EQ(tdefhuman.sight, 8);
+    for (int32_t c = 1; c <= MaxClasses; ++c) {
+        const tdefclass& k = tdefhuman.classes[c];
+        const std::string n = std::to_string(c);
+        EXPECT_EQ(k.name, "c" + n);
+        EXPECT_EQ(k.anim_count, c);
+        EXPECT_EQ(k.symbols[0][0], "s" + n + "_0");
+        EXPECT_EQ(k.symbols[3][1], "s" + n + "_7");
+        EXPECT_EQ(k.fall_directions[3][0], 0);
+        for (int32_t a = 1; a <= MaxClassAttacks; ++a) EXPECT_EQ(k.attack[a].range, c + a) << c << " " << a;
+        EXPECT_EQ(k.sel_y, -c);
+        EXPECT_EQ(k.sound_name, "snd" + n);
+    }
+}
+
 TEST_F(Sections, BuildingsWithoutTheirOwnHexFirstHaveABadShape) {
     Load("BUILDINGS BUILDING 1 SHAPE 2 0 0 1 0 BUILDING 2 BUILDING 3 SHAPE 2 1 0 0 0 "
          "BUILDING 4 SHAPE 0 END_OF_BUILDINGS");

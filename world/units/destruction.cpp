@@ -170,7 +170,8 @@ void TakeOffMap(pjednotka o) {
             LeaveVehicleForGood(h, v);
         } else if (tbuilding* b = AsBuilding(h->inside)) {
             in_vehicle = true; // not on the map itself either
-            RemoveFromBuilding(b, h);
+            if (HoldsHuman(b, h)) RemoveFromBuilding(b, h);
+            else h->inside = nullptr;
         }
     } else if (tvehicle* v = AsVehicle(o)) {
         if (tclovek* d = AsHuman(v->driver)) d->inside = nullptr;
@@ -289,7 +290,11 @@ void DestroyUnitSteps(pjednotka o, bool create_dead_unit) {
     hooks.StopObjectSounds(o);
     if (tclovek* h = AsHuman(o)) {
         if (h->charge != 0) hooks.RemoveMine(h->charge);
-        if (tbuilding* b = AsBuilding(h->inside)) RemoveFromBuilding(b, h);
+        // A human a building swallowed is neither its occupant nor its mason.
+        if (tbuilding* b = AsBuilding(h->inside)) {
+            if (HoldsHuman(b, h)) RemoveFromBuilding(b, h);
+            else h->inside = nullptr;
+        }
     }
     hooks.FreeObjectPalettes(o);
     hooks.DropFromMapView(o);

@@ -126,6 +126,14 @@ bool EnterBuilding(tbuilding* b, tclovek* h) {
     return true;
 }
 
+bool HoldsHuman(const tbuilding* b, const tclovek* h) {
+    if (b == nullptr || h == nullptr) return false;
+    if (b->mason == h) return true;
+    for (int32_t i = 0; i < b->occupant_count && i < kMaxOccupants; ++i)
+        if (b->occupants[i] == h) return true;
+    return false;
+}
+
 void RemoveFromBuilding(tbuilding* b, tclovek* h) {
     if (b == nullptr || h == nullptr) throw Error("Leave building error!");
     int32_t at = -1;

@@ -30,6 +30,8 @@ bool EnterBuilding(tbuilding* b, tclovek* h);
 // Takes h out of b's occupants (or its mason slot); raises "Leave building
 // error!" when h is neither. The human stays off the map: the caller sets it down.
 void RemoveFromBuilding(tbuilding* b, tclovek* h);
+// Whether h is one of b's occupants or its mason.
+bool HoldsHuman(const tbuilding* b, const tclovek* h);
 // The world's part of boarding and leaving a vehicle (the orders, captures
 // and events around them belong to the unit behaviour): a human without a
 // container takes the driver's seat of a vehicle without a driver, leaving

@@ -2,6 +2,8 @@
 #include "world/combat/impact_effects.h"
 #include "world/combat/tests/combat_fixture.h"
 #include "world/economy/mapmarks.h"
+#include "world/geometry/hex.h"
+#include "world/map/mapgrid.h"
 
 namespace korv {
 namespace {
@@ -136,9 +138,14 @@ TEST_F(ImpactTest, BlastWaveDestroysItsCentreAndHurtsItsOuterRings) {
     tclovek* centre = Human(10, 10);
     tclovek* outer = Human(16, 10, 100); // ring 6, out of the kill rings
     const int32_t n_centre = centre->number;
+    int32_t gx = 0, gy = 0;
+    HexToGraphicHex(10, 10, gx, gy);
+    ASSERT_NE(NodeAt(gx, gy), nullptr);
+    NodeAt(gx, gy)->grass = 0x0C; // a dense grass class
     tpendingimpact n = Node(24, 125, 6, Triple(2000, 20000, 17000));
     ResolveImpact(n); // ring 0
     EXPECT_EQ(GetObjectByNumber(n_centre), nullptr);
+    EXPECT_EQ(NodeAt(gx, gy)->grass & 15, 0); // the centre is cratered
     EXPECT_EQ(n.due, 124);
     BlastRingStep(n, 6);
     // w = R((25 x 86 - 516) x 1000 / 2150) = 760: R(2000 x 10 x 0.76 / 100) = 152.
