@@ -56,9 +56,12 @@ bool HasExtensionClass(const tbuilding* b, int32_t cls) {
 bool Researched(int32_t side, int32_t tech) { return tech >= 1 && tech <= kTechCount && HasResearched(side, tech); }
 bool TechOk(int32_t side, int32_t tech) { return tech == 0 || Researched(side, tech); }
 
+// What stands on a hex: a human inside a building stands for the building.
 tjednotka* At(int32_t x, int32_t y) {
     const thexcell* h = HexAt(x, y);
-    return h != nullptr ? h->unit : nullptr;
+    tjednotka* o = h != nullptr ? h->unit : nullptr;
+    if (const tclovek* human = AsHuman(o); human != nullptr && AsBuilding(human->inside) != nullptr) return human->inside;
+    return o;
 }
 
 int32_t CrateAmount(const tjednotka* c) { return c->anim2; }
