@@ -6,6 +6,7 @@
 #include "ai/mc_skirmish_work.h"
 #include "ai/tests/mc_world.h"
 #include "world/economy/bases.h"
+#include "world/units/creation.h"
 #include "world/units/queries.h"
 
 namespace korv {
@@ -188,6 +189,83 @@ TEST_F(McSkirmishTest, CranesAreAllottedBeforeEngineersUpToTheQuota) {
     EXPECT_EQ(f.w.jobs[0].load, 10);
     AssignWorkers(f.w);
     EXPECT_EQ(f.w.jobs[0].assigned.count, 4);
+}
+
+TEST_F(McSkirmishTest, PlanningAFixtureBaseBooksTheEarlierItemFirst) {
+    tbuildingcreate d;
+    d.kind = FindBuildingKind(0, 1);
+    d.placed = 1;
+    d.x = 10;
+    d.y = 10;
+    d.side = 1;
+    d.nation = 1;
+    d.life = 1000;
+    d.base = -1;
+    tbuilding* depot = CreateBuilding(d);
+    ASSERT_NE(depot, nullptr);
+    CreateBaseForDepot(depot);
+    tbuildingcreate f;
+    f.kind = FindBuildingKind(2, 1);
+    f.placed = 1;
+    f.x = 15;
+    f.y = 10;
+    f.side = 1;
+    f.nation = 1;
+    f.life = 1000;
+    tbuilding* workshop = CreateBuilding(f);
+    ASSERT_NE(workshop, nullptr);
+    AssignBuildingBases();
+    ASSERT_GT(depot->base, 0);
+    ASSERT_EQ(workshop->base, depot->base);
+    GetBaseStore(depot->base)->amount[0] = 50;
+    tintlist team;
+    for (int32_t n = 11; n <= 16; ++n) {
+        tjednotka* h = Human(n, n - 7, 20, 2);
+        h->nation = 1;
+        team.push_back(h->number);
+    }
+    const int32_t slot = Skirmish(team);
+    Data(slot).depot = depot->number;
+    SetSkirmishPosList(slot, L({L({N(4), Pos(10, 18, 0)})}));
+    const tintlist one{1};
+    SetSkirmishVehicles(slot, 0, &one, &one, &one, &one, -1);
+    // The laboratory (40 cans) books first; the vehicle finds the cans short,
+    // gets no factory and gives crate collecting its weight.
+    SetSkirmishStrategy(slot, L({L({N(kMcsKwBuild), N(6), N(1)}), L({N(kMcsKwVeh), N(1), N(1)}), L({N(kMcsKwMat), N(200)})}));
+    TFixtureWork w(slot);
+    CollectSkirmishUnits(w.w);
+    EXPECT_EQ(w.w.side, 1);
+    BuildWorkplaces(w.w);
+    ASSERT_EQ(w.w.jobs.size(), 4u); // crates, two constructions, the workshop
+    EXPECT_EQ(w.w.jobs[0].jobKind, kJobCrates);
+    EXPECT_EQ(w.w.jobs[3].jobKind, kJobFactory);
+    EXPECT_EQ(w.w.jobs[3].building, workshop);
+    WalkStrategy(w.w);
+    PruneJobs(w.w);
+    ASSERT_EQ(w.w.jobs.size(), 2u);
+    EXPECT_EQ(w.w.jobs[0].jobKind, kJobCrates);
+    EXPECT_EQ(w.w.jobs[0].priority, OrdinalPriority(2));
+    EXPECT_EQ(w.w.jobs[0].quota, 1);
+    const tmcsjob& lab = w.w.jobs[1];
+    EXPECT_EQ(lab.jobKind, kJobConstruction);
+    EXPECT_EQ(lab.priority, OrdinalPriority(1));
+    EXPECT_EQ(lab.target, nullptr);
+    EXPECT_EQ(lab.quota, 1);
+    EXPECT_EQ(lab.value1, 10);
+    EXPECT_EQ(lab.value2, 18);
+    EXPECT_EQ(lab.value4, FindBuildingKind(6, 1));
+    EXPECT_EQ(w.w.available[0], 50 - 40 - 30);
+    EXPECT_EQ(Data(slot).needCrates, 1); // a depot and no crate known
+    AllocateWorkerCounts(w.w);
+    AssignWorkers(w.w);
+    IssueJobOrders(w.w);
+    // The nearest engineer goes to build; the rest collect crates or stand.
+    const tjednotka* builder = GetObjectByNumber(lab.assigned.values[0]);
+    ASSERT_NE(builder, nullptr);
+    ASSERT_NE(builder->orders, nullptr);
+    EXPECT_EQ(builder->orders->code, 'B');
+    EXPECT_EQ(builder->orders->p4, FindBuildingKind(6, 1));
+    EXPECT_EQ(w.w.needCratesUnit, w.w.jobs[0].assigned.count > 0 ? w.w.jobs[0].assigned.values[0] : 0);
 }
 
 TEST_F(McSkirmishTest, AnApeResearchJobTakesOneApemanAndNoHuman) {
