@@ -144,6 +144,13 @@ void MakeTasks() {
     }
 }
 
+// A script list of numbers.
+korv::tmcsvalue Items(const std::vector<int32_t>& v) {
+    std::vector<korv::tmcsvalue> e;
+    for (int32_t n : v) e.push_back(korv::tmcsvalue::Num(n));
+    return korv::tmcsvalue::List(std::move(e));
+}
+
 // Every other kind per side, on the side's vehicles after the first 80: a
 // base builder, a group move, a skirmish task of five cranes with a
 // strategy, a repair task of five cranes over twenty damaged vehicles and a
@@ -164,15 +171,10 @@ void MakeOtherKinds() {
         korv::SetMcTaskUnits(sk, span(90, 5), false);
         korv::McSkirmishCreate(sk);
         using V = korv::tmcsvalue;
-        auto item = [](std::vector<int32_t> v) {
-            std::vector<V> e;
-            for (int32_t n : v) e.push_back(V::Num(n));
-            return V::List(std::move(e));
-        };
-        korv::SetSkirmishPosList(sk, V::List({V::List({V::Num(1), item({at->x + 2, at->y + 2, 0})}),
-                                              V::List({V::Num(3), item({at->x + 6, at->y + 2, 0})})}));
-        korv::SetSkirmishStrategy(sk, V::List({item({korv::kMcsKwBuild, 0, 1}), item({korv::kMcsKwBuild, 2, 1}),
-                                                item({korv::kMcsKwTech, 7}), item({korv::kMcsKwMat, 100})}));
+        korv::SetSkirmishPosList(sk, V::List({V::List({V::Num(1), Items({at->x + 2, at->y + 2, 0})}),
+                                              V::List({V::Num(3), Items({at->x + 6, at->y + 2, 0})})}));
+        korv::SetSkirmishStrategy(sk, V::List({Items({korv::kMcsKwBuild, 0, 1}), Items({korv::kMcsKwBuild, 2, 1}),
+                                                Items({korv::kMcsKwTech, 7}), Items({korv::kMcsKwMat, 100})}));
         korv::McRepairCreate(NewTask(korv::kMcRepair, 6), span(95, 5), span(100, 20));
         korv::McWithdrawCreate(NewTask(korv::kMcWithdraw, 7), span(120, 20), 0);
     }
@@ -203,9 +205,7 @@ void BM_RegistryScan2000(benchmark::State& state) {
 BENCHMARK(BM_RegistryScan2000)->Unit(benchmark::kMicrosecond);
 
 // One iteration is 1000 ticks; the counters give the mean and the worst tick.
-void BM_UpdateMcTasks9Sides1000Ticks(benchmark::State& state) {
-    Prepare();
-    MakeTasks();
+void RunTicks(benchmark::State& state) {
     double worst = 0, total = 0;
     int64_t ticks = 0;
     for (auto _ : state) {
@@ -222,6 +222,12 @@ void BM_UpdateMcTasks9Sides1000Ticks(benchmark::State& state) {
     state.counters["mean_tick_ms"] = total / static_cast<double>(ticks);
     state.counters["worst_tick_ms"] = worst;
     state.counters["tick_budget_ms"] = 1000.0 / 96;
+}
+
+void BM_UpdateMcTasks9Sides1000Ticks(benchmark::State& state) {
+    Prepare();
+    MakeTasks();
+    RunTicks(state);
     Finish();
 }
 BENCHMARK(BM_UpdateMcTasks9Sides1000Ticks)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -231,25 +237,10 @@ void BM_UpdateMcTasksAllKinds9Sides1000Ticks(benchmark::State& state) {
     Prepare();
     MakeTasks();
     MakeOtherKinds();
-    double worst = 0, total = 0;
-    int64_t ticks = 0;
-    for (auto _ : state) {
-        for (int32_t t = 0; t < 1000; ++t) {
-            const auto start = std::chrono::steady_clock::now();
-            korv::UpdateMcTasks();
-            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            worst = std::max(worst, ms);
-            total += ms;
-            ++ticks;
-            ++korv::GameTick;
-        }
-    }
+    RunTicks(state);
     int32_t live = 0;
     for (int32_t s = 0; s < korv::McTaskHighWater; ++s) live += korv::McTaskTable[s].kind != korv::kMcFree ? 1 : 0;
     state.counters["tasks"] = live;
-    state.counters["mean_tick_ms"] = total / static_cast<double>(ticks);
-    state.counters["worst_tick_ms"] = worst;
-    state.counters["tick_budget_ms"] = 1000.0 / 96;
     Finish();
 }
 BENCHMARK(BM_UpdateMcTasksAllKinds9Sides1000Ticks)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -317,22 +308,17 @@ void BM_SkirmishStep60Units(benchmark::State& state) {
     korv::SetMcTaskUnits(slot, team, false);
     korv::McSkirmishCreate(slot);
     using V = korv::tmcsvalue;
-    auto item = [](std::vector<int32_t> v) {
-        std::vector<V> e;
-        for (int32_t n : v) e.push_back(V::Num(n));
-        return V::List(std::move(e));
-    };
-    korv::SetSkirmishPosList(slot, V::List({V::List({V::Num(1), item({40, 12, 0})}),
-                                            V::List({V::Num(3), item({50, 12, 0}), item({70, 16, 0})}),
-                                            V::List({V::Num(4), item({60, 12, 0})}),
-                                            V::List({V::Num(5), item({80, 16, 0})})}));
+    korv::SetSkirmishPosList(slot, V::List({V::List({V::Num(1), Items({40, 12, 0})}),
+                                            V::List({V::Num(3), Items({50, 12, 0}), Items({70, 16, 0})}),
+                                            V::List({V::Num(4), Items({60, 12, 0})}),
+                                            V::List({V::Num(5), Items({80, 16, 0})})}));
     const korv::tintlist one{1}, two{2};
     korv::SetSkirmishVehicles(slot, 0, &two, &one, &two, &one, -1);
-    korv::SetSkirmishStrategy(slot, V::List({item({korv::kMcsKwBuild, 0, 1}), item({korv::kMcsKwBuild, 26, 1}),
-                                             item({korv::kMcsKwBuild, 2, 1}), item({korv::kMcsKwBuild, 6, 1}),
-                                             item({korv::kMcsKwTech, 7}), item({korv::kMcsKwVeh, 1, 2}),
-                                             item({korv::kMcsKwBlank, 2}), item({korv::kMcsKwBuild, 2, 2}),
-                                             item({korv::kMcsKwMat, 100})}));
+    korv::SetSkirmishStrategy(slot, V::List({Items({korv::kMcsKwBuild, 0, 1}), Items({korv::kMcsKwBuild, 26, 1}),
+                                             Items({korv::kMcsKwBuild, 2, 1}), Items({korv::kMcsKwBuild, 6, 1}),
+                                             Items({korv::kMcsKwTech, 7}), Items({korv::kMcsKwVeh, 1, 2}),
+                                             Items({korv::kMcsKwBlank, 2}), Items({korv::kMcsKwBuild, 2, 2}),
+                                             Items({korv::kMcsKwMat, 100})}));
     korv::tmcskirmish& s = *korv::McTaskTable[slot].skirmishData;
     for (int32_t i = 0; i < 10; ++i) korv::AddToIntSet(s.crateSets[4], korv::SkirmishHexKey(30 + 3 * i, 16));
     for (auto _ : state) {

@@ -192,27 +192,21 @@ TEST_F(McSkirmishTest, CranesAreAllottedBeforeEngineersUpToTheQuota) {
 }
 
 TEST_F(McSkirmishTest, PlanningAFixtureBaseBooksTheEarlierItemFirst) {
-    tbuildingcreate d;
-    d.kind = FindBuildingKind(0, 1);
-    d.placed = 1;
-    d.x = 10;
-    d.y = 10;
-    d.side = 1;
-    d.nation = 1;
-    d.life = 1000;
-    d.base = -1;
-    tbuilding* depot = CreateBuilding(d);
+    auto building = [](int32_t cls, int32_t x) {
+        tbuildingcreate p;
+        p.kind = FindBuildingKind(cls, 1);
+        p.placed = 1;
+        p.x = x;
+        p.y = 10;
+        p.side = 1;
+        p.nation = 1;
+        p.life = 1000;
+        return CreateBuilding(p);
+    };
+    tbuilding* depot = building(0, 10);
     ASSERT_NE(depot, nullptr);
     CreateBaseForDepot(depot);
-    tbuildingcreate f;
-    f.kind = FindBuildingKind(2, 1);
-    f.placed = 1;
-    f.x = 15;
-    f.y = 10;
-    f.side = 1;
-    f.nation = 1;
-    f.life = 1000;
-    tbuilding* workshop = CreateBuilding(f);
+    tbuilding* workshop = building(2, 15);
     ASSERT_NE(workshop, nullptr);
     AssignBuildingBases();
     ASSERT_GT(depot->base, 0);
