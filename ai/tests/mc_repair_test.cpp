@@ -169,6 +169,37 @@ TEST_F(McRepairTest, WorksOnEveryNinthStepAndReleasesWhomItNoLongerNeeds) {
     EXPECT_EQ(events_.Count(kEvMcRepairReturnsUnit), 2);
 }
 
+TEST_F(McRepairTest, BeyondThreeHundredJobsTheLowestNeedIsNotServed) {
+    // 200 wounded humans (no scientist: their jobs are cleared), one vehicle
+    // of need 10 and then 100 of need 400: 301 jobs. The 301st to come is
+    // of higher need than one already listed, which falls off instead. 150
+    // mechanics could serve every vehicle.
+    int32_t n = 0;
+    auto at = [&](int32_t i) { return std::pair{2 + i % 36, 1 + i / 36}; };
+    tintlist workers, patients;
+    for (int32_t i = 0; i < 150; ++i, ++n) workers.push_back(Human(n + 1, at(n).first, at(n).second, 3)->number);
+    for (int32_t i = 0; i < 200; ++i, ++n) patients.push_back(Human(n + 1, at(n).first, at(n).second, 1, 300)->number);
+    for (int32_t i = 0; i <= 100; ++i, ++n) {
+        TMcUnit v;
+        v.x = at(n).first;
+        v.y = at(n).second;
+        v.life = i == 0 ? 990 : 600;
+        patients.push_back(Unit(n + 1, v)->number);
+    }
+    const int32_t lowest = patients[200];
+    const int32_t slot = Repair(workers, patients);
+    Work(slot);
+    int32_t served = 0, on_lowest = 0;
+    for (int32_t w : workers) {
+        const tjednotka* o = GetObjectByNumber(w);
+        if (o->orders == nullptr) continue;
+        ++served;
+        on_lowest += o->orders->p3 == lowest ? 1 : 0;
+    }
+    EXPECT_EQ(served, 100 + 50); // every vehicle job once, then again in the next passes
+    EXPECT_EQ(on_lowest, 0);
+}
+
 TEST_F(McRepairTest, ASavedVehicleIsReportedUnlessItIsAPatient) {
     tjednotka* mechanic = Human(1, 3, 3, 3);
     tjednotka* v = Unit(2, {kKindVehicle, 5, 5});
