@@ -7,6 +7,8 @@
 #include "ai/mc_move.h"
 #include "ai/mc_patrol.h"
 #include "ai/mc_registry.h"
+#include "ai/mc_repair.h"
+#include "ai/mc_skirmish.h"
 #include "ai/mc_save_helpers.h"
 #include "ai/mc_tasks.h"
 #include "ai/mc_withdraw.h"
@@ -42,6 +44,8 @@ void SaveSpecs(const tmctask& t) {
     case kMcMove: has = t.moveData != nullptr; break;
     case kMcBase: has = t.baseData != nullptr; break;
     case kMcWithdraw: has = t.withdrawData != nullptr; break;
+    case kMcRepair: has = t.repairData != nullptr; break;
+    case kMcSkirmish: has = t.skirmishData != nullptr; break;
     default: break;
     }
     if (!has) return;
@@ -55,6 +59,8 @@ void SaveSpecs(const tmctask& t) {
     case kMcMove: McMoveSave(*t.moveData, t.unitCount); break;
     case kMcBase: McBaseSave(*t.baseData); break;
     case kMcWithdraw: McWithdrawSave(*t.withdrawData); break;
+    case kMcRepair: McRepairSave(*t.repairData); break;
+    case kMcSkirmish: McSkirmishSave(*t.skirmishData); break;
     default: break;
     }
     SaveUnindent();
@@ -136,6 +142,8 @@ void LoadMcTask(int32_t slot) {
             case kMcMove: t.moveData = McMoveLoad(); break;
             case kMcBase: t.baseData = McBaseLoad(); break;
             case kMcWithdraw: t.withdrawData = McWithdrawLoad(); break;
+            case kMcRepair: t.repairData = McRepairLoad(); break;
+            case kMcSkirmish: t.skirmishData = McSkirmishLoad(); break;
             default: RaiseUnexpectedKeyword(k); // kinds whose data this build does not hold
             }
             break;

@@ -6,6 +6,8 @@
 #include "ai/mc_move.h"
 #include "ai/mc_patrol.h"
 #include "ai/mc_registry.h"
+#include "ai/mc_repair.h"
+#include "ai/mc_skirmish.h"
 #include "ai/mc_withdraw.h"
 #include "ai/mc_tasks.h"
 #include "behaviour/unit_ai_hooks.h"
@@ -74,6 +76,57 @@ void HashRegistry(TStateHasher& h, const tmcregistry& r) {
     h.Bytes(r.registered, sizeof(int32_t) * static_cast<size_t>(r.registeredCount));
     h.Add(r.lastSum);
     h.Add(r.lastCount);
+}
+
+void HashRepair(TStateHasher& h, const tmcrepair& r) {
+    h.Add(r.taskId);
+    h.Add(r.side);
+    h.Add(r.counter);
+    HashList(h, r.workerList);
+    HashList(h, r.patientList);
+    h.Add(static_cast<uint8_t>(r.priorityList.has_value()));
+    if (r.priorityList) HashList(h, *r.priorityList);
+    for (int16_t v : {r.humArea, r.vehArea, r.repvArea, r.capvArea, r.repbArea, r.capbArea, r.humLimit, r.vehLimit,
+                      r.buiLimit})
+        h.Add(v);
+    h.Add(r.areaOnly);
+    h.Add(r.safety);
+}
+
+void HashSkirmish(TStateHasher& h, const tmcskirmish& s) {
+    h.Add(s.taskId);
+    h.Add(s.side);
+    h.Add(s.nation);
+    h.Add(s.depot);
+    h.Add(s.tickCounter);
+    for (const auto& list : s.positions)
+        for (const tmcsposition& p : list) {
+            h.Add(p.x);
+            h.Add(p.y);
+            h.Add(p.direction);
+        }
+    for (const tmcsvehentry& e : s.vehicleEntries) {
+        for (const tintlist* l : {&e.chassisList, &e.controlList, &e.engineList, &e.weaponList}) HashList(h, *l);
+        HashArea(h, e.area);
+        HashSet(h, e.vehicles);
+        h.Add(e.active);
+    }
+    for (const tmcsfortentry& f : s.fortEntries) {
+        HashList(h, f.classList);
+        HashList(h, f.weaponList);
+    }
+    h.Add(static_cast<int32_t>(s.strategy.size()));
+    for (const tmcsitem& it : s.strategy) {
+        h.Add(it.type);
+        h.Add(it.buildClass);
+        h.Add(it.index);
+        h.Add(it.number);
+        h.Add(it.count);
+    }
+    HashSet(h, s.parkingSet);
+    HashArea(h, s.parkingArea);
+    for (const tintset& c : s.crateSets) HashSet(h, c);
+    h.Add(s.needCrates);
 }
 
 void HashMcTasks(TStateHasher& h) {
@@ -168,6 +221,8 @@ void HashMcTasks(TStateHasher& h) {
             HashArea(h, w->vehArea);
             HashArea(h, w->corpseArea);
         }
+        if (const tmcrepair* r = t.repairData.get()) HashRepair(h, *r);
+        if (const tmcskirmish* k = t.skirmishData.get()) HashSkirmish(h, *k);
         if (const tmcbase* b = t.baseData.get()) {
             h.Add(static_cast<int32_t>(b->buildList.size()));
             for (const tmcbaseentry& e : b->buildList) {
@@ -202,13 +257,17 @@ public:
     void SetMcMoveState(int32_t slot, int32_t number) override {
         if (slot >= 0 && slot < kMcSlots && McTaskTable[slot].moveData) McTaskTable[slot].moveData->moveState = number;
     }
-    using TUnitAiHooks::McMoveHandleBlocker;
     void McMoveHandleBlocker(int32_t task_id, tjednotka* member, tjednotka* blocker) override {
         korv::McMoveHandleBlocker(task_id, member, blocker);
     }
     void NotifyRepairCapture(tjednotka* owner, tjednotka* captured) override {
         korv::NotifyRepairCapture(owner, captured);
     }
+    void NotifyRepairSaved(tjednotka* mechanic, tjednotka* vehicle) override {
+        korv::NotifyRepairSaved(mechanic, vehicle);
+    }
+    void NotifySkirmishUnit(tjednotka* o) override { korv::NotifySkirmishUnit(o); }
+    void AdoptVehicleForSkirmish(tjednotka* vehicle) override { korv::AdoptVehicleForSkirmish(vehicle); }
 };
 
 } // namespace

@@ -10,6 +10,8 @@
 #include "ai/mc_move.h"
 #include "ai/mc_patrol.h"
 #include "ai/mc_registry.h"
+#include "ai/mc_repair.h"
+#include "ai/mc_skirmish.h"
 #include "ai/mc_withdraw.h"
 #include "behaviour/orders.h"
 #include "platform/error.h"
@@ -67,8 +69,9 @@ tintlist* MemberList(tmctask& t) {
     return nullptr;
 }
 
-tintlist* CandidateList(tmctask& t, int32_t spec) {
+tintlist* CandidateList(tmctask& t, int32_t spec, bool create = false) {
     if (t.kind == kMcDefend && t.defendData) return &t.defendData->candidates;
+    if (t.kind == kMcRepair && t.repairData) return RepairList(*t.repairData, spec, create);
     if (t.kind == kMcWithdraw && t.withdrawData) return &t.withdrawData->candidateList;
     (void)spec;
     return nullptr;
@@ -104,6 +107,8 @@ void ClearMcTaskSlot(int32_t slot) {
     t.moveData.reset();
     t.baseData.reset();
     t.withdrawData.reset();
+    t.repairData.reset();
+    t.skirmishData.reset();
     t.id = id;
 }
 
@@ -322,7 +327,7 @@ bool AddMcTaskUnit(int32_t slot, int32_t number, int32_t spec) {
     case kMcDefend:
     case kMcRepair:
     case kMcWithdraw:
-        if (tintlist* c = CandidateList(t, spec)) {
+        if (tintlist* c = CandidateList(t, spec, true)) {
             RemoveIntNode(number, *c);
             // A full list of 200 takes no further candidate.
             if (c->size() < static_cast<size_t>(kIntSetSize)) PushIntNode(number, *c);
@@ -381,6 +386,8 @@ bool KillMcTask(int32_t id) {
     case kMcPatrol: McPatrolFree(slot); break;
     case kMcMove: McMoveFree(slot); break;
     case kMcWithdraw: McWithdrawFree(slot); break;
+    case kMcRepair: McRepairFree(slot); break;
+    case kMcSkirmish: McSkirmishFree(slot); break;
     default: break;
     }
     ClearMcTaskSlot(slot);
@@ -473,7 +480,9 @@ void UpdateMcTasks() {
         case kMcMove: McMoveStep(s); break;
         case kMcBase: McBaseStep(s); break;
         case kMcWithdraw: McWithdrawStep(s); break;
-        default: break; // kinds whose step is not built here
+        case kMcRepair: McRepairStep(s); break;
+        case kMcSkirmish: McSkirmishStep(s); break;
+        default: break;
         }
     }
 }

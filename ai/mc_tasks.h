@@ -21,6 +21,8 @@ struct tmcpatrol;
 struct tmcmove;
 struct tmcbase;
 struct tmcwithdraw;
+struct tmcrepair;
+struct tmcskirmish;
 
 constexpr int32_t kMcSlots = 128;
 constexpr int32_t kMcUnits = 200;
@@ -33,7 +35,7 @@ constexpr uint8_t kMcFree = 0, kMcBase = 1, kMcMove = 2, kMcRegistry = 3, kMcDef
 constexpr int32_t kEvMcDone = 24, kEvMcRegistryResultChanges = 32, kEvMcDefendTakesUnit = 33,
                   kEvMcDefendReturnsUnit = 34, kEvMcAttackOutOfFuel = 35, kEvMcAttackDone = 36,
                   kEvMcPatrolOutOfFuel = 37, kEvMcPatrolSeesEnemy = 38, kEvMcRepairTakesUnit = 51,
-                  kEvMcRepairReturnsUnit = 52, kEvMcRepairCapturedVehicle = 53, kEvMcWithdrawTakesUnit = 55,
+                  kEvMcRepairReturnsUnit = 52, kEvMcRepairCapturedVehicle = 53, kEvMcRepairSavedVehicle = 54, kEvMcWithdrawTakesUnit = 55,
                   kEvMcWithdrawReturnsUnit = 56;
 // McDone's second argument when a registry's end killed the task.
 constexpr int32_t kMcDoneKilledByReg = -2;
@@ -54,6 +56,8 @@ struct tmctask {
     std::unique_ptr<tmcmove> moveData;
     std::unique_ptr<tmcbase> baseData;
     std::unique_ptr<tmcwithdraw> withdrawData;
+    std::unique_ptr<tmcrepair> repairData;
+    std::unique_ptr<tmcskirmish> skirmishData;
 
     tmctask();
     ~tmctask();

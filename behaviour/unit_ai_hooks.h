@@ -17,7 +17,6 @@ public:
     // The move task's blocked unit: 0 while none is noted.
     virtual int32_t McMoveState(int32_t /*slot*/) { return -1; }
     virtual void SetMcMoveState(int32_t /*slot*/, int32_t /*number*/) {}
-    virtual void McMoveHandleBlocker(int32_t /*slot*/, tjednotka* /*unit*/) {}
     // A member of a move task (by its task id) is blocked at an entrance by
     // another unit.
     virtual void McMoveHandleBlocker(int32_t /*task_id*/, tjednotka* /*member*/, tjednotka* /*blocker*/) {}
@@ -25,6 +24,8 @@ public:
     virtual void NotifyRepairCapture(tjednotka* /*owner*/, tjednotka* /*captured*/) {}
     // A mechanic of a task brought a broken-down vehicle back to life.
     virtual void NotifyRepairSaved(tjednotka* /*mechanic*/, tjednotka* /*vehicle*/) {}
+    // The order executor is done with an order of a task's unit.
+    virtual void NotifySkirmishUnit(tjednotka* /*o*/) {}
     // A vehicle just produced is offered to a skirmish task.
     virtual void AdoptVehicleForSkirmish(tjednotka* /*vehicle*/) {}
 };

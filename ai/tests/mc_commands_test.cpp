@@ -12,6 +12,8 @@
 #include "ai/mc_move.h"
 #include "ai/mc_patrol.h"
 #include "ai/mc_registry.h"
+#include "ai/mc_repair.h"
+#include "ai/mc_skirmish.h"
 #include "ai/mc_withdraw.h"
 #include "ai/tests/mc_world.h"
 #include "core/savestream.h"
@@ -66,6 +68,33 @@ protected:
         McWithdrawCreate(wd, {11, 3}, 0);
         McTaskTable[wd].withdrawData->vehArea = {2, 0, 30, 10, 2};
         for (int32_t i = 0; i < 4; ++i) McWithdrawStep(wd); // the next step works
+        const int32_t rep = NewTask(kMcRepair, 5);
+        McRepairCreate(rep, {11}, {3, 4});
+        AddMcTaskUnit(rep, 5, 2);
+        McTaskTable[rep].repairData->capbArea = 4;
+        McTaskTable[rep].repairData->areaOnly = 1;
+        const int32_t sk = NewTask(kMcSkirmish, 1);
+        McSkirmishCreate(sk);
+        using V = tmcsvalue;
+        const auto pos = [](int32_t x, int32_t y, int32_t d) { return V::List({V::Num(x), V::Num(y), V::Num(d)}); };
+        // An all-zero position before the last one is kept.
+        SetSkirmishPosList(sk, V::List({V::List({V::Num(3), pos(10, 12, 0), pos(0, 0, 0), pos(14, 12, 2)})}));
+        SetSkirmishStrategy(sk, V::List({V::List({V::Num(1), V::Num(0), V::Num(1)}), V::List({V::Num(8), V::Num(3)}),
+                                         V::List({V::Num(4), V::Num(1), V::Num(2)}), V::List({V::Num(3), V::Num(7)}),
+                                         V::List({V::Num(5), V::Num(1), V::Num(1)}), V::List({V::Num(6), V::Num(1), V::Num(2)}),
+                                         V::List({V::Num(7), V::Num(90)})}));
+        const tintlist one{1}, two{2, 3};
+        SetSkirmishVehicles(sk, 0, &two, &one, &one, &one, 3);
+        SetSkirmishVehicles(sk, 4, &two, nullptr, &one, &one, -1);
+        SetSkirmishFortification(sk, 0, &two, &one);
+        SetSkirmishParking(sk, 7, true);
+        SetSkirmishParkingArea(sk, 2);
+        tmcskirmish& skd = *McTaskTable[sk].skirmishData;
+        AddToIntSet(skd.vehicleEntries[0].vehicles, 8);
+        AddToIntSet(skd.crateSets[2], SkirmishHexKey(5, 6));
+        AddToIntSet(skd.crateSets[6], SkirmishHexKey(7, 6));
+        skd.needCrates = 1;
+        skd.depot = 9;
         KillMcTask(McTaskTable[freed].id);
         UpdateMcTasks(); // the registry scans and lists the foe
         McTaskTable[move].moveData->moveState = 8;
@@ -108,6 +137,9 @@ TEST_F(McCommands, TextToBinaryToTextIsByteIdentical) {
     ASSERT_NE(text.find("RESEARCH"), std::string::npos);
     ASSERT_NE(text.find("PLAN"), std::string::npos);
     ASSERT_NE(text.find("LIMITS"), std::string::npos);
+    ASSERT_NE(text.find("ONLY_IMPORTANT"), std::string::npos);
+    ASSERT_NE(text.find("END_OF_TASKS"), std::string::npos);
+    ASSERT_NE(text.find("CRATERS"), std::string::npos);
     Load(text, false);
     EXPECT_EQ(ComputeStateHash(), before);
     const std::string binary = Save(true);
@@ -168,6 +200,18 @@ TEST_F(McCommands, DamagedSectionsAreLoadErrors) {
         "IDENT 5 10\nSPECS\nUNITS 2\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
         "IDENT 5 10\nSPECS\nAREA 3 0\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
         "IDENT 5 10\nSPECS\nUNITS 1 201\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 9\nSPECS\nSEQ_REC 9\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 9\nSPECS\nAREA 7 0\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 9\nSPECS\nAREA 1 1 40000\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 9\nSPECS\nFLAG 256\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 9\nSPECS\nBASE 1\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 7\nSPECS\nBUILDING 12 1\n1 1 1\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 7\nSPECS\nBUILDING 0 16\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 7\nSPECS\nVEHICLE 21 1\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 7\nSPECS\nTURRET_WEAPON 0 2\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 7\nSPECS\nCRATE 8\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 7\nSPECS\nTASKS\nSIDE 1\nEND_OF_TASKS\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 7\nSPECS\nSEQ_REC 15\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
         "IDENT 5 8\nUNITS 3 1 2", // the stream ends
     };
     for (const char* c : cases) {

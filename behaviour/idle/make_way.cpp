@@ -41,7 +41,7 @@ void Link(tjednotka* requester, tjednotka* x, const TMakeWayList& list, tunitlin
 }
 
 void ReportBlocker(tjednotka* requester, tjednotka* x) {
-    if (x->state == 4 && requester->mc_task != 0) UnitAiHooks().McMoveHandleBlocker(requester->mc_task & 0xff, x);
+    if (x->state == 4 && requester->mc_task != 0) UnitAiHooks().McMoveHandleBlocker(requester->mc_task, requester, x);
 }
 
 bool IsHeadOrderObject(const tjednotka* requester, const tjednotka* x) {

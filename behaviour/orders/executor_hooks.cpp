@@ -4,6 +4,7 @@
 #include "behaviour/creatures/wild_animals.h"
 #include "behaviour/idle/idle_behaviour.h"
 #include "behaviour/idle/make_way.h"
+#include "behaviour/unit_ai_hooks.h"
 #include "world/economy/remote_links.h"
 
 namespace korv {
@@ -20,6 +21,7 @@ bool TOrderExecutorHooks::IsTargetInRange(tjednotka* o, int32_t x, int32_t y) { 
 bool TOrderExecutorHooks::LinkRemoteVehicle(tjednotka* v, tjednotka* op) { return korv::LinkRemoteVehicle(v, op); }
 
 void TOrderExecutorHooks::IdleBehaviour(tjednotka* o) { korv::IdleBehaviour(o); }
+void TOrderExecutorHooks::NotifySkirmishUnit(tjednotka* o) { UnitAiHooks().NotifySkirmishUnit(o); }
 void TOrderExecutorHooks::ActOnFoundJob(tjednotka* o) { ApplySearchedAction(o); }
 void TOrderExecutorHooks::ClearBuildingSite(tjednotka* builder, int32_t x, int32_t y, int32_t kind, int32_t facing) {
     ClearBuildSite(builder, kind, x, y, facing);

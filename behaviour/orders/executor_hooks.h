@@ -20,7 +20,8 @@ public:
     virtual bool CanAttackTarget(tjednotka* o, tjednotka* target);
     virtual bool IsTargetInRange(tjednotka* o, int32_t x, int32_t y);
     virtual bool CanBoardNearVehicle(tjednotka* /*o*/) { return false; }
-    virtual void NotifySkirmishUnit(tjednotka* /*o*/) {}
+    // By default the commander hears of it (the unit AI hook).
+    virtual void NotifySkirmishUnit(tjednotka* o);
     // Units standing on a building site or before a factory's exit are
     // asked to make way (nobody moves until the make-way requests come).
     virtual void ClearBuildingSite(tjednotka* builder, int32_t x, int32_t y, int32_t kind, int32_t facing);

@@ -135,6 +135,20 @@ TEST_F(IdleTest, FactoryExitAsksFifteenHexesAndClearsBlockers) {
     EXPECT_THROW(ClearBuildingExit(units[0], 4), std::exception);
 }
 
+TEST_F(IdleTest, ATaskMemberReportsItsUnwillingBlockerWithItsTaskId) {
+    tjednotka* r = Human(10, 10);
+    tjednotka* busy = Human(14, 10, 2);
+    busy->state = 4;
+    TMakeWayList list;
+    list.Add(14, 10);
+    ClearHexList(r, false, list);
+    EXPECT_TRUE(ai_.calls.empty()); // no task, no report
+    r->mc_task = 256 + 5;
+    ClearHexList(r, false, list);
+    ASSERT_EQ(ai_.calls.size(), 1u);
+    EXPECT_EQ(ai_.calls[0], "blocker 261 " + std::to_string(r->number) + " " + std::to_string(busy->number));
+}
+
 TEST_F(IdleTest, PlannedPathFollowsTheStepCodes) {
     struct Case {
         int32_t size, dir, plan;

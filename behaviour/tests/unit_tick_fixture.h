@@ -66,6 +66,10 @@ struct TAiRecorder : TUnitAiHooks {
     void NotifyRepairCapture(tjednotka* owner, tjednotka* captured) override {
         calls.push_back("capture " + std::to_string(owner->number) + " " + std::to_string(captured->number));
     }
+    void McMoveHandleBlocker(int32_t task_id, tjednotka* member, tjednotka* blocker) override {
+        calls.push_back("blocker " + std::to_string(task_id) + " " + std::to_string(member->number) + " " +
+                        std::to_string(blocker->number));
+    }
 };
 
 struct TEvents : TScriptEventHook {

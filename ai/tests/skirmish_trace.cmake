@@ -1,0 +1,15 @@
+# Runs the skirmish opponent's long test twice, each in its own process; the
+# per-tick hash traces they print must agree.
+foreach(run 1 2)
+  execute_process(COMMAND ${TESTS} --gtest_filter=McSkirmishRun.* OUTPUT_VARIABLE out_${run} RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "skirmish run ${run} failed: ${rc}\n${out_${run}}")
+  endif()
+  string(REGEX MATCH "skirmish trace [0-9a-f]+" trace_${run} "${out_${run}}")
+  if(trace_${run} STREQUAL "")
+    message(FATAL_ERROR "skirmish run ${run} printed no trace")
+  endif()
+endforeach()
+if(NOT trace_1 STREQUAL trace_2)
+  message(FATAL_ERROR "the skirmish traces differ: '${trace_1}' and '${trace_2}'")
+endif()
