@@ -12,6 +12,7 @@
 #include "graphics/sprite_tables.h"
 #include "view/animal_poses.h"
 #include "view/building_states.h"
+#include "view/effects/ground_spots.h"
 #include "view/fog_copy.h"
 #include "view/hex_geometry.h"
 #include "view/human_aim.h"
@@ -929,6 +930,8 @@ TRegPic* TObjectPictures::DrawCrate(tjednotka* c, int32_t mode) {
     TRegPic* pic = DrawCratePicture(c, mode, GameTick, p.pics);
     return pic;
 }
+
+void TObjectPictures::DrawGroundSpots(bool /*fog_on*/) { DrawGroundSpotsToList(); }
 
 void TObjectPictures::DrawRemains(bool /*fog_on*/) { DrawViewRemains(0, GameTick); }
 

@@ -25,6 +25,8 @@ public:
     // Position and shot point of an object, left alone for 15 ticks after
     // a drawn weapon set them.
     void UpdateObjectScreenPos(tjednotka* o) override;
+    // The craters of the ground spots (priority 5).
+    void DrawGroundSpots(bool fog_on) override;
     void DrawRemains(bool fog_on) override;
     void DrawBattleFlags(bool fog_on) override;
     // Trees (shadow, then body) and boulders of the map, through the
