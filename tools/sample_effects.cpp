@@ -53,6 +53,7 @@ enc::TFrame Frame(const TImage& im, enc::Bytes data) {
     enc::TFrame f;
     f.width = static_cast<uint16_t>(im.s), f.height = static_cast<uint16_t>(im.s);
     f.ox = static_cast<int16_t>(-im.s / 2), f.oy = static_cast<int16_t>(-im.s / 2);
+    f.has_extra = true;
     f.data = std::move(data);
     return f;
 }
@@ -260,6 +261,7 @@ enc::Bytes Warp(int32_t n) {
             }
         enc::TFrame fr;
         fr.width = w, fr.height = h, fr.ox = -w / 2, fr.oy = -h / 2;
+        fr.has_extra = true;
         fr.data = enc::EncodeT(idx, w, h);
         frames.push_back(fr);
     }
@@ -271,7 +273,7 @@ enc::Bytes Warp(int32_t n) {
 std::map<std::string, std::vector<uint8_t>> SampleEffectFiles() {
     std::map<std::string, std::vector<uint8_t>> out;
     const std::string m = "efects\\missiles\\projektil_";
-    Projectile(out, m + "bazooka_us", 9, 2.5);
+    Projectile(out, m + "bazooka_us", 14, 3.5);
     Projectile(out, m + "mortar", 5, 3.5);
     Projectile(out, m + "balista", 12, 1.5);
     for (const char* s : {"w-u-srock", "w-r-srock", "w-u-rocket", "w-r-rocket", "w-a-rocket", "us", "ar", "ru"})
@@ -283,7 +285,7 @@ std::map<std::string, std::vector<uint8_t>> SampleEffectFiles() {
     out["efects\\missiles\\plamenomet.gma"] = Fireball(16, 5, 20);
     for (int32_t k = 1; k <= explosion_count && k <= MaxExplosions; ++k)
         if (!explosion_table[k].name.empty())
-            out["efects\\explosions\\" + explosion_table[k].name] = Fireball(10 + 2 * (k % 4), 9 + 3 * (k % 4), k % 3 == 0 ? -40 : 0);
+            out["efects\\explosions\\" + explosion_table[k].name] = Fireball(10 + 2 * (k % 4), 14 + 4 * (k % 4), k % 3 == 0 ? -40 : 0);
     for (int32_t i = 0; i < 30; ++i) out["efects\\sib\\sib_new_" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".gma"] =
         Flashes(1, 0x60FF90, 4 + i);
     const char* craters[4] = {"rocket", "car", "building_small", "building_big"};
@@ -296,7 +298,7 @@ std::map<std::string, std::vector<uint8_t>> SampleEffectFiles() {
     }
     out["efects\\lasers\\dlaser.gma"] = Flashes(3, 0x80FFFF, 3);
     out["efects\\warp\\warp2.gmt"] = Warp(10);
-    for (int32_t i = 0; i < 3; ++i) out["efects\\ohen\\obl" + std::to_string(i) + ".gma"] = Puffs(16, 2 + i, 6 + 3 * i, 90, 28);
+    for (int32_t i = 0; i < 3; ++i) out["efects\\ohen\\obl" + std::to_string(i) + ".gma"] = Puffs(16, 3 + i, 7 + 3 * i, 150, 32);
     out["efects\\lapser\\time_lapser_0.gma"] = Flashes(6, 0xC080FF, 3);
     out["efects\\sibcont\\sibcont_0.gma"] = Flashes(6, 0x60FF60, 3);
     out["misc\\kliknahex_g.gma"] = Rings(8, 0xFF40FF40);

@@ -58,7 +58,9 @@ void StepSmoke(const tjednotka* v) {
     TSmokeRing* r = RingOf(v);
     if (r == nullptr) return;
     const bool age_tick = GameTick % 4 == 0;
-    for (uint8_t i = r->head; i != r->tail; i = Next(i)) {
+    // The puffs at the start of the step; one emitted now waits from the next.
+    const uint8_t tail = r->tail;
+    for (uint8_t i = r->head; i != tail; i = Next(i)) {
         TSmokePuff& p = r->puffs[i];
         if (!age_tick) {
             if (p.age > 0) Drift(p);

@@ -78,13 +78,13 @@ TEST_F(EffectFrameTest, ABattleFrameShowsEveryEffect) {
     for (int32_t t = 0; t < 14; ++t) ++GameTick, StepProjectiles();
     // An explosion over its crater, a laser and a link beam.
     const TPoint32 blast = HexToScreen(30, 24);
-    AddExplosion(30, 24, 6, true, 3, 0, 1);
-    AddLaser(-1, 620, 300, 1, 10, 77);
-    for (int32_t t = 0; t < 6; ++t) TickLasers();
+    AddExplosion(30, 24, 6, true, 5, 0, 1);
+    std::string why;
+    ASSERT_TRUE(RestoreLaser(TLaser{420, 380, 120, 620, 300, 77, 10, -1, 6, 1}, why)) << why;
     tvehiclecreate vc;
-    vc.placed = 1, vc.x = 27, vc.y = 30, vc.chassis = 1, vc.life = 100, vc.side = 1;
+    vc.placed = 1, vc.x = 26, vc.y = 26, vc.chassis = 1, vc.life = 100, vc.side = 1;
     tjednotka* a = CreateVehicle(vc);
-    vc.x = 33;
+    vc.x = 32;
     tjednotka* b = CreateVehicle(vc);
     ASSERT_NE(b, nullptr);
     ShowLinkBeam(a, b);
@@ -106,14 +106,15 @@ TEST_F(EffectFrameTest, ABattleFrameShowsEveryEffect) {
     const std::vector<uint16_t> busy = Pixels(GetObjectLayer());
     const int32_t w_ = GetObjectLayer()->dx;
     const auto around = [](int32_t x, int32_t y, int32_t r) {
-        return TRect{std::max(x - 200 - r, 0), std::max(y - 200 - r, 0), std::min(x - 200 + r, 480), std::min(y - 200 + r, 320)};
+        x -= ViewLeft, y -= ViewTop;
+        return TRect{std::max(x - r, 0), std::max(y - r, 0), std::min(x + r, 480), std::min(y + r, 320)};
     };
     EXPECT_GT(Changed(plain, busy, w_, around(s.pos.x, s.pos.y, 8)), 10) << "rocket";
     EXPECT_GT(Changed(plain, busy, w_, around(blast.x, blast.y, 12)), 40) << "explosion";
-    EXPECT_GT(Changed(plain, busy, w_, around(600, 300, 10)), 8) << "laser";
-    const TPoint32 mid = HexToScreen(30, 30);
+    EXPECT_GT(Changed(plain, busy, w_, around(520, 340, 10)), 8) << "laser";
+    const TPoint32 mid = HexToScreen(29, 26);
     EXPECT_GT(Changed(plain, busy, w_, around(mid.x, mid.y - 20, 60)), 4) << "link beam";
-    const TPoint32 car = HexToScreen(27, 30);
+    const TPoint32 car = HexToScreen(26, 26);
     EXPECT_GT(Changed(plain, busy, w_, around(car.x, car.y - 20, 30)), 20) << "smoke";
     int32_t birds = 0;
     for (int32_t n = 1; n <= BirdCount(); ++n) {

@@ -3,6 +3,8 @@
 // markers, their saved records, and a frame that shows them.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "graphics/fixed_sprites.h"
 #include "tools/sample_effects.h"
 #include "view/effects/birds.h"
@@ -20,6 +22,7 @@
 #include "view/effects/warps.h"
 #include "view/effects/wind.h"
 #include "view/tests/view_fixture.h"
+#include "world/rules/def_constants.h"
 #include "world/rules/def_sounds.h"
 #include "world/units/creation.h"
 
@@ -405,6 +408,10 @@ TEST_F(EffectTest, LoweringTheBirdCountLetsTheTopBirdsGo) {
     TickBirds();
     EXPECT_NE(Bird(3).state, kBirdGone); // below the wanted count: a new bird
     for (int32_t n = 10; n >= 6; --n) Bird(n).state = kBirdGone;
+    for (int32_t expected = 9; expected >= 5; --expected) {
+        TickBirds(); // one bird a tick, from the top
+        EXPECT_EQ(BirdCount(), expected);
+    }
     TickBirds();
     EXPECT_EQ(BirdCount(), 5);
 }
