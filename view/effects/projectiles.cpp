@@ -103,8 +103,10 @@ void TStrela::Step() {
     const double lift = std::sin(phase) * arc;
     if (kind == 5) {
         if (r >= 0) {
-            const long double g = std::pow(2.0L, t - r) / std::pow(2.0L, t);
-            const long double f = std::pow(1.7L, r) / std::pow(1.7L, t);
+            // 2^(t-r) / 2^t and 1.7^r / 1.7^t, as single powers so that long
+            // flights do not overflow.
+            const long double g = std::pow(2.0L, -r);
+            const long double f = std::pow(1.7L, r - t);
             const int32_t up = RoundEven(static_cast<double>(60 * g));
             pos.x = RoundEven(static_cast<double>(target.x - d.x * f + spread_x * g / 2));
             pos.y = RoundEven(static_cast<double>(target.y - d.y * f + spread_y * g / 4 - up));
