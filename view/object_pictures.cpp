@@ -81,27 +81,6 @@ const TPicSet* SetOf(const Slot& s) {
     return SlotLoaded(s) ? s.get() : nullptr;
 }
 
-// Reads the anchor triple number n (0 head, 1 shot, 2 muzzle) of a frame,
-// after the leading pair; false when the frame carries none.
-bool FrameAnchor(const TPicSet* set, int32_t frame, int32_t n, int32_t& ax, int32_t& ay, int32_t& az) {
-    ax = ay = az = 0;
-    if (set == nullptr || frame < 1 || frame > set->Count()) return false;
-    const TPic* pic = set->GetPic(static_cast<uint32_t>(frame));
-    if (pic == nullptr || pic->GetExtra() == nullptr) return false;
-    const uint8_t* c = pic->GetExtra();
-    int32_t px, py;
-    PicExtraReadXY(pic, c, px, py);
-    for (int32_t k = 0; k <= n && c != nullptr; ++k) {
-        int32_t x, depth, y;
-        PicExtraReadXYZ(pic, c, x, depth, y);
-        if (k == n) {
-            ax = x, ay = y, az = depth;
-            return true;
-        }
-    }
-    return false;
-}
-
 int32_t Mod(int32_t a, int32_t m) { return ((a % m) + m) % m; }
 
 constexpr int32_t kStepDx[6] = {0, 1, 1, 0, -1, -1};
@@ -120,6 +99,25 @@ int32_t AngleFrame(const TPicSet* set, int32_t angle) {
 bool Walking(int32_t activity) { return activity >= 1 && activity <= 6; }
 
 } // namespace
+
+bool FrameAnchor(const TPicSet* set, int32_t frame, int32_t n, int32_t& ax, int32_t& ay, int32_t& az) {
+    ax = ay = az = 0;
+    if (set == nullptr || frame < 1 || frame > set->Count()) return false;
+    const TPic* pic = set->GetPic(static_cast<uint32_t>(frame));
+    if (pic == nullptr || pic->GetExtra() == nullptr) return false;
+    const uint8_t* c = pic->GetExtra();
+    int32_t px, py;
+    PicExtraReadXY(pic, c, px, py);
+    for (int32_t k = 0; k <= n && c != nullptr; ++k) {
+        int32_t x, depth, y;
+        PicExtraReadXYZ(pic, c, x, depth, y);
+        if (k == n) {
+            ax = x, ay = y, az = depth;
+            return true;
+        }
+    }
+    return false;
+}
 
 TObjectPictures::~TObjectPictures() {
     FreeAll();

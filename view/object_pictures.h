@@ -11,6 +11,12 @@
 
 namespace korv {
 
+class TPicSet;
+
+// Reads the anchor triple number n (0 head, 1 shot, 2 muzzle) of a frame,
+// after the leading pair; false when the frame carries none.
+bool FrameAnchor(const TPicSet* set, int32_t frame, int32_t n, int32_t& ax, int32_t& ay, int32_t& az);
+
 struct TShotPoint {
     int32_t x = 0, y = 0, z = 0;
 };

@@ -34,19 +34,6 @@ const uint16_t* SidePalette(int32_t sided, int32_t side) {
     return PaletteColours(MissileSidePalettes[sided][side]);
 }
 
-// The second anchor triple of a frame (after the leading pair).
-bool SecondAnchor(const TPicSet* set, int32_t frame, int32_t& ax, int32_t& ay, int32_t& az) {
-    ax = ay = az = 0;
-    if (set == nullptr || frame < 1 || frame > set->Count()) return false;
-    const TPic* pic = set->GetPic(static_cast<uint32_t>(frame));
-    if (pic == nullptr || pic->GetExtra() == nullptr) return false;
-    const uint8_t* c = pic->GetExtra();
-    int32_t px, py;
-    PicExtraReadXY(pic, c, px, py);
-    for (int32_t k = 0; k < 2 && c != nullptr; ++k) PicExtraReadXYZ(pic, c, ax, az, ay);
-    return true;
-}
-
 void Add(const TPicSet* set, int32_t frame, const uint16_t* palette, int32_t x, int32_t y, int32_t z) {
     if (set == nullptr || frame < 1 || frame > set->Count()) return;
     AddBackPictureZ(x - ViewLeft, y - ViewTop, z, palette, static_cast<uint16_t>(frame), set);
@@ -182,7 +169,7 @@ void TStrela::Draw() const {
         const int32_t g = HeadingFrame(heading, 138);
         Add(set, g, SidePalette(sided, side), x, y, z);
         int32_t ex, ey, ez;
-        SecondAnchor(set, g, ex, ey, ez);
+        FrameAnchor(set, g, 1, ex, ey, ez);
         Add(SetOf(MissileSets[13]), g, nullptr, x + ex, y + ey, z - ez);
         break;
     }
