@@ -21,6 +21,10 @@
 //                    kind of the rules, people at work, aiming and carrying,
 //                    vehicles turning, buildings rising and damaged, crates,
 //                    remains and a battle flag
+//   --battle         as --scene, with a battle over it: rockets, mortar shells,
+//                    missiles, flames and lasers in flight from the scene's
+//                    people, explosions over their craters, a link beam, a
+//                    smoking vehicle and birds, from the sample effect pictures
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -38,6 +42,15 @@
 #include "graphics/object_palettes.h"
 #include "graphics/sprite_tables.h"
 #include "graphics/pixel_format.h"
+#include "tools/sample_effects.h"
+#include "view/effects/birds.h"
+#include "view/effects/effect_pass.h"
+#include "view/effects/explosions.h"
+#include "view/effects/lasers.h"
+#include "view/effects/link_beams.h"
+#include "view/effects/projectiles.h"
+#include "view/effects/smoke.h"
+#include "view/effects/wind.h"
 #include "view/fog_copy.h"
 #include "view/game_view.h"
 #include "view/ground_layer.h"
@@ -205,6 +218,39 @@ void PlaceScene(bool full) {
     }
 }
 
+// A battle over the scene: the first people shoot every kind of shot at
+// the hexes east of them, two blasts have already gone off, two vehicles
+// are linked, one of them smokes, and birds circle. Twelve ticks of the
+// effect lists then run.
+void StageBattle() {
+    const int32_t kinds[6] = {4, 6, 7, 10, 8, 16};
+    int32_t shot = 0;
+    std::vector<tjednotka*> vehicles;
+    for (int32_t i = 0; i < ObjectCount; ++i) {
+        tjednotka* o = ObjectTable[i];
+        if (o == nullptr) continue;
+        if (o->kind == kKindVehicle) vehicles.push_back(o);
+        if (o->kind != kKindHuman || shot >= 6) continue;
+        o->nation = 1;
+        LaunchProjectile(o, 24, o->x + 8, kinds[shot], shot % 6, o->y - 3 + shot % 3);
+        ++shot;
+    }
+    AddExplosion(40, 27, 6, true, 4, 0, 2);
+    AddExplosion(35, 29, 6, true, 8, 0, 5);
+    SetBirdSettings(12, 50);
+    if (vehicles.size() >= 1) StartSmoke(vehicles[0], 0, 12);
+    tvehiclecreate v;
+    v.placed = 1, v.x = 30, v.y = 31, v.dir = 2, v.side = 2, v.nation = 1, v.life = 1000, v.chassis = 1;
+    if (tvehicle* o = CreateVehicle(v); o != nullptr && !vehicles.empty()) ShowLinkBeam(vehicles[0], o);
+    for (int32_t t = 0; t < 12; ++t) {
+        ++GameTick;
+        UpdateWind();
+        TickEffectLists();
+        for (tjednotka* o : vehicles) SetSmokeStrength(o, 1), StepSmoke(o);
+    }
+    for (int32_t t = 0; t < 40; ++t) TickBirds();
+}
+
 std::string ReadFile(const std::string& name, bool& ok) {
     std::ifstream in(name, std::ios::binary);
     ok = static_cast<bool>(in);
@@ -231,12 +277,12 @@ void FogPattern() {
 int Run(int argc, char** argv) {
     if (argc < 4) {
         std::fprintf(stderr, "usage: render_view <rules folder> <map file> <out.png> [--tiles FILE] [--origin X Y] "
-                             "[--size W H] [--side N] [--fog off|side|pattern] [--scroll DX DY] [--555] [--pictures DIR] [--objects] [--scene]\n");
+                             "[--size W H] [--side N] [--fog off|side|pattern] [--scroll DX DY] [--555] [--pictures DIR] [--objects] [--scene] [--battle]\n");
         return 2;
     }
     const std::string map_file = argv[2], out = argv[3];
     std::string tiles, fog = "pattern", pictures;
-    bool has_origin = false, objects = false, full_scene = false;
+    bool has_origin = false, objects = false, full_scene = false, battle = false;
     int32_t ox = 0, oy = 0, w = 1024, h = 768, side = 1, sdx = 0, sdy = 0;
     for (int i = 4; i < argc; ++i) {
         const std::string a = argv[i];
@@ -253,6 +299,7 @@ int Run(int argc, char** argv) {
         else if (a == "--pictures") need(1), pictures = argv[++i];
         else if (a == "--objects") objects = true;
         else if (a == "--scene") objects = full_scene = true;
+        else if (a == "--battle") objects = full_scene = battle = true;
         else throw std::runtime_error("unknown option " + a);
     }
     if (w < 2 || h < 2 || w > 4096 || h > 4096) throw std::runtime_error("the view size must be 2 to 4096 pixels");
@@ -261,9 +308,14 @@ int Run(int argc, char** argv) {
     SetDataSources({&source}, {&source});
     LoadGameDefinitions();
     std::unique_ptr<TFolderDataSource> picture_source;
+    TMemoryDataSource effect_pictures;
+    if (battle)
+        for (auto& [name, bytes] : tools::SampleEffectFiles()) effect_pictures.Put(name, std::move(bytes));
     if (!pictures.empty()) {
         picture_source = std::make_unique<TFolderDataSource>(pictures);
-        SetDataSources({&source, picture_source.get()}, {&source});
+        SetDataSources({&source, picture_source.get(), &effect_pictures}, {&source});
+    } else if (battle) {
+        SetDataSources({&source, &effect_pictures}, {&source});
     }
     LoadGrassSprites();
     if (objects) LoadMiscSprites(); // crates and flags
@@ -302,6 +354,13 @@ int Run(int argc, char** argv) {
     if (fog == "side") RefreshLocalVisibility();
     else if (fog == "pattern") FogPattern();
     else if (fog != "off") throw std::runtime_error("--fog is off, side or pattern");
+    if (battle) {
+        LoadExplosionSprites();
+        LoadMissileSprites();
+        LoadLaserPictures();
+        DrawGameView(); // the shot points of the shooters
+        StageBattle();
+    }
     DrawGameView();
     if (sdx != 0 || sdy != 0) {
         ViewLeft += sdx;
@@ -315,6 +374,10 @@ int Run(int argc, char** argv) {
                 LastGrassTuftCount());
     if (objects) std::printf("%d pictures listed, picture %016llx\n", DrawListCount(),
                              static_cast<unsigned long long>(LayerHash(GetObjectLayer())));
+    ClearEffectLists();
+    ClearSmoke();
+    FreeLaserPictures();
+    FreeBirdPictures();
     ObjectPictures().FreeAll();
     ClearRemainsAndFlags();
     FreeAllObjectPalettes();

@@ -5,6 +5,7 @@
 // records are read, never written.
 #include <cstdint>
 
+#include "view/effects/effect_hooks.h"
 #include "world/combat/combat_hooks.h"
 
 namespace korv {
@@ -26,6 +27,7 @@ public:
     void FreeBattleFlagPictures(int32_t k) override { ViewBattleFlagFreed(k); }
 };
 
-using TViewCombatHooks = TViewCombatHooksOver<TCombatHooks>;
+// With the effect lists' answers: projectiles and explosions.
+using TViewCombatHooks = TEffectCombatHooksOver<TViewCombatHooksOver<TCombatHooks>>;
 
 } // namespace korv

@@ -12,6 +12,7 @@
 #include "graphics/sprite_tables.h"
 #include "view/animal_poses.h"
 #include "view/building_states.h"
+#include "view/effects/ground_spots.h"
 #include "view/fog_copy.h"
 #include "view/hex_geometry.h"
 #include "view/human_aim.h"
@@ -80,27 +81,6 @@ const TPicSet* SetOf(const Slot& s) {
     return SlotLoaded(s) ? s.get() : nullptr;
 }
 
-// Reads the anchor triple number n (0 head, 1 shot, 2 muzzle) of a frame,
-// after the leading pair; false when the frame carries none.
-bool FrameAnchor(const TPicSet* set, int32_t frame, int32_t n, int32_t& ax, int32_t& ay, int32_t& az) {
-    ax = ay = az = 0;
-    if (set == nullptr || frame < 1 || frame > set->Count()) return false;
-    const TPic* pic = set->GetPic(static_cast<uint32_t>(frame));
-    if (pic == nullptr || pic->GetExtra() == nullptr) return false;
-    const uint8_t* c = pic->GetExtra();
-    int32_t px, py;
-    PicExtraReadXY(pic, c, px, py);
-    for (int32_t k = 0; k <= n && c != nullptr; ++k) {
-        int32_t x, depth, y;
-        PicExtraReadXYZ(pic, c, x, depth, y);
-        if (k == n) {
-            ax = x, ay = y, az = depth;
-            return true;
-        }
-    }
-    return false;
-}
-
 int32_t Mod(int32_t a, int32_t m) { return ((a % m) + m) % m; }
 
 constexpr int32_t kStepDx[6] = {0, 1, 1, 0, -1, -1};
@@ -119,6 +99,25 @@ int32_t AngleFrame(const TPicSet* set, int32_t angle) {
 bool Walking(int32_t activity) { return activity >= 1 && activity <= 6; }
 
 } // namespace
+
+bool FrameAnchor(const TPicSet* set, int32_t frame, int32_t n, int32_t& ax, int32_t& ay, int32_t& az) {
+    ax = ay = az = 0;
+    if (set == nullptr || frame < 1 || frame > set->Count()) return false;
+    const TPic* pic = set->GetPic(static_cast<uint32_t>(frame));
+    if (pic == nullptr || pic->GetExtra() == nullptr) return false;
+    const uint8_t* c = pic->GetExtra();
+    int32_t px, py;
+    PicExtraReadXY(pic, c, px, py);
+    for (int32_t k = 0; k <= n && c != nullptr; ++k) {
+        int32_t x, depth, y;
+        PicExtraReadXYZ(pic, c, x, depth, y);
+        if (k == n) {
+            ax = x, ay = y, az = depth;
+            return true;
+        }
+    }
+    return false;
+}
 
 TObjectPictures::~TObjectPictures() {
     FreeAll();
@@ -929,6 +928,8 @@ TRegPic* TObjectPictures::DrawCrate(tjednotka* c, int32_t mode) {
     TRegPic* pic = DrawCratePicture(c, mode, GameTick, p.pics);
     return pic;
 }
+
+void TObjectPictures::DrawGroundSpots(bool /*fog_on*/) { DrawGroundSpotsToList(); }
 
 void TObjectPictures::DrawRemains(bool /*fog_on*/) { DrawViewRemains(0, GameTick); }
 

@@ -11,6 +11,12 @@
 
 namespace korv {
 
+class TPicSet;
+
+// Reads the anchor triple number n (0 head, 1 shot, 2 muzzle) of a frame,
+// after the leading pair; false when the frame carries none.
+bool FrameAnchor(const TPicSet* set, int32_t frame, int32_t n, int32_t& ax, int32_t& ay, int32_t& az);
+
 struct TShotPoint {
     int32_t x = 0, y = 0, z = 0;
 };
@@ -25,6 +31,8 @@ public:
     // Position and shot point of an object, left alone for 15 ticks after
     // a drawn weapon set them.
     void UpdateObjectScreenPos(tjednotka* o) override;
+    // The craters of the ground spots (priority 5).
+    void DrawGroundSpots(bool fog_on) override;
     void DrawRemains(bool fog_on) override;
     void DrawBattleFlags(bool fog_on) override;
     // Trees (shadow, then body) and boulders of the map, through the

@@ -1,6 +1,7 @@
 #include "view/view_services.h"
 
 #include "view/decoration_reports.h"
+#include "view/effects/effect_pass.h"
 #include "view/ground_layer.h"
 #include "view/object_layer.h"
 #include "view/sectors.h"
@@ -32,6 +33,7 @@ void InstallViewServices() {
     SetWorldLinks(&links);
     SetGroundViewHook(&ground);
     SetCombatHooks(&combat);
+    InstallEffectLists();
 }
 
 } // namespace korv

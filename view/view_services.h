@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "graphics/sprite_hooks.h"
+#include "view/effects/effect_hooks.h"
 #include "view/fog_objects.h"
 #include "world/economy/base_services.h"
 #include "world/map/ground.h"
@@ -20,7 +21,7 @@ void ViewRedrawHex(int32_t col, int32_t row);
 void ViewRememberUnderFog(const tjednotka* o);
 void ViewDropFromMapView(const tjednotka* o);
 
-template <typename Base> class TViewObjMapHooksOver : public Base {
+template <typename Base> class TViewObjMapHooksOver : public TEffectObjMapHooksOver<Base> {
 public:
     bool RemoveFogObjectsAt(int32_t x, int32_t y) override { return korv::RemoveFogObjectsAt(x, y); }
     void RememberUnderFog(const tjednotka* o) override { ViewRememberUnderFog(o); }

@@ -1,0 +1,180 @@
+// The effect lists under a storm: 300 projectiles, 100 explosions, 100
+// lasers, 250 link beams, 50 birds and full time-lapser spark lists over a
+// 1024 x 768 view of the sample effect pictures. A frame of the storm (the
+// effect pass with its background save and restore and the rectangle
+// merges that follow) against memcpy of the frame's bytes in the same run,
+// with the counter "of_60fps_frame" (the share of the 16.7 ms frame at 60
+// frames/s one frame takes); and one tick of every list against the 10.4 ms
+// tick at 96 ticks/s.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/datafile.h"
+#include "graphics/fixed_sprites.h"
+#include "tools/sample_effects.h"
+#include "tools/terrain_tile_maker.h"
+#include "view/effects/birds.h"
+#include "view/effects/effect_pass.h"
+#include "view/effects/explosions.h"
+#include "view/effects/lasers.h"
+#include "view/effects/link_beams.h"
+#include "view/effects/projectiles.h"
+#include "view/effects/sparks.h"
+#include "view/fog_copy.h"
+#include "view/fog_masks.h"
+#include "view/game_view.h"
+#include "view/ground_layer.h"
+#include "view/sectors.h"
+#include "view/terrain_tiles.h"
+#include "view/view_services.h"
+#include "world/map/mapgrid.h"
+#include "world/map/maptext.h"
+#include "world/objects/view_state.h"
+#include "world/rules/def_constants.h"
+#include "world/rules/def_sounds.h"
+#include "world/rules/def_terrain.h"
+#include "world/sides/sides.h"
+#include "world/state/world_reset.h"
+#include "world/units/creation.h"
+
+namespace korv {
+namespace {
+
+constexpr int kW = 1024, kH = 768;
+constexpr double kFrame60 = 1.0 / 60.0, kTick96 = 1.0 / 96.0;
+
+const char* kMap = "TEST_MAP SIZE 48 48\nHEIGHTS 8 2 20 8 2 GROUNDS 6 16 18 28 2\nEND_OF_TEST_MAP\n";
+
+TMemoryDataSource g_files;
+
+void FillExplosions() {
+    std::string why;
+    for (int32_t i = 0; i < kExplosionSlots; ++i)
+        RestoreExplosion(TExplosion{true, 10 + i % 30, 8 + i / 30 * 6, i % 7, 1, 1 + i % 8, i % 3}, why);
+}
+
+void StartStorm() {
+    ResetWorldGlobals();
+    const int32_t colours[6] = {0, 0x305870, 0x70B0D0, 0x707070, 0x406040, 0x706050};
+    for (int g = 1; g <= 5; ++g) tdefgrounds.grounds[g].dummy_color = colours[g];
+    explosion_count = 1;
+    explosion_table[1] = tdefexplosion{};
+    explosion_table[1].name = "exp_a", explosion_table[1].speed = 1000;
+    for (int32_t k = 1; k <= 13; ++k) explosion_table[1].types[k] = true;
+    for (auto& [name, bytes] : tools::SampleEffectFiles()) g_files.Put(name, std::move(bytes));
+    SetDataSources({&g_files}, {});
+    LoadTestMapBytes(kMap, "bench.txt");
+    InstallViewServices();
+    LocalSide = 1;
+    FogOffMode = 1;
+    for (bool& o : effect_options) o = true;
+    ViewWidth = WindowWidth = kW;
+    ViewHeight = WindowHeight = kH;
+    ViewLeft = 100, ViewTop = 60;
+    InitGameView();
+    const std::vector<uint8_t> file = MakeTerrainTileFile();
+    TerrainLoadedForMission = true;
+    LoadTerrainTileBytes(file.data(), file.size(), "bench.ter");
+    BuildSectors();
+    ResetGameView();
+    LoadMiscSprites();
+    LoadExplosionSprites();
+    LoadMissileSprites();
+    LoadLaserPictures();
+    GameTick = 1000;
+    for (int32_t i = 0; i < kProjectileSlots; ++i) {
+        TStrela& s = ProjectileSlot(i);
+        const int32_t x = 120 + (i * 37) % 980, y = 80 + (i * 53) % 720;
+        s.Setup(-1, {x, y, 60}, {x + 300 - (i % 7) * 90, y + 120 - (i % 5) * 60, 60}, true, i % 9,
+                i % 9 == 4 ? 1 : 1 + i % 9, 1 << 30, i % 2 == 0 ? 10 : 85);
+        s.active = true;
+    }
+    StepProjectiles();
+    FillExplosions();
+    std::string why;
+    for (int32_t i = 0; i < kMaxLasers; ++i)
+        RestoreLaser(TLaser{150 + (i * 41) % 900, 100 + (i * 29) % 650, 120, 150 + (i * 67) % 900,
+                            100 + (i * 83) % 650, 77, 1 << 30, -1, i % 2 == 0 ? 10 : 1 << 29, 1 + i % 3},
+                     why);
+    std::vector<tjednotka*> linked;
+    for (int32_t i = 0; i < 24; ++i) {
+        tvehiclecreate vc;
+        vc.placed = 1, vc.x = 12 + (i % 6) * 5, vc.y = 10 + (i / 6) * 6, vc.chassis = 1, vc.life = 1000, vc.side = 1;
+        if (tjednotka* v = CreateVehicle(vc)) linked.push_back(v);
+    }
+    for (size_t a = 0; a < linked.size() && LinkBeamCount() < kMaxLinkBeams; ++a)
+        for (size_t b = a + 1; b < linked.size() && LinkBeamCount() < kMaxLinkBeams; ++b) ShowLinkBeam(linked[a], linked[b]);
+    InitBirds(TRect{ViewLeft, ViewTop, ViewLeft + kW, ViewTop + kH});
+    SetBirdSettings(kMaxBirds, 50);
+    for (int32_t t = 0; t < 20; ++t) TickBirds();
+    const tmapgrid* m = CurrentMap;
+    for (int32_t row = m->first_row; row <= m->last_row; ++row)
+        for (int32_t col = m->row_first[row]; col <= m->row_last[row]; ++col)
+            if (thexcell* h = HexAt(col, row)) h->timelapse = 100, SetHexFogState(col, row, 0x81);
+    timelapser_minlimit = 1;
+    for (int32_t t = 0; t < 400 && LapserAnimCount() < kMaxSparks; ++t) TickLapserAnims();
+    DrawGameView();
+}
+
+void StopStorm() {
+    ClearEffectLists();
+    ResetBirds();
+    FreeLaserPictures();
+    FreeBirdPictures();
+    FreeGameView();
+    FreeFixedSprites();
+    SetDataSources({}, {});
+    FreeTerrainTiles();
+    FreeFogMaskCache();
+    FreeMapGrid(CurrentMap);
+}
+
+void BM_MemcpyFrame(benchmark::State& state) {
+    std::vector<uint8_t> a(static_cast<size_t>(kW) * kH * 2, 1), b(a.size());
+    for (auto _ : state) {
+        std::memcpy(b.data(), a.data(), a.size());
+        benchmark::ClobberMemory();
+    }
+    state.counters["of_60fps_frame"] =
+        benchmark::Counter(kFrame60, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_MemcpyFrame);
+
+void BM_StormFrame(benchmark::State& state) {
+    StartStorm();
+    for (auto _ : state) {
+        DrawGameView();
+        benchmark::ClobberMemory();
+    }
+    state.counters["of_60fps_frame"] =
+        benchmark::Counter(kFrame60, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["projectiles"] = ActiveProjectileCount();
+    state.counters["explosions"] = ActiveExplosionCount();
+    state.counters["lasers"] = LaserCount();
+    state.counters["link_beams"] = LinkBeamCount();
+    state.counters["birds"] = BirdCount();
+    state.counters["sparks"] = LapserAnimCount();
+    StopStorm();
+}
+BENCHMARK(BM_StormFrame)->Unit(benchmark::kMillisecond);
+
+void BM_StormTick(benchmark::State& state) {
+    StartStorm();
+    // Off the explosions' frame ticks, so the storm keeps its size.
+    GameTick = 1001;
+    for (auto _ : state) {
+        TickEffectLists();
+        benchmark::ClobberMemory();
+    }
+    state.counters["explosions"] = ActiveExplosionCount();
+    state.counters["of_96tps_tick"] =
+        benchmark::Counter(kTick96, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    StopStorm();
+}
+BENCHMARK(BM_StormTick)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+} // namespace korv
