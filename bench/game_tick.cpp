@@ -12,15 +12,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <string>
-#include <vector>
 
-#include "ai/mc_attack.h"
-#include "ai/mc_defend.h"
-#include "ai/mc_patrol.h"
-#include "ai/mc_registry.h"
 #include "ai/mc_tasks.h"
 #include "bench/large_map.h"
+#include "bench/mc_side_tasks.h"
 #include "behaviour/command_queue.h"
 #include "behaviour/game_loop.h"
 #include "behaviour/unit_pass.h"
@@ -106,36 +101,6 @@ void Prepare() {
     }
 }
 
-int32_t NewTask(uint8_t kind, int32_t importance) {
-    const int32_t id = korv::AllocMcTask();
-    korv::StartMcTask(id, kind, importance);
-    return korv::McSlotOf(id);
-}
-
-// Per side: a registry over a circle of radius 12 around one of its units,
-// a defence of 40 units, an attack of 20 and a patrol of 20.
-void MakeTasks() {
-    for (int32_t side = 0; side < 9; ++side) {
-        std::vector<int32_t> own;
-        for (int32_t n = 1 + side; n <= korv::kMaxObjects; n += 9) own.push_back(n);
-        const korv::tjednotka* centre = korv::GetObjectByNumber(own[own.size() / 2]);
-        const int32_t reg = NewTask(korv::kMcRegistry, 0);
-        korv::McRegistryCreate(reg, side,
-                               {korv::McFlag(7), korv::McPair(1, 35 + side),
-                                korv::McPairList(2, {centre->x, centre->y, 12})});
-        const int32_t reg_id = korv::McTaskTable[reg].id;
-        const korv::tintlist pool(own.begin(), own.begin() + 40);
-        const korv::tintlist attackers(own.begin() + 40, own.begin() + 60);
-        const korv::tintlist patrol(own.begin() + 60, own.begin() + 80);
-        korv::McDefendCreate(NewTask(korv::kMcDefend, 5), pool, reg_id, {});
-        const int32_t att = NewTask(korv::kMcAttack, 4);
-        korv::SetMcTaskUnits(att, attackers, false);
-        korv::McAttackCreate(att, attackers, reg_id, {korv::McFlag(10)});
-        const int32_t pat = NewTask(korv::kMcPatrol, 3);
-        korv::SetMcTaskUnits(pat, patrol, false);
-        korv::McPatrolCreate(pat, patrol, reg_id, {});
-    }
-}
 
 bool StartScript() {
     korv::SAIL_clear_globals();
@@ -175,7 +140,7 @@ void BM_GameTickPopulatedWorld(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         Prepare();
-        MakeTasks();
+        korv::bench::MakeSideTasks();
         if (!StartScript()) {
             state.SkipWithError("the mission script did not compile");
             Finish();

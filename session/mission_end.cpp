@@ -159,7 +159,7 @@ void EndGame() {
     KillAllMcTasks();
     hooks->StopEnvSounds();
     DeleteAllAreas();
-    hooks->GameScreenEnded();
+    hooks->TearDownGame();
     hooks->MarkSelectionChanged();
     TMissionContext& mission = CurrentMission();
     if (!mission.pak_name.empty()) {

@@ -47,8 +47,9 @@ public:
     virtual void ClearGroundImageNames() {}
     virtual void FreeMissionObjectives() {}
     virtual void StopEnvSounds() {}
-    // The game screen's end hook, then the selection's change mark.
-    virtual void GameScreenEnded() {}
+    // The game screen's end hook (its own share of the tear-down), then the
+    // selection's change mark.
+    virtual void TearDownGame() {}
     virtual void MarkSelectionChanged() {}
     // The mission's own pak out of the game pak and the sound paks; the
     // map's data pak out of the game pak.

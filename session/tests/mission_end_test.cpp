@@ -152,7 +152,7 @@ public:
     void ClearGroundImageNames() override { log += "images "; }
     void FreeMissionObjectives() override { log += "objectives "; }
     void StopEnvSounds() override { log += "env "; }
-    void GameScreenEnded() override { log += "screen "; }
+    void TearDownGame() override { log += "screen "; }
     void MarkSelectionChanged() override { log += "selection "; }
     void UnlinkMissionPak(const std::string& name) override { log += "unlink:" + name + " "; }
     void UnlinkMapDataPak() override { log += "mapdata "; }
