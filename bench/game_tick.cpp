@@ -2,8 +2,8 @@
 // GameTick: the largest map (200 rows, the last reaching column 260) with a
 // rolling terrain, 2000 objects of sides 0..8 (armed vehicles and people),
 // the computer commander of all 9 sides with a registry, a defence, an
-// attack and a patrol each, and a mission script of ten handlers that run
-// every tick. The counters give the mean and the worst tick against the
+// attack and a patrol each, the order executor in place, and a mission
+// script of ten handlers that run every tick. The counters give the mean and the worst tick against the
 // 10.4 ms of one tick at 96 ticks per second and the 28.6 ms at 35. The
 // reference in the same run is a plain walk over the 2000 slots reading
 // each record.
@@ -12,12 +12,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 #include "ai/mc_tasks.h"
 #include "bench/large_map.h"
 #include "bench/mc_side_tasks.h"
 #include "behaviour/command_queue.h"
 #include "behaviour/game_loop.h"
+#include "behaviour/orders/order_executor.h"
+#include "behaviour/unit_hooks.h"
 #include "behaviour/unit_pass.h"
 #include "core/random.h"
 #include "script/program.h"
@@ -58,6 +61,8 @@ every 1 do begin items := items ^ 11; enable; end;
 every 1 do begin timer := timer mod 35; enable; end;
 every 35 do begin items := []; enable; end;)";
 
+korv::TOrderStages order_stages;
+
 void Prepare() {
     korv::ResetWorldGlobals();
     korv::SeedRandomStreams(1);
@@ -69,6 +74,7 @@ void Prepare() {
     b.Preprocess();
     korv::InitSideAttitudes();
     korv::InstallUnitBehaviour();
+    korv::SetUnitStageHooks(&order_stages);
     korv::ResetMcTasks();
     korv::ResetSearchCredits();
     korv::ClearCommandQueue();
@@ -113,6 +119,7 @@ void Finish() {
     korv::KillAllMcTasks();
     korv::ResetMcTasks();
     korv::ClearCommandQueue();
+    korv::SetUnitStageHooks(nullptr);
     korv::SetObjMapHooks(nullptr);
     korv::SetWorldLinks(nullptr);
     korv::ClearObjectTable();
@@ -136,11 +143,13 @@ BENCHMARK(BM_SlotWalkReference)->Unit(benchmark::kMicrosecond);
 // One iteration is a fresh world run for 350 ticks.
 void BM_GameTickPopulatedWorld(benchmark::State& state) {
     double worst = 0, total = 0;
-    int64_t ticks = 0;
+    int64_t ticks = 0, moved = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Prepare();
         korv::bench::MakeSideTasks();
+        std::vector<int32_t> start_hex(korv::kMaxObjects);
+        for (int32_t i = 0; i < korv::ObjectCount; ++i) start_hex[i] = korv::ObjectTable[i]->x * 1000 + korv::ObjectTable[i]->y;
         if (!StartScript()) {
             state.SkipWithError("the mission script did not compile");
             Finish();
@@ -157,9 +166,14 @@ void BM_GameTickPopulatedWorld(benchmark::State& state) {
             ++ticks;
         }
         state.PauseTiming();
+        moved = 0;
+        for (int32_t i = 0; i < korv::ObjectCount; ++i)
+            if (const korv::tjednotka* o = korv::ObjectTable[i]; o != nullptr && o->x * 1000 + o->y != start_hex[i]) ++moved;
         Finish();
         state.ResumeTiming();
     }
+    // How many of the 2000 ended the run elsewhere.
+    state.counters["moved_units"] = static_cast<double>(moved);
     state.counters["mean_tick_ms"] = total / static_cast<double>(ticks);
     state.counters["worst_tick_ms"] = worst;
     state.counters["budget_96_ms"] = kBudget96Ms;
