@@ -2,8 +2,8 @@
 // GameTick: the largest map (200 rows, the last reaching column 260) with a
 // rolling terrain, 2000 objects of sides 0..8 (armed vehicles and people),
 // the computer commander of all 9 sides with a registry, a defence, an
-// attack and a patrol each, the order executor in place, and a mission
-// script of ten handlers that run every tick. The counters give the mean and the worst tick against the
+// attack and a patrol each, the unit stages of a game (orders, weapons,
+// animals), and a mission script of ten handlers that run every tick. The counters give the mean and the worst tick against the
 // 10.4 ms of one tick at 96 ticks per second and the 28.6 ms at 35. The
 // reference in the same run is a plain walk over the 2000 slots reading
 // each record.
@@ -19,8 +19,6 @@
 #include "bench/mc_side_tasks.h"
 #include "behaviour/command_queue.h"
 #include "behaviour/game_loop.h"
-#include "behaviour/orders/order_executor.h"
-#include "behaviour/unit_hooks.h"
 #include "behaviour/unit_pass.h"
 #include "core/random.h"
 #include "script/program.h"
@@ -61,8 +59,6 @@ every 1 do begin items := items ^ 11; enable; end;
 every 1 do begin timer := timer mod 35; enable; end;
 every 35 do begin items := []; enable; end;)";
 
-korv::TOrderStages order_stages;
-
 void Prepare() {
     korv::ResetWorldGlobals();
     korv::SeedRandomStreams(1);
@@ -74,7 +70,6 @@ void Prepare() {
     b.Preprocess();
     korv::InitSideAttitudes();
     korv::InstallUnitBehaviour();
-    korv::SetUnitStageHooks(&order_stages);
     korv::ResetMcTasks();
     korv::ResetSearchCredits();
     korv::ClearCommandQueue();
@@ -119,7 +114,6 @@ void Finish() {
     korv::KillAllMcTasks();
     korv::ResetMcTasks();
     korv::ClearCommandQueue();
-    korv::SetUnitStageHooks(nullptr);
     korv::SetObjMapHooks(nullptr);
     korv::SetWorldLinks(nullptr);
     korv::ClearObjectTable();
