@@ -1,13 +1,17 @@
 #include "session/game_module.h"
 
+#include "ai/mc_tasks.h"
 #include "behaviour/command_queue.h"
+#include "behaviour/game_loop.h"
 #include "core/datafile.h"
 #include "core/datasetup.h"
 #include "platform/codepage.h"
+#include "script/builtin_library.h"
 #include "script/game_state.h"
 #include "script/program.h"
 #include "session/game_options.h"
 #include "session/script_text.h"
+#include "session/session_hash.h"
 #include "world/map/movecost.h"
 #include "world/rules/definition_loader.h"
 #include "world/sides/side_options.h"
@@ -65,6 +69,7 @@ void InitGameModule() {
     ViewLeft = ViewTop = 0;
     ViewWidth = ViewHeight = kStartViewSize;
     SAIL_clear_globals();
+    RegisterScriptBuiltins();
     hooks->LoadEffectOptions();
     hooks->InitGameView();
     hooks->LoadExplosionSounds();
@@ -73,6 +78,11 @@ void InitGameModule() {
     for (int32_t side = 0; side < kSides; ++side)
         for (int32_t k = 0; k < kSideGameOptionCount; ++k)
             SetSideGameOption(side, static_cast<TSideGameOption>(k), false);
+    // The simulation's own answers to the world model's hooks, and their
+    // shares of the state hash.
+    InstallUnitBehaviour();
+    InstallMcCommander();
+    InstallSessionStateHash();
     ready = true;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The one-time set-up of the game module before the first game of a run:
 // the game options, the rules of the game, the campaign definitions, the
-// name lists, the sprites, the command queue, the view record and the
-// script globals. Each loading phase is reported through the loading step
+// name lists, the sprites, the command queue, the view record, the script
+// machine with its built-ins, and the unit behaviour and computer commander
+// in the world model's hooks. Each loading phase is reported through the loading step
 // hook of the rules' loader, which the loading screen shows.
 //
 // The parts above the session (campaigns, minimap, sprites, the mouse

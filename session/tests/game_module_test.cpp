@@ -7,7 +7,9 @@
 
 #include "core/datafile.h"
 #include "script/game_state.h"
+#include "session/game_start.h"
 #include "session/script_text.h"
+#include "world/state/statehash.h"
 #include "world/rules/definition_loader.h"
 #include "world/sides/side_options.h"
 #include "world/sides/sides.h"
@@ -71,6 +73,11 @@ TEST(GameModule, SetsUpOnceInItsOrderWithTheNameLists) {
     EXPECT_EQ(ViewHeight, 100);
     EXPECT_FALSE(ScriptGameState.holdfreemode);
     EXPECT_FALSE(GetSideGameOption(3, GO_RunAwayWounded));
+    // The session's state is in the state hash from now on.
+    const uint64_t hash = ComputeStateHash();
+    BranchAnswer = 3;
+    EXPECT_NE(ComputeStateHash(), hash);
+    BranchAnswer = 1;
     journal.clear();
     InitGameModule();
     EXPECT_EQ(journal, "") << "the set-up runs once a program run";

@@ -304,6 +304,7 @@ TEST(Victory, WritesTheCampaignFilesBeforeTheDebriefing) {
     SetCampaignStore(nullptr);
     SetMissionEndHooks(nullptr);
     CurrentCampaignSave = -1;
+    BranchAnswer = 1;
     CampaignOutputFile.clear();
     SavedAndLoaded = false;
     VictoryOverride = {};
