@@ -1,5 +1,6 @@
 #include "session/game_module.h"
 
+#include "ai/mc_steering.h"
 #include "ai/mc_tasks.h"
 #include "behaviour/command_queue.h"
 #include "behaviour/game_loop.h"
@@ -16,6 +17,7 @@
 #include "world/rules/definition_loader.h"
 #include "world/sides/side_options.h"
 #include "world/sides/sides.h"
+#include "world/units/visibility.h"
 
 namespace korv::session {
 
@@ -64,12 +66,14 @@ void InitGameModule() {
     ReportLoadingPhase(kPhaseSprites);
     hooks->LoadGameSprites();
     InitMoveCostTables();
+    BuildSightTables();
     ClearCommandQueue();
     hooks->CreateMouseLayer();
     ViewLeft = ViewTop = 0;
     ViewWidth = ViewHeight = kStartViewSize;
     SAIL_clear_globals();
     RegisterScriptBuiltins();
+    RegisterMcSteeringBuiltins();
     hooks->LoadEffectOptions();
     hooks->InitGameView();
     hooks->LoadExplosionSounds();
