@@ -24,6 +24,7 @@
 #include "ai/mc_tasks.h"
 #include "ai/mc_withdraw.h"
 #include "bench/large_map.h"
+#include "bench/mc_side_tasks.h"
 #include "behaviour/game_loop.h"
 #include "core/datafile.h"
 #include "core/random.h"
@@ -113,36 +114,7 @@ void Finish() {
     korv::FreeMapGrid(korv::CurrentMap);
 }
 
-int32_t NewTask(uint8_t kind, int32_t importance) {
-    const int32_t id = korv::AllocMcTask();
-    korv::StartMcTask(id, kind, importance);
-    return korv::McSlotOf(id);
-}
-
-// Per side: a registry over a circle of radius 12 around one of its units,
-// a defence of 40 units, an attack of 20 and a patrol of 20.
-void MakeTasks() {
-    for (int32_t side = 0; side < 9; ++side) {
-        std::vector<int32_t> own;
-        for (int32_t n = 1 + side; n <= korv::kMaxObjects; n += 9) own.push_back(n);
-        const korv::tjednotka* centre = korv::GetObjectByNumber(own[own.size() / 2]);
-        const int32_t reg = NewTask(korv::kMcRegistry, 0);
-        korv::McRegistryCreate(reg, side,
-                               {korv::McFlag(7), korv::McPair(1, 35 + side),
-                                korv::McPairList(2, {centre->x, centre->y, 12})});
-        const int32_t reg_id = korv::McTaskTable[reg].id;
-        const korv::tintlist pool(own.begin(), own.begin() + 40);
-        const korv::tintlist attackers(own.begin() + 40, own.begin() + 60);
-        const korv::tintlist patrol(own.begin() + 60, own.begin() + 80);
-        korv::McDefendCreate(NewTask(korv::kMcDefend, 5), pool, reg_id, {});
-        const int32_t att = NewTask(korv::kMcAttack, 4);
-        korv::SetMcTaskUnits(att, attackers, false);
-        korv::McAttackCreate(att, attackers, reg_id, {korv::McFlag(10)});
-        const int32_t pat = NewTask(korv::kMcPatrol, 3);
-        korv::SetMcTaskUnits(pat, patrol, false);
-        korv::McPatrolCreate(pat, patrol, reg_id, {});
-    }
-}
+using korv::bench::NewTask;
 
 // A script list of numbers.
 korv::tmcsvalue Items(const std::vector<int32_t>& v) {
@@ -226,7 +198,7 @@ void RunTicks(benchmark::State& state) {
 
 void BM_UpdateMcTasks9Sides1000Ticks(benchmark::State& state) {
     Prepare();
-    MakeTasks();
+    korv::bench::MakeSideTasks();
     RunTicks(state);
     Finish();
 }
@@ -235,7 +207,7 @@ BENCHMARK(BM_UpdateMcTasks9Sides1000Ticks)->Unit(benchmark::kMillisecond)->Itera
 void BM_UpdateMcTasksAllKinds9Sides1000Ticks(benchmark::State& state) {
     LoadRules();
     Prepare();
-    MakeTasks();
+    korv::bench::MakeSideTasks();
     MakeOtherKinds();
     RunTicks(state);
     int32_t live = 0;

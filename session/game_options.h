@@ -1,6 +1,6 @@
 #pragma once
-// The game options of the profile ("GO_" values) and how the running game
-// takes them: the four unit-behaviour options go to the interface's setters
+// The game options of the profile ("GO_" values in the settings store) and
+// how the running game takes them: the four unit-behaviour options go to the interface's setters
 // while the session is live.
 #include <cstdint>
 
@@ -31,6 +31,12 @@ public:
 };
 void SetGameOptionSetters(TGameOptionSetters* setters);
 
+// Reads all eleven values from the profile branch of the settings store,
+// missing ones as their defaults; without a profile branch every value is
+// its default.
+void LoadGameOptions();
+// Writes the five booleans (the hint words are written where hints are shown).
+void SaveGameOptions();
 // Hands the four behaviour options to the setters, only while live.
 void ApplyGameOptions();
 

@@ -3,11 +3,14 @@
 #include "ai/mc_tasks.h"
 #include "behaviour/command_queue.h"
 #include "behaviour/unit_pass.h"
+#include "platform/sync.h"
 #include "script/game_state.h"
 #include "script/runtime.h"
+#include "session/dying_units.h"
 #include "session/game_options.h"
 #include "session/mission_end.h"
 #include "session/script_text.h"
+#include "session/tick_meter.h"
 #include "world/combat/attack_memory.h"
 #include "world/combat/impact_effects.h"
 #include "world/combat/impacts.h"
@@ -30,6 +33,9 @@ TGameTickSteps* steps = &default_steps;
 void SetGameTickSteps(TGameTickSteps* s) { steps = s != nullptr ? s : &default_steps; }
 TGameTickSteps& GameTickSteps() { return *steps; }
 
+uint32_t TGameTickSteps::Now() { return platform::TickCount(); }
+void TGameTickSteps::MeterNewColumn() { TickMeter.NewColumn(); }
+void TGameTickSteps::MeterAdd(int32_t series, uint32_t ms) { TickMeter.Add(series, ms); }
 void TGameTickSteps::ApplyGameOptions() { session::ApplyGameOptions(); }
 void TGameTickSteps::RunScripts() { SAIL_run_tick(); }
 void TGameTickSteps::UpdateMcTasks() { korv::UpdateMcTasks(); }
@@ -44,6 +50,7 @@ void TGameTickSteps::UpdateWoundsAndDeaths() { korv::UpdateWoundsAndDeaths(); }
 void TGameTickSteps::AgeRemains() { korv::AgeRemains(); }
 void TGameTickSteps::DecaySideAttackMemory() { korv::DecaySideAttackMemory(); }
 void TGameTickSteps::ExpireTemporarySights() { korv::ExpireTemporarySights(); }
+void TGameTickSteps::ProcessDyingUnits() { session::ProcessDyingUnits(); }
 void TGameTickSteps::UpdateScriptDisplayLines() { session::UpdateScriptDisplayLines(); }
 void TGameTickSteps::CheckSyncLost() { session::CheckSyncLost(); }
 void TGameTickSteps::UpdateSpeakerLine() { korv::UpdateSpeakerLine(); }
@@ -104,7 +111,9 @@ void GameTick() {
     s.UpdateScriptDisplayLines();
     // 11. The meter's remaining series.
     const uint32_t order0 = s.OrderTime(0), order1 = s.OrderTime(1);
-    s.MeterAdd(1, s.Now() - t1 - order0 - order1);
+    // The order parts are measured apart; the rest never reads below 0.
+    const uint32_t spent = s.Now() - t1, orders = order0 + order1;
+    s.MeterAdd(1, spent > orders ? spent - orders : 0);
     s.MeterAdd(2, order1);
     s.MeterAdd(3, order0);
     // 12.

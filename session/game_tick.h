@@ -10,8 +10,8 @@
 // Every step goes through TGameTickSteps, so that the order stands in one
 // place: the default steps call the simulation libraries below the session
 // and leave the steps of the parts above it (wind, view effects, sounds,
-// order cursor, tick meter, desync log) to hooks that do nothing until
-// their owners install them.
+// order cursor, desync log) to hooks that do nothing until their owners
+// install them.
 //
 // The session lives in its own namespace: the world model keeps the tick
 // counter under the name of the tick itself (korv::GameTick).
@@ -24,9 +24,10 @@ public:
     virtual ~TGameTickSteps() = default;
     // Milliseconds of the system clock, for the tick meter and the order
     // cursor only: no simulation state depends on it.
-    virtual uint32_t Now() { return 0; }
-    virtual void MeterNewColumn() {}
-    virtual void MeterAdd(int32_t /*series*/, uint32_t /*ms*/) {}
+    virtual uint32_t Now();
+    // The session's tick meter (tick_meter.h).
+    virtual void MeterNewColumn();
+    virtual void MeterAdd(int32_t series, uint32_t ms);
     virtual void ApplyGameOptions();
     virtual void RunScripts();
     virtual void UpdateMcTasks();
@@ -49,7 +50,7 @@ public:
     virtual void DecaySideAttackMemory();
     virtual void ExpireTemporarySights();
     virtual void PlayEnvironmentSounds() {}
-    virtual void ProcessDyingUnits() {}
+    virtual void ProcessDyingUnits();
     virtual void UpdateScriptDisplayLines();
     virtual void DesyncTick() {}
     virtual void CheckSyncLost();

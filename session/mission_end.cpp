@@ -1,16 +1,21 @@
 #include "session/mission_end.h"
 
+#include <algorithm>
+
 #include "ai/mc_tasks.h"
 #include "behaviour/sync_check.h"
 #include "core/lang.h"
 #include "platform/codepage.h"
 #include "script/areas.h"
+#include "script/builtins/campaign_store.h"
 #include "script/program.h"
 #include "script/world_names.h"
 #include "script/game_state.h"
 #include "session/game_options.h"
+#include "session/game_start.h"
 #include "session/game_tick.h"
 #include "session/mission_description.h"
+#include "session/persistence_hooks.h"
 #include "session/script_text.h"
 #include "world/sides/sides.h"
 #include "world/state/world_reset.h"
@@ -18,6 +23,7 @@
 namespace korv::session {
 
 bool QuickRestartSaveExists = false;
+TVictoryOverride VictoryOverride;
 bool MapLoaded = false;
 int32_t LocalPlayerSlot = 0;
 
@@ -49,6 +55,34 @@ std::u16string DefeatMessage(const std::string& key) {
     return text + u" " + hooks->Text(kTextDefeatTail);
 }
 
+constexpr int32_t kMaxMedals = 3;
+
+// A victory's campaign files: inside a campaign the next save of the tree
+// with the campaign store beside it (and the follow-up a script named);
+// outside one the mission's output file, when it has one.
+void WriteVictoryFiles() {
+    if (CurrentCampaignSave >= 0) {
+        TPersistenceHooks& tree = PersistenceHooks();
+        TNextCampaignSave next;
+        next.save = CurrentCampaignSave;
+        next.answer = BranchAnswer;
+        next.difficulty = ScriptGameState.difficulty;
+        next.counts = !SavedAndLoaded;
+        next.medals = std::clamp(var_to_int(ScriptGameState.gained_medals), 0, kMaxMedals);
+        const int32_t save = tree.CreateNextCampaignSave(next);
+        const std::string folder = ProfileFolder() + "\\CampaignSaves\\";
+        tree.CreateFolderPath(folder);
+        CampaignStore().WriteCampaignFile(folder + tree.CampaignSaveName(save) + ".txt");
+        CurrentCampaignSave = save;
+        if (VictoryOverride.set) {
+            tree.WriteNextMissionFile(save, VictoryOverride.follow_up);
+            VictoryOverride = {};
+        }
+    } else if (!CampaignOutputFile.empty()) {
+        CampaignStore().WriteCampaignFile(CampaignOutputFile);
+    }
+}
+
 } // namespace
 
 int32_t CheckMissionEnd() {
@@ -69,7 +103,7 @@ int32_t CheckMissionEnd() {
         return code;
     }
     if (code == 1) {
-        hooks->WriteVictoryFiles();
+        WriteVictoryFiles();
         const int32_t r = hooks->ShowDebrief();
         if (r == kDebriefQuit) return -4;
         if (r == kDebriefNext || r == kDebriefNextToo) return 4;
@@ -108,14 +142,31 @@ void FinishGame() {
 void EndGame() {
     if (!MapLoaded) return;
     if (MusicHold == 0) MusicHold = 1;
+    hooks->StopAllSounds();
     SessionLive = false;
     SAIL_free_program();
+    hooks->FreeSelectionGroups();
     DestroyAllObjects();
+    hooks->FreeColorProfiles();
+    hooks->FreeGameView();
+    TPersistenceHooks& store = PersistenceHooks();
+    store.ClearCampaignStore(0);
+    store.ClearCampaignStore(1);
+    hooks->ClearGroundImageNames();
     free_unit_ident_list();
     ScriptGameState.ingame_video = false;
+    hooks->FreeMissionObjectives();
     KillAllMcTasks();
+    hooks->StopEnvSounds();
     DeleteAllAreas();
     hooks->TearDownGame();
+    hooks->MarkSelectionChanged();
+    TMissionContext& mission = CurrentMission();
+    if (!mission.pak_name.empty()) {
+        hooks->UnlinkMissionPak(mission.pak_name);
+        mission.pak_name.clear();
+    }
+    hooks->UnlinkMapDataPak();
     ClearDisplayLines();
     MapLoaded = false;
 }

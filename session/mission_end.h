@@ -32,23 +32,42 @@ public:
     }
     virtual int32_t ShowDebrief() { return 0; }
     virtual std::u16string Text(int32_t ident);
-    // The victory's campaign files (the campaign save, or the output file).
-    virtual void WriteVictoryFiles() {}
     virtual void HideGameScreen() {}
     virtual void SetRefusalFlag() {}
     virtual void SetDemoWonFlag() {}
     virtual void ReturnToMenus() {}
     virtual void StartNextCampaignMission() {}
     virtual void GameScreenCommand(int32_t /*command*/) {}
-    // The tear-down of the parts above the session (view, sounds, selection,
-    // colour profiles, paks) and the game screen's end hook.
+    // The tear-down's share of the parts above the session, in the order
+    // EndGame calls them.
+    virtual void StopAllSounds() {}
+    virtual void FreeSelectionGroups() {}
+    virtual void FreeColorProfiles() {}
+    virtual void FreeGameView() {}
+    virtual void ClearGroundImageNames() {}
+    virtual void FreeMissionObjectives() {}
+    virtual void StopEnvSounds() {}
+    // The game screen's end hook (its own share of the tear-down), then the
+    // selection's change mark.
     virtual void TearDownGame() {}
+    virtual void MarkSelectionChanged() {}
+    // The mission's own pak out of the game pak and the sound paks; the
+    // map's data pak out of the game pak.
+    virtual void UnlinkMissionPak(const std::string& /*name*/) {}
+    virtual void UnlinkMapDataPak() {}
     virtual void DumpDesyncLog() {}
 };
 void SetMissionEndHooks(TMissionEndHooks* hooks);
 TMissionEndHooks& MissionEndHooks();
 
 extern bool QuickRestartSaveExists;
+// Set by the script that ends the mission with a victory and names its
+// follow-up (1-based) in the campaign table.
+struct TVictoryOverride {
+    bool set = false;
+    int32_t follow_up = 0;
+};
+extern TVictoryOverride VictoryOverride;
 extern bool MapLoaded;
 // This machine's player slot in a multiplayer game.
 extern int32_t LocalPlayerSlot;

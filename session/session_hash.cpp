@@ -2,6 +2,7 @@
 
 #include "script/game_state.h"
 #include "session/game_options.h"
+#include "session/game_start.h"
 #include "session/mission_end.h"
 #include "world/state/statehash.h"
 
@@ -18,6 +19,9 @@ void HashSession(TStateHasher& h) {
     h.Add(o.permanent_stand_ground), h.Add(o.run_away_wounded), h.Add(o.run_away_non_combat),
         h.Add(o.run_away_vehicles);
     h.Add(ScriptGameState.end_of_mission);
+    // The campaign context a victory writes from, and the follow-up a script named.
+    h.Add(CurrentCampaignSave), h.Add(BranchAnswer);
+    h.Add(VictoryOverride.set), h.Add(VictoryOverride.follow_up);
 }
 
 } // namespace

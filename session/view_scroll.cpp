@@ -6,7 +6,9 @@
 
 #include "script/game_state.h"
 #include "session/clock_text.h"
+#include "world/combat/combat_hooks.h"
 #include "world/map/mapgrid.h"
+#include "world/objects/objects.h"
 #include "world/sides/sides.h"
 
 namespace korv::session {
@@ -31,6 +33,17 @@ void Approach(int32_t& at, int32_t target, int64_t step) {
 }
 
 } // namespace
+
+bool TCameraPoints::FollowPoint(int32_t object, int32_t& x, int32_t& y) {
+    const tjednotka* o = GetObjectByNumber(object);
+    if (o == nullptr) return false;
+    return HexPoint(o->x, o->y, x, y);
+}
+
+bool TCameraPoints::HexPoint(int32_t hx, int32_t hy, int32_t& x, int32_t& y) {
+    CombatHooks().HexToScreen(hx, hy, x, y);
+    return true;
+}
 
 void SetCameraPoints(TCameraPoints* p) { points = p != nullptr ? p : &no_points; }
 

@@ -21,13 +21,15 @@ struct TViewScroll {
 };
 extern TViewScroll ViewScroll;
 
-// Where the camera-follow object or target hex lies in map pixels; the view
-// (hex geometry, object table) answers. False: no such point now.
+// Where the camera-follow object or target hex lies in map pixels. False:
+// no such point now (the object no longer exists). The defaults take the
+// object from the table and the hex geometry the combat hooks hold (the
+// view installs its own there).
 class TCameraPoints {
 public:
     virtual ~TCameraPoints() = default;
-    virtual bool FollowPoint(int32_t /*object*/, int32_t& /*x*/, int32_t& /*y*/) { return false; }
-    virtual bool HexPoint(int32_t /*hx*/, int32_t /*hy*/, int32_t& /*x*/, int32_t& /*y*/) { return false; }
+    virtual bool FollowPoint(int32_t object, int32_t& x, int32_t& y);
+    virtual bool HexPoint(int32_t hx, int32_t hy, int32_t& x, int32_t& y);
 };
 void SetCameraPoints(TCameraPoints* points);
 

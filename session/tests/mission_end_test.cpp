@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "script/game_state.h"
@@ -7,6 +8,10 @@
 #include "session/game_options.h"
 #include "session/mission_end.h"
 #include "session/script_text.h"
+#include "session/game_start.h"
+#include "session/game_tick.h"
+#include "session/persistence_hooks.h"
+#include "script/builtins/campaign_store.h"
 
 namespace korv::session {
 namespace {
@@ -139,27 +144,172 @@ namespace {
 
 class TTearDown : public TMissionEndHooks {
 public:
-    int32_t torn = 0;
-    void TearDownGame() override { ++torn; }
+    std::string log;
+    void StopAllSounds() override { log += "hush "; }
+    void FreeSelectionGroups() override { log += "groups "; }
+    void FreeColorProfiles() override { log += "colours "; }
+    void FreeGameView() override { log += "view "; }
+    void ClearGroundImageNames() override { log += "images "; }
+    void FreeMissionObjectives() override { log += "objectives "; }
+    void StopEnvSounds() override { log += "env "; }
+    void TearDownGame() override { log += "screen "; }
+    void MarkSelectionChanged() override { log += "selection "; }
+    void UnlinkMissionPak(const std::string& name) override { log += "unlink:" + name + " "; }
+    void UnlinkMapDataPak() override { log += "mapdata "; }
+    void HideGameScreen() override { log += "hide "; }
+    void SetRefusalFlag() override { log += "refused "; }
+    void SetDemoWonFlag() override { log += "demowon "; }
+    void ReturnToMenus() override { log += "menus "; }
+    void StartNextCampaignMission() override { log += "next "; }
+    void GameScreenCommand(int32_t c) override { log += "command" + std::to_string(c) + " "; }
 };
 
-TEST(EndGame, EndsOnlyALoadedGameAndClearsTheDisplayLines) {
+class TStoreFiles : public TPersistenceHooks {
+public:
+    std::string log;
+    void ClearCampaignStore(int32_t slot) override { log += "clear" + std::to_string(slot) + " "; }
+};
+
+const std::string kTearDown =
+    "hush groups colours view images objectives env screen selection unlink:amsolo mapdata ";
+
+TEST(EndGame, EndsOnlyALoadedGameInItsOrderAndClearsTheDisplayLines) {
     TTearDown hooks;
+    TStoreFiles store;
     SetMissionEndHooks(&hooks);
+    SetPersistenceHooks(&store);
     MapLoaded = false;
     EndGame();
-    EXPECT_EQ(hooks.torn, 0);
+    EXPECT_EQ(hooks.log, "");
     MapLoaded = true;
     SessionLive = true;
+    MusicHold = 0;
+    CurrentMission().pak_name = "amsolo";
     DisplayLines.count = 3;
     DisplayLines.lines[0] = u"x";
     EndGame();
-    EXPECT_EQ(hooks.torn, 1);
+    EXPECT_EQ(hooks.log, kTearDown);
+    EXPECT_EQ(store.log, "clear0 clear1 ");
+    EXPECT_EQ(MusicHold, 1);
+    EXPECT_EQ(CurrentMission().pak_name, "");
     EXPECT_FALSE(SessionLive);
     EXPECT_FALSE(MapLoaded);
     EXPECT_EQ(DisplayLines.count, 0);
     EXPECT_TRUE(DisplayLines.lines[0].empty());
     SetMissionEndHooks(nullptr);
+    SetPersistenceHooks(nullptr);
+    MusicHold = 0;
+}
+
+TEST(FinishGame, EachEndKindLeavesTheGameItsWay) {
+    const struct { int32_t kind; std::string log; } cases[] = {
+        {1, "hide "},
+        {2, "hide refused " + kTearDown + "menus "},
+        {3, "hide demowon " + kTearDown + "menus "},
+        {-4, "hide " + kTearDown + "menus "},
+        {4, kTearDown + "next command701 "},
+        {-1, "command596 "},
+        {10, ""},
+    };
+    TTearDown hooks;
+    SetMissionEndHooks(&hooks);
+    for (const auto& c : cases) {
+        hooks.log.clear();
+        MapLoaded = true;
+        CurrentMission().pak_name = "amsolo";
+        ScriptGameState.end_of_mission = c.kind;
+        FinishGame();
+        EXPECT_EQ(hooks.log, c.log) << c.kind;
+    }
+    SetMissionEndHooks(nullptr);
+    ScriptGameState.end_of_mission = 0;
+    MapLoaded = false;
+    CurrentMission().pak_name.clear();
+}
+
+// A campaign tree that records the saves a victory makes.
+class TVictoryTree : public TPersistenceHooks {
+public:
+    std::string log;
+    TNextCampaignSave last;
+    int32_t CreateNextCampaignSave(const TNextCampaignSave& next) override {
+        last = next;
+        return 8;
+    }
+    std::string CampaignSaveName(int32_t save) override { return "Am0" + std::to_string(save); }
+    void CreateFolderPath(const std::string& path) override { log += "folder:" + path + " "; }
+    void WriteNextMissionFile(int32_t save, int32_t k) override {
+        log += "next:" + std::to_string(save) + "/" + std::to_string(k) + " ";
+    }
+};
+
+class TWrittenStore : public TMemoryCampaignStore {
+public:
+    std::string written;
+    bool WriteCampaignFile(const std::string& path) override {
+        written += path + " ";
+        return true;
+    }
+};
+
+class TDebrief : public TMissionEndHooks {
+public:
+    int32_t shown = 0;
+    int32_t ShowDebrief() override {
+        ++shown;
+        return 0;
+    }
+};
+
+TEST(Victory, WritesTheCampaignFilesBeforeTheDebriefing) {
+    TVictoryTree tree;
+    TWrittenStore store;
+    TDebrief hooks;
+    SetPersistenceHooks(&tree);
+    SetCampaignStore(&store);
+    SetMissionEndHooks(&hooks);
+    const std::string saves = ProfileFolder() + "\\CampaignSaves\\";
+    const struct { int32_t save; const char* output; int32_t medals, stored; bool loaded, override_; std::string written, log; } cases[] = {
+        {3, "", 7, 3, false, false, saves + "Am08.txt ", "folder:" + saves + " "},
+        {3, "", -2, 0, true, true, saves + "Am08.txt ", "folder:" + saves + " next:8/2 "},
+        {-1, "Missions\\Solo\\out.txt", 1, -1, false, false, "Missions\\Solo\\out.txt ", ""},
+        {-1, "", 1, -1, false, false, "", ""},
+    };
+    for (const auto& c : cases) {
+        tree.log.clear();
+        tree.last = TNextCampaignSave();
+        store.written.clear();
+        hooks.shown = 0;
+        CurrentCampaignSave = c.save;
+        CampaignOutputFile = c.output;
+        BranchAnswer = 2;
+        SavedAndLoaded = c.loaded;
+        VictoryOverride = {c.override_, 2};
+        set_var_int(ScriptGameState.gained_medals, c.medals);
+        SetResult({1});
+        EXPECT_EQ(CheckMissionEnd(), 1);
+        EXPECT_EQ(hooks.shown, 1);
+        EXPECT_EQ(store.written, c.written) << c.save << c.output;
+        EXPECT_EQ(tree.log, c.log);
+        if (c.save >= 0) {
+            EXPECT_EQ(tree.last.medals, c.stored);
+            EXPECT_EQ(tree.last.save, c.save);
+            EXPECT_EQ(tree.last.answer, 2);
+            EXPECT_EQ(tree.last.counts, !c.loaded);
+            EXPECT_EQ(CurrentCampaignSave, 8);
+            EXPECT_FALSE(VictoryOverride.set);
+        }
+    }
+    SetPersistenceHooks(nullptr);
+    SetCampaignStore(nullptr);
+    SetMissionEndHooks(nullptr);
+    CurrentCampaignSave = -1;
+    BranchAnswer = 1;
+    CampaignOutputFile.clear();
+    SavedAndLoaded = false;
+    VictoryOverride = {};
+    set_var_int(ScriptGameState.mission_result, 0);
+    set_var_int(ScriptGameState.gained_medals, 0);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "script/game_state.h"
 #include "session/view_scroll.h"
 #include "world/map/mapgrid.h"
+#include "world/objects/objects.h"
 #include "world/sides/sides.h"
 
 namespace korv::session {
@@ -90,6 +91,40 @@ TEST_F(ViewScrolling, TheWheelAccumulatorStaysWithin24) {
     EXPECT_EQ(ViewScroll.wheel, 24);
     for (int i = 0; i < 10; ++i) AddWheelDelta(1200);
     EXPECT_EQ(ViewScroll.wheel, -24);
+}
+
+TEST_F(ViewScrolling, TheScriptedCameraFollowsItsObjectThenItsHexAndLetsGo) {
+    // An object at hex (10, 4) of the flat geometry: map pixel (224, 72).
+    tcreateparams p;
+    p.x = 10;
+    p.y = 4;
+    pjednotka o = AllocObject(p, kKindHuman, 0);
+    ASSERT_NE(o, nullptr);
+    const struct { int32_t follow, tx, ty; bool moves; int32_t follow_after, tx_after; } cases[] = {
+        {o->number, 2, 2, true, o->number, 2},  // follows the object first
+        {o->number + 1, 2, 2, true, o->number + 1, 2}, // a missing object: the hex instead
+        {0, -1, -1, false, 0, -1},             // nothing set: no camera move
+    };
+    for (const auto& c : cases) {
+        ViewLeft = ViewTop = 0;
+        ViewScroll.follow_object = c.follow;
+        ViewScroll.target_x = c.tx;
+        ViewScroll.target_y = c.ty;
+        EXPECT_EQ(StepCamera(), c.moves) << c.follow;
+        EXPECT_EQ(ViewLeft != 0 || ViewTop != 0, c.moves) << c.follow;
+        EXPECT_EQ(ViewScroll.follow_object, c.follow_after);
+        EXPECT_EQ(ViewScroll.target_x, c.tx_after);
+    }
+    // Arrival lets go: the object's move ends with the follow number, the hex's with the target.
+    ViewScroll.follow_object = o->number;
+    for (int32_t i = 0; i < 100 && ViewScroll.follow_object != 0; ++i) StepCamera();
+    EXPECT_EQ(ViewScroll.follow_object, 0);
+    EXPECT_EQ(ViewLeft, 224 - 50);
+    EXPECT_EQ(ViewTop, 72 - 50);
+    for (int32_t i = 0; i < 100 && ViewScroll.target_x >= 0; ++i) StepCamera();
+    EXPECT_EQ(ViewScroll.target_x, -1);
+    EXPECT_EQ(ViewScroll.target_y, -1);
+    ClearObjectTable();
 }
 
 } // namespace
