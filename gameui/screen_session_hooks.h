@@ -1,0 +1,11 @@
+#pragma once
+// What the game screen installs into the session: the frame clock and the
+// drawing of the map view in the session's frame step, the loading phases
+// of a start, and the mission end's calls up (the question, hiding the game
+// screen, the commands it gives, the close-game hook).
+namespace korv::gameui {
+
+void InstallScreenSessionHooks();
+void RemoveScreenSessionHooks();
+
+} // namespace korv::gameui

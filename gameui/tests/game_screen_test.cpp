@@ -1,0 +1,158 @@
+// The game screen in a window: the layout of a side's pictures, frames that
+// run ticks at the game's speed and show the map view, the pause, the speed
+// keys, the interface kind that reloads only when it changes, the end of a
+// game, and the loading form's picture choice.
+#include "screen_fixture.h"
+
+#include "gameui/top_layers.h"
+#include "toolkit/generic_button.h"
+#include "toolkit/image.h"
+#include "toolkit/label.h"
+#include "view/object_layer.h"
+
+namespace korv::gameui::test {
+namespace {
+
+using GameScreenTest = ScreenTest;
+
+TEST_F(GameScreenTest, FramesRunTicksAndShowTheMapInTheLayout) {
+    screen_->SelectInterface();
+    EXPECT_EQ(InterfaceKind, 1);
+    screen_->Show();
+    for (int i = 0; i < 60; ++i) Frame();
+    // 60 frames of 16 ms at 29 ms a tick.
+    EXPECT_NEAR(static_cast<double>(screen_->TickCount), 60 * 16 / 29.0, 2.0);
+    // The bottom panels side by side, the map view above them.
+    EXPECT_EQ(screen_->InfoPanel->GetBoundsRect(), (TRect{0, kH - 150, 232, kH}));
+    EXPECT_EQ(screen_->CommPanel->GetBoundsRect(), (TRect{232, kH - 150, 464, kH}));
+    EXPECT_EQ(screen_->FacePanel->GetBoundsRect(), (TRect{464, kH - 150, 832, kH}));
+    EXPECT_EQ(screen_->MiniMap->GetBoundsRect(), (TRect{832, kH - 150, kW, kH}));
+    EXPECT_EQ(screen_->ResourcePanel->GetBoundsRect(), (TRect{kW - 300, 0, kW, 28}));
+    EXPECT_EQ(screen_->GameWindow->GetBoundsRect(), (TRect{0, 0, kW, kH - 150}));
+    EXPECT_TRUE(screen_->SidePanels[0]->Visible);
+    EXPECT_FALSE(screen_->SidePanels[1]->Visible);
+    Screenshot("screen_amer");
+    // The map view shows the view layer where no control covers it.
+    const tlayer* layer = GetObjectLayer();
+    ASSERT_NE(layer, nullptr);
+    int same = 0, total = 0;
+    for (int y = 100; y < 500; y += 37)
+        for (int x = 40; x < 700; x += 53, ++total) same += Shown(x, y) == layer->Row(y)[x];
+    EXPECT_EQ(same, total);
+    // The top bar's picture at its place.
+    EXPECT_NE(Shown(200, 2), layer->Row(2)[200]);
+}
+
+TEST_F(GameScreenTest, SameKindKeepsThePicturesAndAnotherSideReloads) {
+    screen_->SelectInterface();
+    const TSurf* top = screen_->TopBar->Picture;
+    const std::string first = top->imageFile;
+    screen_->SelectInterface();
+    EXPECT_EQ(LoadedInterfaceKind, 1);
+    session_.nation = 3;
+    screen_->SelectInterface();
+    EXPECT_EQ(LoadedInterfaceKind, 2);
+    EXPECT_NE(screen_->TopBar->Picture->imageFile, first);
+    EXPECT_FALSE(screen_->SidePanels[0]->Visible);
+    EXPECT_TRUE(screen_->SidePanels[1]->Visible);
+    // The Rus command panel holds three frames.
+    EXPECT_EQ(screen_->CommPanel->Width, 232);
+    screen_->Show();
+    for (int i = 0; i < 3; ++i) Frame();
+    Screenshot("screen_rus");
+}
+
+TEST_F(GameScreenTest, PauseStopsTicksShowsTheLabelAndLeavesNoBurst) {
+    screen_->SelectInterface();
+    screen_->Show();
+    ActiveForm = screen_;
+    for (int i = 0; i < 10; ++i) Frame();
+    Key(32);
+    EXPECT_TRUE(Paused);
+    const int64_t ticks = screen_->TickCount;
+    for (int i = 0; i < 20; ++i) Frame(100);
+    EXPECT_EQ(screen_->TickCount, ticks);
+    EXPECT_TRUE(screen_->PauseLabel->Visible);
+    Screenshot("screen_paused");
+    Key(32);
+    EXPECT_FALSE(Paused);
+    Frame(16);
+    EXPECT_EQ(screen_->TickCount, ticks + 1);
+    EXPECT_FALSE(screen_->PauseLabel->Visible);
+}
+
+TEST_F(GameScreenTest, SpeedKeysSetTheGameSpeed) {
+    screen_->SelectInterface();
+    screen_->Show();
+    ActiveForm = screen_;
+    Key(107);
+    EXPECT_EQ(ScriptGameState.game_speed, 5);
+    Key(111);
+    EXPECT_EQ(ScriptGameState.game_speed, 4);
+    ScriptGameState.game_speed = 7;
+    for (int i = 0; i < 3; ++i) Frame(1000); // 1 s late at speed 7: 16 ticks, then the lag goes
+    EXPECT_LE(screen_->TickCount, 3 * 16);
+    EXPECT_GE(screen_->TickCount, 2 * 16);
+    // F6 and the arrows reach the game's keys.
+    Key(117);
+    EXPECT_EQ(session_.keys.back(), 117);
+}
+
+TEST_F(GameScreenTest, FinishedGameEndsAtTheNextFrame) {
+    screen_->SelectInterface();
+    screen_->Show();
+    ActiveForm = screen_;
+    Frame();
+    session_.finished = true;
+    Frame();
+    EXPECT_FALSE(session_.running);
+    EXPECT_FALSE(screen_->Visible);
+    EXPECT_EQ(session_.returns, 1);
+}
+
+TEST_F(GameScreenTest, TopLayersShowTextOverTheMap) {
+    screen_->SelectInterface();
+    screen_->Show();
+    TTextLayer* line = TopLayers.texts[0];
+    line->SetText(u"Reinforcements arrive");
+    EXPECT_TRUE(line->Visible);
+    EXPECT_EQ(line->Right(), screen_->GameWindow->Width - 10);
+    const TDXControl* before = line;
+    line->Hide();
+    line->SetText(u"Reinforcements arrive"); // unchanged: stays hidden
+    EXPECT_FALSE(line->Visible);
+    line->SetText(u"");
+    EXPECT_FALSE(line->Visible);
+    line->SetText(u"Base under attack");
+    EXPECT_EQ(before, TopLayers.texts[0]);
+    // A meter leaves no placeholder behind; the text layers do.
+    EXPECT_FALSE(TopLayers.meters[0]->LeaveFakeOnHide);
+    EXPECT_TRUE(line->LeaveFakeOnHide);
+    // A new width re-aligns the right-aligned lines.
+    PlaceMessageLayers(20);
+    EXPECT_EQ(line->Top, 30);
+    screen_->GameWindow->Width = 800;
+    ScreenWidth = 800;
+    PlaceMessageLayers(20);
+    EXPECT_EQ(line->Right(), 800 - 10);
+    ScreenWidth = kW;
+    screen_->GameWindow->Width = kW;
+    PlaceMessageLayers(0);
+    for (int i = 0; i < 3; ++i) Frame();
+    Screenshot("screen_message");
+}
+
+TEST(LoadingPicture, OwnPictureThenContinuationThenCurrent) {
+    TMemoryDataSource d;
+    d.Put("Interface\\LoadImgs\\800\\Am03.tga", Block("x"));
+    d.Put("Interface\\LoadImgs\\800\\Am01_cont.tga", Block("x"));
+    SetDataSources({&d}, {});
+    EXPECT_EQ(ChooseLoadingPicture("Am03", 800, "old"), "LoadImgs\\800\\Am03.tga");
+    EXPECT_EQ(ChooseLoadingPicture("Am04", 800, "old"), "LoadImgs\\800\\Am01_cont.tga");
+    EXPECT_EQ(ChooseLoadingPicture("", 800, "old"), "LoadImgs\\800\\Am01_cont.tga");
+    EXPECT_EQ(ChooseLoadingPicture("Am03", 1024, "old"), "old");
+    SetDataSources({}, {});
+}
+
+} // namespace
+} // namespace korv::gameui::test
