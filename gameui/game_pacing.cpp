@@ -16,8 +16,10 @@ TFrameResult TGamePacer::Frame(TPacingHooks& hooks, const TPacingSettings& s, bo
     TFrameResult r;
     if (paused) ResyncTiming = true;
     if (ResyncTiming) {
-        ResyncTiming = false;
         NextTickTime = hooks.Now();
+        // Paused, the clock restarts again at the first frame that runs, so
+        // that however long the last paused frame took, no burst follows.
+        ResyncTiming = paused;
     }
     if (paused) {
         hooks.ScrollView(kPausedScrollMs);

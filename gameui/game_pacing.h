@@ -54,7 +54,7 @@ public:
     uint32_t NextTickTime = 0;
     int32_t TickInterval = 0;
     int32_t CatchUpCount = 0;
-    bool ResyncTiming = false;
+    bool ResyncTiming = true; // the first frame starts the clock
     int64_t TickWaitTotal = 0;
 
     // Restarts the pacing clock at the next frame (a new game, a pause).

@@ -251,6 +251,8 @@ void TGameScreen::LayoutPanels(int32_t kind) {
     FilmOverlays[0]->SetBounds(0, H - film, W, film);
     FilmOverlays[1]->SetBounds(0, 0, W, TopBar->Height);
     PlaceMessageLayers(0);
+    // The message lines begin below the resource panel.
+    PlaceMessageLayers(ResourcePanel->Height - GameWindow->Top);
     PauseLabel->SetCaption(TextById(kTextPaused));
 }
 
@@ -362,6 +364,8 @@ void TGameScreen::FirstGameSetUp() { ChangeListInit(GameWindow->Width, GameWindo
 void TGameScreen::ResetForStart() {
     HideSystemCursorOnce = true;
     GameWindow->ClearOnce = true;
+    // The view shows the speaker's face while a subtitle with a face is on screen.
+    if (TopLayers.face != nullptr) TopLayers.face->Hide();
     Pacer.Resync();
 }
 

@@ -103,6 +103,7 @@ void PaintGameWindow(TGameWindow* window) {
         PaintUnderControls(window, layer, 0, 0, false);
     }
     stats.dx = dx, stats.dy = dy;
+    if (!window->Canvas->Lock()) return;
     TRect r;
     while (NextRedrawRect(r)) {
         r.Left = std::max(r.Left, 0), r.Top = std::max(r.Top, 0);
@@ -124,6 +125,7 @@ void PaintGameWindow(TGameWindow* window) {
         window->Canvas->DrawLayer(layer, 0, 0, 0, 0, w, h, 0);
         stats.full = true;
     }
+    window->Canvas->Unlock();
     if (MultiplayerPaused) {
         window->Canvas->FillRect(0, 0, window->Width, window->Height, 0);
         window->AfterPause = true;

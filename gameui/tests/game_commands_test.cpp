@@ -142,8 +142,7 @@ TEST(GameCommands, F2TwiceTakesTwoPicturesAndFailedSaveIsReported) {
     TGameCommands cmd(r);
     cmd.KeyDown(113, 0);
     cmd.KeyDown(113, 0);
-    EXPECT_EQ(r.log, (Log{"picture", "save dialog", "delete pic1", "key 113 0", "picture", "save dialog",
-                          "delete pic2", "key 113 0"}));
+    EXPECT_EQ(r.log, (Log{"picture", "save dialog", "delete pic1", "picture", "save dialog", "delete pic2"}));
     r.log.clear();
     r.save_ok = false;
     r.dialog = 485;
@@ -174,28 +173,30 @@ TEST(GameKeys, KeyTable) {
         {"l too", 'l', 0, false, 4, {"show log"}},
         {"L in multiplayer", 'L', 0, true, 4, {}},
         {"Enter opens the chat", 13, 0, true, 4, {"chat", "key 13 0"}},
-        {"keypad + raises", 107, 0, false, 4, {"speed 5", "key 107 0"}},
-        {"keypad + at 7", 107, 0, false, 7, {"key 107 0"}},
-        {"keypad - at 1", 109, 0, false, 1, {"key 109 0"}},
-        {"keypad - lowers", 109, 0, false, 3, {"speed 2", "key 109 0"}},
-        {"keypad / sets 4", 111, 0, false, 7, {"speed 4", "key 111 0"}},
-        {"keypad + with Shift", 107, 1, false, 4, {"key 107 1"}},
-        {"keypad + in multiplayer", 107, 0, true, 4, {"key 107 0"}},
+        {"keypad + raises", 107, 0, false, 4, {"speed 5"}},
+        {"keypad + at 7", 107, 0, false, 7, {}},
+        {"keypad - at 1", 109, 0, false, 1, {}},
+        {"keypad - lowers", 109, 0, false, 3, {"speed 2"}},
+        {"keypad / sets 4", 111, 0, false, 7, {"speed 4"}},
+        {"keypad + with Shift", 107, 1, false, 4, {}},
+        {"keypad + in multiplayer", 107, 0, true, 4, {}},
         {"Tab", 9, 1, false, 4, {"next unit 1", "key 9 1"}},
         {"Space pauses", 32, 0, false, 4, {"pause", "key 32 0"}},
         {"Space in multiplayer", 32, 0, true, 4, {"mp pause", "key 32 0"}},
-        {"F3 loads", 114, 0, false, 4, {"load dialog", "key 114 0"}},
-        {"Ctrl+F3 restarts", 114, 4, false, 4, {"ask 599 yes/no", "key 114 4"}},
-        {"Ctrl+Shift+F3 reloads", 114, 5, false, 4, {"ask 598 yes/no", "key 114 5"}},
-        {"F3 in multiplayer", 114, 0, true, 4, {"key 114 0"}},
-        {"F2 in multiplayer", 113, 0, true, 4, {"key 113 0"}},
-        {"F10 in multiplayer", 121, 0, true, 4, {"picture", "sound", "file menu", "delete pic1", "key 121 0"}},
+        {"F3 loads", 114, 0, false, 4, {"load dialog"}},
+        {"Ctrl+F3 restarts", 114, 4, false, 4, {"ask 599 yes/no"}},
+        {"Ctrl+Shift+F3 reloads", 114, 5, false, 4, {"ask 598 yes/no"}},
+        {"F3 in multiplayer", 114, 0, true, 4, {}},
+        {"F2 in multiplayer", 113, 0, true, 4, {}},
+        {"F10 in multiplayer", 121, 0, true, 4, {"picture", "sound", "file menu", "delete pic1"}},
         {"Ctrl+E", 'E', 4, false, 4, {"key 69 4"}},
         {"E alone goes through the icons", 'E', 0, false, 4, {}},
         {"X", 'X', 0, false, 4, {"key 88 0"}},
         {"Alt+X", 'X', 2, false, 4, {}},
         {"Z is outside the letters", 'Z', 0, false, 4, {"key 90 0"}},
-        {"F6 goes to the game", 117, 0, false, 4, {"key 117 0"}},
+        {"F6 is left to the icons' hot keys", 117, 0, false, 4, {}},
+        {"Escape goes to the game", 27, 0, false, 4, {"key 27 0"}},
+        {"an arrow goes to the game", 37, 0, true, 4, {"key 37 0"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

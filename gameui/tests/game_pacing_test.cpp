@@ -90,10 +90,16 @@ TEST(GamePacing, FastFramesSleepOneIntervalAhead) {
     TGamePacer pacer;
     pacer.Resync();
     const TPacingSettings s;
+    // No time passes between the frames: the clock may run one tick ahead,
+    // then each frame sleeps one interval before its tick.
     pacer.Frame(clock, s, false);
-    pacer.Frame(clock, s, false); // no time passed: the frame sleeps before its tick
+    pacer.Frame(clock, s, false);
+    EXPECT_EQ(clock.slept, 0);
+    pacer.Frame(clock, s, false);
     EXPECT_EQ(clock.slept, 29);
-    EXPECT_EQ(clock.ticks, 2);
+    pacer.Frame(clock, s, false);
+    EXPECT_EQ(clock.slept, 58);
+    EXPECT_EQ(clock.ticks, 4);
 }
 
 TEST(GamePacing, PauseRunsNoTickAndLeavesNoBurst) {

@@ -16,12 +16,15 @@ namespace {
 using GameScreenTest = ScreenTest;
 
 TEST_F(GameScreenTest, FramesRunTicksAndShowTheMapInTheLayout) {
+    screen_->ResetForStart();
     screen_->SelectInterface();
     EXPECT_EQ(InterfaceKind, 1);
     screen_->Show();
+    const uint32_t start = clock_;
     for (int i = 0; i < 60; ++i) Frame();
-    // 60 frames of 16 ms at 29 ms a tick.
-    EXPECT_NEAR(static_cast<double>(screen_->TickCount), 60 * 16 / 29.0, 2.0);
+    // A tick each 29 ms of the time that passed (frames of 16 ms and the sleeps before ticks).
+    EXPECT_NEAR(static_cast<double>(screen_->TickCount), (clock_ - start) / 29.0, 1.5);
+    EXPECT_GE(screen_->TickCount, 60 * 16 / 29);
     // The bottom panels side by side, the map view above them.
     EXPECT_EQ(screen_->InfoPanel->GetBoundsRect(), (TRect{0, kH - 150, 232, kH}));
     EXPECT_EQ(screen_->CommPanel->GetBoundsRect(), (TRect{232, kH - 150, 464, kH}));
@@ -93,9 +96,9 @@ TEST_F(GameScreenTest, SpeedKeysSetTheGameSpeed) {
     for (int i = 0; i < 3; ++i) Frame(1000); // 1 s late at speed 7: 16 ticks, then the lag goes
     EXPECT_LE(screen_->TickCount, 3 * 16);
     EXPECT_GE(screen_->TickCount, 2 * 16);
-    // F6 and the arrows reach the game's keys.
-    Key(117);
-    EXPECT_EQ(session_.keys.back(), 117);
+    // The arrows reach the game's keys.
+    Key(37);
+    EXPECT_EQ(session_.keys.back(), 37);
 }
 
 TEST_F(GameScreenTest, FinishedGameEndsAtTheNextFrame) {
@@ -137,7 +140,7 @@ TEST_F(GameScreenTest, TopLayersShowTextOverTheMap) {
     EXPECT_EQ(line->Right(), 800 - 10);
     ScreenWidth = kW;
     screen_->GameWindow->Width = kW;
-    PlaceMessageLayers(0);
+    PlaceMessageLayers(28);
     for (int i = 0; i < 3; ++i) Frame();
     Screenshot("screen_message");
 }

@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "core/lang.h"
 #include "gameui/game_screen.h"
 #include "gameui/game_window.h"
 #include "gameui/loading_form.h"
 #include "gameui/pause_flags.h"
 #include "gameui/session_link.h"
 #include "graphics/desktop_hooks.h"
+#include "graphics/game_fonts.h"
 #include "graphics/layer_png.h"
 #include "graphics/main_window.h"
 #include "graphics/screen_modes.h"
@@ -113,8 +115,14 @@ protected:
                 data_.Put(std::string("Interface\\") + side + "\\edit\\sizes.txt", Block(""));
         sources.push_back(&built_);
         SetDataSources(sources, {});
+        if (DataFileExists("Texts\\texts.bin")) LoadTextsBin();
         ParseUIParameters(SourceText("data/interface/ui.txt"));
         ParseUIColors(SourceText("data/interface/UIColors.txt"));
+        // The sample fonts when the build has them (the texts then show).
+        const char* fonts[kGameFontCount] = {"tahoma_bold_10", "tahoma_bold_11", "tahoma_bold_12", "tahoma_bold_13",
+                                             "tahoma_bold_20"};
+        for (int i = 0; i < kGameFontCount; ++i)
+            if (DataFileExists(std::string("fonts\\") + fonts[i])) LoadDXFont(GameFonts[i], fonts[i]);
         ScreenModes[1] = ScreenModes[2] = ScreenModes[3] = {kW, kH};
         CurrentScreenMode = 3;
         ScreenWidth = kW, ScreenHeight = kH;
@@ -145,6 +153,7 @@ protected:
         UninstallToolkit();
         FrameClock = nullptr;
         ClearUISettings();
+        ClearTexts();
         ClearInterfaceFiles();
         ViewTest::TearDown();
     }
