@@ -13,6 +13,7 @@
 #include "graphics/reg_pic.h"
 #include "graphics/screen_modes.h"
 #include "graphics/ui_params.h"
+#include "gameui/screen_session_hooks.h"
 #include "toolkit/interface_files.h"
 #include "toolkit/message_loop.h"
 #include "toolkit/mouse_cursor.h"
@@ -51,11 +52,13 @@ int RunDisplay(const std::vector<std::string>& args) {
     InstallCursorLoadingStep();
     LoadInterfaceFiles();
     CreateMainWindow(nullptr, nullptr);
+    gameui::OpenGameInterface();
     std::printf("KorvFull: window open (%dx%d, %s).\n", ScreenWidth, ScreenHeight,
                 WindowedAtStart ? "window" : "full screen");
     std::fflush(stdout);
     const int code = RunMessageLoop(static_cast<TDXForm*>(nullptr));
     std::printf("KorvFull: window closed after %lld frames.\n", static_cast<long long>(PresentedFrames()));
+    gameui::CloseGameInterface();
     ShutdownDisplay(true);
     RemoveCursorLoadingStep();
     UninstallToolkit();

@@ -455,6 +455,7 @@ void FreeGameScreen() {
     TGameScreen* s = GameScreen;
     GameScreen = nullptr;
     if (Desktop != nullptr) Desktop->OnPaint = nullptr;
+    RemoveLoadingPhaseHook();
     if (s->Loading != nullptr) FreeTree(s->Loading);
     if (s->PauseForm != nullptr) FreeTree(s->PauseForm);
     LoadingForm = nullptr;

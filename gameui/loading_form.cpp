@@ -19,6 +19,11 @@ TMissionTitleTexts MissionTitleTexts;
 void (*ShowFramesNow)() = RunIdleFrames;
 
 namespace {
+// The phase hook that was in force before the form took it (the cursor's busy step); it runs on.
+TLoadingStepHook previous_step = nullptr;
+} // namespace
+
+namespace {
 constexpr int32_t kTextTitle = 417, kTextPlace = 418;
 
 std::string Decimal(int32_t v) { return std::to_string(v); }
@@ -51,6 +56,7 @@ void TLoadingForm::FormCreate() {
     PhaseLabel = Make<TDXLabel>(this, 0, Height - 50, Width, 50, u"PhaseLabel");
     PhaseLabel->TextFlags = kTextCentreH;
     PhaseLabel->ColorPrefix = "Loading ";
+    if (LoadingStepHook != ReportLoadingPhase) previous_step = LoadingStepHook;
     LoadingStepHook = ReportLoadingPhase;
     Progress = Make<TDXLoadProgress>(this, 0, 0, 0, 0, u"LoadProgress");
     Progress->Hide();
@@ -113,8 +119,14 @@ void TLoadingForm::ReportPhase(int32_t phase) {
     BringToFront();
 }
 
-void ReportLoadingPhase(int32_t phase, const std::string& /*text*/) {
+void ReportLoadingPhase(int32_t phase, const std::string& text) {
     if (LoadingForm != nullptr) LoadingForm->ReportPhase(phase);
+    if (previous_step != nullptr) previous_step(phase, text);
+}
+
+void RemoveLoadingPhaseHook() {
+    if (LoadingStepHook == ReportLoadingPhase) LoadingStepHook = previous_step;
+    previous_step = nullptr;
 }
 
 void TPauseForm::FormCreate() {

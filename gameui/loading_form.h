@@ -50,8 +50,11 @@ extern TMissionTitleTexts MissionTitleTexts;
 // when it exists, else the current one.
 std::string ChooseLoadingPicture(const std::string& pictureName, int32_t width, const std::string& current);
 
-// The loading form's phase hook (the rules loader's and the session's).
+// The loading form's phase hook (the rules loader's and the session's);
+// the hook it replaced runs after it.
 void ReportLoadingPhase(int32_t phase, const std::string& text);
+// Gives the phase hook back to the one the form replaced.
+void RemoveLoadingPhaseHook();
 
 // Runs the frames that show the screen (four idle frames); tests install their own.
 extern void (*ShowFramesNow)();

@@ -59,4 +59,16 @@ void RemoveScreenSessionHooks() {
     session::SetMissionEndHooks(nullptr);
 }
 
+void OpenGameInterface() {
+    CreateGameScreen();
+    InstallScreenSessionHooks();
+    InitDialogAnswerLists();
+    InstallRestartPrompt();
+}
+
+void CloseGameInterface() {
+    RemoveScreenSessionHooks();
+    FreeGameScreen();
+}
+
 } // namespace korv::gameui

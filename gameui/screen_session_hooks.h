@@ -8,4 +8,10 @@ namespace korv::gameui {
 void InstallScreenSessionHooks();
 void RemoveScreenSessionHooks();
 
+// The program's set-up of the game interface once the main window exists:
+// the game screen (hidden), its session hooks, the answer lists of the
+// query dialog and the missing-archive prompt; and its end.
+void OpenGameInterface();
+void CloseGameInterface();
+
 } // namespace korv::gameui

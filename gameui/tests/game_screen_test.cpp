@@ -4,7 +4,10 @@
 // game, and the loading form's picture choice.
 #include "screen_fixture.h"
 
+#include "core/random.h"
 #include "gameui/top_layers.h"
+#include "session/game_tick.h"
+#include "world/state/statehash.h"
 #include "toolkit/generic_button.h"
 #include "toolkit/image.h"
 #include "toolkit/label.h"
@@ -155,6 +158,52 @@ TEST(LoadingPicture, OwnPictureThenContinuationThenCurrent) {
     EXPECT_EQ(ChooseLoadingPicture("", 800, "old"), "LoadImgs\\800\\Am01_cont.tga");
     EXPECT_EQ(ChooseLoadingPicture("Am03", 1024, "old"), "old");
     SetDataSources({}, {});
+}
+
+} // namespace
+} // namespace korv::gameui::test
+
+namespace korv::gameui::test {
+namespace {
+
+// The session's own tick on the test world, its state hash taken after each tick.
+class THashingSession : public TTestSession {
+public:
+    std::vector<uint64_t> hashes;
+    void GameTick() override {
+        session::GameTick();
+        hashes.push_back(ComputeStateHash());
+    }
+};
+
+TEST_F(GameScreenTest, PacingChangesHowManyTicksRunNeverWhatTheyDo) {
+    constexpr int kTicks = 300;
+    // The same start for both runs: the fixture made again from nothing.
+    THashingSession headless;
+    SetSessionLink(&headless);
+    const uint64_t start = ComputeStateHash();
+    for (int i = 0; i < kTicks; ++i) headless.GameTick();
+    TearDown();
+    SetUp();
+    THashingSession paced;
+    SetSessionLink(&paced);
+    ASSERT_EQ(ComputeStateHash(), start);
+    screen_->SelectInterface();
+    screen_->Show();
+    ActiveForm = screen_;
+    // Frames of uneven length, late frames that catch up, a pause, speed changes.
+    const uint32_t lengths[] = {16, 3, 40, 250, 16, 1000, 7, 16, 90};
+    for (int f = 0; static_cast<int>(paced.hashes.size()) < kTicks && f < 5000; ++f) {
+        if (f == 40) Paused = true;
+        if (f == 55) Paused = false;
+        ScriptGameState.game_speed = f < 100 ? 4 : f < 200 ? 7 : 1;
+        Frame(lengths[f % 9]);
+    }
+    ScriptGameState.game_speed = 4;
+    ASSERT_GE(paced.hashes.size(), static_cast<size_t>(kTicks));
+    paced.hashes.resize(kTicks);
+    EXPECT_EQ(paced.hashes, headless.hashes);
+    SetSessionLink(&session_);
 }
 
 } // namespace
