@@ -67,9 +67,10 @@ void PaintUnderControls(TGameWindow* window, const tlayer* layer, int32_t dx, in
 
 } // namespace
 
-void PaintGameWindow(TGameWindow* window) {
+void PaintGameWindow(TGameWindow* window) { PaintGameWindow(window, GetObjectLayer()); }
+
+void PaintGameWindow(TGameWindow* window, const tlayer* layer) {
     TWindowPaintStats stats;
-    const tlayer* layer = GetObjectLayer();
     if (layer == nullptr) return;
     const int32_t w = std::min(layer->dx, window->Width), h = std::min(layer->dy, window->Height);
     BuildRedrawList();

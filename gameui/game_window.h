@@ -7,6 +7,10 @@
 
 #include "toolkit/control.h"
 
+namespace korv {
+struct tlayer;
+}
+
 namespace korv::gameui {
 
 class TGameWindow : public TDXControl {
@@ -38,5 +42,7 @@ extern TWindowPaintStats LastWindowPaint;
 
 // The body of the window's paint; the game screen and the window call it.
 void PaintGameWindow(TGameWindow* window);
+// The same from a given layer (the view's object layer above).
+void PaintGameWindow(TGameWindow* window, const tlayer* layer);
 
 } // namespace korv::gameui
