@@ -13,6 +13,7 @@
 #include "graphics/reg_pic.h"
 #include "graphics/screen_modes.h"
 #include "graphics/ui_params.h"
+#include "gameui/dialog_form.h"
 #include "gameui/screen_session_hooks.h"
 #include "toolkit/interface_files.h"
 #include "toolkit/message_loop.h"
@@ -36,6 +37,7 @@ void InstallDisplayHooks(const std::vector<std::string>& args) {
     for (size_t i = 0; i < args.size() && i < 3; ++i) first += args[i];
     ScreenModeArguments = first;
     DataSetupHooks.InitInterfaceSettings = InitInterfaceSettings;
+    DataSetupHooks.InitDialogAnswerLists = gameui::InitDialogAnswerLists;
     ScreenModeChangeHook = OnScreenModeChange;
 }
 

@@ -62,7 +62,6 @@ void RemoveScreenSessionHooks() {
 void OpenGameInterface() {
     CreateGameScreen();
     InstallScreenSessionHooks();
-    InitDialogAnswerLists();
     InstallRestartPrompt();
 }
 

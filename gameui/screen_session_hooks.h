@@ -9,8 +9,9 @@ void InstallScreenSessionHooks();
 void RemoveScreenSessionHooks();
 
 // The program's set-up of the game interface once the main window exists:
-// the game screen (hidden), its session hooks, the answer lists of the
-// query dialog and the missing-archive prompt; and its end.
+// the game screen (hidden), its session hooks and the missing-archive
+// prompt; and its end. (The data set-up builds the query dialog's answer
+// lists once the texts are loaded.)
 void OpenGameInterface();
 void CloseGameInterface();
 
