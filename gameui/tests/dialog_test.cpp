@@ -96,6 +96,24 @@ TEST_F(DialogTest, AnswersStackFromTheBottomInTheirSlots) {
     for (TDXControl* c : Desktop->Children) EXPECT_EQ(dynamic_cast<TDialogForm*>(c), nullptr);
 }
 
+TEST_F(DialogTest, LongAnswerWidensEveryButtonAndTheWindowByWholeTiles) {
+    key_to_press = 0;
+    ShowQueryDialog(u"Short?", List(2), true);
+    ASSERT_EQ(seen.buttons.size(), 2u);
+    const int32_t plain = seen.buttons[0].Right - seen.buttons[0].Left, plain_form = seen.form.Right - seen.form.Left;
+    TUnicodeStringList answers = List(1);
+    answers.Add(u"Take the long road over the mountains and through the marsh");
+    ShowQueryDialog(u"Short?", answers, true);
+    ASSERT_EQ(seen.buttons.size(), 2u);
+    const int32_t wide = seen.buttons[0].Right - seen.buttons[0].Left;
+    EXPECT_EQ(seen.buttons[1].Right - seen.buttons[1].Left, wide);
+    EXPECT_GT(wide, plain);
+    EXPECT_EQ((wide - plain) % 10, 0); // the button's middle tile
+    const int32_t form = seen.form.Right - seen.form.Left;
+    EXPECT_GE(form, wide);
+    EXPECT_EQ((form - plain_form) % 16, 0); // the window's middle tile
+}
+
 TEST_F(DialogTest, ObjectivesWithAndWithoutEndingTheMission) {
     TUnicodeStringList lines;
     for (const char16_t* l : {u"TMain objectives", u"NHold the bridge", u"OFind the scouts", u"XDestroy the depot"})

@@ -148,6 +148,35 @@ TEST_F(GameScreenTest, TopLayersShowTextOverTheMap) {
     Screenshot("screen_message");
 }
 
+TEST_F(GameScreenTest, LoadingFormShowsTheMissionAndEachPhase) {
+    int frames = 0;
+    static int* counter = nullptr;
+    counter = &frames;
+    ShowFramesNow = [] { ++*counter, IdleFrame(); };
+    TLoadingTexts t;
+    t.picture = "Am01";
+    t.name = u"Landing";
+    t.place = u"The coast";
+    t.briefing = u"Take the hill above the landing place before the night.";
+    screen_->ShowLoading(t);
+    ASSERT_NE(LoadingForm, nullptr);
+    EXPECT_TRUE(LoadingForm->Visible);
+    EXPECT_EQ(LoadingForm->NameLabel->Caption, u"Landing");
+    EXPECT_EQ(MissionTitleTexts.name, u"Landing");
+    EXPECT_EQ(MissionTitleTexts.title, TextById(417) + u": Landing");
+    const int before = frames;
+    ReportLoadingPhase(420, "");
+    EXPECT_EQ(LoadingForm->PhaseLabel->Caption, TextById(420));
+    EXPECT_GT(frames, before); // every phase repaints at once
+    Screenshot("loading");
+    // An empty name clears the debriefing's title line.
+    screen_->ShowLoading(TLoadingTexts{});
+    EXPECT_TRUE(MissionTitleTexts.title.empty());
+    screen_->SelectInterface(); // the interface chosen: the loading form goes
+    EXPECT_FALSE(LoadingForm->Visible);
+    ShowFramesNow = nullptr;
+}
+
 TEST(LoadingPicture, OwnPictureThenContinuationThenCurrent) {
     TMemoryDataSource d;
     d.Put("Interface\\LoadImgs\\800\\Am03.tga", Block("x"));
