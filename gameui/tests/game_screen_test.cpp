@@ -153,6 +153,7 @@ TEST_F(GameScreenTest, LoadingFormShowsTheMissionAndEachPhase) {
     static int* counter = nullptr;
     counter = &frames;
     ShowFramesNow = [] { ++*counter, IdleFrame(); };
+    screen_->PreselectInterfaceKind(1); // as a mission's loading picture does
     TLoadingTexts t;
     t.picture = "Am01";
     t.name = u"Landing";
@@ -162,6 +163,7 @@ TEST_F(GameScreenTest, LoadingFormShowsTheMissionAndEachPhase) {
     ASSERT_NE(LoadingForm, nullptr);
     EXPECT_TRUE(LoadingForm->Visible);
     EXPECT_EQ(LoadingForm->NameLabel->Caption, u"Landing");
+    EXPECT_GT(LoadingForm->NameLabel->Width, 0); // placed by the resolution's loading template
     EXPECT_EQ(MissionTitleTexts.name, u"Landing");
     EXPECT_EQ(MissionTitleTexts.title, TextById(417) + u": Landing");
     const int before = frames;
