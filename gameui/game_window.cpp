@@ -1,6 +1,7 @@
 #include "gameui/game_window.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "graphics/change_list.h"
 #include "graphics/layer.h"
@@ -84,19 +85,21 @@ void PaintGameWindow(TGameWindow* window, const tlayer* layer) {
             PaintUnderControls(window, layer, dx, dy, true);
             // Move the still valid part of the window's picture in the back buffer.
             const int32_t pw = w - std::abs(dx), ph = h - std::abs(dy);
-            if (pw > 0 && ph > 0 && BackSurf != nullptr) {
+            if (pw > 0 && ph > 0 && BackSurf != nullptr && BackSurf->Lock()) {
                 const int32_t sx = window->ScreenLeft() + std::max(-dx, 0), sy = window->ScreenTop() + std::max(-dy, 0);
-                const int32_t tx = std::max(dx, 0), ty = std::max(dy, 0);
-                if (dx > 0) {
-                    // Right to left in strips no wider than the shift, so no copy overlaps itself.
-                    const int32_t strip = dx;
-                    for (int32_t x = pw; x > 0; x -= strip) {
-                        const int32_t sw = std::min(strip, x);
-                        window->Canvas->Draw(BackSurf, tx + x - sw, ty, sx + x - sw, sy, sw, ph, 0);
-                    }
-                } else {
-                    window->Canvas->Draw(BackSurf, tx, ty, sx, sy, pw, ph, 0);
+                const int32_t tx = window->ScreenLeft() + std::max(dx, 0), ty = window->ScreenTop() + std::max(dy, 0);
+                const int32_t cw = std::min(pw, BackSurf->width - std::max(sx, tx));
+                const int32_t ch = std::min(ph, BackSurf->height - std::max(sy, ty));
+                uint8_t* base = reinterpret_cast<uint8_t*>(BackSurf->pixels);
+                const int32_t pitch = BackSurf->pitch;
+                // Rows in the order that reads each source row before it is overwritten;
+                // memmove takes care of the overlap within a row.
+                for (int32_t i = 0; i < ch && cw > 0; ++i) {
+                    const int32_t r = dy > 0 ? ch - 1 - i : i;
+                    std::memmove(base + static_cast<ptrdiff_t>(ty + r) * pitch + tx * 2,
+                                 base + static_cast<ptrdiff_t>(sy + r) * pitch + sx * 2, static_cast<size_t>(cw) * 2);
                 }
+                BackSurf->Unlock();
                 stats.shifted = true;
             }
         }

@@ -6,6 +6,7 @@
 
 #include "core/random.h"
 #include "gameui/top_layers.h"
+#include "graphics/change_list.h"
 #include "session/game_tick.h"
 #include "world/state/statehash.h"
 #include "toolkit/generic_button.h"
@@ -177,6 +178,36 @@ TEST_F(GameScreenTest, LoadingFormShowsTheMissionAndEachPhase) {
     screen_->SelectInterface(); // the interface chosen: the loading form goes
     EXPECT_FALSE(LoadingForm->Visible);
     ShowFramesNow = nullptr;
+}
+
+TEST_F(GameScreenTest, ScrolledFrameMovesThePictureInTheBackBuffer) {
+    screen_->SelectInterface();
+    screen_->Show();
+    ActiveForm = screen_;
+    TGameWindow* w = screen_->GameWindow;
+    const auto pattern = [](int x, int y) { return static_cast<uint16_t>(x * 3 + y * 1031); };
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) BackSurf->Memory()[y * kW + x] = pattern(x, y);
+    ChangeListInit(w->Width, w->Height);
+    PaintGameWindow(w); // the full repaint a new change list asks for
+    SwapChangeLists();
+    for (const auto [dx, dy] : {std::pair{8, 0}, std::pair{-8, 0}, std::pair{0, 6}, std::pair{5, -7}}) {
+        SCOPED_TRACE(std::to_string(dx) + "," + std::to_string(dy));
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) BackSurf->Memory()[y * kW + x] = pattern(x, y);
+        w->FullRedraw = 0;
+        SetFrameMove(dx, dy);
+        PaintGameWindow(w, nullptr); // no layer: nothing at all
+        EXPECT_EQ(BackSurf->Memory()[300 * kW + 300], pattern(300, 300));
+        SetFrameMove(dx, dy);
+        PaintGameWindow(w);
+        EXPECT_TRUE(LastWindowPaint.shifted);
+        // Away from the edges and the overlays (the pause label's place
+        // about the middle) the old picture stands moved.
+        for (int y : {200, 241, 282, 380, 421})
+            for (int x = 300; x < 700; x += 37) EXPECT_EQ(BackSurf->Memory()[y * kW + x], pattern(x - dx, y - dy));
+        SwapChangeLists();
+    }
 }
 
 TEST(LoadingPicture, OwnPictureThenContinuationThenCurrent) {
