@@ -84,12 +84,16 @@ TEST(GamePacing, FrameTable) {
     }
 }
 
-TEST(GamePacing, FastFramesSleepOneIntervalAhead) {
+// A pacer at the default settings on a clock at 1000 ms.
+class GamePacingFrames : public ::testing::Test {
+protected:
+    void SetUp() override { clock.now = 1000; }
     TFakeClock clock;
-    clock.now = 1000;
     TGamePacer pacer;
-    pacer.Resync();
-    const TPacingSettings s;
+    TPacingSettings s;
+};
+
+TEST_F(GamePacingFrames, FastFramesSleepOneIntervalAhead) {
     // No time passes between the frames: the clock may run one tick ahead,
     // then each frame sleeps one interval before its tick.
     pacer.Frame(clock, s, false);
@@ -102,12 +106,7 @@ TEST(GamePacing, FastFramesSleepOneIntervalAhead) {
     EXPECT_EQ(clock.ticks, 4);
 }
 
-TEST(GamePacing, PauseRunsNoTickAndLeavesNoBurst) {
-    TFakeClock clock;
-    clock.now = 1000;
-    TGamePacer pacer;
-    pacer.Resync();
-    const TPacingSettings s;
+TEST_F(GamePacingFrames, PauseRunsNoTickAndLeavesNoBurst) {
     pacer.Frame(clock, s, false);
     for (int i = 0; i < 10; ++i) {
         clock.now += 500;
@@ -118,23 +117,15 @@ TEST(GamePacing, PauseRunsNoTickAndLeavesNoBurst) {
     EXPECT_EQ(pacer.Frame(clock, s, false).ticks, 1);
 }
 
-TEST(GamePacing, FirstTicksRestartTheClock) {
-    TFakeClock clock;
-    clock.now = 1000;
+TEST_F(GamePacingFrames, FirstTicksRestartTheClock) {
     clock.tick_counter = 2; // loading took long: the start does not catch it up
-    TGamePacer pacer;
-    const TPacingSettings s;
     pacer.Frame(clock, s, false);
     clock.now += 5000;
     EXPECT_EQ(pacer.Frame(clock, s, false).ticks, 1);
 }
 
-TEST(GamePacing, FailedNetworkWaitEndsTheTicks) {
-    TFakeClock clock;
-    clock.now = 1000;
+TEST_F(GamePacingFrames, FailedNetworkWaitEndsTheTicks) {
     clock.wait_ok = false;
-    TGamePacer pacer;
-    TPacingSettings s;
     s.multiplayer = true;
     s.session_tick_interval = 50;
     EXPECT_EQ(pacer.Frame(clock, s, false).ticks, 0);
