@@ -13,6 +13,8 @@
 #include "graphics/reg_pic.h"
 #include "graphics/screen_modes.h"
 #include "graphics/ui_params.h"
+#include "gameui/dialog_form.h"
+#include "gameui/screen_session_hooks.h"
 #include "toolkit/interface_files.h"
 #include "toolkit/message_loop.h"
 #include "toolkit/mouse_cursor.h"
@@ -35,6 +37,7 @@ void InstallDisplayHooks(const std::vector<std::string>& args) {
     for (size_t i = 0; i < args.size() && i < 3; ++i) first += args[i];
     ScreenModeArguments = first;
     DataSetupHooks.InitInterfaceSettings = InitInterfaceSettings;
+    DataSetupHooks.InitDialogAnswerLists = gameui::InitDialogAnswerLists;
     ScreenModeChangeHook = OnScreenModeChange;
 }
 
@@ -51,11 +54,13 @@ int RunDisplay(const std::vector<std::string>& args) {
     InstallCursorLoadingStep();
     LoadInterfaceFiles();
     CreateMainWindow(nullptr, nullptr);
+    gameui::OpenGameInterface();
     std::printf("KorvFull: window open (%dx%d, %s).\n", ScreenWidth, ScreenHeight,
                 WindowedAtStart ? "window" : "full screen");
     std::fflush(stdout);
     const int code = RunMessageLoop(static_cast<TDXForm*>(nullptr));
     std::printf("KorvFull: window closed after %lld frames.\n", static_cast<long long>(PresentedFrames()));
+    gameui::CloseGameInterface();
     ShutdownDisplay(true);
     RemoveCursorLoadingStep();
     UninstallToolkit();

@@ -28,6 +28,11 @@
 // 24-bit TGA files in OUT_FOLDER/<side>/edit/: window frame corners, edges and
 // middle, buttons in their four looks (the names starting with 1024, 800 and
 // 640 differ in height), check boxes, combo boxes and scroll bars.
+// With --gamescreen, the game screen's pictures of every side (Amer, Rus,
+// Arab) at 1024, 800 and 640 in OUT_FOLDER/<side>/<width>/GameScreen/ (top
+// bar, tool and pause buttons, resource bar, the bottom panels, splitters,
+// selection and log buttons, the side decoration), and the loading pictures
+// OUT_FOLDER/Loading.tga and OUT_FOLDER/LoadImgs/<width>/Am01(_cont).tga.
 // With --sizes, FOLDER/sizes.txt lists every TGA file of FOLDER with its size
 // (File=, Width=, Height= and an empty line each), read from the files.
 //
@@ -481,6 +486,88 @@ void InterfacePieces(const std::string& dir) {
     }
 }
 
+// The game screen of each side and resolution: panels that fill the bottom
+// line side by side (info, command, face, minimap) at the height ui.txt gives
+// the kind, with the top bar and its buttons above the map.
+void GameScreenPictures(const std::string& dir) {
+    const TSideColours sides[] = {
+        {"Amer", ARGB(255, 50, 80, 140), ARGB(255, 28, 44, 80), ARGB(255, 130, 160, 220), ARGB(255, 10, 16, 36)},
+        {"Rus", ARGB(255, 140, 50, 45), ARGB(255, 70, 30, 26), ARGB(255, 220, 130, 120), ARGB(255, 34, 10, 10)},
+        {"Arab", ARGB(255, 150, 120, 60), ARGB(255, 80, 64, 32), ARGB(255, 225, 200, 130), ARGB(255, 36, 28, 12)},
+    };
+    const struct {
+        int width, height, bottom;
+    } resolutions[] = {{1024, 768, 150}, {800, 600, 117}, {640, 480, 93}};
+    for (const TSideColours& c : sides) {
+        const bool three = std::string(c.side) != "Amer";
+        for (const auto& r : resolutions) {
+            const std::string out = dir + c.side + "/" + std::to_string(r.width) + "/GameScreen/";
+            std::filesystem::create_directories(out);
+            const auto scaled = [&](int v) { return v * r.width / 1024; };
+            const auto panel = [&](const std::string& name, int w, int h, uint32_t face) {
+                TImage img(w, h);
+                DrawPiece(img, c, face, true, true, true, true);
+                WriteTGA(img, 24, out + name);
+            };
+            // Buttons: three looks stacked (normal, hover, pressed) or side by side.
+            const auto button = [&](const std::string& name, int w, int h, int looks, bool across) {
+                TImage img(across ? w * looks : w, across ? h : h * looks);
+                for (int k = 0; k < looks; ++k) {
+                    TImage one(w, h);
+                    DrawPiece(one, c, k == 0 ? c.frame : k == 1 ? c.light : c.dark, true, true, true, true);
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < w; ++x) img.Put(across ? k * w + x : x, across ? y : k * h + y, one.argb[y * w + x]);
+                }
+                WriteTGA(img, 24, out + name);
+            };
+            const int info = scaled(232), comm = scaled(232), mini = scaled(192);
+            const int face = r.width - info - comm - mini, bh = r.bottom, top = scaled(28);
+            panel("toolbar.tga", scaled(360), top, c.face);
+            for (int i = 1; i <= 5; ++i) button("ToolBtn" + std::to_string(i) + ".tga", scaled(56), top - 6, 3, false);
+            {
+                TImage img(scaled(88), (top - 6) * 3);
+                DrawPiece(img, c, c.frame, true, true, true, true);
+                WriteTGA(img, 24, out + "ToolBar_button_pause.tga");
+            }
+            panel("ResourceBar.tga", scaled(300), top * 3, c.face);
+            panel("InfoPanel.tga", info, bh, c.face);
+            {
+                TImage img(comm * (three ? 3 : 2), bh);
+                for (int k = 0; k < (three ? 3 : 2); ++k) {
+                    TImage one(comm, bh);
+                    DrawPiece(one, c, k == 0 ? c.frame : c.face, true, true, true, true);
+                    for (int y = 0; y < bh; ++y)
+                        for (int x = 0; x < comm; ++x) img.Put(k * comm + x, y, one.argb[y * comm + x]);
+                }
+                WriteTGA(img, 24, out + "CommPanel.tga");
+            }
+            panel("FacePanel.tga", face, bh, c.dark);
+            panel("MiniMap.tga", mini, bh, ARGB(255, 24, 24, 24));
+            panel("Buttons.tga", 256, 64, c.frame);
+            button("sliders.tga", 6, bh * 2 / 5, 4, true);
+            button("SelectionUndo.tga", scaled(24), scaled(24), 3, true);
+            button("SelectionRedo.tga", scaled(24), scaled(24), 3, true);
+            button("LogButton.tga", scaled(24), scaled(24), 3, false);
+            panel("Panel1.tga", scaled(120), scaled(16), c.light);
+        }
+    }
+    // Loading pictures: a dark field with a horizon band.
+    const auto loading = [&](const std::string& path, int w, int h, uint32_t sky) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        TImage img(w, h);
+        FillBox(img, 0, 0, w, h, sky);
+        FillBox(img, 0, h * 3 / 5, w, h * 2 / 5, ARGB(255, 40, 44, 30));
+        FillBox(img, 0, h * 3 / 5 - 2, w, 4, ARGB(255, 120, 110, 80));
+        WriteTGA(img, 24, path);
+    };
+    loading(dir + "Loading.tga", 1024, 768, ARGB(255, 30, 40, 70));
+    for (const auto& r : resolutions) {
+        const std::string folder = dir + "LoadImgs/" + std::to_string(r.width) + "/";
+        loading(folder + "Am01.tga", r.width, r.height, ARGB(255, 30, 40, 70));
+        loading(folder + "Am01_cont.tga", r.width, r.height, ARGB(255, 50, 34, 60));
+    }
+}
+
 // sizes.txt of a folder of TGA files, read from their headers, sorted by name.
 void WriteSizes(const std::string& dir) {
     const std::string text = korv::ImageSizesText(dir);
@@ -490,9 +577,11 @@ void WriteSizes(const std::string& dir) {
 }
 
 int main(int argc, char** argv) {
-    if (argc == 3 && (std::string(argv[1]) == "--pieces" || std::string(argv[1]) == "--sizes")) {
+    if (argc == 3 && (std::string(argv[1]) == "--pieces" || std::string(argv[1]) == "--sizes" ||
+                      std::string(argv[1]) == "--gamescreen")) {
         try {
             if (std::string(argv[1]) == "--pieces") InterfacePieces(std::string(argv[2]) + "/");
+            else if (std::string(argv[1]) == "--gamescreen") GameScreenPictures(std::string(argv[2]) + "/");
             else WriteSizes(argv[2]);
             return 0;
         } catch (const std::exception& e) {

@@ -1,0 +1,468 @@
+#include "gameui/game_screen.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "core/datafile.h"
+#include "core/lang.h"
+#include "core/log.h"
+#include "graphics/change_list.h"
+#include "graphics/game_fonts.h"
+#include "graphics/layer.h"
+#include "graphics/main_window.h"
+#include "graphics/pixel_format.h"
+#include "graphics/screen_modes.h"
+#include "graphics/surf.h"
+#include "graphics/ui_params.h"
+#include "gameui/dialog_form.h"
+#include "gameui/game_window.h"
+#include "gameui/interface_kind.h"
+#include "gameui/loading_form.h"
+#include "gameui/pause_flags.h"
+#include "gameui/session_link.h"
+#include "gameui/top_layers.h"
+#include "platform/sync.h"
+#include "script/game_state.h"
+#include "session/view_scroll.h"
+#include "toolkit/color_panel.h"
+#include "toolkit/generic_button.h"
+#include "toolkit/image.h"
+#include "toolkit/interface_files.h"
+#include "toolkit/label.h"
+#include "view/object_layer.h"
+#include "world/map/mapgrid.h"
+#include "world/sides/sides.h"
+
+namespace korv::gameui {
+
+int32_t LoadedInterfaceKind = -1;
+std::string InterfaceFolderName, InterfaceSideFolderName, InterfacePictureFolder;
+TGameScreen* GameScreen = nullptr;
+
+namespace {
+
+uint32_t DefaultNow() { return FrameClock ? FrameClock() : platform::TickCount(); }
+void DefaultSleep1() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+
+constexpr int32_t kTextPaused = 438;
+constexpr int32_t kToolCommands[5] = {kCmdFileMenu, kCmdReview, kCmdObjectives, kCmdOptions, kCmdHelp};
+constexpr const char16_t* kSidePanelNames[6] = {u"USPanel1",   u"RusPanel1",  u"RusPanel2",
+                                                u"RusPanel3",  u"ArabPanel1", u"ArabPanel2"};
+constexpr int32_t kBigFont = 2, kSmallFont = 0;
+constexpr int32_t kSpeedMin = 1, kSpeedMax = 7;
+
+// The size of a picture of the kind's game-screen folder; false when the data lacks it.
+bool PictureSize(const std::string& name, int32_t& w, int32_t& h) {
+    const std::string file = InterfacePictureFolder + name;
+    if (!DataFileExists("Interface\\" + file)) return false;
+    TSurf probe("GameScreenProbe", nullptr, false);
+    probe.SetImageFile(file);
+    if (!probe.Activate()) return false;
+    w = probe.width, h = probe.height;
+    return true;
+}
+
+// Shows a picture of the kind's folder in an image; a picture the data
+// lacks leaves the image empty and hidden (its place stays free).
+bool LoadPanel(TDXImage* image, const std::string& name, int32_t key, int32_t& w, int32_t& h) {
+    w = h = 0;
+    if (!PictureSize(name, w, h)) {
+        image->Loaded = false;
+        image->SetBounds(image->Left, image->Top, 0, 0);
+        DebugLog(1, "Game screen: no picture " + InterfacePictureFolder + name);
+        return false;
+    }
+    image->LoadImage(InterfacePictureFolder + name, key);
+    image->UseColorKey = key >= 0;
+    return true;
+}
+
+bool LoadButton(TDXGenericButton* button, const std::string& name, int32_t& w, int32_t& h) {
+    w = h = 0;
+    if (!PictureSize(name, w, h)) {
+        button->SetBounds(button->Left, button->Top, 0, 0);
+        return false;
+    }
+    button->Picture->SetImageFile(InterfacePictureFolder + name);
+    button->Picture->colorKey = 255;
+    return true;
+}
+
+class TScreenFormHooks {
+public:
+    static void Install() {
+        FormHooks.GamePaused = [] { return Paused; };
+        FormHooks.SetGamePaused = [](bool p) { Paused = p; };
+        FormHooks.GameScreenVisible = [] { return GameScreen != nullptr && GameScreen->Visible; };
+    }
+};
+
+} // namespace
+
+uint32_t (*PacingNow)() = DefaultNow;
+void (*PacingSleep1)() = DefaultSleep1;
+
+TGameScreen::~TGameScreen() = default;
+
+void TGameScreen::FormCreate() {
+    ShownFlag = false;
+    ScreenMode = 3;
+    LastSelectionKey = -1;
+    Commands.SavePictureTaken = false;
+    GameWindow = Make<TGameWindow>(this, 0, 32, ScreenWidth, 0, u"GameWindow");
+    TopBar = Make<TDXImage>(this, 0, 0, 0, 0, u"TopBar");
+    for (int32_t i = 0; i < 5; ++i) {
+        auto* b = Make<TDXGenericButton>(TopBar, 0, 0, 0, 0, u"ToolBtn" + std::u16string(1, char16_t(u'0' + i)));
+        b->SetCommand(kToolCommands[i]);
+        ToolButtons[i] = b;
+    }
+    for (int32_t i = 0; i < 6; ++i) SidePanels[i] = Make<TDXImage>(this, 0, 0, 0, 0, kSidePanelNames[i]);
+    CommPanel = Make<TDXImage>(this, 0, 0, 0, 0, u"CommPanel");
+    FacePanel = Make<TDXImage>(this, 378, 600, 364, 165, u"FacePanel");
+    MiniMap = Make<TDXImage>(this, 0, 0, 0, 0, u"MiniMap");
+    InfoPanel = Make<TDXImage>(this, 0, 0, 0, 0, u"InfoPanel");
+    Splitters[0] = Make<TDXImage>(FacePanel, 0, 0, 0, 6, u"Splitter1");
+    Splitters[1] = Make<TDXImage>(FacePanel, 0, 0, 0, 6, u"Splitter2");
+    HintPanel = Make<TDXImage>(this, 0, 0, 0, 0, u"HintPanel");
+    HintPanel->LeaveFakeOnHide = true;
+    HintPanel->Hide();
+    ResourcePanel = Make<TDXImage>(this, 0, 0, 0, 0, u"ResourcePanel");
+    PauseLabel = Make<TDXLabel>(this, 0, 0, 600, 40, u"GamePausedLabel");
+    PauseLabel->UseColorEntries = false;
+    PauseLabel->Canvas->font = &GameFonts[kBigFont];
+    PauseLabel->TextFlags = kTextCentreH;
+    PauseLabel->SetCaption(TextById(kTextPaused));
+    PauseLabel->LeaveFakeOnHide = true;
+    PauseButton = Make<TDXGenericButton>(TopBar, 0, 0, 0, 0, u"PauseBtn");
+    PauseButton->SetCommand(kCmdPause);
+    HintLabel = Make<TDXLabel>(this, 0, 0, 0, 0, u"HintLabel");
+    HintLabel->LeaveFakeOnHide = true;
+    HintLabel->Hide();
+    for (int32_t i = 0; i < 4; ++i) {
+        auto* l = Make<TDXLabel>(this, 0, 0, 0, 0, u"ChatLabel" + std::u16string(1, char16_t(u'0' + i)));
+        l->Canvas->font = &GameFonts[kSmallFont];
+        l->LeaveFakeOnHide = true;
+        l->Hide();
+        MessageLabels[i] = l;
+    }
+    SelectionUndo = Make<TDXGenericButton>(CommPanel, 0, 0, 0, 0, u"SelectionUndo");
+    SelectionUndo->SetCommand(kCmdSelectionUndo);
+    SelectionRedo = Make<TDXGenericButton>(CommPanel, 0, 0, 0, 0, u"SelectionRedo");
+    SelectionRedo->SetCommand(kCmdSelectionRedo);
+    LogButton = Make<TDXGenericButton>(this, 0, 0, 0, 0, u"LogButton");
+    LogButton->SetCommand(kCmdLog);
+    for (auto*& f : FilmOverlays) {
+        f = Make<TDXColorPanel>(this, 0, 0, 0, 0, u"GameScreenFilmOverlay");
+        f->Color = 0;
+        f->LeaveFakeOnHide = true;
+        f->Hide();
+    }
+    // The forms of the game interface live on the desktop.
+    Loading = Make<TLoadingForm>(Desktop, 0, 0, ScreenWidth, ScreenHeight, u"LoadingForm");
+    LoadingForm = Loading;
+    PauseForm = Make<TPauseForm>(Desktop, (ScreenWidth - 200) / 2, (ScreenHeight - 40) / 2, 200, 40, u"PauseForm");
+    CreateTopLayers(GameWindow);
+    TScreenFormHooks::Install();
+    GameScreen = this;
+}
+
+void TGameScreen::SelectInterface() {
+    TSessionLink& s = Session();
+    const int32_t kind = ChooseInterfaceKind(ScreenModes[3].width > 0 ? ScreenModes[3].width : ScreenWidth,
+                                             s.InterfaceNation());
+    InterfaceKind = kind;
+    if (kind != LoadedInterfaceKind) LoadInterfaceImages(kind);
+    if (Loading != nullptr) Loading->Hide();
+}
+
+void TGameScreen::LoadInterfaceImages(int32_t kind) {
+    SetBounds(0, 0, ScreenWidth, ScreenHeight);
+    InterfaceKind = kind;
+    LoadedInterfaceKind = kind;
+    LoadInterfaceFiles();
+    InterfaceSideFolderName = InterfaceSideFolder(kind);
+    InterfaceFolderName = InterfaceFolder(kind);
+    InterfacePictureFolder = InterfaceFolderName + "GameScreen\\";
+    if (kind == 0) return;
+    LayoutPanels(kind);
+}
+
+void TGameScreen::LayoutPanels(int32_t kind) {
+    const int32_t W = ScreenWidth, H = ScreenHeight;
+    int32_t w = 0, h = 0;
+    // Top bar, its pause button and tool buttons, side by side from the left.
+    LoadPanel(TopBar, "toolbar.tga", 255, w, h);
+    TopBar->SetBounds(0, 0, w, h);
+    int32_t x = 8;
+    for (int32_t i = 0; i < 5; ++i) {
+        if (LoadButton(ToolButtons[i], "ToolBtn" + std::to_string(i + 1) + ".tga", w, h))
+            ToolButtons[i]->SetBounds(x, (TopBar->Height - h / 3) / 2, w, h / 3), x += w + 4;
+    }
+    if (LoadButton(PauseButton, "ToolBar_button_pause.tga", w, h))
+        PauseButton->SetBounds(x + 8, (TopBar->Height - h / 3) / 2, w / 4, h / 3);
+    LoadPanel(ResourcePanel, "ResourceBar.tga", 255, w, h);
+    ResourcePanel->SetBounds(W - w, 0, w, h / 3);
+    // The map view between the top line and the bottom panels of the kind.
+    const tuiparamrow& row = GetUIParameter("gamescreen").rows[kind];
+    GameWindow->SetBounds(0, row.y, W, H - row.y - row.height);
+    LoadPanel(InfoPanel, "InfoPanel.tga", -1, w, h);
+    InfoPanel->SetBounds(0, H - h, w, h);
+    const int32_t frames = IsRusKind(kind) || IsArabKind(kind) ? 3 : 2;
+    LoadPanel(CommPanel, "CommPanel.tga", 255, w, h);
+    CommPanel->SetBounds(InfoPanel->Width, H - h, w / frames, h);
+    LoadPanel(MiniMap, "MiniMap.tga", -1, w, h);
+    MiniMap->SetBounds(W - w, H - h, w, h);
+    LoadPanel(FacePanel, "FacePanel.tga", -1, w, h);
+    FacePanel->SetBounds(CommPanel->Right(), H - h, w, h);
+    int32_t sw = 0, sh = 0;
+    for (int32_t i = 0; i < 2; ++i) {
+        LoadPanel(Splitters[i], "sliders.tga", 255, sw, sh);
+        Splitters[i]->SetBounds(FacePanel->Width * (2 + i) / 4, 8, sw / 4, sh);
+    }
+    // The selection history buttons in the command panel's bottom left, the log button beside the face panel.
+    if (LoadButton(SelectionUndo, "SelectionUndo.tga", w, h)) {
+        SelectionUndo->StatesSideBySide = true;
+        SelectionUndo->SetBounds(6, CommPanel->Height - h - 6, w / 3, h);
+    }
+    if (LoadButton(SelectionRedo, "SelectionRedo.tga", w, h)) {
+        SelectionRedo->StatesSideBySide = true;
+        SelectionRedo->SetBounds(SelectionUndo->Right() + 4, CommPanel->Height - h - 6, w / 3, h);
+    }
+    if (LoadButton(LogButton, "LogButton.tga", w, h))
+        LogButton->SetBounds(FacePanel->Right() - w - 6, FacePanel->Top + 6, w, h / 3);
+    // The side's decoration over the face panel.
+    TDXImage* side = IsRusKind(kind) ? SidePanels[1] : IsArabKind(kind) ? SidePanels[4] : SidePanels[0];
+    if (LoadPanel(side, "Panel1.tga", 255, w, h)) side->SetBounds(InfoPanel->Width, FacePanel->Top - h, w, h);
+    // Visibility.
+    TopBar->SetVisible(W != 576);
+    if (Desktop != nullptr) Desktop->Invalidate();
+    for (TDXControl* c : {static_cast<TDXControl*>(InfoPanel), static_cast<TDXControl*>(CommPanel),
+                          static_cast<TDXControl*>(MiniMap), static_cast<TDXControl*>(FacePanel),
+                          static_cast<TDXControl*>(ResourcePanel)})
+        c->SetVisible(c->Width > 0);
+    SidePanels[0]->SetVisible(IsAmerKind(kind) && SidePanels[0]->Loaded);
+    for (int32_t i = 1; i <= 3; ++i) SidePanels[i]->SetVisible(IsRusKind(kind) && SidePanels[i]->Loaded);
+    for (int32_t i = 4; i <= 5; ++i) SidePanels[i]->SetVisible(IsArabKind(kind) && SidePanels[i]->Loaded);
+    if (!TopBar->Visible) FacePanel->Hide();
+    PauseLabel->SetBounds((GameWindow->Width - PauseLabel->Width) / 2, GameWindow->Height / 2, PauseLabel->Width,
+                          PauseLabel->Height);
+    PauseLabel->Hide();
+    const int32_t film = std::max(InfoPanel->Height, MiniMap->Height);
+    FilmOverlays[0]->SetBounds(0, H - film, W, film);
+    FilmOverlays[1]->SetBounds(0, 0, W, TopBar->Height);
+    PlaceMessageLayers(0);
+    // The message lines begin below the resource panel.
+    PlaceMessageLayers(ResourcePanel->Height - GameWindow->Top);
+    PauseLabel->SetCaption(TextById(kTextPaused));
+}
+
+void TGameScreen::FormShow() {
+    if (Desktop != nullptr) Desktop->OnPaint = [this](TDXControl*) { DesktopPainted(); };
+    ToolButtons[2]->SetCommand(Session().Multiplayer() ? kCmdDiplomacy : kCmdObjectives);
+    ShownFlag = true;
+}
+
+void TGameScreen::FormHide() {
+    if (Desktop != nullptr) Desktop->OnPaint = nullptr;
+    ShownFlag = false;
+}
+
+void TGameScreen::DesktopPainted() {
+    if (GameWindow->Width != ViewWidth || GameWindow->Height != ViewHeight) {
+        ViewWidth = WindowWidth = static_cast<uint16_t>(GameWindow->Width);
+        ViewHeight = WindowHeight = static_cast<uint16_t>(GameWindow->Height);
+        ChangeListInit(GameWindow->Width, GameWindow->Height);
+        ClampViewToMap();
+    }
+    GameWindow->Canvas->FillRect(0, 0, GameWindow->Width, GameWindow->Height, 0);
+    GameWindow->FullRedraw = 2;
+}
+
+void TGameScreen::KeyDown(int32_t key, uint8_t shift) { Commands.KeyDown(key, shift); }
+void TGameScreen::KeyUp(int32_t key, uint8_t shift) { Session().GameKeyUp(key, shift); }
+void TGameScreen::Command(int32_t id) { Commands.Command(id); }
+
+void TGameScreen::RefreshOverlayControls() {
+    for (TDXControl* parent : {static_cast<TDXControl*>(this), static_cast<TDXControl*>(GameWindow)}) {
+        const std::vector<TDXControl*> children = parent->Children;
+        for (TDXControl* c : children) {
+            if (!c->Visible && dynamic_cast<TFakeControl*>(c) != nullptr) {
+                c->Destroy();
+                continue;
+            }
+            if (c->LeaveFakeOnHide) c->Invalidate();
+        }
+    }
+}
+
+void TGameScreen::Update() {
+    TSessionLink& s = Session();
+    ++FrameCount;
+    if (!s.GameRunning()) return;
+    GameWindow->FullRedraw = 2;
+    RefreshOverlayControls();
+    const bool active = ActiveForm == this || ActiveForm == nullptr;
+    if (active && s.GameFinished()) {
+        s.EndGame();
+        Hide();
+        s.GameReturn();
+        return;
+    }
+    // The view scrolls by the pointer at the screen's edges.
+    session::TViewScroll& vs = session::ViewScroll;
+    vs.mouse_x = LastMousePos.x, vs.mouse_y = LastMousePos.y;
+    vs.screen_w = ScreenWidth, vs.screen_h = ScreenHeight;
+    vs.map_loaded = true;
+    const bool film = TickCounter() == 0;
+    for (TDXColorPanel* f : FilmOverlays) f->SetVisible(film);
+    TPacingSettings settings;
+    settings.game_speed = ScriptGameState.game_speed;
+    settings.max_catch_up = ScriptGameState.max_undisplayed_ticks;
+    settings.multiplayer = s.Multiplayer();
+    LastFrame = Pacer.Frame(*this, settings, Paused);
+    if (LastFrame.finished) return;
+    if (Visible) s.GameFrameStep();
+    GameWindow->Invalidate();
+    for (TDXControl* c : {static_cast<TDXControl*>(TopBar), static_cast<TDXControl*>(ResourcePanel)}) c->Invalidate();
+    PauseLabel->SetVisible(PauseShown || MultiplayerPaused);
+    for (TDXImage* sp : Splitters) sp->SetVisible(sp->Loaded);
+}
+
+void TGameScreen::Draw() {
+    if (!ShownFlag) return;
+    if (GameWindow->RedrawCount > 0) {
+        for (TDXControl* c : {static_cast<TDXControl*>(TopBar), static_cast<TDXControl*>(SidePanels[0]),
+                              static_cast<TDXControl*>(SidePanels[1]), static_cast<TDXControl*>(SidePanels[4]),
+                              static_cast<TDXControl*>(MiniMap), static_cast<TDXControl*>(InfoPanel),
+                              static_cast<TDXControl*>(HintPanel), static_cast<TDXControl*>(ResourcePanel),
+                              static_cast<TDXControl*>(PauseButton), static_cast<TDXControl*>(LogButton),
+                              static_cast<TDXControl*>(FilmOverlays[0]), static_cast<TDXControl*>(FilmOverlays[1])})
+            c->Invalidate();
+    }
+    TDXForm::Draw();
+}
+
+// Start screen.
+void TGameScreen::ReportLoadingPhase(int32_t phase) {
+    if (Loading != nullptr) Loading->ReportPhase(phase);
+}
+
+void TGameScreen::ShowLoading(const TLoadingTexts& texts) {
+    if (Loading == nullptr) return;
+    Loading->PictureName = texts.picture;
+    Loading->SetTexts(texts.name, texts.place, texts.briefing);
+    Loading->Show();
+}
+
+void TGameScreen::PreselectInterfaceKind(int32_t kind) {
+    InterfaceKind = kind;
+    LoadInterfaceFiles();
+}
+
+void TGameScreen::FirstGameSetUp() { ChangeListInit(GameWindow->Width, GameWindow->Height); }
+
+void TGameScreen::ResetForStart() {
+    HideSystemCursorOnce = true;
+    GameWindow->ClearOnce = true;
+    // The view shows the speaker's face while a subtitle with a face is on screen.
+    if (TopLayers.face != nullptr) TopLayers.face->Hide();
+    Pacer.Resync();
+}
+
+void TGameScreen::Notice(const std::u16string& text) { ShowQueryDialog(text, Answers485, true); }
+
+// Commands.
+int32_t TGameScreen::Ask(int32_t textId, TAnswers answers) {
+    return ShowQueryDialog(TextById(textId), answers == TAnswers::Ok ? Answers485 : Answers483_484, true);
+}
+
+void TGameScreen::ShowObjectives() { ShowMissionObjectives(MissionObjectiveLines); }
+void TGameScreen::PostSpaceKey() { SendKeyDown(32); }
+void TGameScreen::QuitProgram() { QuitGame(); }
+void TGameScreen::LogLine(const std::string& text) { DebugLog(1, text); }
+
+void TGameScreen::EndGameAndReturn() {
+    Session().EndGame();
+    Hide();
+    Session().GameReturn();
+}
+
+bool TGameScreen::SaveGame(const std::string& name, const std::string& picture) {
+    return Session().SaveGame(name, picture);
+}
+bool TGameScreen::QuickSaveAvailable() { return Session().QuickSaveAvailable(); }
+void TGameScreen::GameKeyDown(int32_t key, uint8_t shift) { Session().GameKeyDown(key, shift); }
+bool TGameScreen::Multiplayer() { return Session().Multiplayer(); }
+int32_t TGameScreen::SpeedBarPosition() { return ScriptGameState.game_speed; }
+
+void TGameScreen::SetSpeedBarPosition(int32_t speed) {
+    ScriptGameState.game_speed = std::clamp(speed, kSpeedMin, kSpeedMax);
+}
+
+void TGameScreen::TogglePause() {
+    Paused = !Paused;
+    PauseShown = !PauseShown;
+    if (Desktop != nullptr) Desktop->Invalidate();
+}
+
+// Pacing.
+uint32_t TGameScreen::Now() { return PacingNow(); }
+void TGameScreen::Sleep1() { PacingSleep1(); }
+
+bool TGameScreen::RunTick() {
+    Session().GameTick();
+    ++TickCount;
+    if (AfterTickHook != nullptr) AfterTickHook();
+    return Session().GameFinished();
+}
+
+int32_t TGameScreen::TickCounter() { return Session().TickCounter(); }
+void TGameScreen::ScrollView(int32_t ms) { Session().ScrollGameView(ms); }
+
+void TGameScreen::AfterTick() {
+    HideSystemCursorOnce = false;
+    CountSPS();
+}
+
+void ClearGameScreen() {
+    if (tlayer* l = GetObjectLayer(); l != nullptr)
+        for (int32_t y = 0; y < l->dy; ++y) std::fill(l->Row(y), l->Row(y) + l->dx, uint16_t{0});
+    Paused = PauseShown = MultiplayerPaused = false;
+    if (GameScreen != nullptr) GameScreen->LastSelectionKey = -1;
+    if (CaptureControl != nullptr) {
+        CaptureControl->CaptureLost();
+        CaptureControl = nullptr;
+    }
+    SetFocus(nullptr);
+}
+
+TGameScreen* CreateGameScreen() {
+    if (GameScreen == nullptr) TDXControl::Make<TGameScreen>(Desktop, 0, 0, ScreenWidth, ScreenHeight, u"GameScreen");
+    return GameScreen;
+}
+
+namespace {
+// Children first: a control's children stay when it goes.
+void FreeTree(TDXControl* c) {
+    const std::vector<TDXControl*> kids = c->Children;
+    for (TDXControl* k : kids) FreeTree(k);
+    c->Destroy();
+}
+} // namespace
+
+void FreeGameScreen() {
+    if (GameScreen == nullptr) return;
+    TGameScreen* s = GameScreen;
+    GameScreen = nullptr;
+    if (Desktop != nullptr) Desktop->OnPaint = nullptr;
+    RemoveLoadingPhaseHook();
+    if (s->Loading != nullptr) FreeTree(s->Loading);
+    if (s->PauseForm != nullptr) FreeTree(s->PauseForm);
+    LoadingForm = nullptr;
+    ForgetTopLayers();
+    FreeTree(s);
+    LoadedInterfaceKind = -1;
+    FormHooks = TFormHooks{};
+}
+
+} // namespace korv::gameui

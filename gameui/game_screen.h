@@ -1,0 +1,147 @@
+#pragma once
+// The game screen: the form every game is played on. It builds its controls
+// once, chooses the interface kind (side and resolution) of each game and
+// loads that kind's pictures only when it changed, lays itself out from
+// them and from ui.txt, starts games, runs the per-frame update that paces
+// the ticks and keeps the panels current, handles its own keys and
+// commands, and clears up when a game ends.
+//
+// The command, info, face, hint and resource panels and the minimap are
+// pictures in their places until their own controls land; the layout gives
+// them their rectangles already.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "gameui/game_commands.h"
+#include "gameui/game_pacing.h"
+#include "gameui/game_start.h"
+#include "toolkit/form.h"
+
+namespace korv {
+class TDXImage;
+class TDXLabel;
+class TDXGenericButton;
+class TDXColorPanel;
+class TDXImageScrollBar;
+class TSurf;
+} // namespace korv
+
+namespace korv::gameui {
+
+class TGameWindow;
+class TLoadingForm;
+class TPauseForm;
+
+// The kind whose pictures are loaded (-1: none yet).
+extern int32_t LoadedInterfaceKind;
+extern std::string InterfaceFolderName, InterfaceSideFolderName, InterfacePictureFolder;
+
+// The clock and sleep of the screen's pacing (the frame clock unless a test gives its own).
+extern uint32_t (*PacingNow)();
+extern void (*PacingSleep1)();
+
+class TGameScreen : public TDXForm, public TGameCommandHooks, public TStartScreen, public TPacingHooks {
+public:
+    using TDXForm::TDXForm;
+    ~TGameScreen() override;
+
+    bool ShownFlag = false;
+    TDXImage* TopBar = nullptr;
+    TGameWindow* GameWindow = nullptr;
+    TDXImage* MiniMap = nullptr;
+    TDXImage* CommPanel = nullptr;
+    TDXImage* FacePanel = nullptr;
+    TDXImage* InfoPanel = nullptr;
+    std::array<TDXImage*, 2> Splitters{};
+    // "USPanel1", "RusPanel1", "RusPanel2", "RusPanel3", "ArabPanel1", "ArabPanel2".
+    std::array<TDXImage*, 6> SidePanels{};
+    TDXImage* HintPanel = nullptr;
+    TDXImage* ResourcePanel = nullptr;
+    std::array<TDXGenericButton*, 5> ToolButtons{};
+    TDXLabel* HintLabel = nullptr;
+    std::array<TDXLabel*, 4> MessageLabels{};
+    TDXLabel* PauseLabel = nullptr;
+    TDXGenericButton* PauseButton = nullptr;
+    TDXImageScrollBar* SpeedBar = nullptr;
+    TDXGenericButton* SelectionUndo = nullptr;
+    TDXGenericButton* SelectionRedo = nullptr;
+    TDXGenericButton* LogButton = nullptr;
+    std::array<TDXColorPanel*, 2> FilmOverlays{};
+    bool HideSystemCursorOnce = false;
+    int32_t LastSelectionKey = -1;
+
+    TLoadingForm* Loading = nullptr;
+    TPauseForm* PauseForm = nullptr;
+    TGameStarter Starter{*this};
+    TGameCommands Commands{*this};
+    TGamePacer Pacer;
+    TFrameResult LastFrame;
+    // Counted frames and ticks of this screen (the statistics line's).
+    int64_t FrameCount = 0, TickCount = 0;
+    // Called after every tick the screen runs (tests record the state here).
+    void (*AfterTickHook)() = nullptr;
+
+    void FormCreate() override;
+    void FormShow() override;
+    void FormHide() override;
+    void KeyDown(int32_t key, uint8_t shift) override;
+    void KeyUp(int32_t key, uint8_t shift) override;
+    void Command(int32_t id) override;
+    void Update() override;
+    void Draw() override;
+
+    void SelectInterface() override;
+    void LoadInterfaceImages(int32_t kind);
+    void DesktopPainted();
+    void StartGame(int32_t kind, const std::string& name) { Starter.StartGame(kind, name); }
+
+    // TStartScreen.
+    void ReportLoadingPhase(int32_t phase) override;
+    void ShowLoading(const TLoadingTexts& texts) override;
+    void PreselectInterfaceKind(int32_t kind) override;
+    void FirstGameSetUp() override;
+    void ResetForStart() override;
+    void Notice(const std::u16string& text) override;
+
+    // TGameCommandHooks.
+    int32_t Ask(int32_t textId, TAnswers answers) override;
+    void ShowObjectives() override;
+    void PostSpaceKey() override;
+    void QuitProgram() override;
+    void NoticeText(const std::u16string& text) override { Notice(text); }
+    void LogLine(const std::string& text) override;
+    void EndGameAndReturn() override;
+    void RestartGame(int32_t kind, const std::string& name) override { Starter.RestartGame(kind, name); }
+    bool SaveGame(const std::string& name, const std::string& picture) override;
+    bool QuickSaveAvailable() override;
+    void GameKeyDown(int32_t key, uint8_t shift) override;
+    bool Multiplayer() override;
+    int32_t SpeedBarPosition() override;
+    void SetSpeedBarPosition(int32_t speed) override;
+    void TogglePause() override;
+
+    // TPacingHooks.
+    uint32_t Now() override;
+    void Sleep1() override;
+    bool RunTick() override;
+    int32_t TickCounter() override;
+    void ScrollView(int32_t ms) override;
+    void AfterTick() override;
+
+private:
+    void LayoutPanels(int32_t kind);
+    void RefreshOverlayControls();
+};
+
+extern TGameScreen* GameScreen;
+
+// The close-game hook of the session's EndGame.
+void ClearGameScreen();
+
+// Creates the game screen on the desktop (once) and returns it.
+TGameScreen* CreateGameScreen();
+// Frees the game screen and its forms (the end of the program, tests).
+void FreeGameScreen();
+
+} // namespace korv::gameui

@@ -1,0 +1,18 @@
+#pragma once
+// What the game screen installs into the session: the frame clock and the
+// drawing of the map view in the session's frame step, the loading phases
+// of a start, and the mission end's calls up (the question, hiding the game
+// screen, the commands it gives, the close-game hook).
+namespace korv::gameui {
+
+void InstallScreenSessionHooks();
+void RemoveScreenSessionHooks();
+
+// The program's set-up of the game interface once the main window exists:
+// the game screen (hidden), its session hooks and the missing-archive
+// prompt; and its end. (The data set-up builds the query dialog's answer
+// lists once the texts are loaded.)
+void OpenGameInterface();
+void CloseGameInterface();
+
+} // namespace korv::gameui

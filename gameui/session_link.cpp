@@ -1,0 +1,51 @@
+#include "gameui/session_link.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "platform/codepage.h"
+#include "platform/paths.h"
+#include "session/game_start.h"
+#include "session/game_tick.h"
+#include "session/mission_end.h"
+#include "session/view_scroll.h"
+#include "world/sides/sides.h"
+
+namespace korv::gameui {
+
+namespace {
+TSessionLink default_link;
+TSessionLink* link = &default_link;
+} // namespace
+
+TSessionLink& Session() { return *link; }
+void SetSessionLink(TSessionLink* l) { link = l != nullptr ? l : &default_link; }
+
+void TSessionLink::StartMission(const std::string& name) { session::StartMission(name); }
+void TSessionLink::StartMultiplayerMission() { session::StartMultiplayerMission(); }
+void TSessionLink::RestartMission() { session::RestartMission(); }
+void TSessionLink::EndGame() { session::EndGame(); }
+bool TSessionLink::QuickSaveAvailable() { return session::QuickRestartSaveExists; }
+bool TSessionLink::GameRunning() { return session::MapLoaded; }
+void TSessionLink::GameTick() { session::GameTick(); }
+void TSessionLink::GameFrameStep() { session::GameFrameStep(); }
+void TSessionLink::ScrollGameView(int32_t ms) { session::ScrollGameView(ms); }
+int32_t TSessionLink::TickCounter() { return korv::GameTick; }
+// The game's own key handling (selection, orders, scrolling keys) joins
+// with the map mouse and keys; until then the keys go nowhere.
+void TSessionLink::GameKeyDown(int32_t, uint8_t) {}
+void TSessionLink::GameKeyUp(int32_t, uint8_t) {}
+bool TSessionLink::Multiplayer() { return MultiplayerGame != 0; }
+int32_t TSessionLink::InterfaceNation() { return CampaignNation; }
+
+std::string SavesFolder() {
+    return platform::ProgramFolder() + "UserProfiles/" + platform::Utf16ToCp1252(GetProfileKeyPath()) + "/GameSaves/";
+}
+
+std::optional<std::vector<uint8_t>> TSessionLink::ReadSaveDescription(const std::string& name) {
+    std::ifstream in(SavesFolder() + name + "/description.txt", std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+} // namespace korv::gameui

@@ -1,0 +1,141 @@
+// The query dialog and the objectives window on the game screen: the
+// answer buttons stacked from the bottom, the keys that close them, the
+// slots past the eleventh, the end-mission button.
+#include "screen_fixture.h"
+
+#include "gameui/dialog_form.h"
+#include "toolkit/label.h"
+#include "toolkit/skinned/image_button.h"
+
+namespace korv::gameui::test {
+namespace {
+
+struct TSeen {
+    std::vector<TRect> buttons;
+    std::vector<int32_t> commands;
+    std::vector<bool> visible;
+    int32_t labels = 0;
+    TRect form{};
+};
+TSeen seen;
+int32_t key_to_press = 13;
+bool shoot = false;
+
+int32_t Inspect(TDialogForm* form) {
+    seen = TSeen{};
+    seen.form = form->GetBoundsRect();
+    for (TDXControl* c : form->Children) {
+        if (auto* b = dynamic_cast<TDXImageButton*>(c)) {
+            seen.buttons.push_back(b->GetBoundsRect());
+            seen.commands.push_back(b->CommandId);
+            seen.visible.push_back(b->Visible);
+        }
+        if (dynamic_cast<TDXLabel*>(c) != nullptr) ++seen.labels;
+    }
+    if (shoot) {
+        form->Show();
+        IdleFrame();
+    }
+    form->ModalResult = 0;
+    form->KeyDown(key_to_press, 0);
+    return form->ModalResult;
+}
+
+class DialogTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        saved_ = RunDialogModal;
+        RunDialogModal = Inspect;
+        InterfaceKind = 1;
+        LoadInterfaceFiles();
+    }
+    void TearDown() override {
+        RunDialogModal = saved_;
+        shoot = false;
+        ScreenTest::TearDown();
+    }
+    int32_t (*saved_)(TDialogForm*) = nullptr;
+    static TUnicodeStringList List(int n) {
+        TUnicodeStringList l;
+        for (int i = 0; i < n; ++i) l.Add(u"Answer " + std::u16string(1, char16_t(u'A' + i)));
+        return l;
+    }
+};
+
+TEST_F(DialogTest, KeysAndResults) {
+    const struct {
+        int answers;
+        bool escape;
+        int32_t key;
+        int32_t result;
+    } cases[] = {
+        {1, false, 13, 0}, {1, false, 32, 0}, {1, false, 27, -2}, {2, false, 27, -1},
+        {2, true, 27, -2}, {2, true, 13, -1}, {0, true, 13, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.answers) + " answers, key " + std::to_string(c.key));
+        key_to_press = c.key;
+        EXPECT_EQ(ShowQueryDialog(u"Leave the mission?", List(c.answers), c.escape), c.result);
+    }
+}
+
+TEST_F(DialogTest, AnswersStackFromTheBottomInTheirSlots) {
+    key_to_press = 0;
+    shoot = true;
+    ShowQueryDialog(u"Which way?", List(3), true);
+    ASSERT_EQ(seen.buttons.size(), 3u);
+    Screenshot("query");
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(seen.commands[i], static_cast<int32_t>(i) + 1);
+    for (size_t i = 1; i < 3; ++i) EXPECT_EQ(seen.buttons[i].Top - seen.buttons[i - 1].Top, seen.buttons[0].Bottom - seen.buttons[0].Top);
+    // More answers than slots: the eleven first are offered.
+    shoot = false;
+    ShowQueryDialog(u"Many?", List(14), true);
+    EXPECT_EQ(seen.buttons.size(), 11u);
+    // Nothing of the dialog is left on the desktop.
+    for (TDXControl* c : Desktop->Children) EXPECT_EQ(dynamic_cast<TDialogForm*>(c), nullptr);
+}
+
+TEST_F(DialogTest, LongAnswerWidensEveryButtonAndTheWindowByWholeTiles) {
+    key_to_press = 0;
+    ShowQueryDialog(u"Short?", List(2), true);
+    ASSERT_EQ(seen.buttons.size(), 2u);
+    const int32_t plain = seen.buttons[0].Right - seen.buttons[0].Left, plain_form = seen.form.Right - seen.form.Left;
+    TUnicodeStringList answers = List(1);
+    answers.Add(u"Take the long road over the mountains and through the marsh");
+    ShowQueryDialog(u"Short?", answers, true);
+    ASSERT_EQ(seen.buttons.size(), 2u);
+    const int32_t wide = seen.buttons[0].Right - seen.buttons[0].Left;
+    EXPECT_EQ(seen.buttons[1].Right - seen.buttons[1].Left, wide);
+    EXPECT_GT(wide, plain);
+    EXPECT_EQ((wide - plain) % 10, 0); // the button's middle tile
+    const int32_t form = seen.form.Right - seen.form.Left;
+    EXPECT_GE(form, wide);
+    EXPECT_EQ((form - plain_form) % 16, 0); // the window's middle tile
+}
+
+TEST_F(DialogTest, ObjectivesWithAndWithoutEndingTheMission) {
+    TUnicodeStringList lines;
+    for (const char16_t* l : {u"TMain objectives", u"NHold the bridge", u"OFind the scouts", u"XDestroy the depot"})
+        lines.Add(l);
+    key_to_press = 27;
+    ScriptGameState.end_the_mission_allowed = false;
+    shoot = true;
+    ShowMissionObjectives(lines);
+    Screenshot("objectives");
+    EXPECT_EQ(seen.labels, 4);
+    ASSERT_EQ(seen.buttons.size(), 2u);
+    EXPECT_TRUE(seen.visible[0]);
+    EXPECT_FALSE(seen.visible[1]);
+    shoot = false;
+    ScriptGameState.end_the_mission_allowed = true;
+    ShowMissionObjectives(lines);
+    EXPECT_TRUE(seen.visible[1]);
+    for (int i = 0; i < 9; ++i) lines.Add(u"Nmore");
+    ShowMissionObjectives(lines);
+    EXPECT_EQ(seen.labels, 11);
+    ScriptGameState.end_the_mission_allowed = false;
+}
+
+} // namespace
+} // namespace korv::gameui::test

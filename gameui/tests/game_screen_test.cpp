@@ -1,0 +1,272 @@
+// The game screen in a window: the layout of a side's pictures, frames that
+// run ticks at the game's speed and show the map view, the pause, the speed
+// keys, the interface kind that reloads only when it changes, the end of a
+// game, and the loading form's picture choice.
+#include "screen_fixture.h"
+
+#include "core/random.h"
+#include "gameui/top_layers.h"
+#include "graphics/change_list.h"
+#include "session/game_tick.h"
+#include "world/state/statehash.h"
+#include "toolkit/generic_button.h"
+#include "toolkit/image.h"
+#include "toolkit/label.h"
+#include "view/object_layer.h"
+
+namespace korv::gameui::test {
+namespace {
+
+using GameScreenTest = ScreenTest;
+
+TEST_F(GameScreenTest, FramesRunTicksAndShowTheMapInTheLayout) {
+    screen_->ResetForStart();
+    screen_->SelectInterface();
+    EXPECT_EQ(InterfaceKind, 1);
+    screen_->Show();
+    const uint32_t start = clock_;
+    for (int i = 0; i < 60; ++i) Frame();
+    // A tick each 29 ms of the time that passed (frames of 16 ms and the sleeps before ticks).
+    EXPECT_NEAR(static_cast<double>(screen_->TickCount), (clock_ - start) / 29.0, 1.5);
+    EXPECT_GE(screen_->TickCount, 60 * 16 / 29);
+    // The bottom panels side by side, the map view above them.
+    EXPECT_EQ(screen_->InfoPanel->GetBoundsRect(), (TRect{0, kH - 150, 232, kH}));
+    EXPECT_EQ(screen_->CommPanel->GetBoundsRect(), (TRect{232, kH - 150, 464, kH}));
+    EXPECT_EQ(screen_->FacePanel->GetBoundsRect(), (TRect{464, kH - 150, 832, kH}));
+    EXPECT_EQ(screen_->MiniMap->GetBoundsRect(), (TRect{832, kH - 150, kW, kH}));
+    EXPECT_EQ(screen_->ResourcePanel->GetBoundsRect(), (TRect{kW - 300, 0, kW, 28}));
+    EXPECT_EQ(screen_->GameWindow->GetBoundsRect(), (TRect{0, 0, kW, kH - 150}));
+    EXPECT_TRUE(screen_->SidePanels[0]->Visible);
+    EXPECT_FALSE(screen_->SidePanels[1]->Visible);
+    Screenshot("screen_amer");
+    // The map view shows the view layer where no control covers it.
+    const tlayer* layer = GetObjectLayer();
+    ASSERT_NE(layer, nullptr);
+    int same = 0, total = 0;
+    for (int y = 100; y < 500; y += 37)
+        for (int x = 40; x < 700; x += 53, ++total) same += Shown(x, y) == layer->Row(y)[x];
+    EXPECT_EQ(same, total);
+    // The top bar's picture at its place.
+    EXPECT_NE(Shown(200, 2), layer->Row(2)[200]);
+}
+
+TEST_F(GameScreenTest, SameKindKeepsThePicturesAndAnotherSideReloads) {
+    screen_->SelectInterface();
+    const TSurf* top = screen_->TopBar->Picture;
+    const std::string first = top->imageFile;
+    screen_->SelectInterface();
+    EXPECT_EQ(LoadedInterfaceKind, 1);
+    session_.nation = 3;
+    screen_->SelectInterface();
+    EXPECT_EQ(LoadedInterfaceKind, 2);
+    EXPECT_NE(screen_->TopBar->Picture->imageFile, first);
+    EXPECT_FALSE(screen_->SidePanels[0]->Visible);
+    EXPECT_TRUE(screen_->SidePanels[1]->Visible);
+    // The Rus command panel holds three frames.
+    EXPECT_EQ(screen_->CommPanel->Width, 232);
+    screen_->Show();
+    for (int i = 0; i < 3; ++i) Frame();
+    Screenshot("screen_rus");
+}
+
+TEST_F(GameScreenTest, PauseStopsTicksShowsTheLabelAndLeavesNoBurst) {
+    screen_->SelectInterface();
+    screen_->Show();
+    ActiveForm = screen_;
+    for (int i = 0; i < 10; ++i) Frame();
+    Key(32);
+    EXPECT_TRUE(Paused);
+    const int64_t ticks = screen_->TickCount;
+    for (int i = 0; i < 20; ++i) Frame(100);
+    EXPECT_EQ(screen_->TickCount, ticks);
+    EXPECT_TRUE(screen_->PauseLabel->Visible);
+    Screenshot("screen_paused");
+    Key(32);
+    EXPECT_FALSE(Paused);
+    Frame(16);
+    EXPECT_EQ(screen_->TickCount, ticks + 1);
+    EXPECT_FALSE(screen_->PauseLabel->Visible);
+}
+
+TEST_F(GameScreenTest, SpeedKeysSetTheGameSpeed) {
+    screen_->SelectInterface();
+    screen_->Show();
+    ActiveForm = screen_;
+    Key(107);
+    EXPECT_EQ(ScriptGameState.game_speed, 5);
+    Key(111);
+    EXPECT_EQ(ScriptGameState.game_speed, 4);
+    ScriptGameState.game_speed = 7;
+    for (int i = 0; i < 3; ++i) Frame(1000); // 1 s late at speed 7: 16 ticks, then the lag goes
+    EXPECT_LE(screen_->TickCount, 3 * 16);
+    EXPECT_GE(screen_->TickCount, 2 * 16);
+    // The arrows reach the game's keys.
+    Key(37);
+    EXPECT_EQ(session_.keys.back(), 37);
+}
+
+TEST_F(GameScreenTest, FinishedGameEndsAtTheNextFrame) {
+    screen_->SelectInterface();
+    screen_->Show();
+    ActiveForm = screen_;
+    Frame();
+    session_.finished = true;
+    Frame();
+    EXPECT_FALSE(session_.running);
+    EXPECT_FALSE(screen_->Visible);
+    EXPECT_EQ(session_.returns, 1);
+}
+
+TEST_F(GameScreenTest, TopLayersShowTextOverTheMap) {
+    screen_->SelectInterface();
+    screen_->Show();
+    TTextLayer* line = TopLayers.texts[0];
+    line->SetText(u"Reinforcements arrive");
+    EXPECT_TRUE(line->Visible);
+    EXPECT_EQ(line->Right(), screen_->GameWindow->Width - 10);
+    const TDXControl* before = line;
+    line->Hide();
+    line->SetText(u"Reinforcements arrive"); // unchanged: stays hidden
+    EXPECT_FALSE(line->Visible);
+    line->SetText(u"");
+    EXPECT_FALSE(line->Visible);
+    line->SetText(u"Base under attack");
+    EXPECT_EQ(before, TopLayers.texts[0]);
+    // A meter leaves no placeholder behind; the text layers do.
+    EXPECT_FALSE(TopLayers.meters[0]->LeaveFakeOnHide);
+    EXPECT_TRUE(line->LeaveFakeOnHide);
+    // A new width re-aligns the right-aligned lines.
+    PlaceMessageLayers(20);
+    EXPECT_EQ(line->Top, 30);
+    screen_->GameWindow->Width = 800;
+    ScreenWidth = 800;
+    PlaceMessageLayers(20);
+    EXPECT_EQ(line->Right(), 800 - 10);
+    ScreenWidth = kW;
+    screen_->GameWindow->Width = kW;
+    PlaceMessageLayers(28);
+    for (int i = 0; i < 3; ++i) Frame();
+    Screenshot("screen_message");
+}
+
+TEST_F(GameScreenTest, LoadingFormShowsTheMissionAndEachPhase) {
+    int frames = 0;
+    static int* counter = nullptr;
+    counter = &frames;
+    ShowFramesNow = [] { ++*counter, IdleFrame(); };
+    screen_->PreselectInterfaceKind(1); // as a mission's loading picture does
+    TLoadingTexts t;
+    t.picture = "Am01";
+    t.name = u"Landing";
+    t.place = u"The coast";
+    t.briefing = u"Take the hill above the landing place before the night.";
+    screen_->ShowLoading(t);
+    ASSERT_NE(LoadingForm, nullptr);
+    EXPECT_TRUE(LoadingForm->Visible);
+    EXPECT_EQ(LoadingForm->NameLabel->Caption, u"Landing");
+    EXPECT_GT(LoadingForm->NameLabel->Width, 0); // placed by the resolution's loading template
+    EXPECT_EQ(MissionTitleTexts.name, u"Landing");
+    EXPECT_EQ(MissionTitleTexts.title, TextById(417) + u": Landing");
+    const int before = frames;
+    ReportLoadingPhase(420, "");
+    EXPECT_EQ(LoadingForm->PhaseLabel->Caption, TextById(420));
+    EXPECT_GT(frames, before); // every phase repaints at once
+    Screenshot("loading");
+    // An empty name clears the debriefing's title line.
+    screen_->ShowLoading(TLoadingTexts{});
+    EXPECT_TRUE(MissionTitleTexts.title.empty());
+    screen_->SelectInterface(); // the interface chosen: the loading form goes
+    EXPECT_FALSE(LoadingForm->Visible);
+    ShowFramesNow = nullptr;
+}
+
+TEST_F(GameScreenTest, ScrolledFrameMovesThePictureInTheBackBuffer) {
+    screen_->SelectInterface();
+    screen_->Show();
+    ActiveForm = screen_;
+    TGameWindow* w = screen_->GameWindow;
+    const auto pattern = [](int x, int y) { return static_cast<uint16_t>(x * 3 + y * 1031); };
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) BackSurf->Memory()[y * kW + x] = pattern(x, y);
+    ChangeListInit(w->Width, w->Height);
+    PaintGameWindow(w); // the full repaint a new change list asks for
+    SwapChangeLists();
+    for (const auto [dx, dy] : {std::pair{8, 0}, std::pair{-8, 0}, std::pair{0, 6}, std::pair{5, -7}}) {
+        SCOPED_TRACE(std::to_string(dx) + "," + std::to_string(dy));
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) BackSurf->Memory()[y * kW + x] = pattern(x, y);
+        w->FullRedraw = 0;
+        SetFrameMove(dx, dy);
+        PaintGameWindow(w, nullptr); // no layer: nothing at all
+        EXPECT_EQ(BackSurf->Memory()[300 * kW + 300], pattern(300, 300));
+        SetFrameMove(dx, dy);
+        PaintGameWindow(w);
+        EXPECT_TRUE(LastWindowPaint.shifted);
+        // Away from the edges and the overlays (the pause label's place
+        // about the middle) the old picture stands moved.
+        for (int y : {200, 241, 282, 380, 421})
+            for (int x = 300; x < 700; x += 37) EXPECT_EQ(BackSurf->Memory()[y * kW + x], pattern(x - dx, y - dy));
+        SwapChangeLists();
+    }
+}
+
+TEST(LoadingPicture, OwnPictureThenContinuationThenCurrent) {
+    TMemoryDataSource d;
+    d.Put("Interface\\LoadImgs\\800\\Am03.tga", Block("x"));
+    d.Put("Interface\\LoadImgs\\800\\Am01_cont.tga", Block("x"));
+    SetDataSources({&d}, {});
+    EXPECT_EQ(ChooseLoadingPicture("Am03", 800, "old"), "LoadImgs\\800\\Am03.tga");
+    EXPECT_EQ(ChooseLoadingPicture("Am04", 800, "old"), "LoadImgs\\800\\Am01_cont.tga");
+    EXPECT_EQ(ChooseLoadingPicture("", 800, "old"), "LoadImgs\\800\\Am01_cont.tga");
+    EXPECT_EQ(ChooseLoadingPicture("Am03", 1024, "old"), "old");
+    SetDataSources({}, {});
+}
+
+} // namespace
+} // namespace korv::gameui::test
+
+namespace korv::gameui::test {
+namespace {
+
+// The session's own tick on the test world, its state hash taken after each tick.
+class THashingSession : public TTestSession {
+public:
+    std::vector<uint64_t> hashes;
+    void GameTick() override {
+        session::GameTick();
+        hashes.push_back(ComputeStateHash());
+    }
+};
+
+TEST_F(GameScreenTest, PacingChangesHowManyTicksRunNeverWhatTheyDo) {
+    constexpr int kTicks = 300;
+    // The same start for both runs: the fixture made again from nothing.
+    THashingSession headless;
+    SetSessionLink(&headless);
+    const uint64_t start = ComputeStateHash();
+    for (int i = 0; i < kTicks; ++i) headless.GameTick();
+    TearDown();
+    SetUp();
+    THashingSession paced;
+    SetSessionLink(&paced);
+    ASSERT_EQ(ComputeStateHash(), start);
+    screen_->SelectInterface();
+    screen_->Show();
+    ActiveForm = screen_;
+    // Frames of uneven length, late frames that catch up, a pause, speed changes.
+    const uint32_t lengths[] = {16, 3, 40, 250, 16, 1000, 7, 16, 90};
+    for (int f = 0; static_cast<int>(paced.hashes.size()) < kTicks && f < 5000; ++f) {
+        if (f == 40) Paused = true;
+        if (f == 55) Paused = false;
+        ScriptGameState.game_speed = f < 100 ? 4 : f < 200 ? 7 : 1;
+        Frame(lengths[f % 9]);
+    }
+    ScriptGameState.game_speed = 4;
+    ASSERT_GE(paced.hashes.size(), static_cast<size_t>(kTicks));
+    paced.hashes.resize(kTicks);
+    EXPECT_EQ(paced.hashes, headless.hashes);
+    SetSessionLink(&session_);
+}
+
+} // namespace
+} // namespace korv::gameui::test
