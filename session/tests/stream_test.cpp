@@ -122,6 +122,10 @@ TEST_F(GameStateStream, TwoThousandObjectsSurviveTextBinaryText) {
         else ASSERT_NE(Human(x + y / 2, y, 1 + n % 8), nullptr);
     }
     ASSERT_EQ(ObjectCount, kMaxObjects);
+    // The humans were made without looking around; the first read places them
+    // and they explore the hexes they see. Settle that before comparing.
+    ReadText(WriteText("settle.txt"), true);
+    ASSERT_EQ(ObjectCount, kMaxObjects);
     ExpectRoundTrip();
     EXPECT_EQ(ObjectCount, kMaxObjects);
 }
