@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "ai/mc_steering.h"
+#include "ai/mc_task_builtins.h"
 #include "ai/mc_tasks.h"
 #include "behaviour/game_loop.h"
 #include "core/cp1252.h"
@@ -62,6 +63,7 @@ void InstallGameModule() {
     SAIL_clear_globals();
     RegisterScriptBuiltins();
     RegisterMcSteeringBuiltins();
+    RegisterMcTaskBuiltins();
     session::InstallSessionStateHash();
     SetRuntimeFaultSink(ReportScriptFault);
 }

@@ -1,6 +1,7 @@
 #include "session/game_module.h"
 
 #include "ai/mc_steering.h"
+#include "ai/mc_task_builtins.h"
 #include "ai/mc_tasks.h"
 #include "behaviour/command_queue.h"
 #include "behaviour/game_loop.h"
@@ -74,6 +75,7 @@ void InitGameModule() {
     SAIL_clear_globals();
     RegisterScriptBuiltins();
     RegisterMcSteeringBuiltins();
+    RegisterMcTaskBuiltins();
     hooks->LoadEffectOptions();
     hooks->InitGameView();
     hooks->LoadExplosionSounds();
