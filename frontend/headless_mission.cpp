@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "ai/mc_steering.h"
 #include "ai/mc_task_builtins.h"
@@ -26,6 +27,7 @@
 #include "world/state/statehash.h"
 #include "world/state/world_reset.h"
 #include "world/units/creation.h"
+#include "world/units/queries.h"
 #include "world/units/visibility.h"
 
 namespace korv {
@@ -43,6 +45,28 @@ int32_t script_faults = 0;
 void ReportScriptFault(const std::string& text) {
     ++script_faults;
     std::fprintf(stderr, "KorvFull: script: %s\n", text.c_str());
+}
+
+// The buildings of every side that has any: "side:all/finished" pairs.
+std::string BuildingsBySide() {
+    int32_t all[kSides] = {}, finished[kSides] = {};
+    for (int32_t i = 0; i < ObjectCount; ++i) {
+        const tjednotka* o = ObjectTable[i];
+        if (o == nullptr || o->kind != kKindBuilding || o->side >= kSides) continue;
+        ++all[o->side];
+        if (!IsUnderConstruction(o)) ++finished[o->side];
+    }
+    std::string s;
+    for (int32_t side = 0; side < kSides; ++side)
+        if (all[side] > 0) {
+            s += ' ';
+            s += std::to_string(side);
+            s += ':';
+            s += std::to_string(all[side]);
+            s += '/';
+            s += std::to_string(finished[side]);
+        }
+    return s.empty() ? " none" : s;
 }
 
 int32_t CountObjects() {
@@ -109,6 +133,7 @@ std::optional<int> RunHeadlessMission(const std::vector<std::string>& args) {
                                             .c_str()
                                       : "no map read",
                 CountObjects(), m.sources.size(), m.author.empty() ? "no author" : ("by " + m.author).c_str());
+    std::printf("  buildings by side (all/finished):%s\n", BuildingsBySide().c_str());
     MissionRunning = true;
     int32_t ran = 0;
     while (ran < ticks && ScriptGameState.end_of_mission == 0) {
@@ -119,6 +144,7 @@ std::optional<int> RunHeadlessMission(const std::vector<std::string>& args) {
     std::printf("KorvFull: mission %s: tick %d, end kind %d, state hash %016" PRIx64 "\n", name.c_str(), korv::GameTick,
                 static_cast<int>(ScriptGameState.end_of_mission), ComputeStateHash());
     std::printf("  %d game ticks run, %d objects, %d script faults\n", ran, CountObjects(), script_faults);
+    std::printf("  buildings by side (all/finished):%s\n", BuildingsBySide().c_str());
     MissionRunning = false;
     SetRuntimeFaultSink(nullptr);
     SAIL_free_program();

@@ -1,7 +1,9 @@
 # Runs KorvFull's headless mission switch twice on a mission of the sample
 # data and checks that both runs end with exit code 0 and print the same
-# final state hash.
+# final state hash. With BUILDS_SIDE, that side must also end with more
+# finished buildings than it started with.
 #   -DKORVFULL=<program> -DGAME=<game folder> -DMISSION=<name> -DTICKS=<n> -DOUT=<folder>
+#   [-DBUILDS_SIDE=<side>]
 foreach(run 1 2)
   file(MAKE_DIRECTORY ${OUT}/config${run} ${OUT}/user${run})
   set(ENV{XDG_CONFIG_HOME} ${OUT}/config${run})
@@ -16,6 +18,26 @@ foreach(run 1 2)
     message(FATAL_ERROR "run ${run} of ${MISSION} printed no state hash")
   endif()
   set(hash${run} ${CMAKE_MATCH_1})
+  if(DEFINED BUILDS_SIDE)
+    string(REGEX MATCHALL "buildings by side [(]all/finished[)]:[^\n]*" counts "${out}")
+    set(finished)
+    foreach(line IN LISTS counts)
+      if(line MATCHES " ${BUILDS_SIDE}:[0-9]+/([0-9]+)")
+        list(APPEND finished ${CMAKE_MATCH_1})
+      else()
+        list(APPEND finished 0)
+      endif()
+    endforeach()
+    list(LENGTH finished n)
+    if(NOT n EQUAL 2)
+      message(FATAL_ERROR "run ${run} of ${MISSION} printed no building counts")
+    endif()
+    list(GET finished 0 at_start)
+    list(GET finished 1 at_end)
+    if(NOT at_end GREATER at_start)
+      message(FATAL_ERROR "side ${BUILDS_SIDE} of ${MISSION} built nothing: ${at_start} finished buildings at the start, ${at_end} after ${TICKS} ticks")
+    endif()
+  endif()
   if(err MATCHES "Runtime error")
     message(FATAL_ERROR "a script of ${MISSION} failed in run ${run}")
   endif()
