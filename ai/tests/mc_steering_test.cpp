@@ -1,45 +1,11 @@
 // Task steering built-ins run from a mission script over the commander's
 // test world.
-#include "ai/mc_steering.h"
-#include "ai/tests/mc_world.h"
-#include "script/builtin_call.h"
-#include "script/builtin_library.h"
-#include "script/program.h"
-#include "script/runtime.h"
-#include "script/value.h"
+#include "ai/tests/mc_script_world.h"
 
 namespace korv {
 namespace {
 
-std::vector<std::string> steering_log;
-
-class McSteering : public McWorld {
-protected:
-    void SetUp() override {
-        McWorld::SetUp();
-        SAIL_clear_globals();
-        RegisterScriptBuiltins();
-        RegisterMcSteeringBuiltins();
-        RegisterBuiltin(359, [](tvar&, TBuiltinArgs& a) { steering_log.push_back(var_to_string(a.Value(1))); });
-        steering_log.clear();
-    }
-    void TearDown() override {
-        SAIL_free_program();
-        UnregisterAllBuiltins();
-        McWorld::TearDown();
-    }
-    std::string Run(const std::string& statements, const std::string& declarations = "") {
-        steering_log.clear();
-        SAIL_free_program();
-        SAIL_clear_globals();
-        EXPECT_TRUE(SAIL_compile_sources({{"+test", declarations + " starting begin " + statements + " end;"}}));
-        GameTick = 5;
-        SAIL_run_tick();
-        std::string s;
-        for (const std::string& l : steering_log) s += (s.empty() ? "" : " ") + l;
-        return s;
-    }
-};
+using McSteering = McScriptWorld;
 
 TEST_F(McSteering, LiveIdsKillOnceAndUnitLists) {
     const int32_t id = AllocMcTask();

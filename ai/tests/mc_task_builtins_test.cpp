@@ -6,61 +6,29 @@
 #include "ai/mc_registry.h"
 #include "ai/mc_repair.h"
 #include "ai/mc_skirmish.h"
-#include "ai/mc_steering.h"
-#include "ai/mc_task_builtins.h"
 #include "ai/mc_withdraw.h"
-#include "ai/tests/mc_world.h"
-#include "script/builtin_call.h"
-#include "script/builtin_library.h"
-#include "script/program.h"
-#include "script/runtime.h"
-#include "script/value.h"
+#include "ai/tests/mc_script_world.h"
+#include "behaviour/game_loop.h"
+#include "behaviour/unit_pass.h"
+#include "core/random.h"
 
 namespace korv {
 namespace {
 
-std::vector<std::string> task_log, task_faults;
-
-class McTaskBuiltins : public McWorld {
+class McTaskBuiltins : public McScriptWorld {
 protected:
     void SetUp() override {
-        McWorld::SetUp();
-        SAIL_clear_globals();
-        RegisterScriptBuiltins();
-        RegisterMcSteeringBuiltins();
-        RegisterMcTaskBuiltins();
-        RegisterBuiltin(359, [](tvar&, TBuiltinArgs& a) { task_log.push_back(var_to_string(a.Value(1))); });
-        SetRuntimeFaultSink([](const std::string& text) { task_faults.push_back(text); });
+        McScriptWorld::SetUp();
         Unit(1, {kKindHuman, 3, 3});
         Unit(2, {kKindVehicle, 5, 3});
         Unit(3, {kKindHuman, 7, 3});
-    }
-    void TearDown() override {
-        SetRuntimeFaultSink(nullptr);
-        SAIL_free_program();
-        UnregisterAllBuiltins();
-        McWorld::TearDown();
-    }
-    // Runs the statements once; what DebugLog wrote, space-separated. The
-    // run-time faults of the run are in task_faults.
-    std::string Run(const std::string& statements) {
-        task_log.clear();
-        task_faults.clear();
-        SAIL_free_program();
-        SAIL_clear_globals();
-        EXPECT_TRUE(SAIL_compile_sources({{"+test", "starting begin " + statements + " end;"}}));
-        GameTick = 5;
-        SAIL_run_tick();
-        std::string s;
-        for (const std::string& l : task_log) s += (s.empty() ? "" : " ") + l;
-        return s;
     }
     // The id a script expression gives.
     int32_t Id(const std::string& expr) { return std::stoi(Run("DebugLog(" + expr + ");")); }
     static tmctask& Task(int32_t id) { return McTaskTable[McSlotOf(id)]; }
     static std::string Faults() {
         std::string s;
-        for (const std::string& f : task_faults) s += f.find("format error") != std::string::npos ? "F" : "?";
+        for (const std::string& f : mc_script_faults()) s += f.find("format error") != std::string::npos ? "F" : "?";
         return s;
     }
 };
@@ -174,9 +142,9 @@ TEST_F(McTaskBuiltins, RegistryArgumentsAndDeadIds) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Run("DebugLog(" + c.expr + ");"), c.result) << c.expr;
-        EXPECT_EQ(task_faults.size(), c.faults) << c.expr;
+        EXPECT_EQ(mc_script_faults().size(), c.faults) << c.expr;
         if (c.faults > 0) {
-            EXPECT_NE(task_faults[0].find("McSkirmish config: macro not found."), std::string::npos);
+            EXPECT_NE(mc_script_faults()[0].find("McSkirmish config: macro not found."), std::string::npos);
         }
     }
     EXPECT_EQ(Task(reg).registryData->refreshTime, 10);
@@ -217,7 +185,7 @@ TEST_F(McTaskBuiltins, SkirmishConfiguration) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Run("DebugLog(" + c.call + ");"), c.result) << c.call;
-        EXPECT_TRUE(task_faults.empty()) << c.call;
+        EXPECT_TRUE(mc_script_faults().empty()) << c.call;
     }
     EXPECT_EQ(s.vehicleEntries[2].weaponList, (tintlist{4, 5}));
     EXPECT_TRUE(s.vehicleEntries[2].area.kind == 0);
@@ -252,6 +220,43 @@ TEST_F(McTaskBuiltins, ConditionalStrategyFilter) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(Run("DebugLog(McSConditionalStrategyFilter(" + c.argument + "));"), c.result) << c.argument;
+}
+
+// A script makes one task of every kind; the table and the world then step
+// for 300 ticks. Two runs from the same start give the same hash at every
+// tick.
+TEST_F(McTaskBuiltins, EveryKindMadeByAScriptStepsTheSameTwice) {
+    const std::string script =
+        "reg := McRegistry(1, []);"
+        "McDefend(5, reg, [1], []);"
+        "McAttack(5, reg, [2], []);"
+        "McPatrol(5, reg, [3], [[mc_area_dont_leave, [6, 6, 4]]]);"
+        "McMove(4, [4], [[9, 9], [3, 8]], []);"
+        "McBase(3, [5], [], [], [1], [[b_depot, 12, 12, 0]]);"
+        "rep := McRepair(2, [6], [4], []);"
+        "McWithdraw(2, rep, [7], []);"
+        "McSkirmish(1, [8], [[mcs_PosList, [[mcs_depot_pos, [14, 6, 0]]]], [mcs_Strategy, [[mcs_Build, b_depot, 1]]]]);"
+        "McCustom(1, [9]);";
+    std::vector<uint64_t> traces[2];
+    InstallUnitBehaviour();
+    for (std::vector<uint64_t>& trace : traces) {
+        SeedRandomStreams(77);
+        ResetSearchCredits();
+        GameTick = 0;
+        for (int32_t n = 4; n <= 9; ++n) Unit(n, {n % 2 == 0 ? kKindHuman : kKindVehicle, n, 5 + n % 3});
+        Unit(20, {kKindVehicle, 6, 9, 2});
+        Run(script, "var reg, rep;");
+        EXPECT_TRUE(mc_script_faults().empty());
+        EXPECT_EQ(McTaskHighWater, 10);
+        for (int32_t t = 0; t < 300; ++t) {
+            UpdateMcTasks();
+            RunSimulationTick();
+            trace.push_back(ComputeStateHash());
+        }
+        TearDown();
+        SetUp();
+    }
+    EXPECT_EQ(traces[0], traces[1]);
 }
 
 } // namespace
