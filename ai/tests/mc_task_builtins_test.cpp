@@ -159,6 +159,20 @@ TEST_F(McTaskBuiltins, AFullTableFailsTheThreadAndTouchesNoSlot) {
     EXPECT_EQ(GetObjectByNumber(1)->mc_task, 0);
 }
 
+// A value outside its field while a task is filled fails the thread like a
+// full table, and the half-made task is ended with its units let go.
+TEST_F(McTaskBuiltins, AFaultWhileFillingLeavesNoTask) {
+    const std::string cases[] = {
+        "McMove(1, [1, 3], [[1, 1]], [[2, 500]])",
+        "McBase(1, [1], [[1, -200]], [], [], [])",
+    };
+    for (const std::string& c : cases) {
+        EXPECT_EQ(Run("DebugLog(1); " + c + "; DebugLog(2);"), "1") << c;
+        EXPECT_EQ(McTaskTable[0].kind, kMcFree) << c;
+        EXPECT_EQ(GetObjectByNumber(1)->mc_task, 0) << c;
+    }
+}
+
 TEST_F(McTaskBuiltins, SkirmishConfiguration) {
     const int32_t id = Id("McSkirmish(1, [], [])");
     const std::string t = std::to_string(id);
