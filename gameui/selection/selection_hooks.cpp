@@ -1,7 +1,9 @@
 #include "gameui/selection/selection_hooks.h"
 
 #include "view/hex_geometry.h"
+#include "view/sectors.h"
 #include "world/objects/objects.h"
+#include "world/units/queries.h"
 
 namespace korv {
 
@@ -10,6 +12,10 @@ void TSelectionHooks::ScreenAnchor(const tjednotka* o, int32_t& px, int32_t& py)
     px = p.x;
     py = p.y;
 }
+
+bool TSelectionHooks::HexAtPixel(int32_t px, int32_t py, int32_t& x, int32_t& y) { return ScreenToNode(px, py, x, y); }
+
+bool TSelectionHooks::SeenByViewSide(const tjednotka* o) { return IsShownToLocalSide(o); }
 
 namespace {
 TSelectionHooks g_default;

@@ -16,6 +16,15 @@ public:
     virtual ~TSelectionHooks() = default;
     // The map pixel of an object's anchor; the default is its hex's pixel.
     virtual void ScreenAnchor(const tjednotka* o, int32_t& px, int32_t& py);
+    // The hex under a map pixel; false when the pixel is over no hex. The
+    // default asks the view's sectors.
+    virtual bool HexAtPixel(int32_t px, int32_t py, int32_t& x, int32_t& y);
+    // Whether the view side sees the object (picking skips the others).
+    virtual bool SeenByViewSide(const tjednotka* o);
+    // Milliseconds of the system clock (the group keys' double press).
+    virtual uint32_t SystemMilliseconds() { return 0; }
+    // The acknowledgement bark of a unit selected by a click.
+    virtual void PlayAcknowledgement(const tjednotka* /*o*/) {}
     // Sounds and barks of the selection.
     virtual void PlayUnitSpecialSound(const tjednotka* /*o*/, int32_t /*sound*/) {}
     virtual void PlaySelectionBark(const tjednotka* /*o*/) {}
