@@ -106,9 +106,9 @@ TEST_F(MapMouseTest, PendingOrderStaysOnALeftClickAndEndsOnARightClick) {
     Click(50, 50, kFlagLeft);
     EXPECT_TRUE(HandleGameKeyDown(IconKeyCode(4), 0));
     EXPECT_EQ(OrderInput().mode, kInputPending);
-    Click(60, 50, kFlagLeft); // a human is no vehicle to repair
+    Click(64, 50, kFlagLeft); // human 4 is no vehicle to repair
     EXPECT_EQ(OrderInput().mode, kInputPending);
-    Click(60, 50, kFlagRight);
+    Click(64, 50, kFlagRight);
     EXPECT_EQ(OrderInput().mode, kInputSelect);
     EXPECT_TRUE(TakeLines().empty());
 }
@@ -167,6 +167,39 @@ TEST_F(MapMouseTest, FormationTurnsAndIsPostedOnce) {
     EXPECT_EQ(TakeLines(), std::vector<std::string>{"000000>f0003:0003(0010,0010),0004(0011,0011),0007(0012,0012)"});
     EXPECT_TRUE(HandleGameKeyUp(18, 0));
     EXPECT_EQ(OrderInput().mode, kInputSelect);
+}
+
+// The lines of a mouse session, replayed into a fresh world without any
+// selection, leave the world exactly as the session did.
+TEST_F(MapMouseTest, ReplayedLinesGiveTheSameWorld) {
+    std::vector<std::string> lines;
+    auto pump = [&] {
+        for (const std::string& l : TakeLines()) {
+            lines.push_back(l);
+            ProcessCommand(tcommandstring::From(l));
+        }
+    };
+    GameTick = 3;
+    Click(50, 50, kFlagLeft);
+    Click(64, 50, kFlagLeft, kFlagShift); // beyond the reach of human 3
+    EXPECT_EQ(Selected(), (std::vector<int32_t>{kHumanA, kHumanC}));
+    Click(100, 200, kFlagRight);
+    pump();
+    Click(90, 90, kFlagRight, kFlagShift); // the enemy: an appended attack
+    pump();
+    EXPECT_EQ(OrdersText(Obj(kHumanC)), "M:10,20,0,0,0 A:0,0,9,0,0");
+    HandleGameKeyDown(IconKeyCode(3), 0); // "Hold"
+    pump();
+    ASSERT_EQ(lines, (std::vector<std::string>{"000003>M0002:0003,0004 to:0010,0020 ",
+                                                "000003+A0002:0003,0004 unit:0009 ", "000003>H0002:0003,0004"}));
+    EXPECT_EQ(OrdersText(Obj(kHumanC)), "H:0,0,0,0,0");
+    const uint64_t played = ComputeStateHash();
+    TearDown();
+    SetUp();
+    GameTick = 3;
+    for (const std::string& l : lines) ProcessCommand(tcommandstring::From(l));
+    EXPECT_EQ(ComputeStateHash(), played);
+    EXPECT_TRUE(Selected().empty());
 }
 
 TEST(FormationTurn, SixStepsComeBack) {
