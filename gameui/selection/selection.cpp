@@ -291,4 +291,9 @@ void LeaderGoneCallback(tjednotka* o) {
     ChooseSelectionLeader();
 }
 
+void ForgetDestroyedObject(tjednotka* o) {
+    LeaderGoneCallback(o);
+    if (o != nullptr && g_state.single == o) g_state.single = nullptr;
+}
+
 } // namespace korv

@@ -62,6 +62,10 @@ int32_t CountSelected();
 // The object-destroyed hook: a destroyed leader gives way to a new one.
 void LeaderGoneCallback(tjednotka* o);
 
+// Every destroyed object: the leader gives way, and the single selection
+// never outlives its object.
+void ForgetDestroyedObject(tjednotka* o);
+
 // A human inside a building or vehicle, nil otherwise.
 tjednotka* ContainerOf(const tjednotka* o);
 

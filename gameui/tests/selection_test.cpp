@@ -151,6 +151,11 @@ TEST_F(SelectionOps, ALeaderThatGoesIsReplaced) {
     LeaderGoneCallback(Obj(kHumanB));
     EXPECT_EQ(LeaderNumber(), kHumanA);
     EXPECT_EQ(Selected(), std::vector<int32_t>{kHumanA});
+    // A destroyed foe looked at alone leaves no single selection behind.
+    SelectByClick(Obj(kFoe), 0, false);
+    ASSERT_EQ(SingleSelection(), Obj(kFoe));
+    ForgetDestroyedObject(Obj(kFoe));
+    EXPECT_EQ(SingleSelection(), nullptr);
 }
 
 } // namespace
