@@ -3,6 +3,8 @@
 #include "graphics/ui_params.h"
 #include "gameui/portrait_composer.h"
 #include "gameui/portrait_creation.h"
+#include "gameui/selection/order_input.h"
+#include "gameui/selection/selection.h"
 #include "world/objects/face_human.h"
 #include "world/objects/objects.h"
 #include "world/rules/rulelinks.h"
@@ -50,6 +52,16 @@ void TPortraitObjMapHooks::CopyPortraitAsDead(const tclovek* dead, tclovek* copy
 }
 
 void TPortraitObjMapHooks::FreePortrait(tclovek* h) { DeletePortraitRecord(h->portrait); }
+
+void TPortraitObjMapHooks::ObjectDestroyed(const tjednotka* o) {
+    TSpriteObjMapHooks::ObjectDestroyed(o);
+    ForgetDestroyedObject(const_cast<tjednotka*>(o)); // the record is still whole while it is destroyed
+}
+
+void TPortraitObjMapHooks::ResetOrderMode() {
+    TSpriteObjMapHooks::ResetOrderMode();
+    EndPendingOrder();
+}
 
 void InstallPortraitHooks() {
     static TPortraitObjMapHooks hooks;

@@ -16,6 +16,9 @@ public:
     void BuildPortrait(tclovek* h) override;
     void CopyPortraitAsDead(const tclovek* dead, tclovek* copy) override;
     void FreePortrait(tclovek* h) override;
+    // The selection lets go of a destroyed object and of the pending order.
+    void ObjectDestroyed(const tjednotka* o) override;
+    void ResetOrderMode() override;
 };
 
 // Composes the pictures of a human's portrait if it has none yet.

@@ -1,0 +1,77 @@
+#pragma once
+// The player's raw input on the game screen turned into selections and
+// orders: the map view's mouse events (press, release, drag, double click),
+// clicks on faces and portraits, and the keys (command icons as icon key
+// codes, group keys, scrolling, the history, Alt for a formation). The game
+// screen and the session's window calls come in here.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "gameui/selection/order_encoders.h"
+
+namespace korv {
+
+struct tjednotka;
+
+// A command icon reaches the key handling as 0xBB00 + its code.
+constexpr int32_t kIconKeyBase = 0xBB00;
+constexpr int32_t kNoIcon = 239;
+inline int32_t IconKeyCode(int32_t icon) { return kIconKeyBase + icon; }
+inline int32_t IconOfKey(int32_t key) { return ((key >> 8) & 0xBB) != 0 ? key & 0xFF : kNoIcon; }
+
+// Pixels (Manhattan) the mouse must move with the left button down before a drag starts.
+constexpr int32_t kDragThreshold = 10;
+// Milliseconds within which a second press of a group key centres the view.
+constexpr uint32_t kGroupKeyRepeat = 500;
+
+struct TMapMouse {
+    uint8_t left_pressed = 0, left_released = 0, right_pressed = 0, right_released = 0;
+    int32_t drag_x = 0, drag_y = 0, drag_to_x = 0, drag_to_y = 0;
+    uint8_t dragging = 0, pressed = 0, click_consumed = 0;
+    std::vector<TFormationEntry> formation; // entry 0 is the leader (mode 3 only)
+    int32_t last_digit = 0;
+    uint32_t last_digit_ms = 0;
+    int32_t last_idle = 0;
+    int32_t scroll_x = 0, scroll_y = 0;
+    int32_t chosen_teleport = 0;
+};
+
+TMapMouse& MapMouse();
+// The mouse, keys and formation back to their start (a new game).
+void ResetMapMouse();
+
+// One mouse event of the map view: (x, y) inside the view, the event's
+// shift-and-button flags (bit 0 Shift, 1 Alt, 2 Ctrl, 3 left, 4 right, 6 double).
+void HandleMapMouse(int32_t x, int32_t y, uint8_t flags);
+// A click on a unit's face or portrait.
+void ClickUnitPicture(tjednotka* o, uint8_t flags);
+// The pending order on a target (number 0: none) at hex (x, y).
+void ExecutePendingOrder(int32_t target, int32_t x, int32_t y);
+
+// The icons that make an order pending (their command kind, 0 for none).
+int32_t PendingKindOfIcon(std::string_view icon);
+// Starts placing a building of the class for the acting unit's nation.
+void StartBuildingPlacement(int32_t building_class, uint8_t flags);
+
+// The command icon's name for an icon code; supplied by the icon table.
+class TIconNames {
+public:
+    virtual ~TIconNames() = default;
+    virtual std::string_view IconName(int32_t /*icon*/) { return {}; }
+    // The building class of a building icon (names beginning B_ or FE_), -1 for none.
+    virtual int32_t IconBuildingClass(int32_t /*icon*/) { return -1; }
+};
+void SetIconNames(TIconNames* names);
+
+// Key codes as the game screen hands them (Windows virtual-key numbers);
+// shift bits 1 Shift, 2 Alt, 4 Ctrl. True when the key was handled.
+bool HandleGameKeyDown(int32_t key, uint8_t shift);
+bool HandleGameKeyUp(int32_t key, uint8_t shift);
+
+// The selection as a formation around the leader; empty without a leader.
+std::vector<TFormationEntry> BuildFormation();
+// Turns the formation by one sixth (+1) or back (-1) about its leader.
+void RotateFormation(std::vector<TFormationEntry>& formation, int32_t step);
+
+} // namespace korv

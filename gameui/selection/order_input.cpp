@@ -1,0 +1,261 @@
+#include "gameui/selection/order_input.h"
+
+#include <initializer_list>
+
+#include "gameui/selection/order_encoders.h"
+#include "gameui/selection/selection.h"
+#include "gameui/selection/selection_hooks.h"
+#include "world/map/mapgrid.h"
+#include "world/objects/objects.h"
+#include "world/sides/sides.h"
+#include "world/units/queries.h"
+
+namespace korv {
+
+namespace {
+
+TOrderInput g_input;
+
+bool In(int32_t v, std::initializer_list<int32_t> set) {
+    for (int32_t s : set)
+        if (s == v) return true;
+    return false;
+}
+
+// Activities 51 and 59 hide an object from the pointer.
+bool Hidden(const tjednotka* o) { return o->activity == 51 || o->activity == 59; }
+
+tjednotka* OnHex(int32_t x, int32_t y) {
+    if (CurrentMap == nullptr || IsOutsideMap(x, y)) return nullptr;
+    return HexAt(x, y)->unit;
+}
+
+} // namespace
+
+TOrderInput& OrderInput() { return g_input; }
+
+void ResetOrderInput() {
+    g_input = TOrderInput{};
+    OrderFlags = 0;
+    BuildPlacement = {};
+}
+
+void EndPendingOrder() {
+    g_input.mode = kInputSelect;
+    BuildPlacement.validity = 0;
+}
+
+bool HexAtScreenPoint(int32_t px, int32_t py, int32_t& x, int32_t& y) {
+    if (CurrentMap == nullptr) return false;
+    if (SelectionHooks().HexAtPixel(px, py, x, y)) return true;
+    x = 0;
+    y = CurrentMap->last_row + 1;
+    return false;
+}
+
+tjednotka* ObjectAtScreenPoint(int32_t px, int32_t py) {
+    if (g_input.over_panel) return g_input.panel_object;
+    tjednotka* best = nullptr;
+    int32_t best_y = 0;
+    for (int32_t n = 1; n <= ObjectCount; ++n) {
+        tjednotka* o = GetObjectByNumber(n);
+        if (o == nullptr || o->placed == 0 || Hidden(o) || ContainerOf(o) != nullptr) continue;
+        if (!SelectionHooks().SeenByViewSide(o)) continue;
+        int32_t ax = 0, ay = 0;
+        SelectionHooks().ScreenAnchor(o, ax, ay);
+        const int32_t dx = px - ax;
+        int32_t dy = py - ay;
+        if (py < ay) dy = ay - py < 32 ? 0 : py - (ay - 12);
+        const int32_t d = dx * dx + dy * dy;
+        bool hit = false;
+        switch (o->size) {
+        case 1: hit = d <= 169 || (px >= ax - 13 && px <= ax + 13 && py >= ay - 39 && py <= ay); break;
+        case 2: hit = d <= 324; break;
+        case 3: hit = d <= 900; break;
+        case 4: hit = d <= 1600; break;
+        case 5: hit = d <= 2500; break;
+        default: break;
+        }
+        if (hit && (best == nullptr || ay > best_y)) best = o, best_y = ay;
+    }
+    return best;
+}
+
+tjednotka* ObjectAtMapPoint(int32_t px, int32_t py, int32_t& x, int32_t& y) {
+    if (tjednotka* o = ObjectAtScreenPoint(px, py); o != nullptr || g_input.over_panel) return o;
+    auto building = [](tjednotka* o) { return o != nullptr && o->kind == kKindBuilding ? o : nullptr; };
+    auto crate = [](tjednotka* o) { return o != nullptr && o->kind == kKindCrate ? o : nullptr; };
+    tjednotka* found = OnHex(x, y);
+    if (found == nullptr) found = building(OnHex(x, y + 1));
+    if (found == nullptr) found = building(OnHex(x + 1, y + 1));
+    if (found == nullptr) {
+        tjednotka* b = building(OnHex(x + 1, y + 2));
+        const int32_t cls = BuildingClassOf(b);
+        if (b != nullptr && ((cls < 16 || cls > 25) || (cls == 28 && b->nation == 1))) found = b;
+    }
+    if (found == nullptr) {
+        if (tjednotka* c = crate(OnHex(x, y + 1))) found = c, y += 1;
+        else if (tjednotka* c2 = crate(OnHex(x + 1, y + 1))) found = c2, x += 1, y += 1;
+    }
+    if (found != nullptr && found->kind != kKindCrate && Hidden(found)) return nullptr;
+    return found;
+}
+
+int32_t DefaultCommandAt(const tjednotka* acting, const tjednotka* target, int32_t x, int32_t y) {
+    if (acting == nullptr || IsOutsideMap(x, y)) return 0;
+    const int32_t kind = GetDefaultCommand(acting, target, x, y, false);
+    if (kind != 0 || target != nullptr || acting->placed == 0) return kind;
+    const tbuilding* b = AsBuilding(acting);
+    return b == nullptr || b->occupant_count > 0 ? 1 : 0;
+}
+
+int32_t AttitudeCursorVariant(const tjednotka* acting, const tjednotka* target) {
+    if (target == nullptr) return 1;
+    if (acting != nullptr && (target->kind == kKindCrate || target->side == 0 || target->side > 8)) return 4;
+    const int32_t side = acting != nullptr ? acting->side : LocalSide;
+    if (side < 0 || side >= kSides || target->side >= kSides) return 1;
+    switch (SideAttitude[side][target->side]) {
+    case kNeutral: return 4;
+    case kFriend: return 2;
+    case kEnemy: return 3;
+    default: return 1;
+    }
+}
+
+int32_t DefaultCursorKind(int32_t k) {
+    switch (k) {
+    case 1: case 30: return 53;
+    case 2: return 52;
+    case 3: return 54;
+    case 4: return 55;
+    case 6: return 59;
+    case 11: return 60;
+    case 18: case 35: return 61;
+    case 19: return 67;
+    case 20: case 23: return 62;
+    case 21: return 57;
+    case 22: return 68;
+    case 24: case 42: return 82;
+    case 25: return 65;
+    case 28: return 72;
+    case 31: return 83;
+    default: return 1;
+    }
+}
+
+namespace {
+
+// The cursor of a pending kind P; sets the variant and animation it asks for.
+int32_t PendingCursorKind(int32_t p, bool possible, const tjednotka* acting, const tjednotka* target) {
+    const bool building_acts = acting != nullptr && acting->kind == kKindBuilding;
+    switch (p) {
+    case 1: {
+        const bool follow = target != nullptr && target != acting && IsReady(target) &&
+                            (target->kind == kKindHuman || target->kind == kKindVehicle);
+        return follow ? 23 : 3;
+    }
+    case 2: case 34: return 2;
+    case 3: return 4;
+    case 4: return 5;
+    case 5: case 41: g_input.cursor_variant = 0; return 7;
+    case 6: return 9;
+    case 7: case 8: return possible ? 8 : 19;
+    case 9: return possible ? 26 : 29;
+    case 11: return 10;
+    case 12: case 13: case 14: case 15: case 49: return possible ? 26 : building_acts ? 27 : 26;
+    case 16: case 17: g_input.cursor_variant = 4; return 2;
+    case 25: return 15;
+    case 26: case 40: return target != nullptr && target->unitmode != 3 ? 19 : 21;
+    case 27: case 38: case 37: return possible ? 26 : 27;
+    case 29: return 14;
+    case 32: return 25;
+    case 33: return 24;
+    case 39: return possible ? 26 : 29;
+    case 43: case 44: g_input.cursor_variant = 3; return 2;
+    case 45: g_input.cursor_variant = 1; return 2;
+    case 46: case 47: return possible ? 26 : 28;
+    case 48: return possible ? 26 : 29;
+    case 51: g_input.cursor_variant = 3; return 12;
+    default: return 1;
+    }
+}
+
+} // namespace
+
+void UpdateOrderCursor() {
+    TOrderInput& in = g_input;
+    in.animate = 1;
+    in.cursor_variant = 1;
+    in.cursor_kind = 1;
+    in.remembered_default = in.pending;
+    in.possible = false;
+    tjednotka* acting = SelectionLeader();
+    int32_t x = 0, y = 0;
+    tjednotka* target = nullptr;
+    const bool on_hex = HexAtScreenPoint(in.mouse_x, in.mouse_y, x, y);
+    if (in.over_panel) target = in.panel_object;
+    else if (on_hex) target = ObjectAtMapPoint(in.mouse_x, in.mouse_y, x, y);
+    if (target != nullptr && !SelectionHooks().SeenByViewSide(target)) target = nullptr;
+    const bool on_map = on_hex && !IsOutsideMap(x, y);
+    if (const tbuilding* b = AsBuilding(acting); b != nullptr && BuildingClassOf(b) == 31 && b->occupant_count > 0)
+        acting = b->occupants[0];
+    in.cursor_variant = AttitudeCursorVariant(acting, target);
+    if (in.mode == kInputSelect) {
+        const int32_t def = on_map ? DefaultCommandAt(acting, target, x, y) : 0;
+        in.cursor_kind = DefaultCursorKind(def);
+        if (in.cursor_kind == 53 && target != nullptr && target != acting && IsReady(target) &&
+            (target->kind == kKindHuman || target->kind == kKindVehicle))
+            in.cursor_kind = 73;
+    } else if (in.mode == kInputPending) {
+        if (tjednotka* c = ContainerOf(acting); c != nullptr && c->kind == kKindBuilding && in.pending != 46 &&
+                                                 in.pending != 47)
+            acting = c;
+        in.possible = acting != nullptr && on_map && CanDoCommand(acting, target, x, y, in.pending, false, false);
+        if (!in.possible) in.cursor_variant = 1;
+        if (in.pending == 1 && acting != nullptr && on_map) {
+            const int32_t def = DefaultCommandAt(acting, target, x, y);
+            if (def != 0) in.remembered_default = def;
+        }
+        in.cursor_kind = PendingCursorKind(in.pending, in.possible, acting, target);
+    }
+    if (in.over_panel && in.cursor_kind == 53) in.cursor_kind = 1;
+    const int32_t k = in.cursor_kind;
+    const bool keeps = in.cursor_variant != 1 || in.possible || In(k, {3, 8, 20, 21, 27, 28, 29});
+    in.animate = in.animate == 1 && keeps ? 1 : 0;
+}
+
+int32_t CursorAnimationFrame(uint32_t ms) {
+    if (g_input.animate == 0) return 1;
+    const uint32_t t = ms / 160;
+    return t % 6 != 0 ? static_cast<int32_t>(t % 6 + 1) : 2;
+}
+
+const char* CursorPicture(int32_t kind) {
+    struct TEntry {
+        int32_t kind;
+        const char* picture;
+    };
+    static constexpr TEntry kPictures[] = {
+        {1, "cursors\\default"}, {2, "cursors\\attack"}, {3, "cursors\\move"}, {4, "cursors\\heal"},
+        {5, "cursors\\RepairVehicle"}, {6, "cursors\\StandBy"}, {7, "cursors\\build"}, {8, "cursors\\LayMine"},
+        {9, "cursors\\RepairBuilding"}, {10, "cursors\\tame"}, {11, "cursors\\refuel"}, {12, "cursors\\Enter"},
+        {14, "cursors\\infect"}, {15, "cursors\\TameAnimal"}, {16, "cursors\\Patrol"}, {17, "cursors\\PushVehicle"},
+        {18, "cursors\\Collect"}, {19, "cursors\\Move-UnpassableTerrain"}, {20, "cursors\\SelectTarget"},
+        {21, "cursors\\PlaceTeleportExit"}, {22, "cursors\\EnterTeleport"}, {23, "cursors\\FollowUnit"},
+        {24, "cursors\\ZkazSiberium"}, {25, "cursors\\PlaceHCamera"}, {26, "cursors\\Select"},
+        {27, "cursors\\SelectBuilding"}, {28, "cursors\\SelectVehicle"}, {29, "cursors\\SelectHuman"},
+        {30, "cursors\\SelectMaterial"}, {52, "cursors\\attack-default"}, {53, "cursors\\Move-default"},
+        {54, "cursors\\heal-default"}, {55, "cursors\\RepairVehicle-default"}, {57, "cursors\\build-default"},
+        {59, "cursors\\RepairBuilding-default"}, {60, "cursors\\Tame-default"}, {61, "cursors\\refuel-default"},
+        {62, "cursors\\Enter-default"}, {65, "cursors\\TameAnimal-default"}, {66, "cursors\\Patrol-default"},
+        {67, "cursors\\PushVehicle-default"}, {68, "cursors\\Collect-default"},
+        {72, "cursors\\EnterTeleport-default"}, {73, "cursors\\FollowUnit-default"},
+        {74, "cursors\\Default-CenterOnUnit"}, {81, "cursors\\Load-Default"}, {82, "cursors\\Unload-Default"},
+        {83, "cursors\\Transport-Default"}, {84, "cursors\\UnpassableTerrain-Default"}, {85, "cursors\\Clock"},
+    };
+    for (const TEntry& e : kPictures)
+        if (e.kind == kind) return e.picture;
+    return "cursors\\default";
+}
+
+} // namespace korv

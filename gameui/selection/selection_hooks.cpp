@@ -1,0 +1,28 @@
+#include "gameui/selection/selection_hooks.h"
+
+#include "view/hex_geometry.h"
+#include "view/sectors.h"
+#include "world/objects/objects.h"
+#include "world/units/queries.h"
+
+namespace korv {
+
+void TSelectionHooks::ScreenAnchor(const tjednotka* o, int32_t& px, int32_t& py) {
+    const TPoint32 p = HexToScreen(o->x, o->y);
+    px = p.x;
+    py = p.y;
+}
+
+bool TSelectionHooks::HexAtPixel(int32_t px, int32_t py, int32_t& x, int32_t& y) { return ScreenToNode(px, py, x, y); }
+
+bool TSelectionHooks::SeenByViewSide(const tjednotka* o) { return IsShownToLocalSide(o); }
+
+namespace {
+TSelectionHooks g_default;
+TSelectionHooks* g_hooks = &g_default;
+} // namespace
+
+TSelectionHooks& SelectionHooks() { return *g_hooks; }
+void SetSelectionHooks(TSelectionHooks* hooks) { g_hooks = hooks != nullptr ? hooks : &g_default; }
+
+} // namespace korv

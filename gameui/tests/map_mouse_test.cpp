@@ -1,0 +1,254 @@
+// The map mouse and the game keys: clicks and drags on the map view, the
+// right-click default order, a building placed with the icon, turned with
+// the right button and put down with a click, group keys, formations, and
+// the picking and cursor rules under them.
+#include <gtest/gtest.h>
+
+#include "gameui/selection/command_format.h"
+#include "gameui/selection/map_mouse.h"
+#include "gameui/selection/order_input.h"
+#include "gameui/tests/selection_fixture.h"
+
+namespace korv {
+namespace {
+
+// The picking world: a hex is 10 x 10 pixels, every object is seen.
+struct TMouseHooks : TSelectionRecorder {
+    uint32_t ms = 0;
+    bool HexAtPixel(int32_t px, int32_t py, int32_t& x, int32_t& y) override {
+        x = px / 10;
+        y = py / 10;
+        return !IsOutsideMap(x, y);
+    }
+    bool SeenByViewSide(const tjednotka*) override { return true; }
+    uint32_t SystemMilliseconds() override { return ms; }
+};
+
+struct TTestIcons : TIconNames {
+    std::string_view IconName(int32_t icon) override {
+        switch (icon) {
+        case 1: return "Move";
+        case 2: return "Attack";
+        case 3: return "Hold";
+        case 4: return "RepairVehicle";
+        case 7: return "B_Depot";
+        default: return {};
+        }
+    }
+    int32_t IconBuildingClass(int32_t icon) override { return icon == 7 ? 0 : -1; }
+};
+
+class MapMouseTest : public SelectionWorld {
+protected:
+    void SetUp() override {
+        SelectionWorld::SetUp();
+        SetSelectionHooks(&mouse_);
+        SetIconNames(&icons_);
+        ResetOrderInput();
+        ResetMapMouse();
+        ViewLeft = ViewTop = 0;
+    }
+    void TearDown() override {
+        SetIconNames(nullptr);
+        SelectionWorld::TearDown();
+    }
+    // A press and a release of one button at a pixel.
+    static void Click(int32_t x, int32_t y, uint8_t button, uint8_t mods = 0) {
+        HandleMapMouse(x, y, mods);
+        HandleMapMouse(x, y, mods | button);
+        HandleMapMouse(x, y, mods);
+    }
+    TMouseHooks mouse_;
+    TTestIcons icons_;
+};
+
+TEST_F(MapMouseTest, DragStartsPastTenPixels) {
+    const struct {
+        int32_t dx, dy;
+        uint8_t dragging;
+    } cases[] = {{10, 0, 0}, {6, 4, 0}, {11, 0, 1}, {6, 5, 1}};
+    for (const auto& c : cases) {
+        ResetMapMouse();
+        HandleMapMouse(200, 200, 0);
+        HandleMapMouse(200, 200, kFlagLeft);
+        HandleMapMouse(200 + c.dx, 200 + c.dy, kFlagLeft);
+        EXPECT_EQ(MapMouse().dragging, c.dragging) << c.dx << "," << c.dy;
+        HandleMapMouse(200 + c.dx, 200 + c.dy, 0);
+    }
+}
+
+TEST_F(MapMouseTest, ClickAndRectangleSelect) {
+    Click(50, 50, kFlagLeft);
+    EXPECT_EQ(Selected(), std::vector<int32_t>{kHumanA});
+    EXPECT_EQ(LeaderNumber(), kHumanA);
+    // A drag over humans 4 and 7 (anchors (60,50) and (70,50)) selects exactly them.
+    HandleMapMouse(55, 40, 0);
+    HandleMapMouse(55, 40, kFlagLeft);
+    HandleMapMouse(80, 60, kFlagLeft);
+    HandleMapMouse(80, 60, 0);
+    EXPECT_EQ(Selected(), (std::vector<int32_t>{kHumanC, kHumanB}));
+    // With Shift the same drag toggles them off again.
+    HandleMapMouse(55, 40, kFlagShift);
+    HandleMapMouse(55, 40, kFlagShift | kFlagLeft);
+    HandleMapMouse(80, 60, kFlagShift | kFlagLeft);
+    HandleMapMouse(80, 60, kFlagShift);
+    EXPECT_TRUE(Selected().empty());
+}
+
+TEST_F(MapMouseTest, RightClickGivesTheDefaultOrder) {
+    Click(50, 50, kFlagLeft);
+    GameTick = 12;
+    Click(100, 200, kFlagRight);
+    EXPECT_EQ(TakeLines(), std::vector<std::string>{"000012>M0001:0003 to:0010,0020 "});
+}
+
+TEST_F(MapMouseTest, PendingOrderStaysOnALeftClickAndEndsOnARightClick) {
+    Click(50, 50, kFlagLeft);
+    EXPECT_TRUE(HandleGameKeyDown(IconKeyCode(4), 0));
+    EXPECT_EQ(OrderInput().mode, kInputPending);
+    Click(64, 50, kFlagLeft); // human 4 is no vehicle to repair
+    EXPECT_EQ(OrderInput().mode, kInputPending);
+    Click(64, 50, kFlagRight);
+    EXPECT_EQ(OrderInput().mode, kInputSelect);
+    EXPECT_TRUE(TakeLines().empty());
+}
+
+TEST_F(MapMouseTest, BuildingIsTurnedWithTheRightButtonAndPutDownWithAClick) {
+    Click(50, 50, kFlagLeft);
+    HandleMapMouse(100, 80, 0);
+    EXPECT_TRUE(HandleGameKeyDown(IconKeyCode(7), 0));
+    ASSERT_EQ(OrderInput().mode, kInputPending);
+    const int32_t kind = BuildPlacement.kind;
+    Click(100, 80, kFlagRight);
+    EXPECT_EQ(BuildPlacement.direction, 3);
+    EXPECT_EQ(OrderInput().mode, kInputPending);
+    Click(100, 80, kFlagLeft);
+    EXPECT_EQ(OrderInput().mode, kInputSelect);
+    EXPECT_EQ(TakeLines(), std::vector<std::string>{"000000>B0001:0003 to:0010,0008 unitcr:" + FormatNum4(kind) +
+                                                    ",0003 "});
+}
+
+TEST_F(MapMouseTest, GroupKeyTwiceQuicklyCentresTheView) {
+    ViewWidth = 100;
+    ViewHeight = 60;
+    SelectNumbers({kHumanA, kHumanB});
+    SetLeader(Obj(kHumanA));
+    EXPECT_TRUE(HandleGameKeyDown('3', 4)); // Ctrl+3 stores
+    const struct {
+        uint32_t second_ms;
+        bool centred;
+    } cases[] = {{1400, true}, {1600, false}};
+    for (const auto& c : cases) {
+        ViewLeft = 0;
+        ViewTop = 0;
+        MapMouse().last_digit = 0;
+        mouse_.ms = 1000;
+        HandleGameKeyDown('3', 0);
+        EXPECT_EQ(Selected(), (std::vector<int32_t>{kHumanA, kHumanB}));
+        EXPECT_EQ(ViewTop, 0);
+        mouse_.ms = c.second_ms;
+        HandleGameKeyDown('3', 0);
+        EXPECT_EQ(ViewTop != 0 || ViewLeft != 0, c.centred) << c.second_ms;
+    }
+    // Shift+3 deselects the group selected with its key.
+    HandleGameKeyDown('3', 1);
+    EXPECT_TRUE(Selected().empty());
+}
+
+TEST_F(MapMouseTest, FormationTurnsAndIsPostedOnce) {
+    SelectNumbers({kHumanA, kHumanC, kHumanB});
+    SetLeader(Obj(kHumanA));
+    EXPECT_TRUE(HandleGameKeyDown(18, 2));
+    ASSERT_EQ(OrderInput().mode, kInputFormation);
+    EXPECT_EQ(MapMouse().formation.size(), 3u);
+    Click(100, 100, kFlagRight); // (1,0) -> (1,1), (2,0) -> (2,2)
+    EXPECT_EQ(MapMouse().formation[1].dy, 1);
+    Click(100, 100, kFlagLeft);
+    EXPECT_EQ(TakeLines(), std::vector<std::string>{"000000>f0003:0003(0010,0010),0004(0011,0011),0007(0012,0012)"});
+    EXPECT_TRUE(HandleGameKeyUp(18, 0));
+    EXPECT_EQ(OrderInput().mode, kInputSelect);
+}
+
+// The lines of a mouse session, replayed into a fresh world without any
+// selection, leave the world exactly as the session did.
+TEST_F(MapMouseTest, ReplayedLinesGiveTheSameWorld) {
+    std::vector<std::string> lines;
+    auto pump = [&] {
+        for (const std::string& l : TakeLines()) {
+            lines.push_back(l);
+            ProcessCommand(tcommandstring::From(l));
+        }
+    };
+    GameTick = 3;
+    Click(50, 50, kFlagLeft);
+    Click(64, 50, kFlagLeft, kFlagShift); // beyond the reach of human 3
+    EXPECT_EQ(Selected(), (std::vector<int32_t>{kHumanA, kHumanC}));
+    Click(100, 200, kFlagRight);
+    pump();
+    Click(90, 90, kFlagRight, kFlagShift); // the enemy: an appended attack
+    pump();
+    EXPECT_EQ(OrdersText(Obj(kHumanC)), "M:10,20,0,0,0 A:0,0,9,0,0");
+    HandleGameKeyDown(IconKeyCode(3), 0); // "Hold"
+    pump();
+    ASSERT_EQ(lines, (std::vector<std::string>{"000003>M0002:0003,0004 to:0010,0020 ",
+                                                "000003+A0002:0003,0004 unit:0009 ", "000003>H0002:0003,0004"}));
+    EXPECT_EQ(OrdersText(Obj(kHumanC)), "H:0,0,0,0,0");
+    const uint64_t played = ComputeStateHash();
+    TearDown();
+    SetUp();
+    GameTick = 3;
+    for (const std::string& l : lines) ProcessCommand(tcommandstring::From(l));
+    EXPECT_EQ(ComputeStateHash(), played);
+    EXPECT_TRUE(Selected().empty());
+}
+
+TEST(FormationTurn, SixStepsComeBack) {
+    std::vector<TFormationEntry> f{{1, 0, 0}, {2, 3, -1}, {3, -2, 5}};
+    const auto start = f;
+    for (int i = 0; i < 6; ++i) RotateFormation(f, 1);
+    for (size_t i = 0; i < f.size(); ++i) EXPECT_TRUE(f[i].dx == start[i].dx && f[i].dy == start[i].dy);
+    RotateFormation(f, 1);
+    RotateFormation(f, -1);
+    EXPECT_EQ(f[1].dx, 3);
+    EXPECT_EQ(f[1].dy, -1);
+}
+
+TEST(IconKeys, CodesAndIcons) {
+    EXPECT_EQ(IconKeyCode(5), 0xBB05);
+    EXPECT_EQ(IconOfKey(0xBB05), 5);
+    EXPECT_EQ(IconOfKey('A'), kNoIcon);
+}
+
+TEST_F(MapMouseTest, PickingBySizeAndFrontmost) {
+    // Human 3's anchor is (50,50), size 1.
+    const struct {
+        int32_t px, py;
+        int32_t hit;
+    } cases[] = {{70, 50, 0}, {62, 20, kHumanA}, {50, 10, 0}, {50, 38, kHumanA}};
+    Obj(kHumanC)->placed = 0;
+    Obj(kHumanB)->placed = 0;
+    for (const auto& c : cases) {
+        const tjednotka* o = ObjectAtScreenPoint(c.px, c.py);
+        EXPECT_EQ(o != nullptr ? o->number : 0, c.hit) << c.px << "," << c.py;
+    }
+}
+
+TEST_F(MapMouseTest, CursorFollowsTheDefaultAndTheAttitude) {
+    EXPECT_EQ(DefaultCursorKind(1), 53);
+    EXPECT_EQ(DefaultCursorKind(2), 52);
+    EXPECT_EQ(DefaultCursorKind(99), 1);
+    EXPECT_STREQ(CursorPicture(53), "cursors\\Move-default");
+    SideAttitude[1][2] = kEnemy;
+    SideAttitude[1][1] = kFriend;
+    EXPECT_EQ(AttitudeCursorVariant(Obj(kHumanA), Obj(kFoe)), 3);
+    EXPECT_EQ(AttitudeCursorVariant(Obj(kHumanA), Obj(kHumanB)), 2);
+    EXPECT_EQ(AttitudeCursorVariant(Obj(kHumanA), Obj(kCrate)), 4);
+    EXPECT_EQ(AttitudeCursorVariant(Obj(kHumanA), nullptr), 1);
+    OrderInput().animate = 1;
+    std::vector<int32_t> frames;
+    for (uint32_t ms = 0; ms < 960; ms += 160) frames.push_back(CursorAnimationFrame(ms));
+    EXPECT_EQ(frames, (std::vector<int32_t>{2, 2, 3, 4, 5, 6}));
+}
+
+} // namespace
+} // namespace korv

@@ -1,0 +1,174 @@
+// The order lines of the selection, byte for byte against the second writer
+// (data/make_order_lines.py), and what the command interpreter makes of them.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "gameui/selection/command_format.h"
+#include "gameui/selection/execute_order.h"
+#include "gameui/tests/selection_fixture.h"
+
+namespace korv {
+namespace {
+
+TEST(OrderNumbers, FormatsMatchTheSecondWriter) {
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"num4_7", FormatNum4(7)},         {"num4_9999", FormatNum4(9999)}, {"num4_10000", FormatNum4(10000)},
+        {"num4_minus1", FormatNum4(-1)},   {"tick_5", FormatTick6(5)},     {"tick_1234567", FormatTick6(1234567)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.text, Expected(c.name)) << c.name;
+    EXPECT_EQ(FormatNum10(42), "0000000042");
+}
+
+TEST(OrderNumbers, ScriptUnitListsStopAt42) {
+    std::vector<int32_t> list{-1, 2001};
+    for (int32_t n = 1; n <= 42; ++n) list.push_back(n);
+    EXPECT_EQ(FormatUnitList(list), Expected("script42"));
+    list.push_back(43);
+    EXPECT_EQ(FormatUnitList(list), Expected("script43"));
+    EXPECT_EQ(FormatUnitList({}), "");
+}
+
+class OrderLines : public SelectionWorld {};
+
+TEST_F(OrderLines, EncodersWriteTheExpectedBytes) {
+    MakeNumbered(41);
+    struct TCase {
+        const char* name;
+        int32_t selected;  // units 100.. selected
+        bool leader_120;   // unit 120 leads, else unit 100
+        int32_t tick;
+        uint8_t flags;
+        std::function<void()> post;
+        std::vector<std::string> lines;
+    };
+    const TCase cases[] = {
+        {"40 units give one line", 40, true, 5, 0, [] { PostMoveCommand(30, 21, false, false); }, {"move40_0"}},
+        {"41 units give two lines", 41, true, 1234567, 0, [] { PostMoveCommand(30, 21, false, true); },
+         {"move41_0", "move41_1"}},
+        {"ctrl orders the leader alone", 30, true, 5, kFlagCtrl, [] { ExecuteOrder(1, 0, 3, 4); }, {"ctrl30"}},
+        {"attack on a unit", 3, false, 5, 0, [] { ExecuteOrder(2, kFoe, 9, 9); }, {"attack_unit"}},
+        {"move onto a unit is byte 130", 2, false, 5, 0, [] { ExecuteOrder(1, kFoe, 9, 9); }, {"goto_unit"}},
+        {"build at the placement", 2, false, 7, 0,
+         [] {
+             BuildPlacement = {5, 2, 10, 8, 1};
+             ExecuteOrder(5, 0, 0, 0);
+         },
+         {"build"}},
+        {"remote charge on free ground", 1, false, 5, 0, [] { PostChargeCommand(true, nullptr, 6, 7, false, false); },
+         {"charge"}},
+        {"vehicle design", 1, false, 5, 0, [] { PostConstructCommand(1, 2, 3, 11, true, false); }, {"construct"}},
+        {"stand ground for side 3", 0, false, 9, 0,
+         [] {
+             LocalSide = 3;
+             SetSideOptionFromInterface(kOptionStandGround, true);
+         },
+         {"stand_ground"}},
+        {"a formation of 30 in three lines", 0, false, 5, 0,
+         [] {
+             std::vector<TFormationEntry> f;
+             for (int32_t i = 0; i < 30; ++i) f.push_back({100 + i, i % 5, i / 5});
+             PostFormationCommand(20, 10, f, false);
+         },
+         {"formation30_0", "formation30_1", "formation30_2"}},
+        {"ctrl without a leader posts nothing", 5, false, 5, kFlagCtrl,
+         [] {
+             Selection().leader = nullptr;
+             ExecuteOrder(1, 0, 3, 4);
+         },
+         {}},
+    };
+    for (const TCase& c : cases) {
+        DeselectAll();
+        LocalSide = 1;
+        for (int32_t i = 0; i < c.selected; ++i) SetUnitSelected(Obj(100 + i), 1);
+        if (c.selected > 0) SetLeader(Obj(c.leader_120 ? 120 : 100));
+        GameTick = c.tick;
+        OrderFlags = c.flags;
+        c.post();
+        std::vector<std::string> want;
+        for (const auto& n : c.lines) want.push_back(Expected(n));
+        EXPECT_EQ(TakeLines(), want) << c.name;
+    }
+}
+
+TEST_F(OrderLines, UnplacedUnitsAreLeftOutButTheLeaderIsNot) {
+    MakeNumbered(4);
+    SelectNumbers({100, 101, 102, 103});
+    SetLeader(Obj(102));
+    Obj(102)->placed = 0;
+    Obj(101)->placed = 0;
+    PostSelectionCommand('S', false, false);
+    EXPECT_EQ(TakeLines(), std::vector<std::string>{"000000>S0003:0102,0100,0103"});
+}
+
+TEST_F(OrderLines, LockedOrdersPostNothing) {
+    MakeNumbered(2);
+    SelectNumbers({100, 101});
+    SetLeader(Obj(100));
+    rec_.locked = true;
+    EXPECT_FALSE(ExecuteOrder(1, 0, 3, 4));
+    PostSelectionCommand('S', false, false);
+    PostResearchCommand(5, false, false);
+    EXPECT_TRUE(TakeLines().empty());
+    EXPECT_TRUE(rec_.calls.empty());
+}
+
+TEST_F(OrderLines, ReportsFollowChangesOnly) {
+    MakeNumbered(1);
+    rec_.reporting = true;
+    GameTick = 5;
+    SetUnitSelected(Obj(100), 1);
+    SetUnitSelected(Obj(100), 1);
+    EXPECT_EQ(TakeLines(), std::vector<std::string>{Expected("report_on")});
+}
+
+TEST_F(OrderLines, MoveOnACrateGoesToItsHex) {
+    SelectNumbers({kHumanA});
+    SetLeader(Obj(kHumanA));
+    EXPECT_TRUE(ExecuteOrder(1, kCrate, 20, 10));
+    EXPECT_EQ(TakeLines(), std::vector<std::string>{"000000>c0001:0003 to:0020,0010 "});
+    EXPECT_EQ(rec_.calls, std::vector<std::string>{"marker 3 16 20,10"});
+}
+
+// The interface's lines through the command interpreter: the units' order
+// lists show what was asked, and nothing else in the world changed before
+// the lines ran.
+TEST_F(OrderLines, InterpreterCarriesOutTheLines) {
+    SelectNumbers({kHumanA, kHumanB, kHumanC});
+    SetLeader(Obj(kHumanB));
+    const uint64_t before = ComputeStateHash();
+    struct TCase {
+        const char* name;
+        uint8_t flags;
+        std::function<void()> give;
+        std::map<int32_t, std::string> lists;
+    };
+    const TCase cases[] = {
+        {"move", 0, [] { ExecuteOrder(1, 0, 10, 20); },
+         {{kHumanA, "M:10,20,0,0,0"}, {kHumanB, "M:10,20,0,0,0"}, {kHumanC, "M:10,20,0,0,0"}}},
+        {"appended move of the leader", kFlagShift | kFlagCtrl, [] { ExecuteOrder(1, 0, 12, 20); },
+         {{kHumanA, "M:10,20,0,0,0"}, {kHumanB, "M:10,20,0,0,0 M:12,20,0,0,0"}, {kHumanC, "M:10,20,0,0,0"}}},
+        {"attack", 0, [] { ExecuteOrder(2, kFoe, 9, 9); },
+         {{kHumanA, "A:0,0,9,0,0"}, {kHumanB, "A:0,0,9,0,0"}, {kHumanC, "A:0,0,9,0,0"}}},
+        {"hold", 0, [] { PostIconCommand("Hold", 0); },
+         {{kHumanA, "H:0,0,0,0,0"}, {kHumanB, "H:0,0,0,0,0"}, {kHumanC, "H:0,0,0,0,0"}}},
+    };
+    bool first = true;
+    for (const TCase& c : cases) {
+        OrderFlags = c.flags;
+        c.give();
+        if (first) {
+            EXPECT_EQ(ComputeStateHash(), before) << "posting changed the world";
+        }
+        first = false;
+        PumpCommandQueue();
+        for (const auto& [unit, text] : c.lists) EXPECT_EQ(OrdersText(Obj(unit)), text) << c.name << " unit " << unit;
+    }
+}
+
+} // namespace
+} // namespace korv
