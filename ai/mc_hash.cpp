@@ -7,6 +7,7 @@
 #include "ai/mc_patrol.h"
 #include "ai/mc_registry.h"
 #include "ai/mc_withdraw.h"
+#include "ai/mc_steering.h"
 #include "ai/mc_tasks.h"
 #include "behaviour/unit_ai_hooks.h"
 #include "world/state/statehash.h"
@@ -217,6 +218,7 @@ void InstallMcCommander() {
     static TCommanderUnitHooks hooks;
     SetUnitAiHooks(&hooks);
     RegisterStateHashExtension(kMcHashSection, HashMcTasks);
+    RegisterMcSteeringBuiltins();
 }
 
 } // namespace korv

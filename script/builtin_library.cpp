@@ -2,6 +2,7 @@
 
 #include "script/builtins/attitude_camera_builtins.h"
 #include "script/builtins/campaign_builtins.h"
+#include "script/builtins/crate_builtins.h"
 #include "script/builtins/creation_builtins.h"
 #include "script/builtins/dialogue_builtins.h"
 #include "script/builtins/economy_builtins.h"
@@ -32,6 +33,7 @@ void RegisterScriptBuiltins() {
     RegisterUnitPropertyBuiltins();
     RegisterEconomyBuiltins();
     RegisterSightBuiltins();
+    RegisterCrateBuiltins();
 }
 
 } // namespace korv
