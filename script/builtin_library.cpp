@@ -7,6 +7,7 @@
 #include "script/builtins/dialogue_builtins.h"
 #include "script/builtins/economy_builtins.h"
 #include "script/builtins/nearest_sort_builtins.h"
+#include "script/builtins/objective_builtins.h"
 #include "script/builtins/result_builtins.h"
 #include "script/builtins/seed_builtins.h"
 #include "script/builtins/sight_builtins.h"
@@ -34,6 +35,7 @@ void RegisterScriptBuiltins() {
     RegisterEconomyBuiltins();
     RegisterSightBuiltins();
     RegisterCrateBuiltins();
+    RegisterObjectiveBuiltins();
 }
 
 } // namespace korv

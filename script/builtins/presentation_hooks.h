@@ -76,6 +76,17 @@ public:
     virtual void UnitListChanged() {}
     // The information panel of the selection's leader shows new values.
     virtual void RefreshInfoPanel() {}
+    // --- Objectives and hints ---
+    // The player's option to open the objectives window by itself.
+    virtual bool AutoShowObjectives() { return true; }
+    virtual void ShowMissionObjectives(const std::vector<std::u16string>& /*lines*/) {}
+    // The objectives changed while the window stays closed.
+    virtual void NotifyObjectivesChanged() {}
+    virtual void ShowGameHint(const std::u16string& /*text*/, int32_t /*ms*/, int32_t /*kind*/, int32_t /*x*/,
+                              int32_t /*y*/) {}
+    // A message-log entry without a unit.
+    virtual void AddLogMessage(const std::u16string& /*text*/, int32_t /*kind*/, int32_t /*a*/, int32_t /*b*/,
+                               int32_t /*c*/) {}
 };
 void SetScriptPresentationHooks(TScriptPresentationHooks* hooks); // null: the silent default
 TScriptPresentationHooks& ScriptPresentation();
