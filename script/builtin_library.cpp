@@ -6,6 +6,7 @@
 #include "script/builtins/creation_builtins.h"
 #include "script/builtins/dialogue_builtins.h"
 #include "script/builtins/economy_builtins.h"
+#include "script/builtins/environment_builtins.h"
 #include "script/builtins/nearest_sort_builtins.h"
 #include "script/builtins/objective_builtins.h"
 #include "script/builtins/result_builtins.h"
@@ -36,6 +37,7 @@ void RegisterScriptBuiltins() {
     RegisterSightBuiltins();
     RegisterCrateBuiltins();
     RegisterObjectiveBuiltins();
+    RegisterEnvironmentBuiltins();
 }
 
 } // namespace korv
