@@ -6,7 +6,9 @@
 #include "script/builtins/creation_builtins.h"
 #include "script/builtins/dialogue_builtins.h"
 #include "script/builtins/economy_builtins.h"
+#include "script/builtins/effect_builtins.h"
 #include "script/builtins/environment_builtins.h"
+#include "script/builtins/map_change_builtins.h"
 #include "script/builtins/nearest_sort_builtins.h"
 #include "script/builtins/objective_builtins.h"
 #include "script/builtins/result_builtins.h"
@@ -38,6 +40,8 @@ void RegisterScriptBuiltins() {
     RegisterCrateBuiltins();
     RegisterObjectiveBuiltins();
     RegisterEnvironmentBuiltins();
+    RegisterMapChangeBuiltins();
+    RegisterEffectBuiltins();
 }
 
 } // namespace korv
