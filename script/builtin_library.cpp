@@ -11,6 +11,7 @@
 #include "script/builtins/map_change_builtins.h"
 #include "script/builtins/nearest_sort_builtins.h"
 #include "script/builtins/objective_builtins.h"
+#include "script/builtins/prepare_builtins.h"
 #include "script/builtins/result_builtins.h"
 #include "script/builtins/seed_builtins.h"
 #include "script/builtins/sight_builtins.h"
@@ -42,6 +43,7 @@ void RegisterScriptBuiltins() {
     RegisterEnvironmentBuiltins();
     RegisterMapChangeBuiltins();
     RegisterEffectBuiltins();
+    RegisterPrepareBuiltins();
 }
 
 } // namespace korv
