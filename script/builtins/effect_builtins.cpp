@@ -22,16 +22,7 @@ void AppendDebugText(std::string& out, const tvar& v, int32_t depth) {
     case vk_none: out += "---"; break;
     case vk_int: out += std::to_string(v.small); break;
     case vk_real: out += FloatToStrDot(v.real); break;
-    case vk_ref:
-        switch (v.area) {
-        case area_kv: out += "KV"; break;
-        case area_global: out += "GLOBAL"; break;
-        case area_export: out += "EXPORT"; break;
-        case area_module: out += "MODULE"; break;
-        default: out += "VAR[" + std::to_string(v.area) + "]"; break;
-        }
-        out += " " + std::to_string(v.small);
-        break;
+    case vk_ref: out += ref_area_prefix(v.area) + " " + std::to_string(v.small); break;
     case vk_string:
         out += '"';
         if (v.small > 0) out.append(v.str->bytes, static_cast<size_t>(v.small));
