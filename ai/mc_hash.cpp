@@ -9,6 +9,7 @@
 #include "ai/mc_repair.h"
 #include "ai/mc_skirmish.h"
 #include "ai/mc_withdraw.h"
+#include "ai/mc_steering.h"
 #include "ai/mc_tasks.h"
 #include "behaviour/unit_ai_hooks.h"
 #include "world/state/statehash.h"
@@ -276,6 +277,7 @@ void InstallMcCommander() {
     static TCommanderUnitHooks hooks;
     SetUnitAiHooks(&hooks);
     RegisterStateHashExtension(kMcHashSection, HashMcTasks);
+    RegisterMcSteeringBuiltins();
 }
 
 } // namespace korv

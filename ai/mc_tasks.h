@@ -115,8 +115,9 @@ void UpdateMcTasks();
 // Notifications from the simulation.
 void NotifyRepairCapture(tjednotka* mechanic, tjednotka* vehicle);
 
-// The task table's share of the state hash, and the answers the unit
-// behaviour asks of the commander; installed once.
+// The task table's share of the state hash, the answers the unit behaviour
+// asks of the commander and the task steering built-ins of the scripts;
+// installed once.
 void InstallMcCommander();
 
 } // namespace korv

@@ -2,10 +2,16 @@
 
 #include "script/builtins/attitude_camera_builtins.h"
 #include "script/builtins/campaign_builtins.h"
+#include "script/builtins/crate_builtins.h"
 #include "script/builtins/creation_builtins.h"
 #include "script/builtins/dialogue_builtins.h"
 #include "script/builtins/economy_builtins.h"
+#include "script/builtins/effect_builtins.h"
+#include "script/builtins/environment_builtins.h"
+#include "script/builtins/map_change_builtins.h"
 #include "script/builtins/nearest_sort_builtins.h"
+#include "script/builtins/objective_builtins.h"
+#include "script/builtins/prepare_builtins.h"
 #include "script/builtins/result_builtins.h"
 #include "script/builtins/seed_builtins.h"
 #include "script/builtins/sight_builtins.h"
@@ -32,6 +38,12 @@ void RegisterScriptBuiltins() {
     RegisterUnitPropertyBuiltins();
     RegisterEconomyBuiltins();
     RegisterSightBuiltins();
+    RegisterCrateBuiltins();
+    RegisterObjectiveBuiltins();
+    RegisterEnvironmentBuiltins();
+    RegisterMapChangeBuiltins();
+    RegisterEffectBuiltins();
+    RegisterPrepareBuiltins();
 }
 
 } // namespace korv

@@ -264,6 +264,7 @@ TScriptGameVariables game_variables;
 } // namespace
 
 void SetScriptGameHooks(TScriptGameHooks* hooks) { game_hooks = hooks ? hooks : &silent_game_hooks; }
+TScriptGameHooks& ScriptGameHooks() { return *game_hooks; }
 
 void InitUnitCreation() {
     TScriptGameState& s = ScriptGameState;

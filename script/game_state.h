@@ -73,11 +73,16 @@ class TScriptGameHooks {
 public:
     virtual ~TScriptGameHooks() = default;
     // The show-everything flag of the viewer (2: everything, 0: the side's view).
-    virtual void SetShowEverything(int32_t /*flag*/) {}
+    virtual void SetShowEverything(int32_t flag) { show_everything_ = flag; }
+    virtual int32_t ShowEverything() { return show_everything_; }
     // The local side changed: every unit is deselected and the portraits rebuilt.
     virtual void LocalSideChanged() {}
+
+private:
+    int32_t show_everything_ = 0;
 };
 void SetScriptGameHooks(TScriptGameHooks* hooks);
+TScriptGameHooks& ScriptGameHooks();
 
 // The defaults of the four creation records.
 void InitUnitCreation();

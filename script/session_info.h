@@ -44,3 +44,21 @@ struct TScriptMultiGame {
 extern TScriptMultiGame ScriptMultiGame;
 
 } // namespace korv
+
+namespace korv {
+
+// What the map-change and quit built-ins ask of the game session. With
+// nothing installed nothing changes.
+class TScriptSessionHooks {
+public:
+    virtual ~TScriptSessionHooks() = default;
+    // Records the next map and sets the change flag; the game screen makes
+    // the switch later. A current campaign save becomes the next start's input.
+    virtual void RequestMapChange(const std::string& /*map*/) {}
+    // Starts the shut-down watchdog and asks the main window to close.
+    virtual void QuitGame() {}
+};
+void SetScriptSessionHooks(TScriptSessionHooks* hooks); // null: the silent default
+TScriptSessionHooks& ScriptSessionHooks();
+
+} // namespace korv

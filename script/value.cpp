@@ -15,6 +15,16 @@
 
 namespace korv {
 
+std::string ref_area_prefix(int8_t area) {
+    switch (area) {
+    case area_kv: return "KV";
+    case area_global: return "GLOBAL";
+    case area_export: return "EXPORT";
+    case area_module: return "MODULE";
+    default: return "VAR[" + std::to_string(area) + "]";
+    }
+}
+
 namespace {
 
 RuntimeFaultSink fault_sink = nullptr;
@@ -261,16 +271,7 @@ void append_text(std::string& out, const tvar& v) {
     case vk_none: break;
     case vk_int: out += std::to_string(v.small); break;
     case vk_real: out += real_text_form(v.real); break;
-    case vk_ref:
-        switch (v.area) {
-        case area_kv: out += "KV"; break;
-        case area_global: out += "GLOBAL"; break;
-        case area_export: out += "EXPORT"; break;
-        case area_module: out += "MODULE"; break;
-        default: out += "VAR[" + std::to_string(v.area) + "]"; break;
-        }
-        out += ": " + std::to_string(v.small);
-        break;
+    case vk_ref: out += ref_area_prefix(v.area) + ": " + std::to_string(v.small); break;
     case vk_string:
         if (v.small > 0) out.append(v.str->bytes, static_cast<size_t>(v.small));
         break;

@@ -108,6 +108,8 @@ bool var_to_bool(const tvar& v);
 double var_to_real(const tvar& v);
 tdatstr* var_to_datstr(const tvar& v);
 std::string var_to_string(const tvar& v);
+// The area part of a reference's text: KV, GLOBAL, EXPORT, MODULE or VAR[level].
+std::string ref_area_prefix(int8_t area);
 
 int32_t compare_vars(const tvar& left, const tvar& right);
 bool kinds_comparable(uint8_t a, uint8_t b);

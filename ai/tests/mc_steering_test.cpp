@@ -1,6 +1,7 @@
 // Task steering built-ins run from a mission script over the commander's
 // test world.
 #include "ai/tests/mc_script_world.h"
+#include "script/builtin_table.h"
 
 namespace korv {
 namespace {
@@ -40,6 +41,20 @@ TEST_F(McSteering, LiveIdsKillOnceAndUnitLists) {
     EXPECT_EQ(Run("DebugLog(KillMc(" + t + "));", on_done), "[" + t + ",-1] 1");
     EXPECT_EQ(Run("DebugLog(KillMc(" + t + "));", on_done), "0");
     EXPECT_EQ(Run("DebugLog(ExistMc(" + t + "));"), "0");
+}
+
+// The game's start binds the script families and installs the commander;
+// nothing else is needed for a mission script to steer its tasks.
+TEST_F(McSteering, InstallingTheCommanderBindsTheSteeringBuiltins) {
+    UnregisterAllBuiltins();
+    RegisterScriptBuiltins();
+    RegisterBuiltin(359, [](tvar&, TBuiltinArgs& a) { steering_log.push_back(var_to_string(a.Value(1))); });
+    EXPECT_FALSE(BuiltinAvailable(FindBuiltin("KillMc")));
+    InstallMcCommander();
+    const int32_t id = AllocMcTask();
+    StartMcTask(id, kMcCustom, 0);
+    const std::string t = std::to_string(id);
+    EXPECT_EQ(Run("DebugLog([ExistMc(" + t + "), KillMc(" + t + "), ExistMc(" + t + ")]);"), "[1,1,0]");
 }
 
 } // namespace

@@ -76,6 +76,30 @@ public:
     virtual void UnitListChanged() {}
     // The information panel of the selection's leader shows new values.
     virtual void RefreshInfoPanel() {}
+    // --- Objectives and hints ---
+    // The player's option to open the objectives window by itself.
+    virtual bool AutoShowObjectives() { return true; }
+    virtual void ShowMissionObjectives(const std::vector<std::u16string>& /*lines*/) {}
+    // The objectives changed while the window stays closed.
+    virtual void NotifyObjectivesChanged() {}
+    virtual void ShowGameHint(const std::u16string& /*text*/, int32_t /*ms*/, int32_t /*kind*/, int32_t /*x*/,
+                              int32_t /*y*/) {}
+    // A message-log entry without a unit.
+    virtual void AddLogMessage(const std::u16string& /*text*/, int32_t /*kind*/, int32_t /*a*/, int32_t /*b*/,
+                               int32_t /*c*/) {}
+    // --- Fog display of the local side ---
+    virtual void DeselectAll() {}
+    // --- Effects, display and sound ---
+    virtual void AddExplosion(int32_t /*x*/, int32_t /*y*/, int32_t /*kind*/, int32_t /*a*/, int32_t /*b*/,
+                              int32_t /*c*/, int32_t /*d*/) {}
+    // The stored display settings (the profile's values).
+    virtual int32_t GraphicsGamma() { return 0; }
+    virtual int32_t GraphicsBrightness() { return 0; }
+    // Applies the display ramp; -1 leaves that setting to the display.
+    virtual void ApplyGammaRamp(int32_t /*brightness*/, int32_t /*gamma*/) {}
+    // A sound file without position at the default volume.
+    virtual void PlaySoundFile(const std::string& /*file*/) {}
+    virtual bool IsMusicPlaying() { return false; }
 };
 void SetScriptPresentationHooks(TScriptPresentationHooks* hooks); // null: the silent default
 TScriptPresentationHooks& ScriptPresentation();

@@ -78,12 +78,14 @@ void set_dir(tvar& r, TBuiltinArgs& a) {
     set_var_bool(r, true);
 }
 
-// A vehicle disabled in the red that has its life back comes out of it.
+// A vehicle disabled in the red that has its life back comes out of it. A
+// vehicle's `dying` counts its ticks in the red (the wounds step raises it
+// from 1; below 0 the vehicle is being destroyed).
 void BringOutOfRed(tvehicle* v) {
-    if (v == nullptr || v->red_ticks <= 0 || v->life <= kRedLine) return;
+    if (v == nullptr || v->dying <= 0 || v->life <= kRedLine) return;
     const bool standing = v->placed != 0;
     if (standing) RemoveUnitFromMap(v, true);
-    v->red_ticks = 0;
+    v->dying = 0;
     RecalcObjectParamsDeep(v);
     if (standing) PlaceUnitOnMap(v, true);
     ClearOrders(v);

@@ -1,5 +1,6 @@
-// A mission that creates, orders, filters and removes units gives the same
-// state hash at every tick in two runs.
+// A mission that creates, orders, filters and removes units, changes their
+// properties, the fog and the environment and prepares characters gives
+// the same state hash at every tick in two runs.
 #include "script_world.h"
 
 #include "core/random.h"
@@ -30,6 +31,21 @@ every 5 do begin
   CreateCratesXYR(10, 20, 15, 4, false);
   SetTag(NearestUnitToXY(made, 20, 15), tick);
   made := SortListByListDesc(made, made);
+  enable;
+end;
+every 7 do begin
+  PlaceTreesToArea(1, [1, 4], 2, 4, 2);
+  PlaceRandEnvironment(Rand(15, 24), Rand(10, 19), 1);
+  PrepareHuman(0, 0, 3);
+  HideArea(2, 1);
+  ShowArea(2, 1);
+  SetLives(made, 700);
+  SetFuel(made, 50);
+  enable;
+end;
+every 13 do begin
+  RemoveEnvironmentArea(1);
+  PrepareCustomSkills([Rand(0, 5), -2]);
   enable;
 end;
 every 11 do begin

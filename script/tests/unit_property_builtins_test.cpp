@@ -4,6 +4,7 @@
 #include "script_world.h"
 
 #include "behaviour/orders.h"
+#include "world/combat/wounds.h"
 #include "world/objects/objects.h"
 
 using namespace korv;
@@ -110,12 +111,15 @@ TEST_F(UnitProperties, FuelAndWorkProgressRoundHalvesToEven) {
 TEST_F(UnitProperties, VehicleComesOutOfTheRedOnce) {
     tvehicle* v = AsVehicle(GetObjectByNumber(kVehicle));
     v->life = 100;
-    v->red_ticks = 40;
+    // The wounds step disables it in the red and counts its ticks there.
+    UpdateWoundsAndDeaths();
+    UpdateWoundsAndDeaths();
+    EXPECT_EQ(v->dying, 2);
     AppendOrder(v, 1)->code = 'M';
     korv::test::script_log().clear();
     Run("SetLives([15, 15], 600);", 5, "on UnitGoesFromRed(u) do DebugLog(u);");
     EXPECT_EQ(v->life, 600);
-    EXPECT_EQ(v->red_ticks, 0);
+    EXPECT_EQ(v->dying, 0);
     EXPECT_EQ(v->orders, nullptr);
     EXPECT_EQ(Log(), "15");
     EXPECT_EQ(v->placed, 1);

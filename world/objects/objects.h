@@ -233,7 +233,6 @@ struct tvehicle : tjednotka {
     int32_t fuel = 0;
     int32_t fuel_max = 0;
     uint8_t out_of_fuel = 0;
-    int32_t red_ticks = 0; // above 0 while the vehicle is disabled in the red
     pjednotka parts[9] = {};
     int8_t specs[3] = {};
     uint8_t close_search = 0;

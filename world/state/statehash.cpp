@@ -131,7 +131,7 @@ void HashVehicle(TStateHasher& h, const tvehicle& o) {
     h.AddRef(o.controller);
     h.Add(o.aim_goal), h.Add(o.cargo_total);
     h.AddArray(o.cargo);
-    h.Add(o.fuel), h.Add(o.fuel_max), h.Add(o.out_of_fuel), h.Add(o.red_ticks);
+    h.Add(o.fuel), h.Add(o.fuel_max), h.Add(o.out_of_fuel);
     for (const tjednotka* p : o.parts) h.AddRef(p);
     h.AddArray(o.specs);
     h.Add(o.close_search);

@@ -1,0 +1,125 @@
+// The objective list and the objective block language.
+#include "script/builtins/objectives.h"
+
+#include <algorithm>
+
+#include "core/lang.h"
+#include "core/cp1252.h"
+#include "platform/error.h"
+
+namespace korv {
+
+std::vector<TObjective> MissionObjectives;
+std::vector<std::u16string> ObjectivesDisplay;
+
+namespace {
+
+// Heading texts of the three types.
+constexpr int32_t kHeadingText[4] = {0, 625, 627, 626};
+
+std::string Upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+// What follows a keyword and its one separating character.
+std::string After(const std::string& line, size_t keyword) {
+    return line.size() > keyword + 1 ? line.substr(keyword + 1) : std::string();
+}
+
+struct TTypeWord {
+    const char* word;
+    int32_t type;
+};
+// Tested in this order, so "OPTIONALY" before "OPTIONAL".
+constexpr TTypeWord kTypeWords[] = {{"MAIN", kObjectiveMain},           {"PRIMARY", kObjectiveMain},
+                                    {"SECONDARY", kObjectiveSecondary}, {"ALTERNATIVE", kObjectiveAlternative},
+                                    {"OPTIONALY", kObjectiveAlternative}, {"OPTIONAL", kObjectiveAlternative}};
+
+// The line at index i, or the list's index error.
+const std::string& LineAt(const TTextList& texts, size_t i) {
+    if (i >= texts.size()) throw Error("List index out of bounds (" + std::to_string(i) + ")");
+    return texts[i];
+}
+
+TObjective* FindObjective(const std::string& key) {
+    for (TObjective& o : MissionObjectives)
+        if (o.params.key == key) return &o;
+    return nullptr;
+}
+
+} // namespace
+
+void ResetMissionObjectives() {
+    MissionObjectives.clear();
+    ObjectivesDisplay.clear();
+}
+
+void InsertObjective(const TObjective& entry) {
+    const auto at = std::find_if(MissionObjectives.begin(), MissionObjectives.end(),
+                                 [&](const TObjective& o) { return o.params.type > entry.params.type; });
+    MissionObjectives.insert(at, entry);
+}
+
+void RebuildObjectivesDisplay() {
+    ObjectivesDisplay.clear();
+    int32_t last_type = -1;
+    for (TObjective& o : MissionObjectives) {
+        if (o.params.type != last_type) {
+            last_type = o.params.type;
+            const int32_t t = o.params.type;
+            ObjectivesDisplay.push_back(u"T" + (t >= 1 && t <= 3 ? TextById(kHeadingText[t]) : std::u16string()));
+        }
+        ObjectivesDisplay.push_back(std::u16string(1, static_cast<char16_t>(o.params.state)) + o.text);
+        if (o.params.state == kObjectiveNew) o.params.state = kObjectiveOld;
+    }
+}
+
+TObjectiveBlockRun RunObjectiveBlock(const TTextList& texts, const std::string& name) {
+    TObjectiveBlockRun run;
+    const int32_t header = FindTextLine(texts, "# " + name);
+    if (header < 0) return run;
+    run.found = true;
+    for (size_t i = static_cast<size_t>(header) + 1;; ++i) {
+        const std::string line = Upper(LineAt(texts, i));
+        if (line == "#") break;
+        if (StartsWith(line, "ADD")) {
+            const std::string rest = After(line, 3);
+            TObjective entry;
+            entry.params.type = kObjectiveSecondary; // an unknown type word sorts last
+            entry.params.key = rest;
+            bool known = false;
+            for (const TTypeWord& w : kTypeWords) {
+                if (!StartsWith(rest, w.word)) continue;
+                entry.params.type = w.type;
+                entry.params.key = After(rest, std::char_traits<char>::length(w.word));
+                known = true;
+                break;
+            }
+            if (known)
+                run.display = true;
+            else
+                run.unknown_types.push_back(rest);
+            entry.text = Cp1252ToUtf16(LineAt(texts, ++i));
+            InsertObjective(entry);
+        } else if (StartsWith(line, "OUT")) {
+            if (TObjective* o = FindObjective(After(line, 3))) o->params.state = kObjectiveStruckOut;
+        } else if (StartsWith(line, "CHG")) {
+            const std::string& text = LineAt(texts, ++i);
+            if (TObjective* o = FindObjective(After(line, 3))) o->text = Cp1252ToUtf16(text);
+        } else if (StartsWith(line, "DEL")) {
+            const std::string key = After(line, 3);
+            const auto it = std::find_if(MissionObjectives.begin(), MissionObjectives.end(),
+                                         [&](const TObjective& o) { return o.params.key == key; });
+            if (it != MissionObjectives.end()) MissionObjectives.erase(it);
+        } else if (StartsWith(line, "DND")) {
+            run.display = false;
+        }
+    }
+    return run;
+}
+
+} // namespace korv

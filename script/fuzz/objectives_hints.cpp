@@ -1,0 +1,43 @@
+// Objective and hint files come from mods: the block reader and the hint
+// reader must stay inside the line list and end, whatever the lines hold.
+// The input is a UTF-16 text file; every "# " line names a block to run and
+// every line is looked up as a hint header.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/cp1252.h"
+#include "core/textfile.h"
+#include "platform/error.h"
+#include "script/builtins/hints.h"
+#include "script/builtins/objectives.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace korv;
+    TUniSoubor u;
+    UniFileOpenBytes(u, std::vector<uint8_t>(data, data + size));
+    TTextList lines;
+    size_t start = 0;
+    for (size_t i = 0; i <= u.text.size(); ++i)
+        if (i == u.text.size() || u.text[i] == u'\r') {
+            lines.push_back(Utf16ToCp1252(u.text.substr(start, i - start)));
+            start = i + 1 < u.text.size() && u.text[i + 1] == u'\n' ? i + 2 : i + 1;
+        }
+    ResetMissionObjectives();
+    const size_t keys = lines.size() < 64 ? lines.size() : 64;
+    for (size_t i = 0; i < keys; ++i) {
+        if (lines[i].rfind("# ", 0) == 0) {
+            try {
+                RunObjectiveBlock(lines, lines[i].substr(2));
+            } catch (const Error&) {
+            }
+            RebuildObjectivesDisplay();
+        }
+        std::string key = lines[i], text;
+        FindHint(lines, key, text);
+        HintKey(static_cast<int32_t>(i % 6), static_cast<int32_t>(i), lines[i]);
+    }
+    ResetMissionObjectives();
+    return 0;
+}
