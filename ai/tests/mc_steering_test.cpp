@@ -48,7 +48,7 @@ TEST_F(McSteering, LiveIdsKillOnceAndUnitLists) {
 TEST_F(McSteering, InstallingTheCommanderBindsTheSteeringBuiltins) {
     UnregisterAllBuiltins();
     RegisterScriptBuiltins();
-    RegisterBuiltin(359, [](tvar&, TBuiltinArgs& a) { steering_log.push_back(var_to_string(a.Value(1))); });
+    RegisterBuiltin(359, [](tvar&, TBuiltinArgs& a) { mc_script_log().push_back(var_to_string(a.Value(1))); });
     EXPECT_FALSE(BuiltinAvailable(FindBuiltin("KillMc")));
     InstallMcCommander();
     const int32_t id = AllocMcTask();
