@@ -83,7 +83,7 @@ void VisitExtras(tjednotka& o, TExtraVisitor& v) {
         v.Byte(h->last_mission), v.Int(h->aggressivity), v.Byte(h->voice), v.Int(h->cargo_kind);
         v.Int(h->cargo_amount);
     } else if (tvehicle* w = AsVehicle(&o)) {
-        v.Int(w->entry_lock), v.Int(w->cargo_total), v.Int(w->red_ticks), v.Int16(w->spare16), v.Int(w->spare32);
+        v.Int(w->entry_lock), v.Int(w->cargo_total), v.Int16(w->spare16), v.Int(w->spare32);
         for (int32_t& s : w->spare_ints) v.Int(s);
         v.Int(w->fuel), v.Int(w->fuel_max), v.Byte(w->out_of_fuel), v.Int(w->smoke_state[3]);
         for (int32_t& c : w->cargo) v.Int(c);
