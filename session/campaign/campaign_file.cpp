@@ -22,8 +22,6 @@ namespace fs = std::filesystem;
 
 constexpr size_t kMaxStoreText = 64u << 20;
 
-std::string Disk(const std::string& path) { return DiskPath(IsAbsolutePath(path) ? path : GameFolder() + path); }
-
 void FailAt(int32_t step) {
     if (CampaignWriteFailStep == step) throw Error("Campaign store write failed at step " + std::to_string(step));
 }
@@ -92,15 +90,19 @@ void WritePacked(const std::string& disk, int32_t slot) {
 
 } // namespace
 
+std::string CampaignDiskPath(const std::string& path) {
+    return DiskPath(IsAbsolutePath(path) ? path : GameFolder() + path);
+}
+
 bool IsInProfilesFolder(const std::string& path) {
-    const std::string p = fs::path(Disk(path)).lexically_normal().string();
+    const std::string p = fs::path(CampaignDiskPath(path)).lexically_normal().string();
     const std::string root = fs::path(DiskPath(GameFolder() + "UserProfiles")).lexically_normal().string() + "/";
     return p.size() > root.size() && HasPrefixText(root, p);
 }
 
 bool WriteCampaignFile(const std::string& path, int32_t slot, bool pack, std::string* error) {
     try {
-        const std::string disk = Disk(path);
+        const std::string disk = CampaignDiskPath(path);
         fs::create_directories(fs::path(disk).parent_path());
         if (pack && IsInProfilesFolder(path)) WritePacked(disk, slot);
         else WritePlain(disk, slot);
@@ -113,7 +115,7 @@ bool WriteCampaignFile(const std::string& path, int32_t slot, bool pack, std::st
 
 void ReadCampaignFile(const std::string& path, int32_t slot) {
     ClearCampaignStore(slot);
-    const std::string disk = Disk(path);
+    const std::string disk = CampaignDiskPath(path);
     const TNameParts n = Parts(disk);
     const std::string kvp = DiskPath(n.folder + "/" + n.base + ".kvp");
     std::vector<uint8_t> bytes;

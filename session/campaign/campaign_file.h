@@ -17,6 +17,9 @@ bool WriteCampaignFile(const std::string& path, int32_t slot, bool pack, std::st
 // raises and leaves it empty.
 void ReadCampaignFile(const std::string& path, int32_t slot);
 
+// The disk path of a game-folder name (an absolute name stays as it is).
+std::string CampaignDiskPath(const std::string& path);
+
 // Whether the path lies inside the profiles folder (GameFolder + "UserProfiles\").
 bool IsInProfilesFolder(const std::string& path);
 
