@@ -8,6 +8,8 @@
 #include "platform/error.h"
 #include "script/game_state.h"
 #include "script/program.h"
+#include "session/campaign/campaign_start.h"
+#include "session/campaign/campaign_tree.h"
 #include "session/game_options.h"
 #include "session/mission_description.h"
 #include "session/mission_end.h"
@@ -37,6 +39,7 @@ constexpr int32_t kHintRestarted = 14;
 } // namespace
 
 void SetSessionStartHooks(TSessionStartHooks* h) { hooks = h != nullptr ? h : &default_hooks; }
+TSessionStartHooks& SessionStartHooks() { return *hooks; }
 
 void ResetGameState() {
     ClearTemporarySights();
@@ -46,6 +49,7 @@ void ResetGameState() {
     ClearMapMarks();
     ResetSideAttackMemory();
     ScriptGameState.mp_selectmsg = false;
+    CurrentCampaignSave = nullptr;
     CampaignInputFile.clear();
     CampaignOutputFile.clear();
     ViewScroll.target_x = ViewScroll.target_y = -1;
@@ -79,6 +83,7 @@ void PrepareMissionRun() {
     ClearSideLists();
     PrepareTerrainState();
     hooks->PrepareUpperRun();
+    ReadMissionCampaignStores();
     MapLoaded = true;
     SessionLive = true;
 }
@@ -116,7 +121,8 @@ void StartMultiplayerMission() {
 
 void RestartMission() {
     const std::string name = CurrentMission().name;
-    StartMission(name);
+    if (CurrentCampaignSave != nullptr) RestartCampaignMission(CurrentCampaignSave->name, BranchAnswer);
+    else StartMission(name);
     if (CurrentMission().name == name) hooks->ShowCommonHint(kHintRestarted);
 }
 

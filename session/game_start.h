@@ -26,6 +26,7 @@ public:
     virtual void DumpMultiDef() {}
 };
 void SetSessionStartHooks(TSessionStartHooks* hooks);
+TSessionStartHooks& SessionStartHooks();
 
 // The multiplayer game description's share of a start, as the network
 // session (or a test) fills it.

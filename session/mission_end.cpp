@@ -3,11 +3,13 @@
 #include "ai/mc_tasks.h"
 #include "behaviour/sync_check.h"
 #include "core/lang.h"
+#include "core/log.h"
 #include "platform/codepage.h"
 #include "script/areas.h"
 #include "script/program.h"
 #include "script/world_names.h"
 #include "script/game_state.h"
+#include "session/campaign/campaign_start.h"
 #include "session/game_options.h"
 #include "session/game_tick.h"
 #include "session/mission_description.h"
@@ -69,6 +71,7 @@ int32_t CheckMissionEnd() {
         return code;
     }
     if (code == 1) {
+        if (std::string why; !WriteVictoryCampaignFiles(&why)) DebugLog(1, "Campaign files of the victory not written: " + why);
         hooks->WriteVictoryFiles();
         const int32_t r = hooks->ShowDebrief();
         if (r == kDebriefQuit) return -4;

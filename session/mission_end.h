@@ -32,7 +32,8 @@ public:
     }
     virtual int32_t ShowDebrief() { return 0; }
     virtual std::u16string Text(int32_t ident);
-    // The victory's campaign files (the campaign save, or the output file).
+    // What the parts above add to the victory's files; the session writes
+    // the campaign save or the output file first.
     virtual void WriteVictoryFiles() {}
     virtual void HideGameScreen() {}
     virtual void SetRefusalFlag() {}

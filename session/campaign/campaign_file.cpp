@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/datafile.h"
 #include "core/pak.h"
 #include "core/pakbuilder.h"
 #include "core/pakpath.h"
@@ -124,8 +125,14 @@ void ReadCampaignFile(const std::string& path, int32_t slot) {
         auto data = pak.LoadFileData(n.base + ".txt");
         if (!data) return;
         bytes = std::move(*data);
+    } else if (!DiskFileExists(disk)) {
+        // Files of the game data (a campaign's Start.txt, a mission's input)
+        // may lie in the data paks.
+        if (IsAbsolutePath(path)) return;
+        auto data = LoadDataFile(path);
+        if (!data) return;
+        bytes = std::move(*data);
     } else {
-        if (!DiskFileExists(disk)) return;
         std::string text;
         if (!platform::ReadWholeFile(disk, kMaxStoreText, text)) throw Error("Cannot read campaign file " + path);
         bytes.assign(text.begin(), text.end());

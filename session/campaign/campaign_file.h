@@ -13,7 +13,7 @@ namespace korv::session {
 // the reason in error then.
 bool WriteCampaignFile(const std::string& path, int32_t slot, bool pack, std::string* error = nullptr);
 // Empties the slot and reads the file (its pak, path base + ".kvp", when that
-// exists). A missing or empty file leaves the slot empty; a damaged one
+// exists; a game-folder name missing on the disk is looked up in the data). A missing or empty file leaves the slot empty; a damaged one
 // raises and leaves it empty.
 void ReadCampaignFile(const std::string& path, int32_t slot);
 

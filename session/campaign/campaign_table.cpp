@@ -113,7 +113,7 @@ void LoadCampaignDefinition(const std::string& side) {
         throw;
     }
     UniFileClose(u);
-    if (!GetProfileKeyPath().empty()) ScanCampaignSaves();
+    if (!GetProfileName().empty()) ScanCampaignSaves();
 }
 
 } // namespace korv::session

@@ -254,9 +254,7 @@ tcampsave* FindCampaignSave(const std::string& file_name) {
 tcampsave* CreateNextCampaignSave(tcampsave& parent, int32_t answer, int32_t difficulty, int32_t next_override,
                                   int32_t not_reloaded, int32_t medals) {
     auto node = std::make_unique<tcampsave>();
-    if (parent.next_override > 0) node->mission = parent.next_override;
-    else if (parent.mission > 0) node->mission = CampaignSaveMission(parent, answer);
-    else node->mission = 1;
+    node->mission = CampaignSaveMission(parent, answer);
     node->next_override = next_override;
     node->difficulty = static_cast<uint8_t>(difficulty);
     node->medals = static_cast<uint8_t>(medals);
@@ -278,6 +276,8 @@ tcampsave* AddCampaignSave(tcampsave& parent) { return CreateNextCampaignSave(pa
 
 int32_t CampaignSaveMission(const tcampsave& node, int32_t answer) {
     if (node.next_override > 0) return node.next_override;
+    // The root leads to the first mission, as its first child does.
+    if (node.parent == nullptr) return 1;
     if (node.mission < 0 || node.mission > kCampaignMissions || answer < 1 || answer > 4) return 0;
     return Campaign.missions[node.mission].follow[answer];
 }

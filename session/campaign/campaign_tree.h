@@ -60,6 +60,8 @@ tcampsave* FindCampaignSave(const std::string& file_name);
 tcampsave* CreateNextCampaignSave(tcampsave& parent, int32_t answer, int32_t difficulty, int32_t next_override,
                                   int32_t not_reloaded, int32_t medals);
 tcampsave* AddCampaignSave(tcampsave& parent);
+// The mission after the node: its override, else the follow-up `answer` of
+// its mission (0 when there is none); mission 1 after the root.
 int32_t CampaignSaveMission(const tcampsave& node, int32_t answer);
 tcampsave* CampaignSaveAtPosition(int32_t row, double x);
 int32_t LayoutCampaignTree(tcampsave& node, double first_column);
