@@ -59,6 +59,8 @@ protected:
     }
     void TearDown() override {
         ScanCampaignSaves();
+        CampaignInputFile.clear();
+        CampaignOutputFile.clear();
         SetDataSources({}, {});
         SetMissionLoadHooks(nullptr);
         ClearCampaignStore(0);
