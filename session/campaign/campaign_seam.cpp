@@ -91,12 +91,7 @@ bool TSessionCampaignStore::StoreCharacters(int32_t slot, const std::string& nam
     if (!ValidSlot(slot)) return false;
     std::vector<tcharacterlist> records;
     for (const korv::TStoredCharacter& s : set) records.push_back(Inward(s));
-    auto& sets = CampaignSlot(slot).characters;
-    const auto it = sets.find(name);
-    const bool existed = it != sets.end();
-    if (existed) it->second = std::move(records);
-    else sets.emplace(name, std::move(records));
-    return existed;
+    return PutCampaignCharacters(name, std::move(records), slot);
 }
 
 bool TSessionCampaignStore::StoreVariable(int32_t slot, const std::string& name, const tvar& value) {

@@ -149,6 +149,10 @@ bool StoreCampaignCharacters(const std::string& name, const std::vector<int32_t>
         const tclovek* h = AsHuman(GetObjectByNumber(n));
         if (h != nullptr && h->life > 0) set.push_back(CharacterRecordOf(*h));
     }
+    return PutCampaignCharacters(name, std::move(set), slot);
+}
+
+bool PutCampaignCharacters(const std::string& name, std::vector<tcharacterlist> set, int32_t slot) {
     auto& sets = CampaignSlot(slot).characters;
     const auto it = sets.find(name);
     if (it != sets.end()) {

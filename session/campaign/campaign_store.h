@@ -121,6 +121,8 @@ bool DeleteCampaignVariable(const std::string& name, int32_t slot);
 // The living humans among the unit numbers, in list order; an empty result
 // still makes the set.
 bool StoreCampaignCharacters(const std::string& name, const std::vector<int32_t>& units, int32_t slot);
+// Puts a set of records under the name; true when the name existed.
+bool PutCampaignCharacters(const std::string& name, std::vector<tcharacterlist> set, int32_t slot);
 bool HasCampaignCharacters(const std::string& name, int32_t slot);
 bool DeleteCampaignCharacters(const std::string& name, int32_t slot);
 // The records of the set that are not DEAD (0 for an unknown set).
