@@ -11,6 +11,7 @@
 #include "script/builtin_library.h"
 #include "script/game_state.h"
 #include "script/program.h"
+#include "session/campaign/campaign_persistence.h"
 #include "session/game_options.h"
 #include "session/script_text.h"
 #include "session/session_hash.h"
@@ -46,6 +47,7 @@ void ReportLoadingPhase(int32_t phase) { LoadingStepHook(phase, platform::Utf16T
 
 void InitGameModule() {
     if (ready) return;
+    InstallCampaignPersistence();
     LoadGameOptions();
     ReportLoadingPhase(kPhaseDefinitions);
     LoadGameDefinitions();

@@ -5,6 +5,7 @@
 #include "ai/mc_tasks.h"
 #include "behaviour/sync_check.h"
 #include "core/lang.h"
+#include "core/log.h"
 #include "platform/codepage.h"
 #include "script/areas.h"
 #include "script/builtins/campaign_store.h"
@@ -72,7 +73,14 @@ void WriteVictoryFiles() {
         const int32_t save = tree.CreateNextCampaignSave(next);
         const std::string folder = ProfileFolder() + "\\CampaignSaves\\";
         tree.CreateFolderPath(folder);
-        CampaignStore().WriteCampaignFile(folder + tree.CampaignSaveName(save) + ".txt");
+        const std::string file = folder + tree.CampaignSaveName(save) + ".txt";
+        if (!CampaignStore().WriteCampaignFile(file)) {
+            // Without its store file the new save could not start anything:
+            // it goes again and the mission's own save stays the current one.
+            tree.DropCampaignSave(save);
+            DebugLog(1, "Campaign files of the victory not written: " + file);
+            return;
+        }
         CurrentCampaignSave = save;
         if (VictoryOverride.set) {
             tree.WriteNextMissionFile(save, VictoryOverride.follow_up);

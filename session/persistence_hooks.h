@@ -42,6 +42,8 @@ public:
     virtual int32_t FollowUpDebriefKind(int32_t /*save*/) { return 0; }
     // A victory's new save below the current one; its number.
     virtual int32_t CreateNextCampaignSave(const TNextCampaignSave& next);
+    // A new save whose store file could not be written leaves the tree again.
+    virtual void DropCampaignSave(int32_t /*save*/) {}
     // The follow-up k (1-based) of the save's mission becomes its next
     // mission, written beside the save (".snm").
     virtual void WriteNextMissionFile(int32_t /*save*/, int32_t /*follow_up*/) {}

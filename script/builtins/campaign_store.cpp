@@ -15,6 +15,7 @@ TCampaignStore& CampaignStore() { return *store; }
 
 TStoredCharacter StoredCharacterOf(const tclovek& h) {
     TStoredCharacter c;
+    c.unit = h.number;
     c.name = h.name;
     c.nation = h.nation;
     c.sex = h.sex;

@@ -18,6 +18,7 @@ struct tclovek;
 // One stored human: what a later mission's creation record takes from it.
 struct TStoredCharacter {
     bool defined = true; // false: a dead entry, skipped by counts
+    int32_t unit = 0;    // the object it was taken from, 0 when none
     std::string name;
     uint8_t nation = 1, sex = 1, class_ = 1, importance = 0;
     uint8_t gallery = 0;

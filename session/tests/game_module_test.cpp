@@ -6,7 +6,9 @@
 #include <string>
 
 #include "core/datafile.h"
+#include "script/builtins/campaign_store.h"
 #include "script/game_state.h"
+#include "session/campaign/campaign_persistence.h"
 #include "session/game_start.h"
 #include "session/script_text.h"
 #include "world/state/statehash.h"
@@ -64,6 +66,7 @@ TEST(GameModule, SetsUpOnceInItsOrderWithTheNameLists) {
     InitGameModule();
     EXPECT_EQ(journal, "phase429 campaignAm saves minimap phase425 sprites mouse effects view blasts ");
     EXPECT_TRUE(GameModuleReady());
+    EXPECT_NE(dynamic_cast<TCampaignPersistence*>(&PersistenceHooks()), nullptr) << "the save tree answers the starts";
     EXPECT_EQ(CounterTexts.Count(), 2);
     EXPECT_EQ(CounterTexts.Get(1), u"%t left");
     EXPECT_EQ(CharacterNames.Count(), 4);
@@ -83,6 +86,8 @@ TEST(GameModule, SetsUpOnceInItsOrderWithTheNameLists) {
     EXPECT_EQ(journal, "") << "the set-up runs once a program run";
     LoadingStepHook = IgnoreLoadingStep;
     SetGameModuleHooks(nullptr);
+    SetPersistenceHooks(nullptr);
+    SetCampaignStore(nullptr);
     SetDataSources({}, {});
     CounterTexts.Clear();
     CharacterNames.Clear();

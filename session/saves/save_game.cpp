@@ -1,0 +1,206 @@
+// Writing saved games.
+#include "session/saves/save_game.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "core/pak.h"
+#include "core/pakbuilder.h"
+#include "core/pakpath.h"
+#include "core/textfile.h"
+#include "platform/atomic_file.h"
+#include "platform/codepage.h"
+#include "platform/error.h"
+#include "script/saved_state.h"
+#include "session/campaign/campaign_file.h"
+#include "session/campaign/campaign_table.h"
+#include "session/game_start.h"
+#include "session/mission_description.h"
+#include "session/mission_end.h"
+#include "session/persistence_hooks.h"
+#include "session/saves/save_description.h"
+#include "world/sides/sides.h"
+
+namespace korv::session {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TSaveGameParts default_parts;
+TSaveGameParts* parts = &default_parts;
+
+const char kDialogsHeader[] = "Dialogs Log 1.0";
+const char* const kQuickSaveFiles[] = {"description.txt", "input.txt", "sail.txt", "map.bin",
+                                       "nodes.bin", "unit_idents.txt", "dialogs.bin"};
+const std::string kQuickRestartName = "___tmp";
+
+void Put32(std::string& out, uint32_t v) {
+    for (int32_t i = 0; i < 4; ++i) out += static_cast<char>(v >> (8 * i) & 0xff);
+}
+
+struct TReader {
+    const std::string& bytes;
+    size_t at = 0;
+    uint32_t Get(size_t n) {
+        if (bytes.size() - at < n) throw Error("dialogs.bin ends inside an entry");
+        uint32_t v = 0;
+        for (size_t i = 0; i < n; ++i) v |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + i])) << (8 * i);
+        at += n;
+        return v;
+    }
+};
+
+// The quick-restart save's files into the folder: from its pak, else from
+// its folder.
+void CopyQuickRestartSave(const std::string& into) {
+    const std::string saves = CampaignDiskPath(GameSavesFolder());
+    fs::create_directories(into);
+    const std::string kvp = DiskPath(saves + "/" + kQuickRestartName + ".kvp");
+    if (DiskFileExists(kvp)) {
+        TPak pak("quicksave", "", "|" + kvp.substr(0, kvp.size() - 4));
+        for (const char* f : kQuickSaveFiles) pak.ExtractFile(f, into + "/" + f);
+        return;
+    }
+    std::error_code ec;
+    for (const char* f : kQuickSaveFiles) {
+        const std::string from = DiskPath(saves + "/" + kQuickRestartName + "/" + f);
+        if (DiskFileExists(from)) fs::copy_file(from, into + "/" + f, fs::copy_options::overwrite_existing);
+    }
+}
+
+void WriteDescription(const std::string& working) {
+    TSaveDescription d;
+    if (CurrentCampaignSave >= 0) {
+        d.campaign = true;
+        d.answer = BranchAnswer;
+        d.campaign_side = CampaignSide;
+        d.campaign_save = PersistenceHooks().CampaignSaveName(CurrentCampaignSave);
+    }
+    d.mission = CurrentMission().name;
+    if (parts->WriteUnitIdents(working + "/unit_idents.txt")) d.unit_identifiers = "unit_idents.txt";
+    if (!CampaignInputFile.empty()) {
+        std::string why;
+        if (!WriteCampaignFile(working + "/input.txt", 0, false, &why)) throw Error(why);
+        d.input_file = "input.txt";
+    }
+    d.output_file = CampaignOutputFile;
+    parts->WriteGameState(working);
+    parts->WriteScriptState(working + "/sail.txt");
+    WriteDialogsLog(working + "/dialogs.bin", parts->MessageLog());
+    d.saved_and_loaded = SavedAndLoaded;
+    d.paused = parts->GamePaused();
+    tsoubor f;
+    TextFileCreate(f, working + "/description.txt");
+    WriteSaveDescription(f, d);
+    TextFileClose(f);
+}
+
+} // namespace
+
+void TSaveGameParts::WriteGameState(const std::string&) {
+    throw Error("The game-state stream cannot be written: no writer is installed");
+}
+
+void TSaveGameParts::WriteScriptState(const std::string& path) { SAIL_save_state(path); }
+
+void SetSaveGameParts(TSaveGameParts* p) { parts = p ? p : &default_parts; }
+
+std::string GameSavesFolder() { return ProfileFolder() + "\\GameSaves\\"; }
+std::string TempSavesFolder() { return ProfileFolder() + "\\TempSaves\\"; }
+
+bool SaveGame(const std::string& name, const std::string& preview_file) {
+    const bool temporary = !name.empty() && name[0] == '@';
+    const std::string base = temporary ? name.substr(1) : name;
+    // A typed name becomes a file name: checked before anything is touched.
+    if (!IsPlainSaveName(base)) return false;
+    std::string working;
+    try {
+        if (base == "AutoSave") DeleteGameSaveFolder("AutoSave");
+        const std::string target = CampaignDiskPath(temporary ? TempSavesFolder() : GameSavesFolder());
+        if (temporary) QuickRestartSaveExists = true;
+        working = target + "/temp";
+        std::error_code ec;
+        // Files left by an earlier failure must not slip into this save.
+        fs::remove_all(working, ec);
+        fs::create_directories(working);
+        WriteDescription(working);
+        if (!preview_file.empty()) {
+            fs::remove(working + "/Preview.tga", ec);
+            fs::rename(preview_file, working + "/Preview.tga");
+        }
+        if (!temporary && QuickRestartSaveExists) CopyQuickRestartSave(working + "/QuickSave");
+        const std::string fresh = target + "/" + base + ".new";
+        BuildPakArchive(working, fresh);
+        std::string why;
+        if (!platform::CommitFileAtomic(fresh + ".KVP", DiskPath(target + "/" + base + ".kvp"), &why)) {
+            fs::remove(fresh + ".KVP", ec);
+            throw Error(why);
+        }
+        fs::remove_all(working, ec);
+        return true;
+    } catch (const std::exception&) {
+        if (!working.empty()) {
+            std::error_code ec;
+            fs::remove_all(working, ec);
+        }
+        return false;
+    }
+}
+
+bool SaveQuickRestart() { return SaveGame(kQuickRestartName); }
+
+void WriteDialogsLog(const std::string& path, const std::vector<TDialogLogEntry>& log) {
+    std::string out;
+    out += static_cast<char>(sizeof kDialogsHeader - 1);
+    out += kDialogsHeader;
+    Put32(out, static_cast<uint32_t>(log.size()));
+    for (const TDialogLogEntry& e : log) {
+        const size_t units = e.text.size() < 32767 ? e.text.size() : 32767;
+        out += static_cast<char>(units * 2 & 0xff);
+        out += static_cast<char>(units * 2 >> 8 & 0xff);
+        for (size_t i = 0; i < units; ++i) {
+            out += static_cast<char>(e.text[i] & 0xff);
+            out += static_cast<char>(e.text[i] >> 8);
+        }
+        Put32(out, e.kind);
+        Put32(out, e.flags);
+        Put32(out, static_cast<uint32_t>(e.value1));
+        Put32(out, static_cast<uint32_t>(e.value2));
+    }
+    std::string why;
+    if (!platform::WriteFileAtomic(CampaignDiskPath(path), out, &why)) throw Error(why);
+}
+
+std::optional<std::vector<TDialogLogEntry>> ReadDialogsLog(const std::string& path) {
+    std::string bytes;
+    if (!platform::ReadWholeFile(CampaignDiskPath(path), 64u << 20, bytes)) return std::nullopt;
+    const size_t header = sizeof kDialogsHeader - 1;
+    if (bytes.size() < 1 + header || static_cast<uint8_t>(bytes[0]) != header ||
+        bytes.compare(1, header, kDialogsHeader) != 0)
+        return std::nullopt;
+    TReader r{bytes, 1 + header};
+    const uint32_t count = r.Get(4);
+    std::vector<TDialogLogEntry> log;
+    for (uint32_t k = 0; k < count; ++k) {
+        TDialogLogEntry e;
+        const uint32_t length = r.Get(2);
+        for (uint32_t i = 0; i < length / 2; ++i) e.text += static_cast<char16_t>(r.Get(2));
+        if (length % 2 != 0) r.Get(1);
+        e.kind = static_cast<uint8_t>(r.Get(4));
+        e.flags = static_cast<uint8_t>(r.Get(4));
+        e.value1 = static_cast<int32_t>(r.Get(4));
+        e.value2 = static_cast<int32_t>(r.Get(4));
+        log.push_back(std::move(e));
+    }
+    return log;
+}
+
+bool DeleteGameSaveFolder(const std::string& name) {
+    if (!IsPlainSaveName(name)) return false;
+    std::error_code ec;
+    fs::remove_all(CampaignDiskPath(GameSavesFolder() + name), ec);
+    return !ec;
+}
+
+} // namespace korv::session

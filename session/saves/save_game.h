@@ -1,0 +1,59 @@
+#pragma once
+// Saving the running game: one pak per save in the profile's GameSaves
+// folder (TempSaves for a name that begins with "@") holding the
+// description, the game-state stream, the script state, the unit
+// identifiers, the campaign input store, the message log, an optional
+// preview and, while a quick-restart save exists, a copy of it.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korv::session {
+
+// One entry of the message log.
+struct TDialogLogEntry {
+    std::u16string text;
+    uint8_t kind = 0;
+    uint8_t flags = 0;
+    int32_t value1 = 0; // -1 when the entry belongs to a unit
+    int32_t value2 = 0; // the unit's number, or a second value
+};
+
+// The parts of a save that others own. The game-state stream has no
+// default: without it installed a save fails.
+class TSaveGameParts {
+public:
+    virtual ~TSaveGameParts() = default;
+    // map.bin and nodes.bin into the folder.
+    virtual void WriteGameState(const std::string& folder);
+    // The script machine's state (sail.txt).
+    virtual void WriteScriptState(const std::string& path);
+    // unit_idents.txt; false when the script has no unit identifier list.
+    virtual bool WriteUnitIdents(const std::string& /*path*/) { return false; }
+    virtual std::vector<TDialogLogEntry> MessageLog() { return {}; }
+    virtual bool GamePaused() { return false; }
+};
+void SetSaveGameParts(TSaveGameParts* parts);
+
+// The profile's folders, as game-folder names ending in "\".
+std::string GameSavesFolder();
+std::string TempSavesFolder();
+
+// Saves under the name (a leading "@" sends it to TempSaves and marks the
+// quick-restart save as existing). The name must be a plain name, else
+// nothing is touched. Never raises: false when anything failed, and then
+// the old save of that name stays as it was.
+bool SaveGame(const std::string& name, const std::string& preview_file = "");
+bool SaveQuickRestart();
+
+// dialogs.bin: "Dialogs Log 1.0", the count, then each entry.
+void WriteDialogsLog(const std::string& path, const std::vector<TDialogLogEntry>& log);
+// Nothing for a missing file or one with another header; raises for a
+// file that ends inside an entry.
+std::optional<std::vector<TDialogLogEntry>> ReadDialogsLog(const std::string& path);
+
+// Removes GameSaves\<name> with everything in it; only a plain name.
+bool DeleteGameSaveFolder(const std::string& name);
+
+} // namespace korv::session
