@@ -125,6 +125,15 @@ void RebuildLinks() {
             r->obeying = 1;
             r->path[0][0] = o->x;
             r->path[0][1] = o->y;
+            // The path as written, when the stream carries it.
+            if (auto it = Ctx().orphan_links.find(o->number); it != Ctx().orphan_links.end()) {
+                const std::vector<int32_t>& v = it->second;
+                r->length = static_cast<uint8_t>(v[0]);
+                for (size_t i = 1; i + 1 < v.size(); i += 2) {
+                    r->path[(i - 1) / 2][0] = v[i];
+                    r->path[(i - 1) / 2][1] = v[i + 1];
+                }
+            }
             o->serve_request = r;
         } else if (head != nullptr && head->request != nullptr) {
             o->serve_request = head->request;
@@ -190,6 +199,7 @@ void ReadOpenStream(const std::string& folder, bool savedGame) {
     TReadContext& c = Ctx();
     c = TReadContext{};
     c.savedGame = savedGame;
+    ForgetLoadedUnitPass();
     LoadingGameState = true;
     try {
         std::set<uint8_t> seen;
@@ -200,6 +210,7 @@ void ReadOpenStream(const std::string& folder, bool savedGame) {
     } catch (...) {
         LoadingGameState = false;
         c = TReadContext{};
+        ForgetLoadedUnitPass();
         LoadClose();
         StreamHooks().MuteExclamations(false);
         throw;
@@ -208,6 +219,8 @@ void ReadOpenStream(const std::string& folder, bool savedGame) {
 }
 
 } // namespace
+
+bool RestoreLoadedUnitPass() { return ApplyLoadedUnitPass(); }
 
 void ReadGameStateFile(const std::string& folder, const std::string& fileName, bool savedGame) {
     LoadOpen(folder + fileName);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <map>
 #include <vector>
 
 #include "core/savestream.h"
@@ -45,6 +46,9 @@ struct TReadContext {
     std::vector<uint8_t> explored; // per hex in row order, as HEXES gave them
     bool shared_seed_read = false;
     uint32_t shared_seed = 0;
+    // ORPHAN_LINKS: the path of a make-way link whose owner is gone, by the
+    // number of the object that follows it (length, then the points).
+    std::map<int32_t, std::vector<int32_t>> orphan_links;
 };
 TReadContext& Ctx();
 
@@ -114,5 +118,13 @@ void ReadAreas();
 // Records the stream leaves out but the simulation keeps (LOADED tag ...).
 void WriteAddedRecords();
 void ReadAddedRecord();
+
+// The unit pass's budget, rotation and switches as UNIT_PASS gave them.
+struct TLoadedUnitPass {
+    int32_t credits = 0, first_slot = 1, next_first_slot = 0;
+    bool dialogue = false, stopped = false;
+};
+void ForgetLoadedUnitPass();
+bool ApplyLoadedUnitPass();
 
 } // namespace korv::session::stream

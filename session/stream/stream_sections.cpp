@@ -1,8 +1,11 @@
 // SEE_AREA, ATTACKS, RANDOMS, COLDMEAT and AREAS, and the added records the
 // simulation keeps beside them.
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "behaviour/search/search_work.h"
+#include "behaviour/unit_pass.h"
 #include "core/random.h"
 #include "script/areas.h"
 #include "session/stream/stream_hooks.h"
@@ -393,7 +396,40 @@ void WriteAddedRecords() {
     Flatten(options, SideUnitOptions);
     for (uint8_t o : GameOptions) options.push_back(o);
     WriteAdded("SIDE_OPTIONS", options);
+    WriteAdded("UNIT_PASS", {Searchcredits, FirstUnitSlot, NextFirstUnitSlot, DialogueMode ? 1 : 0, ActionStopped ? 1 : 0});
+    const tsearchwork& w = SearchWork();
+    WriteAdded("SEARCH_WORK", {w.clearing ? 1 : 0, w.wall_pass ? 1 : 0, w.goals_marked ? 1 : 0, w.plan_limit,
+                               w.best_score, w.best_plan});
+    std::vector<int32_t> orphans;
+    for (int32_t i = 0; i < ObjectCount; ++i) {
+        const tjednotka* o = ObjectTable[i];
+        if (o == nullptr || o->serve_request == nullptr || o->serve_request->requester != nullptr) continue;
+        const tmakeway& r = *o->serve_request;
+        const int32_t n = r.length < kUnitLinkPath ? r.length + 1 : kUnitLinkPath;
+        orphans.push_back(o->number);
+        orphans.push_back(r.length);
+        for (int32_t k = 0; k < n; ++k) orphans.push_back(r.path[k][0]), orphans.push_back(r.path[k][1]);
+    }
+    WriteAdded("ORPHAN_LINKS", orphans);
 }
+
+namespace {
+std::optional<TLoadedUnitPass> loaded_unit_pass;
+} // namespace
+
+bool ApplyLoadedUnitPass() {
+    if (!loaded_unit_pass) return false;
+    const TLoadedUnitPass& u = *loaded_unit_pass;
+    Searchcredits = u.credits;
+    FirstUnitSlot = u.first_slot;
+    NextFirstUnitSlot = u.next_first_slot;
+    DialogueMode = u.dialogue;
+    ActionStopped = u.stopped;
+    loaded_unit_pass.reset();
+    return true;
+}
+
+void ForgetLoadedUnitPass() { loaded_unit_pass.reset(); }
 
 void ReadAddedRecord() {
     const std::string tag = LoadReadString();
@@ -420,6 +456,32 @@ void ReadAddedRecord() {
         Unflatten(v, at, SideGameOptions);
         Unflatten(v, at, SideUnitOptions);
         for (uint8_t& o : GameOptions) o = at < v.size() ? static_cast<uint8_t>(v[at++]) : 0;
+    } else if (tag == "UNIT_PASS") {
+        if (v.size() >= 5) {
+            const auto slot = [](int32_t n) { return n >= 0 && n <= kMaxObjects ? n : 0; };
+            loaded_unit_pass = TLoadedUnitPass{v[0], slot(v[1]), slot(v[2]), v[3] != 0, v[4] != 0};
+        }
+    } else if (tag == "SEARCH_WORK") {
+        if (v.size() >= 6) {
+            tsearchwork& w = SearchWork();
+            w.clearing = v[0] != 0;
+            w.wall_pass = v[1] != 0;
+            w.goals_marked = v[2] != 0;
+            w.plan_limit = v[3];
+            w.best_score = v[4];
+            w.best_plan = v[5];
+        }
+    } else if (tag == "ORPHAN_LINKS") {
+        // number, length, then length + 1 points (at most the link's size).
+        while (at + 2 <= v.size()) {
+            const int32_t number = v[at], length = v[at + 1];
+            if (length < 0 || length >= kUnitLinkPath) RaiseSaveError("Link length " + std::to_string(length));
+            const size_t points = 2 * static_cast<size_t>(length + 1);
+            if (at + 2 + points > v.size()) RaiseSaveError("ORPHAN_LINKS ends early");
+            Ctx().orphan_links[number] = std::vector<int32_t>(v.begin() + static_cast<long>(at + 1),
+                                                              v.begin() + static_cast<long>(at + 2 + points));
+            at += 2 + points;
+        }
     } else if (tag == "IMPACTS_DONE") {
         for (tpendingimpact* p : OldestFirst(PendingImpacts))
             if (at < v.size()) p->done = static_cast<uint8_t>(v[at++]);
