@@ -14,6 +14,8 @@
 #include "world/combat/impacts.h"
 #include "world/combat/remains.h"
 #include "world/economy/bases.h"
+#include "world/faces/face_portrait.h"
+#include "world/faces/face_type.h"
 #include "world/rules/def_constants.h"
 #include "world/sides/side_options.h"
 #include "world/sides/sides.h"
@@ -355,6 +357,10 @@ void ReadAreas() {
 // stream without them loads as before.
 
 namespace {
+// The face slots the simulation keeps (the background, 1, and the animal
+// head, 14, follow the viewer's interface).
+constexpr int32_t kFirstKeptFaceSlot = 2, kLastKeptFaceSlot = 13;
+
 void WriteAdded(const std::string& tag, const std::vector<int32_t>& values) {
     SaveWriteKeyword(LOADED);
     SaveWriteString(tag);
@@ -411,6 +417,18 @@ void WriteAddedRecords() {
         for (int32_t k = 0; k < n; ++k) orphans.push_back(r.path[k][0]), orphans.push_back(r.path[k][1]);
     }
     WriteAdded("ORPHAN_LINKS", orphans);
+    // A face is built again from its seed when the stream is read, but the
+    // outfit and the parts drawn for a gallery face depend on the draws before
+    // it: the parts as they are.
+    std::vector<int32_t> faces;
+    for (int32_t i = 0; i < ObjectCount; ++i) {
+        const tclovek* h = AsHuman(ObjectTable[i]);
+        if (h == nullptr || h->portrait == nullptr || h->portrait->type == nullptr) continue;
+        faces.push_back(h->number);
+        for (int32_t s = kFirstKeptFaceSlot; s <= kLastKeptFaceSlot; ++s)
+            faces.push_back(h->portrait->comps[s] != nullptr ? h->portrait->comps[s]->number : 0);
+    }
+    WriteAdded("FACE_PARTS", faces);
 }
 
 namespace {
@@ -481,6 +499,16 @@ void ReadAddedRecord() {
             Ctx().orphan_links[number] = std::vector<int32_t>(v.begin() + static_cast<long>(at + 1),
                                                               v.begin() + static_cast<long>(at + 2 + points));
             at += 2 + points;
+        }
+    } else if (tag == "FACE_PARTS") {
+        constexpr size_t kRow = 1 + kLastKeptFaceSlot - kFirstKeptFaceSlot + 1;
+        for (; at + kRow <= v.size(); at += kRow) {
+            tclovek* h = AsHuman(GetObjectByNumber(v[at]));
+            if (h == nullptr || h->portrait == nullptr || h->portrait->type == nullptr) continue;
+            for (int32_t s = kFirstKeptFaceSlot; s <= kLastKeptFaceSlot; ++s) {
+                const int32_t n = v[at + 1 + static_cast<size_t>(s - kFirstKeptFaceSlot)];
+                h->portrait->comps[s] = n > 0 ? h->portrait->type->Container(s).Comp(n) : nullptr;
+            }
         }
     } else if (tag == "IMPACTS_DONE") {
         for (tpendingimpact* p : OldestFirst(PendingImpacts))
