@@ -3,6 +3,8 @@
 // resolves references and brings the loaded objects to life.
 #include "session/stream/game_state_file.h"
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 #include <utility>
 #include <vector>
@@ -145,6 +147,32 @@ void RebuildLinks() {
     Ctx().serving.clear();
 }
 
+// The sight counters as written, over those that placing the objects made.
+void RestoreHexSight(const std::vector<int32_t>& rows) {
+    tmapgrid* m = CurrentMap;
+    if (m == nullptr) return;
+    std::vector<thexcell*> cells;
+    for (int32_t r = m->first_row; r <= m->last_row; ++r)
+        for (int32_t x = m->row_first[r]; x <= m->row_last[r]; ++x) cells.push_back(&m->rows[r][x]);
+    const thexcell fresh;
+    for (thexcell* c : cells) {
+        std::copy(std::begin(fresh.vis), std::end(fresh.vis), std::begin(c->vis));
+        std::copy(std::begin(fresh.seen), std::end(fresh.seen), std::begin(c->seen));
+    }
+    for (size_t at = 0; at + kHexSightRow <= rows.size(); at += kHexSightRow) {
+        const int32_t index = rows[at];
+        if (index < 0 || static_cast<size_t>(index) >= cells.size())
+            throw SaveLoadError("HEX_SIGHT names hex " + std::to_string(index) + " of " + std::to_string(cells.size()));
+        thexcell& c = *cells[static_cast<size_t>(index)];
+        for (int32_t s = 0; s < kVisionSlots; ++s) {
+            c.vis[s] = rows[at + 1 + static_cast<size_t>(s)];
+            const int32_t kind = rows[at + 1 + kVisionSlots + static_cast<size_t>(s)];
+            if (kind < 0 || kind > 255) throw SaveLoadError("HEX_SIGHT kind " + std::to_string(kind));
+            c.seen[s] = static_cast<uint8_t>(kind);
+        }
+    }
+}
+
 void PostReadPass() {
     TReadContext& c = Ctx();
     ResolveFixups();
@@ -181,6 +209,7 @@ void PostReadPass() {
         for (int32_t r = m->first_row; r <= m->last_row; ++r)
             for (int32_t x = m->row_first[r]; x <= m->row_last[r]; ++x) if (i < c.explored.size()) m->rows[r][x].explored |= c.explored[i++];
     }
+    if (c.hex_sight_read) RestoreHexSight(c.hex_sight);
     // Numbers of destroyed objects are never given again.
     int32_t highest = 0;
     for (int32_t i = 0; i < kMaxObjects; ++i)

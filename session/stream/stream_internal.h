@@ -3,13 +3,14 @@
 // reading context, the fix-up list of object references, checked reads and
 // the section entry points.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
-#include <map>
 #include <vector>
 
 #include "core/savestream.h"
 #include "session/stream/stream_keywords.h"
+#include "world/map/mapgrid.h"
 #include "world/objects/objects.h"
 
 namespace korv::session::stream {
@@ -49,7 +50,15 @@ struct TReadContext {
     // ORPHAN_LINKS: the path of a make-way link whose owner is gone, by the
     // number of the object that follows it (length, then the points).
     std::map<int32_t, std::vector<int32_t>> orphan_links;
+    // HEX_SIGHT: the sight counters and last-seen kinds of the hexes as they
+    // were (placing the objects again counts them along today's lines of
+    // sight, not those they were counted along).
+    bool hex_sight_read = false;
+    std::vector<int32_t> hex_sight;
 };
+// Values of one HEX_SIGHT row: the hex's number in row order, then the
+// counters and the kinds of every vision slot.
+constexpr size_t kHexSightRow = 1 + 2 * kVisionSlots;
 TReadContext& Ctx();
 
 // Registers a place for object number n (0 = none); no place is kept for 0.

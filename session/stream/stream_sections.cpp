@@ -1,5 +1,7 @@
 // SEE_AREA, ATTACKS, RANDOMS, COLDMEAT and AREAS, and the added records the
 // simulation keeps beside them.
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -429,6 +431,23 @@ void WriteAddedRecords() {
             faces.push_back(h->portrait->comps[s] != nullptr ? h->portrait->comps[s]->number : 0);
     }
     WriteAdded("FACE_PARTS", faces);
+    std::vector<int32_t> sight;
+    if (const tmapgrid* m = CurrentMap) {
+        int32_t index = 0;
+        for (int32_t r = m->first_row; r <= m->last_row; ++r) {
+            for (int32_t x = m->row_first[r]; x <= m->row_last[r]; ++x, ++index) {
+                const thexcell& c = m->rows[r][x];
+                const thexcell fresh;
+                if (std::equal(std::begin(c.vis), std::end(c.vis), std::begin(fresh.vis)) &&
+                    std::equal(std::begin(c.seen), std::end(c.seen), std::begin(fresh.seen)))
+                    continue;
+                sight.push_back(index);
+                for (int32_t v : c.vis) sight.push_back(v);
+                for (uint8_t k : c.seen) sight.push_back(k);
+            }
+        }
+    }
+    WriteAdded("HEX_SIGHT", sight);
 }
 
 namespace {
@@ -510,6 +529,10 @@ void ReadAddedRecord() {
                 h->portrait->comps[s] = n > 0 ? h->portrait->type->Container(s).Comp(n) : nullptr;
             }
         }
+    } else if (tag == "HEX_SIGHT") {
+        if (v.size() % kHexSightRow != 0) RaiseSaveError("HEX_SIGHT of " + std::to_string(v.size()) + " values");
+        Ctx().hex_sight_read = true;
+        Ctx().hex_sight = std::move(v);
     } else if (tag == "IMPACTS_DONE") {
         for (tpendingimpact* p : OldestFirst(PendingImpacts))
             if (at < v.size()) p->done = static_cast<uint8_t>(v[at++]);
