@@ -209,7 +209,14 @@ void PostReadPass() {
         for (int32_t r = m->first_row; r <= m->last_row; ++r)
             for (int32_t x = m->row_first[r]; x <= m->row_last[r]; ++x) if (i < c.explored.size()) m->rows[r][x].explored |= c.explored[i++];
     }
-    if (c.hex_sight_read) RestoreHexSight(c.hex_sight);
+    if (c.hex_sight_read) {
+        RestoreHexSight(c.hex_sight);
+        ForEachObject([&c](pjednotka o) {
+            const auto it = c.seen_by.find(o->number);
+            for (int32_t s = 0; s < kVisionSlots; ++s)
+                o->seen_by[s] = it != c.seen_by.end() ? static_cast<uint16_t>(it->second[static_cast<size_t>(s)]) : 0;
+        });
+    }
     // Numbers of destroyed objects are never given again.
     int32_t highest = 0;
     for (int32_t i = 0; i < kMaxObjects; ++i)

@@ -55,6 +55,9 @@ struct TReadContext {
     // sight, not those they were counted along).
     bool hex_sight_read = false;
     std::vector<int32_t> hex_sight;
+    // SEEN_BY: how many hexes of each object each vision slot sees, by object
+    // number, for the same reason.
+    std::map<int32_t, std::vector<int32_t>> seen_by;
 };
 // Values of one HEX_SIGHT row: the hex's number in row order, then the
 // counters and the kinds of every vision slot.

@@ -448,6 +448,15 @@ void WriteAddedRecords() {
         }
     }
     WriteAdded("HEX_SIGHT", sight);
+    std::vector<int32_t> seen;
+    for (int32_t i = 0; i < ObjectCount; ++i) {
+        const tjednotka* o = ObjectTable[i];
+        if (o == nullptr || std::all_of(std::begin(o->seen_by), std::end(o->seen_by), [](uint16_t n) { return n == 0; }))
+            continue;
+        seen.push_back(o->number);
+        for (uint16_t n : o->seen_by) seen.push_back(n);
+    }
+    WriteAdded("SEEN_BY", seen);
 }
 
 namespace {
@@ -533,6 +542,15 @@ void ReadAddedRecord() {
         if (v.size() % kHexSightRow != 0) RaiseSaveError("HEX_SIGHT of " + std::to_string(v.size()) + " values");
         Ctx().hex_sight_read = true;
         Ctx().hex_sight = std::move(v);
+    } else if (tag == "SEEN_BY") {
+        constexpr size_t kRow = 1 + kVisionSlots;
+        if (v.size() % kRow != 0) RaiseSaveError("SEEN_BY of " + std::to_string(v.size()) + " values");
+        for (; at < v.size(); at += kRow) {
+            std::vector<int32_t>& row = Ctx().seen_by[v[at]];
+            row.assign(v.begin() + static_cast<long>(at + 1), v.begin() + static_cast<long>(at + kRow));
+            for (int32_t n : row)
+                if (n < 0 || n > 65535) RaiseSaveError("SEEN_BY count " + std::to_string(n));
+        }
     } else if (tag == "IMPACTS_DONE") {
         for (tpendingimpact* p : OldestFirst(PendingImpacts))
             if (at < v.size()) p->done = static_cast<uint8_t>(v[at++]);
