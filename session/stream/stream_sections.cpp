@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "behaviour/search/job_state.h"
 #include "behaviour/search/search_work.h"
 #include "behaviour/unit_pass.h"
 #include "core/random.h"
@@ -408,6 +409,9 @@ void WriteAddedRecords() {
     const tsearchwork& w = SearchWork();
     WriteAdded("SEARCH_WORK", {w.clearing ? 1 : 0, w.wall_pass ? 1 : 0, w.goals_marked ? 1 : 0, w.plan_limit,
                                w.best_score, w.best_plan});
+    const tjobresult& j = JobResult;
+    WriteAdded("JOB_RESULT", {static_cast<uint8_t>(j.letter), RefNumber(j.object), j.best_weight, j.direct_value,
+                              RefNumber(j.direct_object), j.reach, j.attack_reach});
     std::vector<int32_t> orphans;
     for (int32_t i = 0; i < ObjectCount; ++i) {
         const tjednotka* o = ObjectTable[i];
@@ -516,6 +520,17 @@ void ReadAddedRecord() {
             w.plan_limit = v[3];
             w.best_score = v[4];
             w.best_plan = v[5];
+        }
+    } else if (tag == "JOB_RESULT") {
+        if (v.size() >= 7) {
+            tjobresult& j = JobResult;
+            j.letter = static_cast<char>(v[0] & 0xFF);
+            AddFixup(v[1], &j.object);
+            j.best_weight = v[2];
+            j.direct_value = v[3];
+            AddFixup(v[4], &j.direct_object);
+            j.reach = v[5];
+            j.attack_reach = v[6];
         }
     } else if (tag == "ORPHAN_LINKS") {
         // number, length, then length + 1 points (at most the link's size).
