@@ -131,9 +131,6 @@ void SAIL_prepare_run() {
     exclusive_thread = nullptr;
     size_program_variables(program_variable_counts[0], program_variable_counts[1], program_variable_counts[2]);
     enable_all_triggers();
-    // A fresh run starts with the 'starting' block, whatever a loaded game
-    // before it left.
-    if (starting_block) starting_block->enabled = true;
     ResetScriptGameState();
 }
 
