@@ -363,6 +363,8 @@ namespace {
 // The face slots the simulation keeps (the background, 1, and the animal
 // head, 14, follow the viewer's interface).
 constexpr int32_t kFirstKeptFaceSlot = 2, kLastKeptFaceSlot = 13;
+// The longest record: HEX_SIGHT of every hex of the largest map.
+constexpr int32_t kMaxAddedValues = kMapMaxRows * kMapRowCells * static_cast<int32_t>(kHexSightRow) + 1000;
 
 void WriteAdded(const std::string& tag, const std::vector<int32_t>& values) {
     SaveWriteKeyword(LOADED);
@@ -483,7 +485,7 @@ void ForgetLoadedUnitPass() { loaded_unit_pass.reset(); }
 
 void ReadAddedRecord() {
     const std::string tag = LoadReadString();
-    const int32_t n = ReadCount(100000, "Value count");
+    const int32_t n = ReadCount(kMaxAddedValues, "Value count");
     std::vector<int32_t> v(static_cast<size_t>(n));
     for (int32_t& x : v) x = LoadReadInt();
     size_t at = 0;
@@ -525,6 +527,7 @@ void ReadAddedRecord() {
         if (v.size() >= 7) {
             tjobresult& j = JobResult;
             j.letter = static_cast<char>(v[0] & 0xFF);
+            j.object = j.direct_object = nullptr;
             AddFixup(v[1], &j.object);
             j.best_weight = v[2];
             j.direct_value = v[3];
