@@ -11,6 +11,7 @@
 #include "behaviour/game_loop.h"
 #include "core/cp1252.h"
 #include "core/random.h"
+#include "frontend/headless_state.h"
 #include "platform/error.h"
 #include "script/builtin_library.h"
 #include "script/game_state.h"
@@ -92,42 +93,96 @@ void InstallGameModule() {
     SetRuntimeFaultSink(ReportScriptFault);
 }
 
+struct TRunOptions {
+    std::string mission;
+    int32_t ticks = kDefaultTicks;
+    bool trace = false;
+    int32_t save_at = -1;
+    std::string save_folder;
+    std::string load_folder;
+};
+
+bool ParseTickCount(const std::string& text, int32_t& out) {
+    char* end = nullptr;
+    const long n = std::strtol(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end != 0 || n < 0 || n > 100000000) return false;
+    out = static_cast<int32_t>(n);
+    return true;
+}
+
+// The words after RUNMISSION; an error text when they do not fit.
+std::string ParseRunOptions(const std::vector<std::string>& args, size_t at, TRunOptions& o) {
+    if (at >= args.size()) return "RUNMISSION needs a mission name";
+    o.mission = args[at];
+    for (size_t i = at + 1; i < args.size(); ++i) {
+        const std::string word = AsciiUpper(args[i]);
+        if (word == "TRACE") {
+            o.trace = true;
+        } else if (word == "SAVEAT") {
+            if (i + 2 >= args.size() || !ParseTickCount(args[i + 1], o.save_at))
+                return "SAVEAT needs a tick and a folder";
+            o.save_folder = args[i + 2];
+            i += 2;
+        } else if (word == "LOADFROM") {
+            if (i + 1 >= args.size()) return "LOADFROM needs a folder";
+            o.load_folder = args[++i];
+        } else if (!ParseTickCount(args[i], o.ticks)) {
+            // Words after the switch's own belong to other switches.
+            break;
+        }
+    }
+    return {};
+}
+
+void EndRun() {
+    MissionRunning = false;
+    SetRuntimeFaultSink(nullptr);
+    SAIL_free_program();
+    DestroyAllObjects();
+    ClearCombatState();
+}
+
 } // namespace
 
 std::optional<int> RunHeadlessMission(const std::vector<std::string>& args) {
     size_t at = 0;
     while (at < args.size() && AsciiUpper(args[at]) != "RUNMISSION") ++at;
     if (at == args.size()) return std::nullopt;
-    if (at + 1 >= args.size()) {
-        std::fprintf(stderr, "KorvFull: RUNMISSION needs a mission name (RUNMISSION <mission> [ticks] [TRACE])\n");
-        return 2;
+    TRunOptions o;
+    if (const std::string error = ParseRunOptions(args, at + 1, o); !error.empty()) {
+        std::fprintf(stderr,
+                     "KorvFull: %s (RUNMISSION <mission> [ticks] [TRACE] [SAVEAT <tick> <folder>] "
+                     "[LOADFROM <folder>])\n",
+                     error.c_str());
+        return kExitUsage;
     }
-    const std::string name = args[at + 1];
-    int32_t ticks = kDefaultTicks;
-    bool trace = false;
-    for (size_t i = at + 2; i < args.size(); ++i) {
-        if (AsciiUpper(args[i]) == "TRACE") {
-            trace = true;
-            continue;
-        }
-        char* end = nullptr;
-        const long n = std::strtol(args[i].c_str(), &end, 10);
-        if (end == args[i].c_str() || *end != 0 || n < 0 || n > 100000000) break;
-        ticks = static_cast<int32_t>(n);
-    }
+    const std::string& name = o.mission;
 
     InstallGameModule();
     SeedRandomStreams(kHeadlessSeed);
     try {
-        session::StartMission(name);
+        if (o.load_folder.empty()) session::StartMission(name);
     } catch (const Error& e) {
         std::fprintf(stderr, "KorvFull: mission %s cannot be loaded: %s\n", name.c_str(), e.text().c_str());
-        SetRuntimeFaultSink(nullptr);
-        DestroyAllObjects();
-        return 1;
+        EndRun();
+        return kExitNoMission;
+    }
+    // The game ticks run so far; a loaded game counts on from the tick it
+    // was written at.
+    int32_t done = 0;
+    if (!o.load_folder.empty()) {
+        try {
+            done = LoadHeadlessState(name, o.load_folder);
+        } catch (const Error& e) {
+            std::fprintf(stderr, "KorvFull: the game state in %s cannot be loaded: %s\n", o.load_folder.c_str(),
+                         e.text().c_str());
+            EndRun();
+            return kExitBadState;
+        }
     }
     const session::TMissionContext& m = session::CurrentMission();
-    std::printf("KorvFull: mission %s started: %s, %d objects, %zu script sources, %s\n", name.c_str(),
+    std::printf("KorvFull: mission %s %s: %s, %d objects, %zu script sources, %s\n", name.c_str(),
+                o.load_folder.empty() ? "started" : ("loaded at tick " + std::to_string(done)).c_str(),
                 CurrentMap != nullptr ? (std::to_string(CurrentMap->width) + " x " + std::to_string(CurrentMap->height) +
                                          " hexes")
                                             .c_str()
@@ -135,21 +190,38 @@ std::optional<int> RunHeadlessMission(const std::vector<std::string>& args) {
                 CountObjects(), m.sources.size(), m.author.empty() ? "no author" : ("by " + m.author).c_str());
     std::printf("  buildings by side (all/finished):%s\n", BuildingsBySide().c_str());
     MissionRunning = true;
-    int32_t ran = 0;
-    while (ran < ticks && ScriptGameState.end_of_mission == 0) {
+    const int32_t first = done;
+    auto save_here = [&o, &done]() {
+        if (done != o.save_at) return true;
+        try {
+            WriteHeadlessState(o.save_folder, done);
+        } catch (const Error& e) {
+            std::fprintf(stderr, "KorvFull: the game state cannot be written to %s: %s\n", o.save_folder.c_str(),
+                         e.text().c_str());
+            return false;
+        }
+        std::printf("KorvFull: game state written to %s at tick %d (tick counter %d)\n", o.save_folder.c_str(), done,
+                    korv::GameTick);
+        return true;
+    };
+    if (!save_here()) {
+        EndRun();
+        return kExitNoWrite;
+    }
+    while (done < o.ticks && ScriptGameState.end_of_mission == 0) {
         session::GameTick();
-        ++ran;
-        if (trace) std::printf("%6d %016" PRIx64 "\n", korv::GameTick, ComputeStateHash());
+        ++done;
+        if (o.trace) std::printf("%6d %6d %016" PRIx64 "\n", done, korv::GameTick, ComputeStateHash());
+        if (!save_here()) {
+            EndRun();
+            return kExitNoWrite;
+        }
     }
     std::printf("KorvFull: mission %s: tick %d, end kind %d, state hash %016" PRIx64 "\n", name.c_str(), korv::GameTick,
                 static_cast<int>(ScriptGameState.end_of_mission), ComputeStateHash());
-    std::printf("  %d game ticks run, %d objects, %d script faults\n", ran, CountObjects(), script_faults);
+    std::printf("  %d game ticks run, %d objects, %d script faults\n", done - first, CountObjects(), script_faults);
     std::printf("  buildings by side (all/finished):%s\n", BuildingsBySide().c_str());
-    MissionRunning = false;
-    SetRuntimeFaultSink(nullptr);
-    SAIL_free_program();
-    DestroyAllObjects();
-    ClearCombatState();
+    EndRun();
     return 0;
 }
 

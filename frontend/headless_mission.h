@@ -1,24 +1,35 @@
 #pragma once
 // The developer switch that plays a mission without a window:
 //
-//   KorvFull RUNMISSION <mission> [ticks] [TRACE]
+//   KorvFull RUNMISSION <mission> [ticks] [TRACE] [SAVEAT <tick> <folder>]
+//                       [LOADFROM <folder>]
 //
 // loads the mission by its folder name below "Missions\" (Sample,
-// _Multiplayer\Skirmish), runs the given number of game ticks (600 when
+// _Multiplayer\Skirmish), runs game ticks up to the given tick (600 when
 // none is given) with its scripts, the computer commander and the units,
 // and prints the tick it stopped at, the end kind (0 while the mission
 // runs on) and the state hash. TRACE also prints the state hash after every
 // tick. The run stops early when the mission ends. The random streams
 // start from fixed seeds: two runs print the same.
+//
+// SAVEAT writes the game state into the folder after the given tick (see
+// headless_state.h) and runs on. LOADFROM starts from such a folder instead
+// of the mission's map and runs on from the tick it was written at; its
+// hashes from there on are those of the run that wrote it.
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace korv {
 
-// Runs the switch when the command line holds it; the exit code is 0 after
-// the run and 1 when the mission cannot be loaded. Nothing when the
-// command line does not ask for it.
+// The exit codes besides 0 for a run that went to its end.
+inline constexpr int kExitNoMission = 1; // the mission cannot be loaded
+inline constexpr int kExitUsage = 2;     // the switch's words do not fit
+inline constexpr int kExitBadState = 3;  // the LOADFROM folder cannot be loaded
+inline constexpr int kExitNoWrite = 4;   // the SAVEAT folder cannot be written
+
+// Runs the switch when the command line holds it and gives its exit code.
+// Nothing when the command line does not ask for it.
 std::optional<int> RunHeadlessMission(const std::vector<std::string>& args);
 
 } // namespace korv

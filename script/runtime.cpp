@@ -194,7 +194,9 @@ void SAIL_run_tick() {
     if (!program_started) {
         program_started = true;
         build_unit_ident_list();
-        if (starting_block) start_thread(*new_thread(), starting_block.get());
+        // A loaded game has run its 'starting' block already (its thread, if
+        // still running, came with the saved threads).
+        if (starting_block && starting_block->enabled) start_thread(*new_thread(), starting_block.get());
     }
     if (!resume_thread || resume_thread->wait_kind != 0) {
         if (GameTick != 0) start_every_triggers();

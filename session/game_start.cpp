@@ -15,6 +15,7 @@
 #include "session/mission_description.h"
 #include "session/mission_end.h"
 #include "session/persistence_hooks.h"
+#include "session/stream/game_state_file.h"
 #include "session/view_scroll.h"
 #include "world/combat/attack_memory.h"
 #include "world/combat/battle_flags.h"
@@ -123,7 +124,8 @@ void PrepareMissionRun() {
     ClearCommandQueue();
     hooks->ClearActiveUnitAndSelection();
     PreprocessMap();
-    ResetSearchCredits();
+    // A game read from a stream that carries the unit pass goes on with it.
+    if (!RestoreLoadedUnitPass()) ResetSearchCredits();
     ClearSideLists();
     hooks->ResetOrderInput();
     PrepareTerrainState();

@@ -74,6 +74,25 @@ TEST_F(ScriptSavedState, SaveLoadSaveIsByteIdentical) {
     EXPECT_EQ(get_tag(9), 1);
 }
 
+// A game loaded into a freshly compiled program goes on from its threads: its
+// first tick does not run the 'starting' block again; a new run of the same
+// program does.
+TEST_F(ScriptSavedState, StartingBlockRunsOnlyInANewRun) {
+    const std::string text = running_state();
+    SAIL_free_program();
+    compile(kMission);
+    SAIL_load_state_text(text);
+    tvar& e = module_vars[5];
+    set_var_int(e, 7);
+    ticks(6, 6);
+    EXPECT_EQ(e.kind, vk_int);
+    EXPECT_EQ(e.small, 7);
+    SAIL_free_program();
+    compile(kMission);
+    ticks(0, 0);
+    EXPECT_EQ(module_vars[5].kind, vk_list);
+}
+
 TEST_F(ScriptSavedState, ResumeThreadIsKept) {
     compile(kMission);
     ticks(0, 2);

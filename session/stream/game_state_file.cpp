@@ -3,6 +3,8 @@
 // resolves references and brings the loaded objects to life.
 #include "session/stream/game_state_file.h"
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 #include <utility>
 #include <vector>
@@ -125,6 +127,15 @@ void RebuildLinks() {
             r->obeying = 1;
             r->path[0][0] = o->x;
             r->path[0][1] = o->y;
+            // The path as written, when the stream carries it.
+            if (auto it = Ctx().orphan_links.find(o->number); it != Ctx().orphan_links.end()) {
+                const std::vector<int32_t>& v = it->second;
+                r->length = static_cast<uint8_t>(v[0]);
+                for (size_t i = 1; i + 1 < v.size(); i += 2) {
+                    r->path[(i - 1) / 2][0] = v[i];
+                    r->path[(i - 1) / 2][1] = v[i + 1];
+                }
+            }
             o->serve_request = r;
         } else if (head != nullptr && head->request != nullptr) {
             o->serve_request = head->request;
@@ -134,6 +145,32 @@ void RebuildLinks() {
         }
     }
     Ctx().serving.clear();
+}
+
+// The sight counters as written, over those that placing the objects made.
+void RestoreHexSight(const std::vector<int32_t>& rows) {
+    tmapgrid* m = CurrentMap;
+    if (m == nullptr) return;
+    std::vector<thexcell*> cells;
+    for (int32_t r = m->first_row; r <= m->last_row; ++r)
+        for (int32_t x = m->row_first[r]; x <= m->row_last[r]; ++x) cells.push_back(&m->rows[r][x]);
+    const thexcell fresh;
+    for (thexcell* c : cells) {
+        std::copy(std::begin(fresh.vis), std::end(fresh.vis), std::begin(c->vis));
+        std::copy(std::begin(fresh.seen), std::end(fresh.seen), std::begin(c->seen));
+    }
+    for (size_t at = 0; at + kHexSightRow <= rows.size(); at += kHexSightRow) {
+        const int32_t index = rows[at];
+        if (index < 0 || static_cast<size_t>(index) >= cells.size())
+            throw SaveLoadError("HEX_SIGHT names hex " + std::to_string(index) + " of " + std::to_string(cells.size()));
+        thexcell& c = *cells[static_cast<size_t>(index)];
+        for (int32_t s = 0; s < kVisionSlots; ++s) {
+            c.vis[s] = rows[at + 1 + static_cast<size_t>(s)];
+            const int32_t kind = rows[at + 1 + kVisionSlots + static_cast<size_t>(s)];
+            if (kind < 0 || kind > 255) throw SaveLoadError("HEX_SIGHT kind " + std::to_string(kind));
+            c.seen[s] = static_cast<uint8_t>(kind);
+        }
+    }
 }
 
 void PostReadPass() {
@@ -172,6 +209,14 @@ void PostReadPass() {
         for (int32_t r = m->first_row; r <= m->last_row; ++r)
             for (int32_t x = m->row_first[r]; x <= m->row_last[r]; ++x) if (i < c.explored.size()) m->rows[r][x].explored |= c.explored[i++];
     }
+    if (c.hex_sight_read) {
+        RestoreHexSight(c.hex_sight);
+        ForEachObject([&c](pjednotka o) {
+            const auto it = c.seen_by.find(o->number);
+            for (int32_t s = 0; s < kVisionSlots; ++s)
+                o->seen_by[s] = it != c.seen_by.end() ? static_cast<uint16_t>(it->second[static_cast<size_t>(s)]) : 0;
+        });
+    }
     // Numbers of destroyed objects are never given again.
     int32_t highest = 0;
     for (int32_t i = 0; i < kMaxObjects; ++i)
@@ -190,6 +235,7 @@ void ReadOpenStream(const std::string& folder, bool savedGame) {
     TReadContext& c = Ctx();
     c = TReadContext{};
     c.savedGame = savedGame;
+    ForgetLoadedUnitPass();
     LoadingGameState = true;
     try {
         std::set<uint8_t> seen;
@@ -200,6 +246,7 @@ void ReadOpenStream(const std::string& folder, bool savedGame) {
     } catch (...) {
         LoadingGameState = false;
         c = TReadContext{};
+        ForgetLoadedUnitPass();
         LoadClose();
         StreamHooks().MuteExclamations(false);
         throw;
@@ -208,6 +255,8 @@ void ReadOpenStream(const std::string& folder, bool savedGame) {
 }
 
 } // namespace
+
+bool RestoreLoadedUnitPass() { return ApplyLoadedUnitPass(); }
 
 void ReadGameStateFile(const std::string& folder, const std::string& fileName, bool savedGame) {
     LoadOpen(folder + fileName);

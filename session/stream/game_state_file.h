@@ -26,6 +26,11 @@ void ReadGameStateFile(const std::string& folder, const std::string& fileName, b
 // looked for in folder.
 void ReadGameStateBytes(std::vector<uint8_t> bytes, const std::string& folder, bool savedGame = false);
 
+// The unit pass's budget, rotation and dialogue switches of the stream read
+// last, put in place once (the preparation of a run calls it after the
+// reset it would otherwise do). False when the stream did not carry them.
+bool RestoreLoadedUnitPass();
+
 // nodes.bin: the first eight bytes of every graphic hex of the current map.
 void WriteNodesFile(const std::string& folder);
 // False (nothing changed) when the file is missing or not a nodes file;

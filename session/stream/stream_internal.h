@@ -3,12 +3,14 @@
 // reading context, the fix-up list of object references, checked reads and
 // the section entry points.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/savestream.h"
 #include "session/stream/stream_keywords.h"
+#include "world/map/mapgrid.h"
 #include "world/objects/objects.h"
 
 namespace korv::session::stream {
@@ -45,7 +47,21 @@ struct TReadContext {
     std::vector<uint8_t> explored; // per hex in row order, as HEXES gave them
     bool shared_seed_read = false;
     uint32_t shared_seed = 0;
+    // ORPHAN_LINKS: the path of a make-way link whose owner is gone, by the
+    // number of the object that follows it (length, then the points).
+    std::map<int32_t, std::vector<int32_t>> orphan_links;
+    // HEX_SIGHT: the sight counters and last-seen kinds of the hexes as they
+    // were (placing the objects again counts them along today's lines of
+    // sight, not those they were counted along).
+    bool hex_sight_read = false;
+    std::vector<int32_t> hex_sight;
+    // SEEN_BY: how many hexes of each object each vision slot sees, by object
+    // number, for the same reason.
+    std::map<int32_t, std::vector<int32_t>> seen_by;
 };
+// Values of one HEX_SIGHT row: the hex's number in row order, then the
+// counters and the kinds of every vision slot.
+constexpr size_t kHexSightRow = 1 + 2 * kVisionSlots;
 TReadContext& Ctx();
 
 // Registers a place for object number n (0 = none); no place is kept for 0.
@@ -114,5 +130,13 @@ void ReadAreas();
 // Records the stream leaves out but the simulation keeps (LOADED tag ...).
 void WriteAddedRecords();
 void ReadAddedRecord();
+
+// The unit pass's budget, rotation and switches as UNIT_PASS gave them.
+struct TLoadedUnitPass {
+    int32_t credits = 0, first_slot = 1, next_first_slot = 0;
+    bool dialogue = false, stopped = false;
+};
+void ForgetLoadedUnitPass();
+bool ApplyLoadedUnitPass();
 
 } // namespace korv::session::stream

@@ -73,8 +73,12 @@ void VisitExtras(tjednotka& o, TExtraVisitor& v) {
     for (tlinkslot& l : o.links) v.Int(l.partner);
     v.Int(o.last_attacker), v.Int(o.last_hit_tick), v.SByte(o.last_attacker_side);
     v.Int(o.expire_value);
-    // A crate's amount and due time travel in SIZE; its two other animation values here.
-    if (o.kind == kKindCrate) v.Int(o.anim1), v.Int(o.anim4);
+    // A crate's amount and due time travel in SIZE; its two other animation
+    // values and its action (it has no ACTION line) here.
+    if (o.kind == kKindCrate) {
+        v.Int(o.anim1), v.Int(o.anim4);
+        v.Int(o.activity), v.Byte(o.act_flag), v.Int(o.act_duration), v.Int(o.act_progress);
+    }
     if (tclovek* h = AsHuman(&o)) {
         for (uint8_t& s : h->skill) v.Byte(s);
         for (int32_t& e : h->experience) v.Int(e);
@@ -194,7 +198,7 @@ void WriteDefinition(const tjednotka& o) {
         WriteStr(COLOR_CODE, h->colour_code);
         WriteKwInt(FACE, h->face);
         if (h->aggressivity != 0) WriteKwInt(AGGRESSIVITY, h->aggressivity);
-        WriteStr(SPEAKER, std::string(1, h->speaker != 0 ? h->speaker : '@'));
+        if (h->speaker != 0) WriteStr(SPEAKER, std::string(1, h->speaker));
         if (h->voice != 0) WriteKwInt(VOICE, h->voice);
         if (h->crawl != 0) WriteKw(CRAWL);
         WriteKwInt(RANDOM_SEED, h->face_seed);

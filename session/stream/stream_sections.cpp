@@ -1,8 +1,14 @@
 // SEE_AREA, ATTACKS, RANDOMS, COLDMEAT and AREAS, and the added records the
 // simulation keeps beside them.
+#include <algorithm>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "behaviour/search/job_state.h"
+#include "behaviour/search/search_work.h"
+#include "behaviour/unit_pass.h"
 #include "core/random.h"
 #include "script/areas.h"
 #include "session/stream/stream_hooks.h"
@@ -11,6 +17,8 @@
 #include "world/combat/impacts.h"
 #include "world/combat/remains.h"
 #include "world/economy/bases.h"
+#include "world/faces/face_portrait.h"
+#include "world/faces/face_type.h"
 #include "world/rules/def_constants.h"
 #include "world/sides/side_options.h"
 #include "world/sides/sides.h"
@@ -352,6 +360,12 @@ void ReadAreas() {
 // stream without them loads as before.
 
 namespace {
+// The face slots the simulation keeps (the background, 1, and the animal
+// head, 14, follow the viewer's interface).
+constexpr int32_t kFirstKeptFaceSlot = 2, kLastKeptFaceSlot = 13;
+// The longest record: HEX_SIGHT of every hex of the largest map.
+constexpr int32_t kMaxAddedValues = kMapMaxRows * kMapRowCells * static_cast<int32_t>(kHexSightRow) + 1000;
+
 void WriteAdded(const std::string& tag, const std::vector<int32_t>& values) {
     SaveWriteKeyword(LOADED);
     SaveWriteString(tag);
@@ -393,11 +407,85 @@ void WriteAddedRecords() {
     Flatten(options, SideUnitOptions);
     for (uint8_t o : GameOptions) options.push_back(o);
     WriteAdded("SIDE_OPTIONS", options);
+    WriteAdded("UNIT_PASS", {Searchcredits, FirstUnitSlot, NextFirstUnitSlot, DialogueMode ? 1 : 0, ActionStopped ? 1 : 0});
+    const tsearchwork& w = SearchWork();
+    WriteAdded("SEARCH_WORK", {w.clearing ? 1 : 0, w.wall_pass ? 1 : 0, w.goals_marked ? 1 : 0, w.plan_limit,
+                               w.best_score, w.best_plan});
+    const tjobresult& j = JobResult;
+    WriteAdded("JOB_RESULT", {static_cast<uint8_t>(j.letter), RefNumber(j.object), j.best_weight, j.direct_value,
+                              RefNumber(j.direct_object), j.reach, j.attack_reach});
+    std::vector<int32_t> orphans;
+    for (int32_t i = 0; i < ObjectCount; ++i) {
+        const tjednotka* o = ObjectTable[i];
+        if (o == nullptr || o->serve_request == nullptr || o->serve_request->requester != nullptr) continue;
+        const tmakeway& r = *o->serve_request;
+        const int32_t n = r.length < kUnitLinkPath ? r.length + 1 : kUnitLinkPath;
+        orphans.push_back(o->number);
+        orphans.push_back(r.length);
+        for (int32_t k = 0; k < n; ++k) orphans.push_back(r.path[k][0]), orphans.push_back(r.path[k][1]);
+    }
+    WriteAdded("ORPHAN_LINKS", orphans);
+    // A face is built again from its seed when the stream is read, but the
+    // outfit and the parts drawn for a gallery face depend on the draws before
+    // it: the parts as they are.
+    std::vector<int32_t> faces;
+    for (int32_t i = 0; i < ObjectCount; ++i) {
+        const tclovek* h = AsHuman(ObjectTable[i]);
+        if (h == nullptr || h->portrait == nullptr || h->portrait->type == nullptr) continue;
+        faces.push_back(h->number);
+        for (int32_t s = kFirstKeptFaceSlot; s <= kLastKeptFaceSlot; ++s)
+            faces.push_back(h->portrait->comps[s] != nullptr ? h->portrait->comps[s]->number : 0);
+    }
+    WriteAdded("FACE_PARTS", faces);
+    std::vector<int32_t> sight;
+    if (const tmapgrid* m = CurrentMap) {
+        int32_t index = 0;
+        for (int32_t r = m->first_row; r <= m->last_row; ++r) {
+            for (int32_t x = m->row_first[r]; x <= m->row_last[r]; ++x, ++index) {
+                const thexcell& c = m->rows[r][x];
+                const thexcell fresh;
+                if (std::equal(std::begin(c.vis), std::end(c.vis), std::begin(fresh.vis)) &&
+                    std::equal(std::begin(c.seen), std::end(c.seen), std::begin(fresh.seen)))
+                    continue;
+                sight.push_back(index);
+                for (int32_t v : c.vis) sight.push_back(v);
+                for (uint8_t k : c.seen) sight.push_back(k);
+            }
+        }
+    }
+    WriteAdded("HEX_SIGHT", sight);
+    std::vector<int32_t> seen;
+    for (int32_t i = 0; i < ObjectCount; ++i) {
+        const tjednotka* o = ObjectTable[i];
+        if (o == nullptr || std::all_of(std::begin(o->seen_by), std::end(o->seen_by), [](uint16_t n) { return n == 0; }))
+            continue;
+        seen.push_back(o->number);
+        for (uint16_t n : o->seen_by) seen.push_back(n);
+    }
+    WriteAdded("SEEN_BY", seen);
 }
+
+namespace {
+std::optional<TLoadedUnitPass> loaded_unit_pass;
+} // namespace
+
+bool ApplyLoadedUnitPass() {
+    if (!loaded_unit_pass) return false;
+    const TLoadedUnitPass& u = *loaded_unit_pass;
+    Searchcredits = u.credits;
+    FirstUnitSlot = u.first_slot;
+    NextFirstUnitSlot = u.next_first_slot;
+    DialogueMode = u.dialogue;
+    ActionStopped = u.stopped;
+    loaded_unit_pass.reset();
+    return true;
+}
+
+void ForgetLoadedUnitPass() { loaded_unit_pass.reset(); }
 
 void ReadAddedRecord() {
     const std::string tag = LoadReadString();
-    const int32_t n = ReadCount(100000, "Value count");
+    const int32_t n = ReadCount(kMaxAddedValues, "Value count");
     std::vector<int32_t> v(static_cast<size_t>(n));
     for (int32_t& x : v) x = LoadReadInt();
     size_t at = 0;
@@ -420,6 +508,67 @@ void ReadAddedRecord() {
         Unflatten(v, at, SideGameOptions);
         Unflatten(v, at, SideUnitOptions);
         for (uint8_t& o : GameOptions) o = at < v.size() ? static_cast<uint8_t>(v[at++]) : 0;
+    } else if (tag == "UNIT_PASS") {
+        if (v.size() >= 5) {
+            const auto slot = [](int32_t n) { return n >= 0 && n <= kMaxObjects ? n : 0; };
+            loaded_unit_pass = TLoadedUnitPass{v[0], slot(v[1]), slot(v[2]), v[3] != 0, v[4] != 0};
+        }
+    } else if (tag == "SEARCH_WORK") {
+        if (v.size() >= 6) {
+            tsearchwork& w = SearchWork();
+            w.clearing = v[0] != 0;
+            w.wall_pass = v[1] != 0;
+            w.goals_marked = v[2] != 0;
+            w.plan_limit = v[3];
+            w.best_score = v[4];
+            w.best_plan = v[5];
+        }
+    } else if (tag == "JOB_RESULT") {
+        if (v.size() >= 7) {
+            tjobresult& j = JobResult;
+            j.letter = static_cast<char>(v[0] & 0xFF);
+            j.object = j.direct_object = nullptr;
+            AddFixup(v[1], &j.object);
+            j.best_weight = v[2];
+            j.direct_value = v[3];
+            AddFixup(v[4], &j.direct_object);
+            j.reach = v[5];
+            j.attack_reach = v[6];
+        }
+    } else if (tag == "ORPHAN_LINKS") {
+        // number, length, then length + 1 points (at most the link's size).
+        while (at + 2 <= v.size()) {
+            const int32_t number = v[at], length = v[at + 1];
+            if (length < 0 || length >= kUnitLinkPath) RaiseSaveError("Link length " + std::to_string(length));
+            const size_t points = 2 * static_cast<size_t>(length + 1);
+            if (at + 2 + points > v.size()) RaiseSaveError("ORPHAN_LINKS ends early");
+            Ctx().orphan_links[number] = std::vector<int32_t>(v.begin() + static_cast<long>(at + 1),
+                                                              v.begin() + static_cast<long>(at + 2 + points));
+            at += 2 + points;
+        }
+    } else if (tag == "FACE_PARTS") {
+        constexpr size_t kRow = 1 + kLastKeptFaceSlot - kFirstKeptFaceSlot + 1;
+        for (; at + kRow <= v.size(); at += kRow) {
+            tclovek* h = AsHuman(GetObjectByNumber(v[at]));
+            if (h == nullptr || h->portrait == nullptr || h->portrait->type == nullptr) continue;
+            for (int32_t s = kFirstKeptFaceSlot; s <= kLastKeptFaceSlot; ++s) {
+                const int32_t n = v[at + 1 + static_cast<size_t>(s - kFirstKeptFaceSlot)];
+                h->portrait->comps[s] = n > 0 ? h->portrait->type->Container(s).Comp(n) : nullptr;
+            }
+        }
+    } else if (tag == "HEX_SIGHT") {
+        if (v.size() % kHexSightRow != 0) RaiseSaveError("HEX_SIGHT of " + std::to_string(v.size()) + " values");
+        Ctx().hex_sight_read = true;
+        Ctx().hex_sight = std::move(v);
+    } else if (tag == "SEEN_BY") {
+        constexpr size_t kRow = 1 + kVisionSlots;
+        if (v.size() % kRow != 0) RaiseSaveError("SEEN_BY of " + std::to_string(v.size()) + " values");
+        for (; at < v.size(); at += kRow) {
+            std::vector<int32_t>& row = Ctx().seen_by[v[at]];
+            row.assign(v.begin() + static_cast<long>(at + 1), v.begin() + static_cast<long>(at + kRow));
+            for (int32_t n : row)
+                if (n < 0 || n > 65535) RaiseSaveError("SEEN_BY count " + std::to_string(n));
+        }
     } else if (tag == "IMPACTS_DONE") {
         for (tpendingimpact* p : OldestFirst(PendingImpacts))
             if (at < v.size()) p->done = static_cast<uint8_t>(v[at++]);

@@ -263,6 +263,13 @@ TEST_F(GameStateStream, DamagedStreamsFailWithTheirText) {
         {map + "NEW_UNITS END_OF_NEW_UNITS NEW_UNITS", "Unexpected keyword 'NEW_UNITS' at line 1"},
         {"MAIN_DEFINITIONS SIZE 10", "Unexpected end of file at line 1"},
         {"NEW_UNITS END_OF_NEW_UNITS", "SIZE expected before NEW_UNITS at line 1"},
+        {map + "LOADED HEX_SIGHT 3 1 2 3", "HEX_SIGHT of 3 values at line 1"},
+        {map + "LOADED HEX_SIGHT 19 500 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0", "HEX_SIGHT names hex 500 of 100"},
+        {map + "LOADED HEX_SIGHT 19 5 0 0 0 0 0 0 0 0 0 300 0 0 0 0 0 0 0 0", "HEX_SIGHT kind 300"},
+        {map + "LOADED ORPHAN_LINKS 2 5 31", "Link length 31 at line 1"},
+        {map + "LOADED ORPHAN_LINKS 3 5 2 1", "ORPHAN_LINKS ends early at line 1"},
+        {map + "LOADED SEEN_BY 10 1 70000 0 0 0 0 0 0 0 0", "SEEN_BY count 70000 at line 1"},
+        {map + "LOADED SEEN_BY 3 1 2 3", "SEEN_BY of 3 values at line 1"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(LoadError(c.stream), c.error) << c.stream;
