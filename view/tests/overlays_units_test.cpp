@@ -10,6 +10,11 @@
 #include "graphics/picset.h"
 #include "graphics/tests/test_util.h"
 #include "tools/sprite_encode.h"
+#include "tools/sample_effects.h"
+#include "view/effects/lasers.h"
+#include "view/effects/order_markers.h"
+#include "view/effects/smoke.h"
+#include "view/overlays/view_effect_pass.h"
 #include "view/view_hooks.h"
 #include "world/economy/mapmarks.h"
 #include "script/areas.h"
@@ -321,6 +326,78 @@ TEST_F(OverlayPicture, BarsFramesCargoAndMarks) {
     EXPECT_GE(bars, 8 + 1); // and the vehicle's fuel
     for (auto& s : SelectionSets) s.reset();
     LogoSets.clear();
+}
+
+// The view's effect pass in its order: the object effects (smoke, once),
+// the effect lists (the laser), the area markers, then the unit overlays
+// (order markers, then bars) over everything.
+TEST_F(OverlayPicture, EffectPassDrawsInItsOrder) {
+    for (auto& [name, bytes] : tools::SampleEffectFiles()) grass_files_.Put(name, std::move(bytes));
+    const int32_t saved_tick = GameTick;
+    GameTick = 200;
+    FogOffMode = 1;
+    StartView(640, 480, 0, 0);
+    LoadMiscSprites();
+    LoadCursorSprites();
+    LoadLaserPictures();
+    SelectionSets[0] = MakeASet(44, 30, 36, Frame);
+    SelectionSets[2] = MakeASet(123, 30, 4, Bar<40>);
+    LogoSets.clear();
+    for (size_t i = 0; i < LogoFileNames().size(); ++i) LogoSets.push_back(MakeASet(8, 14, 14, Logo));
+    TPictureScreen screen;
+    SetOverlayScreenHook(&screen);
+    SetViewEffectsHook(&ViewEffectPass());
+    tvehicle* v = Place(new tvehicle, kKindVehicle, 18, 14, 700);
+    v->number = 5;
+    StartSmoke(v, 0, 12);
+    for (int32_t t = 0; t < 120; ++t) ++GameTick, SetSmokeStrength(v, 1), StepSmoke(v);
+    std::string why;
+    ASSERT_TRUE(RestoreLaser(TLaser{220, 380, 120, 420, 300, 77, 10, -1, 6, 1}, why)) << why;
+    tarea* a = NewArea(1);
+    a->bitmap = std::make_unique<tareabitmap>();
+    a->bitmap->x0 = 14, a->bitmap->y0 = 8, a->bitmap->width = 5, a->bitmap->height = 5;
+    a->bitmap->bytes.assign(25, 1);
+    a->mark_colour = 2;
+    AddOrderMarker(60, 60, 22, 1, nullptr, 16);
+    for (int32_t i = 0; i < 3; ++i) AgeOrderMarkers();
+    DrawGameView();
+    SavePNG("effect_pass_order");
+
+    enum { kSmoke, kBeam, kArea, kMarker, kBar, kKinds };
+    const TPicSet* area_logo = LogoSets[static_cast<size_t>(LogoIndex("area_0"))].get();
+    int32_t first[kKinds], last[kKinds], count[kKinds] = {};
+    std::fill(first, first + kKinds, 1 << 30);
+    std::fill(last, last + kKinds, -1);
+    const std::vector<TRegBackItem*>& items = ViewBackItems()->Items();
+    for (int32_t i = 0; i < static_cast<int32_t>(items.size()); ++i) {
+        const TPicSet* set = items[static_cast<size_t>(i)]->set;
+        int32_t k = kBeam;
+        if (set == nullptr) continue;
+        if (set == FireCloudSets[0].get() || set == FireCloudSets[1].get() || set == FireCloudSets[2].get()) k = kSmoke;
+        else if (set == area_logo) k = kArea;
+        else if (set == HexClickMarkers[0].get()) k = kMarker;
+        else if (set == SelectionSets[0].get() || set == SelectionSets[2].get()) k = kBar;
+        first[k] = std::min(first[k], i), last[k] = std::max(last[k], i), ++count[k];
+    }
+    for (int32_t k = 0; k < kKinds; ++k) ASSERT_GT(count[k], 0) << k;
+    for (int32_t k = 0; k + 1 < kKinds; ++k) EXPECT_LT(last[k], first[k + 1]) << k;
+    // Every drawn puff once.
+    const TSmokeRing* ring = SmokeRingOf(v);
+    ASSERT_NE(ring, nullptr);
+    int32_t puffs = 0;
+    for (int32_t i = ring->head; i != ring->tail; i = (i + 1) % kSmokeRing) {
+        const TSmokePuff& p = ring->puffs[i];
+        const int32_t set = p.size - 1;
+        puffs += p.age > 0 && set >= 0 && set < 3 && FireCloudSets[set] && p.age <= FireCloudSets[set]->Count();
+    }
+    EXPECT_EQ(count[kSmoke], puffs);
+    ForgetSmoke(v);
+    FreeLaserPictures();
+    DeleteAllAreas();
+    ClearOrderMarkers();
+    for (auto& set : SelectionSets) set.reset();
+    LogoSets.clear();
+    GameTick = saved_tick;
 }
 
 TEST_F(OverlayPicture, WaypointLines) {
