@@ -17,6 +17,7 @@
 #include "view/overlays/view_effect_pass.h"
 #include "view/view_hooks.h"
 #include "world/economy/mapmarks.h"
+#include "world/rules/def_buildings.h"
 #include "script/areas.h"
 #include "view/overlays/area_markers.h"
 #include "view/overlays/message_lines.h"
@@ -398,6 +399,78 @@ TEST_F(OverlayPicture, EffectPassDrawsInItsOrder) {
     for (auto& set : SelectionSets) set.reset();
     LogoSets.clear();
     GameTick = saved_tick;
+}
+
+struct TBuildingScreen : TPictureScreen {
+    int32_t style = 2;
+    int32_t BuildingBarStyle(const tbuilding*) override { return style; }
+    std::u16string BuildingName(const tbuilding*) override { return u"Depot"; }
+    uint16_t SideTextColour(int32_t) override { return 0x07E0; }
+};
+
+// Building bars by style and activity: the frame pair, the progress bar,
+// the occupants' small bars, the weapon logo and the name; a remote vehicle
+// without its operator shows the remote logo.
+TEST_F(OverlayPicture, BuildingBarsProgressOccupantsAndLogos) {
+    StartView(640, 480, 0, 0);
+    AllFog(1);
+    SelectionSets[0] = MakeASet(44, 30, 36, Frame);
+    SelectionSets[1] = MakeASet(43, 22, 4, Bar<20>);
+    SelectionSets[2] = MakeASet(123, 30, 4, Bar<40>);
+    SelectionSets[3] = MakeASet(161, 40, 5, Bar<80>);
+    LogoSets.clear();
+    for (size_t i = 0; i < LogoFileNames().size(); ++i) LogoSets.push_back(MakeASet(8, 14, 14, Logo));
+    TBuildingScreen screen;
+    TOverlayPass pass;
+    SetOverlayScreenHook(&screen);
+    SetViewEffectsHook(&pass);
+    tbuilding* b = Place(new tbuilding, kKindBuilding, 20, 14, 500);
+    b->btype = 7;
+    tdefbuildings.buildings[7].building_class = 32;
+    tclovek* in[3] = {new tclovek, new tclovek, new tclovek};
+    for (int32_t i = 0; i < 3; ++i) {
+        in[i]->kind = kKindHuman, in[i]->number = static_cast<int16_t>(30 - i), in[i]->life = 100, in[i]->max_life = 100;
+        in[i]->selected = i < 2;
+        b->occupants[i] = in[i];
+    }
+    b->occupant_count = 3;
+    tvehicle* v = Place(new tvehicle, kKindVehicle, 14, 10, 500);
+    v->control = 2, v->selected = 0;
+    const auto frames_of = [](const TPicSet* set) {
+        std::vector<int32_t> f;
+        for (const TRegBackItem* item : ViewBackItems()->Items())
+            if (item->set == set) f.push_back(item->frame);
+        return f;
+    };
+    const struct {
+        int32_t style, activity;
+        int32_t pair;     // the frame of the (unfocused) pair
+        int32_t progress; // the progress frame, 0 for none
+    } cases[] = {{1, 18, 8, 40 * 50 / 100 + 42}, {1, 23, 8, 62}, {1, 5, 4, 0}, {2, 23, 22, 80 * 50 / 100 + 82}, {2, 37, 20, 0}};
+    for (const auto& c : cases) {
+        screen.style = c.style;
+        b->activity = c.activity, b->act_progress = 50, b->act_duration = 100;
+        DrawGameView();
+        const std::vector<int32_t> pairs = frames_of(SelectionSets[0].get());
+        EXPECT_NE(std::find(pairs.begin(), pairs.end(), c.pair), pairs.end()) << c.style << "/" << c.activity;
+        const std::vector<int32_t> bars = frames_of(SelectionSets[c.style == 1 ? 2 : 3].get());
+        EXPECT_EQ(std::find(bars.begin(), bars.end(), c.progress) != bars.end(), c.progress != 0) << c.style << "/" << c.activity;
+        // The two selected occupants get a small bar each.
+        EXPECT_EQ(frames_of(SelectionSets[1].get()).size(), 2u);
+        const bool weapon_logo = !frames_of(LogoSets[static_cast<size_t>(LogoIndex("weapon"))].get()).empty();
+        EXPECT_EQ(weapon_logo, c.activity != 18 && c.activity != 37) << c.activity;
+    }
+    int32_t names = 0;
+    for (const TRegBackItem* item : ViewBackItems()->Items()) names += item->kind == kBackText && item->text == u"Depot";
+    EXPECT_EQ(names, 1);
+    EXPECT_FALSE(frames_of(LogoSets[static_cast<size_t>(LogoIndex("remote"))].get()).empty());
+    SavePNG("overlays_building_bars");
+    for (tclovek* h : in) delete h;
+    for (auto& o : b->occupants) o = nullptr;
+    b->occupant_count = 0;
+    tdefbuildings.buildings[7].building_class = 0;
+    for (auto& set : SelectionSets) set.reset();
+    LogoSets.clear();
 }
 
 TEST_F(OverlayPicture, WaypointLines) {
