@@ -399,12 +399,12 @@ void DrawClickLetters() {
     }
 }
 
-void VisitOverlayObjects(void (*f)(const tjednotka*, void*), void* data) {
+void VisitViewHexObjects(const TViewHexRange& range, void (*f)(const tjednotka*, void*), void* data) {
     const tmapgrid* m = CurrentMap;
     if (m == nullptr) return;
-    const int32_t r0 = ViewTop / 18 - 2, r1 = r0 + ViewHeight / 18 + 13;
+    const int32_t r0 = ViewTop / 18 - range.rows_before, r1 = r0 + ViewHeight / 18 + range.rows_after;
     for (int32_t row = std::max<int32_t>(r0, m->first_row); row <= std::min<int32_t>(r1, m->last_row); ++row) {
-        const int32_t c0 = (row + 1) / 2 + ViewLeft / 28 - 5, c1 = c0 + ViewWidth / 28 + 9;
+        const int32_t c0 = (row + 1) / 2 + ViewLeft / 28 - range.cols_before, c1 = c0 + ViewWidth / 28 + range.cols_after;
         for (int32_t col = c0; col <= c1; ++col) {
             const thexcell* h = HexAt(col, row);
             if (h == nullptr || h->unit == nullptr || h->unit->x != col || h->unit->y != row) continue;
@@ -412,6 +412,8 @@ void VisitOverlayObjects(void (*f)(const tjednotka*, void*), void* data) {
         }
     }
 }
+
+void VisitOverlayObjects(void (*f)(const tjednotka*, void*), void* data) { VisitViewHexObjects({2, 13, 5, 9}, f, data); }
 
 TOverlayPoint OrderMarkerPoint(const TOrderMarker& m) {
     const int32_t tx = m.target_x - ViewLeft, ty = m.target_y - ViewTop;

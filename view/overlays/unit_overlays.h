@@ -75,7 +75,16 @@ int32_t ClickLetterFrames();
 int32_t ClickLetterFrame(char letter, int32_t previous);
 void DrawClickLetters();
 
-// Calls f for the object counted on each hex of the overlay range of the view.
+// Calls f for the object counted on each hex of a range around the view:
+// rows from top div 18 - rows_before through height div 18 + rows_after
+// more; in row r the columns from (r + 1) div 2 + left div 28 - cols_before
+// through width div 28 + cols_after more. A multi-hex object counts on its
+// own hex only.
+struct TViewHexRange {
+    int32_t rows_before = 0, rows_after = 0, cols_before = 0, cols_after = 0;
+};
+void VisitViewHexObjects(const TViewHexRange& range, void (*f)(const tjednotka*, void*), void* data);
+// The overlay range of the bars.
 void VisitOverlayObjects(void (*f)(const tjednotka*, void*), void* data);
 
 // The unit overlay pass of a frame, in order: order markers, map marks, waypoints, dialogue
