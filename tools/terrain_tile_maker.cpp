@@ -14,8 +14,10 @@ namespace {
 
 constexpr int32_t kTileW = 56, kTileH = 48;
 constexpr uint8_t kOutside = 255;
-// The depth byte of water pixels.
-constexpr uint8_t kWaterDepthByte = 8;
+// The depth byte of water pixels: the top bit marks a water surface (the
+// ripples blend only there, and people wade), the low bits how deep a person
+// sinks in.
+constexpr uint8_t kWaterDepthByte = 0x80 | 8;
 constexpr int32_t kMaxPaths = 256, kMinPathPixels = 43, kPathRowStep = 12;
 
 // Water paths along pixel rows: start (map pixels), steps right (direction 2)

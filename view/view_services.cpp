@@ -4,7 +4,9 @@
 #include "view/effects/effect_pass.h"
 #include "view/ground_layer.h"
 #include "view/object_layer.h"
+#include "view/overlays/view_effect_pass.h"
 #include "view/sectors.h"
+#include "view/state/view_stream_hooks.h"
 #include "world/map/mapgrid.h"
 
 namespace korv {
@@ -28,12 +30,14 @@ void InstallViewServices() {
     static TViewWorldLinks links;
     static TViewGroundHook ground;
     static TViewCombatHooks combat;
+    static TViewStreamHooks stream;
     InstallBaseServices();
     SetObjMapHooks(&hooks);
     SetWorldLinks(&links);
     SetGroundViewHook(&ground);
     SetCombatHooks(&combat);
-    InstallEffectLists();
+    SetViewEffectsHook(&ViewEffectPass());
+    session::SetStreamHooks(&stream);
 }
 
 } // namespace korv

@@ -1,6 +1,7 @@
 #include "platform/error.h"
 #include "session/stream/stream_hooks.h"
 #include "session/stream/stream_internal.h"
+#include "world/objects/objects.h"
 
 namespace korv::session {
 
@@ -8,6 +9,10 @@ namespace {
 TStreamHooks g_noHooks;
 TStreamHooks* g_hooks = &g_noHooks;
 } // namespace
+
+std::array<int32_t, 3> TStreamHooks::GetSmokeIntensity(const tvehicle* v) {
+    return {v->smoke_state[0], v->smoke_state[1], v->smoke_state[2]};
+}
 
 TStreamHooks& StreamHooks() { return *g_hooks; }
 void SetStreamHooks(TStreamHooks* hooks) { g_hooks = hooks != nullptr ? hooks : &g_noHooks; }

@@ -97,7 +97,10 @@ public:
     // RANDOMS: the wind.
     virtual TStreamWind GetWind() { return {}; }
     virtual void SetWind(const TStreamWind& /*wind*/) {}
-    // A vehicle's smoke ring (at most 15 elements).
+    // A vehicle's smoke settings (minimum delay, maximum delay, puff life)
+    // and ring (at most 15 elements). Without a hook the settings are the
+    // ones the vehicle record keeps.
+    virtual std::array<int32_t, 3> GetSmokeIntensity(const tvehicle* v);
     virtual std::vector<TStreamSmokeElement> GetSmokeRing(const tvehicle* /*v*/) { return {}; }
     virtual void SetSmokeRing(tvehicle* /*v*/, const std::vector<TStreamSmokeElement>& /*ring*/) {}
     // A building's turret weapon: its sprites and side palette.

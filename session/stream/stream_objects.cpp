@@ -348,7 +348,8 @@ void WriteVehicleState(const tvehicle& v) {
     }
     if (v.controller != nullptr) WriteKwInt(IS_REMOTE_DRIVER, v.controller->number);
     WriteKwInt(WEAPON_DEST_DIR, v.aim_goal);
-    WriteKwInts(SMOKE_INTENSITY, v.smoke_state, 3);
+    const std::array<int32_t, 3> smoke = StreamHooks().GetSmokeIntensity(&v);
+    WriteKwInts(SMOKE_INTENSITY, smoke.data(), 3);
     const std::vector<TStreamSmokeElement> ring = StreamHooks().GetSmokeRing(&v);
     SaveWriteKeyword(SMOKE_ELEMENTS);
     SaveWriteInt(static_cast<int32_t>(ring.size()));

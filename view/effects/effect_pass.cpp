@@ -21,7 +21,6 @@ namespace korv {
 int32_t ProjectileLandingCorner() { return EffectRandom18(6); }
 
 void DrawEffectLists() {
-    DrawAllSmoke();
     DrawLasers();
     DrawLinkBeams();
     DrawProjectiles();
@@ -74,6 +73,7 @@ void TEffectLists::ClearOrderMarkers() { korv::ClearOrderMarkers(); }
 void TEffectLists::AgeOrderMarkers() { korv::AgeOrderMarkers(); }
 
 void TEffectLists::DrawEffects(tlayer* /*target*/) {
+    DrawAllSmoke();
     DrawEffectLists();
     DrawEffectBirds();
 }

@@ -3,8 +3,8 @@
 // the per-tick step of every list in order, and their part of the effect
 // pass (lasers, link beams, projectiles, explosions, time-lapser and
 // contamination sparks, warps, then the birds), installed as the view's
-// effects hook. The vehicle smoke is drawn with them until the overlay pass
-// that owns the object effects takes it over.
+// effects hook. Alone (tools, tests of the lists) they draw every vehicle's
+// smoke first; the view's whole pass draws it with the object effects.
 #include "view/view_hooks.h"
 
 namespace korv {
@@ -23,8 +23,8 @@ public:
     void TickEffects() override;
 };
 
-// The effect lists' part of the effect pass and of the tick (for hooks that
-// add their own steps around them).
+// The effect lists' part of the effect pass (without the smoke) and of the
+// tick (for hooks that add their own steps around them).
 void DrawEffectLists();
 void DrawEffectBirds();
 void TickEffectLists();

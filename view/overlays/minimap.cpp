@@ -168,6 +168,17 @@ void DrawMinimapObjects() {
             g_marks[o->number] = 1;
         }
     }
+    // The objects kept outside the table (crates still to come down): the
+    // radar shows a siberium crate once its tick has come.
+    for (const tnegnode* n = NegativeObjects; n != nullptr; n = n->next) {
+        const tjednotka* o = n->obj;
+        if (o == nullptr) continue;
+        g_marks.erase(o->number);
+        if (radar && o->crate_type == 3 && o->anim3 >= 0 && GameTick >= o->anim3) {
+            PlotOnMap(o->x, o->y, MinimapColour(kMmLightGreen));
+            g_marks[o->number] = 2;
+        }
+    }
 }
 
 double CountdownRadius(int32_t ticks_left) { return (300.0 - 10.0 * ticks_left) / 60.0; }

@@ -13,6 +13,8 @@
 
 namespace korv {
 
+struct tbuilding;
+
 struct tjednotka;
 struct tlayer;
 
@@ -63,6 +65,13 @@ public:
     virtual TOverlayPoint BarOffset(const tjednotka* /*o*/) { return {0, -40}; }
     // Where the object stands in map pixels; nil-safe default: its hex centre.
     virtual TOverlayPoint ScreenPosition(const tjednotka* o);
+    // A building kind's bar style (1: the small bars of vehicles, else the
+    // wide ones), whether its kind shows progress during an activity of
+    // 23 or 26, and the name a building shows with its text colour (empty: none).
+    virtual int32_t BuildingBarStyle(const tbuilding* /*b*/) { return 2; }
+    virtual bool BuildingShowsProgress(const tbuilding* /*b*/, int32_t /*activity*/) { return true; }
+    virtual std::u16string BuildingName(const tbuilding* /*b*/) { return {}; }
+    virtual uint16_t SideTextColour(int32_t /*side*/) { return 0xFFFF; }
     // Whether the viewing side's siberium detection is on.
     virtual bool SiberiumDetection(int32_t /*side*/) { return false; }
 };

@@ -6,6 +6,9 @@
 #include "graphics/fixed_sprites.h"
 #include "graphics/picset.h"
 #include "graphics/sprite_palette.h"
+#include "graphics/sprite_tables.h"
+#include "view/effects/effect_view.h"
+#include "view/effects/order_markers.h"
 #include "view/fog_copy.h"
 #include "view/game_view.h"
 #include "view/hex_geometry.h"
@@ -14,6 +17,7 @@
 #include "world/economy/mapmarks.h"
 #include "world/map/mapgrid.h"
 #include "world/objects/objects.h"
+#include "world/rules/def_buildings.h"
 #include "world/sides/sides.h"
 #include "world/units/queries.h"
 
@@ -293,6 +297,8 @@ void DrawVehicleBars(const tvehicle* v) {
         if (v->engine == 2) AddLogo(LogoIndex("power_3"), a.x, a.y, 8, 0, GameTick);
         else if (v->engine == 1) AddLogo(LogoIndex("benzin"), a.x, a.y, 4, 20, GameTick);
     }
+    if (v->control == 2 && !HasRemoteLink(v) && v->side == LocalSide && v->activity != 25)
+        AddLogo(LogoIndex("remote"), a.x, a.y, 4, 20, GameTick);
     const int32_t group = s.GroupNumber(v);
     if (PeopleSet)
         for (const TGroupDigit& d : GroupNumberDigits(group))
@@ -302,14 +308,68 @@ void DrawVehicleBars(const tvehicle* v) {
     PartnerMark(v, a);
 }
 
+namespace {
+
+int32_t ProgressFrame(int32_t progress, int32_t total, int32_t steps, int32_t base) {
+    if (total <= 0) return base;
+    return std::clamp(progress, 0, total) * steps / total + base;
+}
+
+// The selected occupants of a building, by object number: small person bars
+// in two rows over the building's bars, the first three lower.
+void DrawOccupantBars(const tbuilding* b, const TOverlayPoint& a) {
+    std::vector<const tjednotka*> shown;
+    for (int32_t i = 0; i < b->occupant_count && i < 16; ++i)
+        if (const tjednotka* o = b->occupants[i]; o != nullptr && o->selected != 0) shown.push_back(o);
+    std::sort(shown.begin(), shown.end(), [](const tjednotka* x, const tjednotka* y) { return x->number < y->number; });
+    const int32_t n = static_cast<int32_t>(shown.size());
+    for (int32_t i = 0; i < n; ++i) {
+        const bool first_row = i < 3;
+        const int32_t in_row = first_row ? std::min(n, 3) : n - 3, k = first_row ? i : i - 3;
+        const int32_t x = a.x + (2 * k - (in_row - 1)) * 5, y = a.y - (first_row ? 9 : 17);
+        const tjednotka* o = shown[static_cast<size_t>(i)];
+        AddSelection(kPersonBars, x, y, PersonHealthFrame(o->life, o->max_life, false));
+        AddSelection(kFrames, x - 1, y - 5, Focused(o) ? 1 : 2);
+    }
+}
+
+int32_t BuildingClass(const tbuilding* b) {
+    return b->btype >= 1 && b->btype <= MaxBuildings ? tdefbuildings.buildings[b->btype].building_class : 0;
+}
+
+} // namespace
+
+bool BuildingProgressShown(const tbuilding* b, int32_t style) {
+    const int32_t a = b->activity;
+    if (a == 18 || a == 52) return true;
+    if (a == 37) return style == 1;
+    if (a == 23 || a == 26) return style != 1 || OverlayScreenHook().BuildingShowsProgress(b, a);
+    return false;
+}
+
 void DrawBuildingBars(const tbuilding* b) {
     if (b == nullptr) return;
+    TOverlayScreenHook& s = OverlayScreenHook();
     const TOverlayPoint a = Anchor(b);
     if (BarsShown(b)) {
-        const int32_t pair = (Focused(b) ? 19 : 20) + (Enemy(b) ? 22 : 0);
-        AddSelection(kFrames, a.x, a.y - 2, pair);
-        AddSelection(kBuildingBars, a.x, a.y, BuildingHealthFrame(b->life, b->max_life, false));
+        const int32_t style = s.BuildingBarStyle(b);
+        const bool progress = BuildingProgressShown(b, style);
+        const int32_t first = style == 1 ? (progress ? 7 : 3) : (progress ? 21 : 19);
+        AddSelection(kFrames, a.x, a.y - 2, (Focused(b) ? first : first + 1) + (Enemy(b) ? 22 : 0));
+        if (style == 1) {
+            if (progress) AddSelection(kVehicleBars, a.x - 1, a.y + 10, ProgressFrame(b->act_progress, b->act_duration, 40, 42));
+            AddSelection(kVehicleBars, a.x - 1, a.y + 7, BuildingHealthFrame(b->life, b->max_life, true));
+        } else {
+            if (progress) AddSelection(kBuildingBars, a.x, a.y + 4, ProgressFrame(b->act_progress, b->act_duration, 80, 82));
+            AddSelection(kBuildingBars, a.x, a.y, BuildingHealthFrame(b->life, b->max_life, false));
+        }
+        DrawOccupantBars(b, a);
     }
+    const int32_t cls = BuildingClass(b);
+    if ((cls == 32 || cls == 33) && b->side == LocalSide && b->activity != 18 && b->activity != 37 && b->turret_weapon == 0)
+        AddLogo(LogoIndex("weapon"), a.x, a.y, 4, 20, GameTick);
+    if (const std::u16string name = s.BuildingName(b); !name.empty() && Seen(b))
+        AddBackText(a.x - ViewLeft, a.y - 12 - ViewTop, s.SideTextColour(b->side), name);
     PartnerMark(b, a);
 }
 
@@ -339,12 +399,12 @@ void DrawClickLetters() {
     }
 }
 
-void VisitOverlayObjects(void (*f)(const tjednotka*, void*), void* data) {
+void VisitViewHexObjects(const TViewHexRange& range, void (*f)(const tjednotka*, void*), void* data) {
     const tmapgrid* m = CurrentMap;
     if (m == nullptr) return;
-    const int32_t r0 = ViewTop / 18 - 2, r1 = r0 + ViewHeight / 18 + 13;
+    const int32_t r0 = ViewTop / 18 - range.rows_before, r1 = r0 + ViewHeight / 18 + range.rows_after;
     for (int32_t row = std::max<int32_t>(r0, m->first_row); row <= std::min<int32_t>(r1, m->last_row); ++row) {
-        const int32_t c0 = (row + 1) / 2 + ViewLeft / 28 - 5, c1 = c0 + ViewWidth / 28 + 9;
+        const int32_t c0 = (row + 1) / 2 + ViewLeft / 28 - range.cols_before, c1 = c0 + ViewWidth / 28 + range.cols_after;
         for (int32_t col = c0; col <= c1; ++col) {
             const thexcell* h = HexAt(col, row);
             if (h == nullptr || h->unit == nullptr || h->unit->x != col || h->unit->y != row) continue;
@@ -353,8 +413,29 @@ void VisitOverlayObjects(void (*f)(const tjednotka*, void*), void* data) {
     }
 }
 
+void VisitOverlayObjects(void (*f)(const tjednotka*, void*), void* data) { VisitViewHexObjects({2, 13, 5, 9}, f, data); }
+
+TOverlayPoint OrderMarkerPoint(const TOrderMarker& m) {
+    const int32_t tx = m.target_x - ViewLeft, ty = m.target_y - ViewTop;
+    if (m.frames <= 0) return {tx, ty};
+    const double f = static_cast<double>(m.age) / m.frames;
+    return {RoundEven(m.start_x + (tx - m.start_x) * f), RoundEven(m.start_y + (ty - m.start_y) * f)};
+}
+
+void DrawOrderMarkers(tlayer* /*layer*/) {
+    for (int32_t slot = 1; slot <= OrderMarkerBound(); ++slot) {
+        const TOrderMarker& m = OrderMarker(slot);
+        if (!m.active || m.age <= 0 || m.kind < 1 || m.kind > 3) continue;
+        const TPicSetSlot& set = HexClickMarkers[m.kind - 1];
+        if (!SlotLoaded(set) || m.age > set->Count()) continue;
+        const TOverlayPoint p = OrderMarkerPoint(m);
+        AddBackPicture(p.x, p.y, set.get(), nullptr, static_cast<uint16_t>(m.age));
+    }
+}
+
 void DrawUnitOverlays(tlayer* layer, int32_t clock30) {
     g_clock30 = clock30 >= 0 ? clock30 : static_cast<int32_t>(ViewFrameCounter);
+    DrawOrderMarkers(layer);
     DrawMapMarks(layer);
     DrawWaypoints(layer, g_clock30);
     DrawDialogueSubtitle(layer);

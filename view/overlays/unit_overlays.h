@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "view/effects/order_markers.h"
+#include "view/overlays/overlay_screen.h"
+
 namespace korv {
 
 struct tlayer;
@@ -51,6 +54,10 @@ int32_t BuildingHealthFrame(int32_t life, int32_t maximum, bool style1);
 // whose bar timer runs.
 bool BarsShown(const tjednotka* o);
 
+// The order markers with a positive age, each on its way from the click
+// point to its target (view pixels): frame age of the set of its kind.
+TOverlayPoint OrderMarkerPoint(const TOrderMarker& m);
+void DrawOrderMarkers(tlayer* layer);
 void DrawMapMarks(tlayer* layer);
 // The waypoint lines and flags: the uncommitted entries first, then the
 // committed ones in white from the unit of the first entry. clock30 is the
@@ -59,6 +66,8 @@ void DrawWaypoints(tlayer* layer, int32_t clock30 = 0);
 void DrawPersonBars(const tclovek* person);
 void DrawVehicleBars(const tvehicle* vehicle);
 void DrawBuildingBars(const tbuilding* building);
+// Whether a building's bars show its progress bar in its activity, for a bar style.
+bool BuildingProgressShown(const tbuilding* building, int32_t style);
 
 // The letters that rise from a click ('L' 'D' 'R' 's' 'c' 'a'), for the frames.
 void SetClickLetters(const std::string& letters, int32_t x, int32_t y, int32_t frames = 20);
@@ -66,10 +75,19 @@ int32_t ClickLetterFrames();
 int32_t ClickLetterFrame(char letter, int32_t previous);
 void DrawClickLetters();
 
-// Calls f for the object counted on each hex of the overlay range of the view.
+// Calls f for the object counted on each hex of a range around the view:
+// rows from top div 18 - rows_before through height div 18 + rows_after
+// more; in row r the columns from (r + 1) div 2 + left div 28 - cols_before
+// through width div 28 + cols_after more. A multi-hex object counts on its
+// own hex only.
+struct TViewHexRange {
+    int32_t rows_before = 0, rows_after = 0, cols_before = 0, cols_after = 0;
+};
+void VisitViewHexObjects(const TViewHexRange& range, void (*f)(const tjednotka*, void*), void* data);
+// The overlay range of the bars.
 void VisitOverlayObjects(void (*f)(const tjednotka*, void*), void* data);
 
-// The unit overlay pass of a frame, in order: map marks, waypoints, dialogue
+// The unit overlay pass of a frame, in order: order markers, map marks, waypoints, dialogue
 // and message lines, bars of every visited object, click letters. clock30 is
 // the 30-millisecond clock that animates the flags and the talk mark (-1:
 // the view's frame counter stands in).

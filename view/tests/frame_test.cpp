@@ -18,12 +18,12 @@ struct TGolden {
 
 // Looked at as PNG files (view_<name>.png in the build folder) before being pinned.
 const TGolden kGoldens[] = {
-    {"full_565", true, 1024, 768, 0, 0, 17401938253730035483ull},
-    {"full_555", false, 1024, 768, 0, 0, 13902589695275787327ull},
-    {"scroll8_565", true, 1024, 768, 8, 0, 2066702887701416002ull},
-    {"scroll8_555", false, 1024, 768, 8, 0, 18108252320123688999ull},
-    {"jump_565", true, 320, 240, 260, 200, 17829462509678600832ull},
-    {"jump_555", false, 320, 240, 260, 200, 4362406339763924989ull},
+    {"full_565", true, 1024, 768, 0, 0, 11943575167051219199ull},
+    {"full_555", false, 1024, 768, 0, 0, 16851942859804333880ull},
+    {"scroll8_565", true, 1024, 768, 8, 0, 16242197436545932372ull},
+    {"scroll8_555", false, 1024, 768, 8, 0, 9759446134431231103ull},
+    {"jump_565", true, 320, 240, 260, 200, 10964189674909801948ull},
+    {"jump_555", false, 320, 240, 260, 200, 631805685302145145ull},
 };
 
 class GoldenFrame : public ViewTest, public ::testing::WithParamInterface<TGolden> {};

@@ -34,6 +34,8 @@ struct TSources : TMinimapSources {
     std::vector<TMinimapCountdown> countdowns;
     std::vector<std::array<int32_t, 3>> events;
     bool flags = true;
+    bool radar = false;
+    bool HasRadar(int32_t) override { return radar; }
     int32_t BlinkCounter(const tjednotka*) override { return blink; }
     bool SideFlag(int32_t, int32_t) override { return flags; }
     bool Researched(int32_t, int32_t) override { return flags; }
@@ -219,6 +221,32 @@ TEST_F(Minimap, ObjectsTakeTheirSideColourAndOwnOnesBlink) {
     }
     const uint16_t red = MinimapColour(kMmRed), mine = MinimapSideColour(1, false);
     EXPECT_EQ(seen, (std::vector<uint16_t>{red, mine, red, mine}));
+}
+
+TEST_F(Minimap, DueSiberiumCratesOutsideTheTableShowOnTheRadar) {
+    Zoom(8);
+    DrawMinimapTerrain();
+    tjednotka* c = NewObjectRecord(kKindCrate);
+    c->number = 77, c->x = 20, c->y = 20;
+    PushNegativeObject(c);
+    const int32_t saved_tick = GameTick;
+    GameTick = 100;
+    const struct {
+        bool radar;
+        uint8_t content;
+        int32_t due_in;
+        uint8_t want;
+    } cases[] = {{false, 3, 0, 0}, {true, 3, 0, 2}, {true, 3, -4, 2}, {true, 2, 0, 0}, {true, 3, 5, 0}};
+    for (const auto& k : cases) {
+        sources_.radar = k.radar;
+        c->crate_type = k.content;
+        c->anim3 = GameTick + k.due_in;
+        DrawMinimapObjects();
+        EXPECT_EQ(MinimapMark(77), k.want) << k.radar << " " << int(k.content) << " " << k.due_in;
+    }
+    EXPECT_TRUE(UnlinkNegativeObject(c));
+    delete c;
+    GameTick = saved_tick;
 }
 
 TEST_F(Minimap, RefreshPacing) {

@@ -10,8 +10,14 @@
 #include "graphics/picset.h"
 #include "graphics/tests/test_util.h"
 #include "tools/sprite_encode.h"
+#include "tools/sample_effects.h"
+#include "view/effects/lasers.h"
+#include "view/effects/order_markers.h"
+#include "view/effects/smoke.h"
+#include "view/overlays/view_effect_pass.h"
 #include "view/view_hooks.h"
 #include "world/economy/mapmarks.h"
+#include "world/rules/def_buildings.h"
 #include "script/areas.h"
 #include "view/overlays/area_markers.h"
 #include "view/overlays/message_lines.h"
@@ -320,6 +326,150 @@ TEST_F(OverlayPicture, BarsFramesCargoAndMarks) {
     EXPECT_EQ(logos, 2);
     EXPECT_GE(bars, 8 + 1); // and the vehicle's fuel
     for (auto& s : SelectionSets) s.reset();
+    LogoSets.clear();
+}
+
+// The view's effect pass in its order: the object effects (smoke, once),
+// the effect lists (the laser), the area markers, then the unit overlays
+// (order markers, then bars) over everything.
+TEST_F(OverlayPicture, EffectPassDrawsInItsOrder) {
+    for (auto& [name, bytes] : tools::SampleEffectFiles()) grass_files_.Put(name, std::move(bytes));
+    const int32_t saved_tick = GameTick;
+    GameTick = 200;
+    FogOffMode = 1;
+    StartView(640, 480, 0, 0);
+    LoadMiscSprites();
+    LoadCursorSprites();
+    LoadLaserPictures();
+    SelectionSets[0] = MakeASet(44, 30, 36, Frame);
+    SelectionSets[2] = MakeASet(123, 30, 4, Bar<40>);
+    LogoSets.clear();
+    for (size_t i = 0; i < LogoFileNames().size(); ++i) LogoSets.push_back(MakeASet(8, 14, 14, Logo));
+    TPictureScreen screen;
+    SetOverlayScreenHook(&screen);
+    SetViewEffectsHook(&ViewEffectPass());
+    tvehicle* v = Place(new tvehicle, kKindVehicle, 18, 14, 700);
+    v->number = 5;
+    StartSmoke(v, 0, 12);
+    for (int32_t t = 0; t < 120; ++t) ++GameTick, SetSmokeStrength(v, 1), StepSmoke(v);
+    std::string why;
+    ASSERT_TRUE(RestoreLaser(TLaser{220, 380, 120, 420, 300, 77, 10, -1, 6, 1}, why)) << why;
+    tarea* a = NewArea(1);
+    a->bitmap = std::make_unique<tareabitmap>();
+    a->bitmap->x0 = 14, a->bitmap->y0 = 8, a->bitmap->width = 5, a->bitmap->height = 5;
+    a->bitmap->bytes.assign(25, 1);
+    a->mark_colour = 2;
+    AddOrderMarker(60, 60, 22, 1, nullptr, 16);
+    for (int32_t i = 0; i < 3; ++i) AgeOrderMarkers();
+    DrawGameView();
+    SavePNG("effect_pass_order");
+
+    enum { kSmoke, kBeam, kArea, kMarker, kBar, kKinds };
+    const TPicSet* area_logo = LogoSets[static_cast<size_t>(LogoIndex("area_0"))].get();
+    int32_t first[kKinds], last[kKinds], count[kKinds] = {};
+    std::fill(first, first + kKinds, 1 << 30);
+    std::fill(last, last + kKinds, -1);
+    const std::vector<TRegBackItem*>& items = ViewBackItems()->Items();
+    for (int32_t i = 0; i < static_cast<int32_t>(items.size()); ++i) {
+        const TPicSet* set = items[static_cast<size_t>(i)]->set;
+        int32_t k = kBeam;
+        if (set == nullptr) continue;
+        if (set == FireCloudSets[0].get() || set == FireCloudSets[1].get() || set == FireCloudSets[2].get()) k = kSmoke;
+        else if (set == area_logo) k = kArea;
+        else if (set == HexClickMarkers[0].get()) k = kMarker;
+        else if (set == SelectionSets[0].get() || set == SelectionSets[2].get()) k = kBar;
+        first[k] = std::min(first[k], i), last[k] = std::max(last[k], i), ++count[k];
+    }
+    for (int32_t k = 0; k < kKinds; ++k) ASSERT_GT(count[k], 0) << k;
+    for (int32_t k = 0; k + 1 < kKinds; ++k) EXPECT_LT(last[k], first[k + 1]) << k;
+    // Every drawn puff once.
+    const TSmokeRing* ring = SmokeRingOf(v);
+    ASSERT_NE(ring, nullptr);
+    int32_t puffs = 0;
+    for (int32_t i = ring->head; i != ring->tail; i = (i + 1) % kSmokeRing) {
+        const TSmokePuff& p = ring->puffs[i];
+        const int32_t set = p.size - 1;
+        puffs += p.age > 0 && set >= 0 && set < 3 && FireCloudSets[set] && p.age <= FireCloudSets[set]->Count();
+    }
+    EXPECT_EQ(count[kSmoke], puffs);
+    ForgetSmoke(v);
+    FreeLaserPictures();
+    DeleteAllAreas();
+    ClearOrderMarkers();
+    for (auto& set : SelectionSets) set.reset();
+    LogoSets.clear();
+    GameTick = saved_tick;
+}
+
+struct TBuildingScreen : TPictureScreen {
+    int32_t style = 2;
+    int32_t BuildingBarStyle(const tbuilding*) override { return style; }
+    std::u16string BuildingName(const tbuilding*) override { return u"Depot"; }
+    uint16_t SideTextColour(int32_t) override { return 0x07E0; }
+};
+
+// Building bars by style and activity: the frame pair, the progress bar,
+// the occupants' small bars, the weapon logo and the name; a remote vehicle
+// without its operator shows the remote logo.
+TEST_F(OverlayPicture, BuildingBarsProgressOccupantsAndLogos) {
+    StartView(640, 480, 0, 0);
+    AllFog(1);
+    SelectionSets[0] = MakeASet(44, 30, 36, Frame);
+    SelectionSets[1] = MakeASet(43, 22, 4, Bar<20>);
+    SelectionSets[2] = MakeASet(123, 30, 4, Bar<40>);
+    SelectionSets[3] = MakeASet(161, 40, 5, Bar<80>);
+    LogoSets.clear();
+    for (size_t i = 0; i < LogoFileNames().size(); ++i) LogoSets.push_back(MakeASet(8, 14, 14, Logo));
+    TBuildingScreen screen;
+    TOverlayPass pass;
+    SetOverlayScreenHook(&screen);
+    SetViewEffectsHook(&pass);
+    tbuilding* b = Place(new tbuilding, kKindBuilding, 20, 14, 500);
+    b->btype = 7;
+    tdefbuildings.buildings[7].building_class = 32;
+    tclovek* in[3] = {new tclovek, new tclovek, new tclovek};
+    for (int32_t i = 0; i < 3; ++i) {
+        in[i]->kind = kKindHuman, in[i]->number = static_cast<int16_t>(30 - i), in[i]->life = 100, in[i]->max_life = 100;
+        in[i]->selected = i < 2;
+        b->occupants[i] = in[i];
+    }
+    b->occupant_count = 3;
+    tvehicle* v = Place(new tvehicle, kKindVehicle, 14, 10, 500);
+    v->control = 2, v->selected = 0;
+    const auto frames_of = [](const TPicSet* set) {
+        std::vector<int32_t> f;
+        for (const TRegBackItem* item : ViewBackItems()->Items())
+            if (item->set == set) f.push_back(item->frame);
+        return f;
+    };
+    const struct {
+        int32_t style, activity;
+        int32_t pair;     // the frame of the (unfocused) pair
+        int32_t progress; // the progress frame, 0 for none
+    } cases[] = {{1, 18, 8, 40 * 50 / 100 + 42}, {1, 23, 8, 62}, {1, 5, 4, 0}, {2, 23, 22, 80 * 50 / 100 + 82}, {2, 37, 20, 0}};
+    for (const auto& c : cases) {
+        screen.style = c.style;
+        b->activity = c.activity, b->act_progress = 50, b->act_duration = 100;
+        DrawGameView();
+        const std::vector<int32_t> pairs = frames_of(SelectionSets[0].get());
+        EXPECT_NE(std::find(pairs.begin(), pairs.end(), c.pair), pairs.end()) << c.style << "/" << c.activity;
+        const std::vector<int32_t> bars = frames_of(SelectionSets[c.style == 1 ? 2 : 3].get());
+        EXPECT_EQ(std::find(bars.begin(), bars.end(), c.progress) != bars.end(), c.progress != 0) << c.style << "/" << c.activity;
+        // The two selected occupants get a small bar each.
+        EXPECT_EQ(frames_of(SelectionSets[1].get()).size(), 2u);
+        const bool weapon_logo = !frames_of(LogoSets[static_cast<size_t>(LogoIndex("weapon"))].get()).empty();
+        EXPECT_EQ(weapon_logo, c.activity != 18 && c.activity != 37) << c.activity;
+    }
+    int32_t names = 0;
+    for (const TRegBackItem* item : ViewBackItems()->Items()) names += item->kind == kBackText && item->text == u"Depot";
+    EXPECT_EQ(names, 1);
+    EXPECT_FALSE(frames_of(LogoSets[static_cast<size_t>(LogoIndex("remote"))].get()).empty());
+    SavePNG("overlays_building_bars");
+    for (tclovek* h : in) delete h;
+    for (auto& o : b->occupants) o = nullptr;
+    b->occupant_count = 0;
+    tdefbuildings.buildings[7].building_class = 0;
+    for (auto& set : SelectionSets) set.reset();
     LogoSets.clear();
 }
 

@@ -409,16 +409,23 @@ TEST_F(WaterView, PictureOfRipplesAndAnimatedGround) {
     ASSERT_TRUE(HaveWaterPaths());
     for (const TWaterPath& p : WaterPaths()) EXPECT_GT(p.StepCount(), 41);
     LoadGroundAnim(0, "anim\\lava0000.bmp", 560, 500);
+    DrawGameView();
+    // The tiles mark their water for the ripples.
+    tlayer* l = GetObjectLayer();
+    std::vector<uint16_t> plain;
+    int32_t water = 0;
+    for (int32_t y = 0; y < l->dy; ++y)
+        for (int32_t x = 0; x < l->dx; ++x) plain.push_back(l->Row(y)[x]), water += l->ZRow(y)[x] >= kWaterDepth;
+    EXPECT_GT(water, 1000);
     SetWantedWaterAnims(20);
     for (int i = 0; i < 60; ++i) TickWaterAnims();
     DrawGameView();
-    // The sample tiles give water a depth below the water mark: raise it and
-    // draw the ripples again over the same frame.
-    tlayer* l = GetObjectLayer();
+    int32_t on_water = 0, on_land = 0;
     for (int32_t y = 0; y < l->dy; ++y)
         for (int32_t x = 0; x < l->dx; ++x)
-            if (l->ZRow(y)[x] == DepthByteToZ(8)) l->ZRow(y)[x] = kWaterDepth;
-    for (int32_t n = 1; n <= static_cast<int32_t>(WaterAnims().size()); ++n) DrawWaterAnim(n);
+            if (l->Row(y)[x] != plain[static_cast<size_t>(y * l->dx + x)]) (l->ZRow(y)[x] >= kWaterDepth ? on_water : on_land)++;
+    EXPECT_GT(on_water, 100);
+    EXPECT_EQ(on_land, 0);
     SavePNG("overlays_water");
 }
 
