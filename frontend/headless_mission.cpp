@@ -35,7 +35,7 @@ constexpr int32_t kDefaultTicks = 600;
 // The start-up seeds the random streams from the clock; a headless run
 // starts from fixed seeds, so that two runs of a mission agree tick by tick
 // (a map's RANDOMS section seeds them again as it is read).
-constexpr uint32_t kHeadlessSeed = 20261217;
+constexpr uint32_t kHeadlessSeed = kDeveloperMissionSeed;
 
 int32_t script_faults = 0;
 

@@ -10,11 +10,15 @@
 // runs on) and the state hash. TRACE also prints the state hash after every
 // tick. The run stops early when the mission ends. The random streams
 // start from fixed seeds: two runs print the same.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace korv {
+
+// The fixed seed of the random streams of a developer run of a mission.
+inline constexpr uint32_t kDeveloperMissionSeed = 20261217;
 
 // Runs the switch when the command line holds it; the exit code is 0 after
 // the run and 1 when the mission cannot be loaded. Nothing when the

@@ -61,7 +61,8 @@ std::optional<int> RunCore(const std::vector<std::string>& args) {
     std::printf("  random streams: 22 seeded\n");
     // The developer switch that plays a mission without the window.
     if (auto code = RunHeadlessMission(args)) return code;
-    std::printf("This build has the core services, the data set-up, the rules of the game and the window; there are no screens and no game yet.\n");
+    std::printf("This build has the core services, the data set-up, the rules of the game, the window and the game screen; "
+                "MISSION <mission> plays a mission in it (there are no menus yet).\n");
     if (const int code = RunDisplay(args); code != 0) return code;
     return std::nullopt;
 }
