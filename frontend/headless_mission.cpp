@@ -9,6 +9,7 @@
 #include "behaviour/game_loop.h"
 #include "core/cp1252.h"
 #include "core/random.h"
+#include "gameui/game_view_link.h"
 #include "platform/error.h"
 #include "script/builtin_library.h"
 #include "script/game_state.h"
@@ -63,6 +64,7 @@ void InstallGameModule() {
     RegisterScriptBuiltins();
     RegisterMcSteeringBuiltins();
     session::InstallSessionStateHash();
+    gameui::InstallViewAreaGeometry();
     SetRuntimeFaultSink(ReportScriptFault);
 }
 

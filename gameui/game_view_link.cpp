@@ -4,10 +4,13 @@
 #include "graphics/change_list.h"
 #include "graphics/fixed_sprites.h"
 #include "graphics/layer.h"
+#include "graphics/sprite_hooks.h"
+#include "script/areas.h"
 #include "session/game_module.h"
 #include "view/decoration_reports.h"
 #include "view/effects/effect_pass.h"
 #include "view/game_view.h"
+#include "view/hex_geometry.h"
 #include "view/ground_layer.h"
 #include "view/object_layer.h"
 #include "view/object_pictures.h"
@@ -34,13 +37,44 @@ public:
 
 TViewModuleHooks module_hooks;
 
+// The screen rectangle of a hex as the view draws it (heights included), for
+// the scripts' map areas and camera.
+class TViewAreaGeometry : public TAreaScreenGeometry {
+public:
+    TMapRect HexScreenRect(int32_t x, int32_t y) override {
+        const TRect r = HexToScreenRect(x, y);
+        return TMapRect{r.Left, r.Top, r.Right, r.Bottom};
+    }
+};
+
 } // namespace
 
 void InstallViewModuleHooks() { session::SetGameModuleHooks(&module_hooks); }
 void RemoveViewModuleHooks() { session::SetGameModuleHooks(nullptr); }
 
+namespace {
+
+// The unit behaviour's answers with the view's over them, and the sprites
+// and palette copies of objects and environment elements as they come and go.
+class TGameObjMapHooks : public TViewObjMapHooksOver<TUnitObjMapHooks> {
+public:
+    void LoadObjectSprites(tjednotka* o) override { sprites_.LoadObjectSprites(o); }
+    void RecolourToSide(tjednotka* o, int32_t side) override { sprites_.RecolourToSide(o, side); }
+    void FreeObjectPalettes(tjednotka* o) override { sprites_.FreeObjectPalettes(o); }
+    void MakeEnvElementPictures(tenvelement* e, const std::string& name) override {
+        sprites_.MakeEnvElementPictures(e, name);
+    }
+    void LoadEnvironmentSprites(tenvelement* e) override { sprites_.LoadEnvironmentSprites(e); }
+    void FreeEnvElementPictures(tenvelement* e) override { sprites_.FreeEnvElementPictures(e); }
+
+private:
+    TSpriteObjMapHooks sprites_;
+};
+
+} // namespace
+
 void InstallViewOverBehaviour() {
-    static TViewObjMapHooksOver<TUnitObjMapHooks> objmap;
+    static TGameObjMapHooks objmap;
     static TViewWorldLinksOver<TUnitWorldLinks> links;
     static TViewGroundHook ground;
     static TViewCombatHooks combat;
@@ -49,6 +83,12 @@ void InstallViewOverBehaviour() {
     SetGroundViewHook(&ground);
     SetCombatHooks(&combat);
     InstallEffectLists();
+    InstallViewAreaGeometry();
+}
+
+void InstallViewAreaGeometry() {
+    static TViewAreaGeometry areas;
+    SetAreaScreenGeometry(&areas);
 }
 
 void ResetViewForMission() {

@@ -13,8 +13,13 @@ void InstallViewModuleHooks();
 void RemoveViewModuleHooks();
 
 // The view's answers to the world model over the unit behaviour's (after
-// the module set-up installed the behaviour).
+// the module set-up installed the behaviour), and the view's hex geometry
+// for the scripts' map areas and camera.
 void InstallViewOverBehaviour();
+// The hex geometry alone: the map areas' pictures and the camera of the
+// scripts take it from the map's heights, so that a run without the window
+// (the headless switch) places them as the window does.
+void InstallViewAreaGeometry();
 
 // Per mission, after the map was read: the layers (made again when a game
 // end freed them), the sectors, the ground; the ground image stands in for
