@@ -87,6 +87,13 @@ std::string WindowMissionName(const std::vector<std::string>& args) {
     return {};
 }
 
+std::optional<int> RunWindowMissionWithoutDisplay(const std::vector<std::string>& args) {
+    const std::string name = WindowMissionName(args);
+    if (name.empty() || platform::VideoDisplayExpected()) return std::nullopt;
+    std::printf("KorvFull: no display for the window; mission %s runs headless.\n", name.c_str());
+    return RunHeadlessMission({"RUNMISSION", name, "2000"});
+}
+
 bool StartWindowMission(const std::string& name) {
     mission_name = name;
     if (const char* ms = std::getenv("KORV_FRAME_MS"); ms != nullptr && std::atoi(ms) > 0) {
