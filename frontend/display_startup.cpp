@@ -7,6 +7,7 @@
 #include "core/datasetup.h"
 #include "core/log.h"
 #include "core/regtree.h"
+#include "frontend/window_mission.h"
 #include "graphics/main_window.h"
 #include "graphics/pixel_format.h"
 #include "graphics/reg_back.h"
@@ -58,8 +59,14 @@ int RunDisplay(const std::vector<std::string>& args) {
     std::printf("KorvFull: window open (%dx%d, %s).\n", ScreenWidth, ScreenHeight,
                 WindowedAtStart ? "window" : "full screen");
     std::fflush(stdout);
-    const int code = RunMessageLoop(static_cast<TDXForm*>(nullptr));
-    std::printf("KorvFull: window closed after %lld frames.\n", static_cast<long long>(PresentedFrames()));
+    // Until the main menu comes first, the developer switch goes straight to a game.
+    const std::string mission = WindowMissionName(args);
+    int code = 1;
+    if (mission.empty() || StartWindowMission(mission)) {
+        code = RunMessageLoop(static_cast<TDXForm*>(nullptr));
+        std::printf("KorvFull: window closed after %lld frames.\n", static_cast<long long>(PresentedFrames()));
+    }
+    EndWindowMission();
     gameui::CloseGameInterface();
     ShutdownDisplay(true);
     RemoveCursorLoadingStep();

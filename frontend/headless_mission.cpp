@@ -12,6 +12,7 @@
 #include "core/cp1252.h"
 #include "core/random.h"
 #include "frontend/headless_state.h"
+#include "gameui/game_view_link.h"
 #include "platform/error.h"
 #include "script/builtin_library.h"
 #include "script/game_state.h"
@@ -39,7 +40,7 @@ constexpr int32_t kDefaultTicks = 600;
 // The start-up seeds the random streams from the clock; a headless run
 // starts from fixed seeds, so that two runs of a mission agree tick by tick
 // (a map's RANDOMS section seeds them again as it is read).
-constexpr uint32_t kHeadlessSeed = 20261217;
+constexpr uint32_t kHeadlessSeed = kDeveloperMissionSeed;
 
 int32_t script_faults = 0;
 
@@ -90,6 +91,7 @@ void InstallGameModule() {
     RegisterMcSteeringBuiltins();
     RegisterMcTaskBuiltins();
     session::InstallSessionStateHash();
+    gameui::InstallViewAreaGeometry();
     SetRuntimeFaultSink(ReportScriptFault);
 }
 

@@ -16,11 +16,15 @@
 // headless_state.h) and runs on. LOADFROM starts from such a folder instead
 // of the mission's map and runs on from the tick it was written at; its
 // hashes from there on are those of the run that wrote it.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace korv {
+
+// The fixed seed of the random streams of a developer run of a mission.
+inline constexpr uint32_t kDeveloperMissionSeed = 20261217;
 
 // The exit codes besides 0 for a run that went to its end.
 inline constexpr int kExitNoMission = 1; // the mission cannot be loaded

@@ -19,6 +19,7 @@
 #include "frontend/datastartup.h"
 #include "frontend/display_startup.h"
 #include "frontend/headless_mission.h"
+#include "frontend/window_mission.h"
 #include "graphics/layer.h"
 #include "graphics/picset.h"
 #include "platform/codepage.h"
@@ -61,7 +62,9 @@ std::optional<int> RunCore(const std::vector<std::string>& args) {
     std::printf("  random streams: 22 seeded\n");
     // The developer switch that plays a mission without the window.
     if (auto code = RunHeadlessMission(args)) return code;
-    std::printf("This build has the core services, the data set-up, the rules of the game and the window; there are no screens and no game yet.\n");
+    if (auto code = RunWindowMissionWithoutDisplay(args)) return code;
+    std::printf("This build has the core services, the data set-up, the rules of the game, the window and the game screen; "
+                "MISSION <mission> plays a mission in it (there are no menus yet).\n");
     if (const int code = RunDisplay(args); code != 0) return code;
     return std::nullopt;
 }

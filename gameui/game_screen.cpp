@@ -15,6 +15,7 @@
 #include "graphics/surf.h"
 #include "graphics/ui_params.h"
 #include "gameui/dialog_form.h"
+#include "gameui/game_view_link.h"
 #include "gameui/game_window.h"
 #include "gameui/interface_kind.h"
 #include "gameui/loading_form.h"
@@ -268,12 +269,7 @@ void TGameScreen::FormHide() {
 }
 
 void TGameScreen::DesktopPainted() {
-    if (GameWindow->Width != ViewWidth || GameWindow->Height != ViewHeight) {
-        ViewWidth = WindowWidth = static_cast<uint16_t>(GameWindow->Width);
-        ViewHeight = WindowHeight = static_cast<uint16_t>(GameWindow->Height);
-        ChangeListInit(GameWindow->Width, GameWindow->Height);
-        ClampViewToMap();
-    }
+    FitViewToWindow(GameWindow->Width, GameWindow->Height);
     GameWindow->Canvas->FillRect(0, 0, GameWindow->Width, GameWindow->Height, 0);
     GameWindow->FullRedraw = 2;
 }

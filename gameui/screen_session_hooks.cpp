@@ -2,12 +2,15 @@
 
 #include "gameui/dialog_form.h"
 #include "gameui/game_screen.h"
+#include "gameui/game_view_link.h"
 #include "gameui/loading_form.h"
 #include "gameui/session_link.h"
 #include "session/game_start.h"
 #include "session/game_tick.h"
 #include "session/mission_end.h"
+#include "view/fog_objects.h"
 #include "view/game_view.h"
+#include "view/ground_layer.h"
 
 namespace korv::gameui {
 
@@ -17,11 +20,17 @@ class TScreenTickSteps : public session::TGameTickSteps {
 public:
     uint32_t Now() override { return PacingNow(); }
     void DrawGameView() override { korv::DrawGameView(static_cast<int32_t>(session::ViewAnimClock)); }
+    void TickViewEffects() override { korv::TickViewEffects(); }
 };
 
 class TScreenStartHooks : public session::TSessionStartHooks {
 public:
     void LoadingPhase(int32_t phase) override { ReportLoadingPhase(phase, {}); }
+    void ClearFogObjects() override { korv::ClearFogObjects(); }
+    void ClearGameViewState() override { korv::ClearGameViewState(); }
+    void UseGroundImage(bool use) override { korv::UseGroundImage(use); }
+    void ResetGameView() override { ResetViewForMission(); }
+    void RequestFullRedraw() override { korv::RequestFullRedraw(); }
 };
 
 class TScreenEndHooks : public session::TMissionEndHooks {
@@ -38,6 +47,7 @@ public:
     void GameScreenCommand(int32_t command) override {
         if (GameScreen != nullptr) GameScreen->Command(command);
     }
+    void FreeGameView() override { korv::FreeGameView(); }
     void TearDownGame() override { ClearGameScreen(); }
 };
 
@@ -48,12 +58,14 @@ TScreenEndHooks end_hooks;
 } // namespace
 
 void InstallScreenSessionHooks() {
+    InstallViewModuleHooks();
     session::SetGameTickSteps(&tick_steps);
     session::SetSessionStartHooks(&start_hooks);
     session::SetMissionEndHooks(&end_hooks);
 }
 
 void RemoveScreenSessionHooks() {
+    RemoveViewModuleHooks();
     session::SetGameTickSteps(nullptr);
     session::SetSessionStartHooks(nullptr);
     session::SetMissionEndHooks(nullptr);

@@ -1,8 +1,10 @@
 #pragma once
-// What the game screen installs into the session: the frame clock and the
-// drawing of the map view in the session's frame step, the loading phases
-// of a start, and the mission end's calls up (the question, hiding the game
-// screen, the commands it gives, the close-game hook).
+// What the game screen installs into the session: the frame clock, the
+// drawing of the map view in the session's frame step and the view's
+// effects in the tick; the view's share of the game module's set-up; the
+// loading phases of a start and the view's reset steps; and the mission
+// end's calls up (the question, hiding the game screen, the commands it
+// gives, freeing the view, the close-game hook).
 namespace korv::gameui {
 
 void InstallScreenSessionHooks();

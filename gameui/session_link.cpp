@@ -3,8 +3,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "gameui/game_view_link.h"
 #include "platform/codepage.h"
+#include "script/game_state.h"
 #include "platform/paths.h"
+#include "session/game_module.h"
 #include "session/game_start.h"
 #include "session/game_tick.h"
 #include "session/mission_end.h"
@@ -21,12 +24,18 @@ TSessionLink* link = &default_link;
 TSessionLink& Session() { return *link; }
 void SetSessionLink(TSessionLink* l) { link = l != nullptr ? l : &default_link; }
 
+void TSessionLink::InitGameModule() {
+    session::InitGameModule();
+    InstallViewOverBehaviour();
+}
 void TSessionLink::StartMission(const std::string& name) { session::StartMission(name); }
 void TSessionLink::StartMultiplayerMission() { session::StartMultiplayerMission(); }
 void TSessionLink::RestartMission() { session::RestartMission(); }
 void TSessionLink::EndGame() { session::EndGame(); }
 bool TSessionLink::QuickSaveAvailable() { return session::QuickRestartSaveExists; }
 bool TSessionLink::GameRunning() { return session::MapLoaded; }
+// The mission end kind stays set from the tick that ended the game until the game is ended.
+bool TSessionLink::GameFinished() { return session::MapLoaded && ScriptGameState.end_of_mission != 0; }
 void TSessionLink::GameTick() { session::GameTick(); }
 void TSessionLink::GameFrameStep() { session::GameFrameStep(); }
 void TSessionLink::ScrollGameView(int32_t ms) { session::ScrollGameView(ms); }

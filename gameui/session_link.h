@@ -16,7 +16,9 @@ class TSessionLink {
 public:
     virtual ~TSessionLink() = default;
     // Starting and ending.
-    virtual void InitGameModule() {}
+    // The session's one-time set-up of the game module, then the view's
+    // answers to the world model over the unit behaviour's.
+    virtual void InitGameModule();
     virtual void StartMission(const std::string& name);
     virtual void StartMultiplayerMission();
     virtual void StartCampaignMission(const std::string& /*save*/, int32_t /*answer*/, uint8_t /*flag*/) {}
@@ -28,7 +30,7 @@ public:
     virtual bool QuickSaveAvailable();
     // Running.
     virtual bool GameRunning();
-    virtual bool GameFinished() { return false; }
+    virtual bool GameFinished();
     virtual void GameTick();
     virtual void GameFrameStep();
     virtual void ScrollGameView(int32_t ms);

@@ -1,5 +1,7 @@
 #include "platform/display.h"
 
+#include <cstdlib>
+
 #include <SDL.h>
 
 #include <mutex>
@@ -125,6 +127,12 @@ void CloseDisplay() {
 }
 
 bool DisplayOpen() { return g_display.window != nullptr; }
+
+bool VideoDisplayExpected() {
+    for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* v = std::getenv(name); v != nullptr && *v != 0) return true;
+    return false;
+}
 int32_t DisplayFrameWidth() { return g_display.width; }
 int32_t DisplayFrameHeight() { return g_display.height; }
 uint32_t DisplayWindowId() { return g_display.window ? SDL_GetWindowID(g_display.window) : 0; }

@@ -26,6 +26,9 @@ TDisplayFailure OpenDisplay(const std::string& title, int32_t width, int32_t hei
 TDisplayFailure ResetDisplay(int32_t width, int32_t height, bool windowed, std::string* error = nullptr);
 void CloseDisplay();
 bool DisplayOpen();
+// Whether a window can be expected: a video driver chosen in the environment
+// (SDL_VIDEODRIVER), or an X or Wayland display to connect to.
+bool VideoDisplayExpected();
 int32_t DisplayFrameWidth();
 int32_t DisplayFrameHeight();
 // The SDL window id of the display, 0 when closed (the translator uses it).

@@ -1,0 +1,147 @@
+#include "frontend/window_mission.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "core/cp1252.h"
+#include "core/random.h"
+#include "frontend/headless_mission.h"
+#include "gameui/game_pacing.h"
+#include "gameui/game_screen.h"
+#include "gameui/session_link.h"
+#include "graphics/layer.h"
+#include "graphics/layer_png.h"
+#include "graphics/main_window.h"
+#include "graphics/pixel_format.h"
+#include "platform/display.h"
+#include "platform/error.h"
+#include "script/game_state.h"
+#include "toolkit/control.h"
+#include "toolkit/message_loop.h"
+#include "world/combat/combat_state.h"
+#include "world/sides/sides.h"
+#include "world/state/statehash.h"
+#include "world/units/creation.h"
+
+namespace korv {
+
+namespace {
+
+// Until the menus exist, the end of the game is the end of the program.
+class TWindowSessionLink : public gameui::TSessionLink {
+public:
+    void GameReturn() override { QuitGame(); }
+};
+
+TWindowSessionLink window_link;
+std::string mission_name;
+std::string screenshot_file;
+bool screenshot_taken = false;
+bool return_sent = false;
+uint32_t frame_clock = 0;
+int32_t frame_ms = 0;
+
+void WriteScreenshot() {
+    screenshot_taken = true;
+    const int32_t w = ScreenWidth, h = ScreenHeight;
+    std::vector<uint16_t> shown(static_cast<size_t>(w) * static_cast<size_t>(h));
+    tlayer* shot = create_layer(w, h, "screenshot");
+    if (platform::ReadDisplayPixels(shown.data(), w, h)) {
+        for (int32_t y = 0; y < h; ++y) std::copy_n(&shown[static_cast<size_t>(y) * w], w, shot->Row(y));
+        std::string error;
+        if (WriteLayerPNG(shot, screenshot_file, &error))
+            std::printf("KorvFull: frame %lld written to %s\n", static_cast<long long>(PresentedFrames()),
+                        screenshot_file.c_str());
+        else
+            std::fprintf(stderr, "KorvFull: the screenshot cannot be written: %s\n", error.c_str());
+    }
+    free_layer(shot);
+}
+
+// One pass of the loop's frame: the test clock moves, the frame is drawn;
+// the picture is kept when the program is about to quit; a game screen that
+// the end of the game hid (a victory) returns as the menus would.
+bool WindowMissionFrame(const std::function<bool()>& frame) {
+    if (frame_ms > 0) frame_clock += static_cast<uint32_t>(frame_ms);
+    const bool drawn = frame();
+    if (!screenshot_file.empty() && !screenshot_taken && QuitAfterFrames > 0 && PresentedFrames() >= QuitAfterFrames)
+        WriteScreenshot();
+    gameui::TGameScreen* screen = gameui::GameScreen;
+    if (!return_sent && screen != nullptr && !screen->Visible && ActiveForm == nullptr) {
+        return_sent = true;
+        gameui::Session().EndGame();
+        gameui::Session().GameReturn();
+    }
+    return drawn;
+}
+
+} // namespace
+
+std::string WindowMissionName(const std::vector<std::string>& args) {
+    for (size_t i = 0; i + 1 < args.size(); ++i)
+        if (AsciiUpper(args[i]) == "MISSION") return args[i + 1];
+    return {};
+}
+
+std::optional<int> RunWindowMissionWithoutDisplay(const std::vector<std::string>& args) {
+    const std::string name = WindowMissionName(args);
+    if (name.empty() || platform::VideoDisplayExpected()) return std::nullopt;
+    std::printf("KorvFull: no display for the window; mission %s runs headless.\n", name.c_str());
+    return RunHeadlessMission({"RUNMISSION", name, "2000"});
+}
+
+bool StartWindowMission(const std::string& name) {
+    mission_name = name;
+    if (const char* ms = std::getenv("KORV_FRAME_MS"); ms != nullptr && std::atoi(ms) > 0) {
+        frame_ms = std::atoi(ms);
+        frame_clock = 100000;
+        FrameClock = [] { return frame_clock; };
+        gameui::PacingSleep1 = [] { ++frame_clock; };
+        // No pointer moves in a test: it rests in the middle, away from the scrolling edges.
+        LastMousePos.x = ScreenWidth / 2, LastMousePos.y = ScreenHeight / 2;
+    }
+    if (const char* png = std::getenv("KORV_SCREENSHOT")) screenshot_file = png;
+    IdleProcedure = [frame = IdleProcedure ? IdleProcedure : std::function<bool()>(IdleFrame)] {
+        return WindowMissionFrame(frame);
+    };
+    gameui::SetSessionLink(&window_link);
+    SeedRandomStreams(kDeveloperMissionSeed);
+    MissionRunning = true;
+    gameui::TGameScreen* screen = gameui::CreateGameScreen();
+    try {
+        screen->StartGame(0, name);
+    } catch (const Error& e) {
+        std::fprintf(stderr, "KorvFull: mission %s cannot be loaded: %s\n", name.c_str(), e.text().c_str());
+        gameui::Session().EndGame();
+        MissionRunning = false;
+        return false;
+    }
+    screen->Show();
+    std::printf("KorvFull: mission %s started in the window.\n", name.c_str());
+    std::fflush(stdout);
+    return true;
+}
+
+void EndWindowMission() {
+    if (mission_name.empty()) return;
+    const gameui::TGameScreen* screen = gameui::GameScreen;
+    std::printf("KorvFull: mission %s in the window: tick %d, end kind %d, state hash %016" PRIx64 "\n",
+                mission_name.c_str(), korv::GameTick, static_cast<int>(ScriptGameState.end_of_mission),
+                ComputeStateHash());
+    if (screen != nullptr)
+        std::printf("  %lld frames, %lld game ticks run\n", static_cast<long long>(screen->FrameCount),
+                    static_cast<long long>(screen->TickCount));
+    gameui::Session().EndGame();
+    ClearCombatState();
+    MissionRunning = false;
+    gameui::SetSessionLink(nullptr);
+    IdleProcedure = [] { return IdleFrame(); };
+    if (frame_ms > 0) FrameClock = nullptr;
+    mission_name.clear();
+}
+
+} // namespace korv

@@ -1,0 +1,122 @@
+#include "gameui/game_view_link.h"
+
+#include "behaviour/unit_links.h"
+#include "graphics/change_list.h"
+#include "graphics/fixed_sprites.h"
+#include "graphics/layer.h"
+#include "graphics/sprite_hooks.h"
+#include "script/areas.h"
+#include "session/game_module.h"
+#include "view/decoration_reports.h"
+#include "view/effects/effect_pass.h"
+#include "view/game_view.h"
+#include "view/hex_geometry.h"
+#include "view/ground_layer.h"
+#include "view/object_layer.h"
+#include "view/object_pictures.h"
+#include "view/sectors.h"
+#include "view/terrain_tiles.h"
+#include "view/view_services.h"
+#include "world/map/mapgrid.h"
+#include "world/sides/sides.h"
+
+namespace korv::gameui {
+
+namespace {
+
+class TViewModuleHooks : public session::TGameModuleHooks {
+public:
+    void LoadGameSprites() override {
+        LoadGrassSprites();
+        LoadMiscSprites();
+        InstallObjectPictures();
+    }
+    void LoadEffectOptions() override { korv::LoadEffectOptions(); }
+    void InitGameView() override { korv::InitGameView(); }
+};
+
+TViewModuleHooks module_hooks;
+
+// The screen rectangle of a hex as the view draws it (heights included), for
+// the scripts' map areas and camera.
+class TViewAreaGeometry : public TAreaScreenGeometry {
+public:
+    TMapRect HexScreenRect(int32_t x, int32_t y) override {
+        const TRect r = HexToScreenRect(x, y);
+        return TMapRect{r.Left, r.Top, r.Right, r.Bottom};
+    }
+};
+
+} // namespace
+
+void InstallViewModuleHooks() { session::SetGameModuleHooks(&module_hooks); }
+void RemoveViewModuleHooks() { session::SetGameModuleHooks(nullptr); }
+
+namespace {
+
+// The unit behaviour's answers with the view's over them, and the sprites
+// and palette copies of objects and environment elements as they come and go.
+class TGameObjMapHooks : public TViewObjMapHooksOver<TUnitObjMapHooks> {
+public:
+    void LoadObjectSprites(tjednotka* o) override { sprites_.LoadObjectSprites(o); }
+    void RecolourToSide(tjednotka* o, int32_t side) override { sprites_.RecolourToSide(o, side); }
+    void FreeObjectPalettes(tjednotka* o) override { sprites_.FreeObjectPalettes(o); }
+    void MakeEnvElementPictures(tenvelement* e, const std::string& name) override {
+        sprites_.MakeEnvElementPictures(e, name);
+    }
+    void LoadEnvironmentSprites(tenvelement* e) override { sprites_.LoadEnvironmentSprites(e); }
+    void FreeEnvElementPictures(tenvelement* e) override { sprites_.FreeEnvElementPictures(e); }
+
+private:
+    TSpriteObjMapHooks sprites_;
+};
+
+} // namespace
+
+void InstallViewOverBehaviour() {
+    static TGameObjMapHooks objmap;
+    static TViewWorldLinksOver<TUnitWorldLinks> links;
+    static TViewGroundHook ground;
+    static TViewCombatHooks combat;
+    SetObjMapHooks(&objmap);
+    SetWorldLinks(&links);
+    SetGroundViewHook(&ground);
+    SetCombatHooks(&combat);
+    InstallEffectLists();
+    InstallViewAreaGeometry();
+}
+
+void InstallViewAreaGeometry() {
+    static TViewAreaGeometry areas;
+    SetAreaScreenGeometry(&areas);
+}
+
+void ResetViewForMission() {
+    if (GetObjectLayer() == nullptr) korv::InitGameView();
+    BuildSectors();
+    ResetGameView();
+    if (!TerrainLoadedForMission) UseGroundImage(true);
+    RequestFullRedraw();
+}
+
+bool FitViewToWindow(int32_t width, int32_t height) {
+    const uint16_t was_w = ViewWidth, was_h = ViewHeight;
+    ViewWidth = WindowWidth = static_cast<uint16_t>(width);
+    ViewHeight = WindowHeight = static_cast<uint16_t>(height);
+    // A map smaller than the window keeps the view to the map.
+    if (CurrentMap != nullptr) LimitViewToMap();
+    const tlayer* layer = GetObjectLayer();
+    if (ViewWidth == was_w && ViewHeight == was_h &&
+        (layer == nullptr || (layer->dx == ViewWidth && layer->dy == ViewHeight)))
+        return false;
+    ChangeListInit(ViewWidth, ViewHeight);
+    if (layer != nullptr) {
+        RecreateObjectLayer();
+        RecreateGroundLayer();
+        RequestFullRedraw();
+    }
+    ClampViewToMap();
+    return true;
+}
+
+} // namespace korv::gameui
