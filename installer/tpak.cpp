@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -294,6 +295,16 @@ void MarkProgramExecutable(const std::string& path, const std::vector<uint8_t>& 
     std::filesystem::permissions(path, add, std::filesystem::perm_options::add, ec);
 }
 
+// The first bytes of a file written by streaming (enough to tell a program).
+std::vector<uint8_t> FileStart(const std::string& path) {
+    std::vector<uint8_t> head(4);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return {};
+    head.resize(std::fread(head.data(), 1, head.size(), f));
+    std::fclose(f);
+    return head;
+}
+
 } // namespace
 
 void TPak::ExtractGroup(const std::string& folder, uint16_t group) {
@@ -317,6 +328,7 @@ void TPak::ExtractGroup(const std::string& folder, uint16_t group) {
             if (slash != std::string::npos && slash > 0)
                 ForceDirectoriesLogged(destination.substr(0, slash + 1));
             StreamBigEntry(destination, e.Name, e.Size, index);
+            MarkProgramExecutable(destination, FileStart(destination));
         } else {
             std::vector<uint8_t> content;
             if (e.Size != 0 && !DecompressEntry(index, content))
