@@ -1,7 +1,9 @@
 #include "behaviour/game_loop.h"
 
 #include "behaviour/command_queue.h"
+#include "behaviour/search/job_state.h"
 #include "behaviour/search/search_drivers.h"
+#include "behaviour/search/search_work.h"
 #include "behaviour/unit_links.h"
 #include "behaviour/unit_pass.h"
 #include "world/combat/attack_memory.h"
@@ -11,6 +13,7 @@
 #include "world/map/ground.h"
 #include "world/sides/sides.h"
 #include "world/state/statehash.h"
+#include "world/state/world_reset.h"
 #include "world/units/visibility.h"
 
 namespace korv {
@@ -20,6 +23,14 @@ namespace {
 constexpr uint32_t kUnitPassHashSection = 10;
 constexpr uint32_t kSearchHashSection = 11;
 TUnitWorldLinks unit_links;
+
+// What the unit behaviour keeps between ticks starts again with a new world.
+void ResetUnitBehaviour() {
+    ResetSearchCredits();
+    ResetSearchWorkFigures();
+    JobResult = tjobresult{};
+    DialogueMode = false;
+}
 TUnitObjMapHooks unit_objmap_hooks;
 } // namespace
 
@@ -42,6 +53,7 @@ void InstallUnitBehaviour() {
     SetObjMapHooks(&unit_objmap_hooks);
     RegisterStateHashExtension(kUnitPassHashSection, HashUnitPass);
     RegisterStateHashExtension(kSearchHashSection, HashSearchState);
+    RegisterWorldReset(ResetUnitBehaviour);
 }
 
 } // namespace korv

@@ -166,11 +166,15 @@ void StepTick(tjednotka* o) {
         BoardVehicle(AsHuman(o), target);
         UnitInterfaceHooks().PlayExclamation(o, 2, 15, false);
     } else if (o->move_flag != 0 && o->act_progress > (o->act_duration + 1) / 2) {
-        RemoveUnitWithTarget(o, true);
-        o->move_flag = 0;
+        // Off the old hexes with the sight there. The step target's hexes
+        // and sight were taken when the step began: its hexes are freed to
+        // be occupied again as the new place, its sight stays.
+        RemoveUnitFromMap(o, true);
         o->x = o->move_x;
         o->y = o->move_y;
         o->dir = o->move_dir;
+        RemoveUnitFromMap(o, false);
+        o->move_flag = 0;
         if (o->plan_flag != 0) {
             o->goal_x = o->x;
             o->goal_y = o->y;

@@ -109,6 +109,16 @@ void ResetCommon(tsearchwork& w, TSearchLayout layout, int32_t costs, int32_t go
 
 tsearchwork& SearchWork() { return work_record; }
 
+void ResetSearchWorkFigures() {
+    tsearchwork& w = work_record;
+    w.best_score = kNoScore;
+    w.best_plan = 0;
+    w.goals_marked = false;
+    w.wall_pass = false;
+    w.clearing = false;
+    w.plan_limit = kFarPlanLimit;
+}
+
 int32_t AppendPlanMove(int32_t c, int32_t m, int32_t limit, bool seven) {
     if (c >= limit) return c;
     if (c == 0) return m;

@@ -68,6 +68,9 @@ struct tsearchwork {
 
 // The record of the whole run; never freed, zero before the first search.
 tsearchwork& SearchWork();
+// The shared record's figures of the last search back to their start
+// values (a new world).
+void ResetSearchWorkFigures();
 
 inline int32_t FlatIndex(int32_t x, int32_t y) { return x * kSearchRows + y; }
 inline int32_t FacingIndex(int32_t x, int32_t y, int32_t f) { return (x * kSearchRows + y) * 7 + f; }

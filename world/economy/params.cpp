@@ -164,6 +164,7 @@ void RecalcHumanParams(tclovek* h) {
     RecalcInBuildingMarks();
     if (h->remote_count > 0) RefreshControlledVehicles(h);
     if (h->class_ == 14 && h->tamer != nullptr) ObjMapHooks().RecolourToSide(h, h->tamer->side);
+    RefreshObjectSight(h); // a human on the map sees with its new figures at once
 }
 
 // --- Vehicles ---
@@ -292,6 +293,7 @@ void RecalcVehicleParams(tvehicle* v) {
         v->min_range = v->range = v->attack_kind = 0;
     }
     RelinkWeaponEffects(v, v->weapon);
+    RefreshObjectSight(v); // a vehicle on the map sees with its new figures at once
 }
 
 // --- Buildings ---
@@ -394,6 +396,7 @@ void RecalcBuildingParams(tbuilding* b) {
     RecalcBase(b->base);
     RelinkWeaponEffects(b, b->turret_weapon);
     b->level = static_cast<uint8_t>(b->level - raise);
+    RefreshObjectSight(b); // a building on the map sees with its new figures at once
 }
 
 // --- Dispatch ---

@@ -239,14 +239,20 @@ int16_t CeilDiv7(int32_t speed, int32_t cost) {
     return static_cast<int16_t>((7 * cost - 1) / speed + 1);
 }
 
+// The zone byte is also the hex's terrain kind read from the map (3 shallow,
+// 4 water, 5 rock): only the two rings at the map edge are set here. The
+// outermost ring closes; the second ring blocks steps unless the hex's own
+// kind blocks them already. The interior keeps the map's kinds, so preparing
+// the terrain again changes nothing.
 void ComputeEdgeZones() {
     const tmapgrid* m = CurrentMap;
     ForEachHex([m](int32_t c, int32_t r) {
         const int32_t first = m->row_first[r], last = m->row_last[r];
-        uint8_t zone = 1;
+        uint8_t& zone = Hex(c, r).zone;
         if (r == m->first_row || r == m->last_row || c == first || c == last) zone = 4;
-        else if (r == m->first_row + 1 || r == m->last_row - 1 || c == first + 1 || c == last - 1) zone = 2;
-        Hex(c, r).zone = zone;
+        else if ((r == m->first_row + 1 || r == m->last_row - 1 || c == first + 1 || c == last - 1) &&
+                 (zone < 3 || zone > 5))
+            zone = 2;
     });
 }
 

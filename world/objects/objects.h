@@ -116,6 +116,15 @@ struct tjednotka {
     int8_t last_attacker_side = 0;
     int16_t unsuitable[9] = {};
     uint16_t seen_by[9] = {}; // hexes of the object each slot sees (a footprint holds up to 1000)
+    // Where the object's own sight stands on the hex counters: the place,
+    // the radius and vision slot it was added with, and how many times
+    // (count 0: a free entry). Taking the sight away again uses these, so
+    // that it subtracts exactly what was added.
+    struct tsightmark {
+        int16_t x = 0, y = 0, radius = 0;
+        uint8_t slot = 0, count = 0;
+    };
+    tsightmark sight_marks[4] = {};
     pjednotka healer = nullptr;
     pjednotka transport = nullptr;
     tlinkslot links[4] = {};

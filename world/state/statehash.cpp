@@ -92,6 +92,7 @@ void HashHead(TStateHasher& h, const tjednotka& o) {
         p.Ref(o.healer);
         p.Ref(o.transport);
     });
+    for (const auto& m : o.sight_marks) h.Add(m.x), h.Add(m.y), h.Add(m.radius), h.Add(m.slot), h.Add(m.count);
     for (const auto& l : o.links) {
         h.Add(l.partner);
         HashList(h, l.line);

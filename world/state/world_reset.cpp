@@ -1,7 +1,10 @@
 #include "world/state/world_reset.h"
 
+#include <vector>
+
 #include "core/lang.h"
 #include "core/random.h"
+#include "world/combat/combat_state.h"
 #include "world/economy/base_services.h"
 #include "world/economy/bases.h"
 #include "world/info/speaker_line.h"
@@ -13,8 +16,23 @@
 #include "world/sides/sides.h"
 #include "world/units/destruction.h"
 #include "world/units/environment.h"
+#include "world/units/visibility.h"
 
 namespace korv {
+
+namespace {
+std::vector<TWorldResetHook>& ResetHooks() {
+    static std::vector<TWorldResetHook> hooks;
+    return hooks;
+}
+} // namespace
+
+void RegisterWorldReset(TWorldResetHook reset) {
+    auto& hooks = ResetHooks();
+    for (TWorldResetHook h : hooks)
+        if (h == reset) return;
+    hooks.push_back(reset);
+}
 
 void ResetWorldGlobals() {
     ForgetSpeakerState();
@@ -52,6 +70,10 @@ void ResetWorldGlobals() {
     InfoFullRefreshRequested = false;
     GamePlayers.clear();
     ResetSideOptionTables();
+    // Sight sources and the battle's leftovers belong to the world that ended.
+    ClearTemporarySights();
+    ClearCombatState();
+    for (TWorldResetHook reset : ResetHooks()) reset();
 }
 
 void InitWorldGlobals() {

@@ -2,6 +2,7 @@
 // placement checks, and destruction that leaves nothing behind.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "platform/error.h"
@@ -166,6 +167,23 @@ TEST_F(Creation, AGivenFaceSeedIsUsedAndStream13IsLeftAsItWas) {
     EXPECT_EQ(StreamSeed(13), s13);
     SetStreamSeed(13, 4242);
     EXPECT_EQ(hooks_.faces.at(0), StreamRandom13(1000));
+}
+
+TEST_F(Creation, AHumanIsNeverPutOffTheMap) {
+    // The 40 x 30 map: row 0 holds columns 0..39, row 1 columns 1..40.
+    const int32_t count = ObjectCount;
+    const int32_t s6 = StreamSeed(6); // every made human draws its voice
+    for (const auto& [x, y] : {std::pair{-1, 5}, {40, 0}, {0, 1}, {5, -1}, {20, 30}, {300, 300}}) {
+        thumancreate p = Human(x, y);
+        EXPECT_EQ(CreateHuman(p), nullptr) << x << "," << y;
+    }
+    EXPECT_EQ(ObjectCount, count);
+    EXPECT_EQ(StreamSeed(6), s6);
+    EXPECT_EQ(CreatingObject, false);
+    // An unplaced human needs no hex.
+    thumancreate p = Human(-1, 5);
+    p.placed = 0;
+    EXPECT_NE(CreateHuman(p), nullptr);
 }
 
 TEST_F(Creation, AnAnimalIsMaleAndVoiceless) {

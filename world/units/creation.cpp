@@ -209,6 +209,8 @@ bool CanPlaceBuilding(tbuildingcreate& p, bool keep_footprint, int32_t& out_code
 bool CanPlaceCrate(const tcratecreate& p) { return !IsBlockedOrOutside(p.x, p.y) && CanPlaceCrateAt(p.x, p.y); }
 
 tclovek* CreateHuman(thumancreate& p, bool dead_unit) {
+    // A human put on the map needs a hex of the map to stand on.
+    if (p.placed != 0 && p.inside == nullptr && HexAt(p.x, p.y) == nullptr) return nullptr;
     TCreating creating;
     tclovek* h = AsHuman(AllocObject(p, kKindHuman, p.number));
     if (h == nullptr) return nullptr;

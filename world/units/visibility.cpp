@@ -151,6 +151,44 @@ bool StandsOnMap(const tjednotka* o) {
     return h == nullptr || h->inside == nullptr;
 }
 
+// Notes the object's sight added at (x, y); false when no entry is free,
+// and then the sight is not added.
+bool MarkObjectSight(tjednotka* o, int32_t x, int32_t y, int32_t radius, int32_t slot) {
+    tjednotka::tsightmark* free = nullptr;
+    for (auto& m : o->sight_marks) {
+        if (m.count != 0 && m.x == x && m.y == y && m.radius == radius && m.slot == slot && m.count < 255) {
+            ++m.count;
+            return true;
+        }
+        if (m.count == 0 && free == nullptr) free = &m;
+    }
+    if (free == nullptr) return false;
+    *free = {static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(radius), static_cast<uint8_t>(slot),
+             1};
+    return true;
+}
+
+// Takes one note of the object's sight at (x, y) back, the one with the
+// current radius and slot when there is one, and gives the radius and the
+// slot it was added with; false when none stands there.
+bool UnmarkObjectSight(tjednotka* o, int32_t x, int32_t y, int32_t& radius, int32_t& slot) {
+    tjednotka::tsightmark* found = nullptr;
+    for (auto& m : o->sight_marks) {
+        if (m.count == 0 || m.x != x || m.y != y) continue;
+        if (found == nullptr || (m.radius == radius && m.slot == slot)) found = &m;
+    }
+    if (found == nullptr) return false;
+    radius = found->radius;
+    slot = found->slot;
+    if (--found->count == 0) *found = {};
+    return true;
+}
+
+void ForgetAllObjectSight() {
+    for (int32_t i = 0; i < ObjectCount; ++i) ForgetObjectSight(ObjectTable[i]);
+    for (tnegnode* n = NegativeObjects; n != nullptr; n = n->next) ForgetObjectSight(n->obj);
+}
+
 void RecountAllPlaced() {
     for (int32_t i = 0; i < ObjectCount; ++i)
         if (ObjectTable[i] != nullptr && ObjectTable[i]->placed != 0) RecountSeenBy(ObjectTable[i]);
@@ -312,15 +350,41 @@ void ApplySightScan(tjednotka* viewer, int32_t c0, int32_t r0, int32_t level, in
 }
 
 void ApplyObjectSight(tjednotka* o, bool add) {
-    if (o == nullptr || o->sight == -1) return;
+    if (o == nullptr) return;
+    int32_t radius = o->sight, slot = GetVisionSlot(o->side);
     int32_t level = 0;
     if (add) {
+        if (radius == -1 || !MarkObjectSight(o, o->x, o->y, radius, slot)) return;
         if (const tclovek* h = AsHuman(o))
             if (GetHumanClassType(h) == 4) level = HasResearched(o->side, 20) ? 2 : 1;
+    } else if (!UnmarkObjectSight(o, o->x, o->y, radius, slot)) {
+        return; // nothing of its sight stands here
     }
     const int32_t sign = add ? 1 : -1;
-    ApplySightScan(o, o->x, o->y, level, sign * kInnerWeight, sign * kOuterWeight, GetVisionSlot(o->side), o->sight,
-                   (o->sight + 1) * 2 / 3);
+    ApplySightScan(o, o->x, o->y, level, sign * kInnerWeight, sign * kOuterWeight, slot, radius, (radius + 1) * 2 / 3);
+}
+
+void RefreshObjectSight(tjednotka* o) {
+    if (o == nullptr) return;
+    const int32_t slot = GetVisionSlot(o->side);
+    for (const tjednotka::tsightmark& m : o->sight_marks) {
+        if (m.count == 0 || (m.radius == o->sight && m.slot == slot)) continue;
+        // Once for every time the sight stands there, with what it was added with.
+        const int32_t x = o->x, y = o->y, times = m.count;
+        o->x = m.x;
+        o->y = m.y;
+        for (int32_t i = 0; i < times; ++i) ApplyObjectSight(o, false);
+        for (int32_t i = 0; i < times; ++i) ApplyObjectSight(o, true);
+        o->x = x;
+        o->y = y;
+        RefreshObjectSight(o); // the entries moved: start over
+        return;
+    }
+}
+
+void ForgetObjectSight(tjednotka* o) {
+    if (o == nullptr) return;
+    for (auto& m : o->sight_marks) m = {};
 }
 
 void ApplyObjectSightAll(tjednotka* o, bool add) {
@@ -455,6 +519,7 @@ void RecomputeAllVisibility() {
     ForEachMapHex([](int32_t, int32_t, thexcell& h) {
         for (auto& v : h.vis) v = v < -8192 ? kHiddenAreaBias : 0;
     });
+    ForgetAllObjectSight();
     for (int32_t i = 0; i < ObjectCount; ++i)
         if (ObjectTable[i] != nullptr)
             for (auto& s : ObjectTable[i]->seen_by) s = 0;
@@ -479,6 +544,7 @@ void ResetAllVisibility() {
         for (auto& v : h.vis) v = 0;
         for (auto& s : h.seen) s = 255;
     });
+    ForgetAllObjectSight();
     for (int32_t i = 0; i < ObjectCount; ++i) {
         tjednotka* o = ObjectTable[i];
         if (!StandsOnMap(o)) continue;

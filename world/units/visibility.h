@@ -48,8 +48,15 @@ void BiasHexVisibility(int32_t side, int32_t x, int32_t y, int32_t delta);
 // The line-of-sight scan from (x, y). A radius below -1 ignores terrain.
 void ApplySightScan(tjednotka* viewer, int32_t x, int32_t y, int32_t level, int32_t w_in, int32_t w_out,
                     int32_t slot, int32_t radius, int32_t inner);
-// The object's own sight at its hex (nothing for sight -1).
+// The object's own sight at its hex (nothing for sight -1). Adding notes
+// the radius and vision slot in the object; taking away subtracts what was
+// noted at the hex, and nothing where none was added.
 void ApplyObjectSight(tjednotka* o, bool add);
+// Sight that stands with another radius or slot than the object's current
+// ones is taken away and added again with the current ones.
+void RefreshObjectSight(tjednotka* o);
+// Drops the notes (the counters were cleared under them).
+void ForgetObjectSight(tjednotka* o);
 // The same, and while stepping once more at the step target.
 void ApplyObjectSightAll(tjednotka* o, bool add);
 
