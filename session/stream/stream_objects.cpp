@@ -73,6 +73,7 @@ void VisitExtras(tjednotka& o, TExtraVisitor& v) {
     for (tlinkslot& l : o.links) v.Int(l.partner);
     v.Int(o.last_attacker), v.Int(o.last_hit_tick), v.SByte(o.last_attacker_side);
     v.Int(o.expire_value);
+    for (tjednotka::tsightmark& m : o.sight_marks) v.Int16(m.x), v.Int16(m.y), v.Int16(m.radius), v.Byte(m.slot), v.Byte(m.count);
     // A crate's amount and due time travel in SIZE; its two other animation
     // values and its action (it has no ACTION line) here.
     if (o.kind == kKindCrate) {
