@@ -160,9 +160,10 @@ TEST_F(DyingUnits, DismantledBuildingsGiveCratesAndDepotsScatterTheirStore) {
     Kill(depot, -1);
     ProcessDyingUnits();
     EXPECT_EQ(LooseCrates(), 0) << "a depot goes only when it has burnt out";
+    const int32_t depot_number = depot->number;
     Kill(depot, -21);
     ProcessDyingUnits();
-    EXPECT_EQ(GetObjectByNumber(depot->number), nullptr);
+    EXPECT_EQ(GetObjectByNumber(depot_number), nullptr);
     EXPECT_GT(LooseCrates(), 0);
 }
 
