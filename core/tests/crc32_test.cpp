@@ -40,7 +40,7 @@ TEST(Crc32, FastAndPortableFormsAgreeWithZlibOnLongBuffers) {
 }
 
 TEST(Crc32, FileCrcOfMissingEmptyAndFilledFiles) {
-    const auto dir = std::filesystem::temp_directory_path() / "korv_crc_test";
+    const auto dir = std::filesystem::temp_directory_path() / ("korv_crc_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     uint32_t crc = 0x1234;
     EXPECT_FALSE(FileCRC32((dir / "missing").string(), crc));

@@ -367,14 +367,20 @@ void ApplyObjectSight(tjednotka* o, bool add) {
 void RefreshObjectSight(tjednotka* o) {
     if (o == nullptr) return;
     const int32_t slot = GetVisionSlot(o->side);
-    for (const tjednotka::tsightmark& m : o->sight_marks) {
+    for (tjednotka::tsightmark& m : o->sight_marks) {
         if (m.count == 0 || (m.radius == o->sight && m.slot == slot)) continue;
-        // Once for every time the sight stands there, with what it was added with.
-        const int32_t x = o->x, y = o->y, times = m.count;
-        o->x = m.x;
-        o->y = m.y;
-        for (int32_t i = 0; i < times; ++i) ApplyObjectSight(o, false);
-        for (int32_t i = 0; i < times; ++i) ApplyObjectSight(o, true);
+        // Once for every time the sight stands there: taken back with what it
+        // was added with, this entry only (another entry at the same hex may
+        // already hold the current radius), then added with what holds now.
+        const tjednotka::tsightmark old = m;
+        m = {};
+        for (int32_t i = 0; i < old.count; ++i)
+            ApplySightScan(o, old.x, old.y, 0, -kInnerWeight, -kOuterWeight, old.slot, old.radius,
+                           (old.radius + 1) * 2 / 3);
+        const int32_t x = o->x, y = o->y;
+        o->x = old.x;
+        o->y = old.y;
+        for (int32_t i = 0; i < old.count; ++i) ApplyObjectSight(o, true);
         o->x = x;
         o->y = y;
         RefreshObjectSight(o); // the entries moved: start over

@@ -221,7 +221,9 @@ END_OF_MAP_SOURCE
 class MakeMap : public ::testing::Test {
 protected:
     std::string Write(const TMapSource& m) {
-        const std::string path = (std::filesystem::path(::testing::TempDir()) / "make_map_test.txt").string();
+        // Each test runs in its own process, several at once: one file per test.
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        const std::string path = (std::filesystem::path(::testing::TempDir()) / ("make_map_" + name + ".txt")).string();
         WriteMapStream(m, path);
         return ReadFile(path);
     }
