@@ -166,5 +166,49 @@ TEST_F(OccupancyProperty, PlacingAndRemovingAnObjectWithoutSightAmongOthersLeave
     EXPECT_EQ(GridBytes(), before);
 }
 
+
+// A unit's sight entries come out the same whatever the sequence they were
+// added in (a game read back rebuilds them in another one); a refresh after
+// the radius changed, with an entry of the new radius already on the same
+// hex, ends and leaves the counters as a fresh placement would.
+TEST_F(OccupancyProperty, SightEntriesDependOnlyOnWhatTheyHoldAndRefreshEnds) {
+    const auto add_at = [](pjednotka o, int32_t x, int32_t y) {
+        const int32_t ox = o->x, oy = o->y;
+        o->x = x, o->y = y;
+        ApplyObjectSight(o, true);
+        o->x = ox, o->y = oy;
+    };
+    pjednotka a = Bare(kKindHuman, 1, 10, 10, 0, 1, 4);
+    pjednotka b = Bare(kKindHuman, 1, 10, 10, 0, 1, 4);
+    add_at(a, 10, 10), add_at(a, 11, 10);
+    add_at(b, 11, 10), add_at(b, 10, 10);
+    for (int32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(a->sight_marks[i].x, b->sight_marks[i].x) << i;
+        EXPECT_EQ(a->sight_marks[i].y, b->sight_marks[i].y) << i;
+        EXPECT_EQ(a->sight_marks[i].count, b->sight_marks[i].count) << i;
+    }
+    ApplyObjectSight(a, false), ApplyObjectSight(b, false);
+    a->x = 11, b->x = 11;
+    ApplyObjectSight(a, false), ApplyObjectSight(b, false);
+    ASSERT_TRUE(MapEmpty());
+
+    const std::string fresh = [&] {
+        pjednotka c = Bare(kKindHuman, 1, 20, 15, 0, 1, 6);
+        ApplyObjectSight(c, true), ApplyObjectSight(c, true);
+        const std::string g = GridBytes();
+        ApplyObjectSight(c, false), ApplyObjectSight(c, false);
+        return g;
+    }();
+    pjednotka d = Bare(kKindHuman, 1, 20, 15, 0, 1, 4);
+    ApplyObjectSight(d, true);
+    d->sight = 6;
+    ApplyObjectSight(d, true);
+    RefreshObjectSight(d);
+    EXPECT_EQ(GridBytes(), fresh);
+    EXPECT_EQ(d->sight_marks[0].count, 2);
+    EXPECT_EQ(d->sight_marks[0].radius, 6);
+    EXPECT_EQ(d->sight_marks[1].count, 0);
+}
+
 } // namespace
 } // namespace korv

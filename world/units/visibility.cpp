@@ -1,6 +1,9 @@
 #include "world/units/visibility.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <tuple>
 
 #include "world/geometry/hex.h"
 #include "world/map/envelement.h"
@@ -151,6 +154,19 @@ bool StandsOnMap(const tjednotka* o) {
     return h == nullptr || h->inside == nullptr;
 }
 
+// The entries in one order that depends only on what they hold: used
+// entries by place, radius and slot, free ones last. A unit read back from a
+// saved game rebuilds its entries in another sequence; kept in this order
+// they come out the same, and so do the choices made from them.
+void SortSightMarks(tjednotka* o) {
+    using M = tjednotka::tsightmark;
+    const auto key = [](const M& m) {
+        return std::make_tuple(m.count == 0, m.x, m.y, m.radius, m.slot, m.count);
+    };
+    std::sort(std::begin(o->sight_marks), std::end(o->sight_marks),
+              [&](const M& a, const M& b) { return key(a) < key(b); });
+}
+
 // Notes the object's sight added at (x, y); false when no entry is free,
 // and then the sight is not added.
 bool MarkObjectSight(tjednotka* o, int32_t x, int32_t y, int32_t radius, int32_t slot) {
@@ -158,6 +174,7 @@ bool MarkObjectSight(tjednotka* o, int32_t x, int32_t y, int32_t radius, int32_t
     for (auto& m : o->sight_marks) {
         if (m.count != 0 && m.x == x && m.y == y && m.radius == radius && m.slot == slot && m.count < 255) {
             ++m.count;
+            SortSightMarks(o);
             return true;
         }
         if (m.count == 0 && free == nullptr) free = &m;
@@ -165,6 +182,7 @@ bool MarkObjectSight(tjednotka* o, int32_t x, int32_t y, int32_t radius, int32_t
     if (free == nullptr) return false;
     *free = {static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(radius), static_cast<uint8_t>(slot),
              1};
+    SortSightMarks(o);
     return true;
 }
 
@@ -180,7 +198,10 @@ bool UnmarkObjectSight(tjednotka* o, int32_t x, int32_t y, int32_t& radius, int3
     if (found == nullptr) return false;
     radius = found->radius;
     slot = found->slot;
-    if (--found->count == 0) *found = {};
+    if (--found->count == 0) {
+        *found = {};
+        SortSightMarks(o);
+    }
     return true;
 }
 
@@ -374,6 +395,7 @@ void RefreshObjectSight(tjednotka* o) {
         // already hold the current radius), then added with what holds now.
         const tjednotka::tsightmark old = m;
         m = {};
+        SortSightMarks(o);
         for (int32_t i = 0; i < old.count; ++i)
             ApplySightScan(o, old.x, old.y, 0, -kInnerWeight, -kOuterWeight, old.slot, old.radius,
                            (old.radius + 1) * 2 / 3);
