@@ -438,10 +438,11 @@ TGameScreen* CreateGameScreen() {
 }
 
 namespace {
-// Children first: a control's children stay when it goes.
+// Children first: a control's children stay when it goes. A child that
+// leaves a stand-in when hidden leaves it in its parent as it goes, so the
+// parent's children are taken until none is left.
 void FreeTree(TDXControl* c) {
-    const std::vector<TDXControl*> kids = c->Children;
-    for (TDXControl* k : kids) FreeTree(k);
+    while (!c->Children.empty()) FreeTree(c->Children.back());
     c->Destroy();
 }
 } // namespace

@@ -27,8 +27,9 @@ public:
 };
 
 TLayerLog& TLlog() {
-    static TLayerLog log("layer");
-    return log;
+    // Never destroyed: objects with static storage may leave it at exit.
+    static TLayerLog* log = new TLayerLog("layer");
+    return *log;
 }
 TLayerLog& TL256log() {
     static TLayerLog log("layer256");

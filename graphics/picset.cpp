@@ -29,8 +29,9 @@ public:
 };
 
 TPicSetLog& PicSetLog() {
-    static TPicSetLog log;
-    return log;
+    // Never destroyed: picture sets with static storage leave it at exit.
+    static TPicSetLog* log = new TPicSetLog;
+    return *log;
 }
 
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }

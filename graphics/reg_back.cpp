@@ -22,8 +22,9 @@ public:
 };
 
 TBackLog& TBRplog() {
-    static TBackLog log("TBackReg");
-    return log;
+    // Never destroyed: objects with static storage may leave it at exit.
+    static TBackLog* log = new TBackLog("TBackReg");
+    return *log;
 }
 
 bool InsideClip(int32_t x, int32_t y, const TRect& c) {

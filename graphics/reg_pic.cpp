@@ -23,8 +23,9 @@ public:
 };
 
 TRegPicLog& TRplog() {
-    static TRegPicLog log("TRegPic");
-    return log;
+    // Never destroyed: objects with static storage may leave it at exit.
+    static TRegPicLog* log = new TRegPicLog("TRegPic");
+    return *log;
 }
 
 } // namespace

@@ -321,6 +321,9 @@ void WriteBases() {
 void ReadBases() {
     using namespace kw;
     ClearBases();
+    // The depot fix-ups point into the records: room for every base up
+    // front, so that adding one never moves those read before.
+    Bases.reserve(kMaxBases);
     tstore* pool = nullptr;
     tbase* base = nullptr;
     bool pools_given = false;

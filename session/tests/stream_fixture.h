@@ -101,6 +101,7 @@ protected:
     }
 
     static void BuildMap(int32_t w, int32_t h) {
+        FreeMapGrid(CurrentMap); // a test may build a second map
         TMapBuilder b(w, h);
         b.GrassEverywhere(3, 2).Heights([](int32_t x, int32_t y) { return uint8_t((x + y) % 3); });
         b.Preprocess();

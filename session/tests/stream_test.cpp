@@ -130,6 +130,27 @@ TEST_F(GameStateStream, TwoThousandObjectsSurviveTextBinaryText) {
     EXPECT_EQ(ObjectCount, kMaxObjects);
 }
 
+// Every base comes back with its own depot, however many bases the
+// stream holds.
+TEST_F(GameStateStream, EveryBaseKeepsItsDepot) {
+    BuildMap(70, 30);
+    std::vector<tbuilding*> depots;
+    for (int32_t i = 0; i < 6; ++i) {
+        depots.push_back(Building(10 + 8 * i, 10, 1 + i % 2));
+        ASSERT_NE(depots.back(), nullptr);
+        Pools.push_back(std::make_unique<tstore>());
+        Bases.push_back(tbase{static_cast<uint8_t>(1 + i % 2), Pools.back().get(), depots.back()});
+    }
+    const std::string text = WriteText("map.txt");
+    std::vector<tbase>().swap(Bases); // no room left over, as in a fresh process
+    ReadText(text, true);
+    ASSERT_EQ(Bases.size(), depots.size());
+    for (size_t i = 0; i < depots.size(); ++i) {
+        ASSERT_NE(Bases[i].depot, nullptr) << i;
+        EXPECT_EQ(Bases[i].depot->x, 10 + 8 * static_cast<int32_t>(i)) << i;
+    }
+}
+
 TEST_F(GameStateStream, CrateTimesFollowTheirRule) {
     struct Case {
         int32_t remaining;
