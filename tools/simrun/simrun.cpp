@@ -293,12 +293,12 @@ public:
             plants_ordered_ = true;
             Post('>', 'B', {e3_}, Build(58, 30, 15, 0));
         }
-        plant_ = plant_ != nullptr ? plant_ : BuildingOfKind(15, 1);
+        plant_ = Keep(plant_, plant_n_, 15);
         if (plant_ != nullptr && plant_->activity != 18 && !plant_manned_) {
             plant_manned_ = true;
             Post('>', 'D', {e3_}, Unit(plant_->number)); // a worker for the plant
         }
-        depot_ = depot_ != nullptr ? depot_ : BuildingOfKind(1, 1);
+        depot_ = Keep(depot_, depot_n_, 1);
         if (depot_ == nullptr) return;
         if (t % 50 == 0 && depot_->activity == 18)
             Post('>', 'r', {e2_}, Unit(depot_->number));
@@ -317,8 +317,8 @@ public:
             Post('>', 'P', {trooper_}, Value6("prof", 2));
         }
         if (changed_at_ != 0 && t == changed_at_ + 140) Post('>', 'U', {trooper_}, "");
-        factory_ = factory_ != nullptr ? factory_ : BuildingOfKind(4, 1);
-        lab_ = lab_ != nullptr ? lab_ : BuildingOfKind(7, 1);
+        factory_ = Keep(factory_, factory_n_, 4);
+        lab_ = Keep(lab_, lab_n_, 7);
         if (lab_ != nullptr && lab_->activity == 18 && t % 50 == 10) Post('>', 'r', {e2_}, Unit(lab_->number));
         if (factory_ != nullptr && factory_->activity == 18 && t % 50 == 25) Post('>', 'r', {e1_}, Unit(factory_->number));
         if (factory_ != nullptr && factory_->activity != 18 && !factory_ordered_) {
@@ -401,6 +401,14 @@ private:
         p.base = -1;
         return CreateBuilding(p);
     }
+    // The building the scene follows, while it stands; once it is gone (the
+    // battle burns buildings down) the next one of its kind of side 1.
+    static tbuilding* Keep(tbuilding* cached, int32_t& number, int32_t kind) {
+        if (cached != nullptr && GetObjectByNumber(number) == cached) return cached;
+        tbuilding* b = BuildingOfKind(kind, 1);
+        number = b != nullptr ? b->number : 0;
+        return b;
+    }
     static tbuilding* BuildingOfKind(int32_t kind, int32_t side) {
         for (int32_t i = 0; i < ObjectCount; ++i)
             if (tbuilding* b = AsBuilding(ObjectTable[i]); b != nullptr && b->btype == kind && b->side == side &&
@@ -434,6 +442,7 @@ private:
     tclovek *trooper_ = nullptr, *jumper_ = nullptr, *blocker_ = nullptr;
     tvehicle *tanker_ = nullptr, *foecar_ = nullptr;
     tbuilding *plant_ = nullptr, *camp_ = nullptr, *teleporter_ = nullptr, *depot_ = nullptr, *factory_ = nullptr, *lab_ = nullptr;
+    int32_t plant_n_ = 0, depot_n_ = 0, factory_n_ = 0, lab_n_ = 0;
     int32_t done_depot_ = -100, blocked_ticks_ = 0, changed_at_ = 0, lab_full_at_ = -1;
     bool factory_ordered_ = false, lab_ordered_ = false, upgrade_ordered_ = false, plants_ordered_ = false, plant_manned_ = false;
     static inline int32_t side_messages_ = 0;
