@@ -40,18 +40,28 @@ void EnsurePortraitPictures(tclovek* h) {
     if (c == nullptr || !c->still) Compose(h, h->side == LocalSide && h->dead_unit == 0);
 }
 
-void TPortraitObjMapHooks::BuildPortrait(tclovek* h) {
+void ComposeNewHumanPortrait(tclovek* h) {
     if (ComposePortraitsAtCreation) Compose(h, h->side == LocalSide);
 }
 
-void TPortraitObjMapHooks::CopyPortraitAsDead(const tclovek* dead, tclovek* copy) {
-    TObjMapHooks::CopyPortraitAsDead(dead, copy);
+void ComposeDeadCopyPortrait(tclovek* copy) {
     if (copy->portrait == nullptr || !ComposePortraitsAtCreation) return;
     LoadAllImages(*copy->portrait);
     GenerujPortret(*copy->portrait);
 }
 
-void TPortraitObjMapHooks::FreePortrait(tclovek* h) { DeletePortraitRecord(h->portrait); }
+const tlayer* HumanPortraitStill(tclovek* h) {
+    EnsurePortraitPictures(h);
+    if (h == nullptr || h->portrait == nullptr) return nullptr;
+    const auto* c = dynamic_cast<const TPortraitComposer*>(h->portrait->pictures.get());
+    return c != nullptr ? c->still.get() : nullptr;
+}
+
+bool DrawHumanPortrait(tclovek* h, tlayer* target) {
+    if (target == nullptr || HumanPortraitStill(h) == nullptr) return false;
+    DrawPortrait(*h->portrait, target);
+    return true;
+}
 
 void TPortraitObjMapHooks::ObjectDestroyed(const tjednotka* o) {
     TSpriteObjMapHooks::ObjectDestroyed(o);

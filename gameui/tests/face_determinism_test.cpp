@@ -7,11 +7,15 @@
 #include <iterator>
 
 #include "graphics/ui_params.h"
+#include "gameui/game_view_link.h"
 #include "gameui/portrait_composer.h"
 #include "gameui/portrait_hooks.h"
 #include "tools/face_art.h"
 #include "world/faces/face_gallery.h"
+#include "world/combat/combat_hooks.h"
 #include "world/faces/face_portrait.h"
+#include "world/map/ground.h"
+#include "world/objects/worldlinks.h"
 #include "world/state/statehash.h"
 #include "world/tests/objmap_fixture.h"
 #include "world/units/creation.h"
@@ -149,6 +153,66 @@ TEST_F(FaceDeterminism, DeadCopiesAndLateComposition) {
     EXPECT_EQ(copy.portrait->comps[10], h->portrait->comps[10]);
     ObjMapHooks().FreePortrait(&copy);
     EXPECT_EQ(copy.portrait, nullptr);
+}
+
+// The faces the panels show: composed on first asking when creation made
+// none, the same pixels as composed at creation, nothing for a human without
+// a portrait; and the game's own hook stack composes them at creation.
+TEST_F(FaceDeterminism, PanelsGetTheStillOfEveryHuman) {
+    const auto still_hash = [](const tlayer* l) {
+        uint64_t v = 14695981039346656037ull;
+        for (int32_t y = 0; y < l->dy; ++y)
+            for (int32_t x = 0; x < l->dx; ++x) v = (v ^ l->Row(y)[x]) * 1099511628211ull;
+        return v;
+    };
+    std::vector<uint64_t> at_creation, on_asking;
+    for (bool compose : {true, false}) {
+        Run(true, compose, 1, 1);
+        // Human 60 asked for gallery entry 5, which does not exist: no face.
+        EXPECT_EQ(HumanPortraitStill(AsHuman(GetObjectByNumber(60))), nullptr);
+        for (int32_t n : {1, 2, 62, 110, 160}) {
+            SCOPED_TRACE(n);
+            tclovek* h = AsHuman(GetObjectByNumber(n));
+            ASSERT_NE(h, nullptr);
+            const tlayer* still = HumanPortraitStill(h);
+            ASSERT_NE(still, nullptr);
+            EXPECT_EQ(still->dx, 80);
+            EXPECT_EQ(still->dy, 100);
+            EXPECT_EQ(HumanPortraitStill(h), still); // kept, not composed again
+            TLayerPtr box(create_layer(80, 100, "box"));
+            ASSERT_TRUE(DrawHumanPortrait(h, box.get()));
+            EXPECT_EQ(still_hash(box.get()), still_hash(still));
+            (compose ? at_creation : on_asking).push_back(still_hash(still));
+        }
+    }
+    EXPECT_EQ(at_creation, on_asking);
+    // Two humans of different faces do not share a picture.
+    EXPECT_NE(at_creation[0], at_creation[1]);
+
+    tclovek bare;
+    EXPECT_EQ(HumanPortraitStill(&bare), nullptr);
+    EXPECT_EQ(HumanPortraitStill(nullptr), nullptr);
+    TLayerPtr box(create_layer(80, 100, "box"));
+    clear_layer(box.get(), 0x1234);
+    EXPECT_FALSE(DrawHumanPortrait(&bare, box.get()));
+    EXPECT_EQ(box->Row(50)[40], 0x1234);
+
+    // The game's hooks: the view over the unit behaviour, and the portraits.
+    Reset();
+    ComposePortraitsAtCreation = true;
+    gameui::InstallViewOverBehaviour();
+    thumancreate p;
+    p.side = 1, p.nation = 1, p.life = 1000, p.sex = 1, p.class_ = 1, p.aggressivity = -99;
+    tclovek* h = CreateHuman(p);
+    ASSERT_NE(h, nullptr);
+    ASSERT_NE(h->portrait, nullptr);
+    const auto* c = dynamic_cast<const TPortraitComposer*>(h->portrait->pictures.get());
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(c->still);
+    Reset();
+    SetWorldLinks(nullptr);
+    SetGroundViewHook(nullptr);
+    SetCombatHooks(nullptr);
 }
 
 } // namespace
