@@ -3,9 +3,11 @@
 // same random streams and the same state hash at every step.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
+#include "graphics/layer_png.h"
 #include "graphics/ui_params.h"
 #include "gameui/game_view_link.h"
 #include "gameui/portrait_composer.h"
@@ -153,6 +155,27 @@ TEST_F(FaceDeterminism, DeadCopiesAndLateComposition) {
     EXPECT_EQ(copy.portrait->comps[10], h->portrait->comps[10]);
     ObjMapHooks().FreePortrait(&copy);
     EXPECT_EQ(copy.portrait, nullptr);
+}
+
+// The faces of the first humans of every kind as the panels get them, side
+// by side: the whole road from the draws at creation to the pixels.
+TEST_F(FaceDeterminism, TheFacesOfTheCrowdAreGolden) {
+    Run(true, true, 1, 1);
+    const int32_t numbers[] = {1, 2, 3, 4, 51, 52, 101, 102, 151, 152, 201, 202};
+    TLayerPtr sheet(create_layer(80 * 6, 100 * 2, "crowd"));
+    for (int32_t i = 0; i < 12; ++i) {
+        const tlayer* still = HumanPortraitStill(AsHuman(GetObjectByNumber(numbers[i])));
+        ASSERT_NE(still, nullptr) << numbers[i];
+        paste_layer2layer_rect(TRect{0, 0, 80, 100}, still,
+                               TRect{(i % 6) * 80, (i / 6) * 100, (i % 6) * 80 + 80, (i / 6) * 100 + 100}, sheet.get());
+    }
+    if (const char* dir = std::getenv("KORV_GOLDEN_PNG_DIR")) {
+        EXPECT_TRUE(WriteLayerPNG(sheet.get(), std::string(dir) + "/faces_crowd.png"));
+    }
+    uint64_t v = 14695981039346656037ull;
+    for (int32_t y = 0; y < sheet->dy; ++y)
+        for (int32_t x = 0; x < sheet->dx; ++x) v = (v ^ sheet->Row(y)[x]) * 1099511628211ull;
+    EXPECT_EQ(v, 0xbd82cc6f9f8497b0ull) << std::hex << v;
 }
 
 // The faces the panels show: composed on first asking when creation made
