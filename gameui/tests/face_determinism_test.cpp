@@ -13,6 +13,7 @@
 #include "gameui/portrait_composer.h"
 #include "gameui/portrait_hooks.h"
 #include "tools/face_art.h"
+#include "tools/face_crowd.h"
 #include "world/faces/face_gallery.h"
 #include "world/combat/combat_hooks.h"
 #include "world/faces/face_portrait.h"
@@ -55,8 +56,7 @@ protected:
         int32_t composed = 0;
     };
 
-    // 50 humans of each kind: random men and women of every class, gallery
-    // faces, animals and a handed-over portrait.
+    // The crowd: 50 humans of each kind of face.
     TRun Run(bool pictures, bool compose, uint8_t local, int32_t kind) {
         Reset();
         SeedRandomStreams(8080);
@@ -66,39 +66,11 @@ protected:
         if (pictures) InstallPortraitHooks();
         else InstallBaseServices();
         TRun run;
-        for (int32_t i = 0; i < 250; ++i) {
-            thumancreate p;
-            p.side = 1 + i % 3;
-            p.nation = 1 + i % 3;
-            p.life = 1000;
-            p.sex = static_cast<uint8_t>(1 + i % 2);
-            p.class_ = static_cast<uint8_t>(1 + i % 7);
-            p.aggressivity = -99;
-            p.importance = static_cast<uint8_t>(i % 5 == 0 ? 100 : 0);
-            switch (i / 50) {
-            case 1:
-                p.gallery = 1;
-                p.gallery_name = "sample";
-                p.face = 1 + i % 5; // entry 5 does not exist
-                break;
-            case 2:
-                p.side = 0, p.nation = 0, p.class_ = i % 2 == 0 ? 12 : 14;
-                break;
-            case 3: {
-                p.gallery = 2;
-                auto given = ChooseRandomFace(1, 1, 1, 0x406080);
-                p.portrait = given.release();
-                break;
-            }
-            case 4: p.face_seed = 1000 + i; break;
-            default: break;
-            }
-            tclovek* h = CreateHuman(p);
-            if (h == nullptr) continue;
+        TFaceCrowd().Setup([&](tclovek* h) {
             run.hashes.push_back(ComputeStateHash());
             run.codes.push_back(h->colour_code + "/" + h->name);
             if (h->portrait != nullptr && h->portrait->pictures != nullptr) ++run.composed;
-        }
+        });
         for (int32_t s : {6, 13, 14, 16}) run.seeds.push_back(StreamSeed(s));
         return run;
     }
@@ -175,7 +147,7 @@ TEST_F(FaceDeterminism, TheFacesOfTheCrowdAreGolden) {
     uint64_t v = 14695981039346656037ull;
     for (int32_t y = 0; y < sheet->dy; ++y)
         for (int32_t x = 0; x < sheet->dx; ++x) v = (v ^ sheet->Row(y)[x]) * 1099511628211ull;
-    EXPECT_EQ(v, 0xbd82cc6f9f8497b0ull) << std::hex << v;
+    EXPECT_EQ(v, 0x100adbc814709953ull) << std::hex << v;
 }
 
 // The faces the panels show: composed on first asking when creation made

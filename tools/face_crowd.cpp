@@ -1,4 +1,4 @@
-#include "tools/simrun/face_crowd.h"
+#include "tools/face_crowd.h"
 
 #include <cstdio>
 
@@ -9,8 +9,8 @@
 
 namespace korv {
 
-int32_t TFaceCrowd::Setup() {
-    int32_t made = 0;
+int32_t TFaceCrowd::Setup(const std::function<void(tclovek*)>& made) {
+    int32_t count = 0;
     for (int32_t i = 0; i < 250; ++i) {
         thumancreate p;
         p.placed = 0;
@@ -20,6 +20,7 @@ int32_t TFaceCrowd::Setup() {
         p.sex = static_cast<uint8_t>(1 + i % 2);
         p.class_ = static_cast<uint8_t>(1 + i % 11);
         p.importance = static_cast<uint8_t>(i % 5 == 0 ? 100 : 0);
+        p.aggressivity = -99;
         switch (i / 50) {
         case 1:
             p.gallery = 1;
@@ -33,9 +34,12 @@ int32_t TFaceCrowd::Setup() {
         case 4: p.face_seed = 1000 + i; break;
         default: break;
         }
-        if (CreateHuman(p) != nullptr) ++made;
+        tclovek* h = CreateHuman(p);
+        if (h == nullptr) continue;
+        ++count;
+        if (made) made(h);
     }
-    return made;
+    return count;
 }
 
 void TFaceCrowd::Report() const {
