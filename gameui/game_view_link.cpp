@@ -2,6 +2,7 @@
 
 #include "behaviour/unit_links.h"
 #include "gameui/portrait_hooks.h"
+#include "gameui/selection/selection_objmap_hooks.h"
 #include "graphics/change_list.h"
 #include "graphics/fixed_sprites.h"
 #include "graphics/layer.h"
@@ -57,8 +58,9 @@ namespace {
 
 // The unit behaviour's answers with the view's over them, the sprites and
 // palette copies of objects and environment elements as they come and go,
-// and the pictures of the humans' portraits.
-class TGameObjMapHooks : public TPortraitHooksOver<TViewObjMapHooksOver<TUnitObjMapHooks>> {
+// the pictures of the humans' portraits, and the selection's answers.
+class TGameObjMapHooks
+    : public TSelectionObjMapHooksOver<TPortraitHooksOver<TViewObjMapHooksOver<TUnitObjMapHooks>>> {
 public:
     void LoadObjectSprites(tjednotka* o) override { sprites_.LoadObjectSprites(o); }
     void RecolourToSide(tjednotka* o, int32_t side) override { sprites_.RecolourToSide(o, side); }

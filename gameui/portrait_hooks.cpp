@@ -3,8 +3,6 @@
 #include "graphics/ui_params.h"
 #include "gameui/portrait_composer.h"
 #include "gameui/portrait_creation.h"
-#include "gameui/selection/order_input.h"
-#include "gameui/selection/selection.h"
 #include "world/objects/face_human.h"
 #include "world/objects/objects.h"
 #include "world/rules/rulelinks.h"
@@ -61,16 +59,6 @@ bool DrawHumanPortrait(tclovek* h, tlayer* target) {
     if (target == nullptr || HumanPortraitStill(h) == nullptr) return false;
     DrawPortrait(*h->portrait, target);
     return true;
-}
-
-void TPortraitObjMapHooks::ObjectDestroyed(const tjednotka* o) {
-    TSpriteObjMapHooks::ObjectDestroyed(o);
-    ForgetDestroyedObject(const_cast<tjednotka*>(o)); // the record is still whole while it is destroyed
-}
-
-void TPortraitObjMapHooks::ResetOrderMode() {
-    TSpriteObjMapHooks::ResetOrderMode();
-    EndPendingOrder();
 }
 
 void InstallPortraitHooks() {

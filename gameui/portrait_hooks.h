@@ -5,6 +5,7 @@
 // sprite hooks of tools and tests, or the game's hook stack), so that its
 // answers stay in place. Composing pictures draws no random number and
 // changes nothing the simulation keeps.
+#include "gameui/selection/selection_objmap_hooks.h"
 #include "graphics/sprite_hooks.h"
 
 namespace korv {
@@ -33,12 +34,8 @@ public:
     }
 };
 
-class TPortraitObjMapHooks : public TPortraitHooksOver<TSpriteObjMapHooks> {
-public:
-    // The selection lets go of a destroyed object and of the pending order.
-    void ObjectDestroyed(const tjednotka* o) override;
-    void ResetOrderMode() override;
-};
+// Over the sprite hooks, with the selection's answers (tools and tests).
+using TPortraitObjMapHooks = TSelectionObjMapHooksOver<TPortraitHooksOver<TSpriteObjMapHooks>>;
 
 // Composes the pictures of a human's portrait if it has none yet.
 void EnsurePortraitPictures(tclovek* h);
