@@ -3,8 +3,6 @@
 #include "graphics/ui_params.h"
 #include "gameui/portrait_composer.h"
 #include "gameui/portrait_creation.h"
-#include "gameui/selection/order_input.h"
-#include "gameui/selection/selection.h"
 #include "world/objects/face_human.h"
 #include "world/objects/objects.h"
 #include "world/rules/rulelinks.h"
@@ -40,27 +38,27 @@ void EnsurePortraitPictures(tclovek* h) {
     if (c == nullptr || !c->still) Compose(h, h->side == LocalSide && h->dead_unit == 0);
 }
 
-void TPortraitObjMapHooks::BuildPortrait(tclovek* h) {
+void ComposeNewHumanPortrait(tclovek* h) {
     if (ComposePortraitsAtCreation) Compose(h, h->side == LocalSide);
 }
 
-void TPortraitObjMapHooks::CopyPortraitAsDead(const tclovek* dead, tclovek* copy) {
-    TObjMapHooks::CopyPortraitAsDead(dead, copy);
+void ComposeDeadCopyPortrait(tclovek* copy) {
     if (copy->portrait == nullptr || !ComposePortraitsAtCreation) return;
     LoadAllImages(*copy->portrait);
     GenerujPortret(*copy->portrait);
 }
 
-void TPortraitObjMapHooks::FreePortrait(tclovek* h) { DeletePortraitRecord(h->portrait); }
-
-void TPortraitObjMapHooks::ObjectDestroyed(const tjednotka* o) {
-    TSpriteObjMapHooks::ObjectDestroyed(o);
-    ForgetDestroyedObject(const_cast<tjednotka*>(o)); // the record is still whole while it is destroyed
+const tlayer* HumanPortraitStill(tclovek* h) {
+    EnsurePortraitPictures(h);
+    if (h == nullptr || h->portrait == nullptr) return nullptr;
+    const auto* c = dynamic_cast<const TPortraitComposer*>(h->portrait->pictures.get());
+    return c != nullptr ? c->still.get() : nullptr;
 }
 
-void TPortraitObjMapHooks::ResetOrderMode() {
-    TSpriteObjMapHooks::ResetOrderMode();
-    EndPendingOrder();
+bool DrawHumanPortrait(tclovek* h, tlayer* target) {
+    if (target == nullptr || HumanPortraitStill(h) == nullptr) return false;
+    DrawPortrait(*h->portrait, target);
+    return true;
 }
 
 void InstallPortraitHooks() {

@@ -2,7 +2,9 @@
 // rectangle, vehicles and their drivers, the leader, groups and history.
 #include <gtest/gtest.h>
 
+#include "gameui/selection/selection_objmap_hooks.h"
 #include "gameui/tests/selection_fixture.h"
+#include "world/units/destruction.h"
 
 namespace korv {
 namespace {
@@ -156,6 +158,22 @@ TEST_F(SelectionOps, ALeaderThatGoesIsReplaced) {
     ASSERT_EQ(SingleSelection(), Obj(kFoe));
     ForgetDestroyedObject(Obj(kFoe));
     EXPECT_EQ(SingleSelection(), nullptr);
+}
+
+// The selection's answers to the world model, over the world's own hooks:
+// a destroyed leader gives way and a destroyed single selection is dropped.
+TEST_F(SelectionOps, DestroyedObjectsLetGoOfTheSelectionThroughTheWorldHooks) {
+    TSelectionObjMapHooksOver<TObjMapHooks> hooks;
+    SetObjMapHooks(&hooks);
+    SelectNumbers({kHumanA, kHumanB});
+    SetLeader(Obj(kHumanB));
+    destroy_unit(Obj(kHumanB), false, true);
+    EXPECT_EQ(LeaderNumber(), kHumanA);
+    SelectByClick(Obj(kFoe), 0, false);
+    ASSERT_NE(SingleSelection(), nullptr);
+    destroy_unit(Obj(kFoe), false, true);
+    EXPECT_EQ(SingleSelection(), nullptr);
+    SetObjMapHooks(nullptr);
 }
 
 } // namespace

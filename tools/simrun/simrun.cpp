@@ -13,9 +13,11 @@
 #include <cinttypes>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "ai/mc_tasks.h"
 #include "behaviour/combat/weapon_pass.h"
@@ -36,14 +38,19 @@
 #include "core/datafile.h"
 #include "core/lang.h"
 #include "core/random.h"
+#include "gameui/portrait_hooks.h"
 #include "session/game_tick.h"
 #include "session/session_hash.h"
 #include "tools/simrun/battle.h"
+#include "tools/face_art.h"
+#include "tools/face_crowd.h"
 #include "tools/simrun/cargo_remote.h"
 #include "tools/simrun/wildlife.h"
 #include "world/combat/combat_state.h"
 #include "world/economy/bases.h"
 #include "world/economy/script_events.h"
+#include "world/faces/face_gallery.h"
+#include "world/faces/face_type.h"
 #include "world/map/mapgrid.h"
 #include "world/map/maptext.h"
 #include "world/map/movecost.h"
@@ -452,12 +459,14 @@ private:
 // view scrolling across the map and the fog switched on and off.
 class TViewFrames {
 public:
-    void Start() {
+    void Start(bool portraits) {
         static TViewObjMapHooksOver<TUnitObjMapHooks> hooks;
+        static TPortraitHooksOver<TViewObjMapHooksOver<TUnitObjMapHooks>> portrait_hooks;
         static TViewWorldLinksOver<TUnitWorldLinks> links;
         static TViewGroundHook ground;
         static TViewCombatHooks combat; // remains and flags of the battle in the view
-        SetObjMapHooks(&hooks);
+        if (portraits) SetObjMapHooks(&portrait_hooks);
+        else SetObjMapHooks(&hooks);
         SetWorldLinks(&links);
         SetGroundViewHook(&ground);
         SetCombatHooks(&combat);
@@ -524,10 +533,31 @@ private:
     TWildlifeScene& wildlife_;
 };
 
+// What a run adds to the plain scenario.
+struct TRunOptions {
+    bool view = false;          // view frames drawn between the ticks
+    std::string faces_gallery;  // with the sample faces, this gallery file and the face crowd
+    bool compose = false;       // portrait pictures composed as humans are made
+    uint8_t local_side = 1;
+};
+
 int Run(const std::string& rules, const std::string& map_file, int32_t ticks, const std::string& watched,
-        bool view) {
+        const TRunOptions& options) {
+    const bool view = options.view, faces = !options.faces_gallery.empty();
     TFolderDataSource source(rules);
+    TMemoryDataSource face_data, gallery_data;
     SetDataSources({&source}, {&source});
+    if (faces) {
+        for (auto& [name, bytes] : DrawSampleFaces()) face_data.Put(name, bytes);
+        std::ifstream g(options.faces_gallery, std::ios::binary);
+        if (!g) {
+            std::fprintf(stderr, "simrun: cannot read %s\n", options.faces_gallery.c_str());
+            return 2;
+        }
+        gallery_data.Put("Gallery\\sample.xgl",
+                         TDataBlock((std::istreambuf_iterator<char>(g)), std::istreambuf_iterator<char>()));
+        SetDataSources({&gallery_data, &source}, {&face_data});
+    }
     LoadGameDefinitions();
     InitMoveCostTables();
     BuildSightTables();
@@ -551,9 +581,11 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
     SetUnitStageHooks(&stages);
     ResetSearchCredits();
     ClearCommandQueue();
-    LocalSide = 1;
+    LocalSide = options.local_side;
+    static TPortraitHooksOver<TUnitObjMapHooks> portrait_hooks;
+    if (options.compose) SetObjMapHooks(&portrait_hooks);
     TViewFrames frames;
-    if (view) frames.Start();
+    if (view) frames.Start(options.compose);
     GameTick = 0;
     MissionRunning = true;
 
@@ -595,6 +627,11 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
     TWildlifeScene wildlife;
     if (!wildlife.Setup()) {
         std::fprintf(stderr, "simrun: the creatures, the tamer and the rider could not be made\n");
+        return 2;
+    }
+    TFaceCrowd crowd;
+    if (faces && crowd.Setup() != 250) {
+        std::fprintf(stderr, "simrun: the face crowd could not be made\n");
         return 2;
     }
     TScenarioTickSteps tick_steps(battle, work, carriers, wildlife);
@@ -656,6 +693,7 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
     work.Report();
     carriers.Report();
     wildlife.Report();
+    if (faces) crowd.Report();
     session::SetGameTickSteps(nullptr);
     SetUnitStageHooks(nullptr);
     ClearCommandQueue();
@@ -665,6 +703,8 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
     // The view goes last: destroying the buildings above still remembers
     // them as fog objects, which must go before the picture registries.
     if (view) frames.Stop();
+    FreeGalleries();
+    FreeFaceTypes();
     SetDataSources({}, {});
     return 0;
 }
@@ -674,21 +714,28 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
 
 int main(int argc, char** argv) {
     // --view: draws view frames off screen between the ticks.
-    bool view = false;
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]) == "--view") {
-            view = true;
-            for (int k = i; k + 1 < argc; ++k) argv[k] = argv[k + 1];
-            --argc;
-            break;
-        }
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: simrun [--view] <rules folder> <map file> [ticks]\n");
+    // --faces <gallery file>: the sample faces and the face crowd.
+    // --compose: portrait pictures composed as humans are made.
+    // --local <side>: the side of the local player (1 unless given).
+    korv::TRunOptions options;
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--view") options.view = true;
+        else if (a == "--compose") options.compose = true;
+        else if (a == "--faces" && i + 1 < argc) options.faces_gallery = argv[++i];
+        else if (a == "--local" && i + 1 < argc) options.local_side = static_cast<uint8_t>(std::atoi(argv[++i]));
+        else args.push_back(a);
+    }
+    if (args.size() < 2) {
+        std::fprintf(stderr,
+                     "usage: simrun [--view] [--faces <gallery file> [--compose] [--local <side>]] <rules folder> "
+                     "<map file> [ticks]\n");
         return 2;
     }
-    const int32_t ticks = argc > 3 ? std::atoi(argv[3]) : 3000;
+    const int32_t ticks = args.size() > 2 ? std::atoi(args[2].c_str()) : 3000;
     try {
-        return korv::Run(argv[1], argv[2], ticks > 0 ? ticks : 3000, argc > 4 ? argv[4] : "", view);
+        return korv::Run(args[0], args[1], ticks > 0 ? ticks : 3000, args.size() > 3 ? args[3] : "", options);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "simrun: %s\n", e.what());
         return 2;

@@ -1,0 +1,40 @@
+# Runs simrun with the sample faces and the face crowd: twice plain, then
+# composing the portraits as humans are made (the crowd holds humans of the
+# local side, whose faces get their talking frames, and of a foreign side),
+# alone and with the view frames. Every trace must agree with the first at
+# every tick, and the faces must differ from a run without them.
+set(variants "plain" "again" "compose" "compose_view")
+set(flags_plain "")
+set(flags_again "")
+set(flags_compose "--compose")
+set(flags_compose_view "--compose;--view")
+foreach(v IN LISTS variants)
+  execute_process(COMMAND ${SIMRUN} --faces ${GALLERY} ${flags_${v}} ${RULES} ${MAP} 600
+                  OUTPUT_FILE ${OUT}_${v}.txt ERROR_FILE ${OUT}_${v}.log RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "simrun --faces (${v}) failed: ${rc}, see ${OUT}_${v}.log")
+  endif()
+  file(READ ${OUT}_${v}.txt trace_${v})
+  if(NOT trace_${v} STREQUAL trace_plain)
+    message(FATAL_ERROR "the faces run '${v}' differs from the plain one: ${OUT}_plain.txt ${OUT}_${v}.txt")
+  endif()
+endforeach()
+# The summary: faces for the crowd, pictures only where they are composed.
+foreach(v plain compose)
+  file(READ ${OUT}_${v}.log log)
+  if(NOT log MATCHES "faces: [0-9]+ humans, ([0-9]+) with a face, ([0-9]+) with pictures")
+    message(FATAL_ERROR "simrun --faces (${v}) printed no face summary")
+  endif()
+  if(CMAKE_MATCH_1 LESS 240)
+    message(FATAL_ERROR "only ${CMAKE_MATCH_1} humans got a face (${v})")
+  endif()
+  set(pictures_${v} ${CMAKE_MATCH_2})
+endforeach()
+if(NOT pictures_plain EQUAL 0 OR pictures_compose LESS 200)
+  message(FATAL_ERROR "pictures: ${pictures_plain} without composing, ${pictures_compose} composing")
+endif()
+execute_process(COMMAND ${SIMRUN} ${RULES} ${MAP} 600 OUTPUT_FILE ${OUT}_none.txt RESULT_VARIABLE rc)
+file(READ ${OUT}_none.txt none)
+if(none STREQUAL trace_plain)
+  message(FATAL_ERROR "the faces left the state hash unchanged")
+endif()
