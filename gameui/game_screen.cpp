@@ -20,6 +20,7 @@
 #include "gameui/interface_kind.h"
 #include "gameui/loading_form.h"
 #include "gameui/pause_flags.h"
+#include "gameui/selection/map_mouse.h"
 #include "gameui/session_link.h"
 #include "gameui/top_layers.h"
 #include "platform/sync.h"
@@ -304,12 +305,14 @@ void TGameScreen::Update() {
         s.GameReturn();
         return;
     }
-    // The view scrolls by the pointer at the screen's edges.
+    // The view scrolls by the pointer at the screen's edges and by the scrolling keys.
     session::TViewScroll& vs = session::ViewScroll;
     vs.mouse_x = LastMousePos.x, vs.mouse_y = LastMousePos.y;
     vs.screen_w = ScreenWidth, vs.screen_h = ScreenHeight;
     vs.map_loaded = true;
-    const bool film = TickCounter() == 0;
+    vs.key_x = MapMouse().scroll_x, vs.key_y = MapMouse().scroll_y;
+    // The film bars stand over the panels in a cut-scene and before the first tick.
+    const bool film = ScriptGameState.ingame_video || TickCounter() == 0;
     for (TDXColorPanel* f : FilmOverlays) f->SetVisible(film);
     TPacingSettings settings;
     settings.game_speed = ScriptGameState.game_speed;
