@@ -5,7 +5,11 @@
 #include "screen_fixture.h"
 
 #include "core/random.h"
+#include "gameui/screen_session_hooks.h"
+#include "gameui/selection/map_mouse.h"
 #include "gameui/top_layers.h"
+#include "session/script_text.h"
+#include "session/view_scroll.h"
 #include "graphics/change_list.h"
 #include "session/game_tick.h"
 #include "world/state/statehash.h"
@@ -147,6 +151,67 @@ TEST_F(GameScreenTest, TopLayersShowTextOverTheMap) {
     PlaceMessageLayers(28);
     for (int i = 0; i < 3; ++i) Frame();
     Screenshot("screen_message");
+}
+
+// The session's own key entry and scrolling under the screen: the keys
+// reach the map keys, the view scrolls while an arrow key is held.
+class TScrollingSession : public TTestSession {
+public:
+    void GameKeyDown(int32_t key, uint8_t shift) override { TSessionLink::GameKeyDown(key, shift); }
+    void GameKeyUp(int32_t key, uint8_t shift) override { TSessionLink::GameKeyUp(key, shift); }
+    void ScrollGameView(int32_t ms) override { session::ScrollGameView(ms); }
+};
+
+TEST_F(GameScreenTest, ArrowKeysScrollTheViewUntilReleased) {
+    TScrollingSession scrolling;
+    SetSessionLink(&scrolling);
+    InstallScreenSessionHooks();
+    ResetMapMouse();
+    LastMousePos.x = kW / 2, LastMousePos.y = kH / 2; // away from the scrolling edges
+    screen_->SelectInterface();
+    screen_->Show();
+    Frame();
+    const int32_t left = ViewLeft, top = ViewTop;
+    Desktop->DispatchInput(platform::WM_KEYDOWN, 39, 0); // right
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_GT(ViewLeft, left);
+    EXPECT_EQ(ViewTop, top);
+    Desktop->DispatchInput(platform::WM_KEYUP, 39, 0);
+    Frame();
+    const int32_t stopped = ViewLeft;
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(ViewLeft, stopped);
+    Desktop->DispatchInput(platform::WM_KEYDOWN, 38, 0); // up
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_LT(ViewTop, top);
+    Desktop->DispatchInput(platform::WM_KEYUP, 38, 0);
+    RemoveScreenSessionHooks();
+    SetSessionLink(&session_);
+    session::ViewScroll = session::TViewScroll{};
+}
+
+// The view's message lines and meters land on the screen's top layers.
+TEST_F(GameScreenTest, ViewFillsTheMessageLayersAndHangsTheMeters) {
+    InstallScreenSessionHooks();
+    screen_->SelectInterface();
+    screen_->Show();
+    CreateViewMeters();
+    for (TMeterLayer* m : TopLayers.meters) EXPECT_NE(m->Meter, nullptr);
+    session::DisplayLines.lines[0] = u"Hold the ford";
+    session::DisplayLines.lines[1] = u"Wait for the rover";
+    session::DisplayLines.count = 2;
+    Frame();
+    EXPECT_TRUE(TopLayers.texts[0]->Visible);
+    EXPECT_EQ(TopLayers.texts[0]->Text, u"^FFFFFFHold the ford");
+    EXPECT_TRUE(TopLayers.texts[1]->Visible);
+    EXPECT_FALSE(TopLayers.texts[2]->Visible);
+    // No speaker: no subtitle and no face.
+    EXPECT_FALSE(TopLayers.texts[kMessageLayers]->Visible);
+    EXPECT_FALSE(TopLayers.face->Visible);
+    session::ClearDisplayLines();
+    Frame();
+    EXPECT_FALSE(TopLayers.texts[0]->Visible);
+    RemoveScreenSessionHooks();
 }
 
 TEST_F(GameScreenTest, LoadingFormShowsTheMissionAndEachPhase) {
