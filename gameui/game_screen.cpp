@@ -19,6 +19,7 @@
 #include "gameui/game_window.h"
 #include "gameui/interface_kind.h"
 #include "gameui/loading_form.h"
+#include "gameui/next_own_unit.h"
 #include "gameui/pause_flags.h"
 #include "gameui/selection/map_mouse.h"
 #include "gameui/session_link.h"
@@ -397,6 +398,8 @@ int32_t TGameScreen::SpeedBarPosition() { return ScriptGameState.game_speed; }
 void TGameScreen::SetSpeedBarPosition(int32_t speed) {
     ScriptGameState.game_speed = std::clamp(speed, kSpeedMin, kSpeedMax);
 }
+
+void TGameScreen::SelectNextOwnUnit(uint8_t shift) { gameui::SelectNextOwnUnit(shift); }
 
 void TGameScreen::TogglePause() {
     Paused = !Paused;

@@ -120,6 +120,7 @@ public:
     int32_t SpeedBarPosition() override;
     void SetSpeedBarPosition(int32_t speed) override;
     void TogglePause() override;
+    void SelectNextOwnUnit(uint8_t shift) override;
 
     // TPacingHooks.
     uint32_t Now() override;

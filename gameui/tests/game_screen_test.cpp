@@ -256,7 +256,7 @@ TEST_F(GameScreenTest, ScrolledFrameMovesThePictureInTheBackBuffer) {
     ChangeListInit(w->Width, w->Height);
     PaintGameWindow(w); // the full repaint a new change list asks for
     SwapChangeLists();
-    for (const auto [dx, dy] : {std::pair{8, 0}, std::pair{-8, 0}, std::pair{0, 6}, std::pair{5, -7}}) {
+    for (const auto& [dx, dy] : {std::pair{8, 0}, std::pair{-8, 0}, std::pair{0, 6}, std::pair{5, -7}}) {
         SCOPED_TRACE(std::to_string(dx) + "," + std::to_string(dy));
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) BackSurf->Memory()[y * kW + x] = pattern(x, y);
