@@ -22,6 +22,8 @@
 #include "gameui/next_own_unit.h"
 #include "gameui/pause_flags.h"
 #include "gameui/selection/map_mouse.h"
+#include "gameui/selection/selection.h"
+#include "gameui/selection/selection_info.h"
 #include "gameui/session_link.h"
 #include "gameui/top_layers.h"
 #include "platform/sync.h"
@@ -53,6 +55,7 @@ constexpr const char16_t* kSidePanelNames[6] = {u"USPanel1",   u"RusPanel1",  u"
                                                 u"RusPanel3",  u"ArabPanel1", u"ArabPanel2"};
 constexpr int32_t kBigFont = 2, kSmallFont = 0;
 constexpr int32_t kSpeedMin = 1, kSpeedMax = 7;
+constexpr uint32_t kInfoRefreshMs = 200;
 
 // The size of a picture of the kind's game-screen folder; false when the data lacks it.
 bool PictureSize(const std::string& name, int32_t& w, int32_t& h) {
@@ -262,6 +265,7 @@ void TGameScreen::LayoutPanels(int32_t kind) {
 void TGameScreen::FormShow() {
     if (Desktop != nullptr) Desktop->OnPaint = [this](TDXControl*) { DesktopPainted(); };
     ToolButtons[2]->SetCommand(Session().Multiplayer() ? kCmdDiplomacy : kCmdObjectives);
+    SelectionInfoRebuild = true;
     ShownFlag = true;
 }
 
@@ -324,6 +328,22 @@ void TGameScreen::Update() {
     if (Visible) s.GameFrameStep();
     GameWindow->Invalidate();
     for (TDXControl* c : {static_cast<TDXControl*>(TopBar), static_cast<TDXControl*>(ResourcePanel)}) c->Invalidate();
+    // The selection information, and the info panel at most every 200 ms after it changed.
+    BuildSelectionInfo();
+    if (SelectionInfoChanged) {
+        SelectionInfoChanged = false;
+        InfoRefreshPending = true;
+        if (SelectionInfo.shown != LastSelectionKey) {
+            LastSelectionKey = SelectionInfo.shown;
+            InfoRefreshTime = 0;
+        }
+    }
+    const uint32_t now = Now();
+    if (InfoRefreshPending && now - InfoRefreshTime > kInfoRefreshMs) {
+        InfoRefreshTime = now;
+        InfoRefreshPending = false;
+        InfoPanel->Invalidate();
+    }
     PauseLabel->SetVisible(PauseShown || MultiplayerPaused);
     for (TDXImage* sp : Splitters) sp->SetVisible(sp->Loaded);
 }
@@ -431,6 +451,10 @@ void ClearGameScreen() {
         for (int32_t y = 0; y < l->dy; ++y) std::fill(l->Row(y), l->Row(y) + l->dx, uint16_t{0});
     Paused = PauseShown = MultiplayerPaused = false;
     if (GameScreen != nullptr) GameScreen->LastSelectionKey = -1;
+    // Nothing of the game that ended stays shown or leads.
+    ResetSelectionInfo();
+    SelectionInfoChanged = true;
+    Selection().leader = nullptr;
     if (CaptureControl != nullptr) {
         CaptureControl->CaptureLost();
         CaptureControl = nullptr;

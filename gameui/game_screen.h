@@ -70,6 +70,9 @@ public:
     std::array<TDXColorPanel*, 2> FilmOverlays{};
     bool HideSystemCursorOnce = false;
     int32_t LastSelectionKey = -1;
+    // The info panel is to be drawn again (at most every 200 ms after a selection change).
+    bool InfoRefreshPending = false;
+    uint32_t InfoRefreshTime = 0;
 
     TLoadingForm* Loading = nullptr;
     TPauseForm* PauseForm = nullptr;

@@ -7,6 +7,7 @@
 #include "core/random.h"
 #include "gameui/screen_session_hooks.h"
 #include "gameui/selection/map_mouse.h"
+#include "gameui/selection/selection_info.h"
 #include "gameui/top_layers.h"
 #include "session/script_text.h"
 #include "session/view_scroll.h"
@@ -212,6 +213,25 @@ TEST_F(GameScreenTest, ViewFillsTheMessageLayersAndHangsTheMeters) {
     Frame();
     EXPECT_FALSE(TopLayers.texts[0]->Visible);
     RemoveScreenSessionHooks();
+}
+
+// A selection change redraws the info panel at once, the next one no sooner than 200 ms later.
+TEST_F(GameScreenTest, InfoPanelFollowsTheSelectionAtMostEvery200Ms) {
+    screen_->SelectInterface();
+    screen_->Show();
+    Frame();
+    Frame(250);
+    SelectionInfoChanged = true;
+    Frame();
+    EXPECT_FALSE(screen_->InfoRefreshPending);
+    const uint32_t first = screen_->InfoRefreshTime;
+    SelectionInfoChanged = true;
+    Frame(50);
+    EXPECT_TRUE(screen_->InfoRefreshPending);
+    EXPECT_EQ(screen_->InfoRefreshTime, first);
+    Frame(200);
+    EXPECT_FALSE(screen_->InfoRefreshPending);
+    EXPECT_GT(screen_->InfoRefreshTime - first, 200u);
 }
 
 TEST_F(GameScreenTest, LoadingFormShowsTheMissionAndEachPhase) {
