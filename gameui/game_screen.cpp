@@ -462,6 +462,10 @@ void ClearGameScreen() {
     SetFocus(nullptr);
 }
 
+void RunGameScreenUpdate() {
+    if (GameScreen != nullptr) GameScreen->Update();
+}
+
 TGameScreen* CreateGameScreen() {
     if (GameScreen == nullptr) TDXControl::Make<TGameScreen>(Desktop, 0, 0, ScreenWidth, ScreenHeight, u"GameScreen");
     return GameScreen;

@@ -143,6 +143,11 @@ extern TGameScreen* GameScreen;
 // The close-game hook of the session's EndGame.
 void ClearGameScreen();
 
+// The game screen's per-frame update, for the screens that keep the game
+// running while they are open over it (the review screen, the help viewer);
+// nothing before the game screen exists.
+void RunGameScreenUpdate();
+
 // Creates the game screen on the desktop (once) and returns it.
 TGameScreen* CreateGameScreen();
 // Frees the game screen and its forms (the end of the program, tests).
