@@ -27,6 +27,7 @@
 #include "gameui/session_link.h"
 #include "gameui/top_layers.h"
 #include "platform/sync.h"
+#include "script/builtins/objectives.h"
 #include "script/game_state.h"
 #include "session/view_scroll.h"
 #include "toolkit/color_panel.h"
@@ -396,7 +397,12 @@ int32_t TGameScreen::Ask(int32_t textId, TAnswers answers) {
     return ShowQueryDialog(TextById(textId), answers == TAnswers::Ok ? Answers485 : Answers483_484, true);
 }
 
-void TGameScreen::ShowObjectives() { ShowMissionObjectives(MissionObjectiveLines); }
+// The objectives of the running mission as the script keeps them (state letter and text).
+void TGameScreen::ShowObjectives() {
+    TUnicodeStringList lines;
+    for (const std::u16string& l : ObjectivesDisplay) lines.Add(l);
+    ShowMissionObjectives(lines);
+}
 void TGameScreen::PostSpaceKey() { SendKeyDown(32); }
 void TGameScreen::QuitProgram() { QuitGame(); }
 void TGameScreen::LogLine(const std::string& text) { DebugLog(1, text); }

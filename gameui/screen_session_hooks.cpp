@@ -8,6 +8,7 @@
 #include "gameui/selection/map_mouse.h"
 #include "gameui/session_link.h"
 #include "session/game_keys.h"
+#include "world/economy/script_events.h"
 #include "session/game_start.h"
 #include "session/game_tick.h"
 #include "session/mission_end.h"
@@ -67,6 +68,11 @@ public:
 
 TScreenTickSteps tick_steps;
 TScreenInputHooks input_hooks;
+
+// The player ends the mission from the objectives window: the scripts'
+// event, with 0 for the one argument its handlers declare.
+constexpr int32_t kEventEndTheMission = 21;
+void RaiseEndTheMission() { raise_event1(kEventEndTheMission, 0); }
 TScreenStartHooks start_hooks;
 TScreenEndHooks end_hooks;
 
@@ -79,6 +85,7 @@ void InstallScreenSessionHooks() {
     session::SetMissionEndHooks(&end_hooks);
     session::SetGameInputHooks(&input_hooks);
     InstallScreenViewHooks();
+    EndTheMissionRaised = RaiseEndTheMission;
 }
 
 void RemoveScreenSessionHooks() {
@@ -88,6 +95,7 @@ void RemoveScreenSessionHooks() {
     session::SetMissionEndHooks(nullptr);
     session::SetGameInputHooks(nullptr);
     RemoveScreenViewHooks();
+    EndTheMissionRaised = nullptr;
 }
 
 void OpenGameInterface() {
