@@ -26,6 +26,7 @@
 #include "gameui/selection/selection_info.h"
 #include "gameui/session_link.h"
 #include "gameui/top_layers.h"
+#include "platform/display.h"
 #include "platform/sync.h"
 #include "script/builtins/objectives.h"
 #include "script/game_state.h"
@@ -448,6 +449,8 @@ int32_t TGameScreen::TickCounter() { return Session().TickCounter(); }
 void TGameScreen::ScrollView(int32_t ms) { Session().ScrollGameView(ms); }
 
 void TGameScreen::AfterTick() {
+    // The first tick of a game hides the window system's cursor: the game draws its own.
+    if (HideSystemCursorOnce) platform::ShowSystemCursor(false);
     HideSystemCursorOnce = false;
     CountSPS();
 }
