@@ -102,6 +102,11 @@ public:
         FormHooks.GamePaused = [] { return Paused; };
         FormHooks.SetGamePaused = [](bool p) { Paused = p; };
         FormHooks.GameScreenVisible = [] { return GameScreen != nullptr && GameScreen->Visible; };
+        // A dialog that opens takes the keys: a scrolling key held before it scrolls no more.
+        FormHooks.ClearMapScroll = [] {
+            MapMouse().scroll_x = MapMouse().scroll_y = 0;
+            session::ViewScroll.key_x = session::ViewScroll.key_y = 0;
+        };
     }
 };
 

@@ -185,6 +185,12 @@ TEST_F(GameScreenTest, ArrowKeysScrollTheViewUntilReleased) {
     Desktop->DispatchInput(platform::WM_KEYDOWN, 38, 0); // up
     for (int i = 0; i < 5; ++i) Frame();
     EXPECT_LT(ViewTop, top);
+    // A dialog opening over the game takes the held key's scrolling away.
+    ASSERT_TRUE(FormHooks.ClearMapScroll);
+    FormHooks.ClearMapScroll();
+    const int32_t held = ViewTop;
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(ViewTop, held);
     Desktop->DispatchInput(platform::WM_KEYUP, 38, 0);
     RemoveScreenSessionHooks();
     SetSessionLink(&session_);
