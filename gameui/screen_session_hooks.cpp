@@ -4,6 +4,7 @@
 #include "gameui/game_screen.h"
 #include "gameui/game_view_link.h"
 #include "gameui/loading_form.h"
+#include "gameui/screen_presentation.h"
 #include "gameui/screen_view_hooks.h"
 #include "gameui/selection/map_mouse.h"
 #include "gameui/session_link.h"
@@ -85,6 +86,7 @@ void InstallScreenSessionHooks() {
     session::SetMissionEndHooks(&end_hooks);
     session::SetGameInputHooks(&input_hooks);
     InstallScreenViewHooks();
+    InstallScreenPresentationHooks();
     EndTheMissionRaised = RaiseEndTheMission;
 }
 
@@ -95,6 +97,7 @@ void RemoveScreenSessionHooks() {
     session::SetMissionEndHooks(nullptr);
     session::SetGameInputHooks(nullptr);
     RemoveScreenViewHooks();
+    SetScriptPresentationHooks(nullptr);
     EndTheMissionRaised = nullptr;
 }
 

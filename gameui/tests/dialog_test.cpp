@@ -4,6 +4,7 @@
 #include "screen_fixture.h"
 
 #include "gameui/dialog_form.h"
+#include "gameui/screen_presentation.h"
 #include "gameui/screen_session_hooks.h"
 #include "script/builtins/objectives.h"
 #include "world/economy/script_events.h"
@@ -165,6 +166,24 @@ TEST_F(DialogTest, ObjectivesButtonShowsTheScriptsObjectivesAndEndsTheMission) {
     RemoveScreenSessionHooks();
     ObjectivesDisplay.clear();
     ScriptGameState.end_the_mission_allowed = false;
+}
+
+int32_t SecondAnswer(TDialogForm* form) {
+    Inspect(form);
+    return 2; // the command id of answer 1
+}
+
+// A mission script's question: the answer chosen in the dialog, the first
+// one when the dialog was left by Escape.
+TEST_F(DialogTest, ScriptQuestionsTakeTheAnswerChosenInTheDialog) {
+    TScreenPresentationHooks hooks;
+    RunDialogModal = SecondAnswer;
+    EXPECT_EQ(hooks.AskQuery("Cross the ford?", {"Yes", "Wait"}), 1);
+    EXPECT_EQ(seen.buttons.size(), 2u);
+    RunDialogModal = Inspect;
+    key_to_press = 27;
+    EXPECT_EQ(hooks.AskQuery("Reinforcements have landed.", {"Go on"}), 0);
+    key_to_press = 13;
 }
 
 } // namespace
