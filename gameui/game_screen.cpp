@@ -21,6 +21,7 @@
 #include "gameui/loading_form.h"
 #include "gameui/next_own_unit.h"
 #include "gameui/pause_flags.h"
+#include "gameui/screen_sounds.h"
 #include "gameui/selection/map_mouse.h"
 #include "gameui/selection/selection.h"
 #include "gameui/selection/selection_info.h"
@@ -333,6 +334,10 @@ void TGameScreen::Update() {
     LastFrame = Pacer.Frame(*this, settings, Paused);
     if (LastFrame.finished) return;
     if (Visible) s.GameFrameStep();
+    if (const uint32_t t = Now(); t - LastSoundRefresh > kSoundListenerMs) {
+        LastSoundRefresh = t;
+        ScreenSounds().UpdateSoundListener();
+    }
     GameWindow->Invalidate();
     for (TDXControl* c : {static_cast<TDXControl*>(TopBar), static_cast<TDXControl*>(ResourcePanel)}) c->Invalidate();
     // The selection information, and the info panel at most every 200 ms after it changed.
@@ -431,6 +436,7 @@ void TGameScreen::SetSpeedBarPosition(int32_t speed) {
     ScriptGameState.game_speed = std::clamp(speed, kSpeedMin, kSpeedMax);
 }
 
+void TGameScreen::PlayMenuSound() { ScreenSounds().PlayMenuSound(); }
 void TGameScreen::SelectNextOwnUnit(uint8_t shift) { gameui::SelectNextOwnUnit(shift); }
 
 void TGameScreen::TogglePause() {
@@ -474,6 +480,7 @@ void ClearGameScreen() {
         CaptureControl = nullptr;
     }
     SetFocus(nullptr);
+    ScreenSounds().StopAllSounds();
 }
 
 void RunGameScreenUpdate() {

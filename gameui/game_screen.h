@@ -73,6 +73,8 @@ public:
     // The info panel is to be drawn again (at most every 200 ms after a selection change).
     bool InfoRefreshPending = false;
     uint32_t InfoRefreshTime = 0;
+    // The last move of the sound listener.
+    uint32_t LastSoundRefresh = 0;
 
     TLoadingForm* Loading = nullptr;
     TPauseForm* PauseForm = nullptr;
@@ -124,6 +126,7 @@ public:
     void SetSpeedBarPosition(int32_t speed) override;
     void TogglePause() override;
     void SelectNextOwnUnit(uint8_t shift) override;
+    void PlayMenuSound() override;
 
     // TPacingHooks.
     uint32_t Now() override;

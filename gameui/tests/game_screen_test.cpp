@@ -6,6 +6,7 @@
 
 #include "core/random.h"
 #include "gameui/screen_session_hooks.h"
+#include "gameui/screen_sounds.h"
 #include "gameui/selection/map_mouse.h"
 #include "gameui/selection/selection_info.h"
 #include "gameui/top_layers.h"
@@ -238,6 +239,37 @@ TEST_F(GameScreenTest, InfoPanelFollowsTheSelectionAtMostEvery200Ms) {
     Frame(200);
     EXPECT_FALSE(screen_->InfoRefreshPending);
     EXPECT_GT(screen_->InfoRefreshTime - first, 200u);
+}
+
+struct TSoundRecorder : TScreenSounds {
+    int32_t listener = 0, stops = 0, menu = 0;
+    void UpdateSoundListener() override { ++listener; }
+    void StopAllSounds() override { ++stops; }
+    void PlayMenuSound() override { ++menu; }
+};
+
+// The listener moves about three times a second; a game's end and a loading
+// screen stop every sound; a window of the top bar opens with the menu sound.
+TEST_F(GameScreenTest, SoundsFollowTheGame) {
+    TSoundRecorder sounds;
+    SetScreenSounds(&sounds);
+    screen_->SelectInterface();
+    screen_->Show();
+    Frame();
+    sounds.listener = 0;
+    const uint32_t start = clock_;
+    for (int i = 0; i < 62; ++i) Frame();
+    // Once each time more than 300 ms passed (the frames and the sleeps before their ticks).
+    EXPECT_NEAR(sounds.listener, (clock_ - start) / 301.0, 1.0);
+    EXPECT_GE(sounds.listener, 3);
+    screen_->Command(kCmdOptions);
+    EXPECT_EQ(sounds.menu, 1);
+    ClearGameScreen();
+    EXPECT_EQ(sounds.stops, 1);
+    screen_->Loading->Show();
+    EXPECT_EQ(sounds.stops, 2);
+    screen_->Loading->Hide();
+    SetScreenSounds(nullptr);
 }
 
 TEST_F(GameScreenTest, LoadingFormShowsTheMissionAndEachPhase) {
