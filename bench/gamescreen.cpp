@@ -1,18 +1,26 @@
 // The game window's paint at 1024 x 768 (a 1024 x 618 map view): the full
 // repaint of the view layer and a frame that scrolled 8 pixels (the still
 // valid part moved in the back buffer, the map under the overlays
-// repainted), against a plain memcpy of the view layer as the reference.
+// repainted), against a plain memcpy of the view layer as the reference;
+// and the game screen's per-frame update with ticks and drawing that do
+// nothing (the pacing, the overlays, the selection information), against
+// the 16.7 ms of a frame at 60 frames a second.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
+#include "gameui/game_screen.h"
 #include "gameui/game_window.h"
+#include "gameui/session_link.h"
 #include "graphics/change_list.h"
 #include "graphics/desktop_hooks.h"
 #include "graphics/layer.h"
 #include "graphics/main_window.h"
 #include "graphics/pixel_format.h"
 #include "graphics/surf.h"
+#include "graphics/ui_params.h"
 #include "toolkit/form.h"
 #include "toolkit/toolkit_hooks.h"
 
@@ -84,6 +92,49 @@ void BM_MemcpyOfTheView(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * int64_t{kW} * kViewH * 2);
 }
 BENCHMARK(BM_MemcpyOfTheView);
+
+// A running game whose ticks and frame step do nothing.
+class TIdleSession : public gameui::TSessionLink {
+public:
+    bool GameRunning() override { return true; }
+    bool GameFinished() override { return false; }
+    void GameTick() override {}
+    void GameFrameStep() override {}
+    void ScrollGameView(int32_t) override {}
+    int32_t TickCounter() override { return 100; }
+};
+
+uint32_t bench_clock = 100000;
+
+std::string SourceText(const std::string& rel) {
+    std::ifstream in(std::string(KORV_SOURCE_DIR) + "/" + rel, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void BM_GameScreenUpdateWithoutTicks(benchmark::State& state) {
+    TWindowBench b;
+    TIdleSession session;
+    ParseUIColors(SourceText("data/interface/UIColors.txt"));
+    gameui::SetSessionLink(&session);
+    gameui::PacingNow = [] { return bench_clock; };
+    gameui::PacingSleep1 = [] { ++bench_clock; };
+    gameui::TGameScreen* screen = gameui::CreateGameScreen();
+    screen->Show();
+    ActiveForm = screen;
+    int64_t ticks = 0;
+    for (auto _ : state) {
+        bench_clock += 29; // one tick a frame at the default speed
+        screen->Update();
+        ticks += screen->LastFrame.ticks;
+    }
+    state.counters["ticks/frame"] = benchmark::Counter(static_cast<double>(ticks) / state.iterations());
+    gameui::FreeGameScreen();
+    gameui::SetSessionLink(nullptr);
+    ClearUISettings();
+}
+BENCHMARK(BM_GameScreenUpdateWithoutTicks);
 
 } // namespace
 } // namespace korv

@@ -19,7 +19,6 @@
 namespace korv::gameui {
 
 TUnicodeStringList Answers483_484, Answers485, Answers485_487, Answers486, Answers485_486;
-TUnicodeStringList MissionObjectiveLines;
 void (*EndTheMissionRaised)() = nullptr;
 
 namespace {

@@ -34,9 +34,6 @@ void InitDialogAnswerLists();
 // the eleventh are logged and left out.
 int32_t ShowQueryDialog(const std::u16string& question, const TUnicodeStringList& answers, bool escapeAllowed);
 
-// The objective lines of the running mission (state letter "N", "O", "T"
-// or "X" and the text), as the script's objectives keep them.
-extern TUnicodeStringList MissionObjectiveLines;
 // Shows the lines; lines past the eleventh are logged and left out. The
 // end-mission answer raises the script's end-the-mission event.
 void ShowMissionObjectives(const TUnicodeStringList& lines);

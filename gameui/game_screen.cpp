@@ -19,10 +19,17 @@
 #include "gameui/game_window.h"
 #include "gameui/interface_kind.h"
 #include "gameui/loading_form.h"
+#include "gameui/next_own_unit.h"
 #include "gameui/pause_flags.h"
+#include "gameui/screen_sounds.h"
+#include "gameui/selection/map_mouse.h"
+#include "gameui/selection/selection.h"
+#include "gameui/selection/selection_info.h"
 #include "gameui/session_link.h"
 #include "gameui/top_layers.h"
+#include "platform/display.h"
 #include "platform/sync.h"
+#include "script/builtins/objectives.h"
 #include "script/game_state.h"
 #include "session/view_scroll.h"
 #include "toolkit/color_panel.h"
@@ -51,6 +58,7 @@ constexpr const char16_t* kSidePanelNames[6] = {u"USPanel1",   u"RusPanel1",  u"
                                                 u"RusPanel3",  u"ArabPanel1", u"ArabPanel2"};
 constexpr int32_t kBigFont = 2, kSmallFont = 0;
 constexpr int32_t kSpeedMin = 1, kSpeedMax = 7;
+constexpr uint32_t kInfoRefreshMs = 200;
 
 // The size of a picture of the kind's game-screen folder; false when the data lacks it.
 bool PictureSize(const std::string& name, int32_t& w, int32_t& h) {
@@ -95,6 +103,11 @@ public:
         FormHooks.GamePaused = [] { return Paused; };
         FormHooks.SetGamePaused = [](bool p) { Paused = p; };
         FormHooks.GameScreenVisible = [] { return GameScreen != nullptr && GameScreen->Visible; };
+        // A dialog that opens takes the keys: a scrolling key held before it scrolls no more.
+        FormHooks.ClearMapScroll = [] {
+            MapMouse().scroll_x = MapMouse().scroll_y = 0;
+            session::ViewScroll.key_x = session::ViewScroll.key_y = 0;
+        };
     }
 };
 
@@ -260,6 +273,7 @@ void TGameScreen::LayoutPanels(int32_t kind) {
 void TGameScreen::FormShow() {
     if (Desktop != nullptr) Desktop->OnPaint = [this](TDXControl*) { DesktopPainted(); };
     ToolButtons[2]->SetCommand(Session().Multiplayer() ? kCmdDiplomacy : kCmdObjectives);
+    SelectionInfoRebuild = true;
     ShownFlag = true;
 }
 
@@ -304,12 +318,14 @@ void TGameScreen::Update() {
         s.GameReturn();
         return;
     }
-    // The view scrolls by the pointer at the screen's edges.
+    // The view scrolls by the pointer at the screen's edges and by the scrolling keys.
     session::TViewScroll& vs = session::ViewScroll;
     vs.mouse_x = LastMousePos.x, vs.mouse_y = LastMousePos.y;
     vs.screen_w = ScreenWidth, vs.screen_h = ScreenHeight;
     vs.map_loaded = true;
-    const bool film = TickCounter() == 0;
+    vs.key_x = MapMouse().scroll_x, vs.key_y = MapMouse().scroll_y;
+    // The film bars stand over the panels in a cut-scene and before the first tick.
+    const bool film = ScriptGameState.ingame_video || TickCounter() == 0;
     for (TDXColorPanel* f : FilmOverlays) f->SetVisible(film);
     TPacingSettings settings;
     settings.game_speed = ScriptGameState.game_speed;
@@ -318,8 +334,28 @@ void TGameScreen::Update() {
     LastFrame = Pacer.Frame(*this, settings, Paused);
     if (LastFrame.finished) return;
     if (Visible) s.GameFrameStep();
+    if (const uint32_t t = Now(); t - LastSoundRefresh > kSoundListenerMs) {
+        LastSoundRefresh = t;
+        ScreenSounds().UpdateSoundListener();
+    }
     GameWindow->Invalidate();
     for (TDXControl* c : {static_cast<TDXControl*>(TopBar), static_cast<TDXControl*>(ResourcePanel)}) c->Invalidate();
+    // The selection information, and the info panel at most every 200 ms after it changed.
+    BuildSelectionInfo();
+    if (SelectionInfoChanged) {
+        SelectionInfoChanged = false;
+        InfoRefreshPending = true;
+        if (SelectionInfo.shown != LastSelectionKey) {
+            LastSelectionKey = SelectionInfo.shown;
+            InfoRefreshTime = 0;
+        }
+    }
+    const uint32_t now = Now();
+    if (InfoRefreshPending && now - InfoRefreshTime > kInfoRefreshMs) {
+        InfoRefreshTime = now;
+        InfoRefreshPending = false;
+        InfoPanel->Invalidate();
+    }
     PauseLabel->SetVisible(PauseShown || MultiplayerPaused);
     for (TDXImage* sp : Splitters) sp->SetVisible(sp->Loaded);
 }
@@ -372,7 +408,12 @@ int32_t TGameScreen::Ask(int32_t textId, TAnswers answers) {
     return ShowQueryDialog(TextById(textId), answers == TAnswers::Ok ? Answers485 : Answers483_484, true);
 }
 
-void TGameScreen::ShowObjectives() { ShowMissionObjectives(MissionObjectiveLines); }
+// The objectives of the running mission as the script keeps them (state letter and text).
+void TGameScreen::ShowObjectives() {
+    TUnicodeStringList lines;
+    for (const std::u16string& l : ObjectivesDisplay) lines.Add(l);
+    ShowMissionObjectives(lines);
+}
 void TGameScreen::PostSpaceKey() { SendKeyDown(32); }
 void TGameScreen::QuitProgram() { QuitGame(); }
 void TGameScreen::LogLine(const std::string& text) { DebugLog(1, text); }
@@ -395,6 +436,9 @@ void TGameScreen::SetSpeedBarPosition(int32_t speed) {
     ScriptGameState.game_speed = std::clamp(speed, kSpeedMin, kSpeedMax);
 }
 
+void TGameScreen::PlayMenuSound() { ScreenSounds().PlayMenuSound(); }
+void TGameScreen::SelectNextOwnUnit(uint8_t shift) { gameui::SelectNextOwnUnit(shift); }
+
 void TGameScreen::TogglePause() {
     Paused = !Paused;
     PauseShown = !PauseShown;
@@ -416,6 +460,8 @@ int32_t TGameScreen::TickCounter() { return Session().TickCounter(); }
 void TGameScreen::ScrollView(int32_t ms) { Session().ScrollGameView(ms); }
 
 void TGameScreen::AfterTick() {
+    // The first tick of a game hides the window system's cursor: the game draws its own.
+    if (HideSystemCursorOnce) platform::ShowSystemCursor(false);
     HideSystemCursorOnce = false;
     CountSPS();
 }
@@ -425,11 +471,20 @@ void ClearGameScreen() {
         for (int32_t y = 0; y < l->dy; ++y) std::fill(l->Row(y), l->Row(y) + l->dx, uint16_t{0});
     Paused = PauseShown = MultiplayerPaused = false;
     if (GameScreen != nullptr) GameScreen->LastSelectionKey = -1;
+    // Nothing of the game that ended stays shown or leads.
+    ResetSelectionInfo();
+    SelectionInfoChanged = true;
+    Selection().leader = nullptr;
     if (CaptureControl != nullptr) {
         CaptureControl->CaptureLost();
         CaptureControl = nullptr;
     }
     SetFocus(nullptr);
+    ScreenSounds().StopAllSounds();
+}
+
+void RunGameScreenUpdate() {
+    if (GameScreen != nullptr) GameScreen->Update();
 }
 
 TGameScreen* CreateGameScreen() {

@@ -70,6 +70,11 @@ public:
     std::array<TDXColorPanel*, 2> FilmOverlays{};
     bool HideSystemCursorOnce = false;
     int32_t LastSelectionKey = -1;
+    // The info panel is to be drawn again (at most every 200 ms after a selection change).
+    bool InfoRefreshPending = false;
+    uint32_t InfoRefreshTime = 0;
+    // The last move of the sound listener.
+    uint32_t LastSoundRefresh = 0;
 
     TLoadingForm* Loading = nullptr;
     TPauseForm* PauseForm = nullptr;
@@ -120,6 +125,8 @@ public:
     int32_t SpeedBarPosition() override;
     void SetSpeedBarPosition(int32_t speed) override;
     void TogglePause() override;
+    void SelectNextOwnUnit(uint8_t shift) override;
+    void PlayMenuSound() override;
 
     // TPacingHooks.
     uint32_t Now() override;
@@ -138,6 +145,11 @@ extern TGameScreen* GameScreen;
 
 // The close-game hook of the session's EndGame.
 void ClearGameScreen();
+
+// The game screen's per-frame update, for the screens that keep the game
+// running while they are open over it (the review screen, the help viewer);
+// nothing before the game screen exists.
+void RunGameScreenUpdate();
 
 // Creates the game screen on the desktop (once) and returns it.
 TGameScreen* CreateGameScreen();

@@ -10,12 +10,12 @@
 #include "script/areas.h"
 #include "session/game_module.h"
 #include "view/decoration_reports.h"
-#include "view/effects/effect_pass.h"
 #include "view/game_view.h"
 #include "view/hex_geometry.h"
 #include "view/ground_layer.h"
 #include "view/object_layer.h"
 #include "view/object_pictures.h"
+#include "view/overlays/view_effect_pass.h"
 #include "view/sectors.h"
 #include "view/terrain_tiles.h"
 #include "view/view_services.h"
@@ -86,7 +86,9 @@ void InstallViewOverBehaviour() {
     SetWorldLinks(&links);
     SetGroundViewHook(&ground);
     SetCombatHooks(&combat);
-    InstallEffectLists();
+    // The whole effect pass: the effect lists, then the area markers, the
+    // unit overlays (bars, marks, subtitles, message lines) and the minimap.
+    SetViewEffectsHook(&ViewEffectPass());
     InstallViewAreaGeometry();
 }
 

@@ -6,6 +6,7 @@
 #include "graphics/pixel_format.h"
 #include "graphics/ui_params.h"
 #include "gameui/pause_flags.h"
+#include "gameui/screen_sounds.h"
 #include "toolkit/image.h"
 #include "toolkit/interface_files.h"
 #include "toolkit/label.h"
@@ -69,6 +70,7 @@ void TLoadingForm::FormCreate() {
 }
 
 void TLoadingForm::FormShow() {
+    ScreenSounds().StopAllSounds();
     int32_t w = ScreenWidth, h = ScreenHeight;
     if (w > 1024) w = 1024, h = 768;
     SetBounds(Left, Top, w, h);

@@ -4,7 +4,12 @@
 #include "gameui/game_screen.h"
 #include "gameui/game_view_link.h"
 #include "gameui/loading_form.h"
+#include "gameui/screen_presentation.h"
+#include "gameui/screen_view_hooks.h"
+#include "gameui/selection/map_mouse.h"
 #include "gameui/session_link.h"
+#include "session/game_keys.h"
+#include "world/economy/script_events.h"
 #include "session/game_start.h"
 #include "session/game_tick.h"
 #include "session/mission_end.h"
@@ -51,7 +56,24 @@ public:
     void TearDownGame() override { ClearGameScreen(); }
 };
 
+// The game's keys and the map view's mouse, past the session's own
+// (dialogue skipping, the wheel), end in the map mouse and key handling.
+class TScreenInputHooks : public session::TGameInputHooks {
+public:
+    bool HandleGameKeyDown(int32_t key, uint8_t shift) override { return korv::HandleGameKeyDown(key, shift); }
+    bool HandleGameKeyUp(int32_t key, uint8_t shift) override { return korv::HandleGameKeyUp(key, shift); }
+    void HandleMapMouse(int32_t x, int32_t y, uint32_t flags) override {
+        korv::HandleMapMouse(x, y, static_cast<uint8_t>(flags));
+    }
+};
+
 TScreenTickSteps tick_steps;
+TScreenInputHooks input_hooks;
+
+// The player ends the mission from the objectives window: the scripts'
+// event, with 0 for the one argument its handlers declare.
+constexpr int32_t kEventEndTheMission = 21;
+void RaiseEndTheMission() { raise_event1(kEventEndTheMission, 0); }
 TScreenStartHooks start_hooks;
 TScreenEndHooks end_hooks;
 
@@ -62,6 +84,10 @@ void InstallScreenSessionHooks() {
     session::SetGameTickSteps(&tick_steps);
     session::SetSessionStartHooks(&start_hooks);
     session::SetMissionEndHooks(&end_hooks);
+    session::SetGameInputHooks(&input_hooks);
+    InstallScreenViewHooks();
+    InstallScreenPresentationHooks();
+    EndTheMissionRaised = RaiseEndTheMission;
 }
 
 void RemoveScreenSessionHooks() {
@@ -69,6 +95,10 @@ void RemoveScreenSessionHooks() {
     session::SetGameTickSteps(nullptr);
     session::SetSessionStartHooks(nullptr);
     session::SetMissionEndHooks(nullptr);
+    session::SetGameInputHooks(nullptr);
+    RemoveScreenViewHooks();
+    SetScriptPresentationHooks(nullptr);
+    EndTheMissionRaised = nullptr;
 }
 
 void OpenGameInterface() {

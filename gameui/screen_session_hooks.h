@@ -4,7 +4,8 @@
 // effects in the tick; the view's share of the game module's set-up; the
 // loading phases of a start and the view's reset steps; and the mission
 // end's calls up (the question, hiding the game screen, the commands it
-// gives, freeing the view, the close-game hook).
+// gives, freeing the view, the close-game hook); and the game keys and the
+// map mouse past the session's own handling.
 namespace korv::gameui {
 
 void InstallScreenSessionHooks();

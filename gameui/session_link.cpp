@@ -7,6 +7,7 @@
 #include "platform/codepage.h"
 #include "script/game_state.h"
 #include "platform/paths.h"
+#include "session/game_keys.h"
 #include "session/game_module.h"
 #include "session/game_start.h"
 #include "session/game_tick.h"
@@ -40,10 +41,10 @@ void TSessionLink::GameTick() { session::GameTick(); }
 void TSessionLink::GameFrameStep() { session::GameFrameStep(); }
 void TSessionLink::ScrollGameView(int32_t ms) { session::ScrollGameView(ms); }
 int32_t TSessionLink::TickCounter() { return korv::GameTick; }
-// The game's own key handling (selection, orders, scrolling keys) joins
-// with the map mouse and keys; until then the keys go nowhere.
-void TSessionLink::GameKeyDown(int32_t, uint8_t) {}
-void TSessionLink::GameKeyUp(int32_t, uint8_t) {}
+// The session's key entry: dialogue skipping, then the map mouse and keys
+// that the game screen installs there (selection, orders, scrolling keys).
+void TSessionLink::GameKeyDown(int32_t key, uint8_t shift) { session::GameKeyDown(key, shift); }
+void TSessionLink::GameKeyUp(int32_t key, uint8_t shift) { session::GameKeyUp(key, shift); }
 bool TSessionLink::Multiplayer() { return MultiplayerGame != 0; }
 int32_t TSessionLink::InterfaceNation() { return CampaignNation; }
 

@@ -168,6 +168,9 @@ void PaintDirtySectors() {
     g_repaint_pixels = 0;
     if (g_obj == nullptr) return;
     const TRect view = ViewRect();
+    // The pictures stand at map pixels; the layer begins at the view's corner.
+    RegPicOriginX = ViewLeft;
+    RegPicOriginY = ViewTop;
     TRect r;
     uint8_t bits, second;
     while (PopDirtySector(r, bits, second))

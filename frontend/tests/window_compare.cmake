@@ -4,12 +4,18 @@
 # state hash, that the screenshot of the last frame was written, and that
 # it matches the pinned digest of the golden frame.
 #   -DKORVFULL=<program> -DGAME=<game folder> -DMISSION=<name> -DFRAMES=<n>
-#   -DOUT=<folder> -DGOLDEN=<file with the SHA-256 of the frame>
+#   -DOUT=<folder> [-DGOLDEN=<file with the SHA-256 of the frame>]
+#   [-DFRAME_MS=<ms a frame, 16 unless given>]
+# Without GOLDEN the frame is written but not compared (a run with other
+# pacing than the golden one).
 file(MAKE_DIRECTORY ${OUT}/config ${OUT}/user)
 set(ENV{XDG_CONFIG_HOME} ${OUT}/config)
 set(ENV{XDG_DATA_HOME} ${OUT}/user)
 set(ENV{KORV_QUIT_AFTER_FRAMES} ${FRAMES})
-set(ENV{KORV_FRAME_MS} 16)
+if(NOT FRAME_MS)
+  set(FRAME_MS 16)
+endif()
+set(ENV{KORV_FRAME_MS} ${FRAME_MS})
 set(ENV{KORV_SCREENSHOT} ${OUT}/frame.png)
 file(REMOVE ${OUT}/frame.png)
 execute_process(COMMAND ${KORVFULL} WINDOW MISSION ${MISSION}
@@ -41,6 +47,10 @@ if(NOT CMAKE_MATCH_1 STREQUAL window_hash)
   message(FATAL_ERROR "${ticks} ticks in the window end with ${window_hash}, headless with ${CMAKE_MATCH_1}")
 endif()
 file(SHA256 ${OUT}/frame.png digest)
+if(NOT GOLDEN)
+  message("${ticks} ticks at ${FRAME_MS} ms a frame, state hash ${window_hash}")
+  return()
+endif()
 file(STRINGS ${GOLDEN} golden LIMIT_COUNT 1 REGEX "^[0-9a-f]+$")
 if(NOT digest STREQUAL golden)
   message(FATAL_ERROR "the frame ${OUT}/frame.png differs from the golden frame (SHA-256 ${digest}, pinned ${golden})")

@@ -4,6 +4,10 @@
 #include "screen_fixture.h"
 
 #include "gameui/dialog_form.h"
+#include "gameui/screen_presentation.h"
+#include "gameui/screen_session_hooks.h"
+#include "script/builtins/objectives.h"
+#include "world/economy/script_events.h"
 #include "toolkit/label.h"
 #include "toolkit/skinned/image_button.h"
 
@@ -135,6 +139,51 @@ TEST_F(DialogTest, ObjectivesWithAndWithoutEndingTheMission) {
     ShowMissionObjectives(lines);
     EXPECT_EQ(seen.labels, 11);
     ScriptGameState.end_the_mission_allowed = false;
+}
+
+// The window's end-mission answer.
+int32_t EndMissionAnswer(TDialogForm* form) {
+    Inspect(form);
+    return 631;
+}
+
+struct TEventRecorder : TScriptEventHook {
+    std::vector<int32_t> events;
+    void RaiseEvent(int32_t event, const int32_t*, int32_t) override { events.push_back(event); }
+};
+
+TEST_F(DialogTest, ObjectivesButtonShowsTheScriptsObjectivesAndEndsTheMission) {
+    InstallScreenSessionHooks();
+    TEventRecorder events;
+    SetScriptEventHook(&events);
+    ObjectivesDisplay = {u"TMain objectives", u"OHold the ford", u"XFind the scouts"};
+    ScriptGameState.end_the_mission_allowed = true;
+    RunDialogModal = EndMissionAnswer;
+    screen_->Command(kCmdObjectives);
+    EXPECT_EQ(seen.labels, 3);
+    EXPECT_EQ(events.events, std::vector<int32_t>{21});
+    SetScriptEventHook(nullptr);
+    RemoveScreenSessionHooks();
+    ObjectivesDisplay.clear();
+    ScriptGameState.end_the_mission_allowed = false;
+}
+
+int32_t SecondAnswer(TDialogForm* form) {
+    Inspect(form);
+    return 2; // the command id of answer 1
+}
+
+// A mission script's question: the answer chosen in the dialog, the first
+// one when the dialog was left by Escape.
+TEST_F(DialogTest, ScriptQuestionsTakeTheAnswerChosenInTheDialog) {
+    TScreenPresentationHooks hooks;
+    RunDialogModal = SecondAnswer;
+    EXPECT_EQ(hooks.AskQuery("Cross the ford?", {"Yes", "Wait"}), 1);
+    EXPECT_EQ(seen.buttons.size(), 2u);
+    RunDialogModal = Inspect;
+    key_to_press = 27;
+    EXPECT_EQ(hooks.AskQuery("Reinforcements have landed.", {"Go on"}), 0);
+    key_to_press = 13;
 }
 
 } // namespace

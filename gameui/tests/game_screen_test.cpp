@@ -5,7 +5,13 @@
 #include "screen_fixture.h"
 
 #include "core/random.h"
+#include "gameui/screen_session_hooks.h"
+#include "gameui/screen_sounds.h"
+#include "gameui/selection/map_mouse.h"
+#include "gameui/selection/selection_info.h"
 #include "gameui/top_layers.h"
+#include "session/script_text.h"
+#include "session/view_scroll.h"
 #include "graphics/change_list.h"
 #include "session/game_tick.h"
 #include "world/state/statehash.h"
@@ -149,6 +155,123 @@ TEST_F(GameScreenTest, TopLayersShowTextOverTheMap) {
     Screenshot("screen_message");
 }
 
+// The session's own key entry and scrolling under the screen: the keys
+// reach the map keys, the view scrolls while an arrow key is held.
+class TScrollingSession : public TTestSession {
+public:
+    void GameKeyDown(int32_t key, uint8_t shift) override { TSessionLink::GameKeyDown(key, shift); }
+    void GameKeyUp(int32_t key, uint8_t shift) override { TSessionLink::GameKeyUp(key, shift); }
+    void ScrollGameView(int32_t ms) override { session::ScrollGameView(ms); }
+};
+
+TEST_F(GameScreenTest, ArrowKeysScrollTheViewUntilReleased) {
+    TScrollingSession scrolling;
+    SetSessionLink(&scrolling);
+    InstallScreenSessionHooks();
+    ResetMapMouse();
+    LastMousePos.x = kW / 2, LastMousePos.y = kH / 2; // away from the scrolling edges
+    screen_->SelectInterface();
+    screen_->Show();
+    Frame();
+    const int32_t left = ViewLeft, top = ViewTop;
+    Desktop->DispatchInput(platform::WM_KEYDOWN, 39, 0); // right
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_GT(ViewLeft, left);
+    EXPECT_EQ(ViewTop, top);
+    Desktop->DispatchInput(platform::WM_KEYUP, 39, 0);
+    Frame();
+    const int32_t stopped = ViewLeft;
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(ViewLeft, stopped);
+    Desktop->DispatchInput(platform::WM_KEYDOWN, 38, 0); // up
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_LT(ViewTop, top);
+    // A dialog opening over the game takes the held key's scrolling away.
+    ASSERT_TRUE(FormHooks.ClearMapScroll);
+    FormHooks.ClearMapScroll();
+    const int32_t held = ViewTop;
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(ViewTop, held);
+    Desktop->DispatchInput(platform::WM_KEYUP, 38, 0);
+    RemoveScreenSessionHooks();
+    SetSessionLink(&session_);
+    session::ViewScroll = session::TViewScroll{};
+}
+
+// The view's message lines and meters land on the screen's top layers.
+TEST_F(GameScreenTest, ViewFillsTheMessageLayersAndHangsTheMeters) {
+    InstallScreenSessionHooks();
+    screen_->SelectInterface();
+    screen_->Show();
+    CreateViewMeters();
+    for (TMeterLayer* m : TopLayers.meters) EXPECT_NE(m->Meter, nullptr);
+    session::DisplayLines.lines[0] = u"Hold the ford";
+    session::DisplayLines.lines[1] = u"Wait for the rover";
+    session::DisplayLines.count = 2;
+    Frame();
+    EXPECT_TRUE(TopLayers.texts[0]->Visible);
+    EXPECT_EQ(TopLayers.texts[0]->Text, u"^FFFFFFHold the ford");
+    EXPECT_TRUE(TopLayers.texts[1]->Visible);
+    EXPECT_FALSE(TopLayers.texts[2]->Visible);
+    // No speaker: no subtitle and no face.
+    EXPECT_FALSE(TopLayers.texts[kMessageLayers]->Visible);
+    EXPECT_FALSE(TopLayers.face->Visible);
+    session::ClearDisplayLines();
+    Frame();
+    EXPECT_FALSE(TopLayers.texts[0]->Visible);
+    RemoveScreenSessionHooks();
+}
+
+// A selection change redraws the info panel at once, the next one no sooner than 200 ms later.
+TEST_F(GameScreenTest, InfoPanelFollowsTheSelectionAtMostEvery200Ms) {
+    screen_->SelectInterface();
+    screen_->Show();
+    Frame();
+    Frame(250);
+    SelectionInfoChanged = true;
+    Frame();
+    EXPECT_FALSE(screen_->InfoRefreshPending);
+    const uint32_t first = screen_->InfoRefreshTime;
+    SelectionInfoChanged = true;
+    Frame(50);
+    EXPECT_TRUE(screen_->InfoRefreshPending);
+    EXPECT_EQ(screen_->InfoRefreshTime, first);
+    Frame(200);
+    EXPECT_FALSE(screen_->InfoRefreshPending);
+    EXPECT_GT(screen_->InfoRefreshTime - first, 200u);
+}
+
+struct TSoundRecorder : TScreenSounds {
+    int32_t listener = 0, stops = 0, menu = 0;
+    void UpdateSoundListener() override { ++listener; }
+    void StopAllSounds() override { ++stops; }
+    void PlayMenuSound() override { ++menu; }
+};
+
+// The listener moves about three times a second; a game's end and a loading
+// screen stop every sound; a window of the top bar opens with the menu sound.
+TEST_F(GameScreenTest, SoundsFollowTheGame) {
+    TSoundRecorder sounds;
+    SetScreenSounds(&sounds);
+    screen_->SelectInterface();
+    screen_->Show();
+    Frame();
+    sounds.listener = 0;
+    const uint32_t start = clock_;
+    for (int i = 0; i < 62; ++i) Frame();
+    // Once each time more than 300 ms passed (the frames and the sleeps before their ticks).
+    EXPECT_NEAR(sounds.listener, (clock_ - start) / 301.0, 1.0);
+    EXPECT_GE(sounds.listener, 3);
+    screen_->Command(kCmdOptions);
+    EXPECT_EQ(sounds.menu, 1);
+    ClearGameScreen();
+    EXPECT_EQ(sounds.stops, 1);
+    screen_->Loading->Show();
+    EXPECT_EQ(sounds.stops, 2);
+    screen_->Loading->Hide();
+    SetScreenSounds(nullptr);
+}
+
 TEST_F(GameScreenTest, LoadingFormShowsTheMissionAndEachPhase) {
     int frames = 0;
     static int* counter = nullptr;
@@ -191,7 +314,7 @@ TEST_F(GameScreenTest, ScrolledFrameMovesThePictureInTheBackBuffer) {
     ChangeListInit(w->Width, w->Height);
     PaintGameWindow(w); // the full repaint a new change list asks for
     SwapChangeLists();
-    for (const auto [dx, dy] : {std::pair{8, 0}, std::pair{-8, 0}, std::pair{0, 6}, std::pair{5, -7}}) {
+    for (const auto& [dx, dy] : {std::pair{8, 0}, std::pair{-8, 0}, std::pair{0, 6}, std::pair{5, -7}}) {
         SCOPED_TRACE(std::to_string(dx) + "," + std::to_string(dy));
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) BackSurf->Memory()[y * kW + x] = pattern(x, y);

@@ -2,7 +2,10 @@
 // of a unit that leaves the map.
 #include "view/tests/view_fixture.h"
 
+#include "graphics/layer.h"
+#include "graphics/picset.h"
 #include "graphics/reg_pic.h"
+#include "tools/sprite_encode.h"
 #include "view/view_hooks.h"
 
 namespace korv {
@@ -138,6 +141,41 @@ TEST_F(DrawListTest, RememberedCrateIsDrawnFromItsFogObject) {
     ObjectTable[0] = nullptr;
     ObjectCount = 0;
     FreeObjectRecord(crate);
+}
+
+// A picture placed at map pixels lands in the object layer where the view
+// shows that map pixel, wherever the view stands on the map.
+TEST_F(DrawListTest, PicturesAreDrawnRelativeToTheViewCorner) {
+    namespace enc = spriteenc;
+    enc::TFrame fr;
+    fr.width = fr.height = 4;
+    fr.ox = -2, fr.oy = -4;
+    fr.has_extra = true;
+    fr.data = enc::EncodeA(std::vector<enc::TAPixel>(16, enc::TAPixel{false, 15, 0xF81F}));
+    const std::vector<uint8_t> file = enc::WritePicSet('A', {fr});
+    TPicSet set("marker", true);
+    ASSERT_TRUE(set.LoadFromBytes(file.data(), file.size(), "marker.gma"));
+    struct TDrawing : TRecordingDraw {
+        void DrawRegPic(TRegPic* p, tlayer* l) override { TObjectDrawHook::DrawRegPic(p, l); }
+    } drawing;
+    SetObjectDrawHook(&drawing);
+    DrawGameView();
+    const tlayer* layer = GetObjectLayer();
+    ASSERT_NE(layer, nullptr);
+    // Map pixels (328..331, 336..339) are view pixels (28..31, 36..39).
+    const auto at = [&](int32_t x, int32_t y) { return layer->Row(y)[x]; };
+    const uint16_t inside = at(29, 37), corner = at(28, 36), above = at(28, 35), left = at(27, 37);
+    TRegPic* pic = Pic(kNoRect, true);
+    pic->AddPic(330, 340, -1, &set, 1, nullptr);
+    pic->CalcRects();
+    drawing.listed = {pic};
+    drawing.priorities = {4};
+    DrawGameView();
+    SetObjectDrawHook(nullptr);
+    EXPECT_NE(at(29, 37), inside);
+    EXPECT_NE(at(28, 36), corner);
+    EXPECT_EQ(at(28, 35), above);
+    EXPECT_EQ(at(27, 37), left);
 }
 
 } // namespace

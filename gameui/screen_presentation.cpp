@@ -1,0 +1,20 @@
+#include "gameui/screen_presentation.h"
+
+#include "core/cp1252.h"
+#include "gameui/dialog_form.h"
+
+namespace korv::gameui {
+
+int32_t TScreenPresentationHooks::AskQuery(const std::string& question, const std::vector<std::string>& answers) {
+    TUnicodeStringList list;
+    for (const std::string& a : answers) list.Add(Cp1252ToUtf16(a));
+    const int32_t pick = ShowQueryDialog(Cp1252ToUtf16(question), list, false);
+    return pick >= 0 ? pick : 0;
+}
+
+void InstallScreenPresentationHooks() {
+    static TScreenPresentationHooks hooks;
+    SetScriptPresentationHooks(&hooks);
+}
+
+} // namespace korv::gameui

@@ -1,0 +1,22 @@
+#pragma once
+// The game screen's share of what the mission scripts show: their questions
+// go to the query dialog. The rest of the scripts' presentation (speech,
+// screens, sounds) keeps its silent defaults here; the sound system and the
+// campaign screens derive from this class to add theirs.
+#include <string>
+#include <vector>
+
+#include "script/builtins/presentation_hooks.h"
+
+namespace korv::gameui {
+
+class TScreenPresentationHooks : public TScriptPresentationHooks {
+public:
+    // The query dialog without Escape; the 0-based answer (0 when the dialog
+    // was left without one).
+    int32_t AskQuery(const std::string& question, const std::vector<std::string>& answers) override;
+};
+
+void InstallScreenPresentationHooks();
+
+} // namespace korv::gameui
