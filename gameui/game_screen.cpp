@@ -19,6 +19,8 @@
 #include "gameui/game_window.h"
 #include "gameui/interface_kind.h"
 #include "gameui/loading_form.h"
+#include "gameui/panels/game_hints.h"
+#include "gameui/panels/game_panels.h"
 #include "gameui/pause_flags.h"
 #include "gameui/session_link.h"
 #include "gameui/top_layers.h"
@@ -163,6 +165,8 @@ void TGameScreen::FormCreate() {
     LoadingForm = Loading;
     PauseForm = Make<TPauseForm>(Desktop, (ScreenWidth - 200) / 2, (ScreenHeight - 40) / 2, 200, 40, u"PauseForm");
     CreateTopLayers(GameWindow);
+    Panels = std::make_unique<TGamePanels>();
+    Panels->Create(*this);
     TScreenFormHooks::Install();
     GameScreen = this;
 }
@@ -255,6 +259,7 @@ void TGameScreen::LayoutPanels(int32_t kind) {
     // The message lines begin below the resource panel.
     PlaceMessageLayers(ResourcePanel->Height - GameWindow->Top);
     PauseLabel->SetCaption(TextById(kTextPaused));
+    Panels->Layout(*this, kind);
 }
 
 void TGameScreen::FormShow() {
@@ -318,6 +323,7 @@ void TGameScreen::Update() {
     LastFrame = Pacer.Frame(*this, settings, Paused);
     if (LastFrame.finished) return;
     if (Visible) s.GameFrameStep();
+    Panels->Update(*this, HintClock(), active && !Paused);
     GameWindow->Invalidate();
     for (TDXControl* c : {static_cast<TDXControl*>(TopBar), static_cast<TDXControl*>(ResourcePanel)}) c->Invalidate();
     PauseLabel->SetVisible(PauseShown || MultiplayerPaused);
@@ -425,6 +431,7 @@ void ClearGameScreen() {
         for (int32_t y = 0; y < l->dy; ++y) std::fill(l->Row(y), l->Row(y) + l->dx, uint16_t{0});
     Paused = PauseShown = MultiplayerPaused = false;
     if (GameScreen != nullptr) GameScreen->LastSelectionKey = -1;
+    if (GameScreen != nullptr && GameScreen->Panels != nullptr) GameScreen->Panels->Clear();
     if (CaptureControl != nullptr) {
         CaptureControl->CaptureLost();
         CaptureControl = nullptr;
@@ -456,6 +463,7 @@ void FreeGameScreen() {
     if (s->PauseForm != nullptr) FreeTree(s->PauseForm);
     LoadingForm = nullptr;
     ForgetTopLayers();
+    RemovePanelHooks();
     FreeTree(s);
     LoadedInterfaceKind = -1;
     FormHooks = TFormHooks{};

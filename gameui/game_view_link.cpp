@@ -1,5 +1,6 @@
 #include "gameui/game_view_link.h"
 
+#include "gameui/panels/game_panels.h"
 #include "behaviour/unit_links.h"
 #include "graphics/change_list.h"
 #include "graphics/fixed_sprites.h"
@@ -56,7 +57,7 @@ namespace {
 
 // The unit behaviour's answers with the view's over them, and the sprites
 // and palette copies of objects and environment elements as they come and go.
-class TGameObjMapHooks : public TViewObjMapHooksOver<TUnitObjMapHooks> {
+class TGameObjMapHooks : public TPanelObjMapHooksOver<TViewObjMapHooksOver<TUnitObjMapHooks>> {
 public:
     void LoadObjectSprites(tjednotka* o) override { sprites_.LoadObjectSprites(o); }
     void RecolourToSide(tjednotka* o, int32_t side) override { sprites_.RecolourToSide(o, side); }

@@ -28,6 +28,7 @@ class PanelRecords : public ObjMapWorld {
 protected:
     void SetUp() override {
         ObjMapWorld::SetUp();
+        saved_clock_ = HintClock;
         HintClock = TestClock;
         g_now = 1000;
         ClearHints();
@@ -39,12 +40,13 @@ protected:
         ScriptSession.hints.clear();
     }
     void TearDown() override {
-        HintClock = [] { return uint32_t{0}; };
+        HintClock = saved_clock_;
         ClearHints();
         ClearMessageLog();
         ScriptSession.hints.clear();
         ObjMapWorld::TearDown();
     }
+    uint32_t (*saved_clock_)() = nullptr;
     static std::vector<int32_t> Xs() {
         std::vector<int32_t> out;
         for (const THint& h : HintQueue) out.push_back(h.x);
