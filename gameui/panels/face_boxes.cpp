@@ -92,7 +92,7 @@ void TDXFace::Paint() {
     for (int32_t n = 0; n < 4 && flash < 0; ++n)
         if (look.flash[static_cast<size_t>(n)])
             flash = n == 3 ? 0xFFFF00 : GetUIColor("FacePanel Flash" + std::to_string(n + 1));
-    if (!Canvas->Lock()) return;
+    // Fills first (they take the surface unlocked), then the portrait and the text into the locked surface.
     if (flash >= 0) Canvas->FillRect(3, 3, Width - 6, Height - 12, static_cast<uint32_t>(flash));
     if (frame >= 0) Canvas->FrameRect(1, 1, Width - 2, Height - 8, 1, static_cast<uint32_t>(frame));
     TPortraitImage* image = nullptr;
@@ -103,6 +103,7 @@ void TDXFace::Paint() {
     if (image == nullptr || image->Empty()) Canvas->FillRect(3, 3, Width - 6, Height - 12, 0);
     Canvas->DrawProgressBar(1, Height - 7, Width - 2, 4, look.life);
     if (!look.single_bar) Canvas->DrawProgressBar(1, Height - 2, Width - 2, 2, -look.second);
+    if (!Canvas->Lock()) return;
     if (image != nullptr && !image->Empty()) {
         const tlayer l = GetScaledPortrait(*image, Width - 6, Height - 12);
         Canvas->DrawLayer(&l, 3, 3, 0, 0, l.dx, l.dy, look.target == 1 || flash >= 0 ? uint32_t{kDraw50} : uint32_t{0});

@@ -8,6 +8,7 @@
 #include "gameui/interface_kind.h"
 #include "gameui/panels/game_hints.h"
 #include "gameui/panels/hint_panel.h"
+#include "gameui/panels/info_panel.h"
 #include "gameui/panels/message_lines.h"
 #include "gameui/panels/message_log.h"
 #include "gameui/panels/minimap_control.h"
@@ -16,6 +17,7 @@
 #include "gameui/panels/side_history.h"
 #include "gameui/selection/map_mouse.h"
 #include "gameui/selection/selection.h"
+#include "gameui/selection/selection_info.h"
 #include "gameui/selection/selection_input.h"
 #include "behaviour/command_hooks.h"
 #include "core/datafile.h"
@@ -136,6 +138,7 @@ void TGamePanels::Create(TGameScreen& s) {
     hints = TDXControl::Make<THintPanel>(&s, 0, 0, 0, 0, u"HintPanelIcons");
     hints->LeaveFakeOnHide = true;
     minimap = TDXControl::Make<TMiniMap>(s.MiniMap, 0, 0, 0, 0, u"MiniMapControl");
+    info = TDXControl::Make<TInfoPanel>(s.InfoPanel, 0, 0, 0, 0, u"InfoPanelContent");
     SetHintPanelActions(&hint_actions);
     SetFaceHooks(&face_hooks);
     ResourceClickHook = ClickDepot;
@@ -179,6 +182,9 @@ void TGamePanels::Layout(TGameScreen& s, int32_t kind) {
     hints->Show();
     minimap->SetBounds(0, 0, s.MiniMap->Width, s.MiniMap->Height);
     minimap->background = s.MiniMap->Picture;
+    info->SetBounds(0, 0, s.InfoPanel->Width, s.InfoPanel->Height);
+    info->background = s.InfoPanel->Picture;
+    ResetSelectionInfo();
     std::string side = InterfaceSideName(kind);
     LoadHintDefinitions(side, InterfaceFolderName);
 }
@@ -200,6 +206,8 @@ void TGamePanels::Update(TGameScreen& s, uint32_t now, bool active) {
         resources->Invalidate();
     }
     minimap->Invalidate();
+    BuildSelectionInfo();
+    info->Refresh(now);
 }
 
 void TGamePanels::Clear() {

@@ -1,6 +1,6 @@
 #pragma once
 // The panels of the game screen put together: the face boxes in the face
-// panel, the resource panel, the hint panel and the minimap control, with
+// panel, the resource panel, the hint panel, the info panel and the minimap control, with
 // their layout for an interface kind, their per-frame update and the
 // clean-up when a game ends; and the hooks through which the simulation,
 // the session and the world reach the hints, messages, the log, the side
@@ -21,6 +21,7 @@ class TGameScreen;
 class TResourcePanel;
 class THintPanel;
 class TMiniMap;
+class TInfoPanel;
 
 class TGamePanels {
 public:
@@ -30,6 +31,7 @@ public:
     TResourcePanel* resources = nullptr;
     THintPanel* hints = nullptr;
     TMiniMap* minimap = nullptr;
+    TInfoPanel* info = nullptr;
     std::unique_ptr<TSurf> resource_picture, face_icons;
     uint32_t last_frame = 0;
 

@@ -4,10 +4,12 @@
 #include <memory>
 
 #include "core/datafile.h"
+#include "core/lang.h"
 #include "gameui/panels/game_hints.h"
 #include "graphics/surf.h"
 #include "toolkit/shared_surfaces.h"
 #include "world/objects/objects.h"
+#include "world/sides/sides.h"
 
 namespace korv::gameui {
 
@@ -15,6 +17,7 @@ namespace {
 THintPanelActions no_actions;
 THintPanelActions* actions = &no_actions;
 constexpr int32_t kIcon = 20;
+constexpr int32_t kTextHintPrefix = 713;
 
 // The hex of the unit a hint names (its container's for a unit inside one); false when gone.
 bool UnitPlace(int32_t number, int32_t& x, int32_t& y) {
@@ -104,7 +107,10 @@ bool THintPanel::HandleEvent(uievent& e) {
     floating_text.clear();
     if (CaptureControl == this)
         for (const THint& h : HintQueue)
-            if (e.X >= h.x && e.X < h.x + kIcon) floating_text = HintShortText(h.text);
+            if (e.X >= h.x && e.X < h.x + kIcon) {
+                floating_text = HintShortText(h.text);
+                if (h.kind == 0 && MultiplayerGame == 0) floating_text = TextById(kTextHintPrefix) + u" " + floating_text;
+            }
     return false;
 }
 

@@ -60,8 +60,9 @@ void UpdateMessageLabel(TDXLabel* label, TChatLogData& line, int32_t& running_he
     if (const TDXFont* font = label->Canvas->font) lines = font->WrapText(text, kLineWidth, widest);
     const int32_t height = (FontHeight(label->Canvas->font) + 2) * lines;
     running_height += height;
-    label->SetBounds(kLineLeft, HintLineTop() - running_height, widest, height);
+    // The caption first: a wrapping label sizes itself on a new text.
     label->SetCaption(text);
+    label->SetBounds(kLineLeft, HintLineTop() - running_height, widest, height);
     if (static_cast<int32_t>(line.expiry - now) > 0) {
         if (!label->Visible) MessageLines.changed = true;
         label->Show();
@@ -88,8 +89,9 @@ void ShowCommPanelHint(const std::u16string& text, int32_t ms) {
     l->HighlightColor = 0xFF0000;
     l->OutlineColor = 0;
     const tuiparamrow& row = GetUIParameter("CommPanelHint").rows[static_cast<size_t>(InterfaceKind) % 10];
-    l->SetBounds(row.x, HintLineTop(), ScreenWidth - row.width, FontHeight(l->Canvas->font) * 3 + 2);
+    l->SetBounds(row.x, HintLineTop(), ScreenWidth - row.width, 0);
     l->SetCaption(text);
+    l->SetBounds(row.x, HintLineTop(), ScreenWidth - row.width, FontHeight(l->Canvas->font) * 3 + 2);
     l->Show();
 }
 

@@ -42,6 +42,7 @@ void TMiniMap::Paint() {
     if (!Canvas->Lock()) return;
     Canvas->DrawLayer(layer, picture_left, picture_top, used.min_x, used.min_y, std::min(w, area.width),
                       std::min(h, area.height), 0);
+    Canvas->Unlock();
     Canvas->FrameRect(picture_left - 1, picture_top - 1, w + 2, h + 2, 1, 0x475702);
     const TMapRect& b = CurrentMap->view_bounds;
     const TViewCorners c = MinimapViewCorners(w, h, b.left, b.top, b.right, b.bottom, ViewLeft, ViewTop, ViewWidth,
@@ -53,7 +54,6 @@ void TMiniMap::Paint() {
     stroke(c.right - 5, c.top, 6, 1), stroke(c.right, c.top, 1, 6);
     stroke(c.left, c.bottom - 1, 6, 1), stroke(c.left, c.bottom - 6, 1, 6);
     stroke(c.right - 5, c.bottom - 1, 6, 1), stroke(c.right, c.bottom - 6, 1, 6);
-    Canvas->Unlock();
 }
 
 bool TMiniMap::HandleEvent(uievent& e) {
