@@ -6,6 +6,7 @@
 
 #include <xxhash.h>
 
+#include "gameui/panels/command_buttons.h"
 #include "gameui/panels/face_boxes.h"
 #include "gameui/panels/game_hints.h"
 #include "gameui/panels/game_panels.h"
@@ -230,6 +231,47 @@ TEST(HintIcons, FramesRunCyclicOrForthAndBack) {
     } cases[] = {{0, 4, 8, 1, 0},   {125, 4, 8, 1, 1}, {500, 4, 8, 1, 0}, {500, 4, 8, 0, 3},
                  {625, 4, 8, 0, 2}, {999, 4, 0, 1, 0}, {1000, 1, 5, 0, 0}};
     for (const Case& c : cases) EXPECT_EQ(HintIconFrame(c.ms, c.frames, c.speed, c.loop), c.frame) << c.ms;
+}
+
+} // namespace
+} // namespace korv::gameui::test
+
+namespace korv::gameui::test {
+namespace {
+
+TEST(CommandButtons, CellsPlaceButtonsInTheGrid) {
+    // Cell 5 half 2 (left 54, top 36) with W 40, H 30.
+    EXPECT_EQ(CommandButtonRect(54, 36, 18, 10, 20, 40, 30), (TRect{10 + 40 + 18, 20 + 30, 10 + 40 + 18 + 20, 50 + 30}));
+    EXPECT_EQ(CommandButtonRect(0, 0, 36, 10, 20, 40, 30), (TRect{10, 20, 50, 50}));
+    EXPECT_EQ(CommandButtonRect(72, 108, 36, 0, 0, 40, 30), (TRect{80, 90, 120, 120}));
+}
+
+TEST(CommandButtons, PictureCellsByStateAndRow) {
+    struct Case {
+        int32_t state;
+        bool pressed;
+        int32_t value;
+        bool hover;
+        int32_t row;
+        TButtonCell cell;
+    } cases[] = {
+        {2, false, 0, true, 1, {0, 36}},     // disabled
+        {1, false, 0, false, 1, {36, 36}},   // enabled
+        {1, false, 0, true, 1, {72, 36}},    // under the mouse
+        {1, true, 0, true, 1, {144, 36}},    // pressed
+        {1, false, 1, false, 1, {144, 36}},  // on
+        {3, false, 0, false, 1, {108, 36}},  // checked
+        {1, false, 0, false, 20, {36 + 100, 0}}, // row 20 of a 720-high picture: the right half from the top
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CommandButtonCell(c.state, c.pressed, c.value, c.hover, c.row, 36, 36, 200, 720), c.cell)
+            << c.state << " row " << c.row;
+}
+
+TEST(CommandButtons, ADisabledButtonsHintGivesTheReason) {
+    EXPECT_EQ(CommandButtonHint(u"Build", 2, u"No engineer", u"\rCosts: 10"), u"Build\r(No engineer)");
+    EXPECT_EQ(CommandButtonHint(u"Build", 1, u"", u"\rCosts: 10"), u"Build\rCosts: 10");
+    EXPECT_EQ(CommandKeyCode(5), 0xBB05);
 }
 
 } // namespace

@@ -59,6 +59,10 @@
 #include "world/units/visibility.h"
 // The view is linked into this tool alone, to show that drawing frames
 // between ticks leaves the simulation as it is.
+#include "gameui/panels/face_boxes.h"
+#include "gameui/panels/game_panels.h"
+#include "gameui/panels/side_history.h"
+#include "toolkit/image.h"
 #include "view/fog_copy.h"
 #include "view/decoration_reports.h"
 #include "view/game_view.h"
@@ -439,6 +443,40 @@ private:
     static inline int32_t side_messages_ = 0;
 };
 
+// The interface's panels over the run: their hooks installed (hints, the
+// message log, the side history) and the faces of side 1 refreshed after
+// every tick. They only read the world.
+class TPanelFrames {
+public:
+    void Start() {
+        gameui::InstallPanelHooks();
+        gameui::ResetSideHistory();
+        gameui::RecordSideHistory(true);
+        panel_ = TDXControl::Make<TDXImage>(nullptr, 0, 0, 368, 150, u"FacePanel");
+        faces_.Create(panel_);
+        faces_.area_x = 8, faces_.area_y = 8, faces_.area_right = 8, faces_.area_height = 132;
+        faces_.splitters[0]->SetBounds(184, 8, 6, 60);
+        faces_.splitters[1]->SetBounds(276, 8, 6, 60);
+        faces_.Layout();
+    }
+    void Between(int32_t tick) {
+        faces_.unit_list_changed = faces_.unit_list_changed || tick % 25 == 0;
+        faces_.Update(static_cast<uint32_t>(tick) * 10);
+    }
+    void Stop() {
+        std::fprintf(stderr, "panels: %zu faces, %zu history samples of side 1\n", faces_.slots.size(),
+                     gameui::SideHistory[1].size());
+        faces_.Clear();
+        panel_->Destroy();
+        gameui::RemovePanelHooks();
+        gameui::ResetSideHistory();
+    }
+
+private:
+    TDXImage* panel_ = nullptr;
+    gameui::TFacePanelSet faces_;
+};
+
 // The map view drawn off screen: between ticks one to three frames, the
 // view scrolling across the map and the fog switched on and off.
 class TViewFrames {
@@ -516,7 +554,7 @@ private:
 };
 
 int Run(const std::string& rules, const std::string& map_file, int32_t ticks, const std::string& watched,
-        bool view) {
+        bool view, bool panels) {
     TFolderDataSource source(rules);
     SetDataSources({&source}, {&source});
     LoadGameDefinitions();
@@ -545,6 +583,8 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
     LocalSide = 1;
     TViewFrames frames;
     if (view) frames.Start();
+    TPanelFrames panel_frames;
+    if (panels) panel_frames.Start();
     GameTick = 0;
     MissionRunning = true;
 
@@ -625,6 +665,7 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
         if (GameTick % 50 == 0) search_table_digest = SearchTableDigest(RunSearchTable());
         std::printf("%6d %016" PRIx64 "\n", GameTick, ComputeStateHash());
         if (view) frames.Between(GameTick);
+        if (panels) panel_frames.Between(GameTick);
         for (int32_t i = 0; i < ObjectCount && !watched.empty(); ++i)
             if (const tjednotka* o = ObjectTable[i]; o != nullptr && o->ident == watched)
                 std::fprintf(stderr, "%6d %s at %d,%d dir %d activity %d %d/%d step %d,%d order %c life %d\n", GameTick,
@@ -647,6 +688,7 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
     work.Report();
     carriers.Report();
     wildlife.Report();
+    if (panels) panel_frames.Stop();
     session::SetGameTickSteps(nullptr);
     SetUnitStageHooks(nullptr);
     ClearCommandQueue();
@@ -664,22 +706,26 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
 } // namespace korv
 
 int main(int argc, char** argv) {
-    // --view: draws view frames off screen between the ticks.
-    bool view = false;
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]) == "--view") {
-            view = true;
-            for (int k = i; k + 1 < argc; ++k) argv[k] = argv[k + 1];
-            --argc;
-            break;
+    // --view: draws view frames off screen between the ticks; --panels: runs
+    // with the interface's panels installed.
+    bool view = false, panels = false;
+    for (int i = 1; i < argc;) {
+        const std::string a = argv[i];
+        if (a != "--view" && a != "--panels") {
+            ++i;
+            continue;
         }
+        (a == "--view" ? view : panels) = true;
+        for (int k = i; k + 1 < argc; ++k) argv[k] = argv[k + 1];
+        --argc;
+    }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: simrun [--view] <rules folder> <map file> [ticks]\n");
+        std::fprintf(stderr, "usage: simrun [--view] [--panels] <rules folder> <map file> [ticks]\n");
         return 2;
     }
     const int32_t ticks = argc > 3 ? std::atoi(argv[3]) : 3000;
     try {
-        return korv::Run(argv[1], argv[2], ticks > 0 ? ticks : 3000, argc > 4 ? argv[4] : "", view);
+        return korv::Run(argv[1], argv[2], ticks > 0 ? ticks : 3000, argc > 4 ? argv[4] : "", view, panels);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "simrun: %s\n", e.what());
         return 2;
