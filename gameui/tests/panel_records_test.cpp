@@ -322,3 +322,91 @@ TEST_F(PanelRecords, KillsAreRecordedOnBothSides) {
 
 } // namespace
 } // namespace korv::gameui
+
+#include "core/datasetup.h"
+#include "gameui/panels/hint_panel.h"
+#include "gameui/panels/name_texts.h"
+#include "session/game_module.h"
+
+namespace korv::gameui {
+namespace {
+
+void Lines(TUnicodeStringList& list, std::initializer_list<const char16_t*> lines) {
+    list.Clear();
+    for (const char16_t* l : lines) list.Add(l);
+}
+
+TEST(NameTexts, KeysAreLookedUpWithoutCaseButNeverOnTheFirstLine) {
+    Lines(session::BaseNames, {u"First", u"never", u"Ford", u"  Ford Camp", u"hill", u"Hill Fort"});
+    IsJapanese = false;
+    EXPECT_EQ(GetBaseNameText(u"first"), u"");
+    EXPECT_EQ(GetBaseNameText(u"FORD"), u"  Ford Camp");
+    EXPECT_EQ(GetBaseNameText(u"Hill"), u"Hill Fort");
+    EXPECT_EQ(GetBaseNameText(u"lake"), u"");
+    EXPECT_EQ(GetBaseNameText(u""), u"");
+    EXPECT_EQ(GetBaseNameText(u"@"), u"");
+    EXPECT_EQ(GetBaseNameText(u"@ab"), u"");
+    IsJapanese = true;
+    EXPECT_EQ(GetBaseNameText(u"ford"), u"Ford Camp");
+    IsJapanese = false;
+    session::BaseNames.Clear();
+}
+
+TEST(NameTexts, CharacterNamesInJapaneseJoinFirstNameAndKey) {
+    Lines(session::CharacterNames, {u"x", u"Mara Venn", u" Mara V. "});
+    Lines(session::MaleNameList, {u"x", u"Olek", u"OLEK-J"});
+    Lines(session::FemaleNameList, {u"x"});
+    Lines(session::SurnameList, {u"x", u"Dorn", u"DORN-J"});
+    IsJapanese = false;
+    EXPECT_EQ(GetCharacterName(u"Mara Venn"), u"Mara V.");
+    EXPECT_EQ(GetCharacterName(u"Olek Stahl"), u"Olek Stahl");
+    IsJapanese = true;
+    EXPECT_EQ(GetCharacterName(u"Olek Stahl"), u"OLEK-J\uFF65Olek Stahl");
+    EXPECT_EQ(GetCharacterName(u"Olek Dorn"), u"OLEK-J\uFF65DORN-J");
+    EXPECT_EQ(GetCharacterName(u"Dorn"), u"DORN-J");
+    EXPECT_EQ(GetCharacterName(u"Ina Dorn"), u"DORN-J");
+    IsJapanese = false;
+    for (TUnicodeStringList* l : {&session::CharacterNames, &session::MaleNameList, &session::FemaleNameList,
+                                  &session::SurnameList})
+        l->Clear();
+    EXPECT_EQ(GetMultiDescription(u"Skirmish"), u"Skirmish");
+}
+
+TEST(NameTexts, TheDiplomacyLine) {
+    EXPECT_EQ(DiplomacyCommandLine(1234, 1, 3, 2), "001234>+0001 0003 0002 ");
+}
+
+struct TAskRecorder : THintPanelActions {
+    std::vector<bool> asked;
+    int32_t answer = 1;
+    int32_t centred = 0;
+    int32_t Ask(const std::u16string&, bool with_place) override {
+        asked.push_back(with_place);
+        return answer;
+    }
+    void CentreOn(int32_t, int32_t) override { ++centred; }
+};
+
+TEST_F(PanelRecords, AnOpenedHintOffersItsPlaceOnlyWhileItsUnitLives) {
+    pjednotka unit = Bare(kKindHuman, 0, 6, 6, 0, 1);
+    unit->placed = 1;
+    ShowGameHint(u"Alive", 0, 1, -1, unit->number);
+    ShowGameHint(u"Gone", 0, 1, -1, unit->number + 1);
+    ShowGameHint(u"At a hex", 0, 1, 4, 5);
+    HintQueue[0].x = 0, HintQueue[1].x = 22, HintQueue[2].x = 44;
+    THintPanel panel(nullptr, 0, 0, 200, 20, u"HintPanel");
+    TAskRecorder rec;
+    SetHintPanelActions(&rec);
+    for (int32_t x : {50, 25, 5}) {
+        uievent e;
+        e.Kind = EvLeftDown, e.IsMouse = 1, e.X = x, e.Y = 5;
+        EXPECT_TRUE(panel.HandleEvent(e));
+    }
+    SetHintPanelActions(nullptr);
+    EXPECT_EQ(rec.asked, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(rec.centred, 2);
+    EXPECT_TRUE(HintQueue.empty());
+}
+
+} // namespace
+} // namespace korv::gameui
