@@ -19,6 +19,7 @@
 //                      right arrow (16, 16), thumb (0, 32); pure blue is the key
 // FaceIcons.tga        88 x 20: the faces' status icons 0 to 10 in cells of 8 x 20; pure blue is the key
 // MissingFace.TGA      80 x 100: the portrait of a unit without a picture of its own
+// <side>/Faces/vehimg-u-01-01-01-01.TGA  80 x 64: the sample vehicle design's portrait
 // SaveTemplate.tga, SaveTemplate640/800/1024.tga  16-bit save-picture templates
 // LoadingProgress.tga  320 x 24: the loading screen's progress picture
 // <side>/Victory/m<slot><frame>.tga  40 x 48 medal frames on a dark plate (slots
@@ -378,6 +379,20 @@ void InterfacePictures(const std::string& dir) {
             if (hx * hx + hy * hy <= 1 || (sx * sx + sy * sy <= 1 && y > 74)) missing.Put(x, y, ARGB(255, 120, 124, 132));
         }
     WriteTGA(missing, 24, dir + "MissingFace.TGA");
+    // The portrait of the sample missions' vehicle design (chassis, engine,
+    // control and weapon 1 of nation 1) under every interface side: a hull
+    // with a turret on a sky and ground.
+    for (const char* side : {"Amer", "Rus", "Arab"}) {
+        TImage v(80, 64);
+        FillBox(v, 0, 0, 80, 40, ARGB(255, 70, 96, 130));
+        FillBox(v, 0, 40, 80, 24, ARGB(255, 60, 54, 36));
+        FillBox(v, 10, 30, 60, 16, ARGB(255, 96, 110, 70));
+        FillBox(v, 28, 20, 24, 12, ARGB(255, 110, 126, 80));
+        FillBox(v, 50, 24, 22, 4, ARGB(255, 60, 60, 60));
+        for (int i = 0; i < 4; ++i) FillBox(v, 14 + i * 14, 44, 10, 10, ARGB(255, 30, 30, 30));
+        std::filesystem::create_directories(dir + side + "/Faces");
+        WriteTGA(v, 24, dir + side + "/Faces/vehimg-u-01-01-01-01.TGA");
+    }
     const struct {
         const char* name;
         int w, h;
