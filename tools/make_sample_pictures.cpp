@@ -368,7 +368,10 @@ void InterfacePictures(const std::string& dir) {
     // Status icons of the faces: cells of 8 x 20, icon n at x = 8 n.
     TImage icons(8 * 11, 20);
     FillBox(icons, 0, 0, 8 * 11, 20, key);
-    for (int i = 0; i < 11; ++i) FillBox(icons, i * 8 + 1, 2, 6, 16, ARGB(255, 60 + 18 * i, 210 - 15 * i, 60 + 12 * i));
+    for (int i = 0; i < 11; ++i) {
+        FillBox(icons, i * 8 + 1, 2, 6, 16, ARGB(255, 60 + 18 * i, 210 - 15 * i, 60 + 12 * i));
+        DrawDigit(icons, i % 10, i * 8 + 2, 8, 1, ARGB(255, 255, 255, 255));
+    }
     WriteTGA(icons, 24, dir + "FaceIcons.tga");
     // The portrait of a unit without a picture of its own: a grey head and shoulders.
     TImage missing(80, 100);

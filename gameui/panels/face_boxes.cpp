@@ -50,6 +50,24 @@ bool HumanFaceBefore(const tjednotka* a, const tjednotka* b) {
     return a->number > b->number;
 }
 
+int32_t FaceFrameColour(const TFaceLook& look, uint32_t ticks) {
+    // A valid target of the pending order pulses green, whatever its selection.
+    if (look.target == 2) {
+        const double g = static_cast<double>((ticks / 2) % 255);
+        return static_cast<int32_t>(std::nearbyint(std::sin(g * 2 * std::numbers::pi / 255) * 127 + 128)) << 8;
+    }
+    if (look.mark == 2) return GetUIColor("FacePanel Selection Frame2");
+    if (look.mark == 1) return GetUIColor("FacePanel Selection Frame1");
+    return -1;
+}
+
+int32_t FaceFlashColour(const TFaceLook& look) {
+    for (int32_t n = 0; n < 4; ++n)
+        if (look.flash[static_cast<size_t>(n)])
+            return n == 3 ? 0xFFFF00 : GetUIColor("FacePanel Flash" + std::to_string(n + 1));
+    return -1;
+}
+
 // Face box.
 void TFaceBox::Realign() {
     TDXControl::Realign();
@@ -81,17 +99,8 @@ void TDXFace::Paint() {
     TDXControl* box = Parent;
     if (set->panel != nullptr && set->panel->Picture != nullptr && box != nullptr)
         Canvas->Draw(set->panel->Picture, 0, 0, box->Left + Left, box->Top + Top, Width, Height, 0);
-    int32_t frame = -1;
-    if (look.mark == 2) frame = GetUIColor("FacePanel Selection Frame2");
-    else if (look.mark == 1) frame = GetUIColor("FacePanel Selection Frame1");
-    if (look.target == 2) {
-        const double g = static_cast<double>((ToolkitTicks() / 2) % 255);
-        frame = static_cast<int32_t>(std::nearbyint(std::sin(g * 2 * std::numbers::pi / 255) * 127 + 128)) << 8;
-    }
-    int32_t flash = -1;
-    for (int32_t n = 0; n < 4 && flash < 0; ++n)
-        if (look.flash[static_cast<size_t>(n)])
-            flash = n == 3 ? 0xFFFF00 : GetUIColor("FacePanel Flash" + std::to_string(n + 1));
+    const int32_t frame = FaceFrameColour(look, ToolkitTicks());
+    const int32_t flash = FaceFlashColour(look);
     // Fills first (they take the surface unlocked), then the portrait and the text into the locked surface.
     if (flash >= 0) Canvas->FillRect(3, 3, Width - 6, Height - 12, static_cast<uint32_t>(flash));
     if (frame >= 0) Canvas->FrameRect(1, 1, Width - 2, Height - 8, 1, static_cast<uint32_t>(frame));

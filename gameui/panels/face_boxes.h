@@ -37,6 +37,12 @@ struct TFaceLook {
     bool operator==(const TFaceLook&) const = default;
 };
 
+// The frame of a face (-1 none): the leader's or the selection's colour, or
+// for a valid target of the pending order a green that pulses with the clock.
+int32_t FaceFrameColour(const TFaceLook& look, uint32_t ticks);
+// The fill of the first flash that is on (-1 none); flash 4 is yellow.
+int32_t FaceFlashColour(const TFaceLook& look);
+
 class TDXFace : public TDXControl {
 public:
     using TDXControl::TDXControl;

@@ -276,3 +276,89 @@ TEST(CommandButtons, ADisabledButtonsHintGivesTheReason) {
 
 } // namespace
 } // namespace korv::gameui::test
+
+#include "gameui/panels/minimap_control.h"
+#include "world/economy/bases.h"
+
+namespace korv::gameui::test {
+namespace {
+
+TEST_F(PanelScreen, FramesAndFlashesOfAFace) {
+    TFaceLook look;
+    EXPECT_EQ(FaceFrameColour(look, 0), -1);
+    look.mark = 1;
+    EXPECT_EQ(FaceFrameColour(look, 0), GetUIColor("FacePanel Selection Frame1"));
+    look.mark = 2;
+    EXPECT_EQ(FaceFrameColour(look, 0), GetUIColor("FacePanel Selection Frame2"));
+    // The leader as a valid target pulses green instead.
+    look.target = 2;
+    EXPECT_EQ(FaceFrameColour(look, 0), 0x008000);
+    EXPECT_EQ(FaceFrameColour(look, 128), 0x00FF00);
+    EXPECT_EQ(FaceFlashColour(look), -1);
+    look.flash[3] = true;
+    EXPECT_EQ(FaceFlashColour(look), 0xFFFF00);
+    look.flash[1] = true;
+    EXPECT_EQ(FaceFlashColour(look), GetUIColor("FacePanel Flash2"));
+}
+
+TEST_F(PanelScreen, AnEventFlashesItsFaceForASecond) {
+    Start();
+    pjednotka h = Unit(kKindHuman, 1, 1000);
+    Panels().faces.unit_list_changed = true;
+    const uint32_t t = 50000;
+    Panels().faces.Update(t - 16);
+    h->display_stamps[2] = static_cast<int32_t>(t);
+    TDXFace* face = Panels().faces.FaceOf(h->number);
+    ASSERT_NE(face, nullptr);
+    const auto flash = [&](uint32_t at) {
+        Panels().faces.Update(at);
+        return face->look.flash[1];
+    };
+    EXPECT_TRUE(flash(t));
+    EXPECT_TRUE(flash(t + 199));
+    EXPECT_FALSE(flash(t + 250));
+    EXPECT_TRUE(flash(t + 400));
+    EXPECT_FALSE(flash(t + 1001));
+    EXPECT_EQ(h->display_stamps[2], 0);
+    // A dead unit of the player keeps its face.
+    h->placed = 0;
+    h->dead_unit = 1;
+    Panels().faces.unit_list_changed = true;
+    Panels().faces.Update(t + 2000);
+    ASSERT_NE(Panels().faces.FaceOf(h->number), nullptr);
+    EXPECT_TRUE(Panels().faces.FaceOf(h->number)->look.dead);
+}
+
+TEST(MinimapCorners, StayInsideThePicture) {
+    EXPECT_EQ(MinimapViewCorners(200, 150, 0, 0, 1000, 750, 250, 150, 500, 300), (TViewCorners{50, 30, 150, 90}));
+    // A view larger than the map marks the picture's edges.
+    EXPECT_EQ(MinimapViewCorners(200, 150, 0, 0, 1000, 750, -100, -100, 2000, 2000), (TViewCorners{0, 0, 199, 149}));
+    // 37.5 goes to the even 38.
+    EXPECT_EQ(MinimapViewCorners(75, 100, 0, 0, 200, 200, 100, 0, 10, 10).left, 38);
+}
+
+TEST_F(PanelScreen, TheSelectedBuildingsBaseMarksItsLine) {
+    Start();
+    ClearBases();
+    for (int32_t side : {1, 2, 1}) {
+        Pools.push_back(std::make_unique<tstore>());
+        Pools.back()->side = static_cast<uint8_t>(side);
+    }
+    Bases.push_back({1, Pools[0].get(), nullptr});
+    Bases.push_back({1, Pools[2].get(), nullptr});
+    pjednotka b = Unit(kKindBuilding, 1, 1000);
+    AsBuilding(b)->base = 2;
+    TResourcePanel* r = Panels().resources;
+    r->UpdateLines(b);
+    EXPECT_EQ(r->lines, (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(r->marked, 1);
+    AsBuilding(b)->base = 1;
+    r->UpdateLines(b);
+    EXPECT_EQ(r->marked, 0);
+    r->UpdateLines(nullptr);
+    EXPECT_EQ(r->marked, -1);
+    ClearBases();
+}
+
+} // namespace
+} // namespace korv::gameui::test
