@@ -20,6 +20,8 @@
 #include "gameui/interface_kind.h"
 #include "gameui/loading_form.h"
 #include "gameui/next_own_unit.h"
+#include "gameui/panels/game_hints.h"
+#include "gameui/panels/game_panels.h"
 #include "gameui/pause_flags.h"
 #include "gameui/screen_sounds.h"
 #include "gameui/selection/map_mouse.h"
@@ -176,6 +178,8 @@ void TGameScreen::FormCreate() {
     LoadingForm = Loading;
     PauseForm = Make<TPauseForm>(Desktop, (ScreenWidth - 200) / 2, (ScreenHeight - 40) / 2, 200, 40, u"PauseForm");
     CreateTopLayers(GameWindow);
+    Panels = std::make_unique<TGamePanels>();
+    Panels->Create(*this);
     TScreenFormHooks::Install();
     GameScreen = this;
 }
@@ -268,6 +272,7 @@ void TGameScreen::LayoutPanels(int32_t kind) {
     // The message lines begin below the resource panel.
     PlaceMessageLayers(ResourcePanel->Height - GameWindow->Top);
     PauseLabel->SetCaption(TextById(kTextPaused));
+    Panels->Layout(*this, kind);
 }
 
 void TGameScreen::FormShow() {
@@ -338,6 +343,7 @@ void TGameScreen::Update() {
         LastSoundRefresh = t;
         ScreenSounds().UpdateSoundListener();
     }
+    Panels->Update(*this, HintClock(), active && !Paused);
     GameWindow->Invalidate();
     for (TDXControl* c : {static_cast<TDXControl*>(TopBar), static_cast<TDXControl*>(ResourcePanel)}) c->Invalidate();
     // The selection information, and the info panel at most every 200 ms after it changed.
@@ -475,6 +481,7 @@ void ClearGameScreen() {
     ResetSelectionInfo();
     SelectionInfoChanged = true;
     Selection().leader = nullptr;
+    if (GameScreen != nullptr && GameScreen->Panels != nullptr) GameScreen->Panels->Clear();
     if (CaptureControl != nullptr) {
         CaptureControl->CaptureLost();
         CaptureControl = nullptr;
@@ -512,6 +519,7 @@ void FreeGameScreen() {
     if (s->PauseForm != nullptr) FreeTree(s->PauseForm);
     LoadingForm = nullptr;
     ForgetTopLayers();
+    RemovePanelHooks();
     FreeTree(s);
     LoadedInterfaceKind = -1;
     FormHooks = TFormHooks{};

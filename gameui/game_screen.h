@@ -11,6 +11,7 @@
 // them their rectangles already.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "gameui/game_commands.h"
@@ -30,6 +31,7 @@ class TSurf;
 namespace korv::gameui {
 
 class TGameWindow;
+class TGamePanels;
 class TLoadingForm;
 class TPauseForm;
 
@@ -81,6 +83,8 @@ public:
     TGameStarter Starter{*this};
     TGameCommands Commands{*this};
     TGamePacer Pacer;
+    // The face boxes, resource, hint and minimap panels and their hooks.
+    std::unique_ptr<TGamePanels> Panels;
     TFrameResult LastFrame;
     // Counted frames and ticks of this screen (the statistics line's).
     int64_t FrameCount = 0, TickCount = 0;

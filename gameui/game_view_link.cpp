@@ -1,6 +1,7 @@
 #include "gameui/game_view_link.h"
 
 #include "behaviour/unit_links.h"
+#include "gameui/panels/game_panels.h"
 #include "gameui/portrait_hooks.h"
 #include "gameui/selection/selection_objmap_hooks.h"
 #include "graphics/change_list.h"
@@ -58,9 +59,10 @@ namespace {
 
 // The unit behaviour's answers with the view's over them, the sprites and
 // palette copies of objects and environment elements as they come and go,
-// the pictures of the humans' portraits, and the selection's answers.
-class TGameObjMapHooks
-    : public TSelectionObjMapHooksOver<TPortraitHooksOver<TViewObjMapHooksOver<TUnitObjMapHooks>>> {
+// the pictures of the humans' portraits, the selection's and the panels'
+// answers.
+class TGameObjMapHooks : public TPanelObjMapHooksOver<
+                             TSelectionObjMapHooksOver<TPortraitHooksOver<TViewObjMapHooksOver<TUnitObjMapHooks>>>> {
 public:
     void LoadObjectSprites(tjednotka* o) override { sprites_.LoadObjectSprites(o); }
     void RecolourToSide(tjednotka* o, int32_t side) override { sprites_.RecolourToSide(o, side); }

@@ -17,7 +17,9 @@
 // sipka2.tga, sipka_hodiny.tga, sipka_dead.tga  the three mouse cursors, 64 x 64 (32-bit with alpha)
 // ScrollbarImage.tga   32 x 48: up arrow (0, 0), down arrow (0, 16), left arrow (16, 0),
 //                      right arrow (16, 16), thumb (0, 32); pure blue is the key
-// FaceIcons.tga        64 x 16: four icons numbered 1 to 4; pure blue is the key
+// FaceIcons.tga        88 x 20: the faces' status icons 0 to 10 in cells of 8 x 20; pure blue is the key
+// MissingFace.TGA      80 x 100: the portrait of a unit without a picture of its own
+// <side>/Faces/vehimg-u-01-01-01-01.TGA  80 x 64: the sample vehicle design's portrait
 // SaveTemplate.tga, SaveTemplate640/800/1024.tga  16-bit save-picture templates
 // LoadingProgress.tga  320 x 24: the loading screen's progress picture
 // <side>/Victory/m<slot><frame>.tga  40 x 48 medal frames on a dark plate (slots
@@ -30,7 +32,8 @@
 // 640 differ in height), check boxes, combo boxes and scroll bars.
 // With --gamescreen, the game screen's pictures of every side (Amer, Rus,
 // Arab) at 1024, 800 and 640 in OUT_FOLDER/<side>/<width>/GameScreen/ (top
-// bar, tool and pause buttons, resource bar, the bottom panels, splitters,
+// bar, tool and pause buttons, resource bar and the resource panel's five
+// rows, the hint icons, the bottom panels, splitters,
 // selection and log buttons, the side decoration), and the loading pictures
 // OUT_FOLDER/Loading.tga and OUT_FOLDER/LoadImgs/<width>/Am01(_cont).tga.
 // With --sizes, FOLDER/sizes.txt lists every TGA file of FOLDER with its size
@@ -362,13 +365,37 @@ void InterfacePictures(const std::string& dir) {
     }
     FillBox(bar, 1, 33, 14, 14, ARGB(255, 150, 150, 170)); // thumb
     WriteTGA(bar, 24, dir + "ScrollbarImage.tga");
-    TImage icons(64, 16);
-    FillBox(icons, 0, 0, 64, 16, key);
-    for (int i = 0; i < 4; ++i) {
-        FillBox(icons, i * 16 + 1, 1, 14, 14, ARGB(255, 60 + 50 * i, 200 - 40 * i, 80));
-        DrawDigit(icons, i + 1, i * 16 + 5, 3, 2, ARGB(255, 255, 255, 255));
+    // Status icons of the faces: cells of 8 x 20, icon n at x = 8 n.
+    TImage icons(8 * 11, 20);
+    FillBox(icons, 0, 0, 8 * 11, 20, key);
+    for (int i = 0; i < 11; ++i) {
+        FillBox(icons, i * 8 + 1, 2, 6, 16, ARGB(255, 60 + 18 * i, 210 - 15 * i, 60 + 12 * i));
+        DrawDigit(icons, i % 10, i * 8 + 2, 8, 1, ARGB(255, 255, 255, 255));
     }
     WriteTGA(icons, 24, dir + "FaceIcons.tga");
+    // The portrait of a unit without a picture of its own: a grey head and shoulders.
+    TImage missing(80, 100);
+    FillBox(missing, 0, 0, 80, 100, ARGB(255, 40, 44, 52));
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 80; ++x) {
+            const double hx = (x - 40) / 17.0, hy = (y - 40) / 22.0, sx = (x - 40) / 36.0, sy = (y - 100) / 26.0;
+            if (hx * hx + hy * hy <= 1 || (sx * sx + sy * sy <= 1 && y > 74)) missing.Put(x, y, ARGB(255, 120, 124, 132));
+        }
+    WriteTGA(missing, 24, dir + "MissingFace.TGA");
+    // The portrait of the sample missions' vehicle design (chassis, engine,
+    // control and weapon 1 of nation 1) under every interface side: a hull
+    // with a turret on a sky and ground.
+    for (const char* side : {"Amer", "Rus", "Arab"}) {
+        TImage v(80, 64);
+        FillBox(v, 0, 0, 80, 40, ARGB(255, 70, 96, 130));
+        FillBox(v, 0, 40, 80, 24, ARGB(255, 60, 54, 36));
+        FillBox(v, 10, 30, 60, 16, ARGB(255, 96, 110, 70));
+        FillBox(v, 28, 20, 24, 12, ARGB(255, 110, 126, 80));
+        FillBox(v, 50, 24, 22, 4, ARGB(255, 60, 60, 60));
+        for (int i = 0; i < 4; ++i) FillBox(v, 14 + i * 14, 44, 10, 10, ARGB(255, 30, 30, 30));
+        std::filesystem::create_directories(dir + side + "/Faces");
+        WriteTGA(v, 24, dir + side + "/Faces/vehimg-u-01-01-01-01.TGA");
+    }
     const struct {
         const char* name;
         int w, h;
@@ -530,6 +557,39 @@ void GameScreenPictures(const std::string& dir) {
                 WriteTGA(img, 24, out + "ToolBar_button_pause.tga");
             }
             panel("ResourceBar.tga", scaled(300), top * 3, c.face);
+            {
+                // The resource panel's five rows: first line marked, first line, the empty
+                // panel, a further line marked, a further line.
+                const int w = scaled(264), rh = scaled(28);
+                TImage img(w, rh * 5);
+                for (int k = 0; k < 5; ++k) {
+                    TImage one(w, rh);
+                    const bool marked = k == 0 || k == 3;
+                    DrawPiece(one, c, marked ? c.light : k == 2 ? c.dark : c.face, k < 2, true, true, true);
+                    for (int y = 0; y < rh; ++y)
+                        for (int x = 0; x < w; ++x) img.Put(x, k * rh + y, one.argb[y * w + x]);
+                }
+                WriteTGA(img, 24, out + "ResourcePanel.tga");
+            }
+            // Hint icons: frames of 20 x 20 one below the other (information, book, alert).
+            const struct {
+                const char* name;
+                int frames;
+                uint32_t colour;
+            } hints[] = {{"hint_info.tga", 4, ARGB(255, 80, 150, 230)},
+                         {"hint_book.tga", 1, ARGB(255, 200, 180, 90)},
+                         {"hint_alert.tga", 4, ARGB(255, 230, 70, 50)}};
+            for (const auto& h : hints) {
+                TImage img(20, 20 * h.frames);
+                FillBox(img, 0, 0, 20, 20 * h.frames, ARGB(255, 0, 0, 255));
+                for (int f = 0; f < h.frames; ++f) {
+                    const int inset = 2 + f;
+                    FillBox(img, inset, f * 20 + inset, 20 - 2 * inset, 20 - 2 * inset, h.colour);
+                    FillBox(img, 9, f * 20 + 5, 2, 7, ARGB(255, 255, 255, 255));
+                    FillBox(img, 9, f * 20 + 14, 2, 2, ARGB(255, 255, 255, 255));
+                }
+                WriteTGA(img, 24, out + h.name);
+            }
             panel("InfoPanel.tga", info, bh, c.face);
             {
                 TImage img(comm * (three ? 3 : 2), bh);

@@ -1,15 +1,18 @@
-# Runs simrun without and with view frames drawn between the ticks; the two
-# hash traces must agree at every tick.
+# Runs simrun without and with view frames drawn between the ticks (or with
+# another mode given as MODE); the two hash traces must agree at every tick.
+if(NOT MODE)
+  set(MODE --view)
+endif()
 execute_process(COMMAND ${SIMRUN} ${RULES} ${MAP} OUTPUT_FILE ${OUT}_plain.txt RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "simrun failed: ${rc}")
 endif()
-execute_process(COMMAND ${SIMRUN} --view ${RULES} ${MAP} OUTPUT_FILE ${OUT}_view.txt RESULT_VARIABLE rc)
+execute_process(COMMAND ${SIMRUN} ${MODE} ${RULES} ${MAP} OUTPUT_FILE ${OUT}_view.txt RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "simrun --view failed: ${rc}")
+  message(FATAL_ERROR "simrun ${MODE} failed: ${rc}")
 endif()
 file(READ ${OUT}_plain.txt plain)
 file(READ ${OUT}_view.txt view)
 if(NOT plain STREQUAL view)
-  message(FATAL_ERROR "drawing view frames changed the simulation: ${OUT}_plain.txt ${OUT}_view.txt")
+  message(FATAL_ERROR "simrun ${MODE} changed the simulation: ${OUT}_plain.txt ${OUT}_view.txt")
 endif()

@@ -66,6 +66,10 @@
 #include "world/units/visibility.h"
 // The view is linked into this tool alone, to show that drawing frames
 // between ticks leaves the simulation as it is.
+#include "gameui/panels/face_boxes.h"
+#include "gameui/panels/game_panels.h"
+#include "gameui/panels/side_history.h"
+#include "toolkit/image.h"
 #include "view/fog_copy.h"
 #include "view/decoration_reports.h"
 #include "view/game_view.h"
@@ -455,6 +459,40 @@ private:
     static inline int32_t side_messages_ = 0;
 };
 
+// The interface's panels over the run: their hooks installed (hints, the
+// message log, the side history) and the faces of side 1 refreshed after
+// every tick. They only read the world.
+class TPanelFrames {
+public:
+    void Start() {
+        gameui::InstallPanelHooks();
+        gameui::ResetSideHistory();
+        gameui::RecordSideHistory(true);
+        panel_ = TDXControl::Make<TDXImage>(nullptr, 0, 0, 368, 150, u"FacePanel");
+        faces_.Create(panel_);
+        faces_.area_x = 8, faces_.area_y = 8, faces_.area_right = 8, faces_.area_height = 132;
+        faces_.splitters[0]->SetBounds(184, 8, 6, 60);
+        faces_.splitters[1]->SetBounds(276, 8, 6, 60);
+        faces_.Layout();
+    }
+    void Between(int32_t tick) {
+        faces_.unit_list_changed = faces_.unit_list_changed || tick % 25 == 0;
+        faces_.Update(static_cast<uint32_t>(tick) * 10);
+    }
+    void Stop() {
+        std::fprintf(stderr, "panels: %zu faces, %zu history samples of side 1\n", faces_.slots.size(),
+                     gameui::SideHistory[1].size());
+        faces_.Clear();
+        panel_->Destroy();
+        gameui::RemovePanelHooks();
+        gameui::ResetSideHistory();
+    }
+
+private:
+    TDXImage* panel_ = nullptr;
+    gameui::TFacePanelSet faces_;
+};
+
 // The map view drawn off screen: between ticks one to three frames, the
 // view scrolling across the map and the fog switched on and off.
 class TViewFrames {
@@ -539,6 +577,7 @@ struct TRunOptions {
     std::string faces_gallery;  // with the sample faces, this gallery file and the face crowd
     bool compose = false;       // portrait pictures composed as humans are made
     uint8_t local_side = 1;
+    bool panels = false;        // the interface's panels installed (hints, log, side history, faces)
 };
 
 int Run(const std::string& rules, const std::string& map_file, int32_t ticks, const std::string& watched,
@@ -586,6 +625,8 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
     if (options.compose) SetObjMapHooks(&portrait_hooks);
     TViewFrames frames;
     if (view) frames.Start(options.compose);
+    TPanelFrames panel_frames;
+    if (options.panels) panel_frames.Start();
     GameTick = 0;
     MissionRunning = true;
 
@@ -671,6 +712,7 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
         if (GameTick % 50 == 0) search_table_digest = SearchTableDigest(RunSearchTable());
         std::printf("%6d %016" PRIx64 "\n", GameTick, ComputeStateHash());
         if (view) frames.Between(GameTick);
+        if (options.panels) panel_frames.Between(GameTick);
         for (int32_t i = 0; i < ObjectCount && !watched.empty(); ++i)
             if (const tjednotka* o = ObjectTable[i]; o != nullptr && o->ident == watched)
                 std::fprintf(stderr, "%6d %s at %d,%d dir %d activity %d %d/%d step %d,%d order %c life %d\n", GameTick,
@@ -694,6 +736,7 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
     carriers.Report();
     wildlife.Report();
     if (faces) crowd.Report();
+    if (options.panels) panel_frames.Stop();
     session::SetGameTickSteps(nullptr);
     SetUnitStageHooks(nullptr);
     ClearCommandQueue();
@@ -717,11 +760,13 @@ int main(int argc, char** argv) {
     // --faces <gallery file>: the sample faces and the face crowd.
     // --compose: portrait pictures composed as humans are made.
     // --local <side>: the side of the local player (1 unless given).
+    // --panels: runs with the interface's panels installed.
     korv::TRunOptions options;
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--view") options.view = true;
+        else if (a == "--panels") options.panels = true;
         else if (a == "--compose") options.compose = true;
         else if (a == "--faces" && i + 1 < argc) options.faces_gallery = argv[++i];
         else if (a == "--local" && i + 1 < argc) options.local_side = static_cast<uint8_t>(std::atoi(argv[++i]));
@@ -729,7 +774,7 @@ int main(int argc, char** argv) {
     }
     if (args.size() < 2) {
         std::fprintf(stderr,
-                     "usage: simrun [--view] [--faces <gallery file> [--compose] [--local <side>]] <rules folder> "
+                     "usage: simrun [--view] [--panels] [--faces <gallery file> [--compose] [--local <side>]] <rules folder> "
                      "<map file> [ticks]\n");
         return 2;
     }

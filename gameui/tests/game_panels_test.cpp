@@ -1,0 +1,364 @@
+// The panels on the game screen: faces of the player's units in their boxes,
+// the splitters' limits, message lines above the hint line, the hint panel,
+// the resource panel without bases, the layout of a 1280 x 1024 screen, and
+// the golden picture of the face panel.
+#include "screen_fixture.h"
+
+#include <xxhash.h>
+
+#include "gameui/panels/command_buttons.h"
+#include "gameui/panels/face_boxes.h"
+#include "gameui/panels/game_hints.h"
+#include "gameui/panels/game_panels.h"
+#include "gameui/panels/hint_panel.h"
+#include "gameui/panels/info_panel.h"
+#include "gameui/panels/message_lines.h"
+#include "gameui/panels/portrait_images.h"
+#include "gameui/panels/resource_panel.h"
+#include "gameui/selection/selection.h"
+#include "gameui/selection/selection_info.h"
+#include "toolkit/image.h"
+#include "toolkit/label.h"
+#include "world/objects/objects.h"
+
+namespace korv::gameui::test {
+namespace {
+
+class PanelScreen : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        // A missing face of our own, so that the face panel's picture does not depend on the built data.
+        data_.Put("Interface\\MissingFace.TGA", korv::test::MakeTga(80, 100, 24, [](int x, int y) {
+            return std::vector<uint8_t>{static_cast<uint8_t>(40 + x * 2), static_cast<uint8_t>(50 + y * 2), 150};
+        }));
+        for (TPortraitImage& p : PortraitImages) FreePortraitImage(p);
+        ClearHints();
+        ClearMessageLines();
+    }
+    void TearDown() override {
+        ResetSelection();
+        for (TPortraitImage& p : PortraitImages) FreePortraitImage(p);
+        ClearObjectTable();
+        ScreenTest::TearDown();
+    }
+    static pjednotka Unit(uint8_t kind, int32_t side, int32_t life) {
+        tcreateparams p;
+        p.side = side, p.life = life, p.x = 10, p.y = 10;
+        pjednotka o = AllocObject(p, kind, 0);
+        o->placed = 1;
+        o->max_life = 1000;
+        return o;
+    }
+    void Start() {
+        screen_->ResetForStart();
+        screen_->SelectInterface();
+        screen_->Show();
+    }
+    TGamePanels& Panels() { return *screen_->Panels; }
+    uint64_t ShownHash(const TRect& r) {
+        std::vector<uint16_t> shown(static_cast<size_t>(kW) * kH);
+        EXPECT_TRUE(platform::ReadDisplayPixels(shown.data(), kW, kH));
+        XXH64_state_t* s = XXH64_createState();
+        XXH64_reset(s, 0);
+        for (int y = r.Top; y < r.Bottom; ++y)
+            XXH64_update(s, &shown[static_cast<size_t>(y) * kW + r.Left], static_cast<size_t>(r.Right - r.Left) * 2);
+        const uint64_t h = XXH64_digest(s);
+        XXH64_freeState(s);
+        return h;
+    }
+};
+
+TEST_F(PanelScreen, TheFacesOfThePlayersUnitsFillTheirBoxes) {
+    Start();
+    std::vector<pjednotka> humans;
+    for (int i = 0; i < 3; ++i) humans.push_back(Unit(kKindHuman, 1, 1000 - 300 * i));
+    Unit(kKindVehicle, 1, 500);
+    Unit(kKindBuilding, 1, 1000);
+    Unit(kKindHuman, 2, 1000);
+    Panels().faces.unit_list_changed = true;
+    for (int i = 0; i < 4; ++i) Frame();
+    const TFacePanelSet& f = Panels().faces;
+    ASSERT_EQ(f.slots.size(), 5u);
+    EXPECT_EQ(f.boxes[0]->faces.size(), 3u);
+    EXPECT_EQ(f.boxes[1]->faces.size(), 1u);
+    EXPECT_EQ(f.boxes[2]->faces.size(), 1u);
+    // Side by side: humans, then vehicles, then buildings, between the splitters.
+    EXPECT_LE(f.boxes[0]->Right(), f.splitters[0]->Left);
+    EXPECT_GE(f.boxes[1]->Left, f.splitters[0]->Right());
+    EXPECT_GE(f.boxes[2]->Left, f.splitters[1]->Right());
+    for (const TFaceSlot& s : f.slots) {
+        EXPECT_GT(s.face->Width, 6);
+        EXPECT_LE(s.face->Right(), s.face->Parent->Width);
+    }
+    // The selection marks and the life bars follow the units.
+    SetUnitSelected(humans[0], 1);
+    SetLeader(humans[0]);
+    SetUnitSelected(humans[1], 1);
+    Frame();
+    EXPECT_EQ(f.FaceOf(humans[0]->number)->look.mark, 2);
+    EXPECT_EQ(f.FaceOf(humans[1]->number)->look.mark, 1);
+    EXPECT_EQ(f.FaceOf(humans[2]->number)->look.mark, 0);
+    EXPECT_DOUBLE_EQ(f.FaceOf(humans[2]->number)->look.life, 0.4);
+    // An unchanged face is not painted again.
+    Frame();
+    const int32_t paints = Panels().faces.paints;
+    Frame();
+    EXPECT_EQ(Panels().faces.paints, paints);
+    Screenshot("panels_faces");
+    // The face panel as it was looked at (gameui_panels_faces.png) before being pinned.
+    EXPECT_EQ(ShownHash(screen_->FacePanel->GetBoundsRect()), 2224303606417974578ull);
+}
+
+TEST_F(PanelScreen, HumanFacesSortByImportanceStampAndNumber) {
+    Start();
+    pjednotka a = Unit(kKindHuman, 1, 1000), b = Unit(kKindHuman, 1, 1000), c = Unit(kKindHuman, 1, 1000);
+    pjednotka chief = Unit(kKindHuman, 1, 1000);
+    AsHuman(chief)->importance = 100;
+    chief->sortnum = 500;
+    Panels().faces.unit_list_changed = true;
+    Frame();
+    std::vector<int32_t> order;
+    for (int32_t slot : Panels().faces.boxes[0]->faces) order.push_back(Panels().faces.slots[static_cast<size_t>(slot)].number);
+    EXPECT_EQ(order, (std::vector<int32_t>{chief->number, c->number, b->number, a->number}));
+}
+
+TEST(SplitterLimits, StopAt35AndTwentyFiveBeforeTheOther) {
+    struct Case {
+        int32_t index, position, other, box2, extent, kind, expected;
+    } cases[] = {
+        {0, 10, 200, 0, 368, 1, 35},   // never below 35
+        {0, 190, 200, 0, 368, 1, 169}, // 25 before Splitter2, less its own width of 6
+        {0, 100, 200, 0, 368, 1, 100},
+        {1, 120, 0, 110, 368, 1, 135}, // 25 after box 2's start
+        {1, 340, 0, 110, 368, 1, 318}, // 50 before the end for kind 1
+        {1, 340, 0, 110, 368, 2, 268}, // 100 for the other kinds
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ClampSplitter(c.index, c.position, 6, c.other, c.box2, c.extent, false, c.kind), c.expected)
+            << c.index << " " << c.position;
+}
+
+TEST_F(PanelScreen, MessageLinesStackAboveTheHintLine) {
+    Start();
+    ShowMessageLine(u"older", 22);
+    ShowMessageLine(u"newest", 27);
+    Frame();
+    TDXLabel* newest = screen_->MessageLabels[0];
+    TDXLabel* older = screen_->MessageLabels[1];
+    ASSERT_TRUE(newest->Visible);
+    EXPECT_EQ(newest->Caption, u"newest");
+    EXPECT_EQ(newest->TextColor, 0x40FF40);
+    EXPECT_EQ(newest->Bottom(), GetUIParameter("CommPanelHint").rows[1].y);
+    EXPECT_EQ(older->Bottom(), newest->Top);
+    // Fifteen seconds later they are gone.
+    for (int i = 0; i < 16; ++i) Frame(1000);
+    EXPECT_FALSE(newest->Visible);
+    EXPECT_FALSE(older->Visible);
+}
+
+TEST_F(PanelScreen, AHintSlidesIntoTheHintPanelAndAClickOpensIt) {
+    Start();
+    ShowGameHint(u"Fuel\rThe vehicle is out of fuel", 0, 0, -1, -1);
+    Frame();
+    ASSERT_TRUE(Panels().hints->Visible);
+    const int32_t first = HintQueue[0].x;
+    Frame(100);
+    EXPECT_EQ(HintQueue[0].x, std::max(first - 100, 0));
+    for (int i = 0; i < 10; ++i) Frame(100);
+    EXPECT_EQ(HintQueue[0].x, 0);
+    EXPECT_EQ(HintShortText(HintQueue[0].text), u"Fuel");
+    // A right click dismisses it without the dialog.
+    uievent e;
+    e.Kind = EvRightDown, e.IsMouse = 1, e.X = 5, e.Y = 5;
+    EXPECT_TRUE(Panels().hints->HandleEvent(e));
+    EXPECT_TRUE(HintQueue.empty());
+}
+
+TEST_F(PanelScreen, NoBasesShowTheEmptyRowAndTallScreensMoveThePanelsDown) {
+    Start();
+    TResourcePanel* r = Panels().resources;
+    if (r->picture != nullptr) {
+        Frame();
+        EXPECT_TRUE(r->lines.empty());
+        EXPECT_EQ(r->Height, r->RowHeight());
+    }
+    const int32_t hint_top = GetUIParameter("HintPanel").rows[1].y;
+    EXPECT_EQ(Panels().hints->Top, hint_top);
+    ScreenWidth = 1280, ScreenHeight = 1024;
+    Panels().Layout(*screen_, 1);
+    EXPECT_EQ(Panels().hints->Top, hint_top + 256);
+    ShowCommPanelHint(u"A button", 0);
+    EXPECT_EQ(screen_->HintLabel->Top, GetUIParameter("CommPanelHint").rows[1].y + 256);
+    EXPECT_EQ(screen_->HintLabel->Width, 1280 - GetUIParameter("CommPanelHint").rows[1].width);
+    ScreenWidth = kW, ScreenHeight = kH;
+}
+
+TEST(InfoPanel, PortraitSizesAndLifeColours) {
+    EXPECT_EQ(InfoPortraitHeight(kKindHuman, 64), 80);
+    EXPECT_EQ(InfoPortraitHeight(kKindVehicle, 80), 64);
+    EXPECT_EQ(InfoPortraitHeight(kKindVehicle, 50), 40);
+    EXPECT_EQ(InfoPortraitHeight(kKindBuilding, 72), 72);
+    EXPECT_EQ(InfoPortraitHeight(kKindCrate, 72), 0);
+    // 30 x 80 / 64 = 37.5 goes to the even 38.
+    EXPECT_EQ(InfoPortraitHeight(kKindHuman, 30), 38);
+    EXPECT_EQ(InfoLifeColour(0.51), 0x46D646u);
+    EXPECT_EQ(InfoLifeColour(0.5), 0xFFFF00u);
+    EXPECT_EQ(InfoLifeColour(0.26), 0xFFFF00u);
+    EXPECT_EQ(InfoLifeColour(0.25), 0xFF0000u);
+    EXPECT_EQ(InfoLifePixels(64, 500, 1000), 32);
+    EXPECT_EQ(InfoLifePixels(64, 0, 0), 0);
+}
+
+TEST_F(PanelScreen, TheInfoPanelShowsTheSelectedUnit) {
+    Start();
+    pjednotka v = Unit(kKindVehicle, 1, 300);
+    Frame();
+    Frame();
+    const int32_t before = Panels().info->redraws;
+    SetUnitSelected(v, 1);
+    SetLeader(v);
+    Frame();
+    EXPECT_EQ(SelectionInfo.shown, v->number);
+    EXPECT_GT(Panels().info->redraws, before);
+    Screenshot("panels_info");
+}
+
+TEST(HintIcons, FramesRunCyclicOrForthAndBack) {
+    struct Case {
+        uint32_t ms;
+        int32_t frames, speed, loop, frame;
+    } cases[] = {{0, 4, 8, 1, 0},   {125, 4, 8, 1, 1}, {500, 4, 8, 1, 0}, {500, 4, 8, 0, 3},
+                 {625, 4, 8, 0, 2}, {999, 4, 0, 1, 0}, {1000, 1, 5, 0, 0}};
+    for (const Case& c : cases) EXPECT_EQ(HintIconFrame(c.ms, c.frames, c.speed, c.loop), c.frame) << c.ms;
+}
+
+} // namespace
+} // namespace korv::gameui::test
+
+namespace korv::gameui::test {
+namespace {
+
+TEST(CommandButtons, CellsPlaceButtonsInTheGrid) {
+    // Cell 5 half 2 (left 54, top 36) with W 40, H 30.
+    EXPECT_EQ(CommandButtonRect(54, 36, 18, 10, 20, 40, 30), (TRect{10 + 40 + 18, 20 + 30, 10 + 40 + 18 + 20, 50 + 30}));
+    EXPECT_EQ(CommandButtonRect(0, 0, 36, 10, 20, 40, 30), (TRect{10, 20, 50, 50}));
+    EXPECT_EQ(CommandButtonRect(72, 108, 36, 0, 0, 40, 30), (TRect{80, 90, 120, 120}));
+}
+
+TEST(CommandButtons, PictureCellsByStateAndRow) {
+    struct Case {
+        int32_t state;
+        bool pressed;
+        int32_t value;
+        bool hover;
+        int32_t row;
+        TButtonCell cell;
+    } cases[] = {
+        {2, false, 0, true, 1, {0, 36}},     // disabled
+        {1, false, 0, false, 1, {36, 36}},   // enabled
+        {1, false, 0, true, 1, {72, 36}},    // under the mouse
+        {1, true, 0, true, 1, {144, 36}},    // pressed
+        {1, false, 1, false, 1, {144, 36}},  // on
+        {3, false, 0, false, 1, {108, 36}},  // checked
+        {1, false, 0, false, 20, {36 + 100, 0}}, // row 20 of a 720-high picture: the right half from the top
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CommandButtonCell(c.state, c.pressed, c.value, c.hover, c.row, 36, 36, 200, 720), c.cell)
+            << c.state << " row " << c.row;
+}
+
+TEST(CommandButtons, ADisabledButtonsHintGivesTheReason) {
+    EXPECT_EQ(CommandButtonHint(u"Build", 2, u"No engineer", u"\rCosts: 10"), u"Build\r(No engineer)");
+    EXPECT_EQ(CommandButtonHint(u"Build", 1, u"", u"\rCosts: 10"), u"Build\rCosts: 10");
+    EXPECT_EQ(CommandKeyCode(5), 0xBB05);
+}
+
+} // namespace
+} // namespace korv::gameui::test
+
+#include "gameui/panels/minimap_control.h"
+#include "world/economy/bases.h"
+
+namespace korv::gameui::test {
+namespace {
+
+TEST_F(PanelScreen, FramesAndFlashesOfAFace) {
+    TFaceLook look;
+    EXPECT_EQ(FaceFrameColour(look, 0), -1);
+    look.mark = 1;
+    EXPECT_EQ(FaceFrameColour(look, 0), GetUIColor("FacePanel Selection Frame1"));
+    look.mark = 2;
+    EXPECT_EQ(FaceFrameColour(look, 0), GetUIColor("FacePanel Selection Frame2"));
+    // The leader as a valid target pulses green instead.
+    look.target = 2;
+    EXPECT_EQ(FaceFrameColour(look, 0), 0x008000);
+    EXPECT_EQ(FaceFrameColour(look, 128), 0x00FF00);
+    EXPECT_EQ(FaceFlashColour(look), -1);
+    look.flash[3] = true;
+    EXPECT_EQ(FaceFlashColour(look), 0xFFFF00);
+    look.flash[1] = true;
+    EXPECT_EQ(FaceFlashColour(look), GetUIColor("FacePanel Flash2"));
+}
+
+TEST_F(PanelScreen, AnEventFlashesItsFaceForASecond) {
+    Start();
+    pjednotka h = Unit(kKindHuman, 1, 1000);
+    Panels().faces.unit_list_changed = true;
+    const uint32_t t = 50000;
+    Panels().faces.Update(t - 16);
+    h->display_stamps[2] = static_cast<int32_t>(t);
+    TDXFace* face = Panels().faces.FaceOf(h->number);
+    ASSERT_NE(face, nullptr);
+    const auto flash = [&](uint32_t at) {
+        Panels().faces.Update(at);
+        return face->look.flash[1];
+    };
+    EXPECT_TRUE(flash(t));
+    EXPECT_TRUE(flash(t + 199));
+    EXPECT_FALSE(flash(t + 250));
+    EXPECT_TRUE(flash(t + 400));
+    EXPECT_FALSE(flash(t + 1001));
+    EXPECT_EQ(h->display_stamps[2], 0);
+    // A dead unit of the player keeps its face.
+    h->placed = 0;
+    h->dead_unit = 1;
+    Panels().faces.unit_list_changed = true;
+    Panels().faces.Update(t + 2000);
+    ASSERT_NE(Panels().faces.FaceOf(h->number), nullptr);
+    EXPECT_TRUE(Panels().faces.FaceOf(h->number)->look.dead);
+}
+
+TEST(MinimapCorners, StayInsideThePicture) {
+    EXPECT_EQ(MinimapViewCorners(200, 150, 0, 0, 1000, 750, 250, 150, 500, 300), (TViewCorners{50, 30, 150, 90}));
+    // A view larger than the map marks the picture's edges.
+    EXPECT_EQ(MinimapViewCorners(200, 150, 0, 0, 1000, 750, -100, -100, 2000, 2000), (TViewCorners{0, 0, 199, 149}));
+    // 37.5 goes to the even 38.
+    EXPECT_EQ(MinimapViewCorners(75, 100, 0, 0, 200, 200, 100, 0, 10, 10).left, 38);
+}
+
+TEST_F(PanelScreen, TheSelectedBuildingsBaseMarksItsLine) {
+    Start();
+    ClearBases();
+    for (int32_t side : {1, 2, 1}) {
+        Pools.push_back(std::make_unique<tstore>());
+        Pools.back()->side = static_cast<uint8_t>(side);
+    }
+    Bases.push_back({1, Pools[0].get(), nullptr});
+    Bases.push_back({1, Pools[2].get(), nullptr});
+    pjednotka b = Unit(kKindBuilding, 1, 1000);
+    AsBuilding(b)->base = 2;
+    TResourcePanel* r = Panels().resources;
+    r->UpdateLines(b);
+    EXPECT_EQ(r->lines, (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(r->marked, 1);
+    AsBuilding(b)->base = 1;
+    r->UpdateLines(b);
+    EXPECT_EQ(r->marked, 0);
+    r->UpdateLines(nullptr);
+    EXPECT_EQ(r->marked, -1);
+    ClearBases();
+}
+
+} // namespace
+} // namespace korv::gameui::test
