@@ -1,0 +1,55 @@
+#include "media/media_install.h"
+
+#include "core/datasetup.h"
+#include "core/random.h"
+#include "graphics/main_window.h"
+#include "media/sound/game_sound.h"
+#include "media/sound/object_sounds.h"
+#include "script/game_state.h"
+#include "view/view_sounds.h"
+#include "world/sides/sides.h"
+
+namespace korv {
+
+namespace {
+
+class TMediaViewSounds : public TViewSoundHook {
+public:
+    void PlayEngineSound(tvehicle* v) override { korv::PlayEngineSound(v); }
+    void StopEngineSound(tvehicle* v) override { korv::StopEngineSound(v); }
+};
+
+TMediaViewSounds g_view_sounds;
+TMediaSettings g_settings;
+
+void UpdateMusic(bool force) {
+    TMusicDirector* m = GameMusic();
+    if (!m) return;
+    TMusicWorld w;
+    w.gameRunning = [] { return GameTick > 0; };
+    w.random = [](int32_t n) { return StreamRandom19(n); };
+    w.musicClass = &ScriptGameState.music_class;
+    w.musicNation = &ScriptGameState.music_nat;
+    if (ModActive) w.modMusic = ModMusic;
+    m->Update(force, w);
+}
+
+} // namespace
+
+void InstallMedia(const TMediaSettings& settings) {
+    g_settings = settings;
+    DataSetupHooks.CreateSoundSystem = CreateSoundSystem;
+    SetViewSoundHook(&g_view_sounds);
+    UpdateMusicHook = UpdateMusic;
+    StopAllSoundsHook = StopAllSounds;
+    StopSoundSystemHook = [] {
+        if (TSoundSystem* s = GameSound()) s->SetActive(false);
+    };
+}
+
+void StartMediaOutput(int32_t quality) {
+    InitSound(g_settings.disableSounds, quality);
+    StartSound();
+}
+
+} // namespace korv
