@@ -47,6 +47,8 @@ void InstallMedia(const TMediaSettings& settings) {
     };
 }
 
+void StopMediaOutput() { DestroySoundSystem(); }
+
 void StartMediaOutput(int32_t quality) {
     InitSound(g_settings.disableSounds, quality);
     StartSound();

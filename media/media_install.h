@@ -14,5 +14,7 @@ struct TMediaSettings {
 void InstallMedia(const TMediaSettings& settings = {});
 // quality: the profile's SoundQuality, 1..4 (44100 Hz divided by it).
 void StartMediaOutput(int32_t quality = 1);
+// Stops the worker and closes the output and the sound paks.
+void StopMediaOutput();
 
 } // namespace korv
