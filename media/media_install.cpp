@@ -5,6 +5,8 @@
 #include "graphics/main_window.h"
 #include "media/sound/game_sound.h"
 #include "media/sound/object_sounds.h"
+#include "media/sound/sound_hooks.h"
+#include "media/sound/env_sounds.h"
 #include "script/game_state.h"
 #include "view/view_sounds.h"
 #include "world/sides/sides.h"
@@ -27,7 +29,7 @@ void UpdateMusic(bool force) {
     if (!m) return;
     TMusicWorld w;
     w.gameRunning = [] { return GameTick > 0; };
-    w.random = [](int32_t n) { return StreamRandom19(n); };
+    w.random = SoundRandom;
     w.musicClass = &ScriptGameState.music_class;
     w.musicNation = &ScriptGameState.music_nat;
     if (ModActive) w.modMusic = ModMusic;
@@ -40,6 +42,7 @@ void InstallMedia(const TMediaSettings& settings) {
     g_settings = settings;
     DataSetupHooks.CreateSoundSystem = CreateSoundSystem;
     SetViewSoundHook(&g_view_sounds);
+    InstallSoundHooks();
     UpdateMusicHook = UpdateMusic;
     StopAllSoundsHook = StopAllSounds;
     StopSoundSystemHook = [] {

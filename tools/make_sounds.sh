@@ -59,11 +59,15 @@ if command -v sox >/dev/null 2>&1; then
 fi
 
 if command -v espeak-ng >/dev/null 2>&1; then
-    # Dialogue lines of the sample missions: "$ NAME" then "- text".
+    # Dialogue lines of the sample missions ("$ NAME" then "- text"), as the
+    # scripts name their waves: the campaign's folder (Mp for missions
+    # outside a campaign), the mission number in two digits, then the
+    # number again, "_" and the name without its first letter.
+    mkdir -p "$out/Dialogs/Mp/00"
     for texts in "$missions"/*/texts.txt; do
-        awk '/^\$ /{name=$2; next} /^- / && name!=""{sub(/^- /,""); print name "\t" $0; name=""}' "$texts" |
+        awk '/^\$ /{name=$2; next} /^- / && name!=""{sub(/^- /,""); print substr(name, 2) "\t" $0; name=""}' "$texts" |
         while IFS="$(printf '\t')" read -r name line; do
-            espeak-ng -v en -s 160 -w "$out/Dialogs/$name.wav" "$line"
+            espeak-ng -v en -s 160 -w "$out/Dialogs/Mp/00/00_$name.wav" "$line"
         done
     done
     # A bark for every exclamation set and voice: "EX_" + the set's two

@@ -1,11 +1,19 @@
 #include "media/sound/env_sounds.h"
 
+#include "core/random.h"
 #include "core/textfile.h"
 #include "platform/error.h"
 
 namespace korv {
 
 tesounds EnvSounds;
+
+namespace {
+TThreadRandom g_sound_random(0);
+} // namespace
+
+void SeedSoundRandom(uint32_t seed) { g_sound_random = TThreadRandom(seed); }
+int32_t SoundRandom(int32_t n) { return g_sound_random.Next(n); }
 
 namespace {
 

@@ -28,6 +28,11 @@ struct tesounds {
 
 extern tesounds EnvSounds;
 
+// The sound's own copy of stream 19, seeded from it when a game starts:
+// drawing for music and ambience never moves any stream of the game.
+void SeedSoundRandom(uint32_t seed);
+int32_t SoundRandom(int32_t n);
+
 // Clears the table, then reads the block of mapName from the file's bytes.
 // Words that are no numbers where a number stands end the block.
 void LoadEnvSoundsFrom(tesounds& table, const std::vector<uint8_t>& bytes, const std::string& mapName);
