@@ -1,5 +1,6 @@
 #include "media/sound/game_sound.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <vector>
 
@@ -61,6 +62,10 @@ bool SoundsDisabled() { return g_sound.disabled; }
 
 void CreateSoundSystem() {
     DestroySoundSystem();
+    // The system goes before the paks' own registry at exit: the worker is
+    // joined and the output closed while everything they use still exists.
+    static const bool registered = std::atexit(DestroySoundSystem) == 0;
+    (void)registered;
     g_sound.sound = OpenPak("", "Data2");
     g_sound.soundThread = OpenPak("", "Data2");
     std::string modFolder, modPak;
