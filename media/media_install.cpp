@@ -3,12 +3,16 @@
 #include "core/datasetup.h"
 #include "core/random.h"
 #include "graphics/main_window.h"
+#include "media/sound/bark_player.h"
 #include "media/sound/game_sound.h"
 #include "media/sound/object_sounds.h"
 #include "media/sound/sound_hooks.h"
 #include "media/sound/env_sounds.h"
 #include "script/game_state.h"
+#include "toolkit/skinned/skinned_name.h"
 #include "view/view_sounds.h"
+#include "world/economy/experience.h"
+#include "world/objects/objects.h"
 #include "world/sides/sides.h"
 
 namespace korv {
@@ -22,6 +26,20 @@ public:
 };
 
 TMediaViewSounds g_view_sounds;
+
+class TMediaExperience : public TExperienceHook {
+public:
+    void LevelUpExclamation(const tclovek* h, int32_t kind, int32_t event) override {
+        // The sound slot is a presentation field of the record.
+        PlayExclamation(kind, const_cast<tclovek*>(h), event, false);
+    }
+};
+
+TMediaExperience g_experience;
+
+void PlaySkinSound(const std::string& file) {
+    if (TSoundSystem* s = GameSound()) s->Play(file, false, SoundVolumes.effects, false);
+}
 TMediaSettings g_settings;
 
 void UpdateMusic(bool force) {
@@ -43,6 +61,8 @@ void InstallMedia(const TMediaSettings& settings) {
     DataSetupHooks.CreateSoundSystem = CreateSoundSystem;
     SetViewSoundHook(&g_view_sounds);
     InstallSoundHooks();
+    SetExperienceHook(&g_experience);
+    SkinSoundHook = PlaySkinSound;
     UpdateMusicHook = UpdateMusic;
     StopAllSoundsHook = StopAllSounds;
     StopSoundSystemHook = [] {

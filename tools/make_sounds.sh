@@ -19,6 +19,7 @@ if command -v sox >/dev/null 2>&1; then
     s() { sox -q -n -r 22050 -b 16 -c 1 "$@"; }
     # Clicks, the radio and the detection alarm.
     s "$out/Effects/Interface/click.wav" synth 0.03 sine 1800 fade 0 0.03 0.02
+    s "$out/Effects/Interface/bclick.wav" synth 0.04 sine 1200 fade 0 0.04 0.03
     s "$out/Effects/People/Radio.wav" synth 0.25 pinknoise band 1500 400 fade 0.01 0.25 0.05 vol 0.4
     s "$out/Effects/Explosions/Detection/Detection.wav" synth 0.15 square 880 : synth 0.15 square 660 vol 0.3
     # Medal chimes and explosions.

@@ -2,6 +2,7 @@
 
 #include "core/pak.h"
 #include "core/tests/pak_fixture.h"
+#include "media/sound/bark_player.h"
 #include "media/sound/barks.h"
 #include "media/sound/dialogue.h"
 #include "media/sound/env_sounds.h"
@@ -232,6 +233,36 @@ TEST_F(Barks, GatesOfTheFirstTicksAndForcedVoices) {
     EXPECT_FALSE(VoiceMayBark(201, false));
     EXPECT_TRUE(VoiceMayBark(101, true));
     EXPECT_TRUE(VoiceMayBark(5, false));
+}
+
+} // namespace
+} // namespace korv
+
+namespace korv {
+namespace {
+
+TEST(BarkSets, EventsMapToTheirSets) {
+    const struct {
+        int32_t category, code, cls;
+        bool human, force;
+        int32_t tick, number, set;
+        bool forced;
+    } cases[] = {
+        {2, 5, 0, true, false, 0, 0, 26, true},    {2, 15, 0, false, false, 0, 0, 18, false},
+        {4, 0, 5, true, false, 0, 0, 31, true},    {4, 0, 3, true, false, 0, 0, 29, true},
+        {4, 0, 5, false, false, 0, 0, 0, true},    {5, 22, 0, true, false, 0, 0, 45, true},
+        {6, 27, 0, false, false, 0, 0, 43, true},  {7, 3, 0, false, false, 0, 0, 34, true},
+        {7, 18, 0, false, false, 0, 0, 0, true},   {7, 18, 0, true, false, 0, 0, 36, true},
+        {9, 30, 0, true, false, 1, 1, 49, true},   {9, 33, 0, true, true, 1, 1, 52, true},
+        {9, 31, 0, true, false, 139, 2, 0, true},  {9, 34, 0, true, true, 0, 0, 38, false},
+        {0, 0, 0, true, false, 0, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        bool forced = false;
+        EXPECT_EQ(ExclamationSetFor(c.category, c.code, c.cls, c.human, c.force, c.tick, c.number, forced), c.set)
+            << c.category << " " << c.code;
+        EXPECT_EQ(forced, c.forced) << c.category << " " << c.code;
+    }
 }
 
 } // namespace
