@@ -232,7 +232,7 @@ void UpdateSoundListener(int32_t centreX, int32_t centreY, bool muted, int32_t h
     if (muted) s->SetListener(TSoundSystem::kListenerMuted, TSoundSystem::kListenerMuted);
     else s->SetListener(centreX / 10, centreY / 10);
     for (const auto& a : g_sound.areas)
-        s->SetSoundVolume(a.id, SoundVolumes.effects - 100 * GetAreaSoundDistance(a.area, hx, hy));
+        s->SetSoundVolume(a.id, AreaSoundVolume(GetAreaSoundDistance(a.area, hx, hy)));
 }
 
 int32_t SayDialog(tjednotka* speaker, std::string name, const std::string& text) {

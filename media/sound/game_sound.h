@@ -57,6 +57,8 @@ void ObjectSoundPosition(const tjednotka* o, int32_t& x, int32_t& y);
 // The smallest hex distance from (cx, cy) to a hex of the area inside the
 // map, 9999 when there is none.
 int32_t GetAreaSoundDistance(int32_t area, int32_t cx, int32_t cy);
+// The volume offset of an area sound at that distance.
+inline int32_t AreaSoundVolume(int32_t distance) { return SoundVolumes.effects - 100 * distance; }
 void StartEnvSounds();
 void StopEnvSounds();
 // The listener follows the view centre (map pixels); muted while paused or

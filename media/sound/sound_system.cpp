@@ -553,64 +553,42 @@ bool TSoundSystem::IsTimedId(int32_t id) const {
     return std::find(timedIds_.begin(), timedIds_.end(), id) != timedIds_.end();
 }
 
-void TSoundSystem::Stop(int32_t id, bool soft) {
+bool TSoundSystem::RemoveTimedId(int32_t id) {
     auto it = std::find(timedIds_.begin(), timedIds_.end(), id);
-    if (it != timedIds_.end()) {
-        timedExpiry_.erase(timedExpiry_.begin() + (it - timedIds_.begin()));
-        timedIds_.erase(it);
-        return;
-    }
+    if (it == timedIds_.end()) return false;
+    timedExpiry_.erase(timedExpiry_.begin() + (it - timedIds_.begin()));
+    timedIds_.erase(it);
+    return true;
+}
+
+void TSoundSystem::Command(int32_t kind, int32_t id, int32_t a, int32_t b) {
     tsoundrequest r;
-    r.command = soft ? kSoundStopSoft : kSoundStopHard;
+    r.command = kind;
     r.id = id;
+    if (kind == kSoundMove) r.x = a, r.y = b;
+    else if (kind == kSoundSetVolume) r.volume = a;
+    else if (kind == kSoundSetFadeStep) r.fadeStep = a;
     Queue(std::move(r));
+}
+
+void TSoundSystem::Stop(int32_t id, bool soft) {
+    if (!RemoveTimedId(id)) Command(soft ? kSoundStopSoft : kSoundStopHard, id);
 }
 
 void TSoundSystem::TogglePause(int32_t id) {
-    auto it = std::find(timedIds_.begin(), timedIds_.end(), id);
-    if (it != timedIds_.end()) {
-        timedExpiry_.erase(timedExpiry_.begin() + (it - timedIds_.begin()));
-        timedIds_.erase(it);
-        return;
-    }
-    tsoundrequest r;
-    r.command = kSoundTogglePause;
-    r.id = id;
-    Queue(std::move(r));
+    if (!RemoveTimedId(id)) Command(kSoundTogglePause, id);
 }
 
-void TSoundSystem::SetFadeStep(int32_t id, int32_t step) {
-    tsoundrequest r;
-    r.command = kSoundSetFadeStep;
-    r.id = id;
-    r.fadeStep = step;
-    Queue(std::move(r));
-}
+void TSoundSystem::SetFadeStep(int32_t id, int32_t step) { Command(kSoundSetFadeStep, id, step); }
 
-void TSoundSystem::SetSoundVolume(int32_t id, int32_t volume) {
-    tsoundrequest r;
-    r.command = kSoundSetVolume;
-    r.id = id;
-    r.volume = volume;
-    Queue(std::move(r));
-}
+void TSoundSystem::SetSoundVolume(int32_t id, int32_t volume) { Command(kSoundSetVolume, id, volume); }
 
-void TSoundSystem::MoveSound(int32_t id, int32_t x, int32_t y) {
-    tsoundrequest r;
-    r.command = kSoundMove;
-    r.id = id;
-    r.x = x;
-    r.y = y;
-    Queue(std::move(r));
-}
+void TSoundSystem::MoveSound(int32_t id, int32_t x, int32_t y) { Command(kSoundMove, id, x, y); }
 
 void TSoundSystem::StopAll() {
     timedIds_.clear();
     timedExpiry_.clear();
-    tsoundrequest r;
-    r.command = kSoundStopAll;
-    r.id = -1;
-    Queue(std::move(r));
+    Command(kSoundStopAll, -1);
 }
 
 int32_t TSoundSystem::AddTimedId(int32_t ms) {

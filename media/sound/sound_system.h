@@ -176,6 +176,9 @@ public:
 
 private:
     void Queue(tsoundrequest request);
+    // Queues a channel command: a is x, the volume or the fade step, b is y.
+    void Command(int32_t kind, int32_t id, int32_t a = 0, int32_t b = 0);
+    bool RemoveTimedId(int32_t id);
     void Execute();
     void TakeRequests();
     void ChannelCommand(const tsoundrequest& r);

@@ -267,3 +267,32 @@ TEST(BarkSets, EventsMapToTheirSets) {
 
 } // namespace
 } // namespace korv
+
+#include "media/sound/game_sound.h"
+#include "script/areas.h"
+#include "world/geometry/hex.h"
+#include "world/map/mapgrid.h"
+
+namespace korv {
+namespace {
+
+TEST(AreaSounds, AnAreaThreeHexesAwayPlaysThreeHundredthsOfABelLower) {
+    tmapgrid* map = AllocMapGrid(30, 30);
+    tarea* a = NewArea(1);
+    ASSERT_NE(a, nullptr);
+    a->name = "#snd#river";
+    a->bitmap = std::make_unique<tareabitmap>();
+    *a->bitmap = {12, 10, 3, 1, {0, 1, 1}}; // hexes (13, 10) and (14, 10)
+    const int32_t d = GetAreaSoundDistance(1, 10, 10);
+    EXPECT_EQ(d, 3);
+    EXPECT_EQ(d, HexDistance(10, 10, 13, 10));
+    EXPECT_EQ(AreaSoundVolume(d), SoundVolumes.effects - 300);
+    a->bitmap->bytes = {0, 0, 0};
+    EXPECT_EQ(GetAreaSoundDistance(1, 10, 10), 9999);
+    EXPECT_EQ(GetAreaSoundDistance(2, 10, 10), 9999);
+    DeleteAllAreas();
+    FreeMapGrid(map);
+}
+
+} // namespace
+} // namespace korv
