@@ -8,6 +8,7 @@
 #include "media/sound/game_sound.h"
 #include "script/builtins/presentation_hooks.h"
 #include "script/game_state.h"
+#include "script/session_info.h"
 #include "session/game_tick.h"
 #include "view/hex_geometry.h"
 #include "world/map/envelement.h"
@@ -28,9 +29,26 @@ int32_t GroundCategory(int32_t x, int32_t y) {
     return kEnvNone;
 }
 
+// The map's name in env_sounds.txt: the mission's last folder name.
+std::string EnvMapName() {
+    const std::string& m = ScriptSession.mission_name;
+    const size_t cut = m.find_last_of("\\/");
+    return cut == std::string::npos ? m : m.substr(cut + 1);
+}
+
 void TickEnvironmentSounds() {
     if (!GameSound()) return;
-    if (GameTick <= 1) SeedSoundRandom(static_cast<uint32_t>(StreamSeed(19)));
+    // A game starts: a tick counter that did not go on, or another mission.
+    static int32_t last_tick = -1;
+    static std::string last_mission;
+    if (GameTick <= last_tick || last_tick < 0 || last_mission != ScriptSession.mission_name) {
+        StopEnvSounds();
+        SeedSoundRandom(static_cast<uint32_t>(StreamSeed(19)));
+        LoadEnvSounds(EnvMapName());
+        StartEnvSounds();
+        last_mission = ScriptSession.mission_name;
+    }
+    last_tick = GameTick;
     TEnvSoundWorld w;
     w.viewLeft = ViewLeft;
     w.viewTop = ViewTop;
