@@ -49,6 +49,19 @@ void TickEnvironmentSounds() {
         last_mission = ScriptSession.mission_name;
     }
     last_tick = GameTick;
+    // About every 300 ms the listener follows the view's centre and the
+    // moving objects' sounds follow them.
+    if (GameTick % 10 == 0) {
+        const int32_t cx = ViewLeft + ViewWidth / 2, cy = ViewTop + ViewHeight / 2;
+        const int32_t hy = cy / 18, hx = (cx + 14 * hy + 14) / 28;
+        UpdateSoundListener(cx, cy, false, hx, hy);
+        for (int32_t n = 1; n <= ObjectCount; ++n) {
+            const tjednotka* o = GetObjectByNumber(n);
+            if (!o || !o->placed) continue;
+            MoveObjectSound(o, o->sound_channels[kSlotState]);
+            MoveObjectSound(o, o->sound_channels[kSlotWeapon]);
+        }
+    }
     TEnvSoundWorld w;
     w.viewLeft = ViewLeft;
     w.viewTop = ViewTop;
