@@ -16,6 +16,7 @@
 #include "graphics/ui_params.h"
 #include "gameui/dialog_form.h"
 #include "gameui/screen_session_hooks.h"
+#include "media/media_install.h"
 #include "toolkit/interface_files.h"
 #include "toolkit/message_loop.h"
 #include "toolkit/mouse_cursor.h"
@@ -55,6 +56,7 @@ int RunDisplay(const std::vector<std::string>& args) {
     InstallCursorLoadingStep();
     LoadInterfaceFiles();
     CreateMainWindow(nullptr, nullptr);
+    StartMediaOutput(GameRegTree ? GameRegTree->ReadInteger("SoundQuality", 1) : 1);
     gameui::OpenGameInterface();
     std::printf("KorvFull: window open (%dx%d, %s).\n", ScreenWidth, ScreenHeight,
                 WindowedAtStart ? "window" : "full screen");
@@ -69,6 +71,7 @@ int RunDisplay(const std::vector<std::string>& args) {
     EndWindowMission();
     gameui::CloseGameInterface();
     ShutdownDisplay(true);
+    StopMediaOutput();
     RemoveCursorLoadingStep();
     UninstallToolkit();
     // Registered pictures and background items still alive go to the allocation logs.

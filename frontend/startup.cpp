@@ -22,6 +22,7 @@
 #include "frontend/window_mission.h"
 #include "graphics/layer.h"
 #include "graphics/picset.h"
+#include "media/media_install.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
@@ -45,6 +46,7 @@ std::optional<int> RunCore(const std::vector<std::string>& args) {
     // their seeds) before anything reads them.
     InitWorldGlobals();
     InstallDisplayHooks(args);
+    InstallMedia({GameRegTree && GameRegTree->ReadBool("DisableSounds", false)});
     if (auto code = RunDataStartup(args)) return code;
     // The game module's one-time set-up: the rules of the game, loaded once.
     LoadingStepHook(429, platform::Utf16ToCp1252(TextById(429)));

@@ -1,0 +1,80 @@
+#include "media/media_install.h"
+
+#include "core/datasetup.h"
+#include "core/random.h"
+#include "graphics/main_window.h"
+#include "media/sound/bark_player.h"
+#include "media/sound/game_sound.h"
+#include "media/sound/object_sounds.h"
+#include "media/sound/sound_hooks.h"
+#include "media/sound/env_sounds.h"
+#include "script/game_state.h"
+#include "toolkit/skinned/skinned_name.h"
+#include "view/view_sounds.h"
+#include "world/economy/experience.h"
+#include "world/objects/objects.h"
+#include "world/sides/sides.h"
+
+namespace korv {
+
+namespace {
+
+class TMediaViewSounds : public TViewSoundHook {
+public:
+    void PlayEngineSound(tvehicle* v) override { korv::PlayEngineSound(v); }
+    void StopEngineSound(tvehicle* v) override { korv::StopEngineSound(v); }
+};
+
+TMediaViewSounds g_view_sounds;
+
+class TMediaExperience : public TExperienceHook {
+public:
+    void LevelUpExclamation(const tclovek* h, int32_t kind, int32_t event) override {
+        // The sound slot is a presentation field of the record.
+        PlayExclamation(kind, const_cast<tclovek*>(h), event, false);
+    }
+};
+
+TMediaExperience g_experience;
+
+void PlaySkinSound(const std::string& file) {
+    if (TSoundSystem* s = GameSound()) s->Play(file, false, SoundVolumes.effects, false);
+}
+TMediaSettings g_settings;
+
+void UpdateMusic(bool force) {
+    TMusicDirector* m = GameMusic();
+    if (!m) return;
+    TMusicWorld w;
+    w.gameRunning = [] { return GameTick > 0; };
+    w.random = SoundRandom;
+    w.musicClass = &ScriptGameState.music_class;
+    w.musicNation = &ScriptGameState.music_nat;
+    if (ModActive) w.modMusic = ModMusic;
+    m->Update(force, w);
+}
+
+} // namespace
+
+void InstallMedia(const TMediaSettings& settings) {
+    g_settings = settings;
+    DataSetupHooks.CreateSoundSystem = CreateSoundSystem;
+    SetViewSoundHook(&g_view_sounds);
+    InstallSoundHooks();
+    SetExperienceHook(&g_experience);
+    SkinSoundHook = PlaySkinSound;
+    UpdateMusicHook = UpdateMusic;
+    StopAllSoundsHook = StopAllSounds;
+    StopSoundSystemHook = [] {
+        if (TSoundSystem* s = GameSound()) s->SetActive(false);
+    };
+}
+
+void StopMediaOutput() { DestroySoundSystem(); }
+
+void StartMediaOutput(int32_t quality) {
+    InitSound(g_settings.disableSounds, quality);
+    StartSound();
+}
+
+} // namespace korv

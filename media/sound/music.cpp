@@ -1,0 +1,103 @@
+#include "media/sound/music.h"
+
+#include <climits>
+
+#include "media/sound/sound_system.h"
+#include "world/rules/def_sounds.h"
+
+namespace korv {
+
+TMusicDirector::TMusicDirector(TSoundSystem* sound, std::function<uint32_t()> clock)
+    : sound_(sound), clock_(std::move(clock)) {}
+
+std::string TMusicDirector::PickMusicTrack(int16_t mood, int16_t nation,
+                                           const std::function<int32_t(int32_t)>& random) const {
+    if (mood < 0 || mood >= MusicGroups || nation < 0 || nation >= MusicGroups) return {};
+    int32_t n = 0;
+    if (nation == 0)
+        for (int32_t g = 0; g < MusicGroups; ++g) n += music_counts[g][mood];
+    else
+        n = music_counts[nation][mood];
+    if (n <= 0) return {};
+    int32_t r = random(n) + 1;
+    for (int32_t i = 1; i <= music_count && i <= MaxMusicTracks; ++i) {
+        const tdefmusic& m = music_table[i];
+        if (m.mood != mood || (nation != 0 && m.group != nation)) continue;
+        if (--r == 0) return m.name;
+    }
+    return {};
+}
+
+void TMusicDirector::PlayMusicTrack(const std::string& name) {
+    pendingTrack = name;
+    if (!sound_) return;
+    sound_->StopSoft(musicId);
+    if (!name.empty()) musicId = sound_->Play("hudba\\" + name, false, volume, false);
+    playingMood = music_menu;
+}
+
+void TMusicDirector::StopMusic() {
+    if (sound_) sound_->StopSoft(musicId);
+    musicId = 0;
+    playingMood = 0;
+}
+
+bool TMusicDirector::IsMusicPlaying() {
+    return !pendingTrack.empty() || (sound_ && musicId != 0 && sound_->IsPlaying(musicId));
+}
+
+void TMusicDirector::ApplyMusicVolume() {
+    if (sound_ && musicId != 0) sound_->SetSoundVolume(musicId, volume);
+}
+
+void TMusicDirector::Update(bool force, const TMusicWorld& w) {
+    if (!sound_) return;
+    const uint32_t now = clock_();
+    if (!force && now - lastRun < 100) return;
+    lastRun = now;
+    if (menuMusicOff == 0) {
+        if (musicId != 0 && sound_->IsPlaying(musicId)) return;
+        PlayMusicTrack(w.modMusic.empty() ? "Menu.wav" : w.modMusic + ".wav");
+    }
+    if (!w.gameRunning || !w.gameRunning()) {
+        if (musicId != 0 && playingMood != music_menu) {
+            sound_->StopAll();
+            musicId = 0;
+            playingMood = wantedMood = 0;
+        }
+        return;
+    }
+    int16_t& musicClass = *w.musicClass;
+    if (musicClass != 0) {
+        wantedMood = musicClass;
+        counter = wantedMood == playingMood ? 0 : INT_MAX;
+    } else {
+        const int16_t m = w.mood ? w.mood() : 0;
+        if (m != 0) wantedMood = m;
+        if (wantedMood == playingMood) counter = 0;
+        else if (counter < INT_MAX) ++counter;
+    }
+    const auto limit = [](const int32_t* table, int16_t mood) { return mood >= 0 && mood < 6 ? table[mood] : 0; };
+    if (counter > limit(kWantedMoodLimit, wantedMood) || counter > limit(kPlayingMoodLimit, playingMood)) {
+        sound_->StopSoft(musicId);
+        musicId = 0;
+        playingMood = 0;
+    }
+    if (playingMood > 0 && !sound_->IsPlaying(musicId)) {
+        musicId = 0;
+        playingMood = 0;
+        if (musicClass == music_victory) musicClass = wantedMood = music_prep;
+    }
+    if (playingMood == 0) {
+        if (wantedMood == 0) wantedMood = music_recon;
+        const int16_t nation = w.musicNation ? *w.musicNation : 0;
+        musicId = sound_->Play("hudba\\" + PickMusicTrack(wantedMood, nation, w.random) + ".wav",
+                               musicClass == music_menu, volume, false);
+        sound_->SetFadeStep(musicId, 200);
+        playingMood = wantedMood;
+        counter = 0;
+    }
+    pendingTrack.clear();
+}
+
+} // namespace korv

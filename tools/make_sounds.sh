@@ -1,0 +1,87 @@
+#!/bin/sh
+# Makes the sample sound set from nothing but synthesis and speech, for the
+# sound pak Data2:
+#   make_sounds.sh <output folder> <game data folder> <mission folder>
+# Effects and music are drawn with sox, speech and barks spoken by
+# espeak-ng. Without one of the two programs its sounds are left out (the
+# game then stays quiet where they would play).
+set -eu
+out=$1
+gameinit=$2
+missions=$3
+rm -rf "$out"
+mkdir -p "$out/Effects/Interface" "$out/Effects/People" "$out/Effects/Explosions/Detection" \
+         "$out/Effects/Environment" "$out/Effects/Nature" "$out/Effects/Vehicles" "$out/Hudba" \
+         "$out/Dialogs/AM/Exclamations" "$out/Dialogs/RU/Exclamations" "$out/Dialogs/Nature"
+here=$(dirname "$0")
+
+if command -v sox >/dev/null 2>&1; then
+    s() { sox -q -n -r 22050 -b 16 -c 1 "$@"; }
+    # Clicks, the radio and the detection alarm.
+    s "$out/Effects/Interface/click.wav" synth 0.03 sine 1800 fade 0 0.03 0.02
+    s "$out/Effects/Interface/bclick.wav" synth 0.04 sine 1200 fade 0 0.04 0.03
+    s "$out/Effects/People/Radio.wav" synth 0.25 pinknoise band 1500 400 fade 0.01 0.25 0.05 vol 0.4
+    s "$out/Effects/Explosions/Detection/Detection.wav" synth 0.15 square 880 : synth 0.15 square 660 vol 0.3
+    # Medal chimes and explosions.
+    s "$out/Effects/Interface/medal.wav" synth 0.6 pluck C5 pluck E5 pluck G5 fade 0 0.6 0.4 vol 0.5
+    s "$out/Effects/Explosions/expl_small.wav" synth 0.5 brownnoise fade 0 0.5 0.45 vol 0.8
+    s "$out/Effects/Explosions/expl_big.wav" synth 1.2 brownnoise lowpass 400 fade 0 1.2 1.1
+    # Ambience picked by the ground under random hexes.
+    s "$out/Effects/Environment/splash.wav" synth 0.4 whitenoise lowpass 2000 fade 0.02 0.4 0.35 vol 0.3
+    s "$out/Effects/Environment/drip.wav" synth 0.08 sine 1200-400 fade 0 0.08 0.06 vol 0.4
+    s "$out/Effects/Environment/frogs.wav" synth 0.12 square 180 tremolo 30 : synth 0.12 square 160 vol 0.2
+    s "$out/Effects/Environment/crickets.wav" synth 0.5 sine 4400 tremolo 25 90 vol 0.1
+    s "$out/Effects/Environment/leaves.wav" synth 0.7 pinknoise highpass 1500 fade 0.2 0.7 0.3 vol 0.2
+    s "$out/Effects/Environment/birds.wav" synth 0.2 sine 2500-3500 : synth 0.15 sine 3200-2600 vol 0.3
+    # An engine loop.
+    s "$out/Effects/Vehicles/engine.wav" synth 1.0 sawtooth 55 tremolo 12 40 vol 0.3
+    # The looped river sound of "#SND#" areas: an intro, then the region
+    # between its two cue points repeats.
+    s "$out/Effects/Nature/river.wav" synth 3.0 pinknoise lowpass 900 tremolo 0.5 30 vol 0.4
+    python3 "$here/wav_cue.py" "$out/Effects/Nature/river.wav" 11025 55125
+    # Music: the menu theme and one track for every MUSIC entry of the rules.
+    tune() { # tune <file> <seconds> <notes...>
+        f=$1; d=$2; shift 2
+        parts=""
+        for n in "$@"; do parts="$parts synth $d pluck $n fade 0 $d 0.1 :"; done
+        # shellcheck disable=SC2086
+        sox -q -n -r 22050 -b 16 -c 2 "$f" ${parts%:} reverb 30 vol 0.5
+    }
+    tune "$out/Hudba/Menu.wav" 0.5 C4 E4 G4 C5 G4 E4
+    for name in $(sed -n 's/.*WAV [0-9]* [0-9]* "\([^"]*\)".*/\1/p' "$gameinit/music.txt"); do
+        case $name in
+            *battle*) tune "$out/Hudba/$name.wav" 0.25 A3 A3 C4 A3 E4 A3 ;;
+            *tense*) tune "$out/Hudba/$name.wav" 0.4 D4 F4 D4 G#4 ;;
+            *victory*) tune "$out/Hudba/$name.wav" 0.4 C4 E4 G4 C5 ;;
+            *defeat*) tune "$out/Hudba/$name.wav" 0.6 A4 F4 D4 A3 ;;
+            *) tune "$out/Hudba/$name.wav" 0.6 C4 G4 E4 G4 ;;
+        esac
+    done
+fi
+
+if command -v espeak-ng >/dev/null 2>&1; then
+    # Dialogue lines of the sample missions ("$ NAME" then "- text"), as the
+    # scripts name their waves: the campaign's folder (Mp for missions
+    # outside a campaign), the mission number in two digits, then the
+    # number again, "_" and the name without its first letter.
+    mkdir -p "$out/Dialogs/Mp/00"
+    for texts in "$missions"/*/texts.txt; do
+        awk '/^\$ /{name=$2; next} /^- / && name!=""{sub(/^- /,""); print substr(name, 2) "\t" $0; name=""}' "$texts" |
+        while IFS="$(printf '\t')" read -r name line; do
+            espeak-ng -v en -s 160 -w "$out/Dialogs/Mp/00/00_$name.wav" "$line"
+        done
+    done
+    # A bark for every exclamation set and voice: "EX_" + the set's two
+    # letters + "-" + voice name + "-" + variant, for both nations' folders.
+    awk '
+        /EXCL [0-9]+ NAME/ { code = substr($4, 2, 2); v = 0 }
+        /PROB/ { v++; for (i = 1; i <= NF; i++) if ($i == "ITEM" && $(i + 2) == 0) print code, $(i + 1), v }
+    ' "$gameinit/exclamations.txt" |
+    while read -r code voice variant; do
+        vname=$(sed -n "s/.*ITEM $voice \"\([^\"]*\)\".*/\1/p" "$gameinit/voices.txt")
+        [ -n "$vname" ] || continue
+        word=$(echo "$vname" | sed 's/^vo_//')
+        espeak-ng -v en+m3 -s 180 -w "$out/Dialogs/AM/Exclamations/EX_$code-$vname-$variant.wav" "$word"
+        espeak-ng -v en+f2 -s 170 -w "$out/Dialogs/RU/Exclamations/EX_$code-$vname-$variant.wav" "$word"
+    done
+fi
