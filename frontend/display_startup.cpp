@@ -7,6 +7,8 @@
 #include "core/datasetup.h"
 #include "core/log.h"
 #include "core/regtree.h"
+#include "frontend/command_line.h"
+#include "frontend/menu/first_screen.h"
 #include "frontend/window_mission.h"
 #include "graphics/main_window.h"
 #include "graphics/pixel_format.h"
@@ -43,14 +45,24 @@ void InstallDisplayHooks(const std::vector<std::string>& args) {
 }
 
 int RunDisplay(const std::vector<std::string>& args) {
-    WindowedAtStart = HasSwitch(args, "WINDOW") || (GameRegTree && GameRegTree->ReadBool("DisableFullScreen", false));
-    FpsCounterEnabled = !(GameRegTree ? GameRegTree->ReadBool("DisableFpsCounter", true) : true) || EnableFPSCounter ||
-                        HasSwitch(args, "ENABLEFPSCOUNTER");
-    DeveloperMode = HasSwitch(args, "DEVMODE");
+    const TStartupSettings& set = StartupSettings;
+    WindowedAtStart = set.Windowed || HasSwitch(args, "WINDOW") ||
+                      (GameRegTree && GameRegTree->ReadBool("DisableFullScreen", false));
+    const bool disableFps = GameRegTree ? GameRegTree->ReadBool("DisableFpsCounter", true) : true;
+    FpsCounterEnabled = !disableFps || set.FpsCounterWanted;
+    DeveloperMode = set.DeveloperMode;
     MouseCursor().AsyncDisabled = GameRegTree && GameRegTree->ReadBool("DisableAsyncMouse", false);
     // The test setting: the program closes itself after this many frames.
     if (const char* n = std::getenv("KORV_QUIT_AFTER_FRAMES")) QuitAfterFrames = std::atoi(n);
-    SelectScreenMode(1);
+    // The developer switch goes straight to a game; otherwise the first
+    // screen is the intro (640 x 480) unless the menu comes at once.
+    const std::string mission = WindowMissionName(args);
+    int32_t gameW = 0, gameH = 0;
+    if (RequestedGameSize(set, [](const std::string& name, int32_t def) {
+            return ProfileRegTree ? ProfileRegTree->ReadInteger(name, def) : def;
+        }, gameW, gameH))
+        ScreenModes[3] = {gameW, gameH};
+    SelectScreenMode(!mission.empty() || FirstScreenAtMenuSize(set) ? 1 : 2);
     InstallToolkit();
     InstallCursorLoadingStep();
     LoadInterfaceFiles();
@@ -59,13 +71,19 @@ int RunDisplay(const std::vector<std::string>& args) {
     std::printf("KorvFull: window open (%dx%d, %s).\n", ScreenWidth, ScreenHeight,
                 WindowedAtStart ? "window" : "full screen");
     std::fflush(stdout);
-    // Until the main menu comes first, the developer switch goes straight to a game.
-    const std::string mission = WindowMissionName(args);
     int code = 1;
-    if (mission.empty() || StartWindowMission(mission)) {
+    bool ran = true;
+    if (!mission.empty()) {
+        ran = StartWindowMission(mission);
+        if (ran) code = RunMessageLoop(static_cast<TDXForm*>(nullptr));
+    } else {
+        frontend::CreateTopLevelForms();
+        frontend::ShowFirstScreen(set);
         code = RunMessageLoop(static_cast<TDXForm*>(nullptr));
-        std::printf("KorvFull: window closed after %lld frames.\n", static_cast<long long>(PresentedFrames()));
+        frontend::HideActiveForms();
     }
+    if (ran)
+        std::printf("KorvFull: window closed after %lld frames.\n", static_cast<long long>(PresentedFrames()));
     EndWindowMission();
     gameui::CloseGameInterface();
     ShutdownDisplay(true);

@@ -296,6 +296,33 @@ void LoadingPicture(const std::string& dir) {
     WriteTGA(bar, 24, dir + "LoadingProgress.tga");
 }
 
+// The menus' background, 800 x 600: a night sky over a valley with a river,
+// dark enough for the menu frames to stand out.
+void MenuBackground(const std::string& dir) {
+    TImage img(800, 600);
+    for (int y = 0; y < 600; ++y) {
+        for (int x = 0; x < 800; ++x) {
+            const double ridge = 330 + 40 * std::sin(x / 97.0) + 22 * std::sin(x / 31.0 + 1.3);
+            const double valley = 430 + 25 * std::sin(x / 140.0 + 2.0);
+            const int n = Noise(x / 2, y / 2, 7) % 9;
+            uint32_t c;
+            if (y < ridge) {
+                const int t = y * 60 / 330;
+                c = ARGB(255, 8 + t / 3, 12 + t / 2, 30 + t);
+                if (Noise(x, y, 3) == 0 && Noise(y, x, 5) < 32) c = ARGB(255, 200, 200, 220);
+            } else if (y < valley) {
+                c = ARGB(255, 18 + n, 34 + n, 24 + n);
+            } else {
+                const double river = 520 + 30 * std::sin(x / 70.0);
+                c = std::abs(y - river) < 10 ? ARGB(255, 30 + n, 50 + n, 80 + n) : ARGB(255, 26 + n, 44 + n, 28 + n);
+            }
+            img.Put(x, y, c);
+        }
+    }
+    std::filesystem::create_directories(dir + "Menu/Brolt");
+    WriteTGA(img, 24, dir + "Menu/Brolt/menu-main.tga");
+}
+
 // The victory screen's medals: per side and slot 1..4 a turning medal of
 // the side's number of frames, <side>/Victory/m<slot><frame>.tga, on a dark plate
 // (the panel draws its frames whole).
@@ -381,6 +408,7 @@ void InterfacePictures(const std::string& dir) {
     }
     LoadingPicture(dir);
     Medals(dir);
+    MenuBackground(dir);
 }
 
 // One side's colours: frame, face, light edge, dark edge.

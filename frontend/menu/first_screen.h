@@ -1,0 +1,44 @@
+#pragma once
+// The start-up's share of the menus: the top-level forms created once (the
+// desktop image, the main menu with the screens it opens, the game screen,
+// the campaign screen), the first screen the command line asks for, and
+// the closing of the forms left active when the message loop has ended.
+//
+// Two test settings come from the environment: KORV_SCREENSHOT=<png>
+// writes the frame presented last before the program quits, and
+// KORV_INPUT_SCRIPT=<file> plays input at given frames, one line each:
+//   <frame> click <control name>   a left click in the middle of the control
+//   <frame> key <virtual key>      a key pressed and released
+//   <frame> type <text>            the characters typed
+//   <frame> shot <png>             the frame written as a PNG picture
+//   <frame> quit                   the quit request
+// Lines starting with "#" are comments. With KORV_FRAME_MS the frames have
+// a clock of their own, so a script runs the same in every run.
+#include <string>
+#include <vector>
+
+namespace korv {
+struct TStartupSettings;
+class TDXControl;
+} // namespace korv
+
+namespace korv::frontend {
+
+void CreateTopLevelForms();
+// The main menu (at once without "data4.kvp", else after the intro video),
+// or the multiplayer start screen for hosting, joining and a linked game.
+void ShowFirstScreen(const TStartupSettings& settings);
+// Hides the active forms one by one (at most 1000), then forgets the active form.
+void HideActiveForms();
+
+// One line of an input script.
+struct TInputStep {
+    long long frame = 0;
+    std::string action, argument;
+};
+// Parses a script; a line it cannot read raises korv::Error with its number.
+std::vector<TInputStep> ParseInputScript(const std::string& text);
+// The visible control of that name below the desktop (the topmost one).
+TDXControl* FindVisibleControl(const std::u16string& name);
+
+} // namespace korv::frontend
