@@ -146,7 +146,6 @@ void TCampTree::Paint() {
     DrawNode(*Canvas, root, OffsetX, OffsetY, false);
     int32_t colour = 0xFFFFFF;
     Canvas->font = GetUIColorFont("Campaign Map List Text", colour);
-    if (Canvas->font == nullptr) Canvas->font = GetUIColorFont("Label text", colour);
     if (Canvas->Lock()) {
         bool rows[31] = {};
         std::vector<const tcampsave*> stack{&root};
@@ -177,7 +176,7 @@ bool TCampTree::HandleEvent(uievent& event) {
         Form->StartMission(CurrentCampaignSaveNode);
         return false;
     }
-    Form->SelectNode(node);
+    Form->SelectNode(node, node != nullptr && Entry(node->mission).follow_count != 0);
     return false;
 }
 
@@ -227,12 +226,14 @@ void TCampForm::UpdateButtons() {
     Invalidate();
 }
 
-void TCampForm::SelectNode(tcampsave* node) {
+void TCampForm::SelectNode(tcampsave* node, bool placeholder) {
     if (PendingCampaignSave != nullptr) session::DeleteCampaignSave(PendingCampaignSave);
     PendingCampaignSave = nullptr;
     CurrentCampaignSaveNode = node;
-    if (node != nullptr && Entry(node->mission).follow_count != 0) PendingCampaignSave = session::AddCampaignSave(*node);
-    if (node != nullptr && node->difficulty >= 1 && node->difficulty <= 3) SetDifficulty(node->difficulty);
+    if (node != nullptr && placeholder) PendingCampaignSave = session::AddCampaignSave(*node);
+    // The start node has no difficulty of its own.
+    if (node != nullptr && node->parent != nullptr && node->difficulty >= 1 && node->difficulty <= 3)
+        SetDifficulty(node->difficulty);
     UpdateButtons();
 }
 
@@ -263,7 +264,7 @@ void TCampForm::FormShow() {
             Legend->Canvas->font = GetUIColorFont(kecy.CaptionColor, colour);
             Legend->TextColor = colour;
             Legend->SetBounds(kecy.X, kecy.Y, kecy.Width, kecy.Height);
-            Legend->SetCaption(TextById(514) + u"\r\n\r\n" + TextById(515) + u"\r\n\r\n" + TextById(516));
+            Legend->SetCaption(TextById(514) + u"\r" + TextById(515) + u"\r" + TextById(516));
         }
         FindTemplateElement(kTemplate, "tree", tree);
         FindTemplateElement(kTemplate, "texttree", text);
@@ -283,7 +284,7 @@ void TCampForm::FormShow() {
     PendingCampaignSave = nullptr;
     CurrentCampaignSaveNode = session::ScanCampaignSaves();
     if (CurrentCampaignSaveNode == nullptr) CurrentCampaignSaveNode = session::CampaignSaveAtPosition(0, 0.5);
-    SelectNode(CurrentCampaignSaveNode);
+    SelectNode(CurrentCampaignSaveNode, true);
     Left = Top = 0;
 }
 

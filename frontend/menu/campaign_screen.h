@@ -68,7 +68,8 @@ public:
     void SetDifficulty(int32_t k);
     // Starts the mission after the node (see DecideCampaignStart).
     void StartMission(session::tcampsave* node);
-    void SelectNode(session::tcampsave* node);
+    // Selects the node; with placeholder, the next mission's empty node joins under it.
+    void SelectNode(session::tcampsave* node, bool placeholder);
     bool PlayPendingRejectSequence(TDXForm* form);
     void UpdateButtons();
 };

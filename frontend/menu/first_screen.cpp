@@ -66,22 +66,29 @@ TDXControl* FindBelow(TDXControl* c, const std::u16string& name) {
     return c->Name == name ? c : nullptr;
 }
 
-void PostClick(const std::u16string& name) {
-    TDXControl* c = FindVisibleControl(name);
-    if (c == nullptr) {
-        std::fprintf(stderr, "KorvFull: input script: no visible control %s\n", platform::Utf16ToCp1252(name).c_str());
-        return;
-    }
-    const int32_t x = c->ScreenLeft() + c->Width / 2, y = c->ScreenTop() + c->Height / 2;
+void PostClickAt(int32_t x, int32_t y) {
     const int64_t at = platform::MakeLParam(x, y);
     platform::PostWinMessage(platform::WM_MOUSEMOVE, 0, at);
     platform::PostWinMessage(platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, at);
     platform::PostWinMessage(platform::WM_LBUTTONUP, 0, at);
 }
 
+void PostClick(const std::u16string& name) {
+    TDXControl* c = FindVisibleControl(name);
+    if (c == nullptr) {
+        std::fprintf(stderr, "KorvFull: input script: no visible control %s\n", platform::Utf16ToCp1252(name).c_str());
+        return;
+    }
+    PostClickAt(c->ScreenLeft() + c->Width / 2, c->ScreenTop() + c->Height / 2);
+}
+
 void RunStep(const TInputStep& s) {
     if (s.action == "click") {
         PostClick(platform::Cp1252ToUtf16(s.argument));
+    } else if (s.action == "clickat") {
+        int32_t x = 0, y = 0;
+        std::istringstream(s.argument) >> x >> y;
+        PostClickAt(x, y);
     } else if (s.action == "key") {
         const auto vk = static_cast<uint64_t>(std::atoi(s.argument.c_str()));
         platform::PostWinMessage(platform::WM_KEYDOWN, vk, 0);
@@ -147,7 +154,7 @@ std::vector<TInputStep> ParseInputScript(const std::string& text) {
         words >> s.frame >> s.action;
         std::getline(words, s.argument);
         if (!s.argument.empty() && s.argument[0] == ' ') s.argument.erase(0, 1);
-        const bool known = s.action == "click" || s.action == "key" || s.action == "type" || s.action == "shot" ||
+        const bool known = s.action == "click" || s.action == "clickat" || s.action == "key" || s.action == "type" || s.action == "shot" ||
                            s.action == "quit";
         if (!words.eof() && words.fail()) s.action.clear();
         if (!known || s.frame < 0 || (s.action != "quit" && s.argument.empty()))

@@ -8,6 +8,7 @@
 // writes the frame presented last before the program quits, and
 // KORV_INPUT_SCRIPT=<file> plays input at given frames, one line each:
 //   <frame> click <control name>   a left click in the middle of the control
+//   <frame> clickat <x> <y>        a left click at that point of the screen
 //   <frame> key <virtual key>      a key pressed and released
 //   <frame> type <text>            the characters typed
 //   <frame> shot <png>             the frame written as a PNG picture

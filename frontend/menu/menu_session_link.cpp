@@ -5,6 +5,7 @@
 #include "core/random.h"
 #include "frontend/headless_mission.h"
 #include "frontend/menu/main_menu.h"
+#include "session/campaign/campaign_persistence.h"
 #include "session/campaign/campaign_table.h"
 #include "session/campaign/campaign_tree.h"
 #include "session/game_start.h"
@@ -72,6 +73,10 @@ void TMenuSessionLink::GameReturn() {
     if (OnGameReturn) OnGameReturn();
 }
 
-void InstallMenuSessionLink() { gameui::SetSessionLink(&link); }
+void InstallMenuSessionLink() {
+    gameui::SetSessionLink(&link);
+    // The campaign screen reads the save tree before the first game sets up the game module.
+    session::InstallCampaignPersistence();
+}
 
 } // namespace korv::frontend
