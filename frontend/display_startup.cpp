@@ -80,6 +80,7 @@ int RunDisplay(const std::vector<std::string>& args) {
         frontend::CreateTopLevelForms();
         frontend::ShowFirstScreen(set);
         code = RunMessageLoop(static_cast<TDXForm*>(nullptr));
+        frontend::ReportRunningGame();
         frontend::HideActiveForms();
     }
     if (ran)

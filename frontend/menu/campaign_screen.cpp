@@ -264,7 +264,8 @@ void TCampForm::FormShow() {
             Legend->Canvas->font = GetUIColorFont(kecy.CaptionColor, colour);
             Legend->TextColor = colour;
             Legend->SetBounds(kecy.X, kecy.Y, kecy.Width, kecy.Height);
-            Legend->SetCaption(TextById(514) + u"\r" + TextById(515) + u"\r" + TextById(516));
+            // One text: the label draws a line break as a character of its own.
+            Legend->SetCaption(TextById(514) + u". " + TextById(515) + u". " + TextById(516) + u".");
         }
         FindTemplateElement(kTemplate, "tree", tree);
         FindTemplateElement(kTemplate, "texttree", text);

@@ -9,6 +9,8 @@
 
 #include "core/datasetup.h"
 #include "core/log.h"
+#include <cinttypes>
+
 #include "frontend/command_line.h"
 #include "frontend/menu/campaign_screen.h"
 #include "frontend/menu/desktop_image.h"
@@ -17,6 +19,7 @@
 #include "frontend/menu/menu_session_link.h"
 #include "gameui/game_pacing.h"
 #include "gameui/game_screen.h"
+#include "gameui/session_link.h"
 #include "graphics/layer.h"
 #include "graphics/layer_png.h"
 #include "graphics/main_window.h"
@@ -30,6 +33,10 @@
 #include "toolkit/control.h"
 #include "toolkit/form.h"
 #include "toolkit/message_loop.h"
+#include "script/game_state.h"
+#include "world/state/statehash.h"
+#include "world/sides/sides.h"
+#include "world/units/creation.h"
 
 namespace korv::frontend {
 
@@ -193,6 +200,17 @@ void ShowFirstScreen(const TStartupSettings& s) {
         return;
     }
     PlayVideoOrSkip("data4.kvp", [] { ShowMainMenu(); });
+}
+
+void ReportRunningGame() {
+    if (!MissionRunning || !gameui::Session().GameRunning()) return;
+    const gameui::TGameScreen* screen = gameui::GameScreen;
+    std::printf("KorvFull: game from the menu at the quit: tick %d, end kind %d, state hash %016" PRIx64 "\n",
+                GameTick, static_cast<int>(ScriptGameState.end_of_mission), ComputeStateHash());
+    if (screen != nullptr)
+        std::printf("  %lld frames, %lld game ticks run\n", static_cast<long long>(screen->FrameCount),
+                    static_cast<long long>(screen->TickCount));
+    std::fflush(stdout);
 }
 
 void HideActiveForms() {

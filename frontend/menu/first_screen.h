@@ -29,6 +29,9 @@ void CreateTopLevelForms();
 // The main menu (at once without "data4.kvp", else after the intro video),
 // or the multiplayer start screen for hosting, joining and a linked game.
 void ShowFirstScreen(const TStartupSettings& settings);
+// A game started from the menus that still runs at the quit: its tick, end
+// kind and state hash, as a developer run of the same mission prints them.
+void ReportRunningGame();
 // Hides the active forms one by one (at most 1000), then forgets the active form.
 void HideActiveForms();
 

@@ -224,6 +224,8 @@ void TEditor::FormShow() {
     FindTemplateElement("Profile edit", "window", frame);
     if (FindTemplateElement("Add_or_Rename", "edit", edit)) frame.X = edit.X, frame.Y = edit.Y;
     Edit->SetElement(frame);
+    // The edit takes its frame element whole; its place is the editor's "edit" element.
+    Edit->SetBounds(edit.X, edit.Y, Edit->Width, Edit->Height);
     Edit->RefusedChars = kRefusedProfileChars;
     Edit->MaxLength = static_cast<int32_t>(kMaxProfileName);
     Edit->Enabled = true;
