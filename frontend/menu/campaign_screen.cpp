@@ -176,7 +176,7 @@ bool TCampTree::HandleEvent(uievent& event) {
         Form->StartMission(CurrentCampaignSaveNode);
         return false;
     }
-    Form->SelectNode(node, node != nullptr && Entry(node->mission).follow_count != 0);
+    Form->SelectNode(node, node != nullptr && session::CampaignSaveMission(*node, 1) != 0);
     return false;
 }
 
@@ -285,7 +285,8 @@ void TCampForm::FormShow() {
     PendingCampaignSave = nullptr;
     CurrentCampaignSaveNode = session::ScanCampaignSaves();
     if (CurrentCampaignSaveNode == nullptr) CurrentCampaignSaveNode = session::CampaignSaveAtPosition(0, 0.5);
-    SelectNode(CurrentCampaignSaveNode, true);
+    SelectNode(CurrentCampaignSaveNode,
+               CurrentCampaignSaveNode != nullptr && session::CampaignSaveMission(*CurrentCampaignSaveNode, 1) != 0);
     Left = Top = 0;
 }
 

@@ -109,11 +109,19 @@ void RunStep(const TInputStep& s) {
     }
 }
 
-// The frame procedure of the menus under test settings: the test clock, the
-// script's steps of this frame, and the last picture before the quit.
+// The frame procedure of the menus: the test clock, the script's steps of
+// this frame, the last picture before the quit; and a game whose end hid the
+// game screen (a victory) goes back to where it was started from, as the
+// victory screen will do once it exists.
 bool MenuFrame(const std::function<bool()>& frame) {
     if (frame_ms > 0) frame_clock += static_cast<uint32_t>(frame_ms);
     const bool drawn = frame();
+    const gameui::TGameScreen* screen = gameui::GameScreen;
+    if (MissionRunning && screen != nullptr && !screen->Visible && ActiveForm == nullptr &&
+        gameui::Session().GameRunning()) {
+        gameui::Session().EndGame();
+        gameui::Session().GameReturn();
+    }
     const long long shown = PresentedFrames();
     while (next_step < script.size() && script[next_step].frame <= shown) RunStep(script[next_step++]);
     if (!quit_screenshot.empty() && !quit_shot_taken && QuitAfterFrames > 0 && shown >= QuitAfterFrames) {
@@ -123,7 +131,7 @@ bool MenuFrame(const std::function<bool()>& frame) {
     return drawn;
 }
 
-void InstallTestSettings() {
+void InstallMenuFrame() {
     if (const char* ms = std::getenv("KORV_FRAME_MS"); ms != nullptr && std::atoi(ms) > 0) {
         frame_ms = std::atoi(ms);
         frame_clock = 100000;
@@ -182,7 +190,7 @@ void CreateTopLevelForms() {
     MainMenu->LayoutKind = -1;
     gameui::CreateGameScreen();
     CampForm = TDXControl::Make<TCampForm>(Desktop, 0, 0, ScreenWidth, ScreenHeight, u"CampForm");
-    InstallTestSettings();
+    InstallMenuFrame();
 }
 
 void ShowFirstScreen(const TStartupSettings& s) {
