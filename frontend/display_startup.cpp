@@ -27,6 +27,8 @@ namespace korv {
 
 namespace {
 
+bool display_open = false;
+
 bool HasSwitch(const std::vector<std::string>& args, const char* name) {
     for (const auto& a : args)
         if (AsciiUpper(a) == name) return true;
@@ -67,6 +69,7 @@ int RunDisplay(const std::vector<std::string>& args) {
     InstallCursorLoadingStep();
     LoadInterfaceFiles();
     CreateMainWindow(nullptr, nullptr);
+    display_open = true;
     gameui::OpenGameInterface();
     std::printf("KorvFull: window open (%dx%d, %s).\n", ScreenWidth, ScreenHeight,
                 WindowedAtStart ? "window" : "full screen");
@@ -86,14 +89,20 @@ int RunDisplay(const std::vector<std::string>& args) {
     if (ran)
         std::printf("KorvFull: window closed after %lld frames.\n", static_cast<long long>(PresentedFrames()));
     EndWindowMission();
-    gameui::CloseGameInterface();
-    ShutdownDisplay(true);
+    return code;
+}
+
+void ShutdownWindow(bool normalEnd) {
+    if (!display_open) return;
+    display_open = false;
+    if (normalEnd) gameui::CloseGameInterface();
+    ShutdownDisplay(normalEnd);
+    if (!normalEnd) return;
     RemoveCursorLoadingStep();
     UninstallToolkit();
     // Registered pictures and background items still alive go to the allocation logs.
     DumpRegPicLog();
     DumpBackItemLog();
-    return code;
 }
 
 } // namespace korv

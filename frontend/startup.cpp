@@ -21,6 +21,7 @@
 #include "platform/msgbox.h"
 #include "frontend/command_line.h"
 #include "frontend/datastartup.h"
+#include "frontend/shutdown_stages.h"
 #include "frontend/display_startup.h"
 #include "frontend/headless_mission.h"
 #include "frontend/window_mission.h"
@@ -129,31 +130,41 @@ int RunKorvFull(int argc, char** argv) {
     }
     if (StartupSettings.LogEnabled) LogSwitch = 1;
     int code = 0;
+    bool normalEnd = false;
+    std::string crashText;
     try {
         if (auto early = RunCore(args)) code = *early;
+        normalEnd = true;
     } catch (const std::exception& e) {
+        crashText = e.what();
         DebugLog(16, "Crash:");
-        DebugLog(16, std::string("-> ") + e.what());
+        DebugLog(16, "-> " + crashText);
         DebugLog(16, "Entering CleanUp sequnce.");
         try {
-            WriteErrorReport(e.what(), true);
+            WriteErrorReport(crashText, true);
         } catch (const std::exception& r) {
             std::fprintf(stderr, "KorvFull: the error report could not be written: %s\n", r.what());
         }
-        std::fprintf(stderr, "KorvFull: %s\n", e.what());
+        std::fprintf(stderr, "KorvFull: %s\n", crashText.c_str());
+        crashText.clear();
         code = 1;
     }
-    // The pak unit's shut-down report: the bytes read and every archive
-    // still open at this point (the data set-up closes its own at exit).
-    PakShutdownReport();
-    // What is still alive at the end goes to the allocation logs.
-    DumpLayerLogs();
-    DumpPicSetLog();
-    FlushDebugLogs();
-    MemTrackPause();
-    DumpMemoryBlocks();
+    // The two shut-down stages: the display (after a crash only its mode)
+    // and the logs, then what is still alive goes to the allocation logs.
+    RunShutdownStage(crashText, {[normalEnd] { ShutdownWindow(normalEnd); }, [] { FlushDebugLogs(); }});
+    RunShutdownStage(crashText, {[] {
+                                     // The pak unit's shut-down report: the bytes read and every archive
+                                     // still open at this point (the data set-up closes its own at exit).
+                                     PakShutdownReport();
+                                     DumpLayerLogs();
+                                     DumpPicSetLog();
+                                     FlushDebugLogs();
+                                 },
+                                 [] { MemTrackPause(); }, [] { DumpMemoryBlocks(); }});
     StopAutoShutdown();
     CloseDebugLogs();
+    // A stage that failed after a crash ends the program with the marked text.
+    if (!normalEnd && !crashText.empty()) FatalExitBox(crashText);
     return code;
 }
 
