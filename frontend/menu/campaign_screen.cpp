@@ -2,12 +2,16 @@
 
 #include <cmath>
 #include <cstdio>
+#include <set>
 
 #include "core/datafile.h"
 #include "core/datasetup.h"
 #include "core/lang.h"
 #include "core/log.h"
+#include "core/pak.h"
+#include "core/pakpath.h"
 #include "core/regtree.h"
+#include "frontend/menu/campaign_saves.h"
 #include "frontend/menu/desktop_image.h"
 #include "frontend/menu/front_end_hooks.h"
 #include "frontend/menu/main_menu.h"
@@ -27,6 +31,7 @@
 #include "toolkit/skinned/image_button.h"
 #include "toolkit/skinned/image_checkbox.h"
 #include "toolkit/skinned/image_frame.h"
+#include "world/sides/sides.h"
 
 namespace korv::frontend {
 
@@ -305,14 +310,42 @@ void TCampForm::Command(int32_t id) {
         }
         StartMission(CurrentCampaignSaveNode);
     } else if (id == kDelete) {
-        if (CurrentCampaignSaveNode == nullptr) return;
-        if (gameui::ShowQueryDialog(TextById(511), gameui::Answers483_484, false) != 0) return;
-        if (PendingCampaignSave != nullptr) session::DeleteCampaignSave(PendingCampaignSave);
-        PendingCampaignSave = nullptr;
-        session::DeleteCampaignSaveBranch(*CurrentCampaignSaveNode);
-        CurrentCampaignSaveNode = nullptr;
-        UpdateButtons();
+        DeleteBranch();
     }
+}
+
+void TCampForm::DeleteBranch() {
+    if (CurrentCampaignSaveNode == nullptr) return;
+    std::set<std::string> names;
+    std::vector<const tcampsave*> stack{CurrentCampaignSaveNode};
+    while (!stack.empty()) {
+        const tcampsave* n = stack.back();
+        stack.pop_back();
+        if (n != PendingCampaignSave) names.insert(session::CampaignSaveFileName(*n));
+        for (const tcampsave* c = n->first_child.get(); c != nullptr; c = c->next_sibling.get()) stack.push_back(c);
+    }
+    const auto withCount = [](int32_t textId, size_t n) {
+        std::u16string t = TextById(textId);
+        const size_t at = t.find(u"%s");
+        if (at != std::u16string::npos) t.replace(at, 2, Wide(std::to_string(n)));
+        return t;
+    };
+    const std::u16string question = names.size() == 1 ? TextById(511) : withCount(512, names.size());
+    if (gameui::ShowQueryDialog(question, gameui::Answers483_484, false) != 0) return;
+    const std::vector<std::string> games =
+        SavedGamesOfBranch(DiskPath(GameFolder() + platform::Utf16ToCp1252(u"UserProfiles\\" + GetProfileKeyPath() +
+                                                                           u"\\GameSaves")),
+                           names);
+    if (!games.empty()) {
+        if (gameui::ShowQueryDialog(withCount(513, games.size()), gameui::Answers483_484, false) != 0) return;
+        for (const std::string& g : games) DeleteSavedGame(g);
+    }
+    if (PendingCampaignSave != nullptr) session::DeleteCampaignSave(PendingCampaignSave);
+    PendingCampaignSave = nullptr;
+    session::DeleteCampaignSaveBranch(*CurrentCampaignSaveNode);
+    CurrentCampaignSaveNode = nullptr;
+    Tree->OffsetX = Tree->OffsetY = 0;
+    UpdateButtons();
 }
 
 void TCampForm::StartMission(tcampsave* node) {

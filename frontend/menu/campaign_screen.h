@@ -71,6 +71,9 @@ public:
     // Selects the node; with placeholder, the next mission's empty node joins under it.
     void SelectNode(session::tcampsave* node, bool placeholder);
     bool PlayPendingRejectSequence(TDXForm* form);
+    // Deletes the selected node's branch after asking, with the saved games
+    // played from it (a second question); declining either deletes nothing.
+    void DeleteBranch();
     void UpdateButtons();
 };
 
