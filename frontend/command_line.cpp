@@ -52,9 +52,15 @@ std::string DigitsOnly(const std::string& text) {
 }
 
 std::string JoinAddressText(const std::array<uint8_t, 16>& a, bool withPort) {
-    std::string s = std::to_string(a[4]) + "." + std::to_string(a[5]) + "." + std::to_string(a[6]) + "." +
-                    std::to_string(a[7]);
-    if (withPort) s += ":" + std::to_string(a[2] << 8 | a[3]);
+    std::string s;
+    for (int i = 4; i < 8; ++i) {
+        if (i > 4) s += '.';
+        s += std::to_string(a[i]);
+    }
+    if (withPort) {
+        s += ':';
+        s += std::to_string(a[2] << 8 | a[3]);
+    }
     return s;
 }
 
