@@ -4,6 +4,10 @@
 #include "core/pak.h"
 #include "core/datasetup.h"
 #include "core/lang.h"
+#include "core/regtree.h"
+#include "gameui/dialog_form.h"
+#include "graphics/game_fonts.h"
+#include "world/sides/sides.h"
 #include "core/pakvfs.h"
 #include "graphics/ui_params.h"
 #include "platform/codepage.h"
@@ -119,6 +123,34 @@ std::vector<std::u16string> TMods::Items(int32_t& selected) {
     return items;
 }
 
-void ApplyModChoice(const std::string& displayName) { session::SelectModByName(displayName); }
+namespace {
+
+// What a mod switch renews above the session: the language texts and fonts
+// of the new data, the profile of its branch, the interface definitions.
+class TMenuModHooks : public session::TModActivationHooks {
+public:
+    void ReloadTexts() override {
+        DetectLanguage();
+        LoadTextsBin();
+        SideWord1 = TextById(996);
+        SideWord2 = TextById(997);
+        LoadGameFonts();
+        gameui::InitDialogAnswerLists();
+    }
+    void ReloadProfile() override {
+        if (!GameRegTree) InitGameRegTree();
+        SetCurrentProfile(GameRegTree->ReadWideString(GetModKeyPrefix() + u"profile", TextById(419)));
+    }
+    void ReloadInterface() override { LoadInterfaceFiles(); }
+};
+
+TMenuModHooks mod_hooks;
+
+} // namespace
+
+void ApplyModChoice(const std::string& displayName) {
+    session::SetModActivationHooks(&mod_hooks);
+    session::SelectModByName(displayName);
+}
 
 } // namespace korv::frontend
