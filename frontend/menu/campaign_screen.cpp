@@ -1,5 +1,6 @@
 #include "frontend/menu/campaign_screen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -183,6 +184,27 @@ bool TCampTree::HandleEvent(uievent& event) {
     }
     Form->SelectNode(node, node != nullptr && session::CampaignSaveMission(*node, 1) != 0);
     return false;
+}
+
+void TCampForm::Update() {
+    // The pointer at an edge of the screen scrolls the tree 10 pixels a frame,
+    // as far as the tree reaches past its picture.
+    int32_t maxX = 0, maxY = 0;
+    std::vector<const tcampsave*> stack{&session::CampaignSaveRoot()};
+    while (!stack.empty()) {
+        const tcampsave* n = stack.back();
+        stack.pop_back();
+        maxX = std::max(maxX, NodeX(*n) + 50), maxY = std::max(maxY, NodeY(*n) + 100);
+        for (const tcampsave* c = n->first_child.get(); c != nullptr; c = c->next_sibling.get()) stack.push_back(c);
+    }
+    const int32_t limitX = std::max(0, maxX - kTreeWidth), limitY = std::max(0, maxY - Tree->Height);
+    const int32_t x = LastMousePos.x, y = LastMousePos.y;
+    const int32_t dx = x == 0 ? -10 : (x + 1 == Width ? 10 : 0), dy = y == 0 ? -10 : (y + 1 == Height ? 10 : 0);
+    const int32_t ox = std::clamp(Tree->OffsetX + dx, 0, limitX), oy = std::clamp(Tree->OffsetY + dy, 0, limitY);
+    if (ox != Tree->OffsetX || oy != Tree->OffsetY) {
+        Tree->OffsetX = ox, Tree->OffsetY = oy;
+        Invalidate();
+    }
 }
 
 void TCampForm::FormCreate() {

@@ -65,6 +65,7 @@ public:
     void FormCreate() override;
     void FormShow() override;
     void Command(int32_t id) override;
+    void Update() override;
     void SetDifficulty(int32_t k);
     // Starts the mission after the node (see DecideCampaignStart).
     void StartMission(session::tcampsave* node);

@@ -193,21 +193,31 @@ void CreateTopLevelForms() {
     InstallMenuFrame();
 }
 
+TFirstScreen ChooseFirstScreen(const TStartupSettings& s, bool introPakExists) {
+    if (s.HostedFromCommandLine) return TFirstScreen::Host;
+    if (s.LinkGame) return TFirstScreen::Link;
+    if (s.JoinFromCommandLine) return TFirstScreen::Join;
+    if (s.DemoMenu) return TFirstScreen::DeveloperMenu;
+    return !s.SkipIntro && introPakExists ? TFirstScreen::Intro : TFirstScreen::MainMenu;
+}
+
 void ShowFirstScreen(const TStartupSettings& s) {
-    if (s.HostedFromCommandLine || s.LinkGame || s.JoinFromCommandLine) {
+    std::error_code ec;
+    switch (ChooseFirstScreen(s, std::filesystem::exists(platform::ProgramFolder() + "data4.kvp", ec))) {
+    case TFirstScreen::Host:
+    case TFirstScreen::Link:
+    case TFirstScreen::Join:
         ShowMainMenu();
         if (MainMenu != nullptr) MainMenu->Command(MainMenuButtonIds.multiplayer);
-        return;
-    }
-    if (s.DemoMenu) DebugLog(1, "The developer menu is not built yet");
-    std::error_code ec;
-    const bool intro = !s.SkipIntro && !s.DemoMenu &&
-                       std::filesystem::exists(platform::ProgramFolder() + "data4.kvp", ec);
-    if (!intro) {
+        break;
+    case TFirstScreen::DeveloperMenu:
+        DebugLog(1, "The developer menu is not built yet");
+        std::printf("KorvFull: the developer menu is not built yet.\n");
         ShowMainMenu();
-        return;
+        break;
+    case TFirstScreen::Intro: PlayVideoOrSkip("data4.kvp", [] { ShowMainMenu(); }); break;
+    case TFirstScreen::MainMenu: ShowMainMenu(); break;
     }
-    PlayVideoOrSkip("data4.kvp", [] { ShowMainMenu(); });
 }
 
 void ReportRunningGame() {

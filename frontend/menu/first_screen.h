@@ -26,6 +26,13 @@ class TDXControl;
 namespace korv::frontend {
 
 void CreateTopLevelForms();
+
+// The first screen by the first rule that applies: hosting, a linked game,
+// joining (the main menu, then the multiplayer start screen), the
+// developer menu, the intro videos (only where "data4.kvp" exists and SKIP
+// is not given), else the main menu at once.
+enum class TFirstScreen { Host, Link, Join, DeveloperMenu, Intro, MainMenu };
+TFirstScreen ChooseFirstScreen(const TStartupSettings& settings, bool introPakExists);
 // The main menu (at once without "data4.kvp", else after the intro video),
 // or the multiplayer start screen for hosting, joining and a linked game.
 void ShowFirstScreen(const TStartupSettings& settings);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/pak.h"
+#include "frontend/command_line.h"
 #include "frontend/menu/campaign_screen.h"
 #include "frontend/menu/first_screen.h"
 #include "frontend/menu/main_menu.h"
@@ -134,6 +135,27 @@ TEST(MainMenu, VersionLine) {
     EXPECT_EQ(VersionText(u"Version <ver>", false, "2.0"), u"Version 1.10b");
     EXPECT_EQ(VersionText(u"Version <VER> mod <MODVER>", true, "2.0"), u"Version 1.10b mod 2.0");
     EXPECT_EQ(VersionText(u"Version <VER>", true, "2.0"), u"Version 2.0");
+}
+
+TEST(FirstScreen, TheFirstRuleThatApplies) {
+    const auto with = [](const std::vector<std::string>& args) {
+        return ParseCommandLine(args, TIniStartValues{}, [] { return std::string("10.0.0.1"); });
+    };
+    using F = TFirstScreen;
+    const struct {
+        std::vector<std::string> args;
+        bool intro;
+        F screen;
+    } cases[] = {
+        {{}, false, F::MainMenu},                             // no data4.kvp: the menu at once
+        {{}, true, F::Intro},
+        {{"SKIP"}, true, F::MainMenu},
+        {{"DEMOMENU"}, true, F::DeveloperMenu},
+        {{"/J", "x", "test", "/H"}, false, F::Host},          // hosting wins over joining
+        {{"/J", "x", "test", "KVLINK", "7"}, false, F::Link}, // a linked game wins over joining
+        {{"/J", "x", "test"}, true, F::Join},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ChooseFirstScreen(with(c.args), c.intro), c.screen) << c.args.size();
 }
 
 TEST(InputScript, LinesAndRefusals) {
