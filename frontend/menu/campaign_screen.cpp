@@ -16,6 +16,7 @@
 #include "frontend/menu/desktop_image.h"
 #include "frontend/menu/front_end_hooks.h"
 #include "frontend/menu/main_menu.h"
+#include "frontend/menu/menu_session_link.h"
 #include "frontend/menu/side_choice.h"
 #include "gameui/dialog_form.h"
 #include "gameui/game_screen.h"
@@ -23,7 +24,6 @@
 #include "graphics/font.h"
 #include "graphics/ui_params.h"
 #include "platform/codepage.h"
-#include "script/game_state.h"
 #include "session/campaign/campaign_table.h"
 #include "session/campaign/campaign_tree.h"
 #include "session/game_start.h"
@@ -393,12 +393,12 @@ void TCampForm::StartMission(tcampsave* node) {
     const auto go = [this, file, difficulty] {
         session::BranchAnswer = 1;
         Hide();
+        CampaignDifficulty = difficulty;
         gameui::TGameScreen* screen = gameui::CreateGameScreen();
         if (!screen->Starter.StartGame(2, file)) {
             ReturnToCampaignScreen();
             return;
         }
-        ScriptGameState.difficulty = static_cast<uint8_t>(difficulty);
         screen->Show();
     };
     const auto stay = [this] {

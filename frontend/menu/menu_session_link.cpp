@@ -1,5 +1,6 @@
 #include "frontend/menu/menu_session_link.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/random.h"
@@ -9,11 +10,14 @@
 #include "session/campaign/campaign_table.h"
 #include "session/campaign/campaign_tree.h"
 #include "session/game_start.h"
+#include "script/game_state.h"
 #include "session/persistence_hooks.h"
 #include "world/combat/combat_state.h"
 #include "world/units/creation.h"
 
 namespace korv::frontend {
+
+int32_t CampaignDifficulty = 2;
 
 namespace {
 
@@ -36,6 +40,8 @@ void TMenuSessionLink::StartMission(const std::string& name) {
 void TMenuSessionLink::StartCampaignMission(const std::string& save, int32_t answer, uint8_t flag) {
     BeginRun();
     session::StartCampaignMission(save, answer, flag != 0);
+    // The start resets the script state; the chosen difficulty comes after.
+    ScriptGameState.difficulty = static_cast<uint8_t>(std::clamp(CampaignDifficulty, 1, 3));
     std::printf("KorvFull: campaign mission after %s started.\n", save.c_str());
     std::fflush(stdout);
 }

@@ -8,6 +8,10 @@
 
 namespace korv::frontend {
 
+// The difficulty the campaign screen chose (1..3) for the next campaign
+// mission; the start hands it to the mission's script state.
+extern int32_t CampaignDifficulty;
+
 class TMenuSessionLink : public gameui::TSessionLink {
 public:
     void StartMission(const std::string& name) override;
