@@ -9,6 +9,7 @@
 #include "frontend/command_line.h"
 #include "frontend/menu/campaign_screen.h"
 #include "frontend/menu/first_screen.h"
+#include "frontend/menu/front_end_hooks.h"
 #include "frontend/menu/main_menu.h"
 #include "frontend/menu/profile_screen.h"
 #include "platform/error.h"
@@ -167,6 +168,46 @@ TEST(InputScript, LinesAndRefusals) {
     EXPECT_EQ(steps[3].action, "quit");
     for (const char* bad : {"10 jump\n", "x click a\n", "5 click\n", "-1 quit\n"})
         EXPECT_THROW(ParseInputScript(bad), Error) << bad;
+}
+
+} // namespace
+} // namespace korv::frontend
+
+namespace korv::frontend {
+namespace {
+
+TEST(FrontEndHooks, PlayersTakeOverOrTheScreenGoesOnAtOnce) {
+    std::string log;
+    int done = 0;
+    const auto finished = [&done] { ++done; };
+    FrontEndHooks = {};
+    // Nothing installed: the video and the sequence end at once, the other
+    // screens say they are not there.
+    PlayVideoOrSkip("Videos\\intro.avi", finished);
+    PlaySequenceOrSkip(TSequenceForm::Receiver, "Ru\\HMV1.seq", finished);
+    EXPECT_EQ(done, 2);
+    EXPECT_FALSE(OpenMultiplayerScreen([] {}));
+    EXPECT_FALSE(OpenOptionsDialog());
+    EXPECT_FALSE(OpenCredits([] {}));
+    // A player that takes over keeps the end for itself; one that cannot play ends at once.
+    std::function<void()> kept;
+    FrontEndHooks.PlaySequence = [&](TSequenceForm form, const std::string& file, const std::function<void()>& end) {
+        log += std::to_string(static_cast<int>(form)) + ":" + file + " ";
+        kept = end;
+        return true;
+    };
+    FrontEndHooks.PlayVideo = [&](const std::string& file, const std::function<void()>&) {
+        log += file + " ";
+        return false;
+    };
+    PlaySequenceOrSkip(TSequenceForm::Mail, "AR\\mail.seq", finished);
+    EXPECT_EQ(done, 2);
+    kept();
+    EXPECT_EQ(done, 3);
+    PlayVideoOrSkip("Videos\\broken.avi", finished);
+    EXPECT_EQ(done, 4);
+    EXPECT_EQ(log, "2:AR\\mail.seq Videos\\broken.avi ");
+    FrontEndHooks = {};
 }
 
 } // namespace
