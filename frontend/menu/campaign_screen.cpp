@@ -22,6 +22,7 @@
 #include "gameui/game_screen.h"
 #include "gameui/session_link.h"
 #include "graphics/font.h"
+#include "graphics/surf.h"
 #include "graphics/ui_params.h"
 #include "platform/codepage.h"
 #include "session/campaign/campaign_table.h"
@@ -82,7 +83,29 @@ uint32_t NodeColour(uint8_t difficulty) {
     }
 }
 
-void DrawNode(TDXCanvas& c, const tcampsave& n, int32_t ox, int32_t oy, bool lines) {
+// The picture slots of the tree.
+enum : int32_t { kMark1 = 1, kStar = 4, kRed = 5, kYellow = 6, kGreen = 7, kEmpty = 8, kFirst = 9, kActive = 10,
+                 kShadow = 11, kCamera = 31, kQuestion = 32 };
+
+bool DrawPicture(TDXCanvas& c, TSurf* const* pictures, int32_t slot, int32_t x, int32_t y) {
+    TSurf* p = pictures != nullptr ? pictures[slot] : nullptr;
+    if (p == nullptr || !p->Activate()) return false;
+    c.Draw(p, x, y, 0, 0, p->width, p->height, kCanvasKeyed);
+    return true;
+}
+
+int32_t NodeSlot(uint8_t difficulty) {
+    switch (difficulty) {
+    case 0: return kFirst;
+    case 1: return kGreen;
+    case 2: return kYellow;
+    case 3: return kRed;
+    case 255: return kEmpty;
+    default: return 0;
+    }
+}
+
+void DrawNode(TDXCanvas& c, TSurf* const* pics, const tcampsave& n, int32_t ox, int32_t oy, bool lines) {
     const int32_t x = NodeX(n) - ox, y = NodeY(n) - oy;
     for (const tcampsave* ch = n.first_child.get(); ch != nullptr; ch = ch->next_sibling.get()) {
         if (lines) {
@@ -91,16 +114,22 @@ void DrawNode(TDXCanvas& c, const tcampsave& n, int32_t ox, int32_t oy, bool lin
             c.FillRect(std::min(x, cx) - 1, y + 16, std::abs(cx - x) + 3, 3, 0xA0A0A0);
             c.FillRect(cx - 1, y + 17, 3, cy - 12 - (y + 17), 0xA0A0A0);
         }
-        DrawNode(c, *ch, ox, oy, lines);
+        DrawNode(c, pics, *ch, ox, oy, lines);
     }
     if (lines) return;
     const bool raised = &n == CurrentCampaignSaveNode || &n == PendingCampaignSave;
     const int32_t d = raised ? 2 : 0;
-    c.FillRect(x - 15 + 2, y - 10 + 2, 30, 22, 0x101010); // shadow
-    c.FillRect(x - 15 - d, y - 10 - d, 30, 22, NodeColour(n.difficulty));
-    if (&n == CurrentCampaignSaveNode) c.FrameRect(x - 17 - d, y - 12 - d, 34, 26, 2, 0xFFFFFF);
-    if (n.difficulty >= 1 && n.difficulty <= 3)
-        for (int32_t i = 0; i < std::min<int32_t>(n.medals, 3); ++i) c.FillRect(x + 9 * i - 13 - d, y - 9 - d, 6, 6, 0xFFE080);
+    if (!DrawPicture(c, pics, kShadow, x - 15, y - 10)) c.FillRect(x - 15 + 2, y - 10 + 2, 30, 22, 0x101010);
+    const int32_t slot = n.parent == nullptr ? kFirst : NodeSlot(n.difficulty);
+    if (slot != 0 && !DrawPicture(c, pics, slot, x - 17 - d, y - 12 - d))
+        c.FillRect(x - 15 - d, y - 10 - d, 30, 22, NodeColour(n.difficulty));
+    if (&n == CurrentCampaignSaveNode && !DrawPicture(c, pics, kActive, x - 17 - d, y - 12 - d))
+        c.FrameRect(x - 17 - d, y - 12 - d, 34, 26, 2, 0xFFFFFF);
+    if (n.parent != nullptr && n.difficulty >= 1 && n.difficulty <= 3) {
+        for (int32_t i = 0; i < std::min<int32_t>(n.medals, 3); ++i)
+            if (!DrawPicture(c, pics, kMark1 + i, x + 9 * i - 13 - d, y - 9 - d))
+                c.FillRect(x + 9 * i - 13 - d, y - 9 - d, 6, 6, 0xFFE080);
+    }
 }
 
 } // namespace
@@ -145,11 +174,45 @@ TStartDecision DecideCampaignStart(int32_t m, const std::string& base) {
     return d;
 }
 
+TCampTree::~TCampTree() { FreePictures(); }
+
+void TCampTree::FreePictures() {
+    for (TSurf*& p : Pictures) {
+        delete p;
+        p = nullptr;
+    }
+}
+
+void TCampTree::LoadPictures() {
+    static const struct {
+        int32_t slot;
+        const char* file;
+    } files[] = {{1, "M1"},      {2, "M2"},     {3, "M3"},    {kStar, "Star"},   {kRed, "Red"},
+                 {kYellow, "Yellow"}, {kGreen, "Green"}, {kEmpty, "Empty"}, {kFirst, "First"}, {kActive, "Act"},
+                 {kShadow, "Shadow"}, {kCamera, "camera"}, {kQuestion, "question"}};
+    const std::string folder = CurrentInterfaceSide() + "\\Tree\\";
+    for (const auto& f : files) {
+        delete Pictures[f.slot];
+        Pictures[f.slot] = nullptr;
+        auto* p = new TSurf(std::string("CampTree ") + f.file, nullptr, false);
+        p->SetImageFile(folder + f.file + ".tga");
+        p->colorKey = 0xFF00FF;
+        try {
+            if (p->Activate()) {
+                Pictures[f.slot] = p;
+                continue;
+            }
+        } catch (const Error&) {
+        }
+        delete p;
+    }
+}
+
 void TCampTree::Paint() {
     tcampsave& root = session::CampaignSaveRoot();
     Canvas->FillRect(0, 0, Width, Height, 0x000000);
-    DrawNode(*Canvas, root, OffsetX, OffsetY, true);
-    DrawNode(*Canvas, root, OffsetX, OffsetY, false);
+    DrawNode(*Canvas, Pictures, root, OffsetX, OffsetY, true);
+    DrawNode(*Canvas, Pictures, root, OffsetX, OffsetY, false);
     int32_t colour = 0xFFFFFF;
     Canvas->font = GetUIColorFont("Campaign Map List Text", colour);
     if (Canvas->Lock()) {
@@ -164,9 +227,15 @@ void TCampTree::Paint() {
         for (int32_t r = 0; r <= 30; ++r) {
             if (!rows[r] || r == 0) continue;
             const int32_t y = r * kRowHeight + 5 - OffsetY + 8;
-            Canvas->TextRect(kTreeWidth + 10, y, Width, 0, 0, Entry(r).name, static_cast<uint32_t>(colour), -1, 0);
+            Canvas->TextRect(kTreeWidth + 40, y, Width, 0, 0, Entry(r).name, static_cast<uint32_t>(colour), -1, 0);
         }
         Canvas->Unlock();
+        for (int32_t r = 1; r <= 30; ++r) {
+            if (!rows[r]) continue;
+            const int32_t y = r * kRowHeight + 5 - OffsetY;
+            if (Entry(r).video) DrawPicture(*Canvas, Pictures, kCamera, kTreeWidth + 10, y);
+            else if (Entry(r).has_question) DrawPicture(*Canvas, Pictures, kQuestion, kTreeWidth + 10, y);
+        }
     }
     Invalidate();
 }
@@ -264,6 +333,8 @@ void TCampForm::SelectNode(tcampsave* node, bool placeholder) {
     UpdateButtons();
 }
 
+void TCampForm::FormHide() { Tree->FreePictures(); }
+
 void TCampForm::FormShow() {
     MenuMusicSuppressed = false;
     Tree->OffsetX = Tree->OffsetY = 0;
@@ -309,6 +380,7 @@ void TCampForm::FormShow() {
         }
         RequestedSide.clear();
     }
+    Tree->LoadPictures();
     PendingCampaignSave = nullptr;
     CurrentCampaignSaveNode = session::ScanCampaignSaves();
     if (CurrentCampaignSaveNode == nullptr) CurrentCampaignSaveNode = session::CampaignSaveAtPosition(0, 0.5);

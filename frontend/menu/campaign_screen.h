@@ -13,6 +13,7 @@
 #include "toolkit/form.h"
 
 namespace korv {
+class TSurf;
 class TDXImageButton;
 class TDXImageCheckbox;
 class TDXImageFrame;
@@ -31,8 +32,14 @@ class TCampForm;
 class TCampTree : public TDXControl {
 public:
     using TDXControl::TDXControl;
+    ~TCampTree() override;
     TCampForm* Form = nullptr;
     int32_t OffsetX = 0, OffsetY = 0;
+    // The pictures of the interface side's "Tree" folder by slot (none where
+    // the file is missing: that piece is drawn plain).
+    TSurf* Pictures[33] = {};
+    void LoadPictures();
+    void FreePictures();
     void Paint() override;
     bool HandleEvent(uievent& event) override;
 };
@@ -64,6 +71,8 @@ public:
 
     void FormCreate() override;
     void FormShow() override;
+    // The tree's pictures are loaded on every show and freed when the screen hides.
+    void FormHide() override;
     void Command(int32_t id) override;
     void Update() override;
     void SetDifficulty(int32_t k);
