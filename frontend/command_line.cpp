@@ -68,7 +68,7 @@ std::array<uint8_t, 16> ParseJoinAddress(const std::string& given, const TTestAd
     std::string text = given;
     if (text == "test") {
         text = testAddress ? testAddress() : std::string();
-        if (text.empty()) throw TCommandLineError("invalid argument for /J: test.txt holds no address");
+        if (text.empty()) throw TCommandLineError("invalid argument for /J");
     }
     std::array<uint8_t, 16> a{};
     a[0] = 2;

@@ -103,7 +103,7 @@ TEST(CommandLine, RefusedArguments) {
         {{"/J", "x", "192.168.000.5"}, "192.168.000.5 is not valid IP address"},
         {{"/J", "x", "1.2.3.4:x"}, "1.2.3.4:x is not valid IP address"},
         {{"/J", "x"}, "invalid argument for /J"},
-        {{"/J", "x", "test"}, "invalid argument for /J: test.txt holds no address"},
+        {{"/J", "x", "test"}, "invalid argument for /J"}, // test.txt holds no address
     };
     for (const auto& c : cases) {
         try {
