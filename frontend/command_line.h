@@ -51,6 +51,8 @@ struct TStartupSettings {
     std::string ForcedLanguage;
     bool FpsCounterWanted = false;
     bool VSyncDisabled = false;
+    // From the global settings, read after the pass.
+    bool DisableSounds = false, DisableAsyncMouse = false, DisableVidMem = false, DisableFpsCounter = true;
     // The game sizes the switches ask for, applied after the pass.
     bool Demo800 = false, Demo640 = false, CustomRes = false;
     int32_t CustomWidth = 0, CustomHeight = 0;

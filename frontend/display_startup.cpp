@@ -47,13 +47,17 @@ void InstallDisplayHooks(const std::vector<std::string>& args) {
 }
 
 int RunDisplay(const std::vector<std::string>& args) {
-    const TStartupSettings& set = StartupSettings;
+    TStartupSettings& set = StartupSettings;
     WindowedAtStart = set.Windowed || HasSwitch(args, "WINDOW") ||
                       (GameRegTree && GameRegTree->ReadBool("DisableFullScreen", false));
-    const bool disableFps = GameRegTree ? GameRegTree->ReadBool("DisableFpsCounter", true) : true;
-    FpsCounterEnabled = !disableFps || set.FpsCounterWanted;
+    const auto global = [](const char* name, bool def) { return GameRegTree ? GameRegTree->ReadBool(name, def) : def; };
+    set.DisableSounds = global("DisableSounds", false);
+    set.DisableAsyncMouse = global("DisableAsyncMouse", false);
+    set.DisableVidMem = global("DisableVidMem", false);
+    set.DisableFpsCounter = global("DisableFpsCounter", true) && !set.FpsCounterWanted;
+    FpsCounterEnabled = !set.DisableFpsCounter;
     DeveloperMode = set.DeveloperMode;
-    MouseCursor().AsyncDisabled = GameRegTree && GameRegTree->ReadBool("DisableAsyncMouse", false);
+    MouseCursor().AsyncDisabled = set.DisableAsyncMouse;
     // The test setting: the program closes itself after this many frames.
     if (const char* n = std::getenv("KORV_QUIT_AFTER_FRAMES")) QuitAfterFrames = std::atoi(n);
     // The developer switch goes straight to a game; otherwise the first
