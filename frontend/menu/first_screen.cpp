@@ -193,6 +193,13 @@ void CreateTopLevelForms() {
     InstallMenuFrame();
 }
 
+std::string ModIntroVideo(bool modActive, const std::string& modFolder, const std::string& modVideo) {
+    if (!modActive || modVideo.empty() || modVideo == "." || modVideo == ".." ||
+        modVideo.find_first_of("/\\:") != std::string::npos)
+        return {};
+    return platform::ProgramFolder() + "mods/" + modFolder + "/" + modVideo;
+}
+
 TFirstScreen ChooseFirstScreen(const TStartupSettings& s, bool introPakExists) {
     if (s.HostedFromCommandLine) return TFirstScreen::Host;
     if (s.LinkGame) return TFirstScreen::Link;
@@ -215,7 +222,15 @@ void ShowFirstScreen(const TStartupSettings& s) {
         std::printf("KorvFull: the developer menu is not built yet.\n");
         ShowMainMenu();
         break;
-    case TFirstScreen::Intro: PlayVideoOrSkip("data4.kvp", [] { ShowMainMenu(); }); break;
+    case TFirstScreen::Intro:
+        PlayVideoOrSkip("data4.kvp", [] {
+            // A mod's own intro follows the game's; its name comes from the
+            // mod's ini and must stay a plain file name of the mod's folder.
+            const std::string video = ModIntroVideo(ModActive, ModName, ModVideo);
+            if (video.empty()) ShowMainMenu();
+            else PlayVideoOrSkip(video, [] { ShowMainMenu(); });
+        });
+        break;
     case TFirstScreen::MainMenu: ShowMainMenu(); break;
     }
 }

@@ -33,6 +33,10 @@ void CreateTopLevelForms();
 // is not given), else the main menu at once.
 enum class TFirstScreen { Host, Link, Join, DeveloperMenu, Intro, MainMenu };
 TFirstScreen ChooseFirstScreen(const TStartupSettings& settings, bool introPakExists);
+// The mod's intro video after the game's (its player adds ".avi" and
+// ".wav"): mods/<folder>/<ModVideo> in the program folder; none without a
+// mod, without a name, or for a name that is not a plain file name.
+std::string ModIntroVideo(bool modActive, const std::string& modFolder, const std::string& modVideo);
 // The main menu (at once without "data4.kvp", else after the intro video),
 // or the multiplayer start screen for hosting, joining and a linked game.
 void ShowFirstScreen(const TStartupSettings& settings);

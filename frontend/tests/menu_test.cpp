@@ -159,6 +159,14 @@ TEST(FirstScreen, TheFirstRuleThatApplies) {
     for (const auto& c : cases) EXPECT_EQ(ChooseFirstScreen(with(c.args), c.intro), c.screen) << c.args.size();
 }
 
+TEST(FirstScreen, ModIntroStaysInTheModFolder) {
+    EXPECT_EQ(ModIntroVideo(false, "m", "intro"), "");
+    EXPECT_EQ(ModIntroVideo(true, "m", ""), "");
+    for (const char* bad : {"..", "../../x", "a/b", "a\\b", "C:x"}) EXPECT_EQ(ModIntroVideo(true, "m", bad), "") << bad;
+    const std::string v = ModIntroVideo(true, "m", "intro");
+    EXPECT_EQ(v.substr(v.size() - 13), "/mods/m/intro");
+}
+
 TEST(InputScript, LinesAndRefusals) {
     const auto steps = ParseInputScript("# a walk\n10 click MainMenu:|$bt1\r\n12 clickat 3 4\n20 type Ada Lovelace\n30 quit\n");
     ASSERT_EQ(steps.size(), 4u);
