@@ -7,6 +7,8 @@
 #include "core/datasetup.h"
 #include "core/log.h"
 #include "core/regtree.h"
+#include "frontend/command_line.h"
+#include "frontend/menu/first_screen.h"
 #include "frontend/window_mission.h"
 #include "graphics/main_window.h"
 #include "graphics/pixel_format.h"
@@ -26,6 +28,8 @@ namespace korv {
 
 namespace {
 
+bool display_open = false;
+
 bool HasSwitch(const std::vector<std::string>& args, const char* name) {
     for (const auto& a : args)
         if (AsciiUpper(a) == name) return true;
@@ -44,40 +48,68 @@ void InstallDisplayHooks(const std::vector<std::string>& args) {
 }
 
 int RunDisplay(const std::vector<std::string>& args) {
-    WindowedAtStart = HasSwitch(args, "WINDOW") || (GameRegTree && GameRegTree->ReadBool("DisableFullScreen", false));
-    FpsCounterEnabled = !(GameRegTree ? GameRegTree->ReadBool("DisableFpsCounter", true) : true) || EnableFPSCounter ||
-                        HasSwitch(args, "ENABLEFPSCOUNTER");
-    DeveloperMode = HasSwitch(args, "DEVMODE");
-    MouseCursor().AsyncDisabled = GameRegTree && GameRegTree->ReadBool("DisableAsyncMouse", false);
+    TStartupSettings& set = StartupSettings;
+    WindowedAtStart = set.Windowed || HasSwitch(args, "WINDOW") ||
+                      (GameRegTree && GameRegTree->ReadBool("DisableFullScreen", false));
+    const auto global = [](const char* name, bool def) { return GameRegTree ? GameRegTree->ReadBool(name, def) : def; };
+    set.DisableSounds = global("DisableSounds", false);
+    set.DisableAsyncMouse = global("DisableAsyncMouse", false);
+    set.DisableVidMem = global("DisableVidMem", false);
+    set.DisableFpsCounter = global("DisableFpsCounter", true) && !set.FpsCounterWanted;
+    FpsCounterEnabled = !set.DisableFpsCounter;
+    DeveloperMode = set.DeveloperMode;
+    MouseCursor().AsyncDisabled = set.DisableAsyncMouse;
     // The test setting: the program closes itself after this many frames.
     if (const char* n = std::getenv("KORV_QUIT_AFTER_FRAMES")) QuitAfterFrames = std::atoi(n);
-    SelectScreenMode(1);
+    // The developer switch goes straight to a game; otherwise the first
+    // screen is the intro (640 x 480) unless the menu comes at once.
+    const std::string mission = WindowMissionName(args);
+    int32_t gameW = 0, gameH = 0;
+    if (RequestedGameSize(set, [](const std::string& name, int32_t def) {
+            return ProfileRegTree ? ProfileRegTree->ReadInteger(name, def) : def;
+        }, gameW, gameH))
+        ScreenModes[3] = {gameW, gameH};
+    SelectScreenMode(!mission.empty() || FirstScreenAtMenuSize(set) ? 1 : 2);
     InstallToolkit();
     InstallCursorLoadingStep();
     LoadInterfaceFiles();
     CreateMainWindow(nullptr, nullptr);
     StartMediaOutput(GameRegTree ? GameRegTree->ReadInteger("SoundQuality", 1) : 1);
+    display_open = true;
     gameui::OpenGameInterface();
     std::printf("KorvFull: window open (%dx%d, %s).\n", ScreenWidth, ScreenHeight,
                 WindowedAtStart ? "window" : "full screen");
     std::fflush(stdout);
-    // Until the main menu comes first, the developer switch goes straight to a game.
-    const std::string mission = WindowMissionName(args);
     int code = 1;
-    if (mission.empty() || StartWindowMission(mission)) {
+    bool ran = true;
+    if (!mission.empty()) {
+        ran = StartWindowMission(mission);
+        if (ran) code = RunMessageLoop(static_cast<TDXForm*>(nullptr));
+    } else {
+        frontend::CreateTopLevelForms();
+        frontend::ShowFirstScreen(set);
         code = RunMessageLoop(static_cast<TDXForm*>(nullptr));
-        std::printf("KorvFull: window closed after %lld frames.\n", static_cast<long long>(PresentedFrames()));
+        frontend::ReportRunningGame();
+        frontend::HideActiveForms();
     }
+    if (ran)
+        std::printf("KorvFull: window closed after %lld frames.\n", static_cast<long long>(PresentedFrames()));
     EndWindowMission();
-    gameui::CloseGameInterface();
-    ShutdownDisplay(true);
+    return code;
+}
+
+void ShutdownWindow(bool normalEnd) {
+    if (!display_open) return;
+    display_open = false;
+    if (normalEnd) gameui::CloseGameInterface();
+    ShutdownDisplay(normalEnd);
+    if (!normalEnd) return;
     StopMediaOutput();
     RemoveCursorLoadingStep();
     UninstallToolkit();
     // Registered pictures and background items still alive go to the allocation logs.
     DumpRegPicLog();
     DumpBackItemLog();
-    return code;
 }
 
 } // namespace korv

@@ -9,8 +9,12 @@ namespace korv {
 
 // Installs the graphics hooks the data set-up calls (before it runs).
 void InstallDisplayHooks(const std::vector<std::string>& args);
-// Opens the window, runs frames until it is closed, and shuts the display
-// down. Returns the message loop's exit code.
+// Opens the window, shows the first screen and runs frames until the window
+// is closed. Returns the message loop's exit code.
 int RunDisplay(const std::vector<std::string>& args);
+// The display's share of the shut-down (nothing when no window was opened):
+// after a normal end the game interface, surfaces, window and toolkit go;
+// after a crash only the display mode is given back.
+void ShutdownWindow(bool normalEnd);
 
 } // namespace korv

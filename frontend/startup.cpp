@@ -8,6 +8,7 @@
 
 #include "core/autoshutdown.h"
 #include "core/cp1252.h"
+#include "core/datasetup.h"
 #include "core/decimal.h"
 #include "core/errorreport.h"
 #include "core/instance.h"
@@ -16,7 +17,11 @@
 #include "core/random.h"
 #include "core/regtree.h"
 #include "core/lang.h"
+#include "core/widestr.h"
+#include "platform/msgbox.h"
+#include "frontend/command_line.h"
 #include "frontend/datastartup.h"
+#include "frontend/shutdown_stages.h"
 #include "frontend/display_startup.h"
 #include "frontend/headless_mission.h"
 #include "frontend/window_mission.h"
@@ -35,12 +40,43 @@ namespace korv {
 
 namespace {
 
+// The first line of test.txt in the program folder (the join address "test").
+std::string ReadTestAddress() {
+    std::FILE* f = std::fopen((platform::ProgramFolder() + "test.txt").c_str(), "rb");
+    if (f == nullptr) return {};
+    char line[256] = {};
+    const bool read = std::fgets(line, sizeof line, f) != nullptr;
+    std::fclose(f);
+    if (!read) return {};
+    std::string text = line;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
+// Whether a file can be made (and removed again) in the folder.
+bool FolderWritable(const std::string& folder) {
+    const std::string name = folder + "testlog.txt";
+    std::FILE* f = std::fopen(name.c_str(), "wb");
+    if (f == nullptr) return false;
+    std::fclose(f);
+    std::remove(name.c_str());
+    return true;
+}
+
+// The game writes to its own folder, or to the user folder when that is
+// read-only; only when neither can be written the program cannot run.
+bool CheckWritableFolder() {
+    if (FolderWritable(platform::ProgramFolder()) || FolderWritable(platform::UserFolder())) return true;
+    platform::ShowMessageBox("Information",
+                             "This program cannot be run directly from CD or from read-only network location. Please "
+                             "copy content of CD to any empty directory on your hard drive and run it from there.",
+                             platform::TMsgButtons::Ok, platform::TMsgKind::Information, platform::TMsgAnswer::Ok);
+    return false;
+}
+
 // The start-up steps that have landed, each reported on standard output.
 // Returns an exit code when the program ends early.
 std::optional<int> RunCore(const std::vector<std::string>& args) {
-    for (const auto& a : args) {
-        if (AsciiUpper(a) == "LOG") LogSwitch = 1;
-    }
     InitGameRegTree();
     // The world's globals get their start values (and the random streams
     // their seeds) before anything reads them.
@@ -65,8 +101,10 @@ std::optional<int> RunCore(const std::vector<std::string>& args) {
     // The developer switch that plays a mission without the window.
     if (auto code = RunHeadlessMission(args)) return code;
     if (auto code = RunWindowMissionWithoutDisplay(args)) return code;
-    std::printf("This build has the core services, the data set-up, the rules of the game, the window and the game screen; "
-                "MISSION <mission> plays a mission in it (there are no menus yet).\n");
+    // The command line again, now with korv.ini's values under it.
+    StartupSettings = ParseCommandLine(args, TIniStartValues{ClanbaseURL, IniLanguage, EnableFPSCounter, !NoVSync},
+                                       ReadTestAddress);
+    ModCBMode = !ModActive || StartupSettings.ClanbaseTest || ModIsOfficial;
     if (const int code = RunDisplay(args); code != 0) return code;
     return std::nullopt;
 }
@@ -79,32 +117,56 @@ int RunKorvFull(int argc, char** argv) {
     InitDebugLogs();
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     SetErrorReportArguments(args);
+    if (!CheckWritableFolder()) {
+        CloseDebugLogs();
+        return 1;
+    }
+    // The one pass over the command line comes before anything is set up:
+    // a bad argument ends the program here.
+    try {
+        StartupSettings = ParseCommandLine(args, TIniStartValues{}, ReadTestAddress);
+    } catch (const TCommandLineError& e) {
+        std::fprintf(stderr, "KorvFull: %s\n", e.what());
+        CloseDebugLogs();
+        return kExitBadArgument;
+    }
+    if (StartupSettings.LogEnabled) LogSwitch = 1;
     int code = 0;
+    bool normalEnd = false;
+    std::string crashText;
     try {
         if (auto early = RunCore(args)) code = *early;
+        normalEnd = true;
     } catch (const std::exception& e) {
+        crashText = e.what();
         DebugLog(16, "Crash:");
-        DebugLog(16, std::string("-> ") + e.what());
+        DebugLog(16, "-> " + crashText);
         DebugLog(16, "Entering CleanUp sequnce.");
         try {
-            WriteErrorReport(e.what(), true);
+            WriteErrorReport(crashText, true);
         } catch (const std::exception& r) {
             std::fprintf(stderr, "KorvFull: the error report could not be written: %s\n", r.what());
         }
-        std::fprintf(stderr, "KorvFull: %s\n", e.what());
+        std::fprintf(stderr, "KorvFull: %s\n", crashText.c_str());
+        crashText.clear();
         code = 1;
     }
-    // The pak unit's shut-down report: the bytes read and every archive
-    // still open at this point (the data set-up closes its own at exit).
-    PakShutdownReport();
-    // What is still alive at the end goes to the allocation logs.
-    DumpLayerLogs();
-    DumpPicSetLog();
-    FlushDebugLogs();
-    MemTrackPause();
-    DumpMemoryBlocks();
+    // The two shut-down stages: the display (after a crash only its mode)
+    // and the logs, then what is still alive goes to the allocation logs.
+    RunShutdownStage(crashText, {[normalEnd] { ShutdownWindow(normalEnd); }, [] { FlushDebugLogs(); }});
+    RunShutdownStage(crashText, {[] {
+                                     // The pak unit's shut-down report: the bytes read and every archive
+                                     // still open at this point (the data set-up closes its own at exit).
+                                     PakShutdownReport();
+                                     DumpLayerLogs();
+                                     DumpPicSetLog();
+                                     FlushDebugLogs();
+                                 },
+                                 [] { MemTrackPause(); }, [] { DumpMemoryBlocks(); }});
     StopAutoShutdown();
     CloseDebugLogs();
+    // A stage that failed after a crash ends the program with the marked text.
+    if (!normalEnd && !crashText.empty()) FatalExitBox(crashText);
     return code;
 }
 

@@ -299,6 +299,85 @@ void LoadingPicture(const std::string& dir) {
     WriteTGA(bar, 24, dir + "LoadingProgress.tga");
 }
 
+// The menus' background, 800 x 600: a night sky over a valley with a river,
+// dark enough for the menu frames to stand out.
+void MenuBackground(const std::string& dir) {
+    TImage img(800, 600);
+    for (int y = 0; y < 600; ++y) {
+        for (int x = 0; x < 800; ++x) {
+            const double ridge = 330 + 40 * std::sin(x / 97.0) + 22 * std::sin(x / 31.0 + 1.3);
+            const double valley = 430 + 25 * std::sin(x / 140.0 + 2.0);
+            const int n = Noise(x / 2, y / 2, 7) % 9;
+            uint32_t c;
+            if (y < ridge) {
+                const int t = y * 60 / 330;
+                c = ARGB(255, 8 + t / 3, 12 + t / 2, 30 + t);
+                if (Noise(x, y, 3) == 0 && Noise(y, x, 5) < 32) c = ARGB(255, 200, 200, 220);
+            } else if (y < valley) {
+                c = ARGB(255, 18 + n, 34 + n, 24 + n);
+            } else {
+                const double river = 520 + 30 * std::sin(x / 70.0);
+                c = std::abs(y - river) < 10 ? ARGB(255, 30 + n, 50 + n, 80 + n) : ARGB(255, 26 + n, 44 + n, 28 + n);
+            }
+            img.Put(x, y, c);
+        }
+    }
+    std::filesystem::create_directories(dir + "Menu/Brolt");
+    WriteTGA(img, 24, dir + "Menu/Brolt/menu-main.tga");
+}
+
+// The campaign tree's pictures of each side, Interface/<side>/Tree/: the
+// node by difficulty, the frame of the selected node, its shadow, the three
+// marks and the star, and the column's camera and question signs. Magenta is
+// the colour key.
+void TreePictures(const std::string& dir) {
+    const uint32_t key = ARGB(255, 255, 0, 255);
+    const auto box = [&](int w, int h, uint32_t face, uint32_t edge, bool hollow) {
+        TImage img(w, h);
+        FillBox(img, 0, 0, w, h, key);
+        FillBox(img, 0, 0, w, h, edge);
+        FillBox(img, 2, 2, w - 4, h - 4, hollow ? key : face);
+        return img;
+    };
+    for (const char* side : {"Amer", "Rus", "Arab"}) {
+        const std::string out = dir + side + "/Tree/";
+        std::filesystem::create_directories(out);
+        const struct {
+            const char* name;
+            uint32_t face;
+        } nodes[] = {{"First", ARGB(255, 190, 190, 200)}, {"Green", ARGB(255, 60, 190, 70)},
+                     {"Yellow", ARGB(255, 225, 195, 60)}, {"Red", ARGB(255, 205, 65, 50)},
+                     {"Empty", ARGB(255, 45, 45, 55)}};
+        for (const auto& n : nodes) WriteTGA(box(34, 24, n.face, ARGB(255, 20, 20, 24), false), 24, out + n.name + ".tga");
+        WriteTGA(box(34, 24, 0, ARGB(255, 255, 255, 255), true), 24, out + "Act.tga");
+        TImage shadow(34, 24);
+        FillBox(shadow, 0, 0, 34, 24, ARGB(255, 12, 12, 16));
+        WriteTGA(shadow, 24, out + "Shadow.tga");
+        for (int m = 1; m <= 3; ++m)
+            WriteTGA(box(8, 8, ARGB(255, 250, 225, 120), ARGB(255, 120, 90, 20), false), 24,
+                     out + "M" + std::to_string(m) + ".tga");
+        TImage star(12, 12);
+        FillBox(star, 0, 0, 12, 12, key);
+        for (int i = 0; i < 12; ++i) {
+            FillBox(star, i, 5, 1, 2, ARGB(255, 255, 240, 150));
+            FillBox(star, 5, i, 2, 1, ARGB(255, 255, 240, 150));
+        }
+        WriteTGA(star, 24, out + "Star.tga");
+        TImage camera(24, 24);
+        FillBox(camera, 0, 0, 24, 24, key);
+        FillBox(camera, 2, 7, 14, 10, ARGB(255, 200, 200, 210));
+        for (int i = 0; i < 5; ++i) FillBox(camera, 16 + i, 9 - i / 2, 1, 6 + i, ARGB(255, 200, 200, 210));
+        WriteTGA(camera, 24, out + "camera.tga");
+        TImage question(24, 24);
+        FillBox(question, 0, 0, 24, 24, key);
+        const char* const mark[7] = {".###.", "#...#", "...#.", "..#..", "..#..", ".....", "..#.."};
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 5; ++x)
+                if (mark[y][x] == '#') FillBox(question, 4 + x * 3, 2 + y * 3, 3, 3, ARGB(255, 230, 210, 120));
+        WriteTGA(question, 24, out + "question.tga");
+    }
+}
+
 // The victory screen's medals: per side and slot 1..4 a turning medal of
 // the side's number of frames, <side>/Victory/m<slot><frame>.tga, on a dark plate
 // (the panel draws its frames whole).
@@ -408,6 +487,7 @@ void InterfacePictures(const std::string& dir) {
     }
     LoadingPicture(dir);
     Medals(dir);
+    MenuBackground(dir);
 }
 
 // One side's colours: frame, face, light edge, dark edge.
@@ -638,9 +718,10 @@ void WriteSizes(const std::string& dir) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && (std::string(argv[1]) == "--pieces" || std::string(argv[1]) == "--sizes" ||
-                      std::string(argv[1]) == "--gamescreen")) {
+                      std::string(argv[1]) == "--gamescreen" || std::string(argv[1]) == "--tree")) {
         try {
             if (std::string(argv[1]) == "--pieces") InterfacePieces(std::string(argv[2]) + "/");
+            else if (std::string(argv[1]) == "--tree") TreePictures(std::string(argv[2]) + "/");
             else if (std::string(argv[1]) == "--gamescreen") GameScreenPictures(std::string(argv[2]) + "/");
             else WriteSizes(argv[2]);
             return 0;

@@ -1,0 +1,259 @@
+#include "frontend/menu/first_screen.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/datasetup.h"
+#include "core/log.h"
+#include <cinttypes>
+
+#include "frontend/command_line.h"
+#include "frontend/menu/campaign_screen.h"
+#include "frontend/menu/desktop_image.h"
+#include "frontend/menu/front_end_hooks.h"
+#include "frontend/menu/main_menu.h"
+#include "frontend/menu/menu_session_link.h"
+#include "gameui/game_pacing.h"
+#include "gameui/game_screen.h"
+#include "gameui/session_link.h"
+#include "graphics/layer.h"
+#include "graphics/layer_png.h"
+#include "graphics/main_window.h"
+#include "graphics/pixel_format.h"
+#include "graphics/ui_params.h"
+#include "platform/codepage.h"
+#include "platform/display.h"
+#include "platform/error.h"
+#include "platform/input.h"
+#include "platform/paths.h"
+#include "toolkit/control.h"
+#include "toolkit/form.h"
+#include "toolkit/message_loop.h"
+#include "script/game_state.h"
+#include "world/state/statehash.h"
+#include "world/sides/sides.h"
+#include "world/units/creation.h"
+
+namespace korv::frontend {
+
+namespace {
+
+constexpr int32_t kMaxFormsToHide = 1000;
+
+std::vector<TInputStep> script;
+size_t next_step = 0;
+std::string quit_screenshot;
+bool quit_shot_taken = false;
+uint32_t frame_clock = 0;
+int32_t frame_ms = 0;
+
+void WriteShownFrame(const std::string& file) {
+    const int32_t w = ScreenWidth, h = ScreenHeight;
+    std::vector<uint16_t> shown(static_cast<size_t>(w) * static_cast<size_t>(h));
+    if (!platform::ReadDisplayPixels(shown.data(), w, h)) return;
+    tlayer* shot = create_layer(w, h, "screenshot");
+    for (int32_t y = 0; y < h; ++y) std::copy_n(&shown[static_cast<size_t>(y) * w], w, shot->Row(y));
+    std::string error;
+    if (WriteLayerPNG(shot, file, &error))
+        std::printf("KorvFull: frame %lld written to %s\n", static_cast<long long>(PresentedFrames()), file.c_str());
+    else
+        std::fprintf(stderr, "KorvFull: the screenshot cannot be written: %s\n", error.c_str());
+    std::fflush(stdout);
+    free_layer(shot);
+}
+
+TDXControl* FindBelow(TDXControl* c, const std::u16string& name) {
+    if (c == nullptr || !c->Visible) return nullptr;
+    for (auto it = c->Children.rbegin(); it != c->Children.rend(); ++it)
+        if (TDXControl* found = FindBelow(*it, name)) return found;
+    return c->Name == name ? c : nullptr;
+}
+
+void PostClickAt(int32_t x, int32_t y) {
+    const int64_t at = platform::MakeLParam(x, y);
+    platform::PostWinMessage(platform::WM_MOUSEMOVE, 0, at);
+    platform::PostWinMessage(platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, at);
+    platform::PostWinMessage(platform::WM_LBUTTONUP, 0, at);
+}
+
+void PostClick(const std::u16string& name) {
+    TDXControl* c = FindVisibleControl(name);
+    if (c == nullptr) {
+        std::fprintf(stderr, "KorvFull: input script: no visible control %s\n", platform::Utf16ToCp1252(name).c_str());
+        return;
+    }
+    PostClickAt(c->ScreenLeft() + c->Width / 2, c->ScreenTop() + c->Height / 2);
+}
+
+void RunStep(const TInputStep& s) {
+    if (s.action == "click") {
+        PostClick(platform::Cp1252ToUtf16(s.argument));
+    } else if (s.action == "clickat") {
+        int32_t x = 0, y = 0;
+        std::istringstream(s.argument) >> x >> y;
+        PostClickAt(x, y);
+    } else if (s.action == "key") {
+        const auto vk = static_cast<uint64_t>(std::atoi(s.argument.c_str()));
+        platform::PostWinMessage(platform::WM_KEYDOWN, vk, 0);
+        platform::PostWinMessage(platform::WM_KEYUP, vk, 0);
+    } else if (s.action == "type") {
+        for (char16_t c : platform::Cp1252ToUtf16(s.argument)) platform::PostWinMessage(platform::WM_CHAR, c, 0);
+    } else if (s.action == "shot") {
+        WriteShownFrame(s.argument);
+    } else if (s.action == "quit") {
+        QuitGame();
+    }
+}
+
+// The frame procedure of the menus: the test clock, the script's steps of
+// this frame, the last picture before the quit; and a game whose end hid the
+// game screen (a victory) goes back to where it was started from, as the
+// victory screen will do once it exists.
+bool MenuFrame(const std::function<bool()>& frame) {
+    if (frame_ms > 0) frame_clock += static_cast<uint32_t>(frame_ms);
+    const bool drawn = frame();
+    const gameui::TGameScreen* screen = gameui::GameScreen;
+    if (MissionRunning && screen != nullptr && !screen->Visible && ActiveForm == nullptr &&
+        gameui::Session().GameRunning()) {
+        gameui::Session().EndGame();
+        gameui::Session().GameReturn();
+    }
+    const long long shown = PresentedFrames();
+    while (next_step < script.size() && script[next_step].frame <= shown) RunStep(script[next_step++]);
+    if (!quit_screenshot.empty() && !quit_shot_taken && QuitAfterFrames > 0 && shown >= QuitAfterFrames) {
+        quit_shot_taken = true;
+        WriteShownFrame(quit_screenshot);
+    }
+    return drawn;
+}
+
+void InstallMenuFrame() {
+    if (const char* ms = std::getenv("KORV_FRAME_MS"); ms != nullptr && std::atoi(ms) > 0) {
+        frame_ms = std::atoi(ms);
+        frame_clock = 100000;
+        FrameClock = [] { return frame_clock; };
+        gameui::PacingSleep1 = [] { ++frame_clock; };
+        LastMousePos.x = ScreenWidth / 2, LastMousePos.y = ScreenHeight / 2;
+    }
+    if (const char* png = std::getenv("KORV_SCREENSHOT")) quit_screenshot = png;
+    if (const char* file = std::getenv("KORV_INPUT_SCRIPT")) {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) throw Error(std::string("Input script cannot be read: ") + file);
+        std::stringstream text;
+        text << in.rdbuf();
+        script = ParseInputScript(text.str());
+        next_step = 0;
+    }
+    IdleProcedure = [frame = IdleProcedure ? IdleProcedure : std::function<bool()>(IdleFrame)] {
+        return MenuFrame(frame);
+    };
+}
+
+} // namespace
+
+std::vector<TInputStep> ParseInputScript(const std::string& text) {
+    std::vector<TInputStep> steps;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        TInputStep s;
+        words >> s.frame >> s.action;
+        std::getline(words, s.argument);
+        if (!s.argument.empty() && s.argument[0] == ' ') s.argument.erase(0, 1);
+        const bool known = s.action == "click" || s.action == "clickat" || s.action == "key" || s.action == "type" || s.action == "shot" ||
+                           s.action == "quit";
+        if (!words.eof() && words.fail()) s.action.clear();
+        if (!known || s.frame < 0 || (s.action != "quit" && s.argument.empty()))
+            throw Error("Input script line " + std::to_string(number) + ": " + line);
+        steps.push_back(std::move(s));
+    }
+    return steps;
+}
+
+TDXControl* FindVisibleControl(const std::u16string& name) { return FindBelow(Desktop, name); }
+
+void CreateTopLevelForms() {
+    InstallMenuSessionLink();
+    MainMenuButtonIds.ShowModsButton = true;
+    MenuMusicSuppressed = true;
+    CreateDesktopImage();
+    MainMenu = TDXControl::Make<TMainMenu_ver2>(Desktop, 0, 0, ScreenWidth, ScreenHeight, u"MainMenu");
+    MainMenu->LayoutKind = -1;
+    gameui::CreateGameScreen();
+    CampForm = TDXControl::Make<TCampForm>(Desktop, 0, 0, ScreenWidth, ScreenHeight, u"CampForm");
+    InstallMenuFrame();
+}
+
+std::string ModIntroVideo(bool modActive, const std::string& modFolder, const std::string& modVideo) {
+    if (!modActive || modVideo.empty() || modVideo == "." || modVideo == ".." ||
+        modVideo.find_first_of("/\\:") != std::string::npos)
+        return {};
+    return platform::ProgramFolder() + "mods/" + modFolder + "/" + modVideo;
+}
+
+TFirstScreen ChooseFirstScreen(const TStartupSettings& s, bool introPakExists) {
+    if (s.HostedFromCommandLine) return TFirstScreen::Host;
+    if (s.LinkGame) return TFirstScreen::Link;
+    if (s.JoinFromCommandLine) return TFirstScreen::Join;
+    if (s.DemoMenu) return TFirstScreen::DeveloperMenu;
+    return !s.SkipIntro && introPakExists ? TFirstScreen::Intro : TFirstScreen::MainMenu;
+}
+
+void ShowFirstScreen(const TStartupSettings& s) {
+    std::error_code ec;
+    switch (ChooseFirstScreen(s, std::filesystem::exists(platform::ProgramFolder() + "data4.kvp", ec))) {
+    case TFirstScreen::Host:
+    case TFirstScreen::Link:
+    case TFirstScreen::Join:
+        ShowMainMenu();
+        if (MainMenu != nullptr) MainMenu->Command(MainMenuButtonIds.multiplayer);
+        break;
+    case TFirstScreen::DeveloperMenu:
+        DebugLog(1, "The developer menu is not built yet");
+        std::printf("KorvFull: the developer menu is not built yet.\n");
+        ShowMainMenu();
+        break;
+    case TFirstScreen::Intro:
+        PlayVideoOrSkip("data4.kvp", [] {
+            // A mod's own intro follows the game's; its name comes from the
+            // mod's ini and must stay a plain file name of the mod's folder.
+            const std::string video = ModIntroVideo(ModActive, ModName, ModVideo);
+            if (video.empty()) ShowMainMenu();
+            else PlayVideoOrSkip(video, [] { ShowMainMenu(); });
+        });
+        break;
+    case TFirstScreen::MainMenu: ShowMainMenu(); break;
+    }
+}
+
+void ReportRunningGame() {
+    if (!MissionRunning || !gameui::Session().GameRunning()) return;
+    const gameui::TGameScreen* screen = gameui::GameScreen;
+    std::printf("KorvFull: game from the menu at the quit: tick %d, end kind %d, state hash %016" PRIx64 "\n",
+                GameTick, static_cast<int>(ScriptGameState.end_of_mission), ComputeStateHash());
+    if (screen != nullptr)
+        std::printf("  %lld frames, %lld game ticks run\n", static_cast<long long>(screen->FrameCount),
+                    static_cast<long long>(screen->TickCount));
+    std::fflush(stdout);
+}
+
+void HideActiveForms() {
+    for (int32_t i = 0; ActiveForm != nullptr; ++i) {
+        if (i >= kMaxFormsToHide) {
+            ActiveForm = nullptr;
+            break;
+        }
+        ActiveForm->Hide();
+    }
+}
+
+} // namespace korv::frontend

@@ -1,0 +1,59 @@
+#pragma once
+// The start-up's share of the menus: the top-level forms created once (the
+// desktop image, the main menu with the screens it opens, the game screen,
+// the campaign screen), the first screen the command line asks for, and
+// the closing of the forms left active when the message loop has ended.
+//
+// Two test settings come from the environment: KORV_SCREENSHOT=<png>
+// writes the frame presented last before the program quits, and
+// KORV_INPUT_SCRIPT=<file> plays input at given frames, one line each:
+//   <frame> click <control name>   a left click in the middle of the control
+//   <frame> clickat <x> <y>        a left click at that point of the screen
+//   <frame> key <virtual key>      a key pressed and released
+//   <frame> type <text>            the characters typed
+//   <frame> shot <png>             the frame written as a PNG picture
+//   <frame> quit                   the quit request
+// Lines starting with "#" are comments. With KORV_FRAME_MS the frames have
+// a clock of their own, so a script runs the same in every run.
+#include <string>
+#include <vector>
+
+namespace korv {
+struct TStartupSettings;
+class TDXControl;
+} // namespace korv
+
+namespace korv::frontend {
+
+void CreateTopLevelForms();
+
+// The first screen by the first rule that applies: hosting, a linked game,
+// joining (the main menu, then the multiplayer start screen), the
+// developer menu, the intro videos (only where "data4.kvp" exists and SKIP
+// is not given), else the main menu at once.
+enum class TFirstScreen { Host, Link, Join, DeveloperMenu, Intro, MainMenu };
+TFirstScreen ChooseFirstScreen(const TStartupSettings& settings, bool introPakExists);
+// The mod's intro video after the game's (its player adds ".avi" and
+// ".wav"): mods/<folder>/<ModVideo> in the program folder; none without a
+// mod, without a name, or for a name that is not a plain file name.
+std::string ModIntroVideo(bool modActive, const std::string& modFolder, const std::string& modVideo);
+// The main menu (at once without "data4.kvp", else after the intro video),
+// or the multiplayer start screen for hosting, joining and a linked game.
+void ShowFirstScreen(const TStartupSettings& settings);
+// A game started from the menus that still runs at the quit: its tick, end
+// kind and state hash, as a developer run of the same mission prints them.
+void ReportRunningGame();
+// Hides the active forms one by one (at most 1000), then forgets the active form.
+void HideActiveForms();
+
+// One line of an input script.
+struct TInputStep {
+    long long frame = 0;
+    std::string action, argument;
+};
+// Parses a script; a line it cannot read raises korv::Error with its number.
+std::vector<TInputStep> ParseInputScript(const std::string& text);
+// The visible control of that name below the desktop (the topmost one).
+TDXControl* FindVisibleControl(const std::u16string& name);
+
+} // namespace korv::frontend

@@ -1,0 +1,88 @@
+#include "frontend/menu/menu_session_link.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/random.h"
+#include "frontend/headless_mission.h"
+#include "frontend/menu/main_menu.h"
+#include "session/campaign/campaign_persistence.h"
+#include "session/campaign/campaign_table.h"
+#include "session/campaign/campaign_tree.h"
+#include "session/game_start.h"
+#include "script/game_state.h"
+#include "session/persistence_hooks.h"
+#include "world/combat/combat_state.h"
+#include "world/units/creation.h"
+
+namespace korv::frontend {
+
+int32_t CampaignDifficulty = 2;
+
+namespace {
+
+TMenuSessionLink link;
+
+void BeginRun() {
+    SeedRandomStreams(kDeveloperMissionSeed);
+    MissionRunning = true;
+}
+
+} // namespace
+
+void TMenuSessionLink::StartMission(const std::string& name) {
+    BeginRun();
+    TSessionLink::StartMission(name);
+    std::printf("KorvFull: mission %s started from the menu.\n", name.c_str());
+    std::fflush(stdout);
+}
+
+void TMenuSessionLink::StartCampaignMission(const std::string& save, int32_t answer, uint8_t flag) {
+    BeginRun();
+    session::StartCampaignMission(save, answer, flag != 0);
+    // The start resets the script state; the chosen difficulty comes after.
+    ScriptGameState.difficulty = static_cast<uint8_t>(std::clamp(CampaignDifficulty, 1, 3));
+    std::printf("KorvFull: campaign mission after %s started.\n", save.c_str());
+    std::fflush(stdout);
+}
+
+void TMenuSessionLink::LoadSavedGame(const std::string& name) {
+    MissionRunning = true;
+    session::LoadSavedGame(name);
+}
+
+int32_t TMenuSessionLink::FindCampaignSave(const std::string& name) {
+    return session::PersistenceHooks().FindCampaignSave(name);
+}
+
+std::string TMenuSessionLink::CampaignSaveMissionId(int32_t save, int32_t answer) {
+    const session::tcampsave* node = session::CampaignSaveByNumber(save);
+    const int32_t mission = node != nullptr ? session::CampaignSaveMission(*node, answer) : 1;
+    if (mission < 0 || mission > session::kCampaignMissions) return "01";
+    const std::string& map = session::Campaign.missions[mission].map;
+    return map.empty() ? "01" : map;
+}
+
+int32_t TMenuSessionLink::CurrentCampaignSave() { return session::CurrentCampaignSave; }
+void TMenuSessionLink::SetCurrentCampaignSave(int32_t save) { session::CurrentCampaignSave = save; }
+int32_t TMenuSessionLink::CurrentAnswer() { return session::BranchAnswer; }
+std::string TMenuSessionLink::CampaignSideName() { return session::CampaignSide; }
+
+void TMenuSessionLink::LoadCampaignDefinition(const std::string& side) {
+    session::LoadCampaignDefinition(side);
+    session::CampaignLoaded = true;
+}
+
+void TMenuSessionLink::GameReturn() {
+    ClearCombatState();
+    MissionRunning = false;
+    if (OnGameReturn) OnGameReturn();
+}
+
+void InstallMenuSessionLink() {
+    gameui::SetSessionLink(&link);
+    // The campaign screen reads the save tree before the first game sets up the game module.
+    session::InstallCampaignPersistence();
+}
+
+} // namespace korv::frontend
