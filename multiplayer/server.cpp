@@ -696,7 +696,7 @@ void TServer::HandleSetting(const Frame& f) {
             c.sub8 = 1;
             c.team = uint8_t(s.a);
             c.position = uint8_t(FirstFreePosition(0));
-            c.name = "COMP" + std::to_string(computers_.size());
+            c.name = std::string("COMP").append(std::to_string(computers_.size()));
             c.id = int16_t(++nextPlayerId_);
             computers_.push_back(std::move(c));
             players = true;
