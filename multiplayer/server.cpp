@@ -63,6 +63,9 @@ void TServer::DoStart() {
 }
 
 void TServer::DoStop() {
+    if (quitOnStop_.load() && state_ == kStateRunning && ActiveCount() > 1) {
+        AnnounceHostQuit();
+    }
     if (state_ == kStateLobby) {
         for (int round = 0; round < 4; ++round) {
             if (round > 0) {

@@ -10,6 +10,7 @@
 #include "platform/net_clock.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -78,6 +79,9 @@ public:
     void Announce(uint8_t kind, const std::string& text, int32_t sender);
     // Tells every client that the host quits (the server is about to close).
     void AnnounceHostQuit();
+    // Set before the thread stops: a running game with other players then
+    // hears of the host's quit when the server ends.
+    void QuitOnStop() { quitOnStop_.store(true); }
 
     // For the owner (before the thread starts or after it ends) and tests.
     uint8_t State() const { return state_; }
@@ -158,6 +162,7 @@ private:
     std::array<uint8_t, 9> teamLocations_{}; // 1..8
     int32_t nextPlayerId_ = 0;
     bool paused_ = false;
+    std::atomic<bool> quitOnStop_{false};
     tmultipacket out_{};
 };
 

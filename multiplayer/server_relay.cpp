@@ -156,7 +156,8 @@ void TServer::HandleCommand(const Frame& f) {
     // so the game always learns the true sender.
     int32_t slot = int32_t(uint32_t(m.id) >> 28);
     int32_t number = m.id & 0x0FFFFFFF;
-    if (slot != current_ + 1 || number != c.lastCommand + 1) {
+    // The byte 0x01 separates the commands of a tick: no command text holds it.
+    if (slot != current_ + 1 || number != c.lastCommand + 1 || m.text.find('\x01') != std::string::npos) {
         return;
     }
     // A full history whose oldest tick has not been sent yet takes no new
