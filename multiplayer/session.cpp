@@ -210,7 +210,7 @@ bool TMulti::Join(const NetAddress& server) {
         int32_t left = since >= kJoinRetryMs ? 0 : int32_t(kJoinRetryMs - since);
         int limit = clock_.PollTimeout(left);
         if (left > 0) {
-            joinSignal_.WaitUntil([&] { return joinSignal_.Count() != seen; }, limit < 0 ? 60000 : limit);
+            joinSignal_.WaitPast(seen, limit < 0 ? 60000 : limit);
         }
     }
     clock_.RemoveWaiter(token);

@@ -63,6 +63,7 @@ public:
     NetAddress BroadcastAddress() const { return broadcast_; }
     uint16_t BoundPort() const { return thread_.BoundPort(); }
     platform::ActivitySignal& Activity() { return thread_.Activity(); }
+    uint32_t ClockSeen() const { return thread_.ClockSeen(); }
 
     std::atomic<int32_t> bytesSent{0}, bytesReceived{0}, datagramsSent{0}, datagramsReceived{0};
 

@@ -64,12 +64,19 @@ public:
         { std::lock_guard<std::mutex> l(m_); ++count_; }
         cv_.notify_all();
     }
-    // Waits until pred() holds, re-checking after every Notify; false when
+    // Waits until pred() holds, re-checking after every Notify (pred runs
+    // under the signal's lock and must not call it); false when
     // `limitMs` real milliseconds pass first (a safety limit, not a timing).
     template <class Pred>
     bool WaitUntil(Pred pred, int limitMs = 20000) {
         std::unique_lock<std::mutex> l(m_);
         return cv_.wait_for(l, std::chrono::milliseconds(limitMs), [&] { return pred(); });
+    }
+    // Waits until Notify has been called since Count() returned `seen`, or
+    // `limitMs` real milliseconds pass.
+    void WaitPast(uint64_t seen, int limitMs) {
+        std::unique_lock<std::mutex> l(m_);
+        cv_.wait_for(l, std::chrono::milliseconds(limitMs), [&] { return count_ != seen; });
     }
     uint64_t Count() {
         std::lock_guard<std::mutex> l(m_);

@@ -21,6 +21,8 @@ bool Consume(int fd) {
     return ::read(fd, &value, sizeof value) == ssize_t(sizeof value);
 }
 
+std::atomic<int64_t> g_inFlight{0};
+
 void CloseFd(int& fd) {
     if (fd >= 0) {
         ::close(fd);
@@ -29,6 +31,22 @@ void CloseFd(int& fd) {
 }
 
 } // namespace
+
+int64_t DatagramsInFlight() { return g_inFlight.load(); }
+
+ActivitySignal& NetActivity() {
+    static ActivitySignal signal;
+    return signal;
+}
+
+bool DatagramThread::SendTo(const NetAddress& to, const void* data, int32_t length) {
+    g_inFlight.fetch_add(1);
+    if (socket_.SendTo(to, data, length)) {
+        return true;
+    }
+    g_inFlight.fetch_sub(1);
+    return false;
+}
 
 bool DatagramThread::Start(uint32_t ipv4, uint16_t port, int32_t timerMs) {
     if (Running() || !socket_.Open(ipv4, port)) {
@@ -78,6 +96,7 @@ void DatagramThread::DrainSocket() {
         if (!from.IsNone()) {
             handler_.OnDatagram(from, buffer, n);
             activity_.Notify();
+            g_inFlight.fetch_sub(1);
         }
     }
 }
@@ -89,13 +108,16 @@ void DatagramThread::Run() {
     uint32_t lastTimer = 0;
     for (;;) {
         int32_t wait = 0;
+        uint32_t now = clock_.Now();
         if (!first) {
-            uint32_t since = clock_.Now() - lastTimer;
+            uint32_t since = now - lastTimer;
             wait = since >= uint32_t(INT32_MAX) ? -1 : timerMs_.load() - int32_t(since);
         }
         bool due = first || wait <= 0;
         pollfd fds[4] = {{stopFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}, {clockFd_, POLLIN, 0}, {socket_.Fd(), POLLIN, 0}};
         if (!due) {
+            clockSeen_.store(now);
+            NetActivity().Notify();
             int r = ::poll(fds, 4, clock_.PollTimeout(wait));
             if (r < 0 && errno != EINTR) {
                 break;

@@ -11,6 +11,13 @@
 
 namespace korv::platform {
 
+// Datagrams sent by the threads of this process and not yet handled by their
+// receiver, and a signal every thread notifies whenever it goes to wait. Tests
+// wait on both for a quiet network before they move their clock on; the
+// count means nothing when a peer is outside the process.
+int64_t DatagramsInFlight();
+ActivitySignal& NetActivity();
+
 class DatagramHandler {
 public:
     virtual ~DatagramHandler() = default;
@@ -45,10 +52,12 @@ public:
     bool Running() const { return thread_.joinable(); }
 
     // Sends from any thread.
-    bool SendTo(const NetAddress& to, const void* data, int32_t length) { return socket_.SendTo(to, data, length); }
+    bool SendTo(const NetAddress& to, const void* data, int32_t length);
     uint16_t BoundPort() const { return socket_.BoundPort(); }
     // Notified after every handler call; tests wait on it.
     ActivitySignal& Activity() { return activity_; }
+    // The clock reading at which the loop last went to wait with no timer due.
+    uint32_t ClockSeen() const { return clockSeen_.load(); }
 
 private:
     void Run();
@@ -61,6 +70,7 @@ private:
     int stopFd_ = -1, wakeFd_ = -1, clockFd_ = -1;
     int clockToken_ = 0;
     std::atomic<int32_t> timerMs_{100};
+    std::atomic<uint32_t> clockSeen_{0};
     ActivitySignal activity_;
 };
 
