@@ -22,6 +22,7 @@
 #include "frontend/window_mission.h"
 #include "graphics/layer.h"
 #include "graphics/picset.h"
+#include "multiplayer/game_session.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
@@ -46,6 +47,7 @@ std::optional<int> RunCore(const std::vector<std::string>& args) {
     InitWorldGlobals();
     InstallDisplayHooks(args);
     if (auto code = RunDataStartup(args)) return code;
+    multiplayer::CreateGameSession();
     // The game module's one-time set-up: the rules of the game, loaded once.
     LoadingStepHook(429, platform::Utf16ToCp1252(TextById(429)));
     LoadGameDefinitions();
@@ -92,6 +94,7 @@ int RunKorvFull(int argc, char** argv) {
         std::fprintf(stderr, "KorvFull: %s\n", e.what());
         code = 1;
     }
+    multiplayer::CloseGameSession();
     // The pak unit's shut-down report: the bytes read and every archive
     // still open at this point (the data set-up closes its own at exit).
     PakShutdownReport();

@@ -208,30 +208,31 @@ void TMulti::OnPlayers(const Frame& f) {
     if (!Decode(f, m) || (m.count > 0 && m.ownIndex >= m.count)) {
         return;
     }
-    TMutexLock l(playersLock_);
-    if (!(m.version > playersVersion_.load() || game_.playerCount == 0)) {
-        return;
-    }
-    game_.playerCount = m.count;
-    game_.ownSlot = m.ownIndex;
     {
-        TMutexLock t(tickLock_);
-        idBase_ = int32_t(uint32_t(m.ownIndex + 1) << 28);
+        TMutexLock l(playersLock_);
+        if (!(m.version > playersVersion_.load() || game_.playerCount == 0)) {
+            return;
+        }
+        game_.playerCount = m.count;
+        game_.ownSlot = m.ownIndex;
+        for (int i = 0; i < kMaxPlayers; ++i) {
+            const PlayerRecord& r = m.players[size_t(i)];
+            tmultiplayer& p = game_.players[size_t(i)];
+            p.name = r.name;
+            p.present = 1;
+            p.computer = r.computer;
+            p.nation = r.nation, p.team = r.team, p.position = r.position;
+            p.sub2 = r.sub2, p.side = r.sub5, p.sub6 = r.sub6;
+            p.rowLocked = r.rowLocked, p.sub8 = r.sub8;
+            p.address = r.address;
+            p.id = r.id;
+            p.loaded = p.ready = p.lagging = 0;
+        }
+        playersVersion_.store(m.version);
     }
-    for (int i = 0; i < kMaxPlayers; ++i) {
-        const PlayerRecord& r = m.players[size_t(i)];
-        tmultiplayer& p = game_.players[size_t(i)];
-        p.name = r.name;
-        p.present = 1;
-        p.computer = r.computer;
-        p.nation = r.nation, p.team = r.team, p.position = r.position;
-        p.sub2 = r.sub2, p.side = r.sub5, p.sub6 = r.sub6;
-        p.rowLocked = r.rowLocked, p.sub8 = r.sub8;
-        p.address = r.address;
-        p.id = r.id;
-        p.loaded = p.ready = p.lagging = 0;
-    }
-    playersVersion_.store(m.version);
+    // The own slot gives the command ids their slot part.
+    TMutexLock t(tickLock_);
+    idBase_ = int32_t(uint32_t(m.ownIndex + 1) << 28);
 }
 
 void TMulti::OnLadderNames(const Frame& f) {

@@ -64,6 +64,7 @@ public:
     uint16_t BoundPort() const { return thread_.BoundPort(); }
     platform::ActivitySignal& Activity() { return thread_.Activity(); }
     uint32_t ClockSeen() const { return thread_.ClockSeen(); }
+    int64_t CpuTimeNs() { return thread_.CpuTimeNs(); }
 
     std::atomic<int32_t> bytesSent{0}, bytesReceived{0}, datagramsSent{0}, datagramsReceived{0};
 

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <poll.h>
+#include <pthread.h>
+#include <time.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -76,6 +78,16 @@ void DatagramThread::Stop() {
     clock_.RemoveWaiter(clockToken_);
     CloseFd(stopFd_), CloseFd(wakeFd_), CloseFd(clockFd_);
     socket_.Close();
+}
+
+int64_t DatagramThread::CpuTimeNs() {
+    clockid_t cid;
+    timespec ts{};
+    if (!thread_.joinable() || pthread_getcpuclockid(thread_.native_handle(), &cid) != 0 ||
+        clock_gettime(cid, &ts) != 0) {
+        return 0;
+    }
+    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
 void DatagramThread::Wake() {

@@ -56,6 +56,8 @@ public:
     uint16_t BoundPort() const { return socket_.BoundPort(); }
     // Notified after every handler call; tests wait on it.
     ActivitySignal& Activity() { return activity_; }
+    // CPU time the thread has used so far, in nanoseconds (0 when not running).
+    int64_t CpuTimeNs();
     // The clock reading at which the loop last went to wait with no timer due.
     uint32_t ClockSeen() const { return clockSeen_.load(); }
 

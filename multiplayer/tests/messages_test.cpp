@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -23,13 +24,21 @@ struct Fixture {
     int lengthByte; // payload offset of a length byte, -1 for none
 };
 
+// The fixtures written by make_fixtures.py: the committed ones, or a fresh
+// run of the script named by KORV_NET_FIXTURES.
+std::string FixtureFolder() {
+    const char* fresh = std::getenv("KORV_NET_FIXTURES");
+    return fresh != nullptr && *fresh != 0 ? fresh : KORV_TEST_DATA_DIR;
+}
+
 std::vector<Fixture> Fixtures() {
     std::vector<Fixture> out;
-    std::ifstream list(std::string(KORV_TEST_DATA_DIR) + "/fixtures.txt");
+    std::string folder = FixtureFolder();
+    std::ifstream list(folder + "/fixtures.txt");
     int kind = 0, offset = 0;
     std::string name;
     while (list >> kind >> name >> offset) {
-        out.push_back({kind, ReadFile(std::string(KORV_TEST_DATA_DIR) + "/" + name), offset});
+        out.push_back({kind, ReadFile(folder + "/" + name), offset});
     }
     return out;
 }
