@@ -45,7 +45,7 @@ const char* const korv_binary_dir = \"${CMAKE_BINARY_DIR}\";
     KORV_BINARY_DIR=korv_binary_dir)
   target_compile_options(korv_${name}_tests PRIVATE -include cmake/korv_test_dirs.h)
   gtest_discover_tests(korv_${name}_tests DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300 ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;KORV_HEADLESS=1")
+    PROPERTIES TIMEOUT 300 ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;KORV_HEADLESS=1;KORV_NET_LOOPBACK_ONLY=1")
 endfunction()
 
 function(korv_fuzz target source corpus)

@@ -28,6 +28,7 @@
 #include "graphics/layer.h"
 #include "graphics/picset.h"
 #include "media/media_install.h"
+#include "multiplayer/game_session.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
@@ -84,6 +85,7 @@ std::optional<int> RunCore(const std::vector<std::string>& args) {
     InstallDisplayHooks(args);
     InstallMedia({GameRegTree && GameRegTree->ReadBool("DisableSounds", false)});
     if (auto code = RunDataStartup(args)) return code;
+    multiplayer::CreateGameSession();
     // The game module's one-time set-up: the rules of the game, loaded once.
     LoadingStepHook(429, platform::Utf16ToCp1252(TextById(429)));
     LoadGameDefinitions();
@@ -154,6 +156,7 @@ int RunKorvFull(int argc, char** argv) {
     // The two shut-down stages: the display (after a crash only its mode)
     // and the logs, then what is still alive goes to the allocation logs.
     RunShutdownStage(crashText, {[normalEnd] { ShutdownWindow(normalEnd); }, [] { FlushDebugLogs(); }});
+    multiplayer::CloseGameSession();
     RunShutdownStage(crashText, {[] {
                                      // The pak unit's shut-down report: the bytes read and every archive
                                      // still open at this point (the data set-up closes its own at exit).

@@ -1,0 +1,221 @@
+// The game protocol: encoding and decoding each message kind against a
+// memcpy of its bytes, and the lockstep relay with 12 players on loopback.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <thread>
+
+#include "multiplayer/messages.h"
+#include "multiplayer/session.h"
+#include "platform/net_socket.h"
+
+using namespace korv;
+using namespace korv::multiplayer;
+
+namespace {
+
+struct KindCase {
+    const char* name;
+    std::function<void(tmultipacket&)> encode;
+    std::function<bool(const Frame&)> decode;
+};
+
+template <class M>
+KindCase Case(const char* name, M message) {
+    return {name, [message](tmultipacket& p) { Encode(p, message); },
+            [](const Frame& f) {
+                M m;
+                return Decode(f, m);
+            }};
+}
+
+std::vector<KindCase> Cases() {
+    std::vector<KindCase> out;
+    ServerInfo info;
+    info.hostName = "Host";
+    info.modName = "mod";
+    out.push_back({"server_info", [info](tmultipacket& p) { Encode(p, kServerInfo, info); },
+                   [](const Frame& f) {
+                       ServerInfo m;
+                       return Decode(f, m);
+                   }});
+    JoinRequest join;
+    join.name = "Player";
+    join.password = "pass";
+    out.push_back(Case("join", join));
+    out.push_back(Case("join_result", JoinResult{}));
+    out.push_back(Case("keep_alive", KeepAlive{}));
+    out.push_back(Case("status", Status{}));
+    out.push_back(Case("names", Names{"A\rB\rC\r"}));
+    PlayersList players;
+    players.count = 12;
+    for (auto& r : players.players) {
+        r.name = "Someone";
+    }
+    out.push_back(Case("players", players));
+    Options options;
+    options.map = "missions_multiplayer\\map";
+    out.push_back(Case("options", options));
+    out.push_back(Case("ladder_names", LadderNames{}));
+    out.push_back(Case("player_settings", PlayerSettings{}));
+    out.push_back(Case("server_message", ServerMessage{3, {0, 1, "[Someone]  hello there"}}));
+    out.push_back(Case("status_broadcast", StatusBroadcast{4, {}}));
+    TickBatch batch;
+    for (int i = 0; i < 5; ++i) {
+        batch.ticks.push_back({false, std::string(60, 'c'), 1 << 28 | i, i});
+    }
+    out.push_back(Case("tick_batch", batch));
+    out.push_back(Case("command", Command{1 << 28 | 1, 5, "MOVE 10 20 30 40"}));
+    out.push_back(Case("setting_change", SettingChange{17, 1, 0, 0, -1, "1;2;3;4;5;6;7;8;9;10;11;12;13;14"}));
+    out.push_back(Case("chat", Chat{0, "0123\x01[Someone]  hello"}));
+    out.push_back(Case("candidate_announce", CandidateAnnounce{1, 2, 3}));
+    out.push_back(Case("candidate_reply", CandidateReply{1, 2, 3}));
+    out.push_back({"int32", [](tmultipacket& p) { EncodeInt32(p, kTickResendRequest, 7); },
+                   [](const Frame& f) {
+                       int32_t v;
+                       return DecodeInt32(f, v);
+                   }});
+    out.push_back({"empty", [](tmultipacket& p) { EncodeEmpty(p, kLanQuery); },
+                   [](const Frame& f) { return DecodeEmpty(f); }});
+    return out;
+}
+
+Frame FrameOf(const tmultipacket& p) {
+    return Frame{PacketKind(p), PacketPayload(p), PacketLength(p)};
+}
+
+void BM_Encode(benchmark::State& state, KindCase c) {
+    tmultipacket p{};
+    for (auto _ : state) {
+        c.encode(p);
+        benchmark::DoNotOptimize(p.data);
+    }
+}
+
+void BM_Decode(benchmark::State& state, KindCase c) {
+    tmultipacket p{};
+    c.encode(p);
+    SealPacket(p);
+    Frame f = FrameOf(p);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(c.decode(f));
+    }
+}
+
+// The reference: copying the same bytes.
+void BM_Memcpy(benchmark::State& state, KindCase c) {
+    tmultipacket p{};
+    c.encode(p);
+    SealPacket(p);
+    int32_t n = PacketLength(p);
+    uint8_t out[600];
+    for (auto _ : state) {
+        std::memcpy(out, PacketPayload(p), size_t(n));
+        benchmark::DoNotOptimize(out);
+    }
+    state.counters["bytes"] = double(n);
+}
+
+const bool registered = [] {
+    for (const KindCase& c : Cases()) {
+        benchmark::RegisterBenchmark((std::string("BM_Encode/") + c.name).c_str(), BM_Encode, c);
+        benchmark::RegisterBenchmark((std::string("BM_Decode/") + c.name).c_str(), BM_Decode, c);
+        benchmark::RegisterBenchmark((std::string("BM_Memcpy/") + c.name).c_str(), BM_Memcpy, c);
+    }
+    return true;
+}();
+
+// Twelve players on loopback with the server at speed 1000 (5 ms batches).
+// Every player queues a 40-character command each batch, and the test's
+// "game" takes every session's commands as they arrive. Reports the ticks per
+// second the players receive (target 1000, one tick per ms; at speed 35 a
+// tick lasts 28.6 ms) and the server's CPU time per tick.
+void BM_Relay12Players(benchmark::State& state) {
+    platform::SetLoopbackOnly(true);
+    NetSettings settings;
+    settings.bindIpv4 = platform::kLoopbackIpv4;
+    settings.serverPort = 0;
+    platform::SystemMsClock& clock = platform::SystemClock();
+    std::vector<std::unique_ptr<TMulti>> sessions;
+    for (int i = 0; i < 12; ++i) {
+        sessions.push_back(std::make_unique<TMulti>(clock, settings));
+        sessions.back()->SetPlayerName(std::string("P").append(std::to_string(i)));
+        sessions.back()->OpenNetwork();
+    }
+    TMulti& host = *sessions[0];
+    host.HostGame();
+    NetAddress server = host.HostedServer()->OwnAddress();
+    for (int i = 1; i < 12; ++i) {
+        sessions[size_t(i)]->Join(server);
+    }
+    auto all = [&](auto pred) {
+        for (auto& s : sessions) {
+            if (!pred(*s)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    auto until = [&](auto pred) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!pred() && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return pred();
+    };
+    bool started = until([&] {
+        for (auto& s : sessions) {
+            s->SetShownPlayersVersion(s->PlayersVersionApplied());
+        }
+        host.StartGame(1);
+        return all([](TMulti& s) { return s.Game().playerCount == 12 && s.SessionState() == kStateRunning; });
+    });
+    if (!started) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    tmultipacket step{};
+    for (int i = 0; i < 10; ++i) { // +100 ticks per second each
+        EncodeByte(step, kSpeedStep, 10);
+        host.Client()->SendPacket(server, step);
+    }
+    until([&] { return host.MsPerTick() == 1; });
+    auto drain = [&] {
+        for (auto& s : sessions) {
+            s->WithTickLists([](TTickList& c, TTickHist&, TTickList&) { c.Clear(); });
+        }
+    };
+    TSockThread& serverThread = host.HostedServer()->Thread();
+    for (auto _ : state) {
+        int32_t tick0 = host.LastTickReceived();
+        int64_t cpu0 = serverThread.CpuTimeNs();
+        auto t0 = std::chrono::steady_clock::now();
+        auto end = t0 + std::chrono::seconds(2);
+        while (std::chrono::steady_clock::now() < end) {
+            for (auto& s : sessions) {
+                s->QueueCommand(std::string(40, 'm'));
+            }
+            drain();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        int32_t ticks = host.LastTickReceived() - tick0;
+        double cpu = double(serverThread.CpuTimeNs() - cpu0);
+        state.counters["ticks_per_s"] = ticks / seconds;
+        state.counters["server_cpu_us_per_tick"] = ticks > 0 ? cpu / 1000.0 / ticks : 0;
+        state.counters["tick_budget_us"] = 1000;
+        int32_t min = host.LastTickReceived();
+        for (auto& s : sessions) {
+            min = std::min(min, s->LastTickReceived());
+        }
+        state.counters["slowest_player_lag_ticks"] = host.LastTickReceived() - min;
+    }
+    for (auto it = sessions.rbegin(); it != sessions.rend(); ++it) {
+        (*it)->CloseNetwork();
+    }
+}
+BENCHMARK(BM_Relay12Players)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

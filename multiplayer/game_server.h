@@ -1,0 +1,32 @@
+#pragma once
+// The hosted game server: the server logic on its own socket thread on the
+// fixed server port with a 150 ms timer.
+#include "multiplayer/server.h"
+
+#include <memory>
+
+namespace korv::multiplayer {
+
+class TGameServer {
+public:
+    TGameServer(platform::MsClock& clock, const NetSettings& settings, ServerIdentity identity,
+                ServerHooks* hooks = nullptr);
+    ~TGameServer() { Stop(); }
+
+    // Binds the server port and starts; false when it cannot be bound.
+    bool Start();
+    // Announces the host's quit when a game with other players runs, then
+    // ends the thread.
+    void Stop();
+    // The address under which this machine reaches the server.
+    NetAddress OwnAddress() const { return thread_.OwnAddress(); }
+    TSockThread& Thread() { return thread_; }
+    // Read only while the thread is not running, or from the thread itself.
+    TServer& Server() { return server_; }
+
+private:
+    TServer server_;
+    TSockThread thread_;
+};
+
+} // namespace korv::multiplayer

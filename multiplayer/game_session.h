@@ -1,0 +1,26 @@
+#pragma once
+// The program's own multiplayer session: created at start, closed at
+// shut-down. Its socket settings come from korv.ini, section [Network]:
+// BindAddress (0.0.0.0), ServerPort (27963), BroadcastAddress (255.255.255.255).
+#include "multiplayer/session.h"
+
+#include <string>
+
+namespace korv {
+class TIniFile;
+}
+
+namespace korv::multiplayer {
+
+// The settings of an ini file; a value that is not a dotted address or a
+// port 1..65535 keeps its default.
+NetSettings ReadNetSettings(const TIniFile& ini);
+
+// Creates the session with the settings of the game folder's korv.ini.
+void CreateGameSession();
+// Closes the network when it is open and frees the session.
+void CloseGameSession();
+// The session; null before CreateGameSession and after CloseGameSession.
+TMulti* GameSession();
+
+} // namespace korv::multiplayer

@@ -1,0 +1,758 @@
+#include "multiplayer/server.h"
+
+#include "core/random.h"
+#include "multiplayer/address_text.h"
+
+#include <algorithm>
+
+namespace korv::multiplayer {
+
+namespace {
+
+constexpr uint32_t kLobbyTimeoutMs = 5000;
+constexpr uint32_t kDropSilentMs = 10000;
+
+// Host-only setting sub-kinds: 4, 10, 11, 12, 13, 14, 16.
+bool GuestMayUse(uint8_t subKind) {
+    return subKind <= 3 || (subKind >= 5 && subKind <= 9) || subKind == 15 || subKind == 17 || subKind == 18;
+}
+
+bool IsByte(int32_t v) { return v >= 0 && v <= 255; }
+
+} // namespace
+
+std::array<uint8_t, 14> ParseAvatarText(const std::string& text) {
+    std::array<uint8_t, 14> out;
+    out.fill(0xFF);
+    size_t at = 0;
+    for (size_t i = 0; i < out.size() && at <= text.size(); ++i) {
+        size_t end = text.find(';', at);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        std::string_view item(text.data() + at, end - at);
+        if (item.empty() || item.size() > 3 ||
+            !std::all_of(item.begin(), item.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            break;
+        }
+        int v = 0;
+        for (char c : item) {
+            v = v * 10 + (c - '0');
+        }
+        if (v > 255) {
+            break;
+        }
+        out[i] = uint8_t(v);
+        at = end + 1;
+    }
+    return out;
+}
+
+TServer::TServer(TNetPort& port, platform::MsClock& clock, ServerIdentity identity, ServerHooks* hooks)
+    : port_(port), clock_(clock), identity_(std::move(identity)), hooks_(hooks), history_(kHistorySize, "TickHist") {}
+
+void TServer::DoStart() {
+    clients_.clear();
+    computers_.clear();
+    history_.Clear();
+    firstTick_ = nextTick_ = 0;
+    // The game identity is a fresh draw of the network thread's own generator.
+    gameId_ = int32_t(uint32_t(ThreadRandom(0x10000)) << 16 | uint32_t(ThreadRandom(0x10000)));
+    optionsVersion_ = 1;
+    state_ = kStateLobby;
+}
+
+void TServer::DoStop() {
+    if (quitOnStop_.load() && state_ == kStateRunning && ActiveCount() > 1) {
+        AnnounceHostQuit();
+    }
+    if (state_ == kStateLobby) {
+        for (int round = 0; round < 4; ++round) {
+            if (round > 0) {
+                clock_.Pause(100);
+            }
+            for (const TClientInfo& c : clients_) {
+                SendNotMember(c.address);
+            }
+        }
+    }
+    history_.Clear();
+    clients_.clear();
+    computers_.clear();
+}
+
+int32_t TServer::ActiveCount() const {
+    int32_t n = int32_t(computers_.size());
+    for (const TClientInfo& c : clients_) {
+        n += c.active;
+    }
+    return n;
+}
+
+int32_t TServer::ClientIndex(const NetAddress& a) const {
+    for (size_t i = 0; i < clients_.size(); ++i) {
+        if (!clients_[i].address.IsNone() && clients_[i].address == a) {
+            return int32_t(i);
+        }
+    }
+    return -1;
+}
+
+TClientInfo* TServer::FindById(int32_t id, bool& computer, size_t& index) {
+    for (size_t i = 0; i < clients_.size(); ++i) {
+        if (clients_[i].id == id) {
+            computer = false, index = i;
+            return &clients_[i];
+        }
+    }
+    for (size_t i = 0; i < computers_.size(); ++i) {
+        if (computers_[i].id == id) {
+            computer = true, index = i;
+            return &computers_[i];
+        }
+    }
+    return nullptr;
+}
+
+int32_t TServer::FirstFreePosition(int32_t team) const {
+    for (int32_t pos = 0;; ++pos) {
+        auto holds = [&](const TClientInfo& c) { return c.team == team && c.position == pos; };
+        if (std::none_of(clients_.begin(), clients_.end(), holds) &&
+            std::none_of(computers_.begin(), computers_.end(), holds)) {
+            return pos;
+        }
+    }
+}
+
+void TServer::DoReceive(const NetAddress& from, const uint8_t* data, int32_t length) {
+    Frame f;
+    if (!OpenDatagram(data, length, f)) {
+        return;
+    }
+    sender_ = from;
+    current_ = -1;
+    switch (f.kind) {
+    case kLanQuery:
+        if (DecodeEmpty(f)) {
+            SendServerInfo(kServerInfo);
+        }
+        return;
+    case kInfoQuery:
+        if (DecodeEmpty(f)) {
+            SendServerInfo(kInfoReply);
+        }
+        return;
+    case kJoin: HandleJoin(f); return;
+    case kNamesQuery:
+        if (DecodeEmpty(f)) {
+            SendNames();
+        }
+        return;
+    default: break;
+    }
+    current_ = ClientIndex(from);
+    if (current_ < 0) {
+        SendNotMember(from);
+        return;
+    }
+    clients_[size_t(current_)].lastHeard = clock_.Now();
+    switch (state_) {
+    case kStateLobby:
+        switch (f.kind) {
+        case kPlayersRequest:
+            if (DecodeEmpty(f)) {
+                SendPlayers(clients_[size_t(current_)]);
+            }
+            break;
+        case kOptionsRequest:
+            if (DecodeEmpty(f)) {
+                SendOptions(clients_[size_t(current_)]);
+            }
+            break;
+        case kStart: HandleStart(f); break;
+        case kSettingChange: HandleSetting(f); break;
+        case kLadderNamesRequest:
+            if (DecodeEmpty(f)) {
+                SendLadderNames(clients_[size_t(current_)]);
+            }
+            break;
+        case kPlayerSettingsRequest:
+            if (DecodeEmpty(f)) {
+                SendPlayerSettings(clients_[size_t(current_)]);
+            }
+            break;
+        default: break;
+        }
+        break;
+    case kStateRunning:
+        switch (f.kind) {
+        case kTickResendRequest: HandleTickResend(f); break;
+        case kCommand: HandleCommand(f); break;
+        case kSpeedStep: HandleSpeedStep(f); break;
+        default: break;
+        }
+        break;
+    default: break;
+    }
+    if (state_ == kStateHostChange || current_ < 0) {
+        return;
+    }
+    switch (f.kind) {
+    case kKeepAlive: HandleKeepAlive(f); break;
+    case kMessageResendRequest: HandleResendMessages(f); break;
+    case kLeave:
+        if (DecodeEmpty(f)) {
+            HandleLeave();
+        }
+        break;
+    case kDropUnresponsive: HandleDrop(f); break;
+    case kChat: HandleChat(f); break;
+    default: break;
+    }
+}
+
+void TServer::DoTimer() {
+    switch (state_) {
+    case kStateLobby: LobbyTimer(); break;
+    case kStateLoading: LoadingTimer(); break;
+    case kStateRunning: RunningTimer(); break;
+    default: break;
+    }
+}
+
+void TServer::SendServerInfo(uint8_t kind) {
+    ServerInfo m;
+    bool lobby = state_ == kStateLobby;
+    m.players = uint8_t(lobby ? ListCount() : ActiveCount());
+    m.capacity = uint8_t(lobby ? kMaxPlayers : ListCount());
+    m.hostName = identity_.hostName;
+    if (m.hostName.empty() && !clients_.empty()) {
+        m.hostName = clients_[0].name;
+    }
+    m.gameId = gameId_;
+    m.hasPassword = identity_.password.empty() ? 0 : 1;
+    m.modName = identity_.modName;
+    m.modVersion = identity_.modVersionText;
+    Encode(out_, kind, m);
+    Send(sender_, out_);
+}
+
+void TServer::HandleJoin(const Frame& f) {
+    JoinRequest req;
+    if (!Decode(f, req)) {
+        return;
+    }
+    // The host's own client always comes first: before it, nobody is answered.
+    if (clients_.empty() && !req.host) {
+        return;
+    }
+    JoinResult answer;
+    if (state_ == kStateLobby && ClientIndex(sender_) >= 0) {
+        answer.result = kJoinAccepted;
+        Encode(out_, answer);
+        Send(sender_, out_);
+        return;
+    }
+    if (req.protocol != kProtocolVersion) {
+        answer.result = kJoinProtocol;
+    } else if (req.modName != identity_.modName) {
+        answer.result = kJoinOtherMod;
+        answer.modName = identity_.modName;
+    } else if (req.modVersion != identity_.modVersion) {
+        answer.result = kJoinModVersion;
+    } else if (req.modChecksum != identity_.modChecksum) {
+        answer.result = kJoinModChecksum;
+    } else if (state_ != kStateLobby) {
+        answer.result = kJoinNotInLobby;
+    } else if (ListCount() >= kMaxPlayers) {
+        answer.result = kJoinFull;
+    } else if (locked_) {
+        answer.result = kJoinLocked;
+    } else if (req.password != identity_.password.substr(0, 25)) {
+        answer.result = kJoinPassword;
+    } else {
+        TClientInfo c;
+        c.address = sender_;
+        c.publicAddress = sender_;
+        c.addressText = AddressText(sender_, false);
+        c.lastHeard = clock_.Now();
+        c.name = req.name;
+        c.id = int16_t(++nextPlayerId_);
+        c.team = 0;
+        c.position = uint8_t(FirstFreePosition(0));
+        clients_.push_back(std::move(c));
+        if (clients_.size() > 1 && clients_[0].address.IsIp() && req.server.IsIp()) {
+            // Other players reach the host at the address this player used.
+            std::copy(req.server.bytes + 4, req.server.bytes + 8, clients_[0].publicAddress.bytes + 4);
+        }
+        Announce(kMsgJoined, req.name, 0);
+        ++playersVersion_;
+        answer.result = kJoinAccepted;
+    }
+    Encode(out_, answer);
+    Send(sender_, out_);
+}
+
+void TServer::SendNames() {
+    std::string text;
+    for (const TClientInfo& c : clients_) {
+        text += c.name;
+        text += '\r';
+    }
+    Names m;
+    m.text = text.substr(0, 255);
+    Encode(out_, m);
+    Send(sender_, out_);
+}
+
+void TServer::SendNotMember(const NetAddress& to) {
+    Status s;
+    Encode(out_, s);
+    Send(to, out_);
+}
+
+void TServer::SendStatus(const TClientInfo& c) {
+    Status s;
+    s.member = 1;
+    s.state = state_;
+    s.playersVersion = playersVersion_;
+    s.optionsVersion = optionsVersion_;
+    s.msPerTick = port_.TimerInterval() / 5;
+    int32_t i = 0;
+    for (const TClientInfo& x : clients_) {
+        if (x.active) {
+            s.activeMask = uint16_t(s.activeMask | (1u << i));
+        }
+        ++i;
+    }
+    for (size_t k = 0; k < computers_.size() && i < kMaxPlayers; ++k, ++i) {
+        s.activeMask = uint16_t(s.activeMask | (1u << i));
+    }
+    s.settingAck = c.lastSetting;
+    s.messagesQueued = int32_t(c.messages.size());
+    s.chatAccepted = c.chatAccepted;
+    s.paused = paused_ ? 1 : 0;
+    Encode(out_, s);
+    Send(c.address, out_);
+}
+
+void TServer::SendPlayers(const TClientInfo& to) {
+    PlayersList m;
+    m.version = playersVersion_;
+    m.count = uint8_t(ListCount());
+    size_t i = 0;
+    auto put = [&](const TClientInfo& c) {
+        if (i >= m.players.size()) {
+            return;
+        }
+        PlayerRecord& r = m.players[i++];
+        r.address = c.computer ? NetAddress{} : c.publicAddress;
+        r.name = c.name;
+        r.id = c.id;
+        r.nation = c.nation, r.team = c.team, r.position = c.position;
+        r.sub2 = c.sub2, r.sub5 = c.sub5, r.sub6 = c.sub6;
+        r.rowLocked = c.rowLocked, r.sub8 = c.sub8, r.computer = c.computer;
+    };
+    for (size_t k = 0; k < clients_.size(); ++k) {
+        if (&clients_[k] == &to) {
+            m.ownIndex = uint8_t(k);
+        }
+        put(clients_[k]);
+    }
+    for (const TClientInfo& c : computers_) {
+        put(c);
+    }
+    Encode(out_, m);
+    Send(to.address, out_);
+}
+
+void TServer::SendOptions(const TClientInfo& to) {
+    Options m;
+    m.version = optionsVersion_;
+    m.map = map_.substr(0, 128);
+    m.gameId = gameId_;
+    m.locked = locked_;
+    for (size_t i = 0; i < 30; ++i) {
+        m.options[i] = int8_t(options_[i]);
+    }
+    for (size_t t = 1; t <= 8; ++t) {
+        m.teamLocations[t - 1] = teamLocations_[t];
+    }
+    m.ladder = ladder_;
+    Encode(out_, m);
+    Send(to.address, out_);
+}
+
+void TServer::SendLadderNames(const TClientInfo& to) {
+    LadderNames m;
+    m.version = playersVersion_;
+    size_t i = 0;
+    for (const auto* list : {&clients_, &computers_}) {
+        for (const TClientInfo& c : *list) {
+            if (i < size_t(kMaxPlayers)) {
+                m.names[i] = c.ladderName;
+                m.users[i] = c.ladderUser;
+                ++i;
+            }
+        }
+    }
+    Encode(out_, m);
+    Send(to.address, out_);
+}
+
+void TServer::SendPlayerSettings(const TClientInfo& to) {
+    PlayerSettings m;
+    m.version = playersVersion_;
+    size_t i = 0;
+    for (const auto* list : {&clients_, &computers_}) {
+        for (const TClientInfo& c : *list) {
+            if (i < size_t(kMaxPlayers)) {
+                m.slots[i].avatar = c.avatar;
+                m.slots[i].sex = c.sex;
+                m.slots[i].spectator = c.spectator;
+                ++i;
+            }
+        }
+    }
+    Encode(out_, m);
+    Send(to.address, out_);
+}
+
+void TServer::HandleKeepAlive(const Frame& f) {
+    KeepAlive k;
+    if (!Decode(f, k)) {
+        return;
+    }
+    TClientInfo& c = clients_[size_t(current_)];
+    c.playersVersion = k.playersVersion;
+    c.optionsVersion = k.optionsVersion;
+    c.shownPlayersVersion = k.shownPlayersVersion;
+    c.loaded = k.loaded;
+    c.ready = k.ready;
+    c.backlog = k.backlog;
+    if (k.hostChange) {
+        c.quitAcknowledged = 1;
+    }
+    SendStatus(c);
+}
+
+void TServer::HandleResendMessages(const Frame& f) {
+    int32_t from = 0;
+    if (!DecodeInt32(f, from) || from < 0) {
+        return;
+    }
+    TClientInfo& c = clients_[size_t(current_)];
+    for (size_t i = size_t(from); i < c.messages.size(); ++i) {
+        ServerMessage m;
+        m.index = int32_t(i);
+        m.message = c.messages[i];
+        Encode(out_, m);
+        Send(c.address, out_);
+    }
+}
+
+void TServer::RemoveClient(size_t index) {
+    clients_.erase(clients_.begin() + std::ptrdiff_t(index));
+    if (current_ == int32_t(index)) {
+        current_ = -1;
+    } else if (current_ > int32_t(index)) {
+        --current_;
+    }
+}
+
+void TServer::DropClient(TClientInfo& c, uint8_t messageKind) {
+    Announce(messageKind, c.name, 0);
+    c.active = 0;
+    c.dropped = 1;
+    c.address = NetAddress{};
+}
+
+void TServer::HandleLeave() {
+    NetAddress who = sender_;
+    if (state_ == kStateLobby) {
+        Announce(kMsgLeft, clients_[size_t(current_)].name, 0);
+        RemoveClient(size_t(current_));
+        ++playersVersion_;
+    } else if (state_ == kStateRunning) {
+        DropClient(clients_[size_t(current_)], kMsgLeft);
+    }
+    SendNotMember(who);
+}
+
+void TServer::HandleDrop(const Frame& f) {
+    uint8_t seen = 0;
+    if (!DecodeByte(f, seen) || seen != state_) {
+        return;
+    }
+    uint32_t now = clock_.Now();
+    for (TClientInfo& c : clients_) {
+        if (c.dropped) {
+            continue;
+        }
+        bool drop = (state_ == kStateTeamSelection && !c.ready) || (state_ == kStateLoading && !c.loaded) ||
+                    (state_ == kStateRunning && now - c.lastHeard > kDropSilentMs);
+        if (drop) {
+            DropClient(c, kMsgDropped);
+        }
+    }
+}
+
+void TServer::LobbyTimer() {
+    uint32_t now = clock_.Now();
+    for (size_t i = 0; i < clients_.size();) {
+        if (now - clients_[i].lastHeard > kLobbyTimeoutMs) {
+            std::string name = clients_[i].name;
+            RemoveClient(i);
+            ++playersVersion_;
+            Announce(kMsgTimedOut, name, 0);
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+}
+
+void TServer::Announce(uint8_t kind, const std::string& text, int32_t sender) {
+    std::string t = text.substr(0, 127);
+    std::string recipients;
+    bool separated = false;
+    size_t sep = t.find('\x01');
+    if (sep != std::string::npos) {
+        recipients = t.substr(0, sep);
+        t = t.substr(sep + 1);
+        separated = true;
+    }
+    MessageRecord record;
+    record.kind = kind;
+    record.sender = kind == kMsgChat ? sender : 0;
+    record.text = t;
+    for (size_t i = 0; i < clients_.size(); ++i) {
+        if (kind == kMsgChat && (!separated || recipients.find(char('0' + i)) == std::string::npos)) {
+            continue;
+        }
+        TClientInfo& c = clients_[i];
+        c.messages.push_back(record);
+        ServerMessage m;
+        m.index = int32_t(c.messages.size()) - 1;
+        m.message = record;
+        Encode(out_, m);
+        if (!c.address.IsNone()) {
+            Send(c.address, out_);
+        }
+    }
+}
+
+void TServer::AnnounceHostQuit() {
+    for (const TClientInfo& c : clients_) {
+        if (!c.address.IsNone()) {
+            EncodeEmpty(out_, kHostQuits);
+            Send(c.address, out_);
+        }
+    }
+}
+
+void TServer::HandleChat(const Frame& f) {
+    Chat m;
+    if (!Decode(f, m)) {
+        return;
+    }
+    TClientInfo& c = clients_[size_t(current_)];
+    if (m.sequence != c.chatAccepted) {
+        return;
+    }
+    ++c.chatAccepted;
+    if (m.text == "#PAUSE#" || m.text == "#UNPAUSE#") {
+        bool pause = m.text == "#PAUSE#";
+        if (pause != paused_) {
+            paused_ = pause;
+            for (const TClientInfo& x : clients_) {
+                if (!x.address.IsNone()) {
+                    EncodeByte(out_, kPauseState, paused_ ? 1 : 0);
+                    Send(x.address, out_);
+                }
+            }
+        }
+        return;
+    }
+    Announce(kMsgChat, m.text, current_);
+}
+
+void TServer::HandleSetting(const Frame& f) {
+    SettingChange s;
+    if (!Decode(f, s)) {
+        return;
+    }
+    TClientInfo& me = clients_[size_t(current_)];
+    if (s.sequence != me.lastSetting + 1) {
+        return;
+    }
+    me.lastSetting = s.sequence;
+    bool host = current_ == 0;
+    if (!host && !GuestMayUse(s.subKind)) {
+        return;
+    }
+    bool players = false, options = false;
+    TClientInfo* subject = &me; // whose team and position decide the shared side
+    auto setByte = [&](uint8_t& field, int32_t v) {
+        if (IsByte(v) && field != uint8_t(v)) {
+            field = uint8_t(v);
+            players = true;
+        }
+    };
+    switch (s.subKind) {
+    case 0:
+        if (me.name != s.text.substr(0, 20)) {
+            me.name = s.text.substr(0, 20);
+            players = true;
+        }
+        break;
+    case 1: setByte(me.nation, s.a); break;
+    case 2: setByte(me.sub2, s.a); break;
+    case 3: {
+        // A guest always moves itself; the host may move any player by id.
+        TClientInfo* who = &me;
+        if (host && s.target != 0 && s.target != -1) {
+            bool computer = false;
+            size_t index = 0;
+            who = FindById(s.target, computer, index);
+        }
+        if (who == nullptr || s.a < 0 || s.a > 8) {
+            break;
+        }
+        int32_t pos = s.b == -1 || s.b == 0xFF ? -1 : s.b;
+        if (pos < -1 || pos >= kMaxPlayers) {
+            break;
+        }
+        if (pos == -1) {
+            pos = FirstFreePosition(s.a);
+        }
+        if (who->team != s.a || who->position != pos) {
+            who->team = uint8_t(s.a);
+            who->position = uint8_t(pos);
+            players = true;
+        }
+        subject = who;
+        break;
+    }
+    case 5: setByte(me.sub5, s.a); break;
+    case 6: setByte(me.sub6, s.a); break;
+    case 7: setByte(me.rowLocked, s.a); break;
+    case 8: setByte(me.sub8, s.a); break;
+    case 9:
+        if (s.a >= 1 && s.a <= 8 && IsByte(s.b) && teamLocations_[size_t(s.a)] != uint8_t(s.b)) {
+            teamLocations_[size_t(s.a)] = uint8_t(s.b);
+            for (TClientInfo& c : clients_) {
+                if (c.team == s.a) {
+                    c.sub2 = 0;
+                    c.nation = 1;
+                }
+            }
+            players = options = true;
+        }
+        break;
+    case 10:
+        if (map_ != s.text) {
+            map_ = s.text;
+            for (size_t i = 0; i < clients_.size(); ++i) {
+                clients_[i].team = 0;
+                clients_[i].position = uint8_t(i);
+                clients_[i].sub2 = 0;
+            }
+            players = options = true;
+        }
+        break;
+    case 11:
+        if (s.a >= 0 && s.a < 30 && s.b >= -128 && s.b <= 127 && options_[size_t(s.a)] != s.b) {
+            options_[size_t(s.a)] = s.b;
+            options = true;
+            players = s.a == 27 || s.a == 28;
+        }
+        break;
+    case 12:
+        if (IsByte(s.a) && locked_ != uint8_t(s.a)) {
+            locked_ = uint8_t(s.a);
+            options = true;
+        }
+        break;
+    case 13: {
+        bool computer = false;
+        size_t index = 0;
+        TClientInfo* who = FindById(s.a, computer, index);
+        if (who == nullptr || (!computer && index == 0)) {
+            break; // the host does not remove itself
+        }
+        if (computer) {
+            computers_.erase(computers_.begin() + std::ptrdiff_t(index));
+        } else {
+            std::string name = who->name;
+            Announce(kMsgRemoved, name, 0);
+            RemoveClient(index);
+        }
+        players = true;
+        break;
+    }
+    case 14:
+        if (s.a >= 0 && s.a <= 8 && ListCount() < kMaxPlayers) {
+            TClientInfo c;
+            c.computer = 1;
+            c.rowLocked = 1;
+            c.sub8 = 1;
+            c.team = uint8_t(s.a);
+            c.position = uint8_t(FirstFreePosition(0));
+            c.name = std::string("COMP").append(std::to_string(computers_.size()));
+            c.id = int16_t(++nextPlayerId_);
+            computers_.push_back(std::move(c));
+            players = true;
+        }
+        break;
+    case 15:
+        if (me.ladderName != s.text.substr(0, 32) || me.ladderUser != s.a) {
+            me.ladderName = s.text.substr(0, 32);
+            me.ladderUser = s.a;
+            players = true;
+        }
+        break;
+    case 16:
+        if (IsByte(s.a) && ladder_ != uint8_t(s.a)) {
+            ladder_ = uint8_t(s.a);
+            options = true;
+        }
+        break;
+    case 17:
+        me.avatar = ParseAvatarText(s.text);
+        me.sex = uint8_t(s.a);
+        players = true;
+        break;
+    case 18: setByte(me.spectator, s.a); break;
+    default: break;
+    }
+    if (options) {
+        ++optionsVersion_;
+    }
+    if (players) {
+        ++playersVersion_;
+    }
+    if (current_ < 0) {
+        return; // the sender is gone
+    }
+    TClientInfo& sender = clients_[size_t(current_)];
+    if (options) {
+        SendOptions(sender);
+    }
+    if (players) {
+        bool takeOthers = s.subKind == 3 && s.target == -1;
+        for (TClientInfo& c : clients_) {
+            if (&c == subject || c.team != subject->team || c.position != subject->position) {
+                continue;
+            }
+            TClientInfo& from = takeOthers ? c : *subject;
+            TClientInfo& to = takeOthers ? *subject : c;
+            to.nation = from.nation, to.sub2 = from.sub2, to.sub5 = from.sub5, to.sub6 = from.sub6;
+        }
+        SendPlayers(sender);
+        SendLadderNames(sender);
+        SendPlayerSettings(sender);
+    }
+}
+
+} // namespace korv::multiplayer

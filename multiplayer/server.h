@@ -1,0 +1,174 @@
+#pragma once
+// The game server: a relay and referee that runs on its own socket thread in
+// the hosting program. It keeps the players and the lobby settings, admits
+// players, replicates every change, and once the game runs merges the
+// players' commands into ticks and sends every player the same ticks in
+// batches of five. It never runs the simulation.
+#include "core/ticklist.h"
+#include "multiplayer/messages.h"
+#include "multiplayer/sockthread.h"
+#include "platform/net_clock.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace korv::multiplayer {
+
+enum ServerState : uint8_t {
+    kStateClosing = 0, kStateLobby = 1, kStateTeamSelection = 2, kStateLoading = 3, kStateRunning = 4,
+    kStateHostChange = 6, kStateNotConnected = 5,
+};
+
+// The server's record of one player.
+struct TClientInfo {
+    uint8_t active = 1, dropped = 0;
+    std::string addressText;
+    NetAddress address, publicAddress;
+    uint32_t lastHeard = 0;
+    std::string name;
+    int16_t id = 0;
+    uint8_t nation = 0, team = 0, position = 0, sub2 = 0, sub5 = 0, sub6 = 0;
+    int32_t playersVersion = 0, optionsVersion = 0, shownPlayersVersion = 0;
+    uint8_t sub8 = 0, rowLocked = 0, computer = 0;
+    uint8_t loaded = 0, ready = 0;
+    int32_t lastCommand = 0, lastSetting = 0;
+    std::vector<MessageRecord> messages;
+    int32_t chatAccepted = 0;
+    uint8_t quitAcknowledged = 0;
+    int32_t backlog = 0;
+    std::string ladderName;
+    int32_t ladderUser = 0;
+    std::array<uint8_t, 14> avatar{};
+    uint8_t sex = 0, spectator = 0;
+};
+
+// What the server compares joiners against and reports to browsers.
+struct ServerIdentity {
+    std::string hostName; // the host's player name setting; may be empty
+    std::string password; // never logged or shown
+    std::string modName, modVersionText;
+    float modVersion = 0;
+    int32_t modChecksum = 0;
+};
+
+// Calls the server makes into other parts of the program.
+class ServerHooks {
+public:
+    virtual ~ServerHooks() = default;
+    // The game starts: the lobby chat client leaves its network.
+    virtual void LeaveChatNetwork() {}
+};
+
+class TServer final : public TSockHandler {
+public:
+    static constexpr int32_t kBatchIntervalMs = 150;
+    static constexpr int32_t kHistorySize = 2000;
+
+    TServer(TNetPort& port, platform::MsClock& clock, ServerIdentity identity, ServerHooks* hooks = nullptr);
+
+    void DoStart() override;
+    void DoReceive(const NetAddress& from, const uint8_t* data, int32_t length) override;
+    void DoTimer() override;
+    void DoStop() override;
+
+    // Appends a message to the lists of its receivers and sends it to each.
+    void Announce(uint8_t kind, const std::string& text, int32_t sender);
+    // Tells every client that the host quits (the server is about to close).
+    void AnnounceHostQuit();
+    // Set before the thread stops: a running game with other players then
+    // hears of the host's quit when the server ends.
+    void QuitOnStop() { quitOnStop_.store(true); }
+
+    // For the owner (before the thread starts or after it ends) and tests.
+    uint8_t State() const { return state_; }
+    const std::vector<TClientInfo>& Clients() const { return clients_; }
+    const std::vector<TClientInfo>& Computers() const { return computers_; }
+    int32_t PlayersVersion() const { return playersVersion_; }
+    int32_t OptionsVersion() const { return optionsVersion_; }
+    int32_t Speed() const { return speed_; }
+    int32_t NextTick() const { return nextTick_; }
+    int32_t FirstTick() const { return firstTick_; }
+    int32_t GameId() const { return gameId_; }
+    bool Paused() const { return paused_; }
+    bool Locked() const { return locked_; }
+    const std::string& Map() const { return map_; }
+    int32_t Option(int i) const { return options_[size_t(i)]; }
+    uint8_t TeamLocation(int team) const { return teamLocations_[size_t(team)]; }
+    uint8_t Ladder() const { return ladder_; }
+    TTickHist& History() { return history_; }
+    int32_t ActiveCount() const;
+
+private:
+    // Dispatch parts.
+    void SendServerInfo(uint8_t kind);
+    void HandleJoin(const Frame& f);
+    void SendNames();
+    void SendNotMember(const NetAddress& to);
+    void SendStatus(const TClientInfo& c);
+    void SendPlayers(const TClientInfo& c);
+    void SendOptions(const TClientInfo& c);
+    void SendLadderNames(const TClientInfo& c);
+    void SendPlayerSettings(const TClientInfo& c);
+    void HandleKeepAlive(const Frame& f);
+    void HandleLeave();
+    void HandleDrop(const Frame& f);
+    void HandleChat(const Frame& f);
+    void HandleSetting(const Frame& f);
+    void HandleResendMessages(const Frame& f);
+    void LobbyTimer();
+    // Relay parts.
+    void HandleStart(const Frame& f);
+    void HandleCommand(const Frame& f);
+    void HandleTickResend(const Frame& f);
+    void HandleSpeedStep(const Frame& f);
+    void LoadingTimer();
+    void RunningTimer();
+    void SendTicks(const TClientInfo& c, int32_t a, int32_t b);
+    void AppendHistory(int32_t id, int32_t time, const std::string& text);
+    void BroadcastFlags(uint8_t subKind, const std::array<uint8_t, kMaxPlayers>& flags);
+
+    // Helpers.
+    int32_t ClientIndex(const NetAddress& a) const;
+    TClientInfo* FindById(int32_t id, bool& computer, size_t& index);
+    int32_t FirstFreePosition(int32_t team) const;
+    int32_t ListCount() const { return int32_t(clients_.size() + computers_.size()); }
+    void RemoveClient(size_t index);
+    void DropClient(TClientInfo& c, uint8_t messageKind);
+    void Send(const NetAddress& to, tmultipacket& p) { port_.SendPacket(to, p); }
+
+    TNetPort& port_;
+    platform::MsClock& clock_;
+    ServerIdentity identity_;
+    ServerHooks* hooks_;
+
+    std::vector<TClientInfo> clients_, computers_;
+    TTickHist history_;
+    int32_t firstTick_ = 0, nextTick_ = 0;
+    uint8_t state_ = kStateLobby;
+    int32_t speed_ = 35;
+    uint8_t ladder_ = 0;
+    int32_t playersVersion_ = 0, optionsVersion_ = 1;
+    std::string map_;
+    int32_t gameId_ = 0;
+    uint8_t locked_ = 0;
+    NetAddress sender_;
+    int32_t current_ = -1; // list index of the sender, -1 when not a client
+    bool someoneLagged_ = false;
+    std::array<int32_t, 30> options_{};
+    std::array<uint8_t, 9> teamLocations_{}; // 1..8
+    int32_t nextPlayerId_ = 0;
+    bool paused_ = false;
+    std::atomic<bool> quitOnStop_{false};
+    tmultipacket out_{};
+};
+
+// Parses an avatar text: up to 14 items separated by ";"; the first item that
+// is not a decimal integer 0..255 ends the list, and every setting after the
+// list gets 0xFF.
+std::array<uint8_t, 14> ParseAvatarText(const std::string& text);
+
+} // namespace korv::multiplayer

@@ -1,0 +1,213 @@
+// The server once the host starts the game: the start gate, loading, and the
+// lockstep relay of commands in batches of five ticks.
+#include "multiplayer/server.h"
+
+#include <cmath>
+
+namespace korv::multiplayer {
+
+namespace {
+
+constexpr uint32_t kLagMs = 3000;
+constexpr int32_t kTicksPerBatch = 5;
+constexpr size_t kMergeBelow = 246;
+
+void PutI32(std::string& s, int32_t v) {
+    for (int i = 0; i < 4; ++i) {
+        s += char(uint8_t(uint32_t(v) >> (8 * i)));
+    }
+}
+
+} // namespace
+
+void TServer::HandleStart(const Frame& f) {
+    uint8_t mode = 0;
+    // Only the host starts the game.
+    if (!DecodeByte(f, mode) || current_ != 0) {
+        return;
+    }
+    bool confirmed = true;
+    for (TClientInfo& c : clients_) {
+        c.loaded = 0;
+        confirmed = confirmed && c.playersVersion == playersVersion_ && c.shownPlayersVersion == playersVersion_ &&
+                    c.optionsVersion == optionsVersion_;
+    }
+    if (!confirmed) {
+        return;
+    }
+    state_ = mode != 0 ? kStateRunning : kStateLoading;
+    speed_ = 35;
+    if (hooks_ != nullptr) {
+        hooks_->LeaveChatNetwork();
+    }
+}
+
+void TServer::BroadcastFlags(uint8_t subKind, const std::array<uint8_t, kMaxPlayers>& flags) {
+    StatusBroadcast m;
+    m.subKind = subKind;
+    m.flags = flags;
+    for (const TClientInfo& c : clients_) {
+        if (!c.address.IsNone()) {
+            Encode(out_, m);
+            Send(c.address, out_);
+        }
+    }
+}
+
+void TServer::LoadingTimer() {
+    std::array<uint8_t, kMaxPlayers> flags{};
+    bool all = true;
+    for (size_t i = 0; i < size_t(kMaxPlayers) && i < size_t(ListCount()); ++i) {
+        bool done = i >= clients_.size() || clients_[i].loaded || clients_[i].dropped;
+        flags[i] = done ? 1 : 0;
+        all = all && done;
+    }
+    BroadcastFlags(3, flags);
+    if (all) {
+        state_ = kStateRunning;
+    }
+}
+
+void TServer::RunningTimer() {
+    uint32_t now = clock_.Now();
+    std::array<uint8_t, kMaxPlayers> lagging{};
+    bool anyLag = false, anyBehind = false;
+    for (size_t i = 0; i < clients_.size(); ++i) {
+        const TClientInfo& c = clients_[i];
+        if (c.dropped) {
+            continue;
+        }
+        if (now - c.lastHeard >= kLagMs) {
+            if (i < lagging.size()) {
+                lagging[i] = 1;
+            }
+            anyLag = true;
+        }
+        if (c.backlog >= speed_ * 3 / 2) {
+            anyBehind = true;
+        }
+    }
+    if (anyLag || someoneLagged_) {
+        BroadcastFlags(4, lagging);
+    }
+    someoneLagged_ = anyLag;
+    if (anyLag || anyBehind || paused_) {
+        return;
+    }
+    while (firstTick_ + history_.Count() <= nextTick_ + kTicksPerBatch - 1) {
+        AppendHistory(0, 0, std::string());
+    }
+    for (const TClientInfo& c : clients_) {
+        if (!c.address.IsNone()) {
+            SendTicks(c, nextTick_, nextTick_ + kTicksPerBatch - 1);
+        }
+    }
+    nextTick_ += kTicksPerBatch;
+}
+
+void TServer::AppendHistory(int32_t id, int32_t time, const std::string& text) {
+    if (history_.Add(firstTick_ + history_.Count(), id, time, text)) {
+        ++firstTick_;
+    }
+}
+
+void TServer::SendTicks(const TClientInfo& c, int32_t a, int32_t b) {
+    if (a < firstTick_) {
+        a = firstTick_; // ticks older than the history are gone
+    }
+    while (a <= b) {
+        TickBatch batch;
+        batch.firstTick = a;
+        int32_t bytes = 0;
+        int32_t t = a;
+        for (; t <= b; ++t) {
+            ttickentry* e = history_.Get(t - firstTick_);
+            TickEntry entry;
+            entry.empty = e->textLength == 0;
+            if (!entry.empty) {
+                entry.text = e->Text();
+                entry.id = e->id;
+                entry.time = e->time;
+            }
+            int32_t size = TickEntryBytes(entry);
+            if (bytes + size > kBatchEntryBytes) {
+                break;
+            }
+            e->flag = 1;
+            bytes += size;
+            batch.ticks.push_back(std::move(entry));
+        }
+        if (t == a) {
+            break; // cannot happen: every entry fits a batch on its own
+        }
+        Encode(out_, batch);
+        Send(c.address, out_);
+        a = t;
+    }
+}
+
+void TServer::HandleCommand(const Frame& f) {
+    Command m;
+    if (!Decode(f, m)) {
+        return;
+    }
+    TClientInfo& c = clients_[size_t(current_)];
+    // The slot part names the sender; a command under another slot is refused,
+    // so the game always learns the true sender.
+    int32_t slot = int32_t(uint32_t(m.id) >> 28);
+    int32_t number = m.id & 0x0FFFFFFF;
+    // The byte 0x01 separates the commands of a tick: no command text holds it.
+    if (slot != current_ + 1 || number != c.lastCommand + 1 || m.text.find('\x01') != std::string::npos) {
+        return;
+    }
+    // A full history whose oldest tick has not been sent yet takes no new
+    // tick: the command is refused and its sender repeats it later.
+    bool needsEntry = history_.Count() == 0 || history_.Get(history_.Count() - 1)->flag != 0 ||
+                      size_t(history_.Get(history_.Count() - 1)->textLength) + m.text.size() >= kMergeBelow;
+    if (needsEntry && history_.Count() == history_.Capacity() && firstTick_ >= nextTick_) {
+        return;
+    }
+    c.lastCommand = number;
+    if (history_.Count() > 0) {
+        ttickentry* last = history_.Get(history_.Count() - 1);
+        if (last->flag == 0 && size_t(last->textLength) + m.text.size() < kMergeBelow) {
+            std::string text = last->Text();
+            if (text.empty()) {
+                last->id = m.id;
+                last->time = m.time;
+                text = m.text;
+            } else {
+                text += '\x01';
+                PutI32(text, m.id);
+                PutI32(text, m.time);
+                text += m.text;
+            }
+            last->SetText(text);
+            return;
+        }
+    }
+    AppendHistory(m.id, m.time, m.text);
+}
+
+void TServer::HandleTickResend(const Frame& f) {
+    int32_t requested = 0;
+    if (!DecodeInt32(f, requested) || history_.Count() == 0) {
+        return;
+    }
+    int64_t from = int64_t(requested) + 1;
+    if (from >= firstTick_ && from <= int64_t(nextTick_) - 1) {
+        SendTicks(clients_[size_t(current_)], int32_t(from), nextTick_ - 1);
+    }
+}
+
+void TServer::HandleSpeedStep(const Frame& f) {
+    uint8_t raw = 0;
+    if (!DecodeByte(f, raw)) {
+        return;
+    }
+    int32_t speed = speed_ + 10 * int32_t(int8_t(raw));
+    speed_ = speed < 10 ? 10 : speed > 1000 ? 1000 : speed;
+    port_.SetTimerInterval(int32_t(std::nearbyint(1000.0 / (double(speed_) / 5.0))));
+}
+
+} // namespace korv::multiplayer

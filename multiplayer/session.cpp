@@ -1,0 +1,536 @@
+#include "multiplayer/session.h"
+
+#include "core/lang.h"
+#include "multiplayer/address_text.h"
+#include "world/sides/sides.h"
+
+#include <algorithm>
+
+namespace korv::multiplayer {
+
+namespace {
+
+constexpr int32_t kClientTimerMs = 100;
+
+
+} // namespace
+
+int32_t SessionHooks::LocalSide() { return korv::LocalSide; }
+
+TMulti::TMulti(platform::MsClock& clock, const NetSettings& settings, SessionHooks* hooks)
+    : clock_(clock), settings_(settings), hooks_(hooks != nullptr ? hooks : &defaultHooks_),
+      commands_("Commands", 200), commandsHist_(2000, "CommandsHist"), myCommands_("MyCommands", 200) {
+    messages_.reserve(10000);
+    chatLines_.reserve(10000);
+}
+
+TMulti::~TMulti() { CloseNetwork(); }
+
+void TMulti::LeaveChatNetwork() { hooks_->LeaveChatNetwork(); }
+
+void TMulti::OpenNetwork() {
+    if (networkOpen_.load()) {
+        return;
+    }
+    client_ = std::make_unique<TSockThread>(*this, clock_, settings_);
+    client_->Start(false, kClientTimerMs, false);
+    port_ = client_.get();
+    networkOpen_.store(true);
+    networkClosed_.store(false);
+    sessionState_.store(kStateNotConnected);
+}
+
+void TMulti::OpenNetworkOn(TNetPort& port) {
+    if (networkOpen_.load()) {
+        return;
+    }
+    port_ = &port;
+    networkOpen_.store(true);
+    networkClosed_.store(false);
+    sessionState_.store(kStateNotConnected);
+}
+
+void TMulti::CloseNetwork() {
+    if (!networkOpen_.load()) {
+        return;
+    }
+    Leave();
+    networkClosed_.store(true);
+    if (client_) {
+        client_->Stop();
+        client_.reset();
+    }
+    port_ = nullptr;
+    {
+        TMutexLock l(messagesLock_);
+        messages_.clear();
+        chatLines_.clear();
+    }
+    {
+        TMutexLock l(reliableLock_);
+        settingQueue_.clear();
+    }
+    {
+        TMutexLock l(serverListLock_);
+        lanServers_.clear();
+    }
+    networkOpen_.store(false);
+    joined_.store(false);
+}
+
+void TMulti::HostGame() {
+    if (networkClosed_.load()) {
+        return;
+    }
+    ServerIdentity identity;
+    ModIdentity mod = hooks_->ActiveMod();
+    identity.hostName = playerName_;
+    identity.password = password_;
+    identity.modName = mod.name;
+    identity.modVersion = mod.version;
+    identity.modVersionText = mod.versionText;
+    identity.modChecksum = mod.checksum;
+    server_ = std::make_unique<TGameServer>(clock_, settings_, identity, this);
+    if (!server_->Start()) {
+        server_.reset();
+        SetStatus(u"Unable to create server");
+        return;
+    }
+    host_.store(true);
+    Join(server_->OwnAddress());
+    if (!joined_.load()) {
+        Leave();
+    }
+}
+
+void TMulti::SendJoinRequest() {
+    JoinRequest r;
+    ModIdentity mod = hooks_->ActiveMod();
+    r.name = playerName_;
+    r.host = host_.load() ? 1 : 0;
+    r.modName = mod.name;
+    r.modVersion = mod.version;
+    r.modChecksum = mod.checksum;
+    r.password = password_;
+    NetAddress target;
+    {
+        TMutexLock l(joinLock_);
+        target = joinTarget_;
+    }
+    r.server = target;
+    Encode(mainOut_, r);
+    if (port_ != nullptr) {
+        port_->SendPacket(target, mainOut_);
+    }
+}
+
+bool TMulti::BeginJoin(const NetAddress& server) {
+    if (networkClosed_.load() || joined_.load() || port_ == nullptr) {
+        return false;
+    }
+    {
+        TMutexLock l(joinLock_);
+        joining_ = true;
+        joinResult_ = kJoinNoAnswer;
+        joinTarget_ = server;
+        joinSent_ = false;
+    }
+    joinCancelled_.store(false);
+    joinTries_ = host_.load() ? kJoinTriesHosting : commandLineJoin_ ? kJoinTriesCommandLine : kJoinTries;
+    SetStatus(TextById(883));
+    hooks_->ShowJoinProgress("Connecting to: " + MaskedAddressText(server));
+    return true;
+}
+
+bool TMulti::JoinStep() {
+    {
+        TMutexLock l(joinLock_);
+        if (!joining_ || joinResult_ != kJoinNoAnswer || joined_.load() || joinCancelled_.load()) {
+            return false;
+        }
+    }
+    uint32_t now = clock_.Now();
+    if (!joinSent_ || now - lastJoinTry_ >= kJoinRetryMs) {
+        if (joinTries_ <= 0) {
+            return false;
+        }
+        --joinTries_;
+        joinSent_ = true;
+        lastJoinTry_ = now;
+        SendJoinRequest();
+    }
+    return true;
+}
+
+bool TMulti::FinishJoin() {
+    uint8_t result;
+    std::string modName;
+    {
+        TMutexLock l(joinLock_);
+        joining_ = false;
+        result = joinResult_;
+        modName = serverModName_;
+    }
+    if (joined_.load()) {
+        SetStatus(u"");
+        return false;
+    }
+    bool switchMod = false;
+    switch (result) {
+    case kJoinFull: SetStatus(TextById(879)); break;
+    case kJoinLocked: SetStatus(TextById(880)); break;
+    case kJoinNotInLobby: SetStatus(TextById(881)); break;
+    case kJoinNoAnswer: SetStatus(TextById(883)); break;
+    case kJoinProtocol: SetStatus(TextById(884)); break;
+    case kJoinOtherMod:
+        if (modName.empty() || hooks_->ModInstalled(modName)) {
+            switchMod = true;
+            hooks_->SelectMod(modName);
+        } else {
+            SetStatus(TextById(1021));
+        }
+        break;
+    case kJoinModVersion: SetStatus(TextById(1021)); break;
+    case kJoinModChecksum: SetStatus(TextById(1023)); break;
+    case kJoinPassword: SetStatus(TextById(1039)); break;
+    default: break;
+    }
+    return switchMod;
+}
+
+bool TMulti::Join(const NetAddress& server) {
+    if (!BeginJoin(server)) {
+        return false;
+    }
+    // The clock's jumps and the join's answer wake this wait.
+    int token = clock_.AddWaiter([this] { joinSignal_.Notify(); });
+    while (JoinStep()) {
+        uint64_t seen = joinSignal_.Count();
+        uint32_t since = clock_.Now() - lastJoinTry_;
+        int32_t left = since >= kJoinRetryMs ? 0 : int32_t(kJoinRetryMs - since);
+        int limit = clock_.PollTimeout(left);
+        if (left > 0) {
+            joinSignal_.WaitPast(seen, limit < 0 ? 60000 : limit);
+        }
+    }
+    clock_.RemoveWaiter(token);
+    return FinishJoin();
+}
+
+void TMulti::Leave() {
+    host_.store(false);
+    if (server_) {
+        server_->Stop();
+        server_.reset();
+        clock_.Pause(100);
+    }
+    for (int i = 0; i < 10 && joined_.load(); ++i) {
+        EncodeEmpty(mainOut_, kLeave);
+        SendToServer(mainOut_);
+        clock_.Pause(100);
+    }
+    if (joined_.load()) {
+        leaveRequested_.store(true);
+        if (client_) {
+            client_->Wake();
+        }
+    }
+}
+
+void TMulti::SendToServer(tmultipacket& p) {
+    NetAddress to;
+    {
+        TMutexLock l(joinLock_);
+        to = serverAddress_;
+    }
+    if (port_ != nullptr && !to.IsNone()) {
+        port_->SendPacket(to, p);
+    }
+}
+
+void TMulti::QueueSetting(uint8_t subKind, int32_t a, const std::string& text, int32_t target, int32_t b) {
+    {
+        TMutexLock l(reliableLock_);
+        SettingChange s;
+        s.subKind = subKind;
+        s.sequence = ++settingSequence_;
+        s.a = a, s.b = b, s.target = target;
+        s.text = text.substr(0, 255);
+        settingQueue_.push_back(std::move(s));
+    }
+    if (client_) {
+        client_->Wake();
+    }
+}
+
+void TMulti::StartGame(uint8_t mode) {
+    if (!IAmServer()) {
+        return;
+    }
+    startMode_.store(mode);
+    startRequested_.store(true);
+    nextKeepAlive_ = 0;
+    if (client_) {
+        client_->Wake();
+    }
+}
+
+void TMulti::QueueCommand(const std::string& text) {
+    if (text.empty()) {
+        return;
+    }
+    {
+        TMutexLock l(tickLock_);
+        ttickentry e{};
+        e.tick = 0;
+        e.id = ++commandCounter_ | idBase_;
+        e.time = int32_t(clock_.Now());
+        e.SetText(text);
+        myCommands_.Add(e);
+    }
+    if (client_) {
+        client_->Wake();
+    }
+}
+
+std::vector<std::string> SplitChatText(const std::string& text) {
+    auto trim = [](std::string s) {
+        size_t a = s.find_first_not_of(' '), b = s.find_last_not_of(' ');
+        return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
+    };
+    std::vector<std::string> lines;
+    if (text.size() <= 90) {
+        std::string t = trim(text);
+        if (!t.empty()) {
+            lines.push_back(t);
+        }
+        return lines;
+    }
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t len = std::min<size_t>(90, text.size() - at);
+        if (at + len < text.size()) {
+            size_t blank = text.rfind(' ', at + len - 1);
+            if (blank != std::string::npos && blank > at) {
+                len = blank - at;
+            }
+        }
+        std::string piece = trim(text.substr(at, len));
+        if (!piece.empty()) {
+            lines.push_back(piece);
+        }
+        at += len;
+    }
+    if (lines.size() > 1) {
+        lines[0] += "...";
+    }
+    return lines;
+}
+
+std::string TMulti::Recipients(bool forTeams) {
+    std::string out;
+    int32_t localSide = hooks_->LocalSide();
+    TMutexLock l(playersLock_);
+    const tmultigame& g = game_;
+    bool ownSpectator = g.ownSlot >= 0 && g.ownSlot < kMaxPlayers && g.players[size_t(g.ownSlot)].spectator;
+    if (!forTeams && ownSpectator) {
+        for (int32_t i = 0; i < g.playerCount && i < kMaxPlayers; ++i) {
+            out += char('0' + i);
+        }
+        return out;
+    }
+    for (int32_t side = 1; side <= 8; ++side) {
+        const tmultiteam& t = g.sides[size_t(side)];
+        if (t.memberCount == 0 || (!t.chat && side != localSide)) {
+            continue;
+        }
+        for (int32_t k = 0; k < t.memberCount && k < kMaxPlayers; ++k) {
+            int32_t slot = t.members[size_t(k)];
+            if (slot >= 0 && slot < kMaxPlayers && (forTeams || !g.players[size_t(slot)].spectator)) {
+                out += char('0' + slot);
+            }
+        }
+    }
+    if (!forTeams) {
+        for (int32_t i = 0; i < g.playerCount && i < kMaxPlayers; ++i) {
+            if (g.players[size_t(i)].spectator) {
+                out += char('0' + i);
+            }
+        }
+    }
+    return out;
+}
+
+void TMulti::SendChatLine(const std::string& line) {
+    int32_t index;
+    {
+        TMutexLock l(messagesLock_);
+        chatLines_.push_back(line.substr(0, 255));
+        index = int32_t(chatLines_.size()) - 1;
+    }
+    Chat c;
+    c.sequence = index;
+    c.text = line;
+    Encode(mainOut_, c);
+    SendToServer(mainOut_);
+}
+
+void TMulti::SendChat(const std::string& text) {
+    std::string name;
+    {
+        TMutexLock l(playersLock_);
+        const tmultigame& g = game_;
+        if (g.ownSlot < 0 || g.ownSlot >= kMaxPlayers) {
+            return;
+        }
+        const tmultiplayer& me = g.players[size_t(g.ownSlot)];
+        if (!me.present && !me.spectator) {
+            return;
+        }
+        name = me.name;
+    }
+    name.erase(std::remove(name.begin(), name.end(), '\r'), name.end());
+    std::string recipients = Recipients(false);
+    for (const std::string& piece : SplitChatText(text)) {
+        SendChatLine((recipients + '\x01' + "[" + name + "]  " + piece).substr(0, 255));
+    }
+}
+
+void TMulti::SendToTeams(const std::string& text) { SendChatLine((Recipients(true) + '\x01' + text).substr(0, 255)); }
+
+void TMulti::SendToAll(const std::string& text) {
+    std::string recipients;
+    {
+        TMutexLock l(playersLock_);
+        for (int32_t i = 0; i < game_.playerCount && i < kMaxPlayers; ++i) {
+            recipients += char('0' + i);
+        }
+    }
+    SendChatLine((recipients + '\x01' + text).substr(0, 255));
+}
+
+void TMulti::DropUnresponsive(uint8_t state) {
+    hooks_->ReportDisconnection();
+    EncodeByte(mainOut_, kDropUnresponsive, state);
+    SendToServer(mainOut_);
+}
+
+void TMulti::QueryNames(const NetAddress& address) {
+    {
+        TMutexLock l(serverListLock_);
+        namesFrom_ = address;
+    }
+    if (port_ != nullptr) {
+        EncodeEmpty(mainOut_, kNamesQuery);
+        port_->SendPacket(address, mainOut_);
+    }
+}
+
+void TMulti::BroadcastLanQuery() {
+    if (networkClosed_.load() || port_ == nullptr) {
+        return;
+    }
+    EncodeEmpty(mainOut_, kLanQuery);
+    port_->BroadcastPacket(mainOut_);
+}
+
+void TMulti::SetStatus(const std::u16string& text) {
+    std::function<void(const std::u16string&)> cb;
+    {
+        TMutexLock l(statusLock_);
+        statusText_ = text;
+        cb = statusCallback_;
+    }
+    if (cb) {
+        cb(text);
+    }
+}
+
+void TMulti::SetStatusCallback(std::function<void(const std::u16string&)> callback) {
+    TMutexLock l(statusLock_);
+    statusCallback_ = std::move(callback);
+}
+
+std::u16string TMulti::StatusText() {
+    TMutexLock l(statusLock_);
+    return statusText_;
+}
+
+uint8_t TMulti::JoinResultCode() {
+    TMutexLock l(joinLock_);
+    return joinResult_;
+}
+
+NetAddress TMulti::ServerAddress() {
+    TMutexLock l(joinLock_);
+    return serverAddress_;
+}
+
+std::vector<ServerEntry> TMulti::LanServers() {
+    TMutexLock l(serverListLock_);
+    return lanServers_;
+}
+
+std::string TMulti::NamesText() {
+    TMutexLock l(serverListLock_);
+    return namesText_;
+}
+
+std::vector<MessageRecord> TMulti::Messages() {
+    TMutexLock l(messagesLock_);
+    return messages_;
+}
+
+tmultigame TMulti::Game() {
+    TMutexLock l(playersLock_);
+    return game_;
+}
+
+int32_t TMulti::LastTickReceived() {
+    TMutexLock l(tickLock_);
+    return lastTickReceived_;
+}
+
+void TMulti::BecomeJoined() {
+    {
+        TMutexLock a(messagesLock_);
+        TMutexLock b(tickLock_);
+        TMutexLock c(reliableLock_);
+        playersVersion_.store(0);
+        optionsVersion_.store(0);
+        lastTickReceived_ = -1;
+        commandCounter_ = 0;
+        settingSequence_ = 0;
+        commands_.Clear();
+        commandsHist_.Clear();
+        myCommands_.Clear();
+        settingQueue_.clear();
+        messages_.clear();
+        chatLines_.clear();
+        chatAcknowledged_ = 0;
+    }
+    locked_.store(0);
+    sessionState_.store(kStateLobby);
+    loaded_.store(false);
+    ready_.store(false);
+    startRequested_.store(false);
+    statusLate_.store(false);
+    timedOut_.store(false);
+    leaveRequested_.store(false);
+    lag_.store(false);
+    hostSlot_ = 0;
+    joined_.store(true);
+}
+
+void TMulti::LeaveServer() {
+    joined_.store(false);
+    sessionState_.store(kStateNotConnected);
+    {
+        TMutexLock l(playersLock_);
+        game_.gameId = kNoGame;
+    }
+    TMutexLock l(joinLock_);
+    serverAddress_ = NetAddress{};
+}
+
+} // namespace korv::multiplayer

@@ -1,0 +1,245 @@
+#pragma once
+// The multiplayer session of this machine: every player (the host too) uses
+// it to find games, join one server, keep the lobby state in step, send chat,
+// lobby settings and game commands, and receive the merged ticks that drive
+// the game in lockstep. Its network side runs on the client socket thread
+// (any port, 100 ms timer); its user side is called from the main thread.
+#include "core/mutex.h"
+#include "core/ticklist.h"
+#include "multiplayer/game_server.h"
+#include "multiplayer/messages.h"
+#include "multiplayer/multigame.h"
+#include "multiplayer/sockthread.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace korv::multiplayer {
+
+// A game found on the LAN.
+struct ServerEntry {
+    NetAddress address;
+    uint32_t expiry = 0;
+    uint8_t players = 0, capacity = 0;
+    std::string hostName;
+    int32_t gameId = 0;
+    uint8_t hasPassword = 0;
+    std::string modName, modVersion;
+};
+
+struct ModIdentity {
+    std::string name; // the active mod's folder name, empty without a mod
+    std::string versionText;
+    float version = 0;
+    int32_t checksum = 0;
+};
+
+// What the session asks of the rest of the program. The defaults stand for a
+// program without mods, ladder or lobby chat.
+class SessionHooks {
+public:
+    virtual ~SessionHooks() = default;
+    virtual ModIdentity ActiveMod() { return {}; }
+    // Whether the program folder holds the mod's "mods\<name>.ini".
+    virtual bool ModInstalled(const std::string&) { return false; }
+    // The server plays another mod that is installed: the lobby selects it.
+    virtual void SelectMod(const std::string&) {}
+    // The side (1..8) of the local player; 0 for none.
+    virtual int32_t LocalSide();
+    virtual void LeaveChatNetwork() {}
+    // The game ends by a drop: the ladder hears of a disconnection.
+    virtual void ReportDisconnection() {}
+    // The join's progress text ("Connecting to: 192.***"), shown while it runs.
+    virtual void ShowJoinProgress(const std::string&) {}
+};
+
+class TMulti final : public TSockHandler, public ServerHooks {
+public:
+    static constexpr int32_t kJoinTries = 20, kJoinTriesCommandLine = 150, kJoinTriesHosting = 1000000;
+    static constexpr uint32_t kJoinRetryMs = 200;
+
+    TMulti(platform::MsClock& clock, const NetSettings& settings, SessionHooks* hooks = nullptr);
+    ~TMulti() override;
+
+    // Main thread.
+    void OpenNetwork();
+    // Opens the session on a port of the caller's (tests drive the client
+    // side by hand through DoReceive and DoTimer).
+    void OpenNetworkOn(TNetPort& port);
+    void CloseNetwork();
+    bool NetworkOpen() const { return networkOpen_.load(); }
+    // Creates the server on the server port and joins it.
+    void HostGame();
+    // Joins a server and waits for the answer on the calling thread; true
+    // when the caller must first switch to the server's mod.
+    bool Join(const NetAddress& server);
+    // The same in steps, for a caller that runs its own loop: BeginJoin sends
+    // nothing yet; JoinStep is called every frame and returns false once the
+    // join has ended; FinishJoin sets the status text and returns Join's result.
+    bool BeginJoin(const NetAddress& server);
+    bool JoinStep();
+    bool FinishJoin();
+    void CancelJoin() { joinCancelled_.store(true); }
+    void Leave();
+    void QueueSetting(uint8_t subKind, int32_t a, const std::string& text, int32_t target, int32_t b);
+    void StartGame(uint8_t mode);
+    void QueueCommand(const std::string& text);
+    void SendChat(const std::string& text);
+    void SendToTeams(const std::string& text);
+    void SendToAll(const std::string& text);
+    void Pause() { SendChatLine("#PAUSE#"); }
+    void Unpause() { SendChatLine("#UNPAUSE#"); }
+    void DropUnresponsive(uint8_t state);
+    void QueryNames(const NetAddress& address);
+    void BroadcastLanQuery();
+    bool IAmServer() const { return joined_.load() && host_.load(); }
+    void SetStatus(const std::u16string& text);
+    void SetStatusCallback(std::function<void(const std::u16string&)> callback);
+    std::u16string StatusText();
+
+    // Settings of the start screen and the command line.
+    void SetPlayerName(const std::string& name) { playerName_ = name; }
+    // The game password; it goes out only in join requests.
+    void SetPassword(const std::string& password) { password_ = password.substr(0, 25); }
+    void SetJoinFromCommandLine(bool on) { commandLineJoin_ = on; }
+    void SetShownPlayersVersion(int32_t v) { shownPlayersVersion_.store(v); }
+    void SetLoaded(bool on) { loaded_.store(on); }
+
+    // Client thread.
+    void DoReceive(const NetAddress& from, const uint8_t* data, int32_t length) override;
+    void DoTimer() override;
+
+    // State, for the lobby, the game hooks and tests.
+    bool Joined() const { return joined_.load(); }
+    uint8_t JoinResultCode();
+    uint8_t SessionState() const { return sessionState_.load(); }
+    bool Paused() const { return paused_.load(); }
+    bool Lagging() const { return lag_.load(); }
+    bool StatusLate() const { return statusLate_.load(); }
+    bool TimedOut() const { return timedOut_.load(); }
+    int32_t MsPerTick() const { return msPerTick_.load(); }
+    NetAddress ServerAddress();
+    std::vector<ServerEntry> LanServers();
+    std::string NamesText();
+    std::vector<MessageRecord> Messages();
+    int32_t PlayersVersionApplied() const { return playersVersion_.load(); }
+    // The game description under the players-table lock.
+    tmultigame Game();
+    template <class Fn>
+    void WithGame(Fn fn) {
+        TMutexLock l(playersLock_);
+        fn(game_);
+    }
+    // The tick lists under their lock: "Commands", "CommandsHist", "MyCommands".
+    template <class Fn>
+    void WithTickLists(Fn fn) {
+        TMutexLock l(tickLock_);
+        fn(commands_, commandsHist_, myCommands_);
+    }
+    int32_t LastTickReceived();
+    TSockThread* Client() { return client_.get(); }
+    TGameServer* HostedServer() { return server_.get(); }
+
+private:
+    // ServerHooks for the hosted server.
+    void LeaveChatNetwork() override;
+
+    void SendToServer(tmultipacket& p);
+    void SendJoinRequest();
+    void BecomeJoined();
+    void LeaveServer();
+    void SendKeepAlive();
+    void SendChatLine(const std::string& line);
+    std::string Recipients(bool forTeams);
+    void ServerListUpkeep(uint32_t now);
+
+    void OnServerInfo(const Frame& f, const NetAddress& from);
+    void OnJoinResult(const Frame& f, const NetAddress& from);
+    void OnStatus(const Frame& f);
+    void OnPlayers(const Frame& f);
+    void OnLadderNames(const Frame& f);
+    void OnPlayerSettings(const Frame& f);
+    void OnOptions(const Frame& f);
+    void OnServerMessage(const Frame& f);
+    void OnStatusBroadcast(const Frame& f);
+    void OnTickBatch(const Frame& f);
+
+    platform::MsClock& clock_;
+    NetSettings settings_;
+    SessionHooks* hooks_;
+    SessionHooks defaultHooks_;
+    std::unique_ptr<TSockThread> client_;
+    TNetPort* port_ = nullptr; // the client thread or the caller's port
+    std::unique_ptr<TGameServer> server_;
+    std::atomic<bool> host_{false};
+
+    TMutex serverListLock_;
+    std::vector<ServerEntry> lanServers_;
+    std::string namesText_;
+    NetAddress namesFrom_;
+
+    TMutex joinLock_;
+    NetAddress serverAddress_;
+    NetAddress joinTarget_;
+    bool joining_ = false;
+    uint8_t joinResult_ = kJoinNoAnswer;
+    std::string serverModName_;
+    int32_t joinTries_ = 0;
+    uint32_t lastJoinTry_ = 0;
+    bool joinSent_ = false;
+    std::atomic<bool> joinCancelled_{false};
+    platform::ActivitySignal joinSignal_;
+
+    std::atomic<bool> networkClosed_{true}, networkOpen_{false}, joined_{false};
+
+    TMutex statusLock_;
+    std::u16string statusText_;
+    std::function<void(const std::u16string&)> statusCallback_;
+
+    TMutex playersLock_;
+    tmultigame game_;
+    std::string playerName_ = "kyln";
+    std::string password_;
+    bool commandLineJoin_ = false;
+    std::atomic<int32_t> playersVersion_{0}, optionsVersion_{0}, shownPlayersVersion_{0};
+
+    TMutex reliableLock_;
+    std::vector<SettingChange> settingQueue_;
+    int32_t settingSequence_ = 0;
+    std::atomic<bool> startRequested_{false};
+    std::atomic<uint8_t> startMode_{0};
+
+    TMutex messagesLock_;
+    std::vector<MessageRecord> messages_;
+    std::vector<std::string> chatLines_;
+    int32_t chatAcknowledged_ = 0;
+
+    std::atomic<uint8_t> locked_{0}, sessionState_{kStateNotConnected};
+
+    TMutex tickLock_;
+    TTickList commands_;
+    TTickHist commandsHist_;
+    TTickList myCommands_;
+    int32_t lastTickReceived_ = -1;
+    int32_t commandCounter_ = 0;
+    int32_t idBase_ = 0;
+
+    std::atomic<uint32_t> nextKeepAlive_{0};
+    uint32_t lastStatus_ = 0, lastServerPacket_ = 0;
+    std::atomic<bool> statusLate_{false}, timedOut_{false}, leaveRequested_{false}, loaded_{false}, ready_{false},
+        lag_{false}, paused_{false};
+    std::atomic<int32_t> msPerTick_{0};
+    int32_t hostSlot_ = 0;
+    tmultipacket out_{};
+    tmultipacket mainOut_{};
+};
+
+// Splits a chat text into the lines it is sent as: pieces of at most 90
+// characters ending at a blank where there is one, trimmed, the first of
+// several ending in "..."; empty pieces are left out.
+std::vector<std::string> SplitChatText(const std::string& text);
+
+} // namespace korv::multiplayer

@@ -1,0 +1,487 @@
+// The session's client thread: what it does with each datagram and on each
+// timer pass.
+#include "multiplayer/session.h"
+
+#include "multiplayer/wire.h"
+
+namespace korv::multiplayer {
+
+namespace {
+
+constexpr uint32_t kKeepAliveMs = 1000;
+constexpr uint32_t kLanExpiryMs = 2000;
+constexpr uint32_t kStatusLateMs = 4000;
+constexpr uint32_t kLobbyTimeoutMs = 10000;
+constexpr uint32_t kHostSilentMs = 3000;
+
+int32_t GetI32(const char* p) {
+    return int32_t(uint32_t(uint8_t(p[0])) | uint32_t(uint8_t(p[1])) << 8 | uint32_t(uint8_t(p[2])) << 16 |
+                   uint32_t(uint8_t(p[3])) << 24);
+}
+
+struct TickCommand {
+    int32_t id, time;
+    std::string text;
+};
+
+// The commands of one tick text: the first with the entry's id and time, then
+// each 0x01 + id + time + text. A cut-off tail ends the list.
+std::vector<TickCommand> SplitTick(const TickEntry& e) {
+    std::vector<TickCommand> out;
+    const std::string& t = e.text;
+    size_t end = t.find('\x01');
+    out.push_back({e.id, e.time, t.substr(0, end)});
+    while (end != std::string::npos) {
+        size_t at = end + 1;
+        if (t.size() < at + 8) {
+            break;
+        }
+        int32_t id = GetI32(t.data() + at), time = GetI32(t.data() + at + 4);
+        at += 8;
+        end = t.find('\x01', at);
+        out.push_back({id, time, t.substr(at, end == std::string::npos ? std::string::npos : end - at)});
+    }
+    return out;
+}
+
+} // namespace
+
+void TMulti::DoReceive(const NetAddress& from, const uint8_t* data, int32_t length) {
+    Frame f;
+    if (!OpenDatagram(data, length, f)) {
+        return;
+    }
+    switch (f.kind) {
+    case kServerInfo: OnServerInfo(f, from); return;
+    case kJoinResult: OnJoinResult(f, from); return;
+    case kNames: {
+        Names m;
+        if (Decode(f, m)) {
+            TMutexLock l(serverListLock_);
+            // Only the server that was asked answers.
+            if (from == namesFrom_) {
+                namesText_ = m.text;
+            }
+        }
+        return;
+    }
+    default: break;
+    }
+    if (!joined_.load()) {
+        return;
+    }
+    if (from != ServerAddress()) {
+        return;
+    }
+    lastServerPacket_ = clock_.Now();
+    switch (f.kind) {
+    case kStatus: OnStatus(f); break;
+    case kPlayers: OnPlayers(f); break;
+    case kOptions: OnOptions(f); break;
+    case kTickBatch: OnTickBatch(f); break;
+    case kServerMessage: OnServerMessage(f); break;
+    case kStatusBroadcast: OnStatusBroadcast(f); break;
+    case kHostQuits:
+        // Without a migration server the game ends with its host.
+        if (DecodeEmpty(f)) {
+            LeaveServer();
+        }
+        break;
+    case kPauseState: {
+        uint8_t v = 0;
+        if (DecodeByte(f, v)) {
+            paused_.store(v != 0);
+        }
+        break;
+    }
+    case kLadderNames: OnLadderNames(f); break;
+    case kPlayerSettings: OnPlayerSettings(f); break;
+    default: break;
+    }
+}
+
+void TMulti::OnServerInfo(const Frame& f, const NetAddress& from) {
+    ServerInfo m;
+    if (!Decode(f, m) || m.protocol != kProtocolVersion) {
+        return;
+    }
+    TMutexLock l(serverListLock_);
+    ServerEntry* e = nullptr;
+    for (ServerEntry& x : lanServers_) {
+        if (x.address == from) {
+            e = &x;
+        }
+    }
+    if (e == nullptr) {
+        lanServers_.emplace_back();
+        e = &lanServers_.back();
+        e->address = from;
+    }
+    e->expiry = clock_.Now() + kLanExpiryMs;
+    e->players = m.players;
+    e->capacity = m.capacity;
+    e->hostName = m.hostName;
+    e->gameId = m.gameId;
+    e->hasPassword = m.hasPassword;
+    e->modName = m.modName;
+    e->modVersion = m.modVersion;
+}
+
+void TMulti::OnJoinResult(const Frame& f, const NetAddress& from) {
+    JoinResult m;
+    if (!Decode(f, m)) {
+        return;
+    }
+    bool accepted = false;
+    {
+        TMutexLock l(joinLock_);
+        // Only the server the join went to answers it.
+        if (!joining_ || from != joinTarget_ || joinResult_ != kJoinNoAnswer) {
+            return;
+        }
+        serverAddress_ = from;
+        joinResult_ = m.result;
+        serverModName_ = m.modName;
+        accepted = m.result == kJoinAccepted;
+    }
+    if (accepted) {
+        BecomeJoined();
+    }
+    lastStatus_ = clock_.Now();
+    lastServerPacket_ = lastStatus_;
+    joinSignal_.Notify();
+}
+
+void TMulti::OnStatus(const Frame& f) {
+    Status m;
+    if (!Decode(f, m)) {
+        return;
+    }
+    if (m.member == 0) {
+        lastStatus_ = 0;
+        LeaveServer();
+        return;
+    }
+    lastStatus_ = clock_.Now();
+    int32_t count;
+    {
+        TMutexLock l(playersLock_);
+        count = game_.playerCount;
+    }
+    if (m.playersVersion > playersVersion_.load() || count == 0) {
+        for (uint8_t kind : {kPlayersRequest, kLadderNamesRequest, kPlayerSettingsRequest}) {
+            EncodeEmpty(out_, kind);
+            SendToServer(out_);
+        }
+    }
+    if (m.optionsVersion > optionsVersion_.load() || count == 0) {
+        EncodeEmpty(out_, kOptionsRequest);
+        SendToServer(out_);
+    }
+    int32_t held;
+    {
+        TMutexLock l(messagesLock_);
+        held = int32_t(messages_.size());
+        chatAcknowledged_ = m.chatAccepted;
+    }
+    if (m.messagesQueued > held) {
+        EncodeInt32(out_, kMessageResendRequest, held);
+        SendToServer(out_);
+    }
+    paused_.store(m.paused != 0);
+    sessionState_.store(m.state);
+    msPerTick_.store(m.msPerTick);
+    {
+        TMutexLock l(playersLock_);
+        for (int i = 0; i < kMaxPlayers; ++i) {
+            game_.players[size_t(i)].present = (m.activeMask >> i) & 1;
+        }
+    }
+    TMutexLock l(reliableLock_);
+    while (!settingQueue_.empty() && settingQueue_.front().sequence <= m.settingAck) {
+        settingQueue_.erase(settingQueue_.begin());
+    }
+}
+
+void TMulti::OnPlayers(const Frame& f) {
+    PlayersList m;
+    if (!Decode(f, m) || (m.count > 0 && m.ownIndex >= m.count)) {
+        return;
+    }
+    {
+        TMutexLock l(playersLock_);
+        if (!(m.version > playersVersion_.load() || game_.playerCount == 0)) {
+            return;
+        }
+        game_.playerCount = m.count;
+        game_.ownSlot = m.ownIndex;
+        for (int i = 0; i < kMaxPlayers; ++i) {
+            const PlayerRecord& r = m.players[size_t(i)];
+            tmultiplayer& p = game_.players[size_t(i)];
+            p.name = r.name;
+            p.present = 1;
+            p.computer = r.computer;
+            p.nation = r.nation, p.team = r.team, p.position = r.position;
+            p.sub2 = r.sub2, p.side = r.sub5, p.sub6 = r.sub6;
+            p.rowLocked = r.rowLocked, p.sub8 = r.sub8;
+            p.address = r.address;
+            p.id = r.id;
+            p.loaded = p.ready = p.lagging = 0;
+        }
+        playersVersion_.store(m.version);
+    }
+    // The own slot gives the command ids their slot part.
+    TMutexLock t(tickLock_);
+    idBase_ = int32_t(uint32_t(m.ownIndex + 1) << 28);
+}
+
+void TMulti::OnLadderNames(const Frame& f) {
+    LadderNames m;
+    if (!Decode(f, m)) {
+        return;
+    }
+    TMutexLock l(playersLock_);
+    if (m.version < playersVersion_.load()) {
+        return;
+    }
+    for (int i = 0; i < kMaxPlayers; ++i) {
+        game_.players[size_t(i)].ladderName = m.names[size_t(i)];
+        game_.players[size_t(i)].ladderUser = m.users[size_t(i)];
+    }
+    playersVersion_.store(m.version);
+}
+
+void TMulti::OnPlayerSettings(const Frame& f) {
+    PlayerSettings m;
+    if (!Decode(f, m)) {
+        return;
+    }
+    TMutexLock l(playersLock_);
+    if (m.version < playersVersion_.load()) {
+        return;
+    }
+    for (int i = 0; i < kMaxPlayers; ++i) {
+        tmultiplayer& p = game_.players[size_t(i)];
+        p.avatar = m.slots[size_t(i)].avatar;
+        p.sex = m.slots[size_t(i)].sex;
+        p.spectator = m.slots[size_t(i)].spectator;
+    }
+    playersVersion_.store(m.version);
+}
+
+void TMulti::OnOptions(const Frame& f) {
+    Options m;
+    if (!Decode(f, m) || m.version <= optionsVersion_.load()) {
+        return;
+    }
+    TMutexLock l(playersLock_);
+    game_.gameId = int64_t(m.gameId);
+    game_.reserved = m.reserved;
+    game_.map = m.map;
+    for (size_t i = 0; i < 30; ++i) {
+        game_.options[i] = m.options[i];
+    }
+    for (size_t t = 1; t <= 8; ++t) {
+        game_.teamLocations[t] = m.teamLocations[t - 1];
+    }
+    game_.ladder = m.ladder;
+    locked_.store(m.locked);
+    optionsVersion_.store(m.version);
+}
+
+void TMulti::OnServerMessage(const Frame& f) {
+    ServerMessage m;
+    if (!Decode(f, m)) {
+        return;
+    }
+    TMutexLock l(messagesLock_);
+    if (m.index == int32_t(messages_.size())) {
+        messages_.push_back(m.message);
+    }
+}
+
+void TMulti::OnStatusBroadcast(const Frame& f) {
+    StatusBroadcast m;
+    if (!Decode(f, m)) {
+        return;
+    }
+    bool any = false;
+    {
+        TMutexLock l(playersLock_);
+        for (int i = 0; i < kMaxPlayers; ++i) {
+            tmultiplayer& p = game_.players[size_t(i)];
+            uint8_t v = m.flags[size_t(i)];
+            (m.subKind == 3 ? p.loaded : m.subKind == 2 ? p.ready : p.lagging) = v;
+            any = any || v != 0;
+        }
+    }
+    lag_.store(m.subKind == 4 && any);
+}
+
+void TMulti::OnTickBatch(const Frame& f) {
+    TickBatch m;
+    if (!Decode(f, m)) {
+        return;
+    }
+    std::vector<std::pair<int32_t, int32_t>> lastNumbers; // slot, number
+    {
+        TMutexLock l(tickLock_);
+        if (int64_t(lastTickReceived_) + 1 < int64_t(m.firstTick)) {
+            EncodeInt32(out_, kTickResendRequest, lastTickReceived_);
+            SendToServer(out_);
+            return;
+        }
+        for (size_t k = 0; k < m.ticks.size(); ++k) {
+            int32_t tick = m.firstTick + int32_t(k);
+            if (tick <= lastTickReceived_) {
+                continue;
+            }
+            const TickEntry& e = m.ticks[k];
+            lastTickReceived_ = tick;
+            bool any = false;
+            if (!e.empty) {
+                for (const TickCommand& c : SplitTick(e)) {
+                    int32_t slot = int32_t(uint32_t(c.id) >> 28);
+                    // A command must name a player slot 1..12.
+                    if (slot < 1 || slot > kMaxPlayers) {
+                        continue;
+                    }
+                    lastNumbers.emplace_back(slot - 1, c.id & 0x0FFFFFFF);
+                    ttickentry t{};
+                    t.tick = tick, t.id = c.id, t.time = c.time;
+                    t.SetText(c.text);
+                    commands_.Add(t);
+                    any = true;
+                    for (int32_t i = myCommands_.Count() - 1; i >= 0; --i) {
+                        if (myCommands_.Get(i)->id == c.id) {
+                            myCommands_.Delete(i);
+                        }
+                    }
+                }
+                commandsHist_.Add(tick, e.id, e.time, e.text);
+            } else {
+                commandsHist_.Add(tick, 0, 0, std::string());
+            }
+            if (!any) {
+                // The game learns that the tick has arrived.
+                ttickentry t{};
+                t.tick = tick;
+                commands_.Add(t);
+            }
+        }
+    }
+    TMutexLock l(playersLock_);
+    for (auto [slot, number] : lastNumbers) {
+        game_.players[size_t(slot)].lastCommand = number;
+    }
+    for (tmultiplayer& p : game_.players) {
+        p.lagging = 0;
+    }
+    lag_.store(false);
+}
+
+void TMulti::SendKeepAlive() {
+    KeepAlive k;
+    k.playersVersion = playersVersion_.load();
+    k.optionsVersion = optionsVersion_.load();
+    k.shownPlayersVersion = shownPlayersVersion_.load();
+    k.loaded = loaded_.load() ? 1 : 0;
+    k.ready = ready_.load() ? 1 : 0;
+    {
+        TMutexLock l(tickLock_);
+        k.backlog = commands_.Count();
+    }
+    Encode(out_, k);
+    SendToServer(out_);
+}
+
+void TMulti::ServerListUpkeep(uint32_t now) {
+    TMutexLock l(serverListLock_);
+    std::erase_if(lanServers_, [now](const ServerEntry& e) { return int32_t(now - e.expiry) > 0; });
+    if (lanServers_.empty()) {
+        namesText_.clear();
+    }
+}
+
+void TMulti::DoTimer() {
+    uint32_t now = clock_.Now();
+    if (!joined_.load()) {
+        ServerListUpkeep(now);
+        return;
+    }
+    if (leaveRequested_.exchange(false)) {
+        LeaveServer();
+        return;
+    }
+    uint32_t due = nextKeepAlive_.load();
+    if (due == 0 || int32_t(now - due) >= 0) {
+        SendKeepAlive();
+        nextKeepAlive_.store(now + kKeepAliveMs);
+    }
+    std::vector<std::string> resend;
+    int32_t from;
+    {
+        TMutexLock l(messagesLock_);
+        from = chatAcknowledged_;
+        for (size_t i = size_t(std::max(from, 0)); i < chatLines_.size(); ++i) {
+            resend.push_back(chatLines_[i]);
+        }
+    }
+    for (const std::string& line : resend) {
+        Chat c;
+        c.sequence = from++;
+        c.text = line;
+        Encode(out_, c);
+        SendToServer(out_);
+    }
+    switch (sessionState_.load()) {
+    case kStateLobby: {
+        if (now - lastStatus_ >= kLobbyTimeoutMs) {
+            timedOut_.store(true);
+            LeaveServer();
+            return;
+        }
+        statusLate_.store(now - lastStatus_ >= kStatusLateMs);
+        ServerListUpkeep(now);
+        std::vector<SettingChange> queue;
+        {
+            TMutexLock l(reliableLock_);
+            queue = settingQueue_;
+        }
+        for (const SettingChange& s : queue) {
+            Encode(out_, s);
+            SendToServer(out_);
+        }
+        if (host_.load() && startRequested_.load()) {
+            EncodeByte(out_, kStart, startMode_.load());
+            SendToServer(out_);
+            hooks_->LeaveChatNetwork();
+            SendKeepAlive();
+        }
+        break;
+    }
+    case kStateRunning: {
+        if (now - lastServerPacket_ >= kHostSilentMs) {
+            TMutexLock l(playersLock_);
+            game_.players[size_t(hostSlot_)].lagging = 1;
+            lag_.store(true);
+        }
+        std::vector<Command> mine;
+        {
+            TMutexLock l(tickLock_);
+            for (int32_t i = 0; i < myCommands_.Count(); ++i) {
+                const ttickentry* e = myCommands_.Get(i);
+                mine.push_back({e->id, e->time, e->Text()});
+            }
+        }
+        for (const Command& c : mine) {
+            Encode(out_, c);
+            SendToServer(out_);
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+} // namespace korv::multiplayer

@@ -1,0 +1,451 @@
+#include "multiplayer/server.h"
+
+#include "multiplayer/tests/net_doubles.h"
+
+#include <gtest/gtest.h>
+
+namespace korv::multiplayer {
+namespace {
+
+using namespace testing;
+
+class ServerTest : public ::testing::Test {
+protected:
+    ServerTest() : server(port, clock, Identity()) { server.DoStart(); }
+
+    static ServerIdentity Identity() {
+        ServerIdentity id;
+        id.password = "Secret";
+        id.modName = "mymod";
+        id.modVersion = 1.5f;
+        id.modChecksum = 77;
+        return id;
+    }
+    JoinRequest Request(const std::string& name, bool host = false) {
+        JoinRequest r;
+        r.name = name;
+        r.host = host ? 1 : 0;
+        r.modName = "mymod";
+        r.modVersion = 1.5f;
+        r.modChecksum = 77;
+        r.password = "Secret";
+        r.server = platform::MakeIpAddress(0xC0A80105, 27963);
+        return r;
+    }
+    void Deliver(int peer, const std::vector<uint8_t>& bytes) {
+        server.DoReceive(Peer(peer), bytes.data(), int32_t(bytes.size()));
+    }
+    int JoinAs(int peer, const JoinRequest& r) {
+        size_t before = port.To(Peer(peer), kJoinResult).size();
+        Deliver(peer, Wire([&](tmultipacket& p) { Encode(p, r); }));
+        auto answers = port.To(Peer(peer), kJoinResult);
+        if (answers.size() == before) {
+            return -1;
+        }
+        JoinResult res;
+        EXPECT_TRUE(Decode(answers.back().Open(), res));
+        return res.result;
+    }
+    // Host on peer 0 and guests on peers 1..n.
+    void Players(int guests) {
+        ASSERT_EQ(JoinAs(0, Request("Host", true)), 0);
+        for (int i = 1; i <= guests; ++i) {
+            ASSERT_EQ(JoinAs(i, Request(std::string("G").append(std::to_string(i)))), 0);
+        }
+    }
+    void Setting(int peer, uint8_t sub, int32_t a, int32_t b = 0, int32_t target = 0, std::string text = {}) {
+        SettingChange s;
+        s.subKind = sub;
+        s.sequence = ++sequence[peer];
+        s.a = a, s.b = b, s.target = target, s.text = std::move(text);
+        Deliver(peer, Wire([&](tmultipacket& p) { Encode(p, s); }));
+    }
+    // A keep-alive that confirms the server's current versions.
+    Status StatusOf(int peer) {
+        KeepAlive k;
+        k.playersVersion = k.shownPlayersVersion = server.PlayersVersion();
+        k.optionsVersion = server.OptionsVersion();
+        Deliver(peer, Wire([&](tmultipacket& p) { Encode(p, k); }));
+        Status s;
+        EXPECT_TRUE(port.Last(Peer(peer), kStatus, s));
+        return s;
+    }
+    void ChatFrom(int peer, const std::string& text) {
+        Chat c;
+        c.sequence = chats[peer]++;
+        c.text = text;
+        Deliver(peer, Wire([&](tmultipacket& p) { Encode(p, c); }));
+    }
+    const TClientInfo& Client(size_t i) { return server.Clients()[i]; }
+    // Host and guests, all confirmed, the game running.
+    void Running(int guests) {
+        Players(guests);
+        for (int i = 0; i <= guests; ++i) {
+            StatusOf(i);
+        }
+        Deliver(0, Wire([](tmultipacket& p) { EncodeByte(p, kStart, 1); }));
+        ASSERT_EQ(server.State(), kStateRunning);
+    }
+    void CommandFrom(int peer, const std::string& text, int32_t slot = -1) {
+        Command c;
+        c.id = int32_t(uint32_t((slot < 0 ? peer : slot) + 1) << 28 | uint32_t(++commands[peer]));
+        c.time = 100;
+        c.text = text;
+        Deliver(peer, Wire([&](tmultipacket& p) { Encode(p, c); }));
+    }
+    std::vector<TickBatch> Batches(int peer) {
+        std::vector<TickBatch> out;
+        for (const Sent& s : port.To(Peer(peer), kTickBatch)) {
+            TickBatch b;
+            EXPECT_TRUE(Decode(s.Open(), b));
+            out.push_back(b);
+        }
+        return out;
+    }
+    void KeepAliveWithBacklog(int peer, int32_t backlog) {
+        KeepAlive k;
+        k.backlog = backlog;
+        Deliver(peer, Wire([&](tmultipacket& p) { Encode(p, k); }));
+    }
+
+    platform::ManualMsClock clock;
+    RecordingPort port;
+    TServer server;
+    int sequence[16] = {};
+    int chats[16] = {};
+    int commands[16] = {};
+};
+
+TEST_F(ServerTest, TheFirstJoinNeedsTheHostFlag) {
+    EXPECT_EQ(JoinAs(1, Request("Early")), -1);
+    EXPECT_TRUE(server.Clients().empty());
+    EXPECT_EQ(JoinAs(0, Request("Host", true)), 0);
+}
+
+TEST_F(ServerTest, JoinChecksInOrder) {
+    Players(0);
+    // Each case fails one check and every check after it: the first decides.
+    struct Case {
+        const char* what;
+        int32_t protocol;
+        const char* mod;
+        float modVersion;
+        int32_t checksum;
+        const char* password;
+        int result;
+    } cases[] = {
+        {"protocol", 36, "x", 9, 1, "x", 5},
+        {"mod", 37, "other", 9, 1, "x", 6},
+        {"mod version", 37, "mymod", 2, 1, "x", 7},
+        {"checksum", 37, "mymod", 1.5f, 1, "x", 8},
+        {"password case", 37, "mymod", 1.5f, 77, "secret", 10},
+    };
+    int peer = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        JoinRequest r = Request("G");
+        r.protocol = c.protocol;
+        r.modName = c.mod;
+        r.modVersion = c.modVersion;
+        r.modChecksum = c.checksum;
+        r.password = c.password;
+        EXPECT_EQ(JoinAs(peer++, r), c.result);
+    }
+    JoinResult res;
+    ASSERT_TRUE(port.Last(Peer(2), kJoinResult, res));
+    EXPECT_EQ(res.modName, "mymod");
+    EXPECT_EQ(server.Clients().size(), 1u);
+}
+
+TEST_F(ServerTest, FullLockedAndStartedGamesRefuse) {
+    Players(11);
+    EXPECT_EQ(JoinAs(12, Request("Thirteenth")), 1);
+    Setting(0, 13, Client(11).id);
+    Setting(0, 12, 1);
+    EXPECT_EQ(JoinAs(12, Request("Late")), 2);
+    Setting(0, 12, 0);
+    server.DoTimer(); // nobody silent yet
+    for (int i = 0; i <= 10; ++i) {
+        StatusOf(i);
+    }
+    Deliver(0, Wire([](tmultipacket& p) { EncodeByte(p, kStart, 1); }));
+    ASSERT_EQ(server.State(), kStateRunning);
+    EXPECT_EQ(JoinAs(12, Request("Late")), 3);
+}
+
+TEST_F(ServerTest, ARepeatedJoinIsAcceptedOnce) {
+    Players(1);
+    EXPECT_EQ(JoinAs(1, Request("G1")), 0);
+    EXPECT_EQ(server.Clients().size(), 2u);
+}
+
+TEST_F(ServerTest, SettingSequencesMustFollowOnExactly) {
+    Players(1);
+    Setting(1, 1, 4);
+    EXPECT_EQ(Client(1).nation, 4);
+    sequence[1] = 0; // a repeat of sequence 1
+    Setting(1, 1, 5);
+    sequence[1] = 2; // skips 2
+    Setting(1, 1, 6);
+    EXPECT_EQ(Client(1).nation, 4);
+    EXPECT_EQ(StatusOf(1).settingAck, 1);
+}
+
+TEST_F(ServerTest, GuestsUseOnlyTheirSubKindsAndMoveOnlyThemselves) {
+    Players(2);
+    Setting(1, 12, 1);
+    Setting(1, 11, 3, 9);
+    Setting(1, 14, 1);
+    EXPECT_FALSE(server.Locked());
+    EXPECT_EQ(server.Option(3), 0);
+    EXPECT_TRUE(server.Computers().empty());
+    // A guest naming another player moves itself.
+    Setting(1, 3, 2, 1, Client(2).id);
+    EXPECT_EQ(Client(1).team, 2);
+    EXPECT_EQ(Client(1).position, 1);
+    EXPECT_EQ(Client(2).team, 0);
+    // The host moves a player by id; position -1 takes the first free one.
+    Setting(0, 3, 2, -1, Client(2).id);
+    EXPECT_EQ(Client(2).team, 2);
+    EXPECT_EQ(Client(2).position, 0);
+}
+
+TEST_F(ServerTest, PlayersOfOneSideShareNationAndSideValues) {
+    Players(2);
+    Setting(1, 3, 3, 0, -1);
+    Setting(2, 1, 7);
+    Setting(2, 3, 3, 0, 0); // joins G1's side and gives it its own values
+    EXPECT_EQ(Client(1).nation, 7);
+    Setting(1, 5, 4);
+    EXPECT_EQ(Client(2).sub5, 4);
+    Setting(0, 1, 2);
+    Setting(0, 3, 3, 0, -1); // target -1: the mover takes the side's values
+    EXPECT_EQ(Client(0).nation, 7);
+}
+
+TEST_F(ServerTest, RemovingAHumanAnnouncesItAComputerNot) {
+    Players(1);
+    Setting(0, 14, 2);
+    ASSERT_EQ(server.Computers().size(), 1u);
+    EXPECT_EQ(server.Computers()[0].name, "COMP0");
+    EXPECT_EQ(server.Computers()[0].rowLocked, 1);
+    size_t before = port.To(Peer(0), kServerMessage).size();
+    Setting(0, 13, server.Computers()[0].id);
+    EXPECT_TRUE(server.Computers().empty());
+    EXPECT_EQ(port.To(Peer(0), kServerMessage).size(), before);
+    Setting(0, 13, Client(1).id);
+    ServerMessage m;
+    ASSERT_TRUE(port.Last(Peer(0), kServerMessage, m));
+    EXPECT_EQ(m.message.kind, kMsgRemoved);
+    EXPECT_EQ(m.message.text, "G1");
+    EXPECT_EQ(server.Clients().size(), 1u);
+}
+
+TEST_F(ServerTest, AvatarTextsEndAtTheFirstItemThatIsNotAByte) {
+    struct Case {
+        const char* text;
+        std::array<int, 4> first;
+    } cases[] = {
+        {"1;2;3", {1, 2, 3, 255}},
+        {"1;x;3", {1, 255, 255, 255}},
+        {"7;256;1", {7, 255, 255, 255}},
+        {"-1;2", {255, 255, 255, 255}},
+        {"", {255, 255, 255, 255}},
+        {"0;0;0;9;", {0, 0, 0, 9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto a = ParseAvatarText(c.text);
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(a[i], c.first[i]);
+        }
+        EXPECT_EQ(a[13], 255);
+    }
+}
+
+TEST_F(ServerTest, ChatGoesToItsRecipientsAndPauseSwitches) {
+    Players(2);
+    ChatFrom(1, "2\x01[G1]  hello");
+    ServerMessage m;
+    ASSERT_TRUE(port.Last(Peer(2), kServerMessage, m));
+    EXPECT_EQ(m.message.text, "[G1]  hello");
+    EXPECT_EQ(m.message.sender, 1);
+    ASSERT_TRUE(port.Last(Peer(0), kServerMessage, m));
+    EXPECT_EQ(m.message.kind, kMsgJoined); // not the chat
+    size_t before = port.sent.size();
+    ChatFrom(1, "no separator");
+    EXPECT_EQ(port.sent.size(), before);
+    ChatFrom(2, "#PAUSE#");
+    EXPECT_TRUE(server.Paused());
+    uint8_t paused = 0;
+    ASSERT_EQ(port.To(Peer(0), kPauseState).size(), 1u);
+    ASSERT_TRUE(DecodeByte(port.To(Peer(0), kPauseState)[0].Open(), paused));
+    EXPECT_EQ(paused, 1);
+    EXPECT_EQ(StatusOf(1).chatAccepted, 2);
+}
+
+TEST_F(ServerTest, SilentLobbyPlayersAreRemoved) {
+    Players(2);
+    clock.Advance(4000);
+    StatusOf(0);
+    StatusOf(2);
+    clock.Advance(1001);
+    server.DoTimer();
+    ASSERT_EQ(server.Clients().size(), 2u);
+    EXPECT_EQ(Client(1).name, "G2");
+    ServerMessage m;
+    ASSERT_TRUE(port.Last(Peer(0), kServerMessage, m));
+    EXPECT_EQ(m.message.kind, kMsgTimedOut);
+}
+
+TEST_F(ServerTest, StrangersGetNotAMember) {
+    Players(0);
+    Deliver(9, Wire([](tmultipacket& p) { EncodeEmpty(p, kPlayersRequest); }));
+    Status s;
+    ASSERT_TRUE(port.Last(Peer(9), kStatus, s));
+    EXPECT_EQ(s.member, 0);
+    EXPECT_TRUE(port.To(Peer(9), kPlayers).empty());
+}
+
+TEST_F(ServerTest, StartWaitsForEveryConfirmedVersion) {
+    Players(1);
+    StatusOf(0);
+    Deliver(0, Wire([](tmultipacket& p) { EncodeByte(p, kStart, 0); }));
+    EXPECT_EQ(server.State(), kStateLobby); // G1 has not confirmed
+    StatusOf(1);
+    Deliver(1, Wire([](tmultipacket& p) { EncodeByte(p, kStart, 0); }));
+    EXPECT_EQ(server.State(), kStateLobby); // only the host starts
+    Deliver(0, Wire([](tmultipacket& p) { EncodeByte(p, kStart, 0); }));
+    EXPECT_EQ(server.State(), kStateLoading);
+    server.DoTimer();
+    EXPECT_EQ(server.State(), kStateLoading);
+    KeepAlive k;
+    k.loaded = 1;
+    Deliver(0, Wire([&](tmultipacket& p) { Encode(p, k); }));
+    Deliver(1, Wire([&](tmultipacket& p) { Encode(p, k); }));
+    server.DoTimer();
+    EXPECT_EQ(server.State(), kStateRunning);
+    EXPECT_EQ(server.Speed(), 35);
+}
+
+TEST_F(ServerTest, EveryPassSendsEachClientFiveEmptyTicks) {
+    Running(1);
+    server.DoTimer();
+    server.DoTimer();
+    for (int peer : {0, 1}) {
+        auto sent = port.To(Peer(peer), kTickBatch);
+        ASSERT_EQ(sent.size(), 2u);
+        EXPECT_EQ(PacketLength(*reinterpret_cast<const tmultipacket*>(sent[0].bytes.data())), 11);
+        EXPECT_EQ(Batches(peer)[1].firstTick, 5);
+    }
+    EXPECT_EQ(server.NextTick(), 10);
+}
+
+TEST_F(ServerTest, CommandsMergeIntoTheEarliestUnsentTickWithRoom) {
+    Running(1);
+    server.DoTimer(); // ticks 0..4 sent
+    CommandFrom(0, std::string(120, 'a'));
+    CommandFrom(1, std::string(125, 'b')); // 245: merges
+    CommandFrom(1, std::string(10, 'c'));  // 254 + 10: a new tick
+    CommandFrom(0, std::string(246, 'd')); // alone 246: opens another
+    server.DoTimer();
+    // 263 + 19 bytes of entries; the third (255) would pass 350 and opens a
+    // second datagram with the rest of the five ticks.
+    ASSERT_EQ(Batches(1).size(), 3u);
+    TickBatch b = Batches(1)[1];
+    ASSERT_EQ(b.firstTick, 5);
+    ASSERT_EQ(b.ticks.size(), 2u);
+    EXPECT_EQ(b.ticks[0].text.size(), 120u + 9 + 125);
+    EXPECT_EQ(b.ticks[0].id, int32_t(1u << 28 | 1));
+    EXPECT_EQ(uint8_t(b.ticks[0].text[120]), 1);
+    EXPECT_EQ(b.ticks[1].text, std::string(10, 'c'));
+    TickBatch rest = Batches(1)[2];
+    EXPECT_EQ(rest.firstTick, 7);
+    ASSERT_EQ(rest.ticks.size(), 3u);
+    EXPECT_EQ(rest.ticks[0].text, std::string(246, 'd'));
+    EXPECT_TRUE(rest.ticks[1].empty);
+}
+
+TEST_F(ServerTest, ACommandUnderAnotherSlotOrOutOfOrderIsRefused) {
+    Running(1);
+    CommandFrom(1, "MOVE", 0); // claims the host's slot
+    commands[0] = 5;
+    CommandFrom(0, "SKIP");    // number 6, expected 1
+    CommandFrom(1, "OK");      // number 2 after the refused 1
+    commands[1] = 0;
+    CommandFrom(1, "FIRST");
+    server.DoTimer();
+    TickBatch b = Batches(0).back();
+    ASSERT_FALSE(b.ticks[0].empty);
+    EXPECT_EQ(b.ticks[0].text, "FIRST");
+    EXPECT_TRUE(b.ticks[1].empty);
+}
+
+TEST_F(ServerTest, BacklogAndSilenceHoldTheGame) {
+    struct Case {
+        int32_t backlog;
+        bool holds;
+    } cases[] = {{51, false}, {52, true}};
+    Running(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.backlog);
+        KeepAliveWithBacklog(1, c.backlog);
+        int32_t before = server.NextTick();
+        server.DoTimer();
+        EXPECT_EQ(server.NextTick() == before, c.holds);
+    }
+    KeepAliveWithBacklog(1, 0);
+    clock.Advance(3000);
+    KeepAliveWithBacklog(0, 0);
+    int32_t before = server.NextTick();
+    server.DoTimer();
+    EXPECT_EQ(server.NextTick(), before);
+    StatusBroadcast lag;
+    ASSERT_TRUE(port.Last(Peer(0), kStatusBroadcast, lag));
+    EXPECT_EQ(lag.subKind, 4);
+    EXPECT_EQ(lag.flags[1], 1);
+    EXPECT_EQ(lag.flags[0], 0);
+}
+
+TEST_F(ServerTest, SpeedStepsSetTheBatchInterval) {
+    Running(0);
+    struct Case {
+        int8_t step;
+        int32_t speed, interval;
+    } cases[] = {{2, 55, 91}, {-10, 10, 500}, {127, 1000, 5}};
+    for (const Case& c : cases) {
+        Deliver(0, Wire([&](tmultipacket& p) { EncodeByte(p, kSpeedStep, uint8_t(c.step)); }));
+        EXPECT_EQ(server.Speed(), c.speed);
+        EXPECT_EQ(port.interval, c.interval);
+    }
+    EXPECT_EQ(StatusOf(0).msPerTick, 1);
+}
+
+TEST_F(ServerTest, TickResendsComeFromTheHistoryOnly) {
+    Running(0);
+    for (int i = 0; i < 3; ++i) {
+        server.DoTimer();
+    }
+    Deliver(0, Wire([](tmultipacket& p) { EncodeInt32(p, kTickResendRequest, 6); }));
+    TickBatch b = Batches(0).back();
+    EXPECT_EQ(b.firstTick, 7);
+    EXPECT_EQ(b.ticks.size(), 8u);
+    size_t before = port.sent.size();
+    Deliver(0, Wire([](tmultipacket& p) { EncodeInt32(p, kTickResendRequest, -2); }));
+    Deliver(0, Wire([](tmultipacket& p) { EncodeInt32(p, kTickResendRequest, 14); }));
+    EXPECT_EQ(port.sent.size(), before);
+}
+
+TEST_F(ServerTest, ACommandFloodNeverPushesUnsentTicksOut) {
+    Running(0);
+    for (int i = 0; i < 2100; ++i) {
+        CommandFrom(0, std::string(200, 'x'));
+    }
+    EXPECT_EQ(server.FirstTick(), 0);
+    EXPECT_EQ(server.History().Count(), TServer::kHistorySize);
+    server.DoTimer();
+    EXPECT_EQ(Batches(0).front().firstTick, 0);
+}
+
+} // namespace
+} // namespace korv::multiplayer

@@ -1,0 +1,336 @@
+#include "multiplayer/session.h"
+
+#include "core/lang.h"
+#include "multiplayer/tests/net_doubles.h"
+
+#include <gtest/gtest.h>
+
+namespace korv::multiplayer {
+namespace {
+
+using namespace testing;
+
+// Texts "T<n>" for every ident the join shows.
+void LoadMarkerTexts() {
+    std::vector<std::u16string> texts;
+    for (int i = 1; i <= 1040; ++i) {
+        std::string t = std::string("T").append(std::to_string(i));
+        texts.emplace_back(t.begin(), t.end());
+    }
+    LoadTextsBinBytes(MakeTextsBin(texts), "test texts");
+}
+
+std::u16string Marker(int n) {
+    std::string t = std::string("T").append(std::to_string(n));
+    return std::u16string(t.begin(), t.end());
+}
+
+class RecordingHooks : public SessionHooks {
+public:
+    bool ModInstalled(const std::string& name) override { return name == installed; }
+    void SelectMod(const std::string& name) override { selected = name; }
+    int32_t LocalSide() override { return localSide; }
+    void ShowJoinProgress(const std::string& text) override { progress = text; }
+    std::string installed, selected, progress;
+    int32_t localSide = 0;
+};
+
+class SessionTest : public ::testing::Test {
+protected:
+    SessionTest() : session(clock, NetSettings{}, &hooks) {
+        LoadMarkerTexts();
+        session.OpenNetworkOn(port);
+    }
+    ~SessionTest() override { ClearTexts(); }
+
+    void FromServer(const std::vector<uint8_t>& bytes, const NetAddress& from = Peer(0)) {
+        session.DoReceive(from, bytes.data(), int32_t(bytes.size()));
+    }
+    void Answer(uint8_t result, const std::string& mod = {}, const NetAddress& from = Peer(0)) {
+        JoinResult r;
+        r.result = result;
+        r.modName = mod;
+        FromServer(Wire([&](tmultipacket& p) { Encode(p, r); }), from);
+    }
+    void JoinServer() {
+        ASSERT_TRUE(session.BeginJoin(Peer(0)));
+        ASSERT_TRUE(session.JoinStep());
+        Answer(kJoinAccepted);
+        EXPECT_FALSE(session.JoinStep());
+        EXPECT_FALSE(session.FinishJoin());
+        ASSERT_TRUE(session.Joined());
+    }
+    void Batch(int32_t first, std::vector<TickEntry> ticks) {
+        TickBatch b;
+        b.firstTick = first;
+        b.ticks = std::move(ticks);
+        FromServer(Wire([&](tmultipacket& p) { Encode(p, b); }));
+    }
+    void SendStatus(Status s) {
+        s.member = 1;
+        FromServer(Wire([&](tmultipacket& p) { Encode(p, s); }));
+    }
+    std::vector<ttickentry> CommandsList() {
+        std::vector<ttickentry> out;
+        session.WithTickLists([&](TTickList& c, TTickHist&, TTickList&) {
+            for (int32_t i = 0; i < c.Count(); ++i) {
+                out.push_back(*c.Get(i));
+            }
+        });
+        return out;
+    }
+    int32_t MyCommandCount() {
+        int32_t n = 0;
+        session.WithTickLists([&](TTickList&, TTickHist&, TTickList& mine) { n = mine.Count(); });
+        return n;
+    }
+
+    platform::ManualMsClock clock;
+    RecordingPort port;
+    RecordingHooks hooks;
+    TMulti session;
+};
+
+TEST_F(SessionTest, AJoinWithoutAnswerGivesUpAfterItsTries) {
+    struct Case {
+        bool commandLine;
+        size_t tries;
+    } cases[] = {{false, 20}, {true, 150}};
+    for (const Case& c : cases) {
+        port.sent.clear();
+        session.SetJoinFromCommandLine(c.commandLine);
+        NetAddress far = platform::MakeIpAddress(0xC0A80105, 27963);
+        ASSERT_TRUE(session.BeginJoin(far));
+        uint32_t start = clock.Now();
+        while (session.JoinStep()) {
+            clock.Advance(100);
+        }
+        EXPECT_FALSE(session.FinishJoin());
+        EXPECT_EQ(port.To(far, kJoin).size(), c.tries);
+        EXPECT_EQ(clock.Now() - start, c.tries * 200);
+        EXPECT_EQ(session.StatusText(), Marker(883));
+        EXPECT_EQ(hooks.progress, "Connecting to: 192.***");
+    }
+}
+
+TEST_F(SessionTest, OnlyTheServerAskedAnswersTheJoin) {
+    ASSERT_TRUE(session.BeginJoin(Peer(0)));
+    ASSERT_TRUE(session.JoinStep());
+    Answer(kJoinAccepted, {}, Peer(5));
+    EXPECT_FALSE(session.Joined());
+    EXPECT_TRUE(session.JoinStep());
+    Answer(kJoinAccepted);
+    EXPECT_TRUE(session.Joined());
+    EXPECT_EQ(session.ServerAddress(), Peer(0));
+}
+
+TEST_F(SessionTest, RefusalsShowTheirTexts) {
+    struct Case {
+        uint8_t result;
+        const char* mod;
+        int text;
+        bool switchMod;
+    } cases[] = {
+        {1, "", 879, false}, {2, "", 880, false}, {3, "", 881, false}, {5, "", 884, false},
+        {6, "unknown", 1021, false}, {7, "", 1021, false}, {8, "", 1023, false}, {10, "", 1039, false},
+        {6, "installed", 0, true},
+    };
+    hooks.installed = "installed";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.result));
+        session.SetStatus(u"");
+        ASSERT_TRUE(session.BeginJoin(Peer(0)));
+        ASSERT_TRUE(session.JoinStep());
+        Answer(c.result, c.mod);
+        EXPECT_FALSE(session.JoinStep());
+        EXPECT_EQ(session.FinishJoin(), c.switchMod);
+        EXPECT_EQ(session.StatusText(), c.text ? Marker(c.text) : Marker(883));
+        EXPECT_FALSE(session.Joined());
+    }
+    EXPECT_EQ(hooks.selected, "installed");
+}
+
+TEST_F(SessionTest, AStatusSayingNotAMemberLeaves) {
+    JoinServer();
+    Status s;
+    FromServer(Wire([&](tmultipacket& p) { Encode(p, s); }));
+    EXPECT_FALSE(session.Joined());
+    EXPECT_TRUE(session.ServerAddress().IsNone());
+    EXPECT_EQ(session.Game().gameId, kNoGame);
+    EXPECT_EQ(session.SessionState(), kStateNotConnected);
+}
+
+TEST_F(SessionTest, NewerVersionsAndMessagesAreAskedFor) {
+    JoinServer();
+    Status s;
+    s.state = kStateLobby;
+    s.playersVersion = 3;
+    s.optionsVersion = 2;
+    s.messagesQueued = 2;
+    SendStatus(s);
+    for (uint8_t kind : {kPlayersRequest, kLadderNamesRequest, kPlayerSettingsRequest, kOptionsRequest}) {
+        EXPECT_EQ(port.To(Peer(0), kind).size(), 1u) << int(kind);
+    }
+    auto resend = port.To(Peer(0), kMessageResendRequest);
+    ASSERT_EQ(resend.size(), 1u);
+    int32_t from = -1;
+    ASSERT_TRUE(DecodeInt32(resend[0].Open(), from));
+    EXPECT_EQ(from, 0);
+}
+
+TEST_F(SessionTest, TickBatchesFillTheCommandLists) {
+    JoinServer();
+    session.QueueCommand("MOVE 1");
+    int32_t myId = int32_t(1u << 28 | 1); // slot 0 (id base set by the players list) + number 1
+    {
+        PlayersList pl;
+        pl.version = 1;
+        pl.count = 2;
+        pl.ownIndex = 0;
+        FromServer(Wire([&](tmultipacket& p) { Encode(p, pl); }));
+    }
+    session.WithTickLists([&](TTickList&, TTickHist&, TTickList& mine) { mine.Get(0)->id = myId; });
+    std::string merged = "MOVE 1";
+    merged += '\x01';
+    int32_t otherId = int32_t(2u << 28 | 4);
+    for (int i = 0; i < 4; ++i) {
+        merged += char(uint8_t(uint32_t(otherId) >> (8 * i)));
+    }
+    merged += std::string("\x0A\0\0\0", 4);
+    merged += "STOP";
+    Batch(0, {{true, "", 0, 0}, {false, merged, myId, 7}});
+    std::vector<ttickentry> c = CommandsList();
+    ASSERT_EQ(c.size(), 3u);
+    EXPECT_EQ(c[0].id, 0);
+    EXPECT_EQ(c[1].Text(), "MOVE 1");
+    EXPECT_EQ(c[2].Text(), "STOP");
+    EXPECT_EQ(c[2].id, otherId);
+    EXPECT_EQ(c[2].time, 10);
+    EXPECT_EQ(MyCommandCount(), 0);
+    EXPECT_EQ(session.Game().players[1].lastCommand, 4);
+    // A repeat changes nothing.
+    session.QueueCommand("AGAIN");
+    Batch(0, {{true, "", 0, 0}, {false, "AGAIN", int32_t(1u << 28 | 2), 7}});
+    EXPECT_EQ(CommandsList().size(), 3u);
+    EXPECT_EQ(MyCommandCount(), 1);
+    // A gap is dropped and asked for again from the last tick received.
+    Batch(3, {{true, "", 0, 0}});
+    EXPECT_EQ(CommandsList().size(), 3u);
+    int32_t asked = -1;
+    ASSERT_EQ(port.To(Peer(0), kTickResendRequest).size(), 1u);
+    ASSERT_TRUE(DecodeInt32(port.To(Peer(0), kTickResendRequest)[0].Open(), asked));
+    EXPECT_EQ(asked, 1);
+    // A command under slot 0 or 13 is dropped; the tick still arrives.
+    Batch(2, {{false, "BAD", int32_t(13u << 28 | 1), 0}, {false, "BAD", 5, 0}});
+    c = CommandsList();
+    ASSERT_EQ(c.size(), 5u);
+    EXPECT_EQ(c[3].id, 0);
+    EXPECT_EQ(c[3].tick, 2);
+    EXPECT_EQ(session.LastTickReceived(), 3);
+}
+
+TEST_F(SessionTest, LongChatBecomesSeveralLines) {
+    std::string text;
+    while (text.size() < 200) {
+        text += "word ";
+    }
+    text.resize(200);
+    std::vector<std::string> lines = SplitChatText(text);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].substr(lines[0].size() - 3), "...");
+    for (const std::string& l : lines) {
+        EXPECT_LE(l.size(), 93u);
+        EXPECT_NE(l.front(), ' ');
+    }
+    EXPECT_EQ(SplitChatText(std::string(100, 'x')).size(), 2u);
+    EXPECT_TRUE(SplitChatText("    ").empty());
+}
+
+TEST_F(SessionTest, ChatGoesToTheChosenSidesAndSpectators) {
+    JoinServer();
+    session.WithGame([](tmultigame& g) {
+        g.playerCount = 4;
+        g.ownSlot = 0;
+        g.players[0].present = 1;
+        g.players[0].name = "Me\r";
+        g.players[3].spectator = 1;
+        g.sides[1].memberCount = 2;
+        g.sides[1].members[0] = 0;
+        g.sides[1].members[1] = 1;
+        g.sides[1].chat = 0; // the local side is always included
+        g.sides[2].memberCount = 1;
+        g.sides[2].members[0] = 2;
+        g.sides[2].chat = 0;
+    });
+    hooks.localSide = 1;
+    session.SendChat("hello");
+    auto chats = port.To(Peer(0), kChat);
+    ASSERT_EQ(chats.size(), 1u);
+    Chat c;
+    ASSERT_TRUE(Decode(chats[0].Open(), c));
+    EXPECT_EQ(c.text, std::string("013\x01[Me]  hello"));
+}
+
+TEST_F(SessionTest, NamesCountOnlyFromTheServerAsked) {
+    session.QueryNames(Peer(3));
+    Names n;
+    n.text = "A\rB\r";
+    FromServer(Wire([&](tmultipacket& p) { Encode(p, n); }), Peer(4));
+    EXPECT_EQ(session.NamesText(), "");
+    FromServer(Wire([&](tmultipacket& p) { Encode(p, n); }), Peer(3));
+    EXPECT_EQ(session.NamesText(), "A\rB\r");
+}
+
+TEST_F(SessionTest, ALobbyWithoutStatusTimesOut) {
+    JoinServer();
+    Status s;
+    s.state = kStateLobby;
+    SendStatus(s);
+    clock.Advance(4000);
+    session.DoTimer();
+    EXPECT_TRUE(session.StatusLate());
+    EXPECT_TRUE(session.Joined());
+    clock.Advance(6000);
+    session.DoTimer();
+    EXPECT_TRUE(session.TimedOut());
+    EXPECT_FALSE(session.Joined());
+}
+
+TEST_F(SessionTest, QueuedSettingsAreResentUntilAcknowledged) {
+    JoinServer();
+    Status s;
+    s.state = kStateLobby;
+    SendStatus(s);
+    session.QueueSetting(1, 3, "", 0, 0);
+    session.QueueSetting(2, 1, "", 0, 0);
+    session.DoTimer();
+    session.DoTimer();
+    EXPECT_EQ(port.To(Peer(0), kSettingChange).size(), 4u);
+    s.settingAck = 1;
+    SendStatus(s);
+    session.DoTimer();
+    auto sent = port.To(Peer(0), kSettingChange);
+    ASSERT_EQ(sent.size(), 5u);
+    SettingChange last;
+    ASSERT_TRUE(Decode(sent.back().Open(), last));
+    EXPECT_EQ(last.sequence, 2);
+}
+
+TEST_F(SessionTest, ARunningGameResendsCommandsAndMarksASilentHost) {
+    JoinServer();
+    Status s;
+    s.state = kStateRunning;
+    SendStatus(s);
+    session.QueueCommand("ATTACK");
+    session.DoTimer();
+    session.DoTimer();
+    EXPECT_EQ(port.To(Peer(0), kCommand).size(), 2u);
+    EXPECT_FALSE(session.Lagging());
+    clock.Advance(3000);
+    session.DoTimer();
+    EXPECT_TRUE(session.Lagging());
+    EXPECT_EQ(session.Game().players[0].lagging, 1);
+}
+
+} // namespace
+} // namespace korv::multiplayer
