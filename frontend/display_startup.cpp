@@ -9,6 +9,7 @@
 #include "core/regtree.h"
 #include "frontend/command_line.h"
 #include "frontend/menu/first_screen.h"
+#include "frontend/program_services.h"
 #include "frontend/window_mission.h"
 #include "graphics/main_window.h"
 #include "graphics/pixel_format.h"
@@ -18,7 +19,6 @@
 #include "graphics/ui_params.h"
 #include "gameui/dialog_form.h"
 #include "gameui/screen_session_hooks.h"
-#include "media/media_install.h"
 #include "toolkit/interface_files.h"
 #include "toolkit/message_loop.h"
 #include "toolkit/mouse_cursor.h"
@@ -74,7 +74,8 @@ int RunDisplay(const std::vector<std::string>& args) {
     InstallCursorLoadingStep();
     LoadInterfaceFiles();
     CreateMainWindow(nullptr, nullptr);
-    StartMediaOutput(GameRegTree ? GameRegTree->ReadInteger("SoundQuality", 1) : 1);
+    if (const auto f = ProgramServices().start_media_output)
+        f(GameRegTree ? GameRegTree->ReadInteger("SoundQuality", 1) : 1);
     display_open = true;
     gameui::OpenGameInterface();
     std::printf("KorvFull: window open (%dx%d, %s).\n", ScreenWidth, ScreenHeight,
@@ -104,7 +105,7 @@ void ShutdownWindow(bool normalEnd) {
     if (normalEnd) gameui::CloseGameInterface();
     ShutdownDisplay(normalEnd);
     if (!normalEnd) return;
-    StopMediaOutput();
+    if (const auto f = ProgramServices().stop_media_output) f();
     RemoveCursorLoadingStep();
     UninstallToolkit();
     // Registered pictures and background items still alive go to the allocation logs.

@@ -24,11 +24,10 @@
 #include "frontend/shutdown_stages.h"
 #include "frontend/display_startup.h"
 #include "frontend/headless_mission.h"
+#include "frontend/program_services.h"
 #include "frontend/window_mission.h"
 #include "graphics/layer.h"
 #include "graphics/picset.h"
-#include "media/media_install.h"
-#include "multiplayer/game_session.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
@@ -83,9 +82,10 @@ std::optional<int> RunCore(const std::vector<std::string>& args) {
     // their seeds) before anything reads them.
     InitWorldGlobals();
     InstallDisplayHooks(args);
-    InstallMedia({GameRegTree && GameRegTree->ReadBool("DisableSounds", false)});
+    if (const auto f = ProgramServices().install_media)
+        f(GameRegTree && GameRegTree->ReadBool("DisableSounds", false));
     if (auto code = RunDataStartup(args)) return code;
-    multiplayer::CreateGameSession();
+    if (const auto f = ProgramServices().create_game_session) f();
     // The game module's one-time set-up: the rules of the game, loaded once.
     LoadingStepHook(429, platform::Utf16ToCp1252(TextById(429)));
     LoadGameDefinitions();
@@ -156,7 +156,7 @@ int RunKorvFull(int argc, char** argv) {
     // The two shut-down stages: the display (after a crash only its mode)
     // and the logs, then what is still alive goes to the allocation logs.
     RunShutdownStage(crashText, {[normalEnd] { ShutdownWindow(normalEnd); }, [] { FlushDebugLogs(); }});
-    multiplayer::CloseGameSession();
+    if (const auto f = ProgramServices().close_game_session) f();
     RunShutdownStage(crashText, {[] {
                                      // The pak unit's shut-down report: the bytes read and every archive
                                      // still open at this point (the data set-up closes its own at exit).

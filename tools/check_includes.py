@@ -16,7 +16,7 @@ import sys
 # Libraries, lowest first.
 LIBRARY_ORDER = [
     "platform", "core", "world", "behaviour", "script", "ai", "session", "graphics", "view",
-    "toolkit", "gameui", "media", "multiplayer", "frontend", "installer",
+    "toolkit", "gameui", "frontend", "media", "multiplayer", "installer",
 ]
 # The layer folders of world/, lowest first.
 WORLD_GROUP_ORDER = [
@@ -26,6 +26,9 @@ WORLD_GROUP_ORDER = [
 WORLD_FREE_FOLDERS = {"tests", "fuzz"}
 # Folders outside the libraries that may include anything.
 FREE_FOLDERS = {"tools", "bench", "data", "cmake"}
+# The program's main links every subsystem and installs the services of the
+# libraries above the front-end into the front-end's hooks.
+PROGRAM_MAINS = {"frontend/main"}
 # The simulation never sees a header of these libraries.
 SIMULATION = {"world", "behaviour", "ai", "script"}
 PRESENTATION = {"graphics", "view", "toolkit", "gameui", "frontend", "media", "multiplayer"}
@@ -57,7 +60,7 @@ def check_include(path, target):
     include target; empty when it may."""
     parts = path.split("/")
     lib = parts[0]
-    if lib in FREE_FOLDERS:
+    if lib in FREE_FOLDERS or "/".join(parts[:2]) in PROGRAM_MAINS:
         return []
     tparts = target.split("/")
     tlib = tparts[0]

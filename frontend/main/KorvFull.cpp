@@ -1,3 +1,15 @@
+#include "frontend/program_services.h"
 #include "frontend/startup.h"
+#include "media/media_install.h"
+#include "multiplayer/game_session.h"
 
-int main(int argc, char** argv) { return korv::RunKorvFull(argc, argv); }
+int main(int argc, char** argv) {
+    korv::TProgramServices s;
+    s.install_media = [](bool disableSounds) { korv::InstallMedia({disableSounds}); };
+    s.start_media_output = [](int32_t quality) { korv::StartMediaOutput(quality); };
+    s.stop_media_output = [] { korv::StopMediaOutput(); };
+    s.create_game_session = [] { korv::multiplayer::CreateGameSession(); };
+    s.close_game_session = [] { korv::multiplayer::CloseGameSession(); };
+    korv::SetProgramServices(s);
+    return korv::RunKorvFull(argc, argv);
+}

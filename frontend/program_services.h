@@ -1,0 +1,21 @@
+#pragma once
+// The services of the libraries above the front-end: sound and the network
+// session. The program's main installs them before the start-up runs; the
+// start-up calls each at its place, and without them the program runs
+// silent and without a network session (as the front-end's tests do).
+#include <cstdint>
+
+namespace korv {
+
+struct TProgramServices {
+    void (*install_media)(bool disableSounds) = nullptr;  // before the data set-up
+    void (*start_media_output)(int32_t quality) = nullptr; // once the main window exists
+    void (*stop_media_output)() = nullptr;                 // as the window closes
+    void (*create_game_session)() = nullptr;               // after the data set-up
+    void (*close_game_session)() = nullptr;                // after the display has closed
+};
+
+void SetProgramServices(const TProgramServices& services);
+const TProgramServices& ProgramServices();
+
+} // namespace korv
