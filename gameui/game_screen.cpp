@@ -343,7 +343,6 @@ void TGameScreen::Update() {
         LastSoundRefresh = t;
         ScreenSounds().UpdateSoundListener();
     }
-    Panels->Update(*this, HintClock(), active && !Paused);
     GameWindow->Invalidate();
     for (TDXControl* c : {static_cast<TDXControl*>(TopBar), static_cast<TDXControl*>(ResourcePanel)}) c->Invalidate();
     // The selection information, and the info panel at most every 200 ms after it changed.
@@ -361,7 +360,9 @@ void TGameScreen::Update() {
         InfoRefreshTime = now;
         InfoRefreshPending = false;
         InfoPanel->Invalidate();
+        Panels->RedrawInfo(now);
     }
+    Panels->Update(*this, HintClock(), active && !Paused);
     PauseLabel->SetVisible(PauseShown || MultiplayerPaused);
     for (TDXImage* sp : Splitters) sp->SetVisible(sp->Loaded);
 }

@@ -12,9 +12,15 @@ int32_t TScreenPresentationHooks::AskQuery(const std::string& question, const st
     return pick >= 0 ? pick : 0;
 }
 
+namespace {
+TScreenPresentationHooks* g_given = nullptr;
+} // namespace
+
 void InstallScreenPresentationHooks() {
-    static TScreenPresentationHooks hooks;
-    SetScriptPresentationHooks(&hooks);
+    static TScreenPresentationHooks own;
+    SetScriptPresentationHooks(g_given != nullptr ? g_given : &own);
 }
+
+void SetScreenPresentationHooks(TScreenPresentationHooks* hooks) { g_given = hooks; }
 
 } // namespace korv::gameui

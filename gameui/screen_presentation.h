@@ -17,6 +17,11 @@ public:
     int32_t AskQuery(const std::string& question, const std::vector<std::string>& answers) override;
 };
 
+// Installs the hooks given by SetScreenPresentationHooks, else the game
+// screen's own.
 void InstallScreenPresentationHooks();
+// A library above (the sound system) gives its hooks, derived from these,
+// so that the game screen installs them instead of replacing them.
+void SetScreenPresentationHooks(TScreenPresentationHooks* hooks);
 
 } // namespace korv::gameui

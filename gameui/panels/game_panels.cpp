@@ -206,9 +206,10 @@ void TGamePanels::Update(TGameScreen& s, uint32_t now, bool active) {
         resources->Invalidate();
     }
     minimap->Invalidate();
-    BuildSelectionInfo();
     info->Refresh(now);
 }
+
+void TGamePanels::RedrawInfo(uint32_t now) { info->Redraw(now); }
 
 void TGamePanels::Clear() {
     ClearHints();

@@ -41,6 +41,8 @@ public:
     void Layout(TGameScreen& screen, int32_t kind);
     // Per frame while a game runs; active: the screen is the active form and the game runs.
     void Update(TGameScreen& screen, uint32_t now, bool active);
+    // The whole info panel again: the game screen asks at most every 200 ms after the selection changed.
+    void RedrawInfo(uint32_t now);
     // The game ended.
     void Clear();
 };

@@ -45,11 +45,12 @@ int32_t InfoLifePixels(int32_t w, int32_t life, int32_t max_life) {
 }
 
 void TInfoPanel::Refresh(uint32_t now) {
-    if (SelectionInfoChanged || (SelectionInfoPartChanged && now - last_redraw >= kRefreshMs)) {
-        SelectionInfoChanged = false;
-        last_redraw = now;
-        Invalidate();
-    }
+    if (SelectionInfoPartChanged && now - last_redraw >= kRefreshMs) Redraw(now);
+}
+
+void TInfoPanel::Redraw(uint32_t now) {
+    last_redraw = now;
+    Invalidate();
 }
 
 void TInfoPanel::Paint() {

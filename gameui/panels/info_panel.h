@@ -28,8 +28,10 @@ public:
     TSurf* background = nullptr; // not owned
     int32_t redraws = 0;
     uint32_t last_redraw = 0;
-    // Draws again when the selection information asks for it.
+    // Draws the changing parts again (at most every 200 ms); the whole
+    // panel is redrawn when the game screen says so after a selection change.
     void Refresh(uint32_t now);
+    void Redraw(uint32_t now);
     void Paint() override;
 };
 

@@ -6,6 +6,7 @@
 
 #include "core/datafile.h"
 #include "gameui/game_screen.h"
+#include "gameui/portrait_hooks.h"
 #include "graphics/pixel_format.h"
 #include "graphics/row_convert.h"
 #include "graphics/shrink.h"
@@ -18,7 +19,12 @@ namespace korv::gameui {
 std::array<TPortraitImage, 2001> PortraitImages;
 
 namespace {
-TPortraitSources no_sources;
+// The humans' faces come from their composed portraits (none: the missing face).
+class TComposedFaces : public TPortraitSources {
+public:
+    bool DrawHumanFace(tclovek* h, tlayer& target) override { return DrawHumanPortrait(h, &target); }
+};
+TComposedFaces no_sources;
 TPortraitSources* sources = &no_sources;
 
 constexpr const char* kMissingFace = "Interface\\MissingFace.TGA";

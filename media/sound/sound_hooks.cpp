@@ -2,6 +2,7 @@
 
 #include "core/datasetup.h"
 #include "core/random.h"
+#include "gameui/screen_presentation.h"
 #include "graphics/main_window.h"
 #include "media/sound/dialogue.h"
 #include "media/sound/env_sounds.h"
@@ -89,7 +90,7 @@ public:
 };
 
 // What the mission scripts ask of sound; the rest stays the silent default.
-class TSoundScriptHooks : public TScriptPresentationHooks {
+class TSoundScriptHooks : public gameui::TScreenPresentationHooks {
 public:
     int32_t DialogWaveLength(const std::string& wave) override {
         TSoundSystem* s = GameSound();
@@ -129,6 +130,7 @@ TSoundScriptHooks g_script_hooks;
 void InstallSoundHooks() {
     session::SetGameTickSteps(&g_tick_steps);
     SetScriptPresentationHooks(&g_script_hooks);
+    gameui::SetScreenPresentationHooks(&g_script_hooks); // the game screen keeps them, with its questions
 }
 
 } // namespace korv
