@@ -1,6 +1,7 @@
 #include "script/builtin_library.h"
 
 #include "script/builtins/attitude_camera_builtins.h"
+#include "script/builtins/base_area_builtins.h"
 #include "script/builtins/campaign_builtins.h"
 #include "script/builtins/crate_builtins.h"
 #include "script/builtins/creation_builtins.h"
@@ -17,6 +18,7 @@
 #include "script/builtins/sight_builtins.h"
 #include "script/builtins/unit_filter.h"
 #include "script/builtins/unit_property_builtins.h"
+#include "script/builtins/waypoint_builtins.h"
 #include "script/com_builtins.h"
 #include "script/list_mode_builtins.h"
 #include "script/runtime_builtins.h"
@@ -44,6 +46,8 @@ void RegisterScriptBuiltins() {
     RegisterMapChangeBuiltins();
     RegisterEffectBuiltins();
     RegisterPrepareBuiltins();
+    RegisterWaypointBuiltins();
+    RegisterBaseAreaBuiltins();
 }
 
 } // namespace korv
