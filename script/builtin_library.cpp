@@ -10,6 +10,8 @@
 #include "script/builtins/effect_builtins.h"
 #include "script/builtins/environment_builtins.h"
 #include "script/builtins/map_change_builtins.h"
+#include "script/builtins/map_query_builtins.h"
+#include "script/builtins/mine_builtins.h"
 #include "script/builtins/nearest_sort_builtins.h"
 #include "script/builtins/objective_builtins.h"
 #include "script/builtins/prepare_builtins.h"
@@ -48,6 +50,8 @@ void RegisterScriptBuiltins() {
     RegisterPrepareBuiltins();
     RegisterWaypointBuiltins();
     RegisterBaseAreaBuiltins();
+    RegisterMapQueryBuiltins();
+    RegisterMineBuiltins();
 }
 
 } // namespace korv

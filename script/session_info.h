@@ -40,6 +40,7 @@ struct TScriptMultiGame {
     int32_t side_position[8] = {};
     int32_t side_player_count[8] = {};
     std::vector<bool> slot_present;          // per player slot: still in the game
+    int32_t options[30] = {};                // the game's options 0..29
 };
 extern TScriptMultiGame ScriptMultiGame;
 
