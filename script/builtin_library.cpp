@@ -15,6 +15,7 @@
 #include "script/builtins/nearest_sort_builtins.h"
 #include "script/builtins/objective_builtins.h"
 #include "script/builtins/prepare_builtins.h"
+#include "script/builtins/research_builtins.h"
 #include "script/builtins/result_builtins.h"
 #include "script/builtins/seed_builtins.h"
 #include "script/builtins/sight_builtins.h"
@@ -52,6 +53,7 @@ void RegisterScriptBuiltins() {
     RegisterBaseAreaBuiltins();
     RegisterMapQueryBuiltins();
     RegisterMineBuiltins();
+    RegisterResearchBuiltins();
 }
 
 } // namespace korv
