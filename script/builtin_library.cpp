@@ -21,6 +21,7 @@
 #include "script/builtins/sight_builtins.h"
 #include "script/builtins/unit_filter.h"
 #include "script/builtins/unit_property_builtins.h"
+#include "script/builtins/unit_query_builtins.h"
 #include "script/builtins/waypoint_builtins.h"
 #include "script/com_builtins.h"
 #include "script/list_mode_builtins.h"
@@ -54,6 +55,7 @@ void RegisterScriptBuiltins() {
     RegisterMapQueryBuiltins();
     RegisterMineBuiltins();
     RegisterResearchBuiltins();
+    RegisterUnitQueryBuiltins();
 }
 
 } // namespace korv
