@@ -18,6 +18,7 @@
 #include "script/builtins/research_builtins.h"
 #include "script/builtins/result_builtins.h"
 #include "script/builtins/seed_builtins.h"
+#include "script/builtins/side_effect_builtins.h"
 #include "script/builtins/sight_builtins.h"
 #include "script/builtins/unit_filter.h"
 #include "script/builtins/unit_property_builtins.h"
@@ -56,6 +57,7 @@ void RegisterScriptBuiltins() {
     RegisterMineBuiltins();
     RegisterResearchBuiltins();
     RegisterUnitQueryBuiltins();
+    RegisterSideEffectBuiltins();
 }
 
 } // namespace korv
