@@ -12,6 +12,8 @@
 #include "script/builtins/map_change_builtins.h"
 #include "script/builtins/map_query_builtins.h"
 #include "script/builtins/mine_builtins.h"
+#include "script/builtins/mission_shape_builtins.h"
+#include "script/builtins/multiplayer_builtins.h"
 #include "script/builtins/nearest_sort_builtins.h"
 #include "script/builtins/objective_builtins.h"
 #include "script/builtins/prepare_builtins.h"
@@ -58,6 +60,8 @@ void RegisterScriptBuiltins() {
     RegisterResearchBuiltins();
     RegisterUnitQueryBuiltins();
     RegisterSideEffectBuiltins();
+    RegisterMultiplayerBuiltins();
+    RegisterMissionShapeBuiltins();
 }
 
 } // namespace korv
