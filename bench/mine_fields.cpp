@@ -1,5 +1,5 @@
 // PlaceMinesToArea: 50 mines laid at spread 14 over a 60 x 60 area of a
-// 200 x 261 map, against the ring walk alone over the same 50 hexes (the
+// 160 x 200 map, against the ring walk alone over the same 50 hexes (the
 // part of the built-in that does not look at the marks), to be read
 // against the 10.4 ms of one game tick at 96 ticks per second.
 #include <benchmark/benchmark.h>
@@ -38,7 +38,7 @@ void World() {
     LoadRules();
     ResetWorldGlobals();
     FreeMapGrid(CurrentMap);
-    TMapBuilder(200, 261).Preprocess();
+    TMapBuilder(160, 200).Preprocess();
     DeleteAllAreas();
     tarea* a = NewArea(1);
     a->bitmap = std::make_unique<tareabitmap>();
