@@ -121,15 +121,34 @@ void remove_mine_of_unit(tvar& r, TBuiltinArgs& a) {
     set_var_bool(r, k != 0);
 }
 
+// The hexes that hold a live mark, looked up by hex while a mine field is
+// laid (the rings of every round visit hundreds of hexes).
+class TLiveMarkHexes {
+public:
+    TLiveMarkHexes() : at_(static_cast<size_t>(kMapMaxRows) * kMapRowCells, 0) {
+        for (int32_t k = 0; k < MapMarkCount; ++k)
+            if (IsLive(MapMarks[k])) Add(MapMarks[k].x, MapMarks[k].y);
+    }
+    void Add(int32_t x, int32_t y) {
+        if (OnGrid(x, y)) at_[Index(x, y)] = 1;
+    }
+    bool Has(int32_t x, int32_t y) const { return OnGrid(x, y) && at_[Index(x, y)] != 0; }
+
+private:
+    static bool OnGrid(int32_t x, int32_t y) { return x >= 0 && y >= 0 && x < kMapRowCells && y < kMapMaxRows; }
+    static size_t Index(int32_t x, int32_t y) { return static_cast<size_t>(y) * kMapRowCells + x; }
+    std::vector<uint8_t> at_;
+};
+
 // How crowded the rings 1..spread around a hex are: 120 div r for every
 // free hex of ring r on the map.
-int32_t MineFieldScore(int32_t cx, int32_t cy, int32_t spread) {
+int32_t MineFieldScore(int32_t cx, int32_t cy, int32_t spread, const TLiveMarkHexes& live) {
     int32_t score = 0;
     for (int32_t r = 1; r <= spread; ++r) {
         int32_t x = cx + r * HexDirX[4], y = cy + r * HexDirY[4];
         for (int32_t d = 0; d < 6; ++d)
             for (int32_t s = 0; s < r; ++s) {
-                if (!IsOutsideMap(x, y) && !LiveMarkAt(x, y)) score += 120 / r;
+                if (!IsOutsideMap(x, y) && !live.Has(x, y)) score += 120 / r;
                 x += HexDirX[d];
                 y += HexDirY[d];
             }
@@ -142,6 +161,7 @@ void place_mines_to_area(tvar& r, TBuiltinArgs& a) {
     set_var_int(r, 0);
     const tarea* ar = GetArea(area);
     if (count <= 0 || ar == nullptr || ar->bitmap == nullptr) return;
+    TLiveMarkHexes live;
     for (int32_t round = 0; round < count; ++round) {
         int32_t x = -1, y = -1;
         bool found = false;
@@ -149,8 +169,10 @@ void place_mines_to_area(tvar& r, TBuiltinArgs& a) {
             RandomHexInArea(area, x, y);
             found = !IsBlockedOrOutside(x, y);
         }
-        if (!found || LiveMarkAt(x, y)) continue;
-        if (MineFieldScore(x, y, spread) < kCrowdedScore) PlaceMineOfKind(x, y, side, kind);
+        if (!found || live.Has(x, y)) continue;
+        if (MineFieldScore(x, y, spread, live) >= kCrowdedScore) continue;
+        PlaceMineOfKind(x, y, side, kind);
+        if (LiveMarkAt(x, y)) live.Add(x, y);
     }
 }
 
