@@ -20,6 +20,7 @@ public:
     virtual tjednotka* SelectionLeader() { return nullptr; }
     virtual tjednotka* SingleSelection() { return nullptr; }
     virtual void SetSelectionLeader(tjednotka* /*o*/) {}
+    virtual void SetSingleSelection(tjednotka* /*o*/) {}
     virtual void ChooseSelectionLeader() {}
     virtual void SetUnitSelected(tjednotka* /*o*/, bool /*selected*/) {}
     // Command panel refresh of a selected unit.

@@ -36,6 +36,9 @@ using TBuiltinImpl = void (*)(tvar& result, TBuiltinArgs& args);
 // Binds an implementation to a built-in number (1..541, not 514); null unbinds.
 void RegisterBuiltin(int32_t number, TBuiltinImpl impl);
 bool BuiltinAvailable(int32_t number);
+// The implementation bound to a number, null when none; a built-in that
+// chooses among others calls them through it.
+TBuiltinImpl BuiltinImplementation(int32_t number);
 void UnregisterAllBuiltins();
 
 // The thread that made the last built-in call.

@@ -68,6 +68,10 @@ bool BuiltinAvailable(int32_t number) {
     return number >= 1 && number <= kBuiltinCount && implementations[number] != nullptr;
 }
 
+TBuiltinImpl BuiltinImplementation(int32_t number) {
+    return BuiltinAvailable(number) ? implementations[number] : nullptr;
+}
+
 void UnregisterAllBuiltins() {
     for (auto& f : implementations) f = nullptr;
 }

@@ -340,6 +340,7 @@ void ResetScriptGameState() {
     s.end_of_mission = 0;
     for (int32_t& score : s.side_score) score = 0;
     s.exclamations_off = false;
+    s.video_exclamations = true;
     s.max_undisplayed_ticks = 15;
     s.difficulty = 2;
     s.music_nat = 0;

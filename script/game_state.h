@@ -64,6 +64,9 @@ struct TScriptGameState {
     int32_t side_score[8] = {};
     // Set while a screen of the built-ins keeps the units' exclamations quiet.
     bool exclamations_off = false;
+    // Whether the barks of units may come with their video (presentation:
+    // read by the bark player only, so not part of the state hash).
+    bool video_exclamations = true;
 };
 extern TScriptGameState ScriptGameState;
 

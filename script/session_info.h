@@ -18,6 +18,10 @@ struct TScriptSessionInfo {
     bool quick_restart_saved = false; // the defeat dialog may offer a restart
     std::vector<std::string> texts;
     std::vector<std::string> hints;
+    // The next mission a script chose (its number + 1), read by the end of
+    // the mission when the chosen flag is set.
+    int32_t next_mission = 0;
+    bool next_mission_chosen = false;
 };
 extern TScriptSessionInfo ScriptSession;
 
@@ -40,6 +44,16 @@ struct TScriptMultiGame {
     int32_t side_position[8] = {};
     int32_t side_player_count[8] = {};
     std::vector<bool> slot_present;          // per player slot: still in the game
+    int32_t options[30] = {};                // the game's options 0..29
+    // The player slots as the network game keeps them, and which is ours.
+    struct TPlayerSlot {
+        std::string name;
+        bool present = false, computer = false, spectator = false;
+        int32_t team = 0, side = 0, sex = 0;
+    };
+    std::vector<TPlayerSlot> slots;
+    int32_t own_slot = 0; // index into slots
+    bool i_am_server = false;
 };
 extern TScriptMultiGame ScriptMultiGame;
 
@@ -57,6 +71,8 @@ public:
     virtual void RequestMapChange(const std::string& /*map*/) {}
     // Starts the shut-down watchdog and asks the main window to close.
     virtual void QuitGame() {}
+    // A chat line to every player of the network game.
+    virtual void SendChatToPlayers(const std::string& /*text*/) {}
 };
 void SetScriptSessionHooks(TScriptSessionHooks* hooks); // null: the silent default
 TScriptSessionHooks& ScriptSessionHooks();

@@ -10,6 +10,7 @@
 #include "world/economy/script_events.h"
 #include "world/objects/objects.h"
 #include "world/rules/def_buildings.h"
+#include "world/sides/sides.h"
 #include "world/units/destruction.h"
 #include "world/units/queries.h"
 
@@ -44,6 +45,7 @@ void Remove(pjednotka o, const TCrates& crates) {
     hooks->RecordUnitEvent(o, o->last_attacker_side);
     const int32_t number = o->number, x = o->x, y = o->y;
     if (tclovek* h = AsHuman(o)) {
+        RecordHumanKilled(o->last_attacker_side);
         h->dying = kDyingWhileTold;
         raise_event8(kEventHumanDestroyed, number, h->side, h->nation, x, y, h->dir, h->sex, h->class_);
     } else if (const tvehicle* v = AsVehicle(o)) {

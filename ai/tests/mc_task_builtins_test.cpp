@@ -6,11 +6,13 @@
 #include "ai/mc_registry.h"
 #include "ai/mc_repair.h"
 #include "ai/mc_skirmish.h"
+#include "ai/mc_skirmish_builtins.h"
 #include "ai/mc_withdraw.h"
 #include "ai/tests/mc_script_world.h"
 #include "behaviour/game_loop.h"
 #include "behaviour/unit_pass.h"
 #include "core/random.h"
+#include "script/builtin_table.h"
 
 namespace korv {
 namespace {
@@ -271,6 +273,27 @@ TEST_F(McTaskBuiltins, EveryKindMadeByAScriptStepsTheSameTwice) {
         SetUp();
     }
     EXPECT_EQ(traces[0], traces[1]);
+}
+
+} // namespace
+} // namespace korv
+
+namespace korv {
+namespace {
+
+// With the script's own families and the commander's bound, every number of
+// the table has its implementation except the reserved one and those whose
+// service comes later.
+TEST(BuiltinTable, EveryNumberIsBound) {
+    RegisterScriptBuiltins();
+    RegisterMcSteeringBuiltins();
+    RegisterMcTaskBuiltins();
+    RegisterMcSkirmishBuiltins();
+    std::vector<std::string> unbound;
+    for (int32_t n = 1; n <= kBuiltinCount; ++n)
+        if (n != kReservedBuiltin && !BuiltinAvailable(n)) unbound.push_back(BuiltinName(n));
+    EXPECT_EQ(unbound, std::vector<std::string>{"FindArtifact"}); // the artefact list comes with its own issue
+    UnregisterAllBuiltins();
 }
 
 } // namespace

@@ -100,6 +100,16 @@ public:
     // A sound file without position at the default volume.
     virtual void PlaySoundFile(const std::string& /*file*/) {}
     virtual bool IsMusicPlaying() { return false; }
+    // --- The video over the minimap ---
+    // Whether the current mod's folder holds the video of that plain name
+    // (name + ".avi").
+    virtual bool MinimapVideoExists(const std::string& /*name*/) { return false; }
+    // Sets the game screen's minimap-video flag to `flag`, plays the video
+    // (with name + ".wav" when there is one) and shows its control; its end
+    // hides the control and sets the flag.
+    virtual void PlayMinimapVideo(const std::string& /*name*/, bool /*loop*/, bool /*flag*/) {}
+    virtual void StopMinimapVideo() {}
+    virtual bool MinimapVideoActive() { return false; }
 };
 void SetScriptPresentationHooks(TScriptPresentationHooks* hooks); // null: the silent default
 TScriptPresentationHooks& ScriptPresentation();

@@ -210,27 +210,13 @@ const tareabitmap* AreaGrid(int32_t a) {
 void filter_all_units(tvar& r, TBuiltinArgs& a) {
     const tvar& filter = a.List(1);
     set_var_empty_list(r);
-    for (int32_t n = 1; n <= ObjectCount; ++n) {
-        const tjednotka* o = ObjectTable[n - 1];
-        if (o != nullptr && o->placed != 0 && EvalUnitFilter(o, filter)) list_append_int(r, n);
-    }
+    for (const int32_t n : FilterAllUnits(filter)) list_append_int(r, n);
 }
 
 void filter_units_in_area(tvar& r, TBuiltinArgs& a) {
     const tvar& filter = a.List(2);
     set_var_empty_list(r);
-    const tareabitmap* g = AreaGrid(a.Int(1));
-    if (g == nullptr) return;
-    for (int32_t row = 0; row < g->height; ++row)
-        for (int32_t col = 0; col < g->width; ++col) {
-            const int32_t x = g->x0 + col, y = g->y0 + row;
-            if ((g->At(col, row) & 1) == 0) continue;
-            const thexcell* cell = HexAt(x, y);
-            if (cell == nullptr || cell->unit == nullptr) continue;
-            const tjednotka* o = cell->unit;
-            if (o->x != x || o->y != y) continue;
-            if (EvalUnitFilter(o, filter)) list_append_int(r, o->number);
-        }
+    for (const int32_t n : FilterUnitsInArea(a.Int(1), filter)) list_append_int(r, n);
 }
 
 void filter_units_except_area(tvar& r, TBuiltinArgs& a) {
@@ -290,6 +276,32 @@ bool AreaExists(int32_t a) { return AreaGrid(a) != nullptr; }
 bool AreaHoldsHex(int32_t a, int32_t x, int32_t y) {
     const tareabitmap* g = AreaGrid(a);
     return g != nullptr && AreaCell(*g, x, y);
+}
+
+std::vector<int32_t> FilterAllUnits(const tvar& filter) {
+    std::vector<int32_t> out;
+    for (int32_t n = 1; n <= ObjectCount; ++n) {
+        const tjednotka* o = ObjectTable[n - 1];
+        if (o != nullptr && o->placed != 0 && EvalUnitFilter(o, filter)) out.push_back(n);
+    }
+    return out;
+}
+
+std::vector<int32_t> FilterUnitsInArea(int32_t area, const tvar& filter) {
+    std::vector<int32_t> out;
+    const tareabitmap* g = AreaGrid(area);
+    if (g == nullptr) return out;
+    for (int32_t row = 0; row < g->height; ++row)
+        for (int32_t col = 0; col < g->width; ++col) {
+            const int32_t x = g->x0 + col, y = g->y0 + row;
+            if ((g->At(col, row) & 1) == 0) continue;
+            const thexcell* cell = HexAt(x, y);
+            if (cell == nullptr || cell->unit == nullptr) continue;
+            const tjednotka* o = cell->unit;
+            if (o->x != x || o->y != y) continue;
+            if (EvalUnitFilter(o, filter)) out.push_back(o->number);
+        }
+    return out;
 }
 
 bool AppendScriptTaskList(int32_t n, const tvar& tasks) {

@@ -4,6 +4,7 @@
 // one to many units; and the two routines that turn script lists into a
 // unit's orders and into a battle flag's options.
 #include <cstdint>
+#include <vector>
 
 #include "script/value.h"
 
@@ -15,6 +16,10 @@ struct tjednotka;
 // A malformed filter is reported as a run-time fault of the calling thread
 // and counts as false.
 bool EvalUnitFilter(const tjednotka* u, const tvar& filter);
+// The placed units that pass the filter, in number order; the units
+// standing in named area a that pass it, the area's hexes row by row.
+std::vector<int32_t> FilterAllUnits(const tvar& filter);
+std::vector<int32_t> FilterUnitsInArea(int32_t area, const tvar& filter);
 // Whether object n stands in named area a (a human inside a vehicle or
 // building at its container's hex).
 bool IsUnitInArea(int32_t n, int32_t a);

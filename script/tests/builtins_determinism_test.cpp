@@ -1,10 +1,13 @@
 // A mission that creates, orders, filters and removes units, changes their
-// properties, the fog and the environment and prepares characters gives
+// properties, the fog and the environment, prepares characters, lays mines,
+// plants flags and follows a route network gives
 // the same state hash at every tick in two runs.
 #include "script_world.h"
 
 #include "core/random.h"
 #include "script/areas.h"
+#include "world/combat/battle_flags.h"
+#include "world/economy/mapmarks.h"
 #include "world/state/statehash.h"
 
 using namespace korv;
@@ -46,6 +49,14 @@ end;
 every 13 do begin
   RemoveEnvironmentArea(1);
   PrepareCustomSkills([Rand(0, 5), -2]);
+  enable;
+end;
+every 9 do begin
+  PlaceMinesToArea(1, 2, 3, 2, Rand(1, 50));
+  far := WaypointsFromMatrix([[[15, 10], [20, 12], [24, 18], [16, 19]], [[1], [1, 1], [0, 1, 1]]], [[20, 15, 9], 1, [24, 18]]);
+  SetBattleFlag(1, far[1][1], far[1][2], [[10, 3]]);
+  RegenerateUnits(-50, [f_side, 1]);
+  CheckBuildUpArea(1, 1, [f_type, 1]);
   enable;
 end;
 every 11 do begin
@@ -91,6 +102,10 @@ TEST_F(BuiltinsDeterminism, SameHashEveryTickInTwoRuns) {
     EXPECT_EQ(first, second);
     EXPECT_EQ(ObjectCount, objects);
     EXPECT_GT(objects, 20); // the scenario made units
+    EXPECT_GT(BattleFlagCount, 0);
+    int32_t mines = 0;
+    for (int32_t k = 0; k < MapMarkCount; ++k) mines += (MapMarks[k].kind & 0x80) != 0 ? 1 : 0;
+    EXPECT_GT(mines, 0);
     EXPECT_TRUE(script_faults().empty()) << script_faults().front();
     // The hash follows the built-ins' own state.
     const uint64_t before = ComputeStateHash();

@@ -157,6 +157,7 @@ struct tjednotka {
     uint8_t dead_unit = 0;
     int32_t sortnum = 0;
     uint8_t charge_fired = 0;
+    int16_t display_number = 0; // the number the screen shows by the unit, set by mission scripts
     // Kept by the command interpreter: the hex and the container number that
     // "remember" stores for "return", the unit's 12 option bytes and the flag
     // that makes its side's options stand for them, and the count of the
@@ -289,6 +290,7 @@ struct tbuilding : tjednotka {
     // System milliseconds until which the interface shows a refused
     // production order (presentation only).
     uint32_t refusal_time = 0;
+    std::string shown_name; // the name mission scripts give the building (9 characters), for the interface
 };
 
 struct tcrate : tjednotka {};

@@ -17,6 +17,7 @@ uint8_t AlliedVictory[kSides] = {};
 ttechstate TechState[kTechCount + 1][kSides] = {};
 uint8_t Restrictions[kRestrictionItems][kSides] = {};
 uint8_t ArtifactResearch[kSides] = {};
+int32_t HumansKilled[kSides] = {};
 tartifactuse ArtifactUse[kSides][kArtifactSlots + 1] = {};
 int32_t CurrentArtifactSlot = 1;
 int32_t VisionSlot[kSides] = {};
@@ -99,8 +100,13 @@ void InitResearchTables() {
     for (auto& item : Restrictions)
         for (auto& v : item) v = 1;
     for (auto& v : ArtifactResearch) v = 0;
+    for (auto& v : HumansKilled) v = 0;
     for (auto& side : ArtifactUse)
         for (auto& slot : side) slot = tartifactuse{};
+}
+
+void RecordHumanKilled(int32_t killer_side) {
+    ++HumansKilled[killer_side >= 0 && killer_side < kSides ? killer_side : 0];
 }
 
 void ClearSideLists() {

@@ -38,6 +38,10 @@ extern ttechstate TechState[kTechCount + 1][kSides]; // technologies 1..72
 
 extern uint8_t Restrictions[kRestrictionItems][kSides];
 extern uint8_t ArtifactResearch[kSides];
+// Humans killed, by the side credited with the kill (sides 0..8; a death
+// without a known killer counts for side 0).
+extern int32_t HumansKilled[kSides];
+void RecordHumanKilled(int32_t killer_side);
 struct tartifactuse {
     int16_t mode = 0;
     int16_t value = 0;

@@ -240,6 +240,7 @@ void HashSides(TStateHasher& h) {
     }
     for (const auto& item : Restrictions) h.AddArray(item);
     h.AddArray(ArtifactResearch);
+    h.AddArray(HumansKilled);
     for (const auto& side : ArtifactUse)
         for (const tartifactuse& slot : side) h.Add(slot.mode), h.Add(slot.value);
     h.AddArray(VisionSlot);

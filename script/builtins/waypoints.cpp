@@ -1,0 +1,256 @@
+// Route networks from area grids, and routes through them.
+#include "script/builtins/waypoints.h"
+
+#include <algorithm>
+
+#include "core/random.h"
+#include "script/areas.h"
+#include "world/geometry/hex.h"
+
+namespace korv {
+
+void TWaypointNetwork::Join(int32_t a, int32_t b, uint8_t value) {
+    const size_t n = nodes.size();
+    joined[static_cast<size_t>(a - 1) * n + (b - 1)] = value;
+    joined[static_cast<size_t>(b - 1) * n + (a - 1)] = value;
+}
+
+void TWaypointNetwork::Resize(int32_t count) {
+    nodes.resize(static_cast<size_t>(count));
+    joined.assign(static_cast<size_t>(count) * static_cast<size_t>(count), 0);
+}
+
+namespace {
+
+constexpr uint8_t kWalked = 255;
+
+// The work copy of an area grid: 1 for area hexes, then the rings of the
+// nodes (node k's six neighbours hold k + 1) and the walked road hexes.
+struct TWorkGrid {
+    int32_t width = 0, height = 0;
+    std::vector<uint8_t> cells;
+    bool Inside(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+    uint8_t& At(int32_t x, int32_t y) { return cells[static_cast<size_t>(y) * width + x]; }
+};
+
+struct TRoadStart {
+    int32_t x, y, node, dir;
+};
+
+// What one step of a road walk found around a hex.
+struct TWalkFrame {
+    int32_t x, y;
+    int8_t dirs[6];
+    int8_t count, next;
+};
+
+// Marks the hex walked and looks around it. A neighbour in another node's
+// ring ends the whole walk with that node. On a dead end the walk jumps four
+// hexes straight on when that hex is a road hex, bridging gaps of up to
+// three. Otherwise the hex's open neighbours are pushed for the walk to try.
+int32_t EnterRoadHex(TWorkGrid& g, int32_t x, int32_t y, int32_t node, int32_t dir, std::vector<TWalkFrame>& stack) {
+    for (;;) {
+        g.At(x, y) = kWalked;
+        TWalkFrame f{x, y, {}, 0, 0};
+        int32_t walked = 0;
+        for (int32_t k = 0; k < 6; ++k) {
+            const int32_t nx = x + HexDirX[k], ny = y + HexDirY[k];
+            if (!g.Inside(nx, ny)) continue;
+            const uint8_t v = g.At(nx, ny);
+            if (v == 1) {
+                f.dirs[f.count++] = static_cast<int8_t>(k);
+            } else if (v == kWalked) {
+                ++walked;
+            } else if (v != 0 && v != node + 1) {
+                return v - 1;
+            }
+        }
+        if (f.count == 0 && walked == 1) {
+            const int32_t jx = x + 4 * HexDirX[dir], jy = y + 4 * HexDirY[dir];
+            if (g.Inside(jx, jy) && g.At(jx, jy) == 1) {
+                x = jx;
+                y = jy;
+                continue;
+            }
+        }
+        stack.push_back(f);
+        return 0;
+    }
+}
+
+// A depth-first walk along the road hexes from (x, y); the node it reaches
+// first, 0 for none. The stack is explicit: a road area may cover the map.
+int32_t WalkRoad(TWorkGrid& g, int32_t x, int32_t y, int32_t node, int32_t dir) {
+    std::vector<TWalkFrame> stack;
+    int32_t reached = EnterRoadHex(g, x, y, node, dir, stack);
+    while (reached == 0 && !stack.empty()) {
+        TWalkFrame& f = stack.back();
+        if (f.next == f.count) {
+            stack.pop_back();
+            continue;
+        }
+        const int32_t k = f.dirs[f.next++];
+        const int32_t nx = f.x + HexDirX[k], ny = f.y + HexDirY[k];
+        if (g.At(nx, ny) == 1) reached = EnterRoadHex(g, nx, ny, node, k, stack);
+    }
+    return reached;
+}
+
+bool FullHexAt(TWorkGrid& g, int32_t x, int32_t y) {
+    if (g.At(x, y) != 1) return false;
+    for (int32_t k = 0; k < 6; ++k)
+        if (g.At(x + HexDirX[k], y + HexDirY[k]) == 0) return false;
+    return true;
+}
+
+} // namespace
+
+bool FindWaypointNetwork(const tareabitmap& grid, TWaypointNetwork& out) {
+    out.Resize(0);
+    TWorkGrid g;
+    g.width = grid.width;
+    g.height = grid.height;
+    g.cells.resize(grid.bytes.size());
+    for (size_t i = 0; i < grid.bytes.size(); ++i) g.cells[i] = grid.bytes[i] != 0 ? 1 : 0;
+    std::vector<TWaypointNetwork::THex> nodes;
+    std::vector<TRoadStart> starts;
+    for (int32_t y = 1; y < g.height - 1; ++y)
+        for (int32_t x = 1; x < g.width - 1; ++x) {
+            if (!FullHexAt(g, x, y)) continue;
+            if (static_cast<int32_t>(nodes.size()) == kMaxWaypointNodes) return false;
+            nodes.push_back({grid.x0 + x, grid.y0 + y});
+            const int32_t k = static_cast<int32_t>(nodes.size());
+            for (int32_t d = 0; d < 6; ++d) g.At(x + HexDirX[d], y + HexDirY[d]) = static_cast<uint8_t>(k + 1);
+            for (int32_t d = 0; d < 6; ++d) {
+                const int32_t e = (d + 1) % 6;
+                const int32_t cand[2][2] = {{x + 2 * HexDirX[d], y + 2 * HexDirY[d]},
+                                            {x + HexDirX[d] + HexDirX[e], y + HexDirY[d] + HexDirY[e]}};
+                for (const auto& c : cand)
+                    if (g.Inside(c[0], c[1]) && g.At(c[0], c[1]) == 1) starts.push_back({c[0], c[1], k, d});
+            }
+        }
+    out.Resize(static_cast<int32_t>(nodes.size()));
+    out.nodes = nodes;
+    for (const TRoadStart& s : starts) {
+        if (g.At(s.x, s.y) != 1) continue;
+        const int32_t c = WalkRoad(g, s.x, s.y, s.node, s.dir);
+        if (c > 0 && c <= out.Count()) out.Join(s.node, c, 1);
+    }
+    return true;
+}
+
+namespace {
+
+// Uniform choice among candidates met one by one: the j-th replaces the
+// choice when a draw of 0 .. j - 1 gives 0.
+struct TRandomPick {
+    int32_t seen = 0, choice = 0;
+    void Offer(int32_t node) {
+        ++seen;
+        if (StreamRandom15(seen) == 0) choice = node;
+    }
+};
+
+bool InAreaGrid(const tareabitmap& a, int32_t x, int32_t y) {
+    const int32_t cx = x - a.x0, cy = y - a.y0;
+    return cx >= 0 && cy >= 0 && cx < a.width && cy < a.height && (a.At(cx, cy) & 1) != 0;
+}
+
+} // namespace
+
+int32_t ChooseWaypointNode(const TWaypointNetwork& net, const TWaypointDestination& d) {
+    TRandomPick pick;
+    if (d.is_area) {
+        if (d.area == nullptr) return 0;
+        for (int32_t n = 1; n <= net.Count(); ++n)
+            if (InAreaGrid(*d.area, net.nodes[n - 1].x, net.nodes[n - 1].y)) pick.Offer(n);
+        return pick.choice;
+    }
+    if (d.radius > 0) {
+        for (int32_t n = 1; n <= net.Count(); ++n)
+            if (HexDistance(net.nodes[n - 1].x, net.nodes[n - 1].y, d.x, d.y) <= d.radius) pick.Offer(n);
+        if (pick.choice != 0) return pick.choice;
+    }
+    int32_t best = 0, best_distance = 0;
+    for (int32_t n = 1; n <= net.Count(); ++n) {
+        const int32_t dist = HexDistance(net.nodes[n - 1].x, net.nodes[n - 1].y, d.x, d.y);
+        if (best == 0 || dist < best_distance) best = n, best_distance = dist;
+    }
+    return best;
+}
+
+namespace {
+
+constexpr int32_t kNoPath = 10000;
+
+// Depth-first search for a shortest path, a tie replacing the best path
+// with a draw. Branches that cannot come within the best length (by the
+// hop distance to the target) are left out: they would find nothing and
+// draw nothing.
+struct TPathSearch {
+    const TWaypointNetwork& net;
+    int32_t target;
+    std::vector<int32_t> hops; // hop distance to the target, kNoPath when unreachable
+    std::vector<uint8_t> visited;
+    std::vector<int32_t> path, best_path;
+    int32_t best = kNoPath, ties = 0;
+
+    TPathSearch(const TWaypointNetwork& n, int32_t t)
+        : net(n), target(t), hops(static_cast<size_t>(n.Count()) + 1, kNoPath),
+          visited(static_cast<size_t>(n.Count()) + 1, 0) {
+        std::vector<int32_t> queue{t};
+        hops[t] = 0;
+        for (size_t i = 0; i < queue.size(); ++i)
+            for (int32_t m = 1; m <= net.Count(); ++m)
+                if (hops[m] == kNoPath && net.Joined(queue[i], m)) {
+                    hops[m] = hops[queue[i]] + 1;
+                    queue.push_back(m);
+                }
+    }
+
+    void Enter(int32_t a) {
+        const int32_t depth = static_cast<int32_t>(path.size()) - 1;
+        if (depth >= best) return;
+        visited[a] = 1;
+        for (int32_t n = 1; n <= net.Count(); ++n) {
+            if (!net.Joined(a, n) || visited[n] != 0) continue;
+            if (n != target && depth + 1 + hops[n] > best) continue;
+            path.push_back(n);
+            if (n == target) {
+                if (depth + 1 < best) {
+                    best = depth + 1;
+                    best_path = path;
+                    ties = 1;
+                } else if (StreamRandom15(++ties) == 0) {
+                    best_path = path;
+                }
+            } else {
+                Enter(n);
+            }
+            path.pop_back();
+        }
+        visited[a] = 0;
+    }
+};
+
+} // namespace
+
+std::vector<int32_t> WaypointRoute(const TWaypointNetwork& net, const std::vector<int32_t>& chosen) {
+    std::vector<int32_t> route;
+    if (chosen.empty()) return route;
+    int32_t current = chosen[0];
+    route.push_back(current);
+    for (size_t i = 1; i < chosen.size(); ++i) {
+        const int32_t t = chosen[i];
+        if (t == current) continue;
+        TPathSearch s(net, t);
+        if (s.hops[current] == kNoPath) continue;
+        s.path.push_back(current);
+        s.Enter(current);
+        route.insert(route.end(), s.best_path.begin() + 1, s.best_path.end());
+        current = t;
+    }
+    return route;
+}
+
+} // namespace korv
