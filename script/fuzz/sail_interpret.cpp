@@ -25,15 +25,14 @@
 
 namespace {
 
+constexpr int64_t kSteps = 1500, kPiece = 16;
+constexpr int32_t kFaults = 8;
+
 std::string faults;
 int32_t fault_count = 0;
 void record_fault(const std::string& text) {
-    faults += text + "\n";
-    ++fault_count;
+    if (++fault_count <= kFaults) faults += text + "\n";
 }
-
-constexpr int64_t kSteps = 1500, kPiece = 100;
-constexpr int32_t kFaults = 8;
 
 // What one run leaves: the fault texts and the thread's scalar state.
 std::string run_from(korv::tthread& thread, int32_t start, bool checked) {
@@ -45,11 +44,12 @@ std::string run_from(korv::tthread& thread, int32_t start, bool checked) {
     start_thread(thread, timed_triggers.front().get());
     int64_t steps = 0;
     try {
-        // Code the check refused faults at almost every instruction, and each
-        // fault builds its text: such a run goes in pieces and ends after a
-        // few faults, so that the work per input stays small. Checked code
-        // runs in one piece, decoded where it can be.
-        const int64_t piece = checked ? kSteps : kPiece;
+        // Random code faults at almost every instruction, and each fault
+        // builds its text (with the values involved): the run goes in pieces
+        // and ends after a few faults, so that the work per input stays
+        // small. The pieces of checked code are long enough for its decoded
+        // form, which runs only where a piece holds the whole program.
+        const int64_t piece = checked ? std::max<int64_t>(kPiece, code_count + 2) : kPiece;
         while (steps < kSteps && fault_count < kFaults && thread.active && thread.wait_kind == 0)
             steps += run_thread_steps(thread, std::min<int64_t>(piece, kSteps - steps));
     } catch (const Error& e) {
