@@ -9,7 +9,8 @@
 #     cases with CTest.
 #
 #   korv_fuzz(<target> <source> <corpus-folder> DEPENDS <libs...>)
-#     A libFuzzer entry point. With clang it links libFuzzer; with gcc the
+#     A libFuzzer entry point. With clang it links libFuzzer (and the
+#     sanitizer settings of tools/fuzz_sanitizer_options.cpp); with gcc the
 #     replay driver runs the seed corpus. CTest replays the corpus in every build.
 
 function(korv_library name)
@@ -51,7 +52,7 @@ endfunction()
 function(korv_fuzz target source corpus)
   cmake_parse_arguments(K "" "" "DEPENDS" ${ARGN})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND KORV_LIBFUZZER)
-    add_executable(${target} ${source})
+    add_executable(${target} ${source} ${CMAKE_SOURCE_DIR}/tools/fuzz_sanitizer_options.cpp)
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
     target_link_options(${target} PRIVATE -fsanitize=fuzzer)
   else()

@@ -58,26 +58,31 @@ std::string trigger_place(const tthread& t) {
            std::to_string(t.trigger->source_line) + ")";
 }
 
+int64_t tick_budget = kThreadTickInstructionBudget;
+
 void run_one(tthread& t) {
     if (t.tick_serial != run_serial) {
         t.tick_serial = run_serial;
         t.tick_steps = 0;
     }
     try {
-        t.tick_steps += run_thread_steps(t, kThreadTickInstructionBudget - t.tick_steps);
+        t.tick_steps += run_thread_steps(t, tick_budget - t.tick_steps);
     } catch (const std::exception& e) {
         stop_thread_with_error(t, "Script error at " + std::to_string(t.code_position) + trigger_place(t) +
                                       ": " + e.what());
         return;
     }
     if (t.active && t.wait_kind == 0) {
-        stop_thread_with_error(t, runtime_error_text(&t, "thread ran " + std::to_string(kThreadTickInstructionBudget) +
+        stop_thread_with_error(t, runtime_error_text(&t, "thread ran " + std::to_string(tick_budget) +
                                                              " instructions in one tick without waiting, stopped" +
                                                              trigger_place(t)));
     }
 }
 
 } // namespace
+
+int64_t thread_tick_budget() { return tick_budget; }
+void set_thread_tick_budget(int64_t instructions) { tick_budget = instructions; }
 
 void SetScriptRuntimeHooks(TScriptRuntimeHooks* hooks) { runtime_hooks = hooks ? hooks : &silent_hooks; }
 TScriptRuntimeHooks& ScriptRuntimeHooks() { return *runtime_hooks; }

@@ -14,6 +14,10 @@ struct ttrigger;
 // reaches it without waiting or ending is stopped with an error naming its
 // code position; the count is the same on every machine, so the stop is too.
 constexpr int64_t kThreadTickInstructionBudget = 10'000'000;
+// The budget in force: kThreadTickInstructionBudget unless a fuzz target or
+// test set a smaller one to bound the work of a tick.
+int64_t thread_tick_budget();
+void set_thread_tick_budget(int64_t instructions);
 
 // What the run time asks of the libraries above it: the sound system for a
 // speech that may still be playing, the AI for a task that may still be

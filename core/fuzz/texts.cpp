@@ -15,8 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> bytes(data, data + size);
     try {
         LoadTextsBinBytes(bytes, "texts.bin");
+        // The first texts, the last ones and those beyond: every text is
+        // fetched the same way, so a few of each kind reach every path.
         const int32_t n = TextCount();
-        for (int32_t id = 0; id <= n + 1 && id < 4096; ++id) TextById(id);
+        for (int32_t id = 0; id <= n + 1 && id < 32; ++id) TextById(id);
+        for (int32_t id = n > 32 ? n - 2 : 32; id <= n + 1; ++id) TextById(id);
     } catch (const Error&) {
     }
     try {

@@ -46,9 +46,9 @@ void Drain(korv::TPak& pak, const std::string& name) {
         uint8_t buf[777];
         const int sizes[] = {1, 777, 13, 518};
         // A looping stream never ends: the work per input is bounded by the
-        // bytes read, enough to wrap around a short sound many times.
+        // bytes read, enough to wrap around a short sound a few times.
         int32_t total = 0;
-        for (int k = 0; wav && k < 2048 && total < 65536; ++k) {
+        for (int k = 0; wav && k < 64 && total < 8192; ++k) {
             const int32_t n = wav->Read(buf, sizes[k % 4]);
             if (n == 0) break;
             total += n;

@@ -1,6 +1,6 @@
 // The code.bin reader must refuse or take any bytes without reading or
 // writing outside its tables; a program it takes is written again and runs
-// a few ticks.
+// a few ticks, each thread at most a few thousand instructions a tick.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace korv;
     static bool ready = [] {
         SAIL_clear_globals();
+        set_thread_tick_budget(3000);
         return true;
     }();
     (void)ready;

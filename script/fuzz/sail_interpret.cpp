@@ -6,6 +6,7 @@
 // of steps. Code that passes the load-time check runs twice, decoded and by
 // the word-code stepper, and both runs must end in the same state with the
 // same fault texts.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -24,19 +25,33 @@
 
 namespace {
 
+constexpr int64_t kSteps = 1500, kPiece = 16;
+constexpr int32_t kFaults = 8;
+
 std::string faults;
-void record_fault(const std::string& text) { faults += text + "\n"; }
+int32_t fault_count = 0;
+void record_fault(const std::string& text) {
+    if (++fault_count <= kFaults) faults += text + "\n";
+}
 
 // What one run leaves: the fault texts and the thread's scalar state.
-std::string run_from(korv::tthread& thread, int32_t start) {
+std::string run_from(korv::tthread& thread, int32_t start, bool checked) {
     using namespace korv;
     faults.clear();
+    fault_count = 0;
     korv::size_program_variables(3, 3, 3);
     timed_triggers.front()->code_position = start;
     start_thread(thread, timed_triggers.front().get());
     int64_t steps = 0;
     try {
-        steps = run_thread_steps(thread, 1500);
+        // Random code faults at almost every instruction, and each fault
+        // builds its text (with the values involved): the run goes in pieces
+        // and ends after a few faults, so that the work per input stays
+        // small. The pieces of checked code are long enough for its decoded
+        // form, which runs only where a piece holds the whole program.
+        const int64_t piece = checked ? std::max<int64_t>(kPiece, code_count + 2) : kPiece;
+        while (steps < kSteps && fault_count < kFaults && thread.active && thread.wait_kind == 0)
+            steps += run_thread_steps(thread, std::min<int64_t>(piece, kSteps - steps));
     } catch (const Error& e) {
         // LD_FROM_KVVAR and nesting errors are ordinary failures.
         faults += std::string("error: ") + e.what() + "\n";
@@ -75,10 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int32_t last = words ? static_cast<int32_t>(code_buffer[words - 1] % words) : 0;
     for (int32_t start : {0, last}) {
         if (verified) decode_program();
-        std::string fast = run_from(*thread, start);
+        std::string fast = run_from(*thread, start, verified);
         if (verified) {
             discard_decoded_program();
-            std::string stepped = run_from(*thread, start);
+            std::string stepped = run_from(*thread, start, verified);
             if (fast != stepped) {
                 std::fprintf(stderr, "decoded run:\n%s\nstepped run:\n%s\n", fast.c_str(), stepped.c_str());
                 std::abort();

@@ -23,6 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace korv;
     static bool ready = [] {
         SAIL_clear_globals();
+        // A loaded thread may sit in a loop: a tick stays short.
+        set_thread_tick_budget(3000);
         return true;
     }();
     (void)ready;

@@ -153,6 +153,17 @@ every 1 do DebugLog('other');)");
     EXPECT_EQ(hooks.errors[0], first); // the same instruction on every run
 }
 
+TEST_F(ScriptRuntime, ASmallerBudgetStopsTheThreadSooner) {
+    set_thread_tick_budget(1000);
+    compile("every 1 do begin DebugLog('loop'); while true do ; end;");
+    ticks(0, 1);
+    set_thread_tick_budget(kThreadTickInstructionBudget);
+    EXPECT_EQ(log(), "1:loop");
+    ASSERT_EQ(hooks.errors.size(), 1u);
+    EXPECT_NE(hooks.errors[0].find("thread ran 1000 instructions in one tick"), std::string::npos) << hooks.errors[0];
+    EXPECT_EQ(thread_count(), 0);
+}
+
 TEST_F(ScriptRuntime, ErrorOfABuiltinStopsOnlyItsThread) {
     RegisterBuiltin(FindBuiltin("Say"), [](tvar&, TBuiltinArgs&) { throw Error("no speaker"); });
     compile(R"(every 1 do begin Say(1, 'x'); DebugLog('never'); end;

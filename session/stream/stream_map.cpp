@@ -200,7 +200,8 @@ bool ReadRowHeader(int32_t& row, int32_t& first, int32_t& last, bool nodes, uint
     if (row < lo || row > hi) RaiseSaveError("Row " + std::to_string(row) + " outside the map");
     const int32_t rf = nodes ? m->node_row_first[row] : m->row_first[row];
     const int32_t rl = nodes ? m->node_row_last[row] : m->row_last[row];
-    if (first < rf || last > rl || last - first > kNodeCols) RaiseSaveError("Row " + std::to_string(row) + " columns outside the map");
+    // The width in 64 bits: any two 32-bit columns of a damaged stream.
+    if (first < rf || last > rl || int64_t{last} - first > kNodeCols) RaiseSaveError("Row " + std::to_string(row) + " columns outside the map");
     return true;
 }
 } // namespace

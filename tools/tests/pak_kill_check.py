@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""The archive tools never lose an archive: make_pak is stopped at random
-points of a rebuild (after a random number of bytes written, through the file
+"""The archive tools never lose an archive: make_pak and the check tool's
+build are stopped at random points of a rebuild (after a random number of bytes written, through the file
 size limit, and by SIGKILL at a random instant), and after every stop the
 archive must be byte-identical to the old one or to the finished new one.
 Also: a missing source folder is an error that leaves the archive alone, and
@@ -72,17 +72,19 @@ def main():
             fail("the two sources gave the same archive")
 
         # Limits a little past the archive's size let some builds finish.
+        tools = ([make_pak], [check_tool, "build"])
         stops = [("limit", rng.randrange(0, len(new) + len(new) // 8)) for _ in range(LIMIT_KILLS)]
         stops += [("instant", rng.randrange(0, 20000)) for _ in range(INSTANT_KILLS)]
         completed = 0
-        for kind, value in stops:
+        for i, (kind, value) in enumerate(stops):
+            tool = tools[i % 2]
             with open(target + ".KVP", "wb") as f:
                 f.write(old)
             if kind == "limit":
-                p = run([make_pak, src, target], limit=value)
+                p = run(tool + [src, target], limit=value)
                 p.wait()
             else:
-                p = run([make_pak, src, target])
+                p = run(tool + [src, target])
                 for _ in range(value):
                     if p.poll() is not None:
                         break
@@ -93,8 +95,8 @@ def main():
             if got == new:
                 completed += 1
             elif got != old:
-                fail("%s stop at %d left a damaged archive (%d bytes, exit %d)" %
-                     (kind, value, len(got), p.returncode))
+                fail("%s: %s stop at %d left a damaged archive (%d bytes, exit %d)" %
+                     (tool[-1], kind, value, len(got), p.returncode))
         print("%d stops: %d left the old archive, %d the finished new one" %
               (len(stops), len(stops) - completed, completed))
 

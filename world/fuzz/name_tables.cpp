@@ -1,6 +1,7 @@
 // Fuzz target: the name tables of the rules (.wri files) from outside. The
-// input is read as each of the six tables; each must load or be refused with
-// a korv::Error, never write outside its table.
+// first byte chooses one of the six tables (its value modulo 6), the rest is
+// the file; it must load or be refused with a korv::Error, never write
+// outside its table. One table a run keeps the work per input small.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,14 +14,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace korv;
     static const char* const names[] = {"TechNames",  "BuildNames",   "PeopleNames",
                                         "BonusNames", "VehicleNames", "Exclamations"};
+    if (size == 0) return 0;
+    const char* const name = names[data[0] % 6];
     TMemoryDataSource source;
-    for (const char* name : names) source.Put(std::string("data\\gameinit\\") + name + ".wri", TDataBlock(data, data + size));
+    source.Put(std::string("data\\gameinit\\") + name + ".wri", TDataBlock(data + 1, data + size));
     SetDataSources({&source}, {&source});
-    for (const char* name : names) {
-        try {
-            LoadNameTable(name);
-        } catch (const Error&) {
-        }
+    try {
+        LoadNameTable(name);
+    } catch (const Error&) {
     }
     FindExclamationText("a");
     SetDataSources({}, {});

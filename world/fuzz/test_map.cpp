@@ -34,7 +34,7 @@ long RequestedHexes(const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace korv;
     const std::string text(reinterpret_cast<const char*>(data), size);
-    if (RequestedHexes(text) > 4000) return 0;
+    if (RequestedHexes(text) > 256) return 0;
     try {
         tmapgrid* map = LoadTestMapBytes(text, "fuzz.txt");
         FreeMapGrid(map);
