@@ -407,6 +407,7 @@ void WriteAddedRecords() {
     Flatten(options, SideUnitOptions);
     for (uint8_t o : GameOptions) options.push_back(o);
     WriteAdded("SIDE_OPTIONS", options);
+    WriteAdded("HUMANS_KILLED", std::vector<int32_t>(std::begin(HumansKilled), std::end(HumansKilled)));
     WriteAdded("UNIT_PASS", {Searchcredits, FirstUnitSlot, NextFirstUnitSlot, DialogueMode ? 1 : 0, ActionStopped ? 1 : 0});
     const tsearchwork& w = SearchWork();
     WriteAdded("SEARCH_WORK", {w.clearing ? 1 : 0, w.wall_pass ? 1 : 0, w.goals_marked ? 1 : 0, w.plan_limit,
@@ -493,6 +494,8 @@ void ReadAddedRecord() {
         Unflatten(v, at, SideLastAttack);
         Unflatten(v, at, SideEscalation);
         Unflatten(v, at, SideEscalated);
+    } else if (tag == "HUMANS_KILLED") {
+        for (size_t k = 0; k < v.size() && k < std::size(HumansKilled); ++k) HumansKilled[k] = v[k];
     } else if (tag == "OBJECT_COUNT") {
         if (!v.empty()) Ctx().object_count = v[0];
     } else if (tag == "SHARED_SEED") {

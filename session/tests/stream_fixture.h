@@ -164,6 +164,7 @@ protected:
         TechState[3][1].progress = 40;
         TechState[4][2].researched = 1;
         Restrictions[5][1] = 1;
+        HumansKilled[2] = 3;
         ArtifactUse[1][2] = {3, 9};
         AddMapMark(15, 3, kMarkOil, -1);
         AddBattleFlag(1, 8, 8);
