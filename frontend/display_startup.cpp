@@ -92,6 +92,7 @@ int RunDisplay(const std::vector<std::string>& args) {
         code = RunMessageLoop(static_cast<TDXForm*>(nullptr));
         frontend::ReportRunningGame();
         frontend::HideActiveForms();
+        frontend::EndRunningGame();
     }
     if (ran)
         std::printf("KorvFull: window closed after %lld frames.\n", static_cast<long long>(PresentedFrames()));

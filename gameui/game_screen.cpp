@@ -501,13 +501,7 @@ TGameScreen* CreateGameScreen() {
 }
 
 namespace {
-// Children first: a control's children stay when it goes. A child that
-// leaves a stand-in when hidden leaves it in its parent as it goes, so the
-// parent's children are taken until none is left.
-void FreeTree(TDXControl* c) {
-    while (!c->Children.empty()) FreeTree(c->Children.back());
-    c->Destroy();
-}
+void FreeTree(TDXControl* c) { c->DestroyTree(); }
 } // namespace
 
 void FreeGameScreen() {

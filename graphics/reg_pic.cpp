@@ -45,8 +45,9 @@ TRegPicItem* TRegPicItemStorage::Get() {
 }
 
 TRegPicItemStorage& RegPicItems() {
-    static TRegPicItemStorage storage;
-    return storage;
+    // Never destroyed: pictures with static storage give their items back at exit.
+    static TRegPicItemStorage* storage = new TRegPicItemStorage;
+    return *storage;
 }
 
 void TRegPicItem::Setup(int32_t px, int32_t py, int32_t pz, const TPicSet* s, uint16_t f, const uint16_t* pal) {

@@ -81,6 +81,11 @@ TDXControl::~TDXControl() {
     if (CaptureControl == this) CaptureControl = nullptr;
 }
 
+void TDXControl::DestroyTree() {
+    while (!Children.empty()) Children.back()->DestroyTree();
+    Destroy();
+}
+
 void TDXControl::Destroy() {
     Hide();
     ReleaseHidden(true, false);

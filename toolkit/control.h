@@ -60,6 +60,10 @@ public:
     // parent and frees the control. Its children stay (their owners free
     // them) and lose their parent.
     void Destroy();
+    // Destroys the control with all its children, children first (Destroy
+    // alone leaves them without a parent); stand-ins that the children
+    // leave in it as they go are destroyed too.
+    void DestroyTree();
 
     bool Visible = true;
     const tuiparam* LayoutParam = nullptr;

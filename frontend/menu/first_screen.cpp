@@ -31,6 +31,7 @@
 #include "platform/input.h"
 #include "platform/paths.h"
 #include "toolkit/control.h"
+#include "world/combat/combat_state.h"
 #include "toolkit/form.h"
 #include "toolkit/message_loop.h"
 #include "script/game_state.h"
@@ -244,6 +245,13 @@ void ReportRunningGame() {
         std::printf("  %lld frames, %lld game ticks run\n", static_cast<long long>(screen->FrameCount),
                     static_cast<long long>(screen->TickCount));
     std::fflush(stdout);
+}
+
+void EndRunningGame() {
+    if (!MissionRunning || !gameui::Session().GameRunning()) return;
+    gameui::Session().EndGame();
+    ClearCombatState();
+    MissionRunning = false;
 }
 
 void HideActiveForms() {

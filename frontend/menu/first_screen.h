@@ -43,6 +43,9 @@ void ShowFirstScreen(const TStartupSettings& settings);
 // A game started from the menus that still runs at the quit: its tick, end
 // kind and state hash, as a developer run of the same mission prints them.
 void ReportRunningGame();
+// Ends a game that still runs at the quit, while the game's hooks are still
+// installed (the objects give their pictures and palettes back).
+void EndRunningGame();
 // Hides the active forms one by one (at most 1000), then forgets the active form.
 void HideActiveForms();
 

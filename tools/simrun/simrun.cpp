@@ -483,7 +483,7 @@ public:
         std::fprintf(stderr, "panels: %zu faces, %zu history samples of side 1\n", faces_.slots.size(),
                      gameui::SideHistory[1].size());
         faces_.Clear();
-        panel_->Destroy();
+        panel_->DestroyTree();
         gameui::RemovePanelHooks();
         gameui::ResetSideHistory();
     }
