@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gameui/game_screen.h"
+#include "gameui/portrait_hooks.h"
 #include "gameui/top_layers.h"
 #include "session/script_text.h"
 #include "toolkit/form.h"
@@ -13,7 +14,15 @@
 
 namespace korv::gameui {
 
-TSpeakerFacePainter PaintSpeakerFace = nullptr;
+namespace {
+// A speaking human shows its composed portrait's still.
+bool PaintComposedFace(const tjednotka* speaker, tlayer& face) {
+    const tclovek* h = AsHuman(speaker);
+    return h != nullptr && DrawHumanPortrait(const_cast<tclovek*>(h), &face);
+}
+} // namespace
+
+TSpeakerFacePainter PaintSpeakerFace = PaintComposedFace;
 
 namespace {
 

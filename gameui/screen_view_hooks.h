@@ -16,8 +16,8 @@ void InstallScreenViewHooks();
 void RemoveScreenViewHooks();
 
 // Paints the speaking unit's face into the face overlay's 80 x 100 layer;
-// false when the unit has no face to show. The portraits install it; without
-// it the face overlay stays hidden.
+// false when the unit has no face to show (then the face overlay stays
+// hidden). A human shows its composed portrait unless another painter is set.
 using TSpeakerFacePainter = bool (*)(const tjednotka* speaker, tlayer& face);
 extern TSpeakerFacePainter PaintSpeakerFace;
 
