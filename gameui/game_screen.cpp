@@ -500,22 +500,18 @@ TGameScreen* CreateGameScreen() {
     return GameScreen;
 }
 
-namespace {
-void FreeTree(TDXControl* c) { c->DestroyTree(); }
-} // namespace
-
 void FreeGameScreen() {
     if (GameScreen == nullptr) return;
     TGameScreen* s = GameScreen;
     GameScreen = nullptr;
     if (Desktop != nullptr) Desktop->OnPaint = nullptr;
     RemoveLoadingPhaseHook();
-    if (s->Loading != nullptr) FreeTree(s->Loading);
-    if (s->PauseForm != nullptr) FreeTree(s->PauseForm);
+    if (s->Loading != nullptr) s->Loading->DestroyTree();
+    if (s->PauseForm != nullptr) s->PauseForm->DestroyTree();
     LoadingForm = nullptr;
     ForgetTopLayers();
     RemovePanelHooks();
-    FreeTree(s);
+    s->DestroyTree();
     LoadedInterfaceKind = -1;
     FormHooks = TFormHooks{};
 }
