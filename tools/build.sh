@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=${1:-build}
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${KORV_JOBS:-$(nproc 2>/dev/null || echo 2)}
 top=$(pwd)
 
 # ccache keys on the compiler's command line and working directory. Paths below
