@@ -1,6 +1,9 @@
 // render_view <rules folder> <map file> <out.png> [options]
 // Draws one frame of the map view of a sample map off screen and writes the
 // object layer to a PNG file.
+//   --mission        the map file is a mission's map (the game-state stream,
+//                    map.txt) with its people, vehicles and buildings, which
+//                    are drawn; otherwise it is a TEST_MAP
 //   --tiles FILE     the terrain tile file (default: the map file with .ter
 //                    in place of .txt when it exists; else the ground image)
 //   --origin X Y     view origin in map pixels (default: the map's top left)
@@ -71,6 +74,7 @@
 #include "world/state/world_reset.h"
 #include "world/units/creation.h"
 #include "world/units/visibility.h"
+#include "session/stream/game_state_file.h"
 
 namespace korv {
 namespace {
@@ -277,12 +281,12 @@ void FogPattern() {
 int Run(int argc, char** argv) {
     if (argc < 4) {
         std::fprintf(stderr, "usage: render_view <rules folder> <map file> <out.png> [--tiles FILE] [--origin X Y] "
-                             "[--size W H] [--side N] [--fog off|side|pattern] [--scroll DX DY] [--555] [--pictures DIR] [--objects] [--scene] [--battle]\n");
+                             "[--size W H] [--side N] [--fog off|side|pattern] [--scroll DX DY] [--555] [--pictures DIR] [--objects] [--scene] [--battle] [--mission]\n");
         return 2;
     }
     const std::string map_file = argv[2], out = argv[3];
     std::string tiles, fog = "pattern", pictures;
-    bool has_origin = false, objects = false, full_scene = false, battle = false;
+    bool has_origin = false, objects = false, full_scene = false, battle = false, mission = false;
     int32_t ox = 0, oy = 0, w = 1024, h = 768, side = 1, sdx = 0, sdy = 0;
     for (int i = 4; i < argc; ++i) {
         const std::string a = argv[i];
@@ -300,8 +304,10 @@ int Run(int argc, char** argv) {
         else if (a == "--objects") objects = true;
         else if (a == "--scene") objects = full_scene = true;
         else if (a == "--battle") objects = full_scene = battle = true;
+        else if (a == "--mission") mission = true;
         else throw std::runtime_error("unknown option " + a);
     }
+    if (mission && objects) throw std::runtime_error("--mission draws the mission's own objects, not a scene");
     if (w < 2 || h < 2 || w > 4096 || h > 4096) throw std::runtime_error("the view size must be 2 to 4096 pixels");
     if (side < 0 || side > 8) throw std::runtime_error("the side must be 0 to 8");
     TFolderDataSource source(argv[1]);
@@ -318,19 +324,24 @@ int Run(int argc, char** argv) {
         SetDataSources({&source, &effect_pictures}, {&source});
     }
     LoadGrassSprites();
-    if (objects) LoadMiscSprites(); // crates and flags
+    if (objects || mission) LoadMiscSprites(); // crates and flags
     ResetWorldGlobals();
     bool ok;
     const std::string text = ReadFile(map_file, ok);
     if (!ok) throw std::runtime_error("cannot read " + map_file);
-    LoadTestMapBytes(text, map_file);
+    if (mission) {
+        // The stream names nodes.bin beside it: the map's own folder.
+        const size_t slash = map_file.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? std::string() : map_file.substr(0, slash + 1);
+        session::ReadGameStateBytes(std::vector<uint8_t>(text.begin(), text.end()), folder);
+    } else {
+        LoadTestMapBytes(text, map_file);
+    }
     InstallViewServices();
     LocalSide = static_cast<uint8_t>(side);
     FogOffMode = fog == "off" ? 1 : 0;
-    if (objects) {
-        InstallObjectPictures();
-        PlaceScene(full_scene);
-    }
+    if (objects || mission) InstallObjectPictures();
+    if (objects) PlaceScene(full_scene);
     ViewWidth = WindowWidth = static_cast<uint16_t>(w);
     ViewHeight = WindowHeight = static_cast<uint16_t>(h);
     const tmapgrid* m = CurrentMap;
@@ -372,7 +383,8 @@ int Run(int argc, char** argv) {
     std::printf("%s: %d x %d at %d,%d, %s, %d rectangles repainted, %d grass tufts\n", out.c_str(), ViewWidth,
                 ViewHeight, ViewLeft, ViewTop, have_tiles ? "tiles" : "ground image", LastRepaintRectCount(),
                 LastGrassTuftCount());
-    if (objects) std::printf("%d pictures listed, picture %016llx\n", DrawListCount(),
+    if (mission) std::printf("%d objects on the map, ", ObjectCount);
+    if (objects || mission) std::printf("%d pictures listed, picture %016llx\n", DrawListCount(),
                              static_cast<unsigned long long>(LayerHash(GetObjectLayer())));
     ClearEffectLists();
     ClearSmoke();
