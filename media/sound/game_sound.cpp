@@ -1,5 +1,6 @@
 #include "media/sound/game_sound.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/paths.h"
 #include "platform/sync.h"
 #include "script/areas.h"
+#include "session/game_tick.h"
 #include "view/hex_geometry.h"
 #include "world/geometry/hex.h"
 #include "world/objects/objects.h"
@@ -18,6 +20,19 @@
 namespace korv {
 
 TSoundVolumes SoundVolumes;
+
+namespace {
+TDialogueState g_dialogue;
+int32_t g_silent_handle = 0;
+
+void StartDialogueLine(const tjednotka* speaker, int32_t handle, const std::string& text, int32_t length_ms) {
+    g_dialogue.handle = handle;
+    g_dialogue.speaker = speaker ? speaker->number : 0;
+    g_dialogue.text = CleanDialogText(text);
+    g_dialogue.start_ms = session::ViewAnimClock * 30u;
+    g_dialogue.length_ms = static_cast<uint32_t>(length_ms > 0 ? length_ms : 0);
+}
+} // namespace
 
 namespace {
 
@@ -125,6 +140,7 @@ void StartSound() {
 }
 
 void StopAllSounds() {
+    g_dialogue.handle = -1;
     if (g_sound.system) g_sound.system->StopAll();
 }
 
@@ -235,9 +251,21 @@ void UpdateSoundListener(int32_t centreX, int32_t centreY, bool muted, int32_t h
         s->SetSoundVolume(a.id, AreaSoundVolume(GetAreaSoundDistance(a.area, hx, hy)));
 }
 
+
+TDialogueState& CurrentDialogue() { return g_dialogue; }
+
+bool DialogueLinePlaying(int32_t handle, uint32_t now) {
+    return handle != -1 && handle == g_dialogue.handle && now - g_dialogue.start_ms < g_dialogue.length_ms;
+}
+
 int32_t SayDialog(tjednotka* speaker, std::string name, const std::string& text) {
     TSoundSystem* s = GameSound();
-    if (!s) return 0;
+    if (!s) {
+        // Without sound output the line still shows for its reading time.
+        g_silent_handle = g_silent_handle < 0x3FFFFFFF ? g_silent_handle + 1 : 1;
+        StartDialogueLine(speaker, g_silent_handle, text, SilentLineMs(text));
+        return 0;
+    }
     FindDialogWave(*s, name, LangFolderSuffix, LangFolderSuffix2);
     if (speaker && speaker->sound_channels[kSlotState] > 0 && s->IsPlaying(speaker->sound_channels[kSlotState]))
         s->Stop(speaker->sound_channels[kSlotState], false);
@@ -250,6 +278,8 @@ int32_t SayDialog(tjednotka* speaker, std::string name, const std::string& text)
         id = s->AddTimedId(ms >= 0 ? ms : SilentLineMs(text));
     }
     if (speaker) speaker->sound_channels[kSlotState] = id;
+    const int32_t wave_ms = name != "?" ? s->WaveLength(name + ".wav") : -1;
+    StartDialogueLine(speaker, id, text, wave_ms >= 0 ? wave_ms : SilentLineMs(text));
     return id;
 }
 

@@ -68,8 +68,24 @@ size_t AreaSoundCount();
 
 // A spoken line: the wave (found by FindDialogWave, without ".wav") when it
 // exists, else a silent timed id of the text's reading time. The id goes
-// into the speaker's state slot.
+// into the speaker's state slot. The line becomes the current dialogue.
 int32_t SayDialog(tjednotka* speaker, std::string name, const std::string& text);
+
+// The dialogue being spoken, for the speaker line and the subtitles. It
+// lasts the line's wave (or reading time) on the frame clock, so the
+// subtitles follow the frames as the script's wait follows the ticks, with
+// or without sound output.
+struct TDialogueState {
+    int32_t handle = -1; // -1: nobody speaks
+    int32_t speaker = 0; // object number
+    std::string text;    // cleaned of stage directions
+    uint32_t start_ms = 0;
+    uint32_t length_ms = 0;
+};
+TDialogueState& CurrentDialogue();
+// True while the line of this handle is the current one and its time has
+// not run out at the frame clock's millisecond `now`.
+bool DialogueLinePlaying(int32_t handle, uint32_t now);
 // The reading time of a line without a wave.
 inline int32_t SilentLineMs(const std::string& text) { return static_cast<int32_t>(text.size()) * 70 + 1000; }
 

@@ -2,19 +2,23 @@
 
 #include "core/datasetup.h"
 #include "core/random.h"
+#include "gameui/panels/name_texts.h"
 #include "gameui/screen_presentation.h"
 #include "graphics/main_window.h"
 #include "media/sound/dialogue.h"
 #include "media/sound/env_sounds.h"
 #include "media/sound/game_sound.h"
+#include "platform/codepage.h"
 #include "script/builtins/presentation_hooks.h"
 #include "script/game_state.h"
 #include "script/session_info.h"
 #include "session/game_tick.h"
 #include "view/hex_geometry.h"
+#include "world/info/info_hooks.h"
 #include "world/map/envelement.h"
 #include "world/map/mapgrid.h"
 #include "world/objects/objects.h"
+#include "world/objects/view_state.h"
 #include "world/sides/sides.h"
 
 namespace korv {
@@ -122,8 +126,24 @@ public:
     bool IsMusicPlaying() override { return GameMusic() && GameMusic()->IsMusicPlaying(); }
 };
 
+// The dialogue player's state as the speaker line and the subtitles read it.
+class TDialogueInfoHooks : public TInfoTextHooks {
+public:
+    std::u16string CharacterName(const std::string& name) override {
+        return gameui::GetCharacterName(platform::Cp1252ToUtf16(name));
+    }
+    int32_t SpeechHandle() override { return CurrentDialogue().handle; }
+    void ClearSpeechHandle() override { CurrentDialogue().handle = -1; }
+    int32_t SpeakerNumber() override { return CurrentDialogue().speaker; }
+    std::u16string DialogueText() override { return platform::Cp1252ToUtf16(CurrentDialogue().text); }
+    bool IsPlaying(int32_t handle) override { return DialogueLinePlaying(handle, session::ViewAnimClock * 30u); }
+    bool SubtitlesOn() override { return effect_options[7]; }
+    int32_t AnimationClock() override { return static_cast<int32_t>(session::ViewAnimClock); }
+};
+
 TSoundTickSteps g_tick_steps;
 TSoundScriptHooks g_script_hooks;
+TDialogueInfoHooks g_info_hooks;
 
 } // namespace
 
@@ -131,6 +151,7 @@ void InstallSoundHooks() {
     session::SetGameTickSteps(&g_tick_steps);
     SetScriptPresentationHooks(&g_script_hooks);
     gameui::SetScreenPresentationHooks(&g_script_hooks); // the game screen keeps them, with its questions
+    SetInfoTextHooks(&g_info_hooks);
 }
 
 } // namespace korv

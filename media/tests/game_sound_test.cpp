@@ -6,8 +6,10 @@
 #include "media/sound/barks.h"
 #include "media/sound/dialogue.h"
 #include "media/sound/env_sounds.h"
+#include "media/sound/game_sound.h"
 #include "media/sound/music.h"
 #include "media/sound/sound_system.h"
+#include "session/game_tick.h"
 #include "world/rules/def_sounds.h"
 
 namespace korv {
@@ -32,6 +34,30 @@ TEST(CleanDialogText, DropsAsidesAndMarkers) {
 }
 
 Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+// Without sound output a spoken line still becomes the current dialogue for
+// its reading time on the frame clock, so the subtitles show it; the line
+// ends at its length, across the clock's wrap, and a later line replaces it.
+TEST(DialogueState, LinesLastTheirTimeOnTheFrameClock) {
+    session::ViewAnimClock = 0xFFFFFFFFu / 30u; // start_ms a few ms short of the wrap
+    EXPECT_EQ(SayDialog(nullptr, "?", "Hold (softly) the ford"), 0);
+    const TDialogueState first = CurrentDialogue();
+    EXPECT_EQ(first.text, "Hold the ford");
+    EXPECT_EQ(first.length_ms, static_cast<uint32_t>(SilentLineMs("Hold (softly) the ford")));
+    const uint32_t start = first.start_ms;
+    const struct {
+        uint32_t now;
+        bool playing;
+    } cases[] = {{start, true}, {start + first.length_ms - 1, true}, {start + first.length_ms, false}, {start - 1, false}};
+    for (const auto& c : cases) EXPECT_EQ(DialogueLinePlaying(first.handle, c.now), c.playing) << c.now - start;
+    EXPECT_FALSE(DialogueLinePlaying(-1, start));
+    SayDialog(nullptr, "?", "Next");
+    EXPECT_NE(CurrentDialogue().handle, first.handle);
+    EXPECT_FALSE(DialogueLinePlaying(first.handle, start));
+    StopAllSounds();
+    EXPECT_EQ(CurrentDialogue().handle, -1);
+    session::ViewAnimClock = 0;
+}
 
 TEST(EnvSounds, ReadsTheMapsBlockAndKeepsTwentyPairs) {
     std::string grass;
