@@ -16,10 +16,12 @@ namespace {
 TScreenPresentationHooks* g_given = nullptr;
 } // namespace
 
-void InstallScreenPresentationHooks() {
+TScreenPresentationHooks& ScreenPresentation() {
     static TScreenPresentationHooks own;
-    SetScriptPresentationHooks(g_given != nullptr ? g_given : &own);
+    return g_given != nullptr ? *g_given : own;
 }
+
+void InstallScreenPresentationHooks() { SetScriptPresentationHooks(&ScreenPresentation()); }
 
 void SetScreenPresentationHooks(TScreenPresentationHooks* hooks) { g_given = hooks; }
 

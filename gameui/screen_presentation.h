@@ -15,7 +15,13 @@ public:
     // The query dialog without Escape; the 0-based answer (0 when the dialog
     // was left without one).
     int32_t AskQuery(const std::string& question, const std::vector<std::string>& answers) override;
+    // The dialogue line being spoken (-1 for none), and cutting it short.
+    virtual int32_t DialogueSound() { return -1; }
+    virtual void StopDialogueSound() {}
 };
+
+// The hooks given by SetScreenPresentationHooks, else the game screen's own.
+TScreenPresentationHooks& ScreenPresentation();
 
 // Installs the hooks given by SetScreenPresentationHooks, else the game
 // screen's own.

@@ -65,6 +65,8 @@ public:
     void HandleMapMouse(int32_t x, int32_t y, uint32_t flags) override {
         korv::HandleMapMouse(x, y, static_cast<uint8_t>(flags));
     }
+    int32_t DialogueSound() override { return ScreenPresentation().DialogueSound(); }
+    void StopDialogueSound() override { ScreenPresentation().StopDialogueSound(); }
 };
 
 TScreenTickSteps tick_steps;

@@ -258,6 +258,11 @@ bool DialogueLinePlaying(int32_t handle, uint32_t now) {
     return handle != -1 && handle == g_dialogue.handle && now - g_dialogue.start_ms < g_dialogue.length_ms;
 }
 
+void StopDialogueLine() {
+    if (g_dialogue.handle > 0 && g_sound.system) g_sound.system->Stop(g_dialogue.handle, false);
+    g_dialogue.handle = -1;
+}
+
 int32_t SayDialog(tjednotka* speaker, std::string name, const std::string& text) {
     TSoundSystem* s = GameSound();
     if (!s) {

@@ -86,6 +86,8 @@ TDialogueState& CurrentDialogue();
 // True while the line of this handle is the current one and its time has
 // not run out at the frame clock's millisecond `now`.
 bool DialogueLinePlaying(int32_t handle, uint32_t now);
+// Cuts the current line short: its wave stops and its subtitle goes.
+void StopDialogueLine();
 // The reading time of a line without a wave.
 inline int32_t SilentLineMs(const std::string& text) { return static_cast<int32_t>(text.size()) * 70 + 1000; }
 

@@ -124,6 +124,11 @@ public:
     }
     void PlaySoundFile(const std::string& file) override { korv::PlaySoundFile(file); }
     bool IsMusicPlaying() override { return GameMusic() && GameMusic()->IsMusicPlaying(); }
+    int32_t DialogueSound() override {
+        const TDialogueState& d = CurrentDialogue();
+        return DialogueLinePlaying(d.handle, session::ViewAnimClock * 30u) ? d.handle : -1;
+    }
+    void StopDialogueSound() override { StopDialogueLine(); }
 };
 
 // The dialogue player's state as the speaker line and the subtitles read it.

@@ -56,6 +56,9 @@ TEST(DialogueState, LinesLastTheirTimeOnTheFrameClock) {
     EXPECT_FALSE(DialogueLinePlaying(first.handle, start));
     StopAllSounds();
     EXPECT_EQ(CurrentDialogue().handle, -1);
+    SayDialog(nullptr, "?", "Cut short");
+    StopDialogueLine(); // Enter during the line
+    EXPECT_EQ(CurrentDialogue().handle, -1);
     session::ViewAnimClock = 0;
 }
 
