@@ -330,7 +330,10 @@ int Run(int argc, char** argv) {
     const std::string text = ReadFile(map_file, ok);
     if (!ok) throw std::runtime_error("cannot read " + map_file);
     if (mission) {
-        // The stream names nodes.bin beside it: the map's own folder.
+        // The elements and objects the stream creates make their pictures
+        // through the view's hooks. The stream names nodes.bin beside it:
+        // the map's own folder.
+        InstallViewServices();
         const size_t slash = map_file.find_last_of('/');
         const std::string folder = slash == std::string::npos ? std::string() : map_file.substr(0, slash + 1);
         session::ReadGameStateBytes(std::vector<uint8_t>(text.begin(), text.end()), folder);

@@ -1,5 +1,6 @@
 #include "tools/sample_object_sprites.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "tools/sample_silhouettes.h"
 #include "tools/sprite_encode.h"
 #include "world/rules/def_buildings.h"
+#include "world/rules/def_terrain.h"
 #include "world/rules/definition_loader.h"
 
 namespace korv::tools {
@@ -50,6 +52,11 @@ enc::Bytes SamplePalette() {
     pal[202] = 0xF5F0; // skin
     pal[203] = 0x8A22; // roof
     pal[204] = 0x4A49; // rubble
+    pal[205] = 0x1222; // dark leaves
+    pal[206] = 0x3C66; // light leaves
+    pal[207] = 0x6225; // bark
+    pal[208] = 0x94B1; // light stone
+    pal[209] = 0x5ACA; // dark stone
     return enc::WriteP16(pal);
 }
 
@@ -252,6 +259,21 @@ int WriteSampleObjectSprites(const std::string& rulesRoot, const std::string& ou
             w.Sprite(BuildingSpriteName(k, n), states + 1 > 6 ? states + 1 : 6, true, shape);
             for (int32_t a = 1; a <= 3; ++a) w.Sprite(BuildingAnimSpriteName(k, n, a), 36, false, part(11));
         }
+    }
+    // Trees and boulders: a frame per variant and animation step, each as
+    // tall as its rule offset lifts it, so that it stands on its hex.
+    for (int32_t k = 1; k <= MaxEnviroments; ++k) {
+        const tdefenviroment& d = tdefenviroments.sets[k];
+        if (!d.defined || d.name.empty() || (d.type != 2 && d.type != 3)) continue;
+        const int32_t per = d.anim_count > 0 ? d.anim_count : 1, count = std::clamp(d.count, 1, MaxEnvElements);
+        // A tree covering more than one hex has a round crown; a stone lifted
+        // high is a pillar.
+        const auto shape = [&d, per, k](int32_t i, bool sh) {
+            const int32_t v = std::min(i / per + 1, MaxEnvElements);
+            const bool broad = d.type == 2 ? d.shapes[v].count > 1 : d.xy_off[v].y < -20;
+            return EnvironmentFrame(d.type, 4 - d.xy_off[v].y, i % per, broad, v + k, sh);
+        };
+        w.Sprite("enviroment\\" + EnvironmentSetName + "-" + d.name, count * per, d.type == 2, shape);
     }
     SetDataSources({}, {});
     return w.Count() + WriteFixedSprites(outDir);

@@ -1,5 +1,6 @@
 #include "tools/sample_silhouettes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace korv::tools {
@@ -9,8 +10,10 @@ namespace {
 namespace enc = korv::spriteenc;
 
 // Palette entries of the sample palette: 1-24 the side-colour ramp, 200
-// white, 201 dark outline, 202 skin, 203 roof, 204 rubble.
+// white, 201 dark outline, 202 skin, 203 roof, 204 rubble, 205 and 206
+// dark and light leaves, 207 bark, 208 and 209 light and dark stone.
 constexpr uint8_t kWhite = 200, kDark = 201, kSkin = 202, kRoof = 203, kRubble = 204;
+constexpr uint8_t kLeafDark = 205, kLeafLight = 206, kBark = 207, kStoneLight = 208, kStoneDark = 209;
 
 // The 3 x 5 digits.
 constexpr uint16_t kDigits[10] = {0x7B6F, 0x2C97, 0x73E7, 0x73CF, 0x5BC9, 0x79CF, 0x79EF, 0x7249, 0x7BEF, 0x7BCF};
@@ -221,6 +224,44 @@ enc::TFrame PartFrame(int32_t i, int32_t size) {
     c.Line(m, m, m + (m - 1) * std::cos(h), m + (m - 1) * std::sin(h), kWhite);
     // A turret's second anchor seats its gunner.
     return c.Frame(false, -m, -m, {0, 2, 0, 0, 4, -2});
+}
+
+enc::TFrame EnvironmentFrame(int32_t kind, int32_t height, int32_t phase, bool broad, int32_t variant, bool shadow) {
+    const int32_t h = std::clamp(height, 8, 120);
+    if (kind == 2) {
+        const int32_t w = broad ? h * 3 / 4 : h / 2 + 4;
+        TCanvas c(w, h);
+        const int32_t mid = w / 2, trunk = std::max(2, w / 8);
+        const int32_t crown_bottom = h - std::max(4, h / 5);
+        c.Fill(mid - trunk / 2, crown_bottom - 2, mid + (trunk - 1) / 2, h - 1, kBark);
+        // The crown leans by the phase: 0, 1, 0, -1 pixels at the top.
+        const int32_t sway = phase % 4 == 1 ? 1 : phase % 4 == 3 ? -1 : 0;
+        for (int32_t y = 0; y < crown_bottom; ++y) {
+            const double t = static_cast<double>(y) / std::max(1, crown_bottom - 1);
+            const int32_t half = broad ? static_cast<int32_t>(std::nearbyint((w / 2 - 1) * std::sqrt(std::max(0.0, 1.0 - (2 * t - 1) * (2 * t - 1)))))
+                                       : static_cast<int32_t>(std::nearbyint((w / 2 - 1) * t));
+            const int32_t cx = mid + static_cast<int32_t>(std::nearbyint(sway * (1.0 - t)));
+            for (int32_t x = cx - half; x <= cx + half; ++x)
+                c.Put(x, y, ((x + y + variant) % 5 == 0 || x < cx - half / 2) ? kLeafDark : kLeafLight);
+        }
+        c.Outline();
+        return c.Frame(shadow, -w / 2, 0, {});
+    }
+    const int32_t w = broad ? std::max(8, h / 3) : h * 2 + 4;
+    TCanvas c(w, h);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            if (broad) { // a pillar: a column with a broken top
+                if (y < (x * 3 + variant) % 4) continue;
+                c.Put(x, y, x < w / 3 ? kStoneLight : kStoneDark);
+                continue;
+            }
+            const double dx = (x + 0.5 - w / 2.0) / (w / 2.0), dy = (y + 0.5 - h / 1.6) / (h / 1.6);
+            if (dx * dx + dy * dy > 1.0 || y >= h) continue;
+            c.Put(x, y, dy < -0.3 && dx < 0.2 ? kStoneLight : kStoneDark);
+        }
+    c.Outline();
+    return c.Frame(shadow, -w / 2, 0, {});
 }
 
 } // namespace korv::tools

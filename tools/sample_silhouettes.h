@@ -26,5 +26,10 @@ spriteenc::TFrame BuildingFrame(int32_t state, int32_t stage_count, bool stage, 
                                 bool shadow);
 // A small part (engine, control, wheel, animation item): a dot of the angle.
 spriteenc::TFrame PartFrame(int32_t i, int32_t size);
+// A map piece standing `height` pixels tall on its hex: a tree (kind 2:
+// trunk and crown, swaying by the animation frame `phase`, `broad` for a
+// round crown) or a boulder (kind 3: a stone, `broad` for a pillar).
+spriteenc::TFrame EnvironmentFrame(int32_t kind, int32_t height, int32_t phase, bool broad, int32_t variant,
+                                   bool shadow);
 
 } // namespace korv::tools
