@@ -127,7 +127,7 @@ std::string ListText(const TModList& list) {
 // ---- Settings ----
 
 void ReadIniSettingsFrom(const std::string& path) {
-    const TIniFile ini(path);
+    const TIniFile& ini = SharedIniFile(path);
     if (ini.TooLarge()) {
         const std::string text = path + " is larger than " + std::to_string(TIniFile::kMaxSize >> 20) +
                                  " MB and is not a settings file; its settings are ignored";

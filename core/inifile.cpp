@@ -1,6 +1,8 @@
 #include "core/inifile.h"
 
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <iterator>
 
 #include "core/cp1252.h"
@@ -25,18 +27,40 @@ std::string Trim(const std::string& s) {
 } // namespace
 
 TIniFile::TIniFile(const std::string& path) {
-    std::ifstream in(DiskPath(path), std::ios::binary);
+    std::ifstream in(DiskPath(path), std::ios::binary | std::ios::ate);
     if (!in) return;
-    std::string text;
-    text.resize(static_cast<size_t>(kMaxIniSize) + 1);
-    in.read(text.data(), kMaxIniSize + 1);
-    if (in.gcount() > kMaxIniSize) {
+    const std::streamoff size = in.tellg();
+    if (size < 0) return;
+    if (size > kMaxIniSize) {
         tooLarge_ = true;
         return;
     }
+    std::string text(static_cast<size_t>(size), '\0');
+    in.seekg(0);
+    in.read(text.data(), size);
     text.resize(static_cast<size_t>(in.gcount()));
     Parse(text);
     loaded_ = true;
+}
+
+const TIniFile& SharedIniFile(const std::string& path) {
+    struct TCached {
+        std::filesystem::file_time_type time{};
+        uintmax_t size = 0;
+        bool exists = false;
+        TIniFile ini;
+    };
+    static std::map<std::string, TCached> cache;
+    const std::string disk = DiskPath(path);
+    std::error_code ec;
+    const bool exists = std::filesystem::is_regular_file(disk, ec);
+    const uintmax_t size = exists ? std::filesystem::file_size(disk, ec) : 0;
+    const auto time = exists ? std::filesystem::last_write_time(disk, ec) : std::filesystem::file_time_type{};
+    auto it = cache.find(disk);
+    if (it == cache.end() || it->second.exists != exists || it->second.size != size || it->second.time != time) {
+        it = cache.insert_or_assign(disk, TCached{time, size, exists, TIniFile(path)}).first;
+    }
+    return it->second.ini;
 }
 
 TIniFile TIniFile::FromText(const std::string& text) {

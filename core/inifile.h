@@ -34,4 +34,9 @@ private:
     bool tooLarge_ = false;
 };
 
+// The ini file at path as the program's readers share it (korv.ini is
+// read by the data set-up, the pak settings and the network settings): read
+// once, and again only when the file's size or time has changed.
+const TIniFile& SharedIniFile(const std::string& path);
+
 } // namespace korv

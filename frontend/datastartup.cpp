@@ -31,7 +31,7 @@ std::string SettingFolder(const std::string& folder) {
 } // namespace
 
 void ReadPakSettings(const std::string& iniPath) {
-    const TIniFile ini(iniPath);
+    const TIniFile& ini = SharedIniFile(iniPath);
     SetPakDeveloperRoot(SettingFolder(ini.ReadString("Main", "DeveloperRoot", "")));
     std::vector<std::string> folders;
     const std::string list = ini.ReadString("Main", "DiscFolders", "");

@@ -20,9 +20,11 @@ constexpr size_t kRecordSize = 8;
 
 } // namespace
 
-TDXFont::TDXFont() : glyphs_(65536) {}
+const TGlyph TDXFont::kNoGlyph{};
 
-TDXFont::TDXFont(const std::string& fileName) : glyphs_(65536) {
+TDXFont::TDXFont() = default;
+
+TDXFont::TDXFont(const std::string& fileName) {
     if (fileName.empty()) return;
     std::vector<uint8_t> data;
     bool found = false;
@@ -43,10 +45,14 @@ void TDXFont::Clear() {
     name_.clear();
     firstMetric_ = lineHeight_ = 0;
     loaded_ = false;
-    // Only the slots the last file filled differ from an empty slot.
-    for (uint16_t c : filled_) glyphs_[c] = TGlyph{};
-    filled_.clear();
+    for (auto& page : pages_) page.reset();
     pixels_.clear();
+}
+
+TGlyph& TDXFont::Fill(uint16_t c) {
+    std::unique_ptr<TGlyphPage>& page = pages_[c >> 8];
+    if (!page) page = std::make_unique<TGlyphPage>();
+    return (*page)[c & 0xFF];
 }
 
 bool TDXFont::Load(const uint8_t* data, size_t size, const std::string& fileName) {
@@ -88,17 +94,15 @@ bool TDXFont::Load(const uint8_t* data, size_t size, const std::string& fileName
     // glyphs can point into it at once. A code listed twice takes its last
     // record.
     pixels_.resize(pixelBytes);
-    filled_.reserve(count);
     pos = kHeaderSize;
     size_t out = 0;
     for (uint32_t i = 0; i < count; ++i) {
         const uint16_t c = Get16(data + pos);
-        TGlyph& g = glyphs_[c];
+        TGlyph& g = Fill(c);
         g.width = static_cast<int16_t>(Get16(data + pos + 2));
         g.height = static_cast<int16_t>(Get16(data + pos + 4));
         g.source = Get16(data + pos + 6);
         g.pixels = nullptr;
-        filled_.push_back(c);
         pos += kRecordSize;
         if (g.source == c) {
             const size_t n = static_cast<size_t>(g.width) * static_cast<size_t>(g.height);
@@ -114,7 +118,7 @@ bool TDXFont::Load(const uint8_t* data, size_t size, const std::string& fileName
 
 int32_t TDXFont::TextWidth(const std::u16string& text) const {
     int64_t sum = 0;
-    for (char16_t c : text) sum += glyphs_[c].width + LetterSpacing;
+    for (char16_t c : text) sum += Slot(c).width + LetterSpacing;
     return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
 }
 
@@ -129,7 +133,7 @@ int32_t TDXFont::FitCount(const std::u16string& text, int32_t maxWidth, int32_t 
     int64_t sum = 0;
     int32_t n = 0;
     for (int32_t i = start; i <= end; ++i) {
-        sum += glyphs_[text[static_cast<size_t>(i - 1)]].width + LetterSpacing;
+        sum += Slot(text[static_cast<size_t>(i - 1)]).width + LetterSpacing;
         if (sum > maxWidth) break;
         ++n;
     }

@@ -1,6 +1,7 @@
 #pragma once
-// Bitmap fonts: one TDXFont per font file, indexed directly by the 16-bit
-// character code of a wide text, with measuring and word wrapping.
+// Bitmap fonts: one TDXFont per font file, indexed by the 16-bit character
+// code of a wide text, with measuring and word wrapping. The glyph table
+// holds pages of 256 codes only where the file lists a code.
 //
 // Font file (little-endian): 64 bytes of font name ended by a 0 byte; glyph
 // record count, first metric and line height (16-bit each); then the glyph
@@ -8,8 +9,10 @@
 // followed, when the source is the code itself, by width x height bytes of
 // pixels (0 empty, anything else ink). A glyph whose source differs borrows
 // the pixels of the source glyph.
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,8 +64,11 @@ public:
     int32_t LineHeight() const { return lineHeight_; }
 
     // The slot of a code, and the glyph that is drawn for it (its source's slot).
-    const TGlyph& Slot(char16_t c) const { return glyphs_[c]; }
-    const TGlyph& Drawn(char16_t c) const { return glyphs_[glyphs_[c].source]; }
+    const TGlyph& Slot(char16_t c) const {
+        const std::unique_ptr<TGlyphPage>& page = pages_[c >> 8];
+        return page ? (*page)[c & 0xFF] : kNoGlyph;
+    }
+    const TGlyph& Drawn(char16_t c) const { return Slot(Slot(c).source); }
 
     int32_t TextWidth(const std::u16string& text) const;
     // Characters from start to end (1-based, -1 for the first / the last) that
@@ -75,13 +81,15 @@ public:
                      std::vector<TWrapLine>* lines = nullptr) const;
 
 private:
+    using TGlyphPage = std::array<TGlyph, 256>;
+    static const TGlyph kNoGlyph;
     void Clear();
+    TGlyph& Fill(uint16_t c);
     std::string name_;
     int32_t firstMetric_ = 0;
     int32_t lineHeight_ = 0;
     bool loaded_ = false;
-    std::vector<TGlyph> glyphs_;
-    std::vector<uint16_t> filled_; // the codes the loaded file set
+    std::array<std::unique_ptr<TGlyphPage>, 256> pages_;
     std::vector<uint8_t> pixels_;
 };
 

@@ -50,7 +50,7 @@ void CreateGameSession() {
     if (g_session) {
         return;
     }
-    TIniFile ini(GameFolder() + "korv.ini");
+    const TIniFile& ini = SharedIniFile(GameFolder() + "korv.ini");
     g_hooks = std::make_unique<ProgramHooks>();
     g_session = std::make_unique<TMulti>(platform::SystemClock(), ReadNetSettings(ini), g_hooks.get());
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/inifile.h"
+
 #include <algorithm>
 
 #include "core/lang.h"
@@ -265,6 +267,18 @@ TEST(DataSetupIni, SettingsAndDefaults) {
     ReadIniSettingsFrom(dir / "missing.ini");
     EXPECT_EQ(ClanbaseURL.substr(ClanbaseURL.size() - 15), "/cb_inbound.php");
     EXPECT_EQ(MasterServerURL.substr(MasterServerURL.size() - 10), "/index.php");
+
+    // The readers share one reading; a changed file is read again, a file
+    // past the limit is not read at all.
+    dir.Write("shared.ini", "[Main]\nLanguage=GER\n");
+    const TIniFile& once = SharedIniFile(dir / "shared.ini");
+    EXPECT_EQ(&SharedIniFile(dir / "shared.ini"), &once);
+    EXPECT_EQ(once.ReadString("Main", "Language", ""), "GER");
+    dir.Write("shared.ini", "[Main]\nLanguage=ENG2\n");
+    EXPECT_EQ(SharedIniFile(dir / "shared.ini").ReadString("Main", "Language", ""), "ENG2");
+    dir.Write("shared.ini", "[Main]\nLanguage=GER\n" + std::string(static_cast<size_t>(TIniFile::kMaxSize), ';'));
+    EXPECT_TRUE(SharedIniFile(dir / "shared.ini").TooLarge());
+    EXPECT_EQ(SharedIniFile(dir / "shared.ini").ReadString("Main", "Language", "-"), "-");
 
     dir.Write("bad.ini", "[Main]\r\nMod_Ver=1.2b\r\nMod_Ver_Align=x\r\n");
     ReadModIni(dir / "bad.ini");
