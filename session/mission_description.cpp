@@ -127,7 +127,7 @@ void ReadMissionDescription(const std::string& name, bool withMap) {
     mission.pak_name.clear();
     if (MultiplayerGame == 0) {
         const std::string pak = MissionPakName(name);
-        if (hooks->LinkMissionPak(pak)) mission.pak_name = pak;
+        if (hooks->LinkMissionPak(pak, DataFileExists(mission.folder + "description.txt"))) mission.pak_name = pak;
     }
     mission.sources.clear();
     mission.libraries.clear();

@@ -39,8 +39,13 @@ std::string MissionPakName(const std::string& name);
 class TMissionLoadHooks {
 public:
     virtual ~TMissionLoadHooks() = default;
-    // Links the mission's pak (outside multiplayer); true when linked.
-    virtual bool LinkMissionPak(const std::string& /*pak_name*/) { return false; }
+    // Links the mission's pak into the game's archive (outside
+    // multiplayer); true when linked. A mission whose description the data
+    // holds already (described) needs no pak: a missing one is not asked
+    // for. Otherwise a missing pak is asked for once at most (never
+    // headless, with a mod active never), then the load fails with "File not
+    // found: " and the pak's file name.
+    virtual bool LinkMissionPak(const std::string& pak_name, bool described);
     // Reads the map stream, binary or text, from the mission folder.
     virtual void ReadMap(const std::string& folder, const std::string& file, bool binary);
     virtual void LoadEnvSounds(const std::string& /*entry*/) {}

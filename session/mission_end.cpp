@@ -4,7 +4,9 @@
 
 #include "ai/mc_tasks.h"
 #include "behaviour/sync_check.h"
+#include "core/datasetup.h"
 #include "core/lang.h"
+#include "core/paklink.h"
 #include "core/log.h"
 #include "platform/codepage.h"
 #include "script/areas.h"
@@ -22,6 +24,11 @@
 #include "world/state/world_reset.h"
 
 namespace korv::session {
+
+void TMissionEndHooks::UnlinkMissionPak(const std::string& name) {
+    if (GamePak) RemovePakFile(*GamePak, name);
+}
+
 
 bool QuickRestartSaveExists = false;
 TVictoryOverride VictoryOverride;

@@ -53,7 +53,8 @@ public:
     virtual void MarkSelectionChanged() {}
     // The mission's own pak out of the game pak and the sound paks; the
     // map's data pak out of the game pak.
-    virtual void UnlinkMissionPak(const std::string& /*name*/) {}
+    // Drops the link that the mission's load made into the game's archive.
+    virtual void UnlinkMissionPak(const std::string& name);
     virtual void UnlinkMapDataPak() {}
     virtual void DumpDesyncLog() {}
 };

@@ -1,6 +1,12 @@
 // Loading a mission: the description, then what the script machine and the
 // colour profile take of it, then the script itself.
+#include "core/datasetup.h"
+#include "core/pak.h"
+#include "core/paklink.h"
+#include "core/pakformat.h"
 #include "core/savestream.h"
+#include "platform/error.h"
+#include "platform/msgbox.h"
 #include "platform/codepage.h"
 #include "script/program.h"
 #include "script/session_info.h"
@@ -20,6 +26,36 @@ std::vector<std::string> Narrow(const TUnicodeStringList& list) {
     return lines;
 }
 } // namespace
+
+bool TMissionLoadHooks::LinkMissionPak(const std::string& pak_name, bool described) {
+    if (!GamePak) return false;
+    const auto linked = [&] {
+        for (const TPak::TLinkName& l : GamePak->LinkNames())
+            if (PakSameText(l.Name, pak_name)) return true;
+        return false;
+    };
+    if (described || ModActive || platform::Headless()) {
+        // Taken when it is there, never asked for.
+        AddPakFile(*GamePak, pak_name, true);
+        return linked();
+    }
+    // The disc is asked for once; the second miss fails the load.
+    const auto ask = PakNotFoundHook;
+    bool asked = false;
+    PakNotFoundHook = [&](const std::string& name) {
+        if (asked || !ask) throw Error("File not found: " + name + ".KVP");
+        asked = true;
+        ask(name);
+    };
+    try {
+        AddPakFile(*GamePak, pak_name, false);
+    } catch (...) {
+        PakNotFoundHook = ask;
+        throw;
+    }
+    PakNotFoundHook = ask;
+    return linked();
+}
 
 bool TMissionLoadHooks::LoadCompiledScript() { return SAIL_load_compiled_mission(); }
 void TMissionLoadHooks::CompileScript() { SAIL_compile_mission(); }

@@ -1,6 +1,6 @@
 # Runs KorvFull's headless mission switch twice on a mission of the sample
 # data and checks that both runs end with exit code 0 and print the same
-# final state hash. With BUILDS_SIDE, that side must also end with more
+# state hash after every tick. With BUILDS_SIDE, that side must also end with more
 # finished buildings than it started with.
 #   -DKORVFULL=<program> -DGAME=<game folder> -DMISSION=<name> -DTICKS=<n> -DOUT=<folder>
 #   [-DBUILDS_SIDE=<side>]
@@ -8,9 +8,12 @@ foreach(run 1 2)
   file(MAKE_DIRECTORY ${OUT}/config${run} ${OUT}/user${run})
   set(ENV{XDG_CONFIG_HOME} ${OUT}/config${run})
   set(ENV{XDG_DATA_HOME} ${OUT}/user${run})
-  execute_process(COMMAND ${KORVFULL} RUNMISSION ${MISSION} ${TICKS}
+  execute_process(COMMAND ${KORVFULL} RUNMISSION ${MISSION} ${TICKS} TRACE
                   WORKING_DIRECTORY ${GAME} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  message("${out}${err}")
+  # The per-tick lines ("<run> <tick> <hash>") are compared, the rest shown.
+  string(REGEX MATCHALL " *[0-9]+ +[0-9]+ [0-9a-f]+\n" trace${run} "${out}")
+  string(REGEX REPLACE " *[0-9]+ +[0-9]+ [0-9a-f]+\n" "" shown "${out}")
+  message("${shown}${err}")
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "run ${run} of ${MISSION} ended with ${rc}")
   endif()
@@ -45,4 +48,16 @@ endforeach()
 if(NOT hash1 STREQUAL hash2)
   message(FATAL_ERROR "the two runs of ${MISSION} ended with the hashes ${hash1} and ${hash2}")
 endif()
-message("both runs: ${hash1}")
+list(LENGTH trace1 ticks1)
+if(ticks1 EQUAL 0)
+  message(FATAL_ERROR "the runs of ${MISSION} printed no per-tick hashes")
+endif()
+if(NOT trace1 STREQUAL trace2)
+  foreach(line IN ZIP_LISTS trace1 trace2)
+    if(NOT line_0 STREQUAL line_1)
+      message(FATAL_ERROR "the two runs of ${MISSION} part at \"${line_0}\" against \"${line_1}\"")
+    endif()
+  endforeach()
+  message(FATAL_ERROR "the two runs of ${MISSION} printed different per-tick hashes")
+endif()
+message("both runs: ${hash1}, the same hash after each of ${ticks1} ticks")

@@ -3,10 +3,15 @@
 #include <string>
 
 #include "core/datafile.h"
+#include "core/datasetup.h"
+#include "core/pak.h"
+#include "core/paklink.h"
+#include "core/tests/pak_fixture.h"
 #include "platform/error.h"
+#include "platform/msgbox.h"
 #include "script/session_info.h"
-#include "session/mission_end.h"
 #include "session/mission_description.h"
+#include "session/mission_end.h"
 #include "world/sides/sides.h"
 
 namespace korv::session {
@@ -16,8 +21,10 @@ class TMapRecorder : public TMissionLoadHooks {
 public:
     std::string map;
     std::string pak;
-    bool LinkMissionPak(const std::string& name) override {
+    bool described = false;
+    bool LinkMissionPak(const std::string& name, bool inData) override {
         pak = name;
+        described = inData;
         return true;
     }
     void ReadMap(const std::string& folder, const std::string& file, bool binary) override {
@@ -50,6 +57,43 @@ protected:
         return "";
     }
 };
+
+// A mission the data describes already needs no pak of its own and never
+// asks for one; another asks for its pak once, then fails to load; a pak
+// that is there is linked and the mission's end unlinks it.
+TEST(MissionPak, AskedForOnceOnlyWhenTheDataLacksTheMission) {
+    test::ScratchFolder dir;
+    dir.Write("Data1.KVP", test::AssembleArchive({test::ZlibMember("root.txt", "root")}));
+    dir.Write("present.KVP", test::AssembleArchive({test::ZlibMember("Missions\\Present\\description.txt", "END_OF_MISSION")}));
+    GamePak = std::make_unique<TPak>("GamePak", "", "Data1");
+    const bool headless = platform::Headless();
+    platform::SetHeadless(false);
+    int32_t asks = 0;
+    PakNotFoundHook = [&](const std::string&) { ++asks; };
+    TMissionLoadHooks load;
+    EXPECT_FALSE(load.LinkMissionPak("absent", true));
+    EXPECT_EQ(asks, 0);
+    EXPECT_EQ(test::ErrorText([&] { load.LinkMissionPak("absent", false); }), "File not found: absent.KVP");
+    EXPECT_EQ(asks, 1);
+    EXPECT_TRUE(load.LinkMissionPak("present", false));
+    EXPECT_EQ(asks, 1);
+    EXPECT_EQ(GamePak->LinkNames().size(), 1u);
+    TMissionEndHooks end;
+    end.UnlinkMissionPak("present");
+    EXPECT_TRUE(GamePak->LinkNames().empty());
+    PakNotFoundHook = nullptr;
+    platform::SetHeadless(headless);
+    GamePak.reset();
+}
+
+// The description reader tells the pak hook whether the data holds the
+// mission's description.
+TEST_F(Description, ThePakHookHearsWhetherTheDataDescribesTheMission) {
+    Put("description.txt", "END_OF_MISSION");
+    ReadMissionDescription("Test", true);
+    EXPECT_EQ(hooks.pak, "test");
+    EXPECT_TRUE(hooks.described);
+}
 
 TEST(MissionPak, NameRule) {
     const struct { const char* mission; const char* pak; } cases[] = {
