@@ -194,7 +194,7 @@ void TCommandPanel::CreateControls(TDXControl* parent, const TCommGrid& g) {
         b->half = info.width == kIconCell / 2;
         b->caption = info.caption != 0 ? TextById(info.caption) : std::u16string{};
         const char16_t k = GetAccelChar(b->caption);
-        b->hot_key = k >= u'a' && k <= u'z' ? static_cast<char16_t>(k - 32) : k;
+        b->hot_key = k == u'#' ? 0 : k >= u'a' && k <= u'z' ? static_cast<char16_t>(k - 32) : k;
         b->key_code = CommandKeyCode(info.code);
         b->picture_row = info.picture_row;
         b->Hide();
