@@ -598,30 +598,31 @@ void InterfacePieces(const std::string& dir) {
 // the kind, with the top bar and its buttons above the map.
 // The command button picture: one row per placed icon (data/interface/Buttons.txt
 // numbers them 0..kCommandIconRows-1), five looks across (disabled, normal, hover,
-// done, pressed); rows past the first half continue in the right half. Each
+// done, pressed) of one half cell each; rows past the first half continue in
+// the right half. Each
 // row shows one plain symbol: a shape by the row, a colour by its eight, and
 // the row's number.
 constexpr int kCommandIconRows = 209;
-void CommandIconPicture(const std::string& path, int cell, const TSideColours& c) {
+void CommandIconPicture(const std::string& path, int cell, int cell_h, const TSideColours& c) {
     const int per_half = (kCommandIconRows + 1) / 2;
-    TImage img(cell * 10, cell * per_half);
+    TImage img(cell * 10, cell_h * per_half);
     const uint32_t palette[7] = {ARGB(255, 90, 200, 90),  ARGB(255, 230, 190, 70), ARGB(255, 90, 160, 240),
                                  ARGB(255, 230, 110, 80), ARGB(255, 200, 120, 220), ARGB(255, 80, 210, 210),
                                  ARGB(255, 220, 220, 220)};
     for (int r = 0; r < kCommandIconRows; ++r) {
-        const int ox0 = r < per_half ? 0 : cell * 5, oy = (r % per_half) * cell;
+        const int ox0 = r < per_half ? 0 : cell * 5, oy = (r % per_half) * cell_h;
         for (int look = 0; look < 5; ++look) {
             const int ox = ox0 + look * cell;
             const uint32_t back = look == 0 ? ARGB(255, 48, 48, 48) : look == 2 ? c.light : look == 4 ? c.dark : c.face;
-            FillBox(img, ox, oy, cell, cell, back);
+            FillBox(img, ox, oy, cell, cell_h, back);
             FillBox(img, ox, oy, cell, 1, look == 4 ? c.dark : c.light);
-            FillBox(img, ox, oy, 1, cell, look == 4 ? c.dark : c.light);
-            FillBox(img, ox, oy + cell - 1, cell, 1, ARGB(255, 8, 8, 8));
-            FillBox(img, ox + cell - 1, oy, 1, cell, ARGB(255, 8, 8, 8));
+            FillBox(img, ox, oy, 1, cell_h, look == 4 ? c.dark : c.light);
+            FillBox(img, ox, oy + cell_h - 1, cell, 1, ARGB(255, 8, 8, 8));
+            FillBox(img, ox + cell - 1, oy, 1, cell_h, ARGB(255, 8, 8, 8));
             uint32_t ink = look == 0 ? ARGB(255, 110, 110, 110) : palette[(r / 8) % 7];
             if (look == 3) ink = ARGB(255, 120, 255, 120);
             const int press = look == 4 ? 1 : 0;
-            const int cx = ox + cell / 2 + press, cy = oy + cell * 2 / 5 + press, rad = cell / 4;
+            const int cx = ox + cell / 2 + press, cy = oy + cell_h * 2 / 5 + press, rad = cell / 3;
             for (int y = -rad; y <= rad; ++y)
                 for (int x = -rad; x <= rad; ++x) {
                     const int ax = x < 0 ? -x : x, ay = y < 0 ? -y : y;
@@ -638,12 +639,12 @@ void CommandIconPicture(const std::string& path, int cell, const TSideColours& c
                     }
                     if (on) img.Put(cx + x, cy + y, ink);
                 }
-            const int scale = cell >= 30 ? 2 : 1;
+            const int scale = 1;
             const std::string digits = std::to_string(r);
             const int dw = static_cast<int>(digits.size()) * 4 * scale;
             for (size_t k = 0; k < digits.size(); ++k)
                 DrawDigit(img, digits[k] - '0', ox + (cell - dw) / 2 + static_cast<int>(k) * 4 * scale + press,
-                          oy + cell - 6 * scale - 2 + press, scale, look == 0 ? ARGB(255, 140, 140, 140) : ARGB(255, 250, 250, 250));
+                          oy + cell_h - 6 * scale - 1 + press, scale, look == 0 ? ARGB(255, 140, 140, 140) : ARGB(255, 250, 250, 250));
         }
     }
     WriteTGA(img, 16, path);
@@ -736,7 +737,7 @@ void GameScreenPictures(const std::string& dir) {
             }
             panel("FacePanel.tga", face, bh, c.dark);
             panel("MiniMap.tga", mini, bh, ARGB(255, 24, 24, 24));
-            CommandIconPicture(out + "Buttons.tga", scaled(36) < 22 ? 22 : scaled(36), c);
+            CommandIconPicture(out + "Buttons.tga", 18, r.width == 1024 ? 36 : r.width == 800 ? 28 : 22, c);
             button("sliders.tga", 6, bh * 2 / 5, 4, true);
             button("SelectionUndo.tga", scaled(24), scaled(24), 3, true);
             button("SelectionRedo.tga", scaled(24), scaled(24), 3, true);

@@ -1,5 +1,7 @@
 #include "gameui/panels/command_panel.h"
 
+#include <algorithm>
+
 #include "core/lang.h"
 #include "gameui/icons/factory_choices.h"
 #include "gameui/icons/icon_states.h"
@@ -67,7 +69,8 @@ void TCommButton::Paint() {
     }
     const TButtonCell c = CommandButtonCell(state.state, pressed_look, state.value, hover, picture_row, g.cell_w,
                                             g.cell_h, panel->pictures->width, panel->pictures->height);
-    Canvas->Draw(panel->pictures, 0, 0, c.x, c.y, half ? g.cell_w / 2 : g.cell_w, g.cell_h, kCanvasKeyed);
+    // A button narrower than the picture cell shows the cell's left part (a half of the original's square cells).
+    Canvas->Draw(panel->pictures, 0, 0, c.x, c.y, std::min(Width, g.cell_w), g.cell_h, kCanvasKeyed);
 }
 
 void TCommButton::SetPressedLook(bool on) {

@@ -1,0 +1,71 @@
+// The command panel on the game screen with the sample data: the buttons of
+// the selected unit's group at their Buttons.txt places, the hint of a
+// button, and the golden picture of the panel.
+#include "screen_fixture.h"
+
+#include <xxhash.h>
+
+#include "core/datafile.h"
+#include "gameui/icons/icon_states.h"
+#include "gameui/icons/icon_table.h"
+#include "gameui/panels/command_panel.h"
+#include "gameui/panels/game_panels.h"
+#include "gameui/selection/selection.h"
+#include "toolkit/image.h"
+#include "world/objects/objects.h"
+
+namespace korv::gameui::test {
+namespace {
+
+class CommandPanelScreen : public ScreenTest {
+protected:
+    void TearDown() override {
+        ResetSelection();
+        ClearObjectTable();
+        ResetIconTable();
+        ScreenTest::TearDown();
+    }
+    uint64_t ShownHash(const TRect& r) {
+        std::vector<uint16_t> shown(static_cast<size_t>(kW) * kH);
+        EXPECT_TRUE(platform::ReadDisplayPixels(shown.data(), kW, kH));
+        XXH64_state_t* s = XXH64_createState();
+        XXH64_reset(s, 0);
+        for (int y = r.Top; y < r.Bottom; ++y)
+            XXH64_update(s, &shown[static_cast<size_t>(y) * kW + r.Left], static_cast<size_t>(r.Right - r.Left) * 2);
+        const uint64_t h = XXH64_digest(s);
+        XXH64_freeState(s);
+        return h;
+    }
+};
+
+TEST_F(CommandPanelScreen, TheSelectedHumansIconsStandAtTheirPlaces) {
+    if (!DataFileExists("Interface\\Buttons.txt")) GTEST_SKIP() << "the sample data is not built";
+    LocalSide = 1;
+    screen_->ResetForStart();
+    screen_->SelectInterface();
+    screen_->Show();
+    tcreateparams p;
+    p.side = 1, p.life = 1000, p.x = 10, p.y = 10;
+    pjednotka h = AllocObject(p, kKindHuman, 0);
+    h->placed = 1, h->max_life = 1000, h->nation = 1;
+    SetUnitSelected(h, 1);
+    SetLeader(h);
+    for (int i = 0; i < 3; ++i) Frame();
+    TCommandPanel& panel = *screen_->Panels->command;
+    EXPECT_EQ(panel.base_group, SelectionIconGroup);
+    const TCommButton* move = panel.ButtonOf(2);
+    ASSERT_NE(move, nullptr);
+    EXPECT_TRUE(move->Visible);
+    // Cell 2, left half: one button width (36) right of the grid's origin (62, 4).
+    EXPECT_EQ(move->Left, 98);
+    EXPECT_EQ(move->Top, 4);
+    EXPECT_EQ(move->Width, 18);
+    EXPECT_EQ(move->hot_key, u'M');
+    EXPECT_FALSE(panel.ButtonOf(43)->Visible); // a building's upgrade
+    Screenshot("command_panel");
+    // The panel as it was looked at (gameui_command_panel.png) before being pinned.
+    EXPECT_EQ(ShownHash(screen_->CommPanel->GetBoundsRect()), 4765264923033588772ull);
+}
+
+} // namespace
+} // namespace korv::gameui::test
