@@ -15,6 +15,7 @@
 #include "gameui/tests/selection_fixture.h"
 #include "platform/error.h"
 #include "world/sides/sides.h"
+#include "world/units/queries.h"
 
 namespace korv {
 namespace {
@@ -193,6 +194,66 @@ TEST_F(IconStates, ThePanelSendsAClickAsAnOrderLine) {
     EXPECT_FALSE(panel.ButtonOf(2)->Visible);
     EXPECT_TRUE(stop->Visible);
     panel.Clear();
+    SetIconNames(nullptr);
+}
+
+TEST_F(IconStates, TheBuildersIconsOpenTheirGroupAndStartThePlacement) {
+    InstallIconNames();
+    ApplyButtonLines(ParseButtonsText(Bytes("1 1 0 IconGroupCancel\n2 1 1 Build\n2 2 2 B_Depot\n")));
+    TDXDesktop host(240, 160);
+    gameui::TCommandPanel panel;
+    panel.send_key = [](int32_t key, uint8_t shift) { HandleGameKeyDown(key, shift); };
+    panel.CreateControls(&host, {});
+    tclovek* h = static_cast<tclovek*>(Obj(kHumanA));
+    h->class_ = 2;
+    h->nation = 1;
+    SetUnitSelected(h, 1);
+    EnsureSelectionLeader();
+    UpdateIconStates();
+    panel.FollowSelection(SelectionIconGroup, IconStatesChanged, true);
+    ASSERT_EQ(panel.base_group, 7);
+    ASSERT_TRUE(panel.ButtonOf(200)->Visible);
+    panel.ButtonOf(200)->Click(0);
+    EXPECT_EQ(panel.current_group, 51);
+    EXPECT_TRUE(panel.ButtonOf(57)->Visible);
+    EXPECT_FALSE(panel.ButtonOf(200)->Visible);
+    panel.ButtonOf(0)->Click(0); // back to the engineer's icons
+    EXPECT_EQ(panel.current_group, 7);
+    panel.ButtonOf(200)->Click(0);
+    TakeLines();
+    panel.ButtonOf(57)->Click(0);
+    EXPECT_EQ(panel.current_group, 7);
+    ASSERT_EQ(OrderInput().mode, kInputPending);
+    EXPECT_EQ(OrderInput().pending, 5);
+    const int32_t kind = GetNationBuildingKind(0, 1);
+    EXPECT_EQ(BuildPlacement.kind, kind);
+    ExecutePendingOrder(0, 20, 20);
+    EXPECT_EQ(TakeLines(), (std::vector<std::string>{"000000>B0001:0003 to:0020,0020 unitcr:" + FormatNum4(kind) +
+                                                     "," + FormatNum4(BuildPlacement.direction) + " "}));
+    panel.Clear();
+    SetIconNames(nullptr);
+}
+
+// Research, production and professions go out through their encoders.
+TEST_F(IconStates, BuildingIconsPostTheirLines) {
+    InstallIconNames();
+    tjednotka* lab = Obj(kLab);
+    lab->placed = 1;
+    SetUnitSelected(lab, 1);
+    EnsureSelectionLeader();
+    ASSERT_EQ(SelectionLeader(), lab);
+    TakeLines();
+    const struct {
+        int32_t icon;
+        std::string line;
+    } cases[] = {
+        {75, "000000>i0001:0013 tech:0035 "},  // LR_SolPow researches technology 35
+        {150, "000000>P0001:0013 prof:0004 "}, // CP_Scientist
+    };
+    for (const auto& c : cases) {
+        HandleGameKeyDown(IconKeyCode(c.icon), 0);
+        EXPECT_EQ(TakeLines(), (std::vector<std::string>{c.line})) << c.icon;
+    }
     SetIconNames(nullptr);
 }
 
