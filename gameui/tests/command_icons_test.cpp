@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gameui/icons/buttons_file.h"
+#include "gameui/icons/factory_choices.h"
 #include "gameui/icons/icon_states.h"
 #include "gameui/icons/icon_table.h"
 #include "gameui/panels/command_panel.h"
@@ -15,6 +16,7 @@
 #include "gameui/tests/selection_fixture.h"
 #include "platform/error.h"
 #include "world/sides/sides.h"
+#include "world/rules/def_vehicles.h"
 #include "world/units/queries.h"
 
 namespace korv {
@@ -255,6 +257,67 @@ TEST_F(IconStates, BuildingIconsPostTheirLines) {
         EXPECT_EQ(TakeLines(), (std::vector<std::string>{c.line})) << c.icon;
     }
     SetIconNames(nullptr);
+}
+
+} // namespace
+} // namespace korv
+
+namespace korv {
+namespace {
+
+// The factory's lists: more than 15 parts of a kind are cut to 15, an
+// engine list without a part holds the placeholder, a technology-3 control
+// is for nation 2 only, and the same factory selected again keeps its lists.
+class FactoryLists : public SelectionWorld {
+protected:
+    void SetUp() override {
+        SelectionWorld::SetUp();
+        saved_ = tdefvehicles;
+        saved_counts_[0] = max_chassis, saved_counts_[1] = max_engine, saved_counts_[2] = max_control;
+        saved_counts_[3] = max_weapon;
+        ResetFactoryChoices();
+    }
+    void TearDown() override {
+        ResetFactoryChoices();
+        tdefvehicles = saved_;
+        max_chassis = saved_counts_[0], max_engine = saved_counts_[1], max_control = saved_counts_[2];
+        max_weapon = saved_counts_[3];
+        SelectionWorld::TearDown();
+    }
+    tdefvehiclestable saved_;
+    int32_t saved_counts_[4] = {};
+};
+
+TEST_F(FactoryLists, CutAtFifteenWithThePlaceholderEngine) {
+    tjednotka* factory = Obj(kFactory);
+    factory->nation = 1;
+    max_chassis = 16, max_engine = 1, max_control = 2, max_weapon = 0;
+    for (int32_t i = 1; i <= 16; ++i)
+        tdefvehicles.chassis[i] = {}, tdefvehicles.chassis[i].nation = 1, tdefvehicles.chassis[i].name = "c" + std::to_string(i);
+    tdefvehicles.engines[1] = {};
+    tdefvehicles.engines[1].technology = 5; // not researched
+    tdefvehicles.controls[1] = {}, tdefvehicles.controls[2] = {};
+    tdefvehicles.controls[2].technology = 3;
+    TechState[3][1].researched = 1;
+    PrepareFactoryChoices(factory);
+    const TFactoryChoices& f = FactoryChoices();
+    EXPECT_EQ(f.prepared, AsBuilding(factory));
+    EXPECT_EQ(f.count[kListChassis], 15);
+    EXPECT_EQ(f.lists[kListChassis][14].part, 15);
+    ASSERT_EQ(f.count[kListEngine], 1);
+    EXPECT_EQ(f.lists[kListEngine][0].part, -1);
+    EXPECT_EQ(f.count[kListControl], 1); // the technology-3 control is for nation 2
+    EXPECT_EQ(ChosenPartsOf(factory).part[0], 1);
+    // The choice is kept with the building, not in its record; selecting it again keeps the lists.
+    FactoryChoices().current[kListChassis] = 4;
+    StoreFactoryChoices();
+    PrepareFactoryChoices(factory);
+    EXPECT_EQ(ChosenPartsOf(factory).part[0], 4);
+    PrepareFactoryChoices(nullptr);
+    EXPECT_EQ(FactoryChoices().prepared, nullptr);
+    PrepareFactoryChoices(factory);
+    EXPECT_EQ(FactoryChoices().current[kListChassis], 4);
+    TechState[3][1].researched = 0;
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <xxhash.h>
 
+#include <map>
+
 #include "core/datafile.h"
 #include "gameui/icons/icon_states.h"
 #include "gameui/icons/icon_table.h"
@@ -65,6 +67,26 @@ TEST_F(CommandPanelScreen, TheSelectedHumansIconsStandAtTheirPlaces) {
     Screenshot("command_panel");
     // The panel as it was looked at (gameui_command_panel.png) before being pinned.
     EXPECT_EQ(ShownHash(screen_->CommPanel->GetBoundsRect()), 4765264923033588772ull);
+}
+
+// Within a group no two icons with captions of their own share a hot key.
+TEST_F(CommandPanelScreen, HotKeysAreUniqueWithinEachGroup) {
+    if (!DataFileExists("Interface\\Buttons.txt") || !DataFileExists("Texts\\texts.bin"))
+        GTEST_SKIP() << "the sample data is not built";
+    screen_->SelectInterface();
+    const TCommandPanel& panel = *screen_->Panels->command;
+    for (int32_t g = 0; g < kIconGroupCount; ++g) {
+        const TIconSet set = GetIconGroupIcons(IconGroupTable()[g].id);
+        std::map<char16_t, int32_t> seen; // hot key -> caption text
+        for (int32_t i = 0; i < kIconCount; ++i) {
+            const TCommButton* b = panel.ButtonOf(i);
+            if (b == nullptr || !set.test(static_cast<size_t>(i)) || b->hot_key == 0) continue;
+            const int32_t caption = IconTable()[i].caption;
+            const auto [it, fresh] = seen.emplace(b->hot_key, caption);
+            EXPECT_TRUE(fresh || it->second == caption)
+                << IconTable()[i].name << " in group " << int(IconGroupTable()[g].id) << " repeats " << char(b->hot_key);
+        }
+    }
 }
 
 } // namespace
