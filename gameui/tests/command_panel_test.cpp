@@ -14,6 +14,7 @@
 #include "gameui/panels/game_panels.h"
 #include "gameui/selection/selection.h"
 #include "toolkit/image.h"
+#include "toolkit/label.h"
 #include "world/objects/objects.h"
 
 namespace korv::gameui::test {
@@ -64,6 +65,18 @@ TEST_F(CommandPanelScreen, TheSelectedHumansIconsStandAtTheirPlaces) {
     EXPECT_EQ(move->Width, 18);
     EXPECT_EQ(move->hot_key, u'M');
     EXPECT_FALSE(panel.ButtonOf(43)->Visible); // a building's upgrade
+    // The pointer resting on a disabled icon shows its caption and, in brackets, why.
+    const TCommButton* cloak = panel.ButtonOf(215);
+    ASSERT_TRUE(cloak->Visible);
+    ASSERT_EQ(cloak->state.state, kIconDisabled);
+    const int64_t at = (cloak->ScreenLeft() + 5) | static_cast<int64_t>(cloak->ScreenTop() + 5) << 16;
+    Desktop->DispatchInput(platform::WM_MOUSEMOVE, 0, at);
+    for (int i = 0; i < 40; ++i) Frame(16);
+    EXPECT_TRUE(screen_->HintLabel->Visible);
+    EXPECT_EQ(screen_->HintLabel->Caption, cloak->caption + u"\r(" + cloak->state.reason + u")");
+    Screenshot("command_panel_hint");
+    Desktop->DispatchInput(platform::WM_MOUSEMOVE, 0, 5 | 5 << 16);
+    Frame();
     Screenshot("command_panel");
     // The panel as it was looked at (gameui_command_panel.png) before being pinned.
     EXPECT_EQ(ShownHash(screen_->CommPanel->GetBoundsRect()), 4765264923033588772ull);
