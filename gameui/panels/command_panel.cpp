@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/cp1252.h"
 #include "core/lang.h"
 #include "gameui/icons/factory_choices.h"
 #include "gameui/icons/icon_states.h"
@@ -10,6 +11,10 @@
 #include "gameui/screen_sounds.h"
 #include "gameui/selection/selection.h"
 #include "graphics/surf.h"
+#include "graphics/ui_params.h"
+#include "toolkit/combobox.h"
+#include "toolkit/skinned/image_combobox.h"
+#include "toolkit/skinned/image_listbox.h"
 #include "world/economy/bases.h"
 #include "world/objects/objects.h"
 #include "world/units/queries.h"
@@ -178,6 +183,52 @@ void TCommandPanel::Clear() {
         if (b != nullptr) b->Destroy();
         b = nullptr;
     }
+    for (TDXImageComboBox*& c : combos) {
+        if (c != nullptr) c->DestroyTree();
+        c = nullptr;
+    }
+}
+
+void TCommandPanel::CreateCombos(TDXControl* parent, int32_t screen_width, int32_t kind) {
+    for (TDXImageComboBox*& c : combos) {
+        if (c != nullptr) c->DestroyTree();
+        c = nullptr;
+    }
+    const std::string prefix = std::to_string(screen_width <= 1024 ? screen_width : 1024) + "_Factory combobox:combobox|";
+    for (int32_t n = 0; n < kFactoryLists; ++n) {
+        const std::string name = prefix + std::to_string(n);
+        auto* c = TDXControl::Make<TDXImageComboBox>(parent, 0, 0, 0, 0, Cp1252ToUtf16(name));
+        c->Hide();
+        // A data set without the combo's template gets no combo.
+        if (c->Caption == nullptr) {
+            c->DestroyTree();
+            continue;
+        }
+        c->Tag = n + 1;
+        c->OnChange = [](TDXControl* sender) {
+            auto* combo = static_cast<TDXImageComboBox*>(sender);
+            FactoryChoices().current[combo->Tag - 1] = combo->ItemIndex + 1;
+            StoreFactoryChoices();
+            IconStatesChanged = true;
+        };
+        combos[static_cast<size_t>(n)] = c;
+    }
+    if (kind >= 1 && kind <= 9) LayoutCombos(kind);
+}
+
+void TCommandPanel::LayoutCombos(int32_t kind) {
+    static constexpr int32_t kRow[kFactoryLists] = {1, 3, 2, 0, 0};
+    static constexpr int32_t kCaption[kFactoryLists] = {372, 373, 377, 376, 376};
+    for (int32_t n = 0; n < kFactoryLists; ++n) {
+        TDXImageComboBox* c = combos[static_cast<size_t>(n)];
+        if (c == nullptr) continue;
+        const tuiparamrow& r =
+            GetUIParameter(n == 4 ? "CommPanelTurretComboBox" : "CommPanelCombos").rows[static_cast<size_t>(kind) % 10];
+        c->SetBounds(r.x, r.y + r.height * kRow[n], r.width, r.height - 1);
+        c->Realign();
+        c->Hide();
+        c->HintText = TextById(kCaption[n]);
+    }
 }
 
 void TCommandPanel::CreateControls(TDXControl* parent, const TCommGrid& g) {
@@ -206,6 +257,27 @@ void TCommandPanel::CreateControls(TDXControl* parent, const TCommGrid& g) {
 }
 
 void TCommandPanel::ShowGroup(int32_t group) {
+    TIconInfo* icons = IconTable();
+    const bool factory = (group == 14 || group == 15) && icons[47].state.state != kIconHidden;
+    const bool turret = ((group == 30 || group == 31) && icons[216].state.state != kIconHidden) ||
+                        (group == 66 && icons[217].state.state != kIconHidden);
+    const TFactoryChoices& f = FactoryChoices();
+    for (int32_t n = 0; n < kFactoryLists; ++n) {
+        TDXImageComboBox* c = combos[static_cast<size_t>(n)];
+        if (c == nullptr) continue;
+        const bool shown = n < 4 ? factory : turret;
+        c->SetVisible(shown);
+        if (!shown || FocusControl == c->DropList) continue;
+        c->DropList->Items.Clear();
+        for (int32_t k = 0; k < f.count[n]; ++k) c->DropList->Items.Add(Cp1252ToUtf16(f.lists[n][k].name));
+        if (c->DropForm == nullptr || !c->DropForm->Visible) {
+            const int32_t i = f.count[n] > 0 ? f.current[n] - 1 : -1;
+            c->ItemIndex = i;
+            c->DropList->ItemIndex = i;
+            c->SetText(i >= 0 ? c->DropList->Items.Get(i) : std::u16string());
+        }
+        c->DropList->Invalidate();
+    }
     current_group = static_cast<uint8_t>(group);
     const TIconSet set = GetIconGroupIcons(group);
     TIconInfo* t = IconTable();

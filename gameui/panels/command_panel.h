@@ -15,6 +15,7 @@
 
 namespace korv {
 class TSurf;
+class TDXImageComboBox;
 }
 
 namespace korv::gameui {
@@ -57,6 +58,8 @@ public:
     uint8_t base_group = 0, current_group = 0;
     bool sticky = false;
     TCommGrid grid;
+    // The factory's chassis, engine, control and weapon, and the turret's weapon.
+    std::array<TDXImageComboBox*, 5> combos{};
     // Where a clicked order icon goes (the game's key handling).
     std::function<void(int32_t key, uint8_t shift)> send_key;
     // Whether Shift is held now.
@@ -65,6 +68,10 @@ public:
     // Replaces every button by one per placed icon of the icon table.
     void CreateControls(TDXControl* parent, const TCommGrid& g);
     void Clear();
+    // The five factory combos for a screen width, named "<width>_Factory
+    // combobox:combobox|0" to "|4", and their places for the interface kind.
+    void CreateCombos(TDXControl* parent, int32_t screen_width, int32_t kind);
+    void LayoutCombos(int32_t kind);
     void ShowGroup(int32_t group);
     void GoBack();
     // Per frame after the icon states: keeps the panel on the selection's group.

@@ -238,6 +238,7 @@ void TGamePanels::LayoutCommandPanel(TGameScreen& s, int32_t kind) {
     g.x0 = b.x, g.y0 = b.y, g.w = b.width, g.h = b.height;
     g.cell_w = c.width, g.cell_h = c.height;
     command->CreateControls(s.CommPanel, g);
+    command->CreateCombos(s.CommPanel, ScreenWidth, kind);
     command->base_group = 70;
     last_first_unit = -1;
 }

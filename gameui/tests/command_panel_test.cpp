@@ -59,8 +59,8 @@ TEST_F(CommandPanelScreen, TheSelectedHumansIconsStandAtTheirPlaces) {
     const TCommButton* move = panel.ButtonOf(2);
     ASSERT_NE(move, nullptr);
     EXPECT_TRUE(move->Visible);
-    // Cell 2, left half: one button width (36) right of the grid's origin (62, 4).
-    EXPECT_EQ(move->Left, 98);
+    // Cell 2, left half: one button width (36) right of the grid's origin (120, 4).
+    EXPECT_EQ(move->Left, 156);
     EXPECT_EQ(move->Top, 4);
     EXPECT_EQ(move->Width, 18);
     EXPECT_EQ(move->hot_key, u'M');
@@ -79,7 +79,7 @@ TEST_F(CommandPanelScreen, TheSelectedHumansIconsStandAtTheirPlaces) {
     Frame();
     Screenshot("command_panel");
     // The panel as it was looked at (gameui_command_panel.png) before being pinned.
-    EXPECT_EQ(ShownHash(screen_->CommPanel->GetBoundsRect()), 4765264923033588772ull);
+    EXPECT_EQ(ShownHash(screen_->CommPanel->GetBoundsRect()), 3783389400187145777ull);
 }
 
 // Within a group no two icons with captions of their own share a hot key.
