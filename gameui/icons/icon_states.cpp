@@ -150,6 +150,8 @@ bool FirstOrderRepeats(const tjednotka* o) { return HasOrders(o) && o->orders->r
 
 // a. The professions the building's people may change to.
 void ProfessionRules(TPass& p) {
+    // Without anyone who may change, no profession is offered.
+    for (int32_t c = kCPSoldier; c <= kCPEngineerF; ++c) p.Set(c, false);
     const tbuilding* b = AsBuilding(p.a);
     if (b == nullptr) return;
     bool P[22] = {};
@@ -307,6 +309,7 @@ void BuildingRules(TPass& p) {
         p.Set(kPlaceWeapon2, true);
         if (mounted != 0 && mounted == ChosenPartsOf(p.a).part[3]) p.St(kPlaceWeapon2) = {kIconDisabled, TextById(440), 0};
     }
+    p.Set(kPatrol2, false);
     if (g_hooks->ShiftHeld()) {
         const bool patrol2 = (p.cls == 2 || p.cls == 3) && (HasOrders(p.a) || (p.leader != nullptr && p.leader->activity == 23));
         p.St(kPatrol2) = SetIconStateValue(patrol2, FirstOrderRepeats(p.a) ? 1 : 0);

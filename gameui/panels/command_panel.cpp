@@ -13,8 +13,10 @@
 #include "graphics/surf.h"
 #include "graphics/ui_params.h"
 #include "toolkit/combobox.h"
+#include "toolkit/interface_files.h"
 #include "toolkit/skinned/image_combobox.h"
 #include "toolkit/skinned/image_listbox.h"
+#include "toolkit/skinned/image_text.h"
 #include "world/economy/bases.h"
 #include "world/objects/objects.h"
 #include "world/units/queries.h"
@@ -183,15 +185,17 @@ void TCommandPanel::Clear() {
         if (b != nullptr) b->Destroy();
         b = nullptr;
     }
+    // A combo frees its pieces, caption and list itself: Destroy, not DestroyTree.
     for (TDXImageComboBox*& c : combos) {
-        if (c != nullptr) c->DestroyTree();
+        if (c != nullptr) c->Destroy();
         c = nullptr;
     }
 }
 
 void TCommandPanel::CreateCombos(TDXControl* parent, int32_t screen_width, int32_t kind) {
+    // A combo frees its pieces, caption and list itself: Destroy, not DestroyTree.
     for (TDXImageComboBox*& c : combos) {
-        if (c != nullptr) c->DestroyTree();
+        if (c != nullptr) c->Destroy();
         c = nullptr;
     }
     const std::string prefix = std::to_string(screen_width <= 1024 ? screen_width : 1024) + "_Factory combobox:combobox|";
@@ -201,7 +205,7 @@ void TCommandPanel::CreateCombos(TDXControl* parent, int32_t screen_width, int32
         c->Hide();
         // A data set without the combo's template gets no combo.
         if (c->Caption == nullptr) {
-            c->DestroyTree();
+            c->Destroy();
             continue;
         }
         c->Tag = n + 1;
@@ -224,7 +228,15 @@ void TCommandPanel::LayoutCombos(int32_t kind) {
         if (c == nullptr) continue;
         const tuiparamrow& r =
             GetUIParameter(n == 4 ? "CommPanelTurretComboBox" : "CommPanelCombos").rows[static_cast<size_t>(kind) % 10];
-        c->SetBounds(r.x, r.y + r.height * kRow[n], r.width, r.height - 1);
+        // The combo's middle piece repeats to fill the layout's width (16 pixels a piece, the ends about 36).
+        OElement e;
+        if (FindTemplateElement(c->TemplateName, "combobox", e)) {
+            e.RepeatX = std::max(1, (r.width - 36) / 16);
+            c->SetElement(e);
+            // The new pieces came in above the caption.
+            if (c->Caption != nullptr) c->Caption->BringToFront();
+        }
+        c->SetBounds(r.x, r.y + r.height * kRow[n], c->Width, c->Height);
         c->Realign();
         c->Hide();
         c->HintText = TextById(kCaption[n]);

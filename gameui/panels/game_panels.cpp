@@ -243,6 +243,10 @@ void TGamePanels::LayoutCommandPanel(TGameScreen& s, int32_t kind) {
     last_first_unit = -1;
 }
 
+void TGamePanels::ReleaseControls() {
+    if (command != nullptr) command->Clear();
+}
+
 void TGamePanels::UpdateCommandPanel() {
     PrepareFactoryChoices(IconActingUnit());
     UpdateIconStates();

@@ -53,6 +53,9 @@ public:
     // icon states and the group the buttons show.
     void LayoutCommandPanel(TGameScreen& screen, int32_t kind);
     void UpdateCommandPanel();
+    // Frees the command buttons and combos before the screen's tree goes
+    // (a skinned combo frees its own pieces).
+    void ReleaseControls();
 };
 
 // The screen's panels (nil before the screen is made).

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "core/datafile.h"
+#include "gameui/icons/factory_choices.h"
 #include "gameui/icons/icon_states.h"
 #include "gameui/icons/icon_table.h"
 #include "gameui/panels/command_panel.h"
@@ -15,7 +16,11 @@
 #include "gameui/selection/selection.h"
 #include "toolkit/image.h"
 #include "toolkit/label.h"
+#include "toolkit/skinned/image_combobox.h"
+#include "toolkit/skinned/image_listbox.h"
 #include "world/objects/objects.h"
+#include "world/rules/def_buildings.h"
+#include "world/rules/def_vehicles.h"
 
 namespace korv::gameui::test {
 namespace {
@@ -80,6 +85,56 @@ TEST_F(CommandPanelScreen, TheSelectedHumansIconsStandAtTheirPlaces) {
     Screenshot("command_panel");
     // The panel as it was looked at (gameui_command_panel.png) before being pinned.
     EXPECT_EQ(ShownHash(screen_->CommPanel->GetBoundsRect()), 3783389400187145777ull);
+}
+
+// A selected workshop shows its four part combos, filled from the factory's
+// lists with the current choice as their text; a combo's choice is kept
+// with the building.
+TEST_F(CommandPanelScreen, AWorkshopShowsItsPartCombos) {
+    if (!DataFileExists("Interface\\Buttons.txt")) GTEST_SKIP() << "the sample data is not built";
+    const int32_t saved_class = tdefbuildings.buildings[1].building_class;
+    const uint8_t saved_nation = tdefbuildings.buildings[1].nation;
+    const tdefvehiclestable saved_vehicles = tdefvehicles;
+    const int32_t counts[4] = {max_chassis, max_engine, max_control, max_weapon};
+    tdefbuildings.buildings[1].building_class = 2;
+    tdefbuildings.buildings[1].nation = 1;
+    max_chassis = 2, max_engine = 1, max_control = 1, max_weapon = 0;
+    for (int32_t i = 1; i <= 2; ++i) {
+        tdefvehicles.chassis[i] = {};
+        tdefvehicles.chassis[i].nation = 1;
+        tdefvehicles.chassis[i].name = i == 1 ? "Chassis (Light wheels)" : "Chassis (Tracks)";
+    }
+    tdefvehicles.engines[1] = {}, tdefvehicles.engines[1].name = "Engine (Oil)";
+    tdefvehicles.controls[1] = {}, tdefvehicles.controls[1].name = "Control (Manual)";
+    LocalSide = 1;
+    screen_->ResetForStart();
+    screen_->SelectInterface();
+    screen_->Show();
+    tcreateparams p;
+    p.side = 1, p.life = 1000, p.x = 10, p.y = 10, p.nation = 1;
+    pjednotka b = AllocObject(p, kKindBuilding, 0);
+    static_cast<tbuilding*>(b)->btype = 1;
+    b->placed = 1, b->max_life = 1000, b->nation = 1;
+    SetUnitSelected(b, 1);
+    SetLeader(b);
+    for (int i = 0; i < 3; ++i) Frame();
+    TCommandPanel& panel = *screen_->Panels->command;
+    EXPECT_EQ(panel.base_group, 14);
+    ASSERT_NE(panel.combos[0], nullptr);
+    for (int32_t n = 0; n < 4; ++n) EXPECT_TRUE(panel.combos[static_cast<size_t>(n)]->Visible) << n;
+    EXPECT_FALSE(panel.combos[4]->Visible);
+    EXPECT_EQ(panel.combos[0]->CaptionText, u"Light wheels");
+    EXPECT_EQ(panel.combos[0]->DropList->Items.Count(), 2);
+    EXPECT_EQ(panel.combos[1]->CaptionText, u"Oil");
+    Screenshot("command_panel_workshop");
+    // Choosing the second chassis keeps it with the building.
+    panel.combos[0]->ItemIndex = 1;
+    panel.combos[0]->OnChange(panel.combos[0]);
+    EXPECT_EQ(ChosenPartsOf(b).part[0], 2);
+    tdefbuildings.buildings[1].building_class = saved_class;
+    tdefbuildings.buildings[1].nation = saved_nation;
+    tdefvehicles = saved_vehicles;
+    max_chassis = counts[0], max_engine = counts[1], max_control = counts[2], max_weapon = counts[3];
 }
 
 // Within a group no two icons with captions of their own share a hot key.
