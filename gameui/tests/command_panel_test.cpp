@@ -70,6 +70,17 @@ TEST_F(CommandPanelScreen, TheSelectedHumansIconsStandAtTheirPlaces) {
     EXPECT_EQ(move->Width, 18);
     EXPECT_EQ(move->hot_key, u'M');
     EXPECT_FALSE(panel.ButtonOf(43)->Visible); // a building's upgrade
+    // The hot key clicks the button: the icon reaches the game's keys as 0xBB00 + its code.
+    session_.keys.clear();
+    Key('S');
+    EXPECT_EQ(session_.keys, (std::vector<int32_t>{0xBB03}));
+    // A left click on Move, as the window gives it.
+    const int64_t on_move = (move->ScreenLeft() + 9) | static_cast<int64_t>(move->ScreenTop() + 9) << 16;
+    Desktop->DispatchInput(platform::WM_MOUSEMOVE, 0, on_move);
+    Desktop->DispatchInput(platform::WM_LBUTTONDOWN, 1, on_move);
+    Desktop->DispatchInput(platform::WM_LBUTTONUP, 0, on_move);
+    EXPECT_EQ(session_.keys, (std::vector<int32_t>{0xBB03, 0xBB02}));
+    Frame();
     // The pointer resting on a disabled icon shows its caption and, in brackets, why.
     const TCommButton* cloak = panel.ButtonOf(215);
     ASSERT_TRUE(cloak->Visible);
