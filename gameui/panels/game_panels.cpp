@@ -149,6 +149,11 @@ void TGamePanels::Create(TGameScreen& s) {
     ResourceClickHook = ClickDepot;
     InstallPanelHooks();
     InstallIconNames();
+    // The icon states see the Shift key as the window gives it.
+    static struct TScreenIconStateHooks : TIconStateHooks {
+        bool ShiftHeld() override { return ModifierState && (ModifierState() & 1) != 0; }
+    } icon_state_hooks;
+    SetIconStateHooks(&icon_state_hooks);
     command = std::make_unique<TCommandPanel>();
     command->send_key = [&s](int32_t key, uint8_t shift) { s.GameKeyDown(key, shift); };
     command->shift_held = [] { return ModifierState && (ModifierState() & 1) != 0; };
