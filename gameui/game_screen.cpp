@@ -511,6 +511,7 @@ void FreeGameScreen() {
     LoadingForm = nullptr;
     ForgetTopLayers();
     RemovePanelHooks();
+    if (s->Panels != nullptr) s->Panels->ReleaseControls();
     s->DestroyTree();
     LoadedInterfaceKind = -1;
     FormHooks = TFormHooks{};

@@ -15,6 +15,9 @@ public:
     virtual void StopAllSounds() {}
     // "Effects\Interface\menu.wav" at the interface volume.
     virtual void PlayMenuSound() {}
+    // A sound file of the interface at the effects volume, once
+    // ("Effects\Interface\funkce.wav" for a command button).
+    virtual void PlayEffect(const char* /*file*/) {}
 };
 
 TScreenSounds& ScreenSounds();

@@ -105,6 +105,8 @@ bool Render(FT_Face face, const FontSpec& spec, const std::string& outPath, cons
                     box.pixels[static_cast<size_t>(y * box.width + x)] = 1;
         glyphs.push_back(box);
     }
+    // A carriage return ends a line of a wrapped text and stays in the line: it draws as one blank column.
+    glyphs.push_back(Glyph{13, 1, height, 13, std::vector<uint8_t>(static_cast<size_t>(height), 0)});
     for (char16_t c : codes) {
         if (FT_Get_Char_Index(face, c) == 0) continue;
         if (FT_Load_Char(face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME)) continue;

@@ -596,6 +596,60 @@ void InterfacePieces(const std::string& dir) {
 // The game screen of each side and resolution: panels that fill the bottom
 // line side by side (info, command, face, minimap) at the height ui.txt gives
 // the kind, with the top bar and its buttons above the map.
+// The command button picture: one row per placed icon (data/interface/Buttons.txt
+// numbers them 0..kCommandIconRows-1), five looks across (disabled, normal, hover,
+// done, pressed) of one half cell each; rows past the first half continue in
+// the right half. Each
+// row shows one plain symbol: a shape by the row, a colour by its eight, and
+// the row's number.
+constexpr int kCommandIconRows = 209;
+void CommandIconPicture(const std::string& path, int cell, int cell_h, const TSideColours& c) {
+    const int per_half = (kCommandIconRows + 1) / 2;
+    TImage img(cell * 10, cell_h * per_half);
+    const uint32_t palette[7] = {ARGB(255, 90, 200, 90),  ARGB(255, 230, 190, 70), ARGB(255, 90, 160, 240),
+                                 ARGB(255, 230, 110, 80), ARGB(255, 200, 120, 220), ARGB(255, 80, 210, 210),
+                                 ARGB(255, 220, 220, 220)};
+    for (int r = 0; r < kCommandIconRows; ++r) {
+        const int ox0 = r < per_half ? 0 : cell * 5, oy = (r % per_half) * cell_h;
+        for (int look = 0; look < 5; ++look) {
+            const int ox = ox0 + look * cell;
+            const uint32_t back = look == 0 ? ARGB(255, 48, 48, 48) : look == 2 ? c.light : look == 4 ? c.dark : c.face;
+            FillBox(img, ox, oy, cell, cell_h, back);
+            FillBox(img, ox, oy, cell, 1, look == 4 ? c.dark : c.light);
+            FillBox(img, ox, oy, 1, cell_h, look == 4 ? c.dark : c.light);
+            FillBox(img, ox, oy + cell_h - 1, cell, 1, ARGB(255, 8, 8, 8));
+            FillBox(img, ox + cell - 1, oy, 1, cell_h, ARGB(255, 8, 8, 8));
+            uint32_t ink = look == 0 ? ARGB(255, 110, 110, 110) : palette[(r / 8) % 7];
+            if (look == 3) ink = ARGB(255, 120, 255, 120);
+            const int press = look == 4 ? 1 : 0;
+            const int cx = ox + cell / 2 + press, cy = oy + cell_h * 2 / 5 + press, rad = cell / 3;
+            for (int y = -rad; y <= rad; ++y)
+                for (int x = -rad; x <= rad; ++x) {
+                    const int ax = x < 0 ? -x : x, ay = y < 0 ? -y : y;
+                    bool on = false;
+                    switch (r % 8) {
+                    case 0: on = x * x + y * y <= rad * rad; break;
+                    case 1: on = true; break;
+                    case 2: on = 2 * ax <= y + rad; break;
+                    case 3: on = ax + ay <= rad; break;
+                    case 4: on = ax == ay || ax + 1 == ay || ax == ay + 1; break;
+                    case 5: on = ax <= rad / 3 || ay <= rad / 3; break;
+                    case 6: on = ay <= rad / 3; break;
+                    default: on = x * x + y * y <= rad * rad && x * x + y * y >= (rad / 2) * (rad / 2); break;
+                    }
+                    if (on) img.Put(cx + x, cy + y, ink);
+                }
+            const int scale = 1;
+            const std::string digits = std::to_string(r);
+            const int dw = static_cast<int>(digits.size()) * 4 * scale;
+            for (size_t k = 0; k < digits.size(); ++k)
+                DrawDigit(img, digits[k] - '0', ox + (cell - dw) / 2 + static_cast<int>(k) * 4 * scale + press,
+                          oy + cell_h - 6 * scale - 1 + press, scale, look == 0 ? ARGB(255, 140, 140, 140) : ARGB(255, 250, 250, 250));
+        }
+    }
+    WriteTGA(img, 16, path);
+}
+
 void GameScreenPictures(const std::string& dir) {
     const TSideColours sides[] = {
         {"Amer", ARGB(255, 50, 80, 140), ARGB(255, 28, 44, 80), ARGB(255, 130, 160, 220), ARGB(255, 10, 16, 36)},
@@ -683,7 +737,7 @@ void GameScreenPictures(const std::string& dir) {
             }
             panel("FacePanel.tga", face, bh, c.dark);
             panel("MiniMap.tga", mini, bh, ARGB(255, 24, 24, 24));
-            panel("Buttons.tga", 256, 64, c.frame);
+            CommandIconPicture(out + "Buttons.tga", 18, r.width == 1024 ? 36 : r.width == 800 ? 28 : 22, c);
             button("sliders.tga", 6, bh * 2 / 5, 4, true);
             button("SelectionUndo.tga", scaled(24), scaled(24), 3, true);
             button("SelectionRedo.tga", scaled(24), scaled(24), 3, true);

@@ -6,6 +6,10 @@
 #include "gameui/game_screen.h"
 #include "gameui/game_window.h"
 #include "gameui/interface_kind.h"
+#include "gameui/icons/buttons_file.h"
+#include "gameui/icons/factory_choices.h"
+#include "gameui/icons/icon_states.h"
+#include "gameui/panels/command_panel.h"
 #include "gameui/panels/game_hints.h"
 #include "gameui/panels/hint_panel.h"
 #include "gameui/panels/info_panel.h"
@@ -21,6 +25,7 @@
 #include "gameui/selection/selection_input.h"
 #include "behaviour/command_hooks.h"
 #include "core/datafile.h"
+#include "core/log.h"
 #include "graphics/pixel_format.h"
 #include "graphics/surf.h"
 #include "graphics/ui_params.h"
@@ -143,6 +148,18 @@ void TGamePanels::Create(TGameScreen& s) {
     SetFaceHooks(&face_hooks);
     ResourceClickHook = ClickDepot;
     InstallPanelHooks();
+    InstallIconNames();
+    // The icon states see the Shift key as the window gives it.
+    static struct TScreenIconStateHooks : TIconStateHooks {
+        bool ShiftHeld() override { return ModifierState && (ModifierState() & 1) != 0; }
+    } icon_state_hooks;
+    SetIconStateHooks(&icon_state_hooks);
+    command = std::make_unique<TCommandPanel>();
+    command->send_key = [&s](int32_t key, uint8_t shift) { s.GameKeyDown(key, shift); };
+    command->shift_held = [] { return ModifierState && (ModifierState() & 1) != 0; };
+    // The placement of the icons; a data set without it has no command buttons.
+    if (DataFileExists(kButtonsFileName)) LoadButtonsFile();
+    else DebugLog(1, std::string("Game screen: no ") + kButtonsFileName + ", no command buttons");
 }
 
 void TGamePanels::Layout(TGameScreen& s, int32_t kind) {
@@ -185,6 +202,7 @@ void TGamePanels::Layout(TGameScreen& s, int32_t kind) {
     info->SetBounds(0, 0, s.InfoPanel->Width, s.InfoPanel->Height);
     info->background = s.InfoPanel->Picture;
     ResetSelectionInfo();
+    LayoutCommandPanel(s, kind);
     std::string side = InterfaceSideName(kind);
     LoadHintDefinitions(side, InterfaceFolderName);
 }
@@ -206,7 +224,42 @@ void TGamePanels::Update(TGameScreen& s, uint32_t now, bool active) {
         resources->Invalidate();
     }
     minimap->Invalidate();
+    UpdateCommandPanel();
     info->Refresh(now);
+}
+
+void TGamePanels::LayoutCommandPanel(TGameScreen& s, int32_t kind) {
+    button_picture.reset();
+    command->pictures = nullptr;
+    if (DataFileExists("Interface\\" + InterfacePictureFolder + "Buttons.tga")) {
+        button_picture = std::make_unique<TSurf>("CommPanelBtnIm", nullptr, false);
+        button_picture->colorKey = 0x0000FF;
+        button_picture->SetImageFile(InterfacePictureFolder + "Buttons.tga");
+        command->pictures = button_picture.get();
+    }
+    const tuiparamrow& b = Row("CommButtons", kind);
+    const tuiparamrow& c = Row("CommButtonsSize", kind);
+    TCommGrid g;
+    g.x0 = b.x, g.y0 = b.y, g.w = b.width, g.h = b.height;
+    g.cell_w = c.width, g.cell_h = c.height;
+    command->CreateControls(s.CommPanel, g);
+    command->CreateCombos(s.CommPanel, ScreenWidth, kind);
+    command->base_group = 70;
+    last_first_unit = -1;
+}
+
+void TGamePanels::ReleaseControls() {
+    if (command != nullptr) command->Clear();
+}
+
+void TGamePanels::UpdateCommandPanel() {
+    PrepareFactoryChoices(IconActingUnit());
+    UpdateIconStates();
+    const tjednotka* lead = SelectionLeader();
+    const int32_t first = lead != nullptr ? lead->number : 0;
+    const bool first_changed = first != last_first_unit;
+    last_first_unit = first;
+    command->FollowSelection(SelectionIconGroup, IconStatesChanged, first_changed);
 }
 
 void TGamePanels::RedrawInfo(uint32_t now) { info->Redraw(now); }
@@ -218,6 +271,8 @@ void TGamePanels::Clear() {
     faces.unit_list_changed = true;
     if (resources != nullptr) resources->lines.clear();
     last_frame = 0;
+    ResetFactoryChoices();
+    last_first_unit = -1;
 }
 
 void InstallPanelHooks() {

@@ -22,6 +22,7 @@ class TResourcePanel;
 class THintPanel;
 class TMiniMap;
 class TInfoPanel;
+class TCommandPanel;
 
 class TGamePanels {
 public:
@@ -32,7 +33,10 @@ public:
     THintPanel* hints = nullptr;
     TMiniMap* minimap = nullptr;
     TInfoPanel* info = nullptr;
-    std::unique_ptr<TSurf> resource_picture, face_icons;
+    std::unique_ptr<TSurf> resource_picture, face_icons, button_picture;
+    // The command buttons of the selection's icon group.
+    std::unique_ptr<TCommandPanel> command;
+    int32_t last_first_unit = -1;
     uint32_t last_frame = 0;
 
     // The controls, made once with the screen's.
@@ -45,6 +49,13 @@ public:
     void RedrawInfo(uint32_t now);
     // The game ended.
     void Clear();
+    // The command buttons for the kind's grid and pictures; per frame, the
+    // icon states and the group the buttons show.
+    void LayoutCommandPanel(TGameScreen& screen, int32_t kind);
+    void UpdateCommandPanel();
+    // Frees the command buttons and combos before the screen's tree goes
+    // (a skinned combo frees its own pieces).
+    void ReleaseControls();
 };
 
 // The screen's panels (nil before the screen is made).

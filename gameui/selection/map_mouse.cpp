@@ -250,7 +250,7 @@ bool HandleGameKeyDown(int32_t key, uint8_t shift) {
             const std::string_view name = g_names->IconName(icon);
             if (name == "SelectionUndo") SelectionHistoryBack();
             else if (name == "SelectionRedo") SelectionHistoryForward();
-            else if (PostIconCommand(name, shift)) {
+            else if (PostIconCommand(name, shift) || g_names->PostIconOrder(icon, shift)) {
             } else if (SelectionLeader() == nullptr) {
                 if (const int32_t k = PendingKindOfIcon(name); k == 9 || k == 46 || k == 47)
                     in.mode = kInputPending, in.pending = k;

@@ -61,6 +61,9 @@ public:
     virtual std::string_view IconName(int32_t /*icon*/) { return {}; }
     // The building class of a building icon (names beginning B_ or FE_), -1 for none.
     virtual int32_t IconBuildingClass(int32_t /*icon*/) { return -1; }
+    // Posts the line of an icon the selection's encoders do not know
+    // (research, professions, upgrades, production); false when it is not one.
+    virtual bool PostIconOrder(int32_t /*icon*/, uint8_t /*shift*/) { return false; }
 };
 void SetIconNames(TIconNames* names);
 
