@@ -11,6 +11,8 @@
 #include "gameui/dialog_form.h"
 #include "graphics/game_fonts.h"
 #include "graphics/layer_text.h"
+#include "graphics/main_window.h"
+#include "platform/sync.h"
 #include "graphics/pixel_format.h"
 #include "graphics/ui_params.h"
 #include "media/sound/game_sound.h"
@@ -36,6 +38,9 @@ std::string Lower(std::string s) {
     return s;
 }
 
+// The frame's clock, so that a test's fixed frame clock paces the videos too.
+uint32_t FrameMs() { return FrameClock ? FrameClock() : platform::TickCount(); }
+
 void RunDone(std::function<void()>& done) {
     // The callback may start the next video on the same form.
     std::function<void()> d = std::move(done);
@@ -50,6 +55,7 @@ void RunDone(std::function<void()>& done) {
 void TVideoForm::FormCreate() {
     ScreenMode = 2;
     AviPlayer = Make<TAviPlayer>(this, 0, 0, 320, 240, u"AviPlayer");
+    AviPlayer->vid = TVidUtil(FrameMs);
     AviPlayer->Hide();
 }
 
@@ -115,7 +121,7 @@ void TNoxSeqForm::FormCreate() {
             // Without the layout entry the picture stands in the middle of the form.
         }
     }
-    Seq = std::make_unique<TNoxXSeq>(-1);
+    Seq = std::make_unique<TNoxXSeq>(-1, FrameMs);
     Area->Seq = Seq.get();
 }
 
