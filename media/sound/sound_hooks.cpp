@@ -7,6 +7,7 @@
 #include "media/sound/dialogue.h"
 #include "media/sound/env_sounds.h"
 #include "media/sound/game_sound.h"
+#include "media/video/minimap_video.h"
 #include "script/builtins/presentation_hooks.h"
 #include "script/game_state.h"
 #include "script/session_info.h"
@@ -120,6 +121,12 @@ public:
     }
     void PlaySoundFile(const std::string& file) override { korv::PlaySoundFile(file); }
     bool IsMusicPlaying() override { return GameMusic() && GameMusic()->IsMusicPlaying(); }
+    bool MinimapVideoExists(const std::string& name) override { return korv::MinimapVideoExists(name); }
+    void PlayMinimapVideo(const std::string& name, bool loop, bool flag) override {
+        korv::PlayMinimapVideo(name, loop, flag);
+    }
+    void StopMinimapVideo() override { korv::StopMinimapVideo(); }
+    bool MinimapVideoActive() override { return korv::MinimapVideoActive(); }
 };
 
 TSoundTickSteps g_tick_steps;
