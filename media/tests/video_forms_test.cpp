@@ -164,7 +164,7 @@ class IntroForms : public VideoForms {
 protected:
     static void SetUpTestSuite() {
         dir_ = new testing::TempFolder;
-        for (const char* clip : {"Data4.kvp", "Data4c.kvp", "Data4b.kvp"})
+        for (const char* clip : {"Data4.kvp", "Data4c.kvp", "Data4b.kvp", "mod.avi"})
             ASSERT_TRUE(testing::MakeAviClip(*dir_ / clip, "15", 30, 320, 240));
     }
     static void TearDownTestSuite() { delete dir_; }
@@ -201,6 +201,20 @@ TEST_F(IntroForms, ClipsPlayInStepsAndEscapeSkipsOne) {
     Frames(3);
     EXPECT_EQ(done, 1);
     EXPECT_EQ(tracks, (std::vector<std::string>{"Data4.WAV"}));
+}
+
+TEST_F(IntroForms, EscapeEndsTheModIntroAtOnce) {
+    int done = 0;
+    frontend::PlayVideoOrSkip(*dir_ / "mod", [&] { ++done; });
+    THlavniMenu* f = ModIntroForm();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->AVI->IsActive());
+    Frames(3);
+    EXPECT_EQ(done, 0);
+    Key(27);
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(f->Visible);
+    EXPECT_FALSE(f->AVI->opened);
 }
 
 TEST_F(IntroForms, ModAviScreensEndAtOnceWithoutTheirFile) {
