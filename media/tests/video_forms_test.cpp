@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "core/datafile.h"
+#include "frontend/menu/campaign_screen.h"
 #include "frontend/menu/front_end_hooks.h"
 #include "graphics/desktop_hooks.h"
 #include "graphics/font.h"
@@ -20,6 +21,7 @@
 #include "platform/input.h"
 #include "platform/tests/avi_fixture.h"
 #include "platform/tests/temp_folder.h"
+#include "session/campaign/campaign_tree.h"
 #include "toolkit/toolkit_hooks.h"
 
 namespace korv {
@@ -158,6 +160,30 @@ TEST_F(VideoForms, FramedLooksShowTheBriefing) {
         EXPECT_FALSE(f->Visible);
         EXPECT_EQ(done, 1);
     }
+}
+
+TEST_F(VideoForms, TheBranchQuestionSetsTheResultBeforeMissionTwelve) {
+    scripts_.Put("q.seq", {'r', 'e', 's', 'u', 'l', 't', ' ', '7', '\n', 'k', 'e', 'y', '\n'});
+    session::tcampsave node;
+    const struct {
+        const char* name;
+        int32_t mission;
+        int32_t result;
+    } cases[] = {{"Am07", 11, 2}, {"RU07", 11, 7}, {"AM07", 10, 7}};
+    for (const auto& c : cases) {
+        node.name = c.name, node.mission = c.mission;
+        frontend::CurrentCampaignSaveNode = &node;
+        int done = 0;
+        frontend::PlaySequenceOrSkip(frontend::TSequenceForm::Mail, "q.seq", [&] { ++done; });
+        TNoxSeqForm* f = SequenceForm(TNoxLook::Mail);
+        f->AskBranchQuestion = [] { return 1; };
+        Frames(2);
+        Key(13); // ends the key wait: the script ends
+        Frames(2);
+        EXPECT_EQ(done, 1) << c.name;
+        EXPECT_EQ(frontend::FrontEndHooks.SequenceResult(), c.result) << c.name << " " << c.mission;
+    }
+    frontend::CurrentCampaignSaveNode = nullptr;
 }
 
 class IntroForms : public VideoForms {
