@@ -26,6 +26,7 @@ protected:
         };
         avi_->sound.IsPlaying = [](int32_t) { return false; };
         avi_->sound.Stop = [this](int32_t id) { stopped_.push_back(id); };
+        avi_->sound.TogglePause = [this](int32_t id) { toggled_.push_back(id); };
         avi_->SoundRunning = [] { return false; };
     }
     void TearDown() override {
@@ -42,7 +43,7 @@ protected:
     int64_t now_ = 0;
     std::unique_ptr<TAVIControl> avi_;
     std::vector<std::string> played_;
-    std::vector<int32_t> stopped_;
+    std::vector<int32_t> stopped_, toggled_;
     int ends_ = 0;
 };
 testing::TempFolder* AviControl::dir_ = nullptr;
@@ -65,6 +66,7 @@ TEST_F(AviControl, FramesFollowTheClockAndTheEndComesAfterTheLast) {
 TEST_F(AviControl, PausedTimeDoesNotCount) {
     avi_->Play(*dir_ / "clip.avi", true, nullptr, false);
     EXPECT_TRUE(played_.empty()); // the wave "clip.avi.wav" does not exist
+    avi_->Play(*dir_ / "clip", true, nullptr, false);
     At(1000);
     EXPECT_EQ(avi_->lastFrame, 15);
     avi_->TogglePauseRequest(true);
@@ -79,6 +81,7 @@ TEST_F(AviControl, PausedTimeDoesNotCount) {
     EXPECT_EQ(avi_->lastFrame, 15);
     At(7000);
     EXPECT_EQ(avi_->lastFrame, 30);
+    EXPECT_EQ(toggled_, (std::vector<int32_t>{7, 7})); // the track paused and resumed with the picture
 }
 
 TEST_F(AviControl, LoopsRewindAndMissingFilesEndAtOnce) {

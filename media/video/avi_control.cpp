@@ -167,8 +167,8 @@ void TAVIControl::Update() {
     if (stopped || !file) return;
     drawing = true;
     if (pauseRequest) {
-        if (withSound && !wavePath.empty() && soundId >= 0 && sound.Stop) {
-            if (TSoundSystem* s = GameSound()) s->TogglePause(soundId);
+        if (withSound && !wavePath.empty() && soundId >= 0 && sound.TogglePause) {
+            sound.TogglePause(soundId);
             if (paused) WaitForSound();
         }
         timer.Step();

@@ -135,6 +135,9 @@ TSeqSound GameSeqSound() {
     s.Stop = [](int32_t id) {
         if (TSoundSystem* sys = GameSound()) sys->Stop(id, false);
     };
+    s.TogglePause = [](int32_t id) {
+        if (TSoundSystem* sys = GameSound()) sys->TogglePause(id);
+    };
     return s;
 }
 

@@ -58,6 +58,7 @@ struct TSeqSound {
     std::function<int32_t(const std::string& name)> Play;
     std::function<bool(int32_t id)> IsPlaying;
     std::function<void(int32_t id)> Stop; // hard
+    std::function<void(int32_t id)> TogglePause;
 };
 // The game's sound system (nothing plays without one).
 TSeqSound GameSeqSound();
