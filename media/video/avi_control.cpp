@@ -66,6 +66,11 @@ int64_t TAVIControl::CounterFrequency = 0;
 TAVIControl::TAVIControl(TDXControl* parent, int32_t left, int32_t top, int32_t width, int32_t height,
                          std::u16string name)
     : TDXControl(parent, left, top, width, height, std::move(name)), timer(Counter, CounterFrequency) {
+    // The sound track lies beside the video on disk.
+    sound.Play = [this](const std::string& path) {
+        TSoundSystem* s = GameSound();
+        return s != nullptr ? s->PlayDiskFile(path, loop, 0) : -1;
+    };
     SoundRunning = [] {
         TSoundSystem* s = GameSound();
         return s != nullptr && s->WorkerRunning();
