@@ -227,6 +227,17 @@ TEST_F(IntroForms, ClipsPlayInStepsAndEscapeSkipsOne) {
     Frames(3);
     EXPECT_EQ(done, 1);
     EXPECT_EQ(tracks, (std::vector<std::string>{"Data4.WAV"}));
+    EXPECT_TRUE(f->AviPlayer->path.ends_with("Data4b.kvp"));
+    // A mod with its own intro video skips the third clip.
+    f->Done = [&] { ++done; };
+    f->ModIntro = true;
+    f->FirstClip = *dir_ / "Data4.kvp";
+    f->Step = 1;
+    f->Show();
+    Key(27);
+    Frames(4);
+    EXPECT_EQ(done, 2);
+    EXPECT_TRUE(f->AviPlayer->path.ends_with("Data4c.kvp"));
 }
 
 TEST_F(IntroForms, EscapeEndsTheModIntroAtOnce) {
