@@ -7,6 +7,23 @@
 namespace korv {
 namespace {
 
+TEST(TimerSystem, StepsRatesAndTheThreeSecondWindow) {
+    int64_t now = 0;
+    TTimerSystem t([&now] { return now; }, 1000);
+    EXPECT_EQ(t.GetAverageRate(), 0);
+    const struct {
+        int64_t step;
+        int32_t count, rate, average;
+    } steps[] = {{20, 1, 50, 50}, {40, 2, 25, 33}, {3000, 3, 0, 1}, {10, 1, 100, 100}};
+    for (const auto& s : steps) {
+        now += s.step;
+        EXPECT_EQ(t.Step(), s.count) << s.step;
+        EXPECT_EQ(t.GetRate(), s.rate) << s.step;
+        EXPECT_EQ(t.GetAverageRate(), s.average) << s.step;
+    }
+    EXPECT_DOUBLE_EQ(t.total, 3.07);
+}
+
 class AviControl : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {

@@ -68,7 +68,8 @@ TEST_F(VideoFile, DamagedFilesAreRefused) {
     ASSERT_NE(strh, std::string::npos);
     for (int i = 0; i < 4; ++i) bad[strh + 8 + 24 + i] = 0;
     testing::WriteBytes(dir_ / "rate0.avi", bad);
-    for (const char* name : {"head.avi", "noise.avi", "missing.avi"}) {
+    ASSERT_TRUE(testing::MakeAviClip(dir_ / "wide.avi", "15", 2, 4104, 16));
+    for (const char* name : {"head.avi", "noise.avi", "missing.avi", "wide.avi"}) {
         std::string error;
         EXPECT_FALSE(TVideoFile::Open(dir_ / name, &error)) << name;
         EXPECT_FALSE(error.empty());
