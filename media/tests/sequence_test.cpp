@@ -35,7 +35,10 @@ protected:
         seq_->MakeVideo = [] { return std::make_unique<TUniVideo>(false); };
         std::fill(std::begin(SeqFlags), std::end(SeqFlags), uint8_t{0});
     }
-    void TearDown() override { SetDataSources({}, {}); }
+    void TearDown() override {
+        seq_.reset(); // its sounds stop into the recorders
+        SetDataSources({}, {});
+    }
     void Run(std::vector<std::string> lines) { seq_->SetLines(std::move(lines)); }
 
     TMemoryDataSource files_;
