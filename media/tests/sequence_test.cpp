@@ -144,6 +144,18 @@ TEST_F(Sequence, EscapeGoesToTheEntryOrEnds) {
     EXPECT_EQ(seq_->position, 0);
 }
 
+TEST_F(Sequence, TagKeyWaitsLikeKey) {
+    Run({"tag other", "tag key", "result 3"});
+    seq_->Tick();
+    EXPECT_TRUE(seq_->keyWait);
+    EXPECT_EQ(seq_->position, 1);
+    seq_->Tick();
+    EXPECT_EQ(SequenceResult, 0);
+    seq_->KeyDown(32);
+    seq_->Tick();
+    EXPECT_EQ(SequenceResult, 3);
+}
+
 TEST_F(Sequence, JumpLoopsGiveTheScreenBack) {
     Run({"label a", "jmp a"});
     seq_->Tick();
