@@ -8,6 +8,8 @@
 #include "media/sound/object_sounds.h"
 #include "media/sound/sound_hooks.h"
 #include "media/sound/env_sounds.h"
+#include "media/video/avi_control.h"
+#include "media/video/video_forms.h"
 #include "script/game_state.h"
 #include "toolkit/skinned/skinned_name.h"
 #include "view/view_sounds.h"
@@ -65,12 +67,16 @@ void InstallMedia(const TMediaSettings& settings) {
     SkinSoundHook = PlaySkinSound;
     UpdateMusicHook = UpdateMusic;
     StopAllSoundsHook = StopAllSounds;
+    InstallVideoForms();
     StopSoundSystemHook = [] {
         if (TSoundSystem* s = GameSound()) s->SetActive(false);
     };
 }
 
-void StopMediaOutput() { DestroySoundSystem(); }
+void StopMediaOutput() {
+    AVISystem().CloseAll();
+    DestroySoundSystem();
+}
 
 void StartMediaOutput(int32_t quality) {
     InitSound(g_settings.disableSounds, quality);

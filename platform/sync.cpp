@@ -68,4 +68,12 @@ uint32_t TickCount() {
     return static_cast<uint32_t>(uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u);
 }
 
+int64_t PerformanceCounter() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+int64_t PerformanceFrequency() { return 1000000000; }
+
 } // namespace korv::platform

@@ -40,5 +40,8 @@ bool MarkRunningInstance(const std::string& name);
 // Milliseconds from an arbitrary start, wrapping at 2^32. Differences of two
 // readings are taken in uint32_t.
 uint32_t TickCount();
+// The monotonic high-resolution counter and its ticks per second.
+int64_t PerformanceCounter();
+int64_t PerformanceFrequency();
 
 } // namespace korv::platform

@@ -462,8 +462,9 @@ void TCampForm::StartMission(tcampsave* node) {
     const std::string base = node->parent == nullptr ? session::CampaignSide : session::CampaignSaveFileName(*node);
     const std::string file = base + ".txt";
     const int32_t difficulty = Difficulty;
-    const auto go = [this, file, difficulty] {
-        session::BranchAnswer = 1;
+    // A sequence's result is the branch answer (1 unless it chose another).
+    const auto go = [this, file, difficulty](int32_t branch = 1) {
+        session::BranchAnswer = branch > 0 ? branch : 1;
         Hide();
         CampaignDifficulty = difficulty;
         gameui::TGameScreen* screen = gameui::CreateGameScreen();
@@ -489,7 +490,10 @@ void TCampForm::StartMission(tcampsave* node) {
     case TStartDecision::Sequence:
         Hide();
         PlaySequenceOrSkip(static_cast<TSequenceForm>(d.form), ResolveVideoPath(d.file),
-                           [=] { d.continues ? go() : stay(); });
+                           [=] {
+                               const int32_t branch = FrontEndHooks.SequenceResult ? FrontEndHooks.SequenceResult() : 1;
+                               d.continues ? go(branch) : stay();
+                           });
         break;
     }
 }

@@ -6,6 +6,7 @@
 // at once as for a missing file (the screen goes on as after its end), the
 // music hold is only recorded, and the multiplayer, options and credits
 // commands log that they are not built yet and leave the menu as it was.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -19,6 +20,8 @@ struct TFrontEndHooks {
     // played). True when the player took over the screen.
     std::function<bool(const std::string& file, const std::function<void()>& done)> PlayVideo;
     std::function<bool(TSequenceForm form, const std::string& file, const std::function<void()>& done)> PlaySequence;
+    // The result the last sequence left (0 when none played).
+    std::function<int32_t()> SequenceResult;
     // Opens the multiplayer start screen; back runs when it returns to the menu.
     std::function<bool(const std::function<void()>& back)> OpenMultiplayer;
     std::function<bool()> ShowOptions;

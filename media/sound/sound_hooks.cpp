@@ -8,6 +8,7 @@
 #include "media/sound/dialogue.h"
 #include "media/sound/env_sounds.h"
 #include "media/sound/game_sound.h"
+#include "media/video/minimap_video.h"
 #include "platform/codepage.h"
 #include "script/builtins/presentation_hooks.h"
 #include "script/game_state.h"
@@ -129,6 +130,12 @@ public:
         return DialogueLinePlaying(d.handle, session::ViewAnimClock * 30u) ? d.handle : -1;
     }
     void StopDialogueSound() override { StopDialogueLine(); }
+    bool MinimapVideoExists(const std::string& name) override { return korv::MinimapVideoExists(name); }
+    void PlayMinimapVideo(const std::string& name, bool loop, bool flag) override {
+        korv::PlayMinimapVideo(name, loop, flag);
+    }
+    void StopMinimapVideo() override { korv::StopMinimapVideo(); }
+    bool MinimapVideoActive() override { return korv::MinimapVideoActive(); }
 };
 
 // The dialogue player's state as the speaker line and the subtitles read it.

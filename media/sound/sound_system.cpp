@@ -7,6 +7,7 @@
 
 #include "core/log.h"
 #include "core/pak.h"
+#include "core/pakpath.h"
 #include "core/paklink.h"
 #include "platform/error.h"
 #include "platform/sync.h"
@@ -243,13 +244,13 @@ void TSoundSystem::UpdateKanalVolume(TKanal& k) {
     k.buffer->SetVolume(static_cast<int32_t>(std::max<int64_t>(v, platform::kAudioSilent)));
 }
 
-std::unique_ptr<TWavFile> TSoundSystem::OpenWave(const std::string& name, bool wantLoop, bool worker) {
+std::unique_ptr<TWavFile> TSoundSystem::OpenWave(const std::string& name, bool wantLoop, bool worker, bool diskFile) {
     TPak* first = worker ? (sources_.modActive ? sources_.workerMod : nullptr) : sources_.main;
     TPak* second = worker ? sources_.worker : (sources_.modActive ? sources_.mainMod : nullptr);
     for (TPak* p : {first, second}) {
         if (p == nullptr) continue;
         try {
-            if (auto w = p->OpenWavFile(name, wantLoop)) return w;
+            if (auto w = p->OpenWavFile(name, wantLoop, diskFile && IsAbsolutePath(name))) return w;
         } catch (const Error& e) {
             DebugLog(1, "Sound " + name + " cannot be opened: " + e.what());
             return nullptr;
@@ -260,7 +261,7 @@ std::unique_ptr<TWavFile> TSoundSystem::OpenWave(const std::string& name, bool w
 
 std::unique_ptr<TKanal> TSoundSystem::OpenKanal(const tsoundrequest& r) {
     SetProgress(200);
-    std::unique_ptr<TWavFile> wave = OpenWave(r.name, r.loop, true);
+    std::unique_ptr<TWavFile> wave = OpenWave(r.name, r.loop, true, r.diskFile);
     if (!wave) return nullptr;
     if (!WaveFormatPlayable(*wave)) {
         DebugLog(1, "Sound " + r.name + " has a format that cannot be played.");
@@ -286,6 +287,7 @@ std::unique_ptr<TKanal> TSoundSystem::OpenKanal(const tsoundrequest& r) {
     k->buffer = size > 0 ? mixer_->CreateBuffer(OutputFormat(wave->Format()), static_cast<uint32_t>(size)) : nullptr;
     if (!k->buffer) return nullptr;
     k->name = r.name;
+    k->diskFile = r.diskFile;
     k->id = r.id;
     k->x = r.x;
     k->y = r.y;
@@ -356,7 +358,7 @@ void TSoundSystem::Refill(TKanal& k, uint32_t offset, uint32_t bytes) {
                     if (k.reader->Compressed()) {
                         // A compressed member reads forward only: open it
                         // again and decode up to the loop start.
-                        k.reader = OpenWave(k.name, true, true);
+                        k.reader = OpenWave(k.name, true, true, k.diskFile);
                         if (!k.reader) throw Error("the wave is gone");
                         std::vector<uint8_t> skip(4096);
                         int32_t left = k.loopStart;
@@ -507,29 +509,43 @@ int32_t TSoundSystem::PlayEx(const std::string& name, bool positional, int32_t x
                              int32_t volume, bool fadeIn) {
     if (x < -1000 || x > 1000 || y < -1000 || y > 1000) return -1;
     if (workerRunning_) {
-        const int32_t id = ++idCounter_;
-        {
-            std::lock_guard lock(channelMutex_);
-            queuedIds_.push_back(id);
-        }
         tsoundrequest r;
         r.name = name;
         r.loop = loop;
-        r.command = kSoundOpen;
         r.x = x;
         r.y = y;
-        r.id = id;
         r.volume = volume;
         r.fadeIn = fadeIn;
         r.positional = positional;
-        Queue(std::move(r));
-        return id;
+        return QueueOpen(std::move(r));
     }
     if (Lower(name).find("dialogs\\") != std::string::npos) {
         const int32_t ms = WaveLength(name);
         if (ms >= 0) return AddTimedId(ms);
     }
     return 0;
+}
+
+int32_t TSoundSystem::QueueOpen(tsoundrequest r) {
+    const int32_t id = ++idCounter_;
+    {
+        std::lock_guard lock(channelMutex_);
+        queuedIds_.push_back(id);
+    }
+    r.command = kSoundOpen;
+    r.id = id;
+    Queue(std::move(r));
+    return id;
+}
+
+int32_t TSoundSystem::PlayDiskFile(const std::string& path, bool loop, int32_t volume) {
+    if (!workerRunning_ || !IsAbsolutePath(path)) return -1;
+    tsoundrequest r;
+    r.name = path;
+    r.loop = loop;
+    r.volume = volume;
+    r.diskFile = true;
+    return QueueOpen(std::move(r));
 }
 
 int32_t TSoundSystem::WaveLength(const std::string& name) {

@@ -38,6 +38,7 @@ struct tsoundrequest {
     bool fadeIn = false;
     bool positional = false;
     int32_t fadeStep = 0;
+    bool diskFile = false; // the name is a disk path the program made (a video's sound track)
 };
 
 // Command kinds of a request.
@@ -55,6 +56,7 @@ enum : int32_t {
 // One channel, owned by the worker.
 struct TKanal {
     std::string name; // the wave, to open it again for a compressed loop
+    bool diskFile = false;
     int32_t id = 0;
     int32_t length = 0;   // wave data bytes
     int32_t position = 0; // bytes read from the wave so far
@@ -130,6 +132,9 @@ public:
     int32_t Play(const std::string& name, bool loop, int32_t volume, bool fadeIn) {
         return PlayEx(name, false, 0, 0, loop, volume, fadeIn);
     }
+    // A wave file on disk by its absolute path (the sound track beside a
+    // video file); only the program's own paths come here, never script names.
+    int32_t PlayDiskFile(const std::string& path, bool loop, int32_t volume);
     void Stop(int32_t id, bool soft);
     void StopSoft(int32_t id) { Stop(id, true); }
     void TogglePause(int32_t id);
@@ -189,7 +194,8 @@ private:
     void UpdateKanalVolume(TKanal& k);
     void Refill(TKanal& k, uint32_t offset, uint32_t bytes);
     void Release(TKanal& k);
-    std::unique_ptr<TWavFile> OpenWave(const std::string& name, bool wantLoop, bool worker);
+    std::unique_ptr<TWavFile> OpenWave(const std::string& name, bool wantLoop, bool worker, bool diskFile = false);
+    int32_t QueueOpen(tsoundrequest r);
     void SetProgress(int32_t code) { progress_.store(code, std::memory_order_relaxed); }
 
     TSoundSources sources_;

@@ -269,5 +269,21 @@ TEST_F(SoundSystem, TheWorkerThreadOpensAndFlushes) {
     EXPECT_EQ(sys_->Play("short.wav", true, 0, false), 0);
 }
 
+TEST_F(SoundSystem, DiskFilesPlayByTheirAbsolutePathOnly) {
+    test::WavSpec mono;
+    mono.rate = 8000;
+    dir_.Write("beside/track.wav", test::MakeWav(mono, Numbered(4000)));
+    const std::string path = dir_ / "beside/track.wav";
+    EXPECT_EQ(sys_->PlayDiskFile(path, false, 0), -1); // no worker
+    Start();
+    const int32_t disk = sys_->PlayDiskFile(path, false, 0);
+    const int32_t relative = sys_->PlayDiskFile("beside/track.wav", false, 0);
+    const int32_t asName = sys_->Play(path, false, 0, false); // a named wave never leaves the paks
+    Cycles(1);
+    EXPECT_NE(Channel(disk), nullptr);
+    EXPECT_EQ(relative, -1);
+    EXPECT_EQ(Channel(asName), nullptr);
+}
+
 } // namespace
 } // namespace korv

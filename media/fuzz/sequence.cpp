@@ -1,0 +1,63 @@
+// Sequence scripts from outside input: the bytes are the script's lines and,
+// from their end, a key for every tick. Every tick must return (jump loops
+// included), and the position must stay within the script.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/datafile.h"
+#include "media/video/sequence.h"
+
+namespace {
+
+std::vector<uint8_t> Clip() {
+    std::vector<uint8_t> b = {3, 0, 0, 0};
+    b.resize(4 + 1024, 0x40);
+    for (int f = 0; f < 3; ++f) {
+        const uint8_t rec[] = {36, 0, 0, 0, 0, 0, 0, 0, 4, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16, 0, 0, 0};
+        b.insert(b.end(), rec, rec + sizeof rec);
+        b.insert(b.end(), 16, static_cast<uint8_t>(f));
+    }
+    b.insert(b.end(), 4, 0);
+    return b;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace korv;
+    static TMemoryDataSource files;
+    static bool ready = false;
+    if (!ready) {
+        files.Put("Videos\\a.nxv", Clip());
+        ready = true;
+    }
+    SetDataSources({&files}, {});
+    std::vector<std::string> lines(1);
+    for (size_t i = 0; i < size; ++i) {
+        if (data[i] == '\n') lines.emplace_back();
+        else lines.back() += static_cast<char>(data[i]);
+    }
+    uint32_t now = 0;
+    int32_t ids = 0;
+    TSeqSound s;
+    s.Play = [&ids](const std::string&) { return ++ids; };
+    s.IsPlaying = [&ids](int32_t id) { return id == ids && ids % 3 != 0; };
+    s.Stop = [](int32_t) {};
+    TNoxXSeq seq(-1, [&now] { return now; }, s);
+    seq.MakeVideo = [] { return std::make_unique<TUniVideo>(true); };
+    seq.SetLines(lines);
+    TLayerPtr out(create_layer(8, 8, "fuzz"));
+    static const int32_t keys[] = {13, 27, 35, 37, 38, 39, 40, 65};
+    for (int32_t t = 0; t < 64 && !seq.finished; ++t) {
+        now += 40;
+        seq.Tick();
+        if (seq.position < 0 || seq.position > static_cast<int32_t>(seq.lines.size())) std::abort();
+        seq.Draw(out.get());
+        if (size > 0 && t % 5 == 4) seq.KeyDown(keys[data[size - 1 - static_cast<size_t>(t / 5) % size] % 8]);
+    }
+    SetDataSources({}, {});
+    return 0;
+}

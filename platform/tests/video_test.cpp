@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/tests/avi_fixture.h"
+#include "platform/tests/temp_folder.h"
+#include "platform/video.h"
+
+namespace korv {
+namespace {
+
+using platform::TVideoFile;
+using platform::TVideoFrameResult;
+
+class VideoFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(testing::MakeAviClip(dir_ / "clip15.avi", "15", 100));
+        ASSERT_TRUE(testing::MakeAviClip(dir_ / "clip.kvp", "30000/1001", 40));
+        ASSERT_EQ(testing::ProbeFrameCount(dir_ / "clip15.avi"), 100);
+    }
+    std::vector<uint16_t> Frame(TVideoFile& v, int32_t n, TVideoFrameResult want = TVideoFrameResult::Ok) {
+        std::vector<uint16_t> px(64 * 48);
+        EXPECT_EQ(v.Frame(n, px.data(), 128, true), want) << n;
+        return px;
+    }
+    testing::TempFolder dir_;
+};
+
+TEST_F(VideoFile, OpensByContentAndReportsTheStream) {
+    const struct {
+        const char* name;
+        int32_t rate, scale, length;
+    } cases[] = {{"clip15.avi", 15, 1, 100}, {"clip.kvp", 30000, 1001, 40}};
+    for (const auto& c : cases) {
+        std::unique_ptr<TVideoFile> v = TVideoFile::Open(dir_ / c.name);
+        ASSERT_TRUE(v) << c.name;
+        EXPECT_EQ(v->Info().rate, c.rate);
+        EXPECT_EQ(v->Info().scale, c.scale);
+        EXPECT_EQ(v->Info().length, c.length);
+        EXPECT_EQ(v->Info().width, 64);
+        EXPECT_EQ(v->Info().height, 48);
+    }
+}
+
+TEST_F(VideoFile, FramesForwardBackAndPastTheEnd) {
+    std::unique_ptr<TVideoFile> v = TVideoFile::Open(dir_ / "clip15.avi");
+    ASSERT_TRUE(v);
+    const std::vector<uint16_t> f2 = Frame(*v, 2);
+    const std::vector<uint16_t> f30 = Frame(*v, 30);
+    EXPECT_NE(f2, f30);
+    Frame(*v, 99);
+    EXPECT_EQ(Frame(*v, 2), f2);
+    EXPECT_EQ(Frame(*v, 30), f30);
+    Frame(*v, 100, TVideoFrameResult::End);
+    // The test pattern is colour bars: most pixels are bright.
+    EXPECT_GT(std::count_if(f2.begin(), f2.end(), [](uint16_t p) { return (p >> 11) > 16 || (p & 31) > 16; }), 64 * 48 / 2);
+}
+
+TEST_F(VideoFile, DamagedFilesAreRefused) {
+    const std::string whole = testing::ReadBytes(dir_ / "clip15.avi");
+    testing::WriteBytes(dir_ / "head.avi", whole.substr(0, 200));
+    testing::WriteBytes(dir_ / "noise.avi", std::string(5000, '\x5A'));
+    std::string bad = whole;
+    // The stream header's rate (dwRate at offset 24 of "strh" data) set to 0.
+    const size_t strh = bad.find("strh");
+    ASSERT_NE(strh, std::string::npos);
+    for (int i = 0; i < 4; ++i) bad[strh + 8 + 24 + i] = 0;
+    testing::WriteBytes(dir_ / "rate0.avi", bad);
+    ASSERT_TRUE(testing::MakeAviClip(dir_ / "wide.avi", "15", 2, 4104, 16));
+    for (const char* name : {"head.avi", "noise.avi", "missing.avi", "wide.avi"}) {
+        std::string error;
+        EXPECT_FALSE(TVideoFile::Open(dir_ / name, &error)) << name;
+        EXPECT_FALSE(error.empty());
+    }
+    // A zero rate is either refused or the stream's own timing is used; it never divides by 0.
+    if (std::unique_ptr<TVideoFile> v = TVideoFile::Open(dir_ / "rate0.avi")) {
+        EXPECT_GT(v->Info().rate, 0);
+        EXPECT_GT(v->Info().scale, 0);
+    }
+    // Cut in the middle: the frames up to the cut play, then the end or a failure, never a hang.
+    testing::WriteBytes(dir_ / "cut.avi", whole.substr(0, whole.size() / 2));
+    if (std::unique_ptr<TVideoFile> v = TVideoFile::Open(dir_ / "cut.avi")) {
+        std::vector<uint16_t> px(64 * 48);
+        for (int32_t n = 0; n < v->Info().length; n += 7) v->Frame(n, px.data(), 128, true);
+    }
+}
+
+} // namespace
+} // namespace korv

@@ -1,0 +1,173 @@
+#include "platform/video.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+#include <cmath>
+#include <limits>
+
+namespace korv::platform {
+
+namespace {
+
+// Packets read for one frame before the decoder counts as stuck.
+constexpr int32_t kPacketBound = 256;
+
+class TFfmpegVideo final : public TVideoFile {
+public:
+    ~TFfmpegVideo() override {
+        sws_freeContext(sws_);
+        av_frame_free(&frame_);
+        av_packet_free(&packet_);
+        avcodec_free_context(&codec_);
+        avformat_close_input(&format_);
+    }
+
+    bool Init(const std::string& path, std::string& error) {
+        if (avformat_open_input(&format_, path.c_str(), nullptr, nullptr) < 0) return Fail(error, "cannot open");
+        if (avformat_find_stream_info(format_, nullptr) < 0) return Fail(error, "no stream information");
+        stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        // The first video stream, as the AVI reader takes it.
+        for (unsigned i = 0; i < format_->nb_streams; ++i)
+            if (format_->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+                stream_ = static_cast<int>(i);
+                break;
+            }
+        if (stream_ < 0) return Fail(error, "no video stream");
+        AVStream* s = format_->streams[stream_];
+        AVRational fr = s->avg_frame_rate.num > 0 && s->avg_frame_rate.den > 0 ? s->avg_frame_rate : s->r_frame_rate;
+        info_.rate = fr.num, info_.scale = fr.den;
+        if (info_.rate <= 0 || info_.scale <= 0) return Fail(error, "frame rate 0");
+        int64_t n = s->nb_frames;
+        if (n <= 0 && s->duration > 0)
+            n = av_rescale_q(s->duration, s->time_base, AVRational{fr.den, fr.num});
+        if (n <= 0 && format_->duration > 0)
+            n = av_rescale_q(format_->duration, AVRational{1, AV_TIME_BASE}, AVRational{fr.den, fr.num});
+        if (n <= 0) return Fail(error, "no frames");
+        info_.length = static_cast<int32_t>(std::min<int64_t>(n, std::numeric_limits<int32_t>::max()));
+        info_.width = s->codecpar->width, info_.height = s->codecpar->height;
+        if (info_.width <= 0 || info_.height <= 0 || info_.width > kMaxSide || info_.height > kMaxSide)
+            return Fail(error, "picture size out of range");
+        const AVCodec* c = avcodec_find_decoder(s->codecpar->codec_id);
+        if (c == nullptr) return Fail(error, "no decoder");
+        codec_ = avcodec_alloc_context3(c);
+        if (codec_ == nullptr || avcodec_parameters_to_context(codec_, s->codecpar) < 0) return Fail(error, "no decoder");
+        codec_->thread_count = 1;
+        if (avcodec_open2(codec_, c, nullptr) < 0) return Fail(error, "decoder does not open");
+        frame_ = av_frame_alloc();
+        packet_ = av_packet_alloc();
+        return frame_ != nullptr && packet_ != nullptr;
+    }
+
+    const TVideoStreamInfo& Info() const override { return info_; }
+
+    TVideoFrameResult Frame(int32_t n, uint16_t* pixels, int32_t pitch, bool is565) override {
+        if (n < 0 || n >= info_.length) return TVideoFrameResult::End;
+        if (have_ && n == decoded_) return Convert(pixels, pitch, is565) ? TVideoFrameResult::Ok : TVideoFrameResult::Failed;
+        if (n < decoded_ || n > decoded_ + 64) {
+            if (!Seek(n)) return TVideoFrameResult::Failed;
+        }
+        int32_t packets = 0;
+        while (decoded_ < n || !have_) {
+            const int r = NextFrame(packets);
+            if (r == 0) return ended_ ? TVideoFrameResult::End : TVideoFrameResult::Failed;
+        }
+        return Convert(pixels, pitch, is565) ? TVideoFrameResult::Ok : TVideoFrameResult::Failed;
+    }
+
+private:
+    static bool Fail(std::string& error, const char* what) {
+        error = what;
+        return false;
+    }
+
+    int32_t IndexOf(const AVFrame* f) const {
+        const AVStream* s = format_->streams[stream_];
+        int64_t pts = f->best_effort_timestamp;
+        if (pts == AV_NOPTS_VALUE) return decoded_ + 1;
+        if (s->start_time != AV_NOPTS_VALUE) pts -= s->start_time;
+        const double t = static_cast<double>(pts) * av_q2d(s->time_base);
+        return static_cast<int32_t>(std::nearbyint(t * info_.rate / info_.scale));
+    }
+
+    bool Seek(int32_t n) {
+        const AVStream* s = format_->streams[stream_];
+        int64_t ts = av_rescale_q(n, AVRational{info_.scale, info_.rate}, s->time_base);
+        if (s->start_time != AV_NOPTS_VALUE) ts += s->start_time;
+        if (av_seek_frame(format_, stream_, ts, AVSEEK_FLAG_BACKWARD) < 0 &&
+            av_seek_frame(format_, stream_, 0, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_BYTE) < 0)
+            return false;
+        avcodec_flush_buffers(codec_);
+        decoded_ = -1;
+        have_ = false;
+        ended_ = false;
+        flushing_ = false;
+        return true;
+    }
+
+    // One decoded frame into frame_: 1, or 0 at the end or when stuck.
+    int NextFrame(int32_t& packets) {
+        for (;;) {
+            const int r = avcodec_receive_frame(codec_, frame_);
+            if (r == 0) {
+                decoded_ = std::max(decoded_ + 1, IndexOf(frame_));
+                have_ = true;
+                return 1;
+            }
+            if (r == AVERROR_EOF) {
+                ended_ = true;
+                return 0;
+            }
+            if (r != AVERROR(EAGAIN) || flushing_) return 0;
+            if (++packets > kPacketBound) return 0;
+            const int rr = av_read_frame(format_, packet_);
+            if (rr < 0) {
+                flushing_ = true;
+                avcodec_send_packet(codec_, nullptr);
+                continue;
+            }
+            if (packet_->stream_index == stream_) avcodec_send_packet(codec_, packet_);
+            av_packet_unref(packet_);
+        }
+    }
+
+    bool Convert(uint16_t* pixels, int32_t pitch, bool is565) {
+        const AVPixelFormat want = is565 ? AV_PIX_FMT_RGB565LE : AV_PIX_FMT_RGB555LE;
+        if (frame_->width != info_.width || frame_->height != info_.height) return false;
+        sws_ = sws_getCachedContext(sws_, frame_->width, frame_->height, static_cast<AVPixelFormat>(frame_->format),
+                                    info_.width, info_.height, want, SWS_POINT, nullptr, nullptr, nullptr);
+        if (sws_ == nullptr) return false;
+        uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(pixels), nullptr, nullptr, nullptr};
+        int lines[4] = {pitch, 0, 0, 0};
+        return sws_scale(sws_, frame_->data, frame_->linesize, 0, frame_->height, dst, lines) == info_.height;
+    }
+
+    AVFormatContext* format_ = nullptr;
+    AVCodecContext* codec_ = nullptr;
+    AVFrame* frame_ = nullptr;
+    AVPacket* packet_ = nullptr;
+    SwsContext* sws_ = nullptr;
+    int stream_ = -1;
+    TVideoStreamInfo info_;
+    int32_t decoded_ = -1;
+    bool have_ = false, ended_ = false, flushing_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<TVideoFile> TVideoFile::Open(const std::string& path, std::string* error) {
+    av_log_set_level(AV_LOG_QUIET);
+    auto v = std::make_unique<TFfmpegVideo>();
+    std::string why;
+    if (!v->Init(path, why)) {
+        if (error) *error = path + ": " + why;
+        return nullptr;
+    }
+    return v;
+}
+
+} // namespace korv::platform

@@ -1,0 +1,35 @@
+#pragma once
+// Video files through FFmpeg: a file is opened by its content (its name's
+// extension does not matter), its first video stream gives the frame rate
+// as rate / scale, the length in frames and the picture size, and frame n
+// comes back as 16-bit pixels (565 or 555). A stream with a rate or scale
+// of 0, no frames, or a picture larger than 4096 x 4096 is refused.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace korv::platform {
+
+struct TVideoStreamInfo {
+    int32_t rate = 0, scale = 0; // frames per second = rate / scale
+    int32_t length = 0;          // frames
+    int32_t width = 0, height = 0;
+};
+
+enum class TVideoFrameResult { Ok, End, Failed };
+
+class TVideoFile {
+public:
+    static constexpr int32_t kMaxSide = 4096;
+    // Null (with the reason in error) when the file does not open as a video.
+    static std::unique_ptr<TVideoFile> Open(const std::string& path, std::string* error = nullptr);
+    virtual ~TVideoFile() = default;
+    virtual const TVideoStreamInfo& Info() const = 0;
+    // Decodes frame n (0-based) into width x height pixels, rows of pitch
+    // bytes. Going forward decodes on; going back seeks. End past the last
+    // frame; Failed when the decoder gives no frame within its bound.
+    virtual TVideoFrameResult Frame(int32_t n, uint16_t* pixels, int32_t pitch, bool is565) = 0;
+};
+
+} // namespace korv::platform
