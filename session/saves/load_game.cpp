@@ -225,7 +225,11 @@ TLoadedSave ReadSavedGame(TSaveFiles& files) {
         NamingFile(d.unit_identifiers, [&] { ParseUnitIdents(s.unit_idents); });
     }
     if (!d.dialogs.empty())
-        if (auto log = files.Read(d.dialogs)) s.dialogs = std::move(*log), s.has_dialogs = true;
+        if (auto log = files.Read(d.dialogs)) {
+            s.dialogs = std::move(*log);
+            s.has_dialogs = true;
+            NamingFile(d.dialogs, [&] { ParseDialogsLog(std::string(s.dialogs.begin(), s.dialogs.end())); });
+        }
     if (!d.input_file.empty())
         if (auto input = files.Read(d.input_file)) s.input = std::move(*input), s.has_input = true;
     s.has_quick_save = files.Name() != kQuickRestartName && files.Read("QuickSave\\map.bin").has_value();
@@ -283,11 +287,11 @@ void LoadSavedGameFiles(const std::string& name, bool linked) {
     if (!d.sail.empty()) NamingFile(d.sail, [&] { parts.ReadScriptState(s.script); });
     if (s.has_dialogs) {
         // A log with another header leaves the log empty.
-        std::vector<TDialogLogEntry> log;
         NamingFile(d.dialogs, [&] {
+            std::vector<TDialogLogEntry> log;
             if (auto read = ParseDialogsLog(std::string(s.dialogs.begin(), s.dialogs.end()))) log = std::move(*read);
+            parts.RestoreMessageLog(log);
         });
-        parts.RestoreMessageLog(log);
     }
     SavedAndLoaded = d.saved_and_loaded;
     parts.SetGamePaused(d.paused);
