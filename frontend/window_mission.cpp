@@ -1,4 +1,6 @@
 #include "frontend/window_mission.h"
+#include "frontend/menu/first_screen.h"
+#include "frontend/saves/save_dialogs.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -68,6 +70,7 @@ void WriteScreenshot() {
 bool WindowMissionFrame(const std::function<bool()>& frame) {
     if (frame_ms > 0) frame_clock += static_cast<uint32_t>(frame_ms);
     const bool drawn = frame();
+    frontend::RunInputScriptSteps();
     if (!screenshot_file.empty() && !screenshot_taken && QuitAfterFrames > 0 && PresentedFrames() >= QuitAfterFrames)
         WriteScreenshot();
     gameui::TGameScreen* screen = gameui::GameScreen;
@@ -109,6 +112,8 @@ bool StartWindowMission(const std::string& name) {
         return WindowMissionFrame(frame);
     };
     gameui::SetSessionLink(&window_link);
+    frontend::InstallSaveDialogs();
+    frontend::LoadInputScript();
     SeedRandomStreams(kDeveloperMissionSeed);
     MissionRunning = true;
     gameui::TGameScreen* screen = gameui::CreateGameScreen();
