@@ -37,6 +37,17 @@ namespace {
 class TWindowSessionLink : public gameui::TSessionLink {
 public:
     void GameReturn() override { QuitGame(); }
+    bool SaveGame(const std::string& name, const std::string& picture) override {
+        const bool ok = gameui::TSessionLink::SaveGame(name, picture);
+        std::printf("KorvFull: game %s as %s at tick %d.\n", ok ? "saved" : "not saved", name.c_str(), korv::GameTick);
+        std::fflush(stdout);
+        return ok;
+    }
+    void LoadSavedGame(const std::string& name) override {
+        gameui::TSessionLink::LoadSavedGame(name);
+        std::printf("KorvFull: saved game %s loaded at tick %d.\n", name.c_str(), korv::GameTick);
+        std::fflush(stdout);
+    }
 };
 
 TWindowSessionLink window_link;

@@ -310,7 +310,7 @@ void TLoadForm::Command(int32_t id) {
 }
 
 TLoadForm* LoadFormDialog() {
-    if (form == nullptr) form = TDXControl::Make<TLoadForm>(Desktop, 0, 0, 496, 336, u"LoadForm");
+    if (form == nullptr) form = TDXControl::Make<TLoadForm>(Desktop, 0, 0, 512, 336, u"LoadForm");
     return form;
 }
 
