@@ -257,7 +257,7 @@ private:
             stored = std::move(data);
         } else if (!pak_.noCompress_) {
             e.Method = kMethodZlib;
-            stored = MakeZlibMember(data.data(), data.size());
+            stored = MakeZlibMember(data.data(), data.size(), pak_.compressLevel_);
         } else {
             e.Method = pak_.noScramble_ ? kMethodPlain : kMethodPad;
             stored = std::move(data);
@@ -301,7 +301,7 @@ private:
 };
 
 void BuildPakArchive(const std::string& sourceFolder, const std::string& archivePath, bool noCompress,
-                     bool noScramble) {
+                     bool noScramble, int32_t level) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path source = fs::absolute(sourceFolder, ec);
@@ -309,6 +309,7 @@ void BuildPakArchive(const std::string& sourceFolder, const std::string& archive
     const fs::path archive = fs::absolute(archivePath + ".KVP", ec);
     if (ec) throw Error("Cannot write " + archivePath + ".KVP");
     TPak pak("Build", AddTrailingSlash(source.string()), "", noCompress, true, noScramble);
+    pak.SetCompressLevel(level);
     TPakBuilder::BuildInto(pak, archive.string());
 }
 

@@ -32,6 +32,7 @@ TSaveGameParts* parts = &default_parts;
 
 const char kDialogsHeader[] = "Dialogs Log 1.0";
 const std::string kQuickRestartName = "___tmp";
+constexpr int32_t kSaveDeflateLevel = 6;
 
 void Put32(std::string& out, uint32_t v) {
     for (int32_t i = 0; i < 4; ++i) out += static_cast<char>(v >> (8 * i) & 0xff);
@@ -115,7 +116,9 @@ TSaveGameParts& SaveGameParts() { return *parts; }
 
 void PackSaveFolder(const std::string& folder, const std::string& kvp) {
     const std::string fresh = kvp.substr(0, kvp.size() - 4) + ".new";
-    BuildPakArchive(folder, fresh);
+    // Saves are made while the game waits: the default level packs a large
+    // map many times faster than the tightest and nearly as small.
+    BuildPakArchive(folder, fresh, false, false, kSaveDeflateLevel);
     std::string why;
     if (!platform::CommitFileAtomic(fresh + ".KVP", kvp, &why)) {
         std::error_code ec;
