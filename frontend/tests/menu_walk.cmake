@@ -9,10 +9,14 @@
 #   -DHEADLESS=<the mission running at the quit, compared with its headless run>
 #   -DMISSION=<a mission started in the window instead of the menus>
 #   -DOUTPUT_MATCH=<a regular expression the program's output must match>
+#   -DSAVES_FROM=<a GameSaves folder whose saves the walk's profile starts with>
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT}/config ${OUT}/user ${OUT}/game)
 file(COPY ${GAME}/ DESTINATION ${OUT}/game PATTERN UserProfiles EXCLUDE PATTERN Error_Logs EXCLUDE
      PATTERN "LOG_*" EXCLUDE)
+if(SAVES_FROM)
+  file(COPY ${SAVES_FROM}/ DESTINATION ${OUT}/game/UserProfiles/normal/Player/GameSaves)
+endif()
 file(READ ${SCRIPT} script)
 string(REPLACE "{OUT}" "${OUT}" script "${script}")
 file(WRITE ${OUT}/script.txt "${script}")
