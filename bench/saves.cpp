@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 class TBenchParts : public korv::session::TSessionSaveParts {
 public:
     void WriteScriptState(const std::string& path) override { std::ofstream(path, std::ios::binary) << "\n"; }
+    bool MissionExists(const std::string&) override { return true; }
     void LoadMission(const std::string&) override {}
     void ReadScriptState(const std::string&) override {}
 };

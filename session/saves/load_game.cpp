@@ -199,6 +199,7 @@ TLoadedSave ReadSavedGame(TSaveFiles& files) {
     if (!SaveDescriptionPathsAreSafe(d, &why)) Corrupted(why);
     if (d.campaign && !IsPlainSaveName(d.campaign_side)) Corrupted("the campaign side \"" + d.campaign_side + "\"");
     if (d.mission.empty()) Corrupted("description.txt names no mission");
+    if (!SaveGameParts().MissionExists(d.mission)) Corrupted("the mission " + d.mission + " is not installed");
     if (d.map.empty()) Corrupted("description.txt names no map");
     // The description names "map.txt"; the binary twin beside it is taken
     // when it is there.
@@ -259,7 +260,7 @@ void LoadSavedGameFiles(const std::string& name, bool linked) {
     const TSaveDescription& d = s.description;
     TSaveGameParts& parts = SaveGameParts();
     BranchAnswer = d.answer > 1 ? d.answer : 1;
-    parts.LoadMission(d.mission);
+    NamingFile("the mission " + d.mission, [&] { parts.LoadMission(d.mission); });
     if (d.campaign) {
         TPersistenceHooks& tree = PersistenceHooks();
         if (!CampaignLoaded || d.campaign_side != CampaignSide) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/datafile.h"
 #include "core/pak.h"
 #include "core/pakbuilder.h"
 #include "core/pakpath.h"
@@ -102,6 +103,10 @@ void TSaveGameParts::WriteGameState(const std::string&) {
 }
 
 void TSaveGameParts::WriteScriptState(const std::string& path) { SAIL_save_state(path); }
+
+bool TSaveGameParts::MissionExists(const std::string& name) {
+    return DataFileExists("Missions\\" + name + "\\description.txt");
+}
 
 void TSaveGameParts::LoadMission(const std::string& name) { session::LoadMission(name, false); }
 

@@ -37,6 +37,7 @@ public:
     virtual bool GamePaused() { return false; }
     // Loading: the mission's description and script, then the stream with
     // its nodes (nodes empty: none), then the script machine.
+    virtual bool MissionExists(const std::string& name);
     virtual void LoadMission(const std::string& name);
     virtual void ReadGameState(const std::vector<uint8_t>& stream, bool binary, const std::vector<uint8_t>& nodes);
     virtual void ReadScriptState(const std::string& text);

@@ -47,6 +47,7 @@ struct TFakeParts : TSaveGameParts {
     std::string mission, stream, nodes, script;
     bool binary = false, paused = false;
     size_t log_entries = 0;
+    bool MissionExists(const std::string& name) override { return name != "Gone"; }
     void LoadMission(const std::string& name) override { mission = name; }
     void ReadGameState(const std::vector<uint8_t>& s, bool b, const std::vector<uint8_t>& n) override {
         stream.assign(s.begin(), s.end());
@@ -226,6 +227,7 @@ TEST_F(SavedGames, ADamagedSaveIsRefusedBeforeTheGameIsTouched) {
          "outside"},
         {"map_outside", "description.txt", "SAVE MISSION Sample MAP ..\\..\\map.txt END_OF_SAVE", "outside"},
         {"no_mission", "description.txt", "SAVE MAP map.txt SAIL sail.txt END_OF_SAVE", "names no mission"},
+        {"mission_gone", "description.txt", "SAVE MISSION Gone MAP map.txt END_OF_SAVE", "not installed"},
         {"campaign_side", "description.txt", "SAVE CAMPAIGN ..\\x c1 MISSION Sample MAP map.txt END_OF_SAVE",
          "campaign side"},
         {"no_stream", "map.bin", "-", "has no map.bin"},
