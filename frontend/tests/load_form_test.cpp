@@ -8,6 +8,7 @@
 #include "../../toolkit/tests/widget_fixture.h"
 #include "core/pak.h"
 #include "platform/codepage.h"
+#include "frontend/saves/file_menu.h"
 #include "frontend/saves/load_form.h"
 #include "toolkit/skinned/image_button.h"
 #include "toolkit/skinned/image_edit.h"
@@ -130,6 +131,37 @@ TEST_F(LoadDialog, OkIsHiddenForNamesThatCannotBeConfirmed) {
     dialog_->BuildList();
     dialog_->SelectionChanged();
     EXPECT_FALSE(dialog_->DeleteButton->Visible); // no saves: nothing to delete
+}
+
+} // namespace
+} // namespace korv::frontend
+
+namespace korv::frontend {
+namespace {
+
+bool multiplayer_game = false;
+
+class FileMenuForm : public test::WidgetTest {};
+
+TEST_F(FileMenuForm, EachShowingBuildsItsRowsAnew) {
+    auto* menu = Make<TMenuFile>(Desktop, 0, 0, 100, 100, u"MenuFileForm");
+    menu->Multiplayer = [] { return multiplayer_game; };
+    menu->QuickSave = [] { return false; };
+    for (const bool multi : {false, true, false}) {
+        multiplayer_game = multi;
+        menu->FormShow();
+        std::vector<int32_t> shown;
+        int32_t buttons = 0;
+        for (const TDXControl* c : menu->Children) {
+            if (c->Name.rfind(u"FileMenu:|", 0) != 0) continue;
+            ++buttons;
+        }
+        for (size_t k = 0; k < menu->Buttons.size(); ++k)
+            if (menu->Buttons[k]->Visible) shown.push_back(static_cast<int32_t>(k));
+        EXPECT_EQ(buttons, 8) << multi;
+        EXPECT_EQ(shown, FileMenuEntries(multi, false)) << multi;
+        EXPECT_TRUE(menu->Buttons[7]->Cancel);
+    }
 }
 
 } // namespace
