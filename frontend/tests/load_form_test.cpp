@@ -11,6 +11,7 @@
 #include "frontend/saves/file_menu.h"
 #include "frontend/saves/load_form.h"
 #include "toolkit/skinned/image_button.h"
+#include "toolkit/skinned/image_checkbox.h"
 #include "toolkit/skinned/image_edit.h"
 #include "toolkit/skinned/image_listbox.h"
 
@@ -111,6 +112,25 @@ TEST_F(LoadDialog, LoadModeGivesTheFullNameAndDeleteAsksFirst) {
     EXPECT_EQ(asked, (std::vector<int32_t>{618, 620}));
     EXPECT_FALSE(fs::exists(saves_ / "Am05 Bridge.kvp"));
     EXPECT_EQ(dialog_->List->Items.Count(), 1);
+}
+
+TEST_F(LoadDialog, TheSortBoxesActLikeRadioButtons) {
+    dialog_->SetSaveMode(false);
+    dialog_->FormShow();
+    const auto checked = [this] {
+        std::string s;
+        for (const TDXImageCheckbox* b : dialog_->SortBoxes) s += b->Checked ? '1' : '0';
+        return s;
+    };
+    EXPECT_EQ(dialog_->Sort, TSaveSort::ByDate); // the first showing sorts by date
+    EXPECT_EQ(checked(), "001");
+    dialog_->SortBoxes[0]->SetChecked(true);
+    EXPECT_EQ(dialog_->Sort, TSaveSort::ByText);
+    EXPECT_EQ(checked(), "100");
+    EXPECT_EQ(RowSaveName(dialog_->List->Items.Get(0)), "Am05 Bridge"); // "Bridge" before "Other"
+    dialog_->SortBoxes[0]->SetChecked(false); // the active box stays checked
+    EXPECT_EQ(checked(), "100");
+    EXPECT_EQ(dialog_->Sort, TSaveSort::ByText);
 }
 
 TEST_F(LoadDialog, OkIsHiddenForNamesThatCannotBeConfirmed) {
