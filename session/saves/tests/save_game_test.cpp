@@ -13,6 +13,7 @@
 #include "session/mission_end.h"
 #include "script/world_names.h"
 #include "session/mission_description.h"
+#include "session/persistence_hooks.h"
 #include "session/saves/load_game.h"
 #include "session/saves/save_game.h"
 
@@ -283,6 +284,45 @@ TEST_F(SavedGames, TheStreamIsTakenInTheFormFound) {
     EXPECT_EQ(parts_.stream, "TEXT MAP");
     EXPECT_FALSE(parts_.binary);
     EXPECT_TRUE(parts_.nodes.empty());
+}
+
+TEST_F(SavedGames, TheCampaignSaveAnswerAndStoreFilesComeBack) {
+    struct TTree : TPersistenceHooks {
+        std::string loaded;
+        void LoadCampaignDefinition(const std::string& side) override { loaded += side; }
+        int32_t FindCampaignSave(const std::string& file) override { return file == "Am05-0$1.txt" ? 4 : -1; }
+    } tree;
+    SetPersistenceHooks(&tree);
+    const fs::path folder = saves_ / "camp";
+    fs::create_directories(folder);
+    WriteAll((folder / "description.txt").string(),
+             "SAVE\n  ANSWER 2 CAMPAIGN Ru Am05-0$1\n  MISSION Sample\n  INPUT_FILE input.txt OUTPUT_FILE "
+             "UserProfiles\\normal\\out.txt MAP map.txt\n  SAIL sail.txt\n  SAVED_AND_LOADED DIALOGS dialogs.bin\n"
+             "END_OF_SAVE\n");
+    WriteAll((folder / "map.bin").string(), "MAP");
+    WriteAll((folder / "sail.txt").string(), "SAIL");
+    WriteAll((folder / "input.txt").string(), "STORE");
+    CampaignSide = "Am";
+    CampaignLoaded = true;
+    BranchAnswer = 1;
+    SavedAndLoaded = false;
+    LoadSavedGameFiles("camp", false);
+    EXPECT_EQ(tree.loaded, "Ru");
+    EXPECT_EQ(CampaignSide, "Ru");
+    EXPECT_EQ(RestoredCampaignSave(), 4);
+    EXPECT_EQ(BranchAnswer, 2);
+    EXPECT_TRUE(SavedAndLoaded);
+    EXPECT_EQ(CampaignInputFile, GameSavesFolder() + "camp\\input.txt");
+    EXPECT_EQ(CampaignOutputFile, "UserProfiles\\normal\\out.txt");
+    EXPECT_EQ(parts_.log_entries, 0u); // no dialogs.bin: the log is not touched
+    // The same side again loads no definition.
+    LoadSavedGameFiles("camp", false);
+    EXPECT_EQ(tree.loaded, "Ru");
+    SetPersistenceHooks(nullptr);
+    CampaignSide = "Am";
+    CampaignLoaded = false;
+    BranchAnswer = 1;
+    SavedAndLoaded = false;
 }
 
 } // namespace
