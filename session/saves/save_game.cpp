@@ -123,7 +123,10 @@ void PackSaveFolder(const std::string& folder, const std::string& kvp) {
     const std::string fresh = kvp.substr(0, kvp.size() - 4) + ".new";
     // Saves are made while the game waits: the default level packs a large
     // map many times faster than the tightest and nearly as small.
-    BuildPakArchive(folder, fresh, false, false, kSaveDeflateLevel);
+    TPakBuildOptions options;
+    options.level = kSaveDeflateLevel;
+    options.quiet = true;
+    BuildPakArchive(folder, fresh, options);
     std::string why;
     if (!platform::CommitFileAtomic(fresh + ".KVP", kvp, &why)) {
         std::error_code ec;
