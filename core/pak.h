@@ -144,6 +144,10 @@ public:
     bool HasTag() const { return hasTag_; }
     const std::string& Tag() const { return tag_; }
     void SetTag(const std::string& tag) { tag_ = tag; }
+    // The deflate level of the members a build packs (9 unless set).
+    void SetCompressLevel(int32_t level) { compressLevel_ = level; }
+    // A quiet build tells its progress to the log only.
+    void SetQuietBuild(bool quiet) { quietBuild_ = quiet; }
     bool Official() const { return official_; }
     int64_t DirOffset() const { return dirOffset_; }
     uint64_t OwnerThread() const { return ownerThread_; }
@@ -212,6 +216,8 @@ private:
     // Takes out every entry that a linked pak brought in.
     void RemoveLinkedEntries(const TPak* linked);
     bool noCompress_ = false;
+    int32_t compressLevel_ = 9; // the deflate level of the members the builder packs
+    bool quietBuild_ = false;
     bool noScramble_ = false;
     bool noProgressLaunch_ = false;
     std::string debugName_;

@@ -70,6 +70,11 @@ class TPakBuilder {
 public:
     explicit TPakBuilder(TPak& pak) : pak_(pak) {}
 
+    void Progress(const std::string& text) {
+        if (pak_.quietBuild_) DebugLog(1, text);
+        else SetProgressText(text);
+    }
+
     // A fresh build of a folder pak into an archive path of its own.
     static void BuildInto(TPak& folderPak, const std::string& pakPath) {
         folderPak.pakPath_ = pakPath;
@@ -185,7 +190,7 @@ private:
         const int64_t now = NowMs();
         if (now - lastProgress_ > 100) {
             lastProgress_ = now;
-            SetProgressText("Processing directory: " + folder);
+            Progress("Processing directory: " + folder);
         }
         DIR* d = ::opendir(folder.c_str());
         if (!d) return;
@@ -225,7 +230,7 @@ private:
         if (path.find('^') != std::string::npos || diskFull_) return;
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) return;
-        SetProgressText("Adding: " + path);
+        Progress("Adding: " + path);
         std::vector<uint8_t> data(static_cast<size_t>(size));
         size_t got = 0;
         while (got < data.size()) {
@@ -257,7 +262,7 @@ private:
             stored = std::move(data);
         } else if (!pak_.noCompress_) {
             e.Method = kMethodZlib;
-            stored = MakeZlibMember(data.data(), data.size());
+            stored = MakeZlibMember(data.data(), data.size(), pak_.compressLevel_);
         } else {
             e.Method = pak_.noScramble_ ? kMethodPlain : kMethodPad;
             stored = std::move(data);
@@ -302,13 +307,22 @@ private:
 
 void BuildPakArchive(const std::string& sourceFolder, const std::string& archivePath, bool noCompress,
                      bool noScramble) {
+    TPakBuildOptions options;
+    options.noCompress = noCompress;
+    options.noScramble = noScramble;
+    BuildPakArchive(sourceFolder, archivePath, options);
+}
+
+void BuildPakArchive(const std::string& sourceFolder, const std::string& archivePath, const TPakBuildOptions& options) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path source = fs::absolute(sourceFolder, ec);
     if (ec || sourceFolder.empty() || !fs::is_directory(source, ec)) throw Error("Source folder not found: " + sourceFolder);
     const fs::path archive = fs::absolute(archivePath + ".KVP", ec);
     if (ec) throw Error("Cannot write " + archivePath + ".KVP");
-    TPak pak("Build", AddTrailingSlash(source.string()), "", noCompress, true, noScramble);
+    TPak pak("Build", AddTrailingSlash(source.string()), "", options.noCompress, true, options.noScramble);
+    pak.SetCompressLevel(options.level);
+    pak.SetQuietBuild(options.quiet);
     TPakBuilder::BuildInto(pak, archive.string());
 }
 

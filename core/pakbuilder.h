@@ -29,6 +29,16 @@ extern bool BuildingIntros;
 // not exist.
 void BuildPakArchive(const std::string& sourceFolder, const std::string& archivePath, bool noCompress = false,
                      bool noScramble = false);
+// The same with the build's options: the deflate level of the members (9
+// packs tightest; saved games take the default, 6, to be written while the
+// game waits) and, when quiet, progress only in the log, not on the output.
+struct TPakBuildOptions {
+    bool noCompress = false;
+    bool noScramble = false;
+    int32_t level = 9;
+    bool quiet = false;
+};
+void BuildPakArchive(const std::string& sourceFolder, const std::string& archivePath, const TPakBuildOptions& options);
 
 // Reads MakeLangSuffix from the first line of GameFolder + "_make_params.txt".
 void ReadMakeParams();

@@ -125,14 +125,16 @@ bool InflateExact(const uint8_t* a, size_t aSize, const uint8_t* b, size_t bSize
     return ok;
 }
 
-std::vector<uint8_t> Deflate9(const uint8_t* data, size_t size) {
+std::vector<uint8_t> Deflate(const uint8_t* data, size_t size, int32_t level) {
     uLongf bound = compressBound(static_cast<uLong>(size));
     std::vector<uint8_t> out(bound);
-    if (compress2(out.data(), &bound, data, static_cast<uLong>(size), 9) != Z_OK)
+    if (compress2(out.data(), &bound, data, static_cast<uLong>(size), level) != Z_OK)
         throw Error("Compression failed");
     out.resize(bound);
     return out;
 }
+
+std::vector<uint8_t> Deflate9(const uint8_t* data, size_t size) { return Deflate(data, size, 9); }
 
 class MemorySource : public TByteSource {
 public:
@@ -240,8 +242,8 @@ void XorFirstWordWithCRC(uint8_t* data, size_t size) {
     Put32(data, Get32(data) ^ crc);
 }
 
-std::vector<uint8_t> MakeZlibMember(const uint8_t* data, size_t size) {
-    auto out = Deflate9(data, size);
+std::vector<uint8_t> MakeZlibMember(const uint8_t* data, size_t size, int32_t level) {
+    auto out = Deflate(data, size, level);
     XorFirstWordWithCRC(out.data(), out.size());
     return out;
 }

@@ -74,7 +74,7 @@ void ApplyScramblePad(uint8_t* data, size_t size, size_t start = 0);
 // with the CRC-32 of the bytes from offset 4; its own inverse.
 void XorFirstWordWithCRC(uint8_t* data, size_t size);
 // The whole method-2 stored form of a file (zlib level 9, first word XORed).
-std::vector<uint8_t> MakeZlibMember(const uint8_t* data, size_t size);
+std::vector<uint8_t> MakeZlibMember(const uint8_t* data, size_t size, int32_t level = 9);
 // Undoes method 2 into out (resized to size). False when the stream is
 // damaged or does not inflate to exactly size bytes. Works on a copy of the
 // first word; stored is not changed.

@@ -21,6 +21,8 @@
 #include "session/game_start.h"
 #include "session/game_tick.h"
 #include "session/mission_description.h"
+#include "session/persistence_hooks.h"
+#include "session/saves/load_game.h"
 #include "session/session_hash.h"
 #include "world/combat/combat_state.h"
 #include "world/map/mapgrid.h"
@@ -102,6 +104,12 @@ struct TRunOptions {
     int32_t save_at = -1;
     std::string save_folder;
     std::string load_folder;
+    // A saved game of the profile's GameSaves written after a tick, and
+    // one loaded with the tick it was written at.
+    int32_t save_game_at = -1;
+    std::string save_game;
+    std::string load_game;
+    int32_t load_game_tick = 0;
 };
 
 bool ParseTickCount(const std::string& text, int32_t& out) {
@@ -125,6 +133,16 @@ std::string ParseRunOptions(const std::vector<std::string>& args, size_t at, TRu
                 return "SAVEAT needs a tick and a folder";
             o.save_folder = args[i + 2];
             i += 2;
+        } else if (word == "SAVEGAME") {
+            if (i + 2 >= args.size() || !ParseTickCount(args[i + 1], o.save_game_at))
+                return "SAVEGAME needs a tick and a save name";
+            o.save_game = args[i + 2];
+            i += 2;
+        } else if (word == "LOADGAME") {
+            if (i + 2 >= args.size() || !ParseTickCount(args[i + 2], o.load_game_tick))
+                return "LOADGAME needs a save name and the tick it was saved at";
+            o.load_game = args[i + 1];
+            i += 2;
         } else if (word == "LOADFROM") {
             if (i + 1 >= args.size()) return "LOADFROM needs a folder";
             o.load_folder = args[++i];
@@ -136,7 +154,19 @@ std::string ParseRunOptions(const std::vector<std::string>& args, size_t at, TRu
     return {};
 }
 
+// The saved games of a developer run; the campaign operations stay those
+// of a run without campaigns.
+class THeadlessSaves : public session::TPersistenceHooks {
+public:
+    bool LinkSavePak(const std::string& name) override { return session::LinkSavePak(name); }
+    void LoadSavedGameFiles(const std::string& name, bool linked) override {
+        session::LoadSavedGameFiles(name, linked);
+    }
+    void UnlinkSavePak(const std::string&) override { session::UnlinkSavePak(); }
+};
+
 void EndRun() {
+    session::SetPersistenceHooks(nullptr);
     MissionRunning = false;
     SetRuntimeFaultSink(nullptr);
     SAIL_free_program();
@@ -154,7 +184,7 @@ std::optional<int> RunHeadlessMission(const std::vector<std::string>& args) {
     if (const std::string error = ParseRunOptions(args, at + 1, o); !error.empty()) {
         std::fprintf(stderr,
                      "KorvFull: %s (RUNMISSION <mission> [ticks] [TRACE] [SAVEAT <tick> <folder>] "
-                     "[LOADFROM <folder>])\n",
+                     "[LOADFROM <folder>] [SAVEGAME <tick> <name>] [LOADGAME <name> <tick>])\n",
                      error.c_str());
         return kExitUsage;
     }
@@ -162,8 +192,11 @@ std::optional<int> RunHeadlessMission(const std::vector<std::string>& args) {
 
     InstallGameModule();
     SeedRandomStreams(kHeadlessSeed);
+    session::InstallSavedGames();
+    THeadlessSaves saves;
+    session::SetPersistenceHooks(&saves);
     try {
-        if (o.load_folder.empty()) session::StartMission(name);
+        if (o.load_folder.empty() && o.load_game.empty()) session::StartMission(name);
     } catch (const Error& e) {
         std::fprintf(stderr, "KorvFull: mission %s cannot be loaded: %s\n", name.c_str(), e.text().c_str());
         EndRun();
@@ -182,9 +215,25 @@ std::optional<int> RunHeadlessMission(const std::vector<std::string>& args) {
             return kExitBadState;
         }
     }
+    if (!o.load_game.empty()) {
+        // The save must be sound before the game is touched; a damage only
+        // the readers find leaves an empty game, and the run ends.
+        std::string why;
+        try {
+            if (!session::CheckSavedGame(o.load_game, &why)) throw Error(why);
+            session::LoadSavedGame(o.load_game);
+            done = o.load_game_tick;
+        } catch (const Error& e) {
+            std::fprintf(stderr, "KorvFull: the saved game %s cannot be loaded: %s\n", o.load_game.c_str(),
+                         e.text().c_str());
+            EndRun();
+            return kExitBadState;
+        }
+    }
     const session::TMissionContext& m = session::CurrentMission();
     std::printf("KorvFull: mission %s %s: %s, %d objects, %zu script sources, %s\n", name.c_str(),
-                o.load_folder.empty() ? "started" : ("loaded at tick " + std::to_string(done)).c_str(),
+                o.load_folder.empty() && o.load_game.empty() ? "started"
+                                                             : ("loaded at tick " + std::to_string(done)).c_str(),
                 CurrentMap != nullptr ? (std::to_string(CurrentMap->width) + " x " + std::to_string(CurrentMap->height) +
                                          " hexes")
                                             .c_str()
@@ -194,6 +243,14 @@ std::optional<int> RunHeadlessMission(const std::vector<std::string>& args) {
     MissionRunning = true;
     const int32_t first = done;
     auto save_here = [&o, &done]() {
+        if (done == o.save_game_at) {
+            if (!session::SaveGame(o.save_game)) {
+                std::fprintf(stderr, "KorvFull: the game cannot be saved as %s\n", o.save_game.c_str());
+                return false;
+            }
+            std::printf("KorvFull: game saved as %s at tick %d (tick counter %d)\n", o.save_game.c_str(), done,
+                        korv::GameTick);
+        }
         if (done != o.save_at) return true;
         try {
             WriteHeadlessState(o.save_folder, done);

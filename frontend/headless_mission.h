@@ -2,7 +2,8 @@
 // The developer switch that plays a mission without a window:
 //
 //   KorvFull RUNMISSION <mission> [ticks] [TRACE] [SAVEAT <tick> <folder>]
-//                       [LOADFROM <folder>]
+//                       [LOADFROM <folder>] [SAVEGAME <tick> <name>]
+//                       [LOADGAME <name> <tick>]
 //
 // loads the mission by its folder name below "Missions\" (Sample,
 // _Multiplayer\Skirmish), runs game ticks up to the given tick (600 when
@@ -15,7 +16,10 @@
 // SAVEAT writes the game state into the folder after the given tick (see
 // headless_state.h) and runs on. LOADFROM starts from such a folder instead
 // of the mission's map and runs on from the tick it was written at; its
-// hashes from there on are those of the run that wrote it.
+// hashes from there on are those of the run that wrote it. SAVEGAME and
+// LOADGAME do the same through a real saved game of the profile's
+// GameSaves folder (the name a plain save name; LOADGAME is told the tick
+// the save was made at, and its mission comes from the save).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,8 +33,8 @@ inline constexpr uint32_t kDeveloperMissionSeed = 20261217;
 // The exit codes besides 0 for a run that went to its end.
 inline constexpr int kExitNoMission = 1; // the mission cannot be loaded
 inline constexpr int kExitUsage = 2;     // the switch's words do not fit
-inline constexpr int kExitBadState = 3;  // the LOADFROM folder cannot be loaded
-inline constexpr int kExitNoWrite = 4;   // the SAVEAT folder cannot be written
+inline constexpr int kExitBadState = 3;  // the LOADFROM folder or the LOADGAME save cannot be loaded
+inline constexpr int kExitNoWrite = 4;   // the SAVEAT folder or the SAVEGAME save cannot be written
 
 // Runs the switch when the command line holds it and gives its exit code.
 // Nothing when the command line does not ask for it.

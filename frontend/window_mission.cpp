@@ -1,4 +1,6 @@
 #include "frontend/window_mission.h"
+#include "frontend/menu/first_screen.h"
+#include "frontend/saves/save_dialogs.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -35,6 +37,17 @@ namespace {
 class TWindowSessionLink : public gameui::TSessionLink {
 public:
     void GameReturn() override { QuitGame(); }
+    bool SaveGame(const std::string& name, const std::string& picture) override {
+        const bool ok = gameui::TSessionLink::SaveGame(name, picture);
+        std::printf("KorvFull: game %s as %s at tick %d.\n", ok ? "saved" : "not saved", name.c_str(), korv::GameTick);
+        std::fflush(stdout);
+        return ok;
+    }
+    void LoadSavedGame(const std::string& name) override {
+        gameui::TSessionLink::LoadSavedGame(name);
+        std::printf("KorvFull: saved game %s loaded at tick %d.\n", name.c_str(), korv::GameTick);
+        std::fflush(stdout);
+    }
 };
 
 TWindowSessionLink window_link;
@@ -68,6 +81,7 @@ void WriteScreenshot() {
 bool WindowMissionFrame(const std::function<bool()>& frame) {
     if (frame_ms > 0) frame_clock += static_cast<uint32_t>(frame_ms);
     const bool drawn = frame();
+    frontend::RunInputScriptSteps();
     if (!screenshot_file.empty() && !screenshot_taken && QuitAfterFrames > 0 && PresentedFrames() >= QuitAfterFrames)
         WriteScreenshot();
     gameui::TGameScreen* screen = gameui::GameScreen;
@@ -109,6 +123,8 @@ bool StartWindowMission(const std::string& name) {
         return WindowMissionFrame(frame);
     };
     gameui::SetSessionLink(&window_link);
+    frontend::InstallSaveDialogs();
+    frontend::LoadInputScript();
     SeedRandomStreams(kDeveloperMissionSeed);
     MissionRunning = true;
     gameui::TGameScreen* screen = gameui::CreateGameScreen();

@@ -39,8 +39,10 @@ void TGameCommands::Command(int32_t id) {
         std::string name;
         if (h.ShowLoadSaveDialog(true, name) == kAnswerOk) {
             const bool ok = h.SaveGame(name, SavePictureFile);
+            // The picture belongs to the saved game now; a failed save leaves it behind.
+            if (ok) SavePictureTaken = false;
+            else DiscardSavePicture();
             h.Ask(ok ? kTextSaved : kTextSaveFailed, TAnswers::Ok);
-            SavePictureTaken = false; // the picture belongs to the saved game now
         } else {
             DiscardSavePicture();
         }

@@ -1,6 +1,7 @@
 #include "gameui/game_screen.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <thread>
 
 #include "core/datafile.h"
@@ -12,6 +13,7 @@
 #include "graphics/main_window.h"
 #include "graphics/pixel_format.h"
 #include "graphics/screen_modes.h"
+#include "graphics/screenshot.h"
 #include "graphics/surf.h"
 #include "graphics/ui_params.h"
 #include "gameui/dialog_form.h"
@@ -23,6 +25,7 @@
 #include "gameui/panels/game_hints.h"
 #include "gameui/panels/game_panels.h"
 #include "gameui/pause_flags.h"
+#include "gameui/save_dialogs.h"
 #include "gameui/screen_sounds.h"
 #include "gameui/selection/map_mouse.h"
 #include "gameui/selection/selection.h"
@@ -429,6 +432,16 @@ void TGameScreen::EndGameAndReturn() {
     Session().EndGame();
     Hide();
     Session().GameReturn();
+}
+
+int32_t TGameScreen::ShowFileMenu() { return SaveDialogs().ShowFileMenu(); }
+int32_t TGameScreen::ShowLoadSaveDialog(bool save, std::string& name) {
+    return SaveDialogs().ShowLoadSaveDialog(save, name);
+}
+// The save's preview: the screen resampled into the save template.
+std::string TGameScreen::TakeSavePicture() { return SaveGamePicture(true); }
+void TGameScreen::DeleteFile(const std::string& file) {
+    if (!file.empty()) std::remove(file.c_str());
 }
 
 bool TGameScreen::SaveGame(const std::string& name, const std::string& picture) {

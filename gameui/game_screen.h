@@ -122,6 +122,10 @@ public:
     void LogLine(const std::string& text) override;
     void EndGameAndReturn() override;
     void RestartGame(int32_t kind, const std::string& name) override { Starter.RestartGame(kind, name); }
+    int32_t ShowFileMenu() override;
+    int32_t ShowLoadSaveDialog(bool save, std::string& name) override;
+    std::string TakeSavePicture() override;
+    void DeleteFile(const std::string& file) override;
     bool SaveGame(const std::string& name, const std::string& picture) override;
     bool QuickSaveAvailable() override;
     void GameKeyDown(int32_t key, uint8_t shift) override;

@@ -1,5 +1,7 @@
 #include "gameui/game_start.h"
 
+#include <string_view>
+
 #include "core/datafile.h"
 #include "core/lang.h"
 #include "core/textfile.h"
@@ -7,11 +9,14 @@
 #include "gameui/session_link.h"
 #include "platform/codepage.h"
 #include "platform/error.h"
+#include "session/saves/load_game.h"
 
 namespace korv::gameui {
 
 namespace {
-constexpr const char* kSaveCorrupted = "Save corrupted!";
+using session::kSaveCorrupted;
+// The start kind of a saved game.
+constexpr int32_t kStartSaved = 3;
 constexpr const char* kHeadersFile = "Campaigns\\Headers.wri";
 constexpr const char* kQuickSave = "___tmp";
 constexpr int32_t kPhaseStart = 0, kPhaseFirstGame = 420;
@@ -75,7 +80,8 @@ bool TGameStarter::StartGame(int32_t kind, const std::string& name) {
         default: break;
         }
     } catch (const Error& e) {
-        if (std::string(e.what()) != kSaveCorrupted) throw;
+        // A damaged save is told and the game goes back; other faults go on up.
+        if (std::string_view(e.what()).substr(0, std::string_view(kSaveCorrupted).size()) != kSaveCorrupted) throw;
         screen_.Notice(platform::Cp1252ToUtf16(e.what()));
         return false;
     }
@@ -83,6 +89,15 @@ bool TGameStarter::StartGame(int32_t kind, const std::string& name) {
 }
 
 void TGameStarter::RestartGame(int32_t kind, const std::string& name) {
+    // A save that cannot be loaded is told before the running game ends, so
+    // that the game goes on untouched.
+    if (kind == kStartSaved) {
+        std::string why;
+        if (!Session().CheckSavedGame(name, why)) {
+            screen_.Notice(platform::Cp1252ToUtf16(why));
+            return;
+        }
+    }
     Session().EndGame();
     if (!StartGame(kind, name)) Session().GameReturn();
 }

@@ -1,9 +1,8 @@
 #include "gameui/session_link.h"
 
-#include <fstream>
-#include <iterator>
 
 #include "gameui/game_view_link.h"
+#include "gameui/save_parts.h"
 #include "platform/codepage.h"
 #include "script/game_state.h"
 #include "platform/paths.h"
@@ -12,6 +11,7 @@
 #include "session/game_start.h"
 #include "session/game_tick.h"
 #include "session/mission_end.h"
+#include "session/saves/load_game.h"
 #include "session/view_scroll.h"
 #include "world/sides/sides.h"
 
@@ -27,11 +27,20 @@ void SetSessionLink(TSessionLink* l) { link = l != nullptr ? l : &default_link; 
 
 void TSessionLink::InitGameModule() {
     session::InitGameModule();
+    InstallScreenSaveParts();
     InstallViewOverBehaviour();
 }
 void TSessionLink::StartMission(const std::string& name) { session::StartMission(name); }
 void TSessionLink::StartMultiplayerMission() { session::StartMultiplayerMission(); }
 void TSessionLink::RestartMission() { session::RestartMission(); }
+void TSessionLink::LoadSavedGame(const std::string& name) { session::LoadSavedGame(name); }
+void TSessionLink::RestartFromQuickSave() { session::RestartFromQuickSave(); }
+bool TSessionLink::SaveGame(const std::string& name, const std::string& picture) {
+    return session::SaveGame(name, picture);
+}
+bool TSessionLink::CheckSavedGame(const std::string& name, std::string& why) {
+    return session::CheckSavedGame(name, &why);
+}
 void TSessionLink::EndGame() { session::EndGame(); }
 bool TSessionLink::QuickSaveAvailable() { return session::QuickRestartSaveExists; }
 bool TSessionLink::GameRunning() { return session::MapLoaded; }
@@ -53,9 +62,12 @@ std::string SavesFolder() {
 }
 
 std::optional<std::vector<uint8_t>> TSessionLink::ReadSaveDescription(const std::string& name) {
-    std::ifstream in(SavesFolder() + name + "/description.txt", std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    try {
+        session::TSaveFiles files(name);
+        return files.Read("description.txt");
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 } // namespace korv::gameui

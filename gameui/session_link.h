@@ -1,10 +1,10 @@
 #pragma once
 // What the game screen asks of the game session, the campaign store and the
 // network session. The defaults reach the session where it has the
-// operation already; the operations whose owners have not landed (the
-// campaign store, saved games, the multiplayer description) do nothing and
-// say so through their results: no campaign save (-1), no map name, no
-// quick save. Tests install a recording double.
+// operation already (saved games among them); the operations whose owners
+// have not landed (the campaign store, the multiplayer description) do
+// nothing and say so through their results: no campaign save (-1), no map
+// name. Tests install a recording double.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,11 +22,14 @@ public:
     virtual void StartMission(const std::string& name);
     virtual void StartMultiplayerMission();
     virtual void StartCampaignMission(const std::string& /*save*/, int32_t /*answer*/, uint8_t /*flag*/) {}
-    virtual void LoadSavedGame(const std::string& /*name*/) {}
+    virtual void LoadSavedGame(const std::string& name);
     virtual void RestartMission();
-    virtual void RestartFromQuickSave() {}
+    virtual void RestartFromQuickSave();
     virtual void EndGame();
-    virtual bool SaveGame(const std::string& /*name*/, const std::string& /*picture*/) { return false; }
+    virtual bool SaveGame(const std::string& name, const std::string& picture);
+    // The saved game can be loaded as far as can be told before the running
+    // game ends; false with the reason.
+    virtual bool CheckSavedGame(const std::string& name, std::string& why);
     virtual bool QuickSaveAvailable();
     // Running.
     virtual bool GameRunning();
@@ -52,8 +55,8 @@ public:
     virtual void LoadCampaignDefinition(const std::string& /*side*/) {}
     // The folder of the multiplayer game's map ("" when there is no game).
     virtual std::string MultiplayerMapName() { return {}; }
-    // The text of a saved game's "description.txt": from the save folder,
-    // or from the save's pak (".kvp") once saved games land. None: missing.
+    // The text of a saved game's "description.txt": from the save's pak
+    // (".kvp"), else from its folder. None: missing.
     virtual std::optional<std::vector<uint8_t>> ReadSaveDescription(const std::string& name);
     // Where a game returns to when it ends (the front end sets it).
     virtual void GameReturn() {}

@@ -25,6 +25,8 @@ public:
     // Gives the number of the name, or false.
     bool Find(const std::string& name, int32_t& number) const;
     size_t Count() const { return entries_.size(); }
+    // The upper-cased names with their numbers, sorted.
+    const std::vector<std::pair<std::string, int32_t>>& Entries() const { return entries_; }
 
 private:
     std::vector<std::pair<std::string, int32_t>> entries_; // upper-cased, sorted

@@ -48,6 +48,16 @@ void free_unit_ident_list() { unit_idents.reset(); }
 
 bool unit_ident_list_exists() { return unit_idents != nullptr; }
 
+std::vector<std::pair<std::string, int32_t>> unit_ident_entries() {
+    if (!unit_idents) return {};
+    return unit_idents->Entries();
+}
+
+void restore_unit_ident_list(const std::vector<std::pair<std::string, int32_t>>& entries) {
+    unit_idents = std::make_unique<TNameIndex>();
+    for (const auto& [name, number] : entries) unit_idents->Add(name, number);
+}
+
 bool find_unit_ident(const std::string& word, int32_t& number) {
     return unit_idents && unit_idents->Find(word, number);
 }

@@ -4,6 +4,8 @@
 // hook; with none installed there are no units and no areas.
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace korv {
 
@@ -27,6 +29,10 @@ void build_unit_ident_list();
 void free_unit_ident_list();
 bool unit_ident_list_exists();
 bool find_unit_ident(const std::string& word, int32_t& number);
+// The list's entries (sorted), and a list made anew from saved entries
+// (the old list is freed first).
+std::vector<std::pair<std::string, int32_t>> unit_ident_entries();
+void restore_unit_ident_list(const std::vector<std::pair<std::string, int32_t>>& entries);
 // The first named area (1..50) whose upper-cased name equals the word's.
 bool find_area_name(const std::string& word, int32_t& number);
 

@@ -230,7 +230,8 @@ void LoadSavedGame(const std::string& name) {
         }
     } pak{saves, name, saves.LinkSavePak(name)};
     saves.LoadSavedGameFiles(name, pak.linked);
-    SavedAndLoaded = name != kQuickRestartSave && name != kInterruptSave;
+    // A game loaded from the user's save, or one whose save came from one.
+    SavedAndLoaded = SavedAndLoaded || (name != kQuickRestartSave && name != kInterruptSave);
     if (name == kQuickRestartSave) QuickRestartSaveExists = true;
     if (const int32_t save = saves.RestoredCampaignSave(); save >= 0) {
         CurrentCampaignSave = save;

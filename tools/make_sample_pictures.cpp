@@ -535,6 +535,10 @@ void InterfacePieces(const std::string& dir) {
             piece(frame[i], col == 1 ? 16 : 8, row == 1 ? 16 : 8, i == 4 ? c.face : c.frame, row == 0, row == 2,
                   col == 0, col == 2);
         }
+        // The rows of a menu frame: edges and middle 24 pixels high, one button a row.
+        piece("menu_l", 8, 24, c.frame, false, false, true, false);
+        piece("menu_m", 16, 24, c.face, false, false, false, false);
+        piece("menu_r", 8, 24, c.frame, false, false, false, true);
         piece("panel", 64, 48, c.face, true, true, true, true);
         // Buttons: left cap, repeated middle, right cap, in four looks; the height follows the resolution.
         const struct {

@@ -1,4 +1,5 @@
 #include "frontend/menu/first_screen.h"
+#include "frontend/saves/save_dialogs.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -124,7 +125,7 @@ bool MenuFrame(const std::function<bool()>& frame) {
         gameui::Session().GameReturn();
     }
     const long long shown = PresentedFrames();
-    while (next_step < script.size() && script[next_step].frame <= shown) RunStep(script[next_step++]);
+    RunInputScriptSteps();
     if (!quit_screenshot.empty() && !quit_shot_taken && QuitAfterFrames > 0 && shown >= QuitAfterFrames) {
         quit_shot_taken = true;
         WriteShownFrame(quit_screenshot);
@@ -141,6 +142,15 @@ void InstallMenuFrame() {
         LastMousePos.x = ScreenWidth / 2, LastMousePos.y = ScreenHeight / 2;
     }
     if (const char* png = std::getenv("KORV_SCREENSHOT")) quit_screenshot = png;
+    LoadInputScript();
+    IdleProcedure = [frame = IdleProcedure ? IdleProcedure : std::function<bool()>(IdleFrame)] {
+        return MenuFrame(frame);
+    };
+}
+
+} // namespace
+
+void LoadInputScript() {
     if (const char* file = std::getenv("KORV_INPUT_SCRIPT")) {
         std::ifstream in(file, std::ios::binary);
         if (!in) throw Error(std::string("Input script cannot be read: ") + file);
@@ -149,12 +159,12 @@ void InstallMenuFrame() {
         script = ParseInputScript(text.str());
         next_step = 0;
     }
-    IdleProcedure = [frame = IdleProcedure ? IdleProcedure : std::function<bool()>(IdleFrame)] {
-        return MenuFrame(frame);
-    };
 }
 
-} // namespace
+void RunInputScriptSteps() {
+    const long long shown = PresentedFrames();
+    while (next_step < script.size() && script[next_step].frame <= shown) RunStep(script[next_step++]);
+}
 
 std::vector<TInputStep> ParseInputScript(const std::string& text) {
     std::vector<TInputStep> steps;
@@ -184,6 +194,7 @@ TDXControl* FindVisibleControl(const std::u16string& name) { return FindBelow(De
 
 void CreateTopLevelForms() {
     InstallMenuSessionLink();
+    InstallSaveDialogs();
     MainMenuButtonIds.ShowModsButton = true;
     MenuMusicSuppressed = true;
     CreateDesktopImage();

@@ -56,6 +56,11 @@ struct TInputStep {
 };
 // Parses a script; a line it cannot read raises korv::Error with its number.
 std::vector<TInputStep> ParseInputScript(const std::string& text);
+// The script KORV_INPUT_SCRIPT names (none without it), and its steps due
+// by the frames shown so far (the menus' frames and the window mission's run
+// them).
+void LoadInputScript();
+void RunInputScriptSteps();
 // The visible control of that name below the desktop (the topmost one).
 TDXControl* FindVisibleControl(const std::u16string& name);
 

@@ -14,6 +14,7 @@
 #include "frontend/menu/list_screens.h"
 #include "frontend/menu/profile_screen.h"
 #include "frontend/menu/side_choice.h"
+#include "frontend/saves/load_form.h"
 #include "gameui/dialog_form.h"
 #include "gameui/game_screen.h"
 #include "gameui/session_link.h"
@@ -21,10 +22,12 @@
 #include "graphics/main_window.h"
 #include "graphics/pixel_format.h"
 #include "graphics/ui_params.h"
+#include "platform/codepage.h"
 #include "platform/paths.h"
 #include "toolkit/interface_files.h"
 #include "toolkit/label.h"
 #include "toolkit/skinned/image_button.h"
+#include "toolkit/skinned/image_edit.h"
 #include "toolkit/skinned/image_frame.h"
 #include "world/faces/person_names.h"
 #include "world/sides/sides.h"
@@ -194,6 +197,8 @@ void TMainMenu_ver2::CampaignEntry() {
             return;
         }
         if (answer == 2 || answer == -2) return;
+        // Starting anew gives the interrupted game up.
+        DeleteInterruptedSave();
     }
     Hide();
     const int32_t side = ChoiceSide->ShowModal();
@@ -207,7 +212,21 @@ void TMainMenu_ver2::CampaignEntry() {
         CampForm->Show();
         return;
     }
-    if (side == 4) DebugLog(1, "The load dialog is not built yet");
+    if (side == 4) {
+        // A saved game from the load dialog; one that cannot be loaded is
+        // told and the menu stays.
+        TLoadForm* dialog = LoadFormDialog();
+        dialog->SetSaveMode(false);
+        if (dialog->ShowModal() == kLoadOk) {
+            const std::string name = platform::Utf16ToCp1252(dialog->Edit->Text);
+            std::string why;
+            if (gameui::Session().CheckSavedGame(name, why)) {
+                StartGameFromMenu(3, name);
+                return;
+            }
+            gameui::ShowQueryDialog(platform::Cp1252ToUtf16(why), gameui::Answers485, true);
+        }
+    }
     Show();
 }
 

@@ -7,10 +7,16 @@
 #   -DGOLDEN=<file of "<frame> <SHA-256>" lines>
 #   -DEXPECT=<files the walk must leave in the game folder, ";" between>
 #   -DHEADLESS=<the mission running at the quit, compared with its headless run>
+#   -DMISSION=<a mission started in the window instead of the menus>
+#   -DOUTPUT_MATCH=<a regular expression the program's output must match>
+#   -DSAVES_FROM=<a GameSaves folder whose saves the walk's profile starts with>
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT}/config ${OUT}/user ${OUT}/game)
 file(COPY ${GAME}/ DESTINATION ${OUT}/game PATTERN UserProfiles EXCLUDE PATTERN Error_Logs EXCLUDE
      PATTERN "LOG_*" EXCLUDE)
+if(SAVES_FROM)
+  file(COPY ${SAVES_FROM}/ DESTINATION ${OUT}/game/UserProfiles/normal/Player/GameSaves)
+endif()
 file(READ ${SCRIPT} script)
 string(REPLACE "{OUT}" "${OUT}" script "${script}")
 file(WRITE ${OUT}/script.txt "${script}")
@@ -18,11 +24,18 @@ set(ENV{XDG_CONFIG_HOME} ${OUT}/config)
 set(ENV{XDG_DATA_HOME} ${OUT}/user)
 set(ENV{KORV_FRAME_MS} 16)
 set(ENV{KORV_INPUT_SCRIPT} ${OUT}/script.txt)
-execute_process(COMMAND ${OUT}/game/KorvFull WINDOW WORKING_DIRECTORY ${OUT}/game
+set(window_args WINDOW)
+if(MISSION)
+  list(APPEND window_args MISSION ${MISSION})
+endif()
+execute_process(COMMAND ${OUT}/game/KorvFull ${window_args} WORKING_DIRECTORY ${OUT}/game
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("${out}${err}")
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the menu walk ended with ${rc}")
+endif()
+if(OUTPUT_MATCH AND NOT out MATCHES "${OUTPUT_MATCH}")
+  message(FATAL_ERROR "the walk's output does not match ${OUTPUT_MATCH}")
 endif()
 foreach(f ${EXPECT})
   if(NOT EXISTS "${OUT}/game/${f}")

@@ -147,7 +147,7 @@ TEST(GameCommands, F2TwiceTakesTwoPicturesAndFailedSaveIsReported) {
     r.save_ok = false;
     r.dialog = 485;
     cmd.Command(591);
-    EXPECT_EQ(r.log, (Log{"picture", "save dialog", "save  pic3", "ask 623 ok"}));
+    EXPECT_EQ(r.log, (Log{"picture", "save dialog", "save  pic3", "delete pic3", "ask 623 ok"}));
 }
 
 TEST(GameCommands, FailedLadderReplyIsShownAndTheQuitGoesOn) {

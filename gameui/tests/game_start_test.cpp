@@ -29,6 +29,12 @@ public:
         Log("campaign " + n + " " + std::to_string(a) + " " + std::to_string(f));
     }
     void LoadSavedGame(const std::string& n) override { Log("load " + n); }
+    std::string check_fails; // a reason: the saved-game check says no
+    bool CheckSavedGame(const std::string& n, std::string& why) override {
+        Log("check " + n);
+        why = check_fails;
+        return check_fails.empty();
+    }
     void RestartMission() override { Log("restart"); }
     void RestartFromQuickSave() override { Log("quick"); }
     void EndGame() override { Log("end"); }
@@ -109,7 +115,13 @@ TEST_F(GameStart, CorruptedSaveIsANoticeAndReturnsToTheCaller) {
     EXPECT_EQ(rec_.calls, (std::vector<std::string>{"description bad", "notice Save corrupted!"}));
     rec_.calls.clear();
     starter_.RestartGame(3, "bad");
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"end", "description bad", "notice Save corrupted!", "return"}));
+    EXPECT_EQ(rec_.calls,
+              (std::vector<std::string>{"check bad", "end", "description bad", "notice Save corrupted!", "return"}));
+    // A save the check refuses leaves the running game alone.
+    rec_.calls.clear();
+    rec_.check_fails = "Save corrupted! bad.kvp: cut short";
+    starter_.RestartGame(3, "bad");
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"check bad", "notice Save corrupted! bad.kvp: cut short"}));
 }
 
 TEST(SaveHeader, GoodTruncatedAndMissing) {

@@ -11,6 +11,7 @@
 #include "session/campaign/campaign_store.h"
 #include "session/campaign/campaign_table.h"
 #include "session/campaign/campaign_tree.h"
+#include "session/saves/load_game.h"
 
 namespace korv::session {
 
@@ -87,6 +88,13 @@ void TCampaignPersistence::ReadCampaignFile(const std::string& path, int32_t slo
     session::ReadCampaignFile(path, slot);
 }
 
+bool TCampaignPersistence::LinkSavePak(const std::string& name) { return session::LinkSavePak(name); }
+void TCampaignPersistence::LoadSavedGameFiles(const std::string& name, bool linked) {
+    session::LoadSavedGameFiles(name, linked);
+}
+void TCampaignPersistence::UnlinkSavePak(const std::string&) { session::UnlinkSavePak(); }
+int32_t TCampaignPersistence::RestoredCampaignSave() { return session::RestoredCampaignSave(); }
+
 void TCampaignPersistence::CreateFolderPath(const std::string& path) {
     std::error_code ec;
     std::filesystem::create_directories(CampaignDiskPath(path), ec);
@@ -95,6 +103,7 @@ void TCampaignPersistence::CreateFolderPath(const std::string& path) {
 void InstallCampaignPersistence() {
     SetPersistenceHooks(&installed);
     InstallSessionCampaignStore();
+    InstallSavedGames();
 }
 
 } // namespace korv::session

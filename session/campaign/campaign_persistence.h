@@ -24,10 +24,16 @@ public:
     void ClearCampaignStore(int32_t slot) override;
     void ReadCampaignFile(const std::string& path, int32_t slot) override;
     void CreateFolderPath(const std::string& path) override;
+    // Saved games (saves/load_game.h).
+    bool LinkSavePak(const std::string& name) override;
+    void LoadSavedGameFiles(const std::string& name, bool linked) override;
+    void UnlinkSavePak(const std::string& name) override;
+    int32_t RestoredCampaignSave() override;
 };
 
-// Installs the campaign tree and store behind the session's persistence
-// hooks and the session's store behind the mission built-ins.
+// Installs the campaign tree, the store and the saved games behind the
+// session's persistence hooks and the session's store behind the mission
+// built-ins.
 void InstallCampaignPersistence();
 
 } // namespace korv::session

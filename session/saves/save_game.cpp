@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/datafile.h"
 #include "core/pak.h"
 #include "core/pakbuilder.h"
 #include "core/pakpath.h"
@@ -31,9 +32,8 @@ TSaveGameParts default_parts;
 TSaveGameParts* parts = &default_parts;
 
 const char kDialogsHeader[] = "Dialogs Log 1.0";
-const char* const kQuickSaveFiles[] = {"description.txt", "input.txt", "sail.txt", "map.bin",
-                                       "nodes.bin", "unit_idents.txt", "dialogs.bin"};
 const std::string kQuickRestartName = "___tmp";
+constexpr int32_t kSaveDeflateLevel = 6;
 
 void Put32(std::string& out, uint32_t v) {
     for (int32_t i = 0; i < 4; ++i) out += static_cast<char>(v >> (8 * i) & 0xff);
@@ -104,7 +104,36 @@ void TSaveGameParts::WriteGameState(const std::string&) {
 
 void TSaveGameParts::WriteScriptState(const std::string& path) { SAIL_save_state(path); }
 
+bool TSaveGameParts::MissionExists(const std::string& name) {
+    return DataFileExists("Missions\\" + name + "\\description.txt");
+}
+
+void TSaveGameParts::LoadMission(const std::string& name) { session::LoadMission(name, false); }
+
+void TSaveGameParts::ReadGameState(const std::vector<uint8_t>&, bool, const std::vector<uint8_t>&) {
+    throw Error("The game-state stream cannot be read: no reader is installed");
+}
+
+void TSaveGameParts::ReadScriptState(const std::string& text) { SAIL_load_state_text(text); }
+
 void SetSaveGameParts(TSaveGameParts* p) { parts = p ? p : &default_parts; }
+TSaveGameParts& SaveGameParts() { return *parts; }
+
+void PackSaveFolder(const std::string& folder, const std::string& kvp) {
+    const std::string fresh = kvp.substr(0, kvp.size() - 4) + ".new";
+    // Saves are made while the game waits: the default level packs a large
+    // map many times faster than the tightest and nearly as small.
+    TPakBuildOptions options;
+    options.level = kSaveDeflateLevel;
+    options.quiet = true;
+    BuildPakArchive(folder, fresh, options);
+    std::string why;
+    if (!platform::CommitFileAtomic(fresh + ".KVP", kvp, &why)) {
+        std::error_code ec;
+        fs::remove(fresh + ".KVP", ec);
+        throw Error(why);
+    }
+}
 
 std::string GameSavesFolder() { return ProfileFolder() + "\\GameSaves\\"; }
 std::string TempSavesFolder() { return ProfileFolder() + "\\TempSaves\\"; }
@@ -130,13 +159,7 @@ bool SaveGame(const std::string& name, const std::string& preview_file) {
             fs::rename(preview_file, working + "/Preview.tga");
         }
         if (!temporary && QuickRestartSaveExists) CopyQuickRestartSave(working + "/QuickSave");
-        const std::string fresh = target + "/" + base + ".new";
-        BuildPakArchive(working, fresh);
-        std::string why;
-        if (!platform::CommitFileAtomic(fresh + ".KVP", DiskPath(target + "/" + base + ".kvp"), &why)) {
-            fs::remove(fresh + ".KVP", ec);
-            throw Error(why);
-        }
+        PackSaveFolder(working, DiskPath(target + "/" + base + ".kvp"));
         fs::remove_all(working, ec);
         return true;
     } catch (const std::exception&) {
@@ -175,6 +198,10 @@ void WriteDialogsLog(const std::string& path, const std::vector<TDialogLogEntry>
 std::optional<std::vector<TDialogLogEntry>> ReadDialogsLog(const std::string& path) {
     std::string bytes;
     if (!platform::ReadWholeFile(CampaignDiskPath(path), 64u << 20, bytes)) return std::nullopt;
+    return ParseDialogsLog(bytes);
+}
+
+std::optional<std::vector<TDialogLogEntry>> ParseDialogsLog(const std::string& bytes) {
     const size_t header = sizeof kDialogsHeader - 1;
     if (bytes.size() < 1 + header || static_cast<uint8_t>(bytes[0]) != header ||
         bytes.compare(1, header, kDialogsHeader) != 0)

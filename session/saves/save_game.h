@@ -20,8 +20,10 @@ struct TDialogLogEntry {
     int32_t value2 = 0; // the unit's number, or a second value
 };
 
-// The parts of a save that others own. The game-state stream has no
-// default: without it installed a save fails.
+// The parts of a save that others own, written by a save and read back by
+// a load. The game-state stream has no default: without it installed a save
+// fails and a load raises (TSessionSaveParts in load_game.h is the real
+// stream; the interface derives from it for the message log and the pause).
 class TSaveGameParts {
 public:
     virtual ~TSaveGameParts() = default;
@@ -33,8 +35,17 @@ public:
     virtual bool WriteUnitIdents(const std::string& /*path*/) { return false; }
     virtual std::vector<TDialogLogEntry> MessageLog() { return {}; }
     virtual bool GamePaused() { return false; }
+    // Loading: the mission's description and script, then the stream with
+    // its nodes (nodes empty: none), then the script machine.
+    virtual bool MissionExists(const std::string& name);
+    virtual void LoadMission(const std::string& name);
+    virtual void ReadGameState(const std::vector<uint8_t>& stream, bool binary, const std::vector<uint8_t>& nodes);
+    virtual void ReadScriptState(const std::string& text);
+    virtual void RestoreMessageLog(const std::vector<TDialogLogEntry>& /*log*/) {}
+    virtual void SetGamePaused(bool /*paused*/) {}
 };
 void SetSaveGameParts(TSaveGameParts* parts);
+TSaveGameParts& SaveGameParts();
 
 // The profile's folders, as game-folder names ending in "\".
 std::string GameSavesFolder();
@@ -52,6 +63,15 @@ void WriteDialogsLog(const std::string& path, const std::vector<TDialogLogEntry>
 // Nothing for a missing file or one with another header; raises for a
 // file that ends inside an entry.
 std::optional<std::vector<TDialogLogEntry>> ReadDialogsLog(const std::string& path);
+std::optional<std::vector<TDialogLogEntry>> ParseDialogsLog(const std::string& bytes);
+
+// The seven files a save carries of the quick-restart save below "QuickSave\".
+inline constexpr const char* kQuickSaveFiles[] = {"description.txt", "input.txt", "sail.txt", "map.bin",
+                                                  "nodes.bin", "unit_idents.txt", "dialogs.bin"};
+
+// Packs the folder into the pak at the disk path kvp (".kvp"): built beside
+// it and renamed into place, so a failure leaves the old pak. Raises.
+void PackSaveFolder(const std::string& folder, const std::string& kvp);
 
 // Removes GameSaves\<name> with everything in it; only a plain name.
 bool DeleteGameSaveFolder(const std::string& name);

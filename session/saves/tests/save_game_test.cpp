@@ -11,6 +11,10 @@
 #include "session/campaign/campaign_tree.h"
 #include "session/game_start.h"
 #include "session/mission_end.h"
+#include "script/world_names.h"
+#include "session/mission_description.h"
+#include "session/persistence_hooks.h"
+#include "session/saves/load_game.h"
 #include "session/saves/save_game.h"
 
 namespace korv::session {
@@ -34,8 +38,26 @@ struct TFakeParts : TSaveGameParts {
         WriteAll(folder + "/nodes.bin", "NODES");
     }
     void WriteScriptState(const std::string& path) override { WriteAll(path, "SAIL"); }
-    bool WriteUnitIdents(const std::string& path) override { return WriteAll(path, "IDS"), true; }
+    bool WriteUnitIdents(const std::string& path) override {
+        WriteUnitIdentsFile(path, {{"TANK1", 7}, {"DEPOT", 2}});
+        return true;
+    }
     std::vector<TDialogLogEntry> MessageLog() override { return {{u"Hello", 1, 2, -1, 7}, {u"", 0, 0, 3, 4}}; }
+    bool GamePaused() override { return true; }
+    // What a load handed over.
+    std::string mission, stream, nodes, script;
+    bool binary = false, paused = false;
+    size_t log_entries = 0;
+    bool MissionExists(const std::string& name) override { return name != "Gone"; }
+    void LoadMission(const std::string& name) override { mission = name; }
+    void ReadGameState(const std::vector<uint8_t>& s, bool b, const std::vector<uint8_t>& n) override {
+        stream.assign(s.begin(), s.end());
+        nodes.assign(n.begin(), n.end());
+        binary = b;
+    }
+    void ReadScriptState(const std::string& text) override { script = text; }
+    void RestoreMessageLog(const std::vector<TDialogLogEntry>& log) override { log_entries = log.size(); }
+    void SetGamePaused(bool p) override { paused = p; }
 };
 
 class SavedGames : public ::testing::Test {
@@ -53,6 +75,7 @@ protected:
         CampaignOutputFile.clear();
         CurrentCampaignSave = -1;
         SetSaveGameParts(&parts_);
+        CurrentMission().name = "Sample";
     }
     void TearDown() override {
         SetSaveGameParts(nullptr);
@@ -132,6 +155,174 @@ TEST_F(SavedGames, TheMessageLogFile) {
     WriteAll(path, good.substr(0, good.size() - 3));
     EXPECT_THROW(ReadDialogsLog(path), Error);
     EXPECT_FALSE(ReadDialogsLog((dir_ / "none.bin").string()).has_value());
+}
+
+TEST_F(SavedGames, APakAndAFolderLoadBackThroughTheParts) {
+    ASSERT_TRUE(SaveGame("Test"));
+    // The same files unpacked into a folder save.
+    const fs::path folder = saves_ / "Folder";
+    fs::create_directories(folder);
+    for (const char* m : {"description.txt", "map.bin", "nodes.bin", "sail.txt", "unit_idents.txt", "dialogs.bin"}) {
+        const auto bytes = Member(saves_ / "Test.kvp", m);
+        WriteAll((folder / m).string(), std::string(bytes->begin(), bytes->end()));
+    }
+    for (const char* name : {"Test", "Folder"}) {
+        SCOPED_TRACE(name);
+        parts_ = TFakeParts();
+        free_unit_ident_list();
+        EXPECT_EQ(LinkSavePak(name), std::string(name) == "Test");
+        LoadSavedGameFiles(name, std::string(name) == "Test");
+        UnlinkSavePak();
+        EXPECT_EQ(parts_.mission, "Sample");
+        EXPECT_EQ(parts_.stream, "MAP");
+        EXPECT_TRUE(parts_.binary);
+        EXPECT_EQ(parts_.nodes, "NODES");
+        EXPECT_EQ(parts_.script, "SAIL");
+        EXPECT_EQ(parts_.log_entries, 2u);
+        EXPECT_TRUE(parts_.paused);
+        int32_t number = 0;
+        EXPECT_TRUE(find_unit_ident("tank1", number));
+        EXPECT_EQ(number, 7);
+        EXPECT_EQ(RestoredCampaignSave(), -1);
+        EXPECT_FALSE(QuickRestartSaveExists);
+    }
+}
+
+TEST_F(SavedGames, AQuickSaveCopyBecomesTheQuickRestartSaveAgain) {
+    ASSERT_TRUE(SaveQuickRestart());
+    QuickRestartSaveExists = true;
+    ASSERT_TRUE(SaveGame("Other"));
+    fs::remove(saves_ / "___tmp.kvp");
+    LoadSavedGameFiles("Other", false);
+    EXPECT_TRUE(QuickRestartSaveExists);
+    ASSERT_TRUE(fs::exists(saves_ / "___tmp.kvp"));
+    EXPECT_FALSE(fs::exists(saves_ / "___tmp"));
+    EXPECT_EQ(Member(saves_ / "___tmp.kvp", "map.bin").value_or(std::vector<uint8_t>{}).size(), 3u);
+    // The quick-restart save itself exists once loaded, whatever it carries.
+    QuickRestartSaveExists = false;
+    LoadSavedGameFiles("___tmp", false);
+    EXPECT_TRUE(QuickRestartSaveExists);
+}
+
+// Each case a folder save with one fault: the check and the load refuse it
+// with "Save corrupted!" and the named fault, and nothing reaches the game.
+TEST_F(SavedGames, ADamagedSaveIsRefusedBeforeTheGameIsTouched) {
+    const std::string description = "SAVE\n  MISSION Sample\n  MAP map.txt\n  SAIL sail.txt\n  UNIT_IDENTIFIERS "
+                                    "unit_idents.txt\n  DIALOGS dialogs.bin\nEND_OF_SAVE\n";
+    const std::string idents = "UNIT_IDENTIFIERS\n  TANK1 7\nEND_OF_UNIT_IDENTIFIERS\n";
+    std::string log;
+    {
+        WriteDialogsLog((dir_ / "log.bin").string(), parts_.MessageLog());
+        log = ReadAll(dir_ / "log.bin");
+    }
+    struct TCase {
+        const char* name;
+        const char* file;    // the file changed (nullptr: none)
+        std::string content; // its new content ("-": removed)
+        const char* why;
+    };
+    const TCase cases[] = {
+        {"no_description", "description.txt", "-", "has no description.txt"},
+        {"mission_outside", "description.txt", "SAVE MISSION ..\\x MAP map.txt END_OF_SAVE", "outside"},
+        {"output_outside", "description.txt", "SAVE MISSION Sample OUTPUT_FILE C:\\x MAP map.txt END_OF_SAVE",
+         "outside"},
+        {"map_outside", "description.txt", "SAVE MISSION Sample MAP ..\\..\\map.txt END_OF_SAVE", "outside"},
+        {"no_mission", "description.txt", "SAVE MAP map.txt SAIL sail.txt END_OF_SAVE", "names no mission"},
+        {"mission_gone", "description.txt", "SAVE MISSION Gone MAP map.txt END_OF_SAVE", "not installed"},
+        {"campaign_side", "description.txt", "SAVE CAMPAIGN ..\\x c1 MISSION Sample MAP map.txt END_OF_SAVE",
+         "campaign side"},
+        {"no_stream", "map.bin", "-", "has no map.bin"},
+        {"no_script", "sail.txt", "-", "has no sail.txt"},
+        {"idents_cut", "unit_idents.txt", "UNIT_IDENTIFIERS\n  TANK1 7\n", "unit_idents.txt"},
+        {"idents_number", "unit_idents.txt", "UNIT_IDENTIFIERS TANK1 seven END_OF_UNIT_IDENTIFIERS",
+         "unit_idents.txt"},
+        {"log_cut", "dialogs.bin", log.substr(0, log.size() - 3), "dialogs.bin"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = saves_ / c.name;
+        fs::create_directories(folder);
+        WriteAll((folder / "description.txt").string(), description);
+        WriteAll((folder / "map.bin").string(), "MAP");
+        WriteAll((folder / "sail.txt").string(), "SAIL");
+        WriteAll((folder / "unit_idents.txt").string(), idents);
+        WriteAll((folder / "dialogs.bin").string(), log);
+        if (c.content == "-") fs::remove(folder / c.file);
+        else WriteAll((folder / c.file).string(), c.content);
+        std::string why;
+        EXPECT_FALSE(CheckSavedGame(c.name, &why));
+        EXPECT_EQ(why.rfind(kSaveCorrupted, 0), 0u) << why;
+        EXPECT_NE(why.find(c.why), std::string::npos) << why;
+        parts_ = TFakeParts();
+        EXPECT_THROW(LoadSavedGameFiles(c.name, false), Error);
+        EXPECT_TRUE(parts_.mission.empty() && parts_.stream.empty()) << parts_.mission;
+    }
+    // The undamaged folder loads.
+    fs::create_directories(saves_ / "good");
+    WriteAll((saves_ / "good/description.txt").string(), description);
+    WriteAll((saves_ / "good/map.bin").string(), "MAP");
+    WriteAll((saves_ / "good/sail.txt").string(), "SAIL");
+    WriteAll((saves_ / "good/unit_idents.txt").string(), idents);
+    EXPECT_TRUE(CheckSavedGame("good"));
+    // Names, links and files that are no saves.
+    WriteAll((saves_ / "foreign.kvp").string(), "not a pak");
+    fs::create_symlink(saves_ / "good", saves_ / "linked");
+    const std::pair<const char*, const char*> refused[] = {
+        {"..\\good", "not a save name"}, {"missing", "no save named"}, {"foreign", "foreign.kvp"}, {"linked", "link"}};
+    for (const auto& [name, why_part] : refused) {
+        std::string why;
+        EXPECT_FALSE(CheckSavedGame(name, &why)) << name;
+        EXPECT_NE(why.find(why_part), std::string::npos) << why;
+    }
+}
+
+TEST_F(SavedGames, TheStreamIsTakenInTheFormFound) {
+    fs::create_directories(saves_ / "text");
+    WriteAll((saves_ / "text/description.txt").string(), "SAVE MISSION Sample MAP map.txt END_OF_SAVE");
+    WriteAll((saves_ / "text/map.txt").string(), "TEXT MAP");
+    LoadSavedGameFiles("text", false);
+    EXPECT_EQ(parts_.stream, "TEXT MAP");
+    EXPECT_FALSE(parts_.binary);
+    EXPECT_TRUE(parts_.nodes.empty());
+}
+
+TEST_F(SavedGames, TheCampaignSaveAnswerAndStoreFilesComeBack) {
+    struct TTree : TPersistenceHooks {
+        std::string loaded;
+        void LoadCampaignDefinition(const std::string& side) override { loaded += side; }
+        int32_t FindCampaignSave(const std::string& file) override { return file == "Am05-0$1.txt" ? 4 : -1; }
+    } tree;
+    SetPersistenceHooks(&tree);
+    const fs::path folder = saves_ / "camp";
+    fs::create_directories(folder);
+    WriteAll((folder / "description.txt").string(),
+             "SAVE\n  ANSWER 2 CAMPAIGN Ru Am05-0$1\n  MISSION Sample\n  INPUT_FILE input.txt OUTPUT_FILE "
+             "UserProfiles\\normal\\out.txt MAP map.txt\n  SAIL sail.txt\n  SAVED_AND_LOADED DIALOGS dialogs.bin\n"
+             "END_OF_SAVE\n");
+    WriteAll((folder / "map.bin").string(), "MAP");
+    WriteAll((folder / "sail.txt").string(), "SAIL");
+    WriteAll((folder / "input.txt").string(), "STORE");
+    CampaignSide = "Am";
+    CampaignLoaded = true;
+    BranchAnswer = 1;
+    SavedAndLoaded = false;
+    LoadSavedGameFiles("camp", false);
+    EXPECT_EQ(tree.loaded, "Ru");
+    EXPECT_EQ(CampaignSide, "Ru");
+    EXPECT_EQ(RestoredCampaignSave(), 4);
+    EXPECT_EQ(BranchAnswer, 2);
+    EXPECT_TRUE(SavedAndLoaded);
+    EXPECT_EQ(CampaignInputFile, GameSavesFolder() + "camp\\input.txt");
+    EXPECT_EQ(CampaignOutputFile, "UserProfiles\\normal\\out.txt");
+    EXPECT_EQ(parts_.log_entries, 0u); // no dialogs.bin: the log is not touched
+    // The same side again loads no definition.
+    LoadSavedGameFiles("camp", false);
+    EXPECT_EQ(tree.loaded, "Ru");
+    SetPersistenceHooks(nullptr);
+    CampaignSide = "Am";
+    CampaignLoaded = false;
+    BranchAnswer = 1;
+    SavedAndLoaded = false;
 }
 
 } // namespace

@@ -1,0 +1,28 @@
+# The helpers of the headless fork tests: KorvFull's RUNMISSION switch run
+# with the mission and further words, and the trace lines after a tick.
+#   KORVFULL, GAME and MISSION are set by the including script.
+# Runs the switch with the given words after the mission; sets rc, out, err
+# and trace (the per-tick lines, one list element each).
+function(run_mission)
+  execute_process(COMMAND ${KORVFULL} RUNMISSION ${MISSION} ${ARGN}
+                  WORKING_DIRECTORY ${GAME} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  string(REGEX MATCHALL "\n *[0-9]+ +[0-9]+ [0-9a-f]+" lines "${out}")
+  set(rc ${rc} PARENT_SCOPE)
+  set(out "${out}" PARENT_SCOPE)
+  set(err "${err}" PARENT_SCOPE)
+  set(trace "${lines}" PARENT_SCOPE)
+endfunction()
+
+# The trace lines of ticks above t.
+function(after_tick t list out_var)
+  set(kept)
+  foreach(line IN LISTS ${list})
+    string(REGEX MATCH "[0-9]+" tick "${line}")
+    if(tick GREATER t)
+      string(STRIP "${line}" line)
+      list(APPEND kept "${line}")
+    endif()
+  endforeach()
+  set(${out_var} "${kept}" PARENT_SCOPE)
+endfunction()
+
