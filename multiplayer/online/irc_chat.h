@@ -101,7 +101,7 @@ public:
     size_t Drain();
 
     // The lists, for the start screen's list boxes (main thread).
-    const std::vector<ChatLine>& ChatLines() const { return chat_; }
+    const std::deque<ChatLine>& ChatLines() const { return chat_; }
     const std::vector<PlayerItem>& Players() const { return players_; }
     void SelectPlayer(int32_t index) { selected_ = index; }
     int32_t SelectedPlayer() const { return selected_; }
@@ -157,7 +157,7 @@ private:
     platform::TcpListener ident_;
 
     // Main thread only.
-    std::vector<ChatLine> chat_;
+    std::deque<ChatLine> chat_; // the oldest leave at the front
     std::vector<PlayerItem> players_;
     int32_t selected_ = -1;
     bool chatEdit_ = false;
