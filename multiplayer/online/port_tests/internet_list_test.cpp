@@ -1,6 +1,7 @@
 // Two real game servers on the fixed game port of two loopback addresses,
 // listed by the stand-in master server and probed through a session's client
 // socket: the Internet list shows them with their pings and password flags.
+#include "multiplayer/online/internet_list.h"
 #include "multiplayer/online/master_server.h"
 #include "multiplayer/online/tests/web_server.h"
 #include "multiplayer/online/web_reply.h"
@@ -16,23 +17,6 @@
 
 namespace korv::multiplayer {
 namespace {
-
-// The session's hooks hand info replies and timer passes to the master list.
-class MasterHooks : public SessionHooks {
-public:
-    TMasterServerThread* master = nullptr;
-    void InfoReply(const Frame& f, const NetAddress& from) override {
-        ServerInfo info;
-        if (master != nullptr && Decode(f, info)) {
-            master->ReplyGenericStatusMS(from, info);
-        }
-    }
-    void ClientTimer() override {
-        if (master != nullptr) {
-            master->ReprobeAndExpire();
-        }
-    }
-};
 
 std::unique_ptr<TGameServer> ServerOn(platform::MsClock& clock, uint32_t ipv4, const std::string& password) {
     NetSettings s = testing::LoopbackSettings();
@@ -55,7 +39,7 @@ TEST(InternetList, ShowsTwoLoopbackServersWithPingsAndPasswords) {
     ASSERT_TRUE(alpha && beta) << "the game port of 127.0.0.2 or 127.0.0.3 is taken";
     net.threads = {&alpha->Thread(), &beta->Thread()};
 
-    MasterHooks hooks;
+    MasterListHooks hooks;
     TMulti session(net.clock, testing::LoopbackSettings(), &hooks);
     session.OpenNetwork();
     net.threads.push_back(session.Client());
@@ -67,7 +51,7 @@ TEST(InternetList, ShowsTwoLoopbackServersWithPingsAndPasswords) {
             session.SendInfoQuery(to);
         }
     });
-    hooks.master = &master;
+    hooks.SetMaster(&master);
     master.SetMultiplayerArea(true);
     web.Control({{"ACTION", "__LIST"},
                  {"LIST", "127.0.0.2;alpha;127.0.0.3:27963;beta;127.0.0.4:1234;gamma"},
@@ -86,6 +70,7 @@ TEST(InternetList, ShowsTwoLoopbackServersWithPingsAndPasswords) {
     EXPECT_EQ(list[1].hostName, "beta");
     EXPECT_EQ(list[1].password, 1);
     EXPECT_EQ(list[1].maxPlayers, 12);
+    EXPECT_EQ(InternetListLine(list[1]), u"beta  0/12");
     for (const tserverentry& e : list) {
         EXPECT_GE(e.ping, 0);
         EXPECT_LT(e.ping, 4000);
@@ -109,7 +94,7 @@ TEST(InternetList, ShowsTwoLoopbackServersWithPingsAndPasswords) {
     EXPECT_EQ(AddressText(found->address), "127.0.0.2");
     EXPECT_EQ(found->address.Port(), kMasterGamePort);
     master.Stop();
-    hooks.master = nullptr;
+    hooks.SetMaster(nullptr);
     session.CloseNetwork();
 }
 

@@ -1,5 +1,6 @@
 // The coloured list boxes over the sample interface files.
 #include "multiplayer/online/colour_listbox.h"
+#include "multiplayer/online/internet_list.h"
 
 #include "platform/input.h"
 #include "toolkit/color_panel.h"
@@ -110,16 +111,19 @@ TEST_F(ColourList, PingSquaresAndMarks) {
 TEST_F(ColourList, Golden) {
     form_->BackColor = 0x101010;
     auto* servers = List<TDXImageColourServerListBox>(3, 0);
-    servers->ShowMarks = true;
-    multiplayer::tserverentry e[3];
+    std::vector<multiplayer::tserverentry> e(3);
     const int32_t pings[3] = {200, 201, 401};
-    const char16_t* names[3] = {u"alpha  2/12", u"beta  5/8", u"gamma  1/4"};
+    const char* names[3] = {"alpha", "beta", "gamma"};
     for (int i = 0; i < 3; ++i) {
-        e[i].ping = pings[i];
-        e[i].password = i == 1;
-        e[i].dedicated = i == 2;
-        servers->AddServerLine(names[i], 0, &e[i]);
+        e[size_t(i)].hostName = names[i];
+        e[size_t(i)].players = i + 1;
+        e[size_t(i)].maxPlayers = 12 - i;
+        e[size_t(i)].ping = pings[i];
+        e[size_t(i)].password = i == 1;
+        e[size_t(i)].dedicated = i == 2;
     }
+    multiplayer::FillInternetList(*servers, e);
+    EXPECT_EQ(servers->Items.Get(2), u"gamma  3/10");
     servers->ItemIndex = 1;
     servers->UpdateSelection();
     auto* chat = List<TDXImageColourListBox>(3, 60);
