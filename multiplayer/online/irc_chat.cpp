@@ -140,7 +140,7 @@ struct TIRCThread::Connection {
 
 TIRCThread::TIRCThread(const IrcSettings& settings, IrcHooks hooks) : settings_(settings), hooks_(std::move(hooks)) {
     LoadIgnoreList();
-    if (settings_.identPort != 0 && ident_.Open(0, settings_.identPort)) {
+    if (settings_.identPort != 0 && ident_.Open(settings_.identIpv4, settings_.identPort)) {
         identThread_ = std::thread([this] { Ident(); });
     }
     thread_ = std::thread([this] { Execute(); });

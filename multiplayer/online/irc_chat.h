@@ -78,6 +78,7 @@ struct IrcSettings {
     std::string folder; // beside the program: the ignore list and IRC_Logs
     int32_t connectTimeoutMs = 5000;
     uint16_t identPort = 0; // 0: no ident answerer
+    uint32_t identIpv4 = 0; // where it listens (0: every network)
 };
 
 class TIRCThread {

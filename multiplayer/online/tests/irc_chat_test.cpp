@@ -323,6 +323,25 @@ TEST(IrcChat, TwoPlayersMeetOnARealServer) {
     }
 }
 
+TEST(IrcChat, IdentAnswersOnlyWhenAPortIsSet) {
+    platform::TcpListener probe;
+    ASSERT_TRUE(probe.Open(0x7F000001, 0));
+    IrcSettings s;
+    s.folder = ScratchFolder("ident").string();
+    s.identPort = probe.BoundPort();
+    s.identIpv4 = 0x7F000001;
+    probe.Close();
+    TIRCThread irc(s, {});
+    irc.SetIRCParams("ann", "_ZUZ_ann", "", "");
+    platform::TcpStream query;
+    std::string error, line;
+    ASSERT_TRUE(query.Connect("127.0.0.1", s.identPort, 2000, error)) << error;
+    ASSERT_TRUE(query.Send("6667, 50000\r\n"));
+    ASSERT_EQ(query.ReadLine(line, 512, 5000), 1);
+    EXPECT_EQ(line, "6667, 50000 : USERID : UNIX : ann");
+    fs::remove_all(s.folder);
+}
+
 TEST(IrcChat, AnEmptyHostConnectsNowhere) {
     IrcSettings s;
     s.folder = ScratchFolder("off").string();
