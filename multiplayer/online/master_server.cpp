@@ -3,6 +3,7 @@
 #include "core/random.h"
 #include <utility>
 #include "multiplayer/online/web_reply.h"
+#include "toolkit/error_slots.h"
 
 namespace korv::multiplayer {
 
@@ -136,11 +137,6 @@ void TMasterServerThread::SetMultiplayerArea(bool on) {
     area_ = on;
 }
 
-std::string TMasterServerThread::TakeError() {
-    std::lock_guard<std::mutex> l(m_);
-    return std::exchange(error_, std::string());
-}
-
 uint64_t TMasterServerThread::WakeUps() {
     std::lock_guard<std::mutex> l(m_);
     return wakeUps_;
@@ -174,8 +170,10 @@ void TMasterServerThread::Execute() {
             }
         }
     } catch (const std::exception& e) {
+        // The message loop raises it as "MasterServer thread error:  " + text.
+        MasterServerThreadError.Publish(e.what());
         std::lock_guard<std::mutex> l(m_);
-        error_ = std::string("MasterServer thread error:  ") + e.what();
+        state_ = 0;
     }
 }
 

@@ -105,9 +105,10 @@ public:
     void ReprobeAndExpire();
 
     TMSServers& Servers() { return servers_; }
-    // "MasterServer thread error:  <message>" after the thread failed; empty
-    // otherwise. Taking it clears it.
-    std::string TakeError();
+    // An exception ends the thread; its message goes to the error slot
+    // MasterServerThreadError, which the message loop raises.
+    // The start screen asks for news when shown; there are none to fetch.
+    void GetNewsList() {}
     // How often the thread woke up (for the idle benchmark).
     uint64_t WakeUps();
 
@@ -129,7 +130,6 @@ private:
     std::condition_variable cv_;
     uint8_t state_ = 0, listReady_ = 0;
     bool stopRequested_ = false, waitingForReply_ = false, area_ = false;
-    std::string error_;
     uint64_t wakeUps_ = 0;
 
     std::mutex listBusy_; // list_, serverCount_, nextIndex_, listTime_

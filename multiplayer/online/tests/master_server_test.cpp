@@ -1,6 +1,7 @@
 #include "multiplayer/online/master_server.h"
 #include "multiplayer/online/tests/web_server.h"
 #include "multiplayer/online/web_reply.h"
+#include "toolkit/error_slots.h"
 
 #include <gtest/gtest.h>
 
@@ -104,7 +105,19 @@ TEST_F(Master, RefreshProbesOnlyWellFormedLists) {
     web.CannedReplies("GETMYIP", "OK:203.0.113.9\nERR500");
     EXPECT_EQ(t->GetMyIP(), "203.0.113.9");
     EXPECT_EQ(t->GetMyIP(), "ERROR");
-    EXPECT_EQ(t->TakeError(), "");
+    EXPECT_FALSE(MasterServerThreadError.Text().has_value());
+}
+
+TEST_F(Master, AFailureEndsTheThreadForTheMessageLoop) {
+    MasterServerThreadError.Clear();
+    TMasterServerThread t(http, clock, MasterSettings{web.MasterUrl(), false},
+                          [](const NetAddress&) { throw std::runtime_error("socket gone"); });
+    web.Control({{"ACTION", "__LIST"}, {"LIST", "10.0.0.1;ann"}});
+    t.StartRefresh();
+    ASSERT_TRUE(WaitIdle(t));
+    EXPECT_EQ(MasterServerThreadError.Text().value_or(""), "socket gone");
+    EXPECT_EQ(std::string(MasterServerThreadError.Prefix()), "MasterServer thread error:  ");
+    MasterServerThreadError.Clear();
 }
 
 TEST_F(Master, RepliesFillTheTableOnlyForListedServers) {
