@@ -100,6 +100,21 @@ TEST_F(ColourList, ClicksAndKeys) {
     EXPECT_EQ(tall->ItemIndex, 1);
 }
 
+TEST_F(ColourList, TheStartScreenTemplatesLayOutTheLists) {
+    // "template:element|instance": Init applies the element on its own.
+    struct Case {
+        const char16_t* name;
+        int32_t rows;
+    } cases[] = {{u"Internet servers:window|s", 80}, {u"IRC chat:window|c", 144}, {u"IRC users:window|u", 144}};
+    for (const Case& c : cases) {
+        auto* l = Make<TDXImageColourServerListBox>(form_, 0, 0, 0, 0, c.name);
+        EXPECT_GT(l->VisibleRows, 0) << int(c.rows);
+        EXPECT_EQ(l->VisibleRows, c.rows / l->RowHeight);
+        EXPECT_EQ(l->Locks.size(), size_t(l->VisibleRows));
+        EXPECT_EQ(l->ScrollBar->Left, l->FrameElement.Width);
+    }
+}
+
 TEST_F(ColourList, PingSquaresAndMarks) {
     EXPECT_EQ(PingColour(200), 0x66A314u);
     EXPECT_EQ(PingColour(201), 0xF5AB12u);
