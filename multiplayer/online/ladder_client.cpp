@@ -174,7 +174,7 @@ void TLadderClient::LadderStartGame(const tmultigame& game, std::string& result)
         form.push_back({"MODNAME", s.modName});
         form.push_back({"MODVER", FloatToStrDot(s.modVersion)});
     }
-    std::string names, sids, uids, nations, positions, colours, spec, comp, ips;
+    std::string names, sids, uids, nations, positions, colours, spectators, comp, ips;
     for (int32_t i = 0; i < count; ++i) {
         const tmultiplayer& p = game.players[size_t(i)];
         int32_t side = FindPlayerSide(game, i);
@@ -184,13 +184,13 @@ void TLadderClient::LadderStartGame(const tmultigame& game, std::string& result)
         nations += std::to_string(p.nation) + ";";
         positions += std::to_string(side > 0 ? game.sides[size_t(side)].startPosition : -1) + ";";
         colours += std::to_string(side) + ";";
-        spec += BoolNumber(p.spectator != 0) + ";";
+        spectators += BoolNumber(p.spectator != 0) + ";";
         comp += BoolNumber(p.computer != 0) + ";";
         ips += (IsIPv4Address(p.address) ? AddressText(p.address) : std::string("127.0.0.1")) + ";";
     }
     for (auto& [key, value] : std::vector<std::pair<const char*, std::string*>>{
              {"NAMES", &names}, {"SID", &sids}, {"UID", &uids}, {"NATIONS", &nations}, {"POSITIONS", &positions},
-             {"COLOURS", &colours}, {"ISSPEC", &spec}, {"ISCOMP", &comp}, {"IPS", &ips}}) {
+             {"COLOURS", &colours}, {"ISSPEC", &spectators}, {"ISCOMP", &comp}, {"IPS", &ips}}) {
         form.push_back({key, *value});
     }
     if (s.testMode) {
