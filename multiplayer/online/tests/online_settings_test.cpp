@@ -1,3 +1,4 @@
+#include "multiplayer/online/online_services.h"
 #include "multiplayer/online/online_settings.h"
 
 #include "core/datasetup.h"
@@ -40,6 +41,15 @@ TEST(OnlineSettings, TheDefaultsSwitchEveryServiceOff) {
     irc.ConnectAs("Ann", IRCHostName);
     EXPECT_FALSE(irc.IsConnected());
     EXPECT_EQ(irc.LinesQueued(), 0u);
+
+    // The program's set of services, as a start-up builds it.
+    TOnlineServices services(dir.string(), clock, {});
+    EXPECT_FALSE(services.Master().Running());
+    services.Chat().ConnectAs("Ann", IRCHostName);
+    services.Chat().SendText("/myip", "");
+    EXPECT_EQ(services.Chat().ChatLines().back().text, "Error recieving IP from MasterServer");
+    services.Ladder().LadderStatus();
+    EXPECT_EQ(services.Http().RequestsSent(), 0u);
     std::filesystem::remove_all(dir);
 }
 
