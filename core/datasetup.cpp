@@ -46,14 +46,19 @@ bool NoVSync = true;
 bool EnableFPSCounter = false;
 bool DisableMaster = false;
 bool DisableClanbase = false;
-// The built-in service addresses; korv.ini replaces them.
-const char* const kDefaultClanbaseURL = "https://ladder.example.net/cb_inbound.php";
-const char* const kDefaultMasterServerURL = "https://master.example.net/index.php";
-const char* const kDefaultIRCHostName = "irc.example.net";
+// The online services are off until korv.ini names their addresses: an empty
+// address makes no connection (the ladder "/cb_inbound.php", the master
+// server "/index.php", the chat an IRC host).
+const char* const kDefaultClanbaseURL = "";
+const char* const kDefaultMasterServerURL = "";
+const char* const kDefaultIRCHostName = "";
 std::string ClanbaseURL = kDefaultClanbaseURL;
 std::string MasterServerURL = kDefaultMasterServerURL;
 std::string IRCChannelName = "#korvath";
 std::string IRCHostName = kDefaultIRCHostName;
+int32_t WebConnectTimeoutMs = 5000;
+int32_t WebTimeoutMs = 15000;
+int32_t IRCIdentPort = 0;
 
 std::string ModVersionText = "1";
 double ModVersion = 1.0;
@@ -148,6 +153,13 @@ void ReadIniSettingsFrom(const std::string& path) {
     MasterServerURL = ini.ReadString("Main", "MasterServerURL", kDefaultMasterServerURL);
     IRCChannelName = ini.ReadString("Main", "IRCChannelName", "#korvath");
     IRCHostName = ini.ReadString("Main", "IRCHostName", kDefaultIRCHostName);
+    // A web request never waits without limit: a time-out of 0 or less keeps
+    // the default.
+    WebConnectTimeoutMs = ini.ReadInteger("Main", "WebConnectTimeout", 5000);
+    WebTimeoutMs = ini.ReadInteger("Main", "WebTimeout", 15000);
+    if (WebConnectTimeoutMs <= 0) WebConnectTimeoutMs = 5000;
+    if (WebTimeoutMs <= 0) WebTimeoutMs = 15000;
+    IRCIdentPort = ini.ReadInteger("Main", "IRCIdentPort", 0);
 }
 
 void ReadIniSettings() { ReadIniSettingsFrom(GameFolder() + "korv.ini"); }

@@ -58,6 +58,12 @@ extern std::string ClanbaseURL;
 extern std::string MasterServerURL;
 extern std::string IRCChannelName;
 extern std::string IRCHostName;
+// The web services' connect and total time-outs (korv.ini WebConnectTimeout,
+// WebTimeout, in ms) and the port of the chat's ident answerer (IRCIdentPort;
+// 0: none).
+extern int32_t WebConnectTimeoutMs;
+extern int32_t WebTimeoutMs;
+extern int32_t IRCIdentPort;
 
 // Settings of the mod's ini file, section [Main].
 extern std::string ModVersionText;

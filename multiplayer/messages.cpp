@@ -88,7 +88,7 @@ void Encode(tmultipacket& p, uint8_t kind, const ServerInfo& m) {
     w.Short(m.hostName, 20);
     w.I32(m.gameId);
     w.U8(m.hasPassword);
-    w.U8(0);
+    w.U8(m.dedicated);
     w.Short(m.modName, 20);
     w.Short(m.modVersion, 10);
 }
@@ -309,7 +309,7 @@ bool Decode(const Frame& f, ServerInfo& m) {
     m.hostName = r.Short(20);
     m.gameId = r.I32();
     m.hasPassword = r.U8();
-    r.Skip(1);
+    m.dedicated = r.U8();
     m.modName = r.Short(20);
     m.modVersion = r.Short(10);
     return Done(r) && m.players <= kMaxPlayers && m.capacity <= kMaxPlayers;

@@ -55,6 +55,7 @@ struct ServerInfo { // kinds 1 and 39
     std::string hostName;  // 20
     int32_t gameId = 0;
     uint8_t hasPassword = 0;
+    uint8_t dedicated = 0;  // servers send 0
     std::string modName;    // 20
     std::string modVersion; // 10
 };

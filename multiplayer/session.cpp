@@ -426,6 +426,16 @@ void TMulti::QueryNames(const NetAddress& address) {
     }
 }
 
+void TMulti::SendInfoQuery(const NetAddress& to) {
+    TNetPort* port = port_;
+    if (networkClosed_.load() || port == nullptr) {
+        return;
+    }
+    tmultipacket p;
+    EncodeEmpty(p, kInfoQuery);
+    port->SendPacket(to, p);
+}
+
 void TMulti::BroadcastLanQuery() {
     if (networkClosed_.load() || port_ == nullptr) {
         return;

@@ -54,6 +54,10 @@ public:
     virtual void ReportDisconnection() {}
     // The join's progress text ("Connecting to: 192.***"), shown while it runs.
     virtual void ShowJoinProgress(const std::string&) {}
+    // Client thread: an info reply (kind 39) arrived, for the Internet list.
+    virtual void InfoReply(const Frame&, const NetAddress&) {}
+    // Client thread, every timer pass: the Internet list re-probes and expires.
+    virtual void ClientTimer() {}
 };
 
 class TMulti final : public TSockHandler, public ServerHooks {
@@ -95,6 +99,8 @@ public:
     void DropUnresponsive(uint8_t state);
     void QueryNames(const NetAddress& address);
     void BroadcastLanQuery();
+    // Sends an info query (kind 38) from the client socket; any thread.
+    void SendInfoQuery(const NetAddress& to);
     bool IAmServer() const { return joined_.load() && host_.load(); }
     void SetStatus(const std::u16string& text);
     void SetStatusCallback(std::function<void(const std::u16string&)> callback);

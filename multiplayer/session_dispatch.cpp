@@ -53,6 +53,7 @@ void TMulti::DoReceive(const NetAddress& from, const uint8_t* data, int32_t leng
     }
     switch (f.kind) {
     case kServerInfo: OnServerInfo(f, from); return;
+    case kInfoReply: hooks_->InfoReply(f, from); return;
     case kJoinResult: OnJoinResult(f, from); return;
     case kNames: {
         Names m;
@@ -405,6 +406,7 @@ void TMulti::ServerListUpkeep(uint32_t now) {
 
 void TMulti::DoTimer() {
     uint32_t now = clock_.Now();
+    hooks_->ClientTimer();
     if (!joined_.load()) {
         ServerListUpkeep(now);
         return;

@@ -1,5 +1,6 @@
 #include "platform/process.h"
 
+#include <csignal>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -58,6 +59,21 @@ bool TChildProcess::Running() {
         exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     pid_ = -1;
     return false;
+}
+
+void TChildProcess::Terminate(int waitMs) {
+    if (!Running())
+        return;
+    ::kill(pid_, SIGTERM);
+    for (int waited = 0; waited < waitMs; waited += 10) {
+        if (!Running())
+            return;
+        ::usleep(10000);
+    }
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
 }
 
 int64_t TChildProcess::PeakChildResidentKiB() {

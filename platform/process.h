@@ -22,6 +22,9 @@ public:
                const std::string& folder = std::string());
     // True while the child runs; reaps it once it has ended.
     bool Running();
+    // Asks a running child to end (SIGTERM), waits up to waitMs for it, then
+    // kills it, and reaps it. Nothing for a child that has ended.
+    void Terminate(int waitMs = 3000);
     // The exit status once ended (-1 for a child ended by a signal).
     int ExitCode() const { return exitCode_; }
     // The largest resident set of any child reaped so far, in KiB.

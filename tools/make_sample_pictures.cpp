@@ -29,7 +29,8 @@
 // every interface side (Alien, Amer, Rus, Arab) in the side's colours, as
 // 24-bit TGA files in OUT_FOLDER/<side>/edit/: window frame corners, edges and
 // middle, buttons in their four looks (the names starting with 1024, 800 and
-// 640 differ in height), check boxes, combo boxes and scroll bars.
+// 640 differ in height), check boxes, combo boxes and scroll bars; for
+// Alien also lock.tga and dedi.tga, the marks of the Internet game list.
 // With --gamescreen, the game screen's pictures of every side (Amer, Rus,
 // Arab) at 1024, 800 and 640 in OUT_FOLDER/<side>/<width>/GameScreen/ (top
 // bar, tool and pause buttons, resource bar and the resource panel's five
@@ -513,6 +514,26 @@ uint32_t Mix(uint32_t a, uint32_t b, int percent) {
     return ARGB(255, ch(16), ch(8), ch(0));
 }
 
+// The marks of the Internet game list, 11 x 11 on pure blue (the key): a
+// padlock for a game with a password and a server box for a dedicated one.
+void ServerListMarks(const std::string& out) {
+    const uint32_t key = ARGB(255, 0, 0, 255);
+    TImage lock(11, 11);
+    FillBox(lock, 0, 0, 11, 11, key);
+    FillBox(lock, 3, 0, 5, 1, ARGB(255, 200, 200, 210)); // the shackle
+    FillBox(lock, 2, 1, 1, 4, ARGB(255, 200, 200, 210));
+    FillBox(lock, 8, 1, 1, 4, ARGB(255, 200, 200, 210));
+    FillBox(lock, 1, 5, 9, 6, ARGB(255, 230, 180, 40)); // the body
+    FillBox(lock, 5, 7, 1, 2, ARGB(255, 60, 40, 10));   // the keyhole
+    WriteTGA(lock, 24, out + "lock.tga");
+    TImage dedi(11, 11);
+    FillBox(dedi, 0, 0, 11, 11, key);
+    FillBox(dedi, 2, 0, 7, 11, ARGB(255, 90, 100, 110));
+    for (int y = 2; y <= 6; y += 2) FillBox(dedi, 3, y, 5, 1, ARGB(255, 30, 35, 40));
+    FillBox(dedi, 4, 9, 1, 1, ARGB(255, 80, 230, 90)); // the power light
+    WriteTGA(dedi, 24, out + "dedi.tga");
+}
+
 void InterfacePieces(const std::string& dir) {
     const TSideColours sides[] = {
         {"Alien", ARGB(255, 40, 110, 60), ARGB(255, 20, 48, 30), ARGB(255, 120, 200, 130), ARGB(255, 10, 30, 15)},
@@ -594,6 +615,7 @@ void InterfacePieces(const std::string& dir) {
             }
             WriteTGA(img, 24, out + b.name + ".tga");
         }
+        if (std::string(c.side) == "Alien") ServerListMarks(out);
     }
 }
 

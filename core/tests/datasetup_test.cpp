@@ -265,8 +265,10 @@ TEST(DataSetupIni, SettingsAndDefaults) {
         EXPECT_EQ(IRCChannelName, c.channel) << c.text;
     }
     ReadIniSettingsFrom(dir / "missing.ini");
-    EXPECT_EQ(ClanbaseURL.substr(ClanbaseURL.size() - 15), "/cb_inbound.php");
-    EXPECT_EQ(MasterServerURL.substr(MasterServerURL.size() - 10), "/index.php");
+    // The services are off unless korv.ini names them.
+    EXPECT_EQ(ClanbaseURL, "");
+    EXPECT_EQ(MasterServerURL, "");
+    EXPECT_EQ(IRCHostName, "");
 
     // The readers share one reading; a changed file is read again, a file
     // past the limit is not read at all.
