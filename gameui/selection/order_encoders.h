@@ -25,6 +25,8 @@ inline bool OrderLeaderOnly() { return (OrderFlags & 4) != 0; }
 struct TBuildPlacement {
     int32_t kind = 0, direction = 0, x = 0, y = 0;
     int32_t validity = 0;
+    // The unit that places it (its number), and that unit's side and nation.
+    int32_t placing = 0, side = 0, nation = 0;
 };
 extern TBuildPlacement BuildPlacement;
 

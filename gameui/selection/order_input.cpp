@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "gameui/selection/order_encoders.h"
+#include "gameui/selection/placement.h"
 #include "gameui/selection/selection.h"
 #include "gameui/selection/selection_hooks.h"
 #include "world/map/mapgrid.h"
@@ -157,7 +158,7 @@ int32_t PendingCursorKind(int32_t p, bool possible, const tjednotka* acting, con
     case 2: case 34: return 2;
     case 3: return 4;
     case 4: return 5;
-    case 5: case 41: g_input.cursor_variant = 0; return 7;
+    case 5: case 41: return 7;
     case 6: return 9;
     case 7: case 8: return possible ? 8 : 19;
     case 9: return possible ? 26 : 29;
@@ -217,6 +218,10 @@ void UpdateOrderCursor() {
             if (def != 0) in.remembered_default = def;
         }
         in.cursor_kind = PendingCursorKind(in.pending, in.possible, acting, target);
+        if (in.pending == 5 || in.pending == 41) {
+            EvaluatePlacement(acting, x, y, on_map);
+            in.cursor_variant = 0;
+        }
     }
     if (in.over_panel && in.cursor_kind == 53) in.cursor_kind = 1;
     const int32_t k = in.cursor_kind;

@@ -119,13 +119,15 @@ TEST_F(MapMouseTest, BuildingIsTurnedWithTheRightButtonAndPutDownWithAClick) {
     EXPECT_TRUE(HandleGameKeyDown(IconKeyCode(7), 0));
     ASSERT_EQ(OrderInput().mode, kInputPending);
     const int32_t kind = BuildPlacement.kind;
+    // A kind without entrances starts in a random direction.
+    const int32_t turned = (BuildPlacement.direction + 1) % 6;
     Click(100, 80, kFlagRight);
-    EXPECT_EQ(BuildPlacement.direction, 3);
+    EXPECT_EQ(BuildPlacement.direction, turned);
     EXPECT_EQ(OrderInput().mode, kInputPending);
     Click(100, 80, kFlagLeft);
     EXPECT_EQ(OrderInput().mode, kInputSelect);
     EXPECT_EQ(TakeLines(), std::vector<std::string>{"000000>B0001:0003 to:0010,0008 unitcr:" + FormatNum4(kind) +
-                                                    ",0003 "});
+                                                    "," + FormatNum4(turned) + " "});
 }
 
 TEST_F(MapMouseTest, GroupKeyTwiceQuicklyCentresTheView) {

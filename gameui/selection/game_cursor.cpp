@@ -1,0 +1,90 @@
+#include "gameui/selection/game_cursor.h"
+
+#include "gameui/selection/map_mouse.h"
+#include "gameui/selection/order_input.h"
+#include "gameui/selection/placement.h"
+#include "gameui/selection/selection.h"
+#include "graphics/fixed_sprites.h"
+#include "graphics/layer.h"
+#include "graphics/picset.h"
+#include "graphics/sprite_palette.h"
+#include "script/game_state.h"
+#include "toolkit/mouse_cursor.h"
+#include "view/game_view.h"
+#include "world/sides/sides.h"
+
+namespace korv {
+
+namespace {
+
+constexpr int32_t kLayerSize = TMouseCursor::kSize;
+// Where a cursor picture is drawn in the layer; the pictures' offsets put
+// their hot point on the program cursor's hot spot.
+constexpr int32_t kPictureAt = 31;
+
+tlayer* g_layer = nullptr;
+TDrawnCursor g_drawn;
+
+bool Animated(int32_t kind) { return (kind >= 2 && kind <= 12) || (kind >= 14 && kind <= 18) || (kind >= 20 && kind <= 30); }
+
+// The picture of (kind, variant, frame) into the layer, and the layer to the program's cursor.
+void PaintCursor(int32_t kind, int32_t variant, int32_t frame, bool draw) {
+    if (g_layer == nullptr) return;
+    clear_layer(g_layer, 0);
+    const TPicSet* set = kind >= 1 && kind <= MaxCursors ? CursorSets[kind].get() : nullptr;
+    if (set != nullptr && (frame < 1 || frame > set->Count())) frame = 1;
+    const int32_t v = variant >= 0 && variant <= 4 ? variant : 1;
+    if (draw && set != nullptr && set->Count() >= 1)
+        set->Draw(g_layer, kPictureAt, kPictureAt, static_cast<uint16_t>(frame),
+                  PaletteColours(CursorPalettes[kind][v] != nullptr ? CursorPalettes[kind][v] : CursorPalettes[kind][0]));
+    g_drawn = {kind, v, frame};
+    TMouseCursor& cursor = MouseCursor();
+    cursor.GameCursorLayer = g_layer;
+    // One system cursor per picture: kind and variant, and the frame.
+    cursor.GameCursorKey = {draw ? kind * 8 + v : 0, draw ? frame : 0};
+}
+
+} // namespace
+
+void CreateMouseLayer() {
+    if (g_layer == nullptr) g_layer = create_layer(kLayerSize, kLayerSize, "mouse");
+}
+
+tlayer* MouseLayer() { return g_layer; }
+
+void DrawSelectionFrame(uint32_t ms) {
+    TOrderInput& in = OrderInput();
+    const TMapMouse& mouse = MapMouse();
+    if (in.mode == kInputSelect && mouse.dragging != 0) {
+        const int32_t x1 = mouse.drag_x - ViewLeft, y1 = mouse.drag_y - ViewTop;
+        const int32_t x2 = in.mouse_x - ViewLeft, y2 = in.mouse_y - ViewTop;
+        AddBackLine(x1, y1, x2, y1, 0xFFFF);
+        AddBackLine(x2, y1, x2, y2, 0xFFFF);
+        AddBackLine(x2, y2, x1, y2, 0xFFFF);
+        AddBackLine(x1, y2, x1, y1, 0xFFFF);
+    }
+    DrawPlacementPreview();
+    int32_t frame = 1;
+    if (in.mode == kInputFormation) {
+        in.cursor_kind = 3;
+        frame = CursorAnimationFrame(ms);
+    } else if (!(in.mode == kInputSelect && mouse.pressed != 0 && (OrderFlags & kFlagLeft) != 0) &&
+               Animated(in.cursor_kind)) {
+        frame = CursorAnimationFrame(ms);
+    }
+    in.cursor_frame = frame;
+    PaintCursor(in.cursor_kind, in.cursor_variant, frame, !ScriptGameState.ingame_video);
+}
+
+void DrawGameCursor() { PaintCursor(1, 1, 1, true); }
+
+TDrawnCursor LastDrawnCursor() { return g_drawn; }
+
+void ReleaseGameCursor() {
+    TMouseCursor& cursor = MouseCursor();
+    if (cursor.GameCursorLayer == nullptr) return;
+    cursor.GameCursorLayer = nullptr;
+    cursor.SelectCursorImage(0);
+}
+
+} // namespace korv
