@@ -2,7 +2,7 @@
 // The developer switch that plays a mission without a window:
 //
 //   KorvFull RUNMISSION <mission> [ticks] [TRACE] [SAVEAT <tick> <folder>]
-//                       [LOADFROM <folder>]
+//                       [LOADFROM <folder>] [COMMANDS <file>] [UNITS]
 //
 // loads the mission by its folder name below "Missions\" (Sample,
 // _Multiplayer\Skirmish), runs game ticks up to the given tick (600 when
@@ -16,6 +16,10 @@
 // headless_state.h) and runs on. LOADFROM starts from such a folder instead
 // of the mission's map and runs on from the tick it was written at; its
 // hashes from there on are those of the run that wrote it.
+//
+// COMMANDS posts the lines of a command log (command_log.h) after as many
+// ticks as the game that wrote it had run; UNITS prints every unit and
+// building at the end (number, side, kind, hex, life).
 #include <cstdint>
 #include <optional>
 #include <string>
