@@ -21,6 +21,8 @@ struct TMouseHooks : TSelectionRecorder {
         return !IsOutsideMap(x, y);
     }
     bool SeenByViewSide(const tjednotka*) override { return true; }
+    // Hex (25, 25) was never seen.
+    bool HexUnseen(int32_t x, int32_t y) override { return x == 25 && y == 25; }
     uint32_t SystemMilliseconds() override { return ms; }
 };
 
@@ -250,6 +252,43 @@ TEST_F(MapMouseTest, CursorFollowsTheDefaultAndTheAttitude) {
     std::vector<int32_t> frames;
     for (uint32_t ms = 0; ms < 960; ms += 160) frames.push_back(CursorAnimationFrame(ms));
     EXPECT_EQ(frames, (std::vector<int32_t>{2, 2, 3, 4, 5, 6}));
+}
+
+// The cursor of each case: leader or none, the mode and pending kind, the
+// pixel under the mouse; its kind, colour variant and animation.
+TEST_F(MapMouseTest, CursorFollowsWhatAClickWouldDo) {
+    const struct {
+        const char* what;
+        bool leader;
+        int32_t pending; // 0: selecting
+        int32_t px, py;
+        bool over_panel;
+        int32_t kind, variant, animate;
+    } cases[] = {
+        {"nothing selected, ground", false, 0, 200, 200, false, 1, 1, 0},
+        {"ground", true, 0, 200, 200, false, 53, 1, 0},
+        {"an enemy", true, 0, 90, 90, false, 52, 3, 1},
+        {"a friend not ready to be followed", true, 0, 60, 50, false, 53, 2, 1},
+        {"a hex never seen", true, 0, 250, 250, false, 53, 1, 0},
+        {"pending attack on the enemy", true, 2, 90, 90, false, 2, 3, 1},
+        {"pending move on ground", true, 1, 200, 200, false, 3, 1, 1},
+        {"over a panel", true, 0, 200, 200, true, 1, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetOrderInput();
+        DeselectAll();
+        if (c.leader) Click(50, 50, kFlagLeft);
+        TOrderInput& in = OrderInput();
+        if (c.pending != 0) in.mode = kInputPending, in.pending = c.pending;
+        in.mouse_x = c.px, in.mouse_y = c.py;
+        in.over_panel = c.over_panel;
+        UpdateOrderCursor();
+        EXPECT_EQ(in.cursor_kind, c.kind);
+        EXPECT_EQ(in.cursor_variant, c.variant);
+        EXPECT_EQ(in.animate, c.animate);
+        EXPECT_STREQ(CursorPicture(in.cursor_kind), CursorPicture(c.kind));
+    }
 }
 
 } // namespace

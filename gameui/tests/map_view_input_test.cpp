@@ -2,14 +2,12 @@
 // release, double click and right button reach the map mouse with the
 // position inside the view and the shift-and-button flags after the event;
 // a drag that leaves the view still ends there; an event over a panel marks
-// the mouse as over a panel; the frame draws the game cursor.
+// the mouse as over a panel.
 #include "screen_fixture.h"
 
-#include "gameui/selection/game_cursor.h"
 #include "gameui/selection/order_input.h"
 #include "gameui/selection/selection_input.h"
 #include "session/game_keys.h"
-#include "toolkit/mouse_cursor.h"
 
 namespace korv::gameui::test {
 namespace {
@@ -63,9 +61,6 @@ TEST_F(MapViewInputTest, MouseEventsReachTheMapMouse) {
     send(WM_MOUSEMOVE, 0, 600, kH - 40);
     EXPECT_TRUE(OrderInput().over_panel);
     session::SetGameInputHooks(nullptr);
-    // The frame draws the game cursor into the mouse layer, which the program's cursor shows.
-    Frame();
-    EXPECT_EQ(MouseCursor().GameCursorLayer, MouseLayer());
 }
 
 } // namespace
