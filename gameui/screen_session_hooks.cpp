@@ -10,6 +10,7 @@
 #include "gameui/selection/order_input.h"
 #include "gameui/selection/selection_hooks.h"
 #include "gameui/session_link.h"
+#include "platform/input.h"
 #include "session/game_keys.h"
 #include "world/economy/script_events.h"
 #include "session/game_start.h"
@@ -71,10 +72,12 @@ public:
     }
 };
 
-// What the selection asks of the game: the system clock for the group keys.
+// What the selection asks of the game: the system clock for the group keys
+// and the Shift key for the queued orders.
 class TScreenSelectionHooks : public TSelectionHooks {
 public:
     uint32_t SystemMilliseconds() override { return ToolkitTicks(); }
+    bool ShiftHeld() override { return (platform::HeldModifiers() & 1) != 0; }
 };
 
 TScreenTickSteps tick_steps;

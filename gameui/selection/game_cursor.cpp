@@ -3,6 +3,7 @@
 #include "gameui/selection/map_mouse.h"
 #include "gameui/selection/order_input.h"
 #include "gameui/selection/placement.h"
+#include "gameui/selection/projection.h"
 #include "gameui/selection/selection.h"
 #include "graphics/fixed_sprites.h"
 #include "graphics/layer.h"
@@ -64,6 +65,7 @@ void DrawSelectionFrame(uint32_t ms) {
         AddBackLine(x1, y2, x1, y1, 0xFFFF);
     }
     DrawPlacementPreview();
+    DrawPlannedTargets();
     int32_t frame = 1;
     if (in.mode == kInputFormation) {
         in.cursor_kind = 3;

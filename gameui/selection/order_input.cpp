@@ -4,6 +4,7 @@
 
 #include "gameui/selection/order_encoders.h"
 #include "gameui/selection/placement.h"
+#include "gameui/selection/projection.h"
 #include "gameui/selection/selection.h"
 #include "gameui/selection/selection_hooks.h"
 #include "script/game_state.h"
@@ -189,6 +190,7 @@ void UpdateOrderCursor() {
     TOrderInput& in = g_input;
     // A cut-scene keeps the cursor as it was.
     if (ScriptGameState.ingame_video) return;
+    ProjectSelectionLeader(SelectionHooks().ShiftHeld());
     in.animate = 1;
     in.cursor_variant = 1;
     in.cursor_kind = 1;
@@ -263,6 +265,12 @@ void UpdateOrderCursor() {
             acting != nullptr && acting->kind != kKindBuilding && on_map && GetObjectMoveCost(acting, x, y, 6) < 1 &&
             (target == nullptr || target->unitmode == 4))
             in.cursor_kind = 19;
+    }
+    // A target the leader's queued orders already lead to: the orders
+    // would go round again (a patrol).
+    if (!in.over_panel && on_map && IsPlannedTarget(target, x, y)) {
+        if (in.mode == kInputSelect && in.cursor_kind == 53) in.cursor_kind = 66;
+        if (in.mode == kInputPending && in.cursor_kind == 3) in.cursor_kind = 16;
     }
     if (in.over_panel) {
         if (in.cursor_kind == 53) in.cursor_kind = 1;

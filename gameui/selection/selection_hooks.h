@@ -24,6 +24,8 @@ public:
     // Whether the view side never saw the hex (the default asks the view's
     // fog, and nothing is unseen while the whole map is shown).
     virtual bool HexUnseen(int32_t x, int32_t y);
+    // Whether Shift is held now (the queued orders are shown while it is).
+    virtual bool ShiftHeld() { return false; }
     // Milliseconds of the system clock (the group keys' double press).
     virtual uint32_t SystemMilliseconds() { return 0; }
     // The acknowledgement bark of a unit selected by a click.

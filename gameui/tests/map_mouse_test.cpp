@@ -7,7 +7,9 @@
 #include "gameui/selection/command_format.h"
 #include "gameui/selection/map_mouse.h"
 #include "gameui/selection/order_input.h"
+#include "gameui/selection/projection.h"
 #include "gameui/tests/selection_fixture.h"
+#include "behaviour/orders.h"
 
 namespace korv {
 namespace {
@@ -15,6 +17,8 @@ namespace {
 // The picking world: a hex is 10 x 10 pixels, every object is seen.
 struct TMouseHooks : TSelectionRecorder {
     uint32_t ms = 0;
+    bool shift = false;
+    bool ShiftHeld() override { return shift; }
     bool HexAtPixel(int32_t px, int32_t py, int32_t& x, int32_t& y) override {
         x = px / 10;
         y = py / 10;
@@ -289,6 +293,40 @@ TEST_F(MapMouseTest, CursorFollowsWhatAClickWouldDo) {
         EXPECT_EQ(in.animate, c.animate);
         EXPECT_STREQ(CursorPicture(in.cursor_kind), CursorPicture(c.kind));
     }
+}
+
+TEST_F(MapMouseTest, ShiftShowsTheQueuedOrdersAndOffersAPatrol) {
+    Click(50, 50, kFlagLeft);
+    tjednotka* lead = SelectionLeader();
+    ASSERT_NE(lead, nullptr);
+    for (const auto [x, y] : {std::pair{20, 20}, std::pair{30, 10}}) {
+        torder* o = AppendOrder(lead, 1);
+        o->code = 'M', o->p1 = x, o->p2 = y;
+    }
+    const struct {
+        const char* what;
+        bool shift;
+        int32_t pending;
+        int32_t px, py;
+        int32_t count, kind;
+    } cases[] = {
+        {"no Shift", false, 0, 200, 200, 0, 53},
+        {"Shift, on a queued hex", true, 0, 200, 200, 2, 66},
+        {"Shift, elsewhere", true, 0, 250, 100, 2, 53},
+        {"Shift, pending move on a queued hex", true, 1, 300, 100, 2, 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetOrderInput();
+        mouse_.shift = c.shift;
+        TOrderInput& in = OrderInput();
+        if (c.pending != 0) in.mode = kInputPending, in.pending = c.pending;
+        in.mouse_x = c.px, in.mouse_y = c.py;
+        UpdateOrderCursor();
+        EXPECT_EQ(PlannedTargets().count, c.count);
+        EXPECT_EQ(in.cursor_kind, c.kind);
+    }
+    ClearOrders(lead);
 }
 
 } // namespace
