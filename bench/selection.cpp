@@ -1,6 +1,7 @@
 // The per-frame selection work with 2000 objects and 200 selected (picking
 // under the mouse, the selection change pass, the formation, the cursor's
-// evaluation and its picture in the mouse layer, the selection information)
+// evaluation and its picture in the mouse layer, the selection information,
+// the queued orders shown while Shift is held)
 // and encoding a move order for 85 units, each against a plain reference in
 // the same run: a loop over a bare array of anchors for the picking, a
 // printf of the same three lines for the encoding, a copy of a 32 x 32
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "behaviour/command_queue.h"
+#include "behaviour/orders.h"
 #include "core/datafile.h"
 #include "gameui/selection/game_cursor.h"
 #include "gameui/selection/selection_info.h"
@@ -20,6 +22,7 @@
 #include "gameui/selection/map_mouse.h"
 #include "gameui/selection/order_encoders.h"
 #include "gameui/selection/order_input.h"
+#include "gameui/selection/projection.h"
 #include "gameui/selection/selection.h"
 #include "gameui/selection/selection_hooks.h"
 #include "world/map/mapgrid.h"
@@ -30,6 +33,8 @@
 namespace {
 
 struct TBenchHooks : korv::TSelectionHooks {
+    bool shift = false;
+    bool ShiftHeld() override { return shift; }
     void ScreenAnchor(const korv::tjednotka* o, int32_t& px, int32_t& py) override {
         px = o->x * 28;
         py = o->y * 18;
@@ -193,11 +198,42 @@ void BM_SelectionInformation(benchmark::State& state) {
 }
 BENCHMARK(BM_SelectionInformation);
 
+// Three queued moves for each selected unit, which follows commanded orders.
+void QueueMoves(int32_t selected) {
+    for (int32_t n = 1; n <= selected; ++n) {
+        korv::tjednotka* o = korv::GetObjectByNumber(n);
+        o->plan_flag = 1;
+        for (int32_t k = 1; k <= 3; ++k) {
+            korv::torder* order = korv::AppendOrder(o, 1);
+            order->code = 'M', order->p1 = (n + k * 7) % 50, order->p2 = (n * 3 + k) % 40;
+        }
+    }
+}
+void ClearQueued(int32_t selected) {
+    for (int32_t n = 1; n <= selected; ++n) korv::ClearOrders(korv::GetObjectByNumber(n));
+}
+
+void BM_ShiftProjection(benchmark::State& state) {
+    Prepare(200);
+    korv::tmapgrid* map = korv::AllocMapGrid(50, 40);
+    QueueMoves(200);
+    for (auto _ : state) {
+        korv::ProjectSelectionLeader(true);
+        benchmark::DoNotOptimize(korv::PlannedTargets().count);
+    }
+    ClearQueued(200);
+    korv::FreeMapGrid(map);
+}
+BENCHMARK(BM_ShiftProjection);
+
 // What one frame asks of the selection: the cursor's evaluation (with the
-// picking under it) and picture and the selection information (a frame at 60 frames
-// a second has 16.7 ms).
+// picking under it and, Shift held, the queued orders of the 200 selected)
+// and picture and the selection information (a frame at 60 frames a second
+// has 16.7 ms).
 void BM_FrameSelectionWork(benchmark::State& state) {
     Prepare(200);
+    QueueMoves(200);
+    hooks.shift = true;
     LoadSampleCursors();
     korv::tmapgrid* map = korv::AllocMapGrid(50, 40);
     korv::TOrderInput& in = korv::OrderInput();
@@ -211,6 +247,8 @@ void BM_FrameSelectionWork(benchmark::State& state) {
         korv::DrawSelectionFrame(ms += 16);
         px += 7;
     }
+    hooks.shift = false;
+    ClearQueued(200);
     korv::FreeMapGrid(map);
 }
 BENCHMARK(BM_FrameSelectionWork);
