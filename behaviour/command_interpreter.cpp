@@ -13,6 +13,7 @@
 #include "world/map/mapgrid.h"
 #include "world/sides/side_options.h"
 #include "world/sides/sides.h"
+#include "world/units/destruction.h"
 #include "world/units/queries.h"
 
 namespace korv {
@@ -646,6 +647,9 @@ void TInterpreter::ForUnit(tjednotka* u) {
         u->remember_container = human != nullptr ? NumberOf(human->inside) : 0;
         break;
     case 'o': UnitOption(u); break;
+    case kCommandBury:
+        if (u->dead_unit != 0) destroy_unit(u, true, false);
+        break;
     case '0': case '1':
         if (LocalSide != f_.par) break;
         if (cmd_ == '1' && u->selection_count < 255) ++u->selection_count;

@@ -47,6 +47,8 @@ void PostUnitParCommand(uint8_t letter, int32_t unit, int32_t par, bool append, 
 void PostHexCommand(uint8_t letter, int32_t x, int32_t y, bool append, bool leader_only);
 void PostHexParCommand(uint8_t letter, int32_t x, int32_t y, bool append, bool leader_only, int32_t par);
 void PostOneUnitParCommand(uint8_t letter, int32_t unit, int32_t par, bool append);
+// Buries the dead body (a line of its own: the selection takes no part).
+void PostBuryCommand(int32_t body);
 void PostMoveCommand(int32_t x, int32_t y, bool leader_only, bool append);
 // Puts down the building of the placement state at (x, y).
 void PostBuildCommand(int32_t x, int32_t y, bool leader_only, bool append);
