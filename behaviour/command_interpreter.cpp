@@ -287,6 +287,11 @@ bool TInterpreter::StopsEarly() {
 
 void TInterpreter::Execute() {
     if (cmd_ == 'f') return Formation();
+    // A build line of a single-player game frees the reserved building
+    // number of its first unit (the leader) when that is a human.
+    if (cmd_ == 'B' && MultiplayerGame == 0 && count_ > 0) {
+        if (tclovek* h = AsHuman(GetObjectByNumber(units_[0])); h != nullptr && Commandable(h)) h->order_number = 0;
+    }
     for (int32_t i = 0; i < count_; ++i) {
         tjednotka* u = GetObjectByNumber(units_[i]);
         // Selection reports and attack marks may name units of any side.
