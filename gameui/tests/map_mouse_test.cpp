@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "gameui/selection/command_format.h"
+#include "gameui/selection/game_cursor.h"
 #include "gameui/selection/map_mouse.h"
 #include "gameui/selection/order_input.h"
 #include "gameui/selection/projection.h"
@@ -177,6 +178,29 @@ TEST_F(MapMouseTest, FormationTurnsAndIsPostedOnce) {
     EXPECT_EQ(OrderInput().mode, kInputSelect);
 }
 
+TEST_F(MapMouseTest, FormationGhostsStandAtTheOffsetsLiftedByTheGround) {
+    SelectNumbers({kHumanA, kHumanC, kHumanB});
+    SetLeader(Obj(kHumanA));
+    ASSERT_TRUE(HandleGameKeyDown(18, 2));
+    HexAt(11, 10)->height = 2;
+    const struct {
+        int32_t px, py;
+        std::vector<std::pair<int32_t, int32_t>> ghosts;
+    } cases[] = {
+        {100, 100, {{100, 100}, {128, 94}, {156, 100}}},
+        {5000, 100, {}}, // over no hex
+    };
+    for (const auto& c : cases) {
+        OrderInput().mouse_x = c.px, OrderInput().mouse_y = c.py;
+        DrawFormationPreview(1);
+        std::vector<std::pair<int32_t, int32_t>> got;
+        for (const TFormationGhost& g : FormationGhosts()) got.emplace_back(g.px, g.py);
+        EXPECT_EQ(got, c.ghosts) << c.px;
+    }
+    HexAt(11, 10)->height = 0;
+    HandleGameKeyUp(18, 0);
+}
+
 // The lines of a mouse session, replayed into a fresh world without any
 // selection, leave the world exactly as the session did.
 TEST_F(MapMouseTest, ReplayedLinesGiveTheSameWorld) {
@@ -299,7 +323,7 @@ TEST_F(MapMouseTest, ShiftShowsTheQueuedOrdersAndOffersAPatrol) {
     Click(50, 50, kFlagLeft);
     tjednotka* lead = SelectionLeader();
     ASSERT_NE(lead, nullptr);
-    for (const auto [x, y] : {std::pair{20, 20}, std::pair{30, 10}}) {
+    for (const auto& [x, y] : {std::pair{20, 20}, std::pair{30, 10}}) {
         torder* o = AppendOrder(lead, 1);
         o->code = 'M', o->p1 = x, o->p2 = y;
     }
