@@ -27,6 +27,14 @@ struct TBuildPlacement {
     int32_t validity = 0;
     // The unit that places it (its number), and that unit's side and nation.
     int32_t placing = 0, side = 0, nation = 0;
+    // Whether the hex behind the building is free; for a workshop the hexes
+    // of its five extensions (x 0: off the map) and whether one can stand
+    // there; for a laboratory the hexes and facings of its two add-ons.
+    bool back_free = false;
+    struct TSpot {
+        int32_t x = 0, y = 0, usable = 0; // usable holds the facing for an add-on
+    };
+    TSpot extension_spots[5] = {}, addon_spots[2] = {};
 };
 extern TBuildPlacement BuildPlacement;
 

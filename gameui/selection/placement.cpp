@@ -8,7 +8,9 @@
 #include "view/game_view.h"
 #include "view/hex_geometry.h"
 #include "world/economy/bases.h"
+#include "world/economy/extensions.h"
 #include "world/faces/face_random.h"
+#include "world/geometry/hex.h"
 #include "world/geometry/hexlist.h"
 #include "world/map/mapgrid.h"
 #include "world/objects/objects.h"
@@ -50,6 +52,55 @@ bool CanStand(int32_t x, int32_t y, const tjednotka* placing) {
     return CanPlaceBuilding(p, false, code, true, placing, slot);
 }
 
+constexpr int32_t kClassWorkshop = 2, kClassFirstExtension = 16, kClassLastExtension = 25;
+
+// Whether an extension can go to (x, y) facing `facing`: a probe extension
+// of the first nation could be placed there, or an extension already stands
+// with its anchor there and that facing.
+bool ExtensionFits(int32_t x, int32_t y, int32_t facing, const tjednotka* placing) {
+    if (const tbuilding* b = AsBuilding(HexAt(x, y)->unit); b != nullptr && b->x == x && b->y == y &&
+                                                           b->dir == facing) {
+        const int32_t cls = BuildingClassOf(b);
+        if (cls >= kClassFirstExtension && cls <= kClassLastExtension) return true;
+    }
+    tbuildingcreate p = PlacementRecord(x, y);
+    p.kind = GetNationBuildingKind(kClassFirstExtension, 1);
+    p.nation = 1;
+    p.dir = facing;
+    if (KindOf(p.kind) == nullptr) return false;
+    int32_t code = 0;
+    return CanPlaceBuilding(p, false, code, true, placing, GetVisionSlot(LocalSide));
+}
+
+// The back hex, a workshop's extension spots and a laboratory's add-on
+// spots for the building at (x, y).
+void UpdatePlacementSpots(int32_t x, int32_t y, int32_t cls, const tjednotka* placing) {
+    TBuildPlacement& b = BuildPlacement;
+    const int32_t d = ((b.direction % 6) + 6) % 6;
+    b.back_free = IsBackHexFree(x, y, d);
+    for (auto& s : b.extension_spots) s = {};
+    for (auto& s : b.addon_spots) s = {};
+    if (cls == kClassWorkshop) {
+        for (int32_t i = 1; i <= 5; ++i) {
+            int32_t sx = x, sy = y, facing = d;
+            GetAttachOffset(sx, sy, facing, i);
+            TBuildPlacement::TSpot& s = b.extension_spots[i - 1];
+            if (!IsHexOnMap(sx, sy)) continue;
+            s = {sx, sy, ExtensionFits(sx, sy, facing, placing) ? 1 : 0};
+        }
+    } else if (cls >= 6 && cls <= 8) {
+        const auto step = [](int32_t& sx, int32_t& sy, int32_t dir) {
+            sx += HexDirX[dir % 6];
+            sy += HexDirY[dir % 6];
+        };
+        int32_t ax = x, ay = y, bx = x, by = y;
+        step(ax, ay, d + 1), step(ax, ay, d + 2);
+        step(bx, by, d + 4), step(bx, by, d + 5);
+        b.addon_spots[0] = {ax, ay, (d + 3) % 6};
+        b.addon_spots[1] = {bx, by, d};
+    }
+}
+
 // The random facing of a building without entrances comes from the
 // interface's copy of stream 6, so the simulation's draws stay as they are.
 TFaceRandom& PlacementRandom() {
@@ -87,9 +138,10 @@ void EvaluatePlacement(const tjednotka* acting, int32_t x, int32_t y, bool on_ma
     BuildPlacement.x = x;
     BuildPlacement.y = y;
     BuildPlacement.validity = on_map && CanStand(x, y, acting) ? 1 : 2;
-    if (BuildPlacement.validity != 1 || !on_map) return;
     const tdefbuilding* kind = KindOf(BuildPlacement.kind);
     const int32_t cls = kind != nullptr ? kind->building_class : -1;
+    if (on_map) UpdatePlacementSpots(x, y, cls, acting);
+    if (BuildPlacement.validity != 1 || !on_map) return;
     if (cls == 0 || cls == 1 || cls == 35) {
         if (GetNearestBaseDistance(BuildPlacement.side, x, y) < kDepotSpacing) {
             BuildPlacement.validity = 2;
@@ -124,6 +176,12 @@ void DrawPlacementPreview() {
     for (int32_t i = 0; i < shape->count && i < static_cast<int32_t>(shape->hexes.size()); ++i)
         outline(BuildPlacement.x + (*shape)[i].x, BuildPlacement.y + (*shape)[i].y, colour);
     if (shape->count == 0) outline(BuildPlacement.x, BuildPlacement.y, colour);
+    // Where a workshop's extensions (blue when one fits, grey when not) and
+    // a laboratory's add-ons (yellow) would go.
+    for (const TBuildPlacement::TSpot& s : BuildPlacement.extension_spots)
+        if (s.x != 0) outline(s.x, s.y, s.usable != 0 ? RGBTo16(0x40A0F0) : RGBTo16(0x808080));
+    for (const TBuildPlacement::TSpot& s : BuildPlacement.addon_spots)
+        if (s.x != 0 || s.y != 0) outline(s.x, s.y, RGBTo16(0xF0E040));
     // The facing: a line from the building's hex to its entrance.
     std::unique_ptr<thexlist> doors(RotateShape(&kind->entrances, dir));
     if (doors->count > 0 && !doors->hexes.empty()) {

@@ -4,10 +4,13 @@
 // the picking and cursor rules under them.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "gameui/selection/command_format.h"
 #include "gameui/selection/game_cursor.h"
 #include "gameui/selection/map_mouse.h"
 #include "gameui/selection/order_input.h"
+#include "gameui/selection/placement.h"
 #include "gameui/selection/projection.h"
 #include "gameui/tests/selection_fixture.h"
 #include "behaviour/orders.h"
@@ -135,6 +138,36 @@ TEST_F(MapMouseTest, BuildingIsTurnedWithTheRightButtonAndPutDownWithAClick) {
     EXPECT_EQ(OrderInput().mode, kInputSelect);
     EXPECT_EQ(TakeLines(), std::vector<std::string>{"000000>B0001:0003 to:0010,0008 unitcr:" + FormatNum4(kind) +
                                                     "," + FormatNum4(turned) + " "});
+}
+
+TEST_F(MapMouseTest, PlacementShowsTheSpotsOfExtensionsAndAddOns) {
+    Click(50, 50, kFlagLeft);
+    using TSpots = std::vector<std::array<int32_t, 3>>;
+    const struct {
+        int32_t cls, direction, x, y;
+        TSpots addons;             // x, y, facing
+        std::vector<int32_t> ext;  // the extension spots' x (0: off the map)
+    } cases[] = {
+        {6, 0, 10, 10, {{12, 11, 3}, {8, 9, 0}}, {0, 0, 0, 0, 0}},
+        {6, 2, 10, 10, {{9, 11, 5}, {11, 9, 2}}, {0, 0, 0, 0, 0}},
+        {2, 0, 15, 15, {{0, 0, 0}, {0, 0, 0}}, {18, 12, 19, 11, 15}},
+        {2, 0, 1, 1, {{0, 0, 0}, {0, 0, 0}}, {4, 0, 5, 0, 0}}, // the map's rows start further right below
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cls * 10 + c.direction);
+        BeginBuildingPlacement(SelectionLeader(), c.cls, 0);
+        BuildPlacement.kind = KindOfClass(c.cls); // the fixture's kinds have no nation
+        ASSERT_NE(BuildPlacement.kind, 0);
+        BuildPlacement.direction = c.direction;
+        EvaluatePlacement(SelectionLeader(), c.x, c.y, true);
+        TSpots addons;
+        for (const auto& s : BuildPlacement.addon_spots) addons.push_back({s.x, s.y, s.usable});
+        std::vector<int32_t> ext;
+        for (const auto& s : BuildPlacement.extension_spots) ext.push_back(s.x);
+        EXPECT_EQ(addons, c.addons);
+        EXPECT_EQ(ext, c.ext);
+    }
+    ResetOrderInput();
 }
 
 TEST_F(MapMouseTest, GroupKeyTwiceQuicklyCentresTheView) {
