@@ -196,7 +196,7 @@ void UpdateOrderCursor() {
     in.cursor_kind = 1;
     in.remembered_default = in.pending;
     in.possible = false;
-    tjednotka* acting = SelectionLeader();
+    tjednotka* acting = ProjectedLeader();
     const bool has_leader = acting != nullptr;
     int32_t x = 0, y = 0;
     tjednotka* target = nullptr;

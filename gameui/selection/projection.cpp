@@ -66,7 +66,20 @@ void AddChain(const tjednotka* u, bool leader) {
 
 TPlannedTargets& PlannedTargets() { return g_targets; }
 
-tjednotka* ProjectedLeader() { return SelectionLeader(); }
+tjednotka* ProjectedLeader() {
+    tjednotka* lead = SelectionLeader();
+    if (lead == nullptr) return nullptr;
+    // A human at the wheel acts with the vehicle.
+    if (lead->kind == kKindHuman) {
+        if (tjednotka* c = ContainerOf(lead); c != nullptr && c->kind == kKindVehicle) return c;
+    }
+    // An extension acts with the factory it belongs to.
+    if (const tbuilding* b = AsBuilding(lead)) {
+        const int32_t cls = BuildingClassOf(b);
+        if (cls >= 16 && cls <= 25 && b->ext[0] != nullptr) return b->ext[0];
+    }
+    return lead;
+}
 
 void ResetPlannedTargets() {
     g_targets.count = 0;

@@ -23,7 +23,8 @@ struct TPlannedTargets {
 };
 TPlannedTargets& PlannedTargets();
 
-// The unit the selection's orders act with: the leader (none without one).
+// The unit the selection's orders act with: the leader, the vehicle a human
+// leader drives, or the factory of an extension (none without a leader).
 tjednotka* ProjectedLeader();
 // Every frame: the projected leader, and while Shift is held the targets of
 // the queued orders.

@@ -352,6 +352,15 @@ TEST_F(MapMouseTest, CursorFollowsWhatAClickWouldDo) {
     }
 }
 
+TEST_F(MapMouseTest, TheDriverActsWithItsVehicle) {
+    EXPECT_EQ(ProjectedLeader(), nullptr);
+    SetLeader(Obj(kHumanA));
+    EXPECT_EQ(ProjectedLeader(), Obj(kHumanA));
+    SetLeader(Obj(kFoe2));
+    EXPECT_EQ(SelectionLeader(), Obj(kFoe2));
+    EXPECT_EQ(ProjectedLeader(), Obj(kFoeVehicle));
+}
+
 TEST_F(MapMouseTest, ShiftShowsTheQueuedOrdersAndOffersAPatrol) {
     Click(50, 50, kFlagLeft);
     tjednotka* lead = SelectionLeader();
