@@ -42,6 +42,7 @@ void ResetOrderInput() {
     g_input = TOrderInput{};
     OrderFlags = 0;
     BuildPlacement = {};
+    ClearProjection();
 }
 
 void EndPendingOrder() {

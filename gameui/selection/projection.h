@@ -24,13 +24,17 @@ struct TPlannedTargets {
 TPlannedTargets& PlannedTargets();
 
 // The unit the selection's orders act with: the leader, the vehicle a human
-// leader drives, or the factory of an extension (none without a leader).
+// leader drives, or the factory of an extension (none without a leader);
+// while Shift is held, where the leader's queued orders take it (into a
+// vehicle: the vehicle; into a building: the building; out again: the human).
 tjednotka* ProjectedLeader();
 // Every frame: the projected leader, and while Shift is held the targets of
 // the queued orders.
 void ProjectSelectionLeader(bool shift_held);
 
 void ResetPlannedTargets();
+// No planned targets and no projected state (a new game).
+void ClearProjection();
 void AddTargetObject(const tjednotka* o);
 void AddTargetHex(int32_t x, int32_t y);
 void AddTargetRaw(int32_t x, int32_t y);

@@ -359,6 +359,21 @@ TEST_F(MapMouseTest, TheDriverActsWithItsVehicle) {
     SetLeader(Obj(kFoe2));
     EXPECT_EQ(SelectionLeader(), Obj(kFoe2));
     EXPECT_EQ(ProjectedLeader(), Obj(kFoeVehicle));
+    // Queued orders count while Shift is held: into the vehicle, out again.
+    SetLeader(Obj(kHumanA));
+    torder* enter = AppendOrder(Obj(kHumanA), 1);
+    enter->code = 'E', enter->p3 = kVehicle;
+    const struct {
+        bool shift, leave;
+        int32_t acting;
+    } cases[] = {{false, false, kHumanA}, {true, false, kVehicle}, {true, true, kHumanA}};
+    for (const auto& c : cases) {
+        if (c.leave) AppendOrder(Obj(kHumanA), 1)->code = 'U';
+        ProjectSelectionLeader(c.shift);
+        EXPECT_EQ(ProjectedLeader(), Obj(c.acting)) << c.shift << c.leave;
+    }
+    ClearOrders(Obj(kHumanA));
+    ProjectSelectionLeader(false);
 }
 
 TEST_F(MapMouseTest, ShiftShowsTheQueuedOrdersAndOffersAPatrol) {
