@@ -13,6 +13,7 @@
 #include "world/map/mapgrid.h"
 #include "world/sides/side_options.h"
 #include "world/sides/sides.h"
+#include "world/units/destruction.h"
 #include "world/units/queries.h"
 
 namespace korv {
@@ -286,6 +287,11 @@ bool TInterpreter::StopsEarly() {
 
 void TInterpreter::Execute() {
     if (cmd_ == 'f') return Formation();
+    // A build line of a single-player game frees the reserved building
+    // number of its first unit (the leader) when that is a human.
+    if (cmd_ == 'B' && MultiplayerGame == 0 && count_ > 0) {
+        if (tclovek* h = AsHuman(GetObjectByNumber(units_[0])); h != nullptr && Commandable(h)) h->order_number = 0;
+    }
     for (int32_t i = 0; i < count_; ++i) {
         tjednotka* u = GetObjectByNumber(units_[i]);
         // Selection reports and attack marks may name units of any side.
@@ -646,6 +652,9 @@ void TInterpreter::ForUnit(tjednotka* u) {
         u->remember_container = human != nullptr ? NumberOf(human->inside) : 0;
         break;
     case 'o': UnitOption(u); break;
+    case kCommandBury:
+        if (u->dead_unit != 0) destroy_unit(u, true, false);
+        break;
     case '0': case '1':
         if (LocalSide != f_.par) break;
         if (cmd_ == '1' && u->selection_count < 255) ++u->selection_count;

@@ -14,6 +14,9 @@
 namespace korv {
 
 constexpr int32_t kCommandLineMax = 255;
+// The command letter that buries a dead body of the sender's side (the one
+// unit listed): the interface writes it, the interpreter removes the body.
+constexpr uint8_t kCommandBury = '$';
 
 struct tcommandstring {
     uint8_t length = 0;

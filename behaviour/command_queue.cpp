@@ -18,6 +18,7 @@ struct tcommandnode {
 std::deque<tcommandnode> g_queue;
 TCommandNetHook g_none;
 TCommandNetHook* g_net = &g_none;
+TPostedLineObserver g_observer = nullptr;
 
 void Queue(const tcommandstring& line) { g_queue.push_back({line, GameTick}); }
 
@@ -26,7 +27,10 @@ void Queue(const tcommandstring& line) { g_queue.push_back({line, GameTick}); }
 TCommandNetHook& CommandNetHook() { return *g_net; }
 void SetCommandNetHook(TCommandNetHook* hook) { g_net = hook != nullptr ? hook : &g_none; }
 
+void SetPostedLineObserver(TPostedLineObserver observer) { g_observer = observer; }
+
 void PostCommand(const tcommandstring& line) {
+    if (g_observer != nullptr) g_observer(line);
     if (MultiplayerGame != 0) {
         const tcommandstring copy = line;
         g_net->SendCommand(copy);

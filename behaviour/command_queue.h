@@ -32,6 +32,10 @@ void SetCommandNetHook(TCommandNetHook* hook);
 // A line of the interface or of the synchronisation report: queued in a
 // single-player game, sent in a multiplayer game.
 void PostCommand(const tcommandstring& line);
+// Sees every line PostCommand takes (a recording of the player's lines for
+// tests and replays); nil for none.
+using TPostedLineObserver = void (*)(const tcommandstring& line);
+void SetPostedLineObserver(TPostedLineObserver observer);
 // A line of the mission script: always queued locally.
 void PostScriptCommand(const tcommandstring& line);
 // Releases the oldest queued line into `buffer` (cut to `max_length`) when

@@ -3,14 +3,18 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "ai/mc_steering.h"
 #include "ai/mc_task_builtins.h"
 #include "ai/mc_tasks.h"
+#include "behaviour/command_queue.h"
 #include "behaviour/game_loop.h"
 #include "core/cp1252.h"
 #include "core/random.h"
+#include "frontend/command_log.h"
 #include "frontend/headless_state.h"
 #include "gameui/game_view_link.h"
 #include "platform/error.h"
@@ -73,6 +77,18 @@ std::string BuildingsBySide() {
     return s.empty() ? " none" : s;
 }
 
+// Every unit and building: number, side, kind, hex, life and whether it is
+// under construction, one a line.
+void PrintUnits() {
+    for (int32_t i = 0; i < ObjectCount; ++i) {
+        const tjednotka* o = ObjectTable[i];
+        if (o == nullptr || o->kind == kKindCrate) continue;
+        std::printf("  unit %d side %d kind %d at %d,%d life %d%s%s\n", o->number, o->side, o->kind, o->x, o->y,
+                    static_cast<int>(o->life), o->placed != 0 ? "" : " not placed",
+                    o->kind == kKindBuilding && IsUnderConstruction(o) ? " building" : "");
+    }
+}
+
 int32_t CountObjects() {
     int32_t n = 0;
     for (int32_t i = 0; i < ObjectCount; ++i)
@@ -110,6 +126,8 @@ struct TRunOptions {
     std::string save_game;
     std::string load_game;
     int32_t load_game_tick = 0;
+    std::string commands_file;
+    bool units = false;
 };
 
 bool ParseTickCount(const std::string& text, int32_t& out) {
@@ -143,6 +161,11 @@ std::string ParseRunOptions(const std::vector<std::string>& args, size_t at, TRu
                 return "LOADGAME needs a save name and the tick it was saved at";
             o.load_game = args[i + 1];
             i += 2;
+        } else if (word == "COMMANDS") {
+            if (i + 1 >= args.size()) return "COMMANDS needs a file";
+            o.commands_file = args[++i];
+        } else if (word == "UNITS") {
+            o.units = true;
         } else if (word == "LOADFROM") {
             if (i + 1 >= args.size()) return "LOADFROM needs a folder";
             o.load_folder = args[++i];
@@ -184,11 +207,27 @@ std::optional<int> RunHeadlessMission(const std::vector<std::string>& args) {
     if (const std::string error = ParseRunOptions(args, at + 1, o); !error.empty()) {
         std::fprintf(stderr,
                      "KorvFull: %s (RUNMISSION <mission> [ticks] [TRACE] [SAVEAT <tick> <folder>] "
-                     "[LOADFROM <folder>] [SAVEGAME <tick> <name>] [LOADGAME <name> <tick>])\n",
+                     "[LOADFROM <folder>] [SAVEGAME <tick> <name>] [LOADGAME <name> <tick>] "
+                     "[COMMANDS <file>] [UNITS])\n",
                      error.c_str());
         return kExitUsage;
     }
     const std::string& name = o.mission;
+
+    std::vector<TLoggedCommand> commands;
+    if (!o.commands_file.empty()) {
+        try {
+            std::ifstream in(o.commands_file, std::ios::binary);
+            if (!in) throw Error("Command log cannot be read: " + o.commands_file);
+            std::stringstream text;
+            text << in.rdbuf();
+            commands = ParseCommandLog(text.str());
+        } catch (const Error& e) {
+            std::fprintf(stderr, "KorvFull: %s\n", e.text().c_str());
+            return kExitUsage;
+        }
+    }
+    size_t next_command = 0;
 
     InstallGameModule();
     SeedRandomStreams(kHeadlessSeed);
@@ -268,6 +307,14 @@ std::optional<int> RunHeadlessMission(const std::vector<std::string>& args) {
         return kExitNoWrite;
     }
     while (done < o.ticks && ScriptGameState.end_of_mission == 0) {
+        // The recorded lines go in where the player posted them, between the
+        // same ticks; a line the window's frame step took reaches the
+        // interpreter at once, before the next tick's scripts.
+        while (next_command < commands.size() && commands[next_command].ticks <= done) {
+            const TLoggedCommand& c = commands[next_command++];
+            PostCommand(tcommandstring::From(c.line));
+            if (c.frame_step) PumpCommandQueue();
+        }
         session::GameTick();
         ++done;
         if (o.trace) std::printf("%6d %6d %016" PRIx64 "\n", done, korv::GameTick, ComputeStateHash());
@@ -280,6 +327,8 @@ std::optional<int> RunHeadlessMission(const std::vector<std::string>& args) {
                 static_cast<int>(ScriptGameState.end_of_mission), ComputeStateHash());
     std::printf("  %d game ticks run, %d objects, %d script faults\n", done - first, CountObjects(), script_faults);
     std::printf("  buildings by side (all/finished):%s\n", BuildingsBySide().c_str());
+    if (!o.commands_file.empty()) std::printf("  %zu recorded command lines posted\n", next_command);
+    if (o.units) PrintUnits();
     EndRun();
     return 0;
 }

@@ -3,7 +3,7 @@
 //
 //   KorvFull RUNMISSION <mission> [ticks] [TRACE] [SAVEAT <tick> <folder>]
 //                       [LOADFROM <folder>] [SAVEGAME <tick> <name>]
-//                       [LOADGAME <name> <tick>]
+//                       [LOADGAME <name> <tick>] [COMMANDS <file>] [UNITS]
 //
 // loads the mission by its folder name below "Missions\" (Sample,
 // _Multiplayer\Skirmish), runs game ticks up to the given tick (600 when
@@ -20,6 +20,10 @@
 // LOADGAME do the same through a real saved game of the profile's
 // GameSaves folder (the name a plain save name; LOADGAME is told the tick
 // the save was made at, and its mission comes from the save).
+//
+// COMMANDS posts the lines of a command log (command_log.h) after as many
+// ticks as the game that wrote it had run; UNITS prints every unit and
+// building at the end (number, side, kind, hex, life).
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -11,7 +11,10 @@
 
 #include "core/cp1252.h"
 #include "core/random.h"
+#include "behaviour/command_queue.h"
+#include "frontend/command_log.h"
 #include "frontend/headless_mission.h"
+#include "frontend/menu/first_screen.h"
 #include "gameui/game_pacing.h"
 #include "gameui/game_screen.h"
 #include "gameui/session_link.h"
@@ -34,6 +37,8 @@ namespace korv {
 namespace {
 
 // Until the menus exist, the end of the game is the end of the program.
+void FlushPostedLines(bool frame_step);
+
 class TWindowSessionLink : public gameui::TSessionLink {
 public:
     void GameReturn() override { QuitGame(); }
@@ -48,6 +53,11 @@ public:
         std::printf("KorvFull: saved game %s loaded at tick %d.\n", name.c_str(), korv::GameTick);
         std::fflush(stdout);
     }
+    // The frame step pumps the command queue: the lines waiting go to the interpreter now.
+    void GameFrameStep() override {
+        FlushPostedLines(true);
+        gameui::TSessionLink::GameFrameStep();
+    }
 };
 
 TWindowSessionLink window_link;
@@ -57,6 +67,42 @@ bool screenshot_taken = false;
 bool return_sent = false;
 uint32_t frame_clock = 0;
 int32_t frame_ms = 0;
+std::FILE* command_log = nullptr;
+std::FILE* tick_trace = nullptr;
+
+int64_t TicksRun() { return gameui::GameScreen != nullptr ? gameui::GameScreen->TickCount : 0; }
+
+// Lines posted and not yet pumped: written once it is known which pump takes them.
+std::vector<TLoggedCommand> posted;
+
+void LogPostedLine(const tcommandstring& line) {
+    if (command_log != nullptr) posted.push_back({TicksRun(), false, line.Str()});
+}
+
+void FlushPostedLines(bool frame_step) {
+    if (command_log == nullptr) return;
+    for (TLoggedCommand& c : posted) {
+        c.frame_step = frame_step;
+        std::fprintf(command_log, "%s\n", FormatCommandLogLine(c).c_str());
+    }
+    if (!posted.empty()) std::fflush(command_log);
+    posted.clear();
+}
+
+// As a headless run's TRACE prints it: ticks run, the tick counter, the state hash.
+void TraceTick() {
+    FlushPostedLines(false);
+    if (tick_trace == nullptr) return;
+    std::fprintf(tick_trace, "%6lld %6d %016" PRIx64 "\n", static_cast<long long>(TicksRun()), korv::GameTick,
+                 ComputeStateHash());
+}
+
+void CloseRecordings() {
+    FlushPostedLines(false);
+    SetPostedLineObserver(nullptr);
+    for (std::FILE** f : {&command_log, &tick_trace})
+        if (*f != nullptr) std::fclose(*f), *f = nullptr;
+}
 
 void WriteScreenshot() {
     screenshot_taken = true;
@@ -119,12 +165,22 @@ bool StartWindowMission(const std::string& name) {
         LastMousePos.x = ScreenWidth / 2, LastMousePos.y = ScreenHeight / 2;
     }
     if (const char* png = std::getenv("KORV_SCREENSHOT")) screenshot_file = png;
+    try {
+        frontend::LoadInputScript();
+    } catch (const Error& e) {
+        std::fprintf(stderr, "KorvFull: %s\n", e.text().c_str());
+        return false;
+    }
+    if (const char* f = std::getenv("KORV_COMMAND_LOG")) {
+        command_log = std::fopen(f, "wb");
+        if (command_log != nullptr) SetPostedLineObserver(LogPostedLine);
+    }
+    if (const char* f = std::getenv("KORV_TICK_TRACE")) tick_trace = std::fopen(f, "wb");
     IdleProcedure = [frame = IdleProcedure ? IdleProcedure : std::function<bool()>(IdleFrame)] {
         return WindowMissionFrame(frame);
     };
     gameui::SetSessionLink(&window_link);
     frontend::InstallSaveDialogs();
-    frontend::LoadInputScript();
     SeedRandomStreams(kDeveloperMissionSeed);
     MissionRunning = true;
     gameui::TGameScreen* screen = gameui::CreateGameScreen();
@@ -136,6 +192,7 @@ bool StartWindowMission(const std::string& name) {
         MissionRunning = false;
         return false;
     }
+    screen->AfterTickHook = TraceTick;
     screen->Show();
     std::printf("KorvFull: mission %s started in the window.\n", name.c_str());
     std::fflush(stdout);
@@ -143,6 +200,7 @@ bool StartWindowMission(const std::string& name) {
 }
 
 void EndWindowMission() {
+    CloseRecordings();
     if (mission_name.empty()) return;
     const gameui::TGameScreen* screen = gameui::GameScreen;
     std::printf("KorvFull: mission %s in the window: tick %d, end kind %d, state hash %016" PRIx64 "\n",

@@ -27,7 +27,9 @@
 #include "gameui/pause_flags.h"
 #include "gameui/save_dialogs.h"
 #include "gameui/screen_sounds.h"
+#include "gameui/selection/game_cursor.h"
 #include "gameui/selection/map_mouse.h"
+#include "gameui/selection/order_input.h"
 #include "gameui/selection/selection.h"
 #include "gameui/selection/selection_info.h"
 #include "gameui/session_link.h"
@@ -109,6 +111,7 @@ public:
         FormHooks.SetGamePaused = [](bool p) { Paused = p; };
         FormHooks.GameScreenVisible = [] { return GameScreen != nullptr && GameScreen->Visible; };
         // A dialog that opens takes the keys: a scrolling key held before it scrolls no more.
+        FormHooks.DrawGameCursor = [] { korv::DrawGameCursor(); };
         FormHooks.ClearMapScroll = [] {
             MapMouse().scroll_x = MapMouse().scroll_y = 0;
             session::ViewScroll.key_x = session::ViewScroll.key_y = 0;
@@ -184,6 +187,15 @@ void TGameScreen::FormCreate() {
     Panels = std::make_unique<TGamePanels>();
     Panels->Create(*this);
     TScreenFormHooks::Install();
+    // Every mouse event of the screen counts as over a panel until the map
+    // view takes it (its handling clears the mark).
+    PreFilter = [](uievent& e) {
+        if (e.IsMouse) {
+            OrderInput().over_panel = true;
+            OrderInput().panel_object = nullptr;
+        }
+        return false;
+    };
     GameScreen = this;
 }
 
@@ -501,6 +513,7 @@ void ClearGameScreen() {
         CaptureControl = nullptr;
     }
     SetFocus(nullptr);
+    ReleaseGameCursor();
     ScreenSounds().StopAllSounds();
 }
 

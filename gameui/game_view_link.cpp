@@ -3,6 +3,7 @@
 #include "behaviour/unit_links.h"
 #include "gameui/panels/game_panels.h"
 #include "gameui/portrait_hooks.h"
+#include "gameui/selection/game_cursor.h"
 #include "gameui/selection/selection_objmap_hooks.h"
 #include "graphics/change_list.h"
 #include "graphics/fixed_sprites.h"
@@ -32,8 +33,10 @@ public:
     void LoadGameSprites() override {
         LoadGrassSprites();
         LoadMiscSprites();
+        LoadCursorSprites();
         InstallObjectPictures();
     }
+    void CreateMouseLayer() override { korv::CreateMouseLayer(); }
     void LoadEffectOptions() override { korv::LoadEffectOptions(); }
     void InitGameView() override { korv::InitGameView(); }
 };

@@ -8,6 +8,7 @@
 #include "graphics/main_window.h"
 #include "graphics/surf.h"
 #include "gameui/pause_flags.h"
+#include "session/game_keys.h"
 #include "toolkit/form.h"
 #include "view/object_layer.h"
 
@@ -27,9 +28,28 @@ void TGameWindow::Paint() {
 }
 
 bool TGameWindow::HandleEvent(uievent& event) {
-    if (event.IsMouse) MouseOffMap = false;
-    // Clicks on the map become orders with the map mouse handling.
-    return false;
+    if (!event.IsMouse) return false;
+    MouseOffMap = false;
+    switch (event.Kind) {
+    case EvLeftDown:
+    case EvRightDown:
+        // A drag that leaves the map view still ends with its release here.
+        CaptureControl = this;
+        break;
+    case EvLeftUp:
+    case EvRightUp:
+        if ((event.Shift & (ShiftLeftButton | ShiftRightButton)) == 0 && CaptureControl == this)
+            CaptureControl = nullptr;
+        break;
+    case EvMouseMove:
+    case EvWheel: break;
+    default: return false;
+    }
+    // The position inside the view and the shift-and-button flags as they
+    // stand after the event: the map mouse finds presses and releases from
+    // how the buttons changed.
+    session::GameMouseEvent(event.Shift, event.X, event.Y, event.Kind == EvWheel ? event.WheelDelta : 0);
+    return true;
 }
 
 namespace {

@@ -7,12 +7,16 @@
 #include "gameui/screen_presentation.h"
 #include "gameui/screen_view_hooks.h"
 #include "gameui/selection/map_mouse.h"
+#include "gameui/selection/order_input.h"
+#include "gameui/selection/selection_hooks.h"
 #include "gameui/session_link.h"
+#include "platform/input.h"
 #include "session/game_keys.h"
 #include "world/economy/script_events.h"
 #include "session/game_start.h"
 #include "session/game_tick.h"
 #include "session/mission_end.h"
+#include "toolkit/control.h"
 #include "view/fog_objects.h"
 #include "view/game_view.h"
 #include "view/ground_layer.h"
@@ -26,6 +30,7 @@ public:
     uint32_t Now() override { return PacingNow(); }
     void DrawGameView() override { korv::DrawGameView(static_cast<int32_t>(session::ViewAnimClock)); }
     void TickViewEffects() override { korv::TickViewEffects(); }
+    void UpdateOrderCursor() override { korv::UpdateOrderCursor(); }
 };
 
 class TScreenStartHooks : public session::TSessionStartHooks {
@@ -69,8 +74,17 @@ public:
     void StopDialogueSound() override { ScreenPresentation().StopDialogueSound(); }
 };
 
+// What the selection asks of the game: the system clock for the group keys
+// and the Shift key for the queued orders.
+class TScreenSelectionHooks : public TSelectionHooks {
+public:
+    uint32_t SystemMilliseconds() override { return ToolkitTicks(); }
+    bool ShiftHeld() override { return (platform::HeldModifiers() & 1) != 0; }
+};
+
 TScreenTickSteps tick_steps;
 TScreenInputHooks input_hooks;
+TScreenSelectionHooks selection_hooks;
 
 // The player ends the mission from the objectives window: the scripts'
 // event, with 0 for the one argument its handlers declare.
@@ -87,6 +101,7 @@ void InstallScreenSessionHooks() {
     session::SetSessionStartHooks(&start_hooks);
     session::SetMissionEndHooks(&end_hooks);
     session::SetGameInputHooks(&input_hooks);
+    SetSelectionHooks(&selection_hooks);
     InstallScreenViewHooks();
     InstallScreenPresentationHooks();
     EndTheMissionRaised = RaiseEndTheMission;
@@ -98,6 +113,7 @@ void RemoveScreenSessionHooks() {
     session::SetSessionStartHooks(nullptr);
     session::SetMissionEndHooks(nullptr);
     session::SetGameInputHooks(nullptr);
+    SetSelectionHooks(nullptr);
     RemoveScreenViewHooks();
     SetScriptPresentationHooks(nullptr);
     EndTheMissionRaised = nullptr;

@@ -4,8 +4,10 @@
 
 #include "gameui/game_screen.h"
 #include "gameui/portrait_hooks.h"
+#include "gameui/selection/game_cursor.h"
 #include "gameui/top_layers.h"
 #include "session/script_text.h"
+#include "toolkit/control.h"
 #include "toolkit/form.h"
 #include "view/overlays/overlay_screen.h"
 #include "view/view_hooks.h"
@@ -71,6 +73,7 @@ public:
         for (TMeterLayer* l : TopLayers.meters)
             if (l != nullptr) l->Hide();
     }
+    void DrawSelectionFrame(tlayer* /*layer*/) override { korv::DrawSelectionFrame(ToolkitTicks()); }
 };
 
 TScreenOverlays overlays;

@@ -1,5 +1,7 @@
 #include "platform/input.h"
 
+#include <algorithm>
+
 #include <SDL.h>
 
 #include <array>
@@ -313,6 +315,51 @@ void KillWinTimer(uint32_t id) {
         SDL_RemoveTimer(it->second);
         s.timers.erase(it);
     }
+}
+
+void PushMouseMotion(int32_t x, int32_t y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x, e.motion.y = y;
+    SDL_PushEvent(&e);
+}
+
+void PushMouseButton(bool right, bool down, int32_t x, int32_t y, int32_t clicks) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = right ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = static_cast<Uint8>(std::clamp(clicks, 1, 255));
+    e.button.x = x, e.button.y = y;
+    SDL_PushEvent(&e);
+}
+
+bool PushKey(uint16_t vk, bool down) {
+    SDL_Keycode key = SDLK_UNKNOWN;
+    if (vk >= 'A' && vk <= 'Z') key = SDLK_a + (vk - 'A');
+    else if (vk >= '0' && vk <= '9') key = SDLK_0 + (vk - '0');
+    else if (vk >= VK_F1 && vk <= VK_F12) key = SDLK_F1 + (vk - VK_F1);
+    else
+        for (const TKeyEntry& t : kKeyTable)
+            if (t.vk == vk) {
+                key = t.key;
+                break;
+            }
+    if (key == SDLK_UNKNOWN) return false;
+    SDL_Keymod mod = SDL_GetModState();
+    const int flag = vk == VK_SHIFT ? KMOD_LSHIFT : vk == VK_CONTROL ? KMOD_LCTRL : vk == VK_MENU ? KMOD_LALT : 0;
+    if (flag != 0) {
+        mod = static_cast<SDL_Keymod>(down ? (mod | flag) : (mod & ~flag));
+        SDL_SetModState(mod);
+    }
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    e.key.keysym.mod = static_cast<Uint16>(mod);
+    SDL_PushEvent(&e);
+    return true;
 }
 
 bool KeyHeld(uint16_t vk) { return vk < 256 && State().held[vk]; }

@@ -86,6 +86,14 @@ void PointerPosition(int32_t& x, int32_t& y);
 uint8_t HeldModifiers();
 // True while a mouse button is held and the mouse is captured by the window.
 bool MouseCaptured();
+// Synthetic input (test scripts): pushed as SDL events of no window, so
+// that they take the translator's path like the hardware's (held keys and
+// buttons, modifier flags, double clicks). Positions are frame pixels; a
+// modifier key (VK_SHIFT, VK_CONTROL, VK_MENU) also sets SDL's modifier state.
+void PushMouseMotion(int32_t x, int32_t y);
+void PushMouseButton(bool right, bool down, int32_t x, int32_t y, int32_t clicks);
+// False for a key the translator does not know.
+bool PushKey(uint16_t vk, bool down);
 // Forgets held keys and buttons and drops waiting messages (tests, window re-creation).
 void ResetInput();
 

@@ -11,6 +11,7 @@
 #include "core/datafile.h"
 #include "graphics/fixed_sprites.h"
 #include "graphics/sprite_tables.h"
+#include "tools/sample_cursors.h"
 #include "tools/sample_effects.h"
 #include "tools/sample_grass.h"
 #include "tools/sample_silhouettes.h"
@@ -151,10 +152,11 @@ private:
 int WriteFixedSprites(const std::string& outDir) {
     TAskingSource source;
     int count = 0;
-    // The grass tufts and the effects are drawn for what they are; every
+    // The grass tufts, the effects and the cursors are drawn for what they are; every
     // other set of the group is a numbered box.
     std::map<std::string, std::vector<uint8_t>> drawn = SampleGrassFiles();
     drawn.merge(SampleEffectFiles());
+    drawn.merge(SampleCursorFiles());
     for (auto& [name, bytes] : drawn) {
         std::string path = outDir + "/" + name;
         for (char& c : path)

@@ -193,6 +193,16 @@ TEST_F(CommandInterpreter, UnitOptionsGoToTheUnitOrItsSide) {
     EXPECT_EQ(ComputeStateHash(), before);
 }
 
+TEST_F(CommandInterpreter, BuildLineFreesTheReservedBuildingNumberInASinglePlayerGame) {
+    for (const uint8_t multiplayer : {0, 1}) {
+        MultiplayerGame = multiplayer;
+        AsHuman(Obj(kHumanA))->order_number = 77;
+        ProcessCommand(Fixture("build"));
+        EXPECT_EQ(AsHuman(Obj(kHumanA))->order_number, multiplayer != 0 ? 77 : 0);
+    }
+    MultiplayerGame = 0;
+}
+
 TEST_F(CommandInterpreter, MarksAndSelectionCounts) {
     tjednotka* u = Obj(kHumanA);
     ProcessCommand(Fixture("mark_side2"));

@@ -20,6 +20,7 @@
 #include "frontend/menu/menu_session_link.h"
 #include "gameui/game_pacing.h"
 #include "gameui/game_screen.h"
+#include "gameui/selection/map_mouse.h"
 #include "gameui/session_link.h"
 #include "graphics/layer.h"
 #include "graphics/layer_png.h"
@@ -91,7 +92,42 @@ void PostClick(const std::u16string& name) {
     PostClickAt(c->ScreenLeft() + c->Width / 2, c->ScreenTop() + c->Height / 2);
 }
 
+// Two numbers of a step's argument.
+void TwoNumbers(const TInputStep& s, int32_t& x, int32_t& y) {
+    x = y = 0;
+    std::istringstream(s.argument) >> x >> y;
+}
+
+// The steps that go through SDL's event queue as a mouse or keyboard would.
+bool RunDeviceStep(const TInputStep& s) {
+    int32_t x = 0, y = 0;
+    TwoNumbers(s, x, y);
+    if (s.action == "mousemove") {
+        platform::PushMouseMotion(x, y);
+    } else if (s.action == "leftdown" || s.action == "leftup" || s.action == "leftclick" || s.action == "rightclick" ||
+               s.action == "doubleclick") {
+        const bool right = s.action == "rightclick";
+        platform::PushMouseMotion(x, y);
+        if (s.action != "leftup") platform::PushMouseButton(right, true, x, y, 1);
+        if (s.action != "leftdown") platform::PushMouseButton(right, false, x, y, 1);
+        if (s.action == "doubleclick") {
+            platform::PushMouseButton(false, true, x, y, 2);
+            platform::PushMouseButton(false, false, x, y, 2);
+        }
+    } else if (s.action == "keydown" || s.action == "keyup" || s.action == "press") {
+        const auto vk = static_cast<uint16_t>(std::atoi(s.argument.c_str()));
+        if (s.action != "keyup") platform::PushKey(vk, true);
+        if (s.action != "keydown") platform::PushKey(vk, false);
+    } else if (s.action == "build") {
+        StartBuildingPlacement(std::atoi(s.argument.c_str()), 0);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void RunStep(const TInputStep& s) {
+    if (RunDeviceStep(s)) return;
     if (s.action == "click") {
         PostClick(platform::Cp1252ToUtf16(s.argument));
     } else if (s.action == "clickat") {
@@ -151,14 +187,9 @@ void InstallMenuFrame() {
 } // namespace
 
 void LoadInputScript() {
-    if (const char* file = std::getenv("KORV_INPUT_SCRIPT")) {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) throw Error(std::string("Input script cannot be read: ") + file);
-        std::stringstream text;
-        text << in.rdbuf();
-        script = ParseInputScript(text.str());
-        next_step = 0;
-    }
+    if (std::getenv("KORV_INPUT_SCRIPT") == nullptr) return;
+    script = InputScriptOfEnvironment();
+    next_step = 0;
 }
 
 void RunInputScriptSteps() {
@@ -180,8 +211,11 @@ std::vector<TInputStep> ParseInputScript(const std::string& text) {
         words >> s.frame >> s.action;
         std::getline(words, s.argument);
         if (!s.argument.empty() && s.argument[0] == ' ') s.argument.erase(0, 1);
-        const bool known = s.action == "click" || s.action == "clickat" || s.action == "key" || s.action == "type" || s.action == "shot" ||
-                           s.action == "quit";
+        static const char* const kActions[] = {"click",     "clickat", "key",        "type",       "shot",
+                                               "quit",      "mousemove", "leftdown", "leftup",     "leftclick",
+                                               "rightclick", "doubleclick", "keydown", "keyup",    "press",
+                                               "build"};
+        const bool known = std::find(std::begin(kActions), std::end(kActions), s.action) != std::end(kActions);
         if (!words.eof() && words.fail()) s.action.clear();
         if (!known || s.frame < 0 || (s.action != "quit" && s.argument.empty()))
             throw Error("Input script line " + std::to_string(number) + ": " + line);
@@ -189,6 +223,18 @@ std::vector<TInputStep> ParseInputScript(const std::string& text) {
     }
     return steps;
 }
+
+std::vector<TInputStep> InputScriptOfEnvironment() {
+    const char* file = std::getenv("KORV_INPUT_SCRIPT");
+    if (file == nullptr) return {};
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw Error(std::string("Input script cannot be read: ") + file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return ParseInputScript(text.str());
+}
+
+void RunInputStep(const TInputStep& step) { RunStep(step); }
 
 TDXControl* FindVisibleControl(const std::u16string& name) { return FindBelow(Desktop, name); }
 

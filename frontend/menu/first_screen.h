@@ -13,6 +13,15 @@
 //   <frame> type <text>            the characters typed
 //   <frame> shot <png>             the frame written as a PNG picture
 //   <frame> quit                   the quit request
+// and, through SDL's event queue as a mouse and keyboard would give them
+// (frame pixels; a modifier key held with keydown counts for the clicks
+// and keys after it until its keyup):
+//   <frame> mousemove <x> <y>      the pointer moves there
+//   <frame> leftdown <x> <y>       the left button goes down there (leftup: up)
+//   <frame> leftclick <x> <y>      a left click (rightclick: a right click)
+//   <frame> doubleclick <x> <y>    a left double click
+//   <frame> keydown <virtual key>  the key goes down (keyup: up; press: both)
+//   <frame> build <class>          the game starts placing a building of that class
 // Lines starting with "#" are comments. With KORV_FRAME_MS the frames have
 // a clock of their own, so a script runs the same in every run.
 #include <string>
@@ -56,9 +65,14 @@ struct TInputStep {
 };
 // Parses a script; a line it cannot read raises korv::Error with its number.
 std::vector<TInputStep> ParseInputScript(const std::string& text);
-// The script KORV_INPUT_SCRIPT names (none without it), and its steps due
-// by the frames shown so far (the menus' frames and the window mission's run
-// them).
+// The script KORV_INPUT_SCRIPT names (none without it); raises korv::Error
+// when the file cannot be read or parsed.
+std::vector<TInputStep> InputScriptOfEnvironment();
+// Plays one step.
+void RunInputStep(const TInputStep& step);
+// Loads that script when KORV_INPUT_SCRIPT is set (raising like
+// InputScriptOfEnvironment), and plays its steps due by the frames shown so
+// far (the menus' frames and the window mission's run them).
 void LoadInputScript();
 void RunInputScriptSteps();
 // The visible control of that name below the desktop (the topmost one).

@@ -186,6 +186,14 @@ bool PostIconCommand(std::string_view icon, uint8_t flags) {
         if (lead != nullptr) PostSelectionCommand('_', false, false);
         return true;
     }
+    if (icon == "Bury") {
+        // The body goes when the line runs; the interface only lets go of it.
+        if (tjednotka* body = SingleSelection(); body != nullptr && body->dead_unit != 0) {
+            PostBuryCommand(body->number);
+            Selection().single = nullptr;
+        }
+        return true;
+    }
     if (icon == "AttackPrior" || icon == "AttackNo") {
         if (lead == nullptr && SingleSelection() != nullptr)
             PostOneUnitParCommand(icon == "AttackPrior" ? '8' : '9', SingleSelection()->number, LocalSide, append);

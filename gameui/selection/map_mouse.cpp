@@ -4,6 +4,7 @@
 
 #include "gameui/selection/execute_order.h"
 #include "gameui/selection/order_input.h"
+#include "gameui/selection/placement.h"
 #include "gameui/selection/selection.h"
 #include "gameui/selection/selection_groups.h"
 #include "gameui/selection/selection_hooks.h"
@@ -219,19 +220,7 @@ int32_t PendingKindOfIcon(std::string_view icon) {
 }
 
 void StartBuildingPlacement(int32_t building_class, uint8_t flags) {
-    TOrderInput& in = OrderInput();
-    const tjednotka* acting = SelectionLeader();
-    if (acting == nullptr) return;
-    in.mode = kInputPending;
-    in.pending = building_class == 37 ? 41 : 5;
-    OrderFlags = flags;
-    int32_t x = 0, y = 0;
-    HexAtScreenPoint(in.mouse_x, in.mouse_y, x, y);
-    BuildPlacement.kind = GetNationBuildingKind(building_class, acting->nation);
-    BuildPlacement.x = x;
-    BuildPlacement.y = y;
-    BuildPlacement.direction = 2;
-    BuildPlacement.validity = 1;
+    BeginBuildingPlacement(ActingUnit(), building_class, flags);
 }
 
 bool HandleGameKeyDown(int32_t key, uint8_t shift) {

@@ -80,6 +80,8 @@ void PostOneUnitParCommand(uint8_t letter, int32_t unit, int32_t par, bool appen
     Post(Head(append, letter) + "0001:" + FormatNum4(unit) + Field("par:", par));
 }
 
+void PostBuryCommand(int32_t body) { Post(Head(false, kCommandBury) + "0001:" + FormatNum4(body)); }
+
 void PostMoveCommand(int32_t x, int32_t y, bool leader_only, bool append) { PostHexCommand('M', x, y, append, leader_only); }
 
 void PostBuildCommand(int32_t x, int32_t y, bool leader_only, bool append) {

@@ -25,6 +25,16 @@ inline bool OrderLeaderOnly() { return (OrderFlags & 4) != 0; }
 struct TBuildPlacement {
     int32_t kind = 0, direction = 0, x = 0, y = 0;
     int32_t validity = 0;
+    // The unit that places it (its number), and that unit's side and nation.
+    int32_t placing = 0, side = 0, nation = 0;
+    // Whether the hex behind the building is free; for a workshop the hexes
+    // of its five extensions (x 0: off the map) and whether one can stand
+    // there; for a laboratory the hexes and facings of its two add-ons.
+    bool back_free = false;
+    struct TSpot {
+        int32_t x = 0, y = 0, usable = 0; // usable holds the facing for an add-on
+    };
+    TSpot extension_spots[5] = {}, addon_spots[2] = {};
 };
 extern TBuildPlacement BuildPlacement;
 
@@ -45,6 +55,8 @@ void PostUnitParCommand(uint8_t letter, int32_t unit, int32_t par, bool append, 
 void PostHexCommand(uint8_t letter, int32_t x, int32_t y, bool append, bool leader_only);
 void PostHexParCommand(uint8_t letter, int32_t x, int32_t y, bool append, bool leader_only, int32_t par);
 void PostOneUnitParCommand(uint8_t letter, int32_t unit, int32_t par, bool append);
+// Buries the dead body (a line of its own: the selection takes no part).
+void PostBuryCommand(int32_t body);
 void PostMoveCommand(int32_t x, int32_t y, bool leader_only, bool append);
 // Puts down the building of the placement state at (x, y).
 void PostBuildCommand(int32_t x, int32_t y, bool leader_only, bool append);

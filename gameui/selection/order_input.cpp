@@ -3,9 +3,13 @@
 #include <initializer_list>
 
 #include "gameui/selection/order_encoders.h"
+#include "gameui/selection/placement.h"
+#include "gameui/selection/projection.h"
 #include "gameui/selection/selection.h"
 #include "gameui/selection/selection_hooks.h"
+#include "script/game_state.h"
 #include "world/map/mapgrid.h"
+#include "world/map/movecost.h"
 #include "world/objects/objects.h"
 #include "world/sides/sides.h"
 #include "world/units/queries.h"
@@ -38,6 +42,7 @@ void ResetOrderInput() {
     g_input = TOrderInput{};
     OrderFlags = 0;
     BuildPlacement = {};
+    ClearProjection();
 }
 
 void EndPendingOrder() {
@@ -157,7 +162,7 @@ int32_t PendingCursorKind(int32_t p, bool possible, const tjednotka* acting, con
     case 2: case 34: return 2;
     case 3: return 4;
     case 4: return 5;
-    case 5: case 41: g_input.cursor_variant = 0; return 7;
+    case 5: case 41: return 7;
     case 6: return 9;
     case 7: case 8: return possible ? 8 : 19;
     case 9: return possible ? 26 : 29;
@@ -184,12 +189,16 @@ int32_t PendingCursorKind(int32_t p, bool possible, const tjednotka* acting, con
 
 void UpdateOrderCursor() {
     TOrderInput& in = g_input;
+    // A cut-scene keeps the cursor as it was.
+    if (ScriptGameState.ingame_video) return;
+    ProjectSelectionLeader(SelectionHooks().ShiftHeld());
     in.animate = 1;
     in.cursor_variant = 1;
     in.cursor_kind = 1;
     in.remembered_default = in.pending;
     in.possible = false;
-    tjednotka* acting = SelectionLeader();
+    tjednotka* acting = ProjectedLeader();
+    const bool has_leader = acting != nullptr;
     int32_t x = 0, y = 0;
     tjednotka* target = nullptr;
     const bool on_hex = HexAtScreenPoint(in.mouse_x, in.mouse_y, x, y);
@@ -197,14 +206,45 @@ void UpdateOrderCursor() {
     else if (on_hex) target = ObjectAtMapPoint(in.mouse_x, in.mouse_y, x, y);
     if (target != nullptr && !SelectionHooks().SeenByViewSide(target)) target = nullptr;
     const bool on_map = on_hex && !IsOutsideMap(x, y);
+    // A hex the view side never saw hides what stands there; with a leader
+    // the cursor offers a move into it.
+    bool unseen = false;
+    if (!in.over_panel && on_map && target == nullptr && SelectionHooks().HexUnseen(x, y)) {
+        unseen = true;
+        if (has_leader) in.cursor_kind = 53;
+    }
     if (const tbuilding* b = AsBuilding(acting); b != nullptr && BuildingClassOf(b) == 31 && b->occupant_count > 0)
         acting = b->occupants[0];
     in.cursor_variant = AttitudeCursorVariant(acting, target);
+    const tenvelement* env = on_map && target == nullptr ? HexAt(x, y)->env : nullptr;
     if (in.mode == kInputSelect) {
         const int32_t def = on_map ? DefaultCommandAt(acting, target, x, y) : 0;
-        in.cursor_kind = DefaultCursorKind(def);
+        if (unseen) {
+            if (has_leader) {
+                switch (def) {
+                case 0: in.cursor_kind = 1; break;
+                case 22: in.cursor_kind = 68; break;
+                case 43: case 44: in.cursor_kind = 52, in.cursor_variant = 3; break;
+                case 51: in.cursor_kind = 62; break;
+                default: in.cursor_kind = 53; break;
+                }
+            }
+        } else {
+            in.cursor_kind = DefaultCursorKind(def);
+        }
+        if (!in.over_panel && on_map && in.cursor_kind == 53 && def != 30 && acting != nullptr) {
+            // Ground the unit cannot walk on, or a building with nobody to send out.
+            if (const tbuilding* b = AsBuilding(acting)) {
+                if (b->occupant_count <= 0 || b->occupants[0] == nullptr ||
+                    GetObjectMoveCost(b->occupants[0], x, y, 6) < 1)
+                    in.cursor_kind = 1;
+            } else if (GetObjectMoveCost(acting, x, y, 6) < 1) {
+                in.cursor_kind = 84;
+            }
+        }
+        if (in.cursor_kind == 52 && env != nullptr) in.cursor_variant = 4;
         if (in.cursor_kind == 53 && target != nullptr && target != acting && IsReady(target) &&
-            (target->kind == kKindHuman || target->kind == kKindVehicle))
+            (target->kind == kKindHuman || target->kind == kKindVehicle) && !unseen)
             in.cursor_kind = 73;
     } else if (in.mode == kInputPending) {
         if (tjednotka* c = ContainerOf(acting); c != nullptr && c->kind == kKindBuilding && in.pending != 46 &&
@@ -217,8 +257,31 @@ void UpdateOrderCursor() {
             if (def != 0) in.remembered_default = def;
         }
         in.cursor_kind = PendingCursorKind(in.pending, in.possible, acting, target);
+        if (in.pending == 5 || in.pending == 41) {
+            EvaluatePlacement(acting, x, y, on_map);
+            in.cursor_variant = 0;
+        }
+        // A move onto ground the unit cannot walk on.
+        if (in.pending != 32 && !in.over_panel && in.cursor_kind == 3 && in.remembered_default != 30 &&
+            acting != nullptr && acting->kind != kKindBuilding && on_map && GetObjectMoveCost(acting, x, y, 6) < 1 &&
+            (target == nullptr || target->unitmode == 4))
+            in.cursor_kind = 19;
     }
-    if (in.over_panel && in.cursor_kind == 53) in.cursor_kind = 1;
+    // A target the leader's queued orders already lead to: the orders
+    // would go round again (a patrol).
+    if (!in.over_panel && on_map && IsPlannedTarget(target, x, y)) {
+        if (in.mode == kInputSelect && in.cursor_kind == 53) in.cursor_kind = 66;
+        if (in.mode == kInputPending && in.cursor_kind == 3) in.cursor_kind = 16;
+    }
+    if (in.over_panel) {
+        if (in.cursor_kind == 53) in.cursor_kind = 1;
+        if (in.mode == kInputSelect && target != nullptr &&
+            (target == acting || ContainerOf(target) == acting || target == SingleSelection()))
+            in.cursor_kind = 74;
+        if (in.mode == kInputPending && !In(in.cursor_kind, {20, 26, 27, 28, 29, 85}) &&
+            (target == nullptr || !in.possible))
+            in.cursor_kind = 1;
+    }
     const int32_t k = in.cursor_kind;
     const bool keeps = in.cursor_variant != 1 || in.possible || In(k, {3, 8, 20, 21, 27, 28, 29});
     in.animate = in.animate == 1 && keeps ? 1 : 0;

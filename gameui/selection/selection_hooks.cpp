@@ -1,5 +1,6 @@
 #include "gameui/selection/selection_hooks.h"
 
+#include "view/fog_copy.h"
 #include "view/hex_geometry.h"
 #include "view/sectors.h"
 #include "world/objects/objects.h"
@@ -16,6 +17,8 @@ void TSelectionHooks::ScreenAnchor(const tjednotka* o, int32_t& px, int32_t& py)
 bool TSelectionHooks::HexAtPixel(int32_t px, int32_t py, int32_t& x, int32_t& y) { return ScreenToNode(px, py, x, y); }
 
 bool TSelectionHooks::SeenByViewSide(const tjednotka* o) { return IsShownToLocalSide(o); }
+
+bool TSelectionHooks::HexUnseen(int32_t x, int32_t y) { return FogOffMode == 0 && GetHexFogState(x, y) == 2; }
 
 namespace {
 TSelectionHooks g_default;

@@ -21,6 +21,11 @@ public:
     virtual bool HexAtPixel(int32_t px, int32_t py, int32_t& x, int32_t& y);
     // Whether the view side sees the object (picking skips the others).
     virtual bool SeenByViewSide(const tjednotka* o);
+    // Whether the view side never saw the hex (the default asks the view's
+    // fog, and nothing is unseen while the whole map is shown).
+    virtual bool HexUnseen(int32_t x, int32_t y);
+    // Whether Shift is held now (the queued orders are shown while it is).
+    virtual bool ShiftHeld() { return false; }
     // Milliseconds of the system clock (the group keys' double press).
     virtual uint32_t SystemMilliseconds() { return 0; }
     // The acknowledgement bark of a unit selected by a click.

@@ -4,10 +4,16 @@
 // the picking and cursor rules under them.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "gameui/selection/command_format.h"
+#include "gameui/selection/game_cursor.h"
 #include "gameui/selection/map_mouse.h"
 #include "gameui/selection/order_input.h"
+#include "gameui/selection/placement.h"
+#include "gameui/selection/projection.h"
 #include "gameui/tests/selection_fixture.h"
+#include "behaviour/orders.h"
 
 namespace korv {
 namespace {
@@ -15,12 +21,16 @@ namespace {
 // The picking world: a hex is 10 x 10 pixels, every object is seen.
 struct TMouseHooks : TSelectionRecorder {
     uint32_t ms = 0;
+    bool shift = false;
+    bool ShiftHeld() override { return shift; }
     bool HexAtPixel(int32_t px, int32_t py, int32_t& x, int32_t& y) override {
         x = px / 10;
         y = py / 10;
         return !IsOutsideMap(x, y);
     }
     bool SeenByViewSide(const tjednotka*) override { return true; }
+    // Hex (25, 25) was never seen.
+    bool HexUnseen(int32_t x, int32_t y) override { return x == 25 && y == 25; }
     uint32_t SystemMilliseconds() override { return ms; }
 };
 
@@ -119,13 +129,45 @@ TEST_F(MapMouseTest, BuildingIsTurnedWithTheRightButtonAndPutDownWithAClick) {
     EXPECT_TRUE(HandleGameKeyDown(IconKeyCode(7), 0));
     ASSERT_EQ(OrderInput().mode, kInputPending);
     const int32_t kind = BuildPlacement.kind;
+    // A kind without entrances starts in a random direction.
+    const int32_t turned = (BuildPlacement.direction + 1) % 6;
     Click(100, 80, kFlagRight);
-    EXPECT_EQ(BuildPlacement.direction, 3);
+    EXPECT_EQ(BuildPlacement.direction, turned);
     EXPECT_EQ(OrderInput().mode, kInputPending);
     Click(100, 80, kFlagLeft);
     EXPECT_EQ(OrderInput().mode, kInputSelect);
     EXPECT_EQ(TakeLines(), std::vector<std::string>{"000000>B0001:0003 to:0010,0008 unitcr:" + FormatNum4(kind) +
-                                                    ",0003 "});
+                                                    "," + FormatNum4(turned) + " "});
+}
+
+TEST_F(MapMouseTest, PlacementShowsTheSpotsOfExtensionsAndAddOns) {
+    Click(50, 50, kFlagLeft);
+    using TSpots = std::vector<std::array<int32_t, 3>>;
+    const struct {
+        int32_t cls, direction, x, y;
+        TSpots addons;             // x, y, facing
+        std::vector<int32_t> ext;  // the extension spots' x (0: off the map)
+    } cases[] = {
+        {6, 0, 10, 10, {{12, 11, 3}, {8, 9, 0}}, {0, 0, 0, 0, 0}},
+        {6, 2, 10, 10, {{9, 11, 5}, {11, 9, 2}}, {0, 0, 0, 0, 0}},
+        {2, 0, 15, 15, {{0, 0, 0}, {0, 0, 0}}, {18, 12, 19, 11, 15}},
+        {2, 0, 1, 1, {{0, 0, 0}, {0, 0, 0}}, {4, 0, 5, 0, 0}}, // the map's rows start further right below
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cls * 10 + c.direction);
+        BeginBuildingPlacement(SelectionLeader(), c.cls, 0);
+        BuildPlacement.kind = KindOfClass(c.cls); // the fixture's kinds have no nation
+        ASSERT_NE(BuildPlacement.kind, 0);
+        BuildPlacement.direction = c.direction;
+        EvaluatePlacement(SelectionLeader(), c.x, c.y, true);
+        TSpots addons;
+        for (const auto& s : BuildPlacement.addon_spots) addons.push_back({s.x, s.y, s.usable});
+        std::vector<int32_t> ext;
+        for (const auto& s : BuildPlacement.extension_spots) ext.push_back(s.x);
+        EXPECT_EQ(addons, c.addons);
+        EXPECT_EQ(ext, c.ext);
+    }
+    ResetOrderInput();
 }
 
 TEST_F(MapMouseTest, GroupKeyTwiceQuicklyCentresTheView) {
@@ -167,6 +209,29 @@ TEST_F(MapMouseTest, FormationTurnsAndIsPostedOnce) {
     EXPECT_EQ(TakeLines(), std::vector<std::string>{"000000>f0003:0003(0010,0010),0004(0011,0011),0007(0012,0012)"});
     EXPECT_TRUE(HandleGameKeyUp(18, 0));
     EXPECT_EQ(OrderInput().mode, kInputSelect);
+}
+
+TEST_F(MapMouseTest, FormationGhostsStandAtTheOffsetsLiftedByTheGround) {
+    SelectNumbers({kHumanA, kHumanC, kHumanB});
+    SetLeader(Obj(kHumanA));
+    ASSERT_TRUE(HandleGameKeyDown(18, 2));
+    HexAt(11, 10)->height = 2;
+    const struct {
+        int32_t px, py;
+        std::vector<std::pair<int32_t, int32_t>> ghosts;
+    } cases[] = {
+        {100, 100, {{100, 100}, {128, 94}, {156, 100}}},
+        {5000, 100, {}}, // over no hex
+    };
+    for (const auto& c : cases) {
+        OrderInput().mouse_x = c.px, OrderInput().mouse_y = c.py;
+        DrawFormationPreview(1);
+        std::vector<std::pair<int32_t, int32_t>> got;
+        for (const TFormationGhost& g : FormationGhosts()) got.emplace_back(g.px, g.py);
+        EXPECT_EQ(got, c.ghosts) << c.px;
+    }
+    HexAt(11, 10)->height = 0;
+    HandleGameKeyUp(18, 0);
 }
 
 // The lines of a mouse session, replayed into a fresh world without any
@@ -248,6 +313,101 @@ TEST_F(MapMouseTest, CursorFollowsTheDefaultAndTheAttitude) {
     std::vector<int32_t> frames;
     for (uint32_t ms = 0; ms < 960; ms += 160) frames.push_back(CursorAnimationFrame(ms));
     EXPECT_EQ(frames, (std::vector<int32_t>{2, 2, 3, 4, 5, 6}));
+}
+
+// The cursor of each case: leader or none, the mode and pending kind, the
+// pixel under the mouse; its kind, colour variant and animation.
+TEST_F(MapMouseTest, CursorFollowsWhatAClickWouldDo) {
+    const struct {
+        const char* what;
+        bool leader;
+        int32_t pending; // 0: selecting
+        int32_t px, py;
+        bool over_panel;
+        int32_t kind, variant, animate;
+    } cases[] = {
+        {"nothing selected, ground", false, 0, 200, 200, false, 1, 1, 0},
+        {"ground", true, 0, 200, 200, false, 53, 1, 0},
+        {"an enemy", true, 0, 90, 90, false, 52, 3, 1},
+        {"a friend not ready to be followed", true, 0, 60, 50, false, 53, 2, 1},
+        {"a hex never seen", true, 0, 250, 250, false, 53, 1, 0},
+        {"pending attack on the enemy", true, 2, 90, 90, false, 2, 3, 1},
+        {"pending move on ground", true, 1, 200, 200, false, 3, 1, 1},
+        {"over a panel", true, 0, 200, 200, true, 1, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetOrderInput();
+        DeselectAll();
+        if (c.leader) Click(50, 50, kFlagLeft);
+        TOrderInput& in = OrderInput();
+        if (c.pending != 0) in.mode = kInputPending, in.pending = c.pending;
+        in.mouse_x = c.px, in.mouse_y = c.py;
+        in.over_panel = c.over_panel;
+        UpdateOrderCursor();
+        EXPECT_EQ(in.cursor_kind, c.kind);
+        EXPECT_EQ(in.cursor_variant, c.variant);
+        EXPECT_EQ(in.animate, c.animate);
+        EXPECT_STREQ(CursorPicture(in.cursor_kind), CursorPicture(c.kind));
+    }
+}
+
+TEST_F(MapMouseTest, TheDriverActsWithItsVehicle) {
+    EXPECT_EQ(ProjectedLeader(), nullptr);
+    SetLeader(Obj(kHumanA));
+    EXPECT_EQ(ProjectedLeader(), Obj(kHumanA));
+    SetLeader(Obj(kFoe2));
+    EXPECT_EQ(SelectionLeader(), Obj(kFoe2));
+    EXPECT_EQ(ProjectedLeader(), Obj(kFoeVehicle));
+    // Queued orders count while Shift is held: into the vehicle, out again.
+    SetLeader(Obj(kHumanA));
+    torder* enter = AppendOrder(Obj(kHumanA), 1);
+    enter->code = 'E', enter->p3 = kVehicle;
+    const struct {
+        bool shift, leave;
+        int32_t acting;
+    } cases[] = {{false, false, kHumanA}, {true, false, kVehicle}, {true, true, kHumanA}};
+    for (const auto& c : cases) {
+        if (c.leave) AppendOrder(Obj(kHumanA), 1)->code = 'U';
+        ProjectSelectionLeader(c.shift);
+        EXPECT_EQ(ProjectedLeader(), Obj(c.acting)) << c.shift << c.leave;
+    }
+    ClearOrders(Obj(kHumanA));
+    ProjectSelectionLeader(false);
+}
+
+TEST_F(MapMouseTest, ShiftShowsTheQueuedOrdersAndOffersAPatrol) {
+    Click(50, 50, kFlagLeft);
+    tjednotka* lead = SelectionLeader();
+    ASSERT_NE(lead, nullptr);
+    for (const auto& [x, y] : {std::pair{20, 20}, std::pair{30, 10}}) {
+        torder* o = AppendOrder(lead, 1);
+        o->code = 'M', o->p1 = x, o->p2 = y;
+    }
+    const struct {
+        const char* what;
+        bool shift;
+        int32_t pending;
+        int32_t px, py;
+        int32_t count, kind;
+    } cases[] = {
+        {"no Shift", false, 0, 200, 200, 0, 53},
+        {"Shift, on a queued hex", true, 0, 200, 200, 2, 66},
+        {"Shift, elsewhere", true, 0, 250, 100, 2, 53},
+        {"Shift, pending move on a queued hex", true, 1, 300, 100, 2, 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetOrderInput();
+        mouse_.shift = c.shift;
+        TOrderInput& in = OrderInput();
+        if (c.pending != 0) in.mode = kInputPending, in.pending = c.pending;
+        in.mouse_x = c.px, in.mouse_y = c.py;
+        UpdateOrderCursor();
+        EXPECT_EQ(PlannedTargets().count, c.count);
+        EXPECT_EQ(in.cursor_kind, c.kind);
+    }
+    ClearOrders(lead);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "behaviour/command_interpreter.h"
 #include "gameui/selection/command_format.h"
 #include "gameui/selection/execute_order.h"
 #include "gameui/tests/selection_fixture.h"
@@ -168,6 +169,22 @@ TEST_F(OrderLines, InterpreterCarriesOutTheLines) {
         PumpCommandQueue();
         for (const auto& [unit, text] : c.lists) EXPECT_EQ(OrdersText(Obj(unit)), text) << c.name << " unit " << unit;
     }
+}
+
+// A dead body goes by a line of its own, when the interpreter runs it.
+TEST_F(OrderLines, BuryingIsALine) {
+    Make(150, kKindHuman, 14, 25, 1, false)->dead_unit = 1;
+    Selection().single = Obj(150);
+    EXPECT_TRUE(PostIconCommand("Bury", 0));
+    EXPECT_EQ(SingleSelection(), nullptr);
+    ASSERT_NE(Obj(150), nullptr);
+    const std::vector<std::string> lines = TakeLines();
+    ASSERT_EQ(lines, std::vector<std::string>{"000000>$0001:0150"});
+    ProcessCommand(tcommandstring::From(lines[0]));
+    EXPECT_EQ(Obj(150), nullptr);
+    // A living unit named in such a line stays.
+    ProcessCommand(tcommandstring::From("000000>$0001:0003"));
+    EXPECT_NE(Obj(kHumanA), nullptr);
 }
 
 } // namespace

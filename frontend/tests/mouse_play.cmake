@@ -1,0 +1,83 @@
+# A person's play of the sample mission in KorvFull's window under the
+# dummy video driver: the input script's synthetic mouse and key events
+# select units by rectangle, click, double click and group keys, order a
+# move, a building and an attack. Checked: the command lines the interface
+# posted, byte for byte; the same lines replayed headless without the
+# interface give the same state hash after every tick; after the replay's
+# first ticks the units stand where they were sent and the building site
+# stands, and at the end the enemy has lost life.
+#   -DGAME=<game folder> -DOUT=<folder> -DSCRIPT=<input script> -DFRAMES=<n>
+#   -DLINES=<the expected command log> -DEARLY=<ticks of the early check>
+#   -DEARLY_UNITS=<file of unit lines the early check must print>
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT}/config ${OUT}/user)
+file(READ ${SCRIPT} script)
+string(REPLACE "{OUT}" "${OUT}" script "${script}")
+file(WRITE ${OUT}/script.txt "${script}")
+set(ENV{XDG_CONFIG_HOME} ${OUT}/config)
+set(ENV{XDG_DATA_HOME} ${OUT}/user)
+set(ENV{KORV_FRAME_MS} 16)
+set(ENV{KORV_QUIT_AFTER_FRAMES} ${FRAMES})
+set(ENV{KORV_INPUT_SCRIPT} ${OUT}/script.txt)
+set(ENV{KORV_COMMAND_LOG} ${OUT}/commands.txt)
+set(ENV{KORV_TICK_TRACE} ${OUT}/window_trace.txt)
+execute_process(COMMAND ${GAME}/KorvFull WINDOW MISSION Sample WORKING_DIRECTORY ${GAME}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+message("${out}${err}")
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the window game ended with ${rc}")
+endif()
+if(NOT out MATCHES "in the window: tick [0-9]+, end kind 0, state hash [0-9a-f]+\n  [0-9]+ frames, ([0-9]+) game ticks run")
+  message(FATAL_ERROR "the window game printed no result or ended early")
+endif()
+set(ticks ${CMAKE_MATCH_1})
+foreach(v KORV_FRAME_MS KORV_QUIT_AFTER_FRAMES KORV_INPUT_SCRIPT KORV_COMMAND_LOG KORV_TICK_TRACE)
+  unset(ENV{${v}})
+endforeach()
+file(READ ${OUT}/commands.txt posted HEX)
+file(READ ${LINES} expected HEX)
+if(NOT posted STREQUAL expected)
+  file(READ ${OUT}/commands.txt posted_text)
+  message(FATAL_ERROR "the posted command lines differ from ${LINES}:\n${posted_text}")
+endif()
+# The replay: every tick's hash as in the window.
+execute_process(COMMAND ${GAME}/KorvFull RUNMISSION Sample ${ticks} TRACE COMMANDS ${OUT}/commands.txt UNITS
+                WORKING_DIRECTORY ${GAME} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the headless replay failed:\n${out}${err}")
+endif()
+string(REGEX MATCHALL "[^\n]*\n" out_lines "${out}")
+set(replay_trace "")
+foreach(l IN LISTS out_lines)
+  if(l MATCHES "^ +[0-9]+ +[0-9]+ [0-9a-f]+\n$")
+    string(APPEND replay_trace "${l}")
+  endif()
+endforeach()
+file(READ ${OUT}/window_trace.txt window_trace)
+if(NOT replay_trace STREQUAL window_trace)
+  file(WRITE ${OUT}/replay_trace.txt "${replay_trace}")
+  message(FATAL_ERROR "the replay's hashes differ from the window's (${OUT}/replay_trace.txt, ${OUT}/window_trace.txt)")
+endif()
+# The enemy (side 2) has lost life: some guard is hurt or gone.
+string(REGEX MATCHALL "unit [0-9]+ side 2 kind 1 at [0-9]+,[0-9]+ life [0-9]+" guards "${out}")
+set(hurt 0)
+foreach(g IN LISTS guards)
+  if(g MATCHES "life ([0-9]+)$" AND CMAKE_MATCH_1 LESS 1000)
+    math(EXPR hurt "${hurt} + 1")
+  endif()
+endforeach()
+list(LENGTH guards alive)
+if(hurt EQUAL 0 AND alive EQUAL 3)
+  message(FATAL_ERROR "the enemy lost nothing:\n${out}")
+endif()
+# Early in the replay: the units sent west stand there, the engineer by the site.
+execute_process(COMMAND ${GAME}/KorvFull RUNMISSION Sample ${EARLY} COMMANDS ${OUT}/commands.txt UNITS
+                WORKING_DIRECTORY ${GAME} RESULT_VARIABLE rc OUTPUT_VARIABLE early ERROR_VARIABLE err)
+file(STRINGS ${EARLY_UNITS} wanted REGEX "^unit ")
+foreach(w IN LISTS wanted)
+  string(FIND "${early}" "  ${w}\n" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "after ${EARLY} ticks the replay has no \"${w}\":\n${early}")
+  endif()
+endforeach()
+message("${ticks} ticks, the same hash every tick in the window and the replay; ${hurt} guards hurt, ${alive} left")

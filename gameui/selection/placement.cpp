@@ -1,0 +1,197 @@
+#include "gameui/selection/placement.h"
+
+#include <memory>
+
+#include "gameui/selection/order_encoders.h"
+#include "gameui/selection/order_input.h"
+#include "graphics/pixel_format.h"
+#include "view/game_view.h"
+#include "view/hex_geometry.h"
+#include "world/economy/bases.h"
+#include "world/economy/extensions.h"
+#include "world/faces/face_random.h"
+#include "world/geometry/hex.h"
+#include "world/geometry/hexlist.h"
+#include "world/map/mapgrid.h"
+#include "world/objects/objects.h"
+#include "world/rules/def_buildings.h"
+#include "world/sides/sides.h"
+#include "world/units/creation.h"
+#include "world/units/queries.h"
+
+namespace korv {
+
+namespace {
+
+constexpr int32_t kTextDepotTooClose = 458, kTextNoBase = 459;
+constexpr int32_t kDepotSpacing = 26;
+constexpr int32_t kPlacementMessageTime = 200;
+
+const tdefbuilding* KindOf(int32_t n) {
+    return n >= 1 && n <= MaxBuildings ? &tdefbuildings.buildings[n] : nullptr;
+}
+
+// The placement record as the world model's check takes it.
+tbuildingcreate PlacementRecord(int32_t x, int32_t y) {
+    tbuildingcreate p;
+    p.placed = 1;
+    p.life = 1000;
+    p.kind = BuildPlacement.kind;
+    p.side = BuildPlacement.side;
+    p.nation = BuildPlacement.nation;
+    p.x = x;
+    p.y = y;
+    p.dir = BuildPlacement.direction;
+    return p;
+}
+
+bool CanStand(int32_t x, int32_t y, const tjednotka* placing) {
+    tbuildingcreate p = PlacementRecord(x, y);
+    int32_t code = 0;
+    const int32_t slot = GetVisionSlot(LocalSide);
+    return CanPlaceBuilding(p, false, code, true, placing, slot);
+}
+
+constexpr int32_t kClassWorkshop = 2, kClassFirstExtension = 16, kClassLastExtension = 25;
+
+// Whether an extension can go to (x, y) facing `facing`: a probe extension
+// of the first nation could be placed there, or an extension already stands
+// with its anchor there and that facing.
+bool ExtensionFits(int32_t x, int32_t y, int32_t facing, const tjednotka* placing) {
+    if (const tbuilding* b = AsBuilding(HexAt(x, y)->unit); b != nullptr && b->x == x && b->y == y &&
+                                                           b->dir == facing) {
+        const int32_t cls = BuildingClassOf(b);
+        if (cls >= kClassFirstExtension && cls <= kClassLastExtension) return true;
+    }
+    tbuildingcreate p = PlacementRecord(x, y);
+    p.kind = GetNationBuildingKind(kClassFirstExtension, 1);
+    p.nation = 1;
+    p.dir = facing;
+    if (KindOf(p.kind) == nullptr) return false;
+    int32_t code = 0;
+    return CanPlaceBuilding(p, false, code, true, placing, GetVisionSlot(LocalSide));
+}
+
+// The back hex, a workshop's extension spots and a laboratory's add-on
+// spots for the building at (x, y).
+void UpdatePlacementSpots(int32_t x, int32_t y, int32_t cls, const tjednotka* placing) {
+    TBuildPlacement& b = BuildPlacement;
+    const int32_t d = ((b.direction % 6) + 6) % 6;
+    b.back_free = IsBackHexFree(x, y, d);
+    for (auto& s : b.extension_spots) s = {};
+    for (auto& s : b.addon_spots) s = {};
+    if (cls == kClassWorkshop) {
+        for (int32_t i = 1; i <= 5; ++i) {
+            int32_t sx = x, sy = y, facing = d;
+            GetAttachOffset(sx, sy, facing, i);
+            TBuildPlacement::TSpot& s = b.extension_spots[i - 1];
+            if (!IsHexOnMap(sx, sy)) continue;
+            s = {sx, sy, ExtensionFits(sx, sy, facing, placing) ? 1 : 0};
+        }
+    } else if (cls >= 6 && cls <= 8) {
+        const auto step = [](int32_t& sx, int32_t& sy, int32_t dir) {
+            sx += HexDirX[dir % 6];
+            sy += HexDirY[dir % 6];
+        };
+        int32_t ax = x, ay = y, bx = x, by = y;
+        step(ax, ay, d + 1), step(ax, ay, d + 2);
+        step(bx, by, d + 4), step(bx, by, d + 5);
+        b.addon_spots[0] = {ax, ay, (d + 3) % 6};
+        b.addon_spots[1] = {bx, by, d};
+    }
+}
+
+// The random facing of a building without entrances comes from the
+// interface's copy of stream 6, so the simulation's draws stay as they are.
+TFaceRandom& PlacementRandom() {
+    static TPresentationRandom random;
+    return random;
+}
+
+} // namespace
+
+void BeginBuildingPlacement(tjednotka* acting, int32_t building_class, uint8_t flags) {
+    if (acting == nullptr) return;
+    TOrderInput& in = OrderInput();
+    in.mode = kInputPending;
+    in.pending = 5;
+    OrderFlags = flags;
+    int32_t x = 0, y = 0;
+    HexAtScreenPoint(in.mouse_x, in.mouse_y, x, y);
+    BuildPlacement.kind = GetNationBuildingKind(building_class, acting->nation);
+    BuildPlacement.side = acting->side;
+    BuildPlacement.nation = acting->nation;
+    BuildPlacement.placing = acting->number;
+    BuildPlacement.x = x;
+    BuildPlacement.y = y;
+    const tdefbuilding* kind = KindOf(BuildPlacement.kind);
+    BuildPlacement.direction = kind != nullptr && kind->entrances.count > 0 ? 2 : PlacementRandom().Draw(6, 6);
+    BuildPlacement.validity = CurrentMap != nullptr && CanStand(x, y, acting) ? 1 : 2;
+    if (building_class == 37) in.pending = 41;
+}
+
+void EvaluatePlacement(const tjednotka* acting, int32_t x, int32_t y, bool on_map) {
+    if (acting == nullptr || acting->number != BuildPlacement.placing) {
+        EndPendingOrder();
+        return;
+    }
+    BuildPlacement.x = x;
+    BuildPlacement.y = y;
+    BuildPlacement.validity = on_map && CanStand(x, y, acting) ? 1 : 2;
+    const tdefbuilding* kind = KindOf(BuildPlacement.kind);
+    const int32_t cls = kind != nullptr ? kind->building_class : -1;
+    if (on_map) UpdatePlacementSpots(x, y, cls, acting);
+    if (BuildPlacement.validity != 1 || !on_map) return;
+    if (cls == 0 || cls == 1 || cls == 35) {
+        if (GetNearestBaseDistance(BuildPlacement.side, x, y) < kDepotSpacing) {
+            BuildPlacement.validity = 2;
+            ShowSideMessageId(LocalSide, kTextDepotTooClose, kPlacementMessageTime, 0);
+        }
+    } else if (GetBaseForNewBuilding(BuildPlacement.kind, BuildPlacement.direction, BuildPlacement.side, y, x) == 0) {
+        BuildPlacement.validity = 2;
+        ShowSideMessageId(LocalSide, kTextNoBase, kPlacementMessageTime, 0);
+    }
+}
+
+void DrawPlacementPreview() {
+    const TOrderInput& in = OrderInput();
+    if (in.mode != kInputPending || (in.pending != 5 && in.pending != 41) || BuildPlacement.validity == 0) return;
+    const tdefbuilding* kind = KindOf(BuildPlacement.kind);
+    if (kind == nullptr || CurrentMap == nullptr) return;
+    const uint16_t colour = BuildPlacement.validity == 1 ? RGBTo16(0x40E040) : RGBTo16(0xF04030);
+    const int32_t dir = ((BuildPlacement.direction % 6) + 6) % 6;
+    // The six corners of a hex around its centre.
+    static constexpr int32_t kCorner[6][2] = {{0, -12}, {14, -6}, {14, 6}, {0, 12}, {-14, 6}, {-14, -6}};
+    const auto outline = [&](int32_t col, int32_t row, uint16_t c) {
+        if (!IsHexOnMap(col, row)) return;
+        const TPoint32 p = HexToScreen(col, row);
+        const int32_t cx = p.x - ViewLeft, cy = p.y - ViewTop;
+        for (int32_t i = 0; i < 6; ++i) {
+            const int32_t* a = kCorner[i];
+            const int32_t* b = kCorner[(i + 1) % 6];
+            AddBackLine(cx + a[0], cy + a[1], cx + b[0], cy + b[1], c);
+        }
+    };
+    std::unique_ptr<thexlist> shape(RotateShape(&kind->shape, dir));
+    for (int32_t i = 0; i < shape->count && i < static_cast<int32_t>(shape->hexes.size()); ++i)
+        outline(BuildPlacement.x + (*shape)[i].x, BuildPlacement.y + (*shape)[i].y, colour);
+    if (shape->count == 0) outline(BuildPlacement.x, BuildPlacement.y, colour);
+    // Where a workshop's extensions (blue when one fits, grey when not) and
+    // a laboratory's add-ons (yellow) would go.
+    for (const TBuildPlacement::TSpot& s : BuildPlacement.extension_spots)
+        if (s.x != 0) outline(s.x, s.y, s.usable != 0 ? RGBTo16(0x40A0F0) : RGBTo16(0x808080));
+    for (const TBuildPlacement::TSpot& s : BuildPlacement.addon_spots)
+        if (s.x != 0 || s.y != 0) outline(s.x, s.y, RGBTo16(0xF0E040));
+    // The facing: a line from the building's hex to its entrance.
+    std::unique_ptr<thexlist> doors(RotateShape(&kind->entrances, dir));
+    if (doors->count > 0 && !doors->hexes.empty()) {
+        const int32_t ex = BuildPlacement.x + doors->hexes[0].x, ey = BuildPlacement.y + doors->hexes[0].y;
+        if (IsHexOnMap(BuildPlacement.x, BuildPlacement.y) && IsHexOnMap(ex, ey)) {
+            const TPoint32 a = HexToScreen(BuildPlacement.x, BuildPlacement.y), b = HexToScreen(ex, ey);
+            AddBackLine(a.x - ViewLeft, a.y - ViewTop, b.x - ViewLeft, b.y - ViewTop, 0xFFFF);
+            outline(ex, ey, 0xFFFF);
+        }
+    }
+}
+
+} // namespace korv

@@ -1,0 +1,25 @@
+#pragma once
+// The building the player is placing: started by a building icon, it
+// follows the mouse hex by hex, is turned with the right button and is put
+// down with a left click. Each frame the placement check of the world
+// model says whether the building can stand there (1) or not (2); depots
+// keep their distance from the side's other depots and every other
+// building needs a base to join. The map view shows the footprint in green
+// or red with the direction it faces.
+#include <cstdint>
+
+namespace korv {
+
+struct tjednotka;
+
+// Starts the placement of a building of the class for the acting unit's
+// nation: pending kind 5 (41 for the behemoth, class 37).
+void BeginBuildingPlacement(tjednotka* acting, int32_t building_class, uint8_t flags);
+// The evaluation of one frame at hex (x, y); ends the placement when the
+// placing unit is not the acting unit any more. Changes no world state.
+void EvaluatePlacement(const tjednotka* acting, int32_t x, int32_t y, bool on_map);
+// The footprint outline (green: can stand, red: cannot) and the facing
+// mark, as lines over the map view; nothing while no building is placed.
+void DrawPlacementPreview();
+
+} // namespace korv

@@ -1,0 +1,221 @@
+#include "gameui/selection/projection.h"
+
+#include <cstring>
+
+#include "gameui/selection/selection.h"
+#include "view/game_view.h"
+#include "view/hex_geometry.h"
+#include "world/map/mapgrid.h"
+#include "world/objects/objects.h"
+#include "world/rules/def_buildings.h"
+#include "world/sides/sides.h"
+#include "world/units/queries.h"
+
+namespace korv {
+
+namespace {
+
+TPlannedTargets g_targets;
+// The unit that acts once the leader's queued orders are done (by number,
+// 0: the leader's own), and the leader it was worked out for.
+int32_t g_projected = 0, g_projected_for = 0;
+
+bool CodeIn(char code, const char* set) { return code != 0 && std::strchr(set, code) != nullptr; }
+
+constexpr char kVerticalBar = '|';
+
+// The targets one order leads to; the leader's table differs from the
+// others' for "Q", "s" and "C".
+void AddOrderTargets(const torder& o, bool leader) {
+    const char c = o.code;
+    const tjednotka* p3 = o.p3 != 0 ? GetObjectByNumber(o.p3) : nullptr;
+    const auto object_or_hex = [&] {
+        if (o.p3 != 0) AddTargetObject(p3);
+        else AddTargetHex(o.p1, o.p2);
+    };
+    if (CodeIn(c, leader ? "6AGMTanp}" : "6AGMQTanps}")) {
+        object_or_hex();
+    } else if (CodeIn(c, leader ? "%&BLgCs" : "%&BCLg") || c == kVerticalBar) {
+        AddTargetHex(o.p1, o.p2);
+    } else if (CodeIn(c, leader ? "<OQVXYhklorotmv" : "<OVXYhklmortv")) {
+        if (o.p3 != 0) AddTargetObject(p3);
+    } else if (c == 'E') {
+        if (p3 != nullptr && p3->kind == kKindVehicle) AddTargetObject(p3);
+    } else if (c == 'e') {
+        if (p3 != nullptr && p3->kind == kKindBuilding) AddTargetObject(p3);
+    } else if (c == 'q') {
+        if (o.p3 != 0) AddTargetObject(p3);
+        if (p3 != nullptr && IsClass34Building(p3)) {
+            if (const tbuilding* b = AsBuilding(p3); b != nullptr && b->teleport_x != 0)
+                AddTargetHex(b->teleport_x, b->teleport_y);
+        }
+    }
+}
+
+// Buildings whose kind holds nobody have no chain of their own.
+bool HoldsHumans(const tjednotka* o) {
+    const tbuilding* b = AsBuilding(o);
+    if (b == nullptr) return true;
+    const int32_t k = b->btype;
+    return k >= 1 && k <= MaxBuildings && tdefbuildings.buildings[k].humans > 0;
+}
+
+void AddChain(const tjednotka* u, bool leader) {
+    for (const torder* o = u->orders; o != nullptr; o = o->next) AddOrderTargets(*o, leader);
+    if (u->orders != nullptr && u->orders->repeat != 0) AddTargetObject(u);
+}
+
+// Where the leader's queued orders take it: into and out of vehicles and
+// buildings. A human in a vehicle acts with the vehicle, one in a building
+// with the building.
+tjednotka* ProjectQueuedRoles(tjednotka* lead) {
+    tjednotka* human = lead->kind == kKindHuman ? lead : nullptr;
+    tjednotka* where = human != nullptr ? ContainerOf(human) : lead;
+    if (const tvehicle* v = AsVehicle(lead)) human = v->driver;
+    if (const tbuilding* b = AsBuilding(lead); b != nullptr && b->occupant_count > 0 && b->occupants[0] != nullptr &&
+                                               b->occupants[0]->kind == kKindHuman)
+        human = b->occupants[0];
+    const auto in_building = [&] { return where != nullptr && where->kind == kKindBuilding; };
+    for (const torder* o = lead->orders; o != nullptr && human != nullptr; o = o->next) {
+        tjednotka* target = o->p3 != 0 ? GetObjectByNumber(o->p3) : nullptr;
+        switch (static_cast<uint8_t>(o->code)) {
+        case 'E':
+            if (where == nullptr && target != nullptr && target->kind == kKindVehicle) where = target;
+            break;
+        case 'U':
+            if (where != nullptr && where->kind == kKindVehicle) where = nullptr;
+            break;
+        case 'e':
+            if ((where == nullptr || in_building()) && target != nullptr && target->kind == kKindBuilding)
+                where = target;
+            break;
+        case 'M': case 'u': case 131:
+            if (in_building()) where = nullptr;
+            break;
+        default: break;
+        }
+    }
+    return where != nullptr ? where : human != nullptr ? human : lead;
+}
+
+} // namespace
+
+TPlannedTargets& PlannedTargets() { return g_targets; }
+
+tjednotka* ProjectedLeader() {
+    tjednotka* lead = SelectionLeader();
+    if (lead == nullptr) return nullptr;
+    if (g_projected != 0 && g_projected_for == lead->number) {
+        if (tjednotka* o = GetObjectByNumber(g_projected)) return o;
+    }
+    // A human at the wheel acts with the vehicle.
+    if (lead->kind == kKindHuman) {
+        if (tjednotka* c = ContainerOf(lead); c != nullptr && c->kind == kKindVehicle) return c;
+    }
+    // An extension acts with the factory it belongs to.
+    if (const tbuilding* b = AsBuilding(lead)) {
+        const int32_t cls = BuildingClassOf(b);
+        if (cls >= 16 && cls <= 25 && b->ext[0] != nullptr) return b->ext[0];
+    }
+    return lead;
+}
+
+void ResetPlannedTargets() {
+    g_targets.count = 0;
+    if (const tjednotka* lead = ProjectedLeader()) {
+        g_targets.entries[0] = {-1, lead->number};
+        g_targets.leader_count = 0;
+    }
+}
+
+void ClearProjection() {
+    g_projected = g_projected_for = 0;
+    g_targets.count = g_targets.leader_count = 0;
+}
+
+void AddTargetRaw(int32_t x, int32_t y) {
+    if (g_targets.count >= kPlannedTargetMax) return;
+    g_targets.entries[++g_targets.count] = {x, y};
+}
+
+void AddTargetObject(const tjednotka* o) {
+    if (o == nullptr || o->kind == kKindCrate || GetObjectByNumber(o->number) != o) return;
+    AddTargetRaw(-1, o->number);
+}
+
+void AddTargetHex(int32_t x, int32_t y) {
+    if (IsOutsideMap(x, y) || (x == 0 && y == 0)) return;
+    AddTargetRaw(x, y);
+}
+
+void DropTrailingSeparator() {
+    if (g_targets.count > 0 && g_targets.entries[g_targets.count].x < -1) --g_targets.count;
+}
+
+void ProjectSelectionLeader(bool shift_held) {
+    g_projected = g_projected_for = 0;
+    ResetPlannedTargets();
+    g_targets.leader_count = 0;
+    if (!shift_held) return;
+    tjednotka* lead = ProjectedLeader();
+    if (lead != nullptr) {
+        AddChain(lead, true);
+        g_projected = ProjectQueuedRoles(lead)->number;
+        g_projected_for = SelectionLeader()->number;
+    }
+    g_targets.leader_count = g_targets.count;
+    for (int32_t n = 1; n <= ObjectCount; ++n) {
+        const tjednotka* o = GetObjectByNumber(n);
+        if (o == nullptr || o == lead || o->placed == 0 || o->plan_flag == 0 || !HoldsHumans(o)) continue;
+        if (o->kind == kKindHuman && ContainerOf(o) != nullptr && ContainerOf(o)->kind == kKindVehicle) continue;
+        if (o->orders == nullptr) continue;
+        AddTargetRaw(o->selected != 0 ? -2 : -3, o->number);
+        AddChain(o, false);
+        DropTrailingSeparator();
+    }
+}
+
+bool IsPlannedTarget(const tjednotka* target, int32_t x, int32_t y) {
+    const TPlannedTargets& t = g_targets;
+    if (t.count < 2) return false;
+    for (int32_t i = 1; i <= t.leader_count; ++i) {
+        const TPlannedTarget& e = t.entries[i];
+        if (target != nullptr ? e.x == -1 && e.y == target->number : e.x == x && e.y == y) return true;
+    }
+    return false;
+}
+
+void DrawPlannedTargets() {
+    const TPlannedTargets& t = g_targets;
+    if (t.count == 0 || CurrentMap == nullptr) return;
+    // The map pixel of an entry; false for a separator or an object gone.
+    const auto point = [](const TPlannedTarget& e, TPoint32& p) {
+        if (e.x >= 0) {
+            p = HexToScreen(e.x, e.y);
+            return true;
+        }
+        const tjednotka* o = GetObjectByNumber(e.y);
+        if (o == nullptr || IsOutsideMap(o->x, o->y)) return false;
+        p = HexToScreen(o->x, o->y);
+        return true;
+    };
+    TPoint32 from{};
+    bool have = point(t.entries[0], from);
+    uint16_t colour = 0x07E0;
+    for (int32_t i = 1; i <= t.count; ++i) {
+        const TPlannedTarget& e = t.entries[i];
+        if (e.x < -1) {
+            // Another unit's chain starts at that unit.
+            colour = e.x == -2 ? 0xFFE0 : 0x8410;
+            have = point(TPlannedTarget{-1, e.y}, from);
+            continue;
+        }
+        TPoint32 to{};
+        if (!point(e, to)) continue;
+        if (have) AddBackLine(from.x - ViewLeft, from.y - ViewTop, to.x - ViewLeft, to.y - ViewTop, colour);
+        from = to;
+        have = true;
+    }
+}
+
+} // namespace korv

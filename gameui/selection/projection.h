@@ -1,0 +1,50 @@
+#pragma once
+// What the Shift key shows: the orders already queued for the leader and
+// for every other unit that follows commanded orders lead to a list of
+// planned targets (objects and hexes, a chain per unit), which the cursor
+// marks and the map view draws as lines. The list is interface state; it
+// is rebuilt every frame and decides nothing in the simulation.
+#include <cstdint>
+
+namespace korv {
+
+struct tjednotka;
+
+constexpr int32_t kPlannedTargetMax = 100;
+// x -1: y is an object number; -2 / -3: another unit's chain starts, y its
+// number (selected / not selected); otherwise the hex (x, y).
+struct TPlannedTarget {
+    int32_t x = 0, y = 0;
+};
+struct TPlannedTargets {
+    TPlannedTarget entries[kPlannedTargetMax + 1]; // entry 0: (-1, the leader's number)
+    int32_t count = 0;                             // entries after entry 0
+    int32_t leader_count = 0;                      // how many of them, from entry 1 on, are the leader's
+};
+TPlannedTargets& PlannedTargets();
+
+// The unit the selection's orders act with: the leader, the vehicle a human
+// leader drives, or the factory of an extension (none without a leader);
+// while Shift is held, where the leader's queued orders take it (into a
+// vehicle: the vehicle; into a building: the building; out again: the human).
+tjednotka* ProjectedLeader();
+// Every frame: the projected leader, and while Shift is held the targets of
+// the queued orders.
+void ProjectSelectionLeader(bool shift_held);
+
+void ResetPlannedTargets();
+// No planned targets and no projected state (a new game).
+void ClearProjection();
+void AddTargetObject(const tjednotka* o);
+void AddTargetHex(int32_t x, int32_t y);
+void AddTargetRaw(int32_t x, int32_t y);
+void DropTrailingSeparator();
+
+// Whether the leader's own chain (when it holds two entries at least)
+// already leads to the object, or else to the hex.
+bool IsPlannedTarget(const tjednotka* target, int32_t x, int32_t y);
+// The chains as lines over the map view (unit to its first target, then
+// from target to target).
+void DrawPlannedTargets();
+
+} // namespace korv
