@@ -95,6 +95,8 @@ void TInfo::Init() {
         Frames[k] = Make<TDXImageFrame>(this, 0, 0, 0, 0, u"Tesk-InfoPanel" + Decimal(k + 1));
         Frames[k]->Hide();
     }
+    Art = Make<TInfoArt>(this, 0, 0, 0, 0, u"Tesk-InfoPanel Art");
+    Art->Owner = this;
     for (int32_t k = 0; k < 4; ++k) {
         SkillButtons[k] = Make<TDXImageButton>(this, 0, 0, 0, 0, u"Tesk-InfoPanel:|$S" + Decimal(k + 1));
         SkillButtons[k]->Hide();
@@ -144,7 +146,7 @@ void TInfo::PressSkillButton(int32_t k) {
 
 void TInfo::ReadLayout() {
     Prefix = ScreenWidth >= 1024 ? "1024" : (ScreenWidth >= 800 ? "800" : "640");
-    const std::string p = Prefix + "_";
+    const std::string& p = Prefix;
     for (int32_t k = 0; k < 4; ++k) {
         OElement e;
         if (FindTemplateElement(p + kTemplates[k], "window", e)) Frames[k]->SetElement(e, true);
@@ -160,7 +162,8 @@ void TInfo::ReadLayout() {
         const std::string prof = "prof" + std::to_string(k + 1);
         if (SkillMode) {
             OElement e;
-            if (FindTemplateElement(p + "_InfoHumanSkill", prof, e)) SkillButtons[k]->SetElement(e, true);
+            static constexpr int32_t kSkillNames[4] = {317, 319, 320, 321};
+            SkillButtons[k]->SetLook(p + "_InfoHumanSkill", prof, TextById(kSkillNames[k]));
             SkillButtons[k]->SetCommand(390 + k);
         } else {
             FindTemplateElement(p + "_InfoHuman", prof, ClassIconElements[k]);
@@ -184,7 +187,7 @@ void TInfo::Rebuild() {
         for (int32_t k = 0; k < 5; ++k) Hint[k]->SetCaption(u""), HintNum[k]->SetCaption(u"");
         return;
     }
-    const std::string p = Prefix + "_";
+    const std::string& p = Prefix;
     const auto place = [&](const std::string& t, bool numbers) {
         for (int32_t k = 0; k < 5; ++k) {
             OElement e;
@@ -264,14 +267,14 @@ void TInfo::ShowHints() {
     }
 }
 
-void TInfo::DrawBar(int32_t picture, int32_t x, int32_t y, int32_t w, uint32_t fallback) {
+void TInfo::DrawBar(TDXCanvas& c, int32_t picture, int32_t x, int32_t y, int32_t w, uint32_t fallback) {
     if (w <= 0) return;
     TSurf* s = Bars[static_cast<size_t>(picture)];
-    if (s != nullptr && s->Activate()) Canvas->Draw(s, x, y, 0, 0, std::min(w, s->width), s->height, 0);
-    else Canvas->FillRect(x, y, w, 4, fallback);
+    if (s != nullptr && s->Activate()) c.Draw(s, x, y, 0, 0, std::min(w, s->width), s->height, 0);
+    else c.FillRect(x, y, w, 4, fallback);
 }
 
-void TInfo::DrawHumanSkills(TDXCanvas&) {
+void TInfo::DrawHumanSkills(TDXCanvas& c) {
     const tclovek* h = AsHuman(Object);
     const int32_t type = GetHumanClassType(h);
     for (int32_t k = 1; k <= 4; ++k) {
@@ -279,11 +282,11 @@ void TInfo::DrawHumanSkills(TDXCanvas&) {
         if (level <= 0) continue;
         const int32_t picture = k == type ? kAktOld : kPlain;
         const int32_t y = SkillElement.Y + (k - 1) * SkillElement.Height;
-        DrawBar(picture, SkillElement.X, y, SkillElement.Width / 10 * level, kBarColours[picture]);
+        DrawBar(c, picture, SkillElement.X, y, SkillElement.Width / 10 * level, kBarColours[picture]);
     }
 }
 
-void TInfo::DrawSkillPreview(TDXCanvas&) {
+void TInfo::DrawSkillPreview(TDXCanvas& c) {
     tclovek* h = AsHuman(Object);
     const int32_t chosen = PreviewSkill;
     int32_t if_chosen[4] = {};
@@ -300,13 +303,13 @@ void TInfo::DrawSkillPreview(TDXCanvas&) {
         const int32_t y = SkillElement.Y + (k - 1) * SkillElement.Height;
         const int32_t now = h->skill[k - 1], next = new_level[k - 1], rel = if_chosen[k - 1];
         const bool akt = k == chosen;
-        if (!akt && rel != now && rel != next) DrawBar(kOldRel, SkillElement.X, y, unit * rel, kBarColours[kOldRel]);
+        if (!akt && rel != now && rel != next) DrawBar(c, kOldRel, SkillElement.X, y, unit * rel, kBarColours[kOldRel]);
         if (next != now) {
             const int32_t pic = akt ? kAktNew : kOldNew;
-            DrawBar(pic, SkillElement.X, y, unit * next, kBarColours[pic]);
+            DrawBar(c, pic, SkillElement.X, y, unit * next, kBarColours[pic]);
         }
         const int32_t pic = akt ? kAktOld : kOld;
-        DrawBar(pic, SkillElement.X, y, unit * now, kBarColours[pic]);
+        DrawBar(c, pic, SkillElement.X, y, unit * now, kBarColours[pic]);
         const int32_t whole = new_exp[k - 1] / 30;
         int32_t level = 0, threshold = 0;
         GetExperienceLevel(whole, level, threshold);
@@ -314,8 +317,8 @@ void TInfo::DrawSkillPreview(TDXCanvas&) {
         LiveNum[k - 1]->SetCaption(Decimal(whole) + u"/" + Decimal(threshold));
         if (ExpBar.Width > 0) {
             const int32_t ey = ExpBar.Y + (k - 1) * SkillElement.Height;
-            DrawBar(kExpEmpty, ExpBar.X, ey, ExpBar.Width, kBarColours[kExpEmpty]);
-            DrawBar(kExpFull, ExpBar.X, ey, ExperienceBarWidth(ExpBar.Width, whole, level, threshold),
+            DrawBar(c, kExpEmpty, ExpBar.X, ey, ExpBar.Width, kBarColours[kExpEmpty]);
+            DrawBar(c, kExpFull, ExpBar.X, ey, ExperienceBarWidth(ExpBar.Width, whole, level, threshold),
                     kBarColours[kExpFull]);
         }
     }
@@ -332,18 +335,27 @@ void TInfo::Paint() {
         if (ReviewShown()) RaiseReviewRefresh();
     }
     if (Object != Drawn) Rebuild();
+    if (Art->Width != Width || Art->Height != Height) Art->SetBounds(0, 0, Width, Height);
+    Art->Invalidate();
+}
+
+void TInfoArt::Paint() {
+    if (Owner != nullptr) Owner->PaintArt(*Canvas);
+}
+
+void TInfo::PaintArt(TDXCanvas& c) {
     if (Object == nullptr) return;
     const auto portrait = [&](tjednotka* o, const OElement& pic, const OElement& bar) {
         if (o == nullptr || pic.Width <= 0) return;
         gameui::MakeUnitPortrait(o->number);
-        if (o->number >= 1 && o->number <= kMaxObjects && Canvas->Lock()) {
+        if (o->number >= 1 && o->number <= kMaxObjects && c.Lock()) {
             const tlayer l = gameui::GetScaledPortrait(gameui::PortraitImages[static_cast<size_t>(o->number)],
                                                        pic.Width, pic.Height);
-            Canvas->DrawLayer(&l, pic.X, pic.Y, 0, 0, l.dx, l.dy, 0);
-            Canvas->Unlock();
+            c.DrawLayer(&l, pic.X, pic.Y, 0, 0, l.dx, l.dy, 0);
+            c.Unlock();
         }
         const int32_t which = LifeBarPicture(o->life, o->max_life);
-        if (which >= 0) DrawBar(kLifeG + which, bar.X, bar.Y, LifeBarWidth(bar.Width, o->life, o->max_life),
+        if (which >= 0) DrawBar(c, kLifeG + which, bar.X, bar.Y, LifeBarWidth(bar.Width, o->life, o->max_life),
                                 kBarColours[kLifeG + which]);
     };
     portrait(Object, Picture1, Lives1);
@@ -352,10 +364,10 @@ void TInfo::Paint() {
         if (ShownClassIcon >= 1) {
             const OElement& e = ClassIconElements[static_cast<size_t>(ShownClassIcon - 1)];
             TSurf* s = ClassIcons[static_cast<size_t>(ShownClassIcon - 1)];
-            if (s != nullptr && s->Activate()) Canvas->Draw(s, e.X, e.Y, 0, 0, s->width, s->height, kCanvasKeyed);
+            if (s != nullptr && s->Activate()) c.Draw(s, e.X, e.Y, 0, 0, s->width, s->height, kCanvasKeyed);
         }
-        if (!SkillMode) DrawHumanSkills(*Canvas);
-        else if (PreviewPoints >= 0 || PreviewSkill < 1 || PreviewSkill > 4) DrawSkillPreview(*Canvas);
+        if (!SkillMode) DrawHumanSkills(c);
+        else if (PreviewPoints >= 0 || PreviewSkill < 1 || PreviewSkill > 4) DrawSkillPreview(c);
     }
 }
 

@@ -36,6 +36,17 @@ int32_t ExperienceBarWidth(int32_t w, int32_t value, int32_t level, int32_t next
 extern int32_t PreviewPoints;
 extern int32_t PreviewSkill;
 
+class TInfo;
+
+// The pictures of the info panel, above its frames and below its labels.
+class TInfoArt : public TDXControl {
+public:
+    using TDXControl::TDXControl;
+    TInfo* Owner = nullptr;
+    void Paint() override;
+    bool HandleEvent(uievent&) override { return false; }
+};
+
 class TInfo : public TDXControl {
 public:
     using TDXControl::TDXControl;
@@ -58,6 +69,7 @@ public:
     std::array<TDXLabel*, 5> Num{}, Hint{}, HintNum{};
     std::array<TDXLabel*, 4> LivePlus{}, LiveNum{};
     int32_t LayoutKey = -1;
+    TInfoArt* Art = nullptr;
 
     void Init() override;
     void Paint() override;
@@ -67,13 +79,15 @@ public:
     void Refresh() { Drawn = nullptr, Invalidate(); }
     void Clear();
     void ShowHints();
+    // The portrait, the life bars, the class icon and the skill rows.
+    void PaintArt(TDXCanvas& c);
     // The skill button k (1..4) shown pressed and disabled, the others raised and enabled.
     void PressSkillButton(int32_t k);
 
 private:
     void ReadLayout();
     void Rebuild();
-    void DrawBar(int32_t picture, int32_t x, int32_t y, int32_t w, uint32_t fallback);
+    void DrawBar(TDXCanvas& c, int32_t picture, int32_t x, int32_t y, int32_t w, uint32_t fallback);
     void DrawHumanSkills(class TDXCanvas& c);
     void DrawSkillPreview(class TDXCanvas& c);
     void SkillHints(int32_t k);

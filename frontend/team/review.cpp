@@ -371,7 +371,9 @@ void TReview::SortChanged(bool people, int32_t k) {
 
 void TReview::FormShow() {
     if (LayoutKey < 0 || ScreenWidth == 0 || LayoutKey / ScreenWidth != InterfaceKind) {
-        const std::string t = std::string(LayoutPrefix()) + "Reviewteam";
+        std::string t = LayoutPrefix();
+        t.back() = '_'; // "1024_Reviewteam"
+        t += "Reviewteam";
         OElement e;
         if (FindTemplateElement(t, "window", e)) Frame->SetElement(e, true);
         Ok->SetLook(t, "ok", TextById(485));
@@ -469,7 +471,8 @@ bool TReview::HandleEvent(uievent& e) {
 }
 
 void TReview::Update() {
-    gameui::RunGameScreenUpdate();
+    // The game goes on beneath; the modal loop updates the game screen itself while it is shown.
+    if (gameui::GameScreen == nullptr || !gameui::GameScreen->Visible) gameui::RunGameScreenUpdate();
     if (!NeedsRefresh) return;
     ClearLists();
     Info->Clear();
