@@ -361,6 +361,7 @@ void ChooseAndAccept(TDXForm* form) {
         s->Command(393);
         s->Command(485);
     }
+    if (form->ModalResult == 0) form->ModalResult = 1; // never left waiting
 }
 
 TEST_F(TeamScreens, BuiltInsShowTheScreensThroughTheHooks) {
