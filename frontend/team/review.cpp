@@ -104,8 +104,15 @@ TReview* CreateReviewForm() {
     return ReviewForm;
 }
 
+namespace {
+// The game's pause flag before the review opened: the modal show pauses a
+// single-player game, and the review lets it run on as it was.
+bool g_paused_before = false;
+} // namespace
+
 void OpenReviewScreen() {
     TReview* r = CreateReviewForm();
+    g_paused_before = FormHooks.GamePaused ? FormHooks.GamePaused() : false;
     r->ClearLists();
     r->FillLists(true, true, true);
     r->RestoreSelections();
@@ -370,6 +377,7 @@ void TReview::SortChanged(bool people, int32_t k) {
 }
 
 void TReview::FormShow() {
+    if (FormHooks.SetGamePaused) FormHooks.SetGamePaused(g_paused_before);
     if (LayoutKey < 0 || ScreenWidth == 0 || LayoutKey / ScreenWidth != InterfaceKind) {
         std::string t = LayoutPrefix();
         t.back() = '_'; // "1024_Reviewteam"
