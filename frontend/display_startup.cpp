@@ -10,6 +10,7 @@
 #include "frontend/command_line.h"
 #include "frontend/menu/first_screen.h"
 #include "frontend/program_services.h"
+#include "frontend/team/team_hooks.h"
 #include "frontend/window_mission.h"
 #include "graphics/main_window.h"
 #include "graphics/pixel_format.h"
@@ -103,7 +104,10 @@ int RunDisplay(const std::vector<std::string>& args) {
 void ShutdownWindow(bool normalEnd) {
     if (!display_open) return;
     display_open = false;
-    if (normalEnd) gameui::CloseGameInterface();
+    if (normalEnd) {
+        frontend::FreeTeamScreens();
+        gameui::CloseGameInterface();
+    }
     ShutdownDisplay(normalEnd);
     if (!normalEnd) return;
     if (const auto f = ProgramServices().stop_media_output) f();

@@ -1,4 +1,5 @@
 #include "frontend/startup.h"
+#include "frontend/team/team_hooks.h"
 
 #include <cstdio>
 #include <exception>
@@ -82,6 +83,8 @@ std::optional<int> RunCore(const std::vector<std::string>& args) {
     // their seeds) before anything reads them.
     InitWorldGlobals();
     InstallDisplayHooks(args);
+    // The team screens first: the sound system derives its script hooks from theirs.
+    frontend::InstallTeamScreens();
     if (const auto f = ProgramServices().install_media)
         f(GameRegTree && GameRegTree->ReadBool("DisableSounds", false));
     if (auto code = RunDataStartup(args)) return code;

@@ -517,6 +517,12 @@ void ClearGameScreen() {
     ScreenSounds().StopAllSounds();
 }
 
+void (*ReviewScreenHook)() = nullptr;
+
+void TGameScreen::ShowReview() {
+    if (ReviewScreenHook != nullptr) ReviewScreenHook();
+}
+
 void RunGameScreenUpdate() {
     if (GameScreen != nullptr) GameScreen->Update();
 }

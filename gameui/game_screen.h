@@ -135,6 +135,7 @@ public:
     void TogglePause() override;
     void SelectNextOwnUnit(uint8_t shift) override;
     void PlayMenuSound() override;
+    void ShowReview() override;
 
     // TPacingHooks.
     uint32_t Now() override;
@@ -158,6 +159,9 @@ void ClearGameScreen();
 // running while they are open over it (the review screen, the help viewer);
 // nothing before the game screen exists.
 void RunGameScreenUpdate();
+
+// The review command's screen, given by the front end (nothing when unset).
+extern void (*ReviewScreenHook)();
 
 // Creates the game screen on the desktop (once) and returns it.
 TGameScreen* CreateGameScreen();

@@ -54,6 +54,7 @@
 
 #include "toolkit/devtools/image_sizes.h"
 #include "tools/sample_object_sprites.h"
+#include "tools/sample_team_pictures.h"
 
 namespace {
 
@@ -804,6 +805,21 @@ int main(int argc, char** argv) {
             else if (std::string(argv[1]) == "--tree") TreePictures(std::string(argv[2]) + "/");
             else if (std::string(argv[1]) == "--gamescreen") GameScreenPictures(std::string(argv[2]) + "/");
             else WriteSizes(argv[2]);
+            return 0;
+        } catch (const std::exception& e) {
+            std::cerr << "make_sample_pictures: " << e.what() << "\n";
+            return 1;
+        }
+    }
+    if (argc == 3 && std::string(argv[1]) == "--team") {
+        try {
+            const auto write = [](int32_t w, int32_t h, const std::vector<uint32_t>& argb, const std::string& path) {
+                TImage img(w, h);
+                img.argb = argb;
+                WriteTGA(img, 24, path);
+            };
+            std::cout << korv::tools::WriteTeamScreenPictures(std::string(argv[2]) + "/", write)
+                      << " team screen pictures\n";
             return 0;
         } catch (const std::exception& e) {
             std::cerr << "make_sample_pictures: " << e.what() << "\n";

@@ -2,6 +2,7 @@
 
 #include "core/datasetup.h"
 #include "core/random.h"
+#include "frontend/team/team_hooks.h"
 #include "gameui/panels/name_texts.h"
 #include "gameui/screen_presentation.h"
 #include "graphics/main_window.h"
@@ -95,7 +96,7 @@ public:
 };
 
 // What the mission scripts ask of sound; the rest stays the silent default.
-class TSoundScriptHooks : public gameui::TScreenPresentationHooks {
+class TSoundScriptHooks : public frontend::TTeamScreenHooks {
 public:
     int32_t DialogWaveLength(const std::string& wave) override {
         TSoundSystem* s = GameSound();

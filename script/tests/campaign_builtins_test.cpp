@@ -2,12 +2,14 @@
 // re-seeding built-ins, the quick-restart save and the info slots.
 #include "script_world.h"
 
+#include "behaviour/orders/finish_activity.h"
 #include "core/random.h"
 #include "script/builtins/campaign_builtins.h"
 #include "script/builtins/campaign_store.h"
 #include "script/builtins/presentation_hooks.h"
 #include "script/builtins/seed_builtins.h"
 #include "script/session_info.h"
+#include "world/state/statehash.h"
 
 using namespace korv;
 using korv::test::script_faults;
@@ -220,4 +222,40 @@ TEST_F(CampaignBuiltins, QuickRestartAndInfoSlots) {
     InfoSlots[0] = {"x", 9};
     ResetScriptGameState();
     EXPECT_EQ(InfoSlots[0].ticks, 0);
+}
+
+namespace {
+
+// The player's choices answered by a script of our own: the team screen
+// takes human 9 and makes it a scientist, the skill screen gives skill 3.
+struct TScriptedChoices : TScreens {
+    void ShowTeamSelection(TTeamSelection& screen) override {
+        screen.chosen = {9};
+        SetHumanClass(AsHuman(GetObjectByNumber(9)), 4);
+    }
+    std::vector<int32_t> ShowSkillScreen(const std::string&, const std::vector<int32_t>& people, int32_t) override {
+        return std::vector<int32_t>(people.size(), 3);
+    }
+};
+
+} // namespace
+
+TEST_F(CampaignBuiltins, ScriptedChoicesLandInsideTheBuiltInsAlikeInTwoRuns) {
+    uint64_t hashes[2][3] = {};
+    for (int run = 0; run < 2; ++run) {
+        if (run > 0) TearDown(), SetUp();
+        TScriptedChoices choices;
+        SetScriptPresentationHooks(&choices);
+        ScriptSession.mission_number = 2;
+        hashes[run][0] = ComputeStateHash();
+        Run("CharacterSelection('Team', 1, 2, [4, -3, 9, -4, -2, 3], [4]);");
+        hashes[run][1] = ComputeStateHash();
+        EXPECT_EQ(AsHuman(Obj(9))->class_, 4);
+        Run("RewardPeople([9, 3]);");
+        hashes[run][2] = ComputeStateHash();
+        EXPECT_GT(AsHuman(Obj(9))->experience[2], 0);
+    }
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(hashes[0][k], hashes[1][k]) << k;
+    EXPECT_NE(hashes[0][0], hashes[0][1]); // the class change and the missions left out
+    EXPECT_NE(hashes[0][1], hashes[0][2]); // the experience
 }

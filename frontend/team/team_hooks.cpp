@@ -1,0 +1,82 @@
+#include "frontend/team/team_hooks.h"
+
+#include "frontend/team/review.h"
+#include "frontend/team/skills_up.h"
+#include "frontend/team/team_form.h"
+#include "frontend/team/team_screens.h"
+#include "gameui/game_screen.h"
+#include "toolkit/skinned/image_button.h"
+#include "toolkit/skinned/image_checkbox.h"
+#include "toolkit/skinned/image_frame.h"
+
+namespace korv::frontend {
+
+void TTeamScreenHooks::ShowTeamSelection(TTeamSelection& s) {
+    if (Desktop == nullptr) return;
+    TTeamForm* f = CreateTeamForm();
+    f->Clear();
+    f->Rules.team_min = s.minimum;
+    f->Rules.team_max = s.maximum;
+    for (int32_t c = 1; c <= kTeamClasses; ++c) {
+        f->ClassAllowed[c] = s.class_on[c];
+        f->Rules.class_min[c] = s.class_min[c];
+        f->Rules.class_max[c] = s.class_max[c];
+    }
+    for (int32_t list = 0; list < 4; ++list)
+        for (const TTeamSelection::TPerson& p : s.lists[list]) f->AddPerson(list + 2, p.unit, p.flag_b != 0, p.flag_c != 0);
+    f->ShowModal();
+    s.chosen = f->ChosenTeam();
+}
+
+std::vector<int32_t> TTeamScreenHooks::ShowSkillScreen(const std::string&, const std::vector<int32_t>& people,
+                                                       int32_t points) {
+    std::vector<int32_t> skills(people.size(), 0);
+    if (Desktop == nullptr) return skills;
+    TSkillsUp* f = CreateSkillsUpForm();
+    f->Clear();
+    for (int32_t n : people) f->AddPerson(n, points);
+    f->ShowModal();
+    for (size_t i = 0; i < people.size(); ++i) skills[i] = f->GetChosenSkill(people[i]);
+    return skills;
+}
+
+void InstallTeamScreens() {
+    static TTeamScreenHooks hooks;
+    gameui::SetScreenPresentationHooks(&hooks);
+    gameui::ReviewScreenHook = OpenReviewScreen;
+}
+
+namespace {
+
+// The skinned controls of a tree go one by one before the rest: each frees
+// the pieces it made (its children or later siblings) and its caption
+// label itself, which freeing the whole tree children first would free
+// twice.
+void CollectSkinned(TDXControl* c, std::vector<TDXControl*>& out) {
+    if (dynamic_cast<TDXImageFrame*>(c) != nullptr || dynamic_cast<TDXImageButton*>(c) != nullptr ||
+        dynamic_cast<TDXImageCheckbox*>(c) != nullptr) {
+        out.push_back(c);
+        return;
+    }
+    for (TDXControl* child : c->Children) CollectSkinned(child, out);
+}
+
+void DestroyForm(TDXForm* f) {
+    std::vector<TDXControl*> skinned;
+    CollectSkinned(f, skinned);
+    for (TDXControl* c : skinned) c->Destroy();
+    f->DestroyTree();
+}
+
+} // namespace
+
+void FreeTeamScreens() {
+    for (TDXForm** f : {reinterpret_cast<TDXForm**>(&TeamForm), reinterpret_cast<TDXForm**>(&SkillsUpForm),
+                        reinterpret_cast<TDXForm**>(&ReviewForm)})
+        if (*f != nullptr) {
+            DestroyForm(*f);
+            *f = nullptr;
+        }
+}
+
+} // namespace korv::frontend
