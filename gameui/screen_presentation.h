@@ -15,6 +15,8 @@ public:
     // The query dialog without Escape; the 0-based answer (0 when the dialog
     // was left without one).
     int32_t AskQuery(const std::string& question, const std::vector<std::string>& answers) override;
+    // The front-end's victory screen (GameDialogHooks).
+    void ShowVictory(const TMissionResult& result) override;
 };
 
 // Installs the hooks given by SetScreenPresentationHooks, else the game

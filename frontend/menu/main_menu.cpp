@@ -1,5 +1,7 @@
 #include "frontend/menu/main_menu.h"
 
+#include "frontend/dialogs/front_dialogs.h"
+
 #include <filesystem>
 
 #include "core/cp1252.h"
@@ -91,6 +93,7 @@ void TMainMenu_ver2::FormCreate() {
     ChoiceSide = Make<TChoiceSide>(Desktop, 0, 0, 800, 600, u"Choose side");
     SkirmishScreen = Make<TSkirmish>(Desktop, 0, 0, 0, 0, u"Skirmish");
     ModsScreen = Make<TMods>(Desktop, 0, 0, 0, 0, u"Mods");
+    CreateFrontDialogs();
     VersionLabel = Make<TDXLabel>(this, 0, 0, 0, 0, u"Choose side why");
 }
 
