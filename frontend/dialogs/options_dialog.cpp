@@ -236,6 +236,9 @@ void TOptiony::VolumeChanged(int32_t slider) {
 }
 
 void TOptiony::DisplayChanged() {
+    // While the dialog fills its sliders one of them still holds its old
+    // place; taking both then would lose the other setting.
+    if (!Ready) return;
     Gamma = Sliders[GammaBar]->Position;
     Brightness = Sliders[Bri]->Position;
     ApplyGammaRamp(Brightness, Gamma);
@@ -266,7 +269,9 @@ void TOptiony::Command(int32_t id) {
         Sliders[GammaBar]->SetPosition(ShownGamma);
         Sliders[Bri]->SetPosition(ShownBrightness);
         Sliders[Speed]->SetPosition(ShownSpeed);
+        Ready = true;
         DisplayChanged();
+        Ready = false;
         OkButton->Hovering = CancelButton->Hovering = false;
         OkButton->Pressed = CancelButton->Pressed = false;
         ModalResult = kOptionsCancel;
