@@ -1,6 +1,7 @@
 #include "frontend/dialogs/front_dialogs.h"
 
 #include "frontend/dialogs/options_dialog.h"
+#include "frontend/dialogs/victory_screen.h"
 #include "frontend/menu/front_end_hooks.h"
 #include "gameui/game_dialog_hooks.h"
 
@@ -9,12 +10,15 @@ namespace korv::frontend {
 void CreateFrontDialogs() {
     // A new desktop (a new run of the menus) gets new dialogs.
     Optiony = nullptr;
+    VictoryForm = nullptr;
     CreateOptionsDialog();
+    CreateVictoryForm();
     FrontEndHooks.ShowOptions = [] {
         ShowOptionsDialog();
         return true;
     };
     gameui::GameDialogHooks.ShowOptions = [] { ShowOptionsDialog(); };
+    gameui::GameDialogHooks.ShowVictory = [](const TMissionResult& result) { ShowVictory(result); };
 }
 
 } // namespace korv::frontend
