@@ -50,6 +50,9 @@ public:
         if (GameScreen != nullptr) GameScreen->Hide();
     }
     void ReturnToMenus() override { Session().GameReturn(); }
+    // The campaign screen the mission was started from takes over again
+    // (its tree shows the won mission's node and the next one).
+    void StartNextCampaignMission() override { Session().GameReturn(); }
     void GameScreenCommand(int32_t command) override {
         if (GameScreen != nullptr) GameScreen->Command(command);
     }

@@ -1,5 +1,6 @@
 #include "frontend/dialogs/front_dialogs.h"
 
+#include "frontend/dialogs/debriefing.h"
 #include "frontend/dialogs/options_dialog.h"
 #include "frontend/dialogs/victory_screen.h"
 #include "frontend/menu/front_end_hooks.h"
@@ -11,13 +12,16 @@ void CreateFrontDialogs() {
     // A new desktop (a new run of the menus) gets new dialogs.
     Optiony = nullptr;
     VictoryForm = nullptr;
+    Debrief = nullptr;
     CreateOptionsDialog();
     CreateVictoryForm();
+    CreateDebriefing();
     FrontEndHooks.ShowOptions = [] {
         ShowOptionsDialog();
         return true;
     };
     gameui::GameDialogHooks.ShowOptions = [] { ShowOptionsDialog(); };
+    gameui::GameDialogHooks.ShowDebrief = [] { return ShowDebrief(); };
     gameui::GameDialogHooks.ShowVictory = [](const TMissionResult& result) { ShowVictory(result); };
 }
 
