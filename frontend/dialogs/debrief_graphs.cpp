@@ -190,6 +190,29 @@ TSurf* DebriefIcon(int32_t row, int32_t side) {
     return g_icons[row - 1][side].get();
 }
 
+TLanePlacement PlaceLaneIcons(TLaneGraph graph, const THistory& history, int32_t side, int32_t left, int32_t w) {
+    TLanePlacement out;
+    std::array<int32_t, 4> laneEnd{};
+    const int64_t n = static_cast<int64_t>(history.size());
+    for (int64_t i = 1; i < n; ++i) {
+        const int32_t x = PlotX(i, w, n);
+        out.lastX = x;
+        std::array<int32_t, 4> drawn{}, shift{};
+        for (const gameui::THistoryEvent& e : history[static_cast<size_t>(i)].events) {
+            TLaneIcon icon;
+            if (!LaneOfEvent(graph, e, side, icon)) continue;
+            ++out.totals[icon.lane];
+            const int32_t iconX = left + x + drawn[icon.lane];
+            if (drawn[icon.lane] == 0) shift[icon.lane] = LaneShift(laneEnd[icon.lane], iconX);
+            if (shift[icon.lane] < 0) continue;
+            out.icons.push_back({icon.lane, icon.row, icon.side, iconX + shift[icon.lane]});
+            drawn[icon.lane] += 2;
+        }
+        for (int32_t l = 0; l < 4; ++l) laneEnd[l] = left + x + shift[l] + drawn[l];
+    }
+    return out;
+}
+
 void DrawLaneGraph(TLaneGraph graph, TDXImage* image, int32_t titleOffset, int32_t left, const THistory& history,
                    const std::string& templateName, int32_t side, int32_t top) {
     TSurf* s = image->Picture;
@@ -202,27 +225,14 @@ void DrawLaneGraph(TLaneGraph graph, TDXImage* image, int32_t titleOffset, int32
     const int32_t w = std::abs(s->width - 30) - 10;
     const int32_t h = (graph == TLaneGraph::Gains ? g.height * 2 : g.height) + g.rows[3] - g.rows[0];
     s->FillRect(left, top, 1, h, DebriefColours.mainLines);
-    std::array<int64_t, 4> total{};
-    std::array<int32_t, 4> laneEnd{};
     const int64_t n = static_cast<int64_t>(history.size());
     const auto laneY = [&](int32_t lane) { return top + (g.rows[lane] - g.rows[0]) + g.height / 2; };
-    int32_t lastX = 0;
+    const TLanePlacement placed = PlaceLaneIcons(graph, history, side, left, w);
+    for (const TLanePlacement::TIcon& icon : placed.icons)
+        if (TSurf* src = DebriefIcon(icon.row, icon.side))
+            s->DrawSurf(icon.x, laneY(icon.lane), src, 0, 0, kIconWidth, kIconHeight, 0);
     for (int64_t i = 1; i < n; ++i) {
         const int32_t x = PlotX(i, w, n);
-        lastX = x;
-        std::array<int32_t, 4> drawn{}, shift{};
-        for (const gameui::THistoryEvent& e : history[static_cast<size_t>(i)].events) {
-            TLaneIcon icon;
-            if (!LaneOfEvent(graph, e, side, icon)) continue;
-            ++total[icon.lane];
-            const int32_t iconX = left + x + drawn[icon.lane];
-            if (drawn[icon.lane] == 0) shift[icon.lane] = LaneShift(laneEnd[icon.lane], iconX);
-            if (shift[icon.lane] < 0) continue;
-            if (TSurf* src = DebriefIcon(icon.row, icon.side))
-                s->DrawSurf(iconX + shift[icon.lane], laneY(icon.lane), src, 0, 0, kIconWidth, kIconHeight, 0);
-            drawn[icon.lane] += 2;
-        }
-        for (int32_t l = 0; l < lanes; ++l) laneEnd[l] = left + x + shift[l] + drawn[l];
         if (i % TimeAxis.label == 0) {
             s->FillRect(left + x, top, 1, h, DebriefColours.mainLines);
             if (s->Lock()) {
@@ -240,9 +250,9 @@ void DrawLaneGraph(TLaneGraph graph, TDXImage* image, int32_t titleOffset, int32
     if (s->Lock()) {
         s->font = cas.font;
         for (int32_t l = 0; l < lanes; ++l)
-            if (total[l] > 0) {
-                const int32_t tx = left + lastX + 15, ty = laneY(l);
-                s->TextRect(tx, ty, tx + 100, ty + 20, 0, Number(total[l]), cas.colour, -1, 0);
+            if (placed.totals[l] > 0) {
+                const int32_t tx = left + placed.lastX + 15, ty = laneY(l);
+                s->TextRect(tx, ty, tx + 100, ty + 20, 0, Number(placed.totals[l]), cas.colour, -1, 0);
             }
         s->Unlock();
     }

@@ -43,6 +43,8 @@ struct TLaneGeometry {
 };
 extern TLaneGeometry LaneGeometry;
 
+using THistory = std::vector<gameui::historysample>;
+
 enum class TLaneGraph { Gains, Losses, Kills };
 // The lane (0-based) and the icon (row 1..5, side) of an event in a graph,
 // false when the graph does not show the event's kind.
@@ -50,6 +52,20 @@ struct TLaneIcon {
     int32_t lane = 0, row = 0, side = 0;
 };
 bool LaneOfEvent(TLaneGraph graph, const gameui::THistoryEvent& event, int32_t ownSide, TLaneIcon& icon);
+
+// Where a lane graph's icons go: icons of one sample and lane step 2 px to
+// the right; the first icon of a sample moves right by up to 12 px to clear
+// the lane's previous icons, and a sample that would have to move further is
+// not drawn in that lane. Every event counts in its lane's total.
+struct TLanePlacement {
+    struct TIcon {
+        int32_t lane, row, side, x; // x inside the image
+    };
+    std::vector<TIcon> icons;
+    std::array<int64_t, 4> totals{};
+    int32_t lastX = 0; // the plot x of the last sample
+};
+TLanePlacement PlaceLaneIcons(TLaneGraph graph, const THistory& history, int32_t side, int32_t left, int32_t plotWidth);
 
 // The debriefing colours by their entry names.
 struct TDebriefColours {
@@ -70,7 +86,6 @@ TSurf* DebriefIcon(int32_t row, int32_t side);
 // image->Left; top is the graph's top inside the image, left the x of the
 // plot origin. The template's elements "text" and "cas" give the title's
 // and the time labels' fonts.
-using THistory = std::vector<gameui::historysample>;
 void DrawLaneGraph(TLaneGraph graph, TDXImage* image, int32_t titleOffset, int32_t left, const THistory& history,
                    const std::string& templateName, int32_t side, int32_t top);
 // commonMax -1: the graph's own largest sum.
