@@ -1,6 +1,7 @@
 #include "frontend/dialogs/front_dialogs.h"
 
 #include "frontend/dialogs/debriefing.h"
+#include "frontend/dialogs/multi_debriefing.h"
 #include "frontend/dialogs/options_dialog.h"
 #include "frontend/dialogs/victory_screen.h"
 #include "frontend/menu/front_end_hooks.h"
@@ -13,9 +14,11 @@ void CreateFrontDialogs() {
     Optiony = nullptr;
     VictoryForm = nullptr;
     Debrief = nullptr;
+    MultiDebrief = nullptr;
     CreateOptionsDialog();
     CreateVictoryForm();
     CreateDebriefing();
+    CreateMultiDebriefing();
     FrontEndHooks.ShowOptions = [] {
         ShowOptionsDialog();
         return true;
