@@ -1,6 +1,7 @@
 #include "frontend/dialogs/front_dialogs.h"
 
 #include "frontend/dialogs/debriefing.h"
+#include "frontend/dialogs/log_dialog.h"
 #include "frontend/dialogs/multi_debriefing.h"
 #include "frontend/dialogs/options_dialog.h"
 #include "frontend/dialogs/victory_screen.h"
@@ -24,6 +25,8 @@ void CreateFrontDialogs() {
         return true;
     };
     gameui::GameDialogHooks.ShowOptions = [] { ShowOptionsDialog(); };
+    gameui::GameDialogHooks.ToggleLogWindow = [] { ToggleLogWindow(); };
+    gameui::GameDialogHooks.ShowLogWindow = [] { ShowLogWindow(); };
     gameui::GameDialogHooks.ShowDebrief = [] { return ShowDebrief(); };
     gameui::GameDialogHooks.ShowVictory = [](const TMissionResult& result) { ShowVictory(result); };
 }
