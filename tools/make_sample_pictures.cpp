@@ -37,7 +37,8 @@
 // selection and log buttons, the side decoration), and the loading pictures
 // OUT_FOLDER/Loading.tga and OUT_FOLDER/LoadImgs/<width>/Am01(_cont).tga.
 // With --endscreens, the victory screen's pedestal and the debriefing's side
-// icons and chapter pictures of every side (EndScreenPictures).
+// icons and chapter pictures of every side (EndScreenPictures) and the help's
+// pictures (HelpPictures).
 // With --sizes, FOLDER/sizes.txt lists every TGA file of FOLDER with its size
 // (File=, Width=, Height= and an empty line each), read from the files.
 //
@@ -710,6 +711,39 @@ void GameScreenPictures(const std::string& dir) {
     }
 }
 
+// The help's pictures in help/Images/: ford.tga (a picture block, grey
+// 106 is its key), icon.tga (an icon, pure blue is its key) and NoImg.tga,
+// shown for a picture that is missing.
+void HelpPictures(const std::string& dir) {
+    const std::string folder = dir + "help/Images/";
+    std::filesystem::create_directories(folder);
+    TImage ford(200, 110);
+    for (int y = 0; y < 110; ++y) FillBox(ford, 0, y, 200, 1, ARGB(255, 70 + y / 3, 110 + y / 4, 160));
+    for (int x = 0; x < 200; ++x) {
+        const int bank = 60 + int(8 * std::sin(x / 17.0));
+        FillBox(ford, x, bank, 1, 110 - bank, ARGB(255, 60, 90, 40));
+    }
+    FillBox(ford, 80, 58, 40, 52, ARGB(255, 80, 140, 200)); // the ford
+    FillBox(ford, 96, 70, 12, 6, ARGB(255, 200, 200, 60));  // the rover
+    WriteTGA(ford, 24, folder + "ford.tga");
+    TImage icon(24, 24);
+    FillBox(icon, 0, 0, 24, 24, ARGB(255, 0, 0, 255));
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x) {
+            const int dx = x - 12, dy = y - 12;
+            if (dx * dx + dy * dy <= 100 && dx * dx + dy * dy >= 49) icon.Put(x, y, ARGB(255, 240, 200, 40));
+        }
+    FillBox(icon, 11, 4, 2, 16, ARGB(255, 240, 200, 40));
+    WriteTGA(icon, 24, folder + "icon.tga");
+    TImage none(64, 48);
+    FillBox(none, 0, 0, 64, 48, ARGB(255, 60, 60, 60));
+    for (int i = 0; i < 48; ++i) {
+        none.Put(8 + i, i, ARGB(255, 200, 60, 60));
+        none.Put(55 - i, i, ARGB(255, 200, 60, 60));
+    }
+    WriteTGA(none, 24, folder + "NoImg.tga");
+}
+
 // The end screens' pictures of every side: the victory screen's pedestal
 // <side>/Victory/pad.tga (280 x 240), the debriefing's side icons
 // <side>/debriefing/icons.tga (one 14 x 13 cell per side 0..8 and icon row
@@ -808,7 +842,10 @@ int main(int argc, char** argv) {
         try {
             if (std::string(argv[1]) == "--pieces") InterfacePieces(std::string(argv[2]) + "/");
             else if (std::string(argv[1]) == "--tree") TreePictures(std::string(argv[2]) + "/");
-            else if (std::string(argv[1]) == "--endscreens") EndScreenPictures(std::string(argv[2]) + "/");
+            else if (std::string(argv[1]) == "--endscreens") {
+                EndScreenPictures(std::string(argv[2]) + "/");
+                HelpPictures(std::string(argv[2]) + "/");
+            }
             else if (std::string(argv[1]) == "--gamescreen") GameScreenPictures(std::string(argv[2]) + "/");
             else WriteSizes(argv[2]);
             return 0;

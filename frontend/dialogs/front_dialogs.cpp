@@ -1,6 +1,7 @@
 #include "frontend/dialogs/front_dialogs.h"
 
 #include "frontend/dialogs/debriefing.h"
+#include "frontend/dialogs/help_viewer.h"
 #include "frontend/dialogs/log_dialog.h"
 #include "frontend/dialogs/multi_debriefing.h"
 #include "frontend/dialogs/options_dialog.h"
@@ -16,15 +17,18 @@ void CreateFrontDialogs() {
     VictoryForm = nullptr;
     Debrief = nullptr;
     MultiDebrief = nullptr;
+    HelpForm = nullptr;
     CreateOptionsDialog();
     CreateVictoryForm();
     CreateDebriefing();
     CreateMultiDebriefing();
+    CreateHelpForm();
     FrontEndHooks.ShowOptions = [] {
         ShowOptionsDialog();
         return true;
     };
     gameui::GameDialogHooks.ShowOptions = [] { ShowOptionsDialog(); };
+    gameui::GameDialogHooks.ShowHelp = [] { ShowHelp(); };
     gameui::GameDialogHooks.ToggleLogWindow = [] { ToggleLogWindow(); };
     gameui::GameDialogHooks.ShowLogWindow = [] { ShowLogWindow(); };
     gameui::GameDialogHooks.ShowDebrief = [] { return ShowDebrief(); };
