@@ -38,7 +38,8 @@
 // OUT_FOLDER/Loading.tga and OUT_FOLDER/LoadImgs/<width>/Am01(_cont).tga.
 // With --endscreens, the victory screen's pedestal and the debriefing's side
 // icons and chapter pictures of every side (EndScreenPictures) and the help's
-// pictures (HelpPictures).
+// pictures (HelpPictures), and the credits' background, water mask and logos
+// (CreditsPictures).
 // With --sizes, FOLDER/sizes.txt lists every TGA file of FOLDER with its size
 // (File=, Width=, Height= and an empty line each), read from the files.
 //
@@ -828,6 +829,52 @@ void EndScreenPictures(const std::string& dir) {
 }
 
 // sizes.txt of a folder of TGA files, read from their headers, sorted by name.
+// The credits' background: a night valley with a river that the water
+// switch animates (the mask holds the river's colours, elsewhere black),
+// and the logo bar's two logos, each plain and selected.
+void CreditsPictures(const std::string& dir) {
+    TImage bk(800, 600), mask(800, 600);
+    auto river = [](int x, int y) {
+        const double centre = 400 + 120 * std::sin(y / 90.0) + (y - 300) * 0.3;
+        const double half = 20 + (y - 250) * 0.18;
+        return y > 250 && std::abs(x - centre) < half;
+    };
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const double hill = 260 + 40 * std::sin(x / 70.0) + 25 * std::sin(x / 23.0 + 1);
+            uint32_t c = y < hill ? ARGB(255, 8 + y / 20, 10 + y / 14, 30 + y / 8)
+                                  : ARGB(255, 14 + (y - 250) / 16, 26 + (y - 250) / 12, 16 + (y - 250) / 24);
+            if (((static_cast<uint32_t>(x) * 73856093u) ^ (static_cast<uint32_t>(y) * 19349663u)) % 1200u == 0 && y < hill - 20) c = ARGB(255, 200, 200, 220); // a star
+            if (river(x, y)) {
+                const uint32_t w = ARGB(255, 30 + (x + y) % 9, 60 + y / 12, 110 + y / 8);
+                c = w;
+                mask.Put(x, y, w);
+            }
+            bk.Put(x, y, c);
+        }
+    WriteTGA(bk, 24, dir + "CreditsBk.tga");
+    WriteTGA(mask, 24, dir + "CreditsBkMask.tga");
+    struct TLogo {
+        const char* plain;
+        const char* selected;
+        int width;
+        uint32_t colour;
+    };
+    for (const TLogo& l : {TLogo{"black_studiologo.tga", "black_studiologo_sel.tga", 102, ARGB(255, 220, 170, 60)},
+                           TLogo{"black_grouplogo.tga", "black_grouplogo_selected.tga", 100, ARGB(255, 90, 170, 220)}})
+        for (bool sel : {false, true}) {
+            TImage logo(l.width, 69);
+            FillBox(logo, 0, 0, l.width, 69, ARGB(255, 0, 0, 0));
+            const uint32_t c = sel ? l.colour : ARGB(255, 90, 90, 90);
+            FillBox(logo, 8, 8, l.width - 16, 2, c);
+            FillBox(logo, 8, 59, l.width - 16, 2, c);
+            // A ford: three stepping stones across a band of water.
+            FillBox(logo, 14, 30, l.width - 28, 10, sel ? ARGB(255, 40, 80, 140) : ARGB(255, 50, 50, 60));
+            for (int k = 0; k < 3; ++k) FillBox(logo, 22 + k * (l.width - 44) / 2 - 5, 27, 12, 16, c);
+            WriteTGA(logo, 24, dir + (sel ? l.selected : l.plain));
+        }
+}
+
 void WriteSizes(const std::string& dir) {
     const std::string text = korv::ImageSizesText(dir);
     std::ofstream out(dir + "/sizes.txt", std::ios::binary);
@@ -845,6 +892,7 @@ int main(int argc, char** argv) {
             else if (std::string(argv[1]) == "--endscreens") {
                 EndScreenPictures(std::string(argv[2]) + "/");
                 HelpPictures(std::string(argv[2]) + "/");
+                CreditsPictures(std::string(argv[2]) + "/");
             }
             else if (std::string(argv[1]) == "--gamescreen") GameScreenPictures(std::string(argv[2]) + "/");
             else WriteSizes(argv[2]);

@@ -1,5 +1,6 @@
 #include "frontend/dialogs/front_dialogs.h"
 
+#include "frontend/dialogs/credits_screen.h"
 #include "frontend/dialogs/debriefing.h"
 #include "frontend/dialogs/help_viewer.h"
 #include "frontend/dialogs/log_dialog.h"
@@ -18,13 +19,19 @@ void CreateFrontDialogs() {
     Debrief = nullptr;
     MultiDebrief = nullptr;
     HelpForm = nullptr;
+    TitleForm = nullptr;
     CreateOptionsDialog();
     CreateVictoryForm();
     CreateDebriefing();
     CreateMultiDebriefing();
     CreateHelpForm();
+    CreateTitleForm();
     FrontEndHooks.ShowOptions = [] {
         ShowOptionsDialog();
+        return true;
+    };
+    FrontEndHooks.ShowCredits = [](const std::function<void()>& back) {
+        ShowCredits(back);
         return true;
     };
     gameui::GameDialogHooks.ShowOptions = [] { ShowOptionsDialog(); };

@@ -1,0 +1,178 @@
+// The credits: the line table's reader and its bounds, the spacing, the
+// tint, the row composition, the hold, and the screen's clicks and keys
+// over our own rendered credits.
+#include <gtest/gtest.h>
+
+#include "frontend/dialogs/credits_screen.h"
+#include "frontend/tests/dialog_fixture.h"
+
+namespace korv::frontend {
+namespace {
+
+std::vector<uint8_t> Record(char kind, int32_t w, int32_t h, uint32_t offset, bool single = true) {
+    std::vector<uint8_t> r(kCreditRecordSize, 0);
+    r[0] = static_cast<uint8_t>(kind);
+    r[16] = single ? 1 : 0;
+    auto put = [&](size_t at, uint32_t v) {
+        for (int k = 0; k < 4; ++k) r[at + k] = static_cast<uint8_t>(v >> (8 * k));
+    };
+    put(20, static_cast<uint32_t>(w)), put(24, static_cast<uint32_t>(w));
+    put(28, static_cast<uint32_t>(h)), put(32, static_cast<uint32_t>(h));
+    put(36, offset), put(40, offset);
+    return r;
+}
+
+TEST(Credits, SpacingByKind) {
+    const std::vector<std::tuple<char, int32_t, int32_t>> rows = {
+        {'*', 32, 64}, {'+', 32, 48}, {'-', 12, 36}, {'a', 0, 24}, {'/', 0, 24}, {' ', 0, 16}, {'q', 0, 0}};
+    for (const auto& [kind, before, after] : rows) {
+        EXPECT_EQ(CreditSpacing(kind).before, before) << kind;
+        EXPECT_EQ(CreditSpacing(kind).after, after) << kind;
+    }
+}
+
+TEST(Credits, TableStopsAtKindZeroAtTwoHundredFiftyAndInsideThePixels) {
+    std::vector<uint8_t> table;
+    for (const auto& r : {Record('a', 4, 3, 0), Record('a', -4, 3, 0), Record('a', 4, 9, 8), Record('a', 4, 2, 90),
+                          Record(0, 4, 3, 0), Record('a', 4, 3, 0)})
+        table.insert(table.end(), r.begin(), r.end());
+    const TCreditsData d = ReadCredits(table.data(), table.size(), std::vector<uint8_t>(40, 0));
+    ASSERT_EQ(d.lines.size(), 4u);
+    EXPECT_EQ(d.lines[0].height[0], 3);
+    EXPECT_EQ(d.lines[1].width[0], 0); // negative width: empty
+    EXPECT_EQ(d.lines[2].height[0], 4); // rows of 8 bytes from 8: four fit in 40
+    EXPECT_EQ(d.lines[3].height[0], 0); // starts past the end
+    std::vector<uint8_t> many;
+    for (int k = 0; k < 300; ++k) {
+        const auto r = Record('a', 1, 1, 0);
+        many.insert(many.end(), r.begin(), r.end());
+    }
+    EXPECT_EQ(ReadCredits(many.data(), many.size(), {}).lines.size(), kCreditMaxLines);
+    EXPECT_TRUE(ReadCredits(many.data(), 43, {}).lines.empty()); // a cut record
+}
+
+TEST(Credits, LineTopsAndTheModsSixRows) {
+    std::vector<TCreditLine> lines(3);
+    lines[0].kind = '*', lines[1].kind = 'a', lines[2].kind = '-';
+    EXPECT_EQ(CreditLineTops(lines, -600, false), (std::vector<int32_t>{632, 696, 732}));
+    EXPECT_EQ(CreditLineTops(lines, -600, true), (std::vector<int32_t>{638, 708, 750}));
+}
+
+TEST(Credits, TheTintOfLineEighteen) {
+    const std::vector<std::tuple<size_t, int32_t, bool, bool, uint8_t>> rows = {
+        {18, 400, true, false, 127}, {18, 380, true, false, 255}, {18, 420, true, false, 255},
+        {18, 381, true, false, 208}, {17, 400, true, false, 255}, {18, 400, false, false, 255},
+        {18, 400, true, true, 255}};
+    for (const auto& [k, y, studio, mod, g] : rows) {
+        const TRGB c = CreditTint(k, y, studio, mod);
+        EXPECT_EQ(c.r, 255);
+        EXPECT_EQ(c.g, g) << k << " " << y;
+        EXPECT_EQ(c.b, g);
+    }
+}
+
+TEST(Credits, RowComposition) {
+    Display565 = true;
+    const uint16_t back = RGBToPixel16(200, 100, 40), was = RGBToPixel16(8, 8, 8);
+    const TRGB white{255, 255, 255};
+    struct TCase {
+        uint8_t t, i;
+        TRGB want;
+    };
+    const std::vector<TCase> cases = {
+        {0, 255, {248, 252, 248}}, {0, 0, {0, 0, 0}},        {255, 0, {8, 8, 8}},
+        {128, 0, {96, 48, 16}},    {255, 128, {248, 228, 168}}};
+    for (const TCase& c : cases) {
+        uint16_t d = was;
+        const uint8_t ti[2] = {c.t, c.i};
+        ComposeCreditRow(&d, &back, ti, 1, white);
+        EXPECT_EQ(Pixel16ToRGB(d), c.want) << int(c.t) << " " << int(c.i);
+    }
+    // Fading to nothing leaves the pixel as it was; morphing at weight 1 is the first rendering.
+    uint16_t d = was;
+    const uint8_t ti[2] = {0, 255};
+    ComposeCreditRowFaded(&d, &back, ti, 1, white, 0);
+    EXPECT_EQ(d, was);
+    uint16_t m[2] = {was, was};
+    const uint16_t under[2] = {back, back};
+    const uint8_t a[4] = {0, 255, 0, 255}, b[2] = {255, 0};
+    EXPECT_EQ(ComposeCreditRowMorphed(m, under, a, 2, b, 1, white, 1.0), 2);
+    EXPECT_EQ(Pixel16ToRGB(m[1]), (TRGB{248, 252, 248}));
+}
+
+TEST(Credits, OnlySlashLinesOnScreenCountAsBlank) {
+    std::vector<uint8_t> table;
+    for (const auto& r : {Record('a', 2, 2, 0), Record('/', 2, 2, 0)}) table.insert(table.end(), r.begin(), r.end());
+    const TCreditsData d = ReadCredits(table.data(), table.size(), std::vector<uint8_t>(8, 255));
+    std::vector<uint16_t> dest(800 * 600, 0), back(800 * 600, 0);
+    TCreditFrame f;
+    f.dest = dest.data(), f.destPitch = 800, f.back = back.data(), f.backPitch = 800;
+    EXPECT_FALSE(DrawCredits(d, f, -100)); // the name's rows at 100
+    EXPECT_TRUE(DrawCredits(d, f, 10));    // only the "/" line at 14
+    EXPECT_TRUE(DrawCredits(d, f, 2000));
+}
+
+class CreditsScreen : public test::DialogTest {};
+
+TEST_F(CreditsScreen, LogoBarSwitchesSetsClicksAboveAndKeysClose) {
+    TitleForm = nullptr;
+    TTitleForm* f = CreateTitleForm();
+    f->Clock = [this] { return now_; };
+    f->WaitForStep = false;
+    int closed = 0;
+    ShowCredits([&] { ++closed; });
+    ASSERT_TRUE(f->LogosShown);
+    ASSERT_GT(f->Data.lines.size(), 18u);
+    now_ += 14 * 700; // scroll position 100
+    Frame();
+    EXPECT_EQ(CreditsLastScroll, 100);
+    EXPECT_FALSE(CreditsOnlyBlank);
+    Golden("credits");
+    Click(150, 560);
+    EXPECT_FALSE(f->StudioSet);
+    EXPECT_EQ(f->StartTime, now_);
+    Click(250, 560);
+    EXPECT_TRUE(f->Visible);
+    now_ += 14 * 400;
+    f->Update();
+    Frame();
+    Golden("credits_group");
+    Click(50, 560);
+    EXPECT_TRUE(f->StudioSet);
+    Click(400, 300);
+    EXPECT_FALSE(f->Visible);
+    EXPECT_EQ(closed, 1);
+    for (uint64_t key : {27u, 13u}) {
+        ShowCredits([&] { ++closed; });
+        Key(key);
+        EXPECT_FALSE(f->Visible) << key;
+    }
+    EXPECT_EQ(closed, 3);
+}
+
+TEST_F(CreditsScreen, ASetScrolledPastIsHeldAndTheOtherFollowsAfterFiveSeconds) {
+    TitleForm = nullptr;
+    TTitleForm* f = CreateTitleForm();
+    f->Clock = [this] { return now_; };
+    f->WaitForStep = false;
+    ShowCredits([] {});
+    const auto paint = [&] {
+        f->Update();
+        Frame();
+    };
+    now_ += 14 * 3000; // far past the last line
+    paint();
+    EXPECT_GT(f->Held, 1000);
+    EXPECT_TRUE(f->StudioSet);
+    now_ += 4999;
+    paint();
+    EXPECT_TRUE(f->StudioSet);
+    now_ += 1;
+    paint();
+    EXPECT_FALSE(f->StudioSet);
+    EXPECT_EQ(f->Held, 0);
+    f->Hide();
+}
+
+} // namespace
+} // namespace korv::frontend
