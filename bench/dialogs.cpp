@@ -1,7 +1,7 @@
 // The front-end's dialogs at 800 x 600 over the staged sample interface:
 // refilling the message log of 2000 entries, the debriefing's graphs of 720
-// samples, the ten graphs over time of 3600 samples and the layout of a long
-// help page, against a full fill of the back buffer as the reference. A
+// samples, the ten graphs over time of 3600 samples, the layout of a long
+// help page and a credits frame with and without the water, against a full fill of the back buffer as the reference. A
 // frame at 60 frames/s has 16.7 ms.
 #include <benchmark/benchmark.h>
 
@@ -9,6 +9,8 @@
 
 #include "core/datafile.h"
 #include "core/lang.h"
+#include "frontend/command_line.h"
+#include "frontend/dialogs/credits_screen.h"
 #include "frontend/dialogs/debrief_graphs.h"
 #include "frontend/dialogs/debriefing.h"
 #include "frontend/dialogs/help_layout.h"
@@ -179,6 +181,28 @@ void BM_HelpLongPageLayout(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(frontend::LayoutHelpPage(page, f, metrics));
 }
 BENCHMARK(BM_HelpLongPageLayout)->Unit(benchmark::kMicrosecond);
+
+// One credits frame while the screen is full of lines (scroll positions
+// 0..399), with the water (1) and without (0).
+void BM_CreditsFrame800(benchmark::State& state) {
+    TDialogScreen screen;
+    StartupSettings.AnimateCreditWater = state.range(0) != 0;
+    frontend::TitleForm = nullptr;
+    frontend::TTitleForm* f = frontend::CreateTitleForm();
+    uint32_t now = 0;
+    f->Clock = [&now] { return now; };
+    f->WaitForStep = false;
+    frontend::ShowCredits([] {});
+    for (auto _ : state) {
+        now += 14;
+        if (now > 14 * 1000) now = 14 * 600;
+        f->Paint();
+    }
+    f->OnClose = nullptr;
+    f->Hide();
+    StartupSettings.AnimateCreditWater = false;
+}
+BENCHMARK(BM_CreditsFrame800)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace korv

@@ -3,6 +3,7 @@
 // over our own rendered credits.
 #include <gtest/gtest.h>
 
+#include "frontend/command_line.h"
 #include "frontend/dialogs/credits_screen.h"
 #include "frontend/tests/dialog_fixture.h"
 
@@ -112,7 +113,37 @@ TEST(Credits, OnlySlashLinesOnScreenCountAsBlank) {
     EXPECT_TRUE(DrawCredits(d, f, 2000));
 }
 
+TEST(Credits, WaterTouchesEveryThirdRowUnderTheMaskOnly) {
+    std::vector<uint16_t> a(800 * 600, 7), b(800 * 600, 7), mask(800 * 600, 0x8FF);
+    mask[100 * 800 + 5] = mask[101 * 800 + 5] = mask[99 * 800 + 5] = 0x4210;
+    AnimateCreditWater(a.data(), b.data(), 800, mask.data(), 800, 800, 600, 100 % 3, 0);
+    EXPECT_NE(a[100 * 800 + 5], 7);
+    EXPECT_EQ(a[100 * 800 + 5], b[100 * 800 + 5]);
+    EXPECT_EQ(a[100 * 800 + 6], 7);  // the mask at $08FF
+    EXPECT_EQ(a[101 * 800 + 5], 7);  // another phase's row
+    EXPECT_EQ(a[99 * 800 + 5], 7);   // above the water's rows
+}
+
 class CreditsScreen : public test::DialogTest {};
+
+TEST_F(CreditsScreen, TheWaterSwitchAnimatesTheBackground) {
+    StartupSettings.AnimateCreditWater = true;
+    TitleForm = nullptr;
+    TTitleForm* f = CreateTitleForm();
+    StartupSettings.AnimateCreditWater = false;
+    f->Clock = [this] { return now_; };
+    f->WaitForStep = false;
+    ShowCredits([] {});
+    ASSERT_TRUE(f->Mask);
+    for (int k = 0; k < 3; ++k) {
+        now_ += 14 * 240;
+        f->Update();
+        Frame();
+    }
+    Golden("credits_water");
+    f->OnClose = nullptr;
+    f->Hide();
+}
 
 TEST_F(CreditsScreen, LogoBarSwitchesSetsClicksAboveAndKeysClose) {
     TitleForm = nullptr;
