@@ -39,7 +39,7 @@
 // With --endscreens, the victory screen's pedestal and the debriefing's side
 // icons and chapter pictures of every side (EndScreenPictures) and the help's
 // pictures (HelpPictures), and the credits' background, water mask and logos
-// (CreditsPictures).
+// and the demonstration menu's corner picture (CreditsPictures).
 // With --sizes, FOLDER/sizes.txt lists every TGA file of FOLDER with its size
 // (File=, Width=, Height= and an empty line each), read from the files.
 //
@@ -873,6 +873,13 @@ void CreditsPictures(const std::string& dir) {
             for (int k = 0; k < 3; ++k) FillBox(logo, 22 + k * (l.width - 44) / 2 - 5, 27, 12, 16, c);
             WriteTGA(logo, 24, dir + (sel ? l.selected : l.plain));
         }
+    // The demonstration menu's corner picture: the ford's stones on black.
+    TImage loga(220, 160);
+    FillBox(loga, 0, 0, 220, 160, ARGB(255, 0, 0, 0));
+    FillBox(loga, 20, 70, 180, 24, ARGB(255, 40, 80, 140));
+    for (int k = 0; k < 4; ++k) FillBox(loga, 34 + k * 44, 62, 20, 40, ARGB(255, 150, 140, 120));
+    FillBox(loga, 20, 130, 180, 3, ARGB(255, 220, 170, 60));
+    WriteTGA(loga, 24, dir + "loga.tga");
 }
 
 void WriteSizes(const std::string& dir) {

@@ -2,6 +2,7 @@
 
 #include "frontend/dialogs/credits_screen.h"
 #include "frontend/dialogs/debriefing.h"
+#include "frontend/dialogs/demo_menu.h"
 #include "frontend/dialogs/help_viewer.h"
 #include "frontend/dialogs/log_dialog.h"
 #include "frontend/dialogs/multi_debriefing.h"
@@ -20,6 +21,7 @@ void CreateFrontDialogs() {
     MultiDebrief = nullptr;
     HelpForm = nullptr;
     TitleForm = nullptr;
+    DemoMenu = nullptr;
     CreateOptionsDialog();
     CreateVictoryForm();
     CreateDebriefing();

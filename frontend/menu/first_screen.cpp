@@ -12,6 +12,7 @@
 #include <cinttypes>
 
 #include "frontend/command_line.h"
+#include "frontend/dialogs/demo_menu.h"
 #include "frontend/menu/campaign_screen.h"
 #include "frontend/menu/desktop_image.h"
 #include "frontend/menu/front_end_hooks.h"
@@ -219,9 +220,7 @@ void ShowFirstScreen(const TStartupSettings& s) {
         if (MainMenu != nullptr) MainMenu->Command(MainMenuButtonIds.multiplayer);
         break;
     case TFirstScreen::DeveloperMenu:
-        DebugLog(1, "The developer menu is not built yet");
-        std::printf("KorvFull: the developer menu is not built yet.\n");
-        ShowMainMenu();
+        ShowDemoMenu();
         break;
     case TFirstScreen::Intro:
         PlayVideoOrSkip("data4.kvp", [] {

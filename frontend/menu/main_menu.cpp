@@ -264,12 +264,14 @@ void ShowMainMenu() {
     if (MainMenu != nullptr) MainMenu->Show();
 }
 
-void StartGameFromMenu(uint8_t kind, const std::string& name) {
-    OnGameReturn = ReturnToMainMenu;
+void StartGameFromMenu(uint8_t kind, const std::string& name) { StartGameReturningTo(kind, name, ReturnToMainMenu); }
+
+void StartGameReturningTo(uint8_t kind, const std::string& name, const std::function<void()>& back) {
+    OnGameReturn = back;
     HideDesktopImage();
     gameui::TGameScreen* screen = gameui::CreateGameScreen();
     if (!screen->Starter.StartGame(kind, name)) {
-        ReturnToMainMenu();
+        back();
         return;
     }
     screen->Show();
