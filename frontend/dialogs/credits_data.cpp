@@ -15,18 +15,13 @@ int32_t ReadInt(const uint8_t* p) {
 
 constexpr int32_t kMaxCreditWidth = 4096;
 
-// The rows of a variant that lie inside the pixel file.
-void FitVariant(TCreditLine& line, int v, size_t pixelBytes) {
-    int32_t& w = line.width[v];
-    int32_t& h = line.height[v];
-    if (w <= 0 || w > kMaxCreditWidth || h <= 0) {
-        w = 0, h = 0;
-        return;
-    }
-    const uint64_t row = static_cast<uint64_t>(w) * 2;
-    const uint64_t off = line.offset[v];
-    const uint64_t rows = off >= pixelBytes ? 0 : (pixelBytes - off) / row;
-    h = static_cast<int32_t>(std::min<uint64_t>(static_cast<uint64_t>(h), rows));
+// Whether a variant's rows lie inside the pixel file (an empty variant does).
+bool VariantFits(const TCreditLine& line, int v, size_t pixelBytes) {
+    const int32_t w = line.width[v], h = line.height[v];
+    if (w == 0 || h == 0) return w >= 0 && h >= 0;
+    if (w < 0 || w > kMaxCreditWidth || h < 0) return false;
+    return static_cast<uint64_t>(line.offset[v]) + static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * 2 <=
+           pixelBytes;
 }
 
 uint8_t Mix(int32_t ink, uint8_t c, int32_t back, uint8_t b) {
@@ -62,7 +57,10 @@ TCreditsData ReadCredits(const uint8_t* table, size_t tableSize, std::vector<uin
             line.width[v] = ReadInt(r + 20 + 4 * v);
             line.height[v] = ReadInt(r + 28 + 4 * v);
             line.offset[v] = static_cast<uint32_t>(ReadInt(r + 36 + 4 * v));
-            FitVariant(line, v, data.pixels.size());
+            if (!VariantFits(line, v, data.pixels.size())) {
+                data.lines.clear();
+                return data; // a bad file shows nothing
+            }
         }
         data.lines.push_back(line);
     }

@@ -29,9 +29,9 @@ struct TCreditsData {
 };
 
 // The lines before the first record of kind 0 (at most 250 records; a table
-// without one keeps every whole record). A variant whose size is negative or
-// wider than 4096 pixels is empty; one whose rows leave the pixel file keeps
-// only the rows inside it.
+// without one keeps every whole record). A file with a variant whose size is
+// negative, wider than 4096 pixels or whose rows leave the pixel file is bad
+// and gives no lines.
 TCreditsData ReadCredits(const uint8_t* table, size_t tableSize, std::vector<uint8_t> pixels);
 
 struct TCreditSpacing {

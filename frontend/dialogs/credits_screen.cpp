@@ -59,6 +59,7 @@ void TTitleForm::StartCredits(const std::string& lineFile, const std::string& pi
     }
     Held = 0;
     HoldTime = 0;
+    SawLine = false;
     if (Back) Back->Activate();
     if (Composition) Composition->Activate();
     StartTime = Clock();
@@ -145,7 +146,8 @@ void TTitleForm::Paint() {
         f.bands = Bands;
         if (Held <= 0) {
             CreditsOnlyBlank = DrawCredits(Data, f, s);
-            if (CreditsOnlyBlank && (s > 1000 || ModActive)) Held = s, HoldTime = now;
+            if (!CreditsOnlyBlank) SawLine = true;
+            else if (s > 1000 || (ModActive && SawLine)) Held = s, HoldTime = now;
         } else {
             CreditsOnlyBlank = DrawCredits(Data, f, Held);
             if (LogosShown && static_cast<uint32_t>(now - HoldTime) >= 5000) {

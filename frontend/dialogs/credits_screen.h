@@ -33,6 +33,9 @@ public:
     int32_t Held = 0;
     bool StudioSet = true;
     bool LogosShown = false;
+    // A row of a visible line has been drawn since the set started: a mod's
+    // credits are held only once their last line has scrolled out.
+    bool SawLine = false;
     TCreditsData Data;
     TCreditBands Bands;
     std::function<void()> OnClose;

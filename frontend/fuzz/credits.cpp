@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int v = 0; v < 2; ++v)
             if (line.height[v] > 0 &&
                 line.offset[v] + static_cast<uint64_t>(line.height[v]) * line.width[v] * 2 > credits.pixels.size())
-                __builtin_trap(); // a variant's rows leave the pixel file
+                __builtin_trap(); // a variant's rows leave the pixel file (the file is bad)
     static std::vector<uint16_t> dest(800 * 600), back(800 * 600, 0x1234);
     TCreditFrame frame;
     frame.dest = dest.data(), frame.destPitch = 800, frame.back = back.data(), frame.backPitch = 800;

@@ -206,7 +206,7 @@ TFirstScreen ChooseFirstScreen(const TStartupSettings& s, bool introPakExists) {
     if (s.HostedFromCommandLine) return TFirstScreen::Host;
     if (s.LinkGame) return TFirstScreen::Link;
     if (s.JoinFromCommandLine) return TFirstScreen::Join;
-    if (s.DemoMenu) return TFirstScreen::DeveloperMenu;
+    if (s.DemoMenu || s.TimeDemo) return TFirstScreen::DeveloperMenu; // the timing demo starts from there
     return !s.SkipIntro && introPakExists ? TFirstScreen::Intro : TFirstScreen::MainMenu;
 }
 

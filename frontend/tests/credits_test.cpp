@@ -3,6 +3,7 @@
 // over our own rendered credits.
 #include <gtest/gtest.h>
 
+#include "core/datasetup.h"
 #include "frontend/command_line.h"
 #include "frontend/dialogs/credits_screen.h"
 #include "frontend/tests/dialog_fixture.h"
@@ -32,24 +33,27 @@ TEST(Credits, SpacingByKind) {
     }
 }
 
-TEST(Credits, TableStopsAtKindZeroAtTwoHundredFiftyAndInsideThePixels) {
-    std::vector<uint8_t> table;
-    for (const auto& r : {Record('a', 4, 3, 0), Record('a', -4, 3, 0), Record('a', 4, 9, 8), Record('a', 4, 2, 90),
-                          Record(0, 4, 3, 0), Record('a', 4, 3, 0)})
-        table.insert(table.end(), r.begin(), r.end());
-    const TCreditsData d = ReadCredits(table.data(), table.size(), std::vector<uint8_t>(40, 0));
-    ASSERT_EQ(d.lines.size(), 4u);
-    EXPECT_EQ(d.lines[0].height[0], 3);
-    EXPECT_EQ(d.lines[1].width[0], 0); // negative width: empty
-    EXPECT_EQ(d.lines[2].height[0], 4); // rows of 8 bytes from 8: four fit in 40
-    EXPECT_EQ(d.lines[3].height[0], 0); // starts past the end
-    std::vector<uint8_t> many;
-    for (int k = 0; k < 300; ++k) {
-        const auto r = Record('a', 1, 1, 0);
-        many.insert(many.end(), r.begin(), r.end());
+TEST(Credits, TableStopsAtKindZeroAtTwoHundredFiftyAndABadFileShowsNothing) {
+    const auto table = [](const std::vector<std::vector<uint8_t>>& records) {
+        std::vector<uint8_t> t;
+        for (const auto& r : records) t.insert(t.end(), r.begin(), r.end());
+        return t;
+    };
+    const std::vector<uint8_t> pixels(40, 0);
+    const auto good = table({Record('a', 4, 3, 0), Record('a', 4, 4, 8), Record(0, 4, 3, 0), Record('a', 4, 3, 90)});
+    EXPECT_EQ(ReadCredits(good.data(), good.size(), pixels).lines.size(), 2u); // rows of 8 bytes from 8: 4 fit
+    const struct {
+        int32_t w, h;
+        uint32_t offset;
+    } bad[] = {{4, 5, 8}, {-4, 3, 0}, {4, -3, 0}, {5000, 1, 0}, {4, 1, 0xFFFFFFF0u}};
+    for (const auto& b : bad) {
+        const auto t = table({Record('a', 4, 3, 0), Record('a', b.w, b.h, b.offset)});
+        EXPECT_TRUE(ReadCredits(t.data(), t.size(), pixels).lines.empty()) << b.w << " " << b.h << " " << b.offset;
     }
-    EXPECT_EQ(ReadCredits(many.data(), many.size(), {}).lines.size(), kCreditMaxLines);
-    EXPECT_TRUE(ReadCredits(many.data(), 43, {}).lines.empty()); // a cut record
+    std::vector<std::vector<uint8_t>> many(300, Record('a', 1, 1, 0));
+    const auto long_ = table(many);
+    EXPECT_EQ(ReadCredits(long_.data(), long_.size(), pixels).lines.size(), kCreditMaxLines);
+    EXPECT_TRUE(ReadCredits(long_.data(), 43, pixels).lines.empty()); // a cut record
 }
 
 TEST(Credits, LineTopsAndTheModsSixRows) {
@@ -203,6 +207,34 @@ TEST_F(CreditsScreen, ASetScrolledPastIsHeldAndTheOtherFollowsAfterFiveSeconds) 
     EXPECT_FALSE(f->StudioSet);
     EXPECT_EQ(f->Held, 0);
     f->Hide();
+}
+
+TEST_F(CreditsScreen, AModsCreditsAreHeldOnlyOnceALineHasScrolledOut) {
+    ModActive = true;
+    TitleForm = nullptr;
+    TTitleForm* f = CreateTitleForm();
+    f->Clock = [this] { return now_; };
+    f->WaitForStep = false;
+    ShowCredits([] {});
+    EXPECT_FALSE(f->LogosShown);
+    const auto one = Record('a', 4, 3, 0);
+    f->Data = ReadCredits(one.data(), one.size(), std::vector<uint8_t>(24, 0));
+    const auto paintAt = [&](int32_t s) {
+        now_ = f->StartTime + static_cast<uint32_t>(14 * (s + 600));
+        f->Update();
+        Frame();
+    };
+    paintAt(-600); // nothing on screen yet
+    EXPECT_EQ(f->Held, 0);
+    paintAt(-300);
+    EXPECT_EQ(f->Held, 0);
+    // The last drawn line gone: held then, before 1000.
+    const int32_t gone = CreditLineTops(f->Data.lines, 0, true).back() + f->Data.lines.back().height[0];
+    paintAt(gone);
+    EXPECT_EQ(f->Held, gone);
+    f->OnClose = nullptr;
+    f->Hide();
+    ModActive = false;
 }
 
 } // namespace
