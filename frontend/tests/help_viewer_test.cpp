@@ -62,5 +62,16 @@ TEST_F(HelpViewer, TreeLinksHistoryAndPages) {
     EXPECT_EQ(form_->ModalResult, kHelpDone);
 }
 
+TEST_F(HelpViewer, TheGermanPackHasItsOwnManual) {
+    TFolderDataSource german{std::string(KORV_BINARY_DIR) + "/data/stage/german"};
+    SetDataSources({&german, &data_}, {});
+    const std::string saved = LangCode;
+    LangCode = "#GER";
+    form_->LoadHelpFile();
+    LangCode = saved;
+    ASSERT_NE(form_->Topics.Find(u"1."), nullptr);
+    EXPECT_EQ(form_->Topics.Find(u"1.")->title, u"Das Spiel");
+}
+
 } // namespace
 } // namespace korv::frontend
