@@ -1,5 +1,7 @@
 #include "gameui/game_screen.h"
 
+#include "gameui/game_dialog_hooks.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <thread>
@@ -431,6 +433,19 @@ int32_t TGameScreen::Ask(int32_t textId, TAnswers answers) {
 }
 
 // The objectives of the running mission as the script keeps them (state letter and text).
+void TGameScreen::ShowOptions() {
+    if (GameDialogHooks.ShowOptions) GameDialogHooks.ShowOptions();
+}
+void TGameScreen::ShowHelp() {
+    if (GameDialogHooks.ShowHelp) GameDialogHooks.ShowHelp();
+}
+void TGameScreen::ShowLogWindow() {
+    if (GameDialogHooks.ShowLogWindow) GameDialogHooks.ShowLogWindow();
+}
+void TGameScreen::ToggleLogWindow() {
+    if (GameDialogHooks.ToggleLogWindow) GameDialogHooks.ToggleLogWindow();
+}
+
 void TGameScreen::ShowObjectives() {
     TUnicodeStringList lines;
     for (const std::u16string& l : ObjectivesDisplay) lines.Add(l);

@@ -116,6 +116,11 @@ public:
     // TGameCommandHooks.
     int32_t Ask(int32_t textId, TAnswers answers) override;
     void ShowObjectives() override;
+    // The front-end's dialogs (GameDialogHooks).
+    void ShowOptions() override;
+    void ShowHelp() override;
+    void ShowLogWindow() override;
+    void ToggleLogWindow() override;
     void PostSpaceKey() override;
     void QuitProgram() override;
     void NoticeText(const std::u16string& text) override { Notice(text); }

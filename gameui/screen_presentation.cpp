@@ -2,6 +2,7 @@
 
 #include "core/cp1252.h"
 #include "gameui/dialog_form.h"
+#include "gameui/game_dialog_hooks.h"
 
 namespace korv::gameui {
 
@@ -10,6 +11,10 @@ int32_t TScreenPresentationHooks::AskQuery(const std::string& question, const st
     for (const std::string& a : answers) list.Add(Cp1252ToUtf16(a));
     const int32_t pick = ShowQueryDialog(Cp1252ToUtf16(question), list, false);
     return pick >= 0 ? pick : 0;
+}
+
+void TScreenPresentationHooks::ShowVictory(const TMissionResult& result) {
+    if (GameDialogHooks.ShowVictory) GameDialogHooks.ShowVictory(result);
 }
 
 namespace {

@@ -18,6 +18,8 @@ public:
     // The dialogue line being spoken (-1 for none), and cutting it short.
     virtual int32_t DialogueSound() { return -1; }
     virtual void StopDialogueSound() {}
+    // The front-end's victory screen (GameDialogHooks).
+    void ShowVictory(const TMissionResult& result) override;
 };
 
 // The hooks given by SetScreenPresentationHooks, else the game screen's own.

@@ -1,6 +1,7 @@
 #include "gameui/screen_session_hooks.h"
 
 #include "gameui/dialog_form.h"
+#include "gameui/game_dialog_hooks.h"
 #include "gameui/game_screen.h"
 #include "gameui/game_view_link.h"
 #include "gameui/loading_form.h"
@@ -54,9 +55,13 @@ public:
         if (GameScreen != nullptr) GameScreen->Hide();
     }
     void ReturnToMenus() override { Session().GameReturn(); }
+    // The campaign screen the mission was started from takes over again
+    // (its tree shows the won mission's node and the next one).
+    void StartNextCampaignMission() override { Session().GameReturn(); }
     void GameScreenCommand(int32_t command) override {
         if (GameScreen != nullptr) GameScreen->Command(command);
     }
+    int32_t ShowDebrief() override { return GameDialogHooks.ShowDebrief ? GameDialogHooks.ShowDebrief() : 0; }
     void FreeGameView() override { korv::FreeGameView(); }
     void TearDownGame() override { ClearGameScreen(); }
 };

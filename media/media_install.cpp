@@ -4,6 +4,7 @@
 #include "core/random.h"
 #include "graphics/main_window.h"
 #include "media/sound/bark_player.h"
+#include "media/sound/dialog_sounds.h"
 #include "media/sound/game_sound.h"
 #include "media/sound/object_sounds.h"
 #include "media/sound/sound_hooks.h"
@@ -63,6 +64,7 @@ void InstallMedia(const TMediaSettings& settings) {
     DataSetupHooks.CreateSoundSystem = CreateSoundSystem;
     SetViewSoundHook(&g_view_sounds);
     InstallSoundHooks();
+    InstallDialogSounds();
     SetExperienceHook(&g_experience);
     SkinSoundHook = PlaySkinSound;
     UpdateMusicHook = UpdateMusic;

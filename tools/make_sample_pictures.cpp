@@ -37,6 +37,10 @@
 // rows, the hint icons, the bottom panels, splitters,
 // selection and log buttons, the side decoration), and the loading pictures
 // OUT_FOLDER/Loading.tga and OUT_FOLDER/LoadImgs/<width>/Am01(_cont).tga.
+// With --endscreens, the victory screen's pedestal and the debriefing's side
+// icons and chapter pictures of every side (EndScreenPictures) and the help's
+// pictures (HelpPictures), and the credits' background, water mask and logos
+// and the demonstration menu's corner picture (CreditsPictures).
 // With --sizes, FOLDER/sizes.txt lists every TGA file of FOLDER with its size
 // (File=, Width=, Height= and an empty line each), read from the files.
 //
@@ -789,7 +793,176 @@ void GameScreenPictures(const std::string& dir) {
     }
 }
 
+// The help's pictures in help/Images/: ford.tga (a picture block, grey
+// 106 is its key), icon.tga (an icon, pure blue is its key) and NoImg.tga,
+// shown for a picture that is missing.
+void HelpPictures(const std::string& dir) {
+    const std::string folder = dir + "help/Images/";
+    std::filesystem::create_directories(folder);
+    TImage ford(200, 110);
+    for (int y = 0; y < 110; ++y) FillBox(ford, 0, y, 200, 1, ARGB(255, 70 + y / 3, 110 + y / 4, 160));
+    for (int x = 0; x < 200; ++x) {
+        const int bank = 60 + int(8 * std::sin(x / 17.0));
+        FillBox(ford, x, bank, 1, 110 - bank, ARGB(255, 60, 90, 40));
+    }
+    FillBox(ford, 80, 58, 40, 52, ARGB(255, 80, 140, 200)); // the ford
+    FillBox(ford, 96, 70, 12, 6, ARGB(255, 200, 200, 60));  // the rover
+    WriteTGA(ford, 24, folder + "ford.tga");
+    TImage icon(24, 24);
+    FillBox(icon, 0, 0, 24, 24, ARGB(255, 0, 0, 255));
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x) {
+            const int dx = x - 12, dy = y - 12;
+            if (dx * dx + dy * dy <= 100 && dx * dx + dy * dy >= 49) icon.Put(x, y, ARGB(255, 240, 200, 40));
+        }
+    FillBox(icon, 11, 4, 2, 16, ARGB(255, 240, 200, 40));
+    WriteTGA(icon, 24, folder + "icon.tga");
+    TImage none(64, 48);
+    FillBox(none, 0, 0, 64, 48, ARGB(255, 60, 60, 60));
+    for (int i = 0; i < 48; ++i) {
+        none.Put(8 + i, i, ARGB(255, 200, 60, 60));
+        none.Put(55 - i, i, ARGB(255, 200, 60, 60));
+    }
+    WriteTGA(none, 24, folder + "NoImg.tga");
+}
+
+// The end screens' pictures of every side: the victory screen's pedestal
+// <side>/Victory/pad.tga (280 x 240), the debriefing's side icons
+// <side>/debriefing/icons.tga (one 14 x 13 cell per side 0..8 and icon row
+// 1..5: creature, human, vehicle, building, technology; pure blue is the
+// key) and its five chapter pictures <side>/debriefing/deb1..5.tga.
+void EndScreenPictures(const std::string& dir) {
+    const uint32_t key = ARGB(255, 0, 0, 255);
+    const uint32_t sideColours[9] = {ARGB(255, 200, 200, 200), ARGB(255, 230, 200, 40), ARGB(255, 200, 40, 40),
+                                     ARGB(255, 40, 90, 220),   ARGB(255, 40, 180, 60),  ARGB(255, 200, 100, 30),
+                                     ARGB(255, 150, 60, 190),  ARGB(255, 40, 190, 190), ARGB(255, 120, 120, 120)};
+    for (const char* side : {"Alien", "Amer", "Rus", "Arab"}) {
+        const std::string s = side;
+        const uint32_t tone = s == "Rus" ? ARGB(255, 90, 40, 36) : s == "Arab" ? ARGB(255, 96, 78, 40)
+                            : s == "Alien" ? ARGB(255, 40, 70, 50) : ARGB(255, 36, 48, 90);
+        const auto shade = [](uint32_t c, int k) {
+            return ARGB(255, int((c >> 16) & 255) + k, int((c >> 8) & 255) + k, int(c & 255) + k);
+        };
+        if (s != "Alien") {
+            std::filesystem::create_directories(dir + s + "/Victory");
+            TImage pad(280, 240);
+            for (int y = 0; y < 240; ++y) FillBox(pad, 0, y, 280, 1, shade(tone, -30 + y / 8));
+            // A stand lit from above: the top shelf carries medals 1 to 3, the
+            // lower one medal 4 (whose place differs by side).
+            const int low = s == "Amer" ? 218 : 181;
+            FillBox(pad, 0, 48, 280, 6, shade(tone, 60));
+            FillBox(pad, 0, 54, 280, 20, shade(tone, 30));
+            FillBox(pad, 60, low, 160, 6, shade(tone, 50));
+            FillBox(pad, 60, low + 6, 160, 240 - low - 6, shade(tone, 20));
+            FillBox(pad, 120, 74, 40, low - 74, shade(tone, 10));
+            WriteTGA(pad, 24, dir + s + "/Victory/pad.tga");
+        }
+        const std::string deb = dir + s + "/debriefing/";
+        std::filesystem::create_directories(deb);
+        TImage icons(9 * 14, 5 * 13);
+        FillBox(icons, 0, 0, icons.w, icons.h, key);
+        for (int side9 = 0; side9 < 9; ++side9)
+            for (int row = 1; row <= 5; ++row) {
+                const int x0 = side9 * 14, y0 = (row - 1) * 13;
+                const uint32_t c = sideColours[side9], dark = ARGB(255, 16, 16, 16);
+                switch (row) {
+                case 1: // a creature: body on four legs
+                    FillBox(icons, x0 + 2, y0 + 4, 9, 4, c);
+                    FillBox(icons, x0 + 10, y0 + 2, 3, 3, c);
+                    for (int l : {2, 4, 8, 10}) FillBox(icons, x0 + l, y0 + 8, 1, 3, c);
+                    break;
+                case 2: // a human: head and body
+                    FillBox(icons, x0 + 5, y0 + 1, 4, 3, c);
+                    FillBox(icons, x0 + 4, y0 + 4, 6, 5, c);
+                    FillBox(icons, x0 + 4, y0 + 9, 2, 3, c);
+                    FillBox(icons, x0 + 8, y0 + 9, 2, 3, c);
+                    break;
+                case 3: // a vehicle: hull and wheels
+                    FillBox(icons, x0 + 1, y0 + 4, 12, 5, c);
+                    FillBox(icons, x0 + 4, y0 + 2, 5, 2, c);
+                    for (int w : {2, 6, 10}) FillBox(icons, x0 + w, y0 + 9, 2, 2, dark);
+                    break;
+                case 4: // a building: walls and a roof
+                    FillBox(icons, x0 + 2, y0 + 5, 10, 7, c);
+                    FillBox(icons, x0 + 4, y0 + 2, 6, 3, c);
+                    FillBox(icons, x0 + 6, y0 + 8, 2, 4, dark);
+                    break;
+                default: // a technology: a flask
+                    FillBox(icons, x0 + 6, y0 + 1, 2, 4, c);
+                    FillBox(icons, x0 + 4, y0 + 5, 6, 3, c);
+                    FillBox(icons, x0 + 3, y0 + 8, 8, 4, c);
+                    break;
+                }
+            }
+        WriteTGA(icons, 24, deb + "icons.tga");
+        for (int chapter = 1; chapter <= 5; ++chapter) {
+            TImage pic(220, 165);
+            for (int y = 0; y < 165; ++y) FillBox(pic, 0, y, 220, 1, shade(tone, 20 - y / 6 + chapter * 6));
+            // A horizon with hills whose shape follows the chapter.
+            for (int x = 0; x < 220; ++x) {
+                const int h = 100 + int(12 * std::sin((x + chapter * 37) / 23.0) + 6 * std::sin(x / 9.0 + chapter));
+                FillBox(pic, x, h, 1, 165 - h, ARGB(255, 30 + chapter * 8, 60 + chapter * 6, 34));
+            }
+            DrawDigit(pic, chapter, 10, 10, 4, ARGB(255, 240, 230, 200));
+            WriteTGA(pic, 24, deb + "deb" + std::to_string(chapter) + ".tga");
+        }
+    }
+}
+
 // sizes.txt of a folder of TGA files, read from their headers, sorted by name.
+// The credits' background: a night valley with a river that the water
+// switch animates (the mask holds the river's colours, elsewhere black),
+// and the logo bar's two logos, each plain and selected.
+void CreditsPictures(const std::string& dir) {
+    TImage bk(800, 600), mask(800, 600);
+    auto river = [](int x, int y) {
+        const double centre = 400 + 120 * std::sin(y / 90.0) + (y - 300) * 0.3;
+        const double half = 20 + (y - 250) * 0.18;
+        return y > 250 && std::abs(x - centre) < half;
+    };
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const double hill = 260 + 40 * std::sin(x / 70.0) + 25 * std::sin(x / 23.0 + 1);
+            uint32_t c = y < hill ? ARGB(255, 8 + y / 20, 10 + y / 14, 30 + y / 8)
+                                  : ARGB(255, 14 + (y - 250) / 16, 26 + (y - 250) / 12, 16 + (y - 250) / 24);
+            if (((static_cast<uint32_t>(x) * 73856093u) ^ (static_cast<uint32_t>(y) * 19349663u)) % 1200u == 0 && y < hill - 20) c = ARGB(255, 200, 200, 220); // a star
+            if (river(x, y)) {
+                const uint32_t w = ARGB(255, 30 + (x + y) % 9, 60 + y / 12, 110 + y / 8);
+                c = w;
+                mask.Put(x, y, w);
+            }
+            bk.Put(x, y, c);
+        }
+    WriteTGA(bk, 24, dir + "CreditsBk.tga");
+    WriteTGA(mask, 24, dir + "CreditsBkMask.tga");
+    struct TLogo {
+        const char* plain;
+        const char* selected;
+        int width;
+        uint32_t colour;
+    };
+    for (const TLogo& l : {TLogo{"black_studiologo.tga", "black_studiologo_sel.tga", 102, ARGB(255, 220, 170, 60)},
+                           TLogo{"black_grouplogo.tga", "black_grouplogo_selected.tga", 100, ARGB(255, 90, 170, 220)}})
+        for (bool sel : {false, true}) {
+            TImage logo(l.width, 69);
+            FillBox(logo, 0, 0, l.width, 69, ARGB(255, 0, 0, 0));
+            const uint32_t c = sel ? l.colour : ARGB(255, 90, 90, 90);
+            FillBox(logo, 8, 8, l.width - 16, 2, c);
+            FillBox(logo, 8, 59, l.width - 16, 2, c);
+            // A ford: three stepping stones across a band of water.
+            FillBox(logo, 14, 30, l.width - 28, 10, sel ? ARGB(255, 40, 80, 140) : ARGB(255, 50, 50, 60));
+            for (int k = 0; k < 3; ++k) FillBox(logo, 22 + k * (l.width - 44) / 2 - 5, 27, 12, 16, c);
+            WriteTGA(logo, 24, dir + (sel ? l.selected : l.plain));
+        }
+    // The demonstration menu's corner picture: the ford's stones on black.
+    TImage loga(220, 160);
+    FillBox(loga, 0, 0, 220, 160, ARGB(255, 0, 0, 0));
+    FillBox(loga, 20, 70, 180, 24, ARGB(255, 40, 80, 140));
+    for (int k = 0; k < 4; ++k) FillBox(loga, 34 + k * 44, 62, 20, 40, ARGB(255, 150, 140, 120));
+    FillBox(loga, 20, 130, 180, 3, ARGB(255, 220, 170, 60));
+    WriteTGA(loga, 24, dir + "loga.tga");
+}
+
 void WriteSizes(const std::string& dir) {
     const std::string text = korv::ImageSizesText(dir);
     std::ofstream out(dir + "/sizes.txt", std::ios::binary);
@@ -799,10 +972,16 @@ void WriteSizes(const std::string& dir) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && (std::string(argv[1]) == "--pieces" || std::string(argv[1]) == "--sizes" ||
-                      std::string(argv[1]) == "--gamescreen" || std::string(argv[1]) == "--tree")) {
+                      std::string(argv[1]) == "--gamescreen" || std::string(argv[1]) == "--tree" ||
+                      std::string(argv[1]) == "--endscreens")) {
         try {
             if (std::string(argv[1]) == "--pieces") InterfacePieces(std::string(argv[2]) + "/");
             else if (std::string(argv[1]) == "--tree") TreePictures(std::string(argv[2]) + "/");
+            else if (std::string(argv[1]) == "--endscreens") {
+                EndScreenPictures(std::string(argv[2]) + "/");
+                HelpPictures(std::string(argv[2]) + "/");
+                CreditsPictures(std::string(argv[2]) + "/");
+            }
             else if (std::string(argv[1]) == "--gamescreen") GameScreenPictures(std::string(argv[2]) + "/");
             else WriteSizes(argv[2]);
             return 0;

@@ -13,6 +13,7 @@
 #include <cinttypes>
 
 #include "frontend/command_line.h"
+#include "frontend/dialogs/demo_menu.h"
 #include "frontend/menu/campaign_screen.h"
 #include "frontend/menu/desktop_image.h"
 #include "frontend/menu/front_end_hooks.h"
@@ -262,7 +263,7 @@ TFirstScreen ChooseFirstScreen(const TStartupSettings& s, bool introPakExists) {
     if (s.HostedFromCommandLine) return TFirstScreen::Host;
     if (s.LinkGame) return TFirstScreen::Link;
     if (s.JoinFromCommandLine) return TFirstScreen::Join;
-    if (s.DemoMenu) return TFirstScreen::DeveloperMenu;
+    if (s.DemoMenu || s.TimeDemo) return TFirstScreen::DeveloperMenu; // the timing demo starts from there
     return !s.SkipIntro && introPakExists ? TFirstScreen::Intro : TFirstScreen::MainMenu;
 }
 
@@ -276,9 +277,7 @@ void ShowFirstScreen(const TStartupSettings& s) {
         if (MainMenu != nullptr) MainMenu->Command(MainMenuButtonIds.multiplayer);
         break;
     case TFirstScreen::DeveloperMenu:
-        DebugLog(1, "The developer menu is not built yet");
-        std::printf("KorvFull: the developer menu is not built yet.\n");
-        ShowMainMenu();
+        ShowDemoMenu();
         break;
     case TFirstScreen::Intro:
         PlayVideoOrSkip("data4.kvp", [] {

@@ -1,5 +1,7 @@
 #include "frontend/menu/main_menu.h"
 
+#include "frontend/dialogs/front_dialogs.h"
+
 #include <filesystem>
 
 #include "core/cp1252.h"
@@ -94,6 +96,7 @@ void TMainMenu_ver2::FormCreate() {
     ChoiceSide = Make<TChoiceSide>(Desktop, 0, 0, 800, 600, u"Choose side");
     SkirmishScreen = Make<TSkirmish>(Desktop, 0, 0, 0, 0, u"Skirmish");
     ModsScreen = Make<TMods>(Desktop, 0, 0, 0, 0, u"Mods");
+    CreateFrontDialogs();
     VersionLabel = Make<TDXLabel>(this, 0, 0, 0, 0, u"Choose side why");
 }
 
@@ -280,12 +283,14 @@ void ShowMainMenu() {
     if (MainMenu != nullptr) MainMenu->Show();
 }
 
-void StartGameFromMenu(uint8_t kind, const std::string& name) {
-    OnGameReturn = ReturnToMainMenu;
+void StartGameFromMenu(uint8_t kind, const std::string& name) { StartGameReturningTo(kind, name, ReturnToMainMenu); }
+
+void StartGameReturningTo(uint8_t kind, const std::string& name, const std::function<void()>& back) {
+    OnGameReturn = back;
     HideDesktopImage();
     gameui::TGameScreen* screen = gameui::CreateGameScreen();
     if (!screen->Starter.StartGame(kind, name)) {
-        ReturnToMainMenu();
+        back();
         return;
     }
     screen->Show();

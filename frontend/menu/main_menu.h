@@ -67,6 +67,8 @@ void ShowMainMenu();
 // The game return of games started from the menu is ReturnToMainMenu; the
 // desktop image is hidden and the game screen shows the game.
 void StartGameFromMenu(uint8_t kind, const std::string& name);
+// The same for any screen: back runs when the game ends or does not start.
+void StartGameReturningTo(uint8_t kind, const std::string& name, const std::function<void()>& back);
 void ReturnToMainMenu();
 
 // The procedure the game calls when it ends (the menus set it before each game).

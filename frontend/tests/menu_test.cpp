@@ -152,6 +152,7 @@ TEST(FirstScreen, TheFirstRuleThatApplies) {
         {{}, true, F::Intro},
         {{"SKIP"}, true, F::MainMenu},
         {{"DEMOMENU"}, true, F::DeveloperMenu},
+        {{"TIMEDEMO", "Sample"}, true, F::DeveloperMenu},
         {{"/J", "x", "test", "/H"}, false, F::Host},          // hosting wins over joining
         {{"/J", "x", "test", "KVLINK", "7"}, false, F::Link}, // a linked game wins over joining
         {{"/J", "x", "test"}, true, F::Join},

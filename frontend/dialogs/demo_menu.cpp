@@ -1,0 +1,228 @@
+#include "frontend/dialogs/demo_menu.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/lang.h"
+#include "core/log.h"
+#include "core/paksettings.h"
+#include "frontend/command_line.h"
+#include "frontend/dialogs/credits_screen.h"
+#include "frontend/dialogs/dialog_sounds.h"
+#include "frontend/menu/campaign_screen.h"
+#include "frontend/menu/front_end_hooks.h"
+#include "frontend/menu/main_menu.h"
+#include "frontend/menu/profile_screen.h"
+#include "gameui/dialog_form.h"
+#include "graphics/main_window.h"
+#include "graphics/pixel_format.h"
+#include "graphics/screen_modes.h"
+#include "platform/codepage.h"
+#include "platform/paths.h"
+#include "toolkit/devtools/image_sizes.h"
+#include "toolkit/widgets.h"
+#include "world/sides/sides.h"
+
+namespace korv::frontend {
+
+TDemoMenu* DemoMenu = nullptr;
+
+namespace {
+
+// The sample missions the developer buttons start.
+constexpr const char* kTestMission = "Sample";
+constexpr const char* kTestMissionShift = "__Am\\01";
+
+struct TPlaced {
+    const char16_t* name;
+    int32_t id;
+    int32_t left, top, width, height;
+};
+
+} // namespace
+
+std::string DeveloperFile(const std::string& root, const std::string& path) {
+    if (root.empty()) return {};
+    std::string p = path;
+    if (p.size() >= 2 && p[1] == ':') p = p.substr(2);
+    for (char& c : p)
+        if (c == '\\') c = '/';
+    while (!p.empty() && p.front() == '/') p.erase(0, 1);
+    if (p.empty()) return {};
+    for (const auto& part : std::filesystem::path(p))
+        if (part == "..") return {};
+    return root + p;
+}
+
+void TDemoMenu::Notice(const std::string& text) {
+    LastNotice = text;
+    DebugLog(1, "Demonstration menu: " + text);
+}
+
+void TDemoMenu::FormCreate() {
+    ScreenMode = 1;
+    // The fixed places, and our own column on the right for the controls
+    // that have no place of their own.
+    const TPlaced placed[] = {
+        {u"Bt7", demo::kScreenSize, 0, 30, 200, 20},
+        {u"MainMenuTech2", demo::kCredits, 560, 30, 200, 25},
+        {u"Purn", demo::kQuery, 560, 60, 200, 25},
+        {u"Video seq1", demo::kSeqAm, 250, 390, 200, 20},
+        {u"Video seq2", demo::kSeqRu, 250, 410, 200, 20},
+        {u"Menu", demo::kMenu, 250, 500, 200, 25},
+        {u"Rebuild img sizes", demo::kImageSizes, 250, 550, 200, 25},
+        {u"Fonts", demo::kFonts, 250, 600, 200, 25},
+        {u"Menu2", demo::kMenu2, 0, 500, 200, 25},
+        {u"MainMenuQuitBtn", demo::kQuit, 560, 90, 200, 25},
+        {u"MainMenuNewProfBtn", demo::kNewProfile, 560, 120, 200, 25},
+        {u"MainMenuLoadSavedGame", demo::kLoadSaved, 560, 280, 200, 25},
+        {u"MainMenuLoadGame", demo::kLoadListed, 560, 310, 200, 25},
+        {u"MainMenuCampaign", demo::kCampaign, 0, 60, 200, 25},
+        {u"MainMenuCampaign", demo::kTestMission, 0, 90, 200, 25},
+        {u"MainMenuMPLayerBtn", demo::kMultiplayer, 0, 120, 200, 25},
+        {u"MainMenuTech1", demo::kTech1, 0, 150, 200, 25},
+    };
+    for (const TPlaced& p : placed) {
+        auto* b = Make<TDXGenericButton>(this, p.left, p.top, p.width, p.height, p.name);
+        b->SetCommand(p.id);
+        if (p.id == demo::kScreenSize) b->SetCaption(u"Screen size");
+    }
+    for (int32_t k = 0; k < 6; ++k) {
+        const int32_t left = 200 + 50 * k;
+        Make<TDXGenericButton>(this, left, 430, 50, 20, u"am" + std::u16string(1, char16_t(u'1' + k)))
+            ->SetCommand(demo::kAm1 + k);
+        Make<TDXGenericButton>(this, left, 450, 50, 20, u"ru" + std::u16string(1, char16_t(u'1' + k)))
+            ->SetCommand(demo::kRu1 + k);
+    }
+    NewProfileEdit = Make<TDXEdit>(this, 560, 150, 200, 20, u"MainMenuNewProfEd");
+    Profiles = Make<TDXListBox>(this, 560, 175, 200, 100, u"MainMenuProfLst");
+    TestList = Make<TDXListBox>(this, 560, 340, 200, 100, u"MainMenuTestLst");
+    Profiles->OnChange = [this](TDXControl*) {
+        if (Profiles->ItemIndex >= 0 && Profiles->ItemIndex < static_cast<int32_t>(Profiles->Items.size()))
+            SetCurrentProfile(Profiles->Items[static_cast<size_t>(Profiles->ItemIndex)]);
+    };
+    std::ifstream list(platform::ProgramFolder() + "MapList.txt");
+    for (std::string line; std::getline(list, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        TestList->Items.push_back(platform::Utf8ToUtf16(line).value_or(u""));
+    }
+    if (!TestList->Items.empty()) TestList->ItemIndex = 0;
+    auto* logo = Make<TDXImage>(this, ScreenWidth - 220, ScreenHeight - 160, 220, 160, u"LogaImage");
+    logo->LoadImage("loga.tga", -1);
+}
+
+void TDemoMenu::RefreshProfiles() {
+    Profiles->Clear();
+    Profiles->Items = ListProfiles();
+    Profiles->ItemIndex = -1;
+    const std::u16string current = GetProfileName();
+    for (size_t i = 0; i < Profiles->Items.size(); ++i)
+        if (Profiles->Items[i] == current) Profiles->ItemIndex = static_cast<int32_t>(i);
+}
+
+void TDemoMenu::FormShow() {
+    RefreshProfiles();
+    SetFocus(nullptr);
+    TestList->Invalidate();
+}
+
+void TDemoMenu::Update() {
+    if (StartupSettings.TimeDemo && !TimeDemoStarted) {
+        TimeDemoStarted = true;
+        StartDemoGame(0, StartupSettings.TimeDemoMission);
+    }
+}
+
+void TDemoMenu::Paint() { Canvas->FillRect(0, 0, Width, Height, 0); }
+
+void TDemoMenu::StartDemoGame(uint8_t kind, const std::string& name) {
+    Hide();
+    StartGameReturningTo(kind, name, [] { ShowDemoMenu(); });
+}
+
+void TDemoMenu::PlaySequence(const std::string& path) {
+    const std::string file = DeveloperFile(DeveloperRootSetting(), path);
+    if (file.empty()) {
+        Notice("the video tests need DeveloperRoot");
+        return;
+    }
+    Hide();
+    PlayVideoOrSkip(file, [] { ShowDemoMenu(); });
+}
+
+void TDemoMenu::Command(int32_t id) {
+    if (id == demo::kMenu || id == demo::kMenu2) {
+        Hide();
+        ShowMainMenu();
+    } else if (id == demo::kTech1) StartDemoGame(0, kTestMission);
+    else if (id == demo::kScreenSize) {
+        const bool big = ScreenModes[1].width == 1024;
+        ScreenModes[1] = big ? TScreenMode{800, 600} : TScreenMode{1024, 768};
+        SelectScreenMode(1);
+    } else if (id == demo::kLoadSaved) Notice("the load dialog is not built yet");
+    else if (id == demo::kLoadListed) {
+        const int32_t i = TestList->ItemIndex;
+        const bool has = i >= 0 && i < static_cast<int32_t>(TestList->Items.size());
+        StartDemoGame(0, has ? platform::Utf16ToUtf8(TestList->Items[static_cast<size_t>(i)]) : std::string());
+    } else if (id == demo::kTestMission)
+        StartDemoGame(0, (ModifierState && (ModifierState() & ShiftKey)) ? kTestMissionShift : kTestMission);
+    else if (id == demo::kMultiplayer) {
+        Hide();
+        ShowMainMenu();
+        if (MainMenu != nullptr) MainMenu->Command(MainMenuButtonIds.multiplayer);
+    } else if (id == demo::kQuit) QuitGame();
+    else if (id == demo::kTech3) StartDemoGame(0, "__Am\\Technologie1");
+    else if (id == demo::kTech4) StartDemoGame(0, "__Am\\Technologies2");
+    else if (id == demo::kCredits) {
+        Hide();
+        ShowCredits([] { ShowDemoMenu(); });
+    } else if (id == demo::kNewProfile) {
+        // An empty name makes no profile: the root itself is no entry.
+        if (!NewProfileEdit->Text.empty()) CreateProfileFolder(NewProfileEdit->Text);
+        RefreshProfiles();
+    } else if (id == demo::kCampaign) {
+        if (CampForm == nullptr) {
+            Notice("the campaign screen is not made");
+            return;
+        }
+        Hide();
+        CampForm->ReturnForm = this;
+        CampForm->Show();
+    } else if (id == demo::kImageSizes) {
+        Hide();
+        RebuildImageSizes();
+        Show();
+    } else if (id == demo::kSeqAm) PlaySequence("r:\\gamedata\\videos\\am.seq");
+    else if (id == demo::kSeqRu) PlaySequence("r:\\gamedata\\videos\\ru.seq");
+    else if (id >= demo::kRu1 && id < demo::kRu1 + 6)
+        PlaySequence("r:\\videos\\ru\\hmv" + std::to_string(id - demo::kRu1 + 1) + ".seq");
+    else if (id >= demo::kAm1 && id < demo::kAm1 + 6)
+        PlaySequence("r:\\videos\\am\\hmv" + std::to_string(id - demo::kAm1 + 1) + ".seq");
+    else if (id == demo::kFonts) Notice("the font list is not kept");
+    else if (id == demo::kQuery) {
+        TUnicodeStringList answers;
+        answers.Add(u"Yes, the ford");
+        answers.Add(u"No, the hills");
+        gameui::ShowQueryDialog(u"Does the rover cross at the ford?", answers, true);
+    }
+}
+
+void TDemoMenu::KeyDown(int32_t key, uint8_t /*shift*/) {
+    if (key == 0x72) Command(demo::kLoadSaved); // F3
+    else if (key == 0x70) Notice("the diplomacy form belongs to a game");
+    else if (key == 0x74) { // F5: the developers' sound test
+        const std::string file = DeveloperFile(DeveloperRootSetting(), "d:\\1.wav");
+        if (file.empty()) Notice("the sound test needs DeveloperRoot");
+        else DialogSounds().Play(file, 0);
+    }
+}
+
+TDemoMenu* CreateDemoMenu() {
+    if (DemoMenu == nullptr)
+        DemoMenu = TDXControl::Make<TDemoMenu>(Desktop, 0, 0, ScreenWidth, ScreenHeight, u"DemoMenu");
+    return DemoMenu;
+}
+
+void ShowDemoMenu() { CreateDemoMenu()->Show(); }
+
+} // namespace korv::frontend

@@ -1,0 +1,52 @@
+// Fuzz target: the help file and the layout of its pages. The input is read
+// as UTF-16LE text cut into lines at line feeds, loaded as the topic tree,
+// and every topic's page is laid out with metrics of our own (characters
+// 7 px wide, fonts 12 px high, every picture 30 x 20). A picture's file must
+// stay in the help's picture folder, and nothing may land left of the frame.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "frontend/dialogs/help_layout.h"
+
+namespace {
+
+class TFuzzMetrics : public korv::frontend::THelpMetrics {
+public:
+    int32_t TextWidth(int32_t, const std::u16string& t) override { return 7 * static_cast<int32_t>(t.size()); }
+    int32_t FontHeight(int32_t font) override { return font == 2 ? 16 : 12; }
+    bool PictureSize(const std::string&, int32_t& w, int32_t& h) override {
+        w = 30, h = 20;
+        return true;
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace korv::frontend;
+    std::vector<std::u16string> lines(1);
+    for (size_t i = 0; i + 1 < size && lines.size() <= 256; i += 2) {
+        const char16_t c = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+        if (c == u'\n') lines.emplace_back();
+        else if (c != u'\r') lines.back() += c;
+    }
+    THelpTopics topics;
+    topics.Load(lines);
+    TFuzzMetrics metrics;
+    THelpPageFrame frame;
+    frame.left = 5;
+    std::vector<std::u16string> keys = topics.Children(u"");
+    for (size_t k = 0; k < keys.size() && k < 512; ++k) {
+        for (const std::u16string& child : topics.Children(keys[k])) keys.push_back(child);
+        frame.selectedKey = keys[k];
+        const THelpPage page = LayoutHelpPage(topics.PageText(keys[k]), frame, metrics);
+        for (const THelpItem& item : page.items) {
+            if (item.x < frame.left) __builtin_trap(); // left of the frame
+            if (item.picture && (item.file.rfind("help\\Images\\", 0) != 0 || item.file.find("..") != std::string::npos))
+                __builtin_trap(); // the picture left its folder
+        }
+    }
+    return 0;
+}

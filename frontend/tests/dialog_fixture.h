@@ -1,0 +1,111 @@
+#pragma once
+// The front-end's dialogs on an 800 x 600 in-memory back buffer, over the
+// built sample data (interface files and pieces, UI colours, fonts, texts),
+// with the sound layer replaced by a recorder.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/datafile.h"
+#include "core/lang.h"
+#include "frontend/dialogs/dialog_sounds.h"
+#include "graphics/desktop_hooks.h"
+#include "graphics/game_fonts.h"
+#include "graphics/layer_png.h"
+#include "graphics/main_window.h"
+#include "graphics/pixel_format.h"
+#include "graphics/surf.h"
+#include "graphics/ui_params.h"
+#include "platform/input.h"
+#include "toolkit/element_pieces.h"
+#include "toolkit/form.h"
+#include "toolkit/interface_files.h"
+#include "toolkit/toolkit_hooks.h"
+
+namespace korv::frontend::test {
+
+class TSoundRecorder : public TDialogSounds {
+public:
+    std::vector<std::string> played;
+    std::vector<std::pair<int32_t, int32_t>> volumeChanges;
+    int32_t musicApplied = 0;
+    bool playing = false;
+    void ApplyMusicVolume() override { ++musicApplied; }
+    int32_t Play(const std::string& file, int32_t /*volume*/) override {
+        played.push_back(file);
+        return static_cast<int32_t>(played.size());
+    }
+    bool IsPlaying(int32_t id) override { return playing && id == static_cast<int32_t>(played.size()); }
+    void SetSoundVolume(int32_t id, int32_t volume) override { volumeChanges.emplace_back(id, volume); }
+};
+
+class DialogTest : public ::testing::Test {
+protected:
+    static constexpr int kWidth = 800, kHeight = 600;
+    void SetUp() override {
+        SetDataSources({&data_}, {});
+        ASSERT_TRUE(DataFileExists("Texts\\texts.bin")) << "the sample data is not built";
+        LoadTextsBin();
+        ParseUIColors(ReadDataText("Interface\\UIColors.txt"));
+        ParseUIParameters(ReadDataText("Interface\\ui.txt"));
+        const char* fonts[kGameFontCount] = {"tahoma_bold_10", "tahoma_bold_11", "tahoma_bold_12", "tahoma_bold_13",
+                                             "tahoma_bold_20"};
+        for (int i = 0; i < kGameFontCount; ++i)
+            if (DataFileExists(std::string("fonts\\") + fonts[i])) LoadDXFont(GameFonts[i], fonts[i]);
+        back_.SetSize(kWidth, kHeight, true);
+        back_.FillRect(0, 0, kWidth, kHeight, 0);
+        savedBack_ = BackSurf;
+        BackSurf = &back_;
+        ScreenWidth = kWidth;
+        ScreenHeight = kHeight;
+        FrameClock = [this] { return now_; };
+        InterfaceKind = 1;
+        LoadInterfaceFiles();
+        InstallToolkit();
+        DesktopHooks().CreateDesktop(kWidth, kHeight);
+        SetDialogSounds(&sounds_);
+    }
+    void TearDown() override {
+        SetDialogSounds(nullptr);
+        FreeAllElementPieces();
+        FreeSurfaceList();
+        UninstallToolkit();
+        ClearInterfaceFiles();
+        FrameClock = nullptr;
+        BackSurf = savedBack_;
+        FormHooks = TFormHooks{};
+        ClearUISettings();
+        SetDataSources({}, {});
+    }
+    static std::string ReadDataText(const std::string& name) {
+        const auto b = ReadDataFile(name);
+        return b ? std::string(b->begin(), b->end()) : std::string();
+    }
+    static bool Mouse(uint32_t message, int32_t x, int32_t y, uint64_t keys = 0) {
+        return Desktop->DispatchInput(message, keys, platform::MakeLParam(x, y));
+    }
+    static void Click(int32_t x, int32_t y) {
+        Mouse(platform::WM_LBUTTONDOWN, x, y, platform::MK_LBUTTON);
+        Mouse(platform::WM_LBUTTONUP, x, y);
+    }
+    static void ClickControl(const TDXControl* c) { Click(c->ScreenLeft() + c->Width / 2, c->ScreenTop() + c->Height / 2); }
+    static bool Key(uint64_t key) { return Desktop->DispatchInput(platform::WM_KEYDOWN, key, 0); }
+    void Frame() { Desktop->Draw(); }
+    // Writes the frame under KORV_GOLDEN_PNG_DIR.
+    void Golden(const std::string& name) {
+        const char* dir = std::getenv("KORV_GOLDEN_PNG_DIR");
+        if (!dir) return;
+        ASSERT_TRUE(back_.LockLayer());
+        EXPECT_TRUE(WriteLayerPNG(&back_.layerView, std::string(dir) + "/" + name + ".png"));
+        back_.Unlock();
+    }
+    TFolderDataSource data_{std::string(KORV_BINARY_DIR) + "/data/stage/Data1"};
+    TSurf back_{"DialogBack", nullptr, false};
+    TSurf* savedBack_ = nullptr;
+    uint32_t now_ = 1000;
+    TSoundRecorder sounds_;
+};
+
+} // namespace korv::frontend::test

@@ -1,0 +1,106 @@
+// The help file's topics and the layout of its pages, with metrics of our
+// own: every character 10 px wide, fonts 10 px high, lines 12 px apart.
+#include <gtest/gtest.h>
+
+#include "frontend/dialogs/help_layout.h"
+
+namespace korv::frontend {
+namespace {
+
+class TFixedMetrics : public THelpMetrics {
+public:
+    int32_t TextWidth(int32_t, const std::u16string& t) override { return 10 * static_cast<int32_t>(t.size()); }
+    int32_t FontHeight(int32_t) override { return 10; }
+    bool PictureSize(const std::string& file, int32_t& w, int32_t& h) override {
+        if (file == "help\\Images\\ford.tga" || file == "help\\Images\\NoImg.tga") {
+            w = 40, h = 30;
+            return true;
+        }
+        return false;
+    }
+};
+
+THelpTopics Topics() {
+    THelpTopics t;
+    t.Load({u"1.<H>1. Basics</H>Start here.", u"1.1.<H>1.1. Moving</H>Click.", u"1.2.<H>1.2. Fighting</H>Aim.",
+            u"1.2.1.<H>1.2.1. Guns</H>Bang.", u"1.2.2.<H>1.2.2. Cover</H>Duck.", u"1.2.3.<H>1.2.3. Tanks</H>Roll.",
+            u"1.2.3.1.<H>1.2.3.1. Tracks</H>Grip.", u"2.<H>2. Building</H>Dig.", u"no key here", u"x.<H>x. Bad</H>"});
+    return t;
+}
+
+TEST(HelpTopics, TreeTitlesAndPages) {
+    const THelpTopics t = Topics();
+    EXPECT_EQ(t.Size(), 8u);
+    EXPECT_EQ(t.Children(u""), (std::vector<std::u16string>{u"1.", u"2."}));
+    EXPECT_EQ(t.Children(u"1.2."), (std::vector<std::u16string>{u"1.2.1.", u"1.2.2.", u"1.2.3."}));
+    EXPECT_EQ(t.Find(u"1.2.")->title, u"Fighting");
+    EXPECT_FALSE(t.Find(u"1.2.")->leaf);
+    EXPECT_TRUE(t.Find(u"2.")->leaf);
+    EXPECT_EQ(t.PageText(u"1.2."), u"<H>1.2. Fighting</H>Aim.<BR><GOTO 1.2.1. >1.2.1. Guns</GOTO><BR>"
+                                   u"<GOTO 1.2.2. >1.2.2. Cover</GOTO><BR><GOTO 1.2.3. >1.2.3. Tanks</GOTO><BR>");
+    EXPECT_EQ(t.PageText(u"1.2.3.1."), u"<H>1.2.3. Tanks</H>Roll.<BR><BR><H>1.2.3.1. Tracks</H>Grip.");
+    EXPECT_TRUE(t.PageText(u"9.").empty());
+}
+
+THelpPage Lay(const std::u16string& text, int32_t width = 200, const std::u16string& key = u"") {
+    TFixedMetrics m;
+    THelpPageFrame f;
+    f.lineWidth = width;
+    f.lineHeight = 10;
+    f.selectedKey = key;
+    return LayoutHelpPage(text, f, m);
+}
+
+std::vector<std::u16string> Texts(const THelpPage& p) {
+    std::vector<std::u16string> out;
+    for (const THelpItem& i : p.items)
+        if (!i.picture) out.push_back(i.text);
+    return out;
+}
+
+TEST(HelpLayout, BreaksOverflowLinksAndScroll) {
+    // 200 px hold 19 characters and the gap.
+    const THelpPage p = Lay(u"one two three four five six seven");
+    EXPECT_EQ(Texts(p), (std::vector<std::u16string>{u"one two three four", u"five six seven"}));
+    EXPECT_EQ(p.items[1].y, 12);
+    const THelpPage wide = Lay(u"a abcdefghijklmnopqrstuvwxyz b", 100);
+    EXPECT_EQ(Texts(wide), (std::vector<std::u16string>{u"a", u"abcdefghijklmnopqrstuvwxyz", u"b"}));
+    EXPECT_EQ(wide.items[1].x, 0);
+    const THelpPage links = Lay(u"see <GOTO 1.2. >fighting</GOTO> now");
+    ASSERT_EQ(links.links.size(), 1u);
+    EXPECT_EQ(links.links[0].target, u"1.2. ");
+    EXPECT_EQ(links.links[0].x, 40); // "see " with its blank as the gap
+    EXPECT_EQ(links.links[0].width, 90);
+    const THelpPage scrolled = Lay(u"<H>1.2.3. Tanks</H>Roll.<BR><BR><H>1.2.3.4. Tracks</H>Grip.", 200, u"1.2.3.4.");
+    EXPECT_EQ(scrolled.scrollTo, 48);
+    // A tag without its ">" ends before the next one.
+    EXPECT_EQ(Texts(Lay(u"a <B b<BR>c")), (std::vector<std::u16string>{u"a ", u"c"}));
+}
+
+TEST(HelpLayout, TablesAndPictures) {
+    const THelpPage t = Lay(u"<TABWIDTH: 30 70><TABLE><TR><TD>left</TD><TD>right</TD></TR><TR><TD>x</TD><TD>y</TD><TD>z</TD></TR></TABLE>");
+    ASSERT_EQ(Texts(t), (std::vector<std::u16string>{u"left", u"right", u"x", u"y", u"z"}));
+    EXPECT_EQ(t.items[0].x, 0);
+    EXPECT_EQ(t.items[1].x, 60);   // 30 % of 200
+    EXPECT_EQ(t.items[3].x, 60);
+    EXPECT_EQ(t.items[4].x, 200);  // no width left: the rest of the row (none)
+    EXPECT_EQ(t.items[2].y, t.items[0].y + 12);
+    TFixedMetrics m;
+    const struct {
+        std::u16string name;
+        std::string file;
+    } pictures[] = {{u"ford", "help\\Images\\ford.tga"},       {u"missing", "help\\Images\\NoImg.tga"},
+                    {u"..\\..\\x", "help\\Images\\NoImg.tga"}, {u"a/b", "help\\Images\\NoImg.tga"},
+                    {u"c:x", "help\\Images\\NoImg.tga"},       {u"", "help\\Images\\NoImg.tga"}};
+    for (const auto& c : pictures) EXPECT_EQ(HelpPictureFile(c.name, m), c.file);
+    // An image takes its lines; an icon moves the text beside it.
+    const THelpPage img = Lay(u"a<IMAGE: \\ford>b<ICON: \\ford>c");
+    ASSERT_EQ(img.items.size(), 5u);
+    EXPECT_EQ(img.items[1].file, "help\\Images\\ford.tga");
+    EXPECT_EQ(img.items[1].colorKey, 0x6A6A6A);
+    EXPECT_EQ(img.items[2].y, img.items[1].y + 3 * 12);
+    EXPECT_EQ(img.items[4].x, 50);
+}
+
+} // namespace
+} // namespace korv::frontend
