@@ -159,7 +159,9 @@ void TDemoMenu::Command(int32_t id) {
         const bool big = ScreenModes[1].width == 1024;
         ScreenModes[1] = big ? TScreenMode{800, 600} : TScreenMode{1024, 768};
         SelectScreenMode(1);
-    } else if (id == demo::kLoadSaved) Notice("the load dialog is not built yet");
+    } else if (id == demo::kLoadSaved) {
+        if (const std::string name = ChooseSavedGame(); !name.empty()) StartDemoGame(3, name);
+    }
     else if (id == demo::kLoadListed) {
         const int32_t i = TestList->ItemIndex;
         const bool has = i >= 0 && i < static_cast<int32_t>(TestList->Items.size());

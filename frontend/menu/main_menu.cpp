@@ -218,19 +218,23 @@ void TMainMenu_ver2::CampaignEntry() {
     if (side == 4) {
         // A saved game from the load dialog; one that cannot be loaded is
         // told and the menu stays.
-        TLoadForm* dialog = LoadFormDialog();
-        dialog->SetSaveMode(false);
-        if (dialog->ShowModal() == kLoadOk) {
-            const std::string name = platform::Utf16ToCp1252(dialog->Edit->Text);
-            std::string why;
-            if (gameui::Session().CheckSavedGame(name, why)) {
-                StartGameFromMenu(3, name);
-                return;
-            }
-            gameui::ShowQueryDialog(platform::Cp1252ToUtf16(why), gameui::Answers485, true);
+        if (const std::string name = ChooseSavedGame(); !name.empty()) {
+            StartGameFromMenu(3, name);
+            return;
         }
     }
     Show();
+}
+
+std::string ChooseSavedGame() {
+    TLoadForm* dialog = LoadFormDialog();
+    dialog->SetSaveMode(false);
+    if (dialog->ShowModal() != kLoadOk) return {};
+    const std::string name = platform::Utf16ToCp1252(dialog->Edit->Text);
+    std::string why;
+    if (gameui::Session().CheckSavedGame(name, why)) return name;
+    gameui::ShowQueryDialog(platform::Cp1252ToUtf16(why), gameui::Answers485, true);
+    return {};
 }
 
 void TMainMenu_ver2::Command(int32_t id) {
