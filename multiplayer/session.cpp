@@ -481,6 +481,12 @@ std::vector<MessageRecord> TMulti::Messages() {
     return messages_;
 }
 
+int32_t TMulti::MessagesFrom(int32_t first, std::vector<MessageRecord>& out) {
+    TMutexLock l(messagesLock_);
+    for (size_t i = size_t(std::max(first, 0)); i < messages_.size(); ++i) out.push_back(messages_[i]);
+    return int32_t(messages_.size());
+}
+
 tmultigame TMulti::Game() {
     TMutexLock l(playersLock_);
     return game_;

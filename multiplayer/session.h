@@ -125,6 +125,11 @@ public:
     std::vector<ServerEntry> LanServers();
     std::string NamesText();
     std::vector<MessageRecord> Messages();
+    // Under the messages lock: the messages from index `first` on into out;
+    // the list's count.
+    int32_t MessagesFrom(int32_t first, std::vector<MessageRecord>& out);
+    // A host change is under way (the session elects a new server).
+    bool HostChanging() const { return hostChange_.load(); }
     int32_t PlayersVersionApplied() const { return playersVersion_.load(); }
     // The game description under the players-table lock.
     tmultigame Game();
@@ -233,6 +238,7 @@ private:
         lag_{false}, paused_{false};
     std::atomic<int32_t> msPerTick_{0};
     int32_t hostSlot_ = 0;
+    std::atomic<bool> hostChange_{false};
     tmultipacket out_{};
     tmultipacket mainOut_{};
 };
