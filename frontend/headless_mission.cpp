@@ -78,23 +78,6 @@ int32_t CountObjects() {
     return n;
 }
 
-// The one-time set-up of the game module that a headless run needs: the
-// unit behaviour, the computer commander, the script machine with its
-// built-ins and the session's share of the state hash.
-void InstallGameModule() {
-    BuildSightTables();
-    InstallUnitBehaviour();
-    InstallMcCommander();
-    ResetMcTasks();
-    SAIL_clear_globals();
-    RegisterScriptBuiltins();
-    RegisterMcSteeringBuiltins();
-    RegisterMcTaskBuiltins();
-    session::InstallSessionStateHash();
-    gameui::InstallViewAreaGeometry();
-    SetRuntimeFaultSink(ReportScriptFault);
-}
-
 struct TRunOptions {
     std::string mission;
     int32_t ticks = kDefaultTicks;
@@ -136,15 +119,32 @@ std::string ParseRunOptions(const std::vector<std::string>& args, size_t at, TRu
     return {};
 }
 
-void EndRun() {
+} // namespace
+
+// The one-time set-up of the game module that a headless run needs: the
+// unit behaviour, the computer commander, the script machine with its
+// built-ins and the session's share of the state hash.
+void InstallHeadlessGameModule() {
+    BuildSightTables();
+    InstallUnitBehaviour();
+    InstallMcCommander();
+    ResetMcTasks();
+    SAIL_clear_globals();
+    RegisterScriptBuiltins();
+    RegisterMcSteeringBuiltins();
+    RegisterMcTaskBuiltins();
+    session::InstallSessionStateHash();
+    gameui::InstallViewAreaGeometry();
+    SetRuntimeFaultSink(ReportScriptFault);
+}
+
+void EndHeadlessRun() {
     MissionRunning = false;
     SetRuntimeFaultSink(nullptr);
     SAIL_free_program();
     DestroyAllObjects();
     ClearCombatState();
 }
-
-} // namespace
 
 std::optional<int> RunHeadlessMission(const std::vector<std::string>& args) {
     size_t at = 0;
@@ -160,13 +160,13 @@ std::optional<int> RunHeadlessMission(const std::vector<std::string>& args) {
     }
     const std::string& name = o.mission;
 
-    InstallGameModule();
+    InstallHeadlessGameModule();
     SeedRandomStreams(kHeadlessSeed);
     try {
         if (o.load_folder.empty()) session::StartMission(name);
     } catch (const Error& e) {
         std::fprintf(stderr, "KorvFull: mission %s cannot be loaded: %s\n", name.c_str(), e.text().c_str());
-        EndRun();
+        EndHeadlessRun();
         return kExitNoMission;
     }
     // The game ticks run so far; a loaded game counts on from the tick it
@@ -178,7 +178,7 @@ std::optional<int> RunHeadlessMission(const std::vector<std::string>& args) {
         } catch (const Error& e) {
             std::fprintf(stderr, "KorvFull: the game state in %s cannot be loaded: %s\n", o.load_folder.c_str(),
                          e.text().c_str());
-            EndRun();
+            EndHeadlessRun();
             return kExitBadState;
         }
     }
@@ -207,7 +207,7 @@ std::optional<int> RunHeadlessMission(const std::vector<std::string>& args) {
         return true;
     };
     if (!save_here()) {
-        EndRun();
+        EndHeadlessRun();
         return kExitNoWrite;
     }
     while (done < o.ticks && ScriptGameState.end_of_mission == 0) {
@@ -215,7 +215,7 @@ std::optional<int> RunHeadlessMission(const std::vector<std::string>& args) {
         ++done;
         if (o.trace) std::printf("%6d %6d %016" PRIx64 "\n", done, korv::GameTick, ComputeStateHash());
         if (!save_here()) {
-            EndRun();
+            EndHeadlessRun();
             return kExitNoWrite;
         }
     }
@@ -223,7 +223,7 @@ std::optional<int> RunHeadlessMission(const std::vector<std::string>& args) {
                 static_cast<int>(ScriptGameState.end_of_mission), ComputeStateHash());
     std::printf("  %d game ticks run, %d objects, %d script faults\n", done - first, CountObjects(), script_faults);
     std::printf("  buildings by side (all/finished):%s\n", BuildingsBySide().c_str());
-    EndRun();
+    EndHeadlessRun();
     return 0;
 }
 

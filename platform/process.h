@@ -20,8 +20,13 @@ public:
     // folder (empty: the current folder). False when it could not start.
     bool Start(const std::string& program, const std::vector<std::string>& arguments,
                const std::string& folder = std::string());
+    // The next Start sends the child's standard output and error to a file
+    // (created or truncated); empty: the caller's.
+    void RedirectOutput(const std::string& path) { outputFile_ = path; }
     // True while the child runs; reaps it once it has ended.
     bool Running();
+    // Ends the child at once (no goodbye: SIGKILL) and reaps it.
+    void Kill();
     // The exit status once ended (-1 for a child ended by a signal).
     int ExitCode() const { return exitCode_; }
     // The largest resident set of any child reaped so far, in KiB.
@@ -30,6 +35,7 @@ public:
 private:
     int pid_ = -1;
     int exitCode_ = -1;
+    std::string outputFile_;
 };
 
 } // namespace korv::platform

@@ -5,6 +5,8 @@ namespace korv::session {
 std::function<bool()> OnWaitForTick;
 std::function<void()> OnGameFrame;
 std::function<void(int32_t)> OnGameKey;
+std::function<void()> OnDesyncTick;
+std::function<void()> OnDumpDesyncLog;
 int32_t MultiTickQueueLength = 0;
 std::string MultiStatusText;
 bool MultiWaitingForStart = false;

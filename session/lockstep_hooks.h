@@ -16,6 +16,11 @@ extern std::function<bool()> OnWaitForTick;
 extern std::function<void()> OnGameFrame;
 extern std::function<void(int32_t key)> OnGameKey;
 
+// The desync instruments: the game tick's last step, and the dump once a
+// loss of synchronisation is confirmed.
+extern std::function<void()> OnDesyncTick;
+extern std::function<void()> OnDumpDesyncLog;
+
 // Entries left in the session's tick queue after the last wait (the game
 // screen runs more ticks in a frame while more than 20 wait).
 extern int32_t MultiTickQueueLength;

@@ -55,7 +55,8 @@ public:
     // map's data pak out of the game pak.
     virtual void UnlinkMissionPak(const std::string& /*name*/) {}
     virtual void UnlinkMapDataPak() {}
-    virtual void DumpDesyncLog() {}
+    // The desync instruments' dump (lockstep_hooks.h), when installed.
+    virtual void DumpDesyncLog();
 };
 void SetMissionEndHooks(TMissionEndHooks* hooks);
 TMissionEndHooks& MissionEndHooks();

@@ -2,6 +2,7 @@
 #include "frontend/startup.h"
 #include "media/media_install.h"
 #include "multiplayer/game_session.h"
+#include "multiplayer/headless_multiplayer.h"
 
 int main(int argc, char** argv) {
     korv::TProgramServices s;
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
     s.stop_media_output = [] { korv::StopMediaOutput(); };
     s.create_game_session = [] { korv::multiplayer::CreateGameSession(); };
     s.close_game_session = [] { korv::multiplayer::CloseGameSession(); };
+    s.run_network_switches = korv::multiplayer::RunHeadlessMultiplayer;
     korv::SetProgramServices(s);
     return korv::RunKorvFull(argc, argv);
 }

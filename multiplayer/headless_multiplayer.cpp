@@ -1,0 +1,269 @@
+#include "multiplayer/headless_multiplayer.h"
+
+#include "core/cp1252.h"
+#include "frontend/headless_mission.h"
+#include "multiplayer/game_hooks.h"
+#include "multiplayer/server.h"
+#include "multiplayer/session.h"
+#include "platform/error.h"
+#include "platform/net_shared_clock.h"
+#include "script/game_state.h"
+#include "session/game_start.h"
+#include "session/game_tick.h"
+#include "session/lockstep_hooks.h"
+#include "world/sides/sides.h"
+#include "world/state/statehash.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace korv::multiplayer {
+
+namespace {
+
+constexpr uint32_t kLobbyStepMs = 10;
+constexpr uint32_t kIdleStepMs = 10;
+
+struct TSwitch {
+    bool host = false;
+    int32_t players = 2;
+    uint16_t port = 0;
+    NetAddress server;
+    int32_t ticks = 300;
+    std::string out;
+    std::string clockFile;
+    int32_t clockSlot = 0;
+    uint32_t dropAfterMs = 10000;
+    std::string name;
+};
+
+bool ParseNumber(const std::string& text, long lo, long hi, long& out) {
+    char* end = nullptr;
+    out = std::strtol(text.c_str(), &end, 10);
+    return end != text.c_str() && *end == 0 && out >= lo && out <= hi;
+}
+
+std::string Parse(const std::vector<std::string>& args, size_t at, TSwitch& o) {
+    auto word = [&](size_t i) { return i < args.size() ? AsciiUpper(args[i]) : std::string(); };
+    long n = 0;
+    if (word(at) == "HOST") {
+        o.host = true;
+        if (!ParseNumber(word(at + 1), 1, kMaxPlayers, n)) return "HOST needs a number of players 1..12";
+        o.players = int32_t(n);
+        if (!ParseNumber(word(at + 2), 0, 65535, n)) return "HOST needs a port";
+        o.port = uint16_t(n);
+        at += 3;
+    } else if (word(at) == "JOIN") {
+        const std::string a = at + 1 < args.size() ? args[at + 1] : std::string();
+        const size_t colon = a.rfind(':');
+        uint32_t ip = 0;
+        if (colon == std::string::npos || !platform::ParseIpv4(a.substr(0, colon).c_str(), ip) ||
+            !ParseNumber(a.substr(colon + 1), 1, 65535, n))
+            return "JOIN needs <ipv4>:<port>";
+        o.server = platform::MakeIpAddress(ip, uint16_t(n));
+        at += 2;
+    } else {
+        return "MULTIPLAYER needs HOST or JOIN";
+    }
+    for (; at < args.size(); ++at) {
+        const std::string w = word(at);
+        if (w == "TICKS" && ParseNumber(word(at + 1), 0, 1000000, n)) {
+            o.ticks = int32_t(n);
+            ++at;
+        } else if (w == "OUT" && at + 1 < args.size()) {
+            o.out = args[++at];
+        } else if (w == "CLOCK" && at + 2 < args.size() &&
+                   ParseNumber(word(at + 2), 0, platform::SharedMsClock::kSlots - 1, n)) {
+            o.clockFile = args[at + 1];
+            o.clockSlot = int32_t(n);
+            at += 2;
+        } else if (w == "DROPAFTER" && ParseNumber(word(at + 1), 0, 10000000, n)) {
+            o.dropAfterMs = uint32_t(n);
+            ++at;
+        } else if (w == "NAME" && at + 1 < args.size()) {
+            o.name = args[++at].substr(0, 20);
+        } else {
+            return "unknown word " + args[at];
+        }
+    }
+    if (o.name.empty()) o.name = o.host ? "Host" : "Guest";
+    return {};
+}
+
+// The wait-for dialog of a game without a window: it answers "drop" once a
+// player has lagged for the set time.
+class THeadlessUi final : public TLockstepUi {
+public:
+    THeadlessUi(TMulti& s, platform::MsClock& c, uint32_t dropAfter) : s_(s), clock_(c), dropAfter_(dropAfter) {}
+    void ShowWaitFor(int32_t mode, bool visible) override {
+        if (mode != kStateRunning || !visible) {
+            lagSince_.reset();
+            return;
+        }
+        const uint32_t now = clock_.Now();
+        if (!lagSince_) lagSince_ = now;
+        if (now - *lagSince_ >= dropAfter_) {
+            std::printf("KorvFull: a player lags for %u ms: drop\n", now - *lagSince_);
+            s_.DropUnresponsive(kStateRunning);
+            lagSince_.reset();
+        }
+    }
+    void GameScreenCommand(int32_t command) override {
+        if (command == kCommandLeaveGame) lost = true;
+    }
+    bool lost = false;
+
+private:
+    TMulti& s_;
+    platform::MsClock& clock_;
+    uint32_t dropAfter_;
+    std::optional<uint32_t> lagSince_;
+};
+
+// The start of the game on this machine once the server loads it.
+void StartGameHere(TMulti& s) {
+    const tmultigame g = s.Game();
+    GamePlayers.clear();
+    for (int32_t i = 0; i < g.playerCount; ++i) {
+        TGamePlayer p;
+        p.name = Cp1252ToUtf16(g.players[size_t(i)].name);
+        p.side = uint8_t(i + 1);
+        p.present = g.players[size_t(i)].present != 0;
+        GamePlayers.push_back(p);
+    }
+    MultiplayerGame = 1;
+    session::MultiplayerStart.map_name = "Skirmish";
+    session::MultiplayerStart.seed = kDeveloperMissionSeed;
+    session::MultiplayerStart.local_slot = g.ownSlot;
+    session::MultiplayerStart.local_side = g.ownSlot + 1;
+    session::StartMultiplayerMission();
+    session::MultiWaitingForStart = true;
+    std::printf("KorvFull: multiplayer game of %d players started, slot %d on side %d\n", g.playerCount, g.ownSlot,
+                g.ownSlot + 1);
+}
+
+int Play(const TSwitch& o, platform::MsClock& clock, platform::SharedMsClock* shared) {
+    NetSettings settings;
+    settings.bindIpv4 = platform::kLoopbackIpv4;
+    settings.broadcastIpv4 = platform::kLoopbackIpv4;
+    settings.serverPort = o.port;
+    TMulti s(clock, settings);
+    s.SetPlayerName(o.name);
+    s.SetJoinFromCommandLine(true);
+    s.OpenNetwork();
+    if (o.host) {
+        s.HostGame();
+        if (s.HostedServer() != nullptr)
+            std::printf("KorvFull: hosting on port %u\n", unsigned(s.HostedServer()->OwnAddress().Port()));
+    } else if (s.BeginJoin(o.server)) {
+        while (s.JoinStep()) clock.Pause(kLobbyStepMs);
+        s.FinishJoin();
+    }
+    if (!s.Joined()) {
+        std::fprintf(stderr, "KorvFull: no game: %s\n", Utf16ToCp1252(s.StatusText()).c_str());
+        s.CloseNetwork();
+        return kExitNoServer;
+    }
+    // The lobby: each player shows the list it has (the server's start
+    // check wants every player to have seen the last one).
+    auto lobbyStep = [&] {
+        s.SetShownPlayersVersion(s.PlayersVersionApplied());
+        clock.Pause(kLobbyStepMs);
+    };
+    if (o.host) {
+        while (s.Game().playerCount < o.players) lobbyStep();
+        s.StartGame(0);
+    }
+    FILE* out = o.out.empty() ? nullptr : std::fopen(o.out.c_str(), "w");
+    auto link = MultiLink(s);
+    THeadlessUi ui(s, clock, o.dropAfterMs);
+    TMultiGameHooks hooks(*link, clock, &ui);
+    bool started = false;
+    int32_t done = 0;
+    int code = 0;
+    for (;;) {
+        if (!started) {
+            const uint8_t state = s.SessionState();
+            if (state == kStateLoading || state == kStateRunning) {
+                StartGameHere(s);
+                std::printf("KorvFull: loading at clock %u ms\n", clock.Now());
+                hooks.Install();
+                started = true;
+            } else if (!s.Joined()) {
+                code = kExitSessionLost;
+                break;
+            } else {
+                lobbyStep();
+            }
+            continue;
+        }
+        session::OnGameFrame();
+        if (ui.lost) {
+            std::fprintf(stderr, "KorvFull: the session lost its server at tick %d\n", GameTick);
+            code = kExitSessionLost;
+            break;
+        }
+        const bool ended = ScriptGameState.end_of_mission != 0;
+        if (!session::MultiWaitingForStart && !ended && session::OnWaitForTick()) {
+            session::GameTick();
+            ++done;
+            if (done <= o.ticks) {
+                const uint64_t hash = ComputeStateHash();
+                std::printf("%6d %016" PRIx64 "\n", GameTick, hash);
+                if (out != nullptr) std::fprintf(out, "%d %016" PRIx64 "\n", GameTick, hash);
+            }
+            if (shared != nullptr) shared->SetProgress(done);
+        } else if (!session::MultiWaitingForStart) {
+            clock.Pause(kIdleStepMs);
+        }
+        const bool finished = done >= o.ticks || ended;
+        if (finished && (shared == nullptr || shared->StopRequested())) break;
+    }
+    if (out != nullptr) std::fclose(out);
+    std::printf("KorvFull: stopping at clock %u ms\n", clock.Now());
+    std::printf("KorvFull: multiplayer game stopped at tick %d, end kind %d, state hash %016" PRIx64 "\n", GameTick,
+                int(ScriptGameState.end_of_mission), ComputeStateHash());
+    hooks.Uninstall();
+    s.Leave();
+    s.CloseNetwork();
+    MultiplayerGame = 0;
+    return code;
+}
+
+} // namespace
+
+std::optional<int> RunHeadlessMultiplayer(const std::vector<std::string>& args) {
+    size_t at = 0;
+    while (at < args.size() && AsciiUpper(args[at]) != "MULTIPLAYER") ++at;
+    if (at == args.size()) return std::nullopt;
+    TSwitch o;
+    if (const std::string error = Parse(args, at + 1, o); !error.empty()) {
+        std::fprintf(stderr, "KorvFull: %s (MULTIPLAYER HOST <players> <port> | JOIN <ipv4>:<port> [TICKS n] "
+                             "[OUT file] [CLOCK file slot] [DROPAFTER ms] [NAME text])\n",
+                     error.c_str());
+        return kExitUsage;
+    }
+    std::unique_ptr<platform::SharedMsClock> shared;
+    try {
+        if (!o.clockFile.empty()) shared = platform::SharedMsClock::Open(o.clockFile, o.clockSlot);
+    } catch (const Error& e) {
+        std::fprintf(stderr, "KorvFull: %s\n", e.text().c_str());
+        return kExitUsage;
+    }
+    platform::MsClock& clock = shared ? static_cast<platform::MsClock&>(*shared) : platform::SystemClock();
+    InstallHeadlessGameModule();
+    int code = 0;
+    try {
+        code = Play(o, clock, shared.get());
+    } catch (const Error& e) {
+        std::fprintf(stderr, "KorvFull: multiplayer game failed: %s\n", e.text().c_str());
+        code = kExitNoMission;
+    }
+    session::ClearLockstepHooks();
+    EndHeadlessRun();
+    return code;
+}
+
+} // namespace korv::multiplayer

@@ -1,0 +1,154 @@
+// Plays one multiplayer game of several KorvFull processes on loopback and
+// checks that every process computed the same state hash at every tick.
+//
+//   korv_lockstep_driver <KorvFull> <game folder> <output folder> <players> <ticks>
+//                        [WITH <slot> <word>]...
+//
+// The driver owns the game's clock: a shared test clock (one file in the
+// output folder) that it moves on in 10 ms steps only while every process
+// waits for it, so the game runs the same however busy the machine is.
+// Process i plays slot i (slot 0 hosts); its output goes to p<i>.log and its
+// tick lines to p<i>.ticks. WITH adds a word to one process's command line.
+// Exit code 0 when every process played all ticks with equal hashes.
+#include "platform/net_shared_clock.h"
+#include "platform/net_socket.h"
+#include "platform/process.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using korv::platform::SharedMsClock;
+using korv::platform::TChildProcess;
+
+constexpr uint32_t kStepMs = 10;
+
+int Usage() {
+    std::fprintf(stderr, "usage: korv_lockstep_driver <KorvFull> <game folder> <output folder> <players> <ticks> "
+                         "[WITH <slot> <word>]...\n");
+    return 2;
+}
+
+uint16_t FreeLoopbackPort() {
+    korv::platform::UdpSocket s;
+    return s.Open(korv::platform::kLoopbackIpv4, 0) ? s.BoundPort() : 0;
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 6) return Usage();
+    const std::string korv = argv[1], game = argv[2], out = argv[3];
+    const int players = std::atoi(argv[4]), ticks = std::atoi(argv[5]);
+    if (players < 1 || players > SharedMsClock::kSlots || ticks < 1) return Usage();
+    std::vector<std::vector<std::string>> extra(static_cast<size_t>(players));
+    for (int i = 6; i < argc; ++i) {
+        if (std::string(argv[i]) != "WITH" || i + 2 >= argc) return Usage();
+        const int slot = std::atoi(argv[i + 1]);
+        if (slot < 0 || slot >= players) return Usage();
+        extra[size_t(slot)].push_back(argv[i + 2]);
+        i += 2;
+    }
+    const std::string clockFile = out + "/clock";
+    std::unique_ptr<SharedMsClock> clock = SharedMsClock::Create(clockFile);
+    const uint16_t port = FreeLoopbackPort();
+    if (port == 0) {
+        std::fprintf(stderr, "korv_lockstep_driver: no free loopback port\n");
+        return 1;
+    }
+    std::vector<std::unique_ptr<TChildProcess>> children;
+    for (int i = 0; i < players; ++i) {
+        std::vector<std::string> words = {"MULTIPLAYER"};
+        if (i == 0) {
+            words.insert(words.end(), {"HOST", std::to_string(players), std::to_string(port)});
+        } else {
+            words.insert(words.end(), {"JOIN", "127.0.0.1:" + std::to_string(port), "NAME", "Guest" + std::to_string(i)});
+        }
+        const std::string base = out + "/p" + std::to_string(i);
+        words.insert(words.end(), {"TICKS", std::to_string(ticks), "OUT", base + ".ticks", "CLOCK", clockFile,
+                                   std::to_string(i)});
+        words.insert(words.end(), extra[size_t(i)].begin(), extra[size_t(i)].end());
+        children.push_back(std::make_unique<TChildProcess>());
+        children.back()->RedirectOutput(base + ".log");
+        if (!children.back()->Start(korv, words, game)) {
+            std::fprintf(stderr, "korv_lockstep_driver: cannot start %s\n", korv.c_str());
+            return 1;
+        }
+    }
+    // The clock's budget: far more than the game needs, so that a game that
+    // hangs ends the run instead of the test's time limit.
+    const uint32_t limit = clock->Now() + uint32_t(ticks) * 200u + 120000u;
+    bool stopped = false;
+    for (;;) {
+        const uint32_t marks = clock->Marks();
+        bool running = false, idle = true, done = true;
+        int playing = 0;
+        for (int i = 0; i < players; ++i) {
+            if (!children[size_t(i)]->Running()) continue;
+            running = true;
+            const SharedMsClock::SlotState st = clock->State(i);
+            if (st == SharedMsClock::SlotState::Ended) continue;
+            ++playing;
+            if (st != SharedMsClock::SlotState::Idle || clock->IdleAt(i) != clock->Now()) idle = false;
+            if (clock->Progress(i) < ticks) done = false;
+        }
+        if (!running) break;
+        if (done && !stopped) {
+            clock->RequestStop();
+            stopped = true;
+        }
+        // Processes past their game need no clock to end.
+        if (!idle || playing == 0) {
+            clock->WaitForMarks(marks, 50);
+            continue;
+        }
+        if (int32_t(clock->Now() - limit) > 0) {
+            std::fprintf(stderr, "korv_lockstep_driver: the game did not end within its clock budget\n");
+            for (auto& c : children) c->Kill();
+            return 1;
+        }
+        clock->Advance(kStepMs);
+    }
+    int failures = 0;
+    std::vector<std::vector<std::string>> lines;
+    for (int i = 0; i < players; ++i) {
+        const int code = children[size_t(i)]->ExitCode();
+        if (code != 0) {
+            std::fprintf(stderr, "korv_lockstep_driver: process %d ended with %d (see %s/p%d.log)\n", i, code,
+                         out.c_str(), i);
+            ++failures;
+        }
+        lines.push_back(ReadLines(out + "/p" + std::to_string(i) + ".ticks"));
+        if (int(lines.back().size()) != ticks) {
+            std::fprintf(stderr, "korv_lockstep_driver: process %d played %zu ticks of %d\n", i, lines.back().size(),
+                         ticks);
+            ++failures;
+        }
+    }
+    for (int i = 1; i < players && failures == 0; ++i) {
+        for (size_t k = 0; k < lines[0].size(); ++k) {
+            if (lines[size_t(i)][k] != lines[0][k]) {
+                std::fprintf(stderr, "korv_lockstep_driver: process %d differs from process 0 at \"%s\": \"%s\"\n",
+                             i, lines[0][k].c_str(), lines[size_t(i)][k].c_str());
+                ++failures;
+                break;
+            }
+        }
+    }
+    if (failures != 0) return 1;
+    std::printf("korv_lockstep_driver: %d processes, %d ticks, equal state hashes at every tick (last %s), clock %u ms\n",
+                players, ticks, lines[0].back().c_str(), clock->Now() - 1000u);
+    return 0;
+}
