@@ -237,26 +237,32 @@ void DesyncTick() {
     WriteStateSnapshot();
 }
 
-void DumpDesyncLog() {
+void DumpDesyncLogTo(const std::function<void(const std::string&)>& line) {
     const std::string dashes(68, '-');
     char stamp[64] = "";
     const std::time_t now = std::time(nullptr);
     if (const std::tm* t = std::localtime(&now)) std::strftime(stamp, sizeof stamp, "%H:%M:%S %d.%m.%Y", t);
-    for (const char* l : {"", ""}) DebugLog(kDesyncLogChannel, l);
-    DebugLog(kDesyncLogChannel, dashes);
-    DebugLog(kDesyncLogChannel, std::string("DUMPED: ") + stamp);
-    DebugLog(kDesyncLogChannel, dashes);
-    DebugLog(kDesyncLogChannel, "");
+    line("");
+    line("");
+    line(dashes);
+    line(std::string("DUMPED: ") + stamp);
+    line(dashes);
+    line("");
     for (int32_t i = 0; i < kDesyncRingLines; ++i) {
         TLine& l = Ring()[size_t((g_head + i) % kDesyncRingLines)];
         if (l.length == 0) continue;
-        DebugLog(kDesyncLogChannel, std::string(l.text, l.length));
+        line(std::string(l.text, l.length));
         l.length = 0;
     }
-    DebugLog(kDesyncLogChannel, dashes);
-    DebugLog(kDesyncLogChannel, "");
-    DebugLog(kDesyncLogChannel, "", true);
+    line(dashes);
+    line("");
+    line("");
     g_head = 0;
+}
+
+void DumpDesyncLog() {
+    DumpDesyncLogTo([](const std::string& text) { DebugLog(kDesyncLogChannel, text); });
+    FlushDebugLogs();
 }
 
 void InstallDesyncHooks(bool on) {

@@ -8,6 +8,7 @@
 // is dumped to log channel 11 once a loss is confirmed, so that the logs of
 // two machines can be compared line by line. Neither changes the world.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,8 @@ void WriteStateSnapshot();
 void DesyncTick();
 // Writes the ring to log channel 11, oldest line first, and empties it.
 void DumpDesyncLog();
+// The same through another writer of lines.
+void DumpDesyncLogTo(const std::function<void(const std::string&)>& line);
 
 // Installs DesyncTick and DumpDesyncLog in the session's hooks, or takes them out.
 void InstallDesyncHooks(bool on);

@@ -2,6 +2,8 @@
 
 #include "core/cp1252.h"
 #include "frontend/headless_mission.h"
+#include "core/log.h"
+#include "multiplayer/desync.h"
 #include "multiplayer/game_hooks.h"
 #include "multiplayer/server.h"
 #include "multiplayer/session.h"
@@ -11,6 +13,8 @@
 #include "session/game_start.h"
 #include "session/game_tick.h"
 #include "session/lockstep_hooks.h"
+#include "session/script_text.h"
+#include "world/objects/objects.h"
 #include "world/sides/sides.h"
 #include "world/state/statehash.h"
 
@@ -37,6 +41,7 @@ struct TSwitch {
     int32_t clockSlot = 0;
     uint32_t dropAfterMs = 10000;
     std::string name;
+    int32_t desyncAt = -1;
 };
 
 bool ParseNumber(const std::string& text, long lo, long hi, long& out) {
@@ -82,6 +87,9 @@ std::string Parse(const std::vector<std::string>& args, size_t at, TSwitch& o) {
         } else if (w == "DROPAFTER" && ParseNumber(word(at + 1), 0, 10000000, n)) {
             o.dropAfterMs = uint32_t(n);
             ++at;
+        } else if (w == "DESYNCAT" && ParseNumber(word(at + 1), 1, 1000000, n)) {
+            o.desyncAt = int32_t(n);
+            ++at;
         } else if (w == "NAME" && at + 1 < args.size()) {
             o.name = args[++at].substr(0, 20);
         } else {
@@ -122,6 +130,16 @@ private:
     std::optional<uint32_t> lagSince_;
 };
 
+void ChangeOneCountedField() {
+    for (int32_t i = 0; i < ObjectCount; ++i)
+        if (tjednotka* o = ObjectTable[i]; o != nullptr && o->placed != 0) {
+            ++o->life;
+            std::printf("KorvFull: test setting: life of object %d changed on this machine before tick %d\n",
+                        o->number, GameTick + 1);
+            return;
+        }
+}
+
 // The start of the game on this machine once the server loads it.
 void StartGameHere(TMulti& s) {
     const tmultigame g = s.Game();
@@ -134,6 +152,8 @@ void StartGameHere(TMulti& s) {
         GamePlayers.push_back(p);
     }
     MultiplayerGame = 1;
+    LogFileNumber = g.ownSlot;
+    ClearDesyncRing();
     session::MultiplayerStart.map_name = "Skirmish";
     session::MultiplayerStart.seed = kDeveloperMissionSeed;
     session::MultiplayerStart.local_slot = g.ownSlot;
@@ -180,7 +200,7 @@ int Play(const TSwitch& o, platform::MsClock& clock, platform::SharedMsClock* sh
     auto link = MultiLink(s);
     THeadlessUi ui(s, clock, o.dropAfterMs);
     TMultiGameHooks hooks(*link, clock, &ui);
-    bool started = false;
+    bool started = false, syncLostShown = false;
     int32_t done = 0;
     int code = 0;
     for (;;) {
@@ -188,6 +208,12 @@ int Play(const TSwitch& o, platform::MsClock& clock, platform::SharedMsClock* sh
             const uint8_t state = s.SessionState();
             if (state == kStateLoading || state == kStateRunning) {
                 StartGameHere(s);
+                InstallDesyncHooks(true);
+                session::OnDumpDesyncLog = [] {
+                    DumpDesyncLog();
+                    std::printf("KorvFull: desync log dumped at tick %d to %s_%d_.txt\n", GameTick,
+                                DebugLogFileName(kDesyncLogChannel).c_str(), LogFileNumber);
+                };
                 std::printf("KorvFull: loading at clock %u ms\n", clock.Now());
                 hooks.Install();
                 started = true;
@@ -207,7 +233,14 @@ int Play(const TSwitch& o, platform::MsClock& clock, platform::SharedMsClock* sh
         }
         const bool ended = ScriptGameState.end_of_mission != 0;
         if (!session::MultiWaitingForStart && !ended && session::OnWaitForTick()) {
+            if (GameTick + 1 == o.desyncAt) ChangeOneCountedField();
             session::GameTick();
+            if (!syncLostShown && session::DisplayLines.count > 0 &&
+                session::DisplayLines.lines[0] == session::kSyncLostLine) {
+                syncLostShown = true;
+                std::printf("KorvFull: %s at tick %d\n", Utf16ToCp1252(session::DisplayLines.lines[0]).c_str(),
+                            GameTick);
+            }
             ++done;
             if (done <= o.ticks) {
                 const uint64_t hash = ComputeStateHash();
@@ -219,6 +252,8 @@ int Play(const TSwitch& o, platform::MsClock& clock, platform::SharedMsClock* sh
             clock.Pause(kIdleStepMs);
         }
         const bool finished = done >= o.ticks || ended;
+        // An ended game plays no more ticks: the driver need not wait for them.
+        if (ended && shared != nullptr) shared->SetProgress(o.ticks);
         if (finished && (shared == nullptr || shared->StopRequested())) break;
     }
     if (out != nullptr) std::fclose(out);
@@ -226,6 +261,7 @@ int Play(const TSwitch& o, platform::MsClock& clock, platform::SharedMsClock* sh
     std::printf("KorvFull: multiplayer game stopped at tick %d, end kind %d, state hash %016" PRIx64 "\n", GameTick,
                 int(ScriptGameState.end_of_mission), ComputeStateHash());
     hooks.Uninstall();
+    InstallDesyncHooks(false);
     s.Leave();
     s.CloseNetwork();
     MultiplayerGame = 0;

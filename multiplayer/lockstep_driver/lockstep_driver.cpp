@@ -2,14 +2,16 @@
 // checks that every process computed the same state hash at every tick.
 //
 //   korv_lockstep_driver <KorvFull> <game folder> <output folder> <players> <ticks>
-//                        [WITH <slot> <word>]...
+//                        [WITH <slot> <word>]... [EXPECTLOSS <tick>]
 //
 // The driver owns the game's clock: a shared test clock (one file in the
 // output folder) that it moves on in 10 ms steps only while every process
 // waits for it, so the game runs the same however busy the machine is.
 // Process i plays slot i (slot 0 hosts); its output goes to p<i>.log and its
 // tick lines to p<i>.ticks. WITH adds a word to one process's command line.
-// Exit code 0 when every process played all ticks with equal hashes.
+// Exit code 0 when every process played all ticks with equal hashes; with
+// EXPECTLOSS, when every process instead showed the loss of synchronisation
+// and dumped its desync log, and the dumps first differ at the given tick.
 #include "platform/net_shared_clock.h"
 #include "platform/net_socket.h"
 #include "platform/process.h"
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +49,59 @@ std::vector<std::string> ReadLines(const std::string& path) {
     return lines;
 }
 
+// The dumped desync log a process names in its output, as its lines per tick.
+std::map<int, std::vector<std::string>> DumpedTicks(const std::string& log, bool& lost) {
+    std::map<int, std::vector<std::string>> ticks;
+    const std::string mark = "desync log dumped at tick ";
+    std::string file;
+    for (const std::string& l : ReadLines(log)) {
+        if (l.find("Synchronization lost") != std::string::npos) lost = true;
+        if (const size_t at = l.find(mark); at != std::string::npos && file.empty())
+            file = l.substr(l.find(" to ", at) + 4);
+    }
+    if (file.empty()) return ticks;
+    for (std::string l : ReadLines(file)) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        const size_t colon = l.find(": ");
+        if (colon == std::string::npos || colon == 0 || l.find_first_not_of("0123456789") != colon) continue;
+        ticks[std::atoi(l.c_str())].push_back(l);
+    }
+    // The oldest tick may have lost lines to the ring's wrap.
+    if (!ticks.empty()) ticks.erase(ticks.begin());
+    return ticks;
+}
+
+int CheckLoss(const std::string& out, int players, int tick) {
+    std::vector<std::map<int, std::vector<std::string>>> dumps;
+    for (int i = 0; i < players; ++i) {
+        bool lost = false;
+        dumps.push_back(DumpedTicks(out + "/p" + std::to_string(i) + ".log", lost));
+        if (!lost || dumps.back().empty()) {
+            std::fprintf(stderr, "korv_lockstep_driver: process %d %s\n", i,
+                         lost ? "dumped no desync log" : "did not show the loss of synchronisation");
+            return 1;
+        }
+    }
+    for (int i = 1; i < players; ++i) {
+        int first = -1;
+        for (const auto& [t, lines] : dumps[0]) {
+            auto other = dumps[size_t(i)].find(t);
+            if (other != dumps[size_t(i)].end() && other->second != lines) {
+                first = t;
+                break;
+            }
+        }
+        if (first != tick) {
+            std::fprintf(stderr, "korv_lockstep_driver: the dumps of processes 0 and %d first differ at tick %d, not %d\n",
+                         i, first, tick);
+            return 1;
+        }
+    }
+    std::printf("korv_lockstep_driver: %d processes lost their synchronisation; the dumps first differ at tick %d\n",
+                players, tick);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -54,7 +110,12 @@ int main(int argc, char** argv) {
     const int players = std::atoi(argv[4]), ticks = std::atoi(argv[5]);
     if (players < 1 || players > SharedMsClock::kSlots || ticks < 1) return Usage();
     std::vector<std::vector<std::string>> extra(static_cast<size_t>(players));
+    int expectLoss = -1;
     for (int i = 6; i < argc; ++i) {
+        if (std::string(argv[i]) == "EXPECTLOSS" && i + 1 < argc) {
+            expectLoss = std::atoi(argv[++i]);
+            continue;
+        }
         if (std::string(argv[i]) != "WITH" || i + 2 >= argc) return Usage();
         const int slot = std::atoi(argv[i + 1]);
         if (slot < 0 || slot >= players) return Usage();
@@ -121,6 +182,7 @@ int main(int argc, char** argv) {
         }
         clock->Advance(kStepMs);
     }
+    if (expectLoss >= 0) return CheckLoss(out, players, expectLoss);
     int failures = 0;
     std::vector<std::vector<std::string>> lines;
     for (int i = 0; i < players; ++i) {
