@@ -9,6 +9,7 @@
 #include "multiplayer/session.h"
 #include "platform/error.h"
 #include "platform/net_shared_clock.h"
+#include "platform/process.h"
 #include "script/game_state.h"
 #include "session/game_start.h"
 #include "session/game_tick.h"
@@ -42,6 +43,7 @@ struct TSwitch {
     uint32_t dropAfterMs = 10000;
     std::string name;
     int32_t desyncAt = -1;
+    int32_t dieAfterBatch = -1;
 };
 
 bool ParseNumber(const std::string& text, long lo, long hi, long& out) {
@@ -65,7 +67,7 @@ std::string Parse(const std::vector<std::string>& args, size_t at, TSwitch& o) {
         const size_t colon = a.rfind(':');
         uint32_t ip = 0;
         if (colon == std::string::npos || !platform::ParseIpv4(a.substr(0, colon).c_str(), ip) ||
-            !ParseNumber(a.substr(colon + 1), 1, 65535, n))
+            !ParseNumber(a.substr(colon + 1), 0, 65535, n))
             return "JOIN needs <ipv4>:<port>";
         o.server = platform::MakeIpAddress(ip, uint16_t(n));
         at += 2;
@@ -90,6 +92,9 @@ std::string Parse(const std::vector<std::string>& args, size_t at, TSwitch& o) {
         } else if (w == "DESYNCAT" && ParseNumber(word(at + 1), 1, 1000000, n)) {
             o.desyncAt = int32_t(n);
             ++at;
+        } else if (w == "DIEAFTERBATCH" && ParseNumber(word(at + 1), 1, 1000000, n)) {
+            o.dieAfterBatch = int32_t(n);
+            ++at;
         } else if (w == "NAME" && at + 1 < args.size()) {
             o.name = args[++at].substr(0, 20);
         } else {
@@ -106,15 +111,19 @@ class THeadlessUi final : public TLockstepUi {
 public:
     THeadlessUi(TMulti& s, platform::MsClock& c, uint32_t dropAfter) : s_(s), clock_(c), dropAfter_(dropAfter) {}
     void ShowWaitFor(int32_t mode, bool visible) override {
-        if (mode != kStateRunning || !visible) {
+        if (mode != kStateRunning || !visible || s_.HostChanging()) {
             lagSince_.reset();
             return;
         }
         const uint32_t now = clock_.Now();
         if (!lagSince_) lagSince_ = now;
         if (now - *lagSince_ >= dropAfter_) {
-            std::printf("KorvFull: a player lags for %u ms: drop\n", now - *lagSince_);
-            s_.DropUnresponsive(kStateRunning);
+            // Dropping the host means the host is lost: the players elect another.
+            const bool host = s_.HostSlotLagging();
+            std::printf("KorvFull: %s lags for %u ms at tick %d: drop\n", host ? "the host" : "a player",
+                        now - *lagSince_, GameTick);
+            if (host) s_.SendHostLost();
+            else s_.DropUnresponsive(kStateRunning);
             lagSince_.reset();
         }
     }
@@ -175,11 +184,27 @@ int Play(const TSwitch& o, platform::MsClock& clock, platform::SharedMsClock* sh
     s.OpenNetwork();
     if (o.host) {
         s.HostGame();
-        if (s.HostedServer() != nullptr)
-            std::printf("KorvFull: hosting on port %u\n", unsigned(s.HostedServer()->OwnAddress().Port()));
-    } else if (s.BeginJoin(o.server)) {
-        while (s.JoinStep()) clock.Pause(kLobbyStepMs);
-        s.FinishJoin();
+        if (s.HostedServer() != nullptr) {
+            const unsigned port = s.HostedServer()->OwnAddress().Port();
+            std::printf("KorvFull: hosting on port %u\n", port);
+            if (shared != nullptr) shared->Publish(port);
+        }
+    } else {
+        // Port 0 under a test clock: the host (participant 0) names its port.
+        NetAddress server = o.server;
+        while (server.Port() == 0 && shared != nullptr) {
+            if (const int64_t port = shared->Published(0); port > 0) {
+                server = platform::MakeIpAddress(server.Ipv4(), uint16_t(port));
+            } else if (shared->State(0) == platform::SharedMsClock::SlotState::Ended) {
+                break;
+            } else {
+                clock.Pause(kLobbyStepMs);
+            }
+        }
+        if (server.Port() != 0 && s.BeginJoin(server)) {
+            while (s.JoinStep()) clock.Pause(kLobbyStepMs);
+            s.FinishJoin();
+        }
     }
     if (!s.Joined()) {
         std::fprintf(stderr, "KorvFull: no game: %s\n", Utf16ToCp1252(s.StatusText()).c_str());
@@ -192,6 +217,12 @@ int Play(const TSwitch& o, platform::MsClock& clock, platform::SharedMsClock* sh
         s.SetShownPlayersVersion(s.PlayersVersionApplied());
         clock.Pause(kLobbyStepMs);
     };
+    if (o.host && o.dieAfterBatch > 0) {
+        const int32_t last = o.dieAfterBatch;
+        s.SetTicksSentObserver([last](int32_t sent) {
+            if (sent >= last) platform::KillThisProcess();
+        });
+    }
     if (o.host) {
         while (s.Game().playerCount < o.players) lobbyStep();
         s.StartGame(0);
@@ -201,6 +232,8 @@ int Play(const TSwitch& o, platform::MsClock& clock, platform::SharedMsClock* sh
     THeadlessUi ui(s, clock, o.dropAfterMs);
     TMultiGameHooks hooks(*link, clock, &ui);
     bool started = false, syncLostShown = false;
+    int32_t hostShown = 0;
+    bool changing = false;
     int32_t done = 0;
     int code = 0;
     for (;;) {
@@ -226,6 +259,11 @@ int Play(const TSwitch& o, platform::MsClock& clock, platform::SharedMsClock* sh
             continue;
         }
         session::OnGameFrame();
+        if (s.HostChanging() != changing) {
+            changing = s.HostChanging();
+            std::printf("KorvFull: host change %s at tick %d (chosen %d)\n", changing ? "begins" : "ends", GameTick,
+                        s.ChosenCandidate());
+        }
         if (ui.lost) {
             std::fprintf(stderr, "KorvFull: the session lost its server at tick %d\n", GameTick);
             code = kExitSessionLost;
@@ -245,9 +283,14 @@ int Play(const TSwitch& o, platform::MsClock& clock, platform::SharedMsClock* sh
             if (done <= o.ticks) {
                 const uint64_t hash = ComputeStateHash();
                 std::printf("%6d %016" PRIx64 "\n", GameTick, hash);
-                if (out != nullptr) std::fprintf(out, "%d %016" PRIx64 "\n", GameTick, hash);
+                // Written through at once: a host killed in a test leaves every tick it played.
+                if (out != nullptr) std::fprintf(out, "%d %016" PRIx64 "\n", GameTick, hash), std::fflush(out);
             }
             if (shared != nullptr) shared->SetProgress(done);
+            if (s.CurrentHostSlot() != hostShown) {
+                hostShown = s.CurrentHostSlot();
+                std::printf("KorvFull: slot %d hosts the game from tick %d\n", hostShown, GameTick);
+            }
         } else if (!session::MultiWaitingForStart) {
             clock.Pause(kIdleStepMs);
         }
@@ -274,6 +317,8 @@ std::optional<int> RunHeadlessMultiplayer(const std::vector<std::string>& args) 
     size_t at = 0;
     while (at < args.size() && AsciiUpper(args[at]) != "MULTIPLAYER") ++at;
     if (at == args.size()) return std::nullopt;
+    // Every line reaches the output at once: a test may kill this process.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     TSwitch o;
     if (const std::string error = Parse(args, at + 1, o); !error.empty()) {
         std::fprintf(stderr, "KorvFull: %s (MULTIPLAYER HOST <players> <port> | JOIN <ipv4>:<port> [TICKS n] "

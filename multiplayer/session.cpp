@@ -525,6 +525,9 @@ void TMulti::BecomeJoined() {
     leaveRequested_.store(false);
     lag_.store(false);
     hostSlot_ = 0;
+    hostSlotShown_.store(0);
+    hostChange_.store(false);
+    chosen_.store(-1);
     joined_.store(true);
 }
 

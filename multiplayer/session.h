@@ -11,6 +11,7 @@
 #include "multiplayer/multigame.h"
 #include "multiplayer/sockthread.h"
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -130,6 +131,25 @@ public:
     int32_t MessagesFrom(int32_t first, std::vector<MessageRecord>& out);
     // A host change is under way (the session elects a new server).
     bool HostChanging() const { return hostChange_.load(); }
+    // Host change, on the client thread: the host quit (17) or is lost (32).
+    void StartHostChange(bool quit);
+    // Tells every player that the host is lost (the wait-for dialog's drop
+    // while the host's slot lags).
+    void SendHostLost();
+    // One election step of the client timer in host-change mode.
+    void ElectHost();
+    // The candidate chosen so far (-1 none) and the slot whose machine runs
+    // the server the session uses.
+    int32_t ChosenCandidate() const { return chosen_.load(); }
+    int32_t CurrentHostSlot() const { return hostSlotShown_.load(); }
+    bool HostSlotLagging();
+    struct TCandidate {
+        int32_t agreements = 0, nextTick = 0;
+        NetAddress address;
+    };
+    std::array<TCandidate, kMaxPlayers> Candidates();
+    // Called on the server's thread after each batch (a test setting watches it).
+    void SetTicksSentObserver(std::function<void(int32_t)> observer) { ticksSent_ = std::move(observer); }
     int32_t PlayersVersionApplied() const { return playersVersion_.load(); }
     // The game description under the players-table lock.
     tmultigame Game();
@@ -151,6 +171,16 @@ public:
 private:
     // ServerHooks for the hosted server.
     void LeaveChatNetwork() override;
+    void TicksSent(int32_t lastTick) override {
+        if (ticksSent_) ticksSent_(lastTick);
+    }
+    bool CreateMigrationServer();
+    void SeedMigrationServer(bool quit);
+    // A datagram of the host change; false when it is not one.
+    bool OnHostChangeDatagram(const Frame& f, const NetAddress& from);
+    void OnHostLost(const Frame& f, const NetAddress& from);
+    void SendToPlayers(tmultipacket& p);
+    void HandOverTicks(const NetAddress& to, int32_t after);
 
     void SendToServer(tmultipacket& p);
     void SendJoinRequest();
@@ -239,9 +269,19 @@ private:
     std::atomic<int32_t> msPerTick_{0};
     int32_t hostSlot_ = 0;
     std::atomic<bool> hostChange_{false};
+    std::atomic<int32_t> chosen_{-1}, hostSlotShown_{0};
+    uint32_t chosenAt_ = 0;
+    std::array<TCandidate, kMaxPlayers> candidates_{};
+    TMutex candidatesLock_;
+    std::function<void(int32_t)> ticksSent_;
     tmultipacket out_{};
     tmultipacket mainOut_{};
 };
+
+// The election rule: scanning the slots in order, a slot becomes the best
+// only when its announced next tick and its agreements both exceed the best
+// so far (on equal values the earlier slot stays). -1 when none qualifies.
+int32_t ElectBestCandidate(const std::array<TMulti::TCandidate, kMaxPlayers>& table, int32_t count);
 
 // Splits a chat text into the lines it is sent as: pieces of at most 90
 // characters ending at a blank where there is one, trimmed, the first of

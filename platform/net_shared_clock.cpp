@@ -1,6 +1,7 @@
 #include "platform/net_shared_clock.h"
 
 #include "platform/error.h"
+#include "platform/net_thread.h"
 
 #include <fcntl.h>
 #include <linux/futex.h>
@@ -23,6 +24,7 @@ struct SharedMsClock::Shared {
         std::atomic<uint32_t> state;
         std::atomic<uint32_t> idleAt;
         std::atomic<int64_t> progress;
+        std::atomic<int64_t> published;
     } slots[kSlots];
 };
 
@@ -114,6 +116,10 @@ void SharedMsClock::Pause(uint32_t ms) {
     for (;;) {
         const uint32_t cur = Now();
         if (int32_t(cur - target) >= 0) break;
+        // The process's socket threads catch up with the clock before the
+        // process counts as waiting.
+        NetActivity().WaitUntil([&] { return Now() != cur || NetThreadsSettled(cur); }, kSafetyMs);
+        if (Now() != cur) continue;
         SetState(SlotState::Idle, cur);
         FutexWait(&shared_->now, cur, kSafetyMs);
     }
@@ -147,6 +153,12 @@ void SharedMsClock::Watch(uint32_t seen) {
 void SharedMsClock::SetProgress(int64_t value) {
     if (slot_ >= 0) shared_->slots[slot_].progress.store(value);
 }
+
+void SharedMsClock::Publish(int64_t value) {
+    if (slot_ >= 0) shared_->slots[slot_].published.store(value);
+}
+
+int64_t SharedMsClock::Published(int slot) { return shared_->slots[slot].published.load(); }
 
 bool SharedMsClock::StopRequested() { return shared_->stop.load() != 0; }
 

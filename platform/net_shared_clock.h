@@ -41,6 +41,9 @@ public:
 
     // Participant.
     void SetProgress(int64_t value);
+    // A number a participant publishes for the others (the host's port).
+    void Publish(int64_t value);
+    int64_t Published(int slot);
     bool StopRequested();
     // The process is done: the driver no longer waits for it.
     void MarkEnded();

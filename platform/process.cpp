@@ -67,6 +67,11 @@ bool TChildProcess::Running() {
     return false;
 }
 
+void KillThisProcess() {
+    ::kill(::getpid(), SIGKILL);
+    ::_exit(137);
+}
+
 void TChildProcess::Kill() {
     if (pid_ <= 0)
         return;

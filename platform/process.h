@@ -7,6 +7,10 @@
 
 namespace korv::platform {
 
+// Ends this process at once, as SIGKILL from outside would: no goodbye, no
+// clean-up (a test setting of the network's host-loss tests).
+[[noreturn]] void KillThisProcess();
+
 class TChildProcess {
 public:
     TChildProcess() = default;

@@ -3,6 +3,7 @@
 //
 //   korv_lockstep_driver <KorvFull> <game folder> <output folder> <players> <ticks>
 //                        [WITH <slot> <word>]... [EXPECTLOSS <tick>]
+//                        [HOSTDIES] [KILLHOSTRANDOM <seed>]
 //
 // The driver owns the game's clock: a shared test clock (one file in the
 // output folder) that it moves on in 10 ms steps only while every process
@@ -12,11 +13,16 @@
 // Exit code 0 when every process played all ticks with equal hashes; with
 // EXPECTLOSS, when every process instead showed the loss of synchronisation
 // and dumped its desync log, and the dumps first differ at the given tick.
+// HOSTDIES: the host process ends during the game (a test setting of its
+// own); KILLHOSTRANDOM: the driver kills it with SIGKILL once process 1 has
+// played a number of ticks drawn from the seed. Then the other processes
+// must play every tick with equal hashes, and the host's ticks agree as far
+// as they go.
 #include "platform/net_shared_clock.h"
-#include "platform/net_socket.h"
 #include "platform/process.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -35,11 +41,6 @@ int Usage() {
     std::fprintf(stderr, "usage: korv_lockstep_driver <KorvFull> <game folder> <output folder> <players> <ticks> "
                          "[WITH <slot> <word>]...\n");
     return 2;
-}
-
-uint16_t FreeLoopbackPort() {
-    korv::platform::UdpSocket s;
-    return s.Open(korv::platform::kLoopbackIpv4, 0) ? s.BoundPort() : 0;
 }
 
 std::vector<std::string> ReadLines(const std::string& path) {
@@ -111,7 +112,21 @@ int main(int argc, char** argv) {
     if (players < 1 || players > SharedMsClock::kSlots || ticks < 1) return Usage();
     std::vector<std::vector<std::string>> extra(static_cast<size_t>(players));
     int expectLoss = -1;
+    bool hostDies = false;
+    int killAt = -1;
     for (int i = 6; i < argc; ++i) {
+        if (std::string(argv[i]) == "HOSTDIES") {
+            hostDies = true;
+            continue;
+        }
+        if (std::string(argv[i]) == "KILLHOSTRANDOM" && i + 1 < argc) {
+            hostDies = true;
+            // A fixed draw per seed: somewhere in the first two thirds of the game.
+            uint32_t x = uint32_t(std::strtoul(argv[++i], nullptr, 10)) * 2654435761u + 12345u;
+            x ^= x >> 15;
+            killAt = 10 + int(x % uint32_t(std::max(1, ticks * 2 / 3)));
+            continue;
+        }
         if (std::string(argv[i]) == "EXPECTLOSS" && i + 1 < argc) {
             expectLoss = std::atoi(argv[++i]);
             continue;
@@ -124,18 +139,14 @@ int main(int argc, char** argv) {
     }
     const std::string clockFile = out + "/clock";
     std::unique_ptr<SharedMsClock> clock = SharedMsClock::Create(clockFile);
-    const uint16_t port = FreeLoopbackPort();
-    if (port == 0) {
-        std::fprintf(stderr, "korv_lockstep_driver: no free loopback port\n");
-        return 1;
-    }
     std::vector<std::unique_ptr<TChildProcess>> children;
     for (int i = 0; i < players; ++i) {
         std::vector<std::string> words = {"MULTIPLAYER"};
         if (i == 0) {
-            words.insert(words.end(), {"HOST", std::to_string(players), std::to_string(port)});
+            // The host binds any port and publishes it through the clock file.
+            words.insert(words.end(), {"HOST", std::to_string(players), "0"});
         } else {
-            words.insert(words.end(), {"JOIN", "127.0.0.1:" + std::to_string(port), "NAME", "Guest" + std::to_string(i)});
+            words.insert(words.end(), {"JOIN", "127.0.0.1:0", "NAME", "Guest" + std::to_string(i)});
         }
         const std::string base = out + "/p" + std::to_string(i);
         words.insert(words.end(), {"TICKS", std::to_string(ticks), "OUT", base + ".ticks", "CLOCK", clockFile,
@@ -166,6 +177,12 @@ int main(int argc, char** argv) {
             if (clock->Progress(i) < ticks) done = false;
         }
         if (!running) break;
+        if (killAt >= 0 && players > 1 && clock->Progress(1) >= killAt && children[0]->Running()) {
+            children[0]->Kill();
+            std::printf("korv_lockstep_driver: host killed (SIGKILL) when process 1 had played %d ticks\n", killAt);
+            killAt = -1;
+            continue;
+        }
         if (done && !stopped) {
             clock->RequestStop();
             stopped = true;
@@ -185,8 +202,14 @@ int main(int argc, char** argv) {
     if (expectLoss >= 0) return CheckLoss(out, players, expectLoss);
     int failures = 0;
     std::vector<std::vector<std::string>> lines;
+    const int first = hostDies ? 1 : 0;
+    if (hostDies && players < 2) return Usage();
     for (int i = 0; i < players; ++i) {
         const int code = children[size_t(i)]->ExitCode();
+        if (i < first) {
+            lines.push_back(ReadLines(out + "/p" + std::to_string(i) + ".ticks"));
+            continue;
+        }
         if (code != 0) {
             std::fprintf(stderr, "korv_lockstep_driver: process %d ended with %d (see %s/p%d.log)\n", i, code,
                          out.c_str(), i);
@@ -199,18 +222,21 @@ int main(int argc, char** argv) {
             ++failures;
         }
     }
-    for (int i = 1; i < players && failures == 0; ++i) {
-        for (size_t k = 0; k < lines[0].size(); ++k) {
-            if (lines[size_t(i)][k] != lines[0][k]) {
-                std::fprintf(stderr, "korv_lockstep_driver: process %d differs from process 0 at \"%s\": \"%s\"\n",
-                             i, lines[0][k].c_str(), lines[size_t(i)][k].c_str());
+    const std::vector<std::string>& ref = lines[size_t(first)];
+    for (int i = 0; i < players && failures == 0; ++i) {
+        for (size_t k = 0; k < lines[size_t(i)].size() && k < ref.size(); ++k) {
+            if (lines[size_t(i)][k] != ref[k]) {
+                std::fprintf(stderr, "korv_lockstep_driver: process %d differs from process %d at \"%s\": \"%s\"\n",
+                             i, first, ref[k].c_str(), lines[size_t(i)][k].c_str());
                 ++failures;
                 break;
             }
         }
     }
     if (failures != 0) return 1;
+    if (hostDies)
+        std::printf("korv_lockstep_driver: the host died after %zu ticks; ", lines[0].size());
     std::printf("korv_lockstep_driver: %d processes, %d ticks, equal state hashes at every tick (last %s), clock %u ms\n",
-                players, ticks, lines[0].back().c_str(), clock->Now() - 1000u);
+                players, ticks, ref.back().c_str(), clock->Now() - 1000u);
     return 0;
 }
