@@ -19,6 +19,8 @@ struct TProgramServices {
     // The network's developer switches (played without the window); an exit
     // code when the command line holds one of them.
     std::optional<int> (*run_network_switches)(const std::vector<std::string>& args) = nullptr;
+    // The network test form in the window (NETTEST); false without the switch.
+    bool (*show_network_test)(const std::vector<std::string>& args) = nullptr;
 };
 
 void SetProgramServices(const TProgramServices& services);

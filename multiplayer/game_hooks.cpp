@@ -71,6 +71,26 @@ void TLockstepUi::RunLoadingTick() {
     session::GameFrameStep();
 }
 
+void TDropAfterUi::ShowWaitFor(int32_t mode, bool visible) {
+    if (mode != kStateRunning || !visible || s_.HostChanging()) {
+        lagging_ = false;
+        return;
+    }
+    const uint32_t now = clock_.Now();
+    if (!lagging_) lagging_ = true, lagSince_ = now;
+    if (now - lagSince_ < dropAfter_) return;
+    const bool host = s_.HostSlotLagging();
+    std::printf("KorvFull: %s lags for %u ms at tick %d: drop\n", host ? "the host" : "a player", now - lagSince_,
+                GameTick);
+    if (host) s_.SendHostLost();
+    else s_.DropUnresponsive(kStateRunning);
+    lagging_ = false;
+}
+
+void TDropAfterUi::GameScreenCommand(int32_t command) {
+    if (command == kCommandLeaveGame) lost = true;
+}
+
 TMultiGameHooks::TMultiGameHooks(TLockstepLink& link, platform::MsClock& clock, TLockstepUi* ui)
     : link_(link), clock_(clock), ui_(ui != nullptr ? ui : &defaultUi_) {}
 

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,25 @@ public:
     virtual void ShowMessage(const std::u16string& /*text*/, int32_t /*lineKind*/) {}
     virtual void ShowMultiDebrief(bool /*victory*/) {}
     virtual void ShowDesktopAndMainMenu() {}
+};
+
+// The wait-for dialog of a game without a player at the screen: it answers
+// "drop" once a player has lagged for the set time; when the lagging player
+// is the host, the host is lost and the players elect another.
+class TDropAfterUi : public TLockstepUi {
+public:
+    TDropAfterUi(TMulti& session, platform::MsClock& clock, uint32_t dropAfterMs)
+        : s_(session), clock_(clock), dropAfter_(dropAfterMs) {}
+    void ShowWaitFor(int32_t mode, bool visible) override;
+    void GameScreenCommand(int32_t command) override;
+    bool lost = false; // the session lost its server
+
+private:
+    TMulti& s_;
+    platform::MsClock& clock_;
+    uint32_t dropAfter_;
+    bool lagging_ = false;
+    uint32_t lagSince_ = 0;
 };
 
 // The game screen's leave command, sent when the session loses its server.

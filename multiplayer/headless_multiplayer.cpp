@@ -3,6 +3,8 @@
 #include "core/cp1252.h"
 #include "frontend/headless_mission.h"
 #include "core/log.h"
+#include "graphics/pixel_format.h"
+#include "multiplayer/debug_form.h"
 #include "multiplayer/desync.h"
 #include "multiplayer/game_hooks.h"
 #include "multiplayer/server.h"
@@ -105,40 +107,6 @@ std::string Parse(const std::vector<std::string>& args, size_t at, TSwitch& o) {
     return {};
 }
 
-// The wait-for dialog of a game without a window: it answers "drop" once a
-// player has lagged for the set time.
-class THeadlessUi final : public TLockstepUi {
-public:
-    THeadlessUi(TMulti& s, platform::MsClock& c, uint32_t dropAfter) : s_(s), clock_(c), dropAfter_(dropAfter) {}
-    void ShowWaitFor(int32_t mode, bool visible) override {
-        if (mode != kStateRunning || !visible || s_.HostChanging()) {
-            lagSince_.reset();
-            return;
-        }
-        const uint32_t now = clock_.Now();
-        if (!lagSince_) lagSince_ = now;
-        if (now - *lagSince_ >= dropAfter_) {
-            // Dropping the host means the host is lost: the players elect another.
-            const bool host = s_.HostSlotLagging();
-            std::printf("KorvFull: %s lags for %u ms at tick %d: drop\n", host ? "the host" : "a player",
-                        now - *lagSince_, GameTick);
-            if (host) s_.SendHostLost();
-            else s_.DropUnresponsive(kStateRunning);
-            lagSince_.reset();
-        }
-    }
-    void GameScreenCommand(int32_t command) override {
-        if (command == kCommandLeaveGame) lost = true;
-    }
-    bool lost = false;
-
-private:
-    TMulti& s_;
-    platform::MsClock& clock_;
-    uint32_t dropAfter_;
-    std::optional<uint32_t> lagSince_;
-};
-
 void ChangeOneCountedField() {
     for (int32_t i = 0; i < ObjectCount; ++i)
         if (tjednotka* o = ObjectTable[i]; o != nullptr && o->placed != 0) {
@@ -229,7 +197,7 @@ int Play(const TSwitch& o, platform::MsClock& clock, platform::SharedMsClock* sh
     }
     FILE* out = o.out.empty() ? nullptr : std::fopen(o.out.c_str(), "w");
     auto link = MultiLink(s);
-    THeadlessUi ui(s, clock, o.dropAfterMs);
+    TDropAfterUi ui(s, clock, o.dropAfterMs);
     TMultiGameHooks hooks(*link, clock, &ui);
     bool started = false, syncLostShown = false;
     int32_t hostShown = 0;
@@ -311,7 +279,103 @@ int Play(const TSwitch& o, platform::MsClock& clock, platform::SharedMsClock* sh
     return code;
 }
 
+// The network test in the window: one session, its hooks and the debug form.
+struct TNetworkTest {
+    TSwitch o;
+    std::unique_ptr<TMulti> session;
+    std::unique_ptr<TLockstepLink> link;
+    std::unique_ptr<TDropAfterUi> ui;
+    std::unique_ptr<TMultiGameHooks> hooks;
+    TMultiDebugForm* form = nullptr;
+    bool joining = false, started = false;
+};
+std::unique_ptr<TNetworkTest> g_test;
+
+// The lobby's share of a frame: the join, the start when every player is
+// there, and once the server loads the game the hooks (no simulation runs:
+// the loading tick only counts).
+class TNetworkTestUi final : public TLockstepUi {
+public:
+    explicit TNetworkTestUi(TDropAfterUi& drop) : drop_(drop) {}
+    void ShowWaitFor(int32_t mode, bool visible) override { drop_.ShowWaitFor(mode, visible); }
+    void RunLoadingTick() override { ++GameTick; }
+
+private:
+    TDropAfterUi& drop_;
+};
+std::unique_ptr<TNetworkTestUi> g_testUi;
+
+void NetworkTestFrame() {
+    TNetworkTest& t = *g_test;
+    TMulti& s = *t.session;
+    if (t.joining) {
+        if (!s.JoinStep()) {
+            s.FinishJoin();
+            t.joining = false;
+        }
+        return;
+    }
+    if (!s.Joined() || t.started) return;
+    s.SetShownPlayersVersion(s.PlayersVersionApplied());
+    if (t.o.host && s.Game().playerCount >= t.o.players) s.StartGame(0);
+    const uint8_t state = s.SessionState();
+    if (state == kStateLoading || state == kStateRunning) {
+        session::MultiWaitingForStart = true;
+        t.hooks->Install();
+        t.started = true;
+    }
+}
+
 } // namespace
+
+bool ShowNetworkTest(const std::vector<std::string>& args) {
+    size_t at = 0;
+    while (at < args.size() && AsciiUpper(args[at]) != "NETTEST") ++at;
+    if (at == args.size()) return false;
+    auto t = std::make_unique<TNetworkTest>();
+    if (const std::string error = Parse(args, at + 1, t->o); !error.empty()) {
+        std::fprintf(stderr, "KorvFull: %s (NETTEST HOST <players> <port> | JOIN <ipv4>:<port>)\n", error.c_str());
+        return false;
+    }
+    platform::MsClock& clock = platform::SystemClock();
+    NetSettings settings;
+    settings.bindIpv4 = platform::kLoopbackIpv4;
+    settings.broadcastIpv4 = platform::kLoopbackIpv4;
+    settings.serverPort = t->o.port;
+    t->session = std::make_unique<TMulti>(clock, settings);
+    TMulti& s = *t->session;
+    s.SetPlayerName(t->o.name);
+    s.OpenNetwork();
+    if (t->o.host) {
+        s.HostGame();
+    } else {
+        t->joining = s.BeginJoin(t->o.server);
+    }
+    t->link = MultiLink(s);
+    t->ui = std::make_unique<TDropAfterUi>(s, clock, t->o.dropAfterMs);
+    g_testUi = std::make_unique<TNetworkTestUi>(*t->ui);
+    t->hooks = std::make_unique<TMultiGameHooks>(*t->link, clock, g_testUi.get());
+    t->form = TDXControl::Make<TMultiDebugForm>(Desktop, 0, 0, ScreenWidth, ScreenHeight, u"MultiDebugForm");
+    t->form->ScreenMode = 1; // the menus' 800 x 600
+    t->form->Session = &s;
+    t->form->Clock = &clock;
+    t->form->BeforeFrame = NetworkTestFrame;
+    t->form->OnLeave = [] { std::printf("KorvFull: the network test left its game\n"); };
+    g_test = std::move(t);
+    g_test->form->Show();
+    std::printf("KorvFull: network test %s (%dx%d)\n", g_test->o.host ? "hosting" : "joining", ScreenWidth,
+                ScreenHeight);
+    return true;
+}
+
+void CloseNetworkTest() {
+    if (!g_test) return;
+    g_test->hooks->Uninstall();
+    g_test->session->CloseNetwork();
+    std::printf("KorvFull: network test ended after %d ticks\n", g_test->form->TicksConsumed());
+    g_test.reset();
+    g_testUi.reset();
+}
 
 std::optional<int> RunHeadlessMultiplayer(const std::vector<std::string>& args) {
     size_t at = 0;

@@ -28,4 +28,14 @@ inline constexpr int kExitSessionLost = 6; // the session lost its server during
 
 std::optional<int> RunHeadlessMultiplayer(const std::vector<std::string>& args);
 
+// The network test in the window:
+//
+//   KorvFull NETTEST HOST <players> <port> | JOIN <ipv4>:<port> [NAME ..] [DROPAFTER ms]
+//
+// shows the multiplayer debug form ("MultiDebugForm") on loopback; it stands
+// for the lobby's test mode until the lobby exists. False when the command
+// line does not ask for it.
+bool ShowNetworkTest(const std::vector<std::string>& args);
+void CloseNetworkTest();
+
 } // namespace korv::multiplayer

@@ -143,6 +143,12 @@ public:
     int32_t ChosenCandidate() const { return chosen_.load(); }
     int32_t CurrentHostSlot() const { return hostSlotShown_.load(); }
     bool HostSlotLagging();
+    // The session forgets its server's address: it hears nothing more from
+    // it (the network test's "server lost" button).
+    void ClearServerAddress() {
+        TMutexLock l(joinLock_);
+        serverAddress_ = NetAddress{};
+    }
     struct TCandidate {
         int32_t agreements = 0, nextTick = 0;
         NetAddress address;
