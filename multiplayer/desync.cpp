@@ -102,45 +102,56 @@ void AddFacts(TCheckAccumulator& acc, const TObjectFacts& f) {
     acc.Add(f.closing);
 }
 
-// A line under construction in a stack buffer; nothing is allocated.
+// A line under construction in a stack buffer: nothing is allocated and no
+// format string is parsed (the snapshot writes thousands of lines a tick).
 class TLineText {
 public:
-    TLineText() { Put("%d: ", GameTick); }
-    template <class... A>
-    void Put(const char* format, A... args) {
-        if (n_ >= int32_t(sizeof buf_) - 1) return;
-        const int w = std::snprintf(buf_ + n_, sizeof buf_ - size_t(n_), format, args...);
-        if (w > 0) n_ = std::min<int32_t>(n_ + w, int32_t(sizeof buf_) - 1);
+    TLineText() { Int(GameTick).Str(": "); }
+    TLineText& Str(const char* t) {
+        while (*t != 0 && n_ < kDesyncLineMax) buf_[n_++] = *t++;
+        return *this;
+    }
+    TLineText& Chr(char c) {
+        if (n_ < kDesyncLineMax) buf_[n_++] = c;
+        return *this;
+    }
+    TLineText& Int(int64_t v) {
+        char digits[24];
+        int k = 0;
+        uint64_t u = v < 0 ? uint64_t(-(v + 1)) + 1 : uint64_t(v);
+        do {
+            digits[k++] = char('0' + u % 10);
+            u /= 10;
+        } while (u != 0);
+        if (v < 0) Chr('-');
+        while (k > 0) Chr(digits[--k]);
+        return *this;
     }
     void Add() const { AddDesyncLine(std::string_view(buf_, size_t(n_))); }
 
 private:
-    char buf_[256];
+    char buf_[kDesyncLineMax];
     int32_t n_ = 0;
 };
 
 void SnapshotObject(const TObjectFacts& f) {
     TLineText l;
-    switch (f.kind) {
-    case kKindHuman: l.Put("Human %d (%d;%d) /%d/%d; ", f.number, f.a, f.b, f.side, f.nation); break;
-    case kKindVehicle: l.Put("Vehicle %d (%d;%d) /%d/%d; ", f.number, f.a, f.b, f.side, f.nation); break;
-    case kKindBuilding: l.Put("Building %d (%d;%d) /%d/%d; ", f.number, f.a, f.b, f.side, f.nation); break;
-    default:
-        l.Put("Crates %d; XY:%d,%d", f.number, f.x, f.y);
-        l.Add();
+    const char* name = f.kind == kKindHuman ? "Human " : f.kind == kKindVehicle ? "Vehicle " : "Building ";
+    if (f.kind < kKindHuman || f.kind > kKindBuilding) {
+        l.Str("Crates ").Int(f.number).Str("; XY:").Int(f.x).Chr(',').Int(f.y).Add();
         return;
     }
-    if (f.container != 0) l.Put("inside %d; L%d", f.container, f.life);
-    else if (f.kind == kKindBuilding) l.Put("XYS:%d,%d,%d L%d z%d", f.x, f.y, f.dir, f.life, f.z);
-    else l.Put("XYS:%d,%d,%d; L%d z%d", f.x, f.y, f.dir, f.life, f.z);
+    l.Str(name).Int(f.number).Str(" (").Int(f.a).Chr(';').Int(f.b).Str(") /").Int(f.side).Chr('/').Int(f.nation).Str("; ");
+    if (f.container != 0) l.Str("inside ").Int(f.container).Str("; L").Int(f.life);
+    else l.Str("XYS:").Int(f.x).Chr(',').Int(f.y).Chr(',').Int(f.dir).Str(f.kind == kKindBuilding ? " L" : "; L")
+             .Int(f.life).Str(" z").Int(f.z);
     l.Add();
     TLineText t;
-    t.Put(" %d.", f.activity);
-    if (f.activity > 0) t.Put("%d.%d", f.p2, f.p1);
-    if (f.target != 0) t.Put(" P%d", f.target);
-    for (int32_t i = 0; i < f.orderCount; ++i) t.Put("%c", f.orders[size_t(i)]);
-    t.Put(" |%d", f.closing);
-    t.Add();
+    t.Chr(' ').Int(f.activity).Chr('.');
+    if (f.activity > 0) t.Int(f.p2).Chr('.').Int(f.p1);
+    if (f.target != 0) t.Str(" P").Int(f.target);
+    for (int32_t i = 0; i < f.orderCount; ++i) t.Chr(f.orders[size_t(i)]);
+    t.Str(" |").Int(f.closing).Add();
 }
 
 } // namespace
@@ -201,28 +212,26 @@ void ClearDesyncRing() {
 void WriteStateSnapshot() {
     {
         TLineText l;
-        l.Put("Rand");
+        l.Str("Rand");
         for (int32_t s = 1; s <= kRandomStreamCount; ++s) {
-            if (Excluded(s)) l.Put(" +");
-            else l.Put(" %d", StreamSeed(s));
+            if (Excluded(s)) l.Str(" +");
+            else l.Chr(' ').Int(StreamSeed(s));
         }
         l.Add();
     }
+    TLineText()
+        .Str("Searchcredits ").Int(Searchcredits).Str(", first ").Int(FirstUnitSlot).Str(",  specs ")
+        .Int(NextFirstUnitSlot).Str(",  bases ").Int(int16_t(Bases.size()))
+        .Add();
     {
         TLineText l;
-        l.Put("Searchcredits %d, first %d,  specs %d,  bases %d", Searchcredits, FirstUnitSlot, NextFirstUnitSlot,
-              int32_t(int16_t(Bases.size())));
-        l.Add();
-    }
-    {
-        TLineText l;
-        l.Put("LS");
+        l.Str("LS");
         for (int32_t s = 1; s < kSides; ++s)
-            if (PlayedSides[s] != 0) l.Put(" %d", s);
+            if (PlayedSides[s] != 0) l.Chr(' ').Int(s);
         for (int32_t flag = 0; flag < 4; ++flag) {
-            l.Put("%s", kFlagNames[flag]);
+            l.Str(kFlagNames[flag]);
             for (int32_t s = 1; s < kSides; ++s)
-                if (PlayedSides[s] != 0) l.Put("%c", SideFlag(flag, s) ? '+' : '-');
+                if (PlayedSides[s] != 0) l.Chr(SideFlag(flag, s) ? '+' : '-');
         }
         l.Add();
     }
