@@ -170,8 +170,13 @@ int Play(const TSwitch& o, platform::MsClock& clock, platform::SharedMsClock* sh
             }
         }
         if (server.Port() != 0 && s.BeginJoin(server)) {
+            const uint32_t from = clock.Now();
             while (s.JoinStep()) clock.Pause(kLobbyStepMs);
             s.FinishJoin();
+            if (!s.Joined())
+                std::printf("KorvFull: no answer from port %u between clock %u and %u (%d datagrams sent, %d received)\n",
+                            unsigned(server.Port()), from, clock.Now(), s.Client() ? s.Client()->datagramsSent.load() : -1,
+                            s.Client() ? s.Client()->datagramsReceived.load() : -1);
         }
     }
     if (!s.Joined()) {

@@ -60,6 +60,11 @@ void TMulti::CloseNetwork() {
         client_->Stop();
         client_.reset();
     }
+    // A migration server the client thread started while this player left.
+    if (server_) {
+        server_->StopQuietly();
+        server_.reset();
+    }
     port_ = nullptr;
     {
         TMutexLock l(messagesLock_);
@@ -218,6 +223,8 @@ bool TMulti::Join(const NetAddress& server) {
 }
 
 void TMulti::Leave() {
+    // A player on its way out takes no part in a host change any more.
+    leaving_.store(true);
     host_.store(false);
     if (server_) {
         server_->Stop();
@@ -527,6 +534,7 @@ void TMulti::BecomeJoined() {
     hostSlot_ = 0;
     hostSlotShown_.store(0);
     hostChange_.store(false);
+    leaving_.store(false);
     chosen_.store(-1);
     joined_.store(true);
 }

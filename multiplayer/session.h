@@ -274,7 +274,7 @@ private:
         lag_{false}, paused_{false};
     std::atomic<int32_t> msPerTick_{0};
     int32_t hostSlot_ = 0;
-    std::atomic<bool> hostChange_{false};
+    std::atomic<bool> hostChange_{false}, leaving_{false};
     std::atomic<int32_t> chosen_{-1}, hostSlotShown_{0};
     uint32_t chosenAt_ = 0;
     std::array<TCandidate, kMaxPlayers> candidates_{};

@@ -39,7 +39,7 @@ void TMulti::SendHostLost() {
 }
 
 void TMulti::OnHostLost(const Frame& f, const NetAddress& from) {
-    if (!DecodeEmpty(f) || !joined_.load() || hostChange_.load()) return;
+    if (!DecodeEmpty(f) || !joined_.load() || hostChange_.load() || leaving_.load()) return;
     // Only a player of the game may declare its host lost.
     bool player = false;
     {
@@ -54,6 +54,10 @@ void TMulti::OnHostLost(const Frame& f, const NetAddress& from) {
 }
 
 void TMulti::StartHostChange(bool quit) {
+    if (leaving_.load()) {
+        LeaveServer();
+        return;
+    }
     if (hostChange_.load()) {
         SendKeepAlive();
         return;

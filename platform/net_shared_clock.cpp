@@ -58,7 +58,9 @@ SharedMsClock::Shared* Map(int fd) {
 SharedMsClock::SharedMsClock(Shared* shared, int fd, int slot) : shared_(shared), fd_(fd), slot_(slot) {}
 
 std::unique_ptr<SharedMsClock> SharedMsClock::Create(const std::string& path, uint32_t start) {
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // A fresh file: a process left over from an earlier run keeps the old one.
+    unlink(path.c_str());
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) throw Error("Cannot create the test clock " + path);
     if (ftruncate(fd, sizeof(Shared)) != 0) {
         close(fd);

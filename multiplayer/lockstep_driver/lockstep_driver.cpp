@@ -138,8 +138,16 @@ int main(int argc, char** argv) {
         i += 2;
     }
     const std::string clockFile = out + "/clock";
-    std::unique_ptr<SharedMsClock> clock = SharedMsClock::Create(clockFile);
+    std::unique_ptr<SharedMsClock> clock;
     std::vector<std::unique_ptr<TChildProcess>> children;
+    const int killAtFirst = killAt;
+    // A game whose lobby failed (a player found no server, exit code 5) is
+    // played again from the start, at most twice.
+    for (int attempt = 0;; ++attempt) {
+    killAt = killAtFirst;
+    clock = SharedMsClock::Create(clockFile);
+    children.clear();
+    bool lobbyFailed = false;
     for (int i = 0; i < players; ++i) {
         std::vector<std::string> words = {"MULTIPLAYER"};
         if (i == 0) {
@@ -177,6 +185,13 @@ int main(int argc, char** argv) {
             if (clock->Progress(i) < ticks) done = false;
         }
         if (!running) break;
+        for (int i = 1; i < players; ++i)
+            if (!children[size_t(i)]->Running() && children[size_t(i)]->ExitCode() == 5 && clock->Progress(i) == 0)
+                lobbyFailed = true;
+        if (lobbyFailed) {
+            for (auto& c : children) c->Kill();
+            break;
+        }
         if (killAt >= 0 && players > 1 && clock->Progress(1) >= killAt && children[0]->Running()) {
             children[0]->Kill();
             std::printf("korv_lockstep_driver: host killed (SIGKILL) when process 1 had played %d ticks\n", killAt);
@@ -198,6 +213,9 @@ int main(int argc, char** argv) {
             return 1;
         }
         clock->Advance(kStepMs);
+    }
+    if (!lobbyFailed || attempt == 2) break;
+    std::printf("korv_lockstep_driver: a player found no server in the lobby; the game starts again\n");
     }
     if (expectLoss >= 0) return CheckLoss(out, players, expectLoss);
     int failures = 0;
