@@ -61,10 +61,7 @@ void TMulti::CloseNetwork() {
         client_.reset();
     }
     // A migration server the client thread started while this player left.
-    if (server_) {
-        server_->StopQuietly();
-        server_.reset();
-    }
+    if (std::unique_ptr<TGameServer> s = TakeServer()) s->StopQuietly();
     port_ = nullptr;
     {
         TMutexLock l(messagesLock_);
@@ -95,14 +92,18 @@ void TMulti::HostGame() {
     identity.modVersion = mod.version;
     identity.modVersionText = mod.versionText;
     identity.modChecksum = mod.checksum;
-    server_ = std::make_unique<TGameServer>(clock_, settings_, identity, this);
-    if (!server_->Start()) {
-        server_.reset();
+    auto server = std::make_unique<TGameServer>(clock_, settings_, identity, this);
+    if (!server->Start()) {
         SetStatus(u"Unable to create server");
         return;
     }
+    const NetAddress own = server->OwnAddress();
+    {
+        TMutexLock l(serverLock_);
+        server_ = std::move(server);
+    }
     host_.store(true);
-    Join(server_->OwnAddress());
+    Join(own);
     if (!joined_.load()) {
         Leave();
     }
@@ -222,13 +223,18 @@ bool TMulti::Join(const NetAddress& server) {
     return FinishJoin();
 }
 
+std::unique_ptr<TGameServer> TMulti::TakeServer() {
+    TMutexLock l(serverLock_);
+    return std::move(server_);
+}
+
 void TMulti::Leave() {
     // A player on its way out takes no part in a host change any more.
     leaving_.store(true);
     host_.store(false);
-    if (server_) {
-        server_->Stop();
-        server_.reset();
+    if (std::unique_ptr<TGameServer> s = TakeServer()) {
+        s->Stop();
+        s.reset();
         clock_.Pause(100);
     }
     for (int i = 0; i < 10 && joined_.load(); ++i) {

@@ -214,7 +214,11 @@ private:
     SessionHooks defaultHooks_;
     std::unique_ptr<TSockThread> client_;
     TNetPort* port_ = nullptr; // the client thread or the caller's port
+    // The main thread and the client thread (host change) both start and end
+    // the hosted server: serverLock_ guards the pointer, never the server.
     std::unique_ptr<TGameServer> server_;
+    TMutex serverLock_;
+    std::unique_ptr<TGameServer> TakeServer();
     std::atomic<bool> host_{false};
 
     TMutex serverListLock_;

@@ -87,7 +87,8 @@ void TMulti::StartHostChange(bool quit) {
     hostChange_.store(true);
     SendKeepAlive();
     // A machine that runs a server already stays with it.
-    if (server_) return;
+    TMutexLock l(serverLock_);
+    if (server_ || leaving_.load()) return;
     const bool created = CreateMigrationServer();
     if (created) SeedMigrationServer(quit);
 }
@@ -200,10 +201,7 @@ bool TMulti::OnHostChangeDatagram(const Frame& f, const NetAddress& from) {
         }
         hostSlot_ = chosen;
         hostSlotShown_.store(chosen);
-        if (server_) {
-            server_->StopQuietly();
-            server_.reset();
-        }
+        if (std::unique_ptr<TGameServer> s = TakeServer()) s->StopQuietly();
         host_.store(false);
         lastServerPacket_ = clock_.Now();
         hostChange_.store(false);
@@ -274,8 +272,12 @@ void TMulti::ElectHost() {
         }
         return;
     }
-    if (best < 0 || best != own || now - chosenAt_ <= kTakeOverMs || !server_) return;
-    server_->Server().TakeOver();
+    if (best < 0 || best != own || now - chosenAt_ <= kTakeOverMs) return;
+    {
+        TMutexLock l(serverLock_);
+        if (!server_) return;
+        server_->Server().TakeOver();
+    }
     {
         TMutexLock l(joinLock_);
         serverAddress_ = table[size_t(best)].address;
