@@ -65,12 +65,13 @@ int RunDisplay(const std::vector<std::string>& args) {
     // The developer switch goes straight to a game; otherwise the first
     // screen is the intro (640 x 480) unless the menu comes at once.
     const std::string mission = WindowMissionName(args);
+    const bool netTest = HasSwitch(args, "NETTEST");
     int32_t gameW = 0, gameH = 0;
     if (RequestedGameSize(set, [](const std::string& name, int32_t def) {
             return ProfileRegTree ? ProfileRegTree->ReadInteger(name, def) : def;
         }, gameW, gameH))
         ScreenModes[3] = {gameW, gameH};
-    SelectScreenMode(!mission.empty() || FirstScreenAtMenuSize(set) ? 1 : 2);
+    SelectScreenMode(!mission.empty() || netTest || FirstScreenAtMenuSize(set) ? 1 : 2);
     InstallToolkit();
     InstallCursorLoadingStep();
     LoadInterfaceFiles();
@@ -87,6 +88,9 @@ int RunDisplay(const std::vector<std::string>& args) {
     if (!mission.empty()) {
         ran = StartWindowMission(mission);
         if (ran) code = RunMessageLoop(static_cast<TDXForm*>(nullptr));
+    } else if (const auto test = ProgramServices().show_network_test; netTest && test != nullptr && test(args)) {
+        InstallQuitScreenshot();
+        code = RunMessageLoop(static_cast<TDXForm*>(nullptr));
     } else {
         frontend::CreateTopLevelForms();
         frontend::ShowFirstScreen(set);

@@ -96,23 +96,6 @@ int32_t CountObjects() {
     return n;
 }
 
-// The one-time set-up of the game module that a headless run needs: the
-// unit behaviour, the computer commander, the script machine with its
-// built-ins and the session's share of the state hash.
-void InstallGameModule() {
-    BuildSightTables();
-    InstallUnitBehaviour();
-    InstallMcCommander();
-    ResetMcTasks();
-    SAIL_clear_globals();
-    RegisterScriptBuiltins();
-    RegisterMcSteeringBuiltins();
-    RegisterMcTaskBuiltins();
-    session::InstallSessionStateHash();
-    gameui::InstallViewAreaGeometry();
-    SetRuntimeFaultSink(ReportScriptFault);
-}
-
 struct TRunOptions {
     std::string mission;
     int32_t ticks = kDefaultTicks;
@@ -188,7 +171,26 @@ public:
     void UnlinkSavePak(const std::string&) override { session::UnlinkSavePak(); }
 };
 
-void EndRun() {
+} // namespace
+
+// The one-time set-up of the game module that a headless run needs: the
+// unit behaviour, the computer commander, the script machine with its
+// built-ins and the session's share of the state hash.
+void InstallHeadlessGameModule() {
+    BuildSightTables();
+    InstallUnitBehaviour();
+    InstallMcCommander();
+    ResetMcTasks();
+    SAIL_clear_globals();
+    RegisterScriptBuiltins();
+    RegisterMcSteeringBuiltins();
+    RegisterMcTaskBuiltins();
+    session::InstallSessionStateHash();
+    gameui::InstallViewAreaGeometry();
+    SetRuntimeFaultSink(ReportScriptFault);
+}
+
+void EndHeadlessRun() {
     session::SetPersistenceHooks(nullptr);
     MissionRunning = false;
     SetRuntimeFaultSink(nullptr);
@@ -196,8 +198,6 @@ void EndRun() {
     DestroyAllObjects();
     ClearCombatState();
 }
-
-} // namespace
 
 std::optional<int> RunHeadlessMission(const std::vector<std::string>& args) {
     size_t at = 0;
@@ -229,7 +229,7 @@ std::optional<int> RunHeadlessMission(const std::vector<std::string>& args) {
     }
     size_t next_command = 0;
 
-    InstallGameModule();
+    InstallHeadlessGameModule();
     SeedRandomStreams(kHeadlessSeed);
     session::InstallSavedGames();
     THeadlessSaves saves;
@@ -238,7 +238,7 @@ std::optional<int> RunHeadlessMission(const std::vector<std::string>& args) {
         if (o.load_folder.empty() && o.load_game.empty()) session::StartMission(name);
     } catch (const Error& e) {
         std::fprintf(stderr, "KorvFull: mission %s cannot be loaded: %s\n", name.c_str(), e.text().c_str());
-        EndRun();
+        EndHeadlessRun();
         return kExitNoMission;
     }
     // The game ticks run so far; a loaded game counts on from the tick it
@@ -250,7 +250,7 @@ std::optional<int> RunHeadlessMission(const std::vector<std::string>& args) {
         } catch (const Error& e) {
             std::fprintf(stderr, "KorvFull: the game state in %s cannot be loaded: %s\n", o.load_folder.c_str(),
                          e.text().c_str());
-            EndRun();
+            EndHeadlessRun();
             return kExitBadState;
         }
     }
@@ -265,7 +265,7 @@ std::optional<int> RunHeadlessMission(const std::vector<std::string>& args) {
         } catch (const Error& e) {
             std::fprintf(stderr, "KorvFull: the saved game %s cannot be loaded: %s\n", o.load_game.c_str(),
                          e.text().c_str());
-            EndRun();
+            EndHeadlessRun();
             return kExitBadState;
         }
     }
@@ -303,7 +303,7 @@ std::optional<int> RunHeadlessMission(const std::vector<std::string>& args) {
         return true;
     };
     if (!save_here()) {
-        EndRun();
+        EndHeadlessRun();
         return kExitNoWrite;
     }
     while (done < o.ticks && ScriptGameState.end_of_mission == 0) {
@@ -319,7 +319,7 @@ std::optional<int> RunHeadlessMission(const std::vector<std::string>& args) {
         ++done;
         if (o.trace) std::printf("%6d %6d %016" PRIx64 "\n", done, korv::GameTick, ComputeStateHash());
         if (!save_here()) {
-            EndRun();
+            EndHeadlessRun();
             return kExitNoWrite;
         }
     }
@@ -329,7 +329,7 @@ std::optional<int> RunHeadlessMission(const std::vector<std::string>& args) {
     std::printf("  buildings by side (all/finished):%s\n", BuildingsBySide().c_str());
     if (!o.commands_file.empty()) std::printf("  %zu recorded command lines posted\n", next_command);
     if (o.units) PrintUnits();
-    EndRun();
+    EndHeadlessRun();
     return 0;
 }
 

@@ -40,6 +40,13 @@ inline constexpr int kExitUsage = 2;     // the switch's words do not fit
 inline constexpr int kExitBadState = 3;  // the LOADFROM folder or the LOADGAME save cannot be loaded
 inline constexpr int kExitNoWrite = 4;   // the SAVEAT folder or the SAVEGAME save cannot be written
 
+// The one-time set-up of the game module that a run without the window
+// needs (unit behaviour, computer commander, script machine with its
+// built-ins, the session's share of the state hash), and the end of such a
+// run (the program and every object freed).
+void InstallHeadlessGameModule();
+void EndHeadlessRun();
+
 // Runs the switch when the command line holds it and gives its exit code.
 // Nothing when the command line does not ask for it.
 std::optional<int> RunHeadlessMission(const std::vector<std::string>& args);

@@ -4,6 +4,9 @@
 // start-up calls each at its place, and without them the program runs
 // silent and without a network session (as the front-end's tests do).
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace korv {
 
@@ -13,6 +16,11 @@ struct TProgramServices {
     void (*stop_media_output)() = nullptr;                 // as the window closes
     void (*create_game_session)() = nullptr;               // after the data set-up
     void (*close_game_session)() = nullptr;                // after the display has closed
+    // The network's developer switches (played without the window); an exit
+    // code when the command line holds one of them.
+    std::optional<int> (*run_network_switches)(const std::vector<std::string>& args) = nullptr;
+    // The network test form in the window (NETTEST); false without the switch.
+    bool (*show_network_test)(const std::vector<std::string>& args) = nullptr;
 };
 
 void SetProgramServices(const TProgramServices& services);

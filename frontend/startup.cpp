@@ -105,6 +105,8 @@ std::optional<int> RunCore(const std::vector<std::string>& args) {
     std::printf("  random streams: 22 seeded\n");
     // The developer switch that plays a mission without the window.
     if (auto code = RunHeadlessMission(args)) return code;
+    if (const auto f = ProgramServices().run_network_switches)
+        if (auto code = f(args)) return code;
     if (auto code = RunWindowMissionWithoutDisplay(args)) return code;
     // The command line again, now with korv.ini's values under it.
     StartupSettings = ParseCommandLine(args, TIniStartValues{ClanbaseURL, IniLanguage, EnableFPSCounter, !NoVSync},

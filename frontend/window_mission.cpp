@@ -154,6 +154,16 @@ std::optional<int> RunWindowMissionWithoutDisplay(const std::vector<std::string>
     return RunHeadlessMission({"RUNMISSION", name, "2000"});
 }
 
+void InstallQuitScreenshot() {
+    if (const char* png = std::getenv("KORV_SCREENSHOT")) screenshot_file = png;
+    IdleProcedure = [frame = IdleProcedure ? IdleProcedure : std::function<bool()>(IdleFrame)] {
+        const bool drawn = frame();
+        if (!screenshot_file.empty() && !screenshot_taken && QuitAfterFrames > 0 && PresentedFrames() >= QuitAfterFrames)
+            WriteScreenshot();
+        return drawn;
+    };
+}
+
 bool StartWindowMission(const std::string& name) {
     mission_name = name;
     if (const char* ms = std::getenv("KORV_FRAME_MS"); ms != nullptr && std::atoi(ms) > 0) {

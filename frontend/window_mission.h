@@ -37,5 +37,8 @@ std::optional<int> RunWindowMissionWithoutDisplay(const std::vector<std::string>
 bool StartWindowMission(const std::string& name);
 // After the message loop: the result line, and the end of the game.
 void EndWindowMission();
+// Another developer window (the network test) keeps the frame it presented
+// last before quitting in KORV_SCREENSHOT, as the mission window does.
+void InstallQuitScreenshot();
 
 } // namespace korv

@@ -1,6 +1,7 @@
 #include "gameui/game_screen.h"
 
 #include "gameui/game_dialog_hooks.h"
+#include "session/lockstep_hooks.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -353,7 +354,9 @@ void TGameScreen::Update() {
     settings.game_speed = ScriptGameState.game_speed;
     settings.max_catch_up = ScriptGameState.max_undisplayed_ticks;
     settings.multiplayer = s.Multiplayer();
-    LastFrame = Pacer.Frame(*this, settings, Paused);
+    // The network's poll comes first; until a multiplayer game runs no tick does.
+    if (session::OnGameFrame) session::OnGameFrame();
+    LastFrame = Pacer.Frame(*this, settings, Paused || (settings.multiplayer && session::MultiWaitingForStart));
     if (LastFrame.finished) return;
     if (Visible) s.GameFrameStep();
     if (const uint32_t t = Now(); t - LastSoundRefresh > kSoundListenerMs) {
@@ -495,6 +498,9 @@ void TGameScreen::TogglePause() {
 // Pacing.
 uint32_t TGameScreen::Now() { return PacingNow(); }
 void TGameScreen::Sleep1() { PacingSleep1(); }
+
+bool TGameScreen::WaitForTick() { return !session::OnWaitForTick || session::OnWaitForTick(); }
+int32_t TGameScreen::QueuedTickCount() { return session::MultiTickQueueLength; }
 
 bool TGameScreen::RunTick() {
     Session().GameTick();

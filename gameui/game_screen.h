@@ -146,6 +146,8 @@ public:
     uint32_t Now() override;
     void Sleep1() override;
     bool RunTick() override;
+    bool WaitForTick() override;
+    int32_t QueuedTickCount() override;
     int32_t TickCounter() override;
     void ScrollView(int32_t ms) override;
     void AfterTick() override;

@@ -15,6 +15,11 @@ public:
 
     // Binds the server port and starts; false when it cannot be bound.
     bool Start();
+    // A migration server: any port, paused until SetDelivering.
+    bool StartMigration();
+    // Ends the thread without telling anyone (a migration server that lost
+    // the election).
+    void StopQuietly() { thread_.Stop(); }
     // Announces the host's quit when a game with other players runs, then
     // ends the thread.
     void Stop();

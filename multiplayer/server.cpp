@@ -125,6 +125,9 @@ int32_t TServer::FirstFreePosition(int32_t team) const {
 }
 
 void TServer::DoReceive(const NetAddress& from, const uint8_t* data, int32_t length) {
+    if (seedPending_.load()) {
+        ApplyPendingSeed();
+    }
     Frame f;
     if (!OpenDatagram(data, length, f)) {
         return;
@@ -184,6 +187,14 @@ void TServer::DoReceive(const NetAddress& from, const uint8_t* data, int32_t len
         default: break;
         }
         break;
+    case kStateHostChange:
+        switch (f.kind) {
+        case kCandidateReply: HandleCandidateReply(f); break;
+        case kVote: HandleVote(f); break;
+        case kTickBatch: HandleSurvivorTicks(f); break;
+        default: break;
+        }
+        break;
     case kStateRunning:
         switch (f.kind) {
         case kTickResendRequest: HandleTickResend(f); break;
@@ -212,10 +223,14 @@ void TServer::DoReceive(const NetAddress& from, const uint8_t* data, int32_t len
 }
 
 void TServer::DoTimer() {
+    if (seedPending_.load()) {
+        ApplyPendingSeed();
+    }
     switch (state_) {
     case kStateLobby: LobbyTimer(); break;
     case kStateLoading: LoadingTimer(); break;
     case kStateRunning: RunningTimer(); break;
+    case kStateHostChange: HostChangeTimer(); break;
     default: break;
     }
 }

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@ struct TClientInfo {
     std::vector<MessageRecord> messages;
     int32_t chatAccepted = 0;
     uint8_t quitAcknowledged = 0;
+    uint8_t answered = 0, agrees = 0; // host change: the client's reply and vote
     int32_t backlog = 0;
     std::string ladderName;
     int32_t ladderUser = 0;
@@ -61,6 +63,8 @@ public:
     virtual ~ServerHooks() = default;
     // The game starts: the lobby chat client leaves its network.
     virtual void LeaveChatNetwork() {}
+    // A batch holding the ticks up to `lastTick` has gone to every client.
+    virtual void TicksSent(int32_t /*lastTick*/) {}
 };
 
 class TServer final : public TSockHandler {
@@ -82,6 +86,23 @@ public:
     // Set before the thread stops: a running game with other players then
     // hears of the host's quit when the server ends.
     void QuitOnStop() { quitOnStop_.store(true); }
+
+    // Host change: a migration server (created paused) takes the session's
+    // tick history, oldest first, as sent ticks, and its players; then it
+    // runs in state host change until the session lets it take over.
+    struct TMigrationSeed {
+        int32_t lastTick = -1; // the last tick the session received
+        std::vector<ttickentry> history;
+        std::vector<TClientInfo> clients;
+        int32_t ownSlot = 0, oldHostSlot = 0;
+        bool oldHostQuit = false;
+    };
+    // From the session's thread before the server delivers: the seed takes
+    // effect on the server's thread at its first datagram or timer pass.
+    void SeedMigration(const TMigrationSeed& seed);
+    // From the session's thread: the election chose this server.
+    void TakeOver() { takeOver_.store(true); }
+    int32_t OwnSlot() const { return ownSlot_; }
 
     // For the owner (before the thread starts or after it ends) and tests.
     uint8_t State() const { return state_; }
@@ -130,6 +151,13 @@ private:
     void SendTicks(const TClientInfo& c, int32_t a, int32_t b);
     void AppendHistory(int32_t id, int32_t time, const std::string& text);
     void BroadcastFlags(uint8_t subKind, const std::array<uint8_t, kMaxPlayers>& flags);
+    // Host change parts.
+    void HostChangeTimer();
+    void HandleCandidateReply(const Frame& f);
+    void HandleVote(const Frame& f);
+    void HandleSurvivorTicks(const Frame& f);
+    int32_t LastHeldTick() const { return firstTick_ + history_.Count() - 1; }
+    void ApplyPendingSeed();
 
     // Helpers.
     int32_t ClientIndex(const NetAddress& a) const;
@@ -163,6 +191,12 @@ private:
     int32_t nextPlayerId_ = 0;
     bool paused_ = false;
     std::atomic<bool> quitOnStop_{false};
+    int32_t ownSlot_ = 0, oldHostSlot_ = 0;
+    bool oldHostQuit_ = false;
+    std::atomic<bool> takeOver_{false};
+    std::mutex seedLock_;
+    std::unique_ptr<TMigrationSeed> pendingSeed_;
+    std::atomic<bool> seedPending_{false};
     tmultipacket out_{};
 };
 

@@ -103,6 +103,9 @@ void TServer::RunningTimer() {
         }
     }
     nextTick_ += kTicksPerBatch;
+    if (hooks_ != nullptr) {
+        hooks_->TicksSent(nextTick_ - 1);
+    }
 }
 
 void TServer::AppendHistory(int32_t id, int32_t time, const std::string& text) {

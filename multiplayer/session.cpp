@@ -60,6 +60,8 @@ void TMulti::CloseNetwork() {
         client_->Stop();
         client_.reset();
     }
+    // A migration server the client thread started while this player left.
+    if (std::unique_ptr<TGameServer> s = TakeServer()) s->StopQuietly();
     port_ = nullptr;
     {
         TMutexLock l(messagesLock_);
@@ -90,14 +92,18 @@ void TMulti::HostGame() {
     identity.modVersion = mod.version;
     identity.modVersionText = mod.versionText;
     identity.modChecksum = mod.checksum;
-    server_ = std::make_unique<TGameServer>(clock_, settings_, identity, this);
-    if (!server_->Start()) {
-        server_.reset();
+    auto server = std::make_unique<TGameServer>(clock_, settings_, identity, this);
+    if (!server->Start()) {
         SetStatus(u"Unable to create server");
         return;
     }
+    const NetAddress own = server->OwnAddress();
+    {
+        TMutexLock l(serverLock_);
+        server_ = std::move(server);
+    }
     host_.store(true);
-    Join(server_->OwnAddress());
+    Join(own);
     if (!joined_.load()) {
         Leave();
     }
@@ -217,11 +223,18 @@ bool TMulti::Join(const NetAddress& server) {
     return FinishJoin();
 }
 
+std::unique_ptr<TGameServer> TMulti::TakeServer() {
+    TMutexLock l(serverLock_);
+    return std::move(server_);
+}
+
 void TMulti::Leave() {
+    // A player on its way out takes no part in a host change any more.
+    leaving_.store(true);
     host_.store(false);
-    if (server_) {
-        server_->Stop();
-        server_.reset();
+    if (std::unique_ptr<TGameServer> s = TakeServer()) {
+        s->Stop();
+        s.reset();
         clock_.Pause(100);
     }
     for (int i = 0; i < 10 && joined_.load(); ++i) {
@@ -491,6 +504,12 @@ std::vector<MessageRecord> TMulti::Messages() {
     return messages_;
 }
 
+int32_t TMulti::MessagesFrom(int32_t first, std::vector<MessageRecord>& out) {
+    TMutexLock l(messagesLock_);
+    for (size_t i = size_t(std::max(first, 0)); i < messages_.size(); ++i) out.push_back(messages_[i]);
+    return int32_t(messages_.size());
+}
+
 tmultigame TMulti::Game() {
     TMutexLock l(playersLock_);
     return game_;
@@ -529,6 +548,10 @@ void TMulti::BecomeJoined() {
     leaveRequested_.store(false);
     lag_.store(false);
     hostSlot_ = 0;
+    hostSlotShown_.store(0);
+    hostChange_.store(false);
+    leaving_.store(false);
+    chosen_.store(-1);
     joined_.store(true);
 }
 

@@ -11,6 +11,7 @@
 #include "multiplayer/multigame.h"
 #include "multiplayer/sockthread.h"
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -131,6 +132,36 @@ public:
     std::vector<ServerEntry> LanServers();
     std::string NamesText();
     std::vector<MessageRecord> Messages();
+    // Under the messages lock: the messages from index `first` on into out;
+    // the list's count.
+    int32_t MessagesFrom(int32_t first, std::vector<MessageRecord>& out);
+    // A host change is under way (the session elects a new server).
+    bool HostChanging() const { return hostChange_.load(); }
+    // Host change, on the client thread: the host quit (17) or is lost (32).
+    void StartHostChange(bool quit);
+    // Tells every player that the host is lost (the wait-for dialog's drop
+    // while the host's slot lags).
+    void SendHostLost();
+    // One election step of the client timer in host-change mode.
+    void ElectHost();
+    // The candidate chosen so far (-1 none) and the slot whose machine runs
+    // the server the session uses.
+    int32_t ChosenCandidate() const { return chosen_.load(); }
+    int32_t CurrentHostSlot() const { return hostSlotShown_.load(); }
+    bool HostSlotLagging();
+    // The session forgets its server's address: it hears nothing more from
+    // it (the network test's "server lost" button).
+    void ClearServerAddress() {
+        TMutexLock l(joinLock_);
+        serverAddress_ = NetAddress{};
+    }
+    struct TCandidate {
+        int32_t agreements = 0, nextTick = 0;
+        NetAddress address;
+    };
+    std::array<TCandidate, kMaxPlayers> Candidates();
+    // Called on the server's thread after each batch (a test setting watches it).
+    void SetTicksSentObserver(std::function<void(int32_t)> observer) { ticksSent_ = std::move(observer); }
     int32_t PlayersVersionApplied() const { return playersVersion_.load(); }
     // The game description under the players-table lock.
     tmultigame Game();
@@ -152,6 +183,16 @@ public:
 private:
     // ServerHooks for the hosted server.
     void LeaveChatNetwork() override;
+    void TicksSent(int32_t lastTick) override {
+        if (ticksSent_) ticksSent_(lastTick);
+    }
+    bool CreateMigrationServer();
+    void SeedMigrationServer(bool quit);
+    // A datagram of the host change; false when it is not one.
+    bool OnHostChangeDatagram(const Frame& f, const NetAddress& from);
+    void OnHostLost(const Frame& f, const NetAddress& from);
+    void SendToPlayers(tmultipacket& p);
+    void HandOverTicks(const NetAddress& to, int32_t after);
 
     void SendToServer(tmultipacket& p);
     void SendJoinRequest();
@@ -179,7 +220,11 @@ private:
     SessionHooks defaultHooks_;
     std::unique_ptr<TSockThread> client_;
     TNetPort* port_ = nullptr; // the client thread or the caller's port
+    // The main thread and the client thread (host change) both start and end
+    // the hosted server: serverLock_ guards the pointer, never the server.
     std::unique_ptr<TGameServer> server_;
+    TMutex serverLock_;
+    std::unique_ptr<TGameServer> TakeServer();
     std::atomic<bool> host_{false};
 
     TMutex serverListLock_;
@@ -239,9 +284,20 @@ private:
         lag_{false}, paused_{false};
     std::atomic<int32_t> msPerTick_{0};
     int32_t hostSlot_ = 0;
+    std::atomic<bool> hostChange_{false}, leaving_{false};
+    std::atomic<int32_t> chosen_{-1}, hostSlotShown_{0};
+    uint32_t chosenAt_ = 0;
+    std::array<TCandidate, kMaxPlayers> candidates_{};
+    TMutex candidatesLock_;
+    std::function<void(int32_t)> ticksSent_;
     tmultipacket out_{};
     tmultipacket mainOut_{};
 };
+
+// The election rule: scanning the slots in order, a slot becomes the best
+// only when its announced next tick and its agreements both exceed the best
+// so far (on equal values the earlier slot stays). -1 when none qualifies.
+int32_t ElectBestCandidate(const std::array<TMulti::TCandidate, kMaxPlayers>& table, int32_t count);
 
 // Splits a chat text into the lines it is sent as: pieces of at most 90
 // characters ending at a blank where there is one, trimmed, the first of

@@ -71,6 +71,13 @@ void TMulti::DoReceive(const NetAddress& from, const uint8_t* data, int32_t leng
     if (!joined_.load()) {
         return;
     }
+    if (f.kind == kHostLost) {
+        OnHostLost(f, from);
+        return;
+    }
+    if (hostChange_.load() && OnHostChangeDatagram(f, from)) {
+        return;
+    }
     if (from != ServerAddress()) {
         return;
     }
@@ -83,9 +90,14 @@ void TMulti::DoReceive(const NetAddress& from, const uint8_t* data, int32_t leng
     case kServerMessage: OnServerMessage(f); break;
     case kStatusBroadcast: OnStatusBroadcast(f); break;
     case kHostQuits:
-        // Without a migration server the game ends with its host.
+        // In a running game the players elect a new host; otherwise the game
+        // ends with its host.
         if (DecodeEmpty(f)) {
-            LeaveServer();
+            if (sessionState_.load() == kStateRunning) {
+                StartHostChange(true);
+            } else {
+                LeaveServer();
+            }
         }
         break;
     case kPauseState: {
@@ -413,6 +425,10 @@ void TMulti::DoTimer() {
     }
     if (leaveRequested_.exchange(false)) {
         LeaveServer();
+        return;
+    }
+    if (hostChange_.load()) {
+        ElectHost();
         return;
     }
     uint32_t due = nextKeepAlive_.load();

@@ -1,5 +1,8 @@
 #include "platform/net_thread.h"
 
+#include <mutex>
+#include <vector>
+
 #include <cerrno>
 #include <poll.h>
 #include <pthread.h>
@@ -25,6 +28,10 @@ bool Consume(int fd) {
 
 std::atomic<int64_t> g_inFlight{0};
 
+// The running threads of this process, for NetThreadsSettled.
+std::mutex g_threadsLock;
+std::vector<const DatagramThread*> g_threads;
+
 void CloseFd(int& fd) {
     if (fd >= 0) {
         ::close(fd);
@@ -35,6 +42,16 @@ void CloseFd(int& fd) {
 } // namespace
 
 int64_t DatagramsInFlight() { return g_inFlight.load(); }
+
+bool NetThreadsSettled(uint32_t now) {
+    std::lock_guard<std::mutex> l(g_threadsLock);
+    for (const DatagramThread* t : g_threads) {
+        if (t->ClockSeen() != now) {
+            return false;
+        }
+    }
+    return true;
+}
 
 ActivitySignal& NetActivity() {
     static ActivitySignal signal;
@@ -66,12 +83,20 @@ bool DatagramThread::Start(uint32_t ipv4, uint16_t port, int32_t timerMs) {
     int fd = clockFd_;
     clockToken_ = clock_.AddWaiter([fd] { Signal(fd); });
     thread_ = std::thread([this] { Run(); });
+    {
+        std::lock_guard<std::mutex> l(g_threadsLock);
+        g_threads.push_back(this);
+    }
     return true;
 }
 
 void DatagramThread::Stop() {
     if (!thread_.joinable()) {
         return;
+    }
+    {
+        std::lock_guard<std::mutex> l(g_threadsLock);
+        std::erase(g_threads, this);
     }
     Signal(stopFd_);
     thread_.join();

@@ -17,6 +17,10 @@ namespace korv::platform {
 // count means nothing when a peer is outside the process.
 int64_t DatagramsInFlight();
 ActivitySignal& NetActivity();
+// Whether every running thread of this process has gone to wait at clock
+// reading `now` (a multi-process test waits for it before it marks the
+// process idle).
+bool NetThreadsSettled(uint32_t now);
 
 class DatagramHandler {
 public:

@@ -1,6 +1,8 @@
 #include "platform/process.h"
 
 #include <csignal>
+#include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -38,6 +40,11 @@ bool TChildProcess::Start(const std::string& program, const std::vector<std::str
 #else
     (void)folder;
 #endif
+    if (ok && !outputFile_.empty()) {
+        ok = ::posix_spawn_file_actions_addopen(&actions, 1, outputFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                                0644) == 0 &&
+             ::posix_spawn_file_actions_adddup2(&actions, 1, 2) == 0;
+    }
     pid_t pid = -1;
     ok = ok && ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0;
     ::posix_spawn_file_actions_destroy(&actions);
@@ -73,6 +80,21 @@ void TChildProcess::Terminate(int waitMs) {
     ::kill(pid_, SIGKILL);
     int status = 0;
     ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+}
+
+void KillThisProcess() {
+    ::kill(::getpid(), SIGKILL);
+    ::_exit(137);
+}
+
+void TChildProcess::Kill() {
+    if (pid_ <= 0)
+        return;
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    exitCode_ = -1;
     pid_ = -1;
 }
 

@@ -7,6 +7,10 @@
 
 namespace korv::platform {
 
+// Ends this process at once, as SIGKILL from outside would: no goodbye, no
+// clean-up (a test setting of the network's host-loss tests).
+[[noreturn]] void KillThisProcess();
+
 class TChildProcess {
 public:
     TChildProcess() = default;
@@ -20,11 +24,16 @@ public:
     // folder (empty: the current folder). False when it could not start.
     bool Start(const std::string& program, const std::vector<std::string>& arguments,
                const std::string& folder = std::string());
+    // The next Start sends the child's standard output and error to a file
+    // (created or truncated); empty: the caller's.
+    void RedirectOutput(const std::string& path) { outputFile_ = path; }
     // True while the child runs; reaps it once it has ended.
     bool Running();
     // Asks a running child to end (SIGTERM), waits up to waitMs for it, then
     // kills it, and reaps it. Nothing for a child that has ended.
     void Terminate(int waitMs = 3000);
+    // Ends the child at once (no goodbye: SIGKILL) and reaps it.
+    void Kill();
     // The exit status once ended (-1 for a child ended by a signal).
     int ExitCode() const { return exitCode_; }
     // The largest resident set of any child reaped so far, in KiB.
@@ -33,6 +42,7 @@ public:
 private:
     int pid_ = -1;
     int exitCode_ = -1;
+    std::string outputFile_;
 };
 
 } // namespace korv::platform

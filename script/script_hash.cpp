@@ -13,6 +13,7 @@
 #include "script/thread.h"
 #include "script/trigger.h"
 #include "script/unit_tags.h"
+#include "world/sides/sides.h"
 #include "world/state/statehash.h"
 
 namespace korv {
@@ -94,8 +95,10 @@ void HashScriptMachine(TStateHasher& h) {
     h.Add(threads);
     h.Add(thread_index(exclusive_thread)), h.Add(thread_index(resume_thread));
     h.Add(script_tick_offset), h.Add(dialogue_pause), h.Add(dialogue_skipped);
+    // In a multiplayer game every machine plays its own side: your_side (2)
+    // is the machine's, not the game's, and stays out.
     for (int32_t n = 1; n <= kGameVariableCount; ++n)
-        if (!game_variable_read_only(n)) hash_value(h, get_game_variable(n));
+        if (!game_variable_read_only(n) && !(n == 2 && MultiplayerGame != 0)) hash_value(h, get_game_variable(n));
     free_game_variable_result();
     h.Add(static_cast<uint32_t>(UnitTagList.size()));
     for (const TUnitTag& t : UnitTagList) h.Add(t.unit), h.Add(t.tag);

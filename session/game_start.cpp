@@ -175,6 +175,9 @@ void StartMultiplayerMission() {
     std::string name = MultiplayerStart.map_name;
     if (name.find('\\') == std::string::npos) name += '\\';
     const std::string folder = name.substr(0, name.rfind('\\'));
+    // The load draws from the simulation's streams (the map's node tints):
+    // every machine starts it from the game's seed, not from its own clock.
+    SeedRandomStreams(MultiplayerStart.seed);
     StartMission("_Multiplayer\\" + folder);
     hooks->DumpMultiDef();
     SeedRandomStreams(MultiplayerStart.seed);

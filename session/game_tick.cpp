@@ -8,6 +8,7 @@
 #include "script/runtime.h"
 #include "session/dying_units.h"
 #include "session/game_options.h"
+#include "session/lockstep_hooks.h"
 #include "session/mission_end.h"
 #include "session/script_text.h"
 #include "session/tick_meter.h"
@@ -52,6 +53,9 @@ void TGameTickSteps::DecaySideAttackMemory() { korv::DecaySideAttackMemory(); }
 void TGameTickSteps::ExpireTemporarySights() { korv::ExpireTemporarySights(); }
 void TGameTickSteps::ProcessDyingUnits() { session::ProcessDyingUnits(); }
 void TGameTickSteps::UpdateScriptDisplayLines() { session::UpdateScriptDisplayLines(); }
+void TGameTickSteps::DesyncTick() {
+    if (OnDesyncTick) OnDesyncTick();
+}
 void TGameTickSteps::CheckSyncLost() { session::CheckSyncLost(); }
 void TGameTickSteps::UpdateSpeakerLine() { korv::UpdateSpeakerLine(); }
 

@@ -52,7 +52,8 @@ public:
     virtual void PlayEnvironmentSounds() {}
     virtual void ProcessDyingUnits();
     virtual void UpdateScriptDisplayLines();
-    virtual void DesyncTick() {}
+    // The desync instruments' hook (lockstep_hooks.h), when installed.
+    virtual void DesyncTick();
     virtual void CheckSyncLost();
     // Frame work outside the tick.
     virtual void UpdateSpeakerLine();

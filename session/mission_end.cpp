@@ -10,6 +10,7 @@
 #include "core/log.h"
 #include "platform/codepage.h"
 #include "script/areas.h"
+#include "session/lockstep_hooks.h"
 #include "script/builtins/campaign_store.h"
 #include "script/program.h"
 #include "script/world_names.h"
@@ -43,6 +44,10 @@ constexpr int32_t kSyncLostWaitTicks = 100;
 } // namespace
 
 std::u16string TMissionEndHooks::Text(int32_t ident) { return TextById(ident); }
+
+void TMissionEndHooks::DumpDesyncLog() {
+    if (OnDumpDesyncLog) OnDumpDesyncLog();
+}
 
 void SetMissionEndHooks(TMissionEndHooks* h) { hooks = h != nullptr ? h : &default_hooks; }
 TMissionEndHooks& MissionEndHooks() { return *hooks; }

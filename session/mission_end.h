@@ -56,7 +56,8 @@ public:
     // Drops the link that the mission's load made into the game's archive.
     virtual void UnlinkMissionPak(const std::string& name);
     virtual void UnlinkMapDataPak() {}
-    virtual void DumpDesyncLog() {}
+    // The desync instruments' dump (lockstep_hooks.h), when installed.
+    virtual void DumpDesyncLog();
 };
 void SetMissionEndHooks(TMissionEndHooks* hooks);
 TMissionEndHooks& MissionEndHooks();

@@ -2,6 +2,7 @@
 #include "frontend/startup.h"
 #include "media/media_install.h"
 #include "multiplayer/game_session.h"
+#include "multiplayer/headless_multiplayer.h"
 
 int main(int argc, char** argv) {
     korv::TProgramServices s;
@@ -9,7 +10,12 @@ int main(int argc, char** argv) {
     s.start_media_output = [](int32_t quality) { korv::StartMediaOutput(quality); };
     s.stop_media_output = [] { korv::StopMediaOutput(); };
     s.create_game_session = [] { korv::multiplayer::CreateGameSession(); };
-    s.close_game_session = [] { korv::multiplayer::CloseGameSession(); };
+    s.close_game_session = [] {
+        korv::multiplayer::CloseNetworkTest();
+        korv::multiplayer::CloseGameSession();
+    };
+    s.run_network_switches = korv::multiplayer::RunHeadlessMultiplayer;
+    s.show_network_test = korv::multiplayer::ShowNetworkTest;
     korv::SetProgramServices(s);
     return korv::RunKorvFull(argc, argv);
 }

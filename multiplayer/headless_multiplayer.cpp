@@ -1,0 +1,419 @@
+#include "multiplayer/headless_multiplayer.h"
+
+#include "core/cp1252.h"
+#include "frontend/headless_mission.h"
+#include "core/log.h"
+#include "graphics/pixel_format.h"
+#include "multiplayer/debug_form.h"
+#include "multiplayer/desync.h"
+#include "multiplayer/game_hooks.h"
+#include "multiplayer/server.h"
+#include "multiplayer/session.h"
+#include "platform/error.h"
+#include "platform/net_shared_clock.h"
+#include "platform/process.h"
+#include "script/game_state.h"
+#include "session/game_start.h"
+#include "session/game_tick.h"
+#include "session/lockstep_hooks.h"
+#include "session/script_text.h"
+#include "world/objects/objects.h"
+#include "world/sides/sides.h"
+#include "world/state/statehash.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace korv::multiplayer {
+
+namespace {
+
+constexpr uint32_t kLobbyStepMs = 10;
+constexpr uint32_t kIdleStepMs = 10;
+
+struct TSwitch {
+    bool host = false;
+    int32_t players = 2;
+    uint16_t port = 0;
+    NetAddress server;
+    int32_t ticks = 300;
+    std::string out;
+    std::string clockFile;
+    int32_t clockSlot = 0;
+    uint32_t dropAfterMs = 10000;
+    std::string name;
+    int32_t desyncAt = -1;
+    int32_t dieAfterBatch = -1;
+};
+
+bool ParseNumber(const std::string& text, long lo, long hi, long& out) {
+    char* end = nullptr;
+    out = std::strtol(text.c_str(), &end, 10);
+    return end != text.c_str() && *end == 0 && out >= lo && out <= hi;
+}
+
+std::string Parse(const std::vector<std::string>& args, size_t at, TSwitch& o) {
+    auto word = [&](size_t i) { return i < args.size() ? AsciiUpper(args[i]) : std::string(); };
+    long n = 0;
+    if (word(at) == "HOST") {
+        o.host = true;
+        if (!ParseNumber(word(at + 1), 1, kMaxPlayers, n)) return "HOST needs a number of players 1..12";
+        o.players = int32_t(n);
+        if (!ParseNumber(word(at + 2), 0, 65535, n)) return "HOST needs a port";
+        o.port = uint16_t(n);
+        at += 3;
+    } else if (word(at) == "JOIN") {
+        const std::string a = at + 1 < args.size() ? args[at + 1] : std::string();
+        const size_t colon = a.rfind(':');
+        uint32_t ip = 0;
+        if (colon == std::string::npos || !platform::ParseIpv4(a.substr(0, colon).c_str(), ip) ||
+            !ParseNumber(a.substr(colon + 1), 0, 65535, n))
+            return "JOIN needs <ipv4>:<port>";
+        o.server = platform::MakeIpAddress(ip, uint16_t(n));
+        at += 2;
+    } else {
+        return "MULTIPLAYER needs HOST or JOIN";
+    }
+    for (; at < args.size(); ++at) {
+        const std::string w = word(at);
+        if (w == "TICKS" && ParseNumber(word(at + 1), 0, 1000000, n)) {
+            o.ticks = int32_t(n);
+            ++at;
+        } else if (w == "OUT" && at + 1 < args.size()) {
+            o.out = args[++at];
+        } else if (w == "CLOCK" && at + 2 < args.size() &&
+                   ParseNumber(word(at + 2), 0, platform::SharedMsClock::kSlots - 1, n)) {
+            o.clockFile = args[at + 1];
+            o.clockSlot = int32_t(n);
+            at += 2;
+        } else if (w == "DROPAFTER" && ParseNumber(word(at + 1), 0, 10000000, n)) {
+            o.dropAfterMs = uint32_t(n);
+            ++at;
+        } else if (w == "DESYNCAT" && ParseNumber(word(at + 1), 1, 1000000, n)) {
+            o.desyncAt = int32_t(n);
+            ++at;
+        } else if (w == "DIEAFTERBATCH" && ParseNumber(word(at + 1), 1, 1000000, n)) {
+            o.dieAfterBatch = int32_t(n);
+            ++at;
+        } else if (w == "NAME" && at + 1 < args.size()) {
+            o.name = args[++at].substr(0, 20);
+        } else {
+            return "unknown word " + args[at];
+        }
+    }
+    if (o.name.empty()) o.name = o.host ? "Host" : "Guest";
+    return {};
+}
+
+void ChangeOneCountedField() {
+    for (int32_t i = 0; i < ObjectCount; ++i)
+        if (tjednotka* o = ObjectTable[i]; o != nullptr && o->placed != 0) {
+            ++o->life;
+            std::printf("KorvFull: test setting: life of object %d changed on this machine before tick %d\n",
+                        o->number, GameTick + 1);
+            return;
+        }
+}
+
+// The start of the game on this machine once the server loads it.
+void StartGameHere(TMulti& s) {
+    const tmultigame g = s.Game();
+    GamePlayers.clear();
+    for (int32_t i = 0; i < g.playerCount; ++i) {
+        TGamePlayer p;
+        p.name = Cp1252ToUtf16(g.players[size_t(i)].name);
+        p.side = uint8_t(i + 1);
+        p.present = g.players[size_t(i)].present != 0;
+        GamePlayers.push_back(p);
+    }
+    MultiplayerGame = 1;
+    LogFileNumber = g.ownSlot;
+    ClearDesyncRing();
+    session::MultiplayerStart.map_name = "Skirmish";
+    session::MultiplayerStart.seed = kDeveloperMissionSeed;
+    session::MultiplayerStart.local_slot = g.ownSlot;
+    session::MultiplayerStart.local_side = g.ownSlot + 1;
+    session::StartMultiplayerMission();
+    session::MultiWaitingForStart = true;
+    std::printf("KorvFull: multiplayer game of %d players started, slot %d on side %d\n", g.playerCount, g.ownSlot,
+                g.ownSlot + 1);
+}
+
+int Play(const TSwitch& o, platform::MsClock& clock, platform::SharedMsClock* shared) {
+    NetSettings settings;
+    settings.bindIpv4 = platform::kLoopbackIpv4;
+    settings.broadcastIpv4 = platform::kLoopbackIpv4;
+    settings.serverPort = o.port;
+    TMulti s(clock, settings);
+    s.SetPlayerName(o.name);
+    s.SetJoinFromCommandLine(true);
+    s.OpenNetwork();
+    if (o.host) {
+        s.HostGame();
+        if (s.HostedServer() != nullptr) {
+            const unsigned port = s.HostedServer()->OwnAddress().Port();
+            std::printf("KorvFull: hosting on port %u\n", port);
+            if (shared != nullptr) shared->Publish(port);
+        }
+    } else {
+        // Port 0 under a test clock: the host (participant 0) names its port.
+        NetAddress server = o.server;
+        while (server.Port() == 0 && shared != nullptr) {
+            if (const int64_t port = shared->Published(0); port > 0) {
+                server = platform::MakeIpAddress(server.Ipv4(), uint16_t(port));
+            } else if (shared->State(0) == platform::SharedMsClock::SlotState::Ended) {
+                break;
+            } else {
+                clock.Pause(kLobbyStepMs);
+            }
+        }
+        if (server.Port() != 0 && s.BeginJoin(server)) {
+            const uint32_t from = clock.Now();
+            while (s.JoinStep()) clock.Pause(kLobbyStepMs);
+            s.FinishJoin();
+            if (!s.Joined())
+                std::printf("KorvFull: no answer from port %u between clock %u and %u (%d datagrams sent, %d received)\n",
+                            unsigned(server.Port()), from, clock.Now(), s.Client() ? s.Client()->datagramsSent.load() : -1,
+                            s.Client() ? s.Client()->datagramsReceived.load() : -1);
+        }
+    }
+    if (!s.Joined()) {
+        std::fprintf(stderr, "KorvFull: no game: %s\n", Utf16ToCp1252(s.StatusText()).c_str());
+        s.CloseNetwork();
+        return kExitNoServer;
+    }
+    // The lobby: each player shows the list it has (the server's start
+    // check wants every player to have seen the last one).
+    auto lobbyStep = [&] {
+        s.SetShownPlayersVersion(s.PlayersVersionApplied());
+        clock.Pause(kLobbyStepMs);
+    };
+    if (o.host && o.dieAfterBatch > 0) {
+        const int32_t last = o.dieAfterBatch;
+        s.SetTicksSentObserver([last](int32_t sent) {
+            if (sent >= last) platform::KillThisProcess();
+        });
+    }
+    if (o.host) {
+        while (s.Game().playerCount < o.players) lobbyStep();
+        s.StartGame(0);
+    }
+    FILE* out = o.out.empty() ? nullptr : std::fopen(o.out.c_str(), "w");
+    auto link = MultiLink(s);
+    TDropAfterUi ui(s, clock, o.dropAfterMs);
+    TMultiGameHooks hooks(*link, clock, &ui);
+    bool started = false, syncLostShown = false;
+    int32_t hostShown = 0;
+    bool changing = false;
+    int32_t done = 0;
+    int code = 0;
+    for (;;) {
+        if (!started) {
+            const uint8_t state = s.SessionState();
+            if (state == kStateLoading || state == kStateRunning) {
+                StartGameHere(s);
+                InstallDesyncHooks(true);
+                session::OnDumpDesyncLog = [] {
+                    DumpDesyncLog();
+                    std::printf("KorvFull: desync log dumped at tick %d to %s_%d_.txt\n", GameTick,
+                                DebugLogFileName(kDesyncLogChannel).c_str(), LogFileNumber);
+                };
+                std::printf("KorvFull: loading at clock %u ms\n", clock.Now());
+                hooks.Install();
+                started = true;
+            } else if (!s.Joined()) {
+                code = kExitSessionLost;
+                break;
+            } else {
+                lobbyStep();
+            }
+            continue;
+        }
+        session::OnGameFrame();
+        if (s.HostChanging() != changing) {
+            changing = s.HostChanging();
+            std::printf("KorvFull: host change %s at tick %d (chosen %d)\n", changing ? "begins" : "ends", GameTick,
+                        s.ChosenCandidate());
+        }
+        if (ui.lost) {
+            std::fprintf(stderr, "KorvFull: the session lost its server at tick %d\n", GameTick);
+            code = kExitSessionLost;
+            break;
+        }
+        const bool ended = ScriptGameState.end_of_mission != 0;
+        if (!session::MultiWaitingForStart && !ended && session::OnWaitForTick()) {
+            if (GameTick + 1 == o.desyncAt) ChangeOneCountedField();
+            session::GameTick();
+            if (!syncLostShown && session::DisplayLines.count > 0 &&
+                session::DisplayLines.lines[0] == session::kSyncLostLine) {
+                syncLostShown = true;
+                std::printf("KorvFull: %s at tick %d\n", Utf16ToCp1252(session::DisplayLines.lines[0]).c_str(),
+                            GameTick);
+            }
+            ++done;
+            if (done <= o.ticks) {
+                const uint64_t hash = ComputeStateHash();
+                std::printf("%6d %016" PRIx64 "\n", GameTick, hash);
+                // Written through at once: a host killed in a test leaves every tick it played.
+                if (out != nullptr) std::fprintf(out, "%d %016" PRIx64 "\n", GameTick, hash), std::fflush(out);
+            }
+            if (shared != nullptr) shared->SetProgress(done);
+            if (s.CurrentHostSlot() != hostShown) {
+                hostShown = s.CurrentHostSlot();
+                std::printf("KorvFull: slot %d hosts the game from tick %d\n", hostShown, GameTick);
+            }
+        } else if (!session::MultiWaitingForStart) {
+            clock.Pause(kIdleStepMs);
+        }
+        const bool finished = done >= o.ticks || ended;
+        // An ended game plays no more ticks: the driver need not wait for them.
+        if (ended && shared != nullptr) shared->SetProgress(o.ticks);
+        if (finished && (shared == nullptr || shared->StopRequested())) break;
+    }
+    if (out != nullptr) std::fclose(out);
+    std::printf("KorvFull: stopping at clock %u ms\n", clock.Now());
+    std::printf("KorvFull: multiplayer game stopped at tick %d, end kind %d, state hash %016" PRIx64 "\n", GameTick,
+                int(ScriptGameState.end_of_mission), ComputeStateHash());
+    hooks.Uninstall();
+    InstallDesyncHooks(false);
+    s.Leave();
+    s.CloseNetwork();
+    MultiplayerGame = 0;
+    return code;
+}
+
+// The network test in the window: one session, its hooks and the debug form.
+struct TNetworkTest {
+    TSwitch o;
+    std::unique_ptr<TMulti> session;
+    std::unique_ptr<TLockstepLink> link;
+    std::unique_ptr<TDropAfterUi> ui;
+    std::unique_ptr<TMultiGameHooks> hooks;
+    TMultiDebugForm* form = nullptr;
+    bool joining = false, started = false;
+};
+std::unique_ptr<TNetworkTest> g_test;
+
+// The lobby's share of a frame: the join, the start when every player is
+// there, and once the server loads the game the hooks (no simulation runs:
+// the loading tick only counts).
+class TNetworkTestUi final : public TLockstepUi {
+public:
+    explicit TNetworkTestUi(TDropAfterUi& drop) : drop_(drop) {}
+    void ShowWaitFor(int32_t mode, bool visible) override { drop_.ShowWaitFor(mode, visible); }
+    void RunLoadingTick() override { ++GameTick; }
+
+private:
+    TDropAfterUi& drop_;
+};
+std::unique_ptr<TNetworkTestUi> g_testUi;
+
+void NetworkTestFrame() {
+    TNetworkTest& t = *g_test;
+    TMulti& s = *t.session;
+    if (t.joining) {
+        if (!s.JoinStep()) {
+            s.FinishJoin();
+            t.joining = false;
+        }
+        return;
+    }
+    if (!s.Joined() || t.started) return;
+    s.SetShownPlayersVersion(s.PlayersVersionApplied());
+    if (t.o.host && s.Game().playerCount >= t.o.players) s.StartGame(0);
+    const uint8_t state = s.SessionState();
+    if (state == kStateLoading || state == kStateRunning) {
+        session::MultiWaitingForStart = true;
+        t.hooks->Install();
+        t.started = true;
+    }
+}
+
+} // namespace
+
+bool ShowNetworkTest(const std::vector<std::string>& args) {
+    size_t at = 0;
+    while (at < args.size() && AsciiUpper(args[at]) != "NETTEST") ++at;
+    if (at == args.size()) return false;
+    auto t = std::make_unique<TNetworkTest>();
+    if (const std::string error = Parse(args, at + 1, t->o); !error.empty()) {
+        std::fprintf(stderr, "KorvFull: %s (NETTEST HOST <players> <port> | JOIN <ipv4>:<port>)\n", error.c_str());
+        return false;
+    }
+    platform::MsClock& clock = platform::SystemClock();
+    NetSettings settings;
+    settings.bindIpv4 = platform::kLoopbackIpv4;
+    settings.broadcastIpv4 = platform::kLoopbackIpv4;
+    settings.serverPort = t->o.port;
+    t->session = std::make_unique<TMulti>(clock, settings);
+    TMulti& s = *t->session;
+    s.SetPlayerName(t->o.name);
+    s.OpenNetwork();
+    if (t->o.host) {
+        s.HostGame();
+    } else {
+        t->joining = s.BeginJoin(t->o.server);
+    }
+    t->link = MultiLink(s);
+    t->ui = std::make_unique<TDropAfterUi>(s, clock, t->o.dropAfterMs);
+    g_testUi = std::make_unique<TNetworkTestUi>(*t->ui);
+    t->hooks = std::make_unique<TMultiGameHooks>(*t->link, clock, g_testUi.get());
+    t->form = TDXControl::Make<TMultiDebugForm>(Desktop, 0, 0, ScreenWidth, ScreenHeight, u"MultiDebugForm");
+    t->form->ScreenMode = 1; // the menus' 800 x 600
+    t->form->Session = &s;
+    t->form->Clock = &clock;
+    t->form->BeforeFrame = NetworkTestFrame;
+    t->form->OnLeave = [] { std::printf("KorvFull: the network test left its game\n"); };
+    g_test = std::move(t);
+    g_test->form->Show();
+    std::printf("KorvFull: network test %s (%dx%d)\n", g_test->o.host ? "hosting" : "joining", ScreenWidth,
+                ScreenHeight);
+    return true;
+}
+
+void CloseNetworkTest() {
+    if (!g_test) return;
+    g_test->hooks->Uninstall();
+    g_test->session->CloseNetwork();
+    std::printf("KorvFull: network test ended after %d ticks\n", g_test->form->TicksConsumed());
+    g_test.reset();
+    g_testUi.reset();
+}
+
+std::optional<int> RunHeadlessMultiplayer(const std::vector<std::string>& args) {
+    size_t at = 0;
+    while (at < args.size() && AsciiUpper(args[at]) != "MULTIPLAYER") ++at;
+    if (at == args.size()) return std::nullopt;
+    // Every line reaches the output at once: a test may kill this process.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    TSwitch o;
+    if (const std::string error = Parse(args, at + 1, o); !error.empty()) {
+        std::fprintf(stderr, "KorvFull: %s (MULTIPLAYER HOST <players> <port> | JOIN <ipv4>:<port> [TICKS n] "
+                             "[OUT file] [CLOCK file slot] [DROPAFTER ms] [NAME text])\n",
+                     error.c_str());
+        return kExitUsage;
+    }
+    std::unique_ptr<platform::SharedMsClock> shared;
+    try {
+        if (!o.clockFile.empty()) shared = platform::SharedMsClock::Open(o.clockFile, o.clockSlot);
+    } catch (const Error& e) {
+        std::fprintf(stderr, "KorvFull: %s\n", e.text().c_str());
+        return kExitUsage;
+    }
+    platform::MsClock& clock = shared ? static_cast<platform::MsClock&>(*shared) : platform::SystemClock();
+    InstallHeadlessGameModule();
+    int code = 0;
+    try {
+        code = Play(o, clock, shared.get());
+    } catch (const Error& e) {
+        std::fprintf(stderr, "KorvFull: multiplayer game failed: %s\n", e.text().c_str());
+        code = kExitNoMission;
+    }
+    session::ClearLockstepHooks();
+    EndHeadlessRun();
+    return code;
+}
+
+} // namespace korv::multiplayer

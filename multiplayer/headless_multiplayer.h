@@ -1,0 +1,41 @@
+#pragma once
+// The developer switch that plays a multiplayer game without a window:
+//
+//   KorvFull MULTIPLAYER HOST <players> <port> [options]
+//   KorvFull MULTIPLAYER JOIN <ipv4>:<port> [options]
+//
+// HOST opens a server on 127.0.0.1:<port> (0: any), waits until <players>
+// players (itself included) have joined and starts the sample skirmish map;
+// JOIN joins such a server. Player slot i plays side i + 1. Every process
+// prints each tick as "<tick> <state hash>" and, at the end, the tick it
+// stopped at. Options:
+//   TICKS <n>          ticks to play (300)
+//   OUT <file>         the per-tick lines are written to the file too
+//   CLOCK <file> <i>   read the shared test clock of a driver, as participant
+//                      i; the process then plays on past its ticks until the
+//                      driver asks it to stop
+//   DROPAFTER <ms>     the wait-for dialog answers "drop" once a player has
+//                      lagged this long (10000)
+//   NAME <text>        the player name ("Host" or "Guest")
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korv::multiplayer {
+
+inline constexpr int kExitNoServer = 5;   // the server could not be opened or joined
+inline constexpr int kExitSessionLost = 6; // the session lost its server during the game
+
+std::optional<int> RunHeadlessMultiplayer(const std::vector<std::string>& args);
+
+// The network test in the window:
+//
+//   KorvFull NETTEST HOST <players> <port> | JOIN <ipv4>:<port> [NAME ..] [DROPAFTER ms]
+//
+// shows the multiplayer debug form ("MultiDebugForm") on loopback; it stands
+// for the lobby's test mode until the lobby exists. False when the command
+// line does not ask for it.
+bool ShowNetworkTest(const std::vector<std::string>& args);
+void CloseNetworkTest();
+
+} // namespace korv::multiplayer

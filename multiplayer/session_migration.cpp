@@ -1,0 +1,292 @@
+// The session's side of a host change: on the host's quit or loss every
+// remaining player starts a migration server seeded from its ticks, and all
+// elect one of them by the same rule; the others are freed.
+#include "multiplayer/session.h"
+
+#include <cstdio>
+
+namespace korv::multiplayer {
+
+namespace {
+constexpr uint32_t kTakeOverMs = 2000;
+} // namespace
+
+std::array<TMulti::TCandidate, kMaxPlayers> TMulti::Candidates() {
+    TMutexLock l(candidatesLock_);
+    return candidates_;
+}
+
+bool TMulti::HostSlotLagging() {
+    TMutexLock l(playersLock_);
+    return game_.players[size_t(hostSlot_)].lagging != 0;
+}
+
+void TMulti::SendToPlayers(tmultipacket& p) {
+    std::vector<NetAddress> to;
+    {
+        TMutexLock l(playersLock_);
+        for (int32_t i = 0; i < game_.playerCount && i < kMaxPlayers; ++i)
+            if (!game_.players[size_t(i)].address.IsNone()) to.push_back(game_.players[size_t(i)].address);
+    }
+    for (const NetAddress& a : to)
+        if (port_ != nullptr) port_->SendPacket(a, p);
+}
+
+void TMulti::SendHostLost() {
+    hooks_->ReportDisconnection();
+    EncodeEmpty(mainOut_, kHostLost);
+    SendToPlayers(mainOut_);
+}
+
+void TMulti::OnHostLost(const Frame& f, const NetAddress& from) {
+    if (!DecodeEmpty(f) || !joined_.load() || hostChange_.load() || leaving_.load()) return;
+    // Only a player of the game may declare its host lost.
+    bool player = false;
+    {
+        TMutexLock l(playersLock_);
+        for (int32_t i = 0; i < game_.playerCount && i < kMaxPlayers; ++i)
+            player = player || (game_.players[size_t(i)].present != 0 && game_.players[size_t(i)].address == from);
+    }
+    if (!player) return;
+    StartHostChange(false);
+    EncodeEmpty(out_, kHostLost);
+    SendToPlayers(out_);
+}
+
+void TMulti::StartHostChange(bool quit) {
+    if (leaving_.load()) {
+        LeaveServer();
+        return;
+    }
+    if (hostChange_.load()) {
+        SendKeepAlive();
+        return;
+    }
+    if (quit) {
+        bool wasHost = false;
+        {
+            TMutexLock l(playersLock_);
+            wasHost = game_.ownSlot == hostSlot_;
+        }
+        // This machine was the host: it leaves with its server.
+        if (wasHost) {
+            LeaveServer();
+            return;
+        }
+    }
+    {
+        TMutexLock l(candidatesLock_);
+        candidates_ = {};
+    }
+    if (quit) {
+        TMutexLock l(playersLock_);
+        game_.players[size_t(hostSlot_)].present = 0;
+        game_.players[size_t(hostSlot_)].address = NetAddress{};
+    }
+    chosen_.store(-1);
+    hostChange_.store(true);
+    SendKeepAlive();
+    // A machine that runs a server already stays with it.
+    TMutexLock l(serverLock_);
+    if (server_ || leaving_.load()) return;
+    const bool created = CreateMigrationServer();
+    if (created) SeedMigrationServer(quit);
+}
+
+bool TMulti::CreateMigrationServer() {
+    ServerIdentity identity;
+    ModIdentity mod = hooks_->ActiveMod();
+    identity.hostName = playerName_;
+    identity.modName = mod.name;
+    identity.modVersion = mod.version;
+    identity.modVersionText = mod.versionText;
+    identity.modChecksum = mod.checksum;
+    NetSettings s = settings_;
+    s.serverPort = 0;
+    server_ = std::make_unique<TGameServer>(clock_, s, identity, this);
+    if (!server_->StartMigration()) {
+        server_.reset();
+        return false;
+    }
+    return true;
+}
+
+void TMulti::SeedMigrationServer(bool quit) {
+    TServer::TMigrationSeed seed;
+    {
+        TMutexLock l(tickLock_);
+        seed.lastTick = lastTickReceived_;
+        for (int32_t i = 0; i < commandsHist_.Count(); ++i) seed.history.push_back(*commandsHist_.Get(i));
+    }
+    const uint32_t now = clock_.Now();
+    {
+        TMutexLock l(playersLock_);
+        for (int32_t i = 0; i < game_.playerCount && i < kMaxPlayers; ++i) {
+            const tmultiplayer& p = game_.players[size_t(i)];
+            TClientInfo c;
+            c.active = p.present;
+            // The lost host is the one player the new server does not wait for.
+            c.dropped = p.present == 0 || i == hostSlot_ ? 1 : 0;
+            c.address = p.address;
+            c.lastCommand = p.lastCommand;
+            c.name = p.name;
+            c.id = p.id;
+            c.lastHeard = now;
+            seed.clients.push_back(c);
+        }
+        seed.ownSlot = game_.ownSlot;
+    }
+    seed.oldHostSlot = hostSlot_;
+    seed.oldHostQuit = quit;
+    server_->Server().SeedMigration(seed);
+    server_->Thread().SetDelivering(true);
+}
+
+bool TMulti::OnHostChangeDatagram(const Frame& f, const NetAddress& from) {
+    switch (f.kind) {
+    case kCandidateAnnounce: {
+        CandidateAnnounce m;
+        if (!Decode(f, m) || m.slot < 0 || m.slot >= kMaxPlayers) return true;
+        {
+            // Only a present player's machine announces a candidate for its slot.
+            TMutexLock l(playersLock_);
+            const tmultiplayer& p = game_.players[size_t(m.slot)];
+            if (m.slot >= game_.playerCount || p.present == 0 || p.address.Ipv4() != from.Ipv4()) return true;
+        }
+        {
+            TMutexLock l(candidatesLock_);
+            candidates_[size_t(m.slot)] = {m.answered, m.nextTick, from};
+        }
+        CandidateReply r;
+        {
+            TMutexLock l(tickLock_);
+            r.lastTick = lastTickReceived_;
+        }
+        {
+            TMutexLock l(messagesLock_);
+            r.chatAcknowledged = chatAcknowledged_;
+            r.messagesReceived = int32_t(messages_.size());
+        }
+        Encode(out_, r);
+        if (port_ != nullptr) port_->SendPacket(from, out_);
+        return true;
+    }
+    case kHostQuits:
+        SendKeepAlive();
+        return true;
+    case kTickResendRequest: {
+        int32_t after = 0;
+        if (!DecodeInt32(f, after)) return true;
+        bool candidate = false;
+        {
+            TMutexLock l(candidatesLock_);
+            for (const TCandidate& c : candidates_) candidate = candidate || (!c.address.IsNone() && c.address == from);
+        }
+        if (candidate) HandOverTicks(from, after);
+        return true;
+    }
+    case kTickBatch:
+    case kStatusBroadcast: {
+        const int32_t chosen = chosen_.load();
+        NetAddress chosenAddress;
+        if (chosen >= 0) {
+            TMutexLock l(candidatesLock_);
+            chosenAddress = candidates_[size_t(chosen)].address;
+        }
+        if (chosen < 0 || chosenAddress.IsNone() || from != chosenAddress) return true;
+        // The chosen server runs the game: this session follows it.
+        {
+            TMutexLock l(joinLock_);
+            serverAddress_ = from;
+        }
+        hostSlot_ = chosen;
+        hostSlotShown_.store(chosen);
+        if (std::unique_ptr<TGameServer> s = TakeServer()) s->StopQuietly();
+        host_.store(false);
+        lastServerPacket_ = clock_.Now();
+        hostChange_.store(false);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+void TMulti::HandOverTicks(const NetAddress& to, int32_t after) {
+    std::vector<TickBatch> batches;
+    {
+        TMutexLock l(tickLock_);
+        TickBatch b;
+        int32_t bytes = 0;
+        for (int32_t i = 0; i < commandsHist_.Count(); ++i) {
+            const ttickentry* e = commandsHist_.Get(i);
+            if (e->tick <= after) continue;
+            TickEntry t;
+            t.empty = e->textLength == 0;
+            if (!t.empty) t.text = e->Text(), t.id = e->id, t.time = e->time;
+            if (!b.ticks.empty() && bytes + TickEntryBytes(t) > kBatchEntryBytes) {
+                batches.push_back(std::move(b));
+                b = TickBatch{};
+                bytes = 0;
+            }
+            if (b.ticks.empty()) b.firstTick = e->tick;
+            bytes += TickEntryBytes(t);
+            b.ticks.push_back(std::move(t));
+        }
+        if (!b.ticks.empty()) batches.push_back(std::move(b));
+    }
+    for (const TickBatch& b : batches) {
+        Encode(out_, b);
+        if (port_ != nullptr) port_->SendPacket(to, out_);
+    }
+}
+
+int32_t ElectBestCandidate(const std::array<TMulti::TCandidate, kMaxPlayers>& table, int32_t count) {
+    int32_t best = -1, bestAgreements = 0, bestTick = 0;
+    for (int32_t i = 0; i < count && i < kMaxPlayers; ++i) {
+        const TMulti::TCandidate& c = table[size_t(i)];
+        if (c.nextTick > bestTick && c.agreements > bestAgreements) {
+            best = i, bestAgreements = c.agreements, bestTick = c.nextTick;
+        }
+    }
+    return best;
+}
+
+void TMulti::ElectHost() {
+    const std::array<TCandidate, kMaxPlayers> table = Candidates();
+    int32_t count = 0, own = 0;
+    {
+        TMutexLock l(playersLock_);
+        count = game_.playerCount;
+        own = game_.ownSlot;
+    }
+    const int32_t best = ElectBestCandidate(table, count);
+    const uint32_t now = clock_.Now();
+    if (best != chosen_.load()) {
+        chosen_.store(best);
+        chosenAt_ = now;
+        if (best >= 0) {
+            // Every candidate hears whom this player follows.
+            EncodeInt32(out_, kVote, best);
+            for (const TCandidate& c : table)
+                if (!c.address.IsNone() && port_ != nullptr) port_->SendPacket(c.address, out_);
+        }
+        return;
+    }
+    if (best < 0 || best != own || now - chosenAt_ <= kTakeOverMs) return;
+    {
+        TMutexLock l(serverLock_);
+        if (!server_) return;
+        server_->Server().TakeOver();
+    }
+    {
+        TMutexLock l(joinLock_);
+        serverAddress_ = table[size_t(best)].address;
+    }
+    hostSlot_ = own;
+    hostSlotShown_.store(own);
+    host_.store(true);
+    lastServerPacket_ = now;
+    hostChange_.store(false);
+}
+
+} // namespace korv::multiplayer
