@@ -1,7 +1,7 @@
 #!/bin/sh
 # Makes the sample sound set from nothing but synthesis and speech, for the
 # sound pak Data2:
-#   make_sounds.sh <output folder> <game data folder> <mission folder>
+#   make_sounds.sh <output folder> <game data folder> <mission folder> [<campaigns folder>]
 # Effects and music are drawn with sox, speech and barks spoken by
 # espeak-ng. Without one of the two programs its sounds are left out (the
 # game then stays quiet where they would play).
@@ -9,6 +9,7 @@ set -eu
 out=$1
 gameinit=$2
 missions=$3
+campaigns=${4:-}
 rm -rf "$out"
 mkdir -p "$out/Effects/Interface" "$out/Effects/People" "$out/Effects/Explosions/Detection" \
          "$out/Effects/Environment" "$out/Effects/Nature" "$out/Effects/Vehicles" "$out/Hudba" \
@@ -64,13 +65,26 @@ if command -v espeak-ng >/dev/null 2>&1; then
     # scripts name their waves: the campaign's folder (Mp for missions
     # outside a campaign), the mission number in two digits, then the
     # number again, "_" and the name without its first letter.
-    mkdir -p "$out/Dialogs/Mp/00"
-    for texts in "$missions"/*/texts.txt; do
-        awk '/^\$ /{name=$2; next} /^- / && name!=""{sub(/^- /,""); print substr(name, 2) "\t" $0; name=""}' "$texts" |
+    # speak <texts file> <folder below Dialogs> <two-digit mission number>
+    speak() {
+        mkdir -p "$out/Dialogs/$2"
+        awk '/^\$ /{name=$2; next} /^- / && name!=""{sub(/^- /,""); print substr(name, 2) "\t" $0; name=""}' "$1" |
         while IFS="$(printf '\t')" read -r name line; do
-            espeak-ng -v en -s 160 -w "$out/Dialogs/Mp/00/00_$name.wav" "$line"
+            espeak-ng -v en -s 160 -w "$out/Dialogs/$2/$3_$name.wav" "$line"
         done
+    }
+    for texts in "$missions"/*/texts.txt; do
+        speak "$texts" Mp/00 00
     done
+    # The campaign missions' texts (<side>/TxtNN.txt) under <side>/NN.
+    if [ -n "$campaigns" ]; then
+        for texts in "$campaigns"/*/Txt[0-9][0-9].txt; do
+            [ -f "$texts" ] || continue
+            side=$(basename "$(dirname "$texts")")
+            nn=$(basename "$texts" .txt | sed 's/^Txt//')
+            speak "$texts" "$side/$nn" "$nn"
+        done
+    fi
     # A bark for every exclamation set and voice: "EX_" + the set's two
     # letters + "-" + voice name + "-" + variant, for both nations' folders.
     awk '
