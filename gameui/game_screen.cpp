@@ -27,6 +27,7 @@
 #include "gameui/next_own_unit.h"
 #include "gameui/panels/game_hints.h"
 #include "gameui/panels/game_panels.h"
+#include "gameui/panels/minimap_control.h"
 #include "gameui/pause_flags.h"
 #include "gameui/save_dialogs.h"
 #include "gameui/screen_sounds.h"
@@ -491,6 +492,7 @@ void TGameScreen::SelectNextOwnUnit(uint8_t shift) { gameui::SelectNextOwnUnit(s
 
 void TGameScreen::TogglePause() {
     Paused = !Paused;
+    if (MinimapVideoFollowPause != nullptr) MinimapVideoFollowPause(Paused);
     PauseShown = !PauseShown;
     if (Desktop != nullptr) Desktop->Invalidate();
 }

@@ -70,6 +70,7 @@ void TLoadingForm::FormCreate() {
 }
 
 void TLoadingForm::FormShow() {
+    MenuMusicSuppressed = true;
     ScreenSounds().StopAllSounds();
     int32_t w = ScreenWidth, h = ScreenHeight;
     if (w > 1024) w = 1024, h = 768;

@@ -5,6 +5,8 @@
 #include "gameui/game_screen.h"
 #include "gameui/game_view_link.h"
 #include "gameui/loading_form.h"
+#include "gameui/panels/message_log.h"
+#include "gameui/panels/side_history.h"
 #include "gameui/screen_presentation.h"
 #include "gameui/screen_view_hooks.h"
 #include "gameui/selection/map_mouse.h"
@@ -42,6 +44,18 @@ public:
     void UseGroundImage(bool use) override { korv::UseGroundImage(use); }
     void ResetGameView() override { ResetViewForMission(); }
     void RequestFullRedraw() override { korv::RequestFullRedraw(); }
+    // A new game's records start empty; the log opens with the mission's
+    // title lines the loading form showed, and a blank line under them.
+    void ResetSideHistoryAndLog() override {
+        ResetSideHistory();
+        ClearMessageLog();
+        if (MissionTitleTexts.title.empty()) return;
+        for (const std::u16string* line : {&MissionTitleTexts.title, &MissionTitleTexts.place, &MissionTitleTexts.briefing})
+            AddLogMessage(nullptr, *line, 0, 0, 0, 0);
+        AddLogMessage(nullptr, u" ", 0, 4, 0, 0);
+    }
+    // Every side's first sample, taken as the mission run is prepared.
+    void RecordSideHistory(int32_t initial) override { gameui::RecordSideHistory(initial != 0); }
 };
 
 class TScreenEndHooks : public session::TMissionEndHooks {

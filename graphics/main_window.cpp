@@ -44,6 +44,7 @@ int32_t QuitAfterFrames = 0;
 TTickTimerSystem* FrameTimer = nullptr;
 std::function<uint32_t()> FrameClock;
 std::function<void(bool)> UpdateMusicHook;
+bool MenuMusicSuppressed = true;
 std::function<void()> StopAllSoundsHook;
 std::function<void()> StopSoundSystemHook;
 std::function<int32_t()> GameTickCounterHook;

@@ -44,6 +44,9 @@ using TKeyHook = std::function<void(uint16_t* key, uint8_t modifiers)>;
 // What the frame asks of the layers above that are not the toolkit; each does nothing when unset.
 extern std::function<void(bool)> UpdateMusicHook;
 extern std::function<void()> StopAllSoundsHook;
+// Holds the menu music back: raised at start-up and whenever a game loads or
+// a video or sequence plays, lowered by the menus that the music belongs to.
+extern bool MenuMusicSuppressed;
 extern std::function<void()> StopSoundSystemHook;
 extern std::function<int32_t()> GameTickCounterHook;     // "tck" of the statistics line
 extern std::function<std::string()> NetworkQueueTextHook; // appended in a multiplayer game

@@ -2,6 +2,7 @@
 
 #include "core/datasetup.h"
 #include "core/random.h"
+#include "gameui/panels/minimap_control.h"
 #include "graphics/main_window.h"
 #include "media/sound/bark_player.h"
 #include "media/sound/dialog_sounds.h"
@@ -10,6 +11,7 @@
 #include "media/sound/sound_hooks.h"
 #include "media/sound/env_sounds.h"
 #include "media/video/avi_control.h"
+#include "media/video/minimap_video.h"
 #include "media/video/video_forms.h"
 #include "script/game_state.h"
 #include "toolkit/skinned/skinned_name.h"
@@ -54,6 +56,7 @@ void UpdateMusic(bool force) {
     w.musicClass = &ScriptGameState.music_class;
     w.musicNation = &ScriptGameState.music_nat;
     if (ModActive) w.modMusic = ModMusic;
+    w.menuMusicHeld = MenuMusicSuppressed;
     m->Update(force, w);
 }
 
@@ -70,6 +73,7 @@ void InstallMedia(const TMediaSettings& settings) {
     UpdateMusicHook = UpdateMusic;
     StopAllSoundsHook = StopAllSounds;
     InstallVideoForms();
+    gameui::MinimapVideoFollowPause = korv::MinimapVideoFollowPause;
     StopSoundSystemHook = [] {
         if (TSoundSystem* s = GameSound()) s->SetActive(false);
     };

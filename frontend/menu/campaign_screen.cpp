@@ -22,6 +22,7 @@
 #include "gameui/game_screen.h"
 #include "gameui/session_link.h"
 #include "graphics/font.h"
+#include "graphics/main_window.h"
 #include "graphics/surf.h"
 #include "graphics/ui_params.h"
 #include "platform/codepage.h"

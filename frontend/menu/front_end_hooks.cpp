@@ -7,7 +7,6 @@
 namespace korv::frontend {
 
 TFrontEndHooks FrontEndHooks;
-bool MenuMusicSuppressed = false;
 
 namespace {
 

@@ -29,10 +29,6 @@ struct TFrontEndHooks {
 };
 extern TFrontEndHooks FrontEndHooks;
 
-// Raised by the start-up, lowered by the main menu and the campaign screen
-// when they are shown (the menu music plays while it is down).
-extern bool MenuMusicSuppressed;
-
 // The calls with their fallbacks.
 void PlayVideoOrSkip(const std::string& file, const std::function<void()>& done);
 void PlaySequenceOrSkip(TSequenceForm form, const std::string& file, const std::function<void()>& done);

@@ -28,7 +28,7 @@ namespace korv::frontend {
 namespace {
 
 constexpr char kTemplate[] = "Load";
-constexpr int32_t kTextOverwrite = 619, kTextDeleteIt = 618, kTextDeleted = 620;
+constexpr int32_t kTextOverwrite = 619, kTextDeleteIt = 618, kTextDeleted = 620, kTextNotSaved = 623;
 // The sort boxes: by save text, by campaign and mission, by date.
 constexpr int32_t kSortTexts[3] = {611, 613, 612};
 const char* const kSortElements[3] = {"sort by description", "sort by campaign&mission", "sort by date"};
@@ -195,7 +195,8 @@ void TLoadForm::FormShow() {
     if (InterfaceKind != LayoutKind) Layout();
     SetBounds(Left, Top, Frame->Width, Frame->Height);
     CenterInGameArea();
-    if (InterfaceKind != 0) {
+    // The menus (interface kind 0) show the caption as the game screen does.
+    {
         OElement caption;
         FindTemplateElement(kTemplate, "caption", caption);
         int32_t colour = 0;
@@ -293,8 +294,12 @@ void TLoadForm::Command(int32_t id) {
         CampaignSavePrefix((CampaignSide ? CampaignSide : MissionCampaign)(),
                            (CampaignMission ? CampaignMission : MissionNumber)()) +
         text;
-    // A pasted name is checked again before any file is touched.
-    if (!session::IsPlainSaveName(name)) return;
+    // A pasted name is checked again before any file is touched; the player
+    // hears that it cannot be saved and the dialog stays.
+    if (!session::IsPlainSaveName(name)) {
+        Question(kTextNotSaved, false);
+        return;
+    }
     for (int32_t i = 0; i < List->Items.Count(); ++i) {
         if (Upper(RowSaveName(List->Items.Get(i))) != Upper(name)) continue;
         if (Question(kTextOverwrite, true) != 0) return;

@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include "../../toolkit/tests/widget_fixture.h"
+#include "core/lang.h"
 #include "core/pak.h"
 #include "platform/codepage.h"
 #include "frontend/saves/file_menu.h"
 #include "frontend/saves/load_form.h"
+#include "toolkit/label.h"
 #include "toolkit/skinned/image_button.h"
 #include "toolkit/skinned/image_checkbox.h"
 #include "toolkit/skinned/image_edit.h"
@@ -116,7 +118,12 @@ TEST_F(LoadDialog, LoadModeGivesTheFullNameAndDeleteAsksFirst) {
 
 TEST_F(LoadDialog, TheSortBoxesActLikeRadioButtons) {
     dialog_->SetSaveMode(false);
-    dialog_->FormShow();
+    std::vector<std::u16string> texts(600);
+    texts[589] = u"Load game";
+    LoadTextsBinBytes(MakeTextsBin(texts), "texts");
+    dialog_->FormShow(); // from the menus (interface kind 0) too, the caption shows
+    ClearTexts();
+    EXPECT_EQ(dialog_->Caption->Caption, u"Load game");
     const auto checked = [this] {
         std::string s;
         for (const TDXImageCheckbox* b : dialog_->SortBoxes) s += b->Checked ? '1' : '0';
@@ -141,12 +148,14 @@ TEST_F(LoadDialog, OkIsHiddenForNamesThatCannotBeConfirmed) {
         dialog_->EditChanged();
         EXPECT_EQ(dialog_->OkButton->Visible, shown) << text;
     }
-    // A pasted name with a separator is refused before any file is touched.
+    // A pasted name with a separator is refused, saying so, before any file is touched.
     answer = 0;
+    asked.clear();
     dialog_->ModalResult = 0;
     dialog_->Edit->SetText(u"..\\Other");
     dialog_->Command(kLoadOk);
     EXPECT_EQ(dialog_->ModalResult, 0);
+    EXPECT_EQ(asked, (std::vector<int32_t>{623}));
     fs::remove_all(saves_);
     dialog_->BuildList();
     dialog_->SelectionChanged();

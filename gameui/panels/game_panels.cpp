@@ -29,6 +29,7 @@
 #include "graphics/pixel_format.h"
 #include "graphics/surf.h"
 #include "graphics/ui_params.h"
+#include "session/dying_units.h"
 #include "toolkit/image.h"
 #include "toolkit/label.h"
 #include "view/hex_geometry.h"
@@ -83,7 +84,14 @@ public:
     void ShowIconHint(int32_t icon) override { ShowCommonHint(icon); }
 };
 
+// Every unit removed as dead goes into the side history of both sides.
+class TPanelDyingUnitHooks : public session::TDyingUnitHooks {
+public:
+    void RecordUnitEvent(const tjednotka* o, int32_t killer_side) override { gameui::RecordUnitEvent(o, killer_side); }
+};
+
 TPanelUnitHooks unit_hooks;
+TPanelDyingUnitHooks dying_hooks;
 TPanelCommandHooks command_hooks;
 TPanelMarkHints mark_hints;
 
@@ -277,6 +285,7 @@ void TGamePanels::Clear() {
 
 void InstallPanelHooks() {
     SetUnitInterfaceHooks(&unit_hooks);
+    session::SetDyingUnitHooks(&dying_hooks);
     SetCommandHooks(&command_hooks);
     SetMarkHintHook(&mark_hints);
     SideMessageHook = SideMessage;
@@ -284,6 +293,7 @@ void InstallPanelHooks() {
 
 void RemovePanelHooks() {
     SetUnitInterfaceHooks(nullptr);
+    session::SetDyingUnitHooks(nullptr);
     SetCommandHooks(nullptr);
     SetMarkHintHook(nullptr);
     if (SideMessageHook == SideMessage) SideMessageHook = nullptr;

@@ -61,8 +61,8 @@ public:
 // The screen's panels (nil before the screen is made).
 TGamePanels* GamePanels();
 
-// Installs the hooks of the unit tick, the command interpreter, the world's
-// side messages and status marks; removes them again.
+// Installs the hooks of the unit tick, the removal of the dead, the command
+// interpreter, the world's side messages and status marks; removes them again.
 void InstallPanelHooks();
 void RemovePanelHooks();
 

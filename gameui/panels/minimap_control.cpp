@@ -11,6 +11,8 @@
 
 namespace korv::gameui {
 
+void (*MinimapVideoFollowPause)(bool paused) = nullptr;
+
 namespace {
 int32_t Scale(int32_t size, int64_t offset, int64_t extent) {
     return static_cast<int32_t>(std::nearbyint(static_cast<double>(size) * static_cast<double>(offset) /

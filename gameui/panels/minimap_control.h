@@ -34,6 +34,10 @@ public:
     bool HandleEvent(uievent& event) override;
 };
 
+// The video over the minimap pauses and resumes with the game (the video
+// library sets it; unset, nothing plays there).
+extern void (*MinimapVideoFollowPause)(bool paused);
+
 // Centres the map view on a pixel of the minimap layer (its used part's coordinates).
 void CentreViewOnMinimap(int32_t x, int32_t y);
 

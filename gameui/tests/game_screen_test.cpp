@@ -5,6 +5,7 @@
 #include "screen_fixture.h"
 
 #include "core/random.h"
+#include "gameui/panels/minimap_control.h"
 #include "gameui/screen_session_hooks.h"
 #include "gameui/screen_sounds.h"
 #include "gameui/selection/map_mouse.h"
@@ -76,6 +77,9 @@ TEST_F(GameScreenTest, SameKindKeepsThePicturesAndAnotherSideReloads) {
 }
 
 TEST_F(GameScreenTest, PauseStopsTicksShowsTheLabelAndLeavesNoBurst) {
+    static std::vector<bool> video_pauses;
+    video_pauses.clear();
+    MinimapVideoFollowPause = [](bool paused) { video_pauses.push_back(paused); };
     screen_->SelectInterface();
     screen_->Show();
     ActiveForm = screen_;
@@ -92,6 +96,8 @@ TEST_F(GameScreenTest, PauseStopsTicksShowsTheLabelAndLeavesNoBurst) {
     Frame(16);
     EXPECT_EQ(screen_->TickCount, ticks + 1);
     EXPECT_FALSE(screen_->PauseLabel->Visible);
+    EXPECT_EQ(video_pauses, (std::vector<bool>{true, false})); // the minimap's video follows
+    MinimapVideoFollowPause = nullptr;
 }
 
 TEST_F(GameScreenTest, SpeedKeysSetTheGameSpeed) {
@@ -283,7 +289,9 @@ TEST_F(GameScreenTest, LoadingFormShowsTheMissionAndEachPhase) {
     t.name = u"Landing";
     t.place = u"The coast";
     t.briefing = u"Take the hill above the landing place before the night.";
+    MenuMusicSuppressed = false;
     screen_->ShowLoading(t);
+    EXPECT_TRUE(MenuMusicSuppressed); // no menu music while a game loads
     ASSERT_NE(LoadingForm, nullptr);
     EXPECT_TRUE(LoadingForm->Visible);
     EXPECT_EQ(LoadingForm->NameLabel->Caption, u"Landing");

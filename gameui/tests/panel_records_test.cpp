@@ -7,13 +7,18 @@
 
 #include "core/regtree.h"
 #include "core/textfile.h"
+#include "gameui/loading_form.h"
 #include "gameui/panels/game_hints.h"
+#include "gameui/panels/game_panels.h"
 #include "gameui/panels/message_lines.h"
 #include "gameui/panels/message_log.h"
 #include "gameui/panels/side_history.h"
+#include "gameui/screen_session_hooks.h"
 #include "platform/error.h"
 #include "script/session_info.h"
+#include "session/dying_units.h"
 #include "session/game_options.h"
+#include "session/game_start.h"
 #include "session/saves/save_game.h"
 #include "world/sides/sides.h"
 #include "world/tests/objmap_fixture.h"
@@ -318,6 +323,40 @@ TEST_F(PanelRecords, KillsAreRecordedOnBothSides) {
     AddHistoryEvent(13, 9, 1);
     AddHistoryEvent(13, -1, 1);
     EXPECT_EQ(SideHistory[5][0].events, (std::vector<THistoryEvent>{{13, 0xFF}}));
+}
+
+// What the session raises reaches the records once the game screen and its
+// panels installed their hooks: a start empties them, the log opens with the
+// mission's title lines, every side gets its first sample, and a removed
+// dead unit is a loss and a kill.
+TEST_F(PanelRecords, GameStartAndDeathsReachTheRecords) {
+    InstallScreenSessionHooks();
+    InstallPanelHooks();
+    LocalSide = 1;
+    RecordSideHistory(true);
+    AddLogMessage(nullptr, u"an old game's line", 0, 0, 0, 0);
+    MissionTitleTexts = {u"Mission: Landing", u"Place: The coast", u"Take the hill.", u"Landing"};
+    session::TSessionStartHooks& start = session::SessionStartHooks();
+    start.ResetSideHistoryAndLog();
+    for (const auto& list : SideHistory) EXPECT_TRUE(list.empty());
+    ASSERT_EQ(MessageLog.size(), 4u);
+    EXPECT_EQ(MessageLog[0].text, u"Mission: Landing");
+    EXPECT_EQ(MessageLog[2].text, u"Take the hill.");
+    EXPECT_EQ(MessageLog[3], (TDialogLog{u" ", 0, 4, 0, 0}));
+    start.RecordSideHistory(1);
+    for (const auto& list : SideHistory) EXPECT_EQ(list.size(), 1u);
+    pjednotka h = Bare(kKindHuman, 0, 4, 4, 0, 2);
+    h->placed = 1;
+    h->life = 0;
+    h->dying = -1;
+    h->last_attacker_side = 3;
+    session::ProcessDyingUnits();
+    EXPECT_EQ(SideHistory[2][0].events, (std::vector<THistoryEvent>{{6, 3}}));
+    EXPECT_EQ(SideHistory[3][0].events, (std::vector<THistoryEvent>{{9, 2}}));
+    EXPECT_EQ(DestroyedCounts[3][0], 1);
+    RemovePanelHooks();
+    RemoveScreenSessionHooks();
+    MissionTitleTexts = {};
 }
 
 } // namespace

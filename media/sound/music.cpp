@@ -55,7 +55,7 @@ void TMusicDirector::Update(bool force, const TMusicWorld& w) {
     const uint32_t now = clock_();
     if (!force && now - lastRun < 100) return;
     lastRun = now;
-    if (menuMusicOff == 0) {
+    if (!w.menuMusicHeld) {
         if (musicId != 0 && sound_->IsPlaying(musicId)) return;
         PlayMusicTrack(w.modMusic.empty() ? "Menu.wav" : w.modMusic + ".wav");
     }

@@ -31,6 +31,7 @@ struct TMusicWorld {
     int16_t* musicClass = nullptr;        // the script's music_class
     int16_t* musicNation = nullptr;       // the script's music_nat
     std::string modMusic;                 // the active mod's music name, empty for none
+    bool menuMusicHeld = true;            // the menu music waits while set
 };
 
 class TMusicDirector {
@@ -51,7 +52,6 @@ public:
     int32_t counter = 0;
     uint32_t lastRun = 0;
     std::string pendingTrack;
-    uint8_t menuMusicOff = 1;
     int32_t volume = -400;
 
 private:

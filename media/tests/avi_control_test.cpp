@@ -101,6 +101,17 @@ TEST_F(AviControl, PausedTimeDoesNotCount) {
     EXPECT_EQ(toggled_, (std::vector<int32_t>{7, 7})); // the track paused and resumed with the picture
 }
 
+TEST_F(AviControl, SetPausedOnlyTogglesAChange) {
+    avi_->SetPaused(true); // nothing plays
+    EXPECT_FALSE(avi_->paused);
+    avi_->Play(*dir_ / "clip", true, nullptr, false);
+    for (bool p : {true, true, false, false}) {
+        avi_->SetPaused(p);
+        EXPECT_EQ(avi_->paused, p);
+    }
+    EXPECT_EQ(toggled_, (std::vector<int32_t>{7, 7}));
+}
+
 TEST_F(AviControl, LoopsRewindAndMissingFilesEndAtOnce) {
     avi_->Play(*dir_ / "ntsc", false, [this](TDXControl*) { ++ends_; }, true);
     EXPECT_EQ(avi_->info.rate, 30000);

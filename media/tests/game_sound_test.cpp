@@ -122,7 +122,7 @@ protected:
         test::WavSpec spec;
         spec.rate = 8000;
         const Bytes pcm(200, 1);
-        for (const char* n : {"combat1", "recon1", "prep1"}) dir_.Write(std::string("snd/hudba/") + n + ".wav", test::MakeWav(spec, pcm));
+        for (const char* n : {"combat1", "recon1", "prep1", "Menu"}) dir_.Write(std::string("snd/hudba/") + n + ".wav", test::MakeWav(spec, pcm));
         pak_ = std::make_unique<TPak>("SoundPak", dir_ / "snd/", "");
         sound_ = std::make_unique<TSoundSystem>(TSoundSources{pak_.get(), nullptr, pak_.get(), nullptr, false},
                                                 [this] { return now_; });
@@ -192,6 +192,20 @@ TEST_F(Music, ScriptMoodChangesAtOnceAndVictoryLeadsToPreparation) {
     Run(d);
     EXPECT_EQ(d.musicId, 0);
     EXPECT_EQ(d.playingMood, 0);
+}
+
+// The menus' track plays only while nothing holds the menu music back.
+TEST_F(Music, MenuMusicWaitsWhileHeld) {
+    TMusicDirector d(sound_.get(), [this] { return now_; });
+    world_.gameRunning = [] { return false; };
+    EXPECT_EQ(Run(d), 0);
+    EXPECT_FALSE(d.IsMusicPlaying());
+    world_.menuMusicHeld = false;
+    EXPECT_EQ(Run(d), music_menu);
+    EXPECT_TRUE(d.IsMusicPlaying());
+    const int32_t id = d.musicId;
+    Run(d); // a playing track is left alone
+    EXPECT_EQ(d.musicId, id);
 }
 
 class Barks : public ::testing::Test {

@@ -108,9 +108,11 @@ protected:
 
 TEST_F(VideoForms, FullLookPlaysTheOpeningWithSubtitlesAndEscapeEndsIt) {
     int done = 0;
+    MenuMusicSuppressed = false;
     frontend::PlaySequenceOrSkip(frontend::TSequenceForm::FullScreen, "Videos\\AM\\HMV1.seq", [&] { ++done; });
     TNoxSeqForm* f = SequenceForm(TNoxLook::Full);
     ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(MenuMusicSuppressed); // no menu music under the sequence
     Subtitled(TNoxLook::Full);
     f->Seq->Reset();
     Frames(1);

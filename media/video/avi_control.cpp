@@ -159,6 +159,10 @@ void TAVIControl::TogglePauseRequest(bool force) {
     if (force || !paused) Update();
 }
 
+void TAVIControl::SetPaused(bool pause) {
+    if (paused != pause) TogglePauseRequest(true);
+}
+
 void TAVIControl::Finish() {
     if (finished || !opened) return;
     finished = true;

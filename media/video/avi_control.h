@@ -72,6 +72,8 @@ public:
     void Cleanup() override { Close(); }
     bool IsActive() const;
     void TogglePauseRequest(bool force);
+    // Pauses or resumes at once, unless the video is so already.
+    void SetPaused(bool pause);
     void Finish();
 
     std::string videoName;

@@ -7,6 +7,7 @@
 #include "gameui/game_screen.h"
 #include "gameui/panels/game_panels.h"
 #include "gameui/panels/minimap_control.h"
+#include "gameui/pause_flags.h"
 #include "graphics/ui_params.h"
 #include "media/video/avi_control.h"
 #include "platform/paths.h"
@@ -66,6 +67,8 @@ void PlayMinimapVideo(const std::string& name, bool loop, bool flag) {
                         map->video_hides_map = false;
                     },
                     loop);
+    // A video started in a paused game waits for the game.
+    if (gameui::Paused) g_control->SetPaused(true);
 }
 
 void StopMinimapVideo() {
@@ -76,6 +79,10 @@ void StopMinimapVideo() {
 }
 
 bool MinimapVideoActive() { return Alive() && g_parent == Minimap() && g_control->IsActive(); }
+
+void MinimapVideoFollowPause(bool paused) {
+    if (MinimapVideoActive()) g_control->SetPaused(paused);
+}
 
 TAVIControl* MinimapVideoControl() { return Alive() ? g_control : nullptr; }
 

@@ -13,6 +13,8 @@ bool MinimapVideoExists(const std::string& name);
 void PlayMinimapVideo(const std::string& name, bool loop, bool flag);
 void StopMinimapVideo();
 bool MinimapVideoActive();
+// The game was paused or resumed: the video follows.
+void MinimapVideoFollowPause(bool paused);
 // The control (made on the first play; tests look at it).
 TAVIControl* MinimapVideoControl();
 

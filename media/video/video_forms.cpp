@@ -128,6 +128,7 @@ void TNoxSeqForm::FormCreate() {
 void TNoxSeqForm::LoadSequence(const std::string& script) { Seq->LoadFromFile(script); }
 
 void TNoxSeqForm::FormShow() {
+    MenuMusicSuppressed = true;
     StopAllSounds();
     MouseCursor().PauseMouseThread();
     Seq->Reset();
@@ -173,6 +174,7 @@ void TNoxSeqForm::Finish() {
 void TAVI_ALL::FormCreate() { AVI = Make<TAVIControl>(this, 0, 0, Width, Height, u"AVI Control"); }
 
 void TAVI_ALL::FormShow() {
+    MenuMusicSuppressed = true;
     StopAllSounds();
     MouseCursor().PauseMouseThread();
     AVI->SetBounds(0, 0, Width, Height);
