@@ -75,15 +75,31 @@ TDXControl::~TDXControl() {
         ReleaseHidden(true, false);
         if (Parent) std::erase(Parent->Children, this);
     }
-    for (TDXControl* c : Children) c->Parent = nullptr;
+    for (TDXControl* c : Children) {
+        c->Parent = nullptr;
+        c->OwnedByParent = false;
+    }
     for (TSurf* s : Surfaces) s->owner = nullptr;
     if (FocusControl == this) FocusControl = nullptr;
     if (CaptureControl == this) CaptureControl = nullptr;
 }
 
 void TDXControl::DestroyTree() {
-    while (!Children.empty()) Children.back()->DestroyTree();
+    DestroyUnownedDescendants();
     Destroy();
+}
+
+// Children first, last child first, every descendant but the pieces owned by
+// their parents; the walk goes on inside an owned piece, whose own children
+// may belong to no one.
+void TDXControl::DestroyUnownedDescendants() {
+    for (;;) {
+        auto it = std::find_if(Children.rbegin(), Children.rend(), [](const TDXControl* c) { return !c->OwnedByParent; });
+        if (it == Children.rend()) break;
+        (*it)->DestroyTree();
+    }
+    const std::vector<TDXControl*> owned = Children;
+    for (TDXControl* c : owned) c->DestroyUnownedDescendants();
 }
 
 void TDXControl::Destroy() {

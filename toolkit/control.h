@@ -62,7 +62,8 @@ public:
     void Destroy();
     // Destroys the control with all its children, children first (Destroy
     // alone leaves them without a parent); stand-ins that the children
-    // leave in it as they go are destroyed too.
+    // leave in it as they go are destroyed too. Pieces owned by their parent
+    // are left to it: the parent's Cleanup or destructor frees them, once.
     void DestroyTree();
 
     bool Visible = true;
@@ -84,6 +85,9 @@ public:
     bool LeaveFakeOnHide = false;
     bool ReleaseSurfacesOnHide = false;
     bool AutoFree = false;
+    // A piece its parent made and frees itself (skin pieces, a caption label,
+    // an own scroll bar): DestroyTree leaves it to the parent.
+    bool OwnedByParent = false;
     std::vector<TSurf*> Surfaces;
     int32_t RedrawCount = 0;
 
@@ -123,6 +127,7 @@ public:
 private:
     bool DispatchKey(uint32_t message, uint64_t wParam);
     bool DispatchMouse(uint32_t message, uint64_t wParam, int64_t lParam);
+    void DestroyUnownedDescendants();
     bool destroying_ = false;
 };
 

@@ -96,6 +96,7 @@ void BuildElementPieces(const std::string& templateName, OElement& element, cons
             // A corner (or empty) anchor is a plain piece; an edge or the middle is stretched and tiled.
             const bool plain = anchor.empty() || ((col == 0 || col == 2) && (row == 0 || row == 2));
             TDXImage2* picture = TDXControl::Make<TDXImage2>(parent, x, y, 0, 0, plain ? u"Img(" + Wide(name) + u")" : u"");
+            picture->OwnedByParent = true; // freed with its key
             picture->Tiled = !plain;
             if (name.rfind("1024", 0) == 0) name = ResolutionClass() + name.substr(4);
             const std::string file = side + "\\edit\\" + name + ".tga";
@@ -119,6 +120,7 @@ void BuildElementPieces(const std::string& templateName, OElement& element, cons
     if (!element.CaptionColor.empty()) {
         const int32_t x = addElementPosition ? element.X : 0, y = addElementPosition ? element.Y : 0;
         TText* caption = TDXControl::Make<TText>(parent, x, y, element.Width, element.Height, u"");
+        caption->OwnedByParent = true;
         caption->X = element.Width / 2;
         caption->Y = element.Height / 2;
         caption->Centred = true;

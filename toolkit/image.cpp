@@ -60,8 +60,10 @@ void TDXImage::EnableScrollBars(bool vertical, bool horizontal) {
         VerticalBar->Vertical = true;
         HorizontalBar = Make<TDXScrollBar>(this, 0, 0, kBarThickness, kBarThickness, Name + u" tree:|ImageHsc");
         HorizontalBar->Horizontal = true;
-        for (TDXScrollBar* b : {VerticalBar, HorizontalBar})
+        for (TDXScrollBar* b : {VerticalBar, HorizontalBar}) {
+            b->OwnedByParent = true;
             b->OnChange = [this](TDXControl*) { Invalidate(); };
+        }
     }
     VerticalBar->Hide();
     HorizontalBar->Hide();

@@ -23,6 +23,7 @@ void TDXListBox::Init() {
     ItemIndex = LastReportedIndex = -1;
     TabStop = true;
     ScrollBar = Make<TDXScrollBar>(this, 0, 0, 16, 16, u"ScrollBar(Listbox)");
+    ScrollBar->OwnedByParent = true;
     ScrollBar->Vertical = true;
     ScrollBar->OnChange = [this](TDXControl*) {
         if (TopIndex == ScrollBar->Position) return;

@@ -5,9 +5,6 @@
 #include "frontend/team/team_form.h"
 #include "frontend/team/team_screens.h"
 #include "gameui/game_screen.h"
-#include "toolkit/skinned/image_button.h"
-#include "toolkit/skinned/image_checkbox.h"
-#include "toolkit/skinned/image_frame.h"
 
 namespace korv::frontend {
 
@@ -46,35 +43,11 @@ void InstallTeamScreens() {
     gameui::ReviewScreenHook = OpenReviewScreen;
 }
 
-namespace {
-
-// The skinned controls of a tree go one by one before the rest: each frees
-// the pieces it made (its children or later siblings) and its caption
-// label itself, which freeing the whole tree children first would free
-// twice.
-void CollectSkinned(TDXControl* c, std::vector<TDXControl*>& out) {
-    if (dynamic_cast<TDXImageFrame*>(c) != nullptr || dynamic_cast<TDXImageButton*>(c) != nullptr ||
-        dynamic_cast<TDXImageCheckbox*>(c) != nullptr) {
-        out.push_back(c);
-        return;
-    }
-    for (TDXControl* child : c->Children) CollectSkinned(child, out);
-}
-
-void DestroyForm(TDXForm* f) {
-    std::vector<TDXControl*> skinned;
-    CollectSkinned(f, skinned);
-    for (TDXControl* c : skinned) c->Destroy();
-    f->DestroyTree();
-}
-
-} // namespace
-
 void FreeTeamScreens() {
     for (TDXForm** f : {reinterpret_cast<TDXForm**>(&TeamForm), reinterpret_cast<TDXForm**>(&SkillsUpForm),
                         reinterpret_cast<TDXForm**>(&ReviewForm)})
         if (*f != nullptr) {
-            DestroyForm(*f);
+            (*f)->DestroyTree();
             *f = nullptr;
         }
 }

@@ -34,6 +34,8 @@ void TDXImageButton::Cleanup() {
 void TDXImageButton::SetElement(const OElement& element, bool measure) {
     OElement e = element;
     if (!Caption.empty()) e.CaptionText = Caption;
+    // Another element's pieces live under other keys: the old ones go first.
+    if (e.Composition != CompositionName) Cleanup();
     CompositionName = e.Composition;
     for (int i = 0; i < 4; ++i) {
         Looks[i] = e;

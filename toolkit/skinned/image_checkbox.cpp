@@ -25,6 +25,7 @@ std::string TDXImageCheckbox::LookKey(int look) const {
 void TDXImageCheckbox::Init() {
     TDXControl::Init();
     Label = Make<TDXLabel>(this, 0, 0, 0, 0, u"CheckText");
+    Label->OwnedByParent = true;
     const TSkinName n = ParseButtonName(Name);
     TemplateName = n.Template;
     InstanceName = n.Instance;

@@ -77,7 +77,10 @@ void TDXImageComboBox::SetElement(const OElement& element) {
     int32_t colour = 0;
     const TDXFont* font =
         CaptionElement.CaptionColor.empty() ? nullptr : GetUIColorFont(CaptionElement.CaptionColor, colour);
-    if (!Caption) Caption = Make<TDXImageText>(this, 0, 0, 0, 0, Name + u" Combo caption");
+    if (!Caption) {
+        Caption = Make<TDXImageText>(this, 0, 0, 0, 0, Name + u" Combo caption");
+        Caption->OwnedByParent = true;
+    }
     Caption->SetBounds(CaptionElement.X, CaptionElement.Y, CaptionElement.Width, CaptionElement.Height);
     Caption->Font = font;
     Caption->TextColor = static_cast<uint32_t>(colour);

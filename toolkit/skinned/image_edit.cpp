@@ -54,9 +54,11 @@ void TDXImageEdit::SetElement(const OElement& element) {
     if (CompositionName.empty()) CompositionName = element.Composition;
     FrameElement = element;
     if (!TemplateName.empty() && !CompositionName.empty()) FindTemplateElement(TemplateName, CompositionName, FrameElement);
-    if (!Frame)
+    if (!Frame) {
         Frame = Make<TDXImageFrame>(this, 0, 0, 0, 0,
                                     Cp1252ToUtf16(TemplateName) + u":|edit" + Cp1252ToUtf16(InstanceName));
+        Frame->OwnedByParent = true;
+    }
     MeasureElement(FrameElement, true);
     Frame->SetElement(FrameElement, false);
     // Children are drawn inside their parent: the edit stands where the
@@ -68,14 +70,20 @@ void TDXImageEdit::SetElement(const OElement& element) {
     FindTemplateElement(TemplateName, "caption", CaptionElement);
     int32_t colour = 0;
     font_ = CaptionElement.CaptionColor.empty() ? nullptr : GetUIColorFont(CaptionElement.CaptionColor, colour);
-    if (!Caption) Caption = Make<TDXImageText>(this, 0, 0, 0, 0, Name + u" caption");
+    if (!Caption) {
+        Caption = Make<TDXImageText>(this, 0, 0, 0, 0, Name + u" caption");
+        Caption->OwnedByParent = true;
+    }
     Caption->SetBounds(CaptionElement.X + Frame->Left, CaptionElement.Y + Frame->Top, CaptionElement.Width,
                        CaptionElement.Height);
     Caption->Font = font_;
     Caption->TextColor = static_cast<uint32_t>(colour);
     Caption->VerticallyCentred = true;
     Caption->WordWrap = false;
-    if (!Caret) Caret = Make<TDXImageText>(this, 0, 0, 0, 0, Name + u" kurzor");
+    if (!Caret) {
+        Caret = Make<TDXImageText>(this, 0, 0, 0, 0, Name + u" kurzor");
+        Caret->OwnedByParent = true;
+    }
     Caret->SetBounds(Caption->Left, Caption->Top, 25, CaptionElement.Height);
     Caret->Font = font_;
     Caret->TextColor = static_cast<uint32_t>(colour);

@@ -26,6 +26,7 @@ void TDXImageListBox::Init() {
     TemplateName = Cp1252ToUtf16(n.Template);
     InstanceName = n.Instance;
     ScrollBar = Make<TDXImageScrollBar>(this, 0, 0, 0, 0, TemplateName + u":|" + Cp1252ToUtf16(InstanceName) + u"Vsc");
+    ScrollBar->OwnedByParent = true;
     ScrollBar->OnChange = [this](TDXControl*) {
         if (ScrollBar->Position != TopIndex) {
             TopIndex = ScrollBar->Position;
@@ -92,6 +93,7 @@ void TDXImageListBox::Realign() {
     for (int32_t i = 0; i < VisibleRows; ++i) {
         auto* row = Make<TDXImageText>(this, Strings.X, Strings.Y + i * RowHeight, Strings.Width, RowHeight,
                                        Name + u" TDXImageTEXT");
+        row->OwnedByParent = true;
         row->ColorCodes = true;
         row->Bordered = BorderedRows;
         row->Font = font_;

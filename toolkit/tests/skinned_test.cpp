@@ -2,16 +2,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "toolkit/combobox.h"
 #include "toolkit/element_pieces.h"
 #include "toolkit/image.h"
 #include "toolkit/interface_files.h"
 #include "toolkit/label.h"
+#include "toolkit/listbox.h"
 #include "toolkit/skinned/image_button.h"
 #include "toolkit/skinned/image_checkbox.h"
+#include "toolkit/skinned/image_combobox.h"
+#include "toolkit/skinned/image_edit.h"
 #include "toolkit/skinned/image_frame.h"
+#include "toolkit/skinned/image_listbox.h"
 #include "toolkit/skinned/skinned_name.h"
 #include "widget_fixture.h"
 
@@ -249,6 +255,72 @@ TEST_F(Skinned, GoldenButtonsAndCheckBoxes) {
     Frame();
     EXPECT_NE(Pixel(normal->Left + 1, normal->Top + 10), RGBTo16(0x101010));
     Golden("skinned_buttons_amer");
+}
+
+int freedControls = 0;
+class TCounted : public TDXControl {
+public:
+    using TDXControl::TDXControl;
+    ~TCounted() override { ++freedControls; }
+};
+
+// Every control that frees pieces of its own, torn down with its form: each
+// control goes once, the owner's pieces and keys included, and a control
+// put inside the owner goes with the tree. Also with the owner freed first.
+TEST_F(Skinned, DestroyTreeFreesOwnersAndTheirPiecesOnce) {
+    const struct {
+        const char* kind;
+        std::function<TDXControl*(TDXControl*)> make;
+    } cases[] = {
+        {"frame", [](TDXControl* p) { return TDXControl::Make<TDXImageFrame>(p, 0, 0, 0, 0, u"Query:wind|t"); }},
+        {"button", [](TDXControl* p) { return TDXControl::Make<TDXImageButton>(p, 0, 0, 0, 0, u"Query:ok|OK$t"); }},
+        {"button given another look",
+         [](TDXControl* p) {
+             auto* b = TDXControl::Make<TDXImageButton>(p, 0, 0, 0, 0, u"Query:ok|OK$t");
+             b->SetLook("Query", "wind", u"W");
+             return b;
+         }},
+        {"check box",
+         [](TDXControl* p) { return TDXImageCheckbox::Create(p, 0, 0, 0, 0, u"Options:check|", u"Sound", u"$t"); }},
+        {"edit", [](TDXControl* p) { return TDXControl::Make<TDXImageEdit>(p, 0, 0, 0, 0, u"Options:edit|t"); }},
+        {"combo box", [](TDXControl* p) { return TDXControl::Make<TDXImageComboBox>(p, 0, 0, 0, 0, u"Options:combo|t"); }},
+        {"list box",
+         [](TDXControl* p) {
+             auto* l = TDXControl::Make<TDXImageListBox>(p, 0, 0, 0, 0, u"listbox:|t");
+             OElement frame;
+             FindTemplateElement("listbox", "window", frame);
+             l->SetElement(frame);
+             l->Strings.Height = 3 * l->RowHeight;
+             l->Realign();
+             EXPECT_FALSE(l->Rows.empty());
+             return l;
+         }},
+        {"plain list box", [](TDXControl* p) { return TDXControl::Make<TDXListBox>(p, 0, 0, 60, 40, u"list"); }},
+        {"plain combo box", [](TDXControl* p) { return TDXControl::Make<TDXComboBox>(p, 0, 0, 60, 16, u"combo"); }},
+        {"image with bars",
+         [](TDXControl* p) {
+             auto* i = TDXControl::Make<TDXImage>(p, 0, 0, 40, 40, u"img");
+             i->EnableScrollBars(true, true);
+             return i;
+         }},
+    };
+    for (const auto& c : cases)
+        for (const bool ownerFirst : {false, true}) {
+            SCOPED_TRACE(std::string(c.kind) + (ownerFirst ? ", owner first" : ""));
+            const size_t keys = ElementPieceKeyCount(), top = Desktop->Children.size();
+            auto* form = TDXControl::Make<test::TCommandForm>(Desktop, 0, 0, kWidth, kHeight, u"Torn");
+            TDXControl* owner = c.make(form);
+            freedControls = 0;
+            if (ownerFirst) {
+                owner->Destroy();
+            } else {
+                TDXControl::Make<TCounted>(owner, 0, 0, 1, 1, u"inside");
+            }
+            form->DestroyTree();
+            EXPECT_EQ(freedControls, ownerFirst ? 0 : 1);
+            EXPECT_EQ(ElementPieceKeyCount(), keys);
+            EXPECT_EQ(Desktop->Children.size(), top);
+        }
 }
 
 } // namespace
