@@ -378,6 +378,8 @@ void CloseNetworkTest() {
     g_test->hooks->Uninstall();
     g_test->session->CloseNetwork();
     std::printf("KorvFull: network test ended after %d ticks\n", g_test->form->TicksConsumed());
+    g_test->form->DestroyTree();
+    g_test->form = nullptr;
     g_test.reset();
     g_testUi.reset();
 }

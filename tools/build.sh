@@ -93,7 +93,8 @@ case "$mode" in
             "-DCMAKE_CXX_FLAGS=-O1 -g1 $prefix_map" "-DCMAKE_C_FLAGS=-O1 -g1 $prefix_map" \
             -DCMAKE_CXX_FLAGS_DEBUG= -DCMAKE_C_FLAGS_DEBUG=
         stage "build asan" compile build/asan
-        stage "test asan" run_tests build/asan env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
+        stage "test asan" run_tests build/asan env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+            "LSAN_OPTIONS=suppressions=$top/tools/lsan_suppressions.txt"
         ;;
     build)
         release

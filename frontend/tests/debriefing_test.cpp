@@ -160,7 +160,7 @@ TEST_F(DebriefScreen, DrawsTheGraphsOfThePlayersSide) {
     d->ModalResult = 0;
     Desktop->DispatchInput(platform::WM_KEYDOWN, 27, 0);
     EXPECT_EQ(d->ModalResult, kDebriefContinue);
-    d->Destroy();
+    d->DestroyTree();
     FreeDebriefIcons();
     gameui::SideHistory[1].clear();
 }

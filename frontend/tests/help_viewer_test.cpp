@@ -19,7 +19,7 @@ protected:
         form_ = TDXControl::Make<THelpForm>(Desktop, 0, 0, 0, 0, u"HelpForm");
     }
     void TearDown() override {
-        form_->Destroy();
+        form_->DestroyTree();
         DialogTest::TearDown();
     }
     THelpForm* form_ = nullptr;

@@ -59,7 +59,7 @@ protected:
         form_ = TDXControl::Make<TLogForm>(Desktop, 0, 0, 0, 0, u"LogFrom");
     }
     void TearDown() override {
-        form_->Destroy();
+        form_->DestroyTree();
         gameui::ClearMessageLog();
         DialogTest::TearDown();
     }

@@ -105,7 +105,7 @@ protected:
         CreateDebriefIcons("Amer");
     }
     void TearDown() override {
-        form_->Destroy();
+        form_->DestroyTree();
         FreeDebriefIcons();
         for (auto& h : gameui::SideHistory) h.clear();
         GamePlayers.clear();

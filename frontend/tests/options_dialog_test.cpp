@@ -28,7 +28,7 @@ protected:
         Optiony = dialog_;
     }
     void TearDown() override {
-        dialog_->Destroy();
+        dialog_->DestroyTree();
         Optiony = nullptr;
         MultiplayerGame = 0;
         DialogTest::TearDown();

@@ -18,7 +18,7 @@ protected:
         form_ = TDXControl::Make<TVictoryForm>(Desktop, 0, 0, 0, 0, u"Mission acomp");
     }
     void TearDown() override {
-        form_->Destroy();
+        form_->DestroyTree();
         DialogTest::TearDown();
     }
     void Open(const TMissionResult& r) {

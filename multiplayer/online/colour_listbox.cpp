@@ -146,6 +146,8 @@ void TDXImageColourServerListBox::Realign() {
         dedi->Hide();
         auto* ping = Make<TDXColorPanel>(this, right - 14, y, 11, 11, Name + u" TDXColorPanel");
         ping->Hide();
+        // The marks are this list's own pieces: freed by FreeMarks, not by a tree walk.
+        lock->OwnedByParent = dedi->OwnedByParent = ping->OwnedByParent = true;
         Locks.push_back(lock);
         Dedicated.push_back(dedi);
         Pings.push_back(ping);

@@ -57,7 +57,9 @@ protected:
         form_->Show();
     }
     void TearDown() override {
-        for (size_t i = made_.size(); i-- > 0;) made_[i]->Destroy();
+        // Later controls first: a parent is always made before its children,
+        // and a form's own controls (made in FormCreate) go with its tree.
+        for (size_t i = made_.size(); i-- > 0;) made_[i]->DestroyTree();
         // The shared pictures (arrows, blank, cached pieces) live on the surface list, as the display's do.
         FreeSurfaceList();
         UninstallToolkit();
