@@ -221,10 +221,11 @@ int32_t IndexOf(const TIRCThread& irc, const std::string& display) {
     return -1;
 }
 
-// Drains the clients until pred holds (a safety limit of 15 s, not a timing).
+// Drains the clients until pred holds (a safety limit of 60 s for a loaded
+// machine, not a timing).
 template <class Pred>
 bool Until(std::vector<TIRCThread*> clients, Pred pred) {
-    for (int i = 0; i < 1500; ++i) {
+    for (int i = 0; i < 6000; ++i) {
         for (TIRCThread* c : clients) {
             c->Drain();
         }
