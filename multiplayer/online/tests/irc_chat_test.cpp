@@ -316,7 +316,8 @@ TEST(IrcChat, TwoPlayersMeetOnARealServer) {
            }();
     bob.Quit();
     ann.Quit();
-    ASSERT_TRUE(Until({&ann}, [&] { return !ann.IsConnected(); }));
+    // The list and the edit follow once the client has drained its own end.
+    ASSERT_TRUE(Until({&ann}, [&] { return !ann.IsConnected() && ann.Players().empty() && !ann.ChatEditEnabled(); }));
     EXPECT_TRUE(ann.Players().empty());
     EXPECT_FALSE(ann.ChatEditEnabled());
     for (const fs::path& f : {folderA, folderB, folderC}) {
