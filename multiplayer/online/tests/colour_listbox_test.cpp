@@ -9,27 +9,15 @@
 #include "toolkit/interface_files.h"
 #include "toolkit/skinned/image_scrollbar.h"
 #include "toolkit/skinned/image_text.h"
-#include "toolkit/tests/widget_fixture.h"
+#include "toolkit/tests/skinned_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace korv {
 namespace {
 
-class ColourList : public test::WidgetTest {
+class ColourList : public test::SkinnedWidgetTest {
 protected:
-    void SetUp() override {
-        WidgetTest::SetUp();
-        savedKind_ = InterfaceKind;
-        InterfaceKind = 1;
-        LoadInterfaceFiles();
-    }
-    void TearDown() override {
-        WidgetTest::TearDown();
-        FreeAllElementPieces();
-        ClearInterfaceFiles();
-        InterfaceKind = savedKind_;
-    }
     template <class T>
     T* List(int32_t rows, int32_t top = 0) {
         // Each box its own instance: the frame pieces are cached per instance.
@@ -45,7 +33,6 @@ protected:
         l->Realign();
         return l;
     }
-    int32_t savedKind_ = 1;
 };
 
 TEST_F(ColourList, LinesKeysAndValues) {
