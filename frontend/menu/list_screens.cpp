@@ -1,5 +1,9 @@
 #include "frontend/menu/list_screens.h"
 
+#include "frontend/dialogs/credits_screen.h"
+#include "frontend/dialogs/options_dialog.h"
+#include "frontend/saves/load_form.h"
+
 #include "core/datafile.h"
 #include "core/pak.h"
 #include "core/datasetup.h"
@@ -141,12 +145,21 @@ public:
         if (!GameRegTree) InitGameRegTree();
         SetCurrentProfile(GameRegTree->ReadWideString(GetModKeyPrefix() + u"profile", TextById(419)));
     }
-    void ReloadInterface() override { LoadInterfaceFiles(); }
+    void ReloadInterface() override {
+        LoadInterfaceFiles();
+        ForgetModDependentLayouts();
+    }
 };
 
 TMenuModHooks mod_hooks;
 
 } // namespace
+
+void ForgetModDependentLayouts() {
+    if (Optiony != nullptr) Optiony->LayoutKind = -1;
+    ForgetLoadFormLayout();
+    if (TitleForm != nullptr) TitleForm->Loaded = false;
+}
 
 void ApplyModChoice(const std::string& displayName) {
     session::SetModActivationHooks(&mod_hooks);
