@@ -191,13 +191,12 @@ std::vector<std::string> ListNames(const std::string& folder, const std::string&
     return names;
 }
 
-// Loads the localized game type names once, when the data holds them.
-void EnsureMultiDescriptions() {
-    static bool tried = false;
-    if (tried || gameui::MultiDescriptions.Count() > 0) return;
-    tried = true;
+// Loads the game type names of the current language and mod afresh: the
+// lobby asks for them only when a map is chosen.
+void LoadMultiDescriptions() {
     const std::string name = LocalizeDataName("Texts\\MultiDesc.wri");
     if (DataFileExists(name)) gameui::MultiDescriptions.LoadFromFile(name);
+    else gameui::MultiDescriptions.Clear();
 }
 
 } // namespace
@@ -339,7 +338,7 @@ TMapGameTypes FillGameTypes(const std::string& folder, bool ladder) {
     TMapGameTypes out;
     out.types = MapGameTypes(folder, ladder);
     if (out.types.empty()) throw Error("Multiplayer: Missing map WRI ! - " + folder);
-    EnsureMultiDescriptions();
+    LoadMultiDescriptions();
     for (const std::string& t : out.types) out.names.push_back(gameui::GetMultiDescription(Cp1252ToUtf16(t)));
     return out;
 }
