@@ -1,7 +1,9 @@
 #include "multiplayer/lobby/start_check.h"
 
 #include "core/random.h"
+#include "multiplayer/lobby/start_tables_hash.h"
 #include "multiplayer/lobby/tests/desc_fixture.h"
+#include "world/state/statehash.h"
 
 #include <gtest/gtest.h>
 
@@ -246,6 +248,30 @@ TEST_F(StartCheckTest, ValuesOutsideTheirRangesCountAsNotChosen) {
     int sides = 0;
     for (int k = 1; k <= 8; ++k) sides += game.sides[k].memberCount > 0;
     EXPECT_EQ(sides, 2);
+}
+
+} // namespace
+} // namespace korv::multiplayer
+
+namespace korv::multiplayer {
+namespace {
+
+TEST_F(StartCheckTest, TheStartTablesEnterTheStateHash) {
+    tmultigame game = Game({{1, 0}, {2, 0}}, kFixed);
+    ASSERT_TRUE(StartCheck(game, Desc(kTwoTeams)).ok);
+    const uint64_t without = ComputeStateHash();
+    InstallStartTablesHash(&game);
+    const uint64_t with = ComputeStateHash();
+    EXPECT_NE(with, without);
+    // Another machine whose check placed a side elsewhere differs.
+    tmultigame other = game;
+    std::swap(other.teams[1][1], other.teams[2][1]);
+    InstallStartTablesHash(&other);
+    EXPECT_NE(ComputeStateHash(), with);
+    InstallStartTablesHash(&game);
+    EXPECT_EQ(ComputeStateHash(), with);
+    InstallStartTablesHash(nullptr);
+    EXPECT_EQ(ComputeStateHash(), without);
 }
 
 } // namespace
