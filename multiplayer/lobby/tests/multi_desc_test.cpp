@@ -2,6 +2,7 @@
 
 #include "core/datafile.h"
 #include "core/datasetup.h"
+#include "multiplayer/lobby/map_choice.h"
 #include "multiplayer/lobby/tests/desc_fixture.h"
 #include "platform/error.h"
 
@@ -261,6 +262,40 @@ TEST(MultiDescName, FileNameOfAMapName) {
     EXPECT_EQ(MultiDescFileName("Alpha\\Duel", false), "Missions\\_multiplayer\\Alpha\\MultiDescDuel.wri");
     EXPECT_EQ(MultiDescFileName("Alpha\\Duel", true), "Missions\\_multiplayer\\Alpha\\CB_MultiDescDuel.wri");
     EXPECT_EQ(MultiDescFileName("Alpha", false), "Missions\\_multiplayer\\Alpha\\MultiDesc.wri");
+}
+
+} // namespace
+} // namespace korv::multiplayer
+
+namespace korv::multiplayer {
+namespace {
+
+struct Sent {
+    uint8_t kind;
+    int32_t a;
+    std::string text;
+    int32_t b;
+    bool operator==(const Sent&) const = default;
+};
+
+TEST_F(MapFolderTest, ChoicesSendTheMapNameAndOptionValues) {
+    Put("Missions/_Multiplayer/Alpha/MultiDescDuel.wri",
+        Utf16File(std::string("NUMEDIT 0 \"n\" min 0 max 9 default 4 h CHECKBOX 3 \"c\" default TRUE off on "
+                              "LISTBOX 5 \"l\" count 3 items a b c default 2 ha hb hc")));
+    std::vector<Sent> sent;
+    const TSettingSender send = [&](uint8_t kind, int32_t a, const std::string& text, int32_t, int32_t b) {
+        sent.push_back({kind, a, text, b});
+    };
+    EXPECT_EQ(ChooseMap(send, "Alpha", false), "Alpha\\Duel");
+    EXPECT_EQ(ChooseGameType(send, "Alpha", "Other"), "Alpha\\Other");
+    tmultidesc d;
+    LoadMultiDesc("Alpha\\Duel", false, d);
+    SendOptionDefaults(send, d);
+    SendOptionChange(send, d.entries[1], 1); // the check box's "off"
+    SendOptionChange(send, d.entries[2], 0);
+    SendOptionChange(send, d.entries[0], 3); // a number field sends nothing
+    EXPECT_EQ(sent, (std::vector<Sent>{{10, 0, "Alpha\\Duel", 0}, {10, 0, "Alpha\\Other", 0}, {11, 3, "", 1},
+                                       {11, 5, "", 2}, {11, 3, "", 0}, {11, 5, "", 0}}));
 }
 
 } // namespace
