@@ -358,6 +358,17 @@ bool MapNameAcceptable(const std::string& mapName, const std::vector<std::string
     return known(mapList, folder) && known(MapGameTypes(folder, ladder), type);
 }
 
+void LoadLobbyMultiDesc(const std::string& mapName, const std::vector<std::string>& mapList, bool ladder,
+                        tmultidesc& desc) {
+    if (MapNameAcceptable(mapName, mapList, ladder)) {
+        LoadMultiDesc(mapName, ladder, desc);
+        return;
+    }
+    desc.mapName = mapName;
+    ResetMultiDesc(desc);
+    FormatTextById(kTextMapNotInstalled, {mapName}, desc.error);
+}
+
 std::vector<TOptionPlace> LayoutMultiOptions(const std::vector<TMultiDescOption>& entries, int32_t panelWidth,
                                              int32_t panelHeight, int32_t startX, int32_t startY,
                                              int32_t comboHeight) {

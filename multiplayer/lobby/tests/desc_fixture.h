@@ -16,7 +16,7 @@ inline std::u16string Wide(const std::string& text) { return std::u16string(text
 // arguments after the marker.
 inline void LoadLobbyMarkerTexts() {
     const std::map<int, std::string> formats = {
-        {864, " %s %s"}, {865, " %s"}, {866, " %s %s"}, {867, " %s"}, {868, " %s %s"}, {878, " %s"},
+        {864, " %s %s"}, {865, " %s"}, {866, " %s %s"}, {867, " %s"}, {868, " %s %s"}, {878, " %s"}, {887, " %s"},
         {894, " %d"},    {895, " %d"}, {896, " %d %s"}, {897, " %d %s"}, {898, " %d"},  {899, " %d"}};
     std::vector<std::u16string> texts;
     for (int i = 1; i <= 1120; ++i) {

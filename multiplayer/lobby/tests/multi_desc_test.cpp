@@ -221,6 +221,20 @@ TEST_F(MapFolderTest, NetworkMapNamesAreCheckedBeforeUse) {
         EXPECT_EQ(MapNameAcceptable(c.name, list, false), c.ok) << c.name;
 }
 
+TEST_F(MapFolderTest, AnAnnouncedMapThatIsNotHereBlocksWithItsName) {
+    Put("Missions/_Multiplayer/Alpha/MultiDescDuel.wri", Utf16File(std::string("GAMETYPE 7")));
+    tmultidesc d;
+    LoadLobbyMultiDesc("Alpha\\Duel", {"Alpha"}, false, d);
+    EXPECT_EQ(d.gameType, 7);
+    EXPECT_TRUE(d.error.empty());
+    for (const char* name : {"Alpha\\Ladder", "Gamma\\Duel", "..\\Alpha\\Duel"}) {
+        LoadLobbyMultiDesc(name, {"Alpha"}, false, d);
+        EXPECT_EQ(d.gameType, 0) << name;
+        EXPECT_FALSE(d.found) << name;
+        EXPECT_EQ(d.error, u"T887 " + Wide(name)) << name;
+    }
+}
+
 TEST_F(MapFolderTest, LoadCatchesDescriptionErrors) {
     Put("Missions/_Multiplayer/Alpha/MultiDescDuel.wri", Utf16File(std::string("NAME \"a\" GAMETYPE 4")));
     Put("Missions/_Multiplayer/Alpha/MultiDescBad.wri", Utf16File(std::string("GAMETYPE 4 BOGUS")));
