@@ -40,6 +40,12 @@ TEST_F(SampleMapsTest, MapsTypesAndPictures) {
     LangCode = "#GER";
     EXPECT_EQ(FillGameTypes("Crossroads", false).names, std::vector<std::u16string>{u"Jeder gegen jeden"});
     for (const char* map : {"Skirmish", "Crossroads"}) EXPECT_FALSE(MapPictureName(map).empty()) << map;
+    // The German pack's twin of a description replaces it.
+    tmultidesc desc;
+    LoadMultiDesc("Skirmish\\Duel", false, desc);
+    EXPECT_EQ(desc.name, u"Sumpfduell");
+    EXPECT_EQ(desc.teams[2].name, u"S\u00FCdosten");
+    EXPECT_EQ(desc.entries.size(), 6u);
 }
 
 TEST_F(SampleMapsTest, EveryDescriptionParsesAndCanStart) {
