@@ -38,29 +38,18 @@ tmultidesc Map(bool withTeams, const std::u16string& nations) {
 
 tmultidesc ImpossibleMap() { return Map(true, u"R"); }
 
-tmultigame EightTeams() {
+// Ready players: with lobby teams, eight of nation 1 each in a team of its
+// own; without, twelve in lobby team 0 sharing eight places, all random.
+tmultigame Players(bool ownTeams) {
     tmultigame game;
     game.gameId = 4711;
-    game.playerCount = 8;
-    for (int i = 0; i < 8; ++i) {
+    game.playerCount = ownTeams ? 8 : 12;
+    for (int i = 0; i < game.playerCount; ++i) {
         tmultiplayer& p = game.players[static_cast<size_t>(i)];
         p.name = "player" + std::to_string(i);
-        p.team = i + 1;
-        p.nation = 1;
-        p.sub8 = 1;
-    }
-    return game;
-}
-
-// Twelve ready players in eight sides of lobby team 0, all choices random.
-tmultigame TwelvePlayers() {
-    tmultigame game;
-    game.gameId = 4711;
-    game.playerCount = 12;
-    for (int i = 0; i < 12; ++i) {
-        tmultiplayer& p = game.players[static_cast<size_t>(i)];
-        p.name = "player" + std::to_string(i);
-        p.position = i % 8;
+        p.team = ownTeams ? i + 1 : 0;
+        p.position = ownTeams ? 0 : i % 8;
+        p.nation = ownTeams ? 1 : 0;
         p.sub8 = 1;
     }
     return game;
@@ -82,13 +71,13 @@ void Check(benchmark::State& state, const tmultidesc& desc, tmultigame game, con
 }
 
 void BM_StartCheckImpossibleMap_Bounded(benchmark::State& state) {
-    Check(state, ImpossibleMap(), EightTeams(), TStartCheckLimits{});
+    Check(state, ImpossibleMap(), Players(true), TStartCheckLimits{});
 }
 void BM_StartCheckImpossibleMap_FullCounts(benchmark::State& state) {
-    Check(state, ImpossibleMap(), EightTeams(), UnboundedStartCheckLimits());
+    Check(state, ImpossibleMap(), Players(true), UnboundedStartCheckLimits());
 }
 void BM_StartCheckTwelvePlayers(benchmark::State& state) {
-    Check(state, Map(false, u"UAR"), TwelvePlayers(), TStartCheckLimits{});
+    Check(state, Map(false, u"UAR"), Players(false), TStartCheckLimits{});
 }
 
 BENCHMARK(BM_StartCheckImpossibleMap_Bounded)->Unit(benchmark::kMillisecond);
