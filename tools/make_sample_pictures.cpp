@@ -24,6 +24,8 @@
 // LoadingProgress.tga  320 x 24: the loading screen's progress picture
 // <side>/Victory/m<slot><frame>.tga  40 x 48 medal frames on a dark plate (slots
 //                      1-4; 9 frames for Amer, 12 for Rus and Arab)
+// Alien/edit/special/server.tga, ready.tga, notready.tga  16 x 16: the lobby rows'
+//                      status pictures; pure blue is the key
 //
 // With --pieces, the pictures the interface templates are assembled from, for
 // every interface side (Alien, Amer, Rus, Arab) in the side's colours, as
@@ -41,6 +43,8 @@
 // icons and chapter pictures of every side (EndScreenPictures) and the help's
 // pictures (HelpPictures), and the credits' background, water mask and logos
 // and the demonstration menu's corner picture (CreditsPictures).
+// With --mappic MAP_SOURCE OUT.tga, a multiplayer map's preview picture drawn
+// from its map source: two pixels a hex, the depots marked in their sides' colours.
 // With --sizes, FOLDER/sizes.txt lists every TGA file of FOLDER with its size
 // (File=, Width=, Height= and an empty line each), read from the files.
 //
@@ -51,7 +55,9 @@
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
+#include <array>
 #include <iostream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -455,6 +461,31 @@ void Medals(const std::string& dir) {
     }
 }
 
+// The lobby rows' status pictures (16 x 16 on the colour key, pure blue):
+// the host's server, a ready mark and a not-ready mark.
+void LobbyStatusPictures(const std::string& dir) {
+    const std::string out = dir + "Alien/edit/special/";
+    std::filesystem::create_directories(out);
+    const uint32_t key = ARGB(255, 0, 0, 255);
+    TImage server(16, 16), ready(16, 16), notReady(16, 16);
+    for (TImage* img : {&server, &ready, &notReady}) FillBox(*img, 0, 0, 16, 16, key);
+    FillBox(server, 3, 1, 10, 14, ARGB(255, 30, 30, 36));
+    FillBox(server, 4, 2, 8, 12, ARGB(255, 150, 155, 165));
+    for (int k = 0; k < 3; ++k) {
+        FillBox(server, 5, 4 + 3 * k, 6, 1, ARGB(255, 60, 60, 70));
+        FillBox(server, 10, 3 + 3 * k, 1, 1, ARGB(255, 60, 230, 80));
+    }
+    for (int i = 0; i < 5; ++i) FillBox(ready, 2 + i, 7 + i, 2, 2, ARGB(255, 60, 210, 80));  // the tick's short stroke
+    for (int i = 0; i < 8; ++i) FillBox(ready, 6 + i, 11 - i, 2, 2, ARGB(255, 60, 210, 80)); // and its long one
+    for (int i = 0; i < 11; ++i) {
+        FillBox(notReady, 2 + i, 2 + i, 2, 2, ARGB(255, 220, 50, 40));
+        FillBox(notReady, 12 - i, 2 + i, 2, 2, ARGB(255, 220, 50, 40));
+    }
+    WriteTGA(server, 24, out + "server.tga");
+    WriteTGA(ready, 24, out + "ready.tga");
+    WriteTGA(notReady, 24, out + "notready.tga");
+}
+
 void InterfacePictures(const std::string& dir) {
     // The program's cursor pictures are 64 x 64 with the hot spot at (17, 17): the arrow's tip.
     const auto cursors = Cursors();
@@ -467,6 +498,7 @@ void InterfacePictures(const std::string& dir) {
     WriteTGA(cursor64(cursors[0]), 32, dir + "sipka2.tga");
     WriteTGA(cursor64(cursors[3]), 32, dir + "sipka_hodiny.tga");
     WriteTGA(cursor64(cursors[1]), 32, dir + "sipka_dead.tga");
+    LobbyStatusPictures(dir);
     const uint32_t key = ARGB(255, 0, 0, 255);
     TImage bar(32, 48);
     FillBox(bar, 0, 0, 32, 48, key);
@@ -1000,6 +1032,56 @@ void WriteSizes(const std::string& dir) {
     if (!out) throw std::runtime_error("cannot write " + dir + "/sizes.txt");
 }
 
+// A multiplayer map's preview picture (mappic.tga, 24 bits): two pixels a
+// hex of the map source's rows, coloured by the hex character, each depot
+// marked by a box in its side's colour.
+void MapPicture(const std::string& source, const std::string& path) {
+    std::ifstream in(source);
+    if (!in) throw std::runtime_error("cannot open " + source);
+    std::vector<std::string> rows;
+    std::vector<std::array<int, 3>> depots; // column, row, side
+    std::string line;
+    bool inRows = false;
+    while (std::getline(in, line)) {
+        if (line == "ROWS") inRows = true;
+        else if (line == "END_OF_ROWS") inRows = false;
+        else if (inRows) rows.push_back(line.size() > 2 ? line.substr(2) : std::string());
+        else if (line.rfind("BUILDING ", 0) == 0) {
+            std::istringstream words(line);
+            std::string kw, name, sideKw;
+            int x = 0, y = 0, side = 0;
+            words >> kw >> name >> x >> y >> sideKw >> side;
+            depots.push_back({x - (y + 1) / 2, y, side});
+        }
+    }
+    if (rows.empty()) throw std::runtime_error(source + " has no rows");
+    const int cols = static_cast<int>(rows[0].size());
+    TImage img(cols * 2, static_cast<int>(rows.size()) * 2);
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < static_cast<int>(rows[r].size()); ++c) {
+            uint32_t colour = ARGB(255, 150, 130, 80); // loam
+            switch (rows[r][static_cast<size_t>(c)]) {
+            case ',': colour = ARGB(255, 205, 185, 120); break;
+            case ':': colour = ARGB(255, 120, 115, 105); break;
+            case '~': colour = ARGB(255, 60, 90, 120); break;
+            case '#': colour = ARGB(255, 70, 65, 60); break;
+            case '^': colour = ARGB(255, 175, 160, 110); break;
+            case 'T': colour = ARGB(255, 40, 90, 40); break;
+            case 'o': colour = ARGB(255, 70, 110, 45); break;
+            case 'b': colour = ARGB(255, 130, 125, 120); break;
+            default: break;
+            }
+            FillBox(img, c * 2, static_cast<int>(r) * 2, 2, 2, colour);
+        }
+    const uint32_t sides[5] = {ARGB(255, 255, 255, 255), ARGB(255, 60, 110, 230), ARGB(255, 220, 50, 40),
+                               ARGB(255, 60, 190, 70), ARGB(255, 235, 210, 50)};
+    for (const auto& d : depots) {
+        FillBox(img, d[0] * 2 - 3, d[1] * 2 - 3, 8, 8, ARGB(255, 20, 20, 20));
+        FillBox(img, d[0] * 2 - 2, d[1] * 2 - 2, 6, 6, sides[d[2] >= 1 && d[2] <= 4 ? d[2] : 0]);
+    }
+    WriteTGA(img, 24, path);
+}
+
 int main(int argc, char** argv) {
     if (argc == 3 && (std::string(argv[1]) == "--pieces" || std::string(argv[1]) == "--sizes" ||
                       std::string(argv[1]) == "--gamescreen" || std::string(argv[1]) == "--tree" ||
@@ -1038,6 +1120,15 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--objects") {
         try {
             std::cout << korv::tools::WriteSampleObjectSprites(argv[2], argv[3]) << " object sprite files\n";
+            return 0;
+        } catch (const std::exception& e) {
+            std::cerr << "make_sample_pictures: " << e.what() << "\n";
+            return 1;
+        }
+    }
+    if (argc == 4 && std::string(argv[1]) == "--mappic") {
+        try {
+            MapPicture(argv[2], argv[3]);
             return 0;
         } catch (const std::exception& e) {
             std::cerr << "make_sample_pictures: " << e.what() << "\n";
