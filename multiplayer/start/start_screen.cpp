@@ -195,12 +195,13 @@ void TCreateJoinRetunForm::Update() {
     if (Link == nullptr) return;
     TStartLink& link = *Link;
     const uint32_t now = ToolkitTicks();
-    if (int32_t(now - LanStamp) > int32_t(kLanQueryMs)) {
+    // A stamp of 0 stands for "never": the first update asks at once.
+    if (LanStamp == 0 || int32_t(now - LanStamp) > int32_t(kLanQueryMs)) {
         link.BroadcastLanQuery();
         if (LanStamp == 0) RebuildStamp = 0;
         LanStamp = now;
     }
-    if (int32_t(now - InternetStamp) > int32_t(kInternetRequestMs) && link.Master()) {
+    if ((InternetStamp == 0 || int32_t(now - InternetStamp) > int32_t(kInternetRequestMs)) && link.Master()) {
         link.RequestInternetList();
         InternetStamp = now;
     }
@@ -226,14 +227,20 @@ void TCreateJoinRetunForm::RebuildLists() {
     };
     for (const ServerEntry& e : link.LanServers())
         add(CopyOf(e), LanServerLine(e, link), ServerLineColour(e.modName, e.modVersion, link));
-    PlayersList->Clear();
+    PlayersList->Items.Clear();
     for (const std::string& n : NamesTextLines(link.NamesText())) PlayersList->Items.Add(Cp1252ToUtf16(n));
-    PlayersList->Realign();
     if (link.Master())
         for (const tserverentry& e : link.InternetServers())
             add(e, InternetServerLine(e, link), ServerLineColour(e.modName, e.modVersion, link));
+    // The rows stay as laid out; no selection stays none (a rebuild chooses
+    // no line by itself).
     ServerList->ItemIndex = selection;
-    ServerList->Realign();
+    ServerList->LastReported = selection;
+    if (selection >= 0 && selection < ServerList->TopIndex) ServerList->TopIndex = selection;
+    if (selection >= ServerList->TopIndex + ServerList->VisibleRows)
+        ServerList->TopIndex = selection - ServerList->VisibleRows + 1;
+    if (ServerList->TopIndex > std::max(0, ServerList->LineCount() - ServerList->VisibleRows))
+        ServerList->TopIndex = std::max(0, ServerList->LineCount() - ServerList->VisibleRows);
     Invalidate();
 }
 
