@@ -22,6 +22,7 @@ namespace korv::multiplayer {
 namespace {
 
 constexpr const char* kTemplate = "MultiAvatar";
+constexpr int32_t kComboRepeat = 6;
 constexpr const char* kPartElements[kAvatarParts] = {"face combo",    "neck combo",  "cheek combo", "eye combo",
                                                      "nose combo",    "mouth combo", "ear combo",   "eyebrow combo",
                                                      "hair combo",    "beard combo", "glasses combo"};
@@ -45,6 +46,8 @@ void StoreInSettings(uint8_t sex, const std::string& text) {
 void PlaceCombo(TDXImageComboBox& c, const char* element) {
     OElement e;
     if (FindTemplateElement(kTemplate, element, e)) {
+        // The caption box's middle piece repeats to the width of the column.
+        e.RepeatX = std::max(e.RepeatX, kComboRepeat);
         c.SetElement(e);
         c.Realign();
     }
