@@ -1,0 +1,7 @@
+#include "multiplayer/lobby/mods_list.h"
+
+namespace korv::multiplayer {
+
+std::vector<TMMList> InstalledMods;
+
+} // namespace korv::multiplayer

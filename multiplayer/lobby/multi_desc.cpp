@@ -1,0 +1,7 @@
+#include "multiplayer/lobby/multi_desc.h"
+
+namespace korv::multiplayer {
+
+tmultidesc MultiDesc;
+
+} // namespace korv::multiplayer
