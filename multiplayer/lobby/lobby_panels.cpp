@@ -261,9 +261,9 @@ void TMTeam::Init() {
     SetBounds(Left, Top, Frame->Width, Frame->Height);
 }
 
-void TMTeam::SetRowCount(int32_t rows) {
-    OElement e, player;
-    if (!Element("MultiTeam", "window", e)) return;
+bool TMTeam::FrameFor(int32_t rows, OElement& e) {
+    OElement player;
+    if (!Element("MultiTeam", "window", e)) return false;
     MeasureElement(e, true);
     int32_t rowHeight = 0;
     if (Element("Player", "window", player)) {
@@ -273,11 +273,22 @@ void TMTeam::SetRowCount(int32_t rows) {
     const int32_t target = e.Height + rows * rowHeight;
     e.RepeatY = 1;
     MeasureElement(e, true);
-    // The middle grows one repeat at a time until the rows fit (bounded by the element's own limit).
+    // The middle grows one repeat at a time until the rows fit.
     for (int32_t guard = 0; e.Height <= target && guard < 1024; ++guard) {
         ++e.RepeatY;
         MeasureElement(e, true);
     }
+    return true;
+}
+
+int32_t TMTeam::FrameHeightFor(int32_t rows) {
+    OElement e;
+    return FrameFor(rows, e) ? e.Height : 24 + rows * 40;
+}
+
+void TMTeam::SetRowCount(int32_t rows) {
+    OElement e;
+    if (!FrameFor(rows, e)) return;
     Frame->SetElement(e, true);
     FrameHeight = Frame->Height;
     SetBounds(Left, Top, Frame->Width, Frame->Height);

@@ -131,6 +131,9 @@ public:
     void Init() override;
     bool HandleEvent(uievent& event) override;
     void SetRowCount(int32_t rows);
+    // The frame element grown to hold that many player rows; false without the template.
+    static bool FrameFor(int32_t rows, OElement& element);
+    static int32_t FrameHeightFor(int32_t rows);
     void SetJoinCaption(const std::u16string& text);
 };
 

@@ -41,11 +41,6 @@ std::vector<TGamePlayer> GamePlayersOf(const tmultigame& game) {
     return out;
 }
 
-std::string MapFolderOf(const std::string& map) {
-    const size_t cut = map.find('\\');
-    return cut == std::string::npos ? map : map.substr(0, cut);
-}
-
 TLobbyStartScreen DefaultStartScreen() {
     TLobbyStartScreen s;
     s.HideOpenDropList = [] {

@@ -6,6 +6,7 @@
 // the game description with the game's identity as its seed. The network
 // test shows the debug form in place of the game screen.
 #include "multiplayer/game_hooks.h"
+#include "multiplayer/lobby/multi_desc.h"
 #include "multiplayer/multigame.h"
 #include "world/sides/sides.h"
 
@@ -27,8 +28,6 @@ class TMulti;
 void AssignSides(tmultigame& game);
 // The game's players as the world takes them, in slot order.
 std::vector<TGamePlayer> GamePlayersOf(const tmultigame& game);
-// The map folder of a map name ("folder\type" or "folder").
-std::string MapFolderOf(const std::string& map);
 
 // What the start does around the hooks; the defaults of DefaultStartScreen
 // hide the desktop picture, start the game screen's multiplayer game and

@@ -38,6 +38,28 @@ int32_t IndexOfObject(const std::vector<TLobbyItem>& items, int32_t object) {
 
 } // namespace
 
+TLobbyMapView MapViewOf(const tmultidesc& desc) {
+    TLobbyMapView v;
+    for (int32_t t = 0; t <= kMapTeamLast; ++t) {
+        const tmultimapteam& m = desc.teams[size_t(t)];
+        v.teamNames[size_t(t)] = m.name;
+        v.teamMax[size_t(t)] = m.maximum;
+        v.teamPositionCount[size_t(t)] = m.positionCount;
+        for (int32_t p = 1; p <= kMapPositionLast; ++p)
+            if (m.positions[size_t(p)] != 0) v.teamPositions[size_t(t)] |= uint16_t(1u << p);
+    }
+    for (int32_t p = 1; p <= kMapPositionLast; ++p) {
+        v.positionNames[size_t(p)] = desc.positions[size_t(p)].name;
+        v.positionNations[size_t(p)] = desc.positions[size_t(p)].nations;
+    }
+    v.distinctPositions = desc.distinctPositions;
+    v.definesTeams = desc.teamCount > 0;
+    v.addComputerButton = desc.addComputer != 0;
+    v.canSpectate = desc.canSpectate != 0;
+    v.randomNations = desc.randomNations != 0;
+    return v;
+}
+
 TLobbyRowsView BuildLobbyRows(tmultigame& game, const TLobbyMapView& map, const TLobbyRowsLayout& layout,
                               const std::function<std::u16string(int32_t)>& texts) {
     TLobbyRowsView view;

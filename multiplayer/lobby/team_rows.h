@@ -5,6 +5,7 @@
 // layout is rebuilt from the game description and the map's teams at every
 // lobby refresh: nothing of it is kept between refreshes. The rebuild is a
 // plain computation (TLobbyRows) that the players panel then shows.
+#include "multiplayer/lobby/multi_desc.h"
 #include "multiplayer/multigame.h"
 
 #include <array>
@@ -28,6 +29,9 @@ struct TLobbyMapView {
     bool definesTeams = false;
     bool addComputerButton = false, canSpectate = false, randomNations = false;
 };
+
+// The view of a parsed description.
+TLobbyMapView MapViewOf(const tmultidesc& desc);
 
 // The language texts of the rows.
 inline constexpr int32_t kTextNation1 = 810, kTextJoinTeam = 824, kTextLeaveTeam = 825, kTextLockRow = 828,
