@@ -83,8 +83,7 @@ TMClanBase::TMClanBase(TDXControl* parent, int32_t left, int32_t top, int32_t wi
 void TMClanBase::Init() {
     LobbyPanelSize(Width, Height);
     GameType = Make<TDXImageComboBox>(this, 0, 0, 0, 0, u"GameType combobox:combobox|MP");
-    if (OElement p; FindTemplateElement("Clanbase", "gametype", p)) GameType->SetBounds(p.X, p.Y, GameType->Width, GameType->Height);
-    GameType->Realign();
+    PlaceComboAt(GameType, "Clanbase", "gametype");
     Description = OutlinedLabel(this, "hint1");
     Description->SetCaption(TextById(kTextLadderDescription));
     LoginResult = OutlinedLabel(this, "hint2");

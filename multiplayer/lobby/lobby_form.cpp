@@ -537,6 +537,7 @@ static void ShowDescriptionOptions(TMOptions* panel, TLobbyLink& link, bool host
         l->SetBounds(places[i].labelX, places[i].labelY, panel->Width / 3, 20);
         l->SetCaption(o.label);
         l->Show();
+        SizeCombo(c, 160);
         c->SetBounds(places[i].comboX, places[i].comboY, c->Width, c->Height);
         std::vector<TLobbyItem> items;
         for (size_t k = 0; k < o.items.size(); ++k) items.push_back({o.items[k], int32_t(k)});

@@ -16,6 +16,9 @@
 #include "toolkit/skinned/image_edit.h"
 #include "toolkit/skinned/image_frame.h"
 #include "toolkit/skinned/image_listbox.h"
+#include "toolkit/skinned/image_text.h"
+
+#include <algorithm>
 
 namespace korv::multiplayer {
 
@@ -28,13 +31,6 @@ std::u16string Num(int32_t n) { return Cp1252ToUtf16(std::to_string(n)); }
 
 bool Element(const char* templateName, const char* element, OElement& e) {
     return FindTemplateElement(templateName, element, e);
-}
-
-// A combo box at the place of an element of another template.
-void PlaceCombo(TDXImageComboBox* box, const char* templateName, const char* element) {
-    OElement place;
-    if (Element(templateName, element, place)) box->SetBounds(place.X, place.Y, box->Width, box->Height);
-    box->Realign();
 }
 
 void PlaceButton(TDXImageButton* b, const char* templateName, const char* element, const std::u16string& caption,
@@ -58,6 +54,22 @@ TDXLabel* DescriptionLabel(TDXControl* parent, const std::u16string& name, const
 void TimedHint(TDXControl* c, int32_t text) { ShowFloatingHintTimed(c, TextById(text)); }
 
 } // namespace
+
+void SizeCombo(TDXImageComboBox* box, int32_t width) {
+    OElement look;
+    if (width <= 0 || box->TemplateName.empty() || !FindTemplateElement(box->TemplateName, "combobox", look)) return;
+    look.RepeatX = std::max(1, (width - 24) / 16);
+    box->SetElement(look);
+    if (box->Caption != nullptr) box->Caption->BringToFront();
+}
+
+void PlaceComboAt(TDXImageComboBox* box, const char* templateName, const char* element) {
+    OElement place;
+    if (!FindTemplateElement(templateName, element, place)) return;
+    SizeCombo(box, place.Width);
+    box->SetBounds(place.X, place.Y, box->Width, box->Height);
+    box->Realign();
+}
 
 bool ControlUnder(const TDXControl* c, int32_t x, int32_t y) {
     if (c == nullptr) return false;
@@ -108,9 +120,9 @@ void TMMapGame::Init() {
     MapPicture = Make<TDXImage2>(this, 0, 0, 0, 0, u"Obrazek mapy");
     if (OElement e; Element("MapGame", "map", e)) MapPicture->SetBounds(e.X, e.Y, e.Width, e.Height);
     MapName = Make<TDXImageComboBox>(this, 0, 0, 0, 0, u"MapName combobox:combobox|MP");
-    PlaceCombo(MapName, "MapGame", "mapname");
+    PlaceComboAt(MapName, "MapGame", "mapname");
     GameType = Make<TDXImageComboBox>(this, 0, 0, 0, 0, u"GameTyp combobox:combobox|GP");
-    PlaceCombo(GameType, "MapGame", "gametyp");
+    PlaceComboAt(GameType, "MapGame", "gametyp");
     Content = Make<TDXLabel>(this, 0, 0, 0, 0, u"Obsah");
     DescriptionImage = Make<TDXImage>(this, 0, 0, 0, 0, u"Map Description Img");
     if (OElement e; Element("MapGame", "content", e)) {
@@ -158,12 +170,12 @@ void TStrana::FormCreate() {
     const bool haveWindow = Element("Player", "window", window);
     Frame = Make<TDXImageFrame>(this, 0, 0, 0, 0, u"Player:window|wind" + n);
     Colour = Make<TDXImageComboBox>(this, 0, 0, 0, 0, u"Color combobox:combobox|CC" + n);
-    PlaceCombo(Colour, "Player", "Color combo");
+    PlaceComboAt(Colour, "Player", "Color combo");
     if (Colour->DropList != nullptr) Colour->DropList->BorderedRows = true;
     Nation = Make<TDXImageComboBox>(this, 0, 0, 0, 0, u"Nation combobox:combobox|NC" + n);
-    PlaceCombo(Nation, "Player", "Nation combo");
+    PlaceComboAt(Nation, "Player", "Nation combo");
     Position = Make<TDXImageComboBox>(this, 0, 0, 0, 0, u"Position combobox:combobox|PC" + n);
-    PlaceCombo(Position, "Player", "Position combo");
+    PlaceComboAt(Position, "Player", "Position combo");
     JoinLeave = Make<TDXImageButton>(this, 0, 0, 0, 0, u"Player:Join/Leave| $BT" + n);
     JoinLeaveElement = new OElement;
     if (!Element("Player", "Join/Leave", *JoinLeaveElement)) JoinLeaveElement->ElementName = "Join/Leave";
@@ -246,7 +258,7 @@ void TMTeam::Init() {
     TeamName = Make<TDXImageEdit>(this, 0, 0, 0, 0, u"Name edit:window|MultiTeamEdit" + n);
     if (OElement e; Element("MultiTeam", "TeamName", e)) TeamName->SetBounds(e.X, e.Y, TeamName->Width, TeamName->Height);
     Location = Make<TDXImageComboBox>(this, 0, 0, 0, 0, u"Location combobox:combobox|MultiTeamPCM" + n);
-    PlaceCombo(Location, "MultiTeam", "Position");
+    PlaceComboAt(Location, "MultiTeam", "Position");
     PlayersNumber = Make<TDXLabel>(this, 0, 0, 0, 0, u"MultiTeamPlayersnum" + n);
     if (OElement e; Element("MultiTeam", "TeamNum", e)) {
         int32_t colour = 0;
