@@ -9,6 +9,7 @@
 #include "multiplayer/lobby/multi_desc.h"
 #include "multiplayer/multigame.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -55,6 +56,10 @@ struct TStartCheckResult {
     int32_t blockingIdent = 0; // the ident of the blocking text (0: a description error)
     int32_t attempts = 0;     // random map team attempts made
     int64_t draws = 0;        // numbers drawn from stream 22
+    // The map team (team flag) each lobby team 1..8 played with in the
+    // placement that succeeded, random ones drawn; the players' own team
+    // locations stay as they were.
+    std::array<uint8_t, 9> mapTeams{};
 };
 
 // Runs the check on the game description (sides, team table, own side are
