@@ -94,6 +94,17 @@ std::string Fraction(int32_t a, int32_t b) { return std::to_string(a) + "/" + st
 
 } // namespace
 
+void LoadListedDescription(const std::string& map, const std::vector<std::string>& mapList, bool ladder,
+                           tmultidesc& desc) {
+    // A map name from the network is read only when this machine lists its folder and type.
+    if (!map.empty() && MapNameAcceptable(map, mapList, ladder)) {
+        LoadMultiDesc(map, ladder, desc);
+        return;
+    }
+    ResetMultiDesc(desc);
+    if (!map.empty()) desc.error = W("Unknown map: " + MapFolderOf(map));
+}
+
 std::vector<std::u16string> BreakChatLine(const std::u16string& line, int32_t width,
                                           const std::function<int32_t(const std::u16string&)>& measure) {
     std::vector<std::u16string> out;
@@ -237,7 +248,9 @@ void TOPMultiForm::FormCreate() {
     ChatEdit->SetWordWrap(true);
     ChatEdit->OnEnter = [this](TDXControl*) { SendChat(); };
     for (int32_t t = 0; t < 6; ++t) {
-        Tabs[size_t(t)] = TDXImageCheckbox::Create(this, 0, 0, 0, 0, u"Multi:|", u"", u"$Zal" + W(std::to_string(t + 1)));
+        static constexpr int32_t kTabCaptions[6] = {852, 853, 854, 856, 855, kTextLadderGame};
+        Tabs[size_t(t)] = TDXImageCheckbox::Create(this, 0, 0, 0, 0, u"Multi:|", TextById(kTabCaptions[t]),
+                                                   u"$Zal" + W(std::to_string(t + 1)));
         Tabs[size_t(t)]->OnChange = [this, t](TDXControl*) {
             if (lockBoxUpdating_) return;
             SelectTab(t + 1);
@@ -334,7 +347,10 @@ void TOPMultiForm::Layout() {
     SetCheckboxElement(RandomPositionsBox, "rndpositions");
     SetCheckboxElement(RandomColoursBox, "rndsidecol");
     SetCheckboxElement(SharedSidesBox, "multiside");
-    for (int32_t t = 0; t < 6; ++t) SetCheckboxElement(Tabs[size_t(t)], ("zal" + std::to_string(t + 1)).c_str());
+    for (int32_t t = 0; t < 6; ++t) {
+        SetCheckboxElement(Tabs[size_t(t)], ("zal" + std::to_string(t + 1)).c_str());
+        Tabs[size_t(t)]->SetCaption(Tabs[size_t(t)]->Caption);
+    }
     SetLookAt(ChatList, "Chat listbox", "chat");
     SetLookAt(ChatEdit, "Chat edit", "chatedit");
     SetLookAt(NameEdit, "Name edit", "nameedit");
@@ -570,13 +586,8 @@ void TOPMultiForm::Refresh() {
     const std::string folder = MapFolderOf(copy.map), type = MapTypeOf(copy.map);
     if (parse) {
         ParsedMap = copy.map;
-        // A map name from the network is read only when this machine lists its folder and type.
-        if (!copy.map.empty() && MapNameAcceptable(copy.map, MapList, copy.ladder != 0)) {
-            LoadMultiDesc(copy.map, copy.ladder != 0, MultiDesc);
-        } else {
-            ResetMultiDesc(MultiDesc);
-            if (!copy.map.empty()) MultiDesc.error = W("Unknown map: " + folder);
-        }
+        if (services_.LoadDescription) services_.LoadDescription(copy.map, MapList, copy.ladder != 0, MultiDesc);
+        else LoadListedDescription(copy.map, MapList, copy.ladder != 0, MultiDesc);
         ShowDescriptionOptions(OptionsPanel, link_, host);
         try {
             const TMapGameTypes types = folder.empty() ? TMapGameTypes{} : FillGameTypes(folder, copy.ladder != 0);
@@ -869,7 +880,8 @@ void TOPMultiForm::Update() {
 void TOPMultiForm::StartGame(bool networkTest) {
     if (start_ && start_->Started()) return;
     if (!lockstepLink_) {
-        if (TMulti* s = link_.Session()) lockstepLink_ = MultiLink(*s);
+        if (services_.MakeLockstepLink) lockstepLink_ = services_.MakeLockstepLink();
+        else if (TMulti* s = link_.Session()) lockstepLink_ = MultiLink(*s);
     }
     if (!lockstepLink_) return;
     TLobbyStartScreen screen = services_.StartScreen;

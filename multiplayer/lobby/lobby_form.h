@@ -59,6 +59,14 @@ struct TLobbyServices {
     std::function<void()> RequestMasterList;
     // The local multiplayer maps (FillMapList unless a test gives its own).
     std::function<std::vector<std::string>(bool ladder)> MapList;
+    // Reads the description of a map name received from the network into desc
+    // (only a listed folder with an existing type is read; LoadMultiDesc unless
+    // a test gives its own).
+    std::function<void(const std::string& map, const std::vector<std::string>& mapList, bool ladder,
+                       tmultidesc& desc)>
+        LoadDescription;
+    // The lockstep link of a start (the session's unless a test gives its own).
+    std::function<std::unique_ptr<TLockstepLink>()> MakeLockstepLink;
     // The lockstep presentation of the game that starts (the hooks' defaults when null).
     TLockstepUi* GameUi = nullptr;
     TLobbyStartScreen StartScreen = DefaultStartScreen();
@@ -68,6 +76,11 @@ struct TLobbyServices {
     std::function<std::u16string()> ProfileName;
 };
 
+// The description of a map name from the network, read only when its folder
+// is in the map list and its type names an existing description; otherwise
+// desc is reset and holds the error the start check blocks with.
+void LoadListedDescription(const std::string& map, const std::vector<std::string>& mapList, bool ladder,
+                           tmultidesc& desc);
 // Breaks a chat line into the lines that fit width pixels (measured by
 // width()): each break after the last blank that still fits (inside a word
 // with no such blank); the part up to the first "]" within the first 39
