@@ -9,6 +9,8 @@
 #include "graphics/main_window.h"
 #include "graphics/pixel_format.h"
 #include "multiplayer/game_session.h"
+#include "multiplayer/lobby/lobby_entry.h"
+#include "multiplayer/lobby/mods_list.h"
 #include "multiplayer/online/online_services.h"
 #include "multiplayer/online/online_settings.h"
 #include "multiplayer/start/enter_ip_form.h"
@@ -22,11 +24,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace korv::multiplayer {
-
-TLobbyHooks LobbyHooks;
-std::function<bool(const std::string& folder, TInstalledMod& mod)> FindInstalledModHook;
 
 TLobbyJoin LobbyJoinOf(uint8_t joinResult, bool modSwitch) {
     if (modSwitch) return TLobbyJoin::ModSwitch;
@@ -101,42 +101,39 @@ public:
     }
     bool ChatDrain() override { return g_online && g_online->Chat().Drain() > 0; }
     const TIRCThread* Chat() override { return g_online ? &g_online->Chat() : nullptr; }
-    bool FindInstalledMod(const std::string& folder, TInstalledMod& mod) override {
-        return FindInstalledModHook && FindInstalledModHook(folder, mod);
-    }
+    void RefreshInstalledMods() override { ScanMods(); }
     std::string PlayerName() override {
         const std::u16string profile = GetProfileName();
         const std::u16string name =
             ProfileRegTree ? ProfileRegTree->ReadWideString(u"MultiPlayerName", profile) : profile;
         return Utf16ToCp1252(name.empty() ? profile : name);
     }
+    // The lobby hosts and shows itself in one step.
     void HostLobby() override {
-        if (LobbyHooks.Host) return LobbyHooks.Host();
-        if (TMulti* s = Session()) s->HostGame();
+        if (TMulti* s = Session()) {
+            HostLobbyGame(*s, BackToStart);
+            hosted_ = true;
+        }
     }
     TLobbyJoin JoinLobby(const NetAddress& a) override {
-        if (LobbyHooks.Join) return LobbyHooks.Join(a);
         TMulti* s = Session();
         if (s == nullptr) return TLobbyJoin::Failed;
         const bool modSwitch = s->Join(a);
         return LobbyJoinOf(s->JoinResultCode(), modSwitch);
     }
-    void ResetLobbyRefresh() override {
-        if (LobbyHooks.ResetRefresh) LobbyHooks.ResetRefresh();
-    }
-    void RenewLobby() override {
-        if (LobbyHooks.Renew) LobbyHooks.Renew();
-    }
+    // A joining player gets a fresh lobby form.
+    void RenewLobby() override { FreeLobbyForm(); }
     void ShowLobby() override {
-        const auto back = [] {
-            if (StartScreen != nullptr) StartScreen->Show();
-        };
-        if (LobbyHooks.Show) return LobbyHooks.Show(back);
-        std::printf("KorvFull: the lobby form is not built yet; back to the start screen\n");
-        std::fflush(stdout);
-        back();
+        if (std::exchange(hosted_, false)) return;
+        if (TMulti* s = Session()) ShowLobbyForm(*s, BackToStart);
     }
     void IdleFrame() override { korv::IdleFrame(); }
+
+private:
+    static void BackToStart() {
+        if (StartScreen != nullptr) StartScreen->Show();
+    }
+    bool hosted_ = false;
 };
 
 TProgramStartLink g_link;

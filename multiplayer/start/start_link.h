@@ -2,7 +2,7 @@
 // What the start screen asks of the rest of the program: the session (the
 // network, LAN games, names, the player name and password, the game it is in),
 // the master server's Internet list, the lobby chat, the game announce, the
-// installed mods, the lobby form and the settings. The program's link
+// installed mods list, the lobby form and the settings. The program's link
 // (program_start.h) wraps the real ones; tests give a recording double. The
 // defaults do nothing and find nothing.
 #include "multiplayer/online/irc_chat.h"
@@ -15,11 +15,6 @@
 #include <vector>
 
 namespace korv::multiplayer {
-
-// A mod of the program folder's mods list.
-struct TInstalledMod {
-    std::string displayName, version;
-};
 
 // What a join through the lobby came to.
 enum class TLobbyJoin { Failed, WrongPassword, Joined, ModSwitch };
@@ -66,8 +61,7 @@ public:
     virtual bool ChatDrain() { return false; }
     virtual const TIRCThread* Chat() { return nullptr; }
 
-    // The installed mod of that folder name; false when it is not installed.
-    virtual bool FindInstalledMod(const std::string&, TInstalledMod&) { return false; }
+    // Reads the installed mods list again.
     virtual void RefreshInstalledMods() {}
     // The registry's "MultiPlayerName" of the profile, else the profile's name.
     virtual std::string PlayerName() { return "Player"; }

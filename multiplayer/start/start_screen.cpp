@@ -3,6 +3,7 @@
 #include "core/cp1252.h"
 #include "core/lang.h"
 #include "multiplayer/address_text.h"
+#include "multiplayer/lobby/mods_list.h"
 #include "multiplayer/start/enter_ip_form.h"
 #include "graphics/ui_params.h"
 #include "multiplayer/start/form_layout.h"
@@ -49,28 +50,15 @@ tserverentry CopyOf(const ServerEntry& e) {
 
 } // namespace
 
-std::string ServerModLabel(const std::string& modName, const std::string& modVersion, TStartLink& link) {
-    if (modName.empty()) return {};
-    TInstalledMod mod;
-    const std::string name = link.FindInstalledMod(modName, mod) ? mod.displayName : modName;
-    return name + " v" + modVersion + " - ";
-}
-
-uint32_t ServerLineColour(const std::string& modName, const std::string& modVersion, TStartLink& link) {
-    if (modName.empty()) return 0;
-    TInstalledMod mod;
-    return link.FindInstalledMod(modName, mod) && SameTextAscii(mod.version, modVersion) ? 0 : kRedLine;
-}
-
-std::string LanServerLine(const ServerEntry& e, TStartLink& link) {
+std::string LanServerLine(const ServerEntry& e) {
     std::string family;
     AddressFamilyName(e.address, family);
-    return family + "   " + ServerModLabel(e.modName, e.modVersion, link) + " " + e.hostName.substr(0, 16) + "  " +
+    return family + "   " + ModCaption(e.modName, e.modVersion) + " " + e.hostName.substr(0, 16) + "  " +
            Fraction(e.players, e.capacity);
 }
 
-std::string InternetServerLine(const tserverentry& e, TStartLink& link) {
-    return "Internet      " + ServerModLabel(e.modName, e.modVersion, link) + " " + e.hostName.substr(0, 13) +
+std::string InternetServerLine(const tserverentry& e) {
+    return "Internet      " + ModCaption(e.modName, e.modVersion) + " " + e.hostName.substr(0, 13) +
            "`s Game" + "  " + Fraction(e.players, e.maxPlayers);
 }
 
@@ -226,12 +214,12 @@ void TCreateJoinRetunForm::RebuildLists() {
         if (!remembered.IsNone() && copy.address == remembered) selection = at;
     };
     for (const ServerEntry& e : link.LanServers())
-        add(CopyOf(e), LanServerLine(e, link), ServerLineColour(e.modName, e.modVersion, link));
+        add(CopyOf(e), LanServerLine(e), ModColour(e.modName, e.modVersion));
     PlayersList->Items.Clear();
     for (const std::string& n : NamesTextLines(link.NamesText())) PlayersList->Items.Add(Cp1252ToUtf16(n));
     if (link.Master())
         for (const tserverentry& e : link.InternetServers())
-            add(e, InternetServerLine(e, link), ServerLineColour(e.modName, e.modVersion, link));
+            add(e, InternetServerLine(e), ModColour(e.modName, e.modVersion));
     // The rows stay as laid out; no selection stays none (a rebuild chooses
     // no line by itself).
     ServerList->ItemIndex = selection;

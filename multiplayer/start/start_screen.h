@@ -4,7 +4,7 @@
 // games), join a typed address, chat in the public lobby chat, or go back to
 // the main menu. The server list is rebuilt at most every 500 ms from private
 // copies of the entries; the selection follows its game by address; a game
-// of a mod that is not installed in its version is drawn in red.
+// of a mod that is not installed in its version is drawn in red (ModColour).
 #include "multiplayer/online/colour_listbox.h"
 #include "multiplayer/start/start_link.h"
 #include "toolkit/form.h"
@@ -34,17 +34,12 @@ enum : int32_t {
     kCmdEnterIp = 1019,
     kCmdIrcSend = 1115,
 };
-inline constexpr uint32_t kRedLine = 0xFF0000;
 inline constexpr uint32_t kLanQueryMs = 1000, kInternetRequestMs = 3000, kRebuildMs = 500;
 
-// The mod part of a line: empty without a mod, else the installed mod's
-// name (or the entry's) + " v" + version + " - ".
-std::string ServerModLabel(const std::string& modName, const std::string& modVersion, TStartLink& link);
-// 0 without a mod or for an installed mod of the same version (ignoring
-// case); red otherwise.
-uint32_t ServerLineColour(const std::string& modName, const std::string& modVersion, TStartLink& link);
-std::string LanServerLine(const ServerEntry& entry, TStartLink& link);
-std::string InternetServerLine(const tserverentry& entry, TStartLink& link);
+// The lines of the server list: the address family or "Internet", the mod
+// (ModCaption), the host and players/maximum.
+std::string LanServerLine(const ServerEntry& entry);
+std::string InternetServerLine(const tserverentry& entry);
 // The lines of a names text: cut at each carriage return; an empty piece or
 // a last piece without one ends the list.
 std::vector<std::string> NamesTextLines(const std::string& text);

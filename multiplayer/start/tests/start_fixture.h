@@ -3,6 +3,7 @@
 // link in place of the session, the master server, the chat and the lobby.
 #include "frontend/tests/dialog_fixture.h"
 #include "multiplayer/address_text.h"
+#include "multiplayer/lobby/mods_list.h"
 #include "multiplayer/start/enter_ip_form.h"
 #include "multiplayer/start/password_dialog.h"
 #include "multiplayer/start/start_link.h"
@@ -10,7 +11,6 @@
 #include "multiplayer/start/start_state.h"
 #include "toolkit/message_loop.h"
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -22,7 +22,6 @@ public:
     std::vector<ServerEntry> lan;
     std::vector<tserverentry> internet;
     bool master = false;
-    std::map<std::string, TInstalledMod> mods;
     std::string names;
     int64_t gameId = kNoGame;
     std::vector<TLobbyJoin> joinResults; // one per join, then Failed
@@ -48,12 +47,6 @@ public:
         announcedPassword = hasPassword;
     }
     void ChatSend(const std::string& text, const std::string& target) override { sent.emplace_back(text, target); }
-    bool FindInstalledMod(const std::string& name, TInstalledMod& mod) override {
-        const auto i = mods.find(name);
-        if (i == mods.end()) return false;
-        mod = i->second;
-        return true;
-    }
     std::string PlayerName() override { return "Ada"; }
     void HostLobby() override { calls.push_back("host"); }
     TLobbyJoin JoinLobby(const NetAddress& a) override {
@@ -91,6 +84,7 @@ protected:
     void SetUp() override {
         DialogTest::SetUp();
         MultiStart = TMultiStartState{};
+        InstalledMods = {{"tanks", "1.2b", "Tank Wars"}};
         savedIdle_ = IdleProcedure;
         IdleProcedure = [] { return true; };
         screen_ = TDXControl::Make<TCreateJoinRetunForm>(Desktop, 0, 0, 0, 0, u"OPSerMulti");
@@ -104,6 +98,7 @@ protected:
         screen_->EnterIp->DestroyTree();
         screen_->DestroyTree();
         MultiStart = TMultiStartState{};
+        InstalledMods.clear();
         DialogTest::TearDown();
     }
     // The frames of `ms` milliseconds, one every 100 ms.

@@ -32,30 +32,16 @@ void TypeAndConfirm(TDXForm* form) {
     PendingIdleCallback = TypeAndConfirm;
 }
 
-TEST_F(StartScreenTest, ModLabelsAndColours) {
-    link_.mods["tanks"] = {"Tank Wars", "1.2b"};
-    const struct {
-        const char* mod;
-        const char* version;
-        const char* label;
-        uint32_t colour;
-    } cases[] = {
-        {"", "", "", 0},
-        {"tanks", "1.2b", "Tank Wars v1.2b - ", 0},
-        {"tanks", "1.2B", "Tank Wars v1.2B - ", 0},  // the version's letter case does not count
-        {"tanks", "1.3", "Tank Wars v1.3 - ", kRedLine},
-        {"planes", "2.0", "planes v2.0 - ", kRedLine}, // not installed
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(ServerModLabel(c.mod, c.version, link_), c.label) << c.mod << c.version;
-        EXPECT_EQ(ServerLineColour(c.mod, c.version, link_), c.colour) << c.mod << c.version;
-    }
-    EXPECT_EQ(LanServerLine(Lan(2, "A host with a long name", "tanks", "1.2b"), link_),
+TEST_F(StartScreenTest, LineTexts) {
+    EXPECT_EQ(LanServerLine(Lan(2, "A host with a long name", "tanks", "1.2b")),
               "TCP/IP   Tank Wars v1.2b -  A host with a lo  2/8");
+    EXPECT_EQ(LanServerLine(Lan(2, "Ada")), "TCP/IP    Ada  2/8");
     tserverentry i;
     i.hostName = "Faraway Fred";
     i.players = 3, i.maxPlayers = 4;
-    EXPECT_EQ(InternetServerLine(i, link_), "Internet       Faraway Fred`s Game  3/4");
+    EXPECT_EQ(InternetServerLine(i), "Internet       Faraway Fred`s Game  3/4");
+    i.modName = "planes", i.modVersion = "2.0";
+    EXPECT_EQ(InternetServerLine(i), "Internet      planes v2.0 -  Faraway Fred`s Game  3/4");
 }
 
 TEST_F(StartScreenTest, NamesTextLines) {
@@ -69,15 +55,17 @@ TEST_F(StartScreenTest, NamesTextLines) {
 }
 
 TEST_F(StartScreenTest, RebuildKeepsTheSelectionByAddressAndLeavesOutTheOwnGame) {
-    link_.mods["tanks"] = {"Tank Wars", "1.0"};
-    link_.lan = {Lan(2, "Ada"), Lan(3, "Bo", "tanks", "2.0"), Lan(4, "Mine", "", "", 77)};
+    // Bo plays another version of an installed mod: red; Cyd the installed
+    // version in other letter case: the normal colour.
+    link_.lan = {Lan(2, "Ada"), Lan(3, "Bo", "tanks", "2.0"), Lan(4, "Mine", "", "", 77), Lan(6, "Cyd", "TANKS", "1.2B")};
     link_.gameId = 77;
     link_.names = "Bo\rCyd\r";
     screen_->Show();
     screen_->RebuildLists();
-    ASSERT_EQ(screen_->ServerList->LineCount(), 2); // the game this machine is in is not listed
-    EXPECT_EQ(screen_->ServerList->Data[1]->Colour, kRedLine);
+    ASSERT_EQ(screen_->ServerList->LineCount(), 3); // the game this machine is in is not listed
     EXPECT_EQ(screen_->ServerList->Data[0]->Colour, 0u);
+    EXPECT_EQ(screen_->ServerList->Data[1]->Colour, 0xFF0000u);
+    EXPECT_EQ(screen_->ServerList->Data[2]->Colour, 0u);
     screen_->ServerList->ItemIndex = 1;
     // Bo moves to the front and an Internet game comes after the LAN games.
     link_.lan = {Lan(3, "Bo", "tanks", "2.0"), Lan(5, "Dee"), Lan(2, "Ada")};
