@@ -4,11 +4,11 @@
 #include "core/lang.h"
 #include "multiplayer/address_text.h"
 #include "multiplayer/lobby/mods_list.h"
-#include "multiplayer/start/enter_ip_form.h"
+#include "multiplayer/start/dialogs/enter_ip_form.h"
 #include "graphics/ui_params.h"
-#include "multiplayer/start/form_layout.h"
-#include "multiplayer/start/password_dialog.h"
-#include "multiplayer/start/start_state.h"
+#include "multiplayer/start/dialogs/form_layout.h"
+#include "multiplayer/start/dialogs/password_dialog.h"
+#include "multiplayer/start/dialogs/start_state.h"
 #include "platform/input.h"
 #include "toolkit/interface_files.h"
 #include "toolkit/skinned/image_button.h"
@@ -20,7 +20,6 @@
 
 namespace korv::multiplayer {
 
-TMultiStartState MultiStart;
 TCreateJoinRetunForm* StartScreen = nullptr;
 
 namespace {

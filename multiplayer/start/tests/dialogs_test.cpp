@@ -2,8 +2,8 @@
 #include "multiplayer/start/tests/start_fixture.h"
 
 #include "gameui/portrait_composer.h"
-#include "multiplayer/start/avatar_editor.h"
-#include "multiplayer/start/wait_for.h"
+#include "multiplayer/start/dialogs/avatar_editor.h"
+#include "multiplayer/start/dialogs/wait_for.h"
 #include "toolkit/label.h"
 #include "toolkit/skinned/image_button.h"
 #include "toolkit/skinned/image_combobox.h"

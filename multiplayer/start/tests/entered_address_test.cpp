@@ -1,5 +1,5 @@
 // The typed join address.
-#include "multiplayer/start/entered_address.h"
+#include "multiplayer/start/dialogs/entered_address.h"
 
 #include "multiplayer/address_text.h"
 

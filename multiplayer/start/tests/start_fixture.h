@@ -4,11 +4,11 @@
 #include "frontend/tests/dialog_fixture.h"
 #include "multiplayer/address_text.h"
 #include "multiplayer/lobby/mods_list.h"
-#include "multiplayer/start/enter_ip_form.h"
-#include "multiplayer/start/password_dialog.h"
+#include "multiplayer/start/dialogs/enter_ip_form.h"
+#include "multiplayer/start/dialogs/password_dialog.h"
 #include "multiplayer/start/start_link.h"
 #include "multiplayer/start/start_screen.h"
-#include "multiplayer/start/start_state.h"
+#include "multiplayer/start/dialogs/start_state.h"
 #include "toolkit/message_loop.h"
 
 #include <string>

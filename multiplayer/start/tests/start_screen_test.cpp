@@ -3,8 +3,8 @@
 // dialog, the typed address, the lobby chat's targets and the return.
 #include "multiplayer/start/tests/start_fixture.h"
 
-#include "multiplayer/start/enter_ip_form.h"
-#include "multiplayer/start/password_dialog.h"
+#include "multiplayer/start/dialogs/enter_ip_form.h"
+#include "multiplayer/start/dialogs/password_dialog.h"
 #include "toolkit/label.h"
 #include "toolkit/skinned/image_button.h"
 #include "toolkit/skinned/image_edit.h"

@@ -1,10 +1,10 @@
-#include "multiplayer/start/password_dialog.h"
+#include "multiplayer/start/dialogs/password_dialog.h"
 
 #include "core/cp1252.h"
 #include "core/lang.h"
 #include "graphics/ui_params.h"
-#include "multiplayer/start/form_layout.h"
-#include "multiplayer/start/start_state.h"
+#include "multiplayer/start/dialogs/form_layout.h"
+#include "multiplayer/start/dialogs/start_state.h"
 #include "toolkit/interface_files.h"
 #include "toolkit/label.h"
 #include "toolkit/skinned/image_button.h"

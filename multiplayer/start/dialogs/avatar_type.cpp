@@ -1,4 +1,4 @@
-#include "multiplayer/start/avatar_type.h"
+#include "multiplayer/start/dialogs/avatar_type.h"
 
 #include "gameui/portrait_composer.h"
 #include "world/faces/face_type.h"

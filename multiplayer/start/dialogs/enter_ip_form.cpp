@@ -1,10 +1,10 @@
-#include "multiplayer/start/enter_ip_form.h"
+#include "multiplayer/start/dialogs/enter_ip_form.h"
 
 #include "core/cp1252.h"
 #include "core/lang.h"
-#include "multiplayer/start/entered_address.h"
+#include "multiplayer/start/dialogs/entered_address.h"
 #include "graphics/ui_params.h"
-#include "multiplayer/start/form_layout.h"
+#include "multiplayer/start/dialogs/form_layout.h"
 #include "frontend/startup.h"
 #include "toolkit/skinned/image_button.h"
 #include "toolkit/skinned/image_edit.h"

@@ -1,4 +1,4 @@
-#include "multiplayer/start/entered_address.h"
+#include "multiplayer/start/dialogs/entered_address.h"
 
 #include "frontend/command_line.h"
 

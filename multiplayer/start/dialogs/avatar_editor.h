@@ -3,7 +3,7 @@
 // player's avatar, one choice per face part, the sex, a random button and a
 // live preview. The own avatar can be changed and applied (sent to the other
 // players and stored); another player's is shown read-only.
-#include "multiplayer/start/avatar_type.h"
+#include "multiplayer/start/dialogs/avatar_type.h"
 #include "toolkit/form.h"
 
 #include <array>
@@ -33,7 +33,7 @@ struct TAvatarHooks {
     std::function<void()> LobbyUpdate;
     // Lobby setting 17: the sex and the avatar text.
     std::function<void(uint8_t sex, const std::string& text)> SendAvatar;
-    // "AVSex" and "AVSettings" of the game's settings key (the default).
+    // The profile's "AVSex" and "AVSettings" (the default).
     std::function<void(uint8_t sex, const std::string& text)> StoreAvatar;
 };
 

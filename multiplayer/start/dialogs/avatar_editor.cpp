@@ -1,4 +1,4 @@
-#include "multiplayer/start/avatar_editor.h"
+#include "multiplayer/start/dialogs/avatar_editor.h"
 
 #include "multiplayer/messages.h"
 
@@ -7,7 +7,7 @@
 #include "core/regtree.h"
 #include "gameui/portrait_composer.h"
 #include "graphics/ui_params.h"
-#include "multiplayer/start/form_layout.h"
+#include "multiplayer/start/dialogs/form_layout.h"
 #include "toolkit/image.h"
 #include "toolkit/interface_files.h"
 #include "toolkit/label.h"
@@ -37,10 +37,11 @@ constexpr TAvatarLabel kLabels[12] = {
     {"eartext", 1107, u"Ears"},      {"eyebrowtext", 1108, u"Eyebrows"}, {"hairtext", 1109, u"Hair"},
     {"beardtext", 1110, u"Beard"},   {"glassestext", 1111, u"Glasses"}, {"facetext", 1112, u"Face"}};
 
+// The profile's values, where the lobby reads the avatar back.
 void StoreInSettings(uint8_t sex, const std::string& text) {
-    if (!GameRegTree) return;
-    GameRegTree->WriteInteger("AVSex", sex);
-    GameRegTree->WriteString("AVSettings", text);
+    if (!ProfileRegTree) return;
+    ProfileRegTree->WriteInteger("AVSex", sex);
+    ProfileRegTree->WriteString("AVSettings", text);
 }
 
 void PlaceCombo(TDXImageComboBox& c, const char* element) {

@@ -1,4 +1,4 @@
-#include "multiplayer/start/form_layout.h"
+#include "multiplayer/start/dialogs/form_layout.h"
 
 #include "graphics/ui_params.h"
 #include "toolkit/interface_files.h"
