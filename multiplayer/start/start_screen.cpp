@@ -4,6 +4,7 @@
 #include "core/lang.h"
 #include "multiplayer/address_text.h"
 #include "multiplayer/lobby/mods_list.h"
+#include "multiplayer/online/internet_list.h"
 #include "multiplayer/start/dialogs/enter_ip_form.h"
 #include "graphics/ui_params.h"
 #include "multiplayer/start/dialogs/form_layout.h"
@@ -31,20 +32,6 @@ std::string Fraction(int32_t a, int32_t b) {
     char text[32];
     std::snprintf(text, sizeof text, "%d/%d", a, b);
     return text;
-}
-
-tserverentry CopyOf(const ServerEntry& e) {
-    tserverentry c;
-    c.address = e.address;
-    c.expiry = e.expiry;
-    c.players = e.players;
-    c.maxPlayers = e.capacity;
-    c.hostName = e.hostName;
-    c.gameId = e.gameId;
-    c.password = e.hasPassword;
-    c.modName = e.modName;
-    c.modVersion = e.modVersion;
-    return c;
 }
 
 } // namespace
@@ -213,7 +200,7 @@ void TCreateJoinRetunForm::RebuildLists() {
         if (!remembered.IsNone() && copy.address == remembered) selection = at;
     };
     for (const ServerEntry& e : link.LanServers())
-        add(CopyOf(e), LanServerLine(e), ModColour(e.modName, e.modVersion));
+        add(LanServerEntry(e), LanServerLine(e), ModColour(e.modName, e.modVersion));
     PlayersList->Items.Clear();
     for (const std::string& n : NamesTextLines(link.NamesText())) PlayersList->Items.Add(Cp1252ToUtf16(n));
     if (link.Master())
