@@ -2,6 +2,7 @@
 
 #include "core/cp1252.h"
 #include "core/lang.h"
+#include "platform/error.h"
 #include "graphics/surf.h"
 #include "graphics/ui_params.h"
 #include "multiplayer/lobby/lobby_link.h"
@@ -156,7 +157,13 @@ void TStatus::ShowState(int32_t state) {
         Picture->Hide();
         return;
     }
-    Picture->LoadImage(kPictures[state], 255);
+    try {
+        Picture->LoadImage(kPictures[state], 255);
+    } catch (const Error&) {
+        // A data set without the status pictures shows none.
+        Picture->Hide();
+        return;
+    }
     if (Picture->Picture != nullptr) Picture->SetBounds(0, 0, Picture->Picture->width, Picture->Picture->height);
     Picture->Show();
 }
