@@ -59,7 +59,7 @@ void TimedHint(TDXControl* c, int32_t text) { ShowFloatingHintTimed(c, TextById(
 void SizeCombo(TDXImageComboBox* box, int32_t width) {
     OElement look;
     if (width <= 0 || box->TemplateName.empty() || !FindTemplateElement(box->TemplateName, "combobox", look)) return;
-    look.RepeatX = std::max(1, (width - 24) / 16);
+    look.RepeatX = std::max(1, (width - 44) / 16);
     box->SetElement(look);
     if (box->Caption != nullptr) box->Caption->BringToFront();
 }
@@ -146,6 +146,7 @@ void TMMapGame::Paint() {
 
 void TStatus::Init() {
     Picture = Make<TDXImage2>(this, 0, 0, 0, 0, Name + u" stimg");
+    Picture->UseColorKey = true;
     Picture->Hide();
 }
 
@@ -164,7 +165,10 @@ void TStatus::ShowState(int32_t state) {
         Picture->Hide();
         return;
     }
-    if (Picture->Picture != nullptr) Picture->SetBounds(0, 0, Picture->Picture->width, Picture->Picture->height);
+    if (Picture->Picture != nullptr && Picture->Picture->width > 0)
+        Picture->SetBounds(0, 0, Picture->Picture->width, Picture->Picture->height);
+    else
+        Picture->SetBounds(0, 0, Width, Height);
     Picture->Show();
 }
 

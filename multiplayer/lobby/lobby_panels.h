@@ -47,7 +47,7 @@ inline constexpr int32_t kOptionSlots = 31;
 void PlaceOutlinedLabel(TDXLabel* label, const OElement& element);
 // Refills a combo box's list from items and selects one (-1 none).
 void FillCombo(TDXImageComboBox* box, const std::vector<TLobbyItem>& items, int32_t index, const std::u16string& text);
-// A combo box with its middle repeated to fill width (16 pixels a piece, the ends 24).
+// A combo box with its middle repeated to fill width (16 pixels a piece, the ends and the drop button 44).
 void SizeCombo(TDXImageComboBox* box, int32_t width);
 // A combo box at the place of an area of another template, as wide as the area.
 void PlaceComboAt(TDXImageComboBox* box, const char* templateName, const char* element);

@@ -10,6 +10,7 @@
 #include "multiplayer/lobby/tests/lobby_fixture.h"
 #include "session/game_start.h"
 #include "session/lockstep_hooks.h"
+#include "toolkit/image.h"
 #include "toolkit/label.h"
 #include "toolkit/skinned/image_button.h"
 #include "toolkit/skinned/image_checkbox.h"
@@ -347,6 +348,7 @@ TEST_F(LobbyForm, AMapThisMachineDoesNotListIsNeverStarted) {
 }
 
 TEST_F(LobbyForm, GoldenTwoPlayersInATeamGame) {
+    profile["MultiPlayerName"] = "Ann";
     link.game.players[1].sub8 = 1;
     link.game.players[0].side = 2;
     link.game.players[1].side = 5;
@@ -358,6 +360,10 @@ TEST_F(LobbyForm, GoldenTwoPlayersInATeamGame) {
     Frames(4, 100);
     Golden("lobby_team_game");
     EXPECT_TRUE(form->PlayersPanel->Rows[0]->Visible);
+    TStatus* st = form->PlayersPanel->Rows[0]->Status;
+    EXPECT_EQ(st->State, kStatusHost);
+    EXPECT_TRUE(st->Picture->Visible);
+    EXPECT_GT(st->Picture->Width, 0);
     EXPECT_TRUE(form->PlayersPanel->Teams[1]->Visible);
     EXPECT_TRUE(form->PlayersPanel->Teams[2]->Visible);
 }
