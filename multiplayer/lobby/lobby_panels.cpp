@@ -153,6 +153,8 @@ void TStatus::Init() {
 void TStatus::ShowState(int32_t state) {
     static constexpr const char* kPictures[4] = {nullptr, "Alien\\edit\\special\\server.tga",
                                                  "Alien\\edit\\special\\ready.tga", "Alien\\edit\\special\\notready.tga"};
+    // Finding the picture file is the costly part: a row keeps its picture while its state stays.
+    if (state == State && (state < 1 || state > 3 || Picture->Visible)) return;
     State = state;
     if (state < 1 || state > 3) {
         Picture->Hide();
@@ -209,6 +211,9 @@ void TStrana::FormCreate() {
 }
 
 void TStrana::SetJoinLeaveCaption(const std::u16string& text) {
+    // Rebuilding the button's pieces is the costly part of a refresh: only for a new caption.
+    if (text == JoinCaption) return;
+    JoinCaption = text;
     JoinLeave->SetLook("Player", JoinLeaveElement->ElementName, text);
 }
 
@@ -310,6 +315,8 @@ int32_t TMTeam::FrameHeightFor(int32_t rows) {
 }
 
 void TMTeam::SetRowCount(int32_t rows) {
+    if (rows == RowCount) return;
+    RowCount = rows;
     OElement e;
     if (!FrameFor(rows, e)) return;
     Frame->SetElement(e, true);
@@ -318,6 +325,8 @@ void TMTeam::SetRowCount(int32_t rows) {
 }
 
 void TMTeam::SetJoinCaption(const std::u16string& text) {
+    if (text == JoinCaption) return;
+    JoinCaption = text;
     JoinLeave->SetLook("MultiTeam", JoinLeaveElement->ElementName, text);
 }
 
