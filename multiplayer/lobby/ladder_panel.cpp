@@ -56,11 +56,9 @@ TDXLabel* OutlinedLabel(TDXControl* parent, const char* element) {
 TDXImageEdit* LoginEdit(TDXControl* parent, const char* look, const char* place, int32_t prompt) {
     auto* ed = TDXControl::Make<TDXImageEdit>(parent, 0, 0, 0, 0, std::u16string(u"clanbase ") +
                                                                        Cp1252ToUtf16(look + 9) + u":|Lst");
-    OElement e;
-    if (FindTemplateElement(look, "window", e)) {
-        if (OElement p; FindTemplateElement("Clanbase", place, p)) e.X = p.X, e.Y = p.Y;
-        ed->SetElement(e);
-    }
+    OElement e, p;
+    if (FindTemplateElement(look, "window", e)) ed->SetElement(e);
+    if (FindTemplateElement("Clanbase", place, p)) ed->SetBounds(p.X, p.Y, ed->Width, ed->Height);
     ed->SetText(TextById(prompt));
     ed->Placeholder = TextById(prompt);
     ed->PlaceholderActive = true;

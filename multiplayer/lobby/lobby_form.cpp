@@ -69,10 +69,13 @@ void SetCheckboxElement(TDXImageCheckbox* c, const char* element) {
 // A list box or an edit with the look of its own template's "window" at the place of an element of "Multi".
 template <class T>
 void SetLookAt(T* c, const char* lookTemplate, const char* place) {
-    OElement look;
+    OElement look, p;
     if (!FindTemplateElement(lookTemplate, "window", look)) return;
-    if (OElement p; FindTemplateElement(kTemplate, place, p)) look.X = p.X, look.Y = p.Y;
+    const bool placed = FindTemplateElement(kTemplate, place, p);
+    if (placed) look.X = p.X, look.Y = p.Y;
     c->SetElement(look);
+    // An edit takes the place of its own template's frame: put it where the form wants it.
+    if (placed) c->SetBounds(p.X, p.Y, c->Width, c->Height);
 }
 
 // The server entry a LAN answer gives.
@@ -403,6 +406,7 @@ void TOPMultiForm::FormShow() {
     lockBoxUpdating_ = false;
     LockBox->SetCaption(TextById(host ? kTextLockGame : kTextReady));
     Tabs[3]->SetVisible(host);
+    TabFrame->SetVisible(!host);
     MapPanel->GameType->SetLocked(!host);
     if (LadderPanel != nullptr) LadderPanel->ShowServiceState();
     shownOnce_ = true;
@@ -698,6 +702,7 @@ void TOPMultiForm::FillRowControls() {
         if (v.lockEnabled) r->Lock->OnChange = [this](TDXControl* s) { LockBoxChanged(link_, static_cast<TDXImageCheckbox*>(s)); };
         r->Status->ShowState(v.status);
         r->Avatar->Tag = v.avatarSlot;
+        r->Avatar->SetVisible(r->Avatar->HasLayer);
         r->SetBounds(v.left, v.top, r->Width, r->Height);
         r->Show();
         r->BringToFront();

@@ -2,6 +2,7 @@
 
 #include "core/cp1252.h"
 #include "core/lang.h"
+#include "platform/error.h"
 #include "graphics/surf.h"
 #include "graphics/ui_params.h"
 #include "multiplayer/lobby/lobby_link.h"
@@ -58,7 +59,7 @@ void TimedHint(TDXControl* c, int32_t text) { ShowFloatingHintTimed(c, TextById(
 void SizeCombo(TDXImageComboBox* box, int32_t width) {
     OElement look;
     if (width <= 0 || box->TemplateName.empty() || !FindTemplateElement(box->TemplateName, "combobox", look)) return;
-    look.RepeatX = std::max(1, (width - 24) / 16);
+    look.RepeatX = std::max(1, (width - 44) / 16);
     box->SetElement(look);
     if (box->Caption != nullptr) box->Caption->BringToFront();
 }
@@ -145,19 +146,31 @@ void TMMapGame::Paint() {
 
 void TStatus::Init() {
     Picture = Make<TDXImage2>(this, 0, 0, 0, 0, Name + u" stimg");
+    Picture->UseColorKey = true;
     Picture->Hide();
 }
 
 void TStatus::ShowState(int32_t state) {
     static constexpr const char* kPictures[4] = {nullptr, "Alien\\edit\\special\\server.tga",
                                                  "Alien\\edit\\special\\ready.tga", "Alien\\edit\\special\\notready.tga"};
+    // Finding the picture file is the costly part: a row keeps its picture while its state stays.
+    if (state == State && (state < 1 || state > 3 || Picture->Visible)) return;
     State = state;
     if (state < 1 || state > 3) {
         Picture->Hide();
         return;
     }
-    Picture->LoadImage(kPictures[state], 255);
-    if (Picture->Picture != nullptr) Picture->SetBounds(0, 0, Picture->Picture->width, Picture->Picture->height);
+    try {
+        Picture->LoadImage(kPictures[state], 255);
+    } catch (const Error&) {
+        // A data set without the status pictures shows none.
+        Picture->Hide();
+        return;
+    }
+    if (Picture->Picture != nullptr && Picture->Picture->width > 0)
+        Picture->SetBounds(0, 0, Picture->Picture->width, Picture->Picture->height);
+    else
+        Picture->SetBounds(0, 0, Width, Height);
     Picture->Show();
 }
 
@@ -198,6 +211,9 @@ void TStrana::FormCreate() {
 }
 
 void TStrana::SetJoinLeaveCaption(const std::u16string& text) {
+    // Rebuilding the button's pieces is the costly part of a refresh: only for a new caption.
+    if (text == JoinCaption) return;
+    JoinCaption = text;
     JoinLeave->SetLook("Player", JoinLeaveElement->ElementName, text);
 }
 
@@ -299,6 +315,8 @@ int32_t TMTeam::FrameHeightFor(int32_t rows) {
 }
 
 void TMTeam::SetRowCount(int32_t rows) {
+    if (rows == RowCount) return;
+    RowCount = rows;
     OElement e;
     if (!FrameFor(rows, e)) return;
     Frame->SetElement(e, true);
@@ -307,6 +325,8 @@ void TMTeam::SetRowCount(int32_t rows) {
 }
 
 void TMTeam::SetJoinCaption(const std::u16string& text) {
+    if (text == JoinCaption) return;
+    JoinCaption = text;
     JoinLeave->SetLook("MultiTeam", JoinLeaveElement->ElementName, text);
 }
 

@@ -47,7 +47,7 @@ inline constexpr int32_t kOptionSlots = 31;
 void PlaceOutlinedLabel(TDXLabel* label, const OElement& element);
 // Refills a combo box's list from items and selects one (-1 none).
 void FillCombo(TDXImageComboBox* box, const std::vector<TLobbyItem>& items, int32_t index, const std::u16string& text);
-// A combo box with its middle repeated to fill width (16 pixels a piece, the ends 24).
+// A combo box with its middle repeated to fill width (16 pixels a piece, the ends and the drop button 44).
 void SizeCombo(TDXImageComboBox* box, int32_t width);
 // A combo box at the place of an area of another template, as wide as the area.
 void PlaceComboAt(TDXImageComboBox* box, const char* templateName, const char* element);
@@ -114,6 +114,7 @@ public:
     bool HandleEvent(uievent& event) override;
     void Command(int32_t id) override;
     void SetJoinLeaveCaption(const std::u16string& text);
+    std::u16string JoinCaption; // the caption the button was built with
 };
 
 class TMTeam final : public TDXControl {
@@ -131,6 +132,7 @@ public:
     TDXImageButton* AddComputer = nullptr;
     std::vector<TStrana*> Rows;
     int32_t FrameHeight = 0;
+    int32_t RowCount = -1; // the rows the frame was grown for
     ~TMTeam() override;
     void Init() override;
     bool HandleEvent(uievent& event) override;
@@ -139,6 +141,7 @@ public:
     static bool FrameFor(int32_t rows, OElement& element);
     static int32_t FrameHeightFor(int32_t rows);
     void SetJoinCaption(const std::u16string& text);
+    std::u16string JoinCaption; // the caption the button was built with
 };
 
 // The lobby form's handler of a team box's location box: sub-kind 9.

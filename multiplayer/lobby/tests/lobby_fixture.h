@@ -1,6 +1,7 @@
 #pragma once
 // A recording session for the lobby's tests, and a two-team description.
 #include "multiplayer/lobby/lobby_link.h"
+#include "graphics/surf.h"
 #include "multiplayer/lobby/multi_desc.h"
 
 #include <string>
@@ -68,6 +69,19 @@ public:
         return out;
     }
 };
+
+// FNV-1a over the pixels of a surface: the digest a looked-at screen is pinned by.
+inline uint64_t PixelDigest(TSurf& surface) {
+    uint64_t h = 1469598103934665603ull;
+    if (!surface.LockLayer()) return 0;
+    const tlayer& l = surface.layerView;
+    for (int32_t y = 0; y < l.dy; ++y) {
+        const auto* row = reinterpret_cast<const uint8_t*>(l.pixels) + size_t(y) * size_t(l.pitch);
+        for (int32_t x = 0; x < l.dx * 2; ++x) h = (h ^ row[x]) * 1099511628211ull;
+    }
+    surface.Unlock();
+    return h;
+}
 
 // A player of the fixture games.
 inline tmultiplayer Player(const std::string& name, int32_t team, int32_t position, int16_t id) {
