@@ -8,6 +8,7 @@
 #include "frontend/menu/front_end_hooks.h"
 #include "graphics/main_window.h"
 #include "graphics/pixel_format.h"
+#include "multiplayer/address_text.h"
 #include "multiplayer/game_session.h"
 #include "multiplayer/lobby/lobby_entry.h"
 #include "multiplayer/lobby/mods_list.h"
@@ -113,13 +114,25 @@ public:
         if (TMulti* s = Session()) {
             HostLobbyGame(*s, BackToStart);
             hosted_ = true;
+            // Whether there is a password, never the password itself.
+            std::printf("KorvFull: hosting a game (%s), %s\n",
+                        MultiStart.GamePassword.empty() ? "no password" : "with a password",
+                        s->Joined() ? "joined" : "not joined");
+            std::fflush(stdout);
         }
     }
     TLobbyJoin JoinLobby(const NetAddress& a) override {
         TMulti* s = Session();
         if (s == nullptr) return TLobbyJoin::Failed;
         const bool modSwitch = s->Join(a);
-        return LobbyJoinOf(s->JoinResultCode(), modSwitch);
+        const TLobbyJoin result = LobbyJoinOf(s->JoinResultCode(), modSwitch);
+        std::printf("KorvFull: join of %s: %s\n", MaskedAddressText(a).c_str(),
+                    result == TLobbyJoin::Joined          ? "joined"
+                    : result == TLobbyJoin::WrongPassword ? "wrong password"
+                    : result == TLobbyJoin::ModSwitch     ? "another mod"
+                                                          : "failed");
+        std::fflush(stdout);
+        return result;
     }
     // A joining player gets a fresh lobby form.
     void RenewLobby() override { FreeLobbyForm(); }
