@@ -7,15 +7,18 @@
 #include "frontend/command_line.h"
 #include "frontend/menu/front_end_hooks.h"
 #include "graphics/main_window.h"
+#include "gameui/game_screen.h"
 #include "graphics/pixel_format.h"
 #include "multiplayer/address_text.h"
 #include "multiplayer/game_session.h"
 #include "multiplayer/lobby/lobby_entry.h"
+#include "multiplayer/lobby/lobby_form.h"
 #include "multiplayer/lobby/mods_list.h"
 #include "multiplayer/online/online_services.h"
 #include "multiplayer/online/online_settings.h"
 #include "multiplayer/start/dialogs/enter_ip_form.h"
 #include "multiplayer/start/dialogs/password_dialog.h"
+#include "multiplayer/start/dialogs/wait_for.h"
 #include "multiplayer/start/start_screen.h"
 #include "multiplayer/start/dialogs/start_state.h"
 #include "platform/net_clock.h"
@@ -25,6 +28,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace korv::multiplayer {
@@ -151,6 +155,53 @@ private:
 
 TProgramStartLink g_link;
 
+// The running game's wait-for dialog: shown while the start screen allows it
+// (leaving the game clears that), its reason the session's state (3 loading,
+// 4 running).
+class TWaitForUi final : public TLockstepUi {
+public:
+    void ShowWaitFor(int32_t mode, bool visible) override {
+        if (!visible || !MultiStart.MayShowWait) return HideWaitFor();
+        TMulti* s = GameSession();
+        if (s == nullptr) return;
+        if (dialog_ == nullptr) {
+            dialog_ = TDXControl::Make<TWaitFor>(Desktop, 0, 0, ScreenWidth, ScreenHeight,
+                                                 u"Multiplayer wait for someone");
+            dialog_->Hooks = WaitForHooksOf(*s);
+            dialog_->Hooks.GameScreenCommand = [this](int32_t id) { GameScreenCommand(id); };
+        }
+        dialog_->Reason = uint8_t(mode);
+        if (!dialog_->Visible) dialog_->Show();
+    }
+    void HideWaitFor() override {
+        if (dialog_ != nullptr && dialog_->Visible) dialog_->Hide();
+    }
+    void GameScreenCommand(int32_t command) override {
+        if (gameui::GameScreen != nullptr) gameui::GameScreen->Command(command);
+    }
+
+private:
+    TWaitFor* dialog_ = nullptr;
+};
+TWaitForUi g_waitForUi;
+
+// What the lobby form asks of the program: the password dialog for a game
+// of its servers tab, the Internet list, the lobby chat and the wait-for
+// dialog of the game it starts.
+void InstallLobbyServices() {
+    LobbyServices.AskPassword = []() -> std::optional<std::string> {
+        if (StartScreen == nullptr) return std::nullopt;
+        MultiStart.GamePassword.clear();
+        StartScreen->PasswordDialog->Mode = 0;
+        if (StartScreen->PasswordDialog->ShowModal() != kPasswordOk) return std::nullopt;
+        return MultiStart.GamePassword;
+    };
+    LobbyServices.InternetServers = [] { return g_link.InternetServers(); };
+    LobbyServices.RequestMasterList = [] { g_link.RequestInternetList(); };
+    LobbyServices.QuitLobbyChat = [] { g_link.ChatQuit(); };
+    LobbyServices.GameUi = &g_waitForUi;
+}
+
 void MakeStartScreen() {
     if (StartScreen != nullptr) return;
     if (!g_online) {
@@ -197,7 +248,10 @@ bool OpenStartScreen(const std::function<void()>& back) {
 
 } // namespace
 
-void InstallMultiplayerStart() { frontend::FrontEndHooks.OpenMultiplayer = OpenStartScreen; }
+void InstallMultiplayerStart() {
+    frontend::FrontEndHooks.OpenMultiplayer = OpenStartScreen;
+    InstallLobbyServices();
+}
 
 void CloseMultiplayerStart() {
     // The forms live as long as the desktop (forms are never freed); the

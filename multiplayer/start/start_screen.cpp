@@ -170,18 +170,18 @@ void TCreateJoinRetunForm::Update() {
     TStartLink& link = *Link;
     const uint32_t now = ToolkitTicks();
     // A stamp of 0 stands for "never": the first update asks at once.
-    if (LanStamp == 0 || int32_t(now - LanStamp) > int32_t(kLanQueryMs)) {
+    if (LanStamp == 0 || int32_t(now - LanStamp) > int32_t(kStartLanQueryMs)) {
         link.BroadcastLanQuery();
         if (LanStamp == 0) RebuildStamp = 0;
         LanStamp = now;
     }
-    if ((InternetStamp == 0 || int32_t(now - InternetStamp) > int32_t(kInternetRequestMs)) && link.Master()) {
+    if ((InternetStamp == 0 || int32_t(now - InternetStamp) > int32_t(kStartInternetMs)) && link.Master()) {
         link.RequestInternetList();
         InternetStamp = now;
     }
     if (link.ChatDrain()) FillChatLists();
     IrcEdit->Enabled = link.ChatConnected() && link.Chat() != nullptr && link.Chat()->ChatEditEnabled();
-    if (RebuildStamp != 0 && int32_t(now - RebuildStamp) <= int32_t(kRebuildMs)) return;
+    if (RebuildStamp != 0 && int32_t(now - RebuildStamp) <= int32_t(kStartRebuildMs)) return;
     RebuildStamp = now;
     RebuildLists();
 }

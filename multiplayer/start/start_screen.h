@@ -34,7 +34,7 @@ enum : int32_t {
     kCmdEnterIp = 1019,
     kCmdIrcSend = 1115,
 };
-inline constexpr uint32_t kLanQueryMs = 1000, kInternetRequestMs = 3000, kRebuildMs = 500;
+inline constexpr uint32_t kStartLanQueryMs = 1000, kStartInternetMs = 3000, kStartRebuildMs = 500;
 
 // The lines of the server list: the address family or "Internet", the mod
 // (ModCaption), the host and players/maximum.
