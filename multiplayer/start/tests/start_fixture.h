@@ -12,6 +12,7 @@
 #include "toolkit/message_loop.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace korv::multiplayer::test {
@@ -47,6 +48,11 @@ public:
         announcedPassword = hasPassword;
     }
     void ChatSend(const std::string& text, const std::string& target) override { sent.emplace_back(text, target); }
+    TIRCThread* chat = nullptr;
+    bool chatChanged = false;
+    bool ChatConnected() override { return chat != nullptr; }
+    bool ChatDrain() override { return std::exchange(chatChanged, false); }
+    const TIRCThread* Chat() override { return chat; }
     std::string PlayerName() override { return "Ada"; }
     void HostLobby() override { calls.push_back("host"); }
     TLobbyJoin JoinLobby(const NetAddress& a) override {

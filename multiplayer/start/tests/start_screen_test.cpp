@@ -252,6 +252,27 @@ TEST_F(StartScreenTest, ChatGoesToTheChosenUserOrTheChannel) {
     EXPECT_EQ(link_.sent.size(), before);
 }
 
+TEST_F(StartScreenTest, ChatLinesAndUsersReachTheLists) {
+    TIRCThread irc(IrcSettings{}, IrcHooks{});
+    link_.chat = &irc;
+    screen_->Show();
+    irc.HandleLine(":zed!z@h PRIVMSG #korvath :yo", false);
+    irc.HandleLine(":zed!z@h JOIN :#korvath", false);
+    irc.HandleLine(":srv 353 _ZUZ_me = #korvath :@zed +_ZUZ_bob", false);
+    link_.chatChanged = true;
+    Run(100);
+    ASSERT_EQ(screen_->IrcChatList->LineCount(), int32_t(irc.ChatLines().size()));
+    EXPECT_EQ(screen_->IrcChatList->Items.Get(screen_->IrcChatList->LineCount() - 2), u"zed: yo");
+    EXPECT_EQ(screen_->IrcChatList->Data.back()->Colour, uint32_t(kIrcBlue));
+    ASSERT_EQ(screen_->IrcPlayersList->LineCount(), 3);
+    EXPECT_EQ(screen_->IrcPlayersList->GetLineKey(1), u"_ZUZ_bob"); // a private line goes to the nick
+    screen_->IrcPlayersList->ItemIndex = 1;
+    screen_->IrcEdit->SetText(u"hi");
+    screen_->Command(kCmdIrcSend);
+    EXPECT_EQ(link_.sent.back(), std::make_pair(std::string("hi"), std::string("_ZUZ_bob")));
+    link_.chat = nullptr;
+}
+
 TEST_F(StartScreenTest, EscapeReturnsOnce) {
     screen_->Show();
     SetFocus(screen_);

@@ -4,6 +4,7 @@
 # start screen asks for the password (typed by its input script) and hosts.
 # The guest's start screen joins with the same password after the server
 # refused the empty one, and both reach the lobby.
+# Neither the output nor any file the programs write holds the password.
 #   -DKORVFULL=<program> -DGAME=<game folder> -DOUT=<folder>
 file(REMOVE_RECURSE ${OUT})
 foreach(who host guest)
@@ -41,6 +42,16 @@ endif()
 if(host_out MATCHES "secret" OR guest_out MATCHES "secret")
   message(FATAL_ERROR "a password reached the output")
 endif()
+# Nor any file the two programs wrote: logs, settings, profiles.
+file(GLOB_RECURSE written ${OUT}/host/config/* ${OUT}/host/user/* ${OUT}/guest/config/* ${OUT}/guest/user/*
+     ${OUT}/host/game/LOG_* ${OUT}/guest/game/LOG_* ${OUT}/host/game/UserProfiles/* ${OUT}/guest/game/UserProfiles/*
+     ${OUT}/host/game/Error_Logs/* ${OUT}/guest/game/Error_Logs/*)
+foreach(f ${written})
+  file(STRINGS ${f} hits REGEX "secret")
+  if(hits)
+    message(FATAL_ERROR "the password was written to ${f}")
+  endif()
+endforeach()
 if(NOT codes MATCHES "guest 0 host 0")
   message(FATAL_ERROR "the processes ended with ${codes}")
 endif()
