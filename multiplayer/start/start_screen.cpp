@@ -321,6 +321,8 @@ void TCreateJoinRetunForm::Join() {
 }
 
 void TCreateJoinRetunForm::Return() {
+    // Escape reaches both the cancel button and the form: one return only.
+    if (!Visible) return;
     TStartLink& link = *Link;
     link.ChatQuit();
     for (TDXImageButton* b : {JoinButton, CreateButton, ReturnButton}) b->Hovering = false;
