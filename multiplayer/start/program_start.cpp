@@ -155,35 +155,9 @@ private:
 
 TProgramStartLink g_link;
 
-// The running game's wait-for dialog: shown while the start screen allows it
-// (leaving the game clears that), its reason the session's state (3 loading,
-// 4 running).
-class TWaitForUi final : public TLockstepUi {
-public:
-    void ShowWaitFor(int32_t mode, bool visible) override {
-        if (!visible || !MultiStart.MayShowWait) return HideWaitFor();
-        TMulti* s = GameSession();
-        if (s == nullptr) return;
-        if (dialog_ == nullptr) {
-            dialog_ = TDXControl::Make<TWaitFor>(Desktop, 0, 0, ScreenWidth, ScreenHeight,
-                                                 u"Multiplayer wait for someone");
-            dialog_->Hooks = WaitForHooksOf(*s);
-            dialog_->Hooks.GameScreenCommand = [this](int32_t id) { GameScreenCommand(id); };
-        }
-        dialog_->Reason = uint8_t(mode);
-        if (!dialog_->Visible) dialog_->Show();
-    }
-    void HideWaitFor() override {
-        if (dialog_ != nullptr && dialog_->Visible) dialog_->Hide();
-    }
-    void GameScreenCommand(int32_t command) override {
-        if (gameui::GameScreen != nullptr) gameui::GameScreen->Command(command);
-    }
-
-private:
-    TWaitFor* dialog_ = nullptr;
-};
-TWaitForUi g_waitForUi;
+TWaitForGameUi g_waitForUi(GameSession, [](int32_t command) {
+    if (gameui::GameScreen != nullptr) gameui::GameScreen->Command(command);
+});
 
 // What the lobby form asks of the program: the password dialog for a game
 // of its servers tab, the Internet list, the lobby chat and the wait-for

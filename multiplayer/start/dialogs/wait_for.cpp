@@ -2,6 +2,7 @@
 
 #include "core/cp1252.h"
 #include "core/lang.h"
+#include "graphics/pixel_format.h"
 #include "multiplayer/session.h"
 #include "graphics/ui_params.h"
 #include "multiplayer/start/dialogs/form_layout.h"
@@ -122,6 +123,23 @@ void TWaitFor::Command(int32_t id) {
             Hooks.DropWaited(Reason);
         }
     }
+}
+
+void TWaitForGameUi::ShowWaitFor(int32_t mode, bool visible) {
+    if (!visible || !MultiStart.MayShowWait) return HideWaitFor();
+    TMulti* s = session_ ? session_() : nullptr;
+    if (s == nullptr) return;
+    if (dialog_ == nullptr) {
+        dialog_ = TDXControl::Make<TWaitFor>(Desktop, 0, 0, ScreenWidth, ScreenHeight, u"Multiplayer wait for someone");
+        dialog_->Hooks = WaitForHooksOf(*s);
+        dialog_->Hooks.GameScreenCommand = [this](int32_t id) { GameScreenCommand(id); };
+    }
+    dialog_->Reason = uint8_t(mode);
+    if (!dialog_->Visible) dialog_->Show();
+}
+
+void TWaitForGameUi::HideWaitFor() {
+    if (dialog_ != nullptr && dialog_->Visible) dialog_->Hide();
 }
 
 } // namespace korv::multiplayer

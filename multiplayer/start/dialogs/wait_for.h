@@ -3,6 +3,7 @@
 // the running game while other players keep everyone waiting. Its reason
 // (1 lobby, 2 team selection, 3 loading, 4 running) gives the caption and
 // which players are listed; "drop" (823) drops them, "leave" (803) leaves.
+#include "multiplayer/game_hooks.h"
 #include "multiplayer/multigame.h"
 #include "toolkit/form.h"
 
@@ -61,6 +62,26 @@ private:
     uint8_t shownReason_ = 0;
     uint32_t lastList_ = 0;
     bool forceList_ = true;
+};
+
+// The wait-for dialog of a running game: shown while the start screen allows
+// it (leaving the game clears that), its reason the session's state
+// (3 loading, 4 running); made on first use over the session.
+class TWaitForGameUi final : public TLockstepUi {
+public:
+    TWaitForGameUi(std::function<TMulti*()> session, std::function<void(int32_t)> gameScreenCommand)
+        : session_(std::move(session)), command_(std::move(gameScreenCommand)) {}
+    void ShowWaitFor(int32_t mode, bool visible) override;
+    void HideWaitFor() override;
+    void GameScreenCommand(int32_t command) override {
+        if (command_) command_(command);
+    }
+    TWaitFor* Dialog() const { return dialog_; }
+
+private:
+    std::function<TMulti*()> session_;
+    std::function<void(int32_t)> command_;
+    TWaitFor* dialog_ = nullptr;
 };
 
 } // namespace korv::multiplayer

@@ -2,6 +2,8 @@
 #include "multiplayer/start/tests/start_fixture.h"
 
 #include "gameui/portrait_composer.h"
+#include "multiplayer/session.h"
+#include "platform/net_clock.h"
 #include "multiplayer/start/dialogs/avatar_editor.h"
 #include "multiplayer/start/dialogs/wait_for.h"
 #include "toolkit/label.h"
@@ -83,6 +85,29 @@ TEST_F(WaitForTest, ReasonsListTheirPlayersAndButtonsAct) {
     w->Command(kWaitLeave);
     EXPECT_EQ(calls, (std::vector<std::string>{"drop 4", "host lost", "game 592", "leave"}));
     w->DestroyTree();
+}
+
+TEST_F(WaitForTest, RunningGameShowsItWhileTheStartScreenAllows) {
+    platform::ManualMsClock clock;
+    TMulti session(clock, NetSettings{});
+    std::vector<int32_t> commands;
+    TWaitForGameUi ui([&] { return &session; }, [&](int32_t id) { commands.push_back(id); });
+    MultiStart.MayShowWait = false;
+    ui.ShowWaitFor(4, true);
+    EXPECT_EQ(ui.Dialog(), nullptr);
+    MultiStart.MayShowWait = true;
+    ui.ShowWaitFor(3, true);
+    ASSERT_NE(ui.Dialog(), nullptr);
+    EXPECT_TRUE(ui.Dialog()->Visible);
+    EXPECT_EQ(ui.Dialog()->Reason, 3);
+    ui.ShowWaitFor(4, true);
+    EXPECT_EQ(ui.Dialog()->Reason, 4);
+    ui.Dialog()->Command(kWaitLeave); // the game screen leaves; no more waiting dialogs
+    EXPECT_EQ(commands, std::vector<int32_t>{kGameScreenLeave});
+    EXPECT_FALSE(ui.Dialog()->Visible);
+    ui.ShowWaitFor(4, true);
+    EXPECT_FALSE(ui.Dialog()->Visible);
+    ui.Dialog()->DestroyTree();
 }
 
 TEST_F(WaitForTest, EnterAddressGolden) {
