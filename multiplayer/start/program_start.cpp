@@ -23,6 +23,7 @@
 #include "multiplayer/start/dialogs/start_state.h"
 #include "platform/net_clock.h"
 #include "platform/paths.h"
+#include "toolkit/mouse_cursor.h"
 #include "world/sides/sides.h"
 
 #include <cstdio>
@@ -138,8 +139,13 @@ public:
         std::fflush(stdout);
         return result;
     }
-    // A joining player gets a fresh lobby form.
-    void RenewLobby() override { FreeLobbyForm(); }
+    // A joining player gets a fresh lobby form; the cursor is held while the
+    // old form goes.
+    void RenewLobby() override {
+        MouseCursor().Hold = true;
+        FreeLobbyForm();
+        MouseCursor().Hold = false;
+    }
     void ShowLobby() override {
         if (std::exchange(hosted_, false)) return;
         if (TMulti* s = Session()) ShowLobbyForm(*s, BackToStart);
