@@ -207,10 +207,13 @@ void RunStartupSwitches() {
             StartScreen->Command(kCmdJoin);
         }
     } else if (s.JoinFromCommandLine) {
-        if (TMulti* session = GameSession()) session->SetJoinFromCommandLine(true);
+        // The switch's join keeps trying longer than one from the screen.
+        TMulti* session = GameSession();
+        if (session != nullptr) session->SetJoinFromCommandLine(true);
         MultiStart.JoinByAddress = true;
         std::memcpy(MultiStart.JoinAddress.bytes, s.JoinAddress.data(), s.JoinAddress.size());
         StartScreen->Command(kCmdJoin);
+        if (session != nullptr) session->SetJoinFromCommandLine(false);
     }
 }
 
