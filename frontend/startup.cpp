@@ -39,9 +39,6 @@
 
 namespace korv {
 
-namespace {
-
-// The first line of test.txt in the program folder (the join address "test").
 std::string ReadTestAddress() {
     std::FILE* f = std::fopen((platform::ProgramFolder() + "test.txt").c_str(), "rb");
     if (f == nullptr) return {};
@@ -53,6 +50,8 @@ std::string ReadTestAddress() {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     return text;
 }
+
+namespace {
 
 // Whether a file can be made (and removed again) in the folder.
 bool FolderWritable(const std::string& folder) {

@@ -127,6 +127,10 @@ public:
     bool Lagging() const { return lag_.load(); }
     bool StatusLate() const { return statusLate_.load(); }
     bool TimedOut() const { return timedOut_.load(); }
+    void ClearTimedOut() { timedOut_.store(false); }
+    bool LeaveRequested() const { return leaveRequested_.load(); }
+    bool Locked() const { return locked_.load() != 0; }
+    bool StartRequested() const { return startRequested_.load(); }
     int32_t MsPerTick() const { return msPerTick_.load(); }
     NetAddress ServerAddress();
     std::vector<ServerEntry> LanServers();
@@ -163,6 +167,7 @@ public:
     // Called on the server's thread after each batch (a test setting watches it).
     void SetTicksSentObserver(std::function<void(int32_t)> observer) { ticksSent_ = std::move(observer); }
     int32_t PlayersVersionApplied() const { return playersVersion_.load(); }
+    int32_t OptionsVersionApplied() const { return optionsVersion_.load(); }
     // The game description under the players-table lock.
     tmultigame Game();
     template <class Fn>

@@ -3,14 +3,19 @@
 #include "media/media_install.h"
 #include "multiplayer/game_session.h"
 #include "multiplayer/headless_multiplayer.h"
+#include "multiplayer/start/program_start.h"
 
 int main(int argc, char** argv) {
     korv::TProgramServices s;
     s.install_media = [](bool disableSounds) { korv::InstallMedia({disableSounds}); };
     s.start_media_output = [](int32_t quality) { korv::StartMediaOutput(quality); };
     s.stop_media_output = [] { korv::StopMediaOutput(); };
-    s.create_game_session = [] { korv::multiplayer::CreateGameSession(); };
+    s.create_game_session = [] {
+        korv::multiplayer::CreateGameSession();
+        korv::multiplayer::InstallMultiplayerStart();
+    };
     s.close_game_session = [] {
+        korv::multiplayer::CloseMultiplayerStart();
         korv::multiplayer::CloseNetworkTest();
         korv::multiplayer::CloseGameSession();
     };

@@ -171,6 +171,10 @@ void TDXImageColourServerListBox::Paint() {
         const multiplayer::tserverentry* e =
             i < Items.Count() && Data[size_t(i)] ? Data[size_t(i)]->Entry : nullptr;
         if (e == nullptr) {
+            // A row past the lines (the list got shorter) shows no marks.
+            Locks[size_t(r)]->Hide();
+            Dedicated[size_t(r)]->Hide();
+            Pings[size_t(r)]->Hide();
             continue;
         }
         e->password != 0 ? Locks[size_t(r)]->Show() : Locks[size_t(r)]->Hide();

@@ -18,6 +18,20 @@ void MasterListHooks::ClientTimer() {
     }
 }
 
+tserverentry LanServerEntry(const ServerEntry& e) {
+    tserverentry c;
+    c.address = e.address;
+    c.expiry = e.expiry;
+    c.players = e.players;
+    c.maxPlayers = e.capacity;
+    c.hostName = e.hostName;
+    c.gameId = e.gameId;
+    c.password = e.hasPassword;
+    c.modName = e.modName;
+    c.modVersion = e.modVersion;
+    return c;
+}
+
 std::u16string InternetListLine(const tserverentry& e) {
     std::string text = e.hostName + "  " + std::to_string(e.players) + "/" + std::to_string(e.maxPlayers);
     if (!e.modName.empty()) {

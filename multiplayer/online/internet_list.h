@@ -22,6 +22,8 @@ private:
     std::atomic<TMasterServerThread*> master_{nullptr};
 };
 
+// The server-list entry of a game found on the LAN.
+tserverentry LanServerEntry(const ServerEntry& entry);
 // "host  players/max", with the mod and its version when there is one.
 std::u16string InternetListLine(const tserverentry& entry);
 // Fills the box from `entries`, which must outlive the lines (the start

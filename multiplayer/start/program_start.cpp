@@ -1,0 +1,246 @@
+#include "multiplayer/start/program_start.h"
+
+#include "core/cp1252.h"
+#include "core/datasetup.h"
+#include "core/log.h"
+#include "core/regtree.h"
+#include "frontend/command_line.h"
+#include "frontend/menu/front_end_hooks.h"
+#include "graphics/main_window.h"
+#include "gameui/game_screen.h"
+#include "graphics/pixel_format.h"
+#include "multiplayer/address_text.h"
+#include "multiplayer/game_session.h"
+#include "multiplayer/lobby/lobby_entry.h"
+#include "multiplayer/lobby/lobby_form.h"
+#include "multiplayer/lobby/mods_list.h"
+#include "multiplayer/online/online_services.h"
+#include "multiplayer/online/online_settings.h"
+#include "multiplayer/start/dialogs/enter_ip_form.h"
+#include "multiplayer/start/dialogs/password_dialog.h"
+#include "multiplayer/start/dialogs/wait_for.h"
+#include "multiplayer/start/start_screen.h"
+#include "multiplayer/start/dialogs/start_state.h"
+#include "platform/net_clock.h"
+#include "platform/paths.h"
+#include "toolkit/mouse_cursor.h"
+#include "world/sides/sides.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace korv::multiplayer {
+
+TLobbyJoin LobbyJoinOf(uint8_t joinResult, bool modSwitch) {
+    if (modSwitch) return TLobbyJoin::ModSwitch;
+    if (joinResult == kJoinAccepted) return TLobbyJoin::Joined;
+    return joinResult == kJoinPassword ? TLobbyJoin::WrongPassword : TLobbyJoin::Failed;
+}
+
+namespace {
+
+std::unique_ptr<TOnlineServices> g_online;
+bool g_startupHandled = false;
+
+// The start screen's link over the program's session and online services.
+class TProgramStartLink final : public TStartLink {
+public:
+    TMulti* Session() { return GameSession(); }
+    void OpenNetwork() override {
+        if (TMulti* s = Session(); s != nullptr && !s->NetworkOpen()) s->OpenNetwork();
+    }
+    void CloseNetwork() override {
+        if (TMulti* s = Session()) s->CloseNetwork();
+    }
+    void BroadcastLanQuery() override {
+        if (TMulti* s = Session()) s->BroadcastLanQuery();
+    }
+    void QueryNames(const NetAddress& a) override {
+        if (TMulti* s = Session()) s->QueryNames(a);
+    }
+    std::vector<ServerEntry> LanServers() override { return Session() ? Session()->LanServers() : std::vector<ServerEntry>{}; }
+    std::string NamesText() override { return Session() ? Session()->NamesText() : std::string(); }
+    int64_t CurrentGameId() override { return Session() && Session()->Joined() ? Session()->Game().gameId : kNoGame; }
+    void SetPlayerName(const std::string& n) override {
+        if (TMulti* s = Session()) s->SetPlayerName(n);
+    }
+    void SendPlayerName(const std::string& n) override {
+        if (TMulti* s = Session()) s->QueueSetting(0, 0, n, 0, 0);
+    }
+    void SetPassword(const std::string& p) override {
+        if (TMulti* s = Session()) s->SetPassword(p);
+    }
+    void ClearTeams() override {
+        if (TMulti* s = Session())
+            s->WithGame([](tmultigame& g) {
+                for (tmultiplayer& p : g.players) p.team = -1;
+            });
+    }
+    bool Master() override { return g_online && g_online->Master().Enabled(); }
+    void RequestInternetList() override {
+        if (Master()) g_online->Master().StartRefresh();
+    }
+    void StopInternetList() override {
+        if (Master()) g_online->Master().StopRefresh();
+    }
+    std::vector<tserverentry> InternetServers() override {
+        return Master() ? g_online->Master().Servers().Copy() : std::vector<tserverentry>{};
+    }
+    void AnnounceGame(const std::string& userName, bool hasPassword) override {
+        if (!g_online) return;
+        std::string result;
+        // The announce tells only whether the game has a password.
+        multiplayer::AnnounceGame(g_online->Http(), ProgramAnnounceSettings(userName, hasPassword), false, 'M', result);
+    }
+    void ChatConnect(const std::string& name) override {
+        if (g_online) g_online->Chat().ConnectAs(name, IRCHostName);
+    }
+    bool ChatConnected() override { return g_online && g_online->Chat().IsConnected(); }
+    void ChatSend(const std::string& text, const std::string& target) override {
+        if (g_online) g_online->Chat().SendText(text, target);
+    }
+    void ChatQuit() override {
+        if (g_online) g_online->Chat().Quit();
+    }
+    bool ChatDrain() override { return g_online && g_online->Chat().Drain() > 0; }
+    const TIRCThread* Chat() override { return g_online ? &g_online->Chat() : nullptr; }
+    void RefreshInstalledMods() override { ScanMods(); }
+    std::string PlayerName() override {
+        const std::u16string profile = GetProfileName();
+        const std::u16string name =
+            ProfileRegTree ? ProfileRegTree->ReadWideString(u"MultiPlayerName", profile) : profile;
+        return Utf16ToCp1252(name.empty() ? profile : name);
+    }
+    // The lobby hosts and shows itself in one step.
+    void HostLobby() override {
+        if (TMulti* s = Session()) {
+            HostLobbyGame(*s, BackToStart);
+            hosted_ = true;
+            // Whether there is a password, never the password itself.
+            std::printf("KorvFull: hosting a game (%s), %s\n",
+                        MultiStart.GamePassword.empty() ? "no password" : "with a password",
+                        s->Joined() ? "joined" : "not joined");
+            std::fflush(stdout);
+        }
+    }
+    TLobbyJoin JoinLobby(const NetAddress& a) override {
+        TMulti* s = Session();
+        if (s == nullptr) return TLobbyJoin::Failed;
+        const bool modSwitch = s->Join(a);
+        const TLobbyJoin result = LobbyJoinOf(s->JoinResultCode(), modSwitch);
+        std::printf("KorvFull: join of %s: %s\n", MaskedAddressText(a).c_str(),
+                    result == TLobbyJoin::Joined          ? "joined"
+                    : result == TLobbyJoin::WrongPassword ? "wrong password"
+                    : result == TLobbyJoin::ModSwitch     ? "another mod"
+                                                          : "failed");
+        std::fflush(stdout);
+        return result;
+    }
+    // A joining player gets a fresh lobby form; the cursor is held while the
+    // old form goes.
+    void RenewLobby() override {
+        MouseCursor().Hold = true;
+        FreeLobbyForm();
+        MouseCursor().Hold = false;
+    }
+    void ShowLobby() override {
+        if (std::exchange(hosted_, false)) return;
+        if (TMulti* s = Session()) ShowLobbyForm(*s, BackToStart);
+    }
+    void IdleFrame() override { korv::IdleFrame(); }
+
+private:
+    static void BackToStart() {
+        if (StartScreen != nullptr) StartScreen->Show();
+    }
+    bool hosted_ = false;
+};
+
+TProgramStartLink g_link;
+
+TWaitForGameUi g_waitForUi(GameSession, [](int32_t command) {
+    if (gameui::GameScreen != nullptr) gameui::GameScreen->Command(command);
+});
+
+// What the lobby form asks of the program: the password dialog for a game
+// of its servers tab, the Internet list, the lobby chat and the wait-for
+// dialog of the game it starts.
+void InstallLobbyServices() {
+    LobbyServices.AskPassword = []() -> std::optional<std::string> {
+        if (StartScreen == nullptr) return std::nullopt;
+        MultiStart.GamePassword.clear();
+        StartScreen->PasswordDialog->Mode = 0;
+        if (StartScreen->PasswordDialog->ShowModal() != kPasswordOk) return std::nullopt;
+        return MultiStart.GamePassword;
+    };
+    LobbyServices.InternetServers = [] { return g_link.InternetServers(); };
+    LobbyServices.RequestMasterList = [] { g_link.RequestInternetList(); };
+    LobbyServices.QuitLobbyChat = [] { g_link.ChatQuit(); };
+    LobbyServices.GameUi = &g_waitForUi;
+}
+
+void MakeStartScreen() {
+    if (StartScreen != nullptr) return;
+    if (!g_online) {
+        g_online = std::make_unique<TOnlineServices>(platform::ProgramFolder(), platform::SystemClock(), IrcHooks{});
+        g_online->SetSession(GameSession());
+    }
+    StartScreen = TDXControl::Make<TCreateJoinRetunForm>(Desktop, 0, 0, ScreenWidth, ScreenHeight, u"OPSerMulti");
+    StartScreen->Link = &g_link;
+}
+
+// The start-up's switches, once: /H creates, /J joins its address, KVLINK
+// joins the Internet game of that number when the master server knows it.
+void RunStartupSwitches() {
+    if (g_startupHandled) return;
+    g_startupHandled = true;
+    const TStartupSettings& s = StartupSettings;
+    if (s.HostedFromCommandLine) {
+        StartScreen->Command(kCmdCreate);
+    } else if (s.LinkGame && g_online) {
+        if (auto entry = g_online->Master().LookupGame(s.LinkGameNumber)) {
+            MultiStart.UseLinkEntry = true;
+            MultiStart.LinkEntry = *entry;
+            StartScreen->Command(kCmdJoin);
+        }
+    } else if (s.JoinFromCommandLine) {
+        // The switch's join keeps trying longer than one from the screen.
+        TMulti* session = GameSession();
+        if (session != nullptr) session->SetJoinFromCommandLine(true);
+        MultiStart.JoinByAddress = true;
+        std::memcpy(MultiStart.JoinAddress.bytes, s.JoinAddress.data(), s.JoinAddress.size());
+        StartScreen->Command(kCmdJoin);
+        if (session != nullptr) session->SetJoinFromCommandLine(false);
+    }
+}
+
+bool OpenStartScreen(const std::function<void()>& back) {
+    if (GameSession() == nullptr) return false;
+    MakeStartScreen();
+    StartScreen->FirstShow = true;
+    StartScreen->ReturnTo = back;
+    StartScreen->Show();
+    std::printf("KorvFull: the multiplayer start screen is open\n");
+    std::fflush(stdout);
+    RunStartupSwitches();
+    return true;
+}
+
+} // namespace
+
+void InstallMultiplayerStart() {
+    frontend::FrontEndHooks.OpenMultiplayer = OpenStartScreen;
+    InstallLobbyServices();
+}
+
+void CloseMultiplayerStart() {
+    // The forms live as long as the desktop (forms are never freed); the
+    // online services' threads end here.
+    g_online.reset();
+    frontend::FrontEndHooks.OpenMultiplayer = nullptr;
+}
+
+} // namespace korv::multiplayer

@@ -1,0 +1,19 @@
+#pragma once
+// The program's multiplayer front end: the start screen over the program's
+// session, its online services (master server, lobby chat, announce) and the
+// lobby form. InstallMultiplayerStart puts the screen behind the main menu's
+// multiplayer command; the start-up's host (/H), join (/J) and Internet link
+// (KVLINK) switches send it Create or Join the first time it opens. After a
+// create or a join the lobby form takes over; leaving it shows the screen again.
+#include "multiplayer/start/start_link.h"
+
+namespace korv::multiplayer {
+
+// What a join result code of the session comes to.
+TLobbyJoin LobbyJoinOf(uint8_t joinResult, bool modSwitch);
+
+void InstallMultiplayerStart();
+// Ends the online services (at shut-down).
+void CloseMultiplayerStart();
+
+} // namespace korv::multiplayer
