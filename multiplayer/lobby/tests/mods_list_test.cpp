@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/tests/temp_folder.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -11,8 +13,8 @@ namespace {
 class ModsListTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::path(::testing::TempDir()) / "lobby_mods";
-        std::filesystem::remove_all(dir_);
+        // A folder of this test's own: the tests run in parallel processes.
+        dir_ = std::filesystem::path(tmp_.Path()) / "lobby_mods";
         std::filesystem::create_directories(dir_ / "Desert");
         Write("Desert.ini", "[Main]\r\nMod=Desert clans\r\nMulti_Name=Desert\r\nMod_Ver=2.1\r\n");
         Write("German.INI", "[Main]\r\nMod=German texts of the sample game\r\n");
@@ -21,6 +23,7 @@ protected:
         ScanModsIn(dir_.string());
     }
     void Write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name) << text; }
+    korv::testing::TempFolder tmp_;
     std::filesystem::path dir_;
 };
 

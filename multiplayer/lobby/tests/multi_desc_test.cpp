@@ -5,6 +5,7 @@
 #include "multiplayer/lobby/map_choice.h"
 #include "multiplayer/lobby/tests/desc_fixture.h"
 #include "platform/error.h"
+#include "platform/tests/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -154,8 +155,8 @@ class MapFolderTest : public MultiDescTest {
 protected:
     void SetUp() override {
         MultiDescTest::SetUp();
-        root_ = std::filesystem::path(::testing::TempDir()) / "lobby_maps";
-        std::filesystem::remove_all(root_);
+        // A folder of this test's own: the tests run in parallel processes.
+        root_ = std::filesystem::path(tmp_.Path()) / "lobby_maps";
         source_ = std::make_unique<TFolderDataSource>(root_.string() + "/");
         SetDataSources({source_.get()}, {});
     }
@@ -170,6 +171,7 @@ protected:
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                      static_cast<std::streamsize>(bytes.size()));
     }
+    korv::testing::TempFolder tmp_;
     std::filesystem::path root_;
     std::unique_ptr<TFolderDataSource> source_;
 };
