@@ -231,7 +231,7 @@ std::string Number4(int32_t n) {
 // guns would otherwise reach the workers). Every order comes from a command
 // line posted at its tick:
 // engineers build a depot on crates and then a factory and a laboratory,
-// a mechanic produces a vehicle that waits while a trooper blocks the
+// a mechanic produces a vehicle that waits while the tanker blocks the
 // factory's exit, a scientist researches, the depot is upgraded, a trooper
 // goes into the depot, becomes an engineer and comes out, an engineer
 // captures the empty enemy depot, a trooper teleports, a vehicle fills up
@@ -369,9 +369,16 @@ public:
             dear_ordered_ = true;
             Post('+', 'j', {factory_}, " comb:0004 0003 0003 0008 ");
         }
-        // The blocker leaves the exit a while after the vehicle is ready.
-        if (factory_ != nullptr && factory_->activity == 24 && ++blocked_ticks_ == 40)
+        // The filled-up tanker stands beside the factory's exit. A human
+        // there would only become the new vehicle's driver; a vehicle
+        // keeps the exit blocked, and the factory tries again every 10
+        // ticks until it has moved on.
+        if (t == 1500) Post('>', 'M', {tanker_}, Hex(52, 37));
+        // The blockers leave the exit a while after the vehicle is ready.
+        if (factory_ != nullptr && factory_->activity == 24 && ++blocked_ticks_ == 40) {
             Post('>', 'M', {blocker_}, Hex(46, 38));
+            Post('>', 'M', {tanker_}, Hex(53, 31));
+        }
     }
 
     void Report() const {
@@ -386,6 +393,7 @@ public:
             std::fprintf(stderr, "work: plant activity %d supply %d\n", plant_ ? plant_->activity : -1,
                          GetBaseStore(depot_->base) ? GetBaseStore(depot_->base)->supply_percent : -1);
         }
+        std::fprintf(stderr, "work: the new vehicle waited %d ticks at the factory's exit\n", blocked_ticks_);
         if (factory_ != nullptr)
             std::fprintf(stderr, "work: factory base %d activity %d %d/%d; depot base %d\n", factory_->base,
                          factory_->activity, factory_->act_progress, factory_->act_duration, depot_->base);
