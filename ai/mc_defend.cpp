@@ -10,6 +10,7 @@
 #include "behaviour/orders.h"
 #include "core/savestream.h"
 #include "world/rules/def_people.h"
+#include "world/rules/rulelinks.h"
 #include "world/geometry/hex.h"
 #include "world/info/object_figures.h"
 #include "world/objects/objects.h"
@@ -135,11 +136,13 @@ public:
 
 private:
     void Classify() {
-        // Whether a free own human on the map could man an empty breastwork.
+        // The free own human on the map with the longest weapon range (the
+        // first on ties) is the one tried in empty breastworks.
         for (int32_t n : d_.candidates) {
             const tclovek* h = AsHuman(GetObjectByNumber(n));
-            if (h != nullptr && h->inside == nullptr && IsUnitFreeForMc(t_.id, h) && IsMcUsable(h, d_.side))
-                best_range_human_ = true;
+            if (h != nullptr && h->inside == nullptr && IsUnitFreeForMc(t_.id, h) && IsMcUsable(h, d_.side) &&
+                (best_range_human_ == nullptr || h->range > best_range_human_->range))
+                best_range_human_ = h;
         }
         for (int32_t n : d_.candidates) {
             tjednotka* o = GetObjectByNumber(n);
@@ -168,12 +171,14 @@ private:
                 else if (cls == 33 && EnemyInRange(b)) AddToIntSet(pools_.firing, n);
                 else if (cls == 31 && b->occupant_count > 0 && EnemyInRange(b->occupants[0]))
                     AddToIntSet(pools_.mannedBreastworks, n);
-                else if (cls == 31 && b->occupant_count == 0 && best_range_human_ &&
-                         EnemyWithin(b, ClassRange(1) + 1 + GetUpgradeValue(9, d_.side)))
+                else if (cls == 31 && b->occupant_count == 0 &&
+                         WouldReachInside(b, best_range_human_, 1, ClassRange(1) + 1 + GetUpgradeValue(9, d_.side)))
                     AddToIntSet(pools_.emptyBreastworks, n);
-                else if ((cls == 4 || cls == 5) && EnemyWithin(b, TrainingRange(b))) {
+                else if ((cls == 4 || cls == 5) &&
+                         WouldReachInside(b, TraineeFor(b), TrainedClass(b, b->nation), TrainingRange(b))) {
                     if (b->occupant_count > 0) AddToIntSet(pools_.mannedTraining, n);
-                    for (int32_t place = b->occupant_count; place < 5; ++place) AddToIntSet(pools_.freePlaces, n);
+                    const int32_t free = std::min(RuleBuildingHumans(b->btype) - b->occupant_count, 5);
+                    for (int32_t place = 0; place < free; ++place) AddToIntSet(pools_.freePlaces, n);
                 }
             }
         }
@@ -189,13 +194,26 @@ private:
         return false;
     }
 
-    // Whether a listed enemy is within `range` of the building's position.
-    bool EnemyWithin(const tjednotka* b, int32_t range) const {
-        for (int32_t i = 0; i < r_.registeredCount; ++i)
-            if (const tjednotka* e = GetObjectByNumber(r_.registered[i]);
-                e != nullptr && range_hook->InWeaponRange(b, e, 0, range))
-                return true;
-        return false;
+    // Who is tried as the trainee of a training building: the best-ranged
+    // free human, else its first occupant.
+    const tclovek* TraineeFor(const tbuilding* b) const {
+        if (best_range_human_ != nullptr) return best_range_human_;
+        return b->occupant_count > 0 ? AsHuman(b->occupants[0]) : nullptr;
+    }
+
+    // Whether the human, put into the building with the class, would have a
+    // listed enemy within `range` there. A building without a gun of its own
+    // has no weapon class to measure by: its occupant's class decides.
+    bool WouldReachInside(const tbuilding* b, const tclovek* h, int32_t cls, int32_t range) const {
+        if (h == nullptr) return false;
+        bool reach = false;
+        LookAtPreview(b, h, cls, [&](const tjednotka*, const tclovek* soldier) {
+            if (soldier == nullptr) return;
+            for (int32_t i = 0; i < r_.registeredCount && !reach; ++i)
+                if (const tjednotka* e = GetObjectByNumber(r_.registered[i]); e != nullptr)
+                    reach = range_hook->InWeaponRange(soldier, e, soldier->min_range, range);
+        });
+        return reach;
     }
 
     // The first attack's range of a human class in the rules, 0 without.
@@ -492,7 +510,7 @@ private:
     tmcdefend& d_;
     tmcregistry& r_;
     TPools pools_;
-    bool best_range_human_ = false;
+    const tclovek* best_range_human_ = nullptr;
 };
 
 } // namespace

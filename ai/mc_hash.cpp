@@ -11,6 +11,7 @@
 #include "ai/mc_withdraw.h"
 #include "ai/mc_steering.h"
 #include "ai/mc_tasks.h"
+#include "behaviour/search/search_hooks.h"
 #include "behaviour/unit_ai_hooks.h"
 #include "world/state/statehash.h"
 
@@ -271,11 +272,46 @@ public:
     void AdoptVehicleForSkirmish(tjednotka* vehicle) override { korv::AdoptVehicleForSkirmish(vehicle); }
 };
 
+// The target choice asks whether a unit's task carries an attack's record
+// and its murder flag; every other question goes to the hooks installed
+// before.
+class TCommanderSearchHooks : public TSearchHooks {
+public:
+    TSearchHooks* below = nullptr;
+
+    bool TaskHasParameters(int32_t task_id) override { return Attack(task_id) != nullptr; }
+    bool TaskParameterFlag(int32_t task_id) override {
+        const tmcattack* a = Attack(task_id);
+        return a != nullptr && a->murder != 0;
+    }
+    bool CanAttackTarget(const tjednotka* unit, const tjednotka* target) override {
+        return below->CanAttackTarget(unit, target);
+    }
+    int32_t AreaCount() override { return below->AreaCount(); }
+    bool InArea(int32_t area, int32_t x, int32_t y) override { return below->InArea(area, x, y); }
+    void AreaBounds(int32_t area, int32_t& x0, int32_t& y0, int32_t& w, int32_t& h) override {
+        below->AreaBounds(area, x0, y0, w, h);
+    }
+    uint32_t Milliseconds() override { return below->Milliseconds(); }
+
+private:
+    // The attack record of a live McAttack task of that id.
+    static const tmcattack* Attack(int32_t task_id) {
+        const int32_t slot = LiveMcSlot(task_id, kMcAttack);
+        return slot >= 0 ? McTaskTable[slot].attackData.get() : nullptr;
+    }
+};
+
 } // namespace
 
 void InstallMcCommander() {
     static TCommanderUnitHooks hooks;
     SetUnitAiHooks(&hooks);
+    static TCommanderSearchHooks search;
+    if (&SearchHooks() != &search) {
+        search.below = &SearchHooks();
+        SetSearchHooks(&search);
+    }
     RegisterStateHashExtension(kMcHashSection, HashMcTasks);
     RegisterMcSteeringBuiltins();
 }

@@ -16,6 +16,7 @@
 #include "session/mission_end.h"
 #include "session/persistence_hooks.h"
 #include "session/stream/game_state_file.h"
+#include "script/builtins/attitude_camera_builtins.h"
 #include "session/view_scroll.h"
 #include "world/combat/attack_memory.h"
 #include "world/combat/battle_flags.h"
@@ -88,7 +89,7 @@ void ResetGameState() {
     CurrentCampaignSave = -1;
     CampaignInputFile.clear();
     CampaignOutputFile.clear();
-    ViewScroll.target_x = ViewScroll.target_y = -1;
+    CameraTarget = TCameraTarget{};
     ViewScroll.follow_object = 0;
     ScriptGameState.end_of_mission = 0;
     hooks->ResetMissionObjectives();

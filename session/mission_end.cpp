@@ -13,6 +13,7 @@
 #include "session/lockstep_hooks.h"
 #include "script/builtins/campaign_store.h"
 #include "script/program.h"
+#include "script/session_info.h"
 #include "script/world_names.h"
 #include "script/game_state.h"
 #include "session/game_options.h"
@@ -108,6 +109,13 @@ void WriteVictoryFiles() {
 void TMissionEndHooks::SetRefusalFlag() { PlayRejectSequence = true; }
 
 int32_t CheckMissionEnd() {
+    // A script's SetNextMission names the follow-up of its victory: it
+    // becomes the victory override the campaign files are written with.
+    if (ScriptSession.next_mission_chosen) {
+        VictoryOverride = {true, ScriptSession.next_mission};
+        ScriptSession.next_mission_chosen = false;
+        ScriptSession.next_mission = 0;
+    }
     const tvar& result = ScriptGameState.mission_result;
     if (result.kind != vk_list || result.small < 1) return 0;
     const tvar* items = list_items(result);

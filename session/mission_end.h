@@ -65,7 +65,8 @@ TMissionEndHooks& MissionEndHooks();
 
 extern bool QuickRestartSaveExists;
 // Set by the script that ends the mission with a victory and names its
-// follow-up (1-based) in the campaign table.
+// follow-up (1-based) in the campaign table: CheckMissionEnd takes over the
+// choice SetNextMission left in the script's session record.
 struct TVictoryOverride {
     bool set = false;
     int32_t follow_up = 0;

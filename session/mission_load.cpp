@@ -86,6 +86,8 @@ void LoadMission(const std::string& name, bool withMap) {
     ScriptSession.campaign_index = m.campaign >= 0 && m.campaign <= 4 ? m.campaign : 0;
     ScriptSession.campaign_id = CampaignName(ScriptSession.campaign_index);
     ScriptSession.quick_restart_saved = false;
+    ScriptSession.next_mission = 0; // no follow-up chosen yet
+    ScriptSession.next_mission_chosen = false;
     ScriptSession.texts = Narrow(m.texts);
     ScriptSession.hints = Narrow(m.hints);
     TMissionLoadHooks& hooks = MissionLoadHooks();

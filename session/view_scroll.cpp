@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "script/builtins/attitude_camera_builtins.h"
 #include "script/game_state.h"
 #include "session/clock_text.h"
 #include "world/combat/combat_hooks.h"
@@ -48,7 +49,6 @@ bool TCameraPoints::HexPoint(int32_t hx, int32_t hy, int32_t& x, int32_t& y) {
 void SetCameraPoints(TCameraPoints* p) { points = p != nullptr ? p : &no_points; }
 
 bool ScrollViewToPoint(int32_t x, int32_t y) {
-    TViewScroll& s = ViewScroll;
     const int32_t a = x - ViewWidth / 2, b = y - ViewHeight / 2;
     const int32_t x0 = ViewLeft, y0 = ViewTop;
     const int64_t step_ms = TickIntervalMs(ScriptGameState.game_speed) + 1;
@@ -57,19 +57,21 @@ bool ScrollViewToPoint(int32_t x, int32_t y) {
     if (d < 1) d = 1;
     int64_t sx = Even(std::llabs(step_ms * kCameraSpeed * dx / (d * 1000)));
     int64_t sy = Even(std::llabs(step_ms * kCameraSpeed * dy / (d * 1000)));
-    s.camera_steps += static_cast<int32_t>(std::max(sx, sy));
-    if (s.camera_steps > kJumpAfter) {
+    // The target's scroll progress: pixels moved since the last long jump.
+    int32_t& progress = CameraTarget.progress;
+    progress += static_cast<int32_t>(std::max(sx, sy));
+    if (progress > kJumpAfter) {
         if (d > kJumpFrom) {
             sx = Even(std::llabs(dx - dx * kJumpShort / d));
             sy = Even(std::llabs(dy - dy * kJumpShort / d));
         }
-        s.camera_steps = 0;
+        progress = 0;
     }
     Approach(ViewLeft, a, sx);
     Approach(ViewTop, b, sy);
     ClampViewToMap();
     const bool still = ViewLeft == x0 && ViewTop == y0;
-    if (still) s.camera_steps = 0;
+    if (still) progress = 0;
     return still;
 }
 
@@ -80,8 +82,9 @@ bool StepCamera() {
         if (ScrollViewToPoint(x, y)) s.follow_object = 0;
         return true;
     }
-    if (s.target_x >= 0 && points->HexPoint(s.target_x, s.target_y, x, y)) {
-        if (ScrollViewToPoint(x, y)) s.target_x = s.target_y = -1;
+    TCameraTarget& target = CameraTarget;
+    if (target.x >= 0 && points->HexPoint(target.x, target.y, x, y)) {
+        if (ScrollViewToPoint(x, y)) target.x = target.y = -1;
         return true;
     }
     return false;
@@ -91,7 +94,7 @@ void ScrollGameView(int32_t ms) {
     TViewScroll& s = ViewScroll;
     s.moved_x = s.moved_y = 0;
     if (StepCamera()) return;
-    s.camera_steps = 0;
+    CameraTarget.progress = 0;
     if (s.map_loaded) {
         const int32_t w = s.screen_w, h = s.screen_h, mx = s.mouse_x, my = s.mouse_y;
         const int32_t ex = mx <= 3 ? -1 : (mx > w - 4 && mx < w + 2 ? 1 : 0);

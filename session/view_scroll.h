@@ -1,18 +1,18 @@
 #pragma once
 // Moving the map view: scripted camera moves that centre a map pixel, and
 // the player's scrolling by keys, screen edge and mouse wheel. Only the view
-// record changes; no simulation state does.
+// record changes; no simulation state does. The camera target hex and its
+// scroll progress are the scripts' `CameraTarget`, which CenterOnXY and
+// CenterOnUnits set.
 #include <cstdint>
 
 namespace korv::session {
 
 struct TViewScroll {
     int32_t follow_object = 0;             // camera follows this object (0: none)
-    int32_t target_x = -1, target_y = -1;  // camera target hex (-1: none)
     int32_t key_x = 0, key_y = 0;          // -2 .. 2, set by the game screen's keys
     int32_t edge_x = 0, edge_y = 0;        // -1, 0 or 1
     int32_t wheel = 0;                     // clamped to +-24
-    int32_t camera_steps = 0;              // pixels moved since the last long jump
     // The mouse and the screen, as the game screen last saw them.
     int32_t mouse_x = 0, mouse_y = 0, screen_w = 0, screen_h = 0;
     bool map_loaded = false;

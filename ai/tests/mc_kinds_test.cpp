@@ -5,9 +5,12 @@
 #include "ai/mc_patrol.h"
 #include "ai/mc_registry.h"
 #include "ai/tests/mc_world.h"
+#include "behaviour/search/job_choice.h"
 #include "core/random.h"
 #include "world/geometry/hex.h"
 #include "world/objects/worldlinks.h"
+#include "world/rules/def_buildings.h"
+#include "world/rules/def_tech.h"
 #include "world/rules/rulelinks.h"
 
 namespace korv {
@@ -442,6 +445,128 @@ TEST_F(McKinds, DefenceRetrainsForABreastworkAtABarracks) {
     EXPECT_EQ(engineer->orders->p3, 2);
     EXPECT_EQ(engineer->orders->next->p4, 1);
     EXPECT_EQ(engineer->orders->next->next->next->p3, 1);
+}
+
+} // namespace
+} // namespace korv
+
+namespace korv {
+namespace {
+
+// An empty breastwork is manned when the best-ranged free human, put into it
+// as a soldier, would reach an enemy from there (the soldier's range plus 1,
+// measured by the soldier's weapon class); else the soldier goes to attack.
+TEST_F(McKinds, DefenceMansAnEmptyBreastworkOnlyWithinASoldiersReach) {
+    const int32_t upgrade9 = upgrade_table[9].levels[0];
+    upgrade_table[9].levels[0] = 1; // range 6 + 1 + 1
+    const struct {
+        int32_t foe_x;
+        char first;
+    } cases[] = {{23, 'e'}, {27, 'e'}, {29, 'a'}, {37, 'a'}};
+    for (const auto& c : cases) {
+        KillAllMcTasks();
+        ResetMcTasks();
+        ClearObjectTable();
+        Unit(9, Foe(c.foe_x, 10));
+        tjednotka* breastwork = Unit(1, {kKindBuilding, 20, 10});
+        AsBuilding(breastwork)->btype = static_cast<uint8_t>(KindOfClass(31));
+        AsBuilding(breastwork)->attack_kind = 0; // no gun of its own
+        tjednotka* soldier = Unit(2, {kKindHuman, 5, 10});
+        AsHuman(soldier)->active_attack = 1; // as created
+        const int32_t reg = Registry({McFlag(7), McPairList(10, {9})});
+        McDefendCreate(NewTask(kMcDefend, 1), {1, 2}, McTaskTable[reg].id, {McPair(1, 100000)});
+        UpdateMcTasks();
+        ASSERT_NE(soldier->orders, nullptr) << c.foe_x;
+        EXPECT_EQ(soldier->orders->code, c.first) << c.foe_x;
+        if (c.first == 'e') {
+            EXPECT_EQ(soldier->orders->p3, 1);
+        }
+    }
+    upgrade_table[9].levels[0] = upgrade9;
+}
+
+// A training building offers one place for each free place it has, up to
+// five: its capacity less its occupants.
+TEST_F(McKinds, DefenceCountsTheFreePlacesOfATrainingBuilding) {
+    TRangeByDistance range;
+    SetMcWeaponRangeHook(&range);
+    const int32_t kind = KindOfClass(4);
+    const int32_t capacity = tdefbuildings.buildings[kind].humans;
+    tdefbuildings.buildings[kind].humans = 8;
+    const struct {
+        int32_t occupants, entering;
+    } cases[] = {{0, 5}, {4, 4}, {7, 1}, {8, 0}};
+    for (const auto& c : cases) {
+        KillAllMcTasks();
+        ResetMcTasks();
+        ClearObjectTable();
+        Unit(9, Foe(14, 10));
+        tbuilding* armoury = AsBuilding(Unit(1, {kKindBuilding, 13, 10}));
+        armoury->btype = static_cast<uint8_t>(kind);
+        for (int32_t i = 0; i < c.occupants; ++i) {
+            tjednotka* h = Unit(20 + i, {kKindHuman, 13, 11});
+            RemoveUnitFromMap(h, true);
+            h->placed = 0;
+            AsHuman(h)->inside = armoury;
+            armoury->occupants[armoury->occupant_count++] = h;
+        }
+        std::vector<int32_t> pool = {1};
+        for (int32_t i = 0; i < 6; ++i) pool.push_back(Unit(2 + i, {kKindHuman, 4 + i, 20})->number);
+        const int32_t reg = Registry({McFlag(7), McPairList(10, {9})});
+        McDefendCreate(NewTask(kMcDefend, 1), pool, McTaskTable[reg].id, {McPair(1, 100000)});
+        UpdateMcTasks();
+        int32_t entering = 0;
+        for (int32_t n = 2; n < 8; ++n) {
+            const torder* o = GetObjectByNumber(n)->orders;
+            entering += o != nullptr && o->code == 'e' && o->p3 == 1 ? 1 : 0;
+        }
+        EXPECT_EQ(entering, c.entering) << c.occupants;
+    }
+    tdefbuildings.buildings[kind].humans = capacity;
+    SetMcWeaponRangeHook(nullptr);
+}
+
+// The members of an attack judge a target at 250 life or less by the
+// side's marks only when the attack's murder flag is set and the target is
+// a human; members of other tasks, and healthy targets, always by the marks.
+TEST_F(McKinds, AttackMurderFlagDecidesTheMarksOfWoundedTargets) {
+    constexpr int32_t kBase = -100; // the unmarked priority: importance, wounds and distance
+    const struct {
+        uint8_t task;
+        bool murder;
+        uint8_t target_kind;
+        int32_t life, priority;
+    } cases[] = {
+        {kMcAttack, false, kKindHuman, 200, kBase}, {kMcAttack, true, kKindHuman, 200, 7},
+        {kMcAttack, true, kKindVehicle, 200, -1},   {kMcAttack, false, kKindHuman, 1000, 7},
+        {kMcDefend, false, kKindHuman, 200, 7},     {kMcFree, false, kKindHuman, 200, 7},
+    };
+    for (const auto& c : cases) {
+        KillAllMcTasks();
+        ResetMcTasks();
+        ClearObjectTable();
+        tjednotka* member = Unit(1, {kKindVehicle, 3, 3});
+        TMcUnit foe = Foe(8, 3);
+        foe.kind = c.target_kind;
+        foe.life = c.life;
+        tjednotka* target = Unit(9, foe);
+        target->unsuitable[1] = 7;
+        const int32_t reg = Registry({McFlag(7), McPairList(10, {9})});
+        if (c.task == kMcAttack) {
+            const int32_t slot = NewTask(kMcAttack, 2);
+            SetMcTaskUnits(slot, {1}, false);
+            McAttackCreate(slot, {1}, McTaskTable[reg].id, {McFlag(c.murder ? 12 : -12)});
+        } else if (c.task == kMcDefend) {
+            const int32_t slot = NewTask(kMcDefend, 1);
+            SetMcTaskUnits(slot, {1}, false);
+            McDefendCreate(slot, {1}, McTaskTable[reg].id, {});
+        }
+        const int32_t p = GetAttackPriority(member, target);
+        if (c.priority == kBase)
+            EXPECT_GE(p, 250) << int(c.task) << c.murder;
+        else
+            EXPECT_EQ(p, c.priority) << int(c.task) << c.murder << int(c.target_kind) << c.life;
+    }
 }
 
 } // namespace

@@ -292,7 +292,7 @@ TEST(BuiltinTable, EveryNumberIsBound) {
     std::vector<std::string> unbound;
     for (int32_t n = 1; n <= kBuiltinCount; ++n)
         if (n != kReservedBuiltin && !BuiltinAvailable(n)) unbound.push_back(BuiltinName(n));
-    EXPECT_EQ(unbound, std::vector<std::string>{"FindArtifact"}); // the artefact list comes with its own issue
+    EXPECT_EQ(unbound, std::vector<std::string>{});
     UnregisterAllBuiltins();
 }
 

@@ -26,7 +26,8 @@ TExpansion ExpansionOf(const tsearchwork& w, const tjednotka* u) {
     return close ? TExpansion::Facing4 : TExpansion::Facing7;
 }
 
-bool HasMoveTask(const tjednotka* u) { return u->mc_task > 0 && UnitAiHooks().TaskKind(u->mc_task) == 2; }
+// The unit hooks take the task's slot, the low byte of its id.
+bool HasMoveTask(const tjednotka* u) { return u->mc_task > 0 && UnitAiHooks().TaskKind(u->mc_task & 0xff) == 2; }
 
 void Charge(const tsearchwork& w) { Searchcredits -= w.expansions + 1000; }
 

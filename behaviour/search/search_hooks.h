@@ -16,9 +16,10 @@ class TSearchHooks {
 public:
     virtual ~TSearchHooks() = default;
     virtual bool CanAttackTarget(const tjednotka* unit, const tjednotka* target);
-    // Whether the task in the slot has a parameter record, and its flag.
-    virtual bool TaskHasParameters(int32_t /*slot*/) { return false; }
-    virtual bool TaskParameterFlag(int32_t /*slot*/) { return false; }
+    // Whether the computer-commander task of that id (a unit's mc_task) has
+    // a parameter record, and the record's flag.
+    virtual bool TaskHasParameters(int32_t /*task_id*/) { return false; }
+    virtual bool TaskParameterFlag(int32_t /*task_id*/) { return false; }
     // Script areas 1..count: whether the hex lies in area n.
     virtual int32_t AreaCount() { return 0; }
     virtual bool InArea(int32_t /*area*/, int32_t /*x*/, int32_t /*y*/) { return false; }

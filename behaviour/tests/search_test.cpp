@@ -19,6 +19,7 @@
 #include "behaviour/search/search_drivers.h"
 #include "behaviour/search/search_engine.h"
 #include "behaviour/search/search_work.h"
+#include "behaviour/unit_ai_hooks.h"
 #include "behaviour/unit_hooks.h"
 #include "behaviour/unit_pass.h"
 #include "world/geometry/hex.h"
@@ -247,6 +248,33 @@ TEST_F(Search, StopsShortOfAHexHeldByAStandingUnitWithinFourHexes) {
         RemoveAndFreeObject(u);
         RemoveAndFreeObject(blocker);
     }
+}
+
+// A member of a move task walks on to the held hex; the task is found by
+// the slot in its id's low byte (ids grow by 256 per reuse of a slot).
+TEST_F(Search, MoveTaskMembersDoNotStopShort) {
+    struct TMoveTaskIn5 : TUnitAiHooks {
+        int32_t TaskKind(int32_t slot) override { return slot == 5 ? 2 : 0; }
+    } ai;
+    SetUnitAiHooks(&ai);
+    LocalSide = 1;
+    const struct {
+        int32_t task;
+        bool stops;
+    } cases[] = {{0, true}, {5, false}, {261, false}, {262, true}};
+    for (const auto& c : cases) {
+        tjednotka* blocker = Human(20, 10, 2);
+        blocker->state = 4;
+        tjednotka* u = Human(16, 10);
+        u->mc_task = c.task;
+        Order(u, 'M', 20, 10);
+        EXPECT_EQ(SearchPathForOrder(u, 32000) == 0, c.stops) << c.task;
+        RemoveUnitFromMap(u, false);
+        RemoveUnitFromMap(blocker, false);
+        RemoveAndFreeObject(u);
+        RemoveAndFreeObject(blocker);
+    }
+    SetUnitAiHooks(nullptr);
 }
 
 TEST_F(Search, CloseModeSwitchesAtTwelveHexesOrTwentyNineAfterACloseSearch) {

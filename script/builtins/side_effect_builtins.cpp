@@ -5,6 +5,7 @@
 #include "behaviour/unit_hooks.h"
 #include "script/builtin_call.h"
 #include "script/builtin_table.h"
+#include "script/builtins/list_values.h"
 #include "script/builtins/unit_args.h"
 #include "script/command_encoders.h"
 #include "script/game_state.h"
@@ -65,6 +66,31 @@ void set_artifact_use(tvar& r, TBuiltinArgs& a) {
     const bool ok = IsSide(side) && slot >= 1 && slot <= kArtifactSlots;
     if (ok) ArtifactUse[side][slot] = {static_cast<int16_t>(a.Int(3)), static_cast<int16_t>(a.Int(4))};
     set_var_bool(r, ok);
+}
+
+TArtifactListHook default_artifact_list;
+TArtifactListHook* artifact_list = &default_artifact_list;
+
+constexpr int32_t kArtifactCargo = 4;
+
+// Whether a placed object holds an artefact of the kind: a human carrying
+// one counts as kind 1, a vehicle by the kind of cargo it carries, a crate
+// of artefacts (crate type 4) by its contents' kind.
+bool HoldsArtifact(const tjednotka* o, int32_t kind) {
+    if (const tclovek* h = AsHuman(o)) return kind == 1 && h->cargo_kind == kArtifactCargo;
+    if (const tvehicle* v = AsVehicle(o)) return kind >= 1 && kind <= 4 && v->cargo[kind - 1] > 0;
+    return o->kind == kKindCrate && o->crate_type == kArtifactCargo && kind == kArtifactCargo;
+}
+
+void find_artifact(tvar& r, TBuiltinArgs& a) {
+    const int32_t kind = a.Int(1);
+    for (const tartifactplace& p : artifact_list->Artifacts())
+        if (p.kind == kind) return SetIntList(r, {p.x, p.y});
+    for (int32_t n = 1; n <= ObjectCount; ++n) {
+        const tjednotka* o = GetObjectByNumber(n);
+        if (o != nullptr && o->placed != 0 && HoldsArtifact(o, kind)) return SetIntList(r, {o->x, o->y});
+    }
+    set_var_int(r, 0);
 }
 
 // The unit's attack mark for the side, read by the attack priorities.
@@ -158,11 +184,16 @@ void Bind(const char* name, TBuiltinImpl impl) { RegisterBuiltin(FindBuiltin(nam
 
 } // namespace
 
+void SetArtifactListHook(TArtifactListHook* hook) {
+    artifact_list = hook != nullptr ? hook : &default_artifact_list;
+}
+
 void RegisterSideEffectBuiltins() {
     Bind("ContactTime", contact_time);
     Bind("InBattle", in_battle);
     Bind("SetArtifactRes", set_artifact_res);
     Bind("SetArtifactUse", set_artifact_use);
+    Bind("FindArtifact", find_artifact);
     Bind("PriorityAttack", attack_mark<kAttackFirst>);
     Bind("DoNotAttack", attack_mark<kNeverAttack>);
     Bind("NormalAttack", attack_mark<kAttackNormally>);

@@ -3,6 +3,7 @@
 
 #include "behaviour/orders.h"
 #include "behaviour/unit_hooks.h"
+#include "behaviour/unit_ops.h"
 #include "core/random.h"
 #include "script/game_state.h"
 #include "world/economy/bases.h"
@@ -93,6 +94,7 @@ void PutUnitOnMap(int32_t n, bool arrival) {
         RecalcBase(0);
     }
     if (vehicle != nullptr) MarkObjectGround(vehicle, vehicle->x, vehicle->y, vehicle->dir);
+    SetUnitTickStamp(o);
 }
 
 void TakeUnitOffMap(int32_t n) {

@@ -86,10 +86,12 @@ TEST_F(CreationBuiltins, PlacingUnits) {
     EXPECT_LE(Obj(h)->crater1, 0);
     // Landing at once, with the arrival effect.
     korv::test::script_log().clear();
-    Run("enable_human_prediction := false; DebugLog(PlaceUnitXY(" + u + ", 20, 20, true));");
+    AsHuman(Obj(h))->importance = 30;
+    Run("enable_human_prediction := false; DebugLog(PlaceUnitXY(" + u + ", 20, 20, true));", 70);
     EXPECT_EQ(Log(), "1");
     EXPECT_EQ(Hex(20, 20).unit, Obj(h));
     EXPECT_EQ(Obj(h)->activity, 21);
+    EXPECT_EQ(Obj(h)->sortnum, 70 - 30); // stamped with the tick, less its importance
 }
 
 TEST_F(CreationBuiltins, RandomPlacementGivesUpAfterItsDraws) {

@@ -2,6 +2,7 @@
 #include "script_world.h"
 
 #include "behaviour/unit_hooks.h"
+#include "script/builtins/side_effect_builtins.h"
 #include "script/game_state.h"
 #include "world/combat/attack_memory.h"
 #include "world/combat/impacts.h"
@@ -120,4 +121,35 @@ TEST_F(SideEffectBuiltins, ForceInvisibleCommand) {
     EXPECT_EQ(lines[0], std::string("000005>") + char(142) + "0002:0003,0004");
     EXPECT_EQ(lines[1], std::string("000005+") + char(142) + "0001:0007");
     EXPECT_EQ(Log(), "0");
+}
+
+namespace {
+
+struct TArtifactRecords : TArtifactListHook {
+    std::vector<tartifactplace> records;
+    std::vector<tartifactplace> Artifacts() override { return records; }
+};
+
+} // namespace
+
+// FindArtifact: the artefact list first, then the placed objects in number
+// order; people on the map carrying an artefact count as kind 1, vehicles by
+// the kind of their cargo, crates of artefacts as kind 4.
+TEST_F(SideEffectBuiltins, FindArtifactLooksAtTheListThenThePlacedObjects) {
+    CheckEvals({{"FindArtifact(1)", "0"}, {"FindArtifact(4)", "0"}});
+    tjednotka* driver = GetObjectByNumber(kFoe2);
+    AsHuman(driver)->cargo_kind = 4;
+    driver->placed = 0; // in its vehicle, off the map
+    CheckEvals({{"FindArtifact(1)", "0"}});
+    AsHuman(GetObjectByNumber(kHumanB))->cargo_kind = 4;
+    GetObjectByNumber(kCrate)->crate_type = 4;
+    CheckEvals({{"FindArtifact(1)", "[7,5]"}, {"FindArtifact(4)", "[20,10]"}, {"FindArtifact(0)", "0"}});
+    AsVehicle(GetObjectByNumber(kVehicle))->cargo[3] = 10;
+    AsVehicle(GetObjectByNumber(kFoeVehicle))->cargo[1] = 30;
+    CheckEvals({{"FindArtifact(4)", "[16,16]"}, {"FindArtifact(2)", "[22,22]"}, {"FindArtifact(5)", "0"}});
+    TArtifactRecords list;
+    list.records = {{2, 30, 31}, {4, 1, 2}, {4, 3, 4}};
+    SetArtifactListHook(&list);
+    CheckEvals({{"FindArtifact(4)", "[1,2]"}, {"FindArtifact(2)", "[30,31]"}, {"FindArtifact(1)", "[7,5]"}});
+    SetArtifactListHook(nullptr);
 }

@@ -6,6 +6,7 @@
 #include "script/game_state.h"
 #include "session/mission_description.h"
 #include "session/game_options.h"
+#include "script/session_info.h"
 #include "session/mission_end.h"
 #include "session/script_text.h"
 #include "session/game_start.h"
@@ -269,9 +270,11 @@ TEST(Victory, WritesTheCampaignFilesBeforeTheDebriefing) {
     SetCampaignStore(&store);
     SetMissionEndHooks(&hooks);
     const std::string saves = ProfileFolder() + "\\CampaignSaves\\";
-    const struct { int32_t save; const char* output; int32_t medals, stored; bool loaded, override_; std::string written, log; } cases[] = {
+    // script_choice: the follow-up a script named with SetNextMission.
+    const struct { int32_t save; const char* output; int32_t medals, stored; bool loaded, override_; std::string written, log; int32_t script_choice = 0; } cases[] = {
         {3, "", 7, 3, false, false, saves + "Am08.txt ", "folder:" + saves + " "},
         {3, "", -2, 0, true, true, saves + "Am08.txt ", "folder:" + saves + " next:8/2 "},
+        {3, "", 1, 1, false, false, saves + "Am08.txt ", "folder:" + saves + " next:8/5 ", 5},
         {-1, "Missions\\Solo\\out.txt", 1, -1, false, false, "Missions\\Solo\\out.txt ", ""},
         {-1, "", 1, -1, false, false, "", ""},
     };
@@ -285,6 +288,8 @@ TEST(Victory, WritesTheCampaignFilesBeforeTheDebriefing) {
         BranchAnswer = 2;
         SavedAndLoaded = c.loaded;
         VictoryOverride = {c.override_, 2};
+        ScriptSession.next_mission = c.script_choice;
+        ScriptSession.next_mission_chosen = c.script_choice != 0;
         set_var_int(ScriptGameState.gained_medals, c.medals);
         SetResult({1});
         EXPECT_EQ(CheckMissionEnd(), 1);
@@ -298,6 +303,7 @@ TEST(Victory, WritesTheCampaignFilesBeforeTheDebriefing) {
             EXPECT_EQ(tree.last.counts, !c.loaded);
             EXPECT_EQ(CurrentCampaignSave, 8);
             EXPECT_FALSE(VictoryOverride.set);
+            EXPECT_FALSE(ScriptSession.next_mission_chosen);
         }
     }
     SetPersistenceHooks(nullptr);

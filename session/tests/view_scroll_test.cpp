@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "script/builtin_call.h"
+#include "script/builtin_table.h"
+#include "script/builtins/attitude_camera_builtins.h"
 #include "script/game_state.h"
 #include "session/view_scroll.h"
 #include "world/map/mapgrid.h"
@@ -32,13 +35,13 @@ TEST_F(ViewScrolling, CameraStepsAlongTheLineAndJumpsFarTargets) {
     EXPECT_EQ(ViewLeft, 14);
     EXPECT_EQ(ViewTop, 0);
     ViewLeft = 0;
-    ViewScroll.camera_steps = 0;
+    CameraTarget.progress = 0;
     for (int i = 0; i < 14; ++i) ScrollViewToPoint(1050, 50);
     EXPECT_EQ(ViewLeft, 196);
-    EXPECT_EQ(ViewScroll.camera_steps, 196);
+    EXPECT_EQ(CameraTarget.progress, 196);
     ScrollViewToPoint(1050, 50); // past 200 pixels, 804 away: to within 40
     EXPECT_EQ(ViewLeft, 960);
-    EXPECT_EQ(ViewScroll.camera_steps, 0);
+    EXPECT_EQ(CameraTarget.progress, 0);
     int steps = 0;
     while (!ScrollViewToPoint(1050, 50) && steps < 100) ++steps;
     EXPECT_EQ(ViewLeft, 1000);
@@ -108,12 +111,12 @@ TEST_F(ViewScrolling, TheScriptedCameraFollowsItsObjectThenItsHexAndLetsGo) {
     for (const auto& c : cases) {
         ViewLeft = ViewTop = 0;
         ViewScroll.follow_object = c.follow;
-        ViewScroll.target_x = c.tx;
-        ViewScroll.target_y = c.ty;
+        CameraTarget.x = c.tx;
+        CameraTarget.y = c.ty;
         EXPECT_EQ(StepCamera(), c.moves) << c.follow;
         EXPECT_EQ(ViewLeft != 0 || ViewTop != 0, c.moves) << c.follow;
         EXPECT_EQ(ViewScroll.follow_object, c.follow_after);
-        EXPECT_EQ(ViewScroll.target_x, c.tx_after);
+        EXPECT_EQ(CameraTarget.x, c.tx_after);
     }
     // Arrival lets go: the object's move ends with the follow number, the hex's with the target.
     ViewScroll.follow_object = o->number;
@@ -121,10 +124,40 @@ TEST_F(ViewScrolling, TheScriptedCameraFollowsItsObjectThenItsHexAndLetsGo) {
     EXPECT_EQ(ViewScroll.follow_object, 0);
     EXPECT_EQ(ViewLeft, 224 - 50);
     EXPECT_EQ(ViewTop, 72 - 50);
-    for (int32_t i = 0; i < 100 && ViewScroll.target_x >= 0; ++i) StepCamera();
-    EXPECT_EQ(ViewScroll.target_x, -1);
-    EXPECT_EQ(ViewScroll.target_y, -1);
+    for (int32_t i = 0; i < 100 && CameraTarget.x >= 0; ++i) StepCamera();
+    EXPECT_EQ(CameraTarget.x, -1);
+    EXPECT_EQ(CameraTarget.y, -1);
     ClearObjectTable();
+}
+
+// CenterOnXY in a mission script sets the target the frames scroll to: the
+// view moves there step by step and lets the target go on arrival.
+TEST_F(ViewScrolling, TheFramesScrollToTheHexAScriptCentresOn) {
+    WithMap(1000, 1000);
+    map.first_row = 0;
+    map.last_row = 20;
+    for (int32_t r = 0; r <= 20; ++r) map.row_last[r] = 40;
+    RegisterAttitudeCameraBuiltins();
+    CameraTarget.progress = 150;
+    tvar args[2] = {};
+    set_var_int(args[0], 10);
+    set_var_int(args[1], 4);
+    TBuiltinArgs a(args, 2, "ii");
+    tvar result = {};
+    BuiltinImplementation(FindBuiltin("CenterOnXY"))(result, a);
+    EXPECT_EQ(var_to_int(result), 1);
+    EXPECT_EQ(CameraTarget.progress, 0);
+    int32_t frames = 0;
+    while (CameraTarget.x >= 0 && frames < 100) {
+        EXPECT_TRUE(StepCamera());
+        ++frames;
+    }
+    EXPECT_GT(frames, 5); // smoothly, not at once
+    EXPECT_EQ(ViewLeft, 224 - 50);
+    EXPECT_EQ(ViewTop, 72 - 50);
+    EXPECT_EQ(CameraTarget.y, -1);
+    EXPECT_FALSE(StepCamera());
+    UnregisterAllBuiltins();
 }
 
 } // namespace

@@ -117,14 +117,14 @@ void HitHard(const char* target, int32_t life) {
 } // namespace
 
 void TBattle::Setup() {
-    SideAttitude[1][2] = SideAttitude[2][1] = kEnemy;
-    // West of the ford: side 1.
-    Soldier("w_inf1", 26, 18, 1);
-    Soldier("w_inf2", 26, 20, 1);
-    Soldier("w_inf3", 27, 22, 1);
-    Vehicle("w_tank", 22, 19, 1, 1, 3, 3);
-    Vehicle("w_link1", 20, 16, 1, 1, 1, 10);
-    Vehicle("w_link2", 20, 23, 1, 1, 1, 10);
+    SideAttitude[3][2] = SideAttitude[2][3] = kEnemy;
+    // West of the ford: side 3.
+    Soldier("w_inf1", 26, 18, 3);
+    Soldier("w_inf2", 26, 20, 3);
+    Soldier("w_inf3", 27, 22, 3);
+    Vehicle("w_tank", 22, 19, 3, 1, 3, 3);
+    Vehicle("w_link1", 20, 16, 3, 1, 1, 10);
+    Vehicle("w_link2", 20, 23, 3, 1, 1, 10);
     // East of the ford: side 2 with a base.
     Soldier("e_inf1", 40, 18, 2);
     Soldier("e_inf2", 40, 20, 2);

@@ -227,23 +227,33 @@ std::string Number4(int32_t n) {
 }
 
 // --- The work scenario on the east bank (side 1 against an empty camp of
-// side 2). Every order comes from a command line posted at its tick:
+// side 4; both at peace with the two sides of the battle next to it, whose
+// guns would otherwise reach the workers). Every order comes from a command
+// line posted at its tick:
 // engineers build a depot on crates and then a factory and a laboratory,
-// a mechanic produces a vehicle that waits while a trooper blocks the
+// a mechanic produces a vehicle that waits while the tanker blocks the
 // factory's exit, a scientist researches, the depot is upgraded, a trooper
 // goes into the depot, becomes an engineer and comes out, an engineer
 // captures the empty enemy depot, a trooper teleports, a vehicle fills up
 // at the depot and a scientist hacks the enemy's computer vehicle. Refused
-// orders show their side messages (counted on the error output).
+// orders show their side messages (counted on the error output): a
+// laboratory before there is a base (459), a depot too close to one (458),
+// a laboratory on the factory (443), a full laboratory (456) and a vehicle
+// the store cannot pay (455).
 class TWorkScenario {
 public:
+    static constexpr int32_t kWorkFoe = 4;
+
     void Setup() {
         // The basic laboratory's technologies name the basic laboratory.
         tech_table[1].lab = 9;
         // Side 1 knows hacking and the technologies that speed up building
         // (upgrade 6 at 140) and production (upgrade 8 at 150).
         for (int32_t t : {33, 14, 19, 20, 2, 9}) TechState[t][1].researched = 1;
-        SideAttitude[1][2] = SideAttitude[2][1] = kEnemy;
+        SideAttitude[1][kWorkFoe] = SideAttitude[kWorkFoe][1] = kEnemy;
+        for (int32_t work_side : {1, kWorkFoe})
+            for (int32_t battle_side : {2, 3})
+                SideAttitude[work_side][battle_side] = SideAttitude[battle_side][work_side] = kNeutral;
         DropResourceCrate(50, 30, 1, 10);
         DropResourceCrate(51, 30, 1, 10);
         DropResourceCrate(50, 29, 1, 10);
@@ -265,9 +275,9 @@ public:
         tvehiclecreate tank = VehicleAt("tanker", 53, 31, 1, 3);
         tank.fuel = 10;
         tanker_ = CreateVehicle(tank);
-        tvehiclecreate foe = VehicleAt("foecar", 54, 22, 2, 3);
+        tvehiclecreate foe = VehicleAt("foecar", 54, 22, kWorkFoe, 3);
         foecar_ = CreateVehicle(foe);
-        camp_ = BuildingAt(1, 50, 17, 2);
+        camp_ = BuildingAt(1, 50, 17, kWorkFoe);
         teleporter_ = BuildingAt(23, 44, 24, 1);
         if (teleporter_ != nullptr) {
             teleporter_->teleport_x = 52;
@@ -295,6 +305,7 @@ public:
     void Tick(int32_t t) {
         const auto n = [](const tjednotka* o) { return o != nullptr ? o->number : 0; };
         if (t == 2) Post('>', 'B', {e1_}, Build(50, 30, 1, 0));       // the depot on the crates
+        if (t == 3) Post('>', 'B', {e2_}, Build(45, 32, 7, 0));       // no base yet: 459
         if (t == 6) Post('>', 'D', {e3_}, Unit(n(camp_)));            // capture the empty camp
         if (t == 8) Post('>', '\x89', {jumper_}, Unit(n(teleporter_))); // through the teleporter
         if (t == 10) Post('>', 'M', {blocker_}, Hex(51, 36));          // to the factory's exit
@@ -344,17 +355,30 @@ public:
             lab_full_at_ = t + 400;
             Post('>', 'i', {lab_}, Value6("tech", 1));
             Post('>', 'B', {e2_}, Build(54, 29, 1, 0)); // too close to the depot: 458
-            Post('+', 'B', {e2_}, Build(50, 13, 7, 0)); // no base there: 459
-            Post('+', 'B', {e2_}, Build(40, 30, 7, 0)); // in the river: 443
+            if (factory_ != nullptr) Post('+', 'B', {e2_}, Build(factory_->x, factory_->y, 7, 0)); // on the factory: 443
         }
         if (t == lab_full_at_) Post('>', 'D', {jumper_}, Unit(lab_->number)); // the lab is full: 456
         if (lab_ordered_ && !upgrade_ordered_ && t % 100 == 0 && lab_->activity == 0) {
             upgrade_ordered_ = true;
             Post('>', 'b', {depot_}, " unitcr:0000 ");
         }
-        // The blocker leaves the exit a while after the vehicle is ready.
-        if (factory_ != nullptr && factory_->activity == 24 && ++blocked_ticks_ == 40)
+        // Once the first vehicle is out, one whose siberium (51) the store
+        // cannot pay: the factory says so once and tries again.
+        if (factory_ != nullptr && factory_->activity == 23) produced_ = true;
+        if (factory_ != nullptr && produced_ && !dear_ordered_ && factory_->activity == 0 && factory_->orders == nullptr) {
+            dear_ordered_ = true;
+            Post('+', 'j', {factory_}, " comb:0004 0003 0003 0008 ");
+        }
+        // The filled-up tanker stands beside the factory's exit. A human
+        // there would only become the new vehicle's driver; a vehicle
+        // keeps the exit blocked, and the factory tries again every 10
+        // ticks until it has moved on.
+        if (t == 1500) Post('>', 'M', {tanker_}, Hex(52, 37));
+        // The blockers leave the exit a while after the vehicle is ready.
+        if (factory_ != nullptr && factory_->activity == 24 && ++blocked_ticks_ == 40) {
             Post('>', 'M', {blocker_}, Hex(46, 38));
+            Post('>', 'M', {tanker_}, Hex(53, 31));
+        }
     }
 
     void Report() const {
@@ -369,6 +393,7 @@ public:
             std::fprintf(stderr, "work: plant activity %d supply %d\n", plant_ ? plant_->activity : -1,
                          GetBaseStore(depot_->base) ? GetBaseStore(depot_->base)->supply_percent : -1);
         }
+        std::fprintf(stderr, "work: the new vehicle waited %d ticks at the factory's exit\n", blocked_ticks_);
         if (factory_ != nullptr)
             std::fprintf(stderr, "work: factory base %d activity %d %d/%d; depot base %d\n", factory_->base,
                          factory_->activity, factory_->act_progress, factory_->act_duration, depot_->base);
@@ -455,7 +480,7 @@ private:
     tbuilding *plant_ = nullptr, *camp_ = nullptr, *teleporter_ = nullptr, *depot_ = nullptr, *factory_ = nullptr, *lab_ = nullptr;
     int32_t plant_n_ = 0, depot_n_ = 0, factory_n_ = 0, lab_n_ = 0;
     int32_t done_depot_ = -100, blocked_ticks_ = 0, changed_at_ = 0, lab_full_at_ = -1;
-    bool factory_ordered_ = false, lab_ordered_ = false, upgrade_ordered_ = false, plants_ordered_ = false, plant_manned_ = false;
+    bool factory_ordered_ = false, produced_ = false, dear_ordered_ = false, lab_ordered_ = false, upgrade_ordered_ = false, plants_ordered_ = false, plant_manned_ = false;
     static inline int32_t side_messages_ = 0;
 };
 

@@ -60,7 +60,8 @@ void CopyHuman(tclovek* to, const tclovek* from, int32_t class_override) {
         to->experience[i] = from->experience[i];
         to->limits[i] = from->limits[i];
     }
-    to->active_attack = from->active_attack;
+    // A class change starts the human on its first attack.
+    to->active_attack = class_override != 0 && class_override != from->class_ ? 1 : from->active_attack;
     to->attack_kind = from->attack_kind;
     to->inside = nullptr;
 }
@@ -93,8 +94,11 @@ tobjectfigures GetObjectParameters(const tjednotka* o) {
     return f;
 }
 
-tobjectfigures PreviewObjectParameters(const tjednotka* target, const tclovek* human, int32_t class_override) {
-    tobjectfigures f;
+namespace {
+
+// Fills the scratch records for a preview and works out their figures; the
+// previewed object, or nil when there is nothing to preview.
+tjednotka* BuildPreview(const tjednotka* target, const tclovek* human, int32_t class_override) {
     TScratch& s = Scratch();
     tjednotka* current = nullptr;
     if (const tvehicle* v = AsVehicle(target)) {
@@ -150,9 +154,26 @@ tobjectfigures PreviewObjectParameters(const tjednotka* target, const tclovek* h
         CopyHuman(s.human, human, class_override);
         current = s.human;
     } else {
-        return f;
+        return nullptr;
     }
     RecalcObjectParamsDeep(current);
+    return current;
+}
+
+} // namespace
+
+void LookAtPreview(const tjednotka* target, const tclovek* human, int32_t class_override,
+                   const std::function<void(const tjednotka* previewed, const tclovek* inside)>& look) {
+    const tjednotka* current = BuildPreview(target, human, class_override);
+    if (current != nullptr) look(current, human != nullptr && target != nullptr ? Scratch().human : nullptr);
+    Unlink(Scratch());
+}
+
+tobjectfigures PreviewObjectParameters(const tjednotka* target, const tclovek* human, int32_t class_override) {
+    tobjectfigures f;
+    TScratch& s = Scratch();
+    tjednotka* current = BuildPreview(target, human, class_override);
+    if (current == nullptr) return f;
     TakeMoving(f, current);
     const tbuilding* sb = AsBuilding(current);
     const bool manned_post = sb != nullptr && human != nullptr && HumanBuildingClass(GetBuildingClass(sb->btype));

@@ -4,6 +4,7 @@
 // same figures previewed for a vehicle or building with a given human
 // inside, worked out on scratch records that never enter the object table.
 #include <cstdint>
+#include <functional>
 
 #include "world/objects/objects.h"
 
@@ -41,5 +42,11 @@ tobjectfigures GetObjectParameters(const tjednotka* o);
 // target: a vehicle, a building or nil; human: nil or the human put inside
 // (or, without a target, previewed alone); class_override 0 keeps its class.
 tobjectfigures PreviewObjectParameters(const tjednotka* target, const tclovek* human, int32_t class_override);
+// The same preview handed to `look` while it stands: the previewed object
+// and, when the human was put into a target, the human in it (nil
+// otherwise). For questions the figures do not answer, such as whether the
+// human at its post would reach a hex; nothing stays linked afterwards.
+void LookAtPreview(const tjednotka* target, const tclovek* human, int32_t class_override,
+                   const std::function<void(const tjednotka* previewed, const tclovek* inside)>& look);
 
 } // namespace korv

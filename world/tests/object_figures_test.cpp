@@ -114,5 +114,30 @@ TEST_F(ObjectFigures, APreviewLeavesTheRealObjectsAsTheyAre) {
     EXPECT_EQ(AsVehicle(v)->driver, nullptr);
 }
 
+// A preview with another class starts the human on that class's first
+// attack, as a class change does: a mortarman on his second attack previewed
+// as a trooper has the trooper's rifle, and the scientist's nothing.
+TEST_F(ObjectFigures, APreviewedClassChangeTakesTheFirstAttackOfTheClass) {
+    tclovek* h = Soldier(10, 10);
+    ASSERT_NE(h, nullptr);
+    h->class_ = 6;
+    h->active_attack = 2;
+    RecalcObjectParamsDeep(h);
+    const struct {
+        int32_t cls;
+        bool armed;
+    } cases[] = {{1, true}, {5, true}, {4, false}, {0, true}};
+    for (const auto& c : cases) {
+        int32_t kind = -1;
+        LookAtPreview(nullptr, h, c.cls, [&](const tjednotka* p, const tclovek* inside) {
+            EXPECT_EQ(inside, nullptr);
+            kind = p->attack_kind;
+        });
+        EXPECT_EQ(kind != 0, c.armed) << c.cls;
+        EXPECT_EQ(PreviewObjectParameters(nullptr, h, c.cls).range > 0, c.armed) << c.cls;
+    }
+    EXPECT_EQ(h->active_attack, 2);
+}
+
 } // namespace
 } // namespace korv
