@@ -3,6 +3,7 @@
 #include "media/media_install.h"
 #include "multiplayer/game_session.h"
 #include "multiplayer/headless_multiplayer.h"
+#include "multiplayer/ingame/ingame_forms.h"
 
 int main(int argc, char** argv) {
     korv::TProgramServices s;
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
     s.run_network_switches = korv::multiplayer::RunHeadlessMultiplayer;
     s.show_network_test = korv::multiplayer::ShowNetworkTest;
     korv::SetProgramServices(s);
+    korv::multiplayer::InstallInGameForms();
     return korv::RunKorvFull(argc, argv);
 }
