@@ -239,7 +239,7 @@ TEST_F(DiplomacyTest, TheDialogOverTheGameScreen) {
     for (int i = 0; i < 3; ++i) Frame();
     Screenshot("diplomacy_dialog");
     // The dialog as it was looked at (gameui_diplomacy_dialog.png) before being pinned.
-    EXPECT_EQ(RegionHash(&d, kW, kH), 3122557964591386049ull);
+    EXPECT_EQ(RegionHash(&d, kW, kH), 17097966602085229092ull);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "behaviour/command_queue.h"
 #include "frontend/dialogs/debrief_graphs.h"
+#include "graphics/game_fonts.h"
 #include "gameui/ingame_form_hooks.h"
 #include "multiplayer/ingame/chat_form.h"
 #include "multiplayer/ingame/diplomacy_form.h"
@@ -58,6 +59,8 @@ protected:
     void SetUp() override {
         InstallInGameForms();
         ScreenTest::SetUp();
+        // The UI colours name their fonts: each name finds its own file.
+        ListFonts();
         PostedLines().clear();
         SetPostedLineObserver([](const tcommandstring& l) { PostedLines().push_back(l.Str()); });
         session_.OpenNetworkOn(port_);
