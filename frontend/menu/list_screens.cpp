@@ -6,6 +6,7 @@
 #include "core/lang.h"
 #include "core/regtree.h"
 #include "gameui/dialog_form.h"
+#include "gameui/ingame_form_hooks.h"
 #include "graphics/game_fonts.h"
 #include "world/sides/sides.h"
 #include "core/pakvfs.h"
@@ -141,7 +142,11 @@ public:
         if (!GameRegTree) InitGameRegTree();
         SetCurrentProfile(GameRegTree->ReadWideString(GetModKeyPrefix() + u"profile", TextById(419)));
     }
-    void ReloadInterface() override { LoadInterfaceFiles(); }
+    void ReloadInterface() override {
+        LoadInterfaceFiles();
+        // The multiplayer game's chat line and diplomacy dialog lay themselves out anew.
+        if (gameui::InGameFormHooks.ResetLayouts) gameui::InGameFormHooks.ResetLayouts();
+    }
 };
 
 TMenuModHooks mod_hooks;
