@@ -8,6 +8,7 @@
 #include <xxhash.h>
 
 #include "behaviour/command_interpreter.h"
+#include "toolkit/combobox.h"
 #include "toolkit/label.h"
 
 namespace korv::multiplayer::test {
@@ -210,6 +211,29 @@ TEST_F(DiplomacyTest, ChoicesArePostedAsCommandsAndShownOnlyOnceApplied) {
     EXPECT_EQ(row.OwnShown(), kEnemy);
     GamePlayers.clear();
     GameTick = 10;
+}
+
+// The player's way: a click opens the own box's list over the dialog, a
+// click on a row chooses it.
+TEST_F(DiplomacyTest, ClickingTheOwnBoxAndARowPostsTheChoice) {
+    StartScreen();
+    GameTick = 77;
+    SetGame([](tmultigame& g) { AddSide(g, 1, {0}), AddSide(g, 2, {1}); });
+    TDiplomacyForm& d = OpenDialog();
+    TDXImageComboBox* own = d.Rows[2]->Own;
+    ClickControl(own);
+    Frame();
+    ASSERT_TRUE(own->DropForm->Visible);
+    ASSERT_GE(own->DropList->Rows.size(), 3u);
+    EXPECT_GE(own->DropList->Top, own->ScreenTop() + own->Height - 1);
+    Screenshot("diplomacy_list");
+    ClickControl(own->DropList->Rows[0]); // the friend word
+    EXPECT_FALSE(own->DropForm->Visible);
+    EXPECT_EQ(PostedLines(), std::vector<std::string>{"000077>+0001 0002 0001 "});
+    EXPECT_EQ(d.Rows[2]->OwnShown(), kFriend);
+    // The box shows the world's value again at the next frame until the command is applied.
+    Frame();
+    EXPECT_EQ(d.Rows[2]->OwnShown(), kNeutral);
 }
 
 uint64_t RegionHash(const TDXControl* c, int kW, int kH) {
