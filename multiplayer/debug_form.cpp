@@ -81,13 +81,15 @@ void TMultiDebugForm::Paint() {
         Text(600, 20, "SERVER LOST . Best server:" + std::to_string(Session->ChosenCandidate()));
     else
         Text(600, 20, "Server addr:  " + AddressText(Session->ServerAddress(), true));
-    if (TGameServer* server = Session->HostedServer()) {
-        TSockThread& t = server->Thread();
+    // A host change on the client thread may take the server away: read its
+    // counters under the session's server lock.
+    Session->WithHostedServer([&](TGameServer& server) {
+        TSockThread& t = server.Thread();
         Text(600, 40, "Server: Packets recv:  " + Counter(t.datagramsReceived));
         Text(600, 60, "Server: Packets send:  " + Counter(t.datagramsSent));
         Text(600, 80, "Server: Bytes recv:  " + Counter(t.bytesReceived));
         Text(600, 100, "Server: Bytes send:  " + Counter(t.bytesSent));
-    }
+    });
     Text(400, 20, "LastAddedTick: " + std::to_string(Session->LastTickReceived()));
     if (TSockThread* t = Session->Client()) {
         Text(400, 40, "Client: Packets recv:  " + Counter(t->datagramsReceived));

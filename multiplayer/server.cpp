@@ -128,6 +128,9 @@ void TServer::DoReceive(const NetAddress& from, const uint8_t* data, int32_t len
     if (seedPending_.load()) {
         ApplyPendingSeed();
     }
+    if (hostChangePending_.load()) {
+        ApplyPendingHostChange();
+    }
     Frame f;
     if (!OpenDatagram(data, length, f)) {
         return;
@@ -225,6 +228,9 @@ void TServer::DoReceive(const NetAddress& from, const uint8_t* data, int32_t len
 void TServer::DoTimer() {
     if (seedPending_.load()) {
         ApplyPendingSeed();
+    }
+    if (hostChangePending_.load()) {
+        ApplyPendingHostChange();
     }
     switch (state_) {
     case kStateLobby: LobbyTimer(); break;

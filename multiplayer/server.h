@@ -102,6 +102,15 @@ public:
     void SeedMigration(const TMigrationSeed& seed);
     // From the session's thread: the election chose this server.
     void TakeOver() { takeOver_.store(true); }
+    // From the session's thread of a host whom the players declared lost
+    // while its machine still runs: its running server stands in the host
+    // change as the candidate of that slot, like every migration server, and
+    // is chosen or freed by the same election. Takes effect on the server's
+    // thread at its next datagram or timer pass.
+    void RequestHostChange(int32_t ownSlot) {
+        hostChangeSlot_.store(ownSlot);
+        hostChangePending_.store(true);
+    }
     int32_t OwnSlot() const { return ownSlot_; }
 
     // For the owner (before the thread starts or after it ends) and tests.
@@ -158,6 +167,7 @@ private:
     void HandleSurvivorTicks(const Frame& f);
     int32_t LastHeldTick() const { return firstTick_ + history_.Count() - 1; }
     void ApplyPendingSeed();
+    void ApplyPendingHostChange();
 
     // Helpers.
     int32_t ClientIndex(const NetAddress& a) const;
@@ -197,6 +207,8 @@ private:
     std::mutex seedLock_;
     std::unique_ptr<TMigrationSeed> pendingSeed_;
     std::atomic<bool> seedPending_{false};
+    std::atomic<bool> hostChangePending_{false};
+    std::atomic<int32_t> hostChangeSlot_{0};
     tmultipacket out_{};
 };
 

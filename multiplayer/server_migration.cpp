@@ -45,6 +45,26 @@ void TServer::ApplyPendingSeed() {
     state_ = kStateHostChange;
 }
 
+void TServer::ApplyPendingHostChange() {
+    hostChangePending_.store(false);
+    // Only a game in progress changes its host; a lobby or a loading game
+    // keeps its server as it is.
+    if (state_ != kStateRunning) {
+        return;
+    }
+    ownSlot_ = oldHostSlot_ = hostChangeSlot_.load();
+    oldHostQuit_ = false;
+    takeOver_.store(false);
+    // Agreements count afresh: every player answers the announces of this
+    // host change, not an earlier one.
+    for (TClientInfo& c : clients_) {
+        c.answered = c.agrees = 0;
+    }
+    paused_ = false;
+    state_ = kStateHostChange;
+    port_.SetTimerInterval(kBatchIntervalMs);
+}
+
 void TServer::HostChangeTimer() {
     const uint32_t now = clock_.Now();
     if (!takeOver_.load()) {

@@ -208,10 +208,16 @@ bool TMulti::Join(const NetAddress& server) {
     if (!BeginJoin(server)) {
         return false;
     }
-    // The clock's jumps and the join's answer wake this wait.
+    // The clock's jumps and the join's answer wake this wait. The count is
+    // read before each step sends, so an answer that comes back before the
+    // wait begins still ends it (read after the send, such an answer was
+    // missed and the join waited out its whole time).
     int token = clock_.AddWaiter([this] { joinSignal_.Notify(); });
-    while (JoinStep()) {
+    for (;;) {
         uint64_t seen = joinSignal_.Count();
+        if (!JoinStep()) {
+            break;
+        }
         uint32_t since = clock_.Now() - lastJoinTry_;
         int32_t left = since >= kJoinRetryMs ? 0 : int32_t(kJoinRetryMs - since);
         int limit = clock_.PollTimeout(left);

@@ -178,7 +178,17 @@ public:
     }
     int32_t LastTickReceived();
     TSockThread* Client() { return client_.get(); }
+    // The hosted server without its lock: only for callers on the thread that
+    // hosts, where no host change can start or end a server meanwhile.
     TGameServer* HostedServer() { return server_.get(); }
+    // The hosted server under its lock, so that a host change on the client
+    // thread cannot take and free it while fn reads it; fn is not called
+    // when this machine hosts no server.
+    template <class Fn>
+    void WithHostedServer(Fn fn) {
+        TMutexLock l(serverLock_);
+        if (server_) fn(*server_);
+    }
 
 private:
     // ServerHooks for the hosted server.

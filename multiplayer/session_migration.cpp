@@ -86,9 +86,19 @@ void TMulti::StartHostChange(bool quit) {
     chosen_.store(-1);
     hostChange_.store(true);
     SendKeepAlive();
-    // A machine that runs a server already stays with it.
+    // A machine that runs a server already (the host declared lost while it
+    // still runs) stands with that server in the election.
     TMutexLock l(serverLock_);
-    if (server_ || leaving_.load()) return;
+    if (leaving_.load()) return;
+    if (server_) {
+        int32_t own = 0;
+        {
+            TMutexLock p(playersLock_);
+            own = game_.ownSlot;
+        }
+        server_->Server().RequestHostChange(own);
+        return;
+    }
     const bool created = CreateMigrationServer();
     if (created) SeedMigrationServer(quit);
 }

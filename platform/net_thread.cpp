@@ -1,5 +1,6 @@
 #include "platform/net_thread.h"
 
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -31,6 +32,13 @@ std::atomic<int64_t> g_inFlight{0};
 // The running threads of this process, for NetThreadsSettled.
 std::mutex g_threadsLock;
 std::vector<const DatagramThread*> g_threads;
+// The ports bound by this process's threads. A datagram counts as in flight
+// only when it goes to one of them: one to a socket already closed is never
+// read and would keep a settling test waiting for ever. Sends, and a
+// thread's last read and close, take g_portsLock, so every counted datagram
+// is either read or dropped from the count when its socket closes.
+std::mutex g_portsLock;
+std::vector<uint16_t> g_ports;
 
 void CloseFd(int& fd) {
     if (fd >= 0) {
@@ -59,11 +67,17 @@ ActivitySignal& NetActivity() {
 }
 
 bool DatagramThread::SendTo(const NetAddress& to, const void* data, int32_t length) {
-    g_inFlight.fetch_add(1);
+    std::lock_guard<std::mutex> l(g_portsLock);
+    const bool counted = std::find(g_ports.begin(), g_ports.end(), to.Port()) != g_ports.end();
+    if (counted) {
+        g_inFlight.fetch_add(1);
+    }
     if (socket_.SendTo(to, data, length)) {
         return true;
     }
-    g_inFlight.fetch_sub(1);
+    if (counted) {
+        g_inFlight.fetch_sub(1);
+    }
     return false;
 }
 
@@ -82,6 +96,10 @@ bool DatagramThread::Start(uint32_t ipv4, uint16_t port, int32_t timerMs) {
     timerMs_.store(timerMs);
     int fd = clockFd_;
     clockToken_ = clock_.AddWaiter([fd] { Signal(fd); });
+    {
+        std::lock_guard<std::mutex> l(g_portsLock);
+        g_ports.push_back(socket_.BoundPort());
+    }
     thread_ = std::thread([this] { Run(); });
     {
         std::lock_guard<std::mutex> l(g_threadsLock);
@@ -101,6 +119,26 @@ void DatagramThread::Stop() {
     Signal(stopFd_);
     thread_.join();
     clock_.RemoveWaiter(clockToken_);
+    {
+        // Datagrams that reached the socket but were never read leave the
+        // count of those in flight with the socket.
+        std::lock_guard<std::mutex> l(g_portsLock);
+        uint8_t buffer[kReceiveCapacity];
+        for (;;) {
+            NetAddress from;
+            if (socket_.Receive(from, buffer, kReceiveCapacity) == -2) {
+                break;
+            }
+            if (!from.IsNone()) {
+                g_inFlight.fetch_sub(1);
+            }
+        }
+        auto at = std::find(g_ports.begin(), g_ports.end(), socket_.BoundPort());
+        if (at != g_ports.end()) {
+            g_ports.erase(at);
+        }
+        socket_.Close();
+    }
     CloseFd(stopFd_), CloseFd(wakeFd_), CloseFd(clockFd_);
     socket_.Close();
 }

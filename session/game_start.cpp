@@ -36,6 +36,7 @@ std::string CampaignInputFile, CampaignOutputFile;
 bool SavedAndLoaded = false;
 int32_t CurrentCampaignSave = -1;
 int32_t BranchAnswer = 1;
+bool PlayRejectSequence = false;
 int32_t DebriefKind = 0;
 std::string CampaignSide = "Am";
 bool CampaignLoaded = false;

@@ -79,6 +79,9 @@ extern bool SavedAndLoaded;
 // campaign definition ("Am" at start; CampaignLoaded false until one is).
 extern int32_t CurrentCampaignSave;
 extern int32_t BranchAnswer;
+// Set when a campaign mission ended refused (end kind 2): the front end plays
+// the rejection sequence on its next return to the menus and clears it.
+extern bool PlayRejectSequence;
 extern int32_t DebriefKind;
 extern std::string CampaignSide;
 extern bool CampaignLoaded;

@@ -105,6 +105,8 @@ void WriteVictoryFiles() {
 
 } // namespace
 
+void TMissionEndHooks::SetRefusalFlag() { PlayRejectSequence = true; }
+
 int32_t CheckMissionEnd() {
     const tvar& result = ScriptGameState.mission_result;
     if (result.kind != vk_list || result.small < 1) return 0;

@@ -33,7 +33,8 @@ public:
     virtual int32_t ShowDebrief() { return 0; }
     virtual std::u16string Text(int32_t ident);
     virtual void HideGameScreen() {}
-    virtual void SetRefusalFlag() {}
+    // By default PlayRejectSequence.
+    virtual void SetRefusalFlag();
     virtual void SetDemoWonFlag() {}
     virtual void ReturnToMenus() {}
     virtual void StartNextCampaignMission() {}

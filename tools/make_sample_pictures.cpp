@@ -381,6 +381,36 @@ void TreePictures(const std::string& dir) {
             for (int x = 0; x < 5; ++x)
                 if (mark[y][x] == '#') FillBox(question, 4 + x * 3, 2 + y * 3, 3, 3, ARGB(255, 230, 210, 120));
         WriteTGA(question, 24, out + "question.tga");
+        // The lines between nodes: 4-pixel-wide pieces 1, 2 and 4 pixels
+        // long, the corners and the T junction, each with its shadow piece.
+        const uint32_t edge = ARGB(255, 110, 110, 120), core = ARGB(255, 200, 200, 210),
+                       dark = ARGB(255, 12, 12, 16);
+        for (int n : {1, 2, 4}) {
+            const std::string len = std::to_string(n);
+            TImage v(4, n), h(n, 4), vs(4, n), hs(n, 4);
+            FillBox(v, 0, 0, 4, n, edge), FillBox(v, 1, 0, 2, n, core);
+            FillBox(h, 0, 0, n, 4, edge), FillBox(h, 0, 1, n, 2, core);
+            FillBox(vs, 0, 0, 4, n, dark), FillBox(hs, 0, 0, n, 4, dark);
+            WriteTGA(v, 24, out + "V" + len + ".tga"), WriteTGA(h, 24, out + "H" + len + ".tga");
+            WriteTGA(vs, 24, out + "V" + len + "s.tga"), WriteTGA(hs, 24, out + "H" + len + "s.tga");
+        }
+        // A corner turns the horizontal run down into the child's line: the
+        // left corner opens to the right, the right corner to the left.
+        const auto corner = [&](bool left, bool shadow) {
+            TImage img(5, 5);
+            FillBox(img, 0, 0, 5, 5, key);
+            const int x0 = left ? 0 : 1;
+            FillBox(img, x0, 0, 4, 5, shadow ? dark : edge);
+            FillBox(img, left ? 1 : 0, 0, 4, 4, shadow ? dark : edge);
+            if (!shadow) FillBox(img, x0 + 1, 1, 2, 4, core), FillBox(img, left ? 2 : 0, 1, 3, 2, core);
+            return img;
+        };
+        WriteTGA(corner(true, false), 24, out + "LT.tga"), WriteTGA(corner(false, false), 24, out + "RT.tga");
+        WriteTGA(corner(true, true), 24, out + "LTs.tga"), WriteTGA(corner(false, true), 24, out + "RTs.tga");
+        TImage tee(4, 4), tees(4, 4);
+        FillBox(tee, 0, 0, 4, 4, edge), FillBox(tee, 1, 0, 2, 4, core), FillBox(tee, 0, 1, 4, 2, core);
+        FillBox(tees, 0, 0, 4, 4, dark);
+        WriteTGA(tee, 24, out + "T.tga"), WriteTGA(tees, 24, out + "Ts.tga");
     }
 }
 

@@ -26,6 +26,8 @@
 #include "graphics/surf.h"
 #include "graphics/ui_params.h"
 #include "platform/codepage.h"
+#include "session/campaign/campaign_file.h"
+#include "session/campaign/campaign_store.h"
 #include "session/campaign/campaign_table.h"
 #include "session/campaign/campaign_tree.h"
 #include "session/game_start.h"
@@ -86,7 +88,8 @@ uint32_t NodeColour(uint8_t difficulty) {
 
 // The picture slots of the tree.
 enum : int32_t { kMark1 = 1, kStar = 4, kRed = 5, kYellow = 6, kGreen = 7, kEmpty = 8, kFirst = 9, kActive = 10,
-                 kShadow = 11, kCamera = 31, kQuestion = 32 };
+                 kShadow = 11, kVertical1 = 12, kHorizontal1 = 15, kShadowOffset = 6, kLeftCorner = 24,
+                 kRightCorner = 25, kTee = 26, kCornerShadowOffset = 3, kCamera = 31, kQuestion = 32 };
 
 bool DrawPicture(TDXCanvas& c, TSurf* const* pictures, int32_t slot, int32_t x, int32_t y) {
     TSurf* p = pictures != nullptr ? pictures[slot] : nullptr;
@@ -106,30 +109,80 @@ int32_t NodeSlot(uint8_t difficulty) {
     }
 }
 
-void DrawNode(TDXCanvas& c, TSurf* const* pics, const tcampsave& n, int32_t ox, int32_t oy, bool lines) {
-    const int32_t x = NodeX(n) - ox, y = NodeY(n) - oy;
-    for (const tcampsave* ch = n.first_child.get(); ch != nullptr; ch = ch->next_sibling.get()) {
-        if (lines) {
-            const int32_t cx = NodeX(*ch) - ox, cy = NodeY(*ch) - oy;
-            c.FillRect(x - 1, y + 13, 3, 4, 0xA0A0A0);
-            c.FillRect(std::min(x, cx) - 1, y + 16, std::abs(cx - x) + 3, 3, 0xA0A0A0);
-            c.FillRect(cx - 1, y + 17, 3, cy - 12 - (y + 17), 0xA0A0A0);
-        }
-        DrawNode(c, pics, *ch, ox, oy, lines);
+// A line of the tree from pieces 4, 2 and 1 pixels long (slots base, base+1
+// for 2, base+2 for 4). The shadow pass draws the shadow pieces 2 pixels
+// right of and below the line.
+struct TTreeLines {
+    TDXCanvas& c;
+    TSurf* const* pics;
+    bool shadow;
+
+    template <class Draw>
+    void Pieces(int32_t base, int32_t length, int32_t& at, Draw draw) {
+        const int32_t slot = base + (shadow ? kShadowOffset : 0);
+        for (; length > 3; length -= 4, at += 4) draw(slot + 2, at);
+        if (length > 1) draw(slot + 1, at), length -= 2, at += 2;
+        if (length > 0) draw(slot, at), at += 1;
     }
-    if (lines) return;
-    const bool raised = &n == CurrentCampaignSaveNode || &n == PendingCampaignSave;
-    const int32_t d = raised ? 2 : 0;
-    if (!DrawPicture(c, pics, kShadow, x - 15, y - 10)) c.FillRect(x - 15 + 2, y - 10 + 2, 30, 22, 0x101010);
-    const int32_t slot = n.parent == nullptr ? kFirst : NodeSlot(n.difficulty);
-    if (slot != 0 && !DrawPicture(c, pics, slot, x - 17 - d, y - 12 - d))
-        c.FillRect(x - 15 - d, y - 10 - d, 30, 22, NodeColour(n.difficulty));
-    if (&n == CurrentCampaignSaveNode && !DrawPicture(c, pics, kActive, x - 17 - d, y - 12 - d))
-        c.FrameRect(x - 17 - d, y - 12 - d, 34, 26, 2, 0xFFFFFF);
-    if (n.parent != nullptr && n.difficulty >= 1 && n.difficulty <= 3) {
-        for (int32_t i = 0; i < std::min<int32_t>(n.medals, 3); ++i)
-            if (!DrawPicture(c, pics, kMark1 + i, x + 9 * i - 13 - d, y - 9 - d))
-                c.FillRect(x + 9 * i - 13 - d, y - 9 - d, 6, 6, 0xFFE080);
+    void Vertical(int32_t x, int32_t y1, int32_t y2, bool tee) {
+        if (y1 == y2) return;
+        int32_t y = std::min(y1, y2);
+        const auto draw = [&](int32_t slot, int32_t yi) {
+            shadow ? DrawPicture(c, pics, slot, x, yi + 2) : DrawPicture(c, pics, slot, x - 2, yi);
+        };
+        Pieces(kVertical1, std::abs(y2 - y1) - (tee ? 2 : 0), y, draw);
+        if (tee) draw(kTee + (shadow ? kCornerShadowOffset : 0), y);
+    }
+    void Horizontal(int32_t x1, int32_t x2, int32_t y) {
+        if (x1 == x2) return;
+        const bool left = x2 < x1;
+        const int32_t corner = (left ? kLeftCorner : kRightCorner) + (shadow ? kCornerShadowOffset : 0);
+        const int32_t cx = left ? x2 - 1 : x2 - 3;
+        shadow ? DrawPicture(c, pics, corner, cx + 2, y + 1) : DrawPicture(c, pics, corner, cx, y - 1);
+        int32_t x = (left ? x2 : x1) + 2;
+        Pieces(kHorizontal1, std::abs(x2 - x1) - 4, x, [&](int32_t slot, int32_t xi) {
+            shadow ? DrawPicture(c, pics, slot, xi + 2, y) : DrawPicture(c, pics, slot, xi, y - 2);
+        });
+    }
+};
+
+// One node and, below it, the lines to its children and the children. The
+// shadow pass draws the node's shadow and the lines' shadows; the normal
+// pass the node's picture, marks, star and frame and the lines.
+void DrawNode(TDXCanvas& c, TSurf* const* pics, const tcampsave& n, int32_t ox, int32_t oy, bool shadow) {
+    const int32_t x = NodeX(n) - ox, y = NodeY(n) - oy;
+    if (shadow) {
+        if (!DrawPicture(c, pics, kShadow, x - 15, y - 10)) c.FillRect(x - 15 + 2, y - 10 + 2, 30, 22, 0x101010);
+    } else {
+        const bool raised = &n == CurrentCampaignSaveNode || &n == PendingCampaignSave;
+        const int32_t d = raised ? 2 : 0;
+        const int32_t slot = n.parent == nullptr ? kFirst : NodeSlot(n.difficulty);
+        if (slot != 0 && !DrawPicture(c, pics, slot, x - 17 - d, y - 12 - d))
+            c.FillRect(x - 15 - d, y - 10 - d, 30, 22, NodeColour(n.difficulty));
+        if (&n == CurrentCampaignSaveNode && !DrawPicture(c, pics, kActive, x - 17 - d, y - 12 - d))
+            c.FrameRect(x - 17 - d, y - 12 - d, 34, 26, 2, 0xFFFFFF);
+        if (n.parent != nullptr && n.difficulty >= 1 && n.difficulty <= 3) {
+            for (int32_t i = 0; i < std::min<int32_t>(n.medals, 3); ++i)
+                if (!DrawPicture(c, pics, kMark1 + i, x + 9 * i - 13 - d, y - 9 - d))
+                    c.FillRect(x + 9 * i - 13 - d, y - 9 - d, 6, 6, 0xFFE080);
+            // The star: the mission was won without loading a saved game.
+            if (n.not_reloaded != 0) DrawPicture(c, pics, kStar, x - 6 - d, y + 7 - d);
+        }
+    }
+    TTreeLines lines{c, pics, shadow};
+    const tcampsave* first = n.first_child.get();
+    if (first == nullptr) return;
+    if (first->next_sibling == nullptr) {
+        lines.Vertical(x, y + 13, NodeY(*first) - oy - 12, false);
+        DrawNode(c, pics, *first, ox, oy, shadow);
+        return;
+    }
+    lines.Vertical(x, y + 13, y + 17, true);
+    for (const tcampsave* ch = first; ch != nullptr; ch = ch->next_sibling.get()) {
+        const int32_t cx = NodeX(*ch) - ox;
+        lines.Horizontal(x, cx, y + 17);
+        lines.Vertical(cx, y + 20, NodeY(*ch) - oy - 12, false);
+        DrawNode(c, pics, *ch, ox, oy, shadow);
     }
 }
 
@@ -190,7 +243,10 @@ void TCampTree::LoadPictures() {
         const char* file;
     } files[] = {{1, "M1"},      {2, "M2"},     {3, "M3"},    {kStar, "Star"},   {kRed, "Red"},
                  {kYellow, "Yellow"}, {kGreen, "Green"}, {kEmpty, "Empty"}, {kFirst, "First"}, {kActive, "Act"},
-                 {kShadow, "Shadow"}, {kCamera, "camera"}, {kQuestion, "question"}};
+                 {kShadow, "Shadow"}, {kCamera, "camera"}, {kQuestion, "question"},
+                 {12, "V1"}, {13, "V2"}, {14, "V4"}, {15, "H1"}, {16, "H2"}, {17, "H4"},
+                 {18, "V1s"}, {19, "V2s"}, {20, "V4s"}, {21, "H1s"}, {22, "H2s"}, {23, "H4s"},
+                 {kLeftCorner, "LT"}, {kRightCorner, "RT"}, {kTee, "T"}, {27, "LTs"}, {28, "RTs"}, {29, "Ts"}};
     const std::string folder = CurrentInterfaceSide() + "\\Tree\\";
     for (const auto& f : files) {
         delete Pictures[f.slot];
@@ -490,6 +546,7 @@ void TCampForm::StartMission(tcampsave* node) {
         break;
     case TStartDecision::Sequence:
         Hide();
+        PrepareCharacterFlags(node);
         PlaySequenceOrSkip(static_cast<TSequenceForm>(d.form), ResolveVideoPath(d.file),
                            [=] {
                                const int32_t branch = FrontEndHooks.SequenceResult ? FrontEndHooks.SequenceResult() : 1;
@@ -500,8 +557,30 @@ void TCampForm::StartMission(tcampsave* node) {
 }
 
 bool TCampForm::PlayPendingRejectSequence(TDXForm* form) {
-    (void)form;
-    return false;
+    if (!session::PlayRejectSequence) return false;
+    session::PlayRejectSequence = false;
+    PrepareCharacterFlags(nullptr);
+    PlaySequenceOrSkip(TSequenceForm::FullScreen, ResolveVideoPath("AM\\reject.seq"), [form] {
+        ShowDesktopImage();
+        if (form != nullptr) form->Show();
+    });
+    return true;
+}
+
+void PrepareCharacterFlags(const tcampsave* node) {
+    static const char* const names[3] = {"Bratsek", "Skorvan", "Ferla"};
+    static const char* const flags[3] = {"bratsek_alive", "skorvan_alive", "ferla_alive"};
+    bool alive[3] = {true, true, true};
+    if (node != nullptr && node->mission > 0) {
+        try {
+            session::ReadCampaignFile(session::CampaignSavesFolder() + session::CampaignSaveFileName(*node) + ".txt", 0);
+        } catch (const Error& e) {
+            DebugLog(1, std::string("The campaign save's characters could not be read: ") + e.what());
+        }
+        for (int32_t i = 0; i < 3; ++i) alive[i] = session::CountCampaignCharacters(names[i], 0) > 0;
+    }
+    if (FrontEndHooks.SetSequenceFlag)
+        for (int32_t i = 0; i < 3; ++i) FrontEndHooks.SetSequenceFlag(flags[i], alive[i]);
 }
 
 void ReturnToCampaignScreen() {

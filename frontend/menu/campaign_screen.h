@@ -93,5 +93,9 @@ extern session::tcampsave* PendingCampaignSave;
 
 // The OnGameReturn procedure of campaign games.
 void ReturnToCampaignScreen();
+// The sequence scripts' character flags ("bratsek_alive", "skorvan_alive",
+// "ferla_alive"): from the node's campaign save, whether each of the three
+// characters has a living record; all true without a node or for the start.
+void PrepareCharacterFlags(const session::tcampsave* node);
 
 } // namespace korv::frontend

@@ -21,6 +21,9 @@ struct TFrontEndHooks {
     std::function<bool(const std::string& file, const std::function<void()>& done)> PlayVideo;
     std::function<bool(TSequenceForm form, const std::string& file, const std::function<void()>& done)> PlaySequence;
     // The result the last sequence left (0 when none played).
+    // Sets one of the condition flags that sequence scripts test by name
+    // ("bratsek_alive", "skorvan_alive", "ferla_alive").
+    std::function<void(const std::string& flag, bool on)> SetSequenceFlag;
     std::function<int32_t()> SequenceResult;
     // Opens the multiplayer start screen; back runs when it returns to the menu.
     std::function<bool(const std::function<void()>& back)> OpenMultiplayer;

@@ -1,5 +1,9 @@
 #include "frontend/menu/list_screens.h"
 
+#include "frontend/dialogs/credits_screen.h"
+#include "frontend/dialogs/options_dialog.h"
+#include "frontend/saves/load_form.h"
+
 #include "core/datafile.h"
 #include "core/pak.h"
 #include "core/datasetup.h"
@@ -144,14 +148,21 @@ public:
     }
     void ReloadInterface() override {
         LoadInterfaceFiles();
-        // The multiplayer game's chat line and diplomacy dialog lay themselves out anew.
-        if (gameui::InGameFormHooks.ResetLayouts) gameui::InGameFormHooks.ResetLayouts();
+        ForgetModDependentLayouts();
     }
 };
 
 TMenuModHooks mod_hooks;
 
 } // namespace
+
+void ForgetModDependentLayouts() {
+    if (Optiony != nullptr) Optiony->LayoutKind = -1;
+    ForgetLoadFormLayout();
+    if (TitleForm != nullptr) TitleForm->Loaded = false;
+    // The multiplayer game's chat line and diplomacy dialog.
+    if (gameui::InGameFormHooks.ResetLayouts) gameui::InGameFormHooks.ResetLayouts();
+}
 
 void ApplyModChoice(const std::string& displayName) {
     session::SetModActivationHooks(&mod_hooks);

@@ -64,5 +64,10 @@ std::vector<std::string> SkirmishMissions();
 std::vector<std::string> ModDisplayNames(int32_t& selected);
 // Activates the mod of that display name ("Default": none).
 void ApplyModChoice(const std::string& displayName);
+// What a mod switch makes stale in the dialogs the menus keep: the options
+// and load dialogs lay themselves out again at their next showing, and the
+// credits screen reloads its data and reconsiders its logos (which show only
+// without a mod).
+void ForgetModDependentLayouts();
 
 } // namespace korv::frontend

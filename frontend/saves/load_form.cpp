@@ -319,6 +319,10 @@ TLoadForm* LoadFormDialog() {
     return form;
 }
 
+void ForgetLoadFormLayout() {
+    if (form != nullptr) form->LayoutKind = -1;
+}
+
 void DeleteInterruptedSave() { DeleteSaveNamed(TLoadForm::SavesFolder(), session::kInterruptSave); }
 
 } // namespace korv::frontend

@@ -83,6 +83,8 @@ private:
 
 // The dialog on the desktop (made at the first call).
 TLoadForm* LoadFormDialog();
+// The dialog, when it exists, lays itself out again at its next showing.
+void ForgetLoadFormLayout();
 // Removes the current profile's "___interrupt" save.
 void DeleteInterruptedSave();
 

@@ -6,6 +6,7 @@
 #include "core/datasetup.h"
 #include "frontend/command_line.h"
 #include "frontend/dialogs/credits_screen.h"
+#include "frontend/menu/list_screens.h"
 #include "frontend/tests/dialog_fixture.h"
 
 namespace korv::frontend {
@@ -207,6 +208,30 @@ TEST_F(CreditsScreen, ASetScrolledPastIsHeldAndTheOtherFollowsAfterFiveSeconds) 
     EXPECT_FALSE(f->StudioSet);
     EXPECT_EQ(f->Held, 0);
     f->Hide();
+}
+
+// The credits keep what they loaded between showings; a mod switch makes them
+// load again, and with a mod active the logo bar is gone.
+TEST_F(CreditsScreen, AModSwitchMakesTheNextShowingReloadAndReconsiderTheLogos) {
+    TitleForm = nullptr;
+    TTitleForm* f = CreateTitleForm();
+    f->Clock = [this] { return now_; };
+    f->WaitForStep = false;
+    f->OnClose = nullptr;
+    ShowCredits([] {});
+    EXPECT_TRUE(f->LogosShown);
+    f->Hide();
+    ModActive = true;
+    ShowCredits([] {});
+    EXPECT_TRUE(f->LogosShown); // loaded before the switch: kept
+    f->Hide();
+    ForgetModDependentLayouts();
+    ShowCredits([] {});
+    EXPECT_FALSE(f->LogosShown);
+    EXPECT_TRUE(f->Loaded);
+    f->OnClose = nullptr;
+    f->Hide();
+    ModActive = false;
 }
 
 TEST_F(CreditsScreen, AModsCreditsAreHeldOnlyOnceALineHasScrolledOut) {

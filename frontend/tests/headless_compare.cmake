@@ -1,9 +1,10 @@
 # Runs KorvFull's headless mission switch twice on a mission of the sample
 # data and checks that both runs end with exit code 0 and print the same
 # state hash after every tick. With BUILDS_SIDE, that side must also end with more
-# finished buildings than it started with.
+# finished buildings than it started with; with END_KIND, the mission must end
+# with that end kind (1: won).
 #   -DKORVFULL=<program> -DGAME=<game folder> -DMISSION=<name> -DTICKS=<n> -DOUT=<folder>
-#   [-DBUILDS_SIDE=<side>]
+#   [-DBUILDS_SIDE=<side>] [-DEND_KIND=<kind>]
 foreach(run 1 2)
   file(MAKE_DIRECTORY ${OUT}/config${run} ${OUT}/user${run})
   set(ENV{XDG_CONFIG_HOME} ${OUT}/config${run})
@@ -21,6 +22,9 @@ foreach(run 1 2)
     message(FATAL_ERROR "run ${run} of ${MISSION} printed no state hash")
   endif()
   set(hash${run} ${CMAKE_MATCH_1})
+  if(DEFINED END_KIND AND NOT out MATCHES "mission [^\n]*: tick [0-9]+, end kind ${END_KIND}, ")
+    message(FATAL_ERROR "run ${run} of ${MISSION} did not end with end kind ${END_KIND}")
+  endif()
   if(DEFINED BUILDS_SIDE)
     string(REGEX MATCHALL "buildings by side [(]all/finished[)]:[^\n]*" counts "${out}")
     set(finished)

@@ -302,6 +302,10 @@ void InstallVideoForms() {
     frontend::FrontEndHooks.PlayVideo = PlayVideo;
     frontend::FrontEndHooks.PlaySequence = PlaySequence;
     frontend::FrontEndHooks.SequenceResult = [] { return SequenceResult; };
+    frontend::FrontEndHooks.SetSequenceFlag = [](const std::string& flag, bool on) {
+        for (int32_t n = 0; n < kSeqFlagCount; ++n)
+            if (flag == SeqFlagTable[n].name) SeqFlags[n] = on ? 1 : 0;
+    };
 }
 
 void CloseVideoForms() {

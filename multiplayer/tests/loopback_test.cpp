@@ -57,6 +57,32 @@ protected:
         return out;
     }
 
+    // Every machine confirms what its lobby shows; then the host starts.
+    bool Start(TMulti& host) {
+        return net.Drive([&] {
+            for (auto& s : sessions) {
+                s->SetShownPlayersVersion(s->PlayersVersionApplied());
+            }
+            host.StartGame(1);
+            for (auto& s : sessions) {
+                if (s->SessionState() != kStateRunning) {
+                    return false;
+                }
+            }
+            return true;
+        });
+    }
+    // Every machine has received the same last tick, at least `least`.
+    bool InStep(TMulti& host, int32_t least) {
+        int32_t last = host.LastTickReceived();
+        for (auto& s : sessions) {
+            if (s->LastTickReceived() != last) {
+                return false;
+            }
+        }
+        return last >= least;
+    }
+
     LoopbackNet net;
     std::vector<std::unique_ptr<TMulti>> sessions;
     NetAddress serverAddress;
@@ -89,19 +115,7 @@ TEST_F(LoopbackTest, AHostAndThreeGuestsPlayInLockstep) {
         return false;
     }));
 
-    // Every machine confirms what its lobby shows; then the host starts.
-    ASSERT_TRUE(net.Drive([&] {
-        for (auto& s : sessions) {
-            s->SetShownPlayersVersion(s->PlayersVersionApplied());
-        }
-        host.StartGame(1);
-        for (auto& s : sessions) {
-            if (s->SessionState() != kStateRunning) {
-                return false;
-            }
-        }
-        return true;
-    }));
+    ASSERT_TRUE(Start(host));
 
     guests[1]->QueueCommand("MOVE 5 5");
     host.QueueCommand("BUILD 1");
@@ -117,20 +131,64 @@ TEST_F(LoopbackTest, AHostAndThreeGuestsPlayInLockstep) {
         }
         return true;
     }));
-    ASSERT_TRUE(net.Drive([&] {
-        int32_t last = host.LastTickReceived();
-        for (auto& s : sessions) {
-            if (s->LastTickReceived() != last) {
-                return false;
-            }
-        }
-        return last >= 20;
-    }));
+    ASSERT_TRUE(net.Drive([&] { return InStep(host, 20); }));
     std::vector<std::string> hostTicks = CommandTexts(host);
     for (TMulti* g : guests) {
         EXPECT_EQ(CommandTexts(*g), hostTicks);
     }
     EXPECT_EQ(host.MsPerTick(), 30);
+}
+
+// A guest declares the host lost while the host's machine still runs (the
+// host lagged, say): the host's own server stands in the election with the
+// migration servers of the others; being the one that holds every tick and
+// every player, it wins, the others free theirs, and the game goes on.
+TEST_F(LoopbackTest, AHostDeclaredLostWhileItRunsStandsInTheElection) {
+    TMulti& host = Host();
+    TMulti& a = NewSession("GuestA");
+    TMulti& b = NewSession("GuestB");
+    a.Join(serverAddress);
+    b.Join(serverAddress);
+    ASSERT_TRUE(a.Joined() && b.Joined());
+    ASSERT_TRUE(net.Drive([&] { return AllSee(3); }));
+    ASSERT_TRUE(Start(host));
+    ASSERT_TRUE(net.Drive([&] { return InStep(host, 10); }));
+
+    a.SendHostLost();
+    ASSERT_TRUE(net.Drive([&] { return host.HostChanging() && b.HostChanging(); }, 20));
+    ASSERT_TRUE(net.Drive([&] {
+        for (auto& s : sessions) {
+            if (s->HostChanging() || !(s->ServerAddress() == serverAddress)) {
+                return false;
+            }
+        }
+        return true;
+    }));
+    EXPECT_TRUE(host.IAmServer());
+    // The losers' migration servers are freed: one server runs.
+    int servers = 0;
+    for (auto& s : sessions) {
+        s->WithHostedServer([&](TGameServer&) { ++servers; });
+    }
+    EXPECT_EQ(servers, 1);
+
+    const int32_t before = host.LastTickReceived();
+    b.QueueCommand("MOVE 7 7");
+    ASSERT_TRUE(net.Drive([&] {
+        for (auto& s : sessions) {
+            bool found = false;
+            for (const std::string& t : CommandTexts(*s)) {
+                found = found || t.ends_with(":MOVE 7 7");
+            }
+            if (!found) {
+                return false;
+            }
+        }
+        return InStep(host, before + 10);
+    }));
+    std::vector<std::string> hostTicks = CommandTexts(host);
+    EXPECT_EQ(CommandTexts(a), hostTicks);
+    EXPECT_EQ(CommandTexts(b), hostTicks);
 }
 
 TEST_F(LoopbackTest, LanQueriesFindTheServer) {

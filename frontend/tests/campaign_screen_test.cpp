@@ -1,0 +1,108 @@
+// The campaign screen: the tree drawn from the sample tree pictures (every
+// node joined to its children by line pieces, a fork by a T junction and
+// corners, shadows two pixels right of and below the lines), and the
+// rejection sequence a refused mission leaves for the next return.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "frontend/menu/campaign_screen.h"
+#include "frontend/menu/front_end_hooks.h"
+#include "frontend/menu/main_menu.h"
+#include "frontend/tests/dialog_fixture.h"
+#include "session/campaign/campaign_tree.h"
+#include "session/game_start.h"
+#include "session/mission_end.h"
+
+namespace korv::frontend {
+namespace {
+
+using session::tcampsave;
+
+class CampaignTree : public test::DialogTest {
+protected:
+    void TearDown() override {
+        session::CampaignSaveRoot().first_child.reset();
+        test::DialogTest::TearDown();
+    }
+    uint16_t Pixel(int32_t x, int32_t y) {
+        EXPECT_TRUE(back_.LockLayer());
+        const uint16_t p = back_.layerView.Row(y)[x];
+        back_.Unlock();
+        return p;
+    }
+    static int32_t X(const tcampsave& n) { return static_cast<int32_t>(std::nearbyint(n.column * 40 + 20)); }
+    static int32_t Y(const tcampsave& n) { return n.row * 35 + 20; }
+};
+
+TEST_F(CampaignTree, LinesJoinEveryNodeToItsChildren) {
+    tcampsave& root = session::CampaignSaveRoot();
+    root.first_child.reset();
+    // Mission 1 won, forking into two saves of mission 2, one with the
+    // placeholder of mission 3 under it.
+    tcampsave* a = session::CreateNextCampaignSave(root, 1, 2, 2, 1, 2);
+    tcampsave* b2 = session::CreateNextCampaignSave(*a, 1, 3, 3, 0, 1);
+    tcampsave* b1 = session::CreateNextCampaignSave(*a, 1, 1, 3, 0, 3);
+    tcampsave* c = session::AddCampaignSave(*b1);
+    ASSERT_EQ(c->row, 3);
+    ASSERT_NE(X(*b1), X(*b2));
+
+    auto* form = TDXControl::Make<TDXForm>(Desktop, 0, 0, kWidth, kHeight, u"TreeTest");
+    auto* tree = TDXControl::Make<TCampTree>(form, 0, 0, 560, 420, u"CampFormBox");
+    tree->LoadPictures();
+    form->Show();
+    Frame();
+    Golden("campaign_tree");
+
+    const uint16_t core = RGBTo16(0xC8C8D2), shade = RGBTo16(0x0C0C10);
+    const struct {
+        const char* what;
+        int32_t x, y;
+        uint16_t colour;
+    } cases[] = {
+        {"root to its only child", X(root), Y(root) + 14, core},
+        {"the fork's stem", X(*a), Y(*a) + 14, core},
+        {"the T junction", X(*a), Y(*a) + 17, core},
+        {"the run to the left child", (X(*a) + std::min(X(*b1), X(*b2))) / 2, Y(*a) + 17, core},
+        {"the run to the right child", (X(*a) + std::max(X(*b1), X(*b2))) / 2, Y(*a) + 17, core},
+        {"down to a child", X(*b1), Y(*a) + 22, core},
+        {"down to the placeholder", X(*b1), Y(*b1) + 14, core},
+        {"a line's shadow", X(*b1) + 3, Y(*b1) + 16, shade},
+    };
+    for (const auto& k : cases) EXPECT_EQ(Pixel(k.x, k.y), k.colour) << k.what << " at " << k.x << "," << k.y;
+    form->DestroyTree();
+}
+
+// A refused mission (end kind 2) leaves the rejection sequence for the next
+// return to the menus: it plays once, on the full-screen form, with every
+// character flag set, and then the menus come back as usual.
+TEST_F(CampaignTree, ARefusalPlaysTheRejectionSequenceOnceOnTheNextReturn) {
+    std::vector<std::string> played, flags;
+    FrontEndHooks.PlaySequence = [&](TSequenceForm form, const std::string& file, const std::function<void()>& done) {
+        played.push_back(std::to_string(static_cast<int>(form)) + " " + file);
+        done();
+        return true;
+    };
+    FrontEndHooks.SetSequenceFlag = [&](const std::string& flag, bool on) { flags.push_back(flag + (on ? "=1" : "=0")); };
+    CampForm = TDXControl::Make<TCampForm>(Desktop, 0, 0, kWidth, kHeight, u"CampForm");
+    session::TMissionEndHooks().SetRefusalFlag();
+    EXPECT_TRUE(session::PlayRejectSequence);
+    ReturnToMainMenu();
+    EXPECT_FALSE(session::PlayRejectSequence);
+    ReturnToCampaignScreen();
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(played[0], "0 Videos\\AM\\reject.seq");
+    EXPECT_EQ(flags, (std::vector<std::string>{"bratsek_alive=1", "skorvan_alive=1", "ferla_alive=1"}));
+    EXPECT_TRUE(CampForm->Visible);
+    // A mission's node whose campaign save is gone: nobody is alive in it.
+    flags.clear();
+    tcampsave* a = session::CreateNextCampaignSave(session::CampaignSaveRoot(), 1, 2, 0, 0, 0);
+    PrepareCharacterFlags(a);
+    EXPECT_EQ(flags, (std::vector<std::string>{"bratsek_alive=0", "skorvan_alive=0", "ferla_alive=0"}));
+    CampForm->DestroyTree();
+    CampForm = nullptr;
+    FrontEndHooks = TFrontEndHooks{};
+}
+
+} // namespace
+} // namespace korv::frontend
