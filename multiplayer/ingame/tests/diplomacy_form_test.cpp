@@ -98,7 +98,9 @@ TEST_F(DiplomacyTest, LayoutsShowTheSidesTheirTeamsAndTheAlliedVictory) {
         EXPECT_EQ(d.Button(kDiplomacyTeam)->Visible, c.teamButton);
         EXPECT_EQ(d.Button(kDiplomacyOwnSide)->Visible, c.ownSideButton);
         EXPECT_EQ(d.AlliedBox->Visible, c.alliedBox);
-        if (c.alliedBox) EXPECT_EQ(d.AlliedBox->Checked, c.allied);
+        if (c.alliedBox) {
+            EXPECT_EQ(d.AlliedBox->Checked, c.allied);
+        }
         // Everything fits the dialog, whose frame grew with the rows.
         for (const TShownRow& r : c.rows) EXPECT_LT(d.Rows[size_t(r.side)]->Bottom(), d.Hint->Top);
         EXPECT_LE(d.Hint->Bottom(), d.OkButton->Top);
