@@ -218,8 +218,14 @@ void TInterpreter::Diplomacy() {
     reader_.Skip(1);
     const int32_t c = reader_.ReadDecimal4();
     if (!reader_.ok() || !IsSideNumber(a) || !IsSideNumber(b) || !SenderSide(a)) return;
-    if (a == b) AlliedVictory[a] = c != 0 ? 1 : 0;
-    else SideAttitude[a][b] = static_cast<uint8_t>(c & 255);
+    if (a == b) {
+        AlliedVictory[a] = c != 0 ? 1 : 0;
+        return;
+    }
+    SideAttitude[a][b] = static_cast<uint8_t>(c & 255);
+    // The scripts hear of the change here, at its tick on every machine, so
+    // that what they do about it stays in step.
+    raise_event3(kDiplomacyChangedEvent, a, b, SideAttitude[a][b]);
 }
 
 void TInterpreter::SideOption() {

@@ -26,6 +26,8 @@ constexpr int32_t kLocalSender = -1;
 constexpr int32_t kMaxCommandUnits = 1000;
 // The script event of an interpreted unit command.
 constexpr int32_t kCommandEvent = 48;
+// The script event of an attitude set by a diplomacy line (side, other side, attitude).
+constexpr int32_t kDiplomacyChangedEvent = 62;
 
 void ProcessCommand(const tcommandstring& line, int32_t sender_slot = kLocalSender);
 // The handler of text lines (mode "&"): they change nothing.

@@ -1,6 +1,7 @@
 #include "gameui/game_screen.h"
 
 #include "gameui/game_dialog_hooks.h"
+#include "gameui/ingame_form_hooks.h"
 #include "session/lockstep_hooks.h"
 
 #include <algorithm>
@@ -190,6 +191,7 @@ void TGameScreen::FormCreate() {
     CreateTopLayers(GameWindow);
     Panels = std::make_unique<TGamePanels>();
     Panels->Create(*this);
+    if (InGameFormHooks.CreateForms) InGameFormHooks.CreateForms();
     TScreenFormHooks::Install();
     // Every mouse event of the screen counts as over a panel until the map
     // view takes it (its handling clears the mark).
@@ -427,6 +429,7 @@ void TGameScreen::ResetForStart() {
     // The view shows the speaker's face while a subtitle with a face is on screen.
     if (TopLayers.face != nullptr) TopLayers.face->Hide();
     Pacer.Resync();
+    RelayoutDiplomacy();
 }
 
 void TGameScreen::Notice(const std::u16string& text) { ShowQueryDialog(text, Answers485, true); }
@@ -546,6 +549,16 @@ void TGameScreen::ShowReview() {
     if (ReviewScreenHook != nullptr) ReviewScreenHook();
 }
 
+void TGameScreen::ShowChat() {
+    if (InGameFormHooks.ShowChat) InGameFormHooks.ShowChat();
+}
+void TGameScreen::ShowDiplomacy() {
+    if (InGameFormHooks.ShowDiplomacy) InGameFormHooks.ShowDiplomacy();
+}
+void TGameScreen::RelayoutDiplomacy() {
+    if (InGameFormHooks.ResetLayouts) InGameFormHooks.ResetLayouts();
+}
+
 void RunGameScreenUpdate() {
     if (GameScreen != nullptr) GameScreen->Update();
 }
@@ -563,6 +576,7 @@ void FreeGameScreen() {
     RemoveLoadingPhaseHook();
     if (s->Loading != nullptr) s->Loading->DestroyTree();
     if (s->PauseForm != nullptr) s->PauseForm->DestroyTree();
+    if (InGameFormHooks.FreeForms) InGameFormHooks.FreeForms();
     LoadingForm = nullptr;
     ForgetTopLayers();
     RemovePanelHooks();

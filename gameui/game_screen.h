@@ -141,6 +141,10 @@ public:
     void SelectNextOwnUnit(uint8_t shift) override;
     void PlayMenuSound() override;
     void ShowReview() override;
+    // The multiplayer forms (InGameFormHooks).
+    void ShowChat() override;
+    void ShowDiplomacy() override;
+    void RelayoutDiplomacy() override;
 
     // TPacingHooks.
     uint32_t Now() override;

@@ -313,32 +313,33 @@ void TMulti::QueueCommand(const std::string& text) {
 }
 
 std::vector<std::string> SplitChatText(const std::string& text) {
-    auto trim = [](std::string s) {
-        size_t a = s.find_first_not_of(' '), b = s.find_last_not_of(' ');
-        return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
-    };
+    constexpr size_t kPiece = 90;
     std::vector<std::string> lines;
-    if (text.size() <= 90) {
-        std::string t = trim(text);
-        if (!t.empty()) {
-            lines.push_back(t);
+    // A short text goes as typed, its blanks kept; one of blanks only not at all.
+    if (text.size() <= kPiece) {
+        if (text.find_first_not_of(' ') != std::string::npos) {
+            lines.push_back(text);
         }
         return lines;
     }
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t len = std::min<size_t>(90, text.size() - at);
-        if (at + len < text.size()) {
-            size_t blank = text.rfind(' ', at + len - 1);
-            if (blank != std::string::npos && blank > at) {
-                len = blank - at;
-            }
+    std::string rest = text;
+    while (!rest.empty()) {
+        std::string piece;
+        if (rest.size() <= kPiece) {
+            piece.swap(rest);
+        } else {
+            // The piece ends before the last blank of the next 90 characters
+            // (the blank is dropped), or after all 90 when they hold none.
+            size_t blank = rest.rfind(' ', kPiece - 1);
+            size_t end = blank == std::string::npos ? kPiece : blank;
+            piece = rest.substr(0, end);
+            rest.erase(0, blank == std::string::npos ? end : end + 1);
         }
-        std::string piece = trim(text.substr(at, len));
+        piece.erase(piece.find_last_not_of(' ') + 1);
+        rest.erase(0, std::min(rest.size(), rest.find_first_not_of(' ')));
         if (!piece.empty()) {
             lines.push_back(piece);
         }
-        at += len;
     }
     if (lines.size() > 1) {
         lines[0] += "...";

@@ -314,9 +314,11 @@ private:
 // so far (on equal values the earlier slot stays). -1 when none qualifies.
 int32_t ElectBestCandidate(const std::array<TMulti::TCandidate, kMaxPlayers>& table, int32_t count);
 
-// Splits a chat text into the lines it is sent as: pieces of at most 90
-// characters ending at a blank where there is one, trimmed, the first of
-// several ending in "..."; empty pieces are left out.
+// Splits a chat text into the lines it is sent as: a text of at most 90
+// characters as typed; a longer one in pieces of at most 90 characters
+// ending before a blank where there is one, each without trailing blanks and
+// the next without leading ones, the first of several ending in "...";
+// empty pieces (and a text of blanks only) are left out.
 std::vector<std::string> SplitChatText(const std::string& text);
 
 } // namespace korv::multiplayer

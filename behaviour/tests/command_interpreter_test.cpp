@@ -243,6 +243,28 @@ TEST_F(CommandInterpreter, DiplomacyAndSideOptionsRaiseNoEvent) {
     EXPECT_TRUE(CommandEvents().empty());
 }
 
+// The attitude's event is raised where the line is applied, with the value
+// stored; the allied-victory flag and a refused line raise none.
+TEST_F(CommandInterpreter, AnAppliedAttitudeRaisesDiplomacyChanged) {
+    struct TAll : TScriptEventHook {
+        std::vector<std::vector<int32_t>> raised;
+        void RaiseEvent(int32_t event, const int32_t* args, int32_t count) override {
+            if (event == kDiplomacyChangedEvent) raised.emplace_back(args, args + count);
+        }
+    } all;
+    SetScriptEventHook(&all);
+    ProcessCommand(Fixture("allied_victory"));
+    ProcessCommand(Fixture("diplomacy_bad_side"));
+    ProcessCommand(Fixture("short_diplomacy"));
+    EXPECT_TRUE(all.raised.empty());
+    ProcessCommand(Fixture("attitude"));
+    // Choosing the attitude already set raises it again.
+    ProcessCommand(Fixture("attitude"));
+    SetScriptEventHook(&events_);
+    const std::vector<int32_t> change{3, 5, 2};
+    EXPECT_EQ(all.raised, (std::vector<std::vector<int32_t>>{change, change}));
+}
+
 // Stream 6 is drawn once for every unforced call on a human, whatever unit
 // this machine has made active; only the bark depends on the active unit.
 TEST_F(CommandInterpreter, VoiceDrawsTheSameOnEveryMachine) {

@@ -14,6 +14,7 @@
 #include "frontend/menu/main_menu.h"
 #include "frontend/menu/profile_screen.h"
 #include "gameui/dialog_form.h"
+#include "gameui/ingame_form_hooks.h"
 #include "graphics/main_window.h"
 #include "graphics/pixel_format.h"
 #include "graphics/screen_modes.h"
@@ -211,7 +212,10 @@ void TDemoMenu::Command(int32_t id) {
 
 void TDemoMenu::KeyDown(int32_t key, uint8_t /*shift*/) {
     if (key == 0x72) Command(demo::kLoadSaved); // F3
-    else if (key == 0x70) Notice("the diplomacy form belongs to a game");
+    else if (key == 0x70) { // F1: the diplomacy dialog of the multiplayer layer
+        if (gameui::InGameFormHooks.ShowDiplomacy) gameui::InGameFormHooks.ShowDiplomacy();
+        else Notice("the diplomacy form belongs to a game");
+    }
     else if (key == 0x74) { // F5: the developers' sound test
         const std::string file = DeveloperFile(DeveloperRootSetting(), "d:\\1.wav");
         if (file.empty()) Notice("the sound test needs DeveloperRoot");

@@ -3,6 +3,7 @@
 #include "media/media_install.h"
 #include "multiplayer/game_session.h"
 #include "multiplayer/headless_multiplayer.h"
+#include "multiplayer/ingame/ingame_forms.h"
 #include "multiplayer/start/program_start.h"
 
 int main(int argc, char** argv) {
@@ -22,5 +23,6 @@ int main(int argc, char** argv) {
     s.run_network_switches = korv::multiplayer::RunHeadlessMultiplayer;
     s.show_network_test = korv::multiplayer::ShowNetworkTest;
     korv::SetProgramServices(s);
+    korv::multiplayer::InstallInGameForms();
     return korv::RunKorvFull(argc, argv);
 }

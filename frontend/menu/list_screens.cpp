@@ -10,6 +10,7 @@
 #include "core/lang.h"
 #include "core/regtree.h"
 #include "gameui/dialog_form.h"
+#include "gameui/ingame_form_hooks.h"
 #include "graphics/game_fonts.h"
 #include "world/sides/sides.h"
 #include "core/pakvfs.h"
@@ -159,6 +160,8 @@ void ForgetModDependentLayouts() {
     if (Optiony != nullptr) Optiony->LayoutKind = -1;
     ForgetLoadFormLayout();
     if (TitleForm != nullptr) TitleForm->Loaded = false;
+    // The multiplayer game's chat line and diplomacy dialog.
+    if (gameui::InGameFormHooks.ResetLayouts) gameui::InGameFormHooks.ResetLayouts();
 }
 
 void ApplyModChoice(const std::string& displayName) {

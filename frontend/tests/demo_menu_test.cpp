@@ -6,6 +6,7 @@
 #include "core/paksettings.h"
 #include "frontend/dialogs/demo_menu.h"
 #include "frontend/tests/dialog_fixture.h"
+#include "gameui/ingame_form_hooks.h"
 #include "toolkit/edit.h"
 #include "toolkit/listbox.h"
 
@@ -43,6 +44,16 @@ TEST_F(DemoMenuScreen, ButtonsProfilesAndTheToolsOffWithoutTheRoot) {
     m->KeyDown(0x74, 0);
     EXPECT_EQ(m->LastNotice, "the sound test needs DeveloperRoot");
     EXPECT_TRUE(sounds_.played.empty());
+    // F1: the diplomacy dialog of the multiplayer layer, a notice without it.
+    m->KeyDown(0x70, 0);
+    EXPECT_EQ(m->LastNotice, "the diplomacy form belongs to a game");
+    int diplomacy = 0;
+    gameui::InGameFormHooks.ShowDiplomacy = [&] { ++diplomacy; };
+    m->LastNotice.clear();
+    m->KeyDown(0x70, 0);
+    gameui::InGameFormHooks = {};
+    EXPECT_EQ(diplomacy, 1);
+    EXPECT_EQ(m->LastNotice, "");
     Frame();
     Golden("demo_menu");
     m->Hide();

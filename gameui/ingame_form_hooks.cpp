@@ -1,0 +1,7 @@
+#include "gameui/ingame_form_hooks.h"
+
+namespace korv::gameui {
+
+TInGameFormHooks InGameFormHooks;
+
+} // namespace korv::gameui
