@@ -906,7 +906,8 @@ void TOPMultiForm::StartGame(bool networkTest) {
         AssignSides(g);
         game = g;
     });
-    if (!start_->StartGame(networkTest, game, this, link_.Session())) ShowQuery(W("Unknown map: " + game.map));
+    if (!start_->StartGame(networkTest, game, this, link_.Session(), ShownMessages))
+        ShowQuery(W("Unknown map: " + game.map));
 }
 
 void TOPMultiForm::StartCommand() {

@@ -303,8 +303,11 @@ TEST_F(LobbyForm, TheServersTabListsOtherGamesKeepsTheSelectionAndNamesThePlayer
 
 TEST_F(LobbyForm, TheServerStateStartsTheGameOrTheNetworkTest) {
     link.game.players[0].sub8 = link.game.players[1].sub8 = 1;
+    link.messages.push_back({kMsgChat, 1, "[Bob] go"});
     ShowAsHost();
+    Frames(2, 100);
     ASSERT_TRUE(form->LastCheck.ok);
+    ASSERT_EQ(form->ShownMessages, 1);
     link.state = kStateLoading;
     Frames(1);
     ASSERT_NE(form->Start(), nullptr);
@@ -322,6 +325,8 @@ TEST_F(LobbyForm, TheServerStateStartsTheGameOrTheNetworkTest) {
     EXPECT_EQ(GamePlayers[1].side, link.game.players[1].side);
     EXPECT_EQ(session::MultiplayerStart.seed, 4711u);
     EXPECT_EQ(session::MultiplayerStart.map_name, "TwoTeams\\Teams");
+    // The game's message poll goes on after what the lobby's chat showed.
+    EXPECT_EQ(form->Start()->Hooks().ShownMessages(), form->ShownMessages);
 }
 
 TEST_F(LobbyForm, TheNetworkTestShowsTheDebugFormAndReturnsToTheLobby) {
