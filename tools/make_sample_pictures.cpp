@@ -42,6 +42,8 @@
 // icons and chapter pictures of every side (EndScreenPictures) and the help's
 // pictures (HelpPictures), and the credits' background, water mask and logos
 // and the demonstration menu's corner picture (CreditsPictures).
+// With --mappic MAP_SOURCE OUT.tga, a multiplayer map's preview picture drawn
+// from its map source: two pixels a hex, the depots marked in their sides' colours.
 // With --sizes, FOLDER/sizes.txt lists every TGA file of FOLDER with its size
 // (File=, Width=, Height= and an empty line each), read from the files.
 //
@@ -52,7 +54,9 @@
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
+#include <array>
 #include <iostream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -1002,6 +1006,56 @@ void WriteSizes(const std::string& dir) {
     if (!out) throw std::runtime_error("cannot write " + dir + "/sizes.txt");
 }
 
+// A multiplayer map's preview picture (mappic.tga, 24 bits): two pixels a
+// hex of the map source's rows, coloured by the hex character, each depot
+// marked by a box in its side's colour.
+void MapPicture(const std::string& source, const std::string& path) {
+    std::ifstream in(source);
+    if (!in) throw std::runtime_error("cannot open " + source);
+    std::vector<std::string> rows;
+    std::vector<std::array<int, 3>> depots; // column, row, side
+    std::string line;
+    bool inRows = false;
+    while (std::getline(in, line)) {
+        if (line == "ROWS") inRows = true;
+        else if (line == "END_OF_ROWS") inRows = false;
+        else if (inRows) rows.push_back(line.size() > 2 ? line.substr(2) : std::string());
+        else if (line.rfind("BUILDING ", 0) == 0) {
+            std::istringstream words(line);
+            std::string kw, name, sideKw;
+            int x = 0, y = 0, side = 0;
+            words >> kw >> name >> x >> y >> sideKw >> side;
+            depots.push_back({x - (y + 1) / 2, y, side});
+        }
+    }
+    if (rows.empty()) throw std::runtime_error(source + " has no rows");
+    const int cols = static_cast<int>(rows[0].size());
+    TImage img(cols * 2, static_cast<int>(rows.size()) * 2);
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < static_cast<int>(rows[r].size()); ++c) {
+            uint32_t colour = ARGB(255, 150, 130, 80); // loam
+            switch (rows[r][static_cast<size_t>(c)]) {
+            case ',': colour = ARGB(255, 205, 185, 120); break;
+            case ':': colour = ARGB(255, 120, 115, 105); break;
+            case '~': colour = ARGB(255, 60, 90, 120); break;
+            case '#': colour = ARGB(255, 70, 65, 60); break;
+            case '^': colour = ARGB(255, 175, 160, 110); break;
+            case 'T': colour = ARGB(255, 40, 90, 40); break;
+            case 'o': colour = ARGB(255, 70, 110, 45); break;
+            case 'b': colour = ARGB(255, 130, 125, 120); break;
+            default: break;
+            }
+            FillBox(img, c * 2, static_cast<int>(r) * 2, 2, 2, colour);
+        }
+    const uint32_t sides[5] = {ARGB(255, 255, 255, 255), ARGB(255, 60, 110, 230), ARGB(255, 220, 50, 40),
+                               ARGB(255, 60, 190, 70), ARGB(255, 235, 210, 50)};
+    for (const auto& d : depots) {
+        FillBox(img, d[0] * 2 - 3, d[1] * 2 - 3, 8, 8, ARGB(255, 20, 20, 20));
+        FillBox(img, d[0] * 2 - 2, d[1] * 2 - 2, 6, 6, sides[d[2] >= 1 && d[2] <= 4 ? d[2] : 0]);
+    }
+    WriteTGA(img, 24, path);
+}
+
 int main(int argc, char** argv) {
     if (argc == 3 && (std::string(argv[1]) == "--pieces" || std::string(argv[1]) == "--sizes" ||
                       std::string(argv[1]) == "--gamescreen" || std::string(argv[1]) == "--tree" ||
@@ -1040,6 +1094,15 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--objects") {
         try {
             std::cout << korv::tools::WriteSampleObjectSprites(argv[2], argv[3]) << " object sprite files\n";
+            return 0;
+        } catch (const std::exception& e) {
+            std::cerr << "make_sample_pictures: " << e.what() << "\n";
+            return 1;
+        }
+    }
+    if (argc == 4 && std::string(argv[1]) == "--mappic") {
+        try {
+            MapPicture(argv[2], argv[3]);
             return 0;
         } catch (const std::exception& e) {
             std::cerr << "make_sample_pictures: " << e.what() << "\n";

@@ -191,13 +191,12 @@ std::vector<std::string> ListNames(const std::string& folder, const std::string&
     return names;
 }
 
-// Loads the localized game type names once, when the data holds them.
-void EnsureMultiDescriptions() {
-    static bool tried = false;
-    if (tried || gameui::MultiDescriptions.Count() > 0) return;
-    tried = true;
+// Loads the game type names of the current language and mod afresh: the
+// lobby asks for them only when a map is chosen.
+void LoadMultiDescriptions() {
     const std::string name = LocalizeDataName("Texts\\MultiDesc.wri");
     if (DataFileExists(name)) gameui::MultiDescriptions.LoadFromFile(name);
+    else gameui::MultiDescriptions.Clear();
 }
 
 } // namespace
@@ -339,7 +338,7 @@ TMapGameTypes FillGameTypes(const std::string& folder, bool ladder) {
     TMapGameTypes out;
     out.types = MapGameTypes(folder, ladder);
     if (out.types.empty()) throw Error("Multiplayer: Missing map WRI ! - " + folder);
-    EnsureMultiDescriptions();
+    LoadMultiDescriptions();
     for (const std::string& t : out.types) out.names.push_back(gameui::GetMultiDescription(Cp1252ToUtf16(t)));
     return out;
 }
@@ -357,6 +356,17 @@ bool MapNameAcceptable(const std::string& mapName, const std::vector<std::string
         return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return SameTextAscii(n, name); });
     };
     return known(mapList, folder) && known(MapGameTypes(folder, ladder), type);
+}
+
+void LoadLobbyMultiDesc(const std::string& mapName, const std::vector<std::string>& mapList, bool ladder,
+                        tmultidesc& desc) {
+    if (MapNameAcceptable(mapName, mapList, ladder)) {
+        LoadMultiDesc(mapName, ladder, desc);
+        return;
+    }
+    desc.mapName = mapName;
+    ResetMultiDesc(desc);
+    FormatTextById(kTextMapNotInstalled, {mapName}, desc.error);
 }
 
 std::vector<TOptionPlace> LayoutMultiOptions(const std::vector<TMultiDescOption>& entries, int32_t panelWidth,

@@ -152,6 +152,12 @@ std::string MapPictureName(const std::string& folder);
 // existing description of the game kind. Nothing else from the network ever
 // becomes a data name.
 bool MapNameAcceptable(const std::string& mapName, const std::vector<std::string>& mapList, bool ladder);
+// The lobby's parse of the map name the server announced: a name that is not
+// acceptable is not looked up; the record is reset and its error is text 887
+// with the name, so the start stays blocked with it.
+constexpr int32_t kTextMapNotInstalled = 887;
+void LoadLobbyMultiDesc(const std::string& mapName, const std::vector<std::string>& mapList, bool ladder,
+                        tmultidesc& desc);
 
 // The places of the option labels and combo boxes on the options panel:
 // columns from (startX, startY); a label takes 23 pixels of height, a combo

@@ -38,17 +38,20 @@ public:
         : game_(game), desc_(desc), limits_(limits), result_(result) {}
 
     bool Run();
+    void FormatBlockingText() { FormatTextById(result_.blockingIdent, args_, result_.text); }
 
 private:
-    bool Block(int32_t ident, const std::vector<TFormatArg>& args = {}) {
+    // A blocking text is formatted only once the check has ended: a failed
+    // attempt keeps its ident and arguments.
+    bool Block(int32_t ident, std::vector<TFormatArg> args = {}) {
         result_.blocked = true;
         result_.blockingIdent = ident;
-        FormatTextById(ident, args, result_.text);
+        args_ = std::move(args);
         return false;
     }
-    bool BlockWith(int32_t ident, const std::u16string& text) {
+    bool BlockWith(const std::u16string& text) {
         result_.blocked = true;
-        result_.blockingIdent = ident;
+        result_.blockingIdent = 0;
         result_.text = text;
         return false;
     }
@@ -91,6 +94,7 @@ private:
     const TStartCheckLimits& limits_;
     TStartCheckResult& result_;
     std::vector<TSide> sides_;
+    std::vector<TFormatArg> args_;
     std::array<int32_t, 9> teamPlayers_{}; // players counted per lobby team 0..8
     int32_t playerCount_ = 0;
 };
@@ -281,8 +285,8 @@ bool TChecker::PlaceAll() {
     const int32_t teams = desc_.teamCount;
     const int32_t attempts = teams > 0 ? (teams + 10) * (teams + 1) * 10 : kAttemptsWithoutTeams;
     const std::vector<TSide> before = sides_;
-    std::u16string kept = u"N/A";
     int32_t keptIdent = 0, best = -1;
+    std::vector<TFormatArg> keptArgs;
     for (int32_t a = 0; a < attempts; ++a) {
         ++result_.attempts;
         std::vector<TSide> sides = before;
@@ -299,8 +303,8 @@ bool TChecker::PlaceAll() {
         for (const TSide& s : sides) score += (s.startPosition != 0) + (s.nation != 0);
         if (score > best) {
             best = score;
-            kept = result_.text;
             keptIdent = result_.blockingIdent;
+            keptArgs = args_;
         }
         // No free map team is a property of the table, not of the draws; and
         // once the budget is spent no attempt can draw again.
@@ -308,7 +312,8 @@ bool TChecker::PlaceAll() {
         // later one would repeat it.
         if ((!teamsDrawn && limits_.skipHopeless) || !BudgetLeft() || result_.draws == drawsBefore) break;
     }
-    return BlockWith(keptIdent, kept);
+    if (keptIdent == 0) return BlockWith(u"N/A");
+    return Block(keptIdent, std::move(keptArgs));
 }
 
 void TChecker::Publish() {
@@ -346,7 +351,7 @@ bool TChecker::Run() {
         game_.teams[e][0] = 0;
     }
     game_.ownSide = -1;
-    if (!desc_.error.empty()) return BlockWith(0, desc_.error);
+    if (!desc_.error.empty()) return BlockWith(desc_.error);
     playerCount_ = std::clamp(game_.playerCount, 0, 12);
     if (!CollectSides()) return false;
     // The identity is the server's 32-bit seed widened with its sign.
@@ -375,6 +380,7 @@ TStartCheckResult StartCheck(tmultigame& game, const tmultidesc& desc, const TSt
     TStartCheckResult result;
     TChecker checker(game, desc, limits, result);
     result.ok = checker.Run();
+    if (!result.ok && result.blockingIdent != 0) checker.FormatBlockingText();
     return result;
 }
 
