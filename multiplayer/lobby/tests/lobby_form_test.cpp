@@ -377,3 +377,71 @@ TEST_F(LobbyForm, GoldenTwoPlayersInATeamGame) {
 
 } // namespace
 } // namespace korv::multiplayer
+
+namespace korv::multiplayer {
+namespace {
+
+// The lobby over the sample data's own map list and descriptions.
+class LobbySampleMaps : public frontend::test::DialogTest {
+protected:
+    void TearDown() override {
+        if (form != nullptr) form->DestroyTree();
+        ResetMultiDesc(MultiDesc);
+        DialogTest::TearDown();
+    }
+    void Open(const std::string& map) {
+        link.game.gameId = 5;
+        link.game.playerCount = 1;
+        link.game.players[0] = test::Player("Ann", 1, 0, 1);
+        link.game.map = map;
+        TLobbyServices s;
+        s.Clock = &clock;
+        s.ShowQuery = [this](const std::u16string& t) { queries.push_back(t); };
+        s.ReadProfile = [](const std::string&, const std::string& def) { return def; };
+        s.WriteProfile = [](const std::string&, const std::string&) {};
+        s.ProfileName = [] { return std::u16string(u"Ann"); };
+        form = new TOPMultiForm(Desktop, 0, 0, 800, 600, u"OPMulti", link, s);
+        form->Construct();
+        form->Show();
+    }
+    test::TFakeLobbyLink link;
+    platform::ManualMsClock clock{5000};
+    TOPMultiForm* form = nullptr;
+    std::vector<std::u16string> queries;
+};
+
+TEST_F(LobbySampleMaps, AListedMapIsReadAndItsOptionsAreSentByTheHost) {
+    Open("Skirmish\\Duel");
+    EXPECT_NE(std::find(form->MapList.begin(), form->MapList.end(), "Skirmish"), form->MapList.end());
+    EXPECT_TRUE(MultiDesc.found);
+    EXPECT_TRUE(MultiDesc.error.empty()) << Utf16ToCp1252(MultiDesc.error);
+    EXPECT_EQ(MultiDesc.teamCount, 2);
+    // The host sends the first value of every option the description shows.
+    std::vector<int32_t> sent;
+    for (const TSent& s : link.Of(kSetOption)) sent.push_back(s.a);
+    EXPECT_EQ(sent, (std::vector<int32_t>{0, 1, 2, 27, 28, 29}));
+    EXPECT_TRUE(form->OptionsPanel->Controls[1]->Visible);
+    EXPECT_FALSE(form->OptionsPanel->Controls[6]->Visible);
+    form->SelectTab(2);
+    Frame();
+    Golden("lobby_options");
+    // The host's option box sends the value of the chosen item.
+    link.settings.clear();
+    form->OptionsPanel->Controls[1]->ItemIndex = 2;
+    form->OptionsPanel->Controls[1]->OnChange(form->OptionsPanel->Controls[1]);
+    EXPECT_EQ(link.settings, (std::vector<TSent>{{kSetOption, 1, "", 0, 2}}));
+}
+
+TEST_F(LobbySampleMaps, AMapNameThisMachineDoesNotListIsNeverRead) {
+    for (const char* map : {"..\\Skirmish\\Duel", "Nowhere\\Duel", "Skirmish\\..\\..\\Duel", "C:\\Skirmish\\Duel"}) {
+        if (form != nullptr) form->DestroyTree(), form = nullptr;
+        Open(map);
+        EXPECT_FALSE(MultiDesc.found) << map;
+        EXPECT_FALSE(MultiDesc.error.empty()) << map;
+        EXPECT_FALSE(form->LastCheck.ok) << map;
+        EXPECT_EQ(form->StartBlockedText, form->LastCheck.text) << map;
+    }
+}
+
+} // namespace
+} // namespace korv::multiplayer
