@@ -36,20 +36,11 @@ TLobbyServices LobbyServices;
 namespace {
 
 constexpr const char* kTemplate = "Multi";
-constexpr int32_t kTextNationSpectator = 1113;
 constexpr int32_t kTextChatHint = 862, kTextChatEditHint = 861, kTextLockHostHint = 827, kTextReadyHint = 863;
 constexpr int32_t kTabHints[5] = {852, 853, 854, 856, 855};
 
 std::u16string W(const std::string& s) { return Cp1252ToUtf16(s); }
 std::string N(const std::u16string& s) { return Utf16ToCp1252(s); }
-
-bool SameText(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 void PlaceLabel(TDXLabel* l, const char* element) {
     if (OElement e; FindTemplateElement(kTemplate, element, e)) {
@@ -600,14 +591,14 @@ void TOPMultiForm::Refresh() {
             int32_t sel = -1;
             for (size_t i = 0; i < types.names.size(); ++i) {
                 items.push_back({types.names[i], int32_t(i)});
-                if (SameText(types.types[i], type)) sel = int32_t(i);
+                if (SameTextAscii(types.types[i], type)) sel = int32_t(i);
             }
             FillCombo(MapPanel->GameType, items, sel, sel >= 0 ? items[size_t(sel)].text : u"");
         } catch (const Error&) {
             GameTypes.clear();
         }
         for (size_t i = 0; i < MapList.size(); ++i)
-            if (SameText(MapList[i], folder)) {
+            if (SameTextAscii(MapList[i], folder)) {
                 MapPanel->MapName->ItemIndex = int32_t(i);
                 if (MapPanel->MapName->DropList != nullptr) MapPanel->MapName->DropList->ItemIndex = int32_t(i);
                 MapPanel->MapName->SetText(gameui::GetMultiDescription(W(folder)));
@@ -895,7 +886,7 @@ void TOPMultiForm::StartGame(bool networkTest) {
     const std::vector<std::string> maps = MapList;
     screen.MapKnown = [maps](const std::string& folder) {
         for (const std::string& m : maps)
-            if (SameText(m, folder)) return true;
+            if (SameTextAscii(m, folder)) return true;
         return false;
     };
     start_ = std::make_unique<TLobbyStart>(*lockstepLink_, services_.Clock != nullptr ? *services_.Clock
