@@ -820,6 +820,11 @@ void TOPMultiForm::LeaveLobby() {
 
 void TOPMultiForm::Update() {
     if (!Visible) return;
+    if (services_.JoinFromCommandLine && shownOnce_ && !link_.Joined()) {
+        if (services_.QuitGame) services_.QuitGame();
+        else korv::QuitGame();
+        return;
+    }
     if (KeyboardEdit != nullptr) {
         Status->SetCaption(KeyboardEdit->HintText);
         StartBlocked = false;
@@ -827,7 +832,16 @@ void TOPMultiForm::Update() {
         Status->SetCaption(u"");
     }
     if (link_.LeaveRequested()) return;
-    if (link_.TakeTimedOut()) ShowQuery(TextById(kTextServerSilent));
+    const bool waitFor = link_.StatusLate() && link_.Joined();
+    if (link_.TakeTimedOut()) {
+        if (services_.ShowWaitFor) services_.ShowWaitFor(false, 1);
+        waitForShown_ = false;
+        ShowQuery(TextById(kTextServerSilent));
+    }
+    if (waitFor != waitForShown_) {
+        waitForShown_ = waitFor;
+        if (services_.ShowWaitFor) services_.ShowWaitFor(waitFor, 1);
+    }
     const uint32_t now = uint32_t(Now());
     if (now - LanQueryStamp >= kLanQueryMs) {
         LanQueryStamp = now;

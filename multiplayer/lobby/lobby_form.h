@@ -46,6 +46,11 @@ inline constexpr uint32_t kLanQueryMs = 1000, kMasterListMs = 3000, kServerListM
 struct TLobbyServices {
     platform::MsClock* Clock = nullptr; // the system clock when null
     TLadderService* Ladder = nullptr;   // no ladder panel without one
+    // The game was joined from the command line: losing the session ends the program.
+    bool JoinFromCommandLine = false;
+    std::function<void()> QuitGame;
+    // The wait-for dialog: shown while the server is late (reason 1, the lobby).
+    std::function<void(bool visible, int32_t reason)> ShowWaitFor;
     // The game announce: "0" withdraws it, "1" tells that the game launched.
     std::function<void(const std::string& launch)> AnnounceGame;
     std::function<void(const std::string& nick)> SetChatNick;
@@ -185,6 +190,7 @@ private:
     std::unique_ptr<TLockstepLink> lockstepLink_;
     std::unique_ptr<TLobbyStart> start_;
     bool lockBoxUpdating_ = false;
+    bool waitForShown_ = false;
     bool shownOnce_ = false;
 };
 

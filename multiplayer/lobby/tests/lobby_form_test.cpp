@@ -214,6 +214,37 @@ TEST_F(LobbyForm, LeavingAsHostWithdrawsTheAnnouncementAndAsGuestDoesNot) {
     EXPECT_EQ(left, 3);
 }
 
+TEST_F(LobbyForm, ALateServerShowsTheWaitForDialogAndASilentOneAText) {
+    std::vector<std::pair<bool, int32_t>> waits;
+    form->DestroyTree();
+    TLobbyServices s;
+    s.Clock = &clock;
+    s.ShowQuery = [this](const std::u16string& t) { queries.push_back(t); };
+    s.MapList = [](bool) { return std::vector<std::string>{}; };
+    s.ShowWaitFor = [&](bool visible, int32_t reason) { waits.emplace_back(visible, reason); };
+    s.JoinFromCommandLine = true;
+    int32_t quits = 0;
+    s.QuitGame = [&] { ++quits; };
+    s.ReadProfile = [](const std::string&, const std::string& def) { return def; };
+    s.WriteProfile = [](const std::string&, const std::string&) {};
+    form = new TOPMultiForm(Desktop, 0, 0, 800, 600, u"OPMulti", link, s);
+    form->Construct();
+    ShowAsHost();
+    link.late = true;
+    Frames(2);
+    link.late = false;
+    Frames(1);
+    EXPECT_EQ(waits, (std::vector<std::pair<bool, int32_t>>{{true, 1}, {false, 1}}));
+    link.timedOut = true;
+    Frames(1);
+    ASSERT_FALSE(queries.empty());
+    EXPECT_EQ(queries.back(), TextById(kTextServerSilent));
+    // Joined from the command line: losing the session ends the program.
+    link.joined = false;
+    Frames(1);
+    EXPECT_EQ(quits, 1);
+}
+
 TEST_F(LobbyForm, ChatMessagesFillTheListWhichKeepsItsNewest2999Lines) {
     ShowAsHost();
     link.messages.push_back({kMsgJoined, 1, "Bob"});
