@@ -40,6 +40,9 @@ TEST_F(SampleMapsTest, MapsTypesAndPictures) {
     LangCode = "#GER";
     EXPECT_EQ(FillGameTypes("Crossroads", false).names, std::vector<std::u16string>{u"Jeder gegen jeden"});
     for (const char* map : {"Skirmish", "Crossroads"}) EXPECT_FALSE(MapPictureName(map).empty()) << map;
+    // The rows' status pictures.
+    for (const char* name : {"server", "ready", "notready"})
+        EXPECT_TRUE(DataFileExists(std::string("Interface\\Alien\\edit\\special\\") + name + ".tga")) << name;
     // The German pack's twin of a description replaces it.
     tmultidesc desc;
     LoadMultiDesc("Skirmish\\Duel", false, desc);
