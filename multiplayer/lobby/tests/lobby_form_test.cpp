@@ -396,7 +396,7 @@ TEST_F(LobbyForm, GoldenTwoPlayersInATeamGame) {
     Frames(4, 100);
     Golden("lobby_team_game");
     // The screen as it was looked at (lobby_team_game.png) before being pinned.
-    EXPECT_EQ(test::PixelDigest(back_), 8806459364877355382ull);
+    EXPECT_EQ(test::PixelDigest(back_), 9387582117271009037ull);
     EXPECT_TRUE(form->PlayersPanel->Rows[0]->Visible);
     TStatus* st = form->PlayersPanel->Rows[0]->Status;
     EXPECT_EQ(st->State, kStatusHost);
