@@ -373,6 +373,9 @@ void TOPMultiForm::FormShow() {
     if (!avatar.empty()) {
         const int32_t sex = std::atoi(ReadProfile("AVSex", "0").c_str()) != 0 ? 1 : 0;
         link_.QueueSetting(kSetAvatar, sex, avatar, 0, 0);
+    } else if (services_.NewAvatar) {
+        const auto [sex, text] = services_.NewAvatar();
+        link_.QueueSetting(kSetAvatar, sex, text, 0, 0);
     }
     session::WaitForDialogEnabled = true;
     if (InterfaceKind != LayoutKind) Layout();
@@ -693,6 +696,12 @@ void TOPMultiForm::FillRowControls() {
         if (v.lockEnabled) r->Lock->OnChange = [this](TDXControl* s) { LockBoxChanged(link_, static_cast<TDXImageCheckbox*>(s)); };
         r->Status->ShowState(v.status);
         r->Avatar->Tag = v.avatarSlot;
+        if (services_.AvatarPicture) {
+            tmultiplayer first;
+            link_.WithGame([&](tmultigame& g) { first = g.players[size_t(v.avatarSlot)]; });
+            if (const tlayer* picture = services_.AvatarPicture(v.avatarSlot, first)) r->Avatar->LoadImage(picture);
+        }
+        r->Avatar->OnClick = [this](TDXControl* sender, uievent&) { AvatarClicked(sender->Tag); };
         r->Avatar->SetVisible(r->Avatar->HasLayer);
         r->SetBounds(v.left, v.top, r->Width, r->Height);
         r->Show();
@@ -913,6 +922,14 @@ void TOPMultiForm::StartGame(bool networkTest) {
     });
     if (!start_->StartGame(networkTest, game, this, link_.Session(), ShownMessages))
         ShowQuery(W("Unknown map: " + game.map));
+}
+
+void TOPMultiForm::AvatarClicked(int32_t slot) {
+    if (slot < 0 || slot >= 12) return;
+    tmultiplayer player;
+    link_.WithGame([&](tmultigame& g) { player = g.players[size_t(slot)]; });
+    if (!link_.Host() && LockBox->Checked) LockBox->SetChecked(false); // its handler sends "not ready"
+    if (services_.OpenAvatarEditor) services_.OpenAvatarEditor(slot, player);
 }
 
 void TOPMultiForm::StartCommand() {

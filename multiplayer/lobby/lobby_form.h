@@ -24,6 +24,7 @@
 #include <vector>
 
 namespace korv {
+struct tlayer;
 class TDXImageButton;
 class TDXImageCheckbox;
 class TDXImageEdit;
@@ -51,6 +52,12 @@ struct TLobbyServices {
     std::function<void()> QuitGame;
     // The wait-for dialog: shown while the server is late (reason 1, the lobby).
     std::function<void(bool visible, int32_t reason)> ShowWaitFor;
+    // The avatar of a player row's first player (its portrait picture; null: none
+    // shown), the avatar editor for a slot, and a new random avatar of the own
+    // player when the profile stores none (the sex and the settings text).
+    std::function<const tlayer*(int32_t slot, const tmultiplayer& player)> AvatarPicture;
+    std::function<void(int32_t slot, const tmultiplayer& player)> OpenAvatarEditor;
+    std::function<std::pair<int32_t, std::string>()> NewAvatar;
     // The game announce: "0" withdraws it, "1" tells that the game launched.
     std::function<void(const std::string& launch)> AnnounceGame;
     std::function<void(const std::string& nick)> SetChatNick;
@@ -167,6 +174,8 @@ public:
     void ClearChat();
     // The network test or a normal game (state 4 or 3).
     void StartGame(bool networkTest);
+    // A click on a row's avatar: the editor for that slot; a guest's ready box is unticked first.
+    void AvatarClicked(int32_t slot);
     TLobbyStart* Start() { return start_.get(); }
 
 private:

@@ -10,6 +10,7 @@
 #include "multiplayer/lobby/tests/lobby_fixture.h"
 #include "session/game_start.h"
 #include "session/lockstep_hooks.h"
+#include "graphics/layer.h"
 #include "toolkit/image.h"
 #include "toolkit/label.h"
 #include "toolkit/skinned/image_button.h"
@@ -243,6 +244,41 @@ TEST_F(LobbyForm, ALateServerShowsTheWaitForDialogAndASilentOneAText) {
     link.joined = false;
     Frames(1);
     EXPECT_EQ(quits, 1);
+}
+
+TEST_F(LobbyForm, AvatarsComeFromTheirHooksAndAClickOpensTheEditor) {
+    form->DestroyTree();
+    TLobbyServices s;
+    s.Clock = &clock;
+    s.MapList = [](bool) { return std::vector<std::string>{"TwoTeams"}; };
+    s.LoadDescription = [](const std::string&, const std::vector<std::string>&, bool, tmultidesc& d) {
+        d = test::TwoTeamDescription();
+    };
+    s.ReadProfile = [](const std::string&, const std::string& def) { return def; };
+    s.WriteProfile = [](const std::string&, const std::string&) {};
+    s.NewAvatar = [] { return std::pair<int32_t, std::string>(1, "1,2,3"); };
+    tlayer* picture = create_layer(28, 28, "avatar fixture");
+    std::vector<int32_t> drawn, edited;
+    s.AvatarPicture = [&](int32_t slot, const tmultiplayer&) {
+        drawn.push_back(slot);
+        return picture;
+    };
+    s.OpenAvatarEditor = [&](int32_t slot, const tmultiplayer&) { edited.push_back(slot); };
+    form = new TOPMultiForm(Desktop, 0, 0, 800, 600, u"OPMulti", link, s);
+    form->Construct();
+    ShowAsGuest();
+    // No avatar in the profile: a new one goes out.
+    ASSERT_EQ(link.Of(kSetAvatar).size(), 1u);
+    EXPECT_EQ(link.Of(kSetAvatar)[0], (TSent{kSetAvatar, 1, "1,2,3", 0, 0}));
+    EXPECT_EQ(drawn, (std::vector<int32_t>{0, 1}));
+    EXPECT_TRUE(form->PlayersPanel->Rows[0]->Avatar->Visible);
+    // The guest's click unticks its ready box first.
+    form->LockBox->SetChecked(true);
+    link.settings.clear();
+    form->AvatarClicked(1);
+    EXPECT_EQ(edited, std::vector<int32_t>{1});
+    EXPECT_EQ(link.settings, (std::vector<TSent>{{kSetReady, 0, "", 0, 0}}));
+    free_layer(picture);
 }
 
 TEST_F(LobbyForm, ChatMessagesFillTheListWhichKeepsItsNewest2999Lines) {
