@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 #include "core/cp1252.h"
 #include "frontend/tests/dialog_fixture.h"
@@ -467,10 +468,16 @@ protected:
         s.ReadProfile = [](const std::string&, const std::string& def) { return def; };
         s.WriteProfile = [](const std::string&, const std::string&) {};
         s.ProfileName = [] { return std::u16string(u"Ann"); };
+        s.AskPassword = [this] {
+            ++asked;
+            return answer;
+        };
         form = new TOPMultiForm(Desktop, 0, 0, 800, 600, u"OPMulti", link, s);
         form->Construct();
         form->Show();
     }
+    int32_t asked = 0;
+    std::optional<std::string> answer;
     test::TFakeLobbyLink link;
     platform::ManualMsClock clock{5000};
     TOPMultiForm* form = nullptr;
@@ -497,6 +504,62 @@ TEST_F(LobbySampleMaps, AListedMapIsReadAndItsOptionsAreSentByTheHost) {
     form->OptionsPanel->Controls[1]->ItemIndex = 2;
     form->OptionsPanel->Controls[1]->OnChange(form->OptionsPanel->Controls[1]);
     EXPECT_EQ(link.settings, (std::vector<TSent>{{kSetOption, 1, "", 0, 2}}));
+}
+
+TEST_F(LobbySampleMaps, TheHostsNewGameTakesTheFirstMapAndAMapChoiceSendsItsFirstType) {
+    Open("");
+    link.settings.clear();
+    form->HostGame();
+    ASSERT_FALSE(link.Of(kSetMap).empty());
+    EXPECT_EQ(link.Of(kSetMap)[0].text.substr(0, form->MapList[0].size() + 1), form->MapList[0] + "\\");
+    EXPECT_EQ(link.Of(kSetOption).back(), (TSent{kSetOption, kOptionSharedSides, "", 0, 1}));
+    EXPECT_TRUE(form->SharedSidesBox->Checked);
+    const auto skirmish = std::find(form->MapList.begin(), form->MapList.end(), "Skirmish");
+    ASSERT_NE(skirmish, form->MapList.end());
+    link.settings.clear();
+    form->MapPanel->MapName->ItemIndex = int32_t(skirmish - form->MapList.begin());
+    form->MapPanel->MapName->OnChange(form->MapPanel->MapName);
+    EXPECT_EQ(link.settings, (std::vector<TSent>{{kSetMap, 0, "Skirmish\\Duel", 0, 0}}));
+    // A guest's map box sends nothing.
+    link.host = false;
+    link.settings.clear();
+    form->MapPanel->MapName->OnChange(form->MapPanel->MapName);
+    EXPECT_TRUE(link.settings.empty());
+}
+
+TEST_F(LobbySampleMaps, JoiningAServerOfTheListAsksForItsPasswordFirst) {
+    Open("Skirmish\\Duel");
+    int32_t left = 0;
+    form->OnLeave = [&] { ++left; };
+    ServerEntry e;
+    e.address = platform::MakeIpAddress(0x7F000005, 27963);
+    e.gameId = 77;
+    e.hostName = "Locked";
+    e.hasPassword = 1;
+    link.lan = {e};
+    clock.Advance(600);
+    form->Update();
+    ASSERT_EQ(form->ServersPanel->Servers->LineCount(), 1);
+    form->ServersPanel->Servers->ItemIndex = 0;
+    // Cancelled: nothing happens.
+    form->Command(kCommandJoinServer);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(link.joins.empty());
+    EXPECT_TRUE(form->Visible);
+    // With the password: the current game is left, the description cleared, the entry joined.
+    answer = "sesame";
+    link.status = u"Wrong password.";
+    form->Command(kCommandJoinServer);
+    EXPECT_EQ(link.password, "sesame");
+    EXPECT_EQ(link.leaves, 1);
+    ASSERT_EQ(link.joins.size(), 1u);
+    EXPECT_TRUE(link.joins[0] == e.address);
+    EXPECT_EQ(link.game.playerCount, 0);
+    // The join failed: its text is shown and the start screen comes back.
+    EXPECT_FALSE(form->Visible);
+    ASSERT_FALSE(queries.empty());
+    EXPECT_EQ(queries.back(), u"Wrong password.");
+    EXPECT_EQ(left, 1);
 }
 
 TEST_F(LobbySampleMaps, AMapNameThisMachineDoesNotListIsNeverRead) {
