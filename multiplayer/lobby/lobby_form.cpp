@@ -656,6 +656,7 @@ void TOPMultiForm::FillRowControls() {
             c->SetVisible(cv.visible);
         };
         combo(r->Colour, v.colourBox);
+        r->ShowSwatch(v.colour, v.colourBox.visible);
         combo(r->Position, v.positionBox);
         combo(r->Nation, v.nationBox);
         const std::vector<TLobbyItem> colours = v.colourBox.items, positions = v.positionBox.items,

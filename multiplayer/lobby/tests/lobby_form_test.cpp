@@ -12,7 +12,9 @@
 #include "session/game_start.h"
 #include "session/lockstep_hooks.h"
 #include "graphics/layer.h"
+#include "toolkit/color_panel.h"
 #include "toolkit/image.h"
+#include "world/rules/def_sides.h"
 #include "toolkit/label.h"
 #include "toolkit/skinned/image_button.h"
 #include "toolkit/skinned/image_checkbox.h"
@@ -422,6 +424,9 @@ TEST_F(LobbyForm, AMapThisMachineDoesNotListIsNeverStarted) {
 
 TEST_F(LobbyForm, GoldenTwoPlayersInATeamGame) {
     profile["MultiPlayerName"] = "Ann";
+    const tdefsidestable savedSides = tdefsides;
+    tdefsides.sides[2] = {"Second", 0x0030C0E0, 0, 0, 0}; // 0x00BBGGRR
+    tdefsides.sides[5] = {"Fifth", 0x00D05030, 0, 0, 0};
     link.game.players[1].sub8 = 1;
     link.game.players[0].side = 2;
     link.game.players[1].side = 5;
@@ -433,12 +438,14 @@ TEST_F(LobbyForm, GoldenTwoPlayersInATeamGame) {
     Frames(4, 100);
     Golden("lobby_team_game");
     // The screen as it was looked at (lobby_team_game.png) before being pinned.
-    EXPECT_EQ(test::PixelDigest(back_), 9387582117271009037ull);
+    EXPECT_EQ(test::PixelDigest(back_), 3095573249581508661ull);
     EXPECT_TRUE(form->PlayersPanel->Rows[0]->Visible);
     TStatus* st = form->PlayersPanel->Rows[0]->Status;
     EXPECT_EQ(st->State, kStatusHost);
     EXPECT_TRUE(st->Picture->Visible);
     EXPECT_GT(st->Picture->Width, 0);
+    EXPECT_TRUE(form->PlayersPanel->Rows[0]->Swatch->Visible);
+    tdefsides = savedSides;
     EXPECT_TRUE(form->PlayersPanel->Teams[1]->Visible);
     EXPECT_TRUE(form->PlayersPanel->Teams[2]->Visible);
 }
