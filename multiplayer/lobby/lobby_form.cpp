@@ -241,6 +241,7 @@ void TOPMultiForm::FormCreate() {
     ChatEdit->MaxLines = 2;
     ChatEdit->SetWordWrap(true);
     ChatEdit->OnEnter = [this](TDXControl*) { SendChat(); };
+    ChatEdit->HintText = TextById(kTextChatEditHint);
     for (int32_t t = 0; t < 6; ++t) {
         static constexpr int32_t kTabCaptions[6] = {852, 853, 854, 856, 855, kTextLadderGame};
         Tabs[size_t(t)] = TDXImageCheckbox::Create(this, 0, 0, 0, 0, u"Multi:|", TextById(kTabCaptions[t]),
@@ -611,6 +612,14 @@ void TOPMultiForm::Refresh() {
                                         : MapPictureName(folder);
         if (!picture.empty()) MapPanel->MapPicture->LoadImage("|" + picture, -1), MapPanel->MapPicture->Show();
         else MapPanel->MapPicture->Hide();
+        // The description's own texts; an error of the description in their place.
+        std::u16string content = MultiDesc.error;
+        if (content.empty() && MultiDesc.found) {
+            content = MultiDesc.name + u"\r\r" + MultiDesc.description;
+            if (!MultiDesc.rules.empty()) content += u"\r\r" + MultiDesc.rules;
+        }
+        MapPanel->Content->SetCaption(content);
+        MapPanel->Content->SetVisible(!content.empty());
         if (host) link_.QueueSetting(kSetReady, 1, "", 0, 0);
     }
     if (!folder.empty())

@@ -506,6 +506,10 @@ TEST_F(LobbySampleMaps, AListedMapIsReadAndItsOptionsAreSentByTheHost) {
     form->SelectTab(2);
     Frame();
     Golden("lobby_options");
+    form->SelectTab(3);
+    Frame();
+    Golden("lobby_map");
+    EXPECT_TRUE(form->MapPanel->Content->Visible);
     // The host's option box sends the value of the chosen item.
     link.settings.clear();
     form->OptionsPanel->Controls[1]->ItemIndex = 2;
