@@ -140,6 +140,12 @@ void TMMapGame::Init() {
     DescriptionImage->EnableScrollBars(true, true);
 }
 
+void TMMapGame::Cleanup() {
+    delete DescriptionSurface;
+    DescriptionSurface = nullptr;
+    MapNames.clear();
+}
+
 void TMMapGame::Paint() {
     if (!FirstPaint) return;
     FirstPaint = false;

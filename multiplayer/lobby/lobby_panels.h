@@ -79,6 +79,7 @@ public:
     std::u16string Text1, Text2;
     bool FirstPaint = true;
     void Init() override;
+    void Cleanup() override;
     void Paint() override;
 };
 
