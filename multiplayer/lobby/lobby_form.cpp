@@ -151,11 +151,24 @@ void AddChatListLine(TDXImageListBox* list, const std::u16string& line) {
     list->UpdateSelection();
 }
 
+namespace {
+// The form whose prefilter chooses the hover hints (a prefilter is a plain function).
+TOPMultiForm* HoveredForm = nullptr;
+} // namespace
+
 TOPMultiForm::TOPMultiForm(TDXControl* parent, int32_t left, int32_t top, int32_t width, int32_t height,
                            std::u16string name, TLobbyLink& link, TLobbyServices services)
-    : TDXForm(parent, left, top, width, height, std::move(name)), link_(link), services_(std::move(services)) {}
+    : TDXForm(parent, left, top, width, height, std::move(name)), link_(link), services_(std::move(services)) {
+    HoveredForm = this;
+    PreFilter = [](uievent& e) {
+        if (e.Kind == EvMouseMove && HoveredForm != nullptr)
+            HoveredForm->UpdateHoverHint(HoveredForm->ScreenLeft() + e.X, HoveredForm->ScreenTop() + e.Y);
+        return false;
+    };
+}
 
 TOPMultiForm::~TOPMultiForm() {
+    if (HoveredForm == this) HoveredForm = nullptr;
     start_.reset();
     if (OPMulti == this) OPMulti = nullptr;
 }
@@ -1027,6 +1040,38 @@ void TOPMultiForm::Command(int32_t id) {
     }
 }
 
+// Children take the mouse moves first, so the hints are chosen by the form's prefilter
+// before any child sees the move (the form sees every move over it).
+void TOPMultiForm::UpdateHoverHint(int32_t x, int32_t y) {
+    // The chat edit lies over the bottom of the chat list's rectangle.
+    if (ControlUnder(ChatList, x, y) && !ControlUnder(ChatEdit, x, y)) {
+        if (CurrentHint == nullptr) {
+            if (TDXHint* h = ShowFloatingHintTimed(ChatList, TextById(kTextChatHint))) h->AutoHide = false;
+        }
+    } else {
+        HideFloatingHint();
+        struct THinted {
+            TDXControl* control;
+            int32_t text;
+        };
+        const THinted hinted[] = {{RandomPositionsBox, 832},
+                                  {SharedSidesBox, 834},
+                                  {RandomColoursBox, 836},
+                                  {LockBox, link_.Host() ? kTextLockHostHint : kTextReadyHint},
+                                  {ChatEdit, kTextChatEditHint},
+                                  {Tabs[0], kTabHints[0]},
+                                  {Tabs[1], kTabHints[1]},
+                                  {Tabs[2], kTabHints[2]},
+                                  {Tabs[3], kTabHints[3]},
+                                  {Tabs[4], kTabHints[4]}};
+        for (const THinted& h : hinted)
+            if (ControlUnder(h.control, x, y)) {
+                ShowFloatingHintTimed(h.control, TextById(h.text));
+                break;
+            }
+    }
+}
+
 bool TOPMultiForm::HandleEvent(uievent& event) {
     const int32_t x = ScreenLeft() + event.X, y = ScreenTop() + event.Y;
     if (event.Kind == EvLeftDown || event.Kind == EvRightDown) {
@@ -1044,33 +1089,6 @@ bool TOPMultiForm::HandleEvent(uievent& event) {
             }
             KeyboardEdit = nullptr;
             SetFocus(nullptr);
-        }
-    } else if (event.Kind == EvMouseMove) {
-        if (ControlUnder(ChatList, x, y)) {
-            if (CurrentHint == nullptr) {
-                if (TDXHint* h = ShowFloatingHintTimed(ChatList, TextById(kTextChatHint))) h->AutoHide = false;
-            }
-        } else {
-            HideFloatingHint();
-            struct THinted {
-                TDXControl* control;
-                int32_t text;
-            };
-            const THinted hinted[] = {{RandomPositionsBox, 832},
-                                      {SharedSidesBox, 834},
-                                      {RandomColoursBox, 836},
-                                      {LockBox, link_.Host() ? kTextLockHostHint : kTextReadyHint},
-                                      {ChatEdit, kTextChatEditHint},
-                                      {Tabs[0], kTabHints[0]},
-                                      {Tabs[1], kTabHints[1]},
-                                      {Tabs[2], kTabHints[2]},
-                                      {Tabs[3], kTabHints[3]},
-                                      {Tabs[4], kTabHints[4]}};
-            for (const THinted& h : hinted)
-                if (ControlUnder(h.control, x, y)) {
-                    ShowFloatingHintTimed(h.control, TextById(h.text));
-                    break;
-                }
         }
     }
     const bool handled = TDXForm::HandleEvent(event);

@@ -160,6 +160,8 @@ public:
     void Update() override;
     void Command(int32_t id) override;
     bool HandleEvent(uievent& event) override;
+    // Shows the hint of the box, tab or chat part under the pointer (screen coordinates).
+    void UpdateHoverHint(int32_t x, int32_t y);
 
     // The start screen created a game: the session hosts it and the first map is chosen.
     void HostGame();

@@ -16,6 +16,7 @@
 #include "toolkit/image.h"
 #include "world/rules/def_sides.h"
 #include "toolkit/label.h"
+#include "toolkit/popups/floating_hint.h"
 #include "toolkit/skinned/image_button.h"
 #include "toolkit/skinned/image_checkbox.h"
 #include "toolkit/skinned/image_combobox.h"
@@ -193,6 +194,50 @@ TEST_F(LobbyForm, CommandsBecomeSettingChangesAndGuestsCannotUseTheHostsOnes) {
     EXPECT_FALSE(form->MapPanel->MapName->Enabled);
     EXPECT_FALSE(form->Tabs[3]->Visible);
     EXPECT_FALSE(form->StartButton->Visible);
+}
+
+TEST_F(LobbyForm, ALadderGameStartsOnlyWithEveryPlayerLoggedInOverTheInternet) {
+    link.game.players[0].sub8 = link.game.players[1].sub8 = 1;
+    link.game.ladder = 1;
+    link.game.players[0].ladderName = "SID1";
+    link.game.players[1].ladderName = "NOID";
+    link.game.players[1].name = "Bartholomew-the-long";
+    ShowAsHost();
+    Frames(1);
+    form->Command(kCommandStart);
+    ASSERT_EQ(queries.size(), 1u);
+    EXPECT_EQ(queries[0], u"Not all players have Logged In");
+    ASSERT_GE(form->ChatList->Items.Count(), 1);
+    // "Player" and the quoted name cut to 28 characters, the whole line to 44.
+    EXPECT_EQ(form->ChatList->Items.Get(form->ChatList->Items.Count() - 1),
+              u"Player \"Bartholomew-the-long\" Needs to login");
+    link.game.players[1].ladderName = "SID2";
+    link.game.players[1].address.bytes[0] = uint8_t(platform::kFamilyIpx);
+    form->Command(kCommandStart);
+    EXPECT_EQ(queries.back(), u"You can not do a lan match with Clanbase");
+    EXPECT_EQ(link.starts, 0);
+    EXPECT_TRUE(announced.empty());
+}
+
+TEST_F(LobbyForm, HoverHintsOfTheFormsBoxesTabsAndChat) {
+    ShowAsGuest();
+    Frames(1);
+    struct TCase {
+        TDXControl* over;
+        int32_t text;
+    } const cases[] = {{form->RandomPositionsBox, 832}, {form->SharedSidesBox, 834}, {form->RandomColoursBox, 836},
+                       {form->LockBox, 863}, {form->ChatEdit, 861}, {form->Tabs[0], 852}, {form->Tabs[3], 856},
+                       {form->ChatList, 862}};
+    for (const TCase& c : cases) {
+        HideFloatingHint();
+        if (!c.over->Visible) continue; // the guest has no kick tab
+        // A hovered button holds the mouse until the pointer leaves it: the move off it only releases it.
+        Mouse(platform::WM_MOUSEMOVE, c.over->ScreenLeft() + 4, c.over->ScreenTop() + 4);
+        Mouse(platform::WM_MOUSEMOVE, c.over->ScreenLeft() + 5, c.over->ScreenTop() + 4);
+        ASSERT_NE(CurrentHint, nullptr) << c.text;
+        EXPECT_EQ(CurrentHint->Text, TextById(c.text)) << c.text;
+    }
+    HideFloatingHint();
 }
 
 TEST_F(LobbyForm, LeavingAsHostWithdrawsTheAnnouncementAndAsGuestDoesNot) {
@@ -503,6 +548,17 @@ TEST_F(LobbySampleMaps, AListedMapIsReadAndItsOptionsAreSentByTheHost) {
     EXPECT_EQ(sent, (std::vector<int32_t>{0, 1, 2, 27, 28, 29}));
     EXPECT_TRUE(form->OptionsPanel->Controls[1]->Visible);
     EXPECT_FALSE(form->OptionsPanel->Controls[6]->Visible);
+    // A guest's option boxes show the game's values and cannot be changed.
+    link.host = false;
+    link.game.options[1] = 2;
+    ++link.optionsVersion;
+    clock.Advance(50);
+    form->Update();
+    EXPECT_FALSE(form->OptionsPanel->Controls[1]->Enabled);
+    EXPECT_EQ(form->OptionsPanel->Controls[1]->ItemIndex, 2);
+    link.host = true;
+    ++link.optionsVersion;
+    form->Update();
     form->SelectTab(2);
     Frame();
     Golden("lobby_options");
