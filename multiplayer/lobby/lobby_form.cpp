@@ -378,6 +378,7 @@ void TOPMultiForm::Layout() {
 
 void TOPMultiForm::FormShow() {
     HideFloatingHint();
+    HoveredForm = this; // the shown form chooses the hints
     const std::string stored = ReadProfile("MultiPlayerName", ProfileName());
     const std::string name = NormalisePlayerName(stored, ProfileName());
     NameEdit->SetText(W(name));
