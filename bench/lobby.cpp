@@ -1,159 +1,88 @@
-// The lobby's refresh with 12 players in four teams of a four-team map
-// (the rows rebuilt, their controls refilled, the start check run, the kick
-// list refilled), as every machine runs it when the players version changes,
-// and the same refresh's row rebuild alone; against a full fill of the
-// 800 x 600 back buffer as the reference. A frame at 60 frames/s has 16.7 ms.
+// The lobby's start check on an impossible map, run on every lobby refresh:
+// eight map teams of one position each that allows only nation 3, eight
+// lobby teams of nation 1 with random map teams, so no attempt can succeed.
+// The check as bounded here (loops that can find nothing stop at once, at
+// most 200,000 draws) against the loops drawing their full counts (about
+// 1.7 million draws) as the reference; a frame at 60 frames/s has 16.7 ms.
+// Beside them the check a lobby of twelve players runs when it can start:
+// eight sides on an eight-corner map, colours, positions and nations drawn.
 #include <benchmark/benchmark.h>
 
-#include <string>
-
-#include "core/cp1252.h"
-#include "core/datafile.h"
 #include "core/lang.h"
-#include "graphics/desktop_hooks.h"
-#include "graphics/game_fonts.h"
-#include "graphics/main_window.h"
-#include "graphics/pixel_format.h"
-#include "graphics/surf.h"
-#include "graphics/ui_params.h"
-#include "multiplayer/lobby/lobby_form.h"
-#include "multiplayer/lobby/tests/lobby_fixture.h"
-#include "toolkit/element_pieces.h"
-#include "toolkit/form.h"
-#include "toolkit/interface_files.h"
-#include "toolkit/toolkit_hooks.h"
+#include "multiplayer/lobby/multi_desc.h"
+#include "multiplayer/lobby/start_check.h"
 
 namespace korv {
 namespace {
 
-constexpr int32_t kW = 800, kH = 600;
+using namespace multiplayer;
 
-std::string DataText(const std::string& name) {
-    const auto b = ReadDataFile(name);
-    return b ? std::string(b->begin(), b->end()) : std::string();
+tmultidesc Map(bool withTeams, const std::u16string& nations) {
+    std::u16string text = u"TEAMS_DEFINITION";
+    for (int t = 1; t <= 8; ++t) {
+        const std::string n = std::to_string(t);
+        const std::u16string w(n.begin(), n.end());
+        if (withTeams) text += u" TEAM " + w + u" \"T" + w + u"\"";
+        text += u" POSITION " + w + u" \"P" + w + u"\" " + nations;
+    }
+    text += u" END_TEAMS_DEFINITION";
+    std::vector<uint8_t> bytes{0xFF, 0xFE};
+    for (char16_t c : text) {
+        bytes.push_back(static_cast<uint8_t>(c & 0xFF));
+        bytes.push_back(static_cast<uint8_t>(c >> 8));
+    }
+    tmultidesc desc;
+    ParseMultiDescBytes(bytes, "bench.wri", desc);
+    return desc;
 }
 
-// Four map teams of two positions each; 12 players, three a team, every one ready.
-multiplayer::tmultidesc FourTeams() {
-    multiplayer::tmultidesc d;
-    multiplayer::ResetMultiDesc(d);
-    d.found = true;
-    d.teams[0].name = u"?";
-    d.teamCount = 4;
-    for (int32_t t = 1; t <= 4; ++t) {
-        d.teams[size_t(t)].name = u"Team " + std::u16string(1, char16_t(u'0' + t));
-        d.teams[size_t(t)].maximum = 3;
-        d.teams[size_t(t)].positionCount = 2;
-        for (int32_t p = 2 * t - 1; p <= 2 * t; ++p) {
-            d.teams[size_t(t)].positions[size_t(p)] = 1;
-            d.positions[size_t(p)].name = u"P" + std::u16string(1, char16_t(u'0' + p));
-            d.positions[size_t(p)].nations = 0x0E;
-            d.positions[size_t(p)].open = 1;
-        }
+tmultidesc ImpossibleMap() { return Map(true, u"R"); }
+
+// Ready players: with lobby teams, eight of nation 1 each in a team of its
+// own; without, twelve in lobby team 0 sharing eight places, all random.
+tmultigame Players(bool ownTeams) {
+    tmultigame game;
+    game.gameId = 4711;
+    game.playerCount = ownTeams ? 8 : 12;
+    for (int i = 0; i < game.playerCount; ++i) {
+        tmultiplayer& p = game.players[static_cast<size_t>(i)];
+        p.name = "player" + std::to_string(i);
+        p.team = ownTeams ? i + 1 : 0;
+        p.position = ownTeams ? 0 : i % 8;
+        p.nation = ownTeams ? 1 : 0;
+        p.sub8 = 1;
     }
-    d.distinctPositions = d.totalPositions = 8;
-    d.teams[0].minimum = 2;
-    d.teams[0].maximum = 4;
-    return d;
+    return game;
 }
 
-struct TLobbyBench {
-    // sharedPlaces: three players a side (four sides, the check passes); else
-    // twelve places of their own (twelve rows; the map has only eight positions).
-    explicit TLobbyBench(bool sharedPlaces) {
-        SetDataSources({&data}, {});
-        ParseUIColors(DataText("Interface\\UIColors.txt"));
-        ParseUIParameters(DataText("Interface\\ui.txt"));
-        LoadTextsBin();
-        LoadGameFonts();
-        back.SetSize(kW, kH, true);
-        BackSurf = &back;
-        ScreenWidth = kW, ScreenHeight = kH;
-        InterfaceKind = 1;
-        LoadInterfaceFiles();
-        InstallToolkit();
-        DesktopHooks().CreateDesktop(kW, kH);
-        link.game.gameId = 99;
-        link.game.map = "Four\\Teams";
-        link.game.playerCount = 12;
-        for (int32_t s = 0; s < 12; ++s) {
-            link.game.players[size_t(s)] = multiplayer::test::Player("Player" + std::to_string(s), 1 + s % 4, sharedPlaces ? 0 : s / 4,
-                                                                     int16_t(s + 1));
-            link.game.players[size_t(s)].sub8 = 1;
-        }
-        for (int32_t t = 1; t <= 4; ++t) link.game.teamLocations[size_t(t)] = uint8_t(t);
-        link.game.options[multiplayer::kOptionSharedSides] = 1;
-        multiplayer::TLobbyServices s;
-        s.Clock = &clock;
-        s.ShowQuery = [](const std::u16string&) {};
-        s.MapList = [](bool) { return std::vector<std::string>{"Four"}; };
-        s.LoadDescription = [](const std::string&, const std::vector<std::string>&, bool,
-                               multiplayer::tmultidesc& d) { d = FourTeams(); };
-        s.ReadProfile = [](const std::string&, const std::string& def) { return def; };
-        s.WriteProfile = [](const std::string&, const std::string&) {};
-        s.ProfileName = [] { return std::u16string(u"Bench"); };
-        form = new multiplayer::TOPMultiForm(Desktop, 0, 0, kW, kH, u"OPMulti", link, s);
-        form->Construct();
-        form->Show();
-        form->SelectTab(1);
+void Check(benchmark::State& state, const tmultidesc& desc, tmultigame game, const TStartCheckLimits& limits) {
+    if (TextCount() == 0) {
+        std::vector<std::u16string> texts(1000, u"text %s %s");
+        LoadTextsBinBytes(MakeTextsBin(texts), "bench texts");
     }
-    ~TLobbyBench() {
-        form->DestroyTree();
-        FreeAllElementPieces();
-        FreeSurfaceList();
-        UninstallToolkit();
-        ClearInterfaceFiles();
-        ClearUISettings();
-        SetDataSources({}, {});
-        BackSurf = nullptr;
-    }
-    TFolderDataSource data{std::string(KORV_BINARY_DIR) + "/data/stage/Data1"};
-    TSurf back{"BenchBack", nullptr, false};
-    platform::ManualMsClock clock{1000};
-    multiplayer::test::TFakeLobbyLink link;
-    multiplayer::TOPMultiForm* form = nullptr;
-};
-
-void BM_ReferenceFullFill800(benchmark::State& state) {
-    TSurf back("BenchFill", nullptr, false);
-    back.SetSize(kW, kH, true);
-    for (auto _ : state) back.FillRect(0, 0, kW, kH, 0x336699);
-}
-BENCHMARK(BM_ReferenceFullFill800)->Unit(benchmark::kMicrosecond);
-
-void BM_LobbyRefresh12PlayersFourSides(benchmark::State& state) {
-    TLobbyBench b(true);
+    TStartCheckResult r;
     for (auto _ : state) {
-        // Alternating colours: every refresh has something to change.
-        b.link.game.players[1].side = b.link.game.players[1].side == 0 ? 3 : 0;
-        b.form->Refresh();
+        r = StartCheck(game, desc, limits);
+        benchmark::DoNotOptimize(r);
     }
-    if (!b.form->LastCheck.ok) state.SkipWithError(("the start check blocked: " + Utf16ToCp1252(b.form->LastCheck.text)).c_str());
-    state.counters["rows"] = double(b.form->LastRows.rows.size());
+    state.counters["draws"] = static_cast<double>(r.draws);
+    state.counters["attempts"] = r.attempts;
+    state.counters["starts"] = r.ok ? 1 : 0;
 }
-BENCHMARK(BM_LobbyRefresh12PlayersFourSides)->Unit(benchmark::kMicrosecond);
 
-void BM_LobbyRefresh12PlayersTwelveRows(benchmark::State& state) {
-    TLobbyBench b(false);
-    for (auto _ : state) {
-        b.link.game.players[1].side = b.link.game.players[1].side == 0 ? 3 : 0;
-        b.form->Refresh();
-    }
-    state.counters["rows"] = double(b.form->LastRows.rows.size());
+void BM_StartCheckImpossibleMap_Bounded(benchmark::State& state) {
+    Check(state, ImpossibleMap(), Players(true), TStartCheckLimits{});
 }
-BENCHMARK(BM_LobbyRefresh12PlayersTwelveRows)->Unit(benchmark::kMicrosecond);
+void BM_StartCheckImpossibleMap_FullCounts(benchmark::State& state) {
+    Check(state, ImpossibleMap(), Players(true), UnboundedStartCheckLimits());
+}
+void BM_StartCheckTwelvePlayers(benchmark::State& state) {
+    Check(state, Map(false, u"UAR"), Players(false), TStartCheckLimits{});
+}
 
-void BM_LobbyRowsOnly12Players(benchmark::State& state) {
-    TLobbyBench b(false);
-    const multiplayer::TLobbyMapView view = multiplayer::MapViewOf(FourTeams());
-    multiplayer::TLobbyRowsLayout layout;
-    layout.teamBoxHeight = [](int32_t rows) { return 32 + rows * 32; };
-    for (auto _ : state) {
-        multiplayer::TLobbyRowsView v = multiplayer::BuildLobbyRows(b.link.game, view, layout, TextById);
-        benchmark::DoNotOptimize(v);
-    }
-}
-BENCHMARK(BM_LobbyRowsOnly12Players)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StartCheckImpossibleMap_Bounded)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartCheckImpossibleMap_FullCounts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartCheckTwelvePlayers)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace korv

@@ -113,6 +113,8 @@ public:
 
     TTickList& GameCmds() { return gameCmds_; }
     int32_t ShownMessages() const { return shownMessages_; }
+    // The messages the lobby already showed: the game's poll goes on after them.
+    void SetShownMessages(int32_t count) { shownMessages_ = count; }
 
 private:
     TLockstepLink& link_;

@@ -32,8 +32,7 @@
 // 24-bit TGA files in OUT_FOLDER/<side>/edit/: window frame corners, edges and
 // middle, buttons in their four looks (the names starting with 1024, 800 and
 // 640 differ in height), check boxes, combo boxes and scroll bars; for
-// Alien also lock.tga and dedi.tga, the marks of the Internet game list, and
-// special/server.tga, ready.tga and notready.tga, the lobby rows' status.
+// Alien also lock.tga and dedi.tga, the marks of the Internet game list.
 // With --gamescreen, the game screen's pictures of every side (Amer, Rus,
 // Arab) at 1024, 800 and 640 in OUT_FOLDER/<side>/<width>/GameScreen/ (top
 // bar, tool and pause buttons, resource bar and the resource panel's five
@@ -576,34 +575,6 @@ void ServerListMarks(const std::string& out) {
     WriteTGA(dedi, 24, out + "dedi.tga");
 }
 
-// The lobby's status pictures of a player row, 16 x 16 on pure blue (the
-// key) in special/: a crown-like server mark, a green tick for ready and a
-// red cross for not ready.
-void LobbyStatusPictures(const std::string& out) {
-    std::filesystem::create_directories(out);
-    const uint32_t key = ARGB(255, 0, 0, 255);
-    TImage server(16, 16);
-    FillBox(server, 0, 0, 16, 16, key);
-    FillBox(server, 2, 3, 12, 9, ARGB(255, 110, 120, 130));
-    FillBox(server, 3, 4, 10, 2, ARGB(255, 40, 45, 50));
-    FillBox(server, 3, 7, 10, 2, ARGB(255, 40, 45, 50));
-    FillBox(server, 11, 10, 2, 1, ARGB(255, 240, 210, 60));
-    FillBox(server, 5, 12, 6, 2, ARGB(255, 90, 100, 110));
-    WriteTGA(server, 24, out + "server.tga");
-    TImage ready(16, 16);
-    FillBox(ready, 0, 0, 16, 16, key);
-    for (int i = 0; i < 4; ++i) FillBox(ready, 2 + i, 8 + i, 2, 2, ARGB(255, 60, 210, 80));
-    for (int i = 0; i < 8; ++i) FillBox(ready, 6 + i, 11 - i, 2, 2, ARGB(255, 60, 210, 80));
-    WriteTGA(ready, 24, out + "ready.tga");
-    TImage notReady(16, 16);
-    FillBox(notReady, 0, 0, 16, 16, key);
-    for (int i = 0; i < 11; ++i) {
-        FillBox(notReady, 2 + i, 2 + i, 2, 2, ARGB(255, 220, 50, 40));
-        FillBox(notReady, 12 - i, 2 + i, 2, 2, ARGB(255, 220, 50, 40));
-    }
-    WriteTGA(notReady, 24, out + "notready.tga");
-}
-
 void InterfacePieces(const std::string& dir) {
     const TSideColours sides[] = {
         {"Alien", ARGB(255, 40, 110, 60), ARGB(255, 20, 48, 30), ARGB(255, 120, 200, 130), ARGB(255, 10, 30, 15)},
@@ -685,10 +656,7 @@ void InterfacePieces(const std::string& dir) {
             }
             WriteTGA(img, 24, out + b.name + ".tga");
         }
-        if (std::string(c.side) == "Alien") {
-            ServerListMarks(out);
-            LobbyStatusPictures(out + "special/");
-        }
+        if (std::string(c.side) == "Alien") ServerListMarks(out);
     }
 }
 

@@ -36,20 +36,11 @@ TLobbyServices LobbyServices;
 namespace {
 
 constexpr const char* kTemplate = "Multi";
-constexpr int32_t kTextNationSpectator = 1113;
 constexpr int32_t kTextChatHint = 862, kTextChatEditHint = 861, kTextLockHostHint = 827, kTextReadyHint = 863;
 constexpr int32_t kTabHints[5] = {852, 853, 854, 856, 855};
 
 std::u16string W(const std::string& s) { return Cp1252ToUtf16(s); }
 std::string N(const std::u16string& s) { return Utf16ToCp1252(s); }
-
-bool SameText(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 void PlaceLabel(TDXLabel* l, const char* element) {
     if (OElement e; FindTemplateElement(kTemplate, element, e)) {
@@ -160,11 +151,24 @@ void AddChatListLine(TDXImageListBox* list, const std::u16string& line) {
     list->UpdateSelection();
 }
 
+namespace {
+// The form whose prefilter chooses the hover hints (a prefilter is a plain function).
+TOPMultiForm* HoveredForm = nullptr;
+} // namespace
+
 TOPMultiForm::TOPMultiForm(TDXControl* parent, int32_t left, int32_t top, int32_t width, int32_t height,
                            std::u16string name, TLobbyLink& link, TLobbyServices services)
-    : TDXForm(parent, left, top, width, height, std::move(name)), link_(link), services_(std::move(services)) {}
+    : TDXForm(parent, left, top, width, height, std::move(name)), link_(link), services_(std::move(services)) {
+    HoveredForm = this;
+    PreFilter = [](uievent& e) {
+        if (e.Kind == EvMouseMove && HoveredForm != nullptr)
+            HoveredForm->UpdateHoverHint(HoveredForm->ScreenLeft() + e.X, HoveredForm->ScreenTop() + e.Y);
+        return false;
+    };
+}
 
 TOPMultiForm::~TOPMultiForm() {
+    if (HoveredForm == this) HoveredForm = nullptr;
     start_.reset();
     if (OPMulti == this) OPMulti = nullptr;
 }
@@ -250,6 +254,7 @@ void TOPMultiForm::FormCreate() {
     ChatEdit->MaxLines = 2;
     ChatEdit->SetWordWrap(true);
     ChatEdit->OnEnter = [this](TDXControl*) { SendChat(); };
+    ChatEdit->HintText = TextById(kTextChatEditHint);
     for (int32_t t = 0; t < 6; ++t) {
         static constexpr int32_t kTabCaptions[6] = {852, 853, 854, 856, 855, kTextLadderGame};
         Tabs[size_t(t)] = TDXImageCheckbox::Create(this, 0, 0, 0, 0, u"Multi:|", TextById(kTabCaptions[t]),
@@ -373,6 +378,7 @@ void TOPMultiForm::Layout() {
 
 void TOPMultiForm::FormShow() {
     HideFloatingHint();
+    HoveredForm = this; // the shown form chooses the hints
     const std::string stored = ReadProfile("MultiPlayerName", ProfileName());
     const std::string name = NormalisePlayerName(stored, ProfileName());
     NameEdit->SetText(W(name));
@@ -382,6 +388,9 @@ void TOPMultiForm::FormShow() {
     if (!avatar.empty()) {
         const int32_t sex = std::atoi(ReadProfile("AVSex", "0").c_str()) != 0 ? 1 : 0;
         link_.QueueSetting(kSetAvatar, sex, avatar, 0, 0);
+    } else if (services_.NewAvatar) {
+        const auto [sex, text] = services_.NewAvatar();
+        link_.QueueSetting(kSetAvatar, sex, text, 0, 0);
     }
     session::WaitForDialogEnabled = true;
     if (InterfaceKind != LayoutKind) Layout();
@@ -600,14 +609,14 @@ void TOPMultiForm::Refresh() {
             int32_t sel = -1;
             for (size_t i = 0; i < types.names.size(); ++i) {
                 items.push_back({types.names[i], int32_t(i)});
-                if (SameText(types.types[i], type)) sel = int32_t(i);
+                if (SameTextAscii(types.types[i], type)) sel = int32_t(i);
             }
             FillCombo(MapPanel->GameType, items, sel, sel >= 0 ? items[size_t(sel)].text : u"");
         } catch (const Error&) {
             GameTypes.clear();
         }
         for (size_t i = 0; i < MapList.size(); ++i)
-            if (SameText(MapList[i], folder)) {
+            if (SameTextAscii(MapList[i], folder)) {
                 MapPanel->MapName->ItemIndex = int32_t(i);
                 if (MapPanel->MapName->DropList != nullptr) MapPanel->MapName->DropList->ItemIndex = int32_t(i);
                 MapPanel->MapName->SetText(gameui::GetMultiDescription(W(folder)));
@@ -617,6 +626,14 @@ void TOPMultiForm::Refresh() {
                                         : MapPictureName(folder);
         if (!picture.empty()) MapPanel->MapPicture->LoadImage("|" + picture, -1), MapPanel->MapPicture->Show();
         else MapPanel->MapPicture->Hide();
+        // The description's own texts; an error of the description in their place.
+        std::u16string content = MultiDesc.error;
+        if (content.empty() && MultiDesc.found) {
+            content = MultiDesc.name + u"\r\r" + MultiDesc.description;
+            if (!MultiDesc.rules.empty()) content += u"\r\r" + MultiDesc.rules;
+        }
+        MapPanel->Content->SetCaption(content);
+        MapPanel->Content->SetVisible(!content.empty());
         if (host) link_.QueueSetting(kSetReady, 1, "", 0, 0);
     }
     if (!folder.empty())
@@ -662,6 +679,7 @@ void TOPMultiForm::FillRowControls() {
             c->SetVisible(cv.visible);
         };
         combo(r->Colour, v.colourBox);
+        r->ShowSwatch(v.colour, v.colourBox.visible);
         combo(r->Position, v.positionBox);
         combo(r->Nation, v.nationBox);
         const std::vector<TLobbyItem> colours = v.colourBox.items, positions = v.positionBox.items,
@@ -702,6 +720,12 @@ void TOPMultiForm::FillRowControls() {
         if (v.lockEnabled) r->Lock->OnChange = [this](TDXControl* s) { LockBoxChanged(link_, static_cast<TDXImageCheckbox*>(s)); };
         r->Status->ShowState(v.status);
         r->Avatar->Tag = v.avatarSlot;
+        if (services_.AvatarPicture) {
+            tmultiplayer first;
+            link_.WithGame([&](tmultigame& g) { first = g.players[size_t(v.avatarSlot)]; });
+            if (const tlayer* picture = services_.AvatarPicture(v.avatarSlot, first)) r->Avatar->LoadImage(picture);
+        }
+        r->Avatar->OnClick = [this](TDXControl* sender, uievent&) { AvatarClicked(sender->Tag); };
         r->Avatar->SetVisible(r->Avatar->HasLayer);
         r->SetBounds(v.left, v.top, r->Width, r->Height);
         r->Show();
@@ -829,6 +853,11 @@ void TOPMultiForm::LeaveLobby() {
 
 void TOPMultiForm::Update() {
     if (!Visible) return;
+    if (services_.JoinFromCommandLine && shownOnce_ && !link_.Joined()) {
+        if (services_.QuitGame) services_.QuitGame();
+        else korv::QuitGame();
+        return;
+    }
     if (KeyboardEdit != nullptr) {
         Status->SetCaption(KeyboardEdit->HintText);
         StartBlocked = false;
@@ -836,7 +865,16 @@ void TOPMultiForm::Update() {
         Status->SetCaption(u"");
     }
     if (link_.LeaveRequested()) return;
-    if (link_.TakeTimedOut()) ShowQuery(TextById(kTextServerSilent));
+    const bool waitFor = link_.StatusLate() && link_.Joined();
+    if (link_.TakeTimedOut()) {
+        if (services_.ShowWaitFor) services_.ShowWaitFor(false, 1);
+        waitForShown_ = false;
+        ShowQuery(TextById(kTextServerSilent));
+    }
+    if (waitFor != waitForShown_) {
+        waitForShown_ = waitFor;
+        if (services_.ShowWaitFor) services_.ShowWaitFor(waitFor, 1);
+    }
     const uint32_t now = uint32_t(Now());
     if (now - LanQueryStamp >= kLanQueryMs) {
         LanQueryStamp = now;
@@ -895,7 +933,7 @@ void TOPMultiForm::StartGame(bool networkTest) {
     const std::vector<std::string> maps = MapList;
     screen.MapKnown = [maps](const std::string& folder) {
         for (const std::string& m : maps)
-            if (SameText(m, folder)) return true;
+            if (SameTextAscii(m, folder)) return true;
         return false;
     };
     start_ = std::make_unique<TLobbyStart>(*lockstepLink_, services_.Clock != nullptr ? *services_.Clock
@@ -906,7 +944,16 @@ void TOPMultiForm::StartGame(bool networkTest) {
         AssignSides(g);
         game = g;
     });
-    if (!start_->StartGame(networkTest, game, this, link_.Session())) ShowQuery(W("Unknown map: " + game.map));
+    if (!start_->StartGame(networkTest, game, this, link_.Session(), ShownMessages))
+        ShowQuery(W("Unknown map: " + game.map));
+}
+
+void TOPMultiForm::AvatarClicked(int32_t slot) {
+    if (slot < 0 || slot >= 12) return;
+    tmultiplayer player;
+    link_.WithGame([&](tmultigame& g) { player = g.players[size_t(slot)]; });
+    if (!link_.Host() && LockBox->Checked) LockBox->SetChecked(false); // its handler sends "not ready"
+    if (services_.OpenAvatarEditor) services_.OpenAvatarEditor(slot, player);
 }
 
 void TOPMultiForm::StartCommand() {
@@ -994,6 +1041,38 @@ void TOPMultiForm::Command(int32_t id) {
     }
 }
 
+// Children take the mouse moves first, so the hints are chosen by the form's prefilter
+// before any child sees the move (the form sees every move over it).
+void TOPMultiForm::UpdateHoverHint(int32_t x, int32_t y) {
+    // The chat edit lies over the bottom of the chat list's rectangle.
+    if (ControlUnder(ChatList, x, y) && !ControlUnder(ChatEdit, x, y)) {
+        if (CurrentHint == nullptr) {
+            if (TDXHint* h = ShowFloatingHintTimed(ChatList, TextById(kTextChatHint))) h->AutoHide = false;
+        }
+    } else {
+        HideFloatingHint();
+        struct THinted {
+            TDXControl* control;
+            int32_t text;
+        };
+        const THinted hinted[] = {{RandomPositionsBox, 832},
+                                  {SharedSidesBox, 834},
+                                  {RandomColoursBox, 836},
+                                  {LockBox, link_.Host() ? kTextLockHostHint : kTextReadyHint},
+                                  {ChatEdit, kTextChatEditHint},
+                                  {Tabs[0], kTabHints[0]},
+                                  {Tabs[1], kTabHints[1]},
+                                  {Tabs[2], kTabHints[2]},
+                                  {Tabs[3], kTabHints[3]},
+                                  {Tabs[4], kTabHints[4]}};
+        for (const THinted& h : hinted)
+            if (ControlUnder(h.control, x, y)) {
+                ShowFloatingHintTimed(h.control, TextById(h.text));
+                break;
+            }
+    }
+}
+
 bool TOPMultiForm::HandleEvent(uievent& event) {
     const int32_t x = ScreenLeft() + event.X, y = ScreenTop() + event.Y;
     if (event.Kind == EvLeftDown || event.Kind == EvRightDown) {
@@ -1011,33 +1090,6 @@ bool TOPMultiForm::HandleEvent(uievent& event) {
             }
             KeyboardEdit = nullptr;
             SetFocus(nullptr);
-        }
-    } else if (event.Kind == EvMouseMove) {
-        if (ControlUnder(ChatList, x, y)) {
-            if (CurrentHint == nullptr) {
-                if (TDXHint* h = ShowFloatingHintTimed(ChatList, TextById(kTextChatHint))) h->AutoHide = false;
-            }
-        } else {
-            HideFloatingHint();
-            struct THinted {
-                TDXControl* control;
-                int32_t text;
-            };
-            const THinted hinted[] = {{RandomPositionsBox, 832},
-                                      {SharedSidesBox, 834},
-                                      {RandomColoursBox, 836},
-                                      {LockBox, link_.Host() ? kTextLockHostHint : kTextReadyHint},
-                                      {ChatEdit, kTextChatEditHint},
-                                      {Tabs[0], kTabHints[0]},
-                                      {Tabs[1], kTabHints[1]},
-                                      {Tabs[2], kTabHints[2]},
-                                      {Tabs[3], kTabHints[3]},
-                                      {Tabs[4], kTabHints[4]}};
-            for (const THinted& h : hinted)
-                if (ControlUnder(h.control, x, y)) {
-                    ShowFloatingHintTimed(h.control, TextById(h.text));
-                    break;
-                }
         }
     }
     const bool handled = TDXForm::HandleEvent(event);

@@ -24,6 +24,7 @@
 #include <vector>
 
 namespace korv {
+struct tlayer;
 class TDXImageButton;
 class TDXImageCheckbox;
 class TDXImageEdit;
@@ -46,6 +47,17 @@ inline constexpr uint32_t kLanQueryMs = 1000, kMasterListMs = 3000, kServerListM
 struct TLobbyServices {
     platform::MsClock* Clock = nullptr; // the system clock when null
     TLadderService* Ladder = nullptr;   // no ladder panel without one
+    // The game was joined from the command line: losing the session ends the program.
+    bool JoinFromCommandLine = false;
+    std::function<void()> QuitGame;
+    // The wait-for dialog: shown while the server is late (reason 1, the lobby).
+    std::function<void(bool visible, int32_t reason)> ShowWaitFor;
+    // The avatar of a player row's first player (its portrait picture; null: none
+    // shown), the avatar editor for a slot, and a new random avatar of the own
+    // player when the profile stores none (the sex and the settings text).
+    std::function<const tlayer*(int32_t slot, const tmultiplayer& player)> AvatarPicture;
+    std::function<void(int32_t slot, const tmultiplayer& player)> OpenAvatarEditor;
+    std::function<std::pair<int32_t, std::string>()> NewAvatar;
     // The game announce: "0" withdraws it, "1" tells that the game launched.
     std::function<void(const std::string& launch)> AnnounceGame;
     std::function<void(const std::string& nick)> SetChatNick;
@@ -148,6 +160,8 @@ public:
     void Update() override;
     void Command(int32_t id) override;
     bool HandleEvent(uievent& event) override;
+    // Shows the hint of the box, tab or chat part under the pointer (screen coordinates).
+    void UpdateHoverHint(int32_t x, int32_t y);
 
     // The start screen created a game: the session hosts it and the first map is chosen.
     void HostGame();
@@ -162,6 +176,8 @@ public:
     void ClearChat();
     // The network test or a normal game (state 4 or 3).
     void StartGame(bool networkTest);
+    // A click on a row's avatar: the editor for that slot; a guest's ready box is unticked first.
+    void AvatarClicked(int32_t slot);
     TLobbyStart* Start() { return start_.get(); }
 
 private:
@@ -185,6 +201,7 @@ private:
     std::unique_ptr<TLockstepLink> lockstepLink_;
     std::unique_ptr<TLobbyStart> start_;
     bool lockBoxUpdating_ = false;
+    bool waitForShown_ = false;
     bool shownOnce_ = false;
 };
 

@@ -3,10 +3,12 @@
 #include "core/cp1252.h"
 #include "core/lang.h"
 #include "platform/error.h"
+#include "graphics/colour.h"
 #include "graphics/surf.h"
 #include "graphics/ui_params.h"
 #include "multiplayer/lobby/lobby_link.h"
 #include "multiplayer/online/colour_listbox.h"
+#include "toolkit/color_panel.h"
 #include "toolkit/image.h"
 #include "toolkit/interface_files.h"
 #include "toolkit/label.h"
@@ -18,6 +20,7 @@
 #include "toolkit/skinned/image_frame.h"
 #include "toolkit/skinned/image_listbox.h"
 #include "toolkit/skinned/image_text.h"
+#include "world/rules/def_sides.h"
 
 #include <algorithm>
 
@@ -137,6 +140,12 @@ void TMMapGame::Init() {
     DescriptionImage->EnableScrollBars(true, true);
 }
 
+void TMMapGame::Cleanup() {
+    delete DescriptionSurface;
+    DescriptionSurface = nullptr;
+    MapNames.clear();
+}
+
 void TMMapGame::Paint() {
     if (!FirstPaint) return;
     FirstPaint = false;
@@ -184,6 +193,9 @@ void TStrana::FormCreate() {
     Frame = Make<TDXImageFrame>(this, 0, 0, 0, 0, u"Player:window|wind" + n);
     Colour = Make<TDXImageComboBox>(this, 0, 0, 0, 0, u"Color combobox:combobox|CC" + n);
     PlaceComboAt(Colour, "Player", "Color combo");
+    Swatch = Make<TDXColorPanel>(this, std::max(0, Colour->Left - 12), Colour->Top + 2, 10, std::max(4, Colour->Height - 4),
+                                 u"Player colour swatch" + n);
+    Swatch->Hide();
     if (Colour->DropList != nullptr) Colour->DropList->BorderedRows = true;
     Nation = Make<TDXImageComboBox>(this, 0, 0, 0, 0, u"Nation combobox:combobox|NC" + n);
     PlaceComboAt(Nation, "Player", "Nation combo");
@@ -208,6 +220,18 @@ void TStrana::FormCreate() {
     if (haveWindow) Frame->SetElement(window, true);
     FrameHeight = Frame->Height;
     SetBounds(Left, Top, Frame->Width, Frame->Height);
+}
+
+void TStrana::ShowSwatch(int32_t colour, bool visible) {
+    // Without the game's side table (no rules read yet) there is no colour to show.
+    if (!visible || colour < 1 || colour > 8 || tdefsides.sides[colour].name.empty()) {
+        Swatch->Hide();
+        return;
+    }
+    const TRGB rgb = TColorToRGB(static_cast<TColor>(tdefsides.sides[colour].color));
+    Swatch->Color = (int32_t(rgb.r) << 16) | (int32_t(rgb.g) << 8) | int32_t(rgb.b);
+    Swatch->Show();
+    Swatch->Invalidate();
 }
 
 void TStrana::SetJoinLeaveCaption(const std::u16string& text) {

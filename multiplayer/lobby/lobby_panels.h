@@ -25,6 +25,7 @@ class TDXImageFrame;
 class TDXImageListBox;
 class TDXImageColourListBox;
 class TDXImageColourServerListBox;
+class TDXColorPanel;
 class TDXLabel;
 class TDXLayerImage;
 class TSurf;
@@ -78,6 +79,7 @@ public:
     std::u16string Text1, Text2;
     bool FirstPaint = true;
     void Init() override;
+    void Cleanup() override;
     void Paint() override;
 };
 
@@ -101,6 +103,7 @@ public:
     OElement* JoinLeaveElement = nullptr;
     TDXImageFrame* Frame = nullptr;
     TDXImageComboBox* Colour = nullptr;
+    TDXColorPanel* Swatch = nullptr; // the side colour beside its number
     TDXImageComboBox* Nation = nullptr;
     TDXImageComboBox* Position = nullptr;
     TDXImageButton* JoinLeave = nullptr;
@@ -115,6 +118,8 @@ public:
     void Command(int32_t id) override;
     void SetJoinLeaveCaption(const std::u16string& text);
     std::u16string JoinCaption; // the caption the button was built with
+    // Shows the swatch of side colour 1..8 (from the game's side table); hides it otherwise.
+    void ShowSwatch(int32_t colour, bool visible);
 };
 
 class TMTeam final : public TDXControl {

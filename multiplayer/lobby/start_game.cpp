@@ -68,12 +68,14 @@ void TLobbyStart::Stop() {
     started_ = false;
 }
 
-bool TLobbyStart::StartGame(bool networkTest, tmultigame& game, TDXForm* lobbyForm, TMulti* session) {
+bool TLobbyStart::StartGame(bool networkTest, tmultigame& game, TDXForm* lobbyForm, TMulti* session,
+                            int32_t shownMessages) {
     // A map name from the network becomes a path only when this machine lists its folder.
     const std::string folder = MapFolderOf(game.map);
     if (!networkTest && (folder.empty() || (screen_.MapKnown && !screen_.MapKnown(folder)))) return false;
     if (screen_.HideOpenDropList) screen_.HideOpenDropList();
     if (screen_.QuitLobbyChat) screen_.QuitLobbyChat();
+    hooks_.SetShownMessages(shownMessages);
     hooks_.Install();
     MultiplayerGame = 1;
     session::MultiWaitingForStart = true;

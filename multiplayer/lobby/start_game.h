@@ -51,7 +51,9 @@ public:
     // The network test's debug form is made once (on the desktop), with the
     // lobby form as the form it returns to. False when the game description
     // names a map this machine does not have (nothing was installed).
-    bool StartGame(bool networkTest, tmultigame& game, TDXForm* lobbyForm, TMulti* session);
+    // shownMessages: the session messages the lobby's chat already showed.
+    bool StartGame(bool networkTest, tmultigame& game, TDXForm* lobbyForm, TMulti* session,
+                   int32_t shownMessages = 0);
     void Stop();
 
     TMultiGameHooks& Hooks() { return hooks_; }

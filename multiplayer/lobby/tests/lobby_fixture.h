@@ -57,9 +57,17 @@ public:
     std::vector<ServerEntry> LanServers() override { return lan; }
     std::string NamesText() override { return names; }
     void QueryNames(const NetAddress& a) override { queried.push_back(a); }
-    bool Join(const NetAddress&) override { return false; }
-    std::u16string StatusText() override { return u""; }
-    void SetPassword(const std::string&) override {}
+    std::vector<NetAddress> joins;
+    bool joinSucceeds = false;
+    std::string password;
+    std::u16string status;
+    bool Join(const NetAddress& a) override {
+        joins.push_back(a);
+        joined = joinSucceeds;
+        return false;
+    }
+    std::u16string StatusText() override { return status; }
+    void SetPassword(const std::string& p) override { password = p; }
 
     // The settings of one sub-kind.
     std::vector<TSent> Of(uint8_t sub) const {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 #include "core/cp1252.h"
 #include "frontend/tests/dialog_fixture.h"
@@ -10,8 +11,12 @@
 #include "multiplayer/lobby/tests/lobby_fixture.h"
 #include "session/game_start.h"
 #include "session/lockstep_hooks.h"
+#include "graphics/layer.h"
+#include "toolkit/color_panel.h"
 #include "toolkit/image.h"
+#include "world/rules/def_sides.h"
 #include "toolkit/label.h"
+#include "toolkit/popups/floating_hint.h"
 #include "toolkit/skinned/image_button.h"
 #include "toolkit/skinned/image_checkbox.h"
 #include "toolkit/skinned/image_combobox.h"
@@ -191,6 +196,50 @@ TEST_F(LobbyForm, CommandsBecomeSettingChangesAndGuestsCannotUseTheHostsOnes) {
     EXPECT_FALSE(form->StartButton->Visible);
 }
 
+TEST_F(LobbyForm, ALadderGameStartsOnlyWithEveryPlayerLoggedInOverTheInternet) {
+    link.game.players[0].sub8 = link.game.players[1].sub8 = 1;
+    link.game.ladder = 1;
+    link.game.players[0].ladderName = "SID1";
+    link.game.players[1].ladderName = "NOID";
+    link.game.players[1].name = "Bartholomew-the-long";
+    ShowAsHost();
+    Frames(1);
+    form->Command(kCommandStart);
+    ASSERT_EQ(queries.size(), 1u);
+    EXPECT_EQ(queries[0], u"Not all players have Logged In");
+    ASSERT_GE(form->ChatList->Items.Count(), 1);
+    // "Player" and the quoted name cut to 28 characters, the whole line to 44.
+    EXPECT_EQ(form->ChatList->Items.Get(form->ChatList->Items.Count() - 1),
+              u"Player \"Bartholomew-the-long\" Needs to login");
+    link.game.players[1].ladderName = "SID2";
+    link.game.players[1].address.bytes[0] = uint8_t(platform::kFamilyIpx);
+    form->Command(kCommandStart);
+    EXPECT_EQ(queries.back(), u"You can not do a lan match with Clanbase");
+    EXPECT_EQ(link.starts, 0);
+    EXPECT_TRUE(announced.empty());
+}
+
+TEST_F(LobbyForm, HoverHintsOfTheFormsBoxesTabsAndChat) {
+    ShowAsGuest();
+    Frames(1);
+    struct TCase {
+        TDXControl* over;
+        int32_t text;
+    } const cases[] = {{form->RandomPositionsBox, 832}, {form->SharedSidesBox, 834}, {form->RandomColoursBox, 836},
+                       {form->LockBox, 863}, {form->ChatEdit, 861}, {form->Tabs[0], 852}, {form->Tabs[3], 856},
+                       {form->ChatList, 862}};
+    for (const TCase& c : cases) {
+        HideFloatingHint();
+        if (!c.over->Visible) continue; // the guest has no kick tab
+        // A hovered button holds the mouse until the pointer leaves it: the move off it only releases it.
+        Mouse(platform::WM_MOUSEMOVE, c.over->ScreenLeft() + 4, c.over->ScreenTop() + 4);
+        Mouse(platform::WM_MOUSEMOVE, c.over->ScreenLeft() + 5, c.over->ScreenTop() + 4);
+        ASSERT_NE(CurrentHint, nullptr) << c.text;
+        EXPECT_EQ(CurrentHint->Text, TextById(c.text)) << c.text;
+    }
+    HideFloatingHint();
+}
+
 TEST_F(LobbyForm, LeavingAsHostWithdrawsTheAnnouncementAndAsGuestDoesNot) {
     int32_t left = 0;
     form->OnLeave = [&] { ++left; };
@@ -212,6 +261,72 @@ TEST_F(LobbyForm, LeavingAsHostWithdrawsTheAnnouncementAndAsGuestDoesNot) {
     Frames(1);
     EXPECT_FALSE(form->Visible);
     EXPECT_EQ(left, 3);
+}
+
+TEST_F(LobbyForm, ALateServerShowsTheWaitForDialogAndASilentOneAText) {
+    std::vector<std::pair<bool, int32_t>> waits;
+    form->DestroyTree();
+    TLobbyServices s;
+    s.Clock = &clock;
+    s.ShowQuery = [this](const std::u16string& t) { queries.push_back(t); };
+    s.MapList = [](bool) { return std::vector<std::string>{}; };
+    s.ShowWaitFor = [&](bool visible, int32_t reason) { waits.emplace_back(visible, reason); };
+    s.JoinFromCommandLine = true;
+    int32_t quits = 0;
+    s.QuitGame = [&] { ++quits; };
+    s.ReadProfile = [](const std::string&, const std::string& def) { return def; };
+    s.WriteProfile = [](const std::string&, const std::string&) {};
+    form = new TOPMultiForm(Desktop, 0, 0, 800, 600, u"OPMulti", link, s);
+    form->Construct();
+    ShowAsHost();
+    link.late = true;
+    Frames(2);
+    link.late = false;
+    Frames(1);
+    EXPECT_EQ(waits, (std::vector<std::pair<bool, int32_t>>{{true, 1}, {false, 1}}));
+    link.timedOut = true;
+    Frames(1);
+    ASSERT_FALSE(queries.empty());
+    EXPECT_EQ(queries.back(), TextById(kTextServerSilent));
+    // Joined from the command line: losing the session ends the program.
+    link.joined = false;
+    Frames(1);
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(LobbyForm, AvatarsComeFromTheirHooksAndAClickOpensTheEditor) {
+    form->DestroyTree();
+    TLobbyServices s;
+    s.Clock = &clock;
+    s.MapList = [](bool) { return std::vector<std::string>{"TwoTeams"}; };
+    s.LoadDescription = [](const std::string&, const std::vector<std::string>&, bool, tmultidesc& d) {
+        d = test::TwoTeamDescription();
+    };
+    s.ReadProfile = [](const std::string&, const std::string& def) { return def; };
+    s.WriteProfile = [](const std::string&, const std::string&) {};
+    s.NewAvatar = [] { return std::pair<int32_t, std::string>(1, "1,2,3"); };
+    tlayer* picture = create_layer(28, 28, "avatar fixture");
+    std::vector<int32_t> drawn, edited;
+    s.AvatarPicture = [&](int32_t slot, const tmultiplayer&) {
+        drawn.push_back(slot);
+        return picture;
+    };
+    s.OpenAvatarEditor = [&](int32_t slot, const tmultiplayer&) { edited.push_back(slot); };
+    form = new TOPMultiForm(Desktop, 0, 0, 800, 600, u"OPMulti", link, s);
+    form->Construct();
+    ShowAsGuest();
+    // No avatar in the profile: a new one goes out.
+    ASSERT_EQ(link.Of(kSetAvatar).size(), 1u);
+    EXPECT_EQ(link.Of(kSetAvatar)[0], (TSent{kSetAvatar, 1, "1,2,3", 0, 0}));
+    EXPECT_EQ(drawn, (std::vector<int32_t>{0, 1}));
+    EXPECT_TRUE(form->PlayersPanel->Rows[0]->Avatar->Visible);
+    // The guest's click unticks its ready box first.
+    form->LockBox->SetChecked(true);
+    link.settings.clear();
+    form->AvatarClicked(1);
+    EXPECT_EQ(edited, std::vector<int32_t>{1});
+    EXPECT_EQ(link.settings, (std::vector<TSent>{{kSetReady, 0, "", 0, 0}}));
+    free_layer(picture);
 }
 
 TEST_F(LobbyForm, ChatMessagesFillTheListWhichKeepsItsNewest2999Lines) {
@@ -303,8 +418,11 @@ TEST_F(LobbyForm, TheServersTabListsOtherGamesKeepsTheSelectionAndNamesThePlayer
 
 TEST_F(LobbyForm, TheServerStateStartsTheGameOrTheNetworkTest) {
     link.game.players[0].sub8 = link.game.players[1].sub8 = 1;
+    link.messages.push_back({kMsgChat, 1, "[Bob] go"});
     ShowAsHost();
+    Frames(2, 100);
     ASSERT_TRUE(form->LastCheck.ok);
+    ASSERT_EQ(form->ShownMessages, 1);
     link.state = kStateLoading;
     Frames(1);
     ASSERT_NE(form->Start(), nullptr);
@@ -322,6 +440,8 @@ TEST_F(LobbyForm, TheServerStateStartsTheGameOrTheNetworkTest) {
     EXPECT_EQ(GamePlayers[1].side, link.game.players[1].side);
     EXPECT_EQ(session::MultiplayerStart.seed, 4711u);
     EXPECT_EQ(session::MultiplayerStart.map_name, "TwoTeams\\Teams");
+    // The game's message poll goes on after what the lobby's chat showed.
+    EXPECT_EQ(form->Start()->Hooks().ShownMessages(), form->ShownMessages);
 }
 
 TEST_F(LobbyForm, TheNetworkTestShowsTheDebugFormAndReturnsToTheLobby) {
@@ -349,6 +469,9 @@ TEST_F(LobbyForm, AMapThisMachineDoesNotListIsNeverStarted) {
 
 TEST_F(LobbyForm, GoldenTwoPlayersInATeamGame) {
     profile["MultiPlayerName"] = "Ann";
+    const tdefsidestable savedSides = tdefsides;
+    tdefsides.sides[2] = {"Second", 0x0030C0E0, 0, 0, 0}; // 0x00BBGGRR
+    tdefsides.sides[5] = {"Fifth", 0x00D05030, 0, 0, 0};
     link.game.players[1].sub8 = 1;
     link.game.players[0].side = 2;
     link.game.players[1].side = 5;
@@ -360,14 +483,161 @@ TEST_F(LobbyForm, GoldenTwoPlayersInATeamGame) {
     Frames(4, 100);
     Golden("lobby_team_game");
     // The screen as it was looked at (lobby_team_game.png) before being pinned.
-    EXPECT_EQ(test::PixelDigest(back_), 6326815666497242752ull);
+    EXPECT_EQ(test::PixelDigest(back_), 3095573249581508661ull);
     EXPECT_TRUE(form->PlayersPanel->Rows[0]->Visible);
     TStatus* st = form->PlayersPanel->Rows[0]->Status;
     EXPECT_EQ(st->State, kStatusHost);
     EXPECT_TRUE(st->Picture->Visible);
     EXPECT_GT(st->Picture->Width, 0);
+    EXPECT_TRUE(form->PlayersPanel->Rows[0]->Swatch->Visible);
+    tdefsides = savedSides;
     EXPECT_TRUE(form->PlayersPanel->Teams[1]->Visible);
     EXPECT_TRUE(form->PlayersPanel->Teams[2]->Visible);
+}
+
+} // namespace
+} // namespace korv::multiplayer
+
+namespace korv::multiplayer {
+namespace {
+
+// The lobby over the sample data's own map list and descriptions.
+class LobbySampleMaps : public frontend::test::DialogTest {
+protected:
+    void TearDown() override {
+        if (form != nullptr) form->DestroyTree();
+        ResetMultiDesc(MultiDesc);
+        DialogTest::TearDown();
+    }
+    void Open(const std::string& map) {
+        link.game.gameId = 5;
+        link.game.playerCount = 1;
+        link.game.players[0] = test::Player("Ann", 1, 0, 1);
+        link.game.map = map;
+        TLobbyServices s;
+        s.Clock = &clock;
+        s.ShowQuery = [this](const std::u16string& t) { queries.push_back(t); };
+        s.ReadProfile = [](const std::string&, const std::string& def) { return def; };
+        s.WriteProfile = [](const std::string&, const std::string&) {};
+        s.ProfileName = [] { return std::u16string(u"Ann"); };
+        s.AskPassword = [this] {
+            ++asked;
+            return answer;
+        };
+        form = new TOPMultiForm(Desktop, 0, 0, 800, 600, u"OPMulti", link, s);
+        form->Construct();
+        form->Show();
+    }
+    int32_t asked = 0;
+    std::optional<std::string> answer;
+    test::TFakeLobbyLink link;
+    platform::ManualMsClock clock{5000};
+    TOPMultiForm* form = nullptr;
+    std::vector<std::u16string> queries;
+};
+
+TEST_F(LobbySampleMaps, AListedMapIsReadAndItsOptionsAreSentByTheHost) {
+    Open("Skirmish\\Duel");
+    EXPECT_NE(std::find(form->MapList.begin(), form->MapList.end(), "Skirmish"), form->MapList.end());
+    EXPECT_TRUE(MultiDesc.found);
+    EXPECT_TRUE(MultiDesc.error.empty()) << Utf16ToCp1252(MultiDesc.error);
+    EXPECT_EQ(MultiDesc.teamCount, 2);
+    // The host sends the first value of every option the description shows.
+    std::vector<int32_t> sent;
+    for (const TSent& s : link.Of(kSetOption)) sent.push_back(s.a);
+    EXPECT_EQ(sent, (std::vector<int32_t>{0, 1, 2, 27, 28, 29}));
+    EXPECT_TRUE(form->OptionsPanel->Controls[1]->Visible);
+    EXPECT_FALSE(form->OptionsPanel->Controls[6]->Visible);
+    // A guest's option boxes show the game's values and cannot be changed.
+    link.host = false;
+    link.game.options[1] = 2;
+    ++link.optionsVersion;
+    clock.Advance(50);
+    form->Update();
+    EXPECT_FALSE(form->OptionsPanel->Controls[1]->Enabled);
+    EXPECT_EQ(form->OptionsPanel->Controls[1]->ItemIndex, 2);
+    link.host = true;
+    ++link.optionsVersion;
+    form->Update();
+    form->SelectTab(2);
+    Frame();
+    Golden("lobby_options");
+    form->SelectTab(3);
+    Frame();
+    Golden("lobby_map");
+    EXPECT_TRUE(form->MapPanel->Content->Visible);
+    // The host's option box sends the value of the chosen item.
+    link.settings.clear();
+    form->OptionsPanel->Controls[1]->ItemIndex = 2;
+    form->OptionsPanel->Controls[1]->OnChange(form->OptionsPanel->Controls[1]);
+    EXPECT_EQ(link.settings, (std::vector<TSent>{{kSetOption, 1, "", 0, 2}}));
+}
+
+TEST_F(LobbySampleMaps, TheHostsNewGameTakesTheFirstMapAndAMapChoiceSendsItsFirstType) {
+    Open("");
+    link.settings.clear();
+    form->HostGame();
+    ASSERT_FALSE(link.Of(kSetMap).empty());
+    EXPECT_EQ(link.Of(kSetMap)[0].text.substr(0, form->MapList[0].size() + 1), form->MapList[0] + "\\");
+    EXPECT_EQ(link.Of(kSetOption).back(), (TSent{kSetOption, kOptionSharedSides, "", 0, 1}));
+    EXPECT_TRUE(form->SharedSidesBox->Checked);
+    const auto skirmish = std::find(form->MapList.begin(), form->MapList.end(), "Skirmish");
+    ASSERT_NE(skirmish, form->MapList.end());
+    link.settings.clear();
+    form->MapPanel->MapName->ItemIndex = int32_t(skirmish - form->MapList.begin());
+    form->MapPanel->MapName->OnChange(form->MapPanel->MapName);
+    EXPECT_EQ(link.settings, (std::vector<TSent>{{kSetMap, 0, "Skirmish\\Duel", 0, 0}}));
+    // A guest's map box sends nothing.
+    link.host = false;
+    link.settings.clear();
+    form->MapPanel->MapName->OnChange(form->MapPanel->MapName);
+    EXPECT_TRUE(link.settings.empty());
+}
+
+TEST_F(LobbySampleMaps, JoiningAServerOfTheListAsksForItsPasswordFirst) {
+    Open("Skirmish\\Duel");
+    int32_t left = 0;
+    form->OnLeave = [&] { ++left; };
+    ServerEntry e;
+    e.address = platform::MakeIpAddress(0x7F000005, 27963);
+    e.gameId = 77;
+    e.hostName = "Locked";
+    e.hasPassword = 1;
+    link.lan = {e};
+    clock.Advance(600);
+    form->Update();
+    ASSERT_EQ(form->ServersPanel->Servers->LineCount(), 1);
+    form->ServersPanel->Servers->ItemIndex = 0;
+    // Cancelled: nothing happens.
+    form->Command(kCommandJoinServer);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(link.joins.empty());
+    EXPECT_TRUE(form->Visible);
+    // With the password: the current game is left, the description cleared, the entry joined.
+    answer = "sesame";
+    link.status = u"Wrong password.";
+    form->Command(kCommandJoinServer);
+    EXPECT_EQ(link.password, "sesame");
+    EXPECT_EQ(link.leaves, 1);
+    ASSERT_EQ(link.joins.size(), 1u);
+    EXPECT_TRUE(link.joins[0] == e.address);
+    EXPECT_EQ(link.game.playerCount, 0);
+    // The join failed: its text is shown and the start screen comes back.
+    EXPECT_FALSE(form->Visible);
+    ASSERT_FALSE(queries.empty());
+    EXPECT_EQ(queries.back(), u"Wrong password.");
+    EXPECT_EQ(left, 1);
+}
+
+TEST_F(LobbySampleMaps, AMapNameThisMachineDoesNotListIsNeverRead) {
+    for (const char* map : {"..\\Skirmish\\Duel", "Nowhere\\Duel", "Skirmish\\..\\..\\Duel", "C:\\Skirmish\\Duel"}) {
+        if (form != nullptr) form->DestroyTree(), form = nullptr;
+        Open(map);
+        EXPECT_FALSE(MultiDesc.found) << map;
+        EXPECT_FALSE(MultiDesc.error.empty()) << map;
+        EXPECT_FALSE(form->LastCheck.ok) << map;
+        EXPECT_EQ(form->StartBlockedText, form->LastCheck.text) << map;
+    }
 }
 
 } // namespace

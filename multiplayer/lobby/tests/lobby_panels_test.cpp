@@ -5,7 +5,9 @@
 #include "core/cp1252.h"
 #include "frontend/tests/dialog_fixture.h"
 #include "multiplayer/lobby/tests/lobby_fixture.h"
+#include "toolkit/color_panel.h"
 #include "toolkit/image.h"
+#include "world/rules/def_sides.h"
 #include "toolkit/popups/floating_hint.h"
 #include "toolkit/skinned/image_button.h"
 #include "toolkit/skinned/image_checkbox.h"
@@ -76,6 +78,22 @@ TEST_F(LobbyPanels, RowsAndTeamBoxesAreNumberedAndNamedByInstance) {
     team->SetRowCount(2);
     EXPECT_GE(team->Height, empty + 2 * row->Height);
     EXPECT_EQ(team->Height, TMTeam::FrameHeightFor(2));
+}
+
+TEST_F(LobbyPanels, TheColourSwatchShowsTheSidesColourOnceTheSideTableIsRead) {
+    row->ShowSwatch(3, true);
+    EXPECT_FALSE(row->Swatch->Visible); // no side table yet
+    const tdefside saved = tdefsides.sides[3];
+    tdefsides.sides[3].name = "Third";
+    tdefsides.sides[3].color = 0x00332211; // 0x00BBGGRR
+    row->ShowSwatch(3, true);
+    EXPECT_TRUE(row->Swatch->Visible);
+    EXPECT_EQ(row->Swatch->Color, 0x112233);
+    row->ShowSwatch(0, true);
+    EXPECT_FALSE(row->Swatch->Visible);
+    row->ShowSwatch(3, false);
+    EXPECT_FALSE(row->Swatch->Visible);
+    tdefsides.sides[3] = saved;
 }
 
 TEST_F(LobbyPanels, StatusPicturesShowTheThreeStatesAndHideOtherwise) {
