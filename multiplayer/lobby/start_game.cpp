@@ -6,6 +6,7 @@
 #include "gameui/game_screen.h"
 #include "graphics/pixel_format.h"
 #include "multiplayer/debug_form.h"
+#include "multiplayer/lobby/start_tables_hash.h"
 #include "session/game_start.h"
 #include "session/lockstep_hooks.h"
 #include "toolkit/combobox.h"
@@ -65,6 +66,7 @@ TLobbyStart::~TLobbyStart() {
 
 void TLobbyStart::Stop() {
     hooks_.Uninstall();
+    InstallStartTablesHash(nullptr);
     started_ = false;
 }
 
@@ -96,6 +98,7 @@ bool TLobbyStart::StartGame(bool networkTest, tmultigame& game, TDXForm* lobbyFo
         return true;
     }
     AssignSides(game);
+    InstallStartTablesHash(&game);
     GamePlayers = GamePlayersOf(game);
     LogFileNumber = game.ownSlot;
     session::MultiplayerStart.map_name = game.map;

@@ -14,8 +14,9 @@ namespace korv::multiplayer {
 // The state hash's section of the start tables (after the session's, 40).
 constexpr uint32_t kStartTablesHashSection = 50;
 
-// Own side, every side (names, nation, lobby team, start position, sub-kind
-// 6 value, members, chat flag) and the team table, in index order.
+// Every side (names, nation, lobby team, start position, sub-kind 6 value,
+// members) and the team table, in index order; not the own side or the
+// chat flags, which differ from machine to machine.
 void HashStartTables(TStateHasher& h, const tmultigame& game);
 // Keeps a copy of the game record's tables and registers their section;
 // null removes it (when the game has ended).

@@ -268,6 +268,13 @@ TEST_F(StartCheckTest, TheStartTablesEnterTheStateHash) {
     std::swap(other.teams[1][1], other.teams[2][1]);
     InstallStartTablesHash(&other);
     EXPECT_NE(ComputeStateHash(), with);
+    // The same tables seen from another player's machine hash alike.
+    tmultigame guest = game;
+    guest.ownSlot = 1;
+    guest.ownSide = game.ownSide == 1 ? 2 : 1;
+    guest.sides[1].chat = 1 - game.sides[1].chat;
+    InstallStartTablesHash(&guest);
+    EXPECT_EQ(ComputeStateHash(), with);
     InstallStartTablesHash(&game);
     EXPECT_EQ(ComputeStateHash(), with);
     InstallStartTablesHash(nullptr);
