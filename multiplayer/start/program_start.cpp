@@ -19,6 +19,7 @@
 #include "multiplayer/start/dialogs/enter_ip_form.h"
 #include "multiplayer/start/dialogs/password_dialog.h"
 #include "multiplayer/start/dialogs/wait_for.h"
+#include "multiplayer/start/lobby_avatars.h"
 #include "multiplayer/start/start_screen.h"
 #include "multiplayer/start/dialogs/start_state.h"
 #include "platform/net_clock.h"
@@ -180,6 +181,9 @@ void InstallLobbyServices() {
     LobbyServices.RequestMasterList = [] { g_link.RequestInternetList(); };
     LobbyServices.QuitLobbyChat = [] { g_link.ChatQuit(); };
     LobbyServices.GameUi = &g_waitForUi;
+    LobbyServices.AvatarPicture = LobbyAvatarPicture;
+    LobbyServices.OpenAvatarEditor = OpenLobbyAvatarEditor;
+    LobbyServices.NewAvatar = NewLobbyAvatar;
 }
 
 void MakeStartScreen() {
@@ -240,6 +244,7 @@ void CloseMultiplayerStart() {
     // The forms live as long as the desktop (forms are never freed); the
     // online services' threads end here.
     g_online.reset();
+    FreeLobbyAvatars();
     frontend::FrontEndHooks.OpenMultiplayer = nullptr;
 }
 
