@@ -127,8 +127,28 @@ namespace {
 
 // What a mod switch renews above the session: the language texts and fonts
 // of the new data, the profile of its branch, the interface definitions.
+// The sound's and the network's questions go on to the hooks that were
+// installed before (the sound system installs its own at start-up).
 class TMenuModHooks : public session::TModActivationHooks {
 public:
+    session::TModActivationHooks* next = nullptr;
+    bool PauseSound(int32_t timeout_ms) override { return next == nullptr || next->PauseSound(timeout_ms); }
+    void ResumeSound() override {
+        if (next != nullptr) next->ResumeSound();
+    }
+    void ReleaseSoundPaks() override {
+        if (next != nullptr) next->ReleaseSoundPaks();
+    }
+    void OpenSoundPaks(const std::string& path, bool is_pak) override {
+        if (next != nullptr) next->OpenSoundPaks(path, is_pak);
+    }
+    bool NetworkFormInUse() override { return next != nullptr && next->NetworkFormInUse(); }
+    void SetFormsRebuilding(bool on) override {
+        if (next != nullptr) next->SetFormsRebuilding(on);
+    }
+    void WaitOneMillisecond() override {
+        if (next != nullptr) next->WaitOneMillisecond();
+    }
     void ReloadTexts() override {
         DetectLanguage();
         LoadTextsBin();
@@ -149,6 +169,8 @@ TMenuModHooks mod_hooks;
 } // namespace
 
 void ApplyModChoice(const std::string& displayName) {
+    if (session::TModActivationHooks* installed = &session::ModActivationHooks(); installed != &mod_hooks)
+        mod_hooks.next = installed;
     session::SetModActivationHooks(&mod_hooks);
     session::SelectModByName(displayName);
 }

@@ -24,6 +24,7 @@ TSoundVolumes SoundVolumes;
 namespace {
 TDialogueState g_dialogue;
 int32_t g_silent_handle = 0;
+} // namespace
 
 void StartDialogueLine(const tjednotka* speaker, int32_t handle, const std::string& text, int32_t length_ms) {
     g_dialogue.handle = handle;
@@ -32,7 +33,6 @@ void StartDialogueLine(const tjednotka* speaker, int32_t handle, const std::stri
     g_dialogue.start_ms = session::ViewAnimClock * 30u;
     g_dialogue.length_ms = static_cast<uint32_t>(length_ms > 0 ? length_ms : 0);
 }
-} // namespace
 
 namespace {
 
@@ -105,6 +105,50 @@ void CreateSoundSystem() {
         g_sound.system->LinkSoundPak("data5", true);
     } catch (const Error& e) {
         DebugLog(1, std::string("Sound: data5 not linked: ") + e.what());
+    }
+}
+
+namespace {
+bool g_paused_for_mod = false;
+} // namespace
+
+bool PauseSoundForMod() {
+    g_paused_for_mod = g_sound.system && g_sound.system->Active();
+    if (g_paused_for_mod) g_sound.system->SetActive(false);
+    return true;
+}
+
+void ResumeSoundAfterMod() {
+    if (g_paused_for_mod && g_sound.system) g_sound.system->SetActive(true);
+    g_paused_for_mod = false;
+}
+
+void ReleaseModSoundPaks() {
+    if (g_sound.system) {
+        g_sound.system->Sources().mainMod = nullptr;
+        g_sound.system->Sources().workerMod = nullptr;
+    }
+    g_sound.mod.reset();
+    g_sound.modThread.reset();
+}
+
+void OpenModSoundPaks(const std::string& path, bool isPak) {
+    ReleaseModSoundPaks();
+    std::string folder, pak;
+    if (isPak) {
+        // "…/mod.kvp": the pak by its path without the extension.
+        pak = "|" + (path.size() > 4 ? path.substr(0, path.size() - 4) : path);
+    } else {
+        // The game folder itself stands for its loose sound folder.
+        folder = path == GameFolder() ? GameFolder() + "sound/" : path;
+    }
+    g_sound.mod = OpenPak(folder, pak);
+    g_sound.modThread = OpenPak(folder, pak);
+    if (g_sound.system) {
+        TSoundSources& s = g_sound.system->Sources();
+        s.mainMod = g_sound.mod.get();
+        s.workerMod = g_sound.modThread.get();
+        s.modActive = ModActive;
     }
 }
 

@@ -74,6 +74,7 @@ void InstallSources() {
 } // namespace
 
 void SetModActivationHooks(TModActivationHooks* h) { hooks = h ? h : &default_hooks; }
+TModActivationHooks& ModActivationHooks() { return *hooks; }
 
 std::vector<std::string> LocalMods() {
     std::vector<std::string> mods;

@@ -36,6 +36,9 @@ public:
     virtual void WaitOneMillisecond() {}
 };
 void SetModActivationHooks(TModActivationHooks* hooks);
+// The installed hooks (the default when none is), so that a part that
+// installs its own can pass on the questions it does not answer.
+TModActivationHooks& ModActivationHooks();
 
 // The longest waits of ActivateMod; a wait that runs out is logged and the
 // switch goes on.
