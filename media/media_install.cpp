@@ -86,7 +86,14 @@ void UpdateMusic(bool force) {
 
 void InstallMedia(const TMediaSettings& settings) {
     g_settings = settings;
-    DataSetupHooks.CreateSoundSystem = CreateSoundSystem;
+    if (settings.outputAtCreation) {
+        DataSetupHooks.CreateSoundSystem = [] {
+            CreateSoundSystem();
+            StartMediaOutput(1);
+        };
+    } else {
+        DataSetupHooks.CreateSoundSystem = CreateSoundSystem;
+    }
     SetViewSoundHook(&g_view_sounds);
     InstallSoundHooks();
     InstallDialogSounds();

@@ -9,6 +9,10 @@ namespace korv {
 
 struct TMediaSettings {
     bool disableSounds = false; // the "DisableSounds" start-up setting
+    // The output opens as soon as the sound system is made, also in runs
+    // without a window (the determinism check plays through the dummy
+    // audio driver).
+    bool outputAtCreation = false;
 };
 
 void InstallMedia(const TMediaSettings& settings = {});

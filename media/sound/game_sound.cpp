@@ -167,7 +167,8 @@ void DestroySoundSystem() {
 
 void InitSound(bool disabled, int32_t quality) {
     g_sound.disabled = disabled;
-    if (disabled || !g_sound.system) return;
+    // Opened once: a run that opened it with the system keeps it.
+    if (disabled || !g_sound.system || g_sound.device) return;
     std::string error;
     g_sound.device = platform::TAudioDevice::Open(quality, &error);
     if (!g_sound.device) {
@@ -175,6 +176,8 @@ void InitSound(bool disabled, int32_t quality) {
         return;
     }
     g_sound.system->Init(&g_sound.device->Mixer());
+    std::printf("  sound output:   %d Hz, stereo, 16 bits\n", 44100 / (quality >= 1 && quality <= 4 ? quality : 1));
+    std::fflush(stdout);
 }
 
 void StartSound() {

@@ -94,9 +94,6 @@ struct TSoundSources {
     bool modActive = false;
 };
 
-// True for a wave the system can play: 1 or 2 channels, 8 or 16 bits,
-// non-zero rates and its data inside the member.
-bool WaveFormatPlayable(const TWavFile& wave);
 
 class TSoundSystem {
 public:
