@@ -84,6 +84,8 @@ void UpdateMusic(bool force) {
 
 } // namespace
 
+session::TModActivationHooks& SoundModHooks() { return g_mod_hooks; }
+
 void InstallMedia(const TMediaSettings& settings) {
     g_settings = settings;
     if (settings.outputAtCreation) {

@@ -15,6 +15,12 @@ struct TMediaSettings {
     bool outputAtCreation = false;
 };
 
+namespace session {
+class TModActivationHooks;
+}
+// The sound's answers to a mod switch (InstallMedia installs them).
+session::TModActivationHooks& SoundModHooks();
+
 void InstallMedia(const TMediaSettings& settings = {});
 // quality: the profile's SoundQuality, 1..4 (44100 Hz divided by it).
 void StartMediaOutput(int32_t quality = 1);

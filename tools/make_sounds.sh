@@ -66,13 +66,8 @@ if command -v espeak-ng >/dev/null 2>&1; then
     # outside a campaign), the mission number in two digits, then the
     # number again, "_" and the name without its first letter.
     # speak <texts file> <folder below Dialogs> <two-digit mission number>
-    speak() {
-        mkdir -p "$out/Dialogs/$2"
-        awk '/^\$ /{name=$2; next} /^- / && name!=""{sub(/^- /,""); print substr(name, 2) "\t" $0; name=""}' "$1" |
-        while IFS="$(printf '\t')" read -r name line; do
-            espeak-ng -v en -s 160 -w "$out/Dialogs/$2/$3_$name.wav" "$line"
-        done
-    }
+    . "$here/speak_lines.sh"
+    speak() { speak_lines "$1" "$out/Dialogs/$2" "$3" en; }
     for texts in "$missions"/*/texts.txt; do
         speak "$texts" Mp/00 00
     done

@@ -304,3 +304,49 @@ TEST_F(GameSoundFixture, ASpottingBarkFillsTheSpeakersSlotOnceAndNotInTheFirstTi
 
 } // namespace
 } // namespace korv
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "core/datafile.h"
+#include "core/datasetup.h"
+#include "core/pak.h"
+#include "media/media_install.h"
+#include "session/mods/mod_select.h"
+
+namespace korv {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A mod switch renews the mod sound paks under the paused worker: the new
+// mod's loose sound folder is heard, the old one's no more.
+TEST(SoundModSwitch, TheModsSoundFolderReplacesTheOldOne) {
+    const fs::path dir = fs::temp_directory_path() / ("korv_sound_mods_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    const std::string oldFolder = GameFolder();
+    SetGameFolder(dir.string() + "/");
+    const auto write = [&](const fs::path& p, const std::string& text) {
+        fs::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << text;
+    };
+    write(dir / "mods/Loud.ini", "[Main]\r\nMod=Loud Mod\r\n");
+    write(dir / "mods/Loud/sound/Effects/boom.wav", "w");
+    write(dir / "sound/Effects/base.wav", "w");
+    CreateSoundSystem();
+    session::SetModActivationHooks(&SoundModHooks());
+    session::SelectModByDir("Loud");
+    ASSERT_NE(GameSound(), nullptr);
+    EXPECT_TRUE(GameSound()->WaveExists("Effects\\boom.wav"));
+    session::SelectModByDir("");
+    EXPECT_FALSE(GameSound()->WaveExists("Effects\\boom.wav"));
+    session::SetModActivationHooks(nullptr);
+    DestroySoundSystem();
+    SetDataSources({}, {});
+    SetGameFolder(oldFolder);
+    fs::remove_all(dir);
+}
+
+} // namespace
+} // namespace korv
