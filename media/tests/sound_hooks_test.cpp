@@ -350,3 +350,53 @@ TEST(SoundModSwitch, TheModsSoundFolderReplacesTheOldOne) {
 
 } // namespace
 } // namespace korv
+
+#include "world/rules/def_buildings.h"
+#include "world/rules/def_vehicles.h"
+
+namespace korv {
+namespace {
+
+TEST(ObjectSounds, BuildingStatesSpecialWeaponsAndSpecialSoundsNameTheirWaves) {
+    const std::string saved = tdefbuildings.buildings[7].ident;
+    tdefbuildings.buildings[7].ident = "B_Depot";
+    tclovek worker;
+    worker.kind = kKindHuman;
+    tvehicle parked;
+    parked.kind = kKindVehicle;
+    tbuilding b;
+    b.kind = kKindBuilding;
+    b.btype = 7;
+    const struct {
+        int32_t activity;
+        tjednotka* occupant;
+        const char* wave;
+        bool loop;
+    } states[] = {
+        {18, nullptr, "Buildings\\build.wav", false},          {29, nullptr, "Buildings\\fire.wav", true},
+        {27, nullptr, "Buildings\\work\\Depot.wav", false},     {0, nullptr, "Buildings\\select\\Depot.wav", false},
+        {0, &worker, "", false},                                {0, &parked, "Buildings\\select\\select12.wav", false},
+    };
+    for (const auto& c : states) {
+        b.activity = c.activity;
+        b.occupant_count = c.occupant != nullptr ? 1 : 0;
+        b.occupants[0] = c.occupant;
+        bool loop = !c.loop;
+        EXPECT_EQ(BuildingStateSoundName(&b, loop), c.wave) << c.activity;
+        EXPECT_EQ(loop, c.loop) << c.activity;
+    }
+    tdefbuildings.buildings[7].ident = saved;
+    tvehicle v;
+    v.weapon = 8;
+    b.turret_weapon = 8;
+    EXPECT_EQ(SpecialWeaponSelectSoundName(&v, nullptr), "Vehicles\\Select\\SiberiumRocket.wav");
+    EXPECT_EQ(SpecialWeaponSelectSoundName(nullptr, &b), "Vehicles\\Select\\SiberiumRocket1.wav");
+    v.weapon = 10;
+    EXPECT_EQ(SpecialWeaponSelectSoundName(&v, nullptr), "Vehicles\\Select\\DoubleLaser.wav");
+    EXPECT_EQ(UnitSpecialSoundName(0), "People\\Weapons\\MakeInvisible.wav");
+    EXPECT_EQ(UnitSpecialSoundName(10), "Buildings\\work\\EON.wav");
+    EXPECT_EQ(UnitSpecialSoundName(11), "");
+}
+
+} // namespace
+} // namespace korv
