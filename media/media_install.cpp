@@ -53,7 +53,7 @@ TMediaSettings g_settings;
 
 // A mod switch pauses the worker and renews the mod sound paks; the menus'
 // own answers pass these questions on to them.
-class TSoundModHooks : public session::TModActivationHooks {
+class TSoundModHooks : public session::TModActivationHooksOver {
 public:
     bool PauseSound(int32_t) override { return PauseSoundForMod(); }
     void ResumeSound() override { ResumeSoundAfterMod(); }
@@ -100,7 +100,7 @@ void InstallMedia(const TMediaSettings& settings) {
     InstallSoundHooks();
     InstallDialogSounds();
     SetExperienceHook(&g_experience);
-    session::SetModActivationHooks(&g_mod_hooks);
+    g_mod_hooks.Install();
     BarkLogHook = LogBark;
     SkinSoundHook = PlaySkinSound;
     UpdateMusicHook = UpdateMusic;

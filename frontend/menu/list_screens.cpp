@@ -129,26 +129,8 @@ namespace {
 // of the new data, the profile of its branch, the interface definitions.
 // The sound's and the network's questions go on to the hooks that were
 // installed before (the sound system installs its own at start-up).
-class TMenuModHooks : public session::TModActivationHooks {
+class TMenuModHooks : public session::TModActivationHooksOver {
 public:
-    session::TModActivationHooks* next = nullptr;
-    bool PauseSound(int32_t timeout_ms) override { return next == nullptr || next->PauseSound(timeout_ms); }
-    void ResumeSound() override {
-        if (next != nullptr) next->ResumeSound();
-    }
-    void ReleaseSoundPaks() override {
-        if (next != nullptr) next->ReleaseSoundPaks();
-    }
-    void OpenSoundPaks(const std::string& path, bool is_pak) override {
-        if (next != nullptr) next->OpenSoundPaks(path, is_pak);
-    }
-    bool NetworkFormInUse() override { return next != nullptr && next->NetworkFormInUse(); }
-    void SetFormsRebuilding(bool on) override {
-        if (next != nullptr) next->SetFormsRebuilding(on);
-    }
-    void WaitOneMillisecond() override {
-        if (next != nullptr) next->WaitOneMillisecond();
-    }
     void ReloadTexts() override {
         DetectLanguage();
         LoadTextsBin();
@@ -169,9 +151,7 @@ TMenuModHooks mod_hooks;
 } // namespace
 
 void ApplyModChoice(const std::string& displayName) {
-    if (session::TModActivationHooks* installed = &session::ModActivationHooks(); installed != &mod_hooks)
-        mod_hooks.next = installed;
-    session::SetModActivationHooks(&mod_hooks);
+    mod_hooks.Install();
     session::SelectModByName(displayName);
 }
 
