@@ -17,7 +17,9 @@ TEST(SampleSounds, Data2HoldsTheWavesTheGameAsksFor) {
     SetGameFolder(game);
     TPak pak("SoundPak", "", "Data2");
     TSoundSystem sound(TSoundSources{&pak, nullptr, &pak, nullptr, false});
-    for (const char* name : {"Effects\\Interface\\click.wav", "Effects\\People\\Radio.wav",
+    for (const char* name : {"Effects\\Interface\\click.wav", "Effects\\Interface\\menu.wav",
+                             "Effects\\Interface\\funkce.wav", "Effects\\Interface\\cancel.wav",
+                             "Effects\\Nature\\ApemanYell.wav", "Effects\\People\\Radio.wav",
                              "Effects\\Explosions\\Detection\\Detection.wav", "hudba\\Menu.wav",
                              "hudba\\mus_va_battle.wav", "Effects\\Environment\\splash.wav",
                              "Dialogs\\AM\\Exclamations\\EX_AK-vo_yes-1.wav"})
