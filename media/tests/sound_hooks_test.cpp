@@ -26,6 +26,7 @@
 #include "world/objects/objmap_hooks.h"
 #include "world/rules/def_people.h"
 #include "world/rules/def_sounds.h"
+#include "world/rules/name_tables.h"
 #include "world/sides/sides.h"
 
 namespace korv {
@@ -293,6 +294,24 @@ TEST_F(GameSoundFixture, ASpottingBarkFillsTheSpeakersSlotOnceAndNotInTheFirstTi
     EXPECT_EQ(h.sound_channels[kSlotState], first); // one bark at a time
     ObjMapHooks().StopObjectSounds(&h);
     EXPECT_EQ(h.sound_channels[kSlotState], -1);
+    // A set shown and logged: its text becomes the subtitle line of the
+    // speaker and goes to the log with the speaker's name.
+    exclamation_sets[39].display = exclamation_sets[39].log = true;
+    const auto savedTexts = ExclamationTexts;
+    ExclamationTexts = {{"EX_S1-Fire-1", u"Contact (quietly) ahead"}};
+    static std::u16string logged;
+    logged.clear();
+    BarkLogHook = [](const tclovek*, const std::u16string& line) { logged = line; };
+    h.number = 3;
+    StopDialogueLine();
+    ObjMapHooks().VoiceBark(&h, 26);
+    EXPECT_EQ(CurrentDialogue().handle, h.sound_channels[kSlotState]);
+    EXPECT_EQ(CurrentDialogue().speaker, 3);
+    EXPECT_EQ(CurrentDialogue().text, "Contact ahead");
+    EXPECT_EQ(logged, u"Contact (quietly) ahead");
+    BarkLogHook = nullptr;
+    ExclamationTexts = savedTexts;
+    StopDialogueLine();
     GameTick = savedTick;
     LocalSide = savedSide;
     exclamation_sets[39] = texclamationset{};
