@@ -82,10 +82,12 @@ TDialogPaks& Paks() {
 
 int32_t GameDialogWaveLength(const std::string& wave) {
     TDialogPaks& p = Paks();
-    TPak* mod = ModActive ? p.mod.get() : nullptr;
+    // The lookup asks the loose sound folder also without a mod; the
+    // length, as the sound system's without a worker, the mod's pak only
+    // with one.
     std::string name = wave;
-    if (!FindDialogWaveIn(mod, p.sound.get(), name, LangFolderSuffix, LangFolderSuffix2)) return -1;
-    return PakWaveLength(p.sound.get(), mod, name + ".wav");
+    if (!FindDialogWaveIn(p.mod.get(), p.sound.get(), name, LangFolderSuffix, LangFolderSuffix2)) return -1;
+    return PakWaveLength(p.sound.get(), ModActive ? p.mod.get() : nullptr, name + ".wav");
 }
 
 } // namespace korv

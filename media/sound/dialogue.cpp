@@ -42,7 +42,8 @@ std::string CleanDialogText(const std::string& text) {
 bool FindDialogWave(TSoundSystem& sound, std::string& name, const std::string& speechSuffix,
                     const std::string& textSuffix) {
     const TSoundSources& s = sound.Sources();
-    return FindDialogWaveIn(s.modActive ? s.mainMod : nullptr, s.main, name, speechSuffix, textSuffix);
+    // Without a mod the mod sound pak is the game's loose sound folder.
+    return FindDialogWaveIn(s.mainMod, s.main, name, speechSuffix, textSuffix);
 }
 
 } // namespace korv

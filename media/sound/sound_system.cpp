@@ -540,7 +540,7 @@ int32_t TSoundSystem::WaveLength(const std::string& name) {
 }
 
 bool TSoundSystem::WaveExists(const std::string& name) {
-    for (TPak* p : {sources_.main, sources_.modActive ? sources_.mainMod : nullptr}) {
+    for (TPak* p : {sources_.main, sources_.mainMod}) {
         if (p == nullptr) continue;
         if (const TPakDirEntry* e = p->FindFile(name)) {
             p->UnFindFile(e);

@@ -332,6 +332,7 @@ TEST_F(GameSoundFixture, ASpottingBarkFillsTheSpeakersSlotOnceAndNotInTheFirstTi
 #include "core/datasetup.h"
 #include "core/pak.h"
 #include "media/media_install.h"
+#include "media/sound/dialogue.h"
 #include "session/mods/mod_select.h"
 
 namespace korv {
@@ -360,6 +361,12 @@ TEST(SoundModSwitch, TheModsSoundFolderReplacesTheOldOne) {
     EXPECT_TRUE(GameSound()->WaveExists("Effects\\boom.wav"));
     session::SelectModByDir("");
     EXPECT_FALSE(GameSound()->WaveExists("Effects\\boom.wav"));
+    // Without a mod the game's loose sound folder comes first for speech.
+    write(dir / "sound/Dialogs/Mp/00/00_Loose.wav", "w");
+    session::SelectModByDir("");
+    std::string line = "Mp\\00\\00_Loose";
+    EXPECT_TRUE(FindDialogWave(*GameSound(), line, "\\", "\\"));
+    EXPECT_EQ(line, "Dialogs\\Mp\\00\\00_Loose");
     session::SetModActivationHooks(nullptr);
     DestroySoundSystem();
     SetDataSources({}, {});
