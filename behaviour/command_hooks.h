@@ -15,8 +15,8 @@ class TCommandHooks {
 public:
     virtual ~TCommandHooks() = default;
     // Plays the unit's acknowledgement bark of a kind (1 an order, with the
-    // order's code; 3 a move).
-    virtual void PlayExclamation(const tjednotka* /*unit*/, int32_t /*kind*/, char /*code*/) {}
+    // order's code; 3 a move); by default through the object sound hooks.
+    virtual void PlayExclamation(const tjednotka* unit, int32_t kind, char code);
     // The game hint of a text number for the local player.
     virtual void ShowGameHint(int32_t /*text_id*/, int32_t /*duration*/, int32_t /*kind*/, int32_t /*unit*/) {}
     // Sets the game screen's refresh flag of panel 1 or 2.

@@ -2,6 +2,7 @@
 
 #include "behaviour/creatures/wild_animals.h"
 #include "behaviour/unit_ai_hooks.h"
+#include "world/objects/object_sound_hooks.h"
 
 namespace korv {
 namespace {
@@ -14,6 +15,15 @@ TUnitInterfaceHooks* interface_hooks = &default_interface;
 TUnitStageHooks* stage_hooks = &default_stages;
 TUnitAiHooks* ai_hooks = &default_ai;
 } // namespace
+
+// The order executor's acknowledgement (category 1, event 2) is that of a
+// move or attack order.
+void TUnitInterfaceHooks::PlayExclamation(const tjednotka* o, int32_t exclamation, int32_t event, bool say) {
+    ObjectSoundHooks().PlayExclamation(exclamation, o, event, exclamation == 1 && event == 2 ? 'M' : 0, say);
+}
+void TUnitInterfaceHooks::PlayDetectionSound() { ObjectSoundHooks().PlayDetectionSound(); }
+// A consumed occupant yells.
+void TUnitInterfaceHooks::PlayNatureSound(const tjednotka* o) { ObjectSoundHooks().PlayNatureSound(o, 1); }
 
 TUnitInterfaceHooks& UnitInterfaceHooks() { return *interface_hooks; }
 void SetUnitInterfaceHooks(TUnitInterfaceHooks* hooks) { interface_hooks = hooks != nullptr ? hooks : &default_interface; }

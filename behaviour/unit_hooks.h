@@ -38,16 +38,17 @@ public:
     virtual bool CommonHintShown(int32_t /*hint*/) { return true; }
     virtual void ShowCommonHint(int32_t /*hint*/) {}
     virtual void ShowGameHint(int32_t /*text_id*/, int32_t /*ms*/, int32_t /*kind*/, int32_t /*unit*/) {}
-    // Barks of a unit: exclamation number, event and the "say it" flag.
-    virtual void PlayExclamation(const tjednotka* /*o*/, int32_t /*exclamation*/, int32_t /*event*/, bool /*say*/) {}
-    virtual void PlayDetectionSound() {}
+    // Barks of a unit: exclamation number, event and the "say it" flag. The
+    // sound questions go to the object sound hooks by default.
+    virtual void PlayExclamation(const tjednotka* o, int32_t exclamation, int32_t event, bool say);
+    virtual void PlayDetectionSound();
     // A log line: a language text, ": " and a name when one is given.
     virtual void AddLogMessage(int32_t /*kind*/, int32_t /*x*/, int32_t /*y*/, int32_t /*text_id*/,
                                const std::string& /*name*/) {}
     virtual std::string CharacterName(const tjednotka* /*o*/) { return {}; }
     virtual void AddSmallExplosion(int32_t /*x*/, int32_t /*y*/, bool /*audible*/) {}
     // The sound of a creature's or a human's nature (a consumed occupant).
-    virtual void PlayNatureSound(const tjednotka* /*o*/) {}
+    virtual void PlayNatureSound(const tjednotka* o);
     virtual void RememberCrate(const tjednotka* /*o*/) {}
     // Smoke of a damaged vehicle: setting and one step of its particles.
     virtual void SetVehicleSmoke(tjednotka* /*v*/, int32_t /*setting*/) {}

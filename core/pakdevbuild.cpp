@@ -166,6 +166,35 @@ void BuildMissionArchives() {
     }
 }
 
+void BuildSoundArchive() {
+    const std::string sound = PakDeveloperRoot() + "Sound/";
+    const std::string root = GameFolder();
+    ReadMakeParams();
+    // The language part as a folder name ("/" or ".GER/").
+    std::string lang = MakeLangSuffix;
+    if (!lang.empty() && lang.back() == '\\') lang.back() = '/';
+    ClearLists();
+    for (const std::string& f : {std::string("Effects/"), "Dialogs" + lang + "Am/Exclamations/",
+                                 std::string("Dialogs/Nature/"), "Dialogs" + lang + "Ru/Exclamations/",
+                                 std::string("Hudba/")}) {
+        BuildFolders.push_back(sound + f);
+        BuildFolderBases.push_back(sound);
+    }
+    for (const char* f : {"Data4.wav", "Data4a.wav", "Data4b.wav"}) {
+        BuildFiles.push_back(sound + f);
+        BuildFileBases.push_back(sound);
+    }
+    BuildFiles.push_back(root + "videos" + lang + "plocha_c.wav");
+    BuildFileBases.push_back(root);
+    BuildFromLists("Data2");
+}
+
+std::optional<int> RunSoundPakSwitch(const std::vector<std::string>& args) {
+    if (args.empty() || args[0] != "make_sound") return std::nullopt;
+    BuildSoundArchive();
+    return 1;
+}
+
 bool RunFacePakSwitch(const std::vector<std::string>& args) {
     if (args.empty() || args[0] != "make_facepak") return false;
     BuildFaceArchive();

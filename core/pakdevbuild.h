@@ -18,6 +18,16 @@ void BuildCommonArchive();
 // and its ground file under Disk2.
 void BuildMissionArchives();
 
+// "make_sound": builds or updates Data2.KVP (the sound pak) from
+// <developer root>/Sound: the effects, both nations' exclamations and the
+// nature barks in the language's dialogue folders, the music, the three
+// Data4 waves, and the game folder's desktop wave of the videos.
+void BuildSoundArchive();
+
+// When the first argument is exactly "make_sound": builds the sound pak
+// and returns the exit code the program ends with (1).
+std::optional<int> RunSoundPakSwitch(const std::vector<std::string>& args);
+
 // When the first argument is exactly "make_facepak": builds the face archive
 // and returns true.
 bool RunFacePakSwitch(const std::vector<std::string>& args);

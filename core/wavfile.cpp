@@ -1,10 +1,12 @@
 #include "core/wavfile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "core/pak.h"
 #include "core/pakvfs.h"
+#include "platform/audio.h"
 #include "platform/error.h"
 
 namespace korv {
@@ -177,6 +179,20 @@ int32_t TWavFile::Seek(int32_t position) {
     if (compressed_) throw Error("Not implemented");
     position_ = std::clamp<int64_t>(position, 0, dataSize_);
     return pak_->VFS().FileSeek(handle_, static_cast<int32_t>(dataOffset_ + position_), 0);
+}
+
+bool WaveFormatPlayable(const TWavFile& wave) {
+    const TWaveFormat& f = wave.Format();
+    if (f.Channels == 0 || f.SamplesPerSec == 0 || f.AvgBytesPerSec == 0) return false;
+    if (f.BitsPerSample != 8 && f.BitsPerSample != 16) return false;
+    if (!platform::AudioFormatValid({f.Channels, f.SamplesPerSec, f.AvgBytesPerSec, f.BlockAlign, f.BitsPerSample}))
+        return false;
+    // An uncompressed member holds its data; a compressed one decodes to it.
+    return wave.DataSize() >= 0 && (wave.Compressed() || wave.DataSize() <= wave.StoredDataSize());
+}
+
+int32_t WaveMs(const TWavFile& w) {
+    return static_cast<int32_t>(std::nearbyint(double(w.DataSize()) / w.Format().AvgBytesPerSec * 1000.0));
 }
 
 } // namespace korv

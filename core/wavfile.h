@@ -75,6 +75,12 @@ private:
     int32_t dataOffset_ = 0;
 };
 
+// True for a wave the sound system can play: 1 or 2 channels, 8 or 16
+// bits, non-zero rates and its data inside the member.
+bool WaveFormatPlayable(const TWavFile& wave);
+// The length of a wave in milliseconds, rounded half to even.
+int32_t WaveMs(const TWavFile& wave);
+
 // Reads the loop points of an open file (positioned right after its "data"
 // chunk header) from its "cue " chunk into the header's loop fields.
 void ReadWavCuePoints(TPak& pak, int32_t handle, TStoredWavHeader& header);

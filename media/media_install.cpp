@@ -2,7 +2,11 @@
 
 #include "core/datasetup.h"
 #include "core/random.h"
+#include "gameui/panels/message_log.h"
 #include "gameui/panels/minimap_control.h"
+#include "gameui/panels/name_texts.h"
+#include "platform/codepage.h"
+#include "session/mods/mod_select.h"
 #include "graphics/main_window.h"
 #include "media/sound/bark_player.h"
 #include "media/sound/dialog_sounds.h"
@@ -47,12 +51,30 @@ void PlaySkinSound(const std::string& file) {
 }
 TMediaSettings g_settings;
 
+// A mod switch pauses the worker and renews the mod sound paks; the menus'
+// own answers pass these questions on to them.
+class TSoundModHooks : public session::TModActivationHooksOver {
+public:
+    bool PauseSound(int32_t) override { return PauseSoundForMod(); }
+    void ResumeSound() override { ResumeSoundAfterMod(); }
+    void ReleaseSoundPaks() override { ReleaseModSoundPaks(); }
+    void OpenSoundPaks(const std::string& path, bool isPak) override { OpenModSoundPaks(path, isPak); }
+};
+TSoundModHooks g_mod_hooks;
+
+// A logged bark goes to the message log as a line about its speaker.
+void LogBark(const tclovek* speaker, const std::u16string& text) {
+    const std::u16string name = gameui::GetCharacterName(platform::Cp1252ToUtf16(speaker->name));
+    gameui::AddLogMessage(speaker, name + u": " + text, 0, 1, -1, speaker->number);
+}
+
 void UpdateMusic(bool force) {
     TMusicDirector* m = GameMusic();
     if (!m) return;
     TMusicWorld w;
     w.gameRunning = [] { return GameTick > 0; };
     w.random = SoundRandom;
+    w.mood = [m] { return GetMusicMood(m->wantedMood); };
     w.musicClass = &ScriptGameState.music_class;
     w.musicNation = &ScriptGameState.music_nat;
     if (ModActive) w.modMusic = ModMusic;
@@ -62,13 +84,24 @@ void UpdateMusic(bool force) {
 
 } // namespace
 
+session::TModActivationHooks& SoundModHooks() { return g_mod_hooks; }
+
 void InstallMedia(const TMediaSettings& settings) {
     g_settings = settings;
-    DataSetupHooks.CreateSoundSystem = CreateSoundSystem;
+    if (settings.outputAtCreation) {
+        DataSetupHooks.CreateSoundSystem = [] {
+            CreateSoundSystem();
+            StartMediaOutput(1);
+        };
+    } else {
+        DataSetupHooks.CreateSoundSystem = CreateSoundSystem;
+    }
     SetViewSoundHook(&g_view_sounds);
     InstallSoundHooks();
     InstallDialogSounds();
     SetExperienceHook(&g_experience);
+    g_mod_hooks.Install();
+    BarkLogHook = LogBark;
     SkinSoundHook = PlaySkinSound;
     UpdateMusicHook = UpdateMusic;
     StopAllSoundsHook = StopAllSounds;

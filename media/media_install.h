@@ -9,7 +9,17 @@ namespace korv {
 
 struct TMediaSettings {
     bool disableSounds = false; // the "DisableSounds" start-up setting
+    // The output opens as soon as the sound system is made, also in runs
+    // without a window (the determinism check plays through the dummy
+    // audio driver).
+    bool outputAtCreation = false;
 };
+
+namespace session {
+class TModActivationHooks;
+}
+// The sound's answers to a mod switch (InstallMedia installs them).
+session::TModActivationHooks& SoundModHooks();
 
 void InstallMedia(const TMediaSettings& settings = {});
 // quality: the profile's SoundQuality, 1..4 (44100 Hz divided by it).

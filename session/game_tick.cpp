@@ -29,7 +29,12 @@ uint32_t LastOrderCursorMs = 0;
 namespace {
 TGameTickSteps default_steps;
 TGameTickSteps* steps = &default_steps;
+TTickSounds silent_sounds;
+TTickSounds* tick_sounds = &silent_sounds;
 } // namespace
+
+void SetTickSounds(TTickSounds* s) { tick_sounds = s != nullptr ? s : &silent_sounds; }
+TTickSounds& TickSounds() { return *tick_sounds; }
 
 void SetGameTickSteps(TGameTickSteps* s) { steps = s != nullptr ? s : &default_steps; }
 TGameTickSteps& GameTickSteps() { return *steps; }

@@ -19,6 +19,19 @@
 
 namespace korv::session {
 
+// The sound's share of the tick: the music director and the environment
+// sounds. The steps' defaults answer through it, so steps installed over
+// them (the game screen's) keep the sound. Presentation only.
+class TTickSounds {
+public:
+    virtual ~TTickSounds() = default;
+    virtual void UpdateMusic(bool /*forced*/) {}
+    virtual void PlayEnvironmentSounds() {}
+};
+// Null restores the silent default.
+void SetTickSounds(TTickSounds* sounds);
+TTickSounds& TickSounds();
+
 class TGameTickSteps {
 public:
     virtual ~TGameTickSteps() = default;
@@ -34,7 +47,7 @@ public:
     virtual void ZeroOrderTimes() {}
     // The two order-execution totals the per-unit pass measured this tick.
     virtual uint32_t OrderTime(int32_t /*part*/) { return 0; }
-    virtual void UpdateMusic(bool /*forced*/) {}
+    virtual void UpdateMusic(bool forced) { TickSounds().UpdateMusic(forced); }
     virtual int32_t CheckMissionEnd();
     virtual void FinishGame();
     virtual void PumpCommandQueue();
@@ -49,7 +62,7 @@ public:
     virtual void TickViewEffects() {}
     virtual void DecaySideAttackMemory();
     virtual void ExpireTemporarySights();
-    virtual void PlayEnvironmentSounds() {}
+    virtual void PlayEnvironmentSounds() { TickSounds().PlayEnvironmentSounds(); }
     virtual void ProcessDyingUnits();
     virtual void UpdateScriptDisplayLines();
     // The desync instruments' hook (lockstep_hooks.h), when installed.

@@ -21,6 +21,10 @@ if command -v sox >/dev/null 2>&1; then
     # Clicks, the radio and the detection alarm.
     s "$out/Effects/Interface/click.wav" synth 0.03 sine 1800 fade 0 0.03 0.02
     s "$out/Effects/Interface/bclick.wav" synth 0.04 sine 1200 fade 0 0.04 0.03
+    # The game screen's menu, command and cancel buttons.
+    s "$out/Effects/Interface/menu.wav" synth 0.06 sine 900 fade 0 0.06 0.04
+    s "$out/Effects/Interface/funkce.wav" synth 0.05 sine 1500 : synth 0.04 sine 2000 fade 0 0.04 0.03
+    s "$out/Effects/Interface/cancel.wav" synth 0.08 sine 700-400 fade 0 0.08 0.05
     s "$out/Effects/People/Radio.wav" synth 0.25 pinknoise band 1500 400 fade 0.01 0.25 0.05 vol 0.4
     s "$out/Effects/Explosions/Detection/Detection.wav" synth 0.15 square 880 : synth 0.15 square 660 vol 0.3
     # Medal chimes and explosions.
@@ -38,6 +42,8 @@ if command -v sox >/dev/null 2>&1; then
     s "$out/Effects/Vehicles/engine.wav" synth 1.0 sawtooth 55 tremolo 12 40 vol 0.3
     # The looped river sound of "#SND#" areas: an intro, then the region
     # between its two cue points repeats.
+    # A creature's yell when it takes a person.
+    s "$out/Effects/Nature/ApemanYell.wav" synth 0.5 sawtooth 300-150 tremolo 8 60 fade 0.02 0.5 0.2 vol 0.4
     s "$out/Effects/Nature/river.wav" synth 3.0 pinknoise lowpass 900 tremolo 0.5 30 vol 0.4
     python3 "$here/wav_cue.py" "$out/Effects/Nature/river.wav" 11025 55125
     # Music: the menu theme and one track for every MUSIC entry of the rules.
@@ -66,13 +72,8 @@ if command -v espeak-ng >/dev/null 2>&1; then
     # outside a campaign), the mission number in two digits, then the
     # number again, "_" and the name without its first letter.
     # speak <texts file> <folder below Dialogs> <two-digit mission number>
-    speak() {
-        mkdir -p "$out/Dialogs/$2"
-        awk '/^\$ /{name=$2; next} /^- / && name!=""{sub(/^- /,""); print substr(name, 2) "\t" $0; name=""}' "$1" |
-        while IFS="$(printf '\t')" read -r name line; do
-            espeak-ng -v en -s 160 -w "$out/Dialogs/$2/$3_$name.wav" "$line"
-        done
-    }
+    . "$here/speak_lines.sh"
+    speak() { speak_lines "$1" "$out/Dialogs/$2" "$3" en; }
     for texts in "$missions"/*/texts.txt; do
         speak "$texts" Mp/00 00
     done

@@ -67,3 +67,19 @@ struct.pack_into("<I", bad_cue, 44 + 200 + 8, 0x7FFFFFFF)  # cue count far beyon
 save(out, "cue_count_huge.wav", bytes(bad_cue))
 save(out, "stored_cut.bin", wav_member[:80])
 save(out, "not_riff.wav", b"hello, not a wave file at all")
+
+
+def stored_member(pcm, channels, compressed, loop_start=-1, loop_end=-1, loop_to_end=0):
+    """A WAV member as the archive stores it, plain or ADPCM, with a loop region."""
+    body = pc.adpcm_encode(pcm, channels) if compressed else pcm
+    return struct.pack("<4sI4s4sIHHIIHH4sIBiiBI", b"RIFF", 36 + len(pcm), b"WAVE", b"fmt ", 16, 1, channels, 22050,
+                       44100 * channels, 2 * channels, 16, b"data", len(pcm), 1 if compressed else 0, loop_start,
+                       loop_end, loop_to_end, len(body)) + body
+
+
+save(out, "stored_looped.bin", stored_member(pc.tone(2048, 6), 1, False, 400, 1600))
+save(out, "stored_loop_to_end.bin", stored_member(pc.tone(2048, 7), 1, False, 512, 2048, 1))
+save(out, "stored_loop_empty.bin", stored_member(pc.tone(1024, 8), 1, False, 700, 700))
+save(out, "stored_adpcm_looped.bin", stored_member(pc.tone(4096, 9), 1, True, 1024, 3072))
+save(out, "stored_adpcm_stereo.bin", stored_member(pc.tone(4096, 10), 2, True))
+save(out, "stored_adpcm_loop_outside.bin", stored_member(pc.tone(2048, 11), 1, True, 100, 999999))

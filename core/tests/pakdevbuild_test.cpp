@@ -65,5 +65,29 @@ TEST(PakDevBuild, FaceAndMissionArchivesUseTheDeveloperRoot) {
     SetPakDeveloperRoot("");
 }
 
+TEST(PakDevBuild, SoundArchiveFromTheDeveloperSoundFolders) {
+    ScratchFolder dir;
+    SetPakDeveloperRoot(dir / "dev");
+    dir.Write("_make_params.txt", "#GER\r\n");
+    dir.Write("dev/Sound/Effects/Interface/click.wav", "c");
+    dir.Write("dev/Sound/Dialogs.GER/Am/Exclamations/EX_A1-Fire-1.wav", "a");
+    dir.Write("dev/Sound/Dialogs/Am/Exclamations/english.wav", "left out: another language");
+    dir.Write("dev/Sound/Dialogs/Nature/yell.wav", "n");
+    dir.Write("dev/Sound/Hudba/Menu.wav", "m");
+    dir.Write("dev/Sound/Data4.wav", "d");
+    dir.Write("dev/Sound/Unlisted/x.wav", "left out");
+    dir.Write("videos.GER/plocha_c.wav", "p");
+    EXPECT_EQ(RunSoundPakSwitch({"x", "make_sound"}), std::nullopt);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(RunSoundPakSwitch({"make_sound"}), 1);
+    testing::internal::GetCapturedStdout();
+    TPak pak("Check", "", "Data2");
+    EXPECT_EQ(Names(pak), (std::vector<std::string>{"Data4.wav", "Dialogs.GER\\Am\\Exclamations\\EX_A1-Fire-1.wav",
+                                                    "Dialogs\\Nature\\yell.wav", "Effects\\Interface\\click.wav",
+                                                    "Hudba\\Menu.wav", "videos.GER\\plocha_c.wav"}));
+    SetPakDeveloperRoot("");
+    MakeLangSuffix = "\\";
+}
+
 } // namespace
 } // namespace korv

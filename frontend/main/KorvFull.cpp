@@ -1,3 +1,6 @@
+#include <cstdlib>
+#include <cstring>
+
 #include "frontend/program_services.h"
 #include "frontend/startup.h"
 #include "media/media_install.h"
@@ -8,9 +11,20 @@
 
 int main(int argc, char** argv) {
     korv::TProgramServices s;
-    s.install_media = [](bool disableSounds) { korv::InstallMedia({disableSounds}); };
-    s.start_media_output = [](int32_t quality) { korv::StartMediaOutput(quality); };
-    s.stop_media_output = [] { korv::StopMediaOutput(); };
+    // KORV_SOUND, for the determinism check: "absent" leaves the sound out,
+    // "disabled" starts it as the DisableSounds setting does, "output" opens
+    // the output as soon as the sound system exists, also without a window.
+    const char* sound = std::getenv("KORV_SOUND");
+    if (sound == nullptr || std::strcmp(sound, "absent") != 0) {
+        if (sound != nullptr && std::strcmp(sound, "output") == 0)
+            s.install_media = [](bool) { korv::InstallMedia({false, true}); };
+        else if (sound != nullptr && std::strcmp(sound, "disabled") == 0)
+            s.install_media = [](bool) { korv::InstallMedia({true}); };
+        else
+            s.install_media = [](bool disableSounds) { korv::InstallMedia({disableSounds}); };
+        s.start_media_output = [](int32_t quality) { korv::StartMediaOutput(quality); };
+        s.stop_media_output = [] { korv::StopMediaOutput(); };
+    }
     s.create_game_session = [] {
         korv::multiplayer::CreateGameSession();
         korv::multiplayer::InstallMultiplayerStart();

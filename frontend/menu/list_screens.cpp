@@ -132,7 +132,9 @@ namespace {
 
 // What a mod switch renews above the session: the language texts and fonts
 // of the new data, the profile of its branch, the interface definitions.
-class TMenuModHooks : public session::TModActivationHooks {
+// The sound's and the network's questions go on to the hooks that were
+// installed before (the sound system installs its own at start-up).
+class TMenuModHooks : public session::TModActivationHooksOver {
 public:
     void ReloadTexts() override {
         DetectLanguage();
@@ -165,7 +167,7 @@ void ForgetModDependentLayouts() {
 }
 
 void ApplyModChoice(const std::string& displayName) {
-    session::SetModActivationHooks(&mod_hooks);
+    mod_hooks.Install();
     session::SelectModByName(displayName);
 }
 

@@ -29,14 +29,15 @@ public:
     // Milliseconds of the system clock (the group keys' double press).
     virtual uint32_t SystemMilliseconds() { return 0; }
     // The acknowledgement bark of a unit selected by a click.
-    virtual void PlayAcknowledgement(const tjednotka* /*o*/) {}
-    // Sounds and barks of the selection.
-    virtual void PlayUnitSpecialSound(const tjednotka* /*o*/, int32_t /*sound*/) {}
-    virtual void PlaySelectionBark(const tjednotka* /*o*/) {}
-    virtual void PlayVehicleSelectSound(const tjednotka* /*o*/) {}
-    virtual void StopSelectSounds(const tjednotka* /*o*/) {}
-    virtual void PlayBuildingSound(const tjednotka* /*o*/) {}
-    virtual void StopBuildingSounds(const tjednotka* /*o*/) {}
+    virtual void PlayAcknowledgement(const tjednotka* o);
+    // Sounds and barks of the selection. These go to the object sound
+    // hooks by default (world/objects/object_sound_hooks.h).
+    virtual void PlayUnitSpecialSound(const tjednotka* o, int32_t sound);
+    virtual void PlaySelectionBark(const tjednotka* o);
+    virtual void PlayVehicleSelectSound(const tjednotka* o);
+    virtual void StopSelectSounds(const tjednotka* o);
+    virtual void PlayBuildingSound(const tjednotka* o);
+    virtual void StopBuildingSounds(const tjednotka* o);
     // Refresh marks: the command icons and the info panel.
     virtual void RefreshIconStates() {}
     virtual void RefreshInfoPanel() {}

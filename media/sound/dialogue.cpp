@@ -1,6 +1,6 @@
 #include "media/sound/dialogue.h"
 
-#include "core/pak.h"
+#include "core/dialog_wave.h"
 #include "media/sound/sound_system.h"
 
 namespace korv {
@@ -42,20 +42,8 @@ std::string CleanDialogText(const std::string& text) {
 bool FindDialogWave(TSoundSystem& sound, std::string& name, const std::string& speechSuffix,
                     const std::string& textSuffix) {
     const TSoundSources& s = sound.Sources();
-    for (TPak* pak : {s.modActive ? s.mainMod : nullptr, s.main}) {
-        if (pak == nullptr) continue;
-        for (const char* prefix : {"Dialogs", "Sound\\Dialogs"}) {
-            for (const std::string& suffix : {speechSuffix, textSuffix, std::string("\\")}) {
-                const std::string path = prefix + suffix + name;
-                if (const TPakDirEntry* e = pak->FindFile(path + ".wav")) {
-                    pak->UnFindFile(e);
-                    name = path;
-                    return true;
-                }
-            }
-        }
-    }
-    return false;
+    // Without a mod the mod sound pak is the game's loose sound folder.
+    return FindDialogWaveIn(s.mainMod, s.main, name, speechSuffix, textSuffix);
 }
 
 } // namespace korv

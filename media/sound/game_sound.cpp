@@ -24,6 +24,7 @@ TSoundVolumes SoundVolumes;
 namespace {
 TDialogueState g_dialogue;
 int32_t g_silent_handle = 0;
+} // namespace
 
 void StartDialogueLine(const tjednotka* speaker, int32_t handle, const std::string& text, int32_t length_ms) {
     g_dialogue.handle = handle;
@@ -32,7 +33,6 @@ void StartDialogueLine(const tjednotka* speaker, int32_t handle, const std::stri
     g_dialogue.start_ms = session::ViewAnimClock * 30u;
     g_dialogue.length_ms = static_cast<uint32_t>(length_ms > 0 ? length_ms : 0);
 }
-} // namespace
 
 namespace {
 
@@ -108,6 +108,50 @@ void CreateSoundSystem() {
     }
 }
 
+namespace {
+bool g_paused_for_mod = false;
+} // namespace
+
+bool PauseSoundForMod() {
+    g_paused_for_mod = g_sound.system && g_sound.system->Active();
+    if (g_paused_for_mod) g_sound.system->SetActive(false);
+    return true;
+}
+
+void ResumeSoundAfterMod() {
+    if (g_paused_for_mod && g_sound.system) g_sound.system->SetActive(true);
+    g_paused_for_mod = false;
+}
+
+void ReleaseModSoundPaks() {
+    if (g_sound.system) {
+        g_sound.system->Sources().mainMod = nullptr;
+        g_sound.system->Sources().workerMod = nullptr;
+    }
+    g_sound.mod.reset();
+    g_sound.modThread.reset();
+}
+
+void OpenModSoundPaks(const std::string& path, bool isPak) {
+    ReleaseModSoundPaks();
+    std::string folder, pak;
+    if (isPak) {
+        // "…/mod.kvp": the pak by its path without the extension.
+        pak = "|" + (path.size() > 4 ? path.substr(0, path.size() - 4) : path);
+    } else {
+        // The game folder itself stands for its loose sound folder.
+        folder = path == GameFolder() ? GameFolder() + "sound/" : path;
+    }
+    g_sound.mod = OpenPak(folder, pak);
+    g_sound.modThread = OpenPak(folder, pak);
+    if (g_sound.system) {
+        TSoundSources& s = g_sound.system->Sources();
+        s.mainMod = g_sound.mod.get();
+        s.workerMod = g_sound.modThread.get();
+        s.modActive = ModActive;
+    }
+}
+
 void DestroySoundSystem() {
     if (g_sound.system) g_sound.system->SetActive(false);
     g_sound.areas.clear();
@@ -123,7 +167,8 @@ void DestroySoundSystem() {
 
 void InitSound(bool disabled, int32_t quality) {
     g_sound.disabled = disabled;
-    if (disabled || !g_sound.system) return;
+    // Opened once: a run that opened it with the system keeps it.
+    if (disabled || !g_sound.system || g_sound.device) return;
     std::string error;
     g_sound.device = platform::TAudioDevice::Open(quality, &error);
     if (!g_sound.device) {
@@ -131,6 +176,8 @@ void InitSound(bool disabled, int32_t quality) {
         return;
     }
     g_sound.system->Init(&g_sound.device->Mixer());
+    std::printf("  sound output:   %d Hz, stereo, 16 bits\n", 44100 / (quality >= 1 && quality <= 4 ? quality : 1));
+    std::fflush(stdout);
 }
 
 void StartSound() {

@@ -39,6 +39,13 @@ void DestroySoundSystem();
 void InitSound(bool disabled, int32_t quality);
 void StartSound();
 bool SoundsDisabled();
+// A mod switch: the worker pauses (it holds the paks), the mod sound paks
+// go and come back from the new mod's pak or loose folder, and the worker
+// runs again when it ran before.
+bool PauseSoundForMod();
+void ResumeSoundAfterMod();
+void ReleaseModSoundPaks();
+void OpenModSoundPaks(const std::string& path, bool isPak);
 void StopAllSounds();
 
 int32_t PlayObjectSound(tjednotka* o, int32_t slot, const std::string& name, bool loop, bool fadeIn);
@@ -86,6 +93,9 @@ TDialogueState& CurrentDialogue();
 // True while the line of this handle is the current one and its time has
 // not run out at the frame clock's millisecond `now`.
 bool DialogueLinePlaying(int32_t handle, uint32_t now);
+// The line of this handle becomes the current one, from now on the frame
+// clock for length_ms; its text is cleaned of stage directions.
+void StartDialogueLine(const tjednotka* speaker, int32_t handle, const std::string& text, int32_t length_ms);
 // Cuts the current line short: its wave stops and its subtitle goes.
 void StopDialogueLine();
 // The reading time of a line without a wave.

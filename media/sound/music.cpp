@@ -1,11 +1,37 @@
 #include "media/sound/music.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "media/sound/sound_system.h"
+#include "world/combat/attack_memory.h"
+#include "world/economy/bases.h"
+#include "world/geometry/hex.h"
+#include "world/objects/objects.h"
 #include "world/rules/def_sounds.h"
+#include "world/sides/sides.h"
 
 namespace korv {
+
+int16_t GetMusicMood(const TMusicMoodInput& in) {
+    if (in.escalated) return music_combat;
+    if (!in.activeUnit) return in.wantedMood == music_combat ? music_recon : music_auto;
+    return in.depotDistance < 34 ? music_prep : music_recon;
+}
+
+int16_t GetMusicMood(int16_t wantedMood) {
+    TMusicMoodInput in;
+    in.wantedMood = wantedMood;
+    for (int32_t s = 1; s <= 8 && !in.escalated; ++s)
+        in.escalated = s != LocalSide && HasSideEscalation(s, LocalSide);
+    const tjednotka* a = ActiveObject;
+    in.activeUnit = a != nullptr;
+    if (a != nullptr)
+        for (const tbase& b : Bases)
+            if (b.side == LocalSide && b.depot != nullptr)
+                in.depotDistance = std::min(in.depotDistance, HexDistance(a->x, a->y, b.depot->x, b.depot->y));
+    return GetMusicMood(in);
+}
 
 TMusicDirector::TMusicDirector(TSoundSystem* sound, std::function<uint32_t()> clock)
     : sound_(sound), clock_(std::move(clock)) {}

@@ -34,6 +34,23 @@ struct TMusicWorld {
     bool menuMusicHeld = true;            // the menu music waits while set
 };
 
+// What the mood of the game is made of: whether another side is at war
+// with the local side, whether there is an active unit, and its smallest
+// hex distance to a depot of one of the local side's bases (34 or more
+// when none is nearer).
+struct TMusicMoodInput {
+    bool escalated = false;
+    bool activeUnit = false;
+    int32_t depotDistance = 34;
+    int16_t wantedMood = 0;
+};
+// Combat while another side is escalated against the local side; else
+// preparation near a base and reconnaissance away from one; without an
+// active unit, reconnaissance after combat and otherwise no change (0).
+int16_t GetMusicMood(const TMusicMoodInput& in);
+// The same read from the world.
+int16_t GetMusicMood(int16_t wantedMood);
+
 class TMusicDirector {
 public:
     TMusicDirector(TSoundSystem* sound, std::function<uint32_t()> clock);

@@ -3,10 +3,17 @@
 #include "core/datasetup.h"
 #include "core/random.h"
 #include "frontend/team/team_hooks.h"
+#include "behaviour/combat/weapon_sounds.h"
+#include "behaviour/unit_pass.h"
 #include "gameui/panels/name_texts.h"
+#include "gameui/pause_flags.h"
+#include "gameui/screen_sounds.h"
 #include "gameui/screen_presentation.h"
 #include "graphics/main_window.h"
+#include "media/sound/bark_player.h"
+#include "media/sound/barks.h"
 #include "media/sound/dialogue.h"
+#include "media/sound/object_sounds.h"
 #include "media/sound/env_sounds.h"
 #include "media/sound/game_sound.h"
 #include "media/video/minimap_video.h"
@@ -19,7 +26,9 @@
 #include "world/info/info_hooks.h"
 #include "world/map/envelement.h"
 #include "world/map/mapgrid.h"
+#include "world/objects/object_sound_hooks.h"
 #include "world/objects/objects.h"
+#include "world/units/queries.h"
 #include "world/objects/view_state.h"
 #include "world/sides/sides.h"
 
@@ -43,31 +52,25 @@ std::string EnvMapName() {
     return cut == std::string::npos ? m : m.substr(cut + 1);
 }
 
-void TickEnvironmentSounds() {
-    if (!GameSound()) return;
-    // A game starts: a tick counter that did not go on, or another mission.
+// A game starts: a tick counter that did not go on, or another mission.
+bool NewGameStarted() {
     static int32_t last_tick = -1;
     static std::string last_mission;
-    if (GameTick <= last_tick || last_tick < 0 || last_mission != ScriptSession.mission_name) {
+    const bool started = GameTick <= last_tick || last_tick < 0 || last_mission != ScriptSession.mission_name;
+    last_tick = GameTick;
+    last_mission = ScriptSession.mission_name;
+    return started;
+}
+
+void TickEnvironmentSounds() {
+    if (!GameSound()) return;
+    if (NewGameStarted()) {
         StopEnvSounds();
+        ForgetBuildingStates();
         SeedSoundRandom(static_cast<uint32_t>(StreamSeed(19)));
+        SeedBarkRandom(static_cast<uint32_t>(StreamSeed(6)));
         LoadEnvSounds(EnvMapName());
         StartEnvSounds();
-        last_mission = ScriptSession.mission_name;
-    }
-    last_tick = GameTick;
-    // About every 300 ms the listener follows the view's centre and the
-    // moving objects' sounds follow them.
-    if (GameTick % 10 == 0) {
-        const int32_t cx = ViewLeft + ViewWidth / 2, cy = ViewTop + ViewHeight / 2;
-        const int32_t hy = cy / 18, hx = (cx + 14 * hy + 14) / 28;
-        UpdateSoundListener(cx, cy, false, hx, hy);
-        for (int32_t n = 1; n <= ObjectCount; ++n) {
-            const tjednotka* o = GetObjectByNumber(n);
-            if (!o || !o->placed) continue;
-            MoveObjectSound(o, o->sound_channels[kSlotState]);
-            MoveObjectSound(o, o->sound_channels[kSlotWeapon]);
-        }
     }
     TEnvSoundWorld w;
     w.viewLeft = ViewLeft;
@@ -76,8 +79,7 @@ void TickEnvironmentSounds() {
     w.viewHeight = ViewHeight;
     w.inMap = [](int32_t x, int32_t y) { return HexAt(x, y) != nullptr; };
     w.groundCategory = GroundCategory;
-    // The ground's wear is not kept per hex yet: no grass sounds.
-    w.wear = [](int32_t, int32_t) { return 0; };
+    w.wear = GetGroundWearSum;
     w.random = SoundRandom;
     w.play = [](int32_t x, int32_t y, const std::string& wave) {
         const TPoint32 p = HexToScreenFlat(x, y);
@@ -86,13 +88,85 @@ void TickEnvironmentSounds() {
     PlayEnvironmentSounds(EnvSounds, GameTick, w);
 }
 
-// The tick's sound steps; every other step stays as the session has it.
-class TSoundTickSteps : public session::TGameTickSteps {
+// The tick's sound steps, whatever steps the session runs.
+class TSoundTickSounds : public session::TTickSounds {
 public:
     void UpdateMusic(bool forced) override {
         if (UpdateMusicHook) UpdateMusicHook(forced);
     }
     void PlayEnvironmentSounds() override { TickEnvironmentSounds(); }
+};
+
+// What the game screen asks of the sound: the listener at the view's
+// centre (silent while the game is paused or a dialogue runs), the area
+// sounds' volumes, the selected building's state sound and the moving
+// objects' sounds; stopping everything; the interface's sounds.
+class TSoundScreenSounds : public gameui::TScreenSounds {
+public:
+    void UpdateSoundListener() override {
+        if (!GameSound()) return;
+        const int32_t cx = ViewLeft + ViewWidth / 2, cy = ViewTop + ViewHeight / 2;
+        const int32_t hy = cy / 18, hx = (cx + 14 * hy + 14) / 28;
+        korv::UpdateSoundListener(cx, cy, gameui::Paused || DialogueMode, hx, hy);
+        for (int32_t n = 1; n <= ObjectCount; ++n) {
+            tjednotka* o = GetObjectByNumber(n);
+            if (!o || !o->placed) continue;
+            if (tbuilding* b = AsBuilding(o); b && b == ActiveObject && BuildingStateChanged(b)) RestartBuildingSound(b);
+            MoveObjectSound(o, o->sound_channels[kSlotState]);
+            MoveObjectSound(o, o->sound_channels[kSlotWeapon]);
+        }
+    }
+    void StopAllSounds() override { korv::StopAllSounds(); }
+    void PlayMenuSound() override { PlayEffect("Effects\\Interface\\menu.wav"); }
+    void PlayEffect(const char* file) override {
+        if (TSoundSystem* s = GameSound()) s->Play(file, false, SoundVolumes.effects, false);
+    }
+};
+
+// The sound's answers for objects, which the object map, combat, unit,
+// command and selection hooks pass on by default.
+class TSoundObjectHooks : public TObjectSoundHooks {
+public:
+    void PlayExclamation(int32_t category, const tjednotka* o, int32_t code, char letter, bool force) override {
+        // The sound slots are presentation fields of the records.
+        korv::PlayExclamation(category, const_cast<tjednotka*>(o), code, letter, force);
+    }
+    void StopObjectSounds(const tjednotka* o) override {
+        if (o) zrus_zvuky_jednotky(const_cast<tjednotka*>(o));
+    }
+    void PlayUnitSpecialSound(const tjednotka* o, int32_t n) override {
+        korv::PlayUnitSpecialSound(const_cast<tjednotka*>(o), n);
+    }
+    void PlayNatureSound(const tjednotka* o, int32_t n) override { korv::PlayNatureSound(const_cast<tjednotka*>(o), n); }
+    void PlayDetectionSound() override { korv::PlayDetectionSound(false); }
+    bool HitSoundPlaying(const tjednotka* o) override {
+        TSoundSystem* s = GameSound();
+        return s && o && o->sound_channels[kSlotSelection] > 0 && s->IsPlaying(o->sound_channels[kSlotSelection]);
+    }
+    void RestartBuildingSound(const tjednotka* o) override {
+        korv::RestartBuildingSound(AsBuilding(const_cast<tjednotka*>(o)));
+    }
+    void PlayVehicleSelectSound(const tjednotka* o) override {
+        korv::PlayVehicleSelectSound(AsVehicle(const_cast<tjednotka*>(o)));
+    }
+    void PlayBuildingSound(const tjednotka* o) override { korv::PlayBuildingSound(AsBuilding(const_cast<tjednotka*>(o))); }
+    void StopBuildingSounds(const tjednotka* o) override {
+        korv::StopBuildingSounds(AsBuilding(const_cast<tjednotka*>(o)));
+    }
+    void StopSelectSounds(const tjednotka* o) override { korv::StopSelectSounds(const_cast<tjednotka*>(o)); }
+};
+
+class TSoundWeaponHooks : public TWeaponSoundHooks {
+public:
+    void PlayHumanShotSound(const tjednotka* o) override { korv::PlayHumanShotSound(AsHuman(const_cast<tjednotka*>(o))); }
+    void PlayVehicleShotSound(const tjednotka* o) override {
+        korv::PlayVehicleShotSound(AsVehicle(const_cast<tjednotka*>(o)));
+    }
+    void PlayTurretShotSound(const tjednotka* o) override {
+        korv::PlayTurretShotSound(AsBuilding(const_cast<tjednotka*>(o)));
+    }
+    void PlayEngineSound(const tjednotka* o) override { korv::PlayEngineSound(AsVehicle(const_cast<tjednotka*>(o))); }
+    void StopShotLoop(const tjednotka* o) override { korv::StopShotLoop(const_cast<tjednotka*>(o)); }
 };
 
 // What the mission scripts ask of sound; the rest stays the silent default.
@@ -154,14 +228,20 @@ public:
     int32_t AnimationClock() override { return static_cast<int32_t>(session::ViewAnimClock); }
 };
 
-TSoundTickSteps g_tick_steps;
+TSoundTickSounds g_tick_sounds;
 TSoundScriptHooks g_script_hooks;
 TDialogueInfoHooks g_info_hooks;
+TSoundScreenSounds g_screen_sounds;
+TSoundObjectHooks g_object_hooks;
+TSoundWeaponHooks g_weapon_hooks;
 
 } // namespace
 
 void InstallSoundHooks() {
-    session::SetGameTickSteps(&g_tick_steps);
+    session::SetTickSounds(&g_tick_sounds);
+    gameui::SetScreenSounds(&g_screen_sounds);
+    SetObjectSoundHooks(&g_object_hooks);
+    SetWeaponSoundHooks(&g_weapon_hooks);
     SetScriptPresentationHooks(&g_script_hooks);
     gameui::SetScreenPresentationHooks(&g_script_hooks); // the game screen keeps them, with its questions
     SetInfoTextHooks(&g_info_hooks);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/dialog_wave.h"
 #include "core/log.h"
 #include "core/pak.h"
 #include "core/pakpath.h"
@@ -27,21 +28,7 @@ platform::TAudioFormat OutputFormat(const TWaveFormat& f) {
     return {f.Channels, f.SamplesPerSec, f.AvgBytesPerSec, f.BlockAlign, f.BitsPerSample};
 }
 
-// The length of a wave in milliseconds, rounded half to even.
-int32_t WaveMs(const TWavFile& w) {
-    return static_cast<int32_t>(std::nearbyint(double(w.DataSize()) / w.Format().AvgBytesPerSec * 1000.0));
-}
-
 } // namespace
-
-bool WaveFormatPlayable(const TWavFile& wave) {
-    const TWaveFormat& f = wave.Format();
-    if (f.Channels == 0 || f.SamplesPerSec == 0 || f.AvgBytesPerSec == 0) return false;
-    if (f.BitsPerSample != 8 && f.BitsPerSample != 16) return false;
-    if (!platform::AudioFormatValid(OutputFormat(f))) return false;
-    // An uncompressed member holds its data; a compressed one decodes to it.
-    return wave.DataSize() >= 0 && (wave.Compressed() || wave.DataSize() <= wave.StoredDataSize());
-}
 
 TSoundSystem::TSoundSystem(TSoundSources sources, std::function<uint32_t()> clock)
     : sources_(sources), clock_(clock ? std::move(clock) : std::function<uint32_t()>(&platform::TickCount)) {}
@@ -549,13 +536,11 @@ int32_t TSoundSystem::PlayDiskFile(const std::string& path, bool loop, int32_t v
 }
 
 int32_t TSoundSystem::WaveLength(const std::string& name) {
-    std::unique_ptr<TWavFile> w = OpenWave(name, false, false);
-    if (!w || !WaveFormatPlayable(*w)) return -1;
-    return WaveMs(*w);
+    return PakWaveLength(sources_.main, sources_.modActive ? sources_.mainMod : nullptr, name);
 }
 
 bool TSoundSystem::WaveExists(const std::string& name) {
-    for (TPak* p : {sources_.main, sources_.modActive ? sources_.mainMod : nullptr}) {
+    for (TPak* p : {sources_.main, sources_.mainMod}) {
         if (p == nullptr) continue;
         if (const TPakDirEntry* e = p->FindFile(name)) {
             p->UnFindFile(e);

@@ -94,9 +94,6 @@ struct TSoundSources {
     bool modActive = false;
 };
 
-// True for a wave the system can play: 1 or 2 channels, 8 or 16 bits,
-// non-zero rates and its data inside the member.
-bool WaveFormatPlayable(const TWavFile& wave);
 
 class TSoundSystem {
 public:
@@ -169,7 +166,8 @@ public:
     // The length of a wave in milliseconds (data / byte rate, rounded), -1
     // when it is missing or cannot be played. Main thread.
     int32_t WaveLength(const std::string& name);
-    // Whether a wave exists in the sound pak or the mod sound pak.
+    // Whether a wave exists in the sound pak or the mod sound pak (without
+    // a mod: the game's loose sound folder).
     bool WaveExists(const std::string& name);
 
     // The worker's progress code (for the failure text).

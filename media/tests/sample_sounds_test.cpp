@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "core/dialog_wave.h"
 #include "core/pak.h"
 #include "media/sound/sound_system.h"
 
@@ -16,7 +17,9 @@ TEST(SampleSounds, Data2HoldsTheWavesTheGameAsksFor) {
     SetGameFolder(game);
     TPak pak("SoundPak", "", "Data2");
     TSoundSystem sound(TSoundSources{&pak, nullptr, &pak, nullptr, false});
-    for (const char* name : {"Effects\\Interface\\click.wav", "Effects\\People\\Radio.wav",
+    for (const char* name : {"Effects\\Interface\\click.wav", "Effects\\Interface\\menu.wav",
+                             "Effects\\Interface\\funkce.wav", "Effects\\Interface\\cancel.wav",
+                             "Effects\\Nature\\ApemanYell.wav", "Effects\\People\\Radio.wav",
                              "Effects\\Explosions\\Detection\\Detection.wav", "hudba\\Menu.wav",
                              "hudba\\mus_va_battle.wav", "Effects\\Environment\\splash.wav",
                              "Dialogs\\AM\\Exclamations\\EX_AK-vo_yes-1.wav"})
@@ -30,6 +33,23 @@ TEST(SampleSounds, Data2HoldsTheWavesTheGameAsksFor) {
     EXPECT_TRUE(river->HasLoop());
     EXPECT_EQ(river->LoopStart(), 22050);
     EXPECT_EQ(river->LoopEnd(), 110250);
+}
+
+// The German language pack speaks the campaign's lines in German: the
+// German speech folder of the pack comes before the English lines of Data2.
+TEST(SampleSounds, TheGermanPackSpeaksTheCampaignInGerman) {
+    const std::string game = std::string(KORV_BINARY_DIR) + "/game/";
+    if (!std::filesystem::exists(game + "mods/german/mod.KVP")) GTEST_SKIP() << "the game data is not built";
+    SetGameFolder(game);
+    TPak sound("SoundPak", "", "Data2");
+    TPak german("SoundPak", "", "|" + game + "mods/german/mod");
+    std::string name = "Am\\01\\01_Start";
+    ASSERT_TRUE(FindDialogWaveIn(&german, &sound, name, ".GER\\", ".GER\\"));
+    EXPECT_EQ(name, "Dialogs.GER\\Am\\01\\01_Start");
+    EXPECT_GT(PakWaveLength(&german, nullptr, name + ".wav"), 0);
+    name = "Am\\01\\01_Start";
+    ASSERT_TRUE(FindDialogWaveIn(nullptr, &sound, name, "\\", "\\"));
+    EXPECT_EQ(name, "Dialogs\\Am\\01\\01_Start");
 }
 
 } // namespace

@@ -43,8 +43,10 @@ class TScriptPresentationHooks {
 public:
     virtual ~TScriptPresentationHooks() = default;
     // --- Speech ---
-    // The length of a dialogue wave in milliseconds, -1 when there is none.
-    virtual int32_t DialogWaveLength(const std::string& /*wave*/) { return -1; }
+    // The length of a dialogue wave in milliseconds, -1 when there is none;
+    // by default read from the game's sound paks, so that a line lasts as
+    // long with the sound as without it.
+    virtual int32_t DialogWaveLength(const std::string& wave);
     virtual void PlayRadioSound() {}
     virtual void SayDialog(const tclovek* /*speaker*/, const std::string& /*wave*/, const std::string& /*text*/,
                            bool /*radio*/) {}

@@ -74,6 +74,16 @@ void InstallSources() {
 } // namespace
 
 void SetModActivationHooks(TModActivationHooks* h) { hooks = h ? h : &default_hooks; }
+TModActivationHooks& ModActivationHooks() { return *hooks; }
+
+void TModActivationHooksOver::Install() {
+    if (hooks != this) next_ = hooks;
+    SetModActivationHooks(this);
+}
+
+TModActivationHooks& TModActivationHooksOver::Next() {
+    return next_ != nullptr && next_ != this ? *next_ : default_hooks;
+}
 
 std::vector<std::string> LocalMods() {
     std::vector<std::string> mods;

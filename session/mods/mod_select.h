@@ -36,6 +36,33 @@ public:
     virtual void WaitOneMillisecond() {}
 };
 void SetModActivationHooks(TModActivationHooks* hooks);
+// The installed hooks (the default when none is).
+TModActivationHooks& ModActivationHooks();
+
+// Hooks that answer some of the questions and pass every other one on to
+// the hooks that were installed before them (the menus answer the texts,
+// the profile and the interface; the sound system its paks).
+class TModActivationHooksOver : public TModActivationHooks {
+public:
+    // Installs these hooks over the ones installed now.
+    void Install();
+    bool PauseSound(int32_t timeout_ms) override { return Next().PauseSound(timeout_ms); }
+    void ResumeSound() override { Next().ResumeSound(); }
+    void ReleaseSoundPaks() override { Next().ReleaseSoundPaks(); }
+    void OpenSoundPaks(const std::string& path, bool is_pak) override { Next().OpenSoundPaks(path, is_pak); }
+    void ReloadTexts() override { Next().ReloadTexts(); }
+    void ReloadProfile() override { Next().ReloadProfile(); }
+    void ReloadInterface() override { Next().ReloadInterface(); }
+    bool NetworkFormInUse() override { return Next().NetworkFormInUse(); }
+    void SetFormsRebuilding(bool on) override { Next().SetFormsRebuilding(on); }
+    void WaitOneMillisecond() override { Next().WaitOneMillisecond(); }
+
+protected:
+    TModActivationHooks& Next();
+
+private:
+    TModActivationHooks* next_ = nullptr;
+};
 
 // The longest waits of ActivateMod; a wait that runs out is logged and the
 // switch goes on.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "world/geometry/hex.h"
+#include "world/objects/object_sound_hooks.h"
 
 namespace korv {
 
@@ -53,6 +54,15 @@ void TCombatHooks::HexSpotAtScreenPoint(int32_t sx, int32_t sy, int32_t& x, int3
     }
     spot = best_dir + 1;
 }
+
+void TCombatHooks::PlayExclamation(const tjednotka* o, int32_t exclamation, int32_t event) {
+    ObjectSoundHooks().PlayExclamation(exclamation, o, event, 0, false);
+}
+void TCombatHooks::PlayUnitSpecialSound(const tjednotka* o, int32_t sound) {
+    ObjectSoundHooks().PlayUnitSpecialSound(o, sound);
+}
+bool TCombatHooks::HitSoundPlaying(const tjednotka* o) { return ObjectSoundHooks().HitSoundPlaying(o); }
+void TCombatHooks::RefreshStateSound(const tjednotka* o) { ObjectSoundHooks().RestartBuildingSound(o); }
 
 TCombatHooks& CombatHooks() { return *installed; }
 void SetCombatHooks(TCombatHooks* hooks) { installed = hooks != nullptr ? hooks : &silent; }

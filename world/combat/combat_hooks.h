@@ -13,9 +13,10 @@ struct tjednotka;
 class TCombatHooks {
 public:
     virtual ~TCombatHooks() = default;
-    virtual void PlayExclamation(const tjednotka* /*o*/, int32_t /*exclamation*/, int32_t /*event*/) {}
-    virtual void PlayUnitSpecialSound(const tjednotka* /*o*/, int32_t /*sound*/) {}
-    virtual bool HitSoundPlaying(const tjednotka* /*o*/) { return false; }
+    // The sound questions go to the object sound hooks by default.
+    virtual void PlayExclamation(const tjednotka* o, int32_t exclamation, int32_t event);
+    virtual void PlayUnitSpecialSound(const tjednotka* o, int32_t sound);
+    virtual bool HitSoundPlaying(const tjednotka* o);
     virtual void LaunchProjectile(const tjednotka* /*source*/, int32_t /*x*/, int32_t /*y*/, int32_t /*ticks*/,
                                   int32_t /*picture*/) {}
     virtual void AddExplosion(int32_t /*kind*/, int32_t /*x*/, int32_t /*y*/) {}
@@ -29,7 +30,7 @@ public:
     virtual void SaveAndStopGameSpeed() {}
     virtual void RestoreGameSpeed() {}
     virtual void ShowHexHint(int32_t /*text*/, int32_t /*x*/, int32_t /*y*/, int32_t /*ms*/, int32_t /*kind*/) {}
-    virtual void RefreshStateSound(const tjednotka* /*o*/) {}
+    virtual void RefreshStateSound(const tjednotka* o);
     virtual void InfoPanelDirty() {}
     // The object was hit: the interface stamps its hit flash with the wall
     // clock (never read by the simulation).

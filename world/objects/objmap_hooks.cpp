@@ -1,6 +1,7 @@
 #include "world/objects/objmap_hooks.h"
 
 #include "world/objects/face_human.h"
+#include "world/objects/object_sound_hooks.h"
 #include "world/objects/objects.h"
 
 namespace korv {
@@ -12,6 +13,11 @@ TObjMapHooks* g_hooks = &g_none;
 
 void TObjMapHooks::CopyPortraitAsDead(const tclovek* dead, tclovek* copy) { CopyDeadFaceRecord(dead, copy); }
 void TObjMapHooks::FreePortrait(tclovek* h) { DeletePortraitRecord(h->portrait); }
+
+void TObjMapHooks::VoiceBark(const tjednotka* speaker, int32_t bark) {
+    ObjectSoundHooks().PlayExclamation(6, speaker, bark, 0, false);
+}
+void TObjMapHooks::StopObjectSounds(const tjednotka* o) { ObjectSoundHooks().StopObjectSounds(o); }
 
 TObjMapHooks& ObjMapHooks() { return *g_hooks; }
 void SetObjMapHooks(TObjMapHooks* hooks) { g_hooks = hooks != nullptr ? hooks : &g_none; }

@@ -53,8 +53,10 @@ public:
     virtual void HideLinkBeam(const tjednotka* /*a*/, const tjednotka* /*b*/) {}
 
     // --- Sound ---
-    virtual void VoiceBark(const tjednotka* /*speaker*/, int32_t /*bark*/) {}
-    virtual void StopObjectSounds(const tjednotka* /*o*/) {}
+    // A spotting bark (event 24..27) and the end of an object's sounds; by
+    // default the object sound hooks answer (object_sound_hooks.h).
+    virtual void VoiceBark(const tjednotka* speaker, int32_t bark);
+    virtual void StopObjectSounds(const tjednotka* o);
 
     // --- Interface ---
     // A message-log entry of a kind with flags at a hex: a language text,

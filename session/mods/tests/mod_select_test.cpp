@@ -69,6 +69,29 @@ protected:
     std::string old_folder_;
 };
 
+// The menus' hooks answer the texts, the profile and the interface and pass
+// the sound's and the network's questions on to the hooks installed before
+// them; installing them twice keeps the chain.
+TEST_F(Mods, HooksOverOthersPassOnWhatTheyDoNotAnswer) {
+    struct TMenus : TModActivationHooksOver {
+        std::string* log = nullptr;
+        void ReloadTexts() override { *log += "menu-texts "; }
+        void ReloadProfile() override { *log += "menu-profile "; }
+        void ReloadInterface() override { *log += "menu-interface "; }
+    } menus;
+    menus.log = &hooks_.log;
+    menus.Install();
+    menus.Install();
+    EXPECT_TRUE(SelectModByName("Default"));
+    EXPECT_EQ(hooks_.log, "pause sound-base menu-texts menu-profile menu-interface resume");
+    hooks_.form_busy = true;
+    hooks_.log.clear();
+    SelectModByDir("German");
+    EXPECT_EQ(hooks_.waits, kNetworkFormWaitMs);
+    EXPECT_EQ(hooks_.log, "pause sound-folder menu-texts menu-profile menu-interface resume");
+    SetModActivationHooks(&hooks_);
+}
+
 TEST_F(Mods, DefaultTwiceThenByNameAndByFolder) {
     for (int i = 0; i < 2; ++i) {
         EXPECT_TRUE(SelectModByName("Default"));
