@@ -68,7 +68,9 @@ TEST_F(VictoryScreen, MedalsPlayInSlotOrderAndTheOkButtonFollowsTheLast) {
         size_t gained = 0;
         for (bool g : c.gained) gained += g;
         EXPECT_EQ(sounds_.played.size(), gained) << c.what;
-        if (c.gained[3]) EXPECT_EQ(sounds_.played.back(), "Effects\\medaile\\medD.wav");
+        if (c.gained[3]) {
+            EXPECT_EQ(sounds_.played.back(), "Effects\\medaile\\medD.wav");
+        }
         form_->Hide();
     }
 }
