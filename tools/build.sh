@@ -54,8 +54,12 @@ compile() { cmake --build "$1" -j "$jobs"; }
 run_tests() { (cd "$1" && shift && "$@" ctest --output-on-failure -j "$jobs"); }
 
 clang_trace() {
+    # Only simrun and the libraries it links are built, with the release
+    # build's optimisation but no debug information: the stage needs the
+    # program's output, never a debugger.
     configure build/clang -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_BENCH=OFF \
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" \
         "-DCMAKE_CXX_FLAGS=$prefix_map" "-DCMAKE_C_FLAGS=$prefix_map"
     cmake --build build/clang -j "$jobs" --target simrun
     local map=data/maps/fordmap.txt
@@ -68,6 +72,9 @@ clang_trace() {
     fi
     echo "gcc and clang traces agree ($(wc -l < build/clang/simrun_clang.txt) lines)"
 }
+
+# The folders whose test programs the sanitizer build runs.
+sanitizer_test_folders="platform;core;world;behaviour;script;ai;session;media;multiplayer;installer;tools"
 
 release() {
     stage "configure release" configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -89,7 +96,12 @@ case "$mode" in
         stage "clang simulation trace" clang_trace
         # The sanitizer build keeps line tables only (-g1): enough for the
         # reports' stack traces, a fraction of the full debug information.
+        # It builds the test programs of the code that reads outside input
+        # (files, archives, videos, the network) and of the simulation; every
+        # fuzz corpus and every test of the programs runs in it too. The
+        # screens' test programs run in the release build only.
         stage "configure asan" configure build/asan -DCMAKE_BUILD_TYPE=Debug -DKORV_SANITIZE=ON -DKORV_BENCH=OFF \
+            "-DKORV_TEST_FOLDERS=$sanitizer_test_folders" \
             "-DCMAKE_CXX_FLAGS=-O1 -g1 $prefix_map" "-DCMAKE_C_FLAGS=-O1 -g1 $prefix_map" \
             -DCMAKE_CXX_FLAGS_DEBUG= -DCMAKE_C_FLAGS_DEBUG=
         stage "build asan" compile build/asan
