@@ -5,8 +5,8 @@
 #     fuzz/). Headers are included as "<folder>/<file>.h" from the repository root.
 #
 #   korv_tests(<name> [DEPENDS <libs...>])
-#     Builds korv_<name>_tests from <folder>/tests/*.cpp and registers the
-#     cases with CTest.
+#     Builds korv_<name>_tests from <folder>/tests/*.cpp (in batches, see
+#     KORV_UNITY_BATCH) and registers the cases with CTest.
 #
 #   korv_fuzz(<target> <source> <corpus-folder> DEPENDS <libs...>)
 #     A libFuzzer entry point. With clang it links libFuzzer (and the
@@ -24,15 +24,10 @@
 #     file. 0 or 1 compiles every file on its own.
 #   KORV_UNITY_SKIP    test programs (korv_<name>_tests) compiled one file at a
 #     time whatever the batch size.
-#   KORV_UNITY_LIBS    the libraries too are compiled in batches. Off in the
-#     builds that are run and tested, where every library source is compiled
-#     on its own; CI's clang build, which only runs the simulation trace,
-#     turns it on.
 
 set(KORV_TEST_FOLDERS "" CACHE STRING "Top-level folders whose test programs are built (empty: all)")
 set(KORV_UNITY_BATCH 8 CACHE STRING "Test sources compiled together in one batch (0 or 1: one at a time)")
 set(KORV_UNITY_SKIP "" CACHE STRING "Test programs compiled one source file at a time")
-option(KORV_UNITY_LIBS "Compile the libraries in batches of KORV_UNITY_BATCH sources too" OFF)
 
 # The top-level folder of the current source folder: "multiplayer" for
 # multiplayer/online.
@@ -97,9 +92,6 @@ function(korv_library name)
   add_library(korv_${name} STATIC ${srcs})
   target_include_directories(korv_${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(korv_${name} PUBLIC ${K_DEPENDS})
-  if(KORV_UNITY_LIBS AND KORV_UNITY_BATCH GREATER 1)
-    cmake_language(EVAL CODE "cmake_language(DEFER CALL korv_unity_batches [[korv_${name}]])")
-  endif()
 endfunction()
 
 function(korv_tests name)

@@ -107,6 +107,7 @@ case "$mode" in
         stage "build asan" compile build/asan
         stage "test asan" run_tests build/asan env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
             "LSAN_OPTIONS=suppressions=$top/tools/lsan_suppressions.txt"
+        echo "== all stages: $SECONDS s"
         ;;
     build)
         release
