@@ -54,12 +54,9 @@ compile() { cmake --build "$1" -j "$jobs"; }
 run_tests() { (cd "$1" && shift && "$@" ctest --output-on-failure -j "$jobs"); }
 
 clang_trace() {
-    # Only simrun and the libraries it links are built, with the release
-    # build's optimisation but no debug information: the stage needs the
-    # program's output, never a debugger.
+    # Only simrun and the libraries it links are built.
     configure build/clang -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_BENCH=OFF \
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-        "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" \
         "-DCMAKE_CXX_FLAGS=$prefix_map" "-DCMAKE_C_FLAGS=$prefix_map"
     cmake --build build/clang -j "$jobs" --target simrun
     local map=data/maps/fordmap.txt
