@@ -5,13 +5,86 @@
 #     fuzz/). Headers are included as "<folder>/<file>.h" from the repository root.
 #
 #   korv_tests(<name> [DEPENDS <libs...>])
-#     Builds korv_<name>_tests from <folder>/tests/*.cpp and registers the
-#     cases with CTest.
+#     Builds korv_<name>_tests from <folder>/tests/*.cpp (in batches, see
+#     KORV_UNITY_BATCH) and registers the cases with CTest.
 #
 #   korv_fuzz(<target> <source> <corpus-folder> DEPENDS <libs...>)
 #     A libFuzzer entry point. With clang it links libFuzzer (and the
 #     sanitizer settings of tools/fuzz_sanitizer_options.cpp); with gcc the
 #     replay driver runs the seed corpus. CTest replays the corpus in every build.
+#
+# Settings of the build (cache variables):
+#
+#   KORV_TEST_FOLDERS  the top-level folders (core, world, ...) whose test
+#     programs are built; empty builds them all. A test program of a subfolder
+#     (multiplayer/online/) goes with its top-level folder.
+#   KORV_UNITY_BATCH   test programs compile their sources in batches of this
+#     many files: each batch is one generated file that includes them, so the
+#     test framework's headers and ours are read once per batch, not once per
+#     file. 0 or 1 compiles every file on its own.
+#   KORV_UNITY_SKIP    test programs (korv_<name>_tests) compiled one file at a
+#     time whatever the batch size.
+
+set(KORV_TEST_FOLDERS "" CACHE STRING "Top-level folders whose test programs are built (empty: all)")
+set(KORV_UNITY_BATCH 8 CACHE STRING "Test sources compiled together in one batch (0 or 1: one at a time)")
+set(KORV_UNITY_SKIP "" CACHE STRING "Test programs compiled one source file at a time")
+
+# The top-level folder of the current source folder: "multiplayer" for
+# multiplayer/online.
+function(korv_top_folder out)
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" top "${rel}")
+  set(${out} "${top}" PARENT_SCOPE)
+endfunction()
+
+# Replaces the source files of <target> below the source tree by batch files
+# of KORV_UNITY_BATCH sources each. Runs at the end of the folder's
+# CMakeLists, so that sources added to the target after korv_tests (test
+# subfolders) are batched too. The batch files include the sources by their
+# path below the source root, never by an absolute path, so that a second
+# clone in another folder hits the compiler cache of the first.
+function(korv_unity_batches target)
+  get_target_property(srcs ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  set(batched)
+  set(kept)
+  foreach(src ${srcs})
+    get_filename_component(abs ${src} ABSOLUTE BASE_DIR ${dir})
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${abs})
+    string(FIND "${abs}" "${CMAKE_BINARY_DIR}/" in_build)
+    if(abs MATCHES "\\.cpp$" AND NOT rel MATCHES "^\\.\\./" AND NOT in_build EQUAL 0)
+      list(APPEND batched ${rel})
+    else()
+      list(APPEND kept ${src})
+    endif()
+  endforeach()
+  list(LENGTH batched count)
+  if(count LESS 2)
+    return()
+  endif()
+  list(SORT batched)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_batches)
+  set(batch_files)
+  set(content "")
+  set(in_batch 0)
+  set(index 0)
+  foreach(rel ${batched})
+    string(APPEND content "#include \"${rel}\"\n")
+    math(EXPR in_batch "${in_batch} + 1")
+    if(in_batch EQUAL KORV_UNITY_BATCH)
+      file(CONFIGURE OUTPUT ${out}/batch_${index}.cpp CONTENT "${content}" @ONLY)
+      list(APPEND batch_files ${out}/batch_${index}.cpp)
+      math(EXPR index "${index} + 1")
+      set(content "")
+      set(in_batch 0)
+    endif()
+  endforeach()
+  if(in_batch GREATER 0)
+    file(CONFIGURE OUTPUT ${out}/batch_${index}.cpp CONTENT "${content}" @ONLY)
+    list(APPEND batch_files ${out}/batch_${index}.cpp)
+  endif()
+  set_property(TARGET ${target} PROPERTY SOURCES ${kept} ${batch_files})
+endfunction()
 
 function(korv_library name)
   cmake_parse_arguments(K "" "" "DEPENDS" ${ARGN})
@@ -23,6 +96,10 @@ endfunction()
 
 function(korv_tests name)
   cmake_parse_arguments(K "" "" "DEPENDS" ${ARGN})
+  korv_top_folder(top)
+  if(KORV_TEST_FOLDERS AND NOT top IN_LIST KORV_TEST_FOLDERS)
+    return()
+  endif()
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(NOT srcs)
     return()
@@ -45,6 +122,11 @@ const char* const korv_binary_dir = \"${CMAKE_BINARY_DIR}\";
     KORV_SOURCE_DIR=korv_source_dir
     KORV_BINARY_DIR=korv_binary_dir)
   target_compile_options(korv_${name}_tests PRIVATE -include cmake/korv_test_dirs.h)
+  if(KORV_UNITY_BATCH GREATER 1 AND NOT korv_${name}_tests IN_LIST KORV_UNITY_SKIP)
+    # The target's name is put into the deferred call now: its arguments are
+    # otherwise read when it runs, after this function has returned.
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL korv_unity_batches [[korv_${name}_tests]])")
+  endif()
   gtest_discover_tests(korv_${name}_tests DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300 ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;KORV_HEADLESS=1;KORV_NET_LOOPBACK_ONLY=1")
 endfunction()
@@ -56,7 +138,11 @@ function(korv_fuzz target source corpus)
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
     target_link_options(${target} PRIVATE -fsanitize=fuzzer)
   else()
-    add_executable(${target} ${source} ${CMAKE_SOURCE_DIR}/tools/fuzz_replay.cpp)
+    # The replay driver is compiled once and linked into every target.
+    if(NOT TARGET korv_fuzz_replay)
+      add_library(korv_fuzz_replay OBJECT ${CMAKE_SOURCE_DIR}/tools/fuzz_replay.cpp)
+    endif()
+    add_executable(${target} ${source} $<TARGET_OBJECTS:korv_fuzz_replay>)
   endif()
   target_link_libraries(${target} PRIVATE ${K_DEPENDS})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND KORV_LIBFUZZER)

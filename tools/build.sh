@@ -54,6 +54,7 @@ compile() { cmake --build "$1" -j "$jobs"; }
 run_tests() { (cd "$1" && shift && "$@" ctest --output-on-failure -j "$jobs"); }
 
 clang_trace() {
+    # Only simrun and the libraries it links are built.
     configure build/clang -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_BENCH=OFF \
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         "-DCMAKE_CXX_FLAGS=$prefix_map" "-DCMAKE_C_FLAGS=$prefix_map"
@@ -68,6 +69,9 @@ clang_trace() {
     fi
     echo "gcc and clang traces agree ($(wc -l < build/clang/simrun_clang.txt) lines)"
 }
+
+# The folders whose test programs the sanitizer build runs.
+sanitizer_test_folders="platform;core;world;behaviour;script;ai;session;media;multiplayer;installer;tools"
 
 release() {
     stage "configure release" configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -89,12 +93,18 @@ case "$mode" in
         stage "clang simulation trace" clang_trace
         # The sanitizer build keeps line tables only (-g1): enough for the
         # reports' stack traces, a fraction of the full debug information.
+        # It builds the test programs of the code that reads outside input
+        # (files, archives, videos, the network) and of the simulation; every
+        # fuzz corpus and every test of the programs runs in it too. The
+        # screens' test programs run in the release build only.
         stage "configure asan" configure build/asan -DCMAKE_BUILD_TYPE=Debug -DKORV_SANITIZE=ON -DKORV_BENCH=OFF \
+            "-DKORV_TEST_FOLDERS=$sanitizer_test_folders" \
             "-DCMAKE_CXX_FLAGS=-O1 -g1 $prefix_map" "-DCMAKE_C_FLAGS=-O1 -g1 $prefix_map" \
             -DCMAKE_CXX_FLAGS_DEBUG= -DCMAKE_C_FLAGS_DEBUG=
         stage "build asan" compile build/asan
         stage "test asan" run_tests build/asan env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
             "LSAN_OPTIONS=suppressions=$top/tools/lsan_suppressions.txt"
+        echo "== all stages: $SECONDS s"
         ;;
     build)
         release

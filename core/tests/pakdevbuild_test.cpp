@@ -28,9 +28,9 @@ TEST(PakDevBuild, CommonArchiveFromTheDataFoldersAndMultiplayerMaps) {
     dir.Write("missions/_multiplayer/old^/map.txt", "left out");
     dir.Write("GroundBI/ground1.gbi", "ground");
     EXPECT_EQ(RunArchiveBuildSwitches({"run"}), std::nullopt);
-    testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStdout();
     EXPECT_EQ(RunArchiveBuildSwitches({"x", "MAKE_COMMON"}), 1);
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("Adding: " + dir / "Texts/a.txt"), std::string::npos) << out;
     TPak pak("Check", "", "Data1");
     EXPECT_EQ(Names(pak), (std::vector<std::string>{"Data\\gameinit\\b.txt", "GroundBI\\ground1.gbi", "Texts\\a.txt",
@@ -54,9 +54,9 @@ TEST(PakDevBuild, FaceAndMissionArchivesUseTheDeveloperRoot) {
         TPak face("Check", "", "Data3");
         EXPECT_EQ(Names(face), std::vector<std::string>{"Faces\\f.txt"});
     }
-    testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStdout();
     EXPECT_EQ(RunArchiveBuildSwitches({"make_missions"}), 1);
-    testing::internal::GetCapturedStdout();
+    ::testing::internal::GetCapturedStdout();
     TPak mission("Check", "", "Disk2\\am01");
     EXPECT_EQ(Names(mission), (std::vector<std::string>{"dialogs\\am\\03\\line.txt", "missions\\__am\\01\\description.txt",
                                                         "missions\\__am\\01\\map.txt", "missions\\__am\\01_b\\extra.txt"}));

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "core/log.h"
+#include "core/tests/pak_fixture.h"
 #include "platform/paths.h"
 
 namespace korv {
@@ -20,7 +21,7 @@ std::string ReadAll(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+using test::ToBytes;
 
 class SaveStream : public ::testing::TestWithParam<bool> {
 protected:
@@ -70,7 +71,7 @@ protected:
 
 TEST_P(SaveStream, ReadsBackWhatItWrote) {
     WriteSample();
-    LoadOpenBytes(Bytes(ReadAll(path_)));
+    LoadOpenBytes(ToBytes(ReadAll(path_)));
     EXPECT_EQ(LoadReadKeyword(), 1);
     EXPECT_EQ(LoadReadKeyword(), 3);
     EXPECT_EQ(LoadReadInt(), -7);
@@ -99,7 +100,7 @@ TEST_P(SaveStream, EveryTruncationIsAnErrorOrAnEarlyEnd) {
     WriteSample();
     const std::string whole = ReadAll(path_);
     for (size_t n = 0; n < whole.size(); ++n) {
-        LoadOpenBytes(Bytes(whole.substr(0, n)));
+        LoadOpenBytes(ToBytes(whole.substr(0, n)));
         try {
             // Read as a loader would; the reader must stop with a parse error
             // or the end marker, never read outside the data.
@@ -148,7 +149,7 @@ TEST(SaveStreamText, KeywordsAndBooleans) {
     EXPECT_STREQ(SaveKeywordTable[10], "ENVIROMENT");
 
     SaveBinaryMode = false;
-    LoadOpenBytes(Bytes("t TRUE F false x"));
+    LoadOpenBytes(ToBytes("t TRUE F false x"));
     EXPECT_TRUE(LoadReadBool());
     EXPECT_TRUE(LoadReadBool());
     EXPECT_FALSE(LoadReadBool());
@@ -175,7 +176,7 @@ TEST(SaveStreamText, ParseErrorsCarryTheLineAndAreLogged) {
     };
     SaveBinaryMode = false;
     for (const auto& c : cases) {
-        LoadOpenBytes(Bytes(c.input));
+        LoadOpenBytes(ToBytes(c.input));
         for (int i = 0; i < c.reads; ++i) LoadReadInt();
         try {
             LoadReadInt();
@@ -185,7 +186,7 @@ TEST(SaveStreamText, ParseErrorsCarryTheLineAndAreLogged) {
         }
         LoadClose();
     }
-    LoadOpenBytes(Bytes("a\r\nb"));
+    LoadOpenBytes(ToBytes("a\r\nb"));
     LoadReadKeyword();
     LoadReadKeyword();
     try {
@@ -255,7 +256,7 @@ TEST(SaveStreamBinary, WritesTheDocumentedBytes) {
     BinWriteWideString(u"hi");
     BinClose();
     EXPECT_EQ(ReadAll(path), std::string("\x04\x00h\x00i\x00", 6));
-    BinOpenReadBytes(Bytes(ReadAll(path)));
+    BinOpenReadBytes(ToBytes(ReadAll(path)));
     EXPECT_EQ(BinReadWideString(), u"hi");
     EXPECT_EQ(BinReadRemaining(), 0u);
     BinFreeRead();

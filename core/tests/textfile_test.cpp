@@ -10,16 +10,17 @@
 #include <gtest/gtest.h>
 
 #include "core/datafile.h"
+#include "core/tests/pak_fixture.h"
 #include "platform/error.h"
 
 namespace korv {
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+using test::ToBytes;
 
 std::vector<std::string> Tokens(const std::string& text) {
     tsoubor f;
-    TextFileOpenBytes(f, Bytes(text));
+    TextFileOpenBytes(f, ToBytes(text));
     std::vector<std::string> out;
     for (int guard = 0; guard < 10000; ++guard) {
         std::string t = ReadToken(f);
@@ -59,7 +60,7 @@ TEST(TextFile, ReadsTokensAsTheFormatSays) {
 
 TEST(TextFile, CountsLinesForErrorMessages) {
     tsoubor f;
-    TextFileOpenBytes(f, Bytes("a\r\nb\nc\r\n{x\r\n}d"));
+    TextFileOpenBytes(f, ToBytes("a\r\nb\nc\r\n{x\r\n}d"));
     std::vector<int32_t> lines;
     for (std::string t = ReadToken(f); !IsEndMark(t); t = ReadToken(f)) lines.push_back(f.line);
     // Each token is read with the character after it: the line it ends on.

@@ -21,7 +21,7 @@ ttickentry Entry(int32_t tick, const std::string& text) {
     return e;
 }
 
-std::string ErrorText(const std::function<void()>& f) {
+std::string RaisedText(const std::function<void()>& f) {
     try {
         f();
     } catch (const Error& e) {
@@ -83,7 +83,7 @@ TEST(TTickList, BadIndexesRaiseAndLeaveTheListUnchanged) {
         {[&] { l.Delete(5); }, "Cmds: Invalid index : 5 in DELETE"},
         {[&] { l.Delete(-3); }, "Cmds: Invalid index : -3 in DELETE"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ErrorText(c.call), c.text);
+    for (const auto& c : cases) EXPECT_EQ(RaisedText(c.call), c.text);
     EXPECT_EQ(l.Count(), 5);
 }
 
@@ -115,11 +115,11 @@ TEST(TTickHist, RingKeepsTheLastEntriesOldestFirst) {
         EXPECT_EQ(h.Get(i)->Text(), "t" + std::to_string(i + 2));
         EXPECT_EQ(h.Get(i)->flag, 0);
     }
-    EXPECT_EQ(ErrorText([&] { h.Get(3); }), "CommandsHist: Invalid GetItem index.");
-    EXPECT_EQ(ErrorText([&] { h.Get(-1); }), "CommandsHist: Invalid GetItem index.");
+    EXPECT_EQ(RaisedText([&] { h.Get(3); }), "CommandsHist: Invalid GetItem index.");
+    EXPECT_EQ(RaisedText([&] { h.Get(-1); }), "CommandsHist: Invalid GetItem index.");
     h.Clear();
     EXPECT_EQ(h.Count(), 0);
-    EXPECT_EQ(ErrorText([&] { h.Get(0); }), "CommandsHist: Invalid GetItem index.");
+    EXPECT_EQ(RaisedText([&] { h.Get(0); }), "CommandsHist: Invalid GetItem index.");
     EXPECT_FALSE(h.Add(1, 1, 1, "a"));
 }
 

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 std::vector<int32_t> asked;
 int32_t answer = 0;
 
-class LoadDialog : public test::WidgetTest {
+class LoadDialog : public korv::test::WidgetTest {
 protected:
     void SetUp() override {
         WidgetTest::SetUp();
@@ -170,7 +170,7 @@ namespace {
 
 bool multiplayer_game = false;
 
-class FileMenuForm : public test::WidgetTest {};
+class FileMenuForm : public korv::test::WidgetTest {};
 
 TEST_F(FileMenuForm, EachShowingBuildsItsRowsAnew) {
     auto* menu = Make<TMenuFile>(Desktop, 0, 0, 100, 100, u"MenuFileForm");

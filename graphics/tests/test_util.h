@@ -61,7 +61,7 @@ struct GlyphSpec {
     std::vector<std::string> rows; // '#' ink, anything else empty; only when source == code
 };
 
-inline void Put16(std::vector<uint8_t>& out, uint16_t v) {
+inline void PutFontWord(std::vector<uint8_t>& out, uint16_t v) {
     out.push_back(static_cast<uint8_t>(v));
     out.push_back(static_cast<uint8_t>(v >> 8));
 }
@@ -70,14 +70,14 @@ inline std::vector<uint8_t> MakeFontFile(const std::string& name, uint16_t lineH
                                          const std::vector<GlyphSpec>& glyphs) {
     std::vector<uint8_t> out(64, 0);
     for (size_t i = 0; i < name.size() && i < 63; ++i) out[i] = static_cast<uint8_t>(name[i]);
-    Put16(out, static_cast<uint16_t>(glyphs.size()));
-    Put16(out, 7);
-    Put16(out, lineHeight);
+    PutFontWord(out, static_cast<uint16_t>(glyphs.size()));
+    PutFontWord(out, 7);
+    PutFontWord(out, lineHeight);
     for (const GlyphSpec& g : glyphs) {
-        Put16(out, g.code);
-        Put16(out, static_cast<uint16_t>(g.width));
-        Put16(out, static_cast<uint16_t>(g.height));
-        Put16(out, g.source);
+        PutFontWord(out, g.code);
+        PutFontWord(out, static_cast<uint16_t>(g.width));
+        PutFontWord(out, static_cast<uint16_t>(g.height));
+        PutFontWord(out, g.source);
         if (g.source != g.code) continue;
         for (int y = 0; y < g.height; ++y)
             for (int x = 0; x < g.width; ++x)

@@ -18,10 +18,6 @@ namespace {
 using namespace testing;
 namespace fs = std::filesystem;
 
-enum : int32_t { kFile = 7, kDelete = 8, kWriteRegStr = 9, kKvpUpdate = 11, kRmDir = 12, kCreateDirectory = 13,
-                 kCreateShortcut = 14, kMessage = 15, kCopyFile = 17, kFailure = 19, kLogSave = 26,
-                 kLogLoad = 25, kKvpOfficial = 27, kWriteRegStrUrl = 29, kVfsUpdate = 30, kRename = 31,
-                 kExecute = 32 };
 
 std::string Texts(int32_t id) { return "S" + std::to_string(id) + (id == 17 ? " <%FILENAME%>" : ""); }
 

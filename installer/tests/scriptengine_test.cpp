@@ -14,8 +14,6 @@ namespace {
 using namespace testing;
 namespace fs = std::filesystem;
 
-enum : int32_t { kGoto = 1, kIfFileExists = 6, kFile = 7, kDelete = 8, kKvpUpdate = 11, kMessageBox = 16,
-                 kFailure = 19, kVfsUpdate = 30 };
 
 std::vector<int32_t> gRan;
 

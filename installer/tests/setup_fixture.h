@@ -21,6 +21,12 @@ using korv::testing::ReadBytes;
 using korv::testing::TempFolder;
 using korv::testing::WriteBytes;
 
+// The numbers of the script commands the tests run.
+enum : int32_t { kGoto = 1, kIfFileExists = 6, kFile = 7, kDelete = 8, kWriteRegStr = 9, kKvpUpdate = 11,
+                 kRmDir = 12, kCreateDirectory = 13, kCreateShortcut = 14, kMessage = 15, kMessageBox = 16,
+                 kCopyFile = 17, kFailure = 19, kLogLoad = 25, kLogSave = 26, kKvpOfficial = 27,
+                 kWriteRegStrUrl = 29, kVfsUpdate = 30, kRename = 31, kExecute = 32 };
+
 struct TEntry {
     std::string Name;
     std::string Content;

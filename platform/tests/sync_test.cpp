@@ -11,17 +11,17 @@
 namespace korv::platform {
 namespace {
 
-struct TempFolder {
+struct MarkerFolder {
     std::filesystem::path path;
-    TempFolder() {
+    MarkerFolder() {
         path = std::filesystem::temp_directory_path() / ("korv_sync_" + std::to_string(::getpid()));
         std::filesystem::create_directories(path);
     }
-    ~TempFolder() { std::filesystem::remove_all(path); }
+    ~MarkerFolder() { std::filesystem::remove_all(path); }
 };
 
 TEST(RunningMarker, LaterCopiesAreMarkedWhileAnyCopyRuns) {
-    TempFolder dir;
+    MarkerFolder dir;
     auto first = std::make_unique<TRunningMarker>(dir.path.string(), "MARK");
     ASSERT_TRUE(first->Held());
     EXPECT_FALSE(first->OtherWasRunning());
@@ -41,7 +41,7 @@ TEST(RunningMarker, LaterCopiesAreMarkedWhileAnyCopyRuns) {
 }
 
 TEST(RunningMarker, AMarkerOfAnotherProcessIsSeen) {
-    TempFolder dir;
+    MarkerFolder dir;
     TRunningMarker mine(dir.path.string(), "MARK");
     ASSERT_TRUE(mine.Held());
     const pid_t child = ::fork();
@@ -64,7 +64,7 @@ TEST(RunningMarker, AnUnusableFolderLeavesTheProgramUnmarked) {
 }
 
 TEST(RunningMarker, RuntimeFolderFollowsTheEnvironment) {
-    TempFolder dir;
+    MarkerFolder dir;
     const char* old = std::getenv("XDG_RUNTIME_DIR");
     const std::string saved = old ? old : "";
     ::setenv("XDG_RUNTIME_DIR", dir.path.c_str(), 1);

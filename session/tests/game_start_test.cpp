@@ -11,9 +11,12 @@
 #include "session/mission_end.h"
 #include "session/persistence_hooks.h"
 #include "world/sides/sides.h"
+#include "session/tests/file_helpers.h"
 
 namespace korv::session {
 namespace {
+
+using testio::Bytes;
 
 class TStartRecorder : public TSessionStartHooks {
 public:
@@ -84,8 +87,6 @@ class TNoScript : public TMissionLoadHooks {
 public:
     bool LoadCompiledScript() override { return true; }
 };
-
-std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
 class GameStart : public ::testing::Test {
 protected:

@@ -13,9 +13,12 @@
 #include "session/mission_description.h"
 #include "session/mission_end.h"
 #include "world/sides/sides.h"
+#include "session/tests/file_helpers.h"
 
 namespace korv::session {
 namespace {
+
+using testio::Bytes;
 
 class TMapRecorder : public TMissionLoadHooks {
 public:
@@ -31,8 +34,6 @@ public:
         map = folder + file + (binary ? " binary" : " text");
     }
 };
-
-std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
 class Description : public ::testing::Test {
 protected:

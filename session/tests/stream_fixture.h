@@ -95,7 +95,7 @@ protected:
         FreeMapGrid(CurrentMap);
         ResetWorldGlobals();
         SeedRandomStreams(4242);
-        GameTick = 0;
+        korv::GameTick = 0;
         LocalSide = 1;
         MultiplayerGame = 0;
     }
@@ -141,7 +141,7 @@ protected:
     // task, areas, marks, flags, sight, impacts, remains and side tables.
     void BuildFixtureWorld() {
         BuildMap(40, 30);
-        GameTick = 500;
+        korv::GameTick = 500;
         Hex(3, 4).zone = 2;
         Hex(4, 4).sight_height = 7;
         Hex(5, 4).closed = 1;
@@ -159,7 +159,7 @@ protected:
         Human(0, 0, 1, true, depot);
         Crate(30, 20, 5);
         tcrate* late = Crate(31, 22, 7);
-        late->anim3 = GameTick + 200;
+        late->anim3 = korv::GameTick + 200;
         SideAttitude[1][2] = SideAttitude[2][1] = kEnemy;
         TechState[3][1].progress = 40;
         TechState[4][2].researched = 1;
@@ -172,7 +172,7 @@ protected:
         AddSightSource(-1, 9, 5, 0, 3);
         tdamagetriple d;
         d.v[0] = 30;
-        AddPendingImpact(GameTick + 50, 3, a, d, 6, 6, 6, a->number, 1);
+        AddPendingImpact(korv::GameTick + 50, 3, a, d, 6, 6, 6, a->number, 1);
         tremains r;
         r.x = 3, r.y = 3, r.side = 2, r.nation = 1, r.sex = 1, r.class_ = 1, r.colour_code = "A1";
         CreateRemains(r);

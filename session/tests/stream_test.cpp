@@ -173,12 +173,12 @@ TEST_F(GameStateStream, CrateTimesFollowTheirRule) {
 
 TEST_F(GameStateStream, ACrateDueLaterIsDueAsLongAfterASavedGameLoads) {
     BuildMap(20, 20);
-    GameTick = 1000;
+    korv::GameTick = 1000;
     Crate(10, 10, 3)->anim3 = 1200;
     const std::string text = WriteText("map.txt");
     EXPECT_NE(text.find("SIZE 3 200"), std::string::npos);
     ReadText(text, true);
-    EXPECT_EQ(GameTick, 1000);
+    EXPECT_EQ(korv::GameTick, 1000);
     EXPECT_EQ(ObjectTable[0]->anim3, 1200);
     ReadText(text, false);
     EXPECT_EQ(ObjectTable[0]->anim3, 200);

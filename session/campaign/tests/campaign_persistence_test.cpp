@@ -18,18 +18,14 @@
 #include "session/mission_description.h"
 #include "session/mission_end.h"
 #include "session/persistence_hooks.h"
+#include "session/tests/file_helpers.h"
 
 namespace korv::session {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
-std::vector<uint8_t> Utf16(const std::string& text) {
-    std::vector<uint8_t> b = {0xFF, 0xFE};
-    for (char c : text) b.push_back(static_cast<uint8_t>(c)), b.push_back(0);
-    return b;
-}
+using testio::Bytes;
+using testio::Utf16;
 
 class TNoScript : public TMissionLoadHooks {
 public:

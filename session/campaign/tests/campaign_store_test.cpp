@@ -13,23 +13,14 @@
 #include "session/campaign/campaign_store.h"
 #include "world/tests/objmap_fixture.h"
 #include "world/units/creation.h"
+#include "session/tests/file_helpers.h"
 
 namespace korv::session {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteAll(const fs::path& p, const std::string& text) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
-}
+using testio::ReadAll;
+using testio::WriteAll;
 
 // The slot as its text, written to a file of the folder and read back.
 std::string TextOf(const TCampaignSlot& slot, const fs::path& file) {

@@ -9,18 +9,13 @@
 #include "platform/error.h"
 #include "session/campaign/campaign_table.h"
 #include "session/campaign/campaign_tree.h"
+#include "session/tests/file_helpers.h"
 
 namespace korv::session {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The UTF-16 file (with its byte-order mark) of an ASCII text.
-std::vector<uint8_t> Utf16(const std::string& text) {
-    std::vector<uint8_t> b = {0xFF, 0xFE};
-    for (char c : text) b.push_back(static_cast<uint8_t>(c)), b.push_back(0);
-    return b;
-}
+using testio::Utf16;
 
 void ReadTable(const std::string& text, tcampaign& c) {
     TUniSoubor u;

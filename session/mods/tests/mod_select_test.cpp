@@ -12,18 +12,15 @@
 #include "core/widestr.h"
 #include "platform/error.h"
 #include "session/mods/mod_select.h"
+#include "session/tests/file_helpers.h"
 
 namespace korv::session {
 namespace {
 
 namespace fs = std::filesystem;
+using testio::WriteAll;
 
-void WriteAll(const fs::path& p, const std::string& text) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
-}
-
-struct TRecorder : TModActivationHooks {
+struct TModRecorder : TModActivationHooks {
     std::string log;
     int32_t waits = 0;
     bool form_busy = false;
@@ -64,7 +61,7 @@ protected:
         SetGameFolder(old_folder_);
         fs::remove_all(dir_);
     }
-    TRecorder hooks_;
+    TModRecorder hooks_;
     fs::path dir_;
     std::string old_folder_;
 };

@@ -16,19 +16,14 @@
 #include "session/persistence_hooks.h"
 #include "session/saves/load_game.h"
 #include "session/saves/save_game.h"
+#include "session/tests/file_helpers.h"
 
 namespace korv::session {
 namespace {
 
 namespace fs = std::filesystem;
-
-void WriteAll(const std::string& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testio::ReadAll;
+using testio::WriteAll;
 
 struct TFakeParts : TSaveGameParts {
     bool fail = false;
