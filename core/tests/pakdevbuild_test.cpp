@@ -78,9 +78,9 @@ TEST(PakDevBuild, SoundArchiveFromTheDeveloperSoundFolders) {
     dir.Write("dev/Sound/Unlisted/x.wav", "left out");
     dir.Write("videos.GER/plocha_c.wav", "p");
     EXPECT_EQ(RunSoundPakSwitch({"x", "make_sound"}), std::nullopt);
-    testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStdout();
     EXPECT_EQ(RunSoundPakSwitch({"make_sound"}), 1);
-    testing::internal::GetCapturedStdout();
+    ::testing::internal::GetCapturedStdout();
     TPak pak("Check", "", "Data2");
     EXPECT_EQ(Names(pak), (std::vector<std::string>{"Data4.wav", "Dialogs.GER\\Am\\Exclamations\\EX_A1-Fire-1.wav",
                                                     "Dialogs\\Nature\\yell.wav", "Effects\\Interface\\click.wav",
