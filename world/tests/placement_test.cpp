@@ -10,6 +10,7 @@
 
 #include "world/geometry/hex.h"
 #include "world/tests/objmap_fixture.h"
+#include "world/units/destruction.h"
 
 namespace korv {
 namespace {
@@ -248,6 +249,29 @@ TEST_F(Placement, PushUnitAwayLandsInTheDirectionOfThePush) {
     const int32_t seed = StreamSeed(7);
     PushUnitAway(b, 8, 3);
     EXPECT_EQ(StreamSeed(7), seed);
+}
+
+// A teleporter's order holds the landing place and takes the unit off its
+// own hex while the teleport runs (activity 46). A push then would start a
+// second jump over the first and leave the landing place held for ever; a
+// unit destroyed before it lands gives the landing place back.
+TEST_F(Placement, AUnitATeleporterSendsAwayKeepsItsLandingPlace) {
+    pjednotka o = Placed(kKindHuman, 1, 10, 10);
+    ASSERT_TRUE(TeleportUnitNear(o, 15, 12, 0));
+    RemoveUnitFromMap(o, false);
+    o->activity = 46;
+    o->act_progress = 1;
+    o->act_duration = 10;
+    const int32_t seed = StreamSeed(7);
+    PushUnitAway(o, 8, 3);
+    EXPECT_EQ(StreamSeed(7), seed);
+    EXPECT_EQ(o->activity, 46);
+    EXPECT_EQ(o->act_p1, 15);
+    EXPECT_EQ(o->act_p2, 12);
+    ASSERT_EQ(Hex(15, 12).unit, o);
+    destroy_unit(o, false);
+    EXPECT_EQ(Hex(15, 12).unit, nullptr);
+    EXPECT_EQ(Hex(10, 10).unit, nullptr);
 }
 
 TEST_F(Placement, NearestVisibleHumanOfASide) {

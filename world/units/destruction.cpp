@@ -20,6 +20,7 @@ namespace korv {
 namespace {
 
 constexpr int32_t kJumpActivity = 45;
+constexpr int32_t kTeleportActivity = 46;
 
 template <typename F> void ForEveryObject(F&& f) {
     for (int32_t i = 0; i < ObjectCount; ++i)
@@ -241,8 +242,9 @@ void DestroyUnitSteps(pjednotka o, bool create_dead_unit) {
         t->placed = 0;
         destroy_unit(t, false);
     }
-    if (o->activity == kJumpActivity && o->act_progress < o->act_duration / 2 && o->placed != 0) {
-        // The jump's second place goes first.
+    if ((o->activity == kJumpActivity || o->activity == kTeleportActivity) &&
+        o->act_progress < o->act_duration / 2 && o->placed != 0) {
+        // The landing place of a jump or a teleport not yet made goes first.
         o->x = o->act_p1;
         o->y = o->act_p2;
         o->dir = static_cast<uint8_t>(o->act_p3);

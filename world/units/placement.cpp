@@ -14,6 +14,8 @@ namespace korv {
 namespace {
 
 constexpr int32_t kJumpActivity = 45;
+// A teleporter sending the unit away: its landing place is already held.
+constexpr int32_t kTeleportActivity = 46;
 constexpr int32_t kUnplacedActivity = 59;
 
 int32_t Dir(int32_t k) { return ((k % 6) + 6) % 6; }
@@ -379,7 +381,9 @@ bool TeleportUnitNear(tjednotka* o, int32_t x, int32_t y, int32_t radius) {
 void PushUnitAway(tjednotka* o, int32_t strength, int32_t direction) {
     static constexpr int8_t kX[6][2] = {{1, 0}, {1, -1}, {0, -1}, {-1, 0}, {-1, 1}, {0, 1}};
     static constexpr int8_t kY[6][2] = {{0, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, 0}, {-1, 1}};
-    if (o == nullptr || o->kind == kKindBuilding || !Stands(o) || o->activity == kJumpActivity) return;
+    if (o == nullptr || o->kind == kKindBuilding || !Stands(o) || o->activity == kJumpActivity ||
+        o->activity == kTeleportActivity)
+        return;
     if (const tvehicle* v = AsVehicle(o); v != nullptr && v->vtype == 2) return;
     const int32_t k = Dir(direction), s = strength;
     for (int32_t t = 0; t <= 40; ++t) {
