@@ -461,6 +461,31 @@ void Medals(const std::string& dir) {
     }
 }
 
+// The lobby rows' status pictures (16 x 16 on the colour key, pure blue):
+// the host's server, a ready mark and a not-ready mark.
+void LobbyStatusPictures(const std::string& dir) {
+    const std::string out = dir + "Alien/edit/special/";
+    std::filesystem::create_directories(out);
+    const uint32_t key = ARGB(255, 0, 0, 255);
+    TImage server(16, 16), ready(16, 16), notReady(16, 16);
+    for (TImage* img : {&server, &ready, &notReady}) FillBox(*img, 0, 0, 16, 16, key);
+    FillBox(server, 3, 1, 10, 14, ARGB(255, 30, 30, 36));
+    FillBox(server, 4, 2, 8, 12, ARGB(255, 150, 155, 165));
+    for (int k = 0; k < 3; ++k) {
+        FillBox(server, 5, 4 + 3 * k, 6, 1, ARGB(255, 60, 60, 70));
+        FillBox(server, 10, 3 + 3 * k, 1, 1, ARGB(255, 60, 230, 80));
+    }
+    for (int i = 0; i < 5; ++i) FillBox(ready, 2 + i, 7 + i, 2, 2, ARGB(255, 60, 210, 80));  // the tick's short stroke
+    for (int i = 0; i < 8; ++i) FillBox(ready, 6 + i, 11 - i, 2, 2, ARGB(255, 60, 210, 80)); // and its long one
+    for (int i = 0; i < 11; ++i) {
+        FillBox(notReady, 2 + i, 2 + i, 2, 2, ARGB(255, 220, 50, 40));
+        FillBox(notReady, 12 - i, 2 + i, 2, 2, ARGB(255, 220, 50, 40));
+    }
+    WriteTGA(server, 24, out + "server.tga");
+    WriteTGA(ready, 24, out + "ready.tga");
+    WriteTGA(notReady, 24, out + "notready.tga");
+}
+
 void InterfacePictures(const std::string& dir) {
     // The program's cursor pictures are 64 x 64 with the hot spot at (17, 17): the arrow's tip.
     const auto cursors = Cursors();
@@ -473,6 +498,7 @@ void InterfacePictures(const std::string& dir) {
     WriteTGA(cursor64(cursors[0]), 32, dir + "sipka2.tga");
     WriteTGA(cursor64(cursors[3]), 32, dir + "sipka_hodiny.tga");
     WriteTGA(cursor64(cursors[1]), 32, dir + "sipka_dead.tga");
+    LobbyStatusPictures(dir);
     const uint32_t key = ARGB(255, 0, 0, 255);
     TImage bar(32, 48);
     FillBox(bar, 0, 0, 32, 48, key);

@@ -204,7 +204,7 @@ TEST_F(McKinds, DefenceMansDriverlessVehicles) {
     for (const auto& c : cases) {
         KillAllMcTasks();
         ResetMcTasks();
-        ClearObjectTable();
+        ClearUnits();
         Unit(9, Foe(20, 20));
         tjednotka* v = Unit(1, {kKindVehicle, 10, 10, 1, 1000, 1, {0, 4, 0}});
         AsVehicle(v)->control = 1;
@@ -466,7 +466,7 @@ TEST_F(McKinds, DefenceMansAnEmptyBreastworkOnlyWithinASoldiersReach) {
     for (const auto& c : cases) {
         KillAllMcTasks();
         ResetMcTasks();
-        ClearObjectTable();
+        ClearUnits();
         Unit(9, Foe(c.foe_x, 10));
         tjednotka* breastwork = Unit(1, {kKindBuilding, 20, 10});
         AsBuilding(breastwork)->btype = static_cast<uint8_t>(KindOfClass(31));
@@ -499,7 +499,7 @@ TEST_F(McKinds, DefenceCountsTheFreePlacesOfATrainingBuilding) {
     for (const auto& c : cases) {
         KillAllMcTasks();
         ResetMcTasks();
-        ClearObjectTable();
+        ClearUnits();
         Unit(9, Foe(14, 10));
         tbuilding* armoury = AsBuilding(Unit(1, {kKindBuilding, 13, 10}));
         armoury->btype = static_cast<uint8_t>(kind);
@@ -544,7 +544,7 @@ TEST_F(McKinds, AttackMurderFlagDecidesTheMarksOfWoundedTargets) {
     for (const auto& c : cases) {
         KillAllMcTasks();
         ResetMcTasks();
-        ClearObjectTable();
+        ClearUnits();
         tjednotka* member = Unit(1, {kKindVehicle, 3, 3});
         TMcUnit foe = Foe(8, 3);
         foe.kind = c.target_kind;

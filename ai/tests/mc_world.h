@@ -74,6 +74,14 @@ protected:
         ObjMapWorld::TearDown();
     }
 
+    // Takes every unit off the map before freeing it, so that a case run
+    // after another finds no hex pointing at a freed unit.
+    static void ClearUnits() {
+        for (tjednotka* o : ObjectTable)
+            if (o != nullptr && o->placed != 0) RemoveUnitFromMap(o, false);
+        ClearObjectTable();
+    }
+
     static tjednotka* Unit(int32_t number, const TMcUnit& u) {
         tcreateparams p;
         p.x = u.x;

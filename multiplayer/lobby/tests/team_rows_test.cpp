@@ -35,6 +35,8 @@ tmultigame ThreePlayers(int32_t ownSlot) {
     return g;
 }
 
+// Rows of a temporary are gone at the end of the statement: keep the view.
+const TLobbyRowView* RowOf(const TLobbyRowsView&& v, int32_t team, int32_t position) = delete;
 const TLobbyRowView* RowOf(const TLobbyRowsView& v, int32_t team, int32_t position) {
     for (const TLobbyRowView& r : v.rows)
         if (r.team == team && r.position == position) return &r;
@@ -100,7 +102,8 @@ TEST(LobbyRows, PlayersOfOnePlaceShareARowWithTheFirstPlayersValues) {
     EXPECT_TRUE(other->joinVisible);
     EXPECT_EQ(other->joinCommand, kCommandTakePlace + 200);
     g.players[2].rowLocked = 1;
-    EXPECT_FALSE(RowOf(BuildLobbyRows(g, MapViewOf(test::TwoTeamDescription()), Layout(), Text), 2, 0)->joinVisible);
+    const TLobbyRowsView rows = BuildLobbyRows(g, MapViewOf(test::TwoTeamDescription()), Layout(), Text);
+    EXPECT_FALSE(RowOf(rows, 2, 0)->joinVisible);
 }
 
 TEST(LobbyRows, BoxesFollowSpectatorsAndTheRandomOptions) {
@@ -164,12 +167,14 @@ TEST(LobbyRows, NationListFollowsTheChosenPositionAndSpectating) {
     d.canSpectate = 1;
     tmultigame g = ThreePlayers(0);
     g.players[0].sub2 = 2;
-    const TLobbyRowView* r = RowOf(BuildLobbyRows(g, MapViewOf(d), Layout(), Text), 1, 0);
+    const TLobbyRowsView rows = BuildLobbyRows(g, MapViewOf(d), Layout(), Text);
+    const TLobbyRowView* r = RowOf(rows, 1, 0);
     ASSERT_EQ(r->nationBox.items.size(), 2u);
     EXPECT_EQ(r->nationBox.items[0].object, 3);
     EXPECT_EQ(r->nationBox.items[1].object, 4);
     d.randomNations = 1;
-    EXPECT_FALSE(RowOf(BuildLobbyRows(g, MapViewOf(d), Layout(), Text), 1, 0)->nationBox.visible);
+    const TLobbyRowsView random = BuildLobbyRows(g, MapViewOf(d), Layout(), Text);
+    EXPECT_FALSE(RowOf(random, 1, 0)->nationBox.visible);
 }
 
 } // namespace
