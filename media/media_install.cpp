@@ -6,7 +6,6 @@
 #include "gameui/panels/minimap_control.h"
 #include "gameui/panels/name_texts.h"
 #include "platform/codepage.h"
-#include "session/game_start.h"
 #include "session/mods/mod_select.h"
 #include "graphics/main_window.h"
 #include "media/sound/bark_player.h"
@@ -73,8 +72,7 @@ void UpdateMusic(bool force) {
     TMusicDirector* m = GameMusic();
     if (!m) return;
     TMusicWorld w;
-    // A map being loaded, or no first tick since the start or the last game's end.
-    w.gameRunning = [] { return !session::Starting && GameTick > 0; };
+    w.gameRunning = MusicGameRunning;
     w.random = SoundRandom;
     w.mood = [m] { return GetMusicMood(m->wantedMood); };
     w.musicClass = &ScriptGameState.music_class;

@@ -20,6 +20,8 @@
 #include "media/sound/object_sounds.h"
 #include "media/sound/sound_hooks.h"
 #include "script/game_state.h"
+#include "session/game_options.h"
+#include "session/game_start.h"
 #include "session/game_tick.h"
 #include "world/combat/combat_hooks.h"
 #include "world/objects/object_sound_hooks.h"
@@ -246,6 +248,24 @@ TEST(MusicMood, CombatPreparationAndReconnaissance) {
         in.escalated = c.escalated, in.activeUnit = c.active, in.depotDistance = c.distance, in.wantedMood = c.wanted;
         EXPECT_EQ(GetMusicMood(in), c.mood) << c.escalated << c.active << c.distance << c.wanted;
     }
+}
+
+// The director plays game music only while a game runs: after its first
+// tick, not while a map loads, and no more once the game has ended.
+TEST(MusicMood, GameMusicRunsFromTheFirstTickToTheGamesEnd) {
+    const bool starting = session::Starting, live = session::SessionLive;
+    const int32_t tick = GameTick;
+    const struct {
+        bool starting, live;
+        int32_t tick;
+        bool running;
+    } cases[] = {{false, true, 1, true},  {false, true, 0, false}, {true, true, 5, false},
+                 {false, false, 5, false}};
+    for (const auto& c : cases) {
+        session::Starting = c.starting, session::SessionLive = c.live, GameTick = c.tick;
+        EXPECT_EQ(MusicGameRunning(), c.running) << c.starting << c.live << c.tick;
+    }
+    session::Starting = starting, session::SessionLive = live, GameTick = tick;
 }
 
 // The sound system of the program, without paks and without output.
