@@ -10,6 +10,7 @@
 #include "behaviour/combat/weapon_sounds.h"
 #include "core/datasetup.h"
 #include "gameui/panels/game_panels.h"
+#include "graphics/game_fonts.h"
 #include "gameui/panels/minimap_control.h"
 #include "gameui/screen_presentation.h"
 #include "gameui/screen_sounds.h"
@@ -62,6 +63,8 @@ protected:
         ModName.clear();
         platform::OverrideFolders(program_, user_);
         ScreenTest::TearDown();
+        // The screen's fonts would stand in for the text font of the video screens' tests.
+        for (TDXFont& f : GameFonts) f = TDXFont();
     }
     // A frame of the program after ms of the video's clock.
     void VideoFrame(int64_t ms) {
