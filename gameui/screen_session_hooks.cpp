@@ -9,6 +9,9 @@
 #include "gameui/panels/side_history.h"
 #include "gameui/screen_presentation.h"
 #include "gameui/screen_sounds.h"
+#include "view/effects/effect_hooks.h"
+#include "view/effects/effect_random.h"
+#include "view/presentation_random.h"
 #include "gameui/screen_view_hooks.h"
 #include "gameui/selection/map_mouse.h"
 #include "gameui/selection/order_input.h"
@@ -29,7 +32,9 @@ namespace korv::gameui {
 
 namespace {
 
-class TScreenTickSteps : public session::TGameTickSteps {
+// The tick's presentation steps: the view's drawing and effects, the wind
+// (a view stream's draws), the order cursor.
+class TScreenTickSteps : public TEffectGameTickOver<session::TGameTickSteps> {
 public:
     uint32_t Now() override { return PacingNow(); }
     void DrawGameView() override { korv::DrawGameView(static_cast<int32_t>(session::ViewAnimClock)); }
@@ -43,6 +48,10 @@ public:
     void ClearFogObjects() override { korv::ClearFogObjects(); }
     void ClearGameViewState() override { korv::ClearGameViewState(); }
     void UseGroundImage(bool use) override { korv::UseGroundImage(use); }
+    void SeedPresentationStreams() override {
+        SeedPresentationStream();
+        SeedEffectStreams();
+    }
     void ResetGameView() override { ResetViewForMission(); }
     void RequestFullRedraw() override { korv::RequestFullRedraw(); }
     // A new game's records start empty; the log opens with the mission's

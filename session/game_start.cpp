@@ -119,6 +119,7 @@ void ResetMissionRunState() {
 
 void PrepareMissionRun() {
     hooks->LoadingPhase(kPhasePrepare);
+    hooks->SeedPresentationStreams();
     PendingMissionSwitch.clear();
     StartFromCampaignInput = false;
     hooks->UseGroundImage(false);

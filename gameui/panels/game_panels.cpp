@@ -29,6 +29,7 @@
 #include "graphics/pixel_format.h"
 #include "graphics/surf.h"
 #include "graphics/ui_params.h"
+#include "view/effects/effect_hooks.h"
 #include "session/dying_units.h"
 #include "toolkit/image.h"
 #include "toolkit/label.h"
@@ -49,8 +50,9 @@ std::u16string LogText(int32_t text_id, const std::string& name) {
     return text;
 }
 
-// The unit tick's interface: the selection's share, then the panels'.
-class TPanelUnitHooks : public TSelectionUnitHooks {
+// The unit tick's interface: the selection's share, the view's small
+// explosions and vehicle smoke, then the panels'.
+class TPanelUnitHooks : public TEffectUnitHooksOver<TSelectionUnitHooks> {
 public:
     void RefreshUnitLists() override {
         if (g_panels != nullptr) g_panels->faces.unit_list_changed = true;
