@@ -78,6 +78,13 @@ void Bind(const char* name, TBuiltinImpl impl) { RegisterBuiltin(FindBuiltin(nam
 
 } // namespace
 
+bool McTaskAliveForScripts(int32_t task) { return IsMcTaskAlive(task); }
+
+void InstallMcRuntimeHooks() {
+    static TMcRuntimeHooks hooks;
+    SetScriptRuntimeHooks(&hooks);
+}
+
 void RegisterMcSteeringBuiltins() {
     Bind("ExistMc", exist_mc);
     Bind("KillMc", kill_mc);
