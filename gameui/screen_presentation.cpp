@@ -3,6 +3,15 @@
 #include "core/cp1252.h"
 #include "gameui/dialog_form.h"
 #include "gameui/game_dialog_hooks.h"
+#include "gameui/game_screen.h"
+#include "gameui/panels/game_hints.h"
+#include "gameui/panels/game_panels.h"
+#include "gameui/panels/message_log.h"
+#include "gameui/panels/name_texts.h"
+#include "gameui/selection/selection.h"
+#include "platform/codepage.h"
+#include "session/game_options.h"
+#include "world/objects/objects.h"
 
 namespace korv::gameui {
 
@@ -15,6 +24,48 @@ int32_t TScreenPresentationHooks::AskQuery(const std::string& question, const st
 
 void TScreenPresentationHooks::ShowVictory(const TMissionResult& result) {
     if (GameDialogHooks.ShowVictory) GameDialogHooks.ShowVictory(result);
+}
+
+std::string TScreenPresentationHooks::CharacterName(const tclovek* speaker) {
+    if (speaker == nullptr) return {};
+    return platform::Utf16ToCp1252(GetCharacterName(platform::Cp1252ToUtf16(speaker->name)));
+}
+
+bool TScreenPresentationHooks::AutoShowObjectives() { return session::GameOptions.auto_mission_objectives; }
+
+void TScreenPresentationHooks::ShowMissionObjectives(const std::vector<std::u16string>& lines) {
+    TUnicodeStringList list;
+    for (const std::u16string& l : lines) list.Add(l);
+    gameui::ShowMissionObjectives(list);
+}
+
+void TScreenPresentationHooks::ShowGameHint(const std::u16string& text, int32_t ms, int32_t kind, int32_t x,
+                                            int32_t y) {
+    gameui::ShowGameHint(text, ms, kind, x, y);
+}
+
+void TScreenPresentationHooks::AddLogMessage(const std::u16string& text, int32_t kind, int32_t a, int32_t b,
+                                             int32_t c) {
+    gameui::AddLogMessage(nullptr, text, static_cast<uint8_t>(kind), static_cast<uint8_t>(c), a, b);
+}
+
+void TScreenPresentationHooks::UnitListChanged() { PanelUnitListChanged(); }
+
+void TScreenPresentationHooks::RefreshInfoPanel() {
+    if (GameScreen != nullptr) GameScreen->InfoRefreshPending = true;
+}
+
+void TScreenPresentationHooks::DeselectAll() { korv::DeselectAll(); }
+
+void TScreenScriptLog::AddLogText(const std::string& text, int32_t kind, int32_t flags, int32_t unit) {
+    const tjednotka* about = unit > 0 ? GetObjectByNumber(unit) : nullptr;
+    gameui::AddLogMessage(about, platform::Cp1252ToUtf16(text), static_cast<uint8_t>(kind),
+                          static_cast<uint8_t>(flags), 0, 0);
+}
+
+TScreenScriptLog& ScreenScriptLog() {
+    static TScreenScriptLog log;
+    return log;
 }
 
 namespace {

@@ -19,6 +19,8 @@
 #include "session/game_start.h"
 #include "session/game_tick.h"
 #include "session/mission_end.h"
+#include "session/script_requests.h"
+#include "graphics/main_window.h"
 #include "toolkit/control.h"
 #include "view/fog_objects.h"
 #include "view/game_view.h"
@@ -123,6 +125,8 @@ void InstallScreenSessionHooks() {
     SetSelectionHooks(&selection_hooks);
     InstallScreenViewHooks();
     InstallScreenPresentationHooks();
+    SetScriptLogHook(&ScreenScriptLog());
+    session::QuitProgramHook = [] { QuitGame(); };
     EndTheMissionRaised = RaiseEndTheMission;
 }
 
@@ -135,6 +139,8 @@ void RemoveScreenSessionHooks() {
     SetSelectionHooks(nullptr);
     RemoveScreenViewHooks();
     SetScriptPresentationHooks(nullptr);
+    SetScriptLogHook(nullptr);
+    session::QuitProgramHook = nullptr;
     EndTheMissionRaised = nullptr;
 }
 

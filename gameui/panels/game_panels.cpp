@@ -52,9 +52,7 @@ std::u16string LogText(int32_t text_id, const std::string& name) {
 // The unit tick's interface: the selection's share, then the panels'.
 class TPanelUnitHooks : public TSelectionUnitHooks {
 public:
-    void RefreshUnitLists() override {
-        if (g_panels != nullptr) g_panels->faces.unit_list_changed = true;
-    }
+    void RefreshUnitLists() override { PanelUnitListChanged(); }
     void RecordSideHistory() override { gameui::RecordSideHistory(false); }
     void AddHistoryEvent(int32_t kind, int32_t side, int32_t value) override {
         gameui::AddHistoryEvent(static_cast<uint8_t>(kind), side, value);
@@ -135,6 +133,10 @@ void PanelGameHint(int32_t text_id, int32_t ms, int32_t kind, int32_t unit) {
 }
 
 void PanelDropPortrait(int32_t number) { FreePortraitImage(number); }
+
+void PanelUnitListChanged() {
+    if (g_panels != nullptr) g_panels->faces.unit_list_changed = true;
+}
 
 TGamePanels::TGamePanels() = default;
 TGamePanels::~TGamePanels() {
