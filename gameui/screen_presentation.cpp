@@ -10,7 +10,6 @@
 #include "gameui/panels/name_texts.h"
 #include "gameui/selection/selection.h"
 #include "platform/codepage.h"
-#include "session/game_options.h"
 #include "world/objects/objects.h"
 
 namespace korv::gameui {
@@ -29,14 +28,6 @@ void TScreenPresentationHooks::ShowVictory(const TMissionResult& result) {
 std::string TScreenPresentationHooks::CharacterName(const tclovek* speaker) {
     if (speaker == nullptr) return {};
     return platform::Utf16ToCp1252(GetCharacterName(platform::Cp1252ToUtf16(speaker->name)));
-}
-
-bool TScreenPresentationHooks::AutoShowObjectives() { return session::GameOptions.auto_mission_objectives; }
-
-void TScreenPresentationHooks::ShowMissionObjectives(const std::vector<std::u16string>& lines) {
-    TUnicodeStringList list;
-    for (const std::u16string& l : lines) list.Add(l);
-    gameui::ShowMissionObjectives(list);
 }
 
 void TScreenPresentationHooks::ShowGameHint(const std::u16string& text, int32_t ms, int32_t kind, int32_t x,

@@ -1,8 +1,7 @@
 #pragma once
 // The game screen's share of what the mission scripts show: their questions
-// go to the query dialog, objectives to the objectives window, hints to the
-// hint queue and lines to the message log; speakers are named by their
-// character names. The rest of the scripts' presentation (speech, screens,
+// go to the query dialog, hints to the hint queue and lines to the message
+// log; speakers are named by their character names. The rest of the scripts' presentation (speech, screens,
 // sounds) keeps its silent defaults here; the sound system and the campaign
 // screens derive from this class to add theirs.
 #include <string>
@@ -24,8 +23,6 @@ public:
     // The front-end's victory screen (GameDialogHooks).
     void ShowVictory(const TMissionResult& result) override;
     std::string CharacterName(const tclovek* speaker) override;
-    bool AutoShowObjectives() override;
-    void ShowMissionObjectives(const std::vector<std::u16string>& lines) override;
     void ShowGameHint(const std::u16string& text, int32_t ms, int32_t kind, int32_t x, int32_t y) override;
     // A log entry without a unit: kind, position (a, b) and target c.
     void AddLogMessage(const std::u16string& text, int32_t kind, int32_t a, int32_t b, int32_t c) override;
