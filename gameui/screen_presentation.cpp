@@ -8,6 +8,8 @@
 #include "gameui/panels/game_panels.h"
 #include "gameui/panels/message_log.h"
 #include "gameui/panels/name_texts.h"
+#include "graphics/gamma_ramp.h"
+#include "view/effects/explosions.h"
 #include "gameui/selection/selection.h"
 #include "platform/codepage.h"
 #include "world/objects/objects.h"
@@ -47,6 +49,17 @@ void TScreenPresentationHooks::RefreshInfoPanel() {
 }
 
 void TScreenPresentationHooks::DeselectAll() { korv::DeselectAll(); }
+
+void TScreenPresentationHooks::AddExplosion(int32_t x, int32_t y, int32_t corner, int32_t no_fog_check,
+                                            int32_t start_frame, int32_t depth_mode, int32_t kind) {
+    korv::AddExplosion(x, y, corner, no_fog_check != 0, start_frame, depth_mode, kind);
+}
+
+int32_t TScreenPresentationHooks::GraphicsGamma() { return Gamma; }
+int32_t TScreenPresentationHooks::GraphicsBrightness() { return Brightness; }
+void TScreenPresentationHooks::ApplyGammaRamp(int32_t brightness, int32_t gamma) {
+    korv::ApplyGammaRamp(brightness, gamma);
+}
 
 void TScreenScriptLog::AddLogText(const std::string& text, int32_t kind, int32_t flags, int32_t unit) {
     const tjednotka* about = unit > 0 ? GetObjectByNumber(unit) : nullptr;

@@ -1,7 +1,8 @@
 #pragma once
 // The game screen's share of what the mission scripts show: their questions
 // go to the query dialog, hints to the hint queue and lines to the message
-// log; speakers are named by their character names. The rest of the scripts' presentation (speech, screens,
+// log, explosions to the view and gamma and brightness to the display;
+// speakers are named by their character names. The rest of the scripts' presentation (speech, screens,
 // sounds) keeps its silent defaults here; the sound system and the campaign
 // screens derive from this class to add theirs.
 #include <string>
@@ -29,6 +30,12 @@ public:
     void UnitListChanged() override;
     void RefreshInfoPanel() override;
     void DeselectAll() override;
+    // The view's explosions and the display's gamma ramp with its stored settings.
+    void AddExplosion(int32_t x, int32_t y, int32_t corner, int32_t no_fog_check, int32_t start_frame,
+                      int32_t depth_mode, int32_t kind) override;
+    int32_t GraphicsGamma() override;
+    int32_t GraphicsBrightness() override;
+    void ApplyGammaRamp(int32_t brightness, int32_t gamma) override;
 };
 
 // The message log as the script built-ins write to it (installed with the

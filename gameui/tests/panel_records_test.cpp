@@ -14,6 +14,7 @@
 #include "gameui/panels/message_log.h"
 #include "gameui/panels/side_history.h"
 #include "gameui/screen_session_hooks.h"
+#include "graphics/gamma_ramp.h"
 #include "platform/error.h"
 #include "script/builtin_call.h"
 #include "script/builtin_library.h"
@@ -25,6 +26,7 @@
 #include "session/game_options.h"
 #include "session/game_start.h"
 #include "session/saves/save_game.h"
+#include "view/effects/explosions.h"
 #include "world/sides/sides.h"
 #include "world/tests/objmap_fixture.h"
 
@@ -486,6 +488,36 @@ TEST_F(PanelRecords, ScriptLinesReachTheHintsAndTheMessageLog) {
     RemoveScreenSessionHooks();
     session::CharacterNames.Clear();
     ScriptSession = TScriptSessionInfo{};
+}
+
+
+// The siberium explosion goes to the view's explosions; gamma and
+// brightness go to the display and leave the stored settings alone.
+TEST_F(PanelRecords, ScriptEffectsReachTheViewAndTheDisplay) {
+    InstallScreenSessionHooks();
+    ClearExplosions();
+    static int32_t ramps = 0;
+    ramps = 0;
+    GammaRampSetter = [](const TGammaRamp&) { ++ramps; };
+    Gamma = 5, Brightness = 4;
+    SAIL_clear_globals();
+    RegisterScriptBuiltins();
+    ASSERT_TRUE(SAIL_compile_sources({{"+test", "starting begin SiberiumExplosion(6, 6); SetGraphicsGamma(3); "
+                                                "SetGraphicsBrightness(2); end;"}}));
+    SAIL_run_tick();
+    SAIL_free_program();
+    UnregisterAllBuiltins();
+    EXPECT_TRUE(ExplosionSlot(0).active);
+    EXPECT_EQ(ExplosionSlot(0).col, 6);
+    EXPECT_EQ(ramps, 2);
+    EXPECT_EQ(LastGamma, 3);
+    EXPECT_EQ(LastBrightness, 2);
+    EXPECT_EQ(Gamma, 5);
+    EXPECT_EQ(Brightness, 4);
+    GammaRampSetter = nullptr;
+    Gamma = Brightness = LastGamma = LastBrightness = 0;
+    ClearExplosions();
+    RemoveScreenSessionHooks();
 }
 
 } // namespace
