@@ -16,7 +16,10 @@
 
 namespace korv::gameui {
 
+// The dialog is modal: without the game screen (a headless run) nothing
+// would ever answer it, so a question takes its first answer.
 int32_t TScreenPresentationHooks::AskQuery(const std::string& question, const std::vector<std::string>& answers) {
+    if (GameScreen == nullptr) return 0;
     TUnicodeStringList list;
     for (const std::string& a : answers) list.Add(Cp1252ToUtf16(a));
     const int32_t pick = ShowQueryDialog(Cp1252ToUtf16(question), list, false);

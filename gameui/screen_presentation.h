@@ -1,8 +1,8 @@
 #pragma once
 // The game screen's share of what the mission scripts show: their questions
 // go to the query dialog, hints to the hint queue and lines to the message
-// log, explosions to the view and gamma and brightness to the display;
-// speakers are named by their character names. The rest of the scripts' presentation (speech, screens,
+// log, explosions to the view, gamma and brightness to the display;
+// speakers are named by their character names. The rest (speech, screens,
 // sounds) keeps its silent defaults here; the sound system and the campaign
 // screens derive from this class to add theirs.
 #include <string>

@@ -186,5 +186,25 @@ TEST_F(DialogTest, ScriptQuestionsTakeTheAnswerChosenInTheDialog) {
     key_to_press = 13;
 }
 
+
+// Without the game screen (a headless run) a mission script's question
+// takes its first answer: no dialog opens, since nothing could answer it.
+TEST_F(DialogTest, WithoutTheGameScreenAQuestionTakesItsFirstAnswer) {
+    static int32_t windows = 0;
+    windows = 0;
+    RunDialogModal = [](TDialogForm* form) {
+        ++windows;
+        return SecondAnswer(form);
+    };
+    TScreenPresentationHooks hooks;
+    TGameScreen* screen = GameScreen;
+    GameScreen = nullptr;
+    EXPECT_EQ(hooks.AskQuery("Cross the ford?", {"Yes", "Wait"}), 0);
+    EXPECT_EQ(windows, 0);
+    GameScreen = screen;
+    EXPECT_EQ(hooks.AskQuery("Cross the ford?", {"Yes", "Wait"}), 1);
+    EXPECT_EQ(windows, 1);
+}
+
 } // namespace
 } // namespace korv::gameui::test
