@@ -80,9 +80,10 @@ void Bind(const char* name, TBuiltinImpl impl) { RegisterBuiltin(FindBuiltin(nam
 
 bool McTaskAliveForScripts(int32_t task) { return IsMcTaskAlive(task); }
 
+// Hooks of a layer above that derive from the commander's keep their place.
 void InstallMcRuntimeHooks() {
     static TMcRuntimeHooks hooks;
-    SetScriptRuntimeHooks(&hooks);
+    if (dynamic_cast<TMcRuntimeHooks*>(&ScriptRuntimeHooks()) == nullptr) SetScriptRuntimeHooks(&hooks);
 }
 
 void RegisterMcSteeringBuiltins() {

@@ -20,7 +20,8 @@ public:
     bool IsMcTaskAlive(int32_t task) override { return McTaskAliveForScripts(task); }
 };
 using TMcRuntimeHooks = TMcRuntimeHooksOver<TScriptRuntimeHooks>;
-// Installs TMcRuntimeHooks (done by InstallMcCommander).
+// Installs TMcRuntimeHooks (done by InstallMcCommander) unless hooks derived
+// from them are installed already.
 void InstallMcRuntimeHooks();
 
 } // namespace korv
