@@ -2,6 +2,7 @@
 
 #include "gameui/game_dialog_hooks.h"
 #include "gameui/ingame_form_hooks.h"
+#include "session/script_requests.h"
 #include "session/lockstep_hooks.h"
 
 #include <algorithm>
@@ -342,6 +343,11 @@ void TGameScreen::Update() {
         s.EndGame();
         Hide();
         s.GameReturn();
+        return;
+    }
+    // A map a mission script switched to starts in place of this game.
+    if (const std::string next = session::TakePendingMissionSwitch(); !next.empty()) {
+        RestartGame(0, next);
         return;
     }
     // The view scrolls by the pointer at the screen's edges and by the scrolling keys.

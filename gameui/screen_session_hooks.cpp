@@ -1,5 +1,6 @@
 #include "gameui/screen_session_hooks.h"
 
+#include "ai/mc_steering.h"
 #include "gameui/dialog_form.h"
 #include "gameui/game_dialog_hooks.h"
 #include "gameui/game_screen.h"
@@ -17,12 +18,15 @@
 #include "gameui/selection/order_input.h"
 #include "gameui/selection/selection_hooks.h"
 #include "gameui/session_link.h"
+#include "platform/codepage.h"
 #include "platform/input.h"
 #include "session/game_keys.h"
 #include "world/economy/script_events.h"
 #include "session/game_start.h"
 #include "session/game_tick.h"
 #include "session/mission_end.h"
+#include "session/script_requests.h"
+#include "graphics/main_window.h"
 #include "toolkit/control.h"
 #include "view/fog_objects.h"
 #include "view/game_view.h"
@@ -114,7 +118,17 @@ public:
     bool ShiftHeld() override { return (platform::HeldModifiers() & 1) != 0; }
 };
 
+// The script machine's messages in the in-game query dialog (a saved game
+// whose mission script no longer fits), over the commander's answers.
+class TScreenRuntimeHooks : public TMcRuntimeHooks {
+public:
+    void ShowQueryDialog(const std::string& text) override {
+        if (GameScreen != nullptr) gameui::ShowQueryDialog(platform::Cp1252ToUtf16(text), Answers485, true);
+    }
+};
+
 TScreenTickSteps tick_steps;
+TScreenRuntimeHooks runtime_hooks;
 TScreenInputHooks input_hooks;
 TScreenSelectionHooks selection_hooks;
 
@@ -136,6 +150,9 @@ void InstallScreenSessionHooks() {
     SetSelectionHooks(&selection_hooks);
     InstallScreenViewHooks();
     InstallScreenPresentationHooks();
+    SetScriptLogHook(&ScreenScriptLog());
+    SetScriptRuntimeHooks(&runtime_hooks);
+    session::QuitProgramHook = [] { QuitGame(); };
     EndTheMissionRaised = RaiseEndTheMission;
 }
 
@@ -148,6 +165,10 @@ void RemoveScreenSessionHooks() {
     SetSelectionHooks(nullptr);
     RemoveScreenViewHooks();
     SetScriptPresentationHooks(nullptr);
+    SetScriptLogHook(nullptr);
+    SetScriptRuntimeHooks(nullptr);
+    InstallMcRuntimeHooks();
+    session::QuitProgramHook = nullptr;
     EndTheMissionRaised = nullptr;
 }
 

@@ -54,9 +54,7 @@ std::u16string LogText(int32_t text_id, const std::string& name) {
 // explosions and vehicle smoke, then the panels'.
 class TPanelUnitHooks : public TEffectUnitHooksOver<TSelectionUnitHooks> {
 public:
-    void RefreshUnitLists() override {
-        if (g_panels != nullptr) g_panels->faces.unit_list_changed = true;
-    }
+    void RefreshUnitLists() override { PanelUnitListChanged(); }
     void RecordSideHistory() override { gameui::RecordSideHistory(false); }
     void AddHistoryEvent(int32_t kind, int32_t side, int32_t value) override {
         gameui::AddHistoryEvent(static_cast<uint8_t>(kind), side, value);
@@ -137,6 +135,10 @@ void PanelGameHint(int32_t text_id, int32_t ms, int32_t kind, int32_t unit) {
 }
 
 void PanelDropPortrait(int32_t number) { FreePortraitImage(number); }
+
+void PanelUnitListChanged() {
+    if (g_panels != nullptr) g_panels->faces.unit_list_changed = true;
+}
 
 TGamePanels::TGamePanels() = default;
 TGamePanels::~TGamePanels() {
