@@ -100,6 +100,7 @@ TEST_F(CampaignTree, ARefusalPlaysTheRejectionSequenceOnceOnTheNextReturn) {
     tcampsave* a = session::CreateNextCampaignSave(session::CampaignSaveRoot(), 1, 2, 0, 0, 0);
     PrepareCharacterFlags(a);
     EXPECT_EQ(flags, (std::vector<std::string>{"bratsek_alive=0", "skorvan_alive=0", "ferla_alive=0"}));
+    CampForm->Hide(); // its hiding frees the tree's pictures, before the tree goes
     CampForm->DestroyTree();
     CampForm = nullptr;
     FrontEndHooks = TFrontEndHooks{};
@@ -132,6 +133,7 @@ TEST_F(CampaignTree, AMissionGoneOnFromStartsFromTheNodeItsVictoryAdded) {
         EXPECT_TRUE(CampForm->Visible) << "end kind " << kind;
     }
     ScriptGameState.end_of_mission = 0;
+    CampForm->Hide(); // its hiding frees the tree's pictures, before the tree goes
     CampForm->DestroyTree();
     CampForm = nullptr;
     FrontEndHooks = TFrontEndHooks{};
