@@ -207,6 +207,7 @@ void TGamePanels::Layout(TGameScreen& s, int32_t kind) {
     hints->Show();
     minimap->SetBounds(0, 0, s.MiniMap->Width, s.MiniMap->Height);
     minimap->background = s.MiniMap->Picture;
+    info->FreeInfoPictures();
     info->SetBounds(0, 0, s.InfoPanel->Width, s.InfoPanel->Height);
     info->background = s.InfoPanel->Picture;
     ResetSelectionInfo();
