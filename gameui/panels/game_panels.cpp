@@ -117,6 +117,7 @@ void ClickDepot(tjednotka* depot, uint8_t flags) { ClickUnitPicture(depot, flags
 class TScreenFaceHooks : public TFaceHooks {
 public:
     void ClickUnitPicture(tjednotka* o, uint8_t flags) override { korv::ClickUnitPicture(o, flags); }
+    uint8_t PendingOrderStateFor(const tjednotka* o) override { return korv::PendingOrderStateFor(o); }
 };
 TScreenFaceHooks face_hooks;
 

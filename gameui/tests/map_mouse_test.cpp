@@ -315,6 +315,31 @@ TEST_F(MapMouseTest, CursorFollowsTheDefaultAndTheAttitude) {
     EXPECT_EQ(frames, (std::vector<int32_t>{2, 2, 3, 4, 5, 6}));
 }
 
+// The mark a face shows while an order waits: none without a waiting order
+// or for a kind that takes no unit, "not a target" where the acting unit
+// cannot do it or there is none to act.
+TEST_F(MapMouseTest, FacesMarkWhetherAUnitSuitsTheWaitingOrder) {
+    const struct {
+        const char* what;
+        bool leader;
+        int32_t mode, pending, unit, mark;
+    } cases[] = {
+        {"nothing waits", true, kInputSelect, 0, 4, 0},
+        {"an attack takes no unit mark", true, kInputPending, 2, 9, 0},
+        {"a human is no vehicle to repair", true, kInputPending, 4, 4, 1},
+        {"no acting unit", false, kInputPending, 4, 15, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetOrderInput();
+        DeselectAll();
+        if (c.leader) Click(50, 50, kFlagLeft);
+        ASSERT_EQ(SelectionLeader() != nullptr, c.leader);
+        OrderInput().mode = c.mode, OrderInput().pending = c.pending;
+        EXPECT_EQ(PendingOrderStateFor(GetObjectByNumber(c.unit)), c.mark);
+    }
+}
+
 // The cursor of each case: leader or none, the mode and pending kind, the
 // pixel under the mouse; its kind, colour variant and animation.
 TEST_F(MapMouseTest, CursorFollowsWhatAClickWouldDo) {
