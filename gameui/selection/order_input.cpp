@@ -18,6 +18,8 @@ namespace korv {
 
 namespace {
 
+constexpr int32_t kCursorClock = 85;
+
 TOrderInput g_input;
 
 bool In(int32_t v, std::initializer_list<int32_t> set) {
@@ -187,10 +189,19 @@ int32_t PendingCursorKind(int32_t p, bool possible, const tjednotka* acting, con
 
 } // namespace
 
+void HoldOrderCursor(bool hold) {
+    g_input.cursor_held = hold;
+    if (hold) g_input.cursor_kind = kCursorClock;
+}
+
 void UpdateOrderCursor() {
     TOrderInput& in = g_input;
     // A cut-scene keeps the cursor as it was.
     if (ScriptGameState.ingame_video) return;
+    if (in.cursor_held) {
+        if (in.cursor_kind != kCursorClock) in.cursor_kind = 1;
+        return;
+    }
     ProjectSelectionLeader(SelectionHooks().ShiftHeld());
     in.animate = 1;
     in.cursor_variant = 1;

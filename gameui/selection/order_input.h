@@ -21,6 +21,7 @@ struct TOrderInput {
     bool possible = false;        // whether the pending order can be given under the mouse
     bool over_panel = false;      // the mouse is over a panel, not the map view
     tjednotka* panel_object = nullptr; // the object of the face under the mouse
+    bool cursor_held = false;     // a screen over the game (the team review) holds the cursor
 };
 
 TOrderInput& OrderInput();
@@ -47,7 +48,12 @@ int32_t AttitudeCursorVariant(const tjednotka* acting, const tjednotka* target);
 // The cursor kind of a default command (right click) in selection mode.
 int32_t DefaultCursorKind(int32_t default_kind);
 // Per frame: the cursor kind, variant and animation for the mouse's place.
+// While a screen holds the cursor it stays the clock (kind 85) or the plain
+// pointer.
 void UpdateOrderCursor();
+// The team review takes the cursor as it shows itself (the clock while it
+// lays itself out) and gives it back when it closes.
+void HoldOrderCursor(bool hold);
 // The animation frame for a system time in milliseconds: 2, 2, 3, 4, 5, 6
 // in steps of 160 ms; 1 while not animated.
 int32_t CursorAnimationFrame(uint32_t ms);

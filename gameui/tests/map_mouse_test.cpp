@@ -340,6 +340,23 @@ TEST_F(MapMouseTest, FacesMarkWhetherAUnitSuitsTheWaitingOrder) {
     }
 }
 
+// While the team review holds the cursor it stays the clock it was given, or
+// the plain pointer; given back, the cursor follows the map again.
+TEST_F(MapMouseTest, AHeldCursorStaysTheClockOrThePlainPointer) {
+    Click(50, 50, kFlagLeft);
+    TOrderInput& in = OrderInput();
+    in.mouse_x = in.mouse_y = 200;
+    HoldOrderCursor(true);
+    UpdateOrderCursor();
+    EXPECT_EQ(in.cursor_kind, 85);
+    in.cursor_kind = 53;
+    UpdateOrderCursor();
+    EXPECT_EQ(in.cursor_kind, 1);
+    HoldOrderCursor(false);
+    UpdateOrderCursor();
+    EXPECT_EQ(in.cursor_kind, 53); // a move over the ground
+}
+
 // The cursor of each case: leader or none, the mode and pending kind, the
 // pixel under the mouse; its kind, colour variant and animation.
 TEST_F(MapMouseTest, CursorFollowsWhatAClickWouldDo) {
