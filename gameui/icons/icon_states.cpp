@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "behaviour/unit_pass.h"
 #include "core/lang.h"
 #include "gameui/icons/factory_choices.h"
 #include "gameui/selection/order_input.h"
@@ -412,6 +413,21 @@ void HumanRules(TPass& p) {
 }
 
 } // namespace
+
+// The facts the unit pass gathers for each side: 0 an opto add-on to make
+// people invisible, 4 a factory (to recycle or replace a weapon), 5 and 6 a
+// selected unit holding or free.
+bool TIconStateHooks::SideStateFlag(int32_t side, int32_t flag) {
+    if (!IsSideNumber(side)) return false;
+    const tsidefacts& f = SideFacts[side];
+    switch (flag) {
+    case 0: return f.addon15;
+    case 4: return f.factory;
+    case 5: return f.selected_hold;
+    case 6: return f.selected_free;
+    default: return false;
+    }
+}
 
 TIconStateHooks& IconStateHooks() { return *g_hooks; }
 void SetIconStateHooks(TIconStateHooks* hooks) { g_hooks = hooks != nullptr ? hooks : &g_default_hooks; }

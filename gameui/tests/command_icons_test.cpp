@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 
+#include "behaviour/unit_pass.h"
+#include "core/lang.h"
 #include "gameui/icons/buttons_file.h"
 #include "gameui/icons/factory_choices.h"
 #include "gameui/icons/icon_states.h"
@@ -151,6 +153,38 @@ TEST_F(IconStates, RulesOfTheSelection) {
         EXPECT_EQ(State(c.icon), c.expected) << c.what;
     }
     Restrictions[4][1] = 1;
+}
+
+// The side's facts from the unit pass: an opto add-on lets people become
+// invisible, a factory lets vehicles be recycled.
+TEST_F(IconStates, TheSidesFactsOpenInvisibilityAndRecycling) {
+    const struct {
+        int32_t unit;
+        bool addon15, factory;
+        int32_t icon;
+        uint8_t expected;
+    } cases[] = {
+        {kHumanA, false, false, 215, kIconDisabled},
+        {kHumanA, true, false, 215, kIconEnabled},
+        {kVehicle, false, false, 24, kIconHidden},
+        {kVehicle, false, true, 24, kIconEnabled},
+    };
+    TechState[16][1] = {1, 0, 1, 0};
+    for (const auto& c : cases) {
+        tjednotka* o = Obj(c.unit);
+        o->nation = 1;
+        SideFacts[1].addon15 = c.addon15, SideFacts[1].factory = c.factory;
+        DeselectAll();
+        SetUnitSelected(o, 1);
+        EnsureSelectionLeader();
+        UpdateIconStates();
+        EXPECT_EQ(State(c.icon), c.expected) << c.unit << " " << c.addon15 << " " << c.factory;
+        if (c.icon == 215 && !c.addon15) {
+            EXPECT_EQ(IconTable()[215].state.reason, TextById(437));
+        }
+    }
+    SideFacts[1] = {};
+    TechState[16][1] = {};
 }
 
 TEST_F(IconStates, AnEnemyAloneShowsOnlyTheAttackMarks) {
