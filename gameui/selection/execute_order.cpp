@@ -4,6 +4,7 @@
 
 #include "gameui/selection/command_format.h"
 #include "gameui/selection/order_encoders.h"
+#include "gameui/selection/order_input.h"
 #include "gameui/selection/selection.h"
 #include "gameui/selection/selection_hooks.h"
 #include "world/map/mapgrid.h"
@@ -129,10 +130,12 @@ bool ExecuteOrder(int32_t kind, int32_t target_number, int32_t x, int32_t y) {
     }
     if (!r.posted) return false;
     TSelectionHooks& hooks = SelectionHooks();
+    // The marker flies from the mouse's map pixel.
+    const int32_t sx = OrderInput().mouse_x, sy = OrderInput().mouse_y;
     switch (r.at) {
-    case TMark::Hex: hooks.AddOrderMarker(r.marker, nullptr, x, y); break;
-    case TMark::Target: hooks.AddOrderMarker(r.marker, target, 0, 0); break;
-    case TMark::Crate: hooks.AddOrderMarker(r.marker, CrateOnHex(x, y), x, y); break;
+    case TMark::Hex: hooks.AddOrderMarker(sx, sy, r.marker, nullptr, x, y); break;
+    case TMark::Target: hooks.AddOrderMarker(sx, sy, r.marker, target, 0, 0); break;
+    case TMark::Crate: hooks.AddOrderMarker(sx, sy, r.marker, CrateOnHex(x, y), x, y); break;
     case TMark::None: break;
     }
     return true;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "gameui/selection/execute_order.h"
+#include "gameui/selection/game_cursor.h"
 #include "gameui/selection/order_input.h"
 #include "gameui/selection/placement.h"
 #include "gameui/selection/projection.h"
@@ -75,8 +76,14 @@ void Press(bool right) {
     }
     if (HexAtScreenPoint(in.mouse_x, in.mouse_y, x, y) && !SelectionHooks().OrdersLocked()) {
         PostFormationCommand(x, y, g_mouse.formation, OrderAppend());
-        for (const TFormationEntry& e : g_mouse.formation)
-            SelectionHooks().AddOrderMarker(1, nullptr, x + e.dx, y + e.dy);
+        // Each member's marker starts where its ghost stood (the mouse without one).
+        const std::vector<TFormationGhost>& ghosts = FormationGhosts();
+        for (size_t i = 0; i < g_mouse.formation.size(); ++i) {
+            const TFormationEntry& e = g_mouse.formation[i];
+            const bool ghost = i < ghosts.size();
+            SelectionHooks().AddOrderMarker(ghost ? ghosts[i].px : in.mouse_x, ghost ? ghosts[i].py : in.mouse_y, 1,
+                                            nullptr, x + e.dx, y + e.dy);
+        }
     }
 }
 

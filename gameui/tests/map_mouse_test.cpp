@@ -230,6 +230,12 @@ TEST_F(MapMouseTest, FormationGhostsStandAtTheOffsetsLiftedByTheGround) {
         for (const TFormationGhost& g : FormationGhosts()) got.emplace_back(g.px, g.py);
         EXPECT_EQ(got, c.ghosts) << c.px;
     }
+    // Posted there, each member's confirmation marker starts at its ghost.
+    OrderInput().mouse_x = OrderInput().mouse_y = 100;
+    DrawFormationPreview(1);
+    mouse_.marker_starts.clear();
+    Click(100, 100, kFlagLeft);
+    EXPECT_EQ(mouse_.marker_starts, (std::vector<std::pair<int32_t, int32_t>>{{100, 100}, {128, 94}, {156, 100}}));
     HexAt(11, 10)->height = 0;
     HandleGameKeyUp(18, 0);
 }
