@@ -125,6 +125,16 @@ bool ExecuteOrder(int32_t kind, int32_t target_number, int32_t x, int32_t y) {
     case 42: unit(139, 3, TMark::Target); break;
     case 45: all(124, to, 2, TMark::Hex); break;
     case 47: if (target != nullptr && target->kind == kKindVehicle) unit('6', 0, TMark::None); break;
+    case 48: {
+        // The artefact of the slot chosen with its icon: one on a unit, one on a place, or one without either.
+        const int32_t side = LocalSide < kSides ? LocalSide : 0, n = CurrentArtifactSlot;
+        if (n < 1 || n > kArtifactSlots) break;
+        const int32_t k = ArtifactUse[side][n].mode;
+        const bool on_unit = target != nullptr && (k == 4 || (k >= 8 && k <= 15));
+        const std::string where = on_unit ? Field2("to:", t, 0) : k == 3 ? to : Field2("to:", 0, 0);
+        all('7', where + Field("par:", n), 3, TMark::Hex);
+        break;
+    }
     case 49: if (target != nullptr && target->kind == kKindBuilding) unit(']', 1, TMark::Hex); break;
     default: break;
     }

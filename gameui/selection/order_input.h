@@ -45,6 +45,9 @@ int32_t DefaultCommandAt(const tjednotka* acting, const tjednotka* target, int32
 // The colour variant by the acting unit's attitude to the target: 1 none,
 // 2 friend, 3 enemy, 4 neutral or no side.
 int32_t AttitudeCursorVariant(const tjednotka* acting, const tjednotka* target);
+// The cursor of a waiting artefact order by the artefact's kind: a place
+// for kind 3, else the possible mark, else one of three refusals by kind.
+int32_t ArtefactCursorKind(int32_t artefact_kind, bool possible);
 // The cursor kind of a default command (right click) in selection mode.
 int32_t DefaultCursorKind(int32_t default_kind);
 // Per frame: the cursor kind, variant and animation for the mouse's place.

@@ -273,6 +273,16 @@ TEST_F(MapMouseTest, ReplayedLinesGiveTheSameWorld) {
     EXPECT_TRUE(Selected().empty());
 }
 
+TEST(ArtefactCursor, APlaceTheMarkOrTheRefusalOfTheKind) {
+    const struct {
+        int32_t kind;
+        bool possible;
+        int32_t cursor;
+    } cases[] = {{3, false, 3}, {3, true, 3}, {4, true, 26},  {5, false, 29}, {13, false, 29},
+                 {6, false, 28}, {14, false, 28}, {7, false, 27}, {15, false, 27}, {4, false, 26}};
+    for (const auto& c : cases) EXPECT_EQ(ArtefactCursorKind(c.kind, c.possible), c.cursor) << c.kind << c.possible;
+}
+
 TEST(FormationTurn, SixStepsComeBack) {
     std::vector<TFormationEntry> f{{1, 0, 0}, {2, 3, -1}, {3, -2, 5}};
     const auto start = f;
