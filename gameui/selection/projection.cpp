@@ -300,6 +300,15 @@ struct TQueueWalk {
                 unit = &g_vehicle;
             }
             break;
+        case 'C': case 's': {
+            // Goods picked up from a crate on the hex.
+            const tjednotka* crate = IsOutsideMap(o.p1, o.p2) ? nullptr : HexAt(o.p1, o.p2)->unit;
+            if (crate == nullptr || crate->kind != kKindCrate) break;
+            const int32_t kind = crate->crate_type;
+            if (H()) g_human.cargo_kind = kind, g_human.cargo_amount = 10;
+            else if (V() && kind >= 1 && kind <= 4) g_vehicle.cargo[kind - 1] = 10, g_vehicle.cargo_total += 10;
+            break;
+        }
         case 'O': if (H()) g_human.cargo_kind = 0; break;
         case 'U':
             if (V() && g_vehicle.driver == &g_human) {

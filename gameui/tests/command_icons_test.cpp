@@ -192,7 +192,8 @@ TEST_F(IconStates, TheSidesFactsOpenInvisibilityAndRecycling) {
 
 // While Shift is held the icons see the leader as its queue leaves it: a
 // laboratory with a research queued shows that research done, a human
-// ordered into a vehicle shows the vehicle's icons; the world stays as it is.
+// ordered into a vehicle shows the vehicle's icons, one sent to a crate may
+// put goods down; the world stays as it is.
 TEST_F(IconStates, WithShiftTheQueueDecidesWhatTheIconsSee) {
     struct TShift : TIconStateHooks {
         bool held = false;
@@ -240,6 +241,15 @@ TEST_F(IconStates, WithShiftTheQueueDecidesWhatTheIconsSee) {
     EXPECT_EQ(SelectionIconGroup, GetObjectIconGroup(Obj(kVehicle)));
     EXPECT_EQ(ContainerOf(h), nullptr);
     EXPECT_EQ(AsVehicle(Obj(kVehicle))->driver, nullptr);
+    ClearOrders(h);
+    // Goods picked up from the crate can be put down after it.
+    UpdateIconStates();
+    EXPECT_EQ(State(53), kIconHidden);
+    o = AppendOrder(h, 1);
+    o->code = 'C', o->p1 = 20, o->p2 = 10;
+    UpdateIconStates();
+    EXPECT_EQ(State(53), kIconEnabled);
+    EXPECT_EQ(AsHuman(h)->cargo_amount, 0);
     ClearOrders(h);
     SetIconStateHooks(nullptr);
     TechState[tech][1] = {};
