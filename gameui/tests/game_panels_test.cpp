@@ -21,6 +21,7 @@
 #include "toolkit/label.h"
 #include "toolkit/popups/floating_hint.h"
 #include "world/objects/objects.h"
+#include "world/rules/name_tables.h"
 
 namespace korv::gameui::test {
 namespace {
@@ -273,6 +274,8 @@ TEST_F(PanelScreen, PointingAtAParameterSwapsTheLinesAndLeavingRestoresThem) {
     pjednotka h = Unit(kKindHuman, 1, 500);
     AsHuman(h)->skill[0] = 4;
     AsHuman(h)->class_ = 1;
+    const std::u16string class_name = PeopleNames[1];
+    PeopleNames[1] = u"Trooper";
     SetUnitSelected(h, 1);
     SetLeader(h);
     Frame();
@@ -306,6 +309,7 @@ TEST_F(PanelScreen, PointingAtAParameterSwapsTheLinesAndLeavingRestoresThem) {
     const auto back = RegionsOf(p, kInfoCutText);
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(back[0]->text, SelectionInfo.lines[1]);
+    PeopleNames[1] = class_name;
 }
 
 // A click on a skill selects the local human with the highest level in it,
