@@ -22,12 +22,14 @@
 #include "platform/input.h"
 #include "session/game_keys.h"
 #include "world/economy/script_events.h"
+#include "world/sides/sides.h"
 #include "session/game_start.h"
 #include "session/game_tick.h"
 #include "session/mission_end.h"
 #include "session/script_requests.h"
 #include "graphics/main_window.h"
 #include "toolkit/control.h"
+#include "view/effects/order_markers.h"
 #include "view/fog_objects.h"
 #include "view/game_view.h"
 #include "view/ground_layer.h"
@@ -116,6 +118,10 @@ class TScreenSelectionHooks : public TSelectionHooks {
 public:
     uint32_t SystemMilliseconds() override { return ToolkitTicks(); }
     bool ShiftHeld() override { return (platform::HeldModifiers() & 1) != 0; }
+    // The marker runs in view pixels from the start point.
+    void AddOrderMarker(int32_t sx, int32_t sy, int32_t kind, const tjednotka* o, int32_t x, int32_t y) override {
+        korv::AddOrderMarker(sx - ViewLeft, sy - ViewTop, x, kind, o, y);
+    }
 };
 
 // The script machine's messages in the in-game query dialog (a saved game

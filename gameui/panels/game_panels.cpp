@@ -117,6 +117,7 @@ void ClickDepot(tjednotka* depot, uint8_t flags) { ClickUnitPicture(depot, flags
 class TScreenFaceHooks : public TFaceHooks {
 public:
     void ClickUnitPicture(tjednotka* o, uint8_t flags) override { korv::ClickUnitPicture(o, flags); }
+    uint8_t PendingOrderStateFor(const tjednotka* o) override { return korv::PendingOrderStateFor(o); }
 };
 TScreenFaceHooks face_hooks;
 
@@ -211,6 +212,7 @@ void TGamePanels::Layout(TGameScreen& s, int32_t kind) {
     hints->Show();
     minimap->SetBounds(0, 0, s.MiniMap->Width, s.MiniMap->Height);
     minimap->background = s.MiniMap->Picture;
+    info->FreeInfoPictures();
     info->SetBounds(0, 0, s.InfoPanel->Width, s.InfoPanel->Height);
     info->background = s.InfoPanel->Picture;
     ResetSelectionInfo();

@@ -102,6 +102,22 @@ TEST_F(GameScreenTest, PauseStopsTicksShowsTheLabelAndLeavesNoBurst) {
     MinimapVideoFollowPause = nullptr;
 }
 
+TEST(SpeedBar, MovesTheGameSpeedOnlyInASinglePlayerGameThatRuns) {
+    struct Case {
+        int32_t position;
+        bool multiplayer;
+        int32_t tick, speed;
+        bool changes;
+    } const cases[] = {
+        {5, false, 1, 4, true},  {1, false, 1, 4, true},  {7, false, 9, 0, true},
+        {1, false, 9, 0, false}, {8, false, 9, 4, false}, {0, false, 9, 4, false},
+        {5, true, 9, 4, false},  {5, false, 0, 4, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SpeedBarChangesSpeed(c.position, c.multiplayer, c.tick, c.speed), c.changes)
+            << c.position << " " << c.multiplayer << " " << c.tick << " " << c.speed;
+}
+
 TEST_F(GameScreenTest, SpeedKeysSetTheGameSpeed) {
     screen_->SelectInterface();
     screen_->Show();
