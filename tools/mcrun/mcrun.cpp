@@ -2,9 +2,8 @@
 // set and the tick scenario's map. It prints the state hash after every tick
 // and every script event the tasks raise, in the order raised; two runs must
 // print the same bytes. With --reload the task table, every kind in it, is
-// saved as MC_COMMANDS
-// and read back at two ticks (text form, then binary form): the trace must
-// not change.
+// saved as MC_COMMANDS and read back at two ticks (text form, then binary
+// form): the trace must not change.
 //
 //   mcrun [--reload] [--seeds folder] <rules folder> <map file> [ticks]
 //
