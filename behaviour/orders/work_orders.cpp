@@ -907,7 +907,9 @@ void PickUpCrates(tjednotka* o, torder& t) {
         if (h != nullptr) DeliverCargo(h, b);
         else if (v != nullptr) DropCargoAtDepot(v, b);
         Wait(o, 20);
-        Finish(o);
+        // A collector goes back for more; with a further order it stops once
+        // the crates at its hex are gone.
+        if (code != 's' || (t.next != nullptr && !CrateOnHex(t.p1, t.p2))) Finish(o);
     } else {
         Finish(o);
     }

@@ -337,7 +337,9 @@ TEST_F(IdleTest, ArmedBuildingAttacksItsAimTarget) {
     EXPECT_EQ(b->orders->p3, enemy->number);
 }
 
-TEST_F(IdleTest, EngineerTakesACrateUnlessItsTypeIsFour) {
+// A crate of type 4, or one the engineer dropped itself (its activity
+// holds the carrier's number), is left lying.
+TEST_F(IdleTest, EngineerTakesACrateUnlessItsTypeIsFourOrItDroppedIt) {
     int32_t engineer = 0;
     for (int32_t c = 1; c <= 11 && engineer == 0; ++c) {
         tclovek* probe = AsHuman(Bare(kKindHuman, 1, 2, 2));
@@ -347,13 +349,17 @@ TEST_F(IdleTest, EngineerTakesACrateUnlessItsTypeIsFour) {
     ASSERT_NE(engineer, 0);
     struct Case {
         int32_t crate_type;
+        bool own_drop;
         bool order;
     };
-    for (const Case& c : {Case{1, true}, Case{4, false}}) {
-        tclovek* h = Still(10 + 6 * c.crate_type, 10);
+    int32_t x = 4;
+    for (const Case& c : {Case{1, false, true}, Case{4, false, false}, Case{1, true, false}}) {
+        x += 6;
+        tclovek* h = Still(x, 10);
         h->class_ = static_cast<uint8_t>(engineer);
         tjednotka* crate = Placed(kKindCrate, 1, h->x + HexDirX[2], h->y + HexDirY[2], 0, 0);
         crate->crate_type = static_cast<uint8_t>(c.crate_type);
+        if (c.own_drop) crate->activity = h->number;
         HumanAutoAction(h);
         ASSERT_EQ(h->orders != nullptr, c.order) << c.crate_type;
         if (c.order) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "behaviour/idle/idle_behaviour.h"
 #include "behaviour/orders.h"
 #include "behaviour/orders/finish_activity.h"
 #include "behaviour/orders/order_executor.h"
@@ -509,6 +510,98 @@ TEST_F(Work, UnloadingAtADepotRedirectsTheLastRoundTrip) {
     EXPECT_EQ(h->orders->p3, depot->number);
     EXPECT_EQ(h->orders->p4, 0);
     tdefbuildings.buildings[1].building_class = saved;
+}
+
+// A collector ('s') unloading at a depot goes back for more; with a further
+// order it ends there once no crate is left at its hex.
+TEST_F(Work, ACollectorUnloadingAtADepotGoesOnUnlessItsCratesAreGone) {
+    tbuilding* depot = Build(1, 30, 20);
+    ASSERT_NE(depot, nullptr);
+    struct Case {
+        bool crate_left, further, ends;
+    };
+    for (const Case& c : {Case{true, false, false}, Case{false, false, false}, Case{true, true, false},
+                          Case{false, true, true}}) {
+        tcrate* crate = nullptr;
+        if (c.crate_left) {
+            tcratecreate p;
+            p.number = -1, p.x = 10, p.y = 10, p.amount = 2, p.crate_type = 1;
+            crate = CreateCrate(p);
+            ASSERT_NE(crate, nullptr);
+        }
+        Store(depot->base, 0, 0, 0);
+        tclovek* h = PlacedPerson(2, 36, 20);
+        h->cargo_kind = 1, h->cargo_amount = 10;
+        torder* t = AppendOrder(h, 0);
+        t->code = 's', t->p1 = 10, t->p2 = 10, t->p3 = depot->number;
+        if (c.further) AppendOrder(h, 0)->code = 'M';
+        FinalWorkOrder(h);
+        const std::string what = std::string(c.crate_left ? "crate left" : "no crate") + (c.further ? ", further order" : "");
+        EXPECT_EQ(GetBaseStore(depot->base)->amount[0], 10) << what;
+        EXPECT_EQ(h->cargo_amount, 0) << what;
+        EXPECT_EQ(h->activity, 9) << what;
+        ASSERT_NE(h->orders, nullptr) << what;
+        EXPECT_EQ(h->orders->code == 's', !c.ends) << what;
+        destroy_unit(h, false, true);
+        if (crate != nullptr) destroy_unit(crate, false, true);
+    }
+}
+
+// A cargo vehicle without orders takes the crate beside it while it has
+// room and unloads into the depot beside it once it holds 100, but not into
+// a depot it fetched from or one whose activity holds its number; other
+// vehicles do neither.
+TEST_F(Work, ACargoVehicleCollectsBesideItAndUnloadsWhenFull) {
+    tbuilding* home = Build(1, 8, 8);
+    ASSERT_NE(home, nullptr);
+    struct Case {
+        int32_t weapon, cargo;
+        char beside; // 'c' a crate, 'd' a depot, 't' its transport depot, 'r' a depot marked with its number
+        char order;  // its first order afterwards, '-' none
+        bool unloads;
+    };
+    const Case cases[] = {{12, 50, 'c', 'C', false}, {32, 99, 'c', 'C', false}, {1, 50, 'c', '-', false},
+                          {51, 100, 'd', '-', true},  {12, 60, 'd', '-', false}, {12, 100, 't', '-', false},
+                          {12, 100, 'r', '-', false}, {1, 100, 'd', '-', false}};
+    for (const Case& c : cases) {
+        Store(home->base, 0, 0, 0);
+        tvehicle* v = Vehicle(20, 15, 1, 1);
+        ASSERT_NE(v, nullptr);
+        v->weapon = static_cast<uint8_t>(c.weapon);
+        v->cargo[0] = c.cargo;
+        SumVehicleCargo(v);
+        const int32_t r = v->size == 3 ? 2 : v->size == 4 ? 3 : 1;
+        const int32_t x = v->x + r * HexDirX[1], y = v->y + r * HexDirY[1];
+        tjednotka* beside = nullptr;
+        if (c.beside == 'c') {
+            tcratecreate p;
+            p.number = -1, p.x = x, p.y = y, p.amount = 1, p.crate_type = 2;
+            beside = CreateCrate(p);
+        } else {
+            beside = Placed(kKindBuilding, 1, x, y);
+            AsBuilding(beside)->btype = home->btype;
+            AsBuilding(beside)->base = home->base;
+            if (c.beside == 't') v->transport = beside;
+            if (c.beside == 'r') beside->activity = v->number;
+        }
+        ASSERT_NE(beside, nullptr);
+        VehicleAutoAction(v);
+        const std::string what = std::to_string(c.weapon) + " " + std::to_string(c.cargo) + " " + c.beside;
+        EXPECT_EQ(v->orders != nullptr ? v->orders->code : '-', c.order) << what;
+        if (c.order == 'C') {
+            EXPECT_EQ(v->orders->p1, x) << what;
+            EXPECT_EQ(v->orders->p2, y) << what;
+        }
+        EXPECT_EQ(GetBaseStore(home->base)->amount[0], c.unloads ? c.cargo : 0) << what;
+        EXPECT_EQ(v->cargo_total, c.unloads ? 0 : c.cargo) << what;
+        destroy_unit(v, false, true);
+        if (beside->kind == kKindCrate) {
+            destroy_unit(beside, false, true);
+        } else {
+            RemoveUnitFromMap(beside, false); // the base stays as it is
+            beside->placed = 0;
+        }
+    }
 }
 
 // The drop order puts the load down as a crate in front of the human
