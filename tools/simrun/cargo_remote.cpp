@@ -16,9 +16,13 @@ namespace korv {
 
 namespace {
 
-// The carriers' own side: allied with side 1 and, towards every other side,
-// as side 1 is, so that their depot and store leave side 1's bases alone.
+// The carriers' own side, at peace with every other side (so that no
+// work of another side draws its people away); their depot and store leave
+// side 1's bases alone.
 constexpr int32_t kCarrierSide = 5;
+// The place the carriers' guard keeps, and where it is sent away to,
+// 13 hexes west along the first row (more than the rules' DISTANCE of 12).
+constexpr int32_t kGuardHomeX = 22, kGuardHomeY = 1, kGuardAwayX = 9;
 
 int32_t MakeHuman(const char* ident, int32_t x, int32_t y, uint8_t cls, int32_t skill3, int32_t side = 1) {
     thumancreate p;
@@ -73,14 +77,12 @@ int32_t MakeDepot(int32_t x, int32_t y, int32_t side) {
 } // namespace
 
 bool TCargoRemoteScene::Setup() {
-    for (int32_t k = 0; k < kSides; ++k) {
-        SideAttitude[kCarrierSide][k] = SideAttitude[1][k];
-        SideAttitude[k][kCarrierSide] = SideAttitude[k][1];
-    }
-    SideAttitude[kCarrierSide][kCarrierSide] = SideAttitude[1][kCarrierSide] = SideAttitude[kCarrierSide][1] = kFriend;
+    for (int32_t k = 0; k < kSides; ++k) SideAttitude[kCarrierSide][k] = SideAttitude[k][kCarrierSide] = kNeutral;
+    SideAttitude[kCarrierSide][kCarrierSide] = kFriend;
     porter_ = MakeHuman("porter", 12, 3, 2, 0, kCarrierSide);
     hauler_ = MakeVehicle("hauler", 16, 4, 3, 12, kCarrierSide);
     depot_ = MakeDepot(20, 3, kCarrierSide);
+    guard_ = MakeHuman("guard", kGuardHomeX, kGuardHomeY, 1, 0, kCarrierSide);
     console_ = MakeVehicle("console", 12, 7, 1, 31);
     op_ = MakeHuman("operator", 11, 7, 3, 3);
     const char* names[3] = {"remote1", "remote2", "remote3"};
@@ -89,8 +91,12 @@ bool TCargoRemoteScene::Setup() {
     tvehicle* hauler = AsVehicle(GetObjectByNumber(hauler_));
     tvehicle* console = AsVehicle(GetObjectByNumber(console_));
     tclovek* op = AsHuman(GetObjectByNumber(op_));
-    if (porter == nullptr || hauler == nullptr || console == nullptr || op == nullptr || remotes_[2] == 0 || depot_ == 0)
+    tclovek* guard = AsHuman(GetObjectByNumber(guard_));
+    if (porter == nullptr || hauler == nullptr || console == nullptr || op == nullptr || remotes_[2] == 0 || depot_ == 0 ||
+        guard == nullptr)
         return false;
+    guard->unitmode = 1; // it guards the place it stands on
+    guard->goal_x = kGuardHomeX, guard->goal_y = kGuardHomeY;
     porter->cargo_kind = 2, porter->cargo_amount = 10;
     hauler->cargo[0] = 60; // 50 go into one crate, 10 into a second
     SumVehicleCargo(hauler);
@@ -98,6 +104,10 @@ bool TCargoRemoteScene::Setup() {
 }
 
 void TCargoRemoteScene::BeforeTick(int32_t tick) {
+    if (const tjednotka* g = GetObjectByNumber(guard_)) {
+        if (g->x == kGuardAwayX && g->y == kGuardHomeY && guard_away_ == 0) guard_away_ = tick;
+        if (g->x == kGuardHomeX && g->y == kGuardHomeY && guard_away_ != 0 && guard_back_ == 0) guard_back_ = tick;
+    }
     switch (tick) {
     case 30:
         Order(porter_, 'm');
@@ -112,6 +122,11 @@ void TCargoRemoteScene::BeforeTick(int32_t tick) {
         if (pjednotka c = FindCrateNear(GetObjectByNumber(porter_), 2)) {
             if (torder* t = Order(porter_, 'C')) t->p1 = c->x, t->p2 = c->y, t->p4 = 2;
         }
+        break;
+    // The guard is sent away by an order of no commander, so its place stays
+    // its home; after DELAY + 1 idle calls it walks back by itself.
+    case 200:
+        if (torder* t = Order(guard_, 'a')) t->p1 = kGuardAwayX, t->p2 = kGuardHomeY;
         break;
     // The porter carries its oil to the depot.
     case 500:
@@ -134,6 +149,7 @@ void TCargoRemoteScene::Report() const {
     const tstore* store = depot != nullptr ? GetBaseStore(depot->base) : nullptr;
     std::fprintf(stderr, "cargo: the carriers' depot holds %d cans and %d oil\n", store != nullptr ? store->amount[0] : -1,
                  store != nullptr ? store->amount[1] : -1);
+    std::fprintf(stderr, "guard: away at tick %d, home again at tick %d\n", guard_away_, guard_back_);
     std::fprintf(stderr, "remote: %d of 3 linked, operator counts %d\n", linked, op != nullptr ? op->remote_count : -1);
 }
 
