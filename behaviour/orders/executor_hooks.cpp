@@ -5,6 +5,7 @@
 #include "behaviour/idle/idle_behaviour.h"
 #include "behaviour/idle/make_way.h"
 #include "behaviour/unit_ai_hooks.h"
+#include "behaviour/unit_ops.h"
 #include "world/economy/remote_links.h"
 
 namespace korv {
@@ -28,6 +29,7 @@ void TOrderExecutorHooks::ClearBuildingSite(tjednotka* builder, int32_t x, int32
 }
 void TOrderExecutorHooks::ClearBuildingExit(tjednotka* factory, int32_t ahead) { korv::ClearBuildingExit(factory, ahead); }
 void TOrderExecutorHooks::ClearPlannedPath(tjednotka* o) { korv::ClearPlannedPath(o); }
+void TOrderExecutorHooks::StartMountCalm(tjednotka* mount) { EndMountPose(mount); }
 bool TOrderExecutorHooks::WanderStep(tjednotka* animal, int32_t chance) {
     tclovek* h = AsHuman(animal);
     if (h == nullptr) return false;

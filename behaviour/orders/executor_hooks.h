@@ -42,9 +42,9 @@ public:
     // launch delivers its hit there.
     virtual void ScheduleContamination(tjednotka* /*o*/, int32_t /*x*/, int32_t /*y*/) {}
     virtual void DeliverLaunchHit(tjednotka* /*o*/, int32_t /*x*/, int32_t /*y*/) {}
-    // The creatures: a mount calms down, an animal may take a wandering
-    // step (true when it did).
-    virtual void StartMountCalm(tjednotka* /*mount*/) {}
+    // The creatures: a rearing mount calms down (the default ends its
+    // rearing pose), an animal may take a wandering step (true when it did).
+    virtual void StartMountCalm(tjednotka* mount);
     virtual bool WanderStep(tjednotka* animal, int32_t chance);
 };
 

@@ -657,6 +657,36 @@ TEST_F(Work, ABoarderNextToAFreeVehicleStepsIntoIt) {
 namespace korv {
 namespace {
 
+// A rider beside a tamed mount waits while the mount rears (the mount
+// starts rearing for it), steps on while the rearing goes on, and the mount
+// calms down once it has a rider instead of rearing for ever.
+TEST_F(Work, ARiderMountsWhileTheMountRearsAndTheMountThenCalms) {
+    tclovek* rider = PlacedPerson(11, 11, 10);
+    tvehicle* mount = Vehicle(12, 10, 1, 4, 0);
+    mount->chassis = 31;
+    AppendOrder(rider, 0)->code = 'E';
+    rider->orders->p3 = mount->number;
+    FinalWorkOrder(rider);
+    EXPECT_EQ(rider->plan, 0) << "no step while the mount stands still";
+    EXPECT_EQ(mount->activity, 11);
+    EXPECT_EQ(mount->anim1, 11);
+    mount->act_progress = mount->act_duration;
+    stages_.FinishActivity(mount); // rearing goes on as animation 12
+    EXPECT_EQ(mount->anim1, 12);
+    FinalWorkOrder(rider);
+    EXPECT_EQ(rider->plan, GetHexDirection(11, 10, 12, 10) + 1);
+    mount->driver = rider; // on board
+    mount->act_progress = mount->act_duration;
+    stages_.FinishActivity(mount);
+    EXPECT_EQ(mount->activity, 11);
+    EXPECT_EQ(mount->anim1, 13) << "a mount with a rider calms down";
+    EXPECT_EQ(mount->act_progress, 1);
+    mount->act_progress = mount->act_duration;
+    stages_.FinishActivity(mount);
+    EXPECT_EQ(mount->activity, 0);
+    mount->driver = nullptr;
+}
+
 // Activities that restart or turn into another when they end.
 TEST_F(Work, FinishedActivitiesTurnIntoTheirFollowers) {
     struct Case { int32_t activity; int32_t next; int32_t duration; };
