@@ -126,6 +126,9 @@ const char* const korv_binary_dir = \"${CMAKE_BINARY_DIR}\";
     # The target's name is put into the deferred call now: its arguments are
     # otherwise read when it runs, after this function has returned.
     cmake_language(EVAL CODE "cmake_language(DEFER CALL korv_unity_batches [[korv_${name}_tests]])")
+    # A batch includes its sources, so gcc takes each test's fixture in an
+    # unnamed namespace for one declared in a header and warns about it.
+    target_compile_options(korv_${name}_tests PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
   gtest_discover_tests(korv_${name}_tests DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300 ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;KORV_HEADLESS=1;KORV_NET_LOOPBACK_ONLY=1")

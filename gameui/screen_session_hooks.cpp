@@ -8,6 +8,7 @@
 #include "gameui/panels/message_log.h"
 #include "gameui/panels/side_history.h"
 #include "gameui/screen_presentation.h"
+#include "gameui/screen_sounds.h"
 #include "gameui/screen_view_hooks.h"
 #include "gameui/selection/map_mouse.h"
 #include "gameui/selection/order_input.h"
@@ -78,6 +79,9 @@ public:
     int32_t ShowDebrief() override { return GameDialogHooks.ShowDebrief ? GameDialogHooks.ShowDebrief() : 0; }
     void FreeGameView() override { korv::FreeGameView(); }
     void TearDownGame() override { ClearGameScreen(); }
+    // The game's end silences it: every sound, then the area sounds.
+    void StopAllSounds() override { ScreenSounds().StopAllSounds(); }
+    void StopEnvSounds() override { ScreenSounds().StopEnvSounds(); }
 };
 
 // The game's keys and the map view's mouse, past the session's own

@@ -13,6 +13,8 @@ public:
     virtual ~TScreenSounds() = default;
     virtual void UpdateSoundListener() {}
     virtual void StopAllSounds() {}
+    // The map's looping area sounds, when a game ends.
+    virtual void StopEnvSounds() {}
     // "Effects\Interface\menu.wav" at the interface volume.
     virtual void PlayMenuSound() {}
     // A sound file of the interface at the effects volume, once

@@ -72,7 +72,7 @@ void UpdateMusic(bool force) {
     TMusicDirector* m = GameMusic();
     if (!m) return;
     TMusicWorld w;
-    w.gameRunning = [] { return GameTick > 0; };
+    w.gameRunning = MusicGameRunning;
     w.random = SoundRandom;
     w.mood = [m] { return GetMusicMood(m->wantedMood); };
     w.musicClass = &ScriptGameState.music_class;

@@ -226,7 +226,7 @@ std::string LocalName(const std::string& windowsName) {
     } else if (!n.empty() && n[0] == '\\') {
         throw Error("File name starts at the root of a drive: " + n);
     } else if (!n.empty() && n[0] == '/') {
-        base = "/";
+        base.assign(1, '/');
     }
     const bool trailing = !rest.empty() && IsSep(rest.back());
     const auto parts = SplitComponents(rest);

@@ -100,7 +100,7 @@ TEST(Bitmap, DamagedFilesGiveTheirErrors) {
         {"bad height", &rgb, [](auto& b) { Set32(b, 22, 0x80000000); }},
         {"compressed bitmaps are not supported", &rgb, [](auto& b) { Set32(b, 30, 1); }},
         {"pixel data beyond the end of the file", &rgb, [](auto& b) { Set32(b, 10, 0xFFFFFFF0); }},
-        {"pixel data beyond the end of the file", &rgb, [](auto& b) { b.resize(b.size() - 4); }},
+        {"pixel data beyond the end of the file", &rgb, [](auto& b) { b.erase(b.end() - 4, b.end()); }},
         {"pixel data beyond the end of the file", &rgb, [](auto& b) { Set32(b, 18, 30000); }},
         {"pixel data overlaps the header", &rgb, [](auto& b) { Set32(b, 10, 20); }},
         {"palette larger than 256 colours", &pal, [](auto& b) { Set32(b, 46, 300); }},

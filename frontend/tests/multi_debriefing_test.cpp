@@ -37,10 +37,14 @@ TEST(ScoreTable, PlacesTiesAndSidesThatDidNotPlay) {
             const TScoreRow want = i < c.rows.size() ? c.rows[i] : TScoreRow{};
             EXPECT_EQ(rows[i].place, want.place) << c.what << " row " << i + 1;
             EXPECT_EQ(rows[i].side, want.side) << c.what << " row " << i + 1;
-            if (want.side != 0) EXPECT_EQ(rows[i].score, want.score) << c.what << " row " << i + 1;
+            if (want.side != 0) {
+                EXPECT_EQ(rows[i].score, want.score) << c.what << " row " << i + 1;
+            }
         }
         for (size_t s = 0; s < 8; ++s)
-            if (!c.played[s]) EXPECT_EQ(scores[s], -1) << c.what;
+            if (!c.played[s]) {
+                EXPECT_EQ(scores[s], -1) << c.what;
+            }
     }
 }
 

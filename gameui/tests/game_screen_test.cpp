@@ -15,6 +15,7 @@
 #include "session/view_scroll.h"
 #include "graphics/change_list.h"
 #include "session/game_tick.h"
+#include "session/mission_end.h"
 #include "world/state/statehash.h"
 #include "toolkit/generic_button.h"
 #include "toolkit/image.h"
@@ -248,14 +249,16 @@ TEST_F(GameScreenTest, InfoPanelFollowsTheSelectionAtMostEvery200Ms) {
 }
 
 struct TSoundRecorder : TScreenSounds {
-    int32_t listener = 0, stops = 0, menu = 0;
+    int32_t listener = 0, stops = 0, menu = 0, area_stops = 0;
     void UpdateSoundListener() override { ++listener; }
     void StopAllSounds() override { ++stops; }
+    void StopEnvSounds() override { ++area_stops; }
     void PlayMenuSound() override { ++menu; }
 };
 
 // The listener moves about three times a second; a game's end and a loading
-// screen stop every sound; a window of the top bar opens with the menu sound.
+// screen stop every sound; a window of the top bar opens with the menu sound;
+// the session's end of a game reaches the sound through the screen.
 TEST_F(GameScreenTest, SoundsFollowTheGame) {
     TSoundRecorder sounds;
     SetScreenSounds(&sounds);
@@ -275,6 +278,12 @@ TEST_F(GameScreenTest, SoundsFollowTheGame) {
     screen_->Loading->Show();
     EXPECT_EQ(sounds.stops, 2);
     screen_->Loading->Hide();
+    InstallScreenSessionHooks();
+    session::MissionEndHooks().StopAllSounds();
+    session::MissionEndHooks().StopEnvSounds();
+    RemoveScreenSessionHooks();
+    EXPECT_EQ(sounds.stops, 3);
+    EXPECT_EQ(sounds.area_stops, 1);
     SetScreenSounds(nullptr);
 }
 

@@ -167,6 +167,11 @@ int32_t UnitExclamationSet(int32_t category, tjednotka* o, int32_t code, char le
         if (!Commanded(o) || !((able && o->orders == nullptr) || fewOrders || code == 2)) return 0;
         return OrderLetterSet(letter, forced);
     }
+    case 2:
+        // The end of an activity: a unit left without orders comments on it now and then.
+        if (!able || code != 3 || o->orders != nullptr) return 0;
+        forced = true;
+        return BarkRandom(100) <= 29 ? 16 : 0;
     case 3: return able ? 8 : 0;
     case 8:
         if (!able || !Commanded(o)) return 0;
@@ -223,6 +228,10 @@ void PlayExclamation(int32_t category, tjednotka* o, int32_t code, char letter, 
     if (!s || !o) return;
     TBarkGate gate;
     gate.mapLoading = session::Starting;
+    // While objects are made only the damage bark of a hit among them speaks, and it is forced.
+    gate.creatingObjects = CreatingObject;
+    gate.damageOverride = category == 7 && code == 18;
+    if (CreatingObject && gate.damageOverride) force = true;
     gate.exclamationsDisabled = ScriptGameState.exclamations_off;
     gate.videoExclamations = ScriptGameState.video_exclamations;
     gate.stopTalking = ScriptGameState.stop_talking;
@@ -239,7 +248,7 @@ void PlayExclamation(int32_t category, tjednotka* o, int32_t code, char letter, 
     bool forced = false;
     tjednotka* speaker = o;
     int32_t set;
-    if (category == 0 || category == 1 || category == 3 || category == 8) {
+    if (category == 0 || category == 1 || category == 3 || category == 8 || (category == 2 && code == 3)) {
         set = UnitExclamationSet(category, o, code, letter, GameTick, speaker, forced);
     } else {
         if (!Able(o) && !(category == 7 && force)) return;

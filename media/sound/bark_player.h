@@ -12,13 +12,15 @@ struct tjednotka;
 struct tclovek;
 
 // The set a category and event code ask for (0: none), for the events
-// that need nothing but the unit itself (categories 2 and 4 to 7 and 9);
+// that need nothing but the unit itself (categories 2 but for its code 3,
+// 4 to 7 and 9);
 // forced comes back set when the set speaks whatever the voice.
 // classNumber is the human's class; tick and number gate the chance ones.
 int32_t ExclamationSetFor(int32_t category, int32_t code, int32_t classNumber, bool isHuman, bool force,
                           int32_t tick, int32_t number, bool& forced);
 // The set of the categories that look at the unit's orders and place
-// (0 selected, 1 order given, 3 group move, 8 chatter), and who speaks it:
+// (0 selected, 1 order given, 2 with code 3 the end of an activity, 3 group
+// move, 8 chatter), and who speaks it:
 // the unit, a vehicle's driver or remote controller, or a random occupant
 // of a building. 0 when nobody barks.
 int32_t UnitExclamationSet(int32_t category, tjednotka* o, int32_t code, char letter, int32_t tick,

@@ -4,6 +4,8 @@
 #include <climits>
 
 #include "media/sound/sound_system.h"
+#include "session/game_options.h"
+#include "session/game_start.h"
 #include "world/combat/attack_memory.h"
 #include "world/economy/bases.h"
 #include "world/geometry/hex.h"
@@ -32,6 +34,8 @@ int16_t GetMusicMood(int16_t wantedMood) {
                 in.depotDistance = std::min(in.depotDistance, HexDistance(a->x, a->y, b.depot->x, b.depot->y));
     return GetMusicMood(in);
 }
+
+bool MusicGameRunning() { return !session::Starting && session::SessionLive && GameTick > 0; }
 
 TMusicDirector::TMusicDirector(TSoundSystem* sound, std::function<uint32_t()> clock)
     : sound_(sound), clock_(std::move(clock)) {}

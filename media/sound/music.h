@@ -50,6 +50,9 @@ struct TMusicMoodInput {
 int16_t GetMusicMood(const TMusicMoodInput& in);
 // The same read from the world.
 int16_t GetMusicMood(int16_t wantedMood);
+// Whether a game has run its first tick since the program's start or the
+// last game's end, and no map is being loaded.
+bool MusicGameRunning();
 
 class TMusicDirector {
 public:

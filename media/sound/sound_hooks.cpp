@@ -117,6 +117,7 @@ public:
         }
     }
     void StopAllSounds() override { korv::StopAllSounds(); }
+    void StopEnvSounds() override { korv::StopEnvSounds(); }
     void PlayMenuSound() override { PlayEffect("Effects\\Interface\\menu.wav"); }
     void PlayEffect(const char* file) override {
         if (TSoundSystem* s = GameSound()) s->Play(file, false, SoundVolumes.effects, false);

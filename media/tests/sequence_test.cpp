@@ -2,8 +2,12 @@
 
 #include "core/datafile.h"
 #include "core/datasetup.h"
+#include "core/pak.h"
+#include "core/tests/pak_fixture.h"
+#include "media/sound/sound_system.h"
 #include "media/tests/video_fixture.h"
 #include "media/video/sequence.h"
+#include "platform/audio.h"
 
 namespace korv {
 namespace {
@@ -160,6 +164,45 @@ TEST_F(Sequence, JumpLoopsGiveTheScreenBack) {
     Run({"label a", "jmp a"});
     seq_->Tick();
     EXPECT_FALSE(seq_->finished);
+}
+
+// "s_wait" over the sound system itself: the script stays on the line
+// while the worker streams the wave out through the mixer and goes on in
+// the first tick after the channel has ended; a wave that is missing holds
+// it only until the worker has taken the request.
+TEST(SequenceSound, SWaitHoldsWhileTheWavePlaysThroughTheMixer) {
+    test::ScratchFolder dir;
+    test::WavSpec mono;
+    mono.rate = 8000;
+    dir.Write("snd/videos/narr.wav", test::MakeWav(mono, test::Bytes(8000, 1))); // 0.5 s
+    TPak pak("SoundPak", dir / "snd/", "");
+    uint32_t now = 1000;
+    TSoundSystem sys(TSoundSources{&pak, nullptr, &pak, nullptr, false}, [&now] { return now; });
+    platform::TAudioMixer mixer(8000);
+    sys.Init(&mixer);
+    sys.StartInline();
+    TNoxXSeq seq(-1, [&now] { return now; }, SeqSoundOf([&sys] { return &sys; }));
+    seq.SetLines({"sound Videos\\narr.wav", "s_wait", "sound Videos\\missing.wav", "s_wait", "nop"});
+    seq.Tick();
+    ASSERT_EQ(seq.position, 1);
+    // 125 ms of output between ticks, each with a worker cycle.
+    std::vector<int16_t> out(2 * 1000);
+    int32_t ticks = 0;
+    while (seq.position == 1 && ticks < 40) {
+        sys.RunWorkerCycle();
+        mixer.Mix(out.data(), 1000);
+        now += 125;
+        seq.Tick();
+        ++ticks;
+    }
+    // Four steps carry the wave's 4000 frames; the channel ends at the
+    // cycle after the cursor has left its data.
+    EXPECT_GE(ticks, 4);
+    EXPECT_LE(ticks, 12);
+    EXPECT_EQ(seq.position, 3);
+    sys.RunWorkerCycle();
+    seq.Tick();
+    EXPECT_EQ(seq.position, 5);
 }
 
 TEST(VideoPaths, LocalisedFolderFirst) {

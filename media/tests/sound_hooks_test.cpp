@@ -4,6 +4,7 @@
 // muting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "behaviour/command_hooks.h"
@@ -19,6 +20,8 @@
 #include "media/sound/object_sounds.h"
 #include "media/sound/sound_hooks.h"
 #include "script/game_state.h"
+#include "session/game_options.h"
+#include "session/game_start.h"
 #include "session/game_tick.h"
 #include "world/combat/combat_hooks.h"
 #include "world/objects/object_sound_hooks.h"
@@ -190,6 +193,9 @@ TEST(BarkCategories, OrdersAndPlacesChooseTheSetAndTheSpeaker) {
         {"group move", 3, &h, [] {}, 0, 'M', 20, 8, &h, false},
         {"chatter off its tick", 8, &h, [&] { h.plan_flag = 1; }, 0, 0, 26, 0, &h, false},
         {"chatter not commanded", 8, &h, [] {}, 0, 0, 25, 0, &h, false},
+        {"activity ended with orders", 2, &h, [&] { h.orders = &move; }, 3, 0, 20, 0, &h, false},
+        {"activity ended, wounded", 2, &h, [&] { h.life = 250; }, 3, 0, 20, 0, &h, false},
+        {"another work code", 2, &h, [] {}, 4, 0, 20, 0, &h, false},
     };
     for (const Case& c : cases) {
         reset();
@@ -213,6 +219,18 @@ TEST(BarkCategories, OrdersAndPlacesChooseTheSetAndTheSpeaker) {
     }
     EXPECT_GT(chatter, 150);
     EXPECT_LT(chatter, 250);
+    // A unit left without orders at an activity's end speaks set 16, forced, 30 times in 100.
+    reset();
+    int32_t ended = 0;
+    for (int32_t k = 0; k < 1000; ++k) {
+        tjednotka* speaker = nullptr;
+        bool forced = false;
+        const int32_t set = UnitExclamationSet(2, &h, 3, 0, 20, speaker, forced);
+        EXPECT_TRUE(set == 0 || (set == 16 && forced && speaker == &h)) << set;
+        ended += set == 16;
+    }
+    EXPECT_GT(ended, 240);
+    EXPECT_LT(ended, 360);
 }
 
 TEST(MusicMood, CombatPreparationAndReconnaissance) {
@@ -230,6 +248,24 @@ TEST(MusicMood, CombatPreparationAndReconnaissance) {
         in.escalated = c.escalated, in.activeUnit = c.active, in.depotDistance = c.distance, in.wantedMood = c.wanted;
         EXPECT_EQ(GetMusicMood(in), c.mood) << c.escalated << c.active << c.distance << c.wanted;
     }
+}
+
+// The director plays game music only while a game runs: after its first
+// tick, not while a map loads, and no more once the game has ended.
+TEST(MusicMood, GameMusicRunsFromTheFirstTickToTheGamesEnd) {
+    const bool starting = session::Starting, live = session::SessionLive;
+    const int32_t tick = GameTick;
+    const struct {
+        bool starting, live;
+        int32_t tick;
+        bool running;
+    } cases[] = {{false, true, 1, true},  {false, true, 0, false}, {true, true, 5, false},
+                 {false, false, 5, false}};
+    for (const auto& c : cases) {
+        session::Starting = c.starting, session::SessionLive = c.live, GameTick = c.tick;
+        EXPECT_EQ(MusicGameRunning(), c.running) << c.starting << c.live << c.tick;
+    }
+    session::Starting = starting, session::SessionLive = live, GameTick = tick;
 }
 
 // The sound system of the program, without paks and without output.
@@ -263,26 +299,55 @@ TEST_F(GameSoundFixture, TheListenerIsSilentWhilePausedOrInDialogue) {
     }
 }
 
-TEST_F(GameSoundFixture, ASpottingBarkFillsTheSpeakersSlotOnceAndNotInTheFirstTicks) {
-    const int32_t savedSets = exclamation_count, savedVoices = voice_count, savedTick = GameTick;
-    const int32_t savedType = tdefhuman.classes[1].class_type;
-    exclamation_sets[39] = texclamationset{};
-    exclamation_sets[39].code = "S1";
-    exclamation_sets[39].variant_count = 1;
-    exclamation_sets[39].items[1][1] = {7, 0};
-    exclamation_count = 39;
-    voice_table[1] = {7, "Fire"};
-    voice_count = 1;
-    tdefhuman.classes[1].class_type = 1;
+// Exclamation sets of one variant spoken by the voice "Fire" (7), and a
+// soldier of the local side with that voice; everything is put back after.
+class TOneVoiceBarks {
+public:
+    TOneVoiceBarks()
+        : sets_(exclamation_count), voices_(voice_count), tick_(GameTick), type_(tdefhuman.classes[1].class_type),
+          side_(LocalSide) {
+        voice_table[1] = {7, "Fire"};
+        voice_count = 1;
+        tdefhuman.classes[1].class_type = 1;
+        LocalSide = 1;
+        h.kind = kKindHuman;
+        h.class_ = 1;
+        h.voice = 7;
+        h.life = 1000;
+        h.side = 1;
+        for (int32_t& c : h.sound_channels) c = -1;
+    }
+    ~TOneVoiceBarks() {
+        for (int32_t n : defined_) exclamation_sets[n] = texclamationset{};
+        exclamation_count = sets_;
+        voice_table[1] = tdefvoice{};
+        voice_count = voices_;
+        GameTick = tick_;
+        tdefhuman.classes[1].class_type = type_;
+        LocalSide = side_;
+        CreatingObject = false;
+    }
+    texclamationset& Define(int32_t n, const char* code) {
+        exclamation_sets[n] = texclamationset{};
+        exclamation_sets[n].code = code;
+        exclamation_sets[n].variant_count = 1;
+        exclamation_sets[n].items[1][1] = {7, 0};
+        exclamation_count = std::max(exclamation_count, n);
+        defined_.push_back(n);
+        return exclamation_sets[n];
+    }
     tclovek h;
-    h.kind = kKindHuman;
-    h.class_ = 1;
-    h.voice = 7;
-    h.life = 1000;
-    const uint8_t savedSide = LocalSide;
-    LocalSide = 1;
-    h.side = 1;
-    for (int32_t& c : h.sound_channels) c = -1;
+
+private:
+    int32_t sets_, voices_, tick_, type_;
+    uint8_t side_;
+    std::vector<int32_t> defined_;
+};
+
+TEST_F(GameSoundFixture, ASpottingBarkFillsTheSpeakersSlotOnceAndNotInTheFirstTicks) {
+    TOneVoiceBarks barks;
+    texclamationset& spotted = barks.Define(39, "S1");
+    tclovek& h = barks.h;
     GameTick = 9;
     ObjMapHooks().VoiceBark(&h, 26);
     EXPECT_EQ(h.sound_channels[kSlotState], -1);
@@ -296,7 +361,7 @@ TEST_F(GameSoundFixture, ASpottingBarkFillsTheSpeakersSlotOnceAndNotInTheFirstTi
     EXPECT_EQ(h.sound_channels[kSlotState], -1);
     // A set shown and logged: its text becomes the subtitle line of the
     // speaker and goes to the log with the speaker's name.
-    exclamation_sets[39].display = exclamation_sets[39].log = true;
+    spotted.display = spotted.log = true;
     const auto savedTexts = ExclamationTexts;
     ExclamationTexts = {{"EX_S1-Fire-1", u"Contact (quietly) ahead"}};
     static std::u16string logged;
@@ -312,13 +377,37 @@ TEST_F(GameSoundFixture, ASpottingBarkFillsTheSpeakersSlotOnceAndNotInTheFirstTi
     BarkLogHook = nullptr;
     ExclamationTexts = savedTexts;
     StopDialogueLine();
-    GameTick = savedTick;
-    LocalSide = savedSide;
-    exclamation_sets[39] = texclamationset{};
-    exclamation_count = savedSets;
-    voice_table[1] = tdefvoice{};
-    voice_count = savedVoices;
-    tdefhuman.classes[1].class_type = savedType;
+}
+
+// While objects are being made nobody barks, except for the damage bark of
+// a hit among them (code 18), which is forced: a wounded person says it too.
+TEST_F(GameSoundFixture, WhileObjectsAreMadeOnlyTheDamageBarkSpeaks) {
+    TOneVoiceBarks barks;
+    barks.Define(39, "S1");
+    barks.Define(35, "H1");
+    barks.Define(36, "H2");
+    tclovek& h = barks.h;
+    GameTick = 20;
+    const struct {
+        const char* what;
+        bool creating;
+        int32_t life, category, code;
+        bool barks;
+    } cases[] = {
+        {"spotting while made", true, 1000, 6, 26, false},
+        {"hurt (17) while made", true, 1000, 7, 17, false},
+        {"hurt (18) while made", true, 1000, 7, 18, true},
+        {"hurt (18) while made, wounded", true, 200, 7, 18, true},
+        {"hurt (18) in play, wounded", false, 200, 7, 18, false},
+        {"spotting in play", false, 1000, 6, 26, true},
+    };
+    for (const auto& c : cases) {
+        ObjMapHooks().StopObjectSounds(&h);
+        h.life = c.life;
+        CreatingObject = c.creating;
+        CombatHooks().PlayExclamation(&h, c.category, c.code);
+        EXPECT_EQ(h.sound_channels[kSlotState] > 0, c.barks) << c.what;
+    }
 }
 
 } // namespace

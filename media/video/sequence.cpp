@@ -122,24 +122,26 @@ void TUniVideo::Draw(int32_t n, tlayer* target) {
     if (subtitles && cap) cap->Draw(n, target);
 }
 
-TSeqSound GameSeqSound() {
+TSeqSound SeqSoundOf(std::function<TSoundSystem*()> system) {
     TSeqSound s;
-    s.Play = [](const std::string& name) {
-        TSoundSystem* sys = GameSound();
+    s.Play = [system](const std::string& name) {
+        TSoundSystem* sys = system();
         return sys ? sys->Play(name, false, 0, false) : -1;
     };
-    s.IsPlaying = [](int32_t id) {
-        TSoundSystem* sys = GameSound();
+    s.IsPlaying = [system](int32_t id) {
+        TSoundSystem* sys = system();
         return sys != nullptr && sys->IsPlaying(id);
     };
-    s.Stop = [](int32_t id) {
-        if (TSoundSystem* sys = GameSound()) sys->Stop(id, false);
+    s.Stop = [system](int32_t id) {
+        if (TSoundSystem* sys = system()) sys->Stop(id, false);
     };
-    s.TogglePause = [](int32_t id) {
-        if (TSoundSystem* sys = GameSound()) sys->TogglePause(id);
+    s.TogglePause = [system](int32_t id) {
+        if (TSoundSystem* sys = system()) sys->TogglePause(id);
     };
     return s;
 }
+
+TSeqSound GameSeqSound() { return SeqSoundOf(GameSound); }
 
 TNoxXSeq::TNoxXSeq(int32_t f, std::function<uint32_t()> clock, TSeqSound sound)
     : fps(f == -1 ? 25 : f), clock_(clock ? std::move(clock) : std::function<uint32_t()>(platform::TickCount)),

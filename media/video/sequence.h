@@ -60,7 +60,10 @@ struct TSeqSound {
     std::function<void(int32_t id)> Stop; // hard
     std::function<void(int32_t id)> TogglePause;
 };
-// The game's sound system (nothing plays without one).
+class TSoundSystem;
+// The sound system the function gives at each call (nothing plays without one).
+TSeqSound SeqSoundOf(std::function<TSoundSystem*()> system);
+// The game's sound system.
 TSeqSound GameSeqSound();
 
 class TNoxXSeq {

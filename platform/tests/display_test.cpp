@@ -76,7 +76,9 @@ TEST_F(Display, PopupShowsItsFrameAndSpeaksInMainWindowPlaces) {
     const std::vector<uint16_t> frame{1, 2, 3, 4, 5, 6, 7, 8};
     PresentPopupFrame(frame.data(), 8);
     std::vector<uint16_t> shown(8);
-    if (ReadPopupPixels(shown.data(), 4, 2)) EXPECT_EQ(shown, frame);
+    if (ReadPopupPixels(shown.data(), 4, 2)) {
+        EXPECT_EQ(shown, frame);
+    }
     uint32_t popupId = 0;
     for (uint32_t id = 1; id < 64 && !popupId; ++id)
         if (id != DisplayWindowId() && SDL_GetWindowFromID(id)) popupId = id;

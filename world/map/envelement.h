@@ -7,7 +7,7 @@
 namespace korv {
 
 // A registered picture of the graphics engine; owned by the view.
-struct TRegPic;
+class TRegPic;
 
 constexpr uint8_t kEnvShapeFootprint = 0;
 constexpr uint8_t kEnvShapeSingle = 1;

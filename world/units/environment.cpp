@@ -1,5 +1,6 @@
 #include "world/units/environment.h"
 
+#include <limits>
 #include <string>
 
 #include "core/random.h"
@@ -37,7 +38,9 @@ constexpr uint8_t kPassNear = 2;       // move_flags bit 1
 
 // The element's footprint: the offsets its set lists for its element number.
 const thexlist* Footprint(const tenvelement* e) {
-    if (e->set > MaxEnviroments || e->element > MaxEnvElements) return nullptr;
+    // An element number of 8 bits always names one of the set's shapes.
+    static_assert(std::numeric_limits<decltype(e->element)>::max() <= MaxEnvElements);
+    if (e->set > MaxEnviroments) return nullptr;
     return &tdefenviroments.sets[e->set].shapes[e->element];
 }
 
