@@ -34,14 +34,15 @@ public:
     virtual bool LinkRemoteVehicle(tjednotka* vehicle, tjednotka* op);
     // Taming: the animal found near the target (nil for none).
     virtual tjednotka* AnimalFindTarget(tjednotka* tamer, tjednotka* near);
-    // Impacts: whether a contamination lies on the hex, and the siberium
-    // charge fired from a vehicle's hex.
-    virtual bool HasContaminationAt(int32_t /*x*/, int32_t /*y*/) { return false; }
-    virtual void FireSiberiumCharge(tjednotka* /*vehicle*/) {}
-    // A finished contamination lays its continuous impact at the hex; a
-    // launch delivers its hit there.
-    virtual void ScheduleContamination(tjednotka* /*o*/, int32_t /*x*/, int32_t /*y*/) {}
-    virtual void DeliverLaunchHit(tjednotka* /*o*/, int32_t /*x*/, int32_t /*y*/) {}
+    // Impacts: whether a contamination (a pending impact of type 20) lies on
+    // the hex, and the siberium charge fired from a vehicle's hex (type 22,
+    // due next tick).
+    virtual bool HasContaminationAt(int32_t x, int32_t y);
+    virtual void FireSiberiumCharge(tjednotka* vehicle);
+    // A finished contamination lays its continuous impact (type 20) at the
+    // hex; a launch delivers its hit there (no target object).
+    virtual void ScheduleContamination(tjednotka* o, int32_t x, int32_t y);
+    virtual void DeliverLaunchHit(tjednotka* o, int32_t x, int32_t y);
     // The creatures: a rearing mount calms down (the default ends its
     // rearing pose), an animal may take a wandering step (true when it did).
     virtual void StartMountCalm(tjednotka* mount);

@@ -26,6 +26,8 @@
 #include "world/tests/bases_fixture.h"
 #include "world/economy/work_rates.h"
 #include "world/state/world_reset.h"
+#include "world/combat/impacts.h"
+#include "world/economy/mapmarks.h"
 
 namespace korv {
 namespace {
@@ -707,6 +709,98 @@ TEST_F(Work, FinishedActivitiesTurnIntoTheirFollowers) {
             EXPECT_EQ(h->act_duration, c.duration) << c.activity;
         }
     }
+}
+
+// The impacts of the orders: a contamination of a siberium deposit, the
+// siberium charge of a vehicle and the hit a launch delivers.
+const tpendingimpact* PendingAt(int32_t type, int32_t x, int32_t y) {
+    for (const tpendingimpact* n = PendingImpacts; n != nullptr; n = n->next)
+        if (n->type == type && n->x == x && n->y == y) return n;
+    return nullptr;
+}
+
+TEST_F(Work, AContaminationLiesOnTheDepositOnceItsWorkIsDone) {
+    SetUpgrade(25, 50);
+    const int32_t saved_damage[3] = {contamination_damage[0], contamination_damage[1], contamination_damage[2]};
+    const int32_t saved_delay = contaminatedelay, saved_duration = contamination_duration;
+    contamination_damage[0] = 10;
+    contamination_damage[1] = 30;
+    contamination_damage[2] = 0;
+    contaminatedelay = 300;
+    contamination_duration = 6000;
+    ASSERT_TRUE(AddMapMark(12, 10, kMarkSiberium, 1));
+    ASSERT_TRUE(HasMapMarkKind2At(12, 10, 1));
+    auto contaminator = [](int32_t x) {
+        tclovek* h = PlacedPerson(4, x, 10);
+        h->nation = 2;
+        torder* g = AppendOrder(h, 1);
+        g->code = 'G';
+        g->p1 = 12;
+        g->p2 = 10;
+        return h;
+    };
+    tclovek* h = contaminator(11); // beside the deposit: the order acts at once
+    FinalWorkOrder(h);
+    ASSERT_EQ(h->activity, 47);
+    EXPECT_EQ(h->nostop, 0);
+    int32_t spells = 0;
+    while (h->orders != nullptr && spells < 40) {
+        h->activity = 47;
+        FinishActivity(h);
+        ++spells;
+    }
+    EXPECT_EQ(spells, 15); // 20 work points a spell up to the delay 300
+    const tpendingimpact* n = PendingAt(20, 12, 10);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->due, 6000); // a count of ticks for the continuous type
+    EXPECT_EQ(n->damage.v[0], 5);
+    EXPECT_EQ(n->damage.v[1], 15);
+    EXPECT_EQ(n->damage.v[2], 0);
+    EXPECT_EQ(h->crater1, 127);
+    EXPECT_TRUE(Raised(11));
+    // A second contaminator finds it there: message 447 and the order ends.
+    tclovek* second = contaminator(13);
+    const int32_t messages = g_side_messages;
+    FinalWorkOrder(second);
+    EXPECT_EQ(second->orders, nullptr);
+    EXPECT_NE(second->activity, 47);
+    EXPECT_EQ(g_side_messages, messages + 1);
+    for (int k = 0; k < 3; ++k) contamination_damage[k] = saved_damage[k];
+    contaminatedelay = saved_delay;
+    contamination_duration = saved_duration;
+}
+
+TEST_F(Work, TheSiberiumChargeGoesOffOnItsVehiclesHexNextTick) {
+    tvehicle* v = Vehicle(15, 10, 1, 1);
+    v->nation = 2;
+    torder* k = AppendOrder(v, 1);
+    k->code = 'K';
+    ExecuteOrders(v);
+    const tpendingimpact* n = PendingAt(22, 15, 10);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->due, GameTick + 1);
+    EXPECT_EQ(n->source, v);
+    EXPECT_EQ(n->param, 0);
+    EXPECT_EQ(n->damage.v[0], 1500);
+    EXPECT_EQ(n->damage.v[1], 250);
+    EXPECT_EQ(n->damage.v[2], 187);
+    EXPECT_EQ(v->charge_fired, 1);
+    EXPECT_EQ(v->orders, nullptr);
+}
+
+TEST_F(Work, ALaunchDeliversItsHitAtTheActivityHexAboveWorkPoint174) {
+    tvehicle* v = Vehicle(15, 12, 1, 3);
+    v->attack_kind = 2; // a shell: its impact lands later at the hex
+    v->damage[0] = 100;
+    v->act_p1 = 20;
+    v->act_p2 = 12;
+    v->nostop = 140;
+    v->activity = 55;
+    FinishActivity(v); // 160: not yet
+    EXPECT_EQ(v->activity, 55);
+    EXPECT_EQ(PendingAt(2, 20, 12), nullptr);
+    FinishActivity(v); // 180
+    EXPECT_NE(PendingAt(2, 20, 12), nullptr);
 }
 
 TEST_F(Work, APreparedSiteGrowsBy20UpTo175) {
