@@ -5,7 +5,8 @@
 // commander's notice of a unit that gave its order up. With nothing
 // installed the idle behaviour, the job acting, the make-way requests and
 // the wandering steps of behaviour/idle answer, the weapon engagement
-// answers the range and attack tests and nobody is notified.
+// answers the range and attack tests, the contaminating, charge and launch
+// orders lay their impacts and nobody is notified.
 #include <cstdint>
 
 #include "world/objects/objects.h"
