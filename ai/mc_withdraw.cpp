@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ai/mc_kind_common.h"
+#include "ai/mc_repair.h"
 #include "ai/mc_save_helpers.h"
 #include "ai/mc_tasks.h"
 #include "behaviour/orders.h"
@@ -83,6 +84,16 @@ void McWithdrawCreate(int32_t slot, const tintlist& list, int32_t repair_task_id
     w.taskId = t.id;
     w.candidateList = list;
     if (repair_task_id > 0 && McSlotOf(repair_task_id) < kMcSlots) w.repairTaskId = repair_task_id;
+    // A linked repair task lends its named areas as the defaults.
+    if (w.repairTaskId == 0) return;
+    const tmcrepair* r = McTaskTable[McSlotOf(w.repairTaskId)].repairData.get();
+    if (r == nullptr) return;
+    const struct {
+        int16_t area;
+        tareaspec* spec;
+    } lent[] = {{r->humArea, &w.humArea}, {r->vehArea, &w.vehArea}, {r->repvArea, &w.corpseArea}};
+    for (const auto& l : lent)
+        if (l.area >= 0) *l.spec = tareaspec{1, l.area};
 }
 
 void McWithdrawStep(int32_t slot) {

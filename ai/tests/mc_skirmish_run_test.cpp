@@ -1,13 +1,19 @@
-// The computer opponent plays: side 2 starts with a depot foundation, a
-// team of workers, an oil pump and crates lying near, and a skirmish task
-// with its own position lists, one vehicle entry and a strategy; the unit
-// behaviour carries the orders out tick by tick. Side 1 keeps a small camp
-// far away. The run checks when the side's buildings stand and that it made
-// a vehicle and researched a technology; it prints its per-tick hash trace.
+// The computer opponent plays on the sample skirmish map (data/maps/
+// skirmish.txt: its terrain, start hexes and crates): side 2 starts with a
+// depot foundation on its start hex, a team of workers with a crane, an oil
+// pump and crates lying near, and a skirmish task with its own position
+// lists, one vehicle entry and a strategy; the unit behaviour carries the
+// orders out tick by tick. Side 1 keeps a small camp on its own start. The
+// run checks when the side's buildings stand and that it made a vehicle and
+// researched a technology; it prints its per-tick hash trace.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "ai/mc_skirmish.h"
 #include "ai/tests/mc_world.h"
@@ -19,6 +25,7 @@
 #include "core/random.h"
 #include "world/rules/def_tech.h"
 #include "world/economy/bases.h"
+#include "world/map/maptext.h"
 #include "world/units/creation.h"
 #include "world/units/placement.h"
 #include "world/units/queries.h"
@@ -110,38 +117,90 @@ protected:
         EXPECT_NE(CreateCrate(p), nullptr) << x << "," << y;
     }
 
-    // The skirmish world from scratch: a 70 x 50 plain.
+    // The starts and crates the test map lists after its terrain.
+    struct TMapStarts {
+        struct TStart {
+            int32_t side = 0, x = 0, y = 0, cans = 0, oil = 0;
+        };
+        std::vector<TStart> starts;
+        std::vector<std::array<int32_t, 4>> crates; // x, y, amount, kind
+        const TStart& Of(int32_t side) const {
+            for (const TStart& s : starts)
+                if (s.side == side) return s;
+            ADD_FAILURE() << "the map has no start of side " << side;
+            return starts.front();
+        }
+    };
+    static TMapStarts ReadStarts(const std::string& text) {
+        TMapStarts m;
+        std::istringstream in(text.substr(text.find("END_OF_TEST_MAP") + 15));
+        std::string w;
+        while (in >> w && w != "END_OF_STARTS") {
+            if (w.front() == '{') {
+                while (w.back() != '}' && in >> w) {
+                }
+            } else if (w == "START") {
+                TMapStarts::TStart s;
+                std::string cans, oil;
+                in >> s.side >> s.x >> s.y >> cans >> s.cans >> oil >> s.oil;
+                m.starts.push_back(s);
+            } else if (w == "CRATE") {
+                std::array<int32_t, 4> c{};
+                in >> c[0] >> c[1] >> c[2] >> c[3];
+                m.crates.push_back(c);
+            } else {
+                ADD_FAILURE() << "unknown word " << w;
+                break;
+            }
+        }
+        return m;
+    }
+
+    // The skirmish world: the sample skirmish map's terrain, its two starts
+    // and its crates. Side 2 (on the south-eastern plateau) starts with a
+    // depot foundation on its start hex, an oil pump, four engineers, a
+    // mechanic, a scientist and a crane, with crates lying near; side 1
+    // keeps a small camp on its own start in the north-west.
     int32_t BuildWorld() {
-        BuildMap(70, 50, [](int32_t, int32_t) { return uint8_t(0); });
+        FreeMapGrid(CurrentMap);
+        std::ifstream file(std::string(KORV_SOURCE_DIR) + "/data/maps/skirmish.txt", std::ios::binary);
+        std::stringstream text;
+        text << file.rdbuf();
+        LoadTestMapBytes(text.str(), "skirmish.txt");
+        const TMapStarts map = ReadStarts(text.str());
         SeedRandomStreams(12345);
         GameTick = 0;
         InitSideAttitudes();
         SideAttitude[1][2] = SideAttitude[2][1] = kEnemy;
         for (int32_t t = 1; t <= kTechCount; ++t) TechState[t][2].allowed = 1;
         for (int32_t t : {2, 3, 4}) TechState[t][2].researched = 1;
-        // Side 1: a camp in the far corner.
-        Building(0, 60, 40, 1, false);
-        Human(56, 42, 1, 1);
-        // Side 2.
-        Building(0, 14, 14, 2, true);
-        Building(29, 10, 18, 2, false);
+        const TMapStarts::TStart& west = map.Of(1);
+        const TMapStarts::TStart& east = map.Of(2);
+        Building(0, west.x, west.y, 1, false);
+        Human(west.x + 2, west.y + 3, 1, 1);
+        for (const auto& c : map.crates) Crate(c[3], c[2], c[0], c[1]);
+        // Side 2, placed around its start hex (ex, ey).
+        const int32_t ex = east.x, ey = east.y;
+        Building(0, ex, ey, 2, true);
+        Building(29, ex + 4, ey + 3, 2, false);
         tintlist team;
-        for (int32_t i = 0; i < 4; ++i) team.push_back(Human(18 + i, 20, 2, 2)->number);
-        team.push_back(Human(18, 22, 2, 3)->number);
-        team.push_back(Human(19, 22, 2, 4)->number);
-        for (int32_t i = 0; i < 8; ++i) Crate(1, 5, 22 + 2 * i, 10);
-        for (int32_t i = 0; i < 4; ++i) Crate(2, 5, 22 + 2 * i, 6);
+        for (int32_t i = 0; i < 4; ++i) team.push_back(Human(ex - 2 + i, ey - 6, 2, 2)->number);
+        team.push_back(Human(ex + 3, ey - 5, 2, 3)->number);
+        team.push_back(Human(ex + 4, ey - 5, 2, 4)->number);
+        team.push_back(Crane(ex + 2, ey - 2, 2)->number);
+        for (int32_t i = 0; i < 8; ++i) Crate(1, 5, ex - 16 + 2 * i, ey - 8);
+        for (int32_t i = 0; i < 4; ++i) Crate(2, 5, ex - 14 + 2 * i, ey - 11);
         const int32_t slot = NewTask(kMcSkirmish, 0);
         SetMcTaskUnits(slot, team, false);
         McSkirmishCreate(slot);
         using V = tmcsvalue;
-        auto pos = [](int32_t x, int32_t y, int32_t d) { return V::List({V::Num(x), V::Num(y), V::Num(d)}); };
+        auto pos = [&](int32_t dx, int32_t dy) { return V::List({V::Num(ex + dx), V::Num(ey + dy), V::Num(0)}); };
         auto list = [](int32_t which, std::vector<V> p) {
             p.insert(p.begin(), V::Num(which));
             return V::List(std::move(p));
         };
-        SetSkirmishPosList(slot, V::List({list(1, {pos(14, 14, 0)}), list(3, {pos(22, 16, 0)}), list(4, {pos(14, 24, 0)}),
-                                          list(5, {pos(8, 10, 0), pos(10, 10, 0)}), list(8, {pos(10, 18, 0)})}));
+        SetSkirmishPosList(slot, V::List({list(1, {pos(0, 0)}), list(3, {pos(4, 0)}), list(4, {pos(1, 4)}),
+                                          list(5, {pos(-3, -3), pos(-2, -4)}), list(8, {pos(4, 3)})}));
         const tintlist chassis{1}, engines{2}, controls{1}, weapons{2};
         SetSkirmishVehicles(slot, 0, &weapons, &chassis, &engines, &controls, -1);
         auto item = [](std::vector<int32_t> v) {
@@ -157,6 +216,24 @@ protected:
                                            item({kMcsKwBuild, 3, 1}), item({kMcsKwBuild, 6, 1}), item({kMcsKwTech, kResearched}),
                                            item({kMcsKwVeh, 1, 1})}));
         return slot;
+    }
+    // A computer-driven crane (the builder arm on a scout chassis).
+    static tvehicle* Crane(int32_t x, int32_t y, int32_t side) {
+        tvehiclecreate p;
+        p.placed = 1;
+        p.x = x;
+        p.y = y;
+        p.side = side;
+        p.nation = 1;
+        p.life = 1000;
+        p.chassis = 1;
+        p.engine = 2;
+        p.control = 3;
+        p.weapon = 13;
+        p.fuel = 100;
+        tvehicle* v = CreateVehicle(p);
+        EXPECT_NE(v, nullptr) << x << "," << y;
+        return v;
     }
 
     static bool Stands(int32_t cls_lo, int32_t cls_hi) {
@@ -212,7 +289,7 @@ TEST_F(McSkirmishRun, TheComputerSideBuildsItsBase) {
     EXPECT_GT(a.research, a.lab);
     EXPECT_GT(a.vehicle, a.factory);
     EXPECT_EQ(a.buildings, 5); // depot, oil pump, power plant, factory, laboratory
-    EXPECT_EQ(a.vehicles, 1);
+    EXPECT_EQ(a.vehicles, 2); // the crane and the vehicle made
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 // mcrun: the computer commander's scenario, run headless on the sample rule
 // set and the tick scenario's map. It prints the state hash after every tick
 // and every script event the tasks raise, in the order raised; two runs must
-// print the same bytes. With --reload the task table is saved as MC_COMMANDS
-// and read back at two ticks (text form, then binary form): the trace must
-// not change.
+// print the same bytes. With --reload the task table, every kind in it, is
+// saved as MC_COMMANDS and read back at two ticks (text form, then binary
+// form): the trace must not change.
 //
 //   mcrun [--reload] [--seeds folder] <rules folder> <map file> [ticks]
 //
@@ -13,10 +13,15 @@
 //
 // Side 1 guards a circle with an enemy registry; a defence task of advantage
 // 200 holds five equal vehicles; an attack task leads a human and a vehicle;
-// a patrol tours a second guarded circle. Side 2 has an unarmed building in
-// the circle from the start; at tick 20 two armed vehicles come down inside
-// it. The checks at the end fail the run when the commander did not do what
-// the scenario is for.
+// a patrol tours a second guarded circle; a group move and a base builder
+// go about their work; east of the river a repair task of a scientist and a
+// mechanic looks after a hurt human and a damaged vehicle that a withdrawal
+// pulls back and hands to it. Side 2 has an unarmed building in the circle
+// from the start; at tick 20 two armed vehicles come down inside it. Side 3,
+// a skirmish opponent, starts on a depot foundation in the south-east with
+// two engineers and a crate. The checks at the end fail the run when the
+// commander did not do what the scenario is for.
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <fstream>
@@ -34,10 +39,15 @@
 #include "ai/mc_move.h"
 #include "ai/mc_patrol.h"
 #include "ai/mc_registry.h"
+#include "ai/mc_repair.h"
+#include "ai/mc_skirmish.h"
 #include "ai/mc_tasks.h"
+#include "ai/mc_withdraw.h"
 #include "behaviour/command_queue.h"
 #include "behaviour/game_loop.h"
+#include "behaviour/orders/finish_activity.h"
 #include "behaviour/orders/order_executor.h"
+#include "behaviour/orders/work_orders.h"
 #include "behaviour/unit_hooks.h"
 #include "behaviour/unit_pass.h"
 #include "core/datafile.h"
@@ -50,6 +60,7 @@
 #include "world/map/movecost.h"
 #include "world/units/placement.h"
 #include "world/units/queries.h"
+#include "world/rules/def_tech.h"
 #include "world/rules/rulelinks.h"
 #include "world/economy/script_events.h"
 #include "world/sides/sides.h"
@@ -105,7 +116,7 @@ tjednotka* Vehicle(int32_t x, int32_t y, int32_t side, int32_t a2) {
     return v;
 }
 
-tjednotka* Human(int32_t x, int32_t y, int32_t side, int32_t a2) {
+tjednotka* Human(int32_t x, int32_t y, int32_t side, int32_t a2, uint8_t cls = 1, int32_t skill = 0) {
     thumancreate p;
     p.ident = "h";
     p.placed = 1;
@@ -114,11 +125,12 @@ tjednotka* Human(int32_t x, int32_t y, int32_t side, int32_t a2) {
     p.side = side;
     p.nation = 1;
     p.life = 1000;
-    p.class_ = 1;
+    p.class_ = cls;
     p.sex = 1;
     p.name = "h";
     p.attr[0] = 12;
     p.attr[1] = 12;
+    for (int32_t& s : p.skill_values) s = skill;
     tclovek* h = CreateHuman(p);
     if (h == nullptr) throw Error("a human could not be made");
     SetFigures(h, 1, 0, a2, 0);
@@ -203,6 +215,71 @@ std::pair<int32_t, int32_t> StartMoveAndBase() {
     return {McTaskTable[move].id, McTaskTable[base].id};
 }
 
+// The repair, withdrawal and skirmish part of the scenario.
+struct TCareTasks {
+    int32_t repair = 0, withdraw = 0, skirmish = 0; // slots
+    tjednotka* hurt = nullptr;                      // a human of life 350
+    tjednotka* wreck = nullptr;                     // a vehicle of life 300
+    tjednotka* foundation = nullptr;                // side 3's depot
+};
+
+TCareTasks StartCareAndSkirmish() {
+    TCareTasks c;
+    tjednotka* doctor = Human(50, 30, 1, 1, 4, 3);
+    tjednotka* mechanic = Human(51, 30, 1, 1, 3, 3);
+    c.repair = NewTask(kMcRepair, 1);
+    McRepairCreate(c.repair, {doctor->number, mechanic->number}, {});
+    c.hurt = Human(56, 24, 1, 1);
+    c.hurt->life = 350;
+    c.wreck = Vehicle(58, 24, 1, 1);
+    c.wreck->life = 300;
+    c.withdraw = NewTask(kMcWithdraw, 1);
+    McWithdrawCreate(c.withdraw, {c.hurt->number, c.wreck->number}, McTaskTable[c.repair].id);
+    tmcwithdraw& w = *McTaskTable[c.withdraw].withdrawData;
+    w.humArea = {2, 0, 51, 31, 2};
+    w.vehArea = {2, 0, 53, 31, 2};
+
+    for (int32_t t = 1; t <= kTechCount; ++t) TechState[t][3].allowed = 1;
+    for (int32_t t : {2, 3, 4}) TechState[t][3].researched = 1;
+    tbuildingcreate b;
+    b.kind = FindBuildingKind(0, 1);
+    b.placed = 1;
+    b.x = 56;
+    b.y = 36;
+    b.side = 3;
+    b.nation = 1;
+    b.life = 1;
+    b.base = -1;
+    c.foundation = CreateBuilding(b);
+    if (c.foundation == nullptr) throw Error("side 3's depot foundation could not be made");
+    c.foundation->state = 4;
+    BeginActivity(c.foundation, 18, 1, ConstructionDuration(b.kind, 3));
+    c.foundation->life = 1;
+    c.foundation->max_life = 1;
+    tjednotka* e1 = Human(60, 34, 3, 1, 2, 3);
+    tjednotka* e2 = Human(61, 34, 3, 1, 2, 3);
+    tcratecreate crate;
+    crate.number = -1;
+    crate.placed = 1;
+    crate.x = 62;
+    crate.y = 37;
+    crate.crate_type = 1;
+    crate.amount = 5;
+    if (CreateCrate(crate) == nullptr) throw Error("side 3's crate could not be made");
+    c.skirmish = NewTask(kMcSkirmish, 1);
+    SetMcTaskUnits(c.skirmish, {e1->number, e2->number}, false);
+    McSkirmishCreate(c.skirmish);
+    using V = tmcsvalue;
+    auto at = [](int32_t which, int32_t x, int32_t y) {
+        return V::List({V::Num(which), V::List({V::Num(x), V::Num(y), V::Num(0)})});
+    };
+    SetSkirmishPosList(c.skirmish, V::List({at(1, 56, 36), at(3, 60, 30)}));
+    SetSkirmishStrategy(c.skirmish, V::List({V::List({V::Num(kMcsKwBuild), V::Num(0), V::Num(1)}),
+                                             V::List({V::Num(kMcsKwBuild), V::Num(26), V::Num(1)})}));
+    AddToIntSet(McTaskTable[c.skirmish].skirmishData->crateSets[0], SkirmishHexKey(crate.x, crate.y));
+    return c;
+}
+
 int Run(const std::string& rules, const std::string& map_file, int32_t ticks, bool reload,
         const std::string& seeds) {
     TFolderDataSource source(rules);
@@ -261,8 +338,10 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, bo
     McPatrolCreate(pat, patrollers, McTaskTable[reg2].id, {});
 
     const auto [move_id, base_id] = StartMoveAndBase();
+    const TCareTasks care = StartCareAndSkirmish();
+    const int32_t hurt_life = care.hurt->life, wreck_life = care.wreck->life;
 
-    int32_t listed_at = -1, taken = -1, marks[3] = {-2, -2, -2}, patrol_moves = 0;
+    int32_t listed_at = -1, taken = -1, marks[3] = {-2, -2, -2}, patrol_moves = 0, handed = 0;
     for (int32_t t = 1; t <= ticks; ++t) {
         if (GameTick == 20) {
             MoveTo(foe1, 13, 12);
@@ -280,6 +359,8 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, bo
             marks[1] = foe2->unsuitable[1];
             marks[2] = depot->unsuitable[1];
         }
+        if (const tmcrepair* r = McTaskTable[care.repair].repairData.get(); r != nullptr && r->priorityList)
+            handed = std::max(handed, static_cast<int32_t>(r->priorityList->size()));
         for (int32_t n : patrollers)
             if (const tjednotka* o = GetObjectByNumber(n); o != nullptr && o->orders != nullptr) ++patrol_moves;
         std::printf("%6d %016" PRIx64 "\n", GameTick, ComputeStateHash());
@@ -300,6 +381,16 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, bo
     for (const auto& e : trace.raised) base_orders += e[1] == kEvMcDone && e[2] == base_id ? 1 : 0;
     check(move_done > 0 || IsMcTaskAlive(move_id), "the group move runs (done at tick " + std::to_string(move_done) + ")");
     check(base_orders == 0 || !IsMcTaskAlive(base_id), "the base builder ends only with McDone");
+    int32_t withdrawn = 0;
+    for (const auto& e : trace.raised) withdrawn += e[1] == kEvMcWithdrawTakesUnit ? 1 : 0;
+    check(withdrawn == 2 && handed == 2,
+          "the withdrawal takes " + std::to_string(withdrawn) + " units and hands " + std::to_string(handed) +
+              " to the repair task");
+    check(care.hurt->life > hurt_life && care.wreck->life > wreck_life,
+          "the repair task heals to " + std::to_string(care.hurt->life) + " and repairs to " +
+              std::to_string(care.wreck->life));
+    check(care.foundation->life > 1, "the skirmish side builds its depot (life " +
+                                         std::to_string(care.foundation->life) + ")");
 
     SetScriptEventHook(nullptr);
     KillAllMcTasks();
