@@ -20,6 +20,7 @@
 #include "gameui/session_link.h"
 #include "platform/codepage.h"
 #include "platform/input.h"
+#include "script/game_state.h"
 #include "session/game_keys.h"
 #include "world/economy/script_events.h"
 #include "world/sides/sides.h"
@@ -112,10 +113,14 @@ public:
     void StopDialogueSound() override { ScreenPresentation().StopDialogueSound(); }
 };
 
-// What the selection asks of the game: the system clock for the group keys
-// and the Shift key for the queued orders.
+// What the selection asks of the game: the system clock for the group keys,
+// the Shift key for the queued orders, the mission's switches: a cut-scene
+// locks the player's orders, and the selection is reported while the
+// mission asks for it.
 class TScreenSelectionHooks : public TSelectionHooks {
 public:
+    bool OrdersLocked() override { return ScriptGameState.ingame_video; }
+    bool SelectionReporting() override { return ScriptGameState.mp_selectmsg; }
     uint32_t SystemMilliseconds() override { return ToolkitTicks(); }
     bool ShiftHeld() override { return (platform::HeldModifiers() & 1) != 0; }
     // The marker runs in view pixels from the start point.

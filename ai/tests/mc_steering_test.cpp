@@ -68,9 +68,13 @@ TEST_F(McSteering, WaitForMcWaitsUntilTheTaskEnds) {
     constexpr int32_t kEndsAt = 17;
     for (int32_t tick = 6; tick <= 30; ++tick) {
         GameTick = tick;
-        if (tick == kEndsAt) ASSERT_TRUE(KillMcTask(id));
+        if (tick == kEndsAt) {
+            ASSERT_TRUE(KillMcTask(id));
+        }
         SAIL_run_tick();
-        if (tick < kEndsAt) EXPECT_TRUE(mc_script_log().empty()) << tick;
+        if (tick < kEndsAt) {
+            EXPECT_TRUE(mc_script_log().empty()) << tick;
+        }
     }
     EXPECT_EQ(mc_script_log(), (std::vector<std::string>{std::to_string(kEndsAt), std::to_string(kEndsAt + 1)}));
     SetScriptRuntimeHooks(nullptr);

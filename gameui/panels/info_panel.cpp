@@ -468,6 +468,12 @@ bool TInfoPanel::HandleEvent(uievent& e) {
         Click(e.Shift);
         consumed = true;
     }
+    // In the top 80 rows the background's see-through pixels keep the mouse while the panel holds it.
+    if (!consumed && CaptureControl == this && background != nullptr && e.X >= 0 && e.Y >= 0 && e.Y < 80 &&
+        e.X < background->width && e.Y < background->height) {
+        const size_t at = static_cast<size_t>(e.Y) * static_cast<size_t>(background->width) + static_cast<size_t>(e.X);
+        consumed = at < background->alpha.size() && background->alpha[at] == 0;
+    }
     return consumed;
 }
 

@@ -363,6 +363,30 @@ TEST_F(PanelScreen, ABuildingsIconsGiveTheirHintsInTheHintLine) {
     EXPECT_EQ(screen_->HintLabel->Caption, TextById(366));
 }
 
+// In its top 80 rows the panel keeps the mouse where its picture is see-through.
+TEST_F(PanelScreen, TheInfoPanelKeepsTheMouseOverItsSeeThroughTop) {
+    AddRows({{"IP Icon Building Level", {8, 20, 0, 0}}});
+    data_.Put("Interface\\Amer\\1024\\GameScreen\\InfoPanel.tga", korv::test::MakeTga(232, 150, 32, [](int x, int) {
+                  return std::vector<uint8_t>{90, 90, 90, static_cast<uint8_t>(x < 16 ? 0 : 255)};
+              }));
+    data_.Put("Interface\\Amer\\1024\\InfoPanel\\Building Level.tga", Panel(16, 16, 200, 200, 200));
+    Start();
+    pjednotka b = Unit(kKindBuilding, 1, 1000);
+    SetUnitSelected(b, 1);
+    SetLeader(b);
+    Frame();
+    Frame(300);
+    TInfoPanel& p = *Panels().info;
+    CaptureControl = nullptr;
+    uievent enter = Mouse(EvMouseMove, 20, 25);
+    EXPECT_TRUE(p.HandleEvent(enter)); // takes the mouse
+    uievent solid = Mouse(EvMouseMove, 20, 26);
+    EXPECT_FALSE(p.HandleEvent(solid));
+    uievent clear = Mouse(EvMouseMove, 10, 26);
+    EXPECT_TRUE(p.HandleEvent(clear));
+    CaptureControl = nullptr;
+}
+
 // Pointing at a hint's icon shows its short text as a floating hint after
 // the usual delay; a hint that was up already makes the next one show at once.
 TEST_F(PanelScreen, PointingAtAHintIconShowsItsFloatingHint) {

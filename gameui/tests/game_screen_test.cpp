@@ -9,6 +9,7 @@
 #include "gameui/screen_session_hooks.h"
 #include "gameui/screen_sounds.h"
 #include "gameui/selection/map_mouse.h"
+#include "gameui/selection/selection_hooks.h"
 #include "gameui/selection/selection_info.h"
 #include "gameui/top_layers.h"
 #include "session/script_text.h"
@@ -249,6 +250,20 @@ TEST_F(GameScreenTest, ArrowKeysScrollTheViewUntilReleased) {
     RemoveScreenSessionHooks();
     SetSessionLink(&session_);
     session::ViewScroll = session::TViewScroll{};
+}
+
+// In the game a cut-scene locks the player's orders, and the mission's
+// switch makes the selection report itself.
+TEST_F(GameScreenTest, ACutSceneLocksOrdersAndTheMissionAsksForSelectionReports) {
+    InstallScreenSessionHooks();
+    for (const bool on : {false, true}) {
+        ScriptGameState.ingame_video = on;
+        ScriptGameState.mp_selectmsg = on;
+        EXPECT_EQ(SelectionHooks().OrdersLocked(), on);
+        EXPECT_EQ(SelectionHooks().SelectionReporting(), on);
+    }
+    ScriptGameState.ingame_video = ScriptGameState.mp_selectmsg = false;
+    RemoveScreenSessionHooks();
 }
 
 // The view's message lines and meters land on the screen's top layers.
