@@ -387,6 +387,7 @@ bool WriteNextMissionFile(const std::string& path, int32_t value) {
     const std::string disk = CampaignDiskPath(path);
     std::error_code ec;
     fs::create_directories(fs::path(disk).parent_path(), ec);
+    if (CampaignWriteFailStep == kCampaignWriteFailNextMission) return false;
     return platform::WriteFileAtomic(disk, std::string_view(bytes, 4));
 }
 

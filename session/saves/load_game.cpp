@@ -278,6 +278,9 @@ void LoadSavedGameFiles(const std::string& name, bool linked) {
                                                   : GameSavesFolder() + name + "\\" + d.input_file;
         if (files->Packed()) {
             std::string why;
+            // A profile that never made a temporary save has no TempSaves yet.
+            std::error_code ec;
+            fs::create_directories(CampaignDiskPath(TempSavesFolder()), ec);
             if (!platform::WriteFileAtomic(CampaignDiskPath(input), std::string(s.input.begin(), s.input.end()), &why))
                 Corrupted(why);
         }
