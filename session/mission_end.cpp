@@ -33,6 +33,7 @@ void TMissionEndHooks::UnlinkMissionPak(const std::string& name) {
 
 
 bool QuickRestartSaveExists = false;
+bool QuickRestartSaveRequested = false;
 TVictoryOverride VictoryOverride;
 bool MapLoaded = false;
 int32_t LocalPlayerSlot = 0;

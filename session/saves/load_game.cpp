@@ -89,9 +89,9 @@ void RestoreQuickRestartSave(TSaveFiles& files) {
 
 class TQuickRestart : public TQuickRestartHook {
 public:
+    // Taken now, made after the tick (game_tick.cpp).
     bool SaveQuickRestart() override {
-        if (!session::SaveQuickRestart()) return false;
-        QuickRestartSaveExists = true;
+        QuickRestartSaveRequested = true;
         return true;
     }
 };
