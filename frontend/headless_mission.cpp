@@ -191,6 +191,17 @@ public:
     void UnlinkSavePak(const std::string&) override { session::UnlinkSavePak(); }
 };
 
+// The game tick's steps, noting whether the tick made the quick-restart
+// save a script asked for.
+class THeadlessTickSteps : public session::TGameTickSteps {
+public:
+    bool quick_save_made = false;
+    void SaveQuickRestart() override {
+        session::TGameTickSteps::SaveQuickRestart();
+        quick_save_made = session::QuickRestartSaveExists;
+    }
+};
+
 // A mission of the profile's campaign save tree, started as the campaign
 // screen starts it: the side's definition and the scanned saves, then the
 // mission that follows the save with the first answer.
@@ -242,6 +253,7 @@ void InstallHeadlessGameModule() {
 
 void EndHeadlessRun() {
     session::SetPersistenceHooks(nullptr);
+    session::SetGameTickSteps(nullptr);
     MissionRunning = false;
     SetRuntimeFaultSink(nullptr);
     SAIL_free_program();
@@ -339,6 +351,8 @@ std::optional<int> RunHeadlessMission(const std::vector<std::string>& args) {
     // The tick after which the quick-restart save was made (-1 none yet).
     int32_t quick_tick = -1;
     bool restarted = false;
+    THeadlessTickSteps tick_steps;
+    session::SetGameTickSteps(&tick_steps);
     auto save_here = [&o, &done]() {
         if (done == o.save_game_at) {
             if (!session::SaveGame(o.save_game)) {
@@ -373,10 +387,10 @@ std::optional<int> RunHeadlessMission(const std::vector<std::string>& args) {
             PostCommand(tcommandstring::From(c.line));
             if (c.frame_step) PumpCommandQueue();
         }
-        const bool had_quick_save = session::QuickRestartSaveExists;
+        tick_steps.quick_save_made = false;
         session::GameTick();
         ++done;
-        if (!had_quick_save && session::QuickRestartSaveExists) {
+        if (tick_steps.quick_save_made) {
             quick_tick = done;
             std::printf("KorvFull: quick-restart save made after tick %d\n", done);
         }
