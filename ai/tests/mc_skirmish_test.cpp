@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "ai/mc_skirmish.h"
 #include "ai/mc_skirmish_work.h"
 #include "ai/tests/mc_world.h"
 #include "world/economy/bases.h"
+#include "world/map/mapgrid.h"
+#include "world/rules/def_tech.h"
+#include "world/sides/sides.h"
 #include "world/units/creation.h"
 #include "world/units/queries.h"
 
@@ -35,6 +40,42 @@ protected:
         tjednotka* o = Unit(number, u);
         AsHuman(o)->class_ = static_cast<uint8_t>(cls);
         return o;
+    }
+    // A finished building of side 1 and nation 1 of the first kind of the class.
+    static tbuilding* Built(int32_t cls, int32_t x, int32_t y = 10) {
+        tbuildingcreate p;
+        p.kind = FindBuildingKind(cls, 1);
+        p.placed = 1;
+        p.x = x;
+        p.y = y;
+        p.side = 1;
+        p.nation = 1;
+        p.life = 1000;
+        tbuilding* b = CreateBuilding(p);
+        EXPECT_NE(b, nullptr) << cls << " at " << x << "," << y;
+        return b;
+    }
+    // A depot with its base and store, and six engineers of nation 1 as the
+    // team of a new skirmish task; the task's slot.
+    int32_t BaseWithTeam(tbuilding*& depot, int32_t first_engineer = 11) {
+        depot = Built(0, 10);
+        CreateBaseForDepot(depot);
+        tintlist team;
+        for (int32_t n = first_engineer; n < first_engineer + 6; ++n) {
+            tjednotka* h = Human(n, n - first_engineer + 14, 20, 2);
+            h->nation = 1;
+            team.push_back(h->number);
+        }
+        const int32_t slot = Skirmish(team);
+        Data(slot).depot = depot->number;
+        return slot;
+    }
+    static void Research(std::initializer_list<int32_t> techs, uint8_t on) {
+        for (int32_t t : techs) TechState[t][1].researched = on;
+    }
+    static void Produce(tbuilding* f, int32_t activity, std::array<int32_t, 4> design = {}) {
+        f->activity = activity;
+        std::copy(design.begin(), design.end(), f->construct);
     }
     static tjednotka* Vehicle(int32_t number, int32_t x, int32_t y, int32_t weapon, int32_t side = 1) {
         TMcUnit u;
@@ -192,21 +233,10 @@ TEST_F(McSkirmishTest, CranesAreAllottedBeforeEngineersUpToTheQuota) {
 }
 
 TEST_F(McSkirmishTest, PlanningAFixtureBaseBooksTheEarlierItemFirst) {
-    auto building = [](int32_t cls, int32_t x) {
-        tbuildingcreate p;
-        p.kind = FindBuildingKind(cls, 1);
-        p.placed = 1;
-        p.x = x;
-        p.y = 10;
-        p.side = 1;
-        p.nation = 1;
-        p.life = 1000;
-        return CreateBuilding(p);
-    };
-    tbuilding* depot = building(0, 10);
+    tbuilding* depot = Built(0, 10);
     ASSERT_NE(depot, nullptr);
     CreateBaseForDepot(depot);
-    tbuilding* workshop = building(2, 15);
+    tbuilding* workshop = Built(2, 15);
     ASSERT_NE(workshop, nullptr);
     AssignBuildingBases();
     ASSERT_GT(depot->base, 0);
@@ -214,7 +244,7 @@ TEST_F(McSkirmishTest, PlanningAFixtureBaseBooksTheEarlierItemFirst) {
     GetBaseStore(depot->base)->amount[0] = 50;
     tintlist team;
     for (int32_t n = 11; n <= 16; ++n) {
-        tjednotka* h = Human(n, n - 7, 20, 2);
+        tjednotka* h = Human(n, n + 3, 20, 2); // on row 20, which begins at column 10
         h->nation = 1;
         team.push_back(h->number);
     }
@@ -293,6 +323,134 @@ TEST_F(McSkirmishTest, CarriersAreWorseBuildersAndBetterCollectors) {
     AsHuman(e)->cargo_amount = 3;
     EXPECT_EQ(ScoreWorkerForJob(w, build, e), b0 - 60);
     EXPECT_EQ(ScoreWorkerForJob(w, crates, e), c0 + 200 + 60);
+}
+
+// A vehicle item goes to the factory whose design scores best: one
+// producing a combination of the entry scores 20000 less the combination's
+// place, an idle one 10000 less the place of its first admissible design
+// (parts researched and made there, the design valid, no oil without an oil
+// mine, no siberium without a siberium mine), any other 0; an equal score
+// keeps the earlier factory and 0 never wins. Factory A comes before B.
+TEST_F(McSkirmishTest, TheFactoryIsChosenByDesign) {
+    tbuilding* depot = nullptr;
+    const int32_t slot = BaseWithTeam(depot);
+    tbuilding* a = Built(3, 16);
+    tbuilding* b = Built(3, 22);
+    AssignBuildingBases();
+    ASSERT_EQ(a->base, depot->base);
+    ASSERT_EQ(b->base, depot->base);
+    for (int32_t r = 0; r < 3; ++r) GetBaseStore(depot->base)->amount[r] = 500;
+    Research({3, 4, 6, 15}, 1);
+    Research({10}, 0);
+    using D = std::array<int32_t, 4>; // chassis, engine, control, weapon
+    const struct {
+        const char* what;
+        tintlist weapons, chassis, engines;
+        int32_t a_activity;
+        D a_makes;
+        int32_t b_activity;
+        D b_makes;
+        bool oil, siberium;
+        char chosen; // 'A', 'B' or '-' for none
+        D design;
+        bool paid; // the design's cost is booked (not the 30 cans of none)
+    } cases[] = {
+        {"both idle: the earlier", {4, 2}, {1}, {2}, 0, {}, 0, {}, true, false, 'A', {1, 2, 1, 4}, true},
+        {"idle 30 counts as idle", {4, 2}, {1}, {2}, 30, {}, 0, {}, true, false, 'A', {1, 2, 1, 4}, true},
+        {"B makes the first design", {4, 2}, {1}, {2}, 0, {}, 23, {1, 2, 1, 4}, true, false, 'B', {1, 2, 1, 4}, false},
+        {"B makes the second design", {4, 2}, {1}, {2}, 0, {}, 23, {1, 2, 1, 2}, true, false, 'B', {1, 2, 1, 2}, false},
+        {"both make one: the earlier combination", {4, 2}, {1}, {2}, 23, {1, 2, 1, 2}, 23, {1, 2, 1, 4}, true, false,
+         'B', {1, 2, 1, 4}, false},
+        {"B makes another design: 0", {4, 2}, {1}, {2}, 0, {}, 23, {1, 2, 1, 5}, true, false, 'A', {1, 2, 1, 4}, true},
+        {"A busy otherwise: 0", {4, 2}, {1}, {2}, 24, {}, 0, {}, true, false, 'B', {1, 2, 1, 4}, true},
+        {"an unresearched weapon skips its subtree", {5, 2}, {1}, {2}, 0, {}, 0, {}, true, false, 'A', {1, 2, 1, 2},
+         true},
+        {"a design too heavy for the chassis is passed over", {3, 2}, {1}, {2}, 0, {}, 0, {}, true, false, 'A',
+         {1, 2, 1, 2}, true},
+        {"no oil mine: every design needs oil", {4, 2}, {1}, {2}, 0, {}, 0, {}, false, false, '-', {}, false},
+        {"a siberium engine only with a siberium mine", {2}, {3}, {3, 1}, 0, {}, 0, {}, true, false, 'A', {3, 1, 1, 2},
+         true},
+        {"with the mine the siberium engine", {2}, {3}, {3, 1}, 0, {}, 0, {}, true, true, 'A', {3, 3, 1, 2}, true},
+    };
+    const tintlist controls{1};
+    for (const auto& c : cases) {
+        SetSkirmishVehicles(slot, 1, &c.weapons, &c.chassis, &c.engines, &controls, -1);
+        SetSkirmishStrategy(slot, L({L({N(kMcsKwVeh), N(1), N(1)})}));
+        Produce(a, c.a_activity, c.a_makes);
+        Produce(b, c.b_activity, c.b_makes);
+        TFixtureWork f(slot);
+        CollectSkirmishUnits(f.w);
+        BuildWorkplaces(f.w);
+        ASSERT_EQ(f.w.jobs.size(), 5u) << c.what; // crates, two constructions, A, B
+        f.w.hasOilMine = c.oil;
+        f.w.hasSiberiumMine = c.siberium;
+        WalkStrategy(f.w);
+        const tmcsjob* used = nullptr;
+        for (const tmcsjob& j : f.w.jobs)
+            if (j.jobKind == kJobFactory && j.status == kJobInUse) used = &j;
+        const char chosen = used == nullptr ? '-' : used->building == a ? 'A' : 'B';
+        EXPECT_EQ(chosen, c.chosen) << c.what;
+        int32_t booked = 30;
+        if (used != nullptr) {
+            EXPECT_EQ((D{used->value1, used->value2, used->value3, used->value4}), c.design) << c.what;
+            EXPECT_EQ(used->priority, OrdinalPriority(1)) << c.what;
+            booked = c.paid ? GetVehicleCost(c.design[0], c.design[1], c.design[2], c.design[3]).r[0] : 0;
+        }
+        EXPECT_EQ(f.w.available[0], 500 - booked) << c.what;
+    }
+    Research({3, 4, 6, 15}, 0);
+}
+
+// The workspace holds at most 20 jobs. Each three cranes ask for one more
+// construction job besides the crate job and the last construction job;
+// the base's buildings are looked at, in object order (the factory, then
+// the oil pump), only while fewer than 20 jobs exist.
+TEST_F(McSkirmishTest, TheWorkspaceHoldsTwentyJobs) {
+    tbuilding* depot = nullptr;
+    BaseWithTeam(depot);
+    tbuilding* factory = Built(3, 16);
+    tbuilding* pump = Built(29, 22);
+    AssignBuildingBases();
+    ASSERT_EQ(factory->base, depot->base);
+    ASSERT_EQ(pump->base, depot->base);
+    const struct {
+        int32_t cranes;
+        size_t jobs, constructions;
+        bool factory, oil;
+    } cases[] = {{0, 4, 2, true, true},     {30, 19, 17, true, true},   {32, 20, 18, true, false},
+                 {34, 20, 19, false, false}, {40, 20, 19, false, false}};
+    for (const auto& c : cases) {
+        tintlist units;
+        for (int32_t i = 0; i < c.cranes; ++i) {
+            const int32_t x = 14 + i % 20, y = 24 + 2 * (i / 20);
+            ASSERT_NE(HexAt(x, y), nullptr) << x << "," << y;
+            units.push_back(Vehicle(100 + i, x, y, 13)->number);
+        }
+        for (int32_t n = 11; n <= 16; ++n) units.push_back(n);
+        KillAllMcTasks();
+        const int32_t slot = Skirmish(units);
+        Data(slot).depot = depot->number;
+        TFixtureWork f(slot);
+        CollectSkirmishUnits(f.w);
+        ASSERT_EQ(f.w.lists[kListCranes].count, c.cranes);
+        BuildWorkplaces(f.w);
+        ASSERT_EQ(f.w.jobs.size(), c.jobs) << c.cranes;
+        EXPECT_EQ(f.w.jobs[0].jobKind, kJobCrates);
+        size_t constructions = 0;
+        bool has_factory = false;
+        for (const tmcsjob& j : f.w.jobs) {
+            constructions += j.jobKind == kJobConstruction ? 1 : 0;
+            has_factory = has_factory || (j.jobKind == kJobFactory && j.building == factory);
+        }
+        EXPECT_EQ(constructions, c.constructions) << c.cranes;
+        EXPECT_EQ(has_factory, c.factory) << c.cranes;
+        EXPECT_EQ(f.w.hasOilMine, c.oil) << c.cranes;
+        for (int32_t i = 0; i < c.cranes; ++i) {
+            tjednotka* v = GetObjectByNumber(100 + i);
+            RemoveUnitFromMap(v, false);
+            RemoveAndFreeObject(v);
+        }
+    }
 }
 
 } // namespace
