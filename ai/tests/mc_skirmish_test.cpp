@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
+#include <string>
 
 #include "ai/mc_skirmish.h"
 #include "ai/mc_skirmish_work.h"
@@ -451,6 +453,194 @@ TEST_F(McSkirmishTest, TheWorkspaceHoldsTwentyJobs) {
             RemoveAndFreeObject(v);
         }
     }
+}
+
+// Planning cases of a small base: the depot and its six engineers, a
+// factory at 16,10 and a laboratory at 22,10, with stores to spare.
+TEST_F(McSkirmishTest, PlanningCasesOfASmallBase) {
+    tbuilding* depot = nullptr;
+    const int32_t slot = BaseWithTeam(depot);
+    tbuilding* factory = Built(3, 16);
+    tbuilding* lab = Built(6, 22);
+    tbuilding* other_depot = Built(0, 28);
+    AssignBuildingBases();
+    ASSERT_EQ(factory->base, depot->base);
+    ASSERT_EQ(lab->base, depot->base);
+    for (int32_t r = 0; r < 3; ++r) GetBaseStore(depot->base)->amount[r] = 500;
+    Research({3, 4}, 1);
+    const tintlist weapons{4}, chassis{1}, engines{2}, controls{1};
+    SetSkirmishVehicles(slot, 1, &weapons, &chassis, &engines, &controls, -1);
+    SetSkirmishVehicles(slot, 2, &weapons, &chassis, &engines, &controls, -1);
+    SetSkirmishPosList(slot, L({L({N(1), Pos(28, 10, 0)}), L({N(4), Pos(22, 10, 0)})}));
+    const int32_t vehicle_cost = GetVehicleCost(1, 2, 1, 4).r[0];
+    auto plan = [&](V strategy, int32_t task_depot) {
+        SetSkirmishStrategy(slot, strategy);
+        Data(slot).depot = task_depot;
+        auto f = std::make_unique<TFixtureWork>(slot);
+        CollectSkirmishUnits(f->w);
+        BuildWorkplaces(f->w);
+        f->w.hasOilMine = true;
+        WalkStrategy(f->w);
+        return f;
+    };
+    auto job_of = [](const tmcsworkspace& w, const tjednotka* b) -> const tmcsjob* {
+        for (const tmcsjob& j : w.jobs)
+            if (j.building == b) return &j;
+        return nullptr;
+    };
+    {
+        // Two items want the one free factory: the earlier takes it, the
+        // later finds none and books the 30 cans of no factory all the same.
+        const auto f = plan(L({L({N(kMcsKwVeh), N(1), N(1)}), L({N(kMcsKwVeh), N(2), N(1)})}), depot->number);
+        const tmcsjob* j = job_of(f->w, factory);
+        ASSERT_NE(j, nullptr);
+        EXPECT_EQ(j->status, kJobInUse);
+        EXPECT_EQ(j->priority, OrdinalPriority(1));
+        EXPECT_EQ(f->w.available[0], 500 - vehicle_cost - 30);
+    }
+    {
+        // A research item takes the laboratory; an earlier item that
+        // upgrades the laboratory holds it back, so the research finds none.
+        const V research = L({N(kMcsKwTech), N(7)});
+        const auto alone = plan(L({research}), depot->number);
+        ASSERT_NE(job_of(alone->w, lab), nullptr);
+        EXPECT_EQ(job_of(alone->w, lab)->status, kJobInUse);
+        const auto upgraded = plan(L({L({N(kMcsKwBuild), N(9), N(1)}), research}), depot->number);
+        ASSERT_NE(job_of(upgraded->w, lab), nullptr);
+        EXPECT_EQ(job_of(upgraded->w, lab)->status, kJobHeldBack);
+        int32_t upgrades = 0;
+        for (const tmcsjob& j : upgraded->w.jobs) upgrades += j.jobKind == kJobConstruction && j.target == lab ? 1 : 0;
+        EXPECT_EQ(upgrades, 1);
+    }
+    {
+        // A finished depot on a depot position becomes the task's depot only
+        // while the task has none.
+        const V build_depot = L({L({N(kMcsKwBuild), N(0), N(1)})});
+        plan(build_depot, depot->number);
+        EXPECT_EQ(Data(slot).depot, depot->number);
+        const auto f = plan(build_depot, 0);
+        EXPECT_EQ(Data(slot).depot, other_depot->number);
+    }
+    Research({3, 4}, 0);
+}
+
+// Units that sort into no worker list (a ready vehicle without crane or
+// cargo bay, a crane that cannot move) leave the side unknown: the step
+// plans nothing, orders nothing and raises nothing.
+TEST_F(McSkirmishTest, UnitsOfNoWorkerListDoNothing) {
+    tjednotka* gun = Vehicle(1, 10, 10, 2);
+    tjednotka* crane = Vehicle(2, 12, 10, 13);
+    AsVehicle(crane)->out_of_fuel = 1;
+    AsVehicle(crane)->control = 1;
+    const int32_t slot = Skirmish({1, 2});
+    SetSkirmishStrategy(slot, L({L({N(kMcsKwBuild), N(0), N(1)})}));
+    SetSkirmishPosList(slot, L({L({N(1), Pos(20, 10, 0)})}));
+    for (int32_t i = 0; i < 30; ++i) McSkirmishStep(slot);
+    EXPECT_EQ(Data(slot).side, 0);
+    EXPECT_EQ(gun->orders, nullptr);
+    EXPECT_EQ(crane->orders, nullptr);
+    EXPECT_TRUE(events_.raised.empty());
+}
+
+// With a depot and no crate known the task needs crates; it says so only
+// when the crate job has a worker to name, and says the need is over when
+// a crate becomes known.
+TEST_F(McSkirmishTest, CratesAreAskedForOnlyWithAWorkerToName) {
+    tbuilding* depot = Built(0, 10);
+    CreateBaseForDepot(depot);
+    for (int32_t n = 11; n <= 12; ++n) Vehicle(n, n + 4, 20, 13);
+    const int32_t cranes_only = Skirmish({11, 12});
+    Data(cranes_only).depot = depot->number;
+    for (int32_t i = 0; i < 15; ++i) McSkirmishStep(cranes_only);
+    EXPECT_EQ(Data(cranes_only).needCrates, 0);
+    EXPECT_EQ(events_.Count(kEvMcSNeedCrates), 0);
+    KillAllMcTasks();
+
+    tjednotka* e = Human(13, 14, 22, 2);
+    const int32_t slot = Skirmish({13});
+    Data(slot).depot = depot->number;
+    for (int32_t i = 0; i < 15; ++i) McSkirmishStep(slot);
+    EXPECT_EQ(Data(slot).needCrates, 1);
+    ASSERT_EQ(events_.Count(kEvMcSNeedCrates), 1);
+    EXPECT_EQ(events_.raised.back(), (std::vector<int32_t>{kEvMcSNeedCrates, McTaskTable[slot].id, e->number}));
+    AddToIntSet(Data(slot).crateSets[1], SkirmishHexKey(18, 22)); // two units, in a hex the side does not see
+    for (int32_t i = 0; i < 15; ++i) McSkirmishStep(slot);
+    EXPECT_EQ(Data(slot).needCrates, 0);
+    ASSERT_EQ(events_.Count(kEvMcSNeedCrates), 2);
+    EXPECT_EQ(events_.raised.back(), (std::vector<int32_t>{kEvMcSNeedCrates, McTaskTable[slot].id, 0}));
+}
+
+// The orders of a factory and a laboratory job. A factory is told to
+// produce only when one of its workers already sits in it (else its orders
+// are only cleared); a laboratory researching the wanted technology keeps
+// it, one researching another is stopped first.
+TEST_F(McSkirmishTest, FactoriesProduceWhenMannedAndLaboratoriesKeepTheirResearch) {
+    tbuilding* factory = Built(3, 16);
+    tbuilding* lab = Built(6, 22);
+    tjednotka* mechanic = Human(11, 16, 14, 3);
+    tjednotka* scientist = Human(12, 22, 14, 4);
+    const int32_t slot = Skirmish({11, 12});
+    tmcsitem veh;
+    veh.type = kMcsVehicles;
+    auto codes = [](const tjednotka* o) {
+        std::string c;
+        for (const torder* p = o->orders; p != nullptr; p = p->next) c += p->code;
+        return c;
+    };
+    auto issue = [&](tbuilding* b, uint8_t kind, tjednotka* worker) {
+        TFixtureWork f(slot);
+        tmcsjob j;
+        j.jobKind = kind;
+        j.building = b;
+        j.status = kJobInUse;
+        j.item = &veh;
+        j.value1 = 1;
+        j.value2 = 2;
+        j.value3 = 1;
+        j.value4 = 4;
+        if (kind == kJobLaboratory) j.value1 = 7;
+        AddToIntSet(j.assigned, worker->number);
+        f.w.jobs.push_back(j);
+        AppendMcMove(b, 'M', 1, 1); // an old order, to see it cleared
+        IssueJobOrders(f.w);
+    };
+    auto enter = [](tjednotka* h, tbuilding* b) {
+        RemoveUnitFromMap(h, true);
+        h->placed = 0;
+        AsHuman(h)->inside = b;
+        b->occupants[b->occupant_count++] = h;
+    };
+    issue(factory, kJobFactory, mechanic);
+    EXPECT_EQ(codes(factory), "");
+    EXPECT_EQ(codes(mechanic).substr(0, 1), "e");
+    ClearOrders(mechanic);
+    enter(mechanic, factory);
+    issue(factory, kJobFactory, mechanic);
+    ASSERT_EQ(codes(factory), "j");
+    EXPECT_EQ(factory->orders->p4, 1 + 256 * 2);
+    EXPECT_EQ(factory->orders->p5, 1 + 256 * 4);
+    Produce(factory, 30);
+    issue(factory, kJobFactory, mechanic);
+    EXPECT_EQ(codes(factory), "xj");
+    Produce(factory, 23, {1, 2, 1, 4});
+    issue(factory, kJobFactory, mechanic);
+    EXPECT_EQ(codes(factory), "");
+
+    const struct {
+        int32_t activity, research;
+        const char* orders;
+    } labs[] = {{0, 0, "i"}, {26, 7, ""}, {26, 5, "xi"}};
+    for (const auto& c : labs) {
+        lab->activity = c.activity;
+        lab->research = static_cast<uint8_t>(c.research);
+        issue(lab, kJobLaboratory, scientist);
+        EXPECT_EQ(codes(lab), c.orders) << c.activity << " " << c.research;
+        if (lab->orders != nullptr && lab->orders->code == 'i') {
+            EXPECT_EQ(lab->orders->p4, 7);
+        }
+    }
+    AsHuman(mechanic)->inside = nullptr;
+    factory->occupant_count = 0;
 }
 
 } // namespace
