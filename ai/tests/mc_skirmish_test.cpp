@@ -9,6 +9,7 @@
 #include "ai/mc_skirmish.h"
 #include "ai/mc_skirmish_work.h"
 #include "ai/tests/mc_world.h"
+#include "script/areas.h"
 #include "world/economy/bases.h"
 #include "world/map/mapgrid.h"
 #include "world/rules/def_tech.h"
@@ -641,6 +642,83 @@ TEST_F(McSkirmishTest, FactoriesProduceWhenMannedAndLaboratoriesKeepTheirResearc
     }
     AsHuman(mechanic)->inside = nullptr;
     factory->occupant_count = 0;
+}
+
+// Two cargo vehicles and one crate spot of weight 1: the first goes for
+// the spot, the second, finding no spot left, takes what it carries to the
+// depot. Parked manual vehicles outside their area: one whose driver is no
+// worker of the driver job is told to get its driver out ("U"), one driven
+// by such a worker drives to the area, and an empty one is boarded by the
+// next worker of the job.
+TEST_F(McSkirmishTest, CargoVehiclesShareTheSpotsAndParkedVehiclesGetDrivers) {
+    tbuilding* depot = Built(0, 10);
+    CreateBaseForDepot(depot);
+    tjednotka* first = Vehicle(11, 16, 14, 12);
+    tjednotka* second = Vehicle(12, 17, 14, 12);
+    AsVehicle(second)->cargo_total = 20;
+    AsVehicle(second)->cargo[0] = 20;
+    const int32_t slot = Skirmish({11, 12});
+    tmcsjob crates;
+    crates.jobKind = kJobCrates;
+    crates.building = depot;
+    crates.status = kJobInUse;
+    AddToIntSet(crates.assigned, 11);
+    AddToIntSet(crates.assigned, 12);
+    {
+        TFixtureWork f(slot);
+        f.w.side = 1;
+        f.w.crateSpots.push_back({20, 16, 1, 5});
+        f.w.jobs.push_back(crates);
+        IssueJobOrders(f.w);
+        EXPECT_LE(f.w.crateSpots[0].weight, 0);
+    }
+    ASSERT_NE(first->orders, nullptr);
+    EXPECT_EQ(Orders(first), "s:20,16");
+    ASSERT_NE(second->orders, nullptr);
+    EXPECT_EQ(second->orders->code, 'v');
+    EXPECT_EQ(second->orders->p3, depot->number);
+
+    tarea* area = NewArea(1);
+    area->bitmap = std::make_unique<tareabitmap>();
+    *area->bitmap = {30, 5, 2, 2, {1, 1, 1, 1}};
+    Data(slot).parkingArea = {1, 1};
+    tjednotka* foreign = Vehicle(21, 12, 16, 2);
+    tjednotka* driven = Vehicle(22, 14, 16, 2);
+    tjednotka* empty = Vehicle(23, 16, 16, 2);
+    tjednotka* other_worker = Human(31, 12, 18, 2);
+    tjednotka* job_driver = Human(32, 14, 18, 2);
+    tjednotka* walker = Human(33, 16, 18, 2);
+    for (tjednotka* v : {foreign, driven, empty}) {
+        AsVehicle(v)->control = 1;
+        SetSkirmishParking(slot, v->number, true);
+    }
+    AsVehicle(foreign)->driver = other_worker;
+    AsVehicle(driven)->driver = job_driver;
+    tmcsjob drivers;
+    drivers.jobKind = kJobDrivers;
+    drivers.status = kJobInUse;
+    AddToIntSet(drivers.assigned, job_driver->number);
+    AddToIntSet(drivers.assigned, walker->number);
+    {
+        TFixtureWork f(slot);
+        f.w.side = 1;
+        f.w.jobs.push_back(drivers);
+        IssueJobOrders(f.w);
+        EXPECT_EQ(f.w.jobs[0].assigned.count, 0);
+    }
+    EXPECT_EQ(Orders(foreign), "U:0,0");
+    ASSERT_NE(driven->orders, nullptr);
+    EXPECT_EQ(driven->orders->code, 'M');
+    EXPECT_EQ(driven->orders->p5, 1);
+    ASSERT_NE(walker->orders, nullptr);
+    EXPECT_EQ(walker->orders->code, 'E');
+    EXPECT_EQ(walker->orders->p3, empty->number);
+    ASSERT_NE(walker->orders->next, nullptr);
+    EXPECT_EQ(walker->orders->next->code, 'M');
+    EXPECT_EQ(walker->orders->next->p5, 1);
+    EXPECT_EQ(other_worker->orders, nullptr);
+    for (tjednotka* v : {foreign, driven}) AsVehicle(v)->driver = nullptr;
+    DeleteAllAreas();
 }
 
 } // namespace
