@@ -512,6 +512,13 @@ TEST_F(McSkirmishTest, PlanningCasesOfASmallBase) {
         int32_t upgrades = 0;
         for (const tmcsjob& j : upgraded->w.jobs) upgrades += j.jobKind == kJobConstruction && j.target == lab ? 1 : 0;
         EXPECT_EQ(upgrades, 1);
+        // An ape technology without apemen in the task makes no job, even
+        // with its prerequisites researched.
+        Research({2, 3}, 1);
+        const auto ape = plan(L({L({N(kMcsKwTech), N(4)})}), depot->number);
+        ASSERT_NE(job_of(ape->w, lab), nullptr);
+        EXPECT_EQ(job_of(ape->w, lab)->status, kJobFree);
+        Research({2, 3}, 0);
     }
     {
         // A finished depot on a depot position becomes the task's depot only
