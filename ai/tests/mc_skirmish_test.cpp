@@ -515,6 +515,7 @@ TEST_F(McSkirmishTest, PlanningCasesOfASmallBase) {
         // An ape technology without apemen in the task makes no job, even
         // with its prerequisites researched.
         Research({2, 3}, 1);
+        Research({4}, 0);
         const auto ape = plan(L({L({N(kMcsKwTech), N(4)})}), depot->number);
         ASSERT_NE(job_of(ape->w, lab), nullptr);
         EXPECT_EQ(job_of(ape->w, lab)->status, kJobFree);
