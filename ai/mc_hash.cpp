@@ -314,6 +314,7 @@ void InstallMcCommander() {
     }
     RegisterStateHashExtension(kMcHashSection, HashMcTasks);
     RegisterMcSteeringBuiltins();
+    InstallMcRuntimeHooks();
 }
 
 } // namespace korv

@@ -78,6 +78,14 @@ void Bind(const char* name, TBuiltinImpl impl) { RegisterBuiltin(FindBuiltin(nam
 
 } // namespace
 
+bool McTaskAliveForScripts(int32_t task) { return IsMcTaskAlive(task); }
+
+// Hooks of a layer above that derive from the commander's keep their place.
+void InstallMcRuntimeHooks() {
+    static TMcRuntimeHooks hooks;
+    if (dynamic_cast<TMcRuntimeHooks*>(&ScriptRuntimeHooks()) == nullptr) SetScriptRuntimeHooks(&hooks);
+}
+
 void RegisterMcSteeringBuiltins() {
     Bind("ExistMc", exist_mc);
     Bind("KillMc", kill_mc);

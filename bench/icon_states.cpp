@@ -1,5 +1,6 @@
 // The per-frame icon states of the command panel with 2000 objects of which
-// 200 are selected (a human leader; a building leader with occupants),
+// 200 are selected (a human leader, also with Shift held over 20 queued
+// orders; a building leader with occupants),
 // against memcpy of a 1024 x 768 frame in the same run. The counter
 // "of_60fps_frame" is the share of the 16.7 ms frame at 60 frames/s.
 #include <benchmark/benchmark.h>
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "behaviour/orders.h"
 #include "gameui/icons/icon_states.h"
 #include "gameui/selection/order_input.h"
 #include "gameui/selection/selection.h"
@@ -75,6 +77,30 @@ void BM_IconStatesBuildingLeader(benchmark::State& state) {
     Share(state);
 }
 BENCHMARK(BM_IconStatesBuildingLeader);
+
+// Shift held over a human leader with 20 queued orders: the pass works on
+// copies of the leader changed by each order.
+void BM_IconStatesHumanLeaderWithShift(benchmark::State& state) {
+    World(kKindHuman);
+    static struct TShift : TIconStateHooks {
+        bool ShiftHeld() override { return true; }
+    } shift;
+    SetIconStateHooks(&shift);
+    tjednotka* lead = GetObjectByNumber(1);
+    for (int32_t i = 0; i < 20; ++i) {
+        torder* o = AppendOrder(lead, 1);
+        o->code = i % 2 == 0 ? 'M' : '<';
+        o->p1 = 10 + i, o->p2 = 12, o->p4 = 1;
+    }
+    for (auto _ : state) {
+        UpdateIconStates();
+        benchmark::DoNotOptimize(SelectionIconGroup);
+    }
+    ClearOrders(lead);
+    SetIconStateHooks(nullptr);
+    Share(state);
+}
+BENCHMARK(BM_IconStatesHumanLeaderWithShift);
 
 } // namespace
 } // namespace korv

@@ -77,6 +77,19 @@ std::vector<KindCase> Cases() {
                        int32_t v;
                        return DecodeInt32(f, v);
                    }});
+    // The one-byte kinds share one codec; each kind gets its own case.
+    struct ByteKind {
+        const char* name;
+        uint8_t kind, value;
+    };
+    for (ByteKind b : {ByteKind{"byte_start", kStart, 1}, ByteKind{"byte_drop_unresponsive", kDropUnresponsive, 1},
+                       ByteKind{"byte_speed_step", kSpeedStep, 10}, ByteKind{"byte_pause_state", kPauseState, 1}}) {
+        out.push_back({b.name, [b](tmultipacket& p) { EncodeByte(p, b.kind, b.value); },
+                       [](const Frame& f) {
+                           uint8_t v;
+                           return DecodeByte(f, v);
+                       }});
+    }
     out.push_back({"empty", [](tmultipacket& p) { EncodeEmpty(p, kLanQuery); },
                    [](const Frame& f) { return DecodeEmpty(f); }});
     return out;
@@ -130,8 +143,9 @@ const bool registered = [] {
 // Twelve players on loopback with the server at speed 1000 (5 ms batches).
 // Every player queues a 40-character command each batch, and the test's
 // "game" takes every session's commands as they arrive. Reports the ticks per
-// second the players receive (target 1000, one tick per ms; at speed 35 a
-// tick lasts 28.6 ms) and the server's CPU time per tick.
+// second the players receive (target 1000, one tick per ms) and the server's
+// CPU time per tick, beside the 1 ms tick budget and the 28.6 ms tick of speed
+// 35.
 void BM_Relay12Players(benchmark::State& state) {
     platform::SetLoopbackOnly(true);
     NetSettings settings;
@@ -206,6 +220,8 @@ void BM_Relay12Players(benchmark::State& state) {
         state.counters["ticks_per_s"] = ticks / seconds;
         state.counters["server_cpu_us_per_tick"] = ticks > 0 ? cpu / 1000.0 / ticks : 0;
         state.counters["tick_budget_us"] = 1000;
+        // A tick at speed 35, the speed a game starts at.
+        state.counters["tick_at_speed_35_us"] = 1e6 / 35;
         int32_t min = host.LastTickReceived();
         for (auto& s : sessions) {
             min = std::min(min, s->LastTickReceived());

@@ -1,7 +1,8 @@
 // The game screen's panels: the face work of one frame with 300 own units
 // (100 each of humans, vehicles and buildings), once with nothing changed
 // and once with every face changing, and one side-history sample over 2000
-// objects; each against memcpy of a 1024 x 768 frame in the same run. The
+// objects, and a full redraw of the info panel for a selected human with the
+// staged sample interface; each against memcpy of a 1024 x 768 frame in the same run. The
 // counter "of_60fps_frame" is the share of the 16.7 ms frame at 60 frames/s,
 // "of_96tps_tick" the share of the 10.4 ms tick at 96 ticks/s.
 #include <benchmark/benchmark.h>
@@ -9,9 +10,24 @@
 #include <cstring>
 #include <vector>
 
+#include "core/datafile.h"
+#include "core/lang.h"
+#include "gameui/game_screen.h"
 #include "gameui/panels/face_boxes.h"
+#include "gameui/panels/info_panel.h"
+#include "gameui/panels/portrait_images.h"
 #include "gameui/panels/side_history.h"
+#include "gameui/selection/selection.h"
+#include "gameui/selection/selection_info.h"
+#include "graphics/desktop_hooks.h"
+#include "graphics/game_fonts.h"
+#include "graphics/main_window.h"
+#include "graphics/pixel_format.h"
+#include "graphics/surf.h"
+#include "graphics/ui_params.h"
 #include "toolkit/image.h"
+#include "toolkit/interface_files.h"
+#include "toolkit/toolkit_hooks.h"
 #include "world/objects/objects.h"
 #include "world/sides/sides.h"
 #include "world/state/world_reset.h"
@@ -86,6 +102,58 @@ void BM_HistorySampleOf2000Objects(benchmark::State& state) {
     Share(state, "of_96tps_tick", kTick96);
 }
 BENCHMARK(BM_HistorySampleOf2000Objects);
+
+std::string DataText(const std::string& name) {
+    const auto b = ReadDataFile(name);
+    return b ? std::string(b->begin(), b->end()) : std::string();
+}
+
+// The info panel of a selected human with its parameters and skills laid out.
+void BM_InfoPanelFullRedraw(benchmark::State& state) {
+    TFolderDataSource data{std::string(KORV_BINARY_DIR) + "/data/stage/Data1"};
+    SetDataSources({&data}, {});
+    ParseUIColors(DataText("Interface\\UIColors.txt"));
+    ParseUIParameters(DataText("Interface\\ui.txt") +
+                      "\r\nIP Human ParamsIcons\r\n1\r\n1\r\n8 100 100 20\r\n"
+                      "\r\nIP Human ParamsValues\r\n1\r\n1\r\n8 122 100 14\r\n");
+    LoadTextsBin();
+    LoadGameFonts();
+    TSurf back{"BenchBack", nullptr, false};
+    back.SetSize(1024, 768, true);
+    BackSurf = &back;
+    ScreenWidth = 1024, ScreenHeight = 768;
+    InterfaceKind = 1;
+    gameui::InterfaceFolderName = "Amer\\1024\\";
+    LoadInterfaceFiles();
+    InstallToolkit();
+    DesktopHooks().CreateDesktop(1024, 768);
+    Units(1, 1);
+    tjednotka* h = GetObjectByNumber(1);
+    AsHuman(h)->class_ = 1;
+    for (uint8_t& k : AsHuman(h)->skill) k = 6;
+    SetUnitSelected(h, 1);
+    SetLeader(h);
+    ResetSelectionInfo();
+    BuildSelectionInfo();
+    auto* panel = TDXControl::Make<gameui::TInfoPanel>(Desktop, 0, 618, 232, 150, u"InfoPanelContent");
+    for (auto _ : state) {
+        panel->Paint();
+        benchmark::DoNotOptimize(panel->regions.data());
+    }
+    state.counters["regions"] = static_cast<double>(panel->regions.size());
+    panel->Destroy();
+    ResetSelection();
+    for (gameui::TPortraitImage& p : gameui::PortraitImages) gameui::FreePortraitImage(p);
+    ClearObjectTable();
+    FreeSurfaceList();
+    UninstallToolkit();
+    ClearInterfaceFiles();
+    ClearUISettings();
+    SetDataSources({}, {});
+    BackSurf = nullptr;
+    Share(state, "of_60fps_frame", kFrame60);
+}
+BENCHMARK(BM_InfoPanelFullRedraw);
 
 } // namespace
 } // namespace korv

@@ -26,6 +26,7 @@
 #include "session/game_tick.h"
 #include "session/mission_description.h"
 #include "session/persistence_hooks.h"
+#include "session/script_requests.h"
 #include "session/saves/load_game.h"
 #include "session/session_hash.h"
 #include "world/combat/combat_state.h"
@@ -186,6 +187,7 @@ void InstallHeadlessGameModule() {
     RegisterMcSteeringBuiltins();
     RegisterMcTaskBuiltins();
     session::InstallSessionStateHash();
+    session::InstallScriptSessionHooks();
     gameui::InstallViewAreaGeometry();
     SetRuntimeFaultSink(ReportScriptFault);
 }

@@ -2,6 +2,7 @@
 
 #include "gameui/game_dialog_hooks.h"
 #include "gameui/ingame_form_hooks.h"
+#include "session/script_requests.h"
 #include "session/lockstep_hooks.h"
 
 #include <algorithm>
@@ -49,6 +50,7 @@
 #include "toolkit/image.h"
 #include "toolkit/interface_files.h"
 #include "toolkit/label.h"
+#include "toolkit/skinned/image_scrollbar.h"
 #include "view/object_layer.h"
 #include "world/map/mapgrid.h"
 #include "world/sides/sides.h"
@@ -107,6 +109,20 @@ bool LoadButton(TDXGenericButton* button, const std::string& name, int32_t& w, i
     button->Picture->SetImageFile(InterfacePictureFolder + name);
     button->Picture->colorKey = 255;
     return true;
+}
+
+// The row of the kind of a layout entry; nullptr when the data has no such entry.
+const tuiparamrow* LayoutRow(const std::string& name, int32_t kind) {
+    for (const std::string& n : UIParameterNames())
+        if (n == name) return &GetUIParameter(name).rows[static_cast<size_t>(kind) % 10];
+    return nullptr;
+}
+
+// Moves a control to the left and top of a layout entry (down by dy); an
+// entry the data lacks leaves the control where it stands.
+void PlaceAt(TDXControl* c, const std::string& name, int32_t kind, int32_t dy = 0) {
+    if (c == nullptr) return;
+    if (const tuiparamrow* r = LayoutRow(name, kind)) c->SetBounds(r->x, r->y + dy, c->Width, c->Height);
 }
 
 class TScreenFormHooks {
@@ -172,6 +188,7 @@ void TGameScreen::FormCreate() {
         l->Hide();
         MessageLabels[i] = l;
     }
+    SpeedBar = MakeSpeedBar(this, u"Speed:|1");
     SelectionUndo = Make<TDXGenericButton>(CommPanel, 0, 0, 0, 0, u"SelectionUndo");
     SelectionUndo->SetCommand(kCmdSelectionUndo);
     SelectionRedo = Make<TDXGenericButton>(CommPanel, 0, 0, 0, 0, u"SelectionRedo");
@@ -269,6 +286,10 @@ void TGameScreen::LayoutPanels(int32_t kind) {
     }
     if (LoadButton(LogButton, "LogButton.tga", w, h))
         LogButton->SetBounds(FacePanel->Right() - w - 6, FacePanel->Top + 6, w, h / 3);
+    // The speed bar lives in the command panel from the first layout on.
+    if (SpeedBar != nullptr) SpeedBar->Destroy();
+    SpeedBar = MakeSpeedBar(CommPanel, u"Speed:scroll|1");
+    LayoutSpeedControls(kind);
     // The side's decoration over the face panel.
     TDXImage* side = IsRusKind(kind) ? SidePanels[1] : IsArabKind(kind) ? SidePanels[4] : SidePanels[0];
     if (LoadPanel(side, "Panel1.tga", 255, w, h)) side->SetBounds(InfoPanel->Width, FacePanel->Top - h, w, h);
@@ -342,6 +363,11 @@ void TGameScreen::Update() {
         s.EndGame();
         Hide();
         s.GameReturn();
+        return;
+    }
+    // A map a mission script switched to starts in place of this game.
+    if (const std::string next = session::TakePendingMissionSwitch(); !next.empty()) {
+        RestartGame(0, next);
         return;
     }
     // The view scrolls by the pointer at the screen's edges and by the scrolling keys.
@@ -484,10 +510,39 @@ bool TGameScreen::SaveGame(const std::string& name, const std::string& picture) 
 bool TGameScreen::QuickSaveAvailable() { return Session().QuickSaveAvailable(); }
 void TGameScreen::GameKeyDown(int32_t key, uint8_t shift) { Session().GameKeyDown(key, shift); }
 bool TGameScreen::Multiplayer() { return Session().Multiplayer(); }
-int32_t TGameScreen::SpeedBarPosition() { return ScriptGameState.game_speed; }
+bool SpeedBarChangesSpeed(int32_t position, bool multiplayer, int32_t tick, int32_t speed) {
+    return position >= kSpeedMin && position <= kSpeedMax && !multiplayer && tick > 0 && (speed != 0 || position > 1);
+}
+
+TDXImageScrollBar* TGameScreen::MakeSpeedBar(TDXControl* parent, const std::u16string& name) {
+    auto* bar = Make<TDXImageScrollBar>(parent, 0, 0, 0, 0, name);
+    bar->Min = kSpeedMin, bar->Max = kSpeedMax;
+    bar->Position = std::clamp(ScriptGameState.game_speed, kSpeedMin, kSpeedMax);
+    bar->OnChange = [this](TDXControl* c) {
+        const int32_t p = static_cast<TDXImageScrollBar*>(c)->Position;
+        if (SpeedBarChangesSpeed(p, Multiplayer(), TickCounter(), ScriptGameState.game_speed))
+            ScriptGameState.game_speed = p;
+    };
+    return bar;
+}
+
+void TGameScreen::LayoutSpeedControls(int32_t kind) {
+    PlaceAt(SpeedBar, "Speed", kind);
+    PlaceAt(SelectionUndo, "SelectionUndo", kind);
+    PlaceAt(SelectionRedo, "SelectionRedo", kind);
+    PlaceAt(LogButton, "LogButton", kind, ScreenWidth > 1024 ? ScreenHeight - 768 : 0);
+}
+
+// The bar shows the game speed as the options dialog or a loaded game left it.
+int32_t TGameScreen::SpeedBarPosition() {
+    if (SpeedBar == nullptr) return ScriptGameState.game_speed;
+    SpeedBar->Position = std::clamp(ScriptGameState.game_speed, kSpeedMin, kSpeedMax);
+    return SpeedBar->Position;
+}
 
 void TGameScreen::SetSpeedBarPosition(int32_t speed) {
-    ScriptGameState.game_speed = std::clamp(speed, kSpeedMin, kSpeedMax);
+    SpeedBarPosition();
+    if (SpeedBar != nullptr) SpeedBar->SetPosition(speed);
 }
 
 void TGameScreen::PlayMenuSound() { ScreenSounds().PlayMenuSound(); }

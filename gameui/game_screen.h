@@ -156,12 +156,22 @@ public:
     void ScrollView(int32_t ms) override;
     void AfterTick() override;
 
+    // The speed bar (1 to 7) and the selection history and log buttons at
+    // their layout entries; the log button lower on screens wider than 1024.
+    void LayoutSpeedControls(int32_t kind);
+
 private:
     void LayoutPanels(int32_t kind);
+    TDXImageScrollBar* MakeSpeedBar(TDXControl* parent, const std::u16string& name);
     void RefreshOverlayControls();
 };
 
 extern TGameScreen* GameScreen;
+
+// Whether moving the speed bar to position sets the game speed: positions 1
+// to 7 in a single-player game after its first tick, and 1 only when the
+// speed is not 0.
+bool SpeedBarChangesSpeed(int32_t position, bool multiplayer, int32_t tick, int32_t speed);
 
 // The close-game hook of the session's EndGame.
 void ClearGameScreen();

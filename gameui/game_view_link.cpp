@@ -20,6 +20,7 @@
 #include "view/overlays/view_effect_pass.h"
 #include "view/sectors.h"
 #include "view/terrain_tiles.h"
+#include "view/state/view_stream_hooks.h"
 #include "view/view_services.h"
 #include "world/map/mapgrid.h"
 #include "world/sides/sides.h"
@@ -38,6 +39,7 @@ public:
     }
     void CreateMouseLayer() override { korv::CreateMouseLayer(); }
     void LoadEffectOptions() override { korv::LoadEffectOptions(); }
+    void LoadExplosionSounds() override { korv::LoadExplosionSounds(); }
     void InitGameView() override { korv::InitGameView(); }
 };
 
@@ -87,7 +89,12 @@ void InstallViewOverBehaviour() {
     static TViewWorldLinksOver<TUnitWorldLinks> links;
     static TViewGroundHook ground;
     static TViewCombatHooks combat;
+    // What a saved game keeps of the view: its map settings, the wind, smoke
+    // rings, fog objects and the effects in flight; a mission's stream
+    // applies its tile file, water paths and animations through it.
+    static TViewStreamHooks stream;
     SetObjMapHooks(&objmap);
+    session::SetStreamHooks(&stream);
     SetWorldLinks(&links);
     SetGroundViewHook(&ground);
     SetCombatHooks(&combat);

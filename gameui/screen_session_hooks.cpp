@@ -1,5 +1,6 @@
 #include "gameui/screen_session_hooks.h"
 
+#include "ai/mc_steering.h"
 #include "gameui/dialog_form.h"
 #include "gameui/game_dialog_hooks.h"
 #include "gameui/game_screen.h"
@@ -9,18 +10,27 @@
 #include "gameui/panels/side_history.h"
 #include "gameui/screen_presentation.h"
 #include "gameui/screen_sounds.h"
+#include "view/effects/effect_hooks.h"
+#include "view/effects/effect_random.h"
+#include "view/presentation_random.h"
 #include "gameui/screen_view_hooks.h"
 #include "gameui/selection/map_mouse.h"
 #include "gameui/selection/order_input.h"
 #include "gameui/selection/selection_hooks.h"
 #include "gameui/session_link.h"
+#include "platform/codepage.h"
 #include "platform/input.h"
+#include "script/game_state.h"
 #include "session/game_keys.h"
 #include "world/economy/script_events.h"
+#include "world/sides/sides.h"
 #include "session/game_start.h"
 #include "session/game_tick.h"
 #include "session/mission_end.h"
+#include "session/script_requests.h"
+#include "graphics/main_window.h"
 #include "toolkit/control.h"
+#include "view/effects/order_markers.h"
 #include "view/fog_objects.h"
 #include "view/game_view.h"
 #include "view/ground_layer.h"
@@ -29,7 +39,9 @@ namespace korv::gameui {
 
 namespace {
 
-class TScreenTickSteps : public session::TGameTickSteps {
+// The tick's presentation steps: the view's drawing and effects, the wind
+// (a view stream's draws), the order cursor.
+class TScreenTickSteps : public TEffectGameTickOver<session::TGameTickSteps> {
 public:
     uint32_t Now() override { return PacingNow(); }
     void DrawGameView() override { korv::DrawGameView(static_cast<int32_t>(session::ViewAnimClock)); }
@@ -43,6 +55,10 @@ public:
     void ClearFogObjects() override { korv::ClearFogObjects(); }
     void ClearGameViewState() override { korv::ClearGameViewState(); }
     void UseGroundImage(bool use) override { korv::UseGroundImage(use); }
+    void SeedPresentationStreams() override {
+        SeedPresentationStream();
+        SeedEffectStreams();
+    }
     void ResetGameView() override { ResetViewForMission(); }
     void RequestFullRedraw() override { korv::RequestFullRedraw(); }
     // A new game's records start empty; the log opens with the mission's
@@ -97,15 +113,33 @@ public:
     void StopDialogueSound() override { ScreenPresentation().StopDialogueSound(); }
 };
 
-// What the selection asks of the game: the system clock for the group keys
-// and the Shift key for the queued orders.
+// What the selection asks of the game: the system clock for the group keys,
+// the Shift key for the queued orders, the mission's switches: a cut-scene
+// locks the player's orders, and the selection is reported while the
+// mission asks for it.
 class TScreenSelectionHooks : public TSelectionHooks {
 public:
+    bool OrdersLocked() override { return ScriptGameState.ingame_video; }
+    bool SelectionReporting() override { return ScriptGameState.mp_selectmsg; }
     uint32_t SystemMilliseconds() override { return ToolkitTicks(); }
     bool ShiftHeld() override { return (platform::HeldModifiers() & 1) != 0; }
+    // The marker runs in view pixels from the start point.
+    void AddOrderMarker(int32_t sx, int32_t sy, int32_t kind, const tjednotka* o, int32_t x, int32_t y) override {
+        korv::AddOrderMarker(sx - ViewLeft, sy - ViewTop, x, kind, o, y);
+    }
+};
+
+// The script machine's messages in the in-game query dialog (a saved game
+// whose mission script no longer fits), over the commander's answers.
+class TScreenRuntimeHooks : public TMcRuntimeHooks {
+public:
+    void ShowQueryDialog(const std::string& text) override {
+        if (GameScreen != nullptr) gameui::ShowQueryDialog(platform::Cp1252ToUtf16(text), Answers485, true);
+    }
 };
 
 TScreenTickSteps tick_steps;
+TScreenRuntimeHooks runtime_hooks;
 TScreenInputHooks input_hooks;
 TScreenSelectionHooks selection_hooks;
 
@@ -127,6 +161,9 @@ void InstallScreenSessionHooks() {
     SetSelectionHooks(&selection_hooks);
     InstallScreenViewHooks();
     InstallScreenPresentationHooks();
+    SetScriptLogHook(&ScreenScriptLog());
+    SetScriptRuntimeHooks(&runtime_hooks);
+    session::QuitProgramHook = [] { QuitGame(); };
     EndTheMissionRaised = RaiseEndTheMission;
 }
 
@@ -139,6 +176,10 @@ void RemoveScreenSessionHooks() {
     SetSelectionHooks(nullptr);
     RemoveScreenViewHooks();
     SetScriptPresentationHooks(nullptr);
+    SetScriptLogHook(nullptr);
+    SetScriptRuntimeHooks(nullptr);
+    InstallMcRuntimeHooks();
+    session::QuitProgramHook = nullptr;
     EndTheMissionRaised = nullptr;
 }
 

@@ -31,6 +31,8 @@ void TSessionLink::InitGameModule() {
     InstallViewOverBehaviour();
 }
 void TSessionLink::StartMission(const std::string& name) { session::StartMission(name); }
+bool TSessionLink::CampaignInputActive() { return session::StartFromCampaignInput; }
+std::string TSessionLink::CampaignInputFile() { return session::HandedOverCampaignSave; }
 void TSessionLink::StartMultiplayerMission() { session::StartMultiplayerMission(); }
 void TSessionLink::RestartMission() { session::RestartMission(); }
 void TSessionLink::LoadSavedGame(const std::string& name) { session::LoadSavedGame(name); }

@@ -44,8 +44,10 @@ public:
     // The nation of the local player's interface (the mission's, or the multiplayer game's).
     virtual int32_t InterfaceNation();
     // Campaign store: saves by name, their missions, the current side and answer.
-    virtual bool CampaignInputActive() { return false; }
-    virtual std::string CampaignInputFile() { return {}; }
+    // A map switch a script asked for: it goes on from the campaign store's
+    // temporary file and the campaign save handed over with it.
+    virtual bool CampaignInputActive();
+    virtual std::string CampaignInputFile();
     virtual int32_t FindCampaignSave(const std::string& /*name*/) { return -1; }
     virtual std::string CampaignSaveMissionId(int32_t /*save*/, int32_t /*answer*/) { return "01"; }
     virtual int32_t CurrentCampaignSave() { return -1; }

@@ -19,6 +19,7 @@
 #include "media/video/video_forms.h"
 #include "script/game_state.h"
 #include "toolkit/skinned/skinned_name.h"
+#include "view/effects/explosions.h"
 #include "view/view_sounds.h"
 #include "world/economy/experience.h"
 #include "world/objects/objects.h"
@@ -35,6 +36,21 @@ public:
 };
 
 TMediaViewSounds g_view_sounds;
+
+// The explosions' waves: each kind's folder of the sound paks, played at
+// the blast's map pixel (or unpositioned) at the effects volume.
+class TMediaExplosionSounds : public TExplosionSoundHook {
+public:
+    std::vector<std::string> ListSounds(const std::string& folder) override { return ListSoundFolder(folder); }
+    void PlayExplosionSound(const std::string& name, bool positioned, int32_t x, int32_t y) override {
+        TSoundSystem* s = GameSound();
+        if (!s) return;
+        if (positioned) s->PlayAt(name, x / 10, y / 10, false, SoundVolumes.effects, false);
+        else s->Play(name, false, SoundVolumes.effects, false);
+    }
+};
+
+TMediaExplosionSounds g_explosion_sounds;
 
 class TMediaExperience : public TExperienceHook {
 public:
@@ -97,6 +113,7 @@ void InstallMedia(const TMediaSettings& settings) {
         DataSetupHooks.CreateSoundSystem = CreateSoundSystem;
     }
     SetViewSoundHook(&g_view_sounds);
+    SetExplosionSoundHook(&g_explosion_sounds);
     InstallSoundHooks();
     InstallDialogSounds();
     SetExperienceHook(&g_experience);

@@ -4,25 +4,12 @@
 #include "core/inifile.h"
 #include "core/pak.h"
 
+#include <bit>
 #include <memory>
 
 namespace korv::multiplayer {
 
 namespace {
-
-// The active mod as the data set-up found it.
-class ProgramHooks final : public SessionHooks {
-public:
-    ModIdentity ActiveMod() override {
-        ModIdentity m;
-        m.name = ModName;
-        if (!m.name.empty()) {
-            m.versionText = ModVersionText;
-            m.version = float(ModVersion);
-        }
-        return m;
-    }
-};
 
 std::unique_ptr<ProgramHooks> g_hooks;
 std::unique_ptr<TMulti> g_session;
@@ -34,6 +21,18 @@ uint32_t ReadAddress(const TIniFile& ini, const char* key, uint32_t def) {
 }
 
 } // namespace
+
+ModIdentity ProgramHooks::ActiveMod() {
+    ModIdentity m;
+    m.name = ModName;
+    if (!m.name.empty()) {
+        m.versionText = ModVersionText;
+        m.version = float(ModVersion);
+        // The bits of the pak's CRC-32 as the join request's int32.
+        m.checksum = std::bit_cast<int32_t>(ModPakCRC);
+    }
+    return m;
+}
 
 NetSettings ReadNetSettings(const TIniFile& ini) {
     NetSettings s;

@@ -12,6 +12,14 @@ class TIniFile;
 
 namespace korv::multiplayer {
 
+// The session's view of the active mod: the folder name, version and mod pak
+// checksum the data set-up or the last mod switch left; empty and 0 without a
+// mod, 0 as well for a mod kept in a folder rather than a pak.
+class ProgramHooks final : public SessionHooks {
+public:
+    ModIdentity ActiveMod() override;
+};
+
 // The settings of an ini file; a value that is not a dotted address or a
 // port 1..65535 keeps its default.
 NetSettings ReadNetSettings(const TIniFile& ini);

@@ -13,6 +13,7 @@
 #include "script/program.h"
 #include "session/campaign/campaign_persistence.h"
 #include "session/game_options.h"
+#include "session/script_requests.h"
 #include "session/script_text.h"
 #include "session/session_hash.h"
 #include "world/map/movecost.h"
@@ -91,6 +92,7 @@ void InitGameModule() {
     InstallUnitBehaviour();
     InstallMcCommander();
     InstallSessionStateHash();
+    InstallScriptSessionHooks();
     ready = true;
 }
 

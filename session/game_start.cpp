@@ -17,6 +17,7 @@
 #include "session/persistence_hooks.h"
 #include "session/stream/game_state_file.h"
 #include "script/builtins/attitude_camera_builtins.h"
+#include "script/builtins/objectives.h"
 #include "session/view_scroll.h"
 #include "world/combat/attack_memory.h"
 #include "world/combat/battle_flags.h"
@@ -92,6 +93,7 @@ void ResetGameState() {
     CameraTarget = TCameraTarget{};
     ViewScroll.follow_object = 0;
     ScriptGameState.end_of_mission = 0;
+    korv::ResetMissionObjectives();
     hooks->ResetMissionObjectives();
     ScriptGameState.end_the_mission_allowed = false;
     ClearPendingImpacts();
@@ -119,6 +121,7 @@ void ResetMissionRunState() {
 
 void PrepareMissionRun() {
     hooks->LoadingPhase(kPhasePrepare);
+    hooks->SeedPresentationStreams();
     PendingMissionSwitch.clear();
     StartFromCampaignInput = false;
     hooks->UseGroundImage(false);

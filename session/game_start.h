@@ -43,6 +43,9 @@ public:
     virtual void ClearGraphicHexMarks() {}
     // The preparation's share, in the order the preparation calls them.
     virtual void UseGroundImage(bool /*use*/) {}
+    // The presentation's copies of the random streams take the seeds the
+    // game's streams have now, so every game draws its effects alike.
+    virtual void SeedPresentationStreams() {}
     virtual void ClearActiveUnitAndSelection() {}
     virtual void ResetOrderInput() {}
     virtual void ShowMapLayer(int32_t /*layer*/, bool /*show*/) {}

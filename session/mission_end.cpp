@@ -12,6 +12,7 @@
 #include "script/areas.h"
 #include "session/lockstep_hooks.h"
 #include "script/builtins/campaign_store.h"
+#include "script/builtins/objectives.h"
 #include "script/program.h"
 #include "script/session_info.h"
 #include "script/world_names.h"
@@ -185,6 +186,7 @@ void EndGame() {
     hooks->ClearGroundImageNames();
     free_unit_ident_list();
     ScriptGameState.ingame_video = false;
+    korv::ResetMissionObjectives();
     hooks->FreeMissionObjectives();
     KillAllMcTasks();
     hooks->StopEnvSounds();

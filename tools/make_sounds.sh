@@ -29,8 +29,20 @@ if command -v sox >/dev/null 2>&1; then
     s "$out/Effects/Explosions/Detection/Detection.wav" synth 0.15 square 880 : synth 0.15 square 660 vol 0.3
     # Medal chimes and explosions.
     s "$out/Effects/Interface/medal.wav" synth 0.6 pluck C5 pluck E5 pluck G5 fade 0 0.6 0.4 vol 0.5
-    s "$out/Effects/Explosions/expl_small.wav" synth 0.5 brownnoise fade 0 0.5 0.45 vol 0.8
-    s "$out/Effects/Explosions/expl_big.wav" synth 1.2 brownnoise lowpass 400 fade 0 1.2 1.1
+    # One folder of waves per explosion kind; a blast plays one of its folder.
+    for f in VehicleExpl GunHit MortarHit Materialization MineExpl Other SibRocketHit BuildingExpl; do
+        mkdir -p "$out/Effects/Explosions/$f"
+    done
+    s "$out/Effects/Explosions/VehicleExpl/vehicle1.wav" synth 1.0 brownnoise lowpass 600 fade 0 1.0 0.9 vol 0.9
+    s "$out/Effects/Explosions/VehicleExpl/vehicle2.wav" synth 1.1 brownnoise lowpass 450 fade 0 1.1 1.0 vol 0.9
+    s "$out/Effects/Explosions/GunHit/hit1.wav" synth 0.2 whitenoise highpass 800 fade 0 0.2 0.18 vol 0.6
+    s "$out/Effects/Explosions/GunHit/hit2.wav" synth 0.25 pinknoise highpass 600 fade 0 0.25 0.22 vol 0.6
+    s "$out/Effects/Explosions/MortarHit/mortar1.wav" synth 0.8 brownnoise lowpass 800 fade 0 0.8 0.7 vol 0.8
+    s "$out/Effects/Explosions/Materialization/warp1.wav" synth 0.6 sine 200-1200 fade 0.05 0.6 0.3 vol 0.4
+    s "$out/Effects/Explosions/MineExpl/mine1.wav" synth 0.7 brownnoise lowpass 300 fade 0 0.7 0.6
+    s "$out/Effects/Explosions/Other/other1.wav" synth 0.5 brownnoise fade 0 0.5 0.45 vol 0.8
+    s "$out/Effects/Explosions/SibRocketHit/sib1.wav" synth 1.5 brownnoise lowpass 350 tremolo 12 fade 0 1.5 1.3
+    s "$out/Effects/Explosions/BuildingExpl/building1.wav" synth 1.4 brownnoise lowpass 300 fade 0 1.4 1.2
     # Ambience picked by the ground under random hexes.
     s "$out/Effects/Environment/splash.wav" synth 0.4 whitenoise lowpass 2000 fade 0.02 0.4 0.35 vol 0.3
     s "$out/Effects/Environment/drip.wav" synth 0.08 sine 1200-400 fade 0 0.08 0.06 vol 0.4

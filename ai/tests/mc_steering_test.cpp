@@ -57,5 +57,28 @@ TEST_F(McSteering, InstallingTheCommanderBindsTheSteeringBuiltins) {
     EXPECT_EQ(Run("DebugLog([ExistMc(" + t + "), KillMc(" + t + "), ExistMc(" + t + ")]);"), "[1,1,0]");
 }
 
+// A thread waiting for a task goes on in the first tick after the task
+// ended; a task that is not alive ends the wait at the next tick.
+TEST_F(McSteering, WaitForMcWaitsUntilTheTaskEnds) {
+    InstallMcCommander();
+    const int32_t id = AllocMcTask();
+    StartMcTask(id, kMcCustom, 0);
+    const std::string t = std::to_string(id);
+    EXPECT_EQ(Run("WaitForMc(" + t + "); DebugLog(tick); WaitForMc(" + t + "); DebugLog(tick);"), "");
+    constexpr int32_t kEndsAt = 17;
+    for (int32_t tick = 6; tick <= 30; ++tick) {
+        GameTick = tick;
+        if (tick == kEndsAt) {
+            ASSERT_TRUE(KillMcTask(id));
+        }
+        SAIL_run_tick();
+        if (tick < kEndsAt) {
+            EXPECT_TRUE(mc_script_log().empty()) << tick;
+        }
+    }
+    EXPECT_EQ(mc_script_log(), (std::vector<std::string>{std::to_string(kEndsAt), std::to_string(kEndsAt + 1)}));
+    SetScriptRuntimeHooks(nullptr);
+}
+
 } // namespace
 } // namespace korv

@@ -211,7 +211,9 @@ void HumanAutoAction(tclovek* h) {
             case 'C':
                 if (h->cargo_kind < 1) {
                     q = FindAdjacentCrate(h);
-                    if (q != nullptr && q->crate_type != 4 && q->act_p1 != h->number) OrderToHex(h, 'C', q);
+                    // A crate this human put down itself (its activity holds the
+                    // carrier's number) is left where it lies.
+                    if (q != nullptr && q->crate_type != 4 && q->activity != h->number) OrderToHex(h, 'C', q);
                 } else {
                     q = FindAdjacentDepot(h);
                     if (q != nullptr) DeliverCargo(h, q);
@@ -232,7 +234,7 @@ void VehicleAutoAction(tvehicle* v) {
     if (v->weapon != 12 && v->weapon != 32 && v->weapon != 51) return;
     if (v->cargo_total < 100) {
         if (tjednotka* c = FindAdjacentCrate(v)) OrderToHex(v, 'C', c);
-    } else if (tjednotka* d = FindAdjacentDepot(v); d != nullptr && d->act_p1 != v->number) {
+    } else if (tjednotka* d = FindAdjacentDepot(v); d != nullptr && d->activity != v->number) {
         DropCargoAtDepot(v, d);
     }
 }

@@ -5,7 +5,8 @@
 // commander's notice of a unit that gave its order up. With nothing
 // installed the idle behaviour, the job acting, the make-way requests and
 // the wandering steps of behaviour/idle answer, the weapon engagement
-// answers the range and attack tests and nobody is notified.
+// answers the range and attack tests, the contaminating, charge and launch
+// orders lay their impacts and nobody is notified.
 #include <cstdint>
 
 #include "world/objects/objects.h"
@@ -34,17 +35,18 @@ public:
     virtual bool LinkRemoteVehicle(tjednotka* vehicle, tjednotka* op);
     // Taming: the animal found near the target (nil for none).
     virtual tjednotka* AnimalFindTarget(tjednotka* tamer, tjednotka* near);
-    // Impacts: whether a contamination lies on the hex, and the siberium
-    // charge fired from a vehicle's hex.
-    virtual bool HasContaminationAt(int32_t /*x*/, int32_t /*y*/) { return false; }
-    virtual void FireSiberiumCharge(tjednotka* /*vehicle*/) {}
-    // A finished contamination lays its continuous impact at the hex; a
-    // launch delivers its hit there.
-    virtual void ScheduleContamination(tjednotka* /*o*/, int32_t /*x*/, int32_t /*y*/) {}
-    virtual void DeliverLaunchHit(tjednotka* /*o*/, int32_t /*x*/, int32_t /*y*/) {}
-    // The creatures: a mount calms down, an animal may take a wandering
-    // step (true when it did).
-    virtual void StartMountCalm(tjednotka* /*mount*/) {}
+    // Impacts: whether a contamination (a pending impact of type 20) lies on
+    // the hex, and the siberium charge fired from a vehicle's hex (type 22,
+    // due next tick).
+    virtual bool HasContaminationAt(int32_t x, int32_t y);
+    virtual void FireSiberiumCharge(tjednotka* vehicle);
+    // A finished contamination lays its continuous impact (type 20) at the
+    // hex; a launch delivers its hit there (no target object).
+    virtual void ScheduleContamination(tjednotka* o, int32_t x, int32_t y);
+    virtual void DeliverLaunchHit(tjednotka* o, int32_t x, int32_t y);
+    // The creatures: a rearing mount calms down (the default ends its
+    // rearing pose), an animal may take a wandering step (true when it did).
+    virtual void StartMountCalm(tjednotka* mount);
     virtual bool WanderStep(tjednotka* animal, int32_t chance);
 };
 

@@ -102,13 +102,6 @@ bool SeenBySide(const tjednotka* o, int32_t side) {
     return slot >= 0 && slot < kVisionSlots && o->seen_by[slot] > 0;
 }
 
-bool CrateOnHex(int32_t x, int32_t y) {
-    for (const tnegnode* n = NegativeObjects; n != nullptr; n = n->next)
-        if (n->obj != nullptr && n->obj->kind == kKindCrate && n->obj->placed != 0 && n->obj->x == x && n->obj->y == y)
-            return true;
-    return false;
-}
-
 bool IsHoldingCode(char c) {
     switch (c) {
     case ' ': case '(': case ')': case '.': case '0': case '1': case ':': case '=': case '?': case 'J': case '`':
@@ -374,6 +367,13 @@ bool MoveSearch(tjednotka* o) {
 void OrderSearch(tjednotka* o);
 
 } // namespace
+
+bool CrateOnHex(int32_t x, int32_t y) {
+    for (const tnegnode* n = NegativeObjects; n != nullptr; n = n->next)
+        if (n->obj != nullptr && n->obj->kind == kKindCrate && n->obj->placed != 0 && n->obj->x == x && n->obj->y == y)
+            return true;
+    return false;
+}
 
 void PlayOrderVoice(tjednotka* o) {
     if (o->plan <= 0 || o->orders == nullptr) return;

@@ -770,12 +770,15 @@ void EnterVehicleFinal(tjednotka* o, tvehicle* v) {
         return;
     }
     const bool mount_ready = !IsMountChassis(v) || (v->activity == 11 && v->anim1 == 12);
-    if (IsAdjacentToObject(o, v) && mount_ready) {
+    const bool beside = IsAdjacentToObject(o, v);
+    if (beside && mount_ready) {
         o->plan = GetHexDirection(o->x, o->y, v->x, v->y) + 1;
         return;
     }
-    // A mount that shows another animation rears first; that belongs to the creatures.
     WaitCannot(o);
+    // A mount beside the rider that shows another animation and has no
+    // orders rears first; the rider gets on while it rears.
+    if (beside && IsMountChassis(v) && v->orders == nullptr) StartMountPose(v);
 }
 
 // Taking over or handling a vehicle: a manual one without a driver is
@@ -907,7 +910,9 @@ void PickUpCrates(tjednotka* o, torder& t) {
         if (h != nullptr) DeliverCargo(h, b);
         else if (v != nullptr) DropCargoAtDepot(v, b);
         Wait(o, 20);
-        Finish(o);
+        // A collector goes back for more; with a further order it stops once
+        // the crates at its hex are gone.
+        if (code != 's' || (t.next != nullptr && !CrateOnHex(t.p1, t.p2))) Finish(o);
     } else {
         Finish(o);
     }

@@ -15,6 +15,8 @@ bool InstantWorkOrder(tjednotka* o);
 bool ReachWorkOrder(tjednotka* o);
 bool FinalWorkOrder(tjednotka* o);
 void ChangeClassInside(tclovek* h);
+// Whether a placed crate lies on the hex.
+bool CrateOnHex(int32_t x, int32_t y);
 
 // A rule percentage used as a divisor: 0 counts as 100.
 int32_t DivisorUpgrade(int32_t upgrade, int32_t side);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <stdexcept>
 
@@ -284,6 +285,55 @@ TEST_F(IdleTest, CreatureRoutinesKeepTheirRulesWhateverTheDraws) {
         }
 }
 
+// A class-12 creature draws from stream 7 exactly as its rules read: out of
+// unit mode it never poses and its first pose draw is not made; in unit mode
+// 9 in 1000 pose (pose 2 for four draws in five, else 6), otherwise one in
+// 50 of the draws above 19 steps forward and a draw of at most 19 turns.
+// Whatever it does, the routine makes no draw beyond these.
+TEST_F(IdleTest, ClassTwelveDrawsAsItsRulesRead) {
+    const auto make = [this] {
+        ClearObjectTable();
+        FreeMapGrid(CurrentMap);
+        BuildMap(40, 30, [](int32_t, int32_t) { return uint8_t(0); });
+        tclovek* c = Still(20, 15, 0);
+        c->class_ = 12;
+        return c;
+    };
+    tclovek* h = make();
+    std::map<char, int32_t> seen;
+    for (const uint8_t unitmode : {uint8_t(0), uint8_t(1)})
+        for (int32_t seed = 1; seed <= 4000; ++seed) {
+            SetStreamSeed(7, seed);
+            char want = '-';
+            if (unitmode != 0 && StreamRandom7(1000) < 9) {
+                want = StreamRandom7(5) < 4 ? '2' : '6';
+                StreamRandom7(want == '2' ? 20 : 15);
+            } else if (StreamRandom7(1000) > 19) {
+                if (StreamRandom7(1000) <= 19) want = 's';
+            } else {
+                StreamRandom7(2);
+                want = 't';
+            }
+            const int32_t end = StreamSeed(7);
+            SetStreamSeed(7, seed);
+            h->unitmode = unitmode;
+            h->activity = 0;
+            h->dir = 0;
+            HumanIdle(h);
+            char got = '?';
+            if (h->activity == 0) got = '-';
+            else if (h->activity == 11) got = static_cast<char>('0' + h->anim1);
+            else if (h->activity >= 1 && h->activity <= 6) got = 's';
+            else if (h->activity == 7 || h->activity == 8) got = 't';
+            const std::string what = "unit mode " + std::to_string(unitmode) + " seed " + std::to_string(seed);
+            ASSERT_EQ(got, want) << what;
+            ASSERT_EQ(StreamSeed(7), end) << what;
+            ++seen[want];
+            if (got == 's') h = make(); // a step holds its target hexes: start afresh
+        }
+    for (const char c : {'2', '6', 's', 't', '-'}) EXPECT_GT(seen[c], 0) << c;
+}
+
 // The job a move search found on the way, acted on by humans and vehicles.
 TEST_F(IdleTest, ASearchedJobBecomesItsOrderOrWorkByKind) {
     struct Case {
@@ -337,7 +387,9 @@ TEST_F(IdleTest, ArmedBuildingAttacksItsAimTarget) {
     EXPECT_EQ(b->orders->p3, enemy->number);
 }
 
-TEST_F(IdleTest, EngineerTakesACrateUnlessItsTypeIsFour) {
+// A crate of type 4, or one the engineer dropped itself (its activity
+// holds the carrier's number), is left lying.
+TEST_F(IdleTest, EngineerTakesACrateUnlessItsTypeIsFourOrItDroppedIt) {
     int32_t engineer = 0;
     for (int32_t c = 1; c <= 11 && engineer == 0; ++c) {
         tclovek* probe = AsHuman(Bare(kKindHuman, 1, 2, 2));
@@ -347,13 +399,17 @@ TEST_F(IdleTest, EngineerTakesACrateUnlessItsTypeIsFour) {
     ASSERT_NE(engineer, 0);
     struct Case {
         int32_t crate_type;
+        bool own_drop;
         bool order;
     };
-    for (const Case& c : {Case{1, true}, Case{4, false}}) {
-        tclovek* h = Still(10 + 6 * c.crate_type, 10);
+    int32_t x = 4;
+    for (const Case& c : {Case{1, false, true}, Case{4, false, false}, Case{1, true, false}}) {
+        x += 6;
+        tclovek* h = Still(x, 10);
         h->class_ = static_cast<uint8_t>(engineer);
         tjednotka* crate = Placed(kKindCrate, 1, h->x + HexDirX[2], h->y + HexDirY[2], 0, 0);
         crate->crate_type = static_cast<uint8_t>(c.crate_type);
+        if (c.own_drop) crate->activity = h->number;
         HumanAutoAction(h);
         ASSERT_EQ(h->orders != nullptr, c.order) << c.crate_type;
         if (c.order) {

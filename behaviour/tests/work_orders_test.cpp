@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "behaviour/idle/idle_behaviour.h"
 #include "behaviour/orders.h"
 #include "behaviour/orders/finish_activity.h"
 #include "behaviour/orders/order_executor.h"
@@ -25,6 +26,8 @@
 #include "world/tests/bases_fixture.h"
 #include "world/economy/work_rates.h"
 #include "world/state/world_reset.h"
+#include "world/combat/impacts.h"
+#include "world/economy/mapmarks.h"
 
 namespace korv {
 namespace {
@@ -511,6 +514,98 @@ TEST_F(Work, UnloadingAtADepotRedirectsTheLastRoundTrip) {
     tdefbuildings.buildings[1].building_class = saved;
 }
 
+// A collector ('s') unloading at a depot goes back for more; with a further
+// order it ends there once no crate is left at its hex.
+TEST_F(Work, ACollectorUnloadingAtADepotGoesOnUnlessItsCratesAreGone) {
+    tbuilding* depot = Build(1, 30, 20);
+    ASSERT_NE(depot, nullptr);
+    struct Case {
+        bool crate_left, further, ends;
+    };
+    for (const Case& c : {Case{true, false, false}, Case{false, false, false}, Case{true, true, false},
+                          Case{false, true, true}}) {
+        tcrate* crate = nullptr;
+        if (c.crate_left) {
+            tcratecreate p;
+            p.number = -1, p.x = 10, p.y = 10, p.amount = 2, p.crate_type = 1;
+            crate = CreateCrate(p);
+            ASSERT_NE(crate, nullptr);
+        }
+        Store(depot->base, 0, 0, 0);
+        tclovek* h = PlacedPerson(2, 36, 20);
+        h->cargo_kind = 1, h->cargo_amount = 10;
+        torder* t = AppendOrder(h, 0);
+        t->code = 's', t->p1 = 10, t->p2 = 10, t->p3 = depot->number;
+        if (c.further) AppendOrder(h, 0)->code = 'M';
+        FinalWorkOrder(h);
+        const std::string what = std::string(c.crate_left ? "crate left" : "no crate") + (c.further ? ", further order" : "");
+        EXPECT_EQ(GetBaseStore(depot->base)->amount[0], 10) << what;
+        EXPECT_EQ(h->cargo_amount, 0) << what;
+        EXPECT_EQ(h->activity, 9) << what;
+        ASSERT_NE(h->orders, nullptr) << what;
+        EXPECT_EQ(h->orders->code == 's', !c.ends) << what;
+        destroy_unit(h, false, true);
+        if (crate != nullptr) destroy_unit(crate, false, true);
+    }
+}
+
+// A cargo vehicle without orders takes the crate beside it while it has
+// room and unloads into the depot beside it once it holds 100, but not into
+// a depot it fetched from or one whose activity holds its number; other
+// vehicles do neither.
+TEST_F(Work, ACargoVehicleCollectsBesideItAndUnloadsWhenFull) {
+    tbuilding* home = Build(1, 8, 8);
+    ASSERT_NE(home, nullptr);
+    struct Case {
+        int32_t weapon, cargo;
+        char beside; // 'c' a crate, 'd' a depot, 't' its transport depot, 'r' a depot marked with its number
+        char order;  // its first order afterwards, '-' none
+        bool unloads;
+    };
+    const Case cases[] = {{12, 50, 'c', 'C', false}, {32, 99, 'c', 'C', false}, {1, 50, 'c', '-', false},
+                          {51, 100, 'd', '-', true},  {12, 60, 'd', '-', false}, {12, 100, 't', '-', false},
+                          {12, 100, 'r', '-', false}, {1, 100, 'd', '-', false}};
+    for (const Case& c : cases) {
+        Store(home->base, 0, 0, 0);
+        tvehicle* v = Vehicle(20, 15, 1, 1);
+        ASSERT_NE(v, nullptr);
+        v->weapon = static_cast<uint8_t>(c.weapon);
+        v->cargo[0] = c.cargo;
+        SumVehicleCargo(v);
+        const int32_t r = v->size == 3 ? 2 : v->size == 4 ? 3 : 1;
+        const int32_t x = v->x + r * HexDirX[1], y = v->y + r * HexDirY[1];
+        tjednotka* beside = nullptr;
+        if (c.beside == 'c') {
+            tcratecreate p;
+            p.number = -1, p.x = x, p.y = y, p.amount = 1, p.crate_type = 2;
+            beside = CreateCrate(p);
+        } else {
+            beside = Placed(kKindBuilding, 1, x, y);
+            AsBuilding(beside)->btype = home->btype;
+            AsBuilding(beside)->base = home->base;
+            if (c.beside == 't') v->transport = beside;
+            if (c.beside == 'r') beside->activity = v->number;
+        }
+        ASSERT_NE(beside, nullptr);
+        VehicleAutoAction(v);
+        const std::string what = std::to_string(c.weapon) + " " + std::to_string(c.cargo) + " " + c.beside;
+        EXPECT_EQ(v->orders != nullptr ? v->orders->code : '-', c.order) << what;
+        if (c.order == 'C') {
+            EXPECT_EQ(v->orders->p1, x) << what;
+            EXPECT_EQ(v->orders->p2, y) << what;
+        }
+        EXPECT_EQ(GetBaseStore(home->base)->amount[0], c.unloads ? c.cargo : 0) << what;
+        EXPECT_EQ(v->cargo_total, c.unloads ? 0 : c.cargo) << what;
+        destroy_unit(v, false, true);
+        if (beside->kind == kKindCrate) {
+            destroy_unit(beside, false, true);
+        } else {
+            RemoveUnitFromMap(beside, false); // the base stays as it is
+            beside->placed = 0;
+        }
+    }
+}
+
 // The drop order puts the load down as a crate in front of the human
 // (facing 0: the hex above) and ends.
 TEST_F(Work, TheDropOrderPutsTheCargoDownAsACrate) {
@@ -564,6 +659,36 @@ TEST_F(Work, ABoarderNextToAFreeVehicleStepsIntoIt) {
 namespace korv {
 namespace {
 
+// A rider beside a tamed mount waits while the mount rears (the mount
+// starts rearing for it), steps on while the rearing goes on, and the mount
+// calms down once it has a rider instead of rearing for ever.
+TEST_F(Work, ARiderMountsWhileTheMountRearsAndTheMountThenCalms) {
+    tclovek* rider = PlacedPerson(11, 11, 10);
+    tvehicle* mount = Vehicle(12, 10, 1, 4, 0);
+    mount->chassis = 31;
+    AppendOrder(rider, 0)->code = 'E';
+    rider->orders->p3 = mount->number;
+    FinalWorkOrder(rider);
+    EXPECT_EQ(rider->plan, 0) << "no step while the mount stands still";
+    EXPECT_EQ(mount->activity, 11);
+    EXPECT_EQ(mount->anim1, 11);
+    mount->act_progress = mount->act_duration;
+    stages_.FinishActivity(mount); // rearing goes on as animation 12
+    EXPECT_EQ(mount->anim1, 12);
+    FinalWorkOrder(rider);
+    EXPECT_EQ(rider->plan, GetHexDirection(11, 10, 12, 10) + 1);
+    mount->driver = rider; // on board
+    mount->act_progress = mount->act_duration;
+    stages_.FinishActivity(mount);
+    EXPECT_EQ(mount->activity, 11);
+    EXPECT_EQ(mount->anim1, 13) << "a mount with a rider calms down";
+    EXPECT_EQ(mount->act_progress, 1);
+    mount->act_progress = mount->act_duration;
+    stages_.FinishActivity(mount);
+    EXPECT_EQ(mount->activity, 0);
+    mount->driver = nullptr;
+}
+
 // Activities that restart or turn into another when they end.
 TEST_F(Work, FinishedActivitiesTurnIntoTheirFollowers) {
     struct Case { int32_t activity; int32_t next; int32_t duration; };
@@ -584,6 +709,98 @@ TEST_F(Work, FinishedActivitiesTurnIntoTheirFollowers) {
             EXPECT_EQ(h->act_duration, c.duration) << c.activity;
         }
     }
+}
+
+// The impacts of the orders: a contamination of a siberium deposit, the
+// siberium charge of a vehicle and the hit a launch delivers.
+const tpendingimpact* PendingAt(int32_t type, int32_t x, int32_t y) {
+    for (const tpendingimpact* n = PendingImpacts; n != nullptr; n = n->next)
+        if (n->type == type && n->x == x && n->y == y) return n;
+    return nullptr;
+}
+
+TEST_F(Work, AContaminationLiesOnTheDepositOnceItsWorkIsDone) {
+    SetUpgrade(25, 50);
+    const int32_t saved_damage[3] = {contamination_damage[0], contamination_damage[1], contamination_damage[2]};
+    const int32_t saved_delay = contaminatedelay, saved_duration = contamination_duration;
+    contamination_damage[0] = 10;
+    contamination_damage[1] = 30;
+    contamination_damage[2] = 0;
+    contaminatedelay = 300;
+    contamination_duration = 6000;
+    ASSERT_TRUE(AddMapMark(12, 10, kMarkSiberium, 1));
+    ASSERT_TRUE(HasMapMarkKind2At(12, 10, 1));
+    auto contaminator = [](int32_t x) {
+        tclovek* h = PlacedPerson(4, x, 10);
+        h->nation = 2;
+        torder* g = AppendOrder(h, 1);
+        g->code = 'G';
+        g->p1 = 12;
+        g->p2 = 10;
+        return h;
+    };
+    tclovek* h = contaminator(11); // beside the deposit: the order acts at once
+    FinalWorkOrder(h);
+    ASSERT_EQ(h->activity, 47);
+    EXPECT_EQ(h->nostop, 0);
+    int32_t spells = 0;
+    while (h->orders != nullptr && spells < 40) {
+        h->activity = 47;
+        FinishActivity(h);
+        ++spells;
+    }
+    EXPECT_EQ(spells, 15); // 20 work points a spell up to the delay 300
+    const tpendingimpact* n = PendingAt(20, 12, 10);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->due, 6000); // a count of ticks for the continuous type
+    EXPECT_EQ(n->damage.v[0], 5);
+    EXPECT_EQ(n->damage.v[1], 15);
+    EXPECT_EQ(n->damage.v[2], 0);
+    EXPECT_EQ(h->crater1, 127);
+    EXPECT_TRUE(Raised(11));
+    // A second contaminator finds it there: message 447 and the order ends.
+    tclovek* second = contaminator(13);
+    const int32_t messages = g_side_messages;
+    FinalWorkOrder(second);
+    EXPECT_EQ(second->orders, nullptr);
+    EXPECT_NE(second->activity, 47);
+    EXPECT_EQ(g_side_messages, messages + 1);
+    for (int k = 0; k < 3; ++k) contamination_damage[k] = saved_damage[k];
+    contaminatedelay = saved_delay;
+    contamination_duration = saved_duration;
+}
+
+TEST_F(Work, TheSiberiumChargeGoesOffOnItsVehiclesHexNextTick) {
+    tvehicle* v = Vehicle(15, 10, 1, 1);
+    v->nation = 2;
+    torder* k = AppendOrder(v, 1);
+    k->code = 'K';
+    ExecuteOrders(v);
+    const tpendingimpact* n = PendingAt(22, 15, 10);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->due, GameTick + 1);
+    EXPECT_EQ(n->source, v);
+    EXPECT_EQ(n->param, 0);
+    EXPECT_EQ(n->damage.v[0], 1500);
+    EXPECT_EQ(n->damage.v[1], 250);
+    EXPECT_EQ(n->damage.v[2], 187);
+    EXPECT_EQ(v->charge_fired, 1);
+    EXPECT_EQ(v->orders, nullptr);
+}
+
+TEST_F(Work, ALaunchDeliversItsHitAtTheActivityHexAboveWorkPoint174) {
+    tvehicle* v = Vehicle(15, 12, 1, 3);
+    v->attack_kind = 2; // a shell: its impact lands later at the hex
+    v->damage[0] = 100;
+    v->act_p1 = 20;
+    v->act_p2 = 12;
+    v->nostop = 140;
+    v->activity = 55;
+    FinishActivity(v); // 160: not yet
+    EXPECT_EQ(v->activity, 55);
+    EXPECT_EQ(PendingAt(2, 20, 12), nullptr);
+    FinishActivity(v); // 180
+    EXPECT_NE(PendingAt(2, 20, 12), nullptr);
 }
 
 TEST_F(Work, APreparedSiteGrowsBy20UpTo175) {

@@ -9,6 +9,7 @@
 #include "frontend/command_line.h"
 #include "frontend/dialogs/credits_screen.h"
 #include "frontend/dialogs/dialog_sounds.h"
+#include "frontend/dialogs/used_fonts.h"
 #include "frontend/menu/campaign_screen.h"
 #include "frontend/menu/front_end_hooks.h"
 #include "frontend/menu/main_menu.h"
@@ -201,7 +202,18 @@ void TDemoMenu::Command(int32_t id) {
         PlaySequence("r:\\videos\\ru\\hmv" + std::to_string(id - demo::kRu1 + 1) + ".seq");
     else if (id >= demo::kAm1 && id < demo::kAm1 + 6)
         PlaySequence("r:\\videos\\am\\hmv" + std::to_string(id - demo::kAm1 + 1) + ".seq");
-    else if (id == demo::kFonts) Notice("the font list is not kept");
+    else if (id == demo::kFonts) {
+        const std::string root = DeveloperRootSetting();
+        if (root.empty()) {
+            Notice("the font list needs DeveloperRoot");
+            return;
+        }
+        const TUsedFontsResult r = DumpUsedFonts(root, UsedFontNames());
+        if (r.list_file.empty()) Notice("the font list could not be written");
+        else
+            Notice("the font list: " + r.list_file + ", " + std::to_string(r.copied.size()) + " fonts copied, " +
+                   std::to_string(r.missing.size()) + " not in the developers' folder");
+    }
     else if (id == demo::kQuery) {
         TUnicodeStringList answers;
         answers.Add(u"Yes, the ford");
@@ -212,9 +224,11 @@ void TDemoMenu::Command(int32_t id) {
 
 void TDemoMenu::KeyDown(int32_t key, uint8_t /*shift*/) {
     if (key == 0x72) Command(demo::kLoadSaved); // F3
-    else if (key == 0x70) { // F1: the diplomacy dialog of the multiplayer layer
-        if (gameui::InGameFormHooks.ShowDiplomacy) gameui::InGameFormHooks.ShowDiplomacy();
-        else Notice("the diplomacy form belongs to a game");
+    else if (key == 0x70) { // F1: the diplomacy dialog of the multiplayer layer, made here when no game made it
+        const gameui::TInGameFormHooks& h = gameui::InGameFormHooks;
+        if (h.CreateForms) h.CreateForms();
+        if (h.ShowDiplomacy) h.ShowDiplomacy();
+        else Notice("the diplomacy form is not in this build");
     }
     else if (key == 0x74) { // F5: the developers' sound test
         const std::string file = DeveloperFile(DeveloperRootSetting(), "d:\\1.wav");

@@ -10,6 +10,8 @@
 #include "frontend/dialogs/victory_screen.h"
 #include "frontend/menu/front_end_hooks.h"
 #include "gameui/game_dialog_hooks.h"
+#include "gameui/game_screen.h"
+#include "gameui/session_link.h"
 
 namespace korv::frontend {
 
@@ -37,7 +39,16 @@ void CreateFrontDialogs() {
         return true;
     };
     gameui::GameDialogHooks.ShowOptions = [] { ShowOptionsDialog(); };
-    gameui::GameDialogHooks.ShowHelp = [] { ShowHelp(); };
+    // The manual takes the menu screen mode, so the game screen steps aside
+    // while it is open (the help's update keeps the game's frames and ticks
+    // going) and comes back after it, unless the game ended meanwhile.
+    gameui::GameDialogHooks.ShowHelp = [] {
+        gameui::TGameScreen* screen = gameui::GameScreen;
+        const bool shown = screen != nullptr && screen->Visible;
+        if (shown) screen->Hide();
+        ShowHelp();
+        if (shown && gameui::Session().GameRunning() && !gameui::Session().GameFinished()) screen->Show();
+    };
     gameui::GameDialogHooks.ToggleLogWindow = [] { ToggleLogWindow(); };
     gameui::GameDialogHooks.ShowLogWindow = [] { ShowLogWindow(); };
     gameui::GameDialogHooks.ShowDebrief = [] { return ShowDebrief(); };

@@ -239,6 +239,8 @@ bool TLogForm::HandleEvent(uievent& event) {
 
 void TLogForm::Update() {
     if (static_cast<int32_t>(gameui::MessageLog.size()) != LastShown + 1) Refill();
+    // The dialog floats over the map view, which is drawn anew every frame.
+    Invalidate();
 }
 
 TLogForm* GameLogForm() {

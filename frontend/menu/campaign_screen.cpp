@@ -26,6 +26,7 @@
 #include "graphics/surf.h"
 #include "graphics/ui_params.h"
 #include "platform/codepage.h"
+#include "script/game_state.h"
 #include "session/campaign/campaign_file.h"
 #include "session/campaign/campaign_store.h"
 #include "session/campaign/campaign_table.h"
@@ -49,6 +50,8 @@ tcampsave* PendingCampaignSave = nullptr;
 namespace {
 
 constexpr const char* kTemplate = "Campaign";
+// The mission end kind of a won campaign mission that goes on.
+constexpr int32_t kEndContinue = 4;
 constexpr int32_t kStart = 506, kShow = 505, kDelete = 517, kBack = 486;
 constexpr int32_t kColumnWidth = 40, kRowHeight = 35;
 // The width of the tree's part; the mission names stand right of it.
@@ -526,7 +529,7 @@ void TCampForm::StartMission(tcampsave* node) {
         CampaignDifficulty = difficulty;
         gameui::TGameScreen* screen = gameui::CreateGameScreen();
         if (!screen->Starter.StartGame(2, file)) {
-            ReturnToCampaignScreen();
+            ShowCampaignScreenAgain();
             return;
         }
         screen->Show();
@@ -584,6 +587,20 @@ void PrepareCharacterFlags(const tcampsave* node) {
 }
 
 void ReturnToCampaignScreen() {
+    if (CampForm == nullptr) return;
+    // A won mission whose debriefing went on: the campaign goes on from the
+    // node the victory added, through its video or sequence, into the next
+    // mission (or, after the campaign's last one, back to this screen).
+    if (ScriptGameState.end_of_mission == kEndContinue) {
+        if (tcampsave* node = session::CampaignSaveByNumber(session::CurrentCampaignSave); node != nullptr) {
+            CampForm->StartMission(node);
+            return;
+        }
+    }
+    ShowCampaignScreenAgain();
+}
+
+void ShowCampaignScreenAgain() {
     if (CampForm == nullptr) return;
     if (CampForm->PlayPendingRejectSequence(CampForm)) return;
     ShowDesktopImage();

@@ -91,8 +91,12 @@ extern TCampForm* CampForm;
 extern session::tcampsave* CurrentCampaignSaveNode;
 extern session::tcampsave* PendingCampaignSave;
 
-// The OnGameReturn procedure of campaign games.
+// The OnGameReturn procedure of campaign games: a mission won and gone on
+// from (end kind 4) starts the next one from the node it added; any other
+// end comes back to the campaign screen.
 void ReturnToCampaignScreen();
+// The campaign screen again, after the rejection sequence when one is due.
+void ShowCampaignScreenAgain();
 // The sequence scripts' character flags ("bratsek_alive", "skorvan_alive",
 // "ferla_alive"): from the node's campaign save, whether each of the three
 // characters has a living record; all true without a node or for the start.

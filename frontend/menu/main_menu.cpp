@@ -1,5 +1,6 @@
 #include "frontend/menu/main_menu.h"
 
+#include "frontend/dialogs/credits_screen.h"
 #include "frontend/dialogs/front_dialogs.h"
 
 #include <filesystem>
@@ -276,6 +277,8 @@ void TMainMenu_ver2::Command(int32_t id) {
             SetInterfaceSide(InterfaceKind);
             LayoutKind = ChoiceSide->LayoutKind = ProfileScreen->LayoutKind = SkirmishScreen->LayoutKind =
                 ModsScreen->LayoutKind = -1;
+            // The credits load again at their next showing, whichever mod the choice left active.
+            if (TitleForm != nullptr) TitleForm->Loaded = false;
             if (DesktopImg != nullptr) DesktopImg->FormShow();
         }
         Show();

@@ -13,6 +13,7 @@
 #include "session/campaign/campaign_tree.h"
 #include "session/game_start.h"
 #include "session/mission_end.h"
+#include "script/game_state.h"
 
 namespace korv::frontend {
 namespace {
@@ -99,6 +100,40 @@ TEST_F(CampaignTree, ARefusalPlaysTheRejectionSequenceOnceOnTheNextReturn) {
     tcampsave* a = session::CreateNextCampaignSave(session::CampaignSaveRoot(), 1, 2, 0, 0, 0);
     PrepareCharacterFlags(a);
     EXPECT_EQ(flags, (std::vector<std::string>{"bratsek_alive=0", "skorvan_alive=0", "ferla_alive=0"}));
+    CampForm->Hide(); // its hiding frees the tree's pictures, before the tree goes
+    CampForm->DestroyTree();
+    CampForm = nullptr;
+    FrontEndHooks = TFrontEndHooks{};
+}
+
+// After a won mission whose debriefing went on (end kind 4) the campaign
+// goes on from the node the victory added, as the start button would: here
+// the campaign's last mission, whose story sequence plays before the screen
+// comes back. Any other end only shows the screen.
+TEST_F(CampaignTree, AMissionGoneOnFromStartsFromTheNodeItsVictoryAdded) {
+    std::vector<std::string> played;
+    FrontEndHooks.PlaySequence = [&](TSequenceForm form, const std::string& file, const std::function<void()>& done) {
+        played.push_back(std::to_string(static_cast<int>(form)) + " " + file);
+        done();
+        return true;
+    };
+    CampForm = TDXControl::Make<TCampForm>(Desktop, 0, 0, kWidth, kHeight, u"CampForm");
+    for (const int32_t kind : {-4, 1, 4}) {
+        // The screen's showing reads the tree again: each round adds its own node.
+        tcampsave* won = session::CreateNextCampaignSave(session::CampaignSaveRoot(), 1, 2, 0, 1, 0);
+        won->mission = 3;
+        won->name = "Am03-1$U";
+        session::CurrentCampaignSave = session::CampaignSaveNumber(won);
+        ScriptGameState.end_of_mission = kind;
+        played.clear();
+        CampForm->Hide();
+        ReturnToCampaignScreen();
+        EXPECT_EQ(played, kind == 4 ? std::vector<std::string>{"0 Videos\\AM\\HMV2.seq"} : std::vector<std::string>{})
+            << "end kind " << kind;
+        EXPECT_TRUE(CampForm->Visible) << "end kind " << kind;
+    }
+    ScriptGameState.end_of_mission = 0;
+    CampForm->Hide(); // its hiding frees the tree's pictures, before the tree goes
     CampForm->DestroyTree();
     CampForm = nullptr;
     FrontEndHooks = TFrontEndHooks{};

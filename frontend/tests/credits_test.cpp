@@ -234,6 +234,45 @@ TEST_F(CreditsScreen, AModSwitchMakesTheNextShowingReloadAndReconsiderTheLogos) 
     ModActive = false;
 }
 
+// The German language pack carries both sets in German: with its language
+// the showing and the logo bar read them in place of the English ones, line
+// for line in the same layout.
+TEST_F(CreditsScreen, TheGermanPackHasBothSetsInGerman) {
+    TitleForm = nullptr;
+    TTitleForm* f = CreateTitleForm();
+    f->Clock = [this] { return now_; };
+    f->WaitForStep = false;
+    f->OnClose = nullptr;
+    const auto sets = [&] {
+        f->Loaded = false;
+        ShowCredits([] {});
+        std::vector<TCreditsData> both{f->Data};
+        Click(150, 560);
+        both.push_back(f->Data);
+        Click(50, 560);
+        f->Hide();
+        return both;
+    };
+    const std::vector<TCreditsData> english = sets();
+    TFolderDataSource german{std::string(KORV_BINARY_DIR) + "/data/stage/german"};
+    SetDataSources({&german, &data_}, {});
+    const std::string saved = LangCode;
+    LangCode = "#GER";
+    const std::vector<TCreditsData> deutsch = sets();
+    ShowCredits([] {});
+    now_ += 14 * 700;
+    Frame();
+    Golden("credits_german");
+    f->Hide();
+    LangCode = saved;
+    SetDataSources({&data_}, {});
+    for (size_t k = 0; k < 2; ++k) {
+        ASSERT_GT(english[k].lines.size(), 10u) << k;
+        EXPECT_EQ(deutsch[k].lines.size(), english[k].lines.size()) << k;
+        EXPECT_NE(deutsch[k].pixels, english[k].pixels) << k;
+    }
+}
+
 TEST_F(CreditsScreen, AModsCreditsAreHeldOnlyOnceALineHasScrolledOut) {
     ModActive = true;
     TitleForm = nullptr;

@@ -3,11 +3,16 @@
 // root, and the screen itself.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "core/paksettings.h"
 #include "frontend/dialogs/demo_menu.h"
+#include "frontend/dialogs/used_fonts.h"
 #include "frontend/tests/dialog_fixture.h"
 #include "gameui/ingame_form_hooks.h"
 #include "toolkit/edit.h"
+#include "toolkit/interface_files.h"
 #include "toolkit/listbox.h"
 
 namespace korv::frontend {
@@ -44,19 +49,51 @@ TEST_F(DemoMenuScreen, ButtonsProfilesAndTheToolsOffWithoutTheRoot) {
     m->KeyDown(0x74, 0);
     EXPECT_EQ(m->LastNotice, "the sound test needs DeveloperRoot");
     EXPECT_TRUE(sounds_.played.empty());
-    // F1: the diplomacy dialog of the multiplayer layer, a notice without it.
+    m->Command(demo::kFonts);
+    EXPECT_EQ(m->LastNotice, "the font list needs DeveloperRoot");
+    // F1: the diplomacy dialog of the multiplayer layer, made first when no
+    // game made it; a notice without the layer.
     m->KeyDown(0x70, 0);
-    EXPECT_EQ(m->LastNotice, "the diplomacy form belongs to a game");
-    int diplomacy = 0;
-    gameui::InGameFormHooks.ShowDiplomacy = [&] { ++diplomacy; };
+    EXPECT_EQ(m->LastNotice, "the diplomacy form is not in this build");
+    std::vector<std::string> calls;
+    gameui::InGameFormHooks.CreateForms = [&] { calls.push_back("create"); };
+    gameui::InGameFormHooks.ShowDiplomacy = [&] { calls.push_back("diplomacy"); };
     m->LastNotice.clear();
     m->KeyDown(0x70, 0);
     gameui::InGameFormHooks = {};
-    EXPECT_EQ(diplomacy, 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"create", "diplomacy"}));
     EXPECT_EQ(m->LastNotice, "");
     Frame();
     Golden("demo_menu");
     m->Hide();
+}
+
+// The font list of the sample data: the templates' and colour entries'
+// fonts and the game fonts, once each; the files the developers' folder has
+// are copied beside the list, a name with a path never is.
+TEST_F(DemoMenuScreen, TheFontListNamesTheUsedFontsAndCopiesThoseTheFolderHas) {
+    const std::vector<std::string> names = UsedFontNames();
+    EXPECT_EQ(names, (std::vector<std::string>{"tahoma_bold_10", "tahoma_bold_11", "tahoma_bold_12", "tahoma_bold_13",
+                                               "tahoma_bold_20"}));
+    EXPECT_NE(FindTemplate("Query"), nullptr); // the current side's templates are back
+    const std::filesystem::path root = std::filesystem::path(::testing::TempDir()) / "font_list_root";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "GameData" / "fonts");
+    std::ofstream(root / "GameData" / "fonts" / "tahoma_bold_11") << "font";
+    std::ofstream(root / "GameData" / "secret") << "not a font";
+    std::vector<std::string> listed = names;
+    listed.push_back("../secret");
+    const TUsedFontsResult r = DumpUsedFonts(root.string() + "/", listed);
+    ASSERT_FALSE(r.list_file.empty());
+    std::ifstream list(r.list_file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(list)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.substr(0, 32), "tahoma_bold_10\r\ntahoma_bold_11\r\n");
+    EXPECT_EQ(r.copied, std::vector<std::string>{"tahoma_bold_11"});
+    EXPECT_EQ(r.missing.size(), listed.size() - 1);
+    EXPECT_TRUE(std::filesystem::exists(root / "GameData" / "fonts" / "used" / "tahoma_bold_11"));
+    EXPECT_FALSE(std::filesystem::exists(root / "GameData" / "fonts" / "secret"));
+    EXPECT_TRUE(DumpUsedFonts("", names).list_file.empty());
+    std::filesystem::remove_all(root);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #   -DEXPECT=<files the walk must leave in the game folder, ";" between>
 #   -DHEADLESS=<the mission running at the quit, compared with its headless run>
 #   -DMISSION=<a mission started in the window instead of the menus>
+#   -DARGS=<further switches of the program, ";" between>
 #   -DOUTPUT_MATCH=<a regular expression the program's output must match>
 #   -DSAVES_FROM=<a GameSaves folder whose saves the walk's profile starts with>
 #   -DLOOPBACK=1: the copy's korv.ini binds and broadcasts on 127.0.0.1 only
@@ -35,6 +36,7 @@ set(window_args WINDOW)
 if(MISSION)
   list(APPEND window_args MISSION ${MISSION})
 endif()
+list(APPEND window_args ${ARGS})
 execute_process(COMMAND ${OUT}/game/KorvFull ${window_args} WORKING_DIRECTORY ${OUT}/game
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("${out}${err}")

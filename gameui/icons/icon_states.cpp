@@ -2,9 +2,11 @@
 
 #include <initializer_list>
 
+#include "behaviour/unit_pass.h"
 #include "core/lang.h"
 #include "gameui/icons/factory_choices.h"
 #include "gameui/selection/order_input.h"
+#include "gameui/selection/projection.h"
 #include "gameui/selection/selection.h"
 #include "world/economy/bases.h"
 #include "world/objects/objects.h"
@@ -66,7 +68,10 @@ struct TPass {
     TIconState& St(int32_t code) { return icons[code].state; }
     void Set(int32_t code, bool f) { St(code) = SetIconState(f); }
     bool Allowed(int32_t c) const { return c >= 0 && c < kRestrictionItems && Restrictions[c][s] != 0; }
+    const TResearchWork* work = nullptr; // what the research icons see
     bool Researched(int32_t t) const { return HasResearched(s, t); }
+    bool WorkResearched(int32_t t) const { return t >= 1 && t <= kTechCount && work->researched[t] != 0; }
+    bool WorkAvailable(int32_t t) const { return t >= 1 && t <= kTechCount && work->available[t] != 0; }
     bool Available(int32_t t) const { return t >= 1 && t <= kTechCount && TechState[t][s].allowed != 0; }
 
     std::u16string RequirementOf(int32_t t) const {
@@ -105,15 +110,15 @@ struct TPass {
         if (t < 1 || t > kTechCount || n < 1 || n > 3) return;
         const tdeftech& d = tech_table[t];
         const bool mine = d.nations[n - 1];
-        if (In(t, {48, 49, 51, 52, 54, 55, 57, 58, 60, 61, 63, 64, 66, 67}) && Researched(t) && Available(t + 1))
+        if (In(t, {48, 49, 51, 52, 54, 55, 57, 58, 60, 61, 63, 64, 66, 67}) && WorkResearched(t) && WorkAvailable(t + 1))
             return;
-        if (Researched(t) && mine) {
+        if (WorkResearched(t) && mine) {
             St(code).state = kIconDone;
             return;
         }
-        if (!mine || Researched(t) || !Available(t)) return;
+        if (!mine || WorkResearched(t) || !WorkAvailable(t)) return;
         for (uint8_t req : d.required) {
-            if (req != 0 && !Researched(req)) {
+            if (req != 0 && !WorkResearched(req)) {
                 St(code) = {kIconDisabled, RequirementOf(req), 0};
                 return;
             }
@@ -413,6 +418,21 @@ void HumanRules(TPass& p) {
 
 } // namespace
 
+// The facts the unit pass gathers for each side: 0 an opto add-on to make
+// people invisible, 4 a factory (to recycle or replace a weapon), 5 and 6 a
+// selected unit holding or free.
+bool TIconStateHooks::SideStateFlag(int32_t side, int32_t flag) {
+    if (!IsSideNumber(side)) return false;
+    const tsidefacts& f = SideFacts[side];
+    switch (flag) {
+    case 0: return f.addon15;
+    case 4: return f.factory;
+    case 5: return f.selected_hold;
+    case 6: return f.selected_free;
+    default: return false;
+    }
+}
+
 TIconStateHooks& IconStateHooks() { return *g_hooks; }
 void SetIconStateHooks(TIconStateHooks* hooks) { g_hooks = hooks != nullptr ? hooks : &g_default_hooks; }
 
@@ -458,7 +478,10 @@ void UpdateIconStates() {
     TPass p;
     p.icons = icons;
     p.leader = SelectionLeader();
-    p.a = IconActingUnit();
+    // While Shift is held the icons act with the leader as its queued orders leave it.
+    const TIconActing acting = ProjectIconActingUnit(g_hooks->ShiftHeld());
+    p.work = &ResearchWorkTable();
+    p.a = acting.unit;
     tjednotka* a = p.a;
     if (a != nullptr) {
         p.H = a->kind == kKindHuman;
@@ -468,7 +491,7 @@ void UpdateIconStates() {
         p.LH = p.leader != nullptr && p.leader->kind == kKindHuman &&
                (ContainerOf(p.leader) == nullptr || ContainerOf(p.leader)->kind != kKindVehicle);
         p.BA = p.B;
-        p.R = IsReady(a);
+        p.R = acting.ready >= 0 ? acting.ready != 0 : IsReady(a);
         p.W = a->attack_value != 0;
         p.n = a->nation;
         p.s = a->side;
@@ -527,6 +550,7 @@ void UpdateIconStates() {
         }
     }
     p.Set(kBury, single != nullptr && single->dead_unit != 0);
+    ReleaseIconProjection();
 
     IconStatesChanged = false;
     for (int32_t i = 0; i < kIconCount; ++i)

@@ -19,8 +19,8 @@ class TIconStateHooks {
 public:
     virtual ~TIconStateHooks() = default;
     // Side state flag f (0 invisibility research open, 4 recycling, 5 and 6
-    // the stand-ground defaults) of side s.
-    virtual bool SideStateFlag(int32_t /*side*/, int32_t /*flag*/) { return false; }
+    // the stand-ground defaults) of side s: the unit pass's facts by default.
+    virtual bool SideStateFlag(int32_t side, int32_t flag);
     // Shift is held (the icons show what the queue leaves).
     virtual bool ShiftHeld() { return false; }
 };

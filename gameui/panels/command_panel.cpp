@@ -14,6 +14,7 @@
 #include "graphics/ui_params.h"
 #include "toolkit/combobox.h"
 #include "toolkit/interface_files.h"
+#include "toolkit/popups/floating_hint.h"
 #include "toolkit/skinned/image_combobox.h"
 #include "toolkit/skinned/image_listbox.h"
 #include "toolkit/skinned/image_text.h"
@@ -152,7 +153,7 @@ void TCommButton::Update() {
     }
     if (ToolkitTicks() - hint_time >= kHintDelayMs) {
         hint_time = 0;
-        ShowCommPanelHint(hint, 0);
+        ShowFloatingHint(this, hint);
     }
 }
 

@@ -29,6 +29,7 @@
 #include "graphics/pixel_format.h"
 #include "graphics/surf.h"
 #include "graphics/ui_params.h"
+#include "view/effects/effect_hooks.h"
 #include "session/dying_units.h"
 #include "toolkit/image.h"
 #include "toolkit/label.h"
@@ -49,12 +50,11 @@ std::u16string LogText(int32_t text_id, const std::string& name) {
     return text;
 }
 
-// The unit tick's interface: the selection's share, then the panels'.
-class TPanelUnitHooks : public TSelectionUnitHooks {
+// The unit tick's interface: the selection's share, the view's small
+// explosions and vehicle smoke, then the panels'.
+class TPanelUnitHooks : public TEffectUnitHooksOver<TSelectionUnitHooks> {
 public:
-    void RefreshUnitLists() override {
-        if (g_panels != nullptr) g_panels->faces.unit_list_changed = true;
-    }
+    void RefreshUnitLists() override { PanelUnitListChanged(); }
     void RecordSideHistory() override { gameui::RecordSideHistory(false); }
     void AddHistoryEvent(int32_t kind, int32_t side, int32_t value) override {
         gameui::AddHistoryEvent(static_cast<uint8_t>(kind), side, value);
@@ -117,6 +117,7 @@ void ClickDepot(tjednotka* depot, uint8_t flags) { ClickUnitPicture(depot, flags
 class TScreenFaceHooks : public TFaceHooks {
 public:
     void ClickUnitPicture(tjednotka* o, uint8_t flags) override { korv::ClickUnitPicture(o, flags); }
+    uint8_t PendingOrderStateFor(const tjednotka* o) override { return korv::PendingOrderStateFor(o); }
 };
 TScreenFaceHooks face_hooks;
 
@@ -135,6 +136,10 @@ void PanelGameHint(int32_t text_id, int32_t ms, int32_t kind, int32_t unit) {
 }
 
 void PanelDropPortrait(int32_t number) { FreePortraitImage(number); }
+
+void PanelUnitListChanged() {
+    if (g_panels != nullptr) g_panels->faces.unit_list_changed = true;
+}
 
 TGamePanels::TGamePanels() = default;
 TGamePanels::~TGamePanels() {
@@ -207,6 +212,7 @@ void TGamePanels::Layout(TGameScreen& s, int32_t kind) {
     hints->Show();
     minimap->SetBounds(0, 0, s.MiniMap->Width, s.MiniMap->Height);
     minimap->background = s.MiniMap->Picture;
+    info->FreeInfoPictures();
     info->SetBounds(0, 0, s.InfoPanel->Width, s.InfoPanel->Height);
     info->background = s.InfoPanel->Picture;
     ResetSelectionInfo();

@@ -79,6 +79,8 @@ public:
 // The bodies the template calls.
 void PanelLogLine(int32_t kind, int32_t target, int32_t x, int32_t y, int32_t text_id, const std::string& name);
 void PanelGameHint(int32_t text_id, int32_t ms, int32_t kind, int32_t unit);
+// The face boxes build their unit lists again on the next frame.
+void PanelUnitListChanged();
 void PanelDropPortrait(int32_t number);
 
 template <typename Base>

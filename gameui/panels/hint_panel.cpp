@@ -7,6 +7,7 @@
 #include "core/lang.h"
 #include "gameui/panels/game_hints.h"
 #include "graphics/surf.h"
+#include "toolkit/popups/floating_hint.h"
 #include "toolkit/shared_surfaces.h"
 #include "world/objects/objects.h"
 #include "world/sides/sides.h"
@@ -30,6 +31,13 @@ bool UnitPlace(int32_t number, int32_t& x, int32_t& y) {
 } // namespace
 
 void SetHintPanelActions(THintPanelActions* a) { actions = a != nullptr ? a : &no_actions; }
+
+void FollowFloatingHint(TDXControl* owner, const std::u16string& text, bool changed, bool hint_was_up) {
+    if (changed) HideFloatingHint();
+    if (CurrentHint != nullptr || text.empty()) return;
+    if (hint_was_up) ShowFloatingHint(owner, text);
+    else ShowFloatingHintTimed(owner, text);
+}
 
 int32_t HintIconFrame(uint32_t ms, int32_t frames, int32_t speed, int32_t loop) {
     if (speed == 0 || frames <= 0) return 0;
@@ -102,15 +110,22 @@ bool THintPanel::HandleEvent(uievent& e) {
         return false;
     }
     const bool inside = e.X >= 0 && e.X < Width && e.Y >= 0 && e.Y < Height;
+    const bool hint_was_up = CurrentHint != nullptr;
     if (inside && CaptureControl == nullptr) CaptureControl = this;
     else if (!inside && CaptureControl == this) CaptureControl = nullptr;
-    floating_text.clear();
-    if (CaptureControl == this)
-        for (const THint& h : HintQueue)
-            if (e.X >= h.x && e.X < h.x + kIcon) {
-                floating_text = HintShortText(h.text);
-                if (h.kind == 0 && MultiplayerGame == 0) floating_text = TextById(kTextHintPrefix) + u" " + floating_text;
-            }
+    if (CaptureControl != this) {
+        floating_text.clear();
+        return false;
+    }
+    std::u16string text;
+    for (const THint& h : HintQueue)
+        if (e.X >= h.x && e.X < h.x + kIcon) {
+            text = HintShortText(h.text);
+            if (h.kind == 0 && MultiplayerGame == 0) text = TextById(kTextHintPrefix) + u" " + text;
+        }
+    const bool changed = text != floating_text;
+    floating_text = text;
+    FollowFloatingHint(this, text, changed, hint_was_up);
     return false;
 }
 

@@ -17,6 +17,11 @@ int32_t HintIconFrame(uint32_t ms, int32_t frames, int32_t speed, int32_t loop);
 // The first line of a hint's text (lines end at a carriage return).
 std::u16string HintShortText(const std::u16string& text);
 
+// A panel's floating hint follows what the mouse points at: a changed text
+// hides the hint shown; with none shown a non-empty text appears at once
+// when a hint was up before the mouse event, else after the usual delay.
+void FollowFloatingHint(TDXControl* owner, const std::u16string& text, bool changed, bool hint_was_up);
+
 // What opening a hint asks of the screen.
 class THintPanelActions {
 public:

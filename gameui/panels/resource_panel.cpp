@@ -2,11 +2,14 @@
 
 #include <string>
 
+#include "core/lang.h"
+#include "gameui/panels/hint_panel.h"
 #include "graphics/pixel_format.h"
 #include "graphics/surf.h"
 #include "graphics/ui_params.h"
 #include "world/economy/bases.h"
 #include "world/objects/objects.h"
+#include "toolkit/popups/floating_hint.h"
 #include "world/sides/sides.h"
 
 namespace korv::gameui {
@@ -111,12 +114,16 @@ bool TResourcePanel::HandleEvent(uievent& e) {
     }
     if (e.Kind == EvMouseMove) {
         const bool inside = e.X >= 0 && e.X < Width && e.Y >= 1 && e.Y < Height;
+        const bool hint_was_up = CurrentHint != nullptr;
         if (inside && CaptureControl == nullptr) CaptureControl = this;
         else if (!inside && CaptureControl == this) CaptureControl = nullptr;
         if (CaptureControl == this && !lines.empty()) {
             const int32_t m1 = Row("ResourcePanelMaterial1").x, m2 = Row("ResourcePanelMaterial2").x;
             const int32_t m3 = Row("ResourcePanelMaterial3").x, en = Row("ResourcePanelEnergy").x;
-            hint_id = e.X < (m1 + m2) / 2 ? 799 : e.X < (m2 + m3) / 2 ? 798 : e.X < (m3 + en) / 2 ? 797 : 800;
+            const int32_t id =
+                e.X < (m1 + m2) / 2 ? 799 : e.X < (m2 + m3) / 2 ? 798 : e.X < (m3 + en) / 2 ? 797 : 800;
+            FollowFloatingHint(this, TextById(id), id != hint_id, hint_was_up);
+            hint_id = id;
         } else {
             hint_id = 0;
         }

@@ -4,6 +4,7 @@
 
 #include "gameui/selection/command_format.h"
 #include "gameui/selection/order_encoders.h"
+#include "gameui/selection/order_input.h"
 #include "gameui/selection/selection.h"
 #include "gameui/selection/selection_hooks.h"
 #include "world/map/mapgrid.h"
@@ -124,15 +125,27 @@ bool ExecuteOrder(int32_t kind, int32_t target_number, int32_t x, int32_t y) {
     case 42: unit(139, 3, TMark::Target); break;
     case 45: all(124, to, 2, TMark::Hex); break;
     case 47: if (target != nullptr && target->kind == kKindVehicle) unit('6', 0, TMark::None); break;
+    case 48: {
+        // The artefact of the slot chosen with its icon: one on a unit, one on a place, or one without either.
+        const int32_t side = LocalSide < kSides ? LocalSide : 0, n = CurrentArtifactSlot;
+        if (n < 1 || n > kArtifactSlots) break;
+        const int32_t k = ArtifactUse[side][n].mode;
+        const bool on_unit = target != nullptr && (k == 4 || (k >= 8 && k <= 15));
+        const std::string where = on_unit ? Field2("to:", t, 0) : k == 3 ? to : Field2("to:", 0, 0);
+        all('7', where + Field("par:", n), 3, TMark::Hex);
+        break;
+    }
     case 49: if (target != nullptr && target->kind == kKindBuilding) unit(']', 1, TMark::Hex); break;
     default: break;
     }
     if (!r.posted) return false;
     TSelectionHooks& hooks = SelectionHooks();
+    // The marker flies from the mouse's map pixel.
+    const int32_t sx = OrderInput().mouse_x, sy = OrderInput().mouse_y;
     switch (r.at) {
-    case TMark::Hex: hooks.AddOrderMarker(r.marker, nullptr, x, y); break;
-    case TMark::Target: hooks.AddOrderMarker(r.marker, target, 0, 0); break;
-    case TMark::Crate: hooks.AddOrderMarker(r.marker, CrateOnHex(x, y), x, y); break;
+    case TMark::Hex: hooks.AddOrderMarker(sx, sy, r.marker, nullptr, x, y); break;
+    case TMark::Target: hooks.AddOrderMarker(sx, sy, r.marker, target, 0, 0); break;
+    case TMark::Crate: hooks.AddOrderMarker(sx, sy, r.marker, CrateOnHex(x, y), x, y); break;
     case TMark::None: break;
     }
     return true;

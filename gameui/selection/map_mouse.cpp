@@ -3,8 +3,10 @@
 #include <cstdlib>
 
 #include "gameui/selection/execute_order.h"
+#include "gameui/selection/game_cursor.h"
 #include "gameui/selection/order_input.h"
 #include "gameui/selection/placement.h"
+#include "gameui/selection/projection.h"
 #include "gameui/selection/selection.h"
 #include "gameui/selection/selection_groups.h"
 #include "gameui/selection/selection_hooks.h"
@@ -74,8 +76,14 @@ void Press(bool right) {
     }
     if (HexAtScreenPoint(in.mouse_x, in.mouse_y, x, y) && !SelectionHooks().OrdersLocked()) {
         PostFormationCommand(x, y, g_mouse.formation, OrderAppend());
-        for (const TFormationEntry& e : g_mouse.formation)
-            SelectionHooks().AddOrderMarker(1, nullptr, x + e.dx, y + e.dy);
+        // Each member's marker starts where its ghost stood (the mouse without one).
+        const std::vector<TFormationGhost>& ghosts = FormationGhosts();
+        for (size_t i = 0; i < g_mouse.formation.size(); ++i) {
+            const TFormationEntry& e = g_mouse.formation[i];
+            const bool ghost = i < ghosts.size();
+            SelectionHooks().AddOrderMarker(ghost ? ghosts[i].px : in.mouse_x, ghost ? ghosts[i].py : in.mouse_y, 1,
+                                            nullptr, x + e.dx, y + e.dy);
+        }
     }
 }
 
@@ -170,6 +178,19 @@ void ClickUnitPicture(tjednotka* o, uint8_t flags) {
     tjednotka* lead = SelectionLeader();
     if (lead == nullptr || o == lead || o == SingleSelection() || ContainerOf(o) == lead) return;
     ExecuteOrder(DefaultCommandAt(ActingUnit(), o, o->x, o->y), o->number, o->x, o->y);
+}
+
+uint8_t PendingOrderStateFor(const tjednotka* o) {
+    const TOrderInput& in = OrderInput();
+    const int32_t k = in.pending;
+    if (in.mode != kInputPending || o == nullptr) return 0;
+    const bool on_units = k == 3 || k == 4 || k == 6 || k == 9 || (k >= 12 && k <= 15) || k == 27 ||
+                          (k >= 37 && k <= 39) || (k >= 46 && k <= 49);
+    if (!on_units) return 0;
+    const tjednotka* acting = ProjectedLeader();
+    // Kinds 9 and 46 to 49 are asked even without an acting unit.
+    if (acting == nullptr && k != 9 && (k < 46 || k > 49)) return 1;
+    return CanDoCommandOn(acting, o, k, false, true) ? 2 : 1;
 }
 
 void ExecutePendingOrder(int32_t target_number, int32_t x, int32_t y) {

@@ -46,6 +46,10 @@ void ResetMapMouse();
 void HandleMapMouse(int32_t x, int32_t y, uint8_t flags);
 // A click on a unit's face or portrait.
 void ClickUnitPicture(tjednotka* o, uint8_t flags);
+// The mark a face shows while an order waits for its target: 0 when none
+// waits or its kind takes no unit, 2 when the acting unit can do it on the
+// object, else 1.
+uint8_t PendingOrderStateFor(const tjednotka* o);
 // The pending order on a target (number 0: none) at hex (x, y).
 void ExecutePendingOrder(int32_t target, int32_t x, int32_t y);
 

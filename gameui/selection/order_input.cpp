@@ -18,6 +18,8 @@ namespace korv {
 
 namespace {
 
+constexpr int32_t kCursorClock = 85;
+
 TOrderInput g_input;
 
 bool In(int32_t v, std::initializer_list<int32_t> set) {
@@ -150,6 +152,12 @@ int32_t DefaultCursorKind(int32_t k) {
 
 namespace {
 
+// The kind of the artefact in the slot chosen with its icon (0 none).
+int32_t CurrentArtefactKind() {
+    const int32_t side = LocalSide < kSides ? LocalSide : 0, slot = CurrentArtifactSlot;
+    return slot >= 1 && slot <= kArtifactSlots ? ArtifactUse[side][slot].mode : 0;
+}
+
 // The cursor of a pending kind P; sets the variant and animation it asks for.
 int32_t PendingCursorKind(int32_t p, bool possible, const tjednotka* acting, const tjednotka* target) {
     const bool building_acts = acting != nullptr && acting->kind == kKindBuilding;
@@ -179,7 +187,7 @@ int32_t PendingCursorKind(int32_t p, bool possible, const tjednotka* acting, con
     case 43: case 44: g_input.cursor_variant = 3; return 2;
     case 45: g_input.cursor_variant = 1; return 2;
     case 46: case 47: return possible ? 26 : 28;
-    case 48: return possible ? 26 : 29;
+    case 48: return ArtefactCursorKind(CurrentArtefactKind(), possible);
     case 51: g_input.cursor_variant = 3; return 12;
     default: return 1;
     }
@@ -187,10 +195,27 @@ int32_t PendingCursorKind(int32_t p, bool possible, const tjednotka* acting, con
 
 } // namespace
 
+int32_t ArtefactCursorKind(int32_t k, bool possible) {
+    if (k == 3) return 3;
+    if (possible) return 26;
+    if (k == 5 || k == 9 || k == 13) return 29;
+    if (k == 6 || k == 10 || k == 14) return 28;
+    return k == 7 || k == 11 || k == 15 ? 27 : 26;
+}
+
+void HoldOrderCursor(bool hold) {
+    g_input.cursor_held = hold;
+    if (hold) g_input.cursor_kind = kCursorClock;
+}
+
 void UpdateOrderCursor() {
     TOrderInput& in = g_input;
     // A cut-scene keeps the cursor as it was.
     if (ScriptGameState.ingame_video) return;
+    if (in.cursor_held) {
+        if (in.cursor_kind != kCursorClock) in.cursor_kind = 1;
+        return;
+    }
     ProjectSelectionLeader(SelectionHooks().ShiftHeld());
     in.animate = 1;
     in.cursor_variant = 1;

@@ -21,6 +21,7 @@ struct TOrderInput {
     bool possible = false;        // whether the pending order can be given under the mouse
     bool over_panel = false;      // the mouse is over a panel, not the map view
     tjednotka* panel_object = nullptr; // the object of the face under the mouse
+    bool cursor_held = false;     // a screen over the game (the team review) holds the cursor
 };
 
 TOrderInput& OrderInput();
@@ -44,10 +45,18 @@ int32_t DefaultCommandAt(const tjednotka* acting, const tjednotka* target, int32
 // The colour variant by the acting unit's attitude to the target: 1 none,
 // 2 friend, 3 enemy, 4 neutral or no side.
 int32_t AttitudeCursorVariant(const tjednotka* acting, const tjednotka* target);
+// The cursor of a waiting artefact order by the artefact's kind: a place
+// for kind 3, else the possible mark, else one of three refusals by kind.
+int32_t ArtefactCursorKind(int32_t artefact_kind, bool possible);
 // The cursor kind of a default command (right click) in selection mode.
 int32_t DefaultCursorKind(int32_t default_kind);
 // Per frame: the cursor kind, variant and animation for the mouse's place.
+// While a screen holds the cursor it stays the clock (kind 85) or the plain
+// pointer.
 void UpdateOrderCursor();
+// The team review takes the cursor as it shows itself (the clock while it
+// lays itself out) and gives it back when it closes.
+void HoldOrderCursor(bool hold);
 // The animation frame for a system time in milliseconds: 2, 2, 3, 4, 5, 6
 // in steps of 160 ms; 1 while not animated.
 int32_t CursorAnimationFrame(uint32_t ms);

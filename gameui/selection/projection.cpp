@@ -8,6 +8,7 @@
 #include "world/map/mapgrid.h"
 #include "world/objects/objects.h"
 #include "world/rules/def_buildings.h"
+#include "world/rules/def_people.h"
 #include "world/sides/sides.h"
 #include "world/units/queries.h"
 
@@ -216,6 +217,211 @@ void DrawPlannedTargets() {
         from = to;
         have = true;
     }
+}
+
+} // namespace korv
+
+// ---- The icon pass's copies ----
+
+namespace korv {
+
+namespace {
+
+// The interface's own scratch records (never in the object table).
+tclovek g_human;
+tvehicle g_vehicle;
+tbuilding g_building;
+TResearchWork g_work;
+
+// The attack kind of a class's first attack (0 for a class without attacks).
+uint8_t ClassAttackKind(int32_t cls) {
+    if (cls < 1 || cls > max_class || cls > MaxClasses) return 0;
+    const tdefclass& c = tdefhuman.classes[cls];
+    return c.attacks > 0 ? c.attack[1].anim[1] : 0;
+}
+
+void ChangeClass(tclovek& h, int32_t cls) {
+    h.class_ = static_cast<uint8_t>(cls);
+    h.attack_kind = ClassAttackKind(cls);
+}
+
+void MarkResearched(int32_t t) {
+    if (t >= 1 && t <= kTechCount) g_work.researched[t] = 1;
+}
+
+// The copy a human makes, taken inside the building copy.
+void HumanIntoBuilding(const tjednotka* b) {
+    if (const tbuilding* real = AsBuilding(b)) g_building = *real;
+    g_building.occupant_count = 1;
+    g_building.occupants[0] = &g_human;
+    g_human.inside = &g_building;
+}
+
+struct TQueueWalk {
+    tjednotka* unit = nullptr; // the copy that stands for the leader
+    int32_t ready = -1;
+    bool H() const { return unit == &g_human; }
+    bool V() const { return unit == &g_vehicle; }
+    bool B() const { return unit == &g_building; }
+    bool InBuilding() const { return g_human.inside == &g_building; }
+    const tclovek* BuildingHuman() const {
+        return g_building.occupant_count > 0 ? AsHuman(g_building.occupants[0]) : nullptr;
+    }
+
+    void Apply(const torder& o) {
+        tjednotka* p3 = o.p3 != 0 ? GetObjectByNumber(o.p3) : nullptr;
+        switch (static_cast<uint8_t>(o.code)) {
+        case '!': {
+            int32_t cls = o.p4;
+            if (H() && CanRetrainIn(&g_human, g_human.inside, cls)) ChangeClass(g_human, cls);
+            break;
+        }
+        case '*': if (H()) g_human.remote_count = 0; break;
+        case 'M':
+            if (H() && InBuilding()) {
+                g_human.inside = nullptr, ready = 1;
+            } else if (const tclovek* h = B() ? BuildingHuman() : nullptr) {
+                g_human = *h;
+                g_human.inside = nullptr;
+                unit = &g_human;
+            }
+            break;
+        case 'p': if (H() && o.p4 == 1) g_human.remote_count = 99; break;
+        case '<':
+            if (H()) g_human.cargo_kind = o.p4, g_human.cargo_amount = 10;
+            else if (V() && o.p4 >= 1 && o.p4 <= 4) g_vehicle.cargo[o.p4 - 1] = 50, g_vehicle.cargo_total += 50;
+            break;
+        case 'E':
+            if (H() && p3 != nullptr && p3->kind == kKindVehicle) {
+                g_vehicle = *AsVehicle(p3);
+                g_human.inside = &g_vehicle;
+                g_vehicle.driver = &g_human;
+                g_vehicle.side = g_human.side;
+                unit = &g_vehicle;
+            }
+            break;
+        case 'C': case 's': {
+            // Goods picked up from a crate on the hex.
+            const tjednotka* crate = IsOutsideMap(o.p1, o.p2) ? nullptr : HexAt(o.p1, o.p2)->unit;
+            if (crate == nullptr || crate->kind != kKindCrate) break;
+            const int32_t kind = crate->crate_type;
+            if (H()) g_human.cargo_kind = kind, g_human.cargo_amount = 10;
+            else if (V() && kind >= 1 && kind <= 4) g_vehicle.cargo[kind - 1] = 10, g_vehicle.cargo_total += 10;
+            break;
+        }
+        case 'O': if (H()) g_human.cargo_kind = 0; break;
+        case 'U':
+            if (V() && g_vehicle.driver == &g_human) {
+                g_human.inside = nullptr;
+                unit = &g_human;
+            }
+            break;
+        case 'W':
+            // Integer division truncates towards zero, also for a negative p5.
+            if (B()) g_building.turret_weapon = static_cast<uint8_t>(o.p5 / 256);
+            break;
+        case 'b':
+            if (B() && g_building.btype >= 1 && g_building.btype <= MaxBuildings) {
+                const int32_t to = tdefbuildings.buildings[g_building.btype].upgraded_to;
+                const int32_t kind = FindBuildingKind(to, g_building.nation);
+                if (kind >= 1 && kind <= MaxBuildings) {
+                    g_building.btype = static_cast<uint8_t>(kind);
+                    const int32_t cls = tdefbuildings.buildings[kind].building_class;
+                    const int32_t addon = FindBuildingKind(o.p4, g_building.nation);
+                    if (cls == 7) g_building.addon1 = static_cast<uint8_t>(addon > 0 ? addon : 0);
+                    if (cls == 8) g_building.addon2 = static_cast<uint8_t>(addon > 0 ? addon : 0);
+                }
+            }
+            break;
+        case 'e':
+            if (H() && p3 != nullptr && p3->kind == kKindBuilding) {
+                HumanIntoBuilding(p3);
+                ready = 0;
+            } else if (const tclovek* h = B() && p3 != nullptr && p3->kind == kKindBuilding ? BuildingHuman() : nullptr) {
+                g_human = *h;
+                HumanIntoBuilding(p3);
+                unit = &g_human;
+            }
+            break;
+        case 'i': if (B() && o.p4 >= 1) MarkResearched(o.p4); break;
+        case 'm': case 'v':
+            if (H()) g_human.cargo_kind = 0;
+            if (V()) {
+                g_vehicle.cargo_total = 0;
+                for (int32_t& c : g_vehicle.cargo) c = 0;
+            }
+            break;
+        case 'u': case 131:
+            if (H() && InBuilding()) g_human.inside = nullptr, ready = 1;
+            break;
+        default: break;
+        }
+    }
+};
+
+} // namespace
+
+const TResearchWork& ResearchWorkTable() { return g_work; }
+
+void ReleaseIconProjection() { g_human.orders = g_vehicle.orders = g_building.orders = nullptr; }
+
+TIconActing ProjectIconActingUnit(bool shift_held) {
+    tjednotka* lead = SelectionLeader();
+    tjednotka* container = ContainerOf(lead);
+    tjednotka* plain = container != nullptr && container->kind == kKindBuilding ? container : lead;
+    const int32_t side = plain != nullptr && IsSideNumber(plain->side) ? plain->side : 0;
+    for (int32_t t = 1; t <= kTechCount; ++t)
+        g_work.available[t] = TechState[t][side].allowed, g_work.researched[t] = TechState[t][side].researched;
+    if (!shift_held || lead == nullptr || lead->kind == kKindCrate) return {plain, -1};
+    // The copies: the leader and what it sits in or who drives it.
+    TQueueWalk w;
+    if (tclovek* h = AsHuman(lead)) {
+        g_human = *h;
+        w.unit = &g_human;
+        if (container != nullptr && container->kind == kKindBuilding) {
+            HumanIntoBuilding(container);
+        } else if (const tvehicle* v = AsVehicle(container)) {
+            g_vehicle = *v;
+            g_human.inside = &g_vehicle;
+            g_vehicle.driver = &g_human;
+            w.unit = &g_vehicle;
+        }
+    } else if (tvehicle* v = AsVehicle(lead)) {
+        g_vehicle = *v;
+        w.unit = &g_vehicle;
+        if (const tclovek* d = AsHuman(v->driver)) {
+            g_human = *d;
+            g_human.inside = &g_vehicle;
+            g_vehicle.driver = &g_human;
+        }
+    } else if (tbuilding* b = AsBuilding(lead)) {
+        const int32_t cls = BuildingClassOf(b);
+        // An extension acts with its factory.
+        const tbuilding* main = cls >= 16 && cls <= 25 ? AsBuilding(b->ext[0]) : nullptr;
+        g_building = main != nullptr ? *main : *b;
+        w.unit = &g_building;
+    }
+    // Work in progress counts as done.
+    if (w.B() && g_building.activity == 18) w.ready = 1;
+    if (w.H() && g_human.activity == 22) ChangeClass(g_human, g_human.new_class);
+    if (w.B() && g_building.activity == 26) MarkResearched(g_building.research);
+    w.unit->activity = 0;
+    for (const torder* o = lead->orders; o != nullptr; o = o->next) w.Apply(*o);
+    // Laboratories of the local side at work, or with research queued.
+    for (int32_t n = 1; n <= ObjectCount; ++n) {
+        const tbuilding* b = AsBuilding(GetObjectByNumber(n));
+        if (b == nullptr || b == lead || b->side != LocalSide || b->selected == 0) continue;
+        if (b->activity == 26) MarkResearched(b->research);
+        for (const torder* o = b->orders; o != nullptr; o = o->next)
+            if (o->code == 'i' && o->p4 >= 1) MarkResearched(o->p4);
+    }
+    // A human inside a building acts as the building.
+    if (w.H() && w.InBuilding()) {
+        w.unit = &g_building;
+        g_building.activity = 0;
+        w.ready = -1;
+    }
+    return {w.unit, w.ready};
 }
 
 } // namespace korv

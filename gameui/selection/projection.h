@@ -40,6 +40,31 @@ void AddTargetHex(int32_t x, int32_t y);
 void AddTargetRaw(int32_t x, int32_t y);
 void DropTrailingSeparator();
 
+// The research state the laboratory's icons see: of the projected leader's
+// side, with the research its queue and the selected laboratories' work
+// will have finished marked researched.
+struct TResearchWork {
+    uint8_t available[73] = {};
+    uint8_t researched[73] = {};
+};
+const TResearchWork& ResearchWorkTable();
+
+// The unit the command icons act with. Without Shift: the leader, or the
+// building a human leader is in. While Shift is held: a copy of it in the
+// interface's own scratch records, changed as its queued orders will change
+// it (into and out of vehicles and buildings, a class change, goods picked
+// up and unloaded, a weapon mounted, an upgrade built, research done). The
+// copies are typed copies of the records; they share the real unit's lists
+// and pointers, and nothing is written through them. ready: -1 when the
+// copy's own readiness counts, else the readiness the queue leaves.
+struct TIconActing {
+    tjednotka* unit = nullptr;
+    int32_t ready = -1;
+};
+TIconActing ProjectIconActingUnit(bool shift_held);
+// The end of an icon pass: the copies let go of the real unit's order list.
+void ReleaseIconProjection();
+
 // Whether the leader's own chain (when it holds two entries at least)
 // already leads to the object, or else to the hex.
 bool IsPlannedTarget(const tjednotka* target, int32_t x, int32_t y);

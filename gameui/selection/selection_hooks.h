@@ -47,8 +47,9 @@ public:
     virtual void LeaderReported(int32_t /*number*/) {}
     // The pending order of the map mouse ends; the input goes back to selecting.
     virtual void EndPendingOrder() {}
-    // A confirmation marker: kind 1..3 at a hex or on an object.
-    virtual void AddOrderMarker(int32_t /*kind*/, const tjednotka* /*o*/, int32_t /*x*/, int32_t /*y*/) {}
+    // A confirmation marker: kind 1..3 from a map pixel to a hex or an object.
+    virtual void AddOrderMarker(int32_t /*start_x*/, int32_t /*start_y*/, int32_t /*kind*/, const tjednotka* /*o*/,
+                                int32_t /*x*/, int32_t /*y*/) {}
     // The game switches of the mission scripts.
     virtual bool OrdersLocked() { return false; }
     virtual bool SelectionReporting() { return false; }

@@ -5,6 +5,9 @@
 #include <set>
 #include <string>
 
+#include "behaviour/orders.h"
+#include "behaviour/unit_pass.h"
+#include "core/lang.h"
 #include "gameui/icons/buttons_file.h"
 #include "gameui/icons/factory_choices.h"
 #include "gameui/icons/icon_states.h"
@@ -13,9 +16,11 @@
 #include "gameui/selection/command_format.h"
 #include "gameui/selection/map_mouse.h"
 #include "gameui/selection/order_input.h"
+#include "gameui/selection/selection.h"
 #include "gameui/tests/selection_fixture.h"
 #include "platform/error.h"
 #include "world/sides/sides.h"
+#include "world/rules/def_tech.h"
 #include "world/rules/def_vehicles.h"
 #include "world/units/queries.h"
 
@@ -151,6 +156,103 @@ TEST_F(IconStates, RulesOfTheSelection) {
         EXPECT_EQ(State(c.icon), c.expected) << c.what;
     }
     Restrictions[4][1] = 1;
+}
+
+// The side's facts from the unit pass: an opto add-on lets people become
+// invisible, a factory lets vehicles be recycled.
+TEST_F(IconStates, TheSidesFactsOpenInvisibilityAndRecycling) {
+    const struct {
+        int32_t unit;
+        bool addon15, factory;
+        int32_t icon;
+        uint8_t expected;
+    } cases[] = {
+        {kHumanA, false, false, 215, kIconDisabled},
+        {kHumanA, true, false, 215, kIconEnabled},
+        {kVehicle, false, false, 24, kIconHidden},
+        {kVehicle, false, true, 24, kIconEnabled},
+    };
+    TechState[16][1] = {1, 0, 1, 0};
+    for (const auto& c : cases) {
+        tjednotka* o = Obj(c.unit);
+        o->nation = 1;
+        SideFacts[1].addon15 = c.addon15, SideFacts[1].factory = c.factory;
+        DeselectAll();
+        SetUnitSelected(o, 1);
+        EnsureSelectionLeader();
+        UpdateIconStates();
+        EXPECT_EQ(State(c.icon), c.expected) << c.unit << " " << c.addon15 << " " << c.factory;
+        if (c.icon == 215 && !c.addon15) {
+            EXPECT_EQ(IconTable()[215].state.reason, TextById(437));
+        }
+    }
+    SideFacts[1] = {};
+    TechState[16][1] = {};
+}
+
+// While Shift is held the icons see the leader as its queue leaves it: a
+// laboratory with a research queued shows that research done, a human
+// ordered into a vehicle shows the vehicle's icons, one sent to a crate may
+// put goods down; the world stays as it is.
+TEST_F(IconStates, WithShiftTheQueueDecidesWhatTheIconsSee) {
+    struct TShift : TIconStateHooks {
+        bool held = false;
+        bool ShiftHeld() override { return held; }
+    } shift;
+    SetIconStateHooks(&shift);
+    tjednotka* lab = Obj(kLab);
+    lab->placed = 1;
+    lab->nation = 1;
+    // A technology of nation 1 that needs nothing and takes no step of a line.
+    int32_t tech = 0;
+    for (int32_t t = 1; t <= kTechCount && tech == 0; ++t) {
+        const tdeftech& d = tech_table[t];
+        bool free = d.nations[0] && GetResearchIcon(t) >= 0 && t != 24 && (t < 48 || t > 67);
+        for (uint8_t r : d.required) free = free && r == 0;
+        if (free) tech = t;
+    }
+    ASSERT_NE(tech, 0);
+    const int32_t icon = GetResearchIcon(tech);
+    TechState[tech][1] = {1, 0, 0, 0};
+    SetUnitSelected(lab, 1);
+    EnsureSelectionLeader();
+    UpdateIconStates();
+    EXPECT_EQ(State(icon), kIconEnabled);
+    torder* o = AppendOrder(lab, 1);
+    o->code = 'i', o->p4 = tech;
+    UpdateIconStates();
+    EXPECT_EQ(State(icon), kIconEnabled); // without Shift the queue shows nothing
+    shift.held = true;
+    UpdateIconStates();
+    EXPECT_EQ(State(icon), kIconDone);
+    EXPECT_EQ(TechState[tech][1].researched, 0);
+    ClearOrders(lab);
+    // A human ordered into the vehicle acts with the vehicle's icons.
+    tjednotka* h = Obj(kHumanA);
+    DeselectAll();
+    SetUnitSelected(h, 1);
+    EnsureSelectionLeader();
+    UpdateIconStates();
+    const uint8_t human_group = SelectionIconGroup;
+    o = AppendOrder(h, 1);
+    o->code = 'E', o->p3 = kVehicle;
+    UpdateIconStates();
+    EXPECT_NE(SelectionIconGroup, human_group);
+    EXPECT_EQ(SelectionIconGroup, GetObjectIconGroup(Obj(kVehicle)));
+    EXPECT_EQ(ContainerOf(h), nullptr);
+    EXPECT_EQ(AsVehicle(Obj(kVehicle))->driver, nullptr);
+    ClearOrders(h);
+    // Goods picked up from the crate can be put down after it.
+    UpdateIconStates();
+    EXPECT_EQ(State(53), kIconHidden);
+    o = AppendOrder(h, 1);
+    o->code = 'C', o->p1 = 20, o->p2 = 10;
+    UpdateIconStates();
+    EXPECT_EQ(State(53), kIconEnabled);
+    EXPECT_EQ(AsHuman(h)->cargo_amount, 0);
+    ClearOrders(h);
+    SetIconStateHooks(nullptr);
+    TechState[tech][1] = {};
 }
 
 TEST_F(IconStates, AnEnemyAloneShowsOnlyTheAttackMarks) {

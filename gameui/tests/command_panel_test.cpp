@@ -16,6 +16,7 @@
 #include "gameui/selection/selection.h"
 #include "toolkit/image.h"
 #include "toolkit/label.h"
+#include "toolkit/popups/floating_hint.h"
 #include "toolkit/skinned/image_combobox.h"
 #include "toolkit/skinned/image_listbox.h"
 #include "world/objects/objects.h"
@@ -81,15 +82,17 @@ TEST_F(CommandPanelScreen, TheSelectedHumansIconsStandAtTheirPlaces) {
     Desktop->DispatchInput(platform::WM_LBUTTONUP, 0, on_move);
     EXPECT_EQ(session_.keys, (std::vector<int32_t>{0xBB03, 0xBB02}));
     Frame();
-    // The pointer resting on a disabled icon shows its caption and, in brackets, why.
+    // The pointer resting on a disabled icon shows its caption and, in brackets, why, as a floating hint.
     const TCommButton* cloak = panel.ButtonOf(215);
     ASSERT_TRUE(cloak->Visible);
     ASSERT_EQ(cloak->state.state, kIconDisabled);
     const int64_t at = (cloak->ScreenLeft() + 5) | static_cast<int64_t>(cloak->ScreenTop() + 5) << 16;
     Desktop->DispatchInput(platform::WM_MOUSEMOVE, 0, at);
     for (int i = 0; i < 40; ++i) Frame(16);
-    EXPECT_TRUE(screen_->HintLabel->Visible);
-    EXPECT_EQ(screen_->HintLabel->Caption, cloak->caption + u"\r(" + cloak->state.reason + u")");
+    ASSERT_NE(CurrentHint, nullptr);
+    EXPECT_EQ(CurrentHint->OwnerControl, cloak);
+    EXPECT_TRUE(CurrentHint->Visible);
+    EXPECT_EQ(CurrentHint->Text, cloak->caption + u"\r(" + cloak->state.reason + u")");
     Screenshot("command_panel_hint");
     Desktop->DispatchInput(platform::WM_MOUSEMOVE, 0, 5 | 5 << 16);
     Frame();

@@ -3,10 +3,12 @@
 // slots past the eleventh, the end-mission button.
 #include "screen_fixture.h"
 
+#include "ai/mc_tasks.h"
 #include "gameui/dialog_form.h"
 #include "gameui/screen_presentation.h"
 #include "gameui/screen_session_hooks.h"
 #include "script/builtins/objectives.h"
+#include "script/runtime.h"
 #include "world/economy/script_events.h"
 #include "toolkit/label.h"
 #include "toolkit/skinned/image_button.h"
@@ -184,6 +186,50 @@ TEST_F(DialogTest, ScriptQuestionsTakeTheAnswerChosenInTheDialog) {
     key_to_press = 27;
     EXPECT_EQ(hooks.AskQuery("Reinforcements have landed.", {"Go on"}), 0);
     key_to_press = 13;
+}
+
+
+// Without the game screen (a headless run) a mission script's question
+// takes its first answer: no dialog opens, since nothing could answer it.
+TEST_F(DialogTest, WithoutTheGameScreenAQuestionTakesItsFirstAnswer) {
+    static int32_t windows = 0;
+    windows = 0;
+    RunDialogModal = [](TDialogForm* form) {
+        ++windows;
+        return SecondAnswer(form);
+    };
+    TScreenPresentationHooks hooks;
+    TGameScreen* screen = GameScreen;
+    GameScreen = nullptr;
+    EXPECT_EQ(hooks.AskQuery("Cross the ford?", {"Yes", "Wait"}), 0);
+    EXPECT_EQ(windows, 0);
+    GameScreen = screen;
+    EXPECT_EQ(hooks.AskQuery("Cross the ford?", {"Yes", "Wait"}), 1);
+    EXPECT_EQ(windows, 1);
+}
+
+// The script machine's message about a saved game's unfitting script opens
+// the in-game query dialog with one answer; waiting for an AI task still
+// asks the task table.
+TEST_F(DialogTest, TheScriptsMessageOpensTheQueryDialogAndTasksStayKnown) {
+    InitDialogAnswerLists();
+    InstallScreenSessionHooks();
+    ScriptRuntimeHooks().ShowQueryDialog("The script does not fit.");
+    EXPECT_EQ(seen.buttons.size(), 1u);
+    EXPECT_EQ(seen.labels, 1);
+    seen = TSeen{};
+    ResetMcTasks();
+    const int32_t id = AllocMcTask();
+    StartMcTask(id, kMcCustom, 0);
+    EXPECT_TRUE(ScriptRuntimeHooks().IsMcTaskAlive(id));
+    // The commander installed again (a game module set up later) keeps the screen's.
+    InstallMcCommander();
+    ScriptRuntimeHooks().ShowQueryDialog("Again.");
+    EXPECT_EQ(seen.buttons.size(), 1u);
+    RemoveScreenSessionHooks();
+    EXPECT_TRUE(ScriptRuntimeHooks().IsMcTaskAlive(id));
+    ResetMcTasks();
+    EXPECT_FALSE(ScriptRuntimeHooks().IsMcTaskAlive(id));
 }
 
 } // namespace

@@ -19,7 +19,9 @@
 #include "gameui/selection/selection_info.h"
 #include "toolkit/image.h"
 #include "toolkit/label.h"
+#include "toolkit/popups/floating_hint.h"
 #include "world/objects/objects.h"
+#include "world/rules/name_tables.h"
 
 namespace korv::gameui::test {
 namespace {
@@ -56,6 +58,25 @@ protected:
         screen_->Show();
     }
     TGamePanels& Panels() { return *screen_->Panels; }
+    // Layout rows of kind 1 added to the sample's.
+    static void AddRows(const std::vector<std::pair<std::string, std::array<int, 4>>>& rows) {
+        std::string text = SourceText("data/interface/ui.txt") + "\n";
+        for (const auto& [name, r] : rows)
+            text += name + "\n1\n1\n" + std::to_string(r[0]) + " " + std::to_string(r[1]) + " " +
+                    std::to_string(r[2]) + " " + std::to_string(r[3]) + "\n\n";
+        ParseUIParameters(text);
+    }
+    static uievent Mouse(uint8_t kind, int32_t x, int32_t y) {
+        uievent e;
+        e.Kind = kind, e.IsMouse = 1, e.X = x, e.Y = y;
+        return e;
+    }
+    static std::vector<const TInfoRegion*> RegionsOf(const TInfoPanel& p, uint8_t kind) {
+        std::vector<const TInfoRegion*> out;
+        for (const TInfoRegion& r : p.regions)
+            if (r.kind == kind) out.push_back(&r);
+        return out;
+    }
     uint64_t ShownHash(const TRect& r) {
         std::vector<uint16_t> shown(static_cast<size_t>(kW) * kH);
         EXPECT_TRUE(platform::ReadDisplayPixels(shown.data(), kW, kH));
@@ -222,6 +243,178 @@ TEST_F(PanelScreen, TheInfoPanelShowsTheSelectedUnit) {
     EXPECT_EQ(SelectionInfo.shown, v->number);
     EXPECT_GT(Panels().info->redraws, before);
     Screenshot("panels_info");
+}
+
+TEST(InfoPanel, AddOnAndExtensionIconsAndVehiclePictures) {
+    const std::pair<int32_t, int32_t> labs[] = {{9, 60}, {10, 160}, {15, 165}, {16, -1}, {8, -1}};
+    for (const auto& [cls, icon] : labs) EXPECT_EQ(LabAddonIcon(cls), icon) << cls;
+    const std::pair<int32_t, int32_t> exts[] = {{16, 166}, {25, 175}, {15, -1}, {26, -1}};
+    for (const auto& [cls, icon] : exts) EXPECT_EQ(FactoryExtensionIcon(cls), icon) << cls;
+    EXPECT_EQ(FactoryVehiclePicture(1, 3, 12, 2, 104), "InfoPanelFaces\\vehimg-u-03-12-02-104.tga");
+    EXPECT_EQ(FactoryVehiclePicture(3, 1, 0, 0, 5), "InfoPanelFaces\\vehimg-r-01-00-00-05.tga");
+}
+
+// A human's five parameters and four skills are regions; pointing at a
+// parameter puts its four lines where the description lines stood, and
+// leaving the panel brings the description back.
+TEST_F(PanelScreen, PointingAtAParameterSwapsTheLinesAndLeavingRestoresThem) {
+    if (!DataFileExists("Texts\\texts.bin")) GTEST_SKIP() << "needs the built texts";
+    AddRows({{"IP Human ParamsIcons", {8, 100, 100, 20}},
+             {"IP Human ParamsValues", {8, 122, 100, 14}},
+             {"IP Human SkillsIcons", {120, 20, 48, 60}},
+             {"IP Human SkillBars", {170, 20, 50, 60}},
+             // One pixel wide, so that what is written there comes back as a cut text.
+             {"IP Human Line1", {8, 60, 1, 14}},
+             {"IP Human Desc2", {8, 60, 1, 14}}});
+    const std::string f = "Interface\\Amer\\1024\\InfoPanel\\";
+    data_.Put(f + "ParamsIcons.tga", Panel(100, 20, 200, 200, 200));
+    data_.Put(f + "Human SkillsIcons.tga", Panel(48, 60, 200, 100, 100));
+    data_.Put(f + "Human SkillBar.tga", Panel(50, 15, 100, 200, 100));
+    Start();
+    pjednotka h = Unit(kKindHuman, 1, 500);
+    AsHuman(h)->skill[0] = 4;
+    AsHuman(h)->class_ = 1;
+    const std::u16string class_name = PeopleNames[1];
+    PeopleNames[1] = u"Trooper";
+    SetUnitSelected(h, 1);
+    SetLeader(h);
+    Frame();
+    Frame(300);
+    TInfoPanel& p = *Panels().info;
+    const auto params = RegionsOf(p, kInfoParam);
+    ASSERT_EQ(params.size(), 5u);
+    for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(params[static_cast<size_t>(i)]->value, i + 1);
+    EXPECT_EQ(params[0]->x, 8);
+    EXPECT_EQ(params[0]->w, 21); // a fifth of the icons picture, one pixel wider
+    EXPECT_EQ(params[0]->y, 100);
+    int32_t colour = 0;
+    EXPECT_EQ(params[0]->h, 22 + FontHeight(GetUIColorFont("InfoPanel Text", colour)));
+    EXPECT_EQ(RegionsOf(p, kInfoSkill).size(), 4u);
+    const auto desc = RegionsOf(p, kInfoCutText);
+    ASSERT_EQ(desc.size(), 1u);
+    ASSERT_FALSE(SelectionInfo.lines[1].empty());
+    EXPECT_EQ(desc[0]->text, SelectionInfo.lines[1]);
+    // Pointing at the speed: its first line (text 311 and the figure) takes the place.
+    uievent at = Mouse(EvMouseMove, 10, 110);
+    p.HandleEvent(at);
+    EXPECT_EQ(CaptureControl, &p);
+    Frame();
+    const auto line = RegionsOf(p, kInfoCutText);
+    ASSERT_EQ(line.size(), 1u);
+    EXPECT_EQ(line[0]->text, TextById(311));
+    uievent away = Mouse(EvMouseMove, 200, 140);
+    p.HandleEvent(away);
+    EXPECT_NE(CaptureControl, &p);
+    Frame();
+    const auto back = RegionsOf(p, kInfoCutText);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0]->text, SelectionInfo.lines[1]);
+    PeopleNames[1] = class_name;
+}
+
+// A click on a skill selects the local human with the highest level in it,
+// the next one after the leader among equals, so that clicks go round them.
+TEST_F(PanelScreen, SkillClicksGoRoundTheBestHumans) {
+    Start();
+    const int32_t levels[] = {5, 8, 3, 8};
+    std::vector<pjednotka> people;
+    for (int32_t l : levels) {
+        people.push_back(Unit(kKindHuman, 1, 500));
+        AsHuman(people.back())->skill[1] = static_cast<uint8_t>(l);
+    }
+    pjednotka foreign = Unit(kKindHuman, 2, 500);
+    AsHuman(foreign)->skill[1] = 10;
+    SelectBestInSkill(2);
+    EXPECT_EQ(SelectionLeader(), people[1]);
+    SelectBestInSkill(2);
+    EXPECT_EQ(SelectionLeader(), people[3]);
+    SelectBestInSkill(2);
+    EXPECT_EQ(SelectionLeader(), people[1]);
+    // From a weaker leader the best is found anew.
+    SetLeader(people[2]);
+    SelectBestInSkill(2);
+    EXPECT_EQ(SelectionLeader(), people[3]);
+}
+
+// A building shows its level, defence and occupants with their hints; the
+// hint line gives the hint of the icon pointed at.
+TEST_F(PanelScreen, ABuildingsIconsGiveTheirHintsInTheHintLine) {
+    AddRows({{"IP Icon Building Level", {8, 100, 0, 0}},
+             {"IP Icon Building Defend", {40, 100, 0, 0}},
+             {"IP Building Level", {26, 102, 12, 14}}});
+    const std::string f = "Interface\\Amer\\1024\\InfoPanel\\";
+    data_.Put(f + "Building Level.tga", Panel(16, 16, 200, 200, 200));
+    data_.Put(f + "Building Defend.tga", Panel(16, 16, 200, 100, 100));
+    Start();
+    pjednotka b = Unit(kKindBuilding, 1, 1000);
+    SetUnitSelected(b, 1);
+    SetLeader(b);
+    Frame();
+    Frame(300);
+    TInfoPanel& p = *Panels().info;
+    const auto hints = RegionsOf(p, kInfoHint);
+    std::vector<std::u16string> texts;
+    for (const TInfoRegion* r : hints)
+        if (r->w == 16) texts.push_back(r->text);
+    EXPECT_EQ(texts, (std::vector<std::u16string>{TextById(367), TextById(366)}));
+    uievent at = Mouse(EvMouseMove, 44, 104);
+    p.HandleEvent(at);
+    EXPECT_EQ(p.hovered_text, TextById(366));
+    EXPECT_EQ(screen_->HintLabel->Caption, TextById(366));
+}
+
+// In its top 80 rows the panel keeps the mouse where its picture is see-through.
+TEST_F(PanelScreen, TheInfoPanelKeepsTheMouseOverItsSeeThroughTop) {
+    AddRows({{"IP Icon Building Level", {8, 20, 0, 0}}});
+    data_.Put("Interface\\Amer\\1024\\GameScreen\\InfoPanel.tga", korv::test::MakeTga(232, 150, 32, [](int x, int) {
+                  return std::vector<uint8_t>{90, 90, 90, static_cast<uint8_t>(x < 16 ? 0 : 255)};
+              }));
+    data_.Put("Interface\\Amer\\1024\\InfoPanel\\Building Level.tga", Panel(16, 16, 200, 200, 200));
+    Start();
+    pjednotka b = Unit(kKindBuilding, 1, 1000);
+    SetUnitSelected(b, 1);
+    SetLeader(b);
+    Frame();
+    Frame(300);
+    TInfoPanel& p = *Panels().info;
+    CaptureControl = nullptr;
+    uievent enter = Mouse(EvMouseMove, 20, 25);
+    EXPECT_TRUE(p.HandleEvent(enter)); // takes the mouse
+    uievent solid = Mouse(EvMouseMove, 20, 26);
+    EXPECT_FALSE(p.HandleEvent(solid));
+    uievent clear = Mouse(EvMouseMove, 10, 26);
+    EXPECT_TRUE(p.HandleEvent(clear));
+    CaptureControl = nullptr;
+}
+
+// Pointing at a hint's icon shows its short text as a floating hint after
+// the usual delay; a hint that was up already makes the next one show at once.
+TEST_F(PanelScreen, PointingAtAHintIconShowsItsFloatingHint) {
+    Start();
+    ShowGameHint(u"Fuel\rThe vehicle is out of fuel", 0, 0, -1, -1);
+    ShowGameHint(u"Ammunition\rThe gun is empty", 0, 0, -1, -1);
+    for (int i = 0; i < 20; ++i) Frame(100);
+    THintPanel& h = *Panels().hints;
+    const auto at = [&](const std::u16string& text) {
+        for (const THint& x : HintQueue)
+            if (HintShortText(x.text) == text) return x.x + 5;
+        return -100;
+    };
+    HideFloatingHint();
+    CaptureControl = nullptr;
+    uievent e = Mouse(EvMouseMove, at(u"Fuel"), 5);
+    h.HandleEvent(e);
+    ASSERT_NE(CurrentHint, nullptr);
+    EXPECT_EQ(CurrentHint->Text.substr(CurrentHint->Text.size() - 4), u"Fuel");
+    EXPECT_FALSE(CurrentHint->Due());
+    uievent next = Mouse(EvMouseMove, at(u"Ammunition"), 5);
+    h.HandleEvent(next);
+    ASSERT_NE(CurrentHint, nullptr);
+    EXPECT_EQ(CurrentHint->Text.substr(CurrentHint->Text.size() - 10), u"Ammunition");
+    EXPECT_TRUE(CurrentHint->Due());
+    uievent out = Mouse(EvMouseMove, -5, 5);
+    h.HandleEvent(out);
+    EXPECT_TRUE(h.floating_text.empty());
 }
 
 TEST(HintIcons, FramesRunCyclicOrForthAndBack) {

@@ -9,11 +9,13 @@
 #include "gameui/screen_session_hooks.h"
 #include "gameui/screen_sounds.h"
 #include "gameui/selection/map_mouse.h"
+#include "gameui/selection/selection_hooks.h"
 #include "gameui/selection/selection_info.h"
 #include "gameui/top_layers.h"
 #include "session/script_text.h"
 #include "session/view_scroll.h"
 #include "graphics/change_list.h"
+#include "session/game_start.h"
 #include "session/game_tick.h"
 #include "session/mission_end.h"
 #include "world/state/statehash.h"
@@ -101,6 +103,22 @@ TEST_F(GameScreenTest, PauseStopsTicksShowsTheLabelAndLeavesNoBurst) {
     MinimapVideoFollowPause = nullptr;
 }
 
+TEST(SpeedBar, MovesTheGameSpeedOnlyInASinglePlayerGameThatRuns) {
+    struct Case {
+        int32_t position;
+        bool multiplayer;
+        int32_t tick, speed;
+        bool changes;
+    } const cases[] = {
+        {5, false, 1, 4, true},  {1, false, 1, 4, true},  {7, false, 9, 0, true},
+        {1, false, 9, 0, false}, {8, false, 9, 4, false}, {0, false, 9, 4, false},
+        {5, true, 9, 4, false},  {5, false, 0, 4, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SpeedBarChangesSpeed(c.position, c.multiplayer, c.tick, c.speed), c.changes)
+            << c.position << " " << c.multiplayer << " " << c.tick << " " << c.speed;
+}
+
 TEST_F(GameScreenTest, SpeedKeysSetTheGameSpeed) {
     screen_->SelectInterface();
     screen_->Show();
@@ -162,6 +180,35 @@ TEST_F(GameScreenTest, TopLayersShowTextOverTheMap) {
     Screenshot("screen_message");
 }
 
+// A map switch a mission script asked for ends the game at the next frame
+// and starts that map in its place, once.
+class TSwitchingSession : public TTestSession {
+public:
+    std::vector<std::string> started;
+    void InitGameModule() override {}
+    void StartMission(const std::string& name) override {
+        started.push_back(name);
+        running = true;
+    }
+};
+
+TEST_F(GameScreenTest, AMapSwitchOfTheScriptStartsAtTheNextFrame) {
+    TSwitchingSession switching;
+    SetSessionLink(&switching);
+    screen_->SelectInterface();
+    screen_->Show();
+    ActiveForm = screen_;
+    Frame();
+    session::PendingMissionSwitch = "Solo\\Two_b";
+    Frame();
+    EXPECT_EQ(switching.started, std::vector<std::string>{"Solo\\Two_b"});
+    EXPECT_EQ(session::PendingMissionSwitch, "");
+    EXPECT_TRUE(switching.running);
+    Frame();
+    EXPECT_EQ(switching.started.size(), 1u);
+    SetSessionLink(&session_);
+}
+
 // The session's own key entry and scrolling under the screen: the keys
 // reach the map keys, the view scrolls while an arrow key is held.
 class TScrollingSession : public TTestSession {
@@ -203,6 +250,20 @@ TEST_F(GameScreenTest, ArrowKeysScrollTheViewUntilReleased) {
     RemoveScreenSessionHooks();
     SetSessionLink(&session_);
     session::ViewScroll = session::TViewScroll{};
+}
+
+// In the game a cut-scene locks the player's orders, and the mission's
+// switch makes the selection report itself.
+TEST_F(GameScreenTest, ACutSceneLocksOrdersAndTheMissionAsksForSelectionReports) {
+    InstallScreenSessionHooks();
+    for (const bool on : {false, true}) {
+        ScriptGameState.ingame_video = on;
+        ScriptGameState.mp_selectmsg = on;
+        EXPECT_EQ(SelectionHooks().OrdersLocked(), on);
+        EXPECT_EQ(SelectionHooks().SelectionReporting(), on);
+    }
+    ScriptGameState.ingame_video = ScriptGameState.mp_selectmsg = false;
+    RemoveScreenSessionHooks();
 }
 
 // The view's message lines and meters land on the screen's top layers.

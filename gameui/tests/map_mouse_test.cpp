@@ -230,6 +230,12 @@ TEST_F(MapMouseTest, FormationGhostsStandAtTheOffsetsLiftedByTheGround) {
         for (const TFormationGhost& g : FormationGhosts()) got.emplace_back(g.px, g.py);
         EXPECT_EQ(got, c.ghosts) << c.px;
     }
+    // Posted there, each member's confirmation marker starts at its ghost.
+    OrderInput().mouse_x = OrderInput().mouse_y = 100;
+    DrawFormationPreview(1);
+    mouse_.marker_starts.clear();
+    Click(100, 100, kFlagLeft);
+    EXPECT_EQ(mouse_.marker_starts, (std::vector<std::pair<int32_t, int32_t>>{{100, 100}, {128, 94}, {156, 100}}));
     HexAt(11, 10)->height = 0;
     HandleGameKeyUp(18, 0);
 }
@@ -265,6 +271,16 @@ TEST_F(MapMouseTest, ReplayedLinesGiveTheSameWorld) {
     for (const std::string& l : lines) ProcessCommand(tcommandstring::From(l));
     EXPECT_EQ(ComputeStateHash(), played);
     EXPECT_TRUE(Selected().empty());
+}
+
+TEST(ArtefactCursor, APlaceTheMarkOrTheRefusalOfTheKind) {
+    const struct {
+        int32_t kind;
+        bool possible;
+        int32_t cursor;
+    } cases[] = {{3, false, 3}, {3, true, 3}, {4, true, 26},  {5, false, 29}, {13, false, 29},
+                 {6, false, 28}, {14, false, 28}, {7, false, 27}, {15, false, 27}, {4, false, 26}};
+    for (const auto& c : cases) EXPECT_EQ(ArtefactCursorKind(c.kind, c.possible), c.cursor) << c.kind << c.possible;
 }
 
 TEST(FormationTurn, SixStepsComeBack) {
@@ -313,6 +329,48 @@ TEST_F(MapMouseTest, CursorFollowsTheDefaultAndTheAttitude) {
     std::vector<int32_t> frames;
     for (uint32_t ms = 0; ms < 960; ms += 160) frames.push_back(CursorAnimationFrame(ms));
     EXPECT_EQ(frames, (std::vector<int32_t>{2, 2, 3, 4, 5, 6}));
+}
+
+// The mark a face shows while an order waits: none without a waiting order
+// or for a kind that takes no unit, "not a target" where the acting unit
+// cannot do it or there is none to act.
+TEST_F(MapMouseTest, FacesMarkWhetherAUnitSuitsTheWaitingOrder) {
+    const struct {
+        const char* what;
+        bool leader;
+        int32_t mode, pending, unit, mark;
+    } cases[] = {
+        {"nothing waits", true, kInputSelect, 0, 4, 0},
+        {"an attack takes no unit mark", true, kInputPending, 2, 9, 0},
+        {"a human is no vehicle to repair", true, kInputPending, 4, 4, 1},
+        {"no acting unit", false, kInputPending, 4, 15, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetOrderInput();
+        DeselectAll();
+        if (c.leader) Click(50, 50, kFlagLeft);
+        ASSERT_EQ(SelectionLeader() != nullptr, c.leader);
+        OrderInput().mode = c.mode, OrderInput().pending = c.pending;
+        EXPECT_EQ(PendingOrderStateFor(GetObjectByNumber(c.unit)), c.mark);
+    }
+}
+
+// While the team review holds the cursor it stays the clock it was given, or
+// the plain pointer; given back, the cursor follows the map again.
+TEST_F(MapMouseTest, AHeldCursorStaysTheClockOrThePlainPointer) {
+    Click(50, 50, kFlagLeft);
+    TOrderInput& in = OrderInput();
+    in.mouse_x = in.mouse_y = 200;
+    HoldOrderCursor(true);
+    UpdateOrderCursor();
+    EXPECT_EQ(in.cursor_kind, 85);
+    in.cursor_kind = 53;
+    UpdateOrderCursor();
+    EXPECT_EQ(in.cursor_kind, 1);
+    HoldOrderCursor(false);
+    UpdateOrderCursor();
+    EXPECT_EQ(in.cursor_kind, 53); // a move over the ground
 }
 
 // The cursor of each case: leader or none, the mode and pending kind, the

@@ -35,6 +35,14 @@ TEST(OrderNumbers, ScriptUnitListsStopAt42) {
 
 class OrderLines : public SelectionWorld {};
 
+// The artefact of kind k in slot n of side 1, ordered at a target or a hex.
+void Artefact(int32_t n, int32_t k, int32_t target, int32_t x, int32_t y) {
+    ArtifactUse[1][n].mode = static_cast<int16_t>(k);
+    CurrentArtifactSlot = n;
+    ExecuteOrder(48, target, x, y);
+    ArtifactUse[1][n] = {};
+}
+
 TEST_F(OrderLines, EncodersWriteTheExpectedBytes) {
     MakeNumbered(41);
     struct TCase {
@@ -75,6 +83,9 @@ TEST_F(OrderLines, EncodersWriteTheExpectedBytes) {
              PostFormationCommand(20, 10, f, false);
          },
          {"formation30_0", "formation30_1", "formation30_2"}},
+        {"an artefact used on a unit", 1, false, 5, 0, [] { Artefact(2, 4, kFoe, 9, 9); }, {"artefact_unit"}},
+        {"an artefact used on a place", 1, false, 5, 0, [] { Artefact(2, 3, 0, 12, 8); }, {"artefact_place"}},
+        {"an artefact of a kind for neither", 1, false, 5, 0, [] { Artefact(2, 5, kFoe, 9, 9); }, {"artefact_none"}},
         {"ctrl without a leader posts nothing", 5, false, 5, kFlagCtrl,
          [] {
              Selection().leader = nullptr;

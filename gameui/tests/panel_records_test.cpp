@@ -14,12 +14,19 @@
 #include "gameui/panels/message_log.h"
 #include "gameui/panels/side_history.h"
 #include "gameui/screen_session_hooks.h"
+#include "graphics/gamma_ramp.h"
 #include "platform/error.h"
+#include "script/builtin_call.h"
+#include "script/builtin_library.h"
+#include "script/program.h"
+#include "script/runtime.h"
 #include "script/session_info.h"
+#include "session/game_module.h"
 #include "session/dying_units.h"
 #include "session/game_options.h"
 #include "session/game_start.h"
 #include "session/saves/save_game.h"
+#include "view/effects/explosions.h"
 #include "world/sides/sides.h"
 #include "world/tests/objmap_fixture.h"
 
@@ -445,6 +452,72 @@ TEST_F(PanelRecords, AnOpenedHintOffersItsPlaceOnlyWhileItsUnitLives) {
     EXPECT_EQ(rec.asked, (std::vector<bool>{true, false, true}));
     EXPECT_EQ(rec.centred, 2);
     EXPECT_TRUE(HintQueue.empty());
+}
+
+
+// What the mission scripts write reaches the game once the game screen
+// installed its hooks: a hint goes to the hint queue and into the log, a
+// spoken line goes into the log about its speaker under the speaker's
+// character name, after an empty entry.
+TEST_F(PanelRecords, ScriptLinesReachTheHintsAndTheMessageLog) {
+    InstallScreenSessionHooks();
+    LocalSide = 1;
+    pjednotka h = Bare(kKindHuman, 0, 4, 4, 0, 1);
+    h->placed = 1;
+    AsHuman(h)->name = "Ada";
+    Lines(session::CharacterNames, {u"names", u"Ada", u"Ada Lind"});
+    ScriptSession.campaign_index = 1;
+    ScriptSession.mission_number = 5;
+    ScriptSession.hints = {"Am05 Hint X Ford", "Cross at the ford.", "---"};
+    ScriptSession.texts = {"$ DHello", "- Hello there"};
+    SAIL_clear_globals();
+    RegisterScriptBuiltins();
+    ASSERT_TRUE(SAIL_compile_sources(
+        {{"+test", "starting begin Hint('Ford'); Say(" + std::to_string(h->number) + ", 'DHello'); end;"}}));
+    SAIL_run_tick();
+    SAIL_free_program();
+    UnregisterAllBuiltins();
+    ASSERT_EQ(HintQueue.size(), 1u);
+    EXPECT_EQ(HintQueue[0].text, u"\rCross at the ford.");
+    ASSERT_EQ(MessageLog.size(), 3u);
+    EXPECT_EQ(MessageLog[0].kind, 1);
+    EXPECT_EQ(MessageLog[0].target, 4);
+    EXPECT_NE(MessageLog[0].text.find(u": Cross at the ford."), std::u16string::npos);
+    EXPECT_EQ(MessageLog[1], (TDialogLog{u"", 0, 4, 0, 0}));
+    EXPECT_EQ(MessageLog[2], (TDialogLog{u"Ada Lind: Hello there", 0, 1, -1, h->number}));
+    RemoveScreenSessionHooks();
+    session::CharacterNames.Clear();
+    ScriptSession = TScriptSessionInfo{};
+}
+
+
+// The siberium explosion goes to the view's explosions; gamma and
+// brightness go to the display and leave the stored settings alone.
+TEST_F(PanelRecords, ScriptEffectsReachTheViewAndTheDisplay) {
+    InstallScreenSessionHooks();
+    ClearExplosions();
+    static int32_t ramps = 0;
+    ramps = 0;
+    GammaRampSetter = [](const TGammaRamp&) { ++ramps; };
+    Gamma = 5, Brightness = 4;
+    SAIL_clear_globals();
+    RegisterScriptBuiltins();
+    ASSERT_TRUE(SAIL_compile_sources({{"+test", "starting begin SiberiumExplosion(6, 6); SetGraphicsGamma(3); "
+                                                "SetGraphicsBrightness(2); end;"}}));
+    SAIL_run_tick();
+    SAIL_free_program();
+    UnregisterAllBuiltins();
+    EXPECT_TRUE(ExplosionSlot(0).active);
+    EXPECT_EQ(ExplosionSlot(0).col, 6);
+    EXPECT_EQ(ramps, 2);
+    EXPECT_EQ(LastGamma, 3);
+    EXPECT_EQ(LastBrightness, 2);
+    EXPECT_EQ(Gamma, 5);
+    EXPECT_EQ(Brightness, 4);
+    GammaRampSetter = nullptr;
+    Gamma = Brightness = LastGamma = LastBrightness = 0;
+    ClearExplosions();
+    RemoveScreenSessionHooks();
 }
 
 } // namespace

@@ -28,7 +28,9 @@ struct TSelectionRecorder : TSelectionHooks {
         px = o->x * 10;
         py = o->y * 10;
     }
-    void AddOrderMarker(int32_t kind, const tjednotka* o, int32_t x, int32_t y) override {
+    std::vector<std::pair<int32_t, int32_t>> marker_starts;
+    void AddOrderMarker(int32_t sx, int32_t sy, int32_t kind, const tjednotka* o, int32_t x, int32_t y) override {
+        marker_starts.emplace_back(sx, sy);
         calls.push_back("marker " + std::to_string(kind) + " " + std::to_string(o != nullptr ? o->number : 0) + " " +
                         std::to_string(x) + "," + std::to_string(y));
     }

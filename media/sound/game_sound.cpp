@@ -5,6 +5,7 @@
 #include <fstream>
 #include <vector>
 
+#include "core/cp1252.h"
 #include "core/datasetup.h"
 #include "core/log.h"
 #include "core/pak.h"
@@ -239,6 +240,32 @@ void PlayExplosionSound(const std::string& name, int32_t x, int32_t y, bool posi
     if (!s) return;
     if (positional) s->PlayAt("Effects\\Explosions\\" + name, x / 10, y / 10, false, SoundVolumes.effects, false);
     else s->Play("Effects\\Explosions\\" + name, false, SoundVolumes.effects, false);
+}
+
+std::vector<std::string> ListSoundFolderIn(const TPak* mod, const TPak* main, const std::string& folder) {
+    std::vector<std::string> out;
+    std::string prefix = folder;
+    if (!prefix.empty() && prefix.back() != '\\') prefix += '\\';
+    for (const TPak* pak : {mod, main}) {
+        if (pak == nullptr) continue;
+        for (size_t i = 0; i < pak->EntryCount(); ++i) {
+            const std::string& n = pak->Entry(i).Name;
+            if (n.size() <= prefix.size() + 4 || !SameTextAscii(n.substr(0, prefix.size()), prefix)) continue;
+            const std::string file = n.substr(prefix.size());
+            if (file.find('\\') != std::string::npos || !SameTextAscii(file.substr(file.size() - 4), ".wav")) continue;
+            bool seen = false;
+            for (const std::string& f : out) seen = seen || SameTextAscii(f, file);
+            if (!seen) out.push_back(file);
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> ListSoundFolder(const std::string& folder) {
+    TSoundSystem* s = GameSound();
+    if (!s) return {};
+    const TSoundSources& src = s->Sources();
+    return ListSoundFolderIn(src.modActive ? src.mainMod : nullptr, src.main, folder);
 }
 
 void PlaySoundAtPixel(int32_t x, int32_t y, const std::string& name) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "media/sound/music.h"
 #include "media/sound/sound_system.h"
@@ -54,6 +55,10 @@ void KillObjectSound(tjednotka* o, int32_t slot);
 void MoveObjectSound(const tjednotka* o, int32_t id);
 void zrus_zvuky_jednotky(tjednotka* o);
 void PlayExplosionSound(const std::string& name, int32_t x, int32_t y, bool positional);
+// The waves lying directly in a folder of the sound paks ("*.wav", the file
+// names only), the mod's first, each name once; in the paks' lookup order.
+std::vector<std::string> ListSoundFolderIn(const TPak* mod, const TPak* main, const std::string& folder);
+std::vector<std::string> ListSoundFolder(const std::string& folder);
 void PlaySoundAtPixel(int32_t x, int32_t y, const std::string& name);
 void PlayDetectionSound(bool silent);
 int32_t PlaySoundFile(const std::string& name);

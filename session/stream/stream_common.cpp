@@ -1,4 +1,6 @@
+#include "platform/codepage.h"
 #include "platform/error.h"
+#include "script/builtins/objectives.h"
 #include "session/stream/stream_hooks.h"
 #include "session/stream/stream_internal.h"
 #include "world/objects/objects.h"
@@ -12,6 +14,29 @@ TStreamHooks* g_hooks = &g_noHooks;
 
 std::array<int32_t, 3> TStreamHooks::GetSmokeIntensity(const tvehicle* v) {
     return {v->smoke_state[0], v->smoke_state[1], v->smoke_state[2]};
+}
+
+std::vector<TStreamObjective> TStreamHooks::GetObjectives() {
+    std::vector<TStreamObjective> out;
+    out.reserve(MissionObjectives.size());
+    for (const TObjective& o : MissionObjectives)
+        out.push_back({platform::Utf16ToCp1252(o.text), o.params.type, o.params.key, std::string(1, o.params.state)});
+    return out;
+}
+
+// A list read without states (the short record) shows its entries as old ones.
+void TStreamHooks::SetObjectives(const std::vector<TStreamObjective>& list, const std::vector<std::string>& display) {
+    MissionObjectives.clear();
+    for (const TStreamObjective& o : list) {
+        TObjective e;
+        e.text = platform::Cp1252ToUtf16(o.text);
+        e.params.type = o.kind;
+        e.params.key = o.ident;
+        e.params.state = o.state.empty() ? kObjectiveOld : o.state[0];
+        MissionObjectives.push_back(std::move(e));
+    }
+    ObjectivesDisplay.clear();
+    for (const std::string& line : display) ObjectivesDisplay.push_back(platform::Cp1252ToUtf16(line));
 }
 
 TStreamHooks& StreamHooks() { return *g_hooks; }

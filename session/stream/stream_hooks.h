@@ -4,7 +4,8 @@
 // interface's groups and story flags, the objectives and the debriefing
 // lists. The session owns the grammar of these records; the owner installs a
 // hook that hands its records over for writing and takes them back after
-// reading. Without a hook there is nothing to write and nothing to restore.
+// reading. Without a hook there is nothing to write and nothing to restore,
+// except the objectives, which the script machine below keeps.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -105,10 +106,10 @@ public:
     virtual void SetSmokeRing(tvehicle* /*v*/, const std::vector<TStreamSmokeElement>& /*ring*/) {}
     // A building's turret weapon: its sprites and side palette.
     virtual void PrepareTurretWeapon(tbuilding* /*b*/) {}
-    // Objectives: the list and the display lines rebuilt from it.
-    virtual std::vector<TStreamObjective> GetObjectives() { return {}; }
-    virtual void SetObjectives(const std::vector<TStreamObjective>& /*list*/,
-                               const std::vector<std::string>& /*display*/) {}
+    // Objectives: the list and the display lines rebuilt from it. By
+    // default the mission's own objective list and the window's lines.
+    virtual std::vector<TStreamObjective> GetObjectives();
+    virtual void SetObjectives(const std::vector<TStreamObjective>& list, const std::vector<std::string>& display);
     // USER_INTERFACE: numbered groups and the two story flags.
     virtual std::vector<TStreamNumberedGroup> GetNumberedGroups() { return {}; }
     virtual void SetNumberedGroups(const std::vector<TStreamNumberedGroup>& /*groups*/) {}

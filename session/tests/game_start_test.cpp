@@ -4,12 +4,17 @@
 
 #include "core/datafile.h"
 #include "platform/error.h"
+#include "script/builtin_library.h"
+#include "script/builtin_call.h"
 #include "script/game_state.h"
+#include "script/program.h"
+#include "script/session_info.h"
 #include "session/game_options.h"
 #include "session/game_start.h"
 #include "session/mission_description.h"
 #include "session/mission_end.h"
 #include "session/persistence_hooks.h"
+#include "session/script_requests.h"
 #include "world/sides/sides.h"
 #include "session/tests/file_helpers.h"
 
@@ -286,6 +291,51 @@ TEST_F(GameStart, RestartFromTheQuickSaveNeedsTheSave) {
     EXPECT_NE(tree.log.find("files___tmp"), std::string::npos);
     EXPECT_EQ(hooks.log.substr(hooks.log.size() - 11), "435 hint14 ");
     EXPECT_TRUE(QuickRestartSaveExists);
+}
+
+} // namespace
+} // namespace korv::session
+
+namespace korv::session {
+namespace {
+
+// A mission script's map change and quit, as the session answers them
+// without a window: the switch is recorded (with the current campaign save
+// handed over) and the next start reads the store the built-in wrote.
+TEST_F(GameStart, AScriptMapChangeIsStartedFromTheCampaignStore) {
+    TTree tree;
+    SetPersistenceHooks(&tree);
+    InstallScriptSessionHooks();
+    int32_t quits = 0;
+    QuitProgramHook = [&quits] { ++quits; };
+    ScriptSession.mission_name = "Solo\\Two";
+    CurrentCampaignSave = 1;
+    RegisterScriptBuiltins();
+    ASSERT_TRUE(SAIL_compile_sources({{"+test", "starting begin ChangeMap('', '%_b'); ExitGame(); end;"}}));
+    SAIL_run_tick();
+    SAIL_free_program();
+    UnregisterAllBuiltins();
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(StartFromCampaignInput);
+    EXPECT_EQ(HandedOverCampaignSave, "Ar01");
+    const std::string next = TakePendingMissionSwitch();
+    EXPECT_EQ(next, "Solo\\Two_b");
+    EXPECT_EQ(TakePendingMissionSwitch(), "");
+    files.Put("Missions\\Solo\\Two_b\\description.txt", Bytes("CAMPAIGN 2 1 END_OF_MISSION"));
+    StartMission(next);
+    EXPECT_EQ(CampaignInputFile, ProfileFolder() + "\\TempSaves\\tmp.txt");
+    EXPECT_EQ(CurrentCampaignSave, 1);
+    EXPECT_FALSE(StartFromCampaignInput);
+    // A name that leaves the missions' folder is refused and records nothing.
+    RegisterScriptBuiltins();
+    ASSERT_TRUE(SAIL_compile_sources({{"+test", "starting begin ChangeMap('', '..\\Other'); end;"}}));
+    SAIL_run_tick();
+    SAIL_free_program();
+    UnregisterAllBuiltins();
+    EXPECT_EQ(TakePendingMissionSwitch(), "");
+    QuitProgramHook = nullptr;
+    SetScriptSessionHooks(nullptr);
+    ScriptSession = TScriptSessionInfo{};
 }
 
 } // namespace

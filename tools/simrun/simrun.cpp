@@ -355,7 +355,15 @@ public:
             lab_full_at_ = t + 400;
             Post('>', 'i', {lab_}, Value6("tech", 1));
             Post('>', 'B', {e2_}, Build(54, 29, 1, 0)); // too close to the depot: 458
-            if (factory_ != nullptr) Post('+', 'B', {e2_}, Build(factory_->x, factory_->y, 7, 0)); // on the factory: 443
+        }
+        // Once the laboratory and the factory stand, a second laboratory on
+        // a free hex whose east neighbour is the factory's: the two would
+        // overlap, 443. (A site on the factory's own hex would mean helping
+        // to build the factory.)
+        if (lab_ordered_ && factory_ != nullptr && !on_factory_ordered_) {
+            on_factory_ordered_ = true;
+            int32_t sx = 0, sy = 0;
+            if (OverlappingSite(factory_, sx, sy)) Post('+', 'B', {e2_}, Build(sx, sy, 7, 0));
         }
         if (t == lab_full_at_) Post('>', 'D', {jumper_}, Unit(lab_->number)); // the lab is full: 456
         if (lab_ordered_ && !upgrade_ordered_ && t % 100 == 0 && lab_->activity == 0) {
@@ -471,6 +479,23 @@ private:
     static std::string Build(int32_t x, int32_t y, int32_t kind, int32_t facing) {
         return Hex(x, y) + "unitcr:" + Number4(kind) + "," + Number4(facing) + " ";
     }
+    // A free hex beside the building from which a laboratory (facing 0: the
+    // hex, its east, south and south-east neighbours) would cover one of the
+    // building's hexes.
+    static bool OverlappingSite(const tbuilding* b, int32_t& x, int32_t& y) {
+        for (int32_t dy = -3; dy <= 3; ++dy)
+            for (int32_t dx = -3; dx <= 3; ++dx) {
+                const thexcell* here = HexAt(b->x + dx, b->y + dy);
+                const thexcell* east = HexAt(b->x + dx + 1, b->y + dy);
+                if (here != nullptr && here->unit == nullptr && !IsBlockedOrOutside(b->x + dx, b->y + dy) &&
+                    east != nullptr && east->unit == b) {
+                    x = b->x + dx;
+                    y = b->y + dy;
+                    return true;
+                }
+            }
+        return false;
+    }
     static std::string Value6(const char* name, int32_t v) { return std::string(" ") + name + ":" + Number4(v) + " "; }
 
     tclovek *e1_ = nullptr, *e2_ = nullptr, *e3_ = nullptr, *mech_ = nullptr, *sci_ = nullptr, *hacker_ = nullptr;
@@ -481,6 +506,7 @@ private:
     int32_t plant_n_ = 0, depot_n_ = 0, factory_n_ = 0, lab_n_ = 0;
     int32_t done_depot_ = -100, blocked_ticks_ = 0, changed_at_ = 0, lab_full_at_ = -1;
     bool factory_ordered_ = false, produced_ = false, dear_ordered_ = false, lab_ordered_ = false, upgrade_ordered_ = false, plants_ordered_ = false, plant_manned_ = false;
+    bool on_factory_ordered_ = false;
     static inline int32_t side_messages_ = 0;
 };
 

@@ -76,6 +76,9 @@ bool TWildlifeScene::Setup() {
     tclovek* tamer = MakeBeing("tamer", 12, 22, 4, 1, 1);
     tclovek* rider = MakeBeing("rider", 31, 33, 11, 1, 2);
     if (mount == nullptr || tamer == nullptr || rider == nullptr) return false;
+    // A wild mount is free: out of unit mode it takes no standing order, so
+    // a tamer can win it.
+    mount->unitmode = 0;
     mount_ = mount->number;
     tamer_ = tamer->number;
     rider_ = rider->number;

@@ -1,9 +1,12 @@
 #pragma once
 // The wild creatures of the headless scenario round the south-western lake:
 // hoppers grazing north of the shore, a reed runner and a frog on the ash
-// shore, fish in the marsh, a bison east of the lake and a riderless mount. A
-// scientist of side 1 tames the nearer apeman and a rider tames the mount
-// and climbs on; one hopper is startled and flees, warning the other.
+// shore, fish in the marsh, a bison east of the lake and a wild riderless
+// mount. A scientist of side 1 goes to tame the nearer apeman; a rider tames
+// the mount, which joins side 1 and rears, and is then sent to get on (it
+// stays two hexes off: the sample mount covers one hex, and a rider aims
+// for the hexes two steps around a vehicle); one hopper is startled and
+// flees, warning the other.
 #include <cstdint>
 
 namespace korv {

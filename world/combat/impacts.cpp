@@ -118,6 +118,12 @@ bool HasPendingImpactOfType(int32_t type) {
     return false;
 }
 
+bool HasPendingImpactAt(int32_t type, int32_t x, int32_t y) {
+    for (const tpendingimpact* n = PendingImpacts; n != nullptr; n = n->next)
+        if (n->type == type && n->done == 0 && n->x == x && n->y == y) return true;
+    return false;
+}
+
 void ScatterImpactPoints(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     constexpr double kPi = 3.14159265358979323846;
     constexpr double kSquash = 0.7414285714285714286; // row height over hex width on the screen

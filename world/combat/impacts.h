@@ -45,6 +45,8 @@ void ProcessPendingImpacts();
 void ClearPendingImpacts();
 // Whether some impact of the type is on the list.
 bool HasPendingImpactOfType(int32_t type);
+// Whether an impact of the type is pending on the hex.
+bool HasPendingImpactAt(int32_t type, int32_t x, int32_t y);
 
 // Five points spread around the line from the shooter to the target.
 struct tscatterpoint {

@@ -64,6 +64,11 @@ L["charge"] = line(5, b">", b"p", unit_list(selection(1, BASE)) + field(b"unit",
                    + field(b"y", 7) + b"1 ")
 L["construct"] = line(5, b"+", b"j", unit_list(selection(1, BASE)) + b" comb:" + n4(1) + b" " + n4(2) + b" "
                       + n4(3) + b" " + n4(11) + b" ")
+# Artefacts (slot 2): one used on a unit names it, one used on a place names
+# the hex, one used on neither names 0,0.
+L["artefact_unit"] = line(5, b">", b"7", unit_list(selection(1, BASE)) + to(9, 0) + field(b"par", 2))
+L["artefact_place"] = line(5, b">", b"7", unit_list(selection(1, BASE)) + to(12, 8) + field(b"par", 2))
+L["artefact_none"] = line(5, b">", b"7", unit_list(selection(1, BASE)) + to(0, 0) + field(b"par", 2))
 L["report_on"] = line(5, b">", b"1", unit_list([BASE]) + field(b"par", 1))
 L["stand_ground"] = line(9, b">", bytes([0x95, 0x96]), n4(3) + b" " + n4(1) + b" ")
 
