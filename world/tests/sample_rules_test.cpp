@@ -115,7 +115,8 @@ TEST_F(SampleRules, EveryDesignTheRulesOfferIsBuildable) {
     EXPECT_TRUE(CheckVehicleDesign(23, 3, 1, 41, text));
     // The animal mount and the behemoth with the parts their kinds are made of.
     EXPECT_TRUE(CheckVehicleDesign(31, 3, 4, 61, text));
-    EXPECT_TRUE(CheckVehicleDesign(26, 3, 3, 59, text));
+    EXPECT_TRUE(CheckVehicleDesign(25, 3, 3, 59, text));
+    EXPECT_TRUE(CheckVehicleDesign(26, 3, 3, 56, text));
     // Borealans have no remote control.
     EXPECT_FALSE(CheckVehicleDesign(22, 3, 2, 51, text));
     EXPECT_EQ(text, 480);
