@@ -228,7 +228,10 @@ int WriteSampleObjectSprites(const std::string& rulesRoot, const std::string& ou
     for (int32_t c = 1; c <= MaxChassis; ++c) {
         const std::string& ch = v.chassis[c].symbol;
         if (ch.empty()) continue;
-        w.Sprite("vehicles\\p-" + ch, 72, true, [c](int32_t i, bool sh) { return ChassisFrameShape(i, c, sh); });
+        if (v.chassis[c].vehicle_type == 2)
+            w.Sprite("vehicles\\p-" + ch, 36, true, [c](int32_t i, bool sh) { return PlatformFrameShape(i, c, sh); });
+        else
+            w.Sprite("vehicles\\p-" + ch, 72, true, [c](int32_t i, bool sh) { return ChassisFrameShape(i, c, sh); });
         for (int32_t i = 0; i < v.chassis[c].wheel_count && i < MaxChassisWheels; ++i) {
             const int32_t wh = v.chassis[c].wheels[i];
             if (wh >= 1 && wh <= MaxWheels && !v.wheels[wh].symbol.empty())

@@ -184,6 +184,42 @@ enc::TFrame ChassisFrameShape(int32_t i, int32_t number, bool shadow) {
     return c.Frame(shadow, -20, -20, a);
 }
 
+enc::TFrame PlatformFrameShape(int32_t i, int32_t number, bool shadow) {
+    const int32_t angle = i % 36;
+    TCanvas c(104, 72);
+    const double h = Heading(angle);
+    const double fx = std::cos(h), fy = std::sin(h) * 0.6;
+    const double sx = -std::sin(h), sy = std::cos(h) * 0.6;
+    // A broad hull of 80 x 56 seen from above with its bow cut short, over
+    // the seven hexes it stands on.
+    for (int32_t y = 0; y < 72; ++y)
+        for (int32_t x = 0; x < 104; ++x) {
+            const double px = x - 52.0, py = y - 40.0;
+            const double det = fx * sy - fy * sx;
+            const double u = (px * sy - py * sx) / det, v = (fx * py - fy * px) / det;
+            if (u * u / (40.0 * 40.0) + v * v / (28.0 * 28.0) <= 1.0 && u <= 34)
+                c.Put(x, y, static_cast<uint8_t>(6 + static_cast<int32_t>(v + 28) * 16 / 56));
+        }
+    c.Line(52, 40, 52 + 36 * fx, 40 + 36 * fy, kWhite);
+    c.Number(46, 37, number % 100, kWhite);
+    c.Outline();
+    // Anchors: the hull's own gun at the bow, then the guns of its parts on
+    // the rim, each in the direction its part turns from the hull (four,
+    // then two, in the order of the part list).
+    std::vector<int16_t> a;
+    const auto at = [&](int32_t offset, double r) {
+        const double g = Heading(angle + offset);
+        const double x = r * std::cos(g), y = r * std::sin(g) * 0.6;
+        a.push_back(static_cast<int16_t>(std::nearbyint(x)));
+        a.push_back(static_cast<int16_t>(8 + std::nearbyint(y / 4)));
+        a.push_back(static_cast<int16_t>(std::nearbyint(y) - 6));
+    };
+    at(0, 30);
+    for (const int32_t offset : {4, 14, 22, 32}) at(offset, 26);
+    for (const int32_t offset : {8, 26}) at(offset, 20);
+    return c.Frame(shadow, -52, -40, a);
+}
+
 enc::TFrame WeaponFrameShape(int32_t i, int32_t number) {
     const int32_t angle = i % 36;
     const bool firing = i >= 216;

@@ -19,6 +19,9 @@ spriteenc::TFrame FallFrame(int32_t i, bool shadow);
 spriteenc::TFrame HeadFrame(int32_t i, int32_t sex);
 // A chassis: 36 angles, then the tilted hex angles 37-72.
 spriteenc::TFrame ChassisFrameShape(int32_t i, int32_t number, bool shadow);
+// A behemoth's hull: 36 angles, with the anchors of its own gun and of the
+// guns of six of its parts.
+spriteenc::TFrame PlatformFrameShape(int32_t i, int32_t number, bool shadow);
 // A gun: frame i turned to angle i mod 36, two flash points at its muzzle.
 spriteenc::TFrame WeaponFrameShape(int32_t i, int32_t number);
 // A building picture state: construction stages rise, damaged bands break.

@@ -669,6 +669,38 @@ void TObjectPictures::DrawMount(tvehicle* v, TPair& p, TRegPic* pic, TPoint32 at
             AddShotFlash(pic, p.shot.x, p.shot.y, a->anim[2], ViewShotPhase(rider), t, a->anim[1], p.shot.z);
 }
 
+void TObjectPictures::DrawPlatformVehicle(tvehicle* v, TPair& p, TRegPic* pic, TPoint32 at, int32_t angle,
+                                          int32_t elapsed, int32_t duration) {
+    const TPicSet* chassis = SetOf(ChassisSets[v->chassis]);
+    const TObjectPalettes* own = ObjectPalettesOf(v);
+    // The hull stands five pixels above its shadow, rising to it while it
+    // is assembled (activity 57).
+    const int32_t lift = v->activity == 57 ? 5 * elapsed / duration : 5;
+    const int32_t n = angle + 1;
+    AddIf(pic, at.x, at.y, 34, SetOf(ChassisShadows[v->chassis]), n, nullptr);
+    AddIf(pic, at.x, at.y - lift, lift + 32, chassis, n, PaletteOr(own ? own->chassis : nullptr, ChassisPalettes[v->chassis]));
+    int32_t ax, ay, az;
+    FrameAnchor(chassis, n, 0, ax, ay, az);
+    p.shot = {at.x + ax, at.y - lift + ay, lift + 32 + az};
+    DrawWeapon(pic, p, at.x + ax, at.y - lift + ay, 0, PaletteOr(own ? own->weapon : nullptr, WeaponPalettes[v->weapon]),
+               n, angle, v->chassis, v->weapon, v, lift + 32 + az, false);
+    // The parts: four on anchors 2-5, two on anchors 6 and 7, two on the
+    // hull's own point. Each gun turns from the hull's angle by its part's
+    // angle offset; the parts are off the map and have no pictures of their
+    // own, but their guns keep their own shot points.
+    for (int32_t i = 0; i < 8; ++i) {
+        tvehicle* part = AsVehicle(v->parts[i]);
+        if (part == nullptr || part->weapon < 1 || part->weapon > MaxWeapons) continue;
+        ax = ay = az = 0;
+        if (i < 6) FrameAnchor(chassis, n, i + 1, ax, ay, az);
+        if (WeaponSets[part->weapon] == nullptr) LoadVehicleSprites(part);
+        const TObjectPalettes* pp = ObjectPalettesOf(part);
+        DrawWeapon(pic, PairOf(part, "clovek "), at.x + ax, at.y - lift + ay, 0,
+                   PaletteOr(pp ? pp->weapon : nullptr, WeaponPalettes[part->weapon]), n, Mod(angle + part->specs[0], 36),
+                   v->chassis, part->weapon, part, lift + 32 + az, false);
+    }
+}
+
 TRegPic* TObjectPictures::DrawVehicle(tvehicle* v, int32_t mode) {
     TPair& p = PairOf(v, "clovek ");
     TRegPic* pic = Begin(p, mode);
@@ -687,6 +719,9 @@ TRegPic* TObjectPictures::DrawVehicle(tvehicle* v, int32_t mode) {
     if (v->vtype == 3 && v->chassis >= 1 && v->chassis <= MaxChassis && RectInView(cull)) {
         if (ChassisSets[v->chassis] == nullptr) LoadVehicleSprites(v);
         DrawMount(v, p, pic, at, stepping, elapsed, duration);
+    } else if (v->vtype == 2 && v->chassis >= 1 && v->chassis <= MaxChassis && RectInView(cull)) {
+        if (ChassisSets[v->chassis] == nullptr) LoadVehicleSprites(v);
+        DrawPlatformVehicle(v, p, pic, at, angle, elapsed, duration);
     } else if (v->chassis >= 1 && v->chassis <= MaxChassis && RectInView(cull)) {
         if (ChassisSets[v->chassis] == nullptr) LoadVehicleSprites(v);
         const TObjectPalettes* own = ObjectPalettesOf(v);

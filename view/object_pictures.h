@@ -70,6 +70,10 @@ private:
                     int32_t depth, bool building);
     // An animal drawn as a vehicle, with its rider.
     void DrawMount(tvehicle* v, TPair& p, TRegPic* pic, TPoint32 at, bool stepping, int32_t elapsed, int32_t duration);
+    // A behemoth (vehicle type 2): its hull, its own gun and the guns of its
+    // linked parts at the hull frame's anchors.
+    void DrawPlatformVehicle(tvehicle* v, TPair& p, TRegPic* pic, TPoint32 at, int32_t angle, int32_t elapsed,
+                             int32_t duration);
     // Wheels, driver head, engine and control parts of a vehicle.
     void DrawVehicleParts(tvehicle* v, TPair& p, TRegPic* pic, TPoint32 at, int32_t f, int32_t angle,
                           int32_t elapsed, int32_t duration, int32_t base);

@@ -332,6 +332,70 @@ TEST_F(ObjectPicturesTest, WorkingWeaponThirteenBobsAndSwings) {
     tdefvehicles.weapons[13] = tdefweapon{};
 }
 
+// A behemoth: its hull over its shadow's point, its own gun at the hull
+// frame's first anchor, the guns of six parts at the next six and of two more
+// at the hull's point, each turned by its part's angle offset and keeping its
+// own shot point; while it is assembled the hull rises to its full lift.
+TEST_F(ObjectPicturesTest, BehemothDrawsItsGunsAndThoseOfItsParts) {
+    std::vector<enc::TFrame> frames;
+    for (int32_t i = 0; i < 36; ++i) {
+        enc::TFrame f;
+        f.width = f.height = 2;
+        f.ox = -1, f.oy = -2;
+        f.has_extra = true;
+        for (int16_t k = 1; k <= 7; ++k) f.anchors.insert(f.anchors.end(), {static_cast<int16_t>(10 * k), k, static_cast<int16_t>(-k)});
+        f.data = enc::EncodeZ({5, 6, 7, 8}, {1, 1, 1, 1}, 2, 2);
+        frames.push_back(std::move(f));
+    }
+    grass_files_.Put("t_hull.gmz", enc::WritePicSet('Z', frames));
+    LoadGmz("t_hull", ChassisSets[25], ChassisPalettes[25], false);
+    grass_files_.Put("t_gun.gmz", TestSet(36));
+    for (const int32_t w : {56, 57, 58, 59}) {
+        LoadGmz("t_gun", WeaponSets[w], WeaponPalettes[w], false);
+        tdefvehicles.weapons[w].rotate_type = w == 59 ? 1 : 2;
+    }
+    tdefvehicles.chassis[25].vehicle_type = 2;
+    tvehiclecreate vc;
+    vc.x = 14, vc.y = 12, vc.dir = 1, vc.side = 1, vc.nation = 3, vc.life = 1000, vc.chassis = 25, vc.fuel = 100;
+    tvehicle* v = CreateVehicle(vc);
+    ASSERT_NE(v, nullptr);
+    ASSERT_NE(v->parts[8], nullptr);
+    AsVehicle(v->parts[1])->aim_dir = 3; // a part's gun turned within its arc
+    const TPoint32 at = HexToScreen(14, 12);
+    const TRegPic* pic = ObjectPictures().DrawVehicle(v, 0);
+    ASSERT_EQ(pic->Count(), 10); // hull, its gun, eight part guns: the ninth part is not drawn
+    EXPECT_EQ(pic->items[0]->set, ChassisSets[25].get());
+    EXPECT_EQ(pic->items[0]->frame, 7); // facing 1: angle 6
+    EXPECT_EQ(pic->items[0]->y, at.y - 5);
+    EXPECT_EQ(pic->items[0]->z, 37);
+    // The hull's gun (firm) at anchor 1 with the hull's frame, then the parts
+    // by their angle offsets 4, 14, 22, 32, 8, 26, 0 and 12 from angle 6.
+    const int32_t frames_want[9] = {7, 11, 21 + 3, 29, 3, 15, 33, 7, 19};
+    for (int32_t k = 0; k < 9; ++k) {
+        const TRegPicItem& g = *pic->items[1 + k];
+        const int32_t anchor = k <= 6 ? k + 1 : 0;
+        EXPECT_EQ(g.frame, frames_want[k]) << k;
+        EXPECT_EQ(g.x, at.x + 10 * anchor) << k;
+        EXPECT_EQ(g.y, at.y - 5 - anchor) << k;
+        EXPECT_EQ(g.z, 37 + anchor) << k;
+    }
+    // The third part's gun at anchor 4, its muzzle at the gun frame's first.
+    const TShotPoint shot = ObjectPictures().ShotPoint(v->parts[2]);
+    EXPECT_EQ(shot.x, at.x + 40 + 2);
+    EXPECT_EQ(shot.y, at.y - 5 - 4 - 12);
+    EXPECT_EQ(shot.z, 37 + 4 + 5);
+    // Half way through its assembly the hull stands two pixels up.
+    v->activity = 57, v->act_duration = 36, v->act_progress = 1;
+    ObjectPictures().AnimateVehicle(v);
+    v->act_progress = 18;
+    pic = ObjectPictures().DrawVehicle(v, 0);
+    ASSERT_GE(pic->Count(), 1);
+    EXPECT_EQ(pic->items[0]->y, at.y - 2);
+    EXPECT_EQ(pic->items[0]->z, 34);
+    for (const int32_t w : {56, 57, 58, 59}) tdefvehicles.weapons[w] = tdefweapon{};
+    tdefvehicles.chassis[25] = tdefchassis{};
+}
+
 // Remains and flags the world makes reach the view's records through the
 // view's combat answers, and leave with them; the world's records stay.
 TEST_F(ObjectPicturesTest, WorldRemainsAndFlagsAppearInTheView) {
