@@ -262,7 +262,9 @@ int WriteSampleObjectSprites(const std::string& rulesRoot, const std::string& ou
         };
         for (int32_t n = 0; n <= 3; ++n) {
             w.Sprite(BuildingSpriteName(k, n), states + 1 > 6 ? states + 1 : 6, true, shape);
-            for (int32_t a = 1; a <= 3; ++a) w.Sprite(BuildingAnimSpriteName(k, n, a), 36, false, part(11));
+            for (int32_t a = 1; a <= 3; ++a)
+                w.Sprite(BuildingAnimSpriteName(k, n, a), 36, false,
+                         [a](int32_t i, bool) { return BuildingItemFrame(i, a); });
         }
     }
     // Trees and boulders: a frame per variant and animation step, each as

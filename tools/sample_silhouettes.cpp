@@ -262,6 +262,29 @@ enc::TFrame PartFrame(int32_t i, int32_t size) {
     return c.Frame(false, -m, -m, {0, 2, 0, 0, 4, -2});
 }
 
+enc::TFrame BuildingItemFrame(int32_t i, int32_t animation) {
+    if (animation == 2) return PartFrame(i, 11);
+    TCanvas c(16, 20);
+    if (animation == 1) {
+        // A mast with a flag whose cloth waves: its rows shift by the frame.
+        c.Line(2, 19, 2, 0, kDark);
+        for (int32_t y = 1; y <= 7; ++y) {
+            const int32_t wave = static_cast<int32_t>(std::nearbyint(1.5 * std::sin((y + i) * 0.9)));
+            c.Line(3, y + wave * 0.5, 13 + wave, y + wave * 0.5, static_cast<uint8_t>(6 + y * 2));
+        }
+        c.Put(13, 2, kWhite);
+    } else {
+        // An arm on a post, its end swinging from level to raised over the
+        // frames.
+        const double a = -(3.14159265358979323846 / 2) * (i % 36) / 35.0;
+        c.Fill(1, 12, 3, 19, kDark);
+        c.Line(2, 12, 2 + 12 * std::cos(a), 12 + 10 * std::sin(a), static_cast<uint8_t>(14));
+        c.Line(2, 11, 2 + 12 * std::cos(a), 11 + 10 * std::sin(a), kWhite);
+    }
+    c.Outline();
+    return c.Frame(false, -2, -19, {});
+}
+
 enc::TFrame EnvironmentFrame(int32_t kind, int32_t height, int32_t phase, bool broad, int32_t variant, bool shadow) {
     const int32_t h = std::clamp(height, 8, 120);
     if (kind == 2) {

@@ -29,6 +29,9 @@ spriteenc::TFrame BuildingFrame(int32_t state, int32_t stage_count, bool stage, 
                                 bool shadow);
 // A small part (engine, control, wheel, animation item): a dot of the angle.
 spriteenc::TFrame PartFrame(int32_t i, int32_t size);
+// A building's own animation set (1-3): a waving flag, a turret part by its
+// angle, an arm swinging up.
+spriteenc::TFrame BuildingItemFrame(int32_t i, int32_t animation);
 // A map piece standing `height` pixels tall on its hex: a tree (kind 2:
 // trunk and crown, swaying by the animation frame `phase`, `broad` for a
 // round crown) or a boulder (kind 3: a stone, `broad` for a pillar).
