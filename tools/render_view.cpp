@@ -97,7 +97,8 @@ uint64_t LayerHash(const tlayer* l) {
 // The people of classes 1 to 4, one side each, standing and walking in every
 // direction; a vehicle and a building beside them. The full scene adds every
 // class of the rules in the eight side colours (walking, aiming, at work and
-// carrying), every chassis turning with a gun, behemoths standing, turning
+// carrying), every chassis turning with a gun, special wheels and tracks
+// standing and changing, behemoths standing, turning
 // and rising with their parts' guns, every building kind whole,
 // rising, damaged and burning, remains, a battle flag and crates.
 void PlaceScene(bool full) {
@@ -186,6 +187,23 @@ void PlaceScene(bool full) {
             gun = gun < MaxWeapons ? gun + 1 : 1;
             ++k;
         }
+        // Beside the first building: each chassis on special wheels or
+        // tracks standing and half way through changing them (activity 10).
+        int32_t sp = 0;
+        for (int32_t c = 1; c <= MaxChassis; ++c) {
+            const tdefchassis& cd = tdefvehicles.chassis[c];
+            if (cd.symbol.empty() || (cd.movement_type != 5 && cd.movement_type != 6)) continue;
+            for (int32_t pose = 0; pose < 2; ++pose, ++sp) {
+                tvehiclecreate w;
+                w.placed = 1;
+                w.x = 47 + 2 * sp, w.y = 30, w.dir = 2, w.side = 1 + sp % 8, w.nation = 2, w.life = 1000;
+                w.chassis = static_cast<uint8_t>(c), w.engine = 1, w.control = 1, w.weapon = 21, w.fuel = 100;
+                if (tvehicle* o = CreateVehicle(w); o != nullptr) {
+                    LoadVehicleSprites(o), PrepareObjectPalettes(o);
+                    if (pose == 1) o->activity = 10, o->act_duration = 12, o->act_progress = 1;
+                }
+            }
+        }
         // Row 44: each behemoth chassis standing with its guns turned, turning,
         // and rising from its assembly.
         int32_t q = 0;
@@ -245,6 +263,7 @@ void PlaceScene(bool full) {
         if (tvehicle* o = AsVehicle(ObjectTable[i]); o != nullptr && o->activity == 8) o->act_progress = 3;
         if (tvehicle* o = AsVehicle(ObjectTable[i]); o != nullptr && (o->activity == 7 || o->activity == 57))
             o->act_progress = 18;
+        if (tvehicle* o = AsVehicle(ObjectTable[i]); o != nullptr && o->activity == 10) o->act_progress = 6;
     }
 }
 

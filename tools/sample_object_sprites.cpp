@@ -234,7 +234,10 @@ int WriteSampleObjectSprites(const std::string& rulesRoot, const std::string& ou
             w.Sprite("vehicles\\p-" + ch, 72, true, [c](int32_t i, bool sh) { return ChassisFrameShape(i, c, sh); });
         for (int32_t i = 0; i < v.chassis[c].wheel_count && i < MaxChassisWheels; ++i) {
             const int32_t wh = v.chassis[c].wheels[i];
-            if (wh >= 1 && wh <= MaxWheels && !v.wheels[wh].symbol.empty())
+            if (wh < 1 || wh > MaxWheels || v.wheels[wh].symbol.empty()) continue;
+            if (v.wheels[wh].wheel_kind == 3)
+                w.Sprite("vehicles\\" + v.wheels[wh].symbol, 576, false, [](int32_t i, bool) { return LegFrame(i); });
+            else
                 w.Sprite("vehicles\\" + v.wheels[wh].symbol, 216, false, part(5));
         }
         for (int32_t e = 1; e <= MaxEngines; ++e)

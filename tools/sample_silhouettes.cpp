@@ -262,6 +262,23 @@ enc::TFrame PartFrame(int32_t i, int32_t size) {
     return c.Frame(false, -m, -m, {0, 2, 0, 0, 4, -2});
 }
 
+enc::TFrame LegFrame(int32_t i) {
+    // Frames 1-216 stand on a pad, 217-288 and 289-360 push the leg out
+    // three and six pixels, 361-576 walk on it ten pixels long, the foot
+    // striding through six blocks of 36.
+    const int32_t length = i < 216 ? 0 : i < 288 ? 3 : i < 360 ? 6 : 10;
+    constexpr int32_t kStride[6] = {0, 2, 3, 2, 0, -2};
+    const int32_t dx = i < 360 ? 0 : kStride[((i - 360) / 36) % 6];
+    TCanvas c(11, 18);
+    c.Line(5 + dx, 15, 5, 15 - length, kDark);
+    c.Line(6 + dx, 15, 6, 15 - length, kDark);
+    c.Fill(3 + dx, 15, 7 + dx, 16, static_cast<uint8_t>(8 + (i / 36) % 6));
+    c.Put(5, 15 - length, kWhite);
+    c.Outline();
+    // The anchor is the joint the chassis holds, above the foot.
+    return c.Frame(false, -5, -15, {0, 2, static_cast<int16_t>(-length)});
+}
+
 enc::TFrame BuildingItemFrame(int32_t i, int32_t animation) {
     if (animation == 2) return PartFrame(i, 11);
     TCanvas c(16, 20);

@@ -29,6 +29,8 @@ spriteenc::TFrame BuildingFrame(int32_t state, int32_t stage_count, bool stage, 
                                 bool shadow);
 // A small part (engine, control, wheel, animation item): a dot of the angle.
 spriteenc::TFrame PartFrame(int32_t i, int32_t size);
+// A special wheel: a pad, a leg pushed out by its state, a striding leg.
+spriteenc::TFrame LegFrame(int32_t i);
 // A building's own animation set (1-3): a waving flag, a turret part by its
 // angle, an arm swinging up.
 spriteenc::TFrame BuildingItemFrame(int32_t i, int32_t animation);

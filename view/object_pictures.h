@@ -74,9 +74,10 @@ private:
     // linked parts at the hull frame's anchors.
     void DrawPlatformVehicle(tvehicle* v, TPair& p, TRegPic* pic, TPoint32 at, int32_t angle, int32_t elapsed,
                              int32_t duration);
-    // Wheels, driver head, engine and control parts of a vehicle.
+    // Wheels, driver head, engine and control parts of a vehicle; special is
+    // the wheel frame of special wheels and tracks.
     void DrawVehicleParts(tvehicle* v, TPair& p, TRegPic* pic, TPoint32 at, int32_t f, int32_t angle,
-                          int32_t elapsed, int32_t duration, int32_t base);
+                          int32_t elapsed, int32_t duration, int32_t base, int32_t special);
     // The shot flashes of people firing from inside, each at its own slot.
     void DrawOccupantShots(tbuilding* b, TRegPic* pic, TPoint32 at);
     void DrawBuildingAnimItems(tbuilding* b, int32_t kind, int32_t dir, TPair& p, TRegPic* pic, TPoint32 at,

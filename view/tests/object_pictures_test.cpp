@@ -332,6 +332,47 @@ TEST_F(ObjectPicturesTest, WorkingWeaponThirteenBobsAndSwings) {
     tdefvehicles.weapons[13] = tdefweapon{};
 }
 
+// Special wheels standing on their legs (state 6): the wheel frame of the
+// body angle past 361, the body raised by as much as that frame's anchor
+// stands above the plain frame's, the leg's foot left on the ground.
+TEST_F(ObjectPicturesTest, SpecialWheelsRaiseTheBodyOnTheirLegs) {
+    std::vector<enc::TFrame> frames;
+    for (int32_t i = 0; i < 577; ++i) {
+        enc::TFrame f;
+        f.width = f.height = 2;
+        f.ox = -1, f.oy = -2;
+        f.has_extra = true;
+        f.anchors = {0, static_cast<int16_t>(i >= 360 ? 2 : 0), static_cast<int16_t>(i >= 360 ? -6 : 0)};
+        f.data = enc::EncodeZ({5, 6, 7, 8}, {1, 1, 1, 1}, 2, 2);
+        frames.push_back(std::move(f));
+    }
+    grass_files_.Put("t_legs.gmz", enc::WritePicSet('Z', frames));
+    LoadGmz("t_legs", WheelSets[5], WheelPalettes[5], false);
+    tdefvehicles.wheels[5].wheel_kind = 3;
+    tdefvehicles.chassis[1].wheel_count = 1, tdefvehicles.chassis[1].wheels[0] = 5;
+    tvehicle* v = GunVehicle(2, 1, 1);
+    ASSERT_NE(v, nullptr);
+    const TPoint32 at = HexToScreen(14, 12);
+    for (const uint8_t movement : {5, 6}) {
+        SCOPED_TRACE(movement);
+        v->movement = movement;
+        const TRegPic* pic = ObjectPictures().DrawVehicle(v, 0);
+        ASSERT_GE(pic->Count(), 2);
+        const TRegPicItem& body = *pic->items[0];
+        const TRegPicItem& leg = *pic->items[1];
+        // Wheels stand on their legs, tracks on the plain frame (72 x phase 0 + 7).
+        const int32_t rise = movement == 5 ? 6 : 0;
+        EXPECT_EQ(body.y, at.y - rise);
+        EXPECT_EQ(body.z, movement == 5 ? 37 : 35);
+        EXPECT_EQ(leg.set, WheelSets[5].get());
+        EXPECT_EQ(leg.frame, movement == 5 ? 6 + 361 : 7);
+        EXPECT_EQ(leg.y, at.y);
+    }
+    tdefvehicles.wheels[5] = tdefwheel{};
+    tdefvehicles.chassis[1].wheel_count = 0, tdefvehicles.chassis[1].wheels[0] = 0;
+    tdefvehicles.weapons[2] = tdefweapon{};
+}
+
 // A behemoth: its hull over its shadow's point, its own gun at the hull
 // frame's first anchor, the guns of six parts at the next six and of two more
 // at the hull's point, each turned by its part's angle offset and keeping its
