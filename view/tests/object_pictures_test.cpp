@@ -402,6 +402,9 @@ TEST_F(ObjectPicturesTest, BehemothDrawsItsGunsAndThoseOfItsParts) {
     ASSERT_NE(v, nullptr);
     ASSERT_NE(v->parts[8], nullptr);
     AsVehicle(v->parts[1])->aim_dir = 3; // a part's gun turned within its arc
+    // The angles the guns are drawn at are the drawing's own: the parts'
+    // records, and so the state, stay as they are.
+    const uint64_t before = ComputeStateHash();
     const TPoint32 at = HexToScreen(14, 12);
     const TRegPic* pic = ObjectPictures().DrawVehicle(v, 0);
     ASSERT_EQ(pic->Count(), 10); // hull, its gun, eight part guns: the ninth part is not drawn
@@ -425,6 +428,7 @@ TEST_F(ObjectPicturesTest, BehemothDrawsItsGunsAndThoseOfItsParts) {
     EXPECT_EQ(shot.x, at.x + 40 + 2);
     EXPECT_EQ(shot.y, at.y - 5 - 4 - 12);
     EXPECT_EQ(shot.z, 37 + 4 + 5);
+    EXPECT_EQ(ComputeStateHash(), before);
     // Half way through its assembly the hull stands two pixels up.
     v->activity = 57, v->act_duration = 36, v->act_progress = 1;
     ObjectPictures().AnimateVehicle(v);
