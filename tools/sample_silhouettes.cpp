@@ -44,6 +44,19 @@ struct TCanvas {
             Put(static_cast<int32_t>(std::nearbyint(x0 + (x1 - x0) * t)), static_cast<int32_t>(std::nearbyint(y0 + (y1 - y0) * t)), c);
         }
     }
+    // A body seen from above and flattened by the view: each pixel's place
+    // (u along the facing (fx, fy), v across it (sx, sy)) from (cx, cy) gets
+    // the colour shape(u, v) answers, 0 leaving it clear.
+    template <typename Shape>
+    void Hull(double cx, double cy, double fx, double fy, double sx, double sy, Shape shape) {
+        const double det = fx * sy - fy * sx;
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                const double px = x - cx, py = y - cy;
+                const uint8_t colour = shape((px * sy - py * sx) / det, (fx * py - fy * px) / det);
+                if (colour != 0) Put(x, y, colour);
+            }
+    }
     void Outline() {
         std::vector<uint8_t> out = idx;
         for (int32_t y = 0; y < h; ++y)
@@ -160,14 +173,10 @@ enc::TFrame ChassisFrameShape(int32_t i, int32_t number, bool shadow) {
     const double h = Heading(angle);
     const double fx = std::cos(h), fy = std::sin(h) * 0.6 - tilt * 0.08;
     const double sx = -std::sin(h), sy = std::cos(h) * 0.6;
-    // A hull of 26 x 14 seen from above, flattened by the view.
-    for (int32_t y = 0; y < 32; ++y)
-        for (int32_t x = 0; x < 40; ++x) {
-            const double px = x - 20.0, py = y - 20.0;
-            const double det = fx * sy - fy * sx;
-            const double u = (px * sy - py * sx) / det, v = (fx * py - fy * px) / det;
-            if (std::fabs(u) <= 12 && std::fabs(v) <= 7) c.Put(x, y, static_cast<uint8_t>(10 + static_cast<int32_t>(v + 7) * 12 / 14));
-        }
+    // A hull of 26 x 14.
+    c.Hull(20, 20, fx, fy, sx, sy, [](double u, double v) {
+        return std::fabs(u) <= 12 && std::fabs(v) <= 7 ? static_cast<uint8_t>(10 + static_cast<int32_t>(v + 7) * 12 / 14) : 0;
+    });
     c.Line(20, 20, 20 + 12 * fx, 20 + 12 * fy, kWhite);
     c.Number(15, 17, number % 100, kWhite);
     c.Outline();
@@ -190,16 +199,13 @@ enc::TFrame PlatformFrameShape(int32_t i, int32_t number, bool shadow) {
     const double h = Heading(angle);
     const double fx = std::cos(h), fy = std::sin(h) * 0.6;
     const double sx = -std::sin(h), sy = std::cos(h) * 0.6;
-    // A broad hull of 80 x 56 seen from above with its bow cut short, over
-    // the seven hexes it stands on.
-    for (int32_t y = 0; y < 72; ++y)
-        for (int32_t x = 0; x < 104; ++x) {
-            const double px = x - 52.0, py = y - 40.0;
-            const double det = fx * sy - fy * sx;
-            const double u = (px * sy - py * sx) / det, v = (fx * py - fy * px) / det;
-            if (u * u / (40.0 * 40.0) + v * v / (28.0 * 28.0) <= 1.0 && u <= 34)
-                c.Put(x, y, static_cast<uint8_t>(6 + static_cast<int32_t>(v + 28) * 16 / 56));
-        }
+    // A broad hull of 80 x 56 with its bow cut short, over the seven hexes it
+    // stands on.
+    c.Hull(52, 40, fx, fy, sx, sy, [](double u, double v) {
+        return u * u / (40.0 * 40.0) + v * v / (28.0 * 28.0) <= 1.0 && u <= 34
+                   ? static_cast<uint8_t>(6 + static_cast<int32_t>(v + 28) * 16 / 56)
+                   : 0;
+    });
     c.Line(52, 40, 52 + 36 * fx, 40 + 36 * fy, kWhite);
     c.Number(46, 37, number % 100, kWhite);
     c.Outline();

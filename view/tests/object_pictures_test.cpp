@@ -3,6 +3,8 @@
 // pictures not marked changed, and drawing that leaves the world's state alone.
 #include "view/tests/view_fixture.h"
 
+#include <functional>
+
 #include "graphics/reg_pic.h"
 #include "graphics/sprite_tables.h"
 #include "tools/sprite_encode.h"
@@ -30,20 +32,26 @@ namespace enc = korv::spriteenc;
 
 constexpr int32_t kAnimCount = 24;
 
-// A set of n 2 x 2 frames, each with the anchors head (2, -12, depth 5),
-// shot (3, -9, depth 7) and muzzle (0, 0, 0).
-enc::Bytes TestSet(int32_t n) {
+// A set of n 2 x 2 frames, frame i (0-based) with the anchor triples
+// (x, depth, y) anchors(i).
+enc::Bytes AnchoredSet(int32_t n, const std::function<std::vector<int16_t>(int32_t)>& anchors) {
     std::vector<enc::TFrame> frames;
     for (int32_t i = 0; i < n; ++i) {
         enc::TFrame f;
         f.width = f.height = 2;
         f.ox = -1, f.oy = -2;
         f.has_extra = true;
-        f.anchors = {2, 5, -12, 3, 7, -9, 0, 0, 0};
+        f.anchors = anchors(i);
         f.data = enc::EncodeZ({5, 6, 7, 8}, {1, 1, 1, 1}, 2, 2);
         frames.push_back(std::move(f));
     }
     return enc::WritePicSet('Z', frames);
+}
+
+// Each frame with the anchors head (2, -12, depth 5), shot (3, -9, depth 7)
+// and muzzle (0, 0, 0).
+enc::Bytes TestSet(int32_t n) {
+    return AnchoredSet(n, [](int32_t) { return std::vector<int16_t>{2, 5, -12, 3, 7, -9, 0, 0, 0}; });
 }
 
 class ObjectPicturesTest : public ViewTest {
@@ -336,17 +344,10 @@ TEST_F(ObjectPicturesTest, WorkingWeaponThirteenBobsAndSwings) {
 // body angle past 361, the body raised by as much as that frame's anchor
 // stands above the plain frame's, the leg's foot left on the ground.
 TEST_F(ObjectPicturesTest, SpecialWheelsRaiseTheBodyOnTheirLegs) {
-    std::vector<enc::TFrame> frames;
-    for (int32_t i = 0; i < 577; ++i) {
-        enc::TFrame f;
-        f.width = f.height = 2;
-        f.ox = -1, f.oy = -2;
-        f.has_extra = true;
-        f.anchors = {0, static_cast<int16_t>(i >= 360 ? 2 : 0), static_cast<int16_t>(i >= 360 ? -6 : 0)};
-        f.data = enc::EncodeZ({5, 6, 7, 8}, {1, 1, 1, 1}, 2, 2);
-        frames.push_back(std::move(f));
-    }
-    grass_files_.Put("t_legs.gmz", enc::WritePicSet('Z', frames));
+    grass_files_.Put("t_legs.gmz", AnchoredSet(577, [](int32_t i) {
+                         return std::vector<int16_t>{0, static_cast<int16_t>(i >= 360 ? 2 : 0),
+                                                     static_cast<int16_t>(i >= 360 ? -6 : 0)};
+                     }));
     LoadGmz("t_legs", WheelSets[5], WheelPalettes[5], false);
     tdefvehicles.wheels[5].wheel_kind = 3;
     tdefvehicles.chassis[1].wheel_count = 1, tdefvehicles.chassis[1].wheels[0] = 5;
@@ -378,17 +379,11 @@ TEST_F(ObjectPicturesTest, SpecialWheelsRaiseTheBodyOnTheirLegs) {
 // at the hull's point, each turned by its part's angle offset and keeping its
 // own shot point; while it is assembled the hull rises to its full lift.
 TEST_F(ObjectPicturesTest, BehemothDrawsItsGunsAndThoseOfItsParts) {
-    std::vector<enc::TFrame> frames;
-    for (int32_t i = 0; i < 36; ++i) {
-        enc::TFrame f;
-        f.width = f.height = 2;
-        f.ox = -1, f.oy = -2;
-        f.has_extra = true;
-        for (int16_t k = 1; k <= 7; ++k) f.anchors.insert(f.anchors.end(), {static_cast<int16_t>(10 * k), k, static_cast<int16_t>(-k)});
-        f.data = enc::EncodeZ({5, 6, 7, 8}, {1, 1, 1, 1}, 2, 2);
-        frames.push_back(std::move(f));
-    }
-    grass_files_.Put("t_hull.gmz", enc::WritePicSet('Z', frames));
+    grass_files_.Put("t_hull.gmz", AnchoredSet(36, [](int32_t) {
+                         std::vector<int16_t> a;
+                         for (int16_t k = 1; k <= 7; ++k) a.insert(a.end(), {static_cast<int16_t>(10 * k), k, static_cast<int16_t>(-k)});
+                         return a;
+                     }));
     LoadGmz("t_hull", ChassisSets[25], ChassisPalettes[25], false);
     grass_files_.Put("t_gun.gmz", TestSet(36));
     for (const int32_t w : {56, 57, 58, 59}) {
