@@ -1,20 +1,19 @@
 # Two KorvFull processes in their windows under the dummy driver, each in its
-# own copy of the game folder bound to loopback: the guest starts first with
+# own copy of the game folder bound to the test's loopback address: the guest starts first with
 # the join switch /J (it keeps trying for 30 s), then the host with /H, whose
 # start screen asks for the password (typed by its input script) and hosts.
 # The guest's start screen joins with the same password after the server
 # refused the empty one, and both reach the lobby.
 # Neither the output nor any file the programs write holds the password.
 #   -DKORVFULL=<program> -DGAME=<game folder> -DOUT=<folder>
+include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/loopback_game.cmake)
 file(REMOVE_RECURSE ${OUT})
+korv_loopback_address(${OUT} address)
 foreach(who host guest)
   file(MAKE_DIRECTORY ${OUT}/${who}/config ${OUT}/${who}/user ${OUT}/${who}/game)
   file(COPY ${GAME}/ DESTINATION ${OUT}/${who}/game PATTERN UserProfiles EXCLUDE PATTERN Error_Logs EXCLUDE
        PATTERN "LOG_*" EXCLUDE)
-  file(READ ${OUT}/${who}/game/korv.ini ini)
-  string(REGEX REPLACE "BindAddress=[^\r\n]*" "BindAddress=127.0.0.1" ini "${ini}")
-  string(REGEX REPLACE "BroadcastAddress=[^\r\n]*" "BroadcastAddress=127.0.0.1" ini "${ini}")
-  file(WRITE ${OUT}/${who}/game/korv.ini "${ini}")
+  korv_loopback_ini(${OUT}/${who}/game/korv.ini ${address})
 endforeach()
 # The host types the password into its dialog; the guest types it when the
 # server refuses the join without one. Both quit some frames after the lobby.
@@ -26,7 +25,7 @@ foreach(who host guest)
   set(env_${who} "XDG_CONFIG_HOME=${OUT}/${who}/config XDG_DATA_HOME=${OUT}/${who}/user KORV_INPUT_SCRIPT=${OUT}/${who}/script.txt")
 endforeach()
 execute_process(
-  COMMAND sh -c "cd ${OUT}/guest/game && env ${env_guest} ./KorvFull WINDOW /J x 127.0.0.1 > ${OUT}/guest.txt 2>&1 & \
+  COMMAND sh -c "cd ${OUT}/guest/game && env ${env_guest} ./KorvFull WINDOW /J x ${address} > ${OUT}/guest.txt 2>&1 & \
 guest=$!; sleep 1; cd ${OUT}/host/game && env ${env_host} ./KorvFull WINDOW /H > ${OUT}/host.txt 2>&1 & host=$!; \
 wait $guest; g=$?; wait $host; h=$?; echo guest $g host $h"
   RESULT_VARIABLE rc OUTPUT_VARIABLE codes TIMEOUT 120)
