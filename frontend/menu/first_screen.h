@@ -22,6 +22,15 @@
 //   <frame> doubleclick <x> <y>    a left double click
 //   <frame> keydown <virtual key>  the key goes down (keyup: up; press: both)
 //   <frame> build <class>          the game starts placing a building of that class
+// and, for scripts of two programs that meet on the network:
+//   <frame> touch <file>           an empty file is written
+//   <frame> waitfile <file>        the script holds until the file is there
+//   <frame> waitshown <control>    the script holds until the control is visible
+//   <frame> waitcaption <label> = <caption>   ... until a visible label of
+//                                  that name shows that caption
+//   <frame> waittick <n>           ... until the game has run to tick n
+// (the steps after a wait count their frames from the frame it ended; a wait
+// that lasts 40000 frames ends the program).
 // Lines starting with "#" are comments. With KORV_FRAME_MS the frames have
 // a clock of their own, so a script runs the same in every run.
 #include <string>
