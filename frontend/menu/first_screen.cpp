@@ -142,7 +142,8 @@ bool WaitOver(const TInputStep& s) {
     const size_t at = s.argument.find(" = ");
     if (at == std::string::npos) return false;
     const auto* c = dynamic_cast<const TDXLabel*>(FindVisibleControl(platform::Cp1252ToUtf16(s.argument.substr(0, at))));
-    return c != nullptr && c->Caption == platform::Cp1252ToUtf16(s.argument.substr(at + 3));
+    const std::u16string text = platform::Cp1252ToUtf16(s.argument.substr(at + 3));
+    return c != nullptr && (text.empty() ? c->Caption.empty() : c->Caption.find(text) != std::u16string::npos);
 }
 
 void RunStep(const TInputStep& s) {

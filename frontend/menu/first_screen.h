@@ -26,8 +26,9 @@
 //   <frame> touch <file>           an empty file is written
 //   <frame> waitfile <file>        the script holds until the file is there
 //   <frame> waitshown <control>    the script holds until the control is visible
-//   <frame> waitcaption <label> = <caption>   ... until a visible label of
-//                                  that name shows that caption
+//   <frame> waitcaption <label> = <text>   ... until a visible label of that
+//                                  name shows a caption holding the text (an
+//                                  empty text: an empty caption)
 //   <frame> waittick <n>           ... until the game has run to tick n
 // (the steps after a wait count their frames from the frame it ended; a wait
 // that lasts 40000 frames ends the program).
