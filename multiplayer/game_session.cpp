@@ -3,8 +3,11 @@
 #include "core/datasetup.h"
 #include "core/inifile.h"
 #include "core/pak.h"
+#include "platform/codepage.h"
+#include "session/mods/mod_select.h"
 
 #include <memory>
+#include <utility>
 
 namespace korv::multiplayer {
 
@@ -22,6 +25,19 @@ public:
         }
         return m;
     }
+    // The server's mod counts when it is installed here; the switch itself
+    // waits until the join has ended (TakeLobbyModSwitch).
+    bool ModInstalled(const std::string& name) override {
+        for (const std::string& dir : session::LocalMods())
+            if (platform::EqualNoCaseAscii(dir, name)) return true;
+        return false;
+    }
+    void SelectMod(const std::string& name) override {
+        pendingMod = name;
+        modPending = true;
+    }
+    std::string pendingMod;
+    bool modPending = false;
 };
 
 std::unique_ptr<ProgramHooks> g_hooks;
@@ -64,5 +80,10 @@ void CloseGameSession() {
 }
 
 TMulti* GameSession() { return g_session.get(); }
+
+std::optional<std::string> TakeLobbyModSwitch() {
+    if (!g_hooks || !std::exchange(g_hooks->modPending, false)) return std::nullopt;
+    return g_hooks->pendingMod;
+}
 
 } // namespace korv::multiplayer

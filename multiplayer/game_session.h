@@ -4,6 +4,7 @@
 // BindAddress (0.0.0.0), ServerPort (27963), BroadcastAddress (255.255.255.255).
 #include "multiplayer/session.h"
 
+#include <optional>
 #include <string>
 
 namespace korv {
@@ -22,5 +23,8 @@ void CreateGameSession();
 void CloseGameSession();
 // The session; null before CreateGameSession and after CloseGameSession.
 TMulti* GameSession();
+// The mod folder a join refused for another mod asked to switch to (empty:
+// no mod), once; none when no join asked since the last call.
+std::optional<std::string> TakeLobbyModSwitch();
 
 } // namespace korv::multiplayer

@@ -8,6 +8,9 @@
 # every tick both ran, and the attitudes must change at the same tick on
 # both. Neither output nor any file the programs wrote holds the password.
 #   -DGAME=<game folder> -DOUT=<folder> -DHOST_SCRIPT=<file> -DGUEST_SCRIPT=<file>
+#   -DHOST_ARGS=<switches before the host's WINDOW /H>
+#   -DGUEST_MATCH=<a regular expression the guest's output must match>
+#   -DNO_GAME=1: the scripts end in the lobby (no traces to compare)
 include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/loopback_game.cmake)
 file(REMOVE_RECURSE ${OUT})
 korv_loopback_address(${OUT} address)
@@ -30,7 +33,7 @@ endforeach()
 # The guest's join switch keeps trying until the host's server answers.
 execute_process(
   COMMAND sh -c "cd ${OUT}/guest/game && env ${env_guest} ./KorvFull WINDOW /J x ${address} > ${OUT}/guest.txt 2>&1 & \
-guest=$!; cd ${OUT}/host/game && env ${env_host} ./KorvFull WINDOW /H > ${OUT}/host.txt 2>&1 & host=$!; \
+guest=$!; cd ${OUT}/host/game && env ${env_host} ./KorvFull ${HOST_ARGS} WINDOW /H > ${OUT}/host.txt 2>&1 & host=$!; \
 wait $guest; g=$?; wait $host; h=$?; echo guest $g host $h"
   RESULT_VARIABLE rc OUTPUT_VARIABLE codes TIMEOUT 240)
 file(READ ${OUT}/host.txt host_out)
@@ -41,6 +44,9 @@ if(NOT host_out MATCHES "hosting a game \\(with a password\\), joined")
 endif()
 if(NOT guest_out MATCHES "join of 127\\.\\*\\*\\*: wrong password.*join of 127\\.\\*\\*\\*: joined")
   message(FATAL_ERROR "the guest did not join with the password")
+endif()
+if(GUEST_MATCH AND NOT guest_out MATCHES "${GUEST_MATCH}")
+  message(FATAL_ERROR "the guest's output does not match ${GUEST_MATCH}")
 endif()
 if(host_out MATCHES "in vain" OR guest_out MATCHES "in vain")
   message(FATAL_ERROR "a script waited in vain")
@@ -58,6 +64,15 @@ foreach(script ${HOST_SCRIPT} ${GUEST_SCRIPT})
     endif()
   endforeach()
 endforeach()
+foreach(f ${OUT}/host.txt ${OUT}/guest.txt)
+  file(STRINGS ${f} hits REGEX "secret")
+  if(hits)
+    message(FATAL_ERROR "the password reached ${f}")
+  endif()
+endforeach()
+if(NO_GAME)
+  return()
+endif()
 # The traces: "<tick> <state hash> <attitudes>" per tick.
 foreach(who host guest)
   file(STRINGS ${OUT}/${who}_ticks.txt lines_${who})
@@ -88,10 +103,4 @@ endforeach()
 if(NOT changed)
   message(FATAL_ERROR "the diplomacy change reached neither machine in ${common} ticks")
 endif()
-foreach(f ${OUT}/host.txt ${OUT}/guest.txt)
-  file(STRINGS ${f} hits REGEX "secret")
-  if(hits)
-    message(FATAL_ERROR "the password reached ${f}")
-  endif()
-endforeach()
 message("${common} ticks with equal state hashes on both machines; the attitudes changed at tick ${changed} on both")
