@@ -160,6 +160,8 @@ void RunStep(const TInputStep& s) {
         platform::PostWinMessage(platform::WM_KEYUP, vk, 0);
     } else if (s.action == "type") {
         for (char16_t c : platform::Cp1252ToUtf16(s.argument)) platform::PostWinMessage(platform::WM_CHAR, c, 0);
+    } else if (s.action == "erase") {
+        for (int i = std::atoi(s.argument.c_str()); i > 0; --i) platform::PostWinMessage(platform::WM_CHAR, 8, 0);
     } else if (s.action == "shot") {
         WriteShownFrame(s.argument);
     } else if (s.action == "touch") {
@@ -272,7 +274,7 @@ std::vector<TInputStep> ParseInputScript(const std::string& text) {
         static const char* const kActions[] = {"click",     "clickat", "key",        "type",       "shot",
                                                "quit",      "mousemove", "leftdown", "leftup",     "leftclick",
                                                "rightclick", "doubleclick", "keydown", "keyup",    "press",
-                                               "build",     "touch",   "waitfile",   "waitshown",
+                                               "build",     "touch",   "waitfile",   "waitshown",   "erase",
                                                "waitcaption", "waittick"};
         const bool known = std::find(std::begin(kActions), std::end(kActions), s.action) != std::end(kActions);
         if (!words.eof() && words.fail()) s.action.clear();

@@ -11,6 +11,7 @@
 //   <frame> clickat <x> <y>        a left click at that point of the screen
 //   <frame> key <virtual key>      a key pressed and released
 //   <frame> type <text>            the characters typed
+//   <frame> erase <n>              n backspace characters typed
 //   <frame> shot <png>             the frame written as a PNG picture
 //   <frame> quit                   the quit request
 // and, through SDL's event queue as a mouse and keyboard would give them
