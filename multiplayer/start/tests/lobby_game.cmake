@@ -1,6 +1,10 @@
 # Two KorvFull processes in their windows under the dummy driver, each in its
 # own copy of the game folder bound to the test's loopback address, driven by
 # their input scripts (-DHOST_SCRIPT, -DGUEST_SCRIPT; {OUT} is this folder).
+# The guest starts with the join switch /J (it keeps trying for 30 s), the
+# host with /H, whose start screen asks for the password (typed by its
+# script) and hosts; the guest's start screen joins with the same password
+# after the server refused the empty one.
 # The scripts meet through the guest's ready file and wait for what the
 # other side's actions show (players counted, the start check's status, the
 # game screen, game ticks), never for a time.
@@ -64,7 +68,11 @@ foreach(script ${HOST_SCRIPT} ${GUEST_SCRIPT})
     endif()
   endforeach()
 endforeach()
-foreach(f ${OUT}/host.txt ${OUT}/guest.txt)
+# Neither the outputs nor any file the two programs wrote: logs, settings, profiles.
+file(GLOB_RECURSE written ${OUT}/host/config/* ${OUT}/host/user/* ${OUT}/guest/config/* ${OUT}/guest/user/*
+     ${OUT}/host/game/LOG_* ${OUT}/guest/game/LOG_* ${OUT}/host/game/UserProfiles/* ${OUT}/guest/game/UserProfiles/*
+     ${OUT}/host/game/Error_Logs/* ${OUT}/guest/game/Error_Logs/*)
+foreach(f ${OUT}/host.txt ${OUT}/guest.txt ${written})
   file(STRINGS ${f} hits REGEX "secret")
   if(hits)
     message(FATAL_ERROR "the password reached ${f}")
