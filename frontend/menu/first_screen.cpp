@@ -139,10 +139,11 @@ bool WaitOver(const TInputStep& s) {
     }
     if (s.action == "waittick") return korv::GameTick >= std::atoll(s.argument.c_str());
     if (s.action == "waitshown") return FindVisibleControl(platform::Cp1252ToUtf16(s.argument)) != nullptr;
-    const size_t at = s.argument.find(" = ");
+    // "<label> = <text>"; a line ending in "=" waits for an empty caption.
+    const size_t at = s.argument.find(" =");
     if (at == std::string::npos) return false;
     const auto* c = dynamic_cast<const TDXLabel*>(FindVisibleControl(platform::Cp1252ToUtf16(s.argument.substr(0, at))));
-    const std::u16string text = platform::Cp1252ToUtf16(s.argument.substr(at + 3));
+    const std::u16string text = platform::Cp1252ToUtf16(s.argument.substr(std::min(s.argument.size(), at + 3)));
     return c != nullptr && (text.empty() ? c->Caption.empty() : c->Caption.find(text) != std::u16string::npos);
 }
 
