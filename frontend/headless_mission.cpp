@@ -254,6 +254,7 @@ void InstallHeadlessGameModule() {
 }
 
 void EndHeadlessRun() {
+    session::QuitProgramHook = nullptr;
     session::SetPersistenceHooks(nullptr);
     session::SetGameTickSteps(nullptr);
     MissionRunning = false;
@@ -380,7 +381,11 @@ std::optional<int> RunHeadlessMission(const std::vector<std::string>& args) {
         EndHeadlessRun();
         return kExitNoWrite;
     }
-    while (done < o.ticks && ScriptGameState.end_of_mission == 0) {
+    // A script's ExitGame ends the run after the tick that asked for it, as
+    // it ends the program in the window.
+    bool quit_asked = false;
+    session::QuitProgramHook = [&quit_asked] { quit_asked = true; };
+    while (done < o.ticks && ScriptGameState.end_of_mission == 0 && !quit_asked) {
         // The recorded lines go in where the player posted them, between the
         // same ticks; a line the window's frame step took reaches the
         // interpreter at once, before the next tick's scripts.
@@ -421,6 +426,7 @@ std::optional<int> RunHeadlessMission(const std::vector<std::string>& args) {
                         o.restart_quick ? "the quick-restart save" : "the mission start", done);
         }
     }
+    if (quit_asked) std::printf("KorvFull: the mission's script ended the program after tick %d\n", done);
     if (session::CurrentCampaignSave != started_save && session::CurrentCampaignSave >= 0)
         std::printf("KorvFull: campaign save %s written\n",
                     session::PersistenceHooks().CampaignSaveName(session::CurrentCampaignSave).c_str());

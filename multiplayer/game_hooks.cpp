@@ -9,6 +9,7 @@
 #include "script/game_state.h"
 #include "session/game_tick.h"
 #include "session/lockstep_hooks.h"
+#include "session/script_requests.h"
 #include "world/sides/sides.h"
 
 #include <cstdio>
@@ -42,6 +43,7 @@ public:
         });
         return side;
     }
+    void SendToTeams(const std::string& text) override { s_.SendToTeams(text); }
 
 private:
     TMulti& s_;
@@ -196,6 +198,7 @@ void TMultiGameHooks::Install() {
     session::OnGameKey = [this](int32_t key) { MultiKeyPressed(key); };
     session::OnGameFrame = [this] { MultiPollSession(); };
     frontend::OnGameReturn = [this] { MultiGameEnded(); };
+    session::ChatToPlayersHook = [this](const std::string& text) { link_.SendToTeams(text); };
     installed_ = true;
 }
 
@@ -207,6 +210,7 @@ void TMultiGameHooks::Uninstall() {
     session::OnGameKey = nullptr;
     session::OnGameFrame = nullptr;
     frontend::OnGameReturn = nullptr;
+    session::ChatToPlayersHook = nullptr;
 }
 
 } // namespace korv::multiplayer

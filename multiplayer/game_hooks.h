@@ -42,6 +42,8 @@ public:
     virtual int32_t MessagesFrom(int32_t first, std::vector<MessageRecord>& out) = 0;
     // The side of a player slot (0 when none).
     virtual int32_t SideOfSlot(int32_t slot) = 0;
+    // A chat line to every other player.
+    virtual void SendToTeams(const std::string& text) = 0;
 };
 
 // The link of a real session.
@@ -107,7 +109,8 @@ public:
     void MultiGameEnded();
     void MultiPollSession();
 
-    // Installs the six procedures, or takes them out again.
+    // Installs the six procedures and the scripts' chat line, or takes them
+    // out again.
     void Install();
     void Uninstall();
 

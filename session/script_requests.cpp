@@ -7,6 +7,7 @@
 namespace korv::session {
 
 std::function<void()> QuitProgramHook;
+std::function<void(const std::string&)> ChatToPlayersHook;
 
 namespace {
 
@@ -24,6 +25,9 @@ public:
     std::string CampaignTempFile() override { return session::CampaignTempFile(); }
     void QuitGame() override {
         if (QuitProgramHook) QuitProgramHook();
+    }
+    void SendChatToPlayers(const std::string& text) override {
+        if (ChatToPlayersHook) ChatToPlayersHook(text);
     }
 };
 

@@ -5,7 +5,9 @@
 #include "multiplayer/session.h"
 #include "platform/error.h"
 #include "script/game_state.h"
+#include "script/session_info.h"
 #include "session/lockstep_hooks.h"
+#include "session/script_requests.h"
 #include "world/sides/sides.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +46,8 @@ public:
         return int32_t(messages.size());
     }
     int32_t SideOfSlot(int32_t slot) override { return slot + 1; }
+    void SendToTeams(const std::string& text) override { teams.push_back(text); }
+    std::vector<std::string> teams;
     void Push(int32_t tick, const std::string& text = "", int32_t id = 0) {
         ttickentry e{};
         e.tick = tick, e.id = id;
@@ -221,6 +225,18 @@ TEST_F(GameHooks, GameEndedLeavesAndShowsTheDebriefingWithTheVictoryFlag) {
     hooks.Uninstall();
     EXPECT_NE(&CommandNetHook(), static_cast<TCommandNetHook*>(&hooks));
     EXPECT_FALSE(session::OnWaitForTick);
+}
+
+// A script's chat line (the defeat message) goes to the other players only
+// while the multiplayer game's hooks are in.
+TEST_F(GameHooks, AScriptsChatLineReachesThePlayersWhileTheGameRuns) {
+    session::InstallScriptSessionHooks();
+    ScriptSessionHooks().SendChatToPlayers("before");
+    hooks.Install();
+    ScriptSessionHooks().SendChatToPlayers("Player Ann was defeated");
+    hooks.Uninstall();
+    ScriptSessionHooks().SendChatToPlayers("after");
+    EXPECT_EQ(link.teams, (std::vector<std::string>{"Player Ann was defeated"}));
 }
 
 TEST_F(GameHooks, PollLoadsRunsAndShowsTheSessionsMessages) {

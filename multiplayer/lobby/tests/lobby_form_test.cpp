@@ -45,6 +45,7 @@ public:
     void WithTickQueue(const std::function<void(TTickList&, int32_t)>&) override {}
     int32_t MessagesFrom(int32_t, std::vector<MessageRecord>&) override { return 0; }
     int32_t SideOfSlot(int32_t) override { return 0; }
+    void SendToTeams(const std::string&) override {}
 };
 
 class LobbyForm : public frontend::test::DialogTest {
