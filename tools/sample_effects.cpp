@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "tools/sample_ground_anims.h"
 #include "tools/sprite_encode.h"
 #include "world/rules/def_sounds.h"
 
@@ -306,6 +307,7 @@ std::map<std::string, std::vector<uint8_t>> SampleEffectFiles() {
     out["misc\\kliknahex_y.gma"] = Rings(8, 0xFFFFFF40);
     Birds(out, "enviroment\\ptak1", 0);
     Birds(out, "enviroment\\ptak2", 40);
+    out.merge(SampleGroundAnimFiles());
     return out;
 }
 
