@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "tools/sample_ground_anims.h"
+#include "tools/sample_placement.h"
 #include "tools/sprite_encode.h"
 #include "world/rules/def_sounds.h"
 
@@ -308,6 +309,7 @@ std::map<std::string, std::vector<uint8_t>> SampleEffectFiles() {
     Birds(out, "enviroment\\ptak1", 0);
     Birds(out, "enviroment\\ptak2", 40);
     out.merge(SampleGroundAnimFiles());
+    out.merge(SamplePlacementFiles());
     return out;
 }
 
