@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/effect_storm.h"
 #include "core/datafile.h"
 #include "graphics/fixed_sprites.h"
 #include "tools/sample_effects.h"
@@ -50,20 +51,11 @@ const char* kMap = "TEST_MAP SIZE 48 48\nHEIGHTS 8 2 20 8 2 GROUNDS 6 16 18 28 2
 
 TMemoryDataSource g_files;
 
-void FillExplosions() {
-    std::string why;
-    for (int32_t i = 0; i < kExplosionSlots; ++i)
-        RestoreExplosion(TExplosion{true, 10 + i % 30, 8 + i / 30 * 6, i % 7, 1, 1 + i % 8, i % 3}, why);
-}
-
 void StartStorm() {
     ResetWorldGlobals();
     const int32_t colours[6] = {0, 0x305870, 0x70B0D0, 0x707070, 0x406040, 0x706050};
     for (int g = 1; g <= 5; ++g) tdefgrounds.grounds[g].dummy_color = colours[g];
-    explosion_count = 1;
-    explosion_table[1] = tdefexplosion{};
-    explosion_table[1].name = "exp_a", explosion_table[1].speed = 1000;
-    for (int32_t k = 1; k <= 13; ++k) explosion_table[1].types[k] = true;
+    bench::DefineStormExplosions();
     for (auto& [name, bytes] : tools::SampleEffectFiles()) g_files.Put(name, std::move(bytes));
     SetDataSources({&g_files}, {});
     LoadTestMapBytes(kMap, "bench.txt");
@@ -80,42 +72,7 @@ void StartStorm() {
     LoadTerrainTileBytes(file.data(), file.size(), "bench.ter");
     BuildSectors();
     ResetGameView();
-    LoadMiscSprites();
-    LoadExplosionSprites();
-    LoadMissileSprites();
-    LoadLaserPictures();
-    GameTick = 1000;
-    for (int32_t i = 0; i < kProjectileSlots; ++i) {
-        TStrela& s = ProjectileSlot(i);
-        const int32_t x = 120 + (i * 37) % 980, y = 80 + (i * 53) % 720;
-        s.Setup(-1, {x, y, 60}, {x + 300 - (i % 7) * 90, y + 120 - (i % 5) * 60, 60}, true, i % 9,
-                i % 9 == 4 ? 1 : 1 + i % 9, 1 << 30, i % 2 == 0 ? 10 : 85);
-        s.active = true;
-    }
-    StepProjectiles();
-    FillExplosions();
-    std::string why;
-    for (int32_t i = 0; i < kMaxLasers; ++i)
-        RestoreLaser(TLaser{150 + (i * 41) % 900, 100 + (i * 29) % 650, 120, 150 + (i * 67) % 900,
-                            100 + (i * 83) % 650, 77, 1 << 30, -1, i % 2 == 0 ? 10 : 1 << 29, 1 + i % 3},
-                     why);
-    std::vector<tjednotka*> linked;
-    for (int32_t i = 0; i < 24; ++i) {
-        tvehiclecreate vc;
-        vc.placed = 1, vc.x = 12 + (i % 6) * 5, vc.y = 10 + (i / 6) * 6, vc.chassis = 1, vc.life = 1000, vc.side = 1;
-        if (tjednotka* v = CreateVehicle(vc)) linked.push_back(v);
-    }
-    for (size_t a = 0; a < linked.size() && LinkBeamCount() < kMaxLinkBeams; ++a)
-        for (size_t b = a + 1; b < linked.size() && LinkBeamCount() < kMaxLinkBeams; ++b) ShowLinkBeam(linked[a], linked[b]);
-    InitBirds(TRect{ViewLeft, ViewTop, ViewLeft + kW, ViewTop + kH});
-    SetBirdSettings(kMaxBirds, 50);
-    for (int32_t t = 0; t < 20; ++t) TickBirds();
-    const tmapgrid* m = CurrentMap;
-    for (int32_t row = m->first_row; row <= m->last_row; ++row)
-        for (int32_t col = m->row_first[row]; col <= m->row_last[row]; ++col)
-            if (thexcell* h = HexAt(col, row)) h->timelapse = 100, SetHexFogState(col, row, 0x81);
-    timelapser_minlimit = 1;
-    for (int32_t t = 0; t < 400 && LapserAnimCount() < kMaxSparks; ++t) TickLapserAnims();
+    bench::StageEffectStorm(true);
     DrawGameView();
 }
 

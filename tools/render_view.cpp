@@ -28,6 +28,14 @@
 //                    missiles, flames and lasers in flight from the scene's
 //                    people, explosions over their craters, a link beam, a
 //                    smoking vehicle and birds, from the sample effect pictures
+//   --ground-anim SLOT NAME X Y
+//                    animated ground in slot 0-8 from the frames NAME
+//                    ("terrain\anim\spring0000.bmp") with its top left corner
+//                    at map pixel (X, Y); may be given nine times
+//   --ripples N      N water ripples (0-50) along the tile file's water paths
+//   --ticks N        N game ticks of the water and the animated ground before
+//                    the frame
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -59,12 +67,16 @@
 #include "view/ground_layer.h"
 #include "view/hex_geometry.h"
 #include "view/object_layer.h"
+#include "view/overlays/ground_anims.h"
+#include "view/overlays/water_anims.h"
+#include "view/overlays/water_paths.h"
 #include "view/object_pictures.h"
 #include "view/sectors.h"
 #include "view/simple_pictures.h"
 #include "view/terrain_tiles.h"
 #include "view/view_services.h"
 #include "world/map/mapgrid.h"
+#include "world/objects/view_state.h"
 #include "world/map/maptext.h"
 #include "world/rules/def_buildings.h"
 #include "world/rules/def_people.h"
@@ -332,7 +344,12 @@ int Run(int argc, char** argv) {
     const std::string map_file = argv[2], out = argv[3];
     std::string tiles, fog = "pattern", pictures;
     bool has_origin = false, objects = false, full_scene = false, battle = false, mission = false;
-    int32_t ox = 0, oy = 0, w = 1024, h = 768, side = 1, sdx = 0, sdy = 0;
+    int32_t ox = 0, oy = 0, w = 1024, h = 768, side = 1, sdx = 0, sdy = 0, ripples = 0, ticks = 0;
+    struct TGroundAnimArg {
+        int32_t slot, x, y;
+        std::string name;
+    };
+    std::vector<TGroundAnimArg> ground_anims;
     for (int i = 4; i < argc; ++i) {
         const std::string a = argv[i];
         auto need = [&](int k) {
@@ -350,26 +367,35 @@ int Run(int argc, char** argv) {
         else if (a == "--scene") objects = full_scene = true;
         else if (a == "--battle") objects = full_scene = battle = true;
         else if (a == "--mission") mission = true;
+        else if (a == "--ground-anim") {
+            need(4);
+            ground_anims.push_back({std::atoi(argv[i + 1]), std::atoi(argv[i + 3]), std::atoi(argv[i + 4]), argv[i + 2]});
+            i += 4;
+        } else if (a == "--ripples") need(1), ripples = std::atoi(argv[++i]);
+        else if (a == "--ticks") need(1), ticks = std::atoi(argv[++i]);
         else throw std::runtime_error("unknown option " + a);
     }
     if (mission && objects) throw std::runtime_error("--mission draws the mission's own objects, not a scene");
     if (w < 2 || h < 2 || w > 4096 || h > 4096) throw std::runtime_error("the view size must be 2 to 4096 pixels");
     if (side < 0 || side > 8) throw std::runtime_error("the side must be 0 to 8");
+    if (ripples < 0 || ripples > kMaxWaterAnims) throw std::runtime_error("--ripples is 0 to 50");
+    if (ticks < 0 || ticks > 100000) throw std::runtime_error("--ticks is 0 to 100000");
+    const bool sample_effects = battle || !ground_anims.empty() || ripples > 0;
     TFolderDataSource source(argv[1]);
     SetDataSources({&source}, {&source});
     LoadGameDefinitions();
     std::unique_ptr<TFolderDataSource> picture_source;
     TMemoryDataSource effect_pictures;
-    if (battle)
+    if (sample_effects)
         for (auto& [name, bytes] : tools::SampleEffectFiles()) effect_pictures.Put(name, std::move(bytes));
     if (!pictures.empty()) {
         picture_source = std::make_unique<TFolderDataSource>(pictures);
         SetDataSources({&source, picture_source.get(), &effect_pictures}, {&source});
-    } else if (battle) {
+    } else if (sample_effects) {
         SetDataSources({&source, &effect_pictures}, {&source});
     }
     LoadGrassSprites();
-    if (objects || mission) LoadMiscSprites(); // crates and flags
+    if (objects || mission || ripples > 0) LoadMiscSprites(); // crates, flags and the ripple shapes
     ResetWorldGlobals();
     bool ok;
     const std::string text = ReadFile(map_file, ok);
@@ -413,6 +439,15 @@ int Run(int argc, char** argv) {
     if (fog == "side") RefreshLocalVisibility();
     else if (fog == "pattern") FogPattern();
     else if (fog != "off") throw std::runtime_error("--fog is off, side or pattern");
+    for (const TGroundAnimArg& g : ground_anims) LoadGroundAnim(g.slot, g.name, g.x, g.y);
+    if (ripples > 0) {
+        SetWantedWaterAnims(ripples);
+        effect_options[EO_WaterAnimations] = true;
+    }
+    for (int32_t t = 0; t < ticks; ++t) {
+        ++GameTick;
+        TickWaterAnims();
+    }
     if (battle) {
         LoadExplosionSprites();
         LoadMissileSprites();
@@ -431,6 +466,17 @@ int Run(int argc, char** argv) {
     std::printf("%s: %d x %d at %d,%d, %s, %d rectangles repainted, %d grass tufts\n", out.c_str(), ViewWidth,
                 ViewHeight, ViewLeft, ViewTop, have_tiles ? "tiles" : "ground image", LastRepaintRectCount(),
                 LastGrassTuftCount());
+    if (!ground_anims.empty() || ripples > 0) {
+        size_t longest = 0;
+        for (const TWaterPath& p : WaterPaths()) longest = std::max(longest, p.steps.size());
+        int32_t slots = 0, frames = 0;
+        for (int32_t k = 0; k < kGroundAnimSlots; ++k)
+            if (const tanimground* g = GroundAnimSlot(k); g != nullptr && g->frame_count > 0) ++slots, frames += g->frame_count;
+        std::printf("%zu water paths (longest %zu steps), %zu ripples, %d animated ground slots of %d frames, "
+                    "picture %016llx\n",
+                    WaterPaths().size(), longest, WaterAnims().size(), slots, frames,
+                    static_cast<unsigned long long>(LayerHash(GetObjectLayer())));
+    }
     if (mission) std::printf("%d objects on the map, ", ObjectCount);
     if (objects || mission) std::printf("%d pictures listed, picture %016llx\n", DrawListCount(),
                              static_cast<unsigned long long>(LayerHash(GetObjectLayer())));

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <functional>
 
+#include "tools/sample_ground_anims.h"
+#include "tools/sample_placement.h"
 #include "tools/sprite_encode.h"
 #include "world/rules/def_buildings.h"
 #include "world/rules/def_sounds.h"
@@ -386,6 +388,8 @@ std::map<std::string, std::vector<uint8_t>> SampleEffectFiles() {
     }
     Birds(out, "enviroment\\ptak1", 0);
     Birds(out, "enviroment\\ptak2", 40);
+    out.merge(SampleGroundAnimFiles());
+    out.merge(SamplePlacementFiles());
     return out;
 }
 

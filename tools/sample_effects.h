@@ -4,8 +4,9 @@
 // of every definition of the rules, craters, laser segments and flashes,
 // the link-beam dots, the warp, smoke puffs, time-lapser and contamination
 // sparks, hex-click markers, the building effects of the rules and the two
-// birds (180 frames each, with their shadows and palettes). The same build
-// gives the same bytes.
+// birds (180 frames each, with their shadows and palettes), the animated
+// ground of sample_ground_anims.h and the placement pictures of
+// sample_placement.h. The same build gives the same bytes.
 #include <cstdint>
 #include <map>
 #include <string>

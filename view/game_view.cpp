@@ -25,6 +25,7 @@
 #include "view/hex_geometry.h"
 #include "view/object_layer.h"
 #include "view/overlays/ground_anims.h"
+#include "view/overlays/placement_preview.h"
 #include "view/overlays/water_anims.h"
 #include "view/sectors.h"
 #include "view/terrain_tiles.h"
@@ -188,6 +189,8 @@ void FreeGameView() {
     FreeSectors();
     ViewEffectsHook().ClearExplosions();
     ClearFogObjects();
+    FreePlacementPictures();
+    PlacementState = TPlacementState{};
     g_back.reset();
     for (auto& m : g_meters) m.reset();
     if (ViewGeometryHook == CurrentView) ViewGeometryHook = nullptr;

@@ -7,6 +7,7 @@
 #include "graphics/pixel_format.h"
 #include "view/game_view.h"
 #include "view/hex_geometry.h"
+#include "view/overlays/placement_preview.h"
 #include "world/economy/bases.h"
 #include "world/economy/extensions.h"
 #include "world/faces/face_random.h"
@@ -155,12 +156,25 @@ void EvaluatePlacement(const tjednotka* acting, int32_t x, int32_t y, bool on_ma
 
 void DrawPlacementPreview() {
     const TOrderInput& in = OrderInput();
+    TPlacementState& state = PlacementState;
+    state = TPlacementState{};
     if (in.mode != kInputPending || (in.pending != 5 && in.pending != 41) || BuildPlacement.validity == 0) return;
     const tdefbuilding* kind = KindOf(BuildPlacement.kind);
     if (kind == nullptr || CurrentMap == nullptr) return;
-    const uint16_t colour = BuildPlacement.validity == 1 ? RGBTo16(0x40E040) : RGBTo16(0xF04030);
     const int32_t dir = ((BuildPlacement.direction % 6) + 6) % 6;
-    // The six corners of a hex around its centre.
+    // The view draws the building's placement picture and the footprint's
+    // marks; a workshop's extension hexes (the first four that fit) are
+    // marked with them.
+    state.mode = 1;
+    state.kind = BuildPlacement.kind;
+    state.x = BuildPlacement.x, state.y = BuildPlacement.y, state.direction = dir;
+    for (const TBuildPlacement::TSpot& s : BuildPlacement.extension_spots)
+        if (s.x != 0 && s.usable != 0 && state.extra_count < 4) {
+            state.style = 2;
+            state.extra_x[state.extra_count] = s.x, state.extra_y[state.extra_count] = s.y;
+            ++state.extra_count;
+        }
+    // The hexes of a laboratory's add-ons (yellow) as lines over the map.
     static constexpr int32_t kCorner[6][2] = {{0, -12}, {14, -6}, {14, 6}, {0, 12}, {-14, 6}, {-14, -6}};
     const auto outline = [&](int32_t col, int32_t row, uint16_t c) {
         if (!IsHexOnMap(col, row)) return;
@@ -172,14 +186,6 @@ void DrawPlacementPreview() {
             AddBackLine(cx + a[0], cy + a[1], cx + b[0], cy + b[1], c);
         }
     };
-    std::unique_ptr<thexlist> shape(RotateShape(&kind->shape, dir));
-    for (int32_t i = 0; i < shape->count && i < static_cast<int32_t>(shape->hexes.size()); ++i)
-        outline(BuildPlacement.x + (*shape)[i].x, BuildPlacement.y + (*shape)[i].y, colour);
-    if (shape->count == 0) outline(BuildPlacement.x, BuildPlacement.y, colour);
-    // Where a workshop's extensions (blue when one fits, grey when not) and
-    // a laboratory's add-ons (yellow) would go.
-    for (const TBuildPlacement::TSpot& s : BuildPlacement.extension_spots)
-        if (s.x != 0) outline(s.x, s.y, s.usable != 0 ? RGBTo16(0x40A0F0) : RGBTo16(0x808080));
     for (const TBuildPlacement::TSpot& s : BuildPlacement.addon_spots)
         if (s.x != 0 || s.y != 0) outline(s.x, s.y, RGBTo16(0xF0E040));
     // The facing: a line from the building's hex to its entrance.

@@ -4,8 +4,8 @@
 // down with a left click. Each frame the placement check of the world
 // model says whether the building can stand there (1) or not (2); depots
 // keep their distance from the side's other depots and every other
-// building needs a base to join. The map view shows the footprint in green
-// or red with the direction it faces.
+// building needs a base to join. The map view shows the building and marks
+// its footprint hexes green where free and red where blocked.
 #include <cstdint>
 
 namespace korv {
@@ -18,8 +18,10 @@ void BeginBuildingPlacement(tjednotka* acting, int32_t building_class, uint8_t f
 // The evaluation of one frame at hex (x, y); ends the placement when the
 // placing unit is not the acting unit any more. Changes no world state.
 void EvaluatePlacement(const tjednotka* acting, int32_t x, int32_t y, bool on_map);
-// The footprint outline (green: can stand, red: cannot) and the facing
-// mark, as lines over the map view; nothing while no building is placed.
+// Each frame: hands the building being placed to the view's preview
+// (its picture, the footprint's marks, a workshop's extension hexes) and
+// draws the facing and a laboratory's add-on hexes as lines over the map
+// view; the preview is emptied while no building is placed.
 void DrawPlacementPreview();
 
 } // namespace korv

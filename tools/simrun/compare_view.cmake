@@ -1,13 +1,18 @@
 # Runs simrun without and with view frames drawn between the ticks (or with
-# another mode given as MODE); the two hash traces must agree at every tick.
+# another mode given as MODE), both with the local side LOCAL when given;
+# the two hash traces must agree at every tick.
 if(NOT MODE)
   set(MODE --view)
 endif()
-execute_process(COMMAND ${SIMRUN} ${RULES} ${MAP} OUTPUT_FILE ${OUT}_plain.txt RESULT_VARIABLE rc)
+set(side)
+if(LOCAL)
+  set(side --local ${LOCAL})
+endif()
+execute_process(COMMAND ${SIMRUN} ${side} ${RULES} ${MAP} OUTPUT_FILE ${OUT}_plain.txt RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "simrun failed: ${rc}")
 endif()
-execute_process(COMMAND ${SIMRUN} ${MODE} ${RULES} ${MAP} OUTPUT_FILE ${OUT}_view.txt RESULT_VARIABLE rc)
+execute_process(COMMAND ${SIMRUN} ${MODE} ${side} ${RULES} ${MAP} OUTPUT_FILE ${OUT}_view.txt RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "simrun ${MODE} failed: ${rc}")
 endif()

@@ -10,6 +10,7 @@
 // position and activity go to the error output every tick. Until the order
 // executor searches paths for the units, the fixed table of path searches
 // runs every 50 ticks on the scenario map and its results enter the hash.
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <fstream>
@@ -70,7 +71,12 @@
 #include "gameui/panels/game_panels.h"
 #include "gameui/panels/side_history.h"
 #include "toolkit/image.h"
+#include "tools/sample_effects.h"
+#include "view/effects/effect_pass.h"
+#include "view/effects/effect_random.h"
 #include "view/fog_copy.h"
+#include "view/overlays/view_effect_pass.h"
+#include "view/presentation_random.h"
 #include "view/decoration_reports.h"
 #include "view/game_view.h"
 #include "view/ground_layer.h"
@@ -559,6 +565,15 @@ public:
         SetWorldLinks(&links);
         SetGroundViewHook(&ground);
         SetCombatHooks(&combat);
+        // The effect pass as the game runs it: the effect lists, markers,
+        // overlays and minimap drawn in each frame, the lists stepped in
+        // the tick, landings and vehicle smoke answered by the unit update,
+        // their copies of the streams seeded as a game's start seeds them.
+        static TEffectUnitHooksOver<TUnitInterfaceHooks> unit_hooks;
+        SetUnitInterfaceHooks(&unit_hooks);
+        SetViewEffectsHook(&ViewEffectPass());
+        SeedPresentationStream();
+        SeedEffectStreams();
         InstallObjectPictures();
         ViewWidth = WindowWidth = 640;
         ViewHeight = WindowHeight = 480;
@@ -572,7 +587,10 @@ public:
     }
     void Between(int32_t tick) {
         FogOffMode = (tick / 50) % 2 == 1 ? 1 : 0;
-        AnimateObjects();
+        // The objects were animated with the effects in the tick.
+        projectiles_ = std::max(projectiles_, ActiveProjectileCount());
+        explosions_ = std::max(explosions_, ActiveExplosionCount());
+        spots_ = std::max(spots_, ActiveGroundSpotCount());
         for (int32_t f = 0; f <= tick % 3; ++f) {
             const int32_t step = tick % 40 < 20 ? 8 : -6;
             ViewLeft += step * ((tick / 40) % 2 == 0 ? 1 : -1);
@@ -584,9 +602,14 @@ public:
         }
     }
     void Stop() {
-        std::fprintf(stderr, "view: %d frames, %lld pixels repainted, %d fog objects\n", frames_,
-                     static_cast<long long>(pixels_), FogObjectCount());
+        std::fprintf(stderr,
+                     "view: %d frames, %lld pixels repainted, %d fog objects; at most %d projectiles, %d explosions, "
+                     "%d ground spots at once\n",
+                     frames_, static_cast<long long>(pixels_), FogObjectCount(), projectiles_, explosions_, spots_);
         // The pictures go before the registries they are listed in.
+        ClearEffectLists();
+        SetViewEffectsHook(nullptr);
+        SetUnitInterfaceHooks(nullptr);
         SetCombatHooks(nullptr);
         ForgetReportedDecorations();
         ObjectPictures().FreeAll();
@@ -598,6 +621,7 @@ public:
 private:
     int32_t frames_ = 0;
     int64_t pixels_ = 0;
+    int32_t projectiles_ = 0, explosions_ = 0, spots_ = 0;
 };
 
 // The game tick with the scenario's own work of each tick where a script's
@@ -605,8 +629,17 @@ private:
 // command queue is pumped.
 class TScenarioTickSteps : public session::TGameTickSteps {
 public:
-    TScenarioTickSteps(TBattle& battle, TWorkScenario& work, TCargoRemoteScene& carriers, TWildlifeScene& wildlife)
-        : battle_(battle), work_(work), carriers_(carriers), wildlife_(wildlife) {}
+    TScenarioTickSteps(TBattle& battle, TWorkScenario& work, TCargoRemoteScene& carriers, TWildlifeScene& wildlife,
+                       bool view)
+        : battle_(battle), work_(work), carriers_(carriers), wildlife_(wildlife), view_(view) {}
+    // With the view, the presentation's steps of the game's tick: the wind,
+    // and the objects' animation with the water and the effect lists.
+    void UpdateWind() override {
+        if (view_) korv::UpdateWind();
+    }
+    void TickViewEffects() override {
+        if (view_) korv::TickViewEffects();
+    }
     void PumpCommandQueue() override {
         battle_.BeforeTick(GameTick + 1);
         work_.Tick(GameTick + 1);
@@ -620,6 +653,7 @@ private:
     TWorkScenario& work_;
     TCargoRemoteScene& carriers_;
     TWildlifeScene& wildlife_;
+    bool view_;
 };
 
 // What a run adds to the plain scenario.
@@ -649,6 +683,14 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
         SetDataSources({&gallery_data, &source}, {&face_data});
     }
     LoadGameDefinitions();
+    // The view draws the effects from the sample effect pictures (their
+    // explosion names come from the rules just loaded).
+    TMemoryDataSource effect_pictures;
+    if (view) {
+        for (auto& [name, bytes] : tools::SampleEffectFiles()) effect_pictures.Put(name, std::move(bytes));
+        if (faces) SetDataSources({&gallery_data, &source, &effect_pictures}, {&face_data});
+        else SetDataSources({&source, &effect_pictures}, {&source});
+    }
     InitMoveCostTables();
     BuildSightTables();
     ResetWorldGlobals();
@@ -726,7 +768,7 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
         std::fprintf(stderr, "simrun: the face crowd could not be made\n");
         return 2;
     }
-    TScenarioTickSteps tick_steps(battle, work, carriers, wildlife);
+    TScenarioTickSteps tick_steps(battle, work, carriers, wildlife, view);
     session::SetGameTickSteps(&tick_steps);
     PostScriptCommand(tcommandstring::From("000001>M0001:" + Number4(1) + " to:0016,0012 "));
     PostScriptCommand(tcommandstring::From("000005>M0001:" + Number4(drone->number) + " to:0030,0026 "));

@@ -8,6 +8,7 @@
 #include "graphics/sprite_palette.h"
 #include "graphics/sprite_tables.h"
 #include "view/effects/effect_view.h"
+#include "view/overlays/placement_preview.h"
 #include "view/effects/order_markers.h"
 #include "view/fog_copy.h"
 #include "view/game_view.h"
@@ -438,6 +439,7 @@ void DrawUnitOverlays(tlayer* layer, int32_t clock30) {
     DrawOrderMarkers(layer);
     DrawMapMarks(layer);
     DrawWaypoints(layer, g_clock30);
+    DrawPlacementPreview(layer);
     DrawDialogueSubtitle(layer);
     DrawMessageLines(layer);
     VisitOverlayObjects(

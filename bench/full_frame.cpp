@@ -1,0 +1,151 @@
+// A whole frame of the game's map view at 1024 x 768 with everything on it
+// at once: tiled ground under mixed fog (a visible disc, a remembered ring,
+// black outside), about 500 people walking in view, the effect storm (300
+// projectiles, 100 explosions, 100 lasers, 250 link beams, 50 birds, the
+// time-lapser sparks where the side sees) and the minimap's full hex pass
+// made due in every frame. Against memcpy of the frame's bytes in the same
+// run; the counter "of_60fps_frame" is the share of the 16.7 ms frame at 60
+// frames/s one frame takes.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "bench/bench_people.h"
+#include "bench/effect_storm.h"
+#include "core/datafile.h"
+#include "graphics/fixed_sprites.h"
+#include "tools/sample_effects.h"
+#include "tools/terrain_tile_maker.h"
+#include "view/effects/effect_pass.h"
+#include "view/fog_copy.h"
+#include "view/fog_masks.h"
+#include "view/game_view.h"
+#include "view/ground_layer.h"
+#include "view/hex_geometry.h"
+#include "view/object_layer.h"
+#include "view/object_pictures.h"
+#include "view/overlays/minimap.h"
+#include "view/sectors.h"
+#include "view/terrain_tiles.h"
+#include "view/view_services.h"
+#include "world/map/mapgrid.h"
+#include "world/map/maptext.h"
+#include "world/objects/view_state.h"
+#include "world/rules/def_terrain.h"
+#include "world/sides/sides.h"
+#include "world/state/world_reset.h"
+
+namespace korv {
+namespace {
+
+constexpr int kW = 1024, kH = 768;
+constexpr double kFrame60 = 1.0 / 60.0;
+
+const char* kMap =
+    "TEST_MAP SIZE 48 48\n"
+    "HEIGHTS 8 2 20 8 2 HEIGHTS 11 3 17 7 4 HEIGHT 14 5 6\n"
+    "HEIGHTS 40 10 56 22 3 GROUNDS 40 10 56 22 3\n"
+    "GROUNDS 6 16 18 28 2 GROUNDS 19 16 20 28 5\n"
+    "GROUNDS 24 32 44 44 5 GROUNDS 26 34 42 42 4\n"
+    "END_OF_TEST_MAP\n";
+
+TMemoryDataSource g_files;
+uint32_t g_now = 1000000;
+uint32_t Clock() { return g_now; }
+
+void FrameCounters(benchmark::State& state) {
+    state.counters["of_60fps_frame"] =
+        benchmark::Counter(kFrame60, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kW * kH * 2);
+}
+
+void BM_MemcpyFrame(benchmark::State& state) {
+    std::vector<uint8_t> a(static_cast<size_t>(kW) * kH * 2, 1), b(a.size());
+    for (auto _ : state) {
+        std::memcpy(b.data(), a.data(), a.size());
+        benchmark::ClobberMemory();
+    }
+    FrameCounters(state);
+}
+BENCHMARK(BM_MemcpyFrame);
+
+void BM_FullFrameObjectsFogStormMinimap(benchmark::State& state) {
+    ResetWorldGlobals();
+    const int32_t colours[6] = {0, 0x305870, 0x70B0D0, 0x707070, 0x406040, 0x706050};
+    for (int g = 1; g <= 5; ++g) tdefgrounds.grounds[g].dummy_color = colours[g];
+    bench::DefineStormExplosions();
+    for (auto& [name, bytes] : tools::SampleEffectFiles()) g_files.Put(name, std::move(bytes));
+    SetDataSources({&g_files}, {});
+    LoadTestMapBytes(kMap, "bench.txt");
+    InstallViewServices();
+    LocalSide = 1;
+    FogOffMode = 0;
+    for (bool& o : effect_options) o = true;
+    ViewWidth = WindowWidth = kW;
+    ViewHeight = WindowHeight = kH;
+    ViewLeft = 100, ViewTop = 100;
+    InitGameView();
+    const std::vector<uint8_t> file = MakeTerrainTileFile();
+    TerrainLoadedForMission = true;
+    LoadTerrainTileBytes(file.data(), file.size(), "bench.ter");
+    BuildSectors();
+    ResetGameView();
+    const tmapgrid* m = CurrentMap;
+    for (int32_t row = m->first_row; row <= m->last_row; ++row)
+        for (int32_t col = m->row_first[row]; col <= m->row_last[row]; ++col) {
+            const TPoint32 p = HexToScreenFlat(col, row);
+            const int64_t dx = p.x - 612, dy = p.y - 484, d = dx * dx + dy * dy;
+            SetHexFogState(col, row, static_cast<uint8_t>(0x80 | (d < 250 * 250 ? 1 : d < 420 * 420 ? 2 : 4)));
+        }
+    SetMinimapClock(Clock);
+    CreateMinimap();
+    FitMinimapToRect(256, 200);
+    DrawMinimapTerrain();
+    // The storm's vehicles first, then people on every hex left free.
+    bench::StageEffectStorm(false);
+    bench::LoadBenchPeople(g_files);
+    InstallObjectPictures();
+    const int32_t placed = bench::PlacePeople(true);
+    AnimateObjects();
+    DrawGameView();
+    int32_t progress = 1;
+    for (auto _ : state) {
+        progress = progress % 16 + 1;
+        for (int32_t i = 0; i < ObjectCount; ++i)
+            if (ObjectTable[i] != nullptr && ObjectTable[i]->activity == 2) ObjectTable[i]->act_progress = progress;
+        g_now += 501; // the minimap's half-second pass is due
+        RequestFullRedraw();
+        DrawGameView();
+        benchmark::ClobberMemory();
+    }
+    FrameCounters(state);
+    state.counters["people"] = placed;
+    state.counters["listed"] = DrawListCount();
+    state.counters["projectiles"] = ActiveProjectileCount();
+    state.counters["explosions"] = ActiveExplosionCount();
+    state.counters["lasers"] = LaserCount();
+    state.counters["link_beams"] = LinkBeamCount();
+    state.counters["birds"] = BirdCount();
+    state.counters["sparks"] = LapserAnimCount();
+    state.counters["minimap_zoom"] = MinimapZoom();
+    ClearEffectLists();
+    ResetBirds();
+    FreeLaserPictures();
+    FreeBirdPictures();
+    ObjectPictures().FreeAll();
+    SetObjectDrawHook(nullptr);
+    ClearSpriteTables();
+    FreeMinimap();
+    SetMinimapClock(nullptr);
+    FreeGameView();
+    FreeFixedSprites();
+    SetDataSources({}, {});
+    FreeTerrainTiles();
+    FreeFogMaskCache();
+    FreeMapGrid(CurrentMap);
+}
+BENCHMARK(BM_FullFrameObjectsFogStormMinimap)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace korv
