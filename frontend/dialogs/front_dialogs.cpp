@@ -49,6 +49,7 @@ void CreateFrontDialogs() {
         ShowHelp();
         if (shown && gameui::Session().GameRunning() && !gameui::Session().GameFinished()) screen->Show();
     };
+    gameui::GameDialogHooks.HelpForm = []() -> TDXForm* { return HelpForm; };
     gameui::GameDialogHooks.ToggleLogWindow = [] { ToggleLogWindow(); };
     gameui::GameDialogHooks.ShowLogWindow = [] { ShowLogWindow(); };
     gameui::GameDialogHooks.ShowDebrief = [] { return ShowDebrief(); };

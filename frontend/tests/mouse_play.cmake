@@ -11,6 +11,8 @@
 #   -DEARLY_UNITS=<file of unit lines the early check must print>
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT}/config ${OUT}/user)
+set(CONFIG_DIR ${OUT}/config)
+include(${CMAKE_CURRENT_LIST_DIR}/quiet_objectives.cmake)
 file(READ ${SCRIPT} script)
 string(REPLACE "{OUT}" "${OUT}" script "${script}")
 file(WRITE ${OUT}/script.txt "${script}")
