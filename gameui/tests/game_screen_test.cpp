@@ -484,6 +484,44 @@ TEST_F(GameScreenTest, LoadingFormShowsTheMissionAndEachPhase) {
     ShowFramesNow = nullptr;
 }
 
+// The sample campaign's header file, as built: each mission's loading form
+// shows its name, place and briefing.
+class TCampaignSession : public TTestSession {
+public:
+    std::string CampaignSaveMissionId(int32_t save, int32_t) override { return "0" + std::to_string(save); }
+};
+
+TEST_F(GameScreenTest, TheSampleCampaignsMissionsShowTheirHeadersWhileLoading) {
+    if (!DataFileExists("Campaigns\\Headers.wri")) GTEST_SKIP() << "no built sample data";
+    TCampaignSession campaign;
+    SetSessionLink(&campaign);
+    ShowFramesNow = [] { IdleFrame(); };
+    const struct {
+        int32_t save;
+        const char16_t *name, *place;
+    } cases[] = {
+        {1, u"The ford", u"The southern valley, at the ford"},
+        {2, u"The outpost", u"The southern valley, the ridge"},
+        {3, u"The mill", u"The southern valley, the old mill"},
+    };
+    for (const auto& c : cases) {
+        screen_->Starter.PrepareMission(c.save, 1, false);
+        ASSERT_NE(LoadingForm, nullptr);
+        EXPECT_EQ(LoadingForm->NameLabel->Caption, c.name);
+        EXPECT_EQ(LoadingForm->PlaceLabel->Caption, c.place);
+        EXPECT_FALSE(LoadingForm->BriefingLabel->Caption.empty());
+        if (c.save == 1) {
+            ReportLoadingPhase(420, "");
+            Screenshot("loading_sample_campaign");
+        }
+    }
+    // A continuation has no header of its own here: the texts stay empty.
+    screen_->Starter.PrepareMission(1, 1, true);
+    EXPECT_TRUE(LoadingForm->NameLabel->Caption.empty());
+    ShowFramesNow = nullptr;
+    SetSessionLink(&session_);
+}
+
 TEST_F(GameScreenTest, ScrolledFrameMovesThePictureInTheBackBuffer) {
     screen_->SelectInterface();
     screen_->Show();
