@@ -4,7 +4,8 @@
 // paints the form tree from the desktop and presents it. The game is paused,
 // so no tick runs. The program starts in this process from the staged game
 // folder under SDL's dummy video driver and plays the mission until it runs;
-// then the benchmark takes over the message loop's frames. The reference in
+// then the benchmark takes over the message loop's frames (the program
+// starts once in a process, so the case runs once). The reference in
 // the same run is a memcpy of the 1024 x 768 frame; the counter
 // "of_60fps_frame" is the share of the 16.7 ms frame at 60 frames/s.
 #include <benchmark/benchmark.h>
@@ -12,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,17 +40,6 @@ void Share(benchmark::State& state, const char* name, double period) {
         benchmark::Counter(period, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-constexpr const char* kSettings = R"(Korvath settings 1
-[HKEY_CURRENT_USER]
-[HKEY_CURRENT_USER\Software]
-[HKEY_CURRENT_USER\Software\Quarn]
-[HKEY_CURRENT_USER\Software\Quarn\Korvath]
-"normal\\profile"=sz:"Player"
-[HKEY_CURRENT_USER\Software\Quarn\Korvath\normal]
-[HKEY_CURRENT_USER\Software\Quarn\Korvath\normal\Player]
-"GO_AutoMissionObjectives"=sz:"0"
-end
-)";
 
 benchmark::State* g_state = nullptr;
 int g_frames = 0;
@@ -83,7 +72,8 @@ void BM_GameScreenFrameSampleMission(benchmark::State& state) {
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root + "/config/korvath");
     // The player without the automatic objectives window, which would wait for a click.
-    std::ofstream(root + "/config/korvath/registry.txt") << kSettings;
+    std::filesystem::copy_file(std::string(KORV_SOURCE_DIR) + "/frontend/tests/quiet_objectives_registry.txt",
+                               root + "/config/korvath/registry.txt");
     std::filesystem::create_directories(root + "/user");
     ::setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (root + "/user").c_str(), 1);
