@@ -518,6 +518,15 @@ TEST_F(GameScreenTest, TheSampleCampaignsMissionsShowTheirHeadersWhileLoading) {
     // A continuation has no header of its own here: the texts stay empty.
     screen_->Starter.PrepareMission(1, 1, true);
     EXPECT_TRUE(LoadingForm->NameLabel->Caption.empty());
+    // The German pack's header file in its language folder.
+    TFolderDataSource german{std::string(KORV_BINARY_DIR) + "/data/stage/german"};
+    SetDataSources({&german, &data_, &built_}, {});
+    const std::string saved = LangCode;
+    LangCode = "#GER";
+    screen_->Starter.PrepareMission(2, 1, false);
+    LangCode = saved;
+    EXPECT_EQ(LoadingForm->NameLabel->Caption, u"Der Posten");
+    EXPECT_EQ(LoadingForm->PlaceLabel->Caption, u"Das südliche Tal, der Kamm");
     ShowFramesNow = nullptr;
     SetSessionLink(&session_);
 }
