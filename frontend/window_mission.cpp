@@ -67,6 +67,22 @@ bool screenshot_taken = false;
 bool return_sent = false;
 uint32_t frame_clock = 0;
 int32_t frame_ms = 0;
+// The lengths of the frames in turn (KORV_FRAME_MS); frame_ms is the first.
+std::vector<int32_t> frame_lengths;
+size_t frame_index = 0;
+
+// "16" or "16,3,40": every length positive, else none.
+std::vector<int32_t> ParseFrameLengths(const char* text) {
+    std::vector<int32_t> lengths;
+    for (const char* p = text; p != nullptr && *p != 0;) {
+        char* end = nullptr;
+        const long v = std::strtol(p, &end, 10);
+        if (end == p || v <= 0 || v > 100000 || (*end != 0 && *end != ',')) return {};
+        lengths.push_back(static_cast<int32_t>(v));
+        p = *end == ',' ? end + 1 : end;
+    }
+    return lengths;
+}
 std::FILE* command_log = nullptr;
 std::FILE* tick_trace = nullptr;
 
@@ -125,7 +141,7 @@ void WriteScreenshot() {
 // the picture is kept when the program is about to quit; a game screen that
 // the end of the game hid (a victory) returns as the menus would.
 bool WindowMissionFrame(const std::function<bool()>& frame) {
-    if (frame_ms > 0) frame_clock += static_cast<uint32_t>(frame_ms);
+    if (frame_ms > 0) frame_clock += static_cast<uint32_t>(frame_lengths[frame_index++ % frame_lengths.size()]);
     const bool drawn = frame();
     frontend::RunInputScriptSteps();
     if (!screenshot_file.empty() && !screenshot_taken && QuitAfterFrames > 0 && PresentedFrames() >= QuitAfterFrames)
@@ -166,8 +182,9 @@ void InstallQuitScreenshot() {
 
 bool StartWindowMission(const std::string& name) {
     mission_name = name;
-    if (const char* ms = std::getenv("KORV_FRAME_MS"); ms != nullptr && std::atoi(ms) > 0) {
-        frame_ms = std::atoi(ms);
+    if (frame_lengths = ParseFrameLengths(std::getenv("KORV_FRAME_MS")); !frame_lengths.empty()) {
+        frame_ms = frame_lengths[0];
+        frame_index = 0;
         frame_clock = 100000;
         FrameClock = [] { return frame_clock; };
         gameui::PacingSleep1 = [] { ++frame_clock; };

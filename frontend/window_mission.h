@@ -15,7 +15,8 @@
 //
 // Two test settings come from the environment: KORV_FRAME_MS=<n> gives the
 // frames a clock of their own that moves n milliseconds a frame (the
-// pacing then runs the same ticks in every run), and KORV_SCREENSHOT=<png>
+// pacing then runs the same ticks in every run; a list "16,3,250" gives
+// the frames those lengths in turn), and KORV_SCREENSHOT=<png>
 // writes the frame presented last before the program quits. Three more
 // serve the input tests: KORV_INPUT_SCRIPT=<file> plays an input script
 // (first_screen.h), KORV_COMMAND_LOG=<file> records every command line the

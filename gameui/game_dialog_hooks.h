@@ -9,11 +9,18 @@
 
 #include "script/builtins/presentation_hooks.h"
 
+namespace korv {
+class TDXForm;
+} // namespace korv
+
 namespace korv::gameui {
 
 struct TGameDialogHooks {
     std::function<void()> ShowOptions;
     std::function<void()> ShowHelp;
+    // The help viewer's form (none before it was made): a game that
+    // finishes behind it closes it.
+    std::function<TDXForm*()> HelpForm;
     std::function<void()> ShowLogWindow;
     std::function<void()> ToggleLogWindow;
     std::function<void(const TMissionResult& result)> ShowVictory;

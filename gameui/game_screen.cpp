@@ -37,6 +37,7 @@
 #include "gameui/selection/map_mouse.h"
 #include "gameui/selection/order_input.h"
 #include "gameui/selection/selection.h"
+#include "gameui/selection/selection_hooks.h"
 #include "gameui/selection/selection_info.h"
 #include "gameui/session_link.h"
 #include "gameui/top_layers.h"
@@ -72,6 +73,10 @@ constexpr const char16_t* kSidePanelNames[6] = {u"USPanel1",   u"RusPanel1",  u"
                                                 u"RusPanel3",  u"ArabPanel1", u"ArabPanel2"};
 constexpr int32_t kBigFont = 2, kSmallFont = 0;
 constexpr int32_t kSpeedMin = 1, kSpeedMax = 7;
+// What a form over a finished multiplayer game is told: the modal result
+// of the leave answer, the chat line's close command.
+constexpr int32_t kFinishedModalResult = 486;
+constexpr int32_t kFinishedChatCommand = 695;
 constexpr uint32_t kInfoRefreshMs = 200;
 
 // The size of a picture of the kind's game-screen folder; false when the data lacks it.
@@ -359,15 +364,42 @@ void TGameScreen::Update() {
     GameWindow->FullRedraw = 2;
     RefreshOverlayControls();
     const bool active = ActiveForm == this || ActiveForm == nullptr;
-    if (active && s.GameFinished()) {
+    TDXForm* help = GameDialogHooks.HelpForm ? GameDialogHooks.HelpForm() : nullptr;
+    const bool help_shown = help != nullptr && help->Visible;
+    // A finished game: the help over it closes first (the game screen comes
+    // back), then the game ends at the next frame.
+    if ((active || (help_shown && ActiveForm == help)) && s.GameFinished()) {
+        if (help_shown) {
+            help->ModalResult = 1;
+            return;
+        }
         s.EndGame();
         Hide();
         s.GameReturn();
         return;
     }
+    // A multiplayer game finished behind another form: a modal form closes
+    // with the leave answer, the chat line is told to close.
+    if (!active && s.Multiplayer() && s.GameFinished() && ActiveForm != nullptr) {
+        TDXForm* chat = InGameFormHooks.ChatForm ? InGameFormHooks.ChatForm() : nullptr;
+        if (ActiveForm->Visible && ActiveForm->Modal) {
+            ActiveForm->ModalResult = kFinishedModalResult;
+            return;
+        }
+        if (ActiveForm == chat) {
+            chat->Command(kFinishedChatCommand);
+            return;
+        }
+    }
     // A map a mission script switched to starts in place of this game.
     if (const std::string next = session::TakePendingMissionSwitch(); !next.empty()) {
         RestartGame(0, next);
+        return;
+    }
+    // The network's poll comes first; until a multiplayer game runs only the cursor moves.
+    if (session::OnGameFrame) session::OnGameFrame();
+    if (s.Multiplayer() && session::MultiWaitingForStart) {
+        UpdateOrderCursor();
         return;
     }
     // The view scrolls by the pointer at the screen's edges and by the scrolling keys.
@@ -383,9 +415,7 @@ void TGameScreen::Update() {
     settings.game_speed = ScriptGameState.game_speed;
     settings.max_catch_up = ScriptGameState.max_undisplayed_ticks;
     settings.multiplayer = s.Multiplayer();
-    // The network's poll comes first; until a multiplayer game runs no tick does.
-    if (session::OnGameFrame) session::OnGameFrame();
-    LastFrame = Pacer.Frame(*this, settings, Paused || (settings.multiplayer && session::MultiWaitingForStart));
+    LastFrame = Pacer.Frame(*this, settings, Paused);
     if (LastFrame.finished) return;
     if (Visible) s.GameFrameStep();
     if (const uint32_t t = Now(); t - LastSoundRefresh > kSoundListenerMs) {
@@ -414,6 +444,14 @@ void TGameScreen::Update() {
     Panels->Update(*this, HintClock(), active && !Paused);
     PauseLabel->SetVisible(PauseShown || MultiplayerPaused);
     for (TDXImage* sp : Splitters) sp->SetVisible(sp->Loaded);
+    // The speed bar follows a speed set elsewhere (keys, scripts, the options).
+    if (!settings.multiplayer && SpeedBar != nullptr) {
+        const int32_t speed = std::clamp(ScriptGameState.game_speed, kSpeedMin, kSpeedMax);
+        if (SpeedBar->Position != speed) SpeedBar->SetPosition(speed);
+    }
+    // While orders are locked the film bars are drawn again every frame.
+    if (SelectionHooks().OrdersLocked())
+        for (TDXColorPanel* f : FilmOverlays) f->Invalidate();
 }
 
 void TGameScreen::Draw() {

@@ -6,12 +6,19 @@
 // when a game starts. Unset, the chat and diplomacy open nothing.
 #include <functional>
 
+namespace korv {
+class TDXForm;
+} // namespace korv
+
 namespace korv::gameui {
 
 struct TInGameFormHooks {
     std::function<void()> CreateForms;
     std::function<void()> FreeForms;
     std::function<void()> ShowChat;
+    // The chat line's form (none before it was made): a multiplayer game
+    // that finishes while it is active sends it its close command.
+    std::function<TDXForm*()> ChatForm;
     // Modal; returns when the dialog is closed.
     std::function<void()> ShowDiplomacy;
     // Forgets the layouts: the next showing lays the forms out again.

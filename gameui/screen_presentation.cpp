@@ -12,6 +12,7 @@
 #include "view/effects/explosions.h"
 #include "gameui/selection/selection.h"
 #include "platform/codepage.h"
+#include "session/game_options.h"
 #include "world/objects/objects.h"
 
 namespace korv::gameui {
@@ -28,6 +29,15 @@ int32_t TScreenPresentationHooks::AskQuery(const std::string& question, const st
 
 void TScreenPresentationHooks::ShowVictory(const TMissionResult& result) {
     if (GameDialogHooks.ShowVictory) GameDialogHooks.ShowVictory(result);
+}
+
+bool TScreenPresentationHooks::AutoShowObjectives() { return session::GameOptions.auto_mission_objectives; }
+
+void TScreenPresentationHooks::ShowMissionObjectives(const std::vector<std::u16string>& lines) {
+    if (GameScreen == nullptr || !GameScreen->Visible) return;
+    TUnicodeStringList list;
+    for (const std::u16string& l : lines) list.Add(l);
+    gameui::ShowMissionObjectives(list);
 }
 
 std::string TScreenPresentationHooks::CharacterName(const tclovek* speaker) {

@@ -23,6 +23,11 @@ public:
     virtual void StopDialogueSound() {}
     // The front-end's victory screen (GameDialogHooks).
     void ShowVictory(const TMissionResult& result) override;
+    // The objectives window opens by itself while the player's automatic
+    // objectives option is on; only over the game screen shown (a headless
+    // run has none to answer it).
+    bool AutoShowObjectives() override;
+    void ShowMissionObjectives(const std::vector<std::u16string>& lines) override;
     std::string CharacterName(const tclovek* speaker) override;
     void ShowGameHint(const std::u16string& text, int32_t ms, int32_t kind, int32_t x, int32_t y) override;
     // A log entry without a unit: kind, position (a, b) and target c.

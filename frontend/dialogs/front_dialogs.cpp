@@ -47,8 +47,10 @@ void CreateFrontDialogs() {
         const bool shown = screen != nullptr && screen->Visible;
         if (shown) screen->Hide();
         ShowHelp();
-        if (shown && gameui::Session().GameRunning() && !gameui::Session().GameFinished()) screen->Show();
+        // A game that finished behind the help comes back too: its next frame ends it.
+        if (shown && gameui::Session().GameRunning()) screen->Show();
     };
+    gameui::GameDialogHooks.HelpForm = []() -> TDXForm* { return HelpForm; };
     gameui::GameDialogHooks.ToggleLogWindow = [] { ToggleLogWindow(); };
     gameui::GameDialogHooks.ShowLogWindow = [] { ShowLogWindow(); };
     gameui::GameDialogHooks.ShowDebrief = [] { return ShowDebrief(); };

@@ -14,6 +14,8 @@
 #   -DLOOPBACK=1: the copy's korv.ini binds and broadcasts on a loopback address of the test's own
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT}/config ${OUT}/user ${OUT}/game)
+set(CONFIG_DIR ${OUT}/config)
+include(${CMAKE_CURRENT_LIST_DIR}/quiet_objectives.cmake)
 file(COPY ${GAME}/ DESTINATION ${OUT}/game PATTERN UserProfiles EXCLUDE PATTERN Error_Logs EXCLUDE
      PATTERN "LOG_*" EXCLUDE)
 if(LOOPBACK)

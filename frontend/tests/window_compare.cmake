@@ -9,6 +9,8 @@
 # Without GOLDEN the frame is written but not compared (a run with other
 # pacing than the golden one).
 file(MAKE_DIRECTORY ${OUT}/config ${OUT}/user)
+set(CONFIG_DIR ${OUT}/config)
+include(${CMAKE_CURRENT_LIST_DIR}/quiet_objectives.cmake)
 set(ENV{XDG_CONFIG_HOME} ${OUT}/config)
 set(ENV{XDG_DATA_HOME} ${OUT}/user)
 set(ENV{KORV_QUIT_AFTER_FRAMES} ${FRAMES})

@@ -9,6 +9,7 @@
 #include "gameui/screen_session_hooks.h"
 #include "script/builtins/objectives.h"
 #include "script/runtime.h"
+#include "session/game_options.h"
 #include "world/economy/script_events.h"
 #include "toolkit/label.h"
 #include "toolkit/skinned/image_button.h"
@@ -206,6 +207,44 @@ TEST_F(DialogTest, WithoutTheGameScreenAQuestionTakesItsFirstAnswer) {
     GameScreen = screen;
     EXPECT_EQ(hooks.AskQuery("Cross the ford?", {"Yes", "Wait"}), 1);
     EXPECT_EQ(windows, 1);
+}
+
+// Objectives a script changes: the window opens by itself over the game
+// screen shown while the player's automatic option is on; hidden, or
+// headless, nothing opens.
+TEST_F(DialogTest, ChangedObjectivesOpenTheWindowOverTheShownGameScreen) {
+    static int32_t windows = 0;
+    RunDialogModal = [](TDialogForm* form) {
+        ++windows;
+        return Inspect(form);
+    };
+    key_to_press = 27;
+    TScreenPresentationHooks hooks;
+    const std::vector<std::u16string> lines{u"TMain objectives", u"NHold the ford"};
+    struct Case {
+        bool option, shown, screen;
+        bool auto_show;
+        int32_t windows;
+    } const cases[] = {
+        {true, true, true, true, 1},
+        {false, true, true, false, 1},
+        {true, false, true, true, 0},
+        {true, true, false, true, 0},
+    };
+    TGameScreen* screen = GameScreen;
+    for (const Case& c : cases) {
+        windows = 0;
+        session::GameOptions.auto_mission_objectives = c.option;
+        screen_->SetVisible(c.shown);
+        GameScreen = c.screen ? screen : nullptr;
+        EXPECT_EQ(hooks.AutoShowObjectives(), c.auto_show);
+        hooks.ShowMissionObjectives(lines);
+        EXPECT_EQ(windows, c.windows) << c.option << c.shown << c.screen;
+        if (c.windows > 0) EXPECT_EQ(seen.labels, 2);
+    }
+    GameScreen = screen;
+    session::GameOptions.auto_mission_objectives = true;
+    key_to_press = 13;
 }
 
 // The script machine's message about a saved game's unfitting script opens

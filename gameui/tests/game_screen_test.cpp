@@ -7,6 +7,11 @@
 #include "core/random.h"
 #include "gameui/panels/minimap_control.h"
 #include "gameui/screen_session_hooks.h"
+#include "gameui/game_dialog_hooks.h"
+#include "gameui/ingame_form_hooks.h"
+#include "session/lockstep_hooks.h"
+#include "toolkit/color_panel.h"
+#include "toolkit/skinned/image_scrollbar.h"
 #include "gameui/screen_sounds.h"
 #include "gameui/selection/map_mouse.h"
 #include "gameui/selection/selection_hooks.h"
@@ -209,6 +214,104 @@ TEST_F(GameScreenTest, AMapSwitchOfTheScriptStartsAtTheNextFrame) {
     SetSessionLink(&session_);
 }
 
+// The steps of the frame update that stop it or keep the forms over the
+// map current, each against a session double: a finished game behind the
+// help closes the help first; a finished multiplayer game closes the modal
+// form over it with the leave answer and tells the chat line to close; a
+// multiplayer game still loading runs no tick; the speed bar follows a
+// speed set elsewhere in a single-player game only; locked orders keep the
+// film bars repainting.
+class TStepSession : public TTestSession {
+public:
+    bool multi = false;
+    bool Multiplayer() override { return multi; }
+};
+
+class TRecordingForm : public TDXForm {
+public:
+    using TDXForm::TDXForm;
+    std::vector<int32_t> commands;
+    void Command(int32_t id) override { commands.push_back(id); }
+};
+
+struct TLockedOrders : TSelectionHooks {
+    bool OrdersLocked() override { return true; }
+};
+
+TEST_F(GameScreenTest, UpdateStepsForFinishedGamesLoadingSpeedAndFilmBars) {
+    TStepSession steps;
+    SetSessionLink(&steps);
+    screen_->SelectInterface();
+    screen_->Show();
+    ActiveForm = screen_;
+    Frame();
+    auto* other = TDXControl::Make<TRecordingForm>(Desktop, 0, 0, 100, 100, u"OtherForm");
+    static TDXForm *help, *chat;
+    GameDialogHooks.HelpForm = [] { return help; };
+    InGameFormHooks.ChatForm = [] { return chat; };
+    TLockedOrders locked;
+    enum Kind { kHelp, kModal, kChat, kLoading, kSpeed, kSpeedMulti, kFilm };
+    struct Case {
+        Kind kind;
+        bool multi, finished;
+        int32_t modal_result;   // of the other form after the frame
+        int32_t command;        // sent to it (0 none)
+        bool ticks;             // the frame ran ticks
+        bool running;           // the game still runs
+    } const cases[] = {
+        {kHelp, false, true, 1, 0, false, true},
+        {kModal, true, true, 486, 0, false, true},
+        {kChat, true, true, 0, 695, false, true},
+        {kLoading, true, false, 0, 0, false, true},
+        {kSpeed, false, false, 0, 0, true, true},
+        {kSpeedMulti, true, false, 0, 0, true, true},
+        {kFilm, false, false, 0, 0, true, true},
+    };
+    for (const Case& c : cases) {
+        steps.multi = c.multi, steps.finished = c.finished, steps.running = true;
+        other->ModalResult = 0, other->commands.clear(), other->Modal = false;
+        other->Hide();
+        ActiveForm = screen_;
+        session::MultiWaitingForStart = c.kind == kLoading;
+        help = c.kind == kHelp ? other : nullptr;
+        chat = c.kind == kChat ? other : nullptr;
+        if (c.kind == kHelp || c.kind == kModal || c.kind == kChat) {
+            other->Show();
+            other->Modal = c.kind != kChat;
+            ActiveForm = other;
+        }
+        if (c.kind == kSpeed || c.kind == kSpeedMulti) ScriptGameState.game_speed = 6;
+        if (c.kind == kFilm) SetSelectionHooks(&locked);
+        for (TDXColorPanel* f : screen_->FilmOverlays) f->RedrawCount = 0;
+        const int64_t ticks = screen_->TickCount;
+        clock_ += 100;
+        screen_->Update();
+        EXPECT_EQ(other->ModalResult, c.modal_result) << c.kind;
+        EXPECT_EQ(other->commands, c.command ? std::vector<int32_t>{c.command} : std::vector<int32_t>{}) << c.kind;
+        EXPECT_EQ(screen_->TickCount > ticks, c.ticks) << c.kind;
+        EXPECT_EQ(steps.running, c.running) << c.kind;
+        if (c.kind == kSpeed) EXPECT_EQ(screen_->SpeedBar->Position, 6);
+        if (c.kind == kSpeedMulti) EXPECT_EQ(screen_->SpeedBar->Position, 4);
+        if (c.kind == kFilm)
+            for (TDXColorPanel* f : screen_->FilmOverlays) EXPECT_EQ(f->RedrawCount, 1);
+        SetSelectionHooks(nullptr);
+        ScriptGameState.game_speed = 4;
+        screen_->SpeedBar->Position = 4;
+    }
+    // The help closed, the game screen active again: the finished game ends.
+    other->Hide();
+    ActiveForm = screen_;
+    steps.multi = false, steps.finished = true;
+    Frame();
+    EXPECT_FALSE(steps.running);
+    EXPECT_EQ(steps.returns, 1);
+    session::MultiWaitingForStart = false;
+    GameDialogHooks.HelpForm = nullptr;
+    InGameFormHooks.ChatForm = nullptr;
+    other->Destroy();
+    SetSessionLink(&session_);
+}
+
 // The session's own key entry and scrolling under the screen: the keys
 // reach the map keys, the view scrolls while an arrow key is held.
 class TScrollingSession : public TTestSession {
@@ -379,6 +482,53 @@ TEST_F(GameScreenTest, LoadingFormShowsTheMissionAndEachPhase) {
     screen_->SelectInterface(); // the interface chosen: the loading form goes
     EXPECT_FALSE(LoadingForm->Visible);
     ShowFramesNow = nullptr;
+}
+
+// The sample campaign's header file, as built: each mission's loading form
+// shows its name, place and briefing.
+class TCampaignSession : public TTestSession {
+public:
+    std::string CampaignSaveMissionId(int32_t save, int32_t) override { return "0" + std::to_string(save); }
+};
+
+TEST_F(GameScreenTest, TheSampleCampaignsMissionsShowTheirHeadersWhileLoading) {
+    if (!DataFileExists("Campaigns\\Headers.wri")) GTEST_SKIP() << "no built sample data";
+    TCampaignSession campaign;
+    SetSessionLink(&campaign);
+    ShowFramesNow = [] { IdleFrame(); };
+    const struct {
+        int32_t save;
+        const char16_t *name, *place;
+    } cases[] = {
+        {1, u"The ford", u"The southern valley, at the ford"},
+        {2, u"The outpost", u"The southern valley, the ridge"},
+        {3, u"The mill", u"The southern valley, the old mill"},
+    };
+    for (const auto& c : cases) {
+        screen_->Starter.PrepareMission(c.save, 1, false);
+        ASSERT_NE(LoadingForm, nullptr);
+        EXPECT_EQ(LoadingForm->NameLabel->Caption, c.name);
+        EXPECT_EQ(LoadingForm->PlaceLabel->Caption, c.place);
+        EXPECT_FALSE(LoadingForm->BriefingLabel->Caption.empty());
+        if (c.save == 1) {
+            ReportLoadingPhase(420, "");
+            Screenshot("loading_sample_campaign");
+        }
+    }
+    // A continuation has no header of its own here: the texts stay empty.
+    screen_->Starter.PrepareMission(1, 1, true);
+    EXPECT_TRUE(LoadingForm->NameLabel->Caption.empty());
+    // The German pack's header file in its language folder.
+    TFolderDataSource german{std::string(KORV_BINARY_DIR) + "/data/stage/german"};
+    SetDataSources({&german, &data_, &built_}, {});
+    const std::string saved = LangCode;
+    LangCode = "#GER";
+    screen_->Starter.PrepareMission(2, 1, false);
+    LangCode = saved;
+    EXPECT_EQ(LoadingForm->NameLabel->Caption, u"Der Posten");
+    EXPECT_EQ(LoadingForm->PlaceLabel->Caption, u"Das südliche Tal, der Kamm");
+    ShowFramesNow = nullptr;
+    SetSessionLink(&session_);
 }
 
 TEST_F(GameScreenTest, ScrolledFrameMovesThePictureInTheBackBuffer) {

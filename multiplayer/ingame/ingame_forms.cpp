@@ -66,6 +66,7 @@ void InstallInGameForms() {
     h.CreateForms = CreateInGameForms;
     h.FreeForms = FreeInGameForms;
     h.ShowChat = ShowChat;
+    h.ChatForm = []() -> TDXForm* { return g_chat; };
     h.ShowDiplomacy = ShowDiplomacy;
     h.ResetLayouts = ResetInGameLayouts;
 }
