@@ -240,7 +240,9 @@ TEST_F(DialogTest, ChangedObjectivesOpenTheWindowOverTheShownGameScreen) {
         EXPECT_EQ(hooks.AutoShowObjectives(), c.auto_show);
         hooks.ShowMissionObjectives(lines);
         EXPECT_EQ(windows, c.windows) << c.option << c.shown << c.screen;
-        if (c.windows > 0) EXPECT_EQ(seen.labels, 2);
+        if (c.windows > 0) {
+            EXPECT_EQ(seen.labels, 2);
+        }
     }
     GameScreen = screen;
     session::GameOptions.auto_mission_objectives = true;

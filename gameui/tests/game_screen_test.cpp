@@ -290,10 +290,15 @@ TEST_F(GameScreenTest, UpdateStepsForFinishedGamesLoadingSpeedAndFilmBars) {
         EXPECT_EQ(other->commands, c.command ? std::vector<int32_t>{c.command} : std::vector<int32_t>{}) << c.kind;
         EXPECT_EQ(screen_->TickCount > ticks, c.ticks) << c.kind;
         EXPECT_EQ(steps.running, c.running) << c.kind;
-        if (c.kind == kSpeed) EXPECT_EQ(screen_->SpeedBar->Position, 6);
-        if (c.kind == kSpeedMulti) EXPECT_EQ(screen_->SpeedBar->Position, 4);
-        if (c.kind == kFilm)
+        if (c.kind == kSpeed) {
+            EXPECT_EQ(screen_->SpeedBar->Position, 6);
+        }
+        if (c.kind == kSpeedMulti) {
+            EXPECT_EQ(screen_->SpeedBar->Position, 4);
+        }
+        if (c.kind == kFilm) {
             for (TDXColorPanel* f : screen_->FilmOverlays) EXPECT_EQ(f->RedrawCount, 1);
+        }
         SetSelectionHooks(nullptr);
         ScriptGameState.game_speed = 4;
         screen_->SpeedBar->Position = 4;
