@@ -3,7 +3,8 @@
 //
 //   KorvFull RUNMISSION <mission> [ticks] [TRACE] [SAVEAT <tick> <folder>]
 //                       [LOADFROM <folder>] [SAVEGAME <tick> <name>]
-//                       [LOADGAME <name> <tick>] [COMMANDS <file>] [UNITS]
+//                       [LOADGAME <name> <tick>] [COMMANDS <file>]
+//                       [CHOICES <file>] [UNITS]
 //
 // loads the mission by its folder name below "Missions\" (Sample,
 // _Multiplayer\Skirmish), runs game ticks up to the given tick (600 when
@@ -22,7 +23,9 @@
 // the save was made at, and its mission comes from the save).
 //
 // COMMANDS posts the lines of a command log (command_log.h) after as many
-// ticks as the game that wrote it had run; UNITS prints every unit and
+// ticks as the game that wrote it had run; CHOICES answers the team
+// selection and skill increase screens the script opens from a file of
+// choices (headless_choices.h); UNITS prints every unit and
 // building at the end (number, side, kind, hex, life).
 #include <cstdint>
 #include <optional>
