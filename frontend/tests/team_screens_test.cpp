@@ -16,6 +16,7 @@
 #include "frontend/team/team_hooks.h"
 #include "gameui/dialog_form.h"
 #include "gameui/panels/portrait_images.h"
+#include "gameui/selection/order_input.h"
 #include "gameui/selection/selection.h"
 #include "gameui/selection/selection_groups.h"
 #include "script/game_state.h"
@@ -263,7 +264,7 @@ TEST_F(TeamScreens, SkillScreenExplainsAndChooses) {
     Frame();
     Frame();
     Screenshot("skill_increase");
-    EXPECT_EQ(ShownHash(f), 16619844086724963156ull);
+    EXPECT_EQ(ShownHash(f), 8662644070435175640ull);
     f->Command(485);
     EXPECT_EQ(f->ModalResult, 485);
 }
@@ -280,8 +281,14 @@ TEST_F(TeamScreens, ReviewFiltersGroupsKeysAndADeath) {
     r->FillLists(true, true, true);
     r->RestoreSelections();
     EXPECT_EQ(r->Groups[4], (std::vector<int32_t>{t[0]->number}));
+    OrderInput().cursor_kind = 53;
     r->Show();
+    // The game view's cursor is the clock while the review lays itself out and stays held while it is open.
+    EXPECT_EQ(OrderInput().cursor_kind, 85);
     Frame();
+    UpdateOrderCursor();
+    EXPECT_EQ(OrderInput().cursor_kind, 85);
+    EXPECT_TRUE(OrderInput().cursor_held);
     EXPECT_EQ(r->Panels[0]->Items.size(), 5u);
     EXPECT_EQ(r->Panels[1]->Items.size(), 1u);
     // Only the kinds the side has can be chosen: soldiers, engineers, mechanics, scientists.
@@ -334,7 +341,7 @@ TEST_F(TeamScreens, ReviewFiltersGroupsKeysAndADeath) {
     r->Tabs[0]->SetChecked(true);
     Frame();
     Screenshot("team_review");
-    EXPECT_EQ(ShownHash(r), 13279993297039910808ull);
+    EXPECT_EQ(ShownHash(r), 3346669193767852386ull);
     // A unit that dies is gone from its panel on the next frame.
     tjednotka* gone = t[2];
     RemoveAndFreeObject(gone);
@@ -348,6 +355,9 @@ TEST_F(TeamScreens, ReviewFiltersGroupsKeysAndADeath) {
     EXPECT_EQ(r->ModalResult, 485);
     r->StoreSelections();
     EXPECT_EQ(SelectionGroup(3).members, (std::vector<int16_t>{static_cast<int16_t>(t[1]->number)}));
+    // Closed, the review gives the cursor back.
+    r->Hide();
+    EXPECT_FALSE(OrderInput().cursor_held);
 }
 
 // The idle step of a modal screen: the test's choices, then OK.
