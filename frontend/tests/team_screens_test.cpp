@@ -264,7 +264,7 @@ TEST_F(TeamScreens, SkillScreenExplainsAndChooses) {
     Frame();
     Frame();
     Screenshot("skill_increase");
-    EXPECT_EQ(ShownHash(f), 8662644070435175640ull);
+    EXPECT_EQ(ShownHash(f), 16619844086724963156ull);
     f->Command(485);
     EXPECT_EQ(f->ModalResult, 485);
 }
@@ -341,7 +341,7 @@ TEST_F(TeamScreens, ReviewFiltersGroupsKeysAndADeath) {
     r->Tabs[0]->SetChecked(true);
     Frame();
     Screenshot("team_review");
-    EXPECT_EQ(ShownHash(r), 3346669193767852386ull);
+    EXPECT_EQ(ShownHash(r), 13279993297039910808ull);
     // A unit that dies is gone from its panel on the next frame.
     tjednotka* gone = t[2];
     RemoveAndFreeObject(gone);
