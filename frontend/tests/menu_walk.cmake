@@ -7,6 +7,7 @@
 #   -DGOLDEN=<file of "<frame> <SHA-256>" lines>
 #   -DEXPECT=<files the walk must leave in the game folder, ";" between>
 #   -DHEADLESS=<the mission running at the quit (or started with MISSION), compared with its headless run>
+#   -DHEADLESS_ARGS=<further words of the headless run, ";" between>
 #   -DMISSION=<a mission started in the window instead of the menus>
 #   -DARGS=<further switches of the program, ";" between>
 #   -DOUTPUT_MATCH=<a regular expression the program's output must match>
@@ -65,7 +66,7 @@ if(HEADLESS)
   endif()
   unset(ENV{KORV_FRAME_MS})
   unset(ENV{KORV_INPUT_SCRIPT})
-  execute_process(COMMAND ${OUT}/game/KorvFull RUNMISSION "${HEADLESS}" ${ticks} WORKING_DIRECTORY ${OUT}/game
+  execute_process(COMMAND ${OUT}/game/KorvFull RUNMISSION "${HEADLESS}" ${ticks} ${HEADLESS_ARGS} WORKING_DIRECTORY ${OUT}/game
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT rc EQUAL 0 OR NOT out MATCHES "state hash ([0-9a-f]+)")
     message(FATAL_ERROR "the headless run of ${ticks} ticks failed:\n${out}${err}")
