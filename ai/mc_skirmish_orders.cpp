@@ -16,12 +16,7 @@ namespace korv {
 
 namespace {
 
-constexpr int32_t kActBuilding = 18, kActProducing = 23, kActResearching = 26;
 constexpr int32_t kCapacity[4] = {3, 5, 1, 1};
-
-bool IsApeTech(int32_t t) { return t == 2 || t == 3 || t == 4 || t == 11; }
-bool IsCraneWeapon(int32_t w) { return w == 13 || w == 52; }
-bool IsCargoWeapon(int32_t w) { return w == 12 || w == 32 || w == 51; }
 
 torder* Give(tjednotka* o, char code, bool replace) {
     torder* r = replace ? ReplaceOrders(o, 1) : AppendOrder(o, 1);

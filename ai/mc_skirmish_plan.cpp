@@ -25,13 +25,8 @@ namespace korv {
 
 namespace {
 
-constexpr int32_t kActBuilding = 18, kActProducing = 23;
-
-bool IsCraneWeapon(int32_t w) { return w == 13 || w == 52; }
-bool IsCargoWeapon(int32_t w) { return w == 12 || w == 32 || w == 51; }
 bool IsDepotClass(int32_t c) { return c == 0 || c == 1 || c == 35; }
 bool IsLabClass(int32_t c) { return c >= 6 && c <= 8; }
-bool IsApeTech(int32_t t) { return t == 2 || t == 3 || t == 4 || t == 11; }
 
 const tdefbuilding* Kind(int32_t kind) {
     return kind >= 1 && kind <= MaxBuildings ? &tdefbuildings.buildings[kind] : nullptr;

@@ -22,6 +22,14 @@ constexpr uint8_t kJobConstruction = 0, kJobFactory = 1, kJobLaboratory = 2, kJo
                   kJobDrivers = 5;
 // Job states.
 constexpr uint8_t kJobFree = 0, kJobInUse = 1, kJobHeldBack = 2;
+// The activities of a building the jobs look at.
+constexpr int32_t kActBuilding = 18, kActProducing = 23, kActResearching = 26;
+
+// Cranes (weapons 13, 52), cargo bays (12, 32, 51) and the four technologies
+// only apemen research (2, 3, 4, 11).
+inline bool IsCraneWeapon(int32_t w) { return w == 13 || w == 52; }
+inline bool IsCargoWeapon(int32_t w) { return w == 12 || w == 32 || w == 51; }
+inline bool IsApeTech(int32_t t) { return t == 2 || t == 3 || t == 4 || t == 11; }
 
 struct tmcscratespot {
     int16_t x = 0, y = 0, weight = 0, sortDistance = 0;

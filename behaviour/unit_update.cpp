@@ -596,7 +596,8 @@ void SyncLinkedUnitsPosition(tvehicle* b) {
     for (pjednotka p : b->parts) {
         tvehicle* part = AsVehicle(p);
         if (part == nullptr) continue;
-        const int32_t sa = part->specs[0], sb = part->specs[1];
+        // A part keeps (value, a, b) as it was made; its place is (a, b).
+        const int32_t sa = part->specs[1], sb = part->specs[2];
         part->x = b->x + sa * RotA[f][0] + sb * RotA[f][1];
         part->y = b->y + sa * RotB[f][0] + sb * RotB[f][1];
         part->draw_a = b->draw_a;

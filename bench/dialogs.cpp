@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "bench/screen_bench.h"
 #include "core/datafile.h"
 #include "core/lang.h"
 #include "frontend/command_line.h"
@@ -36,37 +37,19 @@ namespace {
 
 constexpr int32_t kW = 800, kH = 600;
 
-std::string DataText(const std::string& name) {
-    const auto b = ReadDataFile(name);
-    return b ? std::string(b->begin(), b->end()) : std::string();
-}
+using bench::DataText;
 
-struct TDialogScreen {
+struct TDialogScreen : bench::TScreenBench {
     TDialogScreen() {
-        SetDataSources({&data}, {});
-        ParseUIColors(DataText("Interface\\UIColors.txt"));
         ParseUIParameters(DataText("Interface\\ui.txt"));
         LoadTextsBin();
         LoadGameFonts();
-        back.SetSize(kW, kH, true);
-        BackSurf = &back;
-        ScreenWidth = kW, ScreenHeight = kH;
+        UseScreen(kW, kH);
         InterfaceKind = 1;
         LoadInterfaceFiles();
         InstallToolkit();
         DesktopHooks().CreateDesktop(kW, kH);
     }
-    ~TDialogScreen() {
-        FreeAllElementPieces();
-        FreeSurfaceList();
-        UninstallToolkit();
-        ClearInterfaceFiles();
-        ClearUISettings();
-        SetDataSources({}, {});
-        BackSurf = nullptr;
-    }
-    TFolderDataSource data{std::string(KORV_BINARY_DIR) + "/data/stage/Data1"};
-    TSurf back{"BenchBack", nullptr, false};
 };
 
 // A side's history: growing strength and a few events every minute.

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "bench/screen_bench.h"
 #include "core/cp1252.h"
 #include "core/datafile.h"
 #include "core/lang.h"
@@ -28,10 +29,6 @@ namespace {
 
 constexpr int32_t kW = 800, kH = 600;
 
-std::string DataText(const std::string& name) {
-    const auto b = ReadDataFile(name);
-    return b ? std::string(b->begin(), b->end()) : std::string();
-}
 
 // Four map teams of two positions each; 12 players, three a team, every one ready.
 multiplayer::tmultidesc FourTeams() {
@@ -57,18 +54,14 @@ multiplayer::tmultidesc FourTeams() {
     return d;
 }
 
-struct TLobbyBench {
+struct TLobbyBench : bench::TScreenBench {
     // sharedPlaces: three players a side (four sides, the check passes); else
     // twelve places of their own (twelve rows; the map has only eight positions).
     explicit TLobbyBench(bool sharedPlaces) {
-        SetDataSources({&data}, {});
-        ParseUIColors(DataText("Interface\\UIColors.txt"));
-        ParseUIParameters(DataText("Interface\\ui.txt"));
+        ParseUIParameters(bench::DataText("Interface\\ui.txt"));
         LoadTextsBin();
         LoadGameFonts();
-        back.SetSize(kW, kH, true);
-        BackSurf = &back;
-        ScreenWidth = kW, ScreenHeight = kH;
+        UseScreen(kW, kH);
         InterfaceKind = 1;
         LoadInterfaceFiles();
         InstallToolkit();
@@ -99,16 +92,7 @@ struct TLobbyBench {
     }
     ~TLobbyBench() {
         form->DestroyTree();
-        FreeAllElementPieces();
-        FreeSurfaceList();
-        UninstallToolkit();
-        ClearInterfaceFiles();
-        ClearUISettings();
-        SetDataSources({}, {});
-        BackSurf = nullptr;
     }
-    TFolderDataSource data{std::string(KORV_BINARY_DIR) + "/data/stage/Data1"};
-    TSurf back{"BenchBack", nullptr, false};
     platform::ManualMsClock clock{1000};
     multiplayer::test::TFakeLobbyLink link;
     multiplayer::TOPMultiForm* form = nullptr;

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/screen_bench.h"
 #include "core/datafile.h"
 #include "core/inifile.h"
 #include "core/lang.h"
@@ -34,13 +35,8 @@ namespace {
 
 constexpr int32_t kW = 800, kH = 600;
 
-struct TMenuScreen {
+struct TMenuScreen : bench::TScreenBench {
     TMenuScreen() {
-        SetDataSources({&data}, {});
-        std::ifstream in(std::string(KORV_SOURCE_DIR) + "/data/interface/UIColors.txt", std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        ParseUIColors(text.str());
         LoadTextsBin();
         LoadGameFonts();
         back.SetSize(kW, kH, true);
@@ -56,16 +52,7 @@ struct TMenuScreen {
     ~TMenuScreen() {
         frontend::MainMenu->Hide();
         frontend::DesktopImg->Hide();
-        FreeAllElementPieces();
-        FreeSurfaceList();
-        UninstallToolkit();
-        ClearInterfaceFiles();
-        ClearUISettings();
-        SetDataSources({}, {});
-        BackSurf = nullptr;
     }
-    TFolderDataSource data{std::string(KORV_BINARY_DIR) + "/data/stage/Data1"};
-    TSurf back{"BenchBack", nullptr, false};
 };
 
 void BM_ReferenceFullFill800(benchmark::State& state) {

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "bench/screen_bench.h"
 #include "core/datafile.h"
 #include "graphics/desktop_hooks.h"
 #include "graphics/game_fonts.h"
@@ -69,18 +70,10 @@ void BM_Irc10000LinesInto3000LineList(benchmark::State& state) {
 }
 BENCHMARK(BM_Irc10000LinesInto3000LineList)->Unit(benchmark::kMillisecond);
 
-struct TScreen {
+struct TScreen : bench::TScreenBench {
     TScreen() {
-        SetDataSources({&data}, {});
-        std::ifstream in(std::string(KORV_SOURCE_DIR) + "/data/interface/UIColors.txt", std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        ParseUIColors(text.str());
         FontNames = {"tahoma_bold_10", "tahoma_bold_11", "tahoma_bold_12"};
-        back.SetSize(1024, 768, true);
-        BackSurf = &back;
-        ScreenWidth = 1024;
-        ScreenHeight = 768;
+        UseScreen(1024, 768);
         InstallToolkit();
         DesktopHooks().CreateDesktop(1024, 768);
         form = TDXControl::Make<TDXForm>(Desktop, 0, 0, 1024, 768, u"Form");
@@ -92,16 +85,7 @@ struct TScreen {
     ~TScreen() {
         for (TDXControl* c : made) c->Destroy();
         form->Destroy();
-        FreeAllElementPieces();
-        FreeSurfaceList();
-        UninstallToolkit();
-        ClearInterfaceFiles();
-        ClearUISettings();
-        SetDataSources({}, {});
-        BackSurf = nullptr;
     }
-    TFolderDataSource data{std::string(KORV_BINARY_DIR) + "/data/stage/Data1"};
-    TSurf back{"BenchBack", nullptr, false};
     TDXForm* form = nullptr;
     std::vector<TDXControl*> made;
 };

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/script_bench.h"
 #include "behaviour/command_interpreter.h"
 #include "behaviour/command_line.h"
 #include "behaviour/command_queue.h"
@@ -67,14 +68,7 @@ void World() {
     }
 }
 
-void Compile(const std::string& source, benchmark::State& state) {
-    SAIL_free_program();
-    SAIL_clear_globals();
-    RegisterScriptBuiltins();
-    if (!SAIL_compile_sources({{"+bench", source}})) state.SkipWithError("compile failed");
-    GameTick = 0;
-    SAIL_run_tick();
-}
+void Compile(const std::string& source, benchmark::State& state) { korv::bench::CompileScript(source, state); }
 
 // The five tests: side 1, human, life at least 500, placed, not class 3.
 bool FiveTests(const tjednotka* o) {

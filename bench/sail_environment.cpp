@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench/large_map.h"
+#include "bench/script_bench.h"
 #include "core/datafile.h"
 #include "core/random.h"
 #include "platform/paths.h"
@@ -93,14 +94,7 @@ void World() {
     Area(kTreeArea, 120, 68, 64, 64);
 }
 
-void Compile(const std::string& source, benchmark::State& state) {
-    SAIL_free_program();
-    SAIL_clear_globals();
-    RegisterScriptBuiltins();
-    if (!SAIL_compile_sources({{"+bench", source}})) state.SkipWithError("compile failed");
-    GameTick = 0;
-    SAIL_run_tick();
-}
+void Compile(const std::string& source, benchmark::State& state) { korv::bench::CompileScript(source, state); }
 
 int32_t tick = 1;
 void Tick() {
@@ -251,3 +245,11 @@ static void BM_Reference_DestroyAllElements_SameRebuild(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Reference_DestroyAllElements_SameRebuild)->Unit(benchmark::kMillisecond);
+
+// The terrain state rebuild alone, the larger share of PlaceTreesToArea's rebuild.
+static void BM_Reference_PrepareTerrainState_FullMap(benchmark::State& state) {
+    World();
+    for (auto _ : state) PrepareTerrainState();
+    Budgets(state);
+}
+BENCHMARK(BM_Reference_PrepareTerrainState_FullMap)->Unit(benchmark::kMillisecond);

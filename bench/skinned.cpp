@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/screen_bench.h"
 #include "core/datafile.h"
 #include "graphics/desktop_hooks.h"
 #include "graphics/game_fonts.h"
@@ -35,18 +36,10 @@
 namespace korv {
 namespace {
 
-struct TSkinScreen {
+struct TSkinScreen : bench::TScreenBench {
     TSkinScreen() {
-        SetDataSources({&data}, {});
-        std::ifstream in(std::string(KORV_SOURCE_DIR) + "/data/interface/UIColors.txt", std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        ParseUIColors(text.str());
         FontNames = {"tahoma_bold_10", "tahoma_bold_11", "tahoma_bold_12"};
-        back.SetSize(1024, 768, true);
-        BackSurf = &back;
-        ScreenWidth = 1024;
-        ScreenHeight = 768;
+        UseScreen(1024, 768);
         InstallToolkit();
         DesktopHooks().CreateDesktop(1024, 768);
         form = TDXControl::Make<TDXForm>(Desktop, 0, 0, 1024, 768, u"Form");
@@ -60,16 +53,7 @@ struct TSkinScreen {
         FreeHiddenAutoFree(Desktop);
         for (size_t i = made.size(); i-- > 0;) made[i]->Destroy();
         form->Destroy();
-        FreeAllElementPieces();
-        FreeSurfaceList();
-        UninstallToolkit();
-        ClearInterfaceFiles();
-        ClearUISettings();
-        SetDataSources({}, {});
-        BackSurf = nullptr;
     }
-    TFolderDataSource data{std::string(KORV_BINARY_DIR) + "/data/stage/Data1"};
-    TSurf back{"BenchBack", nullptr, false};
     TDXForm* form = nullptr;
     std::vector<TDXControl*> made;
 };

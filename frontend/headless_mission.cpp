@@ -23,8 +23,12 @@
 #include "script/game_state.h"
 #include "script/program.h"
 #include "script/value.h"
+#include "session/campaign/campaign_persistence.h"
+#include "session/campaign/campaign_table.h"
+#include "session/campaign/campaign_tree.h"
 #include "session/game_start.h"
 #include "session/game_tick.h"
+#include "session/mission_end.h"
 #include "session/mission_description.h"
 #include "session/persistence_hooks.h"
 #include "session/script_requests.h"
@@ -114,6 +118,14 @@ struct TRunOptions {
     std::string commands_file;
     std::string choices_file;
     bool units = false;
+    // A campaign save of the profile (the side's name for the campaign's
+    // start) the mission follows: the run starts as that campaign mission
+    // and its victory writes the next campaign save.
+    std::string campaign;
+    // The game restarted after a tick: from the mission start, or from the
+    // quick-restart save the mission made.
+    int32_t restart_at = -1;
+    bool restart_quick = false;
 };
 
 bool ParseTickCount(const std::string& text, int32_t& out) {
@@ -155,6 +167,14 @@ std::string ParseRunOptions(const std::vector<std::string>& args, size_t at, TRu
             o.choices_file = args[++i];
         } else if (word == "UNITS") {
             o.units = true;
+        } else if (word == "CAMPAIGN") {
+            if (i + 1 >= args.size()) return "CAMPAIGN needs a campaign save";
+            o.campaign = args[++i];
+        } else if (word == "RESTART" || word == "QUICKRESTART") {
+            if (i + 1 >= args.size() || !ParseTickCount(args[i + 1], o.restart_at))
+                return word + " needs a tick";
+            o.restart_quick = word == "QUICKRESTART";
+            ++i;
         } else if (word == "LOADFROM") {
             if (i + 1 >= args.size()) return "LOADFROM needs a folder";
             o.load_folder = args[++i];
@@ -176,6 +196,47 @@ public:
     }
     void UnlinkSavePak(const std::string&) override { session::UnlinkSavePak(); }
 };
+
+// The game tick's steps, noting whether the tick made the quick-restart
+// save a script asked for.
+class THeadlessTickSteps : public session::TGameTickSteps {
+public:
+    bool quick_save_made = false;
+    void SaveQuickRestart() override {
+        session::TGameTickSteps::SaveQuickRestart();
+        quick_save_made = session::QuickRestartSaveExists;
+    }
+};
+
+// A mission of the profile's campaign save tree, started as the campaign
+// screen starts it: the side's definition and the scanned saves, then the
+// mission that follows the save with the first answer.
+void StartHeadlessCampaign(const std::string& save) {
+    session::InstallCampaignPersistence();
+    const std::string side = save.substr(0, 2);
+    session::LoadCampaignDefinition(side);
+    session::CampaignSide = side;
+    session::CampaignLoaded = true;
+    session::ScanCampaignSaves();
+    session::StartCampaignMission(save + ".txt", 1, false);
+}
+
+// The running game ended and started again as the game screen's restart
+// does: from the mission start (with the run's fixed seeds, as the first
+// start had) or from the quick-restart save. The tick the run counts on
+// from; -1 when there is no quick-restart save.
+int32_t RestartHere(bool quick, int32_t quick_tick) {
+    if (quick) {
+        if (!session::QuickRestartSaveExists) return -1;
+        session::EndGame();
+        session::RestartFromQuickSave();
+        return quick_tick;
+    }
+    session::EndGame();
+    SeedRandomStreams(kHeadlessSeed);
+    session::RestartMission();
+    return 0;
+}
 
 } // namespace
 
@@ -200,6 +261,7 @@ void InstallHeadlessGameModule() {
 void EndHeadlessRun() {
     session::SetPersistenceHooks(nullptr);
     SetScreenChoices(nullptr);
+    session::SetGameTickSteps(nullptr);
     MissionRunning = false;
     SetRuntimeFaultSink(nullptr);
     SAIL_free_program();
@@ -216,7 +278,8 @@ std::optional<int> RunHeadlessMission(const std::vector<std::string>& args) {
         std::fprintf(stderr,
                      "KorvFull: %s (RUNMISSION <mission> [ticks] [TRACE] [SAVEAT <tick> <folder>] "
                      "[LOADFROM <folder>] [SAVEGAME <tick> <name>] [LOADGAME <name> <tick>] "
-                     "[COMMANDS <file>] [CHOICES <file>] [UNITS])\n",
+                     "[COMMANDS <file>] [CHOICES <file>] [UNITS] [CAMPAIGN <save>] [RESTART <tick>] "
+                     "[QUICKRESTART <tick>])\n",
                      error.c_str());
         return kExitUsage;
     }
@@ -260,7 +323,11 @@ std::optional<int> RunHeadlessMission(const std::vector<std::string>& args) {
     THeadlessSaves saves;
     session::SetPersistenceHooks(&saves);
     try {
-        if (o.load_folder.empty() && o.load_game.empty()) session::StartMission(name);
+        if (!o.campaign.empty()) {
+            StartHeadlessCampaign(o.campaign);
+        } else if (o.load_folder.empty() && o.load_game.empty()) {
+            session::StartMission(name);
+        }
     } catch (const Error& e) {
         std::fprintf(stderr, "KorvFull: mission %s cannot be loaded: %s\n", name.c_str(), e.text().c_str());
         EndHeadlessRun();
@@ -306,6 +373,12 @@ std::optional<int> RunHeadlessMission(const std::vector<std::string>& args) {
     std::printf("  buildings by side (all/finished):%s\n", BuildingsBySide().c_str());
     MissionRunning = true;
     const int32_t first = done;
+    const int32_t started_save = session::CurrentCampaignSave;
+    // The tick after which the quick-restart save was made (-1 none yet).
+    int32_t quick_tick = -1;
+    bool restarted = false;
+    THeadlessTickSteps tick_steps;
+    session::SetGameTickSteps(&tick_steps);
     auto save_here = [&o, &done]() {
         if (done == o.save_game_at) {
             if (!session::SaveGame(o.save_game)) {
@@ -340,14 +413,41 @@ std::optional<int> RunHeadlessMission(const std::vector<std::string>& args) {
             PostCommand(tcommandstring::From(c.line));
             if (c.frame_step) PumpCommandQueue();
         }
+        tick_steps.quick_save_made = false;
         session::GameTick();
         ++done;
+        if (tick_steps.quick_save_made) {
+            quick_tick = done;
+            std::printf("KorvFull: quick-restart save made after tick %d\n", done);
+        }
         if (o.trace) std::printf("%6d %6d %016" PRIx64 "\n", done, korv::GameTick, ComputeStateHash());
         if (!save_here()) {
             EndHeadlessRun();
             return kExitNoWrite;
         }
+        if (done == o.restart_at && !restarted) {
+            restarted = true;
+            const int32_t at = done;
+            try {
+                done = RestartHere(o.restart_quick, quick_tick);
+            } catch (const Error& e) {
+                std::fprintf(stderr, "KorvFull: the restart after tick %d failed: %s\n", at, e.text().c_str());
+                EndHeadlessRun();
+                return kExitBadState;
+            }
+            if (done < 0) {
+                std::fprintf(stderr, "KorvFull: no quick-restart save to restart from after tick %d\n", at);
+                EndHeadlessRun();
+                return kExitBadState;
+            }
+            MissionRunning = true;
+            std::printf("KorvFull: restarted after tick %d from %s, going on after tick %d\n", at,
+                        o.restart_quick ? "the quick-restart save" : "the mission start", done);
+        }
     }
+    if (session::CurrentCampaignSave != started_save && session::CurrentCampaignSave >= 0)
+        std::printf("KorvFull: campaign save %s written\n",
+                    session::PersistenceHooks().CampaignSaveName(session::CurrentCampaignSave).c_str());
     std::printf("KorvFull: mission %s: tick %d, end kind %d, state hash %016" PRIx64 "\n", name.c_str(), korv::GameTick,
                 static_cast<int>(ScriptGameState.end_of_mission), ComputeStateHash());
     std::printf("  %d game ticks run, %d objects, %d script faults\n", done - first, CountObjects(), script_faults);

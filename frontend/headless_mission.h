@@ -4,7 +4,8 @@
 //   KorvFull RUNMISSION <mission> [ticks] [TRACE] [SAVEAT <tick> <folder>]
 //                       [LOADFROM <folder>] [SAVEGAME <tick> <name>]
 //                       [LOADGAME <name> <tick>] [COMMANDS <file>]
-//                       [CHOICES <file>] [UNITS]
+//                       [CHOICES <file>] [UNITS] [CAMPAIGN <save>]
+//                       [RESTART <tick>] [QUICKRESTART <tick>]
 //
 // loads the mission by its folder name below "Missions\" (Sample,
 // _Multiplayer\Skirmish), runs game ticks up to the given tick (600 when
@@ -21,6 +22,14 @@
 // LOADGAME do the same through a real saved game of the profile's
 // GameSaves folder (the name a plain save name; LOADGAME is told the tick
 // the save was made at, and its mission comes from the save).
+//
+// CAMPAIGN starts the mission that follows a campaign save of the profile
+// (the side, "Am", for the campaign's start) as the campaign screen does,
+// and prints the campaign save its victory wrote. RESTART and QUICKRESTART
+// end the game after the tick and start it again, from the mission start
+// (with the fixed seeds again) or from the quick-restart save the mission's
+// script made; the run then counts on from tick 0, or from the tick after
+// which that save was made.
 //
 // COMMANDS posts the lines of a command log (command_log.h) after as many
 // ticks as the game that wrote it had run; CHOICES answers the team

@@ -3,9 +3,12 @@
 #include "core/datasetup.h"
 #include "core/inifile.h"
 #include "core/pak.h"
+#include "platform/codepage.h"
+#include "session/mods/mod_select.h"
 
 #include <bit>
 #include <memory>
+#include <utility>
 
 namespace korv::multiplayer {
 
@@ -21,6 +24,19 @@ uint32_t ReadAddress(const TIniFile& ini, const char* key, uint32_t def) {
 }
 
 } // namespace
+
+// The server's mod counts when it is installed here; the switch itself
+// waits until the join has ended (TakeLobbyModSwitch).
+bool ProgramHooks::ModInstalled(const std::string& name) {
+    for (const std::string& dir : session::LocalMods())
+        if (platform::EqualNoCaseAscii(dir, name)) return true;
+    return false;
+}
+
+void ProgramHooks::SelectMod(const std::string& name) {
+    pendingMod = name;
+    modPending = true;
+}
 
 ModIdentity ProgramHooks::ActiveMod() {
     ModIdentity m;
@@ -63,5 +79,10 @@ void CloseGameSession() {
 }
 
 TMulti* GameSession() { return g_session.get(); }
+
+std::optional<std::string> TakeLobbyModSwitch() {
+    if (!g_hooks || !std::exchange(g_hooks->modPending, false)) return std::nullopt;
+    return g_hooks->pendingMod;
+}
 
 } // namespace korv::multiplayer

@@ -4,6 +4,7 @@
 // BindAddress (0.0.0.0), ServerPort (27963), BroadcastAddress (255.255.255.255).
 #include "multiplayer/session.h"
 
+#include <optional>
 #include <string>
 
 namespace korv {
@@ -18,6 +19,10 @@ namespace korv::multiplayer {
 class ProgramHooks final : public SessionHooks {
 public:
     ModIdentity ActiveMod() override;
+    bool ModInstalled(const std::string& name) override;
+    void SelectMod(const std::string& name) override;
+    std::string pendingMod;
+    bool modPending = false;
 };
 
 // The settings of an ini file; a value that is not a dotted address or a
@@ -30,5 +35,8 @@ void CreateGameSession();
 void CloseGameSession();
 // The session; null before CreateGameSession and after CloseGameSession.
 TMulti* GameSession();
+// The mod folder a join refused for another mod asked to switch to (empty:
+// no mod), once; none when no join asked since the last call.
+std::optional<std::string> TakeLobbyModSwitch();
 
 } // namespace korv::multiplayer

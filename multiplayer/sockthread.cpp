@@ -29,7 +29,10 @@ bool TSockThread::Start(bool fixedPort, int32_t timerMs, bool paused) {
 void TSockThread::Stop() { thread_.Stop(); }
 
 NetAddress TSockThread::OwnAddress() const {
-    return failed_ ? NetAddress{} : platform::MakeIpAddress(platform::kLoopbackIpv4, thread_.BoundPort());
+    // A socket bound to one address is reached there only; one bound to every
+    // address is reached on loopback.
+    const uint32_t ip = settings_.bindIpv4 != 0 ? settings_.bindIpv4 : platform::kLoopbackIpv4;
+    return failed_ ? NetAddress{} : platform::MakeIpAddress(ip, thread_.BoundPort());
 }
 
 void TSockThread::SendRaw(const NetAddress& to, const uint8_t* data, int32_t length) {

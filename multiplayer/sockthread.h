@@ -58,7 +58,7 @@ public:
     void SetTimerInterval(int32_t ms) override { thread_.SetTimerInterval(ms); }
     int32_t TimerInterval() const override { return thread_.TimerInterval(); }
 
-    // 127.0.0.1 with the bound port.
+    // The bound address (127.0.0.1 when bound to every address) and port.
     NetAddress OwnAddress() const;
     NetAddress BroadcastAddress() const { return broadcast_; }
     uint16_t BoundPort() const { return thread_.BoundPort(); }

@@ -69,6 +69,9 @@ public:
     // Records the next map and sets the change flag; the game screen makes
     // the switch later. A current campaign save becomes the next start's input.
     virtual void RequestMapChange(const std::string& /*map*/) {}
+    // Where a map change leaves the campaign store for the next map: the
+    // temporary file of the current profile's folder.
+    virtual std::string CampaignTempFile() { return "TempSaves\\tmp.txt"; }
     // Starts the shut-down watchdog and asks the main window to close.
     virtual void QuitGame() {}
     // A chat line to every player of the network game.

@@ -73,6 +73,7 @@ void SetSessionStartHooks(TSessionStartHooks* h) { hooks = h != nullptr ? h : &d
 TSessionStartHooks& SessionStartHooks() { return *hooks; }
 
 std::string ProfileFolder() { return "UserProfiles\\" + platform::Utf16ToCp1252(GetProfileKeyPath()); }
+std::string CampaignTempFile() { return ProfileFolder() + "\\TempSaves\\tmp.txt"; }
 
 void ResetGameState() {
     ClearTemporarySights();
@@ -156,7 +157,7 @@ void StartMission(const std::string& name) {
     LoadMission(name, true);
     const TMissionContext& m = CurrentMission();
     if (StartFromCampaignInput) {
-        CampaignInputFile = ProfileFolder() + "\\TempSaves\\tmp.txt";
+        CampaignInputFile = CampaignTempFile();
         if (!HandedOverCampaignSave.empty()) {
             TPersistenceHooks& tree = PersistenceHooks();
             CurrentCampaignSave = tree.FindCampaignSave(HandedOverCampaignSave + ".txt");

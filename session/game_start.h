@@ -97,6 +97,9 @@ extern std::string HandedOverCampaignSave;
 
 // "UserProfiles\" + the profile key path, below the program folder.
 std::string ProfileFolder();
+// The campaign store a map switch hands to the next map: "TempSaves\tmp.txt"
+// of the profile folder.
+std::string CampaignTempFile();
 
 void ResetGameState();
 void ResetMissionRunState();

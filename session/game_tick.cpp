@@ -10,6 +10,7 @@
 #include "session/game_options.h"
 #include "session/lockstep_hooks.h"
 #include "session/mission_end.h"
+#include "session/saves/save_game.h"
 #include "session/script_text.h"
 #include "session/tick_meter.h"
 #include "world/combat/attack_memory.h"
@@ -58,6 +59,9 @@ void TGameTickSteps::DecaySideAttackMemory() { korv::DecaySideAttackMemory(); }
 void TGameTickSteps::ExpireTemporarySights() { korv::ExpireTemporarySights(); }
 void TGameTickSteps::ProcessDyingUnits() { session::ProcessDyingUnits(); }
 void TGameTickSteps::UpdateScriptDisplayLines() { session::UpdateScriptDisplayLines(); }
+void TGameTickSteps::SaveQuickRestart() {
+    if (session::SaveQuickRestart()) QuickRestartSaveExists = true;
+}
 void TGameTickSteps::DesyncTick() {
     if (OnDesyncTick) OnDesyncTick();
 }
@@ -125,6 +129,10 @@ void GameTick() {
     s.MeterAdd(1, spent > orders ? spent - orders : 0);
     s.MeterAdd(2, order1);
     s.MeterAdd(3, order0);
+    if (QuickRestartSaveRequested) {
+        QuickRestartSaveRequested = false;
+        s.SaveQuickRestart();
+    }
     // 12.
     s.DesyncTick();
     s.CheckSyncLost();

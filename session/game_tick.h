@@ -65,6 +65,8 @@ public:
     virtual void PlayEnvironmentSounds() { TickSounds().PlayEnvironmentSounds(); }
     virtual void ProcessDyingUnits();
     virtual void UpdateScriptDisplayLines();
+    // The quick-restart save the scripts asked for in this tick.
+    virtual void SaveQuickRestart();
     // The desync instruments' hook (lockstep_hooks.h), when installed.
     virtual void DesyncTick();
     virtual void CheckSyncLost();

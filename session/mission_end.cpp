@@ -34,6 +34,7 @@ void TMissionEndHooks::UnlinkMissionPak(const std::string& name) {
 
 
 bool QuickRestartSaveExists = false;
+bool QuickRestartSaveRequested = false;
 TVictoryOverride VictoryOverride;
 bool MapLoaded = false;
 int32_t LocalPlayerSlot = 0;
@@ -88,18 +89,19 @@ void WriteVictoryFiles() {
         const std::string folder = ProfileFolder() + "\\CampaignSaves\\";
         tree.CreateFolderPath(folder);
         const std::string file = folder + tree.CampaignSaveName(save) + ".txt";
-        if (!CampaignStore().WriteCampaignFile(file)) {
-            // Without its store file the new save could not start anything:
-            // it goes again and the mission's own save stays the current one.
+        // Without its store file the new save could not start anything, and
+        // without the .snm a script chose it would lead to the table's
+        // follow-up after the next scan: either way it goes again and the
+        // mission's own save stays the current one.
+        const bool written = CampaignStore().WriteCampaignFile(file) &&
+                             (!VictoryOverride.set || tree.WriteNextMissionFile(save, VictoryOverride.follow_up));
+        if (!written) {
             tree.DropCampaignSave(save);
             DebugLog(1, "Campaign files of the victory not written: " + file);
             return;
         }
         CurrentCampaignSave = save;
-        if (VictoryOverride.set) {
-            tree.WriteNextMissionFile(save, VictoryOverride.follow_up);
-            VictoryOverride = {};
-        }
+        VictoryOverride = {};
     } else if (!CampaignOutputFile.empty()) {
         CampaignStore().WriteCampaignFile(CampaignOutputFile);
     }

@@ -64,6 +64,11 @@ void SetMissionEndHooks(TMissionEndHooks* hooks);
 TMissionEndHooks& MissionEndHooks();
 
 extern bool QuickRestartSaveExists;
+// A quick-restart save a script asked for: made after the tick, so that the
+// saved game stands between two ticks and a restart from it goes on as the
+// game did (a save in the middle of the scripts' pass would run the rest of
+// that pass again).
+extern bool QuickRestartSaveRequested;
 // Set by the script that ends the mission with a victory and names its
 // follow-up (1-based) in the campaign table: CheckMissionEnd takes over the
 // choice SetNextMission left in the script's session record.

@@ -76,6 +76,7 @@ void TMissionLoadHooks::ReadMap(const std::string& folder, const std::string& fi
 
 void LoadMission(const std::string& name, bool withMap) {
     QuickRestartSaveExists = false;
+    QuickRestartSaveRequested = false;
     ReadMissionDescription(name, withMap);
     const TMissionContext& m = CurrentMission();
     // What the script machine reads of the mission.

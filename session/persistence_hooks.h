@@ -45,8 +45,9 @@ public:
     // A new save whose store file could not be written leaves the tree again.
     virtual void DropCampaignSave(int32_t /*save*/) {}
     // The follow-up k (1-based) of the save's mission becomes its next
-    // mission, written beside the save (".snm").
-    virtual void WriteNextMissionFile(int32_t /*save*/, int32_t /*follow_up*/) {}
+    // mission, written beside the save (".snm"); false when the file could
+    // not be written (the old file, if any, stays).
+    virtual bool WriteNextMissionFile(int32_t /*save*/, int32_t /*follow_up*/) { return true; }
     // The campaign store's slots and files.
     virtual void ClearCampaignStore(int32_t /*slot*/) {}
     virtual void ReadCampaignFile(const std::string& /*path*/, int32_t /*slot*/) {}

@@ -20,6 +20,8 @@ public:
         HandedOverCampaignSave =
             CurrentCampaignSave >= 0 ? PersistenceHooks().CampaignSaveName(CurrentCampaignSave) : std::string();
     }
+    // The file the next start reads (StartMission with the campaign input).
+    std::string CampaignTempFile() override { return session::CampaignTempFile(); }
     void QuitGame() override {
         if (QuitProgramHook) QuitProgramHook();
     }

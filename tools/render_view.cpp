@@ -97,7 +97,9 @@ uint64_t LayerHash(const tlayer* l) {
 // The people of classes 1 to 4, one side each, standing and walking in every
 // direction; a vehicle and a building beside them. The full scene adds every
 // class of the rules in the eight side colours (walking, aiming, at work and
-// carrying), every chassis turning with a gun, every building kind whole,
+// carrying), every chassis turning with a gun, special wheels and tracks
+// standing and changing, behemoths standing, turning
+// and rising with their parts' guns, every building kind whole,
 // rising, damaged and burning, remains, a battle flag and crates.
 void PlaceScene(bool full) {
     for (int32_t i = 0; i < 12; ++i) {
@@ -169,8 +171,9 @@ void PlaceScene(bool full) {
         // Row 34: every chassis turning, each with a gun of the rules.
         int32_t k = 0, gun = 1;
         for (int32_t c = 1; c <= MaxChassis; ++c) {
-            // Platforms bring their parts along; the scene shows the plain kinds.
-            if (tdefvehicles.chassis[c].symbol.empty() || tdefvehicles.chassis[c].vehicle_type == 2) continue;
+            // Behemoths have a row of their own, and their gun decks (chassis
+            // 26) only ride on them.
+            if (tdefvehicles.chassis[c].symbol.empty() || tdefvehicles.chassis[c].vehicle_type == 2 || c == 26) continue;
             while (gun <= MaxWeapons && tdefvehicles.weapons[gun].symbol.empty()) ++gun;
             tvehiclecreate w;
             w.placed = 1;
@@ -183,6 +186,45 @@ void PlaceScene(bool full) {
             }
             gun = gun < MaxWeapons ? gun + 1 : 1;
             ++k;
+        }
+        // Beside the first building: each chassis on special wheels or
+        // tracks standing and half way through changing them (activity 10).
+        int32_t sp = 0;
+        for (int32_t c = 1; c <= MaxChassis; ++c) {
+            const tdefchassis& cd = tdefvehicles.chassis[c];
+            if (cd.symbol.empty() || (cd.movement_type != 5 && cd.movement_type != 6)) continue;
+            for (int32_t pose = 0; pose < 2; ++pose, ++sp) {
+                tvehiclecreate w;
+                w.placed = 1;
+                w.x = 47 + 2 * sp, w.y = 30, w.dir = 2, w.side = 1 + sp % 8, w.nation = 2, w.life = 1000;
+                w.chassis = static_cast<uint8_t>(c), w.engine = 1, w.control = 1, w.weapon = 21, w.fuel = 100;
+                if (tvehicle* o = CreateVehicle(w); o != nullptr) {
+                    LoadVehicleSprites(o), PrepareObjectPalettes(o);
+                    if (pose == 1) o->activity = 10, o->act_duration = 12, o->act_progress = 1;
+                }
+            }
+        }
+        // Row 44: each behemoth chassis standing with its guns turned, turning,
+        // and rising from its assembly.
+        int32_t q = 0;
+        for (int32_t c = 1; c <= MaxChassis; ++c) {
+            if (tdefvehicles.chassis[c].symbol.empty() || tdefvehicles.chassis[c].vehicle_type != 2) continue;
+            for (int32_t pose = 0; pose < 3; ++pose, ++q) {
+                tvehiclecreate w;
+                w.placed = 1;
+                w.x = 50 + q * 7, w.y = 44, w.dir = 1 + pose, w.side = 1 + (q + 2) % 8, w.nation = 3, w.life = 1000;
+                w.chassis = static_cast<uint8_t>(c), w.fuel = 100;
+                tvehicle* o = CreateVehicle(w);
+                if (o == nullptr) continue;
+                LoadVehicleSprites(o), PrepareObjectPalettes(o);
+                for (int32_t i = 0; i < 9; ++i)
+                    if (tvehicle* part = AsVehicle(o->parts[i])) {
+                        LoadVehicleSprites(part), PrepareObjectPalettes(part);
+                        if (pose == 0) part->aim_dir = static_cast<int8_t>(4 * (i % 3 - 1));
+                    }
+                if (pose == 1) o->activity = 7, o->act_duration = 36, o->act_progress = 1;
+                if (pose == 2) o->activity = 57, o->act_duration = 36, o->act_progress = 1;
+            }
         }
         // Row 40: every building kind, whole, rising, damaged and burning.
         int32_t m = 0;
@@ -219,6 +261,9 @@ void PlaceScene(bool full) {
     for (int32_t i = 0; i < ObjectCount; ++i) {
         if (tclovek* h = AsHuman(ObjectTable[i]); h != nullptr && h->activity == 2) h->act_progress = 8;
         if (tvehicle* o = AsVehicle(ObjectTable[i]); o != nullptr && o->activity == 8) o->act_progress = 3;
+        if (tvehicle* o = AsVehicle(ObjectTable[i]); o != nullptr && (o->activity == 7 || o->activity == 57))
+            o->act_progress = 18;
+        if (tvehicle* o = AsVehicle(ObjectTable[i]); o != nullptr && o->activity == 10) o->act_progress = 6;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "tools/sprite_encode.h"
+#include "world/rules/def_buildings.h"
 #include "world/rules/def_sounds.h"
 
 namespace korv::tools {
@@ -198,6 +199,74 @@ enc::Bytes Flashes(int32_t n, uint32_t colour, double r) {
     return enc::WritePicSet('A', frames);
 }
 
+// Building effects. A building's picture leaves out alpha items and gives
+// its effects no palette, so they are shadow sets (smoke and heat that darken
+// what lies behind) or depth sets (dark moving parts). Each is anchored at its
+// foot, so that an item's offset puts it on the roof.
+enc::TFrame FootFrame(int32_t w, int32_t h, enc::Bytes data) {
+    enc::TFrame f;
+    f.width = static_cast<uint16_t>(w), f.height = static_cast<uint16_t>(h);
+    f.ox = static_cast<int16_t>(-w / 2), f.oy = static_cast<int16_t>(-h);
+    f.has_extra = true;
+    f.data = std::move(data);
+    return f;
+}
+
+// A puff that rises, grows and thins out (a checker of fewer pixels) over n
+// frames; `spread` drifts it sideways.
+enc::Bytes BuildingPuff(int32_t n, int32_t side, double spread) {
+    std::vector<enc::TFrame> frames;
+    for (int32_t f = 0; f < n; ++f) {
+        const double t = n > 1 ? static_cast<double>(f) / (n - 1) : 0;
+        const double r = side * (0.12 + 0.22 * t);
+        const double cx = side / 2.0 + spread * t, cy = side - r - 1 - t * (side - 2 * r - 2);
+        std::vector<bool> px(static_cast<size_t>(side * side), false);
+        for (int32_t y = 0; y < side; ++y)
+            for (int32_t x = 0; x < side; ++x) {
+                const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy) / r;
+                const bool thin = t > 0.6 && (x + y) % 2 == 0;
+                if (d <= 1 && !thin) px[static_cast<size_t>(y * side + x)] = true;
+            }
+        frames.push_back(FootFrame(side, side, enc::EncodeS(px)));
+    }
+    return enc::WritePicSet('S', frames);
+}
+
+// A three-bladed vane turning over n frames.
+enc::Bytes BuildingVane(int32_t n) {
+    std::vector<enc::TFrame> frames;
+    constexpr int32_t kSide = 13;
+    for (int32_t f = 0; f < n; ++f) {
+        std::vector<uint8_t> idx(kSide * kSide, 0), depth(kSide * kSide, 1);
+        for (int32_t b = 0; b < 3; ++b) {
+            const double a = 2 * kPi * (b / 3.0 + static_cast<double>(f) / (3 * n));
+            for (double k = 0; k <= 6; k += 0.5) {
+                const int32_t x = static_cast<int32_t>(std::nearbyint(6 + k * std::cos(a)));
+                const int32_t y = static_cast<int32_t>(std::nearbyint(6 + k * std::sin(a) * 0.7));
+                idx[static_cast<size_t>(y * kSide + x)] = 201;
+            }
+        }
+        frames.push_back(FootFrame(kSide, kSide, enc::EncodeZ(idx, depth, kSide, kSide)));
+    }
+    return enc::WritePicSet('Z', frames);
+}
+
+// A beacon on a short post whose head opens and shuts over n frames.
+enc::Bytes BuildingBeacon(int32_t n) {
+    std::vector<enc::TFrame> frames;
+    constexpr int32_t kW = 7, kH = 12;
+    for (int32_t f = 0; f < n; ++f) {
+        std::vector<uint8_t> idx(kW * kH, 0), depth(kW * kH, 1);
+        for (int32_t y = 5; y < kH; ++y) idx[static_cast<size_t>(y * kW + 3)] = 201;
+        const int32_t r = f < n / 2 ? 3 : 1;
+        for (int32_t y = 0; y < 6; ++y)
+            for (int32_t x = 0; x < kW; ++x)
+                if ((x - 3) * (x - 3) + (y - 3) * (y - 3) <= r * r) idx[static_cast<size_t>(y * kW + x)] = 201;
+        frames.push_back(FootFrame(kW, kH, enc::EncodeZ(idx, depth, kW, kH)));
+    }
+    return enc::WritePicSet('Z', frames);
+}
+
 // A bird seen from above: two wings on a body, spread by the wing frame.
 void Birds(std::map<std::string, std::vector<uint8_t>>& out, const std::string& name, int32_t tint) {
     std::vector<uint16_t> pal(256, 0);
@@ -304,6 +373,17 @@ std::map<std::string, std::vector<uint8_t>> SampleEffectFiles() {
     out["misc\\kliknahex_g.gma"] = Rings(8, 0xFF40FF40);
     out["misc\\kliknahex_r.gma"] = Rings(8, 0xFFFF4040);
     out["misc\\kliknahex_y.gma"] = Rings(8, 0xFFFFFF40);
+    // The building effects of the rules, by their file names: depth sets
+    // alternate vanes and beacons, shadow sets are puffs of smoke, larger and
+    // drifting for the smoke entries (K), small for the lights (P).
+    for (int32_t k = 0, z = 0; k <= MaxBuildingEffects; ++k) {
+        const tbuildingeffect& e = tdefbuildings.effects[k];
+        const size_t dot = e.picture_set.rfind('.');
+        if (dot == std::string::npos) continue;
+        const std::string name = "buildings\\efects\\" + e.picture_set, ext = e.picture_set.substr(dot);
+        if (ext == ".gmz") out[name] = z++ % 2 == 0 ? BuildingVane(12) : BuildingBeacon(8);
+        else if (ext == ".gms") out[name] = e.effect_kind == 2 ? BuildingPuff(12, 24, 3 + k % 3) : BuildingPuff(6, 10, 0);
+    }
     Birds(out, "enviroment\\ptak1", 0);
     Birds(out, "enviroment\\ptak2", 40);
     return out;

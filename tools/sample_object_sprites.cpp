@@ -228,10 +228,16 @@ int WriteSampleObjectSprites(const std::string& rulesRoot, const std::string& ou
     for (int32_t c = 1; c <= MaxChassis; ++c) {
         const std::string& ch = v.chassis[c].symbol;
         if (ch.empty()) continue;
-        w.Sprite("vehicles\\p-" + ch, 72, true, [c](int32_t i, bool sh) { return ChassisFrameShape(i, c, sh); });
+        if (v.chassis[c].vehicle_type == 2)
+            w.Sprite("vehicles\\p-" + ch, 36, true, [c](int32_t i, bool sh) { return PlatformFrameShape(i, c, sh); });
+        else
+            w.Sprite("vehicles\\p-" + ch, 72, true, [c](int32_t i, bool sh) { return ChassisFrameShape(i, c, sh); });
         for (int32_t i = 0; i < v.chassis[c].wheel_count && i < MaxChassisWheels; ++i) {
             const int32_t wh = v.chassis[c].wheels[i];
-            if (wh >= 1 && wh <= MaxWheels && !v.wheels[wh].symbol.empty())
+            if (wh < 1 || wh > MaxWheels || v.wheels[wh].symbol.empty()) continue;
+            if (v.wheels[wh].wheel_kind == 3)
+                w.Sprite("vehicles\\" + v.wheels[wh].symbol, 576, false, [](int32_t i, bool) { return LegFrame(i); });
+            else
                 w.Sprite("vehicles\\" + v.wheels[wh].symbol, 216, false, part(5));
         }
         for (int32_t e = 1; e <= MaxEngines; ++e)
@@ -259,7 +265,9 @@ int WriteSampleObjectSprites(const std::string& rulesRoot, const std::string& ou
         };
         for (int32_t n = 0; n <= 3; ++n) {
             w.Sprite(BuildingSpriteName(k, n), states + 1 > 6 ? states + 1 : 6, true, shape);
-            for (int32_t a = 1; a <= 3; ++a) w.Sprite(BuildingAnimSpriteName(k, n, a), 36, false, part(11));
+            for (int32_t a = 1; a <= 3; ++a)
+                w.Sprite(BuildingAnimSpriteName(k, n, a), 36, false,
+                         [a](int32_t i, bool) { return BuildingItemFrame(i, a); });
         }
     }
     // Trees and boulders: a frame per variant and animation step, each as

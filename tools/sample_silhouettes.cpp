@@ -44,6 +44,19 @@ struct TCanvas {
             Put(static_cast<int32_t>(std::nearbyint(x0 + (x1 - x0) * t)), static_cast<int32_t>(std::nearbyint(y0 + (y1 - y0) * t)), c);
         }
     }
+    // A body seen from above and flattened by the view: each pixel's place
+    // (u along the facing (fx, fy), v across it (sx, sy)) from (cx, cy) gets
+    // the colour shape(u, v) answers, 0 leaving it clear.
+    template <typename Shape>
+    void Hull(double cx, double cy, double fx, double fy, double sx, double sy, Shape shape) {
+        const double det = fx * sy - fy * sx;
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                const double px = x - cx, py = y - cy;
+                const uint8_t colour = shape((px * sy - py * sx) / det, (fx * py - fy * px) / det);
+                if (colour != 0) Put(x, y, colour);
+            }
+    }
     void Outline() {
         std::vector<uint8_t> out = idx;
         for (int32_t y = 0; y < h; ++y)
@@ -160,14 +173,10 @@ enc::TFrame ChassisFrameShape(int32_t i, int32_t number, bool shadow) {
     const double h = Heading(angle);
     const double fx = std::cos(h), fy = std::sin(h) * 0.6 - tilt * 0.08;
     const double sx = -std::sin(h), sy = std::cos(h) * 0.6;
-    // A hull of 26 x 14 seen from above, flattened by the view.
-    for (int32_t y = 0; y < 32; ++y)
-        for (int32_t x = 0; x < 40; ++x) {
-            const double px = x - 20.0, py = y - 20.0;
-            const double det = fx * sy - fy * sx;
-            const double u = (px * sy - py * sx) / det, v = (fx * py - fy * px) / det;
-            if (std::fabs(u) <= 12 && std::fabs(v) <= 7) c.Put(x, y, static_cast<uint8_t>(10 + static_cast<int32_t>(v + 7) * 12 / 14));
-        }
+    // A hull of 26 x 14.
+    c.Hull(20, 20, fx, fy, sx, sy, [](double u, double v) {
+        return std::fabs(u) <= 12 && std::fabs(v) <= 7 ? static_cast<uint8_t>(10 + static_cast<int32_t>(v + 7) * 12 / 14) : 0;
+    });
     c.Line(20, 20, 20 + 12 * fx, 20 + 12 * fy, kWhite);
     c.Number(15, 17, number % 100, kWhite);
     c.Outline();
@@ -182,6 +191,39 @@ enc::TFrame ChassisFrameShape(int32_t i, int32_t number, bool shadow) {
     }
     a.insert(a.end(), {0, 6, -2});
     return c.Frame(shadow, -20, -20, a);
+}
+
+enc::TFrame PlatformFrameShape(int32_t i, int32_t number, bool shadow) {
+    const int32_t angle = i % 36;
+    TCanvas c(104, 72);
+    const double h = Heading(angle);
+    const double fx = std::cos(h), fy = std::sin(h) * 0.6;
+    const double sx = -std::sin(h), sy = std::cos(h) * 0.6;
+    // A broad hull of 80 x 56 with its bow cut short, over the seven hexes it
+    // stands on.
+    c.Hull(52, 40, fx, fy, sx, sy, [](double u, double v) {
+        return u * u / (40.0 * 40.0) + v * v / (28.0 * 28.0) <= 1.0 && u <= 34
+                   ? static_cast<uint8_t>(6 + static_cast<int32_t>(v + 28) * 16 / 56)
+                   : 0;
+    });
+    c.Line(52, 40, 52 + 36 * fx, 40 + 36 * fy, kWhite);
+    c.Number(46, 37, number % 100, kWhite);
+    c.Outline();
+    // Anchors: the hull's own gun at the bow, then the guns of its parts on
+    // the rim, each in the direction its part turns from the hull (four,
+    // then two, in the order of the part list).
+    std::vector<int16_t> a;
+    const auto at = [&](int32_t offset, double r) {
+        const double g = Heading(angle + offset);
+        const double x = r * std::cos(g), y = r * std::sin(g) * 0.6;
+        a.push_back(static_cast<int16_t>(std::nearbyint(x)));
+        a.push_back(static_cast<int16_t>(8 + std::nearbyint(y / 4)));
+        a.push_back(static_cast<int16_t>(std::nearbyint(y) - 6));
+    };
+    at(0, 30);
+    for (const int32_t offset : {4, 14, 22, 32}) at(offset, 26);
+    for (const int32_t offset : {8, 26}) at(offset, 20);
+    return c.Frame(shadow, -52, -40, a);
 }
 
 enc::TFrame WeaponFrameShape(int32_t i, int32_t number) {
@@ -224,6 +266,46 @@ enc::TFrame PartFrame(int32_t i, int32_t size) {
     c.Line(m, m, m + (m - 1) * std::cos(h), m + (m - 1) * std::sin(h), kWhite);
     // A turret's second anchor seats its gunner.
     return c.Frame(false, -m, -m, {0, 2, 0, 0, 4, -2});
+}
+
+enc::TFrame LegFrame(int32_t i) {
+    // Frames 1-216 stand on a pad, 217-288 and 289-360 push the leg out
+    // three and six pixels, 361-576 walk on it ten pixels long, the foot
+    // striding through six blocks of 36.
+    const int32_t length = i < 216 ? 0 : i < 288 ? 3 : i < 360 ? 6 : 10;
+    constexpr int32_t kStride[6] = {0, 2, 3, 2, 0, -2};
+    const int32_t dx = i < 360 ? 0 : kStride[((i - 360) / 36) % 6];
+    TCanvas c(11, 18);
+    c.Line(5 + dx, 15, 5, 15 - length, kDark);
+    c.Line(6 + dx, 15, 6, 15 - length, kDark);
+    c.Fill(3 + dx, 15, 7 + dx, 16, static_cast<uint8_t>(8 + (i / 36) % 6));
+    c.Put(5, 15 - length, kWhite);
+    c.Outline();
+    // The anchor is the joint the chassis holds, above the foot.
+    return c.Frame(false, -5, -15, {0, 2, static_cast<int16_t>(-length)});
+}
+
+enc::TFrame BuildingItemFrame(int32_t i, int32_t animation) {
+    if (animation == 2) return PartFrame(i, 11);
+    TCanvas c(16, 20);
+    if (animation == 1) {
+        // A mast with a flag whose cloth waves: its rows shift by the frame.
+        c.Line(2, 19, 2, 0, kDark);
+        for (int32_t y = 1; y <= 7; ++y) {
+            const int32_t wave = static_cast<int32_t>(std::nearbyint(1.5 * std::sin((y + i) * 0.9)));
+            c.Line(3, y + wave * 0.5, 13 + wave, y + wave * 0.5, static_cast<uint8_t>(6 + y * 2));
+        }
+        c.Put(13, 2, kWhite);
+    } else {
+        // An arm on a post, its end swinging from level to raised over the
+        // frames.
+        const double a = -(3.14159265358979323846 / 2) * (i % 36) / 35.0;
+        c.Fill(1, 12, 3, 19, kDark);
+        c.Line(2, 12, 2 + 12 * std::cos(a), 12 + 10 * std::sin(a), static_cast<uint8_t>(14));
+        c.Line(2, 11, 2 + 12 * std::cos(a), 11 + 10 * std::sin(a), kWhite);
+    }
+    c.Outline();
+    return c.Frame(false, -2, -19, {});
 }
 
 enc::TFrame EnvironmentFrame(int32_t kind, int32_t height, int32_t phase, bool broad, int32_t variant, bool shadow) {

@@ -19,6 +19,9 @@ spriteenc::TFrame FallFrame(int32_t i, bool shadow);
 spriteenc::TFrame HeadFrame(int32_t i, int32_t sex);
 // A chassis: 36 angles, then the tilted hex angles 37-72.
 spriteenc::TFrame ChassisFrameShape(int32_t i, int32_t number, bool shadow);
+// A behemoth's hull: 36 angles, with the anchors of its own gun and of the
+// guns of six of its parts.
+spriteenc::TFrame PlatformFrameShape(int32_t i, int32_t number, bool shadow);
 // A gun: frame i turned to angle i mod 36, two flash points at its muzzle.
 spriteenc::TFrame WeaponFrameShape(int32_t i, int32_t number);
 // A building picture state: construction stages rise, damaged bands break.
@@ -26,6 +29,11 @@ spriteenc::TFrame BuildingFrame(int32_t state, int32_t stage_count, bool stage, 
                                 bool shadow);
 // A small part (engine, control, wheel, animation item): a dot of the angle.
 spriteenc::TFrame PartFrame(int32_t i, int32_t size);
+// A special wheel: a pad, a leg pushed out by its state, a striding leg.
+spriteenc::TFrame LegFrame(int32_t i);
+// A building's own animation set (1-3): a waving flag, a turret part by its
+// angle, an arm swinging up.
+spriteenc::TFrame BuildingItemFrame(int32_t i, int32_t animation);
 // A map piece standing `height` pixels tall on its hex: a tree (kind 2:
 // trunk and crown, swaying by the animation frame `phase`, `broad` for a
 // round crown) or a boulder (kind 3: a stone, `broad` for a pillar).

@@ -559,7 +559,7 @@ void AddIf(TRegPic* pic, int32_t x, int32_t y, int32_t z, const TPicSet* set, in
 } // namespace
 
 void TObjectPictures::DrawVehicleParts(tvehicle* v, TPair& p, TRegPic* pic, TPoint32 at, int32_t f, int32_t angle,
-                                       int32_t elapsed, int32_t duration, int32_t base) {
+                                       int32_t elapsed, int32_t duration, int32_t base, int32_t special) {
     const tdefchassis& cd = tdefvehicles.chassis[v->chassis];
     const TPicSet* chassis = SetOf(ChassisSets[v->chassis]);
     const TObjectPalettes* own = ObjectPalettesOf(v);
@@ -576,6 +576,7 @@ void TObjectPictures::DrawVehicleParts(tvehicle* v, TPair& p, TRegPic* pic, TPoi
         switch (tdefvehicles.wheels[wk].wheel_kind) {
         case 1: wf = angle + 1 + 36 * phase; break;
         case 2: wf = f + 72 * phase; break;
+        case 3: wf = special; break;
         case 4: wf = running ? f + 72 * static_cast<int32_t>(ViewFrameCounter % 3) : f; break;
         default: break;
         }
@@ -669,6 +670,38 @@ void TObjectPictures::DrawMount(tvehicle* v, TPair& p, TRegPic* pic, TPoint32 at
             AddShotFlash(pic, p.shot.x, p.shot.y, a->anim[2], ViewShotPhase(rider), t, a->anim[1], p.shot.z);
 }
 
+void TObjectPictures::DrawPlatformVehicle(tvehicle* v, TPair& p, TRegPic* pic, TPoint32 at, int32_t angle,
+                                          int32_t elapsed, int32_t duration) {
+    const TPicSet* chassis = SetOf(ChassisSets[v->chassis]);
+    const TObjectPalettes* own = ObjectPalettesOf(v);
+    // The hull stands five pixels above its shadow, rising to it while it
+    // is assembled (activity 57).
+    const int32_t lift = v->activity == 57 ? 5 * elapsed / duration : 5;
+    const int32_t n = angle + 1;
+    AddIf(pic, at.x, at.y, 34, SetOf(ChassisShadows[v->chassis]), n, nullptr);
+    AddIf(pic, at.x, at.y - lift, lift + 32, chassis, n, PaletteOr(own ? own->chassis : nullptr, ChassisPalettes[v->chassis]));
+    int32_t ax, ay, az;
+    FrameAnchor(chassis, n, 0, ax, ay, az);
+    p.shot = {at.x + ax, at.y - lift + ay, lift + 32 + az};
+    DrawWeapon(pic, p, at.x + ax, at.y - lift + ay, 0, PaletteOr(own ? own->weapon : nullptr, WeaponPalettes[v->weapon]),
+               n, angle, v->chassis, v->weapon, v, lift + 32 + az, false);
+    // The parts: four on anchors 2-5, two on anchors 6 and 7, two on the
+    // hull's own point. Each gun turns from the hull's angle by its part's
+    // angle offset; the parts are off the map and have no pictures of their
+    // own, but their guns keep their own shot points.
+    for (int32_t i = 0; i < 8; ++i) {
+        tvehicle* part = AsVehicle(v->parts[i]);
+        if (part == nullptr || part->weapon < 1 || part->weapon > MaxWeapons) continue;
+        ax = ay = az = 0;
+        if (i < 6) FrameAnchor(chassis, n, i + 1, ax, ay, az);
+        if (WeaponSets[part->weapon] == nullptr) LoadVehicleSprites(part);
+        const TObjectPalettes* pp = ObjectPalettesOf(part);
+        DrawWeapon(pic, PairOf(part, "clovek "), at.x + ax, at.y - lift + ay, 0,
+                   PaletteOr(pp ? pp->weapon : nullptr, WeaponPalettes[part->weapon]), n, Mod(angle + part->specs[0], 36),
+                   v->chassis, part->weapon, part, lift + 32 + az, false);
+    }
+}
+
 TRegPic* TObjectPictures::DrawVehicle(tvehicle* v, int32_t mode) {
     TPair& p = PairOf(v, "clovek ");
     TRegPic* pic = Begin(p, mode);
@@ -687,6 +720,9 @@ TRegPic* TObjectPictures::DrawVehicle(tvehicle* v, int32_t mode) {
     if (v->vtype == 3 && v->chassis >= 1 && v->chassis <= MaxChassis && RectInView(cull)) {
         if (ChassisSets[v->chassis] == nullptr) LoadVehicleSprites(v);
         DrawMount(v, p, pic, at, stepping, elapsed, duration);
+    } else if (v->vtype == 2 && v->chassis >= 1 && v->chassis <= MaxChassis && RectInView(cull)) {
+        if (ChassisSets[v->chassis] == nullptr) LoadVehicleSprites(v);
+        DrawPlatformVehicle(v, p, pic, at, angle, elapsed, duration);
     } else if (v->chassis >= 1 && v->chassis <= MaxChassis && RectInView(cull)) {
         if (ChassisSets[v->chassis] == nullptr) LoadVehicleSprites(v);
         const TObjectPalettes* own = ObjectPalettesOf(v);
@@ -697,6 +733,22 @@ TRegPic* TObjectPictures::DrawVehicle(tvehicle* v, int32_t mode) {
         if (chassis != nullptr && f > chassis->Count()) f = AngleFrame(chassis, angle);
         if (chassis != nullptr && chassis->Count() < 36) f = AngleFrame(chassis, angle);
         int32_t base = 34;
+        // Special wheels and tracks: the wheel frame of their state; the
+        // body stands as much higher as the first wheel's anchor rises from
+        // its plain frame to that one.
+        int32_t special = f;
+        if (v->movement == 5 || v->movement == 6) {
+            const tdefchassis& cd = tdefvehicles.chassis[v->chassis];
+            special = SpecialWheelFrame(SpecialWheelState(v->movement, v->activity, elapsed, duration), v->activity,
+                                        elapsed, duration, WheelPhase(v, elapsed, duration), f, angle);
+            const int32_t wk = cd.wheel_count > 0 ? cd.wheels[0] : 0;
+            const TPicSet* wheel = wk >= 1 && wk <= MaxWheels ? SetOf(WheelSets[wk]) : nullptr;
+            int32_t ux, uy, uz, gx, gy, gz;
+            if (FrameAnchor(wheel, special, 0, ux, uy, uz) && FrameAnchor(wheel, f, 0, gx, gy, gz)) {
+                at.x += ux - gx, at.y += uy - gy;
+                base += uz - gz + 1;
+            }
+        }
         if (chassis != nullptr && f >= 1) {
             // A hovering vehicle floats above its shadow.
             const int32_t lift = v->movement == 7 ? HoverHeight(v->activity, v->anim3, elapsed, duration) : 0;
@@ -712,7 +764,7 @@ TRegPic* TObjectPictures::DrawVehicle(tvehicle* v, int32_t mode) {
             if (shadow != nullptr && f <= shadow->Count()) pic->AddPic(sh.x, sh.y, sh_depth, shadow, static_cast<uint16_t>(f), nullptr);
             pic->AddPic(at.x, at.y, base, chassis, static_cast<uint16_t>(f),
                         PaletteOr(own ? own->chassis : nullptr, ChassisPalettes[v->chassis]));
-            DrawVehicleParts(v, p, pic, at, f, angle, elapsed, duration, base);
+            DrawVehicleParts(v, p, pic, at, f, angle, elapsed, duration, base, special);
             int32_t ax, ay, az;
             FrameAnchor(chassis, f, 1, ax, ay, az);
             if (ax == 0 && ay == 0 && az == 0) FrameAnchor(chassis, f, 0, ax, ay, az);

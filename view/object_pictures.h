@@ -70,9 +70,14 @@ private:
                     int32_t depth, bool building);
     // An animal drawn as a vehicle, with its rider.
     void DrawMount(tvehicle* v, TPair& p, TRegPic* pic, TPoint32 at, bool stepping, int32_t elapsed, int32_t duration);
-    // Wheels, driver head, engine and control parts of a vehicle.
+    // A behemoth (vehicle type 2): its hull, its own gun and the guns of its
+    // linked parts at the hull frame's anchors.
+    void DrawPlatformVehicle(tvehicle* v, TPair& p, TRegPic* pic, TPoint32 at, int32_t angle, int32_t elapsed,
+                             int32_t duration);
+    // Wheels, driver head, engine and control parts of a vehicle; special is
+    // the wheel frame of special wheels and tracks.
     void DrawVehicleParts(tvehicle* v, TPair& p, TRegPic* pic, TPoint32 at, int32_t f, int32_t angle,
-                          int32_t elapsed, int32_t duration, int32_t base);
+                          int32_t elapsed, int32_t duration, int32_t base, int32_t special);
     // The shot flashes of people firing from inside, each at its own slot.
     void DrawOccupantShots(tbuilding* b, TRegPic* pic, TPoint32 at);
     void DrawBuildingAnimItems(tbuilding* b, int32_t kind, int32_t dir, TPair& p, TRegPic* pic, TPoint32 at,

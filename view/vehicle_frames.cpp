@@ -41,6 +41,29 @@ int32_t VehicleTiltNow(int32_t start_tilt, int32_t end_tilt, int32_t elapsed, in
     return v != start_tilt ? v - 1 : v;
 }
 
+int32_t SpecialWheelState(int32_t movement, int32_t activity, int32_t elapsed, int32_t duration) {
+    if (activity != 10 || duration < 1) return movement == 5 ? 6 : 1;
+    const double r = static_cast<double>(elapsed) / duration;
+    const int32_t state = static_cast<int32_t>(std::nearbyint(7 * (movement == 5 ? r : 1 - r)));
+    return state < 2 ? 2 : state > 5 ? 5 : state;
+}
+
+int32_t SpecialWheelFrame(int32_t state, int32_t activity, int32_t elapsed, int32_t duration, int32_t phase,
+                          int32_t g, int32_t body_angle) {
+    switch (state) {
+    case 1: return 72 * phase + g;
+    case 2: return g;
+    case 3: return g + 216;
+    case 4: return g + 288;
+    case 5: return body_angle + 361;
+    default: break;
+    }
+    const int32_t stride = duration < 1 ? 0 : static_cast<int32_t>(std::nearbyint(6.0 * elapsed / duration)) % 6;
+    if ((activity >= 1 && activity <= 3) || activity == 39) return stride * 36 + body_angle + 361;
+    if ((activity >= 4 && activity <= 6) || activity == 40) return body_angle - 36 * stride + 541;
+    return body_angle + 361;
+}
+
 int32_t ChassisFrame(int32_t angle, int32_t tilt) {
     angle = Mod(angle, 36);
     if (angle % 6 != 0 || tilt == 0 || tilt < -3 || tilt > 3) return angle + 1;

@@ -30,6 +30,15 @@ int32_t TerrainTilt(int32_t trample_type, int32_t movement, int32_t wheel_anchor
 // running, on the ground once the counter is spent.
 int32_t HoverHeight(int32_t activity, int32_t counter, int32_t elapsed, int32_t duration);
 
+// Special wheels (movement 5) and special tracks (6): the state 1-6 they
+// stand in, changing over activity 10 (wheels rise through 2..5 to 6,
+// tracks go back from 5 to 1), and the wheel frame of that state, from the
+// wheel phase, the chassis frame g and the body angle; walking (state 6)
+// strides through six blocks of 36 forward or backward.
+int32_t SpecialWheelState(int32_t movement, int32_t activity, int32_t elapsed, int32_t duration);
+int32_t SpecialWheelFrame(int32_t state, int32_t activity, int32_t elapsed, int32_t duration, int32_t phase,
+                          int32_t g, int32_t body_angle);
+
 struct TWeaponFrameInput {
     int32_t rotate_type = 1;
     bool building = false;

@@ -100,31 +100,8 @@ protected:
         McTaskTable[move].moveData->moveState = 8;
     }
 
-    std::string Save(bool binary) {
-        const std::string path = "/tmp/korv_mc_commands_" + std::to_string(getpid());
-        SaveBinaryMode = binary;
-        SaveOpen(path);
-        SaveMcCommands();
-        SaveClose();
-        SaveBinaryMode = false;
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        std::remove(path.c_str());
-        return bytes.str();
-    }
-
-    // Reads a saved section (its keyword first) into a reset table.
-    static void Load(const std::string& bytes, bool binary) {
-        ResetMcTasks();
-        SaveBinaryMode = binary;
-        LoadOpenBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()), "test");
-        const uint8_t k = LoadReadKeyword();
-        EXPECT_EQ(k, 200);
-        LoadMcCommands();
-        LoadClose();
-        SaveBinaryMode = false;
-    }
+    static std::string Save(bool binary) { return SaveMcSection(binary); }
+    static void Load(const std::string& bytes, bool binary) { LoadMcSection(bytes, binary); }
 };
 
 TEST_F(McCommands, TextToBinaryToTextIsByteIdentical) {

@@ -246,10 +246,14 @@ protected:
         return false;
     }
 
-    TMilestones Run(int32_t ticks) {
+    // With reload the task table is saved and read back at two ticks (text
+    // form, then binary form) on the way.
+    TMilestones Run(int32_t ticks, bool reload = false) {
         TMilestones m;
         const int32_t slot = BuildWorld();
         for (int32_t t = 1; t <= ticks; ++t) {
+            if (reload && (GameTick == 2000 || GameTick == 5000))
+                LoadMcSection(SaveMcSection(GameTick == 5000), GameTick == 5000);
             UpdateMcTasks();
             RunSimulationTick();
             m.trace = (m.trace ^ ComputeStateHash()) * 1099511628211ull;
@@ -273,13 +277,17 @@ protected:
     uint8_t saved_lab_ = 0;
 };
 
-// One run per process: the trace line it prints is compared between two
-// runs by the CTest ai_skirmish_trace.
-TEST_F(McSkirmishRun, TheComputerSideBuildsItsBase) {
-    const TMilestones a = Run(kRunTicks);
+void Report(const TMilestones& a) {
     std::printf("depot %d power %d factory %d lab %d research %d vehicle %d; %d buildings, %d vehicles\n", a.depot,
                 a.power, a.factory, a.lab, a.research, a.vehicle, a.buildings, a.vehicles);
     std::printf("skirmish trace %016llx\n", static_cast<unsigned long long>(a.trace));
+}
+
+// One run per process: the trace line it prints is compared between two
+// runs and the reloading run by the CTest ai_skirmish_trace.
+TEST_F(McSkirmishRun, TheComputerSideBuildsItsBase) {
+    const TMilestones a = Run(kRunTicks);
+    Report(a);
     // In order: the depot, then power, a factory and a laboratory, then the
     // technology and the vehicle that need them.
     EXPECT_GT(a.depot, 0);
@@ -290,6 +298,15 @@ TEST_F(McSkirmishRun, TheComputerSideBuildsItsBase) {
     EXPECT_GT(a.vehicle, a.factory);
     EXPECT_EQ(a.buildings, 5); // depot, oil pump, power plant, factory, laboratory
     EXPECT_EQ(a.vehicles, 2); // the crane and the vehicle made
+}
+
+// The task table saved and read back at ticks 2000 and 5000, while the base
+// is being built (text form, then binary form): the skirmish
+// task goes on as the saved one, so the trace is the plain run's.
+TEST_F(McSkirmishRun, AReloadedTaskGoesOnAsTheSavedOne) {
+    const TMilestones a = Run(kRunTicks, true);
+    Report(a);
+    EXPECT_GT(a.research, 5000); // the reloads came while there was work to do
 }
 
 } // namespace

@@ -5,10 +5,16 @@
 // events the tasks raise.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
+#include "ai/mc_commands.h"
 #include "ai/mc_tasks.h"
+#include "core/savestream.h"
 #include "behaviour/orders.h"
 #include "world/economy/script_events.h"
 #include "world/info/object_figures.h"
@@ -53,6 +59,33 @@ inline int32_t NewTask(uint8_t kind, int32_t importance) {
     const int32_t id = AllocMcTask();
     StartMcTask(id, kind, importance);
     return McSlotOf(id);
+}
+
+// The task table saved as its MC_COMMANDS section, in text or binary form.
+inline std::string SaveMcSection(bool binary) {
+    const std::string path = "/tmp/korv_mc_commands_" + std::to_string(getpid());
+    SaveBinaryMode = binary;
+    SaveOpen(path);
+    SaveMcCommands();
+    SaveClose();
+    SaveBinaryMode = false;
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    std::remove(path.c_str());
+    return bytes.str();
+}
+
+// Reads a saved section (its keyword first) into a reset table.
+inline void LoadMcSection(const std::string& bytes, bool binary) {
+    ResetMcTasks();
+    SaveBinaryMode = binary;
+    LoadOpenBytes(std::vector<uint8_t>(bytes.begin(), bytes.end()), "test");
+    const uint8_t k = LoadReadKeyword();
+    EXPECT_EQ(k, 200);
+    LoadMcCommands();
+    LoadClose();
+    SaveBinaryMode = false;
 }
 
 class McWorld : public ObjMapWorld {

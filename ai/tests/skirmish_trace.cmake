@@ -1,7 +1,12 @@
-# Runs the skirmish opponent's long test twice, each in its own process; the
-# per-tick hash traces they print must agree.
-foreach(run 1 2)
-  execute_process(COMMAND ${TESTS} --gtest_filter=McSkirmishRun.* OUTPUT_VARIABLE out_${run} RESULT_VARIABLE rc)
+# Runs the skirmish opponent's long test twice and once with the task table
+# saved and read back on the way, each in its own process; the per-tick hash
+# traces they print must agree.
+foreach(run 1 2 reload)
+  set(filter McSkirmishRun.TheComputerSideBuildsItsBase)
+  if(run STREQUAL "reload")
+    set(filter McSkirmishRun.AReloadedTaskGoesOnAsTheSavedOne)
+  endif()
+  execute_process(COMMAND ${TESTS} --gtest_filter=${filter} OUTPUT_VARIABLE out_${run} RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "skirmish run ${run} failed: ${rc}\n${out_${run}}")
   endif()
@@ -10,6 +15,8 @@ foreach(run 1 2)
     message(FATAL_ERROR "skirmish run ${run} printed no trace")
   endif()
 endforeach()
-if(NOT trace_1 STREQUAL trace_2)
-  message(FATAL_ERROR "the skirmish traces differ: '${trace_1}' and '${trace_2}'")
-endif()
+foreach(run 2 reload)
+  if(NOT trace_1 STREQUAL trace_${run})
+    message(FATAL_ERROR "the skirmish traces differ: '${trace_1}' and '${trace_${run}}' (run ${run})")
+  endif()
+endforeach()

@@ -403,5 +403,34 @@ TEST_F(UnitOps, AnAssembledBehemothReplacesItsSite) {
     }
 }
 
+// A behemoth's parts keep (value, a, b) in their specs as they are made;
+// when the hull moves or turns each part goes to the hull's hex plus its
+// (a, b) turned by the hull's facing, whatever its value.
+TEST_F(UnitOps, ABehemothsPartsFollowTheHullAtTheirOffsets) {
+    tvehicle* hull = AsVehicle(Bare(kKindVehicle, 3, 20, 20, 0, 1));
+    ASSERT_NE(hull, nullptr);
+    hull->vtype = 2;
+    const int8_t specs[2][3] = {{4, 1, -1}, {14, 1, 2}};
+    tvehicle* parts[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        parts[i] = AsVehicle(Bare(kKindVehicle, 0, 0, 0, 0, 1));
+        std::copy(std::begin(specs[i]), std::end(specs[i]), parts[i]->specs);
+        hull->parts[i] = parts[i];
+    }
+    struct Case {
+        int32_t dir;
+        int32_t x[2], y[2];
+    };
+    for (const Case& c : {Case{0, {21, 21}, {19, 22}}, Case{2, {21, 18}, {22, 19}}}) {
+        hull->dir = static_cast<uint8_t>(c.dir);
+        SyncLinkedUnitsPosition(hull);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(parts[i]->x, c.x[i]) << "facing " << c.dir << " part " << i + 1;
+            EXPECT_EQ(parts[i]->y, c.y[i]) << "facing " << c.dir << " part " << i + 1;
+            EXPECT_EQ(parts[i]->aim_goal, 6 * c.dir);
+        }
+    }
+}
+
 } // namespace
 } // namespace korv

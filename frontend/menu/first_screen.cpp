@@ -36,6 +36,7 @@
 #include "toolkit/control.h"
 #include "world/combat/combat_state.h"
 #include "toolkit/form.h"
+#include "toolkit/label.h"
 #include "toolkit/message_loop.h"
 #include "script/game_state.h"
 #include "world/state/statehash.h"
@@ -50,6 +51,9 @@ constexpr int32_t kMaxFormsToHide = 1000;
 
 std::vector<TInputStep> script;
 size_t next_step = 0;
+// Frames the script's waits held it; a wait gives up after kMaxHoldFrames.
+long long frame_offset = 0;
+constexpr long long kMaxHoldFrames = 40000;
 std::string quit_screenshot;
 bool quit_shot_taken = false;
 uint32_t frame_clock = 0;
@@ -127,6 +131,22 @@ bool RunDeviceStep(const TInputStep& s) {
     return true;
 }
 
+// Whether a wait step's condition holds.
+bool WaitOver(const TInputStep& s) {
+    if (s.action == "waitfile") {
+        std::error_code ec;
+        return std::filesystem::exists(s.argument, ec);
+    }
+    if (s.action == "waittick") return korv::GameTick >= std::atoll(s.argument.c_str());
+    if (s.action == "waitshown") return FindVisibleControl(platform::Cp1252ToUtf16(s.argument)) != nullptr;
+    // "<label> = <text>"; a line ending in "=" waits for an empty caption.
+    const size_t at = s.argument.find(" =");
+    if (at == std::string::npos) return false;
+    const auto* c = dynamic_cast<const TDXLabel*>(FindVisibleControl(platform::Cp1252ToUtf16(s.argument.substr(0, at))));
+    const std::u16string text = platform::Cp1252ToUtf16(s.argument.substr(std::min(s.argument.size(), at + 3)));
+    return c != nullptr && (text.empty() ? c->Caption.empty() : c->Caption.find(text) != std::u16string::npos);
+}
+
 void RunStep(const TInputStep& s) {
     if (RunDeviceStep(s)) return;
     if (s.action == "click") {
@@ -141,8 +161,12 @@ void RunStep(const TInputStep& s) {
         platform::PostWinMessage(platform::WM_KEYUP, vk, 0);
     } else if (s.action == "type") {
         for (char16_t c : platform::Cp1252ToUtf16(s.argument)) platform::PostWinMessage(platform::WM_CHAR, c, 0);
+    } else if (s.action == "erase") {
+        for (int i = std::atoi(s.argument.c_str()); i > 0; --i) platform::PostWinMessage(platform::WM_CHAR, 8, 0);
     } else if (s.action == "shot") {
         WriteShownFrame(s.argument);
+    } else if (s.action == "touch") {
+        std::ofstream(s.argument, std::ios::binary).flush();
     } else if (s.action == "quit") {
         QuitGame();
     }
@@ -170,7 +194,25 @@ bool MenuFrame(const std::function<bool()>& frame) {
     return drawn;
 }
 
+// KORV_TICK_TRACE=<file>: a game started from the menus writes, after every
+// tick, the tick counter, the state hash and the attitudes of sides 1..8 to
+// each other, one digit each (a multiplayer game's machines compare these).
+std::FILE* menu_tick_trace = nullptr;
+
+void TraceMenuTick() {
+    if (menu_tick_trace == nullptr) return;
+    char attitudes[65] = {};
+    for (int a = 1; a <= 8; ++a)
+        for (int b = 1; b <= 8; ++b) attitudes[(a - 1) * 8 + b - 1] = char('0' + SideAttitude[a][b] % 10);
+    std::fprintf(menu_tick_trace, "%6d %016" PRIx64 " %s\n", korv::GameTick, ComputeStateHash(), attitudes);
+    std::fflush(menu_tick_trace);
+}
+
 void InstallMenuFrame() {
+    if (const char* f = std::getenv("KORV_TICK_TRACE"); f != nullptr && gameui::GameScreen != nullptr) {
+        menu_tick_trace = std::fopen(f, "wb");
+        gameui::GameScreen->AfterTickHook = TraceMenuTick;
+    }
     if (const char* ms = std::getenv("KORV_FRAME_MS"); ms != nullptr && std::atoi(ms) > 0) {
         frame_ms = std::atoi(ms);
         frame_clock = 100000;
@@ -191,11 +233,29 @@ void LoadInputScript() {
     if (std::getenv("KORV_INPUT_SCRIPT") == nullptr) return;
     script = InputScriptOfEnvironment();
     next_step = 0;
+    frame_offset = 0;
 }
 
 void RunInputScriptSteps() {
     const long long shown = PresentedFrames();
-    while (next_step < script.size() && script[next_step].frame <= shown) RunStep(script[next_step++]);
+    while (next_step < script.size() && script[next_step].frame + frame_offset <= shown) {
+        const TInputStep& s = script[next_step];
+        if (s.action.rfind("wait", 0) == 0) {
+            if (!WaitOver(s)) {
+                if (shown - (s.frame + frame_offset) < kMaxHoldFrames) return;
+                std::fprintf(stderr, "KorvFull: input script: waited %lld frames in vain for %s\n", kMaxHoldFrames,
+                             s.argument.c_str());
+                script.resize(next_step);
+                QuitGame();
+                return;
+            }
+            // The steps after a wait count their frames from its end.
+            frame_offset = shown - s.frame;
+            ++next_step;
+            continue;
+        }
+        RunStep(script[next_step++]);
+    }
 }
 
 std::vector<TInputStep> ParseInputScript(const std::string& text) {
@@ -215,7 +275,8 @@ std::vector<TInputStep> ParseInputScript(const std::string& text) {
         static const char* const kActions[] = {"click",     "clickat", "key",        "type",       "shot",
                                                "quit",      "mousemove", "leftdown", "leftup",     "leftclick",
                                                "rightclick", "doubleclick", "keydown", "keyup",    "press",
-                                               "build"};
+                                               "build",     "touch",   "waitfile",   "waitshown",   "erase",
+                                               "waitcaption", "waittick"};
         const bool known = std::find(std::begin(kActions), std::end(kActions), s.action) != std::end(kActions);
         if (!words.eof() && words.fail()) s.action.clear();
         if (!known || s.frame < 0 || (s.action != "quit" && s.argument.empty()))

@@ -11,6 +11,7 @@
 //   <frame> clickat <x> <y>        a left click at that point of the screen
 //   <frame> key <virtual key>      a key pressed and released
 //   <frame> type <text>            the characters typed
+//   <frame> erase <n>              n backspace characters typed
 //   <frame> shot <png>             the frame written as a PNG picture
 //   <frame> quit                   the quit request
 // and, through SDL's event queue as a mouse and keyboard would give them
@@ -22,6 +23,16 @@
 //   <frame> doubleclick <x> <y>    a left double click
 //   <frame> keydown <virtual key>  the key goes down (keyup: up; press: both)
 //   <frame> build <class>          the game starts placing a building of that class
+// and, for scripts of two programs that meet on the network:
+//   <frame> touch <file>           an empty file is written
+//   <frame> waitfile <file>        the script holds until the file is there
+//   <frame> waitshown <control>    the script holds until the control is visible
+//   <frame> waitcaption <label> = <text>   ... until a visible label of that
+//                                  name shows a caption holding the text (an
+//                                  empty text: an empty caption)
+//   <frame> waittick <n>           ... until the game has run to tick n
+// (the steps after a wait count their frames from the frame it ended; a wait
+// that lasts 40000 frames ends the program).
 // Lines starting with "#" are comments. With KORV_FRAME_MS the frames have
 // a clock of their own, so a script runs the same in every run.
 #include <string>

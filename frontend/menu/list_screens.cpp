@@ -171,4 +171,9 @@ void ApplyModChoice(const std::string& displayName) {
     session::SelectModByName(displayName);
 }
 
+bool ApplyLobbyMod(const std::string& folder) {
+    mod_hooks.Install();
+    return session::SelectModForLobby(folder);
+}
+
 } // namespace korv::frontend

@@ -64,6 +64,9 @@ std::vector<std::string> SkirmishMissions();
 std::vector<std::string> ModDisplayNames(int32_t& selected);
 // Activates the mod of that display name ("Default": none).
 void ApplyModChoice(const std::string& displayName);
+// The mod of a game server's lobby by its folder (empty: no mod), switched
+// to as the mods list does; false when it is not installed here.
+bool ApplyLobbyMod(const std::string& folder);
 // What a mod switch makes stale in the dialogs the menus keep: the options
 // and load dialogs lay themselves out again at their next showing, and the
 // credits screen reloads its data and reconsiders its logos (which show only

@@ -175,7 +175,10 @@ TEST(InputScript, LinesAndRefusals) {
     EXPECT_EQ(steps[0].argument, "MainMenu:|$bt1");
     EXPECT_EQ(steps[2].argument, "Ada Lovelace");
     EXPECT_EQ(steps[3].action, "quit");
-    for (const char* bad : {"10 jump\n", "x click a\n", "5 click\n", "-1 quit\n"})
+    const auto waits = ParseInputScript("1 waitcaption Status =\n2 erase 6\n3 waittick 40\n4 touch f\n5 waitfile f\n");
+    ASSERT_EQ(waits.size(), 5u);
+    EXPECT_EQ(waits[0].argument, "Status =");
+    for (const char* bad : {"10 jump\n", "x click a\n", "5 click\n", "-1 quit\n", "6 erase\n", "7 waittick\n"})
         EXPECT_THROW(ParseInputScript(bad), Error) << bad;
 }
 

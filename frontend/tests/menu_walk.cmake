@@ -12,16 +12,15 @@
 #   -DARGS=<further switches of the program, ";" between>
 #   -DOUTPUT_MATCH=<a regular expression the program's output must match>
 #   -DSAVES_FROM=<a GameSaves folder whose saves the walk's profile starts with>
-#   -DLOOPBACK=1: the copy's korv.ini binds and broadcasts on 127.0.0.1 only
+#   -DLOOPBACK=1: the copy's korv.ini binds and broadcasts on a loopback address of the test's own
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT}/config ${OUT}/user ${OUT}/game)
 file(COPY ${GAME}/ DESTINATION ${OUT}/game PATTERN UserProfiles EXCLUDE PATTERN Error_Logs EXCLUDE
      PATTERN "LOG_*" EXCLUDE)
 if(LOOPBACK)
-  file(READ ${OUT}/game/korv.ini ini)
-  string(REGEX REPLACE "BindAddress=[^\r\n]*" "BindAddress=127.0.0.1" ini "${ini}")
-  string(REGEX REPLACE "BroadcastAddress=[^\r\n]*" "BroadcastAddress=127.0.0.1" ini "${ini}")
-  file(WRITE ${OUT}/game/korv.ini "${ini}")
+  include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/loopback_game.cmake)
+  korv_loopback_address(${OUT} address)
+  korv_loopback_ini(${OUT}/game/korv.ini ${address})
 endif()
 if(SAVES_FROM)
   file(COPY ${SAVES_FROM}/ DESTINATION ${OUT}/game/UserProfiles/normal/Player/GameSaves)

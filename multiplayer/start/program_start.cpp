@@ -6,6 +6,7 @@
 #include "core/regtree.h"
 #include "frontend/command_line.h"
 #include "frontend/menu/front_end_hooks.h"
+#include "frontend/menu/list_screens.h"
 #include "graphics/main_window.h"
 #include "gameui/game_screen.h"
 #include "graphics/pixel_format.h"
@@ -130,7 +131,18 @@ public:
     TLobbyJoin JoinLobby(const NetAddress& a) override {
         TMulti* s = Session();
         if (s == nullptr) return TLobbyJoin::Failed;
-        const bool modSwitch = s->Join(a);
+        bool modSwitch = s->Join(a);
+        // A server of another mod installed here: this program switches to
+        // it, as the mods list does, and joins once more.
+        if (const std::optional<std::string> mod = TakeLobbyModSwitch(); modSwitch && mod) {
+            RenewLobby();
+            if (frontend::ApplyLobbyMod(*mod)) {
+                ScanMods();
+                std::printf("KorvFull: switched to %s for the game\n", mod->empty() ? "no mod" : "the server's mod");
+                std::fflush(stdout);
+                modSwitch = s->Join(a);
+            }
+        }
         const TLobbyJoin result = LobbyJoinOf(s->JoinResultCode(), modSwitch);
         std::printf("KorvFull: join of %s: %s\n", MaskedAddressText(a).c_str(),
                     result == TLobbyJoin::Joined          ? "joined"

@@ -68,6 +68,25 @@ TEST(SockThread, APausedThreadDropsDatagramsAndRunsNoTimer) {
     ASSERT_TRUE(net.Drive([&] { return a.received.load() == 1 && a.timers.load() > 0; }));
 }
 
+// A thread bound to one loopback address other than 127.0.0.1 is reached
+// at the address it names as its own (a server there is joined through it).
+TEST(SockThread, OwnAddressIsTheBoundAddress) {
+    testing::LoopbackNet net;
+    Counting a, b;
+    NetSettings own = testing::LoopbackSettings();
+    own.bindIpv4 = 0x7F000002;
+    TSockThread bound(a, net.clock, own);
+    TSockThread sender(b, net.clock, testing::LoopbackSettings());
+    ASSERT_TRUE(bound.Start(false, 100, false));
+    ASSERT_TRUE(sender.Start(false, 100, false));
+    net.threads = {&bound, &sender};
+    EXPECT_EQ(bound.OwnAddress().Ipv4(), 0x7F000002u);
+    EXPECT_EQ(sender.OwnAddress().Ipv4(), platform::kLoopbackIpv4);
+    uint8_t bytes[3] = {1, 2, 3};
+    sender.SendRaw(bound.OwnAddress(), bytes, 3);
+    ASSERT_TRUE(net.Drive([&] { return a.received.load() == 1; }));
+}
+
 TEST(SockThread, WakeRunsTheTimerAtOnceAndRestartsItsInterval) {
     testing::LoopbackNet net;
     Counting h;

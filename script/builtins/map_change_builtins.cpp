@@ -19,7 +19,6 @@ namespace {
 
 constexpr int32_t kActivityUnderConstruction = 18;
 constexpr int32_t kShowEverything = 2;
-constexpr const char* kCampaignTempFile = "TempSaves\\tmp.txt";
 
 bool IsSideSlot(int32_t n) { return n >= 1 && n <= 8; }
 
@@ -30,8 +29,9 @@ void change_map(tvar&, TBuiltinArgs& a) {
         runtime_error_text(builtin_caller, "map name '" + map + "' leaves the missions' folder");
         return;
     }
-    ScriptSessionHooks().RequestMapChange(map);
-    CampaignStore().WriteCampaignFile(kCampaignTempFile);
+    TScriptSessionHooks& session = ScriptSessionHooks();
+    session.RequestMapChange(map);
+    CampaignStore().WriteCampaignFile(session.CampaignTempFile());
 }
 
 void exit_game(tvar&, TBuiltinArgs&) { ScriptSessionHooks().QuitGame(); }

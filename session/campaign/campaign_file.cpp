@@ -76,7 +76,9 @@ void WritePacked(const std::string& disk, int32_t slot) {
         FailAt(2);
         // Built afresh: an update keeps members whose size and date look the
         // same, and a store rewritten within two seconds often has both.
-        BuildPakArchive(work, fresh);
+        TPakBuildOptions options;
+        options.quiet = true;
+        BuildPakArchive(work, fresh, options);
         Commit(fresh + ".KVP", DiskPath(n.folder + "/" + n.base + ".kvp"));
     } catch (...) {
         fs::remove_all(work, ec);

@@ -24,7 +24,9 @@ std::string CampaignDiskPath(const std::string& path);
 bool IsInProfilesFolder(const std::string& path);
 
 // Tests: the write step made to fail, 0 none: 1 the text, 2 the pak,
-// 3 putting the new file in place.
+// 3 putting the new file in place; kCampaignWriteFailNextMission the .snm
+// file of a save.
 extern int32_t CampaignWriteFailStep;
+inline constexpr int32_t kCampaignWriteFailNextMission = 4;
 
 } // namespace korv::session

@@ -74,12 +74,17 @@ void TCampaignPersistence::DropCampaignSave(int32_t save) {
     DeleteCampaignSave(node);
 }
 
-void TCampaignPersistence::WriteNextMissionFile(int32_t save, int32_t follow_up) {
+bool TCampaignPersistence::WriteNextMissionFile(int32_t save, int32_t follow_up) {
     tcampsave& node = SaveOrRaise(save);
-    if (!InTable(node.mission) || follow_up < 1 || follow_up > 4) return;
-    node.next_override = Campaign.missions[node.mission].follow[follow_up];
+    if (!InTable(node.mission) || follow_up < 1 || follow_up > 4) return true;
+    const int32_t next = Campaign.missions[node.mission].follow[follow_up];
     const std::string path = CampaignSavesFolder() + node.name + ".snm";
-    if (!session::WriteNextMissionFile(path, node.next_override)) DebugLog(1, "Cannot write " + path);
+    if (!session::WriteNextMissionFile(path, next)) {
+        DebugLog(1, "Cannot write " + path);
+        return false;
+    }
+    node.next_override = next;
+    return true;
 }
 
 void TCampaignPersistence::ClearCampaignStore(int32_t slot) { session::ClearCampaignStore(slot); }

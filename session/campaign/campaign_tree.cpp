@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
+#include "core/cp1252.h"
 #include "core/log.h"
 #include "platform/atomic_file.h"
 #include "platform/codepage.h"
@@ -217,6 +219,9 @@ tcampsave* ScanCampaignSavesIn(const std::string& folder, std::vector<std::strin
     CampaignSaveRoot();
     const std::string disk = CampaignDiskPath(folder);
     std::vector<std::string> names;
+    // The .snm files as the listing has them, by their names in lower case:
+    // looked up here rather than each searched for in the folder again.
+    std::map<std::string, std::string> next_files;
     std::string newest;
     fs::file_time_type newest_time{};
     std::error_code ec;
@@ -226,6 +231,7 @@ tcampsave* ScanCampaignSavesIn(const std::string& folder, std::vector<std::strin
         if (n.size() < CampaignSide.size() || !platform::EqualNoCaseAscii(n.substr(0, CampaignSide.size()), CampaignSide))
             continue;
         if (EndsWithNoCase(n, ".kvp") || EndsWithNoCase(n, ".txt")) names.push_back(n);
+        else if (EndsWithNoCase(n, ".snm")) next_files.emplace(AsciiLower(n), n);
     }
     std::sort(names.begin(), names.end());
     for (const std::string& n : names) {
@@ -247,7 +253,8 @@ tcampsave* ScanCampaignSavesIn(const std::string& folder, std::vector<std::strin
         node->medals = parsed.medals;
         node->not_reloaded = parsed.not_reloaded;
         node->difficulty = parsed.difficulty;
-        node->next_override = ReadNextMissionFile(folder + CampaignSide + parsed.rest + ".snm") & 0xff;
+        const auto next = next_files.find(AsciiLower(CampaignSide + parsed.rest + ".snm"));
+        if (next != next_files.end()) node->next_override = ReadNextMissionFile(disk + "/" + next->second) & 0xff;
         tcampsave* placed = Insert(std::move(node));
         if (placed == nullptr) continue;
         placed->name = CampaignSaveFileName(*placed);
@@ -387,6 +394,7 @@ bool WriteNextMissionFile(const std::string& path, int32_t value) {
     const std::string disk = CampaignDiskPath(path);
     std::error_code ec;
     fs::create_directories(fs::path(disk).parent_path(), ec);
+    if (CampaignWriteFailStep == kCampaignWriteFailNextMission) return false;
     return platform::WriteFileAtomic(disk, std::string_view(bytes, 4));
 }
 

@@ -129,6 +129,11 @@ void SelectModByDir(const std::string& dir_name) {
 }
 
 bool SelectModForLobby(const std::string& dir_name) {
+    // A server without a mod: none here either.
+    if (dir_name.empty()) {
+        SelectModByDir("");
+        return true;
+    }
     // The name comes from a game server: only a mod installed here counts.
     for (const std::string& dir : LocalMods())
         if (platform::EqualNoCaseAscii(dir, dir_name)) {

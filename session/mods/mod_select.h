@@ -81,8 +81,8 @@ std::vector<std::string> LocalMods();
 bool SelectModByName(const std::string& display_name);
 // Empty selects no mod. Raises for a name that is not one plain folder name.
 void SelectModByDir(const std::string& dir_name);
-// Only a mod of LocalMods (letter case aside); false, with nothing
-// changed, for any other name.
+// Only a mod of LocalMods (letter case aside), or no mod for an empty name;
+// false, with nothing changed, for any other name.
 bool SelectModForLobby(const std::string& dir_name);
 void ActivateMod();
 // CRC-32 of the active mod's mod.kvp; 0 without a mod or for a folder mod.

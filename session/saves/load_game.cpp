@@ -89,9 +89,9 @@ void RestoreQuickRestartSave(TSaveFiles& files) {
 
 class TQuickRestart : public TQuickRestartHook {
 public:
+    // Taken now, made after the tick (game_tick.cpp).
     bool SaveQuickRestart() override {
-        if (!session::SaveQuickRestart()) return false;
-        QuickRestartSaveExists = true;
+        QuickRestartSaveRequested = true;
         return true;
     }
 };
@@ -278,6 +278,9 @@ void LoadSavedGameFiles(const std::string& name, bool linked) {
                                                   : GameSavesFolder() + name + "\\" + d.input_file;
         if (files->Packed()) {
             std::string why;
+            // A profile that never made a temporary save has no TempSaves yet.
+            std::error_code ec;
+            fs::create_directories(CampaignDiskPath(TempSavesFolder()), ec);
             if (!platform::WriteFileAtomic(CampaignDiskPath(input), std::string(s.input.begin(), s.input.end()), &why))
                 Corrupted(why);
         }

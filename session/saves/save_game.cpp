@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/datafile.h"
+#include "core/log.h"
 #include "core/pak.h"
 #include "core/pakbuilder.h"
 #include "core/pakpath.h"
@@ -24,6 +25,8 @@
 
 namespace korv::session {
 
+int32_t SaveWriteFailStep = 0;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -34,6 +37,10 @@ TSaveGameParts* parts = &default_parts;
 const char kDialogsHeader[] = "Dialogs Log 1.0";
 const std::string kQuickRestartName = "___tmp";
 constexpr int32_t kSaveDeflateLevel = 6;
+
+void FailAt(int32_t step) {
+    if (SaveWriteFailStep == step) throw Error("Saving failed at step " + std::to_string(step));
+}
 
 void Put32(std::string& out, uint32_t v) {
     for (int32_t i = 0; i < 4; ++i) out += static_cast<char>(v >> (8 * i) & 0xff);
@@ -59,13 +66,17 @@ void CopyQuickRestartSave(const std::string& into) {
     const std::string kvp = DiskPath(saves + "/" + kQuickRestartName + ".kvp");
     if (DiskFileExists(kvp)) {
         TPak pak("quicksave", "", "|" + kvp.substr(0, kvp.size() - 4));
-        for (const char* f : kQuickSaveFiles) pak.ExtractFile(f, into + "/" + f);
+        for (const char* f : kQuickSaveFiles) {
+            pak.ExtractFile(f, into + "/" + f);
+            FailAt(kSaveFailQuickSaveCopy);
+        }
         return;
     }
     std::error_code ec;
     for (const char* f : kQuickSaveFiles) {
         const std::string from = DiskPath(saves + "/" + kQuickRestartName + "/" + f);
         if (DiskFileExists(from)) fs::copy_file(from, into + "/" + f, fs::copy_options::overwrite_existing);
+        FailAt(kSaveFailQuickSaveCopy);
     }
 }
 
@@ -126,12 +137,18 @@ void PackSaveFolder(const std::string& folder, const std::string& kvp) {
     TPakBuildOptions options;
     options.level = kSaveDeflateLevel;
     options.quiet = true;
-    BuildPakArchive(folder, fresh, options);
-    std::string why;
-    if (!platform::CommitFileAtomic(fresh + ".KVP", kvp, &why)) {
+    try {
+        BuildPakArchive(folder, fresh, options);
+        FailAt(kSaveFailPack);
+        std::string why;
+        // The injected failure stands for a rename the system refused.
+        if (SaveWriteFailStep == kSaveFailCommit) why = "Saving failed at step " + std::to_string(kSaveFailCommit);
+        else if (platform::CommitFileAtomic(fresh + ".KVP", kvp, &why)) return;
+        throw Error(why);
+    } catch (...) {
         std::error_code ec;
         fs::remove(fresh + ".KVP", ec);
-        throw Error(why);
+        throw;
     }
 }
 
@@ -162,7 +179,8 @@ bool SaveGame(const std::string& name, const std::string& preview_file) {
         PackSaveFolder(working, DiskPath(target + "/" + base + ".kvp"));
         fs::remove_all(working, ec);
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        DebugLog(1, "The game cannot be saved as " + base + ": " + e.what());
         if (!working.empty()) {
             std::error_code ec;
             fs::remove_all(working, ec);
@@ -191,6 +209,7 @@ void WriteDialogsLog(const std::string& path, const std::vector<TDialogLogEntry>
         Put32(out, static_cast<uint32_t>(e.value1));
         Put32(out, static_cast<uint32_t>(e.value2));
     }
+    FailAt(kSaveFailDialogs);
     std::string why;
     if (!platform::WriteFileAtomic(CampaignDiskPath(path), out, &why)) throw Error(why);
 }

@@ -76,4 +76,12 @@ void PackSaveFolder(const std::string& folder, const std::string& kvp);
 // Removes GameSaves\<name> with everything in it; only a plain name.
 bool DeleteGameSaveFolder(const std::string& name);
 
+// Tests: the step of a save made to fail, 0 none: the message log, the copy
+// of the quick-restart save, the pak built, the pak put in place.
+inline constexpr int32_t kSaveFailDialogs = 1;
+inline constexpr int32_t kSaveFailQuickSaveCopy = 2;
+inline constexpr int32_t kSaveFailPack = 3;
+inline constexpr int32_t kSaveFailCommit = 4;
+extern int32_t SaveWriteFailStep;
+
 } // namespace korv::session

@@ -5,6 +5,7 @@
 #include "core/datafile.h"
 #include "platform/error.h"
 #include "script/builtin_library.h"
+#include "script/builtins/campaign_store.h"
 #include "script/builtin_call.h"
 #include "script/game_state.h"
 #include "script/program.h"
@@ -302,9 +303,21 @@ namespace {
 // A mission script's map change and quit, as the session answers them
 // without a window: the switch is recorded (with the current campaign save
 // handed over) and the next start reads the store the built-in wrote.
+// The campaign store's files as the built-ins write them.
+class TMapChangeStore : public TCampaignStore {
+public:
+    std::vector<std::string> written;
+    bool WriteCampaignFile(const std::string& path) override {
+        written.push_back(path);
+        return true;
+    }
+};
+
 TEST_F(GameStart, AScriptMapChangeIsStartedFromTheCampaignStore) {
     TTree tree;
     SetPersistenceHooks(&tree);
+    TMapChangeStore store;
+    SetCampaignStore(&store);
     InstallScriptSessionHooks();
     int32_t quits = 0;
     QuitProgramHook = [&quits] { ++quits; };
@@ -316,6 +329,7 @@ TEST_F(GameStart, AScriptMapChangeIsStartedFromTheCampaignStore) {
     SAIL_free_program();
     UnregisterAllBuiltins();
     EXPECT_EQ(quits, 1);
+    EXPECT_EQ(store.written, (std::vector<std::string>{CampaignTempFile()}));
     EXPECT_TRUE(StartFromCampaignInput);
     EXPECT_EQ(HandedOverCampaignSave, "Ar01");
     const std::string next = TakePendingMissionSwitch();
@@ -323,7 +337,9 @@ TEST_F(GameStart, AScriptMapChangeIsStartedFromTheCampaignStore) {
     EXPECT_EQ(TakePendingMissionSwitch(), "");
     files.Put("Missions\\Solo\\Two_b\\description.txt", Bytes("CAMPAIGN 2 1 END_OF_MISSION"));
     StartMission(next);
-    EXPECT_EQ(CampaignInputFile, ProfileFolder() + "\\TempSaves\\tmp.txt");
+    // The next start reads the store from where the built-in wrote it.
+    EXPECT_EQ(CampaignInputFile, store.written[0]);
+    EXPECT_NE(tree.log.find("read0:" + store.written[0]), std::string::npos) << tree.log;
     EXPECT_EQ(CurrentCampaignSave, 1);
     EXPECT_FALSE(StartFromCampaignInput);
     // A name that leaves the missions' folder is refused and records nothing.
@@ -333,6 +349,8 @@ TEST_F(GameStart, AScriptMapChangeIsStartedFromTheCampaignStore) {
     SAIL_free_program();
     UnregisterAllBuiltins();
     EXPECT_EQ(TakePendingMissionSwitch(), "");
+    EXPECT_EQ(store.written.size(), 1u);
+    SetCampaignStore(nullptr);
     QuitProgramHook = nullptr;
     SetScriptSessionHooks(nullptr);
     ScriptSession = TScriptSessionInfo{};

@@ -7,6 +7,7 @@
 #include "script/game_state.h"
 #include "script/runtime.h"
 #include "session/game_tick.h"
+#include "session/mission_end.h"
 #include "world/sides/sides.h"
 
 namespace korv::session {
@@ -43,6 +44,7 @@ public:
     void UpdateScriptDisplayLines() override { log.push_back("lines"); }
     void DesyncTick() override { log.push_back("desync"); }
     void CheckSyncLost() override { log.push_back("synclost"); }
+    void SaveQuickRestart() override { log.push_back("quicksave"); }
 };
 
 std::string Join(const std::vector<std::string>& v) {
@@ -96,6 +98,26 @@ TEST(GameTick, RunsItsStepsInOrder) {
     SetGameTickSteps(nullptr);
     ActionStopped = false;
     ScriptGameState.end_of_mission = 0;
+}
+
+TEST(GameTick, AQuickRestartSaveTheScriptsAskForIsMadeAfterTheTick) {
+    struct TAsking : TRecordingSteps {
+        void RunScripts() override {
+            log.push_back("scripts");
+            QuickRestartSaveRequested = true;
+        }
+    } steps;
+    SetGameTickSteps(&steps);
+    korv::GameTick = 7;
+    ActionStopped = false;
+    ScriptGameState.end_of_mission = 0;
+    MusicHold = 0;
+    steps.clock = 1000;
+    LastOrderCursorMs = 0;
+    GameTick();
+    EXPECT_EQ(Join(steps.log), "scripts ai end? pump " + kSimulation + " lines quicksave desync synclost");
+    EXPECT_FALSE(QuickRestartSaveRequested);
+    SetGameTickSteps(nullptr);
 }
 
 TEST(GameTick, AnEndedMissionIsNotCheckedAgainAndTheCursorWaits50Ms) {

@@ -239,8 +239,9 @@ public:
     }
     std::string CampaignSaveName(int32_t save) override { return "Am0" + std::to_string(save); }
     void CreateFolderPath(const std::string& path) override { log += "folder:" + path + " "; }
-    void WriteNextMissionFile(int32_t save, int32_t k) override {
+    bool WriteNextMissionFile(int32_t save, int32_t k) override {
         log += "next:" + std::to_string(save) + "/" + std::to_string(k) + " ";
+        return true;
     }
 };
 

@@ -104,6 +104,28 @@ TEST(ObjectFrames, HoverHeights) {
         EXPECT_EQ(HoverHeight(c.activity, c.counter, c.elapsed, c.duration), c.height) << c.activity << " " << c.counter;
 }
 
+TEST(ObjectFrames, SpecialWheelStatesAndFrames) {
+    // Wheels rise through 2..5 over activity 10 and stand in 6; tracks go
+    // back from 5 to 1 and stand in 1 (halves to even: 2.5 is 2, 3.5 is 4).
+    const struct {
+        int32_t movement, activity, elapsed, duration, state;
+    } states[] = {{5, 0, 0, 0, 6}, {6, 0, 0, 0, 1}, {5, 10, 1, 10, 2}, {5, 10, 5, 14, 2}, {5, 10, 5, 10, 4},
+                  {5, 10, 10, 10, 5}, {6, 10, 5, 10, 4}, {6, 10, 9, 10, 2}, {6, 10, 0, 10, 5}, {5, 2, 5, 10, 6}};
+    for (const auto& c : states)
+        EXPECT_EQ(SpecialWheelState(c.movement, c.activity, c.elapsed, c.duration), c.state)
+            << c.movement << " " << c.activity << " " << c.elapsed << "/" << c.duration;
+    // Frames from phase 2, chassis frame 7 and body angle 6; walking strides
+    // by nearest(6 elapsed / duration) blocks of 36, forward or backward.
+    const struct {
+        int32_t state, activity, elapsed, duration, frame;
+    } frames[] = {{1, 2, 0, 12, 151}, {2, 10, 0, 12, 7},   {3, 10, 0, 12, 223}, {4, 10, 0, 12, 295},
+                  {5, 10, 0, 12, 367}, {6, 2, 5, 12, 439},  {6, 5, 5, 12, 475},  {6, 0, 0, 12, 367},
+                  {6, 39, 12, 12, 367}, {6, 40, 2, 12, 511}};
+    for (const auto& c : frames)
+        EXPECT_EQ(SpecialWheelFrame(c.state, c.activity, c.elapsed, c.duration, 2, 7, 6), c.frame)
+            << c.state << " " << c.activity << " " << c.elapsed;
+}
+
 TEST(ObjectFrames, WeaponFramesByRotationType) {
     const struct {
         int32_t rotate, body_angle, turret, body_frame, offset, discharge, phase;

@@ -3,6 +3,8 @@
 // pictures not marked changed, and drawing that leaves the world's state alone.
 #include "view/tests/view_fixture.h"
 
+#include <functional>
+
 #include "graphics/reg_pic.h"
 #include "graphics/sprite_tables.h"
 #include "tools/sprite_encode.h"
@@ -30,20 +32,26 @@ namespace enc = korv::spriteenc;
 
 constexpr int32_t kAnimCount = 24;
 
-// A set of n 2 x 2 frames, each with the anchors head (2, -12, depth 5),
-// shot (3, -9, depth 7) and muzzle (0, 0, 0).
-enc::Bytes TestSet(int32_t n) {
+// A set of n 2 x 2 frames, frame i (0-based) with the anchor triples
+// (x, depth, y) anchors(i).
+enc::Bytes AnchoredSet(int32_t n, const std::function<std::vector<int16_t>(int32_t)>& anchors) {
     std::vector<enc::TFrame> frames;
     for (int32_t i = 0; i < n; ++i) {
         enc::TFrame f;
         f.width = f.height = 2;
         f.ox = -1, f.oy = -2;
         f.has_extra = true;
-        f.anchors = {2, 5, -12, 3, 7, -9, 0, 0, 0};
+        f.anchors = anchors(i);
         f.data = enc::EncodeZ({5, 6, 7, 8}, {1, 1, 1, 1}, 2, 2);
         frames.push_back(std::move(f));
     }
     return enc::WritePicSet('Z', frames);
+}
+
+// Each frame with the anchors head (2, -12, depth 5), shot (3, -9, depth 7)
+// and muzzle (0, 0, 0).
+enc::Bytes TestSet(int32_t n) {
+    return AnchoredSet(n, [](int32_t) { return std::vector<int16_t>{2, 5, -12, 3, 7, -9, 0, 0, 0}; });
 }
 
 class ObjectPicturesTest : public ViewTest {
@@ -330,6 +338,102 @@ TEST_F(ObjectPicturesTest, WorkingWeaponThirteenBobsAndSwings) {
     }
     GameTick = saved;
     tdefvehicles.weapons[13] = tdefweapon{};
+}
+
+// Special wheels standing on their legs (state 6): the wheel frame of the
+// body angle past 361, the body raised by as much as that frame's anchor
+// stands above the plain frame's, the leg's foot left on the ground.
+TEST_F(ObjectPicturesTest, SpecialWheelsRaiseTheBodyOnTheirLegs) {
+    grass_files_.Put("t_legs.gmz", AnchoredSet(577, [](int32_t i) {
+                         return std::vector<int16_t>{0, static_cast<int16_t>(i >= 360 ? 2 : 0),
+                                                     static_cast<int16_t>(i >= 360 ? -6 : 0)};
+                     }));
+    LoadGmz("t_legs", WheelSets[5], WheelPalettes[5], false);
+    tdefvehicles.wheels[5].wheel_kind = 3;
+    tdefvehicles.chassis[1].wheel_count = 1, tdefvehicles.chassis[1].wheels[0] = 5;
+    tvehicle* v = GunVehicle(2, 1, 1);
+    ASSERT_NE(v, nullptr);
+    const TPoint32 at = HexToScreen(14, 12);
+    for (const uint8_t movement : {5, 6}) {
+        SCOPED_TRACE(movement);
+        v->movement = movement;
+        const TRegPic* pic = ObjectPictures().DrawVehicle(v, 0);
+        ASSERT_GE(pic->Count(), 2);
+        const TRegPicItem& body = *pic->items[0];
+        const TRegPicItem& leg = *pic->items[1];
+        // Wheels stand on their legs, tracks on the plain frame (72 x phase 0 + 7).
+        const int32_t rise = movement == 5 ? 6 : 0;
+        EXPECT_EQ(body.y, at.y - rise);
+        EXPECT_EQ(body.z, movement == 5 ? 37 : 35);
+        EXPECT_EQ(leg.set, WheelSets[5].get());
+        EXPECT_EQ(leg.frame, movement == 5 ? 6 + 361 : 7);
+        EXPECT_EQ(leg.y, at.y);
+    }
+    tdefvehicles.wheels[5] = tdefwheel{};
+    tdefvehicles.chassis[1].wheel_count = 0, tdefvehicles.chassis[1].wheels[0] = 0;
+    tdefvehicles.weapons[2] = tdefweapon{};
+}
+
+// A behemoth: its hull over its shadow's point, its own gun at the hull
+// frame's first anchor, the guns of six parts at the next six and of two more
+// at the hull's point, each turned by its part's angle offset and keeping its
+// own shot point; while it is assembled the hull rises to its full lift.
+TEST_F(ObjectPicturesTest, BehemothDrawsItsGunsAndThoseOfItsParts) {
+    grass_files_.Put("t_hull.gmz", AnchoredSet(36, [](int32_t) {
+                         std::vector<int16_t> a;
+                         for (int16_t k = 1; k <= 7; ++k) a.insert(a.end(), {static_cast<int16_t>(10 * k), k, static_cast<int16_t>(-k)});
+                         return a;
+                     }));
+    LoadGmz("t_hull", ChassisSets[25], ChassisPalettes[25], false);
+    grass_files_.Put("t_gun.gmz", TestSet(36));
+    for (const int32_t w : {56, 57, 58, 59}) {
+        LoadGmz("t_gun", WeaponSets[w], WeaponPalettes[w], false);
+        tdefvehicles.weapons[w].rotate_type = w == 59 ? 1 : 2;
+    }
+    tdefvehicles.chassis[25].vehicle_type = 2;
+    tvehiclecreate vc;
+    vc.x = 14, vc.y = 12, vc.dir = 1, vc.side = 1, vc.nation = 3, vc.life = 1000, vc.chassis = 25, vc.fuel = 100;
+    tvehicle* v = CreateVehicle(vc);
+    ASSERT_NE(v, nullptr);
+    ASSERT_NE(v->parts[8], nullptr);
+    AsVehicle(v->parts[1])->aim_dir = 3; // a part's gun turned within its arc
+    // The angles the guns are drawn at are the drawing's own: the parts'
+    // records, and so the state, stay as they are.
+    const uint64_t before = ComputeStateHash();
+    const TPoint32 at = HexToScreen(14, 12);
+    const TRegPic* pic = ObjectPictures().DrawVehicle(v, 0);
+    ASSERT_EQ(pic->Count(), 10); // hull, its gun, eight part guns: the ninth part is not drawn
+    EXPECT_EQ(pic->items[0]->set, ChassisSets[25].get());
+    EXPECT_EQ(pic->items[0]->frame, 7); // facing 1: angle 6
+    EXPECT_EQ(pic->items[0]->y, at.y - 5);
+    EXPECT_EQ(pic->items[0]->z, 37);
+    // The hull's gun (firm) at anchor 1 with the hull's frame, then the parts
+    // by their angle offsets 4, 14, 22, 32, 8, 26, 0 and 12 from angle 6.
+    const int32_t frames_want[9] = {7, 11, 21 + 3, 29, 3, 15, 33, 7, 19};
+    for (int32_t k = 0; k < 9; ++k) {
+        const TRegPicItem& g = *pic->items[1 + k];
+        const int32_t anchor = k <= 6 ? k + 1 : 0;
+        EXPECT_EQ(g.frame, frames_want[k]) << k;
+        EXPECT_EQ(g.x, at.x + 10 * anchor) << k;
+        EXPECT_EQ(g.y, at.y - 5 - anchor) << k;
+        EXPECT_EQ(g.z, 37 + anchor) << k;
+    }
+    // The third part's gun at anchor 4, its muzzle at the gun frame's first.
+    const TShotPoint shot = ObjectPictures().ShotPoint(v->parts[2]);
+    EXPECT_EQ(shot.x, at.x + 40 + 2);
+    EXPECT_EQ(shot.y, at.y - 5 - 4 - 12);
+    EXPECT_EQ(shot.z, 37 + 4 + 5);
+    EXPECT_EQ(ComputeStateHash(), before);
+    // Half way through its assembly the hull stands two pixels up.
+    v->activity = 57, v->act_duration = 36, v->act_progress = 1;
+    ObjectPictures().AnimateVehicle(v);
+    v->act_progress = 18;
+    pic = ObjectPictures().DrawVehicle(v, 0);
+    ASSERT_GE(pic->Count(), 1);
+    EXPECT_EQ(pic->items[0]->y, at.y - 2);
+    EXPECT_EQ(pic->items[0]->z, 34);
+    for (const int32_t w : {56, 57, 58, 59}) tdefvehicles.weapons[w] = tdefweapon{};
+    tdefvehicles.chassis[25] = tdefchassis{};
 }
 
 // Remains and flags the world makes reach the view's records through the

@@ -453,6 +453,40 @@ TEST_F(Creation, AChassis25VehicleMarksItsGround) {
     ch = saved;
 }
 
+TEST_F(Creation, ABehemothMakesNinePartsThatMakeNoneOfTheirOwn) {
+    // As the sample rules give them, and with rules that make the part's
+    // chassis a behemoth too: either way one hull and nine parts.
+    for (const bool part_is_behemoth : {false, true}) {
+        SCOPED_TRACE(part_is_behemoth);
+        ClearObjectTable();
+        tdefchassis& part_chassis = tdefvehicles.chassis[26];
+        const uint8_t saved = part_chassis.vehicle_type;
+        if (part_is_behemoth) part_chassis.vehicle_type = 2;
+        tvehiclecreate p;
+        p.chassis = 25, p.x = 12, p.y = 12, p.dir = 1, p.side = 2, p.nation = 3, p.life = 1000, p.fuel = 100;
+        tvehicle* v = CreateVehicle(p);
+        part_chassis.vehicle_type = saved;
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->vtype, 2);
+        EXPECT_EQ(ObjectCount, 10);
+        constexpr int8_t kValues[9] = {4, 14, 22, 32, 8, 26, 0, 12, 24};
+        for (int32_t i = 0; i < 9; ++i) {
+            const tvehicle* part = AsVehicle(v->parts[i]);
+            ASSERT_NE(part, nullptr) << i;
+            EXPECT_EQ(part->chassis, 26);
+            EXPECT_EQ(part->parts[0], v);
+            EXPECT_EQ(part->specs[0], kValues[i]);
+            EXPECT_EQ(part->placed, 0);
+            for (const pjednotka q : part->parts) EXPECT_TRUE(q == nullptr || q == v);
+        }
+        if (!part_is_behemoth) {
+            EXPECT_EQ(AsVehicle(v->parts[0])->weapon, 56);
+            EXPECT_EQ(AsVehicle(v->parts[4])->weapon, 57);
+            EXPECT_EQ(AsVehicle(v->parts[8])->weapon, 58);
+        }
+    }
+}
+
 TEST_F(Creation, DestroyingALocalHumanLeavesADeadUnitCopyUnderTheNextNumber) {
     MissionRunning = true;
     LocalSide = 1;

@@ -86,8 +86,8 @@ TEST_F(SampleRules, ResolvesNationNamesAndUpgradeLinks) {
 TEST_F(SampleRules, ReadsTheAnimationFileAndNameTables) {
     const tdefbuilding& factory = tdefbuildings.buildings[4];
     EXPECT_EQ(factory.anim_value, 2);
-    EXPECT_EQ(factory.anim_part_count, 2);
-    EXPECT_EQ(factory.anim_b_parts, 1);
+    EXPECT_EQ(factory.anim_part_count, 4);
+    EXPECT_EQ(factory.anim_b_parts, 2);
     ASSERT_TRUE(factory.anim_parts[1]);
     EXPECT_TRUE(factory.anim_parts[1]->is_w);
     EXPECT_EQ(factory.anim_parts[1]->facings[2].count, 1);
@@ -95,7 +95,7 @@ TEST_F(SampleRules, ReadsTheAnimationFileAndNameTables) {
     EXPECT_EQ(factory.anim_parts[1]->facings[2].frames[0].pause2(), 30);
     EXPECT_EQ(factory.anim_parts[0]->facings[5].count, 2);
     EXPECT_EQ(tdefbuildings.buildings[23].anim_parts[1]->facings[0].count, 0);
-    EXPECT_EQ(tdefbuildings.buildings[2].anim_part_count, 0);
+    EXPECT_EQ(tdefbuildings.buildings[5].anim_part_count, 0);
     EXPECT_EQ(TechNames[13], u"Teleportation");
     EXPECT_EQ(BuildNames[34], u"Teleport");
     EXPECT_EQ(PeopleNames[12], u"Dune wolf");
@@ -115,7 +115,8 @@ TEST_F(SampleRules, EveryDesignTheRulesOfferIsBuildable) {
     EXPECT_TRUE(CheckVehicleDesign(23, 3, 1, 41, text));
     // The animal mount and the behemoth with the parts their kinds are made of.
     EXPECT_TRUE(CheckVehicleDesign(31, 3, 4, 61, text));
-    EXPECT_TRUE(CheckVehicleDesign(26, 3, 3, 59, text));
+    EXPECT_TRUE(CheckVehicleDesign(25, 3, 3, 59, text));
+    EXPECT_TRUE(CheckVehicleDesign(26, 3, 3, 56, text));
     // Borealans have no remote control.
     EXPECT_FALSE(CheckVehicleDesign(22, 3, 2, 51, text));
     EXPECT_EQ(text, 480);

@@ -52,6 +52,11 @@ private:
     bool was_;
 };
 
+// Set while a behemoth makes its parts: a part is never a behemoth of its own,
+// even when the rules give its chassis that vehicle type, or each part would
+// make nine more until the object table is full.
+bool MakingBehemothParts = false;
+
 int32_t SlopeClass(const thexcell& h) { return h.closed != 0 ? 99 : h.slope / 8; }
 
 } // namespace
@@ -365,7 +370,11 @@ tvehicle* CreateVehicle(tvehiclecreate& p) {
     hooks.LoadObjectSprites(v);
     hooks.RecalcParameters(v);
     if (v->placed != 0) PlaceUnitOnMap(v, true);
-    if (v->vtype == 2 && !LoadingGameState) {
+    if (v->vtype == 2 && !LoadingGameState && !MakingBehemothParts) {
+        MakingBehemothParts = true;
+        struct TDone {
+            ~TDone() { MakingBehemothParts = false; }
+        } done;
         // The nine parts of a behemoth: (weapon, a, value, b).
         static constexpr int8_t kParts[9][4] = {{56, 1, 4, -1},  {56, 1, 14, 2}, {56, -1, 22, 1},
                                                 {56, -1, 32, -2}, {57, 2, 8, 1},  {57, -2, 26, -1},

@@ -2,6 +2,7 @@
 
 #include "core/cp1252.h"
 #include "core/lang.h"
+#include "gameui/panels/message_lines.h"
 #include "graphics/pixel_format.h"
 #include "multiplayer/session.h"
 #include "graphics/ui_params.h"
@@ -140,6 +141,10 @@ void TWaitForGameUi::ShowWaitFor(int32_t mode, bool visible) {
 
 void TWaitForGameUi::HideWaitFor() {
     if (dialog_ != nullptr && dialog_->Visible) dialog_->Hide();
+}
+
+void TWaitForGameUi::ShowMessage(const std::u16string& text, int32_t lineKind) {
+    gameui::ShowMessageLine(text, lineKind);
 }
 
 } // namespace korv::multiplayer

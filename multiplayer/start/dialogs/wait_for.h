@@ -73,6 +73,8 @@ public:
         : session_(std::move(session)), command_(std::move(gameScreenCommand)) {}
     void ShowWaitFor(int32_t mode, bool visible) override;
     void HideWaitFor() override;
+    // The session's messages and chat lines go to the game screen's message lines.
+    void ShowMessage(const std::u16string& text, int32_t lineKind) override;
     void GameScreenCommand(int32_t command) override {
         if (command_) command_(command);
     }

@@ -1,6 +1,7 @@
 // The wait-for dialog, the enter-address dialog and the avatar editor.
 #include "multiplayer/start/tests/start_fixture.h"
 
+#include "gameui/panels/message_lines.h"
 #include "gameui/portrait_composer.h"
 #include "multiplayer/session.h"
 #include "platform/net_clock.h"
@@ -108,6 +109,20 @@ TEST_F(WaitForTest, RunningGameShowsItWhileTheStartScreenAllows) {
     ui.ShowWaitFor(4, true);
     EXPECT_FALSE(ui.Dialog()->Visible);
     ui.Dialog()->DestroyTree();
+}
+
+// The game's chat and session messages reach the game screen's message
+// lines (before, the program's interface dropped them).
+TEST_F(WaitForTest, SessionMessagesReachTheMessageLines) {
+    platform::ManualMsClock clock;
+    TMulti session(clock, NetSettings{});
+    TWaitForGameUi ui([&] { return &session; }, [](int32_t) {});
+    gameui::ClearMessageLines();
+    ui.ShowMessage(u"[Hosta]  Hello Guesta", 22);
+    ASSERT_EQ(gameui::MessageLines.count, 1);
+    EXPECT_EQ(gameui::MessageLines.lines[0].text, "[Hosta]  Hello Guesta");
+    EXPECT_EQ(gameui::MessageLines.lines[0].kind, 22);
+    gameui::ClearMessageLines();
 }
 
 TEST_F(WaitForTest, EnterAddressGolden) {

@@ -144,16 +144,38 @@ TEST_F(CampaignStart, AScriptsChoiceOfTheNextMissionIsKeptInTheSnmFile) {
     EXPECT_EQ(CurrentMission().name, "__Am\\03");
 }
 
-TEST_F(CampaignStart, AVictoryWhoseStoreCannotBeWrittenLeavesNoSave) {
+TEST_F(CampaignStart, AVictoryWhoseStoreOrSnmCannotBeWrittenLeavesNoSave) {
+    // The .snm a deleted save of the same name left behind (deleting a save
+    // keeps it): a failed write must not touch it either.
+    const fs::path saves = fs::path(CampaignDiskPath(CampaignSavesFolder()));
+    const fs::path old_snm = saves / "Am01-0$M.snm";
+    fs::create_directories(saves);
+    ASSERT_TRUE(WriteNextMissionFile(CampaignSavesFolder() + "Am01-0$M.snm", 2));
+    const std::string before = testio::ReadAll(old_snm);
+    for (int32_t step : {1, 2, 3, kCampaignWriteFailNextMission}) {
+        StartCampaignMission("Am.txt", 1, false);
+        const int32_t started = CurrentCampaignSave;
+        ScriptGameState.difficulty = 1;
+        set_var_int(ScriptGameState.gained_medals, 0);
+        SavedAndLoaded = false;
+        VictoryOverride = {true, 2};
+        CampaignWriteFailStep = step;
+        Win();
+        CampaignWriteFailStep = 0;
+        EXPECT_EQ(CurrentCampaignSave, started) << step;
+        EXPECT_EQ(CampaignSaveRoot().first_child, nullptr) << step;
+        ScanCampaignSaves();
+        EXPECT_EQ(CampaignSaveRoot().first_child, nullptr) << "no file of the save is left at step " << step;
+        EXPECT_EQ(testio::ReadAll(old_snm), before) << step;
+        EXPECT_FALSE(fs::exists(saves / "temp")) << step;
+    }
+    // The same victory with nothing failing leaves the save and its choice.
     StartCampaignMission("Am.txt", 1, false);
-    const int32_t started = CurrentCampaignSave;
-    CampaignWriteFailStep = 3;
+    VictoryOverride = {true, 2};
     Win();
-    CampaignWriteFailStep = 0;
-    EXPECT_EQ(CurrentCampaignSave, started);
-    EXPECT_EQ(CampaignSaveRoot().first_child, nullptr);
-    ScanCampaignSaves();
-    EXPECT_EQ(CampaignSaveRoot().first_child, nullptr) << "no file of the save is left";
+    ASSERT_NE(CampaignSaveByNumber(CurrentCampaignSave), nullptr);
+    EXPECT_EQ(CampaignSaveByNumber(CurrentCampaignSave)->name, "Am01-0$M");
+    EXPECT_EQ(ReadNextMissionFile(CampaignSavesFolder() + "Am01-0$M.snm"), 3);
 }
 
 TEST_F(CampaignStart, WithoutASaveTheOutputFileIsWritten) {

@@ -135,13 +135,16 @@ TEST_F(Mods, TheChecksumIsTheCrcOfModKvp) {
 
 TEST_F(Mods, TheLobbyTakesOnlyAnInstalledMod) {
     EXPECT_EQ(LocalMods(), (std::vector<std::string>{"German", "Packed"}));
-    for (const char* name : {"../German", "Other", "German/..", ""}) {
+    for (const char* name : {"../German", "Other", "German/.."}) {
         hooks_.log.clear();
         EXPECT_FALSE(SelectModForLobby(name)) << name;
         EXPECT_EQ(hooks_.log, "") << name;
     }
     EXPECT_TRUE(SelectModForLobby("german"));
     EXPECT_EQ(ModName, "German");
+    // A server without a mod: the lobby leaves the mod.
+    EXPECT_TRUE(SelectModForLobby(""));
+    EXPECT_FALSE(ModActive);
 }
 
 TEST_F(Mods, TheWaitForTheNetworkFormIsBounded) {

@@ -7,6 +7,7 @@
 
 #include "core/pak.h"
 #include "platform/error.h"
+#include "session/campaign/campaign_file.h"
 #include "session/campaign/campaign_store.h"
 #include "session/campaign/campaign_tree.h"
 #include "session/game_start.h"
@@ -27,9 +28,10 @@ using testio::WriteAll;
 
 struct TFakeParts : TSaveGameParts {
     bool fail = false;
+    std::string map = "MAP";
     void WriteGameState(const std::string& folder) override {
         if (fail) throw Error("disk full");
-        WriteAll(folder + "/map.bin", "MAP");
+        WriteAll(folder + "/map.bin", map);
         WriteAll(folder + "/nodes.bin", "NODES");
     }
     void WriteScriptState(const std::string& path) override { WriteAll(path, "SAIL"); }
@@ -103,6 +105,31 @@ TEST_F(SavedGames, OnePakPerSaveWithItsFiles) {
     EXPECT_EQ(text.find("CAMPAIGN"), std::string::npos) << text;
 }
 
+TEST_F(SavedGames, ACampaignInputTravelsInTheSaveAsInputTxt) {
+    tlocalvar v;
+    set_var_int(v, 7);
+    StoreCampaignVariable("Kept", v, 0);
+    CampaignInputFile = "Campaigns\\Am\\Start.txt";
+    ASSERT_TRUE(SaveGame("Camp"));
+    ClearCampaignStore(0);
+    const auto input = Member(saves_ / "Camp.kvp", "input.txt");
+    ASSERT_TRUE(input.has_value());
+    EXPECT_NE(std::string(input->begin(), input->end()).find("Kept"), std::string::npos);
+    const auto d = Member(saves_ / "Camp.kvp", "description.txt");
+    EXPECT_NE(std::string(d->begin(), d->end()).find("INPUT_FILE input.txt"), std::string::npos);
+    // Loaded back, the member is the input the next mission start reads.
+    CampaignInputFile.clear();
+    ASSERT_TRUE(LinkSavePak("Camp"));
+    LoadSavedGameFiles("Camp", true);
+    UnlinkSavePak();
+    ASSERT_FALSE(CampaignInputFile.empty());
+    ReadCampaignFile(CampaignInputFile, 0);
+    tlocalvar back;
+    ASSERT_TRUE(LoadCampaignVariable("Kept", back, 0));
+    EXPECT_EQ(back.small, 7);
+    ClearCampaignStore(0);
+}
+
 TEST_F(SavedGames, TemporarySavesAndTheQuickRestartCopy) {
     ASSERT_TRUE(SaveGame("@Test"));
     EXPECT_TRUE(fs::exists(temps_ / "Test.kvp"));
@@ -131,6 +158,29 @@ TEST_F(SavedGames, BadNamesTouchNothingAndAFailureKeepsTheOldSave) {
     SetSaveGameParts(nullptr);
     EXPECT_FALSE(SaveGame("Test"));
     EXPECT_EQ(ReadAll(saves_ / "Test.kvp"), before);
+}
+
+TEST_F(SavedGames, AFailureAtAnyStepKeepsTheOldSaveAndIsReported) {
+    QuickRestartSaveExists = true;
+    ASSERT_TRUE(SaveQuickRestart());
+    ASSERT_TRUE(SaveGame("Test"));
+    const std::string before = ReadAll(saves_ / "Test.kvp");
+    parts_.map = "MAP2";
+    for (int32_t step : {kSaveFailDialogs, kSaveFailQuickSaveCopy, kSaveFailPack, kSaveFailCommit}) {
+        SaveWriteFailStep = step;
+        EXPECT_FALSE(SaveGame("Test")) << step;
+        SaveWriteFailStep = 0;
+        EXPECT_EQ(ReadAll(saves_ / "Test.kvp"), before) << step;
+        EXPECT_FALSE(fs::exists(saves_ / "temp")) << step;
+        EXPECT_FALSE(fs::exists(saves_ / "Test.new.KVP")) << step;
+    }
+    ASSERT_TRUE(SaveGame("Test"));
+    const auto map = Member(saves_ / "Test.kvp", "map.bin");
+    ASSERT_TRUE(map.has_value());
+    EXPECT_EQ(std::string(map->begin(), map->end()), "MAP2");
+    const auto copy = Member(saves_ / "Test.kvp", "QuickSave\\map.bin");
+    ASSERT_TRUE(copy.has_value());
+    EXPECT_EQ(std::string(copy->begin(), copy->end()), "MAP");
 }
 
 TEST_F(SavedGames, TheMessageLogFile) {
