@@ -23,8 +23,8 @@ bool ReadNumber(const std::string& word, int32_t low, int32_t high, int32_t& out
     return true;
 }
 
-// The people of the screen in its order: lists 3 (the team) and 2 first as
-// they are shown, then the hires (4) and the others (5).
+// The people of the screen's four lists in turn (the built-in's lists 2 to
+// 5: the team is list 3, the people for hire list 4).
 std::vector<const TTeamSelection::TPerson*> Offered(const TTeamSelection& s) {
     std::vector<const TTeamSelection::TPerson*> out;
     for (const int32_t list : {0, 1, 2, 3})

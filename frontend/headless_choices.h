@@ -4,9 +4,10 @@
 // mission's script opens them.
 //
 //   team 1 3 class 3 1    the team selection: the people at positions 1 and
-//                         3 make the team (the people counted in the order
-//                         the screen lists them: fixed team, team, hires,
-//                         others); person 3 becomes class 1
+//                         3 make the team (the people counted over the
+//                         screen's four lists in turn, the team's list
+//                         second and the people for hire third); person 3
+//                         becomes class 1
 //   skills 3 1 4          the skill increase: skill 3 for the first person,
 //                         1 for the second, 4 for the third, none for more
 //
