@@ -15,6 +15,7 @@
 #include "core/cp1252.h"
 #include "core/random.h"
 #include "frontend/command_log.h"
+#include "frontend/headless_choices.h"
 #include "frontend/headless_state.h"
 #include "gameui/game_view_link.h"
 #include "platform/error.h"
@@ -115,6 +116,7 @@ struct TRunOptions {
     std::string load_game;
     int32_t load_game_tick = 0;
     std::string commands_file;
+    std::string choices_file;
     bool units = false;
     // A campaign save of the profile (the side's name for the campaign's
     // start) the mission follows: the run starts as that campaign mission
@@ -160,6 +162,9 @@ std::string ParseRunOptions(const std::vector<std::string>& args, size_t at, TRu
         } else if (word == "COMMANDS") {
             if (i + 1 >= args.size()) return "COMMANDS needs a file";
             o.commands_file = args[++i];
+        } else if (word == "CHOICES") {
+            if (i + 1 >= args.size()) return "CHOICES needs a file";
+            o.choices_file = args[++i];
         } else if (word == "UNITS") {
             o.units = true;
         } else if (word == "CAMPAIGN") {
@@ -256,6 +261,7 @@ void InstallHeadlessGameModule() {
 void EndHeadlessRun() {
     session::QuitProgramHook = nullptr;
     session::SetPersistenceHooks(nullptr);
+    SetScreenChoices(nullptr);
     session::SetGameTickSteps(nullptr);
     MissionRunning = false;
     SetRuntimeFaultSink(nullptr);
@@ -273,7 +279,8 @@ std::optional<int> RunHeadlessMission(const std::vector<std::string>& args) {
         std::fprintf(stderr,
                      "KorvFull: %s (RUNMISSION <mission> [ticks] [TRACE] [SAVEAT <tick> <folder>] "
                      "[LOADFROM <folder>] [SAVEGAME <tick> <name>] [LOADGAME <name> <tick>] "
-                     "[COMMANDS <file>] [UNITS] [CAMPAIGN <save>] [RESTART <tick>] [QUICKRESTART <tick>])\n",
+                     "[COMMANDS <file>] [CHOICES <file>] [UNITS] [CAMPAIGN <save>] [RESTART <tick>] "
+                     "[QUICKRESTART <tick>])\n",
                      error.c_str());
         return kExitUsage;
     }
@@ -293,6 +300,23 @@ std::optional<int> RunHeadlessMission(const std::vector<std::string>& args) {
         }
     }
     size_t next_command = 0;
+    std::vector<TScreenChoice> choices;
+    if (!o.choices_file.empty()) {
+        try {
+            std::ifstream in(o.choices_file, std::ios::binary);
+            if (!in) throw Error("Choices cannot be read: " + o.choices_file);
+            std::stringstream text;
+            text << in.rdbuf();
+            choices = ParseScreenChoices(text.str());
+        } catch (const Error& e) {
+            std::fprintf(stderr, "KorvFull: %s\n", e.text().c_str());
+            return kExitUsage;
+        }
+    }
+    // The campaign screens answered from the choices (the mission's
+    // starting block may open one as the mission starts).
+    TScriptedScreenChoices screens(std::move(choices));
+    if (!o.choices_file.empty()) SetScreenChoices(&screens);
 
     InstallHeadlessGameModule();
     SeedRandomStreams(kHeadlessSeed);
@@ -435,6 +459,7 @@ std::optional<int> RunHeadlessMission(const std::vector<std::string>& args) {
     std::printf("  %d game ticks run, %d objects, %d script faults\n", done - first, CountObjects(), script_faults);
     std::printf("  buildings by side (all/finished):%s\n", BuildingsBySide().c_str());
     if (!o.commands_file.empty()) std::printf("  %zu recorded command lines posted\n", next_command);
+    if (!o.choices_file.empty()) std::printf("  %zu screen choices used\n", screens.Used());
     if (o.units) PrintUnits();
     EndHeadlessRun();
     return 0;

@@ -3,8 +3,9 @@
 //
 //   KorvFull RUNMISSION <mission> [ticks] [TRACE] [SAVEAT <tick> <folder>]
 //                       [LOADFROM <folder>] [SAVEGAME <tick> <name>]
-//                       [LOADGAME <name> <tick>] [COMMANDS <file>] [UNITS]
-//                       [CAMPAIGN <save>] [RESTART <tick>] [QUICKRESTART <tick>]
+//                       [LOADGAME <name> <tick>] [COMMANDS <file>]
+//                       [CHOICES <file>] [UNITS] [CAMPAIGN <save>]
+//                       [RESTART <tick>] [QUICKRESTART <tick>]
 //
 // loads the mission by its folder name below "Missions\" (Sample,
 // _Multiplayer\Skirmish), runs game ticks up to the given tick (600 when
@@ -31,7 +32,9 @@
 // which that save was made.
 //
 // COMMANDS posts the lines of a command log (command_log.h) after as many
-// ticks as the game that wrote it had run; UNITS prints every unit and
+// ticks as the game that wrote it had run; CHOICES answers the team
+// selection and skill increase screens the script opens from a file of
+// choices (headless_choices.h); UNITS prints every unit and
 // building at the end (number, side, kind, hex, life).
 #include <cstdint>
 #include <optional>

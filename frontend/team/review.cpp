@@ -7,6 +7,7 @@
 #include "frontend/team/team_rules.h"
 #include "frontend/team/team_screens.h"
 #include "gameui/game_screen.h"
+#include "gameui/selection/order_input.h"
 #include "gameui/selection/selection.h"
 #include "gameui/selection/selection_groups.h"
 #include "graphics/pixel_format.h"
@@ -377,6 +378,9 @@ void TReview::SortChanged(bool people, int32_t k) {
 }
 
 void TReview::FormShow() {
+    // The game view's cursor is the clock while the screen lays itself out
+    // and stays held (the plain pointer) until the screen closes.
+    HoldOrderCursor(true);
     if (FormHooks.SetGamePaused) FormHooks.SetGamePaused(g_paused_before);
     if (LayoutKey < 0 || ScreenWidth == 0 || LayoutKey / ScreenWidth != InterfaceKind) {
         std::string t = LayoutPrefix();
@@ -434,6 +438,8 @@ void TReview::FormShow() {
     SetFocus(this);
     TakeOverSelection();
 }
+
+void TReview::FormHide() { HoldOrderCursor(false); }
 
 void TReview::Command(int32_t id) {
     if (id == 485 || id == 486) ModalResult = id;

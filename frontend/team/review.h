@@ -68,6 +68,7 @@ public:
     void Update() override;
     void FormCreate() override;
     void FormShow() override;
+    void FormHide() override;
     void Command(int32_t id) override;
     void Realign() override { CenterOnScreen(); }
 

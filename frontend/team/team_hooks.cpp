@@ -1,5 +1,6 @@
 #include "frontend/team/team_hooks.h"
 
+#include "frontend/headless_choices.h"
 #include "frontend/team/review.h"
 #include "frontend/team/skills_up.h"
 #include "frontend/team/team_form.h"
@@ -9,7 +10,10 @@
 namespace korv::frontend {
 
 void TTeamScreenHooks::ShowTeamSelection(TTeamSelection& s) {
-    if (Desktop == nullptr) return;
+    if (Desktop == nullptr) {
+        if (ScreenChoices() != nullptr) ScreenChoices()->ShowTeamSelection(s);
+        return;
+    }
     TTeamForm* f = CreateTeamForm();
     f->Clear();
     f->Rules.team_min = s.minimum;
@@ -28,7 +32,7 @@ void TTeamScreenHooks::ShowTeamSelection(TTeamSelection& s) {
 std::vector<int32_t> TTeamScreenHooks::ShowSkillScreen(const std::string&, const std::vector<int32_t>& people,
                                                        int32_t points) {
     std::vector<int32_t> skills(people.size(), 0);
-    if (Desktop == nullptr) return skills;
+    if (Desktop == nullptr) return ScreenChoices() != nullptr ? ScreenChoices()->ShowSkillScreen(people, points) : skills;
     TSkillsUp* f = CreateSkillsUpForm();
     f->Clear();
     for (int32_t n : people) f->AddPerson(n, points);

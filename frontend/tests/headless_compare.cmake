@@ -2,14 +2,19 @@
 # data and checks that both runs end with exit code 0 and print the same
 # state hash after every tick. With BUILDS_SIDE, that side must also end with more
 # finished buildings than it started with; with END_KIND, the mission must end
-# with that end kind (1: won).
+# with that end kind (1: won). With CHOICES, the campaign screens are
+# answered from that file, and each run must print every line of SHOWS.
 #   -DKORVFULL=<program> -DGAME=<game folder> -DMISSION=<name> -DTICKS=<n> -DOUT=<folder>
-#   [-DBUILDS_SIDE=<side>] [-DEND_KIND=<kind>]
+#   [-DBUILDS_SIDE=<side>] [-DEND_KIND=<kind>] [-DCHOICES=<file> -DSHOWS=<line;line>]
+set(choice_args)
+if(DEFINED CHOICES)
+  set(choice_args CHOICES ${CHOICES})
+endif()
 foreach(run 1 2)
   file(MAKE_DIRECTORY ${OUT}/config${run} ${OUT}/user${run})
   set(ENV{XDG_CONFIG_HOME} ${OUT}/config${run})
   set(ENV{XDG_DATA_HOME} ${OUT}/user${run})
-  execute_process(COMMAND ${KORVFULL} RUNMISSION ${MISSION} ${TICKS} TRACE
+  execute_process(COMMAND ${KORVFULL} RUNMISSION ${MISSION} ${TICKS} TRACE ${choice_args}
                   WORKING_DIRECTORY ${GAME} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   # The per-tick lines ("<run> <tick> <hash>") are compared, the rest shown.
   string(REGEX MATCHALL " *[0-9]+ +[0-9]+ [0-9a-f]+\n" trace${run} "${out}")
@@ -45,6 +50,12 @@ foreach(run 1 2)
       message(FATAL_ERROR "side ${BUILDS_SIDE} of ${MISSION} built nothing: ${at_start} finished buildings at the start, ${at_end} after ${TICKS} ticks")
     endif()
   endif()
+  foreach(line IN LISTS SHOWS)
+    string(FIND "${out}" "${line}" at)
+    if(at LESS 0)
+      message(FATAL_ERROR "run ${run} of ${MISSION} did not print \"${line}\"")
+    endif()
+  endforeach()
   if(err MATCHES "Runtime error")
     message(FATAL_ERROR "a script of ${MISSION} failed in run ${run}")
   endif()

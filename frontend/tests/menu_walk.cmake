@@ -6,7 +6,8 @@
 #   -DGAME=<game folder> -DOUT=<folder> -DSCRIPT=<input script>
 #   -DGOLDEN=<file of "<frame> <SHA-256>" lines>
 #   -DEXPECT=<files the walk must leave in the game folder, ";" between>
-#   -DHEADLESS=<the mission running at the quit, compared with its headless run>
+#   -DHEADLESS=<the mission running at the quit (or started with MISSION), compared with its headless run>
+#   -DHEADLESS_ARGS=<further words of the headless run, ";" between>
 #   -DMISSION=<a mission started in the window instead of the menus>
 #   -DARGS=<further switches of the program, ";" between>
 #   -DOUTPUT_MATCH=<a regular expression the program's output must match>
@@ -54,14 +55,19 @@ foreach(f ${EXPECT})
 endforeach()
 set(summary "")
 if(HEADLESS)
-  if(NOT out MATCHES "at the quit: tick ([0-9]+), end kind -?[0-9]+, state hash ([0-9a-f]+)")
+  # A mission started in the window counts the ticks it ran on the next line.
+  if(out MATCHES "in the window: tick [0-9]+, end kind -?[0-9]+, state hash ([0-9a-f]+)\n *[0-9]+ frames, ([0-9]+) game ticks run")
+    set(ticks ${CMAKE_MATCH_2})
+    set(menu_hash ${CMAKE_MATCH_1})
+  elseif(out MATCHES "at the quit: tick ([0-9]+), end kind -?[0-9]+, state hash ([0-9a-f]+)")
+    set(ticks ${CMAKE_MATCH_1})
+    set(menu_hash ${CMAKE_MATCH_2})
+  else()
     message(FATAL_ERROR "no game from the menu ran at the quit")
   endif()
-  set(ticks ${CMAKE_MATCH_1})
-  set(menu_hash ${CMAKE_MATCH_2})
   unset(ENV{KORV_FRAME_MS})
   unset(ENV{KORV_INPUT_SCRIPT})
-  execute_process(COMMAND ${OUT}/game/KorvFull RUNMISSION "${HEADLESS}" ${ticks} WORKING_DIRECTORY ${OUT}/game
+  execute_process(COMMAND ${OUT}/game/KorvFull RUNMISSION "${HEADLESS}" ${ticks} ${HEADLESS_ARGS} WORKING_DIRECTORY ${OUT}/game
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT rc EQUAL 0 OR NOT out MATCHES "state hash ([0-9a-f]+)")
     message(FATAL_ERROR "the headless run of ${ticks} ticks failed:\n${out}${err}")

@@ -16,6 +16,7 @@
 #include "frontend/team/team_hooks.h"
 #include "gameui/dialog_form.h"
 #include "gameui/panels/portrait_images.h"
+#include "gameui/selection/order_input.h"
 #include "gameui/selection/selection.h"
 #include "gameui/selection/selection_groups.h"
 #include "script/game_state.h"
@@ -280,8 +281,14 @@ TEST_F(TeamScreens, ReviewFiltersGroupsKeysAndADeath) {
     r->FillLists(true, true, true);
     r->RestoreSelections();
     EXPECT_EQ(r->Groups[4], (std::vector<int32_t>{t[0]->number}));
+    OrderInput().cursor_kind = 53;
     r->Show();
+    // The game view's cursor is the clock while the review lays itself out and stays held while it is open.
+    EXPECT_EQ(OrderInput().cursor_kind, 85);
     Frame();
+    UpdateOrderCursor();
+    EXPECT_EQ(OrderInput().cursor_kind, 85);
+    EXPECT_TRUE(OrderInput().cursor_held);
     EXPECT_EQ(r->Panels[0]->Items.size(), 5u);
     EXPECT_EQ(r->Panels[1]->Items.size(), 1u);
     // Only the kinds the side has can be chosen: soldiers, engineers, mechanics, scientists.
@@ -348,6 +355,86 @@ TEST_F(TeamScreens, ReviewFiltersGroupsKeysAndADeath) {
     EXPECT_EQ(r->ModalResult, 485);
     r->StoreSelections();
     EXPECT_EQ(SelectionGroup(3).members, (std::vector<int16_t>{static_cast<int16_t>(t[1]->number)}));
+    // Closed, the review gives the cursor back.
+    r->Hide();
+    EXPECT_FALSE(OrderInput().cursor_held);
+}
+
+// The review's people panel: a click marks one portrait, Shift+click adds
+// or takes away one, a click beside the portraits clears the marks; an
+// empty panel takes clicks and paints without a current item.
+TEST_F(TeamScreens, PortraitPanelShiftTogglesAndAnEmptyList) {
+    const std::vector<tclovek*> t = Team();
+    TReview* r = CreateReviewForm();
+    r->ClearLists();
+    r->FillLists(true, true, true);
+    r->Show();
+    Frame();
+    TFacePanel* p = r->Panels[0];
+    ASSERT_EQ(p->Items.size(), 5u);
+    const auto click = [&](int32_t x, int32_t y, bool shift) {
+        Mouse(platform::WM_LBUTTONDOWN, x, y, platform::MK_LBUTTON | (shift ? platform::MK_SHIFT : 0));
+        Mouse(platform::WM_LBUTTONUP, x, y, shift ? platform::MK_SHIFT : 0);
+    };
+    const auto at = [&](int32_t i, bool shift) {
+        const TRect cell = p->Items[static_cast<size_t>(i)]->cell;
+        click(CentreX(p, cell), CentreY(p, cell), shift);
+    };
+    at(1, false);
+    EXPECT_EQ(p->MultiSelection, (std::vector<int32_t>{1}));
+    at(3, true);
+    at(4, true);
+    EXPECT_EQ(p->MultiSelection, (std::vector<int32_t>{1, 3, 4}));
+    at(3, true);
+    EXPECT_EQ(p->MultiSelection, (std::vector<int32_t>{1, 4}));
+    EXPECT_EQ(p->CurrentIndex, 3);
+    at(2, false);
+    EXPECT_EQ(p->MultiSelection, (std::vector<int32_t>{2}));
+    click(p->ScreenLeft() + p->Width - 5, p->ScreenTop() + p->Height - 5, false);
+    EXPECT_TRUE(p->MultiSelection.empty());
+    EXPECT_EQ(p->CurrentIndex, -1);
+    EXPECT_EQ(p->Current(), nullptr);
+    // Emptied: nothing under the mouse, nothing current, the panel still paints.
+    p->ClearItems();
+    p->Layout();
+    click(p->ScreenLeft() + 20, p->ScreenTop() + 20, true);
+    EXPECT_TRUE(p->MultiSelection.empty());
+    EXPECT_EQ(p->IndexAt(20, 20), -1);
+    EXPECT_EQ(p->Current(), nullptr);
+    Frame();
+    r->Hide();
+}
+
+// The info panel's hint lines follow the mouse: over one of the five
+// numbers they explain its row, elsewhere they show name and class.
+TEST_F(TeamScreens, InfoPanelHintsFollowTheMouse) {
+    const std::vector<tclovek*> t = Team();
+    TReview* r = CreateReviewForm();
+    r->ClearLists();
+    r->FillLists(true, true, true);
+    r->Show();
+    Frame();
+    TInfo* info = r->Info;
+    info->SetObject(t[1]);
+    Frame();
+    const auto over = [&](const TDXControl* c) {
+        Mouse(platform::WM_MOUSEMOVE, info->ScreenLeft() + c->Left + 2, info->ScreenTop() + c->Top + 2);
+    };
+    const auto lines = [&] {
+        std::string out;
+        for (size_t k = 0; k < 5; ++k)
+            out += std::string(info->Hint[k]->Caption.begin(), info->Hint[k]->Caption.end()) + "=" +
+                   std::string(info->HintNum[k]->Caption.begin(), info->HintNum[k]->Caption.end()) + "|";
+        return out;
+    };
+    // Bo's skills add up to 11.
+    over(info->Num[1]);
+    EXPECT_EQ(lines(), "=|Defence=0|Skills 11=+54%|=|Defence=0|");
+    over(info->Num[0]);
+    EXPECT_EQ(lines(), "=|Speed=0|=|=|Speed=1|");
+    Mouse(platform::WM_MOUSEMOVE, info->ScreenLeft() + info->Width - 3, info->ScreenTop() + info->Height - 3);
+    EXPECT_EQ(lines(), "Bo Lind=|Engineer=|=|=|=|");
+    r->Hide();
 }
 
 // The idle step of a modal screen: the test's choices, then OK.
