@@ -373,8 +373,9 @@ TEST_F(TeamScreens, PortraitPanelShiftTogglesAndAnEmptyList) {
     TFacePanel* p = r->Panels[0];
     ASSERT_EQ(p->Items.size(), 5u);
     const auto click = [&](int32_t x, int32_t y, bool shift) {
-        Mouse(platform::WM_LBUTTONDOWN, x, y, platform::MK_LBUTTON | (shift ? platform::MK_SHIFT : 0));
-        Mouse(platform::WM_LBUTTONUP, x, y, shift ? platform::MK_SHIFT : 0);
+        const uint32_t keys = shift ? uint32_t(platform::MK_SHIFT) : 0u;
+        Mouse(platform::WM_LBUTTONDOWN, x, y, platform::MK_LBUTTON | keys);
+        Mouse(platform::WM_LBUTTONUP, x, y, keys);
     };
     const auto at = [&](int32_t i, bool shift) {
         const TRect cell = p->Items[static_cast<size_t>(i)]->cell;
