@@ -210,8 +210,14 @@ protected:
         };
         // The crates lying near are known from the start (the side saw them
         // being dropped).
-        for (const tnegnode* n = NegativeObjects; n != nullptr; n = n->next)
-            AddToIntSet(McTaskTable[slot].skirmishData->crateSets[n->obj->anim2 - 1], SkirmishHexKey(n->obj->x, n->obj->y));
+        // Filed by amount as the opponent files what it sees: amounts 1 to 5
+        // in their own sets, any other in the sixth.
+        for (const tnegnode* n = NegativeObjects; n != nullptr; n = n->next) {
+            if (n->obj == nullptr || n->obj->kind != kKindCrate) continue;
+            const int32_t amount = n->obj->anim2;
+            AddToIntSet(McTaskTable[slot].skirmishData->crateSets[amount >= 1 && amount <= 5 ? amount - 1 : 5],
+                        SkirmishHexKey(n->obj->x, n->obj->y));
+        }
         SetSkirmishStrategy(slot, V::List({item({kMcsKwBuild, 0, 1}), item({kMcsKwBuild, 26, 1}),
                                            item({kMcsKwBuild, 3, 1}), item({kMcsKwBuild, 6, 1}), item({kMcsKwTech, kResearched}),
                                            item({kMcsKwVeh, 1, 1})}));

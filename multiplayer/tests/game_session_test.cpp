@@ -87,9 +87,19 @@ protected:
         return s;
     }
 
+    // Hooks a test's sessions call; they outlive the sessions, whose
+    // threads may still call them until the fixture closes the network.
+    template <class H>
+    H& KeepHooks(std::unique_ptr<H> hooks) {
+        H& h = *hooks;
+        hooks_.push_back(std::move(hooks));
+        return h;
+    }
+
     fs::path dir_;
     std::string oldFolder_;
     testing::LoopbackNet net_;
+    std::vector<std::unique_ptr<SessionHooks>> hooks_;
     std::vector<std::unique_ptr<TMulti>> sessions_;
 };
 
@@ -120,10 +130,11 @@ TEST_F(ProgramMod, AGuestWithAnotherModPakIsRefused) {
     struct Fixed final : SessionHooks {
         ModIdentity mod;
         ModIdentity ActiveMod() override { return mod; }
-    } other;
+    };
+    Fixed& other = KeepHooks(std::make_unique<Fixed>());
     other.mod = ProgramHooks().ActiveMod();
     session::SelectModByDir("Packed");
-    ProgramHooks program;
+    ProgramHooks& program = KeepHooks(std::make_unique<ProgramHooks>());
     ASSERT_NE(other.mod.checksum, program.ActiveMod().checksum);
     ASSERT_EQ(other.mod.name, "Other");
     other.mod.name = "Packed";
