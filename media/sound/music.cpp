@@ -95,9 +95,12 @@ void TMusicDirector::Update(bool force, const TMusicWorld& w) {
             musicId = 0;
             playingMood = wantedMood = 0;
         }
+        victoryOver = false;
         return;
     }
-    int16_t& musicClass = *w.musicClass;
+    const int16_t scriptClass = *w.musicClass;
+    if (scriptClass != music_victory) victoryOver = false;
+    int16_t musicClass = victoryOver ? int16_t(music_prep) : scriptClass;
     if (musicClass != 0) {
         wantedMood = musicClass;
         counter = wantedMood == playingMood ? 0 : INT_MAX;
@@ -116,7 +119,10 @@ void TMusicDirector::Update(bool force, const TMusicWorld& w) {
     if (playingMood > 0 && !sound_->IsPlaying(musicId)) {
         musicId = 0;
         playingMood = 0;
-        if (musicClass == music_victory) musicClass = wantedMood = music_prep;
+        if (musicClass == music_victory) {
+            victoryOver = true;
+            musicClass = wantedMood = music_prep;
+        }
     }
     if (playingMood == 0) {
         if (wantedMood == 0) wantedMood = music_recon;

@@ -28,8 +28,8 @@ struct TMusicWorld {
     std::function<bool()> gameRunning;    // a game has run its first tick and no map is loading
     std::function<int16_t()> mood;        // GetMusicMood
     std::function<int32_t(int32_t)> random; // stream 19
-    int16_t* musicClass = nullptr;        // the script's music_class
-    int16_t* musicNation = nullptr;       // the script's music_nat
+    const int16_t* musicClass = nullptr;  // the script's music_class (read only)
+    const int16_t* musicNation = nullptr; // the script's music_nat
     std::string modMusic;                 // the active mod's music name, empty for none
     bool menuMusicHeld = true;            // the menu music waits while set
 };
@@ -70,6 +70,11 @@ public:
     int16_t playingMood = 0;
     int16_t wantedMood = 0;
     int32_t counter = 0;
+    // The victory track has ended while the script's music_class still asks
+    // for victory: preparation plays until the script changes the class. The
+    // director keeps this itself and never writes the script's variable,
+    // which is game state and must not depend on when a track ends.
+    bool victoryOver = false;
     uint32_t lastRun = 0;
     std::string pendingTrack;
     int32_t volume = -400;

@@ -185,8 +185,13 @@ TEST_F(Music, ScriptMoodChangesAtOnceAndVictoryLeadsToPreparation) {
     music_class_ = music_victory;
     EXPECT_EQ(Run(d), music_victory);
     EXPECT_EQ(Run(d), music_prep);
-    EXPECT_EQ(music_class_, music_prep);
     EXPECT_EQ(d.wantedMood, music_prep);
+    // The script's variable is game state: the end of a track never writes it.
+    EXPECT_EQ(music_class_, music_victory);
+    now_ += 1000;
+    EXPECT_EQ(Run(d), music_prep);
+    music_class_ = music_combat;
+    EXPECT_EQ(Run(d), music_combat);
     // Without a game every sound stops.
     world_.gameRunning = [] { return false; };
     Run(d);
