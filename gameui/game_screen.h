@@ -74,6 +74,14 @@ public:
     int32_t LastSelectionKey = -1;
     // The info panel is to be drawn again (at most every 200 ms after a selection change).
     bool InfoRefreshPending = false;
+    // The scripts' info-line table: five lines, each shown or hidden with its
+    // text. The info slots' pass at the end of every script tick writes lines
+    // 1 to 4 (and, since no built-in fills a slot, hides them).
+    struct TInfoLine {
+        bool shown = false;
+        std::string text;
+    };
+    std::array<TInfoLine, 5> InfoLines{};
     uint32_t InfoRefreshTime = 0;
     // The last move of the sound listener.
     uint32_t LastSoundRefresh = 0;

@@ -61,6 +61,16 @@ void TScreenPresentationHooks::RefreshInfoPanel() {
     if (GameScreen != nullptr) GameScreen->InfoRefreshPending = true;
 }
 
+void TScreenPresentationHooks::ShowInfoLine(int32_t line, const std::string& text) {
+    if (GameScreen == nullptr || line < 1 || line > int32_t(GameScreen->InfoLines.size())) return;
+    GameScreen->InfoLines[size_t(line - 1)] = {true, text};
+}
+
+void TScreenPresentationHooks::HideInfoLine(int32_t line) {
+    if (GameScreen == nullptr || line < 1 || line > int32_t(GameScreen->InfoLines.size())) return;
+    GameScreen->InfoLines[size_t(line - 1)].shown = false;
+}
+
 void TScreenPresentationHooks::DeselectAll() { korv::DeselectAll(); }
 
 void TScreenPresentationHooks::AddExplosion(int32_t x, int32_t y, int32_t corner, int32_t no_fog_check,

@@ -34,6 +34,9 @@ public:
     void AddLogMessage(const std::u16string& text, int32_t kind, int32_t a, int32_t b, int32_t c) override;
     void UnitListChanged() override;
     void RefreshInfoPanel() override;
+    // Lines 1..5 of the game screen's info-line table.
+    void ShowInfoLine(int32_t line, const std::string& text) override;
+    void HideInfoLine(int32_t line) override;
     void DeselectAll() override;
     // The view's explosions and the display's gamma ramp with its stored settings.
     void AddExplosion(int32_t x, int32_t y, int32_t corner, int32_t no_fog_check, int32_t start_frame,

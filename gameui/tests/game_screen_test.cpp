@@ -12,7 +12,9 @@
 #include "session/lockstep_hooks.h"
 #include "toolkit/color_panel.h"
 #include "toolkit/skinned/image_scrollbar.h"
+#include "gameui/screen_presentation.h"
 #include "gameui/screen_sounds.h"
+#include "script/builtins/seed_builtins.h"
 #include "gameui/selection/map_mouse.h"
 #include "gameui/selection/selection_hooks.h"
 #include "gameui/selection/selection_info.h"
@@ -415,6 +417,30 @@ TEST_F(GameScreenTest, InfoPanelFollowsTheSelectionAtMostEvery200Ms) {
     Frame(200);
     EXPECT_FALSE(screen_->InfoRefreshPending);
     EXPECT_GT(screen_->InfoRefreshTime - first, 200u);
+}
+
+// The info slots' pass of a script tick writes lines 1 to 4 of the screen's
+// table: a slot with ticks left shows its text in white, an empty one hides
+// its line; line 5 and lines out of range are left alone.
+TEST_F(GameScreenTest, TheInfoSlotsPassWritesTheScreensInfoLines) {
+    InstallScreenPresentationHooks();
+    screen_->InfoLines[4] = {true, "kept"};
+    for (int32_t k = 0; k < 4; ++k) screen_->InfoLines[size_t(k)] = {true, "old"};
+    ResetInfoSlots();
+    InfoSlots[1] = {"Reinforcements", 2};
+    UpdateInfoSlots();
+    EXPECT_FALSE(screen_->InfoLines[0].shown);
+    EXPECT_TRUE(screen_->InfoLines[1].shown);
+    EXPECT_EQ(screen_->InfoLines[1].text, "^FFFFFFReinforcements");
+    EXPECT_FALSE(screen_->InfoLines[2].shown);
+    EXPECT_TRUE(screen_->InfoLines[4].shown);
+    UpdateInfoSlots();
+    UpdateInfoSlots();
+    EXPECT_FALSE(screen_->InfoLines[1].shown);
+    ScreenPresentation().ShowInfoLine(0, "x");
+    ScreenPresentation().ShowInfoLine(6, "x");
+    EXPECT_EQ(screen_->InfoLines[4].text, "kept");
+    ResetInfoSlots();
 }
 
 struct TSoundRecorder : TScreenSounds {
