@@ -1,4 +1,5 @@
 #include "gameui/game_screen.h"
+#include "gameui/screen_presentation.h"
 
 #include "gameui/game_dialog_hooks.h"
 #include "gameui/ingame_form_hooks.h"
@@ -452,6 +453,15 @@ void TGameScreen::Update() {
     // While orders are locked the film bars are drawn again every frame.
     if (SelectionHooks().OrdersLocked())
         for (TDXColorPanel* f : FilmOverlays) f->Invalidate();
+    if (active) OpenPendingObjectives();
+}
+
+void TGameScreen::OpenPendingObjectives() {
+    if (!ObjectivesPending) return;
+    ObjectivesPending = false;
+    std::vector<std::u16string> lines;
+    lines.swap(PendingObjectives);
+    ScreenPresentation().ShowMissionObjectives(lines);
 }
 
 void TGameScreen::Draw() {
@@ -601,6 +611,11 @@ bool TGameScreen::WaitForTick() { return !session::OnWaitForTick || session::OnW
 int32_t TGameScreen::QueuedTickCount() { return session::MultiTickQueueLength; }
 
 bool TGameScreen::RunTick() {
+    struct TTickFlag {
+        bool& on;
+        explicit TTickFlag(bool& f) : on(f) { on = true; }
+        ~TTickFlag() { on = false; }
+    } running(TickRunning);
     Session().GameTick();
     ++TickCount;
     if (AfterTickHook != nullptr) AfterTickHook();

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gameui/game_commands.h"
 #include "gameui/game_pacing.h"
@@ -82,6 +83,14 @@ public:
         std::string text;
     };
     std::array<TInfoLine, 5> InfoLines{};
+    // A game tick is running (RunTick). Objectives a script changes during a
+    // multiplayer game's tick wait here and open after the frame: the game
+    // goes on under a modal form there, so opening it inside the tick would
+    // run ticks inside the tick.
+    bool TickRunning = false;
+    bool ObjectivesPending = false;
+    std::vector<std::u16string> PendingObjectives;
+    void OpenPendingObjectives();
     uint32_t InfoRefreshTime = 0;
     // The last move of the sound listener.
     uint32_t LastSoundRefresh = 0;

@@ -9,6 +9,7 @@
 #include "gameui/panels/message_log.h"
 #include "gameui/panels/name_texts.h"
 #include "graphics/gamma_ramp.h"
+#include "world/sides/sides.h"
 #include "view/effects/explosions.h"
 #include "gameui/selection/selection.h"
 #include "platform/codepage.h"
@@ -35,6 +36,11 @@ bool TScreenPresentationHooks::AutoShowObjectives() { return session::GameOption
 
 void TScreenPresentationHooks::ShowMissionObjectives(const std::vector<std::u16string>& lines) {
     if (GameScreen == nullptr || !GameScreen->Visible) return;
+    if (GameScreen->TickRunning && MultiplayerGame != 0) {
+        GameScreen->PendingObjectives = lines;
+        GameScreen->ObjectivesPending = true;
+        return;
+    }
     TUnicodeStringList list;
     for (const std::u16string& l : lines) list.Add(l);
     gameui::ShowMissionObjectives(list);

@@ -11,6 +11,7 @@
 #include "script/runtime.h"
 #include "session/game_options.h"
 #include "world/economy/script_events.h"
+#include "world/sides/sides.h"
 #include "toolkit/label.h"
 #include "toolkit/skinned/image_button.h"
 
@@ -247,6 +248,33 @@ TEST_F(DialogTest, ChangedObjectivesOpenTheWindowOverTheShownGameScreen) {
     GameScreen = screen;
     session::GameOptions.auto_mission_objectives = true;
     key_to_press = 13;
+}
+
+// In a multiplayer game the game goes on under a modal form, so objectives
+// changed inside a tick open after the frame, not inside the tick.
+TEST_F(DialogTest, AMultiplayerTicksObjectivesOpenAfterTheTick) {
+    static int32_t windows = 0;
+    RunDialogModal = [](TDialogForm* form) {
+        ++windows;
+        return Inspect(form);
+    };
+    TScreenPresentationHooks hooks;
+    screen_->SetVisible(true);
+    const std::vector<std::u16string> lines{u"TMain objectives", u"NHold the ford"};
+    for (const bool multiplayer : {false, true}) {
+        windows = 0;
+        MultiplayerGame = multiplayer ? 1 : 0;
+        screen_->TickRunning = true;
+        hooks.ShowMissionObjectives(lines);
+        EXPECT_EQ(windows, multiplayer ? 0 : 1) << multiplayer;
+        screen_->TickRunning = false;
+        screen_->OpenPendingObjectives();
+        EXPECT_EQ(windows, 1) << multiplayer;
+        EXPECT_EQ(seen.labels, 2);
+        screen_->OpenPendingObjectives();
+        EXPECT_EQ(windows, 1) << multiplayer;
+    }
+    MultiplayerGame = 0;
 }
 
 // The script machine's message about a saved game's unfitting script opens
