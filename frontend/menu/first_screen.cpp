@@ -365,7 +365,8 @@ void ReportRunningGame() {
 }
 
 void EndRunningGame() {
-    if (!MissionRunning || !gameui::Session().GameRunning()) return;
+    // A multiplayer game runs without MissionRunning; it ends here as well.
+    if ((!MissionRunning && MultiplayerGame == 0) || !gameui::Session().GameRunning()) return;
     gameui::Session().EndGame();
     ClearCombatState();
     MissionRunning = false;

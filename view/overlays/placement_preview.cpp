@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "graphics/color_profile.h"
 #include "graphics/fixed_sprites.h"
 #include "graphics/sprite_palette.h"
 #include "graphics/sprite_tables.h"
@@ -24,6 +25,10 @@ struct TPlacementPictures {
     TPicSetSlot set;
     tspritepal* palette = nullptr;
     bool tried = false;
+    TPlacementPictures() = default;
+    TPlacementPictures(const TPlacementPictures&) = delete;
+    TPlacementPictures& operator=(const TPlacementPictures&) = delete;
+    ~TPlacementPictures() { FreeSpritePalette(palette); }
 };
 std::unique_ptr<TPlacementPictures> g_pictures[MaxBuildings + 1];
 
