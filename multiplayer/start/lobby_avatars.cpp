@@ -76,7 +76,8 @@ std::pair<int32_t, std::string> NewLobbyAvatar() {
 }
 
 void FreeLobbyAvatars() {
-    // The editor, like every form, belongs to the desktop.
+    // The editor is this screen's to free, with its controls.
+    if (g_editor != nullptr) g_editor->DestroyTree();
     g_editor = nullptr;
     for (TCachedAvatar& c : g_avatars) c = TCachedAvatar{};
 }
