@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/frame_reference.h"
 #include "bench/effect_storm.h"
+#include "bench/effect_view.h"
 #include "core/datafile.h"
 #include "graphics/fixed_sprites.h"
 #include "tools/sample_effects.h"
@@ -52,26 +54,7 @@ const char* kMap = "TEST_MAP SIZE 48 48\nHEIGHTS 8 2 20 8 2 GROUNDS 6 16 18 28 2
 TMemoryDataSource g_files;
 
 void StartStorm() {
-    ResetWorldGlobals();
-    const int32_t colours[6] = {0, 0x305870, 0x70B0D0, 0x707070, 0x406040, 0x706050};
-    for (int g = 1; g <= 5; ++g) tdefgrounds.grounds[g].dummy_color = colours[g];
-    bench::DefineStormExplosions();
-    for (auto& [name, bytes] : tools::SampleEffectFiles()) g_files.Put(name, std::move(bytes));
-    SetDataSources({&g_files}, {});
-    LoadTestMapBytes(kMap, "bench.txt");
-    InstallViewServices();
-    LocalSide = 1;
-    FogOffMode = 1;
-    for (bool& o : effect_options) o = true;
-    ViewWidth = WindowWidth = kW;
-    ViewHeight = WindowHeight = kH;
-    ViewLeft = 100, ViewTop = 60;
-    InitGameView();
-    const std::vector<uint8_t> file = MakeTerrainTileFile();
-    TerrainLoadedForMission = true;
-    LoadTerrainTileBytes(file.data(), file.size(), "bench.ter");
-    BuildSectors();
-    ResetGameView();
+    bench::StartEffectView(g_files, kMap, 1, kW, kH, 100, 60);
     bench::StageEffectStorm(true);
     DrawGameView();
 }
@@ -89,15 +72,7 @@ void StopStorm() {
     FreeMapGrid(CurrentMap);
 }
 
-void BM_MemcpyFrame(benchmark::State& state) {
-    std::vector<uint8_t> a(static_cast<size_t>(kW) * kH * 2, 1), b(a.size());
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), a.size());
-        benchmark::ClobberMemory();
-    }
-    state.counters["of_60fps_frame"] =
-        benchmark::Counter(kFrame60, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
+void BM_MemcpyFrame(benchmark::State& state) { bench::MemcpyFrames(state, kW, kH); }
 BENCHMARK(BM_MemcpyFrame);
 
 void BM_StormFrame(benchmark::State& state) {

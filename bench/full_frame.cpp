@@ -11,8 +11,10 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/frame_reference.h"
 #include "bench/bench_people.h"
 #include "bench/effect_storm.h"
+#include "bench/effect_view.h"
 #include "core/datafile.h"
 #include "graphics/fixed_sprites.h"
 #include "tools/sample_effects.h"
@@ -40,7 +42,6 @@ namespace korv {
 namespace {
 
 constexpr int kW = 1024, kH = 768;
-constexpr double kFrame60 = 1.0 / 60.0;
 
 const char* kMap =
     "TEST_MAP SIZE 48 48\n"
@@ -54,43 +55,13 @@ TMemoryDataSource g_files;
 uint32_t g_now = 1000000;
 uint32_t Clock() { return g_now; }
 
-void FrameCounters(benchmark::State& state) {
-    state.counters["of_60fps_frame"] =
-        benchmark::Counter(kFrame60, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kW * kH * 2);
-}
+void FrameCounters(benchmark::State& state) { bench::FrameShare(state, kW, kH); }
 
-void BM_MemcpyFrame(benchmark::State& state) {
-    std::vector<uint8_t> a(static_cast<size_t>(kW) * kH * 2, 1), b(a.size());
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), a.size());
-        benchmark::ClobberMemory();
-    }
-    FrameCounters(state);
-}
+void BM_MemcpyFrame(benchmark::State& state) { bench::MemcpyFrames(state, kW, kH); }
 BENCHMARK(BM_MemcpyFrame);
 
 void BM_FullFrameObjectsFogStormMinimap(benchmark::State& state) {
-    ResetWorldGlobals();
-    const int32_t colours[6] = {0, 0x305870, 0x70B0D0, 0x707070, 0x406040, 0x706050};
-    for (int g = 1; g <= 5; ++g) tdefgrounds.grounds[g].dummy_color = colours[g];
-    bench::DefineStormExplosions();
-    for (auto& [name, bytes] : tools::SampleEffectFiles()) g_files.Put(name, std::move(bytes));
-    SetDataSources({&g_files}, {});
-    LoadTestMapBytes(kMap, "bench.txt");
-    InstallViewServices();
-    LocalSide = 1;
-    FogOffMode = 0;
-    for (bool& o : effect_options) o = true;
-    ViewWidth = WindowWidth = kW;
-    ViewHeight = WindowHeight = kH;
-    ViewLeft = 100, ViewTop = 100;
-    InitGameView();
-    const std::vector<uint8_t> file = MakeTerrainTileFile();
-    TerrainLoadedForMission = true;
-    LoadTerrainTileBytes(file.data(), file.size(), "bench.ter");
-    BuildSectors();
-    ResetGameView();
+    bench::StartEffectView(g_files, kMap, 0, kW, kH, 100, 100);
     const tmapgrid* m = CurrentMap;
     for (int32_t row = m->first_row; row <= m->last_row; ++row)
         for (int32_t col = m->row_first[row]; col <= m->row_last[row]; ++col) {

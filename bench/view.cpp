@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/frame_reference.h"
 #include "bench/bench_people.h"
 #include "core/datafile.h"
 #include "graphics/fixed_sprites.h"
@@ -41,7 +42,6 @@ namespace korv {
 namespace {
 
 constexpr int kW = 1024, kH = 768;
-constexpr double kFrame60 = 1.0 / 60.0;
 
 const char* kMap =
     "TEST_MAP SIZE 48 48 GRASS 72 31 GRASS_KINDS 0 0 80 47 1\n"
@@ -100,20 +100,9 @@ void StopView() {
     FreeMapGrid(CurrentMap);
 }
 
-void FrameCounters(benchmark::State& state) {
-    state.counters["of_60fps_frame"] =
-        benchmark::Counter(kFrame60, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kW * kH * 2);
-}
+void FrameCounters(benchmark::State& state) { bench::FrameShare(state, kW, kH); }
 
-void BM_MemcpyFrame(benchmark::State& state) {
-    std::vector<uint8_t> a(static_cast<size_t>(kW) * kH * 2, 1), b(a.size());
-    for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), a.size());
-        benchmark::ClobberMemory();
-    }
-    FrameCounters(state);
-}
+void BM_MemcpyFrame(benchmark::State& state) { bench::MemcpyFrames(state, kW, kH); }
 BENCHMARK(BM_MemcpyFrame);
 
 void BM_FullRedrawMixedFog(benchmark::State& state) {

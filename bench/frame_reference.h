@@ -1,0 +1,31 @@
+#pragma once
+// What a whole-frame benchmark is read against: memcpy of a frame of the
+// same size in the same run, and each frame's share of a 60 fps frame.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace korv::bench {
+
+inline constexpr double kFrame60 = 1.0 / 60.0;
+
+// The "of_60fps_frame" counter (and the bytes of a w × h RGB565 frame).
+inline void FrameShare(benchmark::State& state, int32_t w, int32_t h) {
+    state.counters["of_60fps_frame"] =
+        benchmark::Counter(kFrame60, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * w * h * 2);
+}
+
+// memcpy of a w × h RGB565 frame per iteration.
+inline void MemcpyFrames(benchmark::State& state, int32_t w, int32_t h) {
+    std::vector<uint8_t> a(static_cast<size_t>(w) * static_cast<size_t>(h) * 2, 1), b(a.size());
+    for (auto _ : state) {
+        std::memcpy(b.data(), a.data(), a.size());
+        benchmark::ClobberMemory();
+    }
+    FrameShare(state, w, h);
+}
+
+} // namespace korv::bench
