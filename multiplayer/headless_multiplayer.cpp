@@ -21,6 +21,7 @@
 #include "world/sides/sides.h"
 #include "world/state/statehash.h"
 
+#include <array>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +47,7 @@ struct TSwitch {
     std::string name;
     int32_t desyncAt = -1;
     int32_t dieAfterBatch = -1;
+    int32_t dieAtTick = -1;
 };
 
 bool ParseNumber(const std::string& text, long lo, long hi, long& out) {
@@ -96,6 +98,9 @@ std::string Parse(const std::vector<std::string>& args, size_t at, TSwitch& o) {
             ++at;
         } else if (w == "DIEAFTERBATCH" && ParseNumber(word(at + 1), 1, 1000000, n)) {
             o.dieAfterBatch = int32_t(n);
+            ++at;
+        } else if (w == "DIEATTICK" && ParseNumber(word(at + 1), 1, 1000000, n)) {
+            o.dieAtTick = int32_t(n);
             ++at;
         } else if (w == "NAME" && at + 1 < args.size()) {
             o.name = args[++at].substr(0, 20);
@@ -152,11 +157,11 @@ int Play(const TSwitch& o, platform::MsClock& clock, platform::SharedMsClock* sh
     s.OpenNetwork();
     if (o.host) {
         s.HostGame();
-        if (s.HostedServer() != nullptr) {
-            const unsigned port = s.HostedServer()->OwnAddress().Port();
+        s.WithHostedServer([&](TGameServer& server) {
+            const unsigned port = server.OwnAddress().Port();
             std::printf("KorvFull: hosting on port %u\n", port);
             if (shared != nullptr) shared->Publish(port);
-        }
+        });
     } else {
         // Port 0 under a test clock: the host (participant 0) names its port.
         NetAddress server = o.server;
@@ -205,6 +210,7 @@ int Play(const TSwitch& o, platform::MsClock& clock, platform::SharedMsClock* sh
     TDropAfterUi ui(s, clock, o.dropAfterMs);
     TMultiGameHooks hooks(*link, clock, &ui);
     bool started = false, syncLostShown = false;
+    std::array<bool, kMaxPlayers> present{};
     int32_t hostShown = 0;
     bool changing = false;
     int32_t done = 0;
@@ -222,6 +228,8 @@ int Play(const TSwitch& o, platform::MsClock& clock, platform::SharedMsClock* sh
                 };
                 std::printf("KorvFull: loading at clock %u ms\n", clock.Now());
                 hooks.Install();
+                for (size_t i = 0; i < GamePlayers.size() && i < present.size(); ++i)
+                    present[i] = GamePlayers[i].present;
                 started = true;
             } else if (!s.Joined()) {
                 code = kExitSessionLost;
@@ -253,6 +261,11 @@ int Play(const TSwitch& o, platform::MsClock& clock, platform::SharedMsClock* sh
                             GameTick);
             }
             ++done;
+            for (size_t i = 0; i < GamePlayers.size() && i < present.size(); ++i) {
+                if (present[i] && !GamePlayers[i].present)
+                    std::printf("KorvFull: slot %zu absent from tick %d\n", i, GameTick);
+                present[i] = GamePlayers[i].present;
+            }
             if (done <= o.ticks) {
                 const uint64_t hash = ComputeStateHash();
                 std::printf("%6d %016" PRIx64 "\n", GameTick, hash);
@@ -260,6 +273,8 @@ int Play(const TSwitch& o, platform::MsClock& clock, platform::SharedMsClock* sh
                 if (out != nullptr) std::fprintf(out, "%d %016" PRIx64 "\n", GameTick, hash), std::fflush(out);
             }
             if (shared != nullptr) shared->SetProgress(done);
+            // A test setting: this player's machine dies (no goodbye) after the tick.
+            if (GameTick == o.dieAtTick) platform::KillThisProcess();
             if (s.CurrentHostSlot() != hostShown) {
                 hostShown = s.CurrentHostSlot();
                 std::printf("KorvFull: slot %d hosts the game from tick %d\n", hostShown, GameTick);

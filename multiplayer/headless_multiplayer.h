@@ -17,6 +17,10 @@
 //   DROPAFTER <ms>     the wait-for dialog answers "drop" once a player has
 //                      lagged this long (10000)
 //   NAME <text>        the player name ("Host" or "Guest")
+//   DIEATTICK <n>      a test setting: the process kills itself (no goodbye)
+//                      right after it played tick n
+// A player slot that the game marks absent is printed as "slot <i> absent
+// from tick <t>".
 #include <optional>
 #include <string>
 #include <vector>

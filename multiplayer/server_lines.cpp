@@ -1,0 +1,21 @@
+#include "multiplayer/server_lines.h"
+
+#include "multiplayer/messages.h"
+
+namespace korv::multiplayer {
+
+std::string PlayerLeftLine(int32_t slot) { return std::to_string(slot); }
+
+bool ParsePlayerLeftLine(const std::string& text, int32_t& slot) {
+    if (text.empty() || text.size() > 2 || (text.size() == 2 && text[0] == '0')) return false;
+    int32_t v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+    }
+    if (v >= kMaxPlayers) return false;
+    slot = v;
+    return true;
+}
+
+} // namespace korv::multiplayer
