@@ -316,12 +316,23 @@ std::unique_ptr<TNetworkTest> g_test;
 // the loading tick only counts).
 class TNetworkTestUi final : public TLockstepUi {
 public:
-    explicit TNetworkTestUi(TDropAfterUi& drop) : drop_(drop) {}
-    void ShowWaitFor(int32_t mode, bool visible) override { drop_.ShowWaitFor(mode, visible); }
+    TNetworkTestUi(TDropAfterUi& drop, TLockstepUi* window) : drop_(drop), window_(window) {}
+    void ShowWaitFor(int32_t mode, bool visible) override {
+        if (window_ != nullptr) window_->ShowWaitFor(mode, visible);
+        drop_.ShowWaitFor(mode, visible);
+    }
+    void HideWaitFor() override {
+        if (window_ != nullptr) window_->HideWaitFor();
+    }
+    void GameScreenCommand(int32_t command) override {
+        if (window_ != nullptr) window_->GameScreenCommand(command);
+        drop_.GameScreenCommand(command);
+    }
     void RunLoadingTick() override { ++GameTick; }
 
 private:
     TDropAfterUi& drop_;
+    TLockstepUi* window_;
 };
 std::unique_ptr<TNetworkTestUi> g_testUi;
 
@@ -348,7 +359,13 @@ void NetworkTestFrame() {
 
 } // namespace
 
-bool ShowNetworkTest(const std::vector<std::string>& args) {
+TMulti* NetworkTestSession() { return g_test ? g_test->session.get() : nullptr; }
+
+void NetworkTestCommand(int32_t command) {
+    if (g_test && g_test->form != nullptr && command == kCommandLeaveGame) g_test->form->Command(kDebugLeaveCommand);
+}
+
+bool ShowNetworkTest(const std::vector<std::string>& args, TLockstepUi* windowUi) {
     size_t at = 0;
     while (at < args.size() && AsciiUpper(args[at]) != "NETTEST") ++at;
     if (at == args.size()) return false;
@@ -373,7 +390,7 @@ bool ShowNetworkTest(const std::vector<std::string>& args) {
     }
     t->link = MultiLink(s);
     t->ui = std::make_unique<TDropAfterUi>(s, clock, t->o.dropAfterMs);
-    g_testUi = std::make_unique<TNetworkTestUi>(*t->ui);
+    g_testUi = std::make_unique<TNetworkTestUi>(*t->ui, windowUi);
     t->hooks = std::make_unique<TMultiGameHooks>(*t->link, clock, g_testUi.get());
     t->form = TDXControl::Make<TMultiDebugForm>(Desktop, 0, 0, ScreenWidth, ScreenHeight, u"MultiDebugForm");
     t->form->ScreenMode = 1; // the menus' 800 x 600
