@@ -3,10 +3,10 @@
 #include "core/lang.h"
 #include "multiplayer/server.h"
 #include "multiplayer/server_lines.h"
-#include "script/session_info.h"
 #include "multiplayer/session.h"
 #include "platform/error.h"
 #include "script/game_state.h"
+#include "script/session_info.h"
 #include "session/lockstep_hooks.h"
 #include "world/sides/sides.h"
 
