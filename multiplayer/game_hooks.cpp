@@ -10,7 +10,6 @@
 #include "script/game_state.h"
 #include "session/game_tick.h"
 #include "session/lockstep_hooks.h"
-#include "session/player_presence.h"
 #include "world/sides/sides.h"
 
 #include <cstdio>
@@ -113,8 +112,7 @@ bool TMultiGameHooks::NextCommand(tcommandstring& line, int32_t& slot) {
         // The server's line acts here, in this tick on every machine; the
         // command interpreter never sees it (it would take the line for one
         // of this machine's own).
-        int32_t left = -1;
-        if (ParsePlayerLeftLine(e->Text(), left)) session::MarkPlayerAbsent(left);
+        ApplyServerLine(e->Text());
         line = tcommandstring{};
     } else {
         line = e->textLength > 0 ? tcommandstring::From("000000" + e->Text()) : tcommandstring{};

@@ -1,6 +1,7 @@
 #include "multiplayer/server_lines.h"
 
 #include "multiplayer/messages.h"
+#include "session/player_presence.h"
 
 namespace korv::multiplayer {
 
@@ -16,6 +17,11 @@ bool ParsePlayerLeftLine(const std::string& text, int32_t& slot) {
     if (v >= kMaxPlayers) return false;
     slot = v;
     return true;
+}
+
+void ApplyServerLine(const std::string& text) {
+    int32_t slot = -1;
+    if (ParsePlayerLeftLine(text, slot)) session::MarkPlayerAbsent(slot);
 }
 
 } // namespace korv::multiplayer

@@ -23,5 +23,8 @@ inline bool IsServerLineId(int32_t id) { return (uint32_t(id) >> 28) == 0; }
 std::string PlayerLeftLine(int32_t slot);
 // The slot of a player-left text; false for any other text.
 bool ParsePlayerLeftLine(const std::string& text, int32_t& slot);
+// Carries out a server line in the game of this machine, in the tick that
+// runs it; a text it does not know changes nothing.
+void ApplyServerLine(const std::string& text);
 
 } // namespace korv::multiplayer
