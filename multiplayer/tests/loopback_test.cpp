@@ -1,6 +1,7 @@
 #include "multiplayer/tests/loopback.h"
 
 #include "core/lang.h"
+#include "multiplayer/server_lines.h"
 #include "multiplayer/tests/net_doubles.h"
 #include "platform/net_socket.h"
 
@@ -189,6 +190,36 @@ TEST_F(LoopbackTest, AHostDeclaredLostWhileItRunsStandsInTheElection) {
     std::vector<std::string> hostTicks = CommandTexts(host);
     EXPECT_EQ(CommandTexts(a), hostTicks);
     EXPECT_EQ(CommandTexts(b), hostTicks);
+}
+
+// A guest of three leaves the running game: the server's line that marks
+// its slot absent reaches both others in the same tick.
+TEST_F(LoopbackTest, APlayerWhoLeavesIsTheServersLineInOneTickEverywhere) {
+    TMulti& host = Host();
+    TMulti& a = NewSession("GuestA");
+    TMulti& b = NewSession("GuestB");
+    a.Join(serverAddress);
+    b.Join(serverAddress);
+    ASSERT_TRUE(a.Joined() && b.Joined());
+    ASSERT_TRUE(net.Drive([&] { return AllSee(3); }));
+    ASSERT_TRUE(Start(host));
+    ASSERT_TRUE(net.Drive([&] { return InStep(host, 10); }));
+
+    b.Leave();
+    EXPECT_FALSE(b.Joined());
+    auto leaveTick = [](TMulti& s) {
+        int32_t tick = -1;
+        s.WithTickLists([&](TTickList& c, TTickHist&, TTickList&) {
+            for (int32_t i = 0; i < c.Count(); ++i) {
+                if (IsServerLineId(c.Get(i)->id) && c.Get(i)->Text() == PlayerLeftLine(2)) tick = c.Get(i)->tick;
+            }
+        });
+        return tick;
+    };
+    ASSERT_TRUE(net.Drive([&] { return leaveTick(host) >= 0 && leaveTick(a) >= 0; }));
+    EXPECT_EQ(leaveTick(a), leaveTick(host));
+    ASSERT_TRUE(net.Drive([&] { return host.LastTickReceived() == a.LastTickReceived(); }));
+    EXPECT_EQ(CommandTexts(a), CommandTexts(host));
 }
 
 TEST_F(LoopbackTest, LanQueriesFindTheServer) {
