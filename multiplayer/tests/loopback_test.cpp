@@ -206,7 +206,7 @@ TEST_F(LoopbackTest, APlayerWhoLeavesIsTheServersLineInOneTickEverywhere) {
     ASSERT_TRUE(net.Drive([&] { return InStep(host, 10); }));
 
     b.Leave();
-    EXPECT_FALSE(b.Joined());
+    ASSERT_TRUE(net.Drive([&] { return !b.Joined(); }));
     auto leaveTick = [](TMulti& s) {
         int32_t tick = -1;
         s.WithTickLists([&](TTickList& c, TTickHist&, TTickList&) {
