@@ -4,6 +4,7 @@
 #include "core/lang.h"
 #include "frontend/menu/main_menu.h"
 #include "multiplayer/server.h"
+#include "multiplayer/server_lines.h"
 #include "multiplayer/session.h"
 #include "platform/error.h"
 #include "script/game_state.h"
@@ -108,8 +109,16 @@ void TMultiGameHooks::SendCommand(const tcommandstring& line) {
 bool TMultiGameHooks::NextCommand(tcommandstring& line, int32_t& slot) {
     if (gameCmds_.Count() == 0) return false;
     const ttickentry* e = gameCmds_.Get(0);
-    line = e->textLength > 0 ? tcommandstring::From("000000" + e->Text()) : tcommandstring{};
     slot = SenderSlot(e->id);
+    if (e->textLength > 0 && IsServerLineId(e->id)) {
+        // The server's line acts here, in this tick on every machine; the
+        // command interpreter never sees it (it would take the line for one
+        // of this machine's own).
+        ApplyServerLine(e->Text());
+        line = tcommandstring{};
+    } else {
+        line = e->textLength > 0 ? tcommandstring::From("000000" + e->Text()) : tcommandstring{};
+    }
     gameCmds_.Delete(0);
     return true;
 }

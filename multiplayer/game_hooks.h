@@ -102,7 +102,9 @@ public:
     // MultiSendCommand: the line without its leading digits to the session's queue.
     void SendCommand(const tcommandstring& line) override;
     // MultiNextCommand: "000000" + the first entry's text (empty for an
-    // empty entry) and its sender's slot; false when GameCmds is empty.
+    // empty entry) and its sender's slot; false when GameCmds is empty. A
+    // line of the server (server_lines.h) takes effect here and gives an
+    // empty line.
     bool NextCommand(tcommandstring& line, int32_t& slot) override;
     bool MultiWaitForTick();
     void MultiKeyPressed(int32_t /*key*/) {}

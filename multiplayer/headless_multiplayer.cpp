@@ -21,6 +21,7 @@
 #include "world/sides/sides.h"
 #include "world/state/statehash.h"
 
+#include <array>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +47,7 @@ struct TSwitch {
     std::string name;
     int32_t desyncAt = -1;
     int32_t dieAfterBatch = -1;
+    int32_t dieAtTick = -1;
 };
 
 bool ParseNumber(const std::string& text, long lo, long hi, long& out) {
@@ -96,6 +98,9 @@ std::string Parse(const std::vector<std::string>& args, size_t at, TSwitch& o) {
             ++at;
         } else if (w == "DIEAFTERBATCH" && ParseNumber(word(at + 1), 1, 1000000, n)) {
             o.dieAfterBatch = int32_t(n);
+            ++at;
+        } else if (w == "DIEATTICK" && ParseNumber(word(at + 1), 1, 1000000, n)) {
+            o.dieAtTick = int32_t(n);
             ++at;
         } else if (w == "NAME" && at + 1 < args.size()) {
             o.name = args[++at].substr(0, 20);
@@ -152,11 +157,11 @@ int Play(const TSwitch& o, platform::MsClock& clock, platform::SharedMsClock* sh
     s.OpenNetwork();
     if (o.host) {
         s.HostGame();
-        if (s.HostedServer() != nullptr) {
-            const unsigned port = s.HostedServer()->OwnAddress().Port();
+        s.WithHostedServer([&](TGameServer& server) {
+            const unsigned port = server.OwnAddress().Port();
             std::printf("KorvFull: hosting on port %u\n", port);
             if (shared != nullptr) shared->Publish(port);
-        }
+        });
     } else {
         // Port 0 under a test clock: the host (participant 0) names its port.
         NetAddress server = o.server;
@@ -205,6 +210,7 @@ int Play(const TSwitch& o, platform::MsClock& clock, platform::SharedMsClock* sh
     TDropAfterUi ui(s, clock, o.dropAfterMs);
     TMultiGameHooks hooks(*link, clock, &ui);
     bool started = false, syncLostShown = false;
+    std::array<bool, kMaxPlayers> present{};
     int32_t hostShown = 0;
     bool changing = false;
     int32_t done = 0;
@@ -222,6 +228,8 @@ int Play(const TSwitch& o, platform::MsClock& clock, platform::SharedMsClock* sh
                 };
                 std::printf("KorvFull: loading at clock %u ms\n", clock.Now());
                 hooks.Install();
+                for (size_t i = 0; i < GamePlayers.size() && i < present.size(); ++i)
+                    present[i] = GamePlayers[i].present;
                 started = true;
             } else if (!s.Joined()) {
                 code = kExitSessionLost;
@@ -253,6 +261,11 @@ int Play(const TSwitch& o, platform::MsClock& clock, platform::SharedMsClock* sh
                             GameTick);
             }
             ++done;
+            for (size_t i = 0; i < GamePlayers.size() && i < present.size(); ++i) {
+                if (present[i] && !GamePlayers[i].present)
+                    std::printf("KorvFull: slot %zu absent from tick %d\n", i, GameTick);
+                present[i] = GamePlayers[i].present;
+            }
             if (done <= o.ticks) {
                 const uint64_t hash = ComputeStateHash();
                 std::printf("%6d %016" PRIx64 "\n", GameTick, hash);
@@ -260,6 +273,8 @@ int Play(const TSwitch& o, platform::MsClock& clock, platform::SharedMsClock* sh
                 if (out != nullptr) std::fprintf(out, "%d %016" PRIx64 "\n", GameTick, hash), std::fflush(out);
             }
             if (shared != nullptr) shared->SetProgress(done);
+            // A test setting: this player's machine dies (no goodbye) after the tick.
+            if (GameTick == o.dieAtTick) platform::KillThisProcess();
             if (s.CurrentHostSlot() != hostShown) {
                 hostShown = s.CurrentHostSlot();
                 std::printf("KorvFull: slot %d hosts the game from tick %d\n", hostShown, GameTick);
@@ -301,12 +316,23 @@ std::unique_ptr<TNetworkTest> g_test;
 // the loading tick only counts).
 class TNetworkTestUi final : public TLockstepUi {
 public:
-    explicit TNetworkTestUi(TDropAfterUi& drop) : drop_(drop) {}
-    void ShowWaitFor(int32_t mode, bool visible) override { drop_.ShowWaitFor(mode, visible); }
+    TNetworkTestUi(TDropAfterUi& drop, TLockstepUi* window) : drop_(drop), window_(window) {}
+    void ShowWaitFor(int32_t mode, bool visible) override {
+        if (window_ != nullptr) window_->ShowWaitFor(mode, visible);
+        drop_.ShowWaitFor(mode, visible);
+    }
+    void HideWaitFor() override {
+        if (window_ != nullptr) window_->HideWaitFor();
+    }
+    void GameScreenCommand(int32_t command) override {
+        if (window_ != nullptr) window_->GameScreenCommand(command);
+        drop_.GameScreenCommand(command);
+    }
     void RunLoadingTick() override { ++GameTick; }
 
 private:
     TDropAfterUi& drop_;
+    TLockstepUi* window_;
 };
 std::unique_ptr<TNetworkTestUi> g_testUi;
 
@@ -333,7 +359,13 @@ void NetworkTestFrame() {
 
 } // namespace
 
-bool ShowNetworkTest(const std::vector<std::string>& args) {
+TMulti* NetworkTestSession() { return g_test ? g_test->session.get() : nullptr; }
+
+void NetworkTestCommand(int32_t command) {
+    if (g_test && g_test->form != nullptr && command == kCommandLeaveGame) g_test->form->Command(kDebugLeaveCommand);
+}
+
+bool ShowNetworkTest(const std::vector<std::string>& args, TLockstepUi* windowUi) {
     size_t at = 0;
     while (at < args.size() && AsciiUpper(args[at]) != "NETTEST") ++at;
     if (at == args.size()) return false;
@@ -358,7 +390,7 @@ bool ShowNetworkTest(const std::vector<std::string>& args) {
     }
     t->link = MultiLink(s);
     t->ui = std::make_unique<TDropAfterUi>(s, clock, t->o.dropAfterMs);
-    g_testUi = std::make_unique<TNetworkTestUi>(*t->ui);
+    g_testUi = std::make_unique<TNetworkTestUi>(*t->ui, windowUi);
     t->hooks = std::make_unique<TMultiGameHooks>(*t->link, clock, g_testUi.get());
     t->form = TDXControl::Make<TMultiDebugForm>(Desktop, 0, 0, ScreenWidth, ScreenHeight, u"MultiDebugForm");
     t->form->ScreenMode = 1; // the menus' 800 x 600

@@ -17,11 +17,19 @@
 //   DROPAFTER <ms>     the wait-for dialog answers "drop" once a player has
 //                      lagged this long (10000)
 //   NAME <text>        the player name ("Host" or "Guest")
+//   DIEATTICK <n>      a test setting: the process kills itself (no goodbye)
+//                      right after it played tick n
+// A player slot that the game marks absent is printed as "slot <i> absent
+// from tick <t>".
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace korv::multiplayer {
+
+class TLockstepUi;
+class TMulti;
 
 inline constexpr int kExitNoServer = 5;   // the server could not be opened or joined
 inline constexpr int kExitSessionLost = 6; // the session lost its server during the game
@@ -34,8 +42,14 @@ std::optional<int> RunHeadlessMultiplayer(const std::vector<std::string>& args);
 //
 // shows the multiplayer debug form ("MultiDebugForm") on loopback; it stands
 // for the lobby's test mode until the lobby exists. False when the command
-// line does not ask for it.
-bool ShowNetworkTest(const std::vector<std::string>& args);
+// line does not ask for it. `windowUi` shows the wait-for dialog of the test's
+// running game in the window (the DROPAFTER answer still acts); its game
+// screen commands (the dialog's leave) leave the test's game.
+bool ShowNetworkTest(const std::vector<std::string>& args, TLockstepUi* windowUi = nullptr);
 void CloseNetworkTest();
+// The network test's session while it is shown, else null.
+TMulti* NetworkTestSession();
+// What the wait-for dialog's leave sends: the debug form leaves the game.
+void NetworkTestCommand(int32_t command);
 
 } // namespace korv::multiplayer

@@ -143,7 +143,9 @@ struct StatusBroadcast { // kind 16
 };
 struct TickEntry {
     bool empty = true;
-    std::string text; // the tick text: first command, then 0x01 id time text ...
+    // The tick text: first command, then 0x01 id time text ...; a command
+    // whose id has slot part 0 is a line of the server (server_lines.h).
+    std::string text;
     int32_t id = 0, time = 0;
 };
 struct TickBatch { // kind 13

@@ -2,6 +2,7 @@
 
 #include "core/random.h"
 #include "multiplayer/address_text.h"
+#include "multiplayer/server_lines.h"
 
 #include <algorithm>
 
@@ -55,6 +56,7 @@ void TServer::DoStart() {
     clients_.clear();
     computers_.clear();
     history_.Clear();
+    serverLines_.clear();
     firstTick_ = nextTick_ = 0;
     // The game identity is a fresh draw of the network thread's own generator.
     gameId_ = int32_t(uint32_t(ThreadRandom(0x10000)) << 16 | uint32_t(ThreadRandom(0x10000)));
@@ -486,6 +488,11 @@ void TServer::DropClient(TClientInfo& c, uint8_t messageKind) {
     c.active = 0;
     c.dropped = 1;
     c.address = NetAddress{};
+    // Every machine of a loading or running game marks the slot absent at the
+    // same tick: the server says so in the tick stream.
+    if (state_ == kStateLoading || state_ == kStateRunning) {
+        serverLines_.push_back(PlayerLeftLine(int32_t(&c - clients_.data())));
+    }
 }
 
 void TServer::HandleLeave() {

@@ -158,6 +158,12 @@ private:
     void LoadingTimer();
     void RunningTimer();
     void SendTicks(const TClientInfo& c, int32_t a, int32_t b);
+    // Puts a command into the earliest unsent tick with room (a new tick when
+    // there is none); false when the history has no room for a new tick.
+    bool AddToTicks(int32_t id, int32_t time, const std::string& text);
+    // The server's own lines (server_lines.h) go into the ticks at the next
+    // running timer pass, in the order they were queued.
+    void AddServerLines();
     void AppendHistory(int32_t id, int32_t time, const std::string& text);
     void BroadcastFlags(uint8_t subKind, const std::array<uint8_t, kMaxPlayers>& flags);
     // Host change parts.
@@ -209,6 +215,7 @@ private:
     std::atomic<bool> seedPending_{false};
     std::atomic<bool> hostChangePending_{false};
     std::atomic<int32_t> hostChangeSlot_{0};
+    std::vector<std::string> serverLines_;
     tmultipacket out_{};
 };
 

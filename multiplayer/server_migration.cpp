@@ -2,6 +2,7 @@
 // session announces itself to every player until the election lets it take
 // over; then it is an ordinary running server.
 #include "multiplayer/server.h"
+#include "multiplayer/server_lines.h"
 
 #include <algorithm>
 
@@ -26,6 +27,7 @@ void TServer::ApplyPendingSeed() {
     const TMigrationSeed& seed = *taken;
     speed_ = 35;
     history_.Clear();
+    serverLines_.clear();
     firstTick_ = seed.lastTick - int32_t(seed.history.size()) + 1;
     nextTick_ = std::max(seed.lastTick, 0);
     // The seeded ticks count as sent: a command that reaches the new server
@@ -90,6 +92,10 @@ void TServer::HostChangeTimer() {
     }
     if (size_t(ownSlot_) < clients_.size()) {
         Announce(kMsgNewHost, clients_[size_t(ownSlot_)].name, -1);
+    }
+    // The old host has left the game unless its own server goes on.
+    if (oldHostSlot_ != ownSlot_ && size_t(oldHostSlot_) < clients_.size()) {
+        serverLines_.push_back(PlayerLeftLine(oldHostSlot_));
     }
     // Nobody was heard in the host change: the silence counts from now.
     for (TClientInfo& c : clients_) {

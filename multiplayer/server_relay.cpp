@@ -2,6 +2,8 @@
 // lockstep relay of commands in batches of five ticks.
 #include "multiplayer/server.h"
 
+#include "multiplayer/server_lines.h"
+
 #include <cmath>
 
 namespace korv::multiplayer {
@@ -91,6 +93,7 @@ void TServer::RunningTimer() {
         BroadcastFlags(4, lagging);
     }
     someoneLagged_ = anyLag;
+    AddServerLines();
     if (anyLag || anyBehind || paused_) {
         return;
     }
@@ -156,40 +159,51 @@ void TServer::HandleCommand(const Frame& f) {
     }
     TClientInfo& c = clients_[size_t(current_)];
     // The slot part names the sender; a command under another slot is refused,
-    // so the game always learns the true sender.
+    // so the game always learns the true sender, and the slot part 0 stays the
+    // server's own (server_lines.h).
     int32_t slot = int32_t(uint32_t(m.id) >> 28);
     int32_t number = m.id & 0x0FFFFFFF;
     // The byte 0x01 separates the commands of a tick: no command text holds it.
     if (slot != current_ + 1 || number != c.lastCommand + 1 || m.text.find('\x01') != std::string::npos) {
         return;
     }
+    if (AddToTicks(m.id, m.time, m.text)) {
+        c.lastCommand = number;
+    }
+}
+
+bool TServer::AddToTicks(int32_t id, int32_t time, const std::string& command) {
     // A full history whose oldest tick has not been sent yet takes no new
     // tick: the command is refused and its sender repeats it later.
     bool needsEntry = history_.Count() == 0 || history_.Get(history_.Count() - 1)->flag != 0 ||
-                      size_t(history_.Get(history_.Count() - 1)->textLength) + m.text.size() >= kMergeBelow;
+                      size_t(history_.Get(history_.Count() - 1)->textLength) + command.size() >= kMergeBelow;
     if (needsEntry && history_.Count() == history_.Capacity() && firstTick_ >= nextTick_) {
-        return;
+        return false;
     }
-    c.lastCommand = number;
-    if (history_.Count() > 0) {
+    if (!needsEntry) {
         ttickentry* last = history_.Get(history_.Count() - 1);
-        if (last->flag == 0 && size_t(last->textLength) + m.text.size() < kMergeBelow) {
-            std::string text = last->Text();
-            if (text.empty()) {
-                last->id = m.id;
-                last->time = m.time;
-                text = m.text;
-            } else {
-                text += '\x01';
-                PutI32(text, m.id);
-                PutI32(text, m.time);
-                text += m.text;
-            }
-            last->SetText(text);
-            return;
+        std::string text = last->Text();
+        if (text.empty()) {
+            last->id = id;
+            last->time = time;
+            text = command;
+        } else {
+            text += '\x01';
+            PutI32(text, id);
+            PutI32(text, time);
+            text += command;
         }
+        last->SetText(text);
+        return true;
     }
-    AppendHistory(m.id, m.time, m.text);
+    AppendHistory(id, time, command);
+    return true;
+}
+
+void TServer::AddServerLines() {
+    while (!serverLines_.empty() && AddToTicks(kServerLineId, 0, serverLines_.front())) {
+        serverLines_.erase(serverLines_.begin());
+    }
 }
 
 void TServer::HandleTickResend(const Frame& f) {

@@ -355,11 +355,14 @@ void TMulti::OnTickBatch(const Frame& f) {
             if (!e.empty) {
                 for (const TickCommand& c : SplitTick(e)) {
                     int32_t slot = int32_t(uint32_t(c.id) >> 28);
-                    // A command must name a player slot 1..12.
-                    if (slot < 1 || slot > kMaxPlayers) {
+                    // A command names a player slot 1..12, or 0 for a line of
+                    // the server itself (server_lines.h).
+                    if (slot > kMaxPlayers || (slot == 0 && c.text.empty())) {
                         continue;
                     }
-                    lastNumbers.emplace_back(slot - 1, c.id & 0x0FFFFFFF);
+                    if (slot > 0) {
+                        lastNumbers.emplace_back(slot - 1, c.id & 0x0FFFFFFF);
+                    }
                     ttickentry t{};
                     t.tick = tick, t.id = c.id, t.time = c.time;
                     t.SetText(c.text);

@@ -4,6 +4,8 @@
 #include "session/game_options.h"
 #include "session/game_start.h"
 #include "session/mission_end.h"
+#include "script/session_info.h"
+#include "world/sides/sides.h"
 #include "world/state/statehash.h"
 
 namespace korv::session {
@@ -22,6 +24,10 @@ void HashSession(TStateHasher& h) {
     // The campaign context a victory writes from, and the follow-up a script named.
     h.Add(CurrentCampaignSave), h.Add(BranchAnswer);
     h.Add(VictoryOverride.set), h.Add(VictoryOverride.follow_up);
+    // Which players of a multiplayer game are still present (nothing for a
+    // game of one player).
+    for (const TGamePlayer& p : GamePlayers) h.Add(static_cast<uint8_t>(p.present));
+    for (const bool present : ScriptMultiGame.slot_present) h.Add(static_cast<uint8_t>(present));
 }
 
 } // namespace

@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
         korv::multiplayer::CloseGameSession();
     };
     s.run_network_switches = korv::multiplayer::RunHeadlessMultiplayer;
-    s.show_network_test = korv::multiplayer::ShowNetworkTest;
+    s.show_network_test = korv::multiplayer::ShowNetworkTestWindow;
     korv::SetProgramServices(s);
     korv::multiplayer::InstallInGameForms();
     return korv::RunKorvFull(argc, argv);

@@ -3,12 +3,13 @@
 //
 //   korv_lockstep_driver <KorvFull> <game folder> <output folder> <players> <ticks>
 //                        [WITH <slot> <word>]... [EXPECTLOSS <tick>]
-//                        [HOSTDIES] [KILLHOSTRANDOM <seed>]
+//                        [HOSTDIES] [KILLHOSTRANDOM <seed>] [DIES <slot>]
 //
 // The driver owns the game's clock: a shared test clock (one file in the
 // output folder) that it moves on in 10 ms steps only while every process
 // waits for it, so the game runs the same however busy the machine is.
-// Process i plays slot i (slot 0 hosts); its output goes to p<i>.log and its
+// Process 0 hosts (slot 0); the guests take the other slots in the order
+// their joins arrive. Process i's output goes to p<i>.log and its
 // tick lines to p<i>.ticks. WITH adds a word to one process's command line.
 // Exit code 0 when every process played all ticks with equal hashes; with
 // EXPECTLOSS, when every process instead showed the loss of synchronisation
@@ -17,7 +18,9 @@
 // own); KILLHOSTRANDOM: the driver kills it with SIGKILL once process 1 has
 // played a number of ticks drawn from the seed. Then the other processes
 // must play every tick with equal hashes, and the host's ticks agree as far
-// as they go.
+// as they go. DIES: the same for another process (its own test setting ends
+// it). In each case every other process must have marked the dead player's
+// slot absent at one and the same tick.
 #include "platform/net_shared_clock.h"
 #include "platform/process.h"
 
@@ -103,6 +106,38 @@ int CheckLoss(const std::string& out, int players, int tick) {
     return 0;
 }
 
+// The player slot a process played (guests that join at once may take
+// their slots in either order), from its log; -1 when it names none.
+int SlotOf(const std::string& out, int process) {
+    const std::string mark = " players started, slot ";
+    for (const std::string& l : ReadLines(out + "/p" + std::to_string(process) + ".log"))
+        if (const size_t at = l.find(mark); at != std::string::npos) return std::atoi(l.c_str() + at + mark.size());
+    return -1;
+}
+
+// The tick at which every process but the dead one marked the dead one's
+// slot absent; -1 (reported) when one did not or they disagree.
+int AbsentTick(const std::string& out, int players, int dead) {
+    const int slot = SlotOf(out, dead);
+    const std::string mark = "KorvFull: slot " + std::to_string(slot) + " absent from tick ";
+    int tick = -1;
+    for (int i = 0; i < players; ++i) {
+        if (i == dead) continue;
+        int seen = -1;
+        for (const std::string& l : ReadLines(out + "/p" + std::to_string(i) + ".log"))
+            if (l.rfind(mark, 0) == 0) seen = std::atoi(l.c_str() + mark.size());
+        if (seen < 0 || (tick >= 0 && seen != tick)) {
+            std::fprintf(stderr, "korv_lockstep_driver: process %d marked slot %d absent at tick %d, another at %d\n",
+                         i, slot, seen, tick);
+            return -1;
+        }
+        tick = seen;
+    }
+    std::printf("korv_lockstep_driver: slot %d of process %d absent from tick %d on every other machine\n", slot, dead,
+                tick);
+    return tick;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -113,6 +148,7 @@ int main(int argc, char** argv) {
     std::vector<std::vector<std::string>> extra(static_cast<size_t>(players));
     int expectLoss = -1;
     bool hostDies = false;
+    int dying = 0; // the process that ends during the game
     int killAt = -1;
     for (int i = 6; i < argc; ++i) {
         if (std::string(argv[i]) == "HOSTDIES") {
@@ -125,6 +161,13 @@ int main(int argc, char** argv) {
             uint32_t x = uint32_t(std::strtoul(argv[++i], nullptr, 10)) * 2654435761u + 12345u;
             x ^= x >> 15;
             killAt = 10 + int(x % uint32_t(std::max(1, ticks * 2 / 3)));
+            continue;
+        }
+        // DIES names a process; the slot it played comes from its log.
+        if (std::string(argv[i]) == "DIES" && i + 1 < argc) {
+            hostDies = true;
+            dying = std::atoi(argv[++i]);
+            if (dying < 0 || dying >= players) return Usage();
             continue;
         }
         if (std::string(argv[i]) == "EXPECTLOSS" && i + 1 < argc) {
@@ -220,11 +263,11 @@ int main(int argc, char** argv) {
     if (expectLoss >= 0) return CheckLoss(out, players, expectLoss);
     int failures = 0;
     std::vector<std::vector<std::string>> lines;
-    const int first = hostDies ? 1 : 0;
+    const int first = hostDies && dying == 0 ? 1 : 0;
     if (hostDies && players < 2) return Usage();
     for (int i = 0; i < players; ++i) {
         const int code = children[size_t(i)]->ExitCode();
-        if (i < first) {
+        if (hostDies && i == dying) {
             lines.push_back(ReadLines(out + "/p" + std::to_string(i) + ".ticks"));
             continue;
         }
@@ -252,8 +295,10 @@ int main(int argc, char** argv) {
         }
     }
     if (failures != 0) return 1;
+    if (hostDies && AbsentTick(out, players, dying) < 0) return 1;
     if (hostDies)
-        std::printf("korv_lockstep_driver: the host died after %zu ticks; ", lines[0].size());
+        std::printf("korv_lockstep_driver: process %d died after %zu ticks; ", dying,
+                    lines[size_t(dying)].size());
     std::printf("korv_lockstep_driver: %d processes, %d ticks, equal state hashes at every tick (last %s), clock %u ms\n",
                 players, ticks, ref.back().c_str(), clock->Now() - 1000u);
     return 0;

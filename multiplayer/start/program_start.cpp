@@ -12,6 +12,7 @@
 #include "graphics/pixel_format.h"
 #include "multiplayer/address_text.h"
 #include "multiplayer/game_session.h"
+#include "multiplayer/headless_multiplayer.h"
 #include "multiplayer/lobby/lobby_entry.h"
 #include "multiplayer/lobby/lobby_form.h"
 #include "multiplayer/lobby/mods_list.h"
@@ -177,6 +178,8 @@ TProgramStartLink g_link;
 TWaitForGameUi g_waitForUi(GameSession, [](int32_t command) {
     if (gameui::GameScreen != nullptr) gameui::GameScreen->Command(command);
 });
+// The network test's: its leave leaves the test's game.
+TWaitForGameUi g_networkTestWaitUi(NetworkTestSession, NetworkTestCommand);
 
 // What the lobby form asks of the program: the password dialog for a game
 // of its servers tab, the Internet list, the lobby chat and the wait-for
@@ -250,6 +253,14 @@ bool OpenStartScreen(const std::function<void()>& back) {
 void InstallMultiplayerStart() {
     frontend::FrontEndHooks.OpenMultiplayer = OpenStartScreen;
     InstallLobbyServices();
+}
+
+bool ShowNetworkTestWindow(const std::vector<std::string>& args) {
+    if (!ShowNetworkTest(args, &g_networkTestWaitUi)) return false;
+    // The test stands for the lobby, which the start screen opens: the
+    // wait-for dialog may show.
+    MultiStart.MayShowWait = true;
+    return true;
 }
 
 void CloseMultiplayerStart() {

@@ -7,12 +7,18 @@
 // create or a join the lobby form takes over; leaving it shows the screen again.
 #include "multiplayer/start/start_link.h"
 
+#include <string>
+#include <vector>
+
 namespace korv::multiplayer {
 
 // What a join result code of the session comes to.
 TLobbyJoin LobbyJoinOf(uint8_t joinResult, bool modSwitch);
 
 void InstallMultiplayerStart();
+// The network test in the window (headless_multiplayer.h), its running game's
+// wait-for dialog shown as in the lobby's game.
+bool ShowNetworkTestWindow(const std::vector<std::string>& args);
 // Ends the online services (at shut-down).
 void CloseMultiplayerStart();
 

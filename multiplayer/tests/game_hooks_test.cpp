@@ -2,6 +2,7 @@
 
 #include "core/lang.h"
 #include "multiplayer/server.h"
+#include "multiplayer/server_lines.h"
 #include "multiplayer/session.h"
 #include "platform/error.h"
 #include "script/game_state.h"
@@ -139,6 +140,47 @@ TEST_F(GameHooks, NextCommandGivesTheLineAndItsSendersSlot) {
     line = tcommandstring::From("kept");
     EXPECT_FALSE(hooks.NextCommand(line, slot));
     EXPECT_EQ(line.Str(), "kept");
+}
+
+// The server's line marks a slot absent for the simulation and the scripts
+// and gives the interpreter nothing; the same text from a player is only a
+// player's line.
+TEST_F(GameHooks, OnlyTheServersLineMarksAPlayerAbsent) {
+    GamePlayers.assign(3, TGamePlayer{u"P", 1});
+    ScriptMultiGame.slot_present = {true, true, true};
+    ScriptMultiGame.slots.assign(3, TScriptMultiGame::TPlayerSlot{});
+    for (auto& s : ScriptMultiGame.slots) s.present = true;
+    struct Case {
+        int32_t id;
+        const char* text;
+        const char* line; // what the interpreter gets
+        int32_t absent;   // the slot marked absent, -1 none
+    } cases[] = {
+        {kServerLineId, "2", "", 2},
+        {int32_t(2u << 28 | 5u), "1", "0000001", -1}, // a player's text that looks like the server's
+        {kServerLineId, "12", "", -1},                // no such slot
+        {kServerLineId, "01", "", -1},
+        {kServerLineId, "x", "", -1},
+    };
+    for (const Case& c : cases) {
+        for (size_t i = 0; i < 3; ++i) GamePlayers[i].present = ScriptMultiGame.slot_present[i] = true;
+        for (auto& s : ScriptMultiGame.slots) s.present = true;
+        ttickentry e{};
+        e.id = c.id;
+        e.SetText(c.text);
+        hooks.GameCmds().Add(e);
+        tcommandstring line;
+        int32_t slot = 0;
+        ASSERT_TRUE(hooks.NextCommand(line, slot)) << c.text;
+        EXPECT_EQ(line.Str(), c.line) << c.text;
+        for (int32_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(GamePlayers[size_t(i)].present, i != c.absent) << c.text << " slot " << i;
+            EXPECT_EQ(ScriptMultiGame.slot_present[size_t(i)], i != c.absent) << c.text << " slot " << i;
+            EXPECT_EQ(ScriptMultiGame.slots[size_t(i)].present, i != c.absent) << c.text << " slot " << i;
+        }
+    }
+    GamePlayers.clear();
+    ScriptMultiGame = TScriptMultiGame{};
 }
 
 TEST_F(GameHooks, WaitTakesTheDueTickAndLeavesTheNext) {

@@ -1,6 +1,7 @@
 #include "multiplayer/tests/loopback.h"
 
 #include "core/lang.h"
+#include "multiplayer/server_lines.h"
 #include "multiplayer/tests/net_doubles.h"
 #include "platform/net_socket.h"
 
@@ -83,8 +84,20 @@ protected:
         return last >= least;
     }
 
+    // A host and two guests whose game runs in step past tick 10.
+    void RunThree() {
+        three = {&Host(), &NewSession("GuestA"), &NewSession("GuestB")};
+        three[1]->Join(serverAddress);
+        three[2]->Join(serverAddress);
+        ASSERT_TRUE(three[1]->Joined() && three[2]->Joined());
+        ASSERT_TRUE(net.Drive([&] { return AllSee(3); }));
+        ASSERT_TRUE(Start(*three[0]));
+        ASSERT_TRUE(net.Drive([&] { return InStep(*three[0], 10); }));
+    }
+
     LoopbackNet net;
     std::vector<std::unique_ptr<TMulti>> sessions;
+    std::vector<TMulti*> three;
     NetAddress serverAddress;
 };
 
@@ -144,15 +157,8 @@ TEST_F(LoopbackTest, AHostAndThreeGuestsPlayInLockstep) {
 // migration servers of the others; being the one that holds every tick and
 // every player, it wins, the others free theirs, and the game goes on.
 TEST_F(LoopbackTest, AHostDeclaredLostWhileItRunsStandsInTheElection) {
-    TMulti& host = Host();
-    TMulti& a = NewSession("GuestA");
-    TMulti& b = NewSession("GuestB");
-    a.Join(serverAddress);
-    b.Join(serverAddress);
-    ASSERT_TRUE(a.Joined() && b.Joined());
-    ASSERT_TRUE(net.Drive([&] { return AllSee(3); }));
-    ASSERT_TRUE(Start(host));
-    ASSERT_TRUE(net.Drive([&] { return InStep(host, 10); }));
+    ASSERT_NO_FATAL_FAILURE(RunThree());
+    TMulti &host = *three[0], &a = *three[1], &b = *three[2];
 
     a.SendHostLost();
     ASSERT_TRUE(net.Drive([&] { return host.HostChanging() && b.HostChanging(); }, 20));
@@ -189,6 +195,29 @@ TEST_F(LoopbackTest, AHostDeclaredLostWhileItRunsStandsInTheElection) {
     std::vector<std::string> hostTicks = CommandTexts(host);
     EXPECT_EQ(CommandTexts(a), hostTicks);
     EXPECT_EQ(CommandTexts(b), hostTicks);
+}
+
+// A guest of three leaves the running game: the server's line that marks
+// its slot absent reaches both others in the same tick.
+TEST_F(LoopbackTest, APlayerWhoLeavesIsTheServersLineInOneTickEverywhere) {
+    ASSERT_NO_FATAL_FAILURE(RunThree());
+    TMulti &host = *three[0], &a = *three[1], &b = *three[2];
+
+    b.Leave();
+    ASSERT_TRUE(net.Drive([&] { return !b.Joined(); }));
+    auto leaveTick = [](TMulti& s) {
+        int32_t tick = -1;
+        s.WithTickLists([&](TTickList& c, TTickHist&, TTickList&) {
+            for (int32_t i = 0; i < c.Count(); ++i) {
+                if (IsServerLineId(c.Get(i)->id) && c.Get(i)->Text() == PlayerLeftLine(2)) tick = c.Get(i)->tick;
+            }
+        });
+        return tick;
+    };
+    ASSERT_TRUE(net.Drive([&] { return leaveTick(host) >= 0 && leaveTick(a) >= 0; }));
+    EXPECT_EQ(leaveTick(a), leaveTick(host));
+    ASSERT_TRUE(net.Drive([&] { return host.LastTickReceived() == a.LastTickReceived(); }));
+    EXPECT_EQ(CommandTexts(a), CommandTexts(host));
 }
 
 TEST_F(LoopbackTest, LanQueriesFindTheServer) {

@@ -1,5 +1,6 @@
 #include "multiplayer/server.h"
 
+#include "multiplayer/server_lines.h"
 #include "multiplayer/tests/net_doubles.h"
 
 #include <gtest/gtest.h>
@@ -379,6 +380,41 @@ TEST_F(ServerTest, ACommandUnderAnotherSlotOrOutOfOrderIsRefused) {
     ASSERT_FALSE(b.ticks[0].empty);
     EXPECT_EQ(b.ticks[0].text, "FIRST");
     EXPECT_TRUE(b.ticks[1].empty);
+}
+
+// A player who leaves or is dropped reaches every machine as the server's
+// line in the next unsent tick (merged like any command); a player's command
+// that claims the server's slot is refused.
+TEST_F(ServerTest, ALeavingOrDroppedPlayerIsALineOfTheServerInTheTicks) {
+    Running(2);
+    server.DoTimer(); // ticks 0..4
+    CommandFrom(2, "MOVE");
+    Deliver(2, Wire([](tmultipacket& p) { EncodeEmpty(p, kLeave); }));
+    Command forged;
+    forged.id = kServerLineId | 1;
+    forged.text = "0";
+    Deliver(1, Wire([&](tmultipacket& p) { Encode(p, forged); }));
+    server.DoTimer(); // ticks 5..9
+    std::string expected = "MOVE";
+    expected += '\x01';
+    expected += std::string(8, '\0') + "2";
+    TickBatch b = Batches(0).back();
+    ASSERT_EQ(b.firstTick, 5);
+    EXPECT_EQ(b.ticks[0].text, expected);
+    EXPECT_EQ(b.ticks[0].id, int32_t(3u << 28 | 1u));
+    EXPECT_TRUE(b.ticks[1].empty);
+    // Guest 1 falls silent; the host asks to drop it: the line opens the
+    // first tick of the next batch.
+    clock.Advance(10001);
+    KeepAliveWithBacklog(0, 0);
+    Deliver(0, Wire([](tmultipacket& p) { EncodeByte(p, kDropUnresponsive, kStateRunning); }));
+    server.DoTimer();
+    b = Batches(0).back();
+    ASSERT_EQ(b.firstTick, 10);
+    EXPECT_EQ(b.ticks[0].text, "1");
+    EXPECT_EQ(b.ticks[0].id, kServerLineId);
+    EXPECT_TRUE(b.ticks[1].empty);
+    EXPECT_TRUE(Client(1).dropped && Client(2).dropped);
 }
 
 TEST_F(ServerTest, BacklogAndSilenceHoldTheGame) {

@@ -6,9 +6,11 @@
 #include <functional>
 
 #include "script/game_state.h"
+#include "script/session_info.h"
 #include "session/game_options.h"
 #include "session/game_start.h"
 #include "session/mission_end.h"
+#include "world/sides/sides.h"
 #include "world/state/statehash.h"
 
 namespace korv::session {
@@ -28,7 +30,11 @@ TEST(SessionHash, EveryHashedValueMovesTheHash) {
         {"branch answer", [](bool on) { BranchAnswer = on ? 2 : 1; }},
         {"override", [](bool on) { VictoryOverride.set = on; }},
         {"override follow-up", [](bool on) { VictoryOverride.follow_up = on ? 3 : 0; }},
+        {"player present", [](bool on) { GamePlayers[1].present = !on; }},
+        {"script slot present", [](bool on) { ScriptMultiGame.slot_present[1] = !on; }},
     };
+    GamePlayers.assign(2, TGamePlayer{u"P", 1});
+    ScriptMultiGame.slot_present = {true, true};
     for (const auto& c : cases) c.set(false);
     const uint64_t before = ComputeStateHash();
     for (const auto& c : cases) {
@@ -37,6 +43,8 @@ TEST(SessionHash, EveryHashedValueMovesTheHash) {
         c.set(false);
         EXPECT_EQ(ComputeStateHash(), before) << c.name;
     }
+    GamePlayers.clear();
+    ScriptMultiGame = TScriptMultiGame{};
 }
 
 } // namespace
