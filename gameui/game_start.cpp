@@ -10,6 +10,8 @@
 #include "platform/codepage.h"
 #include "platform/error.h"
 #include "session/saves/load_game.h"
+#include "script/session_info.h"
+#include "world/sides/sides.h"
 
 namespace korv::gameui {
 
@@ -69,6 +71,13 @@ void FindHeaderTexts(const std::vector<std::u16string>& lines, const std::u16str
 }
 
 bool TGameStarter::StartGame(int32_t kind, const std::string& name) {
+    // Every game but the one the lobby starts is a single-player game: what
+    // a multiplayer game before it left is cleared.
+    if (kind != 1) {
+        MultiplayerGame = 0;
+        GamePlayers.clear();
+        ScriptMultiGame = TScriptMultiGame{};
+    }
     try {
         switch (kind) {
         case 0: StartCampaignMission(name); break;

@@ -1,5 +1,7 @@
 #include "multiplayer/headless_multiplayer.h"
 
+#include "multiplayer/script_multigame.h"
+
 #include "core/cp1252.h"
 #include "frontend/headless_mission.h"
 #include "core/log.h"
@@ -133,6 +135,15 @@ void StartGameHere(TMulti& s) {
         p.present = g.players[size_t(i)].present != 0;
         GamePlayers.push_back(p);
     }
+    // Each player plays the side of its slot + 1, alone, as the scripts see it too.
+    tmultigame sides = g;
+    for (int32_t i = 0; i < g.playerCount && i < 8; ++i) {
+        sides.players[size_t(i)].side = i + 1;
+        sides.sides[size_t(i + 1)].memberCount = 1;
+        sides.sides[size_t(i + 1)].members[0] = i;
+    }
+    sides.ownSide = g.ownSlot + 1;
+    ScriptMultiGame = ScriptMultiGameOf(sides, 0, s.IAmServer());
     MultiplayerGame = 1;
     LogFileNumber = g.ownSlot;
     ClearDesyncRing();

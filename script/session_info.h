@@ -43,6 +43,7 @@ struct TScriptMultiGame {
     int32_t side_nation[8] = {};
     int32_t side_position[8] = {};
     int32_t side_player_count[8] = {};
+    int32_t side_members[8][12] = {};         // the player slots (0-based) of each side's members
     std::vector<bool> slot_present;          // per player slot: still in the game
     int32_t options[30] = {};                // the game's options 0..29
     // The player slots as the network game keeps them, and which is ours.

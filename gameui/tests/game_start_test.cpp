@@ -9,6 +9,8 @@
 #include "gameui/game_start.h"
 #include "gameui/session_link.h"
 #include "platform/error.h"
+#include "script/session_info.h"
+#include "world/sides/sides.h"
 
 namespace korv::gameui {
 namespace {
@@ -97,6 +99,20 @@ TEST_F(GameStart, EveryKindPreparesStartsAndChoosesTheInterface) {
         rec_.description = Bytes(save);
         EXPECT_TRUE(starter_.StartGame(c.kind, c.name));
         EXPECT_EQ(rec_.calls, c.calls);
+    }
+}
+
+// A game after a multiplayer game is a single-player game again; the
+// lobby's start keeps what the lobby set.
+TEST_F(GameStart, AGameAfterAMultiplayerGameIsASinglePlayerGame) {
+    for (const int32_t kind : {1, 0}) {
+        MultiplayerGame = 1;
+        GamePlayers = {TGamePlayer{u"Ann", 1}};
+        ScriptMultiGame.game_type = 3;
+        starter_.StartGame(kind, kind == 1 ? "" : "demo");
+        EXPECT_EQ(MultiplayerGame, kind == 1 ? 1 : 0) << kind;
+        EXPECT_EQ(GamePlayers.size(), kind == 1 ? 1u : 0u) << kind;
+        EXPECT_EQ(ScriptMultiGame.game_type, kind == 1 ? 3 : 0) << kind;
     }
 }
 

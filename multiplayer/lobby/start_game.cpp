@@ -1,5 +1,7 @@
 #include "multiplayer/lobby/start_game.h"
 
+#include "multiplayer/script_multigame.h"
+
 #include "core/cp1252.h"
 #include "core/log.h"
 #include "frontend/menu/desktop_image.h"
@@ -7,6 +9,7 @@
 #include "graphics/pixel_format.h"
 #include "multiplayer/debug_form.h"
 #include "multiplayer/lobby/start_tables_hash.h"
+#include "multiplayer/session.h"
 #include "session/game_start.h"
 #include "session/lockstep_hooks.h"
 #include "toolkit/combobox.h"
@@ -100,6 +103,7 @@ bool TLobbyStart::StartGame(bool networkTest, tmultigame& game, TDXForm* lobbyFo
     AssignSides(game);
     InstallStartTablesHash(&game);
     GamePlayers = GamePlayersOf(game);
+    ScriptMultiGame = ScriptMultiGameOf(game, MultiDesc.gameType, session != nullptr && session->IAmServer());
     LogFileNumber = game.ownSlot;
     session::MultiplayerStart.map_name = game.map;
     // Every machine seeds the game from the same identity.

@@ -1,6 +1,8 @@
 // Mission result, medal and multiplayer side built-ins.
 #include "script/builtins/result_builtins.h"
 
+#include <algorithm>
+
 #include "core/lang.h"
 #include "platform/codepage.h"
 #include "script/builtin_call.h"
@@ -56,12 +58,14 @@ void you_lost_in_multiplayer(tvar&, TBuiltinArgs&) { Request(10, ""); }
 void multiplayer_side_alive(tvar& r, TBuiltinArgs& a) {
     const int32_t s = a.Int(1);
     if (s < 1 || s > 8) return set_var_bool(r, false);
+    // The side's own entry lists the slots of its players.
     const TScriptMultiGame& m = ScriptMultiGame;
-    const int32_t team = m.side_team[s - 1];
+    const int32_t members = std::min<int32_t>(m.side_player_count[s - 1], 12);
     bool alive = false;
-    if (team >= 1 && team <= 8)
-        for (int32_t slot : m.team_members[team - 1])
-            if (slot >= 1 && slot <= static_cast<int32_t>(m.slot_present.size()) && m.slot_present[slot - 1]) alive = true;
+    for (int32_t k = 0; k < members; ++k) {
+        const int32_t slot = m.side_members[s - 1][k];
+        if (slot >= 0 && slot < static_cast<int32_t>(m.slot_present.size()) && m.slot_present[size_t(slot)]) alive = true;
+    }
     set_var_bool(r, alive);
 }
 

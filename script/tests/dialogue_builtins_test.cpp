@@ -174,8 +174,10 @@ TEST_F(DialogueBuiltins, MedalTextLookup) {
 
 TEST_F(DialogueBuiltins, MultiplayerSides) {
     ScriptMultiGame = TScriptMultiGame{};
-    ScriptMultiGame.side_team[1] = 3;         // side 2 plays in team 3
-    ScriptMultiGame.team_members[2][0] = 2;   // with the player of slot 2
+    ScriptMultiGame.side_team[1] = 3;         // side 2 plays in team 3 (which does not count)
+    ScriptMultiGame.team_members[2][0] = 1;
+    ScriptMultiGame.side_player_count[1] = 1; // side 2's player is slot 1 (0-based)
+    ScriptMultiGame.side_members[1][0] = 1;
     ScriptMultiGame.slot_present = {true, false};
     Run("DebugLog(MultiplayerSideAlive(2)); DebugLog(MultiplayerSideAlive(9)); DebugLog(MultiplayerSideAlive(1));");
     ScriptMultiGame.slot_present = {false, true};
