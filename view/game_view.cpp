@@ -20,6 +20,7 @@
 #include "graphics/view_geometry.h"
 #include "platform/error.h"
 #include "platform/sync.h"
+#include "view/blast_view.h"
 #include "view/fog_objects.h"
 #include "view/ground_layer.h"
 #include "view/hex_geometry.h"
@@ -176,6 +177,7 @@ void InitViewEffects() {
 
 void ClearGameViewState() {
     TerrainLoadedForMission = false;
+    ViewBlastFlag = false;
     FreeGroundAnims();
     ClearViewEffects();
     ViewEffectsHook().ClearExplosions();
