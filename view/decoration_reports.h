@@ -5,7 +5,7 @@
 // records are read, never written.
 #include <cstdint>
 
-#include "view/blast_view.h"
+#include "view/view_focus.h"
 #include "view/effects/effect_hooks.h"
 #include "world/combat/combat_hooks.h"
 

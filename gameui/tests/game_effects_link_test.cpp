@@ -15,7 +15,7 @@
 #include "view/effects/effect_random.h"
 #include "view/effects/smoke.h"
 #include "view/effects/wind.h"
-#include "view/blast_view.h"
+#include "view/view_focus.h"
 #include "view/hex_geometry.h"
 #include "view/state/view_stream_hooks.h"
 #include "world/combat/combat_hooks.h"

@@ -1,7 +1,8 @@
 #pragma once
-// The view's share of the heaviest blast: the view's blast flag, set while
-// the blast wave runs, and the view centred on the blast's hex. Both are
-// view state only (the view rectangle stays out of the state hash).
+// Where the view looks: centred on a hex (the blast, a hint's place, a
+// selection group), and the view's blast flag, set while the heaviest
+// blast's wave runs. Both are view state only (the view rectangle stays out
+// of the state hash).
 #include <cstdint>
 
 #include "world/combat/combat_hooks.h"

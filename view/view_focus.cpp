@@ -1,4 +1,4 @@
-#include "view/blast_view.h"
+#include "view/view_focus.h"
 
 #include "view/hex_geometry.h"
 #include "world/map/mapgrid.h"

@@ -1,6 +1,6 @@
 // The view's answers to the heaviest blast: its flag and the view centred
 // on the blast's hex, reached through the combat rules' hooks.
-#include "view/blast_view.h"
+#include "view/view_focus.h"
 #include "view/tests/view_fixture.h"
 #include "world/combat/combat_hooks.h"
 
