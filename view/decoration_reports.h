@@ -5,8 +5,8 @@
 // records are read, never written.
 #include <cstdint>
 
-#include "view/view_focus.h"
 #include "view/effects/effect_hooks.h"
+#include "view/view_focus.h"
 #include "world/combat/combat_hooks.h"
 
 namespace korv {
