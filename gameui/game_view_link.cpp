@@ -2,6 +2,7 @@
 
 #include "behaviour/unit_links.h"
 #include "gameui/panels/game_panels.h"
+#include "gameui/panels/panel_combat_hooks.h"
 #include "gameui/portrait_hooks.h"
 #include "gameui/selection/game_cursor.h"
 #include "gameui/selection/selection_objmap_hooks.h"
@@ -88,7 +89,8 @@ void InstallViewOverBehaviour() {
     static TGameObjMapHooks objmap;
     static TViewWorldLinksOver<TUnitWorldLinks> links;
     static TViewGroundHook ground;
-    static TViewCombatHooks combat;
+    // The view's answers to the combat rules, and the interface's over them.
+    static TPanelCombatHooksOver<TViewCombatHooks> combat;
     // What a saved game keeps of the view: its map settings, the wind, smoke
     // rings, fog objects and the effects in flight; a mission's stream
     // applies its tile file, water paths and animations through it.

@@ -355,6 +355,7 @@ void ResetScriptGameState() {
     script_tick_offset = 0;
     dialogue_pause = DialoguePauseFor(s.game_speed);
     s.game_speed = 4;
+    s.blast_saved_speed = 4;
     dialogue_skipped = false;
     clear_tags();
 }

@@ -57,6 +57,9 @@ struct TScriptGameState {
     int32_t end_of_mission = 0;
     int32_t max_undisplayed_ticks = 15;
     int32_t game_speed = 4;
+    // The speed the heaviest blast saved, given back at the end of its wave
+    // (blast_game_speed.h). Not hashed: game_speed shows what it does.
+    int32_t blast_saved_speed = 4;
     uint8_t difficulty = 2;
     int16_t music_nat = 0, music_class = 0;
     bool holdfreemode = false; // the interface keeps it current

@@ -4,6 +4,7 @@
 #include "core/datafile.h"
 #include "core/log.h"
 #include "platform/error.h"
+#include "script/blast_game_speed.h"
 #include "script/bytecode.h"
 #include "script/code_cache.h"
 #include "script/compiler.h"
@@ -55,6 +56,7 @@ void SAIL_clear_globals() {
     InstallScriptEventRaise();
     InstallWorldScriptNames();
     InstallScriptGameVariables();
+    InstallScriptBlastSpeed();
     RegisterScriptStateHash();
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "view/effects/effect_hooks.h"
+#include "view/view_focus.h"
 #include "world/combat/combat_hooks.h"
 
 namespace korv {
@@ -27,7 +28,8 @@ public:
     void FreeBattleFlagPictures(int32_t k) override { ViewBattleFlagFreed(k); }
 };
 
-// With the effect lists' answers: projectiles and explosions.
-using TViewCombatHooks = TEffectCombatHooksOver<TViewCombatHooksOver<TCombatHooks>>;
+// With the effect lists' answers (projectiles and explosions) and the
+// blast's flag and centring.
+using TViewCombatHooks = TEffectCombatHooksOver<TViewCombatHooksOver<TBlastViewCombatHooksOver<TCombatHooks>>>;
 
 } // namespace korv

@@ -29,6 +29,7 @@
 #include "view/overlays/water_anims.h"
 #include "view/sectors.h"
 #include "view/terrain_tiles.h"
+#include "view/view_focus.h"
 #include "view/view_hooks.h"
 #include "world/map/mapgrid.h"
 #include "world/objects/view_state.h"
@@ -176,6 +177,7 @@ void InitViewEffects() {
 
 void ClearGameViewState() {
     TerrainLoadedForMission = false;
+    ViewBlastFlag = false;
     FreeGroundAnims();
     ClearViewEffects();
     ViewEffectsHook().ClearExplosions();

@@ -33,9 +33,8 @@
 #include "session/dying_units.h"
 #include "toolkit/image.h"
 #include "toolkit/label.h"
-#include "view/hex_geometry.h"
+#include "view/view_focus.h"
 #include "world/economy/mapmarks.h"
-#include "world/map/mapgrid.h"
 #include "world/sides/sides.h"
 
 namespace korv::gameui {
@@ -103,12 +102,7 @@ public:
     int32_t Ask(const std::u16string& text, bool with_place) override {
         return ShowQueryDialog(text, with_place ? Answers485_487 : Answers485, true);
     }
-    void CentreOn(int32_t x, int32_t y) override {
-        const TPoint32 p = HexToScreen(x, y);
-        ViewLeft = p.x - ViewWidth / 2;
-        ViewTop = p.y - ViewHeight / 2;
-        ClampViewToMap();
-    }
+    void CentreOn(int32_t x, int32_t y) override { CentreViewOnHex(x, y); }
 };
 TScreenHintActions hint_actions;
 

@@ -4,7 +4,7 @@
 
 #include "gameui/selection/selection.h"
 #include "gameui/selection/selection_hooks.h"
-#include "view/hex_geometry.h"
+#include "view/view_focus.h"
 #include "world/map/mapgrid.h"
 #include "world/objects/objects.h"
 #include "world/sides/sides.h"
@@ -111,10 +111,7 @@ void CenterViewOnGroup(int32_t g) {
     if (n == 0) return;
     const auto x = static_cast<int32_t>(sx / n), y = static_cast<int32_t>(sy / n);
     if (IsOutsideMap(x, y)) return;
-    const TPoint32 p = HexToScreen(x, y);
-    ViewLeft = p.x - ViewWidth / 2;
-    ViewTop = p.y - ViewHeight / 2;
-    ClampViewToMap();
+    CentreViewOnHex(x, y);
 }
 
 // --- history ---

@@ -13,6 +13,7 @@
 #include "gameui/panels/hint_panel.h"
 #include "gameui/panels/info_panel.h"
 #include "gameui/panels/message_lines.h"
+#include "gameui/panels/panel_combat_hooks.h"
 #include "gameui/panels/portrait_images.h"
 #include "gameui/panels/resource_panel.h"
 #include "gameui/selection/selection.h"
@@ -20,6 +21,7 @@
 #include "toolkit/image.h"
 #include "toolkit/label.h"
 #include "toolkit/popups/floating_hint.h"
+#include "world/combat/combat_hooks.h"
 #include "world/objects/objects.h"
 #include "world/rules/name_tables.h"
 
@@ -528,6 +530,26 @@ TEST(MinimapCorners, StayInsideThePicture) {
     EXPECT_EQ(MinimapViewCorners(200, 150, 0, 0, 1000, 750, -100, -100, 2000, 2000), (TViewCorners{0, 0, 199, 149}));
     // 37.5 goes to the even 38.
     EXPECT_EQ(MinimapViewCorners(75, 100, 0, 0, 200, 200, 100, 0, 10, 10).left, 38);
+}
+
+// A hit from the combat rules lights the face's hit flash for a second.
+TEST_F(PanelScreen, AHitFlashesItsFaceInTheHitColour) {
+    Start();
+    pjednotka h = Unit(kKindHuman, 1, 1000);
+    Panels().faces.unit_list_changed = true;
+    Frame();
+    Frame();
+    TDXFace* face = Panels().faces.FaceOf(h->number);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(FaceFlashColour(face->look), -1);
+    TPanelCombatHooksOver<TCombatHooks> hooks;
+    hooks.HitShown(h);
+    Frame();
+    EXPECT_TRUE(face->look.flash[kHitFlash]);
+    EXPECT_EQ(FaceFlashColour(face->look), GetUIColor("FacePanel Flash1"));
+    Screenshot("panels_hit_flash");
+    for (int i = 0; i < 70; ++i) Frame(); // past a second
+    EXPECT_EQ(FaceFlashColour(face->look), -1);
 }
 
 TEST_F(PanelScreen, TheSelectedBuildingsBaseMarksItsLine) {

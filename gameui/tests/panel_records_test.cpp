@@ -12,8 +12,12 @@
 #include "gameui/panels/game_panels.h"
 #include "gameui/panels/message_lines.h"
 #include "gameui/panels/message_log.h"
+#include "gameui/panels/panel_combat_hooks.h"
 #include "gameui/panels/side_history.h"
 #include "gameui/screen_session_hooks.h"
+#include "gameui/selection/selection.h"
+#include "gameui/selection/selection_info.h"
+#include "core/lang.h"
 #include "graphics/gamma_ramp.h"
 #include "platform/error.h"
 #include "script/builtin_call.h"
@@ -27,6 +31,7 @@
 #include "session/game_start.h"
 #include "session/saves/save_game.h"
 #include "view/effects/explosions.h"
+#include "world/combat/combat_hooks.h"
 #include "world/sides/sides.h"
 #include "world/tests/objmap_fixture.h"
 
@@ -518,6 +523,79 @@ TEST_F(PanelRecords, ScriptEffectsReachTheViewAndTheDisplay) {
     Gamma = Brightness = LastGamma = LastBrightness = 0;
     ClearExplosions();
     RemoveScreenSessionHooks();
+}
+
+// What each of the combat rules' calls leaves in the interface: the leader,
+// the side history, the hint queue, the info panel's changed byte and the
+// hit stamps (the bar timer and the face's hit flash).
+TEST_F(PanelRecords, TheCombatRulesCallsReachTheSelectionHistoryHintsAndStamps) {
+    TPanelCombatHooksOver<TCombatHooks> hooks;
+    struct TCase {
+        const char* call;
+        void (*act)(TCombatHooks&, pjednotka a, pjednotka b);
+        void (*check)(pjednotka a, pjednotka b);
+    };
+    const TCase cases[] = {
+        {"a fallen leader gives way",
+         [](TCombatHooks& h, pjednotka a, pjednotka) {
+             a->life = 200, a->dying = 1;
+             h.DropActiveUnit(a);
+         },
+         [](pjednotka a, pjednotka b) {
+             EXPECT_EQ(SelectionLeader(), b);
+             EXPECT_EQ(a->selected, 1); // it stays selected, lying down
+         }},
+        {"another unit leaves the leader", [](TCombatHooks& h, pjednotka, pjednotka b) { h.DropActiveUnit(b); },
+         [](pjednotka a, pjednotka) { EXPECT_EQ(SelectionLeader(), a); }},
+        {"a blast victim is a kill of the side that hit it last",
+         [](TCombatHooks& h, pjednotka a, pjednotka) {
+             a->last_attacker_side = 2;
+             h.RecordBlastVictim(a);
+         },
+         [](pjednotka, pjednotka) {
+             EXPECT_EQ(SideHistory[1][0].events, (std::vector<THistoryEvent>{{6, 2}}));
+             EXPECT_EQ(SideHistory[2][0].events, (std::vector<THistoryEvent>{{9, 1}}));
+             EXPECT_EQ(DestroyedCounts[2][0], 1);
+         }},
+        {"a hint at a hex", [](TCombatHooks& h, pjednotka, pjednotka) { h.ShowHexHint(387, 7, 5, 30000, 2); },
+         [](pjednotka, pjednotka) {
+             ASSERT_EQ(HintQueue.size(), 1u);
+             const THint& hint = HintQueue[0];
+             EXPECT_EQ(hint.text, TextById(387));
+             EXPECT_EQ(hint.duration, 30000);
+             EXPECT_EQ(hint.kind, 2);
+             EXPECT_EQ(hint.place_x, 7);
+             EXPECT_EQ(hint.place_y, 5);
+         }},
+        {"the info panel", [](TCombatHooks& h, pjednotka, pjednotka) { h.InfoPanelDirty(); },
+         [](pjednotka, pjednotka) { EXPECT_TRUE(SelectionInfoPartChanged); }},
+        {"a hit", [](TCombatHooks& h, pjednotka a, pjednotka) { h.HitShown(a); },
+         [](pjednotka a, pjednotka b) {
+             EXPECT_EQ(a->display_stamps[0], 1000);
+             EXPECT_EQ(a->display_stamps[1 + kHitFlash], 1000);
+             EXPECT_EQ(b->display_stamps[0], 0);
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.call);
+        ClearObjectTable();
+        ResetSelection();
+        ResetSideHistory();
+        RecordSideHistory(true);
+        ClearHints();
+        SelectionInfoPartChanged = false;
+        pjednotka a = Bare(kKindHuman, 0, 3, 3, 0, 1);
+        pjednotka b = Bare(kKindHuman, 0, 5, 3, 0, 1);
+        a->placed = b->placed = 1;
+        a->nation = b->nation = 1;
+        SetUnitSelected(a, 1);
+        SetUnitSelected(b, 1);
+        SetLeader(a);
+        c.act(hooks, a, b);
+        c.check(a, b);
+    }
+    ResetSelection();
+    SelectionInfoPartChanged = false;
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 // player's active unit, the blast flag and centring of the view, hints, and
 // the screen geometry the scatter of a shell spread is measured in. With
 // nothing installed the calls do nothing and the geometry is the flat one.
+// None of the answers may change simulation state (the game speed that the
+// blast changes is the simulation's: blast_speed.h).
 #include <cstdint>
 
 namespace korv {
@@ -25,10 +27,6 @@ public:
     virtual void RecordBlastVictim(const tjednotka* /*o*/) {}
     virtual void SetBlastFlag(bool /*on*/) {}
     virtual void CentreViewOn(int32_t /*x*/, int32_t /*y*/) {}
-    // Outside multiplayer games the heaviest blast saves the game speed and
-    // stops the game; its end gives the saved speed back.
-    virtual void SaveAndStopGameSpeed() {}
-    virtual void RestoreGameSpeed() {}
     virtual void ShowHexHint(int32_t /*text*/, int32_t /*x*/, int32_t /*y*/, int32_t /*ms*/, int32_t /*kind*/) {}
     virtual void RefreshStateSound(const tjednotka* o);
     virtual void InfoPanelDirty() {}

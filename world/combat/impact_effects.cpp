@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/random.h"
+#include "world/combat/blast_speed.h"
 #include "world/combat/combat_hooks.h"
 #include "world/combat/damage.h"
 #include "world/combat/impacts.h"
@@ -208,7 +209,7 @@ void BlastWave(tpendingimpact& n) {
     if (c == kBlastDuration / 2) ScheduleImpactFrom(kFalloutDuration, 25, nullptr, 6, n.y, n.x, kFalloutTriple);
     if (c == 1) {
         RemoveTemporarySightAt(-1, n.x, n.y);
-        view.RestoreGameSpeed();
+        BlastSpeedHook().RestoreGameSpeed();
         view.SetBlastFlag(false);
         RefreshTerrainRings(n.x, n.y, kBlastRings);
     }
@@ -376,8 +377,10 @@ void ResolveImpact(tpendingimpact& n) {
     case 23:
         ScheduleImpactFrom(kBlastDuration, 24, n.source, 6, n.y, n.x, kBlastTriple);
         if (n.source_number > 0) raise_event3(12, n.source_number, n.x, n.y);
-        view.SaveAndStopGameSpeed();
-        view.SetBlastFlag(true);
+        if (MultiplayerGame == 0) {
+            BlastSpeedHook().SaveAndStopGameSpeed();
+            view.SetBlastFlag(true);
+        }
         view.CentreViewOn(n.x, n.y);
         break;
     case 24: BlastWave(n); break;

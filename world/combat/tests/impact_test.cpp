@@ -1,4 +1,6 @@
 // Impacts landing on their tick, their patterns, and the timed charges.
+#include "world/combat/blast_speed.h"
+#include "world/combat/combat_hooks.h"
 #include "world/combat/impact_effects.h"
 #include "world/combat/tests/combat_fixture.h"
 #include "world/economy/mapmarks.h"
@@ -173,6 +175,41 @@ TEST_F(ImpactTest, ImpactsMadeWhileLandingWaitForTheNextTick) {
     EXPECT_EQ(PendingImpacts->due, 125);
     Tick();
     EXPECT_EQ(PendingImpacts->due, 124);
+}
+
+// What the heaviest blast asks of the game speed and the view, with the tick.
+struct TBlastJournal : TBlastSpeedHook, TCombatHooks {
+    std::string log;
+    void Add(const std::string& what) { log += what + "@" + std::to_string(GameTick) + " "; }
+    void SaveAndStopGameSpeed() override { Add("save"); }
+    void RestoreGameSpeed() override { Add("restore"); }
+    void SetBlastFlag(bool on) override { Add(on ? "flag" : "unflag"); }
+    void CentreViewOn(int32_t x, int32_t y) override { Add("centre" + std::to_string(x) + "," + std::to_string(y)); }
+};
+
+TEST_F(ImpactTest, TheBlastSavesTheSpeedAndFlagsTheViewOnlyOutsideMultiplayerGames) {
+    struct TCase {
+        uint8_t multiplayer;
+        const char* log;
+    };
+    // Landing at tick 1, the wave runs from tick 2 with count 125 and ends at count 1.
+    const TCase cases[] = {
+        {0, "save@1 flag@1 centre12,9@1 restore@126 unflag@126 "},
+        {1, "centre12,9@1 restore@126 unflag@126 "},
+    };
+    for (const TCase& c : cases) {
+        ClearCombatState();
+        GameTick = 0;
+        MultiplayerGame = c.multiplayer;
+        TBlastJournal journal;
+        SetBlastSpeedHook(&journal);
+        SetCombatHooks(&journal);
+        AddPendingImpact(1, 23, nullptr, Triple(0, 0, 0), 12, 9, 6, -1, -1);
+        for (int32_t t = 0; t < 130; ++t) Tick();
+        SetCombatHooks(nullptr);
+        SetBlastSpeedHook(nullptr);
+        EXPECT_EQ(journal.log, c.log) << "multiplayer " << int{c.multiplayer};
+    }
 }
 
 } // namespace
