@@ -18,6 +18,13 @@ public:
     void ApplyMusicVolume() override {
         if (TMusicDirector* m = GameMusic()) m->ApplyMusicVolume();
     }
+    int16_t MusicMood() override {
+        const TMusicDirector* m = GameMusic();
+        return m != nullptr ? m->playingMood : int16_t{0};
+    }
+    void SetMusicMood(int16_t mood) override {
+        if (TMusicDirector* m = GameMusic()) m->playingMood = mood;
+    }
     int32_t Play(const std::string& file, int32_t volume) override {
         TSoundSystem* s = GameSound();
         return s != nullptr ? s->Play(file, false, volume, false) : 0;
