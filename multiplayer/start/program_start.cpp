@@ -249,6 +249,9 @@ bool OpenStartScreen(const std::function<void()>& back) {
 
 void InstallMultiplayerStart() {
     frontend::FrontEndHooks.OpenMultiplayer = OpenStartScreen;
+    frontend::FrontEndHooks.ResetMultiplayerLayout = [] {
+        if (StartScreen != nullptr) StartScreen->LayoutKind = -1;
+    };
     InstallLobbyServices();
 }
 
@@ -258,6 +261,7 @@ void CloseMultiplayerStart() {
     g_online.reset();
     FreeLobbyAvatars();
     frontend::FrontEndHooks.OpenMultiplayer = nullptr;
+    frontend::FrontEndHooks.ResetMultiplayerLayout = nullptr;
 }
 
 } // namespace korv::multiplayer
