@@ -14,6 +14,7 @@
 
 namespace korv {
 class TDXEdit;
+class TDXImage;
 class TDXListBox;
 } // namespace korv
 
@@ -38,6 +39,7 @@ public:
     TDXEdit* NewProfileEdit = nullptr;
     TDXListBox* Profiles = nullptr;
     TDXListBox* TestList = nullptr;
+    TDXImage* Logo = nullptr;
     bool TimeDemoStarted = false;
     // What the last command that has no screen here said (tests).
     std::string LastNotice;
@@ -53,6 +55,7 @@ public:
 
 private:
     void Notice(const std::string& text);
+    void FitScreen();
     void PlaySequence(const std::string& file);
 };
 
