@@ -139,7 +139,16 @@ void TDemoMenu::FormShow() {
     TestList->Invalidate();
 }
 
+void TDemoMenu::FormHide() { StopSoundTest(); }
+
+void TDemoMenu::StopSoundTest() {
+    if (SoundTestId != 0) DialogSounds().StopSoft(SoundTestId);
+    SoundTestId = 0;
+}
+
 void TDemoMenu::Update() {
+    // The sound test's wave fades out after its time, on the frame clock.
+    if (SoundTestId != 0 && ToolkitTicks() - SoundTestStart >= kSoundTestMs) StopSoundTest();
     if (StartupSettings.TimeDemo && !TimeDemoStarted) {
         TimeDemoStarted = true;
         StartDemoGame(0, StartupSettings.TimeDemoMission);
@@ -245,7 +254,12 @@ void TDemoMenu::KeyDown(int32_t key, uint8_t /*shift*/) {
     else if (key == 0x74) { // F5: the developers' sound test
         const std::string file = DeveloperFile(DeveloperRootSetting(), "d:\\1.wav");
         if (file.empty()) Notice("the sound test needs DeveloperRoot");
-        else DialogSounds().Play(file, 0);
+        else {
+            StopSoundTest();
+            SoundTestId = DialogSounds().Play(file, 0);
+            if (SoundTestId != 0) DialogSounds().SetFadeStep(SoundTestId, kSoundTestFadeStep);
+            SoundTestStart = ToolkitTicks();
+        }
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // What the front-end's screens and dialogs ask of the sound layer: the
 // three volumes, the music's volume and playing mood, one-shot sample
-// sounds and their volumes, and whether a sound file exists. The sound layer installs its
+// sounds with their volumes, fades and soft stops, and whether a sound file
+// exists. The sound layer installs its
 // answers; with nothing installed the dialogs are silent and the volumes
 // are kept here.
 #include <cstdint>
@@ -25,6 +26,9 @@ public:
     // A sound without position, once; its id (0 when nothing plays).
     virtual int32_t Play(const std::string& /*file*/, int32_t /*volume*/) { return 0; }
     virtual bool IsPlaying(int32_t /*id*/) { return false; }
+    // The volume steps a soft stop takes each mixer step, and the soft stop.
+    virtual void SetFadeStep(int32_t /*id*/, int32_t /*step*/) {}
+    virtual void StopSoft(int32_t /*id*/) {}
     virtual void SetSoundVolume(int32_t /*id*/, int32_t /*volume*/) {}
     // The sound pak (or the mod's) holds the file.
     virtual bool SoundFileExists(const std::string& /*file*/) { return false; }

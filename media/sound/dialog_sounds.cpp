@@ -33,6 +33,12 @@ public:
         TSoundSystem* s = GameSound();
         return s != nullptr && id != 0 && s->IsPlaying(id);
     }
+    void SetFadeStep(int32_t id, int32_t step) override {
+        if (TSoundSystem* s = GameSound(); s != nullptr && id != 0) s->SetFadeStep(id, step);
+    }
+    void StopSoft(int32_t id) override {
+        if (TSoundSystem* s = GameSound(); s != nullptr && id != 0) s->StopSoft(id);
+    }
     void SetSoundVolume(int32_t id, int32_t volume) override {
         if (TSoundSystem* s = GameSound()) s->SetSoundVolume(id, volume);
     }
