@@ -13,6 +13,7 @@
 #include "core/random.h"
 #include "behaviour/command_queue.h"
 #include "frontend/command_log.h"
+#include "frontend/dialogs/front_dialogs.h"
 #include "frontend/headless_mission.h"
 #include "frontend/menu/first_screen.h"
 #include "gameui/game_pacing.h"
@@ -208,6 +209,8 @@ bool StartWindowMission(const std::string& name) {
     };
     gameui::SetSessionLink(&window_link);
     frontend::InstallSaveDialogs();
+    // The options, help, log and end screens the game screen opens, as the menus make them.
+    frontend::CreateFrontDialogs();
     SeedRandomStreams(kDeveloperMissionSeed);
     MissionRunning = true;
     gameui::TGameScreen* screen = gameui::CreateGameScreen();

@@ -61,6 +61,9 @@ uint32_t g_statsStart = 0;
 uint32_t g_paintTime = 0;
 int64_t g_presented = 0;
 bool g_quitSent = false;
+// The program asked to end (QuitGame): the close request goes through even
+// while a modal form is open; the form's loop ends at the quit message.
+bool g_quitAsked = false;
 std::vector<TDisplayRect> g_presentRects;
 bool g_windowMade = false;
 // The auxiliary surfaces of the cursor and the shared interface images.
@@ -153,7 +156,7 @@ int64_t Dispatch(uint32_t message, uint64_t wParam, int64_t lParam) {
     case WM_SIZE: AppActive = !(wParam == SIZE_MINIMIZED || wParam == SIZE_MAXHIDE); return 0;
     case WM_CLOSE:
         // A second close request while closing (SDL sends one for the window and one to quit) is dropped.
-        if (ProgramClosing || DesktopHooks().RefusesClose()) return 0;
+        if (ProgramClosing || (!g_quitAsked && DesktopHooks().RefusesClose())) return 0;
         ProgramClosing = true;
         DebugLog(2, "wm_close");
         DesktopHooks().StopWorkerThreads();
@@ -353,6 +356,7 @@ void CreateMainWindow(TKeyHook keyDown, TKeyHook keyUp) {
     Windowed = WindowedAtStart;
     ProgramClosing = false;
     g_quitSent = false;
+    g_quitAsked = false;
     g_presented = 0;
     SetSurfaceMainThread();
     if (!FrameTimer) FrameTimer = new TTickTimerSystem();
@@ -491,6 +495,7 @@ int32_t RunMessageLoop(const std::function<bool()>& idle) {
 
 void QuitGame() {
     StartAutoShutdown();
+    g_quitAsked = true;
     PostWinMessage(WM_CLOSE);
 }
 

@@ -68,6 +68,8 @@ int64_t WndProc(uint32_t message, uint64_t wParam, int64_t lParam);
 // when none waits, a wait when it returns false; ends with WM_QUIT and
 // returns its code.
 int32_t RunMessageLoop(const std::function<bool()>& idle);
+// Ends the program as its own request: starts the shut-down watchdog and
+// closes the window even over an open modal form (whose loop then ends).
 void QuitGame();
 void SendKeyDown(uint16_t key);
 void CountSPS();

@@ -109,8 +109,18 @@ void TDemoMenu::FormCreate() {
         TestList->Items.push_back(platform::Utf8ToUtf16(line).value_or(u""));
     }
     if (!TestList->Items.empty()) TestList->ItemIndex = 0;
-    auto* logo = Make<TDXImage>(this, ScreenWidth - 220, ScreenHeight - 160, 220, 160, u"LogaImage");
-    logo->LoadImage("loga.tga", -1);
+    Logo = Make<TDXImage>(this, ScreenWidth - 220, ScreenHeight - 160, 220, 160, u"LogaImage");
+    Logo->LoadImage("loga.tga", -1);
+}
+
+void TDemoMenu::FitScreen() {
+    // Made at start-up in the first screen's size (640 x 480), the form is
+    // shown in the menu mode's: it covers that whole screen, so that its
+    // black fill paints over what a closed dialog leaves, and the logo keeps
+    // to the screen's bottom right corner, clear of the buttons.
+    SetBounds(0, 0, ScreenWidth, ScreenHeight);
+    Logo->SetBounds(ScreenWidth - 220, ScreenHeight - 160, 220, 160);
+    Invalidate();
 }
 
 void TDemoMenu::RefreshProfiles() {
@@ -123,12 +133,22 @@ void TDemoMenu::RefreshProfiles() {
 }
 
 void TDemoMenu::FormShow() {
+    FitScreen();
     RefreshProfiles();
     SetFocus(nullptr);
     TestList->Invalidate();
 }
 
+void TDemoMenu::FormHide() { StopSoundTest(); }
+
+void TDemoMenu::StopSoundTest() {
+    if (SoundTestId != 0) DialogSounds().StopSoft(SoundTestId);
+    SoundTestId = 0;
+}
+
 void TDemoMenu::Update() {
+    // The sound test's wave fades out after its time, on the frame clock.
+    if (SoundTestId != 0 && ToolkitTicks() - SoundTestStart >= kSoundTestMs) StopSoundTest();
     if (StartupSettings.TimeDemo && !TimeDemoStarted) {
         TimeDemoStarted = true;
         StartDemoGame(0, StartupSettings.TimeDemoMission);
@@ -161,6 +181,7 @@ void TDemoMenu::Command(int32_t id) {
         const bool big = ScreenModes[1].width == 1024;
         ScreenModes[1] = big ? TScreenMode{800, 600} : TScreenMode{1024, 768};
         SelectScreenMode(1);
+        FitScreen();
     } else if (id == demo::kLoadSaved) {
         if (const std::string name = ChooseSavedGame(); !name.empty()) StartDemoGame(3, name);
     }
@@ -233,7 +254,12 @@ void TDemoMenu::KeyDown(int32_t key, uint8_t /*shift*/) {
     else if (key == 0x74) { // F5: the developers' sound test
         const std::string file = DeveloperFile(DeveloperRootSetting(), "d:\\1.wav");
         if (file.empty()) Notice("the sound test needs DeveloperRoot");
-        else DialogSounds().Play(file, 0);
+        else {
+            StopSoundTest();
+            SoundTestId = DialogSounds().Play(file, 0);
+            if (SoundTestId != 0) DialogSounds().SetFadeStep(SoundTestId, kSoundTestFadeStep);
+            SoundTestStart = ToolkitTicks();
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 
 namespace korv {
 class TDXEdit;
+class TDXImage;
 class TDXListBox;
 } // namespace korv
 
@@ -38,7 +39,14 @@ public:
     TDXEdit* NewProfileEdit = nullptr;
     TDXListBox* Profiles = nullptr;
     TDXListBox* TestList = nullptr;
+    TDXImage* Logo = nullptr;
     bool TimeDemoStarted = false;
+    // The sound test (F5): its wave plays for kSoundTestMs and then stops
+    // softly at the fade step; hiding the menu stops it early.
+    static constexpr uint32_t kSoundTestMs = 3000;
+    static constexpr int32_t kSoundTestFadeStep = 200;
+    int32_t SoundTestId = 0;
+    uint32_t SoundTestStart = 0;
     // What the last command that has no screen here said (tests).
     std::string LastNotice;
 
@@ -46,6 +54,7 @@ public:
     void RefreshProfiles();
     void FormCreate() override;
     void FormShow() override;
+    void FormHide() override;
     void Update() override;
     void Paint() override;
     void KeyDown(int32_t key, uint8_t shift) override;
@@ -53,6 +62,8 @@ public:
 
 private:
     void Notice(const std::string& text);
+    void FitScreen();
+    void StopSoundTest();
     void PlaySequence(const std::string& file);
 };
 

@@ -12,6 +12,7 @@
 #include "core/pak.h"
 #include "core/pakpath.h"
 #include "core/regtree.h"
+#include "frontend/dialogs/dialog_sounds.h"
 #include "frontend/menu/campaign_saves.h"
 #include "frontend/menu/desktop_image.h"
 #include "frontend/menu/front_end_hooks.h"
@@ -504,6 +505,7 @@ void TCampForm::DeleteBranch() {
 
 void TCampForm::StartMission(tcampsave* node) {
     if (node == nullptr) return;
+    ReleaseNamedMusicTrack();
     const int32_t m = node->mission;
     // The campaign table holds missions 0..30 and the start reads the entry
     // after the node's: a node outside 0..29 cannot be started.

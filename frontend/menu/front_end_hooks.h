@@ -29,6 +29,9 @@ struct TFrontEndHooks {
     std::function<bool(const std::function<void()>& back)> OpenMultiplayer;
     std::function<bool()> ShowOptions;
     std::function<bool(const std::function<void()>& back)> ShowCredits;
+    // A mod switch: the multiplayer start screen lays itself out again from
+    // the new data at its next showing.
+    std::function<void()> ResetMultiplayerLayout;
 };
 extern TFrontEndHooks FrontEndHooks;
 

@@ -2,6 +2,7 @@
 
 #include "frontend/dialogs/credits_screen.h"
 #include "frontend/dialogs/options_dialog.h"
+#include "frontend/menu/front_end_hooks.h"
 #include "frontend/saves/load_form.h"
 
 #include "core/datafile.h"
@@ -162,8 +163,9 @@ void ForgetModDependentLayouts() {
     if (Optiony != nullptr) Optiony->LayoutKind = -1;
     ForgetLoadFormLayout();
     if (TitleForm != nullptr) TitleForm->Loaded = false;
-    // The multiplayer game's chat line and diplomacy dialog.
+    // The multiplayer game's chat line and diplomacy dialog, and the multiplayer start screen.
     if (gameui::InGameFormHooks.ResetLayouts) gameui::InGameFormHooks.ResetLayouts();
+    if (FrontEndHooks.ResetMultiplayerLayout) FrontEndHooks.ResetMultiplayerLayout();
 }
 
 void ApplyModChoice(const std::string& displayName) {

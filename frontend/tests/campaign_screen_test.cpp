@@ -6,12 +6,14 @@
 
 #include <cmath>
 
+#include "frontend/dialogs/dialog_sounds.h"
 #include "frontend/menu/campaign_screen.h"
 #include "frontend/menu/front_end_hooks.h"
 #include "frontend/menu/main_menu.h"
 #include "frontend/tests/dialog_fixture.h"
 #include "session/campaign/campaign_tree.h"
 #include "session/game_start.h"
+#include "session/game_tick.h"
 #include "session/mission_end.h"
 #include "script/game_state.h"
 
@@ -134,6 +136,46 @@ TEST_F(CampaignTree, AMissionGoneOnFromStartsFromTheNodeItsVictoryAdded) {
     }
     ScriptGameState.end_of_mission = 0;
     CampForm->Hide(); // its hiding frees the tree's pictures, before the tree goes
+    CampForm->DestroyTree();
+    CampForm = nullptr;
+    FrontEndHooks = TFrontEndHooks{};
+}
+
+// A mission's start from the campaign screen: while the music hold counts
+// down, a track chosen by name (mood 5) gives way to the director's choice
+// (mood 0); any other mood, or no hold, stays.
+TEST_F(CampaignTree, AStartWhileTheMusicHoldRunsReleasesANamedTrack) {
+    struct TMoodSounds : TDialogSounds {
+        int16_t MusicMood() override { return mood; }
+        void SetMusicMood(int16_t m) override { mood = m, ++sets; }
+        int16_t mood = 0;
+        int32_t sets = 0;
+    } sounds;
+    SetDialogSounds(&sounds);
+    int32_t played = 0;
+    FrontEndHooks.PlaySequence = [&](TSequenceForm, const std::string&, const std::function<void()>&) {
+        ++played; // the start waits at its sequence
+        return true;
+    };
+    CampForm = TDXControl::Make<TCampForm>(Desktop, 0, 0, kWidth, kHeight, u"CampForm");
+    tcampsave* won = session::CreateNextCampaignSave(session::CampaignSaveRoot(), 1, 2, 0, 1, 0);
+    won->mission = 3;
+    won->name = "Am03-1$U";
+    const struct {
+        int16_t hold, mood, after;
+        int32_t sets;
+    } cases[] = {{1, 5, 0, 1}, {40, 5, 0, 1}, {0, 5, 5, 0}, {1, 2, 2, 0}, {1, 0, 0, 0}};
+    for (const auto& c : cases) {
+        session::MusicHold = c.hold;
+        sounds.mood = c.mood, sounds.sets = 0;
+        CampForm->StartMission(won);
+        EXPECT_EQ(sounds.mood, c.after) << "hold " << c.hold << ", mood " << c.mood;
+        EXPECT_EQ(sounds.sets, c.sets) << "hold " << c.hold << ", mood " << c.mood;
+    }
+    EXPECT_EQ(played, 5);
+    session::MusicHold = 0;
+    CurrentCampaignSaveNode = nullptr;
+    SetDialogSounds(nullptr);
     CampForm->DestroyTree();
     CampForm = nullptr;
     FrontEndHooks = TFrontEndHooks{};

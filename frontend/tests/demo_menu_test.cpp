@@ -68,6 +68,35 @@ TEST_F(DemoMenuScreen, ButtonsProfilesAndTheToolsOffWithoutTheRoot) {
     m->Hide();
 }
 
+// F5 with DeveloperRoot: the developers' wave plays once at volume 0 with
+// fade step 200, and after 3000 ms of the frame clock stops softly (frames
+// before that leave it playing); a second F5 stops the first at once, and
+// hiding the menu stops the one that plays.
+TEST_F(DemoMenuScreen, TheSoundTestFadesOutAfterThreeSecondsOfFrames) {
+    SetPakDeveloperRoot("/dev/");
+    DemoMenu = nullptr;
+    ShowDemoMenu();
+    TDemoMenu* m = DemoMenu;
+    m->KeyDown(0x74, 0);
+    EXPECT_EQ(sounds_.played, (std::vector<std::string>{"/dev/1.wav"}));
+    EXPECT_EQ(sounds_.fadeSteps, (std::vector<std::pair<int32_t, int32_t>>{{1, 200}}));
+    const struct {
+        uint32_t ms;
+        std::vector<int32_t> stops;
+    } frames[] = {{1000, {}}, {1999, {}}, {1, {1}}, {1000, {1}}};
+    for (const auto& f : frames) {
+        now_ += f.ms;
+        m->ProcessFrame();
+        EXPECT_EQ(sounds_.softStops, f.stops) << "at " << now_;
+    }
+    m->KeyDown(0x74, 0);
+    m->KeyDown(0x74, 0);
+    EXPECT_EQ(sounds_.softStops, (std::vector<int32_t>{1, 2}));
+    m->Hide();
+    EXPECT_EQ(sounds_.softStops, (std::vector<int32_t>{1, 2, 3}));
+    SetPakDeveloperRoot("");
+}
+
 // The font list of the sample data: the templates' and colour entries'
 // fonts and the game fonts, once each; the files the developers' folder has
 // are copied beside the list, a name with a path never is.

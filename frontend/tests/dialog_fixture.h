@@ -30,6 +30,8 @@ class TSoundRecorder : public TDialogSounds {
 public:
     std::vector<std::string> played;
     std::vector<std::pair<int32_t, int32_t>> volumeChanges;
+    std::vector<std::pair<int32_t, int32_t>> fadeSteps;
+    std::vector<int32_t> softStops;
     int32_t musicApplied = 0;
     bool playing = false;
     void ApplyMusicVolume() override { ++musicApplied; }
@@ -39,6 +41,8 @@ public:
     }
     bool IsPlaying(int32_t id) override { return playing && id == static_cast<int32_t>(played.size()); }
     void SetSoundVolume(int32_t id, int32_t volume) override { volumeChanges.emplace_back(id, volume); }
+    void SetFadeStep(int32_t id, int32_t step) override { fadeSteps.emplace_back(id, step); }
+    void StopSoft(int32_t id) override { softStops.push_back(id); }
 };
 
 class DialogTest : public ::testing::Test {

@@ -18,6 +18,13 @@ public:
     void ApplyMusicVolume() override {
         if (TMusicDirector* m = GameMusic()) m->ApplyMusicVolume();
     }
+    int16_t MusicMood() override {
+        const TMusicDirector* m = GameMusic();
+        return m != nullptr ? m->playingMood : int16_t{0};
+    }
+    void SetMusicMood(int16_t mood) override {
+        if (TMusicDirector* m = GameMusic()) m->playingMood = mood;
+    }
     int32_t Play(const std::string& file, int32_t volume) override {
         TSoundSystem* s = GameSound();
         return s != nullptr ? s->Play(file, false, volume, false) : 0;
@@ -25,6 +32,12 @@ public:
     bool IsPlaying(int32_t id) override {
         TSoundSystem* s = GameSound();
         return s != nullptr && id != 0 && s->IsPlaying(id);
+    }
+    void SetFadeStep(int32_t id, int32_t step) override {
+        if (TSoundSystem* s = GameSound(); s != nullptr && id != 0) s->SetFadeStep(id, step);
+    }
+    void StopSoft(int32_t id) override {
+        if (TSoundSystem* s = GameSound(); s != nullptr && id != 0) s->StopSoft(id);
     }
     void SetSoundVolume(int32_t id, int32_t volume) override {
         if (TSoundSystem* s = GameSound()) s->SetSoundVolume(id, volume);

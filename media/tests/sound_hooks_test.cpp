@@ -10,11 +10,13 @@
 #include "behaviour/command_hooks.h"
 #include "behaviour/unit_hooks.h"
 #include "behaviour/unit_pass.h"
+#include "frontend/dialogs/dialog_sounds.h"
 #include "gameui/pause_flags.h"
 #include "gameui/screen_sounds.h"
 #include "gameui/selection/selection_hooks.h"
 #include "media/sound/bark_player.h"
 #include "media/sound/barks.h"
+#include "media/sound/dialog_sounds.h"
 #include "media/sound/game_sound.h"
 #include "media/sound/music.h"
 #include "media/sound/object_sounds.h"
@@ -284,6 +286,23 @@ protected:
         DialogueMode = false;
     }
 };
+
+// The front-end reads and changes the director's playing mood through its
+// sound interface: a track played by name is mood 5, and the campaign
+// start's release during the music hold leaves the director to choose.
+TEST_F(GameSoundFixture, TheFrontEndReleasesATrackPlayedByName) {
+    InstallDialogSounds();
+    TMusicDirector* m = GameMusic();
+    ASSERT_NE(m, nullptr);
+    m->PlayMusicTrack("Menu.wav");
+    EXPECT_EQ(frontend::DialogSounds().MusicMood(), music_menu);
+    session::MusicHold = 1;
+    frontend::ReleaseNamedMusicTrack();
+    EXPECT_EQ(m->playingMood, music_auto);
+    EXPECT_EQ(frontend::DialogSounds().MusicMood(), music_auto);
+    session::MusicHold = 0;
+    frontend::SetDialogSounds(nullptr);
+}
 
 TEST_F(GameSoundFixture, TheListenerIsSilentWhilePausedOrInDialogue) {
     ASSERT_NE(GameSound(), nullptr);

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "core/datafile.h"
+#include "core/log.h"
 #include "frontend/menu/campaign_screen.h"
 #include "frontend/menu/front_end_hooks.h"
 #include "graphics/desktop_hooks.h"
@@ -19,6 +20,7 @@
 #include "graphics/ui_params.h"
 #include "media/video/video_forms.h"
 #include "platform/input.h"
+#include "platform/paths.h"
 #include "platform/tests/avi_fixture.h"
 #include "platform/tests/temp_folder.h"
 #include "session/campaign/campaign_tree.h"
@@ -186,6 +188,39 @@ TEST_F(VideoForms, TheBranchQuestionSetsTheResultBeforeMissionTwelve) {
         EXPECT_EQ(frontend::FrontEndHooks.SequenceResult(), c.result) << c.name << " " << c.mission;
     }
     frontend::CurrentCampaignSaveNode = nullptr;
+}
+
+// A missing script plays nothing, not the script the form loaded last:
+// the caller goes on at once and the log names the file.
+TEST_F(VideoForms, AMissingSequencePlaysNothingInsteadOfTheLastOne) {
+    testing::TempFolder program, user;
+    platform::OverrideFolders(program.Path(), user.Path());
+    CloseDebugLogs();
+    LogSwitch = 1;
+    scripts_.Put("first.seq", {'k', 'e', 'y', '\n'});
+    int done = 0;
+    frontend::PlaySequenceOrSkip(frontend::TSequenceForm::FullScreen, "first.seq", [&] { ++done; });
+    TNoxSeqForm* f = SequenceForm(TNoxLook::Full);
+    ASSERT_NE(f, nullptr);
+    Frames(2);
+    Key(13);
+    Frames(2);
+    ASSERT_EQ(done, 1);
+    ASSERT_FALSE(f->Visible);
+    for (const char* missing : {"Videos\\AM\\none.seq", "Videos\\..\\x.seq"}) {
+        frontend::PlaySequenceOrSkip(frontend::TSequenceForm::FullScreen, missing, [&] { ++done; });
+        EXPECT_FALSE(f->Visible) << missing;
+        Frames(2);
+    }
+    EXPECT_EQ(done, 3);
+    EXPECT_TRUE(f->Seq->lines.empty());
+    FlushDebugLogs();
+    const std::string log = testing::ReadBytes(DebugLogFileName(1));
+    EXPECT_NE(log.find("Sequence not found: Videos\\AM\\none.seq"), std::string::npos) << log;
+    EXPECT_NE(log.find("Sequence not played: Videos\\..\\x.seq"), std::string::npos) << log;
+    CloseDebugLogs();
+    LogSwitch = 0;
+    platform::OverrideFolders("", "");
 }
 
 class IntroForms : public VideoForms {

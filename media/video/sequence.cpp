@@ -151,9 +151,13 @@ TNoxXSeq::TNoxXSeq(int32_t f, std::function<uint32_t()> clock, TSeqSound sound)
 
 TNoxXSeq::~TNoxXSeq() { StopAll(); }
 
-void TNoxXSeq::LoadFromFile(const std::string& name) {
-    if (IsSafeRelativeName(name)) LoadDataStringList(lines, name);
+bool TNoxXSeq::LoadFromFile(const std::string& name) {
+    // A missing or refused script leaves no lines: the last script loaded
+    // must never play again in its place.
+    const bool found = IsSafeRelativeName(name) && LoadDataStringList(lines, name);
+    if (!found) lines.clear();
     Reset();
+    return found;
 }
 
 void TNoxXSeq::SetLines(std::vector<std::string> l) {

@@ -72,7 +72,8 @@ public:
     explicit TNoxXSeq(int32_t fps, std::function<uint32_t()> clock = {}, TSeqSound sound = GameSeqSound());
     ~TNoxXSeq();
 
-    void LoadFromFile(const std::string& name);
+    // False (with no lines left) when no data pak has the script.
+    bool LoadFromFile(const std::string& name);
     void SetLines(std::vector<std::string> lines);
     void Reset();
     void StopAll();

@@ -4,6 +4,7 @@
 
 #include "core/datasetup.h"
 #include "core/lang.h"
+#include "core/log.h"
 #include "core/pakpath.h"
 #include "frontend/menu/campaign_screen.h"
 #include "frontend/menu/desktop_image.h"
@@ -125,7 +126,7 @@ void TNoxSeqForm::FormCreate() {
     Area->Seq = Seq.get();
 }
 
-void TNoxSeqForm::LoadSequence(const std::string& script) { Seq->LoadFromFile(script); }
+bool TNoxSeqForm::LoadSequence(const std::string& script) { return Seq->LoadFromFile(script); }
 
 void TNoxSeqForm::FormShow() {
     MenuMusicSuppressed = true;
@@ -277,7 +278,11 @@ bool PlaySequence(frontend::TSequenceForm form, const std::string& file, const s
     if (Desktop == nullptr || !IsSafeRelativeName(file)) return false;
     const TNoxLook look = static_cast<TNoxLook>(form);
     TNoxSeqForm* f = MakeForm(g_seq[static_cast<int>(look)], 0, 0, 800, 600, u"NoxSeqForm", look);
-    f->LoadSequence(file);
+    if (!f->LoadSequence(file)) {
+        // Nothing plays: the caller goes on as after the sequence's end.
+        DebugLog(1, "Sequence not found: " + file);
+        return false;
+    }
     f->AsksBranchQuestion = [] {
         const session::tcampsave* n = frontend::CurrentCampaignSaveNode;
         if (n == nullptr || n->mission != 11) return false;

@@ -58,7 +58,8 @@ public:
     void FormHide() override;
     bool HandleEvent(uievent& event) override;
     void Update() override;
-    void LoadSequence(const std::string& script);
+    // False when no data pak has the script (nothing is left to play).
+    bool LoadSequence(const std::string& script);
     void Finish();
 
     TNoxLook Look;

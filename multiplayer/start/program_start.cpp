@@ -252,6 +252,9 @@ bool OpenStartScreen(const std::function<void()>& back) {
 
 void InstallMultiplayerStart() {
     frontend::FrontEndHooks.OpenMultiplayer = OpenStartScreen;
+    frontend::FrontEndHooks.ResetMultiplayerLayout = [] {
+        if (StartScreen != nullptr) StartScreen->LayoutKind = -1;
+    };
     InstallLobbyServices();
 }
 
@@ -269,6 +272,7 @@ void CloseMultiplayerStart() {
     g_online.reset();
     FreeLobbyAvatars();
     frontend::FrontEndHooks.OpenMultiplayer = nullptr;
+    frontend::FrontEndHooks.ResetMultiplayerLayout = nullptr;
 }
 
 } // namespace korv::multiplayer

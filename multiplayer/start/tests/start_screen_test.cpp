@@ -3,7 +3,11 @@
 // dialog, the typed address, the lobby chat's targets and the return.
 #include "multiplayer/start/tests/start_fixture.h"
 
+#include "frontend/menu/front_end_hooks.h"
+#include "frontend/menu/list_screens.h"
+#include "multiplayer/lobby/lobby_form.h"
 #include "multiplayer/start/dialogs/enter_ip_form.h"
+#include "multiplayer/start/program_start.h"
 #include "multiplayer/start/dialogs/password_dialog.h"
 #include "toolkit/label.h"
 #include "toolkit/skinned/image_button.h"
@@ -229,6 +233,29 @@ TEST_F(StartScreenTest, ModSwitchKeepsTheTypedAddressForTheRepeatedJoin) {
     EXPECT_EQ(link_.joined[1], MultiStart.JoinAddress);
     EXPECT_FALSE(MultiStart.JoinByAddress);
     EXPECT_FALSE(MultiStart.RejoinPending);
+}
+
+// A mod switch (the main menu's mods command, or a lobby's) makes the start
+// screen lay itself out again from the new data at its next showing, as the
+// program's installation of the screen answers the front-end's reset.
+TEST_F(StartScreenTest, AModSwitchLaysTheScreenOutAgain) {
+    const TLobbyServices savedServices = LobbyServices;
+    InstallMultiplayerStart();
+    StartScreen = screen_;
+    screen_->Show();
+    ASSERT_EQ(screen_->LayoutKind, InterfaceKind);
+    screen_->Hide();
+    frontend::ForgetModDependentLayouts();
+    EXPECT_EQ(screen_->LayoutKind, -1);
+    screen_->Show();
+    EXPECT_EQ(screen_->LayoutKind, InterfaceKind);
+    screen_->Hide();
+    CloseMultiplayerStart();
+    EXPECT_FALSE(frontend::FrontEndHooks.ResetMultiplayerLayout);
+    frontend::ForgetModDependentLayouts(); // nothing installed: the screen keeps its layout
+    EXPECT_EQ(screen_->LayoutKind, InterfaceKind);
+    StartScreen = nullptr;
+    LobbyServices = savedServices;
 }
 
 TEST_F(StartScreenTest, ChatGoesToTheChosenUserOrTheChannel) {
