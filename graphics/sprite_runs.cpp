@@ -1,5 +1,7 @@
 #include "graphics/sprite_runs.h"
 
+#include <algorithm>
+
 namespace korv {
 
 namespace {
@@ -53,7 +55,7 @@ private:
     return false;
 }
 
-// The stream kinds X and A: items run on across row ends.
+// The stream kinds X, A and S: items run on across row ends.
 template <class Item>
 bool DecodeStream(char kind, uint16_t w, uint16_t h, const uint8_t* p, const uint8_t* end, TSpriteRuns& out,
                   std::string& why, Item item) {
@@ -130,6 +132,30 @@ bool DecodeSpriteRuns(char kind, uint16_t w, uint16_t h, const uint8_t* data, si
             });
             return 3;
         });
+    case 'S':
+        return DecodeStream(kind, w, h, data, end, out, why, [&](const uint8_t* p, size_t, auto skip, auto put) -> size_t {
+            const uint8_t c = p[0];
+            if (c < 0x80) skip(c);
+            else
+                for (uint32_t i = 0; i < (c & 0x7Fu); ++i) put([] {});
+            return 1;
+        });
+    case 'E': {
+        // One byte a pixel, 0 transparent; w * h bytes.
+        TRunBuilder b(out, kind, w, h);
+        const uint64_t total = std::min<uint64_t>(static_cast<uint64_t>(w) * h, size);
+        for (uint64_t k = 0; k < total; ++k) {
+            const uint32_t col = static_cast<uint32_t>(k % w), row = static_cast<uint32_t>(k / w);
+            if (col == 0) b.NextRow();
+            if (data[k] == 0) {
+                b.Gap();
+                continue;
+            }
+            if (!b.Pixel(col, row)) return TooLarge(out, why);
+            out.index.push_back(data[k]);
+        }
+        return b.Finish(why);
+    }
     case 'Z': {
         // A table of h row offsets (from the end of the table), each row its
         // own items: (0, n) n transparent pixels, else (index, depth offset).

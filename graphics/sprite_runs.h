@@ -1,9 +1,9 @@
 #pragma once
-// The drawing form of a sprite frame of kind X, Z or A, made once when the
-// frame is loaded: per row, the runs of drawn pixels, and the pixels of all
-// runs one after the other in separate planes (palette index, depth offset,
-// kept share, colour). The blitters of this form see whole runs and decode
-// nothing while they draw.
+// The drawing form of a sprite frame of kind X, Z, A, E or S, made once when
+// the frame is loaded: per row, the runs of drawn pixels, and the pixels of
+// all runs one after the other in separate planes (palette index, depth
+// offset, kept share, colour). The blitters of this form see whole runs and
+// decode nothing while they draw.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,7 +23,8 @@ struct TSpriteRuns {
     uint16_t w = 0, h = 0;
     std::vector<uint32_t> row_first; // h + 1 entries: row r's runs are row_first[r] .. row_first[r + 1] - 1
     std::vector<TSpriteRun> runs;
-    std::vector<uint8_t> index;      // X, Z: palette index; A: kept eighths of the destination (0..8)
+    std::vector<uint8_t> index;      // X, Z, E: palette index (E: the frame's byte); A: kept eighths of the
+                                     // destination (0..8); S: none, the runs are the shadow
     std::vector<uint8_t> depth;      // Z: depth offset
     std::vector<uint16_t> colour;    // A: the colour added to the kept share
 
@@ -38,7 +39,9 @@ struct TSpriteRuns {
 inline constexpr size_t kMaxSpriteRunBytes = size_t{16} << 20;
 
 // Whether a kind has a drawing form.
-inline bool HasSpriteRuns(char kind) { return kind == 'X' || kind == 'Z' || kind == 'A'; }
+inline bool HasSpriteRuns(char kind) {
+    return kind == 'X' || kind == 'Z' || kind == 'A' || kind == 'E' || kind == 'S';
+}
 
 // Makes the drawing form of frame data that CheckFrameData accepted (A
 // colours in the display's layout). False, with why, when the form would

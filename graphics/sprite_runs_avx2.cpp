@@ -1,6 +1,6 @@
 // The AVX2 kernels over the drawing form, sixteen pixels at a time. Built
 // with AVX2 enabled; called only on machines that have it.
-#include "graphics/sprite_runs_walk.h"
+#include "graphics/sprite_runs_wide.h"
 
 #if defined(__AVX2__)
 #include <immintrin.h>
@@ -84,13 +84,44 @@ void A(const TRunFrame& f, const TRunClip& c, bool is565) {
     });
 }
 
+// The lanes of the variants (sprite_runs_wide.h).
+struct V {
+    using R = __m256i;
+    static constexpr int N = 16;
+    static R Load(const uint16_t* p) { return Load16(p); }
+    static void Store(uint16_t* p, R v) { Store16(p, v); }
+    static R Bytes(const uint8_t* p) { return Bytes16(p); }
+    static R Set(uint16_t v) { return _mm256_set1_epi16(static_cast<short>(v)); }
+    static R Add(R a, R b) { return _mm256_add_epi16(a, b); }
+    static R Sub(R a, R b) { return _mm256_sub_epi16(a, b); }
+    static R And(R a, R b) { return _mm256_and_si256(a, b); }
+    static R Or(R a, R b) { return _mm256_or_si256(a, b); }
+    static R Xor(R a, R b) { return _mm256_xor_si256(a, b); }
+    static R AndNot(R a, R b) { return _mm256_andnot_si256(a, b); }
+    static R Shr(R a, int k) { return _mm256_srli_epi16(a, k); }
+    static R Eq(R a, R b) { return _mm256_cmpeq_epi16(a, b); }
+    static R Gt(R a, R b) { return _mm256_cmpgt_epi16(a, b); }
+    static R Select(R m, R a, R b) { return _mm256_blendv_epi8(b, a, m); }
+    static R Below(int k) {
+        return _mm256_cmpgt_epi16(Set(static_cast<uint16_t>(k)),
+                                  _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+    }
+    static int Count(R m) { return __builtin_popcount(static_cast<unsigned>(_mm256_movemask_epi8(m))) / 2; }
+    struct Lookup {
+        const uint16_t* pal;
+        explicit Lookup(const uint16_t* p) : pal(p) {}
+        R operator()(const uint8_t* ix) const { return Colours16(pal, ix); }
+    };
+};
+
 } // namespace
 
-const TRunKernels kAvx2Kernels{X, Z, A};
+const TRunKernels kAvx2Kernels{X,          Z,           A,           WideXHalf<V>,    WideE<V>,       WideS<V>,
+                               WideSZ<V>, WideAZ<V>, WideAZFlat<V>, WideZNoWrite<V>, WideZTinted<V>, WideZPattern<V>};
 
 } // namespace korv::runs
 #else
 namespace korv::runs {
-const TRunKernels kAvx2Kernels{nullptr, nullptr, nullptr};
+const TRunKernels kAvx2Kernels{};
 } // namespace korv::runs
 #endif

@@ -1,7 +1,7 @@
 // The SSE2 kernels over the drawing form, eight pixels at a time: the
 // baseline of every x86-64 machine. Colours are looked up straight into a
 // register lane by lane.
-#include "graphics/sprite_runs_walk.h"
+#include "graphics/sprite_runs_wide.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -80,9 +80,37 @@ void A(const TRunFrame& f, const TRunClip& c, bool is565) {
     });
 }
 
+// The lanes of the variants (sprite_runs_wide.h).
+struct V {
+    using R = __m128i;
+    static constexpr int N = 8;
+    static R Load(const uint16_t* p) { return Load8(p); }
+    static void Store(uint16_t* p, R v) { Store8(p, v); }
+    static R Bytes(const uint8_t* p) { return Bytes8(p); }
+    static R Set(uint16_t v) { return _mm_set1_epi16(static_cast<short>(v)); }
+    static R Add(R a, R b) { return _mm_add_epi16(a, b); }
+    static R Sub(R a, R b) { return _mm_sub_epi16(a, b); }
+    static R And(R a, R b) { return _mm_and_si128(a, b); }
+    static R Or(R a, R b) { return _mm_or_si128(a, b); }
+    static R Xor(R a, R b) { return _mm_xor_si128(a, b); }
+    static R AndNot(R a, R b) { return _mm_andnot_si128(a, b); }
+    static R Shr(R a, int k) { return _mm_srli_epi16(a, k); }
+    static R Eq(R a, R b) { return _mm_cmpeq_epi16(a, b); }
+    static R Gt(R a, R b) { return _mm_cmpgt_epi16(a, b); }
+    static R Select(R m, R a, R b) { return Blend8(m, a, b); }
+    static R Below(int k) { return _mm_cmpgt_epi16(Set(static_cast<uint16_t>(k)), _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7)); }
+    static int Count(R m) { return __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(m))) / 2; }
+    struct Lookup {
+        const uint16_t* pal;
+        explicit Lookup(const uint16_t* p) : pal(p) {}
+        R operator()(const uint8_t* ix) const { return Colours8(pal, ix); }
+    };
+};
+
 } // namespace
 
-const TRunKernels kSse2Kernels{X, Z, A};
+const TRunKernels kSse2Kernels{X,          Z,           A,           WideXHalf<V>,    WideE<V>,       WideS<V>,
+                               WideSZ<V>, WideAZ<V>, WideAZFlat<V>, WideZNoWrite<V>, WideZTinted<V>, WideZPattern<V>};
 
 } // namespace korv::runs
 #else

@@ -267,16 +267,19 @@ TEST(SpriteBlitters, MatchTheReferenceDrawing) {
 }
 
 // Long runs, where the wide paths do most of their work in whole groups: an
-// 80 x 60 frame drawn with a hole in every row and a transparent column, at
-// column offsets that cut each group differently, through every path the
-// same as through the plain one.
+// 80 x 60 frame with a hole in every row and a transparent column, drawn by
+// every variant with a drawing form at column offsets that cut each group
+// differently, through every path the same as through the plain one (pixels,
+// z plane and the hit test's counts).
 TEST(SpriteBlitters, LongRunsAlikeOnEveryPath) {
     constexpr uint16_t w = 80, h = 60;
     std::mt19937 rng(7);
     std::vector<uint16_t> pal(256);
     for (auto& p : pal) p = static_cast<uint16_t>(rng());
+    WaterTintColor = kTint;
     std::vector<int16_t> xi(w * h);
-    std::vector<uint8_t> zi(w * h), zd(w * h);
+    std::vector<uint8_t> zi(w * h), zd(w * h), eb(w * h);
+    std::vector<bool> sb(w * h);
     std::vector<enc::TAPixel> ap(w * h);
     for (size_t i = 0; i < xi.size(); ++i) {
         const bool hole = i % w == 37 || i % w == (i / w) % w;
@@ -284,10 +287,40 @@ TEST(SpriteBlitters, LongRunsAlikeOnEveryPath) {
         xi[i] = hole ? int16_t{-1} : static_cast<int16_t>(v % 256);
         zi[i] = hole ? 0 : static_cast<uint8_t>(1 + v % 255);
         zd[i] = static_cast<uint8_t>(v >> 8);
+        eb[i] = zi[i];
+        sb[i] = !hole;
         ap[i] = enc::TAPixel{hole, static_cast<uint8_t>((v >> 16) % 16), static_cast<uint16_t>(v >> 4)};
     }
-    const std::pair<char, enc::Bytes> frames[] = {
-        {'X', enc::EncodeX(xi)}, {'Z', enc::EncodeZ(zi, zd, w, h)}, {'A', enc::EncodeA(ap)}};
+    const std::pair<char, enc::Bytes> frames[] = {{'X', enc::EncodeX(xi)}, {'Z', enc::EncodeZ(zi, zd, w, h)},
+                                                  {'A', enc::EncodeA(ap)},  {'E', enc::EncodeE(eb)},
+                                                  {'S', enc::EncodeS(sb)}};
+    using Draw = void (*)(const TPic&, tlayer*, int32_t, const uint16_t*, int32_t*);
+    const struct {
+        char kind;
+        const char* name;
+        Draw draw;
+    } draws[] = {
+        {'X', "X", [](const TPic& p, tlayer* l, int32_t x, const uint16_t* q, int32_t*) { p.Draw(l, x, 2, q); }},
+        {'X', "X half", [](const TPic& p, tlayer* l, int32_t x, const uint16_t* q, int32_t*) { p.DrawXBlended(l, x, 2, q); }},
+        {'Z', "Z", [](const TPic& p, tlayer* l, int32_t x, const uint16_t* q, int32_t*) { p.DrawZ(l, x, 2, q, 60); }},
+        {'Z', "Z nowrite", [](const TPic& p, tlayer* l, int32_t x, const uint16_t* q, int32_t*) { p.DrawZ(l, x, 2, q, -60); }},
+        {'Z', "Z tinted",
+         [](const TPic& p, tlayer* l, int32_t x, const uint16_t* q, int32_t*) {
+             SetZDrawMode(true);
+             p.DrawZ(l, x, 2, q, 60);
+             SetZDrawMode(false);
+         }},
+        {'Z', "Z pattern 1", [](const TPic& p, tlayer* l, int32_t x, const uint16_t* q, int32_t*) { p.DrawZTest(l, x, 2, q, 60, 3, 1); }},
+        {'Z', "Z pattern 2", [](const TPic& p, tlayer* l, int32_t x, const uint16_t* q, int32_t*) { p.DrawZTest(l, x, 3, q, 60, 3, 2); }},
+        {'Z', "Z pattern 3", [](const TPic& p, tlayer* l, int32_t x, const uint16_t* q, int32_t*) { p.DrawZTest(l, x, 2, q, 60, 3, 3); }},
+        {'Z', "Z hit test", [](const TPic& p, tlayer* l, int32_t x, const uint16_t* q, int32_t* n) { p.HitTestZ(l, x, 2, q, 60, n[0], n[1]); }},
+        {'A', "A", [](const TPic& p, tlayer* l, int32_t x, const uint16_t* q, int32_t*) { p.Draw(l, x, 2, q); }},
+        {'A', "A z", [](const TPic& p, tlayer* l, int32_t x, const uint16_t* q, int32_t*) { p.DrawZ(l, x, 2, q, 60); }},
+        {'A', "A zflat", [](const TPic& p, tlayer* l, int32_t x, const uint16_t* q, int32_t*) { p.DrawZ(l, x, 2, q, -60); }},
+        {'E', "E", [](const TPic& p, tlayer* l, int32_t x, const uint16_t* q, int32_t*) { p.Draw(l, x, 2, q); }},
+        {'S', "S", [](const TPic& p, tlayer* l, int32_t x, const uint16_t* q, int32_t*) { p.Draw(l, x, 2, q); }},
+        {'S', "S z", [](const TPic& p, tlayer* l, int32_t x, const uint16_t* q, int32_t*) { p.DrawZ(l, x, 2, q, 60); }},
+    };
     BlitPathGuard restore;
     for (const auto& [kind, data] : frames) {
         enc::TFrame f;
@@ -297,19 +330,26 @@ TEST(SpriteBlitters, LongRunsAlikeOnEveryPath) {
         const enc::Bytes file = enc::WritePicSet(kind, {f});
         TPicSet set("", true);
         ASSERT_TRUE(set.LoadFromBytes(file.data(), file.size(), "long runs"));
-        for (const int32_t x : {0, 1, 5, 17, -3, 50}) {
-            std::vector<uint16_t> want;
-            for (const TBlitPath path : AvailableBlitPaths()) {
-                SetBlitPath(path);
-                tlayer* layer = create_layer_zbuffer(128, 64, "t");
-                FillLayer(layer, 11, false);
-                if (kind == 'Z') set.GetPic(1)->DrawZ(layer, x, 2, pal.data(), 60);
-                else set.GetPic(1)->Draw(layer, x, 2, pal.data());
-                const uint16_t* px = layer->pixels;
-                std::vector<uint16_t> got(px, px + static_cast<size_t>(layer->dy) * layer->pitch);
-                free_layer(layer);
-                if (want.empty()) want = got;
-                else EXPECT_TRUE(got == want) << kind << " at " << x << ", " << BlitPathName(path);
+        ASSERT_NE(set.GetPic(1)->Runs, nullptr) << kind;
+        for (const auto& d : draws) {
+            if (d.kind != kind) continue;
+            for (const int32_t x : {0, 1, 5, 17, -3, 50}) {
+                std::vector<uint16_t> want;
+                for (const TBlitPath path : AvailableBlitPaths()) {
+                    SetBlitPath(path);
+                    tlayer* layer = create_layer_zbuffer(128, 64, "t");
+                    FillLayer(layer, 11, false);
+                    int32_t counts[2] = {-1, -1};
+                    d.draw(*set.GetPic(1), layer, x, pal.data(), counts);
+                    // The pixels and the z plane after them.
+                    const uint16_t* px = layer->pixels;
+                    std::vector<uint16_t> got(px, px + static_cast<size_t>(layer->dy) * layer->pitch);
+                    got.push_back(static_cast<uint16_t>(counts[0]));
+                    got.push_back(static_cast<uint16_t>(counts[1]));
+                    free_layer(layer);
+                    if (want.empty()) want = got;
+                    else EXPECT_TRUE(got == want) << d.name << " at " << x << ", " << BlitPathName(path);
+                }
             }
         }
     }
