@@ -132,7 +132,13 @@ void SetBlitPath(TBlitPath p) { Chosen() = p; }
 
 void blit_runs_x(const TSpriteRuns& f, uint16_t* pixels, int32_t pitch, const uint16_t* palette, const TBlitGeom& g) {
     runs::TRunClip c;
-    if (ClipRuns(f, pixels, pitch, 0, g, c)) Kernels().x(FrameOf(f), c, palette);
+    if (!ClipRuns(f, pixels, pitch, 0, g, c)) return;
+    if (const uint16_t* colours = f.colours ? f.colours->Acquire(f.index, palette) : nullptr) {
+        Kernel(&runs::TRunKernels::x_colours)(FrameOf(f), c, colours);
+        f.colours->Release();
+        return;
+    }
+    Kernels().x(FrameOf(f), c, palette);
 }
 
 void blit_runs_z(const TSpriteRuns& f, uint16_t* pixels, int32_t pitch, int32_t zoffset, const uint16_t* palette,

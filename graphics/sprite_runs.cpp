@@ -1,6 +1,7 @@
 #include "graphics/sprite_runs.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace korv {
 
@@ -91,6 +92,25 @@ bool DecodeStream(char kind, uint16_t w, uint16_t h, const uint8_t* p, const uin
 }
 
 } // namespace
+
+const uint16_t* TRunColours::Acquire(const std::vector<uint8_t>& index, const uint16_t* palette) {
+    if (busy_.exchange(true, std::memory_order_acquire)) return nullptr;
+    const size_t bytes = sizeof last_;
+    if (!noted_ || std::memcmp(last_.data(), palette, bytes) != 0) {
+        // New colours: noted for the next draw, looked up by this one.
+        std::memcpy(last_.data(), palette, bytes);
+        noted_ = true;
+        resolved_ = false;
+        Release();
+        return nullptr;
+    }
+    if (!resolved_) {
+        colours_.resize(index.size());
+        for (size_t k = 0; k < index.size(); ++k) colours_[k] = last_[index[k]];
+        resolved_ = true;
+    }
+    return colours_.data();
+}
 
 bool DecodeSpriteRuns(char kind, uint16_t w, uint16_t h, const uint8_t* data, size_t size, TSpriteRuns& out,
                       std::string& why) {

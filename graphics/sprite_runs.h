@@ -4,8 +4,11 @@
 // all runs one after the other in separate planes (palette index, depth
 // offset, kept share, colour). The blitters of this form see whole runs and
 // decode nothing while they draw.
+#include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,28 @@ struct TSpriteRun {
     uint32_t at = 0;
 };
 
+// The colours of an X frame's pixels under the palette it is drawn with
+// again and again: a frame drawn twice in a row with the same 256 colours
+// has them looked up once, and is then copied. A draw with other colours
+// only notes them, so frames drawn with changing palettes pay no more than
+// one comparison. Taken by one draw at a time; a draw that finds it taken
+// looks its colours up as it would without it.
+class TRunColours {
+public:
+    // The colours of the planes' pixels under palette (256 entries), or
+    // nullptr when the draw is to look them up itself; index is the frame's
+    // index plane. Release after the draw when not nullptr.
+    const uint16_t* Acquire(const std::vector<uint8_t>& index, const uint16_t* palette);
+    void Release() { busy_.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> busy_{false};
+    bool noted_ = false;      // last_ holds the palette of the last draw
+    bool resolved_ = false;   // colours_ hold the pixels' colours under last_
+    std::array<uint16_t, 256> last_{};
+    std::vector<uint16_t> colours_;
+};
+
 struct TSpriteRuns {
     char kind = 0;
     uint16_t w = 0, h = 0;
@@ -27,6 +52,8 @@ struct TSpriteRuns {
                                      // destination (0..8); S: none, the runs are the shadow
     std::vector<uint8_t> depth;      // Z: depth offset
     std::vector<uint16_t> colour;    // A: the colour added to the kept share
+    // X: the looked-up colours of a steady palette (made on a later draw).
+    std::unique_ptr<TRunColours> colours = std::make_unique<TRunColours>();
 
     size_t Bytes() const {
         return row_first.size() * sizeof(uint32_t) + runs.size() * sizeof(TSpriteRun) + index.size() +

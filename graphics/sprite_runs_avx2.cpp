@@ -117,7 +117,8 @@ struct V {
 } // namespace
 
 const TRunKernels kAvx2Kernels{X,          Z,           A,           WideXHalf<V>,    WideE<V>,       WideS<V>,
-                               WideSZ<V>, WideAZ<V>, WideAZFlat<V>, WideZNoWrite<V>, WideZTinted<V>, WideZPattern<V>};
+                               WideSZ<V>, WideAZ<V>, WideAZFlat<V>, WideZNoWrite<V>, WideZTinted<V>, WideZPattern<V>,
+                               nullptr};
 
 } // namespace korv::runs
 #else

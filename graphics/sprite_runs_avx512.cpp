@@ -155,7 +155,7 @@ void A(const TRunFrame& f, const TRunClip& c, bool is565) {
 } // namespace
 
 // The variants are left to the AVX2 set.
-const TRunKernels kAvx512Kernels{X, Z, A, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+const TRunKernels kAvx512Kernels{X, Z, A, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 } // namespace korv::runs
 #else

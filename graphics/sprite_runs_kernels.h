@@ -72,6 +72,8 @@ struct TRunKernels {
     void (*z_nowrite)(const TRunFrame& f, const TRunClip& c, const TRunArgs& a);
     void (*z_tinted)(const TRunFrame& f, const TRunClip& c, const TRunArgs& a);
     void (*z_pattern)(const TRunFrame& f, const TRunClip& c, const TRunArgs& a);
+    // X with its colours already looked up, one per pixel of the planes: a copy.
+    void (*x_colours)(const TRunFrame& f, const TRunClip& c, const uint16_t* colours);
 };
 
 extern const TRunKernels kPlainKernels;

@@ -1,6 +1,8 @@
 // The plain kernels over the drawing form: one pixel at a time, with no
 // instruction set beyond the baseline. The reference the wide kernels are
 // measured against, and the path of machines without SSE2.
+#include <cstring>
+
 #include "graphics/sprite_runs_walk.h"
 
 namespace korv::runs {
@@ -113,8 +115,14 @@ void ZPattern(const TRunFrame& f, const TRunClip& c, const TRunArgs& a) {
              });
 }
 
+void XColours(const TRunFrame& f, const TRunClip& c, const uint16_t* colours) {
+    WalkRuns(f, c, [&](uint16_t* d, uint32_t at, int32_t n) {
+        std::memcpy(d, colours + at, static_cast<size_t>(n) * sizeof(uint16_t));
+    });
+}
+
 } // namespace
 
-const TRunKernels kPlainKernels{X, Z, A, XHalf, E, S, SZ, AZ, AZFlat, ZNoWrite, ZTinted, ZPattern};
+const TRunKernels kPlainKernels{X, Z, A, XHalf, E, S, SZ, AZ, AZFlat, ZNoWrite, ZTinted, ZPattern, XColours};
 
 } // namespace korv::runs

@@ -328,15 +328,17 @@ TEST(SpriteBlitters, LongRunsAlikeOnEveryPath) {
         f.height = h;
         f.data = data;
         const enc::Bytes file = enc::WritePicSet(kind, {f});
-        TPicSet set("", true);
-        ASSERT_TRUE(set.LoadFromBytes(file.data(), file.size(), "long runs"));
-        ASSERT_NE(set.GetPic(1)->Runs, nullptr) << kind;
         for (const auto& d : draws) {
             if (d.kind != kind) continue;
             for (const int32_t x : {0, 1, 5, 17, -3, 50}) {
                 std::vector<uint16_t> want;
                 for (const TBlitPath path : AvailableBlitPaths()) {
                     SetBlitPath(path);
+                    // A fresh set: every draw is its first (the colours of X
+                    // frames are looked up, not taken from an earlier draw).
+                    TPicSet set("", true);
+                    ASSERT_TRUE(set.LoadFromBytes(file.data(), file.size(), "long runs"));
+                    ASSERT_NE(set.GetPic(1)->Runs, nullptr) << kind;
                     tlayer* layer = create_layer_zbuffer(128, 64, "t");
                     FillLayer(layer, 11, false);
                     int32_t counts[2] = {-1, -1};
@@ -351,6 +353,51 @@ TEST(SpriteBlitters, LongRunsAlikeOnEveryPath) {
                     else EXPECT_TRUE(got == want) << d.name << " at " << x << ", " << BlitPathName(path);
                 }
             }
+        }
+    }
+}
+
+// An X frame drawn again and again takes its colours from the earlier
+// draws only while the palette holds the same colours: a palette changed in
+// place, a palette that alternates with another, and every path draw as the
+// first draw did.
+TEST(SpriteBlitters, RepeatedXDrawsFollowThePalette) {
+    std::mt19937 rng(3);
+    std::vector<int16_t> xi(40 * 30);
+    for (size_t i = 0; i < xi.size(); ++i) xi[i] = i % 40 == 7 ? int16_t{-1} : static_cast<int16_t>(rng() % 256);
+    enc::TFrame f;
+    f.width = 40;
+    f.height = 30;
+    f.data = enc::EncodeX(xi);
+    const enc::Bytes file = enc::WritePicSet('X', {f});
+    std::vector<uint16_t> one(256), two(256);
+    for (auto& p : one) p = static_cast<uint16_t>(rng());
+    for (auto& p : two) p = static_cast<uint16_t>(rng());
+    // What the first draw of a fresh set draws with a palette.
+    auto first = [&](const std::vector<uint16_t>& pal) {
+        TPicSet set("", true);
+        EXPECT_TRUE(set.LoadFromBytes(file.data(), file.size(), "x"));
+        tlayer* layer = create_layer(64, 40, "t");
+        set.GetPic(1)->Draw(layer, 3, 4, pal.data());
+        std::vector<uint16_t> px(layer->pixels, layer->pixels + static_cast<size_t>(layer->dy) * layer->pitch / 2);
+        free_layer(layer);
+        return px;
+    };
+    BlitPathGuard restore;
+    for (const TBlitPath path : AvailableBlitPaths()) {
+        SetBlitPath(path);
+        TPicSet set("", true);
+        ASSERT_TRUE(set.LoadFromBytes(file.data(), file.size(), "x"));
+        std::vector<uint16_t> pal = one;
+        const char* steps[] = {"first", "second", "third", "changed in place", "again", "other", "back", "other again"};
+        for (int step = 0; step < 8; ++step) {
+            if (step == 3) pal[xi[0]] ^= 0x1234;
+            const std::vector<uint16_t>& use = step == 5 || step == 7 ? two : pal;
+            tlayer* layer = create_layer(64, 40, "t");
+            set.GetPic(1)->Draw(layer, 3, 4, use.data());
+            std::vector<uint16_t> got(layer->pixels, layer->pixels + static_cast<size_t>(layer->dy) * layer->pitch / 2);
+            free_layer(layer);
+            EXPECT_TRUE(got == first(use)) << steps[step] << ", " << BlitPathName(path);
         }
     }
 }
