@@ -157,7 +157,9 @@ SPRITE_BENCH(Z_Tinted, 'Z', kTinted);
 SPRITE_BENCH(Z_Float, 'Z', kFloat);
 
 // How a scene draws its sprites.
-enum class SceneDraw { Plain, Depth, Flat, Half, Tinted, Pattern, HitTest };
+// TwoPalettes, DepthTwoPalettes: drawn with two palettes in turn, so that
+// no draw finds its colours from the draw before and every one looks them up.
+enum class SceneDraw { Plain, TwoPalettes, Depth, DepthTwoPalettes, Flat, Half, Tinted, Pattern, HitTest };
 
 struct SceneCase {
     const char* name;
@@ -166,7 +168,8 @@ struct SceneCase {
 };
 
 const SceneCase kSceneCases[] = {
-    {"X", 'X', SceneDraw::Plain},          {"Z", 'Z', SceneDraw::Depth},
+    {"X", 'X', SceneDraw::Plain},          {"X_TwoPalettes", 'X', SceneDraw::TwoPalettes},
+    {"Z", 'Z', SceneDraw::Depth},          {"Z_TwoPalettes", 'Z', SceneDraw::DepthTwoPalettes},
     {"A", 'A', SceneDraw::Plain},          {"E", 'E', SceneDraw::Plain},
     {"S", 'S', SceneDraw::Plain},          {"S_Depth", 'S', SceneDraw::Depth},
     {"A_Depth", 'A', SceneDraw::Depth},    {"A_Flat", 'A', SceneDraw::Flat},
@@ -188,6 +191,8 @@ void Scene(benchmark::State& state, const SceneCase& sc, bool stream = false) {
     std::vector<std::pair<int32_t, int32_t>> at(2000);
     for (auto& a : at) a = {static_cast<int32_t>(rng() % 1088) - 32, static_cast<int32_t>(rng() % 816) - 24};
     const uint16_t* pal = Palette();
+    std::vector<uint16_t> other(pal, pal + 512);
+    for (auto& c : other) c = static_cast<uint16_t>(~c);
     SetZDrawMode(sc.draw == SceneDraw::Tinted);
     int64_t shown = 0;
     for (auto _ : state) {
@@ -197,8 +202,12 @@ void Scene(benchmark::State& state, const SceneCase& sc, bool stream = false) {
             const int32_t zz = (z++ & 127) + 10;
             switch (sc.draw) {
             case SceneDraw::Plain: p->Draw(layer, a.first, a.second, pal); break;
+            case SceneDraw::TwoPalettes: p->Draw(layer, a.first, a.second, (z & 1) ? other.data() : pal); break;
             case SceneDraw::Depth:
             case SceneDraw::Tinted: p->DrawZ(layer, a.first, a.second, pal, zz); break;
+            case SceneDraw::DepthTwoPalettes:
+                p->DrawZ(layer, a.first, a.second, (z & 1) ? other.data() : pal, zz);
+                break;
             case SceneDraw::Flat: p->DrawZ(layer, a.first, a.second, pal, -zz); break;
             case SceneDraw::Half: p->DrawXBlended(layer, a.first, a.second, pal); break;
             case SceneDraw::Pattern:

@@ -144,7 +144,14 @@ void blit_runs_x(const TSpriteRuns& f, uint16_t* pixels, int32_t pitch, const ui
 void blit_runs_z(const TSpriteRuns& f, uint16_t* pixels, int32_t pitch, int32_t zoffset, const uint16_t* palette,
                  const TBlitGeom& g, uint16_t z) {
     runs::TRunClip c;
-    if (ClipRuns(f, pixels, pitch, zoffset, g, c)) Kernels().z(FrameOf(f), c, palette, z);
+    if (!ClipRuns(f, pixels, pitch, zoffset, g, c)) return;
+    const auto with_colours = Kernels().z_colours;
+    if (const uint16_t* colours = with_colours && f.colours ? f.colours->Acquire(f.index, palette) : nullptr) {
+        with_colours(FrameOf(f), c, colours, z);
+        f.colours->Release();
+        return;
+    }
+    Kernels().z(FrameOf(f), c, palette, z);
 }
 
 void blit_runs_a565(const TSpriteRuns& f, uint16_t* pixels, int32_t pitch, const TBlitGeom& g) {

@@ -30,7 +30,12 @@ void X(const TRunFrame& f, const TRunClip& c, const uint16_t* pal) {
     });
 }
 
-void Z(const TRunFrame& f, const TRunClip& c, const uint16_t* pal, uint16_t z) {
+// The colours of 16 pixels whose indices are at ix.
+inline __m256i Wide(const TPaletteColours& c, const uint8_t* ix) { return Colours16(c.pal, ix); }
+inline __m256i Wide(const TPlaneColours& c, const uint8_t* ix) { return Load16(c.At(ix)); }
+
+template <class Colours>
+void ZBy(const TRunFrame& f, const TRunClip& c, const Colours& colours, uint16_t z) {
     const __m256i zv = _mm256_set1_epi16(static_cast<short>(z)), low = _mm256_set1_epi16(0x00FF);
     WalkRuns(f, c, [&](uint16_t* d, uint32_t at, int32_t n) {
         const uint8_t* ix = f.index + at;
@@ -40,7 +45,7 @@ void Z(const TRunFrame& f, const TRunClip& c, const uint16_t* pal, uint16_t z) {
             const __m256i depth = _mm256_add_epi16(Bytes16(off + i), zv);
             const __m256i zw = Load16(zp + i);
             const __m256i behind = _mm256_cmpgt_epi16(_mm256_and_si256(zw, low), _mm256_and_si256(depth, low));
-            Store16(d + i, _mm256_blendv_epi8(Colours16(pal, ix + i), Load16(d + i), behind));
+            Store16(d + i, _mm256_blendv_epi8(Wide(colours, ix + i), Load16(d + i), behind));
             Store16(zp + i, _mm256_blendv_epi8(depth, zw, behind));
         };
         int32_t i = 0;
@@ -49,8 +54,13 @@ void Z(const TRunFrame& f, const TRunClip& c, const uint16_t* pal, uint16_t z) {
         // pixel drawn holds its own depth, so it is drawn the same again.
         if (i < n && n >= 16) sixteen(n - 16);
         else
-            for (; i < n; ++i) PixelZ(d + i, c.zoffset, ix[i], off[i], pal, z);
+            for (; i < n; ++i) PixelZColour(d + i, c.zoffset, colours.One(ix + i), off[i], z);
     });
+}
+
+void Z(const TRunFrame& f, const TRunClip& c, const uint16_t* pal, uint16_t z) { ZBy(f, c, TPaletteColours{pal}, z); }
+void ZColours(const TRunFrame& f, const TRunClip& c, const uint16_t* colours, uint16_t z) {
+    ZBy(f, c, TPlaneColours{colours, f.index}, z);
 }
 
 void A(const TRunFrame& f, const TRunClip& c, bool is565) {
@@ -118,7 +128,7 @@ struct V {
 
 const TRunKernels kAvx2Kernels{X,          Z,           A,           WideXHalf<V>,    WideE<V>,       WideS<V>,
                                WideSZ<V>, WideAZ<V>, WideAZFlat<V>, WideZNoWrite<V>, WideZTinted<V>, WideZPattern<V>,
-                               nullptr};
+                               nullptr,   ZColours};
 
 } // namespace korv::runs
 #else

@@ -74,6 +74,8 @@ struct TRunKernels {
     void (*z_pattern)(const TRunFrame& f, const TRunClip& c, const TRunArgs& a);
     // X with its colours already looked up, one per pixel of the planes: a copy.
     void (*x_colours)(const TRunFrame& f, const TRunClip& c, const uint16_t* colours);
+    // Z with its colours already looked up.
+    void (*z_colours)(const TRunFrame& f, const TRunClip& c, const uint16_t* colours, uint16_t z);
 };
 
 extern const TRunKernels kPlainKernels;

@@ -15,10 +15,17 @@ void X(const TRunFrame& f, const TRunClip& c, const uint16_t* pal) {
     });
 }
 
-void Z(const TRunFrame& f, const TRunClip& c, const uint16_t* pal, uint16_t z) {
+template <class Colours>
+void ZBy(const TRunFrame& f, const TRunClip& c, const Colours& colours, uint16_t z) {
     WalkRuns(f, c, [&](uint16_t* d, uint32_t at, int32_t n) {
-        for (int32_t i = 0; i < n; ++i) PixelZ(d + i, c.zoffset, f.index[at + i], f.depth[at + i], pal, z);
+        for (int32_t i = 0; i < n; ++i)
+            PixelZColour(d + i, c.zoffset, colours.One(f.index + at + i), f.depth[at + i], z);
     });
+}
+
+void Z(const TRunFrame& f, const TRunClip& c, const uint16_t* pal, uint16_t z) { ZBy(f, c, TPaletteColours{pal}, z); }
+void ZColours(const TRunFrame& f, const TRunClip& c, const uint16_t* colours, uint16_t z) {
+    ZBy(f, c, TPlaneColours{colours, f.index}, z);
 }
 
 void A(const TRunFrame& f, const TRunClip& c, bool is565) {
@@ -123,6 +130,7 @@ void XColours(const TRunFrame& f, const TRunClip& c, const uint16_t* colours) {
 
 } // namespace
 
-const TRunKernels kPlainKernels{X, Z, A, XHalf, E, S, SZ, AZ, AZFlat, ZNoWrite, ZTinted, ZPattern, XColours};
+const TRunKernels kPlainKernels{X, Z, A, XHalf, E, S, SZ, AZ, AZFlat, ZNoWrite, ZTinted, ZPattern, XColours,
+                                ZColours};
 
 } // namespace korv::runs

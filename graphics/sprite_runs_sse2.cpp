@@ -28,7 +28,12 @@ void X(const TRunFrame& f, const TRunClip& c, const uint16_t* pal) {
     });
 }
 
-void Z(const TRunFrame& f, const TRunClip& c, const uint16_t* pal, uint16_t z) {
+// The colours of 8 pixels whose indices are at ix.
+inline __m128i Wide(const TPaletteColours& c, const uint8_t* ix) { return Colours8(c.pal, ix); }
+inline __m128i Wide(const TPlaneColours& c, const uint8_t* ix) { return Load8(c.At(ix)); }
+
+template <class Colours>
+void ZBy(const TRunFrame& f, const TRunClip& c, const Colours& colours, uint16_t z) {
     const __m128i zv = _mm_set1_epi16(static_cast<short>(z)), low = _mm_set1_epi16(0x00FF);
     WalkRuns(f, c, [&](uint16_t* d, uint32_t at, int32_t n) {
         const uint8_t* ix = f.index + at;
@@ -38,7 +43,7 @@ void Z(const TRunFrame& f, const TRunClip& c, const uint16_t* pal, uint16_t z) {
             const __m128i depth = _mm_add_epi16(Bytes8(off + i), zv);
             const __m128i zw = Load8(zp + i);
             const __m128i behind = _mm_cmpgt_epi16(_mm_and_si128(zw, low), _mm_and_si128(depth, low));
-            Store8(d + i, Blend8(behind, Load8(d + i), Colours8(pal, ix + i)));
+            Store8(d + i, Blend8(behind, Load8(d + i), Wide(colours, ix + i)));
             Store8(zp + i, Blend8(behind, zw, depth));
         };
         int32_t i = 0;
@@ -47,8 +52,13 @@ void Z(const TRunFrame& f, const TRunClip& c, const uint16_t* pal, uint16_t z) {
         // drawn holds its own depth, so it is drawn the same again.
         if (i < n && n >= 8) eight(n - 8);
         else
-            for (; i < n; ++i) PixelZ(d + i, c.zoffset, ix[i], off[i], pal, z);
+            for (; i < n; ++i) PixelZColour(d + i, c.zoffset, colours.One(ix + i), off[i], z);
     });
+}
+
+void Z(const TRunFrame& f, const TRunClip& c, const uint16_t* pal, uint16_t z) { ZBy(f, c, TPaletteColours{pal}, z); }
+void ZColours(const TRunFrame& f, const TRunClip& c, const uint16_t* colours, uint16_t z) {
+    ZBy(f, c, TPlaneColours{colours, f.index}, z);
 }
 
 void A(const TRunFrame& f, const TRunClip& c, bool is565) {
@@ -111,7 +121,7 @@ struct V {
 
 const TRunKernels kSse2Kernels{X,          Z,           A,           WideXHalf<V>,    WideE<V>,       WideS<V>,
                                WideSZ<V>, WideAZ<V>, WideAZFlat<V>, WideZNoWrite<V>, WideZTinted<V>, WideZPattern<V>,
-                               nullptr};
+                               nullptr,   ZColours};
 
 } // namespace korv::runs
 #else

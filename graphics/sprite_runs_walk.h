@@ -69,14 +69,32 @@ constexpr uint16_t kHalf555 = 0x7BDE, kQuarter555 = 0x739C, kEighth555 = 0x6318;
 // One pixel of each kind, for the plain kernels and the tails of the wide ones.
 inline void PixelX(uint16_t* d, uint8_t index, const uint16_t* pal) { *d = pal[index]; }
 
-inline void PixelZ(uint16_t* d, int32_t zoffset, uint8_t index, uint8_t off, const uint16_t* pal, uint16_t z) {
+inline void PixelZColour(uint16_t* d, int32_t zoffset, uint16_t colour, uint8_t off, uint16_t z) {
     uint16_t* zp = ZWordOf(d, zoffset);
     const uint16_t depth = static_cast<uint16_t>(off + z);
     if ((depth & 0xFF) >= (*zp & 0xFF)) {
-        *d = pal[index];
+        *d = colour;
         *zp = depth;
     }
 }
+
+inline void PixelZ(uint16_t* d, int32_t zoffset, uint8_t index, uint8_t off, const uint16_t* pal, uint16_t z) {
+    PixelZColour(d, zoffset, pal[index], off, z);
+}
+
+// Where the colours of a run's pixels come from: the palette by their index,
+// or a plane of colours already looked up (at the same places as the index
+// plane index). One(ix) is the colour of the pixel whose index is at ix.
+struct TPaletteColours {
+    const uint16_t* pal;
+    uint16_t One(const uint8_t* ix) const { return pal[*ix]; }
+};
+struct TPlaneColours {
+    const uint16_t* colours;
+    const uint8_t* index;
+    uint16_t One(const uint8_t* ix) const { return colours[ix - index]; }
+    const uint16_t* At(const uint8_t* ix) const { return colours + (ix - index); }
+};
 
 // Which of half, quarter, eighth and d itself kept(s, d) sums, and whether
 // an eighth is taken away (s = 7 is d - eighth(d)): no branch per pixel.

@@ -357,47 +357,55 @@ TEST(SpriteBlitters, LongRunsAlikeOnEveryPath) {
     }
 }
 
-// An X frame drawn again and again takes its colours from the earlier
+// X and Z frames drawn again and again take their colours from the earlier
 // draws only while the palette holds the same colours: a palette changed in
 // place, a palette that alternates with another, and every path draw as the
-// first draw did.
-TEST(SpriteBlitters, RepeatedXDrawsFollowThePalette) {
+// first draw of a fresh set does.
+TEST(SpriteBlitters, RepeatedDrawsFollowThePalette) {
+    constexpr uint16_t w = 40, h = 30;
     std::mt19937 rng(3);
-    std::vector<int16_t> xi(40 * 30);
-    for (size_t i = 0; i < xi.size(); ++i) xi[i] = i % 40 == 7 ? int16_t{-1} : static_cast<int16_t>(rng() % 256);
-    enc::TFrame f;
-    f.width = 40;
-    f.height = 30;
-    f.data = enc::EncodeX(xi);
-    const enc::Bytes file = enc::WritePicSet('X', {f});
+    std::vector<int16_t> xi(w * h);
+    std::vector<uint8_t> zi(w * h), zd(w * h);
+    for (size_t i = 0; i < xi.size(); ++i) {
+        xi[i] = i % w == 7 ? int16_t{-1} : static_cast<int16_t>(1 + rng() % 255);
+        zi[i] = static_cast<uint8_t>(xi[i] < 0 ? 0 : xi[i]);
+        zd[i] = static_cast<uint8_t>(rng());
+    }
     std::vector<uint16_t> one(256), two(256);
     for (auto& p : one) p = static_cast<uint16_t>(rng());
     for (auto& p : two) p = static_cast<uint16_t>(rng());
-    // What the first draw of a fresh set draws with a palette.
-    auto first = [&](const std::vector<uint16_t>& pal) {
-        TPicSet set("", true);
-        EXPECT_TRUE(set.LoadFromBytes(file.data(), file.size(), "x"));
-        tlayer* layer = create_layer(64, 40, "t");
-        set.GetPic(1)->Draw(layer, 3, 4, pal.data());
-        std::vector<uint16_t> px(layer->pixels, layer->pixels + static_cast<size_t>(layer->dy) * layer->pitch / 2);
-        free_layer(layer);
-        return px;
-    };
     BlitPathGuard restore;
-    for (const TBlitPath path : AvailableBlitPaths()) {
-        SetBlitPath(path);
-        TPicSet set("", true);
-        ASSERT_TRUE(set.LoadFromBytes(file.data(), file.size(), "x"));
-        std::vector<uint16_t> pal = one;
-        const char* steps[] = {"first", "second", "third", "changed in place", "again", "other", "back", "other again"};
-        for (int step = 0; step < 8; ++step) {
-            if (step == 3) pal[xi[0]] ^= 0x1234;
-            const std::vector<uint16_t>& use = step == 5 || step == 7 ? two : pal;
-            tlayer* layer = create_layer(64, 40, "t");
-            set.GetPic(1)->Draw(layer, 3, 4, use.data());
-            std::vector<uint16_t> got(layer->pixels, layer->pixels + static_cast<size_t>(layer->dy) * layer->pitch / 2);
+    for (const char kind : {'X', 'Z'}) {
+        enc::TFrame f;
+        f.width = w;
+        f.height = h;
+        f.data = kind == 'X' ? enc::EncodeX(xi) : enc::EncodeZ(zi, zd, w, h);
+        const enc::Bytes file = enc::WritePicSet(kind, {f});
+        // The pixels and z plane after a draw of the frame in set.
+        auto draw = [&](TPicSet& set, const std::vector<uint16_t>& pal) {
+            tlayer* layer = create_layer_zbuffer(64, 40, "t");
+            FillLayer(layer, 2, false);
+            set.GetPic(1)->DrawZ(layer, 3, 4, pal.data(), 60);
+            std::vector<uint16_t> px(layer->pixels, layer->pixels + static_cast<size_t>(layer->dy) * layer->pitch);
             free_layer(layer);
-            EXPECT_TRUE(got == first(use)) << steps[step] << ", " << BlitPathName(path);
+            return px;
+        };
+        auto first = [&](const std::vector<uint16_t>& pal) {
+            TPicSet set("", true);
+            EXPECT_TRUE(set.LoadFromBytes(file.data(), file.size(), "first"));
+            return draw(set, pal);
+        };
+        for (const TBlitPath path : AvailableBlitPaths()) {
+            SetBlitPath(path);
+            TPicSet set("", true);
+            ASSERT_TRUE(set.LoadFromBytes(file.data(), file.size(), "again"));
+            std::vector<uint16_t> pal = one;
+            const char* steps[] = {"first", "second", "third", "changed in place", "again", "other", "back", "other again"};
+            for (int step = 0; step < 8; ++step) {
+                if (step == 3) pal[zi[0]] ^= 0x1234;
+                const std::vector<uint16_t>& use = step == 5 || step == 7 ? two : pal;
+                EXPECT_TRUE(draw(set, use) == first(use)) << kind << ", " << steps[step] << ", " << BlitPathName(path);
+            }
         }
     }
 }
