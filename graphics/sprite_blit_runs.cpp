@@ -93,12 +93,22 @@ runs::TRunArgs TintArgs(const uint16_t* palette, uint16_t z) {
     a.half_tint = blit_detail::Half(a.half, WaterTintColor);
     return a;
 }
+// Draws the visible part c through the variant kernel m, with the colours
+// of an earlier draw when a palette is drawn with and they are there.
+void RunVariant(void (*runs::TRunKernels::*m)(const runs::TRunFrame&, const runs::TRunClip&, const runs::TRunArgs&),
+                const TSpriteRuns& f, const runs::TRunClip& c, runs::TRunArgs a) {
+    a.colours = a.pal && f.colours ? f.colours->Acquire(f.index, a.pal) : nullptr;
+    Kernel(m)(FrameOf(f), c, a);
+    if (a.colours) f.colours->Release();
+}
+
 // Draws through the variant kernel m where the frame is visible.
 void Variant(void (*runs::TRunKernels::*m)(const runs::TRunFrame&, const runs::TRunClip&, const runs::TRunArgs&),
              const TSpriteRuns& f, uint16_t* pixels, int32_t pitch, int32_t zoffset, const TBlitGeom& g,
              const runs::TRunArgs& a) {
     runs::TRunClip c;
-    if (ClipRuns(f, pixels, pitch, zoffset, g, c)) Kernel(m)(FrameOf(f), c, a);
+    if (!ClipRuns(f, pixels, pitch, zoffset, g, c)) return;
+    RunVariant(m, f, c, a);
 }
 
 void BlitRunsA(const TSpriteRuns& f, uint16_t* pixels, int32_t pitch, const TBlitGeom& g, bool is565) {
@@ -163,57 +173,38 @@ void blit_runs_a555(const TSpriteRuns& f, uint16_t* pixels, int32_t pitch, const
 
 void blit_runs_x_half(const TSpriteRuns& f, uint16_t* pixels, int32_t pitch, const uint16_t* palette,
                       const TBlitGeom& g, bool is565) {
-    runs::TRunArgs a;
-    a.pal = palette;
-    a.half = HalfMask(is565);
-    Variant(&runs::TRunKernels::x_half, f, pixels, pitch, 0, g, a);
+    Variant(&runs::TRunKernels::x_half, f, pixels, pitch, 0, g, {.pal = palette, .half = HalfMask(is565)});
 }
 
 void blit_runs_e(const TSpriteRuns& f, uint16_t* pixels, int32_t pitch, const uint16_t* palette, const TBlitGeom& g,
                  bool is565) {
-    runs::TRunArgs a;
-    a.pal = palette;
-    a.is565 = is565;
-    Variant(&runs::TRunKernels::e, f, pixels, pitch, 0, g, a);
+    Variant(&runs::TRunKernels::e, f, pixels, pitch, 0, g, {.pal = palette, .is565 = is565});
 }
 
 void blit_runs_s(const TSpriteRuns& f, uint16_t* pixels, int32_t pitch, const TBlitGeom& g, bool is565) {
-    runs::TRunArgs a;
-    a.half = HalfMask(is565);
-    Variant(&runs::TRunKernels::s, f, pixels, pitch, 0, g, a);
+    Variant(&runs::TRunKernels::s, f, pixels, pitch, 0, g, {.half = HalfMask(is565)});
 }
 
 void blit_runs_s_z(const TSpriteRuns& f, uint16_t* pixels, int32_t pitch, int32_t zoffset, const TBlitGeom& g,
                    uint16_t z, bool is565) {
-    runs::TRunArgs a;
-    a.half = HalfMask(is565);
-    a.z = z;
-    a.base = static_cast<uint16_t>(-static_cast<int32_t>(g.oy));
-    Variant(&runs::TRunKernels::s_z, f, pixels, pitch, zoffset, g, a);
+    const auto u = static_cast<uint16_t>(-static_cast<int32_t>(g.oy));
+    Variant(&runs::TRunKernels::s_z, f, pixels, pitch, zoffset, g, {.z = z, .half = HalfMask(is565), .base = u});
 }
 
 void blit_runs_a_z(const TSpriteRuns& f, uint16_t* pixels, int32_t pitch, int32_t zoffset, const TBlitGeom& g,
                    uint16_t z, bool is565) {
-    runs::TRunArgs a;
-    a.is565 = is565;
-    a.base = static_cast<uint16_t>(z - static_cast<int32_t>(g.oy));
-    Variant(&runs::TRunKernels::a_z, f, pixels, pitch, zoffset, g, a);
+    const auto base = static_cast<uint16_t>(z - static_cast<int32_t>(g.oy));
+    Variant(&runs::TRunKernels::a_z, f, pixels, pitch, zoffset, g, {.is565 = is565, .base = base});
 }
 
 void blit_runs_a_zflat(const TSpriteRuns& f, uint16_t* pixels, int32_t pitch, int32_t zoffset, const TBlitGeom& g,
                        uint16_t z, bool is565) {
-    runs::TRunArgs a;
-    a.is565 = is565;
-    a.z = z;
-    Variant(&runs::TRunKernels::a_zflat, f, pixels, pitch, zoffset, g, a);
+    Variant(&runs::TRunKernels::a_zflat, f, pixels, pitch, zoffset, g, {.z = z, .is565 = is565});
 }
 
 void blit_runs_z_nowrite(const TSpriteRuns& f, uint16_t* pixels, int32_t pitch, int32_t zoffset,
                          const uint16_t* palette, const TBlitGeom& g, uint16_t z) {
-    runs::TRunArgs a;
-    a.pal = palette;
-    a.z = z;
-    Variant(&runs::TRunKernels::z_nowrite, f, pixels, pitch, zoffset, g, a);
+    Variant(&runs::TRunKernels::z_nowrite, f, pixels, pitch, zoffset, g, {.pal = palette, .z = z});
 }
 
 void blit_runs_z_tinted(const TSpriteRuns& f, uint16_t* pixels, int32_t pitch, int32_t zoffset,
@@ -228,7 +219,7 @@ void blit_runs_z_hittest(const TSpriteRuns& f, uint16_t* pixels, int32_t pitch, 
     int32_t counts[2] = {0, 0};
     runs::TRunArgs a = TintArgs(palette, z);
     a.counts = counts;
-    if (!f.runs.empty()) Kernel(&runs::TRunKernels::z_tinted)(FrameOf(f), c, a);
+    if (!f.runs.empty()) RunVariant(&runs::TRunKernels::z_tinted, f, c, a);
     if (drawn) *drawn = counts[0];
     if (hidden) *hidden = counts[1];
 }
@@ -236,11 +227,8 @@ void blit_runs_z_hittest(const TSpriteRuns& f, uint16_t* pixels, int32_t pitch, 
 void blit_runs_z_pattern(const TSpriteRuns& f, uint16_t* pixels, int32_t pitch, int32_t zoffset,
                          const uint16_t* palette, const TBlitGeom& g, uint16_t z, uint16_t bias, int32_t mode) {
     if (mode < 1 || mode > 3) return;
-    runs::TRunArgs a;
-    a.pal = palette;
-    a.z = static_cast<uint16_t>(z + bias);
-    a.mode = mode;
-    Variant(&runs::TRunKernels::z_pattern, f, pixels, pitch, zoffset, g, a);
+    const auto depth = static_cast<uint16_t>(z + bias);
+    Variant(&runs::TRunKernels::z_pattern, f, pixels, pitch, zoffset, g, {.pal = palette, .z = depth, .mode = mode});
 }
 
 } // namespace korv

@@ -34,6 +34,19 @@ public:
         ++pixels_;
         return (pixels_ & 4095) != 0 || out_.Bytes() <= kMaxSpriteRunBytes;
     }
+    // Pixels col .. col + n - 1 of row are drawn, with no plane values (S):
+    // a whole item at once, so that long items cost no more than short ones.
+    bool Span(uint32_t col, uint32_t row, uint32_t n) {
+        while (row_ < row) out_.row_first[++row_] = static_cast<uint32_t>(out_.runs.size());
+        if (!out_.runs.empty() && open_ && last_col_ + 1 == col) {
+            out_.runs.back().len = static_cast<uint16_t>(out_.runs.back().len + n);
+        } else {
+            out_.runs.push_back(TSpriteRun{static_cast<uint16_t>(col), static_cast<uint16_t>(n), 0});
+            open_ = true;
+        }
+        last_col_ = col + n - 1;
+        return out_.Bytes() <= kMaxSpriteRunBytes;
+    }
     void Gap() { open_ = false; }
     void NextRow() { open_ = false; }
     bool Finish(std::string& why) {
@@ -56,7 +69,7 @@ private:
     return false;
 }
 
-// The stream kinds X, A and S: items run on across row ends.
+// The stream kinds X and A: items run on across row ends.
 template <class Item>
 bool DecodeStream(char kind, uint16_t w, uint16_t h, const uint8_t* p, const uint8_t* end, TSpriteRuns& out,
                   std::string& why, Item item) {
@@ -152,14 +165,29 @@ bool DecodeSpriteRuns(char kind, uint16_t w, uint16_t h, const uint8_t* data, si
             });
             return 3;
         });
-    case 'S':
-        return DecodeStream(kind, w, h, data, end, out, why, [&](const uint8_t* p, size_t, auto skip, auto put) -> size_t {
-            const uint8_t c = p[0];
-            if (c < 0x80) skip(c);
-            else
-                for (uint32_t i = 0; i < (c & 0x7Fu); ++i) put([] {});
-            return 1;
-        });
+    case 'S': {
+        // Items 0nnnnnnn transparent, 1nnnnnnn shadow; they run on across row ends.
+        TRunBuilder b(out, kind, w, h);
+        const uint64_t total = static_cast<uint64_t>(w) * h;
+        uint64_t k = 0;
+        for (const uint8_t* p = data; p < end && k < total; ++p) {
+            uint64_t n = std::min<uint64_t>(*p & 0x7Fu, total - k);
+            if (*p < 0x80) {
+                b.Gap();
+                k += n;
+                continue;
+            }
+            while (n > 0) {
+                const uint32_t col = static_cast<uint32_t>(k % w), row = static_cast<uint32_t>(k / w);
+                const uint32_t take = static_cast<uint32_t>(std::min<uint64_t>(n, w - col));
+                if (col == 0) b.NextRow();
+                if (!b.Span(col, row, take)) return TooLarge(out, why);
+                k += take;
+                n -= take;
+            }
+        }
+        return b.Finish(why);
+    }
     case 'E': {
         // One byte a pixel, 0 transparent; w * h bytes.
         TRunBuilder b(out, kind, w, h);

@@ -21,12 +21,13 @@ struct TSpriteRun {
     uint32_t at = 0;
 };
 
-// The colours of an X frame's pixels under the palette it is drawn with
-// again and again: a frame drawn twice in a row with the same 256 colours
-// has them looked up once, and is then copied. A draw with other colours
-// only notes them, so frames drawn with changing palettes pay no more than
-// one comparison. Taken by one draw at a time; a draw that finds it taken
-// looks its colours up as it would without it.
+// The colours of a frame's pixels (X, Z, E) under the palette it is drawn
+// with again and again: a frame drawn twice in a row with the same 256
+// colours has its pixels' colours looked up once, and the draws after take
+// them from here. A draw with other colours only notes them, so frames drawn
+// with changing palettes pay one comparison and copy of 256 colours. Taken
+// by one draw at a time; a draw that finds it taken looks its colours up as
+// it would without it.
 class TRunColours {
 public:
     // The colours of the planes' pixels under palette (256 entries), or
@@ -52,7 +53,7 @@ struct TSpriteRuns {
                                      // destination (0..8); S: none, the runs are the shadow
     std::vector<uint8_t> depth;      // Z: depth offset
     std::vector<uint16_t> colour;    // A: the colour added to the kept share
-    // X: the looked-up colours of a steady palette (made on a later draw).
+    // X, Z, E: the colours of a steady palette (looked up on a later draw).
     std::unique_ptr<TRunColours> colours = std::make_unique<TRunColours>();
 
     size_t Bytes() const {
@@ -62,7 +63,8 @@ struct TSpriteRuns {
 };
 
 // The most a frame's drawing form may take; a frame whose form would be
-// larger (long fill items code many pixels in few bytes) is refused.
+// larger (long fill items code many pixels in few bytes) is refused. The
+// colours of a steady palette come on top: two bytes a pixel of the planes.
 inline constexpr size_t kMaxSpriteRunBytes = size_t{16} << 20;
 
 // Whether a kind has a drawing form.

@@ -156,7 +156,8 @@ void A(const TRunFrame& f, const TRunClip& c, bool is565) {
 
 // The variants are left to the AVX2 set; Z keeps its palette in registers
 // rather than take colours looked up by an earlier draw.
-const TRunKernels kAvx512Kernels{X, Z, A, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+const TRunKernels kAvx512Kernels{X,       Z,       A,       nullptr, nullptr, nullptr, nullptr,
+                                 nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 } // namespace korv::runs
 #else

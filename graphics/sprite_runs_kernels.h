@@ -43,6 +43,9 @@ struct TRunArgs {
     uint16_t half_tint = 0; // Z tinted: the tint at half
     int32_t mode = 0;       // Z pattern: 1, 2 or 3
     int32_t* counts = nullptr; // Z tinted: when set, the drawn and the hidden pixels are added to [0] and [1]
+    // When set: the colours of the pixels of the planes under pal, looked up
+    // by an earlier draw (a kernel may take them or look up its own).
+    const uint16_t* colours = nullptr;
 };
 
 struct TRunKernels {

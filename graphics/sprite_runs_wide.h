@@ -10,6 +10,8 @@
 //   V::Below(k)     lanes 0 .. k - 1 set
 //   V::Count(m)     how many lanes of m are set
 //   V::Lookup       made from a palette: the colours of N indices
+// The colours come from the palette, or from the colours an earlier draw
+// looked up where the arguments hold them.
 // Runs are worked in whole groups of N; the last group of a run lies over
 // the one before it and leaves the lanes already done as they are (they are
 // loaded again after they were written); runs shorter than a group go pixel
@@ -18,6 +20,21 @@
 
 namespace korv::runs {
 namespace {
+
+// The colours of N pixels from the plane of colours looked up before.
+template <class V>
+struct TPlaneLookup {
+    const uint16_t* colours;
+    const uint8_t* index;
+    typename V::R operator()(const uint8_t* ix) const { return V::Load(colours + (ix - index)); }
+};
+
+// body(look) with the colours the arguments give.
+template <class V, class Body>
+inline void WithLookup(const TRunFrame& f, const TRunArgs& a, Body&& body) {
+    if (a.colours) body(TPlaneLookup<V>{a.colours, f.index});
+    else body(typename V::Lookup(a.pal));
+}
 
 template <class V, class Group, class One>
 inline void Groups(int32_t n, Group&& group, One&& one) {
@@ -57,31 +74,33 @@ inline typename V::R Flip(typename V::R a) {
 
 template <class V>
 void WideXHalf(const TRunFrame& f, const TRunClip& c, const TRunArgs& a) {
-    const typename V::Lookup look(a.pal);
     const auto h = V::Set(a.half);
-    WalkRuns(f, c, [&](uint16_t* d, uint32_t at, int32_t n) {
-        const uint8_t* ix = f.index + at;
-        Groups<V>(n, [&](int32_t i, typename V::R keep) {
-            const auto px = V::Load(d + i);
-            const auto r = V::Add(V::Shr(V::And(look(ix + i), h), 1), V::Shr(V::And(px, h), 1));
-            V::Store(d + i, V::Select(keep, px, r));
-        }, [&](int32_t i) { PixelXHalf(d + i, ix[i], a.pal, a.half); });
+    WithLookup<V>(f, a, [&](const auto& look) {
+        WalkRuns(f, c, [&](uint16_t* d, uint32_t at, int32_t n) {
+            const uint8_t* ix = f.index + at;
+            Groups<V>(n, [&](int32_t i, typename V::R keep) {
+                const auto px = V::Load(d + i);
+                const auto r = V::Add(V::Shr(V::And(look(ix + i), h), 1), V::Shr(V::And(px, h), 1));
+                V::Store(d + i, V::Select(keep, px, r));
+            }, [&](int32_t i) { PixelXHalf(d + i, ix[i], a.pal, a.half); });
+        });
     });
 }
 
 template <class V>
 void WideE(const TRunFrame& f, const TRunClip& c, const TRunArgs& a) {
-    const typename V::Lookup look(a.pal);
     const TKeep<V> kept(a.is565);
     const uint16_t mh = a.is565 ? kHalf565 : kHalf555, mq = a.is565 ? kQuarter565 : kQuarter555,
                    me = a.is565 ? kEighth565 : kEighth555;
-    WalkRuns(f, c, [&](uint16_t* d, uint32_t at, int32_t n) {
-        const uint8_t* ix = f.index + at;
-        Groups<V>(n, [&](int32_t i, typename V::R keep) {
-            const auto px = V::Load(d + i);
-            const auto s = V::Sub(V::Set(7), V::Shr(V::Bytes(ix + i), 5));
-            V::Store(d + i, V::Select(keep, px, V::Add(kept(s, px), look(ix + i))));
-        }, [&](int32_t i) { PixelA(d + i, EShare(ix[i]), a.pal[ix[i]], mh, mq, me); });
+    WithLookup<V>(f, a, [&](const auto& look) {
+        WalkRuns(f, c, [&](uint16_t* d, uint32_t at, int32_t n) {
+            const uint8_t* ix = f.index + at;
+            Groups<V>(n, [&](int32_t i, typename V::R keep) {
+                const auto px = V::Load(d + i);
+                const auto s = V::Sub(V::Set(7), V::Shr(V::Bytes(ix + i), 5));
+                V::Store(d + i, V::Select(keep, px, V::Add(kept(s, px), look(ix + i))));
+            }, [&](int32_t i) { PixelA(d + i, EShare(ix[i]), a.pal[ix[i]], mh, mq, me); });
+        });
     });
 }
 
@@ -165,18 +184,19 @@ void WideAZFlat(const TRunFrame& f, const TRunClip& c, const TRunArgs& a) {
 template <class V, class Row, class Out, class Write, class One>
 void WideZWhere(const TRunFrame& f, const TRunClip& c, const TRunArgs& a, Row&& begin_row, Out&& out, Write&& write,
                 One&& one) {
-    const typename V::Lookup look(a.pal);
     const auto zv = V::Set(a.z), low = V::Set(0x00FF);
-    WalkRuns(f, c, begin_row, [&](uint16_t* d, uint32_t at, int32_t n) {
-        const uint8_t* ix = f.index + at;
-        const uint8_t* off = f.depth + at;
-        uint16_t* zp = ZWordOf(d, c.zoffset);
-        Groups<V>(n, [&](int32_t i, typename V::R keep) {
-            const auto depth = V::Add(V::Bytes(off + i), zv);
-            const auto zw = V::Load(zp + i), px = V::Load(d + i);
-            const auto behind = V::Or(out(d + i), V::Gt(V::And(zw, low), V::And(depth, low)));
-            write(d + i, zp + i, keep, behind, look(ix + i), depth, px, zw);
-        }, [&](int32_t i) { one(d + i, ix[i], off[i]); });
+    WithLookup<V>(f, a, [&](const auto& look) {
+        WalkRuns(f, c, begin_row, [&](uint16_t* d, uint32_t at, int32_t n) {
+            const uint8_t* ix = f.index + at;
+            const uint8_t* off = f.depth + at;
+            uint16_t* zp = ZWordOf(d, c.zoffset);
+            Groups<V>(n, [&](int32_t i, typename V::R keep) {
+                const auto depth = V::Add(V::Bytes(off + i), zv);
+                const auto zw = V::Load(zp + i), px = V::Load(d + i);
+                const auto behind = V::Or(out(d + i), V::Gt(V::And(zw, low), V::And(depth, low)));
+                write(d + i, zp + i, keep, behind, look(ix + i), depth, px, zw);
+            }, [&](int32_t i) { one(d + i, ix[i], off[i]); });
+        });
     });
 }
 

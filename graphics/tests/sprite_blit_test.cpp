@@ -266,6 +266,33 @@ TEST(SpriteBlitters, MatchTheReferenceDrawing) {
     EXPECT_EQ(cases, static_cast<int>(paths.size()) * 2 * 21 * 15);
 }
 
+// The draws of the frames with a drawing form, by their names in
+// kVariants (the first letter is the kind).
+const char* const kRunDraws[] = {"X",          "X half",      "Z",           "Z nowrite", "Z tinted",
+                                 "Z pattern 1", "Z pattern 2", "Z pattern 3", "Z hit test", "A",
+                                 "A z",        "A zflat",     "E",           "S",         "S z"};
+
+void DrawByName(const std::string& name, const TPic& p, tlayer* l, int32_t x, int32_t y, const uint16_t* pal,
+                int32_t* counts) {
+    if (name == "X" || name == "A" || name == "E" || name == "S") {
+        p.Draw(l, x, y, pal);
+    } else if (name == "X half") {
+        p.DrawXBlended(l, x, y, pal);
+    } else if (name == "Z nowrite" || name == "A zflat") {
+        p.DrawZ(l, x, y, pal, -60);
+    } else if (name == "Z tinted") {
+        SetZDrawMode(true);
+        p.DrawZ(l, x, y, pal, 60);
+        SetZDrawMode(false);
+    } else if (name.starts_with("Z pattern")) {
+        p.DrawZTest(l, x, y, pal, 60, 3, name.back() - '0');
+    } else if (name == "Z hit test") {
+        p.HitTestZ(l, x, y, pal, 60, counts[0], counts[1]);
+    } else {
+        p.DrawZ(l, x, y, pal, 60);
+    }
+}
+
 // Long runs, where the wide paths do most of their work in whole groups: an
 // 80 x 60 frame with a hole in every row and a transparent column, drawn by
 // every variant with a drawing form at column offsets that cut each group
@@ -294,33 +321,6 @@ TEST(SpriteBlitters, LongRunsAlikeOnEveryPath) {
     const std::pair<char, enc::Bytes> frames[] = {{'X', enc::EncodeX(xi)}, {'Z', enc::EncodeZ(zi, zd, w, h)},
                                                   {'A', enc::EncodeA(ap)},  {'E', enc::EncodeE(eb)},
                                                   {'S', enc::EncodeS(sb)}};
-    using Draw = void (*)(const TPic&, tlayer*, int32_t, const uint16_t*, int32_t*);
-    const struct {
-        char kind;
-        const char* name;
-        Draw draw;
-    } draws[] = {
-        {'X', "X", [](const TPic& p, tlayer* l, int32_t x, const uint16_t* q, int32_t*) { p.Draw(l, x, 2, q); }},
-        {'X', "X half", [](const TPic& p, tlayer* l, int32_t x, const uint16_t* q, int32_t*) { p.DrawXBlended(l, x, 2, q); }},
-        {'Z', "Z", [](const TPic& p, tlayer* l, int32_t x, const uint16_t* q, int32_t*) { p.DrawZ(l, x, 2, q, 60); }},
-        {'Z', "Z nowrite", [](const TPic& p, tlayer* l, int32_t x, const uint16_t* q, int32_t*) { p.DrawZ(l, x, 2, q, -60); }},
-        {'Z', "Z tinted",
-         [](const TPic& p, tlayer* l, int32_t x, const uint16_t* q, int32_t*) {
-             SetZDrawMode(true);
-             p.DrawZ(l, x, 2, q, 60);
-             SetZDrawMode(false);
-         }},
-        {'Z', "Z pattern 1", [](const TPic& p, tlayer* l, int32_t x, const uint16_t* q, int32_t*) { p.DrawZTest(l, x, 2, q, 60, 3, 1); }},
-        {'Z', "Z pattern 2", [](const TPic& p, tlayer* l, int32_t x, const uint16_t* q, int32_t*) { p.DrawZTest(l, x, 3, q, 60, 3, 2); }},
-        {'Z', "Z pattern 3", [](const TPic& p, tlayer* l, int32_t x, const uint16_t* q, int32_t*) { p.DrawZTest(l, x, 2, q, 60, 3, 3); }},
-        {'Z', "Z hit test", [](const TPic& p, tlayer* l, int32_t x, const uint16_t* q, int32_t* n) { p.HitTestZ(l, x, 2, q, 60, n[0], n[1]); }},
-        {'A', "A", [](const TPic& p, tlayer* l, int32_t x, const uint16_t* q, int32_t*) { p.Draw(l, x, 2, q); }},
-        {'A', "A z", [](const TPic& p, tlayer* l, int32_t x, const uint16_t* q, int32_t*) { p.DrawZ(l, x, 2, q, 60); }},
-        {'A', "A zflat", [](const TPic& p, tlayer* l, int32_t x, const uint16_t* q, int32_t*) { p.DrawZ(l, x, 2, q, -60); }},
-        {'E', "E", [](const TPic& p, tlayer* l, int32_t x, const uint16_t* q, int32_t*) { p.Draw(l, x, 2, q); }},
-        {'S', "S", [](const TPic& p, tlayer* l, int32_t x, const uint16_t* q, int32_t*) { p.Draw(l, x, 2, q); }},
-        {'S', "S z", [](const TPic& p, tlayer* l, int32_t x, const uint16_t* q, int32_t*) { p.DrawZ(l, x, 2, q, 60); }},
-    };
     BlitPathGuard restore;
     for (const auto& [kind, data] : frames) {
         enc::TFrame f;
@@ -328,8 +328,8 @@ TEST(SpriteBlitters, LongRunsAlikeOnEveryPath) {
         f.height = h;
         f.data = data;
         const enc::Bytes file = enc::WritePicSet(kind, {f});
-        for (const auto& d : draws) {
-            if (d.kind != kind) continue;
+        for (const std::string d : kRunDraws) {
+            if (d[0] != kind) continue;
             for (const int32_t x : {0, 1, 5, 17, -3, 50}) {
                 std::vector<uint16_t> want;
                 for (const TBlitPath path : AvailableBlitPaths()) {
@@ -342,7 +342,7 @@ TEST(SpriteBlitters, LongRunsAlikeOnEveryPath) {
                     tlayer* layer = create_layer_zbuffer(128, 64, "t");
                     FillLayer(layer, 11, false);
                     int32_t counts[2] = {-1, -1};
-                    d.draw(*set.GetPic(1), layer, x, pal.data(), counts);
+                    DrawByName(d, *set.GetPic(1), layer, x, 2, pal.data(), counts);
                     // The pixels and the z plane after them.
                     const uint16_t* px = layer->pixels;
                     std::vector<uint16_t> got(px, px + static_cast<size_t>(layer->dy) * layer->pitch);
@@ -350,17 +350,17 @@ TEST(SpriteBlitters, LongRunsAlikeOnEveryPath) {
                     got.push_back(static_cast<uint16_t>(counts[1]));
                     free_layer(layer);
                     if (want.empty()) want = got;
-                    else EXPECT_TRUE(got == want) << d.name << " at " << x << ", " << BlitPathName(path);
+                    else EXPECT_TRUE(got == want) << d << " at " << x << ", " << BlitPathName(path);
                 }
             }
         }
     }
 }
 
-// X and Z frames drawn again and again take their colours from the earlier
-// draws only while the palette holds the same colours: a palette changed in
-// place, a palette that alternates with another, and every path draw as the
-// first draw of a fresh set does.
+// Frames drawn again and again through a palette take their colours from
+// the earlier draws only while the palette holds the same colours: a
+// palette changed in place, a palette that alternates with another, and
+// every palette draw on every path draws as the first draw of a fresh set does.
 TEST(SpriteBlitters, RepeatedDrawsFollowThePalette) {
     constexpr uint16_t w = 40, h = 30;
     std::mt19937 rng(3);
@@ -374,19 +374,24 @@ TEST(SpriteBlitters, RepeatedDrawsFollowThePalette) {
     std::vector<uint16_t> one(256), two(256);
     for (auto& p : one) p = static_cast<uint16_t>(rng());
     for (auto& p : two) p = static_cast<uint16_t>(rng());
+    WaterTintColor = kTint;
     BlitPathGuard restore;
-    for (const char kind : {'X', 'Z'}) {
+    for (const std::string name : kRunDraws) {
+        const char kind = name[0];
+        if (kind == 'A' || kind == 'S') continue; // no palette
         enc::TFrame f;
         f.width = w;
         f.height = h;
-        f.data = kind == 'X' ? enc::EncodeX(xi) : enc::EncodeZ(zi, zd, w, h);
+        f.data = kind == 'X' ? enc::EncodeX(xi) : kind == 'E' ? enc::EncodeE(zi) : enc::EncodeZ(zi, zd, w, h);
         const enc::Bytes file = enc::WritePicSet(kind, {f});
         // The pixels and z plane after a draw of the frame in set.
         auto draw = [&](TPicSet& set, const std::vector<uint16_t>& pal) {
             tlayer* layer = create_layer_zbuffer(64, 40, "t");
             FillLayer(layer, 2, false);
-            set.GetPic(1)->DrawZ(layer, 3, 4, pal.data(), 60);
+            int32_t counts[2] = {-1, -1};
+            DrawByName(name, *set.GetPic(1), layer, 3, 4, pal.data(), counts);
             std::vector<uint16_t> px(layer->pixels, layer->pixels + static_cast<size_t>(layer->dy) * layer->pitch);
+            px.insert(px.end(), counts, counts + 2);
             free_layer(layer);
             return px;
         };
@@ -404,7 +409,7 @@ TEST(SpriteBlitters, RepeatedDrawsFollowThePalette) {
             for (int step = 0; step < 8; ++step) {
                 if (step == 3) pal[zi[0]] ^= 0x1234;
                 const std::vector<uint16_t>& use = step == 5 || step == 7 ? two : pal;
-                EXPECT_TRUE(draw(set, use) == first(use)) << kind << ", " << steps[step] << ", " << BlitPathName(path);
+                EXPECT_TRUE(draw(set, use) == first(use)) << name << ", " << steps[step] << ", " << BlitPathName(path);
             }
         }
     }
