@@ -13,7 +13,8 @@ using blit_detail::TClip;
 bool HasAvx2() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_cpu_init(); // may run before main, from another unit's start-up
-    return runs::kAvx2Kernels.x != nullptr && __builtin_cpu_supports("avx2");
+    // The AVX2 kernels count lanes with popcnt, which every AVX2 processor has.
+    return runs::kAvx2Kernels.x != nullptr && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
 #else
     return false;
 #endif

@@ -104,29 +104,8 @@ bool DecodeStream(char kind, uint16_t w, uint16_t h, const uint8_t* p, const uin
     return b.Finish(why);
 }
 
-} // namespace
-
-const uint16_t* TRunColours::Acquire(const std::vector<uint8_t>& index, const uint16_t* palette) {
-    if (busy_.exchange(true, std::memory_order_acquire)) return nullptr;
-    const size_t bytes = sizeof last_;
-    if (!noted_ || std::memcmp(last_.data(), palette, bytes) != 0) {
-        // New colours: noted for the next draw, looked up by this one.
-        std::memcpy(last_.data(), palette, bytes);
-        noted_ = true;
-        resolved_ = false;
-        Release();
-        return nullptr;
-    }
-    if (!resolved_) {
-        colours_.resize(index.size());
-        for (size_t k = 0; k < index.size(); ++k) colours_[k] = last_[index[k]];
-        resolved_ = true;
-    }
-    return colours_.data();
-}
-
-bool DecodeSpriteRuns(char kind, uint16_t w, uint16_t h, const uint8_t* data, size_t size, TSpriteRuns& out,
-                      std::string& why) {
+bool DecodeForm(char kind, uint16_t w, uint16_t h, const uint8_t* data, size_t size, TSpriteRuns& out,
+                std::string& why) {
     out = TSpriteRuns{};
     if (w == 0 || h == 0 || size == 0) {
         TRunBuilder b(out, kind, w, h);
@@ -237,6 +216,34 @@ bool DecodeSpriteRuns(char kind, uint16_t w, uint16_t h, const uint8_t* data, si
         why = std::string("frame kind '") + kind + "' has no drawing form";
         return false;
     }
+}
+
+} // namespace
+
+const uint16_t* TRunColours::Acquire(const std::vector<uint8_t>& index, const uint16_t* palette) {
+    if (busy_.exchange(true, std::memory_order_acquire)) return nullptr;
+    constexpr size_t bytes = 256 * sizeof(uint16_t);
+    if (!noted_ || std::memcmp(last_.data(), palette, bytes) != 0) {
+        // New colours: noted for the next draw, looked up by this one.
+        last_.assign(palette, palette + 256);
+        noted_ = true;
+        resolved_ = false;
+        Release();
+        return nullptr;
+    }
+    if (!resolved_) {
+        colours_.resize(index.size());
+        for (size_t k = 0; k < index.size(); ++k) colours_[k] = last_[index[k]];
+        resolved_ = true;
+    }
+    return colours_.data();
+}
+
+bool DecodeSpriteRuns(char kind, uint16_t w, uint16_t h, const uint8_t* data, size_t size, TSpriteRuns& out,
+                      std::string& why) {
+    if (!DecodeForm(kind, w, h, data, size, out, why)) return false;
+    if (kind == 'X' || kind == 'Z' || kind == 'E') out.colours = std::make_unique<TRunColours>();
+    return true;
 }
 
 } // namespace korv

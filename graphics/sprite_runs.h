@@ -4,7 +4,6 @@
 // all runs one after the other in separate planes (palette index, depth
 // offset, kept share, colour). The blitters of this form see whole runs and
 // decode nothing while they draw.
-#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -40,7 +39,7 @@ private:
     std::atomic<bool> busy_{false};
     bool noted_ = false;      // last_ holds the palette of the last draw
     bool resolved_ = false;   // colours_ hold the pixels' colours under last_
-    std::array<uint16_t, 256> last_{};
+    std::vector<uint16_t> last_; // 256 colours once noted
     std::vector<uint16_t> colours_;
 };
 
@@ -54,7 +53,7 @@ struct TSpriteRuns {
     std::vector<uint8_t> depth;      // Z: depth offset
     std::vector<uint16_t> colour;    // A: the colour added to the kept share
     // X, Z, E: the colours of a steady palette (looked up on a later draw).
-    std::unique_ptr<TRunColours> colours = std::make_unique<TRunColours>();
+    std::unique_ptr<TRunColours> colours;
 
     size_t Bytes() const {
         return row_first.size() * sizeof(uint32_t) + runs.size() * sizeof(TSpriteRun) + index.size() +

@@ -116,7 +116,8 @@ struct V {
         return _mm256_cmpgt_epi16(Set(static_cast<uint16_t>(k)),
                                   _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
     }
-    static int Count(R m) { return __builtin_popcount(static_cast<unsigned>(_mm256_movemask_epi8(m))) / 2; }
+    // Every processor with AVX2 has a population count instruction.
+    static int Count(R m) { return _mm_popcnt_u32(static_cast<unsigned>(_mm256_movemask_epi8(m))) / 2; }
     struct Lookup {
         const uint16_t* pal;
         explicit Lookup(const uint16_t* p) : pal(p) {}

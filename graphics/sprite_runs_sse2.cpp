@@ -109,7 +109,14 @@ struct V {
     static R Gt(R a, R b) { return _mm_cmpgt_epi16(a, b); }
     static R Select(R m, R a, R b) { return Blend8(m, a, b); }
     static R Below(int k) { return _mm_cmpgt_epi16(Set(static_cast<uint16_t>(k)), _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7)); }
-    static int Count(R m) { return __builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(m))) / 2; }
+    // One bit a lane, counted in the integer registers (SSE2 machines need
+    // not have a population count instruction).
+    static int Count(R m) {
+        uint32_t b = static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(m, m))) & 0xFF;
+        b = b - ((b >> 1) & 0x55);
+        b = (b & 0x33) + ((b >> 2) & 0x33);
+        return static_cast<int>((b + (b >> 4)) & 0x0F);
+    }
     struct Lookup {
         const uint16_t* pal;
         explicit Lookup(const uint16_t* p) : pal(p) {}

@@ -404,6 +404,7 @@ TEST(SpriteBlitters, RepeatedDrawsFollowThePalette) {
             SetBlitPath(path);
             TPicSet set("", true);
             ASSERT_TRUE(set.LoadFromBytes(file.data(), file.size(), "again"));
+            ASSERT_NE(set.GetPic(1)->Runs->colours, nullptr) << name; // the colours can be kept
             std::vector<uint16_t> pal = one;
             const char* steps[] = {"first", "second", "third", "changed in place", "again", "other", "back", "other again"};
             for (int step = 0; step < 8; ++step) {
@@ -423,7 +424,7 @@ TEST(SpriteBlitters, EveryPathOfTheMachineIsOffered) {
     EXPECT_EQ(CurrentBlitPath(), paths.back());
 #if defined(__x86_64__)
     EXPECT_TRUE(has(TBlitPath::Sse2));
-    EXPECT_EQ(has(TBlitPath::Avx2), __builtin_cpu_supports("avx2") != 0);
+    EXPECT_EQ(has(TBlitPath::Avx2), __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt"));
     EXPECT_EQ(has(TBlitPath::Avx512), __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                                           __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi"));
 #endif
