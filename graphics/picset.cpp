@@ -530,8 +530,11 @@ bool TPicSet::LoadFromBytes(const uint8_t* bytes, size_t size, const std::string
             TPic& f = *frames[k];
             if (f.SharedFrame != 0 || f.Data.empty()) continue;
             auto r = std::make_shared<TSpriteRuns>();
-            if (!DecodeSpriteRuns(kind, f.Width, f.Height, f.Data.data(), f.Data.size(), *r, why))
+            if (!DecodeSpriteRuns(kind, f.Width, f.Height, f.Data.data(), f.Data.size(), *r, why)) {
+                // An E or S frame too large for its drawing form is drawn from its data.
+                if (kind == 'E' || kind == 'S') continue;
                 return refuse("frame " + std::to_string(k) + ": " + why);
+            }
             f.Runs = std::move(r);
         }
     }

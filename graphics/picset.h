@@ -55,7 +55,8 @@ public:
     char Kind = 0;
     // The drawing form of an X, Z, A, E or S frame, made when the set is
     // loaded; every draw goes through it but those into floating layers and
-    // DrawZFloat, which read Data.
+    // DrawZFloat, which read Data (as do all draws of an E or S frame too
+    // large for its form).
     std::shared_ptr<const TSpriteRuns> Runs;
 
     // palette: 256 (or, for the dimmed half, the upper 256) colours; nullptr
