@@ -94,6 +94,7 @@ runs::TRunArgs TintArgs(const uint16_t* palette, uint16_t z) {
     a.half_tint = blit_detail::Half(a.half, WaterTintColor);
     return a;
 }
+
 // Draws the visible part c through the variant kernel m, with the colours
 // of an earlier draw when a palette is drawn with and they are there.
 void RunVariant(void (*runs::TRunKernels::*m)(const runs::TRunFrame&, const runs::TRunClip&, const runs::TRunArgs&),
