@@ -1,8 +1,9 @@
 // Sprite blitters: pixels per second per frame kind and variant, unclipped
 // and heavily clipped, beside memcpy of the same number of bytes (the
 // counter vs_memcpy is the ratio), and a scene of 2,000 sprites of 64 x 48
-// in a 1024 x 768 layer (time per iteration = time per frame) per kind and
-// code path, beside memcpy of the frame at the same places.
+// in a 1024 x 768 layer (time per iteration = time per frame) per kind,
+// variant and code path and through the stream blitters, beside memcpy of
+// the frame at the same places.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
