@@ -63,38 +63,7 @@ void ZColours(const TRunFrame& f, const TRunClip& c, const uint16_t* colours, ui
     ZBy(f, c, TPlaneColours{colours, f.index}, z);
 }
 
-void A(const TRunFrame& f, const TRunClip& c, bool is565) {
-    const uint16_t mh = is565 ? kHalf565 : kHalf555, mq = is565 ? kQuarter565 : kQuarter555,
-                   me = is565 ? kEighth565 : kEighth555;
-    const __m256i vh = _mm256_set1_epi16(static_cast<short>(mh)), vq = _mm256_set1_epi16(static_cast<short>(mq)),
-                  ve = _mm256_set1_epi16(static_cast<short>(me));
-    const __m256i six = _mm256_set1_epi16(6), seven = _mm256_set1_epi16(7);
-    const __m256i b4 = _mm256_set1_epi16(4), b2 = _mm256_set1_epi16(2), b1 = _mm256_set1_epi16(1);
-    WalkRuns(f, c, [&](uint16_t* d, uint32_t at, int32_t n) {
-        const uint8_t* share = f.index + at;
-        const uint16_t* colour = f.colour + at;
-        int32_t i = 0;
-        for (; i + 16 <= n; i += 16) {
-            const __m256i s = Bytes16(share + i), px = Load16(d + i);
-            const __m256i h = _mm256_srli_epi16(_mm256_and_si256(px, vh), 1);
-            const __m256i q = _mm256_srli_epi16(_mm256_and_si256(px, vq), 2);
-            const __m256i e = _mm256_srli_epi16(_mm256_and_si256(px, ve), 3);
-            // 7 and 8 start from d itself, 1 to 6 from the sum of their share bits.
-            const __m256i high = _mm256_cmpgt_epi16(s, six);
-            auto bit = [&](__m256i b) {
-                return _mm256_andnot_si256(high, _mm256_cmpeq_epi16(_mm256_and_si256(s, b), b));
-            };
-            __m256i kept = _mm256_add_epi16(_mm256_and_si256(h, bit(b4)), _mm256_and_si256(q, bit(b2)));
-            kept = _mm256_add_epi16(kept, _mm256_and_si256(e, bit(b1)));
-            kept = _mm256_add_epi16(kept, _mm256_and_si256(px, high));
-            kept = _mm256_sub_epi16(kept, _mm256_and_si256(e, _mm256_cmpeq_epi16(s, seven)));
-            Store16(d + i, _mm256_add_epi16(kept, Load16(colour + i)));
-        }
-        for (; i < n; ++i) PixelA(d + i, share[i], colour[i], mh, mq, me);
-    });
-}
-
-// The lanes of the variants (sprite_runs_wide.h).
+// The lanes of A and the variants (sprite_runs_wide.h).
 struct V {
     using R = __m256i;
     static constexpr int N = 16;
@@ -127,7 +96,7 @@ struct V {
 
 } // namespace
 
-const TRunKernels kAvx2Kernels{X,          Z,           A,           WideXHalf<V>,    WideE<V>,       WideS<V>,
+const TRunKernels kAvx2Kernels{X,          Z,           WideA<V>,           WideXHalf<V>,    WideE<V>,       WideS<V>,
                                WideSZ<V>, WideAZ<V>, WideAZFlat<V>, WideZNoWrite<V>, WideZTinted<V>, WideZPattern<V>,
                                nullptr,   ZColours};
 

@@ -61,36 +61,7 @@ void ZColours(const TRunFrame& f, const TRunClip& c, const uint16_t* colours, ui
     ZBy(f, c, TPlaneColours{colours, f.index}, z);
 }
 
-void A(const TRunFrame& f, const TRunClip& c, bool is565) {
-    const uint16_t mh = is565 ? kHalf565 : kHalf555, mq = is565 ? kQuarter565 : kQuarter555,
-                   me = is565 ? kEighth565 : kEighth555;
-    const __m128i vh = _mm_set1_epi16(static_cast<short>(mh)), vq = _mm_set1_epi16(static_cast<short>(mq)),
-                  ve = _mm_set1_epi16(static_cast<short>(me));
-    const __m128i six = _mm_set1_epi16(6), seven = _mm_set1_epi16(7);
-    const __m128i b4 = _mm_set1_epi16(4), b2 = _mm_set1_epi16(2), b1 = _mm_set1_epi16(1);
-    WalkRuns(f, c, [&](uint16_t* d, uint32_t at, int32_t n) {
-        const uint8_t* share = f.index + at;
-        const uint16_t* colour = f.colour + at;
-        int32_t i = 0;
-        for (; i + 8 <= n; i += 8) {
-            const __m128i s = Bytes8(share + i), px = Load8(d + i);
-            const __m128i h = _mm_srli_epi16(_mm_and_si128(px, vh), 1);
-            const __m128i q = _mm_srli_epi16(_mm_and_si128(px, vq), 2);
-            const __m128i e = _mm_srli_epi16(_mm_and_si128(px, ve), 3);
-            // 7 and 8 start from d itself, 1 to 6 from the sum of their share bits.
-            const __m128i high = _mm_cmpgt_epi16(s, six);
-            auto bit = [&](__m128i b) { return _mm_andnot_si128(high, _mm_cmpeq_epi16(_mm_and_si128(s, b), b)); };
-            __m128i kept = _mm_add_epi16(_mm_and_si128(h, bit(b4)), _mm_and_si128(q, bit(b2)));
-            kept = _mm_add_epi16(kept, _mm_and_si128(e, bit(b1)));
-            kept = _mm_add_epi16(kept, _mm_and_si128(px, high));
-            kept = _mm_sub_epi16(kept, _mm_and_si128(e, _mm_cmpeq_epi16(s, seven)));
-            Store8(d + i, _mm_add_epi16(kept, Load8(colour + i)));
-        }
-        for (; i < n; ++i) PixelA(d + i, share[i], colour[i], mh, mq, me);
-    });
-}
-
-// The lanes of the variants (sprite_runs_wide.h).
+// The lanes of A and the variants (sprite_runs_wide.h).
 struct V {
     using R = __m128i;
     static constexpr int N = 8;
@@ -126,7 +97,7 @@ struct V {
 
 } // namespace
 
-const TRunKernels kSse2Kernels{X,          Z,           A,           WideXHalf<V>,    WideE<V>,       WideS<V>,
+const TRunKernels kSse2Kernels{X,          Z,           WideA<V>,           WideXHalf<V>,    WideE<V>,       WideS<V>,
                                WideSZ<V>, WideAZ<V>, WideAZFlat<V>, WideZNoWrite<V>, WideZTinted<V>, WideZPattern<V>,
                                nullptr,   ZColours};
 

@@ -6,7 +6,7 @@
 //   V::R            a register of V::N 16-bit lanes
 //   V::Load/Store   N words; V::Bytes: N bytes widened to words
 //   V::Set, Add, Sub, And, Or, Xor, AndNot(a, b) = ~a & b, Shr(a, k),
-//   V::Eq, Gt (signed), Select(m, a, b) = m ? a : b, V::Ones
+//   V::Eq, Gt (signed), Select(m, a, b) = m ? a : b
 //   V::Below(k)     lanes 0 .. k - 1 set
 //   V::Count(m)     how many lanes of m are set
 //   V::Lookup       made from a palette: the colours of N indices
@@ -36,6 +36,8 @@ inline void WithLookup(const TRunFrame& f, const TRunArgs& a, Body&& body) {
     else body(typename V::Lookup(a.pal));
 }
 
+// A run of n pixels: group(i, keep) for the group from pixel i on, keep the
+// lanes it leaves as they are; one(i) for pixel i of a run shorter than a group.
 template <class V, class Group, class One>
 inline void Groups(int32_t n, Group&& group, One&& one) {
     int32_t i = 0;
@@ -135,6 +137,23 @@ void WideSZ(const TRunFrame& f, const TRunClip& c, const TRunArgs& a) {
                      V::Store(zp + i, V::And(zw, V::Or(low, behind)));
                  }, [&](int32_t i) { PixelSZ(d + i, c.zoffset, t, a.half); });
              });
+}
+
+// A over the destination.
+template <class V>
+void WideA(const TRunFrame& f, const TRunClip& c, bool is565) {
+    const TKeep<V> kept(is565);
+    const uint16_t mh = is565 ? kHalf565 : kHalf555, mq = is565 ? kQuarter565 : kQuarter555,
+                   me = is565 ? kEighth565 : kEighth555;
+    WalkRuns(f, c, [&](uint16_t* d, uint32_t at, int32_t n) {
+        const uint8_t* share = f.index + at;
+        const uint16_t* colour = f.colour + at;
+        Groups<V>(n, [&](int32_t i, typename V::R keep) {
+            const auto px = V::Load(d + i);
+            const auto r = V::Add(kept(V::Bytes(share + i), px), V::Load(colour + i));
+            V::Store(d + i, V::Select(keep, px, r));
+        }, [&](int32_t i) { PixelA(d + i, share[i], colour[i], mh, mq, me); });
+    });
 }
 
 // A where the z word allows it: behind(z words, threshold) marks the lanes left alone.
