@@ -1,8 +1,9 @@
 // Sprite blitters: pixels per second per frame kind and variant, unclipped
 // and heavily clipped, beside memcpy of the same number of bytes (the
 // counter vs_memcpy is the ratio), and a scene of 2,000 sprites of 64 x 48
-// in a 1024 x 768 layer (time per iteration = time per frame) per kind and
-// code path, beside memcpy of the frame at the same places.
+// in a 1024 x 768 layer (time per iteration = time per frame) per kind,
+// variant and code path and through the stream blitters, beside memcpy of
+// the frame at the same places.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -156,12 +157,34 @@ SPRITE_BENCH(Z_Depth, 'Z', kDepth);
 SPRITE_BENCH(Z_Tinted, 'Z', kTinted);
 SPRITE_BENCH(Z_Float, 'Z', kFloat);
 
+// How a scene draws its sprites.
+// TwoPalettes, DepthTwoPalettes: drawn with two palettes in turn, so that
+// no draw finds its colours from the draw before and every one looks them up.
+enum class SceneDraw { Plain, TwoPalettes, Depth, DepthTwoPalettes, Flat, Half, Tinted, Pattern, HitTest };
+
+struct SceneCase {
+    const char* name;
+    char kind;
+    SceneDraw draw;
+};
+
+const SceneCase kSceneCases[] = {
+    {"X", 'X', SceneDraw::Plain},          {"X_TwoPalettes", 'X', SceneDraw::TwoPalettes},
+    {"Z", 'Z', SceneDraw::Depth},          {"Z_TwoPalettes", 'Z', SceneDraw::DepthTwoPalettes},
+    {"A", 'A', SceneDraw::Plain},          {"E", 'E', SceneDraw::Plain},
+    {"S", 'S', SceneDraw::Plain},          {"S_Depth", 'S', SceneDraw::Depth},
+    {"A_Depth", 'A', SceneDraw::Depth},    {"A_Flat", 'A', SceneDraw::Flat},
+    {"X_Half", 'X', SceneDraw::Half},      {"Z_NoWrite", 'Z', SceneDraw::Flat},
+    {"Z_Tinted", 'Z', SceneDraw::Tinted},  {"Z_Pattern", 'Z', SceneDraw::Pattern},
+    {"Z_HitTest", 'Z', SceneDraw::HitTest},
+};
+
 // 2,000 sprites of 64 x 48 at scattered places (some across the edges) in a
 // 1024 x 768 layer; one iteration is one frame.
 // stream: through the blitters of the encoded frame data, as every frame
 // was drawn before it had a drawing form.
-void Scene(benchmark::State& state, char kind, bool depth, bool stream = false) {
-    auto set = MakeSet(kind);
+void Scene(benchmark::State& state, const SceneCase& sc, bool stream = false) {
+    auto set = MakeSet(sc.kind);
     TPic* p = set->GetPic(1);
     if (stream) p->Runs.reset();
     tlayer* layer = create_layer_zbuffer(1024, 768, "bench");
@@ -169,15 +192,40 @@ void Scene(benchmark::State& state, char kind, bool depth, bool stream = false) 
     std::vector<std::pair<int32_t, int32_t>> at(2000);
     for (auto& a : at) a = {static_cast<int32_t>(rng() % 1088) - 32, static_cast<int32_t>(rng() % 816) - 24};
     const uint16_t* pal = Palette();
+    std::vector<uint16_t> other(pal, pal + 512);
+    for (auto& c : other) c = static_cast<uint16_t>(~c);
+    SetZDrawMode(sc.draw == SceneDraw::Tinted);
+    int64_t shown = 0;
     for (auto _ : state) {
         clear_layer_zbuffer(layer, 0);
         int32_t z = 0;
         for (const auto& a : at) {
-            if (depth) p->DrawZ(layer, a.first, a.second, pal, (z++ & 127) + 10);
-            else p->Draw(layer, a.first, a.second, pal);
+            const int32_t zz = (z++ & 127) + 10;
+            switch (sc.draw) {
+            case SceneDraw::Plain: p->Draw(layer, a.first, a.second, pal); break;
+            case SceneDraw::TwoPalettes: p->Draw(layer, a.first, a.second, (z & 1) ? other.data() : pal); break;
+            case SceneDraw::Depth:
+            case SceneDraw::Tinted: p->DrawZ(layer, a.first, a.second, pal, zz); break;
+            case SceneDraw::DepthTwoPalettes:
+                p->DrawZ(layer, a.first, a.second, (z & 1) ? other.data() : pal, zz);
+                break;
+            case SceneDraw::Flat: p->DrawZ(layer, a.first, a.second, pal, -zz); break;
+            case SceneDraw::Half: p->DrawXBlended(layer, a.first, a.second, pal); break;
+            case SceneDraw::Pattern:
+                p->DrawZTest(layer, a.first, a.second, pal, static_cast<uint16_t>(zz), 3, 2);
+                break;
+            case SceneDraw::HitTest: {
+                int32_t drawn = 0, hidden = 0;
+                p->HitTestZ(layer, a.first, a.second, pal, static_cast<uint16_t>(zz), drawn, hidden);
+                shown += drawn;
+                break;
+            }
+            }
         }
         benchmark::ClobberMemory();
     }
+    benchmark::DoNotOptimize(shown);
+    SetZDrawMode(false);
     state.counters["sprites/s"] = benchmark::Counter(state.iterations() * 2000.0, benchmark::Counter::kIsRate);
     free_layer(layer);
 }
@@ -203,22 +251,20 @@ void Scene2000_Memcpy(benchmark::State& state) {
 }
 BENCHMARK(Scene2000_Memcpy)->Unit(benchmark::kMillisecond);
 
-// The scenes of the kinds with a drawing form, on every code path of the machine.
+// The scenes on every code path of the machine, and through the stream blitters.
 const bool kScenes = [] {
-    for (const TBlitPath path : AvailableBlitPaths()) {
-        for (const char kind : {'X', 'Z', 'A'}) {
-            const std::string name = std::string("Scene2000_") + kind + "/" + BlitPathName(path);
-            benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) {
+    for (const SceneCase& sc : kSceneCases) {
+        for (const TBlitPath path : AvailableBlitPaths()) {
+            const std::string name = std::string("Scene2000_") + sc.name + "/" + BlitPathName(path);
+            benchmark::RegisterBenchmark(name.c_str(), [path, &sc](benchmark::State& s) {
                 const TBlitPath saved = CurrentBlitPath();
                 SetBlitPath(path);
-                Scene(s, kind, kind == 'Z');
+                Scene(s, sc);
                 SetBlitPath(saved);
             })->Unit(benchmark::kMillisecond);
         }
-    }
-    for (const char kind : {'X', 'Z', 'A'}) {
-        benchmark::RegisterBenchmark((std::string("Scene2000_") + kind + "/stream").c_str(),
-                                     [=](benchmark::State& s) { Scene(s, kind, kind == 'Z', true); })
+        benchmark::RegisterBenchmark((std::string("Scene2000_") + sc.name + "/stream").c_str(),
+                                     [&sc](benchmark::State& s) { Scene(s, sc, true); })
             ->Unit(benchmark::kMillisecond);
     }
     return true;

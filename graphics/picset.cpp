@@ -159,8 +159,14 @@ void TPic::Draw(tlayer* layer, int32_t x, int32_t y, const uint16_t* palette) co
         if (Runs) (Display565 ? blit_runs_a565 : blit_runs_a555)(*Runs, layer->pixels, layer->pitch, g);
         else (Display565 ? blit_a565 : blit_a555)(d, layer->pixels, layer->pitch, g);
         break;
-    case 'E': (Display565 ? blit_e565 : blit_e555)(d, layer->pixels, layer->pitch, Pal(palette), g); break;
-    case 'S': (Display565 ? blit_s565 : blit_s555)(d, layer->pixels, layer->pitch, g); break;
+    case 'E':
+        if (Runs) blit_runs_e(*Runs, layer->pixels, layer->pitch, Pal(palette), g, Display565);
+        else (Display565 ? blit_e565 : blit_e555)(d, layer->pixels, layer->pitch, Pal(palette), g);
+        break;
+    case 'S':
+        if (Runs) blit_runs_s(*Runs, layer->pixels, layer->pitch, g, Display565);
+        else (Display565 ? blit_s565 : blit_s555)(d, layer->pixels, layer->pitch, g);
+        break;
     case 'X': DrawX(layer, g, palette); break;
     default: break;
     }
@@ -193,15 +199,27 @@ void TPic::DrawZ(tlayer* layer, int32_t x, int32_t y, const uint16_t* palette, i
     const int32_t zo = layer->zoffset;
     switch (Kind) {
     case 'A':
-        if (z >= 0) (Display565 ? blit_a565_z : blit_a555_z)(d, layer->pixels, layer->pitch, zo, g, mag);
+        if (Runs && z >= 0) blit_runs_a_z(*Runs, layer->pixels, layer->pitch, zo, g, mag, Display565);
+        else if (Runs) blit_runs_a_zflat(*Runs, layer->pixels, layer->pitch, zo, g, mag, Display565);
+        else if (z >= 0) (Display565 ? blit_a565_z : blit_a555_z)(d, layer->pixels, layer->pitch, zo, g, mag);
         else (Display565 ? blit_a565_zflat : blit_a555_zflat)(d, layer->pixels, layer->pitch, zo, g, mag);
         break;
-    case 'S': (Display565 ? blit_s565_z : blit_s555_z)(d, layer->pixels, layer->pitch, zo, g, mag); break;
+    case 'S':
+        if (Runs) blit_runs_s_z(*Runs, layer->pixels, layer->pitch, zo, g, mag, Display565);
+        else (Display565 ? blit_s565_z : blit_s555_z)(d, layer->pixels, layer->pitch, zo, g, mag);
+        break;
     case 'Z':
-        if (z < 0) blit_z_nowrite(d, layer->pixels, layer->pitch, zo, Pal(palette), g, mag);
-        else if (ZDrawMode) blit_z_tinted(d, layer->pixels, layer->pitch, zo, Pal(palette), g, mag);
-        else if (Runs) blit_runs_z(*Runs, layer->pixels, layer->pitch, zo, Pal(palette), g, mag);
-        else blit_z(d, layer->pixels, layer->pitch, zo, Pal(palette), g, mag);
+        if (z < 0) {
+            if (Runs) blit_runs_z_nowrite(*Runs, layer->pixels, layer->pitch, zo, Pal(palette), g, mag);
+            else blit_z_nowrite(d, layer->pixels, layer->pitch, zo, Pal(palette), g, mag);
+        } else if (ZDrawMode) {
+            if (Runs) blit_runs_z_tinted(*Runs, layer->pixels, layer->pitch, zo, Pal(palette), g, mag);
+            else blit_z_tinted(d, layer->pixels, layer->pitch, zo, Pal(palette), g, mag);
+        } else if (Runs) {
+            blit_runs_z(*Runs, layer->pixels, layer->pitch, zo, Pal(palette), g, mag);
+        } else {
+            blit_z(d, layer->pixels, layer->pitch, zo, Pal(palette), g, mag);
+        }
         break;
     default: break;
     }
@@ -219,6 +237,10 @@ void TPic::DrawZTest(tlayer* layer, int32_t x, int32_t y, const uint16_t* palett
                      int32_t mode) const {
     if (!layer || !Drawable() || Kind != 'Z' || !layer->HasZ()) return;
     const TBlitGeom g = MakeBlitGeom(layer, x, y, Width, Height, OffsetX, OffsetY);
+    if (Runs) {
+        blit_runs_z_pattern(*Runs, layer->pixels, layer->pitch, layer->zoffset, Pal(palette), g, z, bias, mode);
+        return;
+    }
     const uint8_t* d = Data.data();
     switch (mode) {
     case 1: blit_z_pattern1(d, layer->pixels, layer->pitch, layer->zoffset, Pal(palette), g, z, bias); break;
@@ -235,13 +257,15 @@ void TPic::HitTestZ(tlayer* layer, int32_t x, int32_t y, const uint16_t* palette
     countB = 0;
     if (!layer || !Drawable() || Kind != 'Z' || !layer->HasZ()) return;
     const TBlitGeom g = MakeBlitGeom(layer, x, y, Width, Height, OffsetX, OffsetY);
-    blit_z_hittest(Data.data(), layer->pixels, layer->pitch, layer->zoffset, Pal(palette), g, z, &countA, &countB);
+    if (Runs) blit_runs_z_hittest(*Runs, layer->pixels, layer->pitch, layer->zoffset, Pal(palette), g, z, &countA, &countB);
+    else blit_z_hittest(Data.data(), layer->pixels, layer->pitch, layer->zoffset, Pal(palette), g, z, &countA, &countB);
 }
 
 void TPic::DrawXBlended(tlayer* layer, int32_t x, int32_t y, const uint16_t* palette) const {
     if (!layer || !Drawable() || Kind != 'X') return;
     const TBlitGeom g = MakeBlitGeom(layer, x, y, Width, Height, OffsetX, OffsetY);
-    (Display565 ? blit_x565_half : blit_x555_half)(Data.data(), layer->pixels, layer->pitch, Pal(palette), g);
+    if (Runs) blit_runs_x_half(*Runs, layer->pixels, layer->pitch, Pal(palette), g, Display565);
+    else (Display565 ? blit_x565_half : blit_x555_half)(Data.data(), layer->pixels, layer->pitch, Pal(palette), g);
 }
 
 void TPic::DrawWarp(tlayer* layer, int32_t x, int32_t y) const {
@@ -506,8 +530,11 @@ bool TPicSet::LoadFromBytes(const uint8_t* bytes, size_t size, const std::string
             TPic& f = *frames[k];
             if (f.SharedFrame != 0 || f.Data.empty()) continue;
             auto r = std::make_shared<TSpriteRuns>();
-            if (!DecodeSpriteRuns(kind, f.Width, f.Height, f.Data.data(), f.Data.size(), *r, why))
+            if (!DecodeSpriteRuns(kind, f.Width, f.Height, f.Data.data(), f.Data.size(), *r, why)) {
+                // An E or S frame too large for its drawing form is drawn from its data.
+                if (kind == 'E' || kind == 'S') continue;
                 return refuse("frame " + std::to_string(k) + ": " + why);
+            }
             f.Runs = std::move(r);
         }
     }

@@ -53,8 +53,10 @@ public:
     std::vector<uint8_t> Data;
     TPicSet* Owner = nullptr;
     char Kind = 0;
-    // The drawing form of an X, Z or A frame, made when the set is loaded;
-    // the plain draws go through it (the other draws read Data).
+    // The drawing form of an X, Z, A, E or S frame, made when the set is
+    // loaded; every draw goes through it but those into floating layers and
+    // DrawZFloat, which read Data (as do all draws of an E or S frame too
+    // large for its form).
     std::shared_ptr<const TSpriteRuns> Runs;
 
     // palette: 256 (or, for the dimmed half, the upper 256) colours; nullptr

@@ -1,5 +1,8 @@
 #include "graphics/sprite_runs.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace korv {
 
 namespace {
@@ -30,6 +33,19 @@ public:
         last_col_ = col;
         ++pixels_;
         return (pixels_ & 4095) != 0 || out_.Bytes() <= kMaxSpriteRunBytes;
+    }
+    // Pixels col .. col + n - 1 of row are drawn, with no plane values (S):
+    // a whole item at once, so that long items cost no more than short ones.
+    bool Span(uint32_t col, uint32_t row, uint32_t n) {
+        while (row_ < row) out_.row_first[++row_] = static_cast<uint32_t>(out_.runs.size());
+        if (!out_.runs.empty() && open_ && last_col_ + 1 == col) {
+            out_.runs.back().len = static_cast<uint16_t>(out_.runs.back().len + n);
+        } else {
+            out_.runs.push_back(TSpriteRun{static_cast<uint16_t>(col), static_cast<uint16_t>(n), 0});
+            open_ = true;
+        }
+        last_col_ = col + n - 1;
+        return out_.Bytes() <= kMaxSpriteRunBytes;
     }
     void Gap() { open_ = false; }
     void NextRow() { open_ = false; }
@@ -88,10 +104,8 @@ bool DecodeStream(char kind, uint16_t w, uint16_t h, const uint8_t* p, const uin
     return b.Finish(why);
 }
 
-} // namespace
-
-bool DecodeSpriteRuns(char kind, uint16_t w, uint16_t h, const uint8_t* data, size_t size, TSpriteRuns& out,
-                      std::string& why) {
+bool DecodeForm(char kind, uint16_t w, uint16_t h, const uint8_t* data, size_t size, TSpriteRuns& out,
+                std::string& why) {
     out = TSpriteRuns{};
     if (w == 0 || h == 0 || size == 0) {
         TRunBuilder b(out, kind, w, h);
@@ -130,6 +144,45 @@ bool DecodeSpriteRuns(char kind, uint16_t w, uint16_t h, const uint8_t* data, si
             });
             return 3;
         });
+    case 'S': {
+        // Items 0nnnnnnn transparent, 1nnnnnnn shadow; they run on across row ends.
+        TRunBuilder b(out, kind, w, h);
+        const uint64_t total = static_cast<uint64_t>(w) * h;
+        uint64_t k = 0;
+        for (const uint8_t* p = data; p < end && k < total; ++p) {
+            uint64_t n = std::min<uint64_t>(*p & 0x7Fu, total - k);
+            if (*p < 0x80) {
+                b.Gap();
+                k += n;
+                continue;
+            }
+            while (n > 0) {
+                const uint32_t col = static_cast<uint32_t>(k % w), row = static_cast<uint32_t>(k / w);
+                const uint32_t take = static_cast<uint32_t>(std::min<uint64_t>(n, w - col));
+                if (col == 0) b.NextRow();
+                if (!b.Span(col, row, take)) return TooLarge(out, why);
+                k += take;
+                n -= take;
+            }
+        }
+        return b.Finish(why);
+    }
+    case 'E': {
+        // One byte a pixel, 0 transparent; w * h bytes.
+        TRunBuilder b(out, kind, w, h);
+        const uint64_t total = std::min<uint64_t>(static_cast<uint64_t>(w) * h, size);
+        for (uint64_t k = 0; k < total; ++k) {
+            const uint32_t col = static_cast<uint32_t>(k % w), row = static_cast<uint32_t>(k / w);
+            if (col == 0) b.NextRow();
+            if (data[k] == 0) {
+                b.Gap();
+                continue;
+            }
+            if (!b.Pixel(col, row)) return TooLarge(out, why);
+            out.index.push_back(data[k]);
+        }
+        return b.Finish(why);
+    }
     case 'Z': {
         // A table of h row offsets (from the end of the table), each row its
         // own items: (0, n) n transparent pixels, else (index, depth offset).
@@ -163,6 +216,34 @@ bool DecodeSpriteRuns(char kind, uint16_t w, uint16_t h, const uint8_t* data, si
         why = std::string("frame kind '") + kind + "' has no drawing form";
         return false;
     }
+}
+
+} // namespace
+
+const uint16_t* TRunColours::Acquire(const std::vector<uint8_t>& index, const uint16_t* palette) {
+    if (busy_.exchange(true, std::memory_order_acquire)) return nullptr;
+    constexpr size_t bytes = 256 * sizeof(uint16_t);
+    if (!noted_ || std::memcmp(last_.data(), palette, bytes) != 0) {
+        // New colours: noted for the next draw, looked up by this one.
+        last_.assign(palette, palette + 256);
+        noted_ = true;
+        resolved_ = false;
+        Release();
+        return nullptr;
+    }
+    if (!resolved_) {
+        colours_.resize(index.size());
+        for (size_t k = 0; k < index.size(); ++k) colours_[k] = last_[index[k]];
+        resolved_ = true;
+    }
+    return colours_.data();
+}
+
+bool DecodeSpriteRuns(char kind, uint16_t w, uint16_t h, const uint8_t* data, size_t size, TSpriteRuns& out,
+                      std::string& why) {
+    if (!DecodeForm(kind, w, h, data, size, out, why)) return false;
+    if (kind == 'X' || kind == 'Z' || kind == 'E') out.colours = std::make_unique<TRunColours>();
+    return true;
 }
 
 } // namespace korv

@@ -1,6 +1,6 @@
 // The AVX2 kernels over the drawing form, sixteen pixels at a time. Built
 // with AVX2 enabled; called only on machines that have it.
-#include "graphics/sprite_runs_walk.h"
+#include "graphics/sprite_runs_wide.h"
 
 #if defined(__AVX2__)
 #include <immintrin.h>
@@ -30,7 +30,12 @@ void X(const TRunFrame& f, const TRunClip& c, const uint16_t* pal) {
     });
 }
 
-void Z(const TRunFrame& f, const TRunClip& c, const uint16_t* pal, uint16_t z) {
+// The colours of 16 pixels whose indices are at ix.
+inline __m256i Wide(const TPaletteColours& c, const uint8_t* ix) { return Colours16(c.pal, ix); }
+inline __m256i Wide(const TPlaneColours& c, const uint8_t* ix) { return Load16(c.At(ix)); }
+
+template <class Colours>
+void ZBy(const TRunFrame& f, const TRunClip& c, const Colours& colours, uint16_t z) {
     const __m256i zv = _mm256_set1_epi16(static_cast<short>(z)), low = _mm256_set1_epi16(0x00FF);
     WalkRuns(f, c, [&](uint16_t* d, uint32_t at, int32_t n) {
         const uint8_t* ix = f.index + at;
@@ -40,7 +45,7 @@ void Z(const TRunFrame& f, const TRunClip& c, const uint16_t* pal, uint16_t z) {
             const __m256i depth = _mm256_add_epi16(Bytes16(off + i), zv);
             const __m256i zw = Load16(zp + i);
             const __m256i behind = _mm256_cmpgt_epi16(_mm256_and_si256(zw, low), _mm256_and_si256(depth, low));
-            Store16(d + i, _mm256_blendv_epi8(Colours16(pal, ix + i), Load16(d + i), behind));
+            Store16(d + i, _mm256_blendv_epi8(Wide(colours, ix + i), Load16(d + i), behind));
             Store16(zp + i, _mm256_blendv_epi8(depth, zw, behind));
         };
         int32_t i = 0;
@@ -49,48 +54,55 @@ void Z(const TRunFrame& f, const TRunClip& c, const uint16_t* pal, uint16_t z) {
         // pixel drawn holds its own depth, so it is drawn the same again.
         if (i < n && n >= 16) sixteen(n - 16);
         else
-            for (; i < n; ++i) PixelZ(d + i, c.zoffset, ix[i], off[i], pal, z);
+            for (; i < n; ++i) PixelZColour(d + i, c.zoffset, colours.One(ix + i), off[i], z);
     });
 }
 
-void A(const TRunFrame& f, const TRunClip& c, bool is565) {
-    const uint16_t mh = is565 ? kHalf565 : kHalf555, mq = is565 ? kQuarter565 : kQuarter555,
-                   me = is565 ? kEighth565 : kEighth555;
-    const __m256i vh = _mm256_set1_epi16(static_cast<short>(mh)), vq = _mm256_set1_epi16(static_cast<short>(mq)),
-                  ve = _mm256_set1_epi16(static_cast<short>(me));
-    const __m256i six = _mm256_set1_epi16(6), seven = _mm256_set1_epi16(7);
-    const __m256i b4 = _mm256_set1_epi16(4), b2 = _mm256_set1_epi16(2), b1 = _mm256_set1_epi16(1);
-    WalkRuns(f, c, [&](uint16_t* d, uint32_t at, int32_t n) {
-        const uint8_t* share = f.index + at;
-        const uint16_t* colour = f.colour + at;
-        int32_t i = 0;
-        for (; i + 16 <= n; i += 16) {
-            const __m256i s = Bytes16(share + i), px = Load16(d + i);
-            const __m256i h = _mm256_srli_epi16(_mm256_and_si256(px, vh), 1);
-            const __m256i q = _mm256_srli_epi16(_mm256_and_si256(px, vq), 2);
-            const __m256i e = _mm256_srli_epi16(_mm256_and_si256(px, ve), 3);
-            // 7 and 8 start from d itself, 1 to 6 from the sum of their share bits.
-            const __m256i high = _mm256_cmpgt_epi16(s, six);
-            auto bit = [&](__m256i b) {
-                return _mm256_andnot_si256(high, _mm256_cmpeq_epi16(_mm256_and_si256(s, b), b));
-            };
-            __m256i kept = _mm256_add_epi16(_mm256_and_si256(h, bit(b4)), _mm256_and_si256(q, bit(b2)));
-            kept = _mm256_add_epi16(kept, _mm256_and_si256(e, bit(b1)));
-            kept = _mm256_add_epi16(kept, _mm256_and_si256(px, high));
-            kept = _mm256_sub_epi16(kept, _mm256_and_si256(e, _mm256_cmpeq_epi16(s, seven)));
-            Store16(d + i, _mm256_add_epi16(kept, Load16(colour + i)));
-        }
-        for (; i < n; ++i) PixelA(d + i, share[i], colour[i], mh, mq, me);
-    });
+void Z(const TRunFrame& f, const TRunClip& c, const uint16_t* pal, uint16_t z) { ZBy(f, c, TPaletteColours{pal}, z); }
+void ZColours(const TRunFrame& f, const TRunClip& c, const uint16_t* colours, uint16_t z) {
+    ZBy(f, c, TPlaneColours{colours, f.index}, z);
 }
+
+// The lanes of A and the variants (sprite_runs_wide.h).
+struct V {
+    using R = __m256i;
+    static constexpr int N = 16;
+    static R Load(const uint16_t* p) { return Load16(p); }
+    static void Store(uint16_t* p, R v) { Store16(p, v); }
+    static R Bytes(const uint8_t* p) { return Bytes16(p); }
+    static R Set(uint16_t v) { return _mm256_set1_epi16(static_cast<short>(v)); }
+    static R Add(R a, R b) { return _mm256_add_epi16(a, b); }
+    static R Sub(R a, R b) { return _mm256_sub_epi16(a, b); }
+    static R And(R a, R b) { return _mm256_and_si256(a, b); }
+    static R Or(R a, R b) { return _mm256_or_si256(a, b); }
+    static R Xor(R a, R b) { return _mm256_xor_si256(a, b); }
+    static R AndNot(R a, R b) { return _mm256_andnot_si256(a, b); }
+    static R Shr(R a, int k) { return _mm256_srli_epi16(a, k); }
+    static R Eq(R a, R b) { return _mm256_cmpeq_epi16(a, b); }
+    static R Gt(R a, R b) { return _mm256_cmpgt_epi16(a, b); }
+    static R Select(R m, R a, R b) { return _mm256_blendv_epi8(b, a, m); }
+    static R Below(int k) {
+        return _mm256_cmpgt_epi16(Set(static_cast<uint16_t>(k)),
+                                  _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+    }
+    // Every processor with AVX2 has a population count instruction.
+    static int Count(R m) { return _mm_popcnt_u32(static_cast<unsigned>(_mm256_movemask_epi8(m))) / 2; }
+    struct Lookup {
+        const uint16_t* pal;
+        explicit Lookup(const uint16_t* p) : pal(p) {}
+        R operator()(const uint8_t* ix) const { return Colours16(pal, ix); }
+    };
+};
 
 } // namespace
 
-const TRunKernels kAvx2Kernels{X, Z, A};
+const TRunKernels kAvx2Kernels{X,          Z,           WideA<V>,           WideXHalf<V>,    WideE<V>,       WideS<V>,
+                               WideSZ<V>, WideAZ<V>, WideAZFlat<V>, WideZNoWrite<V>, WideZTinted<V>, WideZPattern<V>,
+                               nullptr,   ZColours};
 
 } // namespace korv::runs
 #else
 namespace korv::runs {
-const TRunKernels kAvx2Kernels{nullptr, nullptr, nullptr};
+const TRunKernels kAvx2Kernels{};
 } // namespace korv::runs
 #endif

@@ -154,11 +154,14 @@ void A(const TRunFrame& f, const TRunClip& c, bool is565) {
 
 } // namespace
 
-const TRunKernels kAvx512Kernels{X, Z, A};
+// The variants are left to the AVX2 set; Z keeps its palette in registers
+// rather than take colours looked up by an earlier draw.
+const TRunKernels kAvx512Kernels{X,       Z,       A,       nullptr, nullptr, nullptr, nullptr,
+                                 nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 } // namespace korv::runs
 #else
 namespace korv::runs {
-const TRunKernels kAvx512Kernels{nullptr, nullptr, nullptr};
+const TRunKernels kAvx512Kernels{};
 } // namespace korv::runs
 #endif

@@ -1,7 +1,7 @@
 // The SSE2 kernels over the drawing form, eight pixels at a time: the
 // baseline of every x86-64 machine. Colours are looked up straight into a
 // register lane by lane.
-#include "graphics/sprite_runs_walk.h"
+#include "graphics/sprite_runs_wide.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -28,7 +28,12 @@ void X(const TRunFrame& f, const TRunClip& c, const uint16_t* pal) {
     });
 }
 
-void Z(const TRunFrame& f, const TRunClip& c, const uint16_t* pal, uint16_t z) {
+// The colours of 8 pixels whose indices are at ix.
+inline __m128i Wide(const TPaletteColours& c, const uint8_t* ix) { return Colours8(c.pal, ix); }
+inline __m128i Wide(const TPlaneColours& c, const uint8_t* ix) { return Load8(c.At(ix)); }
+
+template <class Colours>
+void ZBy(const TRunFrame& f, const TRunClip& c, const Colours& colours, uint16_t z) {
     const __m128i zv = _mm_set1_epi16(static_cast<short>(z)), low = _mm_set1_epi16(0x00FF);
     WalkRuns(f, c, [&](uint16_t* d, uint32_t at, int32_t n) {
         const uint8_t* ix = f.index + at;
@@ -38,7 +43,7 @@ void Z(const TRunFrame& f, const TRunClip& c, const uint16_t* pal, uint16_t z) {
             const __m128i depth = _mm_add_epi16(Bytes8(off + i), zv);
             const __m128i zw = Load8(zp + i);
             const __m128i behind = _mm_cmpgt_epi16(_mm_and_si128(zw, low), _mm_and_si128(depth, low));
-            Store8(d + i, Blend8(behind, Load8(d + i), Colours8(pal, ix + i)));
+            Store8(d + i, Blend8(behind, Load8(d + i), Wide(colours, ix + i)));
             Store8(zp + i, Blend8(behind, zw, depth));
         };
         int32_t i = 0;
@@ -47,42 +52,54 @@ void Z(const TRunFrame& f, const TRunClip& c, const uint16_t* pal, uint16_t z) {
         // drawn holds its own depth, so it is drawn the same again.
         if (i < n && n >= 8) eight(n - 8);
         else
-            for (; i < n; ++i) PixelZ(d + i, c.zoffset, ix[i], off[i], pal, z);
+            for (; i < n; ++i) PixelZColour(d + i, c.zoffset, colours.One(ix + i), off[i], z);
     });
 }
 
-void A(const TRunFrame& f, const TRunClip& c, bool is565) {
-    const uint16_t mh = is565 ? kHalf565 : kHalf555, mq = is565 ? kQuarter565 : kQuarter555,
-                   me = is565 ? kEighth565 : kEighth555;
-    const __m128i vh = _mm_set1_epi16(static_cast<short>(mh)), vq = _mm_set1_epi16(static_cast<short>(mq)),
-                  ve = _mm_set1_epi16(static_cast<short>(me));
-    const __m128i six = _mm_set1_epi16(6), seven = _mm_set1_epi16(7);
-    const __m128i b4 = _mm_set1_epi16(4), b2 = _mm_set1_epi16(2), b1 = _mm_set1_epi16(1);
-    WalkRuns(f, c, [&](uint16_t* d, uint32_t at, int32_t n) {
-        const uint8_t* share = f.index + at;
-        const uint16_t* colour = f.colour + at;
-        int32_t i = 0;
-        for (; i + 8 <= n; i += 8) {
-            const __m128i s = Bytes8(share + i), px = Load8(d + i);
-            const __m128i h = _mm_srli_epi16(_mm_and_si128(px, vh), 1);
-            const __m128i q = _mm_srli_epi16(_mm_and_si128(px, vq), 2);
-            const __m128i e = _mm_srli_epi16(_mm_and_si128(px, ve), 3);
-            // 7 and 8 start from d itself, 1 to 6 from the sum of their share bits.
-            const __m128i high = _mm_cmpgt_epi16(s, six);
-            auto bit = [&](__m128i b) { return _mm_andnot_si128(high, _mm_cmpeq_epi16(_mm_and_si128(s, b), b)); };
-            __m128i kept = _mm_add_epi16(_mm_and_si128(h, bit(b4)), _mm_and_si128(q, bit(b2)));
-            kept = _mm_add_epi16(kept, _mm_and_si128(e, bit(b1)));
-            kept = _mm_add_epi16(kept, _mm_and_si128(px, high));
-            kept = _mm_sub_epi16(kept, _mm_and_si128(e, _mm_cmpeq_epi16(s, seven)));
-            Store8(d + i, _mm_add_epi16(kept, Load8(colour + i)));
-        }
-        for (; i < n; ++i) PixelA(d + i, share[i], colour[i], mh, mq, me);
-    });
+void Z(const TRunFrame& f, const TRunClip& c, const uint16_t* pal, uint16_t z) { ZBy(f, c, TPaletteColours{pal}, z); }
+void ZColours(const TRunFrame& f, const TRunClip& c, const uint16_t* colours, uint16_t z) {
+    ZBy(f, c, TPlaneColours{colours, f.index}, z);
 }
+
+// The lanes of A and the variants (sprite_runs_wide.h).
+struct V {
+    using R = __m128i;
+    static constexpr int N = 8;
+    static R Load(const uint16_t* p) { return Load8(p); }
+    static void Store(uint16_t* p, R v) { Store8(p, v); }
+    static R Bytes(const uint8_t* p) { return Bytes8(p); }
+    static R Set(uint16_t v) { return _mm_set1_epi16(static_cast<short>(v)); }
+    static R Add(R a, R b) { return _mm_add_epi16(a, b); }
+    static R Sub(R a, R b) { return _mm_sub_epi16(a, b); }
+    static R And(R a, R b) { return _mm_and_si128(a, b); }
+    static R Or(R a, R b) { return _mm_or_si128(a, b); }
+    static R Xor(R a, R b) { return _mm_xor_si128(a, b); }
+    static R AndNot(R a, R b) { return _mm_andnot_si128(a, b); }
+    static R Shr(R a, int k) { return _mm_srli_epi16(a, k); }
+    static R Eq(R a, R b) { return _mm_cmpeq_epi16(a, b); }
+    static R Gt(R a, R b) { return _mm_cmpgt_epi16(a, b); }
+    static R Select(R m, R a, R b) { return Blend8(m, a, b); }
+    static R Below(int k) { return _mm_cmpgt_epi16(Set(static_cast<uint16_t>(k)), _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7)); }
+    // One bit a lane, counted in the integer registers (SSE2 machines need
+    // not have a population count instruction).
+    static int Count(R m) {
+        uint32_t b = static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(m, m))) & 0xFF;
+        b = b - ((b >> 1) & 0x55);
+        b = (b & 0x33) + ((b >> 2) & 0x33);
+        return static_cast<int>((b + (b >> 4)) & 0x0F);
+    }
+    struct Lookup {
+        const uint16_t* pal;
+        explicit Lookup(const uint16_t* p) : pal(p) {}
+        R operator()(const uint8_t* ix) const { return Colours8(pal, ix); }
+    };
+};
 
 } // namespace
 
-const TRunKernels kSse2Kernels{X, Z, A};
+const TRunKernels kSse2Kernels{X,          Z,           WideA<V>,           WideXHalf<V>,    WideE<V>,       WideS<V>,
+                               WideSZ<V>, WideAZ<V>, WideAZFlat<V>, WideZNoWrite<V>, WideZTinted<V>, WideZPattern<V>,
+                               nullptr,   ZColours};
 
 } // namespace korv::runs
 #else

@@ -352,5 +352,24 @@ TEST_F(PicSetFiles, FrameTooLargeToDrawIsRefused) {
               std::string::npos);
 }
 
+// E frames loaded and were drawn from their data before they had a drawing
+// form: one too large for it still loads, and draws from its data.
+TEST_F(PicSetFiles, EFrameTooLargeForItsFormDrawsFromItsData) {
+    enc::TFrame f;
+    f.width = 65535;
+    f.height = 257;
+    f.data.assign(size_t{65535} * 257, 0xE5);
+    const enc::Bytes file = enc::WritePicSet('E', {f});
+    TPicSet set("", true);
+    ASSERT_TRUE(set.LoadFromBytes(file.data(), file.size(), "large.gme"));
+    EXPECT_EQ(set.GetPic(1)->Runs, nullptr);
+    std::vector<uint16_t> pal(256, 0);
+    pal[0xE5] = 0x1234;
+    tlayer* layer = create_layer(4, 4, "t");
+    set.GetPic(1)->Draw(layer, 0, 0, pal.data());
+    EXPECT_EQ(layer->Row(3)[3], 0x1234); // opacity (0xE5 >> 5) + 1 = 8 eighths: the colour alone
+    free_layer(layer);
+}
+
 } // namespace
 } // namespace korv

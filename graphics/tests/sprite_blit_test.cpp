@@ -266,17 +266,47 @@ TEST(SpriteBlitters, MatchTheReferenceDrawing) {
     EXPECT_EQ(cases, static_cast<int>(paths.size()) * 2 * 21 * 15);
 }
 
+// The draws of the frames with a drawing form, by their names in
+// kVariants (the first letter is the kind).
+const char* const kRunDraws[] = {"X",          "X half",      "Z",           "Z nowrite", "Z tinted",
+                                 "Z pattern 1", "Z pattern 2", "Z pattern 3", "Z hit test", "A",
+                                 "A z",        "A zflat",     "E",           "S",         "S z"};
+
+void DrawByName(const std::string& name, const TPic& p, tlayer* l, int32_t x, int32_t y, const uint16_t* pal,
+                int32_t* counts) {
+    if (name == "X" || name == "A" || name == "E" || name == "S") {
+        p.Draw(l, x, y, pal);
+    } else if (name == "X half") {
+        p.DrawXBlended(l, x, y, pal);
+    } else if (name == "Z nowrite" || name == "A zflat") {
+        p.DrawZ(l, x, y, pal, -60);
+    } else if (name == "Z tinted") {
+        SetZDrawMode(true);
+        p.DrawZ(l, x, y, pal, 60);
+        SetZDrawMode(false);
+    } else if (name.starts_with("Z pattern")) {
+        p.DrawZTest(l, x, y, pal, 60, 3, name.back() - '0');
+    } else if (name == "Z hit test") {
+        p.HitTestZ(l, x, y, pal, 60, counts[0], counts[1]);
+    } else {
+        p.DrawZ(l, x, y, pal, 60);
+    }
+}
+
 // Long runs, where the wide paths do most of their work in whole groups: an
-// 80 x 60 frame drawn with a hole in every row and a transparent column, at
-// column offsets that cut each group differently, through every path the
-// same as through the plain one.
+// 80 x 60 frame with a hole in every row and a transparent column, drawn by
+// every variant with a drawing form at column offsets that cut each group
+// differently, through every path the same as through the plain one (pixels,
+// z plane and the hit test's counts).
 TEST(SpriteBlitters, LongRunsAlikeOnEveryPath) {
     constexpr uint16_t w = 80, h = 60;
     std::mt19937 rng(7);
     std::vector<uint16_t> pal(256);
     for (auto& p : pal) p = static_cast<uint16_t>(rng());
+    WaterTintColor = kTint;
     std::vector<int16_t> xi(w * h);
-    std::vector<uint8_t> zi(w * h), zd(w * h);
+    std::vector<uint8_t> zi(w * h), zd(w * h), eb(w * h);
+    std::vector<bool> sb(w * h);
     std::vector<enc::TAPixel> ap(w * h);
     for (size_t i = 0; i < xi.size(); ++i) {
         const bool hole = i % w == 37 || i % w == (i / w) % w;
@@ -284,10 +314,13 @@ TEST(SpriteBlitters, LongRunsAlikeOnEveryPath) {
         xi[i] = hole ? int16_t{-1} : static_cast<int16_t>(v % 256);
         zi[i] = hole ? 0 : static_cast<uint8_t>(1 + v % 255);
         zd[i] = static_cast<uint8_t>(v >> 8);
+        eb[i] = zi[i];
+        sb[i] = !hole;
         ap[i] = enc::TAPixel{hole, static_cast<uint8_t>((v >> 16) % 16), static_cast<uint16_t>(v >> 4)};
     }
-    const std::pair<char, enc::Bytes> frames[] = {
-        {'X', enc::EncodeX(xi)}, {'Z', enc::EncodeZ(zi, zd, w, h)}, {'A', enc::EncodeA(ap)}};
+    const std::pair<char, enc::Bytes> frames[] = {{'X', enc::EncodeX(xi)}, {'Z', enc::EncodeZ(zi, zd, w, h)},
+                                                  {'A', enc::EncodeA(ap)},  {'E', enc::EncodeE(eb)},
+                                                  {'S', enc::EncodeS(sb)}};
     BlitPathGuard restore;
     for (const auto& [kind, data] : frames) {
         enc::TFrame f;
@@ -295,21 +328,89 @@ TEST(SpriteBlitters, LongRunsAlikeOnEveryPath) {
         f.height = h;
         f.data = data;
         const enc::Bytes file = enc::WritePicSet(kind, {f});
-        TPicSet set("", true);
-        ASSERT_TRUE(set.LoadFromBytes(file.data(), file.size(), "long runs"));
-        for (const int32_t x : {0, 1, 5, 17, -3, 50}) {
-            std::vector<uint16_t> want;
-            for (const TBlitPath path : AvailableBlitPaths()) {
-                SetBlitPath(path);
-                tlayer* layer = create_layer_zbuffer(128, 64, "t");
-                FillLayer(layer, 11, false);
-                if (kind == 'Z') set.GetPic(1)->DrawZ(layer, x, 2, pal.data(), 60);
-                else set.GetPic(1)->Draw(layer, x, 2, pal.data());
-                const uint16_t* px = layer->pixels;
-                std::vector<uint16_t> got(px, px + static_cast<size_t>(layer->dy) * layer->pitch);
-                free_layer(layer);
-                if (want.empty()) want = got;
-                else EXPECT_TRUE(got == want) << kind << " at " << x << ", " << BlitPathName(path);
+        for (const std::string d : kRunDraws) {
+            if (d[0] != kind) continue;
+            for (const int32_t x : {0, 1, 5, 17, -3, 50}) {
+                std::vector<uint16_t> want;
+                for (const TBlitPath path : AvailableBlitPaths()) {
+                    SetBlitPath(path);
+                    // A fresh set: every draw is its first (the colours of X
+                    // frames are looked up, not taken from an earlier draw).
+                    TPicSet set("", true);
+                    ASSERT_TRUE(set.LoadFromBytes(file.data(), file.size(), "long runs"));
+                    ASSERT_NE(set.GetPic(1)->Runs, nullptr) << kind;
+                    tlayer* layer = create_layer_zbuffer(128, 64, "t");
+                    FillLayer(layer, 11, false);
+                    int32_t counts[2] = {-1, -1};
+                    DrawByName(d, *set.GetPic(1), layer, x, 2, pal.data(), counts);
+                    // The pixels and the z plane after them.
+                    const uint16_t* px = layer->pixels;
+                    std::vector<uint16_t> got(px, px + static_cast<size_t>(layer->dy) * layer->pitch);
+                    got.push_back(static_cast<uint16_t>(counts[0]));
+                    got.push_back(static_cast<uint16_t>(counts[1]));
+                    free_layer(layer);
+                    if (want.empty()) want = got;
+                    else EXPECT_TRUE(got == want) << d << " at " << x << ", " << BlitPathName(path);
+                }
+            }
+        }
+    }
+}
+
+// Frames drawn again and again through a palette take their colours from
+// the earlier draws only while the palette holds the same colours: a
+// palette changed in place, a palette that alternates with another, and
+// every palette draw on every path draws as the first draw of a fresh set does.
+TEST(SpriteBlitters, RepeatedDrawsFollowThePalette) {
+    constexpr uint16_t w = 40, h = 30;
+    std::mt19937 rng(3);
+    std::vector<int16_t> xi(w * h);
+    std::vector<uint8_t> zi(w * h), zd(w * h);
+    for (size_t i = 0; i < xi.size(); ++i) {
+        xi[i] = i % w == 7 ? int16_t{-1} : static_cast<int16_t>(1 + rng() % 255);
+        zi[i] = static_cast<uint8_t>(xi[i] < 0 ? 0 : xi[i]);
+        zd[i] = static_cast<uint8_t>(rng());
+    }
+    std::vector<uint16_t> one(256), two(256);
+    for (auto& p : one) p = static_cast<uint16_t>(rng());
+    for (auto& p : two) p = static_cast<uint16_t>(rng());
+    WaterTintColor = kTint;
+    BlitPathGuard restore;
+    for (const std::string name : kRunDraws) {
+        const char kind = name[0];
+        if (kind == 'A' || kind == 'S') continue; // no palette
+        enc::TFrame f;
+        f.width = w;
+        f.height = h;
+        f.data = kind == 'X' ? enc::EncodeX(xi) : kind == 'E' ? enc::EncodeE(zi) : enc::EncodeZ(zi, zd, w, h);
+        const enc::Bytes file = enc::WritePicSet(kind, {f});
+        // The pixels and z plane after a draw of the frame in set.
+        auto draw = [&](TPicSet& set, const std::vector<uint16_t>& pal) {
+            tlayer* layer = create_layer_zbuffer(64, 40, "t");
+            FillLayer(layer, 2, false);
+            int32_t counts[2] = {-1, -1};
+            DrawByName(name, *set.GetPic(1), layer, 3, 4, pal.data(), counts);
+            std::vector<uint16_t> px(layer->pixels, layer->pixels + static_cast<size_t>(layer->dy) * layer->pitch);
+            px.insert(px.end(), counts, counts + 2);
+            free_layer(layer);
+            return px;
+        };
+        auto first = [&](const std::vector<uint16_t>& pal) {
+            TPicSet set("", true);
+            EXPECT_TRUE(set.LoadFromBytes(file.data(), file.size(), "first"));
+            return draw(set, pal);
+        };
+        for (const TBlitPath path : AvailableBlitPaths()) {
+            SetBlitPath(path);
+            TPicSet set("", true);
+            ASSERT_TRUE(set.LoadFromBytes(file.data(), file.size(), "again"));
+            ASSERT_NE(set.GetPic(1)->Runs->colours, nullptr) << name; // the colours can be kept
+            std::vector<uint16_t> pal = one;
+            const char* steps[] = {"first", "second", "third", "changed in place", "again", "other", "back", "other again"};
+            for (int step = 0; step < 8; ++step) {
+                if (step == 3) pal[zi[0]] ^= 0x1234;
+                const std::vector<uint16_t>& use = step == 5 || step == 7 ? two : pal;
+                EXPECT_TRUE(draw(set, use) == first(use)) << name << ", " << steps[step] << ", " << BlitPathName(path);
             }
         }
     }
@@ -323,7 +424,7 @@ TEST(SpriteBlitters, EveryPathOfTheMachineIsOffered) {
     EXPECT_EQ(CurrentBlitPath(), paths.back());
 #if defined(__x86_64__)
     EXPECT_TRUE(has(TBlitPath::Sse2));
-    EXPECT_EQ(has(TBlitPath::Avx2), __builtin_cpu_supports("avx2") != 0);
+    EXPECT_EQ(has(TBlitPath::Avx2), __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt"));
     EXPECT_EQ(has(TBlitPath::Avx512), __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                                           __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi"));
 #endif
