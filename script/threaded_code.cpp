@@ -34,7 +34,8 @@ namespace {
     X(inc_local_go) X(addr_push_local) X(append_local) X(for_to_br) X(for_downto_br) X(for_in_br)     \
     X(ppush_call) X(ld_local_ret) X(plus_st) X(ld_int_ppush) X(add_local) X(sub_local) X(add_local_go)     \
     X(sub_local_go) X(end_of_code) X(move_local) X(move_local_go) X(set_local_i) X(set_local_i_go)          \
-    X(local_imm2) X(local_imm_call) X(push_local_imm_call) X(plus_st_ret) X(append_local_go) X(accum_local) X(accum_local_go)
+    X(local_imm2) X(local_imm_call) X(push_local_imm_call) X(plus_st_ret) X(append_local_go) X(accum_local) X(accum_local_go)          \
+    X(ld_int_ppush_cmp_br) X(move_local_go_ret)
 
 enum thandler : uint8_t {
 #define KORV_ENUM(name) h_##name,
@@ -114,6 +115,13 @@ inline void copy_fields(tvar& d, const tvar& s) {
 static_assert(offsetof(tvar, kind) == 0 && offsetof(tvar, area) == 1 && offsetof(tvar, small) == 4);
 inline void put_int(tvar& d, int32_t v) {
     uint64_t head = vk_int | static_cast<uint64_t>(static_cast<uint32_t>(v)) << 32;
+    std::memcpy(static_cast<void*>(&d), &head, sizeof head);
+}
+
+// A value of kind none with number 0, as finalize_var leaves it (the
+// payload of none is never read).
+inline void put_none(tvar& d) {
+    uint64_t head = 0;
     std::memcpy(static_cast<void*>(&d), &head, sizeof head);
 }
 
@@ -426,6 +434,20 @@ dispatch:
         if (holds(ip->jmask, x, k)) TAKE_JUMP();
         NEXT_SLOT();
     }
+    HANDLER(ld_int_ppush_cmp_br) {
+        // LD_INT k, PPUSH: a new local, as at the start of a function; then
+        // as local_cmp_i_br, with the new local among the frame's.
+        if (pc >= kThreadStackSize || vc >= kThreadStackSize) goto do_generic;
+        int64_t index = base0 + ip->b - 1;
+        if (static_cast<uint64_t>(index) > static_cast<uint64_t>(pc)) goto do_generic;
+        if (index != pc && ps[index].kind != vk_int) goto do_generic;
+        RELEASE_ACC();
+        put_int(ps[pc++], ip->a);
+        int32_t x = ps[index].small, k = ip->c;
+        put_int(acc, holds(ip->mask, x, k));
+        if (holds(ip->jmask, x, k)) TAKE_JUMP();
+        NEXT_SLOT();
+    }
     HANDLER(addr_local_push) {
         if (vc >= kThreadStackSize || base0 == kNoFrame) goto do_generic;
         RELEASE_ACC();
@@ -504,6 +526,13 @@ dispatch:
 // LD_ADDR_VAR a, PUSH, LD_VAR b or LD_INT k, ST_TO_ADDR: a scalar local or
 // an immediate into local a (no string or list in either), and the GO
 // after it where there is one.
+#define TAKE_JUMP_TO_RET()                      \
+    do {                                        \
+        off += ip->delta;                       \
+        ip = ip->target_slot;                   \
+        if (off + ip->ord >= limit) goto leave; \
+        goto do_ld_local_ret;                   \
+    } while (0)
 #define MOVE_LOCAL(name, local, then)                                                  \
     HANDLER(name) {                                                                    \
         if (vc >= kThreadStackSize || base0 < 0) goto do_generic;                      \
@@ -523,9 +552,12 @@ dispatch:
     }
     MOVE_LOCAL(move_local, true, NEXT_SLOT)
     MOVE_LOCAL(move_local_go, true, TAKE_JUMP)
+    // A GO to a local loaded and the return goes straight on to them.
+    MOVE_LOCAL(move_local_go_ret, true, TAKE_JUMP_TO_RET)
     MOVE_LOCAL(set_local_i, false, NEXT_SLOT)
     MOVE_LOCAL(set_local_i_go, false, TAKE_JUMP)
 #undef MOVE_LOCAL
+#undef TAKE_JUMP_TO_RET
     HANDLER(addr_push_local) {
         // LD_ADDR_VAR a, PUSH, LD_VAR b, PUSH: the address of local a and a
         // copy of local b pushed.
@@ -674,7 +706,7 @@ dispatch:
         entries[n++] = pc - u;                                      \
         entries[n++] = x;                                           \
         ic += n;                                                    \
-        FRAME();                                                    \
+        base0 = pc - u; /* the frame base just pushed */            \
         TAKE_JUMP();                                                \
     } while (0)
 // The stepper's return: the frame's parameters released, the display
@@ -683,9 +715,12 @@ dispatch:
 #define DO_RET()                                                           \
     do {                                                                   \
         int32_t x = is[ic - 1], base = is[ic - 2];                         \
-        if (pc > base) {                                                   \
-            SAVE();                                                        \
-            for (int32_t i = base; i < pc; ++i) finalize_var(ps[i]);       \
+        for (int32_t i = base; i < pc; ++i) {                              \
+            if (ps[i].kind >= vk_string) {                                 \
+                SAVE();                                                    \
+                release_owned(ps[i]);                                      \
+            }                                                              \
+            put_none(ps[i]);                                               \
         }                                                                  \
         pc = base;                                                         \
         ic -= 2 + x;                                                       \
@@ -724,6 +759,7 @@ dispatch:
         DO_RET();
     }
     HANDLER(ld_local_ret) {
+    do_ld_local_ret:
         // A local loaded (the function's result) and the return.
         LOCAL0(s, ip->b);
         if (s.kind >= vk_string || acc.kind >= vk_string || RET_CHECK()) goto do_generic;
@@ -945,9 +981,23 @@ void decode_slot(tslot& s, int32_t p) {
         break;
     case op_LD_INT:
         s.a = arg_at(p, 0);
-        if (op1 == op_PUSH) s.kind = h_push_int, s.next = after(p1);
-        else if (op1 == op_PPUSH) s.kind = h_ld_int_ppush, s.next = after(p1);
-        else s.kind = h_ld_int;
+        if (op1 == op_PUSH) {
+            s.kind = h_push_int, s.next = after(p1);
+        } else if (op1 == op_PPUSH) {
+            s.kind = h_ld_int_ppush, s.next = after(p1);
+            tslot test;
+            decode_slot(test, s.next);
+            if (test.kind == h_local_cmp_i_br) {
+                // A local made and a local compared with an immediate.
+                int32_t ord = s.ord, k = s.a;
+                s = test;
+                s.ord = ord;
+                s.a = k;
+                s.kind = h_ld_int_ppush_cmp_br;
+            }
+        } else {
+            s.kind = h_ld_int;
+        }
         break;
     case op_PUSH: {
         s.kind = h_push;
@@ -1221,12 +1271,15 @@ void decode_program() {
             s.kind == h_for_to_br || s.kind == h_for_downto_br || s.kind == h_for_in_br || s.kind == h_ppush_call ||
             s.kind == h_add_local_go || s.kind == h_sub_local_go || s.kind == h_move_local_go ||
             s.kind == h_set_local_i_go || s.kind == h_local_imm_call || s.kind == h_push_local_imm_call ||
-            s.kind == h_append_local_go || s.kind == h_accum_local_go) {
+            s.kind == h_append_local_go || s.kind == h_accum_local_go || s.kind == h_ld_int_ppush_cmp_br) {
             // The jump is the slot's last instruction.
             int32_t jump_ord = s.ord + covered(p, s.next) - 1;
             s.delta = jump_ord + 1 - decoded.slots[static_cast<size_t>(s.target)].ord;
         }
     }
+    for (tslot& s : decoded.slots)
+        if (s.kind == h_move_local_go && decoded.slots[static_cast<size_t>(s.target)].kind == h_ld_local_ret)
+            s.kind = h_move_local_go_ret;
     tslot* const base = decoded.slots.data();
     for (tslot& s : decoded.slots) {
         s.handler = labels ? labels[s.kind] : nullptr;
