@@ -35,7 +35,7 @@ namespace {
     X(ppush_call) X(ld_local_ret) X(plus_st) X(ld_int_ppush) X(add_local) X(sub_local) X(add_local_go)     \
     X(sub_local_go) X(end_of_code) X(move_local) X(move_local_go) X(set_local_i) X(set_local_i_go)          \
     X(local_imm2) X(local_imm_call) X(push_local_imm_call) X(plus_st_ret) X(append_local_go) X(accum_local) X(accum_local_go)          \
-    X(ld_int_ppush_cmp_br) X(move_local_go_ret)
+    X(ld_int_ppush_cmp_br) X(move_local_go_ret) X(addr_local_imm_call)
 
 enum thandler : uint8_t {
 #define KORV_ENUM(name) h_##name,
@@ -825,11 +825,14 @@ dispatch:
         NEXT_SLOT();
     }
 // LD_VAR, PUSH, LD_INT k, operation, PPUSH, CALL: the last argument
-// computed from an integer local and the call; with push, the PUSH of the
-// accumulator (the value the expression holds so far) before them.
+// computed from an integer local and the call. Before them, with push 1,
+// the PUSH of the accumulator (the value the expression holds so far); with
+// push 2, LD_ADDR_VAR of local local2 and its PUSH (the address a result
+// goes to).
 #define LOCAL_IMM_CALL(name, push)                                                     \
     HANDLER(name) {                                                                    \
-        if (vc >= kThreadStackSize - (push) || pc >= kThreadStackSize) goto do_generic; \
+        if (vc >= kThreadStackSize - ((push) != 0) || pc >= kThreadStackSize) goto do_generic; \
+        if ((push) == 2 && base0 == kNoFrame) goto do_generic;                         \
         LOCAL0(s, ip->b);                                                              \
         if (s.kind != vk_int) goto do_generic;                                         \
         int32_t x = ip->x, u = ip->u;                                                  \
@@ -839,10 +842,17 @@ dispatch:
             goto do_generic;                                                           \
         }                                                                              \
         int32_t v = apply_imm(ip->op1, s.small, ip->c, ip->magic, ip->shift);          \
-        if (push) {                                                                    \
+        if ((push) == 1) {                                                             \
             copy_fields(vs[vc++], acc);                                                \
         } else {                                                                       \
             RELEASE_ACC();                                                             \
+        }                                                                              \
+        if ((push) == 2) {                                                             \
+            tvar& r = vs[vc++];                                                        \
+            r.kind = vk_ref;                                                           \
+            r.area = 0;                                                                \
+            r.small = ip->local2;                                                      \
+            r.frame = base0 + 1;                                                       \
         }                                                                              \
         put_int(acc, v);                                                                 \
         tvar& arg = ps[pc - 1];                                                        \
@@ -851,6 +861,7 @@ dispatch:
     }
     LOCAL_IMM_CALL(local_imm_call, 0)
     LOCAL_IMM_CALL(push_local_imm_call, 1)
+    LOCAL_IMM_CALL(addr_local_imm_call, 2)
 #undef LOCAL_IMM_CALL
     HANDLER(plus_st_ret) {
         // PLUS and ST_TO_ADDR as plus_st, then a local loaded (the function's
@@ -1277,9 +1288,21 @@ void decode_program() {
             s.delta = jump_ord + 1 - decoded.slots[static_cast<size_t>(s.target)].ord;
         }
     }
-    for (tslot& s : decoded.slots)
+    for (int32_t p = 0; p < code_count; p = after(p)) {
+        tslot& s = decoded.slots[static_cast<size_t>(p)];
         if (s.kind == h_move_local_go && decoded.slots[static_cast<size_t>(s.target)].kind == h_ld_local_ret)
             s.kind = h_move_local_go_ret;
+        if (s.kind == h_addr_local_push && decoded.slots[static_cast<size_t>(s.next)].kind == h_local_imm_call) {
+            // The address a call's result goes to, pushed before its argument.
+            int32_t ord = s.ord, local = s.b;
+            s = decoded.slots[static_cast<size_t>(s.next)];
+            s.ord = ord;
+            s.local2 = local;
+            s.kind = h_addr_local_imm_call;
+            s.width = static_cast<uint8_t>(covered(p, s.next));
+            s.delta = s.ord + s.width - decoded.slots[static_cast<size_t>(s.target)].ord;
+        }
+    }
     tslot* const base = decoded.slots.data();
     for (tslot& s : decoded.slots) {
         s.handler = labels ? labels[s.kind] : nullptr;
