@@ -1252,7 +1252,10 @@ void decode_program() {
     ++decoded.generation;
     decoded.ready = false;
     decoded.count = code_count;
-    decoded.slots.assign(static_cast<size_t>(code_count) + 1, tslot());
+    // Copies of one blank slot: a slot built afresh for every copy is slow to
+    // read back.
+    static const tslot blank;
+    decoded.slots.assign(static_cast<size_t>(code_count) + 1, blank);
     int32_t n = 0;
     for (int32_t p = 0; p < code_count; p = after(p)) decoded.slots[static_cast<size_t>(p)].ord = n++;
     decoded.instructions = n;
