@@ -766,22 +766,29 @@ dispatch:
         copy_fields(acc, s);
         DO_RET();
     }
+// PLUS of two integers and the store to the local addressed below them:
+// the checks that find the local d, and the work.
+#define PLUS_ST_LOCAL()                                                                                \
+    if (vc < 2 || acc.kind != vk_int) goto do_generic;                                                 \
+    tvar& l = vs[vc - 1];                                                                              \
+    tvar& ref = vs[vc - 2];                                                                            \
+    if (l.kind != vk_int || ref.kind != vk_ref || ref.area < 0 || ref.frame <= 0) goto do_generic;     \
+    int64_t index = ref.frame - 1 + ref.small - 1;                                                     \
+    if (index < 0 || index >= pc) goto do_generic;                                                     \
+    tvar& d = ps[index]
+#define PLUS_ST_DO()                              \
+    do {                                          \
+        acc.small = wrap_add(l.small, acc.small); \
+        acc.area = 0;                             \
+        l.kind = vk_none;                         \
+        ref.kind = vk_none;                       \
+        vc -= 2;                                  \
+        copy_fields(d, acc);                      \
+    } while (0)
     HANDLER(plus_st) {
-        // PLUS of two integers and the store to the local addressed below them.
-        if (vc < 2 || acc.kind != vk_int) goto do_generic;
-        tvar& l = vs[vc - 1];
-        tvar& ref = vs[vc - 2];
-        if (l.kind != vk_int || ref.kind != vk_ref || ref.area < 0 || ref.frame <= 0) goto do_generic;
-        int64_t index = ref.frame - 1 + ref.small - 1;
-        if (index < 0 || index >= pc) goto do_generic;
-        tvar& d = ps[index];
+        PLUS_ST_LOCAL();
         if (d.kind >= vk_string) goto do_generic;
-        acc.small = wrap_add(l.small, acc.small);
-        acc.area = 0;
-        l.kind = vk_none;
-        ref.kind = vk_none;
-        vc -= 2;
-        copy_fields(d, acc);
+        PLUS_ST_DO();
         NEXT_SLOT();
     }
     HANDLER(ld_int_ppush) {
@@ -866,25 +873,16 @@ dispatch:
     HANDLER(plus_st_ret) {
         // PLUS and ST_TO_ADDR as plus_st, then a local loaded (the function's
         // result) and the return.
-        if (vc < 2 || acc.kind != vk_int) goto do_generic;
-        tvar& l = vs[vc - 1];
-        tvar& ref = vs[vc - 2];
-        if (l.kind != vk_int || ref.kind != vk_ref || ref.area < 0 || ref.frame <= 0) goto do_generic;
-        int64_t index = ref.frame - 1 + ref.small - 1;
-        if (index < 0 || index >= pc) goto do_generic;
-        tvar& d = ps[index];
+        PLUS_ST_LOCAL();
         LOCAL0(s, ip->b);
         // The store leaves d a scalar, so s is one whether or not it is d.
         if (d.kind >= vk_string || s.kind >= vk_string || RET_CHECK()) goto do_generic;
-        acc.small = wrap_add(l.small, acc.small);
-        acc.area = 0;
-        l.kind = vk_none;
-        ref.kind = vk_none;
-        vc -= 2;
-        copy_fields(d, acc);
+        PLUS_ST_DO();
         copy_fields(acc, s);
         DO_RET();
     }
+#undef PLUS_ST_LOCAL
+#undef PLUS_ST_DO
 #undef CALL_CHECK
 #undef DO_CALL
 #undef RET_CHECK
