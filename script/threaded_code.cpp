@@ -1,6 +1,7 @@
 // The decoded word code and its direct-threaded interpreter.
 #include "script/threaded_code.h"
 
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -32,7 +33,9 @@ namespace {
     X(local_mod_i) X(local_cmp_i) X(local_cmp_i_br) X(addr_local_push) X(st_to_addr) X(inc_local) X(ppush) X(call) X(ret)     \
     X(inc_local_go) X(addr_push_local) X(append_local) X(for_to_br) X(for_downto_br) X(for_in_br)     \
     X(ppush_call) X(ld_local_ret) X(plus_st) X(ld_int_ppush) X(add_local) X(sub_local) X(add_local_go)     \
-    X(sub_local_go) X(end_of_code) X(move_local) X(move_local_go) X(set_local_i) X(set_local_i_go)
+    X(sub_local_go) X(end_of_code) X(move_local) X(move_local_go) X(set_local_i) X(set_local_i_go)          \
+    X(local_imm2) X(local_imm_call) X(push_local_imm_call) X(plus_st_ret) X(append_local_go) X(accum_local) X(accum_local_go)          \
+    X(ld_int_ppush_cmp_br) X(move_local_go_ret) X(addr_local_imm_call)
 
 enum thandler : uint8_t {
 #define KORV_ENUM(name) h_##name,
@@ -51,7 +54,12 @@ struct tslot {
     int32_t target = 0;            // jumps: the target position
     int32_t delta = 0;             // jumps: the count correction when taken
     uint64_t magic = 0;            // division by an immediate: see divisor_magic
-    uint8_t shift = 0;
+    uint64_t magic2 = 0;           // the same for the second immediate (c2)
+    int32_t c2 = 0;                // a second immediate operand
+    int32_t x = 0, u = 0;          // a call's display and parameter counts after an operation
+    int32_t local2 = 0;            // a second local of the current frame
+    uint8_t shift = 0, shift2 = 0;
+    uint8_t op1 = 0, op2 = 0;      // operations with immediates in general slots (timm)
     uint8_t kind = h_generic;
     uint8_t width = 1; // instructions the slot covers
     uint8_t mask = 0;  // comparisons: bit c + 1 set when the relation holds for c = -1, 0, 1
@@ -102,6 +110,21 @@ inline void copy_fields(tvar& d, const tvar& s) {
     std::memcpy(&d.frame, &payload, sizeof payload);
 }
 
+// An integer value written with one store of its kind, area and number, so
+// that the loads of those fields that follow are forwarded from it.
+static_assert(offsetof(tvar, kind) == 0 && offsetof(tvar, area) == 1 && offsetof(tvar, small) == 4);
+inline void put_int(tvar& d, int32_t v) {
+    uint64_t head = vk_int | static_cast<uint64_t>(static_cast<uint32_t>(v)) << 32;
+    std::memcpy(static_cast<void*>(&d), &head, sizeof head);
+}
+
+// A value of kind none with number 0, as finalize_var leaves it (the
+// payload of none is never read).
+inline void put_none(tvar& d) {
+    uint64_t head = 0;
+    std::memcpy(static_cast<void*>(&d), &head, sizeof head);
+}
+
 // Division by an immediate k outside -1..1 as a multiplication: the
 // quotient of |x| by |k| is (|x| * magic) >> (32 + shift) for every 32-bit
 // |x|, with magic = ceil(2^(32 + shift) / |k|) and 2^shift >= |k|.
@@ -124,6 +147,19 @@ inline int32_t divide_by(int32_t x, int32_t k, uint64_t magic, uint8_t shift) {
 // x mod k with the sign of x, as the modulo instruction gives it.
 inline int32_t remainder_by(int32_t x, int32_t k, uint64_t magic, uint8_t shift) {
     return wrap_sub(x, wrap_mul(divide_by(x, k, magic, shift), k));
+}
+
+// The operations with an immediate that the general slots apply.
+enum timm : uint8_t { im_plus, im_minus, im_mul, im_div, im_mod, im_none };
+
+inline int32_t apply_imm(uint8_t op, int32_t x, int32_t k, uint64_t magic, uint8_t shift) {
+    switch (op) {
+    case im_plus: return wrap_add(x, k);
+    case im_minus: return wrap_sub(x, k);
+    case im_mul: return wrap_mul(x, k);
+    case im_div: return divide_by(x, k, magic, shift);
+    default: return remainder_by(x, k, magic, shift);
+    }
 }
 
 inline int32_t holds(uint8_t mask, int32_t x, int32_t y) {
@@ -268,9 +304,7 @@ dispatch:
     }
     HANDLER(ld_int) {
         RELEASE_ACC();
-        acc.kind = vk_int;
-        acc.area = 0;
-        acc.small = ip->a;
+        put_int(acc, ip->a);
         NEXT_SLOT();
     }
     HANDLER(push) {
@@ -284,9 +318,7 @@ dispatch:
         RELEASE_ACC();
         acc.kind = vk_none;
         tvar& d = vs[vc++];
-        d.kind = vk_int;
-        d.area = 0;
-        d.small = ip->a;
+        put_int(d, ip->a);
         NEXT_SLOT();
     }
     HANDLER(ld_local) {
@@ -382,9 +414,7 @@ dispatch:
         if (s.kind != vk_int) goto do_generic;                                \
         int32_t x = s.small, k = ip->c;                                       \
         RELEASE_ACC();                                                        \
-        acc.kind = vk_int;                                                    \
-        acc.area = 0;                                                         \
-        acc.small = (expr);                                                   \
+        put_int(acc, (expr));                                                   \
         NEXT_SLOT();                                                          \
     }
     LOCAL_IMM(local_plus_i, wrap_add(x, k))
@@ -400,9 +430,21 @@ dispatch:
         if (s.kind != vk_int) goto do_generic;
         int32_t x = s.small, k = ip->c;
         RELEASE_ACC();
-        acc.kind = vk_int;
-        acc.area = 0;
-        acc.small = holds(ip->mask, x, k);
+        put_int(acc, holds(ip->mask, x, k));
+        if (holds(ip->jmask, x, k)) TAKE_JUMP();
+        NEXT_SLOT();
+    }
+    HANDLER(ld_int_ppush_cmp_br) {
+        // LD_INT k, PPUSH: a new local, as at the start of a function; then
+        // as local_cmp_i_br, with the new local among the frame's.
+        if (pc >= kThreadStackSize || vc >= kThreadStackSize) goto do_generic;
+        int64_t index = base0 + ip->b - 1;
+        if (static_cast<uint64_t>(index) > static_cast<uint64_t>(pc)) goto do_generic;
+        if (index != pc && ps[index].kind != vk_int) goto do_generic;
+        RELEASE_ACC();
+        put_int(ps[pc++], ip->a);
+        int32_t x = ps[index].small, k = ip->c;
+        put_int(acc, holds(ip->mask, x, k));
         if (holds(ip->jmask, x, k)) TAKE_JUMP();
         NEXT_SLOT();
     }
@@ -446,9 +488,7 @@ dispatch:
         s.area = 0;
         s.small = v;
         RELEASE_ACC();
-        acc.kind = vk_int;
-        acc.area = 0;
-        acc.small = v;
+        put_int(acc, v);
         NEXT_SLOT();
     }
     HANDLER(inc_local_go) {
@@ -460,9 +500,7 @@ dispatch:
         s.area = 0;
         s.small = v;
         RELEASE_ACC();
-        acc.kind = vk_int;
-        acc.area = 0;
-        acc.small = v;
+        put_int(acc, v);
         TAKE_JUMP();
     }
 // LD_ADDR_VAR a, PUSH, LD_VAR a, PUSH, LD_VAR b, PLUS or MINUS, ST_TO_ADDR
@@ -477,9 +515,7 @@ dispatch:
         s.area = 0;                                                             \
         s.small = v;                                                            \
         RELEASE_ACC();                                                          \
-        acc.kind = vk_int;                                                      \
-        acc.area = 0;                                                           \
-        acc.small = v;                                                          \
+        put_int(acc, v);                                                          \
         then();                                                                 \
     }
     LOCAL_LOCAL(add_local, wrap_add(s.small, x.small), NEXT_SLOT)
@@ -490,6 +526,13 @@ dispatch:
 // LD_ADDR_VAR a, PUSH, LD_VAR b or LD_INT k, ST_TO_ADDR: a scalar local or
 // an immediate into local a (no string or list in either), and the GO
 // after it where there is one.
+#define TAKE_JUMP_TO_RET()                      \
+    do {                                        \
+        off += ip->delta;                       \
+        ip = ip->target_slot;                   \
+        if (off + ip->ord >= limit) goto leave; \
+        goto do_ld_local_ret;                   \
+    } while (0)
 #define MOVE_LOCAL(name, local, then)                                                  \
     HANDLER(name) {                                                                    \
         if (vc >= kThreadStackSize || base0 < 0) goto do_generic;                      \
@@ -502,18 +545,19 @@ dispatch:
             copy_fields(acc, x);                                                       \
         } else {                                                                       \
             RELEASE_ACC();                                                             \
-            acc.kind = vk_int;                                                         \
-            acc.area = 0;                                                              \
-            acc.small = ip->c;                                                         \
+            put_int(acc, ip->c);                                                         \
         }                                                                              \
         copy_fields(d, acc);                                                           \
         then();                                                                        \
     }
     MOVE_LOCAL(move_local, true, NEXT_SLOT)
     MOVE_LOCAL(move_local_go, true, TAKE_JUMP)
+    // A GO to a local loaded and the return goes straight on to them.
+    MOVE_LOCAL(move_local_go_ret, true, TAKE_JUMP_TO_RET)
     MOVE_LOCAL(set_local_i, false, NEXT_SLOT)
     MOVE_LOCAL(set_local_i_go, false, TAKE_JUMP)
 #undef MOVE_LOCAL
+#undef TAKE_JUMP_TO_RET
     HANDLER(addr_push_local) {
         // LD_ADDR_VAR a, PUSH, LD_VAR b, PUSH: the address of local a and a
         // copy of local b pushed.
@@ -537,24 +581,49 @@ dispatch:
         acc.kind = vk_none;
         NEXT_SLOT();
     }
-    HANDLER(append_local) {
-        // LD_ADDR_VAR a, PUSH, LD_VAR a, PUSH, LD_VAR b, ADD, ST_TO_ADDR with
-        // local a a list and local b neither a list nor none: b appended to a
-        // in place, and the accumulator a copy of the list.
-        if (vc >= kThreadStackSize - 1 || base0 < 0) goto do_generic;
-        LOCAL0(l, ip->b);
-        LOCAL0(x, ip->c);
-        // A flat list: its copies cannot fail on nesting.
-        if (l.kind != vk_list || (l.list && l.list->depth > 1) || x.kind == vk_list || x.kind == vk_none || &l == &x)
-            goto do_generic;
-        RELEASE_ACC();
-        acc.kind = vk_none;
-        SAVE();
-        t.code_position = ip->next - 1; // after the ADD, where growing the list may fail
-        list_append_var(l, x);
-        copy_var(acc, l);
-        NEXT_SLOT();
+// LD_ADDR_VAR a, PUSH, LD_VAR a, PUSH, LD_VAR b, ADD, ST_TO_ADDR with local
+// a a list and local b neither a list nor none: b appended to a in place,
+// and the accumulator a copy of the list; and the GO after it where there is
+// one. A scalar goes straight into free room of a storage that the list
+// alone holds (the copy in the accumulator let go first), as
+// list_append_var would put it there. fault_at is where the stepper reports
+// a failure to grow the list: after the ADD.
+#define APPEND_LOCAL(name, fault_at, then)                                                                     \
+    HANDLER(name) {                                                                                            \
+        if (vc >= kThreadStackSize - 1 || base0 < 0) goto do_generic;                                          \
+        LOCAL0(l, ip->b);                                                                                      \
+        LOCAL0(x, ip->c);                                                                                      \
+        /* A flat list: its copies cannot fail on nesting. */                                                  \
+        if (l.kind != vk_list || (l.list && l.list->depth > 1) || x.kind == vk_list || x.kind == vk_none ||    \
+            &l == &x)                                                                                          \
+            goto do_generic;                                                                                   \
+        if (acc.kind == vk_list && acc.list && acc.list->refs > 1) {                                           \
+            --acc.list->refs;                                                                                  \
+        } else {                                                                                               \
+            RELEASE_ACC();                                                                                     \
+        }                                                                                                      \
+        acc.kind = vk_none;                                                                                    \
+        tlistbuf* b = l.list;                                                                                  \
+        if (b && b->refs == 1 && l.small == b->size && x.kind < vk_string && b->head + b->size < b->capacity) { \
+            copy_fields(b->items[b->head + b->size], x);                                                       \
+            ++b->size;                                                                                         \
+            ++l.small;                                                                                         \
+        } else {                                                                                               \
+            SAVE();                                                                                            \
+            t.code_position = fault_at;                                                                        \
+            list_append_var(l, x);                                                                             \
+            b = l.list;                                                                                        \
+        }                                                                                                      \
+        ++b->refs;                                                                                             \
+        acc.area = 0;                                                                                          \
+        acc.small = l.small;                                                                                   \
+        acc.list = b;                                                                                          \
+        acc.kind = vk_list;                                                                                    \
+        then();                                                                                                \
     }
+    APPEND_LOCAL(append_local, ip->next - 1, NEXT_SLOT)
+    APPEND_LOCAL(append_local_go, ip->next - 3, TAKE_JUMP)
+#undef APPEND_LOCAL
 // FOR_TO or FOR_DOWNTO and the IFFALSE after it, for an integer local below
 // an integer limit.
 #define FOR_STEP(name, up)                                                                               \
@@ -590,9 +659,7 @@ dispatch:
         if (ref.kind != vk_ref || ref.area < 0 || ref.frame <= 0 || list.kind != vk_list) goto do_generic;
         if (list.small == 0) {
             RELEASE_ACC();
-            acc.kind = vk_int;
-            acc.area = 0;
-            acc.small = 0;
+            put_int(acc, 0);
             TAKE_JUMP();
         }
         tlistbuf* b = list.list;
@@ -607,9 +674,7 @@ dispatch:
         --b->size;
         --list.small;
         RELEASE_ACC();
-        acc.kind = vk_int;
-        acc.area = 0;
-        acc.small = 1;
+        put_int(acc, 1);
         NEXT_SLOT();
     }
     HANDLER(ppush) {
@@ -641,7 +706,7 @@ dispatch:
         entries[n++] = pc - u;                                      \
         entries[n++] = x;                                           \
         ic += n;                                                    \
-        FRAME();                                                    \
+        base0 = pc - u; /* the frame base just pushed */            \
         TAKE_JUMP();                                                \
     } while (0)
 // The stepper's return: the frame's parameters released, the display
@@ -650,9 +715,12 @@ dispatch:
 #define DO_RET()                                                           \
     do {                                                                   \
         int32_t x = is[ic - 1], base = is[ic - 2];                         \
-        if (pc > base) {                                                   \
-            SAVE();                                                        \
-            for (int32_t i = base; i < pc; ++i) finalize_var(ps[i]);       \
+        for (int32_t i = base; i < pc; ++i) {                              \
+            if (ps[i].kind >= vk_string) {                                 \
+                SAVE();                                                    \
+                release_owned(ps[i]);                                      \
+            }                                                              \
+            put_none(ps[i]);                                               \
         }                                                                  \
         pc = base;                                                         \
         ic -= 2 + x;                                                       \
@@ -691,39 +759,130 @@ dispatch:
         DO_RET();
     }
     HANDLER(ld_local_ret) {
+    do_ld_local_ret:
         // A local loaded (the function's result) and the return.
         LOCAL0(s, ip->b);
         if (s.kind >= vk_string || acc.kind >= vk_string || RET_CHECK()) goto do_generic;
         copy_fields(acc, s);
         DO_RET();
     }
+// PLUS of two integers and the store to the local addressed below them:
+// the checks that find the local d, and the work.
+#define PLUS_ST_LOCAL()                                                                                \
+    if (vc < 2 || acc.kind != vk_int) goto do_generic;                                                 \
+    tvar& l = vs[vc - 1];                                                                              \
+    tvar& ref = vs[vc - 2];                                                                            \
+    if (l.kind != vk_int || ref.kind != vk_ref || ref.area < 0 || ref.frame <= 0) goto do_generic;     \
+    int64_t index = ref.frame - 1 + ref.small - 1;                                                     \
+    if (index < 0 || index >= pc) goto do_generic;                                                     \
+    tvar& d = ps[index]
+#define PLUS_ST_DO()                              \
+    do {                                          \
+        acc.small = wrap_add(l.small, acc.small); \
+        acc.area = 0;                             \
+        l.kind = vk_none;                         \
+        ref.kind = vk_none;                       \
+        vc -= 2;                                  \
+        copy_fields(d, acc);                      \
+    } while (0)
     HANDLER(plus_st) {
-        // PLUS of two integers and the store to the local addressed below them.
-        if (vc < 2 || acc.kind != vk_int) goto do_generic;
-        tvar& l = vs[vc - 1];
-        tvar& ref = vs[vc - 2];
-        if (l.kind != vk_int || ref.kind != vk_ref || ref.area < 0 || ref.frame <= 0) goto do_generic;
-        int64_t index = ref.frame - 1 + ref.small - 1;
-        if (index < 0 || index >= pc) goto do_generic;
-        tvar& d = ps[index];
+        PLUS_ST_LOCAL();
         if (d.kind >= vk_string) goto do_generic;
-        acc.small = wrap_add(l.small, acc.small);
-        acc.area = 0;
-        l.kind = vk_none;
-        ref.kind = vk_none;
-        vc -= 2;
-        copy_fields(d, acc);
+        PLUS_ST_DO();
         NEXT_SLOT();
     }
     HANDLER(ld_int_ppush) {
         if (pc >= kThreadStackSize) goto do_generic;
         RELEASE_ACC();
-        acc.kind = vk_int;
-        acc.area = 0;
-        acc.small = ip->a;
+        put_int(acc, ip->a);
         copy_fields(ps[pc++], acc);
         NEXT_SLOT();
     }
+// LD_ADDR_VAR a, PUSH, LD_VAR a, PUSH, LD_VAR b, PUSH, LD_INT k, operation,
+// [PUSH, LD_INT k2, operation,] PLUS or MINUS, ST_TO_ADDR on integer locals:
+// a := a + or - (b with one or two immediates), and the GO after it where
+// there is one. The stack entries of the sequence are never written.
+#define ACCUM_LOCAL(name, then)                                                       \
+    HANDLER(name) {                                                                   \
+        if (vc >= kThreadStackSize - 2 || base0 < 0) goto do_generic;                 \
+        LOCAL0(d, ip->b);                                                             \
+        LOCAL0(x, ip->local2);                                                        \
+        if (d.kind != vk_int || x.kind != vk_int) goto do_generic;                    \
+        int32_t v = apply_imm(ip->op1, x.small, ip->c, ip->magic, ip->shift);         \
+        if (ip->op2 != im_none) v = apply_imm(ip->op2, v, ip->c2, ip->magic2, ip->shift2); \
+        v = ip->mask ? wrap_sub(d.small, v) : wrap_add(d.small, v);                   \
+        put_int(d, v);                                                                \
+        RELEASE_ACC();                                                                \
+        put_int(acc, v);                                                              \
+        then();                                                                       \
+    }
+    ACCUM_LOCAL(accum_local, NEXT_SLOT)
+    ACCUM_LOCAL(accum_local_go, TAKE_JUMP)
+#undef ACCUM_LOCAL
+    HANDLER(local_imm2) {
+        // LD_VAR, PUSH, LD_INT k, operation, PUSH, LD_INT k2, operation: a
+        // local with two immediates in turn.
+        if (vc >= kThreadStackSize) goto do_generic;
+        LOCAL0(s, ip->b);
+        if (s.kind != vk_int) goto do_generic;
+        int32_t v = apply_imm(ip->op1, s.small, ip->c, ip->magic, ip->shift);
+        v = apply_imm(ip->op2, v, ip->c2, ip->magic2, ip->shift2);
+        RELEASE_ACC();
+        put_int(acc, v);
+        NEXT_SLOT();
+    }
+// LD_VAR, PUSH, LD_INT k, operation, PPUSH, CALL: the last argument
+// computed from an integer local and the call. Before them, with push 1,
+// the PUSH of the accumulator (the value the expression holds so far); with
+// push 2, LD_ADDR_VAR of local local2 and its PUSH (the address a result
+// goes to).
+#define LOCAL_IMM_CALL(name, push)                                                     \
+    HANDLER(name) {                                                                    \
+        if (vc >= kThreadStackSize - ((push) != 0) || pc >= kThreadStackSize) goto do_generic; \
+        if ((push) == 2 && base0 == kNoFrame) goto do_generic;                         \
+        LOCAL0(s, ip->b);                                                              \
+        if (s.kind != vk_int) goto do_generic;                                         \
+        int32_t x = ip->x, u = ip->u;                                                  \
+        ++pc;                                                                          \
+        if (CALL_CHECK(x, u)) {                                                        \
+            --pc;                                                                      \
+            goto do_generic;                                                           \
+        }                                                                              \
+        int32_t v = apply_imm(ip->op1, s.small, ip->c, ip->magic, ip->shift);          \
+        if ((push) == 1) {                                                             \
+            copy_fields(vs[vc++], acc);                                                \
+        } else {                                                                       \
+            RELEASE_ACC();                                                             \
+        }                                                                              \
+        if ((push) == 2) {                                                             \
+            tvar& r = vs[vc++];                                                        \
+            r.kind = vk_ref;                                                           \
+            r.area = 0;                                                                \
+            r.small = ip->local2;                                                      \
+            r.frame = base0 + 1;                                                       \
+        }                                                                              \
+        put_int(acc, v);                                                                 \
+        tvar& arg = ps[pc - 1];                                                        \
+        put_int(arg, v);                                                                 \
+        DO_CALL(x, u);                                                                 \
+    }
+    LOCAL_IMM_CALL(local_imm_call, 0)
+    LOCAL_IMM_CALL(push_local_imm_call, 1)
+    LOCAL_IMM_CALL(addr_local_imm_call, 2)
+#undef LOCAL_IMM_CALL
+    HANDLER(plus_st_ret) {
+        // PLUS and ST_TO_ADDR as plus_st, then a local loaded (the function's
+        // result) and the return.
+        PLUS_ST_LOCAL();
+        LOCAL0(s, ip->b);
+        // The store leaves d a scalar, so s is one whether or not it is d.
+        if (d.kind >= vk_string || s.kind >= vk_string || RET_CHECK()) goto do_generic;
+        PLUS_ST_DO();
+        copy_fields(acc, s);
+        DO_RET();
+    }
+#undef PLUS_ST_LOCAL
+#undef PLUS_ST_DO
 #undef CALL_CHECK
 #undef DO_CALL
 #undef RET_CHECK
@@ -777,6 +936,44 @@ void set_relation(tslot& s, int32_t cmp_op, int32_t q, int32_t branch_op) {
     s.target = arg_at(q, 0);
 }
 
+// The operation of an immediate handler of a local.
+uint8_t immediate_op(uint8_t h) {
+    switch (h) {
+    case h_local_plus_i: return im_plus;
+    case h_local_minus_i: return im_minus;
+    case h_local_mul_i: return im_mul;
+    case h_local_div_i: return im_div;
+    default: return im_mod;
+    }
+}
+
+// A local with an immediate operation (slot s, the sequence up to q) grown
+// by what follows at q: a second immediate operation, or the PPUSH and CALL
+// that pass the result.
+void local_imm_sequence(tslot& s, int32_t q) {
+    s.op1 = immediate_op(s.kind);
+    if (s.op1 == im_div || s.op1 == im_mod) divisor_magic(s.c, s.magic, s.shift);
+    if (op_at(q) == op_PPUSH && op_at(after(q)) == op_CALL) {
+        int32_t call = after(q);
+        s.kind = h_local_imm_call;
+        s.target = arg_at(call, 0);
+        s.x = arg_at(call, 1);
+        s.u = arg_at(call, 2);
+        s.next = after(call);
+        return;
+    }
+    if (op_at(q) != op_PUSH || op_at(after(q)) != op_LD_INT) return;
+    int32_t k = after(q);
+    int32_t q2 = after(k);
+    uint8_t h2 = immediate_handler(op_at(q2), arg_at(k, 0), true);
+    if (h2 == h_count || h2 == h_local_cmp_i) return;
+    s.kind = h_local_imm2;
+    s.c2 = arg_at(k, 0);
+    s.op2 = immediate_op(h2);
+    if (s.op2 == im_div || s.op2 == im_mod) divisor_magic(s.c2, s.magic2, s.shift2);
+    s.next = after(q2);
+}
+
 // The slot of the instruction at p: the longest sequence starting there.
 void decode_slot(tslot& s, int32_t p) {
     int32_t op = op_at(p);
@@ -793,12 +990,38 @@ void decode_slot(tslot& s, int32_t p) {
         break;
     case op_LD_INT:
         s.a = arg_at(p, 0);
-        if (op1 == op_PUSH) s.kind = h_push_int, s.next = after(p1);
-        else if (op1 == op_PPUSH) s.kind = h_ld_int_ppush, s.next = after(p1);
-        else s.kind = h_ld_int;
+        if (op1 == op_PUSH) {
+            s.kind = h_push_int, s.next = after(p1);
+        } else if (op1 == op_PPUSH) {
+            s.kind = h_ld_int_ppush, s.next = after(p1);
+            tslot test;
+            decode_slot(test, s.next);
+            if (test.kind == h_local_cmp_i_br) {
+                // A local made and a local compared with an immediate.
+                int32_t ord = s.ord, k = s.a;
+                s = test;
+                s.ord = ord;
+                s.a = k;
+                s.kind = h_ld_int_ppush_cmp_br;
+            }
+        } else {
+            s.kind = h_ld_int;
+        }
         break;
     case op_PUSH: {
         s.kind = h_push;
+        if (op1 == op_LD_VAR) {
+            // A PUSH before a local's argument and its call.
+            tslot inner;
+            decode_slot(inner, p1);
+            if (inner.kind == h_local_imm_call) {
+                int32_t ord = s.ord;
+                s = inner;
+                s.ord = ord;
+                s.kind = h_push_local_imm_call;
+            }
+            break;
+        }
         if (op1 != op_LD_INT) break;
         int32_t k = arg_at(p1, 0);
         int32_t p2 = after(p1), op2 = op_at(p2);
@@ -847,6 +1070,7 @@ void decode_slot(tslot& s, int32_t p) {
             s.kind = h;
             set_relation(s, op3, -1, 0);
             s.next = p4;
+            if (h != h_local_cmp_i) local_imm_sequence(s, p4);
         }
         break;
     }
@@ -883,6 +1107,11 @@ void decode_slot(tslot& s, int32_t p) {
             s.kind = h_append_local;
             s.c = arg_at(p4, 1);
             s.next = after(after(after(p4)));
+            if (op_at(s.next) == op_GO) {
+                s.kind = h_append_local_go;
+                s.target = arg_at(s.next, 0);
+                s.next = after(s.next);
+            }
             break;
         }
         if (op_at(p4) == op_LD_VAR && arg_at(p4, 0) == 0 &&
@@ -896,6 +1125,34 @@ void decode_slot(tslot& s, int32_t p) {
                 s.kind = plus ? h_add_local_go : h_sub_local_go;
                 s.target = arg_at(s.next, 0);
                 s.next = after(s.next);
+            }
+            break;
+        }
+        if (op_at(p4) == op_LD_VAR && arg_at(p4, 0) == 0) {
+            // a := a + or - an expression of a local with immediates.
+            tslot e;
+            decode_slot(e, p4);
+            bool imm = e.kind == h_local_imm2 || e.kind == h_local_plus_i || e.kind == h_local_minus_i ||
+                       e.kind == h_local_mul_i || e.kind == h_local_div_i || e.kind == h_local_mod_i;
+            int32_t op = op_at(e.next);
+            if (imm && (op == op_PLUS || op == op_MINUS) && op_at(after(e.next)) == op_ST_TO_ADDR) {
+                s.kind = h_accum_local;
+                s.local2 = e.b;
+                s.c = e.c;
+                s.op1 = e.op1;
+                s.magic = e.magic;
+                s.shift = e.shift;
+                s.op2 = e.kind == h_local_imm2 ? e.op2 : static_cast<uint8_t>(im_none);
+                s.c2 = e.c2;
+                s.magic2 = e.magic2;
+                s.shift2 = e.shift2;
+                s.mask = op == op_MINUS;
+                s.next = after(after(e.next));
+                if (op_at(s.next) == op_GO) {
+                    s.kind = h_accum_local_go;
+                    s.target = arg_at(s.next, 0);
+                    s.next = after(s.next);
+                }
             }
             break;
         }
@@ -917,7 +1174,16 @@ void decode_slot(tslot& s, int32_t p) {
     }
     case op_PLUS:
         s.kind = h_plus;
-        if (op1 == op_ST_TO_ADDR) s.kind = h_plus_st, s.next = after(p1);
+        if (op1 == op_ST_TO_ADDR) {
+            s.kind = h_plus_st;
+            s.next = after(p1);
+            int32_t p2 = s.next;
+            if (op_at(p2) == op_LD_VAR && arg_at(p2, 0) == 0 && op_at(after(p2)) == op_RET) {
+                s.kind = h_plus_st_ret;
+                s.b = arg_at(p2, 1);
+                s.next = after(after(p2));
+            }
+        }
         break;
     case op_MINUS: s.kind = h_minus; break;
     case op_MUL: s.kind = h_mul; break;
@@ -984,7 +1250,10 @@ void decode_program() {
     ++decoded.generation;
     decoded.ready = false;
     decoded.count = code_count;
-    decoded.slots.assign(static_cast<size_t>(code_count) + 1, tslot());
+    // Copies of one blank slot: a slot built afresh for every copy is slow to
+    // read back.
+    static const tslot blank;
+    decoded.slots.assign(static_cast<size_t>(code_count) + 1, blank);
     int32_t n = 0;
     for (int32_t p = 0; p < code_count; p = after(p)) decoded.slots[static_cast<size_t>(p)].ord = n++;
     decoded.instructions = n;
@@ -1013,10 +1282,26 @@ void decode_program() {
             s.kind == h_acc_cmp_i_br || s.kind == h_local_cmp_i_br || s.kind == h_inc_local_go ||
             s.kind == h_for_to_br || s.kind == h_for_downto_br || s.kind == h_for_in_br || s.kind == h_ppush_call ||
             s.kind == h_add_local_go || s.kind == h_sub_local_go || s.kind == h_move_local_go ||
-            s.kind == h_set_local_i_go) {
+            s.kind == h_set_local_i_go || s.kind == h_local_imm_call || s.kind == h_push_local_imm_call ||
+            s.kind == h_append_local_go || s.kind == h_accum_local_go || s.kind == h_ld_int_ppush_cmp_br) {
             // The jump is the slot's last instruction.
             int32_t jump_ord = s.ord + covered(p, s.next) - 1;
             s.delta = jump_ord + 1 - decoded.slots[static_cast<size_t>(s.target)].ord;
+        }
+    }
+    for (int32_t p = 0; p < code_count; p = after(p)) {
+        tslot& s = decoded.slots[static_cast<size_t>(p)];
+        if (s.kind == h_move_local_go && decoded.slots[static_cast<size_t>(s.target)].kind == h_ld_local_ret)
+            s.kind = h_move_local_go_ret;
+        if (s.kind == h_addr_local_push && decoded.slots[static_cast<size_t>(s.next)].kind == h_local_imm_call) {
+            // The address a call's result goes to, pushed before its argument.
+            int32_t ord = s.ord, local = s.b;
+            s = decoded.slots[static_cast<size_t>(s.next)];
+            s.ord = ord;
+            s.local2 = local;
+            s.kind = h_addr_local_imm_call;
+            s.width = static_cast<uint8_t>(covered(p, s.next));
+            s.delta = s.ord + s.width - decoded.slots[static_cast<size_t>(s.target)].ord;
         }
     }
     tslot* const base = decoded.slots.data();

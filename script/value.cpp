@@ -50,6 +50,7 @@ struct tdepthguard {
 // bound); storages whose last holder goes away are queued instead of
 // released recursively.
 void destroy_items(tlistbuf* b, int32_t from, int32_t to, std::vector<tlistbuf*>& pending) {
+    if (b->base) return; // a view's elements belong to its base
     for (int32_t i = from; i < to; ++i) {
         tvar& e = b->items[b->head + i];
         if (e.kind == vk_string) {
@@ -60,22 +61,30 @@ void destroy_items(tlistbuf* b, int32_t from, int32_t to, std::vector<tlistbuf*>
     }
 }
 
+// Frees a storage that lost its last holder: its elements and block, or,
+// for a view, its hold on the base.
+void free_block(tlistbuf* b, std::vector<tlistbuf*>& pending) {
+    if (b->base) {
+        if (--b->base->refs == 0) pending.push_back(b->base);
+    } else {
+        destroy_items(b, 0, b->size, pending);
+        std::free(b->items);
+    }
+    delete b;
+}
+
 void free_storage_chain(std::vector<tlistbuf*>& pending) {
     while (!pending.empty()) {
         tlistbuf* b = pending.back();
         pending.pop_back();
-        destroy_items(b, 0, b->size, pending);
-        std::free(b->items);
-        delete b;
+        free_block(b, pending);
     }
 }
 
 void release_storage(tlistbuf* b) {
     if (!b || --b->refs > 0) return;
     std::vector<tlistbuf*> pending; // stays unallocated unless nested storages go too
-    destroy_items(b, 0, b->size, pending);
-    std::free(b->items);
-    delete b;
+    free_block(b, pending);
     free_storage_chain(pending);
 }
 
@@ -135,7 +144,9 @@ void share_range(const tlistbuf* b, int32_t from, int32_t count, tvar* dest) {
 tlistbuf* own_storage(tvar& v, int32_t front, int32_t back) {
     tlistbuf* b = v.list;
     int32_t count = v.small;
-    if (b && b->refs == 1) {
+    // The only holder of a storage that owns its elements changes it in place.
+    bool alone = b && b->refs == 1 && !b->base;
+    if (alone) {
         truncate_storage(b, count);
         if (b->head >= front && b->capacity - b->head - b->size >= back) return b;
     }
@@ -143,7 +154,7 @@ tlistbuf* own_storage(tvar& v, int32_t front, int32_t back) {
     int64_t room_front = front > 0 ? (front > grow ? front : grow) : 0;
     int64_t room_back = back > 0 ? (back > grow ? back : grow) : 0;
     int64_t capacity = room_front + count + room_back;
-    if (b && b->refs == 1 && room_front == 0) {
+    if (alone && room_front == 0) {
         // Room at the back only: the elements move to the front of the block
         // and the block grows in place where the allocator can.
         if (capacity > (int64_t{1} << 31) - 1 || static_cast<uint64_t>(capacity) > SIZE_MAX / sizeof(tvar))
@@ -160,7 +171,7 @@ tlistbuf* own_storage(tvar& v, int32_t front, int32_t back) {
     }
     tvar* items = allocate_items(capacity);
     tvar* dest = items + room_front;
-    if (b && b->refs == 1) {
+    if (alone) {
         std::memcpy(static_cast<void*>(dest), b->items + b->head, sizeof(tvar) * static_cast<size_t>(count));
         std::free(b->items);
     } else {
@@ -210,7 +221,7 @@ bool may_reach(const tvar* values, int32_t n, const tlistbuf* b) {
 // hold itself and never be released.
 tlistbuf* back_room(tvar& v, const tvar* added, int32_t k) {
     tlistbuf* b = v.list;
-    if (b && b->refs > 1 && v.small == b->size && b->capacity - b->head - b->size >= k &&
+    if (b && b->refs > 1 && !b->base && v.small == b->size && b->capacity - b->head - b->size >= k &&
         !may_reach(added, k, b))
         return b;
     return own_storage(v, 0, k);
@@ -553,19 +564,15 @@ void list_pop_front(tvar& list) {
     if (list.kind != vk_list || list.small <= 0) return;
     tlistbuf* b = list.list;
     if (b->refs > 1) {
-        // The other holders keep the storage; this list takes a copy of its
-        // elements after the first.
+        // The other holders keep the storage; this list goes on with a view
+        // of its elements after the first, in the block that holds them.
         int32_t count = list.small - 1;
         tlistbuf* fresh = nullptr;
         if (count > 0) {
-            tvar* items = allocate_items(count);
-            try {
-                share_range(b, 1, count, items);
-            } catch (...) {
-                std::free(items);
-                throw;
-            }
-            fresh = new tlistbuf{1, 0, count, count, b->depth, items};
+            tlistbuf* base = b->base ? b->base : b;
+            int32_t head = b->head + 1;
+            fresh = new tlistbuf{1, head, count, head + count, b->depth, base->items, base};
+            ++base->refs;
         }
         --b->refs;
         list.list = fresh;
@@ -607,7 +614,7 @@ namespace {
 void transfer_items(tvar& source, tvar* dest) {
     tlistbuf* b = source.list;
     int32_t count = source.small;
-    if (b->refs == 1) {
+    if (b->refs == 1 && !b->base) {
         truncate_storage(b, count);
         std::memcpy(static_cast<void*>(dest), b->items + b->head, sizeof(tvar) * static_cast<size_t>(count));
         b->size = 0;

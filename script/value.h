@@ -50,6 +50,14 @@ struct tvar {
 // view. Elements are read through list_items and changed only through the
 // operations below, which keep depth, an upper bound of the nesting depth
 // of every list that uses the storage.
+//
+// Taking the first element off a list whose storage is shared (a `for … in`
+// walking its copy of a list) makes a view: a storage of its own that sees
+// the remaining elements in the block of its base, which holds them and
+// which it counts as one more holder. A view never changes or frees those
+// elements; a change to a list on a view first takes a storage that owns its
+// elements, as a change to a shared storage does. The block of a base does
+// not move while a view holds it, since a shared storage is never moved.
 struct tlistbuf {
     int32_t refs;
     int32_t head;
@@ -57,6 +65,7 @@ struct tlistbuf {
     int32_t capacity;
     int32_t depth;
     tvar* items;
+    tlistbuf* base = nullptr; // a view: the storage that holds its elements
 };
 
 // A value held by a function for its own use: released when it goes out of scope.

@@ -125,6 +125,17 @@ TEST_F(SailThreadedCode, FaultInsideASuperinstructionNamesItsWord) {
         {with_locals({op_LD_ADDR_VAR, 0, 1, 0, op_PUSH, op_LD_VAR, 0, 1, 0, op_PUSH, op_LD_INT, 1, op_PLUS,
                       op_ST_TO_ADDR, op_END}),
          kThreadStackSize - 1, "Runtime error at 16: value stack full!\n"},
+        // The third PUSH of a := a + b * 3, one slot in the decoded form.
+        {with_locals({op_LD_ADDR_VAR, 0, 1, 0, op_PUSH, op_LD_VAR, 0, 1, 0, op_PUSH, op_LD_VAR, 0, 2, 0, op_PUSH,
+                      op_LD_INT, 3, op_MUL, op_PLUS, op_ST_TO_ADDR, op_END}),
+         kThreadStackSize - 2, "Runtime error at 21: value stack full!\n"},
+        // The CALL after an argument b - 1, with more parameters than the stack holds.
+        {with_locals({op_LD_VAR, 0, 2, 0, op_PUSH, op_LD_INT, 1, op_MINUS, op_PPUSH, op_CALL, 0, 0, 5, op_END}), 0,
+         "Runtime error at 19: call frame outside the stacks!\n"},
+        // The RET after an add-store and a local loaded, outside any function.
+        {with_locals({op_LD_ADDR_VAR, 0, 1, 0, op_PUSH, op_LD_INT, 4, op_PUSH, op_LD_INT, 5, op_PLUS, op_ST_TO_ADDR,
+                      op_LD_VAR, 0, 1, 0, op_RET}),
+         0, "Runtime error at 23: integer stack empty!\n"},
     };
     for (const Case& c : cases) {
         load(c.words);
@@ -180,6 +191,13 @@ TEST_F(SailThreadedCode, CompiledProgramsRunAsTheStepperDoes) {
         "var res;\nstarting var i, j, k; begin\n  j := 3;\n  for i := 1 to 9 do begin k := k - i; j := j + k; end;\n"
         "  res := [i, j, k];\nend;",
         "var res;\nstarting var i; begin\n  while true do i := i + 1;\nend;",
+        "var res;\nstarting var i, s, t; begin\n  i := -50; s := 0; t := 0;\n"
+        "  while i < 50 do begin s := s + i * 3 mod 7; t := t - i div -3 * 5; i := i + 1; end;\n"
+        "  res := [s, t];\nend;",
+        "var res;\nfunction g(n); begin if n <= 0 then result := n else result := g(n - 1) + g(n - 3) * 2; end;\n"
+        "starting res := [g(12), g(-1), g('x')];",
+        "var res;\nstarting var l, i; begin\n  l := ['a'];\n  for i := 1 to 40 do begin l := l ^ i; l := l ^ 'b'; end;\n"
+        "  res := l;\nend;",
     };
     for (const char* source : sources) {
         std::string error;

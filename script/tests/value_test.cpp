@@ -215,6 +215,36 @@ TEST(SailValue, CopiesShareUntilChanged) {
     EXPECT_EQ(var_to_int(g.v), 6);
 }
 
+TEST(SailValue, WalkingACopyViewsTheElementsInPlace) {
+    // Taking the first element off a copy (as `for … in` walks its copy)
+    // leaves the other holders as they are and copies no element.
+    V a({V(1), V("s"), V({V(2)}), V(3)});
+    V walk(a);
+    list_pop_front(walk.v);
+    EXPECT_EQ(walk.text(), "[s,[2],3]");
+    EXPECT_EQ(list_items(walk.v), list_items(a.v) + 1);
+    V inner(walk);
+    list_pop_front(inner.v); // a view of a view sees the same block
+    EXPECT_EQ(list_items(inner.v), list_items(a.v) + 2);
+    list_pop_front(walk.v); // alone on its view: on by one in place
+    EXPECT_EQ(list_items(walk.v), list_items(a.v) + 2);
+    list_append_int(a.v, 4); // the holder that sees every element grows in place
+    list_append_int(walk.v, 5); // a view takes a storage of its own to change
+    list_push_int(inner.v, 0);
+    finalize_var(a.v); // the views keep the elements alive
+    EXPECT_EQ(walk.text(), "[[2],3,5]");
+    EXPECT_EQ(inner.text(), "[0,[2],3]");
+    V rest(inner);
+    list_pop_front(rest.v);
+    list_pop_front(rest.v);
+    V last(rest);
+    list_pop_front(last.v);
+    list_pop_front(rest.v);
+    EXPECT_EQ(last.text(), "[]");
+    EXPECT_EQ(rest.text(), "[]");
+    EXPECT_EQ(inner.text(), "[0,[2],3]");
+}
+
 TEST(SailValue, StringCopiesShareUntilChanged) {
     V a("ab");
     V b(a), c(a);
