@@ -12,6 +12,7 @@ namespace korv {
 tmapgrid* CurrentMap = nullptr;
 thexcell** MapRows = nullptr;
 tgraphichex** NodeRows = nullptr;
+TMapRowWidth DefaultMapRowWidth = TMapRowWidth::Whole;
 
 bool IsValidMapSize(int32_t width, int32_t height) {
     return height >= 1 && height <= kMapMaxRows && width >= 1 && width + height / 2 <= kMapRowCells;

@@ -105,8 +105,11 @@ bool IsValidMapSize(int32_t width, int32_t height);
 // builds many small maps then makes and clears a few hundred cells a map
 // instead of tens of thousands, and a read past a row's last cell is caught
 // by the address sanitizer. The map itself is the same either way.
+// DefaultMapRowWidth is what a map gets when its maker names none (Whole); a
+// fuzz target that reads maps through the game's own readers sets Used.
 enum class TMapRowWidth { Whole, Used };
-tmapgrid* AllocMapGrid(int32_t width, int32_t height, TMapRowWidth rowWidth = TMapRowWidth::Whole);
+extern TMapRowWidth DefaultMapRowWidth;
+tmapgrid* AllocMapGrid(int32_t width, int32_t height, TMapRowWidth rowWidth = DefaultMapRowWidth);
 // Frees the map and everything it owns; nil is ignored. When it is the
 // current map, the current map becomes nil.
 void FreeMapGrid(tmapgrid* map);
