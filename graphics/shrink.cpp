@@ -1,6 +1,7 @@
 #include "graphics/shrink.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "graphics/layer.h"
 #include "graphics/pixel_format.h"
@@ -14,12 +15,15 @@ namespace {
 void ShrinkBlocks(int32_t n, int32_t shift, int32_t bx, int32_t by, int32_t cols, int32_t rows, const tlayer& s,
                   tlayer& d) {
     const TPixelMasks m = PixelMasks(Display565);
+    // The n source rows of a destination row are looked up once for the row.
+    std::vector<const uint16_t*> source(static_cast<size_t>(n));
     for (int32_t y = 0; y < rows; ++y) {
         uint16_t* out = d.Row(y);
+        for (int32_t j = 0; j < n; ++j) source[static_cast<size_t>(j)] = s.Row((by + y) * n + j) + bx * n;
         for (int32_t x = 0; x < cols; ++x) {
             uint32_t r = 0, g = 0, b = 0;
             for (int32_t j = 0; j < n; ++j) {
-                const uint16_t* p = s.Row((by + y) * n + j) + (bx + x) * n;
+                const uint16_t* p = source[static_cast<size_t>(j)] + x * n;
                 for (int32_t i = 0; i < n; ++i) {
                     r += p[i] & m.red;
                     g += p[i] & m.green;
