@@ -1,10 +1,10 @@
 #pragma once
-// The file operations of the programs that update files in place (the
-// installer's payload, VFS and pak writers): open files reached at offsets,
-// copies, atomic replacement and the few attribute changes they make. The
-// host's file system is the one the programs use; a file system in memory
-// (platform/memory_file_system.h) stands in for it where a test or a fuzz
-// target runs the writers many times without touching the disk.
+// The file operations of writers that update files in place: open files
+// reached at offsets, copies, atomic replacement and the few attribute
+// changes they make. The host's file system is the one the programs use; a
+// file system in memory (platform/memory_file_system.h) stands in for it
+// where a test or a fuzz target runs a writer many times without touching
+// the disk.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
