@@ -1,6 +1,7 @@
 #include "ai/mc_tasks.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -97,9 +98,10 @@ void ClearMcTaskSlot(int32_t slot) {
     t.kind = kMcFree;
     t.importance = 0;
     t.unitCount = t.rememberedCount = 0;
-    std::fill(std::begin(t.units), std::end(t.units), 0);
-    std::fill(std::begin(t.remembered), std::end(t.remembered), 0);
-    std::fill(std::begin(t.params), std::end(t.params), 0);
+    // Whole-array clears: a reset clears all 128 slots.
+    std::memset(t.units, 0, sizeof t.units);
+    std::memset(t.remembered, 0, sizeof t.remembered);
+    std::memset(t.params, 0, sizeof t.params);
     t.registryData.reset();
     t.defendData.reset();
     t.attackData.reset();

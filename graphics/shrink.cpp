@@ -1,6 +1,7 @@
 #include "graphics/shrink.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "graphics/layer.h"
 #include "graphics/pixel_format.h"
@@ -14,12 +15,27 @@ namespace {
 void ShrinkBlocks(int32_t n, int32_t shift, int32_t bx, int32_t by, int32_t cols, int32_t rows, const tlayer& s,
                   tlayer& d) {
     const TPixelMasks m = PixelMasks(Display565);
+    // The n source rows of a destination row are looked up once for the row.
+    std::vector<const uint16_t*> source(static_cast<size_t>(n));
     for (int32_t y = 0; y < rows; ++y) {
         uint16_t* out = d.Row(y);
+        for (int32_t j = 0; j < n; ++j) source[static_cast<size_t>(j)] = s.Row((by + y) * n + j) + bx * n;
+        if (n == 2) {
+            // Halving (the portraits' factor) without the block loops.
+            const uint16_t* a = source[0];
+            const uint16_t* c = source[1];
+            for (int32_t x = 0; x < cols; ++x, a += 2, c += 2) {
+                const uint32_t r = uint32_t(a[0] & m.red) + (a[1] & m.red) + (c[0] & m.red) + (c[1] & m.red);
+                const uint32_t g = uint32_t(a[0] & m.green) + (a[1] & m.green) + (c[0] & m.green) + (c[1] & m.green);
+                const uint32_t b = uint32_t(a[0] & m.blue) + (a[1] & m.blue) + (c[0] & m.blue) + (c[1] & m.blue);
+                out[x] = static_cast<uint16_t>(((r >> shift) & m.red) | ((g >> shift) & m.green) | ((b >> shift) & m.blue));
+            }
+            continue;
+        }
         for (int32_t x = 0; x < cols; ++x) {
             uint32_t r = 0, g = 0, b = 0;
             for (int32_t j = 0; j < n; ++j) {
-                const uint16_t* p = s.Row((by + y) * n + j) + (bx + x) * n;
+                const uint16_t* p = source[static_cast<size_t>(j)] + x * n;
                 for (int32_t i = 0; i < n; ++i) {
                     r += p[i] & m.red;
                     g += p[i] & m.green;

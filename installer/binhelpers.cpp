@@ -83,17 +83,17 @@ std::string RegRootName(int index) {
     return kRootLong[index];
 }
 
-void WriteFileWithDirs(const std::string& path, const uint8_t* data, size_t count) {
+void WriteFileWithDirs(const std::string& path, const uint8_t* data, size_t count, platform::TFileSystem& files) {
     const size_t slash = path.rfind('/');
     if (slash != std::string::npos && slash > 0)
-        ForceDirectoriesLogged(path.substr(0, slash + 1));
-    std::FILE* f = std::fopen(path.c_str(), "wb");
+        ForceDirectoriesLogged(path.substr(0, slash + 1), files);
+    const std::unique_ptr<platform::TFile> f = files.Open(path, platform::TOpenMode::Create);
     if (!f)
         throw Error("Cannot create file " + path);
     bool ok = true;
     if (data && count > 0)
-        ok = std::fwrite(data, 1, count, f) == count;
-    ok &= std::fclose(f) == 0;
+        ok = f->WriteAt(0, data, count);
+    ok &= f->Close();
     if (!ok)
         throw Error("Cannot write file " + path);
 }

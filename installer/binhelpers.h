@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
+
 namespace korv::setup {
 
 // The longest text and the most items a 16-bit count can hold.
@@ -47,6 +49,7 @@ std::string RegRootName(int index);
 // Creates the file's folder and its missing parents (recorded in the
 // uninstall list), creates or truncates the file and writes the block. The
 // path is local. Raises korv::Error when the file cannot be written.
-void WriteFileWithDirs(const std::string& path, const uint8_t* data, size_t count);
+void WriteFileWithDirs(const std::string& path, const uint8_t* data, size_t count,
+                       platform::TFileSystem& files = platform::HostFileSystem());
 
 } // namespace korv::setup

@@ -23,12 +23,6 @@ namespace {
 
 constexpr char kMagic[4] = {'Z', 'U', 'R', 'A'};
 
-bool SeekTo(std::FILE* f, uint64_t offset) { return std::fseek(f, static_cast<long>(offset), SEEK_SET) == 0; }
-
-bool ReadAt(std::FILE* f, uint64_t offset, void* buffer, size_t n) {
-    return SeekTo(f, offset) && std::fread(buffer, 1, n, f) == n;
-}
-
 // Bytes the entry occupies in the file.
 uint64_t StoredCount(const TPakFile& e) { return e.StoredSize != 0 ? e.StoredSize : e.Size; }
 
@@ -54,8 +48,8 @@ TPak::~TPak() { ClosePayload(); }
 
 void TPak::ClosePayload() {
     if (file_)
-        std::fclose(file_);
-    file_ = nullptr;
+        file_->Close();
+    file_.reset();
 }
 
 bool TPak::OpenPayload(const std::string& fileName, bool create, bool append) {
@@ -65,7 +59,7 @@ bool TPak::OpenPayload(const std::string& fileName, bool create, bool append) {
     damaged_ = false;
     groupCursor_ = 0;
     if (append) {
-        file_ = std::fopen(fileName.c_str(), "r+b");
+        file_ = files_.Open(fileName, platform::TOpenMode::Update);
         if (!file_)
             return false;
         const uint64_t size = EndOfFile();
@@ -75,22 +69,18 @@ bool TPak::OpenPayload(const std::string& fileName, bool create, bool append) {
         return true;
     }
     if (create) {
-        file_ = std::fopen(fileName.c_str(), "w+b");
+        file_ = files_.Open(fileName, platform::TOpenMode::Create);
         baseOffset_ = 0;
         return file_ != nullptr;
     }
-    file_ = std::fopen(fileName.c_str(), "rb");
+    file_ = files_.Open(fileName, platform::TOpenMode::Read);
     if (!file_)
         return false;
     ReadPayloadDirectory();
     return true;
 }
 
-uint64_t TPak::EndOfFile() {
-    std::fseek(file_, 0, SEEK_END);
-    const long pos = std::ftell(file_);
-    return pos < 0 ? 0 : static_cast<uint64_t>(pos);
-}
+uint64_t TPak::EndOfFile() { return file_->Size(); }
 
 bool TPak::HasMagic() const { return std::memcmp(trailer_.Magic, kMagic, 4) == 0; }
 
@@ -107,7 +97,7 @@ void TPak::ReadPayloadDirectory() {
         return;
     fileSize_ = EndOfFile();
     uint8_t t[kPayloadTrailerSize];
-    if (fileSize_ < kPayloadTrailerSize || !ReadAt(file_, fileSize_ - kPayloadTrailerSize, t, sizeof t))
+    if (fileSize_ < kPayloadTrailerSize || !file_->ReadAt(fileSize_ - kPayloadTrailerSize, t, sizeof t))
         return;
     std::memcpy(trailer_.Magic, t, 4);
     trailer_.Version = GetWord(t + 4);
@@ -124,7 +114,7 @@ void TPak::ReadPayloadDirectory() {
     if (uint64_t{trailer_.Count} * kPayloadRecordSize > dirBytes)
         return;
     std::vector<uint8_t> dir(dirBytes);
-    if (dirBytes > 0 && !ReadAt(file_, trailer_.DirOffset, dir.data(), dir.size()))
+    if (dirBytes > 0 && !file_->ReadAt(trailer_.DirOffset, dir.data(), dir.size()))
         return;
     std::vector<TPakFile> entries(trailer_.Count);
     size_t pos = 0;
@@ -207,7 +197,7 @@ bool TPak::ReadStoredEntry(int32_t index, std::vector<uint8_t>& stored) {
     if (n == 0)
         return e.CRC == 0;
     stored.resize(n);
-    if (!ReadAt(file_, e.Offset, stored.data(), stored.size()) || BufferCRC32(stored.data(), stored.size()) != e.CRC) {
+    if (!file_->ReadAt(e.Offset, stored.data(), stored.size()) || BufferCRC32(stored.data(), stored.size()) != e.CRC) {
         stored.clear();
         return false;
     }
@@ -277,31 +267,19 @@ namespace {
 
 // The payload keeps no file modes: a program (an ELF file or a script with
 // "#!") is installed executable, as far as the umask allows.
-void MarkProgramExecutable(const std::string& path, const std::vector<uint8_t>& content) {
+void MarkProgramExecutable(platform::TFileSystem& files, const std::string& path, const std::vector<uint8_t>& content) {
     const bool elf = content.size() >= 4 && std::memcmp(content.data(), "\x7f" "ELF", 4) == 0;
     const bool script = content.size() >= 2 && content[0] == '#' && content[1] == '!';
-    if (!elf && !script)
-        return;
-    std::error_code ec;
-    const auto mode = std::filesystem::status(path, ec).permissions();
-    if (ec)
-        return;
-    using std::filesystem::perms;
-    // Execute wherever reading is allowed.
-    auto add = perms::none;
-    if ((mode & perms::owner_read) != perms::none) add |= perms::owner_exec;
-    if ((mode & perms::group_read) != perms::none) add |= perms::group_exec;
-    if ((mode & perms::others_read) != perms::none) add |= perms::others_exec;
-    std::filesystem::permissions(path, add, std::filesystem::perm_options::add, ec);
+    if (elf || script)
+        files.MarkExecutable(path); // execute wherever reading is allowed
 }
 
 // The first bytes of a file written by streaming (enough to tell a program).
-std::vector<uint8_t> FileStart(const std::string& path) {
+std::vector<uint8_t> FileStart(platform::TFileSystem& files, const std::string& path) {
     std::vector<uint8_t> head(4);
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return {};
-    head.resize(std::fread(head.data(), 1, head.size(), f));
-    std::fclose(f);
+    const std::unique_ptr<platform::TFile> f = files.Open(path, platform::TOpenMode::Read);
+    if (!f) return {};
+    head.resize(f->ReadSomeAt(0, head.data(), head.size()));
     return head;
 }
 
@@ -326,15 +304,15 @@ void TPak::ExtractGroup(const std::string& folder, uint16_t group) {
         if (e.Size > kBigEntrySize - 1) {
             const size_t slash = destination.rfind('/');
             if (slash != std::string::npos && slash > 0)
-                ForceDirectoriesLogged(destination.substr(0, slash + 1));
+                ForceDirectoriesLogged(destination.substr(0, slash + 1), files_);
             StreamBigEntry(destination, e.Name, e.Size, index);
-            MarkProgramExecutable(destination, FileStart(destination));
+            MarkProgramExecutable(files_, destination, FileStart(files_, destination));
         } else {
             std::vector<uint8_t> content;
             if (e.Size != 0 && !DecompressEntry(index, content))
                 throw Error("Error: Verification Failed. Setup is corrupt.\rFilename: " + e.Name);
-            WriteFileWithDirs(destination, content.data(), content.size());
-            MarkProgramExecutable(destination, content);
+            WriteFileWithDirs(destination, content.data(), content.size(), files_);
+            MarkProgramExecutable(files_, destination, content);
         }
         StepProgressGauge(true);
         found = NextInGroup(group, index);
@@ -351,26 +329,24 @@ void TPak::StreamBigEntry(const std::string& destination, const std::string& dis
     if (e.StoredSize != 0 || e.Size != size || !EntryDataInPlace(e))
         throw Error("Error: the payload entry " + displayName + " is not a raw entry of " + std::to_string(size) +
                     " bytes");
-    TFilePtr out(std::fopen(destination.c_str(), "wb"));
+    std::unique_ptr<platform::TFile> out = files_.Open(destination, platform::TOpenMode::Create);
     if (!out)
         throw Error("Cannot create file " + destination);
     const auto fail = [&](const std::string& text) {
         out.reset();
-        std::remove(destination.c_str());
+        files_.Remove(destination);
         throw Error(text);
     };
-    if (!SeekTo(file_, e.Offset))
-        fail("Cannot read the payload entry " + displayName);
     std::vector<uint8_t> chunk(std::min<uint32_t>(size, kStreamChunkSize));
     uint32_t done = 0;
     uint32_t crc = 0xFFFFFFFFu;
     while (done < size) {
         SetStatusText(FileStatusText(displayName + " - " + SizeToText(done) + " / " + SizeToText(size)));
         const uint32_t n = std::min(size - done, kStreamChunkSize);
-        if (std::fread(chunk.data(), 1, n, file_) != n)
+        if (!file_->ReadAt(uint64_t{e.Offset} + done, chunk.data(), n))
             fail("Error: the payload entry " + displayName + " is cut short. Setup is corrupt.");
         crc = UpdateCRC32(crc, chunk.data(), n);
-        if (std::fwrite(chunk.data(), 1, n, out.get()) != n)
+        if (!out->WriteAt(done, chunk.data(), n))
             fail("Cannot write file " + destination);
         done += n;
     }
@@ -378,8 +354,10 @@ void TPak::StreamBigEntry(const std::string& destination, const std::string& dis
     // the builder recorded none.
     if (e.CRC != 0 && ~crc != e.CRC)
         fail("Error: Verification Failed. Setup is corrupt.\rFilename: " + displayName);
-    if (std::fclose(out.release()) != 0) {
-        std::remove(destination.c_str());
+    const bool closed = out->Close();
+    out.reset();
+    if (!closed) {
+        files_.Remove(destination);
         throw Error("Cannot write file " + destination);
     }
 }
@@ -427,7 +405,7 @@ bool TPak::AppendStored(int32_t index, const uint8_t* data, size_t n) {
     if (end + n > 0xFFFFFFFFu)
         throw Error("The payload would pass 4 GiB at " + entries_[index].Name);
     entries_[index].Offset = static_cast<uint32_t>(end);
-    return std::fwrite(data, 1, n, file_) == n;
+    return file_->WriteAt(end, data, n);
 }
 
 bool TPak::WriteEntryFromBuffer(int32_t index, const uint8_t* content, size_t length) {
@@ -473,7 +451,7 @@ bool TPak::WriteEntryFromFile(int32_t index) {
         if (std::fread(chunk.data(), 1, n, in.get()) != n)
             throw Error("Cannot read file " + e.SourcePath);
         crc = UpdateCRC32(crc, chunk.data(), n);
-        if (std::fwrite(chunk.data(), 1, n, file_) != n)
+        if (!file_->WriteAt(end + done, chunk.data(), n))
             return false;
         done += n;
     }
@@ -502,7 +480,7 @@ void TPak::WritePayloadDirectory() {
     AppendWord(out, count);
     AppendDword(out, baseOffset_);
     AppendDword(out, static_cast<uint32_t>(dirOffset));
-    if (std::fwrite(out.data(), 1, out.size(), file_) != out.size() || std::fflush(file_) != 0)
+    if (!file_->WriteAt(dirOffset, out.data(), out.size()) || !file_->Flush())
         throw Error("Cannot write the payload directory");
     std::memcpy(trailer_.Magic, kMagic, 4);
     trailer_.Version = kPayloadVersion;

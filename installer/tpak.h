@@ -11,8 +11,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/file_system.h"
 
 namespace korv::setup {
 
@@ -44,7 +47,10 @@ struct TPayloadTrailer {
 
 class TPak {
 public:
-    TPak() = default;
+    // The payload and the files it extracts are reached through files (the
+    // host's unless a test gives another); source files of the builder are
+    // always the host's.
+    explicit TPak(platform::TFileSystem& files = platform::HostFileSystem()) : files_(files) {}
     ~TPak();
     TPak(const TPak&) = delete;
     TPak& operator=(const TPak&) = delete;
@@ -112,7 +118,8 @@ private:
     bool AppendStored(int32_t index, const uint8_t* data, size_t n);
     uint64_t EndOfFile();
 
-    std::FILE* file_ = nullptr;
+    platform::TFileSystem& files_;
+    std::unique_ptr<platform::TFile> file_;
     std::vector<TPakFile> entries_;
     TPayloadTrailer trailer_;
     uint64_t fileSize_ = 0;

@@ -21,16 +21,6 @@ bool Listed(const std::vector<std::string>& list, const std::string& text) {
     return std::any_of(list.begin(), list.end(), [&](const std::string& s) { return PakSameText(s, text); });
 }
 
-bool IsFolder(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_directory(path, ec);
-}
-
-bool MakeFolder(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::create_directory(path, ec);
-}
-
 } // namespace
 
 void TUninstallList::Clear() {
@@ -122,7 +112,7 @@ TUninstallList& UninstallList() {
     return list;
 }
 
-void ForceDirectoriesLogged(const std::string& path) {
+void ForceDirectoriesLogged(const std::string& path, platform::TFileSystem& files) {
     if (path.size() <= 1 || path[0] != '/' || path[1] == '/')
         return;
     std::string built = "/";
@@ -134,7 +124,7 @@ void ForceDirectoriesLogged(const std::string& path) {
         from = end;
         if (built.back() == '/' && built.size() >= 2 && built[built.size() - 2] == '/')
             continue;
-        if (!IsFolder(built) && MakeFolder(built))
+        if (!files.IsFolder(built) && files.MakeFolder(built))
             UninstallList().AddDirectory(built);
     }
 }

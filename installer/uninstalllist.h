@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
+
 namespace korv::setup {
 
 enum class TLogLoad { Loaded, Missing, Damaged };
@@ -53,6 +55,6 @@ std::string InstallLogPath(const std::string& folder, const std::string& prefix)
 // makes (with its trailing '/') to the uninstall list, parents first. Only an
 // absolute path longer than the root is handled; a network path ("//server")
 // and any relative path are left alone.
-void ForceDirectoriesLogged(const std::string& path);
+void ForceDirectoriesLogged(const std::string& path, platform::TFileSystem& files = platform::HostFileSystem());
 
 } // namespace korv::setup

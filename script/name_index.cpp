@@ -51,16 +51,18 @@ void TNameIndex::Add(const std::string& name, int32_t number) {
     auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
                                [](const auto& e, const std::string& k) { return e.first < k; });
     if (it != entries_.end() && it->first == key) return;
+    numbers_.emplace(key, number);
     entries_.insert(it, {std::move(key), number});
 }
 
-void TNameIndex::Clear() { entries_.clear(); }
+void TNameIndex::Clear() {
+    entries_.clear();
+    numbers_.clear();
+}
 
 bool TNameIndex::Find(const std::string& name, int32_t& number) const {
-    std::string key = ScriptUpperCase(name);
-    auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
-                               [](const auto& e, const std::string& k) { return e.first < k; });
-    if (it == entries_.end() || it->first != key) return false;
+    const auto it = numbers_.find(ScriptUpperCase(name));
+    if (it == numbers_.end()) return false;
     number = it->second;
     return true;
 }

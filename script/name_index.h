@@ -1,8 +1,10 @@
 #pragma once
 // Case-insensitive name lookup for the vocabulary of the mission language:
-// a sorted list of names, each with its number.
+// a sorted list of names, each with its number, and a hashed table of the
+// same names for the lookups (the compiler asks for every word it reads).
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -30,6 +32,7 @@ public:
 
 private:
     std::vector<std::pair<std::string, int32_t>> entries_; // upper-cased, sorted
+    std::unordered_map<std::string, int32_t> numbers_;      // the same entries, only looked up
 };
 
 } // namespace korv

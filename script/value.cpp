@@ -2,6 +2,7 @@
 // release, conversions, text forms, ordering, equality and set operations.
 #include "script/value.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -829,7 +830,12 @@ std::string real_text_form(double d) {
 void SetRuntimeFaultSink(RuntimeFaultSink sink) { fault_sink = sink; }
 
 std::string runtime_error_text(const tthread* thread, const std::string& message) {
-    std::string text = "Runtime error at " + std::to_string(thread ? thread->code_position : 0) + ": " + message + "!";
+    // Built in one buffer: random code faults at nearly every instruction.
+    char at[24];
+    const auto end = std::to_chars(at, at + sizeof at, thread ? thread->code_position : 0).ptr;
+    std::string text;
+    text.reserve(20 + static_cast<size_t>(end - at) + message.size());
+    text.append("Runtime error at ").append(at, end).append(": ").append(message).append("!");
     if (fault_sink) fault_sink(text);
     return text;
 }

@@ -4,13 +4,12 @@
 // is emptied.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "ai/mc_commands.h"
 #include "ai/mc_tasks.h"
+#include "core/fuzz/memory_file.h"
 #include "core/savestream.h"
 #include "platform/error.h"
 
@@ -18,16 +17,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace korv;
     if (size == 0) return 0;
     SaveBinaryMode = (data[0] & 1) != 0;
-    ResetMcTasks();
+    // The table is emptied at the end of every input; the section is written
+    // again into a file in memory.
+    static korv::fuzz::TMemoryFile out(korv::fuzz::FuzzFolder("korv_fuzz_mc_commands") + "mc.sav");
+    static const std::string outName = korv::fuzz::FuzzFolder("korv_fuzz_mc_commands") + "mc.sav";
     try {
         LoadOpenBytes(std::vector<uint8_t>(data + 1, data + size), "fuzz");
         if (LoadReadKeyword() == 200) LoadMcCommands();
         LoadClose();
-        static const std::string out = "/tmp/fuzz_mc_commands_" + std::to_string(getpid());
-        SaveOpen(out);
+        SaveOpen(outName);
         SaveMcCommands();
         SaveClose();
-        std::remove(out.c_str());
     } catch (const Error&) {
         // A damaged section is an ordinary failure.
     }

@@ -42,14 +42,18 @@ private:
 };
 
 // A folder of its own for a target's memory files, made once: "/tmp/" + name
-// + the process number + "/".
+// + the process number + "/". It is removed at exit, after the memory files
+// made in it (made later, so ended first) have removed their links.
 inline const std::string& FuzzFolder(const std::string& name) {
-    static const std::string folder = [&] {
-        const std::string f = "/tmp/" + name + "_" + std::to_string(::getpid()) + "/";
-        ::mkdir(f.c_str(), 0700);
-        return f;
-    }();
-    return folder;
+    struct TFolder {
+        explicit TFolder(std::string p) : path(std::move(p)) { ::mkdir(path.c_str(), 0700); }
+        ~TFolder() { ::rmdir(path.c_str()); }
+        TFolder(const TFolder&) = delete;
+        TFolder& operator=(const TFolder&) = delete;
+        std::string path;
+    };
+    static const TFolder folder("/tmp/" + name + "_" + std::to_string(::getpid()) + "/");
+    return folder.path;
 }
 
 } // namespace korv::fuzz

@@ -1,5 +1,8 @@
 // Fuzz target: a face picture file of any bytes, decoded and, when it is
 // accepted, drawn into a portrait through every letter of the draw order.
+// The twenty animation frames redraw the same pictures twenty times: they are
+// made for one input in four (chosen by the bytes, so an input always does
+// the same), which keeps them reached at a quarter of their cost.
 #include <cstddef>
 #include <cstdint>
 
@@ -43,7 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         p.PickRandomColours();
         korv::LoadAllImages(p);
         korv::GenerujPortret(p);
-        korv::GenerateAnimations(p);
+        uint32_t hash = 2166136261u;
+        for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
+        if ((hash >> 30) == 0) korv::GenerateAnimations(p);
         p.pictures.reset();
     } catch (const korv::Error&) {
     }

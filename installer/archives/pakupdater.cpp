@@ -3,8 +3,6 @@
 #include <climits>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
-#include <system_error>
 
 #include "core/crc32.h"
 #include "core/random.h"
@@ -12,7 +10,6 @@
 #include "installer/archives/setuparchives.h"
 #include "installer/setupglobals.h"
 #include "installer/setupthread.h"
-#include "platform/atomic_file.h"
 #include "platform/msgbox.h"
 
 #ifndef KORV_PAK_OFFICIAL_WORD
@@ -21,8 +18,6 @@
 
 namespace korv::setup {
 namespace {
-
-namespace fs = std::filesystem;
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
@@ -76,16 +71,13 @@ TPakSystem::~TPakSystem() { Discard(); }
 
 bool TPakSystem::OpenForModify() {
     for (;;) {
-        std::error_code ec;
         std::string text;
-        const fs::file_status st = fs::status(fullName_, ec);
-        if (ec || !fs::is_regular_file(st)) {
+        if (!files_.IsFile(fullName_)) {
             text = "File not found: " + Quoted(fullName_) + ".";
-        } else if ((st.permissions() & fs::perms::owner_write) == fs::perms::none &&
-                   (fs::permissions(fullName_, fs::perms::owner_write, fs::perm_options::add, ec), ec)) {
+        } else if (!files_.AllowOwnerWrite(fullName_)) {
             text = "Unable to modify " + Quoted(fullName_) + " attributes";
-        } else if (std::FILE* f = std::fopen(fullName_.c_str(), "r+b")) {
-            std::fclose(f);
+        } else if (std::unique_ptr<platform::TFile> f = files_.Open(fullName_, platform::TOpenMode::Update)) {
+            f->Close();
             return true;
         } else {
             text = "Unable to modify file:" + Quoted(fullName_) +
@@ -110,41 +102,34 @@ bool TPakSystem::Open(const std::string& fullName, const std::string& displayNam
         return false;
     ReadDirectory();
     // The copy holds the member data; the old directory and trailer go.
-    std::error_code ec;
-    fs::copy_file(fullName_, temp_, fs::copy_options::overwrite_existing, ec);
-    if (!ec)
-        fs::resize_file(temp_, static_cast<uintmax_t>(dirOffset_), ec);
-    if (!ec)
-        out_ = std::fopen(temp_.c_str(), "r+b");
-    if (!out_ || std::fseek(out_, static_cast<long>(dirOffset_), SEEK_SET) != 0)
+    if (files_.CopyFile(fullName_, temp_, nullptr))
+        out_ = files_.Open(temp_, platform::TOpenMode::Update);
+    if (!out_ || !out_->Resize(static_cast<uint64_t>(dirOffset_)))
         DiskFull();
     writeOffset_ = dirOffset_;
     return true;
 }
 
 void TPakSystem::ReadDirectory() {
-    std::FILE* in = std::fopen(fullName_.c_str(), "rb");
+    const std::unique_ptr<platform::TFile> in = files_.Open(fullName_, platform::TOpenMode::Read);
     if (!in)
         Corrupt(displayName_);
-    std::error_code ec;
-    const auto size = fs::file_size(fullName_, ec);
+    const uint64_t size = in->Size();
     TPakDirectory dir;
     try {
-        if (ec || size > static_cast<uintmax_t>(INT64_MAX))
+        if (size > static_cast<uint64_t>(INT64_MAX))
             Corrupt(displayName_);
         dir = ReadPakDirectory(
-            [in](int64_t offset, void* buffer, size_t n) {
-                return std::fseek(in, static_cast<long>(offset), SEEK_SET) == 0 && std::fread(buffer, 1, n, in) == n;
+            [&in](int64_t offset, void* buffer, size_t n) {
+                return offset >= 0 && in->ReadAt(static_cast<uint64_t>(offset), buffer, n);
             },
             static_cast<int64_t>(size), displayName_);
     } catch (const TPakUpdateError&) {
-        std::fclose(in);
         throw;
     } catch (const korv::Error&) {
-        std::fclose(in);
         Corrupt(displayName_);
     }
-    std::fclose(in);
+    in->Close();
     // The updater writes members at offsets of 32 bits: the data must stay
     // below 2 GiB, and the header must be the one it knows.
     if (dir.HeaderDamaged || dir.DirOffset > INT32_MAX)
@@ -180,11 +165,7 @@ std::vector<TPakDirEntry> TPakSystem::Entries() const {
 }
 
 bool TPakSystem::ReadBack(int64_t offset, std::vector<uint8_t>& bytes) {
-    const bool ok = std::fseek(out_, static_cast<long>(offset), SEEK_SET) == 0 &&
-                    std::fread(bytes.data(), 1, bytes.size(), out_) == bytes.size();
-    if (std::fseek(out_, static_cast<long>(writeOffset_), SEEK_SET) != 0)
-        DiskFull();
-    return ok;
+    return offset >= 0 && out_->ReadAt(static_cast<uint64_t>(offset), bytes.data(), bytes.size());
 }
 
 void TPakSystem::DiskFull() {
@@ -233,7 +214,7 @@ bool TPakSystem::AddMember(const std::string& name, const std::vector<uint8_t>& 
         Discard();
         throw TPakUpdateError("File " + displayName_ + " would grow past 2 GiB; it was left unchanged.");
     }
-    if (std::fwrite(stored.data(), 1, stored.size(), out_) != stored.size())
+    if (!out_->WriteAt(static_cast<uint64_t>(writeOffset_), stored.data(), stored.size()))
         DiskFull();
     TPakDirEntry e;
     e.Mark = kPakEntryMark;
@@ -296,14 +277,14 @@ void TPakSystem::Commit() {
     const uint8_t first = static_cast<uint8_t>(2 + random.Next(5));
     const uint8_t second = static_cast<uint8_t>(2 + random.Next(5));
     const std::vector<uint8_t> trailer = MakePakTrailer(tag_, official_, first, second);
-    if (std::fseek(out_, static_cast<long>(writeOffset_), SEEK_SET) != 0 ||
-        std::fwrite(dir.data(), 1, dir.size(), out_) != dir.size() ||
-        std::fwrite(trailer.data(), 1, trailer.size(), out_) != trailer.size() || std::fflush(out_) != 0)
+    const uint64_t at = static_cast<uint64_t>(writeOffset_);
+    if (!out_->WriteAt(at, dir.data(), dir.size()) || !out_->WriteAt(at + dir.size(), trailer.data(), trailer.size()) ||
+        !out_->Flush())
         DiskFull();
-    const int closed = std::fclose(out_);
-    out_ = nullptr;
+    const bool closed = out_->Close();
+    out_.reset();
     std::string error;
-    if (closed != 0 || !platform::CommitFileAtomic(temp_, fullName_, &error)) {
+    if (!closed || !files_.CommitAtomic(temp_, fullName_, &error)) {
         Discard();
         throw TPakUpdateError("Disk full, cannot update " + displayName_ + "\r\nThe archive was left unchanged. " +
                               error);
@@ -313,13 +294,11 @@ void TPakSystem::Commit() {
 
 void TPakSystem::Discard() {
     if (out_) {
-        std::fclose(out_);
-        out_ = nullptr;
+        out_->Close();
+        out_.reset();
     }
-    if (!temp_.empty()) {
-        std::error_code ec;
-        fs::remove(temp_, ec);
-    }
+    if (!temp_.empty())
+        files_.Remove(temp_);
 }
 
 namespace {

@@ -10,13 +10,14 @@
 // password, a full disk, a damaged archive or a crash leaves the archive as
 // it was.
 #include <cstdint>
-#include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/pakformat.h"
 #include "platform/error.h"
+#include "platform/file_system.h"
 
 namespace korv::setup {
 
@@ -34,7 +35,8 @@ inline const std::string kUpdateSuffix = ".update";
 
 class TPakSystem {
 public:
-    TPakSystem() = default;
+    // The archive is reached through files (the host's unless a test gives another).
+    explicit TPakSystem(platform::TFileSystem& files = platform::HostFileSystem()) : files_(files) {}
     ~TPakSystem();
     TPakSystem(const TPakSystem&) = delete;
     TPakSystem& operator=(const TPakSystem&) = delete;
@@ -82,7 +84,8 @@ private:
     [[noreturn]] void DiskFull();
 
     std::string fullName_, displayName_, temp_;
-    std::FILE* out_ = nullptr;
+    platform::TFileSystem& files_;
+    std::unique_ptr<platform::TFile> out_;
     int64_t dirOffset_ = 0;
     int64_t writeOffset_ = 0;
     // Entries in directory order; replaced ones are marked dead.

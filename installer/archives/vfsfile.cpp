@@ -3,20 +3,15 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
-#include <system_error>
 
 #include "core/pakformat.h"
 #include "installer/archives/md5.h"
 #include "installer/archives/vfshashfile.h"
 #include "installer/archives/vfstree.h"
-#include "platform/atomic_file.h"
 #include "platform/error.h"
 
 namespace korv::setup {
 namespace {
-
-namespace fs = std::filesystem;
 
 uint32_t Get32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -60,19 +55,19 @@ void DecodeVFSRecord(const uint8_t* in, TVFSRecord& r) {
     r.UnpackedSize = Get32(in + 84);
 }
 
-TVFSFile::TVFSFile() : tree_(std::make_unique<TVFSTree>(*this)) {}
+TVFSFile::TVFSFile(platform::TFileSystem& files) : files_(files), tree_(std::make_unique<TVFSTree>(*this)) {}
 
 TVFSFile::~TVFSFile() { Close(); }
 
 void TVFSFile::Fail(const std::string& what) const { throw Error("VFS archive " + name_ + ": " + what); }
 
 void TVFSFile::ReadExact(int64_t at, void* buffer, size_t n) {
-    if (std::fseek(file_, static_cast<long>(at), SEEK_SET) != 0 || std::fread(buffer, 1, n, file_) != n)
+    if (at < 0 || !file_->ReadAt(static_cast<uint64_t>(at), buffer, n))
         Fail("cannot read " + std::to_string(n) + " bytes at " + std::to_string(at));
 }
 
 void TVFSFile::WriteExact(int64_t at, const void* buffer, size_t n) {
-    if (std::fseek(file_, static_cast<long>(at), SEEK_SET) != 0 || std::fwrite(buffer, 1, n, file_) != n)
+    if (at < 0 || !file_->WriteAt(static_cast<uint64_t>(at), buffer, n))
         Fail("cannot write " + std::to_string(n) + " bytes at " + std::to_string(at) + " (disk full?)");
 }
 
@@ -82,19 +77,16 @@ void TVFSFile::Open(const std::string& fileName, bool rebuildHash) {
     temp_ = fileName + ".update";
     hashName_ = VFSHashFileName(fileName);
     rebuildHash_ = rebuildHash;
-    std::error_code ec;
-    fs::copy_file(fileName, temp_, fs::copy_options::overwrite_existing, ec);
-    if (ec)
-        Fail("cannot make a working copy: " + ec.message());
-    file_ = std::fopen(temp_.c_str(), "r+b");
+    std::string error;
+    if (!files_.CopyFile(fileName, temp_, &error))
+        Fail("cannot make a working copy: " + error);
+    file_ = files_.Open(temp_, platform::TOpenMode::Update);
     if (!file_) {
         Discard();
         Fail("cannot open the working copy");
     }
     try {
-        const uintmax_t fileSize = fs::file_size(temp_, ec);
-        if (ec)
-            Fail("cannot read its size");
+        const uint64_t fileSize = file_->Size();
         uint8_t h[48];
         ReadExact(0, h, sizeof h);
         TVFSHeader& hd = header_;
@@ -152,7 +144,7 @@ void TVFSFile::Open(const std::string& fileName, bool rebuildHash) {
             tree_->LoadFolders();
         } else {
             std::string bytes;
-            hashLoaded_ = platform::ReadWholeFile(hashName_, 64u << 20, bytes);
+            hashLoaded_ = files_.ReadWhole(hashName_, 64u << 20, bytes);
             loadedHash_.assign(bytes.begin(), bytes.end());
             std::vector<TVFSHashEntry> entries;
             if (hashLoaded_ && !ParseVFSHashFile(loadedHash_, entries))
@@ -324,22 +316,20 @@ void TVFSFile::Flush(bool withoutDigest) {
         std::memcpy(area.data() + 4 + kVFSTextSize, hd.Further.data(), hd.Further.size());
     Put32(area.data() + area.size() - 4, hd.BlocksInUse);
     WriteExact(kVFSDigestStart, area.data(), area.size());
-    if (std::fflush(file_) != 0)
+    if (!file_->Flush())
         Fail("cannot write (disk full?)");
     hd.Digest.fill(0);
     if (!withoutDigest) {
         TMd5 md5;
+        const uint64_t size = file_->Size();
         std::vector<uint8_t> piece(kDigestPiece);
-        if (std::fseek(file_, static_cast<long>(kVFSDigestStart), SEEK_SET) != 0)
-            Fail("MD5 Error");
-        for (;;) {
-            const size_t n = std::fread(piece.data(), 1, piece.size(), file_);
+        for (uint64_t at = kVFSDigestStart; at < size;) {
+            const size_t n = file_->ReadSomeAt(at, piece.data(), piece.size());
+            if (n == 0)
+                Fail("MD5 Error");
             md5.Update(piece.data(), n);
-            if (n < piece.size())
-                break;
+            at += n;
         }
-        if (std::ferror(file_))
-            Fail("MD5 Error");
         hd.Digest = md5.Final();
     }
     uint8_t h[kVFSDigestStart];
@@ -351,11 +341,10 @@ void TVFSFile::Flush(bool withoutDigest) {
         Put32(h + 16 + 4 * i, hd.Kept[i]);
     std::memcpy(h + kVFSDigestOffset, hd.Digest.data(), 16);
     WriteExact(0, h, sizeof h);
-    const bool written = std::fflush(file_) == 0;
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
+    const bool closed = file_->Close();
+    file_.reset();
     std::string error;
-    if (!written || !closed || !platform::CommitFileAtomic(temp_, name_, &error)) {
+    if (!closed || !files_.CommitAtomic(temp_, name_, &error)) {
         Discard();
         Fail("cannot put the updated archive in place (disk full?) " + error);
     }
@@ -372,11 +361,10 @@ void TVFSFile::Flush(bool withoutDigest) {
         hash = loadedHash_;
         write = loadedHash_.size() > 4;
     }
-    std::error_code ec;
     if (!write) {
         if (rebuildHash_ || hashLoaded_)
-            fs::remove(hashName_, ec);
-    } else if (!platform::WriteFileAtomic(hashName_, std::string_view(reinterpret_cast<const char*>(hash.data()),
+            files_.Remove(hashName_);
+    } else if (!files_.WriteAtomic(hashName_, std::string_view(reinterpret_cast<const char*>(hash.data()),
                                                                         hash.size()),
                                           &error)) {
         throw Error("VFS archive " + name_ + ": its hash file could not be written: " + error);
@@ -385,12 +373,11 @@ void TVFSFile::Flush(bool withoutDigest) {
 
 void TVFSFile::Discard() {
     if (file_) {
-        std::fclose(file_);
-        file_ = nullptr;
+        file_->Close();
+        file_.reset();
     }
     if (!temp_.empty()) {
-        std::error_code ec;
-        fs::remove(temp_, ec);
+        files_.Remove(temp_);
         temp_.clear();
     }
 }

@@ -22,10 +22,11 @@
 // record counts); a damaged or full archive raises korv::Error.
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/file_system.h"
 
 namespace korv::setup {
 
@@ -72,7 +73,9 @@ class TVFSTree;
 
 class TVFSFile {
 public:
-    TVFSFile();
+    // The archive and its hash file are reached through files (the host's
+    // unless a test gives another).
+    explicit TVFSFile(platform::TFileSystem& files = platform::HostFileSystem());
     ~TVFSFile();
     TVFSFile(const TVFSFile&) = delete;
     TVFSFile& operator=(const TVFSFile&) = delete;
@@ -119,7 +122,8 @@ private:
     void Discard();
 
     std::string name_, temp_, hashName_;
-    std::FILE* file_ = nullptr;
+    platform::TFileSystem& files_;
+    std::unique_ptr<platform::TFile> file_;
     TVFSHeader header_;
     std::vector<TVFSBlock> blocks_;
     std::vector<TVFSRecord> roots_;

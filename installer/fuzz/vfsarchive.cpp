@@ -1,34 +1,25 @@
 // Fuzz target: a VFS archive of any content. Opening either refuses it with
 // an error or gives a tree that takes a new file and flushes; the archive is
-// then readable again with the file in it.
+// then readable again with the file in it. The archive, its working copy and
+// its hash file live in a file system in memory: nothing goes to the disk
+// per input.
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "installer/archives/vfsfile.h"
 #include "installer/archives/vfstree.h"
 #include "platform/error.h"
-
-namespace {
-
-const std::string& Folder() {
-    static const std::string folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "korv_fuzz_vfs_XXXXXX").string();
-        return std::string(::mkdtemp(pattern.data()) ? pattern : std::string("/tmp"));
-    }();
-    return folder;
-}
-
-} // namespace
+#include "platform/memory_file_system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string name = Folder() + "/game.vfs";
-    std::ofstream(name, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                  static_cast<std::streamsize>(size));
+    static korv::platform::TMemoryFileSystem files;
+    const std::string name = "/korv_fuzz/game.vfs";
+    files.Clear();
+    files.MakeFolder("/korv_fuzz");
+    files.SetFile(name, data, size);
     {
-        korv::setup::TVFSFile f;
+        korv::setup::TVFSFile f(files);
         try {
             f.Open(name, true);
         } catch (const korv::Error&) {
@@ -43,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             return 0; // full or damaged below the root: refused
         }
     }
-    korv::setup::TVFSFile again;
+    korv::setup::TVFSFile again(files);
     again.Open(name, true);
     if (again.Tree().FindPath("fuzz\\folder\\new.txt") < 0)
         std::abort();

@@ -25,7 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             start = i + 1 < u.text.size() && u.text[i + 1] == u'\n' ? i + 2 : i + 1;
         }
     ResetMissionObjectives();
-    const size_t keys = lines.size() < 64 ? lines.size() : 64;
+    // Each key is looked for through every line: the first 16 lines are the
+    // keys, so that the work per input grows with the lines only once.
+    const size_t keys = lines.size() < 16 ? lines.size() : 16;
     for (size_t i = 0; i < keys; ++i) {
         if (lines[i].rfind("# ", 0) == 0) {
             try {

@@ -3,10 +3,12 @@
 // fixed mission, then written again.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "platform/error.h"
 #include "script/builtin_call.h"
+#include "script/code_cache.h"
 #include "script/program.h"
 #include "script/runtime.h"
 #include "script/saved_state.h"
@@ -21,14 +23,21 @@ starting c := 0;)";
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace korv;
-    static bool ready = [] {
+    // The mission is compiled once; every input starts from its code.bin
+    // image, as the game starts a mission from its cache, which costs a
+    // fraction of compiling it again.
+    static const std::string image = [] {
         SAIL_clear_globals();
         // A loaded thread may sit in a loop: a tick stays short.
         set_thread_tick_budget(3000);
-        return true;
+        if (!SAIL_compile_sources({{"+fuzz", kMission}})) std::abort();
+        std::string bytes = SAIL_write_bin_image(program_variable_counts);
+        SAIL_free_program();
+        return bytes;
     }();
-    (void)ready;
-    if (!SAIL_compile_sources({{"+fuzz", kMission}})) return 0;
+    SAIL_load_bin_image(image, program_variable_counts);
+    program_loaded = true;
+    SAIL_prepare_run();
     try {
         SAIL_load_state_text(std::string(reinterpret_cast<const char*>(data), size));
         program_started = true;

@@ -13,12 +13,16 @@
 #include "world/combat/combat_state.h"
 #include "world/economy/bases.h"
 #include "world/economy/mapmarks.h"
+#include "world/map/mapgrid.h"
 #include "world/state/world_reset.h"
 #include "world/units/visibility.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace korv;
     if (size == 0) return 0;
+    // The stream's map gets rows that end at its last hex and node: a small
+    // map makes and clears only the cells it has.
+    DefaultMapRowWidth = TMapRowWidth::Used;
     SaveBinaryMode = (data[0] & 1) != 0;
     try {
         session::ReadGameStateBytes(std::vector<uint8_t>(data + 1, data + size), "Fuzz\\");

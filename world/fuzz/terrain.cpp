@@ -29,10 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         return 0;
     }
-    // A small map keeps each run short: every hex is asked for 77 costs, and
-    // the grid's rows are allocated whole.
-    if (width * height > 64 || width > 12 || height > 8) return 0;
-    tmapgrid* m = AllocMapGrid(width, height);
+    // A small map keeps each run short: every hex and the ring around the
+    // map are asked for 77 costs each. Its rows end at its last hex and node,
+    // so that only the cells in use are made and cleared, and a read past a
+    // row's end is caught.
+    if (width * height > 32 || width > 8 || height > 8) return 0;
+    tmapgrid* m = AllocMapGrid(width, height, TMapRowWidth::Used);
     size_t pos = 4;
     auto next = [&]() -> uint8_t { return pos < size ? data[pos++] : 0; };
     for (int32_t r = m->first_row; r <= m->last_row; ++r) {

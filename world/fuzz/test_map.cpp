@@ -35,6 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace korv;
     const std::string text(reinterpret_cast<const char*>(data), size);
     if (RequestedHexes(text) > 256) return 0;
+    // The map's rows end at its last hex and node: only the cells it has are
+    // made and cleared.
+    DefaultMapRowWidth = TMapRowWidth::Used;
     try {
         tmapgrid* map = LoadTestMapBytes(text, "fuzz.txt");
         FreeMapGrid(map);

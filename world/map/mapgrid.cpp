@@ -12,6 +12,7 @@ namespace korv {
 tmapgrid* CurrentMap = nullptr;
 thexcell** MapRows = nullptr;
 tgraphichex** NodeRows = nullptr;
+TMapRowWidth DefaultMapRowWidth = TMapRowWidth::Whole;
 
 bool IsValidMapSize(int32_t width, int32_t height) {
     return height >= 1 && height <= kMapMaxRows && width >= 1 && width + height / 2 <= kMapRowCells;
@@ -37,7 +38,7 @@ bool OutsideNodes(const tmapgrid& m, int32_t gx, int32_t gy) {
 
 } // namespace
 
-tmapgrid* AllocMapGrid(int32_t width, int32_t height) {
+tmapgrid* AllocMapGrid(int32_t width, int32_t height, TMapRowWidth rowWidth) {
     if (!IsValidMapSize(width, height))
         throw Error("Map size " + std::to_string(width) + " x " + std::to_string(height) +
                     " does not fit the map grid (1 to 200 rows, width + rows div 2 at most 261)");
@@ -63,7 +64,7 @@ tmapgrid* AllocMapGrid(int32_t width, int32_t height) {
     for (auto& v : m->node_col_last) v = 0;
 
     for (int32_t r = 0; r < height; ++r) {
-        m->rows[r] = new thexcell[kMapRowCells]();
+        m->rows[r] = new thexcell[rowWidth == TMapRowWidth::Whole ? kMapRowCells : m->row_last[r] + 1]();
         for (int32_t c = m->row_first[r]; c <= m->row_last[r]; ++c) {
             const int32_t gx = 2 * c - r;
             const int32_t gy = c + r;
@@ -91,7 +92,7 @@ tmapgrid* AllocMapGrid(int32_t width, int32_t height) {
     m->view_bounds.right -= 56;
 
     for (int32_t gy = m->first_node_row; gy <= m->last_node_row; ++gy) {
-        m->node_rows[gy] = new tgraphichex[kNodeCols]();
+        m->node_rows[gy] = new tgraphichex[rowWidth == TMapRowWidth::Whole ? kNodeCols : m->node_row_last[gy] + 1]();
         for (int32_t gx = m->node_row_first[gy]; gx <= m->node_row_last[gy]; ++gx) {
             const int32_t a = StreamRandom3(2);
             const int32_t c = StreamRandom3(2);

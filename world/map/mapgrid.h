@@ -99,7 +99,17 @@ bool IsValidMapSize(int32_t width, int32_t height);
 // Builds a new map of the size and makes it the current map. Draws two
 // values of random stream 3 per used node for the tints. A size that does
 // not fit the grid raises korv::Error before anything is allocated.
-tmapgrid* AllocMapGrid(int32_t width, int32_t height);
+//
+// The game's maps have every used row as wide as the widest map (Whole).
+// Used rows end at the map's last hex or node: a test or fuzz target that
+// builds many small maps then makes and clears a few hundred cells a map
+// instead of tens of thousands, and a read past a row's last cell is caught
+// by the address sanitizer. The map itself is the same either way.
+// DefaultMapRowWidth is what a map gets when its maker names none (Whole); a
+// fuzz target that reads maps through the game's own readers sets Used.
+enum class TMapRowWidth { Whole, Used };
+extern TMapRowWidth DefaultMapRowWidth;
+tmapgrid* AllocMapGrid(int32_t width, int32_t height, TMapRowWidth rowWidth = DefaultMapRowWidth);
 // Frees the map and everything it owns; nil is ignored. When it is the
 // current map, the current map becomes nil.
 void FreeMapGrid(tmapgrid* map);

@@ -25,8 +25,16 @@ template <typename F> void ForEachHex(F&& f) {
         for (int32_t c = m->row_first[r]; c <= m->row_last[r]; ++c) f(c, r);
 }
 
+// The steepness is read and written at the map's hexes only: a table of the
+// map's rows, cleared, is all it needs (a small map clears a few rows, not
+// the whole grid's).
+void ClearSteepness() {
+    const size_t rows = CurrentMap ? static_cast<size_t>(CurrentMap->last_row) + 1 : 0;
+    g_steepness.assign(rows * kMapRowCells, 0);
+}
+
 void FillSteepnessFromSlopes() {
-    g_steepness.assign(static_cast<size_t>(kMapMaxRows) * kMapRowCells, 0);
+    ClearSteepness();
     ForEachHex([](int32_t c, int32_t r) { Steepness(c, r) = static_cast<int16_t>(Hex(c, r).slope >> 3); });
 }
 
@@ -65,7 +73,7 @@ void ComputeCornerHeights() {
 }
 
 void ComputeHexSlopes() {
-    g_steepness.assign(static_cast<size_t>(kMapMaxRows) * kMapRowCells, 0);
+    ClearSteepness();
     ForEachHex([](int32_t c, int32_t r) {
         int32_t low, high;
         GetNeighbourHeightRange(c, r, low, high);
@@ -81,7 +89,7 @@ void ComputeHexSlopes() {
 void DetermineUphillDirections() {
     const tmapgrid* m = CurrentMap;
     if (m == nullptr) return;
-    if (g_steepness.empty()) FillSteepnessFromSlopes();
+    if (g_steepness.size() < (static_cast<size_t>(m->last_row) + 1) * kMapRowCells) FillSteepnessFromSlopes();
     // Counters per hex and direction; they are never reset between passes.
     // Only the map's own rows have counters.
     std::vector<uint8_t> counters(static_cast<size_t>(m->last_row + 1) * (kMapRowCells + 1) * 6, 0);

@@ -2,6 +2,10 @@
 // worked out by hand.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
+#include "core/random.h"
 #include "world/geometry/hex.h"
 #include "world/map/envelement.h"
 #include "world/map/mapbuilder.h"
@@ -272,6 +276,42 @@ TEST(Preprocessing, TiesOfTheFirstPassAreSettledByTheNeighbours) {
     EXPECT_EQ(Hex(6, 4).slope, 8 + 3);
     EXPECT_EQ(Hex(5, 4).slope, 0);
     FreeMapGrid(m);
+}
+
+TEST(Preprocessing, RowsThatEndAtTheMapGiveTheSameMap) {
+    // A map prepared in rows of the map's own width, after a larger map was
+    // prepared, must equal the same map in whole rows: the grid's shape, the
+    // slopes and steps of every hex, the heights, shades and tints of every node.
+    BuildMoveCostTables();
+    const auto height = [](int32_t c, int32_t r) { return uint8_t((c * 7 + r * 13) % 11 < 4 ? (c + r) % 9 : 2); };
+    const auto prepare = [&](TMapRowWidth rows) {
+        SeedRandomStreams(7);
+        DefaultMapRowWidth = rows;
+        TMapBuilder big(30, 20);
+        big.Heights([](int32_t c, int32_t) { return uint8_t(c % 5); });
+        FreeMapGrid(big.Preprocess());
+        TMapBuilder b(9, 7);
+        b.Heights(height);
+        tmapgrid* m = b.Preprocess();
+        DefaultMapRowWidth = TMapRowWidth::Whole;
+        std::vector<int32_t> seen;
+        for (int32_t r = m->first_row; r <= m->last_row; ++r)
+            for (int32_t c = m->row_first[r]; c <= m->row_last[r]; ++c) {
+                const thexcell& h = Hex(c, r);
+                seen.insert(seen.end(), {c, r, h.slope, h.move_flags, h.surface, h.zone});
+                seen.insert(seen.end(), std::begin(h.step), std::end(h.step));
+            }
+        for (int32_t gy = m->first_node_row; gy <= m->last_node_row; ++gy)
+            for (int32_t gx = m->node_row_first[gy]; gx <= m->node_row_last[gy]; ++gx) {
+                const tgraphichex& n = Node(gx, gy);
+                seen.insert(seen.end(), {gx, gy, n.height, n.shade, n.tint, n.node_kind, n.ground_flags});
+            }
+        FreeMapGrid(m);
+        return seen;
+    };
+    const std::vector<int32_t> whole = prepare(TMapRowWidth::Whole);
+    EXPECT_EQ(prepare(TMapRowWidth::Used), whole);
+    EXPECT_GT(whole.size(), 9u * 7u * 13u);
 }
 
 TEST(Preprocessing, ShadingIsLimited) {

@@ -1,0 +1,140 @@
+#include "platform/file_system.h"
+
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/atomic_file.h"
+
+namespace korv::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A host file through the C library's buffered streams, so that the many
+// small writes of the archive writers (a block entry, a record) are gathered.
+class THostFile final : public TFile {
+public:
+    explicit THostFile(std::FILE* f) : file_(f) {}
+    ~THostFile() override { Close(); }
+
+    bool ReadAt(uint64_t offset, void* buffer, size_t n) override {
+        return file_ && Seek(offset) && std::fread(buffer, 1, n, file_) == n;
+    }
+    size_t ReadSomeAt(uint64_t offset, void* buffer, size_t n) override {
+        if (!file_ || !Seek(offset))
+            return 0;
+        return std::fread(buffer, 1, n, file_);
+    }
+    bool WriteAt(uint64_t offset, const void* data, size_t n) override {
+        return file_ && Seek(offset) && std::fwrite(data, 1, n, file_) == n;
+    }
+    uint64_t Size() override {
+        if (!file_ || ::fseeko(file_, 0, SEEK_END) != 0)
+            return 0;
+        const off_t end = ::ftello(file_);
+        return end < 0 ? 0 : static_cast<uint64_t>(end);
+    }
+    bool Resize(uint64_t size) override {
+        return file_ && std::fflush(file_) == 0 && ::ftruncate(::fileno(file_), static_cast<off_t>(size)) == 0;
+    }
+    bool Flush() override { return file_ && std::fflush(file_) == 0; }
+    bool Close() override {
+        if (!file_)
+            return true;
+        const bool written = std::fflush(file_) == 0;
+        const bool closed = std::fclose(file_) == 0;
+        file_ = nullptr;
+        return written && closed;
+    }
+
+private:
+    bool Seek(uint64_t offset) { return ::fseeko(file_, static_cast<off_t>(offset), SEEK_SET) == 0; }
+
+    std::FILE* file_;
+};
+
+class THostFileSystem final : public TFileSystem {
+public:
+    std::unique_ptr<TFile> Open(const std::string& name, TOpenMode mode) override {
+        const char* how = mode == TOpenMode::Read ? "rb" : mode == TOpenMode::Update ? "r+b" : "w+b";
+        std::FILE* f = std::fopen(name.c_str(), how);
+        if (!f)
+            return nullptr;
+        return std::make_unique<THostFile>(f);
+    }
+    bool IsFile(const std::string& name) override {
+        std::error_code ec;
+        return fs::is_regular_file(name, ec);
+    }
+    bool IsFolder(const std::string& name) override {
+        std::error_code ec;
+        return fs::is_directory(name, ec);
+    }
+    bool MakeFolder(const std::string& name) override {
+        std::error_code ec;
+        return fs::create_directory(name, ec);
+    }
+    bool FileSize(const std::string& name, uint64_t& size) override {
+        std::error_code ec;
+        const uintmax_t n = fs::file_size(name, ec);
+        if (ec)
+            return false;
+        size = n;
+        return true;
+    }
+    bool CopyFile(const std::string& from, const std::string& to, std::string* error) override {
+        std::error_code ec;
+        fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+        if (ec && error)
+            *error = ec.message();
+        return !ec;
+    }
+    bool Remove(const std::string& name) override {
+        std::error_code ec;
+        return fs::remove(name, ec);
+    }
+    bool CommitAtomic(const std::string& temp, const std::string& name, std::string* error) override {
+        return CommitFileAtomic(temp, name, error);
+    }
+    bool WriteAtomic(const std::string& name, std::string_view bytes, std::string* error) override {
+        return WriteFileAtomic(name, bytes, error);
+    }
+    bool ReadWhole(const std::string& name, size_t maxBytes, std::string& out) override {
+        return ReadWholeFile(name, maxBytes, out);
+    }
+    bool AllowOwnerWrite(const std::string& name) override {
+        std::error_code ec;
+        const fs::file_status st = fs::status(name, ec);
+        if (ec)
+            return false;
+        if ((st.permissions() & fs::perms::owner_write) != fs::perms::none)
+            return true;
+        fs::permissions(name, fs::perms::owner_write, fs::perm_options::add, ec);
+        return !ec;
+    }
+    void MarkExecutable(const std::string& name) override {
+        std::error_code ec;
+        const auto mode = fs::status(name, ec).permissions();
+        if (ec)
+            return;
+        using fs::perms;
+        auto add = perms::none;
+        if ((mode & perms::owner_read) != perms::none) add |= perms::owner_exec;
+        if ((mode & perms::group_read) != perms::none) add |= perms::group_exec;
+        if ((mode & perms::others_read) != perms::none) add |= perms::others_exec;
+        fs::permissions(name, add, fs::perm_options::add, ec);
+    }
+};
+
+} // namespace
+
+TFileSystem& HostFileSystem() {
+    static THostFileSystem host;
+    return host;
+}
+
+} // namespace korv::platform

@@ -1,0 +1,94 @@
+// The file system in memory must behave as the host's for every operation
+// the writers use: the same steps on both give the same answers and files.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "platform/memory_file_system.h"
+#include "temp_folder.h"
+
+namespace korv::platform {
+namespace {
+
+// Runs the steps in folder (ending in '/') and records every answer.
+std::vector<std::string> Steps(TFileSystem& fs, const std::string& folder) {
+    std::vector<std::string> log;
+    const auto note = [&](const std::string& what, bool ok) { log.push_back(what + (ok ? " yes" : " no")); };
+    const auto content = [&](const std::string& name) {
+        std::string bytes;
+        log.push_back(name + " = " + (fs.ReadWhole(folder + name, 1024, bytes) ? bytes : std::string("<none>")));
+    };
+    note("open missing for reading", fs.Open(folder + "a", TOpenMode::Read) != nullptr);
+    note("open missing for update", fs.Open(folder + "a", TOpenMode::Update) != nullptr);
+    {
+        auto f = fs.Open(folder + "a", TOpenMode::Create);
+        note("create", f != nullptr);
+        note("write past the end", f->WriteAt(3, "xyz", 3));
+        note("size 6", f->Size() == 6);
+        char b[8] = {};
+        note("read beyond the end", f->ReadAt(4, b, 3));
+        log.push_back("read some " + std::to_string(f->ReadSomeAt(4, b, 8)));
+        note("resize", f->Resize(4));
+        note("close", f->Close());
+    }
+    content("a");
+    note("a is a file", fs.IsFile(folder + "a"));
+    note("a is no folder", !fs.IsFolder(folder + "a"));
+    uint64_t size = 0;
+    note("size of a", fs.FileSize(folder + "a", size) && size == 4);
+    note("make folder d", fs.MakeFolder(folder + "d"));
+    note("make folder d again", fs.MakeFolder(folder + "d"));
+    note("d is a folder", fs.IsFolder(folder + "d/"));
+    note("create over a folder", fs.Open(folder + "d", TOpenMode::Create) != nullptr);
+    note("copy a to b", fs.CopyFile(folder + "a", folder + "b", nullptr));
+    note("copy missing", fs.CopyFile(folder + "none", folder + "c", nullptr));
+    {
+        note("write to a read-only handle", fs.Open(folder + "a", TOpenMode::Read)->WriteAt(0, "q", 1));
+        auto old = fs.Open(folder + "a", TOpenMode::Read);
+        auto b = fs.Open(folder + "b", TOpenMode::Update);
+        note("update b", b->WriteAt(0, "B", 1) && b->Close());
+        note("commit b over a", fs.CommitAtomic(folder + "b", folder + "a", nullptr));
+        char c = 0;
+        note("the old a stays readable", old->ReadAt(0, &c, 1) && c == '\0');
+    }
+    content("a");
+    content("b");
+    note("commit missing", fs.CommitAtomic(folder + "b", folder + "a", nullptr));
+    note("write atomic", fs.WriteAtomic(folder + "e", "new", nullptr));
+    content("e");
+    note("read whole over the limit", [&] {
+        std::string bytes;
+        return fs.ReadWhole(folder + "e", 2, bytes);
+    }());
+    note("allow owner write", fs.AllowOwnerWrite(folder + "e"));
+    note("remove e", fs.Remove(folder + "e"));
+    note("remove e again", fs.Remove(folder + "e"));
+    return log;
+}
+
+TEST(FileSystem, MemoryBehavesAsTheHost) {
+    testing::TempFolder folder;
+    TMemoryFileSystem memory;
+    memory.MakeFolder("/m");
+    const std::vector<std::string> host = Steps(HostFileSystem(), folder.Path());
+    EXPECT_EQ(Steps(memory, "/m/"), host);
+    EXPECT_EQ(host.front(), "open missing for reading no");
+}
+
+TEST(FileSystem, MemoryMarksPrograms) {
+    TMemoryFileSystem memory;
+    const uint8_t bytes[] = {'#', '!'};
+    memory.SetFile("/p", bytes, sizeof bytes);
+    memory.MarkExecutable("/p");
+    memory.MarkExecutable("/missing");
+    EXPECT_TRUE(memory.IsExecutable("/p"));
+    EXPECT_FALSE(memory.IsExecutable("/missing"));
+    EXPECT_EQ(memory.FileNames(), std::vector<std::string>{"/p"});
+    memory.Clear();
+    EXPECT_TRUE(memory.FileNames().empty());
+}
+
+} // namespace
+} // namespace korv::platform
