@@ -1,7 +1,9 @@
 #include "world/state/statehash.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 
 #include "core/random.h"
 #include "world/combat/combat_state.h"
@@ -18,21 +20,41 @@ namespace korv {
 
 namespace {
 
+// An entry goes in as PackHexEntry gives it: the column offset in the low
+// half, which on a little-endian machine are the bytes of the entry itself.
+static_assert(std::endian::native == std::endian::little && sizeof(thexoffset) == 4 &&
+              offsetof(thexoffset, x) == 0 && offsetof(thexoffset, y) == 2);
 void HashList(TStateHasher& h, const thexlist* l) {
     if (l == nullptr) {
         h.Add(int32_t{-1});
         return;
     }
     h.Add(l->count);
-    for (const auto& e : l->hexes) h.Add(PackHexEntry(e));
+    h.Bytes(l->hexes.data(), l->hexes.size() * sizeof(thexoffset));
+}
+
+// A sight mark is x, y, radius, slot and count without padding.
+using tsightmark = tjednotka::tsightmark;
+static_assert(sizeof(tsightmark) == 8 && offsetof(tsightmark, y) == 2 && offsetof(tsightmark, radius) == 4 &&
+              offsetof(tsightmark, slot) == 6 && offsetof(tsightmark, count) == 7);
+
+// A make-way path: its length, then the first and `length` more hexes (at
+// most kUnitLinkPath), each as x and y, which lie as pairs of 32-bit numbers.
+static_assert(sizeof(tmakeway::path) == kUnitLinkPath * 2 * sizeof(int32_t));
+void PackPath(TStateHasher::TPacker& p, const tmakeway& r) {
+    p(r.length);
+    const size_t n = r.length < kUnitLinkPath ? size_t{r.length} + 1 : size_t{kUnitLinkPath};
+    p.Raw(r.path, n * sizeof r.path[0]);
 }
 
 // The fixed fields go in through packers: no value is wider than its field
 // (a reference goes in as a 32-bit number), so the record's size bounds each
 // group.
 void HashHead(TStateHasher& h, const tjednotka& o) {
-    h.Add(o.number);
-    h.Add(static_cast<uint32_t>(o.ident.size()));
+    h.Pack<sizeof(tjednotka)>([&](TStateHasher::TPacker& p) {
+        p(o.number);
+        p(static_cast<uint32_t>(o.ident.size()));
+    });
     h.Bytes(o.ident.data(), o.ident.size());
     h.Pack<sizeof(tjednotka)>([&](TStateHasher::TPacker& p) {
         p(o.kind); p(o.side); p(o.nation); p(o.placed); p(o.dir);
@@ -45,11 +67,13 @@ void HashHead(TStateHasher& h, const tjednotka& o) {
         p(o.attack_kind); p(o.min_range); p(o.range);
     });
     int32_t orders = 0;
-    for (const torder* p = o.orders; p != nullptr; p = p->next, ++orders) {
-        h.Add(p->code), h.Add(p->p1), h.Add(p->p2), h.Add(p->p3), h.Add(p->p4), h.Add(p->p5), h.Add(p->repeat);
+    for (const torder* r = o.orders; r != nullptr; r = r->next, ++orders) {
+        h.Pack<sizeof(torder)>([&](TStateHasher::TPacker& p) {
+            p(r->code); p(r->p1); p(r->p2); p(r->p3); p(r->p4); p(r->p5); p(r->repeat);
+        });
     }
-    h.Add(orders);
     h.Pack<sizeof(tjednotka)>([&](TStateHasher::TPacker& p) {
+        p(orders);
         p.Ref(o.attack_target);
         p(o.aim_prev_target); p(o.aim_x); p(o.aim_y); p(o.aim_mode);
         p.Ref(o.action_target);
@@ -62,25 +86,22 @@ void HashHead(TStateHasher& h, const tjednotka& o) {
     });
     // Make-way links: the ones it owns, and the owner and path of the one it
     // follows (a link whose owner is gone lives on with its users).
-    const auto add_path = [&h](const tmakeway& r) {
-        h.Add(r.length);
-        const int32_t n = r.length < kUnitLinkPath ? r.length + 1 : kUnitLinkPath;
-        for (int32_t i = 0; i < n; ++i) {
-            h.Add(r.path[i][0]);
-            h.Add(r.path[i][1]);
-        }
-    };
     int32_t requests = 0;
     for (const tmakeway* r = o.request; r != nullptr; r = r->next, ++requests) {
-        h.Add(r->obeying);
-        add_path(*r);
+        h.Pack<sizeof(tmakeway)>([&](TStateHasher::TPacker& p) {
+            p(r->obeying);
+            PackPath(p, *r);
+        });
     }
-    h.Add(requests);
-    h.AddRef(o.serve_request != nullptr ? o.serve_request->requester : nullptr);
-    if (o.serve_request != nullptr) {
-        h.Add(o.serve_request->obeying);
-        add_path(*o.serve_request);
-    }
+    const tmakeway* served = o.serve_request;
+    h.Pack<sizeof(tmakeway)>([&](TStateHasher::TPacker& p) {
+        p(requests);
+        p.Ref(served != nullptr ? served->requester : nullptr);
+        if (served != nullptr) {
+            p(served->obeying);
+            PackPath(p, *served);
+        }
+    });
     h.Pack<sizeof(tjednotka)>([&](TStateHasher::TPacker& p) {
         p(o.anim1); p(o.dying); p(o.anim2); p(o.anim3); p(o.anim4); p(o.wenna_flag);
         p(o.move_x); p(o.move_y); p(o.move_b); p(o.move_dir); p(o.move_flag);
@@ -91,8 +112,8 @@ void HashHead(TStateHasher& h, const tjednotka& o) {
         p.Array(o.seen_by);
         p.Ref(o.healer);
         p.Ref(o.transport);
+        p.Raw(o.sight_marks, sizeof o.sight_marks);
     });
-    for (const auto& m : o.sight_marks) h.Add(m.x), h.Add(m.y), h.Add(m.radius), h.Add(m.slot), h.Add(m.count);
     for (const auto& l : o.links) {
         h.Add(l.partner);
         HashList(h, l.line);
@@ -125,35 +146,41 @@ void HashHuman(TStateHasher& h, const tclovek& o) {
 }
 
 void HashVehicle(TStateHasher& h, const tvehicle& o) {
-    h.Add(o.chassis), h.Add(o.engine), h.Add(o.control), h.Add(o.weapon), h.Add(o.vtype), h.Add(o.movement);
-    h.Add(o.turn_ticks), h.Add(o.rotate_type), h.Add(o.spare16), h.Add(o.spare32);
-    h.AddRef(o.driver);
-    h.Add(o.entry_lock);
-    h.AddRef(o.controller);
-    h.Add(o.aim_goal), h.Add(o.cargo_total);
-    h.AddArray(o.cargo);
-    h.Add(o.fuel), h.Add(o.fuel_max), h.Add(o.out_of_fuel);
-    for (const tjednotka* p : o.parts) h.AddRef(p);
-    h.AddArray(o.specs);
-    h.Add(o.close_search);
-    h.AddArray(o.spare_ints);
+    h.Pack<sizeof(tvehicle)>([&](TStateHasher::TPacker& p) {
+        p(o.chassis); p(o.engine); p(o.control); p(o.weapon); p(o.vtype); p(o.movement);
+        p(o.turn_ticks); p(o.rotate_type); p(o.spare16); p(o.spare32);
+        p.Ref(o.driver);
+        p(o.entry_lock);
+        p.Ref(o.controller);
+        p(o.aim_goal); p(o.cargo_total);
+        p.Array(o.cargo);
+        p(o.fuel); p(o.fuel_max); p(o.out_of_fuel);
+        for (const tjednotka* r : o.parts) p.Ref(r);
+        p.Array(o.specs);
+        p(o.close_search);
+        p.Array(o.spare_ints);
+    });
 }
 
 void HashBuilding(TStateHasher& h, const tbuilding& o) {
-    h.Add(o.btype), h.Add(o.level), h.Add(o.base);
-    h.AddRef(o.mason);
-    h.Add(o.occupant_count);
-    for (const tjednotka* p : o.occupants) h.AddRef(p);
+    h.Pack<sizeof(tbuilding)>([&](TStateHasher::TPacker& p) {
+        p(o.btype); p(o.level); p(o.base);
+        p.Ref(o.mason);
+        p(o.occupant_count);
+        for (const tjednotka* r : o.occupants) p.Ref(r);
+    });
     HashList(h, o.entrances);
     HashList(h, o.footprint_ring);
-    h.AddArray(o.production);
-    h.Add(o.has_extensions), h.Add(o.addon1), h.Add(o.addon1_dir), h.Add(o.addon1_x), h.Add(o.addon1_y);
-    h.Add(o.spare1), h.Add(o.addon2), h.Add(o.addon2_dir), h.Add(o.addon2_x), h.Add(o.addon2_y), h.Add(o.spare2);
-    h.AddArray(o.ui_values), h.AddArray(o.construct);
-    h.Add(o.research), h.Add(o.suspend), h.Add(o.turret_weapon), h.Add(o.weapon_busy), h.Add(o.fuel_kind);
-    h.Add(o.teleport_x), h.Add(o.teleport_y), h.Add(o.dismantle), h.Add(o.dismantle_life);
-    h.Add(o.saved_activity);
-    h.Add(static_cast<uint32_t>(o.advantage.size()));
+    h.Pack<sizeof(tbuilding)>([&](TStateHasher::TPacker& p) {
+        p.Array(o.production);
+        p(o.has_extensions); p(o.addon1); p(o.addon1_dir); p(o.addon1_x); p(o.addon1_y);
+        p(o.spare1); p(o.addon2); p(o.addon2_dir); p(o.addon2_x); p(o.addon2_y); p(o.spare2);
+        p.Array(o.ui_values); p.Array(o.construct);
+        p(o.research); p(o.suspend); p(o.turret_weapon); p(o.weapon_busy); p(o.fuel_kind);
+        p(o.teleport_x); p(o.teleport_y); p(o.dismantle); p(o.dismantle_life);
+        p(o.saved_activity);
+        p(static_cast<uint32_t>(o.advantage.size()));
+    });
     h.Bytes(o.advantage.data(), o.advantage.size());
 }
 
@@ -182,6 +209,48 @@ void HashObjectTable(TStateHasher& h) {
 
 namespace {
 
+// Fields of a record that lie next to each other without padding go in as
+// one copy of their bytes, which are what the fields one by one would give.
+#define KORV_FOLLOWS(T, a, b) (offsetof(T, b) == offsetof(T, a) + sizeof(T::a))
+#define KORV_RUN(o, T, first, last) \
+    Raw(&(o).first, offsetof(T, last) + sizeof(T::last) - offsetof(T, first))
+
+static_assert(KORV_FOLLOWS(thexcell, zone, ground) && KORV_FOLLOWS(thexcell, ground, height) &&
+              KORV_FOLLOWS(thexcell, height, slope) && KORV_FOLLOWS(thexcell, slope, sight_height));
+static_assert(KORV_FOLLOWS(thexcell, vis, seen) && KORV_FOLLOWS(thexcell, seen, move_flags) &&
+              KORV_FOLLOWS(thexcell, move_flags, surface));
+static_assert(KORV_FOLLOWS(thexcell, step, explored) && KORV_FOLLOWS(thexcell, mark, beams));
+
+// A cell: zone, ground, height, slope, sight_height, the unit's number,
+// near_dirs, the environment element's index (-1 none), occupancy, vis,
+// seen, move_flags, surface, step, explored, map_flag, mark, beams,
+// timelapse, timelapse_sources and closed, each at its own width.
+constexpr size_t kCellBytes = 88;
+void PackCell(TStateHasher::TPacker& p, const thexcell& x) {
+    p.KORV_RUN(x, thexcell, zone, sight_height);
+    p.Ref(x.unit);
+    p(x.near_dirs);
+    p(x.env != nullptr ? x.env->index : int32_t{-1});
+    p(x.occupancy);
+    p.KORV_RUN(x, thexcell, vis, surface);
+    p.KORV_RUN(x, thexcell, step, explored);
+    p(x.map_flag);
+    p.KORV_RUN(x, thexcell, mark, beams);
+    p(x.timelapse)(x.timelapse_sources)(x.closed);
+}
+
+// The loops read records in address order far faster than memory answers:
+// asking ahead for the bytes some records on keeps enough reads in flight.
+// A prefetch never faults, past the end of an allocation neither.
+constexpr size_t kPrefetchAhead = 1024;
+void Prefetch(const void* record, size_t bytes) {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(record) + kPrefetchAhead;
+    for (size_t k = 0; k < bytes; k += 64) __builtin_prefetch(reinterpret_cast<const void*>(at + k));
+}
+
+#undef KORV_RUN
+#undef KORV_FOLLOWS
+
 // height, tint, grass, growth, ground_flags and map_value of a node sit in
 // its first eight bytes around the view's shade: one word with the shade
 // byte cleared.
@@ -203,30 +272,22 @@ void HashMapCells(TStateHasher& h) {
     if (m == nullptr) return;
     h.Add(m->width), h.Add(m->height);
     for (int32_t r = m->first_row; r <= m->last_row; ++r) {
-        for (int32_t c = m->row_first[r]; c <= m->row_last[r]; ++c) {
-            const thexcell& x = m->rows[r][c];
-            // Every value below is at most as wide as its field (a reference
-            // goes in as a 32-bit number), so the cell's size bounds them.
-            h.Pack<sizeof(thexcell)>([&](TStateHasher::TPacker& p) {
-                p(x.zone)(x.ground)(x.height)(x.slope)(x.sight_height);
-                p.Ref(x.unit);
-                p(x.near_dirs);
-                p(x.env != nullptr ? x.env->index : int32_t{-1});
-                p(x.occupancy);
-                p.Array(x.vis);
-                p.Array(x.seen);
-                p(x.move_flags)(x.surface);
-                p.Array(x.step);
-                p(x.explored)(x.map_flag)(x.mark)(x.beams)(x.timelapse);
-                p(x.timelapse_sources)(x.closed);
-            });
-        }
+        const int32_t count = m->row_last[r] - m->row_first[r] + 1;
+        if (count <= 0) continue;
+        const thexcell* row = m->rows[r] + m->row_first[r];
+        h.PackEach<kCellBytes>(static_cast<size_t>(count), [row](TStateHasher::TPacker& p, size_t i) {
+            Prefetch(row + i, 3 * 64);
+            PackCell(p, row[i]);
+        });
     }
     for (int32_t gy = m->first_node_row; gy <= m->last_node_row; ++gy) {
-        for (int32_t gx = m->node_row_first[gy]; gx <= m->node_row_last[gy]; ++gx) {
-            const tgraphichex& n = m->node_rows[gy][gx];
-            h.Add(NodeWord(n));
-        }
+        const int32_t count = m->node_row_last[gy] - m->node_row_first[gy] + 1;
+        if (count <= 0) continue;
+        const tgraphichex* row = m->node_rows[gy] + m->node_row_first[gy];
+        h.PackEach<sizeof(uint64_t)>(static_cast<size_t>(count), [row](TStateHasher::TPacker& p, size_t i) {
+            Prefetch(row + i, 64);
+            p(NodeWord(row[i]));
+        });
     }
 }
 
