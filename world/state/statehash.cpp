@@ -1,9 +1,11 @@
 #include "world/state/statehash.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "core/random.h"
 #include "world/combat/combat_state.h"
@@ -19,6 +21,12 @@
 namespace korv {
 
 namespace {
+
+// Asks for the bytes of a record ahead of their use. A prefetch never
+// faults, past the end of an allocation neither.
+void Prefetch(const void* record, size_t bytes) {
+    for (size_t k = 0; k < bytes; k += 64) __builtin_prefetch(static_cast<const char*>(record) + k);
+}
 
 // An entry goes in as PackHexEntry gives it: the column offset in the low
 // half, which on a little-endian machine are the bytes of the entry itself.
@@ -198,6 +206,9 @@ void HashObjectTable(TStateHasher& h) {
     h.Add(ObjectCount);
     for (int32_t i = 0; i < ObjectCount; ++i) {
         const tjednotka* o = ObjectTable[i];
+        // Records lie apart on the heap: the next one is asked for while
+        // this one is packed (as much as the largest kind holds).
+        if (i + 1 < ObjectCount && ObjectTable[i + 1] != nullptr) Prefetch(ObjectTable[i + 1], sizeof(tbuilding));
         const bool live = HashedObject(o);
         h.Add(static_cast<uint8_t>(live));
         if (live) HashObject(h, *o);
@@ -239,13 +250,25 @@ void PackCell(TStateHasher::TPacker& p, const thexcell& x) {
     p(x.timelapse)(x.timelapse_sources)(x.closed);
 }
 
-// The loops read records in address order far faster than memory answers:
-// asking ahead for the bytes some records on keeps enough reads in flight.
-// A prefetch never faults, past the end of an allocation neither.
-constexpr size_t kPrefetchAhead = 1024;
-void Prefetch(const void* record, size_t bytes) {
-    const uintptr_t at = reinterpret_cast<uintptr_t>(record) + kPrefetchAhead;
-    for (size_t k = 0; k < bytes; k += 64) __builtin_prefetch(reinterpret_cast<const void*>(at + k));
+// A layer of the map is rows of records, each row in address order, read
+// far faster than memory answers: asking ahead for the record some way on
+// (into the next row near a row's end) keeps enough reads in flight.
+template <class T> struct TRow {
+    const T* first = nullptr;
+    size_t count = 0;
+};
+template <size_t RecordBytes, class T, class F> void PackRows(TStateHasher& h, std::span<const TRow<T>> rows, F&& pack) {
+    constexpr size_t kAhead = (1024 + sizeof(T) - 1) / sizeof(T);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const TRow<T> row = rows[r];
+        const TRow<T> next = r + 1 < rows.size() ? rows[r + 1] : TRow<T>{};
+        h.PackEach<RecordBytes>(row.count, [&](TStateHasher::TPacker& p, size_t i) {
+            const size_t ahead = i + kAhead;
+            if (ahead < row.count) Prefetch(row.first + ahead, sizeof(T));
+            else if (ahead - row.count < next.count) Prefetch(next.first + (ahead - row.count), sizeof(T));
+            pack(p, row.first[i]);
+        });
+    }
 }
 
 #undef KORV_RUN
@@ -271,24 +294,22 @@ void HashMapCells(TStateHasher& h) {
     h.Add(static_cast<uint8_t>(m != nullptr));
     if (m == nullptr) return;
     h.Add(m->width), h.Add(m->height);
+    std::array<TRow<thexcell>, kMapMaxRows> cells;
+    size_t cell_rows = 0;
     for (int32_t r = m->first_row; r <= m->last_row; ++r) {
         const int32_t count = m->row_last[r] - m->row_first[r] + 1;
-        if (count <= 0) continue;
-        const thexcell* row = m->rows[r] + m->row_first[r];
-        h.PackEach<kCellBytes>(static_cast<size_t>(count), [row](TStateHasher::TPacker& p, size_t i) {
-            Prefetch(row + i, 3 * 64);
-            PackCell(p, row[i]);
-        });
+        if (count > 0) cells[cell_rows++] = {m->rows[r] + m->row_first[r], static_cast<size_t>(count)};
     }
+    PackRows<kCellBytes>(h, std::span<const TRow<thexcell>>(cells.data(), cell_rows),
+                         [](TStateHasher::TPacker& p, const thexcell& x) { PackCell(p, x); });
+    std::array<TRow<tgraphichex>, kNodeRows> nodes;
+    size_t node_rows = 0;
     for (int32_t gy = m->first_node_row; gy <= m->last_node_row; ++gy) {
         const int32_t count = m->node_row_last[gy] - m->node_row_first[gy] + 1;
-        if (count <= 0) continue;
-        const tgraphichex* row = m->node_rows[gy] + m->node_row_first[gy];
-        h.PackEach<sizeof(uint64_t)>(static_cast<size_t>(count), [row](TStateHasher::TPacker& p, size_t i) {
-            Prefetch(row + i, 64);
-            p(NodeWord(row[i]));
-        });
+        if (count > 0) nodes[node_rows++] = {m->node_rows[gy] + m->node_row_first[gy], static_cast<size_t>(count)};
     }
+    PackRows<sizeof(uint64_t)>(h, std::span<const TRow<tgraphichex>>(nodes.data(), node_rows),
+                               [](TStateHasher::TPacker& p, const tgraphichex& n) { p(NodeWord(n)); });
 }
 
 void HashSides(TStateHasher& h) {
