@@ -86,8 +86,26 @@ public:
             p_ += n;
             return *this;
         }
+        // Plain fields (numbers or arrays of them) of one record, in order:
+        // one copy when each lies right after the one before, else field
+        // by field. Either gives the same bytes; the test of the layout
+        // folds away when compiled.
+        template <class First, class... Rest> TPacker& Run(const First& first, const Rest&... rest) {
+            static_assert(Plain<First> && (Plain<Rest> && ...));
+            const auto* start = reinterpret_cast<const uint8_t*>(&first);
+            const uint8_t* end = start + sizeof first;
+            const bool adjacent =
+                ((reinterpret_cast<const uint8_t*>(&rest) == end ? (end += sizeof rest, true) : false) && ...);
+            if (adjacent) return Raw(start, static_cast<size_t>(end - start));
+            Raw(&first, sizeof first);
+            (Raw(&rest, sizeof rest), ...);
+            return *this;
+        }
 
     private:
+        template <class T>
+        static constexpr bool Plain =
+            std::is_arithmetic_v<std::remove_all_extents_t<T>> || std::is_enum_v<std::remove_all_extents_t<T>>;
         friend class TStateHasher;
         explicit TPacker(uint8_t* p) : p_(p) {}
         uint8_t* p_;

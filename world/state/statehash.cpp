@@ -65,14 +65,14 @@ void HashHead(TStateHasher& h, const tjednotka& o) {
     });
     h.Bytes(o.ident.data(), o.ident.size());
     h.Pack<sizeof(tjednotka)>([&](TStateHasher::TPacker& p) {
-        p(o.kind); p(o.side); p(o.nation); p(o.placed); p(o.dir);
-        p(o.x); p(o.y); p(o.life); p(o.heal_balance); p(o.size);
+        p.Run(o.kind, o.side, o.nation, o.placed, o.dir);
+        p.Run(o.x, o.y, o.life, o.heal_balance, o.size);
     });
     HashList(h, o.shape);
     h.Pack<sizeof(tjednotka)>([&](TStateHasher::TPacker& p) {
-        p(o.max_life); p(o.speed); p(o.defence); p(o.sight); p(o.stealth);
-        p.Array(o.damage);
-        p(o.attack_kind); p(o.min_range); p(o.range);
+        p(o.max_life);
+        p.Run(o.speed, o.defence, o.sight, o.stealth);
+        p.Run(o.damage, o.attack_kind, o.min_range, o.range);
     });
     int32_t orders = 0;
     for (const torder* r = o.orders; r != nullptr; r = r->next, ++orders) {
@@ -83,14 +83,14 @@ void HashHead(TStateHasher& h, const tjednotka& o) {
     h.Pack<sizeof(tjednotka)>([&](TStateHasher::TPacker& p) {
         p(orders);
         p.Ref(o.attack_target);
-        p(o.aim_prev_target); p(o.aim_x); p(o.aim_y); p(o.aim_mode);
+        p.Run(o.aim_prev_target, o.aim_x, o.aim_y, o.aim_mode);
         p.Ref(o.action_target);
-        p(o.plan_flag); p(o.nostop); p(o.plan); p(o.expire_value); p(o.unitmode);
-        p(o.goal_x); p(o.goal_y); p(o.remember1); p(o.remember2);
-        p(o.order_step0); p(o.order_step1); p(o.path_work1); p(o.path_work2);
-        p(o.order_step4); p(o.order_step5); p(o.order_step_byte);
-        p(o.mc_task); p(o.activity); p(o.act_p1); p(o.act_p2); p(o.act_p3);
-        p(o.act_flag); p(o.act_duration); p(o.act_progress);
+        p(o.plan_flag);
+        p.Run(o.nostop, o.plan, o.expire_value, o.unitmode);
+        p.Run(o.goal_x, o.goal_y, o.remember1, o.remember2, o.order_step0);
+        p.Run(o.order_step1, o.path_work1, o.path_work2, o.order_step4, o.order_step5, o.order_step_byte);
+        p.Run(o.mc_task, o.activity, o.act_p1, o.act_p2, o.act_p3, o.act_flag);
+        p.Run(o.act_duration, o.act_progress);
     });
     // Make-way links: the ones it owns, and the owner and path of the one it
     // follows (a link whose owner is gone lives on with its users).
@@ -111,13 +111,11 @@ void HashHead(TStateHasher& h, const tjednotka& o) {
         }
     });
     h.Pack<sizeof(tjednotka)>([&](TStateHasher::TPacker& p) {
-        p(o.anim1); p(o.dying); p(o.anim2); p(o.anim3); p(o.anim4); p(o.wenna_flag);
-        p(o.move_x); p(o.move_y); p(o.move_b); p(o.move_dir); p(o.move_flag);
-        p(o.state); p(o.nervousness); p(o.load1); p(o.load2); p(o.attack1); p(o.aim_dir);
-        p(o.attack_flag); p(o.attack_value); p(o.last_attacker); p(o.last_hit_tick);
-        p(o.last_attacker_side);
-        p.Array(o.unsuitable);
-        p.Array(o.seen_by);
+        p.Run(o.anim1, o.dying, o.anim2, o.anim3, o.anim4, o.wenna_flag);
+        p.Run(o.move_x, o.move_y, o.move_b, o.move_dir, o.move_flag, o.state, o.nervousness, o.load1, o.load2,
+              o.attack1, o.aim_dir, o.attack_flag);
+        p.Run(o.attack_value, o.last_attacker, o.last_hit_tick, o.last_attacker_side);
+        p.Run(o.unsuitable, o.seen_by);
         p.Ref(o.healer);
         p.Ref(o.transport);
         p.Raw(o.sight_marks, sizeof o.sight_marks);
@@ -127,11 +125,13 @@ void HashHead(TStateHasher& h, const tjednotka& o) {
         HashList(h, l.line);
     }
     h.Pack<sizeof(tjednotka)>([&](TStateHasher::TPacker& p) {
-        p(o.lapse_x); p(o.lapse_y); p(o.time_acc); p(o.frozen); p(o.spare_byte);
-        p(o.crate_type); p(o.crater1); p(o.crater2); p(o.idle_ticks); p(o.map_count);
-        p(o.from_x); p(o.from_y); p(o.from_b); p(o.to_x); p(o.to_y); p(o.to_b);
-        p(o.dead_unit); p(o.sortnum); p(o.charge_fired);
-        p(o.script_x); p(o.script_y); p(o.script_mark); p(o.free_mode);
+        p.Run(o.lapse_x, o.lapse_y, o.time_acc, o.frozen, o.spare_byte, o.crate_type, o.crater1, o.crater2);
+        p.Run(o.idle_ticks, o.map_count);
+        p.Run(o.from_x, o.from_y, o.from_b);
+        p.Run(o.to_x, o.to_y, o.to_b);
+        p(o.dead_unit);
+        p.Run(o.sortnum, o.charge_fired);
+        p.Run(o.script_x, o.script_y, o.script_mark, o.free_mode);
     });
 }
 
@@ -139,40 +139,42 @@ void HashHuman(TStateHasher& h, const tclovek& o) {
     h.Add(static_cast<uint32_t>(o.name.size()));
     h.Bytes(o.name.data(), o.name.size());
     h.Pack<sizeof(tclovek)>([&](TStateHasher::TPacker& p) {
-        p(o.sex); p(o.class_);
-        p.Array(o.attr); p.Array(o.skill); p.Array(o.base_skill); p.Array(o.experience);
-        p.Array(o.limits);
-        p(o.last_mission); p(o.importance); p(o.face_seed); p(o.work_rate);
+        p.Run(o.sex, o.class_, o.attr, o.skill, o.base_skill);
+        p.Run(o.experience, o.limits, o.last_mission);
+        p(o.importance);
+        p.Run(o.face_seed, o.work_rate);
         p.Ref(o.inside);
-        p(o.crawl); p(o.cargo_kind); p(o.cargo_amount); p(o.new_class); p(o.charge);
-        p(o.aggressivity); p(o.ape1); p(o.ape2); p(o.ape3); p(o.ape4); p(o.target_lying);
-        p(o.spare_int); p(o.in_building_mark); p(o.task_delay); p(o.remote_count);
+        p(o.crawl);
+        p.Run(o.cargo_kind, o.cargo_amount, o.new_class, o.charge, o.aggressivity, o.ape1);
+        p.Run(o.ape2, o.ape3, o.ape4);
+        p(o.target_lying);
+        p.Run(o.spare_int, o.in_building_mark);
+        p.Run(o.task_delay, o.remote_count);
         p.Ref(o.tamer);
-        p(o.gait); p(o.speaker); p(o.voice); p(o.active_attack); p(o.stun_time);
+        p.Run(o.gait, o.speaker, o.voice);
+        p.Run(o.active_attack, o.stun_time);
         p(o.order_number); p(o.hit_cooldown);
     });
 }
 
 void HashVehicle(TStateHasher& h, const tvehicle& o) {
     h.Pack<sizeof(tvehicle)>([&](TStateHasher::TPacker& p) {
-        p(o.chassis); p(o.engine); p(o.control); p(o.weapon); p(o.vtype); p(o.movement);
-        p(o.turn_ticks); p(o.rotate_type); p(o.spare16); p(o.spare32);
+        p.Run(o.chassis, o.engine, o.control, o.weapon, o.vtype, o.movement, o.turn_ticks, o.rotate_type, o.spare16,
+              o.spare32);
         p.Ref(o.driver);
         p(o.entry_lock);
         p.Ref(o.controller);
-        p(o.aim_goal); p(o.cargo_total);
-        p.Array(o.cargo);
-        p(o.fuel); p(o.fuel_max); p(o.out_of_fuel);
+        p(o.aim_goal);
+        p.Run(o.cargo_total, o.cargo, o.fuel, o.fuel_max, o.out_of_fuel);
         for (const tjednotka* r : o.parts) p.Ref(r);
-        p.Array(o.specs);
-        p(o.close_search);
+        p.Run(o.specs, o.close_search);
         p.Array(o.spare_ints);
     });
 }
 
 void HashBuilding(TStateHasher& h, const tbuilding& o) {
     h.Pack<sizeof(tbuilding)>([&](TStateHasher::TPacker& p) {
-        p(o.btype); p(o.level); p(o.base);
+        p.Run(o.btype, o.level, o.base);
         p.Ref(o.mason);
         p(o.occupant_count);
         for (const tjednotka* r : o.occupants) p.Ref(r);
@@ -180,12 +182,12 @@ void HashBuilding(TStateHasher& h, const tbuilding& o) {
     HashList(h, o.entrances);
     HashList(h, o.footprint_ring);
     h.Pack<sizeof(tbuilding)>([&](TStateHasher::TPacker& p) {
-        p.Array(o.production);
-        p(o.has_extensions); p(o.addon1); p(o.addon1_dir); p(o.addon1_x); p(o.addon1_y);
-        p(o.spare1); p(o.addon2); p(o.addon2_dir); p(o.addon2_x); p(o.addon2_y); p(o.spare2);
-        p.Array(o.ui_values); p.Array(o.construct);
-        p(o.research); p(o.suspend); p(o.turret_weapon); p(o.weapon_busy); p(o.fuel_kind);
-        p(o.teleport_x); p(o.teleport_y); p(o.dismantle); p(o.dismantle_life);
+        p.Run(o.production, o.has_extensions, o.addon1, o.addon1_dir);
+        p.Run(o.addon1_x, o.addon1_y, o.spare1, o.addon2, o.addon2_dir);
+        p.Run(o.addon2_x, o.addon2_y, o.spare2, o.ui_values, o.construct, o.research, o.suspend, o.turret_weapon,
+              o.weapon_busy, o.fuel_kind);
+        p.Run(o.teleport_x, o.teleport_y, o.dismantle);
+        p(o.dismantle_life);
         p(o.saved_activity);
         p(static_cast<uint32_t>(o.advantage.size()));
     });
@@ -220,33 +222,21 @@ void HashObjectTable(TStateHasher& h) {
 
 namespace {
 
-// Fields of a record that lie next to each other without padding go in as
-// one copy of their bytes, which are what the fields one by one would give.
-#define KORV_FOLLOWS(T, a, b) (offsetof(T, b) == offsetof(T, a) + sizeof(T::a))
-#define KORV_RUN(o, T, first, last) \
-    Raw(&(o).first, offsetof(T, last) + sizeof(T::last) - offsetof(T, first))
-
-static_assert(KORV_FOLLOWS(thexcell, zone, ground) && KORV_FOLLOWS(thexcell, ground, height) &&
-              KORV_FOLLOWS(thexcell, height, slope) && KORV_FOLLOWS(thexcell, slope, sight_height));
-static_assert(KORV_FOLLOWS(thexcell, vis, seen) && KORV_FOLLOWS(thexcell, seen, move_flags) &&
-              KORV_FOLLOWS(thexcell, move_flags, surface));
-static_assert(KORV_FOLLOWS(thexcell, step, explored) && KORV_FOLLOWS(thexcell, mark, beams));
-
 // A cell: zone, ground, height, slope, sight_height, the unit's number,
 // near_dirs, the environment element's index (-1 none), occupancy, vis,
 // seen, move_flags, surface, step, explored, map_flag, mark, beams,
 // timelapse, timelapse_sources and closed, each at its own width.
 constexpr size_t kCellBytes = 88;
 void PackCell(TStateHasher::TPacker& p, const thexcell& x) {
-    p.KORV_RUN(x, thexcell, zone, sight_height);
+    p.Run(x.zone, x.ground, x.height, x.slope, x.sight_height);
     p.Ref(x.unit);
     p(x.near_dirs);
     p(x.env != nullptr ? x.env->index : int32_t{-1});
     p(x.occupancy);
-    p.KORV_RUN(x, thexcell, vis, surface);
-    p.KORV_RUN(x, thexcell, step, explored);
+    p.Run(x.vis, x.seen, x.move_flags, x.surface);
+    p.Run(x.step, x.explored);
     p(x.map_flag);
-    p.KORV_RUN(x, thexcell, mark, beams);
+    p.Run(x.mark, x.beams);
     p(x.timelapse)(x.timelapse_sources)(x.closed);
 }
 
@@ -270,9 +260,6 @@ template <size_t RecordBytes, class T, class F> void PackRows(TStateHasher& h, s
         });
     }
 }
-
-#undef KORV_RUN
-#undef KORV_FOLLOWS
 
 // height, tint, grass, growth, ground_flags and map_value of a node sit in
 // its first eight bytes around the view's shade: one word with the shade
