@@ -225,8 +225,9 @@ namespace {
 // A cell: zone, ground, height, slope, sight_height, the unit's number,
 // near_dirs, the environment element's index (-1 none), occupancy, vis,
 // seen, move_flags, surface, step, explored, map_flag, mark, beams,
-// timelapse, timelapse_sources and closed, each at its own width.
-constexpr size_t kCellBytes = 88;
+// timelapse, timelapse_sources and closed, each at its own width. No value
+// is wider than its field (a reference goes in as a 32-bit number), so the
+// cell's size bounds them.
 void PackCell(TStateHasher::TPacker& p, const thexcell& x) {
     p.Run(x.zone, x.ground, x.height, x.slope, x.sight_height);
     p.Ref(x.unit);
@@ -287,8 +288,8 @@ void HashMapCells(TStateHasher& h) {
         const int32_t count = m->row_last[r] - m->row_first[r] + 1;
         if (count > 0) cells[cell_rows++] = {m->rows[r] + m->row_first[r], static_cast<size_t>(count)};
     }
-    PackRows<kCellBytes>(h, std::span<const TRow<thexcell>>(cells.data(), cell_rows),
-                         [](TStateHasher::TPacker& p, const thexcell& x) { PackCell(p, x); });
+    PackRows<sizeof(thexcell)>(h, std::span<const TRow<thexcell>>(cells.data(), cell_rows),
+                               [](TStateHasher::TPacker& p, const thexcell& x) { PackCell(p, x); });
     std::array<TRow<tgraphichex>, kNodeRows> nodes;
     size_t node_rows = 0;
     for (int32_t gy = m->first_node_row; gy <= m->last_node_row; ++gy) {

@@ -92,6 +92,7 @@ protected:
             noise(o.seen_by, sizeof o.seen_by), noise(o.sight_marks, sizeof o.sight_marks);
             noise(&o.act_progress, sizeof o.act_progress), noise(&o.time_acc, sizeof o.time_acc);
             noise(&o.to_b, sizeof o.to_b), noise(&o.free_mode, sizeof o.free_mode);
+            noise(&o.nervousness, sizeof o.nervousness); // else the loaded rules' base
             o.ident = "U" + std::to_string(o.number);
             o.shape = NewShape(3);
             for (auto& e : o.shape->hexes) noise(&e, sizeof e);
@@ -244,7 +245,7 @@ TEST_F(StateHashTest, MapPackedAsFieldByField) {
 // by value gave it: how the values are packed may change, the bytes may not.
 TEST_F(StateHashTest, FilledWorldKeepsItsValue) {
     FillEverySection();
-    EXPECT_EQ(ComputeStateHash(), 0xeb7a59f55b5edfe6ull);
+    EXPECT_EQ(ComputeStateHash(), 0x5de4eae6947cb7bfull);
 }
 
 TEST_F(StateHashTest, NoMapIsAStateOfItsOwn) {
