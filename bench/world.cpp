@@ -1,7 +1,9 @@
 // World model: preparing the largest map the grid holds, hex distance and
 // direction queries, and the state hash of a full object table against
-// XXH3 and FNV-1a over as many bytes.
+// XXH3 (the plain and the widest form) and FNV-1a over as many bytes.
 #include <benchmark/benchmark.h>
+#define XXH_DISPATCH_DISABLE_REPLACE
+#include <xxh_x86dispatch.h>
 #include <xxhash.h>
 
 #include <cstdint>
@@ -113,6 +115,14 @@ void BM_Xxh3SameBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_Xxh3SameBytes)->Unit(benchmark::kMillisecond);
 
+// The same in the widest form the processor runs, as the hasher calls it.
+void BM_Xxh3WidestSameBytes(benchmark::State& state) {
+    std::vector<uint8_t> bytes(FullTableBytes(), 0x5A);
+    for (auto _ : state) benchmark::DoNotOptimize(XXH3_64bits_dispatch(bytes.data(), bytes.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_Xxh3WidestSameBytes)->Unit(benchmark::kMillisecond);
+
 void BM_Fnv1aSameBytes(benchmark::State& state) {
     std::vector<uint8_t> bytes(FullTableBytes(), 0x5A);
     for (auto _ : state) {
@@ -123,6 +133,46 @@ void BM_Fnv1aSameBytes(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_Fnv1aSameBytes)->Unit(benchmark::kMillisecond);
+
+// The map part alone: the cells and the graphic nodes of the largest map.
+void BM_StateHashMapOnly(benchmark::State& state) {
+    korv::tmapgrid* map = BuildFullWorld();
+    uint64_t fed = 0;
+    for (auto _ : state) {
+        korv::TStateHasher h;
+        korv::HashMapCells(h);
+        benchmark::DoNotOptimize(h.value());
+        fed = h.fed();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fed));
+    FreeFullWorld(map);
+}
+BENCHMARK(BM_StateHashMapOnly)->Unit(benchmark::kMicrosecond);
+
+// The floor of the map part: the widest XXH3 over the map's records as
+// they lie, row by row, which reads every byte the map part reads.
+void BM_Xxh3MapRecords(benchmark::State& state) {
+    korv::tmapgrid* map = BuildFullWorld();
+    const korv::tmapgrid& m = *map;
+    uint64_t bytes = 0;
+    for (auto _ : state) {
+        uint64_t v = 0;
+        bytes = 0;
+        const auto add = [&](const void* first, size_t n) {
+            v = XXH3_64bits_withSeed_dispatch(first, n, v);
+            bytes += n;
+        };
+        for (int32_t r = m.first_row; r <= m.last_row; ++r)
+            add(m.rows[r] + m.row_first[r], (m.row_last[r] - m.row_first[r] + 1) * sizeof(korv::thexcell));
+        for (int32_t r = m.first_node_row; r <= m.last_node_row; ++r)
+            add(m.node_rows[r] + m.node_row_first[r],
+                (m.node_row_last[r] - m.node_row_first[r] + 1) * sizeof(korv::tgraphichex));
+        benchmark::DoNotOptimize(v);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+    FreeFullWorld(map);
+}
+BENCHMARK(BM_Xxh3MapRecords)->Unit(benchmark::kMicrosecond);
 
 void BM_StateHashObjectsOnly(benchmark::State& state) {
     korv::ResetWorldGlobals();

@@ -1,23 +1,29 @@
 #include "world/objects/hasher.h"
 
+#define XXH_DISPATCH_DISABLE_REPLACE
 #include <xxhash.h>
+#if defined(__x86_64__)
+#include <xxh_x86dispatch.h>
+#endif
 
 #include <algorithm>
-
-#include "world/objects/objects.h"
 
 namespace korv {
 
 namespace {
-int32_t RefNumber(const tjednotka* o) { return o != nullptr ? o->number : 0; }
+// XXH3 in the widest form the processor runs (SSE2, AVX2, AVX-512), chosen
+// once at the first call; every form gives the same value.
+uint64_t Xxh3(const void* data, size_t size, uint64_t seed) {
+#if defined(__x86_64__)
+    return XXH3_64bits_withSeed_dispatch(data, size, seed);
+#else
+    return XXH3_64bits_withSeed(data, size, seed);
+#endif
+}
 } // namespace
 
-void TStateHasher::AddRef(const tjednotka* o) { Add(RefNumber(o)); }
-
-TStateHasher::TPacker& TStateHasher::TPacker::Ref(const tjednotka* o) { return (*this)(RefNumber(o)); }
-
 void TStateHasher::Flush() {
-    value_ = XXH3_64bits_withSeed(buffer_, kBlock, value_);
+    value_ = Xxh3(buffer_, kBlock, value_);
     flushed_ += kBlock;
     used_ -= kBlock;
     std::memmove(buffer_, buffer_ + kBlock, used_);
@@ -34,8 +40,6 @@ void TStateHasher::BytesLong(const void* data, size_t size) {
     }
 }
 
-uint64_t TStateHasher::value() const { return XXH3_64bits_withSeed(buffer_, used_, value_); }
-
-bool HashedObject(const tjednotka* o) { return o != nullptr && o->dead_unit == 0; }
+uint64_t TStateHasher::value() const { return Xxh3(buffer_, used_, value_); }
 
 } // namespace korv

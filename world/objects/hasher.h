@@ -8,9 +8,9 @@
 #include <cstring>
 #include <type_traits>
 
-namespace korv {
+#include "world/objects/objects.h"
 
-struct tjednotka;
+namespace korv {
 
 // The values fed to the hasher, each at its own width, are packed one after
 // the other into a buffer; every full block of it is hashed with XXH3 seeded
@@ -51,7 +51,8 @@ public:
     }
     // A reference inside the simulation counts by the object's number, never
     // by its address (0 for none).
-    void AddRef(const tjednotka* o);
+    static int32_t RefNumber(const tjednotka* o) { return o != nullptr ? o->number : 0; }
+    void AddRef(const tjednotka* o) { Add(RefNumber(o)); }
     // Marks where one part's values begin, so that state moving from one
     // part to the next changes the value.
     void Section(uint32_t tag) { Add(tag); }
@@ -77,9 +78,34 @@ public:
             p_ += sizeof a;
             return *this;
         }
-        TPacker& Ref(const tjednotka* o);
+        TPacker& Ref(const tjednotka* o) { return (*this)(RefNumber(o)); }
+        // n bytes as they lie in memory: a run of fields whose bytes are
+        // already what goes in (no padding between them).
+        TPacker& Raw(const void* data, size_t n) {
+            std::memcpy(p_, data, n);
+            p_ += n;
+            return *this;
+        }
+        // Plain fields (numbers or arrays of them) of one record, in order:
+        // one copy when each lies right after the one before, else field
+        // by field. Either gives the same bytes; the test of the layout
+        // folds away when compiled.
+        template <class First, class... Rest> TPacker& Run(const First& first, const Rest&... rest) {
+            static_assert(Plain<First> && (Plain<Rest> && ...));
+            const auto* start = reinterpret_cast<const uint8_t*>(&first);
+            const uint8_t* end = start + sizeof first;
+            const bool adjacent =
+                ((reinterpret_cast<const uint8_t*>(&rest) == end ? (end += sizeof rest, true) : false) && ...);
+            if (adjacent) return Raw(start, static_cast<size_t>(end - start));
+            Raw(&first, sizeof first);
+            (Raw(&rest, sizeof rest), ...);
+            return *this;
+        }
 
     private:
+        template <class T>
+        static constexpr bool Plain =
+            std::is_arithmetic_v<std::remove_all_extents_t<T>> || std::is_enum_v<std::remove_all_extents_t<T>>;
         friend class TStateHasher;
         explicit TPacker(uint8_t* p) : p_(p) {}
         uint8_t* p_;
@@ -92,6 +118,18 @@ public:
         const size_t n = static_cast<size_t>(c.p_ - (buffer_ + u));
         assert(n <= MaxBytes);
         Wrote(u, n);
+    }
+    // Packs records 0..count-1 by fill(packer, i), as many to a group as the
+    // slack holds, when no record writes more than RecordBytes.
+    template <size_t RecordBytes, class F> void PackEach(size_t count, F&& fill) {
+        static_assert(RecordBytes > 0 && RecordBytes <= kSlack);
+        constexpr size_t kGroup = kSlack / RecordBytes;
+        for (size_t i = 0; i < count;) {
+            const size_t end = i + kGroup < count ? i + kGroup : count;
+            Pack<kGroup * RecordBytes>([&](TPacker& p) {
+                for (; i < end; ++i) fill(p, i);
+            });
+        }
     }
 
 private:
@@ -118,6 +156,6 @@ private:
 // Whether a slot of the object table counts in the check value. A dead-unit
 // copy lives only on the machine of the fallen human's side (the others leave
 // its number empty): it counts as an empty slot, in every section.
-bool HashedObject(const tjednotka* o);
+inline bool HashedObject(const tjednotka* o) { return o != nullptr && o->dead_unit == 0; }
 
 } // namespace korv

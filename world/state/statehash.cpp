@@ -1,7 +1,11 @@
 #include "world/state/statehash.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <span>
 
 #include "core/random.h"
 #include "world/combat/combat_state.h"
@@ -18,91 +22,116 @@ namespace korv {
 
 namespace {
 
+// Asks for the bytes of a record ahead of their use. A prefetch never
+// faults, past the end of an allocation neither.
+void Prefetch(const void* record, size_t bytes) {
+    for (size_t k = 0; k < bytes; k += 64) __builtin_prefetch(static_cast<const char*>(record) + k);
+}
+
+// An entry goes in as PackHexEntry gives it: the column offset in the low
+// half, which on a little-endian machine are the bytes of the entry itself.
+static_assert(std::endian::native == std::endian::little && sizeof(thexoffset) == 4 &&
+              offsetof(thexoffset, x) == 0 && offsetof(thexoffset, y) == 2);
 void HashList(TStateHasher& h, const thexlist* l) {
     if (l == nullptr) {
         h.Add(int32_t{-1});
         return;
     }
     h.Add(l->count);
-    for (const auto& e : l->hexes) h.Add(PackHexEntry(e));
+    h.Bytes(l->hexes.data(), l->hexes.size() * sizeof(thexoffset));
+}
+
+// A sight mark is x, y, radius, slot and count without padding.
+using tsightmark = tjednotka::tsightmark;
+static_assert(sizeof(tsightmark) == 8 && offsetof(tsightmark, y) == 2 && offsetof(tsightmark, radius) == 4 &&
+              offsetof(tsightmark, slot) == 6 && offsetof(tsightmark, count) == 7);
+
+// A make-way path: its length, then the first and `length` more hexes (at
+// most kUnitLinkPath), each as x and y, which lie as pairs of 32-bit numbers.
+static_assert(sizeof(tmakeway::path) == kUnitLinkPath * 2 * sizeof(int32_t));
+void PackPath(TStateHasher::TPacker& p, const tmakeway& r) {
+    p(r.length);
+    const size_t n = r.length < kUnitLinkPath ? size_t{r.length} + 1 : size_t{kUnitLinkPath};
+    p.Raw(r.path, n * sizeof r.path[0]);
 }
 
 // The fixed fields go in through packers: no value is wider than its field
 // (a reference goes in as a 32-bit number), so the record's size bounds each
 // group.
 void HashHead(TStateHasher& h, const tjednotka& o) {
-    h.Add(o.number);
-    h.Add(static_cast<uint32_t>(o.ident.size()));
+    h.Pack<sizeof(tjednotka)>([&](TStateHasher::TPacker& p) {
+        p(o.number);
+        p(static_cast<uint32_t>(o.ident.size()));
+    });
     h.Bytes(o.ident.data(), o.ident.size());
     h.Pack<sizeof(tjednotka)>([&](TStateHasher::TPacker& p) {
-        p(o.kind); p(o.side); p(o.nation); p(o.placed); p(o.dir);
-        p(o.x); p(o.y); p(o.life); p(o.heal_balance); p(o.size);
+        p.Run(o.kind, o.side, o.nation, o.placed, o.dir);
+        p.Run(o.x, o.y, o.life, o.heal_balance, o.size);
     });
     HashList(h, o.shape);
     h.Pack<sizeof(tjednotka)>([&](TStateHasher::TPacker& p) {
-        p(o.max_life); p(o.speed); p(o.defence); p(o.sight); p(o.stealth);
-        p.Array(o.damage);
-        p(o.attack_kind); p(o.min_range); p(o.range);
+        p(o.max_life);
+        p.Run(o.speed, o.defence, o.sight, o.stealth);
+        p.Run(o.damage, o.attack_kind, o.min_range, o.range);
     });
     int32_t orders = 0;
-    for (const torder* p = o.orders; p != nullptr; p = p->next, ++orders) {
-        h.Add(p->code), h.Add(p->p1), h.Add(p->p2), h.Add(p->p3), h.Add(p->p4), h.Add(p->p5), h.Add(p->repeat);
+    for (const torder* r = o.orders; r != nullptr; r = r->next, ++orders) {
+        h.Pack<sizeof(torder)>([&](TStateHasher::TPacker& p) {
+            p(r->code); p(r->p1); p(r->p2); p(r->p3); p(r->p4); p(r->p5); p(r->repeat);
+        });
     }
-    h.Add(orders);
     h.Pack<sizeof(tjednotka)>([&](TStateHasher::TPacker& p) {
+        p(orders);
         p.Ref(o.attack_target);
-        p(o.aim_prev_target); p(o.aim_x); p(o.aim_y); p(o.aim_mode);
+        p.Run(o.aim_prev_target, o.aim_x, o.aim_y, o.aim_mode);
         p.Ref(o.action_target);
-        p(o.plan_flag); p(o.nostop); p(o.plan); p(o.expire_value); p(o.unitmode);
-        p(o.goal_x); p(o.goal_y); p(o.remember1); p(o.remember2);
-        p(o.order_step0); p(o.order_step1); p(o.path_work1); p(o.path_work2);
-        p(o.order_step4); p(o.order_step5); p(o.order_step_byte);
-        p(o.mc_task); p(o.activity); p(o.act_p1); p(o.act_p2); p(o.act_p3);
-        p(o.act_flag); p(o.act_duration); p(o.act_progress);
+        p(o.plan_flag);
+        p.Run(o.nostop, o.plan, o.expire_value, o.unitmode);
+        p.Run(o.goal_x, o.goal_y, o.remember1, o.remember2, o.order_step0);
+        p.Run(o.order_step1, o.path_work1, o.path_work2, o.order_step4, o.order_step5, o.order_step_byte);
+        p.Run(o.mc_task, o.activity, o.act_p1, o.act_p2, o.act_p3, o.act_flag);
+        p.Run(o.act_duration, o.act_progress);
     });
     // Make-way links: the ones it owns, and the owner and path of the one it
     // follows (a link whose owner is gone lives on with its users).
-    const auto add_path = [&h](const tmakeway& r) {
-        h.Add(r.length);
-        const int32_t n = r.length < kUnitLinkPath ? r.length + 1 : kUnitLinkPath;
-        for (int32_t i = 0; i < n; ++i) {
-            h.Add(r.path[i][0]);
-            h.Add(r.path[i][1]);
-        }
-    };
     int32_t requests = 0;
     for (const tmakeway* r = o.request; r != nullptr; r = r->next, ++requests) {
-        h.Add(r->obeying);
-        add_path(*r);
+        h.Pack<sizeof(tmakeway)>([&](TStateHasher::TPacker& p) {
+            p(r->obeying);
+            PackPath(p, *r);
+        });
     }
-    h.Add(requests);
-    h.AddRef(o.serve_request != nullptr ? o.serve_request->requester : nullptr);
-    if (o.serve_request != nullptr) {
-        h.Add(o.serve_request->obeying);
-        add_path(*o.serve_request);
-    }
+    const tmakeway* served = o.serve_request;
+    h.Pack<sizeof(tmakeway)>([&](TStateHasher::TPacker& p) {
+        p(requests);
+        p.Ref(served != nullptr ? served->requester : nullptr);
+        if (served != nullptr) {
+            p(served->obeying);
+            PackPath(p, *served);
+        }
+    });
     h.Pack<sizeof(tjednotka)>([&](TStateHasher::TPacker& p) {
-        p(o.anim1); p(o.dying); p(o.anim2); p(o.anim3); p(o.anim4); p(o.wenna_flag);
-        p(o.move_x); p(o.move_y); p(o.move_b); p(o.move_dir); p(o.move_flag);
-        p(o.state); p(o.nervousness); p(o.load1); p(o.load2); p(o.attack1); p(o.aim_dir);
-        p(o.attack_flag); p(o.attack_value); p(o.last_attacker); p(o.last_hit_tick);
-        p(o.last_attacker_side);
-        p.Array(o.unsuitable);
-        p.Array(o.seen_by);
+        p.Run(o.anim1, o.dying, o.anim2, o.anim3, o.anim4, o.wenna_flag);
+        p.Run(o.move_x, o.move_y, o.move_b, o.move_dir, o.move_flag, o.state, o.nervousness, o.load1, o.load2,
+              o.attack1, o.aim_dir, o.attack_flag);
+        p.Run(o.attack_value, o.last_attacker, o.last_hit_tick, o.last_attacker_side);
+        p.Run(o.unsuitable, o.seen_by);
         p.Ref(o.healer);
         p.Ref(o.transport);
+        p.Raw(o.sight_marks, sizeof o.sight_marks);
     });
-    for (const auto& m : o.sight_marks) h.Add(m.x), h.Add(m.y), h.Add(m.radius), h.Add(m.slot), h.Add(m.count);
     for (const auto& l : o.links) {
         h.Add(l.partner);
         HashList(h, l.line);
     }
     h.Pack<sizeof(tjednotka)>([&](TStateHasher::TPacker& p) {
-        p(o.lapse_x); p(o.lapse_y); p(o.time_acc); p(o.frozen); p(o.spare_byte);
-        p(o.crate_type); p(o.crater1); p(o.crater2); p(o.idle_ticks); p(o.map_count);
-        p(o.from_x); p(o.from_y); p(o.from_b); p(o.to_x); p(o.to_y); p(o.to_b);
-        p(o.dead_unit); p(o.sortnum); p(o.charge_fired);
-        p(o.script_x); p(o.script_y); p(o.script_mark); p(o.free_mode);
+        p.Run(o.lapse_x, o.lapse_y, o.time_acc, o.frozen, o.spare_byte, o.crate_type, o.crater1, o.crater2);
+        p.Run(o.idle_ticks, o.map_count);
+        p.Run(o.from_x, o.from_y, o.from_b);
+        p.Run(o.to_x, o.to_y, o.to_b);
+        p(o.dead_unit);
+        p.Run(o.sortnum, o.charge_fired);
+        p.Run(o.script_x, o.script_y, o.script_mark, o.free_mode);
     });
 }
 
@@ -110,50 +139,58 @@ void HashHuman(TStateHasher& h, const tclovek& o) {
     h.Add(static_cast<uint32_t>(o.name.size()));
     h.Bytes(o.name.data(), o.name.size());
     h.Pack<sizeof(tclovek)>([&](TStateHasher::TPacker& p) {
-        p(o.sex); p(o.class_);
-        p.Array(o.attr); p.Array(o.skill); p.Array(o.base_skill); p.Array(o.experience);
-        p.Array(o.limits);
-        p(o.last_mission); p(o.importance); p(o.face_seed); p(o.work_rate);
+        p.Run(o.sex, o.class_, o.attr, o.skill, o.base_skill);
+        p.Run(o.experience, o.limits, o.last_mission);
+        p(o.importance);
+        p.Run(o.face_seed, o.work_rate);
         p.Ref(o.inside);
-        p(o.crawl); p(o.cargo_kind); p(o.cargo_amount); p(o.new_class); p(o.charge);
-        p(o.aggressivity); p(o.ape1); p(o.ape2); p(o.ape3); p(o.ape4); p(o.target_lying);
-        p(o.spare_int); p(o.in_building_mark); p(o.task_delay); p(o.remote_count);
+        p(o.crawl);
+        p.Run(o.cargo_kind, o.cargo_amount, o.new_class, o.charge, o.aggressivity, o.ape1);
+        p.Run(o.ape2, o.ape3, o.ape4);
+        p(o.target_lying);
+        p.Run(o.spare_int, o.in_building_mark);
+        p.Run(o.task_delay, o.remote_count);
         p.Ref(o.tamer);
-        p(o.gait); p(o.speaker); p(o.voice); p(o.active_attack); p(o.stun_time);
+        p.Run(o.gait, o.speaker, o.voice);
+        p.Run(o.active_attack, o.stun_time);
         p(o.order_number); p(o.hit_cooldown);
     });
 }
 
 void HashVehicle(TStateHasher& h, const tvehicle& o) {
-    h.Add(o.chassis), h.Add(o.engine), h.Add(o.control), h.Add(o.weapon), h.Add(o.vtype), h.Add(o.movement);
-    h.Add(o.turn_ticks), h.Add(o.rotate_type), h.Add(o.spare16), h.Add(o.spare32);
-    h.AddRef(o.driver);
-    h.Add(o.entry_lock);
-    h.AddRef(o.controller);
-    h.Add(o.aim_goal), h.Add(o.cargo_total);
-    h.AddArray(o.cargo);
-    h.Add(o.fuel), h.Add(o.fuel_max), h.Add(o.out_of_fuel);
-    for (const tjednotka* p : o.parts) h.AddRef(p);
-    h.AddArray(o.specs);
-    h.Add(o.close_search);
-    h.AddArray(o.spare_ints);
+    h.Pack<sizeof(tvehicle)>([&](TStateHasher::TPacker& p) {
+        p.Run(o.chassis, o.engine, o.control, o.weapon, o.vtype, o.movement, o.turn_ticks, o.rotate_type, o.spare16,
+              o.spare32);
+        p.Ref(o.driver);
+        p(o.entry_lock);
+        p.Ref(o.controller);
+        p(o.aim_goal);
+        p.Run(o.cargo_total, o.cargo, o.fuel, o.fuel_max, o.out_of_fuel);
+        for (const tjednotka* r : o.parts) p.Ref(r);
+        p.Run(o.specs, o.close_search);
+        p.Array(o.spare_ints);
+    });
 }
 
 void HashBuilding(TStateHasher& h, const tbuilding& o) {
-    h.Add(o.btype), h.Add(o.level), h.Add(o.base);
-    h.AddRef(o.mason);
-    h.Add(o.occupant_count);
-    for (const tjednotka* p : o.occupants) h.AddRef(p);
+    h.Pack<sizeof(tbuilding)>([&](TStateHasher::TPacker& p) {
+        p.Run(o.btype, o.level, o.base);
+        p.Ref(o.mason);
+        p(o.occupant_count);
+        for (const tjednotka* r : o.occupants) p.Ref(r);
+    });
     HashList(h, o.entrances);
     HashList(h, o.footprint_ring);
-    h.AddArray(o.production);
-    h.Add(o.has_extensions), h.Add(o.addon1), h.Add(o.addon1_dir), h.Add(o.addon1_x), h.Add(o.addon1_y);
-    h.Add(o.spare1), h.Add(o.addon2), h.Add(o.addon2_dir), h.Add(o.addon2_x), h.Add(o.addon2_y), h.Add(o.spare2);
-    h.AddArray(o.ui_values), h.AddArray(o.construct);
-    h.Add(o.research), h.Add(o.suspend), h.Add(o.turret_weapon), h.Add(o.weapon_busy), h.Add(o.fuel_kind);
-    h.Add(o.teleport_x), h.Add(o.teleport_y), h.Add(o.dismantle), h.Add(o.dismantle_life);
-    h.Add(o.saved_activity);
-    h.Add(static_cast<uint32_t>(o.advantage.size()));
+    h.Pack<sizeof(tbuilding)>([&](TStateHasher::TPacker& p) {
+        p.Run(o.production, o.has_extensions, o.addon1, o.addon1_dir);
+        p.Run(o.addon1_x, o.addon1_y, o.spare1, o.addon2, o.addon2_dir);
+        p.Run(o.addon2_x, o.addon2_y, o.spare2, o.ui_values, o.construct, o.research, o.suspend, o.turret_weapon,
+              o.weapon_busy, o.fuel_kind);
+        p.Run(o.teleport_x, o.teleport_y, o.dismantle);
+        p(o.dismantle_life);
+        p(o.saved_activity);
+        p(static_cast<uint32_t>(o.advantage.size()));
+    });
     h.Bytes(o.advantage.data(), o.advantage.size());
 }
 
@@ -171,6 +208,9 @@ void HashObjectTable(TStateHasher& h) {
     h.Add(ObjectCount);
     for (int32_t i = 0; i < ObjectCount; ++i) {
         const tjednotka* o = ObjectTable[i];
+        // Records lie apart on the heap: the next one is asked for while
+        // this one is packed (as much as the largest kind holds).
+        if (i + 1 < ObjectCount && ObjectTable[i + 1] != nullptr) Prefetch(ObjectTable[i + 1], sizeof(tbuilding));
         const bool live = HashedObject(o);
         h.Add(static_cast<uint8_t>(live));
         if (live) HashObject(h, *o);
@@ -181,6 +221,46 @@ void HashObjectTable(TStateHasher& h) {
 }
 
 namespace {
+
+// A cell: zone, ground, height, slope, sight_height, the unit's number,
+// near_dirs, the environment element's index (-1 none), occupancy, vis,
+// seen, move_flags, surface, step, explored, map_flag, mark, beams,
+// timelapse, timelapse_sources and closed, each at its own width. No value
+// is wider than its field (a reference goes in as a 32-bit number), so the
+// cell's size bounds them.
+void PackCell(TStateHasher::TPacker& p, const thexcell& x) {
+    p.Run(x.zone, x.ground, x.height, x.slope, x.sight_height);
+    p.Ref(x.unit);
+    p(x.near_dirs);
+    p(x.env != nullptr ? x.env->index : int32_t{-1});
+    p(x.occupancy);
+    p.Run(x.vis, x.seen, x.move_flags, x.surface);
+    p.Run(x.step, x.explored);
+    p(x.map_flag);
+    p.Run(x.mark, x.beams);
+    p(x.timelapse)(x.timelapse_sources)(x.closed);
+}
+
+// A layer of the map is rows of records, each row in address order, read
+// far faster than memory answers: asking ahead for the record some way on
+// (into the next row near a row's end) keeps enough reads in flight.
+template <class T> struct TRow {
+    const T* first = nullptr;
+    size_t count = 0;
+};
+template <size_t RecordBytes, class T, class F> void PackRows(TStateHasher& h, std::span<const TRow<T>> rows, F&& pack) {
+    constexpr size_t kAhead = (1024 + sizeof(T) - 1) / sizeof(T);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const TRow<T> row = rows[r];
+        const TRow<T> next = r + 1 < rows.size() ? rows[r + 1] : TRow<T>{};
+        h.PackEach<RecordBytes>(row.count, [&](TStateHasher::TPacker& p, size_t i) {
+            const size_t ahead = i + kAhead;
+            if (ahead < row.count) Prefetch(row.first + ahead, sizeof(T));
+            else if (ahead - row.count < next.count) Prefetch(next.first + (ahead - row.count), sizeof(T));
+            pack(p, row.first[i]);
+        });
+    }
+}
 
 // height, tint, grass, growth, ground_flags and map_value of a node sit in
 // its first eight bytes around the view's shade: one word with the shade
@@ -202,32 +282,22 @@ void HashMapCells(TStateHasher& h) {
     h.Add(static_cast<uint8_t>(m != nullptr));
     if (m == nullptr) return;
     h.Add(m->width), h.Add(m->height);
+    std::array<TRow<thexcell>, kMapMaxRows> cells;
+    size_t cell_rows = 0;
     for (int32_t r = m->first_row; r <= m->last_row; ++r) {
-        for (int32_t c = m->row_first[r]; c <= m->row_last[r]; ++c) {
-            const thexcell& x = m->rows[r][c];
-            // Every value below is at most as wide as its field (a reference
-            // goes in as a 32-bit number), so the cell's size bounds them.
-            h.Pack<sizeof(thexcell)>([&](TStateHasher::TPacker& p) {
-                p(x.zone)(x.ground)(x.height)(x.slope)(x.sight_height);
-                p.Ref(x.unit);
-                p(x.near_dirs);
-                p(x.env != nullptr ? x.env->index : int32_t{-1});
-                p(x.occupancy);
-                p.Array(x.vis);
-                p.Array(x.seen);
-                p(x.move_flags)(x.surface);
-                p.Array(x.step);
-                p(x.explored)(x.map_flag)(x.mark)(x.beams)(x.timelapse);
-                p(x.timelapse_sources)(x.closed);
-            });
-        }
+        const int32_t count = m->row_last[r] - m->row_first[r] + 1;
+        if (count > 0) cells[cell_rows++] = {m->rows[r] + m->row_first[r], static_cast<size_t>(count)};
     }
+    PackRows<sizeof(thexcell)>(h, std::span<const TRow<thexcell>>(cells.data(), cell_rows),
+                               [](TStateHasher::TPacker& p, const thexcell& x) { PackCell(p, x); });
+    std::array<TRow<tgraphichex>, kNodeRows> nodes;
+    size_t node_rows = 0;
     for (int32_t gy = m->first_node_row; gy <= m->last_node_row; ++gy) {
-        for (int32_t gx = m->node_row_first[gy]; gx <= m->node_row_last[gy]; ++gx) {
-            const tgraphichex& n = m->node_rows[gy][gx];
-            h.Add(NodeWord(n));
-        }
+        const int32_t count = m->node_row_last[gy] - m->node_row_first[gy] + 1;
+        if (count > 0) nodes[node_rows++] = {m->node_rows[gy] + m->node_row_first[gy], static_cast<size_t>(count)};
     }
+    PackRows<sizeof(uint64_t)>(h, std::span<const TRow<tgraphichex>>(nodes.data(), node_rows),
+                               [](TStateHasher::TPacker& p, const tgraphichex& n) { p(NodeWord(n)); });
 }
 
 void HashSides(TStateHasher& h) {

@@ -4,9 +4,11 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "core/random.h"
+#include "world/map/envelement.h"
 #include "world/map/mapbuilder.h"
 #include "world/map/mapgrid.h"
 #include "world/map/movecost.h"
@@ -56,9 +58,90 @@ protected:
         EXPECT_EQ(ComputeStateHash(), before) << what;
     }
 
+    // Noise in every byte of every cell and node (padding too, so that a
+    // byte packed from outside its field shows), then valid references, and
+    // objects of every kind with their lists, orders, make-way links, sight
+    // marks and beam lines, and a negative crate.
+    void FillEverySection() {
+        uint32_t seed = 2024;
+        const auto noise = [&seed](void* at, size_t n) {
+            auto* b = static_cast<uint8_t*>(at);
+            for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 23);
+        };
+        const tmapgrid& m = *CurrentMap;
+        for (int32_t r = m.first_row; r <= m.last_row; ++r) {
+            for (int32_t c = m.row_first[r]; c <= m.row_last[r]; ++c) {
+                thexcell& x = m.rows[r][c];
+                noise(&x, sizeof x);
+                x.unit = c % 3 == 0 ? human_ : nullptr;
+                x.env = c % 4 == 0 ? &env_ : nullptr;
+            }
+        }
+        for (int32_t gy = m.first_node_row; gy <= m.last_node_row; ++gy) {
+            for (int32_t gx = m.node_row_first[gy]; gx <= m.node_row_last[gy]; ++gx) {
+                tgraphichex& n = m.node_rows[gy][gx];
+                noise(&n, sizeof n);
+                n.picture = nullptr;
+            }
+        }
+        env_.index = 77;
+
+        const auto fill = [&noise](tjednotka& o) {
+            noise(&o.x, sizeof o.x), noise(&o.life, sizeof o.life), noise(&o.aim_x, sizeof o.aim_x);
+            noise(o.damage, sizeof o.damage), noise(o.unsuitable, sizeof o.unsuitable);
+            noise(o.seen_by, sizeof o.seen_by), noise(o.sight_marks, sizeof o.sight_marks);
+            noise(&o.act_progress, sizeof o.act_progress), noise(&o.time_acc, sizeof o.time_acc);
+            noise(&o.to_b, sizeof o.to_b), noise(&o.free_mode, sizeof o.free_mode);
+            noise(&o.nervousness, sizeof o.nervousness); // else the loaded rules' base
+            o.ident = "U" + std::to_string(o.number);
+            o.shape = NewShape(3);
+            for (auto& e : o.shape->hexes) noise(&e, sizeof e);
+            o.orders = new torder{'M', 1, 2, 3, 4, 5, new torder{'A', -6, 7, 8, 9, 10, nullptr, 1}, 2};
+            o.links[1].partner = 9;
+            o.links[1].line = NewShape(2);
+            noise(o.links[1].line->hexes.data(), 2 * sizeof(thexoffset));
+        };
+        fill(*human_);
+        fill(*vehicle_);
+        tclovek& man = *AsHuman(human_);
+        man.name = "Tarn";
+        noise(man.skill, sizeof man.skill), noise(man.experience, sizeof man.experience);
+        noise(&man.hit_cooldown, sizeof man.hit_cooldown);
+        man.tamer = vehicle_;
+        // A short and a full make-way path; the vehicle follows the short one.
+        auto* longer = new tmakeway{human_, 2, 40, {}, nullptr};
+        auto* shorter = new tmakeway{human_, 1, 3, {}, longer};
+        noise(longer->path, sizeof longer->path), noise(shorter->path, sizeof shorter->path);
+        human_->request = shorter;
+        vehicle_->serve_request = shorter;
+        noise(&vehicle_->chassis, 8), noise(vehicle_->cargo, sizeof vehicle_->cargo);
+        noise(&vehicle_->fuel_max, sizeof vehicle_->fuel_max), noise(vehicle_->specs, sizeof vehicle_->specs);
+        noise(vehicle_->spare_ints, sizeof vehicle_->spare_ints);
+        vehicle_->parts[4] = human_;
+
+        tcreateparams p;
+        p.x = 8;
+        p.y = 9;
+        p.side = 2;
+        auto* building = static_cast<tbuilding*>(AllocObject(p, kKindBuilding, 0));
+        fill(*building);
+        noise(&building->btype, 4), noise(building->production, sizeof building->production);
+        noise(&building->addon2_y, sizeof building->addon2_y), noise(building->construct, sizeof building->construct);
+        noise(&building->dismantle_life, sizeof building->dismantle_life);
+        building->mason = human_;
+        building->occupants[2] = vehicle_;
+        building->entrances = NewShape(2);
+        building->footprint_ring = NewShape(5);
+        for (auto& e : building->footprint_ring->hexes) noise(&e, sizeof e);
+        building->advantage = "AB";
+        fill(*AllocObject(p, kKindCrate, 0));
+        fill(*AllocObject(p, kKindCrate, -3));
+    }
+
     tmapgrid* map_ = nullptr;
     pjednotka human_ = nullptr;
     tvehicle* vehicle_ = nullptr;
+    tenvelement env_;
 };
 
 TEST_F(StateHashTest, SameStateSameHash) { EXPECT_EQ(ComputeStateHash(), ComputeStateHash()); }
@@ -115,6 +198,54 @@ TEST_F(StateHashTest, PresentationAndLocalViewsDoNotCount) {
     ExpectIgnored("wind stream", [&] { StreamRandom5(10); });
     ExpectIgnored("birds stream", [&] { StreamRandom9(10); });
     ExpectIgnored("shared state", [&] { SharedRandom(10); });
+}
+
+// The bytes the map gives, fed field by field at each field's width: a
+// cell's fields in order (a reference as the object's number, the
+// environment element as its index or -1), then each node's terrain word
+// with the shade byte as 0.
+void HashMapFieldByField(TStateHasher& h) {
+    const tmapgrid& m = *CurrentMap;
+    h.Add(uint8_t{1}), h.Add(m.width), h.Add(m.height);
+    for (int32_t r = m.first_row; r <= m.last_row; ++r) {
+        for (int32_t c = m.row_first[r]; c <= m.row_last[r]; ++c) {
+            const thexcell& x = m.rows[r][c];
+            h.Add(x.zone), h.Add(x.ground), h.Add(x.height), h.Add(x.slope), h.Add(x.sight_height);
+            h.AddRef(x.unit);
+            h.Add(x.near_dirs);
+            h.Add(x.env != nullptr ? x.env->index : int32_t{-1});
+            h.Add(x.occupancy);
+            for (const int32_t v : x.vis) h.Add(v);
+            for (const uint8_t v : x.seen) h.Add(v);
+            h.Add(x.move_flags), h.Add(x.surface);
+            for (const int16_t v : x.step) h.Add(v);
+            h.Add(x.explored), h.Add(x.map_flag), h.Add(x.mark), h.Add(x.beams), h.Add(x.timelapse);
+            h.Add(x.timelapse_sources), h.Add(x.closed);
+        }
+    }
+    for (int32_t gy = m.first_node_row; gy <= m.last_node_row; ++gy) {
+        for (int32_t gx = m.node_row_first[gy]; gx <= m.node_row_last[gy]; ++gx) {
+            const tgraphichex& n = m.node_rows[gy][gx];
+            h.Add(n.height), h.Add(uint8_t{0}), h.Add(n.tint), h.Add(n.grass), h.Add(n.growth);
+            h.Add(n.ground_flags), h.Add(n.map_value);
+        }
+    }
+}
+
+TEST_F(StateHashTest, MapPackedAsFieldByField) {
+    FillEverySection();
+    TStateHasher packed, single;
+    HashMapCells(packed);
+    HashMapFieldByField(single);
+    EXPECT_EQ(packed.fed(), single.fed());
+    EXPECT_EQ(packed.value(), single.value());
+}
+
+// The value of a world with every section filled, as the hasher fed value
+// by value gave it: how the values are packed may change, the bytes may not.
+TEST_F(StateHashTest, FilledWorldKeepsItsValue) {
+    FillEverySection();
+    EXPECT_EQ(ComputeStateHash(), 0x5de4eae6947cb7bfull);
 }
 
 TEST_F(StateHashTest, NoMapIsAStateOfItsOwn) {
