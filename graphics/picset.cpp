@@ -143,6 +143,65 @@ const uint16_t* Pal(const uint16_t* p) { return p ? p : BlackPalette(); }
 
 uint16_t Magnitude(int32_t z) { return static_cast<uint16_t>(z < 0 ? -static_cast<int64_t>(z) : z); }
 
+int32_t PositiveMod(int64_t a, int32_t m) {
+    const int64_t r = a % m;
+    return static_cast<int32_t>(r < 0 ? r + m : r);
+}
+
+// Draws a frame into a floating layer through a drawer for plain layers. The
+// part of the frame inside the logical clip is at most the layer's size, so
+// it crosses the layer's right and bottom edges at most once each: it is
+// drawn as up to four pieces, each with the frame at its physical place and
+// the piece as the clip.
+template <class Draw>
+void DrawWrapped(const TBlitGeom& g, const TBlitWrap& wrap, Draw&& draw) {
+    const int32_t W = wrap.width, H = wrap.height;
+    if (W <= 0 || H <= 0) return;
+    const int64_t fl = static_cast<int64_t>(g.x) + g.ox, ft = static_cast<int64_t>(g.y) + g.oy;
+    const int64_t l = std::max<int64_t>(fl, g.clip_left), t = std::max<int64_t>(ft, g.clip_top);
+    const int64_t r = std::min<int64_t>(fl + g.w, static_cast<int64_t>(g.clip_left) + g.clip_width);
+    const int64_t b = std::min<int64_t>(ft + g.h, static_cast<int64_t>(g.clip_top) + g.clip_height);
+    if (r <= l || b <= t) return;
+    const int32_t vw = static_cast<int32_t>(std::min<int64_t>(r - l, W));
+    const int32_t vh = static_cast<int32_t>(std::min<int64_t>(b - t, H));
+    const int32_t px = PositiveMod(l + wrap.origin_x, W), py = PositiveMod(t + wrap.origin_y, H);
+    // Per axis: the piece up to the edge, then the rest from 0.
+    struct Piece {
+        int32_t from, size;
+        int64_t shift;
+    };
+    const Piece cols[2] = {{px, std::min(vw, W - px), px - l}, {0, px + vw - W, px - l - W}};
+    const Piece rows[2] = {{py, std::min(vh, H - py), py - t}, {0, py + vh - H, py - t - H}};
+    for (const Piece& ry : rows) {
+        if (ry.size <= 0) continue;
+        for (const Piece& cx : cols) {
+            if (cx.size <= 0) continue;
+            TBlitGeom p = g;
+            p.x = static_cast<int32_t>(g.x + cx.shift);
+            p.y = static_cast<int32_t>(g.y + ry.shift);
+            p.clip_left = cx.from;
+            p.clip_width = cx.size;
+            p.clip_top = ry.from;
+            p.clip_height = ry.size;
+            draw(p);
+        }
+    }
+}
+
+// A Z frame drawn with depth into a layer that may wrap (floating or not).
+void DrawZWrapped(const TPic& pic, tlayer* layer, int32_t x, int32_t y, const uint16_t* palette, uint16_t z) {
+    const TBlitGeom g =
+        MakeBlitGeom(layer, x, y, pic.Width, pic.Height, pic.OffsetX, pic.OffsetY, layer->floating != 0);
+    const TBlitWrap w = MakeBlitWrap(layer);
+    if (!pic.Runs) {
+        blit_z_float(pic.Data.data(), layer->pixels, layer->pitch, layer->zoffset, Pal(palette), g, z, w);
+        return;
+    }
+    DrawWrapped(g, w, [&](const TBlitGeom& p) {
+        blit_runs_z(*pic.Runs, layer->pixels, layer->pitch, layer->zoffset, Pal(palette), p, z);
+    });
+}
+
 } // namespace
 
 TRect TPic::GetRect(int32_t x, int32_t y) const {
@@ -183,10 +242,18 @@ void TPic::DrawZ(tlayer* layer, int32_t x, int32_t y, const uint16_t* palette, i
     const uint16_t mag = Magnitude(z);
     if (layer->floating) {
         if (!layer->HasZ()) return;
-        const TBlitGeom g = MakeBlitGeom(layer, x, y, Width, Height, OffsetX, OffsetY, true);
-        const TBlitWrap w = MakeBlitWrap(layer);
-        if (Kind == 'S') blit_s_float_z(d, layer->pixels, layer->pitch, layer->zoffset, g, mag, w);
-        else if (Kind == 'Z') blit_z_float(d, layer->pixels, layer->pitch, layer->zoffset, Pal(palette), g, mag, w);
+        if (Kind == 'Z') DrawZWrapped(*this, layer, x, y, palette, mag);
+        else if (Kind == 'S') {
+            const TBlitGeom g = MakeBlitGeom(layer, x, y, Width, Height, OffsetX, OffsetY, true);
+            const TBlitWrap w = MakeBlitWrap(layer);
+            if (!Runs) {
+                blit_s_float_z(d, layer->pixels, layer->pitch, layer->zoffset, g, mag, w);
+                return;
+            }
+            DrawWrapped(g, w, [&](const TBlitGeom& p) {
+                blit_runs_s_z(*Runs, layer->pixels, layer->pitch, layer->zoffset, p, mag, Display565);
+            });
+        }
         return;
     }
     const TBlitGeom g = MakeBlitGeom(layer, x, y, Width, Height, OffsetX, OffsetY);
@@ -228,9 +295,7 @@ void TPic::DrawZ(tlayer* layer, int32_t x, int32_t y, const uint16_t* palette, i
 void TPic::DrawZFloat(tlayer* layer, int32_t x, int32_t y, const uint16_t* palette, int32_t z) const {
     ZDrawMode = false;
     if (!layer || !Drawable() || Kind != 'Z' || !layer->HasZ()) return;
-    const TBlitGeom g = MakeBlitGeom(layer, x, y, Width, Height, OffsetX, OffsetY, layer->floating != 0);
-    blit_z_float(Data.data(), layer->pixels, layer->pitch, layer->zoffset, Pal(palette), g, static_cast<uint16_t>(z),
-                 MakeBlitWrap(layer));
+    DrawZWrapped(*this, layer, x, y, palette, static_cast<uint16_t>(z));
 }
 
 void TPic::DrawZTest(tlayer* layer, int32_t x, int32_t y, const uint16_t* palette, uint16_t z, uint16_t bias,

@@ -54,9 +54,8 @@ public:
     TPicSet* Owner = nullptr;
     char Kind = 0;
     // The drawing form of an X, Z, A, E or S frame, made when the set is
-    // loaded; every draw goes through it but those into floating layers and
-    // DrawZFloat, which read Data (as do all draws of an E or S frame too
-    // large for its form).
+    // loaded; every draw goes through it (a frame too large for its form has
+    // none and draws from Data), into a floating layer in up to four pieces.
     std::shared_ptr<const TSpriteRuns> Runs;
 
     // palette: 256 (or, for the dimmed half, the upper 256) colours; nullptr
