@@ -342,7 +342,7 @@ std::optional<std::vector<uint8_t>> TPak::LoadFileWithInfo(const std::string& na
     if (vfs_->FileRead(h, block.data(), size) != size) return std::nullopt;
     if (info.Method == kMethodZlib) {
         std::vector<uint8_t> out;
-        if (!InflateZlibMember(block.data(), block.size(), info.Size, out)) {
+        if (!InflateZlibMemberInPlace(block.data(), block.size(), info.Size, out)) {
             // Named with the archive that holds the member, which for a
             // linked member is not this one.
             const TPak& holder = entry->Link ? *entry->Link : *this;

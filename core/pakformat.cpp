@@ -284,20 +284,26 @@ bool InflateZlibMemberStreaming(const uint8_t* stored, size_t storedSize, int32_
 
 bool InflateZlibMember(const uint8_t* stored, size_t storedSize, int32_t size, std::vector<uint8_t>& out) {
     if (!PlausibleSize(storedSize, size)) return false;
-    libdeflate_decompressor* d = ThreadDecompressor();
-    if (d == nullptr) return InflateZlibMemberStreaming(stored, storedSize, size, out);
+    if (ThreadDecompressor() == nullptr) return InflateZlibMemberStreaming(stored, storedSize, size, out);
     // The whole-buffer inflater wants the stream in one piece: a copy with
     // the first word restored.
     std::vector<uint8_t> stream(stored, stored + storedSize);
-    XorFirstWordWithCRC(stream.data(), stream.size());
+    return InflateZlibMemberInPlace(stream.data(), stream.size(), size, out);
+}
+
+bool InflateZlibMemberInPlace(uint8_t* stored, size_t storedSize, int32_t size, std::vector<uint8_t>& out) {
+    if (!PlausibleSize(storedSize, size)) return false;
+    libdeflate_decompressor* d = ThreadDecompressor();
+    if (d == nullptr) return InflateZlibMemberStreaming(stored, storedSize, size, out);
+    XorFirstWordWithCRC(stored, storedSize);
     out.resize(static_cast<size_t>(size));
     uint8_t none = 0;
     size_t used = 0;
     // Without an output count the call fails both when the stream ends before
     // size bytes and when it would give more; bytes after the stream's end
     // are ignored, as zlib ignores them.
-    return libdeflate_zlib_decompress_ex(d, stream.data(), stream.size(), size > 0 ? out.data() : &none,
-                                         out.size(), &used, nullptr) == LIBDEFLATE_SUCCESS;
+    return libdeflate_zlib_decompress_ex(d, stored, storedSize, size > 0 ? out.data() : &none, out.size(), &used,
+                                         nullptr) == LIBDEFLATE_SUCCESS;
 }
 
 TPakTrailer ParsePakTrailer(const uint8_t* tail, size_t n) {

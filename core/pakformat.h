@@ -80,6 +80,9 @@ std::vector<uint8_t> MakeZlibMember(const uint8_t* data, size_t size, int32_t le
 // first word; stored is not changed.
 // Inflates the whole buffer in one call (libdeflate).
 bool InflateZlibMember(const uint8_t* stored, size_t storedSize, int32_t size, std::vector<uint8_t>& out);
+// The same without the copy, for a caller that drops the stored bytes
+// afterwards: stored is left as a plain zlib stream (its first word restored).
+bool InflateZlibMemberInPlace(uint8_t* stored, size_t storedSize, int32_t size, std::vector<uint8_t>& out);
 // The same through zlib's streaming inflater: the same result and bytes; the
 // fallback when no whole-buffer decompressor can be made.
 bool InflateZlibMemberStreaming(const uint8_t* stored, size_t storedSize, int32_t size, std::vector<uint8_t>& out);
