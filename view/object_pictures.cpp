@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "core/log.h"
-#include "core/random.h"
 #include "graphics/fixed_sprites.h"
 #include "graphics/object_palettes.h"
 #include "graphics/picset.h"
@@ -1073,7 +1072,6 @@ TObjectPictures& ObjectPictures() {
 void InstallObjectPictures() {
     SetObjectDrawHook(&ObjectPictures());
     SeedPresentationStream();
-    BuildVehicleBumpTable(static_cast<uint32_t>(StreamSeed(18)));
 }
 
 } // namespace korv
