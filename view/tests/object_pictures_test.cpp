@@ -92,6 +92,23 @@ protected:
         vc.chassis = 1, vc.engine = 1, vc.control = 1, vc.weapon = static_cast<uint8_t>(w), vc.fuel = 100;
         return CreateVehicle(vc);
     }
+    // Chassis 1 on one wheel of kind k (drawn by wheel_kind) with the frames
+    // wheel; chassis, when not empty, replaces the chassis's frames.
+    void OneWheelChassis(enc::Bytes chassis, int32_t k, int32_t wheel_kind, enc::Bytes wheel) {
+        if (!chassis.empty()) {
+            grass_files_.Put("t_wchassis.gmz", std::move(chassis));
+            FreeSlots(ChassisSets[1]);
+            LoadGmz("t_wchassis", ChassisSets[1], ChassisPalettes[1], false);
+        }
+        grass_files_.Put("t_wheel.gmz", std::move(wheel));
+        LoadGmz("t_wheel", WheelSets[k], WheelPalettes[k], false);
+        tdefvehicles.wheels[k].wheel_kind = wheel_kind;
+        tdefvehicles.chassis[1].wheel_count = 1, tdefvehicles.chassis[1].wheels[0] = static_cast<uint8_t>(k);
+    }
+    static void ForgetWheel(int32_t k) {
+        tdefvehicles.wheels[k] = tdefwheel{};
+        tdefvehicles.chassis[1].wheel_count = 0, tdefvehicles.chassis[1].wheels[0] = 0;
+    }
     static tclovek* Person(int32_t x, int32_t y, int32_t dir) {
         thumancreate p;
         p.placed = 1, p.x = x, p.y = y, p.dir = dir, p.side = 1, p.nation = 1, p.life = 1000;
@@ -354,15 +371,8 @@ TEST_F(ObjectPicturesTest, BumpDropsTheWheelsAndLiftsAWheeledBody) {
         if ((VehicleBumpEntry(0) & 0x41) == 0x41) break; // wheel 1 drops, the body lifts
     }
     ASSERT_LT(seed, 10000u);
-    grass_files_.Put("t_tilted.gmz", AnchoredSet(72, [](int32_t) {
-                         return std::vector<int16_t>{2, 5, -12, 3, 7, -9, 10, 1, 4};
-                     }));
-    FreeSlots(ChassisSets[1]);
-    LoadGmz("t_tilted", ChassisSets[1], ChassisPalettes[1], false);
-    grass_files_.Put("t_wheel.gmz", TestSet(36));
-    LoadGmz("t_wheel", WheelSets[1], WheelPalettes[1], false);
-    tdefvehicles.wheels[1].wheel_kind = 1;
-    tdefvehicles.chassis[1].wheel_count = 1, tdefvehicles.chassis[1].wheels[0] = 1;
+    OneWheelChassis(AnchoredSet(72, [](int32_t) { return std::vector<int16_t>{2, 5, -12, 3, 7, -9, 10, 1, 4}; }), 1, 1,
+                    TestSet(36));
     tvehicle* v = GunVehicle(0, 1, 0);
     ASSERT_NE(v, nullptr);
     const TPoint32 at = HexToScreen(14, 12);
@@ -381,8 +391,7 @@ TEST_F(ObjectPicturesTest, BumpDropsTheWheelsAndLiftsAWheeledBody) {
         EXPECT_EQ(pic->items[1]->y, at.y + 16 + c.drop) << int(c.movement);
         EXPECT_EQ(pic->items[1]->z, 30) << int(c.movement);
     }
-    tdefvehicles.wheels[1] = tdefwheel{};
-    tdefvehicles.chassis[1].wheel_count = 0, tdefvehicles.chassis[1].wheels[0] = 0;
+    ForgetWheel(1);
     tdefvehicles.weapons[0] = tdefweapon{};
 }
 
@@ -477,15 +486,8 @@ TEST_F(ObjectPicturesTest, ZeroAnchorsAreLogged) {
     platform::OverrideFolders(out.Path(), out.Path());
     CloseDebugLogs();
     LogSwitch = 1;
-    grass_files_.Put("t_bare.gmz", AnchoredSet(36, [](int32_t) {
-                         return std::vector<int16_t>{2, 5, -12, 0, 0, 0, 0, 0, 0};
-                     }));
-    FreeSlots(ChassisSets[1]);
-    LoadGmz("t_bare", ChassisSets[1], ChassisPalettes[1], false);
-    grass_files_.Put("t_flat.gmz", AnchoredSet(36, [](int32_t) { return std::vector<int16_t>{0, 0, 0}; }));
-    LoadGmz("t_flat", WheelSets[1], WheelPalettes[1], false);
-    tdefvehicles.wheels[1].wheel_kind = 1;
-    tdefvehicles.chassis[1].wheel_count = 1, tdefvehicles.chassis[1].wheels[0] = 1;
+    OneWheelChassis(AnchoredSet(36, [](int32_t) { return std::vector<int16_t>{2, 5, -12, 0, 0, 0, 0, 0, 0}; }), 1, 1,
+                    AnchoredSet(36, [](int32_t) { return std::vector<int16_t>{0, 0, 0}; }));
     tvehicle* v = GunVehicle(2, 1, 1); // facing 1: frame 7
     ASSERT_NE(v, nullptr);
     ObjectPictures().DrawVehicle(v, 0);
@@ -498,8 +500,7 @@ TEST_F(ObjectPicturesTest, ZeroAnchorsAreLogged) {
     EXPECT_NE(log.find("kulicka kolecka: " + WheelSets[1]->Name + " pic:6"), std::string::npos) << log;
     EXPECT_NE(log.find("kulicka pro zbran: " + ChassisSets[1]->Name + " pic:6"), std::string::npos) << log;
     EXPECT_EQ(log.find("hlavicku"), std::string::npos) << log; // no driver, no head
-    tdefvehicles.wheels[1] = tdefwheel{};
-    tdefvehicles.chassis[1].wheel_count = 0, tdefvehicles.chassis[1].wheels[0] = 0;
+    ForgetWheel(1);
     tdefvehicles.weapons[2] = tdefweapon{};
 }
 
@@ -507,13 +508,10 @@ TEST_F(ObjectPicturesTest, ZeroAnchorsAreLogged) {
 // body angle past 361, the body raised by as much as that frame's anchor
 // stands above the plain frame's, the leg's foot left on the ground.
 TEST_F(ObjectPicturesTest, SpecialWheelsRaiseTheBodyOnTheirLegs) {
-    grass_files_.Put("t_legs.gmz", AnchoredSet(577, [](int32_t i) {
-                         return std::vector<int16_t>{0, static_cast<int16_t>(i >= 360 ? 2 : 0),
-                                                     static_cast<int16_t>(i >= 360 ? -6 : 0)};
-                     }));
-    LoadGmz("t_legs", WheelSets[5], WheelPalettes[5], false);
-    tdefvehicles.wheels[5].wheel_kind = 3;
-    tdefvehicles.chassis[1].wheel_count = 1, tdefvehicles.chassis[1].wheels[0] = 5;
+    OneWheelChassis({}, 5, 3, AnchoredSet(577, [](int32_t i) {
+                        return std::vector<int16_t>{0, static_cast<int16_t>(i >= 360 ? 2 : 0),
+                                                    static_cast<int16_t>(i >= 360 ? -6 : 0)};
+                    }));
     tvehicle* v = GunVehicle(2, 1, 1);
     ASSERT_NE(v, nullptr);
     const TPoint32 at = HexToScreen(14, 12);
@@ -532,8 +530,7 @@ TEST_F(ObjectPicturesTest, SpecialWheelsRaiseTheBodyOnTheirLegs) {
         EXPECT_EQ(leg.frame, movement == 5 ? 6 + 361 : 7);
         EXPECT_EQ(leg.y, at.y);
     }
-    tdefvehicles.wheels[5] = tdefwheel{};
-    tdefvehicles.chassis[1].wheel_count = 0, tdefvehicles.chassis[1].wheels[0] = 0;
+    ForgetWheel(5);
     tdefvehicles.weapons[2] = tdefweapon{};
 }
 
