@@ -396,7 +396,8 @@ TEST_F(ObjectPicturesTest, BumpDropsTheWheelsAndLiftsAWheeledBody) {
 }
 
 // A remote vehicle's turning part turns only while its controller is a
-// remote operator: a mechanic in a relay vehicle, not any person linked.
+// remote operator: a mechanic in a relay vehicle, not any person linked;
+// on a chassis of nation 2 it carries its antenna.
 TEST_F(ObjectPicturesTest, RemotePartTurnsOnlyWithALiveOperator) {
     grass_files_.Put("t_dish.gmz", TestSet(36));
     LoadGmz("t_dish", ControlSets[1][2], ControlPalettes[1][2], false);
@@ -429,6 +430,16 @@ TEST_F(ObjectPicturesTest, RemotePartTurnsOnlyWithALiveOperator) {
         EXPECT_EQ(pic->items[1]->set, ControlSets[1][2].get());
         EXPECT_EQ(pic->items[1]->frame, c.frame) << c.class_;
     }
+    // On a chassis of nation 2 the remote vehicle carries the manual
+    // cabin's picture as its antenna, after the turning part.
+    LoadGmz("t_dish", ControlSets[1][1], ControlPalettes[1][1], false);
+    const uint8_t nation = tdefvehicles.chassis[1].nation;
+    tdefvehicles.chassis[1].nation = 2;
+    const TRegPic* pic = ObjectPictures().DrawVehicle(v, 0);
+    ASSERT_EQ(pic->Count(), 3);
+    EXPECT_EQ(pic->items[2]->set, ControlSets[1][1].get());
+    EXPECT_EQ(pic->items[2]->frame, 1);
+    tdefvehicles.chassis[1].nation = nation;
     v->controller = nullptr, linked->inside = nullptr, linked->class_ = 1;
     GameTick = saved;
     tdefvehicles.chassis[1].anim_control_x[1] = 0, tdefvehicles.chassis[1].anim_control_y[1] = 0;
