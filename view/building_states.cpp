@@ -23,6 +23,8 @@ std::set<int32_t>& ReportedOverLife() {
 
 int32_t BuildingLifeBand(int32_t life) { return life > 500 ? 1 : life > 250 ? 2 : 3; }
 
+int32_t BuildingConstructionStages(const tdefbuilding& d) { return d.anim_b_parts; }
+
 int32_t BuildingDamageStages(const tdefbuilding& d) { return d.anim_b_parts; }
 
 void SelectDamageStage(const tbuilding* b, const tdefbuilding& d, int32_t life, TBuildingStateFlags& f) {
@@ -46,7 +48,7 @@ TBuildingStateFlags BuildingStateFlags(tbuilding* b, const tdefbuilding& d) {
     f.band = BuildingLifeBand(life);
     switch (b->activity) {
     case 18: {
-        const int32_t stages = d.anim_b_parts;
+        const int32_t stages = BuildingConstructionStages(d);
         const int32_t duration = b->act_duration > 0 ? b->act_duration : 1;
         int32_t e = b->act_progress < 1 ? 1 : b->act_progress > duration ? duration : b->act_progress;
         f.stage_mode = true;

@@ -19,7 +19,10 @@ struct TBuildingStateFlags {
 // The band of a life; a life above its maximum is drawn in the top band and
 // logged once per building.
 int32_t BuildingLifeBand(int32_t life);
-// The damage stages of a kind: its stage pictures, shared with construction.
+// The construction and the damage stages of a kind. The building animation
+// file marks stage pictures only, so both count the kind's stage states;
+// each is read here alone, so that a count of its own plugs in at one place.
+int32_t BuildingConstructionStages(const tdefbuilding& d);
 int32_t BuildingDamageStages(const tdefbuilding& d);
 // A damaged building (band 2 or 3, once it stood above 500) shows a damage
 // stage in place of its band's states; classes 1, 5 and 32-34 never do.

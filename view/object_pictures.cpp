@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "core/log.h"
 #include "graphics/fixed_sprites.h"
 #include "graphics/object_palettes.h"
 #include "graphics/picset.h"
@@ -25,6 +26,7 @@
 #include "view/presentation_random.h"
 #include "view/simple_pictures.h"
 #include "view/terrain_tiles.h"
+#include "view/vehicle_bumps.h"
 #include "view/vehicle_frames.h"
 #include "view/view_sounds.h"
 #include "world/map/envelement.h"
@@ -35,6 +37,7 @@
 #include "world/rules/def_terrain.h"
 #include "world/rules/def_vehicles.h"
 #include "world/sides/sides.h"
+#include "world/units/queries.h"
 
 namespace korv {
 
@@ -97,6 +100,19 @@ int32_t AngleFrame(const TPicSet* set, int32_t angle) {
 }
 
 bool Walking(int32_t activity) { return activity >= 1 && activity <= 6; }
+
+// A picture whose anchor is missing or zero: the log names the set and the
+// frame (counted from 0).
+void LogZeroAnchor(const char* what, const TPicSet* set, int32_t frame) {
+    DebugLog(TLogChannel{13}, std::string(what) + (set != nullptr ? set->Name : std::string()) + " pic:" +
+                                  std::to_string(frame - 1));
+}
+
+bool ZeroAnchor(int32_t x, int32_t y, int32_t z) { return x == 0 && y == 0 && z == 0; }
+
+void AddIf(TRegPic* pic, int32_t x, int32_t y, int32_t z, const TPicSet* set, int32_t f, const uint16_t* pal) {
+    if (set != nullptr && f >= 1 && f <= set->Count()) pic->AddPic(x, y, z, set, static_cast<uint16_t>(f), pal);
+}
 
 } // namespace
 
@@ -513,6 +529,10 @@ void TObjectPictures::DrawWeapon(TRegPic* pic, TPair& p, int32_t x, int32_t y, i
     if (weapon == 13) y += 40, depth -= 40;
     if (weapon == 49) n += 72 * ((GameTick / 8) % 3);
     if (n < 1 || n > set->Count()) return;
+    if (weapon == 8 || weapon == 48) {
+        DrawLauncher(pic, p, x, y, palette, building ? ViewTurret(o) : body_angle, weapon, o, depth, set, n);
+        return;
+    }
     const bool flashes = w.has_attack && w.attack.anim[0] > 0;
     int32_t rx = 0, ry = 0;
     if (flashes && in.shot_phase == 1 && w.attack.anim[1] == 2) RecoilOffset(wf.angle, rx, ry);
@@ -528,6 +548,22 @@ void TObjectPictures::DrawWeapon(TRegPic* pic, TPair& p, int32_t x, int32_t y, i
     for (int32_t k = 0; k < count; ++k)
         AddShotFlash(pic, x + pts[k].x, y + pts[k].y, w.attack.anim[2], in.shot_phase, wf.angle, w.attack.anim[1],
                      depth + pts[k].z);
+}
+
+void TObjectPictures::DrawLauncher(TRegPic* pic, TPair& p, int32_t x, int32_t y, const uint16_t* palette,
+                                   int32_t angle, int32_t weapon, const tjednotka* o, int32_t depth, const TPicSet* set,
+                                   int32_t n) {
+    TFlashPoint a1{0, 0, 0}, a2{0, 0, 0};
+    FrameAnchor(set, n, 0, a1.x, a1.y, a1.z);
+    FrameAnchor(set, n, 1, a2.x, a2.y, a2.z);
+    p.shot = {x + a1.x, y + a1.y, depth + a1.z};
+    pic->AddPic(x, y, depth, set, static_cast<uint16_t>(n), palette);
+    if (o->activity != 55) return;
+    // Launching: the extra part (the pictures of weapon 15 or 55) at the
+    // second anchor, flickering once a fifth of the launch has passed.
+    const TPicSet* extra = SetOf(WeaponSets[weapon == 8 ? 15 : 55]);
+    const int32_t w = o->act_duration / 5 < o->act_progress ? (GameTick / 4) % 2 : 0;
+    AddIf(pic, x + a2.x, y + a2.y, -depth - a2.z, extra, Mod(angle, 36) / 6 + 6 * w + 1, palette);
 }
 
 namespace {
@@ -552,14 +588,11 @@ int32_t CycledFrame(int32_t f, int32_t type, int32_t period, int32_t c) {
     return f;
 }
 
-void AddIf(TRegPic* pic, int32_t x, int32_t y, int32_t z, const TPicSet* set, int32_t f, const uint16_t* pal) {
-    if (set != nullptr && f >= 1 && f <= set->Count()) pic->AddPic(x, y, z, set, static_cast<uint16_t>(f), pal);
-}
-
 } // namespace
 
 void TObjectPictures::DrawVehicleParts(tvehicle* v, TPair& p, TRegPic* pic, TPoint32 at, int32_t f, int32_t angle,
-                                       int32_t elapsed, int32_t duration, int32_t base, int32_t special) {
+                                       int32_t elapsed, int32_t duration, int32_t base, int32_t special,
+                                       uint8_t wheel_drop) {
     const tdefchassis& cd = tdefvehicles.chassis[v->chassis];
     const TPicSet* chassis = SetOf(ChassisSets[v->chassis]);
     const TObjectPalettes* own = ObjectPalettesOf(v);
@@ -571,6 +604,8 @@ void TObjectPictures::DrawVehicleParts(tvehicle* v, TPair& p, TRegPic* pic, TPoi
     for (int32_t n = 0; n < cd.wheel_count && n < 6; ++n) {
         const int32_t wk = cd.wheels[n];
         if (wk < 1 || wk > MaxWheels || !FrameAnchor(chassis, f, 2 + n, ax, ay, az)) continue;
+        if (ZeroAnchor(ax, ay, az)) LogZeroAnchor("kulicka pro kolecka: ", chassis, f);
+        if ((wheel_drop >> n) & 1) ++ay;
         const TPicSet* wheel = SetOf(WheelSets[wk]);
         int32_t wf = f;
         switch (tdefvehicles.wheels[wk].wheel_kind) {
@@ -582,10 +617,13 @@ void TObjectPictures::DrawVehicleParts(tvehicle* v, TPair& p, TRegPic* pic, TPoi
         }
         int32_t wx = 0, wy = 0, wz = 0;
         FrameAnchor(wheel, wf, 0, wx, wy, wz);
+        if (wheel != nullptr && wf >= 1 && wf <= wheel->Count() && ZeroAnchor(wx, wy, wz))
+            LogZeroAnchor("kulicka kolecka: ", wheel, wf);
         AddIf(pic, at.x + ax - wx, at.y + ay - wy, base + az - wz, wheel, wf, PaletteColours(WheelPalettes[wk]));
     }
     // The driver's head turns with the body.
     if (v->control == 1 && v->driver != nullptr && FrameAnchor(chassis, f, 0, ax, ay, az)) {
+        if (ZeroAnchor(ax, ay, az)) LogZeroAnchor("kulicka pro hlavicku: ", chassis, f);
         if (const tclovek* d = AsHuman(v->driver); d != nullptr && d->sex >= 1 && d->sex <= 2) {
             const int32_t hk = d->face >= 0 && d->face <= MaxHeads ? d->face : 0;
             const TObjectPalettes* dp = ObjectPalettesOf(d);
@@ -611,7 +649,8 @@ void TObjectPictures::DrawVehicleParts(tvehicle* v, TPair& p, TRegPic* pic, TPoi
         const uint16_t* cpal = PaletteOr(own ? own->control : nullptr, ControlPalettes[v->chassis][v->control]);
         if (type == 36) {
             FrameAnchor(chassis, f, 8, ax, ay, az);
-            const bool turning = v->control != 2 || v->controller != nullptr;
+            // A remote part turns only while its operator's link is live.
+            const bool turning = v->control != 2 || (v->controller != nullptr && IsRemoteOperator(v->controller));
             AddIf(pic, at.x + ax, at.y + ay, base + az, cs, turning ? 36 - ((c / period + angle) % 36) : 1, cpal);
         } else {
             AddIf(pic, at.x, at.y, base, cs, CycledFrame(f, type, period, c), cpal);
@@ -714,7 +753,10 @@ TRegPic* TObjectPictures::DrawVehicle(tvehicle* v, int32_t mode) {
     const int32_t elapsed = v->act_progress < 0 ? 0 : v->act_progress > duration ? duration : v->act_progress;
     TPoint32 at = StepPoint(p, v, stepping && v->activity != 0);
     const int32_t angle = stepping ? VehicleBodyAngle(v->activity, s, e, elapsed, duration) : Mod(6 * v->dir, 36);
-    const int32_t tilt = VehicleTiltNow(p.start_tilt, p.end_tilt, elapsed, duration, stepping && v->activity != 0);
+    const TVehicleBump bump =
+        VehicleBump(v->movement, VehicleBumpEntry(VehicleBumpIndex(v->activity, elapsed, duration, p.bump)),
+                    VehicleTiltNow(p.start_tilt, p.end_tilt, elapsed, duration, stepping && v->activity != 0));
+    const int32_t tilt = bump.tilt;
     p.shot = {at.x, at.y, 52};
     const TRect cull{at.x - 400, at.y - 400, at.x + 400, at.y + 400};
     if (v->vtype == 3 && v->chassis >= 1 && v->chassis <= MaxChassis && RectInView(cull)) {
@@ -764,10 +806,15 @@ TRegPic* TObjectPictures::DrawVehicle(tvehicle* v, int32_t mode) {
             if (shadow != nullptr && f <= shadow->Count()) pic->AddPic(sh.x, sh.y, sh_depth, shadow, static_cast<uint16_t>(f), nullptr);
             pic->AddPic(at.x, at.y, base, chassis, static_cast<uint16_t>(f),
                         PaletteOr(own ? own->chassis : nullptr, ChassisPalettes[v->chassis]));
-            DrawVehicleParts(v, p, pic, at, f, angle, elapsed, duration, base, special);
+            DrawVehicleParts(v, p, pic, at, f, angle, elapsed, duration, base, special, bump.wheel_drop);
             int32_t ax, ay, az;
             FrameAnchor(chassis, f, 1, ax, ay, az);
-            if (ax == 0 && ay == 0 && az == 0) FrameAnchor(chassis, f, 0, ax, ay, az);
+            const bool own_picture = v->weapon == 0 || (v->weapon <= MaxWeapons && tdefvehicles.weapons[v->weapon].modify_chassis);
+            if (ZeroAnchor(ax, ay, az)) {
+                if (!own_picture) LogZeroAnchor("kulicka pro zbran: ", chassis, f);
+                // A chassis without a weapon point carries its weapon at its head point.
+                FrameAnchor(chassis, f, 0, ax, ay, az);
+            }
             p.shot = {at.x + ax, at.y + ay, base + az};
             if (v->wenna_flag != 0)
                 if (const TPicSet* flag = SetOf(FlagSets[2]); flag != nullptr && angle + 1 <= flag->Count())

@@ -68,6 +68,10 @@ private:
     void DrawWeapon(TRegPic* pic, TPair& p, int32_t x, int32_t y, int32_t offset, const uint16_t* palette,
                     int32_t body_frame, int32_t body_angle, int32_t chassis, int32_t weapon, tjednotka* o,
                     int32_t depth, bool building);
+    // Weapons 8 and 48: the launcher at frame n of its set, and while it
+    // launches (activity 55) its extra part at the frame's second anchor.
+    void DrawLauncher(TRegPic* pic, TPair& p, int32_t x, int32_t y, const uint16_t* palette, int32_t angle,
+                      int32_t weapon, const tjednotka* o, int32_t depth, const TPicSet* set, int32_t n);
     // An animal drawn as a vehicle, with its rider.
     void DrawMount(tvehicle* v, TPair& p, TRegPic* pic, TPoint32 at, bool stepping, int32_t elapsed, int32_t duration);
     // A behemoth (vehicle type 2): its hull, its own gun and the guns of its
@@ -75,9 +79,10 @@ private:
     void DrawPlatformVehicle(tvehicle* v, TPair& p, TRegPic* pic, TPoint32 at, int32_t angle, int32_t elapsed,
                              int32_t duration);
     // Wheels, driver head, engine and control parts of a vehicle; special is
-    // the wheel frame of special wheels and tracks.
+    // the wheel frame of special wheels and tracks, wheel_drop the wheel
+    // anchors its bump moves a pixel down.
     void DrawVehicleParts(tvehicle* v, TPair& p, TRegPic* pic, TPoint32 at, int32_t f, int32_t angle,
-                          int32_t elapsed, int32_t duration, int32_t base, int32_t special);
+                          int32_t elapsed, int32_t duration, int32_t base, int32_t special, uint8_t wheel_drop);
     // The shot flashes of people firing from inside, each at its own slot.
     void DrawOccupantShots(tbuilding* b, TRegPic* pic, TPoint32 at);
     void DrawBuildingAnimItems(tbuilding* b, int32_t kind, int32_t dir, TPair& p, TRegPic* pic, TPoint32 at,

@@ -6,6 +6,7 @@
 
 namespace korv {
 
+// Seeds the copy, and the vehicle bump table from stream 18's seed.
 void SeedPresentationStream();
 int32_t PresentationRandom4(int32_t n);
 

@@ -7,6 +7,7 @@
 #include "view/human_anims.h"
 #include "view/presentation_random.h"
 #include "view/simple_pictures.h"
+#include "view/vehicle_bumps.h"
 #include "view/vehicle_frames.h"
 
 namespace korv {
@@ -317,6 +318,52 @@ TEST(ObjectFrames, PresentationStreamLeavesStreamFourAlone) {
     for (int32_t k = 0; k < 10; ++k) PresentationRandom4(4);
     EXPECT_EQ(StreamSeed(4), 12345);
     EXPECT_EQ(StreamRandom4(256), first);
+}
+
+// The bump index walks ten entries through a move and stands otherwise; the
+// masks drop wheels on every ground-bound body but lift only wheeled ones.
+TEST(ObjectFrames, BumpIndexAndWhatABumpDoes) {
+    const struct {
+        int32_t activity, elapsed, duration, start, index;
+    } steps[] = {{1, 0, 20, 7, 7}, {3, 10, 20, 7, 12}, {6, 20, 20, 7, 17}, {0, 10, 20, 7, 7},
+                 {7, 10, 20, 7, 7}, {11, 10, 20, 250, 250}};
+    for (const auto& c : steps)
+        EXPECT_EQ(VehicleBumpIndex(c.activity, c.elapsed, c.duration, c.start), c.index) << c.activity << " " << c.elapsed;
+    const struct {
+        int32_t movement;
+        uint8_t entry;
+        int32_t tilt, tilt_after;
+        uint8_t drop;
+    } bumps[] = {
+        {1, 0x45, 0, 1, 0x05}, {1, 0x45, 3, 3, 0x05}, {1, 0x45, -2, -1, 0x05}, {1, 0xBF, 1, 1, 0x3F},
+        {2, 0x7F, 0, 0, 0x3F}, {3, 0x41, 2, 2, 0x01}, {4, 0x7F, 0, 0, 0x00},   {7, 0x7F, 0, 0, 0x00},
+    };
+    for (const auto& c : bumps) {
+        const TVehicleBump b = VehicleBump(c.movement, c.entry, c.tilt);
+        EXPECT_EQ(b.tilt, c.tilt_after) << c.movement << " " << int(c.entry);
+        EXPECT_EQ(b.wheel_drop, c.drop) << c.movement << " " << int(c.entry);
+    }
+}
+
+// The masks drift: from one entry to the next each of bits 0-5 flips about
+// 15 times in 100 and bits 6 and 7 about 10 times; a seed gives one table.
+TEST(ObjectFrames, BumpTableDriftsFromEntryToEntry) {
+    BuildVehicleBumpTable(4711);
+    uint8_t first[256];
+    for (int32_t i = 0; i < 256; ++i) first[i] = VehicleBumpEntry(i);
+    int32_t low = 0, high = 0;
+    for (int32_t i = 1; i < 256; ++i) {
+        const uint8_t d = first[i] ^ first[i - 1];
+        for (int32_t bit = 0; bit < 8; ++bit) ((bit < 6) ? low : high) += (d >> bit) & 1;
+    }
+    EXPECT_GT(low, 255 * 6 * 10 / 100);
+    EXPECT_LT(low, 255 * 6 * 20 / 100);
+    EXPECT_GT(high, 255 * 2 * 5 / 100);
+    EXPECT_LT(high, 255 * 2 * 15 / 100);
+    EXPECT_EQ(VehicleBumpEntry(256 + 3), first[3]);
+    EXPECT_EQ(VehicleBumpEntry(-1), first[255]);
+    BuildVehicleBumpTable(4711);
+    for (int32_t i = 0; i < 256; ++i) ASSERT_EQ(VehicleBumpEntry(i), first[i]) << i;
 }
 
 } // namespace

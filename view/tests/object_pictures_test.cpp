@@ -8,6 +8,9 @@
 #include "graphics/reg_pic.h"
 #include "graphics/sprite_tables.h"
 #include "tools/sprite_encode.h"
+#include "core/log.h"
+#include "platform/paths.h"
+#include "platform/tests/temp_folder.h"
 #include "graphics/color_profile.h"
 #include "graphics/fixed_sprites.h"
 #include "graphics/object_palettes.h"
@@ -15,6 +18,7 @@
 #include "view/object_sets.h"
 #include "view/decoration_reports.h"
 #include "view/simple_pictures.h"
+#include "view/vehicle_bumps.h"
 #include "world/combat/battle_flags.h"
 #include "world/combat/remains.h"
 #include "world/map/envelement.h"
@@ -87,6 +91,23 @@ protected:
         vc.placed = 1, vc.x = 14, vc.y = 12, vc.dir = dir, vc.side = 1, vc.nation = 1, vc.life = 1000;
         vc.chassis = 1, vc.engine = 1, vc.control = 1, vc.weapon = static_cast<uint8_t>(w), vc.fuel = 100;
         return CreateVehicle(vc);
+    }
+    // Chassis 1 on one wheel of kind k (drawn by wheel_kind) with the frames
+    // wheel; chassis, when not empty, replaces the chassis's frames.
+    void OneWheelChassis(enc::Bytes chassis, int32_t k, int32_t wheel_kind, enc::Bytes wheel) {
+        if (!chassis.empty()) {
+            grass_files_.Put("t_wchassis.gmz", std::move(chassis));
+            FreeSlots(ChassisSets[1]);
+            LoadGmz("t_wchassis", ChassisSets[1], ChassisPalettes[1], false);
+        }
+        grass_files_.Put("t_wheel.gmz", std::move(wheel));
+        LoadGmz("t_wheel", WheelSets[k], WheelPalettes[k], false);
+        tdefvehicles.wheels[k].wheel_kind = wheel_kind;
+        tdefvehicles.chassis[1].wheel_count = 1, tdefvehicles.chassis[1].wheels[0] = static_cast<uint8_t>(k);
+    }
+    static void ForgetWheel(int32_t k) {
+        tdefvehicles.wheels[k] = tdefwheel{};
+        tdefvehicles.chassis[1].wheel_count = 0, tdefvehicles.chassis[1].wheels[0] = 0;
     }
     static tclovek* Person(int32_t x, int32_t y, int32_t dir) {
         thumancreate p;
@@ -340,17 +361,168 @@ TEST_F(ObjectPicturesTest, WorkingWeaponThirteenBobsAndSwings) {
     tdefvehicles.weapons[13] = tdefweapon{};
 }
 
+// A bump drops the wheels its mask names by a pixel and lifts a wheeled
+// body one tilt level (the hex angle's tilted frame); a tracked body keeps
+// its tilt, and a body on feet does not bump.
+TEST_F(ObjectPicturesTest, BumpDropsTheWheelsAndLiftsAWheeledBody) {
+    uint32_t seed = 1;
+    for (; seed < 10000; ++seed) {
+        BuildVehicleBumpTable(seed);
+        if ((VehicleBumpEntry(0) & 0x41) == 0x41) break; // wheel 1 drops, the body lifts
+    }
+    ASSERT_LT(seed, 10000u);
+    OneWheelChassis(AnchoredSet(72, [](int32_t) { return std::vector<int16_t>{2, 5, -12, 3, 7, -9, 10, 1, 4}; }), 1, 1,
+                    TestSet(36));
+    tvehicle* v = GunVehicle(0, 1, 0);
+    ASSERT_NE(v, nullptr);
+    const TPoint32 at = HexToScreen(14, 12);
+    const struct {
+        uint8_t movement;
+        int32_t frame, drop;
+    } cases[] = {{1, 37, 1}, {2, 1, 1}, {3, 1, 1}, {4, 1, 0}};
+    for (const auto& c : cases) {
+        v->movement = c.movement;
+        const TRegPic* pic = ObjectPictures().DrawVehicle(v, 0);
+        ASSERT_EQ(pic->Count(), 2) << int(c.movement);
+        EXPECT_EQ(pic->items[0]->frame, c.frame) << int(c.movement);
+        // The wheel at its anchor (10, 4, depth 1) less its own (2, -12, depth 5).
+        EXPECT_EQ(pic->items[1]->set, WheelSets[1].get());
+        EXPECT_EQ(pic->items[1]->x, at.x + 8) << int(c.movement);
+        EXPECT_EQ(pic->items[1]->y, at.y + 16 + c.drop) << int(c.movement);
+        EXPECT_EQ(pic->items[1]->z, 30) << int(c.movement);
+    }
+    ForgetWheel(1);
+    tdefvehicles.weapons[0] = tdefweapon{};
+}
+
+// A remote vehicle's turning part turns only while its controller is a
+// remote operator: a mechanic in a relay vehicle, not any person linked;
+// on a chassis of nation 2 it carries its antenna.
+TEST_F(ObjectPicturesTest, RemotePartTurnsOnlyWithALiveOperator) {
+    grass_files_.Put("t_dish.gmz", TestSet(36));
+    LoadGmz("t_dish", ControlSets[1][2], ControlPalettes[1][2], false);
+    tdefvehicles.chassis[1].anim_control_x[1] = 36, tdefvehicles.chassis[1].anim_control_y[1] = 1;
+    tvehicle* v = GunVehicle(0, 1, 0);
+    ASSERT_NE(v, nullptr);
+    v->control = 2;
+    tvehiclecreate rc;
+    rc.x = 20, rc.y = 12, rc.side = 1, rc.nation = 1, rc.life = 1000, rc.chassis = 1, rc.engine = 1, rc.control = 1;
+    rc.weapon = 31, rc.fuel = 100;
+    tvehicle* relay = CreateVehicle(rc);
+    ASSERT_NE(relay, nullptr);
+    tclovek* linked = Person(10, 10, 0);
+    ASSERT_NE(linked, nullptr);
+    const int32_t saved = GameTick;
+    GameTick = 100;
+    const int32_t turning = 36 - ((GameTick + v->number + 1) % 36);
+    const struct {
+        tclovek* controller;
+        int32_t class_;
+        tjednotka* inside;
+        int32_t frame;
+    } cases[] = {{nullptr, 1, nullptr, 1}, {linked, 1, relay, 1}, {linked, 3, nullptr, 1}, {linked, 3, relay, turning}};
+    for (const auto& c : cases) {
+        v->controller = c.controller;
+        linked->class_ = static_cast<uint8_t>(c.class_);
+        linked->inside = c.inside;
+        const TRegPic* pic = ObjectPictures().DrawVehicle(v, 0);
+        ASSERT_EQ(pic->Count(), 2) << c.class_;
+        EXPECT_EQ(pic->items[1]->set, ControlSets[1][2].get());
+        EXPECT_EQ(pic->items[1]->frame, c.frame) << c.class_;
+    }
+    // On a chassis of nation 2 the remote vehicle carries the manual
+    // cabin's picture as its antenna, after the turning part.
+    LoadGmz("t_dish", ControlSets[1][1], ControlPalettes[1][1], false);
+    const uint8_t nation = tdefvehicles.chassis[1].nation;
+    tdefvehicles.chassis[1].nation = 2;
+    const TRegPic* pic = ObjectPictures().DrawVehicle(v, 0);
+    ASSERT_EQ(pic->Count(), 3);
+    EXPECT_EQ(pic->items[2]->set, ControlSets[1][1].get());
+    EXPECT_EQ(pic->items[2]->frame, 1);
+    tdefvehicles.chassis[1].nation = nation;
+    v->controller = nullptr, linked->inside = nullptr, linked->class_ = 1;
+    GameTick = saved;
+    tdefvehicles.chassis[1].anim_control_x[1] = 0, tdefvehicles.chassis[1].anim_control_y[1] = 0;
+    tdefvehicles.weapons[0] = tdefweapon{};
+}
+
+// A launcher (weapons 8 and 48) aims its shot at its frame's first anchor;
+// while it launches (activity 55) the extra part (weapon 15's or 55's
+// pictures) stands at the second, by the body's hex direction, flickering
+// once a fifth of the launch has passed.
+TEST_F(ObjectPicturesTest, LauncherShowsItsExtraPartWhileLaunching) {
+    grass_files_.Put("t_part.gmz", TestSet(12));
+    for (const int32_t w : {15, 55}) LoadGmz("t_part", WeaponSets[w], WeaponPalettes[w], false);
+    const TPoint32 at = HexToScreen(14, 12);
+    const int32_t saved = GameTick;
+    GameTick = 4; // (4 / 4) mod 2: the flicker's second frame
+    tvehicle* v = GunVehicle(8, 1, 2); // facing 2: angle 12
+    ASSERT_NE(v, nullptr);
+    for (const int32_t w : {8, 48}) {
+        SCOPED_TRACE(w);
+        LoadGmz("t_gun", WeaponSets[w], WeaponPalettes[w], false);
+        tdefvehicles.weapons[w].rotate_type = 1;
+        v->weapon = static_cast<uint8_t>(w);
+        const struct {
+            int32_t activity, progress, count, frame;
+        } cases[] = {{0, 0, 2, 0}, {55, 10, 3, 3}, {55, 11, 3, 9}};
+        for (const auto& c : cases) {
+            v->activity = c.activity, v->act_duration = 50, v->act_progress = c.progress;
+            const TRegPic* pic = ObjectPictures().DrawVehicle(v, 0);
+            ASSERT_EQ(pic->Count(), c.count) << c.progress;
+            // The launcher at the chassis's weapon point (3, -9, depth 7).
+            EXPECT_EQ(pic->items[1]->set, WeaponSets[w].get());
+            EXPECT_EQ(pic->items[1]->z, 41);
+            const TShotPoint shot = ObjectPictures().ShotPoint(v);
+            EXPECT_EQ(shot.x, at.x + 3 + 2);
+            EXPECT_EQ(shot.y, at.y - 9 - 12);
+            EXPECT_EQ(shot.z, 41 + 5);
+            if (c.count < 3) continue;
+            const TRegPicItem& part = *pic->items[2];
+            EXPECT_EQ(part.set, WeaponSets[w == 8 ? 15 : 55].get());
+            EXPECT_EQ(part.frame, c.frame) << c.progress;
+            EXPECT_EQ(part.x, at.x + 3 + 3);
+            EXPECT_EQ(part.y, at.y - 9 - 9);
+            EXPECT_EQ(part.z, -41 - 7);
+        }
+        tdefvehicles.weapons[w] = tdefweapon{};
+    }
+    GameTick = saved;
+}
+
+// A chassis frame without a weapon point or with a zero wheel point, and a
+// wheel frame without its own point, are named on channel 13.
+TEST_F(ObjectPicturesTest, ZeroAnchorsAreLogged) {
+    korv::testing::TempFolder out;
+    platform::OverrideFolders(out.Path(), out.Path());
+    CloseDebugLogs();
+    LogSwitch = 1;
+    OneWheelChassis(AnchoredSet(36, [](int32_t) { return std::vector<int16_t>{2, 5, -12, 0, 0, 0, 0, 0, 0}; }), 1, 1,
+                    AnchoredSet(36, [](int32_t) { return std::vector<int16_t>{0, 0, 0}; }));
+    tvehicle* v = GunVehicle(2, 1, 1); // facing 1: frame 7
+    ASSERT_NE(v, nullptr);
+    ObjectPictures().DrawVehicle(v, 0);
+    FlushDebugLogs();
+    const std::string log = korv::testing::ReadBytes(DebugLogFileName(13));
+    CloseDebugLogs();
+    LogSwitch = 0;
+    platform::OverrideFolders("", "");
+    EXPECT_NE(log.find("kulicka pro kolecka: " + ChassisSets[1]->Name + " pic:6"), std::string::npos) << log;
+    EXPECT_NE(log.find("kulicka kolecka: " + WheelSets[1]->Name + " pic:6"), std::string::npos) << log;
+    EXPECT_NE(log.find("kulicka pro zbran: " + ChassisSets[1]->Name + " pic:6"), std::string::npos) << log;
+    EXPECT_EQ(log.find("hlavicku"), std::string::npos) << log; // no driver, no head
+    ForgetWheel(1);
+    tdefvehicles.weapons[2] = tdefweapon{};
+}
+
 // Special wheels standing on their legs (state 6): the wheel frame of the
 // body angle past 361, the body raised by as much as that frame's anchor
 // stands above the plain frame's, the leg's foot left on the ground.
 TEST_F(ObjectPicturesTest, SpecialWheelsRaiseTheBodyOnTheirLegs) {
-    grass_files_.Put("t_legs.gmz", AnchoredSet(577, [](int32_t i) {
-                         return std::vector<int16_t>{0, static_cast<int16_t>(i >= 360 ? 2 : 0),
-                                                     static_cast<int16_t>(i >= 360 ? -6 : 0)};
-                     }));
-    LoadGmz("t_legs", WheelSets[5], WheelPalettes[5], false);
-    tdefvehicles.wheels[5].wheel_kind = 3;
-    tdefvehicles.chassis[1].wheel_count = 1, tdefvehicles.chassis[1].wheels[0] = 5;
+    OneWheelChassis({}, 5, 3, AnchoredSet(577, [](int32_t i) {
+                        return std::vector<int16_t>{0, static_cast<int16_t>(i >= 360 ? 2 : 0),
+                                                    static_cast<int16_t>(i >= 360 ? -6 : 0)};
+                    }));
     tvehicle* v = GunVehicle(2, 1, 1);
     ASSERT_NE(v, nullptr);
     const TPoint32 at = HexToScreen(14, 12);
@@ -369,8 +541,7 @@ TEST_F(ObjectPicturesTest, SpecialWheelsRaiseTheBodyOnTheirLegs) {
         EXPECT_EQ(leg.frame, movement == 5 ? 6 + 361 : 7);
         EXPECT_EQ(leg.y, at.y);
     }
-    tdefvehicles.wheels[5] = tdefwheel{};
-    tdefvehicles.chassis[1].wheel_count = 0, tdefvehicles.chassis[1].wheels[0] = 0;
+    ForgetWheel(5);
     tdefvehicles.weapons[2] = tdefweapon{};
 }
 

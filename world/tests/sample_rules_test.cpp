@@ -1,6 +1,8 @@
 // The sample rule set of data/ loads whole and gives a coherent game.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/datafile.h"
 #include "world/rules/def_bio.h"
 #include "world/rules/def_buildings.h"
@@ -81,6 +83,29 @@ TEST_F(SampleRules, ResolvesNationNamesAndUpgradeLinks) {
     EXPECT_EQ(tdefbuildings.buildings[8].upgraded_to, 8);
     EXPECT_TRUE(tdefbuildings.buildings[20].sight_wall);
     EXPECT_FALSE(tdefbuildings.buildings[28].sight_wall);
+}
+
+// A kind's stage states are numbered 1 to its stage count, each once, so
+// that every construction and damage stage has its picture (a stage 0 is
+// never shown).
+TEST_F(SampleRules, StageStatesCountFromOne) {
+    for (int32_t k = 1; k <= MaxBuildings; ++k) {
+        const tdefbuilding& d = tdefbuildings.buildings[k];
+        std::vector<int32_t> seen(static_cast<size_t>(d.anim_b_parts) + 1, 0);
+        for (int32_t i = 0; i < d.anim_part_count; ++i)
+            if (const tbuildanimpart* s = d.anim_parts[i].get(); s != nullptr && s->is_b) {
+                ASSERT_GE(s->state, 1) << "kind " << k;
+                ASSERT_LE(s->state, d.anim_b_parts) << "kind " << k;
+                ++seen[static_cast<size_t>(s->state)];
+            }
+        for (int32_t n = 1; n <= d.anim_b_parts; ++n) EXPECT_EQ(seen[static_cast<size_t>(n)], 1) << "kind " << k << " stage " << n;
+    }
+    // The depot: whole with its fan and beacon, then two rising stages.
+    const tdefbuilding& depot = tdefbuildings.buildings[1];
+    ASSERT_EQ(depot.anim_part_count, 3);
+    EXPECT_EQ(depot.anim_b_parts, 2);
+    EXPECT_TRUE(depot.anim_parts[0]->is_m && depot.anim_parts[0]->is_w && depot.anim_parts[0]->is_o);
+    EXPECT_EQ(depot.anim_parts[0]->facings[3].count, 2);
 }
 
 TEST_F(SampleRules, ReadsTheAnimationFileAndNameTables) {
