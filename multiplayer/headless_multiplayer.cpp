@@ -22,6 +22,8 @@
 #include "world/objects/objects.h"
 #include "world/sides/sides.h"
 #include "world/state/statehash.h"
+#include "world/units/creation.h"
+#include "world/units/destruction.h"
 
 #include <array>
 #include <cinttypes>
@@ -50,6 +52,7 @@ struct TSwitch {
     int32_t desyncAt = -1;
     int32_t dieAfterBatch = -1;
     int32_t dieAtTick = -1;
+    int32_t killHumanAt = -1;
 };
 
 bool ParseNumber(const std::string& text, long lo, long hi, long& out) {
@@ -104,6 +107,9 @@ std::string Parse(const std::vector<std::string>& args, size_t at, TSwitch& o) {
         } else if (w == "DIEATTICK" && ParseNumber(word(at + 1), 1, 1000000, n)) {
             o.dieAtTick = int32_t(n);
             ++at;
+        } else if (w == "KILLHUMAN" && ParseNumber(word(at + 1), 1, 1000000, n)) {
+            o.killHumanAt = int32_t(n);
+            ++at;
         } else if (w == "NAME" && at + 1 < args.size()) {
             o.name = args[++at].substr(0, 20);
         } else {
@@ -122,6 +128,27 @@ void ChangeOneCountedField() {
                         o->number, GameTick + 1);
             return;
         }
+}
+
+// A test setting given to every machine: the first human of side 1 on the
+// map dies before the tick, as a hit would kill it. Side 1's machine keeps
+// its dead-unit copy; every other machine only takes the copy's number.
+void KillFirstHumanOfSide1() {
+    for (int32_t i = 0; i < ObjectCount; ++i) {
+        tjednotka* o = ObjectTable[i];
+        if (o == nullptr || o->kind != kKindHuman || o->side != 1 || o->placed == 0 || o->dead_unit != 0) continue;
+        const int32_t number = o->number;
+        destroy_unit(o, true);
+        const tjednotka* copy = ObjectTable[ObjectCount - 1];
+        if (copy != nullptr && copy->dead_unit != 0 && copy->nostop == number)
+            std::printf("KorvFull: human %d of side 1 died before tick %d; dead-unit copy %d kept on this machine\n",
+                        number, GameTick + 1, copy->number);
+        else
+            std::printf("KorvFull: human %d of side 1 died before tick %d; number %d taken without a copy\n", number,
+                        GameTick + 1, ObjectCount);
+        return;
+    }
+    std::printf("KorvFull: no human of side 1 on the map before tick %d\n", GameTick + 1);
 }
 
 // The start of the game on this machine once the server loads it.
@@ -151,6 +178,8 @@ void StartGameHere(TMulti& s) {
     session::MultiplayerStart.seed = kDeveloperMissionSeed;
     session::MultiplayerStart.local_slot = g.ownSlot;
     session::MultiplayerStart.local_side = g.ownSlot + 1;
+    // The game runs as a mission: fallen humans leave their dead-unit copies.
+    MissionRunning = true;
     session::StartMultiplayerMission();
     session::MultiWaitingForStart = true;
     std::printf("KorvFull: multiplayer game of %d players started, slot %d on side %d\n", g.playerCount, g.ownSlot,
@@ -264,6 +293,7 @@ int Play(const TSwitch& o, platform::MsClock& clock, platform::SharedMsClock* sh
         const bool ended = ScriptGameState.end_of_mission != 0;
         if (!session::MultiWaitingForStart && !ended && session::OnWaitForTick()) {
             if (GameTick + 1 == o.desyncAt) ChangeOneCountedField();
+            if (GameTick + 1 == o.killHumanAt) KillFirstHumanOfSide1();
             session::GameTick();
             if (!syncLostShown && session::DisplayLines.count > 0 &&
                 session::DisplayLines.lines[0] == session::kSyncLostLine) {
@@ -307,6 +337,7 @@ int Play(const TSwitch& o, platform::MsClock& clock, platform::SharedMsClock* sh
     s.Leave();
     s.CloseNetwork();
     MultiplayerGame = 0;
+    MissionRunning = false;
     return code;
 }
 

@@ -14,6 +14,7 @@
 #include "session/lockstep_hooks.h"
 #include "toolkit/combobox.h"
 #include "toolkit/form.h"
+#include "world/units/creation.h"
 
 namespace korv::multiplayer {
 
@@ -70,6 +71,7 @@ TLobbyStart::~TLobbyStart() {
 void TLobbyStart::Stop() {
     hooks_.Uninstall();
     InstallStartTablesHash(nullptr);
+    if (started_) MissionRunning = false;
     started_ = false;
 }
 
@@ -113,6 +115,9 @@ bool TLobbyStart::StartGame(bool networkTest, tmultigame& game, TDXForm* lobbyFo
         game.ownSide >= 1 ? game.ownSide
                           : (game.ownSlot >= 0 && game.ownSlot < 12 ? game.players[size_t(game.ownSlot)].side : 0);
     if (screen_.HideLobby) screen_.HideLobby();
+    // The game runs as a mission: a fallen human of this machine's side
+    // leaves its dead-unit copy, the other machines take its number.
+    MissionRunning = true;
     if (screen_.StartGameScreen) screen_.StartGameScreen();
     GameTick = 0;
     return true;

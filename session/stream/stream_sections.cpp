@@ -11,6 +11,7 @@
 #include "behaviour/unit_pass.h"
 #include "core/random.h"
 #include "script/areas.h"
+#include "script/game_state.h"
 #include "session/stream/stream_hooks.h"
 #include "session/stream/stream_internal.h"
 #include "world/combat/attack_memory.h"
@@ -63,7 +64,8 @@ void ReadSeeArea() {
         const int32_t x = LoadReadInt();
         const int32_t y = LoadReadInt();
         const int32_t ticks = LoadReadInt();
-        const int32_t radius = ReadIntIn(0, 1000, "Sight radius");
+        // A radius below -1 sees over the terrain (the heaviest blast's rings).
+        const int32_t radius = ReadIntIn(-1000, 1000, "Sight radius");
         AddSightSource(side, x, y, ticks, radius);
     }
 }
@@ -407,6 +409,8 @@ void WriteAddedRecords() {
     Flatten(options, SideUnitOptions);
     for (uint8_t o : GameOptions) options.push_back(o);
     WriteAdded("SIDE_OPTIONS", options);
+    // The speed the heaviest blast gives back at the end of its wave.
+    WriteAdded("BLAST_SPEED", {ScriptGameState.blast_saved_speed});
     WriteAdded("HUMANS_KILLED", std::vector<int32_t>(std::begin(HumansKilled), std::end(HumansKilled)));
     WriteAdded("UNIT_PASS", {Searchcredits, FirstUnitSlot, NextFirstUnitSlot, DialogueMode ? 1 : 0, ActionStopped ? 1 : 0});
     const tsearchwork& w = SearchWork();
@@ -494,6 +498,8 @@ void ReadAddedRecord() {
         Unflatten(v, at, SideLastAttack);
         Unflatten(v, at, SideEscalation);
         Unflatten(v, at, SideEscalated);
+    } else if (tag == "BLAST_SPEED") {
+        if (!v.empty()) ScriptGameState.blast_saved_speed = v[0];
     } else if (tag == "HUMANS_KILLED") {
         for (size_t k = 0; k < v.size() && k < std::size(HumansKilled); ++k) HumansKilled[k] = v[k];
     } else if (tag == "OBJECT_COUNT") {

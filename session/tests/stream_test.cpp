@@ -3,8 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "script/blast_game_speed.h"
+#include "script/game_state.h"
 #include "session/mission_description.h"
 #include "session/tests/stream_fixture.h"
+#include "world/combat/blast_speed.h"
+#include "world/map/preprocess.h"
+#include "world/state/statehash.h"
 
 namespace korv::session::test {
 namespace {
@@ -361,6 +366,73 @@ TEST_F(StreamWorld, MissionMapIsReadInTheFormFoundBesideIt) {
     ReadMissionDescription("M", true);
     EXPECT_EQ(CurrentMap->width, 9);
     EXPECT_FALSE(SaveBinaryMode);
+}
+
+// The heaviest blast stops the game and gives the speed back at the end of its
+// wave: a game saved in mid-wave and loaded (the script machine brings the
+// game variables back) ends the wave at the speed of the run never saved.
+TEST_F(GameStateStream, AGameSavedInMidBlastGetsItsSpeedBackAtTheSameTick) {
+    InstallScriptBlastSpeed();
+    constexpr int32_t kTicks = 140, kSaveAt = 60; // the wave runs from tick 2 to tick 126
+    const auto start = [this] {
+        BuildMap(30, 30);
+        Human(5, 5, 1);
+        Settle();
+        ResetScriptGameState();
+        ScriptGameState.game_speed = 7;
+        AddPendingImpact(1, 23, nullptr, tdamagetriple{}, 12, 9, 6, -1, -1);
+    };
+    using THashes = std::vector<std::pair<uint64_t, int32_t>>;
+    const auto run = [](THashes& out, int32_t until) {
+        while (korv::GameTick < until) {
+            ++korv::GameTick;
+            ProcessPendingImpacts();
+            out.emplace_back(ComputeStateHash(), ScriptGameState.game_speed);
+        }
+    };
+    start();
+    THashes whole;
+    run(whole, kTicks);
+    ASSERT_EQ(whole[kSaveAt].second, 0);
+    ASSERT_EQ(whole.back().second, 7);
+    for (const bool binary : {false, true}) {
+        EmptyWorld();
+        start();
+        THashes loaded;
+        run(loaded, kSaveAt);
+        const std::vector<uint8_t> stream = binary ? WriteBinary("map.bin") : [this] {
+            const std::string t = WriteText("map.txt");
+            return std::vector<uint8_t>(t.begin(), t.end());
+        }();
+        const int32_t speed = ScriptGameState.game_speed;
+        ResetScriptGameState(); // a new game before the load
+        Read(stream, binary, true);
+        PreprocessMap(); // as the start of a run does after the load
+        ScriptGameState.game_speed = speed;
+        ASSERT_EQ(korv::GameTick, kSaveAt);
+        run(loaded, kTicks);
+        ASSERT_EQ(loaded.size(), whole.size());
+        for (size_t t = 0; t < whole.size(); ++t)
+            ASSERT_EQ(loaded[t], whole[t]) << (binary ? "binary" : "text") << " at tick " << t + 1;
+    }
+    SetBlastSpeedHook(nullptr);
+    ResetScriptGameState();
+}
+
+// A stream of an older game without the blast's speed leaves the speed the
+// game has.
+TEST_F(GameStateStream, AStreamWithoutTheBlastSpeedLeavesItAsItIs) {
+    BuildMap(12, 12);
+    ScriptGameState.blast_saved_speed = 9;
+    std::string text = WriteText("map.txt");
+    const size_t at = text.find("BLAST_SPEED");
+    ASSERT_NE(at, std::string::npos);
+    const size_t from = text.rfind('\n', at) + 1;
+    text.erase(from, text.find('\n', at) + 1 - from);
+    ScriptGameState.blast_saved_speed = 5;
+    ReadText(text, true);
+    EXPECT_EQ(ScriptGameState.blast_saved_speed, 5);
+    ResetScriptGameState();
 }
 
 } // namespace

@@ -5,8 +5,9 @@
 // and the presentation values of objects that the interface keeps (bar
 // timers, partner marks, group numbers, bar offsets). The game screen
 // installs the answers; with nothing installed there are no lines, no
-// dialogue, no waypoints, nothing focused, and only selected objects show
-// bars.
+// dialogue, no waypoints and nothing focused; bars show for selected objects
+// and for objects whose last hit (as the interface stamps it) came from a
+// friend of the local side.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -54,10 +55,13 @@ public:
     // The waypoint list and how many of its first entries are committed.
     virtual std::vector<TWaypointEntry> Waypoints() { return {}; }
     virtual int32_t CommittedWaypoints() { return 0; }
-    // Bar conditions besides selection: the bar timer runs.
-    virtual bool BarTimerRunning(const tjednotka* /*o*/) { return false; }
-    // The side an object keeps for showing its bars to that side's friends; negative: none.
-    virtual int32_t BarSide(const tjednotka* /*o*/) { return -1; }
+    // Bar conditions besides selection: the bar timer runs (by default: the
+    // object's damage display stamp is set; the unit update clears it two
+    // seconds after the hit).
+    virtual bool BarTimerRunning(const tjednotka* o);
+    // The side an object keeps for showing its bars to that side's friends;
+    // negative: none. By default the side of its last attacker.
+    virtual int32_t BarSide(const tjednotka* o);
     virtual bool WoundTimerRunning(const tjednotka* /*o*/) { return false; }
     virtual int32_t PartnerValue(const tjednotka* /*o*/) { return 0; }
     virtual int32_t GroupNumber(const tjednotka* /*o*/) { return 0; }

@@ -81,6 +81,10 @@ TOverlayPoint TOverlayScreenHook::ScreenPosition(const tjednotka* o) {
     return {p.x, p.y};
 }
 
+bool TOverlayScreenHook::BarTimerRunning(const tjednotka* o) { return o != nullptr && o->display_stamps[0] > 0; }
+
+int32_t TOverlayScreenHook::BarSide(const tjednotka* o) { return o != nullptr ? o->last_attacker_side : -1; }
+
 int32_t AnimatedFrame(int32_t tick, int32_t divisor, int32_t offset, int32_t count) {
     if (count <= 0 || divisor <= 0) return 1;
     const int32_t f = ((tick + offset) / divisor) % count;

@@ -329,6 +329,53 @@ TEST_F(OverlayPicture, BarsFramesCargoAndMarks) {
     LogoSets.clear();
 }
 
+// An unselected unit of another side shows its bars while the stamp of its
+// last hit is set and that hit came from a friend of the local side (the
+// local side itself included), as long as the local side sees it.
+TEST_F(OverlayPicture, AUnitHitByAFriendShowsItsBarsWhileTheHitIsStamped) {
+    StartView(640, 480, 0, 0);
+    AllFog(1);
+    SelectionSets[0] = MakeASet(44, 30, 36, Frame);
+    SelectionSets[1] = MakeASet(43, 22, 4, Bar<20>);
+    TPictureScreen screen;
+    TOverlayPass pass;
+    SetOverlayScreenHook(&screen);
+    SetViewEffectsHook(&pass);
+    SideAttitude[1][3] = kFriend;
+    SideAttitude[1][4] = kEnemy;
+    struct TCase {
+        const char* name;
+        int32_t side, attacker, stamp;
+        bool seen, shown;
+    };
+    const TCase cases[] = {
+        {"hit by the local side", 2, 1, 5000, true, true},
+        {"hit by a friend", 2, 3, 5000, true, true},
+        {"hit by a neutral side", 2, 2, 5000, true, false},
+        {"hit by an enemy", 2, 4, 5000, true, false},
+        {"no attacker", 2, -1, 5000, true, false},
+        {"stamp cleared", 2, 1, 0, true, false},
+        {"not seen", 2, 1, 5000, false, false},
+        {"of the local side", 1, 1, 5000, true, false},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const TCase& c = cases[i];
+        tclovek* h = Place(new tclovek, kKindHuman, 12 + 2 * static_cast<int32_t>(i), 10 + static_cast<int32_t>(i % 2), 600);
+        h->selected = 0;
+        h->side = static_cast<uint8_t>(c.side);
+        h->last_attacker_side = static_cast<int8_t>(c.attacker);
+        h->display_stamps[0] = c.stamp;
+        h->seen_by[GetVisionSlot(1)] = c.seen ? 1 : 0;
+        EXPECT_EQ(BarsShown(h), c.shown) << c.name;
+    }
+    DrawGameView();
+    SavePNG("overlays_hit_bars");
+    int32_t bars = 0;
+    for (const TRegBackItem* item : ViewBackItems()->Items()) bars += item->set == SelectionSets[1].get();
+    EXPECT_EQ(bars, 2);
+    for (auto& s : SelectionSets) s.reset();
+}
+
 // The view's effect pass in its order: the object effects (smoke, once),
 // the effect lists (the laser), the area markers, then the unit overlays
 // (order markers, then bars) over everything.

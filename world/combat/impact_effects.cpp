@@ -198,11 +198,13 @@ void BlastWave(tpendingimpact& n) {
     if (c == kBlastDuration) view.AddExplosion(7, n.x, n.y);
     if (kBlastRings * c % kBlastDuration == 0) {
         const int32_t r = (kBlastDuration - c) * kBlastRings / kBlastDuration;
+        // Every side sees the growing wave; the sources are applied here and
+        // undone by their removal.
         if (r == 0) {
-            AddSightSource(-1, n.x, n.y, 0, -7);
+            AddTemporarySight(-1, n.x, n.y, 0, -7);
         } else if (r == 7 || r == 14) {
             RemoveTemporarySightAt(-1, n.x, n.y);
-            AddSightSource(-1, n.x, n.y, 0, r == 7 ? -14 : -20);
+            AddTemporarySight(-1, n.x, n.y, 0, r == 7 ? -14 : -20);
         }
         BlastRingStep(n, r);
     }

@@ -12,6 +12,7 @@
 #include "platform/net_socket.h"
 #include "session/lockstep_hooks.h"
 #include "toolkit/skinned/image_checkbox.h"
+#include "world/units/creation.h"
 
 namespace korv::multiplayer {
 namespace {
@@ -90,7 +91,10 @@ protected:
         };
         v.ReadProfile = [name](const std::string&, const std::string&) { return name; };
         v.WriteProfile = [](const std::string&, const std::string&) {};
-        v.StartScreen.StartGameScreen = [this] { ++gameScreens; };
+        v.StartScreen.StartGameScreen = [this] {
+            ++gameScreens;
+            runningAtStart += MissionRunning ? 1 : 0;
+        };
         v.StartScreen.HideOpenDropList = nullptr;
         auto* f = new TOPMultiForm(Desktop, 0, 0, 800, 600, u"OPMulti", *links.back(), v);
         f->Construct();
@@ -110,6 +114,7 @@ protected:
     std::vector<TOPMultiForm*> forms;
     std::vector<std::u16string> queries;
     int32_t gameScreens = 0;
+    int32_t runningAtStart = 0; // game screens started with the mission-running flag set
 };
 
 TEST_F(LobbyLoopback, BothMachinesStartTheGameWithTheSameSides) {
@@ -146,6 +151,9 @@ TEST_F(LobbyLoopback, BothMachinesStartTheGameWithTheSameSides) {
                guestForm->Start()->Started();
     }));
     EXPECT_EQ(gameScreens, 2);
+    // The game runs as a mission (fallen humans of the own side leave their
+    // dead-unit copies); the flag goes when the start is stopped.
+    EXPECT_EQ(runningAtStart, 2);
     EXPECT_FALSE(hostForm->Visible || guestForm->Visible);
     // The same sides, colours, positions and nations on both machines.
     const tmultigame h = host.Game(), g = guest.Game();
@@ -161,6 +169,9 @@ TEST_F(LobbyLoopback, BothMachinesStartTheGameWithTheSameSides) {
     // The only notice: the host's first map of the fixture list has no description in the sample data.
     ASSERT_EQ(queries.size(), 1u);
     EXPECT_EQ(Utf16ToCp1252(queries[0]), "Multiplayer: Missing map WRI ! - TwoTeams");
+    hostForm->Start()->Stop();
+    guestForm->Start()->Stop();
+    EXPECT_FALSE(MissionRunning);
 }
 
 } // namespace

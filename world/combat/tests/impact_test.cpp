@@ -1,4 +1,6 @@
 // Impacts landing on their tick, their patterns, and the timed charges.
+#include <vector>
+
 #include "world/combat/blast_speed.h"
 #include "world/combat/combat_hooks.h"
 #include "world/combat/impact_effects.h"
@@ -6,6 +8,7 @@
 #include "world/economy/mapmarks.h"
 #include "world/geometry/hex.h"
 #include "world/map/mapgrid.h"
+#include "world/sides/sides.h"
 
 namespace korv {
 namespace {
@@ -210,6 +213,28 @@ TEST_F(ImpactTest, TheBlastSavesTheSpeedAndFlagsTheViewOnlyOutsideMultiplayerGam
         SetBlastSpeedHook(nullptr);
         EXPECT_EQ(journal.log, c.log) << "multiplayer " << int{c.multiplayer};
     }
+}
+
+TEST_F(ImpactTest, EverySideSeesTheBlastWaveAndItsEndUndoesTheSight) {
+    const auto counters = [] {
+        std::vector<int32_t> out;
+        const tmapgrid* m = CurrentMap;
+        for (int32_t r = m->first_row; r <= m->last_row; ++r)
+            for (int32_t c = m->row_first[r]; c <= m->row_last[r]; ++c)
+                for (int32_t v : m->rows[r][c].vis) out.push_back(v);
+        return out;
+    };
+    const std::vector<int32_t> before = counters();
+    AddPendingImpact(1, 23, nullptr, Triple(0, 0, 0), 12, 9, 6, -1, -1);
+    // The wave runs from tick 2; its sight grows at rings 0, 7 and 14.
+    for (const int32_t until : {2, 40, 80}) {
+        while (GameTick < until) Tick();
+        for (int32_t side = 1; side < kSides; ++side)
+            EXPECT_GT(Hex(12, 9).vis[GetVisionSlot(side)], 0) << "side " << side << " at tick " << until;
+    }
+    EXPECT_GT(Hex(12, 19).vis[GetVisionSlot(2)], 0) << "ten hexes away once the wave has grown";
+    while (GameTick < 126) Tick();
+    EXPECT_EQ(counters(), before);
 }
 
 } // namespace
