@@ -365,7 +365,7 @@ void ReportRunningGame() {
 }
 
 void EndRunningGame() {
-    // A multiplayer game runs without MissionRunning; it ends here as well.
+    // A multiplayer game stopped before its start set MissionRunning ends here as well.
     if ((!MissionRunning && MultiplayerGame == 0) || !gameui::Session().GameRunning()) return;
     gameui::Session().EndGame();
     ClearCombatState();
