@@ -682,6 +682,22 @@ void InterfacePieces(const std::string& dir) {
             }
             WriteTGA(img, 24, out + b.name + ".tga");
         }
+        // The game speed bar: minus and plus 8 x 10, a thumb 6 x 10 and a track of
+        // seven steps, one notch a step, 42 x 10.
+        TImage minus(8, 10), plus(8, 10), thumb(6, 10), track(42, 10);
+        DrawPiece(minus, c, c.frame, true, true, true, true);
+        FillBox(minus, 2, 4, 4, 2, c.light);
+        DrawPiece(plus, c, c.frame, true, true, true, true);
+        FillBox(plus, 2, 4, 4, 2, c.light);
+        FillBox(plus, 3, 3, 2, 4, c.light);
+        DrawPiece(thumb, c, c.light, true, true, true, true);
+        FillBox(track, 0, 0, 42, 10, c.dark);
+        FillBox(track, 0, 4, 42, 2, c.face);
+        for (int k = 0; k < 7; ++k) FillBox(track, 3 + k * 6, 2 + (6 - k) / 3, 1, 8 - 2 - (6 - k) / 3, c.light);
+        WriteTGA(minus, 24, out + "speed_minus.tga");
+        WriteTGA(plus, 24, out + "speed_plus.tga");
+        WriteTGA(thumb, 24, out + "speed_thumb.tga");
+        WriteTGA(track, 24, out + "speed_track.tga");
         if (std::string(c.side) == "Alien") ServerListMarks(out);
     }
 }
@@ -743,6 +759,50 @@ void CommandIconPicture(const std::string& path, int cell, int cell_h, const TSi
     WriteTGA(img, 16, path);
 }
 
+// The symbol of a tool bar button in a box of s x s pixels at (x, y): 0 the
+// file menu (three lines), 1 the team review (two people), 2 the objectives
+// (a flag), 3 the options (a cog), 4 the help (a question mark), 5 pause
+// (two bars), 6 running (a triangle).
+void ToolGlyph(TImage& img, int kind, int x, int y, int s, uint32_t ink) {
+    const auto box = [&](double l, double t, double w, double h) {
+        const int L = x + static_cast<int>(l * s), T = y + static_cast<int>(t * s);
+        FillBox(img, L, T, std::max(1, static_cast<int>(w * s + 0.5)), std::max(1, static_cast<int>(h * s + 0.5)), ink);
+    };
+    switch (kind) {
+    case 0:
+        for (int k = 0; k < 3; ++k) box(0.1, 0.15 + 0.3 * k, 0.8, 0.14);
+        break;
+    case 1:
+        box(0.14, 0.1, 0.24, 0.24), box(0.05, 0.4, 0.42, 0.5);
+        box(0.6, 0.1, 0.24, 0.24), box(0.52, 0.4, 0.42, 0.5);
+        break;
+    case 2:
+        box(0.2, 0.05, 0.12, 0.9), box(0.32, 0.1, 0.5, 0.35);
+        break;
+    case 3:
+        box(0.25, 0.25, 0.5, 0.5), box(0.42, 0.02, 0.16, 0.96), box(0.02, 0.42, 0.96, 0.16);
+        for (int yy = 0; yy < s; ++yy)
+            for (int xx = 0; xx < s; ++xx) {
+                const double dx = (xx + 0.5) / s - 0.5, dy = (yy + 0.5) / s - 0.5;
+                if (dx * dx + dy * dy < 0.012) img.Put(x + xx, y + yy, ARGB(255, 20, 20, 20));
+            }
+        break;
+    case 4:
+        box(0.25, 0.05, 0.5, 0.14), box(0.62, 0.05, 0.14, 0.4), box(0.42, 0.38, 0.34, 0.14);
+        box(0.42, 0.45, 0.14, 0.22), box(0.42, 0.8, 0.14, 0.15);
+        break;
+    case 5:
+        box(0.2, 0.1, 0.2, 0.8), box(0.6, 0.1, 0.2, 0.8);
+        break;
+    default:
+        for (int yy = 0; yy < s; ++yy) {
+            const int half = std::min(yy, s - 1 - yy);
+            FillBox(img, x + s / 5, y + yy, std::max(1, half * 3 / 2), 1, ink);
+        }
+        break;
+    }
+}
+
 void GameScreenPictures(const std::string& dir) {
     const TSideColours sides[] = {
         {"Amer", ARGB(255, 50, 80, 140), ARGB(255, 28, 44, 80), ARGB(255, 130, 160, 220), ARGB(255, 10, 16, 36)},
@@ -777,10 +837,35 @@ void GameScreenPictures(const std::string& dir) {
             const int info = scaled(232), comm = scaled(232), mini = scaled(192);
             const int face = r.width - info - comm - mini, bh = r.bottom, top = scaled(28);
             panel("toolbar.tga", scaled(360), top, c.face);
-            for (int i = 1; i <= 5; ++i) button("ToolBtn" + std::to_string(i) + ".tga", scaled(56), top - 6, 3, false);
+            // Tool buttons: three looks stacked (normal, hover, pressed), each with its symbol.
+            const int bw = scaled(56), bh3 = top - 6, glyph = std::max(5, bh3 - 6);
+            for (int i = 1; i <= 5; ++i) {
+                TImage img(bw, bh3 * 3);
+                for (int k = 0; k < 3; ++k) {
+                    TImage one(bw, bh3);
+                    DrawPiece(one, c, k == 0 ? c.frame : k == 1 ? c.light : c.dark, true, true, true, true);
+                    ToolGlyph(one, i - 1, (bw - glyph) / 2 + (k == 2), (bh3 - glyph) / 2 + (k == 2), glyph,
+                              k == 1 ? ARGB(255, 20, 20, 30) : ARGB(255, 235, 235, 235));
+                    for (int y = 0; y < bh3; ++y)
+                        for (int x = 0; x < bw; ++x) img.Put(x, k * bh3 + y, one.argb[y * bw + x]);
+                }
+                WriteTGA(img, 24, out + "ToolBtn" + std::to_string(i) + ".tga");
+            }
             {
-                TImage img(scaled(88), (top - 6) * 3);
-                DrawPiece(img, c, c.frame, true, true, true, true);
+                // The pause button: four columns of cells (the first two show the pause
+                // symbol, the last two the running one) in the three looks.
+                const int cw = scaled(88) / 4;
+                TImage img(cw * 4, bh3 * 3);
+                for (int col = 0; col < 4; ++col)
+                    for (int k = 0; k < 3; ++k) {
+                        TImage one(cw, bh3);
+                        DrawPiece(one, c, k == 0 ? c.frame : k == 1 ? c.light : c.dark, true, true, true, true);
+                        const int g = std::max(5, std::min(cw, bh3) - 6);
+                        ToolGlyph(one, col < 2 ? 5 : 6, (cw - g) / 2 + (k == 2), (bh3 - g) / 2 + (k == 2), g,
+                                  k == 1 ? ARGB(255, 20, 20, 30) : ARGB(255, 235, 235, 235));
+                        for (int y = 0; y < bh3; ++y)
+                            for (int x = 0; x < cw; ++x) img.Put(col * cw + x, k * bh3 + y, one.argb[y * cw + x]);
+                    }
                 WriteTGA(img, 24, out + "ToolBar_button_pause.tga");
             }
             panel("ResourceBar.tga", scaled(300), top * 3, c.face);

@@ -20,7 +20,9 @@
 #include "toolkit/image.h"
 #include "toolkit/label.h"
 #include "toolkit/popups/floating_hint.h"
+#include "script/builtins/unit_placement.h"
 #include "world/objects/objects.h"
+#include "world/units/placement.h"
 #include "world/rules/name_tables.h"
 
 namespace korv::gameui::test {
@@ -142,6 +144,31 @@ TEST_F(PanelScreen, HumanFacesSortByImportanceStampAndNumber) {
     std::vector<int32_t> order;
     for (int32_t slot : Panels().faces.boxes[0]->faces) order.push_back(Panels().faces.slots[static_cast<size_t>(slot)].number);
     EXPECT_EQ(order, (std::vector<int32_t>{chief->number, c->number, b->number, a->number}));
+}
+
+// A unit created off the map (a mission's later team) gets its face when a
+// script puts it on the map or it lands, and loses it when taken off again.
+TEST_F(PanelScreen, AUnitPlacedAfterTheStartGetsItsFace) {
+    Start();
+    Unit(kKindHuman, 1, 1000);
+    pjednotka later = Unit(kKindHuman, 1, 1000);
+    later->placed = 0;
+    Frame();
+    const TFacePanelSet& f = Panels().faces;
+    EXPECT_EQ(f.slots.size(), 1u);
+    EXPECT_EQ(f.FaceOf(later->number), nullptr);
+    PutUnitOnMap(later->number, false);
+    ASSERT_NE(later->placed, 0);
+    Frame();
+    EXPECT_EQ(f.slots.size(), 2u);
+    EXPECT_NE(f.FaceOf(later->number), nullptr);
+    TakeUnitOffMap(later->number);
+    Frame();
+    EXPECT_EQ(f.FaceOf(later->number), nullptr);
+    later->x = 12, later->y = 12;
+    ASSERT_TRUE(PlaceUnitNear(later, 3));
+    Frame();
+    EXPECT_NE(f.FaceOf(later->number), nullptr);
 }
 
 TEST(SplitterLimits, StopAt35AndTwentyFiveBeforeTheOther) {
