@@ -50,6 +50,7 @@
 //
 // Everything is computed from coordinates; the same build gives the same files.
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -711,7 +712,7 @@ void InterfacePieces(const std::string& dir) {
 // the right half. Each
 // row shows one plain symbol: a shape by the row, a colour by its eight, and
 // the row's number.
-constexpr int kCommandIconRows = 209;
+constexpr int kCommandIconRows = 224;
 void CommandIconPicture(const std::string& path, int cell, int cell_h, const TSideColours& c) {
     const int per_half = (kCommandIconRows + 1) / 2;
     TImage img(cell * 10, cell_h * per_half);
@@ -800,6 +801,114 @@ void ToolGlyph(TImage& img, int kind, int x, int y, int s, uint32_t ink) {
             FillBox(img, x + s / 5, y + yy, std::max(1, half * 3 / 2), 1, ink);
         }
         break;
+    }
+}
+
+// The info panel's pictures of one side and resolution in <out>InfoPanel/
+// (pure blue is the key): the parameter icons (five cells, three for
+// buildings), the skill bars (ten steps; the main skill's in its own colour),
+// the skill icons (three columns: plain, highlighted, spare; four icons
+// stacked), the building's level, defence, power and occupants icons, the
+// progress bars (the empty bar above the full one), the small command icons
+// (one row a picture row of the command buttons) and, in InfoPanelFaces/,
+// the "None" picture of a factory entry without its own.
+void InfoPanelPictures(const std::string& out, const TSideColours& c, int width) {
+    const auto scaled = [&](int v) { return std::max(1, v * width / 1024); };
+    const uint32_t key = ARGB(255, 0, 0, 255);
+    const std::string folder = out + "InfoPanel/";
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(out + "InfoPanelFaces/");
+    // A small symbol k in a box of s x s pixels.
+    const auto symbol = [&](TImage& img, int k, int x, int y, int s, uint32_t colour) {
+        for (int yy = 0; yy < s; ++yy)
+            for (int xx = 0; xx < s; ++xx) {
+                const int ax = std::abs(2 * xx - (s - 1)), ay = std::abs(2 * yy - (s - 1)), r = s - 1;
+                bool on = false;
+                switch (k % 6) {
+                case 0: on = ax * ax + ay * ay <= r * r; break;           // a disc
+                case 1: on = ax <= r && ay <= r && (ax >= r - 2 || ay >= r - 2); break; // a frame
+                case 2: on = ax <= (2 * yy + 1) * r / (2 * s); break;      // a triangle
+                case 3: on = ax + ay <= r; break;                          // a diamond
+                case 4: on = ax <= r / 3 || ay <= r / 3; break;            // a cross
+                default: on = ay <= r / 3; break;                          // a bar
+                }
+                if (on) img.Put(x + xx, y + yy, colour);
+            }
+    };
+    const uint32_t palette[6] = {ARGB(255, 230, 90, 80),  ARGB(255, 90, 200, 90),  ARGB(255, 90, 160, 240),
+                                 ARGB(255, 230, 190, 70), ARGB(255, 200, 120, 220), ARGB(255, 80, 210, 210)};
+    const auto params = [&](const std::string& name, int cells, int w) {
+        const int h = scaled(14);
+        TImage img(w, h);
+        FillBox(img, 0, 0, w, h, key);
+        const int cw = w / cells, s = std::max(3, h - 2);
+        for (int k = 0; k < cells; ++k) symbol(img, k, k * cw + (cw - s) / 2, (h - s) / 2, s, palette[k % 6]);
+        WriteTGA(img, 24, folder + name + ".tga");
+    };
+    params("ParamsIcons", 5, scaled(220));
+    params("Building ParamsIcons", 3, scaled(132));
+    const auto bar = [&](const std::string& name, uint32_t colour) {
+        const int w = scaled(100) / 10 * 10, h = std::max(2, scaled(8)), step = w / 10;
+        TImage img(w, h);
+        FillBox(img, 0, 0, w, h, key);
+        for (int k = 0; k < 10; ++k) FillBox(img, k * step, 0, std::max(1, step - 1), h, colour);
+        WriteTGA(img, 24, folder + name + ".tga");
+    };
+    bar("Human SkillBar", ARGB(255, 90, 160, 240));
+    bar("Human SkillBarDouble", ARGB(255, 230, 190, 70));
+    {
+        const int s = std::max(3, scaled(9));
+        TImage img(s * 3, s * 4);
+        FillBox(img, 0, 0, s * 3, s * 4, key);
+        for (int i = 0; i < 4; ++i) {
+            symbol(img, i, 0, i * s, s, ARGB(255, 150, 150, 160));
+            FillBox(img, s, i * s, s, s, c.light);
+            symbol(img, i, s, i * s, s, palette[i]);
+        }
+        WriteTGA(img, 24, folder + "Human SkillsIcons.tga");
+    }
+    const char* const icons[4] = {"Building Level", "Building Defend", "Building Power", "Building Occupation"};
+    for (int i = 0; i < 4; ++i) {
+        const int s = std::max(3, scaled(14));
+        TImage img(s, s);
+        FillBox(img, 0, 0, s, s, key);
+        symbol(img, i + 2, 0, 0, s, palette[(i + 3) % 6]);
+        WriteTGA(img, 24, folder + icons[i] + ".tga");
+    }
+    const struct {
+        const char* name;
+        uint32_t colour;
+    } bars[] = {{"Build", ARGB(255, 90, 200, 90)},      {"Upgrade", ARGB(255, 200, 120, 220)},
+                {"PlaceWeapon", ARGB(255, 230, 110, 80)}, {"Construct", ARGB(255, 230, 190, 70)},
+                {"Research", ARGB(255, 90, 160, 240)}};
+    for (const auto& b : bars) {
+        const int w = scaled(216), h = std::max(2, scaled(8));
+        TImage img(w, h * 2);
+        FillBox(img, 0, 0, w, h * 2, ARGB(255, 8, 8, 8));
+        FillBox(img, 1, 1, w - 2, h - 2, c.dark);
+        FillBox(img, 1, h + 1, w - 2, h - 2, b.colour);
+        WriteTGA(img, 24, folder + "ProgressBar " + b.name + ".tga");
+    }
+    {
+        const int s = std::max(4, scaled(16));
+        TImage img(s, s * kCommandIconRows);
+        for (int r = 0; r < kCommandIconRows; ++r) {
+            FillBox(img, 0, r * s, s, s, c.frame);
+            FillBox(img, 0, r * s, s, 1, c.light);
+            FillBox(img, 0, r * s + s - 1, s, 1, c.dark);
+            symbol(img, r % 8 < 6 ? r % 8 : r % 6, 2, r * s + 2, s - 4, palette[(r / 8) % 6]);
+        }
+        WriteTGA(img, 24, folder + "Buttons Small.tga");
+    }
+    {
+        const int w = scaled(40), h = scaled(30);
+        TImage img(w, h);
+        DrawPiece(img, c, c.dark, true, true, true, true);
+        for (int i = 2; i < std::min(w, h) - 2; ++i) {
+            img.Put(i * w / h, i, ARGB(255, 200, 60, 60));
+            img.Put(w - 1 - i * w / h, i, ARGB(255, 200, 60, 60));
+        }
+        WriteTGA(img, 24, out + "InfoPanelFaces/None.tga");
     }
 }
 
@@ -921,6 +1030,7 @@ void GameScreenPictures(const std::string& dir) {
             button("SelectionRedo.tga", scaled(24), scaled(24), 3, true);
             button("LogButton.tga", scaled(24), scaled(24), 3, false);
             panel("Panel1.tga", scaled(120), scaled(16), c.light);
+            InfoPanelPictures(dir + c.side + "/" + std::to_string(r.width) + "/", c, r.width);
         }
     }
     // Loading pictures: a dark field with a horizon band.
