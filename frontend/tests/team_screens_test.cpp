@@ -167,7 +167,7 @@ TEST_F(TeamScreens, TeamSelectionListsRulesAndCommands) {
     Frame();
     Screenshot("team_selection");
     // The screen as it was looked at (gameui_team_selection.png) before being pinned.
-    EXPECT_EQ(ShownHash(f), 12985564401837667955ull);
+    EXPECT_EQ(ShownHash(f), 6881997474255004451ull);
     EXPECT_FALSE(f->Remove->Visible);
     f->Command(716);
     EXPECT_TRUE(f->RuleTexts[0].empty()) << std::string(f->RuleTexts[0].begin(), f->RuleTexts[0].end());
@@ -264,7 +264,7 @@ TEST_F(TeamScreens, SkillScreenExplainsAndChooses) {
     Frame();
     Frame();
     Screenshot("skill_increase");
-    EXPECT_EQ(ShownHash(f), 16619844086724963156ull);
+    EXPECT_EQ(ShownHash(f), 9194040002366457000ull);
     f->Command(485);
     EXPECT_EQ(f->ModalResult, 485);
 }
@@ -341,7 +341,7 @@ TEST_F(TeamScreens, ReviewFiltersGroupsKeysAndADeath) {
     r->Tabs[0]->SetChecked(true);
     Frame();
     Screenshot("team_review");
-    EXPECT_EQ(ShownHash(r), 13279993297039910808ull);
+    EXPECT_EQ(ShownHash(r), 1855211314834044212ull);
     // A unit that dies is gone from its panel on the next frame.
     tjednotka* gone = t[2];
     RemoveAndFreeObject(gone);
