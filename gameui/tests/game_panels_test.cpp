@@ -17,7 +17,9 @@
 #include "gameui/panels/resource_panel.h"
 #include "gameui/selection/selection.h"
 #include "gameui/selection/selection_info.h"
+#include "toolkit/generic_button.h"
 #include "toolkit/image.h"
+#include "toolkit/skinned/image_scrollbar.h"
 #include "toolkit/label.h"
 #include "toolkit/popups/floating_hint.h"
 #include "script/builtins/unit_placement.h"
@@ -239,6 +241,36 @@ TEST_F(PanelScreen, NoBasesShowTheEmptyRowAndTallScreensMoveThePanelsDown) {
     ShowCommPanelHint(u"A button", 0);
     EXPECT_EQ(screen_->HintLabel->Top, GetUIParameter("CommPanelHint").rows[1].y + 256);
     EXPECT_EQ(screen_->HintLabel->Width, 1280 - GetUIParameter("CommPanelHint").rows[1].width);
+    ScreenWidth = kW, ScreenHeight = kH;
+}
+
+// The tool bar, its pause button, the speed bar, the selection history and
+// the log button stand where the layout puts them; a tall screen moves the
+// log button down with the bottom panels.
+TEST_F(PanelScreen, TheToolBarAndTheSpeedControlsStandAtTheirLayoutEntries) {
+    AddRows({{"ToolBarButton3", {111, 5, 0, 0}}, {"PauseBtn", {222, 6, 0, 0}}, {"Speed", {33, 44, 0, 0}},
+             {"SelectionUndo", {3, 70, 0, 0}}, {"SelectionRedo", {30, 71, 0, 0}}, {"LogButton", {600, 640, 0, 0}}});
+    Start();
+    const auto at = [](const TDXControl* c) { return std::pair<int32_t, int32_t>{c->Left, c->Top}; };
+    using P = std::pair<int32_t, int32_t>;
+    EXPECT_EQ(at(screen_->ToolButtons[2]), (P{111, 5}));
+    EXPECT_EQ(at(screen_->ToolButtons[0]), (P{GetUIParameter("ToolBarButton1").rows[1].x,
+                                              GetUIParameter("ToolBarButton1").rows[1].y}));
+    EXPECT_EQ(at(screen_->PauseButton), (P{222, 6}));
+    EXPECT_EQ(at(screen_->SpeedBar), (P{33, 44}));
+    EXPECT_EQ(screen_->SpeedBar->Parent, screen_->CommPanel);
+    // With the built pieces the bar is minus, the seven-step track and plus.
+    if (DataFileExists("Interface\\Amer\\edit\\speed_track.tga")) {
+        EXPECT_EQ(screen_->SpeedBar->Width, 8 + 42 + 8);
+        EXPECT_EQ(screen_->SpeedBar->Height, 10);
+    }
+    EXPECT_EQ(at(screen_->SelectionUndo), (P{3, 70}));
+    EXPECT_EQ(at(screen_->SelectionRedo), (P{30, 71}));
+    EXPECT_EQ(at(screen_->LogButton), (P{600, 640}));
+    ScreenWidth = 1280, ScreenHeight = 1024;
+    screen_->LayoutSpeedControls(1);
+    EXPECT_EQ(at(screen_->LogButton), (P{600, 640 + 256}));
+    EXPECT_EQ(at(screen_->SpeedBar), (P{33, 44}));
     ScreenWidth = kW, ScreenHeight = kH;
 }
 
