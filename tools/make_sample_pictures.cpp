@@ -683,22 +683,32 @@ void InterfacePieces(const std::string& dir) {
             }
             WriteTGA(img, 24, out + b.name + ".tga");
         }
-        // The game speed bar: minus and plus 8 x 10, a thumb 6 x 10 and a track of
-        // seven steps, one notch a step, 42 x 10.
-        TImage minus(8, 10), plus(8, 10), thumb(6, 10), track(42, 10);
-        DrawPiece(minus, c, c.frame, true, true, true, true);
-        FillBox(minus, 2, 4, 4, 2, c.light);
-        DrawPiece(plus, c, c.frame, true, true, true, true);
-        FillBox(plus, 2, 4, 4, 2, c.light);
-        FillBox(plus, 3, 3, 2, 4, c.light);
-        DrawPiece(thumb, c, c.light, true, true, true, true);
-        FillBox(track, 0, 0, 42, 10, c.dark);
-        FillBox(track, 0, 4, 42, 2, c.face);
-        for (int k = 0; k < 7; ++k) FillBox(track, 3 + k * 6, 2 + (6 - k) / 3, 1, 8 - 2 - (6 - k) / 3, c.light);
-        WriteTGA(minus, 24, out + "speed_minus.tga");
-        WriteTGA(plus, 24, out + "speed_plus.tga");
-        WriteTGA(thumb, 24, out + "speed_thumb.tga");
-        WriteTGA(track, 24, out + "speed_track.tga");
+        // The game speed bar: minus and plus, a thumb and a track of seven steps,
+        // one notch a step; at 640 narrower, so that it fits the command panel's
+        // column left of the buttons.
+        const struct {
+            const char* cls;
+            int arrow, step;
+        } speedClasses[] = {{"1024", 8, 6}, {"800", 8, 6}, {"640", 5, 3}};
+        for (const auto& k : speedClasses) {
+            const int a = k.arrow, w = 7 * k.step, bar = a / 4;
+            TImage minus(a, 10), plus(a, 10), thumb(k.step, 10), track(w, 10);
+            DrawPiece(minus, c, c.frame, true, true, true, true);
+            FillBox(minus, bar, 4, a - 2 * bar, 2, c.light);
+            DrawPiece(plus, c, c.frame, true, true, true, true);
+            FillBox(plus, bar, 4, a - 2 * bar, 2, c.light);
+            FillBox(plus, (a - 1) / 2, 3, 2 - a % 2, 4, c.light);
+            DrawPiece(thumb, c, c.light, true, true, true, true);
+            FillBox(track, 0, 0, w, 10, c.dark);
+            FillBox(track, 0, 4, w, 2, c.face);
+            for (int n = 0; n < 7; ++n)
+                FillBox(track, k.step / 2 + n * k.step, 2 + (6 - n) / 3, 1, 8 - 2 - (6 - n) / 3, c.light);
+            const std::string base = out + k.cls;
+            WriteTGA(minus, 24, base + "speed_minus.tga");
+            WriteTGA(plus, 24, base + "speed_plus.tga");
+            WriteTGA(thumb, 24, base + "speed_thumb.tga");
+            WriteTGA(track, 24, base + "speed_track.tga");
+        }
         if (std::string(c.side) == "Alien") ServerListMarks(out);
     }
 }

@@ -260,7 +260,7 @@ TEST_F(PanelScreen, TheToolBarAndTheSpeedControlsStandAtTheirLayoutEntries) {
     EXPECT_EQ(at(screen_->SpeedBar), (P{33, 44}));
     EXPECT_EQ(screen_->SpeedBar->Parent, screen_->CommPanel);
     // With the built pieces the bar is minus, the seven-step track and plus.
-    if (DataFileExists("Interface\\Amer\\edit\\speed_track.tga")) {
+    if (DataFileExists("Interface\\Amer\\edit\\1024speed_track.tga")) {
         EXPECT_EQ(screen_->SpeedBar->Width, 8 + 42 + 8);
         EXPECT_EQ(screen_->SpeedBar->Height, 10);
     }
@@ -271,6 +271,29 @@ TEST_F(PanelScreen, TheToolBarAndTheSpeedControlsStandAtTheirLayoutEntries) {
     screen_->LayoutSpeedControls(1);
     EXPECT_EQ(at(screen_->LogButton), (P{600, 640 + 256}));
     EXPECT_EQ(at(screen_->SpeedBar), (P{33, 44}));
+    ScreenWidth = kW, ScreenHeight = kH;
+}
+
+// On a 640-pixel screen the speed bar and the selection history fit the
+// command panel's column left of the command buttons.
+TEST_F(PanelScreen, AtSixHundredFortyTheSpeedControlsStandLeftOfTheCommandButtons) {
+    if (!DataFileExists("Interface\\Amer\\edit\\640speed_track.tga")) GTEST_SKIP() << "no built pieces";
+    const auto mode = ScreenModes[3];
+    ScreenModes[3] = {640, 480};
+    ScreenWidth = 640, ScreenHeight = 480;
+    Start();
+    const int32_t kind = InterfaceKind;
+    EXPECT_EQ(kind, 7);
+    const int32_t buttons = GetUIParameter("CommButtons").rows[static_cast<size_t>(kind)].x;
+    const TDXControl* bar = screen_->SpeedBar;
+    EXPECT_GT(bar->Width, 0);
+    EXPECT_LE(bar->Left + bar->Width, buttons);
+    const TDXControl* undo = screen_->SelectionUndo;
+    const TDXControl* redo = screen_->SelectionRedo;
+    EXPECT_GE(undo->Top, bar->Top + bar->Height);
+    EXPECT_LE(undo->Left + undo->Width, redo->Left);
+    EXPECT_LE(redo->Left + redo->Width, buttons);
+    ScreenModes[3] = mode;
     ScreenWidth = kW, ScreenHeight = kH;
 }
 
