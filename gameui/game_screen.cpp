@@ -252,16 +252,14 @@ void TGameScreen::LoadInterfaceImages(int32_t kind) {
 void TGameScreen::LayoutPanels(int32_t kind) {
     const int32_t W = ScreenWidth, H = ScreenHeight;
     int32_t w = 0, h = 0;
-    // Top bar, its pause button and tool buttons, side by side from the left.
+    // Top bar, its pause button and tool buttons: sizes from their pictures, places from the layout.
     LoadPanel(TopBar, "toolbar.tga", 255, w, h);
     TopBar->SetBounds(0, 0, w, h);
-    int32_t x = 8;
-    for (int32_t i = 0; i < 5; ++i) {
+    if (LoadButton(PauseButton, "ToolBar_button_pause.tga", w, h)) PauseButton->SetBounds(0, 0, w / 4, h / 3);
+    for (int32_t i = 0; i < 5; ++i)
         if (LoadButton(ToolButtons[i], "ToolBtn" + std::to_string(i + 1) + ".tga", w, h))
-            ToolButtons[i]->SetBounds(x, (TopBar->Height - h / 3) / 2, w, h / 3), x += w + 4;
-    }
-    if (LoadButton(PauseButton, "ToolBar_button_pause.tga", w, h))
-        PauseButton->SetBounds(x + 8, (TopBar->Height - h / 3) / 2, w / 4, h / 3);
+            ToolButtons[i]->SetBounds(0, 0, w, h / 3);
+    LayoutToolBar(kind);
     LoadPanel(ResourcePanel, "ResourceBar.tga", 255, w, h);
     ResourcePanel->SetBounds(W - w, 0, w, h / 3);
     // The map view between the top line and the bottom panels of the kind.
@@ -281,17 +279,17 @@ void TGameScreen::LayoutPanels(int32_t kind) {
         LoadPanel(Splitters[i], "sliders.tga", 255, sw, sh);
         Splitters[i]->SetBounds(FacePanel->Width * (2 + i) / 4, 8, sw / 4, sh);
     }
-    // The selection history buttons in the command panel's bottom left, the log button beside the face panel.
+    // The selection history buttons and the log button: sizes from their pictures, places from the layout.
     if (LoadButton(SelectionUndo, "SelectionUndo.tga", w, h)) {
         SelectionUndo->StatesSideBySide = true;
-        SelectionUndo->SetBounds(6, CommPanel->Height - h - 6, w / 3, h);
+        SelectionUndo->SetBounds(0, 0, w / 3, h);
     }
     if (LoadButton(SelectionRedo, "SelectionRedo.tga", w, h)) {
         SelectionRedo->StatesSideBySide = true;
-        SelectionRedo->SetBounds(SelectionUndo->Right() + 4, CommPanel->Height - h - 6, w / 3, h);
+        SelectionRedo->SetBounds(0, 0, w / 3, h);
     }
-    if (LoadButton(LogButton, "LogButton.tga", w, h))
-        LogButton->SetBounds(FacePanel->Right() - w - 6, FacePanel->Top + 6, w, h / 3);
+    if (LoadButton(LogButton, "LogButton.tga", w, h)) LogButton->SetBounds(0, 0, w, h / 3);
+    LayoutSpeedControls(kind);
     // The speed bar lives in the command panel from the first layout on.
     if (SpeedBar != nullptr) SpeedBar->Destroy();
     SpeedBar = MakeSpeedBar(CommPanel, u"Speed:scroll|1");
@@ -572,6 +570,11 @@ TDXImageScrollBar* TGameScreen::MakeSpeedBar(TDXControl* parent, const std::u16s
             ScriptGameState.game_speed = p;
     };
     return bar;
+}
+
+void TGameScreen::LayoutToolBar(int32_t kind) {
+    for (int32_t i = 0; i < 5; ++i) PlaceAt(ToolButtons[i], "ToolBarButton" + std::to_string(i + 1), kind);
+    PlaceAt(PauseButton, "PauseBtn", kind);
 }
 
 void TGameScreen::LayoutSpeedControls(int32_t kind) {

@@ -173,6 +173,8 @@ public:
     void ScrollView(int32_t ms) override;
     void AfterTick() override;
 
+    // The tool buttons and the pause button at their layout entries.
+    void LayoutToolBar(int32_t kind);
     // The speed bar (1 to 7) and the selection history and log buttons at
     // their layout entries; the log button lower on screens wider than 1024.
     void LayoutSpeedControls(int32_t kind);

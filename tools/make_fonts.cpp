@@ -141,7 +141,9 @@ bool Render(FT_Face face, const FontSpec& spec, const std::string& outPath, cons
                              std::to_string(spec.pixels) + "px";
     std::copy_n(name.begin(), std::min<size_t>(name.size(), 63), file.begin());
     Put16(file, static_cast<uint32_t>(glyphs.size()));
-    Put16(file, static_cast<uint32_t>(ascent));
+    // The font height, the row step the layouts use (box heights, list rows), is
+    // the line step the text drawing uses, so that a box of n rows holds n lines.
+    Put16(file, static_cast<uint32_t>(height));
     Put16(file, static_cast<uint32_t>(height));
     for (const Glyph& g : glyphs) {
         Put16(file, g.code);

@@ -50,6 +50,7 @@
 //
 // Everything is computed from coordinates; the same build gives the same files.
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -682,6 +683,32 @@ void InterfacePieces(const std::string& dir) {
             }
             WriteTGA(img, 24, out + b.name + ".tga");
         }
+        // The game speed bar: minus and plus, a thumb and a track of seven steps,
+        // one notch a step; at 640 narrower, so that it fits the command panel's
+        // column left of the buttons.
+        const struct {
+            const char* cls;
+            int arrow, step;
+        } speedClasses[] = {{"1024", 8, 6}, {"800", 8, 6}, {"640", 5, 3}};
+        for (const auto& k : speedClasses) {
+            const int a = k.arrow, w = 7 * k.step, bar = a / 4;
+            TImage minus(a, 10), plus(a, 10), thumb(k.step, 10), track(w, 10);
+            DrawPiece(minus, c, c.frame, true, true, true, true);
+            FillBox(minus, bar, 4, a - 2 * bar, 2, c.light);
+            DrawPiece(plus, c, c.frame, true, true, true, true);
+            FillBox(plus, bar, 4, a - 2 * bar, 2, c.light);
+            FillBox(plus, (a - 1) / 2, 3, 2 - a % 2, 4, c.light);
+            DrawPiece(thumb, c, c.light, true, true, true, true);
+            FillBox(track, 0, 0, w, 10, c.dark);
+            FillBox(track, 0, 4, w, 2, c.face);
+            for (int n = 0; n < 7; ++n)
+                FillBox(track, k.step / 2 + n * k.step, 2 + (6 - n) / 3, 1, 8 - 2 - (6 - n) / 3, c.light);
+            const std::string base = out + k.cls;
+            WriteTGA(minus, 24, base + "speed_minus.tga");
+            WriteTGA(plus, 24, base + "speed_plus.tga");
+            WriteTGA(thumb, 24, base + "speed_thumb.tga");
+            WriteTGA(track, 24, base + "speed_track.tga");
+        }
         if (std::string(c.side) == "Alien") ServerListMarks(out);
     }
 }
@@ -695,7 +722,7 @@ void InterfacePieces(const std::string& dir) {
 // the right half. Each
 // row shows one plain symbol: a shape by the row, a colour by its eight, and
 // the row's number.
-constexpr int kCommandIconRows = 209;
+constexpr int kCommandIconRows = 224;
 void CommandIconPicture(const std::string& path, int cell, int cell_h, const TSideColours& c) {
     const int per_half = (kCommandIconRows + 1) / 2;
     TImage img(cell * 10, cell_h * per_half);
@@ -743,6 +770,158 @@ void CommandIconPicture(const std::string& path, int cell, int cell_h, const TSi
     WriteTGA(img, 16, path);
 }
 
+// The symbol of a tool bar button in a box of s x s pixels at (x, y): 0 the
+// file menu (three lines), 1 the team review (two people), 2 the objectives
+// (a flag), 3 the options (a cog), 4 the help (a question mark), 5 pause
+// (two bars), 6 running (a triangle).
+void ToolGlyph(TImage& img, int kind, int x, int y, int s, uint32_t ink) {
+    const auto box = [&](double l, double t, double w, double h) {
+        const int L = x + static_cast<int>(l * s), T = y + static_cast<int>(t * s);
+        FillBox(img, L, T, std::max(1, static_cast<int>(w * s + 0.5)), std::max(1, static_cast<int>(h * s + 0.5)), ink);
+    };
+    switch (kind) {
+    case 0:
+        for (int k = 0; k < 3; ++k) box(0.1, 0.15 + 0.3 * k, 0.8, 0.14);
+        break;
+    case 1:
+        box(0.14, 0.1, 0.24, 0.24), box(0.05, 0.4, 0.42, 0.5);
+        box(0.6, 0.1, 0.24, 0.24), box(0.52, 0.4, 0.42, 0.5);
+        break;
+    case 2:
+        box(0.2, 0.05, 0.12, 0.9), box(0.32, 0.1, 0.5, 0.35);
+        break;
+    case 3:
+        box(0.25, 0.25, 0.5, 0.5), box(0.42, 0.02, 0.16, 0.96), box(0.02, 0.42, 0.96, 0.16);
+        for (int yy = 0; yy < s; ++yy)
+            for (int xx = 0; xx < s; ++xx) {
+                const double dx = (xx + 0.5) / s - 0.5, dy = (yy + 0.5) / s - 0.5;
+                if (dx * dx + dy * dy < 0.012) img.Put(x + xx, y + yy, ARGB(255, 20, 20, 20));
+            }
+        break;
+    case 4:
+        box(0.25, 0.05, 0.5, 0.14), box(0.62, 0.05, 0.14, 0.4), box(0.42, 0.38, 0.34, 0.14);
+        box(0.42, 0.45, 0.14, 0.22), box(0.42, 0.8, 0.14, 0.15);
+        break;
+    case 5:
+        box(0.2, 0.1, 0.2, 0.8), box(0.6, 0.1, 0.2, 0.8);
+        break;
+    default:
+        for (int yy = 0; yy < s; ++yy) {
+            const int half = std::min(yy, s - 1 - yy);
+            FillBox(img, x + s / 5, y + yy, std::max(1, half * 3 / 2), 1, ink);
+        }
+        break;
+    }
+}
+
+// The info panel's pictures of one side and resolution in <out>InfoPanel/
+// (pure blue is the key): the parameter icons (five cells, three for
+// buildings), the skill bars (ten steps; the main skill's in its own colour),
+// the skill icons (three columns: plain, highlighted, spare; four icons
+// stacked), the building's level, defence, power and occupants icons, the
+// progress bars (the empty bar above the full one), the small command icons
+// (one row a picture row of the command buttons) and, in InfoPanelFaces/,
+// the "None" picture of a factory entry without its own.
+void InfoPanelPictures(const std::string& out, const TSideColours& c, int width) {
+    const auto scaled = [&](int v) { return std::max(1, v * width / 1024); };
+    const uint32_t key = ARGB(255, 0, 0, 255);
+    const std::string folder = out + "InfoPanel/";
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(out + "InfoPanelFaces/");
+    // A small symbol k in a box of s x s pixels.
+    const auto symbol = [&](TImage& img, int k, int x, int y, int s, uint32_t colour) {
+        for (int yy = 0; yy < s; ++yy)
+            for (int xx = 0; xx < s; ++xx) {
+                const int ax = std::abs(2 * xx - (s - 1)), ay = std::abs(2 * yy - (s - 1)), r = s - 1;
+                bool on = false;
+                switch (k % 6) {
+                case 0: on = ax * ax + ay * ay <= r * r; break;           // a disc
+                case 1: on = ax <= r && ay <= r && (ax >= r - 2 || ay >= r - 2); break; // a frame
+                case 2: on = ax <= (2 * yy + 1) * r / (2 * s); break;      // a triangle
+                case 3: on = ax + ay <= r; break;                          // a diamond
+                case 4: on = ax <= r / 3 || ay <= r / 3; break;            // a cross
+                default: on = ay <= r / 3; break;                          // a bar
+                }
+                if (on) img.Put(x + xx, y + yy, colour);
+            }
+    };
+    const uint32_t palette[6] = {ARGB(255, 230, 90, 80),  ARGB(255, 90, 200, 90),  ARGB(255, 90, 160, 240),
+                                 ARGB(255, 230, 190, 70), ARGB(255, 200, 120, 220), ARGB(255, 80, 210, 210)};
+    const auto params = [&](const std::string& name, int cells, int w) {
+        const int h = scaled(14);
+        TImage img(w, h);
+        FillBox(img, 0, 0, w, h, key);
+        const int cw = w / cells, s = std::max(3, h - 2);
+        for (int k = 0; k < cells; ++k) symbol(img, k, k * cw + (cw - s) / 2, (h - s) / 2, s, palette[k % 6]);
+        WriteTGA(img, 24, folder + name + ".tga");
+    };
+    params("ParamsIcons", 5, scaled(220));
+    params("Building ParamsIcons", 3, scaled(132));
+    const auto bar = [&](const std::string& name, uint32_t colour) {
+        const int w = scaled(100) / 10 * 10, h = std::max(2, scaled(8)), step = w / 10;
+        TImage img(w, h);
+        FillBox(img, 0, 0, w, h, key);
+        for (int k = 0; k < 10; ++k) FillBox(img, k * step, 0, std::max(1, step - 1), h, colour);
+        WriteTGA(img, 24, folder + name + ".tga");
+    };
+    bar("Human SkillBar", ARGB(255, 90, 160, 240));
+    bar("Human SkillBarDouble", ARGB(255, 230, 190, 70));
+    {
+        const int s = std::max(3, scaled(9));
+        TImage img(s * 3, s * 4);
+        FillBox(img, 0, 0, s * 3, s * 4, key);
+        for (int i = 0; i < 4; ++i) {
+            symbol(img, i, 0, i * s, s, ARGB(255, 150, 150, 160));
+            FillBox(img, s, i * s, s, s, c.light);
+            symbol(img, i, s, i * s, s, palette[i]);
+        }
+        WriteTGA(img, 24, folder + "Human SkillsIcons.tga");
+    }
+    const char* const icons[4] = {"Building Level", "Building Defend", "Building Power", "Building Occupation"};
+    for (int i = 0; i < 4; ++i) {
+        const int s = std::max(3, scaled(14));
+        TImage img(s, s);
+        FillBox(img, 0, 0, s, s, key);
+        symbol(img, i + 2, 0, 0, s, palette[(i + 3) % 6]);
+        WriteTGA(img, 24, folder + icons[i] + ".tga");
+    }
+    const struct {
+        const char* name;
+        uint32_t colour;
+    } bars[] = {{"Build", ARGB(255, 90, 200, 90)},      {"Upgrade", ARGB(255, 200, 120, 220)},
+                {"PlaceWeapon", ARGB(255, 230, 110, 80)}, {"Construct", ARGB(255, 230, 190, 70)},
+                {"Research", ARGB(255, 90, 160, 240)}};
+    for (const auto& b : bars) {
+        const int w = scaled(216), h = std::max(2, scaled(8));
+        TImage img(w, h * 2);
+        FillBox(img, 0, 0, w, h * 2, ARGB(255, 8, 8, 8));
+        FillBox(img, 1, 1, w - 2, h - 2, c.dark);
+        FillBox(img, 1, h + 1, w - 2, h - 2, b.colour);
+        WriteTGA(img, 24, folder + "ProgressBar " + b.name + ".tga");
+    }
+    {
+        const int s = std::max(4, scaled(16));
+        TImage img(s, s * kCommandIconRows);
+        for (int r = 0; r < kCommandIconRows; ++r) {
+            FillBox(img, 0, r * s, s, s, c.frame);
+            FillBox(img, 0, r * s, s, 1, c.light);
+            FillBox(img, 0, r * s + s - 1, s, 1, c.dark);
+            symbol(img, r % 8 < 6 ? r % 8 : r % 6, 2, r * s + 2, s - 4, palette[(r / 8) % 6]);
+        }
+        WriteTGA(img, 24, folder + "Buttons Small.tga");
+    }
+    {
+        const int w = scaled(40), h = scaled(30);
+        TImage img(w, h);
+        DrawPiece(img, c, c.dark, true, true, true, true);
+        for (int i = 2; i < std::min(w, h) - 2; ++i) {
+            img.Put(i * w / h, i, ARGB(255, 200, 60, 60));
+            img.Put(w - 1 - i * w / h, i, ARGB(255, 200, 60, 60));
+        }
+        WriteTGA(img, 24, out + "InfoPanelFaces/None.tga");
+    }
+}
+
 void GameScreenPictures(const std::string& dir) {
     const TSideColours sides[] = {
         {"Amer", ARGB(255, 50, 80, 140), ARGB(255, 28, 44, 80), ARGB(255, 130, 160, 220), ARGB(255, 10, 16, 36)},
@@ -777,10 +956,35 @@ void GameScreenPictures(const std::string& dir) {
             const int info = scaled(232), comm = scaled(232), mini = scaled(192);
             const int face = r.width - info - comm - mini, bh = r.bottom, top = scaled(28);
             panel("toolbar.tga", scaled(360), top, c.face);
-            for (int i = 1; i <= 5; ++i) button("ToolBtn" + std::to_string(i) + ".tga", scaled(56), top - 6, 3, false);
+            // Tool buttons: three looks stacked (normal, hover, pressed), each with its symbol.
+            const int bw = scaled(56), bh3 = top - 6, glyph = std::max(5, bh3 - 6);
+            for (int i = 1; i <= 5; ++i) {
+                TImage img(bw, bh3 * 3);
+                for (int k = 0; k < 3; ++k) {
+                    TImage one(bw, bh3);
+                    DrawPiece(one, c, k == 0 ? c.frame : k == 1 ? c.light : c.dark, true, true, true, true);
+                    ToolGlyph(one, i - 1, (bw - glyph) / 2 + (k == 2), (bh3 - glyph) / 2 + (k == 2), glyph,
+                              k == 1 ? ARGB(255, 20, 20, 30) : ARGB(255, 235, 235, 235));
+                    for (int y = 0; y < bh3; ++y)
+                        for (int x = 0; x < bw; ++x) img.Put(x, k * bh3 + y, one.argb[y * bw + x]);
+                }
+                WriteTGA(img, 24, out + "ToolBtn" + std::to_string(i) + ".tga");
+            }
             {
-                TImage img(scaled(88), (top - 6) * 3);
-                DrawPiece(img, c, c.frame, true, true, true, true);
+                // The pause button: four columns of cells (the first two show the pause
+                // symbol, the last two the running one) in the three looks.
+                const int cw = scaled(88) / 4;
+                TImage img(cw * 4, bh3 * 3);
+                for (int col = 0; col < 4; ++col)
+                    for (int k = 0; k < 3; ++k) {
+                        TImage one(cw, bh3);
+                        DrawPiece(one, c, k == 0 ? c.frame : k == 1 ? c.light : c.dark, true, true, true, true);
+                        const int g = std::max(5, std::min(cw, bh3) - 6);
+                        ToolGlyph(one, col < 2 ? 5 : 6, (cw - g) / 2 + (k == 2), (bh3 - g) / 2 + (k == 2), g,
+                                  k == 1 ? ARGB(255, 20, 20, 30) : ARGB(255, 235, 235, 235));
+                        for (int y = 0; y < bh3; ++y)
+                            for (int x = 0; x < cw; ++x) img.Put(col * cw + x, k * bh3 + y, one.argb[y * cw + x]);
+                    }
                 WriteTGA(img, 24, out + "ToolBar_button_pause.tga");
             }
             panel("ResourceBar.tga", scaled(300), top * 3, c.face);
@@ -836,6 +1040,7 @@ void GameScreenPictures(const std::string& dir) {
             button("SelectionRedo.tga", scaled(24), scaled(24), 3, true);
             button("LogButton.tga", scaled(24), scaled(24), 3, false);
             panel("Panel1.tga", scaled(120), scaled(16), c.light);
+            InfoPanelPictures(dir + c.side + "/" + std::to_string(r.width) + "/", c, r.width);
         }
     }
     // Loading pictures: a dark field with a horizon band.

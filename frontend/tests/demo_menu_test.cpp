@@ -102,8 +102,8 @@ TEST_F(DemoMenuScreen, TheSoundTestFadesOutAfterThreeSecondsOfFrames) {
 // are copied beside the list, a name with a path never is.
 TEST_F(DemoMenuScreen, TheFontListNamesTheUsedFontsAndCopiesThoseTheFolderHas) {
     const std::vector<std::string> names = UsedFontNames();
-    EXPECT_EQ(names, (std::vector<std::string>{"tahoma_bold_10", "tahoma_bold_11", "tahoma_bold_12", "tahoma_bold_13",
-                                               "tahoma_bold_20"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"ADMUI3Lg10x10", "tahoma_bold_10", "tahoma_bold_11", "tahoma_bold_12",
+                                               "tahoma_bold_13", "tahoma_bold_20"}));
     EXPECT_NE(FindTemplate("Query"), nullptr); // the current side's templates are back
     const std::filesystem::path root = std::filesystem::path(::testing::TempDir()) / "font_list_root";
     std::filesystem::remove_all(root);
@@ -116,7 +116,7 @@ TEST_F(DemoMenuScreen, TheFontListNamesTheUsedFontsAndCopiesThoseTheFolderHas) {
     ASSERT_FALSE(r.list_file.empty());
     std::ifstream list(r.list_file, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(list)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text.substr(0, 32), "tahoma_bold_10\r\ntahoma_bold_11\r\n");
+    EXPECT_EQ(text.substr(0, 31), "ADMUI3Lg10x10\r\ntahoma_bold_10\r\n");
     EXPECT_EQ(r.copied, std::vector<std::string>{"tahoma_bold_11"});
     EXPECT_EQ(r.missing.size(), listed.size() - 1);
     EXPECT_TRUE(std::filesystem::exists(root / "GameData" / "fonts" / "used" / "tahoma_bold_11"));

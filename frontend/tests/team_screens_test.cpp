@@ -19,11 +19,13 @@
 #include "gameui/selection/order_input.h"
 #include "gameui/selection/selection.h"
 #include "gameui/selection/selection_groups.h"
+#include "graphics/font.h"
 #include "script/game_state.h"
 #include "toolkit/label.h"
 #include "toolkit/message_loop.h"
 #include "toolkit/skinned/image_button.h"
 #include "toolkit/skinned/image_checkbox.h"
+#include "toolkit/skinned/image_frame.h"
 #include "world/objects/objects.h"
 #include "world/rules/name_tables.h"
 #include "world/units/queries.h"
@@ -124,6 +126,22 @@ protected:
     std::function<uint8_t()> saved_modifiers_;
 };
 
+// The info window's five numbers stand apart even at three digits: a clear
+// gap of four pixels between one and the next, the last inside the window's frame.
+void ExpectNumbersApart(const TInfo* info) {
+    const TDXControl* frame = nullptr;
+    for (const TDXControl* f : info->Frames)
+        if (f->Visible) frame = f;
+    ASSERT_NE(frame, nullptr);
+    for (int32_t k = 0; k < 5; ++k) {
+        const TDXLabel* n = info->Num[static_cast<size_t>(k)];
+        ASSERT_NE(n->Canvas->font, nullptr);
+        const int32_t wide = n->Canvas->font->TextWidth(u"888");
+        if (k < 4) EXPECT_LE(n->Left + wide + 4, info->Num[static_cast<size_t>(k) + 1]->Left) << k;
+        else EXPECT_LE(n->Left + wide, frame->Left + frame->Width - 8);
+    }
+}
+
 std::vector<int32_t> Units(const TFacePanel* p) {
     std::vector<int32_t> out;
     for (const auto& i : p->Items) out.push_back(i->unit);
@@ -167,7 +185,8 @@ TEST_F(TeamScreens, TeamSelectionListsRulesAndCommands) {
     Frame();
     Screenshot("team_selection");
     // The screen as it was looked at (gameui_team_selection.png) before being pinned.
-    EXPECT_EQ(ShownHash(f), 12985564401837667955ull);
+    EXPECT_EQ(ShownHash(f), 577036979421291812ull);
+    ExpectNumbersApart(f->Info);
     EXPECT_FALSE(f->Remove->Visible);
     f->Command(716);
     EXPECT_TRUE(f->RuleTexts[0].empty()) << std::string(f->RuleTexts[0].begin(), f->RuleTexts[0].end());
@@ -264,7 +283,7 @@ TEST_F(TeamScreens, SkillScreenExplainsAndChooses) {
     Frame();
     Frame();
     Screenshot("skill_increase");
-    EXPECT_EQ(ShownHash(f), 16619844086724963156ull);
+    EXPECT_EQ(ShownHash(f), 9194040002366457000ull);
     f->Command(485);
     EXPECT_EQ(f->ModalResult, 485);
 }
@@ -341,7 +360,8 @@ TEST_F(TeamScreens, ReviewFiltersGroupsKeysAndADeath) {
     r->Tabs[0]->SetChecked(true);
     Frame();
     Screenshot("team_review");
-    EXPECT_EQ(ShownHash(r), 13279993297039910808ull);
+    EXPECT_EQ(ShownHash(r), 2727896374660350148ull);
+    ExpectNumbersApart(r->Info);
     // A unit that dies is gone from its panel on the next frame.
     tjednotka* gone = t[2];
     RemoveAndFreeObject(gone);

@@ -29,6 +29,7 @@
 #include "graphics/pixel_format.h"
 #include "graphics/surf.h"
 #include "graphics/ui_params.h"
+#include "world/objects/objects.h"
 #include "view/effects/effect_hooks.h"
 #include "session/dying_units.h"
 #include "toolkit/image.h"
@@ -226,6 +227,9 @@ void TGamePanels::Update(TGameScreen& s, uint32_t now, bool active) {
     for (size_t k = 0; k < s.MessageLabels.size(); ++k)
         UpdateMessageLabel(s.MessageLabels[k], MessageLines.lines[k], running, s.GameWindow->Visible, now);
     ExpireCommPanelHint(now);
+    // Units created, destroyed, put on the map or taken off it since the last frame.
+    if (ObjectsChanged) faces.unit_list_changed = true;
+    ObjectsChanged = false;
     faces.Update(now);
     if (resources->picture != nullptr) {
         resources->UpdateLines(SelectionLeader());

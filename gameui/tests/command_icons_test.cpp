@@ -2,6 +2,8 @@
 // the command panel's click into the order lines.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -77,6 +79,24 @@ TEST(ButtonsFile, PlacesByCellAndHalf) {
               (std::vector<int32_t>{72, 72, 18, 2}));
     EXPECT_EQ(IconTable()[34].width, 36);
     EXPECT_EQ(IconTable()[199].width, 0);
+    ResetIconTable();
+}
+
+// The sample file gives each of the fifteen artefact icons a place and a
+// picture row of its own.
+TEST(ButtonsFile, TheSampleFilePlacesEveryArtefact) {
+    std::ifstream in(std::string(KORV_SOURCE_DIR) + "/data/interface/Buttons.txt", std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ResetIconTable();
+    ApplyButtonLines(ParseButtonsText(bytes));
+    std::set<int32_t> rows;
+    for (int32_t code = 0; code < 219; ++code)
+        if (IconTable()[code].width > 0) rows.insert(IconTable()[code].picture_row);
+    for (int32_t j = 0; j < 15; ++j) {
+        const TIconInfo& a = IconTable()[219 + j];
+        EXPECT_GT(a.width, 0) << "UseArtefact" << j + 1;
+        EXPECT_TRUE(rows.insert(a.picture_row).second) << "UseArtefact" << j + 1;
+    }
     ResetIconTable();
 }
 

@@ -18,11 +18,15 @@
 #include "gameui/panels/resource_panel.h"
 #include "gameui/selection/selection.h"
 #include "gameui/selection/selection_info.h"
+#include "script/builtins/unit_placement.h"
+#include "toolkit/generic_button.h"
 #include "toolkit/image.h"
+#include "toolkit/skinned/image_scrollbar.h"
 #include "toolkit/label.h"
 #include "toolkit/popups/floating_hint.h"
 #include "world/combat/combat_hooks.h"
 #include "world/objects/objects.h"
+#include "world/units/placement.h"
 #include "world/rules/name_tables.h"
 
 namespace korv::gameui::test {
@@ -146,6 +150,31 @@ TEST_F(PanelScreen, HumanFacesSortByImportanceStampAndNumber) {
     EXPECT_EQ(order, (std::vector<int32_t>{chief->number, c->number, b->number, a->number}));
 }
 
+// A unit created off the map (a mission's later team) gets its face when a
+// script puts it on the map or it lands, and loses it when taken off again.
+TEST_F(PanelScreen, AUnitPlacedAfterTheStartGetsItsFace) {
+    Start();
+    Unit(kKindHuman, 1, 1000);
+    pjednotka later = Unit(kKindHuman, 1, 1000);
+    later->placed = 0;
+    Frame();
+    const TFacePanelSet& f = Panels().faces;
+    EXPECT_EQ(f.slots.size(), 1u);
+    EXPECT_EQ(f.FaceOf(later->number), nullptr);
+    PutUnitOnMap(later->number, false);
+    ASSERT_NE(later->placed, 0);
+    Frame();
+    EXPECT_EQ(f.slots.size(), 2u);
+    EXPECT_NE(f.FaceOf(later->number), nullptr);
+    TakeUnitOffMap(later->number);
+    Frame();
+    EXPECT_EQ(f.FaceOf(later->number), nullptr);
+    later->x = 12, later->y = 12;
+    ASSERT_TRUE(PlaceUnitNear(later, 3));
+    Frame();
+    EXPECT_NE(f.FaceOf(later->number), nullptr);
+}
+
 TEST(SplitterLimits, StopAt35AndTwentyFiveBeforeTheOther) {
     struct Case {
         int32_t index, position, other, box2, extent, kind, expected;
@@ -214,6 +243,59 @@ TEST_F(PanelScreen, NoBasesShowTheEmptyRowAndTallScreensMoveThePanelsDown) {
     ShowCommPanelHint(u"A button", 0);
     EXPECT_EQ(screen_->HintLabel->Top, GetUIParameter("CommPanelHint").rows[1].y + 256);
     EXPECT_EQ(screen_->HintLabel->Width, 1280 - GetUIParameter("CommPanelHint").rows[1].width);
+    ScreenWidth = kW, ScreenHeight = kH;
+}
+
+// The tool bar, its pause button, the speed bar, the selection history and
+// the log button stand where the layout puts them; a tall screen moves the
+// log button down with the bottom panels.
+TEST_F(PanelScreen, TheToolBarAndTheSpeedControlsStandAtTheirLayoutEntries) {
+    AddRows({{"ToolBarButton3", {111, 5, 0, 0}}, {"PauseBtn", {222, 6, 0, 0}}, {"Speed", {33, 44, 0, 0}},
+             {"SelectionUndo", {3, 70, 0, 0}}, {"SelectionRedo", {30, 71, 0, 0}}, {"LogButton", {600, 640, 0, 0}}});
+    Start();
+    const auto at = [](const TDXControl* c) { return std::pair<int32_t, int32_t>{c->Left, c->Top}; };
+    using P = std::pair<int32_t, int32_t>;
+    EXPECT_EQ(at(screen_->ToolButtons[2]), (P{111, 5}));
+    EXPECT_EQ(at(screen_->ToolButtons[0]), (P{GetUIParameter("ToolBarButton1").rows[1].x,
+                                              GetUIParameter("ToolBarButton1").rows[1].y}));
+    EXPECT_EQ(at(screen_->PauseButton), (P{222, 6}));
+    EXPECT_EQ(at(screen_->SpeedBar), (P{33, 44}));
+    EXPECT_EQ(screen_->SpeedBar->Parent, screen_->CommPanel);
+    // With the built pieces the bar is minus, the seven-step track and plus.
+    if (DataFileExists("Interface\\Amer\\edit\\1024speed_track.tga")) {
+        EXPECT_EQ(screen_->SpeedBar->Width, 8 + 42 + 8);
+        EXPECT_EQ(screen_->SpeedBar->Height, 10);
+    }
+    EXPECT_EQ(at(screen_->SelectionUndo), (P{3, 70}));
+    EXPECT_EQ(at(screen_->SelectionRedo), (P{30, 71}));
+    EXPECT_EQ(at(screen_->LogButton), (P{600, 640}));
+    ScreenWidth = 1280, ScreenHeight = 1024;
+    screen_->LayoutSpeedControls(1);
+    EXPECT_EQ(at(screen_->LogButton), (P{600, 640 + 256}));
+    EXPECT_EQ(at(screen_->SpeedBar), (P{33, 44}));
+    ScreenWidth = kW, ScreenHeight = kH;
+}
+
+// On a 640-pixel screen the speed bar and the selection history fit the
+// command panel's column left of the command buttons.
+TEST_F(PanelScreen, AtSixHundredFortyTheSpeedControlsStandLeftOfTheCommandButtons) {
+    if (!DataFileExists("Interface\\Amer\\edit\\640speed_track.tga")) GTEST_SKIP() << "no built pieces";
+    const auto mode = ScreenModes[3];
+    ScreenModes[3] = {640, 480};
+    ScreenWidth = 640, ScreenHeight = 480;
+    Start();
+    const int32_t kind = InterfaceKind;
+    EXPECT_EQ(kind, 7);
+    const int32_t buttons = GetUIParameter("CommButtons").rows[static_cast<size_t>(kind)].x;
+    const TDXControl* bar = screen_->SpeedBar;
+    EXPECT_GT(bar->Width, 0);
+    EXPECT_LE(bar->Left + bar->Width, buttons);
+    const TDXControl* undo = screen_->SelectionUndo;
+    const TDXControl* redo = screen_->SelectionRedo;
+    EXPECT_GE(undo->Top, bar->Top + bar->Height);
+    EXPECT_LE(undo->Left + undo->Width, redo->Left);
+    EXPECT_LE(redo->Left + redo->Width, buttons);
+    ScreenModes[3] = mode;
     ScreenWidth = kW, ScreenHeight = kH;
 }
 

@@ -30,6 +30,9 @@ TEST(SampleFonts, EveryGameFontLoadsAndDraws) {
         const TDXFont& f = fonts.back();
         ASSERT_TRUE(f.Loaded()) << name;
         EXPECT_GT(f.LineHeight(), 8) << name;
+        // Boxes sized by the font height (a floating hint: height x lines + 4)
+        // hold the lines the text drawing puts a line height apart.
+        EXPECT_GE(f.FirstMetric(), f.LineHeight()) << name;
         EXPECT_NE(f.Drawn(u'A').pixels, nullptr) << name;
         EXPECT_NE(f.Drawn(u'\u00E9').pixels, nullptr) << name; // Latin-1 letters
         EXPECT_NE(f.Drawn(u'\u20AC').pixels, nullptr) << name; // and the Windows-1252 extras

@@ -120,7 +120,9 @@ TEST_F(UIParams, SampleFilesHoldEveryName) {
     for (const char* n : {"gamescreen", "Minimap", "FacePanel", "CommButtons", "CommButtonsSize", "CommPanelCombos",
                           "CommPanelHint", "CommPanelTurretComboBox", "PauseBtn", "ResourcePanel", "ResourcePanelEnergy",
                           "ResourcePanelMaterial1", "ResourcePanelMaterial2", "ResourcePanelMaterial3", "HintPanel",
-                          "ToolBarButton1", "ToolBarButton5", "IP Building FactoryQueue", "IP Human SkillBars"})
+                          "ToolBarButton1", "ToolBarButton5", "IP Building FactoryQueue1", "IP Human SkillBars",
+                          "Speed", "SelectionUndo", "SelectionRedo", "LogButton", "IP Icon Building Level",
+                          "IP ProgressBar Build", "IP Human ParamsIcons", "IP Vehicle ParamsValues"})
         EXPECT_NO_THROW(GetUIParameter(n)) << n;
     for (const char* n : {"Button text", "Button text disable", "Button text hi-light", "Listbox back", "Listbox text",
                           "Label text", "Edit text", "Combobox text", "CheckBox text", "Scrollbar pozadi",

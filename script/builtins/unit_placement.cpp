@@ -68,6 +68,7 @@ void PutUnitOnMap(int32_t n, bool arrival) {
     PlaceUnitAndRefresh(o, true);
     RequestInfoRefresh(o, false);
     o->placed = 1;
+    ObjectsChanged = true; // the face boxes show the unit from the next frame on
     tvehicle* vehicle = AsVehicle(o);
     if (vehicle != nullptr && vehicle->driver != nullptr) vehicle->driver->placed = 1;
     o->act_flag = 1;
@@ -119,6 +120,7 @@ void TakeUnitOffMap(int32_t n) {
     }
     RequestInfoRefresh(o, false);
     o->placed = 0;
+    ObjectsChanged = true;
     o->activity = 0;
     o->move_flag = 0;
     if (tvehicle* v = AsVehicle(o)) {

@@ -340,7 +340,9 @@ struct tcreateparams {
     int32_t life = 0;
 };
 
-// Set by every allocation and destruction.
+// Set by every allocation and destruction and when a unit comes onto the
+// map or leaves it; the game screen rebuilds its face boxes and clears it.
+// Nothing in the simulation reads it.
 extern bool ObjectsChanged;
 
 // Allocates a zero-filled record of the kind under its number: 0 takes

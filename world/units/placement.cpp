@@ -334,6 +334,7 @@ bool PlaceUnitNear(tjednotka* o, int32_t radius) {
     }
     if (!found) return false;
     o->placed = 1;
+    ObjectsChanged = true; // a unit came onto the map: the face boxes are built again
     PlaceUnitOnMap(o, o->kind != kKindCrate);
     return true;
 }

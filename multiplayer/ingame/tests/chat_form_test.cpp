@@ -129,7 +129,7 @@ TEST_F(ChatTest, TheLineOverTheGameScreen) {
     const uint64_t h = XXH64_digest(s);
     XXH64_freeState(s);
     // The line as it was looked at (gameui_chat_line.png) before being pinned.
-    EXPECT_EQ(h, 6305451338077506882ull);
+    EXPECT_EQ(h, 5855053142388866076ull);
 }
 
 } // namespace

@@ -484,7 +484,7 @@ TEST_F(LobbyForm, GoldenTwoPlayersInATeamGame) {
     Frames(4, 100);
     Golden("lobby_team_game");
     // The screen as it was looked at (lobby_team_game.png) before being pinned.
-    EXPECT_EQ(test::PixelDigest(back_), 3095573249581508661ull);
+    EXPECT_EQ(test::PixelDigest(back_), 754398644586581427ull);
     EXPECT_TRUE(form->PlayersPanel->Rows[0]->Visible);
     TStatus* st = form->PlayersPanel->Rows[0]->Status;
     EXPECT_EQ(st->State, kStatusHost);
