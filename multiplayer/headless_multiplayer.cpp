@@ -219,8 +219,8 @@ void StartGameHere(TMulti& s, const TSwitch& o) {
     session::MultiplayerStart.local_side = ownSide;
     session::StartMultiplayerMission();
     session::MultiWaitingForStart = true;
-    std::printf("KorvFull: multiplayer game of %d players on %s started, slot %d on side %d\n", g.playerCount,
-                o.map.c_str(), g.ownSlot, ownSide);
+    std::printf("KorvFull: multiplayer game of %d players started, slot %d on side %d, map %s\n", g.playerCount,
+                g.ownSlot, ownSide, o.map.c_str());
 }
 
 // The placed units of every side that has some, as "side:count (nation n)"
