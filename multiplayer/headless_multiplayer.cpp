@@ -54,6 +54,8 @@ struct TSwitch {
     int32_t dieAtTick = -1;
     std::string map = "Skirmish";
     int32_t removeSide = -1, removeAt = -1;
+    // Computer players in the slots after the human ones.
+    int32_t computers = 0;
     // Per slot the side colour and the start position it plays (slot + 1 where none is given).
     std::vector<int32_t> sides, positions;
 };
@@ -139,6 +141,9 @@ std::string Parse(const std::vector<std::string>& args, size_t at, TSwitch& o) {
             if (!ParseNumber(word(at + 2), 1, 1000000, n)) return "REMOVESIDE needs a side and a tick";
             o.removeAt = int32_t(n);
             at += 2;
+        } else if (w == "COMPUTERS" && ParseNumber(word(at + 1), 0, 7, n)) {
+            o.computers = int32_t(n);
+            ++at;
         } else if (w == "MAP" && at + 1 < args.size() && PlainMapName(args[at + 1])) {
             o.map = args[++at];
         } else if (w == "SIDES" && at + 1 < args.size() && ParseSlotList(args[at + 1], o.sides)) {
@@ -185,13 +190,23 @@ void StartGameHere(TMulti& s, const TSwitch& o) {
     tmultigame sides = g;
     for (int32_t side = 1; side <= 8; ++side) sides.sides[size_t(side)] = tmultiteam{};
     for (auto& row : sides.teams) row.fill(-1), row[0] = 0;
+    // The computer players every machine adds alike: no machine of theirs
+    // reports, so they are not awaited.
+    sides.playerCount = std::min(g.playerCount + o.computers, int32_t(sides.players.size()));
+    for (int32_t i = g.playerCount; i < sides.playerCount; ++i) {
+        tmultiplayer& c = sides.players[size_t(i)];
+        c = tmultiplayer{};
+        c.name = "Computer " + std::to_string(i - g.playerCount + 1);
+        c.computer = 1;
+    }
     GamePlayers.clear();
-    for (int32_t i = 0; i < g.playerCount; ++i) {
+    for (int32_t i = 0; i < sides.playerCount; ++i) {
         const int32_t side = i < 8 ? SlotChoice(o.sides, i) : 0;
         TGamePlayer p;
-        p.name = Cp1252ToUtf16(g.players[size_t(i)].name);
+        p.name = Cp1252ToUtf16(sides.players[size_t(i)].name);
         p.side = uint8_t(side);
-        p.present = g.players[size_t(i)].present != 0;
+        p.computer = sides.players[size_t(i)].computer != 0;
+        p.present = sides.players[size_t(i)].present != 0;
         GamePlayers.push_back(p);
         sides.players[size_t(i)].side = side;
         sides.players[size_t(i)].team = side != 0 ? i + 1 : -1;
@@ -382,6 +397,7 @@ int Play(const TSwitch& o, platform::MsClock& clock, platform::SharedMsClock* sh
     }
     if (out != nullptr) std::fclose(out);
     std::printf("KorvFull: stopping at clock %u ms\n", clock.Now());
+    std::printf("KorvFull: buildings by side (all/finished):%s\n", BuildingsBySide().c_str());
     std::printf("KorvFull: multiplayer game stopped at tick %d, end kind %d, state hash %016" PRIx64 "\n", GameTick,
                 int(ScriptGameState.end_of_mission), ComputeStateHash());
     hooks.Uninstall();

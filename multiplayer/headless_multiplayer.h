@@ -9,7 +9,7 @@
 // JOIN joins such a server. Player slot i plays side i + 1 from start
 // position i + 1, alone in team i + 1. Every process
 // prints each tick as "<tick> <state hash>" and, at the end, the tick it
-// stopped at. Options:
+// stopped at, with the buildings of every side. Options:
 //   TICKS <n>          ticks to play (300)
 //   OUT <file>         the per-tick lines are written to the file too
 //   CLOCK <file> <i>   read the shared test clock of a driver, as participant
@@ -21,6 +21,8 @@
 //   MAP <name>         the multiplayer map (a folder name; Skirmish)
 //   SIDES <a,b,..>     the side colour (1..8) of slot 0, 1, ..
 //   POSITIONS <a,b,..> the start position (1..8) of slot 0, 1, ..
+//   COMPUTERS <n>      n computer players in the slots after the human ones
+//                      (every process must be given the same)
 //   REMOVESIDE <s> <t> a test setting given to every process: side s's
 //                      units leave the map before tick t
 //   DIEATTICK <n>      a test setting: the process kills itself (no goodbye)
