@@ -61,27 +61,6 @@ void ReportScriptFault(const std::string& text) {
     std::fprintf(stderr, "KorvFull: script: %s\n", text.c_str());
 }
 
-// The buildings of every side that has any: "side:all/finished" pairs.
-std::string BuildingsBySide() {
-    int32_t all[kSides] = {}, finished[kSides] = {};
-    for (int32_t i = 0; i < ObjectCount; ++i) {
-        const tjednotka* o = ObjectTable[i];
-        if (o == nullptr || o->kind != kKindBuilding || o->side >= kSides) continue;
-        ++all[o->side];
-        if (!IsUnderConstruction(o)) ++finished[o->side];
-    }
-    std::string s;
-    for (int32_t side = 0; side < kSides; ++side)
-        if (all[side] > 0) {
-            s += ' ';
-            s += std::to_string(side);
-            s += ':';
-            s += std::to_string(all[side]);
-            s += '/';
-            s += std::to_string(finished[side]);
-        }
-    return s.empty() ? " none" : s;
-}
 
 // Every unit and building: number, side, kind, hex, life and whether it is
 // under construction, one a line.
@@ -239,6 +218,27 @@ int32_t RestartHere(bool quick, int32_t quick_tick) {
 }
 
 } // namespace
+
+std::string BuildingsBySide() {
+    int32_t all[kSides] = {}, finished[kSides] = {};
+    for (int32_t i = 0; i < ObjectCount; ++i) {
+        const tjednotka* o = ObjectTable[i];
+        if (o == nullptr || o->kind != kKindBuilding || o->side >= kSides) continue;
+        ++all[o->side];
+        if (!IsUnderConstruction(o)) ++finished[o->side];
+    }
+    std::string s;
+    for (int32_t side = 0; side < kSides; ++side)
+        if (all[side] > 0) {
+            s += ' ';
+            s += std::to_string(side);
+            s += ':';
+            s += std::to_string(all[side]);
+            s += '/';
+            s += std::to_string(finished[side]);
+        }
+    return s.empty() ? " none" : s;
+}
 
 // The one-time set-up of the game module that a headless run needs: the
 // unit behaviour, the computer commander, the script machine with its

@@ -59,6 +59,10 @@ inline constexpr int kExitNoWrite = 4;   // the SAVEAT folder or the SAVEGAME sa
 void InstallHeadlessGameModule();
 void EndHeadlessRun();
 
+// The buildings of every side that has any, as " side:all/finished" pairs
+// (" none" without buildings): what the developer runs print.
+std::string BuildingsBySide();
+
 // Runs the switch when the command line holds it and gives its exit code.
 // Nothing when the command line does not ask for it.
 std::optional<int> RunHeadlessMission(const std::vector<std::string>& args);

@@ -14,6 +14,7 @@
 #include "platform/error.h"
 #include "platform/net_shared_clock.h"
 #include "platform/process.h"
+#include "script/builtins/unit_placement.h"
 #include "script/game_state.h"
 #include "session/game_start.h"
 #include "session/game_tick.h"
@@ -26,6 +27,7 @@
 #include "world/units/destruction.h"
 
 #include <array>
+#include <cctype>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -53,12 +55,40 @@ struct TSwitch {
     int32_t dieAfterBatch = -1;
     int32_t dieAtTick = -1;
     int32_t killHumanAt = -1;
+    std::string map = "Skirmish";
+    int32_t removeSide = -1, removeAt = -1;
+    // Computer players in the slots after the human ones.
+    int32_t computers = 0;
+    // Per slot the side colour and the start position it plays (slot + 1 where none is given).
+    std::vector<int32_t> sides, positions;
 };
 
 bool ParseNumber(const std::string& text, long lo, long hi, long& out) {
     char* end = nullptr;
     out = std::strtol(text.c_str(), &end, 10);
     return end != text.c_str() && *end == 0 && out >= lo && out <= hi;
+}
+
+// "3,5": one number 1..8 a slot, at most 8.
+bool ParseSlotList(const std::string& text, std::vector<int32_t>& out) {
+    out.clear();
+    size_t from = 0;
+    for (;;) {
+        const size_t comma = text.find(',', from);
+        long n = 0;
+        if (!ParseNumber(text.substr(from, comma - from), 1, 8, n) || out.size() == 8) return false;
+        out.push_back(int32_t(n));
+        if (comma == std::string::npos) return true;
+        from = comma + 1;
+    }
+}
+
+// A map is a folder name of the multiplayer maps: letters, digits, blanks and "_" only.
+bool PlainMapName(const std::string& name) {
+    if (name.empty() || name.size() > 64) return false;
+    for (const char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != ' ') return false;
+    return true;
 }
 
 std::string Parse(const std::vector<std::string>& args, size_t at, TSwitch& o) {
@@ -112,6 +142,20 @@ std::string Parse(const std::vector<std::string>& args, size_t at, TSwitch& o) {
             ++at;
         } else if (w == "NAME" && at + 1 < args.size()) {
             o.name = args[++at].substr(0, 20);
+        } else if (w == "REMOVESIDE" && ParseNumber(word(at + 1), 0, 8, n)) {
+            o.removeSide = int32_t(n);
+            if (!ParseNumber(word(at + 2), 1, 1000000, n)) return "REMOVESIDE needs a side and a tick";
+            o.removeAt = int32_t(n);
+            at += 2;
+        } else if (w == "COMPUTERS" && ParseNumber(word(at + 1), 0, 7, n)) {
+            o.computers = int32_t(n);
+            ++at;
+        } else if (w == "MAP" && at + 1 < args.size() && PlainMapName(args[at + 1])) {
+            o.map = args[++at];
+        } else if (w == "SIDES" && at + 1 < args.size() && ParseSlotList(args[at + 1], o.sides)) {
+            ++at;
+        } else if (w == "POSITIONS" && at + 1 < args.size() && ParseSlotList(args[at + 1], o.positions)) {
+            ++at;
         } else {
             return "unknown word " + args[at];
         }
@@ -151,39 +195,90 @@ void KillFirstHumanOfSide1() {
     std::printf("KorvFull: no human of side 1 on the map before tick %d\n", GameTick + 1);
 }
 
+// A test setting given to every machine: the side's units leave the map
+// before the tick, on all machines alike.
+void RemoveSideUnits(int32_t side) {
+    for (int32_t i = 0; i < ObjectCount; ++i)
+        if (const tjednotka* o = ObjectTable[i]; o != nullptr && o->placed != 0 && o->side == side)
+            TakeUnitOffMap(o->number);
+    std::printf("KorvFull: test setting: the units of side %d left the map before tick %d\n", side, GameTick + 1);
+}
+
+// The side colour and start position of a slot: the switches' or slot + 1.
+int32_t SlotChoice(const std::vector<int32_t>& chosen, int32_t slot) {
+    return size_t(slot) < chosen.size() ? chosen[size_t(slot)] : slot + 1;
+}
+
 // The start of the game on this machine once the server loads it.
-void StartGameHere(TMulti& s) {
+void StartGameHere(TMulti& s, const TSwitch& o) {
     const tmultigame g = s.Game();
-    GamePlayers.clear();
-    for (int32_t i = 0; i < g.playerCount; ++i) {
-        TGamePlayer p;
-        p.name = Cp1252ToUtf16(g.players[size_t(i)].name);
-        p.side = uint8_t(i + 1);
-        p.present = g.players[size_t(i)].present != 0;
-        GamePlayers.push_back(p);
-    }
-    // Each player plays the side of its slot + 1, alone, as the scripts see it too.
+    // Each player plays its side alone, in a team of its own (team slot + 1),
+    // as the lobby's start check would have written it; the scripts see it too.
     tmultigame sides = g;
-    for (int32_t i = 0; i < g.playerCount && i < 8; ++i) {
-        sides.players[size_t(i)].side = i + 1;
-        sides.sides[size_t(i + 1)].memberCount = 1;
-        sides.sides[size_t(i + 1)].members[0] = i;
+    for (int32_t side = 1; side <= 8; ++side) sides.sides[size_t(side)] = tmultiteam{};
+    for (auto& row : sides.teams) row.fill(-1), row[0] = 0;
+    // The computer players every machine adds alike: no machine of theirs
+    // reports, so they are not awaited.
+    sides.playerCount = std::min(g.playerCount + o.computers, int32_t(sides.players.size()));
+    for (int32_t i = g.playerCount; i < sides.playerCount; ++i) {
+        tmultiplayer& c = sides.players[size_t(i)];
+        c = tmultiplayer{};
+        c.name = "Computer " + std::to_string(i - g.playerCount + 1);
+        c.computer = 1;
     }
-    sides.ownSide = g.ownSlot + 1;
+    GamePlayers.clear();
+    for (int32_t i = 0; i < sides.playerCount; ++i) {
+        const int32_t side = i < 8 ? SlotChoice(o.sides, i) : 0;
+        TGamePlayer p;
+        p.name = Cp1252ToUtf16(sides.players[size_t(i)].name);
+        p.side = uint8_t(side);
+        p.computer = sides.players[size_t(i)].computer != 0;
+        p.present = sides.players[size_t(i)].present != 0;
+        GamePlayers.push_back(p);
+        sides.players[size_t(i)].side = side;
+        sides.players[size_t(i)].team = side != 0 ? i + 1 : -1;
+        if (side == 0) continue;
+        tmultiteam& t = sides.sides[size_t(side)];
+        if (t.memberCount == 0) {
+            t.lobbyTeam = i + 1;
+            t.startPosition = SlotChoice(o.positions, i);
+            auto& row = sides.teams[size_t(i + 1)];
+            row[0] = 1;
+            row[1] = t.startPosition;
+            row[9] = side;
+        }
+        t.members[size_t(t.memberCount++)] = i;
+    }
+    const int32_t ownSide = g.ownSlot >= 0 && g.ownSlot < 8 ? SlotChoice(o.sides, g.ownSlot) : 0;
+    sides.ownSide = ownSide;
     ScriptMultiGame = ScriptMultiGameOf(sides, 0, s.IAmServer());
     MultiplayerGame = 1;
     LogFileNumber = g.ownSlot;
     ClearDesyncRing();
-    session::MultiplayerStart.map_name = "Skirmish";
+    session::MultiplayerStart.map_name = o.map;
     session::MultiplayerStart.seed = kDeveloperMissionSeed;
     session::MultiplayerStart.local_slot = g.ownSlot;
-    session::MultiplayerStart.local_side = g.ownSlot + 1;
+    session::MultiplayerStart.local_side = ownSide;
     // The game runs as a mission: fallen humans leave their dead-unit copies.
     MissionRunning = true;
     session::StartMultiplayerMission();
     session::MultiWaitingForStart = true;
-    std::printf("KorvFull: multiplayer game of %d players started, slot %d on side %d\n", g.playerCount, g.ownSlot,
-                g.ownSlot + 1);
+    std::printf("KorvFull: multiplayer game of %d players started, slot %d on side %d, map %s\n", g.playerCount,
+                g.ownSlot, ownSide, o.map.c_str());
+}
+
+// The placed units of every side that has some, as "side:count (nation n)"
+// with the nation of the side's first unit.
+void PrintSidesUnits() {
+    std::array<int32_t, 9> count{}, nation{};
+    for (int32_t i = 0; i < ObjectCount; ++i)
+        if (const tjednotka* o = ObjectTable[i]; o != nullptr && o->placed != 0 && o->side <= 8)
+            if (count[o->side]++ == 0) nation[o->side] = o->nation;
+    std::printf("KorvFull: units of the sides after tick %d:", GameTick);
+    for (int32_t side = 0; side <= 8; ++side)
+        if (count[size_t(side)] != 0)
+            std::printf(" %d:%d (nation %d)", side, count[size_t(side)], nation[size_t(side)]);
+    std::printf("\n");
 }
 
 int Play(const TSwitch& o, platform::MsClock& clock, platform::SharedMsClock* shared) {
@@ -259,7 +354,7 @@ int Play(const TSwitch& o, platform::MsClock& clock, platform::SharedMsClock* sh
         if (!started) {
             const uint8_t state = s.SessionState();
             if (state == kStateLoading || state == kStateRunning) {
-                StartGameHere(s);
+                StartGameHere(s, o);
                 InstallDesyncHooks(true);
                 session::OnDumpDesyncLog = [] {
                     DumpDesyncLog();
@@ -294,6 +389,7 @@ int Play(const TSwitch& o, platform::MsClock& clock, platform::SharedMsClock* sh
         if (!session::MultiWaitingForStart && !ended && session::OnWaitForTick()) {
             if (GameTick + 1 == o.desyncAt) ChangeOneCountedField();
             if (GameTick + 1 == o.killHumanAt) KillFirstHumanOfSide1();
+            if (GameTick + 1 == o.removeAt) RemoveSideUnits(o.removeSide);
             session::GameTick();
             if (!syncLostShown && session::DisplayLines.count > 0 &&
                 session::DisplayLines.lines[0] == session::kSyncLostLine) {
@@ -302,6 +398,7 @@ int Play(const TSwitch& o, platform::MsClock& clock, platform::SharedMsClock* sh
                             GameTick);
             }
             ++done;
+            if (done == 1) PrintSidesUnits();
             for (size_t i = 0; i < GamePlayers.size() && i < present.size(); ++i) {
                 if (present[i] && !GamePlayers[i].present)
                     std::printf("KorvFull: slot %zu absent from tick %d\n", i, GameTick);
@@ -330,6 +427,7 @@ int Play(const TSwitch& o, platform::MsClock& clock, platform::SharedMsClock* sh
     }
     if (out != nullptr) std::fclose(out);
     std::printf("KorvFull: stopping at clock %u ms\n", clock.Now());
+    std::printf("KorvFull: buildings by side (all/finished):%s\n", BuildingsBySide().c_str());
     std::printf("KorvFull: multiplayer game stopped at tick %d, end kind %d, state hash %016" PRIx64 "\n", GameTick,
                 int(ScriptGameState.end_of_mission), ComputeStateHash());
     hooks.Uninstall();

@@ -6,9 +6,10 @@
 //
 // HOST opens a server on 127.0.0.1:<port> (0: any), waits until <players>
 // players (itself included) have joined and starts the sample skirmish map;
-// JOIN joins such a server. Player slot i plays side i + 1. Every process
+// JOIN joins such a server. Player slot i plays side i + 1 from start
+// position i + 1, alone in team i + 1. Every process
 // prints each tick as "<tick> <state hash>" and, at the end, the tick it
-// stopped at. Options:
+// stopped at, with the buildings of every side. Options:
 //   TICKS <n>          ticks to play (300)
 //   OUT <file>         the per-tick lines are written to the file too
 //   CLOCK <file> <i>   read the shared test clock of a driver, as participant
@@ -17,6 +18,13 @@
 //   DROPAFTER <ms>     the wait-for dialog answers "drop" once a player has
 //                      lagged this long (10000)
 //   NAME <text>        the player name ("Host" or "Guest")
+//   MAP <name>         the multiplayer map (a folder name; Skirmish)
+//   SIDES <a,b,..>     the side colour (1..8) of slot 0, 1, ..
+//   POSITIONS <a,b,..> the start position (1..8) of slot 0, 1, ..
+//   COMPUTERS <n>      n computer players in the slots after the human ones
+//                      (every process must be given the same)
+//   REMOVESIDE <s> <t> a test setting given to every process: side s's
+//                      units leave the map before tick t
 //   DIEATTICK <n>      a test setting: the process kills itself (no goodbye)
 //                      right after it played tick n
 // A player slot that the game marks absent is printed as "slot <i> absent

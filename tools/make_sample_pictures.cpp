@@ -624,6 +624,12 @@ void InterfacePieces(const std::string& dir) {
             piece(frame[i], col == 1 ? 16 : 8, row == 1 ? 16 : 8, i == 4 ? c.face : c.frame, row == 0, row == 2,
                   col == 0, col == 2);
         }
+        // The row of a query window: edges and middle 64 pixels high, so that
+        // one row holds the question and an answer's button (the Alien
+        // interface gives the window one row per answer).
+        piece("query_l", 8, 64, c.frame, false, false, true, false);
+        piece("query_m", 16, 64, c.face, false, false, false, false);
+        piece("query_r", 8, 64, c.frame, false, false, false, true);
         // The rows of a menu frame: edges and middle 24 pixels high, one button a row.
         piece("menu_l", 8, 24, c.frame, false, false, true, false);
         piece("menu_m", 16, 24, c.face, false, false, false, false);

@@ -23,6 +23,7 @@ struct TSeen {
     std::vector<int32_t> commands;
     std::vector<bool> visible;
     int32_t labels = 0;
+    TRect label{};
     TRect form{};
 };
 TSeen seen;
@@ -38,7 +39,7 @@ int32_t Inspect(TDialogForm* form) {
             seen.commands.push_back(b->CommandId);
             seen.visible.push_back(b->Visible);
         }
-        if (dynamic_cast<TDXLabel*>(c) != nullptr) ++seen.labels;
+        if (auto* l = dynamic_cast<TDXLabel*>(c); l != nullptr && seen.labels++ == 0) seen.label = l->GetBoundsRect();
     }
     if (shoot) {
         form->Show();
@@ -102,6 +103,27 @@ TEST_F(DialogTest, AnswersStackFromTheBottomInTheirSlots) {
     EXPECT_EQ(seen.buttons.size(), 11u);
     // Nothing of the dialog is left on the desktop.
     for (TDXControl* c : Desktop->Children) EXPECT_EQ(dynamic_cast<TDialogForm*>(c), nullptr);
+}
+
+// The Alien interface gives the window one row of its tile per answer: the
+// sample's query window row holds the question and a button, so no button
+// covers the question and every button lies inside the window.
+TEST_F(DialogTest, AlienQueryButtonsLieBelowTheQuestion) {
+    InterfaceKind = 0;
+    LoadInterfaceFiles();
+    key_to_press = 0;
+    for (int answers = 1; answers <= 3; ++answers) {
+        SCOPED_TRACE(std::to_string(answers) + " answers");
+        shoot = answers == 1;
+        ShowQueryDialog(u"At least 2 sides are needed.", List(answers), true);
+        if (answers == 1) Screenshot("query_alien");
+        ASSERT_EQ(seen.buttons.size(), size_t(answers));
+        const int32_t height = seen.form.Bottom - seen.form.Top;
+        for (const TRect& b : seen.buttons) {
+            EXPECT_GE(b.Top, seen.label.Bottom);
+            EXPECT_LE(b.Bottom, height);
+        }
+    }
 }
 
 TEST_F(DialogTest, LongAnswerWidensEveryButtonAndTheWindowByWholeTiles) {

@@ -2,7 +2,7 @@
 // checks that every process computed the same state hash at every tick.
 //
 //   korv_lockstep_driver <KorvFull> <game folder> <output folder> <players> <ticks>
-//                        [WITH <slot> <word>]... [EXPECTLOSS <tick>]
+//                        [WITH <slot> <word>]... [ALL <word>]... [ENDS] [EXPECTLOSS <tick>]
 //                        [HOSTDIES] [KILLHOSTRANDOM <seed>] [DIES <slot>]
 //
 // The driver owns the game's clock: a shared test clock (one file in the
@@ -10,7 +10,10 @@
 // waits for it, so the game runs the same however busy the machine is.
 // Process 0 hosts (slot 0); the guests take the other slots in the order
 // their joins arrive. Process i's output goes to p<i>.log and its
-// tick lines to p<i>.ticks. WITH adds a word to one process's command line.
+// tick lines to p<i>.ticks. WITH adds a word to one process's command line,
+// ALL to every process's. ENDS: the game ends before its ticks (its scripts
+// decide it); every process must have played the same ticks, all but the
+// last (where each machine's own end enters the hash) with equal hashes.
 // Exit code 0 when every process played all ticks with equal hashes; with
 // EXPECTLOSS, when every process instead showed the loss of synchronisation
 // and dumped its desync log, and the dumps first differ at the given tick.
@@ -42,7 +45,8 @@ constexpr uint32_t kStepMs = 10;
 
 int Usage() {
     std::fprintf(stderr, "usage: korv_lockstep_driver <KorvFull> <game folder> <output folder> <players> <ticks> "
-                         "[WITH <slot> <word>]...\n");
+                         "[WITH <slot> <word>]... [ALL <word>]... [ENDS] [EXPECTLOSS <tick>] [HOSTDIES] "
+                         "[KILLHOSTRANDOM <seed>] [DIES <slot>]\n");
     return 2;
 }
 
@@ -147,7 +151,7 @@ int main(int argc, char** argv) {
     if (players < 1 || players > SharedMsClock::kSlots || ticks < 1) return Usage();
     std::vector<std::vector<std::string>> extra(static_cast<size_t>(players));
     int expectLoss = -1;
-    bool hostDies = false;
+    bool hostDies = false, ends = false;
     int dying = 0; // the process that ends during the game
     int killAt = -1;
     for (int i = 6; i < argc; ++i) {
@@ -168,6 +172,15 @@ int main(int argc, char** argv) {
             hostDies = true;
             dying = std::atoi(argv[++i]);
             if (dying < 0 || dying >= players) return Usage();
+            continue;
+        }
+        if (std::string(argv[i]) == "ENDS") {
+            ends = true;
+            continue;
+        }
+        if (std::string(argv[i]) == "ALL" && i + 1 < argc) {
+            for (auto& words : extra) words.push_back(argv[i + 1]);
+            ++i;
             continue;
         }
         if (std::string(argv[i]) == "EXPECTLOSS" && i + 1 < argc) {
@@ -277,7 +290,8 @@ int main(int argc, char** argv) {
             ++failures;
         }
         lines.push_back(ReadLines(out + "/p" + std::to_string(i) + ".ticks"));
-        if (int(lines.back().size()) != ticks) {
+        const bool sameEnd = ends && !lines.back().empty() && lines.back().size() == lines.front().size();
+        if (int(lines.back().size()) != ticks && !sameEnd) {
             std::fprintf(stderr, "korv_lockstep_driver: process %d played %zu ticks of %d\n", i, lines.back().size(),
                          ticks);
             ++failures;
@@ -285,7 +299,10 @@ int main(int argc, char** argv) {
     }
     const std::vector<std::string>& ref = lines[size_t(first)];
     for (int i = 0; i < players && failures == 0; ++i) {
-        for (size_t k = 0; k < lines[size_t(i)].size() && k < ref.size(); ++k) {
+        // An ended game's last tick holds each machine's own end (won or
+        // lost) in its hash; the ticks before it must agree.
+        const size_t compared = ends ? ref.size() - 1 : ref.size();
+        for (size_t k = 0; k < lines[size_t(i)].size() && k < compared; ++k) {
             if (lines[size_t(i)][k] != ref[k]) {
                 std::fprintf(stderr, "korv_lockstep_driver: process %d differs from process %d at \"%s\": \"%s\"\n",
                              i, first, ref[k].c_str(), lines[size_t(i)][k].c_str());
@@ -299,6 +316,8 @@ int main(int argc, char** argv) {
     if (hostDies)
         std::printf("korv_lockstep_driver: process %d died after %zu ticks; ", dying,
                     lines[size_t(dying)].size());
+    if (ends)
+        std::printf("korv_lockstep_driver: the game ended after %zu ticks on every process; ", ref.size());
     std::printf("korv_lockstep_driver: %d processes, %d ticks, equal state hashes at every tick (last %s), clock %u ms\n",
                 players, ticks, ref.back().c_str(), clock->Now() - 1000u);
     return 0;

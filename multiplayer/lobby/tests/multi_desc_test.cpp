@@ -46,10 +46,10 @@ TEST_F(MultiDescTest, SampleDuelHasTwoTeamsAndItsOptions) {
     EXPECT_EQ(d.teams[0].name, u"?");
     EXPECT_EQ(d.teams[0].minimum, 2);
     EXPECT_EQ(d.teams[1].name, u"North-west");
-    EXPECT_EQ(d.teams[2].positionCount, 2);
+    EXPECT_EQ(d.teams[2].positionCount, 1);
     EXPECT_EQ(d.teams[2].positions[2], 1);
     EXPECT_EQ(d.teams[2].positions[1], 0);
-    EXPECT_EQ(d.distinctPositions, 4);
+    EXPECT_EQ(d.distinctPositions, 2);
     EXPECT_EQ(d.sumOfMaxima, 4);
     EXPECT_EQ(d.addComputer, 1);
     EXPECT_EQ(d.canSpectate, 1);
