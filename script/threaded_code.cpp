@@ -64,6 +64,16 @@ struct tslot {
     uint8_t width = 1; // instructions the slot covers
     uint8_t mask = 0;  // comparisons: bit c + 1 set when the relation holds for c = -1, 0, 1
     uint8_t jmask = 0; // comparisons with a jump: bit c + 1 set when the jump is taken
+    // Calls of a function of one parameter that opens with a new local k
+    // and a test of one of its two locals against an immediate, whose first
+    // branch copies one local into another and returns one of them (as
+    // "if n < 2 then result := n"): when the test leads there, the call
+    // gives its result without a frame. leaf_count is the instructions of
+    // that path in the callee, leaf_test_k and leaf_result_k whether the
+    // test and the result take k rather than the argument.
+    uint8_t leaf = 0;
+    uint8_t leaf_test_k = 0, leaf_result_k = 0, leaf_jmask = 0;
+    int32_t leaf_k = 0, leaf_imm = 0, leaf_count = 0;
 };
 
 struct tdecoded {
@@ -690,11 +700,32 @@ dispatch:
         ++pc;
         NEXT_SLOT();
     }
+// A call of a leaf function whose opening test leads to its first branch,
+// done without its frame: the argument and the callee's new local end as
+// none, as the return leaves them; the frame entries above the integer
+// stack's count are never read. The whole path must fit below the limit,
+// and every check its instructions make in the callee must pass.
+#define LEAF_CALL()                                                                               \
+    do {                                                                                          \
+        if (ip->leaf && vc < kThreadStackSize && pc < kThreadStackSize &&                         \
+            ps[pc - 1].kind == vk_int && off + ip->ord + ip->width + ip->leaf_count < limit) {   \
+            int32_t v = ps[pc - 1].small;                                                         \
+            if (!holds(ip->leaf_jmask, ip->leaf_test_k ? ip->leaf_k : v, ip->leaf_imm)) {         \
+                RELEASE_ACC();                                                                    \
+                put_int(acc, ip->leaf_result_k ? ip->leaf_k : v);                                 \
+                put_none(ps[pc]);                                                                 \
+                put_none(ps[--pc]);                                                               \
+                off += ip->leaf_count;                                                            \
+                NEXT_SLOT();                                                                      \
+            }                                                                                     \
+        }                                                                                         \
+    } while (0)
 // The frame entries of the stepper's call: the return position, the
 // caller's display, the frame base and the display count; then the jump.
 #define CALL_CHECK(x, u) (x < 0 || u < 0 || u > pc || x > kThreadStackSize || ic + x + 3 > kThreadStackSize)
 #define DO_CALL(x, u)                                               \
     do {                                                            \
+        LEAF_CALL();                                                \
         int32_t from = ic - 1 - x;                                  \
         int32_t* entries = is + ic;                                 \
         int32_t n = 0;                                              \
@@ -884,6 +915,7 @@ dispatch:
 #undef PLUS_ST_LOCAL
 #undef PLUS_ST_DO
 #undef CALL_CHECK
+#undef LEAF_CALL
 #undef DO_CALL
 #undef RET_CHECK
 #undef DO_RET
@@ -1237,6 +1269,37 @@ int32_t covered(int32_t p, int32_t next) {
     return n;
 }
 
+// Marks a call slot whose callee has the leaf shape (see tslot::leaf).
+void mark_leaf_call(tslot& s) {
+    int32_t u;
+    switch (s.kind) {
+    case h_call:
+    case h_ppush_call: u = s.c; break;
+    case h_local_imm_call:
+    case h_push_local_imm_call:
+    case h_addr_local_imm_call: u = s.u; break;
+    default: return;
+    }
+    if (u != 1) return;
+    const std::vector<tslot>& slots = decoded.slots;
+    const tslot& test = slots[static_cast<size_t>(s.target)];
+    if (test.kind != h_ld_int_ppush_cmp_br || test.b < 1 || test.b > 2) return;
+    const tslot& move = slots[static_cast<size_t>(test.next)];
+    if (move.kind != h_move_local_go_ret || move.b < 1 || move.b > 2 || move.c < 1 || move.c > 2) return;
+    const tslot& ret = slots[static_cast<size_t>(move.target)];
+    if (ret.kind != h_ld_local_ret || ret.b < 1 || ret.b > 2) return;
+    // Which of the two locals, the argument (false) or k (true), each holds.
+    bool holds_k[2] = {false, true};
+    holds_k[move.b - 1] = holds_k[move.c - 1];
+    s.leaf = 1;
+    s.leaf_test_k = test.b == 2;
+    s.leaf_result_k = holds_k[ret.b - 1];
+    s.leaf_jmask = test.jmask;
+    s.leaf_k = test.a;
+    s.leaf_imm = test.c;
+    s.leaf_count = test.width + move.width + ret.width;
+}
+
 } // namespace
 
 void discard_decoded_program() {
@@ -1304,6 +1367,7 @@ void decode_program() {
             s.delta = s.ord + s.width - decoded.slots[static_cast<size_t>(s.target)].ord;
         }
     }
+    for (int32_t p = 0; p < code_count; p = after(p)) mark_leaf_call(decoded.slots[static_cast<size_t>(p)]);
     tslot* const base = decoded.slots.data();
     for (tslot& s : decoded.slots) {
         s.handler = labels ? labels[s.kind] : nullptr;
