@@ -71,9 +71,13 @@ struct tslot {
     // gives its result without a frame. leaf_count is the instructions of
     // that path in the callee, leaf_test_k and leaf_result_k whether the
     // test and the result take k rather than the argument.
+    // When the test leads elsewhere, leaf_else_slot is its target, with
+    // leaf_else at its position and leaf_delta the count correction of the
+    // call's and the test's jumps.
     uint8_t leaf = 0;
-    uint8_t leaf_test_k = 0, leaf_result_k = 0, leaf_jmask = 0;
-    int32_t leaf_k = 0, leaf_imm = 0, leaf_count = 0;
+    uint8_t leaf_test_k = 0, leaf_result_k = 0, leaf_mask = 0, leaf_jmask = 0;
+    int32_t leaf_k = 0, leaf_imm = 0, leaf_count = 0, leaf_else = 0, leaf_delta = 0;
+    tslot* leaf_else_slot = nullptr;
 };
 
 struct tdecoded {
@@ -700,32 +704,36 @@ dispatch:
         ++pc;
         NEXT_SLOT();
     }
-// A call of a leaf function whose opening test leads to its first branch,
-// done without its frame: the argument and the callee's new local end as
-// none, as the return leaves them; the frame entries above the integer
-// stack's count are never read. The whole path must fit below the limit,
-// and every check its instructions make in the callee must pass.
-#define LEAF_CALL()                                                                               \
-    do {                                                                                          \
-        if (ip->leaf && vc < kThreadStackSize && pc < kThreadStackSize &&                         \
-            ps[pc - 1].kind == vk_int && off + ip->ord + ip->width + ip->leaf_count < limit) {   \
-            int32_t v = ps[pc - 1].small;                                                         \
-            if (!holds(ip->leaf_jmask, ip->leaf_test_k ? ip->leaf_k : v, ip->leaf_imm)) {         \
-                RELEASE_ACC();                                                                    \
-                put_int(acc, ip->leaf_result_k ? ip->leaf_k : v);                                 \
-                put_none(ps[pc]);                                                                 \
-                put_none(ps[--pc]);                                                               \
-                off += ip->leaf_count;                                                            \
-                NEXT_SLOT();                                                                      \
-            }                                                                                     \
+// A call of a leaf function (see tslot::leaf) whose whole first branch fits
+// below the limit, with every check its instructions make in the callee
+// passing: when the test leads to the first branch, the call gives its
+// result without a frame (the argument and the callee's new local end as
+// none, as the return leaves them; frame entries above the integer stack's
+// count are never read); otherwise the frame is made with the new local and
+// the test's result, and the run goes on at the test's jump target.
+#define LEAF_TEST()                                                                               \
+    int32_t leaf_x = 0;                                                                           \
+    bool leaf_entry = false;                                                                      \
+    if (ip->leaf && vc < kThreadStackSize && pc < kThreadStackSize && ps[pc - 1].kind == vk_int && \
+        off + ip->ord + ip->width + ip->leaf_count < limit) {                                     \
+        int32_t v = ps[pc - 1].small;                                                             \
+        leaf_x = ip->leaf_test_k ? ip->leaf_k : v;                                                \
+        if (!holds(ip->leaf_jmask, leaf_x, ip->leaf_imm)) {                                       \
+            RELEASE_ACC();                                                                        \
+            put_int(acc, ip->leaf_result_k ? ip->leaf_k : v);                                     \
+            put_none(ps[pc]);                                                                     \
+            put_none(ps[--pc]);                                                                   \
+            off += ip->leaf_count;                                                                \
+            NEXT_SLOT();                                                                          \
         }                                                                                         \
-    } while (0)
+        leaf_entry = true;                                                                        \
+    }
 // The frame entries of the stepper's call: the return position, the
 // caller's display, the frame base and the display count; then the jump.
 #define CALL_CHECK(x, u) (x < 0 || u < 0 || u > pc || x > kThreadStackSize || ic + x + 3 > kThreadStackSize)
 #define DO_CALL(x, u)                                               \
     do {                                                            \
-        LEAF_CALL();                                                \
+        LEAF_TEST();                                                \
         int32_t from = ic - 1 - x;                                  \
         int32_t* entries = is + ic;                                 \
         int32_t n = 0;                                              \
@@ -738,6 +746,14 @@ dispatch:
         entries[n++] = x;                                           \
         ic += n;                                                    \
         base0 = pc - u; /* the frame base just pushed */            \
+        if (leaf_entry) {                                           \
+            put_int(ps[pc++], ip->leaf_k);                          \
+            RELEASE_ACC();                                          \
+            put_int(acc, holds(ip->leaf_mask, leaf_x, ip->leaf_imm)); \
+            off += ip->leaf_delta;                                  \
+            ip = ip->leaf_else_slot;                                \
+            DISPATCH();                                             \
+        }                                                           \
         TAKE_JUMP();                                                \
     } while (0)
 // The stepper's return: the frame's parameters released, the display
@@ -915,7 +931,7 @@ dispatch:
 #undef PLUS_ST_LOCAL
 #undef PLUS_ST_DO
 #undef CALL_CHECK
-#undef LEAF_CALL
+#undef LEAF_TEST
 #undef DO_CALL
 #undef RET_CHECK
 #undef DO_RET
@@ -1294,7 +1310,10 @@ void mark_leaf_call(tslot& s) {
     s.leaf = 1;
     s.leaf_test_k = test.b == 2;
     s.leaf_result_k = holds_k[ret.b - 1];
+    s.leaf_mask = test.mask;
     s.leaf_jmask = test.jmask;
+    s.leaf_else = test.target;
+    s.leaf_delta = s.delta + test.delta;
     s.leaf_k = test.a;
     s.leaf_imm = test.c;
     s.leaf_count = test.width + move.width + ret.width;
@@ -1373,6 +1392,7 @@ void decode_program() {
         s.handler = labels ? labels[s.kind] : nullptr;
         s.next_slot = base + (s.ord >= 0 ? s.next : 0);
         s.target_slot = base + s.target;
+        s.leaf_else_slot = base + s.leaf_else;
     }
     decoded.ready = true;
 }
