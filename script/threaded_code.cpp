@@ -71,12 +71,13 @@ struct tslot {
     // gives its result without a frame. leaf_count is the instructions of
     // that path in the callee, leaf_test_k and leaf_result_k whether the
     // test and the result take k rather than the argument.
-    // When the test leads elsewhere, leaf_else_slot is its target, with
+    // leaf_end is ord, width and leaf_count together. When the test leads
+    // elsewhere, leaf_else_slot is its target, with
     // leaf_else at its position and leaf_delta the count correction of the
     // call's and the test's jumps.
     uint8_t leaf = 0;
     uint8_t leaf_test_k = 0, leaf_result_k = 0, leaf_mask = 0, leaf_jmask = 0;
-    int32_t leaf_k = 0, leaf_imm = 0, leaf_count = 0, leaf_else = 0, leaf_delta = 0;
+    int32_t leaf_k = 0, leaf_imm = 0, leaf_count = 0, leaf_end = 0, leaf_else = 0, leaf_delta = 0;
     tslot* leaf_else_slot = nullptr;
 };
 
@@ -711,16 +712,16 @@ dispatch:
 // none, as the return leaves them; frame entries above the integer stack's
 // count are never read); otherwise the frame is made with the new local and
 // the test's result, and the run goes on at the test's jump target.
-#define LEAF_TEST()                                                                               \
+#define LEAF_TEST(arg_is_int, arg)                                                                 \
     int32_t leaf_x = 0;                                                                           \
     bool leaf_entry = false;                                                                      \
-    if (ip->leaf && vc < kThreadStackSize && pc < kThreadStackSize && ps[pc - 1].kind == vk_int && \
-        off + ip->ord + ip->width + ip->leaf_count < limit) {                                     \
-        int32_t v = ps[pc - 1].small;                                                             \
-        leaf_x = ip->leaf_test_k ? ip->leaf_k : v;                                                \
+    if (ip->leaf && vc < kThreadStackSize && pc < kThreadStackSize && (arg_is_int) &&             \
+        off + ip->leaf_end < limit) {                                                             \
+        int32_t leaf_v = (arg);                                                                   \
+        leaf_x = ip->leaf_test_k ? ip->leaf_k : leaf_v;                                            \
         if (!holds(ip->leaf_jmask, leaf_x, ip->leaf_imm)) {                                       \
             RELEASE_ACC();                                                                        \
-            put_int(acc, ip->leaf_result_k ? ip->leaf_k : v);                                     \
+            put_int(acc, ip->leaf_result_k ? ip->leaf_k : leaf_v);                                 \
             put_none(ps[pc]);                                                                     \
             put_none(ps[--pc]);                                                                   \
             off += ip->leaf_count;                                                                \
@@ -731,9 +732,12 @@ dispatch:
 // The frame entries of the stepper's call: the return position, the
 // caller's display, the frame base and the display count; then the jump.
 #define CALL_CHECK(x, u) (x < 0 || u < 0 || u > pc || x > kThreadStackSize || ic + x + 3 > kThreadStackSize)
-#define DO_CALL(x, u)                                               \
+// DO_CALL_INT: the same for a call whose one argument is the integer v.
+#define DO_CALL(x, u) DO_CALL_WITH(x, u, ps[pc - 1].kind == vk_int, ps[pc - 1].small)
+#define DO_CALL_INT(x, u, v) DO_CALL_WITH(x, u, true, v)
+#define DO_CALL_WITH(x, u, arg_is_int, arg)                         \
     do {                                                            \
-        LEAF_TEST();                                                \
+        LEAF_TEST(arg_is_int, arg);                                 \
         int32_t from = ic - 1 - x;                                  \
         int32_t* entries = is + ic;                                 \
         int32_t n = 0;                                              \
@@ -911,7 +915,7 @@ dispatch:
         put_int(acc, v);                                                                 \
         tvar& arg = ps[pc - 1];                                                        \
         put_int(arg, v);                                                                 \
-        DO_CALL(x, u);                                                                 \
+        DO_CALL_INT(x, u, v);                                                          \
     }
     LOCAL_IMM_CALL(local_imm_call, 0)
     LOCAL_IMM_CALL(push_local_imm_call, 1)
@@ -933,6 +937,8 @@ dispatch:
 #undef CALL_CHECK
 #undef LEAF_TEST
 #undef DO_CALL
+#undef DO_CALL_INT
+#undef DO_CALL_WITH
 #undef RET_CHECK
 #undef DO_RET
     }
@@ -1317,6 +1323,7 @@ void mark_leaf_call(tslot& s) {
     s.leaf_k = test.a;
     s.leaf_imm = test.c;
     s.leaf_count = test.width + move.width + ret.width;
+    s.leaf_end = s.ord + s.width + s.leaf_count;
 }
 
 } // namespace
