@@ -705,39 +705,11 @@ dispatch:
         ++pc;
         NEXT_SLOT();
     }
-// A call of a leaf function (see tslot::leaf) whose whole first branch fits
-// below the limit, with every check its instructions make in the callee
-// passing: when the test leads to the first branch, the call gives its
-// result without a frame (the argument and the callee's new local end as
-// none, as the return leaves them; frame entries above the integer stack's
-// count are never read); otherwise the frame is made with the new local and
-// the test's result, and the run goes on at the test's jump target.
-#define LEAF_TEST(arg_is_int, arg)                                                                 \
-    int32_t leaf_x = 0;                                                                           \
-    bool leaf_entry = false;                                                                      \
-    if (ip->leaf && vc < kThreadStackSize && pc < kThreadStackSize && (arg_is_int) &&             \
-        off + ip->leaf_end < limit) {                                                             \
-        int32_t leaf_v = (arg);                                                                   \
-        leaf_x = ip->leaf_test_k ? ip->leaf_k : leaf_v;                                            \
-        if (!holds(ip->leaf_jmask, leaf_x, ip->leaf_imm)) {                                       \
-            RELEASE_ACC();                                                                        \
-            put_int(acc, ip->leaf_result_k ? ip->leaf_k : leaf_v);                                 \
-            put_none(ps[pc]);                                                                     \
-            put_none(ps[--pc]);                                                                   \
-            off += ip->leaf_count;                                                                \
-            NEXT_SLOT();                                                                          \
-        }                                                                                         \
-        leaf_entry = true;                                                                        \
-    }
 // The frame entries of the stepper's call: the return position, the
-// caller's display, the frame base and the display count; then the jump.
+// caller's display, the frame base and the display count.
 #define CALL_CHECK(x, u) (x < 0 || u < 0 || u > pc || x > kThreadStackSize || ic + x + 3 > kThreadStackSize)
-// DO_CALL_INT: the same for a call whose one argument is the integer v.
-#define DO_CALL(x, u) DO_CALL_WITH(x, u, ps[pc - 1].kind == vk_int, ps[pc - 1].small)
-#define DO_CALL_INT(x, u, v) DO_CALL_WITH(x, u, true, v)
-#define DO_CALL_WITH(x, u, arg_is_int, arg)                         \
+#define PUSH_FRAME(x, u)                                            \
     do {                                                            \
-        LEAF_TEST(arg_is_int, arg);                                 \
         int32_t from = ic - 1 - x;                                  \
         int32_t* entries = is + ic;                                 \
         int32_t n = 0;                                              \
@@ -750,15 +722,47 @@ dispatch:
         entries[n++] = x;                                           \
         ic += n;                                                    \
         base0 = pc - u; /* the frame base just pushed */            \
-        if (leaf_entry) {                                           \
-            put_int(ps[pc++], ip->leaf_k);                          \
-            RELEASE_ACC();                                          \
-            put_int(acc, holds(ip->leaf_mask, leaf_x, ip->leaf_imm)); \
-            off += ip->leaf_delta;                                  \
-            ip = ip->leaf_else_slot;                                \
-            DISPATCH();                                             \
-        }                                                           \
-        TAKE_JUMP();                                                \
+    } while (0)
+// The call, with its arguments on the parameter stack: the frame and the
+// jump. A call of a leaf function (see tslot::leaf) whose whole first
+// branch fits below the limit, with every check its instructions make in
+// the callee passing, takes a shorter way: when the test leads to the
+// first branch, the call gives its result without a frame (the argument and
+// the callee's new local end as none, as the return leaves them; frame
+// entries above the integer stack's count are never read); otherwise the
+// frame is made with the new local and the test's result, and the run goes
+// on at the test's jump target.
+#define DO_CALL(x, u) DO_CALL_WITH(x, u, ps[pc - 1].kind == vk_int, ps[pc - 1].small, RELEASE_ACC(), (void)0, (void)0)
+// The same for a call whose one argument is the integer v, not yet stored,
+// and whose accumulator, let go of already, is to hold v.
+#define DO_CALL_INT(x, u, v) DO_CALL_WITH(x, u, true, v, (void)0, put_int(ps[pc - 1], v), put_int(acc, v))
+#define DO_CALL_WITH(x, u, arg_is_int, arg, release_acc, set_arg, set_acc)                          \
+    do {                                                                                          \
+        if (ip->leaf && vc < kThreadStackSize && pc < kThreadStackSize && (arg_is_int) &&         \
+            off + ip->leaf_end < limit) {                                                         \
+            int32_t leaf_v = (arg);                                                               \
+            int32_t leaf_x = ip->leaf_test_k ? ip->leaf_k : leaf_v;                               \
+            if (!holds(ip->leaf_jmask, leaf_x, ip->leaf_imm)) {                                   \
+                release_acc;                                                                      \
+                put_int(acc, ip->leaf_result_k ? ip->leaf_k : leaf_v);                            \
+                put_none(ps[pc]);                                                                 \
+                put_none(ps[--pc]);                                                               \
+                off += ip->leaf_count;                                                            \
+                NEXT_SLOT();                                                                      \
+            }                                                                                     \
+            set_arg;                                                                              \
+            PUSH_FRAME(x, u);                                                                     \
+            put_int(ps[pc++], ip->leaf_k);                                                        \
+            release_acc;                                                                          \
+            put_int(acc, holds(ip->leaf_mask, leaf_x, ip->leaf_imm));                             \
+            off += ip->leaf_delta;                                                                \
+            ip = ip->leaf_else_slot;                                                              \
+            DISPATCH();                                                                           \
+        }                                                                                         \
+        set_arg;                                                                                  \
+        set_acc;                                                                                  \
+        PUSH_FRAME(x, u);                                                                         \
+        TAKE_JUMP();                                                                              \
     } while (0)
 // The stepper's return: the frame's parameters released, the display
 // dropped, and on at the return position.
@@ -912,9 +916,6 @@ dispatch:
             r.small = ip->local2;                                                      \
             r.frame = base0 + 1;                                                       \
         }                                                                              \
-        put_int(acc, v);                                                                 \
-        tvar& arg = ps[pc - 1];                                                        \
-        put_int(arg, v);                                                                 \
         DO_CALL_INT(x, u, v);                                                          \
     }
     LOCAL_IMM_CALL(local_imm_call, 0)
@@ -935,7 +936,7 @@ dispatch:
 #undef PLUS_ST_LOCAL
 #undef PLUS_ST_DO
 #undef CALL_CHECK
-#undef LEAF_TEST
+#undef PUSH_FRAME
 #undef DO_CALL
 #undef DO_CALL_INT
 #undef DO_CALL_WITH
