@@ -42,6 +42,19 @@ protected:
         tverifyresult r = verify_word_code(code_buffer, code_count, tcodetables{0, 2, 2, 2});
         ASSERT_TRUE(r.ok) << r.message;
     }
+    // A thread at the start of the compiled program's 'starting' block, its
+    // variables fresh, to run decoded or stepped.
+    std::unique_ptr<tthread> start_compiled(bool decoded) {
+        if (decoded) decode_program();
+        else discard_decoded_program();
+        size_program_variables(static_cast<int32_t>(global_vars.size()) - 1,
+                               static_cast<int32_t>(export_vars.size()) - 1,
+                               static_cast<int32_t>(module_vars.size()) - 1);
+        faults.clear();
+        auto t = std::make_unique<tthread>();
+        start_thread(*t, starting_block.get());
+        return t;
+    }
     // One run from position 0, decoded or stepped, with value_count entries
     // already on the value stack; gives the faults and the end state.
     std::string run(bool decoded, int64_t max_steps, int32_t value_count = 0) {
@@ -219,14 +232,7 @@ TEST_F(SailThreadedCode, CompiledProgramsRunAsTheStepperDoes) {
         ASSERT_TRUE(decoded_program_ready());
         std::string results[2];
         for (int decoded = 0; decoded < 2; ++decoded) {
-            if (decoded) decode_program();
-            else discard_decoded_program();
-            size_program_variables(static_cast<int32_t>(global_vars.size()) - 1,
-                                   static_cast<int32_t>(export_vars.size()) - 1,
-                                   static_cast<int32_t>(module_vars.size()) - 1);
-            faults.clear();
-            auto t = std::make_unique<tthread>();
-            start_thread(*t, starting_block.get());
+            auto t = start_compiled(decoded != 0);
             int64_t steps = run_thread_steps(*t, 1000000);
             results[decoded] = faults + std::to_string(steps) + " " + std::to_string(t->active) + " at " +
                                std::to_string(t->code_position) + " " + var_to_string(module_vars[1]);
@@ -258,14 +264,7 @@ TEST_F(SailThreadedCode, ThreadStoppedInsideACallResumesAsTheStepperDoes) {
     for (int64_t limit = 1; limit < 1100; ++limit) {
         std::string results[2];
         for (int decoded = 0; decoded < 2; ++decoded) {
-            if (decoded) decode_program();
-            else discard_decoded_program();
-            size_program_variables(static_cast<int32_t>(global_vars.size()) - 1,
-                                   static_cast<int32_t>(export_vars.size()) - 1,
-                                   static_cast<int32_t>(module_vars.size()) - 1);
-            faults.clear();
-            auto t = std::make_unique<tthread>();
-            start_thread(*t, starting_block.get());
+            auto t = start_compiled(decoded != 0);
             results[decoded] = state(*t, run_thread_steps(*t, limit));
             results[decoded] += state(*t, run_thread_steps(*t, 1000000)) + var_to_string(module_vars[1]);
         }
