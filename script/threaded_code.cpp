@@ -53,6 +53,7 @@ struct tslot {
     int32_t ord = -1;              // instructions before this one; -1: not an instruction
     int32_t target = 0;            // jumps: the target position
     int32_t delta = 0;             // jumps: the count correction when taken
+    int32_t leaf = -1;             // calls: the callee's tleafcall, -1 for none
     uint64_t magic = 0;            // division by an immediate: see divisor_magic
     uint64_t magic2 = 0;           // the same for the second immediate (c2)
     int32_t c2 = 0;                // a second immediate operand
@@ -64,21 +65,21 @@ struct tslot {
     uint8_t width = 1; // instructions the slot covers
     uint8_t mask = 0;  // comparisons: bit c + 1 set when the relation holds for c = -1, 0, 1
     uint8_t jmask = 0; // comparisons with a jump: bit c + 1 set when the jump is taken
-    // Calls of a function of one parameter that opens with a new local k
-    // and a test of one of its two locals against an immediate, whose first
-    // branch copies one local into another and returns one of them (as
-    // "if n < 2 then result := n"): when the test leads there, the call
-    // gives its result without a frame. leaf_count is the instructions of
-    // that path in the callee, leaf_test_k and leaf_result_k whether the
-    // test and the result take k rather than the argument.
-    // leaf_end is ord, width and leaf_count together. When the test leads
-    // elsewhere, leaf_else_slot is its target, with
-    // leaf_else at its position and leaf_delta the count correction of the
-    // call's and the test's jumps.
-    uint8_t leaf = 0;
-    uint8_t leaf_test_k = 0, leaf_result_k = 0, leaf_mask = 0, leaf_jmask = 0;
-    int32_t leaf_k = 0, leaf_imm = 0, leaf_count = 0, leaf_end = 0, leaf_else = 0, leaf_delta = 0;
-    tslot* leaf_else_slot = nullptr;
+};
+
+// A call of a function of one parameter that opens with a new local k and
+// a test of one of its two locals against an immediate, whose first branch
+// copies one local into another and returns one of them (as "if n < 2 then
+// result := n"): when the test leads there, the call gives its result
+// without a frame.
+struct tleafcall {
+    tslot* else_slot = nullptr; // the test's jump target
+    int32_t k = 0, imm = 0;
+    int32_t count = 0;          // the instructions of the first branch's path in the callee
+    int32_t end = 0;            // the call slot's ord and width and count together
+    int32_t delta = 0;          // the count correction of the call's and the test's jumps
+    uint8_t test_k = 0, result_k = 0; // whether the test and the result take k rather than the argument
+    uint8_t mask = 0, jmask = 0;      // the test's
 };
 
 struct tdecoded {
@@ -87,6 +88,7 @@ struct tdecoded {
     int32_t count = 0;        // code words
     int32_t instructions = 0; // instructions in the code
     std::vector<tslot> slots; // one per word position
+    std::vector<tleafcall> leaf_calls;
 };
 
 tdecoded decoded;
@@ -257,6 +259,7 @@ int64_t run_slots(tthread* thread, int64_t max_steps, const void* const** table)
     tvar* const ps = t.param_stack;
     int32_t* const is = t.int_stack;
     const uint32_t generation = decoded.generation;
+    const tleafcall* const leaf_calls = decoded.leaf_calls.data();
     tslot* ip = code + t.code_position;
     // Instructions executed before the slot at ip: off + ip->ord.
     int64_t off = -static_cast<int64_t>(ip->ord);
@@ -724,7 +727,7 @@ dispatch:
         base0 = pc - u; /* the frame base just pushed */            \
     } while (0)
 // The call, with its arguments on the parameter stack: the frame and the
-// jump. A call of a leaf function (see tslot::leaf) whose whole first
+// jump. A call of a leaf function (see tleafcall) whose whole first
 // branch fits below the limit, with every check its instructions make in
 // the callee passing, takes a shorter way: when the test leads to the
 // first branch, the call gives its result without a frame (the argument and
@@ -738,25 +741,26 @@ dispatch:
 #define DO_CALL_INT(x, u, v) DO_CALL_WITH(x, u, true, v, (void)0, put_int(ps[pc - 1], v), put_int(acc, v))
 #define DO_CALL_WITH(x, u, arg_is_int, arg, release_acc, set_arg, set_acc)                          \
     do {                                                                                          \
-        if (ip->leaf && vc < kThreadStackSize && pc < kThreadStackSize && (arg_is_int) &&         \
-            off + ip->leaf_end < limit) {                                                         \
+        const tleafcall* lc = ip->leaf >= 0 ? leaf_calls + ip->leaf : nullptr;                   \
+        if (lc && vc < kThreadStackSize && pc < kThreadStackSize && (arg_is_int) &&               \
+            off + lc->end < limit) {                                                              \
             int32_t leaf_v = (arg);                                                               \
-            int32_t leaf_x = ip->leaf_test_k ? ip->leaf_k : leaf_v;                               \
-            if (!holds(ip->leaf_jmask, leaf_x, ip->leaf_imm)) {                                   \
+            int32_t leaf_x = lc->test_k ? lc->k : leaf_v;                                         \
+            if (!holds(lc->jmask, leaf_x, lc->imm)) {                                             \
                 release_acc;                                                                      \
-                put_int(acc, ip->leaf_result_k ? ip->leaf_k : leaf_v);                            \
+                put_int(acc, lc->result_k ? lc->k : leaf_v);                                      \
                 put_none(ps[pc]);                                                                 \
                 put_none(ps[--pc]);                                                               \
-                off += ip->leaf_count;                                                            \
+                off += lc->count;                                                                 \
                 NEXT_SLOT();                                                                      \
             }                                                                                     \
             set_arg;                                                                              \
             PUSH_FRAME(x, u);                                                                     \
-            put_int(ps[pc++], ip->leaf_k);                                                        \
+            put_int(ps[pc++], lc->k);                                                             \
             release_acc;                                                                          \
-            put_int(acc, holds(ip->leaf_mask, leaf_x, ip->leaf_imm));                             \
-            off += ip->leaf_delta;                                                                \
-            ip = ip->leaf_else_slot;                                                              \
+            put_int(acc, holds(lc->mask, leaf_x, lc->imm));                                       \
+            off += lc->delta;                                                                     \
+            ip = lc->else_slot;                                                                   \
             DISPATCH();                                                                           \
         }                                                                                         \
         set_arg;                                                                                  \
@@ -1292,7 +1296,7 @@ int32_t covered(int32_t p, int32_t next) {
     return n;
 }
 
-// Marks a call slot whose callee has the leaf shape (see tslot::leaf).
+// Gives a call slot whose callee has the leaf shape its tleafcall.
 void mark_leaf_call(tslot& s) {
     int32_t u;
     switch (s.kind) {
@@ -1314,17 +1318,19 @@ void mark_leaf_call(tslot& s) {
     // Which of the two locals, the argument (false) or k (true), each holds.
     bool holds_k[2] = {false, true};
     holds_k[move.b - 1] = holds_k[move.c - 1];
-    s.leaf = 1;
-    s.leaf_test_k = test.b == 2;
-    s.leaf_result_k = holds_k[ret.b - 1];
-    s.leaf_mask = test.mask;
-    s.leaf_jmask = test.jmask;
-    s.leaf_else = test.target;
-    s.leaf_delta = s.delta + test.delta;
-    s.leaf_k = test.a;
-    s.leaf_imm = test.c;
-    s.leaf_count = test.width + move.width + ret.width;
-    s.leaf_end = s.ord + s.width + s.leaf_count;
+    tleafcall lc;
+    lc.else_slot = decoded.slots.data() + test.target;
+    lc.k = test.a;
+    lc.imm = test.c;
+    lc.count = test.width + move.width + ret.width;
+    lc.end = s.ord + s.width + lc.count;
+    lc.delta = s.delta + test.delta;
+    lc.test_k = test.b == 2;
+    lc.result_k = holds_k[ret.b - 1];
+    lc.mask = test.mask;
+    lc.jmask = test.jmask;
+    s.leaf = static_cast<int32_t>(decoded.leaf_calls.size());
+    decoded.leaf_calls.push_back(lc);
 }
 
 } // namespace
@@ -1394,13 +1400,13 @@ void decode_program() {
             s.delta = s.ord + s.width - decoded.slots[static_cast<size_t>(s.target)].ord;
         }
     }
+    decoded.leaf_calls.clear();
     for (int32_t p = 0; p < code_count; p = after(p)) mark_leaf_call(decoded.slots[static_cast<size_t>(p)]);
     tslot* const base = decoded.slots.data();
     for (tslot& s : decoded.slots) {
         s.handler = labels ? labels[s.kind] : nullptr;
         s.next_slot = base + (s.ord >= 0 ? s.next : 0);
         s.target_slot = base + s.target;
-        s.leaf_else_slot = base + s.leaf_else;
     }
     decoded.ready = true;
 }
