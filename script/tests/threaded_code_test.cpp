@@ -260,15 +260,19 @@ TEST_F(SailThreadedCode, ThreadStoppedInsideACallResumesAsTheStepperDoes) {
         for (int32_t i = 0; i < t.int_count; ++i) out += " " + std::to_string(t.int_stack[i]);
         return out;
     };
-    // Stopped at every instruction of the run, then run to its end.
+    // Stopped at every instruction of the run, then run to its end: stepped
+    // throughout, decoded throughout, and stopped by the stepper then
+    // resumed decoded (as a thread stopped anywhere and loaded again).
     for (int64_t limit = 1; limit < 1100; ++limit) {
-        std::string results[2];
-        for (int decoded = 0; decoded < 2; ++decoded) {
-            auto t = start_compiled(decoded != 0);
-            results[decoded] = state(*t, run_thread_steps(*t, limit));
-            results[decoded] += state(*t, run_thread_steps(*t, 1000000)) + var_to_string(module_vars[1]);
+        std::string results[3];
+        for (int way = 0; way < 3; ++way) {
+            auto t = start_compiled(way == 1);
+            results[way] = state(*t, run_thread_steps(*t, limit));
+            if (way == 2) decode_program();
+            results[way] += state(*t, run_thread_steps(*t, 1000000)) + var_to_string(module_vars[1]);
         }
         ASSERT_EQ(results[1], results[0]) << limit;
+        ASSERT_EQ(results[2], results[0]) << limit;
         if (limit == 1099) EXPECT_NE(results[1].find("0 at"), std::string::npos) << "the run ends before 1100";
     }
     FreeSailProgram();
