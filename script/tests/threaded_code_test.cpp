@@ -273,7 +273,9 @@ TEST_F(SailThreadedCode, ThreadStoppedInsideACallResumesAsTheStepperDoes) {
         }
         ASSERT_EQ(results[1], results[0]) << limit;
         ASSERT_EQ(results[2], results[0]) << limit;
-        if (limit == 1099) EXPECT_NE(results[1].find("0 at"), std::string::npos) << "the run ends before 1100";
+        if (limit == 1099) {
+            EXPECT_NE(results[1].find("0 at"), std::string::npos) << "the run ends before 1100";
+        }
     }
     FreeSailProgram();
 }
