@@ -245,6 +245,11 @@ void PlaceScene(bool full) {
             tbuildingcreate bc;
             bc.placed = 1;
             bc.x = 26 + m * 4, bc.y = 37, bc.dir = 0, bc.side = 1 + m % 8, bc.nation = 1, bc.life = 1000, bc.kind = kind;
+            // Laboratories stand with their wings: basic ones, and a weapons
+            // lab on a research hall.
+            const int32_t cls = tdefbuildings.buildings[kind].building_class;
+            bc.addon1 = static_cast<uint8_t>(cls == 7 || cls == 8 ? 10 : 9);
+            bc.addon2 = static_cast<uint8_t>(cls == 8 ? 11 : 9);
             if (tbuilding* o = CreateBuilding(bc); o != nullptr) {
                 LoadUnitBuildingSprites(o), PrepareObjectPalettes(o);
                 switch (m % 4) {
