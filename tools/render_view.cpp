@@ -91,6 +91,7 @@
 #include "world/sides/sides.h"
 #include "world/state/world_reset.h"
 #include "world/units/creation.h"
+#include "world/units/queries.h"
 #include "world/units/visibility.h"
 #include "session/stream/game_state_file.h"
 
@@ -266,6 +267,14 @@ void PlaceScene(bool full) {
                 }
             }
             ++m;
+        }
+        // A laboratory rising with its two basic wings.
+        tbuildingcreate lab;
+        lab.placed = 1, lab.x = 59, lab.y = 37, lab.dir = 0, lab.side = 2, lab.nation = 1, lab.life = 1000;
+        lab.kind = FindBuildingKind(6, 1), lab.addon1 = lab.addon2 = 9;
+        if (tbuilding* o = lab.kind > 0 ? CreateBuilding(lab) : nullptr; o != nullptr) {
+            LoadUnitBuildingSprites(o), PrepareObjectPalettes(o);
+            o->activity = 18, o->act_duration = 100, o->act_progress = 40;
         }
         for (int32_t t = 1; t <= 3; ++t) {
             tcratecreate cr;
