@@ -493,6 +493,7 @@ int Run(int argc, char** argv) {
         if (BuildPlacement.kind == 0) throw std::runtime_error("--place: the first nation has no kind of that class");
         BuildPlacement.direction = ((place[3] % 6) + 6) % 6;
         EvaluatePlacement(engineer, place[1], place[2], true);
+        UpdatePlacementPreview();
         DrawPlacementPreview();
     }
     DrawGameView();
