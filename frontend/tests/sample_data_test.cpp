@@ -32,6 +32,7 @@
 #include "world/map/preprocess.h"
 #include "world/objects/view_state.h"
 #include "world/rules/definition_loader.h"
+#include "world/rules/name_tables.h"
 #include "world/state/world_reset.h"
 
 namespace korv {
@@ -64,6 +65,28 @@ TEST_F(SampleData, TheRuleSetLoadsFromTheGameFolder) {
     // Every reason the vehicle design check can give has its text.
     for (int32_t id = 471; id <= 482; ++id) EXPECT_FALSE(TextById(id).empty()) << id;
     EXPECT_NO_THROW(LoadGameDefinitions());
+}
+
+// The German language pack names the building classes, the laboratory
+// wings among them; without the language the rules keep their English names.
+TEST(SampleLanguagePack, TheGermanPackNamesTheBuildingClasses) {
+    TFolderDataSource rules{std::string(KORV_BINARY_DIR) + "/rules"};
+    TFolderDataSource german{std::string(KORV_BINARY_DIR) + "/data/stage/german"};
+    SetDataSources({&german, &rules}, {&rules});
+    const std::string saved = LangCode;
+    const struct {
+        const char* lang;
+        std::u16string depot, weapons_wing, basic_wing;
+    } cases[] = {{"#GER", u"Lager", u"Waffenlabor", u"Grundlabor"}, {"", u"Depot", u"Weapons lab", u"Basic lab"}};
+    for (const auto& c : cases) {
+        LangCode = c.lang;
+        LoadGameDefinitions();
+        EXPECT_EQ(BuildNames[0], c.depot) << c.lang;
+        EXPECT_EQ(BuildNames[10], c.weapons_wing) << c.lang;
+        EXPECT_EQ(BuildNames[9], c.basic_wing) << c.lang;
+    }
+    LangCode = saved;
+    SetDataSources({}, {});
 }
 
 // Every person, vehicle part and building of the sample rules finds its
