@@ -8,14 +8,15 @@
 #     Builds korv_<name>_tests from <folder>/tests/*.cpp (in batches, see
 #     KORV_UNITY_BATCH) and registers the cases with CTest.
 #
-#   korv_fuzz(<target> <source> <corpus-folder> DEPENDS <libs...>)
+#   korv_fuzz(<target> <source> <corpus-folder> DEPENDS <libs...> [COVERS <libs...>])
 #     A libFuzzer entry point. With clang it links libFuzzer (and the
 #     sanitizer settings of tools/fuzz_sanitizer_options.cpp); with gcc the
 #     replay driver runs the seed corpus. CTest replays the corpus in every build.
-#     The first library is the one under test: in a libFuzzer build only its
-#     code (and the target's) is instrumented for coverage and comparisons,
-#     through a copy of its objects compiled with the fuzzer's coverage that
-#     the target links in place of the library; every library keeps the
+#     The libraries under test are those of COVERS, else the first of DEPENDS:
+#     in a libFuzzer build only their code (and the target's) is instrumented
+#     for coverage and comparisons,
+#     through a copy of their objects compiled with the fuzzer's coverage that
+#     the target links in place of the libraries; every library keeps the
 #     sanitizers.
 #
 # Settings of the build (cache variables):
@@ -177,12 +178,18 @@ function(korv_fuzz_coverage_objects lib out)
 endfunction()
 
 function(korv_fuzz target source corpus)
-  cmake_parse_arguments(K "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(K "" "" "DEPENDS;COVERS" ${ARGN})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND KORV_LIBFUZZER)
-    list(GET K_DEPENDS 0 tested)
-    korv_fuzz_coverage_objects(${tested} covered)
+    if(NOT K_COVERS)
+      list(GET K_DEPENDS 0 K_COVERS)
+    endif()
+    set(covered)
+    foreach(tested ${K_COVERS})
+      korv_fuzz_coverage_objects(${tested} objects)
+      list(APPEND covered ${objects})
+    endforeach()
     # The objects come before the libraries on the link line, so the
-    # library's own uninstrumented objects are never taken.
+    # libraries' own uninstrumented objects are never taken.
     add_executable(${target} ${source} ${CMAKE_SOURCE_DIR}/tools/fuzz_sanitizer_options.cpp ${covered})
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer
       -fsanitize-coverage-ignorelist=${CMAKE_SOURCE_DIR}/cmake/fuzz_coverage_ignore.txt)
