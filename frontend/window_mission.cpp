@@ -18,6 +18,7 @@
 #include "frontend/menu/first_screen.h"
 #include "gameui/game_pacing.h"
 #include "gameui/game_screen.h"
+#include "gameui/loading_form.h"
 #include "gameui/session_link.h"
 #include "graphics/layer.h"
 #include "graphics/layer_png.h"
@@ -65,6 +66,9 @@ TWindowSessionLink window_link;
 std::string mission_name;
 std::string screenshot_file;
 bool screenshot_taken = false;
+// KORV_LOADING_SCREENSHOT: the loading form's picture after each phase it
+// reports, each over the last, so the file ends with its final phase.
+std::string loading_screenshot_file;
 bool return_sent = false;
 uint32_t frame_clock = 0;
 int32_t frame_ms = 0;
@@ -123,19 +127,13 @@ void CloseRecordings() {
 
 void WriteScreenshot() {
     screenshot_taken = true;
-    const int32_t w = ScreenWidth, h = ScreenHeight;
-    std::vector<uint16_t> shown(static_cast<size_t>(w) * static_cast<size_t>(h));
-    tlayer* shot = create_layer(w, h, "screenshot");
-    if (platform::ReadDisplayPixels(shown.data(), w, h)) {
-        for (int32_t y = 0; y < h; ++y) std::copy_n(&shown[static_cast<size_t>(y) * w], w, shot->Row(y));
-        std::string error;
-        if (WriteLayerPNG(shot, screenshot_file, &error))
-            std::printf("KorvFull: frame %lld written to %s\n", static_cast<long long>(PresentedFrames()),
-                        screenshot_file.c_str());
-        else
-            std::fprintf(stderr, "KorvFull: the screenshot cannot be written: %s\n", error.c_str());
-    }
-    free_layer(shot);
+    frontend::WriteShownFrame(screenshot_file);
+}
+
+// The loading form's frames, then its picture.
+void ShowLoadingFramesAndKeepThem() {
+    RunIdleFrames();
+    if (gameui::LoadingForm != nullptr && gameui::LoadingForm->Visible) frontend::WriteShownFrame(loading_screenshot_file);
 }
 
 // One pass of the loop's frame: the test clock moves, the frame is drawn;
@@ -193,6 +191,10 @@ bool StartWindowMission(const std::string& name) {
         LastMousePos.x = ScreenWidth / 2, LastMousePos.y = ScreenHeight / 2;
     }
     if (const char* png = std::getenv("KORV_SCREENSHOT")) screenshot_file = png;
+    if (const char* png = std::getenv("KORV_LOADING_SCREENSHOT")) {
+        loading_screenshot_file = png;
+        gameui::ShowFramesNow = ShowLoadingFramesAndKeepThem;
+    }
     try {
         frontend::LoadInputScript();
     } catch (const Error& e) {

@@ -59,20 +59,6 @@ bool quit_shot_taken = false;
 uint32_t frame_clock = 0;
 int32_t frame_ms = 0;
 
-void WriteShownFrame(const std::string& file) {
-    const int32_t w = ScreenWidth, h = ScreenHeight;
-    std::vector<uint16_t> shown(static_cast<size_t>(w) * static_cast<size_t>(h));
-    if (!platform::ReadDisplayPixels(shown.data(), w, h)) return;
-    tlayer* shot = create_layer(w, h, "screenshot");
-    for (int32_t y = 0; y < h; ++y) std::copy_n(&shown[static_cast<size_t>(y) * w], w, shot->Row(y));
-    std::string error;
-    if (WriteLayerPNG(shot, file, &error))
-        std::printf("KorvFull: frame %lld written to %s\n", static_cast<long long>(PresentedFrames()), file.c_str());
-    else
-        std::fprintf(stderr, "KorvFull: the screenshot cannot be written: %s\n", error.c_str());
-    std::fflush(stdout);
-    free_layer(shot);
-}
 
 TDXControl* FindBelow(TDXControl* c, const std::u16string& name) {
     if (c == nullptr || !c->Visible) return nullptr;
@@ -297,6 +283,21 @@ std::vector<TInputStep> InputScriptOfEnvironment() {
 }
 
 void RunInputStep(const TInputStep& step) { RunStep(step); }
+
+void WriteShownFrame(const std::string& file) {
+    const int32_t w = ScreenWidth, h = ScreenHeight;
+    std::vector<uint16_t> shown(static_cast<size_t>(w) * static_cast<size_t>(h));
+    if (!platform::ReadDisplayPixels(shown.data(), w, h)) return;
+    tlayer* shot = create_layer(w, h, "screenshot");
+    for (int32_t y = 0; y < h; ++y) std::copy_n(&shown[static_cast<size_t>(y) * w], w, shot->Row(y));
+    std::string error;
+    if (WriteLayerPNG(shot, file, &error))
+        std::printf("KorvFull: frame %lld written to %s\n", static_cast<long long>(PresentedFrames()), file.c_str());
+    else
+        std::fprintf(stderr, "KorvFull: the screenshot cannot be written: %s\n", error.c_str());
+    std::fflush(stdout);
+    free_layer(shot);
+}
 
 TDXControl* FindVisibleControl(const std::u16string& name) { return FindBelow(Desktop, name); }
 

@@ -81,6 +81,8 @@ std::vector<TInputStep> ParseInputScript(const std::string& text);
 std::vector<TInputStep> InputScriptOfEnvironment();
 // Plays one step.
 void RunInputStep(const TInputStep& step);
+// Writes the frame on the display to a PNG file and says so on the output.
+void WriteShownFrame(const std::string& file);
 // Loads that script when KORV_INPUT_SCRIPT is set (raising like
 // InputScriptOfEnvironment), and plays its steps due by the frames shown so
 // far (the menus' frames and the window mission's run them).
