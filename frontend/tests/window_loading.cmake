@@ -3,12 +3,7 @@
 # pinned digest, and the mission must start.
 #   -DKORVFULL=<program> -DGAME=<game folder> -DMISSION=<name> -DOUT=<folder>
 #   -DGOLDEN=<file with the SHA-256 of the frame> [-DMOD=<mod the program starts with>]
-file(REMOVE_RECURSE ${OUT})
-file(MAKE_DIRECTORY ${OUT}/config ${OUT}/user)
-set(CONFIG_DIR ${OUT}/config)
-include(${CMAKE_CURRENT_LIST_DIR}/quiet_objectives.cmake)
-set(ENV{XDG_CONFIG_HOME} ${OUT}/config)
-set(ENV{XDG_DATA_HOME} ${OUT}/user)
+include(${CMAKE_CURRENT_LIST_DIR}/window_folders.cmake)
 set(ENV{KORV_QUIT_AFTER_FRAMES} 5)
 set(ENV{KORV_FRAME_MS} 16)
 set(ENV{KORV_LOADING_SCREENSHOT} ${OUT}/loading.png)
