@@ -18,7 +18,6 @@
 #include "frontend/menu/first_screen.h"
 #include "gameui/game_pacing.h"
 #include "gameui/game_screen.h"
-#include "gameui/loading_form.h"
 #include "gameui/session_link.h"
 #include "graphics/layer.h"
 #include "graphics/layer_png.h"
@@ -66,9 +65,6 @@ TWindowSessionLink window_link;
 std::string mission_name;
 std::string screenshot_file;
 bool screenshot_taken = false;
-// KORV_LOADING_SCREENSHOT: the loading form's picture after each phase it
-// reports, each over the last, so the file ends with its final phase.
-std::string loading_screenshot_file;
 bool return_sent = false;
 uint32_t frame_clock = 0;
 int32_t frame_ms = 0;
@@ -130,12 +126,6 @@ void WriteScreenshot() {
     frontend::WriteShownFrame(screenshot_file);
 }
 
-// The loading form's frames, then its picture.
-void ShowLoadingFramesAndKeepThem() {
-    RunIdleFrames();
-    if (gameui::LoadingForm != nullptr && gameui::LoadingForm->Visible) frontend::WriteShownFrame(loading_screenshot_file);
-}
-
 // One pass of the loop's frame: the test clock moves, the frame is drawn;
 // the picture is kept when the program is about to quit; a game screen that
 // the end of the game hid (a victory) returns as the menus would.
@@ -191,10 +181,7 @@ bool StartWindowMission(const std::string& name) {
         LastMousePos.x = ScreenWidth / 2, LastMousePos.y = ScreenHeight / 2;
     }
     if (const char* png = std::getenv("KORV_SCREENSHOT")) screenshot_file = png;
-    if (const char* png = std::getenv("KORV_LOADING_SCREENSHOT")) {
-        loading_screenshot_file = png;
-        gameui::ShowFramesNow = ShowLoadingFramesAndKeepThem;
-    }
+    frontend::InstallLoadingScreenshot();
     try {
         frontend::LoadInputScript();
     } catch (const Error& e) {

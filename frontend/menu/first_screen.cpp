@@ -21,6 +21,7 @@
 #include "frontend/menu/menu_session_link.h"
 #include "gameui/game_pacing.h"
 #include "gameui/game_screen.h"
+#include "gameui/loading_form.h"
 #include "gameui/selection/map_mouse.h"
 #include "gameui/session_link.h"
 #include "graphics/layer.h"
@@ -207,6 +208,7 @@ void InstallMenuFrame() {
         LastMousePos.x = ScreenWidth / 2, LastMousePos.y = ScreenHeight / 2;
     }
     if (const char* png = std::getenv("KORV_SCREENSHOT")) quit_screenshot = png;
+    InstallLoadingScreenshot();
     LoadInputScript();
     IdleProcedure = [frame = IdleProcedure ? IdleProcedure : std::function<bool()>(IdleFrame)] {
         return MenuFrame(frame);
@@ -297,6 +299,23 @@ void WriteShownFrame(const std::string& file) {
         std::fprintf(stderr, "KorvFull: the screenshot cannot be written: %s\n", error.c_str());
     std::fflush(stdout);
     free_layer(shot);
+}
+
+namespace {
+std::string loading_screenshot;
+
+// The loading form's frames, then its picture.
+void ShowLoadingFramesAndKeepThem() {
+    RunIdleFrames();
+    if (gameui::LoadingForm != nullptr && gameui::LoadingForm->Visible) WriteShownFrame(loading_screenshot);
+}
+} // namespace
+
+void InstallLoadingScreenshot() {
+    const char* png = std::getenv("KORV_LOADING_SCREENSHOT");
+    if (png == nullptr) return;
+    loading_screenshot = png;
+    gameui::ShowFramesNow = ShowLoadingFramesAndKeepThem;
 }
 
 TDXControl* FindVisibleControl(const std::u16string& name) { return FindBelow(Desktop, name); }

@@ -4,8 +4,9 @@
 # The runs play in a game folder of the test's own below OUT (the program
 # writes saves and profiles beside itself), so that no other test's runs
 # touch them; GAME and KORVFULL name that copy from here on.
-include(${CMAKE_CURRENT_LIST_DIR}/game_copy.cmake)
-korv_game_copy(${GAME} ${OUT}/game)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/game_copy.cmake)
+file(REMOVE_RECURSE ${OUT}/game)
+korv_copy_game(${GAME} ${OUT}/game)
 set(GAME ${OUT}/game)
 set(KORVFULL ${GAME}/KorvFull)
 

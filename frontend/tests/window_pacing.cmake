@@ -6,7 +6,12 @@
 # runs, never what a tick does.
 #   -DGAME=<game folder> -DOUT=<folder> -DSCRIPT=<input script> -DFRAMES=<n>
 #   -DFRAME_MS=<frame lengths, comma-separated> -DTICKS=<n>
-include(${CMAKE_CURRENT_LIST_DIR}/window_folders.cmake)
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT}/config ${OUT}/user)
+set(CONFIG_DIR ${OUT}/config)
+include(${CMAKE_CURRENT_LIST_DIR}/quiet_objectives.cmake)
+set(ENV{XDG_CONFIG_HOME} ${OUT}/config)
+set(ENV{XDG_DATA_HOME} ${OUT}/user)
 include(${CMAKE_CURRENT_LIST_DIR}/window_trace.cmake)
 play_sample_window("in the window: tick [0-9]+, end kind -?[0-9]+, state hash [0-9a-f]+\n  ([0-9]+) frames, ([0-9]+) game ticks run"
                    KORV_FRAME_MS=${FRAME_MS} KORV_QUIT_AFTER_FRAMES=${FRAMES} KORV_INPUT_SCRIPT=${SCRIPT})
