@@ -4,10 +4,13 @@
 # "skip" and ends. The second process inherits the settings of the test: it
 # shows the main menu, writes its last frame and closes itself; the first
 # never reaches that frame. Both write to the same output, which ends when
-# the second has ended.
-#   -DKORVFULL=<program> -DGAME=<game folder> -DOUT=<folder> -DSCRIPT=<input script>
+# the second has ended. Both play in a game folder of the test's own (the
+# program writes profiles and logs beside itself).
+#   -DGAME=<game folder> -DOUT=<folder> -DSCRIPT=<input script>
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT}/config ${OUT}/user)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/game_copy.cmake)
+korv_copy_game(${GAME} ${OUT}/game)
 file(READ ${SCRIPT} script)
 string(REPLACE "{OUT}" "${OUT}" script "${script}")
 file(WRITE ${OUT}/script.txt "${script}")
@@ -21,7 +24,7 @@ set(ENV{KORV_FRAME_MS} 16)
 set(ENV{KORV_INPUT_SCRIPT} ${OUT}/script.txt)
 set(ENV{KORV_QUIT_AFTER_FRAMES} 60)
 set(ENV{KORV_SCREENSHOT} ${OUT}/restarted.png)
-execute_process(COMMAND ${KORVFULL} WINDOW MISSION Nowhere WORKING_DIRECTORY ${GAME}
+execute_process(COMMAND ${OUT}/game/KorvFull WINDOW MISSION Nowhere WORKING_DIRECTORY ${OUT}/game
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("${out}${err}")
 if(NOT rc EQUAL 0)
