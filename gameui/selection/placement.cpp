@@ -154,26 +154,34 @@ void EvaluatePlacement(const tjednotka* acting, int32_t x, int32_t y, bool on_ma
     }
 }
 
-void DrawPlacementPreview() {
+void UpdatePlacementPreview() {
     const TOrderInput& in = OrderInput();
     TPlacementState& state = PlacementState;
     state = TPlacementState{};
     if (in.mode != kInputPending || (in.pending != 5 && in.pending != 41) || BuildPlacement.validity == 0) return;
     const tdefbuilding* kind = KindOf(BuildPlacement.kind);
     if (kind == nullptr || CurrentMap == nullptr) return;
-    const int32_t dir = ((BuildPlacement.direction % 6) + 6) % 6;
     // The view draws the building's placement picture and the footprint's
     // marks; a workshop's extension hexes (the first four that fit) are
     // marked with them.
     state.mode = 1;
     state.kind = BuildPlacement.kind;
-    state.x = BuildPlacement.x, state.y = BuildPlacement.y, state.direction = dir;
+    state.x = BuildPlacement.x, state.y = BuildPlacement.y;
+    state.direction = ((BuildPlacement.direction % 6) + 6) % 6;
     for (const TBuildPlacement::TSpot& s : BuildPlacement.extension_spots)
         if (s.x != 0 && s.usable != 0 && state.extra_count < 4) {
             state.style = 2;
             state.extra_x[state.extra_count] = s.x, state.extra_y[state.extra_count] = s.y;
             ++state.extra_count;
         }
+}
+
+void DrawPlacementPreview() {
+    const TPlacementState& state = PlacementState;
+    if (state.mode == 0) return;
+    const tdefbuilding* kind = KindOf(state.kind);
+    if (kind == nullptr || CurrentMap == nullptr) return;
+    const int32_t dir = state.direction;
     // The hexes of a laboratory's add-ons (yellow) as lines over the map.
     static constexpr int32_t kCorner[6][2] = {{0, -12}, {14, -6}, {14, 6}, {0, 12}, {-14, 6}, {-14, -6}};
     const auto outline = [&](int32_t col, int32_t row, uint16_t c) {
@@ -191,9 +199,9 @@ void DrawPlacementPreview() {
     // The facing: a line from the building's hex to its entrance.
     std::unique_ptr<thexlist> doors(RotateShape(&kind->entrances, dir));
     if (doors->count > 0 && !doors->hexes.empty()) {
-        const int32_t ex = BuildPlacement.x + doors->hexes[0].x, ey = BuildPlacement.y + doors->hexes[0].y;
-        if (IsHexOnMap(BuildPlacement.x, BuildPlacement.y) && IsHexOnMap(ex, ey)) {
-            const TPoint32 a = HexToScreen(BuildPlacement.x, BuildPlacement.y), b = HexToScreen(ex, ey);
+        const int32_t ex = state.x + doors->hexes[0].x, ey = state.y + doors->hexes[0].y;
+        if (IsHexOnMap(state.x, state.y) && IsHexOnMap(ex, ey)) {
+            const TPoint32 a = HexToScreen(state.x, state.y), b = HexToScreen(ex, ey);
             AddBackLine(a.x - ViewLeft, a.y - ViewTop, b.x - ViewLeft, b.y - ViewTop, 0xFFFF);
             outline(ex, ey, 0xFFFF);
         }

@@ -12,8 +12,12 @@
 #include "gameui/selection/order_input.h"
 #include "gameui/selection/placement.h"
 #include "gameui/selection/projection.h"
+#include "gameui/screen_view_hooks.h"
 #include "gameui/tests/selection_fixture.h"
 #include "behaviour/orders.h"
+#include "view/game_view.h"
+#include "view/overlays/placement_preview.h"
+#include "view/view_hooks.h"
 
 namespace korv {
 namespace {
@@ -138,6 +142,34 @@ TEST_F(MapMouseTest, BuildingIsTurnedWithTheRightButtonAndPutDownWithAClick) {
     EXPECT_EQ(OrderInput().mode, kInputSelect);
     EXPECT_EQ(TakeLines(), std::vector<std::string>{"000000>B0001:0003 to:0010,0008 unitcr:" + FormatNum4(kind) +
                                                     "," + FormatNum4(turned) + " "});
+}
+
+// A frame as the game runs it: the cursor follows the mouse, then the view's
+// effect pass draws the preview the interface handed over for this frame.
+TEST_F(MapMouseTest, ThePlacementPreviewFollowsTheMouseInTheSameFrame) {
+    struct TSeenByEffects : TViewEffectsHook {
+        TPlacementState seen;
+        void DrawEffects(tlayer*) override { seen = PlacementState; }
+    } effects;
+    gameui::InstallScreenViewHooks();
+    SetViewEffectsHook(&effects);
+    Click(50, 50, kFlagLeft);
+    EXPECT_TRUE(HandleGameKeyDown(IconKeyCode(7), 0));
+    ASSERT_EQ(OrderInput().mode, kInputPending);
+    const struct {
+        int32_t px, py, mode, x, y;
+    } frames[] = {{100, 80, 1, 10, 8}, {124, 96, 1, 12, 9}, {124, 96, 0, 0, 0}};
+    for (const auto& f : frames) {
+        if (f.mode == 0) EndPendingOrder(); // the placement ends
+        HandleMapMouse(f.px, f.py, 0);
+        UpdateOrderCursor();
+        DrawViewEffects();
+        EXPECT_EQ(effects.seen.mode, f.mode) << f.px;
+        EXPECT_EQ(effects.seen.x, f.x) << f.px;
+        EXPECT_EQ(effects.seen.y, f.y) << f.px;
+    }
+    SetViewEffectsHook(nullptr);
+    gameui::RemoveScreenViewHooks();
 }
 
 TEST_F(MapMouseTest, PlacementShowsTheSpotsOfExtensionsAndAddOns) {
