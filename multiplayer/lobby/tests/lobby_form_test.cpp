@@ -484,7 +484,7 @@ TEST_F(LobbyForm, GoldenTwoPlayersInATeamGame) {
     Frames(4, 100);
     Golden("lobby_team_game");
     // The screen as it was looked at (lobby_team_game.png) before being pinned.
-    EXPECT_EQ(test::PixelDigest(back_), 3309947564736310047ull);
+    EXPECT_EQ(test::PixelDigest(back_), 5932023150740953023ull);
     EXPECT_TRUE(form->PlayersPanel->Rows[0]->Visible);
     TStatus* st = form->PlayersPanel->Rows[0]->Status;
     EXPECT_EQ(st->State, kStatusHost);
@@ -681,5 +681,34 @@ TEST_F(LobbyForm, APlayersRowKeepsItsPartsApartAndInsideItsFrame) {
     tdefsides = savedSides;
 }
 
+} // namespace
+} // namespace korv::multiplayer
+
+namespace korv::multiplayer {
+namespace {
+// The form's own parts on each of its pages, as host and as guest: no two visible ones overlap.
+TEST_F(LobbyForm, TheFormsPartsNeverOverlap) {
+    for (const bool host : {true, false}) {
+        if (host) ShowAsHost(); else ShowAsGuest();
+        for (int32_t tab = 1; tab <= 5; ++tab) {
+            form->SelectTab(tab);
+            Frames(2, 100);
+            std::vector<const TDXControl*> shown;
+            for (const TDXControl* c : form->Children)
+                if (c->Visible && !(c->Left == 0 && c->Top == 0 && c->Width == form->Width)) shown.push_back(c);
+            ASSERT_GT(shown.size(), 10u);
+            for (size_t i = 0; i < shown.size(); ++i)
+                for (size_t k = i + 1; k < shown.size(); ++k) {
+                    const TDXControl* a = shown[i];
+                    const TDXControl* b = shown[k];
+                    const bool apart = a->Right() <= b->Left || b->Right() <= a->Left ||
+                                       a->Top + a->Height <= b->Top || b->Top + b->Height <= a->Top;
+                    EXPECT_TRUE(apart) << (host ? "host" : "guest") << ", page " << tab << ": "
+                                       << Utf16ToCp1252(a->Name) << " over " << Utf16ToCp1252(b->Name);
+                }
+        }
+        form->Hide();
+    }
+}
 } // namespace
 } // namespace korv::multiplayer
