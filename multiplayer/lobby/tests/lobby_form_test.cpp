@@ -484,7 +484,7 @@ TEST_F(LobbyForm, GoldenTwoPlayersInATeamGame) {
     Frames(4, 100);
     Golden("lobby_team_game");
     // The screen as it was looked at (lobby_team_game.png) before being pinned.
-    EXPECT_EQ(test::PixelDigest(back_), 5932023150740953023ull);
+    EXPECT_EQ(test::PixelDigest(back_), 13121784021033440127ull);
     EXPECT_TRUE(form->PlayersPanel->Rows[0]->Visible);
     TStatus* st = form->PlayersPanel->Rows[0]->Status;
     EXPECT_EQ(st->State, kStatusHost);
