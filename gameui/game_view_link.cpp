@@ -129,6 +129,12 @@ bool FitViewToWindow(int32_t width, int32_t height) {
     if (ViewWidth == was_w && ViewHeight == was_h &&
         (layer == nullptr || (layer->dx == ViewWidth && layer->dy == ViewHeight)))
         return false;
+    // The view keeps its middle: a script that centred the view before the
+    // first frame sized it still finds its point in the middle.
+    if (was_w != 0 && was_h != 0) {
+        ViewLeft += (int32_t(was_w) - int32_t(ViewWidth)) / 2;
+        ViewTop += (int32_t(was_h) - int32_t(ViewHeight)) / 2;
+    }
     ChangeListInit(ViewWidth, ViewHeight);
     if (layer != nullptr) {
         RecreateObjectLayer();

@@ -26,8 +26,9 @@ void InstallViewAreaGeometry();
 // a map without terrain tiles.
 void ResetViewForMission();
 
-// The view takes the game window's size; its layers are made again at the
-// new size when they exist. False when the size stayed.
+// The view takes the game window's size around its middle (clamped to the
+// map); its layers are made again at the new size when they exist. False
+// when the size stayed.
 bool FitViewToWindow(int32_t width, int32_t height);
 
 } // namespace korv::gameui

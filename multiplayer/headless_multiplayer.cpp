@@ -14,12 +14,14 @@
 #include "platform/error.h"
 #include "platform/net_shared_clock.h"
 #include "platform/process.h"
+#include "script/areas.h"
 #include "script/builtins/unit_placement.h"
 #include "script/game_state.h"
 #include "session/game_start.h"
 #include "session/game_tick.h"
 #include "session/lockstep_hooks.h"
 #include "session/script_text.h"
+#include "world/map/mapgrid.h"
 #include "world/objects/objects.h"
 #include "world/sides/sides.h"
 #include "world/state/statehash.h"
@@ -69,14 +71,14 @@ bool ParseNumber(const std::string& text, long lo, long hi, long& out) {
     return end != text.c_str() && *end == 0 && out >= lo && out <= hi;
 }
 
-// "3,5": one number 1..8 a slot, at most 8.
-bool ParseSlotList(const std::string& text, std::vector<int32_t>& out) {
+// "3,5": one number lo..8 a slot, at most 8.
+bool ParseSlotList(const std::string& text, std::vector<int32_t>& out, long lo = 1) {
     out.clear();
     size_t from = 0;
     for (;;) {
         const size_t comma = text.find(',', from);
         long n = 0;
-        if (!ParseNumber(text.substr(from, comma - from), 1, 8, n) || out.size() == 8) return false;
+        if (!ParseNumber(text.substr(from, comma - from), lo, 8, n) || out.size() == 8) return false;
         out.push_back(int32_t(n));
         if (comma == std::string::npos) return true;
         from = comma + 1;
@@ -152,7 +154,7 @@ std::string Parse(const std::vector<std::string>& args, size_t at, TSwitch& o) {
             ++at;
         } else if (w == "MAP" && at + 1 < args.size() && PlainMapName(args[at + 1])) {
             o.map = args[++at];
-        } else if (w == "SIDES" && at + 1 < args.size() && ParseSlotList(args[at + 1], o.sides)) {
+        } else if (w == "SIDES" && at + 1 < args.size() && ParseSlotList(args[at + 1], o.sides, 0)) {
             ++at;
         } else if (w == "POSITIONS" && at + 1 < args.size() && ParseSlotList(args[at + 1], o.positions)) {
             ++at;
@@ -237,6 +239,8 @@ void StartGameHere(TMulti& s, const TSwitch& o) {
         GamePlayers.push_back(p);
         sides.players[size_t(i)].side = side;
         sides.players[size_t(i)].team = side != 0 ? i + 1 : -1;
+        // Side 0 for a human slot: a spectator, who plays no side.
+        sides.players[size_t(i)].spectator = side == 0 && !p.computer ? 1 : 0;
         if (side == 0) continue;
         tmultiteam& t = sides.sides[size_t(side)];
         if (t.memberCount == 0) {
@@ -279,6 +283,23 @@ void PrintSidesUnits() {
         if (count[size_t(side)] != 0)
             std::printf(" %d:%d (nation %d)", side, count[size_t(side)], nation[size_t(side)]);
     std::printf("\n");
+}
+
+// The hex whose screen rectangle's middle lies nearest the middle of this
+// machine's view (the view opens on the machine's own side).
+void PrintViewHex() {
+    const tmapgrid* m = CurrentMap;
+    if (m == nullptr) return;
+    const int64_t cx = ViewLeft + ViewWidth / 2, cy = ViewTop + ViewHeight / 2;
+    int64_t best = -1;
+    int32_t bx = 0, by = 0;
+    for (int32_t y = m->first_row; y <= m->last_row; ++y)
+        for (int32_t x = m->row_first[y]; x <= m->row_last[y]; ++x) {
+            const TMapRect r = AreaScreenGeometry().HexScreenRect(x, y);
+            const int64_t dx = (r.left + r.right) / 2 - cx, dy = (r.top + r.bottom) / 2 - cy;
+            if (best < 0 || dx * dx + dy * dy < best) best = dx * dx + dy * dy, bx = x, by = y;
+        }
+    std::printf("KorvFull: the view shows hex (%d, %d) after tick %d\n", bx, by, GameTick);
 }
 
 int Play(const TSwitch& o, platform::MsClock& clock, platform::SharedMsClock* shared) {
@@ -398,7 +419,7 @@ int Play(const TSwitch& o, platform::MsClock& clock, platform::SharedMsClock* sh
                             GameTick);
             }
             ++done;
-            if (done == 1) PrintSidesUnits();
+            if (done == 1) PrintSidesUnits(), PrintViewHex();
             for (size_t i = 0; i < GamePlayers.size() && i < present.size(); ++i) {
                 if (present[i] && !GamePlayers[i].present)
                     std::printf("KorvFull: slot %zu absent from tick %d\n", i, GameTick);

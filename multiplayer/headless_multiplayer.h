@@ -19,7 +19,8 @@
 //                      lagged this long (10000)
 //   NAME <text>        the player name ("Host" or "Guest")
 //   MAP <name>         the multiplayer map (a folder name; Skirmish)
-//   SIDES <a,b,..>     the side colour (1..8) of slot 0, 1, ..
+//   SIDES <a,b,..>     the side colour (1..8) of slot 0, 1, ..; 0: the slot's
+//                      player is a spectator
 //   POSITIONS <a,b,..> the start position (1..8) of slot 0, 1, ..
 //   COMPUTERS <n>      n computer players in the slots after the human ones
 //                      (every process must be given the same)

@@ -667,6 +667,8 @@ void InterfacePieces(const std::string& dir) {
         // Combo boxes and scroll bars.
         piece("cb_l", 4, 20, c.face, true, true, true, false);
         piece("cb_m", 16, 20, c.face, true, true, false, false);
+        // The field's right end: its edge parts the field from the drop button beside it.
+        piece("cb_e", 20, 20, c.face, true, true, false, true);
         TImage arrow(20, 20);
         DrawPiece(arrow, c, c.frame, true, true, false, true);
         for (int i = 0; i < 5; ++i) FillBox(arrow, 5 + i, 7 + i, 10 - 2 * i, 1, c.light);

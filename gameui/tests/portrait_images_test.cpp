@@ -40,8 +40,8 @@ protected:
         ObjMapWorld::SetUp();
         const auto grey = [](int, int) { return std::vector<uint8_t>{90, 90, 90}; };
         const auto red = [](int, int) { return std::vector<uint8_t>{0, 0, 255}; };
-        mem_.Put("Interface\\MissingFace.TGA", test::MakeTga(40, 50, 24, grey));
-        mem_.Put("interface\\Amer\\Faces\\vehimg-u-03-01-02-11.TGA", test::MakeTga(80, 64, 24, red));
+        mem_.Put("Interface\\MissingFace.TGA", korv::test::MakeTga(40, 50, 24, grey));
+        mem_.Put("interface\\Amer\\Faces\\vehimg-u-03-01-02-11.TGA", korv::test::MakeTga(80, 64, 24, red));
         SetDataSources({&mem_, source_}, {});
         InterfaceSideFolderName = "Amer\\";
         for (TPortraitImage& p : PortraitImages) FreePortraitImage(p);

@@ -165,7 +165,9 @@ void TDiplomacyForm::Layout() {
     // 5. The height: the rows, a row's height to spare and the part below the hint.
     OElement hint;
     FindTemplateElement(t, "hint", hint);
-    int32_t lowest = 0;
+    // Without a row (no game) the headings still stand above the hint: the
+    // rows are counted from where the first one would begin.
+    int32_t lowest = player.Y;
     for (int32_t s = 1; s <= 8; ++s)
         if (Rows[size_t(s)]->Visible) lowest = std::max(lowest, Rows[size_t(s)]->Bottom());
     const int32_t wanted = lowest + rowHeight + (windowBottom - hint.Y);

@@ -85,6 +85,9 @@ TEST_F(DiplomacyTest, LayoutsShowTheSidesTheirTeamsAndTheAlliedVictory) {
         {"grouped, local side with a partner",
          [](tmultigame& g) { AddSide(g, 1, {0, 3}, 1), AddSide(g, 3, {1}, 1), AddSide(g, 2, {2}, 2); }, 3, false,
          {{3, false, false, false}, {1, false, true, false}, {2, true, true, false}}, {1, 2}, true, false, false},
+        // No game (the demonstration menu): no rows, and the headings still
+        // stand clear of the hint.
+        {"no sides", [](tmultigame&) {}, 0, false, {}, {}, false, false, true},
     };
     StartScreen();
     for (const Case& c : cases) {
@@ -103,6 +106,7 @@ TEST_F(DiplomacyTest, LayoutsShowTheSidesTheirTeamsAndTheAlliedVictory) {
         }
         // Everything fits the dialog, whose frame grew with the rows.
         for (const TShownRow& r : c.rows) EXPECT_LT(d.Rows[size_t(r.side)]->Bottom(), d.Hint->Top);
+        for (const TDXLabel* l : {d.SendLabel, d.OwnHeading, d.TheirHeading}) EXPECT_LE(l->Bottom(), d.Hint->Top);
         EXPECT_LE(d.Hint->Bottom(), d.OkButton->Top);
         EXPECT_EQ(d.Height, d.Frame->Height);
         CloseDialog();
@@ -265,7 +269,7 @@ TEST_F(DiplomacyTest, TheDialogOverTheGameScreen) {
     for (int i = 0; i < 3; ++i) Frame();
     Screenshot("diplomacy_dialog");
     // The dialog as it was looked at (gameui_diplomacy_dialog.png) before being pinned.
-    EXPECT_EQ(RegionHash(&d, kW, kH), 13091055523188725516ull);
+    EXPECT_EQ(RegionHash(&d, kW, kH), 4504745798615193128ull);
 }
 
 } // namespace

@@ -155,7 +155,7 @@ TEST_F(LadderPanel, GoldenLoginPanel) {
     Frame();
     Golden("lobby_ladder_panel");
     // The screen as it was looked at (lobby_ladder_panel.png) before being pinned.
-    EXPECT_EQ(test::PixelDigest(back_), 13729151280537346724ull);
+    EXPECT_EQ(test::PixelDigest(back_), 6637800353877932632ull);
     EXPECT_TRUE(p->Password->Visible);
 }
 

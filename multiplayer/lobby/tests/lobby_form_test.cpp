@@ -484,7 +484,7 @@ TEST_F(LobbyForm, GoldenTwoPlayersInATeamGame) {
     Frames(4, 100);
     Golden("lobby_team_game");
     // The screen as it was looked at (lobby_team_game.png) before being pinned.
-    EXPECT_EQ(test::PixelDigest(back_), 754398644586581427ull);
+    EXPECT_EQ(test::PixelDigest(back_), 13121784021033440127ull);
     EXPECT_TRUE(form->PlayersPanel->Rows[0]->Visible);
     TStatus* st = form->PlayersPanel->Rows[0]->Status;
     EXPECT_EQ(st->State, kStatusHost);
@@ -641,5 +641,74 @@ TEST_F(LobbySampleMaps, AMapNameThisMachineDoesNotListIsNeverRead) {
     }
 }
 
+} // namespace
+} // namespace korv::multiplayer
+
+namespace korv::multiplayer {
+namespace {
+
+TEST_F(LobbyForm, APlayersRowKeepsItsPartsApartAndInsideItsFrame) {
+    // The host's own row (its boxes open, the swatch shown) and a guest's row (the join button).
+    const tdefsidestable savedSides = tdefsides;
+    tdefsides.sides[2] = {"Second", 0x0030C0E0, 0, 0, 0};
+    link.game.players[0].side = 2;
+    ShowAsHost();
+    form->SelectTab(1);
+    Frames(2, 100);
+    for (int32_t r = 0; r < 2; ++r) {
+        TStrana* row = form->PlayersPanel->Rows[r];
+        ASSERT_TRUE(row->Visible);
+        const std::pair<const char*, TDXControl*> parts[] = {
+            {"names", row->Names},    {"lock", row->Lock},         {"swatch", row->Swatch},
+            {"colour", row->Colour},  {"position", row->Position}, {"nation", row->Nation},
+            {"join", row->JoinLeave}, {"status", row->Status},     {"avatar", row->Avatar}};
+        for (size_t i = 0; i < std::size(parts); ++i) {
+            const TDXControl* a = parts[i].second;
+            if (!a->Visible) continue;
+            EXPECT_TRUE(a->Left >= 0 && a->Top >= 0 && a->Right() <= row->Width && a->Top + a->Height <= row->Height)
+                << "row " << r << ": " << parts[i].first << " leaves the frame";
+            for (size_t k = i + 1; k < std::size(parts); ++k) {
+                const TDXControl* b = parts[k].second;
+                if (!b->Visible) continue;
+                const bool apart = a->Right() <= b->Left || b->Right() <= a->Left || a->Top + a->Height <= b->Top ||
+                                   b->Top + b->Height <= a->Top;
+                EXPECT_TRUE(apart) << "row " << r << ": " << parts[i].first << " over " << parts[k].first;
+            }
+        }
+    }
+    EXPECT_TRUE(form->PlayersPanel->Rows[0]->Swatch->Visible);
+    EXPECT_TRUE(form->PlayersPanel->Rows[1]->JoinLeave->Visible);
+    tdefsides = savedSides;
+}
+
+} // namespace
+} // namespace korv::multiplayer
+
+namespace korv::multiplayer {
+namespace {
+// The form's own parts on each of its pages, as host and as guest: no two visible ones overlap.
+TEST_F(LobbyForm, TheFormsPartsNeverOverlap) {
+    for (const bool host : {true, false}) {
+        if (host) ShowAsHost(); else ShowAsGuest();
+        for (int32_t tab = 1; tab <= 5; ++tab) {
+            form->SelectTab(tab);
+            Frames(2, 100);
+            std::vector<const TDXControl*> shown;
+            for (const TDXControl* c : form->Children)
+                if (c->Visible && !(c->Left == 0 && c->Top == 0 && c->Width == form->Width)) shown.push_back(c);
+            ASSERT_GT(shown.size(), 10u);
+            for (size_t i = 0; i < shown.size(); ++i)
+                for (size_t k = i + 1; k < shown.size(); ++k) {
+                    const TDXControl* a = shown[i];
+                    const TDXControl* b = shown[k];
+                    const bool apart = a->Right() <= b->Left || b->Right() <= a->Left ||
+                                       a->Top + a->Height <= b->Top || b->Top + b->Height <= a->Top;
+                    EXPECT_TRUE(apart) << (host ? "host" : "guest") << ", page " << tab << ": "
+                                       << Utf16ToCp1252(a->Name) << " over " << Utf16ToCp1252(b->Name);
+                }
+        }
+        form->Hide();
+    }
+}
 } // namespace
 } // namespace korv::multiplayer

@@ -15,6 +15,8 @@
 #   -DHOST_ARGS=<switches before the host's WINDOW /H>
 #   -DGUEST_MATCH=<a regular expression the guest's output must match>
 #   -DNO_GAME=1: the scripts end in the lobby (no traces to compare)
+#   -DGUEST_OUTLIVES=<n>: the host quits first and the guest's game runs at
+#    least n ticks past the host's last one (the game survives its host)
 include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/loopback_game.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/game_copy.cmake)
 file(REMOVE_RECURSE ${OUT})
@@ -89,6 +91,12 @@ endforeach()
 set(common ${count_host})
 if(count_guest LESS common)
   set(common ${count_guest})
+endif()
+if(GUEST_OUTLIVES)
+  math(EXPR wanted "${count_host} + ${GUEST_OUTLIVES}")
+  if(count_guest LESS wanted)
+    message(FATAL_ERROR "the guest ran ${count_guest} ticks, the host ${count_host}: the game did not go on without its host")
+  endif()
 endif()
 if(common LESS 300)
   message(FATAL_ERROR "the machines ran ${count_host} and ${count_guest} ticks, fewer than 300 together")
