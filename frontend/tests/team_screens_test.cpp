@@ -106,12 +106,13 @@ protected:
     static int32_t CentreX(const TDXControl* c, const TRect& r) { return c->ScreenLeft() + (r.Left + r.Right) / 2; }
     static int32_t CentreY(const TDXControl* c, const TRect& r) { return c->ScreenTop() + (r.Top + r.Bottom) / 2 - 8; }
     uint64_t ShownHash(const TDXControl* c) {
-        std::vector<uint16_t> shown(static_cast<size_t>(kW) * kH);
-        EXPECT_TRUE(platform::ReadDisplayPixels(shown.data(), kW, kH));
+        const int w = screen_w_;
+        std::vector<uint16_t> shown(static_cast<size_t>(w) * screen_h_);
+        EXPECT_TRUE(platform::ReadDisplayPixels(shown.data(), w, screen_h_));
         XXH64_state_t* s = XXH64_createState();
         XXH64_reset(s, 0);
         for (int y = c->ScreenTop(); y < c->ScreenTop() + c->Height; ++y)
-            XXH64_update(s, &shown[static_cast<size_t>(y) * kW + c->ScreenLeft()], static_cast<size_t>(c->Width) * 2);
+            XXH64_update(s, &shown[static_cast<size_t>(y) * w + c->ScreenLeft()], static_cast<size_t>(c->Width) * 2);
         const uint64_t h = XXH64_digest(s);
         XXH64_freeState(s);
         return h;
@@ -491,6 +492,91 @@ TEST_F(TeamScreens, BuiltInsShowTheScreensThroughTheHooks) {
     EXPECT_EQ(skills[0] == 4 || skills[2] == 4, true);
     IdleProcedure = saved_idle;
 }
+
+
+// The three screens at each screen width, with a team whose names are the
+// longest the sample campaign gives: every label's text fits its box, no two
+// texts overlap, and the info window's numbers stand apart.
+class TeamScreensAtWidth : public TeamScreens, public ::testing::WithParamInterface<TScreenMode> {
+protected:
+    TeamScreensAtWidth() { screen_w_ = GetParam().width, screen_h_ = GetParam().height; }
+    std::vector<tclovek*> LongNames() {
+        return {Human(1, {6, 1, 2, 0}, "Olek Marsh"), Human(2, {2, 5, 3, 1}, "Mara Holt"),
+                Human(3, {1, 2, 7, 2}, "Lena Orr"), Human(4, {0, 1, 1, 8}, "Ira Venn"),
+                Human(2, {4, 0, 0, 3}, "Tomas Reyk")};
+    }
+    std::string Name(const char* screen) const { return std::string(screen) + "_" + std::to_string(screen_w_); }
+};
+
+// The visible labels of a form that show text, with their screen boxes.
+void ExpectTextsFitAndStandApart(const TDXControl* form) {
+    std::vector<std::pair<TRect, std::u16string>> boxes;
+    std::function<void(const TDXControl*)> walk = [&](const TDXControl* c) {
+        if (!c->Visible) return;
+        if (const auto* l = dynamic_cast<const TDXLabel*>(c); l != nullptr && !l->Caption.empty() && l->Canvas->font) {
+            const int32_t wide = l->Canvas->font->TextWidth(l->Caption);
+            if (l->Caption.find(u'\n') == std::u16string::npos && (l->TextFlags & kTextWordWrap) == 0) {
+                EXPECT_LE(wide, l->Width) << std::string(l->Caption.begin(), l->Caption.end());
+                const int32_t x = l->ScreenLeft(), y = l->ScreenTop();
+                boxes.push_back({{x, y, x + std::min(wide, l->Width), y + std::max(FontHeight(l->Canvas->font), 1)},
+                                 l->Caption});
+            }
+        }
+        for (const TDXControl* k : c->Children) walk(k);
+    };
+    walk(form);
+    for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            const TRect& a = boxes[i].first;
+            const TRect& b = boxes[j].first;
+            const bool apart = a.Right <= b.Left || b.Right <= a.Left || a.Bottom <= b.Top || b.Bottom <= a.Top;
+            EXPECT_TRUE(apart) << std::string(boxes[i].second.begin(), boxes[i].second.end()) << " / "
+                               << std::string(boxes[j].second.begin(), boxes[j].second.end());
+        }
+}
+
+TEST_P(TeamScreensAtWidth, EveryScreenFitsItsTexts) {
+    const std::vector<tclovek*> t = LongNames();
+    TTeamForm* f = CreateTeamForm();
+    f->Clear();
+    f->AddPerson(3, t[0]->number, true, false);
+    f->AddPerson(3, t[1]->number, true, false);
+    for (int k = 2; k < 5; ++k) f->AddPerson(4, t[static_cast<size_t>(k)]->number, true, k == 2);
+    f->Rules.team_min = f->Rules.team_max = 3;
+    f->ClassAllowed[1] = f->ClassAllowed[2] = f->ClassAllowed[4] = true;
+    f->Show();
+    f->List(4)->CurrentIndex = 0;
+    f->SelectPerson(f->List(4)->Current());
+    Frame();
+    Frame();
+    Screenshot(Name("team_selection"));
+    ExpectTextsFitAndStandApart(f);
+    ExpectNumbersApart(f->Info);
+    f->Hide();
+    TSkillsUp* s = CreateSkillsUpForm();
+    s->Clear();
+    for (tclovek* h : t) s->AddPerson(h->number, 600);
+    s->Show();
+    Frame();
+    Frame();
+    Screenshot(Name("skill_increase"));
+    ExpectTextsFitAndStandApart(s);
+    s->Hide();
+    TReview* r = CreateReviewForm();
+    r->ClearLists();
+    r->FillLists(true, true, true);
+    r->Tabs[0]->SetChecked(true);
+    Frame();
+    Frame();
+    Screenshot(Name("team_review"));
+    ExpectTextsFitAndStandApart(r);
+    ExpectNumbersApart(r->Info);
+    r->Hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, TeamScreensAtWidth,
+                         ::testing::Values(TScreenMode{640, 480}, TScreenMode{800, 600}, TScreenMode{1024, 768}),
+                         [](const auto& i) { return std::to_string(i.param.width); });
 
 } // namespace
 } // namespace korv::frontend
