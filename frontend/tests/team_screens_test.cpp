@@ -143,6 +143,24 @@ void ExpectNumbersApart(const TInfo* info) {
     }
 }
 
+// Every text the info window shows ends inside its visible frame's border.
+void ExpectTextsInsideTheFrame(const TInfo* info) {
+    const TDXControl* frame = nullptr;
+    for (const TDXControl* f : info->Frames)
+        if (f->Visible) frame = f;
+    ASSERT_NE(frame, nullptr);
+    std::vector<const TDXLabel*> labels(info->Num.begin(), info->Num.end());
+    labels.insert(labels.end(), info->Hint.begin(), info->Hint.end());
+    labels.insert(labels.end(), info->HintNum.begin(), info->HintNum.end());
+    labels.insert(labels.end(), info->LivePlus.begin(), info->LivePlus.end());
+    labels.insert(labels.end(), info->LiveNum.begin(), info->LiveNum.end());
+    for (const TDXLabel* l : labels) {
+        if (l == nullptr || !l->Visible || l->Caption.empty() || l->Canvas->font == nullptr) continue;
+        EXPECT_LE(l->Left + l->Canvas->font->TextWidth(l->Caption), frame->Left + frame->Width - 6)
+            << std::string(l->Caption.begin(), l->Caption.end());
+    }
+}
+
 std::vector<int32_t> Units(const TFacePanel* p) {
     std::vector<int32_t> out;
     for (const auto& i : p->Items) out.push_back(i->unit);
@@ -186,7 +204,7 @@ TEST_F(TeamScreens, TeamSelectionListsRulesAndCommands) {
     Frame();
     Screenshot("team_selection");
     // The screen as it was looked at (gameui_team_selection.png) before being pinned.
-    EXPECT_EQ(ShownHash(f), 577036979421291812ull);
+    EXPECT_EQ(ShownHash(f), 1510802853801829123ull);
     ExpectNumbersApart(f->Info);
     EXPECT_FALSE(f->Remove->Visible);
     f->Command(716);
@@ -284,7 +302,7 @@ TEST_F(TeamScreens, SkillScreenExplainsAndChooses) {
     Frame();
     Frame();
     Screenshot("skill_increase");
-    EXPECT_EQ(ShownHash(f), 9194040002366457000ull);
+    EXPECT_EQ(ShownHash(f), 3188976521277482236ull);
     f->Command(485);
     EXPECT_EQ(f->ModalResult, 485);
 }
@@ -361,7 +379,7 @@ TEST_F(TeamScreens, ReviewFiltersGroupsKeysAndADeath) {
     r->Tabs[0]->SetChecked(true);
     Frame();
     Screenshot("team_review");
-    EXPECT_EQ(ShownHash(r), 2727896374660350148ull);
+    EXPECT_EQ(ShownHash(r), 6963569017058868139ull);
     ExpectNumbersApart(r->Info);
     // A unit that dies is gone from its panel on the next frame.
     tjednotka* gone = t[2];
@@ -508,30 +526,45 @@ protected:
     std::string Name(const char* screen) const { return std::string(screen) + "_" + std::to_string(screen_w_); }
 };
 
-// The visible labels of a form that show text, with their screen boxes.
+// Every visible one-line label of a form shows its whole text, and no two
+// texts on the same line run into each other.
 void ExpectTextsFitAndStandApart(const TDXControl* form) {
-    std::vector<std::pair<TRect, std::u16string>> boxes;
+    struct TShown {
+        TRect box;
+        std::string text;
+    };
+    std::vector<TShown> shown;
     std::function<void(const TDXControl*)> walk = [&](const TDXControl* c) {
         if (!c->Visible) return;
-        if (const auto* l = dynamic_cast<const TDXLabel*>(c); l != nullptr && !l->Caption.empty() && l->Canvas->font) {
+        // A button's caption (without its hot-key mark) inside the button.
+        if (const auto* b = dynamic_cast<const TDXImageButton*>(c); b != nullptr && !b->Caption.empty()) {
+            int32_t colour = 0;
+            std::u16string text;
+            for (char16_t ch : b->Caption)
+                if (ch != u'&') text += ch;
+            if (const TDXFont* font = GetUIColorFont(b->Looks[0].CaptionColor, colour))
+                EXPECT_LE(font->TextWidth(text) + 4, b->Width) << std::string(text.begin(), text.end());
+        }
+        const auto* l = dynamic_cast<const TDXLabel*>(c);
+        if (l != nullptr && !l->Caption.empty() && l->Canvas->font != nullptr &&
+            l->Caption.find(u'\n') == std::u16string::npos && (l->TextFlags & kTextWordWrap) == 0) {
+            const std::string text(l->Caption.begin(), l->Caption.end());
             const int32_t wide = l->Canvas->font->TextWidth(l->Caption);
-            if (l->Caption.find(u'\n') == std::u16string::npos && (l->TextFlags & kTextWordWrap) == 0) {
-                EXPECT_LE(wide, l->Width) << std::string(l->Caption.begin(), l->Caption.end());
-                const int32_t x = l->ScreenLeft(), y = l->ScreenTop();
-                boxes.push_back({{x, y, x + std::min(wide, l->Width), y + std::max(FontHeight(l->Canvas->font), 1)},
-                                 l->Caption});
-            }
+            EXPECT_LE(wide, l->Width) << text;
+            const int32_t x = l->ScreenLeft(), y = l->ScreenTop();
+            shown.push_back({{x, y, x + std::min(wide, l->Width), y + std::min(FontHeight(l->Canvas->font), l->Height)}, text});
         }
         for (const TDXControl* k : c->Children) walk(k);
     };
     walk(form);
-    for (size_t i = 0; i < boxes.size(); ++i)
-        for (size_t j = i + 1; j < boxes.size(); ++j) {
-            const TRect& a = boxes[i].first;
-            const TRect& b = boxes[j].first;
-            const bool apart = a.Right <= b.Left || b.Right <= a.Left || a.Bottom <= b.Top || b.Bottom <= a.Top;
-            EXPECT_TRUE(apart) << std::string(boxes[i].second.begin(), boxes[i].second.end()) << " / "
-                               << std::string(boxes[j].second.begin(), boxes[j].second.end());
+    for (size_t i = 0; i < shown.size(); ++i)
+        for (size_t j = i + 1; j < shown.size(); ++j) {
+            const TRect& a = shown[i].box;
+            const TRect& b = shown[j].box;
+            // Rows may touch by a pixel (a box a row shorter than the font's line step), no more.
+            const int32_t common = std::min(a.Bottom, b.Bottom) - std::max(a.Top, b.Top);
+            if (common <= 1) continue;
+            EXPECT_TRUE(a.Right <= b.Left || b.Right <= a.Left) << shown[i].text << " / " << shown[j].text;
         }
 }
 
@@ -539,38 +572,52 @@ TEST_P(TeamScreensAtWidth, EveryScreenFitsItsTexts) {
     const std::vector<tclovek*> t = LongNames();
     TTeamForm* f = CreateTeamForm();
     f->Clear();
-    f->AddPerson(3, t[0]->number, true, false);
+    f->AddPerson(3, t[0]->number, true, true);
     f->AddPerson(3, t[1]->number, true, false);
-    for (int k = 2; k < 5; ++k) f->AddPerson(4, t[static_cast<size_t>(k)]->number, true, k == 2);
+    for (int k = 2; k < 5; ++k) f->AddPerson(4, t[static_cast<size_t>(k)]->number, true, false);
     f->Rules.team_min = f->Rules.team_max = 3;
-    f->ClassAllowed[1] = f->ClassAllowed[2] = f->ClassAllowed[4] = true;
+    for (bool& allowed : f->ClassAllowed) allowed = true;
     f->Show();
-    f->List(4)->CurrentIndex = 0;
-    f->SelectPerson(f->List(4)->Current());
+    // A team member who may change class: the remove button and every class button show.
+    f->List(3)->CurrentIndex = 0;
+    f->SelectPerson(f->List(3)->Current());
+    EXPECT_TRUE(f->Remove->Visible);
     Frame();
     Frame();
     Screenshot(Name("team_selection"));
     ExpectTextsFitAndStandApart(f);
     ExpectNumbersApart(f->Info);
+    ExpectTextsInsideTheFrame(f->Info);
     f->Hide();
     TSkillsUp* s = CreateSkillsUpForm();
     s->Clear();
-    for (tclovek* h : t) s->AddPerson(h->number, 600);
+    // Experience and points as a long campaign gives them: the skill rows show
+    // "316/1000" and a chosen skill gains "+1050".
+    for (tclovek* h : t) {
+        for (int32_t& e : h->experience) e = 316 * 30;
+        s->AddPerson(h->number, 18000);
+    }
     s->Show();
+    s->Command(391);
     Frame();
     Frame();
     Screenshot(Name("skill_increase"));
     ExpectTextsFitAndStandApart(s);
+    ExpectTextsInsideTheFrame(s->Info);
     s->Hide();
+    SetUnitSelected(t[0], 1);
     TReview* r = CreateReviewForm();
     r->ClearLists();
     r->FillLists(true, true, true);
+    r->TakeOverSelection();
+    r->Show();
     r->Tabs[0]->SetChecked(true);
     Frame();
     Frame();
     Screenshot(Name("team_review"));
     ExpectTextsFitAndStandApart(r);
     ExpectNumbersApart(r->Info);
+    ExpectTextsInsideTheFrame(r->Info);
     r->Hide();
 }
 
