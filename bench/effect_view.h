@@ -3,6 +3,8 @@
 // colours, the sample effect pictures among the data sources, the storm's
 // explosion kinds and every effect option on, a w × h view at (left, top)
 // with the test terrain tiles and its sectors built.
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -10,6 +12,12 @@
 #include "core/datafile.h"
 #include "tools/sample_effects.h"
 #include "tools/terrain_tile_maker.h"
+#include "view/effects/birds.h"
+#include "view/effects/explosions.h"
+#include "view/effects/lasers.h"
+#include "view/effects/link_beams.h"
+#include "view/effects/projectiles.h"
+#include "view/effects/sparks.h"
 #include "view/game_view.h"
 #include "view/sectors.h"
 #include "view/terrain_tiles.h"
@@ -43,6 +51,16 @@ inline void StartEffectView(TMemoryDataSource& files, const char* map, uint8_t f
     LoadTerrainTileBytes(file.data(), file.size(), "bench.ter");
     BuildSectors();
     ResetGameView();
+}
+
+// The storm's effect counts as the benchmark's counters.
+inline void EffectCounters(benchmark::State& state) {
+    state.counters["projectiles"] = ActiveProjectileCount();
+    state.counters["explosions"] = ActiveExplosionCount();
+    state.counters["lasers"] = LaserCount();
+    state.counters["link_beams"] = LinkBeamCount();
+    state.counters["birds"] = BirdCount();
+    state.counters["sparks"] = LapserAnimCount();
 }
 
 } // namespace korv::bench

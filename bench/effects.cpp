@@ -83,12 +83,7 @@ void BM_StormFrame(benchmark::State& state) {
     }
     state.counters["of_60fps_frame"] =
         benchmark::Counter(kFrame60, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["projectiles"] = ActiveProjectileCount();
-    state.counters["explosions"] = ActiveExplosionCount();
-    state.counters["lasers"] = LaserCount();
-    state.counters["link_beams"] = LinkBeamCount();
-    state.counters["birds"] = BirdCount();
-    state.counters["sparks"] = LapserAnimCount();
+    bench::EffectCounters(state);
     StopStorm();
 }
 BENCHMARK(BM_StormFrame)->Unit(benchmark::kMillisecond);

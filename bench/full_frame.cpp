@@ -93,12 +93,7 @@ void BM_FullFrameObjectsFogStormMinimap(benchmark::State& state) {
     FrameCounters(state);
     state.counters["people"] = placed;
     state.counters["listed"] = DrawListCount();
-    state.counters["projectiles"] = ActiveProjectileCount();
-    state.counters["explosions"] = ActiveExplosionCount();
-    state.counters["lasers"] = LaserCount();
-    state.counters["link_beams"] = LinkBeamCount();
-    state.counters["birds"] = BirdCount();
-    state.counters["sparks"] = LapserAnimCount();
+    bench::EffectCounters(state);
     state.counters["minimap_zoom"] = MinimapZoom();
     ClearEffectLists();
     ResetBirds();

@@ -98,7 +98,6 @@ bool Prepare() {
     korv::InstallBaseServices();
     korv::ResetSearchCredits();
     korv::MissionRunning = true;
-    korv::tech_table[1].lab = 9;
     // The base: a depot with a full store, a combustion plant, a factory
     // producing one vehicle after another and a laboratory researching.
     korv::tbuilding* depot = Building(1, 40, 40);

@@ -5,6 +5,7 @@
 #include "gameui/game_screen.h"
 #include "gameui/portrait_hooks.h"
 #include "gameui/selection/game_cursor.h"
+#include "gameui/selection/placement.h"
 #include "gameui/top_layers.h"
 #include "session/script_text.h"
 #include "toolkit/control.h"
@@ -73,6 +74,7 @@ public:
         for (TMeterLayer* l : TopLayers.meters)
             if (l != nullptr) l->Hide();
     }
+    void PrepareOverlays() override { korv::UpdatePlacementPreview(); }
     void DrawSelectionFrame(tlayer* /*layer*/) override { korv::DrawSelectionFrame(ToolkitTicks()); }
 };
 

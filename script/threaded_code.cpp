@@ -53,6 +53,7 @@ struct tslot {
     int32_t ord = -1;              // instructions before this one; -1: not an instruction
     int32_t target = 0;            // jumps: the target position
     int32_t delta = 0;             // jumps: the count correction when taken
+    int32_t leaf = -1;             // calls: the callee's tleafcall, -1 for none
     uint64_t magic = 0;            // division by an immediate: see divisor_magic
     uint64_t magic2 = 0;           // the same for the second immediate (c2)
     int32_t c2 = 0;                // a second immediate operand
@@ -66,12 +67,28 @@ struct tslot {
     uint8_t jmask = 0; // comparisons with a jump: bit c + 1 set when the jump is taken
 };
 
+// A call of a function of one parameter that opens with a new local k and
+// a test of one of its two locals against an immediate, whose first branch
+// copies one local into another and returns one of them (as "if n < 2 then
+// result := n"): when the test leads there, the call gives its result
+// without a frame.
+struct tleafcall {
+    tslot* else_slot = nullptr; // the test's jump target
+    int32_t k = 0, imm = 0;
+    int32_t count = 0;          // the instructions of the first branch's path in the callee
+    int32_t end = 0;            // the call slot's ord and width and count together
+    int32_t delta = 0;          // the count correction of the call's and the test's jumps
+    uint8_t test_k = 0, result_k = 0; // whether the test and the result take k rather than the argument
+    uint8_t mask = 0, jmask = 0;      // the test's
+};
+
 struct tdecoded {
     bool ready = false;
     uint32_t generation = 0;  // counts decodings and discards
     int32_t count = 0;        // code words
     int32_t instructions = 0; // instructions in the code
     std::vector<tslot> slots; // one per word position
+    std::vector<tleafcall> leaf_calls;
 };
 
 tdecoded decoded;
@@ -242,6 +259,7 @@ int64_t run_slots(tthread* thread, int64_t max_steps, const void* const** table)
     tvar* const ps = t.param_stack;
     int32_t* const is = t.int_stack;
     const uint32_t generation = decoded.generation;
+    const tleafcall* const leaf_calls = decoded.leaf_calls.data();
     tslot* ip = code + t.code_position;
     // Instructions executed before the slot at ip: off + ip->ord.
     int64_t off = -static_cast<int64_t>(ip->ord);
@@ -691,9 +709,9 @@ dispatch:
         NEXT_SLOT();
     }
 // The frame entries of the stepper's call: the return position, the
-// caller's display, the frame base and the display count; then the jump.
+// caller's display, the frame base and the display count.
 #define CALL_CHECK(x, u) (x < 0 || u < 0 || u > pc || x > kThreadStackSize || ic + x + 3 > kThreadStackSize)
-#define DO_CALL(x, u)                                               \
+#define PUSH_FRAME(x, u)                                            \
     do {                                                            \
         int32_t from = ic - 1 - x;                                  \
         int32_t* entries = is + ic;                                 \
@@ -707,7 +725,48 @@ dispatch:
         entries[n++] = x;                                           \
         ic += n;                                                    \
         base0 = pc - u; /* the frame base just pushed */            \
-        TAKE_JUMP();                                                \
+    } while (0)
+// The call, with its arguments on the parameter stack: the frame and the
+// jump. A call of a leaf function (see tleafcall) whose whole first
+// branch fits below the limit, with every check its instructions make in
+// the callee passing, takes a shorter way: when the test leads to the
+// first branch, the call gives its result without a frame (the argument and
+// the callee's new local end as none, as the return leaves them; frame
+// entries above the integer stack's count are never read); otherwise the
+// frame is made with the new local and the test's result, and the run goes
+// on at the test's jump target.
+#define DO_CALL(x, u) DO_CALL_WITH(x, u, ps[pc - 1].kind == vk_int, ps[pc - 1].small, RELEASE_ACC(), (void)0, (void)0)
+// The same for a call whose one argument is the integer v, not yet stored,
+// and whose accumulator, let go of already, is to hold v.
+#define DO_CALL_INT(x, u, v) DO_CALL_WITH(x, u, true, v, (void)0, put_int(ps[pc - 1], v), put_int(acc, v))
+#define DO_CALL_WITH(x, u, arg_is_int, arg, release_acc, set_arg, set_acc)                          \
+    do {                                                                                          \
+        const tleafcall* lc = ip->leaf >= 0 ? leaf_calls + ip->leaf : nullptr;                   \
+        if (lc && vc < kThreadStackSize && pc < kThreadStackSize && (arg_is_int) &&               \
+            off + lc->end < limit) {                                                              \
+            int32_t leaf_v = (arg);                                                               \
+            int32_t leaf_x = lc->test_k ? lc->k : leaf_v;                                         \
+            if (!holds(lc->jmask, leaf_x, lc->imm)) {                                             \
+                release_acc;                                                                      \
+                put_int(acc, lc->result_k ? lc->k : leaf_v);                                      \
+                put_none(ps[pc]);                                                                 \
+                put_none(ps[--pc]);                                                               \
+                off += lc->count;                                                                 \
+                NEXT_SLOT();                                                                      \
+            }                                                                                     \
+            set_arg;                                                                              \
+            PUSH_FRAME(x, u);                                                                     \
+            put_int(ps[pc++], lc->k);                                                             \
+            release_acc;                                                                          \
+            put_int(acc, holds(lc->mask, leaf_x, lc->imm));                                       \
+            off += lc->delta;                                                                     \
+            ip = lc->else_slot;                                                                   \
+            DISPATCH();                                                                           \
+        }                                                                                         \
+        set_arg;                                                                                  \
+        set_acc;                                                                                  \
+        PUSH_FRAME(x, u);                                                                         \
+        TAKE_JUMP();                                                                              \
     } while (0)
 // The stepper's return: the frame's parameters released, the display
 // dropped, and on at the return position.
@@ -861,10 +920,7 @@ dispatch:
             r.small = ip->local2;                                                      \
             r.frame = base0 + 1;                                                       \
         }                                                                              \
-        put_int(acc, v);                                                                 \
-        tvar& arg = ps[pc - 1];                                                        \
-        put_int(arg, v);                                                                 \
-        DO_CALL(x, u);                                                                 \
+        DO_CALL_INT(x, u, v);                                                          \
     }
     LOCAL_IMM_CALL(local_imm_call, 0)
     LOCAL_IMM_CALL(push_local_imm_call, 1)
@@ -884,7 +940,10 @@ dispatch:
 #undef PLUS_ST_LOCAL
 #undef PLUS_ST_DO
 #undef CALL_CHECK
+#undef PUSH_FRAME
 #undef DO_CALL
+#undef DO_CALL_INT
+#undef DO_CALL_WITH
 #undef RET_CHECK
 #undef DO_RET
     }
@@ -1237,6 +1296,43 @@ int32_t covered(int32_t p, int32_t next) {
     return n;
 }
 
+// Gives a call slot whose callee has the leaf shape its tleafcall.
+void mark_leaf_call(tslot& s) {
+    int32_t u;
+    switch (s.kind) {
+    case h_call:
+    case h_ppush_call: u = s.c; break;
+    case h_local_imm_call:
+    case h_push_local_imm_call:
+    case h_addr_local_imm_call: u = s.u; break;
+    default: return;
+    }
+    if (u != 1) return;
+    const std::vector<tslot>& slots = decoded.slots;
+    const tslot& test = slots[static_cast<size_t>(s.target)];
+    if (test.kind != h_ld_int_ppush_cmp_br || test.b < 1 || test.b > 2) return;
+    const tslot& move = slots[static_cast<size_t>(test.next)];
+    if (move.kind != h_move_local_go_ret || move.b < 1 || move.b > 2 || move.c < 1 || move.c > 2) return;
+    const tslot& ret = slots[static_cast<size_t>(move.target)];
+    if (ret.kind != h_ld_local_ret || ret.b < 1 || ret.b > 2) return;
+    // Which of the two locals, the argument (false) or k (true), each holds.
+    bool holds_k[2] = {false, true};
+    holds_k[move.b - 1] = holds_k[move.c - 1];
+    tleafcall lc;
+    lc.else_slot = decoded.slots.data() + test.target;
+    lc.k = test.a;
+    lc.imm = test.c;
+    lc.count = test.width + move.width + ret.width;
+    lc.end = s.ord + s.width + lc.count;
+    lc.delta = s.delta + test.delta;
+    lc.test_k = test.b == 2;
+    lc.result_k = holds_k[ret.b - 1];
+    lc.mask = test.mask;
+    lc.jmask = test.jmask;
+    s.leaf = static_cast<int32_t>(decoded.leaf_calls.size());
+    decoded.leaf_calls.push_back(lc);
+}
+
 } // namespace
 
 void discard_decoded_program() {
@@ -1304,6 +1400,8 @@ void decode_program() {
             s.delta = s.ord + s.width - decoded.slots[static_cast<size_t>(s.target)].ord;
         }
     }
+    decoded.leaf_calls.clear();
+    for (int32_t p = 0; p < code_count; p = after(p)) mark_leaf_call(decoded.slots[static_cast<size_t>(p)]);
     tslot* const base = decoded.slots.data();
     for (tslot& s : decoded.slots) {
         s.handler = labels ? labels[s.kind] : nullptr;

@@ -35,6 +35,10 @@
 //   --ripples N      N water ripples (0-50) along the tile file's water paths
 //   --ticks N        N game ticks of the water and the animated ground before
 //                    the frame
+//   --place CLASS X Y DIR
+//                    an engineer of side 1 places a building of that class
+//                    at hex (X, Y) facing DIR: the preview the interface
+//                    hands the view (with --objects or --scene)
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +51,8 @@
 #include <xxhash.h>
 
 #include "core/datafile.h"
+#include "gameui/selection/order_encoders.h"
+#include "gameui/selection/placement.h"
 #include "graphics/fixed_sprites.h"
 #include "graphics/layer.h"
 #include "graphics/layer_png.h"
@@ -85,6 +91,7 @@
 #include "world/sides/sides.h"
 #include "world/state/world_reset.h"
 #include "world/units/creation.h"
+#include "world/units/queries.h"
 #include "world/units/visibility.h"
 #include "session/stream/game_state_file.h"
 
@@ -245,6 +252,11 @@ void PlaceScene(bool full) {
             tbuildingcreate bc;
             bc.placed = 1;
             bc.x = 26 + m * 4, bc.y = 37, bc.dir = 0, bc.side = 1 + m % 8, bc.nation = 1, bc.life = 1000, bc.kind = kind;
+            // Laboratories stand with their wings: basic ones, and a weapons
+            // lab on a research hall.
+            const int32_t cls = tdefbuildings.buildings[kind].building_class;
+            bc.addon1 = static_cast<uint8_t>(cls == 7 || cls == 8 ? 10 : 9);
+            bc.addon2 = static_cast<uint8_t>(cls == 8 ? 11 : 9);
             if (tbuilding* o = CreateBuilding(bc); o != nullptr) {
                 LoadUnitBuildingSprites(o), PrepareObjectPalettes(o);
                 switch (m % 4) {
@@ -255,6 +267,14 @@ void PlaceScene(bool full) {
                 }
             }
             ++m;
+        }
+        // A laboratory rising with its two basic wings.
+        tbuildingcreate lab;
+        lab.placed = 1, lab.x = 59, lab.y = 37, lab.dir = 0, lab.side = 2, lab.nation = 1, lab.life = 1000;
+        lab.kind = FindBuildingKind(6, 1), lab.addon1 = lab.addon2 = 9;
+        if (tbuilding* o = lab.kind > 0 ? CreateBuilding(lab) : nullptr; o != nullptr) {
+            LoadUnitBuildingSprites(o), PrepareObjectPalettes(o);
+            o->activity = 18, o->act_duration = 100, o->act_progress = 40;
         }
         for (int32_t t = 1; t <= 3; ++t) {
             tcratecreate cr;
@@ -345,6 +365,7 @@ int Run(int argc, char** argv) {
     std::string tiles, fog = "pattern", pictures;
     bool has_origin = false, objects = false, full_scene = false, battle = false, mission = false;
     int32_t ox = 0, oy = 0, w = 1024, h = 768, side = 1, sdx = 0, sdy = 0, ripples = 0, ticks = 0;
+    int32_t place[4] = {-1, 0, 0, 0}; // class, hex, direction
     struct TGroundAnimArg {
         int32_t slot, x, y;
         std::string name;
@@ -373,9 +394,15 @@ int Run(int argc, char** argv) {
             i += 4;
         } else if (a == "--ripples") need(1), ripples = std::atoi(argv[++i]);
         else if (a == "--ticks") need(1), ticks = std::atoi(argv[++i]);
+        else if (a == "--place") {
+            need(4);
+            for (int32_t k = 0; k < 4; ++k) place[k] = std::atoi(argv[i + 1 + k]);
+            i += 4;
+        }
         else throw std::runtime_error("unknown option " + a);
     }
     if (mission && objects) throw std::runtime_error("--mission draws the mission's own objects, not a scene");
+    if (place[0] >= 0 && !objects) throw std::runtime_error("--place goes with --objects or --scene");
     if (w < 2 || h < 2 || w > 4096 || h > 4096) throw std::runtime_error("the view size must be 2 to 4096 pixels");
     if (side < 0 || side > 8) throw std::runtime_error("the side must be 0 to 8");
     if (ripples < 0 || ripples > kMaxWaterAnims) throw std::runtime_error("--ripples is 0 to 50");
@@ -454,6 +481,20 @@ int Run(int argc, char** argv) {
         LoadLaserPictures();
         DrawGameView(); // the shot points of the shooters
         StageBattle();
+    }
+    if (place[0] >= 0) {
+        // The engineer stands aside; the interface evaluates the hex as it
+        // does under the mouse and hands the view its preview.
+        thumancreate e;
+        e.placed = 1, e.x = place[1] - 4, e.y = place[2], e.side = 1, e.nation = 1, e.life = 1000, e.class_ = 2;
+        tclovek* engineer = CreateHuman(e);
+        if (engineer == nullptr) throw std::runtime_error("--place: no room for the engineer");
+        BeginBuildingPlacement(engineer, place[0], 0);
+        if (BuildPlacement.kind == 0) throw std::runtime_error("--place: the first nation has no kind of that class");
+        BuildPlacement.direction = ((place[3] % 6) + 6) % 6;
+        EvaluatePlacement(engineer, place[1], place[2], true);
+        UpdatePlacementPreview();
+        DrawPlacementPreview();
     }
     DrawGameView();
     if (sdx != 0 || sdy != 0) {

@@ -281,6 +281,9 @@ void DrawViewEffects() {
     }
     RectManRedraw(target);
     DrawWaterAnims();
+    // The preview of a building being placed follows the mouse of this
+    // frame, not of the frame before.
+    GameScreenViewHook().PrepareOverlays();
     ViewEffectsHook().DrawEffects(target);
     GameScreenViewHook().DrawSelectionFrame(target);
     if (g_back) {

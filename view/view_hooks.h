@@ -28,6 +28,9 @@ public:
     virtual void HideMeterOverlays() {}
     // The duration of the last desktop paint of the main frame, in ms.
     virtual uint32_t LastDesktopPaintMs() { return 0; }
+    // Before the effect pass: the interface hands the overlays what they show
+    // in this frame (the building placement preview).
+    virtual void PrepareOverlays() {}
     virtual void DrawSelectionFrame(tlayer* /*layer*/) {}
 };
 TGameScreenViewHook& GameScreenViewHook();

@@ -46,16 +46,11 @@ class McSkirmishRun : public McWorld {
 protected:
     void SetUp() override {
         McWorld::SetUp();
-        // The sample rules file their basic technologies under laboratory
-        // kind 1; a plain laboratory researches kind 9.
-        saved_lab_ = tech_table[kResearched].lab;
-        tech_table[kResearched].lab = 9;
         InstallUnitBehaviour();
         InstallMcCommander();
         SetUnitStageHooks(&stages_);
     }
     void TearDown() override {
-        tech_table[kResearched].lab = saved_lab_;
         SetUnitStageHooks(nullptr);
         McWorld::TearDown();
     }
@@ -280,7 +275,6 @@ protected:
     }
 
     TOrderStages stages_;
-    uint8_t saved_lab_ = 0;
 };
 
 void Report(const TMilestones& a) {

@@ -47,6 +47,7 @@
 namespace korv {
 namespace {
 
+constexpr int32_t kClassBasicWing = 9;
 constexpr int32_t kTextCannotBuild = 443;
 constexpr int32_t kTextCannotBuildBig = 442;
 constexpr int32_t kTextTeleportBlocked = 445;
@@ -555,6 +556,9 @@ void Build(tjednotka* o, torder& t) {
     p.life = 1;
     p.base = static_cast<int16_t>(IsDepotClass(cls) ? -1 : base); // a depot opens its own base
     p.level = BuilderSkill(o);
+    // A new laboratory stands with its nation's basic wings (creation takes
+    // the wings as classes); class 0 would give it two depots.
+    if (cls >= 6 && cls <= 8) p.addon1 = p.addon2 = kClassBasicWing;
     // The crates under the site and a human's load are held against the cost.
     int32_t under[5] = {};
     GetCratesUnderBuilding(p, under);

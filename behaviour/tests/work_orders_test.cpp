@@ -289,6 +289,11 @@ TEST_F(Work, ABuilderOnAFreeSiteStartsTheBuildingAndConstructsIt) {
     ASSERT_NE(lab, nullptr);
     EXPECT_EQ(lab->activity, 18);
     EXPECT_EQ(lab->act_duration, tdefbuildings.buildings[7].time * 20 * 100 / GetUpgradeValue(6, 1));
+    // It stands with its nation's two basic wings, never with depots.
+    ASSERT_EQ(lab->has_extensions, 1);
+    EXPECT_EQ(lab->addon1, FindBuildingKind(9, 1));
+    EXPECT_EQ(lab->addon2, FindBuildingKind(9, 1));
+    EXPECT_NE(lab->addon1, 0);
     EXPECT_LT(GetBaseStore(depot->base)->amount[0], 1000);
     EXPECT_TRUE(Raised(39));
     // The construction steps raise life and maximum life with the progress.

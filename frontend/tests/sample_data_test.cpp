@@ -10,6 +10,7 @@
 #include "core/lang.h"
 #include "core/pak.h"
 #include "core/regtree.h"
+#include "gameui/game_view_link.h"
 #include "graphics/colour.h"
 #include "graphics/layer.h"
 #include "graphics/layer_png.h"
@@ -19,11 +20,20 @@
 #include "graphics/sprite_tables.h"
 #include "platform/registry.h"
 #include "platform/tests/temp_folder.h"
+#include "session/mission_description.h"
+#include "session/stream/stream_hooks.h"
+#include "view/overlays/ground_anims.h"
+#include "view/overlays/water_anims.h"
+#include "view/overlays/water_paths.h"
+#include "view/terrain_tiles.h"
 #include "world/map/mapgrid.h"
 #include "world/map/maptext.h"
 #include "world/map/movecost.h"
 #include "world/map/preprocess.h"
+#include "world/objects/view_state.h"
 #include "world/rules/definition_loader.h"
+#include "world/rules/name_tables.h"
+#include "world/state/world_reset.h"
 
 namespace korv {
 namespace {
@@ -55,6 +65,28 @@ TEST_F(SampleData, TheRuleSetLoadsFromTheGameFolder) {
     // Every reason the vehicle design check can give has its text.
     for (int32_t id = 471; id <= 482; ++id) EXPECT_FALSE(TextById(id).empty()) << id;
     EXPECT_NO_THROW(LoadGameDefinitions());
+}
+
+// The German language pack names the building classes, the laboratory
+// wings among them; without the language the rules keep their English names.
+TEST(SampleLanguagePack, TheGermanPackNamesTheBuildingClasses) {
+    TFolderDataSource rules{std::string(KORV_BINARY_DIR) + "/rules"};
+    TFolderDataSource german{std::string(KORV_BINARY_DIR) + "/data/stage/german"};
+    SetDataSources({&german, &rules}, {&rules});
+    const std::string saved = LangCode;
+    const struct {
+        const char* lang;
+        std::u16string depot, weapons_wing, basic_wing;
+    } cases[] = {{"#GER", u"Lager", u"Waffenlabor", u"Grundlabor"}, {"", u"Depot", u"Weapons lab", u"Basic lab"}};
+    for (const auto& c : cases) {
+        LangCode = c.lang;
+        LoadGameDefinitions();
+        EXPECT_EQ(BuildNames[0], c.depot) << c.lang;
+        EXPECT_EQ(BuildNames[10], c.weapons_wing) << c.lang;
+        EXPECT_EQ(BuildNames[9], c.basic_wing) << c.lang;
+    }
+    LangCode = saved;
+    SetDataSources({}, {});
 }
 
 // Every person, vehicle part and building of the sample rules finds its
@@ -156,6 +188,51 @@ TEST_F(SampleData, TheTestMapBuildsWithTheSampleRules) {
         EXPECT_EQ(GetMoveCost(5, 8, d), 0) << d;
     }
     FreeMapGrid(map);
+}
+
+// The missions by water, read as the game starts them: each map names its
+// terrain tile file, which the game finds under groundbi\ with water paths
+// long enough for ripples; as many ripples run as the map asks for, and the
+// springs of the fords loop their frames.
+TEST_F(SampleData, MissionsByWaterShowRipplesAndSprings) {
+    struct Case {
+        const char* mission;
+        const char* tiles;
+        size_t paths;  // kept by the reader (more than 41 steps each)
+        int32_t waves; // ripples the map asks for
+        int32_t spring_frames; // in slot 0, no other slot used; 0: no spring
+    };
+    const Case cases[] = {
+        {"Sample", "groundbi\\sample.ter", 47, 24, 12},
+        {"__Am\\02", "groundbi\\am02.ter", 48, 16, 12},
+        {"__Am\\03", "groundbi\\am03.ter", 9, 20, 12},
+        {"_Multiplayer\\Skirmish", "groundbi\\skirmish.ter", 15, 12, 0},
+    };
+    LoadGameDefinitions();
+    gameui::InstallViewOverBehaviour();
+    effect_options[EO_WaterAnimations] = 1;
+    for (const Case& c : cases) {
+        ResetWorldGlobals();
+        session::ReadMissionDescription(c.mission, true);
+        EXPECT_EQ(TerrainTileName(), c.tiles) << c.mission;
+        ASSERT_NE(CurrentTerrainTiles(), nullptr) << c.mission;
+        EXPECT_EQ(WaterPaths().size(), c.paths) << c.mission;
+        for (const TWaterPath& p : WaterPaths()) EXPECT_GT(p.StepCount(), 41) << c.mission;
+        for (int32_t slot = 0; slot < kGroundAnimSlots; ++slot) {
+            const tanimground* a = GroundAnimSlot(slot);
+            const int32_t frames = slot == 0 ? c.spring_frames : 0;
+            EXPECT_EQ(a != nullptr ? a->frame_count : 0, frames) << c.mission << " slot " << slot;
+        }
+        EXPECT_EQ(WantedWaterAnims(), c.waves) << c.mission;
+        ClearWaterAnims();
+        TickWaterAnims();
+        EXPECT_EQ(static_cast<int32_t>(WaterAnims().size()), c.waves) << c.mission;
+        DestroyAllObjects();
+        FreeMapGrid(CurrentMap);
+    }
+    FreeTerrainTiles();
+    FreeGroundAnims();
+    session::SetStreamHooks(nullptr);
 }
 
 // Pixels of the rectangle that differ from the background.

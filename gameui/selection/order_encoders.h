@@ -35,6 +35,9 @@ struct TBuildPlacement {
         int32_t x = 0, y = 0, usable = 0; // usable holds the facing for an add-on
     };
     TSpot extension_spots[5] = {}, addon_spots[2] = {};
+    // A laboratory's two wings as it will stand: its nation's basic wing
+    // kind (0 for any other building).
+    int32_t addon_kinds[2] = {};
 };
 extern TBuildPlacement BuildPlacement;
 

@@ -4,7 +4,6 @@
 
 #include "gameui/selection/order_encoders.h"
 #include "gameui/selection/order_input.h"
-#include "graphics/pixel_format.h"
 #include "view/game_view.h"
 #include "view/hex_geometry.h"
 #include "view/overlays/placement_preview.h"
@@ -54,6 +53,9 @@ bool CanStand(int32_t x, int32_t y, const tjednotka* placing) {
 }
 
 constexpr int32_t kClassWorkshop = 2, kClassFirstExtension = 16, kClassLastExtension = 25;
+constexpr int32_t kClassBasicWing = 9;
+
+bool IsLaboratoryClass(int32_t cls) { return cls >= 6 && cls <= 8; }
 
 // Whether an extension can go to (x, y) facing `facing`: a probe extension
 // of the first nation could be placed there, or an extension already stands
@@ -89,7 +91,7 @@ void UpdatePlacementSpots(int32_t x, int32_t y, int32_t cls, const tjednotka* pl
             if (!IsHexOnMap(sx, sy)) continue;
             s = {sx, sy, ExtensionFits(sx, sy, facing, placing) ? 1 : 0};
         }
-    } else if (cls >= 6 && cls <= 8) {
+    } else if (IsLaboratoryClass(cls)) {
         const auto step = [](int32_t& sx, int32_t& sy, int32_t dir) {
             sx += HexDirX[dir % 6];
             sy += HexDirY[dir % 6];
@@ -127,6 +129,9 @@ void BeginBuildingPlacement(tjednotka* acting, int32_t building_class, uint8_t f
     BuildPlacement.y = y;
     const tdefbuilding* kind = KindOf(BuildPlacement.kind);
     BuildPlacement.direction = kind != nullptr && kind->entrances.count > 0 ? 2 : PlacementRandom().Draw(6, 6);
+    // A laboratory is placed with its nation's basic wings.
+    const int32_t wing = IsLaboratoryClass(building_class) ? GetNationBuildingKind(kClassBasicWing, acting->nation) : 0;
+    BuildPlacement.addon_kinds[0] = BuildPlacement.addon_kinds[1] = wing;
     BuildPlacement.validity = CurrentMap != nullptr && CanStand(x, y, acting) ? 1 : 2;
     if (building_class == 37) in.pending = 41;
 }
@@ -154,27 +159,43 @@ void EvaluatePlacement(const tjednotka* acting, int32_t x, int32_t y, bool on_ma
     }
 }
 
-void DrawPlacementPreview() {
+void UpdatePlacementPreview() {
     const TOrderInput& in = OrderInput();
     TPlacementState& state = PlacementState;
     state = TPlacementState{};
     if (in.mode != kInputPending || (in.pending != 5 && in.pending != 41) || BuildPlacement.validity == 0) return;
     const tdefbuilding* kind = KindOf(BuildPlacement.kind);
     if (kind == nullptr || CurrentMap == nullptr) return;
-    const int32_t dir = ((BuildPlacement.direction % 6) + 6) % 6;
-    // The view draws the building's placement picture and the footprint's
-    // marks; a workshop's extension hexes (the first four that fit) are
-    // marked with them.
-    state.mode = 1;
+    // The view draws the building's placement picture, a laboratory's wings
+    // at their hexes, and the footprint's marks; a workshop's extension
+    // hexes (the first four that fit) are marked with them. An extension or
+    // a wing goes where its factory or laboratory puts it, not under the
+    // mouse: it shows the marks alone.
+    const int32_t cls = kind->building_class;
+    state.mode = cls >= kClassBasicWing && cls <= kClassLastExtension ? 2 : 1;
     state.kind = BuildPlacement.kind;
-    state.x = BuildPlacement.x, state.y = BuildPlacement.y, state.direction = dir;
+    state.x = BuildPlacement.x, state.y = BuildPlacement.y;
+    state.direction = ((BuildPlacement.direction % 6) + 6) % 6;
+    for (int32_t i = 0; i < 2; ++i) {
+        const TBuildPlacement::TSpot& s = BuildPlacement.addon_spots[i];
+        if (BuildPlacement.addon_kinds[i] != 0 && (s.x != 0 || s.y != 0))
+            state.extensions[i] = {BuildPlacement.addon_kinds[i], s.x, s.y, s.usable};
+    }
     for (const TBuildPlacement::TSpot& s : BuildPlacement.extension_spots)
         if (s.x != 0 && s.usable != 0 && state.extra_count < 4) {
             state.style = 2;
             state.extra_x[state.extra_count] = s.x, state.extra_y[state.extra_count] = s.y;
             ++state.extra_count;
         }
-    // The hexes of a laboratory's add-ons (yellow) as lines over the map.
+}
+
+void DrawPlacementPreview() {
+    const TPlacementState& state = PlacementState;
+    if (state.mode == 0) return;
+    const tdefbuilding* kind = KindOf(state.kind);
+    if (kind == nullptr || CurrentMap == nullptr) return;
+    const int32_t dir = state.direction;
+    // The facing: a line from the building's hex to its entrance.
     static constexpr int32_t kCorner[6][2] = {{0, -12}, {14, -6}, {14, 6}, {0, 12}, {-14, 6}, {-14, -6}};
     const auto outline = [&](int32_t col, int32_t row, uint16_t c) {
         if (!IsHexOnMap(col, row)) return;
@@ -186,14 +207,11 @@ void DrawPlacementPreview() {
             AddBackLine(cx + a[0], cy + a[1], cx + b[0], cy + b[1], c);
         }
     };
-    for (const TBuildPlacement::TSpot& s : BuildPlacement.addon_spots)
-        if (s.x != 0 || s.y != 0) outline(s.x, s.y, RGBTo16(0xF0E040));
-    // The facing: a line from the building's hex to its entrance.
     std::unique_ptr<thexlist> doors(RotateShape(&kind->entrances, dir));
     if (doors->count > 0 && !doors->hexes.empty()) {
-        const int32_t ex = BuildPlacement.x + doors->hexes[0].x, ey = BuildPlacement.y + doors->hexes[0].y;
-        if (IsHexOnMap(BuildPlacement.x, BuildPlacement.y) && IsHexOnMap(ex, ey)) {
-            const TPoint32 a = HexToScreen(BuildPlacement.x, BuildPlacement.y), b = HexToScreen(ex, ey);
+        const int32_t ex = state.x + doors->hexes[0].x, ey = state.y + doors->hexes[0].y;
+        if (IsHexOnMap(state.x, state.y) && IsHexOnMap(ex, ey)) {
+            const TPoint32 a = HexToScreen(state.x, state.y), b = HexToScreen(ex, ey);
             AddBackLine(a.x - ViewLeft, a.y - ViewTop, b.x - ViewLeft, b.y - ViewTop, 0xFFFF);
             outline(ex, ey, 0xFFFF);
         }

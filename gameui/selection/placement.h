@@ -18,10 +18,13 @@ void BeginBuildingPlacement(tjednotka* acting, int32_t building_class, uint8_t f
 // The evaluation of one frame at hex (x, y); ends the placement when the
 // placing unit is not the acting unit any more. Changes no world state.
 void EvaluatePlacement(const tjednotka* acting, int32_t x, int32_t y, bool on_map);
-// Each frame: hands the building being placed to the view's preview
-// (its picture, the footprint's marks, a workshop's extension hexes) and
-// draws the facing and a laboratory's add-on hexes as lines over the map
-// view; the preview is emptied while no building is placed.
+// Each frame before the view's effect pass: hands the building being placed
+// to the view's preview (its picture and a laboratory's wings, or for an
+// extension or a wing the marks alone; the footprint's marks, a workshop's
+// extension hexes); the preview is emptied while no building is placed.
+void UpdatePlacementPreview();
+// Then, with the selection frame: the facing of the previewed building as a
+// line over the map view.
 void DrawPlacementPreview();
 
 } // namespace korv

@@ -12,8 +12,13 @@
 #include "gameui/selection/order_input.h"
 #include "gameui/selection/placement.h"
 #include "gameui/selection/projection.h"
+#include "gameui/screen_view_hooks.h"
 #include "gameui/tests/selection_fixture.h"
 #include "behaviour/orders.h"
+#include "view/game_view.h"
+#include "view/overlays/placement_preview.h"
+#include "view/view_hooks.h"
+#include "world/units/queries.h"
 
 namespace korv {
 namespace {
@@ -140,6 +145,34 @@ TEST_F(MapMouseTest, BuildingIsTurnedWithTheRightButtonAndPutDownWithAClick) {
                                                     "," + FormatNum4(turned) + " "});
 }
 
+// A frame as the game runs it: the cursor follows the mouse, then the view's
+// effect pass draws the preview the interface handed over for this frame.
+TEST_F(MapMouseTest, ThePlacementPreviewFollowsTheMouseInTheSameFrame) {
+    struct TSeenByEffects : TViewEffectsHook {
+        TPlacementState seen;
+        void DrawEffects(tlayer*) override { seen = PlacementState; }
+    } effects;
+    gameui::InstallScreenViewHooks();
+    SetViewEffectsHook(&effects);
+    Click(50, 50, kFlagLeft);
+    EXPECT_TRUE(HandleGameKeyDown(IconKeyCode(7), 0));
+    ASSERT_EQ(OrderInput().mode, kInputPending);
+    const struct {
+        int32_t px, py, mode, x, y;
+    } frames[] = {{100, 80, 1, 10, 8}, {124, 96, 1, 12, 9}, {124, 96, 0, 0, 0}};
+    for (const auto& f : frames) {
+        if (f.mode == 0) EndPendingOrder(); // the placement ends
+        HandleMapMouse(f.px, f.py, 0);
+        UpdateOrderCursor();
+        DrawViewEffects();
+        EXPECT_EQ(effects.seen.mode, f.mode) << f.px;
+        EXPECT_EQ(effects.seen.x, f.x) << f.px;
+        EXPECT_EQ(effects.seen.y, f.y) << f.px;
+    }
+    SetViewEffectsHook(nullptr);
+    gameui::RemoveScreenViewHooks();
+}
+
 TEST_F(MapMouseTest, PlacementShowsTheSpotsOfExtensionsAndAddOns) {
     Click(50, 50, kFlagLeft);
     using TSpots = std::vector<std::array<int32_t, 3>>;
@@ -168,6 +201,55 @@ TEST_F(MapMouseTest, PlacementShowsTheSpotsOfExtensionsAndAddOns) {
         EXPECT_EQ(ext, c.ext);
     }
     ResetOrderInput();
+}
+
+// What the view is handed: a laboratory's picture with its nation's basic
+// wings at the wing hexes, a factory extension or a wing the marks alone
+// (it goes where its factory or laboratory puts it), anything else its
+// picture without wings.
+TEST_F(MapMouseTest, PlacementHandsTheViewTheWingsOrTheMarksAlone) {
+    Click(50, 50, kFlagLeft);
+    tjednotka* leader = SelectionLeader();
+    ASSERT_NE(leader, nullptr);
+    const uint8_t nation = leader->nation;
+    const int32_t wing1 = FindBuildingKind(9, 1), wing3 = FindBuildingKind(9, 3);
+    ASSERT_NE(wing1, 0);
+    ASSERT_NE(wing3, 0);
+    const struct {
+        int32_t cls, nation, mode;
+        std::array<int32_t, 2> wings; // kinds handed over, 0 none
+    } cases[] = {
+        {6, 1, 1, {wing1, wing1}},
+        {6, 3, 1, {wing3, wing3}},
+        {0, 1, 1, {0, 0}},
+        {3, 1, 1, {0, 0}},
+        {16, 1, 2, {0, 0}},
+        {10, 1, 2, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cls * 10 + c.nation);
+        leader->nation = static_cast<uint8_t>(c.nation);
+        BeginBuildingPlacement(leader, c.cls, 0);
+        ASSERT_NE(BuildPlacement.kind, 0);
+        BuildPlacement.direction = 0;
+        EvaluatePlacement(leader, 10, 10, true);
+        UpdatePlacementPreview();
+        const TPlacementState& s = PlacementState;
+        EXPECT_EQ(s.mode, c.mode);
+        EXPECT_EQ(s.kind, BuildPlacement.kind);
+        for (int32_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(s.extensions[i].kind, c.wings[i]) << i;
+            if (c.wings[i] == 0) continue;
+            // At the wing hexes, with their facings.
+            EXPECT_EQ(s.extensions[i].x, BuildPlacement.addon_spots[i].x) << i;
+            EXPECT_EQ(s.extensions[i].y, BuildPlacement.addon_spots[i].y) << i;
+            EXPECT_EQ(s.extensions[i].direction, i == 0 ? 3 : 0) << i;
+        }
+    }
+    leader->nation = nation;
+    ResetOrderInput();
+    UpdatePlacementPreview();
+    EXPECT_EQ(PlacementState.mode, 0);
 }
 
 TEST_F(MapMouseTest, GroupKeyTwiceQuicklyCentresTheView) {

@@ -12,6 +12,7 @@
 #include "script/code_buffer.h"
 #include "script/compiler.h"
 #include "script/interpreter.h"
+#include "script/saved_state.h"
 #include "script/thread.h"
 #include "script/threaded_code.h"
 #include "script/trigger.h"
@@ -40,6 +41,19 @@ protected:
         for (int32_t w : words) emit_word(static_cast<uint32_t>(w));
         tverifyresult r = verify_word_code(code_buffer, code_count, tcodetables{0, 2, 2, 2});
         ASSERT_TRUE(r.ok) << r.message;
+    }
+    // A thread at the start of the compiled program's 'starting' block, its
+    // variables fresh, to run decoded or stepped.
+    std::unique_ptr<tthread> start_compiled(bool decoded) {
+        if (decoded) decode_program();
+        else discard_decoded_program();
+        size_program_variables(static_cast<int32_t>(global_vars.size()) - 1,
+                               static_cast<int32_t>(export_vars.size()) - 1,
+                               static_cast<int32_t>(module_vars.size()) - 1);
+        faults.clear();
+        auto t = std::make_unique<tthread>();
+        start_thread(*t, starting_block.get());
+        return t;
     }
     // One run from position 0, decoded or stepped, with value_count entries
     // already on the value stack; gives the faults and the end state.
@@ -136,6 +150,13 @@ TEST_F(SailThreadedCode, FaultInsideASuperinstructionNamesItsWord) {
         {with_locals({op_LD_ADDR_VAR, 0, 1, 0, op_PUSH, op_LD_INT, 4, op_PUSH, op_LD_INT, 5, op_PLUS, op_ST_TO_ADDR,
                       op_LD_VAR, 0, 1, 0, op_RET}),
          0, "Runtime error at 23: integer stack empty!\n"},
+        // A call of f(n) = if n < 2 then result := n, which gives its result
+        // without a frame, on a full value stack: the PUSH of the callee's test.
+        {{op_LD_INT, 1, op_PPUSH, op_CALL, 8, 0, 1, op_END,
+          op_LD_INT, 0, op_PPUSH, op_LD_VAR, 0, 1, 0, op_PUSH, op_LD_INT, 2, op_LESS, op_IFFALSE, 33,
+          op_LD_ADDR_VAR, 0, 2, 0, op_PUSH, op_LD_VAR, 0, 1, 0, op_ST_TO_ADDR, op_GO, 35, op_GO, 35,
+          op_LD_VAR, 0, 2, 0, op_RET},
+         kThreadStackSize, "Runtime error at 16: value stack full!\n"},
     };
     for (const Case& c : cases) {
         load(c.words);
@@ -198,6 +219,12 @@ TEST_F(SailThreadedCode, CompiledProgramsRunAsTheStepperDoes) {
         "starting res := [g(12), g(-1), g('x')];",
         "var res;\nstarting var l, i; begin\n  l := ['a'];\n  for i := 1 to 40 do begin l := l ^ i; l := l ^ 'b'; end;\n"
         "  res := l;\nend;",
+        // A first branch that gives the new local back, with a string argument too.
+        "var res;\nfunction z(n); begin if n > 3 then n := result else result := z(n + 1) * 2 + n; end;\n"
+        "starting res := [z(-2), z(9), z('a')];",
+        // Recursion until the frames outgrow the integer stack.
+        "var res;\nfunction d(n); begin if n < 0 then result := n else result := d(n + 1); end;\n"
+        "starting res := d(0);",
     };
     for (const char* source : sources) {
         std::string error;
@@ -205,19 +232,50 @@ TEST_F(SailThreadedCode, CompiledProgramsRunAsTheStepperDoes) {
         ASSERT_TRUE(decoded_program_ready());
         std::string results[2];
         for (int decoded = 0; decoded < 2; ++decoded) {
-            if (decoded) decode_program();
-            else discard_decoded_program();
-            size_program_variables(static_cast<int32_t>(global_vars.size()) - 1,
-                                   static_cast<int32_t>(export_vars.size()) - 1,
-                                   static_cast<int32_t>(module_vars.size()) - 1);
-            faults.clear();
-            auto t = std::make_unique<tthread>();
-            start_thread(*t, starting_block.get());
+            auto t = start_compiled(decoded != 0);
             int64_t steps = run_thread_steps(*t, 1000000);
             results[decoded] = faults + std::to_string(steps) + " " + std::to_string(t->active) + " at " +
                                std::to_string(t->code_position) + " " + var_to_string(module_vars[1]);
         }
         EXPECT_EQ(results[1], results[0]) << source;
+    }
+    FreeSailProgram();
+}
+
+TEST_F(SailThreadedCode, ThreadStoppedInsideACallResumesAsTheStepperDoes) {
+    std::string error;
+    ASSERT_TRUE(CompileSailProgram(
+        {{"+test", "var res;\nfunction f(n); begin if n < 2 then result := n else result := f(n - 1) + f(n - 2); end;\n"
+                   "starting res := f(7);"}},
+        error))
+        << error;
+    // The thread's whole state: position, accumulator and the three stacks.
+    auto state = [](const tthread& t, int64_t steps) {
+        std::string out = faults + std::to_string(steps) + " " + std::to_string(t.active) + " at " +
+                          std::to_string(t.code_position) + "\n";
+        save_value(out, t.accumulator);
+        for (int32_t i = 0; i < t.value_count; ++i) save_value(out, t.value_stack[i]);
+        out += "|\n";
+        for (int32_t i = 0; i < t.param_count; ++i) save_value(out, t.param_stack[i]);
+        for (int32_t i = 0; i < t.int_count; ++i) out += " " + std::to_string(t.int_stack[i]);
+        return out;
+    };
+    // Stopped at every instruction of the run, then run to its end: stepped
+    // throughout, decoded throughout, and stopped by the stepper then
+    // resumed decoded (as a thread stopped anywhere and loaded again).
+    for (int64_t limit = 1; limit < 1100; ++limit) {
+        std::string results[3];
+        for (int way = 0; way < 3; ++way) {
+            auto t = start_compiled(way == 1);
+            results[way] = state(*t, run_thread_steps(*t, limit));
+            if (way == 2) decode_program();
+            results[way] += state(*t, run_thread_steps(*t, 1000000)) + var_to_string(module_vars[1]);
+        }
+        ASSERT_EQ(results[1], results[0]) << limit;
+        ASSERT_EQ(results[2], results[0]) << limit;
+        if (limit == 1099) {
+            EXPECT_NE(results[1].find("0 at"), std::string::npos) << "the run ends before 1100";
+        }
     }
     FreeSailProgram();
 }

@@ -212,6 +212,9 @@ void WriteDefinition(const tjednotka& o) {
         WriteKwInt(TYPE, b->btype);
         WriteKwInt(LEVEL, b->level);
         WriteKwInt(BASE, b->base);
+        // A laboratory's wings go as their classes, which creation turns
+        // back into the nation's kinds.
+        if (b->has_extensions != 0) WriteInts(PARAMS, {RuleBuildingClass(b->addon1), RuleBuildingClass(b->addon2)});
     } else {
         WriteKw(CRATE);
         WriteInts(SIZE, {o.anim2, CrateRemaining(o)});

@@ -7,6 +7,7 @@
 #include "script/game_state.h"
 #include "session/mission_description.h"
 #include "session/tests/stream_fixture.h"
+#include "world/units/queries.h"
 #include "world/combat/blast_speed.h"
 #include "world/map/preprocess.h"
 #include "world/state/statehash.h"
@@ -154,6 +155,23 @@ TEST_F(GameStateStream, EveryBaseKeepsItsDepot) {
         ASSERT_NE(Bases[i].depot, nullptr) << i;
         EXPECT_EQ(Bases[i].depot->x, 10 + 8 * static_cast<int32_t>(i)) << i;
     }
+}
+
+// A saved laboratory comes back with the wings it had, not with the
+// kind of class 0 (a depot) in their place.
+TEST_F(GameStateStream, ALaboratoryKeepsItsWings) {
+    BuildMap(40, 30);
+    tbuildingcreate p;
+    p.kind = FindBuildingKind(8, 1), p.placed = 1, p.x = 20, p.y = 15, p.side = 1, p.nation = 1, p.life = 1000;
+    p.addon1 = 10, p.addon2 = 14;
+    ASSERT_NE(CreateBuilding(p), nullptr);
+    ReadText(WriteText("lab.txt"), true);
+    const tbuilding* b = nullptr;
+    for (int32_t i = 0; i < ObjectCount && b == nullptr; ++i) b = AsBuilding(ObjectTable[i]);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->addon1, FindBuildingKind(10, 1));
+    EXPECT_EQ(b->addon2, FindBuildingKind(14, 1));
+    EXPECT_NE(b->addon1, 0);
 }
 
 TEST_F(GameStateStream, CrateTimesFollowTheirRule) {

@@ -203,6 +203,20 @@ void ReadArea(TLine& l, TMapSource& m) {
     m.areas.push_back(a);
 }
 
+// ANIMGROUND slot name x y; the slots are kept in order.
+void ReadGroundAnim(TLine& l, TMapSource& m) {
+    TMapGroundAnim a;
+    a.slot = l.Int("animated ground slot", 0, kGroundAnimSlotCount - 1);
+    a.name = l.Word("a frame file name");
+    a.x = l.Int("map pixel x", -100000, 100000);
+    a.y = l.Int("map pixel y", -100000, 100000);
+    auto at = m.ground_anims.begin();
+    while (at != m.ground_anims.end() && at->slot < a.slot) ++at;
+    if (at != m.ground_anims.end() && at->slot == a.slot)
+        l.Fail("animated ground slot " + std::to_string(a.slot) + " is given twice");
+    m.ground_anims.insert(at, a);
+}
+
 } // namespace
 
 const THexKind& TMapSource::HexAt(int32_t x, int32_t y) const {
@@ -262,6 +276,15 @@ TMapSource ParseMapSource(const std::string& text, const std::string& name) {
             m.player = l.Int("side", 1, 8);
         } else if (w == "SEED") {
             m.seed = static_cast<uint32_t>(l.Int("seed", 0, 2147483647));
+        } else if (w == "TILES") {
+            if (!m.tile_file.empty()) l.Fail("TILES given twice");
+            m.tile_file = l.Word("a tile file name");
+            if (m.tile_file.find_first_of("\\/:") != std::string::npos)
+                l.Fail("tile file '" + m.tile_file + "' is a path, not a name");
+        } else if (w == "WAVES") {
+            m.waves = l.Int("ripple count", 0, kMaxWaves);
+        } else if (w == "ANIMGROUND") {
+            ReadGroundAnim(l, m);
         } else if (w == "HEX") {
             ReadHexKind(l, m);
         } else if (w == "ROWS") {

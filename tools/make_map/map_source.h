@@ -6,6 +6,13 @@
 //   SIZE 48 48                  width (hexes per row) and height (rows)
 //   PLAYER 1                    the local side
 //   SEED 4711                   the random streams' seeds are made from it
+//   TILES sample.ter            the terrain tile file (the game reads it from
+//                                 groundbi\), drawn from this map by the tile
+//                                 maker; its water paths carry the ripples
+//   WAVES 20                    how many water ripples run at once (0..50)
+//   ANIMGROUND 0 terrain\anim\spring0000.bmp 560 380
+//                               animated ground in slot 0..8: the name of its
+//                                 first frame and its top left map pixel
 //   HEX . GROUND 1              what a terrain character stands for: any of
 //   HEX ~ TERRAIN 4 GROUND 4      TERRAIN t, GROUND g, HEIGHT v, SIGHT h and
 //   HEX T ENV 1 2                 ENV kind variant (an environment element)
@@ -75,10 +82,20 @@ struct TMapArea {
     char shortcut = ' ';
 };
 
+// An animated ground slot of the map.
+struct TMapGroundAnim {
+    int32_t slot = 0;
+    std::string name; // the first frame's file
+    int32_t x = 0, y = 0;
+};
+
 struct TMapSource {
     int32_t width = 0, height = 0;
     int32_t player = 1;
     uint32_t seed = 0;
+    std::string tile_file;          // empty: none
+    int32_t waves = 0;
+    std::vector<TMapGroundAnim> ground_anims; // in slot order
     std::map<char, THexKind> legend;
     std::vector<std::string> rows;  // one per map row, `width` characters
     uint8_t attitude[9][9] = {};    // [a][b], filled with the game's start values
@@ -98,6 +115,8 @@ struct TMapSource {
 constexpr int32_t kMaxObjects = 2000;
 constexpr int32_t kMaxAreas = 50;
 constexpr int32_t kMaxIdent = 12;
+constexpr int32_t kGroundAnimSlotCount = 9;
+constexpr int32_t kMaxWaves = 50;
 
 // Parses a source. A fault raises korv::Error with `name`, the line and the
 // reason ("sample.txt:12: row 3 has 47 characters, 48 expected").

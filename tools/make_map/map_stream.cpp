@@ -55,9 +55,22 @@ void WriteMain(const TMapSource& m) {
     Record("PLAYER_NUMBER", {m.player});
     Record("FOG_TYPE", {0});
     Record("FOGSIDES", {1, 2, 3, 4, 5, 6, 7, 8});
+    if (!m.ground_anims.empty()) {
+        Record("ANIMGROUND", {static_cast<int32_t>(m.ground_anims.size())});
+        SaveIndent();
+        for (const TMapGroundAnim& a : m.ground_anims) {
+            SaveWriteInt(a.slot);
+            SaveWriteString(a.name);
+            SaveWriteInt(a.x);
+            SaveWriteInt(a.y);
+            SaveNewLine();
+        }
+        Close("ANIMGROUND");
+    }
+    if (!m.tile_file.empty()) StringRecord("MAP_GBI", m.tile_file);
     Record("MUCHY_RECT", {0, 0, 0, 0});
     Record("EAGLES", {0, 0});
-    Record("WAVES", {0});
+    Record("WAVES", {m.waves});
     CloseSection("MAIN_DEFINITIONS");
 }
 

@@ -251,8 +251,6 @@ public:
     static constexpr int32_t kWorkFoe = 4;
 
     void Setup() {
-        // The basic laboratory's technologies name the basic laboratory.
-        tech_table[1].lab = 9;
         // Side 1 knows hacking and the technologies that speed up building
         // (upgrade 6 at 140) and production (upgrade 8 at 150).
         for (int32_t t : {33, 14, 19, 20, 2, 9}) TechState[t][1].researched = 1;

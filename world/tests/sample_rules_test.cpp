@@ -46,7 +46,7 @@ TEST_F(SampleRules, FillsEveryTableAndCounter) {
     EXPECT_EQ(max_gender, 2);
     EXPECT_EQ(max_attribute, 2);
     EXPECT_EQ(max_skill, 4);
-    EXPECT_EQ(max_building, 30);
+    EXPECT_EQ(max_building, 38);
     EXPECT_EQ(max_wheel, 6);
     EXPECT_EQ(max_chassis, 31);
     EXPECT_EQ(max_engine, 3);
@@ -81,6 +81,7 @@ TEST_F(SampleRules, ResolvesNationNamesAndUpgradeLinks) {
     EXPECT_EQ(tdefbuildings.buildings[2].upgraded_from, 0);
     EXPECT_EQ(tdefbuildings.buildings[9].upgraded_from, 7);
     EXPECT_EQ(tdefbuildings.buildings[8].upgraded_to, 8);
+    EXPECT_EQ(tdefbuildings.buildings[8].upgraded_from, 6);
     EXPECT_TRUE(tdefbuildings.buildings[20].sight_wall);
     EXPECT_FALSE(tdefbuildings.buildings[28].sight_wall);
 }
@@ -106,6 +107,33 @@ TEST_F(SampleRules, StageStatesCountFromOne) {
     EXPECT_EQ(depot.anim_b_parts, 2);
     EXPECT_TRUE(depot.anim_parts[0]->is_m && depot.anim_parts[0]->is_w && depot.anim_parts[0]->is_o);
     EXPECT_EQ(depot.anim_parts[0]->facings[3].count, 2);
+}
+
+// Research asks for a laboratory wing by its class: every technology names
+// one (9 any laboratory, 10-15 a hall's wing) that the first nation has,
+// and every nation with a laboratory has a basic wing for it to stand with.
+TEST_F(SampleRules, TechnologiesNameWingsTheLaboratoriesCanHave) {
+    const auto kind_of = [](int32_t cls, int32_t nation) {
+        for (int32_t k = 1; k <= max_building; ++k)
+            if (tdefbuildings.buildings[k].building_class == cls && tdefbuildings.buildings[k].nation == nation) return k;
+        return 0;
+    };
+    for (int32_t t = 1; t <= max_tech; ++t) {
+        const int32_t lab = tech_table[t].lab;
+        EXPECT_TRUE(lab >= 9 && lab <= 15) << "technology " << t << " lab " << lab;
+        EXPECT_NE(kind_of(lab, 1), 0) << "technology " << t;
+    }
+    for (int32_t n = 1; n <= max_nation; ++n)
+        if (kind_of(6, n) != 0) EXPECT_NE(kind_of(9, n), 0) << "nation " << n;
+    // A wing rises with the laboratory that carries it and burns with it, so
+    // every wing kind has construction stages.
+    for (int32_t k = 1; k <= max_building; ++k) {
+        const tdefbuilding& d = tdefbuildings.buildings[k];
+        if (d.building_class >= 9 && d.building_class <= 15) EXPECT_GE(d.anim_b_parts, 1) << "kind " << k;
+    }
+    // The first nation's laboratory becomes a hall by taking a wing.
+    EXPECT_EQ(tdefbuildings.buildings[kind_of(6, 1)].upgraded_to, 7);
+    EXPECT_EQ(BuildNames[10], u"Weapons lab");
 }
 
 TEST_F(SampleRules, ReadsTheAnimationFileAndNameTables) {

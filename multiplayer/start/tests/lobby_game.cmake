@@ -16,12 +16,12 @@
 #   -DGUEST_MATCH=<a regular expression the guest's output must match>
 #   -DNO_GAME=1: the scripts end in the lobby (no traces to compare)
 include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/loopback_game.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/game_copy.cmake)
 file(REMOVE_RECURSE ${OUT})
 korv_loopback_address(${OUT} address)
 foreach(who host guest)
   file(MAKE_DIRECTORY ${OUT}/${who}/config ${OUT}/${who}/user ${OUT}/${who}/game)
-  file(COPY ${GAME}/ DESTINATION ${OUT}/${who}/game PATTERN UserProfiles EXCLUDE PATTERN Error_Logs EXCLUDE
-       PATTERN "LOG_*" EXCLUDE)
+  korv_copy_game(${GAME} ${OUT}/${who}/game)
   korv_loopback_ini(${OUT}/${who}/game/korv.ini ${address})
 endforeach()
 file(READ ${HOST_SCRIPT} host_script)

@@ -38,9 +38,17 @@ struct TReadArea {
     int32_t lines[4] = {};
     std::vector<std::string> rows;
 };
+struct TReadGroundAnim {
+    int32_t slot = 0;
+    std::string name;
+    int32_t x = 0, y = 0;
+    bool operator==(const TReadGroundAnim&) const = default;
+};
 struct TReadMap {
     std::vector<std::string> sections;
     std::map<std::string, std::vector<int32_t>> main;
+    std::string tile_file;
+    std::vector<TReadGroundAnim> ground_anims;
     std::map<std::pair<int32_t, int32_t>, std::string> cells; // packed string of (col, row)
     std::map<std::pair<int32_t, int32_t>, std::string> env;
     std::vector<std::vector<int32_t>> attitudes;
@@ -99,6 +107,23 @@ TReadMap ReadBack(const std::string& bytes) {
                                                               {"FOG_TYPE", 1}, {"FOGSIDES", 8}, {"MUCHY_RECT", 4},
                                                               {"EAGLES", 2}, {"WAVES", 1}};
             for (uint8_t k; Word(k = LoadReadKeyword()) != "END_OF_MAIN_DEFINITIONS";) {
+                if (Word(k) == "MAP_GBI") {
+                    r.tile_file = LoadReadString();
+                    continue;
+                }
+                if (Word(k) == "ANIMGROUND") {
+                    const int32_t n = LoadReadInt();
+                    for (int32_t i = 0; i < n; ++i) {
+                        TReadGroundAnim a;
+                        a.slot = LoadReadInt();
+                        a.name = LoadReadString();
+                        a.x = LoadReadInt();
+                        a.y = LoadReadInt();
+                        r.ground_anims.push_back(a);
+                    }
+                    Expect("END_OF_ANIMGROUND");
+                    continue;
+                }
                 const auto it = counts.find(Word(k));
                 if (it == counts.end()) RaiseUnexpectedKeyword(k);
                 for (int i = 0; i < it->second; ++i) r.main[it->first].push_back(LoadReadInt());
@@ -196,6 +221,10 @@ MAP_SOURCE
 SIZE 6 4
 PLAYER 2
 SEED 99
+TILES small.ter
+WAVES 12
+ANIMGROUND 4 terrain\anim\embers0000.bmp 30 -8
+ANIMGROUND 1 terrain\anim\spring0000.bmp 100 60
 HEX . GROUND 1
 HEX ~ TERRAIN 4 GROUND 4
 HEX ^ HEIGHT 16 SIGHT 3
@@ -237,6 +266,11 @@ TEST_F(MakeMap, EverySectionReadsBackWithItsRecords) {
     EXPECT_EQ(r.main.at("SIZE"), (std::vector<int32_t>{6, 4}));
     EXPECT_EQ(r.main.at("PLAYER_NUMBER"), (std::vector<int32_t>{2}));
     EXPECT_EQ(r.main.at("FOGSIDES"), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(r.tile_file, "small.ter");
+    EXPECT_EQ(r.main.at("WAVES"), (std::vector<int32_t>{12}));
+    // The slots in their order, whatever the order of the source.
+    EXPECT_EQ(r.ground_anims, (std::vector<TReadGroundAnim>{{1, "terrain\\anim\\spring0000.bmp", 100, 60},
+                                                            {4, "terrain\\anim\\embers0000.bmp", 30, -8}}));
 
     // Every hex of every sheared row, with only the values that differ from a new hex.
     ASSERT_EQ(r.cells.size(), 24u);
@@ -337,6 +371,9 @@ TEST_F(MakeMap, TextLayout) {
     EXPECT_NE(text.find("  END_OF_DEFINITION\r\n  GAME_STATE\r\n    SERVE_FOR 0\r\n  END_OF_GAME_STATE\r\n"),
               std::string::npos);
     EXPECT_NE(text.find("  AREA 1\r\n  NAME north\r\n  COLOR 00FF80\r\n  COLOR_MINIMAP 12\r\n  VISIBLE\r\n"), std::string::npos);
+    EXPECT_NE(text.find("  FOGSIDES 1 2 3 4 5 6 7 8\r\n  ANIMGROUND 2\r\n    1 terrain\\anim\\spring0000.bmp 100 60\r\n"
+                        "    4 terrain\\anim\\embers0000.bmp 30 -8\r\n  END_OF_ANIMGROUND\r\n  MAP_GBI small.ter\r\n"),
+              std::string::npos);
     EXPECT_TRUE(text.ends_with("\r\nEND_OF_AREAS\r\n\r\n"));
 }
 
@@ -387,6 +424,13 @@ TEST(MapSource, DamagedSourcesNameTheLineAndTheFault) {
         {head + rows + "ATTITUDE 1 2 ALLY\n" + tail, "m.txt:8: FRIEND, NEUTRAL or ENEMY expected, 'ALLY' found"},
         {head + rows + "PLAYER 1 2\n" + tail, "m.txt:8: more words than the record takes"},
         {head + rows + "TREES 4\n" + tail, "m.txt:8: unknown record 'TREES'"},
+        {head + "TILES a.ter\nTILES b.ter\n" + rows + tail, "m.txt:5: TILES given twice"},
+        {head + "TILES groundbi\\a.ter\n" + rows + tail, "m.txt:4: tile file 'groundbi\\a.ter' is a path, not a name"},
+        {head + "WAVES 51\n" + rows + tail, "m.txt:4: ripple count 51 is outside 0..50"},
+        {head + "ANIMGROUND 9 a0000.bmp 0 0\n" + rows + tail, "m.txt:4: animated ground slot 9 is outside 0..8"},
+        {head + "ANIMGROUND 2 a0000.bmp 0 0\nANIMGROUND 2 b0000.bmp 5 5\n" + rows + tail,
+         "m.txt:5: animated ground slot 2 is given twice"},
+        {head + "ANIMGROUND 2 a0000.bmp 0\n" + rows + tail, "m.txt:4: map pixel y expected at the end of the line"},
         {head + rows, "m.txt:8: END_OF_MAP_SOURCE expected at the end of the file"},
         {head + tail, "m.txt:5: the map has no ROWS"},
     };
