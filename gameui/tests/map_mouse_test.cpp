@@ -500,20 +500,36 @@ TEST_F(MapMouseTest, TheDriverActsWithItsVehicle) {
     EXPECT_EQ(SelectionLeader(), Obj(kFoe2));
     EXPECT_EQ(ProjectedLeader(), Obj(kFoeVehicle));
     // Queued orders count while Shift is held: into the vehicle, out again.
+    // They are worked out on the interface's scratch copies: the real human
+    // and vehicle stay as they are, and the copy that stands for the leader
+    // is driven by the human's copy, or stands outside any vehicle again.
     SetLeader(Obj(kHumanA));
     torder* enter = AppendOrder(Obj(kHumanA), 1);
     enter->code = 'E', enter->p3 = kVehicle;
     const struct {
         bool shift, leave;
-        int32_t acting;
-    } cases[] = {{false, false, kHumanA}, {true, false, kVehicle}, {true, true, kHumanA}};
+        int32_t acting, driver;
+    } cases[] = {{false, false, kHumanA, -1}, {true, false, kVehicle, kHumanA}, {true, true, kHumanA, -1}};
     for (const auto& c : cases) {
         if (c.leave) AppendOrder(Obj(kHumanA), 1)->code = 'U';
         ProjectSelectionLeader(c.shift);
-        EXPECT_EQ(ProjectedLeader(), Obj(c.acting)) << c.shift << c.leave;
+        const tjednotka* p = ProjectedLeader();
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->number, c.acting) << c.shift << c.leave;
+        EXPECT_EQ(p == Obj(c.acting), !c.shift) << c.shift << c.leave;
+        if (const tvehicle* v = AsVehicle(p)) {
+            ASSERT_NE(v->driver, nullptr);
+            EXPECT_EQ(v->driver->number, c.driver);
+            EXPECT_NE(v->driver, Obj(kHumanA));
+        } else {
+            EXPECT_EQ(ContainerOf(p), nullptr) << c.shift << c.leave;
+        }
+        EXPECT_EQ(ContainerOf(Obj(kHumanA)), nullptr);
+        EXPECT_EQ(AsVehicle(Obj(kVehicle))->driver, nullptr);
     }
     ClearOrders(Obj(kHumanA));
     ProjectSelectionLeader(false);
+    EXPECT_EQ(ProjectedLeader(), Obj(kHumanA));
 }
 
 TEST_F(MapMouseTest, ShiftShowsTheQueuedOrdersAndOffersAPatrol) {
