@@ -123,19 +123,7 @@ void CloseRecordings() {
 
 void WriteScreenshot() {
     screenshot_taken = true;
-    const int32_t w = ScreenWidth, h = ScreenHeight;
-    std::vector<uint16_t> shown(static_cast<size_t>(w) * static_cast<size_t>(h));
-    tlayer* shot = create_layer(w, h, "screenshot");
-    if (platform::ReadDisplayPixels(shown.data(), w, h)) {
-        for (int32_t y = 0; y < h; ++y) std::copy_n(&shown[static_cast<size_t>(y) * w], w, shot->Row(y));
-        std::string error;
-        if (WriteLayerPNG(shot, screenshot_file, &error))
-            std::printf("KorvFull: frame %lld written to %s\n", static_cast<long long>(PresentedFrames()),
-                        screenshot_file.c_str());
-        else
-            std::fprintf(stderr, "KorvFull: the screenshot cannot be written: %s\n", error.c_str());
-    }
-    free_layer(shot);
+    frontend::WriteShownFrame(screenshot_file);
 }
 
 // One pass of the loop's frame: the test clock moves, the frame is drawn;
@@ -193,6 +181,7 @@ bool StartWindowMission(const std::string& name) {
         LastMousePos.x = ScreenWidth / 2, LastMousePos.y = ScreenHeight / 2;
     }
     if (const char* png = std::getenv("KORV_SCREENSHOT")) screenshot_file = png;
+    frontend::InstallLoadingScreenshot();
     try {
         frontend::LoadInputScript();
     } catch (const Error& e) {

@@ -259,15 +259,16 @@ void ShowMissionObjectives(const TUnicodeStringList& lines) {
     if (RunDialogModal(form) == kTextEndMission && EndTheMissionRaised != nullptr) EndTheMissionRaised();
 }
 
-bool RestartProgram() {
-    platform::TChildProcess child;
-    return child.Start("/proc/self/exe", {"skip"});
-}
+TRestartHooks RestartHooks;
+
+bool RestartProgram(platform::TChildProcess& child) { return child.Start(RestartHooks.Program, {"skip"}); }
 
 void RestartProgramPrompt(const std::string& /*pakName*/) {
     if (ShowQueryDialog(TextById(kTextDiscPrompt), Answers485_486, false) != 1) return;
-    RestartProgram();
-    std::_Exit(0);
+    platform::TChildProcess child;
+    RestartProgram(child);
+    if (RestartHooks.End != nullptr) RestartHooks.End(child);
+    else std::_Exit(0);
 }
 
 void InstallRestartPrompt() { PakNotFoundHook = RestartProgramPrompt; }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/process.h"
+
 #include "core/lang.h"
 #include "toolkit/form.h"
 
@@ -49,8 +51,16 @@ extern int32_t (*RunDialogModal)(TDialogForm* form);
 void RestartProgramPrompt(const std::string& pakName);
 // Makes it the archive's missing-pak prompt.
 void InstallRestartPrompt();
-// The restart itself: the program's own file (/proc/self/exe), "skip", no
-// shell and no search path; false when it could not start.
-bool RestartProgram();
+// What the restart starts and how this process then ends: the program's own
+// file and an immediate exit, unless a test puts in its own program and end
+// (the end sees the started child).
+struct TRestartHooks {
+    std::string Program = "/proc/self/exe";
+    void (*End)(platform::TChildProcess& restarted) = nullptr; // nullptr: std::_Exit(0)
+};
+extern TRestartHooks RestartHooks;
+// The restart itself: RestartHooks.Program with "skip", no shell and no
+// search path; false when it could not start. The child is handed to the end.
+bool RestartProgram(platform::TChildProcess& child);
 
 } // namespace korv::gameui

@@ -21,6 +21,7 @@
 #include "frontend/menu/menu_session_link.h"
 #include "gameui/game_pacing.h"
 #include "gameui/game_screen.h"
+#include "gameui/loading_form.h"
 #include "gameui/selection/map_mouse.h"
 #include "gameui/session_link.h"
 #include "graphics/layer.h"
@@ -59,20 +60,6 @@ bool quit_shot_taken = false;
 uint32_t frame_clock = 0;
 int32_t frame_ms = 0;
 
-void WriteShownFrame(const std::string& file) {
-    const int32_t w = ScreenWidth, h = ScreenHeight;
-    std::vector<uint16_t> shown(static_cast<size_t>(w) * static_cast<size_t>(h));
-    if (!platform::ReadDisplayPixels(shown.data(), w, h)) return;
-    tlayer* shot = create_layer(w, h, "screenshot");
-    for (int32_t y = 0; y < h; ++y) std::copy_n(&shown[static_cast<size_t>(y) * w], w, shot->Row(y));
-    std::string error;
-    if (WriteLayerPNG(shot, file, &error))
-        std::printf("KorvFull: frame %lld written to %s\n", static_cast<long long>(PresentedFrames()), file.c_str());
-    else
-        std::fprintf(stderr, "KorvFull: the screenshot cannot be written: %s\n", error.c_str());
-    std::fflush(stdout);
-    free_layer(shot);
-}
 
 TDXControl* FindBelow(TDXControl* c, const std::u16string& name) {
     if (c == nullptr || !c->Visible) return nullptr;
@@ -221,6 +208,7 @@ void InstallMenuFrame() {
         LastMousePos.x = ScreenWidth / 2, LastMousePos.y = ScreenHeight / 2;
     }
     if (const char* png = std::getenv("KORV_SCREENSHOT")) quit_screenshot = png;
+    InstallLoadingScreenshot();
     LoadInputScript();
     IdleProcedure = [frame = IdleProcedure ? IdleProcedure : std::function<bool()>(IdleFrame)] {
         return MenuFrame(frame);
@@ -297,6 +285,38 @@ std::vector<TInputStep> InputScriptOfEnvironment() {
 }
 
 void RunInputStep(const TInputStep& step) { RunStep(step); }
+
+void WriteShownFrame(const std::string& file) {
+    const int32_t w = ScreenWidth, h = ScreenHeight;
+    std::vector<uint16_t> shown(static_cast<size_t>(w) * static_cast<size_t>(h));
+    if (!platform::ReadDisplayPixels(shown.data(), w, h)) return;
+    tlayer* shot = create_layer(w, h, "screenshot");
+    for (int32_t y = 0; y < h; ++y) std::copy_n(&shown[static_cast<size_t>(y) * w], w, shot->Row(y));
+    std::string error;
+    if (WriteLayerPNG(shot, file, &error))
+        std::printf("KorvFull: frame %lld written to %s\n", static_cast<long long>(PresentedFrames()), file.c_str());
+    else
+        std::fprintf(stderr, "KorvFull: the screenshot cannot be written: %s\n", error.c_str());
+    std::fflush(stdout);
+    free_layer(shot);
+}
+
+namespace {
+std::string loading_screenshot;
+
+// The loading form's frames, then its picture.
+void ShowLoadingFramesAndKeepThem() {
+    RunIdleFrames();
+    if (gameui::LoadingForm != nullptr && gameui::LoadingForm->Visible) WriteShownFrame(loading_screenshot);
+}
+} // namespace
+
+void InstallLoadingScreenshot() {
+    const char* png = std::getenv("KORV_LOADING_SCREENSHOT");
+    if (png == nullptr) return;
+    loading_screenshot = png;
+    gameui::ShowFramesNow = ShowLoadingFramesAndKeepThem;
+}
 
 TDXControl* FindVisibleControl(const std::u16string& name) { return FindBelow(Desktop, name); }
 

@@ -81,6 +81,12 @@ std::vector<TInputStep> ParseInputScript(const std::string& text);
 std::vector<TInputStep> InputScriptOfEnvironment();
 // Plays one step.
 void RunInputStep(const TInputStep& step);
+// Writes the frame on the display to a PNG file and says so on the output.
+void WriteShownFrame(const std::string& file);
+// KORV_LOADING_SCREENSHOT=<file>: the loading form's frame after each phase
+// it reports is written there, each over the last, so the file ends with
+// the final phase.
+void InstallLoadingScreenshot();
 // Loads that script when KORV_INPUT_SCRIPT is set (raising like
 // InputScriptOfEnvironment), and plays its steps due by the frames shown so
 // far (the menus' frames and the window mission's run them).

@@ -6,6 +6,13 @@
 # answered from that file, and each run must print every line of SHOWS.
 #   -DKORVFULL=<program> -DGAME=<game folder> -DMISSION=<name> -DTICKS=<n> -DOUT=<folder>
 #   [-DBUILDS_SIDE=<side>] [-DEND_KIND=<kind>] [-DCHOICES=<file> -DSHOWS=<line;line>]
+# Both runs play in a game folder of the test's own (the program writes
+# saves, such as a campaign mission's quick-restart save, beside itself).
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/game_copy.cmake)
+file(REMOVE_RECURSE ${OUT}/game)
+korv_copy_game(${GAME} ${OUT}/game)
+set(GAME ${OUT}/game)
+set(KORVFULL ${GAME}/KorvFull)
 set(choice_args)
 if(DEFINED CHOICES)
   set(choice_args CHOICES ${CHOICES})

@@ -1,6 +1,15 @@
 # The helpers of the headless fork tests: KorvFull's RUNMISSION switch run
 # with the mission and further words, and the trace lines after a tick.
-#   KORVFULL, GAME and MISSION are set by the including script.
+#   KORVFULL, GAME, MISSION and OUT are set by the including script.
+# The runs play in a game folder of the test's own below OUT (the program
+# writes saves and profiles beside itself), so that no other test's runs
+# touch them; GAME and KORVFULL name that copy from here on.
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/game_copy.cmake)
+file(REMOVE_RECURSE ${OUT}/game)
+korv_copy_game(${GAME} ${OUT}/game)
+set(GAME ${OUT}/game)
+set(KORVFULL ${GAME}/KorvFull)
+
 # Runs the switch with the given words after the mission; sets rc, out, err
 # and trace (the per-tick lines, one list element each).
 function(run_mission)

@@ -12,6 +12,8 @@
 #   -DARGS=<further switches of the program, ";" between>
 #   -DOUTPUT_MATCH=<a regular expression the program's output must match>
 #   -DSAVES_FROM=<a GameSaves folder whose saves the walk's profile starts with>
+#   -DMOD=<a mod the program starts with>
+#   -DLOADING_SHOT=<frame>: the loading form's last frame is written as that frame
 #   -DLOOPBACK=1: the copy's korv.ini binds and broadcasts on a loopback address of the test's own
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT}/config ${OUT}/user ${OUT}/game)
@@ -34,9 +36,15 @@ set(ENV{XDG_CONFIG_HOME} ${OUT}/config)
 set(ENV{XDG_DATA_HOME} ${OUT}/user)
 set(ENV{KORV_FRAME_MS} 16)
 set(ENV{KORV_INPUT_SCRIPT} ${OUT}/script.txt)
+if(LOADING_SHOT)
+  set(ENV{KORV_LOADING_SCREENSHOT} ${OUT}/${LOADING_SHOT}.png)
+endif()
 set(window_args WINDOW)
 if(MISSION)
   list(APPEND window_args MISSION ${MISSION})
+endif()
+if(MOD)
+  list(APPEND window_args MOD ${MOD})
 endif()
 list(APPEND window_args ${ARGS})
 execute_process(COMMAND ${OUT}/game/KorvFull ${window_args} WORKING_DIRECTORY ${OUT}/game

@@ -92,15 +92,12 @@ void UpdatePlacementSpots(int32_t x, int32_t y, int32_t cls, const tjednotka* pl
             s = {sx, sy, ExtensionFits(sx, sy, facing, placing) ? 1 : 0};
         }
     } else if (IsLaboratoryClass(cls)) {
-        const auto step = [](int32_t& sx, int32_t& sy, int32_t dir) {
-            sx += HexDirX[dir % 6];
-            sy += HexDirY[dir % 6];
-        };
-        int32_t ax = x, ay = y, bx = x, by = y;
-        step(ax, ay, d + 1), step(ax, ay, d + 2);
-        step(bx, by, d + 4), step(bx, by, d + 5);
-        b.addon_spots[0] = {ax, ay, (d + 3) % 6};
-        b.addon_spots[1] = {bx, by, d};
+        // Where the new laboratory will put its wings.
+        for (int32_t wing = 0; wing < 2; ++wing) {
+            int32_t wx = 0, wy = 0;
+            LabWingHex(x, y, d, wing, wx, wy);
+            b.addon_spots[wing] = {wx, wy, LabWingFacing(d, wing)};
+        }
     }
 }
 

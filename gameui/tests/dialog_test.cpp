@@ -15,6 +15,10 @@
 #include "toolkit/label.h"
 #include "toolkit/skinned/image_button.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
 namespace korv::gameui::test {
 namespace {
 
@@ -321,6 +325,47 @@ TEST_F(DialogTest, TheScriptsMessageOpensTheQueryDialogAndTasksStayKnown) {
     EXPECT_TRUE(ScriptRuntimeHooks().IsMcTaskAlive(id));
     ResetMcTasks();
     EXPECT_FALSE(ScriptRuntimeHooks().IsMcTaskAlive(id));
+}
+
+// The missing-archive prompt: OK (485) goes on without a restart; Cancel
+// (486) starts the program with "skip" and ends this process. The program
+// here is a script that writes its arguments; the end waits for it.
+TEST_F(DialogTest, TheMissingArchivePromptRestartsTheProgramOnCancel) {
+    std::string folder = (std::filesystem::temp_directory_path() / "korv_restart_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    const std::string program = folder + "/restarted.sh";
+    std::ofstream(program, std::ios::binary) << "#!/bin/sh\nprintf '%s|' \"$@\" > \"$0.args\"\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    static int32_t ends = 0, shown = 0, exit_code = -2;
+    ends = shown = 0;
+    exit_code = -2;
+    const TRestartHooks saved = RestartHooks;
+    RestartHooks.Program = program;
+    RestartHooks.End = [](platform::TChildProcess& restarted) {
+        ++ends;
+        while (restarted.Running()) std::this_thread::yield();
+        exit_code = restarted.ExitCode();
+    };
+    InitDialogAnswerLists();
+    for (const int32_t answer : {1, 2}) {
+        static int32_t command = 0;
+        command = answer;
+        RunDialogModal = [](TDialogForm* form) {
+            ++shown;
+            Inspect(form);
+            return command;
+        };
+        RestartProgramPrompt("data7");
+        EXPECT_EQ(shown, answer);
+        EXPECT_EQ(seen.buttons.size(), 2u);
+        EXPECT_EQ(ends, answer - 1) << "answer " << answer;
+        EXPECT_EQ(std::filesystem::exists(program + ".args"), answer == 2) << "answer " << answer;
+    }
+    RestartHooks = saved;
+    EXPECT_EQ(exit_code, 0);
+    std::ifstream args(program + ".args", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(args), {}), "skip|");
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

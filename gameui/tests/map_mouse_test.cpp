@@ -181,8 +181,8 @@ TEST_F(MapMouseTest, PlacementShowsTheSpotsOfExtensionsAndAddOns) {
         TSpots addons;             // x, y, facing
         std::vector<int32_t> ext;  // the extension spots' x (0: off the map)
     } cases[] = {
-        {6, 0, 10, 10, {{12, 11, 3}, {8, 9, 0}}, {0, 0, 0, 0, 0}},
-        {6, 2, 10, 10, {{9, 11, 5}, {11, 9, 2}}, {0, 0, 0, 0, 0}},
+        {6, 0, 10, 10, {{12, 11, 3}, {9, 11, 0}}, {0, 0, 0, 0, 0}},
+        {6, 2, 10, 10, {{9, 11, 5}, {9, 8, 2}}, {0, 0, 0, 0, 0}},
         {2, 0, 15, 15, {{0, 0, 0}, {0, 0, 0}}, {18, 12, 19, 11, 15}},
         {2, 0, 1, 1, {{0, 0, 0}, {0, 0, 0}}, {4, 0, 5, 0, 0}}, // the map's rows start further right below
     };

@@ -37,12 +37,12 @@ void SetBuildingPositionFields(tjednotka* o, int32_t x, int32_t y, int32_t d) {
     tbuilding* b = AsBuilding(o);
     if (b == nullptr) return;
     const int32_t f = ((d % 6) + 6) % 6;
-    b->addon1_dir = static_cast<uint8_t>((f + 3) % 6);
-    b->addon2_dir = static_cast<uint8_t>(f);
-    b->addon1_x = x + HexDirX[(f + 1) % 6] + HexDirX[(f + 2) % 6];
-    b->addon1_y = y + HexDirY[(f + 1) % 6] + HexDirY[(f + 2) % 6];
-    b->addon2_x = x + HexDirX[(f + 4) % 6] + HexDirX[(f + 5) % 6];
-    b->addon2_y = y + HexDirY[(f + 4) % 6] + HexDirY[(f + 5) % 6];
+    // As creation places them: a laboratory moved by a script keeps its
+    // wings where a new one would have them.
+    b->addon1_dir = static_cast<uint8_t>(LabWingFacing(f, 0));
+    b->addon2_dir = static_cast<uint8_t>(LabWingFacing(f, 1));
+    LabWingHex(x, y, f, 0, b->addon1_x, b->addon1_y);
+    LabWingHex(x, y, f, 1, b->addon2_x, b->addon2_y);
 }
 
 void PutUnitOnMap(int32_t n, bool arrival) {

@@ -21,6 +21,15 @@ inline constexpr int8_t RotA[6][2] = {{1, 0}, {1, -1}, {0, -1}, {-1, 0}, {-1, 1}
 inline constexpr int8_t RotB[6][2] = {{0, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, 0}, {-1, 1}};
 
 inline constexpr int32_t OppositeDir(int32_t d) { return (d + 3) % 6; }
+// The anchor hex of a laboratory's wing (0 first, 1 second) for a laboratory
+// at (x, y) facing d: two neighbour steps, d + 1 then d + 2 for the first
+// wing, d + 3 then d + 4 for the second. The first faces d + 3, the second d.
+inline void LabWingHex(int32_t x, int32_t y, int32_t d, int32_t wing, int32_t& wx, int32_t& wy) {
+    const int32_t a = (d + 1 + 2 * wing) % 6, b = (d + 2 + 2 * wing) % 6;
+    wx = x + HexDirX[a] + HexDirX[b];
+    wy = y + HexDirY[a] + HexDirY[b];
+}
+inline constexpr int32_t LabWingFacing(int32_t d, int32_t wing) { return wing == 0 ? (d + 3) % 6 : d % 6; }
 
 int32_t MaxInt(int32_t a, int32_t b);
 int32_t MinInt(int32_t a, int32_t b);

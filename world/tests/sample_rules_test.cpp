@@ -123,13 +123,18 @@ TEST_F(SampleRules, TechnologiesNameWingsTheLaboratoriesCanHave) {
         EXPECT_TRUE(lab >= 9 && lab <= 15) << "technology " << t << " lab " << lab;
         EXPECT_NE(kind_of(lab, 1), 0) << "technology " << t;
     }
-    for (int32_t n = 1; n <= max_nation; ++n)
-        if (kind_of(6, n) != 0) EXPECT_NE(kind_of(9, n), 0) << "nation " << n;
+    for (int32_t n = 1; n <= max_nation; ++n) {
+        if (kind_of(6, n) != 0) {
+            EXPECT_NE(kind_of(9, n), 0) << "nation " << n;
+        }
+    }
     // A wing rises with the laboratory that carries it and burns with it, so
     // every wing kind has construction stages.
     for (int32_t k = 1; k <= max_building; ++k) {
         const tdefbuilding& d = tdefbuildings.buildings[k];
-        if (d.building_class >= 9 && d.building_class <= 15) EXPECT_GE(d.anim_b_parts, 1) << "kind " << k;
+        if (d.building_class >= 9 && d.building_class <= 15) {
+            EXPECT_GE(d.anim_b_parts, 1) << "kind " << k;
+        }
     }
     // The first nation's laboratory becomes a hall by taking a wing.
     EXPECT_EQ(tdefbuildings.buildings[kind_of(6, 1)].upgraded_to, 7);

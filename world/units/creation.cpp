@@ -470,12 +470,10 @@ tbuilding* CreateBuilding(tbuildingcreate& p) {
         b->addon1 = static_cast<uint8_t>(FindBuildingKind(p.addon1, b->nation));
         b->addon2 = static_cast<uint8_t>(FindBuildingKind(p.addon2, b->nation));
         const int32_t d = facing;
-        b->addon1_x = b->x + HexDirX[(d + 1) % 6] + HexDirX[(d + 2) % 6];
-        b->addon1_y = b->y + HexDirY[(d + 1) % 6] + HexDirY[(d + 2) % 6];
-        b->addon1_dir = static_cast<uint8_t>((d + 3) % 6);
-        b->addon2_x = b->x + HexDirX[(d + 3) % 6] + HexDirX[(d + 4) % 6];
-        b->addon2_y = b->y + HexDirY[(d + 3) % 6] + HexDirY[(d + 4) % 6];
-        b->addon2_dir = static_cast<uint8_t>(d);
+        LabWingHex(b->x, b->y, d, 0, b->addon1_x, b->addon1_y);
+        LabWingHex(b->x, b->y, d, 1, b->addon2_x, b->addon2_y);
+        b->addon1_dir = static_cast<uint8_t>(LabWingFacing(d, 0));
+        b->addon2_dir = static_cast<uint8_t>(LabWingFacing(d, 1));
     }
     hooks.LoadObjectSprites(b);
     hooks.RecalcParameters(b);

@@ -303,8 +303,11 @@ TEST(IrcChat, TwoPlayersMeetOnARealServer) {
                              [](const ChatLine& l) { return l.text.rfind("391 ", 0) == 0; }) == 2;
     }));
     ann.SendText("/raw KICK #korvath _ZUZ_Bob :Admin", "");
-    ASSERT_TRUE(Until({&ann, &bob}, [&] { return Shows(bob, "Bob was kicked by Admin", kIrcBlue) && !bob.IsConnected(); }));
-    EXPECT_TRUE(Shows(ann, "Bob was kicked by Admin", kIrcBlue));
+    // The server tells both; Ann's copy of the kick may come after Bob has gone.
+    ASSERT_TRUE(Until({&ann, &bob}, [&] {
+        return Shows(bob, "Bob was kicked by Admin", kIrcBlue) && !bob.IsConnected() &&
+               Shows(ann, "Bob was kicked by Admin", kIrcBlue);
+    }));
     bob.ConnectAs("Bob", server.Host());
     ASSERT_TRUE(Until({&ann, &bob}, [&] { return Shows(bob, "You have been banned from the Channel", kIrcRed); }))
         << [&] {
