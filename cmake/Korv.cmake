@@ -8,10 +8,16 @@
 #     Builds korv_<name>_tests from <folder>/tests/*.cpp (in batches, see
 #     KORV_UNITY_BATCH) and registers the cases with CTest.
 #
-#   korv_fuzz(<target> <source> <corpus-folder> DEPENDS <libs...>)
+#   korv_fuzz(<target> <source> <corpus-folder> DEPENDS <libs...> [COVERS <libs...>])
 #     A libFuzzer entry point. With clang it links libFuzzer (and the
 #     sanitizer settings of tools/fuzz_sanitizer_options.cpp); with gcc the
 #     replay driver runs the seed corpus. CTest replays the corpus in every build.
+#     The libraries under test are those of COVERS, else the first of DEPENDS:
+#     in a libFuzzer build only their code (and the target's) is instrumented
+#     for coverage and comparisons,
+#     through a copy of their objects compiled with the fuzzer's coverage that
+#     the target links in place of the libraries; every library keeps the
+#     sanitizers.
 #
 # Settings of the build (cache variables):
 #
@@ -134,11 +140,59 @@ const char* const korv_binary_dir = \"${CMAKE_BINARY_DIR}\";
     PROPERTIES TIMEOUT 300 ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;KORV_HEADLESS=1;KORV_NET_LOOPBACK_ONLY=1")
 endfunction()
 
+# The objects of a library compiled once more with the fuzzer's coverage, for
+# the fuzz targets that test it. Functions of the standard library are left
+# out (cmake/fuzz_coverage_ignore.txt): their edges and comparisons are the
+# same for every input format and only slow each run down.
+function(korv_fuzz_coverage_objects lib out)
+  set(${out} "" PARENT_SCOPE)
+  if(NOT TARGET ${lib})
+    return()
+  endif()
+  get_target_property(type ${lib} TYPE)
+  if(NOT type STREQUAL "STATIC_LIBRARY")
+    return()
+  endif()
+  set(copy ${lib}_fuzz_coverage)
+  if(NOT TARGET ${copy})
+    get_target_property(srcs ${lib} SOURCES)
+    get_target_property(dir ${lib} SOURCE_DIR)
+    set(paths)
+    foreach(src ${srcs})
+      if(NOT IS_ABSOLUTE ${src})
+        set(src ${dir}/${src})
+      endif()
+      list(APPEND paths ${src})
+    endforeach()
+    add_library(${copy} OBJECT ${paths})
+    get_target_property(deps ${lib} LINK_LIBRARIES)
+    if(deps)
+      target_link_libraries(${copy} PRIVATE ${deps})
+    endif()
+    target_include_directories(${copy} PRIVATE $<TARGET_PROPERTY:${lib},INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${copy} PRIVATE $<TARGET_PROPERTY:${lib},COMPILE_DEFINITIONS>)
+    target_compile_options(${copy} PRIVATE $<TARGET_PROPERTY:${lib},COMPILE_OPTIONS> -fsanitize=fuzzer-no-link
+      -fsanitize-coverage-ignorelist=${CMAKE_SOURCE_DIR}/cmake/fuzz_coverage_ignore.txt)
+  endif()
+  set(${out} $<TARGET_OBJECTS:${copy}> PARENT_SCOPE)
+endfunction()
+
 function(korv_fuzz target source corpus)
-  cmake_parse_arguments(K "" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(K "" "" "DEPENDS;COVERS" ${ARGN})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND KORV_LIBFUZZER)
-    add_executable(${target} ${source} ${CMAKE_SOURCE_DIR}/tools/fuzz_sanitizer_options.cpp)
-    target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
+    if(NOT K_COVERS)
+      list(GET K_DEPENDS 0 K_COVERS)
+    endif()
+    set(covered)
+    foreach(tested ${K_COVERS})
+      korv_fuzz_coverage_objects(${tested} objects)
+      list(APPEND covered ${objects})
+    endforeach()
+    # The objects come before the libraries on the link line, so the
+    # libraries' own uninstrumented objects are never taken.
+    add_executable(${target} ${source} ${CMAKE_SOURCE_DIR}/tools/fuzz_sanitizer_options.cpp ${covered})
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer
+      -fsanitize-coverage-ignorelist=${CMAKE_SOURCE_DIR}/cmake/fuzz_coverage_ignore.txt)
     target_link_options(${target} PRIVATE -fsanitize=fuzzer)
   else()
     # The replay driver is compiled once and linked into every target.

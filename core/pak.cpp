@@ -88,8 +88,8 @@ void TPakTextFile::Close() {
 // ---- the pak ------------------------------------------------------------
 
 TPak::TPak(const std::string& debugName, const std::string& sourceFolder, const std::string& pakName,
-           bool noCompress, bool noProgressLaunch, bool noScramble)
-    : noCompress_(noCompress), noScramble_(noScramble), noProgressLaunch_(noProgressLaunch), debugName_(debugName),
+           bool noCompress, bool noProgressLaunch, bool noScramble, platform::TFileSystem& files)
+    : files_(files), noCompress_(noCompress), noScramble_(noScramble), noProgressLaunch_(noProgressLaunch), debugName_(debugName),
       ownerThread_(CurrentThreadKey()) {
     registryText_ = pakName + " | " + sourceFolder;
     {
@@ -109,7 +109,7 @@ TPak::TPak(const std::string& debugName, const std::string& sourceFolder, const 
         hasPakFile_ = !pakName.empty();
         if (!hasPakFile_) return;
         pakPath_ = DiskPath(pakName[0] == '|' ? pakName.substr(1) + ".KVP" : GameFolder() + pakName + ".KVP");
-        if (!DiskFileExists(pakPath_)) {
+        if (!files_.IsFile(pakPath_)) {
             if (sourceFolder_ == kNoSourceFolder) throw Error("File not found: " + pakPath_);
             MakePak(false);
         } else if (sourceFolder_ != kNoSourceFolder) {
@@ -137,25 +137,10 @@ TPak::~TPak() {
     std::erase_if(g_registry, [this](const auto& r) { return r.second == this; });
 }
 
-void TPak::ClosePakFile() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-}
+void TPak::ClosePakFile() { file_.reset(); }
 
 bool TPak::ReadAt(int64_t offset, void* buffer, size_t n) {
-    if (fd_ < 0 || offset < 0) return false;
-    auto* p = static_cast<uint8_t*>(buffer);
-    while (n > 0) {
-        const ssize_t r = ::pread(fd_, p, n, offset);
-        if (r <= 0) {
-            if (r < 0 && errno == EINTR) continue;
-            return false;
-        }
-        p += r;
-        offset += r;
-        n -= static_cast<size_t>(r);
-    }
-    return true;
+    return file_ && offset >= 0 && file_->ReadAt(static_cast<uint64_t>(offset), buffer, n);
 }
 
 void TPak::ReadDirectory(bool /*fullCopies*/) {
@@ -165,15 +150,10 @@ void TPak::ReadDirectory(bool /*fullCopies*/) {
     index_.clear();
     entries_.clear();
     ClosePakFile();
-    fd_ = ::open(pakPath_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) return;
-    struct stat st;
-    if (::fstat(fd_, &st) != 0) {
-        ClosePakFile();
-        return;
-    }
-    TPakDirectory dir = ReadPakDirectory(
-        [this](int64_t off, void* buf, size_t n) { return ReadAt(off, buf, n); }, st.st_size, pakPath_);
+    file_ = files_.Open(pakPath_, platform::TOpenMode::Read);
+    if (!file_) return;
+    TPakDirectory dir = ReadPakDirectory([this](int64_t off, void* buf, size_t n) { return ReadAt(off, buf, n); },
+                                         static_cast<int64_t>(file_->Size()), pakPath_);
     dirOffset_ = dir.DirOffset;
     if (dir.Trailer.HasEIH) official_ = dir.Trailer.Official;
     hasTag_ = dir.Trailer.HasTag;

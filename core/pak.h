@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/pakformat.h"
+#include "platform/file_system.h"
 
 namespace korv {
 
@@ -66,9 +67,11 @@ public:
     // With a source folder the archive is built, or brought up to date, from
     // it first. Raises "File not found: " + path for a missing archive
     // without source folder and "File " + path + " has corrupted header." for
-    // a damaged one.
+    // a damaged one. The archive, the loose files and the sources of a build
+    // are reached through files.
     TPak(const std::string& debugName, const std::string& sourceFolder, const std::string& pakName,
-         bool noCompress = false, bool noProgressLaunch = false, bool noScramble = false);
+         bool noCompress = false, bool noProgressLaunch = false, bool noScramble = false,
+         platform::TFileSystem& files = platform::HostFileSystem());
     ~TPak();
     TPak(const TPak&) = delete;
     TPak& operator=(const TPak&) = delete;
@@ -195,7 +198,8 @@ private:
     std::vector<std::unique_ptr<TPakDirEntry>> loose_; // loose-file entries owned by their pin
     std::vector<TLinkName> linkNames_;
     std::vector<std::unique_ptr<TPak>> linkedPaks_;
-    int fd_ = -1;
+    platform::TFileSystem& files_;
+    std::unique_ptr<platform::TFile> file_; // the open archive
     std::string pakPath_;
     int64_t dirOffset_ = 0;
     bool hasTag_ = false;

@@ -1,15 +1,9 @@
 #include "core/pakbuilder.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "core/crc32.h"
 #include "core/log.h"
@@ -52,13 +46,11 @@ void SetProgressText(const std::string& text) {
     DebugLog(1, text);
 }
 
-void ReadMakeParams() {
+void ReadMakeParams(platform::TFileSystem& files) {
     MakeLangSuffix.assign(1, '\\');
-    std::string path = GameFolder();
-    path += "_make_params.txt";
-    std::ifstream in(DiskPath(path));
-    std::string line;
-    if (!in || !std::getline(in, line)) return;
+    std::string text;
+    if (!files.ReadWhole(DiskPath(GameFolder() + "_make_params.txt"), std::string::npos, text) || text.empty()) return;
+    std::string line = text.substr(0, text.find('\n'));
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const std::string up = PakUpperCase(line);
     for (const char* code : kLangCodes)
@@ -68,7 +60,7 @@ void ReadMakeParams() {
 // One build or update of a pak's archive.
 class TPakBuilder {
 public:
-    explicit TPakBuilder(TPak& pak) : pak_(pak) {}
+    explicit TPakBuilder(TPak& pak) : pak_(pak), files_(pak.files_) {}
 
     void Progress(const std::string& text) {
         if (pak_.quietBuild_) DebugLog(1, text);
@@ -88,8 +80,8 @@ public:
             runningOffset_ = pak_.dirOffset_;
         }
         temp_ = pak_.pakPath_ + ".tmp~";
-        fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (fd_ < 0) {
+        out_ = files_.Open(temp_, platform::TOpenMode::Create);
+        if (!out_) {
             pak_.ClosePakFile();
             throw Error("Unable to create file:\"" + pak_.pakPath_ +
                         "\", file may be in use or drive is write protected...");
@@ -109,34 +101,28 @@ public:
             Discard();
             throw Error(failure_);
         }
-        const bool synced = ::fsync(fd_) == 0;
-        const bool closed = ::close(fd_) == 0;
-        fd_ = -1;
-        if (!synced || !closed || ::rename(temp_.c_str(), pak_.pakPath_.c_str()) != 0) {
-            ::unlink(temp_.c_str());
+        // The new archive is flushed to the disk before it takes the old
+        // one's place.
+        const bool closed = out_->Close();
+        out_.reset();
+        if (!closed || !files_.CommitAtomic(temp_, pak_.pakPath_, nullptr)) {
+            files_.Remove(temp_);
             throw Error("Cannot write " + pak_.pakPath_ + "\r\nThe archive was left unchanged. ");
         }
     }
 
 private:
     void Discard() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-        ::unlink(temp_.c_str());
+        out_.reset();
+        files_.Remove(temp_);
         pak_.ClosePakFile();
     }
 
+    // Each write is handed to the file system at once, so that a full disk
+    // is found at the member that no longer fits.
     bool Write(const void* data, size_t n) {
-        const auto* p = static_cast<const uint8_t*>(data);
-        while (n > 0) {
-            const ssize_t w = ::write(fd_, p, n);
-            if (w <= 0) {
-                if (w < 0 && errno == EINTR) continue;
-                return false;
-            }
-            p += w;
-            n -= static_cast<size_t>(w);
-        }
+        if (!out_->WriteAt(written_, data, n) || !out_->Flush()) return false;
+        written_ += n;
         return true;
     }
 
@@ -172,8 +158,8 @@ private:
             }
             for (size_t i = 0; i < BuildFiles.size(); ++i) {
                 const std::string path = DiskPath(BuildFiles[i]);
-                struct stat st;
-                if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+                platform::TFileStatus st;
+                if (!files_.Status(path, st) || st.Kind != platform::TFileStatus::TKind::File) continue;
                 pak_.sourceFolder_ = AddTrailingSlash(DiskPath(i < BuildFileBases.size() ? BuildFileBases[i] : ""));
                 AddFileToPak(path, st);
             }
@@ -192,35 +178,30 @@ private:
             lastProgress_ = now;
             Progress("Processing directory: " + folder);
         }
-        DIR* d = ::opendir(folder.c_str());
-        if (!d) return;
+        // Sorted names (as the listing gives them) make builds reproducible.
         std::vector<std::string> names;
-        while (dirent* e = ::readdir(d))
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
-        ::closedir(d);
-        // The platform gives no order; sorted names make builds reproducible.
-        std::sort(names.begin(), names.end());
+        if (!files_.ListFolder(folder, names)) return;
         std::vector<std::string> subfolders;
         for (const auto& n : names) {
-            struct stat st;
-            if (::stat((folder + n).c_str(), &st) != 0) continue;
-            if (S_ISDIR(st.st_mode)) subfolders.push_back(n);
-            else if (S_ISREG(st.st_mode)) AddFileToPak(folder + n, st);
+            platform::TFileStatus st;
+            if (!files_.Status(folder + n, st)) continue;
+            if (st.Kind == platform::TFileStatus::TKind::Folder) subfolders.push_back(n);
+            else if (st.Kind == platform::TFileStatus::TKind::File) AddFileToPak(folder + n, st);
         }
         for (const auto& s : subfolders) AddDirectoryToPak(folder + s + "/");
     }
 
-    void AddFileToPak(const std::string& path, const struct stat& st) {
+    void AddFileToPak(const std::string& path, const platform::TFileStatus& st) {
         if (PakSameText(path, pak_.pakPath_) || path == temp_) return;
         if (BuildingIntros && PakUpperCase(path).find("PLOCHA_C.WAV") != std::string::npos) return;
         std::string name = ToBackslashes(pak_.RelativeName(path));
         if (name.size() > kPakMaxNameLength) name.resize(kPakMaxNameLength);
-        const int32_t date = DosDateTime(st.st_mtime);
-        if (st.st_size > INT32_MAX) {
+        const int32_t date = DosDateTime(st.Modified);
+        if (st.Size > INT32_MAX) {
             Fail("File too large for an archive: " + path);
             return;
         }
-        const int32_t size = static_cast<int32_t>(st.st_size);
+        const int32_t size = static_cast<int32_t>(st.Size);
         if (const TPakDirEntry* old = pak_.Lookup(name); old && old->Size == size && old->Date == date) {
             TPakDirEntry kept = *old;
             kept.Link = nullptr;
@@ -228,21 +209,11 @@ private:
             return;
         }
         if (path.find('^') != std::string::npos || diskFull_) return;
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return;
+        const std::unique_ptr<platform::TFile> in = files_.Open(path, platform::TOpenMode::Read);
+        if (!in) return;
         Progress("Adding: " + path);
         std::vector<uint8_t> data(static_cast<size_t>(size));
-        size_t got = 0;
-        while (got < data.size()) {
-            const ssize_t r = ::read(fd, data.data() + got, data.size() - got);
-            if (r <= 0) {
-                if (r < 0 && errno == EINTR) continue;
-                break;
-            }
-            got += static_cast<size_t>(r);
-        }
-        ::close(fd);
-        if (got != data.size()) throw Error("Assertion failed: short read of " + path);
+        if (!in->ReadAt(0, data.data(), data.size())) throw Error("Assertion failed: short read of " + path);
 
         TPakDirEntry e;
         e.Mark = kPakEntryMark;
@@ -296,8 +267,10 @@ private:
     }
 
     TPak& pak_;
+    platform::TFileSystem& files_;
     std::string temp_;
-    int fd_ = -1;
+    std::unique_ptr<platform::TFile> out_; // the new archive
+    uint64_t written_ = 0;
     int64_t runningOffset_ = 0;
     bool diskFull_ = false;
     std::string failure_;

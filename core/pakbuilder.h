@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
+
 namespace korv {
 
 // Inputs for a pak whose source folder is kBuildListsFolder ("A:\"): folders
@@ -41,7 +43,7 @@ struct TPakBuildOptions {
 void BuildPakArchive(const std::string& sourceFolder, const std::string& archivePath, const TPakBuildOptions& options);
 
 // Reads MakeLangSuffix from the first line of GameFolder + "_make_params.txt".
-void ReadMakeParams();
+void ReadMakeParams(platform::TFileSystem& files = platform::HostFileSystem());
 
 // Shows a progress line: on standard output and on log channel 1.
 void SetProgressText(const std::string& text);

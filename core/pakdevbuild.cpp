@@ -1,11 +1,7 @@
 #include "core/pakdevbuild.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 
 #include "core/cp1252.h"
 #include "core/pak.h"
@@ -23,30 +19,36 @@ const char* const kCommonFolders[] = {
     "GroundAnim", "Intro",       "Interface", "Misc",        "Misc_small",    "People",   "People_small",
     "Texts",     "Titles",      "Textures",  "Vehicles",    "Vehicles_small"};
 
+using platform::TFileSystem;
+
 // Subfolder names of a folder, sorted.
-std::vector<std::string> Subfolders(const std::string& folder) {
+std::vector<std::string> Subfolders(TFileSystem& files, const std::string& folder) {
+    std::vector<std::string> names;
+    if (!files.ListFolder(DiskPath(folder), names)) return {};
+    std::erase_if(names, [&](const std::string& n) { return !files.IsFolder(DiskPath(AddTrailingSlash(folder) + n)); });
+    return names;
+}
+
+std::vector<std::string> Lines(TFileSystem& files, const std::string& path) {
     std::vector<std::string> out;
-    DIR* d = ::opendir(DiskPath(folder).c_str());
-    if (!d) return out;
-    while (dirent* e = ::readdir(d)) {
-        const std::string n = e->d_name;
-        if (n == "." || n == "..") continue;
-        if (DirectoryExists(AddTrailingSlash(folder) + n)) out.push_back(n);
+    std::string text;
+    if (!files.ReadWhole(DiskPath(path), std::string::npos, text)) return out;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        std::string line = text.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        out.push_back(std::move(line));
+        at = end + 1;
     }
-    ::closedir(d);
-    std::sort(out.begin(), out.end());
     return out;
 }
 
-std::vector<std::string> Lines(const std::string& path) {
-    std::vector<std::string> out;
-    std::ifstream in(DiskPath(path));
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        out.push_back(line);
-    }
-    return out;
+// Makes a folder and the folders above it that are missing.
+void MakeFolders(TFileSystem& files, const std::string& folder) {
+    const std::string path = DiskPath(folder);
+    for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1))
+        if (!files.IsFolder(path.substr(0, at))) files.MakeFolder(path.substr(0, at));
+    if (!files.IsFolder(path)) files.MakeFolder(path);
 }
 
 std::string Trim(const std::string& s) {
@@ -58,8 +60,8 @@ std::string Trim(const std::string& s) {
 
 // The ground file a map names on its first "MAP_GBI" line (the text that
 // starts 8 characters after the keyword), or the empty text.
-std::string GroundFileOf(const std::string& mapFolder) {
-    for (const auto& line : Lines(AddTrailingSlash(mapFolder) + "map.txt")) {
+std::string GroundFileOf(TFileSystem& files, const std::string& mapFolder) {
+    for (const auto& line : Lines(files, AddTrailingSlash(mapFolder) + "map.txt")) {
         const size_t k = line.find("MAP_GBI");
         if (k == std::string::npos) continue;
         const std::string name = k + 8 < line.size() ? Trim(line.substr(k + 8)) : std::string();
@@ -76,18 +78,18 @@ void ClearLists() {
     BuildFileBases.clear();
 }
 
-void BuildFromLists(const std::string& pakName) {
-    TPak pak("BuildPak", kBuildListsFolder, pakName, false, true);
+void BuildFromLists(TFileSystem& files, const std::string& pakName) {
+    TPak pak("BuildPak", kBuildListsFolder, pakName, false, true, false, files);
     ClearLists();
 }
 
 } // namespace
 
-void BuildFaceArchive() {
-    TPak pak("FacePak", PakDeveloperRoot() + "xichted/data", "Data3", false, true);
+void BuildFaceArchive(TFileSystem& files) {
+    TPak pak("FacePak", PakDeveloperRoot() + "xichted/data", "Data3", false, true, false, files);
 }
 
-void BuildCommonArchive() {
+void BuildCommonArchive(TFileSystem& files) {
     const std::string root = GameFolder();
     ClearLists();
     for (const char* f : kCommonFolders) {
@@ -95,13 +97,13 @@ void BuildCommonArchive() {
         BuildFolderBases.push_back(root);
     }
     const std::string multi = root + "missions/_multiplayer/";
-    for (const auto& m : Subfolders(multi)) {
+    for (const auto& m : Subfolders(files, multi)) {
         if (m.find('^') != std::string::npos) continue;
         const std::string folder = multi + m + "/";
-        if (!DiskFileExists(folder + "map.txt")) continue;
+        if (!files.IsFile(DiskPath(folder + "map.txt"))) continue;
         BuildFolders.push_back(folder);
         BuildFolderBases.push_back(root);
-        for (const auto& line : Lines(folder + "map.txt")) {
+        for (const auto& line : Lines(files, folder + "map.txt")) {
             const size_t k = line.find("MAP_GBI");
             if (k == std::string::npos) continue;
             const std::string name = k + 8 < line.size() ? Trim(line.substr(k + 8)) : std::string();
@@ -110,17 +112,17 @@ void BuildCommonArchive() {
             BuildFileBases.push_back(root);
         }
     }
-    BuildFromLists("Data1");
+    BuildFromLists(files, "Data1");
 }
 
-void BuildMissionArchives() {
+void BuildMissionArchives(TFileSystem& files) {
     const std::string root = GameFolder();
     const std::string dev = PakDeveloperRoot();
-    ForceDirectories(root + "Disk2/");
+    MakeFolders(files, root + "Disk2/");
     for (const std::string campaign : {"__am", "__ru"}) {
         const std::string campFolder = root + "missions/" + campaign + "/";
         const std::string letters = campaign.substr(campaign.find_first_not_of('_'));
-        const std::vector<std::string> missions = Subfolders(campFolder);
+        const std::vector<std::string> missions = Subfolders(files, campFolder);
         for (const auto& m : missions) {
             if (m.find('^') != std::string::npos || m.find('_') != std::string::npos) continue;
             std::string companion;
@@ -131,16 +133,16 @@ void BuildMissionArchives() {
                 }
             for (const std::string& part : {m, companion}) {
                 if (part.empty()) continue;
-                const std::string ground = GroundFileOf(campFolder + part);
+                const std::string ground = GroundFileOf(files, campFolder + part);
                 if (ground.size() <= 4) continue;
                 ClearLists();
                 BuildFiles.push_back(root + "GroundBI/" + ground);
                 BuildFileBases.push_back(root);
-                BuildFromLists("Disk2\\" + ground.substr(0, ground.size() - 4) + "_data");
+                BuildFromLists(files, "Disk2\\" + ground.substr(0, ground.size() - 4) + "_data");
             }
             // The campaign number: the last word of the last "CAMPAIGN" line.
             int number = -1;
-            for (const auto& line : Lines(campFolder + m + "/description.txt")) {
+            for (const auto& line : Lines(files, campFolder + m + "/description.txt")) {
                 if (line.find("CAMPAIGN") == std::string::npos) continue;
                 const std::string t = Trim(line);
                 const size_t sp = t.find_last_of(" \t");
@@ -161,15 +163,15 @@ void BuildMissionArchives() {
             }
             BuildFolders.push_back(dev + "sound/dialogs" + MakeLangSuffix + letters + "/" + num + "/");
             BuildFolderBases.push_back(dev + "sound/");
-            BuildFromLists("Disk2\\" + letters + m);
+            BuildFromLists(files, "Disk2\\" + letters + m);
         }
     }
 }
 
-void BuildSoundArchive() {
+void BuildSoundArchive(TFileSystem& files) {
     const std::string sound = PakDeveloperRoot() + "Sound/";
     const std::string root = GameFolder();
-    ReadMakeParams();
+    ReadMakeParams(files);
     // The language part as a folder name ("/" or ".GER/").
     std::string lang = MakeLangSuffix;
     if (!lang.empty() && lang.back() == '\\') lang.back() = '/';
@@ -186,31 +188,31 @@ void BuildSoundArchive() {
     }
     BuildFiles.push_back(root + "videos" + lang + "plocha_c.wav");
     BuildFileBases.push_back(root);
-    BuildFromLists("Data2");
+    BuildFromLists(files, "Data2");
 }
 
-std::optional<int> RunSoundPakSwitch(const std::vector<std::string>& args) {
+std::optional<int> RunSoundPakSwitch(const std::vector<std::string>& args, TFileSystem& files) {
     if (args.empty() || args[0] != "make_sound") return std::nullopt;
-    BuildSoundArchive();
+    BuildSoundArchive(files);
     return 1;
 }
 
-bool RunFacePakSwitch(const std::vector<std::string>& args) {
+bool RunFacePakSwitch(const std::vector<std::string>& args, TFileSystem& files) {
     if (args.empty() || args[0] != "make_facepak") return false;
-    BuildFaceArchive();
+    BuildFaceArchive(files);
     return true;
 }
 
-std::optional<int> RunArchiveBuildSwitches(const std::vector<std::string>& args) {
+std::optional<int> RunArchiveBuildSwitches(const std::vector<std::string>& args, TFileSystem& files) {
     std::string joined;
     for (size_t i = 0; i < args.size() && i < 3; ++i) joined += (i ? " " : "") + args[i];
     joined = AsciiLower(joined);
     if (joined.find("make_missions") != std::string::npos) {
-        BuildMissionArchives();
+        BuildMissionArchives(files);
         return 1;
     }
     if (joined.find("make_common") != std::string::npos) {
-        BuildCommonArchive();
+        BuildCommonArchive(files);
         return 1;
     }
     return std::nullopt;

@@ -118,7 +118,7 @@ bool AddPakFile(TPak& root, const std::string& name, bool mayFail) {
         }
         // Open it by its full path (without the extension, which the pak adds).
         const std::string base = found.substr(0, found.size() - 4);
-        auto linked = std::make_unique<TPak>("newpak in AddPakFile", "", "|" + base);
+        auto linked = std::make_unique<TPak>("newpak in AddPakFile", "", "|" + base, false, false, false, root.files_);
         linked->BindToThread(root.OwnerThread());
         std::vector<std::unique_ptr<TPakDirEntry>> batch;
         batch.reserve(linked->EntryCount());

@@ -1,8 +1,11 @@
 #include "platform/file_system.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -84,6 +87,35 @@ public:
         if (ec)
             return false;
         size = n;
+        return true;
+    }
+    bool Status(const std::string& name, TFileStatus& status) override {
+        struct stat st;
+        if (::stat(name.c_str(), &st) != 0)
+            return false;
+        status = TFileStatus{};
+        status.Kind = S_ISREG(st.st_mode)   ? TFileStatus::TKind::File
+                      : S_ISDIR(st.st_mode) ? TFileStatus::TKind::Folder
+                                            : TFileStatus::TKind::Other;
+        if (status.Kind == TFileStatus::TKind::File)
+            status.Size = static_cast<uint64_t>(st.st_size);
+        status.Modified = static_cast<int64_t>(st.st_mtime);
+        return true;
+    }
+    bool ListFolder(const std::string& name, std::vector<std::string>& names) override {
+        names.clear();
+        DIR* d = ::opendir(name.c_str());
+        if (!d)
+            return false;
+        while (const dirent* e = ::readdir(d)) {
+            const std::string n = e->d_name;
+            if (n != "." && n != "..")
+                names.push_back(n);
+        }
+        ::closedir(d);
+        // The host gives no order; sorted names make what is built from a
+        // listing the same on every run.
+        std::sort(names.begin(), names.end());
         return true;
     }
     bool CopyFile(const std::string& from, const std::string& to, std::string* error) override {

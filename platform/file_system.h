@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korv::platform {
 
@@ -39,6 +40,14 @@ enum class TOpenMode {
     Create, // a new or emptied file, read and written
 };
 
+// What a name is, with a file's size and the time it was last written.
+struct TFileStatus {
+    enum class TKind { File, Folder, Other };
+    TKind Kind = TKind::Other;
+    uint64_t Size = 0;     // of a file; 0 otherwise
+    int64_t Modified = 0;  // seconds since 1970-01-01 00:00 UTC
+};
+
 class TFileSystem {
 public:
     virtual ~TFileSystem() = default;
@@ -50,6 +59,11 @@ public:
     virtual bool MakeFolder(const std::string& name) = 0;
     // False when name is not a file whose size can be read.
     virtual bool FileSize(const std::string& name, uint64_t& size) = 0;
+    // False when nothing has that name.
+    virtual bool Status(const std::string& name, TFileStatus& status) = 0;
+    // The names in a folder ("." and ".." left out), sorted by their bytes;
+    // false when name is no folder that can be read.
+    virtual bool ListFolder(const std::string& name, std::vector<std::string>& names) = 0;
     // Copies a file over to (replacing it); false with the reason in error.
     virtual bool CopyFile(const std::string& from, const std::string& to, std::string* error) = 0;
     // Removes a file; false when there was none or it stays.

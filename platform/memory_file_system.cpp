@@ -7,6 +7,7 @@ namespace korv::platform {
 namespace {
 
 using TBytes = TMemoryFileSystem::TBytes;
+using TContent = TMemoryFileSystem::TContent;
 
 std::string FolderName(const std::string& name) {
     std::string n = name;
@@ -17,47 +18,53 @@ std::string FolderName(const std::string& name) {
 
 class TMemoryFile final : public TFile {
 public:
-    TMemoryFile(std::shared_ptr<TBytes> bytes, bool writable) : bytes_(std::move(bytes)), writable_(writable) {}
+    TMemoryFile(std::shared_ptr<TContent> content, bool writable, const int64_t& clock)
+        : content_(std::move(content)), writable_(writable), clock_(clock) {}
 
     bool ReadAt(uint64_t offset, void* buffer, size_t n) override {
-        if (!bytes_ || offset > bytes_->size() || n > bytes_->size() - offset)
+        if (!content_ || offset > Bytes().size() || n > Bytes().size() - offset)
             return false;
         if (n > 0)
-            std::memcpy(buffer, bytes_->data() + offset, n);
+            std::memcpy(buffer, Bytes().data() + offset, n);
         return true;
     }
     size_t ReadSomeAt(uint64_t offset, void* buffer, size_t n) override {
-        if (!bytes_ || offset >= bytes_->size())
+        if (!content_ || offset >= Bytes().size())
             return 0;
-        const size_t count = std::min<uint64_t>(n, bytes_->size() - offset);
-        std::memcpy(buffer, bytes_->data() + offset, count);
+        const size_t count = std::min<uint64_t>(n, Bytes().size() - offset);
+        std::memcpy(buffer, Bytes().data() + offset, count);
         return count;
     }
     bool WriteAt(uint64_t offset, const void* data, size_t n) override {
-        if (!bytes_ || !writable_)
+        if (!content_ || !writable_)
             return false;
-        if (offset + n > bytes_->size())
-            bytes_->resize(offset + n);
+        if (offset + n > Bytes().size())
+            Bytes().resize(offset + n);
         if (n > 0)
-            std::memcpy(bytes_->data() + offset, data, n);
+            std::memcpy(Bytes().data() + offset, data, n);
+        content_->modified = clock_;
         return true;
     }
-    uint64_t Size() override { return bytes_ ? bytes_->size() : 0; }
+    uint64_t Size() override { return content_ ? Bytes().size() : 0; }
     bool Resize(uint64_t size) override {
-        if (!bytes_ || !writable_)
+        if (!content_ || !writable_)
             return false;
-        bytes_->resize(size);
+        Bytes().resize(size);
+        content_->modified = clock_;
         return true;
     }
-    bool Flush() override { return bytes_ != nullptr; }
+    bool Flush() override { return content_ != nullptr; }
     bool Close() override {
-        bytes_.reset();
+        content_.reset();
         return true;
     }
 
 private:
-    std::shared_ptr<TBytes> bytes_;
+    TBytes& Bytes() { return content_->bytes; }
+
+    std::shared_ptr<TContent> content_;
     bool writable_;
+    const int64_t& clock_;
 };
 
 } // namespace
@@ -68,13 +75,14 @@ std::unique_ptr<TFile> TMemoryFileSystem::Open(const std::string& name, TOpenMod
         if (folders_.count(FolderName(name)))
             return nullptr;
         if (it == files_.end())
-            it = files_.emplace(name, std::make_shared<TBytes>()).first;
+            it = files_.emplace(name, std::make_shared<TContent>()).first;
         else
-            it->second->clear();
+            it->second->bytes.clear();
+        it->second->modified = clock_;
     } else if (it == files_.end()) {
         return nullptr;
     }
-    return std::make_unique<TMemoryFile>(it->second, mode != TOpenMode::Read);
+    return std::make_unique<TMemoryFile>(it->second, mode != TOpenMode::Read, clock_);
 }
 
 bool TMemoryFileSystem::IsFile(const std::string& name) { return files_.count(name) != 0; }
@@ -99,6 +107,42 @@ bool TMemoryFileSystem::FileSize(const std::string& name, uint64_t& size) {
     return true;
 }
 
+bool TMemoryFileSystem::Status(const std::string& name, TFileStatus& status) {
+    status = TFileStatus{};
+    if (const auto it = files_.find(name); it != files_.end()) {
+        status.Kind = TFileStatus::TKind::File;
+        status.Size = it->second->bytes.size();
+        status.Modified = it->second->modified;
+        return true;
+    }
+    if (!IsFolder(name))
+        return false;
+    status.Kind = TFileStatus::TKind::Folder;
+    return true;
+}
+
+bool TMemoryFileSystem::ListFolder(const std::string& name, std::vector<std::string>& names) {
+    names.clear();
+    if (!IsFolder(name))
+        return false;
+    const std::string n = FolderName(name);
+    const std::string prefix = n == "/" ? n : n + "/";
+    // The direct children: the part of every longer name up to its next '/'.
+    std::set<std::string> found;
+    const auto take = [&](const std::string& path) {
+        if (path.size() <= prefix.size() || path.compare(0, prefix.size(), prefix) != 0)
+            return;
+        const std::string rest = path.substr(prefix.size());
+        found.insert(rest.substr(0, rest.find('/')));
+    };
+    for (auto it = files_.lower_bound(prefix); it != files_.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it)
+        take(it->first);
+    for (auto it = folders_.lower_bound(prefix); it != folders_.end() && it->compare(0, prefix.size(), prefix) == 0; ++it)
+        take(*it);
+    names.assign(found.begin(), found.end());
+    return true;
+}
+
 bool TMemoryFileSystem::CopyFile(const std::string& from, const std::string& to, std::string* error) {
     const TBytes* f = File(from);
     if (!f || folders_.count(FolderName(to))) {
@@ -106,8 +150,10 @@ bool TMemoryFileSystem::CopyFile(const std::string& from, const std::string& to,
             *error = "cannot copy " + from + " to " + to;
         return false;
     }
-    auto& slot = files_[to];
-    slot = std::make_shared<TBytes>(*f);
+    auto copy = std::make_shared<TContent>();
+    copy->bytes = *f;
+    copy->modified = clock_;
+    files_[to] = std::move(copy);
     return true;
 }
 
@@ -123,9 +169,9 @@ bool TMemoryFileSystem::CommitAtomic(const std::string& temp, const std::string&
             *error = "cannot rename " + temp + " to " + name;
         return false;
     }
-    std::shared_ptr<TBytes> bytes = it->second;
+    std::shared_ptr<TContent> content = it->second;
     files_.erase(it);
-    files_[name] = std::move(bytes);
+    files_[name] = std::move(content);
     return true;
 }
 
@@ -135,7 +181,10 @@ bool TMemoryFileSystem::WriteAtomic(const std::string& name, std::string_view by
             *error = "cannot write " + name;
         return false;
     }
-    files_[name] = std::make_shared<TBytes>(bytes.begin(), bytes.end());
+    auto content = std::make_shared<TContent>();
+    content->bytes.assign(bytes.begin(), bytes.end());
+    content->modified = clock_;
+    files_[name] = std::move(content);
     return true;
 }
 
@@ -157,18 +206,19 @@ void TMemoryFileSystem::MarkExecutable(const std::string& name) {
 void TMemoryFileSystem::SetFile(const std::string& name, const uint8_t* data, size_t size) {
     auto& slot = files_[name];
     if (!slot)
-        slot = std::make_shared<TBytes>();
-    slot->assign(data, data + size);
+        slot = std::make_shared<TContent>();
+    slot->bytes.assign(data, data + size);
+    slot->modified = clock_;
 }
 
 const TBytes* TMemoryFileSystem::File(const std::string& name) const {
     const auto it = files_.find(name);
-    return it == files_.end() ? nullptr : it->second.get();
+    return it == files_.end() ? nullptr : &it->second->bytes;
 }
 
 std::vector<std::string> TMemoryFileSystem::FileNames() const {
     std::vector<std::string> names;
-    for (const auto& [name, bytes] : files_)
+    for (const auto& [name, content] : files_)
         names.push_back(name);
     return names;
 }

@@ -3,7 +3,9 @@
 // stand-in for the host's where tests and fuzz targets run the writers that
 // update files in place. Names are taken as they are given ('/' separators,
 // a trailing '/' of a folder left out); a replaced or removed file stays
-// readable through the handles that have it open, as on the host.
+// readable through the handles that have it open, as on the host. Its clock
+// stands still: a file written gets the time SetClock set last (0 at first),
+// and a handle must not outlive the file system that opened it.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -24,6 +26,8 @@ public:
     bool IsFolder(const std::string& name) override;
     bool MakeFolder(const std::string& name) override;
     bool FileSize(const std::string& name, uint64_t& size) override;
+    bool Status(const std::string& name, TFileStatus& status) override;
+    bool ListFolder(const std::string& name, std::vector<std::string>& names) override;
     bool CopyFile(const std::string& from, const std::string& to, std::string* error) override;
     bool Remove(const std::string& name) override;
     bool CommitAtomic(const std::string& temp, const std::string& name, std::string* error) override;
@@ -32,8 +36,11 @@ public:
     bool AllowOwnerWrite(const std::string& name) override;
     void MarkExecutable(const std::string& name) override;
 
-    // Puts a file of these bytes in place (the folders above it need not exist).
+    // Puts a file of these bytes in place (the folders above it need not
+    // exist), written at the clock's time.
     void SetFile(const std::string& name, const uint8_t* data, size_t size);
+    // The time files written from now on get, in seconds since 1970.
+    void SetClock(int64_t seconds) { clock_ = seconds; }
     // The bytes of a file; null when there is none.
     const TBytes* File(const std::string& name) const;
     // Whether MarkExecutable was called for the file.
@@ -43,10 +50,18 @@ public:
     // Forgets every file and folder.
     void Clear();
 
+    // A file's bytes and the time they were last written, shared with the
+    // handles open on it.
+    struct TContent {
+        TBytes bytes;
+        int64_t modified = 0;
+    };
+
 private:
-    std::map<std::string, std::shared_ptr<TBytes>> files_;
+    std::map<std::string, std::shared_ptr<TContent>> files_;
     std::set<std::string> folders_;
     std::set<std::string> executable_;
+    int64_t clock_ = 0;
 };
 
 } // namespace korv::platform

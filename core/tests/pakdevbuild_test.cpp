@@ -6,11 +6,13 @@
 #include "core/pakbuilder.h"
 #include "core/paksettings.h"
 #include "pak_fixture.h"
+#include "platform/memory_file_system.h"
 
 namespace korv {
 namespace {
 
 using test::ScratchFolder;
+using test::ToBytes;
 
 std::vector<std::string> Names(const TPak& pak) {
     std::vector<std::string> out;
@@ -86,6 +88,60 @@ TEST(PakDevBuild, SoundArchiveFromTheDeveloperSoundFolders) {
                                                     "Dialogs\\Nature\\yell.wav", "Effects\\Interface\\click.wav",
                                                     "Hudba\\Menu.wav", "videos.GER\\plocha_c.wav"}));
     SetPakDeveloperRoot("");
+    MakeLangSuffix = "\\";
+}
+
+// The archives of every switch, built on the host and in memory from the same
+// sources with the same dates, and then updated after one source changed.
+TEST(PakDevBuild, ArchivesBuiltInMemoryAreTheHostsByteForByte) {
+    ScratchFolder dir;
+    platform::TMemoryFileSystem memory;
+    const auto put = [&](const std::string& rel, const std::string& text, int64_t time = 1700000000) {
+        dir.Write(rel, text, time);
+        const std::string path = dir / rel;
+        for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1))
+            memory.MakeFolder(path.substr(0, at));
+        memory.SetClock(time);
+        memory.SetFile(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    };
+    put("Texts/a.txt", std::string(3000, 'a') + "end");
+    put("Texts/z/b.txt", "b");
+    put("Data/gameinit/c.txt", "c", 1600000000);
+    put("missions/_multiplayer/map1/map.txt", "MAP_GBI ground1.gbi\r\n");
+    put("GroundBI/ground1.gbi", "ground");
+    put("missions/__am/01/map.txt", "MAP_GBI g01.gbi\r\n");
+    put("missions/__am/01/description.txt", "CAMPAIGN 3\r\n");
+    put("GroundBI/g01.gbi", "mission ground");
+    put("sound/dialogs/am/03/line.txt", "dialogue");
+    put("xichted/data/Faces/f.txt", "face");
+    put("Sound/Effects/click.wav", "c");
+    put("Sound/Data4.wav", "d");
+    const std::vector<std::string> archives = {"Data1.KVP", "Data2.KVP", "Data3.KVP", "Disk2/am01.KVP",
+                                               "Disk2/g01_data.KVP"};
+    const auto build = [&](platform::TFileSystem& files) {
+        ::testing::internal::CaptureStdout();
+        RunFacePakSwitch({"make_facepak"}, files);
+        RunArchiveBuildSwitches({"make_common"}, files);
+        RunArchiveBuildSwitches({"make_missions"}, files);
+        RunSoundPakSwitch({"make_sound"}, files);
+        ::testing::internal::GetCapturedStdout();
+    };
+    const auto compare = [&] {
+        for (const auto& name : archives) {
+            const auto* inMemory = memory.File(dir / name);
+            ASSERT_NE(inMemory, nullptr) << name;
+            EXPECT_EQ(*inMemory, dir.Read(name)) << name;
+        }
+    };
+    build(platform::HostFileSystem());
+    build(memory);
+    compare();
+    put("Texts/z/b.txt", "b, longer", 1700000100);
+    build(platform::HostFileSystem());
+    build(memory);
+    compare();
+    TPak common("Check", "", "Data1", false, false, false, memory);
+    EXPECT_EQ(common.LoadFileData("Texts\\z\\b.txt"), ToBytes("b, longer"));
     MakeLangSuffix = "\\";
 }
 

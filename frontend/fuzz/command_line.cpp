@@ -5,17 +5,90 @@
 // address reader (each argument as an address). A bad argument is refused
 // with a TCommandLineError; an address that is taken reads back as itself. A mod name must never leave the mods folder; a bad one is
 // refused with a korv::Error. The game folder is a fixture with one mod.
+//
+// The archive-building switches run as the start-up runs them, on a small
+// game folder in a file system in memory (nothing reaches the disk): every
+// archive they make must open again, building again from the same sources
+// must give the same bytes, and no working copy nor any file outside the
+// game folder may be left.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/datafile.h"
 #include "core/datasetup.h"
 #include "core/errorreport.h"
 #include "core/pak.h"
+#include "core/pakbuilder.h"
+#include "core/pakdevbuild.h"
 #include "frontend/command_line.h"
 #include "platform/error.h"
+#include "platform/memory_file_system.h"
+
+namespace {
+
+using korv::platform::TMemoryFileSystem;
+
+// The sources of every archive the switches build, below the game folder
+// (which is the developer root as well).
+void PutSources(TMemoryFileSystem& files, const std::string& game) {
+    const auto put = [&](const std::string& name, const std::string& text) {
+        const std::string path = game + name;
+        for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1))
+            files.MakeFolder(path.substr(0, at));
+        files.SetFile(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    };
+    put("Texts/a.txt", "alpha");
+    put("Data/gameinit/b.txt", "beta");
+    put("missions/_multiplayer/map1/map.txt", "MAP_NAME x\r\nMAP_GBI ground1.gbi\r\n");
+    put("missions/_multiplayer/old^/map.txt", "left out");
+    put("GroundBI/ground1.gbi", "ground");
+    put("missions/__am/01/map.txt", "MAP_GBI g01.gbi\r\n");
+    put("missions/__am/01/description.txt", "CAMPAIGN 3\r\n");
+    put("missions/__am/01_b/extra.txt", "companion");
+    put("GroundBI/g01.gbi", "mission ground");
+    put("sound/dialogs/am/03/line.txt", "dialogue");
+    put("xichted/data/Faces/f.txt", "face");
+    put("Sound/Effects/click.wav", "c");
+    put("Sound/Data4.wav", "d");
+    put("videos/plocha_c.wav", "p");
+}
+
+// Runs the switches as the start-up does, in its order.
+void RunBuildSwitches(const std::vector<std::string>& args, TMemoryFileSystem& files) {
+    korv::RunFacePakSwitch(args, files);
+    korv::RunArchiveBuildSwitches(args, files);
+    korv::RunSoundPakSwitch(args, files);
+    korv::MakeLangSuffix = "\\";
+}
+
+void CheckArchiveSwitches(const std::vector<std::string>& args) {
+    static TMemoryFileSystem files;
+    const std::string game = korv::GameFolder();
+    files.Clear();
+    files.SetClock(1577836800); // 2020-01-01
+    PutSources(files, game);
+    RunBuildSwitches(args, files);
+    std::vector<std::pair<std::string, TMemoryFileSystem::TBytes>> built;
+    for (const std::string& name : files.FileNames()) {
+        if (name.compare(0, game.size(), game) != 0 || name.find(".tmp~") != std::string::npos)
+            __builtin_trap(); // a working copy or a file outside the game folder
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".KVP") == 0) {
+            built.emplace_back(name, *files.File(name));
+            const korv::TPak check("Check", "", "|" + name.substr(0, name.size() - 4), false, false, false, files);
+        }
+    }
+    if (built.empty())
+        return;
+    RunBuildSwitches(args, files);
+    for (const auto& [name, bytes] : built)
+        if (*files.File(name) != bytes)
+            __builtin_trap(); // the sources did not change, yet the archive did
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace korv;
@@ -43,6 +116,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const TStartupSettings s = ParseCommandLine(parameters, TIniStartValues{}, test);
         if (s.CustomBpp != 16 && s.CustomBpp != 24) __builtin_trap();
     } catch (const TCommandLineError&) {
+    }
+    try {
+        CheckArchiveSwitches(args);
+    } catch (const Error&) {
+        __builtin_trap(); // sound sources, yet a build failed
     }
     for (size_t i = 1; i < args.size(); ++i) {
         try {

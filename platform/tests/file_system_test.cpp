@@ -38,6 +38,26 @@ std::vector<std::string> Steps(TFileSystem& fs, const std::string& folder) {
     note("a is no folder", !fs.IsFolder(folder + "a"));
     uint64_t size = 0;
     note("size of a", fs.FileSize(folder + "a", size) && size == 4);
+    const auto status = [&](const std::string& name) {
+        TFileStatus st;
+        if (!fs.Status(folder + name, st))
+            return name + ": nothing";
+        const char* kind = st.Kind == TFileStatus::TKind::File ? "file" : st.Kind == TFileStatus::TKind::Folder ? "folder" : "other";
+        return name + ": " + kind + (st.Kind == TFileStatus::TKind::File ? " of " + std::to_string(st.Size) : "");
+    };
+    const auto listing = [&](const std::string& name) {
+        std::vector<std::string> names;
+        std::string line = "list " + name + (fs.ListFolder(folder + name, names) ? ":" : " refused");
+        for (const auto& n : names)
+            line += " " + n;
+        log.push_back(line);
+    };
+    const auto modified = [&](const std::string& name) {
+        TFileStatus st;
+        return fs.Status(folder + name, st) ? st.Modified : -1;
+    };
+    log.push_back(status("a"));
+    log.push_back(status("none"));
     note("make folder d", fs.MakeFolder(folder + "d"));
     note("make folder d again", fs.MakeFolder(folder + "d"));
     note("d is a folder", fs.IsFolder(folder + "d/"));
@@ -49,7 +69,9 @@ std::vector<std::string> Steps(TFileSystem& fs, const std::string& folder) {
         auto old = fs.Open(folder + "a", TOpenMode::Read);
         auto b = fs.Open(folder + "b", TOpenMode::Update);
         note("update b", b->WriteAt(0, "B", 1) && b->Close());
+        const int64_t written = modified("b");
         note("commit b over a", fs.CommitAtomic(folder + "b", folder + "a", nullptr));
+        note("the commit keeps the time b was written", modified("a") == written);
         char c = 0;
         note("the old a stays readable", old->ReadAt(0, &c, 1) && c == '\0');
     }
@@ -58,6 +80,11 @@ std::vector<std::string> Steps(TFileSystem& fs, const std::string& folder) {
     note("commit missing", fs.CommitAtomic(folder + "b", folder + "a", nullptr));
     note("write atomic", fs.WriteAtomic(folder + "e", "new", nullptr));
     content("e");
+    log.push_back(status("d"));
+    listing("");
+    listing("d");
+    listing("e");
+    listing("none");
     note("read whole over the limit", [&] {
         std::string bytes;
         return fs.ReadWhole(folder + "e", 2, bytes);
@@ -75,6 +102,22 @@ TEST(FileSystem, MemoryBehavesAsTheHost) {
     const std::vector<std::string> host = Steps(HostFileSystem(), folder.Path());
     EXPECT_EQ(Steps(memory, "/m/"), host);
     EXPECT_EQ(host.front(), "open missing for reading no");
+}
+
+TEST(FileSystem, MemoryDatesWhatIsWrittenByItsClock) {
+    TMemoryFileSystem memory;
+    const uint8_t bytes[] = {'x'};
+    memory.SetClock(100);
+    memory.SetFile("/f", bytes, sizeof bytes);
+    memory.SetClock(200);
+    TFileStatus st;
+    ASSERT_TRUE(memory.Status("/f", st));
+    EXPECT_EQ(st.Modified, 100);
+    auto f = memory.Open("/f", TOpenMode::Update);
+    ASSERT_TRUE(f->WriteAt(1, bytes, 1));
+    ASSERT_TRUE(memory.Status("/f", st));
+    EXPECT_EQ(st.Modified, 200);
+    EXPECT_EQ(st.Size, 2u);
 }
 
 TEST(FileSystem, MemoryMarksPrograms) {
