@@ -123,8 +123,11 @@ bool FitViewToWindow(int32_t width, int32_t height) {
     const uint16_t was_w = ViewWidth, was_h = ViewHeight;
     ViewWidth = WindowWidth = static_cast<uint16_t>(width);
     ViewHeight = WindowHeight = static_cast<uint16_t>(height);
-    // A map smaller than the window keeps the view to the map.
+    // A map smaller than the window keeps the view to the map; the view's
+    // sizes are then made even, before the layers are made to the view's size
+    // (layers of an odd window size were a row or column short of the view).
     if (CurrentMap != nullptr) LimitViewToMap();
+    ClampViewToMap();
     const tlayer* layer = GetObjectLayer();
     if (ViewWidth == was_w && ViewHeight == was_h &&
         (layer == nullptr || (layer->dx == ViewWidth && layer->dy == ViewHeight)))

@@ -20,6 +20,8 @@
 // FaceIcons.tga        88 x 20: the faces' status icons 0 to 10 in cells of 8 x 20; pure blue is the key
 // MissingFace.TGA      80 x 100: the portrait of a unit without a picture of its own
 // <side>/Faces/vehimg-u-01-01-01-01.TGA  80 x 64: the sample vehicle design's portrait
+// <side>/Faces/<nation><group>.tga  80 x 64 (16-bit): the portrait of every building
+//                      icon group the sample rules give each nation
 // SaveTemplate.tga, SaveTemplate640/800/1024.tga  16-bit save-picture templates
 // LoadingProgress.tga  320 x 24: the loading screen's progress picture
 // <side>/Victory/m<slot><frame>.tga  40 x 48 medal frames on a dark plate (slots
@@ -300,6 +302,46 @@ void FillBox(TImage& img, int left, int top, int w, int h, uint32_t c) {
         for (int x = left; x < left + w; ++x) img.Put(x, y, c);
 }
 
+// The icon groups of the sample rules' building kinds, by nation (the
+// names the portraits are looked up by).
+const std::vector<std::pair<int, const char*>>& SampleBuildingGroups() {
+    static const std::vector<std::pair<int, const char*>> groups = {
+        {1, "Depot"},          {1, "Warehouse"},          {1, "Workshop"},       {1, "Factory"},
+        {1, "Armoury"},        {1, "Barracks"},           {1, "BasicLab"},       {1, "FE_Track"},
+        {1, "FE_Gun"},         {1, "FE_Rocket"},          {1, "FE_NonCombat"},   {1, "FE_Radar"},
+        {1, "PowerPlantOil"},  {1, "PowerPlantSolar"},    {1, "PowerPlantSiberium"},
+        {1, "OilDrillingTower"}, {1, "SiberiumMine"},     {1, "BWorks"},         {1, "Bunker"},
+        {1, "Turret"},         {1, "Teleport"},           {1, "Fort"},           {1, "RemoteControlTower"},
+        {2, "Depot"},          {2, "Factory"},            {2, "Bunker"},         {3, "Depot"},
+        {3, "BasicLab"}};
+    return groups;
+}
+
+// One plain picture per building group: sky and ground, a block whose
+// width, height and roof follow the group, walls in the nation's colour.
+void BuildingPortraits(const std::string& dir) {
+    static const int walls[4][3] = {{0, 0, 0}, {150, 150, 130}, {170, 130, 90}, {120, 140, 160}};
+    int k = 0;
+    for (const auto& [nation, group] : SampleBuildingGroups()) {
+        TImage img(80, 64);
+        FillBox(img, 0, 0, 80, 40, ARGB(255, 70, 96, 130));
+        FillBox(img, 0, 40, 80, 24, ARGB(255, 60, 54, 36));
+        const int w = 36 + (k % 5) * 8, h = 18 + (k % 4) * 5, x = (80 - w) / 2, y = 50 - h;
+        const int* c = walls[nation];
+        FillBox(img, x, y, w, h, ARGB(255, c[0], c[1], c[2]));
+        // The roof: flat, pitched or a tower, in a colour of the group's own.
+        const uint32_t roof = ARGB(255, 60 + (k * 37) % 150, 50 + (k * 59) % 120, 40 + (k * 23) % 100);
+        if (k % 3 == 0) FillBox(img, x - 2, y - 4, w + 4, 4, roof);
+        else if (k % 3 == 1)
+            for (int i = 0; i < 8; ++i) FillBox(img, x + 8 - i, y - 8 + i, w - 16 + 2 * i, 1, roof);
+        else FillBox(img, x + w - 12, y - 14, 8, 14, roof);
+        FillBox(img, x + w / 2 - 4, 50 - 10, 8, 10, ARGB(255, 40, 36, 30)); // the door
+        for (int i = 0; i < w / 10; ++i) FillBox(img, x + 4 + i * 10, y + 4, 5, 4, ARGB(255, 220, 210, 120));
+        WriteTGA(img, 16, dir + std::to_string(nation) + group + ".tga");
+        ++k;
+    }
+}
+
 // The loading screen's progress picture: a framed bar of segments growing brighter to the right.
 void LoadingPicture(const std::string& dir) {
     TImage bar(320, 24);
@@ -543,6 +585,7 @@ void InterfacePictures(const std::string& dir) {
         for (int i = 0; i < 4; ++i) FillBox(v, 14 + i * 14, 44, 10, 10, ARGB(255, 30, 30, 30));
         std::filesystem::create_directories(dir + side + "/Faces");
         WriteTGA(v, 24, dir + side + "/Faces/vehimg-u-01-01-01-01.TGA");
+        BuildingPortraits(dir + side + "/Faces/");
     }
     const struct {
         const char* name;

@@ -199,7 +199,8 @@ void TFacePanel::Paint() {
             if (h == nullptr) continue;
             std::u16string name = h->name.empty() ? TextById(708)
                                                   : gameui::GetCharacterName(std::u16string(h->name.begin(), h->name.end()));
-            while (Canvas->TextWidth(name) > fw + kFaceGapRight) {
+            // A name keeps a gap before the next face's name.
+            while (Canvas->TextWidth(name) > fw + kFaceGapRight - kNameGap) {
                 const std::u16string shorter = SplitDisplayName(name);
                 if (shorter == name) break;
                 name = shorter;

@@ -34,6 +34,8 @@ public:
 };
 
 inline constexpr int32_t kFaceGapRight = 42, kFaceGapBelow = 22;
+// The least space between one face's name and the next.
+inline constexpr int32_t kNameGap = 6;
 // A press starts a drag once the mouse is this far away in x or y.
 inline constexpr int32_t kDragDistance = 25;
 

@@ -188,23 +188,27 @@ void TInfo::Rebuild() {
         return;
     }
     const std::string& p = Prefix;
+    // True when the template places the five numbers (the skill mode's does not).
     const auto place = [&](const std::string& t, bool numbers) {
+        bool placed = numbers;
         for (int32_t k = 0; k < 5; ++k) {
             OElement e;
             const std::string n = std::to_string(k + 1);
             if (FindTemplateElement(t, "hint" + n, e)) PlaceTeamLabel(Hint[k], e);
             if (FindTemplateElement(t, "hintnum" + n, e)) PlaceTeamLabel(HintNum[k], e);
             if (numbers && FindTemplateElement(t, "number" + n, e)) PlaceTeamLabel(Num[k], e);
+            else placed = false;
         }
         Picture1 = Lives1 = Picture2 = Lives2 = OElement{};
         FindTemplateElement(t, "picture1", Picture1);
         FindTemplateElement(t, "lives1", Lives1);
         FindTemplateElement(t, "picture2", Picture2);
         FindTemplateElement(t, "lives2", Lives2);
+        return placed;
     };
     if (tclovek* h = AsHuman(Object)) {
         const std::string t = p + (SkillMode ? "_InfoHumanSkill" : "_InfoHuman");
-        place(t, true);
+        const bool numbers = place(t, true);
         SkillElement = ExpBar = OElement{};
         FindTemplateElement(t, "skill", SkillElement);
         if (SkillMode) {
@@ -220,7 +224,8 @@ void TInfo::Rebuild() {
         Frames[SkillMode ? 3 : 0]->Show();
         const int32_t values[5] = {h->speed, h->defence, GetHumanAttackValue(h, 1), GetHumanAttackValue(h, 2),
                                    GetHumanAttackValue(h, 3)};
-        for (int32_t k = 0; k < 5; ++k) Num[k]->SetCaption(Decimal(values[k]));
+        if (numbers)
+            for (int32_t k = 0; k < 5; ++k) Num[k]->SetCaption(Decimal(values[k]));
         const int32_t type = GetHumanClassType(h);
         if (!SkillMode && type >= 1 && type <= 4) ShownClassIcon = type;
         if (SkillMode) {

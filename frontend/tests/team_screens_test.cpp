@@ -106,12 +106,13 @@ protected:
     static int32_t CentreX(const TDXControl* c, const TRect& r) { return c->ScreenLeft() + (r.Left + r.Right) / 2; }
     static int32_t CentreY(const TDXControl* c, const TRect& r) { return c->ScreenTop() + (r.Top + r.Bottom) / 2 - 8; }
     uint64_t ShownHash(const TDXControl* c) {
-        std::vector<uint16_t> shown(static_cast<size_t>(kW) * kH);
-        EXPECT_TRUE(platform::ReadDisplayPixels(shown.data(), kW, kH));
+        const int w = screen_w_;
+        std::vector<uint16_t> shown(static_cast<size_t>(w) * screen_h_);
+        EXPECT_TRUE(platform::ReadDisplayPixels(shown.data(), w, screen_h_));
         XXH64_state_t* s = XXH64_createState();
         XXH64_reset(s, 0);
         for (int y = c->ScreenTop(); y < c->ScreenTop() + c->Height; ++y)
-            XXH64_update(s, &shown[static_cast<size_t>(y) * kW + c->ScreenLeft()], static_cast<size_t>(c->Width) * 2);
+            XXH64_update(s, &shown[static_cast<size_t>(y) * w + c->ScreenLeft()], static_cast<size_t>(c->Width) * 2);
         const uint64_t h = XXH64_digest(s);
         XXH64_freeState(s);
         return h;
@@ -139,6 +140,24 @@ void ExpectNumbersApart(const TInfo* info) {
         const int32_t wide = n->Canvas->font->TextWidth(u"888");
         if (k < 4) EXPECT_LE(n->Left + wide + 4, info->Num[static_cast<size_t>(k) + 1]->Left) << k;
         else EXPECT_LE(n->Left + wide, frame->Left + frame->Width - 8);
+    }
+}
+
+// Every text the info window shows ends inside its visible frame's border.
+void ExpectTextsInsideTheFrame(const TInfo* info) {
+    const TDXControl* frame = nullptr;
+    for (const TDXControl* f : info->Frames)
+        if (f->Visible) frame = f;
+    ASSERT_NE(frame, nullptr);
+    std::vector<const TDXLabel*> labels(info->Num.begin(), info->Num.end());
+    labels.insert(labels.end(), info->Hint.begin(), info->Hint.end());
+    labels.insert(labels.end(), info->HintNum.begin(), info->HintNum.end());
+    labels.insert(labels.end(), info->LivePlus.begin(), info->LivePlus.end());
+    labels.insert(labels.end(), info->LiveNum.begin(), info->LiveNum.end());
+    for (const TDXLabel* l : labels) {
+        if (l == nullptr || !l->Visible || l->Caption.empty() || l->Canvas->font == nullptr) continue;
+        EXPECT_LE(l->Left + l->Canvas->font->TextWidth(l->Caption), frame->Left + frame->Width - 6)
+            << std::string(l->Caption.begin(), l->Caption.end());
     }
 }
 
@@ -185,7 +204,7 @@ TEST_F(TeamScreens, TeamSelectionListsRulesAndCommands) {
     Frame();
     Screenshot("team_selection");
     // The screen as it was looked at (gameui_team_selection.png) before being pinned.
-    EXPECT_EQ(ShownHash(f), 577036979421291812ull);
+    EXPECT_EQ(ShownHash(f), 1510802853801829123ull);
     ExpectNumbersApart(f->Info);
     EXPECT_FALSE(f->Remove->Visible);
     f->Command(716);
@@ -283,7 +302,7 @@ TEST_F(TeamScreens, SkillScreenExplainsAndChooses) {
     Frame();
     Frame();
     Screenshot("skill_increase");
-    EXPECT_EQ(ShownHash(f), 9194040002366457000ull);
+    EXPECT_EQ(ShownHash(f), 3188976521277482236ull);
     f->Command(485);
     EXPECT_EQ(f->ModalResult, 485);
 }
@@ -360,7 +379,7 @@ TEST_F(TeamScreens, ReviewFiltersGroupsKeysAndADeath) {
     r->Tabs[0]->SetChecked(true);
     Frame();
     Screenshot("team_review");
-    EXPECT_EQ(ShownHash(r), 2727896374660350148ull);
+    EXPECT_EQ(ShownHash(r), 6963569017058868139ull);
     ExpectNumbersApart(r->Info);
     // A unit that dies is gone from its panel on the next frame.
     tjednotka* gone = t[2];
@@ -491,6 +510,121 @@ TEST_F(TeamScreens, BuiltInsShowTheScreensThroughTheHooks) {
     EXPECT_EQ(skills[0] == 4 || skills[2] == 4, true);
     IdleProcedure = saved_idle;
 }
+
+
+// The three screens at each screen width, with a team whose names are the
+// longest the sample campaign gives: every label's text fits its box, no two
+// texts overlap, and the info window's numbers stand apart.
+class TeamScreensAtWidth : public TeamScreens, public ::testing::WithParamInterface<TScreenMode> {
+protected:
+    TeamScreensAtWidth() { screen_w_ = GetParam().width, screen_h_ = GetParam().height; }
+    std::vector<tclovek*> LongNames() {
+        return {Human(1, {6, 1, 2, 0}, "Olek Marsh"), Human(2, {2, 5, 3, 1}, "Mara Holt"),
+                Human(3, {1, 2, 7, 2}, "Lena Orr"), Human(4, {0, 1, 1, 8}, "Ira Venn"),
+                Human(2, {4, 0, 0, 3}, "Tomas Reyk")};
+    }
+    std::string Name(const char* screen) const { return std::string(screen) + "_" + std::to_string(screen_w_); }
+};
+
+// Every visible one-line label of a form shows its whole text, and no two
+// texts on the same line run into each other.
+void ExpectTextsFitAndStandApart(const TDXControl* form) {
+    struct TShown {
+        TRect box;
+        std::string text;
+    };
+    std::vector<TShown> shown;
+    std::function<void(const TDXControl*)> walk = [&](const TDXControl* c) {
+        if (!c->Visible) return;
+        // A button's caption (without its hot-key mark) inside the button.
+        if (const auto* b = dynamic_cast<const TDXImageButton*>(c); b != nullptr && !b->Caption.empty()) {
+            int32_t colour = 0;
+            std::u16string text;
+            for (char16_t ch : b->Caption)
+                if (ch != u'&') text += ch;
+            if (const TDXFont* font = GetUIColorFont(b->Looks[0].CaptionColor, colour)) {
+                EXPECT_LE(font->TextWidth(text) + 4, b->Width) << std::string(text.begin(), text.end());
+            }
+        }
+        const auto* l = dynamic_cast<const TDXLabel*>(c);
+        if (l != nullptr && !l->Caption.empty() && l->Canvas->font != nullptr &&
+            l->Caption.find(u'\n') == std::u16string::npos && (l->TextFlags & kTextWordWrap) == 0) {
+            const std::string text(l->Caption.begin(), l->Caption.end());
+            const int32_t wide = l->Canvas->font->TextWidth(l->Caption);
+            EXPECT_LE(wide, l->Width) << text;
+            const int32_t x = l->ScreenLeft(), y = l->ScreenTop();
+            shown.push_back({{x, y, x + std::min(wide, l->Width), y + std::min(FontHeight(l->Canvas->font), l->Height)}, text});
+        }
+        for (const TDXControl* k : c->Children) walk(k);
+    };
+    walk(form);
+    for (size_t i = 0; i < shown.size(); ++i)
+        for (size_t j = i + 1; j < shown.size(); ++j) {
+            const TRect& a = shown[i].box;
+            const TRect& b = shown[j].box;
+            // Rows may touch by a pixel (a box a row shorter than the font's line step), no more.
+            const int32_t common = std::min(a.Bottom, b.Bottom) - std::max(a.Top, b.Top);
+            if (common <= 1) continue;
+            EXPECT_TRUE(a.Right <= b.Left || b.Right <= a.Left) << shown[i].text << " / " << shown[j].text;
+        }
+}
+
+TEST_P(TeamScreensAtWidth, EveryScreenFitsItsTexts) {
+    const std::vector<tclovek*> t = LongNames();
+    TTeamForm* f = CreateTeamForm();
+    f->Clear();
+    f->AddPerson(3, t[0]->number, true, true);
+    f->AddPerson(3, t[1]->number, true, false);
+    for (int k = 2; k < 5; ++k) f->AddPerson(4, t[static_cast<size_t>(k)]->number, true, false);
+    f->Rules.team_min = f->Rules.team_max = 3;
+    for (bool& allowed : f->ClassAllowed) allowed = true;
+    f->Show();
+    // A team member who may change class: the remove button and every class button show.
+    f->List(3)->CurrentIndex = 0;
+    f->SelectPerson(f->List(3)->Current());
+    EXPECT_TRUE(f->Remove->Visible);
+    Frame();
+    Frame();
+    Screenshot(Name("team_selection"));
+    ExpectTextsFitAndStandApart(f);
+    ExpectNumbersApart(f->Info);
+    ExpectTextsInsideTheFrame(f->Info);
+    f->Hide();
+    TSkillsUp* s = CreateSkillsUpForm();
+    s->Clear();
+    // Experience and points as a long campaign gives them: the skill rows show
+    // "316/1000" and a chosen skill gains "+1050".
+    for (tclovek* h : t) {
+        for (int32_t& e : h->experience) e = 316 * 30;
+        s->AddPerson(h->number, 18000);
+    }
+    s->Show();
+    s->Command(391);
+    Frame();
+    Frame();
+    Screenshot(Name("skill_increase"));
+    ExpectTextsFitAndStandApart(s);
+    ExpectTextsInsideTheFrame(s->Info);
+    s->Hide();
+    SetUnitSelected(t[0], 1);
+    TReview* r = CreateReviewForm();
+    r->ClearLists();
+    r->FillLists(true, true, true);
+    r->TakeOverSelection();
+    r->Show();
+    r->Tabs[0]->SetChecked(true);
+    Frame();
+    Frame();
+    Screenshot(Name("team_review"));
+    ExpectTextsFitAndStandApart(r);
+    ExpectNumbersApart(r->Info);
+    ExpectTextsInsideTheFrame(r->Info);
+    r->Hide();
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, TeamScreensAtWidth,
+                         ::testing::Values(TScreenMode{640, 480}, TScreenMode{800, 600}, TScreenMode{1024, 768}),
+                         [](const auto& i) { return std::to_string(i.param.width); });
 
 } // namespace
 } // namespace korv::frontend

@@ -6,6 +6,7 @@
 
 #include "core/datafile.h"
 #include "gameui/game_screen.h"
+#include "gameui/icons/icon_table.h"
 #include "gameui/portrait_hooks.h"
 #include "graphics/pixel_format.h"
 #include "graphics/row_convert.h"
@@ -19,10 +20,16 @@ namespace korv::gameui {
 std::array<TPortraitImage, 2001> PortraitImages;
 
 namespace {
-// The humans' faces come from their composed portraits (none: the missing face).
+// The humans' faces come from their composed portraits (none: the missing
+// face); a building's picture is named by its icon group.
 class TComposedFaces : public TPortraitSources {
 public:
     bool DrawHumanFace(tclovek* h, tlayer& target) override { return DrawHumanPortrait(h, &target); }
+    std::string BuildingGroupName(const tjednotka* b) override {
+        const int32_t group = GetObjectIconGroup(b);
+        const int32_t i = group == 0 || group == 37 ? -1 : FindIconGroup(group);
+        return i < 0 ? std::string() : std::string(IconGroupTable()[i].name);
+    }
 };
 TComposedFaces no_sources;
 TPortraitSources* sources = &no_sources;

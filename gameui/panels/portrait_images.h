@@ -33,8 +33,10 @@ struct TPortraitImage {
 // Unit numbers 1..2000 at [1..2000]; [0] stays empty.
 extern std::array<TPortraitImage, 2001> PortraitImages;
 
-// What the portraits ask of the parts around them. The defaults draw no
-// human face (people show the missing face) and know no icon group.
+// What the portraits ask of the parts around them. The base class draws no
+// human face (people show the missing face) and knows no icon group; the
+// game's sources, installed unless another is set, draw the composed faces
+// and name a building by its icon group.
 class TPortraitSources {
 public:
     virtual ~TPortraitSources() = default;

@@ -107,6 +107,7 @@ void DrawSelectionFrame(uint32_t ms) {
     }
     DrawPlacementPreview();
     DrawPlannedTargets();
+    DrawInputIndicator();
     int32_t frame = 1;
     if (in.mode == kInputFormation) {
         in.cursor_kind = 3;

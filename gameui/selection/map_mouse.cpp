@@ -10,6 +10,7 @@
 #include "gameui/selection/selection.h"
 #include "gameui/selection/selection_groups.h"
 #include "gameui/selection/selection_hooks.h"
+#include "view/game_view.h"
 #include "view/hex_geometry.h"
 #include "world/map/mapgrid.h"
 #include "world/objects/objects.h"
@@ -47,6 +48,7 @@ void Press(bool right) {
             g_mouse.click_consumed = 0;
             return;
         }
+        ShowInputIndicator(false, false, false);
         if (SelectionLeader() == nullptr || SelectionHooks().OrdersLocked()) return;
         if (!HexAtScreenPoint(in.mouse_x, in.mouse_y, x, y)) return;
         tjednotka* target = TargetUnderMouse(x, y);
@@ -57,6 +59,7 @@ void Press(bool right) {
     }
     if (in.mode == kInputPending) {
         g_mouse.click_consumed = 1;
+        ShowInputIndicator(false, false, false);
         if ((SelectionLeader() != nullptr || SingleSelection() != nullptr) &&
             HexAtScreenPoint(in.mouse_x, in.mouse_y, x, y)) {
             if (right && (in.pending == 5 || in.pending == 41)) {
@@ -70,6 +73,7 @@ void Press(bool right) {
         return;
     }
     if (SelectionLeader() == nullptr) return;
+    ShowInputIndicator(false, false, false);
     if (right) {
         RotateFormation(g_mouse.formation, (OrderFlags & kFlagShift) != 0 ? -1 : 1);
         return;
@@ -90,8 +94,13 @@ void Press(bool right) {
 void Release(bool right) {
     TOrderInput& in = OrderInput();
     g_mouse.pressed = 0;
-    if (in.mode != kInputSelect || right) return;
+    if (right) {
+        if (g_mouse.click_consumed == 0) ShowInputIndicator(false, true, false);
+        return;
+    }
+    if (in.mode != kInputSelect) return;
     if (g_mouse.dragging != 0) {
+        ShowInputIndicator(true, false, true);
         const tjednotka* lead = SelectionLeader();
         if ((OrderFlags & kFlagShift) == 0 || lead == nullptr || lead->kind == kKindBuilding) DeselectAll();
         SelectInRectangle(g_mouse.drag_x, g_mouse.drag_y, g_mouse.drag_to_x, g_mouse.drag_to_y);
@@ -101,6 +110,7 @@ void Release(bool right) {
     }
     if (g_mouse.click_consumed != 0) return;
     in.cursor_frame = 2;
+    ShowInputIndicator(true, false, false);
     int32_t x = 0, y = 0;
     if (!HexAtScreenPoint(in.mouse_x, in.mouse_y, x, y)) return;
     tjednotka* target = TargetUnderMouse(x, y);
@@ -128,6 +138,29 @@ void DoubleClick() {
 TMapMouse& MapMouse() { return g_mouse; }
 void ResetMapMouse() { g_mouse = TMapMouse{}; }
 void SetIconNames(TIconNames* names) { g_names = names != nullptr ? names : &g_no_names; }
+
+void ShowInputIndicator(bool left_released, bool right_released, bool drag_ended) {
+    if (!SelectionHooks().InputIndicatorOn()) return;
+    std::string& t = g_mouse.indicator;
+    t.clear();
+    if ((OrderFlags & kFlagShift) != 0) t += 's';
+    if ((OrderFlags & kFlagCtrl) != 0) t += 'c';
+    if ((OrderFlags & kFlagAlt) != 0) t += 'a';
+    if (left_released) t += 'L';
+    if (right_released) t += 'R';
+    if (drag_ended) t += 'D';
+    const TOrderInput& in = OrderInput();
+    g_mouse.indicator_frames = kIndicatorFrames;
+    g_mouse.indicator_x = in.mouse_x, g_mouse.indicator_y = in.mouse_y;
+}
+
+void DrawInputIndicator() {
+    if (g_mouse.indicator_frames <= 0) return;
+    --g_mouse.indicator_frames;
+    if (!SelectionHooks().InputIndicatorOn() || g_mouse.indicator.empty()) return;
+    AddBackText(g_mouse.indicator_x - ViewLeft, g_mouse.indicator_y - ViewTop, 0xFFE0,
+                std::u16string(g_mouse.indicator.begin(), g_mouse.indicator.end()));
+}
 
 void HandleMapMouse(int32_t x, int32_t y, uint8_t flags) {
     TOrderInput& in = OrderInput();
@@ -250,6 +283,11 @@ bool HandleGameKeyDown(int32_t key, uint8_t shift) {
     const bool is_icon = icon != kNoIcon && (key >> 8) == 0xBB;
     if (in.mode == kInputSelect) {
         if (key == 18) {
+            if (SelectionHooks().InputIndicatorOn()) {
+                g_mouse.indicator = "a";
+                g_mouse.indicator_frames = kIndicatorFrames;
+                g_mouse.indicator_x = in.mouse_x, g_mouse.indicator_y = in.mouse_y;
+            }
             g_mouse.formation = BuildFormation();
             if (!g_mouse.formation.empty()) in.mode = kInputFormation;
             return true;
@@ -322,6 +360,8 @@ bool HandleGameKeyUp(int32_t key, uint8_t /*shift*/) {
     if (key == 37 || key == 39) g_mouse.scroll_x = 0;
     if (key == 38 || key == 40) g_mouse.scroll_y = 0;
     if (key == 18 && OrderInput().mode == kInputFormation) {
+        g_mouse.indicator.clear();
+        g_mouse.indicator_frames = 0;
         g_mouse.formation.clear();
         OrderInput().mode = kInputSelect;
         return true;

@@ -6,6 +6,7 @@
 // screen and the session's window calls come in here.
 #include <cstdint>
 #include <string_view>
+#include <string>
 #include <vector>
 
 #include "gameui/selection/order_encoders.h"
@@ -35,11 +36,24 @@ struct TMapMouse {
     int32_t last_idle = 0;
     int32_t scroll_x = 0, scroll_y = 0;
     int32_t chosen_teleport = 0;
+    // The input indicator: the letters of the last mouse event, shown for a
+    // number of frames at a map pixel while the mission switches it on.
+    std::string indicator;
+    int32_t indicator_frames = 0, indicator_x = 0, indicator_y = 0;
 };
 
 TMapMouse& MapMouse();
 // The mouse, keys and formation back to their start (a new game).
 void ResetMapMouse();
+
+// The input indicator after a mouse event or a key (only while the mission's
+// switch is on): "s", "c", "a" for Shift, Ctrl and Alt held, then "L" when the
+// left button was released, "R" the right, "D" a drag ended; 20 frames at the
+// mouse's map pixel.
+constexpr int32_t kIndicatorFrames = 20;
+void ShowInputIndicator(bool left_released, bool right_released, bool drag_ended);
+// Every frame: the indicator's text over the map while it lasts.
+void DrawInputIndicator();
 
 // One mouse event of the map view: (x, y) inside the view, the event's
 // shift-and-button flags (bit 0 Shift, 1 Alt, 2 Ctrl, 3 left, 4 right, 6 double).

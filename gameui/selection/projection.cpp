@@ -17,9 +17,11 @@ namespace korv {
 namespace {
 
 TPlannedTargets g_targets;
-// The unit that acts once the leader's queued orders are done (by number,
-// 0: the leader's own), and the leader it was worked out for.
-int32_t g_projected = 0, g_projected_for = 0;
+// While Shift is held: the scratch copy that stands for the leader once its
+// queued orders are done (none: the leader's own unit), and the number of
+// the leader it was worked out for.
+tjednotka* g_projected = nullptr;
+int32_t g_projected_for = 0;
 
 bool CodeIn(char code, const char* set) { return code != 0 && std::strchr(set, code) != nullptr; }
 
@@ -66,39 +68,6 @@ void AddChain(const tjednotka* u, bool leader) {
     if (u->orders != nullptr && u->orders->repeat != 0) AddTargetObject(u);
 }
 
-// Where the leader's queued orders take it: into and out of vehicles and
-// buildings. A human in a vehicle acts with the vehicle, one in a building
-// with the building.
-tjednotka* ProjectQueuedRoles(tjednotka* lead) {
-    tjednotka* human = lead->kind == kKindHuman ? lead : nullptr;
-    tjednotka* where = human != nullptr ? ContainerOf(human) : lead;
-    if (const tvehicle* v = AsVehicle(lead)) human = v->driver;
-    if (const tbuilding* b = AsBuilding(lead); b != nullptr && b->occupant_count > 0 && b->occupants[0] != nullptr &&
-                                               b->occupants[0]->kind == kKindHuman)
-        human = b->occupants[0];
-    const auto in_building = [&] { return where != nullptr && where->kind == kKindBuilding; };
-    for (const torder* o = lead->orders; o != nullptr && human != nullptr; o = o->next) {
-        tjednotka* target = o->p3 != 0 ? GetObjectByNumber(o->p3) : nullptr;
-        switch (static_cast<uint8_t>(o->code)) {
-        case 'E':
-            if (where == nullptr && target != nullptr && target->kind == kKindVehicle) where = target;
-            break;
-        case 'U':
-            if (where != nullptr && where->kind == kKindVehicle) where = nullptr;
-            break;
-        case 'e':
-            if ((where == nullptr || in_building()) && target != nullptr && target->kind == kKindBuilding)
-                where = target;
-            break;
-        case 'M': case 'u': case 131:
-            if (in_building()) where = nullptr;
-            break;
-        default: break;
-        }
-    }
-    return where != nullptr ? where : human != nullptr ? human : lead;
-}
-
 } // namespace
 
 TPlannedTargets& PlannedTargets() { return g_targets; }
@@ -106,9 +75,7 @@ TPlannedTargets& PlannedTargets() { return g_targets; }
 tjednotka* ProjectedLeader() {
     tjednotka* lead = SelectionLeader();
     if (lead == nullptr) return nullptr;
-    if (g_projected != 0 && g_projected_for == lead->number) {
-        if (tjednotka* o = GetObjectByNumber(g_projected)) return o;
-    }
+    if (g_projected != nullptr && g_projected_for == lead->number) return g_projected;
     // A human at the wheel acts with the vehicle.
     if (lead->kind == kKindHuman) {
         if (tjednotka* c = ContainerOf(lead); c != nullptr && c->kind == kKindVehicle) return c;
@@ -130,7 +97,8 @@ void ResetPlannedTargets() {
 }
 
 void ClearProjection() {
-    g_projected = g_projected_for = 0;
+    g_projected = nullptr;
+    g_projected_for = 0;
     g_targets.count = g_targets.leader_count = 0;
 }
 
@@ -154,15 +122,16 @@ void DropTrailingSeparator() {
 }
 
 void ProjectSelectionLeader(bool shift_held) {
-    g_projected = g_projected_for = 0;
+    g_projected = nullptr;
+    g_projected_for = 0;
     ResetPlannedTargets();
     g_targets.leader_count = 0;
     if (!shift_held) return;
     tjednotka* lead = ProjectedLeader();
     if (lead != nullptr) {
         AddChain(lead, true);
-        g_projected = ProjectQueuedRoles(lead)->number;
-        g_projected_for = SelectionLeader()->number;
+        // The copies the queued orders change; the projected leader is one of them.
+        ProjectIconActingUnit(true);
     }
     g_targets.leader_count = g_targets.count;
     for (int32_t n = 1; n <= ObjectCount; ++n) {
@@ -366,6 +335,8 @@ const TResearchWork& ResearchWorkTable() { return g_work; }
 void ReleaseIconProjection() { g_human.orders = g_vehicle.orders = g_building.orders = nullptr; }
 
 TIconActing ProjectIconActingUnit(bool shift_held) {
+    g_projected = nullptr;
+    g_projected_for = 0;
     tjednotka* lead = SelectionLeader();
     tjednotka* container = ContainerOf(lead);
     tjednotka* plain = container != nullptr && container->kind == kKindBuilding ? container : lead;
@@ -415,7 +386,11 @@ TIconActing ProjectIconActingUnit(bool shift_held) {
         for (const torder* o = b->orders; o != nullptr; o = o->next)
             if (o->code == 'i' && o->p4 >= 1) MarkResearched(o->p4);
     }
-    // A human inside a building acts as the building.
+    // The cursor, the map mouse and the order checks act with the copy
+    // that stands for the leader (a human inside a building stays the human).
+    g_projected = w.unit;
+    g_projected_for = lead->number;
+    // The icons of a human inside a building are the building's.
     if (w.H() && w.InBuilding()) {
         w.unit = &g_building;
         g_building.activity = 0;

@@ -53,6 +53,9 @@ public:
     // The game switches of the mission scripts.
     virtual bool OrdersLocked() { return false; }
     virtual bool SelectionReporting() { return false; }
+    // Whether the mission shows the input indicator (no game variable of the
+    // scripts sets it, so the game's hooks leave it off).
+    virtual bool InputIndicatorOn() { return false; }
 };
 
 TSelectionHooks& SelectionHooks();

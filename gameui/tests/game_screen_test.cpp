@@ -8,6 +8,7 @@
 #include "gameui/panels/minimap_control.h"
 #include "gameui/screen_session_hooks.h"
 #include "gameui/game_dialog_hooks.h"
+#include "gameui/game_view_link.h"
 #include "gameui/ingame_form_hooks.h"
 #include "session/lockstep_hooks.h"
 #include "toolkit/color_panel.h"
@@ -65,6 +66,20 @@ TEST_F(GameScreenTest, FramesRunTicksAndShowTheMapInTheLayout) {
     EXPECT_EQ(same, total);
     // The top bar's picture at its place.
     EXPECT_NE(Shown(200, 2), layer->Row(2)[200]);
+}
+
+// A game window of odd size (800 x 600 gives one 483 pixels high): the view
+// is made even first and the layers take the view's size, so that painting
+// the whole view stays inside them; the same size again makes nothing anew.
+TEST_F(GameScreenTest, AnOddWindowSizeGivesLayersAsLargeAsTheView) {
+    ASSERT_NE(GetObjectLayer(), nullptr);
+    for (const auto& [w, h] : {std::pair{801, 483}, std::pair{640, 331}}) {
+        EXPECT_TRUE(FitViewToWindow(w, h)) << w;
+        EXPECT_EQ(ViewWidth % 2 + ViewHeight % 2, 0) << w;
+        EXPECT_EQ(GetObjectLayer()->dx, ViewWidth) << w;
+        EXPECT_EQ(GetObjectLayer()->dy, ViewHeight) << w;
+        EXPECT_FALSE(FitViewToWindow(w, h)) << w;
+    }
 }
 
 TEST_F(GameScreenTest, SameKindKeepsThePicturesAndAnotherSideReloads) {

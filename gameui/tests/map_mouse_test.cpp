@@ -2,6 +2,8 @@
 // right-click default order, a building placed with the icon, turned with
 // the right button and put down with a click, group keys, formations, and
 // the picking and cursor rules under them.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -28,6 +30,8 @@ struct TMouseHooks : TSelectionRecorder {
     uint32_t ms = 0;
     bool shift = false;
     bool ShiftHeld() override { return shift; }
+    bool indicator = false;
+    bool InputIndicatorOn() override { return indicator; }
     bool HexAtPixel(int32_t px, int32_t py, int32_t& x, int32_t& y) override {
         x = px / 10;
         y = py / 10;
@@ -90,6 +94,47 @@ TEST_F(MapMouseTest, DragStartsPastTenPixels) {
         EXPECT_EQ(MapMouse().dragging, c.dragging) << c.dx << "," << c.dy;
         HandleMapMouse(200 + c.dx, 200 + c.dy, 0);
     }
+}
+
+// The input indicator: the letters of each mouse event at the mouse while
+// the mission switches it on, for 20 frames; nothing while it is off.
+TEST_F(MapMouseTest, TheInputIndicatorShowsTheLettersOfTheEvent) {
+    const auto drag = [] {
+        HandleMapMouse(200, 200, 0);
+        HandleMapMouse(200, 200, kFlagLeft);
+        HandleMapMouse(230, 230, kFlagLeft);
+        HandleMapMouse(230, 230, 0);
+    };
+    const struct {
+        const char* what;
+        bool on;
+        std::function<void()> event;
+        const char* text;
+        int32_t x; // the map pixel it stands at (-1: not asked)
+    } cases[] = {
+        {"switched off", false, [] { Click(50, 50, kFlagLeft, kFlagShift); }, "", -1},
+        {"a click with Shift and Ctrl", true, [] { Click(50, 50, kFlagLeft, kFlagShift | kFlagCtrl); }, "scL", 50},
+        {"a right click", true, [] { Click(60, 50, kFlagRight); }, "R", 60},
+        {"a drag", true, drag, "LD", 230},
+        {"Alt", true, [] { HandleGameKeyDown(18, 0); }, "a", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetMapMouse();
+        ResetOrderInput();
+        DeselectAll();
+        mouse_.indicator = c.on;
+        c.event();
+        EXPECT_EQ(MapMouse().indicator, c.text);
+        EXPECT_EQ(MapMouse().indicator_frames, c.on ? kIndicatorFrames : 0);
+        if (c.x >= 0) {
+            EXPECT_EQ(MapMouse().indicator_x, ViewLeft + c.x);
+        }
+        HandleGameKeyUp(18, 0);
+    }
+    for (int32_t f = 0; f < kIndicatorFrames; ++f) DrawInputIndicator();
+    EXPECT_EQ(MapMouse().indicator_frames, 0);
+    mouse_.indicator = false;
 }
 
 TEST_F(MapMouseTest, ClickAndRectangleSelect) {
@@ -500,20 +545,36 @@ TEST_F(MapMouseTest, TheDriverActsWithItsVehicle) {
     EXPECT_EQ(SelectionLeader(), Obj(kFoe2));
     EXPECT_EQ(ProjectedLeader(), Obj(kFoeVehicle));
     // Queued orders count while Shift is held: into the vehicle, out again.
+    // They are worked out on the interface's scratch copies: the real human
+    // and vehicle stay as they are, and the copy that stands for the leader
+    // is driven by the human's copy, or stands outside any vehicle again.
     SetLeader(Obj(kHumanA));
     torder* enter = AppendOrder(Obj(kHumanA), 1);
     enter->code = 'E', enter->p3 = kVehicle;
     const struct {
         bool shift, leave;
-        int32_t acting;
-    } cases[] = {{false, false, kHumanA}, {true, false, kVehicle}, {true, true, kHumanA}};
+        int32_t acting, driver;
+    } cases[] = {{false, false, kHumanA, -1}, {true, false, kVehicle, kHumanA}, {true, true, kHumanA, -1}};
     for (const auto& c : cases) {
         if (c.leave) AppendOrder(Obj(kHumanA), 1)->code = 'U';
         ProjectSelectionLeader(c.shift);
-        EXPECT_EQ(ProjectedLeader(), Obj(c.acting)) << c.shift << c.leave;
+        const tjednotka* p = ProjectedLeader();
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->number, c.acting) << c.shift << c.leave;
+        EXPECT_EQ(p == Obj(c.acting), !c.shift) << c.shift << c.leave;
+        if (const tvehicle* v = AsVehicle(p)) {
+            ASSERT_NE(v->driver, nullptr);
+            EXPECT_EQ(v->driver->number, c.driver);
+            EXPECT_NE(v->driver, Obj(kHumanA));
+        } else {
+            EXPECT_EQ(ContainerOf(p), nullptr) << c.shift << c.leave;
+        }
+        EXPECT_EQ(ContainerOf(Obj(kHumanA)), nullptr);
+        EXPECT_EQ(AsVehicle(Obj(kVehicle))->driver, nullptr);
     }
     ClearOrders(Obj(kHumanA));
     ProjectSelectionLeader(false);
+    EXPECT_EQ(ProjectedLeader(), Obj(kHumanA));
 }
 
 TEST_F(MapMouseTest, ShiftShowsTheQueuedOrdersAndOffersAPatrol) {

@@ -7,6 +7,7 @@
 #include "gameui/panels/portrait_images.h"
 #include "graphics/pixel_format.h"
 #include "graphics/tests/tga_util.h"
+#include "world/rules/def_buildings.h"
 #include "world/tests/objmap_fixture.h"
 
 namespace korv::gameui {
@@ -75,6 +76,27 @@ TEST_F(PortraitImageTable, AVehiclePictureIsNamedByItsPartsAndFallsBackToTheMiss
     pjednotka h = Bare(kKindHuman, 0, 5, 5);
     MakeUnitPortrait(h->number);
     EXPECT_EQ(PortraitImages[h->number].width, 40);
+}
+
+// A building's picture is named by its nation and icon group; a group
+// without a picture of its own shows the missing face, and a building of no
+// group (a laboratory wing) has no portrait.
+TEST_F(PortraitImageTable, ABuildingPictureIsNamedByItsNationAndIconGroup) {
+    const auto blue = [](int, int) { return std::vector<uint8_t>{255, 0, 0}; };
+    mem_.Put("Interface\\Amer\\Faces\\2Depot.tga", korv::test::MakeTga(80, 64, 24, blue));
+    const int32_t saved = tdefbuildings.buildings[1].building_class;
+    struct Case {
+        int32_t building_class, width;
+    } cases[] = {{0, 80}, {3, 40}, {9, 0}};
+    for (const Case& c : cases) {
+        tdefbuildings.buildings[1].building_class = c.building_class;
+        pjednotka b = Bare(kKindBuilding, 0, 4, 4);
+        AsBuilding(b)->btype = 1;
+        b->nation = 2;
+        MakeUnitPortrait(b->number);
+        EXPECT_EQ(PortraitImages[b->number].width, c.width) << c.building_class;
+    }
+    tdefbuildings.buildings[1].building_class = saved;
 }
 
 TEST_F(PortraitImageTable, ACopyIsKeyedByItsWidthAlone) {

@@ -95,6 +95,8 @@ public:
 class ScreenTest : public ViewTest {
 protected:
     static constexpr int kW = 1024, kH = 768;
+    // The game's screen size; a test of another width sets it before SetUp.
+    int screen_w_ = kW, screen_h_ = kH;
     void SetUp() override {
         ViewTest::SetUp();
         for (const char* n : {"sipka2", "sipka_hodiny", "sipka_dead", "ScrollbarImage", "FaceIcons"})
@@ -123,9 +125,9 @@ protected:
                                              "tahoma_bold_20"};
         for (int i = 0; i < kGameFontCount; ++i)
             if (DataFileExists(std::string("fonts\\") + fonts[i])) LoadDXFont(GameFonts[i], fonts[i]);
-        ScreenModes[1] = ScreenModes[2] = ScreenModes[3] = {kW, kH};
+        ScreenModes[1] = ScreenModes[2] = ScreenModes[3] = {screen_w_, screen_h_};
         CurrentScreenMode = 3;
-        ScreenWidth = kW, ScreenHeight = kH;
+        ScreenWidth = screen_w_, ScreenHeight = screen_h_;
         WindowedAtStart = true;
         FpsCounterEnabled = false;
         AppActive = true;
@@ -142,7 +144,7 @@ protected:
         ScriptGameState.max_undisplayed_ticks = 15;
         korv::GameTick = 10;
         Paused = PauseShown = MultiplayerPaused = false;
-        StartView(kW, kH - 150, 200, 150);
+        StartView(screen_w_, screen_h_ - 150, 200, 150);
         screen_ = CreateGameScreen();
         ShowFramesNow = nullptr;
     }
@@ -166,17 +168,18 @@ protected:
     }
     // The presented picture as a PNG in the build folder.
     void Screenshot(const std::string& name) {
-        std::vector<uint16_t> shown(static_cast<size_t>(kW) * kH);
-        ASSERT_TRUE(platform::ReadDisplayPixels(shown.data(), kW, kH));
-        tlayer* l = create_layer(kW, kH, "shot");
-        for (int y = 0; y < kH; ++y) std::copy_n(&shown[static_cast<size_t>(y) * kW], kW, l->Row(y));
+        const int w = screen_w_, h = screen_h_;
+        std::vector<uint16_t> shown(static_cast<size_t>(w) * h);
+        ASSERT_TRUE(platform::ReadDisplayPixels(shown.data(), w, h));
+        tlayer* l = create_layer(w, h, "shot");
+        for (int y = 0; y < h; ++y) std::copy_n(&shown[static_cast<size_t>(y) * w], w, l->Row(y));
         EXPECT_TRUE(WriteLayerPNG(l, std::string(KORV_BINARY_DIR) + "/gameui_" + name + ".png"));
         free_layer(l);
     }
     uint16_t Shown(int x, int y) {
-        std::vector<uint16_t> shown(static_cast<size_t>(kW) * kH);
-        EXPECT_TRUE(platform::ReadDisplayPixels(shown.data(), kW, kH));
-        return shown[static_cast<size_t>(y) * kW + x];
+        std::vector<uint16_t> shown(static_cast<size_t>(screen_w_) * screen_h_);
+        EXPECT_TRUE(platform::ReadDisplayPixels(shown.data(), screen_w_, screen_h_));
+        return shown[static_cast<size_t>(y) * screen_w_ + x];
     }
     void Key(int32_t key) {
         Desktop->DispatchInput(platform::WM_KEYDOWN, static_cast<uint64_t>(key), 0);
