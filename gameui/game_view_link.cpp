@@ -121,13 +121,17 @@ void ResetViewForMission() {
 
 bool FitViewToWindow(int32_t width, int32_t height) {
     const uint16_t was_w = ViewWidth, was_h = ViewHeight;
+    const int32_t was_left = ViewLeft, was_top = ViewTop;
     ViewWidth = WindowWidth = static_cast<uint16_t>(width);
     ViewHeight = WindowHeight = static_cast<uint16_t>(height);
     // A map smaller than the window keeps the view to the map; the view's
     // sizes are then made even, before the layers are made to the view's size
     // (layers of an odd window size were a row or column short of the view).
+    // Only the sizes are taken from that step: the place follows below.
     if (CurrentMap != nullptr) LimitViewToMap();
     ClampViewToMap();
+    ViewLeft = was_left;
+    ViewTop = was_top;
     const tlayer* layer = GetObjectLayer();
     if (ViewWidth == was_w && ViewHeight == was_h &&
         (layer == nullptr || (layer->dx == ViewWidth && layer->dy == ViewHeight)))
