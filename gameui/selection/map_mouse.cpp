@@ -284,7 +284,7 @@ bool HandleGameKeyDown(int32_t key, uint8_t shift) {
     if (in.mode == kInputSelect) {
         if (key == 18) {
             if (SelectionHooks().InputIndicatorOn()) {
-                g_mouse.indicator = "a";
+                g_mouse.indicator.assign(1, 'a');
                 g_mouse.indicator_frames = kIndicatorFrames;
                 g_mouse.indicator_x = in.mouse_x, g_mouse.indicator_y = in.mouse_y;
             }
