@@ -171,8 +171,14 @@ function(korv_fuzz_coverage_objects lib out)
     endif()
     target_include_directories(${copy} PRIVATE $<TARGET_PROPERTY:${lib},INCLUDE_DIRECTORIES>)
     target_compile_definitions(${copy} PRIVATE $<TARGET_PROPERTY:${lib},COMPILE_DEFINITIONS>)
+    # The list's digest is on the command line, so that a change of the list
+    # compiles the copies again (neither the build tool nor the compiler
+    # cache sees the file otherwise).
+    set(ignore ${CMAKE_SOURCE_DIR}/cmake/fuzz_coverage_ignore.txt)
+    set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ignore})
+    file(MD5 ${ignore} ignore_digest)
     target_compile_options(${copy} PRIVATE $<TARGET_PROPERTY:${lib},COMPILE_OPTIONS> -fsanitize=fuzzer-no-link
-      -fsanitize-coverage-ignorelist=${CMAKE_SOURCE_DIR}/cmake/fuzz_coverage_ignore.txt)
+      -fsanitize-coverage-ignorelist=${ignore} -DKORV_FUZZ_IGNORE_LIST=${ignore_digest})
   endif()
   set(${out} $<TARGET_OBJECTS:${copy}> PARENT_SCOPE)
 endfunction()
@@ -191,8 +197,10 @@ function(korv_fuzz target source corpus)
     # The objects come before the libraries on the link line, so the
     # libraries' own uninstrumented objects are never taken.
     add_executable(${target} ${source} ${CMAKE_SOURCE_DIR}/tools/fuzz_sanitizer_options.cpp ${covered})
+    file(MD5 ${CMAKE_SOURCE_DIR}/cmake/fuzz_coverage_ignore.txt ignore_digest)
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer
-      -fsanitize-coverage-ignorelist=${CMAKE_SOURCE_DIR}/cmake/fuzz_coverage_ignore.txt)
+      -fsanitize-coverage-ignorelist=${CMAKE_SOURCE_DIR}/cmake/fuzz_coverage_ignore.txt
+      -DKORV_FUZZ_IGNORE_LIST=${ignore_digest})
     target_link_options(${target} PRIVATE -fsanitize=fuzzer)
   else()
     # The replay driver is compiled once and linked into every target.
