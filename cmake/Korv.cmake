@@ -144,6 +144,21 @@ endfunction()
 # the fuzz targets that test it. Functions of the standard library are left
 # out (cmake/fuzz_coverage_ignore.txt): their edges and comparisons are the
 # same for every input format and only slow each run down.
+# The sources of a library, given to its coverage copy once every folder has
+# added its own.
+function(korv_fuzz_coverage_sources lib)
+  get_target_property(srcs ${lib} SOURCES)
+  get_target_property(dir ${lib} SOURCE_DIR)
+  set(paths)
+  foreach(src ${srcs})
+    if(NOT IS_ABSOLUTE ${src})
+      set(src ${dir}/${src})
+    endif()
+    list(APPEND paths ${src})
+  endforeach()
+  target_sources(${lib}_fuzz_coverage PRIVATE ${paths})
+endfunction()
+
 function(korv_fuzz_coverage_objects lib out)
   set(${out} "" PARENT_SCOPE)
   if(NOT TARGET ${lib})
@@ -155,16 +170,11 @@ function(korv_fuzz_coverage_objects lib out)
   endif()
   set(copy ${lib}_fuzz_coverage)
   if(NOT TARGET ${copy})
-    get_target_property(srcs ${lib} SOURCES)
-    get_target_property(dir ${lib} SOURCE_DIR)
-    set(paths)
-    foreach(src ${srcs})
-      if(NOT IS_ABSOLUTE ${src})
-        set(src ${dir}/${src})
-      endif()
-      list(APPEND paths ${src})
-    endforeach()
-    add_library(${copy} OBJECT ${paths})
+    # A library's folders may add sources after its first fuzz target: the
+    # copy takes them when the whole tree has been read.
+    add_library(${copy} OBJECT)
+    cmake_language(EVAL CODE
+      "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL korv_fuzz_coverage_sources [[${lib}]])")
     get_target_property(deps ${lib} LINK_LIBRARIES)
     if(deps)
       target_link_libraries(${copy} PRIVATE ${deps})
