@@ -144,6 +144,21 @@ endfunction()
 # the fuzz targets that test it. Functions of the standard library are left
 # out (cmake/fuzz_coverage_ignore.txt): their edges and comparisons are the
 # same for every input format and only slow each run down.
+# The sources of a library, given to its coverage copy once every folder has
+# added its own.
+function(korv_fuzz_coverage_sources lib)
+  get_target_property(srcs ${lib} SOURCES)
+  get_target_property(dir ${lib} SOURCE_DIR)
+  set(paths)
+  foreach(src ${srcs})
+    if(NOT IS_ABSOLUTE ${src})
+      set(src ${dir}/${src})
+    endif()
+    list(APPEND paths ${src})
+  endforeach()
+  target_sources(${lib}_fuzz_coverage PRIVATE ${paths})
+endfunction()
+
 function(korv_fuzz_coverage_objects lib out)
   set(${out} "" PARENT_SCOPE)
   if(NOT TARGET ${lib})
@@ -155,24 +170,25 @@ function(korv_fuzz_coverage_objects lib out)
   endif()
   set(copy ${lib}_fuzz_coverage)
   if(NOT TARGET ${copy})
-    get_target_property(srcs ${lib} SOURCES)
-    get_target_property(dir ${lib} SOURCE_DIR)
-    set(paths)
-    foreach(src ${srcs})
-      if(NOT IS_ABSOLUTE ${src})
-        set(src ${dir}/${src})
-      endif()
-      list(APPEND paths ${src})
-    endforeach()
-    add_library(${copy} OBJECT ${paths})
+    # A library's folders may add sources after its first fuzz target: the
+    # copy takes them when the whole tree has been read.
+    add_library(${copy} OBJECT)
+    cmake_language(EVAL CODE
+      "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL korv_fuzz_coverage_sources [[${lib}]])")
     get_target_property(deps ${lib} LINK_LIBRARIES)
     if(deps)
       target_link_libraries(${copy} PRIVATE ${deps})
     endif()
     target_include_directories(${copy} PRIVATE $<TARGET_PROPERTY:${lib},INCLUDE_DIRECTORIES>)
     target_compile_definitions(${copy} PRIVATE $<TARGET_PROPERTY:${lib},COMPILE_DEFINITIONS>)
+    # The list's digest is on the command line, so that a change of the list
+    # compiles the copies again (neither the build tool nor the compiler
+    # cache sees the file otherwise).
+    set(ignore ${CMAKE_SOURCE_DIR}/cmake/fuzz_coverage_ignore.txt)
+    set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ignore})
+    file(MD5 ${ignore} ignore_digest)
     target_compile_options(${copy} PRIVATE $<TARGET_PROPERTY:${lib},COMPILE_OPTIONS> -fsanitize=fuzzer-no-link
-      -fsanitize-coverage-ignorelist=${CMAKE_SOURCE_DIR}/cmake/fuzz_coverage_ignore.txt)
+      -fsanitize-coverage-ignorelist=${ignore} -DKORV_FUZZ_IGNORE_LIST=${ignore_digest})
   endif()
   set(${out} $<TARGET_OBJECTS:${copy}> PARENT_SCOPE)
 endfunction()
@@ -191,8 +207,10 @@ function(korv_fuzz target source corpus)
     # The objects come before the libraries on the link line, so the
     # libraries' own uninstrumented objects are never taken.
     add_executable(${target} ${source} ${CMAKE_SOURCE_DIR}/tools/fuzz_sanitizer_options.cpp ${covered})
+    file(MD5 ${CMAKE_SOURCE_DIR}/cmake/fuzz_coverage_ignore.txt ignore_digest)
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer
-      -fsanitize-coverage-ignorelist=${CMAKE_SOURCE_DIR}/cmake/fuzz_coverage_ignore.txt)
+      -fsanitize-coverage-ignorelist=${CMAKE_SOURCE_DIR}/cmake/fuzz_coverage_ignore.txt
+      -DKORV_FUZZ_IGNORE_LIST=${ignore_digest})
     target_link_options(${target} PRIVATE -fsanitize=fuzzer)
   else()
     # The replay driver is compiled once and linked into every target.

@@ -246,14 +246,19 @@ void DetectLanguage() {
 }
 
 void LanguageFromCommandLine(const std::vector<std::string>& args) {
-    auto given = [&args](const std::string& code) {
-        for (const auto& a : args)
-            if (AsciiUpper(a) == "#" + code) return true;
+    // A switch is "#" and a code in any case: the arguments are put in
+    // capitals once, not once per code.
+    std::vector<std::string> upper;
+    upper.reserve(args.size());
+    for (const auto& a : args) upper.push_back(AsciiUpper(a));
+    auto given = [&upper](const char* code) {
+        for (const auto& a : upper)
+            if (!a.empty() && a[0] == '#' && a.compare(1, std::string::npos, code) == 0) return true;
         return false;
     };
     for (int i = 0; i < 8; ++i) {
         const std::string code = kLanguageCodes[i];
-        if (!given(code)) continue;
+        if (!given(kLanguageCodes[i])) continue;
         LangFolderSuffix = "." + code + "\\";
         LangCode = "#" + code;
         IsJapanese = i == 5;

@@ -132,7 +132,8 @@ private:
     }
 
     void CopyOldMembers() {
-        std::vector<uint8_t> buf(1 << 20);
+        // Pieces of at most 1 MB; a small archive needs no more than its size.
+        std::vector<uint8_t> buf(static_cast<size_t>(std::min<int64_t>(1 << 20, runningOffset_)));
         for (int64_t at = 0; at < runningOffset_;) {
             const size_t n = static_cast<size_t>(std::min<int64_t>(int64_t(buf.size()), runningOffset_ - at));
             if (!pak_.ReadAt(at, buf.data(), n)) {

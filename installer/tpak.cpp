@@ -216,9 +216,11 @@ bool TPak::DecompressEntry(int32_t index, std::vector<uint8_t>& content) {
     }
     if (e.Size == 0)
         return false;
-    // Inflate into exactly the recorded size; whatever the stream holds
-    // beyond it is only counted, for the message.
-    content.resize(e.Size);
+    // Inflate into at most the recorded size; whatever the stream holds
+    // beyond it is only counted, for the message. The buffer grows as the
+    // output comes, so that a damaged size does not cost its whole length
+    // before the first byte.
+    content.resize(std::min<size_t>(e.Size, size_t{1} << 16));
     z_stream z{};
     if (inflateInit(&z) != Z_OK)
         throw Error("Decompression error");
@@ -232,7 +234,12 @@ bool TPak::DecompressEntry(int32_t index, std::vector<uint8_t>& content) {
         rc = inflate(&z, Z_NO_FLUSH);
         if (rc == Z_STREAM_END || (rc != Z_OK && rc != Z_BUF_ERROR))
             break;
-        if (z.avail_out == 0) {
+        if (z.avail_out == 0 && content.size() < e.Size) {
+            const size_t filled = content.size();
+            content.resize(std::min<size_t>(e.Size, filled * 2));
+            z.next_out = content.data() + filled;
+            z.avail_out = static_cast<uInt>(content.size() - filled);
+        } else if (z.avail_out == 0) {
             z.next_out = scratch;
             z.avail_out = sizeof scratch;
         } else if (rc == Z_BUF_ERROR || z.avail_in == 0) {

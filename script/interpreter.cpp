@@ -1,9 +1,12 @@
 // The script machine's interpreter: a stack machine with an accumulator.
 #include "script/interpreter.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "platform/error.h"
 #include "script/builtin_call.h"
@@ -19,6 +22,17 @@ namespace korv {
 tthread* current_thread = nullptr;
 
 namespace {
+
+// Random code meets an unknown instruction at nearly every word: its text is
+// formed in place.
+[[gnu::noinline, gnu::cold]] void unknown_instruction(tthread& t, int32_t op) {
+    constexpr std::string_view head = "unknown instruction code ", tail = ", instruction ignored";
+    char text[head.size() + 12 + tail.size()];
+    char* end = std::copy(head.begin(), head.end(), text);
+    end = std::to_chars(end, end + 12, op).ptr;
+    end = std::copy(tail.begin(), tail.end(), end);
+    runtime_error_text(&t, std::string_view(text, static_cast<size_t>(end - text)));
+}
 
 // Stops the thread after a bounds violation read from the code.
 [[gnu::noinline, gnu::cold]] void stop_thread(tthread& t, const std::string& message) {
@@ -649,7 +663,7 @@ namespace {
     case op_NOP5:
     case op_NOP6: break;
     default:
-        runtime_error_text(&t, "unknown instruction code " + std::to_string(op) + ", instruction ignored");
+        unknown_instruction(t, op);
         break;
     }
 }

@@ -1,8 +1,11 @@
 // The lexer: characters to tokens.
 #include "script/lexer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "platform/error.h"
 #include "script/builtin_table.h"
@@ -247,16 +250,37 @@ int32_t find_keyword(const std::string& text) {
     return keyword_index().Find(text, n) ? n : 0;
 }
 
+namespace {
+
+std::string script_upper(const std::string& text) {
+    std::string up = text;
+    for (char& c : up) c = static_cast<char>(ScriptUpperByte(static_cast<uint8_t>(c)));
+    return up;
+}
+
+// Every beginning of every keyword (the empty one too), in capitals, sorted:
+// the lexer asks at each character of an operator whether it may go on.
+const std::vector<std::string>& keyword_prefixes() {
+    static const std::vector<std::string> prefixes = [] {
+        std::vector<std::string> all;
+        for (int32_t k = 1; k <= kKeywordCount; ++k) {
+            const std::string name = script_upper(token_names[k + 7]);
+            for (size_t n = 0; n <= name.size(); ++n) all.push_back(name.substr(0, n));
+        }
+        std::sort(all.begin(), all.end());
+        all.erase(std::unique(all.begin(), all.end()), all.end());
+        return all;
+    }();
+    return prefixes;
+}
+
+} // namespace
+
 bool is_token_prefix(const std::string& text) {
-    for (int32_t k = 1; k <= kKeywordCount; ++k) {
-        const char* name = token_names[k + 7];
-        size_t i = 0;
-        while (i < text.size() && name[i] &&
-               ScriptUpperByte(static_cast<uint8_t>(text[i])) == ScriptUpperByte(static_cast<uint8_t>(name[i])))
-            ++i;
-        if (i == text.size()) return true;
-    }
-    return false;
+    // No keyword holds a NUL, so a text with one begins none.
+    if (text.find('\0') != std::string::npos) return false;
+    const std::vector<std::string>& prefixes = keyword_prefixes();
+    return std::binary_search(prefixes.begin(), prefixes.end(), script_upper(text));
 }
 
 bool is_identifier(const std::string& text) {

@@ -829,7 +829,7 @@ std::string real_text_form(double d) {
 
 void SetRuntimeFaultSink(RuntimeFaultSink sink) { fault_sink = sink; }
 
-std::string runtime_error_text(const tthread* thread, const std::string& message) {
+std::string runtime_error_text(const tthread* thread, std::string_view message) {
     // Built in one buffer: random code faults at nearly every instruction.
     char at[24];
     const auto end = std::to_chars(at, at + sizeof at, thread ? thread->code_position : 0).ptr;

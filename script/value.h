@@ -4,6 +4,7 @@
 // Values own what they hold (strings, list nodes) and are copied deeply.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace korv {
 
@@ -173,6 +174,6 @@ std::string real_text_form(double d);
 // never stops the thread by itself.
 using RuntimeFaultSink = void (*)(const std::string& text);
 void SetRuntimeFaultSink(RuntimeFaultSink sink);
-std::string runtime_error_text(const tthread* thread, const std::string& message);
+std::string runtime_error_text(const tthread* thread, std::string_view message);
 
 } // namespace korv

@@ -13,7 +13,9 @@
 // game folder may be left.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,6 +27,7 @@
 #include "core/pakdevbuild.h"
 #include "frontend/command_line.h"
 #include "platform/error.h"
+#include "platform/file_system.h"
 #include "platform/memory_file_system.h"
 
 namespace {
@@ -57,20 +60,87 @@ void PutSources(TMemoryFileSystem& files, const std::string& game) {
 }
 
 // Runs the switches as the start-up does, in its order.
-void RunBuildSwitches(const std::vector<std::string>& args, TMemoryFileSystem& files) {
+void RunBuildSwitches(const std::vector<std::string>& args, korv::platform::TFileSystem& files) {
     korv::RunFacePakSwitch(args, files);
     korv::RunArchiveBuildSwitches(args, files);
     korv::RunSoundPakSwitch(args, files);
     korv::MakeLangSuffix = "\\";
 }
 
+// The memory file system as the switches see it, noting whether anything
+// may have been written: most inputs name no archive switch, and the folder
+// of sources is put back only after an input that could have changed it.
+class TWatchedFileSystem final : public korv::platform::TFileSystem {
+public:
+    explicit TWatchedFileSystem(TMemoryFileSystem& files) : files_(files) {}
+    bool written = true;
+
+    std::unique_ptr<korv::platform::TFile> Open(const std::string& name, korv::platform::TOpenMode mode) override {
+        if (mode != korv::platform::TOpenMode::Read) written = true;
+        return files_.Open(name, mode);
+    }
+    bool IsFile(const std::string& name) override { return files_.IsFile(name); }
+    bool IsFolder(const std::string& name) override { return files_.IsFolder(name); }
+    bool MakeFolder(const std::string& name) override {
+        written = true;
+        return files_.MakeFolder(name);
+    }
+    bool FileSize(const std::string& name, uint64_t& size) override { return files_.FileSize(name, size); }
+    bool Status(const std::string& name, korv::platform::TFileStatus& status) override {
+        return files_.Status(name, status);
+    }
+    bool ListFolder(const std::string& name, std::vector<std::string>& names) override {
+        return files_.ListFolder(name, names);
+    }
+    bool CopyFile(const std::string& from, const std::string& to, std::string* error) override {
+        written = true;
+        return files_.CopyFile(from, to, error);
+    }
+    bool Remove(const std::string& name) override {
+        written = true;
+        return files_.Remove(name);
+    }
+    bool CommitAtomic(const std::string& temp, const std::string& name, std::string* error) override {
+        written = true;
+        return files_.CommitAtomic(temp, name, error);
+    }
+    bool WriteAtomic(const std::string& name, std::string_view bytes, std::string* error) override {
+        written = true;
+        return files_.WriteAtomic(name, bytes, error);
+    }
+    bool ReadWhole(const std::string& name, size_t maxBytes, std::string& out) override {
+        return files_.ReadWhole(name, maxBytes, out);
+    }
+    bool AllowOwnerWrite(const std::string& name) override {
+        written = true;
+        return files_.AllowOwnerWrite(name);
+    }
+    void MarkExecutable(const std::string& name) override {
+        written = true;
+        files_.MarkExecutable(name);
+    }
+
+private:
+    TMemoryFileSystem& files_;
+};
+
+// The archives' game folder, which is not on the disk: the names the
+// builders resolve against the disk stop being looked up at its first part.
+const std::string kArchiveGame = "/korv_fuzz_game/";
+
 void CheckArchiveSwitches(const std::vector<std::string>& args) {
     static TMemoryFileSystem files;
-    const std::string game = korv::GameFolder();
-    files.Clear();
-    files.SetClock(1577836800); // 2020-01-01
-    PutSources(files, game);
-    RunBuildSwitches(args, files);
+    static TWatchedFileSystem watched(files);
+    const std::string& game = kArchiveGame;
+    if (watched.written) {
+        files.Clear();
+        files.SetClock(1577836800); // 2020-01-01
+        PutSources(files, game);
+        watched.written = false;
+    }
+    RunBuildSwitches(args, watched);
+    if (!watched.written)
+        return; // no switch touched the folder: it holds the sources alone
     std::vector<std::pair<std::string, TMemoryFileSystem::TBytes>> built;
     for (const std::string& name : files.FileNames()) {
         if (name.compare(0, game.size(), game) != 0 || name.find(".tmp~") != std::string::npos)
@@ -82,7 +152,7 @@ void CheckArchiveSwitches(const std::vector<std::string>& args) {
     }
     if (built.empty())
         return;
-    RunBuildSwitches(args, files);
+    RunBuildSwitches(args, watched);
     for (const auto& [name, bytes] : built)
         if (*files.File(name) != bytes)
             __builtin_trap(); // the sources did not change, yet the archive did
@@ -92,11 +162,7 @@ void CheckArchiveSwitches(const std::vector<std::string>& args) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace korv;
-    static const bool folder = [] {
-        SetGameFolder(KORV_FUZZ_GAME_DIR "/");
-        return true;
-    }();
-    (void)folder;
+    SetGameFolder(KORV_FUZZ_GAME_DIR "/");
     std::vector<std::string> args(1);
     for (size_t i = 0; i < size && args.size() <= 64; ++i) {
         if (data[i] == '\n' || data[i] == 0) args.emplace_back();
@@ -117,11 +183,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (s.CustomBpp != 16 && s.CustomBpp != 24) __builtin_trap();
     } catch (const TCommandLineError&) {
     }
+    SetGameFolder(kArchiveGame);
     try {
         CheckArchiveSwitches(args);
     } catch (const Error&) {
         __builtin_trap(); // sound sources, yet a build failed
     }
+    SetGameFolder(KORV_FUZZ_GAME_DIR "/");
     for (size_t i = 1; i < args.size(); ++i) {
         try {
             const auto a = ParseJoinAddress(args[i], test);

@@ -152,19 +152,37 @@ TEST_F(PayloadTest, EntriesWithDataOutsideTheirPlaceFailVerification) {
 }
 
 TEST_F(PayloadTest, InflatingStopsAtTheRecordedSize) {
-    const std::string text(3000, 'z');
     const std::string path = temp_ / "z.payload";
-    for (uint32_t recorded : {2999u, 3001u}) {
+    // Sizes in the first piece of the output buffer and across its growth;
+    // a recorded size far beyond the stream.
+    struct TCase {
+        size_t length;
+        uint32_t recorded;
+    };
+    for (const TCase c : {TCase{3000, 2999}, TCase{3000, 3001}, TCase{300000, 299999}, TCase{300000, 300001},
+                          TCase{300000, 60000000}}) {
+        const std::string text(c.length, 'z');
         BuildPayload(path, "", {{"z.txt", text, 1}});
-        Patch(path, 16 + 2 + 4, Le32(recorded)); // the size field
+        Patch(path, 16 + 2 + 4, Le32(c.recorded)); // the size field
         TPak pak;
         ASSERT_TRUE(pak.OpenPayload(path, false, false));
         std::vector<uint8_t> content;
-        EXPECT_FALSE(pak.DecompressEntry(0, content));
+        EXPECT_FALSE(pak.DecompressEntry(0, content)) << c.recorded;
         EXPECT_TRUE(content.empty());
         EXPECT_EQ(LastTitle(), "Error");
-        EXPECT_EQ(LastText(), "z.txt\r\rError: DecompSize - 3000 OrigSize - " + std::to_string(recorded));
+        EXPECT_EQ(LastText(), "z.txt\r\rError: DecompSize - " + std::to_string(c.length) + " OrigSize - " +
+                                  std::to_string(c.recorded));
     }
+    // Output that fills the buffer several times comes out whole.
+    std::string text = Noise(200000, 7);
+    text += std::string(200000, 'q');
+    BuildPayload(path, "", {{"z.txt", text, 1}});
+    TPak pak;
+    ASSERT_TRUE(pak.OpenPayload(path, false, false));
+    ASSERT_GT(pak.Entries()[0].StoredSize, 0u);
+    std::vector<uint8_t> content;
+    EXPECT_TRUE(pak.DecompressEntry(0, content));
+    EXPECT_EQ(content, Bytes(text));
 }
 
 TEST_F(PayloadTest, ExtractGroupWritesFilesAndRecordsThem) {

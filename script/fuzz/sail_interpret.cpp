@@ -30,16 +30,22 @@ constexpr int32_t kFaults = 8;
 
 std::string faults;
 int32_t fault_count = 0;
+bool keep_faults = false;
 void record_fault(const std::string& text) {
-    if (++fault_count <= kFaults) faults += text + "\n";
+    if (++fault_count <= kFaults && keep_faults) faults += text + "\n";
 }
 
-// What one run leaves: the fault texts and the thread's scalar state.
+// What one run leaves: the fault texts and the thread's scalar state. Only
+// the runs of checked code are compared, so only they keep their texts and
+// give their state; the others give nothing.
 std::string run_from(korv::tthread& thread, int32_t start, bool checked) {
     using namespace korv;
     faults.clear();
     fault_count = 0;
+    keep_faults = checked;
     korv::size_program_variables(3, 3, 3);
+    // The trigger as it was made: a run may have enabled or marked it.
+    *timed_triggers.front() = ttrigger{};
     timed_triggers.front()->code_position = start;
     start_thread(thread, timed_triggers.front().get());
     int64_t steps = 0;
@@ -54,8 +60,9 @@ std::string run_from(korv::tthread& thread, int32_t start, bool checked) {
             steps += run_thread_steps(thread, std::min<int64_t>(piece, kSteps - steps));
     } catch (const Error& e) {
         // LD_FROM_KVVAR and nesting errors are ordinary failures.
-        faults += std::string("error: ") + e.what() + "\n";
+        if (checked) faults += std::string("error: ") + e.what() + "\n";
     }
+    if (!checked) return std::string();
     const tvar& a = thread.accumulator;
     return faults + std::to_string(steps) + " " + std::to_string(thread.active) + " " +
            std::to_string(thread.code_position) + " " + std::to_string(thread.value_count) + " " +
@@ -88,14 +95,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static tthread thread_record;
     tthread* thread = &thread_record;
     int32_t last = words ? static_cast<int32_t>(code_buffer[words - 1] % words) : 0;
-    for (int32_t start : {0, last}) {
-        if (verified) decode_program();
-        std::string fast = run_from(*thread, start, verified);
-        if (verified) {
-            discard_decoded_program();
-            std::string stepped = run_from(*thread, start, verified);
-            if (fast != stepped) {
-                std::fprintf(stderr, "decoded run:\n%s\nstepped run:\n%s\n", fast.c_str(), stepped.c_str());
+    // Every run starts afresh (variables, trigger and thread) and no run
+    // writes the code, so checked code is decoded once for both starts and
+    // then run by the stepper.
+    const int32_t starts[2] = {0, last};
+    std::string fast[2];
+    if (verified) decode_program();
+    for (int i = 0; i < 2; ++i) fast[i] = run_from(*thread, starts[i], verified);
+    if (verified) {
+        discard_decoded_program();
+        for (int i = 0; i < 2; ++i) {
+            const std::string stepped = run_from(*thread, starts[i], verified);
+            if (fast[i] != stepped) {
+                std::fprintf(stderr, "decoded run:\n%s\nstepped run:\n%s\n", fast[i].c_str(), stepped.c_str());
                 std::abort();
             }
         }

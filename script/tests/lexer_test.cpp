@@ -115,6 +115,13 @@ TEST(SailLexer, OperatorsKeywordsAndWordClasses) {
     EXPECT_EQ(find_keyword("DownTo"), tk_downto);
     EXPECT_TRUE(is_token_prefix("con"));
     EXPECT_FALSE(is_token_prefix("xq"));
+    // Any case, the whole keyword, operators and their beginnings; nothing
+    // longer than a keyword, nothing with a byte no keyword has there.
+    for (const char* yes : {"", "DownT", "downto", "_X", "<", "<>", ":=", "..", "/=", "^"})
+        EXPECT_TRUE(is_token_prefix(yes)) << yes;
+    for (const char* no : {"downtox", "<<", "=<", "...", ":==", "end;", "xq1", "_y"})
+        EXPECT_FALSE(is_token_prefix(no)) << no;
+    EXPECT_FALSE(is_token_prefix(std::string("<\0", 2)));
     EXPECT_TRUE(is_identifier("_a1"));
     EXPECT_FALSE(is_identifier("1a"));
     EXPECT_EQ(std::string(token_name(tk_kv_event)), "kv_event");

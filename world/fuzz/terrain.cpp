@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     // A small map keeps each run short: every hex and the ring around the
-    // map are asked for 77 costs each. Its rows end at its last hex and node,
+    // map are asked for 28 costs each. Its rows end at its last hex and node,
     // so that only the cells in use are made and cleared, and a read past a
     // row's end is caught.
     if (width * height > 32 || width > 8 || height > 8) return 0;
@@ -57,7 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
              c <= m->row_last[r < 0 ? 0 : (r > m->last_row ? m->last_row : r)] + 1; ++c) {
             for (int32_t d = 0; d <= 6; ++d) {
                 sum += GetHexMoveCost(c, r, d);
-                for (int32_t t = 0; t <= 8; ++t) sum += GetStepCost(c, r, d, t);
+                // The movement only picks a row of the guarded cost table;
+                // the neighbour walk is movement 7's. Each step is asked for
+                // 7 and for one movement of 0..8 in turn, so that every
+                // movement (the refused 0 and 8 as well) meets many hexes.
+                sum += GetStepCost(c, r, d, 7);
+                sum += GetStepCost(c, r, d, ((c + 2 * r + d) % 9 + 9) % 9);
                 sum += GetBehemothStepCost(nullptr, c, r, 3, d);
             }
         }
