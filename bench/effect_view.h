@@ -10,18 +10,22 @@
 
 #include "bench/effect_storm.h"
 #include "core/datafile.h"
+#include "graphics/fixed_sprites.h"
 #include "tools/sample_effects.h"
 #include "tools/terrain_tile_maker.h"
 #include "view/effects/birds.h"
+#include "view/effects/effect_pass.h"
 #include "view/effects/explosions.h"
 #include "view/effects/lasers.h"
 #include "view/effects/link_beams.h"
 #include "view/effects/projectiles.h"
 #include "view/effects/sparks.h"
+#include "view/fog_masks.h"
 #include "view/game_view.h"
 #include "view/sectors.h"
 #include "view/terrain_tiles.h"
 #include "view/view_services.h"
+#include "world/map/mapgrid.h"
 #include "world/map/maptext.h"
 #include "world/rules/def_terrain.h"
 #include "world/sides/sides.h"
@@ -51,6 +55,20 @@ inline void StartEffectView(TMemoryDataSource& files, const char* map, uint8_t f
     LoadTerrainTileBytes(file.data(), file.size(), "bench.ter");
     BuildSectors();
     ResetGameView();
+}
+
+// Frees what StartEffectView and the storm made.
+inline void StopEffectView() {
+    ClearEffectLists();
+    ResetBirds();
+    FreeLaserPictures();
+    FreeBirdPictures();
+    FreeGameView();
+    FreeFixedSprites();
+    SetDataSources({}, {});
+    FreeTerrainTiles();
+    FreeFogMaskCache();
+    FreeMapGrid(CurrentMap);
 }
 
 // The storm's effect counts as the benchmark's counters.

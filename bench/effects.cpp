@@ -59,19 +59,6 @@ void StartStorm() {
     DrawGameView();
 }
 
-void StopStorm() {
-    ClearEffectLists();
-    ResetBirds();
-    FreeLaserPictures();
-    FreeBirdPictures();
-    FreeGameView();
-    FreeFixedSprites();
-    SetDataSources({}, {});
-    FreeTerrainTiles();
-    FreeFogMaskCache();
-    FreeMapGrid(CurrentMap);
-}
-
 void BM_MemcpyFrame(benchmark::State& state) { bench::MemcpyFrames(state, kW, kH); }
 BENCHMARK(BM_MemcpyFrame);
 
@@ -84,7 +71,7 @@ void BM_StormFrame(benchmark::State& state) {
     state.counters["of_60fps_frame"] =
         benchmark::Counter(kFrame60, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     bench::EffectCounters(state);
-    StopStorm();
+    bench::StopEffectView();
 }
 BENCHMARK(BM_StormFrame)->Unit(benchmark::kMillisecond);
 
@@ -99,7 +86,7 @@ void BM_StormTick(benchmark::State& state) {
     state.counters["explosions"] = ActiveExplosionCount();
     state.counters["of_96tps_tick"] =
         benchmark::Counter(kTick96, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    StopStorm();
+    bench::StopEffectView();
 }
 BENCHMARK(BM_StormTick)->Unit(benchmark::kMicrosecond);
 

@@ -95,21 +95,12 @@ void BM_FullFrameObjectsFogStormMinimap(benchmark::State& state) {
     state.counters["listed"] = DrawListCount();
     bench::EffectCounters(state);
     state.counters["minimap_zoom"] = MinimapZoom();
-    ClearEffectLists();
-    ResetBirds();
-    FreeLaserPictures();
-    FreeBirdPictures();
     ObjectPictures().FreeAll();
     SetObjectDrawHook(nullptr);
     ClearSpriteTables();
     FreeMinimap();
     SetMinimapClock(nullptr);
-    FreeGameView();
-    FreeFixedSprites();
-    SetDataSources({}, {});
-    FreeTerrainTiles();
-    FreeFogMaskCache();
-    FreeMapGrid(CurrentMap);
+    bench::StopEffectView();
 }
 BENCHMARK(BM_FullFrameObjectsFogStormMinimap)->Unit(benchmark::kMillisecond);
 
