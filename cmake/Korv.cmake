@@ -30,10 +30,14 @@
 #     file. 0 or 1 compiles every file on its own.
 #   KORV_UNITY_SKIP    test programs (korv_<name>_tests) compiled one file at a
 #     time whatever the batch size.
+#   KORV_TEST_OPTIMIZE compile flags for the test programs' own sources, after
+#     the build's flags (for example -O0); empty keeps the build's. The
+#     libraries under test keep the build's flags either way.
 
 set(KORV_TEST_FOLDERS "" CACHE STRING "Top-level folders whose test programs are built (empty: all)")
-set(KORV_UNITY_BATCH 8 CACHE STRING "Test sources compiled together in one batch (0 or 1: one at a time)")
+set(KORV_UNITY_BATCH 16 CACHE STRING "Test sources compiled together in one batch (0 or 1: one at a time)")
 set(KORV_UNITY_SKIP "" CACHE STRING "Test programs compiled one source file at a time")
+set(KORV_TEST_OPTIMIZE "" CACHE STRING "Flags for the test programs' own sources (empty: the build's)")
 
 # The top-level folder of the current source folder: "multiplayer" for
 # multiplayer/online.
@@ -128,6 +132,10 @@ const char* const korv_binary_dir = \"${CMAKE_BINARY_DIR}\";
     KORV_SOURCE_DIR=korv_source_dir
     KORV_BINARY_DIR=korv_binary_dir)
   target_compile_options(korv_${name}_tests PRIVATE -include cmake/korv_test_dirs.h)
+  if(KORV_TEST_OPTIMIZE)
+    separate_arguments(test_flags UNIX_COMMAND "${KORV_TEST_OPTIMIZE}")
+    target_compile_options(korv_${name}_tests PRIVATE ${test_flags})
+  endif()
   if(KORV_UNITY_BATCH GREATER 1 AND NOT korv_${name}_tests IN_LIST KORV_UNITY_SKIP)
     # The target's name is put into the deferred call now: its arguments are
     # otherwise read when it runs, after this function has returned.

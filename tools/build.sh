@@ -23,6 +23,11 @@ prefix_map="-fdebug-prefix-map=$top=. -fmacro-prefix-map=$top=."
 # a debugger's lines, and a third less compile time for the test programs
 # than full debug information. The code is the same at every -g level.
 release_flags=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+# The test programs' own sources are compiled without optimisation in both
+# builds (the libraries they test keep the build's flags): their test bodies
+# run once, and optimising them was more than half of their compile time
+# (two thirds under the sanitizers).
+test_flags=(-DKORV_TEST_OPTIMIZE=-O0)
 
 # Each stage says how long it took, and a failing stage says which one it was.
 stage() { # stage <name> <command...>
@@ -78,7 +83,7 @@ clang_trace() {
 sanitizer_test_folders="platform;core;world;behaviour;script;ai;session;media;multiplayer;installer;tools"
 
 release() {
-    stage "configure release" configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo "${release_flags[@]}" \
+    stage "configure release" configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo "${release_flags[@]}" "${test_flags[@]}" \
         "-DCMAKE_CXX_FLAGS=$prefix_map" "-DCMAKE_C_FLAGS=$prefix_map"
     stage "build release" compile build/release
 }
@@ -101,7 +106,7 @@ case "$mode" in
         # (files, archives, videos, the network) and of the simulation; every
         # fuzz corpus and every test of the programs runs in it too. The
         # screens' test programs run in the release build only.
-        stage "configure asan" configure build/asan -DCMAKE_BUILD_TYPE=Debug -DKORV_SANITIZE=ON -DKORV_BENCH=OFF \
+        stage "configure asan" configure build/asan -DCMAKE_BUILD_TYPE=Debug -DKORV_SANITIZE=ON -DKORV_BENCH=OFF "${test_flags[@]}" \
             "-DKORV_TEST_FOLDERS=$sanitizer_test_folders" \
             "-DCMAKE_CXX_FLAGS=-O1 -g1 $prefix_map" "-DCMAKE_C_FLAGS=-O1 -g1 $prefix_map" \
             -DCMAKE_CXX_FLAGS_DEBUG= -DCMAKE_C_FLAGS_DEBUG=

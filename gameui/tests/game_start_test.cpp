@@ -17,7 +17,7 @@ namespace {
 
 std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
-class TRecorder : public TSessionLink, public TStartScreen {
+class TStartRecorder : public TSessionLink, public TStartScreen {
 public:
     std::vector<std::string> calls;
     std::optional<std::vector<uint8_t>> description;
@@ -70,7 +70,7 @@ protected:
         starter_.LoadHeaderLines = [] { return std::vector<std::u16string>{}; };
     }
     void TearDown() override { SetSessionLink(nullptr); }
-    TRecorder rec_;
+    TStartRecorder rec_;
     TGameStarter starter_{rec_};
 };
 
@@ -155,7 +155,7 @@ TEST(SaveHeader, GoodTruncatedAndMissing) {
 }
 
 TEST(SaveHeader, MissingDescriptionIsCorrupted) {
-    TRecorder rec;
+    TStartRecorder rec;
     SetSessionLink(&rec);
     TGameStarter starter(rec);
     starter.FirstGameDone = true;

@@ -15,7 +15,7 @@ using korv::test::ScriptRuntime;
 
 namespace {
 
-const char* const kScenario = R"(var count, seen, list;
+const char* const kCountingScenario = R"(var count, seen, list;
 starting begin count := 0; list := []; end;
 every 7 do begin count := count + 1; list := list ^ count; Wait(3); RaiseSailEvent(count); enable; end;
 every 11+2 do begin ExclusiveOn; DWait(4); ExclusiveOff; SetTag(count, tick); enable; end;
@@ -39,7 +39,7 @@ protected:
     }
     void start() {
         SeedRandomStreams(99);
-        compile(kScenario);
+        compile(kCountingScenario);
     }
 };
 
@@ -62,7 +62,7 @@ TEST_F(ScriptDeterminism, SameHashEveryTickInTwoRunsAndAfterReload) {
     EXPECT_GT(thread_count(), 1);
     std::string saved = SAIL_save_state_text();
     SAIL_free_program();
-    compile(kScenario);
+    compile(kCountingScenario);
     SAIL_load_state_text(saved);
     program_started = true;
     EXPECT_EQ(SAIL_save_state_text(), saved);

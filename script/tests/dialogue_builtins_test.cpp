@@ -30,7 +30,7 @@ struct TLog : TScriptLogHook {
     }
 };
 
-struct TScreens : TScriptPresentationHooks {
+struct TDialogScreens : TScriptPresentationHooks {
     int32_t answer = 0;
     int32_t wave_ms = -1;
     std::vector<std::string> said, offered;
@@ -71,7 +71,7 @@ protected:
         }
     }
     TLog log;
-    TScreens screens;
+    TDialogScreens screens;
 };
 
 } // namespace

@@ -89,7 +89,7 @@ public:
     int32_t RestoredCampaignSave() override { return restored; }
 };
 
-class TNoScript : public TMissionLoadHooks {
+class TStartWithoutScript : public TMissionLoadHooks {
 public:
     bool LoadCompiledScript() override { return true; }
 };
@@ -98,7 +98,7 @@ class GameStart : public ::testing::Test {
 protected:
     TMemoryDataSource files;
     TStartRecorder hooks;
-    TNoScript load;
+    TStartWithoutScript load;
     void SetUp() override {
         SetDataSources({&files}, {});
         SetSessionStartHooks(&hooks);

@@ -18,6 +18,11 @@
 
 namespace korv {
 
+// Building kinds of the rule tables the base tests use.
+inline constexpr int32_t kDepot = 1, kWarehouse = 2, kWorkshop = 3, kFactory = 4, kLab = 7;
+inline constexpr int32_t kGunExt = 10, kTrackExt = 11, kCombustion = 15, kSolar = 16, kReactor = 17;
+inline constexpr int32_t kAutoTurret = 22, kTeleport = 23;
+
 class BasesWorld : public ObjMapWorld {
 protected:
     void SetUp() override {

@@ -14,9 +14,6 @@
 namespace korv {
 namespace {
 
-constexpr int32_t kDepot = 1, kWarehouse = 2, kWorkshop = 3, kFactory = 4, kTeleport = 23;
-constexpr int32_t kCombustion = 15, kSolar = 16, kReactor = 17, kAutoTurret = 22;
-
 using BasesTest = BasesWorld;
 
 TEST_F(BasesTest, OneBasePerSideWithoutMultipleBases) {

@@ -10,9 +10,6 @@
 namespace korv {
 namespace {
 
-constexpr int32_t kDepot = 1, kWorkshop = 3, kFactory = 4, kLab = 7, kGunExt = 10, kTrackExt = 11, kTeleport = 23;
-constexpr int32_t kCombustion = 15;
-
 using ExtensionsTest = BasesWorld;
 using MarksTest = BasesWorld;
 
