@@ -60,7 +60,12 @@ enc::TFrame Tuft(int32_t style, int32_t s, bool trampled, int32_t f, uint32_t se
         const int32_t side = rnd.Next(2) == 0 ? 1 : -1;
         for (int32_t i = 0; i < 5 + 2 * s; ++i) {
             const int32_t x0 = w / 2 + rnd.Next(w / 2) - w / 4;
-            Blade(c, x0, foot, side * (w / 3 + rnd.Next(w / 4)), -rnd.Next(h - 1), 2, 8 + rnd.Next(4));
+            // One draw to a statement: the order of a call's arguments is the
+            // compiler's choice, and the pictures must not depend on it.
+            const int32_t light = 8 + rnd.Next(4);
+            const int32_t dy = -rnd.Next(h - 1);
+            const int32_t dx = side * (w / 3 + rnd.Next(w / 4));
+            Blade(c, x0, foot, dx, dy, 2, light);
         }
     } else if (style == 1) {
         // Reeds: a few tall stems with a darker head.

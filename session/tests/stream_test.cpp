@@ -392,7 +392,7 @@ TEST_F(StreamWorld, MissionMapIsReadInTheFormFoundBesideIt) {
 TEST_F(GameStateStream, AGameSavedInMidBlastGetsItsSpeedBackAtTheSameTick) {
     InstallScriptBlastSpeed();
     constexpr int32_t kTicks = 140, kSaveAt = 60; // the wave runs from tick 2 to tick 126
-    const auto start = [this] {
+    const auto start = [&] {
         BuildMap(30, 30);
         Human(5, 5, 1);
         Settle();

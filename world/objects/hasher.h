@@ -124,7 +124,8 @@ public:
     template <size_t RecordBytes, class F> void PackEach(size_t count, F&& fill) {
         static_assert(RecordBytes > 0 && RecordBytes <= kSlack);
         constexpr size_t kGroup = kSlack / RecordBytes;
-        for (size_t i = 0; i < count;) {
+        size_t i = 0;
+        while (i < count) {
             const size_t end = i + kGroup < count ? i + kGroup : count;
             Pack<kGroup * RecordBytes>([&](TPacker& p) {
                 for (; i < end; ++i) fill(p, i);
