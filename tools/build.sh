@@ -60,23 +60,22 @@ configure() { # configure <dir> <cmake options...>
     cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
 }
 compile() { cmake --build "$1" -j "$jobs"; }
-run_tests() { (cd "$1" && shift && "$@" ctest --output-on-failure -j "$jobs"); }
+# One test more than cores: many tests wait on their child processes, sockets
+# and files for part of their time.
+test_jobs=${KORV_TEST_JOBS:-$((jobs + 1))}
+run_tests() { (cd "$1" && shift && "$@" ctest --output-on-failure -j "$test_jobs"); }
 
 clang_trace() {
-    # Only simrun and the libraries it links are built.
-    configure build/clang -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_BENCH=OFF "${release_flags[@]}" \
-        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-        "-DCMAKE_CXX_FLAGS=$prefix_map" "-DCMAKE_C_FLAGS=$prefix_map"
-    cmake --build build/clang -j "$jobs" --target simrun
+    # The sanitizer build is clang's: its simrun must print gcc's trace.
     local map=data/maps/fordmap.txt
     build/release/tools/simrun build/release/rules "$map" > build/release/simrun_gcc.txt
-    build/clang/tools/simrun build/clang/rules "$map" > build/clang/simrun_clang.txt
-    if ! cmp -s build/release/simrun_gcc.txt build/clang/simrun_clang.txt; then
+    ASAN_OPTIONS=detect_leaks=1 build/asan/tools/simrun build/asan/rules "$map" > build/asan/simrun_clang.txt
+    if ! cmp -s build/release/simrun_gcc.txt build/asan/simrun_clang.txt; then
         echo "simrun traces of gcc and clang differ:" >&2
-        diff build/release/simrun_gcc.txt build/clang/simrun_clang.txt | head -5 >&2
+        diff build/release/simrun_gcc.txt build/asan/simrun_clang.txt | head -5 >&2
         return 1
     fi
-    echo "gcc and clang traces agree ($(wc -l < build/clang/simrun_clang.txt) lines)"
+    echo "gcc and clang traces agree ($(wc -l < build/asan/simrun_clang.txt) lines)"
 }
 
 # The folders whose test programs the sanitizer build runs.
@@ -97,20 +96,21 @@ case "$mode" in
     test)
         release
         stage "test release" run_tests build/release
-        # The simulation must give the same trace whatever the compiler: the
-        # fixed scenario built with clang prints the same hashes as with gcc.
-        stage "clang simulation trace" clang_trace
-        # The sanitizer build keeps line tables only (-g1): enough for the
-        # reports' stack traces, a fraction of the full debug information.
-        # It builds the test programs of the code that reads outside input
-        # (files, archives, videos, the network) and of the simulation; every
-        # fuzz corpus and every test of the programs runs in it too. The
+        # The sanitizer build is compiled by clang, so that it also shows
+        # that the simulation gives the same trace whatever the compiler.
+        # It keeps line tables only (-g1): enough for the reports' stack
+        # traces. It builds the test programs of the code that reads outside
+        # input (files, archives, videos, the network) and of the simulation;
+        # every fuzz corpus and every test of the programs runs in it too. The
         # screens' test programs run in the release build only.
         stage "configure asan" configure build/asan -DCMAKE_BUILD_TYPE=Debug -DKORV_SANITIZE=ON -DKORV_BENCH=OFF "${test_flags[@]}" \
+            -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
             "-DKORV_TEST_FOLDERS=$sanitizer_test_folders" \
             "-DCMAKE_CXX_FLAGS=-O1 -g1 $prefix_map" "-DCMAKE_C_FLAGS=-O1 -g1 $prefix_map" \
             -DCMAKE_CXX_FLAGS_DEBUG= -DCMAKE_C_FLAGS_DEBUG=
         stage "build asan" compile build/asan
+        # The simulation must give the same trace whatever the compiler.
+        stage "clang simulation trace" clang_trace
         stage "test asan" run_tests build/asan env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
             "LSAN_OPTIONS=suppressions=$top/tools/lsan_suppressions.txt"
         echo "== all stages: $SECONDS s"
