@@ -76,14 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace korv;
     size_t words = size / 4;
     if (words > 4096) words = 4096;
-    // Only the words the last input left beyond this one are cleared, not the
-    // whole code buffer.
-    static size_t last_words = 0;
-    if (last_words > words) std::memset(code_buffer + words, 0, (last_words - words) * 4);
-    last_words = words;
-    discard_decoded_program();
-    std::memcpy(code_buffer, data, words * 4);
-    code_count = static_cast<int32_t>(words);
+    // The words are copied out of the input: it need not be aligned.
+    static uint32_t input_words[4096];
+    std::memcpy(input_words, data, words * 4);
+    load_code_words(input_words, static_cast<int32_t>(words));
     add_string_constant("text");
     add_string_constant("");
     finish_string_table();
