@@ -829,13 +829,14 @@ std::string real_text_form(double d) {
 
 void SetRuntimeFaultSink(RuntimeFaultSink sink) { fault_sink = sink; }
 
-std::string runtime_error_text(const tthread* thread, std::string_view message) {
-    // Built in one buffer: random code faults at nearly every instruction.
+const std::string& runtime_error_text(const tthread* thread, std::string_view message) {
+    // Built in one buffer that is kept from fault to fault: random code
+    // faults at nearly every instruction, and a text of its own for each
+    // was a heap block each.
+    thread_local std::string text;
     char at[24];
     const auto end = std::to_chars(at, at + sizeof at, thread ? thread->code_position : 0).ptr;
-    std::string text;
-    text.reserve(20 + static_cast<size_t>(end - at) + message.size());
-    text.append("Runtime error at ").append(at, end).append(": ").append(message).append("!");
+    text.assign("Runtime error at ").append(at, end).append(": ").append(message).append("!");
     if (fault_sink) fault_sink(text);
     return text;
 }
