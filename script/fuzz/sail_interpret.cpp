@@ -32,7 +32,7 @@ std::string faults;
 int32_t fault_count = 0;
 bool keep_faults = false;
 void record_fault(const std::string& text) {
-    if (++fault_count <= kFaults && keep_faults) faults += text + "\n";
+    if (++fault_count <= kFaults && keep_faults) faults.append(text).push_back('\n');
 }
 
 // What one run leaves: the fault texts and the thread's scalar state. Only
