@@ -195,7 +195,7 @@ static_assert(kMaxWaypointNodes < 64, "a node set is one 64-bit mask");
 // met, their order and the draws are those of the plain search.
 struct TPathSearch {
     int32_t count, target;
-    std::vector<TNodeMask> adjacent; // adjacent[n]: the nodes joined to n
+    const std::vector<TNodeMask>& adjacent; // adjacent[n]: the nodes joined to n
     // Per depth: within[d * (count + 1) + k] holds the nodes at most k hops
     // from the target on ways that avoid the path's nodes at depth d.
     std::vector<TNodeMask> within;
@@ -203,13 +203,9 @@ struct TPathSearch {
     std::vector<int32_t> path, best_path;
     int32_t best = kNoPath, ties = 0;
 
-    TPathSearch(const TWaypointNetwork& net, int32_t t)
-        : count(net.Count()), target(t), adjacent(static_cast<size_t>(count) + 1, 0),
-          within(static_cast<size_t>(count + 1) * static_cast<size_t>(count + 1), 0) {
-        for (int32_t a = 1; a <= count; ++a)
-            for (int32_t b = 1; b <= count; ++b)
-                if (net.Joined(a, b)) adjacent[a] |= TNodeMask{1} << b;
-    }
+    TPathSearch(const std::vector<TNodeMask>& joined, int32_t t)
+        : count(static_cast<int32_t>(joined.size()) - 1), target(t), adjacent(joined),
+          within(static_cast<size_t>(count + 1) * static_cast<size_t>(count + 1), 0) {}
 
     // Fills the depth's row of `within` for the nodes outside `visited`.
     const TNodeMask* Within(int32_t depth) {
@@ -262,12 +258,19 @@ struct TPathSearch {
 std::vector<int32_t> WaypointRoute(const TWaypointNetwork& net, const std::vector<int32_t>& chosen) {
     std::vector<int32_t> route;
     if (chosen.empty() || net.Count() > kMaxWaypointNodes) return route;
+    // The nodes joined to each node, once for every search of the route.
+    std::vector<TNodeMask> adjacent(static_cast<size_t>(net.Count()) + 1, 0);
+    for (int32_t a = 1; a <= net.Count(); ++a) {
+        const uint8_t* row = &net.joined[static_cast<size_t>(a - 1) * net.nodes.size()];
+        for (int32_t b = 1; b <= net.Count(); ++b)
+            if (row[b - 1] == 1) adjacent[a] |= TNodeMask{1} << b;
+    }
     int32_t current = chosen[0];
     route.push_back(current);
     for (size_t i = 1; i < chosen.size(); ++i) {
         const int32_t t = chosen[i];
         if (t == current) continue;
-        TPathSearch s(net, t);
+        TPathSearch s(adjacent, t);
         if (!s.Reaches(current)) continue;
         s.path.push_back(current);
         s.Enter(current);
