@@ -23,27 +23,10 @@ tthread* current_thread = nullptr;
 
 namespace {
 
-// Random code meets a fault at nearly every word: the texts that hold a
-// number are formed in place, not on the heap.
-class TNumberedText {
-public:
-    TNumberedText(std::string_view head, int64_t number, std::string_view tail) {
-        head = head.substr(0, kRoom), tail = tail.substr(0, kRoom);
-        char* end = std::copy(head.begin(), head.end(), text_);
-        end = std::to_chars(end, end + 24, number).ptr;
-        end = std::copy(tail.begin(), tail.end(), end);
-        size_ = static_cast<size_t>(end - text_);
-    }
-    std::string_view View() const { return std::string_view(text_, size_); }
-
-private:
-    static constexpr size_t kRoom = 64;
-    char text_[2 * kRoom + 24];
-    size_t size_;
-};
-
+// Random code meets an unknown instruction at nearly every word: its text is
+// formed in place.
 [[gnu::noinline, gnu::cold]] void unknown_instruction(tthread& t, int32_t op) {
-    runtime_error_text(&t, TNumberedText("unknown instruction code ", op, ", instruction ignored").View());
+    runtime_error_text(&t, "unknown instruction code ", op, ", instruction ignored");
 }
 
 // Stops the thread after a bounds violation read from the code.
@@ -53,7 +36,8 @@ private:
 }
 [[gnu::noinline, gnu::cold]] void stop_thread(tthread& t, std::string_view head, int64_t number,
                                              std::string_view tail) {
-    stop_thread(t, TNumberedText(head, number, tail).View());
+    runtime_error_text(&t, head, number, tail);
+    t.active = false;
 }
 
 // The texts of the stops that the hot paths can meet, built out of line.

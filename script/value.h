@@ -176,5 +176,8 @@ std::string real_text_form(double d);
 using RuntimeFaultSink = void (*)(const std::string& text);
 void SetRuntimeFaultSink(RuntimeFaultSink sink);
 const std::string& runtime_error_text(const tthread* thread, std::string_view message);
+// The same for a message of a text, a number and a text, formed in place.
+const std::string& runtime_error_text(const tthread* thread, std::string_view head, int64_t number,
+                                      std::string_view tail);
 
 } // namespace korv
