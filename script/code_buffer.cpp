@@ -1,6 +1,7 @@
 // Word-code buffer, emitters, string constants, fix-ups and code sums.
 #include "script/code_buffer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -22,10 +23,16 @@ namespace {
 std::vector<tdatstr*> string_list;
 std::vector<std::unique_ptr<tfixup>> fixups;
 TCodeFullHandler code_full_handler = nullptr;
+// The leading words of the buffer that may be non-zero: the whole buffer
+// until its first clear.
+int32_t code_extent = kCodeBufferWords;
 
 void need_words(int32_t n) {
     discard_decoded_program();
-    if (code_count + n <= kCodeBufferWords) return;
+    if (code_count + n <= kCodeBufferWords) {
+        code_extent = std::max(code_extent, code_count + n);
+        return;
+    }
     if (code_full_handler) code_full_handler();
     throw Error("program too large");
 }
@@ -33,10 +40,15 @@ void need_words(int32_t n) {
 
 void SetCodeFullHandler(TCodeFullHandler handler) { code_full_handler = handler; }
 
-void reset_code() {
+void reset_code() { load_code_words(nullptr, 0); }
+
+void load_code_words(const uint32_t* words, int32_t count) {
     discard_decoded_program();
-    code_count = 0;
-    std::memset(code_buffer, 0, sizeof code_buffer);
+    const int32_t used = std::max(code_extent, code_count);
+    if (used > count) std::memset(code_buffer + count, 0, static_cast<size_t>(used - count) * sizeof(uint32_t));
+    if (count > 0) std::memcpy(code_buffer, words, static_cast<size_t>(count) * sizeof(uint32_t));
+    code_count = count;
+    code_extent = count;
 }
 
 void emit_word(uint32_t w) {

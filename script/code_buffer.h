@@ -9,8 +9,13 @@ namespace korv {
 
 struct tfixup;
 
-// code_count := 0 and every word of the buffer 0.
+// code_count := 0 and every word of the buffer 0. The words are cleared only
+// as far as they were written since the last clear (by the emitters and
+// load_code_words; other writes stay below code_count).
 void reset_code();
+// The buffer holds the given words, every word after them 0, and code_count
+// is their number (at most kCodeBufferWords).
+void load_code_words(const uint32_t* words, int32_t count);
 
 // Each writes at code_count and advances it; a program that would not fit
 // the buffer fails to compile.

@@ -1,12 +1,12 @@
 // Reading and writing code.bin.
 #include "script/code_cache.h"
 
-#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "platform/error.h"
 #include "script/bytecode.h"
+#include "script/code_buffer.h"
 #include "script/compiler.h"
 #include "script/event_table.h"
 #include "script/scopes.h"
@@ -184,10 +184,7 @@ void SAIL_load_bin_image(const std::string& bytes, int32_t variable_counts[3]) {
         slot->module = nullptr;
     }
     for (int32_t e = 1; e <= kEventSlots; ++e) event_triggers[e] = std::move(im.events[e]);
-    discard_decoded_program();
-    std::memset(code_buffer, 0, sizeof code_buffer);
-    if (!im.code.empty()) std::memcpy(code_buffer, im.code.data(), im.code.size() * sizeof(uint32_t));
-    code_count = w;
+    load_code_words(im.code.data(), w);
     decode_program(); // the words passed verify_word_code above
     free_string_table();
     for (const std::string& text : im.strings) string_table.push_back(datstr_from_string(text));

@@ -26,35 +26,35 @@ namespace {
 // Random code meets an unknown instruction at nearly every word: its text is
 // formed in place.
 [[gnu::noinline, gnu::cold]] void unknown_instruction(tthread& t, int32_t op) {
-    constexpr std::string_view head = "unknown instruction code ", tail = ", instruction ignored";
-    char text[head.size() + 12 + tail.size()];
-    char* end = std::copy(head.begin(), head.end(), text);
-    end = std::to_chars(end, end + 12, op).ptr;
-    end = std::copy(tail.begin(), tail.end(), end);
-    runtime_error_text(&t, std::string_view(text, static_cast<size_t>(end - text)));
+    runtime_error_text(&t, "unknown instruction code ", op, ", instruction ignored");
 }
 
 // Stops the thread after a bounds violation read from the code.
-[[gnu::noinline, gnu::cold]] void stop_thread(tthread& t, const std::string& message) {
+[[gnu::noinline, gnu::cold]] void stop_thread(tthread& t, std::string_view message) {
     runtime_error_text(&t, message);
+    t.active = false;
+}
+[[gnu::noinline, gnu::cold]] void stop_thread(tthread& t, std::string_view head, int64_t number,
+                                             std::string_view tail) {
+    runtime_error_text(&t, head, number, tail);
     t.active = false;
 }
 
 // The texts of the stops that the hot paths can meet, built out of line.
 [[gnu::noinline, gnu::cold]] void stop_at_level(tthread& t, int32_t level) {
-    stop_thread(t, "frame level " + std::to_string(level) + " outside the frames");
+    stop_thread(t, "frame level ", level, " outside the frames");
 }
 [[gnu::noinline, gnu::cold]] void stop_local_outside(tthread& t, int32_t number) {
-    stop_thread(t, "local variable " + std::to_string(number) + " outside the frame");
+    stop_thread(t, "local variable ", number, " outside the frame");
 }
 [[gnu::noinline, gnu::cold]] void stop_outside_program(tthread& t, int32_t pos) {
-    stop_thread(t, "code position " + std::to_string(pos) + " outside the program");
+    stop_thread(t, "code position ", pos, " outside the program");
 }
 [[gnu::noinline, gnu::cold]] void stop_past_end(tthread& t, int32_t pos) {
-    stop_thread(t, "instruction at " + std::to_string(pos) + " runs past the end of the program");
+    stop_thread(t, "instruction at ", pos, " runs past the end of the program");
 }
 [[gnu::noinline, gnu::cold]] void stop_variable_outside(tthread& t, int32_t number) {
-    stop_thread(t, "variable " + std::to_string(number) + " outside its table");
+    stop_thread(t, "variable ", number, " outside its table");
 }
 
 int32_t wrap_add(int32_t a, int32_t b) {
@@ -348,7 +348,7 @@ void call(tthread& t, int32_t target, int32_t x, int32_t u) {
 }
 
 inline void ret(tthread& t) {
-    int32_t x, base, position;
+    int32_t x = 0, base = 0, position = 0;
     if (!pop_int(t, x) || !pop_int(t, base)) return;
     if (base < 0 || base > t.param_count || x < 0 || x > t.int_count - 1) {
         stop_thread(t, "return frame outside the stacks");
@@ -543,7 +543,7 @@ namespace {
     case op_PPOPN: {
         int32_t n = arg(0);
         if (n > t.param_count) {
-            stop_thread(t, "parameter stack holds fewer than " + std::to_string(n) + " entries");
+            stop_thread(t, "parameter stack holds fewer than ", n, " entries");
             break;
         }
         for (int32_t i = 0; i < n; ++i) finalize_var(t.param_stack[--t.param_count]);
@@ -646,7 +646,7 @@ namespace {
     case op_LD_STRING: {
         int32_t k = arg(0);
         if (k < 1 || static_cast<size_t>(k) >= string_table.size()) {
-            stop_thread(t, "string constant " + std::to_string(k) + " outside the string table");
+            stop_thread(t, "string constant ", k, " outside the string table");
             break;
         }
         set_var_string(a, datstr_copy(string_table[static_cast<size_t>(k)]));

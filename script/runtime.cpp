@@ -73,9 +73,10 @@ void run_one(tthread& t) {
         return;
     }
     if (t.active && t.wait_kind == 0) {
-        stop_thread_with_error(t, runtime_error_text(&t, "thread ran " + std::to_string(tick_budget) +
-                                                             " instructions in one tick without waiting, stopped" +
-                                                             trigger_place(t)));
+        const std::string text = runtime_error_text(&t, "thread ran " + std::to_string(tick_budget) +
+                                                            " instructions in one tick without waiting, stopped" +
+                                                            trigger_place(t));
+        stop_thread_with_error(t, text);
     }
 }
 

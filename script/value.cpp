@@ -829,15 +829,40 @@ std::string real_text_form(double d) {
 
 void SetRuntimeFaultSink(RuntimeFaultSink sink) { fault_sink = sink; }
 
-std::string runtime_error_text(const tthread* thread, std::string_view message) {
-    // Built in one buffer: random code faults at nearly every instruction.
+namespace {
+
+// The fault texts are built in one buffer that is kept from fault to fault:
+// random code faults at nearly every instruction, and a text of its own for
+// each was a heap block each.
+std::string& fault_text_head(const tthread* thread) {
+    thread_local std::string text;
     char at[24];
     const auto end = std::to_chars(at, at + sizeof at, thread ? thread->code_position : 0).ptr;
-    std::string text;
-    text.reserve(20 + static_cast<size_t>(end - at) + message.size());
-    text.append("Runtime error at ").append(at, end).append(": ").append(message).append("!");
+    text.assign("Runtime error at ").append(at, end).append(": ");
+    return text;
+}
+
+const std::string& finish_fault_text(std::string& text) {
+    text.push_back('!');
     if (fault_sink) fault_sink(text);
     return text;
+}
+
+} // namespace
+
+const std::string& runtime_error_text(const tthread* thread, std::string_view message) {
+    std::string& text = fault_text_head(thread);
+    text.append(message);
+    return finish_fault_text(text);
+}
+
+const std::string& runtime_error_text(const tthread* thread, std::string_view head, int64_t number,
+                                      std::string_view tail) {
+    std::string& text = fault_text_head(thread);
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    text.append(head).append(digits, end).append(tail);
+    return finish_fault_text(text);
 }
 
 } // namespace korv

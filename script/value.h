@@ -171,9 +171,13 @@ std::string real_text_form(double d);
 
 // Run-time faults. The text "Runtime error at <pos>: <message>!" is formed and
 // handed to the installed sink; with none installed it is dropped. A fault
-// never stops the thread by itself.
+// never stops the thread by itself. The text given back lives in a buffer of
+// the calling thread's own, valid until its next fault.
 using RuntimeFaultSink = void (*)(const std::string& text);
 void SetRuntimeFaultSink(RuntimeFaultSink sink);
-std::string runtime_error_text(const tthread* thread, std::string_view message);
+const std::string& runtime_error_text(const tthread* thread, std::string_view message);
+// The same for a message of a text, a number and a text, formed in place.
+const std::string& runtime_error_text(const tthread* thread, std::string_view head, int64_t number,
+                                      std::string_view tail);
 
 } // namespace korv

@@ -2,6 +2,7 @@
 #include "script/builtins/waypoints.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "core/random.h"
 #include "script/areas.h"
@@ -183,38 +184,57 @@ namespace {
 
 constexpr int32_t kNoPath = 10000;
 
+// Node sets as bit masks, bit n for node n.
+using TNodeMask = uint64_t;
+static_assert(kMaxWaypointNodes < 64, "a node set is one 64-bit mask");
+
 // Depth-first search for a shortest path, a tie replacing the best path
-// with a draw. Branches that cannot come within the best length (by the
-// hop distance to the target) are left out: they would find nothing and
-// draw nothing.
+// with a draw. A branch is entered only when a way from it to the target
+// that avoids the nodes on the path so far can come within the best length:
+// the branches left out would find nothing and draw nothing, so the paths
+// met, their order and the draws are those of the plain search.
 struct TPathSearch {
-    const TWaypointNetwork& net;
-    int32_t target;
-    std::vector<int32_t> hops; // hop distance to the target, kNoPath when unreachable
-    std::vector<uint8_t> visited;
+    int32_t count, target;
+    const std::vector<TNodeMask>& adjacent; // adjacent[n]: the nodes joined to n
+    // Per depth: within[d * (count + 1) + k] holds the nodes at most k hops
+    // from the target on ways that avoid the path's nodes at depth d.
+    std::vector<TNodeMask> within;
+    TNodeMask visited = 0;
     std::vector<int32_t> path, best_path;
     int32_t best = kNoPath, ties = 0;
 
-    TPathSearch(const TWaypointNetwork& n, int32_t t)
-        : net(n), target(t), hops(static_cast<size_t>(n.Count()) + 1, kNoPath),
-          visited(static_cast<size_t>(n.Count()) + 1, 0) {
-        std::vector<int32_t> queue{t};
-        hops[t] = 0;
-        for (size_t i = 0; i < queue.size(); ++i)
-            for (int32_t m = 1; m <= net.Count(); ++m)
-                if (hops[m] == kNoPath && net.Joined(queue[i], m)) {
-                    hops[m] = hops[queue[i]] + 1;
-                    queue.push_back(m);
-                }
+    TPathSearch(const std::vector<TNodeMask>& joined, int32_t t)
+        : count(static_cast<int32_t>(joined.size()) - 1), target(t), adjacent(joined),
+          within(static_cast<size_t>(count + 1) * static_cast<size_t>(count + 1), 0) {}
+
+    // Fills the depth's row of `within` for the nodes outside `visited`.
+    const TNodeMask* Within(int32_t depth) {
+        TNodeMask* row = &within[static_cast<size_t>(depth) * static_cast<size_t>(count + 1)];
+        TNodeMask reached = TNodeMask{1} << target, frontier = reached;
+        row[0] = reached;
+        for (int32_t k = 1; k <= count; ++k) {
+            TNodeMask next = 0;
+            for (TNodeMask f = frontier; f != 0; f &= f - 1) next |= adjacent[std::countr_zero(f)];
+            frontier = next & ~reached & ~visited;
+            reached |= frontier;
+            row[k] = reached;
+        }
+        return row;
     }
+
+    bool Reaches(int32_t from) { return ((Within(0)[count] >> from) & 1) != 0; }
 
     void Enter(int32_t a) {
         const int32_t depth = static_cast<int32_t>(path.size()) - 1;
         if (depth >= best) return;
-        visited[a] = 1;
-        for (int32_t n = 1; n <= net.Count(); ++n) {
-            if (!net.Joined(a, n) || visited[n] != 0) continue;
-            if (n != target && depth + 1 + hops[n] > best) continue;
+        visited |= TNodeMask{1} << a;
+        const TNodeMask* near = Within(depth);
+        for (TNodeMask c = adjacent[a] & ~visited; c != 0; c &= c - 1) {
+            const int32_t n = std::countr_zero(c);
+            if (n != target) {
+                const int32_t hops = best - depth - 1;
+                if (hops < 1 || ((near[std::min(hops, count)] >> n) & 1) == 0) continue;
+            }
             path.push_back(n);
             if (n == target) {
                 if (depth + 1 < best) {
@@ -229,7 +249,7 @@ struct TPathSearch {
             }
             path.pop_back();
         }
-        visited[a] = 0;
+        visited &= ~(TNodeMask{1} << a);
     }
 };
 
@@ -237,14 +257,21 @@ struct TPathSearch {
 
 std::vector<int32_t> WaypointRoute(const TWaypointNetwork& net, const std::vector<int32_t>& chosen) {
     std::vector<int32_t> route;
-    if (chosen.empty()) return route;
+    if (chosen.empty() || net.Count() > kMaxWaypointNodes) return route;
+    // The nodes joined to each node, once for every search of the route.
+    std::vector<TNodeMask> adjacent(static_cast<size_t>(net.Count()) + 1, 0);
+    for (int32_t a = 1; a <= net.Count(); ++a) {
+        const uint8_t* row = &net.joined[static_cast<size_t>(a - 1) * net.nodes.size()];
+        for (int32_t b = 1; b <= net.Count(); ++b)
+            if (row[b - 1] == 1) adjacent[a] |= TNodeMask{1} << b;
+    }
     int32_t current = chosen[0];
     route.push_back(current);
     for (size_t i = 1; i < chosen.size(); ++i) {
         const int32_t t = chosen[i];
         if (t == current) continue;
-        TPathSearch s(net, t);
-        if (s.hops[current] == kNoPath) continue;
+        TPathSearch s(adjacent, t);
+        if (!s.Reaches(current)) continue;
         s.path.push_back(current);
         s.Enter(current);
         route.insert(route.end(), s.best_path.begin() + 1, s.best_path.end());

@@ -44,7 +44,8 @@ int32_t ChooseWaypointNode(const TWaypointNetwork& net, const TWaypointDestinati
 
 // The nodes to follow through the chosen ones in order: the first chosen,
 // then the shortest path to each next one that differs from the current
-// node; one that cannot be reached is left out.
+// node; one that cannot be reached is left out. A network of more nodes
+// than the tables hold gives no route.
 std::vector<int32_t> WaypointRoute(const TWaypointNetwork& net, const std::vector<int32_t>& chosen);
 
 } // namespace korv

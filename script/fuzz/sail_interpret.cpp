@@ -32,7 +32,7 @@ std::string faults;
 int32_t fault_count = 0;
 bool keep_faults = false;
 void record_fault(const std::string& text) {
-    if (++fault_count <= kFaults && keep_faults) faults += text + "\n";
+    if (++fault_count <= kFaults && keep_faults) faults.append(text).push_back('\n');
 }
 
 // What one run leaves: the fault texts and the thread's scalar state. Only
@@ -76,14 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace korv;
     size_t words = size / 4;
     if (words > 4096) words = 4096;
-    // Only the words the last input left beyond this one are cleared, not the
-    // whole code buffer.
-    static size_t last_words = 0;
-    if (last_words > words) std::memset(code_buffer + words, 0, (last_words - words) * 4);
-    last_words = words;
-    discard_decoded_program();
-    std::memcpy(code_buffer, data, words * 4);
-    code_count = static_cast<int32_t>(words);
+    // The words are copied out of the input: it need not be aligned.
+    static uint32_t input_words[4096];
+    std::memcpy(input_words, data, words * 4);
+    load_code_words(input_words, static_cast<int32_t>(words));
     add_string_constant("text");
     add_string_constant("");
     finish_string_table();

@@ -1,6 +1,9 @@
 // Code buffer: emitters, sums, fix-ups and string constants.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/error.h"
 #include "script/bytecode.h"
 #include "script/code_buffer.h"
@@ -53,6 +56,29 @@ TEST(SailCodeBuffer, EmittersAndFixups) {
     ASSERT_EQ(string_table.size(), 3u);
     EXPECT_EQ(datstr_to_string(string_table[2]), "same");
     free_string_table();
+    reset_code();
+}
+
+// The buffer is cleared as far as it was written, however code_count was
+// left: a loaded program, a shorter one over it, words emitted past it.
+TEST(SailCodeBuffer, ClearsEveryWordWrittenSinceTheLastClear) {
+    const auto zeros = [] { return std::count(code_buffer, code_buffer + kCodeBufferWords, 0u); };
+    const std::vector<uint32_t> ones(1000, ~0u);
+    load_code_words(ones.data(), 1000);
+    EXPECT_EQ(code_count, 1000);
+    load_code_words(ones.data(), 10);
+    EXPECT_EQ(code_count, 10);
+    EXPECT_EQ(zeros(), kCodeBufferWords - 10);
+    for (int i = 0; i < 300; ++i) emit_word(~0u);
+    code_count = 0; // as a freed program leaves it
+    reset_code();
+    EXPECT_EQ(zeros(), kCodeBufferWords);
+    load_code_words(ones.data(), 500);
+    FreeSailProgram();
+    reset_code();
+    emit_op_arg2(op_LD_VAR, 1, 2);
+    EXPECT_EQ(code_buffer[3], 0u); // the word emit_op_arg2 leaves
+    EXPECT_EQ(zeros(), kCodeBufferWords - 3);
     reset_code();
 }
 

@@ -3,6 +3,7 @@
 #include "script_world.h"
 
 #include "core/random.h"
+#include "script/builtins/waypoints.h"
 
 using namespace korv;
 using korv::test::DrawArea;
@@ -143,4 +144,109 @@ TEST_F(WaypointBuiltins, TiesDrawFromTheScriptStream) {
         EXPECT_EQ(Eval(std::string("WaypointsFromMatrix(") + square + ", [[5, 0, 6]])"),
                   second_node ? "[[10,0]]" : "[[0,0]]");
     }
+}
+
+namespace {
+
+// The route search as first written: depth first over every node joined to
+// the current one, a branch cut only where its hop distance to the target
+// (ignoring the path so far) already exceeds the best length, so that it
+// meets the same paths, in the same order, with the same draws.
+struct TPlainSearch {
+    const TWaypointNetwork& net;
+    int32_t target;
+    std::vector<int32_t> hops;
+    std::vector<uint8_t> visited;
+    std::vector<int32_t> path, best_path;
+    int32_t best = 10000, ties = 0;
+
+    TPlainSearch(const TWaypointNetwork& n, int32_t t)
+        : net(n), target(t), hops(static_cast<size_t>(n.Count()) + 1, 10000),
+          visited(static_cast<size_t>(n.Count()) + 1, 0) {
+        std::vector<int32_t> queue{t};
+        hops[t] = 0;
+        for (size_t i = 0; i < queue.size(); ++i)
+            for (int32_t m = 1; m <= net.Count(); ++m)
+                if (hops[m] == 10000 && net.Joined(queue[i], m)) {
+                    hops[m] = hops[queue[i]] + 1;
+                    queue.push_back(m);
+                }
+    }
+    void Enter(int32_t a) {
+        const int32_t depth = static_cast<int32_t>(path.size()) - 1;
+        if (depth >= best) return;
+        visited[a] = 1;
+        for (int32_t n = 1; n <= net.Count(); ++n) {
+            if (!net.Joined(a, n) || visited[n] != 0) continue;
+            if (n != target && depth + 1 + hops[n] > best) continue;
+            path.push_back(n);
+            if (n == target) {
+                if (depth + 1 < best) {
+                    best = depth + 1, best_path = path, ties = 1;
+                } else if (StreamRandom15(++ties) == 0) {
+                    best_path = path;
+                }
+            } else {
+                Enter(n);
+            }
+            path.pop_back();
+        }
+        visited[a] = 0;
+    }
+};
+
+std::vector<int32_t> PlainRoute(const TWaypointNetwork& net, const std::vector<int32_t>& chosen) {
+    std::vector<int32_t> route{chosen[0]};
+    for (size_t i = 1; i < chosen.size(); ++i) {
+        if (chosen[i] == route.back()) continue;
+        TPlainSearch s(net, chosen[i]);
+        if (s.hops[route.back()] == 10000) continue;
+        s.path.push_back(route.back());
+        s.Enter(route.back());
+        route.insert(route.end(), s.best_path.begin() + 1, s.best_path.end());
+    }
+    return route;
+}
+
+} // namespace
+
+// Networks of every size up to the limit, sparse to dense, and layered ones
+// with hundreds of equally short paths: the route and the stream's next draw
+// are those of the plain search.
+TEST(WaypointRoute, MeetsThePathsAndDrawsOfThePlainSearch) {
+    uint32_t state = 12345;
+    auto next = [&](uint32_t n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % n;
+    };
+    int32_t through = 0;
+    for (int32_t round = 0; round < 400; ++round) {
+        TWaypointNetwork net;
+        const int32_t count = 2 + static_cast<int32_t>(next(kMaxWaypointNodes - 1));
+        net.Resize(count);
+        if (round % 4 == 3) {
+            // Layers of one to four nodes, each node joined to every node of
+            // the next layer and to a few others.
+            const int32_t width = 1 + static_cast<int32_t>(next(4));
+            for (int32_t m = 1; m <= count; ++m)
+                for (int32_t j = 1; j < m; ++j)
+                    if ((m - 1) / width == (j - 1) / width + 1 || next(40) == 0) net.Join(m, j, 1);
+        } else {
+            const uint32_t density = 2 + next(8);
+            for (int32_t m = 1; m <= count; ++m)
+                for (int32_t j = 1; j < m; ++j)
+                    net.Join(m, j, next(density) == 0 ? 1 : static_cast<uint8_t>(2 * next(2)));
+        }
+        std::vector<int32_t> chosen;
+        for (uint32_t k = 1 + next(6); k > 0; --k) chosen.push_back(1 + static_cast<int32_t>(next(count)));
+        SetStreamSeed(15, round);
+        const std::vector<int32_t> route = WaypointRoute(net, chosen);
+        const int32_t after = StreamRandom15(1 << 30);
+        SetStreamSeed(15, round);
+        const std::vector<int32_t> plain = PlainRoute(net, chosen);
+        ASSERT_EQ(route, plain) << "round " << round;
+        ASSERT_EQ(after, StreamRandom15(1 << 30)) << "round " << round;
+        through += route.size() > chosen.size();
+    }
+    EXPECT_GT(through, 100); // many routes pass nodes between the chosen ones
 }
