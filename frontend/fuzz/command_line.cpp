@@ -119,6 +119,7 @@ public:
         written = true;
         files_.MarkExecutable(name);
     }
+    std::string ExistingName(const std::string& name) override { return files_.ExistingName(name); }
 
 private:
     TMemoryFileSystem& files_;
