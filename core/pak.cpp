@@ -103,12 +103,12 @@ TPak::TPak(const std::string& debugName, const std::string& sourceFolder, const 
             if (sourceFolder == kNoSourceFolder || sourceFolder == kBuildListsFolder) sourceFolder_ = sourceFolder;
             else {
                 const std::string f = IsAbsolutePath(sourceFolder) ? sourceFolder : GameFolder() + sourceFolder;
-                sourceFolder_ = AddTrailingSlash(DiskPath(f));
+                sourceFolder_ = AddTrailingSlash(DiskPath(f, files_));
             }
         }
         hasPakFile_ = !pakName.empty();
         if (!hasPakFile_) return;
-        pakPath_ = DiskPath(pakName[0] == '|' ? pakName.substr(1) + ".KVP" : GameFolder() + pakName + ".KVP");
+        pakPath_ = DiskPath(pakName[0] == '|' ? pakName.substr(1) + ".KVP" : GameFolder() + pakName + ".KVP", files_);
         if (!files_.IsFile(pakPath_)) {
             if (sourceFolder_ == kNoSourceFolder) throw Error("File not found: " + pakPath_);
             MakePak(false);

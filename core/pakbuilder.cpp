@@ -49,7 +49,7 @@ void SetProgressText(const std::string& text) {
 void ReadMakeParams(platform::TFileSystem& files) {
     MakeLangSuffix.assign(1, '\\');
     std::string text;
-    if (!files.ReadWhole(DiskPath(GameFolder() + "_make_params.txt"), std::string::npos, text) || text.empty()) return;
+    if (!files.ReadWhole(DiskPath(GameFolder() + "_make_params.txt", files), std::string::npos, text) || text.empty()) return;
     std::string line = text.substr(0, text.find('\n'));
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const std::string up = PakUpperCase(line);
@@ -154,14 +154,14 @@ private:
             AddDirectoryToPak(source);
         } else if (source == kBuildListsFolder) {
             for (size_t i = 0; i < BuildFolders.size(); ++i) {
-                pak_.sourceFolder_ = AddTrailingSlash(DiskPath(i < BuildFolderBases.size() ? BuildFolderBases[i] : ""));
-                AddDirectoryToPak(AddTrailingSlash(DiskPath(BuildFolders[i])));
+                pak_.sourceFolder_ = AddTrailingSlash(DiskPath(i < BuildFolderBases.size() ? BuildFolderBases[i] : "", files_));
+                AddDirectoryToPak(AddTrailingSlash(DiskPath(BuildFolders[i], files_)));
             }
             for (size_t i = 0; i < BuildFiles.size(); ++i) {
-                const std::string path = DiskPath(BuildFiles[i]);
+                const std::string path = DiskPath(BuildFiles[i], files_);
                 platform::TFileStatus st;
                 if (!files_.Status(path, st) || st.Kind != platform::TFileStatus::TKind::File) continue;
-                pak_.sourceFolder_ = AddTrailingSlash(DiskPath(i < BuildFileBases.size() ? BuildFileBases[i] : ""));
+                pak_.sourceFolder_ = AddTrailingSlash(DiskPath(i < BuildFileBases.size() ? BuildFileBases[i] : "", files_));
                 AddFileToPak(path, st);
             }
             pak_.sourceFolder_ = kBuildListsFolder;
@@ -171,8 +171,8 @@ private:
     void AddDirectoryToPak(const std::string& folder) {
         if (diskFull_ || folder.find('^') != std::string::npos) return;
         const std::string dev = PakDeveloperRoot();
-        if (HasPrefixText(DiskPath(dev + "gamedata/Interface/Arab"), folder) ||
-            HasPrefixText(DiskPath(dev + "gamedata/Interface/Loading"), folder))
+        if (HasPrefixText(DiskPath(dev + "gamedata/Interface/Arab", files_), folder) ||
+            HasPrefixText(DiskPath(dev + "gamedata/Interface/Loading", files_), folder))
             return;
         const int64_t now = NowMs();
         if (now - lastProgress_ > 100) {

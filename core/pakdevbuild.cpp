@@ -24,15 +24,15 @@ using platform::TFileSystem;
 // Subfolder names of a folder, sorted.
 std::vector<std::string> Subfolders(TFileSystem& files, const std::string& folder) {
     std::vector<std::string> names;
-    if (!files.ListFolder(DiskPath(folder), names)) return {};
-    std::erase_if(names, [&](const std::string& n) { return !files.IsFolder(DiskPath(AddTrailingSlash(folder) + n)); });
+    if (!files.ListFolder(DiskPath(folder, files), names)) return {};
+    std::erase_if(names, [&](const std::string& n) { return !files.IsFolder(DiskPath(AddTrailingSlash(folder) + n, files)); });
     return names;
 }
 
 std::vector<std::string> Lines(TFileSystem& files, const std::string& path) {
     std::vector<std::string> out;
     std::string text;
-    if (!files.ReadWhole(DiskPath(path), std::string::npos, text)) return out;
+    if (!files.ReadWhole(DiskPath(path, files), std::string::npos, text)) return out;
     for (size_t at = 0; at < text.size();) {
         const size_t end = std::min(text.find('\n', at), text.size());
         std::string line = text.substr(at, end - at);
@@ -45,7 +45,7 @@ std::vector<std::string> Lines(TFileSystem& files, const std::string& path) {
 
 // Makes a folder and the folders above it that are missing.
 void MakeFolders(TFileSystem& files, const std::string& folder) {
-    const std::string path = DiskPath(folder);
+    const std::string path = DiskPath(folder, files);
     for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1))
         if (!files.IsFolder(path.substr(0, at))) files.MakeFolder(path.substr(0, at));
     if (!files.IsFolder(path)) files.MakeFolder(path);
@@ -100,7 +100,7 @@ void BuildCommonArchive(TFileSystem& files) {
     for (const auto& m : Subfolders(files, multi)) {
         if (m.find('^') != std::string::npos) continue;
         const std::string folder = multi + m + "/";
-        if (!files.IsFile(DiskPath(folder + "map.txt"))) continue;
+        if (!files.IsFile(DiskPath(folder + "map.txt", files))) continue;
         BuildFolders.push_back(folder);
         BuildFolderBases.push_back(root);
         for (const auto& line : Lines(files, folder + "map.txt")) {

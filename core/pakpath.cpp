@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "platform/error.h"
+#include "platform/file_system.h"
 #include "platform/paths.h"
 
 namespace korv {
@@ -27,7 +28,9 @@ bool IsSafeRelativeName(const std::string& name) {
     return true;
 }
 
-std::string DiskPath(const std::string& path) {
+std::string DiskPath(const std::string& path) { return DiskPath(path, platform::HostFileSystem()); }
+
+std::string DiskPath(const std::string& path, platform::TFileSystem& files) {
     // A drive letter or network share goes through the platform's mapping;
     // one that is not mapped names nothing on this machine.
     if ((path.size() >= 3 && path[1] == ':' && path[2] == '\\') || (path.size() >= 2 && path[0] == '\\' && path[1] == '\\')) {
@@ -39,7 +42,7 @@ std::string DiskPath(const std::string& path) {
     std::string p = path;
     for (auto& c : p)
         if (c == '\\') c = '/';
-    return p.empty() ? p : platform::FindExistingName(p);
+    return p.empty() ? p : files.ExistingName(p);
 }
 
 std::string SafeDiskPath(const std::string& folder, const std::string& name) {

@@ -4,6 +4,10 @@
 // path on this machine.
 #include <string>
 
+namespace korv::platform {
+class TFileSystem;
+}
+
 namespace korv {
 
 // True for "X:\..." and "\\..." (the Windows absolute forms) and for "/...".
@@ -17,6 +21,10 @@ bool IsSafeRelativeName(const std::string& name);
 // kept as spelled. A drive letter or share goes through the platform's
 // mapping; an unmapped one names nothing.
 std::string DiskPath(const std::string& path);
+// The same, with the components matched in a file system of its own (the
+// one an archive is read from or built in): a file system in memory keeps
+// its names as spelled and asks nothing of the disk.
+std::string DiskPath(const std::string& path, platform::TFileSystem& files);
 
 // folder + name as a disk path, for a name read from an archive or a data
 // file (a member of a saved game being extracted, an archive named by a

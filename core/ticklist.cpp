@@ -75,11 +75,14 @@ void ttickentry::SetText(std::string_view s) {
 TTickHist::TTickHist(int32_t capacity, std::string name) : name_(std::move(name)), capacity_(capacity) {
     if (capacity < 1) AssertionFailed("history capacity");
     if (name_.size() > 255) name_.resize(255);
-    entries_.resize(size_t(capacity));
 }
 
 bool TTickHist::Add(int32_t tick, int32_t id, int32_t time, std::string_view text) {
-    ttickentry& e = entries_[size_t((start_ + count_) % capacity_)];
+    // The ring's records are made (zeroed) as it first fills, not all at
+    // once: a session's ring of 2000 records is half a megabyte.
+    const size_t at = size_t((start_ + count_) % capacity_);
+    if (at == entries_.size()) entries_.emplace_back();
+    ttickentry& e = entries_[at];
     e.tick = tick;
     e.id = id;
     e.time = time;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "core/datafile.h"
 #include "core/textfile.h"
@@ -15,7 +16,14 @@ namespace {
 std::unique_ptr<TColorRules> GlobalRules;
 std::unique_ptr<TColorRules> MissionRules;
 
-int32_t Round(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
+// Rounded half to even; a value past the range of the word (working values
+// grow without a bound between commands) gives the word's end.
+int32_t Round(double v) {
+    const double r = std::nearbyint(v);
+    if (!(r > INT32_MIN)) return INT32_MIN;
+    if (r >= INT32_MAX) return INT32_MAX;
+    return static_cast<int32_t>(r);
+}
 
 // A working value as a channel byte for the integer commands.
 uint8_t WorkByte(double v) { return static_cast<uint8_t>(std::clamp(Round(v), 0, 255)); }

@@ -19,10 +19,7 @@ int32_t SessionHooks::LocalSide() { return korv::LocalSide; }
 
 TMulti::TMulti(platform::MsClock& clock, const NetSettings& settings, SessionHooks* hooks)
     : clock_(clock), settings_(settings), hooks_(hooks != nullptr ? hooks : &defaultHooks_),
-      commands_("Commands", 200), commandsHist_(2000, "CommandsHist"), myCommands_("MyCommands", 200) {
-    messages_.reserve(10000);
-    chatLines_.reserve(10000);
-}
+      commands_("Commands", 200), commandsHist_(2000, "CommandsHist"), myCommands_("MyCommands", 200) {}
 
 TMulti::~TMulti() { CloseNetwork(); }
 

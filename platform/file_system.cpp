@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/atomic_file.h"
+#include "platform/paths.h"
 
 namespace korv::platform {
 namespace {
@@ -138,6 +139,7 @@ public:
     bool ReadWhole(const std::string& name, size_t maxBytes, std::string& out) override {
         return ReadWholeFile(name, maxBytes, out);
     }
+    std::string ExistingName(const std::string& name) override { return FindExistingName(name); }
     bool AllowOwnerWrite(const std::string& name) override {
         std::error_code ec;
         const fs::file_status st = fs::status(name, ec);

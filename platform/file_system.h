@@ -80,6 +80,10 @@ public:
     virtual bool AllowOwnerWrite(const std::string& name) = 0;
     // Lets whoever may read a file also run it.
     virtual void MarkExecutable(const std::string& name) = 0;
+    // The spelling a name is stored under: on the host each part that does
+    // not exist as given becomes the one that differs from it only in letter
+    // case, as FindExistingName does; in memory a name is taken as it is.
+    virtual std::string ExistingName(const std::string& name) = 0;
 };
 
 // The host's file system.

@@ -35,6 +35,7 @@ public:
     bool ReadWhole(const std::string& name, size_t maxBytes, std::string& out) override;
     bool AllowOwnerWrite(const std::string& name) override;
     void MarkExecutable(const std::string& name) override;
+    std::string ExistingName(const std::string& name) override { return name; }
 
     // Puts a file of these bytes in place (the folders above it need not
     // exist), written at the clock's time.

@@ -68,7 +68,7 @@ public:
     TVideoFrameResult Frame(int32_t n, uint16_t* pixels, int32_t pitch, bool is565) override {
         if (n < 0 || n >= info_.length) return TVideoFrameResult::End;
         if (have_ && n == decoded_) return Convert(pixels, pitch, is565) ? TVideoFrameResult::Ok : TVideoFrameResult::Failed;
-        if (n < decoded_ || n > decoded_ + 64) {
+        if (n < decoded_ || int64_t{n} > int64_t{decoded_} + 64) {
             if (!Seek(n)) return TVideoFrameResult::Failed;
         }
         int32_t packets = 0;
@@ -91,7 +91,12 @@ private:
         if (pts == AV_NOPTS_VALUE) return decoded_ + 1;
         if (s->start_time != AV_NOPTS_VALUE) pts -= s->start_time;
         const double t = static_cast<double>(pts) * av_q2d(s->time_base);
-        return static_cast<int32_t>(std::nearbyint(t * info_.rate / info_.scale));
+        // A damaged time stamp may lie far outside the stream: one past its
+        // end counts as the end.
+        const double index = std::nearbyint(t * info_.rate / info_.scale);
+        if (!(index > -1)) return -1;
+        if (index > info_.length) return info_.length;
+        return static_cast<int32_t>(index);
     }
 
     bool Seek(int32_t n) {

@@ -153,9 +153,12 @@ void DrawLine(const TCreditsData& data, const TCreditFrame& f, size_t k, int32_t
     const TCreditBands& b = f.bands;
     const uint8_t* px = data.pixels.data();
     std::vector<uint16_t> morph;
-    for (int32_t r = 0; r < rows; ++r) {
+    // Only the rows between the dark band and the logo bar are drawn: the
+    // others are not visited (an empty variant may claim two billion rows).
+    const int64_t first = std::max<int64_t>(0, std::max<int64_t>(b.dark2, 0) - int64_t{y});
+    const int64_t last = std::min<int64_t>(rows, int64_t{f.height} - f.logoBar - int64_t{y});
+    for (int32_t r = static_cast<int32_t>(std::min<int64_t>(first, rows)); r < last; ++r) {
         const int64_t e64 = static_cast<int64_t>(y) + r;
-        if (e64 < b.dark2 || e64 < 0 || e64 >= f.height - f.logoBar) continue;
         const int32_t e = static_cast<int32_t>(e64);
         if (line.kind != '/') onlyBlank = false;
         uint16_t* dest = f.dest + static_cast<size_t>(e) * f.destPitch;

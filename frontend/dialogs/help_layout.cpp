@@ -60,7 +60,7 @@ public:
             }
             if (c == u' ' && pending_.empty()) continue;
             pending_ += c;
-            if (x_ + Width(pending_ + u"M") <= left_ + lineWidth_) continue;
+            if (x_ + WidthWithGap() <= left_ + lineWidth_) continue;
             if (i + 1 < text.size() && text[i + 1] == u' ') {
                 // A whole word that does not fit: to the next line when it
                 // fits a line, else drawn overflowing on its own.
@@ -75,7 +75,7 @@ public:
                     pending_ = tail + u" ";
                     continue;
                 }
-                if (x_ != left_ && Width(pending_ + u"M") <= lineWidth_) {
+                if (x_ != left_ && WidthWithGap() <= lineWidth_) {
                     NewLine();
                     Flush();
                 } else {
@@ -105,6 +105,13 @@ public:
 
 private:
     int32_t Width(const std::u16string& s) { return m_.TextWidth(font_, s); }
+    // The width of the pending run and a gap of one "M" after it, asked once
+    // a character: the text is put together in a buffer kept for it.
+    int32_t WidthWithGap() {
+        probe_.assign(pending_);
+        probe_ += u'M';
+        return Width(probe_);
+    }
     int32_t Step() const { return f_.lineHeight + 2; }
 
     void Push(int32_t font) {
@@ -126,7 +133,7 @@ private:
         item.text = pending_;
         page_.items.push_back(std::move(item));
         // The gap after a run is one "M"; a run that ends in a blank has it already.
-        x_ += Width(pending_.back() == u' ' ? pending_ : pending_ + u"M");
+        x_ += pending_.back() == u' ' ? Width(pending_) : WidthWithGap();
         pending_.clear();
     }
 
@@ -290,6 +297,7 @@ private:
     THelpMetrics& m_;
     THelpPage page_;
     std::u16string pending_;
+    std::u16string probe_; // pending_ and the gap, for WidthWithGap
     std::vector<int32_t> stack_;
     int32_t font_ = 1;
     int32_t left_ = 0, top_ = 0, lineWidth_ = 0, x_ = 0;

@@ -11,6 +11,7 @@
 // archive they make must open again, building again from the same sources
 // must give the same bytes, and no working copy nor any file outside the
 // game folder may be left.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -119,6 +120,7 @@ public:
         written = true;
         files_.MarkExecutable(name);
     }
+    std::string ExistingName(const std::string& name) override { return files_.ExistingName(name); }
 
 private:
     TMemoryFileSystem& files_;
@@ -190,7 +192,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         __builtin_trap(); // sound sources, yet a build failed
     }
     SetGameFolder(KORV_FUZZ_GAME_DIR "/");
+    // An address reads back as four numbers between three dots and perhaps a
+    // colon and port: any other argument must be refused. Only the first such
+    // argument is read (a refusal is an exception, the dearest step of an
+    // input).
+    bool otherRead = false;
     for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool address = a.find_first_not_of("0123456789.:") == std::string::npos && std::count(a.begin(), a.end(), '.') == 3;
+        if (a != "test" && !address) {
+            if (otherRead) continue;
+            otherRead = true;
+        }
         try {
             const auto a = ParseJoinAddress(args[i], test);
             if (args[i] != "test" && JoinAddressText(a, false) != args[i] && JoinAddressText(a, true) != args[i])

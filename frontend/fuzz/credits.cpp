@@ -18,9 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ReadCredits(data + 2, tableSize, std::vector<uint8_t>(data + 2 + tableSize, data + size));
     for (const TCreditLine& line : credits.lines)
         for (int v = 0; v < 2; ++v)
-            if (line.height[v] > 0 &&
+            if (line.height[v] > 0 && line.width[v] > 0 &&
                 line.offset[v] + static_cast<uint64_t>(line.height[v]) * line.width[v] * 2 > credits.pixels.size())
-                __builtin_trap(); // a variant's rows leave the pixel file (the file is bad)
+                __builtin_trap(); // a variant's rows leave the pixel file (the file is bad); an empty one has none
     static std::vector<uint16_t> dest(800 * 600), back(800 * 600, 0x1234);
     TCreditFrame frame;
     frame.dest = dest.data(), frame.destPitch = 800, frame.back = back.data(), frame.backPitch = 800;

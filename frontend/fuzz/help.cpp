@@ -44,7 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const THelpPage page = LayoutHelpPage(topics.PageText(keys[k]), frame, metrics);
         for (const THelpItem& item : page.items) {
             if (item.x < frame.left) __builtin_trap(); // left of the frame
-            if (item.picture && (item.file.rfind("help\\Images\\", 0) != 0 || item.file.find("..") != std::string::npos))
+            // The picture is one name in its folder: no separator, drive or
+            // stream after the folder (a name such as "..tga" is a plain one).
+            if (item.picture && (item.file.rfind("help\\Images\\", 0) != 0 ||
+                                 item.file.find_first_of("\\/:", std::string("help\\Images\\").size()) != std::string::npos))
                 __builtin_trap(); // the picture left its folder
         }
     }

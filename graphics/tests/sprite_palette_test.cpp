@@ -212,6 +212,17 @@ TEST_F(ColorProfile, WorkingValuesAreNotClampedBetweenCommands) {
     for (int i = 0; i < 256; ++i) EXPECT_EQ(p->c[i], base.c[i]) << i;
 }
 
+TEST_F(ColorProfile, WorkingValuesPastTheIntegerRangeCountAsTheirChannelEnd) {
+    // The hue turn reads the working values as channel bytes: one far past
+    // 255 (or below 0) is 255 (or 0), however far.
+    SetColorProfiles(Rules("begin ! rgb 1000000000 -1000000000 100 ! hue 0 ! contr 2000000000 end"), nullptr);
+    tspritepal* far = Make(5, 1, "far", 0);
+    SetColorProfiles(Rules("begin ! rgb 100000 -100000 100 ! hue 0 ! contr 100000 end"), nullptr);
+    tspritepal* near = Make(5, 1, "near", 0);
+    for (int i = 0; i < 256; ++i) EXPECT_EQ(far->c[i], near->c[i]) << i;
+    EXPECT_EQ(Pixel16ToRGB(far->c[255]).r, Pixel16ToRGB(RGBToPixel16(255, 255, 255)).r);
+}
+
 TEST_F(ColorProfile, ReapplyingStartsFromTheRegisteredColours) {
     SetColorProfiles(Rules("begin ! all 50 end"), nullptr);
     tspritepal* p = Make(8, 1, "hall", 1);

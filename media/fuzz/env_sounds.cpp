@@ -28,6 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     w.play = [](int32_t, int32_t, const std::string& wave) {
         if (wave.empty()) std::abort();
     };
+    // The sounds are played at a rate of at most 8 a tick: a huge rate
+    // (millions a tick) would make one input take seconds, and every sound
+    // goes through the same steps.
+    if (t.per10sec > 8 * 350) t.per10sec = 8 * 350;
     for (int32_t tick = 0; tick < 4; ++tick) PlayEnvironmentSounds(t, tick, w);
     return 0;
 }

@@ -19,8 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TCapVideo cap;
     cap.LoadFromLines(lines);
     if (cap.Count() > kMaxSubtitles) std::abort();
-    TLayerPtr out(create_layer(640, 480, "fuzz"));
-    TLayerPtr small(create_layer(100, 40, "fuzz small"));
+    // The pictures are made once: drawing only writes into them, and a
+    // fresh 640 x 480 picture per input cost more than the input.
+    static const TLayerPtr out(create_layer(640, 480, "fuzz"));
+    static const TLayerPtr small(create_layer(100, 40, "fuzz small"));
     for (int32_t f = -2; f < 300; f += 7) {
         const int32_t e = cap.FindEntry(f);
         if (e >= cap.Count()) std::abort();

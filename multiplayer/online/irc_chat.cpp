@@ -59,8 +59,11 @@ std::vector<std::string> Words(const std::string& s) {
     return out;
 }
 
+// The prefix at the start or after one mode character (an empty nick, as a
+// line of ":!user@host" gives, has neither).
 bool HasGamePrefix(const std::string& nick) {
-    return nick.compare(0, 5, kGameNickPrefix) == 0 || nick.compare(1, 5, kGameNickPrefix) == 0;
+    const std::string_view n = nick;
+    return n.starts_with(kGameNickPrefix) || (!n.empty() && n.substr(1).starts_with(kGameNickPrefix));
 }
 
 std::string StripModes(std::string nick) {

@@ -4,17 +4,18 @@
 #include "multiplayer/online/irc_chat.h"
 
 #include <cstdlib>
+#include <memory>
 
 using namespace korv::multiplayer;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static TIRCThread* irc = [] {
-        IrcSettings s;
-        s.folder = "/nonexistent-korv-fuzz";
-        auto* t = new TIRCThread(s, {});
-        t->SetIRCParams("me", "_ZUZ_me", "", "");
-        return t;
-    }();
+    // A chat of its own per input: lists kept from input to input would
+    // make every input end with more memory than it started with, and
+    // libFuzzer would scan the whole heap for leaks after each.
+    IrcSettings s;
+    s.folder = "/nonexistent-korv-fuzz";
+    auto irc = std::make_unique<TIRCThread>(s, IrcHooks{});
+    irc->SetIRCParams("me", "_ZUZ_me", "", "");
     const std::string text(reinterpret_cast<const char*>(data), size);
     size_t at = 0;
     while (at <= text.size()) {

@@ -72,6 +72,7 @@ TEST(IrcLines, ListsFromServerLines) {
         {":srv 999 x :odd", "999 x :odd", kIrcLightGrey},
         {":_ZUZ_ann!a@h PRIVMSG #korvath :hi #all", "ann: hi all", kIrcDarkGrey},
         {":zed!z@h PRIVMSG #korvath :yo", "zed: yo", kIrcNormal},
+        {":!z@h PRIVMSG #korvath :no name", ": no name", kIrcNormal},
         {":zed!z@h PRIVMSG _ZUZ_me :psst", "zed: psst", kIrcMagenta},
         {":zed!z@h PRIVMSG #korvath :\x01" "ACTION waves\x01", "  zed waves", kIrcPurple},
         {":zed!z@h JOIN :#korvath", "zed joined the lobby", kIrcBlue},
