@@ -81,8 +81,8 @@ clang_trace() {
 # The folders whose test programs the sanitizer build runs.
 sanitizer_test_folders="platform;core;world;behaviour;script;ai;session;media;multiplayer;installer;tools"
 
-release() {
-    stage "configure release" configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo "${release_flags[@]}" "${test_flags[@]}" \
+release() { # release [cmake options...]
+    stage "configure release" configure build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo "${release_flags[@]}" "${test_flags[@]}" "$@" \
         "-DCMAKE_CXX_FLAGS=$prefix_map" "-DCMAKE_C_FLAGS=$prefix_map"
     stage "build release" compile build/release
 }
@@ -90,11 +90,13 @@ release() {
 stage install install_packages
 case "$mode" in
     run)
-        release
+        release -DKORV_BENCH=ON
         cd build/release/game && exec ./KorvFull "${@:2}"
         ;;
     test)
-        release
+        # The benchmark programs are built where they are run (the run and
+        # build commands), not for the tests.
+        release -DKORV_BENCH=OFF
         stage "test release" run_tests build/release
         # The sanitizer build is compiled by clang, so that it also shows
         # that the simulation gives the same trace whatever the compiler.
@@ -116,7 +118,7 @@ case "$mode" in
         echo "== all stages: $SECONDS s"
         ;;
     build)
-        release
+        release -DKORV_BENCH=ON
         ;;
     *)
         echo "usage: tools/build.sh run|test|build" >&2
