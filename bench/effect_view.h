@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/effect_storm.h"
+#include "bench/view_teardown.h"
 #include "core/datafile.h"
 #include "graphics/fixed_sprites.h"
 #include "tools/sample_effects.h"
@@ -63,12 +64,7 @@ inline void StopEffectView() {
     ResetBirds();
     FreeLaserPictures();
     FreeBirdPictures();
-    FreeGameView();
-    FreeFixedSprites();
-    SetDataSources({}, {});
-    FreeTerrainTiles();
-    FreeFogMaskCache();
-    FreeMapGrid(CurrentMap);
+    StopGameView();
 }
 
 // The storm's effect counts as the benchmark's counters.

@@ -14,6 +14,7 @@
 
 #include "bench/frame_reference.h"
 #include "bench/bench_people.h"
+#include "bench/view_teardown.h"
 #include "core/datafile.h"
 #include "graphics/fixed_sprites.h"
 #include "tools/sample_grass.h"
@@ -91,14 +92,7 @@ void StartView(bool grass) {
     DrawGameView();
 }
 
-void StopView() {
-    FreeGameView();
-    FreeFixedSprites();
-    SetDataSources({}, {});
-    FreeTerrainTiles();
-    FreeFogMaskCache();
-    FreeMapGrid(CurrentMap);
-}
+void StopView() { bench::StopGameView(); }
 
 void FrameCounters(benchmark::State& state) { bench::FrameShare(state, kW, kH); }
 
