@@ -205,15 +205,39 @@ void BuildShadeTable(const TXichtPortret& p, int32_t slot, uint16_t table[256]) 
     }
 }
 
+namespace {
+
+// The slot's shade table, made again only when the slot's colours or the
+// display layout differ from those it was made from.
+const uint16_t* SlotShadeTable(const TXichtPortret& p, TPortraitComposer& c, int32_t slot) {
+    TPortraitComposer::TShadeTable& t = c.shades[slot];
+    bool same = t.made && t.display565 == Display565;
+    for (int32_t i = 0; i < 4 && same; ++i)
+        same = t.colour[i] == p.colours[slot][i].colour && t.contrast[i] == p.colours[slot][i].contrast;
+    if (!same) {
+        BuildShadeTable(p, slot, t.pixels);
+        t.made = true;
+        t.display565 = Display565;
+        for (int32_t i = 0; i < 4; ++i) {
+            t.colour[i] = p.colours[slot][i].colour;
+            t.contrast[i] = p.colours[slot][i].contrast;
+        }
+    }
+    return t.pixels;
+}
+
+} // namespace
+
 void PripravPortret(TXichtPortret& p, bool clip) {
     if (p.type == nullptr) return;
     TPortraitComposer& c = Composer(p);
-    if (!c.work) c.work.reset(create_layer(FaceWorkWidth, FaceWorkHeight, "TXichtPortret.PripravPortret"));
+    if (!c.work) {
+        c.work.reset(create_layer(FaceWorkWidth, FaceWorkHeight, "TXichtPortret.PripravPortret"));
+        c.drawn = TRect{0, 0, 0, 0};
+    }
     c.clip = clip;
     const TRect area = clip ? Intersect(c.clip_rect, kWorkRect) : kWorkRect;
     tlayer* w = c.work.get();
-    // The shade table is remade only when the slot's colours change.
-    int32_t table_slot = -1;
     for (const TFaceDrawEntry& e : p.type->draw_order) {
         const int32_t slot = e.slot >= 1 && e.slot <= FaceSlots ? e.slot : 1;
         const TXichtKomp* k = p.comps[slot];
@@ -227,6 +251,9 @@ void PripravPortret(TXichtPortret& p, bool clip) {
         PicturePosition(p, slot, n, *sub, px, py);
         const TRect d = Covered(px, py, *sub, area);
         const int32_t ox = static_cast<int32_t>(d.Left - px), oy = static_cast<int32_t>(d.Top - py);
+        // A mask entry draws nothing on the work picture; taking its rectangle
+        // in as well only makes the drawn part a little larger than it is.
+        if (!Empty(d)) c.drawn = Empty(c.drawn) ? d : UnionRects(c.drawn, d);
         if (sub->bits == 16) {
             for (int32_t y = d.Top; y < d.Bottom; ++y) {
                 uint16_t* row = w->Row(y);
@@ -247,10 +274,7 @@ void PripravPortret(TXichtPortret& p, bool clip) {
             }
             continue;
         }
-        if (table_slot != slot) {
-            BuildShadeTable(p, slot, c.shade);
-            table_slot = slot;
-        }
+        const uint16_t* shade = SlotShadeTable(p, c, slot);
         const bool masked = e.letter == 'O' || (e.letter == 'C' && sub->clipped);
         const bool shadow = n == cont.shadow;
         for (int32_t y = d.Top; y < d.Bottom; ++y) {
@@ -261,7 +285,7 @@ void PripravPortret(TXichtPortret& p, bool clip) {
                 const uint8_t code = src[x - d.Left];
                 if (code == 0) continue;
                 if (masked && ((m[x] != 0) == c.mask_inverted)) continue;
-                row[x] = shadow ? MinPixel(row[x], c.shade[code]) : c.shade[code];
+                row[x] = shadow ? MinPixel(row[x], shade[code]) : shade[code];
             }
         }
     }
@@ -275,7 +299,9 @@ void GenerujPortret(TXichtPortret& p) {
     p.PlaceComponents();
     PripravPortret(p, false);
     c.still.reset(create_layer(FaceStillWidth, FaceStillHeight, "TXichtPortret.GenerujPortret"));
-    ShrinkLayerBoxPow2(2, c.work.get(), c.still.get());
+    // The still is blank as made, and so is the work picture outside the part
+    // drawn on: only that part needs shrinking.
+    ShrinkLayerPartBoxPow2(2, c.drawn, c.work.get(), c.still.get());
     if (p.darken) layer_translate(c.still.get());
     c.work.reset();
 }
