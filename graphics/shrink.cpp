@@ -60,7 +60,9 @@ void ShrinkWhole(int32_t n, int32_t shift, const tlayer* src, tlayer* dst) {
 
 void ShrinkLayerBox(int32_t factor, const tlayer* src, tlayer* dst) { ShrinkWhole(factor, factor, src, dst); }
 
-void ShrinkLayerBoxPow2(int32_t factor, const tlayer* src, tlayer* dst) { ShrinkWhole(factor, Pow2Shift(factor), src, dst); }
+void ShrinkLayerBoxPow2(int32_t factor, const tlayer* src, tlayer* dst) {
+    ShrinkWhole(factor, Pow2Shift(factor), src, dst);
+}
 
 void ShrinkLayerPartBoxPow2(int32_t factor, const TRect& rect, const tlayer* src, tlayer* dst) {
     if (!src || !dst || factor <= 0 || rect.Right <= rect.Left || rect.Bottom <= rect.Top) return;
