@@ -50,6 +50,12 @@ bool OutsideNodes(const tmapgrid& m, int32_t gx, int32_t gy) {
            gx < m.node_row_first[gy] || gx > m.node_row_last[gy];
 }
 
+// Every row a map may have, used or not.
+void FreeMapRows(tmapgrid& m) {
+    for (int32_t r = 0; r < kMapMaxRows; ++r) delete[] m.rows[r];
+    for (int32_t r = 0; r < kNodeRows; ++r) delete[] m.node_rows[r];
+}
+
 // The steps of a new map, a hex row or a node row at a time.
 
 void MakeHexRow(tmapgrid& m, int32_t r, TMapRowWidth rowWidth) {
@@ -147,8 +153,7 @@ tmapgrid* AllocMapGrid(int32_t width, int32_t height, TMapRowWidth rowWidth) {
 
 void FreeMapGrid(tmapgrid* map) {
     if (map == nullptr) return;
-    for (int32_t r = 0; r < kMapMaxRows; ++r) delete[] map->rows[r];
-    for (int32_t r = 0; r < kNodeRows; ++r) delete[] map->node_rows[r];
+    FreeMapRows(*map);
     delete[] map->rows;
     delete[] map->node_rows;
     if (CurrentMap == map) {
