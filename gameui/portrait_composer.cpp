@@ -205,15 +205,61 @@ void BuildShadeTable(const TXichtPortret& p, int32_t slot, uint16_t table[256]) 
     }
 }
 
+namespace {
+
+// One row of a 16-bit picture onto the work row, columns left..right-1;
+// picture column x - dx of picture row sy, its transparent pixels left out.
+void PaintRow16(uint16_t* row, int32_t left, int32_t right, const TXichtSubKomp& sub, int32_t dx, int32_t sy) {
+    for (int32_t x = left; x < right; ++x) {
+        const uint16_t v = FacePixel16(sub, x + dx, sy);
+        if (v != FaceTransparent16) row[x] = v;
+    }
+}
+
+// One row of an 8-bit picture (src from column left on) through the
+// shade table: code 0 is transparent; with a mask row only where the mask
+// is set (clear when inverted); a shadow keeps the darker of each field.
+void PaintRow8(uint16_t* row, int32_t left, int32_t right, const uint8_t* src, const uint8_t* mask, bool inverted,
+               const uint16_t* shade, bool shadow) {
+    for (int32_t x = left; x < right; ++x) {
+        const uint8_t code = src[x - left];
+        if (code == 0) continue;
+        if (mask != nullptr && ((mask[x] != 0) == inverted)) continue;
+        row[x] = shadow ? MinPixel(row[x], shade[code]) : shade[code];
+    }
+}
+
+// The slot's shade table, made again only when the slot's colours or the
+// display layout differ from those it was made from.
+const uint16_t* SlotShadeTable(const TXichtPortret& p, TPortraitComposer& c, int32_t slot) {
+    TPortraitComposer::TShadeTable& t = c.shades[slot];
+    bool same = t.made && t.display565 == Display565;
+    for (int32_t i = 0; i < 4 && same; ++i)
+        same = t.colour[i] == p.colours[slot][i].colour && t.contrast[i] == p.colours[slot][i].contrast;
+    if (!same) {
+        BuildShadeTable(p, slot, t.pixels);
+        t.made = true;
+        t.display565 = Display565;
+        for (int32_t i = 0; i < 4; ++i) {
+            t.colour[i] = p.colours[slot][i].colour;
+            t.contrast[i] = p.colours[slot][i].contrast;
+        }
+    }
+    return t.pixels;
+}
+
+} // namespace
+
 void PripravPortret(TXichtPortret& p, bool clip) {
     if (p.type == nullptr) return;
     TPortraitComposer& c = Composer(p);
-    if (!c.work) c.work.reset(create_layer(FaceWorkWidth, FaceWorkHeight, "TXichtPortret.PripravPortret"));
+    if (!c.work) {
+        c.work.reset(create_layer(FaceWorkWidth, FaceWorkHeight, "TXichtPortret.PripravPortret"));
+        c.drawn = TRect{0, 0, 0, 0};
+    }
     c.clip = clip;
     const TRect area = clip ? Intersect(c.clip_rect, kWorkRect) : kWorkRect;
     tlayer* w = c.work.get();
-    // The shade table is remade only when the slot's colours change.
-    int32_t table_slot = -1;
     for (const TFaceDrawEntry& e : p.type->draw_order) {
         const int32_t slot = e.slot >= 1 && e.slot <= FaceSlots ? e.slot : 1;
         const TXichtKomp* k = p.comps[slot];
@@ -227,14 +273,12 @@ void PripravPortret(TXichtPortret& p, bool clip) {
         PicturePosition(p, slot, n, *sub, px, py);
         const TRect d = Covered(px, py, *sub, area);
         const int32_t ox = static_cast<int32_t>(d.Left - px), oy = static_cast<int32_t>(d.Top - py);
+        // A mask entry draws nothing on the work picture; taking its rectangle
+        // in as well only makes the drawn part a little larger than it is.
+        if (!Empty(d)) c.drawn = Empty(c.drawn) ? d : UnionRects(c.drawn, d);
         if (sub->bits == 16) {
-            for (int32_t y = d.Top; y < d.Bottom; ++y) {
-                uint16_t* row = w->Row(y);
-                for (int32_t x = d.Left; x < d.Right; ++x) {
-                    const uint16_t v = FacePixel16(*sub, x - d.Left + ox, y - d.Top + oy);
-                    if (v != FaceTransparent16) row[x] = v;
-                }
-            }
+            for (int32_t y = d.Top; y < d.Bottom; ++y)
+                PaintRow16(w->Row(y), d.Left, d.Right, *sub, ox - d.Left, y - d.Top + oy);
             continue;
         }
         const TXichtKompKontejner& cont = p.type->Container(slot);
@@ -247,22 +291,13 @@ void PripravPortret(TXichtPortret& p, bool clip) {
             }
             continue;
         }
-        if (table_slot != slot) {
-            BuildShadeTable(p, slot, c.shade);
-            table_slot = slot;
-        }
+        const uint16_t* shade = SlotShadeTable(p, c, slot);
         const bool masked = e.letter == 'O' || (e.letter == 'C' && sub->clipped);
         const bool shadow = n == cont.shadow;
         for (int32_t y = d.Top; y < d.Bottom; ++y) {
-            uint16_t* row = w->Row(y);
             const uint8_t* src = sub->pixels.data() + static_cast<size_t>(y - d.Top + oy) * sub->width + ox;
             const uint8_t* m = c.mask.data() + static_cast<size_t>(y) * FaceWorkWidth;
-            for (int32_t x = d.Left; x < d.Right; ++x) {
-                const uint8_t code = src[x - d.Left];
-                if (code == 0) continue;
-                if (masked && ((m[x] != 0) == c.mask_inverted)) continue;
-                row[x] = shadow ? MinPixel(row[x], c.shade[code]) : c.shade[code];
-            }
+            PaintRow8(w->Row(y), d.Left, d.Right, src, masked ? m : nullptr, c.mask_inverted, shade, shadow);
         }
     }
 }
@@ -275,7 +310,9 @@ void GenerujPortret(TXichtPortret& p) {
     p.PlaceComponents();
     PripravPortret(p, false);
     c.still.reset(create_layer(FaceStillWidth, FaceStillHeight, "TXichtPortret.GenerujPortret"));
-    ShrinkLayerBoxPow2(2, c.work.get(), c.still.get());
+    // The still is blank as made, and so is the work picture outside the part
+    // drawn on: only that part needs shrinking.
+    ShrinkLayerPartBoxPow2(2, c.drawn, c.work.get(), c.still.get());
     if (p.darken) layer_translate(c.still.get());
     c.work.reset();
 }

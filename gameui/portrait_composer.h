@@ -33,7 +33,20 @@ public:
     TRect eye_rect, mouth_rect; // work-picture pixels
     TRect clip_rect;
     bool clip = false;
-    uint16_t shade[256] = {};
+    // The part of the work picture drawn on since it was made; the rest of
+    // it is still blank.
+    TRect drawn{0, 0, 0, 0};
+    // Each slot's shade table with the colours and the display layout it was
+    // made from: a portrait draws the same slots for the still and again for
+    // each of its twenty frames, so a table is made again only when its
+    // colours change.
+    struct TShadeTable {
+        bool made = false;
+        bool display565 = false;
+        int32_t colour[4] = {}, contrast[4] = {};
+        uint16_t pixels[256] = {};
+    };
+    TShadeTable shades[FaceSlots + 1];
     std::vector<uint8_t> mask;
     bool mask_inverted = false;
     TXichtKomp* saved[FaceSlots + 1] = {};

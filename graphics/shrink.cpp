@@ -11,14 +11,14 @@ namespace korv {
 namespace {
 
 // Shrinks cols x rows destination pixels from source blocks starting at block
-// (bx, by), into the destination from its first pixel.
+// (bx, by), into the destination from its pixel (ox, oy).
 void ShrinkBlocks(int32_t n, int32_t shift, int32_t bx, int32_t by, int32_t cols, int32_t rows, const tlayer& s,
-                  tlayer& d) {
+                  tlayer& d, int32_t ox = 0, int32_t oy = 0) {
     const TPixelMasks m = PixelMasks(Display565);
     // The n source rows of a destination row are looked up once for the row.
     std::vector<const uint16_t*> source(static_cast<size_t>(n));
     for (int32_t y = 0; y < rows; ++y) {
-        uint16_t* out = d.Row(y);
+        uint16_t* out = d.Row(oy + y) + ox;
         for (int32_t j = 0; j < n; ++j) source[static_cast<size_t>(j)] = s.Row((by + y) * n + j) + bx * n;
         if (n == 2) {
             // Halving (the portraits' factor) without the block loops.
@@ -47,6 +47,8 @@ void ShrinkBlocks(int32_t n, int32_t shift, int32_t bx, int32_t by, int32_t cols
     }
 }
 
+int32_t Pow2Shift(int32_t factor) { return factor == 4 ? 4 : factor == 6 ? 5 : factor == 8 ? 6 : 2; }
+
 void ShrinkWhole(int32_t n, int32_t shift, const tlayer* src, tlayer* dst) {
     if (!src || !dst || n <= 0) return;
     const int32_t cols = src->dx / n, rows = src->dy / n;
@@ -59,8 +61,18 @@ void ShrinkWhole(int32_t n, int32_t shift, const tlayer* src, tlayer* dst) {
 void ShrinkLayerBox(int32_t factor, const tlayer* src, tlayer* dst) { ShrinkWhole(factor, factor, src, dst); }
 
 void ShrinkLayerBoxPow2(int32_t factor, const tlayer* src, tlayer* dst) {
-    const int32_t shift = factor == 4 ? 4 : factor == 6 ? 5 : factor == 8 ? 6 : 2;
-    ShrinkWhole(factor, shift, src, dst);
+    ShrinkWhole(factor, Pow2Shift(factor), src, dst);
+}
+
+void ShrinkLayerPartBoxPow2(int32_t factor, const TRect& rect, const tlayer* src, tlayer* dst) {
+    if (!src || !dst || factor <= 0 || rect.Right <= rect.Left || rect.Bottom <= rect.Top) return;
+    const int32_t n = factor;
+    // Every block the rectangle touches, kept inside both layers.
+    const int32_t bx = std::max(0, rect.Left / n), by = std::max(0, rect.Top / n);
+    const int32_t ex = std::min({(rect.Right + n - 1) / n, src->dx / n, dst->dx});
+    const int32_t ey = std::min({(rect.Bottom + n - 1) / n, src->dy / n, dst->dy});
+    if (ex <= bx || ey <= by) return;
+    ShrinkBlocks(n, Pow2Shift(n), bx, by, ex - bx, ey - by, *src, *dst, bx, by);
 }
 
 void ShrinkLayerRectBox(int32_t factor, const TRect& rect, const tlayer* src, tlayer* dst) {

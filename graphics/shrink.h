@@ -15,6 +15,10 @@ struct tlayer;
 void ShrinkLayerBox(int32_t factor, const tlayer* src, tlayer* dst);
 // The same with the shift chosen by the factor: 4 -> 4, 6 -> 5, 8 -> 6, else 2.
 void ShrinkLayerBoxPow2(int32_t factor, const tlayer* src, tlayer* dst);
+// The blocks of the source that rect touches, written to the same place of
+// the destination (block (x, y) to pixel (x, y)) with ShrinkLayerBoxPow2's
+// shift; the rest of the destination is left as it is.
+void ShrinkLayerPartBoxPow2(int32_t factor, const TRect& rect, const tlayer* src, tlayer* dst);
 // The part of the source under rect, written from the destination's first
 // pixel on; the shift is 4 for factor 4, 6 for 8, 2 otherwise.
 void ShrinkLayerRectBox(int32_t factor, const TRect& rect, const tlayer* src, tlayer* dst);

@@ -11,6 +11,7 @@
 #include "gameui/tests/face_fixture.h"
 #include "graphics/colour.h"
 #include "graphics/pixel_format.h"
+#include "graphics/shrink.h"
 #include "platform/error.h"
 #include "world/rules/def_people.h"
 
@@ -208,6 +209,52 @@ TEST_F(Portraits, MaskEntriesDecideWhereLaterPicturesDraw) {
         EXPECT_EQ(w->Row(3)[3], c.at33);
         p.pictures.reset();
     }
+}
+
+TEST_F(Portraits, StillIsTheWholeWorkPictureHalvedAndFollowsColourChanges) {
+    // A 7 x 5 eye of every shade, placed on odd coordinates.
+    std::string eye{8, 7, 0, 5, 0};
+    for (int i = 0; i < 35; ++i) eye += static_cast<char>(1 + i * 7 % 255);
+    PutFace("small\\p\\eye.fp", eye);
+    auto t = SmallType("COMPONENTS TYP OCI PATH p BARVY 1 0 0 0 COMP e PICFILE 1 eye.fp REF 1 37 61 END_OF_COMP "
+                       "END_OF_TYP END_OF_COMPONENTS",
+                       "DRAWORDER N OCI 1 END_OF_DRAWORDER",
+                       "COLORS COLOR_TYPE 1 red COUNT 1 1 0 COLOR 0000FF KONT 85 CETN 1 END_OF_COLOR "
+                       "END_OF_COLOR_TYPE END_OF_COLORS");
+    auto pixels = [](const tlayer* l) {
+        std::vector<uint16_t> v;
+        for (int32_t y = 0; y < l->dy; ++y) v.insert(v.end(), l->Row(y), l->Row(y) + l->dx);
+        return v;
+    };
+    auto make = [&](int32_t colour) {
+        auto p = std::make_unique<TXichtPortret>(t.get());
+        p->PickRandomComponents();
+        p->PickRandomColours();
+        for (auto& slot : p->colours) slot[0].colour = colour;
+        LoadAllImages(*p);
+        return p;
+    };
+    // The reference: the work picture of a fresh portrait, halved whole.
+    auto halved = [&](int32_t colour) {
+        auto p = make(colour);
+        p->PlaceComponents();
+        PripravPortret(*p, false);
+        TLayerPtr half(create_layer(FaceStillWidth, FaceStillHeight, "half"));
+        ShrinkLayerBoxPow2(2, Composer(*p).work.get(), half.get());
+        return pixels(half.get());
+    };
+    auto p = make(0x0000FF);
+    GenerujPortret(*p);
+    const std::vector<uint16_t> red = pixels(Composer(*p).still.get());
+    EXPECT_EQ(red, halved(0x0000FF));
+    EXPECT_NE(red, std::vector<uint16_t>(red.size(), 0));
+    // The same portrait composed again in other colours, with its frames in
+    // between, is drawn in the new colours.
+    GenerateAnimations(*p);
+    for (auto& slot : p->colours) slot[0].colour = 0x00FF00;
+    GenerujPortret(*p);
+    EXPECT_EQ(pixels(Composer(*p).still.get()), halved(0x00FF00));
+    EXPECT_NE(pixels(Composer(*p).still.get()), red);
 }
 
 TEST_F(Portraits, StillAndFramesOfTheSampleTypes) {

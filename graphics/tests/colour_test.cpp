@@ -139,6 +139,30 @@ TEST_P(ShrinkTest, BoxOfUniformAndMixedBlocks) {
     free_layer(tiny);
 }
 
+TEST_P(ShrinkTest, PartOfTheSourceGoesToTheSamePlaceAsTheWholeShrink) {
+    test::LayoutGuard g(GetParam());
+    // A source of distinct pixels; rectangles on odd edges take in every block they touch.
+    TLayerPtr src(create_layer(12, 10, "src"));
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 12; ++x) layer_put_pixel(src.get(), x, y, static_cast<uint16_t>(x * 4099 + y * 251 + 17));
+    TLayerPtr whole(create_layer(6, 5, "whole"));
+    ShrinkLayerBoxPow2(2, src.get(), whole.get());
+    const TRect cases[] = {{3, 1, 8, 6}, {0, 0, 12, 10}, {-4, -4, 3, 3}, {10, 8, 40, 40}, {5, 5, 5, 9}};
+    for (const TRect& r : cases) {
+        SCOPED_TRACE(::testing::Message() << r.Left << "," << r.Top << " " << r.Right << "," << r.Bottom);
+        TLayerPtr part(create_layer(6, 5, "part"));
+        clear_layer(part.get(), 7);
+        ShrinkLayerPartBoxPow2(2, r, src.get(), part.get());
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 6; ++x) {
+                const bool touched = r.Right > r.Left && r.Bottom > r.Top && 2 * x + 2 > r.Left && 2 * x < r.Right &&
+                                     2 * y + 2 > r.Top && 2 * y < r.Bottom;
+                EXPECT_EQ(layer_get_pixel(part.get(), x, y), touched ? layer_get_pixel(whole.get(), x, y) : 7)
+                    << x << "," << y;
+            }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, ShrinkTest, ::testing::Values(true, false),
                          [](const auto& i) { return i.param ? std::string("565") : std::string("555"); });
 

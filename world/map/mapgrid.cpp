@@ -20,20 +20,83 @@ bool IsValidMapSize(int32_t width, int32_t height) {
 
 namespace {
 
-void TakeNode(tmapgrid& m, int32_t x, int32_t y) {
-    if (y < m.first_node_row) m.first_node_row = static_cast<int16_t>(y);
-    if (y > m.last_node_row) m.last_node_row = static_cast<int16_t>(y);
-    if (x < m.node_row_first[y]) m.node_row_first[y] = static_cast<int16_t>(x);
-    if (x > m.node_row_last[y]) m.node_row_last[y] = static_cast<int16_t>(x);
-    if (x < m.first_node_col) m.first_node_col = static_cast<int16_t>(x);
-    if (x > m.last_node_col) m.last_node_col = static_cast<int16_t>(x);
-    if (y < m.node_col_first[x]) m.node_col_first[x] = static_cast<int16_t>(y);
-    if (y > m.node_col_last[x]) m.node_col_last[x] = static_cast<int16_t>(y);
+// Takes the seven nodes of a hex whose first corner is (gx, gy) into the
+// map's node bounds: nodes gx..gx+1 of row gy, gx..gx+2 of row gy+1 and
+// gx+1..gx+2 of row gy+2; by column, rows gy..gy+1 of column gx, gy..gy+2
+// of gx+1 and gy+1..gy+2 of gx+2.
+void TakeHexNodes(tmapgrid& m, int32_t gx, int32_t gy) {
+    auto low = [](int16_t& bound, int32_t v) {
+        if (v < bound) bound = static_cast<int16_t>(v);
+    };
+    auto high = [](int16_t& bound, int32_t v) {
+        if (v > bound) bound = static_cast<int16_t>(v);
+    };
+    low(m.first_node_row, gy);
+    high(m.last_node_row, gy + 2);
+    low(m.first_node_col, gx);
+    high(m.last_node_col, gx + 2);
+    for (int32_t i = 0; i < 3; ++i) {
+        // Row gy + i and column gx + i have the same span of offsets.
+        const int32_t from = i == 2 ? 1 : 0, to = i == 0 ? 1 : 2;
+        low(m.node_row_first[gy + i], gx + from);
+        high(m.node_row_last[gy + i], gx + to);
+        low(m.node_col_first[gx + i], gy + from);
+        high(m.node_col_last[gx + i], gy + to);
+    }
 }
 
 bool OutsideNodes(const tmapgrid& m, int32_t gx, int32_t gy) {
     return gy < m.first_node_row || gy > m.last_node_row || gy < 0 || gy >= kNodeRows ||
            gx < m.node_row_first[gy] || gx > m.node_row_last[gy];
+}
+
+// Every row a map may have, used or not.
+void FreeMapRows(tmapgrid& m) {
+    for (int32_t r = 0; r < kMapMaxRows; ++r) delete[] m.rows[r];
+    for (int32_t r = 0; r < kNodeRows; ++r) delete[] m.node_rows[r];
+}
+
+// The steps of a new map, a hex row or a node row at a time.
+
+void MakeHexRow(tmapgrid& m, int32_t r, TMapRowWidth rowWidth) {
+    m.rows[r] = new thexcell[rowWidth == TMapRowWidth::Whole ? kMapRowCells : m.row_last[r] + 1]();
+    for (int32_t c = m.row_first[r]; c <= m.row_last[r]; ++c) TakeHexNodes(m, 2 * c - r, c + r);
+}
+
+// A node row with the tints of its used nodes: two values of random stream 3
+// each, in column order.
+void MakeNodeRow(tmapgrid& m, int32_t gy, TMapRowWidth rowWidth) {
+    tgraphichex* row = new tgraphichex[rowWidth == TMapRowWidth::Whole ? kNodeCols : m.node_row_last[gy] + 1]();
+    m.node_rows[gy] = row;
+    for (int32_t gx = m.node_row_first[gy]; gx <= m.node_row_last[gy]; ++gx) {
+        const int32_t a = StreamRandom3(2);
+        const int32_t c = StreamRandom3(2);
+        row[gx].tint = static_cast<int8_t>(a - c);
+    }
+}
+
+// The centres (4) and corners (1 and 2, alternating) of a hex row's hexes.
+void MarkHexRowNodes(tmapgrid& m, int32_t r) {
+    for (int32_t c = m.row_first[r]; c <= m.row_last[r]; ++c) {
+        const int32_t cx = 2 * c - r + 1;
+        const int32_t cy = c + r + 1;
+        m.node_rows[cy][cx].node_kind = 4;
+        for (int d = 0; d < 6; ++d) m.node_rows[cy + HexDirY[d]][cx + HexDirX[d]].node_kind = (d % 2 == 0) ? 1 : 2;
+    }
+}
+
+// Corners of a node row with a neighbour corner off the map become edge
+// corners (8 and 16).
+void MarkEdgeNodes(tmapgrid& m, int32_t gy) {
+    tgraphichex* row = m.node_rows[gy];
+    for (int32_t gx = m.node_row_first[gy]; gx <= m.node_row_last[gy]; ++gx) {
+        tgraphichex& n = row[gx];
+        if (n.node_kind != 1 && n.node_kind != 2) continue;
+        const int first = n.node_kind == 1 ? 0 : 1;
+        bool edge = false;
+        for (int d = first; d < 6 && !edge; d += 2) edge = OutsideNodes(m, gx + HexDirX[d], gy + HexDirY[d]);
+        if (edge) n.node_kind = n.node_kind == 1 ? 8 : 16;
+    }
 }
 
 } // namespace
@@ -63,20 +126,7 @@ tmapgrid* AllocMapGrid(int32_t width, int32_t height, TMapRowWidth rowWidth) {
     for (auto& v : m->node_col_first) v = 32767;
     for (auto& v : m->node_col_last) v = 0;
 
-    for (int32_t r = 0; r < height; ++r) {
-        m->rows[r] = new thexcell[rowWidth == TMapRowWidth::Whole ? kMapRowCells : m->row_last[r] + 1]();
-        for (int32_t c = m->row_first[r]; c <= m->row_last[r]; ++c) {
-            const int32_t gx = 2 * c - r;
-            const int32_t gy = c + r;
-            TakeNode(*m, gx, gy);
-            TakeNode(*m, gx, gy + 1);
-            TakeNode(*m, gx + 1, gy + 2);
-            TakeNode(*m, gx + 2, gy + 2);
-            TakeNode(*m, gx + 2, gy + 1);
-            TakeNode(*m, gx + 1, gy);
-            TakeNode(*m, gx + 1, gy + 1);
-        }
-    }
+    for (int32_t r = 0; r < height; ++r) MakeHexRow(*m, r, rowWidth);
 
     TMapRect& b = m->bounds;
     b.left = m->row_first[m->first_row] * 28 - m->first_row * 14 - 56;
@@ -91,35 +141,9 @@ tmapgrid* AllocMapGrid(int32_t width, int32_t height, TMapRowWidth rowWidth) {
     m->view_bounds.left += 56;
     m->view_bounds.right -= 56;
 
-    for (int32_t gy = m->first_node_row; gy <= m->last_node_row; ++gy) {
-        m->node_rows[gy] = new tgraphichex[rowWidth == TMapRowWidth::Whole ? kNodeCols : m->node_row_last[gy] + 1]();
-        for (int32_t gx = m->node_row_first[gy]; gx <= m->node_row_last[gy]; ++gx) {
-            const int32_t a = StreamRandom3(2);
-            const int32_t c = StreamRandom3(2);
-            m->node_rows[gy][gx].tint = static_cast<int8_t>(a - c);
-        }
-    }
-
-    for (int32_t r = 0; r < height; ++r) {
-        for (int32_t c = m->row_first[r]; c <= m->row_last[r]; ++c) {
-            const int32_t cx = 2 * c - r + 1;
-            const int32_t cy = c + r + 1;
-            m->node_rows[cy][cx].node_kind = 4;
-            for (int d = 0; d < 6; ++d)
-                m->node_rows[cy + HexDirY[d]][cx + HexDirX[d]].node_kind = (d % 2 == 0) ? 1 : 2;
-        }
-    }
-    for (int32_t gy = m->first_node_row; gy <= m->last_node_row; ++gy) {
-        for (int32_t gx = m->node_row_first[gy]; gx <= m->node_row_last[gy]; ++gx) {
-            tgraphichex& n = m->node_rows[gy][gx];
-            if (n.node_kind != 1 && n.node_kind != 2) continue;
-            const int first = n.node_kind == 1 ? 0 : 1;
-            bool edge = false;
-            for (int d = first; d < 6 && !edge; d += 2)
-                edge = OutsideNodes(*m, gx + HexDirX[d], gy + HexDirY[d]);
-            if (edge) n.node_kind = n.node_kind == 1 ? 8 : 16;
-        }
-    }
+    for (int32_t gy = m->first_node_row; gy <= m->last_node_row; ++gy) MakeNodeRow(*m, gy, rowWidth);
+    for (int32_t r = 0; r < height; ++r) MarkHexRowNodes(*m, r);
+    for (int32_t gy = m->first_node_row; gy <= m->last_node_row; ++gy) MarkEdgeNodes(*m, gy);
 
     CurrentMap = m;
     MapRows = m->rows;
@@ -129,8 +153,7 @@ tmapgrid* AllocMapGrid(int32_t width, int32_t height, TMapRowWidth rowWidth) {
 
 void FreeMapGrid(tmapgrid* map) {
     if (map == nullptr) return;
-    for (int32_t r = 0; r < kMapMaxRows; ++r) delete[] map->rows[r];
-    for (int32_t r = 0; r < kNodeRows; ++r) delete[] map->node_rows[r];
+    FreeMapRows(*map);
     delete[] map->rows;
     delete[] map->node_rows;
     if (CurrentMap == map) {

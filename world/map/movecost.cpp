@@ -295,28 +295,11 @@ void ComputeHexSurface(int32_t x, int32_t y) {
     h->surface = static_cast<uint8_t>(density / 9 + 16 * (growth / 9));
 }
 
-void ComputeStepIndex(int32_t x, int32_t y, int32_t direction) {
-    thexcell* h = HexAt(x, y);
-    if (h == nullptr || direction < 0 || direction > 6) return;
-    if ((h->move_flags & 3) != 0) {
-        h->step[direction] = kBlockedStep;
-        return;
-    }
-    const thexcell* around[7] = {};
-    int32_t sum = 0, count = 0;
-    for (int d = 0; d <= 6; ++d) {
-        const thexcell* n = d == 6 ? h : HexAt(x + HexDirX[d], y + HexDirY[d]);
-        around[d] = n;
-        if (n == nullptr) continue;
-        if (n->surface == 64) {
-            h->step[direction] = kBlockedStep;
-            return;
-        }
-        sum += GroundFactor(n->ground);
-        ++count;
-    }
-    const int32_t b = 4 * sum / count;
-    int32_t climb;
+namespace {
+
+// The climb part of a step index: the steepest slope met up or down the
+// direction among the hex and its six neighbours (around[6] is the hex).
+int32_t StepClimb(const thexcell* const around[7], int32_t direction) {
     if (direction == 6) {
         int32_t u = 0;
         for (int d = 0; d < 6; ++d) {
@@ -324,34 +307,62 @@ void ComputeStepIndex(int32_t x, int32_t y, int32_t direction) {
             const int32_t s = around[d]->slope >> 3;
             if (s > 0 && 2 * s - 1 > u) u = 2 * s - 1;
         }
-        climb = u < 9 ? u : 9;
-    } else {
-        int32_t up = 0, down = 0;
-        for (int d = 0; d <= 6; ++d) {
-            if (around[d] == nullptr) continue;
-            const int32_t s = around[d]->slope >> 3;
-            if (s <= 0) continue;
-            const int32_t rel = ((around[d]->slope & 7) - direction + 6) % 6;
-            switch (rel) {
-            case 0: up = MaxInt(up, 2 * s - 1); break;
-            case 1:
-            case 5: up = MaxInt(up, 2 * s); break;
-            case 2:
-            case 4: down = MaxInt(down, 2 * s); break;
-            default: down = MaxInt(down, 2 * s - 1); break;
-            }
-        }
-        if (up >= down) climb = up < 9 ? up : 9;
-        else climb = down <= 9 ? down + 9 : 18;
+        return u < 9 ? u : 9;
     }
-    h->step[direction] = static_cast<int16_t>(climb * 64 + b);
+    int32_t up = 0, down = 0;
+    for (int d = 0; d <= 6; ++d) {
+        if (around[d] == nullptr) continue;
+        const int32_t s = around[d]->slope >> 3;
+        if (s <= 0) continue;
+        const int32_t rel = ((around[d]->slope & 7) - direction + 6) % 6;
+        switch (rel) {
+        case 0: up = MaxInt(up, 2 * s - 1); break;
+        case 1:
+        case 5: up = MaxInt(up, 2 * s); break;
+        case 2:
+        case 4: down = MaxInt(down, 2 * s); break;
+        default: down = MaxInt(down, 2 * s - 1); break;
+        }
+    }
+    if (up >= down) return up < 9 ? up : 9;
+    return down <= 9 ? down + 9 : 18;
 }
+
+// The step indices of directions first..last of a hex: they share the
+// hex's neighbourhood, looked up once for all of them.
+void ComputeStepIndices(int32_t x, int32_t y, int32_t first, int32_t last) {
+    thexcell* h = HexAt(x, y);
+    if (h == nullptr) return;
+    auto blocked = [&] {
+        for (int32_t d = first; d <= last; ++d) h->step[d] = kBlockedStep;
+    };
+    if ((h->move_flags & 3) != 0) return blocked();
+    const thexcell* around[7] = {};
+    int32_t sum = 0, count = 0;
+    for (int d = 0; d <= 6; ++d) {
+        const thexcell* n = d == 6 ? h : HexAt(x + HexDirX[d], y + HexDirY[d]);
+        around[d] = n;
+        if (n == nullptr) continue;
+        if (n->surface == 64) return blocked();
+        sum += GroundFactor(n->ground);
+        ++count;
+    }
+    const int32_t b = 4 * sum / count;
+    for (int32_t d = first; d <= last; ++d) h->step[d] = static_cast<int16_t>(StepClimb(around, d) * 64 + b);
+}
+
+} // namespace
+
+void ComputeStepIndex(int32_t x, int32_t y, int32_t direction) {
+    if (direction < 0 || direction > 6) return;
+    ComputeStepIndices(x, y, direction, direction);
+}
+
+void ComputeHexStepIndices(int32_t x, int32_t y) { ComputeStepIndices(x, y, 0, 6); }
 
 void ComputeAllStepData() {
     ForEachHex([](int32_t c, int32_t r) { ComputeHexSurface(c, r); });
-    ForEachHex([](int32_t c, int32_t r) {
-        for (int d = 0; d <= 6; ++d) ComputeStepIndex(c, r, d);
-    });
+    ForEachHex([](int32_t c, int32_t r) { ComputeHexStepIndices(c, r); });
 }
 
 void SnapshotGroundState() {
@@ -385,13 +396,12 @@ void RefreshTerrainSquare(int32_t x, int32_t y, int32_t a) {
     for (int32_t r = y - a; r <= y + a; ++r)
         for (int32_t c = x - a; c <= x + a; ++c) ComputeHexSurface(c, r);
     for (int32_t r = y - a; r <= y + a; ++r)
-        for (int32_t c = x - a; c <= x + a; ++c)
-            for (int d = 0; d <= 6; ++d) ComputeStepIndex(c, r, d);
+        for (int32_t c = x - a; c <= x + a; ++c) ComputeHexStepIndices(c, r);
 }
 
 void RefreshHexTerrain(int32_t x, int32_t y) {
     ComputeHexSurface(x, y);
-    for (int d = 0; d <= 6; ++d) ComputeStepIndex(x, y, d);
+    ComputeHexStepIndices(x, y);
 }
 
 void RefreshTerrainRings(int32_t x, int32_t y, int32_t n) {
@@ -402,8 +412,7 @@ void RefreshTerrainRings(int32_t x, int32_t y, int32_t n) {
             if (HexDistance(x, y, c, r) <= n) ComputeHexSurface(c, r);
     for (int32_t r = y - reach; r <= y + reach; ++r)
         for (int32_t c = x - reach; c <= x + reach; ++c)
-            if (HexDistance(x, y, c, r) <= reach)
-                for (int d = 0; d <= 6; ++d) ComputeStepIndex(c, r, d);
+            if (HexDistance(x, y, c, r) <= reach) ComputeHexStepIndices(c, r);
 }
 
 void ShowMapLayer(int32_t layer, int32_t direction) {

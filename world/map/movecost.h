@@ -48,6 +48,8 @@ void InitHexTerrainFlags();
 void ComputeHexMoveFlags(int32_t x, int32_t y);
 void ComputeHexSurface(int32_t x, int32_t y);
 void ComputeStepIndex(int32_t x, int32_t y, int32_t direction);
+// ComputeStepIndex of all seven directions of a hex.
+void ComputeHexStepIndices(int32_t x, int32_t y);
 void ComputeAllStepData();
 void SnapshotGroundState();
 void PrepareTerrainState();

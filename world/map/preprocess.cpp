@@ -38,37 +38,61 @@ void FillSteepnessFromSlopes() {
     ForEachHex([](int32_t c, int32_t r) { Steepness(c, r) = static_cast<int16_t>(Hex(c, r).slope >> 3); });
 }
 
-} // namespace
+// A hex's height and those of its six neighbours on the map.
+struct TNeighbourHeights {
+    int32_t own = 0;
+    int32_t height[6] = {};
+    bool on_map[6] = {};
+};
 
-void GetNeighbourHeightRange(int32_t x, int32_t y, int32_t& low, int32_t& high) {
-    low = high = Hex(x, y).height;
+TNeighbourHeights NeighbourHeights(int32_t x, int32_t y) {
+    TNeighbourHeights n;
+    n.own = Hex(x, y).height;
     for (int d = 0; d < 6; ++d) {
-        const thexcell* n = HexAt(x + HexDirX[d], y + HexDirY[d]);
-        if (n == nullptr) continue;
-        if (n->height < low) low = n->height;
-        if (n->height > high) high = n->height;
+        const thexcell* h = HexAt(x + HexDirX[d], y + HexDirY[d]);
+        n.on_map[d] = h != nullptr;
+        if (h != nullptr) n.height[d] = h->height;
+    }
+    return n;
+}
+
+void HeightRange(const TNeighbourHeights& n, int32_t& low, int32_t& high) {
+    low = high = n.own;
+    for (int d = 0; d < 6; ++d) {
+        if (!n.on_map[d]) continue;
+        if (n.height[d] < low) low = n.height[d];
+        if (n.height[d] > high) high = n.height[d];
     }
 }
 
-int32_t GetHexEdgeHeight(int32_t x, int32_t y, int32_t k) {
-    int32_t h = Hex(x, y).height;
-    for (int32_t d : {(k + 5) % 6, k}) {
-        const thexcell* n = HexAt(x + HexDirX[d], y + HexDirY[d]);
-        if (n != nullptr && n->height > h) h = n->height;
-    }
+// Corner k lies between the neighbours of directions k - 1 and k.
+int32_t EdgeHeight(const TNeighbourHeights& n, int32_t k) {
+    int32_t h = n.own;
+    for (int32_t d : {(k + 5) % 6, k})
+        if (n.on_map[d] && n.height[d] > h) h = n.height[d];
     return h;
 }
 
+} // namespace
+
+void GetNeighbourHeightRange(int32_t x, int32_t y, int32_t& low, int32_t& high) {
+    HeightRange(NeighbourHeights(x, y), low, high);
+}
+
+int32_t GetHexEdgeHeight(int32_t x, int32_t y, int32_t k) { return EdgeHeight(NeighbourHeights(x, y), k); }
+
 void ComputeCornerHeights() {
     ForEachHex([](int32_t c, int32_t r) {
+        // The neighbours are looked up once for the centre and the six edges.
+        const TNeighbourHeights n = NeighbourHeights(c, r);
         int32_t low, high;
-        GetNeighbourHeightRange(c, r, low, high);
-        const int32_t own = 2 * Hex(c, r).height;
+        HeightRange(n, low, high);
+        const int32_t own = 2 * n.own;
         int32_t gx, gy;
         HexToGraphicHex(c, r, gx, gy);
         Node(gx, gy).height = static_cast<uint8_t>(low + high >= own ? low + high : own);
         for (int k = 0; k < 6; ++k)
-            Node(gx + HexDirX[k], gy + HexDirY[k]).height = static_cast<uint8_t>(2 * GetHexEdgeHeight(c, r, k));
+            Node(gx + HexDirX[k], gy + HexDirY[k]).height = static_cast<uint8_t>(2 * EdgeHeight(n, k));
     });
 }
 

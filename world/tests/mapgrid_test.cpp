@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "core/random.h"
 #include "platform/error.h"
+#include "world/geometry/hex.h"
 
 namespace korv {
 namespace {
@@ -64,6 +68,39 @@ TEST(MapGrid, RowsAreShearedAndStartValuesHold) {
     EXPECT_EQ(Node(2 * 0 - 0 + 1, 0 + 0 + 1 - 1).node_kind, 8); // corner 0 of hex (0, 0)
     EXPECT_EQ(Node(2 * 5 - 4 + 1, 5 + 4 + 1 - 1).node_kind, 1); // corner 0 of an inner hex
     FreeMapGrid(m);
+}
+
+TEST(MapGrid, NodeBoundsAreThoseOfEveryHexCentreAndCorner) {
+    const std::pair<int32_t, int32_t> sizes[] = {{1, 1}, {2, 1}, {1, 3}, {5, 4}, {12, 9}, {261, 1}, {161, 200}};
+    for (const auto& [width, height] : sizes) {
+        SCOPED_TRACE(testing::Message() << width << " x " << height);
+        tmapgrid* m = AllocMapGrid(width, height, TMapRowWidth::Used);
+        std::vector<int32_t> row_first(kNodeRows, 32767), row_last(kNodeRows, 0);
+        std::vector<int32_t> col_first(kNodeCols, 32767), col_last(kNodeCols, 0);
+        int32_t first_row = kNodeRows, last_row = 0, first_col = kNodeCols, last_col = 0;
+        for (int32_t r = 0; r < height; ++r) {
+            for (int32_t c = m->row_first[r]; c <= m->row_last[r]; ++c) {
+                for (int32_t d = 0; d <= 6; ++d) {
+                    // The six corners and the centre (direction 6).
+                    const int32_t x = 2 * c - r + 1 + HexDirX[d];
+                    const int32_t y = c + r + 1 + HexDirY[d];
+                    row_first[y] = std::min(row_first[y], x), row_last[y] = std::max(row_last[y], x);
+                    col_first[x] = std::min(col_first[x], y), col_last[x] = std::max(col_last[x], y);
+                    first_row = std::min(first_row, y), last_row = std::max(last_row, y);
+                    first_col = std::min(first_col, x), last_col = std::max(last_col, x);
+                }
+            }
+        }
+        EXPECT_EQ(m->first_node_row, first_row);
+        EXPECT_EQ(m->last_node_row, last_row);
+        EXPECT_EQ(m->first_node_col, first_col);
+        EXPECT_EQ(m->last_node_col, last_col);
+        EXPECT_EQ(std::vector<int32_t>(m->node_row_first, m->node_row_first + kNodeRows), row_first);
+        EXPECT_EQ(std::vector<int32_t>(m->node_row_last, m->node_row_last + kNodeRows), row_last);
+        EXPECT_EQ(std::vector<int32_t>(m->node_col_first, m->node_col_first + kNodeCols), col_first);
+        EXPECT_EQ(std::vector<int32_t>(m->node_col_last, m->node_col_last + kNodeCols), col_last);
+        FreeMapGrid(m);
+    }
 }
 
 TEST(MapGrid, TintsDrawTwoValuesOfStream3PerUsedNode) {
