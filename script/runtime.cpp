@@ -73,7 +73,7 @@ void run_one(tthread& t) {
         return;
     }
     if (t.active && t.wait_kind == 0) {
-        const std::string text = runtime_error_text(&t, "thread ran " + std::to_string(tick_budget) +
+        const std::string text = runtime_fault_text(&t, "thread ran " + std::to_string(tick_budget) +
                                                             " instructions in one tick without waiting, stopped" +
                                                             trigger_place(t));
         stop_thread_with_error(t, text);

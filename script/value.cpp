@@ -831,6 +831,8 @@ void SetRuntimeFaultSink(RuntimeFaultSink sink) { fault_sink = sink; }
 
 namespace {
 
+thread_local int64_t fault_count = 0;
+
 // The fault texts are built in one buffer that is kept from fault to fault:
 // random code faults at nearly every instruction, and a text of its own for
 // each was a heap block each.
@@ -848,21 +850,34 @@ const std::string& finish_fault_text(std::string& text) {
     return text;
 }
 
-} // namespace
-
-const std::string& runtime_error_text(const tthread* thread, std::string_view message) {
+const std::string& form_fault_text(const tthread* thread, std::string_view message) {
     std::string& text = fault_text_head(thread);
     text.append(message);
     return finish_fault_text(text);
 }
 
-const std::string& runtime_error_text(const tthread* thread, std::string_view head, int64_t number,
-                                      std::string_view tail) {
+} // namespace
+
+void runtime_error_text(const tthread* thread, std::string_view message) {
+    ++fault_count;
+    if (fault_sink) form_fault_text(thread, message);
+}
+
+void runtime_error_text(const tthread* thread, std::string_view head, int64_t number, std::string_view tail) {
+    ++fault_count;
+    if (!fault_sink) return;
     std::string& text = fault_text_head(thread);
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
     text.append(head).append(digits, end).append(tail);
-    return finish_fault_text(text);
+    finish_fault_text(text);
 }
+
+const std::string& runtime_fault_text(const tthread* thread, std::string_view message) {
+    ++fault_count;
+    return form_fault_text(thread, message);
+}
+
+int64_t runtime_fault_count() { return fault_count; }
 
 } // namespace korv

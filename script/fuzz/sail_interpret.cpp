@@ -29,10 +29,12 @@ constexpr int64_t kSteps = 1500, kPiece = 16;
 constexpr int32_t kFaults = 8;
 
 std::string faults;
-int32_t fault_count = 0;
-bool keep_faults = false;
+int32_t kept_faults = 0;
+// Keeps the texts of the first faults; the later ones are only counted, and
+// with no sink installed their texts are not formed at all.
 void record_fault(const std::string& text) {
-    if (++fault_count <= kFaults && keep_faults) faults.append(text).push_back('\n');
+    faults.append(text).push_back('\n');
+    if (++kept_faults == kFaults) korv::SetRuntimeFaultSink(nullptr);
 }
 
 // What one run leaves: the fault texts and the thread's scalar state. Only
@@ -41,8 +43,9 @@ void record_fault(const std::string& text) {
 std::string run_from(korv::tthread& thread, int32_t start, bool checked) {
     using namespace korv;
     faults.clear();
-    fault_count = 0;
-    keep_faults = checked;
+    kept_faults = 0;
+    SetRuntimeFaultSink(checked ? record_fault : nullptr);
+    const int64_t first_fault = runtime_fault_count();
     korv::size_program_variables(3, 3, 3);
     // The trigger as it was made: a run may have enabled or marked it.
     *timed_triggers.front() = ttrigger{};
@@ -50,13 +53,13 @@ std::string run_from(korv::tthread& thread, int32_t start, bool checked) {
     start_thread(thread, timed_triggers.front().get());
     int64_t steps = 0;
     try {
-        // Random code faults at almost every instruction, and each fault
-        // builds its text (with the values involved): the run goes in pieces
-        // and ends after a few faults, so that the work per input stays
-        // small. The pieces of checked code are long enough for its decoded
+        // Random code faults at almost every instruction: the run goes in
+        // pieces and ends after a few faults, so that the work per input
+        // stays small. The pieces of checked code are long enough for its decoded
         // form, which runs only where a piece holds the whole program.
         const int64_t piece = checked ? std::max<int64_t>(kPiece, code_count + 2) : kPiece;
-        while (steps < kSteps && fault_count < kFaults && thread.active && thread.wait_kind == 0)
+        while (steps < kSteps && runtime_fault_count() - first_fault < kFaults && thread.active &&
+               thread.wait_kind == 0)
             steps += run_thread_steps(thread, std::min<int64_t>(piece, kSteps - steps));
     } catch (const Error& e) {
         // LD_FROM_KVVAR and nesting errors are ordinary failures.
@@ -85,7 +88,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     finish_string_table();
     size_program_variables(3, 3, 3);
     new_timed_trigger(nullptr, 0);
-    SetRuntimeFaultSink(record_fault);
     bool verified = verify_word_code(code_buffer, code_count, tcodetables{2, 3, 3, 3}).ok;
     // One thread record for every input: its stacks are large.
     static tthread thread_record;
