@@ -23,20 +23,26 @@ starting c := 0;)";
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace korv;
-    // The mission is compiled once; every input starts from its code.bin
-    // image, as the game starts a mission from its cache, which costs a
-    // fraction of compiling it again.
-    static const std::string image = [] {
+    // The mission is compiled and its code.bin image loaded once, as the
+    // game starts a mission from its cache; every input starts from the
+    // program restarted as loaded, which costs a fraction of reading and
+    // checking the image again.
+    static const bool loaded = [] {
         SAIL_clear_globals();
         // A loaded thread may sit in a loop: a tick stays short.
         set_thread_tick_budget(3000);
         if (!SAIL_compile_sources({{"+fuzz", kMission}})) std::abort();
-        std::string bytes = SAIL_write_bin_image(program_variable_counts);
+        const std::string image = SAIL_write_bin_image(program_variable_counts);
         SAIL_free_program();
-        return bytes;
+        SAIL_load_bin_image(image, program_variable_counts);
+        program_loaded = true;
+        // The values the last input left are freed at exit: the leak check
+        // runs after the tables' destructors, which leave their values.
+        std::atexit([] { SAIL_free_program(); });
+        return true;
     }();
-    SAIL_load_bin_image(image, program_variable_counts);
-    program_loaded = true;
+    (void)loaded;
+    SAIL_restart_program();
     SAIL_prepare_run();
     try {
         SAIL_load_state_text(std::string(reinterpret_cast<const char*>(data), size));
@@ -46,6 +52,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const Error&) {
         // A damaged file is an ordinary failure.
     }
-    SAIL_free_program();
     return 0;
 }
