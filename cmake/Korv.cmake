@@ -167,6 +167,18 @@ function(korv_fuzz_coverage_sources lib)
   target_sources(${lib}_fuzz_coverage PRIVATE ${paths})
 endfunction()
 
+# The coverage ignore list as the compiler is given it: a copy in the build
+# folder whose name holds the list's digest. A change of the list changes the
+# command line, so the build tool and the compiler cache compile again (the
+# cache sees neither the file nor a macro the sources do not use).
+function(korv_fuzz_ignore_list out)
+  set(list ${CMAKE_SOURCE_DIR}/cmake/fuzz_coverage_ignore.txt)
+  file(MD5 ${list} digest)
+  set(copy ${CMAKE_BINARY_DIR}/fuzz_coverage_ignore_${digest}.txt)
+  configure_file(${list} ${copy} COPYONLY)
+  set(${out} ${copy} PARENT_SCOPE)
+endfunction()
+
 function(korv_fuzz_coverage_objects lib out)
   set(${out} "" PARENT_SCOPE)
   if(NOT TARGET ${lib})
@@ -189,14 +201,9 @@ function(korv_fuzz_coverage_objects lib out)
     endif()
     target_include_directories(${copy} PRIVATE $<TARGET_PROPERTY:${lib},INCLUDE_DIRECTORIES>)
     target_compile_definitions(${copy} PRIVATE $<TARGET_PROPERTY:${lib},COMPILE_DEFINITIONS>)
-    # The list's digest is on the command line, so that a change of the list
-    # compiles the copies again (neither the build tool nor the compiler
-    # cache sees the file otherwise).
-    set(ignore ${CMAKE_SOURCE_DIR}/cmake/fuzz_coverage_ignore.txt)
-    set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ignore})
-    file(MD5 ${ignore} ignore_digest)
+    korv_fuzz_ignore_list(ignore)
     target_compile_options(${copy} PRIVATE $<TARGET_PROPERTY:${lib},COMPILE_OPTIONS> -fsanitize=fuzzer-no-link
-      -fsanitize-coverage-ignorelist=${ignore} -DKORV_FUZZ_IGNORE_LIST=${ignore_digest})
+      -fsanitize-coverage-ignorelist=${ignore})
   endif()
   set(${out} $<TARGET_OBJECTS:${copy}> PARENT_SCOPE)
 endfunction()
@@ -215,10 +222,8 @@ function(korv_fuzz target source corpus)
     # The objects come before the libraries on the link line, so the
     # libraries' own uninstrumented objects are never taken.
     add_executable(${target} ${source} ${CMAKE_SOURCE_DIR}/tools/fuzz_sanitizer_options.cpp ${covered})
-    file(MD5 ${CMAKE_SOURCE_DIR}/cmake/fuzz_coverage_ignore.txt ignore_digest)
-    target_compile_options(${target} PRIVATE -fsanitize=fuzzer
-      -fsanitize-coverage-ignorelist=${CMAKE_SOURCE_DIR}/cmake/fuzz_coverage_ignore.txt
-      -DKORV_FUZZ_IGNORE_LIST=${ignore_digest})
+    korv_fuzz_ignore_list(ignore)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer -fsanitize-coverage-ignorelist=${ignore})
     target_link_options(${target} PRIVATE -fsanitize=fuzzer)
   else()
     # The replay driver is compiled once and linked into every target.
