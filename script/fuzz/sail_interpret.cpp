@@ -7,6 +7,7 @@
 // the word-code stepper, and both runs must end in the same state with the
 // same fault texts.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -37,10 +38,22 @@ void record_fault(const std::string& text) {
     if (++kept_faults == kFaults) korv::SetRuntimeFaultSink(nullptr);
 }
 
-// What one run leaves: the fault texts and the thread's scalar state. Only
-// the runs of checked code are compared, so only they keep their texts and
-// give their state; the others give nothing.
-std::string run_from(korv::tthread& thread, int32_t start, bool checked) {
+// What one run leaves: the fault texts and the thread's scalar state (the
+// accumulator's value only when it is an integer). Only the runs of checked
+// code are compared, so only they keep their texts and give their state; the
+// others give nothing.
+struct trunend {
+    std::string faults;
+    std::array<int64_t, 8> state{};
+    bool operator==(const trunend&) const = default;
+    std::string text() const {
+        std::string t = faults;
+        for (int64_t v : state) t += std::to_string(v) + " ";
+        return t;
+    }
+};
+
+trunend run_from(korv::tthread& thread, int32_t start, bool checked) {
     using namespace korv;
     faults.clear();
     kept_faults = 0;
@@ -55,8 +68,8 @@ std::string run_from(korv::tthread& thread, int32_t start, bool checked) {
     try {
         // Random code faults at almost every instruction: the run goes in
         // pieces and ends after a few faults, so that the work per input
-        // stays small. The pieces of checked code are long enough for its decoded
-        // form, which runs only where a piece holds the whole program.
+        // stays small. The pieces of checked code are long enough for its
+        // decoded form, which runs only where a piece holds the whole program.
         const int64_t piece = checked ? std::max<int64_t>(kPiece, code_count + 2) : kPiece;
         while (steps < kSteps && runtime_fault_count() - first_fault < kFaults && thread.active &&
                thread.wait_kind == 0)
@@ -65,12 +78,11 @@ std::string run_from(korv::tthread& thread, int32_t start, bool checked) {
         // LD_FROM_KVVAR and nesting errors are ordinary failures.
         if (checked) faults += std::string("error: ") + e.what() + "\n";
     }
-    if (!checked) return std::string();
+    if (!checked) return {};
     const tvar& a = thread.accumulator;
-    return faults + std::to_string(steps) + " " + std::to_string(thread.active) + " " +
-           std::to_string(thread.code_position) + " " + std::to_string(thread.value_count) + " " +
-           std::to_string(thread.param_count) + " " + std::to_string(thread.int_count) + " " +
-           std::to_string(a.kind) + " " + (a.kind == vk_int ? std::to_string(a.small) : std::string());
+    return {faults,
+            {steps, thread.active, thread.code_position, thread.value_count, thread.param_count, thread.int_count,
+             a.kind, a.kind == vk_int ? a.small : 0}};
 }
 
 } // namespace
@@ -97,15 +109,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // writes the code, so checked code is decoded once for both starts and
     // then run by the stepper.
     const int32_t starts[2] = {0, last};
-    std::string fast[2];
+    trunend fast[2];
     if (verified) decode_program();
     for (int i = 0; i < 2; ++i) fast[i] = run_from(*thread, starts[i], verified);
     if (verified) {
         discard_decoded_program();
         for (int i = 0; i < 2; ++i) {
-            const std::string stepped = run_from(*thread, starts[i], verified);
-            if (fast[i] != stepped) {
-                std::fprintf(stderr, "decoded run:\n%s\nstepped run:\n%s\n", fast[i].c_str(), stepped.c_str());
+            const trunend stepped = run_from(*thread, starts[i], verified);
+            if (!(fast[i] == stepped)) {
+                std::fprintf(stderr, "decoded run:\n%s\nstepped run:\n%s\n", fast[i].text().c_str(),
+                             stepped.text().c_str());
                 std::abort();
             }
         }
