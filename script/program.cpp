@@ -140,9 +140,7 @@ void SAIL_prepare_run() {
 
 void SAIL_restart_program() {
     if (!trigger_records_kept()) return;
-    resume_thread = nullptr;
-    exclusive_thread = nullptr;
-    free_all_threads();
+    recycle_all_threads();
     restore_trigger_records();
     program_loaded = true;
     program_started = false;

@@ -136,7 +136,7 @@ void free_finished_threads() {
     }
 }
 
-void free_all_threads() {
+void recycle_all_threads() {
     while (tthread* t = thread_list) {
         thread_list = t->next;
         recycle(t);
@@ -144,6 +144,10 @@ void free_all_threads() {
     thread_tail = nullptr;
     exclusive_thread = nullptr;
     resume_thread = nullptr;
+}
+
+void free_all_threads() {
+    recycle_all_threads();
     thread_pool.clear();
 }
 

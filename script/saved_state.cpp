@@ -398,7 +398,7 @@ void SAIL_load_state_text(const std::string& text) {
     TStateReader r(text);
     resume_thread = nullptr;
     exclusive_thread = nullptr;
-    free_all_threads();
+    recycle_all_threads();
     bool fingerprint_matched = false;
     try {
         while (!r.AtEnd()) {
@@ -458,7 +458,7 @@ void SAIL_load_state_text(const std::string& text) {
             }
         }
     } catch (...) {
-        free_all_threads();
+        recycle_all_threads();
         throw;
     }
     if (starting_block) starting_block->enabled = false;

@@ -169,6 +169,13 @@ void datstr_free(tdatstr*& slot);
 // separator, ".0" appended when the text holds no "." (2.0, 0.5, 1E20.0).
 std::string real_text_form(double d);
 
+// The most bytes one list's elements or one string may take: a value that
+// would need more is refused with "Out of memory", as one the allocator
+// cannot give. 0 (the default) leaves only the element and byte counts'
+// limit. Runs that must stay small (the fuzz targets) set one: a script that
+// doubles a list at every step would take all memory within a few dozen.
+void set_value_block_limit(int64_t bytes);
+
 // Run-time faults. Every fault is counted; with a sink installed its text
 // "Runtime error at <pos>: <message>!" is formed and handed to the sink, with
 // none installed no text is formed. A fault never stops the thread by

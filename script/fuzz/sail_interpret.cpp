@@ -28,6 +28,7 @@ namespace {
 
 constexpr int64_t kSteps = 1500, kPiece = 16;
 constexpr int32_t kFaults = 8;
+constexpr int64_t kValueBlockBytes = 256 << 10;
 
 std::string faults;
 int32_t kept_faults = 0;
@@ -89,6 +90,10 @@ trunend run_from(korv::tthread& thread, int32_t start, bool checked) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace korv;
+    // Code that doubles a list or a string at every step would take all
+    // memory within the run's steps: a value's block stays small.
+    static const bool limited = (set_value_block_limit(kValueBlockBytes), true);
+    (void)limited;
     size_t words = size / 4;
     if (words > 4096) words = 4096;
     // The words are copied out of the input: it need not be aligned.

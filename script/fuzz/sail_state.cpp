@@ -8,10 +8,12 @@
 
 #include "platform/error.h"
 #include "script/builtin_call.h"
+#include "script/bytecode.h"
 #include "script/code_cache.h"
 #include "script/program.h"
 #include "script/runtime.h"
 #include "script/saved_state.h"
+#include "script/value.h"
 
 namespace {
 const char* const kMission = R"(var a, b; export c;
@@ -24,13 +26,15 @@ starting c := 0;)";
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace korv;
     // The mission is compiled and its code.bin image loaded once, as the
-    // game starts a mission from its cache; every input starts from the
-    // program restarted as loaded, which costs a fraction of reading and
-    // checking the image again.
+    // game starts a mission from its cache; after every input the program is
+    // restarted as loaded, which costs a fraction of reading and checking
+    // the image again.
     static const bool loaded = [] {
         SAIL_clear_globals();
-        // A loaded thread may sit in a loop: a tick stays short.
+        // A loaded thread may sit in a loop: a tick stays short, and so do
+        // the values a loop doubles.
         set_thread_tick_budget(3000);
+        set_value_block_limit(256 << 10);
         if (!SAIL_compile_sources({{"+fuzz", kMission}})) std::abort();
         const std::string image = SAIL_write_bin_image(program_variable_counts);
         SAIL_free_program();
@@ -42,7 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     }();
     (void)loaded;
-    SAIL_restart_program();
     SAIL_prepare_run();
     try {
         SAIL_load_state_text(std::string(reinterpret_cast<const char*>(data), size));
@@ -52,5 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const Error&) {
         // A damaged file is an ordinary failure.
     }
+    // The input's values are freed with it: the fuzzer checks for a leak
+    // whenever a run leaves more blocks than it found.
+    SAIL_restart_program();
+    free_program_variables();
     return 0;
 }

@@ -74,6 +74,21 @@ TEST_F(ScriptSavedState, SaveLoadSaveIsByteIdentical) {
     EXPECT_EQ(get_tag(9), 1);
 }
 
+// A game loaded over running threads takes their records for its own, and
+// runs on as one loaded into a fresh program.
+TEST_F(ScriptSavedState, LoadOverRunningThreadsRunsAsIntoAFreshProgram) {
+    const std::string first = running_state();
+    SAIL_load_state_text(first);
+    program_started = true;
+    EXPECT_EQ(SAIL_save_state_text(), first);
+    ticks(6, 60);
+    const std::string over = SAIL_save_state_text();
+    GameTick = 5; // the game's clock as it was saved
+    reload(kMission, first);
+    ticks(6, 60);
+    EXPECT_EQ(SAIL_save_state_text(), over);
+}
+
 // A game loaded into a freshly compiled program goes on from its threads: its
 // first tick does not run the 'starting' block again; a new run of the same
 // program does.
