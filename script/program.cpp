@@ -130,10 +130,20 @@ bool SAIL_load_compiled_mission() {
 
 void SAIL_prepare_run() {
     if (!program_loaded || program_started) return;
+    // The triggers as loaded, for a restart.
+    if (!trigger_records_kept()) keep_trigger_records();
     exclusive_thread = nullptr;
     size_program_variables(program_variable_counts[0], program_variable_counts[1], program_variable_counts[2]);
     enable_all_triggers();
     ResetScriptGameState();
+}
+
+void SAIL_restart_program() {
+    if (!trigger_records_kept()) return;
+    recycle_all_threads();
+    restore_trigger_records();
+    program_loaded = true;
+    program_started = false;
 }
 
 void SAIL_free_program() { program_gone(); }

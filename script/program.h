@@ -45,6 +45,12 @@ bool SAIL_load_compiled_mission();
 // Allocates the variables, enables every trigger and resets the script
 // game state, once per loaded program that has not started.
 void SAIL_prepare_run();
+// Takes a prepared program back to where it was before it was first
+// prepared: no threads, every trigger's flags and mark as loaded, not
+// started (a sail.txt that said NOT_COMPILED is forgotten). With
+// SAIL_prepare_run after it, the program is as a fresh load of the same code
+// leaves it, without reading and checking the code again.
+void SAIL_restart_program();
 void SAIL_free_program();
 
 // "Missions\" + mission + "\" + file.

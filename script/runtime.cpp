@@ -73,7 +73,7 @@ void run_one(tthread& t) {
         return;
     }
     if (t.active && t.wait_kind == 0) {
-        const std::string text = runtime_error_text(&t, "thread ran " + std::to_string(tick_budget) +
+        const std::string text = runtime_fault_text(&t, "thread ran " + std::to_string(tick_budget) +
                                                             " instructions in one tick without waiting, stopped" +
                                                             trigger_place(t));
         stop_thread_with_error(t, text);
@@ -136,7 +136,7 @@ void free_finished_threads() {
     }
 }
 
-void free_all_threads() {
+void recycle_all_threads() {
     while (tthread* t = thread_list) {
         thread_list = t->next;
         recycle(t);
@@ -144,6 +144,10 @@ void free_all_threads() {
     thread_tail = nullptr;
     exclusive_thread = nullptr;
     resume_thread = nullptr;
+}
+
+void free_all_threads() {
+    recycle_all_threads();
     thread_pool.clear();
 }
 

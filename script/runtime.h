@@ -60,6 +60,10 @@ tthread* new_thread();
 // Runs the threads from the given one to the end of the list.
 void run_threads(tthread* from);
 void free_finished_threads();
+// Ends every thread; the records go back to the pool for the program's next
+// threads (a loaded game or a restart starts its own).
+void recycle_all_threads();
+// Ends every thread and frees the records: the program is gone.
 void free_all_threads();
 int32_t thread_count();
 

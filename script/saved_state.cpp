@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string_view>
 #include <vector>
 
 #include "platform/atomic_file.h"
@@ -153,14 +154,14 @@ public:
             if (end == std::string::npos) end = text.size();
             size_t stop = end;
             if (stop > start && text[stop - 1] == '\r') --stop;
-            lines_.push_back(text.substr(start, stop - start));
+            lines_.emplace_back(text.data() + start, stop - start);
             start = end + 1;
         }
     }
     bool AtEnd() const { return pos_ >= lines_.size(); }
-    const std::string& Peek() const { return lines_[pos_]; }
+    std::string_view Peek() const { return lines_[pos_]; }
     size_t LinesLeft() const { return lines_.size() - pos_; }
-    const std::string& Next() {
+    std::string_view Next() {
         if (AtEnd()) Fail("the file ends too early");
         return lines_[pos_++];
     }
@@ -170,7 +171,7 @@ public:
     }
     // The numbers of a line separated by blanks; exactly count of them, or at
     // least one when count is 0.
-    std::vector<int64_t> Numbers(const std::string& line, size_t count, int64_t lo, int64_t hi) {
+    std::vector<int64_t> Numbers(std::string_view line, size_t count, int64_t lo, int64_t hi) {
         std::vector<int64_t> out;
         const char* p = line.data();
         const char* end = p + line.size();
@@ -179,7 +180,7 @@ public:
             if (p == end) break;
             int64_t v = 0;
             auto res = std::from_chars(p, end, v);
-            if (res.ec != std::errc() || (res.ptr != end && *res.ptr != ' ')) Fail("malformed number '" + line + "'");
+            if (res.ec != std::errc() || (res.ptr != end && *res.ptr != ' ')) Fail("malformed number '" + std::string(line) + "'");
             if (v < lo || v > hi) Fail("number " + std::to_string(v) + " out of range");
             out.push_back(v);
             p = res.ptr;
@@ -190,7 +191,7 @@ public:
     int64_t Number(int64_t lo, int64_t hi) { return Numbers(Next(), 1, lo, hi)[0]; }
     bool PeekIsNumber() const {
         if (AtEnd()) return false;
-        const std::string& l = Peek();
+        std::string_view l = Peek();
         size_t i = 0;
         if (i < l.size() && l[i] == '-') ++i;
         return i < l.size() && l[i] >= '0' && l[i] <= '9';
@@ -198,9 +199,9 @@ public:
 
     void Value(tvar& v, int32_t depth = 0) {
         finalize_var(v);
-        const std::string& line = Next();
+        std::string_view line = Next();
         if (line.empty()) return; // an empty line reads as none
-        std::string body = line.substr(1);
+        std::string_view body = line.substr(1);
         switch (line[0]) {
         case '-': break;
         case 'i': set_var_int(v, static_cast<int32_t>(Numbers(body, 1, INT32_MIN, INT32_MAX)[0])); break;
@@ -209,12 +210,12 @@ public:
             std::vector<int64_t> n = Numbers(body, 0, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max());
             if (n.size() < 2 || n.size() > 3 || n[0] < area_kv || n[0] > 127 || n[1] < INT32_MIN || n[1] > INT32_MAX ||
                 (n.size() == 3 && (n[0] < 0 || n[2] < 0 || n[2] > INT32_MAX)))
-                Fail("malformed reference '" + line + "'");
+                Fail("malformed reference '" + std::string(line) + "'");
             set_var_ref(v, static_cast<int8_t>(n[0]), static_cast<int32_t>(n[1]));
             if (n.size() == 3) v.frame = n[2];
             break;
         }
-        case '"': set_var_text(v, body); break;
+        case '"': set_var_text(v, std::string(body)); break;
         case 's': set_var_text(v, Unescape(body)); break;
         case 'l': {
             if (depth >= kMaxSavedListDepth) Fail("lists nested too deeply");
@@ -239,16 +240,16 @@ public:
     }
 
 private:
-    double Real(const std::string& text) {
+    double Real(std::string_view text) {
         double d = 0;
         const char* end = text.data() + text.size();
         auto res = std::from_chars(text.data(), end, d);
         // The older form appends ".0" behind an exponent ("1E20.0").
-        if (res.ec != std::errc() || !(res.ptr == end || std::string(res.ptr, end) == ".0"))
-            Fail("malformed real '" + text + "'");
+        if (res.ec != std::errc() || !(res.ptr == end || std::string_view(res.ptr, static_cast<size_t>(end - res.ptr)) == ".0"))
+            Fail("malformed real '" + std::string(text) + "'");
         return d;
     }
-    std::string Unescape(const std::string& body) {
+    std::string Unescape(std::string_view body) {
         std::string s;
         for (size_t i = 0; i < body.size(); ++i) {
             if (body[i] != '\\') {
@@ -262,7 +263,8 @@ private:
         return s;
     }
 
-    std::vector<std::string> lines_;
+    // Views into the text being read, which outlives the reader.
+    std::vector<std::string_view> lines_;
     size_t pos_ = 0;
 };
 
@@ -270,7 +272,7 @@ void read_scope(TStateReader& r, const tscope* scope, std::vector<tvar>& vars) {
     int64_t n = r.Number(0, INT32_MAX);
     if (static_cast<size_t>(n) > r.LinesLeft()) r.Fail("variable count beyond the file");
     for (int64_t i = 0; i < n; ++i) {
-        std::string name = ScriptUpperCase(r.Next());
+        std::string name = ScriptUpperCase(std::string(r.Next()));
         tident* id = nullptr;
         if (scope) {
             auto it = scope->by_name.find(name);
@@ -291,12 +293,12 @@ bool sums_match(TStateReader& r, const tcodesums& s) {
            static_cast<uint32_t>(n[2]) == s.weighted;
 }
 
-bool is_record_end(const std::string& line) { return line == "THREAD" || line == "END_OF_THREADS"; }
+bool is_record_end(std::string_view line) { return line == "THREAD" || line == "END_OF_THREADS"; }
 
 void read_thread(TStateReader& r, tthread& t) {
     bool have_reg = false;
     while (!r.AtEnd() && !is_record_end(r.Peek())) {
-        std::string key = r.Next();
+        std::string_view key = r.Next();
         if (key == "BREAKED") {
             resume_thread = &t;
         } else if (key == "EXCLUSIVE") {
@@ -318,7 +320,7 @@ void read_thread(TStateReader& r, tthread& t) {
             t.int_count = static_cast<int32_t>(n[3]);
             have_reg = true;
         } else if (key == "PSTACK" || key == "ESTACK") {
-            if (!have_reg) r.Fail(key + " before REG");
+            if (!have_reg) r.Fail(std::string(key) + " before REG");
             bool params = key == "PSTACK";
             int32_t count = params ? t.param_count : t.value_count;
             tvar* stack = params ? t.param_stack : t.value_stack;
@@ -398,11 +400,11 @@ void SAIL_load_state_text(const std::string& text) {
     TStateReader r(text);
     resume_thread = nullptr;
     exclusive_thread = nullptr;
-    free_all_threads();
+    recycle_all_threads();
     bool fingerprint_matched = false;
     try {
         while (!r.AtEnd()) {
-            std::string key = r.Next();
+            std::string_view key = r.Next();
             if (key == "NOT_COMPILED") {
                 program_loaded = false;
                 return;
@@ -424,11 +426,11 @@ void SAIL_load_state_text(const std::string& text) {
             } else if (key == "CODE") {
                 sums_match(r, code_sums(false)); // read; the instruction sums decide
             } else if (key == "TRIGGERS") {
-                std::string flags = r.Next();
+                std::string_view flags = r.Next();
                 bool fits = flags.size() == timed_triggers.size();
                 for (size_t k = 0; k < timed_triggers.size(); ++k) timed_triggers[k]->enabled = !fits || flags[k] == '+';
             } else if (key == "EVENT_TRIGGERS") {
-                std::string flags = r.Next();
+                std::string_view flags = r.Next();
                 for (int32_t e = 1; e <= kEventSlots; ++e)
                     if (event_triggers[e]) event_triggers[e]->enabled = static_cast<size_t>(e) <= flags.size() && flags[static_cast<size_t>(e - 1)] == '+';
             } else if (key == "TAGS") {
@@ -458,7 +460,7 @@ void SAIL_load_state_text(const std::string& text) {
             }
         }
     } catch (...) {
-        free_all_threads();
+        recycle_all_threads();
         throw;
     }
     if (starting_block) starting_block->enabled = false;

@@ -1,6 +1,7 @@
 // The decoded word code and its direct-threaded interpreter.
 #include "script/threaded_code.h"
 
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -1289,6 +1290,18 @@ void decode_slot(tslot& s, int32_t p) {
     }
 }
 
+// The slot kinds that end in a jump, whose delta counts the instructions
+// from their target.
+constexpr std::array<bool, h_count> ends_in_jump = [] {
+    std::array<bool, h_count> jumps{};
+    for (thandler h : {h_go, h_iffalse, h_iftrue, h_cmp_br, h_call, h_acc_cmp_i_br, h_local_cmp_i_br, h_inc_local_go,
+                       h_for_to_br, h_for_downto_br, h_for_in_br, h_ppush_call, h_add_local_go, h_sub_local_go,
+                       h_move_local_go, h_set_local_i_go, h_local_imm_call, h_push_local_imm_call, h_append_local_go,
+                       h_accum_local_go, h_ld_int_ppush_cmp_br})
+        jumps[h] = true;
+    return jumps;
+}();
+
 // The instructions a slot covers, from p up to its next position.
 int32_t covered(int32_t p, int32_t next) {
     int32_t n = 0;
@@ -1374,14 +1387,9 @@ void decode_program() {
         s.width = static_cast<uint8_t>(covered(p, s.next));
         if (s.kind == h_acc_div_i || s.kind == h_acc_mod_i || s.kind == h_local_div_i || s.kind == h_local_mod_i)
             divisor_magic(s.c, s.magic, s.shift);
-        if (s.kind == h_go || s.kind == h_iffalse || s.kind == h_iftrue || s.kind == h_cmp_br || s.kind == h_call ||
-            s.kind == h_acc_cmp_i_br || s.kind == h_local_cmp_i_br || s.kind == h_inc_local_go ||
-            s.kind == h_for_to_br || s.kind == h_for_downto_br || s.kind == h_for_in_br || s.kind == h_ppush_call ||
-            s.kind == h_add_local_go || s.kind == h_sub_local_go || s.kind == h_move_local_go ||
-            s.kind == h_set_local_i_go || s.kind == h_local_imm_call || s.kind == h_push_local_imm_call ||
-            s.kind == h_append_local_go || s.kind == h_accum_local_go || s.kind == h_ld_int_ppush_cmp_br) {
+        if (ends_in_jump[s.kind]) {
             // The jump is the slot's last instruction.
-            int32_t jump_ord = s.ord + covered(p, s.next) - 1;
+            int32_t jump_ord = s.ord + s.width - 1;
             s.delta = jump_ord + 1 - decoded.slots[static_cast<size_t>(s.target)].ord;
         }
     }

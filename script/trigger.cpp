@@ -1,12 +1,21 @@
 // Trigger tables of the program.
 #include "script/trigger.h"
 
+#include <utility>
+
 namespace korv {
 
 std::vector<std::unique_ptr<ttrigger>> timed_triggers;
 std::unique_ptr<ttrigger> event_triggers[kEventSlots + 1];
 std::unique_ptr<ttrigger> starting_block, final_block, campaign_block;
 std::vector<std::unique_ptr<tmoduleentry>> module_entries;
+
+namespace {
+// The kept trigger records, in definition order, with the trigger each
+// belongs to.
+bool records_kept = false;
+std::vector<std::pair<ttrigger*, ttrigger>> kept_records;
+} // namespace
 
 ttrigger* new_timed_trigger(tmoduleentry* module, int32_t code_position) {
     auto t = std::make_unique<ttrigger>();
@@ -36,7 +45,28 @@ void enable_all_triggers() {
         if (t) t->enabled = true;
 }
 
+void keep_trigger_records() {
+    kept_records.clear();
+    auto keep = [](ttrigger* t) {
+        if (t) kept_records.emplace_back(t, *t);
+    };
+    keep(starting_block.get());
+    keep(final_block.get());
+    keep(campaign_block.get());
+    for (auto& t : timed_triggers) keep(t.get());
+    for (auto& t : event_triggers) keep(t.get());
+    records_kept = true;
+}
+
+bool trigger_records_kept() { return records_kept; }
+
+void restore_trigger_records() {
+    for (auto& [trigger, kept] : kept_records) *trigger = kept;
+}
+
 void free_triggers() {
+    records_kept = false;
+    kept_records.clear();
     timed_triggers.clear();
     for (auto& t : event_triggers) t.reset();
     starting_block.reset();

@@ -38,6 +38,11 @@ ttrigger* new_timed_trigger(tmoduleentry* module, int32_t code_position);
 tmoduleentry* add_module_entry(tscope* scope);
 void free_module_entries();
 void enable_all_triggers();
+// Keeps a copy of every trigger record (flags, mark, position) as it is now;
+// restore_trigger_records puts the copies back. free_triggers forgets them.
+void keep_trigger_records();
+bool trigger_records_kept();
+void restore_trigger_records();
 void free_triggers();
 // 1.. for the k-th timed trigger in list order, 0 for any other trigger.
 int32_t timed_trigger_number(const ttrigger* trigger);

@@ -107,9 +107,16 @@ void note_depth(tlistbuf* b, int32_t element_depth) {
     if (element_depth >= b->depth) b->depth = element_depth < INT32_MAX ? element_depth + 1 : INT32_MAX;
 }
 
+int64_t value_block_limit = INT64_MAX;
+
+// Whether a list storage of that many elements may be allocated.
+bool items_fit(int64_t capacity) {
+    return capacity <= (int64_t{1} << 31) - 1 && static_cast<uint64_t>(capacity) <= SIZE_MAX / sizeof(tvar) &&
+           capacity * static_cast<int64_t>(sizeof(tvar)) <= value_block_limit;
+}
+
 tvar* allocate_items(int64_t capacity) {
-    if (capacity > (int64_t{1} << 31) - 1 || static_cast<uint64_t>(capacity) > SIZE_MAX / sizeof(tvar))
-        throw Error("Out of memory");
+    if (!items_fit(capacity)) throw Error("Out of memory");
     // malloc, so that a storage of its own grows with realloc: a large block
     // then moves by remapping its pages instead of being copied.
     void* p = std::malloc(sizeof(tvar) * static_cast<size_t>(capacity > 0 ? capacity : 1));
@@ -158,8 +165,7 @@ tlistbuf* own_storage(tvar& v, int32_t front, int32_t back) {
     if (alone && room_front == 0) {
         // Room at the back only: the elements move to the front of the block
         // and the block grows in place where the allocator can.
-        if (capacity > (int64_t{1} << 31) - 1 || static_cast<uint64_t>(capacity) > SIZE_MAX / sizeof(tvar))
-            throw Error("Out of memory");
+        if (!items_fit(capacity)) throw Error("Out of memory");
         if (b->head > 0 && count > 0)
             std::memmove(static_cast<void*>(b->items), b->items + b->head, sizeof(tvar) * static_cast<size_t>(count));
         b->head = 0;
@@ -250,7 +256,7 @@ void check_copy_depth(const tvar& v) {
 }
 
 tdatstr* datstr_from_bytes(const char* p, size_t n) {
-    if (n > 0x7fffffffu) throw Error("Out of memory");
+    if (n > 0x7fffffffu || static_cast<int64_t>(n) > value_block_limit) throw Error("Out of memory");
     tdatstr* s = new tdatstr;
     if (n > 0) {
         s->len = static_cast<int32_t>(n);
@@ -265,12 +271,13 @@ tdatstr* datstr_from_bytes(const char* p, size_t n) {
 // one holder uses: at least doubling, so that appending is linear.
 void reserve_bytes(tdatstr* s, int32_t len, int32_t extra) {
     int64_t need = static_cast<int64_t>(len) + extra;
-    if (need > 0x7fffffff) throw Error("Out of memory");
+    if (need > 0x7fffffff || need > value_block_limit) throw Error("Out of memory");
     if (need <= s->capacity) return;
     int64_t capacity = static_cast<int64_t>(s->capacity) * 2;
     if (capacity < need) capacity = need;
     if (capacity < 16) capacity = 16;
     if (capacity > 0x7fffffff) capacity = 0x7fffffff;
+    if (capacity > value_block_limit) capacity = value_block_limit > need ? value_block_limit : need;
     char* bytes = new char[static_cast<size_t>(capacity)];
     if (len > 0) std::memcpy(bytes, s->bytes, static_cast<size_t>(len));
     delete[] s->bytes;
@@ -827,9 +834,13 @@ std::string real_text_form(double d) {
     return text;
 }
 
+void set_value_block_limit(int64_t bytes) { value_block_limit = bytes > 0 ? bytes : INT64_MAX; }
+
 void SetRuntimeFaultSink(RuntimeFaultSink sink) { fault_sink = sink; }
 
 namespace {
+
+thread_local int64_t fault_count = 0;
 
 // The fault texts are built in one buffer that is kept from fault to fault:
 // random code faults at nearly every instruction, and a text of its own for
@@ -848,21 +859,34 @@ const std::string& finish_fault_text(std::string& text) {
     return text;
 }
 
-} // namespace
-
-const std::string& runtime_error_text(const tthread* thread, std::string_view message) {
+const std::string& form_fault_text(const tthread* thread, std::string_view message) {
     std::string& text = fault_text_head(thread);
     text.append(message);
     return finish_fault_text(text);
 }
 
-const std::string& runtime_error_text(const tthread* thread, std::string_view head, int64_t number,
-                                      std::string_view tail) {
+} // namespace
+
+void runtime_error_text(const tthread* thread, std::string_view message) {
+    ++fault_count;
+    if (fault_sink) form_fault_text(thread, message);
+}
+
+void runtime_error_text(const tthread* thread, std::string_view head, int64_t number, std::string_view tail) {
+    ++fault_count;
+    if (!fault_sink) return;
     std::string& text = fault_text_head(thread);
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
     text.append(head).append(digits, end).append(tail);
-    return finish_fault_text(text);
+    finish_fault_text(text);
 }
+
+const std::string& runtime_fault_text(const tthread* thread, std::string_view message) {
+    ++fault_count;
+    return form_fault_text(thread, message);
+}
+
+int64_t runtime_fault_count() { return fault_count; }
 
 } // namespace korv

@@ -169,15 +169,27 @@ void datstr_free(tdatstr*& slot);
 // separator, ".0" appended when the text holds no "." (2.0, 0.5, 1E20.0).
 std::string real_text_form(double d);
 
-// Run-time faults. The text "Runtime error at <pos>: <message>!" is formed and
-// handed to the installed sink; with none installed it is dropped. A fault
-// never stops the thread by itself. The text given back lives in a buffer of
-// the calling thread's own, valid until its next fault.
+// The most bytes one list's elements or one string may take: a value that
+// would need more is refused with "Out of memory", as one the allocator
+// cannot give. 0 (the default) leaves only the element and byte counts'
+// limit. Runs that must stay small (the fuzz targets) set one: a script that
+// doubles a list at every step would take all memory within a few dozen.
+void set_value_block_limit(int64_t bytes);
+
+// Run-time faults. Every fault is counted; with a sink installed its text
+// "Runtime error at <pos>: <message>!" is formed and handed to the sink, with
+// none installed no text is formed. A fault never stops the thread by
+// itself.
 using RuntimeFaultSink = void (*)(const std::string& text);
 void SetRuntimeFaultSink(RuntimeFaultSink sink);
-const std::string& runtime_error_text(const tthread* thread, std::string_view message);
+void runtime_error_text(const tthread* thread, std::string_view message);
 // The same for a message of a text, a number and a text, formed in place.
-const std::string& runtime_error_text(const tthread* thread, std::string_view head, int64_t number,
-                                      std::string_view tail);
+void runtime_error_text(const tthread* thread, std::string_view head, int64_t number, std::string_view tail);
+// A fault whose text the caller keeps: formed whether or not a sink is
+// installed, and handed to the sink as well. The text lives in a buffer of
+// the calling thread's own, valid until its next fault.
+const std::string& runtime_fault_text(const tthread* thread, std::string_view message);
+// The faults the calling thread has met since it started.
+int64_t runtime_fault_count();
 
 } // namespace korv

@@ -7,6 +7,7 @@
 // the word-code stepper, and both runs must end in the same state with the
 // same fault texts.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -27,22 +28,38 @@ namespace {
 
 constexpr int64_t kSteps = 1500, kPiece = 16;
 constexpr int32_t kFaults = 8;
+constexpr int64_t kValueBlockBytes = 256 << 10;
 
 std::string faults;
-int32_t fault_count = 0;
-bool keep_faults = false;
+int32_t kept_faults = 0;
+// Keeps the texts of the first faults; the later ones are only counted, and
+// with no sink installed their texts are not formed at all.
 void record_fault(const std::string& text) {
-    if (++fault_count <= kFaults && keep_faults) faults.append(text).push_back('\n');
+    faults.append(text).push_back('\n');
+    if (++kept_faults == kFaults) korv::SetRuntimeFaultSink(nullptr);
 }
 
-// What one run leaves: the fault texts and the thread's scalar state. Only
-// the runs of checked code are compared, so only they keep their texts and
-// give their state; the others give nothing.
-std::string run_from(korv::tthread& thread, int32_t start, bool checked) {
+// What one run leaves: the fault texts and the thread's scalar state (the
+// accumulator's value only when it is an integer). Only the runs of checked
+// code are compared, so only they keep their texts and give their state; the
+// others give nothing.
+struct trunend {
+    std::string faults;
+    std::array<int64_t, 8> state{};
+    bool operator==(const trunend&) const = default;
+    std::string text() const {
+        std::string t = faults;
+        for (int64_t v : state) t += std::to_string(v) + " ";
+        return t;
+    }
+};
+
+trunend run_from(korv::tthread& thread, int32_t start, bool checked) {
     using namespace korv;
     faults.clear();
-    fault_count = 0;
-    keep_faults = checked;
+    kept_faults = 0;
+    SetRuntimeFaultSink(checked ? record_fault : nullptr);
+    const int64_t first_fault = runtime_fault_count();
     korv::size_program_variables(3, 3, 3);
     // The trigger as it was made: a run may have enabled or marked it.
     *timed_triggers.front() = ttrigger{};
@@ -50,30 +67,33 @@ std::string run_from(korv::tthread& thread, int32_t start, bool checked) {
     start_thread(thread, timed_triggers.front().get());
     int64_t steps = 0;
     try {
-        // Random code faults at almost every instruction, and each fault
-        // builds its text (with the values involved): the run goes in pieces
-        // and ends after a few faults, so that the work per input stays
-        // small. The pieces of checked code are long enough for its decoded
-        // form, which runs only where a piece holds the whole program.
+        // Random code faults at almost every instruction: the run goes in
+        // pieces and ends after a few faults, so that the work per input
+        // stays small. The pieces of checked code are long enough for its
+        // decoded form, which runs only where a piece holds the whole program.
         const int64_t piece = checked ? std::max<int64_t>(kPiece, code_count + 2) : kPiece;
-        while (steps < kSteps && fault_count < kFaults && thread.active && thread.wait_kind == 0)
+        while (steps < kSteps && runtime_fault_count() - first_fault < kFaults && thread.active &&
+               thread.wait_kind == 0)
             steps += run_thread_steps(thread, std::min<int64_t>(piece, kSteps - steps));
     } catch (const Error& e) {
         // LD_FROM_KVVAR and nesting errors are ordinary failures.
         if (checked) faults += std::string("error: ") + e.what() + "\n";
     }
-    if (!checked) return std::string();
+    if (!checked) return {};
     const tvar& a = thread.accumulator;
-    return faults + std::to_string(steps) + " " + std::to_string(thread.active) + " " +
-           std::to_string(thread.code_position) + " " + std::to_string(thread.value_count) + " " +
-           std::to_string(thread.param_count) + " " + std::to_string(thread.int_count) + " " +
-           std::to_string(a.kind) + " " + (a.kind == vk_int ? std::to_string(a.small) : std::string());
+    return {faults,
+            {steps, thread.active, thread.code_position, thread.value_count, thread.param_count, thread.int_count,
+             a.kind, a.kind == vk_int ? a.small : 0}};
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace korv;
+    // Code that doubles a list or a string at every step would take all
+    // memory within the run's steps: a value's block stays small.
+    static const bool limited = (set_value_block_limit(kValueBlockBytes), true);
+    (void)limited;
     size_t words = size / 4;
     if (words > 4096) words = 4096;
     // The words are copied out of the input: it need not be aligned.
@@ -85,7 +105,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     finish_string_table();
     size_program_variables(3, 3, 3);
     new_timed_trigger(nullptr, 0);
-    SetRuntimeFaultSink(record_fault);
     bool verified = verify_word_code(code_buffer, code_count, tcodetables{2, 3, 3, 3}).ok;
     // One thread record for every input: its stacks are large.
     static tthread thread_record;
@@ -95,15 +114,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // writes the code, so checked code is decoded once for both starts and
     // then run by the stepper.
     const int32_t starts[2] = {0, last};
-    std::string fast[2];
+    trunend fast[2];
     if (verified) decode_program();
     for (int i = 0; i < 2; ++i) fast[i] = run_from(*thread, starts[i], verified);
     if (verified) {
         discard_decoded_program();
         for (int i = 0; i < 2; ++i) {
-            const std::string stepped = run_from(*thread, starts[i], verified);
-            if (fast[i] != stepped) {
-                std::fprintf(stderr, "decoded run:\n%s\nstepped run:\n%s\n", fast[i].c_str(), stepped.c_str());
+            const trunend stepped = run_from(*thread, starts[i], verified);
+            if (!(fast[i] == stepped)) {
+                std::fprintf(stderr, "decoded run:\n%s\nstepped run:\n%s\n", fast[i].text().c_str(),
+                             stepped.text().c_str());
                 std::abort();
             }
         }

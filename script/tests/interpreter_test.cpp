@@ -93,6 +93,24 @@ TEST_F(SailInterpreter, UnknownInstructionsAreSkippedAsOneWord) {
     EXPECT_EQ(faults[2], "Runtime error at 5: unknown instruction code 99, instruction ignored!");
 }
 
+TEST_F(SailInterpreter, FaultsAreCountedWithOrWithoutASink) {
+    // Two unknown instructions and a division by zero (texts of both forms).
+    load({op_TIME, op_LD_INT, 3, op_PUSH, op_LD_INT, 0, op_DIV, 99, op_END});
+    SetRuntimeFaultSink(nullptr);
+    int64_t before = runtime_fault_count();
+    EXPECT_EQ(run(), "0");
+    EXPECT_EQ(runtime_fault_count() - before, 3);
+    EXPECT_TRUE(faults.empty());
+    SetRuntimeFaultSink(record_fault);
+    before = runtime_fault_count();
+    EXPECT_EQ(run(), "0");
+    EXPECT_EQ(runtime_fault_count() - before, 3);
+    EXPECT_EQ(faults, (std::vector<std::string>{
+                          "Runtime error at 1: unknown instruction code 40, instruction ignored!",
+                          "Runtime error at 7: division by zero (div), result counts as 0!",
+                          "Runtime error at 8: unknown instruction code 99, instruction ignored!"}));
+}
+
 TEST_F(SailInterpreter, BoundsViolationsStopTheThread) {
     struct Case {
         std::vector<int32_t> code;

@@ -74,6 +74,21 @@ TEST_F(ScriptSavedState, SaveLoadSaveIsByteIdentical) {
     EXPECT_EQ(get_tag(9), 1);
 }
 
+// A game loaded over running threads takes their records for its own, and
+// runs on as one loaded into a fresh program.
+TEST_F(ScriptSavedState, LoadOverRunningThreadsRunsAsIntoAFreshProgram) {
+    const std::string first = running_state();
+    SAIL_load_state_text(first);
+    program_started = true;
+    EXPECT_EQ(SAIL_save_state_text(), first);
+    ticks(6, 60);
+    const std::string over = SAIL_save_state_text();
+    GameTick = 5; // the game's clock as it was saved
+    reload(kMission, first);
+    ticks(6, 60);
+    EXPECT_EQ(SAIL_save_state_text(), over);
+}
+
 // A game loaded into a freshly compiled program goes on from its threads: its
 // first tick does not run the 'starting' block again; a new run of the same
 // program does.
@@ -91,6 +106,43 @@ TEST_F(ScriptSavedState, StartingBlockRunsOnlyInANewRun) {
     compile(kMission);
     ticks(0, 0);
     EXPECT_EQ(module_vars[5].kind, vk_list);
+}
+
+// A restarted and prepared program runs as a fresh load of the same code:
+// what a run and a loaded game changed (variables, threads, tags, trigger
+// flags and marks, the 'starting' block) is back as loaded.
+TEST_F(ScriptSavedState, RestartedProgramRunsAsAFreshLoad) {
+    auto trigger_records = [] {
+        std::string r;
+        std::vector<const ttrigger*> all = {starting_block.get()};
+        for (auto& t : timed_triggers) all.push_back(t.get());
+        for (auto& t : event_triggers) all.push_back(t.get());
+        for (const ttrigger* t : all)
+            if (t) r += (t->enabled ? "+" : "-") + std::to_string(t->mark) + " ";
+        return r;
+    };
+    hooks.alive_tasks = {7};
+    compile(std::string(kMission) + "\nevery 3 do begin mark 6; disable(6); end;");
+    const std::string loaded = SAIL_save_state_text(), loaded_triggers = trigger_records();
+    ticks(0, 5);
+    const std::string ran = SAIL_save_state_text(), ran_triggers = trigger_records();
+    ASSERT_NE(ran, loaded);
+    ASSERT_NE(ran_triggers, loaded_triggers);
+    SAIL_load_state_text(ran);
+    program_started = true;
+    ticks(6, 7);
+    ASSERT_FALSE(starting_block->enabled);
+
+    SAIL_restart_program();
+    SAIL_prepare_run();
+    GameTick = 0; // the game's clock, not the program's
+    EXPECT_FALSE(program_started);
+    EXPECT_EQ(thread_count(), 0);
+    EXPECT_EQ(SAIL_save_state_text(), loaded);
+    EXPECT_EQ(trigger_records(), loaded_triggers);
+    ticks(0, 5);
+    EXPECT_EQ(SAIL_save_state_text(), ran);
+    EXPECT_EQ(trigger_records(), ran_triggers);
 }
 
 TEST_F(ScriptSavedState, ResumeThreadIsKept) {

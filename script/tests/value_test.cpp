@@ -140,6 +140,31 @@ TEST(SailValue, MakeListAndJoins) {
     EXPECT_EQ(l.text(), "[1,2,3,4]");
 }
 
+// A block limit refuses a list or a string that would outgrow it, as a
+// failing allocator does; without one the same values grow on.
+TEST(SailValue, BlockLimitRefusesGrowthAsOutOfMemory) {
+    V list({V(1)}), text("ab");
+    auto double_list = [&list] {
+        V copy(list);
+        list_join_back(list.v, copy.v);
+    };
+    auto double_text = [&text] {
+        const std::string t = text.text();
+        string_append(text.v, t.data(), static_cast<int32_t>(t.size()));
+    };
+    set_value_block_limit(4096);
+    EXPECT_THROW(for (int i = 0; i < 20; ++i) double_list(), Error);
+    EXPECT_THROW(for (int i = 0; i < 20; ++i) double_text(), Error);
+    const int32_t most = static_cast<int32_t>(4096 / sizeof(tvar)); // a power of 2
+    EXPECT_EQ(var_to_int(list.v), most);
+    EXPECT_EQ(text.text().size(), 4096u);
+    set_value_block_limit(0);
+    double_list();
+    double_text();
+    EXPECT_EQ(var_to_int(list.v), 2 * most);
+    EXPECT_EQ(text.text().size(), 8192u);
+}
+
 TEST(SailValue, DeepCopyOutlivesSource) {
     V copy;
     {
