@@ -146,7 +146,6 @@ TIRCThread::TIRCThread(const IrcSettings& settings, IrcHooks hooks) : settings_(
     if (settings_.identPort != 0 && ident_.Open(settings_.identIpv4, settings_.identPort)) {
         identThread_ = std::thread([this] { Ident(); });
     }
-    thread_ = std::thread([this] { Execute(); });
 }
 
 TIRCThread::~TIRCThread() {
@@ -155,7 +154,9 @@ TIRCThread::~TIRCThread() {
         stopRequested_ = true;
     }
     cv_.notify_all();
-    thread_.join();
+    if (thread_.joinable()) {
+        thread_.join();
+    }
     if (identThread_.joinable()) {
         identThread_.join();
     }
@@ -219,6 +220,11 @@ void TIRCThread::Connect(const std::string& host) {
         }
         host_ = host;
         state_ = 1;
+    }
+    // The chat thread starts with the first connection: before it there is
+    // nothing to connect, and a line typed then has no connection to go to.
+    if (!thread_.joinable()) {
+        thread_ = std::thread([this] { Execute(); });
     }
     cv_.notify_all();
 }

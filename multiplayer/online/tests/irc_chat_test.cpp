@@ -348,6 +348,32 @@ TEST(IrcChat, IdentAnswersOnlyWhenAPortIsSet) {
     fs::remove_all(s.folder);
 }
 
+TEST(IrcChat, ALineTypedBeforeTheFirstConnectGoesNowhere) {
+    platform::TcpListener server;
+    ASSERT_TRUE(server.Open(0x7F000001, 0));
+    IrcSettings s;
+    s.folder = ScratchFolder("first").string();
+    TIRCThread irc(s, {});
+    irc.SetIRCParams("ann", "_ZUZ_ann", "", "");
+    irc.SendText("before", "");
+    irc.Connect("127.0.0.1:" + std::to_string(server.BoundPort()));
+    platform::TcpStream peer;
+    ASSERT_TRUE(server.Accept(peer, 60000));
+    // Waits for the connection (a safety limit for a loaded machine, not a timing).
+    for (int i = 0; i < 6000 && !irc.IsConnected(); ++i) {
+        irc.WaitForLines(irc.LinesQueued() + 1, 10);
+    }
+    ASSERT_TRUE(irc.IsConnected());
+    irc.SendText("after", "");
+    std::vector<std::string> got;
+    std::string line;
+    while (got.size() < 3 && peer.ReadLine(line, 512, 60000) == 1) {
+        got.push_back(line);
+    }
+    EXPECT_EQ(got, (std::vector<std::string>{"NICK _ZUZ_ann", "USER ann 0 * :_ZUZ_ann", "PRIVMSG #korvath :after"}));
+    fs::remove_all(s.folder);
+}
+
 TEST(IrcChat, AnEmptyHostConnectsNowhere) {
     IrcSettings s;
     s.folder = ScratchFolder("off").string();
