@@ -3,11 +3,15 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavformat/avio.h>
 #include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace korv::platform {
@@ -25,10 +29,40 @@ public:
         av_packet_free(&packet_);
         avcodec_free_context(&codec_);
         avformat_close_input(&format_);
+        if (io_ != nullptr) av_freep(&io_->buffer);
+        avio_context_free(&io_);
     }
 
     bool Init(const std::string& path, std::string& error) {
         if (avformat_open_input(&format_, path.c_str(), nullptr, nullptr) < 0) return Fail(error, "cannot open");
+        return InitStream(error);
+    }
+
+    // Opens bytes held in memory: FFmpeg reads and seeks in them through
+    // the callbacks below as it would in a file.
+    bool InitBytes(std::string bytes, std::string& error) {
+        bytes_ = std::move(bytes);
+        format_ = avformat_alloc_context();
+        auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBuffer));
+        if (format_ == nullptr || buffer == nullptr) {
+            av_free(buffer);
+            return Fail(error, "cannot open");
+        }
+        io_ = avio_alloc_context(buffer, kIoBuffer, 0, this, &TFfmpegVideo::ReadBytes, nullptr,
+                                 &TFfmpegVideo::SeekBytes);
+        if (io_ == nullptr) {
+            av_free(buffer);
+            return Fail(error, "cannot open");
+        }
+        format_->pb = io_;
+        // On failure the format context is freed and format_ set to null;
+        // io_ stays ours.
+        if (avformat_open_input(&format_, nullptr, nullptr, nullptr) < 0) return Fail(error, "cannot open");
+        return InitStream(error);
+    }
+
+    // Finds the first video stream of the opened input and its decoder.
+    bool InitStream(std::string& error) {
         if (avformat_find_stream_info(format_, nullptr) < 0) return Fail(error, "no stream information");
         stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
         // The first video stream, as the AVI reader takes it.
@@ -80,6 +114,34 @@ public:
     }
 
 private:
+    static constexpr int kIoBuffer = 4096;
+
+    static int ReadBytes(void* opaque, uint8_t* buffer, int size) {
+        auto* self = static_cast<TFfmpegVideo*>(opaque);
+        const size_t left = self->bytes_.size() - self->at_;
+        if (left == 0) return AVERROR_EOF;
+        const size_t n = std::min(left, static_cast<size_t>(std::max(size, 0)));
+        std::memcpy(buffer, self->bytes_.data() + self->at_, n);
+        self->at_ += n;
+        return static_cast<int>(n);
+    }
+
+    static int64_t SeekBytes(void* opaque, int64_t offset, int whence) {
+        auto* self = static_cast<TFfmpegVideo*>(opaque);
+        const auto size = static_cast<int64_t>(self->bytes_.size());
+        int64_t to = 0;
+        switch (whence & ~AVSEEK_FORCE) {
+        case AVSEEK_SIZE: return size;
+        case SEEK_SET: to = offset; break;
+        case SEEK_CUR: to = static_cast<int64_t>(self->at_) + offset; break;
+        case SEEK_END: to = size + offset; break;
+        default: return AVERROR(EINVAL);
+        }
+        if (to < 0 || to > size) return AVERROR(EINVAL);
+        self->at_ = static_cast<size_t>(to);
+        return to;
+    }
+
     static bool Fail(std::string& error, const char* what) {
         error = what;
         return false;
@@ -151,6 +213,9 @@ private:
         return sws_scale(sws_, frame_->data, frame_->linesize, 0, frame_->height, dst, lines) == info_.height;
     }
 
+    std::string bytes_; // the video in memory (OpenBytes)
+    size_t at_ = 0;     // where the next read starts in bytes_
+    AVIOContext* io_ = nullptr;
     AVFormatContext* format_ = nullptr;
     AVCodecContext* codec_ = nullptr;
     AVFrame* frame_ = nullptr;
@@ -162,17 +227,28 @@ private:
     bool have_ = false, ended_ = false, flushing_ = false;
 };
 
-} // namespace
-
-std::unique_ptr<TVideoFile> TVideoFile::Open(const std::string& path, std::string* error) {
+// The video when init opens it, else null with where and the reason in error.
+template <class Init>
+std::unique_ptr<TVideoFile> OpenWith(const std::string& where, std::string* error, Init init) {
     av_log_set_level(AV_LOG_QUIET);
     auto v = std::make_unique<TFfmpegVideo>();
     std::string why;
-    if (!v->Init(path, why)) {
-        if (error) *error = path + ": " + why;
+    if (!init(*v, why)) {
+        if (error) *error = where + ": " + why;
         return nullptr;
     }
     return v;
+}
+
+} // namespace
+
+std::unique_ptr<TVideoFile> TVideoFile::Open(const std::string& path, std::string* error) {
+    return OpenWith(path, error, [&](TFfmpegVideo& v, std::string& why) { return v.Init(path, why); });
+}
+
+std::unique_ptr<TVideoFile> TVideoFile::OpenBytes(std::string bytes, std::string* error) {
+    return OpenWith("video in memory", error,
+                    [&](TFfmpegVideo& v, std::string& why) { return v.InitBytes(std::move(bytes), why); });
 }
 
 } // namespace korv::platform

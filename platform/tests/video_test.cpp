@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 #include "platform/tests/avi_fixture.h"
@@ -84,6 +85,27 @@ TEST_F(VideoFile, DamagedFilesAreRefused) {
     if (std::unique_ptr<TVideoFile> v = TVideoFile::Open(dir_ / "cut.avi")) {
         std::vector<uint16_t> px(64 * 48);
         for (int32_t n = 0; n < v->Info().length; n += 7) v->Frame(n, px.data(), 128, true);
+    }
+}
+
+TEST_F(VideoFile, BytesInMemoryPlayAsTheFile) {
+    for (const char* name : {"clip15.avi", "clip.kvp"}) {
+        std::unique_ptr<TVideoFile> file = TVideoFile::Open(dir_ / name);
+        std::unique_ptr<TVideoFile> memory = TVideoFile::OpenBytes(testing::ReadBytes(dir_ / name));
+        ASSERT_TRUE(file && memory) << name;
+        const platform::TVideoStreamInfo &a = file->Info(), &b = memory->Info();
+        EXPECT_EQ(std::tie(a.rate, a.scale, a.length, a.width, a.height),
+                  std::tie(b.rate, b.scale, b.length, b.width, b.height))
+            << name;
+        // Forward, back (a seek), a jump ahead (a seek) and past the end.
+        for (int32_t n : {0, 1, 5, 2, 37, a.length - 1, 3}) EXPECT_EQ(Frame(*memory, n), Frame(*file, n)) << name << " " << n;
+        Frame(*memory, a.length, TVideoFrameResult::End);
+    }
+    const std::string whole = testing::ReadBytes(dir_ / "clip15.avi");
+    for (const std::string& bad : {whole.substr(0, 200), std::string(5000, '\x5A'), std::string()}) {
+        std::string error;
+        EXPECT_FALSE(TVideoFile::OpenBytes(bad, &error)) << bad.size();
+        EXPECT_FALSE(error.empty());
     }
 }
 
