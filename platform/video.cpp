@@ -205,8 +205,17 @@ private:
     bool Convert(uint16_t* pixels, int32_t pitch, bool is565) {
         const AVPixelFormat want = is565 ? AV_PIX_FMT_RGB565LE : AV_PIX_FMT_RGB555LE;
         if (frame_->width != info_.width || frame_->height != info_.height) return false;
-        sws_ = sws_getCachedContext(sws_, frame_->width, frame_->height, static_cast<AVPixelFormat>(frame_->format),
-                                    info_.width, info_.height, want, SWS_POINT, nullptr, nullptr, nullptr);
+        const auto from = static_cast<AVPixelFormat>(frame_->format);
+        // The scaler is kept while the formats stay. (sws_getCachedContext
+        // compares with the format the scaler keeps, which for the
+        // full-range JPEG formats is another one, and so made a new scaler
+        // for every frame of such a video.)
+        if (sws_ == nullptr || from != swsFrom_ || want != swsTo_) {
+            sws_freeContext(sws_);
+            sws_ = sws_getContext(info_.width, info_.height, from, info_.width, info_.height, want, SWS_POINT, nullptr,
+                                  nullptr, nullptr);
+            swsFrom_ = from, swsTo_ = want;
+        }
         if (sws_ == nullptr) return false;
         uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(pixels), nullptr, nullptr, nullptr};
         int lines[4] = {pitch, 0, 0, 0};
@@ -221,6 +230,7 @@ private:
     AVFrame* frame_ = nullptr;
     AVPacket* packet_ = nullptr;
     SwsContext* sws_ = nullptr;
+    AVPixelFormat swsFrom_ = AV_PIX_FMT_NONE, swsTo_ = AV_PIX_FMT_NONE; // what sws_ converts
     int stream_ = -1;
     TVideoStreamInfo info_;
     int32_t decoded_ = -1;

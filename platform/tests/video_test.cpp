@@ -59,6 +59,20 @@ TEST_F(VideoFile, FramesForwardBackAndPastTheEnd) {
     EXPECT_GT(std::count_if(f2.begin(), f2.end(), [](uint16_t p) { return (p >> 11) > 16 || (p & 31) > 16; }), 64 * 48 / 2);
 }
 
+TEST_F(VideoFile, EachFrameInThePixelFormatAsked) {
+    std::unique_ptr<TVideoFile> v = TVideoFile::Open(dir_ / "clip15.avi");
+    ASSERT_TRUE(v);
+    std::vector<uint16_t> a(64 * 48), b(64 * 48), c(64 * 48);
+    ASSERT_EQ(v->Frame(3, a.data(), 128, true), TVideoFrameResult::Ok);
+    ASSERT_EQ(v->Frame(3, b.data(), 128, false), TVideoFrameResult::Ok);
+    ASSERT_EQ(v->Frame(4, c.data(), 128, true), TVideoFrameResult::Ok);
+    ASSERT_EQ(v->Frame(3, c.data(), 128, true), TVideoFrameResult::Ok);
+    EXPECT_EQ(c, a);
+    // 555 leaves the top bit clear; the bright bars set it in 565.
+    EXPECT_TRUE(std::none_of(b.begin(), b.end(), [](uint16_t p) { return (p & 0x8000) != 0; }));
+    EXPECT_TRUE(std::any_of(a.begin(), a.end(), [](uint16_t p) { return (p & 0x8000) != 0; }));
+}
+
 TEST_F(VideoFile, DamagedFilesAreRefused) {
     const std::string whole = testing::ReadBytes(dir_ / "clip15.avi");
     testing::WriteBytes(dir_ / "head.avi", whole.substr(0, 200));
