@@ -12,7 +12,9 @@ extern "C" {
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <limits>
+#include <string_view>
 
 namespace korv::platform {
 
@@ -20,6 +22,17 @@ namespace {
 
 // Packets read for one frame before the decoder counts as stuck.
 constexpr int32_t kPacketBound = 256;
+
+// FFmpeg's AVI reader when head starts with an AVI file's RIFF header (as
+// that reader's own probe takes it), else null: the container is then found
+// by asking every reader FFmpeg has, which costs more than opening a small
+// AVI file.
+const AVInputFormat* AviByHeader(std::string_view head) {
+    if (head.size() < 12 || head.substr(0, 4) != "RIFF") return nullptr;
+    const std::string_view form = head.substr(8, 4);
+    if (form != "AVI " && form != "AVIX" && form != std::string_view("AVI\x19", 4)) return nullptr;
+    return av_find_input_format("avi");
+}
 
 class TFfmpegVideo final : public TVideoFile {
 public:
@@ -34,7 +47,12 @@ public:
     }
 
     bool Init(const std::string& path, std::string& error) {
-        if (avformat_open_input(&format_, path.c_str(), nullptr, nullptr) < 0) return Fail(error, "cannot open");
+        char head[12] = {};
+        std::ifstream in(path, std::ios::binary);
+        in.read(head, sizeof head);
+        const AVInputFormat* avi = AviByHeader(std::string_view(head, static_cast<size_t>(in.gcount())));
+        in.close();
+        if (avformat_open_input(&format_, path.c_str(), avi, nullptr) < 0) return Fail(error, "cannot open");
         return InitStream(error);
     }
 
@@ -57,7 +75,7 @@ public:
         format_->pb = io_;
         // On failure the format context is freed and format_ set to null;
         // io_ stays ours.
-        if (avformat_open_input(&format_, nullptr, nullptr, nullptr) < 0) return Fail(error, "cannot open");
+        if (avformat_open_input(&format_, nullptr, AviByHeader(bytes_), nullptr) < 0) return Fail(error, "cannot open");
         return InitStream(error);
     }
 

@@ -19,6 +19,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(testing::MakeAviClip(dir_ / "clip15.avi", "15", 100));
         ASSERT_TRUE(testing::MakeAviClip(dir_ / "clip.kvp", "30000/1001", 40));
+        ASSERT_TRUE(testing::MakeAviClip(dir_ / "clip15.avi.mkv", "15", 100, 64, 48, "matroska"));
         ASSERT_EQ(testing::ProbeFrameCount(dir_ / "clip15.avi"), 100);
     }
     std::vector<uint16_t> Frame(TVideoFile& v, int32_t n, TVideoFrameResult want = TVideoFrameResult::Ok) {
@@ -33,7 +34,7 @@ TEST_F(VideoFile, OpensByContentAndReportsTheStream) {
     const struct {
         const char* name;
         int32_t rate, scale, length;
-    } cases[] = {{"clip15.avi", 15, 1, 100}, {"clip.kvp", 30000, 1001, 40}};
+    } cases[] = {{"clip15.avi", 15, 1, 100}, {"clip.kvp", 30000, 1001, 40}, {"clip15.avi.mkv", 15, 1, 100}};
     for (const auto& c : cases) {
         std::unique_ptr<TVideoFile> v = TVideoFile::Open(dir_ / c.name);
         ASSERT_TRUE(v) << c.name;
@@ -103,7 +104,7 @@ TEST_F(VideoFile, DamagedFilesAreRefused) {
 }
 
 TEST_F(VideoFile, BytesInMemoryPlayAsTheFile) {
-    for (const char* name : {"clip15.avi", "clip.kvp"}) {
+    for (const char* name : {"clip15.avi", "clip.kvp", "clip15.avi.mkv"}) {
         std::unique_ptr<TVideoFile> file = TVideoFile::Open(dir_ / name);
         std::unique_ptr<TVideoFile> memory = TVideoFile::OpenBytes(testing::ReadBytes(dir_ / name));
         ASSERT_TRUE(file && memory) << name;
