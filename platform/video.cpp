@@ -31,7 +31,8 @@ const AVInputFormat* AviByHeader(std::string_view head) {
     if (head.size() < 12 || head.substr(0, 4) != "RIFF") return nullptr;
     const std::string_view form = head.substr(8, 4);
     if (form != "AVI " && form != "AVIX" && form != std::string_view("AVI\x19", 4)) return nullptr;
-    return av_find_input_format("avi");
+    static const AVInputFormat* const avi = av_find_input_format("avi");
+    return avi;
 }
 
 class TFfmpegVideo final : public TVideoFile {
