@@ -29,6 +29,13 @@ std::string Lower(std::string s) {
     return s;
 }
 
+// Whether Lower(a) > Lower(b), without making the lower-case copies.
+bool LowerGreater(const std::string& a, const std::string& b) {
+    auto low = [](char c) { return uint8_t(std::tolower(uint8_t(c))); };
+    return std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(),
+                                        [&](char x, char y) { return low(x) < low(y); });
+}
+
 std::string TrimLeft(const std::string& s) {
     size_t i = s.find_first_not_of(' ');
     return i == std::string::npos ? std::string() : s.substr(i);
@@ -485,18 +492,20 @@ bool TIRCThread::SlashCommand(const std::string& text) {
 }
 
 void TIRCThread::AddChatLine(const std::string& text, uint32_t colour) {
-    std::string clean;
-    for (char c : text) {
-        if (c != '#') {
-            clean += c;
-        }
-    }
-    std::vector<std::string> pieces = hooks_.wrap ? hooks_.wrap(clean) : std::vector<std::string>{clean};
-    for (std::string& p : pieces) {
+    std::string clean = text;
+    clean.erase(std::remove(clean.begin(), clean.end(), '#'), clean.end());
+    auto add = [&](std::string&& p) {
         if (!p.empty() && p[0] == '>') {
             p[0] = ' ';
         }
-        chat_.push_back({p, colour});
+        chat_.push_back({std::move(p), colour});
+    };
+    if (hooks_.wrap) {
+        for (std::string& p : hooks_.wrap(clean)) {
+            add(std::move(p));
+        }
+    } else {
+        add(std::move(clean));
     }
     if (chat_.size() > kIrcMaxLines) {
         chat_.erase(chat_.begin(), chat_.begin() + std::ptrdiff_t(chat_.size() - (kIrcMaxLines - 1)));
@@ -730,8 +739,7 @@ void TIRCThread::AddPlayer(const std::string& name) {
     // search that stopped at the first smaller name from the end left the
     // second name unsorted.)
     size_t at = players_.size();
-    const std::string key = Lower(item.display);
-    while (at > 1 && Lower(players_[at - 1].display) > key) {
+    while (at > 1 && LowerGreater(players_[at - 1].display, item.display)) {
         --at;
     }
     players_.insert(players_.begin() + std::ptrdiff_t(std::max<size_t>(at, players_.empty() ? 0 : 1)), item);

@@ -138,6 +138,23 @@ TEST(IrcLines, PlayerListKeepsAtMost3000) {
     fs::remove_all(s.folder);
 }
 
+TEST(IrcLines, PlayersInTheOrderOfTheirLowerCaseNames) {
+    IrcSettings s;
+    s.folder = ScratchFolder("order").string();
+    TIRCThread irc(s, {});
+    irc.SetIRCParams("me", "me", "", "");
+    // Equal names keep their order, a name before its longer ones, bytes
+    // past 127 after the letters.
+    irc.HandleLine(":srv 353 me = #korvath :Zed amy ANN Anna \xc3\xa4x ann bob", false);
+    std::vector<std::string> shown;
+    for (const PlayerItem& p : irc.Players()) {
+        shown.push_back(p.display);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"Lobby Channel (8)", " amy", " ANN", " ann", " Anna", " bob", " Zed",
+                                               " \xc3\xa4x"}));
+    fs::remove_all(s.folder);
+}
+
 // A real IRC server (ngircd) on loopback with a generated configuration.
 class IrcServer {
 public:
