@@ -534,22 +534,25 @@ size_t TIRCThread::Drain() {
 }
 
 void TIRCThread::HandleLine(const std::string& raw, bool sent) {
-    if (raw == "\x01RESET") {
-        chat_.clear();
-        players_.clear();
-        selected_ = -1;
-        return;
-    }
-    if (raw == "\x01" "ERRCONNECT") {
-        AddChatLine("Error Connecting", kIrcRed);
-        return;
-    }
-    if (raw == "\x01" "DISCONNECTED") {
-        ownName_.clear();
-        chatEdit_ = false;
-        players_.clear();
-        selected_ = -1;
-        return;
+    // The chat thread's own notes start with \x01.
+    if (raw.starts_with('\x01')) {
+        if (raw == "\x01RESET") {
+            chat_.clear();
+            players_.clear();
+            selected_ = -1;
+            return;
+        }
+        if (raw == "\x01" "ERRCONNECT") {
+            AddChatLine("Error Connecting", kIrcRed);
+            return;
+        }
+        if (raw == "\x01" "DISCONNECTED") {
+            ownName_.clear();
+            chatEdit_ = false;
+            players_.clear();
+            selected_ = -1;
+            return;
+        }
     }
     const std::string own = Nick();
     std::string line = raw, sender = own;
@@ -735,14 +738,14 @@ void TIRCThread::AddPlayer(const std::string& name) {
     if (IsIgnored(item.display)) {
         item.colour = kIrcRed;
     }
-    // In alphabetical order of the lower-cased names, after the header. (A
-    // search that stopped at the first smaller name from the end left the
-    // second name unsorted.)
-    size_t at = players_.size();
-    while (at > 1 && LowerGreater(players_[at - 1].display, item.display)) {
-        --at;
-    }
-    players_.insert(players_.begin() + std::ptrdiff_t(std::max<size_t>(at, players_.empty() ? 0 : 1)), item);
+    // In alphabetical order of the lower-cased names, after the header, and
+    // after the names equal to it. (A search that stopped at the first
+    // smaller name from the end left the second name unsorted.)
+    const auto first = players_.empty() ? players_.begin() : players_.begin() + 1;
+    const auto at = std::upper_bound(first, players_.end(), item, [](const PlayerItem& a, const PlayerItem& b) {
+        return LowerGreater(b.display, a.display);
+    });
+    players_.insert(at, std::move(item));
     if (players_.size() > kIrcMaxLines) {
         // The header stays; the oldest users after it go.
         players_.erase(players_.begin() + 1, players_.begin() + std::ptrdiff_t(players_.size() - (kIrcMaxLines - 1)) + 1);
