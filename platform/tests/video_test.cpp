@@ -122,6 +122,19 @@ TEST_F(VideoFile, BytesInMemoryPlayAsTheFile) {
         EXPECT_FALSE(TVideoFile::OpenBytes(bad, &error)) << bad.size();
         EXPECT_FALSE(error.empty());
     }
+    // Cut in the middle, with its index lost: reads and seeks past the end
+    // go as in the file.
+    testing::WriteBytes(dir_ / "cut.avi", whole.substr(0, whole.size() / 2));
+    std::unique_ptr<TVideoFile> file = TVideoFile::Open(dir_ / "cut.avi");
+    std::unique_ptr<TVideoFile> memory = TVideoFile::OpenBytes(whole.substr(0, whole.size() / 2));
+    ASSERT_EQ(file != nullptr, memory != nullptr);
+    if (file == nullptr) return;
+    ASSERT_EQ(file->Info().length, memory->Info().length);
+    std::vector<uint16_t> a(64 * 48), b(64 * 48);
+    for (int32_t n : {0, 30, 99, 98, 2, 60}) {
+        EXPECT_EQ(file->Frame(n, a.data(), 128, true), memory->Frame(n, b.data(), 128, true)) << n;
+        EXPECT_EQ(a, b) << n;
+    }
 }
 
 } // namespace
