@@ -38,6 +38,7 @@ const AVInputFormat* AviByHeader(std::string_view head) {
 class TFfmpegVideo final : public TVideoFile {
 public:
     ~TFfmpegVideo() override {
+        av_freep(&converted_[0]);
         sws_freeContext(sws_);
         av_frame_free(&frame_);
         av_packet_free(&packet_);
@@ -236,9 +237,19 @@ private:
             swsFrom_ = from, swsTo_ = want;
         }
         if (sws_ == nullptr) return false;
-        uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(pixels), nullptr, nullptr, nullptr};
-        int lines[4] = {pitch, 0, 0, 0};
-        return sws_scale(sws_, frame_->data, frame_->linesize, 0, frame_->height, dst, lines) == info_.height;
+        // The scaler writes whole blocks of pixels, past the end of a row
+        // whose width is not a multiple of the block: it writes into rows
+        // of its own with room to spare, and only the picture's pixels are
+        // copied out.
+        if (converted_[0] == nullptr &&
+            av_image_alloc(converted_, convertedPitch_, info_.width, info_.height, AV_PIX_FMT_RGB565LE, 64) < 0)
+            return false;
+        if (sws_scale(sws_, frame_->data, frame_->linesize, 0, frame_->height, converted_, convertedPitch_) !=
+            info_.height)
+            return false;
+        av_image_copy_plane(reinterpret_cast<uint8_t*>(pixels), pitch, converted_[0], convertedPitch_[0],
+                            info_.width * 2, info_.height);
+        return true;
     }
 
     std::string bytes_; // the video in memory (OpenBytes)
@@ -250,6 +261,8 @@ private:
     AVPacket* packet_ = nullptr;
     SwsContext* sws_ = nullptr;
     AVPixelFormat swsFrom_ = AV_PIX_FMT_NONE, swsTo_ = AV_PIX_FMT_NONE; // what sws_ converts
+    uint8_t* converted_[4] = {};   // sws_'s rows of 16-bit pixels
+    int convertedPitch_[4] = {};
     int stream_ = -1;
     TVideoStreamInfo info_;
     int32_t decoded_ = -1;

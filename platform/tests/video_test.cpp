@@ -74,6 +74,20 @@ TEST_F(VideoFile, EachFrameInThePixelFormatAsked) {
     EXPECT_TRUE(std::any_of(a.begin(), a.end(), [](uint16_t p) { return (p & 0x8000) != 0; }));
 }
 
+TEST_F(VideoFile, NothingIsWrittenPastThePicture) {
+    // Raw 4:2:0 pictures 5 pixels wide: the scaler works in blocks wider
+    // than a row.
+    ASSERT_TRUE(testing::MakeAviClip(dir_ / "narrow.avi", "15", 3, 5, 2, "avi", "-c:v rawvideo -pix_fmt yuv420p"));
+    std::unique_ptr<TVideoFile> v = TVideoFile::Open(dir_ / "narrow.avi");
+    ASSERT_TRUE(v);
+    for (bool is565 : {true, false}) {
+        std::vector<uint16_t> px(5 * 2 + 32, 0xABCD);
+        ASSERT_EQ(v->Frame(1, px.data(), 10, is565), TVideoFrameResult::Ok);
+        EXPECT_EQ(std::count(px.begin(), px.begin() + 10, 0xABCD), 0);
+        EXPECT_EQ(std::count(px.begin() + 10, px.end(), 0xABCD), 32) << is565;
+    }
+}
+
 TEST_F(VideoFile, DamagedFilesAreRefused) {
     const std::string whole = testing::ReadBytes(dir_ / "clip15.avi");
     testing::WriteBytes(dir_ / "head.avi", whole.substr(0, 200));
