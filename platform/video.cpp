@@ -3,12 +3,18 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavformat/avio.h>
 #include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <limits>
+#include <string_view>
 
 namespace korv::platform {
 
@@ -17,18 +23,66 @@ namespace {
 // Packets read for one frame before the decoder counts as stuck.
 constexpr int32_t kPacketBound = 256;
 
+// FFmpeg's AVI reader when head starts with an AVI file's RIFF header (as
+// that reader's own probe takes it), else null: the container is then found
+// by asking every reader FFmpeg has, which costs more than opening a small
+// AVI file.
+const AVInputFormat* AviByHeader(std::string_view head) {
+    if (head.size() < 12 || head.substr(0, 4) != "RIFF") return nullptr;
+    const std::string_view form = head.substr(8, 4);
+    if (form != "AVI " && form != "AVIX" && form != std::string_view("AVI\x19", 4)) return nullptr;
+    static const AVInputFormat* const avi = av_find_input_format("avi");
+    return avi;
+}
+
 class TFfmpegVideo final : public TVideoFile {
 public:
     ~TFfmpegVideo() override {
+        av_freep(&converted_[0]);
         sws_freeContext(sws_);
         av_frame_free(&frame_);
         av_packet_free(&packet_);
         avcodec_free_context(&codec_);
         avformat_close_input(&format_);
+        if (io_ != nullptr) av_freep(&io_->buffer);
+        avio_context_free(&io_);
     }
 
     bool Init(const std::string& path, std::string& error) {
-        if (avformat_open_input(&format_, path.c_str(), nullptr, nullptr) < 0) return Fail(error, "cannot open");
+        char head[12] = {};
+        std::ifstream in(path, std::ios::binary);
+        in.read(head, sizeof head);
+        const AVInputFormat* avi = AviByHeader(std::string_view(head, static_cast<size_t>(in.gcount())));
+        in.close();
+        if (avformat_open_input(&format_, path.c_str(), avi, nullptr) < 0) return Fail(error, "cannot open");
+        return InitStream(error);
+    }
+
+    // Opens bytes held in memory: FFmpeg reads and seeks in them through
+    // the callbacks below as it would in a file.
+    bool InitBytes(std::string bytes, std::string& error) {
+        bytes_ = std::move(bytes);
+        format_ = avformat_alloc_context();
+        auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBuffer));
+        if (format_ == nullptr || buffer == nullptr) {
+            av_free(buffer);
+            return Fail(error, "cannot open");
+        }
+        io_ = avio_alloc_context(buffer, kIoBuffer, 0, this, &TFfmpegVideo::ReadBytes, nullptr,
+                                 &TFfmpegVideo::SeekBytes);
+        if (io_ == nullptr) {
+            av_free(buffer);
+            return Fail(error, "cannot open");
+        }
+        format_->pb = io_;
+        // On failure the format context is freed and format_ set to null;
+        // io_ stays ours.
+        if (avformat_open_input(&format_, nullptr, AviByHeader(bytes_), nullptr) < 0) return Fail(error, "cannot open");
+        return InitStream(error);
+    }
+
+    // Finds the first video stream of the opened input and its decoder.
+    bool InitStream(std::string& error) {
         if (avformat_find_stream_info(format_, nullptr) < 0) return Fail(error, "no stream information");
         stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
         // The first video stream, as the AVI reader takes it.
@@ -80,6 +134,34 @@ public:
     }
 
 private:
+    static constexpr int kIoBuffer = 4096;
+
+    static int ReadBytes(void* opaque, uint8_t* buffer, int size) {
+        auto* self = static_cast<TFfmpegVideo*>(opaque);
+        const size_t left = self->bytes_.size() - self->at_;
+        if (left == 0) return AVERROR_EOF;
+        const size_t n = std::min(left, static_cast<size_t>(std::max(size, 0)));
+        std::memcpy(buffer, self->bytes_.data() + self->at_, n);
+        self->at_ += n;
+        return static_cast<int>(n);
+    }
+
+    static int64_t SeekBytes(void* opaque, int64_t offset, int whence) {
+        auto* self = static_cast<TFfmpegVideo*>(opaque);
+        const auto size = static_cast<int64_t>(self->bytes_.size());
+        int64_t to = 0;
+        switch (whence & ~AVSEEK_FORCE) {
+        case AVSEEK_SIZE: return size;
+        case SEEK_SET: to = offset; break;
+        case SEEK_CUR: to = static_cast<int64_t>(self->at_) + offset; break;
+        case SEEK_END: to = size + offset; break;
+        default: return AVERROR(EINVAL);
+        }
+        if (to < 0 || to > size) return AVERROR(EINVAL);
+        self->at_ = static_cast<size_t>(to);
+        return to;
+    }
+
     static bool Fail(std::string& error, const char* what) {
         error = what;
         return false;
@@ -143,36 +225,72 @@ private:
     bool Convert(uint16_t* pixels, int32_t pitch, bool is565) {
         const AVPixelFormat want = is565 ? AV_PIX_FMT_RGB565LE : AV_PIX_FMT_RGB555LE;
         if (frame_->width != info_.width || frame_->height != info_.height) return false;
-        sws_ = sws_getCachedContext(sws_, frame_->width, frame_->height, static_cast<AVPixelFormat>(frame_->format),
-                                    info_.width, info_.height, want, SWS_POINT, nullptr, nullptr, nullptr);
+        const auto from = static_cast<AVPixelFormat>(frame_->format);
+        // The scaler is kept while the formats stay. (sws_getCachedContext
+        // compares with the format the scaler keeps, which for the
+        // full-range JPEG formats is another one, and so made a new scaler
+        // for every frame of such a video.)
+        if (sws_ == nullptr || from != swsFrom_ || want != swsTo_) {
+            sws_freeContext(sws_);
+            sws_ = sws_getContext(info_.width, info_.height, from, info_.width, info_.height, want, SWS_POINT, nullptr,
+                                  nullptr, nullptr);
+            swsFrom_ = from, swsTo_ = want;
+        }
         if (sws_ == nullptr) return false;
-        uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(pixels), nullptr, nullptr, nullptr};
-        int lines[4] = {pitch, 0, 0, 0};
-        return sws_scale(sws_, frame_->data, frame_->linesize, 0, frame_->height, dst, lines) == info_.height;
+        // The scaler writes whole blocks of pixels, past the end of a row
+        // whose width is not a multiple of the block: it writes into rows
+        // of its own with room to spare, and only the picture's pixels are
+        // copied out.
+        if (converted_[0] == nullptr &&
+            av_image_alloc(converted_, convertedPitch_, info_.width, info_.height, AV_PIX_FMT_RGB565LE, 64) < 0)
+            return false;
+        if (sws_scale(sws_, frame_->data, frame_->linesize, 0, frame_->height, converted_, convertedPitch_) !=
+            info_.height)
+            return false;
+        av_image_copy_plane(reinterpret_cast<uint8_t*>(pixels), pitch, converted_[0], convertedPitch_[0],
+                            info_.width * 2, info_.height);
+        return true;
     }
 
+    std::string bytes_; // the video in memory (OpenBytes)
+    size_t at_ = 0;     // where the next read starts in bytes_
+    AVIOContext* io_ = nullptr;
     AVFormatContext* format_ = nullptr;
     AVCodecContext* codec_ = nullptr;
     AVFrame* frame_ = nullptr;
     AVPacket* packet_ = nullptr;
     SwsContext* sws_ = nullptr;
+    AVPixelFormat swsFrom_ = AV_PIX_FMT_NONE, swsTo_ = AV_PIX_FMT_NONE; // what sws_ converts
+    uint8_t* converted_[4] = {};   // sws_'s rows of 16-bit pixels
+    int convertedPitch_[4] = {};
     int stream_ = -1;
     TVideoStreamInfo info_;
     int32_t decoded_ = -1;
     bool have_ = false, ended_ = false, flushing_ = false;
 };
 
-} // namespace
-
-std::unique_ptr<TVideoFile> TVideoFile::Open(const std::string& path, std::string* error) {
+// The video when init opens it, else null with where and the reason in error.
+template <class Init>
+std::unique_ptr<TVideoFile> OpenWith(const std::string& where, std::string* error, Init init) {
     av_log_set_level(AV_LOG_QUIET);
     auto v = std::make_unique<TFfmpegVideo>();
     std::string why;
-    if (!v->Init(path, why)) {
-        if (error) *error = path + ": " + why;
+    if (!init(*v, why)) {
+        if (error) *error = where + ": " + why;
         return nullptr;
     }
     return v;
+}
+
+} // namespace
+
+std::unique_ptr<TVideoFile> TVideoFile::Open(const std::string& path, std::string* error) {
+    return OpenWith(path, error, [&](TFfmpegVideo& v, std::string& why) { return v.Init(path, why); });
+}
+
+std::unique_ptr<TVideoFile> TVideoFile::OpenBytes(std::string bytes, std::string* error) {
+    return OpenWith("video in memory", error,
+                    [&](TFfmpegVideo& v, std::string& why) { return v.InitBytes(std::move(bytes), why); });
 }
 
 } // namespace korv::platform

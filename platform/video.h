@@ -24,6 +24,8 @@ public:
     static constexpr int32_t kMaxSide = 4096;
     // Null (with the reason in error) when the file does not open as a video.
     static std::unique_ptr<TVideoFile> Open(const std::string& path, std::string* error = nullptr);
+    // The same for a file's bytes held in memory; the video keeps them.
+    static std::unique_ptr<TVideoFile> OpenBytes(std::string bytes, std::string* error = nullptr);
     virtual ~TVideoFile() = default;
     virtual const TVideoStreamInfo& Info() const = 0;
     // Decodes frame n (0-based) into width x height pixels, rows of pitch

@@ -29,6 +29,13 @@ std::string Lower(std::string s) {
     return s;
 }
 
+// Whether Lower(a) > Lower(b), without making the lower-case copies.
+bool LowerGreater(const std::string& a, const std::string& b) {
+    auto low = [](char c) { return uint8_t(std::tolower(uint8_t(c))); };
+    return std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(),
+                                        [&](char x, char y) { return low(x) < low(y); });
+}
+
 std::string TrimLeft(const std::string& s) {
     size_t i = s.find_first_not_of(' ');
     return i == std::string::npos ? std::string() : s.substr(i);
@@ -146,7 +153,6 @@ TIRCThread::TIRCThread(const IrcSettings& settings, IrcHooks hooks) : settings_(
     if (settings_.identPort != 0 && ident_.Open(settings_.identIpv4, settings_.identPort)) {
         identThread_ = std::thread([this] { Ident(); });
     }
-    thread_ = std::thread([this] { Execute(); });
 }
 
 TIRCThread::~TIRCThread() {
@@ -155,7 +161,9 @@ TIRCThread::~TIRCThread() {
         stopRequested_ = true;
     }
     cv_.notify_all();
-    thread_.join();
+    if (thread_.joinable()) {
+        thread_.join();
+    }
     if (identThread_.joinable()) {
         identThread_.join();
     }
@@ -219,6 +227,11 @@ void TIRCThread::Connect(const std::string& host) {
         }
         host_ = host;
         state_ = 1;
+    }
+    // The chat thread starts with the first connection: before it there is
+    // nothing to connect, and a line typed then has no connection to go to.
+    if (!thread_.joinable()) {
+        thread_ = std::thread([this] { Execute(); });
     }
     cv_.notify_all();
 }
@@ -479,18 +492,20 @@ bool TIRCThread::SlashCommand(const std::string& text) {
 }
 
 void TIRCThread::AddChatLine(const std::string& text, uint32_t colour) {
-    std::string clean;
-    for (char c : text) {
-        if (c != '#') {
-            clean += c;
-        }
-    }
-    std::vector<std::string> pieces = hooks_.wrap ? hooks_.wrap(clean) : std::vector<std::string>{clean};
-    for (std::string& p : pieces) {
+    std::string clean = text;
+    clean.erase(std::remove(clean.begin(), clean.end(), '#'), clean.end());
+    auto add = [&](std::string&& p) {
         if (!p.empty() && p[0] == '>') {
             p[0] = ' ';
         }
-        chat_.push_back({p, colour});
+        chat_.push_back({std::move(p), colour});
+    };
+    if (hooks_.wrap) {
+        for (std::string& p : hooks_.wrap(clean)) {
+            add(std::move(p));
+        }
+    } else {
+        add(std::move(clean));
     }
     if (chat_.size() > kIrcMaxLines) {
         chat_.erase(chat_.begin(), chat_.begin() + std::ptrdiff_t(chat_.size() - (kIrcMaxLines - 1)));
@@ -519,22 +534,25 @@ size_t TIRCThread::Drain() {
 }
 
 void TIRCThread::HandleLine(const std::string& raw, bool sent) {
-    if (raw == "\x01RESET") {
-        chat_.clear();
-        players_.clear();
-        selected_ = -1;
-        return;
-    }
-    if (raw == "\x01" "ERRCONNECT") {
-        AddChatLine("Error Connecting", kIrcRed);
-        return;
-    }
-    if (raw == "\x01" "DISCONNECTED") {
-        ownName_.clear();
-        chatEdit_ = false;
-        players_.clear();
-        selected_ = -1;
-        return;
+    // The chat thread's own notes start with \x01.
+    if (raw.starts_with('\x01')) {
+        if (raw == "\x01RESET") {
+            chat_.clear();
+            players_.clear();
+            selected_ = -1;
+            return;
+        }
+        if (raw == "\x01" "ERRCONNECT") {
+            AddChatLine("Error Connecting", kIrcRed);
+            return;
+        }
+        if (raw == "\x01" "DISCONNECTED") {
+            ownName_.clear();
+            chatEdit_ = false;
+            players_.clear();
+            selected_ = -1;
+            return;
+        }
     }
     const std::string own = Nick();
     std::string line = raw, sender = own;
@@ -720,15 +738,14 @@ void TIRCThread::AddPlayer(const std::string& name) {
     if (IsIgnored(item.display)) {
         item.colour = kIrcRed;
     }
-    // In alphabetical order of the lower-cased names, after the header. (A
-    // search that stopped at the first smaller name from the end left the
-    // second name unsorted.)
-    size_t at = players_.size();
-    const std::string key = Lower(item.display);
-    while (at > 1 && Lower(players_[at - 1].display) > key) {
-        --at;
-    }
-    players_.insert(players_.begin() + std::ptrdiff_t(std::max<size_t>(at, players_.empty() ? 0 : 1)), item);
+    // In alphabetical order of the lower-cased names, after the header, and
+    // after the names equal to it. (A search that stopped at the first
+    // smaller name from the end left the second name unsorted.)
+    const auto first = players_.empty() ? players_.begin() : players_.begin() + 1;
+    const auto at = std::upper_bound(first, players_.end(), item, [](const PlayerItem& a, const PlayerItem& b) {
+        return LowerGreater(b.display, a.display);
+    });
+    players_.insert(at, std::move(item));
     if (players_.size() > kIrcMaxLines) {
         // The header stays; the oldest users after it go.
         players_.erase(players_.begin() + 1, players_.begin() + std::ptrdiff_t(players_.size() - (kIrcMaxLines - 1)) + 1);

@@ -1,6 +1,6 @@
 #pragma once
 // The lobby chat of the multiplayer start screen: a small IRC client. The
-// chat thread connects and sends; a reader thread takes the server's lines,
+// chat thread, started by the first Connect, connects and sends; a reader thread takes the server's lines,
 // answers PING at once and queues every other line; the main thread drains
 // the queue (Drain, from the message loop), which is the only place the chat
 // and player lists change. Every text and target sent loses its CR, LF and

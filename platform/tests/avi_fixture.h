@@ -7,11 +7,14 @@
 
 namespace korv::testing {
 
-// A clip of the pattern at the rate ("15", "30000/1001"); false when the tool failed.
-inline bool MakeAviClip(const std::string& path, const std::string& rate, int frames, int w = 64, int h = 48) {
+// A clip of the pattern at the rate ("15", "30000/1001") in the container
+// (an ffmpeg format name), coded as the codec arguments say; false when the
+// tool failed.
+inline bool MakeAviClip(const std::string& path, const std::string& rate, int frames, int w = 64, int h = 48,
+                        const std::string& container = "avi", const std::string& codec = "-c:v mjpeg -q:v 3") {
     const std::string cmd = "ffmpeg -loglevel error -y -f lavfi -i testsrc=size=" + std::to_string(w) + "x" +
                             std::to_string(h) + ":rate=" + rate + " -frames:v " + std::to_string(frames) +
-                            " -c:v mjpeg -q:v 3 -f avi '" + path + "' </dev/null";
+                            " " + codec + " -f " + container + " '" + path + "' </dev/null";
     return std::system(cmd.c_str()) == 0;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 #include "platform/tests/avi_fixture.h"
@@ -18,6 +19,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(testing::MakeAviClip(dir_ / "clip15.avi", "15", 100));
         ASSERT_TRUE(testing::MakeAviClip(dir_ / "clip.kvp", "30000/1001", 40));
+        ASSERT_TRUE(testing::MakeAviClip(dir_ / "clip15.avi.mkv", "15", 100, 64, 48, "matroska"));
         ASSERT_EQ(testing::ProbeFrameCount(dir_ / "clip15.avi"), 100);
     }
     std::vector<uint16_t> Frame(TVideoFile& v, int32_t n, TVideoFrameResult want = TVideoFrameResult::Ok) {
@@ -32,7 +34,7 @@ TEST_F(VideoFile, OpensByContentAndReportsTheStream) {
     const struct {
         const char* name;
         int32_t rate, scale, length;
-    } cases[] = {{"clip15.avi", 15, 1, 100}, {"clip.kvp", 30000, 1001, 40}};
+    } cases[] = {{"clip15.avi", 15, 1, 100}, {"clip.kvp", 30000, 1001, 40}, {"clip15.avi.mkv", 15, 1, 100}};
     for (const auto& c : cases) {
         std::unique_ptr<TVideoFile> v = TVideoFile::Open(dir_ / c.name);
         ASSERT_TRUE(v) << c.name;
@@ -56,6 +58,34 @@ TEST_F(VideoFile, FramesForwardBackAndPastTheEnd) {
     Frame(*v, 100, TVideoFrameResult::End);
     // The test pattern is colour bars: most pixels are bright.
     EXPECT_GT(std::count_if(f2.begin(), f2.end(), [](uint16_t p) { return (p >> 11) > 16 || (p & 31) > 16; }), 64 * 48 / 2);
+}
+
+TEST_F(VideoFile, EachFrameInThePixelFormatAsked) {
+    std::unique_ptr<TVideoFile> v = TVideoFile::Open(dir_ / "clip15.avi");
+    ASSERT_TRUE(v);
+    std::vector<uint16_t> a(64 * 48), b(64 * 48), c(64 * 48);
+    ASSERT_EQ(v->Frame(3, a.data(), 128, true), TVideoFrameResult::Ok);
+    ASSERT_EQ(v->Frame(3, b.data(), 128, false), TVideoFrameResult::Ok);
+    ASSERT_EQ(v->Frame(4, c.data(), 128, true), TVideoFrameResult::Ok);
+    ASSERT_EQ(v->Frame(3, c.data(), 128, true), TVideoFrameResult::Ok);
+    EXPECT_EQ(c, a);
+    // 555 leaves the top bit clear; the bright bars set it in 565.
+    EXPECT_TRUE(std::none_of(b.begin(), b.end(), [](uint16_t p) { return (p & 0x8000) != 0; }));
+    EXPECT_TRUE(std::any_of(a.begin(), a.end(), [](uint16_t p) { return (p & 0x8000) != 0; }));
+}
+
+TEST_F(VideoFile, NothingIsWrittenPastThePicture) {
+    // Raw 4:2:0 pictures 5 pixels wide: the scaler works in blocks wider
+    // than a row.
+    ASSERT_TRUE(testing::MakeAviClip(dir_ / "narrow.avi", "15", 3, 5, 2, "avi", "-c:v rawvideo -pix_fmt yuv420p"));
+    std::unique_ptr<TVideoFile> v = TVideoFile::Open(dir_ / "narrow.avi");
+    ASSERT_TRUE(v);
+    for (bool is565 : {true, false}) {
+        std::vector<uint16_t> px(5 * 2 + 32, 0xABCD);
+        ASSERT_EQ(v->Frame(1, px.data(), 10, is565), TVideoFrameResult::Ok);
+        EXPECT_EQ(std::count(px.begin(), px.begin() + 10, 0xABCD), 0);
+        EXPECT_EQ(std::count(px.begin() + 10, px.end(), 0xABCD), 32) << is565;
+    }
 }
 
 TEST_F(VideoFile, DamagedFilesAreRefused) {
@@ -84,6 +114,40 @@ TEST_F(VideoFile, DamagedFilesAreRefused) {
     if (std::unique_ptr<TVideoFile> v = TVideoFile::Open(dir_ / "cut.avi")) {
         std::vector<uint16_t> px(64 * 48);
         for (int32_t n = 0; n < v->Info().length; n += 7) v->Frame(n, px.data(), 128, true);
+    }
+}
+
+TEST_F(VideoFile, BytesInMemoryPlayAsTheFile) {
+    for (const char* name : {"clip15.avi", "clip.kvp", "clip15.avi.mkv"}) {
+        std::unique_ptr<TVideoFile> file = TVideoFile::Open(dir_ / name);
+        std::unique_ptr<TVideoFile> memory = TVideoFile::OpenBytes(testing::ReadBytes(dir_ / name));
+        ASSERT_TRUE(file && memory) << name;
+        const platform::TVideoStreamInfo &a = file->Info(), &b = memory->Info();
+        EXPECT_EQ(std::tie(a.rate, a.scale, a.length, a.width, a.height),
+                  std::tie(b.rate, b.scale, b.length, b.width, b.height))
+            << name;
+        // Forward, back (a seek), a jump ahead (a seek) and past the end.
+        for (int32_t n : {0, 1, 5, 2, 37, a.length - 1, 3}) EXPECT_EQ(Frame(*memory, n), Frame(*file, n)) << name << " " << n;
+        Frame(*memory, a.length, TVideoFrameResult::End);
+    }
+    const std::string whole = testing::ReadBytes(dir_ / "clip15.avi");
+    for (const std::string& bad : {whole.substr(0, 200), std::string(5000, '\x5A'), std::string()}) {
+        std::string error;
+        EXPECT_FALSE(TVideoFile::OpenBytes(bad, &error)) << bad.size();
+        EXPECT_FALSE(error.empty());
+    }
+    // Cut in the middle, with its index lost: reads and seeks past the end
+    // go as in the file.
+    testing::WriteBytes(dir_ / "cut.avi", whole.substr(0, whole.size() / 2));
+    std::unique_ptr<TVideoFile> file = TVideoFile::Open(dir_ / "cut.avi");
+    std::unique_ptr<TVideoFile> memory = TVideoFile::OpenBytes(whole.substr(0, whole.size() / 2));
+    ASSERT_EQ(file != nullptr, memory != nullptr);
+    if (file == nullptr) return;
+    ASSERT_EQ(file->Info().length, memory->Info().length);
+    std::vector<uint16_t> a(64 * 48), b(64 * 48);
+    for (int32_t n : {0, 30, 99, 98, 2, 60}) {
+        EXPECT_EQ(file->Frame(n, a.data(), 128, true), memory->Frame(n, b.data(), 128, true)) << n;
+        EXPECT_EQ(a, b) << n;
     }
 }
 

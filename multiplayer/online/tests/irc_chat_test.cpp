@@ -138,6 +138,23 @@ TEST(IrcLines, PlayerListKeepsAtMost3000) {
     fs::remove_all(s.folder);
 }
 
+TEST(IrcLines, PlayersInTheOrderOfTheirLowerCaseNames) {
+    IrcSettings s;
+    s.folder = ScratchFolder("order").string();
+    TIRCThread irc(s, {});
+    irc.SetIRCParams("me", "me", "", "");
+    // Equal names keep their order, a name before its longer ones, bytes
+    // past 127 after the letters.
+    irc.HandleLine(":srv 353 me = #korvath :Zed amy ANN Anna \xc3\xa4x ann bob", false);
+    std::vector<std::string> shown;
+    for (const PlayerItem& p : irc.Players()) {
+        shown.push_back(p.display);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"Lobby Channel (8)", " amy", " ANN", " ann", " Anna", " bob", " Zed",
+                                               " \xc3\xa4x"}));
+    fs::remove_all(s.folder);
+}
+
 // A real IRC server (ngircd) on loopback with a generated configuration.
 class IrcServer {
 public:
@@ -345,6 +362,32 @@ TEST(IrcChat, IdentAnswersOnlyWhenAPortIsSet) {
     ASSERT_TRUE(query.Send("6667, 50000\r\n"));
     ASSERT_EQ(query.ReadLine(line, 512, 5000), 1);
     EXPECT_EQ(line, "6667, 50000 : USERID : UNIX : ann");
+    fs::remove_all(s.folder);
+}
+
+TEST(IrcChat, ALineTypedBeforeTheFirstConnectGoesNowhere) {
+    platform::TcpListener server;
+    ASSERT_TRUE(server.Open(0x7F000001, 0));
+    IrcSettings s;
+    s.folder = ScratchFolder("first").string();
+    TIRCThread irc(s, {});
+    irc.SetIRCParams("ann", "_ZUZ_ann", "", "");
+    irc.SendText("before", "");
+    irc.Connect("127.0.0.1:" + std::to_string(server.BoundPort()));
+    platform::TcpStream peer;
+    ASSERT_TRUE(server.Accept(peer, 60000));
+    // Waits for the connection (a safety limit for a loaded machine, not a timing).
+    for (int i = 0; i < 6000 && !irc.IsConnected(); ++i) {
+        irc.WaitForLines(irc.LinesQueued() + 1, 10);
+    }
+    ASSERT_TRUE(irc.IsConnected());
+    irc.SendText("after", "");
+    std::vector<std::string> got;
+    std::string line;
+    while (got.size() < 3 && peer.ReadLine(line, 512, 60000) == 1) {
+        got.push_back(line);
+    }
+    EXPECT_EQ(got, (std::vector<std::string>{"NICK _ZUZ_ann", "USER ann 0 * :_ZUZ_ann", "PRIVMSG #korvath :after"}));
     fs::remove_all(s.folder);
 }
 
