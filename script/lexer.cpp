@@ -18,6 +18,7 @@
 namespace korv {
 
 tlexer lex;
+tcompilestatus* compile_status = nullptr;
 std::vector<std::string> compile_source_list;
 std::vector<std::string> compile_library_list;
 
@@ -77,8 +78,10 @@ void read_number(uint8_t c) {
     }
     int32_t v = 0;
     auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (r.ec != std::errc() || r.ptr != text.data() + text.size())
-        throw Error("'" + text + "' is not a valid integer value");
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size()) {
+        fail_compile("'" + text + "' is not a valid integer value");
+        return;
+    }
     lex.token_kind = tk_integer_constant;
     lex.token_int = v;
     if (lex.cur_char != '$') return;
@@ -94,6 +97,7 @@ void read_number(uint8_t c) {
         tnest nest("Time constant error");
         next_token();
     }
+    if (compile_failed()) return;
     bool plain = lex.token_text.find('$') == std::string::npos;
     if (lex.token_kind == tk_integer_constant && plain) {
         int64_t ticks = (static_cast<int64_t>(minutes) * 60 + lex.token_int) * 35;
@@ -103,6 +107,7 @@ void read_number(uint8_t c) {
         lex.token_int = ticks >= -2147483648.0 && ticks <= 2147483647.0 ? static_cast<int32_t>(ticks) : 0;
     } else {
         raise_compile_error("Time constant error");
+        return;
     }
     lex.token_kind = tk_integer_constant;
     lex.token_text = minutes_text + "$" + lex.token_text;
@@ -186,6 +191,10 @@ void close_source() {
 }
 
 void next_token() {
+    if (compile_failed()) {
+        lex.token_kind = tk_end_of_file;
+        return;
+    }
     lex.prev_token_text = lex.token_text;
     if (lex.pending_dot) {
         lex.pending_dot = false;
@@ -223,7 +232,10 @@ void next_token() {
     if (c == '\'') {
         std::string text;
         while (lex.cur_char != '\'') {
-            if (lex.cur_char == 0) raise_compile_error("unterminated string");
+            if (lex.cur_char == 0) {
+                raise_compile_error("unterminated string");
+                return;
+            }
             text += static_cast<char>(read_char());
         }
         read_char();
@@ -302,9 +314,19 @@ std::string compile_source_name(int32_t file_index) {
     return std::string();
 }
 
+void fail_compile(const std::string& text) {
+    if (!compile_status) throw Error(text);
+    if (!compile_status->failed) {
+        compile_status->failed = true;
+        compile_status->message = text;
+    }
+    lex.token_kind = tk_end_of_file;
+}
+
 void raise_compile_error(const std::string& message) {
-    throw Error("Compiling error at " + compile_source_name(lex.file_index) + " line " +
-                std::to_string(lex.line_no) + ": " + message + "!");
+    if (compile_failed()) return;
+    fail_compile("Compiling error at " + compile_source_name(lex.file_index) + " line " +
+                 std::to_string(lex.line_no) + ": " + message + "!");
 }
 
 void raise_link_error(int32_t file_index, int32_t line, const std::string& message) {
