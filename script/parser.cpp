@@ -35,14 +35,38 @@ const toperator operator_table[23] = {
     {tk_not, 440, op_NOT},       {tk_minus, 800, op_NEG}};
 constexpr int kInfixRows = 21;
 
+constexpr int32_t kTokenKinds = kKeywordCount + 8; // token kinds -7..kKeywordCount
+
+// The precedence levels, lowest first, and for each level the opcode of
+// every token kind as a prefix and as an infix operator there (0: none),
+// so that each level of an expression looks its token up once.
 struct tlevels {
     int32_t count = 0;
     int32_t precedence[24] = {};
+    int32_t prefix[24][kTokenKinds] = {};
+    int32_t infix[24][kTokenKinds] = {};
     tlevels() {
         bool used[1000] = {};
         for (const toperator& o : operator_table) used[o.precedence] = true;
         for (int32_t p = 1; p < 1000; ++p)
             if (used[p]) precedence[++count] = p;
+        for (int32_t level = 1; level <= count; ++level) {
+            for (int i = 0; i < 23; ++i) {
+                const toperator& o = operator_table[i];
+                if (o.precedence != precedence[level]) continue;
+                int32_t& slot = (i < kInfixRows ? infix : prefix)[level][o.token + 7];
+                if (i < kInfixRows || !slot) slot = o.opcode; // the last infix row, the first prefix row
+            }
+        }
+    }
+    static int32_t kind_slot(int32_t kind) { return kind >= -7 && kind <= kKeywordCount ? kind + 7 : -1; }
+    int32_t prefix_opcode(int32_t level, int32_t kind) const {
+        int32_t k = kind_slot(kind);
+        return k < 0 ? 0 : prefix[level][k];
+    }
+    int32_t infix_opcode(int32_t level, int32_t kind) const {
+        int32_t k = kind_slot(kind);
+        return k < 0 ? 0 : infix[level][k];
     }
 };
 const tlevels precedence_levels;
@@ -250,23 +274,18 @@ bool parse_expression(int32_t level) {
         }
         return plain;
     }
-    int32_t p = precedence_levels.precedence[level];
-    for (int i = kInfixRows; i < 23; ++i) {
-        if (operator_table[i].token == tok() && operator_table[i].precedence == p) {
-            tnest nest;
-            if (failed()) return false;
-            next_token();
-            parse_expression(level);
-            if (!failed()) emit_word(static_cast<uint32_t>(operator_table[i].opcode));
-            return false;
-        }
+    if (int32_t prefix = precedence_levels.prefix_opcode(level, tok())) {
+        tnest nest;
+        if (failed()) return false;
+        next_token();
+        parse_expression(level);
+        if (!failed()) emit_word(static_cast<uint32_t>(prefix));
+        return false;
     }
     bool plain = parse_expression(level + 1);
     if (failed()) return false;
     for (;;) {
-        int32_t opcode = 0;
-        for (int i = 0; i < kInfixRows; ++i)
-            if (operator_table[i].token == tok() && operator_table[i].precedence == p) opcode = operator_table[i].opcode;
+        int32_t opcode = precedence_levels.infix_opcode(level, tok());
         if (!opcode) break;
         emit_word(op_PUSH);
         next_token();
