@@ -1,10 +1,11 @@
 // The lexer: characters to tokens.
 #include "script/lexer.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/error.h"
@@ -41,13 +42,43 @@ size_t source_pos = 0;
 bool is_letter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
 
-const TNameIndex& keyword_index() {
-    static TNameIndex index = [] {
-        TNameIndex l;
-        for (int32_t k = 1; k <= kKeywordCount; ++k) l.Add(token_names[k + 7], k);
-        return l;
+// The fixed vocabulary in one table, so that a word is upper-cased and
+// looked up once: for each upper-cased name, what the constant, game
+// variable, built-in and event tables give for it (the first of these, and
+// in each table the first entry of the name), and its keyword. Unit
+// identifiers and areas come from the world; they rank between the two.
+struct tword {
+    int32_t kind = 0; // tk_integer_constant, tk_kv_variable, tk_kv_function, tk_kv_event; 0: none
+    int32_t number = 0;
+    int32_t keyword = 0;
+};
+
+const std::unordered_map<std::string, tword>& vocabulary() {
+    static const std::unordered_map<std::string, tword> words = [] {
+        std::unordered_map<std::string, tword> all;
+        auto add = [&all](const char* name, int32_t kind, int32_t number) {
+            tword& w = all[ScriptUpperCase(name)];
+            if (!w.kind) w = {kind, number, 0};
+        };
+        for (int32_t i = 0; i < kNamedConstantCount; ++i)
+            add(named_constants[i].name, tk_integer_constant, named_constants[i].value);
+        for (int32_t i = 1; i <= kGameVariableCount; ++i) add(game_variable_table[i].name, tk_kv_variable, i);
+        for (int32_t i = 1; i <= kBuiltinCount; ++i)
+            if (builtin_table[i].name[0]) add(builtin_table[i].name, tk_kv_function, i);
+        for (int32_t i = 1; i <= kEventCount; ++i) add(event_table[i].name, tk_kv_event, i);
+        for (int32_t k = 1; k <= kKeywordCount; ++k) {
+            tword& w = all[ScriptUpperCase(token_names[k + 7])];
+            if (!w.keyword) w.keyword = k;
+        }
+        return all;
     }();
-    return index;
+    return words;
+}
+
+const tword* find_word(const std::string& text) {
+    const auto& words = vocabulary();
+    const auto it = words.find(ScriptUpperCase(text));
+    return it == words.end() ? nullptr : &it->second;
 }
 
 void read_number(uint8_t c) {
@@ -116,24 +147,16 @@ void read_number(uint8_t c) {
 void classify_word(const std::string& text) {
     int32_t n = 0;
     lex.token_text = text;
-    if (find_constant(text, n)) {
-        lex.token_kind = tk_integer_constant;
-        lex.token_int = n;
-    } else if (find_game_variable(text, n)) {
-        lex.token_kind = tk_kv_variable;
-        lex.token_int = n;
-    } else if ((n = FindBuiltin(text)) != 0) {
-        lex.token_kind = tk_kv_function;
-        lex.token_int = n;
-    } else if (find_event(text, n)) {
-        lex.token_kind = tk_kv_event;
-        lex.token_int = n;
+    const tword* word = find_word(text);
+    if (word && word->kind) {
+        lex.token_kind = word->kind;
+        lex.token_int = word->number;
     } else if (find_unit_ident(text, n) || find_area_name(text, n)) {
         lex.token_kind = tk_integer_constant;
         lex.token_int = n;
-    } else if ((n = find_keyword(text)) != 0) {
-        lex.token_kind = n;
-        lex.token_text = token_names[n + 7];
+    } else if (word && word->keyword) {
+        lex.token_kind = word->keyword;
+        lex.token_text = token_names[word->keyword + 7];
     } else if (is_identifier(text)) {
         lex.token_kind = tk_identifier;
     } else {
@@ -258,8 +281,8 @@ void next_token() {
 }
 
 int32_t find_keyword(const std::string& text) {
-    int32_t n = 0;
-    return keyword_index().Find(text, n) ? n : 0;
+    const tword* word = find_word(text);
+    return word ? word->keyword : 0;
 }
 
 namespace {
@@ -270,17 +293,15 @@ std::string script_upper(const std::string& text) {
     return up;
 }
 
-// Every beginning of every keyword (the empty one too), in capitals, sorted:
-// the lexer asks at each character of an operator whether it may go on.
-const std::vector<std::string>& keyword_prefixes() {
-    static const std::vector<std::string> prefixes = [] {
-        std::vector<std::string> all;
+// Every beginning of every keyword (the empty one too), in capitals: the
+// lexer asks at each character of an operator whether it may go on.
+const std::unordered_set<std::string>& keyword_prefixes() {
+    static const std::unordered_set<std::string> prefixes = [] {
+        std::unordered_set<std::string> all;
         for (int32_t k = 1; k <= kKeywordCount; ++k) {
             const std::string name = script_upper(token_names[k + 7]);
-            for (size_t n = 0; n <= name.size(); ++n) all.push_back(name.substr(0, n));
+            for (size_t n = 0; n <= name.size(); ++n) all.insert(name.substr(0, n));
         }
-        std::sort(all.begin(), all.end());
-        all.erase(std::unique(all.begin(), all.end()), all.end());
         return all;
     }();
     return prefixes;
@@ -291,8 +312,7 @@ const std::vector<std::string>& keyword_prefixes() {
 bool is_token_prefix(const std::string& text) {
     // No keyword holds a NUL, so a text with one begins none.
     if (text.find('\0') != std::string::npos) return false;
-    const std::vector<std::string>& prefixes = keyword_prefixes();
-    return std::binary_search(prefixes.begin(), prefixes.end(), script_upper(text));
+    return keyword_prefixes().count(script_upper(text)) != 0;
 }
 
 bool is_identifier(const std::string& text) {
