@@ -259,40 +259,53 @@ bool parse_primary() {
     }
 }
 
-bool parse_expression(int32_t level) {
-    if (level > precedence_levels.count) {
-        bool plain = parse_primary();
-        while (tok() == tk_lbracket) {
-            tnest nest;
-            if (failed()) return false;
-            next_token();
-            emit_word(op_PUSH);
-            parse_expression(1);
-            if (failed() || !expect(tk_rbracket)) return false;
-            emit_word(op_ARRAY);
-            plain = false;
-        }
-        return plain;
-    }
-    if (int32_t prefix = precedence_levels.prefix_opcode(level, tok())) {
+// A primary and the indexes that follow it.
+bool parse_postfix() {
+    bool plain = parse_primary();
+    while (tok() == tk_lbracket) {
         tnest nest;
         if (failed()) return false;
         next_token();
-        parse_expression(level);
-        if (!failed()) emit_word(static_cast<uint32_t>(prefix));
-        return false;
-    }
-    bool plain = parse_expression(level + 1);
-    if (failed()) return false;
-    for (;;) {
-        int32_t opcode = precedence_levels.infix_opcode(level, tok());
-        if (!opcode) break;
         emit_word(op_PUSH);
-        next_token();
-        parse_expression(level + 1);
-        if (failed()) return false;
-        emit_word(static_cast<uint32_t>(opcode));
+        parse_expression(1);
+        if (failed() || !expect(tk_rbracket)) return false;
+        emit_word(op_ARRAY);
         plain = false;
+    }
+    return plain;
+}
+
+// An expression whose operators stand at precedence level `level` or above.
+// Its operand comes first: a prefix operator at the lowest level from `level`
+// up where the token is one, with its own operand at that level, or else a
+// primary. Then the infix operators are taken level by level downwards, the
+// right operand of each being an expression of the next level up.
+bool parse_expression(int32_t level) {
+    const int32_t count = precedence_levels.count;
+    int32_t top = level;
+    while (top <= count && !precedence_levels.prefix_opcode(top, tok())) ++top;
+    bool plain = false;
+    if (top <= count) {
+        tnest nest;
+        if (failed()) return false;
+        const int32_t prefix = precedence_levels.prefix_opcode(top, tok());
+        next_token();
+        parse_expression(top);
+        if (failed()) return false;
+        emit_word(static_cast<uint32_t>(prefix));
+    } else {
+        plain = parse_postfix();
+        if (failed()) return false;
+    }
+    for (int32_t j = top - 1; j >= level; --j) {
+        while (const int32_t opcode = precedence_levels.infix_opcode(j, tok())) {
+            emit_word(op_PUSH);
+            next_token();
+            parse_expression(j + 1);
+            if (failed()) return false;
+            emit_word(static_cast<uint32_t>(opcode));
+            plain = false;
+        }
     }
     return plain;
 }
