@@ -37,37 +37,35 @@ constexpr int kInfixRows = 21;
 
 constexpr int32_t kTokenKinds = kKeywordCount + 8; // token kinds -7..kKeywordCount
 
-// The precedence levels, lowest first, and for each level the opcode of
-// every token kind as a prefix and as an infix operator there (0: none),
-// so that each level of an expression looks its token up once.
+// The precedence levels, lowest first (1..count), and for every token kind
+// the level and opcode it has as an infix and as a prefix operator (level 0:
+// none). A token is an infix operator at one level at most, and a prefix
+// operator at one level at most.
 struct tlevels {
+    struct toperatorlevel {
+        int32_t level = 0;
+        int32_t opcode = 0;
+    };
     int32_t count = 0;
     int32_t precedence[24] = {};
-    int32_t prefix[24][kTokenKinds] = {};
-    int32_t infix[24][kTokenKinds] = {};
+    toperatorlevel infix[kTokenKinds] = {};
+    toperatorlevel prefix[kTokenKinds] = {};
     tlevels() {
         bool used[1000] = {};
         for (const toperator& o : operator_table) used[o.precedence] = true;
         for (int32_t p = 1; p < 1000; ++p)
             if (used[p]) precedence[++count] = p;
-        for (int32_t level = 1; level <= count; ++level) {
-            for (int i = 0; i < 23; ++i) {
-                const toperator& o = operator_table[i];
-                if (o.precedence != precedence[level]) continue;
-                int32_t& slot = (i < kInfixRows ? infix : prefix)[level][o.token + 7];
-                if (i < kInfixRows || !slot) slot = o.opcode; // the last infix row, the first prefix row
-            }
-        }
+        for (int32_t level = 1; level <= count; ++level)
+            for (int i = 0; i < 23; ++i)
+                if (operator_table[i].precedence == precedence[level])
+                    (i < kInfixRows ? infix : prefix)[operator_table[i].token + 7] = {level, operator_table[i].opcode};
     }
-    static int32_t kind_slot(int32_t kind) { return kind >= -7 && kind <= kKeywordCount ? kind + 7 : -1; }
-    int32_t prefix_opcode(int32_t level, int32_t kind) const {
-        int32_t k = kind_slot(kind);
-        return k < 0 ? 0 : prefix[level][k];
+    static const toperatorlevel& of(const toperatorlevel (&table)[kTokenKinds], int32_t kind) {
+        static const toperatorlevel none;
+        return kind >= -7 && kind <= kKeywordCount ? table[kind + 7] : none;
     }
-    int32_t infix_opcode(int32_t level, int32_t kind) const {
-        int32_t k = kind_slot(kind);
-        return k < 0 ? 0 : infix[level][k];
-    }
+    const toperatorlevel& infix_of(int32_t kind) const { return of(infix, kind); }
+    const toperatorlevel& prefix_of(int32_t kind) const { return of(prefix, kind); }
 };
 const tlevels precedence_levels;
 
@@ -276,36 +274,34 @@ bool parse_postfix() {
 }
 
 // An expression whose operators stand at precedence level `level` or above.
-// Its operand comes first: a prefix operator at the lowest level from `level`
-// up where the token is one, with its own operand at that level, or else a
-// primary. Then the infix operators are taken level by level downwards, the
-// right operand of each being an expression of the next level up.
+// Its operand comes first: a prefix operator of that level or above, with
+// its own operand at the operator's level, or else a primary. Then come the
+// infix operators of that level or above, each with the expression of the
+// next level up as its right operand; after one, the next can only stand at
+// the same level or below.
 bool parse_expression(int32_t level) {
-    const int32_t count = precedence_levels.count;
-    int32_t top = level;
-    while (top <= count && !precedence_levels.prefix_opcode(top, tok())) ++top;
     bool plain = false;
-    if (top <= count) {
+    const tlevels::toperatorlevel& prefix = precedence_levels.prefix_of(tok());
+    if (prefix.level >= level) {
         tnest nest;
         if (failed()) return false;
-        const int32_t prefix = precedence_levels.prefix_opcode(top, tok());
         next_token();
-        parse_expression(top);
+        parse_expression(prefix.level);
         if (failed()) return false;
-        emit_word(static_cast<uint32_t>(prefix));
+        emit_word(static_cast<uint32_t>(prefix.opcode));
     } else {
         plain = parse_postfix();
         if (failed()) return false;
     }
-    for (int32_t j = top - 1; j >= level; --j) {
-        while (const int32_t opcode = precedence_levels.infix_opcode(j, tok())) {
-            emit_word(op_PUSH);
-            next_token();
-            parse_expression(j + 1);
-            if (failed()) return false;
-            emit_word(static_cast<uint32_t>(opcode));
-            plain = false;
-        }
+    for (;;) {
+        const tlevels::toperatorlevel& infix = precedence_levels.infix_of(tok());
+        if (infix.level < level) break;
+        emit_word(op_PUSH);
+        next_token();
+        parse_expression(infix.level + 1);
+        if (failed()) return false;
+        emit_word(static_cast<uint32_t>(infix.opcode));
+        plain = false;
     }
     return plain;
 }
