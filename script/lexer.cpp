@@ -1,6 +1,7 @@
 // The lexer: characters to tokens.
 #include "script/lexer.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -39,8 +40,22 @@ const std::string* source_bytes = nullptr;
 std::string source_copy;
 size_t source_pos = 0;
 
-bool is_letter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
+// The classes of a byte, one table lookup for each test of the lexer.
+enum : uint8_t { cc_blank = 1, cc_letter = 2, cc_digit = 4 };
+constexpr std::array<uint8_t, 256> make_char_classes() {
+    std::array<uint8_t, 256> classes{};
+    for (int c : {9, 10, 13, 32}) classes[static_cast<size_t>(c)] = cc_blank;
+    for (int c = 'A'; c <= 'Z'; ++c) classes[static_cast<size_t>(c)] = cc_letter;
+    for (int c = 'a'; c <= 'z'; ++c) classes[static_cast<size_t>(c)] = cc_letter;
+    classes['_'] = cc_letter;
+    for (int c = '0'; c <= '9'; ++c) classes[static_cast<size_t>(c)] = cc_digit;
+    return classes;
+}
+constexpr std::array<uint8_t, 256> char_classes = make_char_classes();
+
+bool has_class(uint8_t c, uint8_t classes) { return (char_classes[c] & classes) != 0; }
+bool is_letter(uint8_t c) { return has_class(c, cc_letter); }
+bool is_digit(uint8_t c) { return has_class(c, cc_digit); }
 
 // The fixed vocabulary in one table, so that a word is upper-cased and
 // looked up once: for each upper-cased name, what the constant, game
@@ -230,7 +245,7 @@ void next_token() {
     }
     uint8_t c;
     for (;;) {
-        while (lex.cur_char == 9 || lex.cur_char == 10 || lex.cur_char == 13 || lex.cur_char == 32) read_char();
+        while (has_class(lex.cur_char, cc_blank)) read_char();
         c = read_char();
         if (c == '/' && lex.cur_char == '/') {
             while (lex.cur_char != '\n' && lex.cur_char != 0) read_char();
@@ -272,7 +287,7 @@ void next_token() {
     for (;;) {
         uint8_t n = lex.cur_char;
         if (n <= ' ') break; // no name holds a blank or a control character
-        bool ident = identifier_so_far && (is_letter(n) || is_digit(n));
+        bool ident = identifier_so_far && has_class(n, cc_letter | cc_digit);
         if (!ident && !(text.size() < 8 && is_token_prefix(text + static_cast<char>(n)))) break;
         identifier_so_far = ident;
         text += static_cast<char>(read_char());
