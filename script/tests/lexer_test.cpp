@@ -3,6 +3,7 @@
 
 #include "platform/error.h"
 #include "script/builtin_table.h"
+#include "script/compiler.h"
 #include "script/constant_table.h"
 #include "script/event_table.h"
 #include "script/game_variable_table.h"
@@ -173,6 +174,16 @@ TEST(SailLexer, EveryTableNameReadsAsTheTablesInTheirOrderGiveIt) {
         }
     }
     EXPECT_GT(checked, 3000);
+}
+
+TEST(SailLexer, ThrowsAgainOnItsOwnAfterACompileThatFailed) {
+    // A compile records its errors instead of throwing them; once it ends,
+    // the lexer used on its own reports by exception again.
+    std::string error;
+    EXPECT_FALSE(CompileSailProgram({{"+bad", "starting begin a := 'abc"}}, error));
+    EXPECT_EQ(error, "Compiling error at bad line 1: unterminated string!");
+    FreeSailProgram();
+    EXPECT_EQ(error_of("x 'abc"), "Compiling error at t line 1: unterminated string!");
 }
 
 TEST(SailLexer, LineNumbers) {
