@@ -16,7 +16,16 @@
 namespace korv {
 
 namespace {
+// Records the error; the code buffer then ends the compile by a throw.
 void code_full() { raise_compile_error("program too large"); }
+
+// Compile errors are recorded in the status while the compile runs.
+struct tstatusscope {
+    explicit tstatusscope(tcompilestatus* status) { compile_status = status; }
+    ~tstatusscope() { compile_status = nullptr; }
+    tstatusscope(const tstatusscope&) = delete;
+    tstatusscope& operator=(const tstatusscope&) = delete;
+};
 
 void release_compile_state() {
     free_fixups();
@@ -47,28 +56,33 @@ bool CompileSailProgram(const std::vector<TSailSource>& sources, std::string& er
     for (const TSailSource& s : sources) compile_source_list.push_back(s.entry);
     compile_library_list = libraries;
     if (!unit_ident_list_exists()) build_unit_ident_list();
-    bool ok = true;
+    tcompilestatus status;
     SetCodeFullHandler(code_full);
-    try {
-        for (size_t n = 0; n < sources.size() && ok; ++n) {
-            const TSailSource& s = sources[n];
-            if (s.entry.empty() || s.entry[0] != '+') continue;
-            lex.file_index = static_cast<int32_t>(n);
-            open_source_text(s.text);
-            ok = parse_module(s.entry.substr(1));
-            close_source();
+    {
+        tstatusscope recording(&status);
+        try {
+            for (size_t n = 0; n < sources.size() && !status.failed; ++n) {
+                const TSailSource& s = sources[n];
+                if (s.entry.empty() || s.entry[0] != '+') continue;
+                lex.file_index = static_cast<int32_t>(n);
+                open_source_text(s.text);
+                parse_module(s.entry.substr(1));
+                close_source();
+            }
+            if (!status.failed) {
+                apply_fixups();
+                finish_string_table();
+                link_program();
+            }
+        } catch (const Error& e) {
+            // A link error, or the code buffer full after its error was recorded.
+            if (!status.failed) status.message = e.what();
+            status.failed = true;
         }
-        if (ok) {
-            apply_fixups();
-            finish_string_table();
-            link_program();
-        }
-    } catch (const Error& e) {
-        error = e.what();
-        ok = false;
     }
     SetCodeFullHandler(nullptr);
-    if (!ok) {
+    if (status.failed) {
+        error = status.message;
         FreeSailProgram();
         return false;
     }

@@ -1,10 +1,12 @@
 // The lexer: characters to tokens.
 #include "script/lexer.h"
 
-#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/error.h"
@@ -18,6 +20,7 @@
 namespace korv {
 
 tlexer lex;
+tcompilestatus* compile_status = nullptr;
 std::vector<std::string> compile_source_list;
 std::vector<std::string> compile_library_list;
 
@@ -37,16 +40,60 @@ const std::string* source_bytes = nullptr;
 std::string source_copy;
 size_t source_pos = 0;
 
-bool is_letter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
+// The classes of a byte, one table lookup for each test of the lexer.
+enum : uint8_t { cc_blank = 1, cc_letter = 2, cc_digit = 4 };
+constexpr std::array<uint8_t, 256> make_char_classes() {
+    std::array<uint8_t, 256> classes{};
+    for (int c : {9, 10, 13, 32}) classes[static_cast<size_t>(c)] = cc_blank;
+    for (int c = 'A'; c <= 'Z'; ++c) classes[static_cast<size_t>(c)] = cc_letter;
+    for (int c = 'a'; c <= 'z'; ++c) classes[static_cast<size_t>(c)] = cc_letter;
+    classes['_'] = cc_letter;
+    for (int c = '0'; c <= '9'; ++c) classes[static_cast<size_t>(c)] = cc_digit;
+    return classes;
+}
+constexpr std::array<uint8_t, 256> char_classes = make_char_classes();
 
-const TNameIndex& keyword_index() {
-    static TNameIndex index = [] {
-        TNameIndex l;
-        for (int32_t k = 1; k <= kKeywordCount; ++k) l.Add(token_names[k + 7], k);
-        return l;
+bool has_class(uint8_t c, uint8_t classes) { return (char_classes[c] & classes) != 0; }
+bool is_letter(uint8_t c) { return has_class(c, cc_letter); }
+bool is_digit(uint8_t c) { return has_class(c, cc_digit); }
+
+// The fixed vocabulary in one table, so that a word is upper-cased and
+// looked up once: for each upper-cased name, what the constant, game
+// variable, built-in and event tables give for it (the first of these, and
+// in each table the first entry of the name), and its keyword. Unit
+// identifiers and areas come from the world; they rank between the two.
+struct tword {
+    int32_t kind = 0; // tk_integer_constant, tk_kv_variable, tk_kv_function, tk_kv_event; 0: none
+    int32_t number = 0;
+    int32_t keyword = 0;
+};
+
+const std::unordered_map<std::string, tword>& vocabulary() {
+    static const std::unordered_map<std::string, tword> words = [] {
+        std::unordered_map<std::string, tword> all;
+        auto add = [&all](const char* name, int32_t kind, int32_t number) {
+            tword& w = all[ScriptUpperCase(name)];
+            if (!w.kind) w = {kind, number, 0};
+        };
+        for (int32_t i = 0; i < kNamedConstantCount; ++i)
+            add(named_constants[i].name, tk_integer_constant, named_constants[i].value);
+        for (int32_t i = 1; i <= kGameVariableCount; ++i) add(game_variable_table[i].name, tk_kv_variable, i);
+        for (int32_t i = 1; i <= kBuiltinCount; ++i)
+            if (builtin_table[i].name[0]) add(builtin_table[i].name, tk_kv_function, i);
+        for (int32_t i = 1; i <= kEventCount; ++i) add(event_table[i].name, tk_kv_event, i);
+        for (int32_t k = 1; k <= kKeywordCount; ++k) {
+            tword& w = all[ScriptUpperCase(token_names[k + 7])];
+            if (!w.keyword) w.keyword = k;
+        }
+        return all;
     }();
-    return index;
+    return words;
+}
+
+const tword* find_word(const std::string& text) {
+    const auto& words = vocabulary();
+    const auto it = words.find(ScriptUpperCase(text));
+    return it == words.end() ? nullptr : &it->second;
 }
 
 void read_number(uint8_t c) {
@@ -77,8 +124,10 @@ void read_number(uint8_t c) {
     }
     int32_t v = 0;
     auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (r.ec != std::errc() || r.ptr != text.data() + text.size())
-        throw Error("'" + text + "' is not a valid integer value");
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size()) {
+        fail_compile("'" + text + "' is not a valid integer value");
+        return;
+    }
     lex.token_kind = tk_integer_constant;
     lex.token_int = v;
     if (lex.cur_char != '$') return;
@@ -94,6 +143,7 @@ void read_number(uint8_t c) {
         tnest nest("Time constant error");
         next_token();
     }
+    if (compile_failed()) return;
     bool plain = lex.token_text.find('$') == std::string::npos;
     if (lex.token_kind == tk_integer_constant && plain) {
         int64_t ticks = (static_cast<int64_t>(minutes) * 60 + lex.token_int) * 35;
@@ -103,6 +153,7 @@ void read_number(uint8_t c) {
         lex.token_int = ticks >= -2147483648.0 && ticks <= 2147483647.0 ? static_cast<int32_t>(ticks) : 0;
     } else {
         raise_compile_error("Time constant error");
+        return;
     }
     lex.token_kind = tk_integer_constant;
     lex.token_text = minutes_text + "$" + lex.token_text;
@@ -111,24 +162,16 @@ void read_number(uint8_t c) {
 void classify_word(const std::string& text) {
     int32_t n = 0;
     lex.token_text = text;
-    if (find_constant(text, n)) {
-        lex.token_kind = tk_integer_constant;
-        lex.token_int = n;
-    } else if (find_game_variable(text, n)) {
-        lex.token_kind = tk_kv_variable;
-        lex.token_int = n;
-    } else if ((n = FindBuiltin(text)) != 0) {
-        lex.token_kind = tk_kv_function;
-        lex.token_int = n;
-    } else if (find_event(text, n)) {
-        lex.token_kind = tk_kv_event;
-        lex.token_int = n;
+    const tword* word = find_word(text);
+    if (word && word->kind) {
+        lex.token_kind = word->kind;
+        lex.token_int = word->number;
     } else if (find_unit_ident(text, n) || find_area_name(text, n)) {
         lex.token_kind = tk_integer_constant;
         lex.token_int = n;
-    } else if ((n = find_keyword(text)) != 0) {
-        lex.token_kind = n;
-        lex.token_text = token_names[n + 7];
+    } else if (word && word->keyword) {
+        lex.token_kind = word->keyword;
+        lex.token_text = token_names[word->keyword + 7];
     } else if (is_identifier(text)) {
         lex.token_kind = tk_identifier;
     } else {
@@ -186,6 +229,10 @@ void close_source() {
 }
 
 void next_token() {
+    if (compile_failed()) {
+        lex.token_kind = tk_end_of_file;
+        return;
+    }
     lex.prev_token_text = lex.token_text;
     if (lex.pending_dot) {
         lex.pending_dot = false;
@@ -198,7 +245,7 @@ void next_token() {
     }
     uint8_t c;
     for (;;) {
-        while (lex.cur_char == 9 || lex.cur_char == 10 || lex.cur_char == 13 || lex.cur_char == 32) read_char();
+        while (has_class(lex.cur_char, cc_blank)) read_char();
         c = read_char();
         if (c == '/' && lex.cur_char == '/') {
             while (lex.cur_char != '\n' && lex.cur_char != 0) read_char();
@@ -223,7 +270,10 @@ void next_token() {
     if (c == '\'') {
         std::string text;
         while (lex.cur_char != '\'') {
-            if (lex.cur_char == 0) raise_compile_error("unterminated string");
+            if (lex.cur_char == 0) {
+                raise_compile_error("unterminated string");
+                return;
+            }
             text += static_cast<char>(read_char());
         }
         read_char();
@@ -237,7 +287,7 @@ void next_token() {
     for (;;) {
         uint8_t n = lex.cur_char;
         if (n <= ' ') break; // no name holds a blank or a control character
-        bool ident = identifier_so_far && (is_letter(n) || is_digit(n));
+        bool ident = identifier_so_far && has_class(n, cc_letter | cc_digit);
         if (!ident && !(text.size() < 8 && is_token_prefix(text + static_cast<char>(n)))) break;
         identifier_so_far = ident;
         text += static_cast<char>(read_char());
@@ -246,8 +296,8 @@ void next_token() {
 }
 
 int32_t find_keyword(const std::string& text) {
-    int32_t n = 0;
-    return keyword_index().Find(text, n) ? n : 0;
+    const tword* word = find_word(text);
+    return word ? word->keyword : 0;
 }
 
 namespace {
@@ -258,17 +308,15 @@ std::string script_upper(const std::string& text) {
     return up;
 }
 
-// Every beginning of every keyword (the empty one too), in capitals, sorted:
-// the lexer asks at each character of an operator whether it may go on.
-const std::vector<std::string>& keyword_prefixes() {
-    static const std::vector<std::string> prefixes = [] {
-        std::vector<std::string> all;
+// Every beginning of every keyword (the empty one too), in capitals: the
+// lexer asks at each character of an operator whether it may go on.
+const std::unordered_set<std::string>& keyword_prefixes() {
+    static const std::unordered_set<std::string> prefixes = [] {
+        std::unordered_set<std::string> all;
         for (int32_t k = 1; k <= kKeywordCount; ++k) {
             const std::string name = script_upper(token_names[k + 7]);
-            for (size_t n = 0; n <= name.size(); ++n) all.push_back(name.substr(0, n));
+            for (size_t n = 0; n <= name.size(); ++n) all.insert(name.substr(0, n));
         }
-        std::sort(all.begin(), all.end());
-        all.erase(std::unique(all.begin(), all.end()), all.end());
         return all;
     }();
     return prefixes;
@@ -279,8 +327,7 @@ const std::vector<std::string>& keyword_prefixes() {
 bool is_token_prefix(const std::string& text) {
     // No keyword holds a NUL, so a text with one begins none.
     if (text.find('\0') != std::string::npos) return false;
-    const std::vector<std::string>& prefixes = keyword_prefixes();
-    return std::binary_search(prefixes.begin(), prefixes.end(), script_upper(text));
+    return keyword_prefixes().count(script_upper(text)) != 0;
 }
 
 bool is_identifier(const std::string& text) {
@@ -302,9 +349,19 @@ std::string compile_source_name(int32_t file_index) {
     return std::string();
 }
 
+void fail_compile(const std::string& text) {
+    if (!compile_status) throw Error(text);
+    if (!compile_status->failed) {
+        compile_status->failed = true;
+        compile_status->message = text;
+    }
+    lex.token_kind = tk_end_of_file;
+}
+
 void raise_compile_error(const std::string& message) {
-    throw Error("Compiling error at " + compile_source_name(lex.file_index) + " line " +
-                std::to_string(lex.line_no) + ": " + message + "!");
+    if (compile_failed()) return;
+    fail_compile("Compiling error at " + compile_source_name(lex.file_index) + " line " +
+                 std::to_string(lex.line_no) + ": " + message + "!");
 }
 
 void raise_link_error(int32_t file_index, int32_t line, const std::string& message) {

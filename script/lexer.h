@@ -3,6 +3,11 @@
 // which words are constants, game variables, built-ins, events, unit
 // identifiers, areas, keywords or plain identifiers, and raises the
 // compiler's two error reports.
+//
+// A compile error either ends the compile by exception or, while the
+// compiler runs with a tcompilestatus set, is recorded there: the first
+// failure counts, the token stream then stands at its end, and the parser
+// returns step by step instead of unwinding the stack by a throw.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -55,16 +60,30 @@ int32_t find_keyword(const std::string& text);
 bool is_token_prefix(const std::string& text);
 bool is_identifier(const std::string& text);
 
+// The first failure of a compile in progress.
+struct tcompilestatus {
+    bool failed = false;
+    std::string message; // empty when a definition ended the compile without one
+};
+// Where compile errors go instead of being thrown (null: they are thrown).
+extern tcompilestatus* compile_status;
+// True once the compile in progress has failed.
+inline bool compile_failed() { return compile_status && compile_status->failed; }
+// Ends the compile with the message as it stands, unless it failed already.
+void fail_compile(const std::string& text);
+
 // The source name of a file index, as error messages print it.
 std::string compile_source_name(int32_t file_index);
-[[noreturn]] void raise_compile_error(const std::string& message);
+// Ends the compile with "Compiling error at <source> line <n>: <message>!".
+void raise_compile_error(const std::string& message);
 [[noreturn]] void raise_link_error(int32_t file_index, int32_t line, const std::string& message);
 
 // Every recursion of the lexer and the parser (statements, primaries, prefix
 // operators, nested functions, time constants) holds one of these while it
 // runs, so that no source can exhaust the stack: beyond kMaxNesting levels
 // the compile fails, with "nesting too deep" unless the construct has an
-// error of its own for the case.
+// error of its own for the case; a recursion that finds the compile failed
+// after making one returns at once.
 constexpr int kMaxNesting = 256;
 struct tnest {
     explicit tnest(const char* too_deep = "nesting too deep");

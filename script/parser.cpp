@@ -1,4 +1,6 @@
-// Recursive-descent parser and code emission.
+// Recursive-descent parser and code emission. The compile's first error is
+// recorded in its status (see lexer.h): from then on every step returns as
+// soon as a call it made comes back failed, and the tokens stand at the end.
 #include "script/parser.h"
 
 #include <cstdint>
@@ -15,9 +17,6 @@
 namespace korv {
 
 namespace {
-
-// Ends the compile as failed without a message.
-struct tsilentfailure {};
 
 struct toperator {
     int32_t token;
@@ -36,15 +35,37 @@ const toperator operator_table[23] = {
     {tk_not, 440, op_NOT},       {tk_minus, 800, op_NEG}};
 constexpr int kInfixRows = 21;
 
+constexpr int32_t kTokenKinds = kKeywordCount + 8; // token kinds -7..kKeywordCount
+
+// The precedence levels, lowest first (1..count), and for every token kind
+// the level and opcode it has as an infix and as a prefix operator (level 0:
+// none). A token is an infix operator at one level at most, and a prefix
+// operator at one level at most.
 struct tlevels {
+    struct toperatorlevel {
+        int32_t level = 0;
+        int32_t opcode = 0;
+    };
     int32_t count = 0;
     int32_t precedence[24] = {};
+    toperatorlevel infix[kTokenKinds] = {};
+    toperatorlevel prefix[kTokenKinds] = {};
     tlevels() {
         bool used[1000] = {};
         for (const toperator& o : operator_table) used[o.precedence] = true;
         for (int32_t p = 1; p < 1000; ++p)
             if (used[p]) precedence[++count] = p;
+        for (int32_t level = 1; level <= count; ++level)
+            for (int i = 0; i < 23; ++i)
+                if (operator_table[i].precedence == precedence[level])
+                    (i < kInfixRows ? infix : prefix)[operator_table[i].token + 7] = {level, operator_table[i].opcode};
     }
+    static const toperatorlevel& of(const toperatorlevel (&table)[kTokenKinds], int32_t kind) {
+        static const toperatorlevel none;
+        return kind >= -7 && kind <= kKeywordCount ? table[kind + 7] : none;
+    }
+    const toperatorlevel& infix_of(int32_t kind) const { return of(infix, kind); }
+    const toperatorlevel& prefix_of(int32_t kind) const { return of(prefix, kind); }
 };
 const tlevels precedence_levels;
 
@@ -62,35 +83,43 @@ tuse* pending_call = nullptr;
 int32_t pending_position = 0;
 
 int32_t tok() { return lex.token_kind; }
+bool failed() { return compile_failed(); }
 
-[[noreturn]] void fail_expect(const std::string& what) {
-    raise_compile_error(what + " expected but '" + lex.token_text + "' found");
+// The expect family gives false when the compile failed: on the token
+// checked or on reading the next one.
+bool fail_expect(const std::string& what) {
+    if (!failed()) raise_compile_error(what + " expected but '" + lex.token_text + "' found");
+    return false;
 }
 
-void expect(int32_t t) {
-    if (tok() != t) fail_expect(std::string("'") + token_name(t) + "'");
+bool advance() {
     next_token();
+    return !failed();
 }
 
-void expect2(int32_t a, int32_t b) {
-    if (tok() != a && tok() != b) fail_expect(std::string("'") + token_name(a) + "' or '" + token_name(b) + "'");
-    next_token();
+bool expect(int32_t t) {
+    if (tok() != t) return fail_expect(std::string("'") + token_name(t) + "'");
+    return advance();
 }
 
-void expect3(int32_t a, int32_t b, int32_t c) {
+bool expect2(int32_t a, int32_t b) {
+    if (tok() != a && tok() != b)
+        return fail_expect(std::string("'") + token_name(a) + "' or '" + token_name(b) + "'");
+    return advance();
+}
+
+bool expect3(int32_t a, int32_t b, int32_t c) {
     if (tok() != a && tok() != b && tok() != c)
-        fail_expect(std::string("'") + token_name(a) + "', '" + token_name(b) + "' or '" + token_name(c) + "'");
-    next_token();
+        return fail_expect(std::string("'") + token_name(a) + "', '" + token_name(b) + "' or '" + token_name(c) + "'");
+    return advance();
 }
 
-void check_or(int32_t t, const char* what) {
-    if (tok() != t) fail_expect(std::string("'") + token_name(t) + "' or " + what);
+bool check_or(int32_t t, const char* what) {
+    if (tok() != t) return fail_expect(std::string("'") + token_name(t) + "' or " + what);
+    return true;
 }
 
-void expect_or(int32_t t, const char* what) {
-    check_or(t, what);
-    next_token();
-}
+bool expect_or(int32_t t, const char* what) { return check_or(t, what) && advance(); }
 
 bool accept(int32_t t) {
     if (tok() != t) return false;
@@ -122,7 +151,7 @@ void parse_declarations(tscope* scope);
 
 // Arguments of a call: records the count and which arguments are plain variables.
 void parse_arguments(tuse* call) {
-    expect(tk_lparen);
+    if (!expect(tk_lparen)) return;
     int32_t position = 0;
     while (tok() != tk_rparen) {
         ++position;
@@ -130,9 +159,10 @@ void parse_arguments(tuse* call) {
         pending_position = position;
         bool plain = parse_expression(1);
         pending_call = nullptr;
+        if (failed()) return;
         emit_word(op_PPUSH);
         call->argument_flags.push_back(plain);
-        if (tok() != tk_rparen) expect2(tk_rparen, tk_comma);
+        if (tok() != tk_rparen && !expect2(tk_rparen, tk_comma)) return;
     }
     next_token();
     call->argument_count = position;
@@ -149,6 +179,7 @@ void take_pending(tuse* use) {
 
 bool parse_primary() {
     tnest nest;
+    if (failed()) return false;
     tuse* pending = pending_call;
     pending_call = nullptr;
     switch (tok()) {
@@ -172,17 +203,18 @@ bool parse_primary() {
     case tk_lparen:
         next_token();
         parse_expression(1);
-        expect(tk_rparen);
+        if (!failed()) expect(tk_rparen);
         return false;
     case tk_lbracket: {
         next_token();
         int32_t n = 0;
         while (tok() != tk_rbracket) {
             parse_expression(1);
+            if (failed()) return false;
             emit_word(op_PUSH);
             ++n;
             if (tok() == tk_rbracket) break;
-            expect2(tk_comma, tk_rbracket);
+            if (!expect2(tk_comma, tk_rbracket)) return false;
         }
         next_token();
         emit_word(op_EMPTY);
@@ -205,7 +237,7 @@ bool parse_primary() {
         pending_call = pending;
         take_pending(use);
         if (tok() == tk_lparen) parse_arguments(use);
-        emit_placeholder(use);
+        if (!failed()) emit_placeholder(use);
         return false;
     }
     case tk_identifier: {
@@ -215,50 +247,60 @@ bool parse_primary() {
         take_pending(use);
         if (use->kind == use_call) {
             parse_arguments(use);
-            emit_placeholder(use);
+            if (!failed()) emit_placeholder(use);
             return false;
         }
         emit_placeholder(use);
         return true;
     }
-    default: raise_compile_error("Expression expected");
+    default: raise_compile_error("Expression expected"); return false;
     }
 }
 
+// A primary and the indexes that follow it.
+bool parse_postfix() {
+    bool plain = parse_primary();
+    while (tok() == tk_lbracket) {
+        tnest nest;
+        if (failed()) return false;
+        next_token();
+        emit_word(op_PUSH);
+        parse_expression(1);
+        if (failed() || !expect(tk_rbracket)) return false;
+        emit_word(op_ARRAY);
+        plain = false;
+    }
+    return plain;
+}
+
+// An expression whose operators stand at precedence level `level` or above.
+// Its operand comes first: a prefix operator of that level or above, with
+// its own operand at the operator's level, or else a primary. Then come the
+// infix operators of that level or above, each with the expression of the
+// next level up as its right operand; after one, the next can only stand at
+// the same level or below.
 bool parse_expression(int32_t level) {
-    if (level > precedence_levels.count) {
-        bool plain = parse_primary();
-        while (tok() == tk_lbracket) {
-            tnest nest;
-            next_token();
-            emit_word(op_PUSH);
-            parse_expression(1);
-            expect(tk_rbracket);
-            emit_word(op_ARRAY);
-            plain = false;
-        }
-        return plain;
+    bool plain = false;
+    const tlevels::toperatorlevel& prefix = precedence_levels.prefix_of(tok());
+    if (prefix.level >= level) {
+        tnest nest;
+        if (failed()) return false;
+        next_token();
+        parse_expression(prefix.level);
+        if (failed()) return false;
+        emit_word(static_cast<uint32_t>(prefix.opcode));
+    } else {
+        plain = parse_postfix();
+        if (failed()) return false;
     }
-    int32_t p = precedence_levels.precedence[level];
-    for (int i = kInfixRows; i < 23; ++i) {
-        if (operator_table[i].token == tok() && operator_table[i].precedence == p) {
-            tnest nest;
-            next_token();
-            parse_expression(level);
-            emit_word(static_cast<uint32_t>(operator_table[i].opcode));
-            return false;
-        }
-    }
-    bool plain = parse_expression(level + 1);
     for (;;) {
-        int32_t opcode = 0;
-        for (int i = 0; i < kInfixRows; ++i)
-            if (operator_table[i].token == tok() && operator_table[i].precedence == p) opcode = operator_table[i].opcode;
-        if (!opcode) break;
+        const tlevels::toperatorlevel& infix = precedence_levels.infix_of(tok());
+        if (infix.level < level) break;
         emit_word(op_PUSH);
         next_token();
-        parse_expression(level + 1);
-        emit_word(static_cast<uint32_t>(opcode));
+        parse_expression(infix.level + 1);
+        if (failed()) return false;
+        emit_word(static_cast<uint32_t>(infix.opcode));
         plain = false;
     }
     return plain;
@@ -268,7 +310,7 @@ void parse_expr() { parse_expression(1); }
 
 void parse_for(const tjumps& jumps) {
     next_token();
-    expect(tk_identifier);
+    if (!expect(tk_identifier)) return;
     tuse* var = add_use(cur_scope, lex.prev_token_text, use_address, lex.line_no);
     emit_placeholder(var);
     emit_word(op_PUSH);
@@ -277,17 +319,20 @@ void parse_for(const tjumps& jumps) {
     int32_t loop_op;
     if (accept(tk_in)) {
         parse_expr();
+        if (failed()) return;
         emit_word(op_PUSH);
         loop_op = op_FOR_IN;
     } else if (tok() == tk_assign || tok() == tk_eq) {
         next_token();
         emit_word(op_DOUBLE);
         parse_expr();
+        if (failed()) return;
         bool up = tok() == tk_to;
-        expect2(tk_to, tk_downto);
+        if (!expect2(tk_to, tk_downto)) return;
         emit_word(up ? op_DEC : op_INC);
         emit_word(op_ST_TO_ADDR);
         parse_expr();
+        if (failed()) return;
         emit_word(op_PUSH);
         loop_op = up ? op_FOR_TO : op_FOR_DOWNTO;
     } else {
@@ -297,12 +342,13 @@ void parse_for(const tjumps& jumps) {
     define_fixup(l0, code_count);
     emit_word(static_cast<uint32_t>(loop_op));
     emit_jump(op_IFFALSE, l1);
-    expect(tk_do);
+    if (!expect(tk_do)) return;
     tjumps inner = jumps;
     inner.continue_list = l0;
     inner.break_list = l1;
     inner.pop_count = jumps.pop_count + 2;
     parse_statement(inner);
+    if (failed()) return;
     emit_jump(op_GO, l0);
     define_fixup(l1, code_count);
     emit_word(op_POP);
@@ -312,8 +358,9 @@ void parse_for(const tjumps& jumps) {
 void parse_case(const tjumps& jumps) {
     next_token();
     parse_expr();
+    if (failed()) return;
     emit_word(op_PUSH);
-    expect(tk_of);
+    if (!expect(tk_of)) return;
     tfixup* lend = new_fixup();
     tfixup* nomatch = nullptr;
     bool had_else = false;
@@ -322,14 +369,17 @@ void parse_case(const tjumps& jumps) {
             next_token();
             break;
         }
-        if (had_else) raise_compile_error("'else' used twice in case command");
+        if (had_else) {
+            raise_compile_error("'else' used twice in case command");
+            return;
+        }
         if (tok() == tk_else) {
             next_token();
             if (nomatch) define_fixup(nomatch, code_count);
             nomatch = nullptr;
             emit_word(op_POP);
             parse_statement(jumps);
-            expect(tk_semicolon);
+            if (failed() || !expect(tk_semicolon)) return;
             had_else = true;
             continue;
         }
@@ -337,12 +387,14 @@ void parse_case(const tjumps& jumps) {
         tfixup* match = new_fixup();
         for (;;) {
             parse_expr();
+            if (failed()) return;
             emit_word(op_DOUBLE);
             if (accept(tk_dotdot)) {
                 tfixup* lr = new_fixup();
                 emit_word(op_GREATEREQUAL);
                 emit_jump(op_IFFALSE, lr);
                 parse_expr();
+                if (failed()) return;
                 emit_word(op_DOUBLE);
                 emit_word(op_LESSEQUAL);
                 emit_jump(op_IFTRUE, match);
@@ -352,7 +404,7 @@ void parse_case(const tjumps& jumps) {
                 emit_jump(op_IFTRUE, match);
             }
             if (accept(tk_comma)) continue;
-            expect(tk_colon);
+            if (!expect(tk_colon)) return;
             break;
         }
         nomatch = new_fixup();
@@ -360,7 +412,7 @@ void parse_case(const tjumps& jumps) {
         define_fixup(match, code_count);
         emit_word(op_POP);
         parse_statement(jumps);
-        expect(tk_semicolon);
+        if (failed() || !expect(tk_semicolon)) return;
         emit_jump(op_GO, lend);
     }
     if (!had_else) {
@@ -372,11 +424,13 @@ void parse_case(const tjumps& jumps) {
 
 void parse_statement(const tjumps& jumps) {
     tnest nest;
+    if (failed()) return;
     switch (tok()) {
     case tk_begin:
         next_token();
         for (;;) {
             parse_statement(jumps);
+            if (failed()) return;
             if (accept(tk_semicolon)) continue;
             expect_or(tk_end, "command");
             break;
@@ -385,15 +439,17 @@ void parse_statement(const tjumps& jumps) {
     case tk_if: {
         next_token();
         parse_expr();
-        expect(tk_then);
+        if (failed() || !expect(tk_then)) return;
         tfixup* l1 = new_fixup();
         emit_jump(op_IFFALSE, l1);
         parse_statement(jumps);
+        if (failed()) return;
         if (accept(tk_else)) {
             tfixup* l2 = new_fixup();
             emit_jump(op_GO, l2);
             define_fixup(l1, code_count);
             parse_statement(jumps);
+            if (failed()) return;
             define_fixup(l2, code_count);
         } else {
             define_fixup(l1, code_count);
@@ -407,12 +463,13 @@ void parse_statement(const tjumps& jumps) {
         define_fixup(cont, l0);
         tfixup* l1 = new_fixup();
         parse_expr();
-        expect(tk_do);
+        if (failed() || !expect(tk_do)) return;
         emit_jump(op_IFFALSE, l1);
         tjumps inner = jumps;
         inner.continue_list = cont;
         inner.break_list = l1;
         parse_statement(inner);
+        if (failed()) return;
         emit_jump_to(op_GO, l0);
         define_fixup(l1, code_count);
         break;
@@ -428,11 +485,13 @@ void parse_statement(const tjumps& jumps) {
         inner.break_list = l1;
         for (;;) {
             parse_statement(inner);
+            if (failed()) return;
             if (accept(tk_semicolon)) continue;
-            expect_or(tk_until, "command");
+            if (!expect_or(tk_until, "command")) return;
             break;
         }
         parse_expr();
+        if (failed()) return;
         emit_jump_to(op_IFFALSE, l0);
         define_fixup(l1, code_count);
         break;
@@ -443,14 +502,19 @@ void parse_statement(const tjumps& jumps) {
     case tk_break: {
         bool is_continue = tok() == tk_continue;
         tfixup* target = is_continue ? jumps.continue_list : jumps.break_list;
-        if (!target)
+        if (!target) {
             raise_compile_error(is_continue ? "command 'continue' outside of loop" : "command 'break' outside of loop");
+            return;
+        }
         next_token();
         emit_jump(op_GO, target);
         break;
     }
     case tk_exit:
-        if (!jumps.exit_list) raise_compile_error("command 'exit' outside of program block");
+        if (!jumps.exit_list) {
+            raise_compile_error("command 'exit' outside of program block");
+            return;
+        }
         next_token();
         for (int32_t i = 0; i < jumps.pop_count; ++i) emit_word(op_POP);
         emit_jump(op_GO, jumps.exit_list);
@@ -466,7 +530,7 @@ void parse_statement(const tjumps& jumps) {
         next_token();
         if (accept(tk_lparen)) {
             parse_expr();
-            expect(tk_rparen);
+            if (failed() || !expect(tk_rparen)) return;
             emit_word(enable ? op_ENABLE_MARKED : op_DISABLE_MARKED);
         } else {
             emit_word(enable ? op_ENABLE : op_DISABLE);
@@ -476,15 +540,17 @@ void parse_statement(const tjumps& jumps) {
     case tk_mark:
         next_token();
         parse_expr();
+        if (failed()) return;
         emit_word(op_MARK);
         break;
     case tk_kv_variable: {
         int32_t n = lex.token_int;
         next_token();
-        expect2(tk_eq, tk_assign);
+        if (!expect2(tk_eq, tk_assign)) return;
         emit_op_index(op_LD_ADDR_KVVAR, n);
         emit_word(op_PUSH);
         parse_expr();
+        if (failed()) return;
         emit_word(op_ST_TO_ADDR);
         break;
     }
@@ -493,6 +559,7 @@ void parse_statement(const tjumps& jumps) {
         next_token();
         tuse* use = add_use(cur_scope, "@" + std::to_string(n), use_builtin_call, lex.line_no);
         if (tok() == tk_lparen) parse_arguments(use);
+        if (failed()) return;
         emit_placeholder(use);
         break;
     }
@@ -506,10 +573,12 @@ void parse_statement(const tjumps& jumps) {
             emit_word(op_PUSH);
             next_token();
             parse_expr();
+            if (failed()) return;
             emit_word(op_ST_TO_ADDR);
         } else {
             tuse* use = add_use(cur_scope, name, use_call, line);
             if (tok() == tk_lparen) parse_arguments(use);
+            if (failed()) return;
             emit_placeholder(use);
         }
         break;
@@ -520,23 +589,26 @@ void parse_statement(const tjumps& jumps) {
 
 void parse_identifier_list(tscope* scope) {
     do {
-        expect(tk_identifier);
+        if (!expect(tk_identifier)) return;
         declare_identifier(lex.prev_token_text, ident_variable, scope);
+        if (failed()) return;
     } while (accept(tk_comma));
     expect(tk_semicolon);
 }
 
 void parse_function(tscope* declare_in, tscope* parent) {
     tnest nest; // functions declared inside functions
+    if (failed()) return;
     next_token(); // past 'function'
-    expect(tk_identifier);
+    if (!expect(tk_identifier)) return;
     tident* fn = declare_identifier(lex.prev_token_text, ident_function, declare_in);
+    if (failed()) return;
     tscope* scope = new_scope(scope_local, parent);
     int32_t p = 0;
     if (tok() == tk_semicolon) {
         next_token();
     } else {
-        expect2(tk_semicolon, tk_lparen);
+        if (!expect2(tk_semicolon, tk_lparen)) return;
         if (tok() == tk_rparen) {
             next_token();
         } else {
@@ -547,35 +619,41 @@ void parse_function(tscope* declare_in, tscope* parent) {
                     by_ref = true;
                 }
                 bool twice = tok() == tk_var;
-                expect2(tk_identifier, tk_var);
+                if (!expect2(tk_identifier, tk_var)) return;
                 if (twice) {
-                    if (tok() == tk_identifier) throw tsilentfailure();
-                    expect(tk_identifier);
+                    // 'var var name' ends the compile without a message.
+                    if (tok() == tk_identifier) {
+                        fail_compile("");
+                        return;
+                    }
+                    if (!expect(tk_identifier)) return;
                 }
                 ++p;
                 declare_identifier(lex.prev_token_text, by_ref ? ident_var_parameter : ident_variable, scope);
+                if (failed()) return;
                 fn->var_flags.push_back(by_ref);
                 if (tok() == tk_rparen) {
                     next_token();
                     break;
                 }
-                expect2(tk_comma, tk_rparen);
+                if (!expect2(tk_comma, tk_rparen)) return;
             }
         }
-        expect(tk_semicolon);
+        if (!expect(tk_semicolon)) return;
     }
     fn->parameter_count = p;
     tident* result = declare_identifier("result", ident_variable, scope);
+    if (failed()) return;
     tscope* outer = cur_scope;
     cur_scope = scope;
     parse_declarations(scope);
-    check_or(tk_begin, "definition");
+    if (failed() || !check_or(tk_begin, "definition")) return;
     fn->index = code_count;
     push_locals(scope->variable_count - p);
     tjumps jumps;
     jumps.exit_list = new_fixup();
     parse_statement(jumps);
-    expect(tk_semicolon);
+    if (failed() || !expect(tk_semicolon)) return;
     define_fixup(jumps.exit_list, code_count);
     emit_op_arg2(op_LD_VAR, 0, result->index);
     emit_word(op_RET);
@@ -584,19 +662,23 @@ void parse_function(tscope* declare_in, tscope* parent) {
 
 void parse_declarations(tscope* scope) {
     for (;;) {
+        if (failed()) return;
         switch (tok()) {
         case tk_var:
             next_token();
             parse_identifier_list(scope);
             break;
         case tk_export:
-            if (scope != module_scope) raise_compile_error("'export' definition inside program block");
+            if (scope != module_scope) {
+                raise_compile_error("'export' definition inside program block");
+                return;
+            }
             next_token();
             if (tok() == tk_function) parse_function(export_scope, module_scope);
             else parse_identifier_list(export_scope);
             break;
         case tk_function: parse_function(scope, scope); break;
-        case tk_global: raise_compile_error("'global' definition in mission module");
+        case tk_global: raise_compile_error("'global' definition in mission module"); return;
         default: return;
         }
     }
@@ -610,6 +692,7 @@ void parse_body(tscope* scope, int32_t args, bool disable_first, tfixup* end_lis
     tscope* outer = cur_scope;
     cur_scope = scope;
     parse_declarations(scope);
+    if (failed()) return;
     define_fixup(body, code_count);
     if (disable_first) emit_word(op_DISABLE);
     int32_t n = scope->variable_count;
@@ -617,7 +700,7 @@ void parse_body(tscope* scope, int32_t args, bool disable_first, tfixup* end_lis
     tjumps jumps;
     jumps.exit_list = new_fixup();
     parse_statement(jumps);
-    expect(tk_semicolon);
+    if (failed() || !expect(tk_semicolon)) return;
     define_fixup(jumps.exit_list, code_count);
     if (n > 0) emit_op_arg(op_PPOPN, n);
     if (end_list) define_fixup(end_list, code_count);
@@ -630,11 +713,17 @@ void parse_trigger() {
     trig->source_file = lex.file_index;
     trig->source_line = lex.line_no;
     if (accept(tk_every)) {
-        if (tok() != tk_integer_constant) raise_compile_error("integer constant expected after EVERY");
+        if (tok() != tk_integer_constant) {
+            raise_compile_error("integer constant expected after EVERY");
+            return;
+        }
         trig->period = lex.token_int;
         next_token();
         if (accept(tk_plus)) {
-            if (tok() != tk_integer_constant) raise_compile_error("integer constant expected in offset after EVERY");
+            if (tok() != tk_integer_constant) {
+                raise_compile_error("integer constant expected in offset after EVERY");
+                return;
+            }
             trig->start = lex.token_int;
             next_token();
         }
@@ -642,22 +731,29 @@ void parse_trigger() {
     tfixup* end_list = new_fixup();
     if (accept(tk_trigger)) {
         parse_expr();
+        if (failed()) return;
         emit_jump(op_IFFALSE, end_list);
     }
     if (accept(tk_marked)) {
-        if (tok() != tk_integer_constant) raise_compile_error("integer constant expected after MARKED");
+        if (tok() != tk_integer_constant) {
+            raise_compile_error("integer constant expected after MARKED");
+            return;
+        }
         trig->mark = lex.token_int;
         next_token();
     }
-    expect_or(tk_do, "command");
+    if (!expect_or(tk_do, "command")) return;
     parse_body(new_scope(scope_local, module_scope), 0, true, end_list);
 }
 
 void parse_event_handler() {
     next_token(); // past 'on'
     int32_t event = lex.token_int;
-    expect(tk_kv_event);
-    if (event_triggers[event]) raise_compile_error("Event '" + lex.prev_token_text + "' redeclared");
+    if (!expect(tk_kv_event)) return;
+    if (event_triggers[event]) {
+        raise_compile_error("Event '" + lex.prev_token_text + "' redeclared");
+        return;
+    }
     event_triggers[event] = std::make_unique<ttrigger>();
     ttrigger* trig = event_triggers[event].get();
     trig->code_position = code_count;
@@ -667,20 +763,23 @@ void parse_event_handler() {
     tscope* scope = new_scope(scope_local, module_scope);
     int32_t k = event_table[event].params;
     if (k > 0) {
-        expect(tk_lparen);
+        if (!expect(tk_lparen)) return;
         for (int32_t i = 1; i <= k; ++i) {
-            expect(tk_identifier);
+            if (!expect(tk_identifier)) return;
             declare_identifier(lex.prev_token_text, ident_variable, scope);
-            if (i < k) expect(tk_comma);
+            if (failed() || (i < k && !expect(tk_comma))) return;
         }
-        expect(tk_rparen);
+        if (!expect(tk_rparen)) return;
     }
     if (accept(tk_marked)) {
-        if (tok() != tk_integer_constant) raise_compile_error("integer constant expected after MARKED");
+        if (tok() != tk_integer_constant) {
+            raise_compile_error("integer constant expected after MARKED");
+            return;
+        }
         trig->mark = lex.token_int;
         next_token();
     }
-    expect(tk_do);
+    if (!expect(tk_do)) return;
     parse_body(scope, k, false, nullptr);
 }
 
@@ -688,7 +787,10 @@ void parse_block() {
     int32_t kind = tok();
     std::unique_ptr<ttrigger>* slot =
         kind == tk_starting ? &starting_block : (kind == tk_final ? &final_block : &campaign_block);
-    if (*slot) raise_compile_error(std::string("'") + token_name(kind) + "' block redefined");
+    if (*slot) {
+        raise_compile_error(std::string("'") + token_name(kind) + "' block redefined");
+        return;
+    }
     next_token();
     *slot = std::make_unique<ttrigger>();
     (*slot)->code_position = code_count;
@@ -705,27 +807,23 @@ bool parse_module(const std::string& source_name) {
     cur_module = add_module_entry(module_scope);
     cur_scope = module_scope;
     pending_call = nullptr;
-    try {
-        while (tok() != tk_end_of_file) {
-            switch (tok()) {
-            case tk_starting:
-            case tk_final:
-            case tk_campaign: parse_block(); break;
-            case tk_every:
-            case tk_trigger:
-            case tk_do: parse_trigger(); break;
-            case tk_on: parse_event_handler(); break;
-            case tk_function:
-            case tk_var:
-            case tk_export: parse_declarations(module_scope); break;
-            case tk_global: raise_compile_error("'global' definition in mission module");
-            default: raise_compile_error("definition or trigger expected but '" + lex.token_text + "' found");
-            }
+    while (tok() != tk_end_of_file && !failed()) {
+        switch (tok()) {
+        case tk_starting:
+        case tk_final:
+        case tk_campaign: parse_block(); break;
+        case tk_every:
+        case tk_trigger:
+        case tk_do: parse_trigger(); break;
+        case tk_on: parse_event_handler(); break;
+        case tk_function:
+        case tk_var:
+        case tk_export: parse_declarations(module_scope); break;
+        case tk_global: raise_compile_error("'global' definition in mission module"); break;
+        default: raise_compile_error("definition or trigger expected but '" + lex.token_text + "' found"); break;
         }
-    } catch (const tsilentfailure&) {
-        return false;
     }
-    return true;
+    return !failed();
 }
 
 } // namespace korv

@@ -6,8 +6,8 @@
 
 namespace korv {
 
-// Parses one source whose first token has been read, up to its end; gives
-// false when a definition ended the compile without a message.
+// Parses one source whose first token has been read, up to its end or its
+// first error; gives false when the compile failed (see compile_status).
 bool parse_module(const std::string& source_name);
 
 } // namespace korv

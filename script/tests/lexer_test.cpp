@@ -2,7 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/error.h"
+#include "script/builtin_table.h"
+#include "script/compiler.h"
+#include "script/constant_table.h"
+#include "script/event_table.h"
+#include "script/game_variable_table.h"
 #include "script/lexer.h"
+#include "script/name_index.h"
 #include "script/world_names.h"
 
 using namespace korv;
@@ -126,6 +132,58 @@ TEST(SailLexer, OperatorsKeywordsAndWordClasses) {
     EXPECT_FALSE(is_identifier("1a"));
     EXPECT_EQ(std::string(token_name(tk_kv_event)), "kv_event");
     EXPECT_EQ(std::string(token_name(tk_mark)), "mark");
+}
+
+TEST(SailLexer, EveryTableNameReadsAsTheTablesInTheirOrderGiveIt) {
+    // The lexer looks each word up once in a vocabulary of its own; asked
+    // one by one, the tables rank constants, game variables, built-ins,
+    // events, then keywords.
+    std::vector<std::string> names;
+    for (const tnamedconstant& c : named_constants) names.push_back(c.name);
+    for (int32_t i = 1; i <= kGameVariableCount; ++i) names.push_back(game_variable_table[i].name);
+    for (int32_t i = 1; i <= kBuiltinCount; ++i) names.push_back(builtin_table[i].name);
+    for (int32_t i = 1; i <= kEventCount; ++i) names.push_back(event_table[i].name);
+    for (int32_t k = 1; k <= kKeywordCount; ++k) names.push_back(token_name(k));
+    int checked = 0;
+    for (const std::string& name : names) {
+        if (name.empty()) continue;
+        std::string lower = name;
+        for (char& c : lower)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        for (const std::string& spelling : {name, lower, ScriptUpperCase(name)}) {
+            int32_t kind = 0, n = 0;
+            if (find_constant(spelling, n)) {
+                kind = tk_integer_constant;
+            } else if (find_game_variable(spelling, n)) {
+                kind = tk_kv_variable;
+            } else if ((n = FindBuiltin(spelling)) != 0) {
+                kind = tk_kv_function;
+            } else if (find_event(spelling, n)) {
+                kind = tk_kv_event;
+            } else {
+                for (int32_t k = kKeywordCount; k >= 1; --k)
+                    if (ScriptSameText(token_name(k), spelling)) kind = k;
+            }
+            auto t = tokens(spelling);
+            ASSERT_EQ(t.size(), 2u) << spelling;
+            EXPECT_EQ(t[0].kind, kind) << spelling;
+            if (kind < 0) {
+                EXPECT_EQ(t[0].value, n) << spelling;
+            }
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 3000);
+}
+
+TEST(SailLexer, ThrowsAgainOnItsOwnAfterACompileThatFailed) {
+    // A compile records its errors instead of throwing them; once it ends,
+    // the lexer used on its own reports by exception again.
+    std::string error;
+    EXPECT_FALSE(CompileSailProgram({{"+bad", "starting begin a := 'abc"}}, error));
+    EXPECT_EQ(error, "Compiling error at bad line 1: unterminated string!");
+    FreeSailProgram();
+    EXPECT_EQ(error_of("x 'abc"), "Compiling error at t line 1: unterminated string!");
 }
 
 TEST(SailLexer, LineNumbers) {
