@@ -314,7 +314,9 @@ private:
             if (!table_) return;
             const int32_t used = left_ - tableLeft_;
             if (cell_ < widths_.size()) {
-                column_ = static_cast<int32_t>(std::nearbyint(widths_[cell_] / 100.0 * tableLineWidth_));
+                // Never less than nothing: a table beside an icon wider than
+                // its line has no width, and a cell must not move left.
+                column_ = std::max(0, static_cast<int32_t>(std::nearbyint(widths_[cell_] / 100.0 * tableLineWidth_)));
             } else {
                 // A cell with no width left takes the rest of the row.
                 column_ = std::max(0, tableLineWidth_ - used);
