@@ -14,17 +14,10 @@ char16_t UpperChar(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<cha
 
 bool StartsWith(std::u16string_view s, std::u16string_view p) { return s.starts_with(p); }
 
-// Where the upper-case form of text first holds upperPart (written in upper
-// case), without making that form.
-size_t FindUpper(std::u16string_view text, std::u16string_view upperPart) {
-    for (size_t at = 0; at + upperPart.size() <= text.size(); ++at) {
-        size_t k = 0;
-        while (k < upperPart.size()) {
-            if (UpperChar(text[at + k]) != upperPart[k]) break;
-            ++k;
-        }
-        if (k == upperPart.size()) return at;
-    }
+// Where the heading's end "</H>" (of either case) first is in a topic's text.
+size_t FindHeadingEnd(const std::u16string& text) {
+    for (size_t at = text.find(u"</"); at != std::u16string::npos; at = text.find(u"</", at + 1))
+        if (at + 3 < text.size() && UpperChar(text[at + 2]) == u'H' && text[at + 3] == u'>') return at;
     return std::u16string::npos;
 }
 
@@ -385,7 +378,7 @@ void THelpTopics::Load(const std::vector<std::u16string>& lines) {
         t.key = key;
         t.text = line.substr(lt);
         // The title: the heading's text after its first ". ".
-        const size_t end = FindUpper(t.text, u"</H>");
+        const size_t end = FindHeadingEnd(t.text);
         const std::u16string heading = t.text.substr(0, end == std::u16string::npos ? t.text.size() : end);
         const size_t dot = heading.find(u". ");
         t.title = dot == std::u16string::npos ? heading : heading.substr(dot + 2);
