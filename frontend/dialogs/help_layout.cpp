@@ -245,7 +245,7 @@ private:
         // The tag in upper case, in a buffer kept from tag to tag.
         upperTag_.assign(raw);
         for (char16_t& c : upperTag_) c = UpperChar(c);
-        const std::u16string& t = upperTag_;
+        const std::u16string_view t = upperTag_;
         if (t == u"<H>") {
             Flush();
             font_ = 1;
@@ -411,10 +411,12 @@ std::u16string THelpTopics::PageText(const std::u16string& key) const {
     const THelpTopic* t = Find(key);
     if (t == nullptr) return {};
     if (KeyLevel(key) < 3) {
-        std::u16string page = t->text + u"<BR>";
+        std::u16string page = t->text;
+        page += u"<BR>";
         for (const std::u16string& c : Children(key)) {
-            const std::u16string shown = c + u" ";
-            page += u"<GOTO " + shown + u">" + shown + Find(c)->title + u"</GOTO><BR>";
+            // "<GOTO " key " >" key " " title "</GOTO><BR>", put together in place.
+            page.append(u"<GOTO ").append(c).append(u" >").append(c).append(u" ");
+            page.append(Find(c)->title).append(u"</GOTO><BR>");
         }
         return page;
     }
@@ -425,7 +427,7 @@ std::u16string THelpTopics::PageText(const std::u16string& key) const {
     const THelpTopic* b = Find(base);
     if (b == nullptr) return t->text;
     std::u16string page = b->text;
-    for (const std::u16string& c : Children(base)) page += u"<BR><BR>" + Find(c)->text;
+    for (const std::u16string& c : Children(base)) page.append(u"<BR><BR>").append(Find(c)->text);
     return page;
 }
 
