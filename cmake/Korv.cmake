@@ -167,6 +167,23 @@ function(korv_fuzz_coverage_sources lib)
   target_sources(${lib}_fuzz_coverage PRIVATE ${paths})
 endfunction()
 
+# The ignore list as the compilers are given it: a copy in the build folder
+# named by its digest. A change of the list changes the command line of every
+# instrumented object, so that both the build tool and the compiler cache
+# compile them again (a digest in a -D option is not enough: the compiler
+# cache leaves preprocessor options out of its key when the preprocessed text
+# is the same).
+function(korv_fuzz_ignore_list out)
+  set(ignore ${CMAKE_SOURCE_DIR}/cmake/fuzz_coverage_ignore.txt)
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ignore})
+  file(MD5 ${ignore} digest)
+  set(copy ${CMAKE_BINARY_DIR}/fuzz_coverage_ignore_${digest}.txt)
+  if(NOT EXISTS ${copy})
+    configure_file(${ignore} ${copy} COPYONLY)
+  endif()
+  set(${out} ${copy} PARENT_SCOPE)
+endfunction()
+
 function(korv_fuzz_coverage_objects lib out)
   set(${out} "" PARENT_SCOPE)
   if(NOT TARGET ${lib})
@@ -189,14 +206,9 @@ function(korv_fuzz_coverage_objects lib out)
     endif()
     target_include_directories(${copy} PRIVATE $<TARGET_PROPERTY:${lib},INCLUDE_DIRECTORIES>)
     target_compile_definitions(${copy} PRIVATE $<TARGET_PROPERTY:${lib},COMPILE_DEFINITIONS>)
-    # The list's digest is on the command line, so that a change of the list
-    # compiles the copies again (neither the build tool nor the compiler
-    # cache sees the file otherwise).
-    set(ignore ${CMAKE_SOURCE_DIR}/cmake/fuzz_coverage_ignore.txt)
-    set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ignore})
-    file(MD5 ${ignore} ignore_digest)
+    korv_fuzz_ignore_list(ignore)
     target_compile_options(${copy} PRIVATE $<TARGET_PROPERTY:${lib},COMPILE_OPTIONS> -fsanitize=fuzzer-no-link
-      -fsanitize-coverage-ignorelist=${ignore} -DKORV_FUZZ_IGNORE_LIST=${ignore_digest})
+      -fsanitize-coverage-ignorelist=${ignore})
   endif()
   set(${out} $<TARGET_OBJECTS:${copy}> PARENT_SCOPE)
 endfunction()
@@ -215,10 +227,8 @@ function(korv_fuzz target source corpus)
     # The objects come before the libraries on the link line, so the
     # libraries' own uninstrumented objects are never taken.
     add_executable(${target} ${source} ${CMAKE_SOURCE_DIR}/tools/fuzz_sanitizer_options.cpp ${covered})
-    file(MD5 ${CMAKE_SOURCE_DIR}/cmake/fuzz_coverage_ignore.txt ignore_digest)
-    target_compile_options(${target} PRIVATE -fsanitize=fuzzer
-      -fsanitize-coverage-ignorelist=${CMAKE_SOURCE_DIR}/cmake/fuzz_coverage_ignore.txt
-      -DKORV_FUZZ_IGNORE_LIST=${ignore_digest})
+    korv_fuzz_ignore_list(ignore)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer -fsanitize-coverage-ignorelist=${ignore})
     target_link_options(${target} PRIVATE -fsanitize=fuzzer)
   else()
     # The replay driver is compiled once and linked into every target.
