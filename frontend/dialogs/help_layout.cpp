@@ -39,48 +39,42 @@ bool ValidKey(const std::u16string& key) {
     return true;
 }
 
-// The run of text not laid out yet. Where its last blank is and a copy of
-// it with the gap's "M" after it are kept up to date as characters come, so
-// that a long word costs the same for each character as a short one.
+// The run of text not laid out yet, kept with the gap's "M" after it (the
+// form it is measured in once a character) and with where its last blank
+// is, both up to date as characters come: a long word costs the same for
+// each character as a short one.
 class TPendingRun {
 public:
-    const std::u16string& Text() const { return text_; }
-    bool Empty() const { return text_.empty(); }
-    char16_t Back() const { return text_.back(); }
+    size_t Size() const { return withGap_.size() - 1; }
+    bool Empty() const { return Size() == 0; }
+    char16_t Back() const { return withGap_[Size() - 1]; }
+    std::u16string Text() const { return withGap_.substr(0, Size()); }
+    const std::u16string& WithGap() const { return withGap_; }
     void Add(char16_t c) {
-        text_ += c;
-        if (c == u' ') lastBlank_ = text_.size() - 1;
+        withGap_.back() = c;
+        withGap_ += u'M';
+        if (c == u' ') lastBlank_ = Size() - 1;
     }
-    void Assign(std::u16string text) {
-        text_ = std::move(text);
-        lastBlank_ = text_.rfind(u' ');
-        probeKept_ = 0;
+    void Assign(std::u16string_view text) {
+        withGap_.assign(text);
+        withGap_ += u'M';
+        lastBlank_ = text.rfind(u' ');
     }
     void Clear() { Assign({}); }
     bool HasBlank() const { return lastBlank_ != std::u16string::npos; }
     // Cuts the run at its last blank: the run keeps what went before it, the
     // words after it are returned.
     std::u16string CutAtLastBlank() {
-        std::u16string tail = text_.substr(lastBlank_ + 1);
-        text_.resize(lastBlank_);
-        probeKept_ = std::min(probeKept_, text_.size());
-        lastBlank_ = text_.rfind(u' ');
+        std::u16string tail = withGap_.substr(lastBlank_ + 1, Size() - lastBlank_ - 1);
+        withGap_.resize(lastBlank_);
+        withGap_ += u'M';
+        lastBlank_ = std::u16string_view(withGap_).substr(0, Size()).rfind(u' ');
         return tail;
-    }
-    // The run followed by "M".
-    const std::u16string& WithGap() {
-        probe_.resize(probeKept_);
-        probe_.append(text_, probeKept_);
-        probe_ += u'M';
-        probeKept_ = text_.size();
-        return probe_;
     }
 
 private:
-    std::u16string text_;
+    std::u16string withGap_ = u"M";
     size_t lastBlank_ = std::u16string::npos;
-    std::u16string probe_;  // the run's first probeKept_ characters, then anything
-    size_t probeKept_ = 0;
 };
 
 class TLayout {
@@ -138,7 +132,7 @@ public:
             if (pending_.HasBlank()) {
                 std::u16string tail = pending_.CutAtLastBlank();
                 Flush();
-                pending_.Assign(std::move(tail));
+                pending_.Assign(tail);
                 NewLine();
                 continue;
             }
@@ -176,9 +170,10 @@ private:
         item.font = font_;
         item.link = link_;
         item.text = pending_.Text();
-        page_.items.push_back(std::move(item));
         // The gap after a run is one "M"; a run that ends in a blank has it already.
-        x_ += pending_.Back() == u' ' ? Width(pending_.Text()) : WidthWithGap();
+        const int32_t advance = pending_.Back() == u' ' ? Width(item.text) : WidthWithGap();
+        page_.items.push_back(std::move(item));
+        x_ += advance;
         pending_.Clear();
     }
 
