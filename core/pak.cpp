@@ -243,13 +243,13 @@ void TPak::CheckThread(const std::string& name) const {
 }
 
 std::unique_ptr<TPakDirEntry> TPak::LooseEntry(const std::string& diskPath) const {
-    struct stat st;
-    if (::stat(diskPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+    platform::TFileStatus st;
+    if (!files_.Status(diskPath, st) || st.Kind != platform::TFileStatus::TKind::File) return nullptr;
     auto e = std::make_unique<TPakDirEntry>();
     e->Mark = 0;
     e->Method = kMethodPlain;
-    e->Date = DosDateTime(st.st_mtime);
-    const int32_t size = st.st_size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(st.st_size);
+    e->Date = DosDateTime(st.Modified);
+    const int32_t size = st.Size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(st.Size);
     e->StoredSize = e->Size = size;
     e->Name = diskPath;
     return e;
@@ -263,7 +263,7 @@ const TPakDirEntry* TPak::FindFile(const std::string& name, bool allowAbsolute) 
         // A loose file: an absolute name the program itself gave, or in a
         // folder pak a safe name below its folder.
         std::string disk;
-        if (absolute && allowAbsolute) disk = DiskPath(name);
+        if (absolute && allowAbsolute) disk = DiskPath(name, files_);
         else if (!absolute && !hasPakFile_ && sourceFolder_ != kNoSourceFolder && sourceFolder_ != kBuildListsFolder &&
                  IsSafeRelativeName(name))
             disk = ExpandOverlayPath(name);
@@ -418,7 +418,7 @@ void TPak::LoadBitmap(TBitmap& bitmap, const std::string& name) {
 
 std::string TPak::ExpandOverlayPath(const std::string& name) const {
     if (IsAbsolutePath(name) || sourceFolder_ == kNoSourceFolder || sourceFolder_ == kBuildListsFolder) return name;
-    return DiskPath(sourceFolder_ + name);
+    return DiskPath(sourceFolder_ + name, files_);
 }
 
 std::string TPak::RelativeName(const std::string& path) const {

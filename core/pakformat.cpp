@@ -481,7 +481,8 @@ void ReadWavCuePoints(TByteSource& src, TStoredWavHeader& h) {
                     uint8_t rec[24];
                     if (src.Read(rec, 24) != 24) break;
                     if (h.SamplesPerSec == 0) continue;
-                    const int64_t at = int64_t(h.BytesPerSec / h.SamplesPerSec) * Get32(rec + 4);
+                    // Two 32-bit factors: the product always fits 64 unsigned bits.
+                    const uint64_t at = uint64_t(h.BytesPerSec / h.SamplesPerSec) * Get32(rec + 4);
                     if (at > INT32_MAX) continue;
                     loop[found < 2 ? found : 1] = static_cast<int32_t>(at);
                     ++found;

@@ -1,7 +1,6 @@
 #include "core/pakvfs.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,10 +36,7 @@ bool InList(const std::string& name, const std::vector<std::string>& list) {
 
 } // namespace
 
-TPakVFS::~TPakVFS() {
-    for (auto& r : handles_)
-        if (r.fd >= 0) ::close(r.fd);
-}
+TPakVFS::~TPakVFS() = default;
 
 TPakVFS::Record* TPakVFS::Find(int32_t handle) {
     for (auto& r : handles_)
@@ -72,8 +68,8 @@ int32_t TPakVFS::FileOpen(const std::string& name, bool allowStored, bool allowA
         }
         rec.linkedHandle = linked;
         rec.handle = nextHandle_++;
-        handles_.push_back(rec);
-        return rec.handle;
+        handles_.push_back(std::move(rec));
+        return handles_.back().handle;
     }
     if (LogSwitch) DebugLog(1, "FileOpen: " + pak_.RelativeName(name));
     if (!allowStored && (entry->Method == kMethodZlib || entry->Method == kMethodPad)) {
@@ -82,16 +78,16 @@ int32_t TPakVFS::FileOpen(const std::string& name, bool allowStored, bool allowA
     }
     if (entry->Mark == 0) {
         const int64_t t0 = NowMs();
-        rec.fd = ::open(entry->Name.c_str(), O_RDONLY | O_CLOEXEC);
+        rec.file = pak_.files_.Open(entry->Name, platform::TOpenMode::Read);
         pak_.openTime_ += NowMs() - t0;
-        if (rec.fd < 0) {
+        if (!rec.file) {
             pak_.UnFindFile(entry);
             return -1;
         }
     }
     rec.handle = nextHandle_++;
-    handles_.push_back(rec);
-    return rec.handle;
+    handles_.push_back(std::move(rec));
+    return handles_.back().handle;
 }
 
 int32_t TPakVFS::FileRead(int32_t handle, void* buffer, int32_t count) {
@@ -107,9 +103,9 @@ int32_t TPakVFS::FileRead(int32_t handle, void* buffer, int32_t count) {
     if (r->linkedHandle != -1) return r->entry->Link->VFS().FileRead(r->linkedHandle, buffer, count);
     const int64_t t0 = NowMs();
     int64_t got = 0;
-    if (r->fd >= 0) {
-        const ssize_t n = ::read(r->fd, buffer, static_cast<size_t>(count));
-        got = n > 0 ? n : 0;
+    if (r->file) {
+        got = static_cast<int64_t>(r->file->ReadSomeAt(static_cast<uint64_t>(r->position), buffer, static_cast<size_t>(count)));
+        r->position += got;
     } else {
         const int64_t n = std::min<int64_t>(count, int64_t(r->entry->StoredSize) - r->position);
         if (n <= 0 || r->position < 0) return 0;
@@ -137,7 +133,14 @@ int32_t TPakVFS::FileSeek(int32_t handle, int32_t offset, int32_t origin) {
     Record* r = Find(handle);
     if (!r) return -1;
     if (r->linkedHandle != -1) return r->entry->Link->VFS().FileSeek(r->linkedHandle, offset, origin);
-    if (r->fd >= 0) return PlatformSeek(r->fd, offset, origin);
+    if (r->file) {
+        // As a file descriptor's seek: anywhere from the start on, past the
+        // end too; before the start it fails and the position stays.
+        const int64_t at = (origin == 0 ? 0 : origin == 1 ? r->position : static_cast<int64_t>(r->file->Size())) + offset;
+        if (at < 0) return -1;
+        r->position = at;
+        return static_cast<int32_t>(std::min<int64_t>(at, INT32_MAX));
+    }
     const int64_t base = origin == 0 ? 0 : origin == 1 ? r->position : r->entry->StoredSize;
     r->position = std::clamp<int64_t>(base + offset, 0, r->entry->StoredSize);
     return static_cast<int32_t>(r->position);
@@ -157,9 +160,8 @@ int32_t TPakVFS::FileSize(int32_t handle) {
 void TPakVFS::FileClose(int32_t handle) {
     Record* r = Find(handle);
     if (!r) return;
-    const Record rec = *r;
+    const Record rec = std::move(*r);
     handles_.erase(handles_.begin() + (r - handles_.data()));
-    if (rec.fd >= 0) ::close(rec.fd);
     if (rec.linkedHandle != -1) rec.entry->Link->VFS().FileClose(rec.linkedHandle);
     pak_.UnFindFile(rec.entry);
 }

@@ -3,10 +3,12 @@
 // member straight from the archive (or a loose file from the pak's folder),
 // existence and date queries, and folder listings filtered by wildcard masks.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/pakformat.h"
+#include "platform/file_system.h"
 
 namespace korv {
 
@@ -51,7 +53,7 @@ public:
 private:
     struct Record {
         int32_t handle = -1;
-        int fd = -1;              // a loose file
+        std::unique_ptr<platform::TFile> file; // a loose file, read at position
         int32_t linkedHandle = -1; // a member of a linked pak
         int64_t position = 0;
         const TPakDirEntry* entry = nullptr;

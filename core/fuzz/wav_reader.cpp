@@ -10,8 +10,8 @@
 #include "core/pak.h"
 #include "core/pakformat.h"
 #include "core/wavfile.h"
-#include "memory_file.h"
 #include "platform/error.h"
+#include "platform/memory_file_system.h"
 
 namespace {
 
@@ -60,13 +60,12 @@ void Drain(korv::TPak& pak, const std::string& name) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Both files live in memory (see memory_file.h).
-    static const std::string& folder = korv::fuzz::FuzzFolder("korv_fuzz_wav");
-    static korv::fuzz::TMemoryFile wavFile(folder + "sound.wav"), archiveFile(folder + "a.KVP");
-    const std::vector<uint8_t> bytes(data, data + size);
-    wavFile.Fill(bytes.data(), bytes.size());
+    // Both files live in a file system in memory, emptied again after every
+    // input so that nothing the input made outlives it.
+    static korv::platform::TMemoryFileSystem files;
+    files.SetFile("/korv_fuzz/sound.wav", data, size);
     {
-        korv::TPak pak("FuzzFolder", folder, "");
+        korv::TPak pak("FuzzFolder", "/korv_fuzz/", "", false, false, false, files);
         Drain(pak, "sound.wav");
     }
     // The same bytes as a stored WAV member.
@@ -75,14 +74,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     e.Name = "sound.wav";
     e.StoredSize = static_cast<int32_t>(size);
     e.Size = static_cast<int32_t>(size);
-    std::vector<uint8_t> archive = bytes;
+    std::vector<uint8_t> archive(data, data + size);
     const auto dir = StoredDirectory(e);
     archive.insert(archive.end(), dir.begin(), dir.end());
-    archiveFile.Fill(archive.data(), archive.size());
+    files.SetFile("/korv_fuzz/a.KVP", archive.data(), archive.size());
     try {
-        korv::TPak pak("FuzzPak", "", "|" + folder + "a");
+        korv::TPak pak("FuzzPak", "", "|/korv_fuzz/a", false, false, false, files);
         Drain(pak, "sound.wav");
     } catch (const korv::Error&) {
     }
+    files.Clear();
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "pak_fixture.h"
 #include "platform/codepage.h"
 #include "platform/error.h"
+#include "platform/memory_file_system.h"
 
 namespace korv {
 namespace {
@@ -99,6 +100,45 @@ TEST(PakVFS, LooseFilesStreamFromDisk) {
     EXPECT_EQ(pak.VFS().FileSize(h), 11);
     pak.VFS().FileClose(h);
     EXPECT_EQ(pak.PinCount(), 0u);
+}
+
+// A folder pak reaches its loose files through its file system: the same
+// file on the host and in memory reads, seeks and dates alike (seeks as a
+// file descriptor's: past the end allowed, before the start refused).
+TEST(PakVFS, LooseFilesReadAlikeOnTheHostAndInMemory) {
+    ScratchFolder dir;
+    dir.Write("f/a.txt", "loose bytes", 1700000000);
+    platform::TMemoryFileSystem memory;
+    memory.SetClock(1700000000);
+    memory.SetFile("/mem/f/a.txt", reinterpret_cast<const uint8_t*>("loose bytes"), 11);
+    TPak host("H", dir / "f", "");
+    TPak inMemory("M", "/mem/f", "", false, false, false, memory);
+    for (TPak* pak : {&host, &inMemory}) {
+        SCOPED_TRACE(pak == &host ? "host" : "memory");
+        TPakVFS& vfs = pak->VFS();
+        EXPECT_FALSE(vfs.FileExists("b.txt"));
+        EXPECT_EQ(vfs.FileAge("a.txt"), DosDateTime(1700000000));
+        const int32_t h = vfs.FileOpen("a.txt", false);
+        ASSERT_NE(h, -1);
+        char buf[16];
+        EXPECT_EQ(vfs.FileRead(h, buf, 5), 5);
+        EXPECT_EQ(std::string(buf, 5), "loose");
+        EXPECT_EQ(vfs.FileSeek(h, -6, 1), -1);
+        EXPECT_EQ(vfs.FileSeek(h, 0, 1), 5);
+        EXPECT_EQ(vfs.FileSeek(h, 20, 0), 20);
+        EXPECT_EQ(vfs.FileRead(h, buf, 4), 0);
+        EXPECT_EQ(vfs.FileSeek(h, -5, 2), 6);
+        EXPECT_EQ(vfs.FileRead(h, buf, 16), 5);
+        EXPECT_EQ(std::string(buf, 5), "bytes");
+        EXPECT_EQ(vfs.FileSeek(h, 0, 1), 11);
+        EXPECT_EQ(vfs.FileSize(h), 11);
+        vfs.FileClose(h);
+        int32_t size = 0;
+        const auto whole = pak->LoadFile("a.txt", size);
+        ASSERT_TRUE(whole);
+        EXPECT_EQ(std::string(whole->begin(), whole->end()), "loose bytes");
+        EXPECT_EQ(pak->PinCount(), 0u);
+    }
 }
 
 TEST(PakVFS, Masks) {

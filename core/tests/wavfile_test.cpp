@@ -99,7 +99,16 @@ TEST(WavFilePlain, CuePointsMakeLoops) {
     test::WavSpec ext;
     ext.fmtSize = 30;
     dir.Write("f/ext.wav", test::MakeWav(ext, test::ToneSamples(64)));
+    // A cue whose byte position (bytes per sample times its sample) is past
+    // any 64-bit signed number: not a loop point.
+    test::WavSpec far;
+    far.cues = {0xFFFFFFFF};
+    Bytes farWav = test::MakeWav(far, test::ToneSamples(64));
+    const uint8_t oneSamplePerSecond[8] = {1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+    std::copy(oneSamplePerSecond, oneSamplePerSecond + 8, farWav.begin() + 24);
+    dir.Write("f/far.wav", farWav);
     TPak pak("F", dir / "f", "");
+    EXPECT_FALSE(pak.OpenWavFile("far.wav", true)->HasLoop());
     auto a = pak.OpenWavFile("one.wav", true);
     ASSERT_TRUE(a);
     EXPECT_EQ(a->LoopStart(), 400);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "platform/codepage.h"
 
@@ -9,13 +10,16 @@ namespace korv::frontend {
 
 namespace {
 
-std::u16string Upper(std::u16string s) {
-    for (char16_t& c : s)
-        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
-    return s;
-}
+char16_t UpperChar(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c; }
 
-bool StartsWith(const std::u16string& s, const std::u16string& p) { return s.compare(0, p.size(), p) == 0; }
+bool StartsWith(std::u16string_view s, std::u16string_view p) { return s.starts_with(p); }
+
+// Where the heading's end "</H>" (of either case) first is in a topic's text.
+size_t FindHeadingEnd(const std::u16string& text) {
+    for (size_t at = text.find(u"</"); at != std::u16string::npos; at = text.find(u"</", at + 1))
+        if (at + 3 < text.size() && UpperChar(text[at + 2]) == u'H' && text[at + 3] == u'>') return at;
+    return std::u16string::npos;
+}
 
 std::u16string Number(int64_t v) {
     std::u16string s;
@@ -35,6 +39,44 @@ bool ValidKey(const std::u16string& key) {
     return true;
 }
 
+// The run of text not laid out yet, kept with the gap's "M" after it (the
+// form it is measured in once a character) and with where its last blank
+// is, both up to date as characters come: a long word costs the same for
+// each character as a short one.
+class TPendingRun {
+public:
+    size_t Size() const { return withGap_.size() - 1; }
+    bool Empty() const { return Size() == 0; }
+    char16_t Back() const { return withGap_[Size() - 1]; }
+    std::u16string Text() const { return withGap_.substr(0, Size()); }
+    const std::u16string& WithGap() const { return withGap_; }
+    void Add(char16_t c) {
+        withGap_.back() = c;
+        withGap_ += u'M';
+        if (c == u' ') lastBlank_ = Size() - 1;
+    }
+    void Assign(std::u16string_view text) {
+        withGap_.assign(text);
+        withGap_ += u'M';
+        lastBlank_ = text.rfind(u' ');
+    }
+    void Clear() { Assign({}); }
+    bool HasBlank() const { return lastBlank_ != std::u16string::npos; }
+    // Cuts the run at its last blank: the run keeps what went before it, the
+    // words after it are returned.
+    std::u16string CutAtLastBlank() {
+        std::u16string tail = withGap_.substr(lastBlank_ + 1, Size() - lastBlank_ - 1);
+        withGap_.resize(lastBlank_);
+        withGap_ += u'M';
+        lastBlank_ = std::u16string_view(withGap_).substr(0, Size()).rfind(u' ');
+        return tail;
+    }
+
+private:
+    std::u16string withGap_ = u"M";
+    size_t lastBlank_ = std::u16string::npos;
+};
+
 class TLayout {
 public:
     TLayout(const THelpPageFrame& f, THelpMetrics& m) : f_(f), m_(m) {
@@ -50,29 +92,32 @@ public:
             if (c == u'<') {
                 // A tag without its ">" ends before the next tag or with the text
                 // (the topics of a page each end with a tag of their own).
-                size_t end = text.find(u'>', i);
+                // The ">" is looked for only up to the next tag, so that a run
+                // of "<" costs no more than its length.
                 const size_t next = text.find(u'<', i + 1);
-                if (end == std::u16string::npos || (next != std::u16string::npos && next < end))
-                    end = (next != std::u16string::npos ? next : text.size()) - 1;
-                Tag(text.substr(i, end - i + 1), text, end + 1);
+                const size_t limit = next != std::u16string::npos ? next : text.size();
+                const auto close = std::find(text.begin() + static_cast<ptrdiff_t>(i),
+                                             text.begin() + static_cast<ptrdiff_t>(limit), u'>');
+                const size_t end = close != text.begin() + static_cast<ptrdiff_t>(limit)
+                                       ? static_cast<size_t>(close - text.begin())
+                                       : limit - 1;
+                Tag(std::u16string_view(text).substr(i, end - i + 1), text, end + 1);
                 i = end;
                 continue;
             }
-            if (c == u' ' && pending_.empty()) continue;
-            pending_ += c;
+            if (c == u' ' && pending_.Empty()) continue;
+            pending_.Add(c);
             if (x_ + WidthWithGap() <= left_ + lineWidth_) continue;
             if (i + 1 < text.size() && text[i + 1] == u' ') {
                 // A whole word that does not fit: to the next line when it
                 // fits a line, else drawn overflowing on its own.
                 ++i;
                 // Of a run of words only the last one moves.
-                const size_t blank = pending_.rfind(u' ');
-                if (blank != std::u16string::npos) {
-                    const std::u16string tail = pending_.substr(blank + 1);
-                    pending_.resize(blank);
+                if (pending_.HasBlank()) {
+                    std::u16string tail = pending_.CutAtLastBlank();
                     Flush();
                     NewLine();
-                    pending_ = tail + u" ";
+                    pending_.Assign(tail + u" ");
                     continue;
                 }
                 if (x_ != left_ && WidthWithGap() <= lineWidth_) {
@@ -84,12 +129,10 @@ public:
                 }
                 continue;
             }
-            const size_t blank = pending_.rfind(u' ');
-            if (blank != std::u16string::npos) {
-                const std::u16string tail = pending_.substr(blank + 1);
-                pending_.resize(blank);
+            if (pending_.HasBlank()) {
+                std::u16string tail = pending_.CutAtLastBlank();
                 Flush();
-                pending_ = tail;
+                pending_.Assign(tail);
                 NewLine();
                 continue;
             }
@@ -106,12 +149,8 @@ public:
 private:
     int32_t Width(const std::u16string& s) { return m_.TextWidth(font_, s); }
     // The width of the pending run and a gap of one "M" after it, asked once
-    // a character: the text is put together in a buffer kept for it.
-    int32_t WidthWithGap() {
-        probe_.assign(pending_);
-        probe_ += u'M';
-        return Width(probe_);
-    }
+    // a character.
+    int32_t WidthWithGap() { return Width(pending_.WithGap()); }
     int32_t Step() const { return f_.lineHeight + 2; }
 
     void Push(int32_t font) {
@@ -124,17 +163,18 @@ private:
     }
 
     void Flush() {
-        if (pending_.empty()) return;
+        if (pending_.Empty()) return;
         THelpItem item;
         item.x = x_;
         item.y = top_ + f_.lineHeight - m_.FontHeight(font_);
         item.font = font_;
         item.link = link_;
-        item.text = pending_;
-        page_.items.push_back(std::move(item));
+        item.text = pending_.Text();
         // The gap after a run is one "M"; a run that ends in a blank has it already.
-        x_ += pending_.back() == u' ' ? Width(pending_) : WidthWithGap();
-        pending_.clear();
+        const int32_t advance = pending_.Back() == u' ' ? Width(item.text) : WidthWithGap();
+        page_.items.push_back(std::move(item));
+        x_ += advance;
+        pending_.Clear();
     }
 
     void CloseLinkRect() {
@@ -166,9 +206,9 @@ private:
         Pop();
     }
 
-    void Picture(const std::u16string& tag, size_t prefix, int32_t kind) {
+    void Picture(std::u16string_view tag, size_t prefix, int32_t kind) {
         // The name starts at the second character after the tag's blank.
-        std::u16string name = tag.size() > prefix + 2 ? tag.substr(prefix + 1, tag.size() - prefix - 2) : u"";
+        std::u16string name = tag.size() > prefix + 2 ? std::u16string(tag.substr(prefix + 1, tag.size() - prefix - 2)) : u"";
         if (!name.empty() && name.back() == u'>') name.pop_back();
         const std::string file = HelpPictureFile(name, m_);
         Flush();
@@ -196,8 +236,11 @@ private:
         x_ = left_;
     }
 
-    void Tag(const std::u16string& raw, const std::u16string& text, size_t after) {
-        const std::u16string t = Upper(raw);
+    void Tag(std::u16string_view raw, const std::u16string& text, size_t after) {
+        // The tag in upper case, in a buffer kept from tag to tag.
+        upperTag_.assign(raw);
+        for (char16_t& c : upperTag_) c = UpperChar(c);
+        const std::u16string_view t = upperTag_;
         if (t == u"<H>") {
             Flush();
             font_ = 1;
@@ -223,7 +266,7 @@ private:
             Push(3);
             CloseLinkRect();
             link_ = true;
-            target_ = raw.substr(6, raw.size() > 7 ? raw.size() - 7 : 0);
+            target_.assign(raw.substr(6, raw.size() > 7 ? raw.size() - 7 : 0));
             linkX_ = x_, linkY_ = top_;
         } else if (t == u"</GOTO>") {
             Flush();
@@ -259,7 +302,9 @@ private:
             if (!table_) return;
             const int32_t used = left_ - tableLeft_;
             if (cell_ < widths_.size()) {
-                column_ = static_cast<int32_t>(std::nearbyint(widths_[cell_] / 100.0 * tableLineWidth_));
+                // Never less than nothing: a table beside an icon wider than
+                // its line has no width, and a cell must not move left.
+                column_ = std::max(0, static_cast<int32_t>(std::nearbyint(widths_[cell_] / 100.0 * tableLineWidth_)));
             } else {
                 // A cell with no width left takes the rest of the row.
                 column_ = std::max(0, tableLineWidth_ - used);
@@ -296,8 +341,8 @@ private:
     const THelpPageFrame& f_;
     THelpMetrics& m_;
     THelpPage page_;
-    std::u16string pending_;
-    std::u16string probe_; // pending_ and the gap, for WidthWithGap
+    TPendingRun pending_;
+    std::u16string upperTag_;
     std::vector<int32_t> stack_;
     int32_t font_ = 1;
     int32_t left_ = 0, top_ = 0, lineWidth_ = 0, x_ = 0;
@@ -328,7 +373,7 @@ void THelpTopics::Load(const std::vector<std::u16string>& lines) {
         t.key = key;
         t.text = line.substr(lt);
         // The title: the heading's text after its first ". ".
-        const size_t end = Upper(t.text).find(u"</H>");
+        const size_t end = FindHeadingEnd(t.text);
         const std::u16string heading = t.text.substr(0, end == std::u16string::npos ? t.text.size() : end);
         const size_t dot = heading.find(u". ");
         t.title = dot == std::u16string::npos ? heading : heading.substr(dot + 2);
@@ -361,10 +406,12 @@ std::u16string THelpTopics::PageText(const std::u16string& key) const {
     const THelpTopic* t = Find(key);
     if (t == nullptr) return {};
     if (KeyLevel(key) < 3) {
-        std::u16string page = t->text + u"<BR>";
+        std::u16string page = t->text;
+        page += u"<BR>";
         for (const std::u16string& c : Children(key)) {
-            const std::u16string shown = c + u" ";
-            page += u"<GOTO " + shown + u">" + shown + Find(c)->title + u"</GOTO><BR>";
+            // "<GOTO " key " >" key " " title "</GOTO><BR>", put together in place.
+            page.append(u"<GOTO ").append(c).append(u" >").append(c).append(u" ");
+            page.append(Find(c)->title).append(u"</GOTO><BR>");
         }
         return page;
     }
@@ -375,7 +422,7 @@ std::u16string THelpTopics::PageText(const std::u16string& key) const {
     const THelpTopic* b = Find(base);
     if (b == nullptr) return t->text;
     std::u16string page = b->text;
-    for (const std::u16string& c : Children(base)) page += u"<BR><BR>" + Find(c)->text;
+    for (const std::u16string& c : Children(base)) page.append(u"<BR><BR>").append(Find(c)->text);
     return page;
 }
 

@@ -26,11 +26,22 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace korv::frontend;
-    std::vector<std::u16string> lines(1);
-    for (size_t i = 0; i + 1 < size && lines.size() <= 256; i += 2) {
-        const char16_t c = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
-        if (c == u'\n') lines.emplace_back();
-        else if (c != u'\r') lines.back() += c;
+    // At most 256 lines that end in a line feed, then the rest (empty when
+    // the 256th ends the text or there are more), carriage returns left out.
+    std::u16string text(size / 2, u'\0');
+    for (size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
+    std::vector<std::u16string> lines;
+    for (size_t start = 0;;) {
+        if (lines.size() == 256) {
+            lines.emplace_back();
+            break;
+        }
+        const size_t end = text.find(u'\n', start);
+        lines.emplace_back(text, start, end == std::u16string::npos ? std::u16string::npos : end - start);
+        std::erase(lines.back(), u'\r');
+        if (end == std::u16string::npos) break;
+        start = end + 1;
     }
     THelpTopics topics;
     topics.Load(lines);

@@ -100,6 +100,11 @@ TEST(HelpLayout, TablesAndPictures) {
     EXPECT_EQ(img.items[1].colorKey, 0x6A6A6A);
     EXPECT_EQ(img.items[2].y, img.items[1].y + 3 * 12);
     EXPECT_EQ(img.items[4].x, 50);
+    // An icon wider than its cell leaves a table inside the cell a negative
+    // width; its cells take none, and nothing lands left of the frame.
+    const THelpPage narrow = Lay(u"<TABWIDTH: 6><TABLE><TD><ICON: \\ford><TABLE><TD></TD>x");
+    ASSERT_EQ(Texts(narrow), (std::vector<std::u16string>{u"x"}));
+    for (const THelpItem& i : narrow.items) EXPECT_GE(i.x, 0);
 }
 
 } // namespace

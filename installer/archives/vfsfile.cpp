@@ -322,7 +322,8 @@ void TVFSFile::Flush(bool withoutDigest) {
     if (!withoutDigest) {
         TMd5 md5;
         const uint64_t size = file_->Size();
-        std::vector<uint8_t> piece(kDigestPiece);
+        // A piece at a time, never larger than what there is to read.
+        std::vector<uint8_t> piece(size > kVFSDigestStart ? std::min<uint64_t>(kDigestPiece, size - kVFSDigestStart) : 0);
         for (uint64_t at = kVFSDigestStart; at < size;) {
             const size_t n = file_->ReadSomeAt(at, piece.data(), piece.size());
             if (n == 0)

@@ -20,7 +20,7 @@ std::vector<uint8_t> CompressChunks(const uint8_t* bytes, size_t size) {
     std::vector<uint8_t> out;
     if (size == 0)
         return out;
-    std::vector<uint8_t> packed(compressBound(kVFSChunkSize));
+    std::vector<uint8_t> packed(compressBound(static_cast<uLong>(std::min<size_t>(kVFSChunkSize, size))));
     for (size_t done = 0; done < size;) {
         const size_t n = std::min<size_t>(kVFSChunkSize, size - done);
         uLongf len = static_cast<uLongf>(packed.size());

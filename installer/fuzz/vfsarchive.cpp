@@ -12,10 +12,10 @@
 #include "platform/error.h"
 #include "platform/memory_file_system.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static korv::platform::TMemoryFileSystem files;
+namespace {
+
+void Check(korv::platform::TMemoryFileSystem& files, const uint8_t* data, size_t size) {
     const std::string name = "/korv_fuzz/game.vfs";
-    files.Clear();
     files.MakeFolder("/korv_fuzz");
     files.SetFile(name, data, size);
     {
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         try {
             f.Open(name, true);
         } catch (const korv::Error&) {
-            return 0;
+            return;
         }
         const std::string content = "fuzzed content";
         try {
@@ -31,12 +31,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                              content.size());
             f.Flush();
         } catch (const korv::Error&) {
-            return 0; // full or damaged below the root: refused
+            return; // full or damaged below the root: refused
         }
     }
     korv::setup::TVFSFile again(files);
     again.Open(name, true);
     if (again.Tree().FindPath("fuzz\\folder\\new.txt") < 0)
         std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Emptied after every input, so that nothing an input made outlives it.
+    static korv::platform::TMemoryFileSystem files;
+    Check(files, data, size);
+    files.Clear();
     return 0;
 }
