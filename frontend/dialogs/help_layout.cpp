@@ -10,6 +10,10 @@ namespace korv::frontend {
 
 namespace {
 
+// The widest a table cell is laid out: far past any page, and a row of tens
+// of thousands of such cells still adds up within int.
+constexpr int32_t kMaxCellWidth = 1 << 16;
+
 char16_t UpperChar(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c; }
 
 bool StartsWith(std::u16string_view s, std::u16string_view p) { return s.starts_with(p); }
@@ -303,8 +307,11 @@ private:
             const int32_t used = left_ - tableLeft_;
             if (cell_ < widths_.size()) {
                 // Never less than nothing: a table beside an icon wider than
-                // its line has no width, and a cell must not move left.
-                column_ = std::max(0, static_cast<int32_t>(std::nearbyint(widths_[cell_] / 100.0 * tableLineWidth_)));
+                // its line has no width, and a cell must not move left. Never
+                // more than kMaxCellWidth: widths over 100 % in nested tables
+                // grow tenfold a level and would leave the range of int.
+                const double want = widths_[cell_] / 100.0 * tableLineWidth_;
+                column_ = static_cast<int32_t>(std::nearbyint(std::clamp(want, 0.0, double(kMaxCellWidth))));
             } else {
                 // A cell with no width left takes the rest of the row.
                 column_ = std::max(0, tableLineWidth_ - used);

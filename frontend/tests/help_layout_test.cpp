@@ -105,6 +105,13 @@ TEST(HelpLayout, TablesAndPictures) {
     const THelpPage narrow = Lay(u"<TABWIDTH: 6><TABLE><TD><ICON: \\ford><TABLE><TD></TD>x");
     ASSERT_EQ(Texts(narrow), (std::vector<std::u16string>{u"x"}));
     for (const THelpItem& i : narrow.items) EXPECT_GE(i.x, 0);
+    // Tables nested in cells of 1000 % grow tenfold a level: a cell stops
+    // at 65,536 pixels, so the next one starts there, eight levels down too.
+    std::u16string deep;
+    for (int level = 0; level < 8; ++level) deep += u"<TABWIDTH: 1000><TABLE><TD>";
+    const THelpPage wide = Lay(deep + u"a</TD><TD>b");
+    ASSERT_EQ(Texts(wide), (std::vector<std::u16string>{u"a", u"b"}));
+    EXPECT_EQ(wide.items[1].x, 65536);
 }
 
 } // namespace
