@@ -20,8 +20,6 @@ struct tfixup {
     std::vector<int32_t> positions;
 };
 
-void renew(tfixup& fixup) { renew_record(fixup, &tfixup::positions); }
-
 namespace {
 std::vector<tdatstr*> string_list;
 std::vector<std::unique_ptr<tfixup>> fixups;

@@ -21,12 +21,6 @@ trecordpool<tident> ident_pool;
 trecordpool<tuse> use_pool;
 } // namespace
 
-void renew(tident& id) { renew_record(id, &tident::name, &tident::var_flags); }
-// A scope's name table starts afresh: a cleared table would still sweep all
-// the buckets it grew to in its largest compile.
-void renew(tscope& scope) { renew_record(scope, &tscope::identifiers); }
-void renew(tuse& use) { renew_record(use, &tuse::name, &tuse::module_prefix, &tuse::argument_flags); }
-
 void free_scope_tree() {
     for (auto& scope : all_scopes) ident_pool.give_back(scope->identifiers);
     scope_pool.give_back(all_scopes);
