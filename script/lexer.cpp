@@ -189,9 +189,10 @@ void read_number(uint8_t c) {
     lex.token_text = minutes_text + "$" + lex.token_text;
 }
 
-void classify_word(const std::string& text) {
+// Classifies the word read into the token's text.
+void classify_word() {
+    const std::string& text = lex.token_text;
     int32_t n = 0;
-    lex.token_text = text;
     const tword* word = find_word(text);
     if (word && word->kind) {
         lex.token_kind = word->kind;
@@ -263,7 +264,9 @@ void next_token() {
         lex.token_kind = tk_end_of_file;
         return;
     }
-    lex.prev_token_text = lex.token_text;
+    // Every token read below sets its text; the swap keeps both strings'
+    // storage.
+    lex.prev_token_text.swap(lex.token_text);
     if (lex.pending_dot) {
         lex.pending_dot = false;
         if (lex.cur_char == '.') {
@@ -298,19 +301,20 @@ void next_token() {
         return;
     }
     if (c == '\'') {
-        std::string text;
-        read_until('\'', text);
+        lex.token_string.clear();
+        read_until('\'', lex.token_string);
         if (lex.cur_char == 0) {
             raise_compile_error("unterminated string");
             return;
         }
         read_char();
         lex.token_kind = tk_string_constant;
-        lex.token_string = text;
-        lex.token_text = text;
+        lex.token_text = lex.token_string;
         return;
     }
-    std::string text(1, static_cast<char>(c));
+    // The word is read into the token's text, which classify_word keeps.
+    std::string& text = lex.token_text;
+    text.assign(1, static_cast<char>(c));
     // A name takes every letter and digit after its first letter; an
     // operator, or what follows a name, goes on while it begins a keyword.
     if (is_letter(c)) read_letters_digits(text);
@@ -320,7 +324,7 @@ void next_token() {
         if (!(text.size() < 8 && is_token_prefix(text + static_cast<char>(n)))) break;
         text += static_cast<char>(read_char());
     }
-    classify_word(text);
+    classify_word();
 }
 
 int32_t find_keyword(const std::string& text) {
