@@ -8,6 +8,7 @@
 
 #include "platform/error.h"
 #include "script/bytecode.h"
+#include "script/record_pool.h"
 #include "script/threaded_code.h"
 #include "script/value.h"
 
@@ -22,6 +23,7 @@ struct tfixup {
 namespace {
 std::vector<tdatstr*> string_list;
 std::vector<std::unique_ptr<tfixup>> fixups;
+trecordpool<tfixup> fixup_pool;
 TCodeFullHandler code_full_handler = nullptr;
 // The leading words of the buffer that may be non-zero: the whole buffer
 // until its first clear.
@@ -118,7 +120,7 @@ void free_string_list() {
 }
 
 tfixup* new_fixup() {
-    fixups.push_back(std::make_unique<tfixup>());
+    fixups.push_back(fixup_pool.take());
     return fixups.back().get();
 }
 
@@ -137,7 +139,7 @@ void apply_fixups() {
     }
 }
 
-void free_fixups() { fixups.clear(); }
+void free_fixups() { fixup_pool.give_back(fixups); }
 
 tcodesums code_sums(bool instructions_only) {
     tcodesums s;

@@ -90,9 +90,40 @@ const std::unordered_map<std::string, tword>& vocabulary() {
     return words;
 }
 
+// The per-character loops of the lexer, kept out of line: the fuzz build
+// leaves them out of its coverage and comparison tracing, as each of their
+// tests is repeated for every character and decides nothing the token read
+// does not show.
+[[gnu::noinline]] void skip_blanks() {
+    while (has_class(lex.cur_char, cc_blank)) read_char();
+}
+// Up to the end byte or the end of the source, the end byte left unread.
+[[gnu::noinline]] void skip_until(uint8_t end) {
+    while (lex.cur_char != end && lex.cur_char != 0) read_char();
+}
+// Appends the characters up to the end byte or the end of the source.
+[[gnu::noinline]] void read_until(uint8_t end, std::string& text) {
+    while (lex.cur_char != end && lex.cur_char != 0) text += static_cast<char>(read_char());
+}
+[[gnu::noinline]] void read_digits(std::string& text) {
+    while (is_digit(lex.cur_char)) text += static_cast<char>(read_char());
+}
+[[gnu::noinline]] void read_letters_digits(std::string& text) {
+    while (has_class(lex.cur_char, cc_letter | cc_digit)) text += static_cast<char>(read_char());
+}
+[[gnu::noinline]] void upper_case_into(const std::string& text, std::string& up) {
+    up.resize(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+        up[i] = static_cast<char>(ScriptUpperByte(static_cast<uint8_t>(text[i])));
+}
+
+// The upper case of the word looked up last; kept for its storage.
+std::string upper_word;
+
 const tword* find_word(const std::string& text) {
     const auto& words = vocabulary();
-    const auto it = words.find(ScriptUpperCase(text));
+    upper_case_into(text, upper_word);
+    const auto it = words.find(upper_word);
     return it == words.end() ? nullptr : &it->second;
 }
 
@@ -100,15 +131,14 @@ void read_number(uint8_t c) {
     std::string text(1, static_cast<char>(c));
     bool has_dot = false;
     lex.pending_dot = false;
-    while (is_digit(lex.cur_char) || (lex.cur_char == '.' && !has_dot)) {
-        uint8_t d = read_char();
-        text += static_cast<char>(d);
-        if (d == '.') {
-            has_dot = true;
-            lex.pending_dot = true;
-        } else {
-            lex.pending_dot = false;
-        }
+    // Digits, then at most one dot and the digits after it; a dot with no
+    // digit after it may begin '..' and is left pending.
+    read_digits(text);
+    if (lex.cur_char == '.') {
+        text += static_cast<char>(read_char());
+        has_dot = true;
+        lex.pending_dot = !is_digit(lex.cur_char);
+        read_digits(text);
     }
     if (lex.pending_dot) {
         text.pop_back();
@@ -159,9 +189,10 @@ void read_number(uint8_t c) {
     lex.token_text = minutes_text + "$" + lex.token_text;
 }
 
-void classify_word(const std::string& text) {
+// Classifies the word read into the token's text.
+void classify_word() {
+    const std::string& text = lex.token_text;
     int32_t n = 0;
-    lex.token_text = text;
     const tword* word = find_word(text);
     if (word && word->kind) {
         lex.token_kind = word->kind;
@@ -233,7 +264,9 @@ void next_token() {
         lex.token_kind = tk_end_of_file;
         return;
     }
-    lex.prev_token_text = lex.token_text;
+    // Every token read below sets its text; the swap keeps both strings'
+    // storage.
+    lex.prev_token_text.swap(lex.token_text);
     if (lex.pending_dot) {
         lex.pending_dot = false;
         if (lex.cur_char == '.') {
@@ -245,14 +278,14 @@ void next_token() {
     }
     uint8_t c;
     for (;;) {
-        while (has_class(lex.cur_char, cc_blank)) read_char();
+        skip_blanks();
         c = read_char();
         if (c == '/' && lex.cur_char == '/') {
-            while (lex.cur_char != '\n' && lex.cur_char != 0) read_char();
+            skip_until('\n');
             continue;
         }
         if (c == '{') {
-            while (lex.cur_char != '}' && lex.cur_char != 0) read_char();
+            skip_until('}');
             read_char();
             continue;
         }
@@ -268,31 +301,30 @@ void next_token() {
         return;
     }
     if (c == '\'') {
-        std::string text;
-        while (lex.cur_char != '\'') {
-            if (lex.cur_char == 0) {
-                raise_compile_error("unterminated string");
-                return;
-            }
-            text += static_cast<char>(read_char());
+        lex.token_string.clear();
+        read_until('\'', lex.token_string);
+        if (lex.cur_char == 0) {
+            raise_compile_error("unterminated string");
+            return;
         }
         read_char();
         lex.token_kind = tk_string_constant;
-        lex.token_string = text;
-        lex.token_text = text;
+        lex.token_text = lex.token_string;
         return;
     }
-    std::string text(1, static_cast<char>(c));
-    bool identifier_so_far = is_letter(c);
+    // The word is read into the token's text, which classify_word keeps.
+    std::string& text = lex.token_text;
+    text.assign(1, static_cast<char>(c));
+    // A name takes every letter and digit after its first letter; an
+    // operator, or what follows a name, goes on while it begins a keyword.
+    if (is_letter(c)) read_letters_digits(text);
     for (;;) {
         uint8_t n = lex.cur_char;
         if (n <= ' ') break; // no name holds a blank or a control character
-        bool ident = identifier_so_far && has_class(n, cc_letter | cc_digit);
-        if (!ident && !(text.size() < 8 && is_token_prefix(text + static_cast<char>(n)))) break;
-        identifier_so_far = ident;
+        if (!(text.size() < 8 && is_token_prefix(text + static_cast<char>(n)))) break;
         text += static_cast<char>(read_char());
     }
-    classify_word(text);
+    classify_word();
 }
 
 int32_t find_keyword(const std::string& text) {
@@ -302,19 +334,13 @@ int32_t find_keyword(const std::string& text) {
 
 namespace {
 
-std::string script_upper(const std::string& text) {
-    std::string up = text;
-    for (char& c : up) c = static_cast<char>(ScriptUpperByte(static_cast<uint8_t>(c)));
-    return up;
-}
-
 // Every beginning of every keyword (the empty one too), in capitals: the
 // lexer asks at each character of an operator whether it may go on.
 const std::unordered_set<std::string>& keyword_prefixes() {
     static const std::unordered_set<std::string> prefixes = [] {
         std::unordered_set<std::string> all;
         for (int32_t k = 1; k <= kKeywordCount; ++k) {
-            const std::string name = script_upper(token_names[k + 7]);
+            const std::string name = ScriptUpperCase(token_names[k + 7]);
             for (size_t n = 0; n <= name.size(); ++n) all.insert(name.substr(0, n));
         }
         return all;
@@ -327,7 +353,8 @@ const std::unordered_set<std::string>& keyword_prefixes() {
 bool is_token_prefix(const std::string& text) {
     // No keyword holds a NUL, so a text with one begins none.
     if (text.find('\0') != std::string::npos) return false;
-    return keyword_prefixes().count(script_upper(text)) != 0;
+    upper_case_into(text, upper_word);
+    return keyword_prefixes().count(upper_word) != 0;
 }
 
 bool is_identifier(const std::string& text) {

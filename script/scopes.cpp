@@ -4,6 +4,7 @@
 #include "script/bytecode.h"
 #include "script/lexer.h"
 #include "script/name_index.h"
+#include "script/record_pool.h"
 
 namespace korv {
 
@@ -15,10 +16,14 @@ std::string module_prefix;
 
 namespace {
 std::vector<std::unique_ptr<tscope>> all_scopes;
+trecordpool<tscope> scope_pool;
+trecordpool<tident> ident_pool;
+trecordpool<tuse> use_pool;
 } // namespace
 
 void free_scope_tree() {
-    all_scopes.clear();
+    for (auto& scope : all_scopes) ident_pool.give_back(scope->identifiers);
+    scope_pool.give_back(all_scopes);
     global_scope = export_scope = module_scope = nullptr;
 }
 
@@ -30,7 +35,7 @@ void new_scope_tree() {
 }
 
 tscope* new_scope(int32_t kind, tscope* parent) {
-    auto s = std::make_unique<tscope>();
+    auto s = scope_pool.take();
     s->kind = kind;
     s->parent = parent;
     s->depth = parent ? parent->depth + 1 : 0;
@@ -46,7 +51,7 @@ tident* lookup_identifier(const tscope* scope, const std::string& name) {
 tident* declare_identifier(const std::string& plain_name, int32_t kind, tscope* scope) {
     std::string name = scope == module_scope ? module_prefix + plain_name : plain_name;
     if (lookup_identifier(scope, name)) raise_compile_error("identifier redefined '" + name + "'");
-    auto id = std::make_unique<tident>();
+    auto id = ident_pool.take();
     id->name = name;
     id->kind = kind;
     id->scope = scope;
@@ -62,7 +67,7 @@ tident* declare_identifier(const std::string& plain_name, int32_t kind, tscope* 
 }
 
 tuse* add_use(tscope* scope, const std::string& name, int32_t kind, int32_t line) {
-    auto u = std::make_unique<tuse>();
+    auto u = use_pool.take();
     u->name = name;
     u->kind = kind;
     u->line = line;
@@ -82,6 +87,6 @@ tident* resolve_use(const tuse& use) {
     return nullptr;
 }
 
-void free_uses() { use_list.clear(); }
+void free_uses() { use_pool.give_back(use_list); }
 
 } // namespace korv

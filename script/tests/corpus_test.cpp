@@ -108,6 +108,27 @@ TEST(SailCorpus, CompilesToExpectedListings) {
     FreeSailProgram();
 }
 
+// A compile takes the records (uses, fix-ups, scopes, identifiers) that
+// earlier compiles gave back: after other programs and failed compiles, each
+// source lists as it did before.
+TEST(SailCorpus, CompilesAlikeAfterOtherCompiles) {
+    std::vector<fs::path> sources = corpus("compile");
+    const std::vector<fs::path> failing = corpus("errors");
+    std::vector<std::string> listings;
+    for (const fs::path& src : sources) {
+        std::string error;
+        ASSERT_TRUE(CompileSailProgram(split_sources(src), error)) << src << ": " << error;
+        listings.push_back(ListSailProgram());
+    }
+    for (size_t k = sources.size(); k-- > 0;) {
+        std::string error;
+        EXPECT_FALSE(CompileSailProgram(split_sources(failing[k % failing.size()]), error));
+        ASSERT_TRUE(CompileSailProgram(split_sources(sources[k]), error)) << sources[k] << ": " << error;
+        EXPECT_EQ(listings[k], ListSailProgram()) << sources[k];
+    }
+    FreeSailProgram();
+}
+
 TEST(SailCorpus, ReportsExpectedErrors) {
     for (const fs::path& src : corpus("errors")) {
         std::string error;
