@@ -93,16 +93,20 @@ bool HasGamePrefix(Sv n) {
     return n.starts_with(kGameNickPrefix) || (!n.empty() && n.substr(1).starts_with(kGameNickPrefix));
 }
 
-std::string StripModes(Sv nick) {
+// Text without the characters of drop, copied a run at a time.
+std::string Without(Sv text, Sv drop) {
     std::string out;
-    out.reserve(nick.size());
-    for (char c : nick) {
-        if (c != '%' && c != '&' && c != '+' && c != '@') {
-            out += c;
-        }
+    out.reserve(text.size());
+    size_t from = 0;
+    for (size_t at = text.find_first_of(drop); at != npos; at = text.find_first_of(drop, from)) {
+        out.append(text.substr(from, at - from));
+        from = at + 1;
     }
+    out.append(text.substr(from));
     return out;
 }
+
+std::string StripModes(Sv nick) { return Without(nick, "%&+@"); }
 
 const char* const kHelp[] = {
     "> Commands",
@@ -515,13 +519,7 @@ bool TIRCThread::SlashCommand(const std::string& text) {
 }
 
 void TIRCThread::AddChatLine(std::string_view text, uint32_t colour) {
-    std::string clean;
-    clean.reserve(text.size());
-    for (char c : text) {
-        if (c != '#') {
-            clean += c;
-        }
-    }
+    std::string clean = Without(text, "#");
     auto add = [&](std::string&& p) {
         if (!p.empty() && p[0] == '>') {
             p[0] = ' ';
