@@ -15,18 +15,39 @@ namespace korv::multiplayer {
 
 namespace {
 
-std::string Upper(std::string s) {
-    for (char& c : s) {
-        c = char(std::toupper(uint8_t(c)));
+using Sv = std::string_view;
+constexpr size_t npos = Sv::npos;
+
+char LowerChar(char c) { return char(std::tolower(uint8_t(c))); }
+
+// Whether text starts with prefix, letter case aside (no lower-case copies:
+// they cost a heap string per field of every line).
+bool StartsNoCase(Sv text, Sv prefix) {
+    if (text.size() < prefix.size()) {
+        return false;
     }
-    return s;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        if (LowerChar(text[i]) != LowerChar(prefix[i])) {
+            return false;
+        }
+    }
+    return true;
 }
 
-std::string Lower(std::string s) {
-    for (char& c : s) {
-        c = char(std::tolower(uint8_t(c)));
+bool EqualsNoCase(Sv a, Sv b) { return a.size() == b.size() && StartsNoCase(a, b); }
+
+// The pieces one after the other, in one string.
+std::string Cat(std::initializer_list<Sv> parts) {
+    size_t size = 0;
+    for (Sv p : parts) {
+        size += p.size();
     }
-    return s;
+    std::string out;
+    out.reserve(size);
+    for (Sv p : parts) {
+        out += p;
+    }
+    return out;
 }
 
 // Whether Lower(a) > Lower(b), without making the lower-case copies.
@@ -36,49 +57,56 @@ bool LowerGreater(const std::string& a, const std::string& b) {
                                         [&](char x, char y) { return low(x) < low(y); });
 }
 
-std::string TrimLeft(const std::string& s) {
+Sv TrimLeft(Sv s) {
     size_t i = s.find_first_not_of(' ');
-    return i == std::string::npos ? std::string() : s.substr(i);
+    return i == npos ? Sv() : s.substr(i);
 }
 
-std::string Trim(const std::string& s) {
+Sv Trim(Sv s) {
     size_t a = s.find_first_not_of(" \t\x01");
-    if (a == std::string::npos) {
-        return std::string();
+    if (a == npos) {
+        return Sv();
     }
     size_t b = s.find_last_not_of(" \t\x01");
     return s.substr(a, b - a + 1);
 }
 
-std::vector<std::string> Words(const std::string& s) {
-    std::vector<std::string> out;
+// Calls f with each word of s: the pieces between blanks, empty ones left out.
+template <class F>
+void ForEachWord(Sv s, F&& f) {
     size_t i = 0;
     while (i < s.size()) {
         size_t j = s.find(' ', i);
-        if (j == std::string::npos) {
+        if (j == npos) {
             j = s.size();
         }
         if (j > i) {
-            out.push_back(s.substr(i, j - i));
+            f(s.substr(i, j - i));
         }
         i = j + 1;
     }
-    return out;
 }
 
 // The prefix at the start or after one mode character (an empty nick, as a
 // line of ":!user@host" gives, has neither).
-bool HasGamePrefix(const std::string& nick) {
-    const std::string_view n = nick;
+bool HasGamePrefix(Sv n) {
     return n.starts_with(kGameNickPrefix) || (!n.empty() && n.substr(1).starts_with(kGameNickPrefix));
 }
 
-std::string StripModes(std::string nick) {
-    nick.erase(std::remove_if(nick.begin(), nick.end(),
-                              [](char c) { return c == '%' || c == '&' || c == '+' || c == '@'; }),
-               nick.end());
-    return nick;
+// Text without the characters of drop, copied a run at a time.
+std::string Without(Sv text, Sv drop) {
+    std::string out;
+    out.reserve(text.size());
+    size_t from = 0;
+    for (size_t at = text.find_first_of(drop); at != npos; at = text.find_first_of(drop, from)) {
+        out.append(text.substr(from, at - from));
+        from = at + 1;
+    }
+    out.append(text.substr(from));
+    return out;
 }
+
+std::string StripModes(Sv nick) { return Without(nick, "%&+@"); }
 
 const char* const kHelp[] = {
     "> Commands",
@@ -106,14 +134,14 @@ std::string SanitizeNick(const std::string& text, bool lower) {
     return out;
 }
 
-std::string DisplayNick(const std::string& nick) {
-    if (nick.compare(0, 5, kGameNickPrefix) == 0) {
-        return nick.substr(5);
+std::string DisplayNick(std::string_view nick) {
+    if (nick.starts_with(kGameNickPrefix)) {
+        return std::string(nick.substr(5));
     }
-    if (nick.size() >= 6 && nick.compare(1, 5, kGameNickPrefix) == 0) {
-        return nick.substr(0, 1) + nick.substr(6);
+    if (nick.size() >= 6 && nick.substr(1, 5) == kGameNickPrefix) {
+        return Cat({nick.substr(0, 1), nick.substr(6)});
     }
-    return nick;
+    return std::string(nick);
 }
 
 std::string MakeNickVariant(const std::string& nick, int32_t n) {
@@ -387,7 +415,7 @@ void TIRCThread::RunSend() {
         target = target_;
         state_ = 0;
     }
-    if (Upper(line.substr(0, 3)) == "/ME") {
+    if (StartsNoCase(line, "/ME")) {
         line = "\x01" "ACTION" + line.substr(3) + "\x01";
     }
     SendRaw("PRIVMSG " + OneLine(target) + " :" + OneLine(line));
@@ -418,7 +446,7 @@ void TIRCThread::SendText(const std::string& text, const std::string& target) {
     if (SlashCommand(text)) {
         return;
     }
-    std::string to = target.empty() ? settings_.channel : target;
+    const std::string& to = target.empty() ? settings_.channel : target;
     if (to != settings_.channel && IsIgnored(to)) {
         AddChatLine("You can not send a private message to someone who is ignored.", kIrcRed);
         return;
@@ -433,8 +461,7 @@ void TIRCThread::SendText(const std::string& text, const std::string& target) {
 }
 
 bool TIRCThread::SlashCommand(const std::string& text) {
-    const std::string up = Upper(text);
-    auto is = [&](const char* command) { return up.compare(0, std::strlen(command), command) == 0; };
+    auto is = [&](const char* command) { return StartsNoCase(text, command); };
     if (is("/RAW")) {
         SendRaw(text.size() > 5 ? text.substr(5) : std::string());
     } else if (is("/HELP")) {
@@ -491,9 +518,8 @@ bool TIRCThread::SlashCommand(const std::string& text) {
     return true;
 }
 
-void TIRCThread::AddChatLine(const std::string& text, uint32_t colour) {
-    std::string clean = text;
-    clean.erase(std::remove(clean.begin(), clean.end(), '#'), clean.end());
+void TIRCThread::AddChatLine(std::string_view text, uint32_t colour) {
+    std::string clean = Without(text, "#");
     auto add = [&](std::string&& p) {
         if (!p.empty() && p[0] == '>') {
             p[0] = ' ';
@@ -512,13 +538,13 @@ void TIRCThread::AddChatLine(const std::string& text, uint32_t colour) {
     }
 }
 
-bool TIRCThread::IsIgnored(const std::string& name) const {
-    const std::string n = TrimLeft(name);
+bool TIRCThread::IsIgnored(std::string_view name) const {
+    const Sv n = TrimLeft(name);
     return std::find(ignore_.begin(), ignore_.end(), n) != ignore_.end();
 }
 
-bool TIRCThread::IsGamePlayer(const std::string& nick) const {
-    return hooks_.isGamePlayer ? hooks_.isGamePlayer(TrimLeft(nick)) : HasGamePrefix(nick);
+bool TIRCThread::IsGamePlayer(std::string_view nick) const {
+    return hooks_.isGamePlayer ? hooks_.isGamePlayer(std::string(TrimLeft(nick))) : HasGamePrefix(nick);
 }
 
 size_t TIRCThread::Drain() {
@@ -533,7 +559,7 @@ size_t TIRCThread::Drain() {
     return lines.size();
 }
 
-void TIRCThread::HandleLine(const std::string& raw, bool sent) {
+void TIRCThread::HandleLine(std::string_view raw, bool sent) {
     // The chat thread's own notes start with \x01.
     if (raw.starts_with('\x01')) {
         if (raw == "\x01RESET") {
@@ -554,39 +580,50 @@ void TIRCThread::HandleLine(const std::string& raw, bool sent) {
             return;
         }
     }
+    // The fields are views into the line: one parse, no copies.
     const std::string own = Nick();
-    std::string line = raw, sender = own;
+    Sv line = raw, sender = own;
     if (!sent && !line.empty() && line[0] == ':') {
         size_t blank = line.find(' ');
-        std::string prefix = line.substr(1, blank == std::string::npos ? std::string::npos : blank - 1);
+        Sv prefix = line.substr(1, blank == npos ? npos : blank - 1);
         sender = prefix.substr(0, prefix.find('!'));
-        line = blank == std::string::npos ? std::string() : line.substr(blank + 1);
+        line = blank == npos ? Sv() : line.substr(blank + 1);
     }
     if (sent) {
         // What we send shows only as our own messages.
-        if (Upper(line.substr(0, 8)) == "PRIVMSG ") {
+        if (StartsNoCase(line, "PRIVMSG ")) {
             size_t colon = line.find(" :");
-            std::string target = Trim(line.substr(8, colon == std::string::npos ? std::string::npos : colon - 8));
-            PrivMsg(own, target, colon == std::string::npos ? std::string() : line.substr(colon + 2));
+            Sv target = Trim(line.substr(8, colon == npos ? npos : colon - 8));
+            PrivMsg(own, target, colon == npos ? Sv() : line.substr(colon + 2));
         }
         return;
     }
-    if (line.size() >= 3 && std::isdigit(uint8_t(line[0])) && std::isdigit(uint8_t(line[1])) &&
-        std::isdigit(uint8_t(line[2]))) {
+    auto digit = [](char c) { return std::isdigit(uint8_t(c)) != 0; };
+    if (line.size() >= 3 && digit(line[0]) && digit(line[1]) && digit(line[2])) {
         size_t colon = line.find(':');
-        Numeric(std::stoi(line.substr(0, 3)), line, colon == std::string::npos ? std::string() : line.substr(colon + 1));
+        Numeric((line[0] - '0') * 100 + (line[1] - '0') * 10 + (line[2] - '0'), line,
+                colon == npos ? Sv() : line.substr(colon + 1));
         return;
     }
-    if (line.compare(0, 13, "NOTICE AUTH :") == 0) {
+    if (line.starts_with("NOTICE AUTH :")) {
         AddChatLine(line.substr(13), kIrcGrey);
         return;
     }
     size_t colon = line.find(':');
-    const std::string head = Trim(line.substr(0, colon));
-    const std::string text = colon == std::string::npos ? std::string() : line.substr(colon + 1);
-    std::vector<std::string> words = Words(head);
-    const std::string command = words.empty() ? std::string() : Upper(words[0]);
-    if (command == "JOIN") {
+    const Sv head = Trim(line.substr(0, colon));
+    const Sv text = colon == npos ? Sv() : line.substr(colon + 1);
+    // The first three words of the head and how many there are.
+    Sv words[3];
+    size_t count = 0;
+    ForEachWord(head, [&](Sv w) {
+        if (count < 3) {
+            words[count] = w;
+        }
+        ++count;
+    });
+    const Sv command = words[0];
+    auto is = [&](const char* name) { return EqualsNoCase(command, name); };
+    if (is("JOIN")) {
         bool quitting;
         {
             std::lock_guard<std::mutex> l(m_);
@@ -602,11 +639,11 @@ void TIRCThread::HandleLine(const std::string& raw, bool sent) {
             AddChatLine(name + " joined the lobby", kIrcBlue);
             RefreshPlayers();
         }
-    } else if (command == "PART") {
+    } else if (is("PART")) {
         AddChatLine(DisplayNick(sender) + " left the lobby", kIrcBlue);
         RefreshPlayers();
-    } else if (command == "NICK") {
-        std::string fresh = Trim(text.empty() && words.size() > 1 ? words[1] : text);
+    } else if (is("NICK")) {
+        const std::string fresh(Trim(text.empty() && count > 1 ? words[1] : text));
         auto it = std::find(ignore_.begin(), ignore_.end(), sender);
         if (it != ignore_.end()) {
             *it = fresh;
@@ -617,28 +654,27 @@ void TIRCThread::HandleLine(const std::string& raw, bool sent) {
         }
         AddChatLine(DisplayNick(sender) + "`s nickname changed to " + DisplayNick(fresh), kIrcBlue);
         RefreshPlayers();
-    } else if (command == "QUIT") {
+    } else if (is("QUIT")) {
         AddChatLine(DisplayNick(sender) + " quit", kIrcBlue);
         RefreshPlayers();
-    } else if (command == "KICK") {
-        std::string victim = words.size() > 2 ? words[2] : std::string();
+    } else if (is("KICK")) {
+        const Sv victim = words[2];
         AddChatLine(DisplayNick(victim) + " was kicked by " + DisplayNick(Trim(text)), kIrcBlue);
         RefreshPlayers();
         if (StripModes(victim) == own) {
             QuitWith("Kicked by Admin");
         }
-    } else if (command == "PRIVMSG") {
-        PrivMsg(sender, words.size() > 1 ? words[1] : std::string(), text);
-    } else if (command == "JOIN" || command == "USER" || command == "WHO" || command == "TOPIC" ||
-               command == "NAMES" || command == "NOTICE" || command == "PONG" || command == "MODE" ||
-               command == "PING") {
+    } else if (is("PRIVMSG")) {
+        PrivMsg(sender, words[1], text);
+    } else if (is("USER") || is("WHO") || is("TOPIC") || is("NAMES") || is("NOTICE") || is("PONG") || is("MODE") ||
+               is("PING")) {
         // Nothing to show.
     } else {
         AddChatLine(line, kIrcLightGrey);
     }
 }
 
-void TIRCThread::Numeric(int code, const std::string& line, const std::string& rest) {
+void TIRCThread::Numeric(int code, std::string_view line, std::string_view rest) {
     switch (code) {
     case 1:
         AddChatLine("Finished Connecting", kIrcGrey);
@@ -672,24 +708,24 @@ void TIRCThread::Numeric(int code, const std::string& line, const std::string& r
     }
 }
 
-void TIRCThread::PrivMsg(const std::string& sender, const std::string& target, std::string text) {
+void TIRCThread::PrivMsg(std::string_view sender, std::string_view target, std::string_view text) {
     // The list holds displayed names, so a player of this game is found
     // under the nick without its prefix.
-    if (IsIgnored(sender) || IsIgnored(DisplayNick(sender))) {
+    const std::string name = DisplayNick(sender);
+    if (IsIgnored(sender) || IsIgnored(name)) {
         return;
     }
     text = Trim(text);
     const std::string own = Nick();
-    const std::string name = DisplayNick(sender);
-    if (Upper(text.substr(0, 6)) == "ACTION") {
-        AddChatLine("> " + name + " " + (text.size() > 7 ? text.substr(7) : std::string()), kIrcPurple);
+    if (StartsNoCase(text, "ACTION")) {
+        AddChatLine(Cat({"> ", name, " ", text.size() > 7 ? text.substr(7) : Sv()}), kIrcPurple);
         return;
     }
-    if (Lower(target) != Lower(settings_.channel)) {
+    if (!EqualsNoCase(target, settings_.channel)) {
         if (sender != own) {
-            AddChatLine(name + ": " + text, kIrcMagenta);
+            AddChatLine(Cat({name, ": ", text}), kIrcMagenta);
         } else {
-            AddChatLine("To " + DisplayNick(target) + ": " + text, kIrcMagenta);
+            AddChatLine(Cat({"To ", DisplayNick(target), ": ", text}), kIrcMagenta);
         }
         return;
     }
@@ -703,16 +739,33 @@ void TIRCThread::PrivMsg(const std::string& sender, const std::string& target, s
     } else if (away) {
         colour = kIrcViolet;
     }
-    AddChatLine(name + ": " + text, colour);
+    AddChatLine(Cat({name, ": ", text}), colour);
 }
 
-void TIRCThread::NamesReply(const std::string& rest) {
+void TIRCThread::NamesReply(std::string_view rest) {
     std::string keep = selected_ > 0 && size_t(selected_) < players_.size() ? players_[size_t(selected_)].nick
                                                                              : std::string();
+    const std::string own = Nick();
     players_.clear();
     players_.push_back({"", "", kIrcNormal, 0});
-    for (const std::string& name : Words(rest)) {
-        AddPlayer(" " + name);
+    std::vector<PlayerItem> items;
+    ForEachWord(rest, [&](Sv name) {
+        PlayerItem item;
+        if (MakePlayer(name, own, item)) {
+            items.push_back(std::move(item));
+        }
+    });
+    if (players_.size() + items.size() <= kIrcMaxLines) {
+        // Sorted at once, equal names in the order received: the list that
+        // adding them one by one makes when none has to go.
+        std::stable_sort(items.begin(), items.end(), [](const PlayerItem& a, const PlayerItem& b) {
+            return LowerGreater(b.display, a.display);
+        });
+        players_.insert(players_.end(), std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+    } else {
+        for (PlayerItem& item : items) {
+            AddPlayer(std::move(item));
+        }
     }
     selected_ = 0;
     for (size_t i = 1; i < players_.size(); ++i) {
@@ -723,13 +776,13 @@ void TIRCThread::NamesReply(const std::string& rest) {
     players_[0].display = "Lobby Channel (" + std::to_string(players_.size()) + ")";
 }
 
-void TIRCThread::AddPlayer(const std::string& name) {
-    const std::string clean = StripModes(name);
-    const std::string nick = TrimLeft(clean);
-    if (nick.empty() || nick == Nick()) {
-        return;
+bool TIRCThread::MakePlayer(std::string_view name, const std::string& own, PlayerItem& item) const {
+    // As shown: the name after a blank, without its mode characters.
+    const std::string clean = " " + StripModes(name);
+    const Sv nick = TrimLeft(clean);
+    if (nick.empty() || nick == own) {
+        return false;
     }
-    PlayerItem item;
     item.nick = nick;
     item.display = DisplayNick(clean);
     bool game = IsGamePlayer(nick);
@@ -738,6 +791,10 @@ void TIRCThread::AddPlayer(const std::string& name) {
     if (IsIgnored(item.display)) {
         item.colour = kIrcRed;
     }
+    return true;
+}
+
+void TIRCThread::AddPlayer(PlayerItem&& item) {
     // In alphabetical order of the lower-cased names, after the header, and
     // after the names equal to it. (A search that stopped at the first
     // smaller name from the end left the second name unsorted.)
@@ -752,17 +809,23 @@ void TIRCThread::AddPlayer(const std::string& name) {
     }
 }
 
-void TIRCThread::WhoReply(const std::string& line) {
+void TIRCThread::WhoReply(std::string_view line) {
     size_t colon = line.find(" :");
-    if (colon == std::string::npos || colon == 0) {
+    if (colon == npos || colon == 0) {
         return;
     }
-    std::vector<std::string> words = Words(line.substr(0, colon));
-    if (words.size() < 2) {
+    // The nick is the last word but one before the colon.
+    Sv nick, last;
+    size_t count = 0;
+    ForEachWord(line.substr(0, colon), [&](Sv w) {
+        nick = last;
+        last = w;
+        ++count;
+    });
+    if (count < 2) {
         return;
     }
-    const std::string nick = words[words.size() - 2];
-    if (Lower(nick).compare(0, 5, Lower(kGameNickPrefix)) == 0) {
+    if (StartsNoCase(nick, kGameNickPrefix)) {
         return;
     }
     const bool here = line[colon - 1] == 'H';
@@ -790,7 +853,7 @@ void TIRCThread::ToggleIgnore() {
         AddChatLine("You can not ignore the whole lobby. Please select a user to ignore.", kIrcRed);
         return;
     }
-    const std::string name = TrimLeft(players_[size_t(selected_)].display);
+    const std::string name(TrimLeft(players_[size_t(selected_)].display));
     auto it = std::find(ignore_.begin(), ignore_.end(), name);
     if (it != ignore_.end()) {
         ignore_.erase(it);
@@ -805,7 +868,13 @@ void TIRCThread::ToggleIgnore() {
 
 void TIRCThread::LoadIgnoreList() {
     ignore_.clear();
-    std::ifstream in(std::filesystem::path(settings_.folder) / "IRC_IgnoreList.txt", std::ios::binary);
+    const std::filesystem::path file = std::filesystem::path(settings_.folder) / "IRC_IgnoreList.txt";
+    // Most folders have no list: a look at the name costs less than a stream.
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        return;
+    }
+    std::ifstream in(file, std::ios::binary);
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();

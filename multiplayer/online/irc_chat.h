@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -52,7 +53,7 @@ struct PlayerItem {
 // character become small.
 std::string SanitizeNick(const std::string& text, bool lower);
 // The nick without the game's prefix.
-std::string DisplayNick(const std::string& nick);
+std::string DisplayNick(std::string_view nick);
 // The nick with a suffix "_<n>_" (n from 100 to 999), replacing one already there.
 std::string MakeNickVariant(const std::string& nick, int32_t n);
 // Text without CR, LF and NUL.
@@ -109,10 +110,10 @@ public:
     bool ChatEditEnabled() const { return chatEdit_; }
     std::string Nick();
     std::vector<std::string> IgnoreList() const { return ignore_; }
-    bool IsIgnored(const std::string& name) const;
+    bool IsIgnored(std::string_view name) const;
     // A line as if the server had sent it (tests and the benchmark).
-    void HandleLine(const std::string& line, bool sent);
-    void AddChatLine(const std::string& text, uint32_t colour);
+    void HandleLine(std::string_view line, bool sent);
+    void AddChatLine(std::string_view text, uint32_t colour);
     // The counter of lines queued by the reader (tests wait on it).
     uint64_t LinesQueued();
     bool WaitForLines(uint64_t count, int limitMs);
@@ -126,17 +127,19 @@ private:
     void SendRaw(const std::string& line);
     void QuitWith(const std::string& reason);
     bool SlashCommand(const std::string& text);
-    void Numeric(int code, const std::string& line, const std::string& rest);
-    void PrivMsg(const std::string& sender, const std::string& target, std::string text);
-    void NamesReply(const std::string& rest);
-    void WhoReply(const std::string& line);
-    void AddPlayer(const std::string& name);
+    void Numeric(int code, std::string_view line, std::string_view rest);
+    void PrivMsg(std::string_view sender, std::string_view target, std::string_view text);
+    void NamesReply(std::string_view rest);
+    void WhoReply(std::string_view line);
+    // The list's entry for one name of a names reply; false for none.
+    bool MakePlayer(std::string_view name, const std::string& own, PlayerItem& item) const;
+    void AddPlayer(PlayerItem&& item);
     void RefreshPlayers();
     void ToggleIgnore();
     void SaveIgnoreList() const;
     void LoadIgnoreList();
     void SaveLog();
-    bool IsGamePlayer(const std::string& nick) const;
+    bool IsGamePlayer(std::string_view nick) const;
     void Ident();
 
     IrcSettings settings_;

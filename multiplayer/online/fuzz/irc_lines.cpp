@@ -3,8 +3,10 @@
 // commands that write files are left out). Nothing is connected.
 #include "multiplayer/online/irc_chat.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 using namespace korv::multiplayer;
 
@@ -16,21 +18,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     s.folder = "/nonexistent-korv-fuzz";
     auto irc = std::make_unique<TIRCThread>(s, IrcHooks{});
     irc->SetIRCParams("me", "_ZUZ_me", "", "");
-    const std::string text(reinterpret_cast<const char*>(data), size);
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    auto starts = [](std::string_view line, std::string_view command) {
+        if (line.size() < command.size()) {
+            return false;
+        }
+        for (size_t i = 0; i < command.size(); ++i) {
+            if (std::toupper(uint8_t(line[i])) != uint8_t(command[i])) {
+                return false;
+            }
+        }
+        return true;
+    };
     size_t at = 0;
     while (at <= text.size()) {
         size_t end = text.find('\n', at);
-        if (end == std::string::npos) {
+        if (end == std::string_view::npos) {
             end = text.size();
         }
-        std::string line = text.substr(at, std::min<size_t>(end - at, kIrcMaxLineBytes));
+        const std::string_view line = text.substr(at, std::min<size_t>(end - at, kIrcMaxLineBytes));
         if (!line.empty() && line[0] == '/') {
-            std::string up = line.substr(0, 7);
-            for (char& c : up) {
-                c = char(std::toupper(uint8_t(c)));
-            }
-            if (up.rfind("/LOG", 0) != 0 && up.rfind("/IGNORE", 0) != 0 && up.rfind("/MYIP", 0) != 0) {
-                irc->SendText(line, "");
+            if (!starts(line, "/LOG") && !starts(line, "/IGNORE") && !starts(line, "/MYIP")) {
+                irc->SendText(std::string(line), "");
             }
         } else {
             irc->HandleLine(line, false);

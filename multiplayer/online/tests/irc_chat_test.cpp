@@ -122,6 +122,23 @@ TEST(IrcLines, ListsFromServerLines) {
     fs::remove_all(folder);
 }
 
+TEST(IrcLines, TheIgnoreListIsReadWhenTheChatStarts) {
+    IrcSettings s;
+    s.folder = ScratchFolder("ignored").string();
+    {
+        // Without a list nobody is ignored.
+        TIRCThread irc(s, {});
+        EXPECT_TRUE(irc.IgnoreList().empty());
+    }
+    std::ofstream(fs::path(s.folder) / "IRC_IgnoreList.txt", std::ios::binary) << "zed\r\n\nann\n";
+    TIRCThread irc(s, {});
+    EXPECT_EQ(irc.IgnoreList(), (std::vector<std::string>{"zed", "ann"}));
+    irc.SetIRCParams("me", "me", "", "");
+    irc.HandleLine(":ann!a@h PRIVMSG #korvath :unseen", false);
+    EXPECT_TRUE(irc.ChatLines().empty());
+    fs::remove_all(s.folder);
+}
+
 TEST(IrcLines, PlayerListKeepsAtMost3000) {
     IrcSettings s;
     s.folder = ScratchFolder("many").string();
