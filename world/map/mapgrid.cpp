@@ -15,7 +15,9 @@ tgraphichex** NodeRows = nullptr;
 TMapRowWidth DefaultMapRowWidth = TMapRowWidth::Whole;
 
 bool IsValidMapSize(int32_t width, int32_t height) {
-    return height >= 1 && height <= kMapMaxRows && width >= 1 && width + height / 2 <= kMapRowCells;
+    // The width is compared with what the rows leave, so that a width near
+    // the int range cannot overflow the sum.
+    return height >= 1 && height <= kMapMaxRows && width >= 1 && width <= kMapRowCells - height / 2;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "core/random.h"
@@ -128,7 +129,8 @@ TEST(MapGrid, SizeOutsideTheGridIsRefusedBeforeAllocating) {
     };
     const Case cases[] = {{1, 1, true},     {161, 200, true}, {162, 200, false}, {10, 0, false},
                           {10, 201, false}, {0, 5, false},    {-4, 5, false},    {261, 1, true},
-                          {262, 1, false},  {260, 3, true},   {260, 4, false}};
+                          {262, 1, false},  {260, 3, true},   {260, 4, false},
+                          {INT32_MAX, 22, false}, {INT32_MIN, 1, false}};
     for (const auto& c : cases) {
         EXPECT_EQ(IsValidMapSize(c.width, c.height), c.ok) << c.width << " x " << c.height;
         if (c.ok) {
