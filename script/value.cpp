@@ -277,7 +277,7 @@ void reserve_bytes(tdatstr* s, int32_t len, int32_t extra) {
     if (capacity < need) capacity = need;
     if (capacity < 16) capacity = 16;
     if (capacity > 0x7fffffff) capacity = 0x7fffffff;
-    if (capacity > value_block_limit) capacity = value_block_limit > need ? value_block_limit : need;
+    if (capacity > value_block_limit) capacity = value_block_limit; // need fits: checked above
     char* bytes = new char[static_cast<size_t>(capacity)];
     if (len > 0) std::memcpy(bytes, s->bytes, static_cast<size_t>(len));
     delete[] s->bytes;
