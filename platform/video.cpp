@@ -55,12 +55,12 @@ public:
         const AVInputFormat* avi = AviByHeader(std::string_view(head, static_cast<size_t>(in.gcount())));
         in.close();
         if (avformat_open_input(&format_, path.c_str(), avi, nullptr) < 0) return Fail(error, "cannot open");
-        return InitStream(error);
+        return InitStream(error, TVideoAnalysis::Full);
     }
 
     // Opens bytes held in memory: FFmpeg reads and seeks in them through
     // the callbacks below as it would in a file.
-    bool InitBytes(std::string bytes, std::string& error) {
+    bool InitBytes(std::string bytes, std::string& error, TVideoAnalysis analysis) {
         bytes_ = std::move(bytes);
         format_ = avformat_alloc_context();
         auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBuffer));
@@ -78,12 +78,25 @@ public:
         // On failure the format context is freed and format_ set to null;
         // io_ stays ours.
         if (avformat_open_input(&format_, nullptr, AviByHeader(bytes_), nullptr) < 0) return Fail(error, "cannot open");
-        return InitStream(error);
+        return InitStream(error, analysis);
+    }
+
+    // True when the container's header gave the first video stream's
+    // picture size, frame rate and frame count.
+    bool HeaderGivesTheStream() const {
+        for (unsigned i = 0; i < format_->nb_streams; ++i) {
+            const AVStream* s = format_->streams[i];
+            if (s->codecpar->codec_type != AVMEDIA_TYPE_VIDEO) continue;
+            return s->codecpar->width > 0 && s->codecpar->height > 0 && s->avg_frame_rate.num > 0 &&
+                   s->avg_frame_rate.den > 0 && s->nb_frames > 0;
+        }
+        return false;
     }
 
     // Finds the first video stream of the opened input and its decoder.
-    bool InitStream(std::string& error) {
-        if (avformat_find_stream_info(format_, nullptr) < 0) return Fail(error, "no stream information");
+    bool InitStream(std::string& error, TVideoAnalysis analysis) {
+        if ((analysis == TVideoAnalysis::Full || !HeaderGivesTheStream()) && avformat_find_stream_info(format_, nullptr) < 0)
+            return Fail(error, "no stream information");
         stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
         // The first video stream, as the AVI reader takes it.
         for (unsigned i = 0; i < format_->nb_streams; ++i)
@@ -288,9 +301,9 @@ std::unique_ptr<TVideoFile> TVideoFile::Open(const std::string& path, std::strin
     return OpenWith(path, error, [&](TFfmpegVideo& v, std::string& why) { return v.Init(path, why); });
 }
 
-std::unique_ptr<TVideoFile> TVideoFile::OpenBytes(std::string bytes, std::string* error) {
+std::unique_ptr<TVideoFile> TVideoFile::OpenBytes(std::string bytes, std::string* error, TVideoAnalysis analysis) {
     return OpenWith("video in memory", error,
-                    [&](TFfmpegVideo& v, std::string& why) { return v.InitBytes(std::move(bytes), why); });
+                    [&](TFfmpegVideo& v, std::string& why) { return v.InitBytes(std::move(bytes), why, analysis); });
 }
 
 } // namespace korv::platform
