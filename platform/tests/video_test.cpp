@@ -206,5 +206,33 @@ TEST_F(VideoFile, HeaderFirstOpensAndPlaysAsTheAnalysis) {
     }
 }
 
+TEST_F(VideoFile, AScalerKeptFromAClosedVideoConvertsAsANewOne) {
+    ASSERT_TRUE(testing::MakeAviClip(dir_ / "narrow.avi", "15", 3, 5, 2, "avi", "-c:v rawvideo -pix_fmt yuv420p"));
+    // Frames 3 and 4 in 565, 3 in 555, then 4 in 565 again: the scaler
+    // changes formats within the video.
+    const auto frames = [&](const char* name) {
+        std::unique_ptr<TVideoFile> v = TVideoFile::Open(dir_ / name);
+        EXPECT_TRUE(v) << name;
+        std::vector<std::vector<uint16_t>> out;
+        if (!v) return out;
+        const int32_t w = v->Info().width, h = v->Info().height;
+        for (auto [n, is565] : {std::pair{3, true}, {4, true}, {3, false}, {4, true}}) {
+            out.emplace_back(static_cast<size_t>(w) * h);
+            EXPECT_EQ(v->Frame(n % v->Info().length, out.back().data(), w * 2, is565), TVideoFrameResult::Ok);
+        }
+        return out;
+    };
+    // After a video of another size a clip's scaler is a new one; after a
+    // clip of its size it is the one that clip closed with.
+    frames("narrow.avi");
+    const auto fresh15 = frames("clip15.avi");
+    EXPECT_EQ(frames("clip15.avi"), fresh15);
+    frames("narrow.avi");
+    const auto freshKvp = frames("clip.kvp");
+    frames("clip15.avi");
+    EXPECT_EQ(frames("clip.kvp"), freshKvp);
+    EXPECT_EQ(frames("narrow.avi"), frames("narrow.avi"));
+}
+
 } // namespace
 } // namespace korv
