@@ -140,8 +140,8 @@ public:
 
     // Finds the first video stream of the opened input and its decoder.
     bool InitStream(std::string& error, TVideoAnalysis analysis) {
-        if ((analysis == TVideoAnalysis::Full || !HeaderGivesTheStream()) && avformat_find_stream_info(format_, nullptr) < 0)
-            return Fail(error, "no stream information");
+        const bool analyse = analysis == TVideoAnalysis::Full || !HeaderGivesTheStream();
+        if (analyse && avformat_find_stream_info(format_, nullptr) < 0) return Fail(error, "no stream information");
         stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
         // The first video stream, as the AVI reader takes it.
         for (unsigned i = 0; i < format_->nb_streams; ++i)
@@ -284,12 +284,11 @@ private:
         const AVPixelFormat want = is565 ? AV_PIX_FMT_RGB565LE : AV_PIX_FMT_RGB555LE;
         if (frame_->width != info_.width || frame_->height != info_.height) return false;
         const auto from = static_cast<AVPixelFormat>(frame_->format);
-        // The scaler is kept while the formats stay, and a new one is the
-        // spare of the video closed last when that converts the same
-        // (TSpareScaler above). (sws_getCachedContext
-        // compares with the format the scaler keeps, which for the
-        // full-range JPEG formats is another one, and so made a new scaler
-        // for every frame of such a video.)
+        // The scaler is kept while the formats stay; a new one is the spare
+        // of the video closed last when that converts the same (above).
+        // (sws_getCachedContext compares with the format the scaler keeps,
+        // which for the full-range JPEG formats is another one, and so made
+        // a new scaler for every frame of such a video.)
         if (scaler_.sws == nullptr || from != scaler_.from || want != scaler_.to) {
             sws_freeContext(scaler_.sws);
             scaler_ = {Spare().Take(info_.width, info_.height, from, want), info_.width, info_.height, from, want};
