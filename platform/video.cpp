@@ -14,7 +14,9 @@ extern "C" {
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <mutex>
 #include <string_view>
+#include <utility>
 
 namespace korv::platform {
 
@@ -35,11 +37,54 @@ const AVInputFormat* AviByHeader(std::string_view head) {
     return avi;
 }
 
+// A scaler and what it converts.
+struct TScaler {
+    SwsContext* sws = nullptr;
+    int32_t width = 0, height = 0;
+    AVPixelFormat from = AV_PIX_FMT_NONE, to = AV_PIX_FMT_NONE;
+};
+
+// The scaler of the video closed last, kept for the next video that
+// converts the same picture size and formats: making a scaler (its filters
+// and colour tables) costs more than opening a small video and converting
+// its first frame. Videos may be opened and closed on several threads.
+class TSpareScaler {
+public:
+    // The kept scaler when it converts as asked (the caller then owns it),
+    // else null.
+    SwsContext* Take(int32_t width, int32_t height, AVPixelFormat from, AVPixelFormat to) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (spare_.sws == nullptr || spare_.width != width || spare_.height != height || spare_.from != from ||
+            spare_.to != to)
+            return nullptr;
+        return std::exchange(spare_.sws, nullptr);
+    }
+    // Keeps s in place of the scaler kept before.
+    void Keep(const TScaler& s) {
+        SwsContext* old = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            old = std::exchange(spare_, s).sws;
+        }
+        sws_freeContext(old);
+    }
+
+private:
+    std::mutex mutex_;
+    TScaler spare_;
+};
+
+// Never destroyed: a video may close after static destruction began.
+TSpareScaler& Spare() {
+    static TSpareScaler* const spare = new TSpareScaler;
+    return *spare;
+}
+
 class TFfmpegVideo final : public TVideoFile {
 public:
     ~TFfmpegVideo() override {
         av_freep(&converted_[0]);
-        sws_freeContext(sws_);
+        if (scaler_.sws != nullptr) Spare().Keep(scaler_);
         av_frame_free(&frame_);
         av_packet_free(&packet_);
         avcodec_free_context(&codec_);
@@ -55,12 +100,12 @@ public:
         const AVInputFormat* avi = AviByHeader(std::string_view(head, static_cast<size_t>(in.gcount())));
         in.close();
         if (avformat_open_input(&format_, path.c_str(), avi, nullptr) < 0) return Fail(error, "cannot open");
-        return InitStream(error);
+        return InitStream(error, TVideoAnalysis::Full);
     }
 
     // Opens bytes held in memory: FFmpeg reads and seeks in them through
     // the callbacks below as it would in a file.
-    bool InitBytes(std::string bytes, std::string& error) {
+    bool InitBytes(std::string bytes, std::string& error, TVideoAnalysis analysis) {
         bytes_ = std::move(bytes);
         format_ = avformat_alloc_context();
         auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBuffer));
@@ -78,12 +123,25 @@ public:
         // On failure the format context is freed and format_ set to null;
         // io_ stays ours.
         if (avformat_open_input(&format_, nullptr, AviByHeader(bytes_), nullptr) < 0) return Fail(error, "cannot open");
-        return InitStream(error);
+        return InitStream(error, analysis);
+    }
+
+    // True when the container's header gave the first video stream's
+    // picture size, frame rate and frame count.
+    bool HeaderGivesTheStream() const {
+        for (unsigned i = 0; i < format_->nb_streams; ++i) {
+            const AVStream* s = format_->streams[i];
+            if (s->codecpar->codec_type != AVMEDIA_TYPE_VIDEO) continue;
+            return s->codecpar->width > 0 && s->codecpar->height > 0 && s->avg_frame_rate.num > 0 &&
+                   s->avg_frame_rate.den > 0 && s->nb_frames > 0;
+        }
+        return false;
     }
 
     // Finds the first video stream of the opened input and its decoder.
-    bool InitStream(std::string& error) {
-        if (avformat_find_stream_info(format_, nullptr) < 0) return Fail(error, "no stream information");
+    bool InitStream(std::string& error, TVideoAnalysis analysis) {
+        const bool analyse = analysis == TVideoAnalysis::Full || !HeaderGivesTheStream();
+        if (analyse && avformat_find_stream_info(format_, nullptr) < 0) return Fail(error, "no stream information");
         stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
         // The first video stream, as the AVI reader takes it.
         for (unsigned i = 0; i < format_->nb_streams; ++i)
@@ -226,17 +284,19 @@ private:
         const AVPixelFormat want = is565 ? AV_PIX_FMT_RGB565LE : AV_PIX_FMT_RGB555LE;
         if (frame_->width != info_.width || frame_->height != info_.height) return false;
         const auto from = static_cast<AVPixelFormat>(frame_->format);
-        // The scaler is kept while the formats stay. (sws_getCachedContext
-        // compares with the format the scaler keeps, which for the
-        // full-range JPEG formats is another one, and so made a new scaler
-        // for every frame of such a video.)
-        if (sws_ == nullptr || from != swsFrom_ || want != swsTo_) {
-            sws_freeContext(sws_);
-            sws_ = sws_getContext(info_.width, info_.height, from, info_.width, info_.height, want, SWS_POINT, nullptr,
-                                  nullptr, nullptr);
-            swsFrom_ = from, swsTo_ = want;
+        // The scaler is kept while the formats stay; a new one is the spare
+        // of the video closed last when that converts the same (above).
+        // (sws_getCachedContext compares with the format the scaler keeps,
+        // which for the full-range JPEG formats is another one, and so made
+        // a new scaler for every frame of such a video.)
+        if (scaler_.sws == nullptr || from != scaler_.from || want != scaler_.to) {
+            sws_freeContext(scaler_.sws);
+            scaler_ = {Spare().Take(info_.width, info_.height, from, want), info_.width, info_.height, from, want};
+            if (scaler_.sws == nullptr)
+                scaler_.sws = sws_getContext(info_.width, info_.height, from, info_.width, info_.height, want,
+                                             SWS_POINT, nullptr, nullptr, nullptr);
         }
-        if (sws_ == nullptr) return false;
+        if (scaler_.sws == nullptr) return false;
         // The scaler writes whole blocks of pixels, past the end of a row
         // whose width is not a multiple of the block: it writes into rows
         // of its own with room to spare, and only the picture's pixels are
@@ -244,7 +304,7 @@ private:
         if (converted_[0] == nullptr &&
             av_image_alloc(converted_, convertedPitch_, info_.width, info_.height, AV_PIX_FMT_RGB565LE, 64) < 0)
             return false;
-        if (sws_scale(sws_, frame_->data, frame_->linesize, 0, frame_->height, converted_, convertedPitch_) !=
+        if (sws_scale(scaler_.sws, frame_->data, frame_->linesize, 0, frame_->height, converted_, convertedPitch_) !=
             info_.height)
             return false;
         av_image_copy_plane(reinterpret_cast<uint8_t*>(pixels), pitch, converted_[0], convertedPitch_[0],
@@ -259,9 +319,8 @@ private:
     AVCodecContext* codec_ = nullptr;
     AVFrame* frame_ = nullptr;
     AVPacket* packet_ = nullptr;
-    SwsContext* sws_ = nullptr;
-    AVPixelFormat swsFrom_ = AV_PIX_FMT_NONE, swsTo_ = AV_PIX_FMT_NONE; // what sws_ converts
-    uint8_t* converted_[4] = {};   // sws_'s rows of 16-bit pixels
+    TScaler scaler_;
+    uint8_t* converted_[4] = {};   // the scaler's rows of 16-bit pixels
     int convertedPitch_[4] = {};
     int stream_ = -1;
     TVideoStreamInfo info_;
@@ -288,9 +347,9 @@ std::unique_ptr<TVideoFile> TVideoFile::Open(const std::string& path, std::strin
     return OpenWith(path, error, [&](TFfmpegVideo& v, std::string& why) { return v.Init(path, why); });
 }
 
-std::unique_ptr<TVideoFile> TVideoFile::OpenBytes(std::string bytes, std::string* error) {
+std::unique_ptr<TVideoFile> TVideoFile::OpenBytes(std::string bytes, std::string* error, TVideoAnalysis analysis) {
     return OpenWith("video in memory", error,
-                    [&](TFfmpegVideo& v, std::string& why) { return v.InitBytes(std::move(bytes), why); });
+                    [&](TFfmpegVideo& v, std::string& why) { return v.InitBytes(std::move(bytes), why, analysis); });
 }
 
 } // namespace korv::platform

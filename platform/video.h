@@ -19,13 +19,24 @@ struct TVideoStreamInfo {
 
 enum class TVideoFrameResult { Ok, End, Failed };
 
+// How the stream's parameters are found when a file opens. Full is FFmpeg's
+// stream analysis, which opens a decoder of its own and reads the first
+// packets; the game opens its videos so. HeaderFirst takes them from the
+// container's header when it gives the picture size, the frame rate and the
+// frame count, and analyses only when it does not: for a small AVI file
+// that is a third of the cost of opening it (the fuzz target opens
+// millions). A file whose header and pictures disagree may then report the
+// header's size.
+enum class TVideoAnalysis { Full, HeaderFirst };
+
 class TVideoFile {
 public:
     static constexpr int32_t kMaxSide = 4096;
     // Null (with the reason in error) when the file does not open as a video.
     static std::unique_ptr<TVideoFile> Open(const std::string& path, std::string* error = nullptr);
     // The same for a file's bytes held in memory; the video keeps them.
-    static std::unique_ptr<TVideoFile> OpenBytes(std::string bytes, std::string* error = nullptr);
+    static std::unique_ptr<TVideoFile> OpenBytes(std::string bytes, std::string* error = nullptr,
+                                                 TVideoAnalysis analysis = TVideoAnalysis::Full);
     virtual ~TVideoFile() = default;
     virtual const TVideoStreamInfo& Info() const = 0;
     // Decodes frame n (0-based) into width x height pixels, rows of pitch

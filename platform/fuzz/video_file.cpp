@@ -2,23 +2,41 @@
 // refused or give a stream within the limits whose frames decode, end or
 // fail without a crash and without hanging. The bytes are read from memory
 // as a file's would be.
+//
+// Work per input is bounded: the stream's parameters come from the
+// container's header when it gives them (FFmpeg's stream analysis only
+// otherwise), no single FFmpeg allocation exceeds 64 MB (a tag a few bytes
+// long can declare a gigabyte, which under the address sanitizer costs a
+// third of a second to map and poison), and five frames are asked for:
+// the first, the next, back to the first (a seek), the last (a jump) and
+// one past the end.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+extern "C" {
+#include <libavutil/mem.h>
+}
+
 #include "platform/video.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace korv::platform;
-    std::unique_ptr<TVideoFile> v = TVideoFile::OpenBytes(std::string(reinterpret_cast<const char*>(data), size));
+    static const bool bounded = (av_max_alloc(size_t{64} << 20), true);
+    (void)bounded;
+    std::unique_ptr<TVideoFile> v = TVideoFile::OpenBytes(std::string(reinterpret_cast<const char*>(data), size),
+                                                          nullptr, TVideoAnalysis::HeaderFirst);
     if (!v) return 0;
     const TVideoStreamInfo& i = v->Info();
     if (i.rate <= 0 || i.scale <= 0 || i.length <= 0 || i.width <= 0 || i.height <= 0 ||
         i.width > TVideoFile::kMaxSide || i.height > TVideoFile::kMaxSide)
         std::abort();
-    std::vector<uint16_t> px(static_cast<size_t>(i.width) * static_cast<size_t>(i.height));
-    for (int32_t n : {0, 1, 2, 0, i.length - 1, i.length}) v->Frame(n, px.data(), i.width * 2, true);
+    // Kept from input to input: a large picture is not cleared again each time.
+    static std::vector<uint16_t> px;
+    px.resize(std::max(px.size(), static_cast<size_t>(i.width) * static_cast<size_t>(i.height)));
+    for (int32_t n : {0, 1, 0, i.length - 1, i.length}) v->Frame(n, px.data(), i.width * 2, true);
     return 0;
 }

@@ -11,6 +11,7 @@
 namespace korv {
 namespace {
 
+using platform::TVideoAnalysis;
 using platform::TVideoFile;
 using platform::TVideoFrameResult;
 
@@ -149,6 +150,88 @@ TEST_F(VideoFile, BytesInMemoryPlayAsTheFile) {
         EXPECT_EQ(file->Frame(n, a.data(), 128, true), memory->Frame(n, b.data(), 128, true)) << n;
         EXPECT_EQ(a, b) << n;
     }
+}
+
+TEST_F(VideoFile, HeaderFirstOpensAndPlaysAsTheAnalysis) {
+    const std::string whole = testing::ReadBytes(dir_ / "clip15.avi");
+    ASSERT_TRUE(testing::MakeAviClip(dir_ / "narrow.avi", "15", 3, 5, 2, "avi", "-c:v rawvideo -pix_fmt yuv420p"));
+    ASSERT_TRUE(testing::MakeAviClip(dir_ / "wide.avi", "15", 2, 4104, 16));
+    std::string rate0 = whole;
+    const size_t strh = rate0.find("strh");
+    ASSERT_NE(strh, std::string::npos);
+    for (int i = 0; i < 4; ++i) rate0[strh + 8 + 24 + i] = 0;
+    // The header says 32 pixels wide (biWidth of "strf"), the pictures are 64.
+    std::string narrowHeader = whole;
+    const size_t strf = narrowHeader.find("strf");
+    ASSERT_NE(strf, std::string::npos);
+    narrowHeader[strf + 12] = 32;
+    const struct {
+        const char* what;
+        std::string bytes;
+        int32_t headerWidth; // 0: HeaderFirst reports what the analysis does
+    } cases[] = {
+        {"avi", whole, 0},
+        {"avi 30000/1001", testing::ReadBytes(dir_ / "clip.kvp"), 0},
+        {"matroska", testing::ReadBytes(dir_ / "clip15.avi.mkv"), 0},
+        {"raw 4:2:0", testing::ReadBytes(dir_ / "narrow.avi"), 0},
+        {"too wide", testing::ReadBytes(dir_ / "wide.avi"), 0},
+        {"rate 0", rate0, 0},
+        {"cut", whole.substr(0, whole.size() / 2), 0},
+        {"head", whole.substr(0, 200), 0},
+        {"noise", std::string(5000, '\x5A'), 0},
+        {"header narrower than the pictures", narrowHeader, 32},
+    };
+    for (const auto& c : cases) {
+        std::string fullError, headerError;
+        std::unique_ptr<TVideoFile> full = TVideoFile::OpenBytes(c.bytes, &fullError);
+        std::unique_ptr<TVideoFile> header = TVideoFile::OpenBytes(c.bytes, &headerError, TVideoAnalysis::HeaderFirst);
+        ASSERT_EQ(full != nullptr, header != nullptr) << c.what;
+        EXPECT_EQ(fullError, headerError) << c.what;
+        if (full == nullptr) continue;
+        const platform::TVideoStreamInfo &a = full->Info(), &b = header->Info();
+        EXPECT_EQ(std::tie(a.rate, a.scale, a.length, a.height), std::tie(b.rate, b.scale, b.length, b.height)) << c.what;
+        if (c.headerWidth != 0) {
+            EXPECT_EQ(b.width, c.headerWidth) << c.what;
+            std::vector<uint16_t> px(static_cast<size_t>(b.width) * b.height);
+            EXPECT_EQ(header->Frame(0, px.data(), b.width * 2, true), TVideoFrameResult::Failed) << c.what;
+            continue;
+        }
+        ASSERT_EQ(a.width, b.width) << c.what;
+        std::vector<uint16_t> pa(static_cast<size_t>(a.width) * a.height), pb(pa.size());
+        for (int32_t n : {0, 1, 5, 2, 37, a.length - 1, 3, a.length}) {
+            EXPECT_EQ(full->Frame(n, pa.data(), a.width * 2, true), header->Frame(n, pb.data(), a.width * 2, true))
+                << c.what << " " << n;
+            EXPECT_EQ(pa, pb) << c.what << " " << n;
+        }
+    }
+}
+
+TEST_F(VideoFile, AScalerKeptFromAClosedVideoConvertsAsANewOne) {
+    ASSERT_TRUE(testing::MakeAviClip(dir_ / "narrow.avi", "15", 3, 5, 2, "avi", "-c:v rawvideo -pix_fmt yuv420p"));
+    // Frames 3 and 4 in 565, 3 in 555, then 4 in 565 again: the scaler
+    // changes formats within the video.
+    const auto frames = [&](const char* name) {
+        std::unique_ptr<TVideoFile> v = TVideoFile::Open(dir_ / name);
+        EXPECT_TRUE(v) << name;
+        std::vector<std::vector<uint16_t>> out;
+        if (!v) return out;
+        const int32_t w = v->Info().width, h = v->Info().height;
+        for (auto [n, is565] : {std::pair{3, true}, {4, true}, {3, false}, {4, true}}) {
+            out.emplace_back(static_cast<size_t>(w) * h);
+            EXPECT_EQ(v->Frame(n % v->Info().length, out.back().data(), w * 2, is565), TVideoFrameResult::Ok);
+        }
+        return out;
+    };
+    // After a video of another size a clip's scaler is a new one; after a
+    // clip of its size it is the one that clip closed with.
+    frames("narrow.avi");
+    const auto fresh15 = frames("clip15.avi");
+    EXPECT_EQ(frames("clip15.avi"), fresh15);
+    frames("narrow.avi");
+    const auto freshKvp = frames("clip.kvp");
+    frames("clip15.avi");
+    EXPECT_EQ(frames("clip.kvp"), freshKvp);
+    EXPECT_EQ(frames("narrow.avi"), frames("narrow.avi"));
 }
 
 } // namespace
