@@ -1,5 +1,6 @@
 #include "graphics/ui_params.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -69,6 +70,7 @@ std::string_view Trim(std::string_view s) {
 // without one counts, an empty text has none.
 std::vector<std::string_view> Lines(std::string_view text) {
     std::vector<std::string_view> out;
+    out.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     size_t at = 0;
     while (at < text.size()) {
         size_t end = text.find('\n', at);
@@ -83,10 +85,11 @@ std::vector<std::string_view> Lines(std::string_view text) {
 
 bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// The whitespace-separated numbers of a line; fewer than count is an error.
-std::vector<int32_t> Ints(std::string_view line, size_t count, const std::string& file, size_t lineNo) {
-    std::vector<int32_t> v;
-    v.reserve(count);
+// The first numbers of a line (every word of it must be a number); fewer
+// than count (at most 4) is an error.
+std::array<int32_t, 4> Ints(std::string_view line, size_t count, const std::string& file, size_t lineNo) {
+    std::array<int32_t, 4> v{};
+    size_t found = 0;
     std::string token;
     size_t at = 0;
     while (true) {
@@ -96,12 +99,14 @@ std::vector<int32_t> Ints(std::string_view line, size_t count, const std::string
         while (at < line.size() && !IsBlank(line[at])) ++at;
         token.assign(line.substr(start, at - start));
         try {
-            v.push_back(TokenToInt(token));
+            const int32_t value = TokenToInt(token);
+            if (found < v.size()) v[found] = value;
+            ++found;
         } catch (const Error& e) {
             throw Error(file + " line " + std::to_string(lineNo) + ": " + e.text());
         }
     }
-    if (v.size() < count)
+    if (found < count)
         throw Error(file + " line " + std::to_string(lineNo) + ": " + std::to_string(count) + " numbers expected");
     return v;
 }
