@@ -1,8 +1,10 @@
 #include "graphics/ui_params.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <sstream>
+#include <string_view>
 
 #include "core/datafile.h"
 #include "core/datasetup.h"
@@ -57,36 +59,54 @@ TNamedList<tuiparam> g_params;
 TNamedList<TColorParam> g_colors;
 std::vector<const TDXFont*> g_fontCache; // per FontNames position
 
-std::string Trim(const std::string& s) {
+std::string_view Trim(std::string_view s) {
     const size_t a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos) return {};
+    if (a == std::string_view::npos) return {};
     const size_t b = s.find_last_not_of(" \t\r\n");
     return s.substr(a, b - a + 1);
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::string line;
-    std::istringstream in(text);
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+// The text's lines as views into it, without their line ends: a last line
+// without one counts, an empty text has none.
+std::vector<std::string_view> Lines(std::string_view text) {
+    std::vector<std::string_view> out;
+    out.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         out.push_back(line);
+        at = end + 1;
     }
     return out;
 }
 
-std::vector<int32_t> Ints(const std::string& line, size_t count, const std::string& file, size_t lineNo) {
-    std::istringstream in(line);
-    std::vector<int32_t> v;
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The first numbers of a line (every word of it must be a number); fewer
+// than count (at most 4) is an error.
+std::array<int32_t, 4> Ints(std::string_view line, size_t count, const std::string& file, size_t lineNo) {
+    std::array<int32_t, 4> v{};
+    size_t found = 0;
     std::string token;
-    while (in >> token) {
+    size_t at = 0;
+    while (true) {
+        while (at < line.size() && IsBlank(line[at])) ++at;
+        if (at == line.size()) break;
+        const size_t start = at;
+        while (at < line.size() && !IsBlank(line[at])) ++at;
+        token.assign(line.substr(start, at - start));
         try {
-            v.push_back(TokenToInt(token));
+            const int32_t value = TokenToInt(token);
+            if (found < v.size()) v[found] = value;
+            ++found;
         } catch (const Error& e) {
             throw Error(file + " line " + std::to_string(lineNo) + ": " + e.text());
         }
     }
-    if (v.size() < count)
+    if (found < count)
         throw Error(file + " line " + std::to_string(lineNo) + ": " + std::to_string(count) + " numbers expected");
     return v;
 }
@@ -111,15 +131,15 @@ int32_t SideIndex(int32_t kind) { return kind == 0 ? 0 : (kind - 1) % 3 + 1; }
 
 std::string ScreenModeArguments;
 
-void ParseUIParameters(const std::string& text) {
+void ParseUIParameters(std::string_view text) {
     const auto lines = Lines(text);
     size_t i = 0;
-    auto next = [&]() -> const std::string& {
+    auto next = [&]() -> std::string_view {
         if (i >= lines.size()) throw Error(std::string(kUIFile) + ": the file ends inside an entry");
         return lines[i++];
     };
     while (i < lines.size()) {
-        const std::string name = Trim(lines[i++]);
+        const std::string name(Trim(lines[i++]));
         if (name.empty()) continue;
         tuiparam record;
         const size_t countLine = i + 1;
@@ -151,29 +171,31 @@ void ParseUIParameters(const std::string& text) {
     }
 }
 
-void ParseUIColors(const std::string& text) {
+void ParseUIColors(std::string_view text) {
     const std::string file = ColorFile();
     const auto lines = Lines(text);
     size_t i = 0;
-    auto next = [&]() -> const std::string& {
+    auto next = [&]() -> std::string_view {
         if (i >= lines.size()) throw Error(file + ": the file ends too early");
         return lines[i++];
     };
     for (size_t n = 0; n < 256; ++n) {
-        const auto v = Ints(next(), 4, file, i);
+        const std::string_view line = next(); // line number i from here on
+        const auto v = Ints(line, 4, file, i);
         NumberedColors[n].colour = {v[3], v[0], v[1], v[2]};
     }
     auto font = [&](size_t lineNo) {
-        const std::string s = Trim(next());
+        const std::string_view s = Trim(next());
         if (s.size() < 2 || s.front() != '"' || s.back() != '"')
             throw Error(file + " line " + std::to_string(lineNo) + ": a font name in double quotes expected");
-        return s.substr(1, s.size() - 2);
+        return std::string(s.substr(1, s.size() - 2));
     };
     while (i < lines.size()) {
-        const std::string name = Trim(lines[i++]);
+        const std::string name(Trim(lines[i++]));
         if (name.empty()) continue;
         TColorParam p;
-        const auto v = Ints(next(), 4, file, i);
+        const std::string_view numbers = next();
+        const auto v = Ints(numbers, 4, file, i);
         p.colour = {v[3], v[0], v[1], v[2]};
         const std::string f1 = font(i + 1), f2 = font(i + 1), f3 = font(i + 1), f0 = font(i + 1);
         p.font = {f0, f1, f2, f3};

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korv {
@@ -29,8 +30,8 @@ struct TColorParam {
 };
 
 // Reading: the whole file's text. Raise korv::Error naming the line on bad data.
-void ParseUIParameters(const std::string& text);
-void ParseUIColors(const std::string& text);
+void ParseUIParameters(std::string_view text);
+void ParseUIColors(std::string_view text);
 // The same from the data paks; a missing file raises the text reader's I/O error.
 void LoadUIParameters();
 void LoadUIColors();

@@ -77,6 +77,24 @@ TEST_F(UIParams, BadDataAndMissingNames) {
         EXPECT_EQ(e.text(), "Unknown color: \"Nothing\"");
     }
     EXPECT_THROW(ParseUIColors("1 2 3 4\r\n"), Error); // fewer than 256 numbered rows
+    // A colour file's errors name the line they are on, whichever compiler built the reader.
+    const struct {
+        std::string text;
+        const char* error;
+    } colourCases[] = {
+        {"1 2 x 4\r\n", "UIColors.txt line 1: 'x' is not a valid integer value"},
+        {ColourFile("").replace(9 * 5, 7, "1 2 3 \t"), "UIColors.txt line 6: 4 numbers expected"},
+        {ColourFile("Name\r\n1 2 3\r\n"), "UIColors.txt line 258: 4 numbers expected"},
+        {ColourFile("Name\r\n1 2 3 4\r\n\"a\"\r\nb\r\n"), "UIColors.txt line 260: a font name in double quotes"},
+    };
+    for (const auto& c : colourCases) {
+        try {
+            ParseUIColors(c.text);
+            ADD_FAILURE() << c.text;
+        } catch (const Error& e) {
+            EXPECT_NE(e.text().find(c.error), std::string::npos) << e.text();
+        }
+    }
 }
 
 TEST_F(UIParams, ColoursAndFontsBySide) {
