@@ -29,7 +29,8 @@ std::string Lower(const std::string& s) {
     return out;
 }
 
-bool SameNoCase(const std::string& a, const std::string& b) { return PakUpperCase(a) == PakUpperCase(b); }
+// Equal without regard to case, compared letter by letter (no upper-cased copies).
+bool SameNoCase(const std::string& a, const std::string& b) { return PakSameText(a, b); }
 
 bool IsDecimal(const std::string& s) {
     int32_t v = 0;

@@ -36,12 +36,30 @@ void SplitFirstToken(const std::string& text, std::string& first, std::string& r
 }
 
 std::vector<std::string> SplitTokens(const std::string& text) {
+    // One pass over the text: each token as SplitFirstToken cuts it from the
+    // trimmed rest (quotes toggle, an unquoted blank ends it, quotes dropped).
     std::vector<std::string> tokens;
-    std::string rest = TrimBlanks(text), first;
-    while (!rest.empty()) {
-        SplitFirstToken(rest, first, rest);
-        tokens.push_back(first);
-        rest = TrimBlanks(rest);
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    size_t at = 0, end = text.size();
+    while (end > at && blank(text[end - 1]))
+        --end;
+    while (true) {
+        while (at < end && blank(text[at]))
+            ++at;
+        if (at == end)
+            break;
+        bool inside = false;
+        std::string token;
+        for (; at < end; ++at) {
+            const char c = text[at];
+            if (c == '"')
+                inside = !inside;
+            else if (!inside && blank(c))
+                break;
+            else
+                token += c;
+        }
+        tokens.push_back(std::move(token));
     }
     return tokens;
 }

@@ -345,7 +345,8 @@ TIconInfo g_icons[kIconCount];
 TIconGroup g_groups[kIconGroupCount];
 int32_t g_research_icon[73];
 
-bool BuildTables() {
+// The icons as compiled: no placement, no state.
+void BuildIcons() {
     for (int32_t i = 0; i < kIconCount; ++i) {
         const TIconSource& s = kIcons[i];
         g_icons[i] = TIconInfo{};
@@ -357,6 +358,11 @@ bool BuildTables() {
         g_icons[i].requirement = s.requirement;
         if (s.technology > 0) g_research_icon[s.technology] = s.code;
     }
+}
+
+bool BuildTables() {
+    BuildIcons();
+    // The groups are read-only to every caller, so they are made once.
     for (int32_t i = 0; i < kIconGroupCount; ++i) {
         TIconGroup& g = g_groups[i];
         g.id = kGroups[i].id;
@@ -387,7 +393,7 @@ const TIconGroup* IconGroupTable() {
 
 void ResetIconTable() {
     EnsureTables();
-    BuildTables();
+    BuildIcons();
 }
 
 int32_t FindIcon(int32_t code) {
@@ -399,9 +405,8 @@ int32_t FindIcon(int32_t code) {
 
 int32_t FindIconByName(std::string_view name) {
     const TIconInfo* t = IconTable();
-    const std::string wanted(name);
     for (int32_t i = 0; i < kIconCount; ++i)
-        if (t[i].name[0] != 0 && SameTextAscii(t[i].name, wanted)) return i;
+        if (t[i].name[0] != 0 && platform::EqualNoCaseAscii(t[i].name, name)) return i;
     return -1;
 }
 

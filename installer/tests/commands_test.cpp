@@ -281,6 +281,17 @@ TEST(SplitFirstToken, Cases) {
         EXPECT_EQ(rest, c.rest) << c.text;
     }
     EXPECT_EQ(SplitTokens(" -c \"x y\"  z "), (std::vector<std::string>{"-c", "x y", "z"}));
+    // A line's tokens are those that SplitFirstToken cuts off one after another.
+    for (const char* text : {"a \"b  ", "\"\" x", "x\"y z\"w  q", "\t\t", "\"open  tail \t", "a\t\"\"\tb\"", "\"\"\"", ""}) {
+        std::vector<std::string> want;
+        std::string rest = TrimBlanks(text), first;
+        while (!rest.empty()) {
+            SplitFirstToken(rest, first, rest);
+            want.push_back(first);
+            rest = TrimBlanks(rest);
+        }
+        EXPECT_EQ(SplitTokens(text), want) << text;
+    }
 }
 
 } // namespace

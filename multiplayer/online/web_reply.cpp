@@ -104,12 +104,19 @@ void SplitAt(char separator, const std::string& text, std::string& head, std::st
 }
 
 void SplitList(const std::string& text, std::vector<std::string>& list) {
+    // One pass over the text: a ';' at the very end closes the last item
+    // without starting an empty one; an empty text is one empty item.
     list.clear();
-    std::string rest = text, head;
+    size_t at = 0;
     do {
-        SplitAt(';', std::string(rest), head, rest);
-        list.push_back(head);
-    } while (!rest.empty());
+        const size_t end = text.find(';', at);
+        if (end == std::string::npos) {
+            list.emplace_back(text, at);
+            break;
+        }
+        list.emplace_back(text, at, end - at);
+        at = end + 1;
+    } while (at < text.size());
 }
 
 std::string DigitShiftKey(int32_t seed) {

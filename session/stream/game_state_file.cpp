@@ -173,6 +173,13 @@ void RestoreHexSight(const std::vector<int32_t>& rows) {
     }
 }
 
+// The number after the highest object number in use (0 when none is).
+[[gnu::noinline]] int32_t HighestUsedNumber() {
+    for (int32_t i = kMaxObjects; i > 0; --i)
+        if (ObjectTable[i - 1] != nullptr) return i;
+    return 0;
+}
+
 void PostReadPass() {
     TReadContext& c = Ctx();
     ResolveFixups();
@@ -218,9 +225,7 @@ void PostReadPass() {
         });
     }
     // Numbers of destroyed objects are never given again.
-    int32_t highest = 0;
-    for (int32_t i = 0; i < kMaxObjects; ++i)
-        if (ObjectTable[i] != nullptr) highest = i + 1;
+    const int32_t highest = HighestUsedNumber();
     if (c.object_count >= highest && c.object_count <= kMaxObjects) ObjectCount = c.object_count;
     // Making the objects drew from the streams: they go back to the seeds written.
     if (c.seeds_read) {

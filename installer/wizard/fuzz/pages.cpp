@@ -11,7 +11,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace korv::setup;
     korv::platform::SetHeadless(true);
-    const std::vector<uint8_t> pages(data, data + size);
+    // The page list is cut after 64 lines: a page costs a layout, a panel and
+    // its controls, and a longer list reaches no path that 64 lines miss
+    // (every section kind, repeated names, every page type and index).
+    size_t end = 0;
+    for (int32_t lines = 0; end < size && lines < 64; ++end)
+        if (data[end] == '\r') ++lines;
+    const std::vector<uint8_t> pages(data, data + end);
     int32_t served = 0;
     TSEPageControl set([&](const std::string& name, std::vector<uint8_t>& content) {
         if (name == "Pages.txt") {

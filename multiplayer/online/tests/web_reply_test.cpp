@@ -64,6 +64,7 @@ TEST(WebReply, SplitList) {
         std::vector<std::string> items;
     } cases[] = {
         {"one", {"one"}}, {"", {""}}, {"a;b;", {"a", "b"}}, {"a;;b", {"a", "", "b"}}, {";", {""}},
+        {";a", {"", "a"}}, {"a;b;;", {"a", "b", ""}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> list = {"stale"};
