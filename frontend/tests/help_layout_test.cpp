@@ -114,5 +114,49 @@ TEST(HelpLayout, TablesAndPictures) {
     EXPECT_EQ(wide.items[1].x, 65536);
 }
 
+// A page laid out into one laid out before equals a fresh one: no item,
+// link or text of the earlier page is left in it, in either order of a page
+// with more items, links and pictures and one with fewer.
+TEST(HelpLayout, APageLaidOutAgainEqualsAFreshOne) {
+    const std::u16string texts[] = {
+        u"<H>1.2. Fighting</H>see <GOTO 1.2.1. >guns and more</GOTO> and<ICON: \\ford>beside <I>it</I>"
+        u"<GOTO 2. >x</GOTO><IMAGE: \\nothing>one two three four five six seven eight",
+        u"<B>short</B>",
+        u"<ICON: \\ford>beside",
+        u"",
+        u"<TABWIDTH: 30 70><TABLE><TD>left</TD><TD><GOTO 3. >right</GOTO></TD></TR></TABLE>",
+    };
+    TFixedMetrics m;
+    THelpPageFrame f;
+    f.lineWidth = 200;
+    f.lineHeight = 10;
+    const auto same = [](const THelpPage& a, const THelpPage& b) {
+        if (a.width != b.width || a.height != b.height || a.scrollTo != b.scrollTo) return false;
+        if (a.items.size() != b.items.size() || a.links.size() != b.links.size()) return false;
+        for (size_t i = 0; i < a.items.size(); ++i) {
+            const THelpItem &x = a.items[i], &y = b.items[i];
+            if (x.picture != y.picture || x.x != y.x || x.y != y.y || x.font != y.font || x.link != y.link ||
+                x.text != y.text || x.file != y.file || x.colorKey != y.colorKey)
+                return false;
+        }
+        for (size_t i = 0; i < a.links.size(); ++i) {
+            const THelpLink &x = a.links[i], &y = b.links[i];
+            if (x.target != y.target || x.x != y.x || x.y != y.y || x.width != y.width || x.height != y.height)
+                return false;
+        }
+        return true;
+    };
+    for (const std::u16string& before : texts) {
+        for (const std::u16string& text : texts) {
+            f.selectedKey = before.empty() ? u"" : u"1.2.";
+            THelpPage page;
+            LayoutHelpPage(before, f, m, page);
+            f.selectedKey = u"";
+            LayoutHelpPage(text, f, m, page);
+            EXPECT_TRUE(same(page, LayoutHelpPage(text, f, m))) << std::string(text.begin(), text.end());
+        }
+    }
+}
+
 } // namespace
 } // namespace korv::frontend
