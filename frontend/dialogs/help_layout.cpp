@@ -17,6 +17,12 @@ char16_t UpperChar(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<cha
 
 bool StartsWith(std::u16string_view s, std::u16string_view p) { return s.starts_with(p); }
 
+// A tag in upper case, into a buffer kept from tag to tag.
+void UpperCaseInto(std::u16string_view raw, std::u16string& upper) {
+    upper.assign(raw);
+    for (char16_t& c : upper) c = UpperChar(c);
+}
+
 // Where the heading's end "</H>" (of either case) first is in a topic's text.
 size_t FindHeadingEnd(std::u16string_view text) {
     for (size_t at = text.find(u"</"); at != std::u16string::npos; at = text.find(u"</", at + 1))
@@ -124,8 +130,7 @@ public:
 
     void Run(const std::u16string& text) {
         for (size_t i = 0; i < text.size(); ++i) {
-            const char16_t c = text[i];
-            if (c == u'<') {
+            if (text[i] == u'<') {
                 // A tag without its ">" ends before the next tag or with the text
                 // (the topics of a page each end with a tag of their own).
                 // The ">" is looked for only up to the next tag, so that a run
@@ -141,9 +146,14 @@ public:
                 i = end;
                 continue;
             }
-            if (c == u' ' && pending_.Empty()) continue;
-            pending_.Add(c);
-            if (x_ + WidthWithGap() <= left_ + lineWidth_) continue;
+            i = AddWhileItFits(text, i);
+            // At the end, or before a tag: the loop's step brings it back to it.
+            if (i == text.size()) break;
+            if (text[i] == u'<') {
+                --i;
+                continue;
+            }
+            // The character at i made the run overflow its line.
             if (i + 1 < text.size() && text[i + 1] == u' ') {
                 // A whole word that does not fit: to the next line when it
                 // fits a line, else drawn overflowing on its own.
@@ -184,6 +194,22 @@ public:
     }
 
 private:
+    // Adds the characters from i on to the pending run as long as it fits
+    // its line, leaving out blanks before a run. Returns where it stopped:
+    // the text's end, a tag, or the character that made the run overflow
+    // (added to it). Kept out of line, so that the fuzz build can leave its
+    // tests of every character out of its coverage.
+    [[gnu::noinline]] size_t AddWhileItFits(const std::u16string& text, size_t i) {
+        for (; i < text.size(); ++i) {
+            const char16_t c = text[i];
+            if (c == u'<') break;
+            if (c == u' ' && pending_.Empty()) continue;
+            pending_.Add(c);
+            if (!(x_ + WidthWithGap() <= left_ + lineWidth_)) break;
+        }
+        return i;
+    }
+
     int32_t Width(const std::u16string& s) { return m_.TextWidth(font_, s); }
     // The width of the pending run and a gap of one "M" after it, asked once
     // a character.
@@ -286,9 +312,7 @@ private:
     }
 
     void Tag(std::u16string_view raw, const std::u16string& text, size_t after) {
-        // The tag in upper case, in a buffer kept from tag to tag.
-        upperTag_.assign(raw);
-        for (char16_t& c : upperTag_) c = UpperChar(c);
+        UpperCaseInto(raw, upperTag_);
         const std::u16string_view t = upperTag_;
         if (t == u"<H>") {
             Flush();
