@@ -90,6 +90,7 @@ public:
         withGap_ += u'M';
         if (c == u' ') lastBlank_ = Size() - 1;
     }
+    void Reserve(size_t n) { withGap_.reserve(n); }
     void Clear() {
         withGap_.assign(1, u'M');
         lastBlank_ = std::u16string::npos;
@@ -126,6 +127,11 @@ public:
         lineWidth_ = f.lineWidth;
         x_ = left_;
         page_.scrollTo = -1;
+        // Room for a line of text, a long tag and nested fonts, made at once
+        // rather than grown a step at a time.
+        pending_.Reserve(64);
+        upperTag_.reserve(32);
+        stack_.reserve(16);
     }
 
     void Run(const std::u16string& text) {
@@ -443,7 +449,9 @@ private:
 int32_t KeyLevel(const std::u16string& key) { return static_cast<int32_t>(std::count(key.begin(), key.end(), u'.')); }
 
 void THelpTopics::Load(const std::vector<std::u16string>& lines) {
-    topics_.clear();
+    // The topics loaded before give their nodes, with their texts' room, to
+    // the new ones.
+    while (!topics_.empty()) spare_.push_back(topics_.extract(topics_.begin()));
     std::u16string key;
     for (const std::u16string& line : lines) {
         const size_t lt = line.find(u'<');
@@ -452,11 +460,19 @@ void THelpTopics::Load(const std::vector<std::u16string>& lines) {
         std::u16string_view k = whole.substr(0, lt);
         while (!k.empty() && k.back() == u' ') k.remove_suffix(1);
         key.assign(k);
-        if (!ValidKey(key)) continue;
-        const auto [at, added] = topics_.try_emplace(key);
-        if (!added) continue;
-        THelpTopic& t = at->second;
+        if (!ValidKey(key) || topics_.contains(key)) continue;
+        THelpTopic* made = nullptr;
+        if (spare_.empty()) {
+            made = &topics_.try_emplace(key).first->second;
+        } else {
+            auto node = std::move(spare_.back());
+            spare_.pop_back();
+            node.key() = key;
+            made = &topics_.insert(std::move(node)).position->second;
+        }
+        THelpTopic& t = *made;
         t.key = key;
+        t.expanded = false;
         const std::u16string_view text = whole.substr(lt);
         t.text.assign(text);
         // The title: the heading's text after its first ". ".
@@ -500,27 +516,34 @@ std::vector<std::u16string> THelpTopics::Children(const std::u16string& key) con
 }
 
 std::u16string THelpTopics::PageText(const std::u16string& key) const {
+    std::u16string page;
+    PageText(key, page);
+    return page;
+}
+
+void THelpTopics::PageText(const std::u16string& key, std::u16string& page) const {
+    page.clear();
     const THelpTopic* t = Find(key);
-    if (t == nullptr) return {};
+    if (t == nullptr) return;
     if (KeyLevel(key) < 3) {
-        std::u16string page = t->text;
-        page += u"<BR>";
+        page.assign(t->text).append(u"<BR>");
         ForEachChild(key, [&](const THelpTopic& c) {
             // "<GOTO " key " >" key " " title "</GOTO><BR>", put together in place.
             page.append(u"<GOTO ").append(c.key).append(u" >").append(c.key).append(u" ");
             page.append(c.title).append(u"</GOTO><BR>");
         });
-        return page;
+        return;
     }
     size_t cut = 0;
     for (int32_t dots = 0; cut < key.size() && dots < 3; ++cut)
         if (key[cut] == u'.') ++dots;
-    const std::u16string base = key.substr(0, cut);
-    const THelpTopic* b = Find(base);
-    if (b == nullptr) return t->text;
-    std::u16string page = b->text;
-    ForEachChild(base, [&](const THelpTopic& c) { page.append(u"<BR><BR>").append(c.text); });
-    return page;
+    const THelpTopic* b = Find(key.substr(0, cut));
+    if (b == nullptr) {
+        page.assign(t->text);
+        return;
+    }
+    page.assign(b->text);
+    ForEachChild(b->key, [&](const THelpTopic& c) { page.append(u"<BR><BR>").append(c.text); });
 }
 
 std::string HelpPictureFile(std::u16string_view name, THelpMetrics& metrics) {

@@ -29,6 +29,8 @@ public:
     // The text of the page of a key: a topic of one or two levels with links
     // to its children, a deeper one as its third-level ancestor's page.
     std::u16string PageText(const std::u16string& key) const;
+    // The same into a text kept by the caller, whose room it reuses.
+    void PageText(const std::u16string& key, std::u16string& page) const;
     size_t Size() const { return topics_.size(); }
 
 private:
@@ -37,6 +39,8 @@ private:
     void ForEachChild(const std::u16string& key, F&& f) const;
 
     std::map<std::u16string, THelpTopic> topics_;
+    // Nodes of topics loaded before, kept for the next load.
+    std::vector<std::map<std::u16string, THelpTopic>::node_type> spare_;
 };
 
 // The number of full stops of a key (its level).

@@ -4,8 +4,8 @@
 // 7 px wide, fonts 12 px high, every picture 30 x 20). A picture's file must
 // stay in the help's picture folder, and nothing may land left of the frame.
 //
-// The text, lines, keys and page are kept from input to input, so that their
-// room is made once and not again for every input.
+// The text, lines, topics, keys, page text and page are kept from input to
+// input, so that their room is made once and not again for every input.
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static std::u16string text;
     static std::vector<std::u16string> lines;
     static std::vector<std::u16string> keys;
+    static THelpTopics topics;
+    static std::u16string pageText;
     static THelpPage page;
     ReadText(data, size, text);
     // At most 256 lines that end in a line feed, then the rest (empty when
@@ -66,7 +68,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         start = end + 1;
     }
     lines.resize(count);
-    THelpTopics topics;
     topics.Load(lines);
     TFuzzMetrics metrics;
     THelpPageFrame frame;
@@ -75,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t k = 0; k < keys.size() && k < 512; ++k) {
         for (const std::u16string& child : topics.Children(keys[k])) keys.push_back(child);
         frame.selectedKey = keys[k];
-        LayoutHelpPage(topics.PageText(keys[k]), frame, metrics, page);
+        topics.PageText(keys[k], pageText);
+        LayoutHelpPage(pageText, frame, metrics, page);
         for (const THelpItem& item : page.items) {
             if (item.x < frame.left) __builtin_trap(); // left of the frame
             // The picture is one name in its folder: no separator, drive or

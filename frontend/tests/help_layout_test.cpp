@@ -42,6 +42,39 @@ TEST(HelpTopics, TreeTitlesAndPages) {
     EXPECT_TRUE(t.PageText(u"9.").empty());
 }
 
+// A second load replaces the first: the same topics, titles, leaves and
+// pages as a fresh load, no topic of the first left, none expanded; a page
+// text made into a used buffer is the page alone.
+TEST(HelpTopics, ASecondLoadEqualsAFreshOne) {
+    const THelpTopics fresh = Topics();
+    THelpTopics t;
+    t.Load({u"3.<H>3. Old</H>gone", u"1.<H>1. Old basics</H>old", u"1.1.<H>1.1. Old moving</H>",
+            u"1.1.1.<H>1.1.1. Deep</H>", u"1.2.<H>1.2. x</H>", u"1.2.3.<H>1.2.3. Tanks</H>", u"9.<H>9. Nine</H>"});
+    t.Find(u"1.")->expanded = true;
+    t.Load({u"1.<H>1. Basics</H>Start here.", u"1.1.<H>1.1. Moving</H>Click.", u"1.2.<H>1.2. Fighting</H>Aim.",
+            u"1.2.1.<H>1.2.1. Guns</H>Bang.", u"1.2.2.<H>1.2.2. Cover</H>Duck.", u"1.2.3.<H>1.2.3. Tanks</H>Roll.",
+            u"1.2.3.1.<H>1.2.3.1. Tracks</H>Grip.", u"2.<H>2. Building</H>Dig.", u"no key here", u"x.<H>x. Bad</H>"});
+    EXPECT_EQ(t.Size(), fresh.Size());
+    EXPECT_EQ(t.Find(u"3."), nullptr);
+    EXPECT_EQ(t.Find(u"9."), nullptr);
+    for (const std::u16string key : {u"1.", u"1.1.", u"1.2.", u"1.2.1.", u"1.2.2.", u"1.2.3.", u"1.2.3.1.", u"2."}) {
+        const THelpTopic *a = t.Find(key), *b = fresh.Find(key);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->key, b->key);
+        EXPECT_EQ(a->text, b->text);
+        EXPECT_EQ(a->title, b->title);
+        EXPECT_EQ(a->leaf, b->leaf);
+        EXPECT_FALSE(a->expanded);
+        EXPECT_EQ(t.Children(key), fresh.Children(key));
+        std::u16string page = u"an earlier page";
+        t.PageText(key, page);
+        EXPECT_EQ(page, fresh.PageText(key));
+    }
+    std::u16string page = u"an earlier page";
+    t.PageText(u"9.", page);
+    EXPECT_TRUE(page.empty());
+}
+
 THelpPage Lay(const std::u16string& text, int32_t width = 200, const std::u16string& key = u"") {
     TFixedMetrics m;
     THelpPageFrame f;
