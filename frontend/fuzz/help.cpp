@@ -4,6 +4,12 @@
 // 7 px wide, fonts 12 px high, every picture 30 x 20). A picture's file must
 // stay in the help's picture folder, and nothing may land left of the frame.
 //
+// A topic below the third level shows its third-level ancestor's page, so
+// the keys of one such family, which come one after another, give the same
+// page text again and again. Its layout differs from key to key only in
+// where the page scrolls to, which is not checked here, so a page text equal
+// to the one just laid out is not laid out again.
+//
 // The text, lines, topics, keys, page text and page are kept from input to
 // input, so that their room is made once and not again for every input.
 #include <bit>
@@ -47,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static std::vector<std::u16string> lines;
     static std::vector<std::u16string> keys;
     static THelpTopics topics;
-    static std::u16string pageText;
+    static std::u16string pageText, lastPage;
     static THelpPage page;
     ReadText(data, size, text);
     // At most 256 lines that end in a line feed, then the rest (empty when
@@ -73,11 +79,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     THelpPageFrame frame;
     frame.left = 5;
     keys = topics.Children(u"");
+    lastPage.clear();
     for (size_t k = 0; k < keys.size() && k < 512; ++k) {
         for (const std::u16string& child : topics.Children(keys[k])) keys.push_back(child);
         frame.selectedKey = keys[k];
         topics.PageText(keys[k], pageText);
-        LayoutHelpPage(pageText, frame, metrics, page);
+        if (k > 0 && pageText == lastPage) continue;
+        lastPage.swap(pageText);
+        LayoutHelpPage(lastPage, frame, metrics, page);
         for (const THelpItem& item : page.items) {
             if (item.x < frame.left) __builtin_trap(); // left of the frame
             // The picture is one name in its folder: no separator, drive or
