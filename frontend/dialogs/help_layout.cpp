@@ -57,7 +57,8 @@ bool ValidKey(const std::u16string& key) {
 // metrics have it; NoImg.tga and false for a name that would leave the
 // folder, names no picture or is missing.
 bool PictureFile(std::u16string_view name, THelpMetrics& metrics, std::string& file, int32_t& w, int32_t& h) {
-    file.assign("help\\Images\\");
+    constexpr std::string_view kFolder = "help\\Images\\";
+    file.assign(kFolder);
     const auto missing = [&] {
         file.append("NoImg.tga");
         return false;
@@ -70,7 +71,7 @@ bool PictureFile(std::u16string_view name, THelpMetrics& metrics, std::string& f
     for (char16_t c : name) file += static_cast<char>(c);
     file.append(".tga");
     if (metrics.PictureSize(file, w, h)) return true;
-    file.resize(12);
+    file.resize(kFolder.size());
     return missing();
 }
 
