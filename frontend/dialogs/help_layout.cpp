@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <string_view>
-
-#include "platform/codepage.h"
 
 namespace korv::frontend {
 
@@ -18,17 +17,28 @@ char16_t UpperChar(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<cha
 
 bool StartsWith(std::u16string_view s, std::u16string_view p) { return s.starts_with(p); }
 
+// A tag in upper case, into a buffer kept from tag to tag.
+void UpperCaseInto(std::u16string_view raw, std::u16string& upper) {
+    upper.assign(raw);
+    for (char16_t& c : upper) c = UpperChar(c);
+}
+
 // Where the heading's end "</H>" (of either case) first is in a topic's text.
-size_t FindHeadingEnd(const std::u16string& text) {
+size_t FindHeadingEnd(std::u16string_view text) {
     for (size_t at = text.find(u"</"); at != std::u16string::npos; at = text.find(u"</", at + 1))
         if (at + 3 < text.size() && UpperChar(text[at + 2]) == u'H' && text[at + 3] == u'>') return at;
     return std::u16string::npos;
 }
 
-std::u16string Number(int64_t v) {
-    std::u16string s;
-    for (char c : std::to_string(v)) s += static_cast<char16_t>(c);
-    return s;
+// Appends the decimal digits of a number of 0 or more.
+void AppendNumber(std::u16string& s, int32_t v) {
+    char16_t digits[10];
+    size_t n = 0;
+    do {
+        digits[n++] = static_cast<char16_t>(u'0' + v % 10);
+        v /= 10;
+    } while (v > 0);
+    while (n > 0) s += digits[--n];
 }
 
 // A key: one or more numbers, each followed by a full stop.
@@ -43,6 +53,28 @@ bool ValidKey(const std::u16string& key) {
     return true;
 }
 
+// The picture file of a tag's name into `file`, true with its size when the
+// metrics have it; NoImg.tga and false for a name that would leave the
+// folder, names no picture or is missing.
+bool PictureFile(std::u16string_view name, THelpMetrics& metrics, std::string& file, int32_t& w, int32_t& h) {
+    constexpr std::string_view kFolder = "help\\Images\\";
+    file.assign(kFolder);
+    const auto missing = [&] {
+        file.append("NoImg.tga");
+        return false;
+    };
+    if (name.empty() || name.size() > 64) return missing();
+    for (char16_t c : name)
+        if (c < 0x20 || c == u'\\' || c == u'/' || c == u':' || c > 0x7E) return missing();
+    if (name.find(u"..") != std::u16string_view::npos) return missing();
+    // Every character is printable ASCII, the same in the file names' code page.
+    for (char16_t c : name) file += static_cast<char>(c);
+    file.append(".tga");
+    if (metrics.PictureSize(file, w, h)) return true;
+    file.resize(kFolder.size());
+    return missing();
+}
+
 // The run of text not laid out yet, kept with the gap's "M" after it (the
 // form it is measured in once a character) and with where its last blank
 // is, both up to date as characters come: a long word costs the same for
@@ -52,48 +84,60 @@ public:
     size_t Size() const { return withGap_.size() - 1; }
     bool Empty() const { return Size() == 0; }
     char16_t Back() const { return withGap_[Size() - 1]; }
-    std::u16string Text() const { return withGap_.substr(0, Size()); }
+    std::u16string_view Text() const { return std::u16string_view(withGap_).substr(0, Size()); }
     const std::u16string& WithGap() const { return withGap_; }
     void Add(char16_t c) {
         withGap_.back() = c;
         withGap_ += u'M';
         if (c == u' ') lastBlank_ = Size() - 1;
     }
-    void Assign(std::u16string_view text) {
-        withGap_.assign(text);
-        withGap_ += u'M';
-        lastBlank_ = text.rfind(u' ');
+    void Reserve(size_t n) { withGap_.reserve(n); }
+    void Clear() {
+        withGap_.assign(1, u'M');
+        lastBlank_ = std::u16string::npos;
     }
-    void Clear() { Assign({}); }
     bool HasBlank() const { return lastBlank_ != std::u16string::npos; }
     // Cuts the run at its last blank: the run keeps what went before it, the
-    // words after it are returned.
-    std::u16string CutAtLastBlank() {
-        std::u16string tail = withGap_.substr(lastBlank_ + 1, Size() - lastBlank_ - 1);
+    // words after it are kept aside until TakeTail.
+    void CutAtLastBlank() {
+        tail_.assign(withGap_, lastBlank_ + 1, Size() - lastBlank_ - 1);
         withGap_.resize(lastBlank_);
         withGap_ += u'M';
         lastBlank_ = std::u16string_view(withGap_).substr(0, Size()).rfind(u' ');
-        return tail;
+    }
+    // The run becomes the words last cut off, with a blank after them when
+    // asked.
+    void TakeTail(bool blank) {
+        withGap_.assign(tail_);
+        if (blank) withGap_ += u' ';
+        withGap_ += u'M';
+        lastBlank_ = std::u16string_view(withGap_).substr(0, Size()).rfind(u' ');
     }
 
 private:
     std::u16string withGap_ = u"M";
+    std::u16string tail_;
     size_t lastBlank_ = std::u16string::npos;
 };
 
 class TLayout {
 public:
-    TLayout(const THelpPageFrame& f, THelpMetrics& m) : f_(f), m_(m) {
+    TLayout(const THelpPageFrame& f, THelpMetrics& m, THelpPage& page) : f_(f), m_(m), page_(page) {
         left_ = f.left;
         top_ = f.top;
         lineWidth_ = f.lineWidth;
         x_ = left_;
+        page_.scrollTo = -1;
+        // Room for a line of text, a long tag and nested fonts, made at once
+        // rather than grown a step at a time.
+        pending_.Reserve(64);
+        upperTag_.reserve(32);
+        stack_.reserve(16);
     }
 
-    THelpPage Run(const std::u16string& text) {
+    void Run(const std::u16string& text) {
         for (size_t i = 0; i < text.size(); ++i) {
-            const char16_t c = text[i];
-            if (c == u'<') {
+            if (text[i] == u'<') {
                 // A tag without its ">" ends before the next tag or with the text
                 // (the topics of a page each end with a tag of their own).
                 // The ">" is looked for only up to the next tag, so that a run
@@ -109,19 +153,24 @@ public:
                 i = end;
                 continue;
             }
-            if (c == u' ' && pending_.Empty()) continue;
-            pending_.Add(c);
-            if (x_ + WidthWithGap() <= left_ + lineWidth_) continue;
+            i = AddWhileItFits(text, i);
+            // At the end, or before a tag: the loop's step brings it back to it.
+            if (i == text.size()) break;
+            if (text[i] == u'<') {
+                --i;
+                continue;
+            }
+            // The character at i made the run overflow its line.
             if (i + 1 < text.size() && text[i + 1] == u' ') {
                 // A whole word that does not fit: to the next line when it
                 // fits a line, else drawn overflowing on its own.
                 ++i;
                 // Of a run of words only the last one moves.
                 if (pending_.HasBlank()) {
-                    std::u16string tail = pending_.CutAtLastBlank();
+                    pending_.CutAtLastBlank();
                     Flush();
                     NewLine();
-                    pending_.Assign(tail + u" ");
+                    pending_.TakeTail(true);
                     continue;
                 }
                 if (x_ != left_ && WidthWithGap() <= lineWidth_) {
@@ -134,9 +183,9 @@ public:
                 continue;
             }
             if (pending_.HasBlank()) {
-                std::u16string tail = pending_.CutAtLastBlank();
+                pending_.CutAtLastBlank();
                 Flush();
-                pending_.Assign(tail);
+                pending_.TakeTail(false);
                 NewLine();
                 continue;
             }
@@ -145,12 +194,29 @@ public:
             if (x_ != left_) NewLine();
         }
         Flush();
+        page_.items.resize(items_);
+        page_.links.resize(links_);
         page_.width = left_ + lineWidth_;
         page_.height = top_ + f_.lineHeight + 2;
-        return std::move(page_);
     }
 
 private:
+    // Adds the characters from i on to the pending run as long as it fits
+    // its line, leaving out blanks before a run. Returns where it stopped:
+    // the text's end, a tag, or the character that made the run overflow
+    // (added to it). Kept out of line, so that the fuzz build can leave its
+    // tests of every character out of its coverage.
+    [[gnu::noinline]] size_t AddWhileItFits(const std::u16string& text, size_t i) {
+        for (; i < text.size(); ++i) {
+            const char16_t c = text[i];
+            if (c == u'<') break;
+            if (c == u' ' && pending_.Empty()) continue;
+            pending_.Add(c);
+            if (!(x_ + WidthWithGap() <= left_ + lineWidth_)) break;
+        }
+        return i;
+    }
+
     int32_t Width(const std::u16string& s) { return m_.TextWidth(font_, s); }
     // The width of the pending run and a gap of one "M" after it, asked once
     // a character.
@@ -166,24 +232,39 @@ private:
         font_ = stack_.empty() ? 1 : stack_.back();
     }
 
+    // The page's next item, its strings' room kept from an earlier layout
+    // into the same page.
+    THelpItem& NextItem(bool picture) {
+        if (items_ == page_.items.size()) page_.items.emplace_back();
+        THelpItem& item = page_.items[items_++];
+        item.picture = picture;
+        item.font = 1;
+        item.link = false;
+        item.text.clear();
+        item.file.clear();
+        item.colorKey = -1;
+        return item;
+    }
+
     void Flush() {
         if (pending_.Empty()) return;
-        THelpItem item;
+        THelpItem& item = NextItem(false);
         item.x = x_;
         item.y = top_ + f_.lineHeight - m_.FontHeight(font_);
         item.font = font_;
         item.link = link_;
-        item.text = pending_.Text();
+        item.text.assign(pending_.Text());
         // The gap after a run is one "M"; a run that ends in a blank has it already.
-        const int32_t advance = pending_.Back() == u' ' ? Width(item.text) : WidthWithGap();
-        page_.items.push_back(std::move(item));
-        x_ += advance;
+        x_ += pending_.Back() == u' ' ? Width(item.text) : WidthWithGap();
         pending_.Clear();
     }
 
     void CloseLinkRect() {
         if (!link_) return;
-        page_.links.push_back({target_, linkX_, linkY_, std::max(0, x_ - linkX_), f_.lineHeight});
+        if (links_ == page_.links.size()) page_.links.emplace_back();
+        THelpLink& l = page_.links[links_++];
+        l.target.assign(target_);
+        l.x = linkX_, l.y = linkY_, l.width = std::max(0, x_ - linkX_), l.height = f_.lineHeight;
     }
 
     void NewLine() {
@@ -212,20 +293,17 @@ private:
 
     void Picture(std::u16string_view tag, size_t prefix, int32_t kind) {
         // The name starts at the second character after the tag's blank.
-        std::u16string name = tag.size() > prefix + 2 ? std::u16string(tag.substr(prefix + 1, tag.size() - prefix - 2)) : u"";
-        if (!name.empty() && name.back() == u'>') name.pop_back();
-        const std::string file = HelpPictureFile(name, m_);
+        std::u16string_view name = tag.size() > prefix + 2 ? tag.substr(prefix + 1, tag.size() - prefix - 2) : u"";
+        if (!name.empty() && name.back() == u'>') name.remove_suffix(1);
+        int32_t w = 0, h = 0;
+        if (!PictureFile(name, m_, file_, w, h)) m_.PictureSize(file_, w, h);
         Flush();
         NewLine();
-        int32_t w = 0, h = 0;
-        m_.PictureSize(file, w, h);
-        THelpItem item;
-        item.picture = true;
+        THelpItem& item = NextItem(true);
         item.x = left_;
         item.y = top_;
-        item.file = file;
+        item.file.assign(file_);
         item.colorKey = kind == 0 ? 0x6A6A6A : 255;
-        page_.items.push_back(item);
         if (kind == 0) {
             for (int32_t n = h / Step() + 1; n > 0; --n) NewLine();
             return;
@@ -241,14 +319,15 @@ private:
     }
 
     void Tag(std::u16string_view raw, const std::u16string& text, size_t after) {
-        // The tag in upper case, in a buffer kept from tag to tag.
-        upperTag_.assign(raw);
-        for (char16_t& c : upperTag_) c = UpperChar(c);
+        UpperCaseInto(raw, upperTag_);
         const std::u16string_view t = upperTag_;
         if (t == u"<H>") {
             Flush();
             font_ = 1;
-            if (!f_.selectedKey.empty() && text.compare(after, f_.selectedKey.size() + 1, f_.selectedKey + u" ") == 0)
+            // The heading of the selected key: the key and a blank.
+            const std::u16string& key = f_.selectedKey;
+            if (!key.empty() && text.size() - after > key.size() && text.compare(after, key.size(), key) == 0 &&
+                text[after + key.size()] == u' ')
                 page_.scrollTo = top_;
             Push(2);
         } else if (t == u"<P>") {
@@ -347,8 +426,10 @@ private:
 
     const THelpPageFrame& f_;
     THelpMetrics& m_;
-    THelpPage page_;
+    THelpPage& page_;
+    size_t items_ = 0, links_ = 0;
     TPendingRun pending_;
+    std::string file_;
     std::u16string upperTag_;
     std::vector<int32_t> stack_;
     int32_t font_ = 1;
@@ -369,24 +450,41 @@ private:
 int32_t KeyLevel(const std::u16string& key) { return static_cast<int32_t>(std::count(key.begin(), key.end(), u'.')); }
 
 void THelpTopics::Load(const std::vector<std::u16string>& lines) {
-    topics_.clear();
+    // The topics loaded before give their nodes, with their texts' room, to
+    // the new ones.
+    while (!topics_.empty()) spare_.push_back(topics_.extract(topics_.begin()));
+    std::u16string key;
     for (const std::u16string& line : lines) {
         const size_t lt = line.find(u'<');
         if (lt == std::u16string::npos) continue;
-        std::u16string key = line.substr(0, lt);
-        while (!key.empty() && key.back() == u' ') key.pop_back();
-        if (!ValidKey(key) || topics_.count(key)) continue;
-        THelpTopic t;
+        const std::u16string_view whole(line);
+        std::u16string_view k = whole.substr(0, lt);
+        while (!k.empty() && k.back() == u' ') k.remove_suffix(1);
+        key.assign(k);
+        if (!ValidKey(key) || topics_.contains(key)) continue;
+        THelpTopic* made = nullptr;
+        if (spare_.empty()) {
+            made = &topics_.try_emplace(key).first->second;
+        } else {
+            auto node = std::move(spare_.back());
+            spare_.pop_back();
+            node.key() = key;
+            made = &topics_.insert(std::move(node)).position->second;
+        }
+        THelpTopic& t = *made;
         t.key = key;
-        t.text = line.substr(lt);
+        t.expanded = false;
+        const std::u16string_view text = whole.substr(lt);
+        t.text.assign(text);
         // The title: the heading's text after its first ". ".
-        const size_t end = FindHeadingEnd(t.text);
-        const std::u16string heading = t.text.substr(0, end == std::u16string::npos ? t.text.size() : end);
+        const std::u16string_view heading = text.substr(0, FindHeadingEnd(text));
         const size_t dot = heading.find(u". ");
-        t.title = dot == std::u16string::npos ? heading : heading.substr(dot + 2);
-        topics_.emplace(key, std::move(t));
+        t.title.assign(dot == std::u16string::npos ? heading : heading.substr(dot + 2));
     }
-    for (auto& [key, t] : topics_) t.leaf = topics_.count(key + u"1.") == 0;
+    for (auto& [k, t] : topics_) {
+        key.assign(k).append(u"1.");
+        t.leaf = !topics_.contains(key);
+    }
 }
 
 const THelpTopic* THelpTopics::Find(const std::u16string& key) const {
@@ -399,53 +497,71 @@ THelpTopic* THelpTopics::Find(const std::u16string& key) {
     return it == topics_.end() ? nullptr : &it->second;
 }
 
+template <class F>
+void THelpTopics::ForEachChild(const std::u16string& key, F&& f) const {
+    std::u16string child = key;
+    for (int32_t i = 1;; ++i) {
+        child.resize(key.size());
+        AppendNumber(child, i);
+        child += u'.';
+        const auto it = topics_.find(child);
+        if (it == topics_.end()) break;
+        f(it->second);
+    }
+}
+
 std::vector<std::u16string> THelpTopics::Children(const std::u16string& key) const {
     std::vector<std::u16string> out;
-    for (int32_t i = 1;; ++i) {
-        const std::u16string child = key + Number(i) + u".";
-        if (!topics_.count(child)) break;
-        out.push_back(child);
-    }
+    ForEachChild(key, [&](const THelpTopic& c) { out.push_back(c.key); });
     return out;
 }
 
 std::u16string THelpTopics::PageText(const std::u16string& key) const {
+    std::u16string page;
+    PageText(key, page);
+    return page;
+}
+
+void THelpTopics::PageText(const std::u16string& key, std::u16string& page) const {
+    page.clear();
     const THelpTopic* t = Find(key);
-    if (t == nullptr) return {};
+    if (t == nullptr) return;
     if (KeyLevel(key) < 3) {
-        std::u16string page = t->text;
-        page += u"<BR>";
-        for (const std::u16string& c : Children(key)) {
+        page.assign(t->text).append(u"<BR>");
+        ForEachChild(key, [&](const THelpTopic& c) {
             // "<GOTO " key " >" key " " title "</GOTO><BR>", put together in place.
-            page.append(u"<GOTO ").append(c).append(u" >").append(c).append(u" ");
-            page.append(Find(c)->title).append(u"</GOTO><BR>");
-        }
-        return page;
+            page.append(u"<GOTO ").append(c.key).append(u" >").append(c.key).append(u" ");
+            page.append(c.title).append(u"</GOTO><BR>");
+        });
+        return;
     }
     size_t cut = 0;
     for (int32_t dots = 0; cut < key.size() && dots < 3; ++cut)
         if (key[cut] == u'.') ++dots;
-    const std::u16string base = key.substr(0, cut);
-    const THelpTopic* b = Find(base);
-    if (b == nullptr) return t->text;
-    std::u16string page = b->text;
-    for (const std::u16string& c : Children(base)) page.append(u"<BR><BR>").append(Find(c)->text);
-    return page;
+    const THelpTopic* b = Find(key.substr(0, cut));
+    if (b == nullptr) {
+        page.assign(t->text);
+        return;
+    }
+    page.assign(b->text);
+    ForEachChild(b->key, [&](const THelpTopic& c) { page.append(u"<BR><BR>").append(c.text); });
 }
 
-std::string HelpPictureFile(const std::u16string& name, THelpMetrics& metrics) {
-    static const std::string kMissing = "help\\Images\\NoImg.tga";
-    if (name.empty() || name.size() > 64) return kMissing;
-    for (char16_t c : name)
-        if (c < 0x20 || c == u'\\' || c == u'/' || c == u':' || c > 0x7E) return kMissing;
-    if (name.find(u"..") != std::u16string::npos) return kMissing;
-    const std::string file = "help\\Images\\" + platform::Utf16ToCp1252(name) + ".tga";
+std::string HelpPictureFile(std::u16string_view name, THelpMetrics& metrics) {
+    std::string file;
     int32_t w = 0, h = 0;
-    return metrics.PictureSize(file, w, h) ? file : kMissing;
+    PictureFile(name, metrics, file, w, h);
+    return file;
 }
 
 THelpPage LayoutHelpPage(const std::u16string& text, const THelpPageFrame& frame, THelpMetrics& metrics) {
-    return TLayout(frame, metrics).Run(text);
+    THelpPage page;
+    LayoutHelpPage(text, frame, metrics, page);
+    return page;
+}
+
+void LayoutHelpPage(const std::u16string& text, const THelpPageFrame& frame, THelpMetrics& metrics, THelpPage& page) {
+    TLayout(frame, metrics, page).Run(text);
 }
 
 } // namespace korv::frontend

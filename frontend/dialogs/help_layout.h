@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korv::frontend {
@@ -28,10 +29,18 @@ public:
     // The text of the page of a key: a topic of one or two levels with links
     // to its children, a deeper one as its third-level ancestor's page.
     std::u16string PageText(const std::u16string& key) const;
+    // The same into a text kept by the caller, whose room it reuses.
+    void PageText(const std::u16string& key, std::u16string& page) const;
     size_t Size() const { return topics_.size(); }
 
 private:
+    // Calls f with each child of a key in order, looked up in one buffer.
+    template <class F>
+    void ForEachChild(const std::u16string& key, F&& f) const;
+
     std::map<std::u16string, THelpTopic> topics_;
+    // Nodes of topics loaded before, kept for the next load.
+    std::vector<std::map<std::u16string, THelpTopic>::node_type> spare_;
 };
 
 // The number of full stops of a key (its level).
@@ -49,7 +58,7 @@ public:
 
 // The picture file of a tag's name: "help\Images\" + name + ".tga", or
 // NoImg.tga for a name that would leave the folder or names no picture.
-std::string HelpPictureFile(const std::u16string& name, THelpMetrics& metrics);
+std::string HelpPictureFile(std::u16string_view name, THelpMetrics& metrics);
 
 struct THelpItem {
     bool picture = false;
@@ -80,5 +89,8 @@ struct THelpPage {
 };
 
 THelpPage LayoutHelpPage(const std::u16string& text, const THelpPageFrame& frame, THelpMetrics& metrics);
+// The same layout into a page laid out before, whose items, links and their
+// texts keep their room: for a caller that lays out page after page.
+void LayoutHelpPage(const std::u16string& text, const THelpPageFrame& frame, THelpMetrics& metrics, THelpPage& page);
 
 } // namespace korv::frontend

@@ -3,9 +3,21 @@
 // and every topic's page is laid out with metrics of our own (characters
 // 7 px wide, fonts 12 px high, every picture 30 x 20). A picture's file must
 // stay in the help's picture folder, and nothing may land left of the frame.
+//
+// A topic below the third level shows its third-level ancestor's page, so
+// the keys of one such family, which come one after another, give the same
+// page text again and again. Its layout differs from key to key only in
+// where the page scrolls to, which is not checked here, so a page text equal
+// to the one just laid out is not laid out again.
+//
+// The text, lines, topics, keys, page text and page are kept from input to
+// input, so that their room is made once and not again for every input.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frontend/dialogs/help_layout.h"
@@ -22,43 +34,66 @@ public:
     }
 };
 
+// The input as UTF-16LE characters.
+void ReadText(const uint8_t* data, size_t size, std::u16string& text) {
+    text.resize(size / 2);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(text.data(), data, text.size() * 2);
+    } else {
+        for (size_t i = 0; i < text.size(); ++i)
+            text[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace korv::frontend;
+    static std::u16string text;
+    static std::vector<std::u16string> lines;
+    static std::vector<std::u16string> keys;
+    static THelpTopics topics;
+    static std::u16string pageText, lastPage;
+    static THelpPage page;
+    ReadText(data, size, text);
     // At most 256 lines that end in a line feed, then the rest (empty when
     // the 256th ends the text or there are more), carriage returns left out.
-    std::u16string text(size / 2, u'\0');
-    for (size_t i = 0; i < text.size(); ++i)
-        text[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
-    std::vector<std::u16string> lines;
+    const std::u16string_view all(text);
+    size_t count = 0;
     for (size_t start = 0;;) {
-        if (lines.size() == 256) {
-            lines.emplace_back();
+        if (count == lines.size()) lines.emplace_back();
+        std::u16string& line = lines[count++];
+        if (count == 257) {
+            line.clear();
             break;
         }
-        const size_t end = text.find(u'\n', start);
-        lines.emplace_back(text, start, end == std::u16string::npos ? std::u16string::npos : end - start);
-        std::erase(lines.back(), u'\r');
-        if (end == std::u16string::npos) break;
+        const size_t end = all.find(u'\n', start);
+        line.assign(all.substr(start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start));
+        std::erase(line, u'\r');
+        if (end == std::u16string_view::npos) break;
         start = end + 1;
     }
-    THelpTopics topics;
+    lines.resize(count);
     topics.Load(lines);
     TFuzzMetrics metrics;
     THelpPageFrame frame;
     frame.left = 5;
-    std::vector<std::u16string> keys = topics.Children(u"");
+    keys = topics.Children(u"");
+    lastPage.clear();
     for (size_t k = 0; k < keys.size() && k < 512; ++k) {
         for (const std::u16string& child : topics.Children(keys[k])) keys.push_back(child);
         frame.selectedKey = keys[k];
-        const THelpPage page = LayoutHelpPage(topics.PageText(keys[k]), frame, metrics);
+        topics.PageText(keys[k], pageText);
+        if (k > 0 && pageText == lastPage) continue;
+        lastPage.swap(pageText);
+        LayoutHelpPage(lastPage, frame, metrics, page);
         for (const THelpItem& item : page.items) {
             if (item.x < frame.left) __builtin_trap(); // left of the frame
             // The picture is one name in its folder: no separator, drive or
             // stream after the folder (a name such as "..tga" is a plain one).
-            if (item.picture && (item.file.rfind("help\\Images\\", 0) != 0 ||
-                                 item.file.find_first_of("\\/:", std::string("help\\Images\\").size()) != std::string::npos))
+            constexpr std::string_view kFolder = "help\\Images\\";
+            if (item.picture && (!item.file.starts_with(kFolder) ||
+                                 item.file.find_first_of("\\/:", kFolder.size()) != std::string::npos))
                 __builtin_trap(); // the picture left its folder
         }
     }

@@ -42,6 +42,39 @@ TEST(HelpTopics, TreeTitlesAndPages) {
     EXPECT_TRUE(t.PageText(u"9.").empty());
 }
 
+// A second load replaces the first: the same topics, titles, leaves and
+// pages as a fresh load, no topic of the first left, none expanded; a page
+// text made into a used buffer is the page alone.
+TEST(HelpTopics, ASecondLoadEqualsAFreshOne) {
+    const THelpTopics fresh = Topics();
+    THelpTopics t;
+    t.Load({u"3.<H>3. Old</H>gone", u"1.<H>1. Old basics</H>old", u"1.1.<H>1.1. Old moving</H>",
+            u"1.1.1.<H>1.1.1. Deep</H>", u"1.2.<H>1.2. x</H>", u"1.2.3.<H>1.2.3. Tanks</H>", u"9.<H>9. Nine</H>"});
+    t.Find(u"1.")->expanded = true;
+    t.Load({u"1.<H>1. Basics</H>Start here.", u"1.1.<H>1.1. Moving</H>Click.", u"1.2.<H>1.2. Fighting</H>Aim.",
+            u"1.2.1.<H>1.2.1. Guns</H>Bang.", u"1.2.2.<H>1.2.2. Cover</H>Duck.", u"1.2.3.<H>1.2.3. Tanks</H>Roll.",
+            u"1.2.3.1.<H>1.2.3.1. Tracks</H>Grip.", u"2.<H>2. Building</H>Dig.", u"no key here", u"x.<H>x. Bad</H>"});
+    EXPECT_EQ(t.Size(), fresh.Size());
+    EXPECT_EQ(t.Find(u"3."), nullptr);
+    EXPECT_EQ(t.Find(u"9."), nullptr);
+    for (const std::u16string key : {u"1.", u"1.1.", u"1.2.", u"1.2.1.", u"1.2.2.", u"1.2.3.", u"1.2.3.1.", u"2."}) {
+        const THelpTopic *a = t.Find(key), *b = fresh.Find(key);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->key, b->key);
+        EXPECT_EQ(a->text, b->text);
+        EXPECT_EQ(a->title, b->title);
+        EXPECT_EQ(a->leaf, b->leaf);
+        EXPECT_FALSE(a->expanded);
+        EXPECT_EQ(t.Children(key), fresh.Children(key));
+        std::u16string page = u"an earlier page";
+        t.PageText(key, page);
+        EXPECT_EQ(page, fresh.PageText(key));
+    }
+    std::u16string page = u"an earlier page";
+    t.PageText(u"9.", page);
+    EXPECT_TRUE(page.empty());
+}
+
 THelpPage Lay(const std::u16string& text, int32_t width = 200, const std::u16string& key = u"") {
     TFixedMetrics m;
     THelpPageFrame f;
@@ -112,6 +145,50 @@ TEST(HelpLayout, TablesAndPictures) {
     const THelpPage wide = Lay(deep + u"a</TD><TD>b");
     ASSERT_EQ(Texts(wide), (std::vector<std::u16string>{u"a", u"b"}));
     EXPECT_EQ(wide.items[1].x, 65536);
+}
+
+// A page laid out into one laid out before equals a fresh one: no item,
+// link or text of the earlier page is left in it, in either order of a page
+// with more items, links and pictures and one with fewer.
+TEST(HelpLayout, APageLaidOutAgainEqualsAFreshOne) {
+    const std::u16string texts[] = {
+        u"<H>1.2. Fighting</H>see <GOTO 1.2.1. >guns and more</GOTO> and<ICON: \\ford>beside <I>it</I>"
+        u"<GOTO 2. >x</GOTO><IMAGE: \\nothing>one two three four five six seven eight",
+        u"<B>short</B>",
+        u"<ICON: \\ford>beside",
+        u"",
+        u"<TABWIDTH: 30 70><TABLE><TD>left</TD><TD><GOTO 3. >right</GOTO></TD></TR></TABLE>",
+    };
+    TFixedMetrics m;
+    THelpPageFrame f;
+    f.lineWidth = 200;
+    f.lineHeight = 10;
+    const auto same = [](const THelpPage& a, const THelpPage& b) {
+        if (a.width != b.width || a.height != b.height || a.scrollTo != b.scrollTo) return false;
+        if (a.items.size() != b.items.size() || a.links.size() != b.links.size()) return false;
+        for (size_t i = 0; i < a.items.size(); ++i) {
+            const THelpItem &x = a.items[i], &y = b.items[i];
+            if (x.picture != y.picture || x.x != y.x || x.y != y.y || x.font != y.font || x.link != y.link ||
+                x.text != y.text || x.file != y.file || x.colorKey != y.colorKey)
+                return false;
+        }
+        for (size_t i = 0; i < a.links.size(); ++i) {
+            const THelpLink &x = a.links[i], &y = b.links[i];
+            if (x.target != y.target || x.x != y.x || x.y != y.y || x.width != y.width || x.height != y.height)
+                return false;
+        }
+        return true;
+    };
+    for (const std::u16string& before : texts) {
+        for (const std::u16string& text : texts) {
+            f.selectedKey = before.empty() ? u"" : u"1.2.";
+            THelpPage page;
+            LayoutHelpPage(before, f, m, page);
+            f.selectedKey = u"";
+            LayoutHelpPage(text, f, m, page);
+            EXPECT_TRUE(same(page, LayoutHelpPage(text, f, m))) << std::string(text.begin(), text.end());
+        }
+    }
 }
 
 } // namespace
