@@ -23,7 +23,13 @@ void UpperInto(const std::string& s, std::string& to) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
 }
 
-bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+// Compared a character at a time: the keywords are short and most lines
+// differ from them in their first letter.
+bool StartsWith(const std::string& s, const char* prefix) {
+    for (size_t i = 0; prefix[i] != '\0'; ++i)
+        if (i >= s.size() || s[i] != prefix[i]) return false;
+    return true;
+}
 
 // What follows a keyword and its one separating character.
 std::string After(const std::string& line, size_t keyword) {
@@ -90,7 +96,7 @@ TObjectiveBlockRun RunObjectiveBlock(const TTextList& texts, const std::string& 
     for (size_t i = static_cast<size_t>(header) + 1;; ++i) {
         if (!line_at(i)) break;
         UpperInto(texts[i], line);
-        if (line == "#") break;
+        if (line.size() == 1 && line[0] == '#') break;
         if (StartsWith(line, "ADD")) {
             const std::string rest = After(line, 3);
             TObjective entry;
