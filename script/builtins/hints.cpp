@@ -20,6 +20,7 @@ std::string Normal(const std::string& s) {
 // Whether Normal(line) == key, without making the normal form: most lines
 // differ from the key in length.
 bool NormalIs(const std::string& line, const std::string& key) {
+    if (line.size() < key.size()) return false;
     const size_t from = line.find_first_not_of(' ');
     if (from == std::string::npos) return key.empty();
     const size_t size = line.find_last_not_of(' ') - from + 1;

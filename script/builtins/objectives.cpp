@@ -66,17 +66,27 @@ void InsertObjective(const TObjective& entry) {
 }
 
 void RebuildObjectivesDisplay() {
-    ObjectivesDisplay.clear();
+    // The lines are written over the last display's, whose storage they keep.
+    size_t lines = 0;
+    auto next_line = [&]() -> std::u16string& {
+        if (lines == ObjectivesDisplay.size()) ObjectivesDisplay.emplace_back();
+        return ObjectivesDisplay[lines++];
+    };
     int32_t last_type = -1;
     for (TObjective& o : MissionObjectives) {
         if (o.params.type != last_type) {
             last_type = o.params.type;
             const int32_t t = o.params.type;
-            ObjectivesDisplay.push_back(u"T" + (t >= 1 && t <= 3 ? TextById(kHeadingText[t]) : std::u16string()));
+            std::u16string& heading = next_line();
+            heading.assign(1, u'T');
+            if (t >= 1 && t <= 3) heading += TextById(kHeadingText[t]);
         }
-        ObjectivesDisplay.push_back(std::u16string(1, static_cast<char16_t>(o.params.state)) + o.text);
+        std::u16string& line = next_line();
+        line.assign(1, static_cast<char16_t>(o.params.state));
+        line += o.text;
         if (o.params.state == kObjectiveNew) o.params.state = kObjectiveOld;
     }
+    ObjectivesDisplay.resize(lines);
 }
 
 std::string ListIndexErrorText(size_t index) { return "List index out of bounds (" + std::to_string(index) + ")"; }
