@@ -17,9 +17,24 @@ std::string Normal(const std::string& s) {
     return t;
 }
 
+// Whether Normal(line) == key, without making the normal form: most lines
+// differ from the key in length.
+bool NormalIs(const std::string& line, const std::string& key) {
+    if (line.size() < key.size()) return false;
+    const size_t from = line.find_first_not_of(' ');
+    if (from == std::string::npos) return key.empty();
+    const size_t size = line.find_last_not_of(' ') - from + 1;
+    if (size != key.size()) return false;
+    for (size_t i = 0; i < size; ++i) {
+        const char c = line[from + i];
+        if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != key[i]) return false;
+    }
+    return true;
+}
+
 int32_t FindHeader(const TTextList& hints, const std::string& key) {
     for (size_t i = 0; i < hints.size(); ++i)
-        if (Normal(hints[i]) == key) return static_cast<int32_t>(i);
+        if (NormalIs(hints[i], key)) return static_cast<int32_t>(i);
     return -1;
 }
 

@@ -69,19 +69,16 @@ std::string FindMedalText(const TTextList& texts, const std::string& name, bool 
     const char sign = gained ? '+' : '-';
     int32_t n = variant;
     for (size_t i = static_cast<size_t>(at) + 1; i < texts.size(); ++i) {
-        std::string line = texts[i];
-        if (line.empty()) {
-            line = std::string(1, sign) + " Bad identifier in SAIL";
-            n = 1;
-        }
+        const std::string& line = texts[i];
+        // An empty line ends the medal's lines with the script's fault text.
+        if (line.empty()) return "Bad identifier in SAIL";
         if (line[0] != sign) continue;
         if (n > 1) {
             --n;
             continue;
         }
-        line.erase(0, 1);
-        if (!line.empty() && line[0] == ' ') line.erase(0, 1);
-        return line;
+        // The text after the sign and one blank.
+        return line.substr(line.size() > 1 && line[1] == ' ' ? 2 : 1);
     }
     return {};
 }

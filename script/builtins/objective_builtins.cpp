@@ -3,6 +3,7 @@
 
 #include "core/cp1252.h"
 #include "core/lang.h"
+#include "platform/error.h"
 #include "script/builtin_call.h"
 #include "script/builtin_table.h"
 #include "script/builtins/hints.h"
@@ -19,6 +20,7 @@ constexpr int32_t kHintLogKind = 1;
 
 void change_mission_objectives(tvar& r, TBuiltinArgs& a) {
     const TObjectiveBlockRun run = RunObjectiveBlock(ScriptSession.texts, a.Str(1));
+    if (run.past_end) throw Error(ListIndexErrorText(*run.past_end));
     for (const std::string& rest : run.unknown_types)
         runtime_error_text(builtin_caller, "Unknown objective type '" + rest + "'");
     if (!run.found) return set_var_bool(r, false);

@@ -4,6 +4,7 @@
 // games; the objectives window shows its display list. Mission texts come
 // from mods: a block is read only inside the text list.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,11 +48,14 @@ struct TObjectiveBlockRun {
     bool found = false;
     bool display = false;                    // the window should open
     std::vector<std::string> unknown_types;  // the rest of each "ADD" line with an unknown type word
+    std::optional<size_t> past_end;          // the line asked for past the list's end
 };
 // Runs the block "# " + name of the text list against the list. A block
 // that runs past the end of the list (also for a missing text line after
-// "ADD" or "CHG") throws the list's index error; the changes made before
-// stay.
+// "ADD" or "CHG") stops there with `past_end` set: a failure, whose text is
+// ListIndexErrorText; the changes made before stay.
 TObjectiveBlockRun RunObjectiveBlock(const TTextList& texts, const std::string& name);
+// The list's index error of a block that asked for line `index`.
+std::string ListIndexErrorText(size_t index);
 
 } // namespace korv

@@ -26,12 +26,24 @@ namespace {
 constexpr uint8_t kWalked = 255;
 
 // The work copy of an area grid: 1 for area hexes, then the rings of the
-// nodes (node k's six neighbours hold k + 1) and the walked road hexes.
+// nodes (node k's six neighbours hold k + 1) and the walked road hexes. A
+// border of empty cells goes round it, so that the neighbours of every hex
+// of the grid can be read without a bound test: outside is empty.
 struct TWorkGrid {
     int32_t width = 0, height = 0;
+    size_t stride = 0;
     std::vector<uint8_t> cells;
+    explicit TWorkGrid(const tareabitmap& grid)
+        : width(std::max(grid.width, 0)), height(std::max(grid.height, 0)), stride(static_cast<size_t>(width) + 2),
+          cells(stride * (static_cast<size_t>(height) + 2), 0) {
+        for (int32_t y = 0; y < height; ++y) {
+            const auto row = grid.bytes.begin() + static_cast<ptrdiff_t>(y) * width;
+            std::transform(row, row + width, &At(0, y), [](uint8_t b) { return static_cast<uint8_t>(b != 0 ? 1 : 0); });
+        }
+    }
     bool Inside(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < width && y < height; }
-    uint8_t& At(int32_t x, int32_t y) { return cells[static_cast<size_t>(y) * width + x]; }
+    // (x, y) inside the grid or on its border.
+    uint8_t& At(int32_t x, int32_t y) { return cells[static_cast<size_t>(y + 1) * stride + static_cast<size_t>(x + 1)]; }
 };
 
 struct TRoadStart {
@@ -55,9 +67,7 @@ int32_t EnterRoadHex(TWorkGrid& g, int32_t x, int32_t y, int32_t node, int32_t d
         TWalkFrame f{x, y, {}, 0, 0};
         int32_t walked = 0;
         for (int32_t k = 0; k < 6; ++k) {
-            const int32_t nx = x + HexDirX[k], ny = y + HexDirY[k];
-            if (!g.Inside(nx, ny)) continue;
-            const uint8_t v = g.At(nx, ny);
+            const uint8_t v = g.At(x + HexDirX[k], y + HexDirY[k]);
             if (v == 1) {
                 f.dirs[f.count++] = static_cast<int8_t>(k);
             } else if (v == kWalked) {
@@ -81,8 +91,8 @@ int32_t EnterRoadHex(TWorkGrid& g, int32_t x, int32_t y, int32_t node, int32_t d
 
 // A depth-first walk along the road hexes from (x, y); the node it reaches
 // first, 0 for none. The stack is explicit: a road area may cover the map.
-int32_t WalkRoad(TWorkGrid& g, int32_t x, int32_t y, int32_t node, int32_t dir) {
-    std::vector<TWalkFrame> stack;
+// It is the caller's, kept from walk to walk, and left empty.
+int32_t WalkRoad(TWorkGrid& g, int32_t x, int32_t y, int32_t node, int32_t dir, std::vector<TWalkFrame>& stack) {
     int32_t reached = EnterRoadHex(g, x, y, node, dir, stack);
     while (reached == 0 && !stack.empty()) {
         TWalkFrame& f = stack.back();
@@ -94,6 +104,7 @@ int32_t WalkRoad(TWorkGrid& g, int32_t x, int32_t y, int32_t node, int32_t dir) 
         const int32_t nx = f.x + HexDirX[k], ny = f.y + HexDirY[k];
         if (g.At(nx, ny) == 1) reached = EnterRoadHex(g, nx, ny, node, k, stack);
     }
+    stack.clear();
     return reached;
 }
 
@@ -104,37 +115,41 @@ bool FullHexAt(TWorkGrid& g, int32_t x, int32_t y) {
     return true;
 }
 
+// The next hex from (x, y) on in row order, the grid's edge rows and columns
+// left out, whose seven hexes are area hexes; false when there is none.
+bool NextFullHex(TWorkGrid& g, int32_t& x, int32_t& y) {
+    for (; y < g.height - 1; ++y, x = 1)
+        for (; x < g.width - 1; ++x)
+            if (FullHexAt(g, x, y)) return true;
+    return false;
+}
+
 } // namespace
 
 bool FindWaypointNetwork(const tareabitmap& grid, TWaypointNetwork& out) {
     out.Resize(0);
-    TWorkGrid g;
-    g.width = grid.width;
-    g.height = grid.height;
-    g.cells.resize(grid.bytes.size());
-    for (size_t i = 0; i < grid.bytes.size(); ++i) g.cells[i] = grid.bytes[i] != 0 ? 1 : 0;
+    TWorkGrid g(grid);
     std::vector<TWaypointNetwork::THex> nodes;
     std::vector<TRoadStart> starts;
-    for (int32_t y = 1; y < g.height - 1; ++y)
-        for (int32_t x = 1; x < g.width - 1; ++x) {
-            if (!FullHexAt(g, x, y)) continue;
-            if (static_cast<int32_t>(nodes.size()) == kMaxWaypointNodes) return false;
-            nodes.push_back({grid.x0 + x, grid.y0 + y});
-            const int32_t k = static_cast<int32_t>(nodes.size());
-            for (int32_t d = 0; d < 6; ++d) g.At(x + HexDirX[d], y + HexDirY[d]) = static_cast<uint8_t>(k + 1);
-            for (int32_t d = 0; d < 6; ++d) {
-                const int32_t e = (d + 1) % 6;
-                const int32_t cand[2][2] = {{x + 2 * HexDirX[d], y + 2 * HexDirY[d]},
-                                            {x + HexDirX[d] + HexDirX[e], y + HexDirY[d] + HexDirY[e]}};
-                for (const auto& c : cand)
-                    if (g.Inside(c[0], c[1]) && g.At(c[0], c[1]) == 1) starts.push_back({c[0], c[1], k, d});
-            }
+    for (int32_t y = 1, x = 1; NextFullHex(g, x, y); ++x) {
+        if (static_cast<int32_t>(nodes.size()) == kMaxWaypointNodes) return false;
+        nodes.push_back({grid.x0 + x, grid.y0 + y});
+        const int32_t k = static_cast<int32_t>(nodes.size());
+        for (int32_t d = 0; d < 6; ++d) g.At(x + HexDirX[d], y + HexDirY[d]) = static_cast<uint8_t>(k + 1);
+        for (int32_t d = 0; d < 6; ++d) {
+            const int32_t e = (d + 1) % 6;
+            const int32_t cand[2][2] = {{x + 2 * HexDirX[d], y + 2 * HexDirY[d]},
+                                        {x + HexDirX[d] + HexDirX[e], y + HexDirY[d] + HexDirY[e]}};
+            for (const auto& c : cand)
+                if (g.Inside(c[0], c[1]) && g.At(c[0], c[1]) == 1) starts.push_back({c[0], c[1], k, d});
         }
+    }
     out.Resize(static_cast<int32_t>(nodes.size()));
     out.nodes = nodes;
+    std::vector<TWalkFrame> stack;
     for (const TRoadStart& s : starts) {
         if (g.At(s.x, s.y) != 1) continue;
-        const int32_t c = WalkRoad(g, s.x, s.y, s.node, s.dir);
+        const int32_t c = WalkRoad(g, s.x, s.y, s.node, s.dir, stack);
         if (c > 0 && c <= out.Count()) out.Join(s.node, c, 1);
     }
     return true;
@@ -194,46 +209,65 @@ static_assert(kMaxWaypointNodes < 64, "a node set is one 64-bit mask");
 // the branches left out would find nothing and draw nothing, so the paths
 // met, their order and the draws are those of the plain search.
 struct TPathSearch {
-    int32_t count, target;
+    int32_t count, target = 0;
     const std::vector<TNodeMask>& adjacent; // adjacent[n]: the nodes joined to n
     // Per depth: within[d * (count + 1) + k] holds the nodes at most k hops
-    // from the target on ways that avoid the path's nodes at depth d.
+    // from the target on ways that avoid the path's nodes at depth d, for k
+    // up to the depth's last row; the rows after it would all equal it.
     std::vector<TNodeMask> within;
     TNodeMask visited = 0;
     std::vector<int32_t> path, best_path;
     int32_t best = kNoPath, ties = 0;
 
-    TPathSearch(const std::vector<TNodeMask>& joined, int32_t t)
-        : count(static_cast<int32_t>(joined.size()) - 1), target(t), adjacent(joined),
-          within(static_cast<size_t>(count + 1) * static_cast<size_t>(count + 1), 0) {}
+    // The rows of one depth, as far as they grow.
+    struct TNear {
+        const TNodeMask* row;
+        int32_t last;
+        bool Has(int32_t hops, int32_t n) const { return ((row[std::min(hops, last)] >> n) & 1) != 0; }
+    };
 
-    // Fills the depth's row of `within` for the nodes outside `visited`.
-    const TNodeMask* Within(int32_t depth) {
+    explicit TPathSearch(const std::vector<TNodeMask>& joined)
+        : count(static_cast<int32_t>(joined.size()) - 1), adjacent(joined),
+          within(static_cast<size_t>(count + 1) * static_cast<size_t>(count + 1)) {}
+
+    // A new search towards t; the tables are kept from the last one.
+    void Start(int32_t t) {
+        target = t;
+        path.clear();
+        best_path.clear();
+        best = kNoPath;
+        ties = 0;
+    }
+
+    // Fills the depth's rows for the nodes outside `visited` until they stop
+    // growing.
+    TNear Within(int32_t depth) {
         TNodeMask* row = &within[static_cast<size_t>(depth) * static_cast<size_t>(count + 1)];
         TNodeMask reached = TNodeMask{1} << target, frontier = reached;
         row[0] = reached;
-        for (int32_t k = 1; k <= count; ++k) {
+        int32_t k = 0;
+        while (frontier != 0 && k < count) {
             TNodeMask next = 0;
             for (TNodeMask f = frontier; f != 0; f &= f - 1) next |= adjacent[std::countr_zero(f)];
             frontier = next & ~reached & ~visited;
             reached |= frontier;
-            row[k] = reached;
+            row[++k] = reached;
         }
-        return row;
+        return {row, k};
     }
 
-    bool Reaches(int32_t from) { return ((Within(0)[count] >> from) & 1) != 0; }
+    bool Reaches(int32_t from) { return Within(0).Has(count, from); }
 
     void Enter(int32_t a) {
         const int32_t depth = static_cast<int32_t>(path.size()) - 1;
         if (depth >= best) return;
         visited |= TNodeMask{1} << a;
-        const TNodeMask* near = Within(depth);
+        const TNear near = Within(depth);
         for (TNodeMask c = adjacent[a] & ~visited; c != 0; c &= c - 1) {
             const int32_t n = std::countr_zero(c);
             if (n != target) {
                 const int32_t hops = best - depth - 1;
-                if (hops < 1 || ((near[std::min(hops, count)] >> n) & 1) == 0) continue;
+                if (hops < 1 || !near.Has(hops, n)) continue;
             }
             path.push_back(n);
             if (n == target) {
@@ -267,10 +301,11 @@ std::vector<int32_t> WaypointRoute(const TWaypointNetwork& net, const std::vecto
     }
     int32_t current = chosen[0];
     route.push_back(current);
+    TPathSearch s(adjacent);
     for (size_t i = 1; i < chosen.size(); ++i) {
         const int32_t t = chosen[i];
         if (t == current) continue;
-        TPathSearch s(adjacent, t);
+        s.Start(t);
         if (!s.Reaches(current)) continue;
         s.path.push_back(current);
         s.Enter(current);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "script/builtins/mission_texts.h"
 #include "script/builtins/result_builtins.h"
@@ -34,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FindMedalText(lines, id, false, variant);
     }
     // The victory record over the same list, with medals of that name.
-    ScriptSession.texts = lines;
+    ScriptSession.texts = std::move(lines);
     for (tvar* medals : {static_cast<tvar*>(&ScriptGameState.gained_medals),
                          static_cast<tvar*>(&ScriptGameState.missing_medals)}) {
         set_var_empty_list(*medals);
@@ -49,5 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     BuildMissionResult(id);
+    // Nothing of this input is kept: an input that leaves more blocks than it
+    // frees makes libFuzzer run it again and search the heap for leaks.
+    ScriptSession.texts = TTextList();
+    set_var_empty_list(ScriptGameState.gained_medals);
+    set_var_empty_list(ScriptGameState.missing_medals);
     return 0;
 }

@@ -11,6 +11,19 @@
 #include "script/areas.h"
 #include "script/builtins/waypoints.h"
 
+namespace {
+
+// Each byte from `at` gives eight cells, so that dense blobs and long roads
+// occur; bytes past the input's end give empty cells.
+void FillCells(korv::tareabitmap& grid, const uint8_t* data, size_t size, size_t& at) {
+    for (size_t i = 0; i < grid.bytes.size(); i += 8) {
+        const uint8_t b = at < size ? data[at++] : 0;
+        for (size_t k = 0; k < 8 && i + k < grid.bytes.size(); ++k) grid.bytes[i + k] = (b >> k) & 1;
+    }
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace korv;
     if (size < 3) return 0;
@@ -20,12 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     grid.height = 1 + data[2] % 64;
     size_t at = 3;
     auto next = [&]() -> uint8_t { return at < size ? data[at++] : 0; };
-    // Each byte gives eight cells, so that dense blobs and long roads occur.
     grid.bytes.resize(static_cast<size_t>(grid.width) * grid.height);
-    for (size_t i = 0; i < grid.bytes.size(); i += 8) {
-        const uint8_t b = next();
-        for (size_t k = 0; k < 8 && i + k < grid.bytes.size(); ++k) grid.bytes[i + k] = (b >> k) & 1;
-    }
+    FillCells(grid, data, size, at);
     TWaypointNetwork net;
     if (FindWaypointNetwork(grid, net)) {
         if (net.Count() > kMaxWaypointNodes) std::abort();

@@ -166,3 +166,27 @@ TEST_F(ObjectiveBuiltins, HintsWithRedirections) {
     EXPECT_EQ(Eval("Hint('Bridge')"), "");
     EXPECT_EQ(shown.hints.size(), 2u);
 }
+
+// A block that runs past the list stops at the line it asked for and keeps
+// the changes made before it; a closed block reports no such line.
+TEST(ObjectiveBlock, RunningPastTheListNamesTheLineAskedFor) {
+    struct TCase {
+        std::vector<std::string> lines;
+        std::optional<size_t> past_end;
+        size_t objectives;
+    } cases[] = {
+        {{"# B", "ADD MAIN a", "Take it", "#"}, std::nullopt, 1},
+        {{"# B", "ADD MAIN a", "Take it"}, 3, 1},
+        {{"# B", "ADD MAIN a", "Take it", "ADD MAIN b"}, 4, 1},
+        {{"# B", "CHG a"}, 2, 0},
+    };
+    for (const TCase& c : cases) {
+        ResetMissionObjectives();
+        const TObjectiveBlockRun run = RunObjectiveBlock(c.lines, "B");
+        EXPECT_TRUE(run.found);
+        EXPECT_EQ(run.past_end, c.past_end) << c.lines.size();
+        EXPECT_EQ(MissionObjectives.size(), c.objectives) << c.lines.size();
+    }
+    ResetMissionObjectives();
+    EXPECT_EQ(ListIndexErrorText(4), "List index out of bounds (4)");
+}
