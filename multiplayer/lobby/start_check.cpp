@@ -4,6 +4,7 @@
 #include "core/random.h"
 
 #include <algorithm>
+#include <bitset>
 
 namespace korv::multiplayer {
 
@@ -210,13 +211,15 @@ bool TChecker::Placement(std::vector<TSide>& sides, const TFlags& flags) {
             if (PositionHeld(sides, i, s.startPosition)) return Block(kTextPositionTaken, {PositionName(s.startPosition)});
             continue;
         }
-        bool hopeless = limits_.skipHopeless;
-        for (int32_t p = 1; hopeless && p <= kMapPositionLast; ++p)
-            if (PositionFits(sides, i, p, mapTeam)) hopeless = false;
+        // The positions this side may take (bit p): no draw below changes them.
+        uint32_t fitting = 0;
+        for (int32_t p = 1; p <= kMapPositionLast; ++p)
+            if (PositionFits(sides, i, p, mapTeam)) fitting |= 1u << p;
+        const bool hopeless = limits_.skipHopeless && fitting == 0;
         int32_t p = 0;
         bool placed = false;
         for (int32_t n = 0; !hopeless && n < kPositionDraws && Draw(8, p); ++n)
-            if (PositionFits(sides, i, p, mapTeam)) {
+            if ((fitting >> p) & 1u) {
                 placed = true;
                 break;
             }
@@ -249,15 +252,16 @@ bool TChecker::Placement(std::vector<TSide>& sides, const TFlags& flags) {
 
 bool TChecker::DrawMapTeams(std::vector<TSide>& sides, TFlags& flags) {
     const int32_t teams = desc_.teamCount;
-    const auto used = [&](int32_t m) {
-        for (const TSide& s : sides)
-            if (MapTeamOf(s, flags) == m) return true;
-        return false;
-    };
+    // The map teams the sides hold (a map team is a byte), taken anew for
+    // each side: no draw for that side changes them.
+    std::bitset<256> held;
+    const auto used = [&](int32_t m) { return m >= 0 && m < 256 && held[static_cast<size_t>(m)]; };
     for (TSide& s : sides) {
         if (s.lobbyTeam == 0 || MapTeamOf(s, flags) != 0) continue;
         // Lobby teams outside 1..8 (from a damaged players table) cannot hold a map team.
         if (s.lobbyTeam < 1 || s.lobbyTeam > 8) return Block(kTextTooManyTeams, {teams});
+        held.reset();
+        for (const TSide& other : sides) held.set(static_cast<size_t>(MapTeamOf(other, flags)));
         bool hopeless = limits_.skipHopeless;
         for (int32_t m = 1; hopeless && m <= std::max(teams, 1); ++m)
             if (!used(m)) hopeless = false;
@@ -287,9 +291,10 @@ bool TChecker::PlaceAll() {
     const std::vector<TSide> before = sides_;
     int32_t keptIdent = 0, best = -1;
     std::vector<TFormatArg> keptArgs;
+    std::vector<TSide> sides; // each attempt starts from before, in the same storage
     for (int32_t a = 0; a < attempts; ++a) {
         ++result_.attempts;
-        std::vector<TSide> sides = before;
+        sides = before;
         flags = game_.teamLocations;
         const int64_t drawsBefore = result_.draws;
         result_.blocked = false;
