@@ -32,25 +32,25 @@ enum class TKey : uint8_t {
     Position
 };
 
-// The upper case of a word (as WideUpperCase spells it) into key, when it
-// is short enough to be a key and all of it is ASCII; false otherwise, when
+// The upper case of a word (as WideUpperCase spells it) in buffer, when it
+// is short enough to be a key and all of it is ASCII; empty otherwise, when
 // no key can be that word. Kept out of line: the fuzz build leaves its test
 // a character out of its tracing.
 constexpr size_t kLongestKey = 24;
-[[gnu::noinline]] bool UpperKey(std::u16string_view word, std::string& key) {
-    key.clear();
-    if (word.size() > kLongestKey) return false;
-    for (char16_t c : word) {
-        const char16_t upper = platform::FoldCase(c);
-        if (upper >= 0x80) return false;
-        key.push_back(static_cast<char>(upper));
+using TKeyBuffer = std::array<char, kLongestKey>;
+[[gnu::noinline]] std::string_view UpperKey(std::u16string_view word, TKeyBuffer& buffer) {
+    if (word.size() > buffer.size()) return {};
+    for (size_t i = 0; i < word.size(); ++i) {
+        const char16_t upper = platform::FoldCase(word[i]);
+        if (upper >= 0x80) return {};
+        buffer[i] = static_cast<char>(upper);
     }
-    return true;
+    return {buffer.data(), word.size()};
 }
 
 // The key a word names, letter case aside; None for any other word. One
 // lookup instead of a comparison per key.
-[[gnu::noinline]] TKey KeyOf(std::u16string_view word, std::string& upper) {
+[[gnu::noinline]] TKey KeyOf(std::u16string_view word) {
     struct TKeyName {
         std::string_view name;
         TKey key;
@@ -83,7 +83,8 @@ constexpr size_t kLongestKey = 24;
         {"PLAYERS", TKey::Players},
         {"POSITION", TKey::Position},
     };
-    if (!UpperKey(word, upper)) return TKey::None;
+    TKeyBuffer buffer;
+    const std::string_view upper = UpperKey(word, buffer);
     for (const TKeyName& k : kKeys)
         if (k.name == upper) return k.key;
     return TKey::None;
@@ -103,7 +104,7 @@ public:
     }
     const std::u16string& Last() const { return token_; }
     // The key the last token names (None for any other word).
-    TKey Key() { return KeyOf(token_, upper_); }
+    TKey Key() { return KeyOf(token_); }
     std::u16string Argument() { return NextArgument(); }
     int32_t Int() { return TokenToInt(Narrow(NextArgument())); }
     bool Bool() {
@@ -124,7 +125,8 @@ public:
         for (;;) {
             ReadUniToken(u_, token_);
             if (IsEndMark(token_)) throw Error(missing);
-            if (UpperKey(token_, upper_) && upper_ == closing) return text;
+            TKeyBuffer buffer;
+            if (UpperKey(token_, buffer) == closing) return text;
             text += u' ';
             text += token_;
         }
@@ -147,7 +149,6 @@ private:
     TUniSoubor& u_;
     std::string file_;
     std::u16string token_; // the last token read
-    std::string upper_;    // its upper case, when a key was looked up
 };
 
 void NoteOption(tmultidesc& desc, TMultiDescOption option) {
