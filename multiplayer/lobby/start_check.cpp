@@ -28,6 +28,9 @@ struct TSide {
 };
 
 using TFlags = std::array<uint8_t, 9>;
+// The values a draw loop turns down: map teams, positions, nations and
+// colours are bytes.
+using TRefused = std::bitset<256>;
 
 // A value received from the network taken into a range: anything outside
 // counts as "not chosen".
@@ -63,6 +66,16 @@ private:
         ++result_.draws;
         value = StreamRandom22(n) + 1;
         return true;
+    }
+    // Draws 1..n up to count times, while the budget lasts, until a value
+    // that refused does not hold (one outside its range never is); false
+    // when none came. Kept out of line: the fuzz build leaves the test of
+    // every draw out of its tracing, the caller branches on the answer.
+    [[gnu::noinline]] bool DrawUntilFree(int32_t n, int32_t count, const TRefused& refused, int32_t& value) {
+        for (int32_t k = 0; k < count && Draw(n, value); ++k)
+            if (value < 0 || value >= static_cast<int32_t>(refused.size()) || !refused[static_cast<size_t>(value)])
+                return true;
+        return false;
     }
     int32_t MapTeamOf(const TSide& s, const TFlags& flags) const {
         return s.lobbyTeam >= 1 && s.lobbyTeam <= 8 ? flags[static_cast<size_t>(s.lobbyTeam)] : 0;
@@ -182,18 +195,14 @@ bool TChecker::ChooseColours() {
     for (size_t i = 0; i < sides_.size(); ++i)
         for (size_t j = i + 1; j < sides_.size(); ++j)
             if (sides_[i].colour != 0 && sides_[i].colour == sides_[j].colour) return Block(kTextColourTaken);
-    const auto taken = [&](size_t self, int32_t colour) {
-        for (size_t j = 0; j < sides_.size(); ++j)
-            if (j != self && sides_[j].colour == colour) return true;
-        return false;
-    };
     for (size_t i = 0; i < sides_.size(); ++i) {
         if (sides_[i].colour != 0) continue;
+        // The colours of the other sides (side colours are 0..8).
+        TRefused taken;
+        for (size_t j = 0; j < sides_.size(); ++j)
+            if (j != i) taken.set(static_cast<size_t>(sides_[j].colour));
         int32_t colour = 0;
-        for (int32_t n = 0;; ++n) {
-            if (n == kColourDraws || !Draw(8, colour)) return Block(kTextColourTaken);
-            if (!taken(i, colour)) break;
-        }
+        if (!DrawUntilFree(8, kColourDraws, taken, colour)) return Block(kTextColourTaken);
         sides_[i].colour = colour;
     }
     return true;
@@ -211,19 +220,15 @@ bool TChecker::Placement(std::vector<TSide>& sides, const TFlags& flags) {
             if (PositionHeld(sides, i, s.startPosition)) return Block(kTextPositionTaken, {PositionName(s.startPosition)});
             continue;
         }
-        // The positions this side may take (bit p): no draw below changes them.
-        uint32_t fitting = 0;
-        for (int32_t p = 1; p <= kMapPositionLast; ++p)
-            if (PositionFits(sides, i, p, mapTeam)) fitting |= 1u << p;
-        const bool hopeless = limits_.skipHopeless && fitting == 0;
+        // The positions this side may not take: no draw below changes them.
+        TRefused unfit;
+        bool hopeless = limits_.skipHopeless;
+        for (int32_t p = 1; p <= kMapPositionLast; ++p) {
+            if (PositionFits(sides, i, p, mapTeam)) hopeless = false;
+            else unfit.set(static_cast<size_t>(p));
+        }
         int32_t p = 0;
-        bool placed = false;
-        for (int32_t n = 0; !hopeless && n < kPositionDraws && Draw(8, p); ++n)
-            if ((fitting >> p) & 1u) {
-                placed = true;
-                break;
-            }
-        if (!placed) {
+        if (hopeless || !DrawUntilFree(8, kPositionDraws, unfit, p)) {
             if (s.nation != 0) return Block(kTextNoPositionForNation, {s.firstName, NationName(s.nation)});
             return Block(kTextNoPosition, {s.firstName});
         }
@@ -237,14 +242,11 @@ bool TChecker::Placement(std::vector<TSide>& sides, const TFlags& flags) {
             continue;
         }
         const bool hopeless = limits_.skipHopeless && pos.nations == 0;
+        TRefused barred;
+        for (int32_t n = 1; n <= 3; ++n)
+            if (!NationAllowed(pos, n)) barred.set(static_cast<size_t>(n));
         int32_t nation = 0;
-        bool chosen = false;
-        for (int32_t n = 0; !hopeless && n < kNationDraws && Draw(3, nation); ++n)
-            if (NationAllowed(pos, nation)) {
-                chosen = true;
-                break;
-            }
-        if (!chosen) return Block(kTextPositionNoNation, {pos.name});
+        if (hopeless || !DrawUntilFree(3, kNationDraws, barred, nation)) return Block(kTextPositionNoNation, {pos.name});
         s.nation = nation;
     }
     return true;
@@ -254,8 +256,7 @@ bool TChecker::DrawMapTeams(std::vector<TSide>& sides, TFlags& flags) {
     const int32_t teams = desc_.teamCount;
     // The map teams the sides hold (a map team is a byte), taken anew for
     // each side: no draw for that side changes them.
-    std::bitset<256> held;
-    const auto used = [&](int32_t m) { return m >= 0 && m < 256 && held[static_cast<size_t>(m)]; };
+    TRefused held;
     for (TSide& s : sides) {
         if (s.lobbyTeam == 0 || MapTeamOf(s, flags) != 0) continue;
         // Lobby teams outside 1..8 (from a damaged players table) cannot hold a map team.
@@ -264,15 +265,9 @@ bool TChecker::DrawMapTeams(std::vector<TSide>& sides, TFlags& flags) {
         for (const TSide& other : sides) held.set(static_cast<size_t>(MapTeamOf(other, flags)));
         bool hopeless = limits_.skipHopeless;
         for (int32_t m = 1; hopeless && m <= std::max(teams, 1); ++m)
-            if (!used(m)) hopeless = false;
+            if (m >= static_cast<int32_t>(held.size()) || !held[static_cast<size_t>(m)]) hopeless = false;
         int32_t m = 0;
-        bool chosen = false;
-        for (int32_t n = 0; !hopeless && n < kMapTeamDraws && Draw(teams, m); ++n)
-            if (!used(m)) {
-                chosen = true;
-                break;
-            }
-        if (!chosen) return Block(kTextTooManyTeams, {teams});
+        if (hopeless || !DrawUntilFree(teams, kMapTeamDraws, held, m)) return Block(kTextTooManyTeams, {teams});
         flags[static_cast<size_t>(s.lobbyTeam)] = static_cast<uint8_t>(m);
     }
     return true;
