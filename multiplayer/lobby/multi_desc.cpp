@@ -10,6 +10,7 @@
 #include "platform/error.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace korv::multiplayer {
 
@@ -316,9 +317,12 @@ std::string MultiDescFileName(const std::string& mapName, bool ladder) {
 }
 
 void ResetMultiDesc(tmultidesc& desc) {
-    const std::string keepName = desc.mapName;
-    desc = tmultidesc();
-    desc.mapName = keepName;
+    std::string keepName = std::move(desc.mapName);
+    // Made afresh in place: assigning a fresh record would move every one of
+    // its members (and end the fresh one's).
+    std::destroy_at(&desc);
+    std::construct_at(&desc);
+    desc.mapName = std::move(keepName);
     desc.teams[0].name = TextById(kTextNoMapTeam);
 }
 
