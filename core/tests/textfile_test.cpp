@@ -18,6 +18,7 @@ namespace korv {
 namespace {
 
 using test::ToBytes;
+using test::Utf16Bytes;
 
 std::vector<std::string> Tokens(const std::string& text) {
     tsoubor f;
@@ -197,18 +198,8 @@ TEST(TextFile, RandomTokensRoundTrip) {
     }
 }
 
-// A UTF-16 file's bytes: the byte-order mark, then the code units low byte first.
-std::vector<uint8_t> UniBytes(const std::u16string& s) {
-    std::vector<uint8_t> b = {0xFF, 0xFE};
-    for (char16_t c : s) {
-        b.push_back(static_cast<uint8_t>(c & 0xFF));
-        b.push_back(static_cast<uint8_t>(c >> 8));
-    }
-    return b;
-}
-
 TEST(TextFile, UnicodeTokens) {
-    const auto uni = UniBytes;
+    const auto uni = Utf16Bytes;
     TUniSoubor u;
     UniFileOpenBytes(u, uni(u"x{c}y a\"b c\" \"\" 12 TRUE FALSE true \"end"));
     EXPECT_EQ(ReadUniToken(u), u"xy");
@@ -258,7 +249,7 @@ TEST(TextFile, UnicodeTokensAcrossWordsStringsAndComments) {
     };
     for (const auto& c : cases) {
         TUniSoubor u;
-        UniFileOpenBytes(u, UniBytes(c.text));
+        UniFileOpenBytes(u, Utf16Bytes(c.text));
         std::vector<std::u16string> tokens;
         std::u16string token; // one buffer for every token
         for (int guard = 0; guard < 100; ++guard) {
