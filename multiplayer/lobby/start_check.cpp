@@ -85,12 +85,12 @@ private:
             if (j != self && sides[j].startPosition == position) return true;
         return false;
     }
-    bool PositionFits(const std::vector<TSide>& sides, size_t i, int32_t p, int32_t mapTeam) const {
+    // Whether a side of the map team may start at p, other sides aside.
+    bool PositionSuits(const TSide& s, int32_t p, int32_t mapTeam) const {
         const tmultiposition& pos = desc_.positions[static_cast<size_t>(p)];
         if (!pos.open || mapTeam < 0 || mapTeam > kMapTeamLast) return false;
         if (!desc_.teams[static_cast<size_t>(mapTeam)].positions[static_cast<size_t>(p)]) return false;
-        if (sides[i].nation != 0 && !NationAllowed(pos, sides[i].nation)) return false;
-        return !PositionHeld(sides, i, p);
+        return s.nation == 0 || NationAllowed(pos, s.nation);
     }
     static std::u16string NationName(int32_t nation) { return TextById(kTextNation1 + nation - 1); }
     const std::u16string& PositionName(int32_t p) const { return desc_.positions[static_cast<size_t>(p)].name; }
@@ -220,12 +220,15 @@ bool TChecker::Placement(std::vector<TSide>& sides, const TFlags& flags) {
             if (PositionHeld(sides, i, s.startPosition)) return Block(kTextPositionTaken, {PositionName(s.startPosition)});
             continue;
         }
-        // The positions this side may not take: no draw below changes them.
+        // The positions this side may not take, its own or held by another
+        // side: no draw below changes them (start positions are 0..8).
         TRefused unfit;
+        for (size_t j = 0; j < sides.size(); ++j)
+            if (j != i) unfit.set(static_cast<size_t>(sides[j].startPosition));
         bool hopeless = limits_.skipHopeless;
         for (int32_t p = 1; p <= kMapPositionLast; ++p) {
-            if (PositionFits(sides, i, p, mapTeam)) hopeless = false;
-            else unfit.set(static_cast<size_t>(p));
+            if (!PositionSuits(s, p, mapTeam)) unfit.set(static_cast<size_t>(p));
+            else if (!unfit[static_cast<size_t>(p)]) hopeless = false;
         }
         int32_t p = 0;
         if (hopeless || !DrawUntilFree(8, kPositionDraws, unfit, p)) {
@@ -283,24 +286,31 @@ bool TChecker::PlaceAll() {
     }
     const int32_t teams = desc_.teamCount;
     const int32_t attempts = teams > 0 ? (teams + 10) * (teams + 1) * 10 : kAttemptsWithoutTeams;
-    const std::vector<TSide> before = sides_;
+    // An attempt chooses the sides' start positions and nations, nothing
+    // else of them: each starts again from those chosen by the players.
+    struct TChosen {
+        int32_t startPosition, nation;
+    };
+    std::vector<TChosen> chosen;
+    for (const TSide& s : sides_) chosen.push_back({s.startPosition, s.nation});
     int32_t keptIdent = 0, best = -1;
     std::vector<TFormatArg> keptArgs;
-    std::vector<TSide> sides; // each attempt starts from before, in the same storage
     for (int32_t a = 0; a < attempts; ++a) {
         ++result_.attempts;
-        sides = before;
+        for (size_t i = 0; i < sides_.size(); ++i) {
+            sides_[i].startPosition = chosen[i].startPosition;
+            sides_[i].nation = chosen[i].nation;
+        }
         flags = game_.teamLocations;
         const int64_t drawsBefore = result_.draws;
         result_.blocked = false;
-        const bool teamsDrawn = DrawMapTeams(sides, flags);
-        if (teamsDrawn && Placement(sides, flags)) {
-            sides_ = std::move(sides);
+        const bool teamsDrawn = DrawMapTeams(sides_, flags);
+        if (teamsDrawn && Placement(sides_, flags)) {
             result_.mapTeams = flags;
             return true;
         }
         int32_t score = 0;
-        for (const TSide& s : sides) score += (s.startPosition != 0) + (s.nation != 0);
+        for (const TSide& s : sides_) score += (s.startPosition != 0) + (s.nation != 0);
         if (score > best) {
             best = score;
             keptIdent = result_.blockingIdent;
