@@ -284,11 +284,11 @@ int32_t ReadHex(tsoubor& f) { return TokenToHex(ReadToken(f)); }
 
 namespace {
 
+bool IsUniBlank(char16_t c) { return c == '\r' || c == '\n' || c == ' ' || c == '\t'; }
+
 // The scans of a token's runs, kept out of line: the fuzz build leaves them
 // out of its coverage and comparison tracing, as each of their tests is made
 // again for every code unit and decides nothing the token read does not show.
-bool IsUniBlank(char16_t c) { return c == '\r' || c == '\n' || c == ' ' || c == '\t'; }
-
 [[gnu::noinline]] size_t SkipUniBlanks(const char16_t* text, size_t pos, size_t end) {
     while (pos < end && IsUniBlank(text[pos])) ++pos;
     return pos;

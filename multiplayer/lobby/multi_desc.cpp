@@ -37,7 +37,7 @@ enum class TKey : uint8_t {
 // is short enough to be a key and all of it is ASCII; empty otherwise, when
 // no key can be that word. Kept out of line: the fuzz build leaves its test
 // a character out of its tracing.
-constexpr size_t kLongestKey = 24;
+constexpr size_t kLongestKey = 24; // SHARED_VISION_CHANGEABLE
 using TKeyBuffer = std::array<char, kLongestKey>;
 [[gnu::noinline]] std::string_view UpperKey(std::u16string_view word, TKeyBuffer& buffer) {
     if (word.size() > buffer.size()) return {};
