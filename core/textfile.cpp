@@ -1,5 +1,7 @@
 #include "core/textfile.h"
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -168,12 +170,16 @@ void TextFileClose(tsoubor& f) {
     }
 }
 
-void UniFileOpenBytes(TUniSoubor& u, const std::vector<uint8_t>& bytes) {
-    u.text.clear();
+void UniFileOpenBytes(TUniSoubor& u, std::span<const uint8_t> bytes) {
     const size_t units = bytes.size() < 2 ? 0 : (bytes.size() - 2) / 2;
     u.text.resize(units);
-    for (size_t i = 0; i < units; ++i)
-        u.text[i] = static_cast<char16_t>(bytes[2 + 2 * i] | (bytes[3 + 2 * i] << 8));
+    if constexpr (std::endian::native == std::endian::little) {
+        // The file's code units are little-endian: they are the string's bytes.
+        if (units) std::memcpy(u.text.data(), bytes.data() + 2, units * 2);
+    } else {
+        for (size_t i = 0; i < units; ++i)
+            u.text[i] = static_cast<char16_t>(bytes[2 + 2 * i] | (bytes[3 + 2 * i] << 8));
+    }
     u.length = static_cast<int32_t>(units);
     u.position = 0;
 }
@@ -276,38 +282,76 @@ int32_t ReadHex(tsoubor& f) { return TokenToHex(ReadToken(f)); }
 
 // ---- Reading UTF-16 files ----
 
-std::u16string ReadUniToken(TUniSoubor& u) {
-    enum { Outside, InString, InComment } state = Outside;
-    std::u16string token;
-    const int32_t length = std::min<int32_t>(u.length, static_cast<int32_t>(u.text.size()));
+namespace {
+
+bool IsUniBlank(char16_t c) { return c == '\r' || c == '\n' || c == ' ' || c == '\t'; }
+
+// The scans of a token's runs, kept out of line: the fuzz build leaves them
+// out of its coverage and comparison tracing, as each of their tests is made
+// again for every code unit and decides nothing the token read does not show.
+[[gnu::noinline]] size_t SkipUniBlanks(const char16_t* text, size_t pos, size_t end) {
+    while (pos < end && IsUniBlank(text[pos])) ++pos;
+    return pos;
+}
+// The end of a word's run: a blank, a quote, a brace or the end.
+[[gnu::noinline]] size_t UniWordEnd(const char16_t* text, size_t pos, size_t end) {
+    while (pos < end && !IsUniBlank(text[pos]) && text[pos] != '"' && text[pos] != '{') ++pos;
+    return pos;
+}
+// The first unit at or after pos that equals unit, or the end.
+[[gnu::noinline]] size_t FindUniUnit(const char16_t* text, size_t pos, size_t end, char16_t unit) {
+    while (pos < end && text[pos] != unit) ++pos;
+    return pos;
+}
+
+} // namespace
+
+// A token is read a run at a time: blanks before it, the characters of a
+// word up to a blank, quote or brace, a quoted string, a brace comment. A
+// word goes on after a comment or an opening quote; a closing quote ends the
+// token.
+void ReadUniToken(TUniSoubor& u, std::u16string& token) {
+    token.clear();
+    const size_t length = static_cast<size_t>(std::clamp<int32_t>(u.length, 0, static_cast<int32_t>(u.text.size())));
+    const char16_t* text = u.text.data();
+    size_t pos = static_cast<size_t>(std::max<int32_t>(u.position, 0));
     for (;;) {
-        if (u.position >= length) {
-            if (token.empty()) return std::u16string(1, 0);
-            return token;
+        if (token.empty()) pos = SkipUniBlanks(text, pos, length);
+        if (pos >= length) break;
+        const char16_t c = text[pos];
+        if (IsUniBlank(c)) {
+            // Only after a word: its end.
+            u.position = static_cast<int32_t>(pos + 1);
+            return;
         }
-        const char16_t c = u.text[static_cast<size_t>(u.position++)];
-        switch (state) {
-        case Outside:
-            if (c == '\r' || c == '\n' || c == ' ' || c == '\t') {
-                if (!token.empty()) return token;
-            } else if (c == '"') {
-                state = InString;
-            } else if (c == '{') {
-                state = InComment;
-            } else {
-                token.push_back(c);
+        if (c == '{') {
+            const size_t close = FindUniUnit(text, pos + 1, length, '}');
+            pos = close < length ? close + 1 : length;
+        } else if (c == '"') {
+            const size_t close = FindUniUnit(text, pos + 1, length, '"');
+            token.append(text + pos + 1, close - pos - 1);
+            if (close >= length) {
+                pos = length;
+                break;
             }
-            break;
-        case InString:
+            u.position = static_cast<int32_t>(close + 1);
             // An empty string that ends the file reads as the end mark.
-            if (c == '"') return token.empty() && u.position >= length ? std::u16string(1, 0) : token;
-            token.push_back(c);
-            break;
-        case InComment:
-            if (c == '}') state = Outside;
-            break;
+            if (token.empty() && close + 1 >= length) token.assign(1, 0);
+            return;
+        } else {
+            const size_t end = UniWordEnd(text, pos, length);
+            token.append(text + pos, end - pos);
+            pos = end;
         }
     }
+    u.position = static_cast<int32_t>(pos);
+    if (token.empty()) token.assign(1, 0);
+}
+
+std::u16string ReadUniToken(TUniSoubor& u) {
+    std::u16string token;
+    ReadUniToken(u, token);
+    return token;
 }
 
 int32_t ReadUniInt(TUniSoubor& u) { return TokenToInt(platform::Utf16ToCp1252(ReadUniToken(u))); }

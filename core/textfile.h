@@ -13,6 +13,7 @@
 // token: an empty quoted string). Callers loop until IsEndMark(token).
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -80,7 +81,7 @@ void TextFileClose(tsoubor& f);
 
 void UniFileOpen(TUniSoubor& u, const std::string& name);
 // The same over a file's bytes given directly (byte-order mark included).
-void UniFileOpenBytes(TUniSoubor& u, const std::vector<uint8_t>& bytes);
+void UniFileOpenBytes(TUniSoubor& u, std::span<const uint8_t> bytes);
 void UniFileClose(TUniSoubor& u);
 
 // Reading single-byte files.
@@ -97,6 +98,8 @@ int32_t TokenToHex(const std::string& token);
 
 // Reading UTF-16 files.
 std::u16string ReadUniToken(TUniSoubor& u);
+// The same into token, whose storage is kept for the next token.
+void ReadUniToken(TUniSoubor& u, std::u16string& token);
 int32_t ReadUniInt(TUniSoubor& u);
 bool ReadUniBool(TUniSoubor& u); // raises "Expected 'TRUE' or 'FALSE', but '...' found."
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "core/datafile.h"
+#include "core/tests/pak_fixture.h"
 #include "platform/error.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -17,14 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> Wri(const std::u16string& s) {
-    std::vector<uint8_t> b = {0xFF, 0xFE};
-    for (char16_t c : s) {
-        b.push_back(static_cast<uint8_t>(c & 0xFF));
-        b.push_back(static_cast<uint8_t>(c >> 8));
-    }
-    return b;
-}
+std::vector<uint8_t> Wri(const std::u16string& s) { return test::Utf16Bytes(s); }
 
 void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));

@@ -24,6 +24,16 @@ using Bytes = std::vector<uint8_t>;
 
 inline Bytes ToBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
+// A UTF-16 file's bytes: the byte-order mark, then the code units low byte first.
+inline Bytes Utf16Bytes(const std::u16string& s) {
+    Bytes b = {0xFF, 0xFE};
+    for (char16_t c : s) {
+        b.push_back(static_cast<uint8_t>(c & 0xFF));
+        b.push_back(static_cast<uint8_t>(c >> 8));
+    }
+    return b;
+}
+
 // The text of the korv::Error that f raises, or "(no error)".
 inline std::string ErrorText(const std::function<void()>& f) {
     try {

@@ -11,12 +11,14 @@
 
 #include "core/datafile.h"
 #include "core/tests/pak_fixture.h"
+#include "platform/codepage.h"
 #include "platform/error.h"
 
 namespace korv {
 namespace {
 
 using test::ToBytes;
+using test::Utf16Bytes;
 
 std::vector<std::string> Tokens(const std::string& text) {
     tsoubor f;
@@ -197,14 +199,7 @@ TEST(TextFile, RandomTokensRoundTrip) {
 }
 
 TEST(TextFile, UnicodeTokens) {
-    auto uni = [](const std::u16string& s) {
-        std::vector<uint8_t> b = {0xFF, 0xFE};
-        for (char16_t c : s) {
-            b.push_back(static_cast<uint8_t>(c & 0xFF));
-            b.push_back(static_cast<uint8_t>(c >> 8));
-        }
-        return b;
-    };
+    const auto uni = Utf16Bytes;
     TUniSoubor u;
     UniFileOpenBytes(u, uni(u"x{c}y a\"b c\" \"\" 12 TRUE FALSE true \"end"));
     EXPECT_EQ(ReadUniToken(u), u"xy");
@@ -228,6 +223,42 @@ TEST(TextFile, UnicodeTokens) {
     for (std::vector<uint8_t> b : {std::vector<uint8_t>{}, std::vector<uint8_t>{0xFF}, std::vector<uint8_t>{0xFF, 0xFE, 'a'}}) {
         UniFileOpenBytes(u, b);
         EXPECT_EQ(u.length, 0);
+        EXPECT_TRUE(IsEndMark(ReadUniToken(u)));
+    }
+}
+
+// Where words, strings and comments meet: a word goes on after a comment or
+// an opening quote, a closing quote ends the token, an unclosed string or
+// comment runs to the end of the file.
+TEST(TextFile, UnicodeTokensAcrossWordsStringsAndComments) {
+    const struct {
+        std::u16string text;
+        std::vector<std::u16string> tokens;
+    } cases[] = {
+        {u"ab\"c d\"e f", {u"abc d", u"e", u"f"}},
+        {u"\"ab\"cd", {u"ab", u"cd"}},
+        {u"a{x y}b c", {u"ab", u"c"}},
+        {u"a{x} b", {u"a", u"b"}},
+        {u"{x}\r\n\"\" y", {u"", u"y"}},
+        {u"a{x", {u"a"}},
+        {u"ab\"\"", {u"ab"}},
+        {u"a\"b c", {u"ab c"}},
+        {u"\"", {}},
+        {u"\t\r\n a}b \t", {u"a}b"}},
+        {u"\u0100\u3000 \"\u20AC\"", {u"\u0100\u3000", u"\u20AC"}},
+    };
+    for (const auto& c : cases) {
+        TUniSoubor u;
+        UniFileOpenBytes(u, Utf16Bytes(c.text));
+        std::vector<std::u16string> tokens;
+        std::u16string token; // one buffer for every token
+        for (int guard = 0; guard < 100; ++guard) {
+            ReadUniToken(u, token);
+            if (IsEndMark(token)) break;
+            tokens.push_back(token);
+        }
+        EXPECT_EQ(tokens, c.tokens) << platform::Utf16ToCp1252(c.text);
+        EXPECT_EQ(u.position, u.length);
         EXPECT_TRUE(IsEndMark(ReadUniToken(u)));
     }
 }

@@ -10,6 +10,7 @@
 #include "platform/error.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace korv::multiplayer {
 
@@ -23,6 +24,73 @@ constexpr int32_t kMaxListItems = 64;
 
 std::string Narrow(const std::u16string& text) { return platform::Utf16ToCp1252(text); }
 
+// The keys of a description, at the top level and between TEAMS_DEFINITION
+// and its end.
+enum class TKey : uint8_t {
+    None, Name, Description, Rules, PlayersMin, PlayersMax, TeamsMin, TeamsMax, SidesPerTeamMin, SidesPerTeamMax,
+    PlayersPerSideMin, PlayersPerSideMax, SharedVisionDefault, SharedVisionChangeable, AddComputer, CanSpectate,
+    RandomNations, GameType, NumEdit, CheckBox, ListBox, Teams, TeamsDefinition, EndTeamsDefinition, Team, Players,
+    Position
+};
+
+// The upper case of a word (as WideUpperCase spells it) in buffer, when it
+// is short enough to be a key and all of it is ASCII; empty otherwise, when
+// no key can be that word. Kept out of line: the fuzz build leaves its test
+// a character out of its tracing.
+constexpr size_t kLongestKey = 24; // SHARED_VISION_CHANGEABLE
+using TKeyBuffer = std::array<char, kLongestKey>;
+[[gnu::noinline]] std::string_view UpperKey(std::u16string_view word, TKeyBuffer& buffer) {
+    if (word.size() > buffer.size()) return {};
+    for (size_t i = 0; i < word.size(); ++i) {
+        const char16_t upper = platform::FoldCase(word[i]);
+        if (upper >= 0x80) return {};
+        buffer[i] = static_cast<char>(upper);
+    }
+    return {buffer.data(), word.size()};
+}
+
+// The key a word names, letter case aside; None for any other word. One
+// lookup instead of a comparison per key.
+[[gnu::noinline]] TKey KeyOf(std::u16string_view word) {
+    struct TKeyName {
+        std::string_view name;
+        TKey key;
+    };
+    static constexpr TKeyName kKeys[] = {
+        {"NAME", TKey::Name},
+        {"DESCRIPTION", TKey::Description},
+        {"RULES", TKey::Rules},
+        {"PLAYERS_MIN", TKey::PlayersMin},
+        {"PLAYERS_MAX", TKey::PlayersMax},
+        {"NUMBER_OF_TEAMS_MIN", TKey::TeamsMin},
+        {"NUMBER_OF_TEAMS_MAX", TKey::TeamsMax},
+        {"SIDES_PER_TEAM_MIN", TKey::SidesPerTeamMin},
+        {"SIDES_PER_TEAM_MAX", TKey::SidesPerTeamMax},
+        {"PLAYERS_PER_SIDE_MIN", TKey::PlayersPerSideMin},
+        {"PLAYERS_PER_SIDE_MAX", TKey::PlayersPerSideMax},
+        {"SHARED_VISION_DEFAULT", TKey::SharedVisionDefault},
+        {"SHARED_VISION_CHANGEABLE", TKey::SharedVisionChangeable},
+        {"ADDCOMP_BUTTON", TKey::AddComputer},
+        {"CANSPECTATE", TKey::CanSpectate},
+        {"RANDOMNATIONS", TKey::RandomNations},
+        {"GAMETYPE", TKey::GameType},
+        {"NUMEDIT", TKey::NumEdit},
+        {"CHECKBOX", TKey::CheckBox},
+        {"LISTBOX", TKey::ListBox},
+        {"TEAMS", TKey::Teams},
+        {"TEAMS_DEFINITION", TKey::TeamsDefinition},
+        {"END_TEAMS_DEFINITION", TKey::EndTeamsDefinition},
+        {"TEAM", TKey::Team},
+        {"PLAYERS", TKey::Players},
+        {"POSITION", TKey::Position},
+    };
+    TKeyBuffer buffer;
+    const std::string_view upper = UpperKey(word, buffer);
+    for (const TKeyName& k : kKeys)
+        if (k.name == upper) return k.key;
+    return TKey::None;
+}
+
 // The reader of one description: every argument read checks for the end of
 // the text, so a cut file raises a clear error instead of reading the end
 // mark as a value.
@@ -30,34 +98,38 @@ class TDescReader {
 public:
     TDescReader(TUniSoubor& u, const std::string& fileName) : u_(u), file_(fileName) {}
 
-    std::u16string Token() { return ReadUniToken(u_); }
-    std::u16string Argument() {
-        std::u16string token = ReadUniToken(u_);
-        if (IsEndMark(token)) throw Error("Unexpected end of MultiDesc in '" + file_ + "'");
-        return token;
+    // The next token, valid until the next read.
+    const std::u16string& Token() {
+        ReadUniToken(u_, token_);
+        return token_;
     }
-    int32_t Int() { return TokenToInt(Narrow(Argument())); }
+    const std::u16string& Last() const { return token_; }
+    // The key the last token names (None for any other word).
+    TKey Key() { return KeyOf(token_); }
+    std::u16string Argument() { return NextArgument(); }
+    int32_t Int() { return TokenToInt(Narrow(NextArgument())); }
     bool Bool() {
-        const std::u16string token = Argument();
+        const std::u16string& token = NextArgument();
         if (token == u"TRUE") return true;
         if (token == u"FALSE") return false;
         throw Error("Expected 'TRUE' or 'FALSE', but '" + Narrow(token) + "' found.");
     }
     // An argument name that must appear as written (letter case aside).
     void Expect(const std::string& name) {
-        const std::u16string token = Argument();
+        const std::u16string& token = NextArgument();
         if (!SameTextAscii(Narrow(token), name))
             throw Error("Expected '" + name + "', but found '" + Narrow(token) + " in '" + file_ + "'");
     }
     // Words up to the closing key, each appended after one blank.
-    std::u16string Words(const std::u16string& closing, const std::string& missing) {
+    std::u16string Words(std::string_view closing, const std::string& missing) {
         std::u16string text;
         for (;;) {
-            const std::u16string word = ReadUniToken(u_);
-            if (IsEndMark(word)) throw Error(missing);
-            if (WideUpperCase(word) == closing) return text;
+            ReadUniToken(u_, token_);
+            if (IsEndMark(token_)) throw Error(missing);
+            TKeyBuffer buffer;
+            if (UpperKey(token_, buffer) == closing) return text;
             text += u' ';
-            text += word;
+            text += token_;
         }
     }
     int32_t OptionIndex() {
@@ -69,8 +141,15 @@ public:
     const std::string& File() const { return file_; }
 
 private:
+    const std::u16string& NextArgument() {
+        ReadUniToken(u_, token_);
+        if (IsEndMark(token_)) throw Error("Unexpected end of MultiDesc in '" + file_ + "'");
+        return token_;
+    }
+
     TUniSoubor& u_;
     std::string file_;
+    std::u16string token_; // the last token read
 };
 
 void NoteOption(tmultidesc& desc, TMultiDescOption option) {
@@ -135,11 +214,10 @@ void ReadListBox(TDescReader& r, tmultidesc& desc) {
 void ReadTeamsDefinition(TDescReader& r, tmultidesc& desc) {
     int32_t current = 0;
     for (;;) {
-        const std::u16string token = r.Token();
-        if (IsEndMark(token)) throw Error("Missing END_TEAMS_DEFINITION");
-        const std::u16string key = WideUpperCase(token);
-        if (key == u"END_TEAMS_DEFINITION") return;
-        if (key == u"TEAM") {
+        if (IsEndMark(r.Token())) throw Error("Missing END_TEAMS_DEFINITION");
+        const TKey key = r.Key();
+        if (key == TKey::EndTeamsDefinition) return;
+        if (key == TKey::Team) {
             const int32_t t = r.Int();
             const std::u16string name = r.Argument();
             if (desc.teamCount > kMapTeamLast) throw Error("Prekrocen pocet tymu na mape !");
@@ -149,15 +227,15 @@ void ReadTeamsDefinition(TDescReader& r, tmultidesc& desc) {
             desc.teams[static_cast<size_t>(t)].name = name;
             desc.teams[static_cast<size_t>(t)].positionCount = 0;
             ++desc.teamCount;
-        } else if (key == u"PLAYERS") {
+        } else if (key == TKey::Players) {
             tmultimapteam& team = desc.teams[static_cast<size_t>(current)];
             team.minimum = r.Int();
             team.maximum = r.Int();
             desc.sumOfMaxima += team.maximum;
-        } else if (key == u"TEAMS") {
+        } else if (key == TKey::Teams) {
             desc.teams[0].minimum = r.Int();
             desc.teams[0].maximum = r.Int();
-        } else if (key == u"POSITION") {
+        } else if (key == TKey::Position) {
             const int32_t p = r.Int();
             const std::u16string name = r.Argument();
             const std::u16string letters = r.Argument();
@@ -239,9 +317,12 @@ std::string MultiDescFileName(const std::string& mapName, bool ladder) {
 }
 
 void ResetMultiDesc(tmultidesc& desc) {
-    const std::string keepName = desc.mapName;
-    desc = tmultidesc();
-    desc.mapName = keepName;
+    std::string keepName = std::move(desc.mapName);
+    // Made afresh in place: assigning a fresh record would move every one of
+    // its members (and end the fresh one's).
+    std::destroy_at(&desc);
+    std::construct_at(&desc);
+    desc.mapName = std::move(keepName);
     desc.teams[0].name = TextById(kTextNoMapTeam);
 }
 
@@ -249,38 +330,38 @@ void ParseMultiDescText(TUniSoubor& u, const std::string& fileName, tmultidesc& 
     ResetMultiDesc(desc);
     TDescReader r(u, fileName);
     for (;;) {
-        const std::u16string token = r.Token();
-        if (IsEndMark(token)) break;
-        const std::u16string key = WideUpperCase(token);
-        if (key == u"NAME") desc.name = r.Argument();
-        else if (key == u"DESCRIPTION") desc.description = r.Words(u"END_OF_DESCRIPTION", "Missing END_OF_DESCRIPTION");
-        else if (key == u"RULES") desc.rules = r.Words(u"END_OF_RULES", "Missing END_OF_RULES");
-        else if (key == u"PLAYERS_MIN") desc.playersMin = r.Int();
-        else if (key == u"PLAYERS_MAX") desc.playersMax = r.Int();
-        else if (key == u"NUMBER_OF_TEAMS_MIN") desc.teamsMin = r.Int();
-        else if (key == u"NUMBER_OF_TEAMS_MAX") desc.teamsMax = r.Int();
-        else if (key == u"SIDES_PER_TEAM_MIN") desc.sidesPerTeamMin = r.Int();
-        else if (key == u"SIDES_PER_TEAM_MAX") desc.sidesPerTeamMax = r.Int();
-        else if (key == u"PLAYERS_PER_SIDE_MIN") desc.playersPerSideMin = r.Int();
-        else if (key == u"PLAYERS_PER_SIDE_MAX") desc.playersPerSideMax = r.Int();
-        else if (key == u"SHARED_VISION_DEFAULT") desc.sharedVisionDefault = r.Bool() ? 1 : 0;
-        else if (key == u"SHARED_VISION_CHANGEABLE") desc.sharedVisionChangeable = r.Bool() ? 1 : 0;
-        else if (key == u"ADDCOMP_BUTTON") desc.addComputer = r.Bool() ? 1 : 0;
-        else if (key == u"CANSPECTATE") desc.canSpectate = r.Bool() ? 1 : 0;
-        else if (key == u"RANDOMNATIONS") desc.randomNations = 1;
-        else if (key == u"GAMETYPE") desc.gameType = r.Int();
-        else if (key == u"NUMEDIT") ReadNumEdit(r, desc);
-        else if (key == u"CHECKBOX") ReadCheckBox(r, desc);
-        else if (key == u"LISTBOX") ReadListBox(r, desc);
-        else if (key == u"TEAMS") continue;
-        else if (key == u"TEAMS_DEFINITION") ReadTeamsDefinition(r, desc);
-        else throw Error("Unexpected identifier in MultiDesc: \"" + Narrow(token) + "\"");
+        if (IsEndMark(r.Token())) break;
+        switch (r.Key()) {
+        case TKey::Name: desc.name = r.Argument(); break;
+        case TKey::Description: desc.description = r.Words("END_OF_DESCRIPTION", "Missing END_OF_DESCRIPTION"); break;
+        case TKey::Rules: desc.rules = r.Words("END_OF_RULES", "Missing END_OF_RULES"); break;
+        case TKey::PlayersMin: desc.playersMin = r.Int(); break;
+        case TKey::PlayersMax: desc.playersMax = r.Int(); break;
+        case TKey::TeamsMin: desc.teamsMin = r.Int(); break;
+        case TKey::TeamsMax: desc.teamsMax = r.Int(); break;
+        case TKey::SidesPerTeamMin: desc.sidesPerTeamMin = r.Int(); break;
+        case TKey::SidesPerTeamMax: desc.sidesPerTeamMax = r.Int(); break;
+        case TKey::PlayersPerSideMin: desc.playersPerSideMin = r.Int(); break;
+        case TKey::PlayersPerSideMax: desc.playersPerSideMax = r.Int(); break;
+        case TKey::SharedVisionDefault: desc.sharedVisionDefault = r.Bool() ? 1 : 0; break;
+        case TKey::SharedVisionChangeable: desc.sharedVisionChangeable = r.Bool() ? 1 : 0; break;
+        case TKey::AddComputer: desc.addComputer = r.Bool() ? 1 : 0; break;
+        case TKey::CanSpectate: desc.canSpectate = r.Bool() ? 1 : 0; break;
+        case TKey::RandomNations: desc.randomNations = 1; break;
+        case TKey::GameType: desc.gameType = r.Int(); break;
+        case TKey::NumEdit: ReadNumEdit(r, desc); break;
+        case TKey::CheckBox: ReadCheckBox(r, desc); break;
+        case TKey::ListBox: ReadListBox(r, desc); break;
+        case TKey::Teams: break;
+        case TKey::TeamsDefinition: ReadTeamsDefinition(r, desc); break;
+        default: throw Error("Unexpected identifier in MultiDesc: \"" + Narrow(r.Last()) + "\"");
+        }
     }
     desc.teams[0].name.assign(1, u'?');
     desc.found = true;
 }
 
-void ParseMultiDescBytes(const std::vector<uint8_t>& bytes, const std::string& fileName, tmultidesc& desc) {
+void ParseMultiDescBytes(std::span<const uint8_t> bytes, const std::string& fileName, tmultidesc& desc) {
     TUniSoubor u;
     UniFileOpenBytes(u, bytes);
     ParseMultiDescText(u, fileName, desc);

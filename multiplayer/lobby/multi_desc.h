@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -121,7 +122,7 @@ void ResetMultiDesc(tmultidesc& desc);
 // into desc, which is reset first. Raises korv::Error with the format
 // error's text. fileName is used in error texts.
 void ParseMultiDescText(TUniSoubor& u, const std::string& fileName, tmultidesc& desc);
-void ParseMultiDescBytes(const std::vector<uint8_t>& bytes, const std::string& fileName, tmultidesc& desc);
+void ParseMultiDescBytes(std::span<const uint8_t> bytes, const std::string& fileName, tmultidesc& desc);
 // Parses the description of a map name from the data paks. A missing file
 // leaves desc reset with found false. A format error does not raise: its
 // text goes into desc.error (the lobby shows it and the start stays

@@ -4,6 +4,7 @@
 #include "core/random.h"
 
 #include <algorithm>
+#include <bitset>
 
 namespace korv::multiplayer {
 
@@ -27,6 +28,9 @@ struct TSide {
 };
 
 using TFlags = std::array<uint8_t, 9>;
+// The values a draw loop turns down: map teams, positions, nations and
+// colours are bytes.
+using TRefused = std::bitset<256>;
 
 // A value received from the network taken into a range: anything outside
 // counts as "not chosen".
@@ -63,6 +67,16 @@ private:
         value = StreamRandom22(n) + 1;
         return true;
     }
+    // Draws 1..n up to count times, while the budget lasts, until a value
+    // that refused does not hold (one outside its range never is); false
+    // when none came. Kept out of line: the fuzz build leaves the test of
+    // every draw out of its tracing, the caller branches on the answer.
+    [[gnu::noinline]] bool DrawUntilFree(int32_t n, int32_t count, const TRefused& refused, int32_t& value) {
+        for (int32_t k = 0; k < count && Draw(n, value); ++k)
+            if (value < 0 || value >= static_cast<int32_t>(refused.size()) || !refused[static_cast<size_t>(value)])
+                return true;
+        return false;
+    }
     int32_t MapTeamOf(const TSide& s, const TFlags& flags) const {
         return s.lobbyTeam >= 1 && s.lobbyTeam <= 8 ? flags[static_cast<size_t>(s.lobbyTeam)] : 0;
     }
@@ -71,12 +85,12 @@ private:
             if (j != self && sides[j].startPosition == position) return true;
         return false;
     }
-    bool PositionFits(const std::vector<TSide>& sides, size_t i, int32_t p, int32_t mapTeam) const {
+    // Whether a side of the map team may start at p, other sides aside.
+    bool PositionSuits(const TSide& s, int32_t p, int32_t mapTeam) const {
         const tmultiposition& pos = desc_.positions[static_cast<size_t>(p)];
         if (!pos.open || mapTeam < 0 || mapTeam > kMapTeamLast) return false;
         if (!desc_.teams[static_cast<size_t>(mapTeam)].positions[static_cast<size_t>(p)]) return false;
-        if (sides[i].nation != 0 && !NationAllowed(pos, sides[i].nation)) return false;
-        return !PositionHeld(sides, i, p);
+        return s.nation == 0 || NationAllowed(pos, s.nation);
     }
     static std::u16string NationName(int32_t nation) { return TextById(kTextNation1 + nation - 1); }
     const std::u16string& PositionName(int32_t p) const { return desc_.positions[static_cast<size_t>(p)].name; }
@@ -181,18 +195,14 @@ bool TChecker::ChooseColours() {
     for (size_t i = 0; i < sides_.size(); ++i)
         for (size_t j = i + 1; j < sides_.size(); ++j)
             if (sides_[i].colour != 0 && sides_[i].colour == sides_[j].colour) return Block(kTextColourTaken);
-    const auto taken = [&](size_t self, int32_t colour) {
-        for (size_t j = 0; j < sides_.size(); ++j)
-            if (j != self && sides_[j].colour == colour) return true;
-        return false;
-    };
     for (size_t i = 0; i < sides_.size(); ++i) {
         if (sides_[i].colour != 0) continue;
+        // The colours of the other sides (side colours are 0..8).
+        TRefused taken;
+        for (size_t j = 0; j < sides_.size(); ++j)
+            if (j != i) taken.set(static_cast<size_t>(sides_[j].colour));
         int32_t colour = 0;
-        for (int32_t n = 0;; ++n) {
-            if (n == kColourDraws || !Draw(8, colour)) return Block(kTextColourTaken);
-            if (!taken(i, colour)) break;
-        }
+        if (!DrawUntilFree(8, kColourDraws, taken, colour)) return Block(kTextColourTaken);
         sides_[i].colour = colour;
     }
     return true;
@@ -210,17 +220,18 @@ bool TChecker::Placement(std::vector<TSide>& sides, const TFlags& flags) {
             if (PositionHeld(sides, i, s.startPosition)) return Block(kTextPositionTaken, {PositionName(s.startPosition)});
             continue;
         }
+        // The positions this side may not take, its own or held by another
+        // side: no draw below changes them (start positions are 0..8).
+        TRefused unfit;
+        for (size_t j = 0; j < sides.size(); ++j)
+            if (j != i) unfit.set(static_cast<size_t>(sides[j].startPosition));
         bool hopeless = limits_.skipHopeless;
-        for (int32_t p = 1; hopeless && p <= kMapPositionLast; ++p)
-            if (PositionFits(sides, i, p, mapTeam)) hopeless = false;
+        for (int32_t p = 1; p <= kMapPositionLast; ++p) {
+            if (!PositionSuits(s, p, mapTeam)) unfit.set(static_cast<size_t>(p));
+            else if (!unfit[static_cast<size_t>(p)]) hopeless = false;
+        }
         int32_t p = 0;
-        bool placed = false;
-        for (int32_t n = 0; !hopeless && n < kPositionDraws && Draw(8, p); ++n)
-            if (PositionFits(sides, i, p, mapTeam)) {
-                placed = true;
-                break;
-            }
-        if (!placed) {
+        if (hopeless || !DrawUntilFree(8, kPositionDraws, unfit, p)) {
             if (s.nation != 0) return Block(kTextNoPositionForNation, {s.firstName, NationName(s.nation)});
             return Block(kTextNoPosition, {s.firstName});
         }
@@ -234,14 +245,11 @@ bool TChecker::Placement(std::vector<TSide>& sides, const TFlags& flags) {
             continue;
         }
         const bool hopeless = limits_.skipHopeless && pos.nations == 0;
+        TRefused barred;
+        for (int32_t n = 1; n <= 3; ++n)
+            if (!NationAllowed(pos, n)) barred.set(static_cast<size_t>(n));
         int32_t nation = 0;
-        bool chosen = false;
-        for (int32_t n = 0; !hopeless && n < kNationDraws && Draw(3, nation); ++n)
-            if (NationAllowed(pos, nation)) {
-                chosen = true;
-                break;
-            }
-        if (!chosen) return Block(kTextPositionNoNation, {pos.name});
+        if (hopeless || !DrawUntilFree(3, kNationDraws, barred, nation)) return Block(kTextPositionNoNation, {pos.name});
         s.nation = nation;
     }
     return true;
@@ -249,26 +257,20 @@ bool TChecker::Placement(std::vector<TSide>& sides, const TFlags& flags) {
 
 bool TChecker::DrawMapTeams(std::vector<TSide>& sides, TFlags& flags) {
     const int32_t teams = desc_.teamCount;
-    const auto used = [&](int32_t m) {
-        for (const TSide& s : sides)
-            if (MapTeamOf(s, flags) == m) return true;
-        return false;
-    };
+    // The map teams the sides hold (a map team is a byte), taken anew for
+    // each side: no draw for that side changes them.
+    TRefused held;
     for (TSide& s : sides) {
         if (s.lobbyTeam == 0 || MapTeamOf(s, flags) != 0) continue;
         // Lobby teams outside 1..8 (from a damaged players table) cannot hold a map team.
         if (s.lobbyTeam < 1 || s.lobbyTeam > 8) return Block(kTextTooManyTeams, {teams});
+        held.reset();
+        for (const TSide& other : sides) held.set(static_cast<size_t>(MapTeamOf(other, flags)));
         bool hopeless = limits_.skipHopeless;
         for (int32_t m = 1; hopeless && m <= std::max(teams, 1); ++m)
-            if (!used(m)) hopeless = false;
+            if (m >= static_cast<int32_t>(held.size()) || !held[static_cast<size_t>(m)]) hopeless = false;
         int32_t m = 0;
-        bool chosen = false;
-        for (int32_t n = 0; !hopeless && n < kMapTeamDraws && Draw(teams, m); ++n)
-            if (!used(m)) {
-                chosen = true;
-                break;
-            }
-        if (!chosen) return Block(kTextTooManyTeams, {teams});
+        if (hopeless || !DrawUntilFree(teams, kMapTeamDraws, held, m)) return Block(kTextTooManyTeams, {teams});
         flags[static_cast<size_t>(s.lobbyTeam)] = static_cast<uint8_t>(m);
     }
     return true;
@@ -284,23 +286,31 @@ bool TChecker::PlaceAll() {
     }
     const int32_t teams = desc_.teamCount;
     const int32_t attempts = teams > 0 ? (teams + 10) * (teams + 1) * 10 : kAttemptsWithoutTeams;
-    const std::vector<TSide> before = sides_;
+    // An attempt chooses the sides' start positions and nations, nothing
+    // else of them: each starts again from those chosen by the players.
+    struct TChosen {
+        int32_t startPosition, nation;
+    };
+    std::vector<TChosen> chosen;
+    for (const TSide& s : sides_) chosen.push_back({s.startPosition, s.nation});
     int32_t keptIdent = 0, best = -1;
     std::vector<TFormatArg> keptArgs;
     for (int32_t a = 0; a < attempts; ++a) {
         ++result_.attempts;
-        std::vector<TSide> sides = before;
+        for (size_t i = 0; i < sides_.size(); ++i) {
+            sides_[i].startPosition = chosen[i].startPosition;
+            sides_[i].nation = chosen[i].nation;
+        }
         flags = game_.teamLocations;
         const int64_t drawsBefore = result_.draws;
         result_.blocked = false;
-        const bool teamsDrawn = DrawMapTeams(sides, flags);
-        if (teamsDrawn && Placement(sides, flags)) {
-            sides_ = std::move(sides);
+        const bool teamsDrawn = DrawMapTeams(sides_, flags);
+        if (teamsDrawn && Placement(sides_, flags)) {
             result_.mapTeams = flags;
             return true;
         }
         int32_t score = 0;
-        for (const TSide& s : sides) score += (s.startPosition != 0) + (s.nation != 0);
+        for (const TSide& s : sides_) score += (s.startPosition != 0) + (s.nation != 0);
         if (score > best) {
             best = score;
             keptIdent = result_.blockingIdent;

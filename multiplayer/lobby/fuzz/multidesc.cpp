@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 200000) return 0;
     tmultidesc desc;
     try {
-        ParseMultiDescBytes(std::vector<uint8_t>(data, data + size), "fuzz.wri", desc);
+        ParseMultiDescBytes({data, size}, "fuzz.wri", desc);
     } catch (const Error&) {
         return 0;
     }

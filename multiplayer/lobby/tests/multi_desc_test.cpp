@@ -112,6 +112,21 @@ TEST_F(MultiDescTest, TeamsDefinitionEntries) {
     EXPECT_EQ(d.sumOfMaxima, 8);
 }
 
+// Keys are found in any letter case, as upper-casing spells them (a dotless
+// i is an I); the closing words of texts too.
+TEST_F(MultiDescTest, KeysInAnyLetterCase) {
+    tmultidesc d;
+    ParseMultiDescBytes(Utf16File(u"name \"n\" GameType 3 randomnat\u0131ons Description a b End_Of_Description "
+                                  u"rules c END_OF_rules teams_definition team 1 \"t\" end_teams_definition"),
+                        "x.wri", d);
+    EXPECT_EQ(d.name, u"n");
+    EXPECT_EQ(d.gameType, 3);
+    EXPECT_EQ(d.randomNations, 1);
+    EXPECT_EQ(d.description, u" a b");
+    EXPECT_EQ(d.rules, u" c");
+    EXPECT_EQ(d.teams[1].name, u"t");
+}
+
 struct Damaged {
     const char* text;
     const char* error;
@@ -132,6 +147,9 @@ INSTANTIATE_TEST_SUITE_P(
     Errors, DamagedDescription,
     ::testing::Values(
         Damaged{"NAME \"a\" MAPSIZE 3", "Unexpected identifier in MultiDesc: \"MAPSIZE\""},
+        // The keys of a teams definition are none outside it, nor is a key with more letters.
+        Damaged{"PLAYERS 1 2", "Unexpected identifier in MultiDesc: \"PLAYERS\""},
+        Damaged{"NAMES \"a\"", "Unexpected identifier in MultiDesc: \"NAMES\""},
         Damaged{"NUMEDIT 1 \"n\" minimum 0", "Expected 'min', but found 'minimum in 'x.wri'"},
         Damaged{"LISTBOX 1 \"l\" count 2 item \"a\"", "Expected 'items', but found 'item in 'x.wri'"},
         Damaged{"CHECKBOX 1 \"c\" defaults TRUE", "Expected 'default', but found 'defaults in 'x.wri'"},
