@@ -20,7 +20,9 @@ TStaticList::TStaticList(std::string name, int32_t itemSize, int32_t capacity)
 
 void TStaticList::SetCapacity(int32_t n) {
     if (n <= capacity_) return;
-    storage_.resize(size_t(n) * size_t(itemSize_));
+    std::unique_ptr<uint8_t[]> grown(new uint8_t[size_t(n) * size_t(itemSize_)]);
+    if (capacity_ > 0) std::memcpy(grown.get(), storage_.get(), size_t(capacity_) * size_t(itemSize_));
+    storage_ = std::move(grown);
     order_.resize(size_t(n));
     used_.resize(size_t(n), 0);
     capacity_ = n;
@@ -33,7 +35,7 @@ void TStaticList::Add(const void* record) {
     const int32_t slot = int32_t(free - used_.begin());
     used_[size_t(slot)] = 1;
     order_[size_t(count_)] = slot;
-    if (itemSize_ > 0) std::memcpy(storage_.data() + size_t(slot) * size_t(itemSize_), record, size_t(itemSize_));
+    if (itemSize_ > 0) std::memcpy(storage_.get() + size_t(slot) * size_t(itemSize_), record, size_t(itemSize_));
     ++count_;
 }
 
@@ -45,7 +47,7 @@ void* TStaticList::Get(int32_t i) {
     if (i < 0 || i >= count_) IndexError(i, "GET");
     const int32_t slot = order_[size_t(i)];
     if (!used_[size_t(slot)]) AssertionFailed("slot not in use");
-    return storage_.data() + size_t(slot) * size_t(itemSize_);
+    return storage_.get() + size_t(slot) * size_t(itemSize_);
 }
 
 int32_t TStaticList::SlotOf(int32_t i) const {

@@ -3,6 +3,7 @@
 // histories that the multiplayer session shares between its threads. None of
 // them locks: the owner guards each with a TMutex of its own.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,7 +42,9 @@ private:
     [[noreturn]] void IndexError(int32_t i, const char* where) const;
 
     int32_t capacity_ = 0;
-    std::vector<uint8_t> storage_;
+    // Record bytes are not cleared when the list grows: a slot is written by
+    // Add before Get can reach it, and a session's lists hold some 50 KB.
+    std::unique_ptr<uint8_t[]> storage_;
     std::vector<int32_t> order_;
     std::vector<uint8_t> used_;
     int32_t count_ = 0;
