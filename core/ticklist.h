@@ -42,8 +42,9 @@ private:
     [[noreturn]] void IndexError(int32_t i, const char* where) const;
 
     int32_t capacity_ = 0;
-    // Record bytes are not cleared when the list grows: a slot is written by
-    // Add before Get can reach it, and a session's lists hold some 50 KB.
+    // The records' bytes, made at the first Add (a session's lists of 50 KB
+    // each stay empty in most sessions) and not cleared: a slot is written
+    // by Add before Get can reach it.
     std::unique_ptr<uint8_t[]> storage_;
     std::vector<int32_t> order_;
     std::vector<uint8_t> used_;
