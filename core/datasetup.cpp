@@ -190,7 +190,7 @@ void ReadModIni(const std::string& path) {
 void ModFromCommandLine(const std::vector<std::string>& args) {
     ModActive = false;
     for (size_t i = 0; i < args.size(); ++i) {
-        if (AsciiLower(args[i]) != "mod") continue;
+        if (!platform::EqualNoCaseAscii(args[i], "mod")) continue;
         if (i + 1 >= args.size()) return;
         const std::string& name = args[i + 1];
         // The name becomes a folder below "mods": it must not leave it.
@@ -246,14 +246,11 @@ void DetectLanguage() {
 }
 
 void LanguageFromCommandLine(const std::vector<std::string>& args) {
-    // A switch is "#" and a code in any case: the arguments are put in
-    // capitals once, not once per code.
-    std::vector<std::string> upper;
-    upper.reserve(args.size());
-    for (const auto& a : args) upper.push_back(AsciiUpper(a));
-    auto given = [&upper](const char* code) {
-        for (const auto& a : upper)
-            if (!a.empty() && a[0] == '#' && a.compare(1, std::string::npos, code) == 0) return true;
+    // A switch is "#" and a code in any case (the codes are in capitals).
+    auto given = [&args](const char* code) {
+        for (const auto& a : args)
+            if (!a.empty() && a[0] == '#' && platform::EqualNoCaseAscii(std::string_view(a).substr(1), code))
+                return true;
         return false;
     };
     for (int i = 0; i < 8; ++i) {

@@ -20,7 +20,11 @@ TStaticList::TStaticList(std::string name, int32_t itemSize, int32_t capacity)
 
 void TStaticList::SetCapacity(int32_t n) {
     if (n <= capacity_) return;
-    storage_.resize(size_t(n) * size_t(itemSize_));
+    if (storage_) {
+        std::unique_ptr<uint8_t[]> grown(new uint8_t[size_t(n) * size_t(itemSize_)]);
+        std::memcpy(grown.get(), storage_.get(), size_t(capacity_) * size_t(itemSize_));
+        storage_ = std::move(grown);
+    }
     order_.resize(size_t(n));
     used_.resize(size_t(n), 0);
     capacity_ = n;
@@ -28,12 +32,13 @@ void TStaticList::SetCapacity(int32_t n) {
 
 void TStaticList::Add(const void* record) {
     if (count_ == capacity_) SetCapacity(capacity_ * 2);
+    if (!storage_) storage_.reset(new uint8_t[size_t(capacity_) * size_t(itemSize_)]);
     const auto free = std::find(used_.begin(), used_.end(), uint8_t(0));
     if (free == used_.end()) AssertionFailed("no free slot");
     const int32_t slot = int32_t(free - used_.begin());
     used_[size_t(slot)] = 1;
     order_[size_t(count_)] = slot;
-    if (itemSize_ > 0) std::memcpy(storage_.data() + size_t(slot) * size_t(itemSize_), record, size_t(itemSize_));
+    if (itemSize_ > 0) std::memcpy(storage_.get() + size_t(slot) * size_t(itemSize_), record, size_t(itemSize_));
     ++count_;
 }
 
@@ -45,7 +50,7 @@ void* TStaticList::Get(int32_t i) {
     if (i < 0 || i >= count_) IndexError(i, "GET");
     const int32_t slot = order_[size_t(i)];
     if (!used_[size_t(slot)]) AssertionFailed("slot not in use");
-    return storage_.data() + size_t(slot) * size_t(itemSize_);
+    return storage_.get() + size_t(slot) * size_t(itemSize_);
 }
 
 int32_t TStaticList::SlotOf(int32_t i) const {
@@ -81,6 +86,7 @@ bool TTickHist::Add(int32_t tick, int32_t id, int32_t time, std::string_view tex
     // The ring's records are made (zeroed) as it first fills, not all at
     // once: a session's ring of 2000 records is half a megabyte.
     const size_t at = size_t((start_ + count_) % capacity_);
+    if (entries_.empty()) entries_.reserve(size_t(std::min(capacity_, 64))); // not 1, 2, 4, ... 64 copies
     if (at == entries_.size()) entries_.emplace_back();
     ttickentry& e = entries_[at];
     e.tick = tick;

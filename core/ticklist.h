@@ -3,6 +3,7 @@
 // histories that the multiplayer session shares between its threads. None of
 // them locks: the owner guards each with a TMutex of its own.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,7 +42,10 @@ private:
     [[noreturn]] void IndexError(int32_t i, const char* where) const;
 
     int32_t capacity_ = 0;
-    std::vector<uint8_t> storage_;
+    // The records' bytes, made at the first Add (a session's lists of 50 KB
+    // each stay empty in most sessions) and not cleared: a slot is written
+    // by Add before Get can reach it.
+    std::unique_ptr<uint8_t[]> storage_;
     std::vector<int32_t> order_;
     std::vector<uint8_t> used_;
     int32_t count_ = 0;

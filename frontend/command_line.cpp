@@ -1,6 +1,7 @@
 #include "frontend/command_line.h"
 
 #include <cstdlib>
+#include <string_view>
 
 #include "core/cp1252.h"
 
@@ -11,7 +12,7 @@ TStartupSettings StartupSettings;
 namespace {
 
 // A whole decimal integer of 32 bits with an optional sign; false otherwise.
-bool ToInt32(const std::string& text, int64_t& value) {
+bool ToInt32(std::string_view text, int64_t& value) {
     size_t i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
@@ -37,7 +38,7 @@ int32_t NumberArgument(const std::vector<std::string>& args, size_t index, const
 }
 
 // A number for the address reader: 0 when it is not one.
-int32_t NumberOrZero(const std::string& text, int32_t otherwise) {
+int32_t NumberOrZero(std::string_view text, int32_t otherwise) {
     int64_t v = 0;
     return ToInt32(text, v) ? static_cast<int32_t>(v) : otherwise;
 }
@@ -65,24 +66,25 @@ std::string JoinAddressText(const std::array<uint8_t, 16>& a, bool withPort) {
 }
 
 std::array<uint8_t, 16> ParseJoinAddress(const std::string& given, const TTestAddressReader& testAddress) {
-    std::string text = given;
-    if (text == "test") {
-        text = testAddress ? testAddress() : std::string();
-        if (text.empty()) throw TCommandLineError("invalid argument for /J");
+    std::string fromTest;
+    if (given == "test") {
+        fromTest = testAddress ? testAddress() : std::string();
+        if (fromTest.empty()) throw TCommandLineError("invalid argument for /J");
     }
+    const std::string& text = given == "test" ? fromTest : given;
     std::array<uint8_t, 16> a{};
     a[0] = 2;
     a[2] = static_cast<uint8_t>(kDefaultGamePort >> 8);
     a[3] = static_cast<uint8_t>(kDefaultGamePort & 0xFF);
-    std::string rest = text;
+    std::string_view rest = text;
     for (int i = 0; i < 3; ++i) {
         const size_t dot = rest.find('.');
         a[4 + i] = static_cast<uint8_t>(NumberOrZero(rest.substr(0, dot), 0));
-        rest = dot == std::string::npos ? std::string() : rest.substr(dot + 1);
+        rest = dot == std::string_view::npos ? std::string_view() : rest.substr(dot + 1);
     }
     const size_t colon = rest.find(':');
     a[7] = static_cast<uint8_t>(NumberOrZero(rest.substr(0, colon), 0));
-    if (colon != std::string::npos) {
+    if (colon != std::string_view::npos) {
         const auto port = static_cast<uint16_t>(NumberOrZero(rest.substr(colon + 1), kDefaultGamePort));
         a[2] = static_cast<uint8_t>(port >> 8);
         a[3] = static_cast<uint8_t>(port & 0xFF);
@@ -105,7 +107,8 @@ TStartupSettings ParseCommandLine(const std::vector<std::string>& args, const TI
             --skip;
             continue;
         }
-        const std::string p = AsciiUpper(args[i]);
+        const std::string upper = AsciiUpper(args[i]);
+        const std::string_view p = upper; // compared by length first
         const auto next = [&](size_t k) { return i + k < args.size() ? args[i + k] : std::string(); };
         if (p == "LOG") s.LogEnabled = true;
         if (p == "SKIP") s.SkipIntro = true;

@@ -54,6 +54,7 @@ TServer::TServer(TNetPort& port, platform::MsClock& clock, ServerIdentity identi
 
 void TServer::DoStart() {
     clients_.clear();
+    clients_.reserve(size_t(kMaxPlayers)); // room for every player at once
     computers_.clear();
     history_.Clear();
     serverLines_.clear();

@@ -4,6 +4,7 @@
 
 #include "multiplayer/server_lines.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace korv::multiplayer {
@@ -124,6 +125,8 @@ void TServer::SendTicks(const TClientInfo& c, int32_t a, int32_t b) {
     while (a <= b) {
         TickBatch batch;
         batch.firstTick = a;
+        // Every entry takes at least a byte of the batch.
+        batch.ticks.reserve(size_t(std::min(b - a + 1, kBatchEntryBytes)));
         int32_t bytes = 0;
         int32_t t = a;
         for (; t <= b; ++t) {

@@ -51,6 +51,15 @@ TEST(TTickList, FullListDoublesAndKeepsEverySlot) {
     }
 }
 
+TEST(TTickList, CapacitySetBeforeTheFirstAddHoldsEveryRecord) {
+    TTickList l("Cmds", 2);
+    l.SetCapacity(5);
+    for (int i = 0; i < 6; ++i) l.Add(Entry(i, "c" + std::to_string(i)));
+    EXPECT_EQ(l.Capacity(), 10);
+    ASSERT_EQ(l.Count(), 6);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(l.Get(i)->Text(), "c" + std::to_string(i));
+}
+
 TEST(TTickList, DeleteClosesTheGapAndTheNextAddReusesTheSlot) {
     TTickList l("Cmds", 200);
     for (int i = 0; i < 3; ++i) l.Add(Entry(i, "x"));
