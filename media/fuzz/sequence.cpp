@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -35,10 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ready = true;
     }
     SetDataSources({&files}, {});
-    std::vector<std::string> lines(1);
-    for (size_t i = 0; i < size; ++i) {
-        if (data[i] == '\n') lines.emplace_back();
-        else lines.back() += static_cast<char>(data[i]);
+    std::vector<std::string> lines;
+    const char* const text = reinterpret_cast<const char*>(data);
+    for (size_t from = 0;;) {
+        const char* end = from < size ? static_cast<const char*>(std::memchr(text + from, '\n', size - from)) : nullptr;
+        const size_t to = end != nullptr ? static_cast<size_t>(end - text) : size;
+        lines.emplace_back(text + from, to - from);
+        if (end == nullptr) break;
+        from = to + 1;
     }
     uint32_t now = 0;
     int32_t ids = 0;
@@ -49,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TNoxXSeq seq(-1, [&now] { return now; }, s);
     seq.MakeVideo = [] { return std::make_unique<TUniVideo>(true); };
     seq.SetLines(lines);
-    TLayerPtr out(create_layer(8, 8, "fuzz"));
+    static const TLayerPtr out(create_layer(8, 8, "fuzz"));
     static const int32_t keys[] = {13, 27, 35, 37, 38, 39, 40, 65};
     for (int32_t t = 0; t < 64 && !seq.finished; ++t) {
         now += 40;

@@ -24,7 +24,8 @@ bool Empty(const TRect& r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
 
 } // namespace
 
-TCapVideo::TCapVideo() : layer_(create_layer(kWidth, kHeight, "titulky")) { clear_layer(layer_.get(), 0); }
+// A new layer is all colour 0, what Draw clears it to.
+TCapVideo::TCapVideo() : layer_(create_layer(kWidth, kHeight, "titulky")) {}
 
 void TCapVideo::ParseLine(const std::u16string& line, int32_t& start, std::u16string& text, int32_t& end) {
     const size_t p = line.find(u':');
