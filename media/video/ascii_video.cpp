@@ -1,6 +1,7 @@
 #include "media/video/ascii_video.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/bitmap.h"
 #include "core/datafile.h"
@@ -21,9 +22,9 @@ int32_t CellGlyph(uint8_t b) { return b < kGlyphCount || b == kFrmKeep ? b : kBl
 } // namespace
 
 void TAsciiPlayer::SetFont(const TBitmap& bmp) {
+    std::memset(glyphs_.data(), 0, glyphs_.size() * sizeof(Glyph));
     for (int32_t g = 0; g < kGlyphCount; ++g) {
         Glyph& glyph = glyphs_[static_cast<size_t>(g)];
-        glyph.fill(0);
         const int32_t gx = kGlyphWidth * (g % 16), gy = kGlyphHeight * (g / 16);
         // The part of the glyph's cell inside the picture.
         const int32_t w = bmp.Width > gx ? std::min(bmp.Width - gx, kGlyphWidth) : 0;

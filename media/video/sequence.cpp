@@ -52,12 +52,11 @@ bool StartsWithNoCase(const std::string& s, std::string_view prefix) {
 
 // The command code of a line's command.
 int32_t CommandCode(std::string_view c) {
-    static const char* const names[] = {"load", "play",  "free", "freeall", "tag",  "end",    "sound",   "s_wait", "label",
-                                        "jmp",  "if",    "jmp_y", "jmp_n",  "key",  "nop",    "result",  "bgsound", "esc_entry"};
-    // Compared over the shorter length first, so that the fuzzer's
-    // comparison hooks see every name.
+    static constexpr std::string_view names[] = {"load", "play",  "free",  "freeall", "tag", "end",
+                                                 "sound", "s_wait", "label", "jmp",    "if",  "jmp_y",
+                                                 "jmp_n", "key",   "nop",   "result",  "bgsound", "esc_entry"};
     for (int32_t i = 0; i < 18; ++i)
-        if (c.compare(names[i]) == 0) return i + 1;
+        if (c == names[i]) return i + 1;
     return -1;
 }
 
