@@ -141,12 +141,20 @@ void TAsciiPlayer::DrawFrame(int32_t n, tlayer* target) const {
 
 void TAsciiPlayer::DrawGlyph(int32_t glyph, int32_t x, tlayer* target, int32_t y) const {
     if (glyph == kFrmKeep || x < 0 || y < 0 || x + kGlyphWidth > target->dx || y + kGlyphHeight > target->dy) return;
-    if (glyph < 0 || glyph >= kGlyphCount) {
-        for (int32_t r = 0; r < kGlyphHeight; ++r) std::fill_n(target->Row(y + r) + x, kGlyphWidth, uint16_t{0});
-        return;
+    // A cell's row is 16 bytes, moved as two 8-byte words; its rows lie a
+    // pitch apart.
+    static_assert(kGlyphWidth * 2 == 16);
+    static const Glyph blank{};
+    const uint8_t* from = reinterpret_cast<const uint8_t*>(
+        glyph < 0 || glyph >= kGlyphCount ? blank.data() : glyphs_[static_cast<size_t>(glyph)].data());
+    uint8_t* to = reinterpret_cast<uint8_t*>(target->Row(y) + x);
+    for (int32_t r = 0; r < kGlyphHeight; ++r, to += target->pitch, from += 16) {
+        uint64_t left, right;
+        std::memcpy(&left, from, 8);
+        std::memcpy(&right, from + 8, 8);
+        std::memcpy(to, &left, 8);
+        std::memcpy(to + 8, &right, 8);
     }
-    const uint16_t* from = glyphs_[static_cast<size_t>(glyph)].data();
-    for (int32_t r = 0; r < kGlyphHeight; ++r, from += kGlyphWidth) std::copy_n(from, kGlyphWidth, target->Row(y + r) + x);
 }
 
 TAsciiVideo::TAsciiVideo() { player.fontName = "font.bmp"; }
