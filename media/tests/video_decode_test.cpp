@@ -219,7 +219,7 @@ TEST(AsciiVideo, DrawnFrameIsTheDecodedCells) {
 }
 
 // A font picture smaller than the glyph grid: the glyphs take what lies
-// inside it and stay 0 outside.
+// inside it and stay 0 outside; an empty one leaves them all 0.
 TEST(AsciiVideo, SmallFontPictureLeavesTheRestBlank) {
     TBitmap b;
     b.Width = 11, b.Height = 17;
@@ -238,6 +238,15 @@ TEST(AsciiVideo, SmallFontPictureLeavesTheRestBlank) {
     for (const Case& c : cases)
         EXPECT_EQ(p.Glyphs()[static_cast<size_t>(c.glyph)][static_cast<size_t>(c.y * 8 + c.x)], c.pixel)
             << c.glyph << " at " << c.x << ", " << c.y;
+    // A missing font after it blanks every glyph, on screen too.
+    p.SetFont(TBitmap{});
+    EXPECT_EQ(p.Glyphs()[0][7 * 8 + 7], 0);
+    const VBytes file = MakeFrm({{1, 1, {0}}});
+    p.LoadFromBytes(file.data(), file.size());
+    TLayerPtr out(create_layer(8, 15, "out"));
+    clear_layer(out.get(), 0x1111);
+    p.DrawFrame(0, out.get());
+    EXPECT_EQ(layer_get_pixel(out.get(), 7, 14), 0);
 }
 
 TEST(AsciiVideo, RecordsAreCheckedAgainstTheFile) {

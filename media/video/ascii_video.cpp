@@ -21,7 +21,22 @@ int32_t CellGlyph(uint8_t b) { return b < kGlyphCount || b == kFrmKeep ? b : kBl
 
 } // namespace
 
+namespace {
+const std::array<TAsciiPlayer::Glyph, kGlyphCount> kBlankGlyphs{};
+} // namespace
+
+std::span<const TAsciiPlayer::Glyph, kGlyphCount> TAsciiPlayer::Glyphs() const {
+    return std::span<const Glyph, kGlyphCount>(glyphs_.empty() ? kBlankGlyphs.data() : glyphs_.data(), kGlyphCount);
+}
+
 void TAsciiPlayer::SetFont(const TBitmap& bmp) {
+    // A missing font leaves the table empty rather than filling it with
+    // blank glyphs: a video is opened with its font whether or not it loads.
+    if (bmp.Width <= 0 || bmp.Height <= 0) {
+        glyphs_.clear();
+        return;
+    }
+    glyphs_.resize(kGlyphCount);
     std::memset(glyphs_.data(), 0, glyphs_.size() * sizeof(Glyph));
     for (int32_t g = 0; g < kGlyphCount; ++g) {
         Glyph& glyph = glyphs_[static_cast<size_t>(g)];
@@ -144,9 +159,9 @@ void TAsciiPlayer::DrawGlyph(int32_t glyph, int32_t x, tlayer* target, int32_t y
     // A cell's row is 16 bytes, moved as two 8-byte words; its rows lie a
     // pitch apart.
     static_assert(kGlyphWidth * 2 == 16);
-    static const Glyph blank{};
     const uint8_t* from = reinterpret_cast<const uint8_t*>(
-        glyph < 0 || glyph >= kGlyphCount ? blank.data() : glyphs_[static_cast<size_t>(glyph)].data());
+        glyph < 0 || glyph >= kGlyphCount || glyphs_.empty() ? kBlankGlyphs[0].data()
+                                                               : glyphs_[static_cast<size_t>(glyph)].data());
     uint8_t* to = reinterpret_cast<uint8_t*>(target->Row(y) + x);
     for (int32_t r = 0; r < kGlyphHeight; ++r, to += target->pitch, from += 16) {
         uint64_t left, right;
