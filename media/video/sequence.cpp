@@ -244,8 +244,12 @@ bool TNoxXSeq::Step() {
     }
     const std::string& line = lines[static_cast<size_t>(position)];
     const std::string_view command = LineCommand(line);
-    const std::string arg = LineArgument(line);
     const int32_t code = CommandCode(command);
+    // freeall, end, s_wait, label, key, nop, esc_entry and unknown commands
+    // take no argument: theirs is not read (a video path costs lookups).
+    const bool takesArgument = code != 4 && code != 6 && code != 8 && code != 9 && code != 14 && code != 15 &&
+                               code != 18 && code != -1;
+    const std::string arg = takesArgument ? LineArgument(line) : std::string();
     bool runsOn = true, hold = false;
     auto playing_sound = [this](int32_t id) { return id != 0 && sound_.IsPlaying && sound_.IsPlaying(id); };
     switch (code) {
