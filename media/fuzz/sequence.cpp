@@ -1,6 +1,6 @@
-// Sequence scripts from outside input: the bytes are the script's lines and,
-// from their end, a key for every tick. Every tick must return (jump loops
-// included), and the position must stay within the script.
+// Sequence scripts from outside input: the bytes are the script's lines (the
+// first 64) and, from their end, a key for every fifth tick. Every tick must
+// return (jump loops included), and the position must stay within the script.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -36,13 +36,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ready = true;
     }
     SetDataSources({&files}, {});
+    // The game's scripts are a few lines; at most 64 are taken, as every tick
+    // may run the whole script and every jump reads it through.
+    constexpr size_t kMaxLines = 64;
     std::vector<std::string> lines;
     const char* const text = reinterpret_cast<const char*>(data);
     for (size_t from = 0;;) {
         const char* end = from < size ? static_cast<const char*>(std::memchr(text + from, '\n', size - from)) : nullptr;
         const size_t to = end != nullptr ? static_cast<size_t>(end - text) : size;
         lines.emplace_back(text + from, to - from);
-        if (end == nullptr) break;
+        if (end == nullptr || lines.size() == kMaxLines) break;
         from = to + 1;
     }
     uint32_t now = 0;
