@@ -19,10 +19,9 @@ int16_t I16(const uint8_t* p) { return static_cast<int16_t>(p[0] | p[1] << 8); }
 
 int32_t CellGlyph(uint8_t b) { return b < kGlyphCount || b == kFrmKeep ? b : kBlankGlyph; }
 
-} // namespace
-
-namespace {
+// Every glyph of a player without a font.
 const std::array<TAsciiPlayer::Glyph, kGlyphCount> kBlankGlyphs{};
+
 } // namespace
 
 std::span<const TAsciiPlayer::Glyph, kGlyphCount> TAsciiPlayer::Glyphs() const {
@@ -140,7 +139,8 @@ void TAsciiPlayer::DrawFrame(int32_t n, tlayer* target) const {
     // stepped over a run at a time.
     const size_t columns = static_cast<size_t>(f.columns);
     const size_t shownColumns = std::min(columns, static_cast<size_t>(std::max(0, target->dx / kGlyphWidth)));
-    const size_t shownRows = std::min<size_t>(static_cast<size_t>(f.rows), static_cast<size_t>(std::max(0, target->dy / kGlyphHeight)));
+    const size_t shownRows =
+        std::min(static_cast<size_t>(f.rows), static_cast<size_t>(std::max(0, target->dy / kGlyphHeight)));
     ForEachFrmRun(f, shownRows * columns, [&](size_t first, size_t count, int32_t glyph) {
         if (glyph == kFrmKeep) return;
         for (size_t cell = first, end = first + count; cell < end;) {
@@ -148,7 +148,8 @@ void TAsciiPlayer::DrawFrame(int32_t n, tlayer* target) const {
             const size_t rowEnd = std::min(end, (row + 1) * columns);
             const size_t stop = std::min(column + (rowEnd - cell), shownColumns);
             for (size_t c = column; c < stop; ++c)
-                DrawGlyph(glyph, kGlyphWidth * static_cast<int32_t>(c), target, kGlyphHeight * static_cast<int32_t>(row));
+                DrawGlyph(glyph, kGlyphWidth * static_cast<int32_t>(c), target,
+                          kGlyphHeight * static_cast<int32_t>(row));
             cell = rowEnd;
         }
     });
