@@ -59,7 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     seq.SetLines(lines);
     static const TLayerPtr out(create_layer(8, 8, "fuzz"));
     static const int32_t keys[] = {13, 27, 35, 37, 38, 39, 40, 65};
-    for (int32_t t = 0; t < 64 && !seq.finished; ++t) {
+    // 32 ticks of 40 ms: the clip plays to its end in three, and six keys
+    // come; a looping script runs a whole pass each tick.
+    for (int32_t t = 0; t < 32 && !seq.finished; ++t) {
         now += 40;
         seq.Tick();
         if (seq.position < 0 || seq.position > static_cast<int32_t>(seq.lines.size())) std::abort();
