@@ -1,9 +1,10 @@
-// Sequence scripts from outside input: the bytes are the script's lines and,
-// from their end, a key for every tick. Every tick must return (jump loops
-// included), and the position must stay within the script.
+// Sequence scripts from outside input: the bytes are the script's lines (the
+// first 64) and, from their end, a key for every fifth tick. Every tick must
+// return (jump loops included), and the position must stay within the script.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -35,10 +36,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ready = true;
     }
     SetDataSources({&files}, {});
-    std::vector<std::string> lines(1);
-    for (size_t i = 0; i < size; ++i) {
-        if (data[i] == '\n') lines.emplace_back();
-        else lines.back() += static_cast<char>(data[i]);
+    // The game's scripts are a few lines; at most 64 are taken, as every tick
+    // may run the whole script and every jump reads it through.
+    constexpr size_t kMaxLines = 64;
+    std::vector<std::string> lines;
+    const char* const text = reinterpret_cast<const char*>(data);
+    for (size_t from = 0;;) {
+        const char* end = from < size ? static_cast<const char*>(std::memchr(text + from, '\n', size - from)) : nullptr;
+        const size_t to = end != nullptr ? static_cast<size_t>(end - text) : size;
+        lines.emplace_back(text + from, to - from);
+        if (end == nullptr || lines.size() == kMaxLines) break;
+        from = to + 1;
     }
     uint32_t now = 0;
     int32_t ids = 0;
@@ -49,9 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TNoxXSeq seq(-1, [&now] { return now; }, s);
     seq.MakeVideo = [] { return std::make_unique<TUniVideo>(true); };
     seq.SetLines(lines);
-    TLayerPtr out(create_layer(8, 8, "fuzz"));
+    static const TLayerPtr out(create_layer(8, 8, "fuzz"));
     static const int32_t keys[] = {13, 27, 35, 37, 38, 39, 40, 65};
-    for (int32_t t = 0; t < 64 && !seq.finished; ++t) {
+    // 32 ticks of 40 ms: the clip plays to its end in three, and six keys
+    // come; a looping script runs a whole pass each tick.
+    for (int32_t t = 0; t < 32 && !seq.finished; ++t) {
         now += 40;
         seq.Tick();
         if (seq.position < 0 || seq.position > static_cast<int32_t>(seq.lines.size())) std::abort();

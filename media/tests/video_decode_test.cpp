@@ -181,6 +181,74 @@ TEST(AsciiVideo, RunsKeepsAndBadBytes) {
     EXPECT_EQ(layer_get_pixel(out.get(), 0, 0), Grey(32));
 }
 
+// DrawFrame draws what DecodeFrmCells gives, cell by cell, for frames wider
+// and taller than the target, runs over row ends and kept cells, and
+// targets that cut cells on their right and bottom.
+TEST(AsciiVideo, DrawnFrameIsTheDecodedCells) {
+    struct Case {
+        int16_t columns, rows;
+        VBytes data;
+        int32_t width, height;
+    };
+    const Case cases[] = {
+        {200, 3, {255, 250, 65, 255, 250, 66, 254, 67, 255, 100, 0, 68, 255, 90, 254, 69}, 640, 480},
+        {5, 40, {255, 255, 70, 254, 71, 255, 255, 72}, 640, 480},
+        {81, 2, {255, 200, 73, 230, 74, 255, 0, 9, 75}, 100, 50},
+        {3, 3, {76, 77, 78, 79}, 7, 14},
+        {90, 4, {255, 255, 80, 255, 50, 254, 81}, 641, 494},
+    };
+    TAsciiPlayer p;
+    p.SetFont(GreyFont());
+    for (const Case& c : cases) {
+        const VBytes file = MakeFrm({{c.columns, c.rows, c.data}});
+        p.LoadFromBytes(file.data(), file.size());
+        ASSERT_EQ(p.FrameCount(), 1);
+        TLayerPtr drawn(create_layer(c.width, c.height, "drawn")), cells(create_layer(c.width, c.height, "cells"));
+        clear_layer(drawn.get(), 0x1111);
+        clear_layer(cells.get(), 0x1111);
+        p.DrawFrame(0, drawn.get());
+        const std::vector<int32_t> decoded = DecodeFrmCells(p.Frames()[0], 1u << 20);
+        for (size_t i = 0; i < decoded.size(); ++i)
+            p.DrawGlyph(decoded[i], 8 * static_cast<int32_t>(i % static_cast<size_t>(c.columns)), cells.get(),
+                        15 * static_cast<int32_t>(i / static_cast<size_t>(c.columns)));
+        for (int32_t y = 0; y < c.height; ++y)
+            for (int32_t x = 0; x < c.width; ++x)
+                ASSERT_EQ(layer_get_pixel(drawn.get(), x, y), layer_get_pixel(cells.get(), x, y))
+                    << c.columns << " x " << c.rows << " at " << x << ", " << y;
+    }
+}
+
+// A font picture smaller than the glyph grid: the glyphs take what lies
+// inside it and stay 0 outside; an empty one leaves them all 0.
+TEST(AsciiVideo, SmallFontPictureLeavesTheRestBlank) {
+    TBitmap b;
+    b.Width = 11, b.Height = 17;
+    for (int y = 0; y < 17; ++y)
+        for (int x = 0; x < 11; ++x) b.Pixels.push_back(0xFF000000u | static_cast<uint32_t>(x * 16 + y) * 0x010101u);
+    TAsciiPlayer p;
+    p.SetFont(b);
+    struct Case {
+        int glyph, x, y;
+        uint16_t pixel;
+    };
+    const Case cases[] = {
+        {0, 7, 14, Grey(7 * 16 + 14)}, {1, 2, 0, Grey(10 * 16)}, {1, 3, 0, 0}, {16, 0, 1, Grey(16)},
+        {16, 0, 2, 0},                 {17, 2, 1, Grey(10 * 16 + 16)}, {17, 3, 1, 0}, {2, 0, 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(p.Glyphs()[static_cast<size_t>(c.glyph)][static_cast<size_t>(c.y * 8 + c.x)], c.pixel)
+            << c.glyph << " at " << c.x << ", " << c.y;
+    // A missing font after it blanks every glyph, on screen too.
+    p.SetFont(TBitmap{});
+    EXPECT_EQ(p.Glyphs()[0][7 * 8 + 7], 0);
+    const VBytes file = MakeFrm({{1, 1, {0}}});
+    p.LoadFromBytes(file.data(), file.size());
+    TLayerPtr out(create_layer(8, 15, "out"));
+    clear_layer(out.get(), 0x1111);
+    p.DrawFrame(0, out.get());
+    EXPECT_EQ(layer_get_pixel(out.get(), 7, 14), 0);
+}
+
 TEST(AsciiVideo, RecordsAreCheckedAgainstTheFile) {
     TAsciiPlayer p;
     VBytes big = MakeFrm({{1, 1, VBytes(32769, 1)}});

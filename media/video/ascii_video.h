@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -46,11 +47,13 @@ public:
     std::string fileName;
     std::string fontName;
     const std::vector<Frame>& Frames() const { return frames_; }
-    const std::vector<Glyph>& Glyphs() const { return glyphs_; }
+    std::span<const Glyph, kGlyphCount> Glyphs() const;
 
 private:
     std::vector<Frame> frames_;
-    std::vector<Glyph> glyphs_ = std::vector<Glyph>(kGlyphCount, Glyph{});
+    // Empty while the font picture is empty (every glyph blank), else one
+    // glyph for each of the kGlyphCount.
+    std::vector<Glyph> glyphs_;
 };
 
 // Decodes the cells of one frame, row by row: the glyph of every cell

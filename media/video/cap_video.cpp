@@ -24,7 +24,7 @@ bool Empty(const TRect& r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
 
 } // namespace
 
-TCapVideo::TCapVideo() : layer_(create_layer(kWidth, kHeight, "titulky")) { clear_layer(layer_.get(), 0); }
+TCapVideo::TCapVideo() = default;
 
 void TCapVideo::ParseLine(const std::u16string& line, int32_t& start, std::u16string& text, int32_t& end) {
     const size_t p = line.find(u':');
@@ -78,7 +78,10 @@ void TCapVideo::Draw(int32_t frame, tlayer* target) {
     const int32_t index = FindEntry(frame);
     text_ = index < 0 ? std::u16string() : entries_[static_cast<size_t>(index)].text;
     if (index != drawn_) {
-        clear_layer(layer_.get(), 0);
+        // The layer is made for the first text shown (most videos have no
+        // subtitles); a new layer is already colour 0.
+        if (layer_) clear_layer(layer_.get(), 0);
+        else if (index >= 0) layer_.reset(create_layer(kWidth, kHeight, "titulky"));
         rect_ = {};
         if (index >= 0) {
             ++layouts_;

@@ -35,6 +35,7 @@ public:
     int32_t DrawnIndex() const { return drawn_; }
     // How many times a text was laid out (a new entry came up).
     int32_t Layouts() const { return layouts_; }
+    // The layer the texts are laid out on; none before the first text is drawn.
     const tlayer* Layer() const { return layer_.get(); }
     const TRect& DrawnRect() const { return rect_; }
 

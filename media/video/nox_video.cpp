@@ -22,6 +22,12 @@ size_t Entries(const TFrame& f, size_t size) {
     return std::min(static_cast<size_t>(f.entries), f.data.size() / size);
 }
 
+// The 16-bit colours of a palette of 256 entries of 4 bytes (red, green,
+// blue, spare).
+void PaletteTo16(const uint8_t* palette, uint16_t* out) {
+    for (int32_t i = 0; i < 256; ++i, palette += 4) out[i] = RGBToPixel16(palette[0], palette[1], palette[2]);
+}
+
 } // namespace
 
 void TFrame::Apply(tlayer256& b) const {
@@ -107,8 +113,7 @@ bool TNoxVideo::LoadFromBytes(const uint8_t* data, size_t size) {
     if (size < 4 + 1024) return false;
     const int32_t n = I32(data);
     std::memcpy(palette, data + 4, 1024);
-    for (int32_t i = 0; i < 256; ++i)
-        palette16[i] = RGBToPixel16(palette[4 * i], palette[4 * i + 1], palette[4 * i + 2]);
+    PaletteTo16(palette, palette16);
     size_t at = 4 + 1024;
     for (int32_t i = 0; i < n; ++i) {
         if (size - at < 4) break;

@@ -1,6 +1,7 @@
 #include "media/video/sequence.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "core/datafile.h"
 #include "core/datasetup.h"
@@ -28,11 +29,6 @@ std::string Upper(std::string s) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
     return s;
 }
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return s;
-}
 
 std::string Extension(const std::string& name) {
     const size_t dot = name.find_last_of(".\\/");
@@ -44,26 +40,41 @@ void SetFlag(int32_t n) {
     SeqFlags[n] = 1;
 }
 
+// Whether s begins with prefix (lower case), in any case.
+bool StartsWithNoCase(const std::string& s, std::string_view prefix) {
+    if (s.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        const char c = s[i] >= 'A' && s[i] <= 'Z' ? static_cast<char>(s[i] + 32) : s[i];
+        if (c != prefix[i]) return false;
+    }
+    return true;
+}
+
 // The command code of a line's command.
-int32_t CommandCode(const std::string& c) {
-    static const char* const names[] = {"load", "play",  "free", "freeall", "tag",  "end",    "sound",   "s_wait", "label",
-                                        "jmp",  "if",    "jmp_y", "jmp_n",  "key",  "nop",    "result",  "bgsound", "esc_entry"};
+int32_t CommandCode(std::string_view c) {
+    static constexpr std::string_view names[] = {"load", "play",  "free",  "freeall", "tag", "end",
+                                                 "sound", "s_wait", "label", "jmp",    "if",  "jmp_y",
+                                                 "jmp_n", "key",   "nop",   "result",  "bgsound", "esc_entry"};
     for (int32_t i = 0; i < 18; ++i)
         if (c == names[i]) return i + 1;
     return -1;
 }
 
-void SplitLine(const std::string& line, std::string& command, std::string& argument) {
+// The command of a line: what stands before its first blank.
+std::string_view LineCommand(const std::string& line) { return std::string_view(line).substr(0, line.find(' ')); }
+
+// The argument of a line: what follows its first blank, without quotes. A
+// "videos\" path names the file FindVideoPath finds for it when that exists.
+std::string LineArgument(const std::string& line) {
     const size_t blank = line.find(' ');
-    command = blank == std::string::npos ? line : line.substr(0, blank);
-    argument.clear();
-    if (blank == std::string::npos) return;
-    for (size_t i = blank + 1; i < line.size(); ++i)
-        if (line[i] != '"') argument += line[i];
-    if (Lower(argument.substr(0, 7)) == "videos\\") {
-        const std::string path = FindVideoPath(argument.substr(7));
-        if (DataFileExists(path)) argument = path;
+    if (blank == std::string::npos) return {};
+    std::string argument(line, blank + 1);
+    std::erase(argument, '"');
+    if (StartsWithNoCase(argument, "videos\\")) {
+        std::string path = FindVideoPath(argument.substr(7));
+        if (DataFileExists(path)) argument = std::move(path);
     }
+    return argument;
 }
 
 } // namespace
@@ -75,7 +86,7 @@ std::string FindVideoPath(const std::string& rest) {
 }
 
 std::string FindSubtitlePath(const std::string& name) {
-    if (Lower(name).rfind("videos", 0) != 0 || name.size() < 7) return name;
+    if (!StartsWithNoCase(name, "videos") || name.size() < 7) return name;
     const std::string rest = name.substr(7);
     if (DataFileExists("Videos" + LangFolderSuffix + rest)) return "Videos" + LangFolderSuffix + rest;
     if (DataFileExists("Videos" + LangFolderSuffix2 + rest)) return "Videos" + LangFolderSuffix2 + rest;
@@ -211,9 +222,7 @@ TUniVideo* TNoxXSeq::Load(const std::string& name) {
 
 void TNoxXSeq::Jump(const std::string& label) {
     for (size_t i = 0; i < lines.size(); ++i) {
-        std::string c, a;
-        SplitLine(lines[i], c, a);
-        if (c == "label" && a == label) {
+        if (LineCommand(lines[i]) == "label" && LineArgument(lines[i]) == label) {
             // The position grows by one after the command: the label line runs next.
             position = static_cast<int32_t>(i) - 1;
             return;
@@ -233,9 +242,14 @@ bool TNoxXSeq::Step() {
         finished = true;
         return false;
     }
-    std::string command, arg;
-    SplitLine(lines[static_cast<size_t>(position)], command, arg);
+    const std::string& line = lines[static_cast<size_t>(position)];
+    const std::string_view command = LineCommand(line);
     const int32_t code = CommandCode(command);
+    // freeall, end, s_wait, label, key, nop, esc_entry and unknown commands
+    // take no argument: theirs is not read (a video path costs lookups).
+    const bool takesArgument = code != 4 && code != 6 && code != 8 && code != 9 && code != 14 && code != 15 &&
+                               code != 18 && code != -1;
+    const std::string arg = takesArgument ? LineArgument(line) : std::string();
     bool runsOn = true, hold = false;
     auto playing_sound = [this](int32_t id) { return id != 0 && sound_.IsPlaying && sound_.IsPlaying(id); };
     switch (code) {
@@ -301,7 +315,7 @@ bool TNoxXSeq::Step() {
         break;
     case 18: break;
     default:
-        errors.push_back("process next action: unknow action" + command);
+        errors.push_back("process next action: unknow action" + std::string(command));
         errors.push_back("process next action: unknow parsed action " + std::to_string(code));
         runsOn = false;
         break;
@@ -352,11 +366,8 @@ void TNoxXSeq::KeyDown(int32_t key) {
 
 void TNoxXSeq::EscJump() {
     int32_t e = -1;
-    for (size_t i = 0; i < lines.size() && e < 0; ++i) {
-        std::string c, a;
-        SplitLine(lines[i], c, a);
-        if (c == "esc_entry") e = static_cast<int32_t>(i);
-    }
+    for (size_t i = 0; i < lines.size() && e < 0; ++i)
+        if (LineCommand(lines[i]) == "esc_entry") e = static_cast<int32_t>(i);
     if (e < 0) {
         StopAll();
         position = 0;
