@@ -18,6 +18,11 @@ struct tfixup {
     bool defined = false;
     int32_t target = 0;
     std::vector<int32_t> positions;
+    void reuse() {
+        defined = false;
+        target = 0;
+        positions.clear();
+    }
 };
 
 namespace {

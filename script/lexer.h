@@ -52,6 +52,9 @@ extern std::vector<std::string> compile_library_list;
 
 // Starts a source held in memory: line 1, first character and first token.
 void open_source_text(const std::string& bytes);
+// The same, reading the caller's text where it is instead of a copy: the text
+// stays alive and unchanged until close_source.
+void read_source_text(const std::string& bytes);
 void close_source();
 void next_token();
 uint8_t read_char();
