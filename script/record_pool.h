@@ -22,11 +22,13 @@ public:
         return record;
     }
     // Takes back every record of the list, each made new, and empties the
-    // list.
+    // list. The last of the list goes back first, so that the records are
+    // taken again in the order of the list: the same compile once more takes
+    // each record where it took it before, with the storage it needed there.
     void give_back(std::vector<std::unique_ptr<T>>& used) {
-        for (auto& record : used) {
-            record->reuse();
-            spare_.push_back(std::move(record));
+        for (auto record = used.rbegin(); record != used.rend(); ++record) {
+            (*record)->reuse();
+            spare_.push_back(std::move(*record));
         }
         used.clear();
     }
