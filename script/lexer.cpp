@@ -5,8 +5,10 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/error.h"
@@ -379,19 +381,25 @@ std::string compile_source_name(int32_t file_index) {
     return std::string();
 }
 
-void fail_compile(const std::string& text) {
+void fail_compile(std::string text) {
     if (!compile_status) throw Error(text);
     if (!compile_status->failed) {
         compile_status->failed = true;
-        compile_status->message = text;
+        compile_status->message = std::move(text);
     }
     lex.token_kind = tk_end_of_file;
 }
 
 void raise_compile_error(const std::string& message) {
     if (compile_failed()) return;
-    fail_compile("Compiling error at " + compile_source_name(lex.file_index) + " line " +
-                 std::to_string(lex.line_no) + ": " + message + "!");
+    // One string of the whole length, so that the message is allocated once.
+    const std::string source = compile_source_name(lex.file_index);
+    const std::string line = std::to_string(lex.line_no);
+    static constexpr std::string_view at = "Compiling error at ", in_line = " line ", colon = ": ";
+    std::string text;
+    text.reserve(at.size() + source.size() + in_line.size() + line.size() + colon.size() + message.size() + 1);
+    text.append(at).append(source).append(in_line).append(line).append(colon).append(message).push_back('!');
+    fail_compile(std::move(text));
 }
 
 void raise_link_error(int32_t file_index, int32_t line, const std::string& message) {

@@ -73,7 +73,7 @@ extern tcompilestatus* compile_status;
 // True once the compile in progress has failed.
 inline bool compile_failed() { return compile_status && compile_status->failed; }
 // Ends the compile with the message as it stands, unless it failed already.
-void fail_compile(const std::string& text);
+void fail_compile(std::string text);
 
 // The source name of a file index, as error messages print it.
 std::string compile_source_name(int32_t file_index);
