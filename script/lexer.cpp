@@ -59,11 +59,12 @@ bool has_class(uint8_t c, uint8_t classes) { return (char_classes[c] & classes) 
 bool is_letter(uint8_t c) { return has_class(c, cc_letter); }
 bool is_digit(uint8_t c) { return has_class(c, cc_digit); }
 
-// The fixed vocabulary in one table, so that a word is looked up once (by
-// any spelling, without an upper-cased copy): for each upper-cased name, what the constant, game
-// variable, built-in and event tables give for it (the first of these, and
-// in each table the first entry of the name), and its keyword. Unit
-// identifiers and areas come from the world; they rank between the two.
+// The fixed vocabulary in one table, so that a word is looked up once, by
+// any spelling and without an upper-cased copy: for each upper-cased name,
+// what the constant, game variable, built-in and event tables give for it
+// (the first of these, and in each table the first entry of the name), and
+// its keyword. Unit identifiers and areas come from the world; they rank
+// between the two.
 struct tword {
     int32_t kind = 0; // tk_integer_constant, tk_kv_variable, tk_kv_function, tk_kv_event; 0: none
     int32_t number = 0;

@@ -45,7 +45,8 @@ int ScriptCompareText(std::string_view a, std::string_view b) {
 bool ScriptSameText(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (ScriptUpperByte(static_cast<uint8_t>(a[i])) != ScriptUpperByte(static_cast<uint8_t>(b[i]))) return false;
+        if (ScriptUpperByte(static_cast<uint8_t>(a[i])) != ScriptUpperByte(static_cast<uint8_t>(b[i])))
+            return false;
     return true;
 }
 
