@@ -8,7 +8,8 @@
 #     Builds korv_<name>_tests from <folder>/tests/*.cpp (in batches, see
 #     KORV_UNITY_BATCH) and registers the cases with CTest.
 #
-#   korv_fuzz(<target> <source> <corpus-folder> DEPENDS <libs...> [COVERS <libs...>])
+#   korv_fuzz(<target> <source> <corpus-folder> DEPENDS <libs...> [COVERS <libs...>]
+#             [COVER_FILES <sources...>])
 #     A libFuzzer entry point. With clang it links libFuzzer (and the
 #     sanitizer settings of tools/fuzz_sanitizer_options.cpp); with gcc the
 #     replay driver runs the seed corpus. CTest replays the corpus in every build.
@@ -17,7 +18,11 @@
 #     for coverage and comparisons,
 #     through a copy of their objects compiled with the fuzzer's coverage that
 #     the target links in place of the libraries; every library keeps the
-#     sanitizers.
+#     sanitizers. COVER_FILES narrows that to some source files of the one
+#     library under test (a path below the current source folder): only
+#     their copies are instrumented, and the library's other objects are
+#     linked as they are, so the fuzzer's bookkeeping per input runs over the
+#     counters of the code the target is for.
 #
 # Settings of the build (cache variables):
 #
@@ -194,37 +199,53 @@ function(korv_fuzz_coverage_objects lib out)
   endif()
   set(copy ${lib}_fuzz_coverage)
   if(NOT TARGET ${copy})
+    korv_fuzz_coverage_library(${copy} ${lib})
     # A library's folders may add sources after its first fuzz target: the
     # copy takes them when the whole tree has been read.
-    add_library(${copy} OBJECT)
     cmake_language(EVAL CODE
       "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL korv_fuzz_coverage_sources [[${lib}]])")
-    get_target_property(deps ${lib} LINK_LIBRARIES)
-    if(deps)
-      target_link_libraries(${copy} PRIVATE ${deps})
-    endif()
-    target_include_directories(${copy} PRIVATE $<TARGET_PROPERTY:${lib},INCLUDE_DIRECTORIES>)
-    target_compile_definitions(${copy} PRIVATE $<TARGET_PROPERTY:${lib},COMPILE_DEFINITIONS>)
-    korv_fuzz_ignore_list(ignore)
-    target_compile_options(${copy} PRIVATE $<TARGET_PROPERTY:${lib},COMPILE_OPTIONS> -fsanitize=fuzzer-no-link
-      -fsanitize-coverage-ignorelist=${ignore})
   endif()
   set(${out} $<TARGET_OBJECTS:${copy}> PARENT_SCOPE)
 endfunction()
 
+# An object library <copy> without sources, compiled as <lib> is and with the
+# fuzzer's coverage.
+function(korv_fuzz_coverage_library copy lib)
+  add_library(${copy} OBJECT)
+  get_target_property(deps ${lib} LINK_LIBRARIES)
+  if(deps)
+    target_link_libraries(${copy} PRIVATE ${deps})
+  endif()
+  target_include_directories(${copy} PRIVATE $<TARGET_PROPERTY:${lib},INCLUDE_DIRECTORIES>)
+  target_compile_definitions(${copy} PRIVATE $<TARGET_PROPERTY:${lib},COMPILE_DEFINITIONS>)
+  korv_fuzz_ignore_list(ignore)
+  target_compile_options(${copy} PRIVATE $<TARGET_PROPERTY:${lib},COMPILE_OPTIONS> -fsanitize=fuzzer-no-link
+    -fsanitize-coverage-ignorelist=${ignore})
+endfunction()
+
 function(korv_fuzz target source corpus)
-  cmake_parse_arguments(K "" "" "DEPENDS;COVERS" ${ARGN})
+  cmake_parse_arguments(K "" "" "DEPENDS;COVERS;COVER_FILES" ${ARGN})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND KORV_LIBFUZZER)
     if(NOT K_COVERS)
       list(GET K_DEPENDS 0 K_COVERS)
     endif()
     set(covered)
-    foreach(tested ${K_COVERS})
-      korv_fuzz_coverage_objects(${tested} objects)
-      list(APPEND covered ${objects})
-    endforeach()
+    if(K_COVER_FILES)
+      list(LENGTH K_COVERS count)
+      if(NOT count EQUAL 1)
+        message(FATAL_ERROR "${target}: COVER_FILES are files of one library under test")
+      endif()
+      korv_fuzz_coverage_library(${target}_coverage ${K_COVERS})
+      target_sources(${target}_coverage PRIVATE ${K_COVER_FILES})
+      set(covered $<TARGET_OBJECTS:${target}_coverage>)
+    else()
+      foreach(tested ${K_COVERS})
+        korv_fuzz_coverage_objects(${tested} objects)
+        list(APPEND covered ${objects})
+      endforeach()
+    endif()
     # The objects come before the libraries on the link line, so the
-    # libraries' own uninstrumented objects are never taken.
+    # libraries' own uninstrumented copies of them are never taken.
     add_executable(${target} ${source} ${CMAKE_SOURCE_DIR}/tools/fuzz_sanitizer_options.cpp ${covered})
     korv_fuzz_ignore_list(ignore)
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer -fsanitize-coverage-ignorelist=${ignore})

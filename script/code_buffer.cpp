@@ -18,6 +18,11 @@ struct tfixup {
     bool defined = false;
     int32_t target = 0;
     std::vector<int32_t> positions;
+    void reuse() {
+        defined = false;
+        target = 0;
+        positions.clear();
+    }
 };
 
 namespace {
@@ -100,7 +105,8 @@ void emit_opcode(int32_t op) {
     int32_t n = OperandWords(op);
     need_words(1 + n);
     code_buffer[code_count++] = static_cast<uint32_t>(op);
-    for (int32_t i = 0; i < n; ++i) code_buffer[code_count++] = 0;
+    std::fill_n(code_buffer + code_count, n, 0u);
+    code_count += n;
 }
 
 int32_t add_string_constant(const std::string& text) {

@@ -65,7 +65,7 @@ bool CompileSailProgram(const std::vector<TSailSource>& sources, std::string& er
                 const TSailSource& s = sources[n];
                 if (s.entry.empty() || s.entry[0] != '+') continue;
                 lex.file_index = static_cast<int32_t>(n);
-                open_source_text(s.text);
+                read_source_text(s.text);
                 parse_module(s.entry.substr(1));
                 close_source();
             }

@@ -5,8 +5,10 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/error.h"
@@ -57,20 +59,23 @@ bool has_class(uint8_t c, uint8_t classes) { return (char_classes[c] & classes) 
 bool is_letter(uint8_t c) { return has_class(c, cc_letter); }
 bool is_digit(uint8_t c) { return has_class(c, cc_digit); }
 
-// The fixed vocabulary in one table, so that a word is upper-cased and
-// looked up once: for each upper-cased name, what the constant, game
-// variable, built-in and event tables give for it (the first of these, and
-// in each table the first entry of the name), and its keyword. Unit
-// identifiers and areas come from the world; they rank between the two.
+// The fixed vocabulary in one table, so that a word is looked up once, by
+// any spelling and without an upper-cased copy: for each upper-cased name,
+// what the constant, game variable, built-in and event tables give for it
+// (the first of these, and in each table the first entry of the name), and
+// its keyword. Unit identifiers and areas come from the world; they rank
+// between the two.
 struct tword {
     int32_t kind = 0; // tk_integer_constant, tk_kv_variable, tk_kv_function, tk_kv_event; 0: none
     int32_t number = 0;
     int32_t keyword = 0;
 };
 
-const std::unordered_map<std::string, tword>& vocabulary() {
-    static const std::unordered_map<std::string, tword> words = [] {
-        std::unordered_map<std::string, tword> all;
+using tvocabulary = std::unordered_map<std::string, tword, TScriptNameHash, TScriptNameEqual>;
+
+const tvocabulary& vocabulary() {
+    static const tvocabulary words = [] {
+        tvocabulary all;
         auto add = [&all](const char* name, int32_t kind, int32_t number) {
             tword& w = all[ScriptUpperCase(name)];
             if (!w.kind) w = {kind, number, 0};
@@ -111,19 +116,10 @@ const std::unordered_map<std::string, tword>& vocabulary() {
 [[gnu::noinline]] void read_letters_digits(std::string& text) {
     while (has_class(lex.cur_char, cc_letter | cc_digit)) text += static_cast<char>(read_char());
 }
-[[gnu::noinline]] void upper_case_into(const std::string& text, std::string& up) {
-    up.resize(text.size());
-    for (size_t i = 0; i < text.size(); ++i)
-        up[i] = static_cast<char>(ScriptUpperByte(static_cast<uint8_t>(text[i])));
-}
-
-// The upper case of the word looked up last; kept for its storage.
-std::string upper_word;
 
 const tword* find_word(const std::string& text) {
     const auto& words = vocabulary();
-    upper_case_into(text, upper_word);
-    const auto it = words.find(upper_word);
+    const auto it = words.find(text);
     return it == words.end() ? nullptr : &it->second;
 }
 
@@ -241,7 +237,11 @@ tnest::~tnest() { --nesting; }
 
 void open_source_text(const std::string& bytes) {
     source_copy = bytes;
-    source_bytes = &source_copy;
+    read_source_text(source_copy);
+}
+
+void read_source_text(const std::string& bytes) {
+    source_bytes = &bytes;
     source_pos = 0;
     lex.line_no = 1;
     lex.pending_dot = false;
@@ -321,8 +321,13 @@ void next_token() {
     for (;;) {
         uint8_t n = lex.cur_char;
         if (n <= ' ') break; // no name holds a blank or a control character
-        if (!(text.size() < 8 && is_token_prefix(text + static_cast<char>(n)))) break;
-        text += static_cast<char>(read_char());
+        if (text.size() >= 8) break;
+        text += static_cast<char>(n);
+        if (!is_token_prefix(text)) {
+            text.pop_back();
+            break;
+        }
+        read_char();
     }
     classify_word();
 }
@@ -336,9 +341,11 @@ namespace {
 
 // Every beginning of every keyword (the empty one too), in capitals: the
 // lexer asks at each character of an operator whether it may go on.
-const std::unordered_set<std::string>& keyword_prefixes() {
-    static const std::unordered_set<std::string> prefixes = [] {
-        std::unordered_set<std::string> all;
+using tprefixes = std::unordered_set<std::string, TScriptNameHash, TScriptNameEqual>;
+
+const tprefixes& keyword_prefixes() {
+    static const tprefixes prefixes = [] {
+        tprefixes all;
         for (int32_t k = 1; k <= kKeywordCount; ++k) {
             const std::string name = ScriptUpperCase(token_names[k + 7]);
             for (size_t n = 0; n <= name.size(); ++n) all.insert(name.substr(0, n));
@@ -353,8 +360,7 @@ const std::unordered_set<std::string>& keyword_prefixes() {
 bool is_token_prefix(const std::string& text) {
     // No keyword holds a NUL, so a text with one begins none.
     if (text.find('\0') != std::string::npos) return false;
-    upper_case_into(text, upper_word);
-    return keyword_prefixes().count(upper_word) != 0;
+    return keyword_prefixes().count(text) != 0;
 }
 
 bool is_identifier(const std::string& text) {
@@ -376,19 +382,25 @@ std::string compile_source_name(int32_t file_index) {
     return std::string();
 }
 
-void fail_compile(const std::string& text) {
+void fail_compile(std::string text) {
     if (!compile_status) throw Error(text);
     if (!compile_status->failed) {
         compile_status->failed = true;
-        compile_status->message = text;
+        compile_status->message = std::move(text);
     }
     lex.token_kind = tk_end_of_file;
 }
 
 void raise_compile_error(const std::string& message) {
     if (compile_failed()) return;
-    fail_compile("Compiling error at " + compile_source_name(lex.file_index) + " line " +
-                 std::to_string(lex.line_no) + ": " + message + "!");
+    // One string of the whole length, so that the message is allocated once.
+    const std::string source = compile_source_name(lex.file_index);
+    const std::string line = std::to_string(lex.line_no);
+    static constexpr std::string_view at = "Compiling error at ", in_line = " line ", colon = ": ";
+    std::string text;
+    text.reserve(at.size() + source.size() + in_line.size() + line.size() + colon.size() + message.size() + 1);
+    text.append(at).append(source).append(in_line).append(line).append(colon).append(message).push_back('!');
+    fail_compile(std::move(text));
 }
 
 void raise_link_error(int32_t file_index, int32_t line, const std::string& message) {

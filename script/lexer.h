@@ -52,6 +52,9 @@ extern std::vector<std::string> compile_library_list;
 
 // Starts a source held in memory: line 1, first character and first token.
 void open_source_text(const std::string& bytes);
+// The same, reading the caller's text where it is instead of a copy: the text
+// stays alive and unchanged until close_source.
+void read_source_text(const std::string& bytes);
 void close_source();
 void next_token();
 uint8_t read_char();
@@ -70,7 +73,7 @@ extern tcompilestatus* compile_status;
 // True once the compile in progress has failed.
 inline bool compile_failed() { return compile_status && compile_status->failed; }
 // Ends the compile with the message as it stands, unless it failed already.
-void fail_compile(const std::string& text);
+void fail_compile(std::string text);
 
 // The source name of a file index, as error messages print it.
 std::string compile_source_name(int32_t file_index);

@@ -32,7 +32,7 @@ std::string ScriptUpperCase(const std::string& text) {
     return out;
 }
 
-int ScriptCompareText(const std::string& a, const std::string& b) {
+int ScriptCompareText(std::string_view a, std::string_view b) {
     size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
         uint8_t x = ScriptUpperByte(static_cast<uint8_t>(a[i]));
@@ -42,8 +42,22 @@ int ScriptCompareText(const std::string& a, const std::string& b) {
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
-bool ScriptSameText(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && ScriptCompareText(a, b) == 0;
+bool ScriptSameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (ScriptUpperByte(static_cast<uint8_t>(a[i])) != ScriptUpperByte(static_cast<uint8_t>(b[i])))
+            return false;
+    return true;
+}
+
+size_t ScriptTextHash(std::string_view text) {
+    // FNV-1a over the upper-cased bytes.
+    uint64_t h = 14695981039346656037ull;
+    for (char c : text) {
+        h ^= ScriptUpperByte(static_cast<uint8_t>(c));
+        h *= 1099511628211ull;
+    }
+    return static_cast<size_t>(h);
 }
 
 void TNameIndex::Add(const std::string& name, int32_t number) {
@@ -61,7 +75,7 @@ void TNameIndex::Clear() {
 }
 
 bool TNameIndex::Find(const std::string& name, int32_t& number) const {
-    const auto it = numbers_.find(ScriptUpperCase(name));
+    const auto it = numbers_.find(name);
     if (it == numbers_.end()) return false;
     number = it->second;
     return true;

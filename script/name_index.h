@@ -4,6 +4,7 @@
 // same names for the lookups (the compiler asks for every word it reads).
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -16,8 +17,19 @@ extern const uint8_t script_upper_table[256];
 inline uint8_t ScriptUpperByte(uint8_t c) { return script_upper_table[c]; }
 std::string ScriptUpperCase(const std::string& text);
 // Case-insensitive comparison: <0, 0 or >0.
-int ScriptCompareText(const std::string& a, const std::string& b);
-bool ScriptSameText(const std::string& a, const std::string& b);
+int ScriptCompareText(std::string_view a, std::string_view b);
+bool ScriptSameText(std::string_view a, std::string_view b);
+// A hash of the text's upper case: equal for texts that differ only in case.
+size_t ScriptTextHash(std::string_view text);
+
+// Hash and equality of names ignoring case, for tables looked up by any
+// spelling of a name without upper-casing a copy of it first.
+struct TScriptNameHash {
+    size_t operator()(std::string_view text) const { return ScriptTextHash(text); }
+};
+struct TScriptNameEqual {
+    bool operator()(std::string_view a, std::string_view b) const { return ScriptSameText(a, b); }
+};
 
 class TNameIndex {
 public:
@@ -32,7 +44,8 @@ public:
 
 private:
     std::vector<std::pair<std::string, int32_t>> entries_; // upper-cased, sorted
-    std::unordered_map<std::string, int32_t> numbers_;      // the same entries, only looked up
+    // The same entries, only looked up, by any spelling of the name.
+    std::unordered_map<std::string, int32_t, TScriptNameHash, TScriptNameEqual> numbers_;
 };
 
 } // namespace korv

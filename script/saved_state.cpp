@@ -14,7 +14,6 @@
 #include "script/code_buffer.h"
 #include "script/event_table.h"
 #include "script/game_variable_table.h"
-#include "script/name_index.h"
 #include "script/runtime.h"
 #include "script/scopes.h"
 #include "script/thread.h"
@@ -272,12 +271,9 @@ void read_scope(TStateReader& r, const tscope* scope, std::vector<tvar>& vars) {
     int64_t n = r.Number(0, INT32_MAX);
     if (static_cast<size_t>(n) > r.LinesLeft()) r.Fail("variable count beyond the file");
     for (int64_t i = 0; i < n; ++i) {
-        std::string name = ScriptUpperCase(std::string(r.Next()));
-        tident* id = nullptr;
-        if (scope) {
-            auto it = scope->by_name.find(name);
-            if (it != scope->by_name.end() && it->second->kind == ident_variable) id = it->second;
-        }
+        const std::string_view name = r.Next();
+        tident* id = scope ? scope->by_name.find(name) : nullptr;
+        if (id && id->kind != ident_variable) id = nullptr;
         if (id && id->index >= 1 && static_cast<size_t>(id->index) < vars.size()) {
             r.Value(vars[static_cast<size_t>(id->index)]);
         } else {

@@ -43,10 +43,80 @@ tscope* new_scope(int32_t kind, tscope* parent) {
     return all_scopes.back().get();
 }
 
-tident* lookup_identifier(const tscope* scope, const std::string& name) {
-    auto it = scope->by_name.find(ScriptUpperCase(name));
-    return it == scope->by_name.end() ? nullptr : it->second;
+// Field by field: a whole new record moved in costs more than the rest of a
+// use's recording.
+void tident::reuse() {
+    name.clear();
+    kind = 0;
+    index = 0;
+    parameter_count = 0;
+    var_flags.clear();
+    scope = nullptr;
 }
+
+void tscope::reuse() {
+    kind = 0;
+    variable_count = 0;
+    depth = 0;
+    parent = nullptr;
+    identifiers.clear();
+    by_name.clear();
+}
+
+void tuse::reuse() {
+    name.clear();
+    kind = 0;
+    identifier = nullptr;
+    argument_count = 0;
+    enclosing_call = nullptr;
+    argument_position = 0;
+    line = 0;
+    file_index = 0;
+    code_position = 0;
+    scope = nullptr;
+    module_prefix.clear();
+    argument_flags.clear();
+}
+
+size_t tidenttable::slot_of(std::string_view name) const {
+    const size_t mask = slots_.size() - 1;
+    size_t slot = ScriptTextHash(name) & mask;
+    while (slots_[slot] && !ScriptSameText(slots_[slot]->name, name)) slot = (slot + 1) & mask;
+    return slot;
+}
+
+tident* tidenttable::find(std::string_view name) const {
+    return slots_.empty() ? nullptr : slots_[slot_of(name)];
+}
+
+void tidenttable::grow() {
+    std::vector<tident*> held;
+    held.reserve(used_.size());
+    for (size_t slot : used_) held.push_back(slots_[slot]);
+    slots_.assign(slots_.empty() ? 8 : slots_.size() * 2, nullptr);
+    used_.clear();
+    for (tident* id : held) {
+        const size_t slot = slot_of(id->name);
+        slots_[slot] = id;
+        used_.push_back(slot);
+    }
+}
+
+void tidenttable::add(tident* id) {
+    // At most half the slots are in use, so that a probe ends soon.
+    if ((used_.size() + 1) * 2 > slots_.size()) grow();
+    const size_t slot = slot_of(id->name);
+    if (slots_[slot]) return;
+    slots_[slot] = id;
+    used_.push_back(slot);
+}
+
+void tidenttable::clear() {
+    for (size_t slot : used_) slots_[slot] = nullptr;
+    used_.clear();
+}
+
+tident* lookup_identifier(const tscope* scope, const std::string& name) { return scope->by_name.find(name); }
 
 tident* declare_identifier(const std::string& plain_name, int32_t kind, tscope* scope) {
     std::string name = scope == module_scope ? module_prefix + plain_name : plain_name;
@@ -61,7 +131,7 @@ tident* declare_identifier(const std::string& plain_name, int32_t kind, tscope* 
         id->index = ++scope->variable_count;
     }
     tident* p = id.get();
-    scope->by_name.emplace(ScriptUpperCase(name), p);
+    scope->by_name.add(p);
     scope->identifiers.push_back(std::move(id));
     return p;
 }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 namespace korv {
@@ -22,6 +22,26 @@ struct tident {
     int32_t parameter_count = 0;
     std::vector<bool> var_flags; // by parameter, from 0
     tscope* scope = nullptr;
+    // Equal to a new record, keeping the storage of its name and flags.
+    void reuse();
+};
+
+// The identifiers of one scope by name, ignoring case: an open-addressed
+// table of pointers to them, keyed by their own names. Lookup only, never
+// iterated.
+class tidenttable {
+public:
+    tident* find(std::string_view name) const;
+    // Adds the identifier unless one of the same name is in the table.
+    void add(tident* id);
+    // Empties the table, touching only the slots in use; keeps the storage.
+    void clear();
+
+private:
+    size_t slot_of(std::string_view name) const; // the name's slot, or the free one it would take
+    void grow();
+    std::vector<tident*> slots_; // empty or a power of two long
+    std::vector<size_t> used_;   // the slots in use
 };
 
 struct tscope {
@@ -30,7 +50,9 @@ struct tscope {
     int32_t depth = 0;
     tscope* parent = nullptr;
     std::vector<std::unique_ptr<tident>> identifiers; // in declaration order
-    std::unordered_map<std::string, tident*> by_name;  // upper-cased name; lookup only
+    tidenttable by_name;
+    // Equal to a new record, keeping the storage of its lists.
+    void reuse();
 };
 
 struct tuse {
@@ -46,6 +68,8 @@ struct tuse {
     tscope* scope = nullptr;
     std::string module_prefix;
     std::vector<bool> argument_flags; // by argument, from 0
+    // Equal to a new record, keeping the storage of its texts and flags.
+    void reuse();
 };
 
 // The scope tree of the compile and the uses in recording order.

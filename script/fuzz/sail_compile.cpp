@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "script/compiler.h"
 
@@ -26,10 +27,17 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::string text(reinterpret_cast<const char*>(data), size);
-    std::string error;
-    korv::CompileSailProgram({{"+fuzz", text}}, error);
-    korv::CompileSailProgram({{"+one", text.substr(0, size / 2)}, {"+two", text.substr(size / 2)}}, error);
+    // The source lists are kept from input to input, so that their texts
+    // keep their storage: an input is copied in, never allocated anew.
+    static std::vector<korv::TSailSource> whole{{"+fuzz", {}}};
+    static std::vector<korv::TSailSource> halves{{"+one", {}}, {"+two", {}}};
+    static std::string error;
+    const char* bytes = reinterpret_cast<const char*>(data);
+    whole[0].text.assign(bytes, size);
+    halves[0].text.assign(bytes, size / 2);
+    halves[1].text.assign(bytes + size / 2, size - size / 2);
+    korv::CompileSailProgram(whole, error);
+    korv::CompileSailProgram(halves, error);
     korv::FreeSailProgram();
     return 0;
 }
