@@ -1,5 +1,6 @@
 #include "core/textfile.h"
 
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -168,12 +169,17 @@ void TextFileClose(tsoubor& f) {
     }
 }
 
-void UniFileOpenBytes(TUniSoubor& u, const std::vector<uint8_t>& bytes) {
-    u.text.clear();
+void UniFileOpenBytes(TUniSoubor& u, std::span<const uint8_t> bytes) {
     const size_t units = bytes.size() < 2 ? 0 : (bytes.size() - 2) / 2;
     u.text.resize(units);
-    for (size_t i = 0; i < units; ++i)
-        u.text[i] = static_cast<char16_t>(bytes[2 + 2 * i] | (bytes[3 + 2 * i] << 8));
+    // The file is little-endian UTF-16: on a little-endian machine its code
+    // units are copied as they stand.
+    if constexpr (std::endian::native == std::endian::little) {
+        if (units != 0) std::memcpy(u.text.data(), bytes.data() + 2, 2 * units);
+    } else {
+        for (size_t i = 0; i < units; ++i)
+            u.text[i] = static_cast<char16_t>(bytes[2 + 2 * i] | (bytes[3 + 2 * i] << 8));
+    }
     u.length = static_cast<int32_t>(units);
     u.position = 0;
 }
@@ -245,14 +251,18 @@ std::string ReadToken(tsoubor& f) {
     return DecodeEscapes(raw);
 }
 
-int32_t TokenToInt(const std::string& token) {
+bool TryTokenToInt(std::string_view token, int32_t& value) {
     const char* p = token.data();
     const char* end = p + token.size();
     if (p != end && *p == '+') ++p;
-    int32_t value = 0;
+    value = 0;
     auto r = std::from_chars(p, end, value, 10);
-    if (p == end || r.ec != std::errc() || r.ptr != end || (*p == '-' && p + 1 == end))
-        throw Error("'" + token + "' is not a valid integer value");
+    return p != end && r.ec == std::errc() && r.ptr == end && !(*p == '-' && p + 1 == end);
+}
+
+int32_t TokenToInt(const std::string& token) {
+    int32_t value = 0;
+    if (!TryTokenToInt(token, value)) throw Error("'" + token + "' is not a valid integer value");
     return value;
 }
 
@@ -276,36 +286,71 @@ int32_t ReadHex(tsoubor& f) { return TokenToHex(ReadToken(f)); }
 
 // ---- Reading UTF-16 files ----
 
+namespace {
+
+// The end of a run of token characters from `from` on: the first blank,
+// quote or comment brace, or `to`.
+int32_t PlainRunEnd(const char16_t* text, int32_t from, int32_t to) {
+    while (from < to) {
+        const char16_t c = text[from];
+        if (c == '\r' || c == '\n' || c == ' ' || c == '\t' || c == '"' || c == '{') break;
+        ++from;
+    }
+    return from;
+}
+
+// Where the next `c` stands at or after `from` before `to`; `to` if none.
+int32_t FindUnit(const char16_t* text, int32_t from, int32_t to, char16_t c) {
+    const char16_t* at = std::char_traits<char16_t>::find(text + from, static_cast<size_t>(to - from), c);
+    return at ? static_cast<int32_t>(at - text) : to;
+}
+
+} // namespace
+
 std::u16string ReadUniToken(TUniSoubor& u) {
     enum { Outside, InString, InComment } state = Outside;
     std::u16string token;
     const int32_t length = std::min<int32_t>(u.length, static_cast<int32_t>(u.text.size()));
+    const char16_t* text = u.text.data();
+    // Runs of characters that change nothing (token characters, the inside
+    // of a string or a comment) are taken whole; the loop stops only where
+    // the state changes.
     for (;;) {
         if (u.position >= length) {
             if (token.empty()) return std::u16string(1, 0);
             return token;
         }
-        const char16_t c = u.text[static_cast<size_t>(u.position++)];
         switch (state) {
-        case Outside:
-            if (c == '\r' || c == '\n' || c == ' ' || c == '\t') {
-                if (!token.empty()) return token;
-            } else if (c == '"') {
+        case Outside: {
+            const int32_t stop = PlainRunEnd(text, u.position, length);
+            token.append(text + u.position, static_cast<size_t>(stop - u.position));
+            u.position = stop;
+            if (stop >= length) break;
+            const char16_t c = text[u.position++];
+            if (c == '"') {
                 state = InString;
             } else if (c == '{') {
                 state = InComment;
-            } else {
-                token.push_back(c);
+            } else if (!token.empty()) {
+                return token; // a blank ends the token
             }
             break;
-        case InString:
+        }
+        case InString: {
+            const int32_t quote = FindUnit(text, u.position, length, u'"');
+            token.append(text + u.position, static_cast<size_t>(quote - u.position));
+            u.position = quote;
+            if (quote >= length) break;
+            ++u.position;
             // An empty string that ends the file reads as the end mark.
-            if (c == '"') return token.empty() && u.position >= length ? std::u16string(1, 0) : token;
-            token.push_back(c);
+            return token.empty() && u.position >= length ? std::u16string(1, 0) : token;
+        }
+        case InComment: {
+            const int32_t brace = FindUnit(text, u.position, length, u'}');
+            u.position = brace < length ? brace + 1 : length;
+            state = Outside;
             break;
-        case InComment:
-            if (c == '}') state = Outside;
-            break;
+        }
         }
     }
 }

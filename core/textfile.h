@@ -13,7 +13,9 @@
 // token: an empty quoted string). Callers loop until IsEndMark(token).
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korv {
@@ -80,7 +82,7 @@ void TextFileClose(tsoubor& f);
 
 void UniFileOpen(TUniSoubor& u, const std::string& name);
 // The same over a file's bytes given directly (byte-order mark included).
-void UniFileOpenBytes(TUniSoubor& u, const std::vector<uint8_t>& bytes);
+void UniFileOpenBytes(TUniSoubor& u, std::span<const uint8_t> bytes);
 void UniFileClose(TUniSoubor& u);
 
 // Reading single-byte files.
@@ -92,6 +94,8 @@ int32_t ReadHex(tsoubor& f);   // every hex digit counts, anything else is skipp
 
 // The conversions the readers use, for callers that hold a token already.
 int32_t TokenToInt(const std::string& token);
+// The same test without raising: false where TokenToInt would raise.
+bool TryTokenToInt(std::string_view token, int32_t& value);
 double TokenToReal(const std::string& token);
 int32_t TokenToHex(const std::string& token);
 
