@@ -159,15 +159,17 @@ void LoadLangFileBytes(std::span<const uint8_t> bytes) {
     g_overrides.clear();
     TUniSoubor u;
     UniFileOpenBytes(u, bytes);
+    // Both texts keep their buffers from token to token.
+    std::u16string token;
     std::u16string pending;
     bool havePending = false;
     for (;;) {
-        std::u16string token = ReadUniToken(u);
+        ReadUniTokenInto(u, token);
         const bool end = IsEndMark(token);
         if (end || token.find(u'=') != std::u16string::npos) {
             if (havePending) CompleteEntry(pending);
             if (end) break;
-            pending = std::move(token);
+            pending.swap(token);
             havePending = true;
         } else {
             pending += u' ';
@@ -217,8 +219,7 @@ void GetTextById(int32_t ident, bool useOverrides, std::u16string& text) {
     const size_t from = static_cast<size_t>(Offset(ident - 1));
     const size_t to = static_cast<size_t>(Offset(ident));
     text.resize((to - from) / 2);
-    for (size_t i = 0; i < text.size(); ++i)
-        text[i] = static_cast<char16_t>(g_texts.bytes[from + 2 * i] | g_texts.bytes[from + 2 * i + 1] << 8);
+    CopyUtf16Le(g_texts.bytes.data() + from, text.size(), text.data());
     text = StoredToShown(std::move(text));
     if (!text.empty() && ident != 997 && ident != 998) text = ApplySideVocabulary(text);
 }

@@ -169,17 +169,19 @@ void TextFileClose(tsoubor& f) {
     }
 }
 
+void CopyUtf16Le(const uint8_t* bytes, size_t units, char16_t* out) {
+    // On a little-endian machine the code units are copied as they stand.
+    if constexpr (std::endian::native == std::endian::little) {
+        if (units != 0) std::memcpy(out, bytes, 2 * units);
+    } else {
+        for (size_t i = 0; i < units; ++i) out[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    }
+}
+
 void UniFileOpenBytes(TUniSoubor& u, std::span<const uint8_t> bytes) {
     const size_t units = bytes.size() < 2 ? 0 : (bytes.size() - 2) / 2;
     u.text.resize(units);
-    // The file is little-endian UTF-16: on a little-endian machine its code
-    // units are copied as they stand.
-    if constexpr (std::endian::native == std::endian::little) {
-        if (units != 0) std::memcpy(u.text.data(), bytes.data() + 2, 2 * units);
-    } else {
-        for (size_t i = 0; i < units; ++i)
-            u.text[i] = static_cast<char16_t>(bytes[2 + 2 * i] | (bytes[3 + 2 * i] << 8));
-    }
+    if (units != 0) CopyUtf16Le(bytes.data() + 2, units, u.text.data());
     u.length = static_cast<int32_t>(units);
     u.position = 0;
 }
@@ -307,9 +309,9 @@ int32_t FindUnit(const char16_t* text, int32_t from, int32_t to, char16_t c) {
 
 } // namespace
 
-std::u16string ReadUniToken(TUniSoubor& u) {
+void ReadUniTokenInto(TUniSoubor& u, std::u16string& token) {
     enum { Outside, InString, InComment } state = Outside;
-    std::u16string token;
+    token.clear();
     const int32_t length = std::min<int32_t>(u.length, static_cast<int32_t>(u.text.size()));
     const char16_t* text = u.text.data();
     // Runs of characters that change nothing (token characters, the inside
@@ -317,8 +319,8 @@ std::u16string ReadUniToken(TUniSoubor& u) {
     // the state changes.
     for (;;) {
         if (u.position >= length) {
-            if (token.empty()) return std::u16string(1, 0);
-            return token;
+            if (token.empty()) token.assign(1, 0);
+            return;
         }
         switch (state) {
         case Outside: {
@@ -332,7 +334,7 @@ std::u16string ReadUniToken(TUniSoubor& u) {
             } else if (c == '{') {
                 state = InComment;
             } else if (!token.empty()) {
-                return token; // a blank ends the token
+                return; // a blank ends the token
             }
             break;
         }
@@ -343,7 +345,8 @@ std::u16string ReadUniToken(TUniSoubor& u) {
             if (quote >= length) break;
             ++u.position;
             // An empty string that ends the file reads as the end mark.
-            return token.empty() && u.position >= length ? std::u16string(1, 0) : token;
+            if (token.empty() && u.position >= length) token.assign(1, 0);
+            return;
         }
         case InComment: {
             const int32_t brace = FindUnit(text, u.position, length, u'}');
@@ -353,6 +356,12 @@ std::u16string ReadUniToken(TUniSoubor& u) {
         }
         }
     }
+}
+
+std::u16string ReadUniToken(TUniSoubor& u) {
+    std::u16string token;
+    ReadUniTokenInto(u, token);
+    return token;
 }
 
 int32_t ReadUniInt(TUniSoubor& u) { return TokenToInt(platform::Utf16ToCp1252(ReadUniToken(u))); }

@@ -83,6 +83,8 @@ void TextFileClose(tsoubor& f);
 void UniFileOpen(TUniSoubor& u, const std::string& name);
 // The same over a file's bytes given directly (byte-order mark included).
 void UniFileOpenBytes(TUniSoubor& u, std::span<const uint8_t> bytes);
+// Copies `units` little-endian UTF-16 code units from bytes.
+void CopyUtf16Le(const uint8_t* bytes, size_t units, char16_t* out);
 void UniFileClose(TUniSoubor& u);
 
 // Reading single-byte files.
@@ -101,6 +103,8 @@ int32_t TokenToHex(const std::string& token);
 
 // Reading UTF-16 files.
 std::u16string ReadUniToken(TUniSoubor& u);
+// The same into a text of the caller's, whose buffer is used again.
+void ReadUniTokenInto(TUniSoubor& u, std::u16string& token);
 int32_t ReadUniInt(TUniSoubor& u);
 bool ReadUniBool(TUniSoubor& u); // raises "Expected 'TRUE' or 'FALSE', but '...' found."
 
