@@ -877,7 +877,12 @@ void ReadGameState(tjednotka& o) {
             }
             break;
         }
-        case FUEL: need(v != nullptr, k); v->fuel = LoadReadInt() * 10; break;
+        case FUEL:
+            // Old streams hold the fuel in tenths; a value whose full amount
+            // does not fit is damaged.
+            need(v != nullptr, k);
+            v->fuel = ReadIntIn(INT32_MIN / 10, INT32_MAX / 10, "Fuel") * 10;
+            break;
         case IS_DRIVER:
             need(v != nullptr, k);
             ReadRef(&v->driver);
