@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <string_view>
 
 #include "core/datafile.h"
 #include "core/log.h"
@@ -34,7 +35,7 @@ struct TLangData {
 };
 std::vector<TLangData> g_overrides;
 
-uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
+uint32_t Le32(std::span<const uint8_t> b, size_t at) {
     return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 |
            static_cast<uint32_t>(b[at + 2]) << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
 }
@@ -49,22 +50,24 @@ std::u16string StoredToShown(std::u16string text) {
     return text;
 }
 
+// The first CR or LF at or after `from`, or the end of the text.
+size_t LineBreakAt(const std::u16string& text, size_t from) {
+    while (from < text.size() && text[from] != u'\r' && text[from] != u'\n') ++from;
+    return from;
+}
+
 using platform::Cp1252ToUtf16;
 using platform::Utf16ToCp1252;
 
 std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
 
-void CompleteEntry(const std::u16string& entry) {
+void CompleteEntry(std::u16string_view entry) {
     const size_t eq = entry.find(u'=');
-    if (eq == std::u16string::npos) return;
-    std::u16string number = entry.substr(0, eq);
-    while (!number.empty() && number.back() == u' ') number.pop_back();
+    if (eq == std::u16string_view::npos) return;
+    std::u16string_view number = entry.substr(0, eq);
+    while (!number.empty() && number.back() == u' ') number.remove_suffix(1);
     int32_t ident;
-    try {
-        ident = TokenToInt(Utf16ToCp1252(number));
-    } catch (const Error&) {
-        return;
-    }
+    if (!TryTokenToInt(Utf16ToCp1252(number), ident)) return;
     g_overrides.push_back({ident, TrimW(entry.substr(eq + 1))});
 }
 
@@ -79,15 +82,15 @@ void ClearTexts() {
 
 int32_t TextCount() { return g_texts.count; }
 
-void LoadTextsBinBytes(const std::vector<uint8_t>& bytes, const std::string& name) {
-    const std::string corrupted = "File " + Quoted(name) + " is corrupted.";
+void LoadTextsBinBytes(std::span<const uint8_t> bytes, const std::string& name) {
+    const auto corrupted = [&name] { return Error("File " + Quoted(name) + " is corrupted."); };
     const size_t size = bytes.size();
-    if (size < 2) throw Error(corrupted);
+    if (size < 2) throw corrupted();
     size_t n = static_cast<size_t>(bytes[0] | bytes[1] << 8);
     if (n == 0) n = 1;
-    if (size < n + 6) throw Error(corrupted);
-    const std::string version(bytes.begin() + 2, bytes.begin() + 2 + static_cast<std::ptrdiff_t>(n));
-    const std::string mine = kIdentVersion;
+    if (size < n + 6) throw corrupted();
+    const std::string_view version(reinterpret_cast<const char*>(bytes.data() + 2), n);
+    const std::string_view mine = kIdentVersion;
     if (version != mine) {
         const bool older = version < mine;
         const std::string question =
@@ -104,15 +107,15 @@ void LoadTextsBinBytes(const std::vector<uint8_t>& bytes, const std::string& nam
     const size_t table = n + 6;
     // The offset table holds count + 1 entries; the offsets must rise and
     // stay inside the file, with the texts after the table.
-    if (count < 0 || (size - table) / 4 < static_cast<size_t>(count) + 1) throw Error(corrupted);
+    if (count < 0 || (size - table) / 4 < static_cast<size_t>(count) + 1) throw corrupted();
     const size_t textsStart = table + 4 * (static_cast<size_t>(count) + 1);
     size_t previous = textsStart;
     for (int32_t i = 0; i <= count; ++i) {
         const size_t off = Le32(bytes, table + 4 * static_cast<size_t>(i));
-        if (off < previous || off > size) throw Error(corrupted);
+        if (off < previous || off > size) throw corrupted();
         previous = off;
     }
-    g_texts.bytes = bytes;
+    g_texts.bytes.assign(bytes.begin(), bytes.end());
     g_texts.count = count;
     g_texts.table = table;
 }
@@ -152,19 +155,21 @@ void LoadTextsBin() {
 
 // ---- The override table ----
 
-void LoadLangFileBytes(const std::vector<uint8_t>& bytes) {
+void LoadLangFileBytes(std::span<const uint8_t> bytes) {
     g_overrides.clear();
     TUniSoubor u;
     UniFileOpenBytes(u, bytes);
+    // Both texts keep their buffers from token to token.
+    std::u16string token;
     std::u16string pending;
     bool havePending = false;
     for (;;) {
-        const std::u16string token = ReadUniToken(u);
+        ReadUniToken(u, token);
         const bool end = IsEndMark(token);
         if (end || token.find(u'=') != std::u16string::npos) {
             if (havePending) CompleteEntry(pending);
             if (end) break;
-            pending = token;
+            pending.swap(token);
             havePending = true;
         } else {
             pending += u' ';
@@ -214,8 +219,7 @@ void GetTextById(int32_t ident, bool useOverrides, std::u16string& text) {
     const size_t from = static_cast<size_t>(Offset(ident - 1));
     const size_t to = static_cast<size_t>(Offset(ident));
     text.resize((to - from) / 2);
-    for (size_t i = 0; i < text.size(); ++i)
-        text[i] = static_cast<char16_t>(g_texts.bytes[from + 2 * i] | g_texts.bytes[from + 2 * i + 1] << 8);
+    CopyUtf16Le(g_texts.bytes.data() + from, text.size(), text.data());
     text = StoredToShown(std::move(text));
     if (!text.empty() && ident != 997 && ident != 998) text = ApplySideVocabulary(text);
 }
@@ -392,14 +396,11 @@ void TUnicodeStringList::LoadFromFile(const std::string& name) {
         if (!block) throw Error("Cannot open " + name);
         TUniSoubor u;
         UniFileOpenBytes(u, *block);
+        // A CR ends a line; an LF only starts the next one.
         size_t start = 0;
-        for (size_t i = 0; i < u.text.size(); ++i) {
-            if (u.text[i] == u'\r') {
-                Add(u.text.substr(start, i - start));
-                start = i + 1;
-            } else if (u.text[i] == u'\n') {
-                start = i + 1;
-            }
+        for (size_t i = LineBreakAt(u.text, 0); i < u.text.size(); i = LineBreakAt(u.text, i + 1)) {
+            if (u.text[i] == u'\r') items_.push_back({u.text.substr(start, i - start), 0});
+            start = i + 1;
         }
         return;
     }

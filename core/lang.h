@@ -4,6 +4,7 @@
 // language variant); a UTF-16 ".wri" file of the language can override
 // single idents. Also the wide-text string list of the game.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -23,7 +24,7 @@ inline constexpr int32_t kLastIdent = 1016;
 void LoadTextsBin();
 // Loads the texts file from bytes given directly (tests and tools); the name
 // is used in error texts.
-void LoadTextsBinBytes(const std::vector<uint8_t>& bytes, const std::string& name);
+void LoadTextsBinBytes(std::span<const uint8_t> bytes, const std::string& name);
 // The bytes of a texts file holding texts 1..n in their stored form ("*"
 // for "|", "~" for a line break), for the data tools and tests.
 std::vector<uint8_t> MakeTextsBin(const std::vector<std::u16string>& texts,
@@ -31,7 +32,7 @@ std::vector<uint8_t> MakeTextsBin(const std::vector<std::u16string>& texts,
 // Rebuilds the override table from "Texts\Lang<code>.wri".
 void LoadLangFile();
 // Rebuilds the override table from a .wri file's bytes.
-void LoadLangFileBytes(const std::vector<uint8_t>& bytes);
+void LoadLangFileBytes(std::span<const uint8_t> bytes);
 // Forgets the loaded texts and overrides.
 void ClearTexts();
 // Number of texts in the loaded table.

@@ -170,16 +170,19 @@ void TextFileClose(tsoubor& f) {
     }
 }
 
+void CopyUtf16Le(const uint8_t* bytes, size_t units, char16_t* out) {
+    // On a little-endian machine the code units are copied as they stand.
+    if constexpr (std::endian::native == std::endian::little) {
+        if (units != 0) std::memcpy(out, bytes, 2 * units);
+    } else {
+        for (size_t i = 0; i < units; ++i) out[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    }
+}
+
 void UniFileOpenBytes(TUniSoubor& u, std::span<const uint8_t> bytes) {
     const size_t units = bytes.size() < 2 ? 0 : (bytes.size() - 2) / 2;
     u.text.resize(units);
-    if constexpr (std::endian::native == std::endian::little) {
-        // The file's code units are little-endian: they are the string's bytes.
-        if (units) std::memcpy(u.text.data(), bytes.data() + 2, units * 2);
-    } else {
-        for (size_t i = 0; i < units; ++i)
-            u.text[i] = static_cast<char16_t>(bytes[2 + 2 * i] | (bytes[3 + 2 * i] << 8));
-    }
+    if (units != 0) CopyUtf16Le(bytes.data() + 2, units, u.text.data());
     u.length = static_cast<int32_t>(units);
     u.position = 0;
 }
@@ -251,14 +254,18 @@ std::string ReadToken(tsoubor& f) {
     return DecodeEscapes(raw);
 }
 
-int32_t TokenToInt(const std::string& token) {
+bool TryTokenToInt(std::string_view token, int32_t& value) {
     const char* p = token.data();
     const char* end = p + token.size();
     if (p != end && *p == '+') ++p;
-    int32_t value = 0;
+    value = 0;
     auto r = std::from_chars(p, end, value, 10);
-    if (p == end || r.ec != std::errc() || r.ptr != end || (*p == '-' && p + 1 == end))
-        throw Error("'" + token + "' is not a valid integer value");
+    return p != end && r.ec == std::errc() && r.ptr == end && !(*p == '-' && p + 1 == end);
+}
+
+int32_t TokenToInt(const std::string& token) {
+    int32_t value = 0;
+    if (!TryTokenToInt(token, value)) throw Error("'" + token + "' is not a valid integer value");
     return value;
 }
 

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korv {
@@ -82,6 +83,8 @@ void TextFileClose(tsoubor& f);
 void UniFileOpen(TUniSoubor& u, const std::string& name);
 // The same over a file's bytes given directly (byte-order mark included).
 void UniFileOpenBytes(TUniSoubor& u, std::span<const uint8_t> bytes);
+// Copies `units` little-endian UTF-16 code units from bytes.
+void CopyUtf16Le(const uint8_t* bytes, size_t units, char16_t* out);
 void UniFileClose(TUniSoubor& u);
 
 // Reading single-byte files.
@@ -93,6 +96,8 @@ int32_t ReadHex(tsoubor& f);   // every hex digit counts, anything else is skipp
 
 // The conversions the readers use, for callers that hold a token already.
 int32_t TokenToInt(const std::string& token);
+// The same test without raising: false where TokenToInt would raise.
+bool TryTokenToInt(std::string_view token, int32_t& value);
 double TokenToReal(const std::string& token);
 int32_t TokenToHex(const std::string& token);
 

@@ -30,7 +30,13 @@ std::u16string TrimRightW(std::u16string_view text) {
     return std::u16string(text.substr(0, n));
 }
 
-std::u16string TrimW(std::u16string_view text) { return TrimLeftW(TrimRightW(text)); }
+std::u16string TrimW(std::u16string_view text) {
+    size_t n = text.size();
+    while (n > 0 && text[n - 1] <= 32) --n;
+    size_t i = 0;
+    while (i < n && text[i] <= 32) ++i;
+    return std::u16string(text.substr(i, n - i));
+}
 
 std::u16string WideUpperCase(std::u16string_view text) {
     std::u16string s(text);

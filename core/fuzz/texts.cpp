@@ -4,7 +4,7 @@
 // loaded table must be fetched without reading outside it.
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <span>
 
 #include "core/datafile.h"
 #include "core/lang.h"
@@ -12,7 +12,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace korv;
-    const std::vector<uint8_t> bytes(data, data + size);
+    // The string list finds the input through the data lookup: one memory
+    // source, installed once, holds it.
+    static TMemoryDataSource source;
+    static const bool installed = (SetDataSources({&source}, {&source}), true);
+    (void)installed;
+    const std::span<const uint8_t> bytes(data, size);
     try {
         LoadTextsBinBytes(bytes, "texts.bin");
         // The first texts, the last ones and those beyond: every text is
@@ -27,16 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         TextById(1);
     } catch (const Error&) {
     }
-    TMemoryDataSource source;
-    source.Put("fuzz.wri", bytes);
-    SetDataSources({&source}, {&source});
+    source.Put("fuzz.wri", TDataBlock(bytes.begin(), bytes.end()));
     try {
         TUnicodeStringList list;
         list.LoadFromFile("fuzz.wri");
         for (int32_t i = 0; i < list.Count(); ++i) list.Get(i);
     } catch (const Error&) {
     }
-    SetDataSources({}, {});
     ClearTexts();
     return 0;
 }

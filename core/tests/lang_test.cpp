@@ -265,6 +265,14 @@ TEST_F(LangFiles, StringListLoadsWriAndPlainFiles) {
         EXPECT_EQ(e.text(), "Cannot open missing.wri");
     }
     EXPECT_THROW(list.LoadFromFile("missing.txt"), Error);
+    // A CR ends a line, an empty one too; a lone LF drops what came before it on its line.
+    Write("breaks.wri", Wri(u"\r\rhalf\nline\r\n\nend\r"));
+    list.LoadFromFile("breaks.wri");
+    ASSERT_EQ(list.Count(), 4);
+    EXPECT_EQ(list.Get(0), u"");
+    EXPECT_EQ(list.Get(1), u"");
+    EXPECT_EQ(list.Get(2), u"line");
+    EXPECT_EQ(list.Get(3), u"end");
 }
 
 } // namespace

@@ -79,6 +79,8 @@ TEST(TextFile, ConvertsNumbers) {
     EXPECT_EQ(TokenToInt("-2147483648"), INT32_MIN);
     EXPECT_EQ(TokenToInt("+7"), 7);
     for (const char* bad : {"", "12a", "0x10", "$10", "2147483648", "-", "1.5"}) {
+        int32_t value = 0;
+        EXPECT_FALSE(TryTokenToInt(bad, value)) << bad;
         try {
             TokenToInt(bad);
             ADD_FAILURE() << bad;
@@ -260,6 +262,34 @@ TEST(TextFile, UnicodeTokensAcrossWordsStringsAndComments) {
         EXPECT_EQ(tokens, c.tokens) << platform::Utf16ToCp1252(c.text);
         EXPECT_EQ(u.position, u.length);
         EXPECT_TRUE(IsEndMark(ReadUniToken(u)));
+    }
+}
+
+// Tokens run on through quotes and comments; a string or comment the file
+// cuts off ends at the end of the text; a shortened length ends the text early.
+TEST(TextFile, UnicodeTokensAcrossQuotesCommentsAndTheEnd) {
+    struct Case {
+        std::u16string text;
+        int32_t length; // -1: the whole text
+        std::vector<std::u16string> tokens;
+    };
+    const Case cases[] = {
+        {u"ab\"c d\"ef g", -1, {u"abc d", u"ef", u"g"}},
+        {u"a{x y}b\t\r\nc", -1, {u"ab", u"c"}},
+        {u"\"\"x", -1, {u"", u"x"}},
+        {u"x\"open string", -1, {u"xopen string"}},
+        {u"x{open comment", -1, {u"x"}},
+        {u"  \r\n\t", -1, {}},
+        {u"one two three", 6, {u"one", u"tw"}},
+    };
+    for (const Case& c : cases) {
+        TUniSoubor u;
+        UniFileOpenBytes(u, Utf16Bytes(c.text));
+        ASSERT_EQ(u.text, c.text);
+        if (c.length >= 0) u.length = c.length;
+        std::vector<std::u16string> got;
+        for (std::u16string t = ReadUniToken(u); !IsEndMark(t) && got.size() < 10; t = ReadUniToken(u)) got.push_back(t);
+        EXPECT_EQ(got, c.tokens) << platform::Utf16ToUtf8(c.text);
     }
 }
 

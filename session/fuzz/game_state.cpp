@@ -30,7 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // A damaged stream is an ordinary failure.
     }
     SaveBinaryMode = false;
-    ResetMcTasks();
+    // The task table is left empty after every input. The reader fills
+    // slots only in its MC_COMMANDS section, which raises the high-water
+    // mark with the first slot it names and empties the table itself when
+    // it fails; with the mark still at zero no slot was written.
+    if (McTaskHighWater != 0 || McRefreshSlot != -1) ResetMcTasks();
     DeleteAllAreas();
     ClearCombatState();
     ClearTemporarySights();

@@ -1,6 +1,7 @@
 // NEW_UNITS: every object with its DEFINITION (what creation needs) and its
 // GAME_STATE (what it is doing), references by object number.
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "session/stream/stream_hooks.h"
@@ -639,14 +640,16 @@ void ReadOrders(tjednotka& o) {
         case TASK: {
             if (++count > 1000) RaiseSaveError("Too many orders");
             const std::string code = LoadReadString();
-            auto* t = new torder;
+            // Held here until it is read whole: a damaged stream raises
+            // before the order is linked.
+            auto t = std::make_unique<torder>();
             t->code = code.empty() ? ' ' : code[0];
             t->p1 = LoadReadInt();
             t->p2 = LoadReadInt();
             t->p3 = LoadReadInt();
-            *tail = t;
-            tail = &t->next;
-            last = t;
+            last = t.release();
+            *tail = last;
+            tail = &last->next;
             break;
         }
         case PARAMS:
@@ -665,7 +668,8 @@ void ReadOrders(tjednotka& o) {
 
 void ReadRequest(tjednotka& o) {
     const int32_t length = ReadIntIn(0, kUnitLinkPath - 1, "Link length");
-    auto* r = new tmakeway;
+    // Held here until its path is read whole, as an order is.
+    auto r = std::make_unique<tmakeway>();
     r->requester = &o;
     r->length = static_cast<uint8_t>(length);
     for (int32_t i = 0; i <= length; ++i) {
@@ -673,7 +677,7 @@ void ReadRequest(tjednotka& o) {
         r->path[i][1] = LoadReadInt();
     }
     r->next = o.request;
-    o.request = r;
+    o.request = r.release();
 }
 
 void ReadSmokeRing(tvehicle* v) {
@@ -873,7 +877,12 @@ void ReadGameState(tjednotka& o) {
             }
             break;
         }
-        case FUEL: need(v != nullptr, k); v->fuel = LoadReadInt() * 10; break;
+        case FUEL:
+            // Old streams hold the fuel in tenths; a value whose full amount
+            // does not fit is damaged.
+            need(v != nullptr, k);
+            v->fuel = ReadIntIn(INT32_MIN / 10, INT32_MAX / 10, "Fuel") * 10;
+            break;
         case IS_DRIVER:
             need(v != nullptr, k);
             ReadRef(&v->driver);

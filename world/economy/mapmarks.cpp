@@ -1,6 +1,7 @@
 #include "world/economy/mapmarks.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "world/economy/bases.h"
 #include "world/economy/extensions.h"
@@ -116,7 +117,9 @@ void RenumberHexMarks() {
 void SetMarkHintHook(TMarkHintHook* hook) { g_hints = hook != nullptr ? hook : &g_no_hints; }
 
 void ClearMapMarks() {
-    for (thexmark& m : MapMarks) m = thexmark{};
+    // A cleared mark is all zero bytes: the whole table in one stroke.
+    static_assert(std::is_trivially_copyable_v<thexmark>);
+    std::memset(MapMarks, 0, sizeof MapMarks);
     MapMarkCount = 0;
 }
 
