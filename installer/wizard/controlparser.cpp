@@ -57,6 +57,7 @@ std::u16string AsPanelText(const std::u16string& text) {
 std::u16string PlainTextLines(const std::vector<uint8_t>& bytes) {
     std::u16string text = platform::Cp1252ToUtf16(std::string(bytes.begin(), bytes.end()));
     std::u16string out;
+    out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
             continue;

@@ -1,6 +1,7 @@
 // Layout files from outside: the control parser with two languages loaded
 // must raise korv::Error or build its controls, never crash; a language
 // switch re-resolves what it built.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -22,8 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)loaded;
     SetupLanguages().Current = 0;
     const std::vector<uint8_t> layout(data, data + size);
+    // Every other file a layout names (texts of memos, pictures) is the first
+    // half of the input, at most 256 bytes: a layout may name many, and a
+    // longer file reaches nothing in the readers that a short one misses.
     TSEPageControl set([&](const std::string& name, std::vector<uint8_t>& content) {
-        content = name == "page" ? layout : std::vector<uint8_t>(data, data + size / 2);
+        if (name == "page") content = layout;
+        else content.assign(data, data + std::min<size_t>(size / 2, 256));
         return true;
     });
     try {
