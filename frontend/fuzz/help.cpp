@@ -38,7 +38,7 @@ public:
 void ReadText(const uint8_t* data, size_t size, std::u16string& text) {
     text.resize(size / 2);
     if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(text.data(), data, text.size() * 2);
+        if (!text.empty()) std::memcpy(text.data(), data, text.size() * 2);
     } else {
         for (size_t i = 0; i < text.size(); ++i)
             text[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
