@@ -12,14 +12,13 @@
 //
 // The text, lines, topics, keys, page text and page are kept from input to
 // input, so that their room is made once and not again for every input.
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/textfile.h"
 #include "frontend/dialogs/help_layout.h"
 
 namespace {
@@ -37,12 +36,7 @@ public:
 // The input as UTF-16LE characters.
 void ReadText(const uint8_t* data, size_t size, std::u16string& text) {
     text.resize(size / 2);
-    if constexpr (std::endian::native == std::endian::little) {
-        if (!text.empty()) std::memcpy(text.data(), data, text.size() * 2);
-    } else {
-        for (size_t i = 0; i < text.size(); ++i)
-            text[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
-    }
+    korv::CopyUtf16Le(data, text.size(), text.data());
 }
 
 } // namespace

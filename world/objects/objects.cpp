@@ -128,8 +128,7 @@ void RemoveAndFreeObject(pjednotka& o) {
 }
 
 void ClearObjectTable() {
-    for (auto& slot : ObjectTable)
-        if (slot != nullptr) FreeObjectRecord(slot);
+    for (auto& slot : ObjectTable) FreeObjectRecord(slot);
     while (NegativeObjects != nullptr) {
         tnegnode* n = NegativeObjects;
         NegativeObjects = n->next;
