@@ -214,7 +214,7 @@ std::string PakLowerCase(const std::string& text) {
     return s;
 }
 
-int PakCompareText(const std::string& a, const std::string& b) {
+int PakCompareText(std::string_view a, std::string_view b) {
     const auto& up = Cases().upper;
     const size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {

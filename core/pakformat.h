@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korv {
@@ -55,8 +56,8 @@ inline uint8_t PakUpperChar(uint8_t c) { return kPakUpperTable[c]; }
 std::string PakUpperCase(const std::string& text);
 std::string PakLowerCase(const std::string& text);
 // <0, 0, >0 comparing a and b without regard to case.
-int PakCompareText(const std::string& a, const std::string& b);
-inline bool PakSameText(const std::string& a, const std::string& b) {
+int PakCompareText(std::string_view a, std::string_view b);
+inline bool PakSameText(std::string_view a, std::string_view b) {
     return a.size() == b.size() && PakCompareText(a, b) == 0;
 }
 

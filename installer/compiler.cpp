@@ -1,6 +1,7 @@
 #include "installer/compiler.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <system_error>
 
@@ -30,7 +31,7 @@ std::string Lower(const std::string& s) {
 }
 
 // Equal without regard to case, compared letter by letter (no upper-cased copies).
-bool SameNoCase(const std::string& a, const std::string& b) { return PakSameText(a, b); }
+bool SameNoCase(std::string_view a, std::string_view b) { return PakSameText(a, b); }
 
 bool IsDecimal(const std::string& s) {
     int32_t v = 0;
@@ -49,10 +50,16 @@ std::string Join(const std::string& folder, const std::string& path) {
     return AddTrailingSlash(folder) + p;
 }
 
-int32_t CommandOfKeyword(const std::string& keyword) {
-    for (int32_t n = 1; n <= kCommandCount; ++n)
-        if (SameNoCase(keyword, CommandSpec(n)->Keyword))
-            return n;
+int32_t CommandOfKeyword(std::string_view keyword) {
+    static const auto keywords = [] {
+        std::array<std::string_view, kCommandCount> k;
+        for (int32_t n = 1; n <= kCommandCount; ++n)
+            k[static_cast<size_t>(n - 1)] = CommandSpec(n)->Keyword;
+        return k;
+    }();
+    for (size_t i = 0; i < keywords.size(); ++i)
+        if (SameNoCase(keyword, keywords[i]))
+            return static_cast<int32_t>(i) + 1;
     return -1;
 }
 
@@ -253,44 +260,46 @@ bool TCompiler::CompileText(const std::string& text) {
     ErrorLine = -1;
     Lines.Lines.clear();
     Files.Reset();
-    std::vector<std::string> rows;
-    for (size_t from = 0; from <= text.size();) {
-        size_t end = text.find('\n', from);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string row = text.substr(from, end - from);
-        if (!row.empty() && row.back() == '\r')
-            row.pop_back();
-        rows.push_back(row);
-        from = end + 1;
-    }
-    if (!text.empty() && text.back() == '\n')
-        rows.pop_back();
-    if (rows.size() > kMaxCount16) {
+    // One script line per text line; a last line end starts no line, an
+    // empty text is one empty line.
+    const size_t rows = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1 -
+                        (!text.empty() && text.back() == '\n' ? 1 : 0);
+    if (rows > kMaxCount16) {
         Fail("the script has more than 65535 lines", -1);
         return false;
     }
-    for (size_t i = 0; i < rows.size(); ++i) {
-        TCompLine line;
-        const std::string row = TrimBlanks(rows[i]);
-        if (!row.empty() && row[0] != ';') {
-            std::vector<std::string> tokens = SplitTokens(row);
-            const std::string keyword = tokens[0];
-            tokens.erase(tokens.begin());
-            if (SameNoCase(keyword, "label")) {
-                if (tokens.empty())
-                    Fail("a label needs a name", static_cast<int32_t>(i));
-                line.Command = 0;
-            } else {
-                line.Command = CommandOfKeyword(keyword);
-                if (line.Command < 0)
-                    Fail("unknown command \"" + keyword + "\"", static_cast<int32_t>(i));
-                else
-                    line.SourceLine = static_cast<int32_t>(i);
-            }
-            line.Params = std::move(tokens);
+    Lines.Lines.resize(rows);
+    const std::string_view all(text);
+    size_t from = 0;
+    for (size_t i = 0; i < rows; ++i) {
+        size_t end = all.find('\n', from);
+        if (end == std::string_view::npos)
+            end = all.size();
+        std::string_view row = all.substr(from, end - from);
+        from = end + 1;
+        if (!row.empty() && row.back() == '\r')
+            row.remove_suffix(1);
+        // The splitter trims the row itself; a row that is blank or starts
+        // (after its blanks) with ';' is a line that does nothing.
+        const size_t first = row.find_first_not_of(" \t");
+        if (first == std::string_view::npos || row[first] == ';')
+            continue;
+        TCompLine& line = Lines.Lines[i];
+        std::vector<std::string> tokens = SplitTokens(row);
+        const std::string keyword = std::move(tokens[0]);
+        tokens.erase(tokens.begin());
+        if (SameNoCase(keyword, "label")) {
+            if (tokens.empty())
+                Fail("a label needs a name", static_cast<int32_t>(i));
+            line.Command = 0;
+        } else {
+            line.Command = CommandOfKeyword(keyword);
+            if (line.Command < 0)
+                Fail("unknown command \"" + keyword + "\"", static_cast<int32_t>(i));
+            else
+                line.SourceLine = static_cast<int32_t>(i);
         }
-        Lines.Lines.push_back(std::move(line));
+        line.Params = std::move(tokens);
     }
     for (size_t i = 0; i < Lines.Lines.size() && ErrorText.empty(); ++i) {
         CompileLine(i);

@@ -35,29 +35,29 @@ void SplitFirstToken(const std::string& text, std::string& first, std::string& r
     rest.clear();
 }
 
-std::vector<std::string> SplitTokens(const std::string& text) {
+std::vector<std::string> SplitTokens(std::string_view text) {
     // One pass over the text: each token as SplitFirstToken cuts it from the
-    // trimmed rest (quotes toggle, an unquoted blank ends it, quotes dropped).
+    // trimmed rest (quotes toggle, an unquoted blank ends it, quotes dropped),
+    // its characters taken a run at a time between quotes and blanks.
+    constexpr std::string_view kBlanks = " \t";
     std::vector<std::string> tokens;
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    size_t at = 0, end = text.size();
-    while (end > at && blank(text[end - 1]))
-        --end;
-    while (true) {
-        while (at < end && blank(text[at]))
-            ++at;
-        if (at == end)
-            break;
-        bool inside = false;
+    const size_t last = text.find_last_not_of(kBlanks);
+    if (last == std::string_view::npos)
+        return tokens;
+    text = text.substr(0, last + 1);
+    for (size_t at = text.find_first_not_of(kBlanks); at != std::string_view::npos;
+         at = text.find_first_not_of(kBlanks, at)) {
         std::string token;
-        for (; at < end; ++at) {
-            const char c = text[at];
-            if (c == '"')
-                inside = !inside;
-            else if (!inside && blank(c))
-                break;
-            else
-                token += c;
+        bool inside = false;
+        while (at < text.size()) {
+            const size_t stop = inside ? text.find('"', at) : text.find_first_of("\" \t", at);
+            const size_t end = stop == std::string_view::npos ? text.size() : stop;
+            token.append(text, at, end - at);
+            at = end;
+            if (at == text.size() || text[at] != '"')
+                break; // the end, or a blank outside quotes
+            inside = !inside;
+            ++at;
         }
         tokens.push_back(std::move(token));
     }

@@ -2,6 +2,7 @@
 // The token splitter of script lines, language files and program
 // parameters: blanks and tabs separate tokens, double quotes group.
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korv::setup {
@@ -14,7 +15,7 @@ void SplitFirstToken(const std::string& text, std::string& first, std::string& r
 // The text without any double-quote characters.
 std::string RemoveQuotes(const std::string& text);
 // SplitFirstToken applied until nothing is left: the tokens in order.
-std::vector<std::string> SplitTokens(const std::string& text);
+std::vector<std::string> SplitTokens(std::string_view text);
 // Blanks and tabs removed from both ends.
 std::string TrimBlanks(const std::string& text);
 
