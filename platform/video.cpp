@@ -169,6 +169,11 @@ public:
         codec_ = avcodec_alloc_context3(c);
         if (codec_ == nullptr || avcodec_parameters_to_context(codec_, s->codecpar) < 0) return Fail(error, "no decoder");
         codec_->thread_count = 1;
+        // A frame is converted only when it has the stream's picture size
+        // (Convert), so the decoder refuses a larger one before it allocates
+        // it: a damaged file that declares a small picture cannot make the
+        // decoder take a frame of a few gigabytes.
+        codec_->max_pixels = int64_t{info_.width} * info_.height;
         if (avcodec_open2(codec_, c, nullptr) < 0) return Fail(error, "decoder does not open");
         frame_ = av_frame_alloc();
         packet_ = av_packet_alloc();
@@ -186,7 +191,10 @@ public:
         int32_t packets = 0;
         while (decoded_ < n || !have_) {
             const int r = NextFrame(packets);
-            if (r == 0) return ended_ ? TVideoFrameResult::End : TVideoFrameResult::Failed;
+            // The stream's end, unless the decoder refused every packet it
+            // was given since the last seek: a video whose pictures do not
+            // decode has failed, not ended.
+            if (r == 0) return ended_ && (have_ || !refused_) ? TVideoFrameResult::End : TVideoFrameResult::Failed;
         }
         return Convert(pixels, pitch, is565) ? TVideoFrameResult::Ok : TVideoFrameResult::Failed;
     }
@@ -250,6 +258,7 @@ private:
         decoded_ = -1;
         have_ = false;
         ended_ = false;
+        refused_ = false;
         flushing_ = false;
         return true;
     }
@@ -275,7 +284,10 @@ private:
                 avcodec_send_packet(codec_, nullptr);
                 continue;
             }
-            if (packet_->stream_index == stream_) avcodec_send_packet(codec_, packet_);
+            if (packet_->stream_index == stream_) {
+                const int sent = avcodec_send_packet(codec_, packet_);
+                if (sent < 0 && sent != AVERROR(EAGAIN)) refused_ = true;
+            }
             av_packet_unref(packet_);
         }
     }
@@ -326,6 +338,7 @@ private:
     TVideoStreamInfo info_;
     int32_t decoded_ = -1;
     bool have_ = false, ended_ = false, flushing_ = false;
+    bool refused_ = false; // a packet the decoder refused since the last seek
 };
 
 // The video when init opens it, else null with where and the reason in error.

@@ -9,7 +9,12 @@
 // long can declare a gigabyte, which under the address sanitizer costs a
 // third of a second to map and poison), and five frames are asked for:
 // the first, the next, back to the first (a seek), the last (a jump) and
-// one past the end.
+// one past the end, of pictures up to 256 x 256 pixels. A larger picture
+// decodes and converts through the same code with larger buffers, which
+// the address sanitizer maps and the decoder clears afresh for every
+// frame buffer: a stream 32 pixels wide and 4095 high cost fifty times a
+// small one's frames. Of a larger stream the opening and the stream's
+// limits are checked and no frame is asked for.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -34,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (i.rate <= 0 || i.scale <= 0 || i.length <= 0 || i.width <= 0 || i.height <= 0 ||
         i.width > TVideoFile::kMaxSide || i.height > TVideoFile::kMaxSide)
         std::abort();
-    // Kept from input to input: a large picture is not cleared again each time.
+    if (int64_t{i.width} * i.height > int64_t{256} * 256) return 0;
+    // Kept from input to input: a picture is not cleared again each time.
     static std::vector<uint16_t> px;
     px.resize(std::max(px.size(), static_cast<size_t>(i.width) * static_cast<size_t>(i.height)));
     for (int32_t n : {0, 1, 0, i.length - 1, i.length}) v->Frame(n, px.data(), i.width * 2, true);
