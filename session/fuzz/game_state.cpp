@@ -23,6 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The stream's map gets rows that end at its last hex and node: a small
     // map makes and clears only the cells it has.
     DefaultMapRowWidth = TMapRowWidth::Used;
+    // Maps of at most 32 x 32 hexes: every reader of the stream meets a map
+    // of that size as it does a larger one (rows, columns and positions past
+    // the map's edge included), and a map the grid's size would cost a
+    // thousand times the cells and nodes to make and clear per input.
+    session::StreamMapSideLimit = 32;
     SaveBinaryMode = (data[0] & 1) != 0;
     try {
         session::ReadGameStateBytes(std::vector<uint8_t>(data + 1, data + size), "Fuzz\\");

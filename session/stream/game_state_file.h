@@ -31,6 +31,14 @@ void ReadGameStateBytes(std::vector<uint8_t> bytes, const std::string& folder, b
 // reset it would otherwise do). False when the stream did not carry them.
 bool RestoreLoadedUnitPass();
 
+// The widest and tallest map a stream's SIZE may give; 0 (the default)
+// leaves the grid's own limits. Runs that must stay small (the fuzz target)
+// set one: a map's hex and node rows are made, tinted and cleared for every
+// stream read, and the node rows of a map the grid's size take megabytes
+// where a small map's take a few kilobytes. A larger SIZE is refused as one
+// that does not fit the grid.
+extern int32_t StreamMapSideLimit;
+
 // nodes.bin: the first eight bytes of every graphic hex of the current map.
 void WriteNodesFile(const std::string& folder);
 // False (nothing changed) when the file is missing or not a nodes file;

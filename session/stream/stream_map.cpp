@@ -12,6 +12,8 @@
 
 namespace korv::session {
 
+int32_t StreamMapSideLimit = 0;
+
 TStreamExtras& StreamExtras() {
     static TStreamExtras extras;
     return extras;
@@ -92,7 +94,8 @@ void ReadMainDefinitions() {
         case SIZE: {
             const int32_t w = LoadReadInt();
             const int32_t h = LoadReadInt();
-            if (!IsValidMapSize(w, h))
+            const bool limited = StreamMapSideLimit > 0 && (w > StreamMapSideLimit || h > StreamMapSideLimit);
+            if (!IsValidMapSize(w, h) || limited)
                 RaiseSaveError("Map size " + std::to_string(w) + " x " + std::to_string(h) + " does not fit");
             FreeMapGrid(CurrentMap);
             AllocMapGrid(w, h);

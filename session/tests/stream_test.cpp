@@ -321,6 +321,34 @@ TEST_F(GameStateStream, DamagedStreamsFailWithTheirText) {
     }
 }
 
+TEST_F(GameStateStream, ASideLimitRefusesLargerMapsOnly) {
+    StreamMapSideLimit = 32;
+    struct Unlimit {
+        ~Unlimit() { StreamMapSideLimit = 0; }
+    } unlimit;
+    struct Case {
+        const char* size;
+        std::string error; // empty: the map is made
+    };
+    const Case cases[] = {
+        {"32 32", ""},
+        {"33 10", "Map size 33 x 10 does not fit at line 1"},
+        {"10 33", "Map size 10 x 33 does not fit at line 1"},
+    };
+    for (const Case& c : cases) {
+        const std::string stream = std::string("MAIN_DEFINITIONS SIZE ") + c.size + " END_OF_MAIN_DEFINITIONS";
+        EXPECT_EQ(LoadError(stream), c.error) << c.size;
+        if (c.error.empty()) {
+            ASSERT_NE(CurrentMap, nullptr);
+            EXPECT_EQ(CurrentMap->width, 32);
+        }
+    }
+    StreamMapSideLimit = 0;
+    EXPECT_EQ(LoadError("MAIN_DEFINITIONS SIZE 200 100 END_OF_MAIN_DEFINITIONS"), "");
+    ASSERT_NE(CurrentMap, nullptr);
+    EXPECT_EQ(CurrentMap->height, 100);
+}
+
 TEST_F(GameStateStream, DamagedBinaryStreamNamesTheByte) {
     BuildMap(10, 10);
     std::vector<uint8_t> binary = WriteBinary("map.bin");
