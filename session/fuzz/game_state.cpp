@@ -25,8 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DefaultMapRowWidth = TMapRowWidth::Used;
     // Maps of at most 32 x 32 hexes: every reader of the stream meets a map
     // of that size as it does a larger one (rows, columns and positions past
-    // the map's edge included), and a map the grid's size would cost a
-    // thousand times the cells and nodes to make and clear per input.
+    // the map's edge included). Such a map's node rows hold about 4,300
+    // nodes; a map of 161 x 200 hexes, thirty times as many, each made,
+    // tinted and cleared for every input.
     session::StreamMapSideLimit = 32;
     SaveBinaryMode = (data[0] & 1) != 0;
     try {

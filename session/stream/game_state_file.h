@@ -36,7 +36,7 @@ bool RestoreLoadedUnitPass();
 // set one: a map's hex and node rows are made, tinted and cleared for every
 // stream read, and the node rows of a map the grid's size take megabytes
 // where a small map's take a few kilobytes. A larger SIZE is refused as one
-// that does not fit the grid.
+// that does not fit.
 extern int32_t StreamMapSideLimit;
 
 // nodes.bin: the first eight bytes of every graphic hex of the current map.
