@@ -9,6 +9,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -23,7 +24,7 @@ namespace korv::platform {
 namespace {
 
 // Packets read for one frame before the decoder counts as stuck.
-constexpr int32_t kPacketBound = 256;
+std::atomic<int32_t> packet_bound{TVideoFile::kPacketBound};
 
 // FFmpeg's AVI reader when head starts with an AVI file's RIFF header (as
 // that reader's own probe takes it), else null: the container is then found
@@ -277,7 +278,7 @@ private:
                 return 0;
             }
             if (r != AVERROR(EAGAIN) || flushing_) return 0;
-            if (++packets > kPacketBound) return 0;
+            if (++packets > packet_bound.load(std::memory_order_relaxed)) return 0;
             const int rr = av_read_frame(format_, packet_);
             if (rr < 0) {
                 flushing_ = true;
@@ -287,6 +288,12 @@ private:
             if (packet_->stream_index == stream_) {
                 const int sent = avcodec_send_packet(codec_, packet_);
                 if (sent < 0 && sent != AVERROR(EAGAIN)) refused_ = true;
+                if (sent == AVERROR(EINVAL)) {
+                    // A picture size the decoder may not take (one past
+                    // max_pixels): the frames after it are no better.
+                    av_packet_unref(packet_);
+                    return 0;
+                }
             }
             av_packet_unref(packet_);
         }
@@ -355,6 +362,8 @@ std::unique_ptr<TVideoFile> OpenWith(const std::string& where, std::string* erro
 }
 
 } // namespace
+
+void TVideoFile::SetPacketBound(int32_t packets) { packet_bound = std::max(packets, 1); }
 
 std::unique_ptr<TVideoFile> TVideoFile::Open(const std::string& path, std::string* error) {
     return OpenWith(path, error, [&](TFfmpegVideo& v, std::string& why) { return v.Init(path, why); });

@@ -32,6 +32,13 @@ enum class TVideoAnalysis { Full, HeaderFirst };
 class TVideoFile {
 public:
     static constexpr int32_t kMaxSide = 4096;
+    // Packets read for one frame (of every stream of the file) before the
+    // decoder counts as stuck and the frame fails: kPacketBound unless set.
+    // Runs that must stay small (the fuzz target) set fewer: a damaged file
+    // can make the reader give packets of a few bytes, each read, grown and
+    // refused in turn.
+    static constexpr int32_t kPacketBound = 256;
+    static void SetPacketBound(int32_t packets);
     // Null (with the reason in error) when the file does not open as a video.
     static std::unique_ptr<TVideoFile> Open(const std::string& path, std::string* error = nullptr);
     // The same for a file's bytes held in memory; the video keeps them.

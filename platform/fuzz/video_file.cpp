@@ -5,16 +5,18 @@
 //
 // Work per input is bounded: the stream's parameters come from the
 // container's header when it gives them (FFmpeg's stream analysis only
-// otherwise), no single FFmpeg allocation exceeds 64 MB (a tag a few bytes
-// long can declare a gigabyte, which under the address sanitizer costs a
-// third of a second to map and poison), and five frames are asked for:
-// the first, the next, back to the first (a seek), the last (a jump) and
-// one past the end, of pictures up to 256 x 256 pixels. A larger picture
-// decodes and converts through the same code with larger buffers, which
-// the address sanitizer maps and the decoder clears afresh for every
-// frame buffer: a stream 32 pixels wide and 4095 high cost fifty times a
-// small one's frames. Of a larger stream the opening and the stream's
-// limits are checked and no frame is asked for.
+// otherwise); no single FFmpeg allocation exceeds 4 MB (a tag a few bytes
+// long can declare a gigabyte, and under the address sanitizer every
+// allocation past 128 KB is freshly mapped and poisoned); a frame may take
+// 32 packets (the game allows 256) before it fails, as a damaged file can
+// make the reader give packets of a few bytes, each grown and refused in
+// turn; and five frames are asked for: the first, the next, back to the
+// first (a seek), the last (a jump) and one past the end, of pictures up
+// to 256 x 256 pixels. A larger picture decodes and converts through the
+// same code with larger buffers, mapped and cleared afresh for every frame:
+// a stream 32 pixels wide and 4095 high cost fifty times a small one's
+// frames. Of a larger stream the opening and the stream's limits are
+// checked and no frame is asked for.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +32,7 @@ extern "C" {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace korv::platform;
-    static const bool bounded = (av_max_alloc(size_t{64} << 20), true);
+    static const bool bounded = (av_max_alloc(size_t{4} << 20), TVideoFile::SetPacketBound(32), true);
     (void)bounded;
     std::unique_ptr<TVideoFile> v = TVideoFile::OpenBytes(std::string(reinterpret_cast<const char*>(data), size),
                                                           nullptr, TVideoAnalysis::HeaderFirst);
