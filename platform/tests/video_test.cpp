@@ -61,6 +61,23 @@ TEST_F(VideoFile, FramesForwardBackAndPastTheEnd) {
     EXPECT_GT(std::count_if(f2.begin(), f2.end(), [](uint16_t p) { return (p >> 11) > 16 || (p & 31) > 16; }), 64 * 48 / 2);
 }
 
+TEST_F(VideoFile, AFrameFailsPastThePacketBound) {
+    struct Restore {
+        ~Restore() { TVideoFile::SetPacketBound(TVideoFile::kPacketBound); }
+    } restore;
+    TVideoFile::SetPacketBound(8);
+    std::unique_ptr<TVideoFile> v = TVideoFile::Open(dir_ / "clip15.avi");
+    ASSERT_TRUE(v);
+    const std::vector<uint16_t> f2 = Frame(*v, 2);
+    // Thirty frames on is decoded forward, a packet a frame: past the bound.
+    Frame(*v, 32, TVideoFrameResult::Failed);
+    TVideoFile::SetPacketBound(TVideoFile::kPacketBound);
+    std::unique_ptr<TVideoFile> w = TVideoFile::Open(dir_ / "clip15.avi");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(Frame(*w, 2), f2);
+    Frame(*w, 32);
+}
+
 TEST_F(VideoFile, EachFrameInThePixelFormatAsked) {
     std::unique_ptr<TVideoFile> v = TVideoFile::Open(dir_ / "clip15.avi");
     ASSERT_TRUE(v);
