@@ -314,6 +314,9 @@ TEST_F(GameStateStream, DamagedStreamsFailWithTheirText) {
         {map + "LOADED ORPHAN_LINKS 3 5 2 1", "ORPHAN_LINKS ends early at line 1"},
         {map + "LOADED SEEN_BY 10 1 70000 0 0 0 0 0 0 0 0", "SEEN_BY count 70000 at line 1"},
         {map + "LOADED SEEN_BY 3 1 2 3", "SEEN_BY of 3 values at line 1"},
+        {map + "NEW_UNITS UNIT 1 VEHICLE DEFINITION POS 3 3 0 SIDE 1 CHASSIS 1 COMBINATION 1 1 1 "
+               "END_OF_DEFINITION GAME_STATE CARGO 1 2000000000 CARGO 2 2000000000",
+         "Cargo total 4000000000 outside -2147483648..2147483647 at line 1"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(LoadError(c.stream), c.error) << c.stream;
