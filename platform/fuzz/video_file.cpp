@@ -3,6 +3,12 @@
 // fail without a crash and without hanging. The bytes are read from memory
 // as a file's would be.
 //
+// Only inputs that begin with an AVI file's RIFF header are opened: the
+// game's and the mods' videos are AVI files, and a file of another form is
+// opened by asking every reader FFmpeg has whether it takes it, which cost
+// a tenth of every run and fuzzes FFmpeg's readers more than this code
+// (the streams they give meet the same stream checks and frame calls).
+//
 // Work per input is bounded: the stream's parameters come from the
 // container's header when it gives them (FFmpeg's stream analysis only
 // otherwise); no single FFmpeg allocation exceeds 4 MB (a tag a few bytes
@@ -10,17 +16,18 @@
 // allocation past 128 KB is freshly mapped and poisoned); a frame may take
 // 32 packets (the game allows 256) before it fails, as a damaged file can
 // make the reader give packets of a few bytes, each grown and refused in
-// turn; and five frames are asked for: the first, the next, back to the
-// first (a seek), the last (a jump) and one past the end, of pictures up
-// to 256 x 256 pixels. A larger picture decodes and converts through the
-// same code with larger buffers, mapped and cleared afresh for every frame:
-// a stream 32 pixels wide and 4095 high cost fifty times a small one's
-// frames. Of a larger stream the opening and the stream's limits are
-// checked and no frame is asked for.
+// turn; and four frames are asked for: the first, the last (a jump, by a
+// seek or by decoding on), back to the first (a seek) and one past the
+// end, of pictures up to 256 x 256 pixels. A larger picture decodes and
+// converts through the same code with larger buffers, mapped and cleared
+// afresh for every frame: a stream 32 pixels wide and 4095 high cost fifty
+// times a small one's frames. Of a larger stream the opening and the
+// stream's limits are checked and no frame is asked for.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -34,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace korv::platform;
     static const bool bounded = (av_max_alloc(size_t{4} << 20), TVideoFile::SetPacketBound(32), true);
     (void)bounded;
+    if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "AVI", 3) != 0) return 0;
     std::unique_ptr<TVideoFile> v = TVideoFile::OpenBytes(std::string(reinterpret_cast<const char*>(data), size),
                                                           nullptr, TVideoAnalysis::HeaderFirst);
     if (!v) return 0;
@@ -45,6 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Kept from input to input: a picture is not cleared again each time.
     static std::vector<uint16_t> px;
     px.resize(std::max(px.size(), static_cast<size_t>(i.width) * static_cast<size_t>(i.height)));
-    for (int32_t n : {0, 1, 0, i.length - 1, i.length}) v->Frame(n, px.data(), i.width * 2, true);
+    for (int32_t n : {0, i.length - 1, 0, i.length}) v->Frame(n, px.data(), i.width * 2, true);
     return 0;
 }
