@@ -142,6 +142,13 @@ public:
     // Finds the first video stream of the opened input and its decoder.
     bool InitStream(std::string& error, TVideoAnalysis analysis) {
         const bool analyse = analysis == TVideoAnalysis::Full || !HeaderGivesTheStream();
+        if (analyse && analysis == TVideoAnalysis::HeaderFirst) {
+            // The smallest analysis FFmpeg makes: 2 KB and a tenth of a
+            // second of the stream, the frame rate from one frame.
+            format_->probesize = 2048;
+            format_->max_analyze_duration = AV_TIME_BASE / 10;
+            format_->fps_probe_size = 1;
+        }
         if (analyse && avformat_find_stream_info(format_, nullptr) < 0) return Fail(error, "no stream information");
         stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
         // The first video stream, as the AVI reader takes it.

@@ -23,10 +23,10 @@ enum class TVideoFrameResult { Ok, End, Failed };
 // stream analysis, which opens a decoder of its own and reads the first
 // packets; the game opens its videos so. HeaderFirst takes them from the
 // container's header when it gives the picture size, the frame rate and the
-// frame count, and analyses only when it does not: for a small AVI file
-// that is a third of the cost of opening it (the fuzz target opens
-// millions). A file whose header and pictures disagree may then report the
-// header's size.
+// frame count, and analyses only when it does not, reading at most 2 KB and
+// a tenth of a second of the stream: for a small AVI file that is a third
+// of the cost of opening it (the fuzz target opens millions). A file whose
+// header and pictures disagree may then report the header's size.
 enum class TVideoAnalysis { Full, HeaderFirst };
 
 class TVideoFile {
