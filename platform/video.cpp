@@ -31,9 +31,7 @@ std::atomic<int32_t> packet_bound{TVideoFile::kPacketBound};
 // by asking every reader FFmpeg has, which costs more than opening a small
 // AVI file.
 const AVInputFormat* AviByHeader(std::string_view head) {
-    if (head.size() < 12 || head.substr(0, 4) != "RIFF") return nullptr;
-    const std::string_view form = head.substr(8, 4);
-    if (form != "AVI " && form != "AVIX" && form != std::string_view("AVI\x19", 4)) return nullptr;
+    if (!TVideoFile::HasAviHeader(head)) return nullptr;
     static const AVInputFormat* const avi = av_find_input_format("avi");
     return avi;
 }
@@ -369,6 +367,12 @@ std::unique_ptr<TVideoFile> OpenWith(const std::string& where, std::string* erro
 }
 
 } // namespace
+
+bool TVideoFile::HasAviHeader(std::string_view head) {
+    if (head.size() < 12 || head.substr(0, 4) != "RIFF") return false;
+    const std::string_view form = head.substr(8, 4);
+    return form == "AVI " || form == "AVIX" || form == std::string_view("AVI\x19", 4);
+}
 
 void TVideoFile::SetPacketBound(int32_t packets) { packet_bound = std::max(packets, 1); }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korv::platform {
@@ -39,6 +40,10 @@ public:
     // refused in turn.
     static constexpr int32_t kPacketBound = 256;
     static void SetPacketBound(int32_t packets);
+    // Whether head begins with an AVI file's RIFF header (as FFmpeg's AVI
+    // reader takes it): such a file is opened by that reader, any other by
+    // asking every reader FFmpeg has.
+    static bool HasAviHeader(std::string_view head);
     // Null (with the reason in error) when the file does not open as a video.
     static std::unique_ptr<TVideoFile> Open(const std::string& path, std::string* error = nullptr);
     // The same for a file's bytes held in memory; the video keeps them.

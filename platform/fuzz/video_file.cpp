@@ -27,8 +27,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern "C" {
@@ -41,9 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace korv::platform;
     static const bool bounded = (av_max_alloc(size_t{4} << 20), TVideoFile::SetPacketBound(32), true);
     (void)bounded;
-    if (size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "AVI", 3) != 0) return 0;
-    std::unique_ptr<TVideoFile> v = TVideoFile::OpenBytes(std::string(reinterpret_cast<const char*>(data), size),
-                                                          nullptr, TVideoAnalysis::HeaderFirst);
+    std::string bytes(reinterpret_cast<const char*>(data), size);
+    if (!TVideoFile::HasAviHeader(bytes)) return 0;
+    std::unique_ptr<TVideoFile> v = TVideoFile::OpenBytes(std::move(bytes), nullptr, TVideoAnalysis::HeaderFirst);
     if (!v) return 0;
     const TVideoStreamInfo& i = v->Info();
     if (i.rate <= 0 || i.scale <= 0 || i.length <= 0 || i.width <= 0 || i.height <= 0 ||

@@ -862,9 +862,8 @@ void ReadGameState(tjednotka& o) {
             } else {
                 const int32_t kind = ReadIntIn(1, 4, "Cargo kind");
                 const int32_t amount = LoadReadInt();
-                // The total of every CARGO line read; one past the int
-                // range is refused (a damaged stream's values need not
-                // fit a vehicle).
+                // The total of every CARGO line read; a damaged stream's
+                // total past the int range is refused.
                 const int64_t total = int64_t{v->cargo_total} + amount;
                 if (total < INT32_MIN || total > INT32_MAX)
                     RaiseSaveError("Cargo total " + std::to_string(total) + " outside " +
