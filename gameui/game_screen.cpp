@@ -46,6 +46,7 @@
 #include "platform/sync.h"
 #include "script/builtins/objectives.h"
 #include "script/game_state.h"
+#include "session/clock_text.h"
 #include "session/view_scroll.h"
 #include "toolkit/color_panel.h"
 #include "toolkit/generic_button.h"
@@ -414,7 +415,14 @@ void TGameScreen::Update() {
     settings.game_speed = ScriptGameState.game_speed;
     settings.max_catch_up = ScriptGameState.max_undisplayed_ticks;
     settings.multiplayer = s.Multiplayer();
+    settings.timing_demo = TimingDemo;
+    // A multiplayer game runs at the session's pace; until the server has
+    // said it, at the pace of the game speed.
+    settings.session_tick_interval = session::SessionTickInterval > 0
+                                         ? session::SessionTickInterval
+                                         : session::TickIntervalMs(settings.game_speed);
     LastFrame = Pacer.Frame(*this, settings, Paused);
+    Pace.Count(LastFrame, platform::TickCount());
     if (LastFrame.finished) return;
     if (Visible) s.GameFrameStep();
     if (const uint32_t t = Now(); t - LastSoundRefresh > kSoundListenerMs) {
@@ -501,6 +509,7 @@ void TGameScreen::ResetForStart() {
     // The view shows the speaker's face while a subtitle with a face is on screen.
     if (TopLayers.face != nullptr) TopLayers.face->Hide();
     Pacer.Resync();
+    Pace.Reset();
     RelayoutDiplomacy();
 }
 
@@ -598,6 +607,10 @@ void TGameScreen::SetSpeedBarPosition(int32_t speed) {
 
 void TGameScreen::PlayMenuSound() { ScreenSounds().PlayMenuSound(); }
 void TGameScreen::SelectNextOwnUnit(uint8_t shift) { gameui::SelectNextOwnUnit(shift); }
+
+void TGameScreen::ToggleMultiplayerPause() {
+    if (session::OnRequestPause) session::OnRequestPause(!MultiplayerPaused);
+}
 
 void TGameScreen::TogglePause() {
     Paused = !Paused;

@@ -40,6 +40,7 @@ int64_t LastMouseMoveL = 0;
 std::atomic<int32_t> MouseRepeatInterval{0};
 bool FpsCounterEnabled = false;
 bool DeveloperMode = false;
+bool TimingDemo = false;
 int32_t QuitAfterFrames = 0;
 TTickTimerSystem* FrameTimer = nullptr;
 std::function<uint32_t()> FrameClock;
@@ -49,6 +50,7 @@ std::function<void()> StopAllSoundsHook;
 std::function<void()> StopSoundSystemHook;
 std::function<int32_t()> GameTickCounterHook;
 std::function<std::string()> NetworkQueueTextHook;
+std::function<void()> TimingStatsHook;
 
 namespace {
 
@@ -495,6 +497,7 @@ int32_t RunMessageLoop(const std::function<bool()>& idle) {
 
 void QuitGame() {
     StartAutoShutdown();
+    if (TimingDemo && TimingStatsHook) TimingStatsHook();
     g_quitAsked = true;
     PostWinMessage(WM_CLOSE);
 }

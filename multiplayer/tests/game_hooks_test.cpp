@@ -1,4 +1,5 @@
 #include "multiplayer/game_hooks.h"
+#include "gameui/pause_flags.h"
 
 #include "core/lang.h"
 #include "multiplayer/server.h"
@@ -32,6 +33,10 @@ public:
     bool Lagging() override { return lagging; }
     bool HostChanging() override { return hostChange; }
     bool Paused() override { return paused; }
+    void RequestPause(bool pause) override { pauseRequests.push_back(pause); }
+    int32_t MsPerTick() override { return msPerTick; }
+    std::vector<bool> pauseRequests;
+    int32_t msPerTick = 30;
     uint8_t State() override { return state; }
     bool Joined() override { return joined; }
     void QueueCommand(const std::string& text) override { queued.push_back(text); }
@@ -233,7 +238,6 @@ TEST_F(GameHooks, WaitReturnsAtOnceWhenTheGameCannotGoOn) {
         {"lagging", true, false, false, 0, false},
         {"host change", false, true, false, 0, false},
         {"ended", false, false, false, 1, false},
-        {"paused", false, false, true, 0, true},
     };
     for (const Case& c : cases) {
         link.lagging = c.lagging, link.hostChange = c.hostChange, link.paused = c.paused;
@@ -249,6 +253,39 @@ TEST_F(GameHooks, WaitReturnsAtOnceWhenTheGameCannotGoOn) {
         EXPECT_EQ(session::MultiStatusText != "before", c.touched) << c.name;
         EXPECT_EQ(ui.log.size(), c.touched ? 1u : 0u) << c.name;
     }
+}
+
+// Paused, the server sends nothing more: the ticks it sent before run, and
+// nothing is waited for, so every machine stops at the server's last tick.
+TEST_F(GameHooks, PausedTheTicksAlreadyReceivedRunAndNoneIsAwaited) {
+    link.paused = true;
+    link.Push(1, "x");
+    const uint32_t start = clock.Now();
+    EXPECT_TRUE(hooks.MultiWaitForTick());
+    EXPECT_EQ(hooks.GameCmds().Count(), 1);
+    hooks.GameCmds().Clear();
+    GameTick = 2;
+    session::MultiStatusText = "before";
+    EXPECT_FALSE(hooks.MultiWaitForTick());
+    EXPECT_EQ(clock.Now(), start);
+    EXPECT_EQ(session::MultiStatusText, " TickQueue: 0, CmdsToSend: 0");
+}
+
+// The poll mirrors the session's pace and pause; the pause key asks the
+// server, which pauses every machine.
+TEST_F(GameHooks, PollMirrorsThePaceAndThePauseAndThePauseKeyAsksTheServer) {
+    hooks.Install();
+    link.paused = true;
+    link.msPerTick = 18;
+    hooks.MultiPollSession();
+    EXPECT_EQ(session::SessionTickInterval, 18);
+    EXPECT_TRUE(gameui::MultiplayerPaused);
+    session::OnRequestPause(false);
+    EXPECT_EQ(link.pauseRequests, (std::vector<bool>{false}));
+    hooks.Uninstall();
+    EXPECT_FALSE(gameui::MultiplayerPaused);
+    EXPECT_EQ(session::SessionTickInterval, 0);
+    EXPECT_FALSE(session::OnRequestPause);
 }
 
 TEST_F(GameHooks, GameEndedLeavesAndShowsTheDebriefingWithTheVictoryFlag) {
