@@ -12,6 +12,7 @@ namespace {
 
 tsyncrecord* g_records = nullptr;
 const tsyncrecord* g_failure = nullptr;
+bool g_lossRecorded = false;
 
 // The players of the game: the slots of the game description, at most 12.
 int32_t PlayerCount() { return static_cast<int32_t>(std::min<size_t>(GamePlayers.size(), kSyncSlots)); }
@@ -90,6 +91,7 @@ TSyncResult process_multiplayer_crc(const tcommandstring& line, TCommandReader& 
     }
     if (Expired(*r) || (!waiting && mismatch)) {
         g_failure = r;
+        g_lossRecorded = true;
         return TSyncResult::Latched;
     }
     // A player who has stopped reporting holds up the records of earlier
@@ -100,6 +102,7 @@ TSyncResult process_multiplayer_crc(const tcommandstring& line, TCommandReader& 
         if (Expired(*p) && (oldest == nullptr || p->tick < oldest->tick)) oldest = p;
     if (oldest != nullptr) {
         g_failure = oldest;
+        g_lossRecorded = true;
         return TSyncResult::Latched;
     }
     if (!waiting) {
@@ -111,6 +114,7 @@ TSyncResult process_multiplayer_crc(const tcommandstring& line, TCommandReader& 
 
 const tsyncrecord* SyncFailure() { return g_failure; }
 void ClearSyncFailure() { g_failure = nullptr; }
+bool SyncLossRecorded() { return g_lossRecorded; }
 
 void ResetSyncCheck() {
     while (g_records != nullptr) {
@@ -119,6 +123,7 @@ void ResetSyncCheck() {
         g_records = next;
     }
     g_failure = nullptr;
+    g_lossRecorded = false;
 }
 
 const tsyncrecord* SyncRecords() { return g_records; }

@@ -276,7 +276,15 @@ void DumpDesyncLog() {
 
 void InstallDesyncHooks(bool on) {
     session::OnDesyncTick = on ? std::function<void()>(DesyncTick) : nullptr;
-    session::OnDumpDesyncLog = on ? std::function<void()>(DumpDesyncLog) : nullptr;
+    session::OnDumpDesyncLog = nullptr;
+    if (!on) return;
+    // The dump says where the snapshot went: the players compare the files of their machines.
+    session::OnDumpDesyncLog = [] {
+        DumpDesyncLog();
+        std::printf("KorvFull: desync log dumped at tick %d to %s_%d_.txt\n", GameTick,
+                    DebugLogFileName(kDesyncLogChannel).c_str(), LogFileNumber);
+        std::fflush(stdout);
+    };
 }
 
 } // namespace korv::multiplayer

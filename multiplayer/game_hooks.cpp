@@ -4,6 +4,7 @@
 #include "core/lang.h"
 #include "frontend/menu/main_menu.h"
 #include "gameui/pause_flags.h"
+#include "graphics/main_window.h"
 #include "multiplayer/server.h"
 #include "multiplayer/server_lines.h"
 #include "multiplayer/session.h"
@@ -171,7 +172,7 @@ bool TMultiGameHooks::MultiWaitForTick() {
 void TMultiGameHooks::MultiGameEnded() {
     session::OnGameKey = nullptr;
     link_.Leave();
-    link_.CloseNetwork();
+    if (ui_->TakeNetworkOpened()) link_.CloseNetwork();
     ui_->ShowMultiDebrief(ScriptGameState.end_of_mission == session::kEndMultiplayerVictory);
     ui_->ShowDesktopAndMainMenu();
 }
@@ -217,6 +218,7 @@ void TMultiGameHooks::Install() {
     session::OnRequestPause = [this](bool pause) { link_.RequestPause(pause); };
     frontend::OnGameReturn = [this] { MultiGameEnded(); };
     session::ChatToPlayersHook = [this](const std::string& text) { link_.SendToTeams(text); };
+    NetworkQueueTextHook = [] { return session::MultiStatusText; };
     installed_ = true;
 }
 
@@ -232,6 +234,7 @@ void TMultiGameHooks::Uninstall() {
     gameui::MultiplayerPaused = false;
     frontend::OnGameReturn = nullptr;
     session::ChatToPlayersHook = nullptr;
+    NetworkQueueTextHook = nullptr;
 }
 
 } // namespace korv::multiplayer

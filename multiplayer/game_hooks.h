@@ -67,6 +67,9 @@ public:
     virtual void ShowMessage(const std::u16string& /*text*/, int32_t /*lineKind*/) {}
     virtual void ShowMultiDebrief(bool /*victory*/) {}
     virtual void ShowDesktopAndMainMenu() {}
+    // At the game's end: whether the network is to be closed (true: the
+    // start screen opened it, and it will open it again).
+    virtual bool TakeNetworkOpened() { return true; }
 };
 
 // The wait-for dialog of a game without a player at the screen: it answers

@@ -377,11 +377,6 @@ int Play(const TSwitch& o, platform::MsClock& clock, platform::SharedMsClock* sh
             if (state == kStateLoading || state == kStateRunning) {
                 StartGameHere(s, o);
                 InstallDesyncHooks(true);
-                session::OnDumpDesyncLog = [] {
-                    DumpDesyncLog();
-                    std::printf("KorvFull: desync log dumped at tick %d to %s_%d_.txt\n", GameTick,
-                                DebugLogFileName(kDesyncLogChannel).c_str(), LogFileNumber);
-                };
                 std::printf("KorvFull: loading at clock %u ms\n", clock.Now());
                 hooks.Install();
                 for (size_t i = 0; i < GamePlayers.size() && i < present.size(); ++i)

@@ -29,6 +29,7 @@ TEST_F(SyncCheck, AgreeingReportsFreeTheirRecord) {
     EXPECT_EQ(Report("sync_1005_slot1"), TSyncResult::Agreed);
     EXPECT_EQ(SyncRecordCount(), 0);
     EXPECT_EQ(SyncFailure(), nullptr);
+    EXPECT_FALSE(SyncLossRecorded());
 }
 
 TEST_F(SyncCheck, AMismatchLatchesAndLaterReportsAreIgnored) {
@@ -39,9 +40,13 @@ TEST_F(SyncCheck, AMismatchLatchesAndLaterReportsAreIgnored) {
     EXPECT_EQ(SyncFailure()->tick, 1005);
     EXPECT_EQ(Report("sync_2000_slot0"), TSyncResult::Ignored);
     EXPECT_EQ(SyncRecordCount(), 1);
+    // The loss stays recorded when the latch is cleared, until the next reset.
+    ClearSyncFailure();
+    EXPECT_TRUE(SyncLossRecorded());
     ResetSyncCheck();
     EXPECT_EQ(SyncFailure(), nullptr);
     EXPECT_EQ(SyncRecordCount(), 0);
+    EXPECT_FALSE(SyncLossRecorded());
 }
 
 TEST_F(SyncCheck, AReportOver2100TicksLateLatchesOnAnyLaterReport) {
