@@ -240,10 +240,28 @@ void WriteStateSnapshot() {
         if (Gather(ObjectTable[i], f)) SnapshotObject(f);
 }
 
+namespace {
+int32_t g_testDesyncTick = 0;
+} // namespace
+
+void ChangeOneCountedField() {
+    for (int32_t i = 0; i < ObjectCount; ++i)
+        if (tjednotka* o = ObjectTable[i]; o != nullptr && o->placed != 0) {
+            ++o->life;
+            std::printf("KorvFull: test setting: life of object %d changed on this machine before tick %d\n",
+                        o->number, GameTick + 1);
+            std::fflush(stdout);
+            return;
+        }
+}
+
+void SetTestDesyncTick(int32_t tick) { g_testDesyncTick = tick; }
+
 void DesyncTick() {
     if (MultiplayerGame == 0) return;
     if (GameTick % kCheckEveryTicks == kCheckAtTick) SendCheckValue();
     WriteStateSnapshot();
+    if (g_testDesyncTick > 0 && GameTick + 1 == g_testDesyncTick) ChangeOneCountedField();
 }
 
 void DumpDesyncLogTo(const std::function<void(const std::string&)>& line) {

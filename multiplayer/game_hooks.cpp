@@ -194,7 +194,11 @@ void TMultiGameHooks::MultiPollSession() {
     }
     if (state != kStateRunning) return;
     session::SessionTickInterval = link_.MsPerTick();
-    gameui::MultiplayerPaused = link_.Paused();
+    if (const bool paused = link_.Paused(); paused != gameui::MultiplayerPaused) {
+        gameui::MultiplayerPaused = paused;
+        std::printf("KorvFull: the multiplayer game %s at tick %d\n", paused ? "pauses" : "goes on", GameTick);
+        std::fflush(stdout);
+    }
     if (session::MultiWaitingForStart) {
         ui_->HideWaitFor();
         ui_->RunIdleFrames(kStartIdleFrames);

@@ -13,6 +13,7 @@
 #include "gameui/game_screen.h"
 #include "graphics/pixel_format.h"
 #include "multiplayer/address_text.h"
+#include "multiplayer/desync.h"
 #include "multiplayer/game_session.h"
 #include "multiplayer/headless_multiplayer.h"
 #include "multiplayer/ingame/ingame_link.h"
@@ -35,6 +36,7 @@
 #include "world/sides/sides.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -298,6 +300,9 @@ bool OpenStartScreen(const std::function<void()>& back) {
 } // namespace
 
 void InstallMultiplayerStart() {
+    // A test setting: this machine's world leaves the others' before that tick.
+    if (const char* tick = std::getenv("KORV_DESYNC_AT"); tick != nullptr && std::atoi(tick) > 0)
+        SetTestDesyncTick(std::atoi(tick));
     frontend::FrontEndHooks.OpenMultiplayer = OpenStartScreen;
     frontend::FrontEndHooks.ResetMultiplayerLayout = [] {
         if (StartScreen != nullptr) StartScreen->LayoutKind = -1;
