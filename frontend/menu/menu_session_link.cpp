@@ -75,6 +75,8 @@ void TMenuSessionLink::LoadCampaignDefinition(const std::string& side) {
     session::CampaignLoaded = true;
 }
 
+std::string TMenuSessionLink::MultiplayerMapName() { return session::MultiplayerStart.map_name; }
+
 void TMenuSessionLink::GameReturn() {
     std::printf("KorvFull: game from the menu ended at tick %d, end kind %d\n", korv::GameTick,
                 static_cast<int>(ScriptGameState.end_of_mission));
