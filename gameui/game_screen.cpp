@@ -17,6 +17,7 @@
 #include "graphics/game_fonts.h"
 #include "graphics/layer.h"
 #include "graphics/main_window.h"
+#include "graphics/meter.h"
 #include "graphics/pixel_format.h"
 #include "graphics/screen_modes.h"
 #include "graphics/screenshot.h"
@@ -54,6 +55,7 @@
 #include "toolkit/interface_files.h"
 #include "toolkit/label.h"
 #include "toolkit/skinned/image_scrollbar.h"
+#include "view/game_view.h"
 #include "view/object_layer.h"
 #include "world/map/mapgrid.h"
 #include "world/sides/sides.h"
@@ -632,7 +634,14 @@ bool TGameScreen::RunTick() {
         explicit TTickFlag(bool& f) : on(f) { on = true; }
         ~TTickFlag() { on = false; }
     } running(TickRunning);
+    // The simulation's meter: the milliseconds of every tick (the timing demo's figures).
+    TMeter* meter = SimulationMeter();
+    const uint32_t start = platform::TickCount();
     Session().GameTick();
+    if (meter != nullptr) {
+        meter->NextFrame();
+        meter->AddValue(platform::TickCount() - start, 0);
+    }
     ++TickCount;
     if (AfterTickHook != nullptr) AfterTickHook();
     return Session().GameFinished();
