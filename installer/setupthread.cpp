@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "installer/archiveupdater.h"
 #include "installer/commands.h"
 #include "installer/setupglobals.h"
 #include "installer/uninstalllist.h"
@@ -97,6 +98,8 @@ void TSetupThread::RunScript() {
                     c->Execute(lines[pc].SourceLine);
         } while (g.ProgramCounter < count && !g.StopFlag);
     }
+    if (TArchiveUpdater* updater = ArchiveUpdater())
+        updater->EndOfScript();
     const std::string installDir = g.SetupInfo.InstallDir;
     ForceDirectoriesLogged(installDir);
     if (g.SetupInfo.BuildUninstaller == 1) {

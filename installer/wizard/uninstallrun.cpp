@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "installer/binhelpers.h"
+#include "installer/folderremoval.h"
 #include "installer/setupglobals.h"
 #include "installer/setupregistry.h"
 #include "installer/splittoken.h"
@@ -83,11 +85,6 @@ std::string UninstallKeyPath(const std::string& shortTitle) {
     return "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + shortTitle;
 }
 
-std::string UninstallerIconPath() {
-    const TSetupInfoFile& info = Globals().SetupInfo;
-    return AddTrailingSlash(LocalSetupPath(info.InstallDir)) + info.UninstallExeName + ".ico";
-}
-
 std::string UninstallerDesktopEntryPath() {
     return ProgramsFolder() + Globals().SetupInfo.LogPrefix + "uninstall.desktop";
 }
@@ -118,7 +115,10 @@ void RunUninstall(const TUninstallView& view) {
             status(ProgressText(u"", k, files));
             gauge(k);
         }
-        RemoveFileInside(ExpandMacros(list.Files()[k - 1]), roots);
+        const std::string file = ExpandMacros(list.Files()[k - 1]);
+        RemoveFileInside(file, roots);
+        // The part file of a write that was cut short.
+        RemoveFileInside(file + kPartSuffix, roots);
     }
     const std::u16string folderWord = SetupLanguages().GetString(25);
     for (size_t k = 1; k <= folders; ++k) {
@@ -128,7 +128,8 @@ void RunUninstall(const TUninstallView& view) {
         }
         const std::string folder = WithoutTrailingSlash(list.Folders()[folders - k]);
         std::error_code ec;
-        if (InsideUninstallRoots(folder, roots) && fs::is_directory(fs::symlink_status(folder, ec)) &&
+        if (InsideUninstallRoots(folder, roots) && !ProtectedFolder(folder) &&
+            fs::is_directory(fs::symlink_status(folder, ec)) &&
             fs::is_empty(folder, ec) && !ec)
             fs::remove(folder, ec);
     }
