@@ -93,12 +93,18 @@ void WriteFileWithDirs(const std::string& path, const uint8_t* data, size_t coun
     const size_t slash = path.rfind('/');
     if (slash != std::string::npos && slash > 0)
         ForceDirectoriesLogged(path.substr(0, slash + 1), files);
+    if (!ReplaceFile(path, data, count, files, executable))
+        throw Error("Cannot write file " + path);
+}
+
+bool ReplaceFile(const std::string& path, const uint8_t* data, size_t count, platform::TFileSystem& files,
+                 bool executable) {
     if (files.IsFolder(path))
-        throw Error("Cannot create file " + path);
+        return false;
     const std::string part = path + kPartSuffix;
     std::unique_ptr<platform::TFile> f = files.Open(part, platform::TOpenMode::Create);
     if (!f)
-        throw Error("Cannot create file " + path);
+        return false;
     bool ok = true;
     if (data && count > 0)
         ok = f->WriteAt(0, data, count);
@@ -106,10 +112,11 @@ void WriteFileWithDirs(const std::string& path, const uint8_t* data, size_t coun
     f.reset();
     if (ok && executable)
         files.MarkExecutable(part);
-    if (!ok || !CommitPartFile(path, files)) {
+    if (!ok) {
         files.Remove(part);
-        throw Error("Cannot write file " + path);
+        return false;
     }
+    return CommitPartFile(path, files);
 }
 
 bool CommitPartFile(const std::string& path, platform::TFileSystem& files) {

@@ -59,6 +59,10 @@ inline const std::string kPartSuffix = ".part";
 void WriteFileWithDirs(const std::string& path, const uint8_t* data, size_t count, bool executable = false);
 void WriteFileWithDirs(const std::string& path, const uint8_t* data, size_t count, platform::TFileSystem& files,
                        bool executable = false);
+// The same without making folders: false (the old file left, no part file)
+// when the file cannot be written.
+bool ReplaceFile(const std::string& path, const uint8_t* data, size_t count, platform::TFileSystem& files,
+                 bool executable = false);
 // Puts a finished part file in place of path the same way; false (the part
 // file removed, the old file left) when that fails.
 bool CommitPartFile(const std::string& path, platform::TFileSystem& files);

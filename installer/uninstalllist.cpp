@@ -88,9 +88,7 @@ std::string InstallLogPath(const std::string& folder, const std::string& prefix)
 
 bool TUninstallList::SaveToFile(const std::string& folder, const std::string& prefix) const {
     const std::vector<uint8_t> bytes = SaveToBuffer();
-    return SetupFiles().WriteAtomic(InstallLogPath(folder, prefix),
-                                    std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                                    nullptr);
+    return ReplaceFile(InstallLogPath(folder, prefix), bytes.data(), bytes.size(), SetupFiles());
 }
 
 TLogLoad TUninstallList::LoadFromFile(const std::string& folder, const std::string& prefix) {

@@ -36,8 +36,8 @@ public:
     // left as they were.
     bool LoadFromBuffer(const uint8_t* block, size_t length);
     // folder (local, with or without its '/') + prefix + "install.log",
-    // replaced atomically, in the installer's files (SetupFiles). False
-    // when it could not be written.
+    // replaced through its part name (ReplaceFile) in the installer's files
+    // (SetupFiles). False when it could not be written.
     bool SaveToFile(const std::string& folder, const std::string& prefix) const;
     // A missing file leaves the lists as they were.
     TLogLoad LoadFromFile(const std::string& folder, const std::string& prefix);

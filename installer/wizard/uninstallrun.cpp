@@ -106,9 +106,13 @@ void RunUninstall(const TUninstallView& view) {
     status(u"Status: 0 of " + Number(total) + u" items remaining");
     gauge(0);
 
-    // What the build of the uninstaller put beside it, so its folders can empty.
-    RemoveFileInside(UninstallerIconPath(), roots);
-    RemoveFileInside(UninstallerDesktopEntryPath(), roots);
+    // What the build of the uninstaller put beside it, so its folders can
+    // empty, and the part files of the end of an install that was cut short.
+    const std::string log = InstallLogPath(LocalSetupPath(g.SetupInfo.InstallDir), g.SetupInfo.LogPrefix);
+    for (const std::string& file : {UninstallerIconPath(), UninstallerDesktopEntryPath()})
+        RemoveFileInside(file, roots);
+    for (const std::string& file : {UninstallerIconPath(), UninstallerDesktopEntryPath(), log, UninstallerPath()})
+        RemoveFileInside(file + kPartSuffix, roots);
 
     for (size_t k = 1; k <= files; ++k) {
         if (k * 100 / files > 0) {
@@ -153,7 +157,7 @@ void RunUninstall(const TUninstallView& view) {
         reg.DeleteValue(uninstallKey, u"UninstallString");
         reg.DeleteKey(uninstallKey);
     }
-    RemoveFileInside(InstallLogPath(LocalSetupPath(g.SetupInfo.InstallDir), g.SetupInfo.LogPrefix), roots);
+    RemoveFileInside(log, roots);
 }
 
 } // namespace korv::setup
