@@ -95,15 +95,36 @@ int32_t StrToIntOrMinus1(const std::string& text) {
     return ParseInt32(text, v) ? v : -1;
 }
 
+namespace {
+
+// The first place at or after from where pattern (not empty) stands in text,
+// letters compared by their upper case.
+size_t FindNoCase(const std::string& text, const std::string& pattern, size_t from) {
+    const uint8_t first = PakUpperChar(static_cast<uint8_t>(pattern[0]));
+    for (size_t i = from; i + pattern.size() <= text.size(); ++i) {
+        if (PakUpperChar(static_cast<uint8_t>(text[i])) != first)
+            continue;
+        size_t k = 1;
+        while (k < pattern.size() &&
+               PakUpperChar(static_cast<uint8_t>(text[i + k])) == PakUpperChar(static_cast<uint8_t>(pattern[k])))
+            ++k;
+        if (k == pattern.size())
+            return i;
+    }
+    return std::string::npos;
+}
+
+} // namespace
+
 std::string ReplaceNoCase(const std::string& text, const std::string& pattern, const std::string& replacement) {
     if (pattern.empty())
         return text;
-    const std::string upperText = PakUpperCase(text);
-    const std::string upperPattern = PakUpperCase(pattern);
+    size_t at = FindNoCase(text, pattern, 0);
+    if (at == std::string::npos)
+        return text;
     std::string out;
     size_t from = 0;
-    for (size_t at = upperText.find(upperPattern); at != std::string::npos;
-         at = upperText.find(upperPattern, from)) {
+    for (; at != std::string::npos; at = FindNoCase(text, pattern, from)) {
         out.append(text, from, at - from);
         out += replacement;
         from = at + pattern.size();

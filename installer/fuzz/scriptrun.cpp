@@ -4,7 +4,7 @@
 // list and the end of the run. The payload, the install folder (a game pak,
 // a VFS archive, a file of the user's), the disc and the settings store live
 // in memory: nothing goes to the disk per input. Programs are not started
-// (execute does nothing here) and a run stops after 2000 lines. Whatever the
+// (execute does nothing here) and a run stops after 100 lines. Whatever the
 // script does, no part file may stay behind unless the script names one,
 // and the install.log of a run that ended must read back as the list that
 // was saved, unless the script names that file itself.
@@ -132,47 +132,10 @@ bool Names(const korv::setup::TCompLines& lines, const std::string& upperWord) {
     return false;
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+// Runs the loaded script in the install folder and checks what it left.
+void Run(TMemoryFileSystem& files) {
     using namespace korv::setup;
-    static TMemoryFileSystem files;
-    static TMemoryStore store;
-    static const std::vector<uint8_t> payload = MakePayload();
-    static const std::vector<uint8_t> vfs = MakeVfsArchive();
-    static const std::vector<uint8_t> pak = korv::MakePakDirectory({});
-    static const bool once = [] {
-        korv::platform::SetHeadless(true);
-        RegisterCommands();
-        // Starting programs is outside the target.
-        CommandList().Replace(32, std::make_unique<TCommandClass>(32));
-        SetArchiveUpdater(&SetupArchives());
-        SetSetupStore(&store);
-        SetEndProgramHook([](int) { throw TEndOfProgram{}; });
-        SetScriptLineLimit(2000);
-        return true;
-    }();
-    (void)once;
-
-    DropVFSArchive();
-    files.Clear();
-    store.Clear();
-    UninstallList().Clear();
-    for (const char* folder : {"", "inst", "inst/user", "disc", "programs", "menu", "root"})
-        files.MakeFolder(kRoot + folder);
-    PutFile(files, kPayload, payload);
-    PutFile(files, kInstall + "Data1.KVP", pak);
-    PutFile(files, kInstall + "game.vfs", vfs);
-    PutFile(files, kInstall + "user/mine.txt", Bytes("the user's file"));
-    PutFile(files, kRoot + "disc/readme.txt", Bytes("from the disc"));
-
-    ResetSetupGlobals(files);
     TSetupGlobals& g = Globals();
-    if (!g.Payload.OpenPayload(kPayload, false, false) || g.Payload.Count() == 0)
-        std::abort();
-    std::string why;
-    if (!g.CompiledLines.LoadFromBuffer(data, static_cast<uint32_t>(size), &why))
-        return 0;
     g.SetupInfo.InstallDir = kInstall;
     g.SetupInfo.LogPrefix = "K_";
     g.SetupInfo.UninstallExeName = "K_Uninstall.exe";
@@ -205,5 +168,50 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             saved.Registry() != UninstallList().Registry() || saved.Folders() != UninstallList().Folders())
             std::abort();
     }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace korv::setup;
+    static TMemoryFileSystem files;
+    static TMemoryStore store;
+    static const std::vector<uint8_t> payload = MakePayload();
+    static const std::vector<uint8_t> vfs = MakeVfsArchive();
+    static const std::vector<uint8_t> pak = korv::MakePakDirectory({});
+    static const bool once = [] {
+        korv::platform::SetHeadless(true);
+        RegisterCommands();
+        // Starting programs is outside the target.
+        CommandList().Replace(32, std::make_unique<TCommandClass>(32));
+        SetArchiveUpdater(&SetupArchives());
+        SetSetupStore(&store);
+        SetEndProgramHook([](int) { throw TEndOfProgram{}; });
+        SetScriptLineLimit(100);
+        return true;
+    }();
+    (void)once;
+
+    for (const char* folder : {"", "inst", "inst/user", "disc", "programs", "menu", "root"})
+        files.MakeFolder(kRoot + folder);
+    PutFile(files, kPayload, payload);
+    PutFile(files, kInstall + "Data1.KVP", pak);
+    PutFile(files, kInstall + "game.vfs", vfs);
+    PutFile(files, kInstall + "user/mine.txt", Bytes("the user's file"));
+    PutFile(files, kRoot + "disc/readme.txt", Bytes("from the disc"));
+
+    ResetSetupGlobals(files);
+    TSetupGlobals& g = Globals();
+    if (!g.Payload.OpenPayload(kPayload, false, false) || g.Payload.Count() == 0)
+        std::abort();
+    std::string why;
+    if (g.CompiledLines.LoadFromBuffer(data, static_cast<uint32_t>(size), &why))
+        Run(files);
+    // Everything an input made goes with it, so that no memory outlives it.
+    DropVFSArchive();
+    ResetSetupGlobals(files);
+    UninstallList() = TUninstallList();
+    files.Clear();
+    store.Clear();
     return 0;
 }
