@@ -321,8 +321,6 @@ void InstallLoadingScreenshot() {
 TDXControl* FindVisibleControl(const std::u16string& name) { return FindBelow(Desktop, name); }
 
 void CreateTopLevelForms() {
-    InstallMenuSessionLink();
-    InstallSaveDialogs();
     MainMenuButtonIds.ShowModsButton = true;
     MenuMusicSuppressed = true;
     CreateDesktopImage();
