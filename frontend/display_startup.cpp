@@ -56,6 +56,10 @@ int RunDisplay(const std::vector<std::string>& args) {
     set.DisableVidMem = global("DisableVidMem", false);
     set.DisableFpsCounter = global("DisableFpsCounter", true) && !set.FpsCounterWanted;
     FpsCounterEnabled = !set.DisableFpsCounter;
+    // korv.ini's EnableVSync under the ENABLEVSYNC and DISABLEVSYNC switches;
+    // the timing demo runs its frames as fast as it can.
+    NoVSync = set.VSyncDisabled;
+    FramePacing = !set.TimeDemo;
     DeveloperMode = set.DeveloperMode;
     MouseCursor().AsyncDisabled = set.DisableAsyncMouse;
     // The test setting: the program closes itself after this many frames.
