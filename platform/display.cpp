@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/video_lock.h"
+
 namespace korv::platform {
 namespace {
 
@@ -225,6 +227,7 @@ void PresentFrame(const uint16_t* pixels, int32_t pitch, const TDisplayRect* rec
             if (SDL_IntersectRect(&want, &frame, &r) == SDL_TRUE) Upload(pixels, pitch, r);
         }
     }
+    std::lock_guard<std::mutex> lock(VideoLock());
     SDL_RenderClear(g_display.renderer);
     SDL_RenderCopy(g_display.renderer, g_display.texture, nullptr, nullptr);
     SDL_RenderPresent(g_display.renderer);
