@@ -24,6 +24,7 @@
 #include "toolkit/devtools/image_sizes.h"
 #include "toolkit/widgets.h"
 #include "world/sides/sides.h"
+#include "session/lockstep_hooks.h"
 
 namespace korv::frontend {
 
@@ -134,6 +135,8 @@ void TDemoMenu::RefreshProfiles() {
 
 void TDemoMenu::FormShow() {
     FitScreen();
+    // The lobby's per-frame poll belongs to a network game, not to the games started from here.
+    session::OnGameFrame = nullptr;
     RefreshProfiles();
     SetFocus(nullptr);
     TestList->Invalidate();

@@ -14,6 +14,7 @@
 #include "toolkit/edit.h"
 #include "toolkit/interface_files.h"
 #include "toolkit/listbox.h"
+#include "session/lockstep_hooks.h"
 
 namespace korv::frontend {
 namespace {
@@ -35,9 +36,11 @@ class DemoMenuScreen : public test::DialogTest {};
 TEST_F(DemoMenuScreen, ButtonsProfilesAndTheToolsOffWithoutTheRoot) {
     SetPakDeveloperRoot("");
     DemoMenu = nullptr;
+    session::OnGameFrame = [] {}; // a lobby's poll left over
     ShowDemoMenu();
     TDemoMenu* m = DemoMenu;
     ASSERT_NE(m, nullptr);
+    EXPECT_FALSE(session::OnGameFrame) << "the menu's games run without the lobby's poll";
     EXPECT_TRUE(m->TestList->Items.empty()); // no MapList.txt
     const size_t profiles = m->Profiles->Items.size();
     m->NewProfileEdit->Text.clear();
