@@ -44,10 +44,11 @@ TEST_F(MacroTest, ExpandAndContract) {
     g.ProgramFilesDir = "/home/u/.local/share/";
     g.StartMenuProgramsDir = "/home/u/.local/share/applications/";
     g.RootFolder = "/prefix/";
-    const struct {
+    struct TCase {
         const char* in;
         const char* out;
-    } cases[] = {
+    };
+    const TCase cases[] = {
         {"$instdir\\readme.txt", "/games/x/readme.txt"},
         {"$INSTALLDIR\\\\a\\\\b", "/games/x/a/b"},
         {"$SMPROGRAMS\\Korvath\\Play.desktop", "/home/u/.local/share/applications/Korvath/Play.desktop"},
@@ -60,10 +61,7 @@ TEST_F(MacroTest, ExpandAndContract) {
         EXPECT_EQ(ExpandMacros(c.in), c.out) << c.in;
     // Texts shown to the user: a Windows path after a macro reads as a local
     // one, the rest of the text stays.
-    const struct {
-        const char* in;
-        const char* out;
-    } texts[] = {
+    const TCase texts[] = {
         {"Install into $INSTDIR\\data\\?", "Install into /games/x/data/?"},
         {"$INSTDIR", "/games/x/"},
         {"See http://host//page, C:\\Games or a/b", "See http://host//page, C:/Games or a/b"},

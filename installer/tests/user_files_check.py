@@ -13,20 +13,12 @@ import subprocess
 import sys
 import tempfile
 
-
-def fail(text):
-    print("FAIL: " + text)
-    sys.exit(1)
+from kill_check import fail, snapshot
 
 
 def tree(root):
-    out = {}
-    for base, dirs, names in os.walk(root):
-        for n in names:
-            p = os.path.join(base, n)
-            with open(p, "rb") as f:
-                out[os.path.relpath(p, root)] = f.read()
-    return out
+    """Every file below root with its bytes."""
+    return {rel: content for rel, (content, _) in snapshot(root).items()}
 
 
 def main():
