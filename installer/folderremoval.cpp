@@ -100,10 +100,8 @@ TFolderRemoval RemoveInstalledFolder(const std::string& folder) {
         result.Link = true;
         return result;
     }
-    if (!files.IsFolder(root)) {
-        result.Gone = true;
+    if (!files.IsFolder(root))
         return result;
-    }
     const TWrittenFiles written;
     // Every folder of the tree, parents before their sub-folders; the files
     // are handled as their folder is listed.
@@ -127,7 +125,6 @@ TFolderRemoval RemoveInstalledFolder(const std::string& folder) {
     }
     for (auto it = order.rbegin(); it != order.rend(); ++it)
         files.RemoveFolder(*it);
-    result.Gone = !files.IsFolder(root);
     return result;
 }
 

@@ -18,8 +18,6 @@ namespace korv::setup {
 bool ProtectedFolder(const std::string& folder);
 
 struct TFolderRemoval {
-    // Nothing is left at the folder's name.
-    bool Gone = false;
     // Refused before anything was touched: a protected folder, or a name
     // that is a symbolic link (never entered, never removed).
     bool Protected = false;
