@@ -15,6 +15,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -109,8 +110,13 @@ public:
 
     // Settings of the start screen and the command line.
     void SetPlayerName(const std::string& name) { playerName_ = name; }
-    // The game password; it goes out only in join requests.
-    void SetPassword(const std::string& password) { password_ = password.substr(0, 25); }
+    // The game password. It goes out only in join requests, and only to a
+    // server that asks for it: this machine's own server, or one that has
+    // refused this join for a wrong password.
+    void SetPassword(const std::string& password) {
+        password_ = password.substr(0, 25);
+        havePassword_.store(!password_.empty());
+    }
     void SetJoinFromCommandLine(bool on) { commandLineJoin_ = on; }
     void SetShownPlayersVersion(int32_t v) { shownPlayersVersion_.store(v); }
     void SetLoaded(bool on) { loaded_.store(on); }
@@ -234,7 +240,12 @@ private:
     SessionHooks* hooks_;
     SessionHooks defaultHooks_;
     std::unique_ptr<TSockThread> client_;
-    TNetPort* port_ = nullptr; // the client thread or the caller's port
+    // The client thread or the caller's port. Other threads (the Internet
+    // list's probes) send through it only under portLock_, which the close
+    // takes before it frees the client thread.
+    std::atomic<TNetPort*> port_{nullptr};
+    std::mutex portLock_;
+    TNetPort* Port() const { return port_.load(); }
     // The main thread and the client thread (host change) both start and end
     // the hosted server: serverLock_ guards the pointer, never the server.
     std::unique_ptr<TGameServer> server_;
@@ -269,6 +280,11 @@ private:
     tmultigame game_;
     std::string playerName_ = "kyln";
     std::string password_;
+    std::atomic<bool> havePassword_{false};
+    // The join's server asked for the password (a refusal with the code of a
+    // wrong one), at that clock time; then the next request carries it.
+    std::atomic<bool> passwordAsked_{false}, resendJoin_{false};
+    std::atomic<uint32_t> passwordAskedAt_{0};
     bool commandLineJoin_ = false;
     std::atomic<int32_t> playersVersion_{0}, optionsVersion_{0}, shownPlayersVersion_{0};
 

@@ -13,6 +13,9 @@ constexpr uint32_t kLanExpiryMs = 2000;
 constexpr uint32_t kStatusLateMs = 4000;
 constexpr uint32_t kLobbyTimeoutMs = 10000;
 constexpr uint32_t kHostSilentMs = 3000;
+// Refusals for a wrong password this soon after the server asked for it
+// answer the requests sent without it.
+constexpr uint32_t kPasswordAnswerMs = 1000;
 
 int32_t GetI32(const char* p) {
     return int32_t(uint32_t(uint8_t(p[0])) | uint32_t(uint8_t(p[1])) << 8 | uint32_t(uint8_t(p[2])) << 16 |
@@ -151,6 +154,20 @@ void TMulti::OnJoinResult(const Frame& f, const NetAddress& from) {
         // Only the server the join went to answers it.
         if (!joining_ || from != joinTarget_ || joinResult_ != kJoinNoAnswer) {
             return;
+        }
+        if (m.result == kJoinPassword && havePassword_.load()) {
+            const uint32_t now = clock_.Now();
+            if (!passwordAsked_.load()) {
+                // The server asks for the password: the next request carries it.
+                passwordAskedAt_.store(now);
+                passwordAsked_.store(true);
+                resendJoin_.store(true);
+                joinSignal_.Notify();
+                return;
+            }
+            if (now - passwordAskedAt_.load() < kPasswordAnswerMs) {
+                return; // the answer to a request sent before it asked
+            }
         }
         serverAddress_ = from;
         joinResult_ = m.result;

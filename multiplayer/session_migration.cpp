@@ -29,7 +29,7 @@ void TMulti::SendToPlayers(tmultipacket& p) {
             if (!game_.players[size_t(i)].address.IsNone()) to.push_back(game_.players[size_t(i)].address);
     }
     for (const NetAddress& a : to)
-        if (port_ != nullptr) port_->SendPacket(a, p);
+        if (TNetPort* port = Port()) port->SendPacket(a, p);
 }
 
 void TMulti::SendHostLost() {
@@ -178,7 +178,7 @@ bool TMulti::OnHostChangeDatagram(const Frame& f, const NetAddress& from) {
             r.messagesReceived = int32_t(messages_.size());
         }
         Encode(out_, r);
-        if (port_ != nullptr) port_->SendPacket(from, out_);
+        if (TNetPort* port = Port()) port->SendPacket(from, out_);
         return true;
     }
     case kHostQuits:
@@ -246,7 +246,7 @@ void TMulti::HandOverTicks(const NetAddress& to, int32_t after) {
     }
     for (const TickBatch& b : batches) {
         Encode(out_, b);
-        if (port_ != nullptr) port_->SendPacket(to, out_);
+        if (TNetPort* port = Port()) port->SendPacket(to, out_);
     }
 }
 
@@ -278,7 +278,7 @@ void TMulti::ElectHost() {
             // Every candidate hears whom this player follows.
             EncodeInt32(out_, kVote, best);
             for (const TCandidate& c : table)
-                if (!c.address.IsNone() && port_ != nullptr) port_->SendPacket(c.address, out_);
+                if (!c.address.IsNone() ) if (TNetPort* port = Port()) port->SendPacket(c.address, out_);
         }
         return;
     }

@@ -150,6 +150,37 @@ TEST_F(SessionTest, RefusalsShowTheirTexts) {
     EXPECT_EQ(hooks.selected, "installed");
 }
 
+// The password typed for another game is no business of a server that does
+// not ask for one: it goes only after a refusal for a wrong password.
+TEST_F(SessionTest, APasswordGoesOnlyToAServerThatAsksForIt) {
+    session.SetPassword("secret");
+    auto lastPassword = [&] {
+        JoinRequest r;
+        EXPECT_TRUE(port.Last(Peer(0), kJoin, r));
+        return r.password;
+    };
+    ASSERT_TRUE(session.BeginJoin(Peer(0)));
+    ASSERT_TRUE(session.JoinStep());
+    EXPECT_EQ(lastPassword(), "");
+    Answer(kJoinPassword);
+    ASSERT_TRUE(session.JoinStep()); // asked: sent again at once, with it
+    EXPECT_EQ(port.To(Peer(0), kJoin).size(), 2u);
+    EXPECT_EQ(lastPassword(), "secret");
+    Answer(kJoinPassword); // the answer to the first request
+    clock.Advance(1000);
+    ASSERT_TRUE(session.JoinStep());
+    Answer(kJoinPassword);
+    EXPECT_FALSE(session.JoinStep());
+    EXPECT_FALSE(session.FinishJoin());
+    EXPECT_EQ(session.StatusText(), Marker(1039));
+    // The next join starts without it again.
+    ASSERT_TRUE(session.BeginJoin(Peer(0)));
+    ASSERT_TRUE(session.JoinStep());
+    EXPECT_EQ(lastPassword(), "");
+    Answer(kJoinAccepted);
+    EXPECT_TRUE(session.Joined());
+}
+
 TEST_F(SessionTest, AStatusSayingNotAMemberLeaves) {
     JoinServer();
     Status s;
