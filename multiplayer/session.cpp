@@ -473,6 +473,8 @@ void TMulti::BroadcastLanQuery() {
     if (networkClosed_.load() || port == nullptr) {
         return;
     }
+    lanQueryAt_.store(clock_.Now());
+    lanQueried_.store(true);
     EncodeEmpty(mainOut_, kLanQuery);
     port->BroadcastPacket(mainOut_);
 }

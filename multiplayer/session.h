@@ -9,6 +9,7 @@
 #include "multiplayer/game_server.h"
 #include "multiplayer/messages.h"
 #include "multiplayer/multigame.h"
+#include "multiplayer/refusals.h"
 #include "multiplayer/sockthread.h"
 
 #include <array>
@@ -66,6 +67,20 @@ class TMulti final : public TSockHandler, public ServerHooks {
 public:
     static constexpr int32_t kJoinTries = 20, kJoinTriesCommandLine = 150, kJoinTriesHosting = 1000000;
     static constexpr uint32_t kJoinRetryMs = 200;
+    // What a server (or a datagram under its address) can make this machine
+    // hold: ticks waiting for the game at most this many ticks and entries,
+    // and server messages; then further ones are refused (and asked again).
+    static constexpr int32_t kTickWindow = 350;
+    static constexpr int32_t kMaxQueuedEntries = 4096;
+    static constexpr int32_t kMaxMessages = 10000;
+    // LAN games: answers taken this long after our own query, from the
+    // server port only, for at most this many games.
+    static constexpr uint32_t kLanAnswerMs = 2000;
+    static constexpr size_t kMaxLanServers = 64;
+    // Host change: a candidate counts while its announces come this often;
+    // each candidate gets this session's ticks at most this often.
+    static constexpr uint32_t kCandidateFreshMs = 1500;
+    static constexpr uint32_t kHandOverEveryMs = 1000;
 
     TMulti(platform::MsClock& clock, const NetSettings& settings, SessionHooks* hooks = nullptr);
     ~TMulti() override;
@@ -168,11 +183,14 @@ public:
     struct TCandidate {
         int32_t agreements = 0, nextTick = 0;
         NetAddress address;
+        uint32_t heard = 0; // clock time of its last announce
     };
     std::array<TCandidate, kMaxPlayers> Candidates();
     // Called on the server's thread after each batch (a test setting watches it).
     void SetTicksSentObserver(std::function<void(int32_t)> observer) { ticksSent_ = std::move(observer); }
     int32_t PlayersVersionApplied() const { return playersVersion_.load(); }
+    // What this session refused of its peers so far.
+    const TRefusals& Refusals() const { return refusals_; }
     int32_t OptionsVersionApplied() const { return optionsVersion_.load(); }
     // The game description under the players-table lock.
     tmultigame Game();
@@ -319,16 +337,25 @@ private:
     std::atomic<int32_t> chosen_{-1}, hostSlotShown_{0};
     uint32_t chosenAt_ = 0;
     std::array<TCandidate, kMaxPlayers> candidates_{};
+    std::array<uint32_t, kMaxPlayers> handedAt_{}; // when each candidate last got our ticks
+    std::array<bool, kMaxPlayers> handed_{};
     TMutex candidatesLock_;
+    std::atomic<uint32_t> lanQueryAt_{0};
+    std::atomic<bool> lanQueried_{false};
+    TRefusals refusals_{"session"};
     std::function<void(int32_t)> ticksSent_;
     tmultipacket out_{};
     tmultipacket mainOut_{};
 };
 
-// The election rule: scanning the slots in order, a slot becomes the best
-// only when its announced next tick and its agreements both exceed the best
-// so far (on equal values the earlier slot stays). -1 when none qualifies.
-int32_t ElectBestCandidate(const std::array<TMulti::TCandidate, kMaxPlayers>& table, int32_t count);
+// The election rule: the lowest player slot whose migration server (or, for
+// the host's slot, whose running server) announces itself from its own
+// address and was heard within kCandidateFreshMs. The numbers a candidate
+// announces (its next tick, its agreements) are its own claims, which a
+// peer could make up; the choice rests only on what every machine knows
+// alike, and the ticks the chosen one lacks come from the survivors, each
+// vouching for its own commands. -1 when no candidate counts.
+int32_t ElectBestCandidate(const std::array<TMulti::TCandidate, kMaxPlayers>& table, int32_t count, uint32_t now);
 
 // Splits a chat text into the lines it is sent as: a text of at most 90
 // characters as typed; a longer one in pieces of at most 90 characters

@@ -448,13 +448,13 @@ TEST_F(ServerTest, SpeedStepsSetTheBatchInterval) {
     struct Case {
         int8_t step;
         int32_t speed, interval;
-    } cases[] = {{2, 55, 91}, {-10, 10, 500}, {127, 1000, 5}};
+    } cases[] = {{2, 55, 91}, {-10, 10, 500}, {127, 96, 52}}; // the game's speeds bound it
     for (const Case& c : cases) {
         Deliver(0, Wire([&](tmultipacket& p) { EncodeByte(p, kSpeedStep, uint8_t(c.step)); }));
         EXPECT_EQ(server.Speed(), c.speed);
         EXPECT_EQ(port.interval, c.interval);
     }
-    EXPECT_EQ(StatusOf(0).msPerTick, 1);
+    EXPECT_EQ(StatusOf(0).msPerTick, 10);
 }
 
 TEST_F(ServerTest, TickResendsComeFromTheHistoryOnly) {

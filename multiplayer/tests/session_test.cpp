@@ -211,6 +211,9 @@ TEST_F(SessionTest, NewerVersionsAndMessagesAreAskedFor) {
 
 TEST_F(SessionTest, TickBatchesFillTheCommandLists) {
     JoinServer();
+    Status running;
+    running.state = kStateRunning;
+    SendStatus(running);
     session.QueueCommand("MOVE 1");
     int32_t myId = int32_t(1u << 28 | 1); // slot 0 (id base set by the players list) + number 1
     {
@@ -258,6 +261,57 @@ TEST_F(SessionTest, TickBatchesFillTheCommandLists) {
     EXPECT_EQ(c[3].id, 0);
     EXPECT_EQ(c[3].tick, 2);
     EXPECT_EQ(session.LastTickReceived(), 3);
+}
+
+// What the server's address can make this machine hold is bounded: ticks
+// only in a game and inside their window (the rest comes again later), and
+// its messages.
+TEST_F(SessionTest, TicksOnlyInAGameAndInsideTheirWindow) {
+    JoinServer();
+    std::vector<TickEntry> five(5);
+    Batch(0, five); // in the lobby
+    EXPECT_TRUE(CommandsList().empty());
+    EXPECT_EQ(session.Refusals().Count(TRefusal::BatchOutsideGame), 1);
+    Status running;
+    running.state = kStateRunning;
+    SendStatus(running);
+    for (int32_t t = 0; t < TMulti::kTickWindow + 20; t += 5) Batch(t, five);
+    EXPECT_EQ(session.LastTickReceived(), TMulti::kTickWindow - 1);
+    EXPECT_EQ(session.Refusals().Count(TRefusal::TickQueueFull), 1); // later batches leave a gap: asked again
+    // The game takes ten ticks; the next batch after a resend brings ten more.
+    session.WithTickLists([](TTickList& c, TTickHist&, TTickList&) {
+        for (int i = 0; i < 10; ++i) c.Delete(0);
+    });
+    Batch(TMulti::kTickWindow, std::vector<TickEntry>(20));
+    EXPECT_EQ(session.LastTickReceived(), TMulti::kTickWindow + 9);
+
+    for (int32_t i = 0; i <= TMulti::kMaxMessages; ++i) {
+        ServerMessage m;
+        m.index = i;
+        FromServer(Wire([&](tmultipacket& p) { Encode(p, m); }));
+    }
+    EXPECT_EQ(session.Messages().size(), size_t(TMulti::kMaxMessages));
+    EXPECT_EQ(session.Refusals().Count(TRefusal::MessageListFull), 1);
+}
+
+// A LAN game is one that answers our own search, from the server port.
+TEST_F(SessionTest, ServerInfoCountsOnlyAsTheAnswerToOurSearch) {
+    ServerInfo info;
+    info.protocol = kProtocolVersion;
+    info.hostName = "lan";
+    const NetAddress server = platform::MakeIpAddress(0xC0A80105, 27963);
+    auto offer = [&](const NetAddress& from) { FromServer(Wire([&](tmultipacket& p) { Encode(p, kServerInfo, info); }), from); };
+    offer(server);
+    EXPECT_TRUE(session.LanServers().empty());
+    session.BroadcastLanQuery();
+    offer(platform::MakeIpAddress(0xC0A80106, 5000)); // not a server port
+    offer(server);
+    ASSERT_EQ(session.LanServers().size(), 1u);
+    EXPECT_EQ(session.LanServers()[0].hostName, "lan");
+    clock.Advance(TMulti::kLanAnswerMs + 1);
+    offer(platform::MakeIpAddress(0xC0A80107, 27963));
+    EXPECT_EQ(session.LanServers().size(), 1u);
+    EXPECT_EQ(session.Refusals().Count(TRefusal::ServerInfoUnasked), 3);
 }
 
 TEST_F(SessionTest, LongChatBecomesSeveralLines) {
