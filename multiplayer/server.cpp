@@ -60,6 +60,7 @@ void TServer::DoStart() {
     serverLines_.clear();
     handed_.clear();
     handBase_ = -1;
+    takesHandOver_ = false;
     ownPending_.clear();
     firstTick_ = nextTick_ = 0;
     // The game identity is a fresh draw of the network thread's own generator.

@@ -250,6 +250,7 @@ private:
     };
     std::vector<std::vector<THandedCommand>> handed_;
     int32_t handBase_ = -1;
+    bool takesHandOver_ = false; // a migration server; a running server sent every tick itself
     std::vector<TickCommand> ownPending_;
     TRateLimit strangers_{64, 200};
     TRefusals refusals_{"server"};

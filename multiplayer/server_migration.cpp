@@ -41,6 +41,7 @@ void TServer::ApplyPendingSeed() {
     clients_ = seed.clients;
     computers_.clear();
     handBase_ = seed.lastTick;
+    takesHandOver_ = true;
     handed_.clear();
     ownPending_ = seed.ownPending;
     ownSlot_ = seed.ownSlot;
@@ -62,6 +63,7 @@ void TServer::ApplyPendingHostChange() {
     oldHostQuit_ = false;
     // This server sent every tick anyone holds: nobody hands any over.
     handBase_ = LastHeldTick();
+    takesHandOver_ = false;
     handed_.clear();
     ownPending_.clear();
     takeOver_.store(false);
@@ -132,7 +134,7 @@ void TServer::HandleCandidateReply(const Frame& f) {
     // lost and every machine plays the same ticks. Each survivor that holds
     // more hands over all it holds beyond, so that every one vouches for its
     // own commands there.
-    if (m.lastTick > handBase_) {
+    if (takesHandOver_ && m.lastTick > handBase_) {
         EncodeInt32(out_, kTickResendRequest, handBase_);
         Send(c.address, out_);
     }
@@ -151,7 +153,7 @@ void TServer::HandleVote(const Frame& f) {
 
 void TServer::HandleSurvivorTicks(const Frame& f) {
     TickBatch m;
-    if (!Decode(f, m) || !clients_[size_t(current_)].answered || current_ >= kMaxPlayers) {
+    if (!takesHandOver_ || !Decode(f, m) || !clients_[size_t(current_)].answered || current_ >= kMaxPlayers) {
         return;
     }
     const uint16_t voucher = uint16_t(1u << current_);
