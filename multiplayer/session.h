@@ -79,7 +79,7 @@ public:
     static constexpr size_t kMaxLanServers = 64;
     // Host change: a candidate counts while its announces come this often;
     // each candidate gets this session's ticks at most this often.
-    static constexpr uint32_t kCandidateFreshMs = 1500;
+    static constexpr uint32_t kCandidateFreshMs = 5000;
     static constexpr uint32_t kHandOverEveryMs = 1000;
 
     TMulti(platform::MsClock& clock, const NetSettings& settings, SessionHooks* hooks = nullptr);

@@ -20,20 +20,20 @@ TEST(Election, TheLowestSlotHeardLatelyWinsWhateverItClaims) {
         std::array<uint32_t, 3> at;  // when
         int32_t chosen;
     } cases[] = {
-        {"every slot heard", {true, true, true}, {1000, 1000, 1000}, 0},
-        {"the host's slot silent", {false, true, true}, {0, 1000, 1000}, 1},
-        {"a slot heard too long ago", {true, true, true}, {100, 1000, 1000}, 1},
+        {"every slot heard", {true, true, true}, {6000, 6000, 6000}, 0},
+        {"the host's slot silent", {false, true, true}, {0, 6000, 6000}, 1},
+        {"a slot heard too long ago", {true, true, true}, {100, 6000, 6000}, 1},
         {"nobody", {false, false, false}, {0, 0, 0}, -1},
     };
     for (const Case& c : cases) {
         std::array<TMulti::TCandidate, kMaxPlayers> table{};
         for (size_t i = 0; i < 3; ++i)
             if (c.heard[i]) table[i] = {i == 2 ? 12 : 1, i == 2 ? 1000000 : 500, a, c.at[i]};
-        EXPECT_EQ(ElectBestCandidate(table, 3, 2000), c.chosen) << c.name;
+        EXPECT_EQ(ElectBestCandidate(table, 3, 7000), c.chosen) << c.name;
     }
     std::array<TMulti::TCandidate, kMaxPlayers> table{};
-    table[2] = {5, 900, a, 2000};
-    EXPECT_EQ(ElectBestCandidate(table, 2, 2000), -1); // beyond the player count
+    table[2] = {5, 900, a, 7000};
+    EXPECT_EQ(ElectBestCandidate(table, 2, 7000), -1); // beyond the player count
 }
 
 // The id of command `number` of player slot `slot`.
