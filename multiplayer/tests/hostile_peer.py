@@ -29,8 +29,10 @@ holds: nothing can tell a datagram from the real holder of its address).
 
 Pass: in each game the host and the guest computed the same state hash at
 every tick; the attacked game's hashes equal the reference's at every tick
-(no forged datagram changed the state); at the end each honest process's
-resident memory is within 10 % of its reference; both ended normally.
+(no forged datagram changed the state); neither showed a loss of
+synchronisation (the member sends no check values: a long game waits for
+them and goes on); at the end each honest process's resident memory is
+within 10 % of its reference; both ended normally.
 
 Usage: hostile_peer.py --korvfull PATH --game FOLDER --out FOLDER
                        [--datagrams N] [--rate PER_SECOND] [--seed S]
@@ -766,7 +768,8 @@ def main():
     a = p.parse_args()
     a.korvfull, a.game, a.out = (os.path.abspath(x) for x in (a.korvfull, a.game, a.out))
     os.makedirs(a.out, exist_ok=True)
-    ticks = a.ticks or int(160 + 45 * a.datagrams / a.rate)
+    # Speed steps of the attack may run the game at its fastest, 96 ticks a second.
+    ticks = a.ticks or int(160 + 100 * a.datagrams / a.rate)
     games = [Game(a, "reference", False, ticks), Game(a, "attacked", True, ticks)]
     started = time.monotonic()
     threads = [threading.Thread(target=g.run) for g in games]
@@ -792,6 +795,10 @@ def main():
                     failures.append("%s %s: tick %d hash %s, the reference host's %s" %
                                     (key[0], key[1], t, trace.get(str(t)), reference.get(str(t))))
                     break
+        for g in games:
+            for who in ("host", "guest"):
+                if any("Synchronization lost" in line for line in getattr(g, who).lines):
+                    failures.append("%s %s: showed a loss of synchronisation" % (g.label, who))
         for who in ("host", "guest"):
             r, h = kib(ref, who), kib(hit, who)
             print("hostile_peer: %s resident memory %d KiB, reference %d KiB (%+.1f %%)" %
