@@ -24,8 +24,10 @@ lobby, the loading, the running game and the host changes:
               host-lost and join floods
 Sources are the member's own address, sockets bound to 127.0.0.1 and to
 other 127.x.y.z addresses, and, with the right to open a raw socket, forged
-source addresses anywhere in 127.0.0.0/8 (never an address an honest peer
-holds: nothing can tell a datagram from the real holder of its address).
+source addresses (those of the attacker's other sockets, so that answers
+reach no other program; never an address an honest peer holds: nothing can
+tell a datagram from the real holder of its address). Datagrams go only to
+the honest peers' own sockets.
 
 Pass: in each game the host and the guest computed the same state hash at
 every tick; the attacked game's hashes equal the reference's at every tick
@@ -384,24 +386,18 @@ class Attacker:
         self.by_phase = {}
         self.forged_sources = 0
 
-    def honest(self):
-        """The addresses an honest peer holds, never forged."""
-        held = {self.m.server, self.m.own, self.m.candidate.getsockname()}
-        for slot in range(3):
-            a = self.m.slot_address(slot)
-            if a:
-                held.add(a)
-                held.add((a[0], a[1] + 1))
-        return held
-
     def targets(self):
-        t = [self.m.server]
-        for slot in (0, 1):
-            a = self.m.slot_address(slot)
-            if a:
-                t += [a, (a[0], a[1] + 1)]
-        t.append((LOOPBACK, self.rng.randrange(1024, 65536)))
-        return t
+        """The honest peers' sockets: the server, the host's and the guest's
+        clients, and during a host change the guest's migration server. No
+        other port is sent to: it may be another program's."""
+        t = [self.m.server] + [a for a in (self.m.slot_address(0), self.m.slot_address(1)) if a]
+        return t + self.migration_servers()
+
+    def migration_servers(self):
+        with self.m.lock:
+            changing = self.m.host_change
+        guest = self.m.slot_address(1)
+        return [(guest[0], guest[1] + 1)] if changing and guest else []
 
     def raw_send(self, src, dst, payload):
         udp = struct.pack("!HHHH", src[1], dst[1], 8 + len(payload), 0) + payload
@@ -417,16 +413,10 @@ class Attacker:
             elif source == "candidate":
                 self.m.candidate.sendto(data, dst)
             elif self.raw is not None and self.rng.random() < 0.5 and len(data) < 60000:
-                held = self.honest()
-                while True:
-                    if self.rng.random() < 0.5:
-                        src = (LOOPBACK, self.rng.randrange(1024, 65536))
-                    else:
-                        src = ("127.%d.%d.%d" % (self.rng.randrange(256), self.rng.randrange(256),
-                                                 self.rng.randrange(1, 255)), self.rng.randrange(1, 65536))
-                    if src not in held:
-                        break
-                self.raw_send(src, dst, data)
+                # A source address the datagram does not come from: the address
+                # of another of the attacker's sockets, so that the answers
+                # reach no other program.
+                self.raw_send(self.rng.choice(self.sockets).getsockname(), dst, data)
                 self.forged_sources += 1
             else:
                 self.rng.choice(self.sockets).sendto(data, dst)
@@ -498,10 +488,10 @@ class Attacker:
         if k == 7:
             return frame(SPEED, bytes([rng.randrange(256)])), server, "member"
         if k == 8:
-            return frame(VOTE, i32(x())), rng.choice([server] + [(a[0], a[1] + 1) for a in own_clients]), "member"
+            return frame(VOTE, i32(x())), rng.choice([server] + self.migration_servers()), "member"
         if k == 9:
             return frame(CANDIDATE_REPLY, i32(x()) + i32(x()) + i32(x())), \
-                rng.choice([server] + [(a[0], a[1] + 1) for a in own_clients]), "member"
+                rng.choice([server] + self.migration_servers()), "member"
         if k == 10:
             # Tick batches with odd counts and first ticks, to the honest clients.
             count = rng.choice([-1, 0, 350, 351, 32767, rng.randrange(1, 40)])
@@ -559,11 +549,11 @@ class Attacker:
             return frame(CANDIDATE_ANNOUNCE, body), client, source
         if k == 6:
             # Votes, to the host's server and to the guest's migration server.
-            targets = [server] + [(a[0], a[1] + 1) for a in clients]
+            targets = [server] + self.migration_servers()
             return frame(VOTE, i32(rng.choice([0, 1, 2]))), rng.choice(targets), rng.choice(["member", "any"])
         if k == 7:
             # Ticks handed over in a host change, with other slots' commands.
-            targets = [server] + [(a[0], a[1] + 1) for a in clients]
+            targets = [server] + self.migration_servers()
             entries = [[(cmd_id(rng.choice([-1, 0, 1, 2]), rng.randrange(1, 99)), 0, b"+m0001,0001,0017,0017")]
                        for _ in range(rng.randrange(1, 8))]
             return tick_batch(max(tick - 2, 0), entries), rng.choice(targets), "member"
