@@ -16,6 +16,7 @@ constexpr uint32_t kLanExpiryMs = 2000;
 constexpr uint32_t kStatusLateMs = 4000;
 constexpr uint32_t kLobbyTimeoutMs = 10000;
 constexpr uint32_t kHostSilentMs = 3000;
+constexpr size_t kChatResendLines = 8;
 // Refusals for a wrong password this soon after the server asked for it
 // answer the requests sent without it.
 constexpr uint32_t kPasswordAnswerMs = 1000;
@@ -463,7 +464,10 @@ void TMulti::DoTimer() {
     {
         TMutexLock l(messagesLock_);
         from = chatAcknowledged_;
-        for (size_t i = size_t(std::max(from, 0)); i < chatLines_.size(); ++i) {
+        // The first few not yet acknowledged: the server takes chat lines at
+        // a rate, and the rest go when these are through.
+        const size_t first = size_t(std::max(from, 0));
+        for (size_t i = first; i < chatLines_.size() && i < first + kChatResendLines; ++i) {
             resend.push_back(chatLines_[i]);
         }
     }

@@ -401,6 +401,27 @@ TEST_F(SessionTest, QueuedSettingsAreResentUntilAcknowledged) {
     EXPECT_EQ(last.sequence, 2);
 }
 
+TEST_F(SessionTest, ChatLinesAreResentAFewAtATimeUntilAcknowledged) {
+    JoinServer();
+    Status s;
+    s.state = kStateLobby;
+    SendStatus(s);
+    for (int i = 0; i < 20; ++i) session.Pause();
+    EXPECT_EQ(port.To(Peer(0), kChat).size(), 20u); // each goes at once
+    session.DoTimer();
+    std::vector<Sent> sent = port.To(Peer(0), kChat);
+    ASSERT_EQ(sent.size(), 28u);
+    Chat c;
+    ASSERT_TRUE(Decode(sent.back().Open(), c));
+    EXPECT_EQ(c.sequence, 7);
+    s.chatAccepted = 15;
+    SendStatus(s);
+    session.DoTimer();
+    ASSERT_TRUE(Decode(port.To(Peer(0), kChat).back().Open(), c));
+    EXPECT_EQ(port.To(Peer(0), kChat).size(), 33u);
+    EXPECT_EQ(c.sequence, 19);
+}
+
 TEST_F(SessionTest, ARunningGameResendsCommandsAndMarksASilentHost) {
     JoinServer();
     Status s;
