@@ -1,7 +1,9 @@
 #include "multiplayer/session.h"
 
 #include "core/lang.h"
+#include "multiplayer/migration_address.h"
 #include "multiplayer/tests/net_doubles.h"
+#include "platform/net_socket.h"
 
 #include <gtest/gtest.h>
 
@@ -420,6 +422,45 @@ TEST_F(SessionTest, ChatLinesAreResentAFewAtATimeUntilAcknowledged) {
     ASSERT_TRUE(Decode(port.To(Peer(0), kChat).back().Open(), c));
     EXPECT_EQ(port.To(Peer(0), kChat).size(), 33u);
     EXPECT_EQ(c.sequence, 19);
+}
+
+// In a host change a candidate counts only from the address bound to its
+// slot: the host's from the server's, any other player's from the port after
+// its own; the election takes the lowest slot heard, whatever it claims.
+TEST_F(SessionTest, ACandidateCountsOnlyFromTheAddressOfItsSlot) {
+    JoinServer();
+    PlayersList pl;
+    pl.version = 1;
+    pl.count = 3;
+    pl.ownIndex = 1;
+    for (int i = 0; i < 3; ++i) pl.players[size_t(i)].address = Peer(i);
+    FromServer(Wire([&](tmultipacket& p) { Encode(p, pl); }));
+    Status running;
+    running.state = kStateRunning;
+    running.activeMask = 0x7;
+    SendStatus(running);
+    // This machine's own migration server cannot open (its port is held here).
+    platform::UdpSocket held;
+    held.Open(0, MigrationServerPort(Peer(1).Port()));
+    FromServer(Wire([](tmultipacket& p) { EncodeEmpty(p, kHostLost); }), Peer(2));
+    ASSERT_TRUE(session.HostChanging());
+    auto announce = [&](int32_t slot, const NetAddress& from) {
+        CandidateAnnounce a;
+        a.slot = slot, a.answered = 12, a.nextTick = slot == 2 ? 1 << 30 : 10;
+        FromServer(Wire([&](tmultipacket& p) { Encode(p, a); }), from);
+    };
+    announce(2, Peer(2));                          // its client's address
+    announce(0, Peer(5));                          // not the server's
+    announce(1, MigrationServerAddress(Peer(2)));  // another slot's
+    announce(2, MigrationServerAddress(Peer(2)));
+    announce(0, Peer(0));
+    const auto table = session.Candidates();
+    EXPECT_EQ(table[0].address, Peer(0));
+    EXPECT_TRUE(table[1].address.IsNone());
+    EXPECT_EQ(table[2].address, MigrationServerAddress(Peer(2)));
+    EXPECT_EQ(session.Refusals().Count(TRefusal::CandidateNotBound), 3);
+    session.DoTimer();
+    EXPECT_EQ(session.ChosenCandidate(), 0);
 }
 
 TEST_F(SessionTest, ARunningGameResendsCommandsAndMarksASilentHost) {
