@@ -35,6 +35,9 @@ extern bool FpsCounterEnabled;  // the statistics line
 extern bool DeveloperMode;      // the switch "DEVMODE"
 extern bool TimingDemo;         // the switch "TIMEDEMO": the game runs as fast as it can
 extern int32_t QuitAfterFrames; // a test setting: quit after this many frames (0: never)
+// Whether the frame loop keeps to the display's rate (off for the timing
+// demo, which runs as fast as it can, and under a test's own frame clock).
+extern bool FramePacing;
 extern TTickTimerSystem* FrameTimer;
 // The millisecond clock of the frame (the system tick count unless a test gives its own).
 extern std::function<uint32_t()> FrameClock;

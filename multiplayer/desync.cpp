@@ -293,8 +293,8 @@ void DumpDesyncLog() {
 }
 
 void InstallDesyncHooks(bool on) {
-    korv::session::OnDesyncTick = on ? std::function<void()>(DesyncTick) : nullptr;
-    korv::session::OnDumpDesyncLog = nullptr;
+    session::OnDesyncTick = on ? std::function<void()>(DesyncTick) : nullptr;
+    session::OnDumpDesyncLog = nullptr;
     if (!on) return;
     // The dump says where the snapshot went: the players compare the files of their machines.
     session::OnDumpDesyncLog = [] {

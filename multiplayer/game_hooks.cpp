@@ -221,7 +221,7 @@ void TMultiGameHooks::Install() {
     session::OnGameFrame = [this] { MultiPollSession(); };
     session::OnRequestPause = [this](bool pause) { link_.RequestPause(pause); };
     frontend::OnGameReturn = [this] { MultiGameEnded(); };
-    korv::session::ChatToPlayersHook = [this](const std::string& text) { link_.SendToTeams(text); };
+    session::ChatToPlayersHook = [this](const std::string& text) { link_.SendToTeams(text); };
     NetworkQueueTextHook = [] { return session::MultiStatusText; };
     installed_ = true;
 }
