@@ -50,9 +50,17 @@ wait $guest; g=$?; wait $host; h=$?; echo guest $g host $h"
   set(codes "${exits}" PARENT_SCOPE)
 endfunction()
 
-# Fails unless every screen a script photographed is there.
-function(korv_check_shots out)
-  foreach(script ${ARGN})
+# Fails unless the run went through: no script waited in vain, both
+# programs ended with exit code 0 and every screen a script photographed is
+# there (host_out, guest_out and codes of korv_run_lobby_programs).
+function(korv_check_lobby_run out host_script guest_script)
+  if(host_out MATCHES "in vain" OR guest_out MATCHES "in vain")
+    message(FATAL_ERROR "a script waited in vain")
+  endif()
+  if(NOT codes MATCHES "guest 0 host 0")
+    message(FATAL_ERROR "the processes ended with ${codes}")
+  endif()
+  foreach(script ${host_script} ${guest_script})
     file(STRINGS ${script} shots REGEX " shot ")
     foreach(line ${shots})
       string(REGEX REPLACE ".* shot \\{OUT\\}/" "" png "${line}")

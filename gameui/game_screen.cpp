@@ -634,11 +634,12 @@ bool TGameScreen::RunTick() {
         explicit TTickFlag(bool& f) : on(f) { on = true; }
         ~TTickFlag() { on = false; }
     } running(TickRunning);
-    // The simulation's meter: the milliseconds of every tick (the timing demo's figures).
-    TMeter* meter = SimulationMeter();
+    // The simulation's meter: the milliseconds of every tick (the timing
+    // demo's figures); asked for after the tick, which may end the game and
+    // free the view with its meters.
     const uint32_t start = platform::TickCount();
     Session().GameTick();
-    if (meter != nullptr) {
+    if (TMeter* meter = SimulationMeter()) {
         meter->NextFrame();
         meter->AddValue(platform::TickCount() - start, 0);
     }

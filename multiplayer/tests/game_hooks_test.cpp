@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <utility>
 
 namespace korv::multiplayer {
 namespace {
@@ -82,6 +83,8 @@ struct FakeUi final : TLockstepUi {
     }
     void ShowMultiDebrief(bool victory) override { log.push_back(victory ? "debrief won" : "debrief lost"); }
     void ShowDesktopAndMainMenu() override { log.push_back("menu"); }
+    bool networkOpened = true;
+    bool TakeNetworkOpened() override { return std::exchange(networkOpened, false); }
 };
 
 class GameHooks : public ::testing::Test {
@@ -299,8 +302,9 @@ TEST_F(GameHooks, GameEndedLeavesAndShowsTheDebriefingWithTheVictoryFlag) {
         const char* debrief = kind == session::kEndMultiplayerVictory ? "debrief won" : "debrief lost";
         EXPECT_EQ(ui.log, (std::vector<std::string>{debrief, "menu"}));
     }
+    // The network the start screen opened is closed once; the flag is cleared with it.
     EXPECT_EQ(link.leaves, 2);
-    EXPECT_EQ(link.closes, 2);
+    EXPECT_EQ(link.closes, 1);
     hooks.Uninstall();
     EXPECT_NE(&CommandNetHook(), static_cast<TCommandNetHook*>(&hooks));
     EXPECT_FALSE(session::OnWaitForTick);

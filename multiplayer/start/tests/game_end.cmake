@@ -29,13 +29,7 @@ korv_run_lobby_programs(${OUT} ${GAME} ${HOST_SCRIPT} ${GUEST_SCRIPT}
   INI "ClanbaseURL=http://127.0.0.1:${port}/cb_inbound.php" "DisableClanbase=0"
   GUEST_ENV "KORV_DESYNC_AT=${DESYNC_AT}")
 execute_process(COMMAND kill ${web_pid})
-if(host_out MATCHES "in vain" OR guest_out MATCHES "in vain")
-  message(FATAL_ERROR "a script waited in vain")
-endif()
-if(NOT codes MATCHES "guest 0 host 0")
-  message(FATAL_ERROR "the processes ended with ${codes}")
-endif()
-korv_check_shots(${OUT} ${HOST_SCRIPT} ${GUEST_SCRIPT})
+korv_check_lobby_run(${OUT} ${HOST_SCRIPT} ${GUEST_SCRIPT})
 # The two games' ends: "<tick>, end kind <k>" of each game on each machine.
 foreach(who host guest)
   string(REGEX MATCHALL "game from the menu ended at tick [0-9]+, end kind -?[0-9]+" ends_${who} "${${who}_out}")

@@ -30,13 +30,7 @@ endif()
 if(GUEST_MATCH AND NOT guest_out MATCHES "${GUEST_MATCH}")
   message(FATAL_ERROR "the guest's output does not match ${GUEST_MATCH}")
 endif()
-if(host_out MATCHES "in vain" OR guest_out MATCHES "in vain")
-  message(FATAL_ERROR "a script waited in vain")
-endif()
-if(NOT codes MATCHES "guest 0 host 0")
-  message(FATAL_ERROR "the processes ended with ${codes}")
-endif()
-korv_check_shots(${OUT} ${HOST_SCRIPT} ${GUEST_SCRIPT})
+korv_check_lobby_run(${OUT} ${HOST_SCRIPT} ${GUEST_SCRIPT})
 # Neither the outputs nor any file the two programs wrote: logs, settings, profiles.
 file(GLOB_RECURSE written ${OUT}/host/config/* ${OUT}/host/user/* ${OUT}/guest/config/* ${OUT}/guest/user/*
      ${OUT}/host/game/LOG_* ${OUT}/guest/game/LOG_* ${OUT}/host/game/UserProfiles/* ${OUT}/guest/game/UserProfiles/*
