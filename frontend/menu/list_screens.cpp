@@ -64,6 +64,9 @@ void TListScreen::FormCreate() {
     List = Make<TDXImageListBox>(this, 0, 0, 0, 0, Wide(template_) + u" listbox:|Lst");
     List->OnChange = [this](TDXControl*) { ChosenName = platform::Utf16ToCp1252(List->GetSelectedText()); };
     List->OnDblClick = [this](TDXControl*) { ModalResult = 1; };
+    // The list holds the focus from the first showing on, so Escape reaches
+    // it before the cancel button: it cancels as the button does.
+    List->OnCancel = [this](TDXControl*) { Command(2); };
     LayoutKind = -1;
 }
 

@@ -92,6 +92,10 @@ void TCreateJoinRetunForm::FormCreate() {
     IrcChatList->NoHighlight = true;
     IrcPlayersList =
         Make<TDXImageColourListBox>(this, 0, 0, 0, 0, u"irclobbyplayers listbox:|Start MultiServer_ircplayers");
+    // A clicked list holds the focus, so Escape reaches it first: it leaves as the return button does.
+    for (TDXImageListBox* list : {static_cast<TDXImageListBox*>(ServerList), PlayersList,
+                                  static_cast<TDXImageListBox*>(IrcChatList), static_cast<TDXImageListBox*>(IrcPlayersList)})
+        list->OnCancel = [this](TDXControl*) { Command(kCmdReturn); };
     PasswordDialog = Make<TMulti_Password>(Desktop, 0, 0, 0, 0, u"Multi_Password");
     EnterIp = Make<TEnterIPForm>(Desktop, 0, 0, 0, 0, u"EnterIPForm");
     LayoutKind = -1;
