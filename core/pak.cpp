@@ -445,4 +445,13 @@ void PakShutdownReport() {
     DebugLog(1, "PPAK shutdown.");
 }
 
+void VerifyCompressedMembers(TPak& pak) {
+    for (size_t i = 0; i < pak.EntryCount(); ++i) {
+        const TPakDirEntry& e = pak.Entry(i);
+        if (e.Link != nullptr || e.Method != kMethodZlib) continue;
+        int32_t size = 0;
+        pak.LoadFile(e.Name, size);
+    }
+}
+
 } // namespace korv
