@@ -156,6 +156,7 @@ void TPak::ReadDirectory(bool /*fullCopies*/) {
                                          static_cast<int64_t>(file_->Size()), pakPath_);
     dirOffset_ = dir.DirOffset;
     if (dir.Trailer.HasEIH) official_ = dir.Trailer.Official;
+    hasEih_ = dir.Trailer.HasEIH;
     hasTag_ = dir.Trailer.HasTag;
     tag_ = dir.Trailer.Tag;
     std::vector<std::unique_ptr<TPakDirEntry>> batch;

@@ -152,6 +152,8 @@ public:
     // A quiet build tells its progress to the log only.
     void SetQuietBuild(bool quiet) { quietBuild_ = quiet; }
     bool Official() const { return official_; }
+    // The archive ends with the EIH block every writer puts there.
+    bool HasEIH() const { return hasEih_; }
     int64_t DirOffset() const { return dirOffset_; }
     uint64_t OwnerThread() const { return ownerThread_; }
     TPakVFS& VFS() { return *vfs_; }
@@ -204,6 +206,7 @@ private:
     int64_t dirOffset_ = 0;
     bool hasTag_ = false;
     bool official_ = false;
+    bool hasEih_ = false;
     std::string tag_;
     std::string sourceFolder_ = kNoSourceFolder;
     std::unique_ptr<TPakVFS> vfs_;
