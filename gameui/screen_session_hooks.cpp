@@ -193,11 +193,7 @@ void RemoveScreenSessionHooks() {
     EndTheMissionRaised = nullptr;
 }
 
-void OpenGameInterface() {
-    CreateGameScreen();
-    InstallScreenSessionHooks();
-    InstallRestartPrompt();
-}
+void OpenGameInterface() { CreateGameScreen(); }
 
 void CloseGameInterface() {
     RemoveScreenSessionHooks();
