@@ -252,7 +252,7 @@ TEST(DataSetupIni, UnusableLinesAreNamed) {
         std::vector<std::string> problems; // a part of each text, in order
     } cases[] = {
         {"; settings\r\n[Main]\r\nEnableVSync=1\r\nLanguage=\r\n[Network]\r\nBindAddress=0.0.0.0\r\n", {}},
-        {"[Main]\r\nEnableVSync=1\r\nEnab\x01eFPSCounter=1\r\n", {"line 3 \"Enab\x01eFPSCounter=1\": no setting"}},
+        {"[Main]\r\nEnableVSync=1\r\nEnab\x01" "eFPSCounter=1\r\n", {"line 3 \"Enab\x01" "eFPSCounter=1\": no setting"}},
         {"[Main]\nEnableVSync=yes\n", {"line 2 \"EnableVSync=yes\": EnableVSync wants a whole number"}},
         {"[Main]\nForceFullDraw\n=1\n", {"line 2 \"ForceFullDraw\" is no", "line 3 \"=1\" is no"}},
         {"[Mian]\nLanguage=GER\n", {"line 2 \"Language=GER\" stands in the section [Mian]"}},
