@@ -302,7 +302,7 @@ TEST_F(TeamScreens, SkillScreenExplainsAndChooses) {
     Frame();
     Frame();
     Screenshot("skill_increase");
-    EXPECT_EQ(ShownHash(f), 2842754759261258528ull);
+    EXPECT_EQ(ShownHash(f), 12488016730273233414ull);
     f->Command(485);
     EXPECT_EQ(f->ModalResult, 485);
 }
