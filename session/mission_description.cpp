@@ -188,6 +188,8 @@ void ReadMissionDescription(const std::string& name, bool withMap) {
         throw;
     }
     TextFileClose(r.f);
+    // The mission's nation: its interface, its debriefing chapters, its texts.
+    CampaignNation = static_cast<uint8_t>(mission.campaign >= 0 && mission.campaign <= 255 ? mission.campaign : 0);
     LoadMissionTexts();
     mission.hints.Clear();
     const std::string hints = LocalizeDataName("Campaigns\\hints.wri");
