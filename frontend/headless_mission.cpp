@@ -18,6 +18,7 @@
 #include "frontend/headless_choices.h"
 #include "frontend/headless_state.h"
 #include "gameui/game_view_link.h"
+#include "gameui/selection/order_encoders.h"
 #include "platform/error.h"
 #include "script/builtin_library.h"
 #include "script/game_state.h"
@@ -27,6 +28,7 @@
 #include "session/campaign/campaign_table.h"
 #include "session/campaign/campaign_tree.h"
 #include "session/game_start.h"
+#include "session/game_options.h"
 #include "session/game_tick.h"
 #include "session/mission_end.h"
 #include "session/mission_description.h"
@@ -255,6 +257,8 @@ void InstallHeadlessGameModule() {
     session::InstallSessionStateHash();
     session::InstallScriptSessionHooks();
     gameui::InstallViewAreaGeometry();
+    // The player's game options reach the game as the interface's lines.
+    InstallInterfaceOptionSetters();
     SetRuntimeFaultSink(ReportScriptFault);
 }
 
@@ -263,6 +267,7 @@ void EndHeadlessRun() {
     session::SetPersistenceHooks(nullptr);
     SetScreenChoices(nullptr);
     session::SetGameTickSteps(nullptr);
+    session::SetGameOptionSetters(nullptr);
     MissionRunning = false;
     SetRuntimeFaultSink(nullptr);
     SAIL_free_program();

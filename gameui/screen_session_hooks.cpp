@@ -15,6 +15,7 @@
 #include "view/presentation_random.h"
 #include "gameui/screen_view_hooks.h"
 #include "gameui/selection/map_mouse.h"
+#include "gameui/selection/order_encoders.h"
 #include "gameui/selection/order_input.h"
 #include "gameui/selection/selection_hooks.h"
 #include "gameui/session_link.h"
@@ -22,6 +23,7 @@
 #include "platform/input.h"
 #include "script/game_state.h"
 #include "session/game_keys.h"
+#include "session/game_options.h"
 #include "world/economy/script_events.h"
 #include "world/sides/sides.h"
 #include "session/game_start.h"
@@ -159,6 +161,7 @@ void InstallScreenSessionHooks() {
     session::SetMissionEndHooks(&end_hooks);
     session::SetGameInputHooks(&input_hooks);
     SetSelectionHooks(&selection_hooks);
+    InstallInterfaceOptionSetters();
     InstallScreenViewHooks();
     InstallScreenPresentationHooks();
     SetScriptLogHook(&ScreenScriptLog());
@@ -174,6 +177,7 @@ void RemoveScreenSessionHooks() {
     session::SetMissionEndHooks(nullptr);
     session::SetGameInputHooks(nullptr);
     SetSelectionHooks(nullptr);
+    session::SetGameOptionSetters(nullptr);
     RemoveScreenViewHooks();
     SetScriptPresentationHooks(nullptr);
     SetScriptLogHook(nullptr);
