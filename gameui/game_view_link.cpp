@@ -18,6 +18,7 @@
 #include "view/ground_layer.h"
 #include "view/object_layer.h"
 #include "view/object_pictures.h"
+#include "view/overlays/minimap.h"
 #include "view/overlays/view_effect_pass.h"
 #include "view/sectors.h"
 #include "view/terrain_tiles.h"
@@ -39,6 +40,8 @@ public:
         InstallObjectPictures();
     }
     void CreateMouseLayer() override { korv::CreateMouseLayer(); }
+    // The minimap's layer and colours, once for the program's games.
+    void CreateMinimap() override { korv::CreateMinimap(); }
     void LoadEffectOptions() override { korv::LoadEffectOptions(); }
     void LoadExplosionSounds() override { korv::LoadExplosionSounds(); }
     void InitGameView() override { korv::InitGameView(); }

@@ -7,6 +7,21 @@
 #include "gameui/game_view_link.h"
 #include "gameui/loading_form.h"
 #include "gameui/panels/message_log.h"
+#include "gameui/panels/game_hints.h"
+#include "gameui/panels/game_panels.h"
+#include "gameui/selection/projection.h"
+#include "gameui/selection/selection.h"
+#include "gameui/selection/selection_groups.h"
+#include "graphics/color_profile.h"
+#include "graphics/object_palettes.h"
+#include "graphics/ui_params.h"
+#include "session/mission_description.h"
+#include "view/effects/explosions.h"
+#include "view/effects/lasers.h"
+#include "view/effects/projectiles.h"
+#include "view/effects/sparks.h"
+#include "view/object_layer.h"
+#include "view/overlays/minimap.h"
 #include "gameui/panels/side_history.h"
 #include "gameui/screen_presentation.h"
 #include "gameui/screen_sounds.h"
@@ -75,6 +90,51 @@ public:
     }
     // Every side's first sample, taken as the mission run is prepared.
     void RecordSideHistory(int32_t initial) override { gameui::RecordSideHistory(initial != 0); }
+    // A new game's interface: no planned targets, no objectives waiting for
+    // the window, no groups, selection, pending order or hint of the last.
+    void ClearOrderWaypoints() override { ClearProjection(); }
+    void ResetMissionObjectives() override {
+        if (GameScreen == nullptr) return;
+        GameScreen->ObjectivesPending = false;
+        GameScreen->PendingObjectives.clear();
+    }
+    void ClearSelectionGroups() override {
+        korv::ClearSelectionGroups();
+        ClearSelectionHistory();
+    }
+    void ClearActiveUnitAndSelection() override { ResetSelection(); }
+    void ResetOrderInput() override {
+        korv::ResetOrderInput();
+        ResetMapMouse();
+    }
+    void ShowCommonHint(int32_t hint) override { gameui::ShowCommonHint(hint); }
+    // The sounds of the last game stop, its music is forgotten; the new
+    // map's area sounds start.
+    void StopAllSounds() override { ScreenSounds().StopAllSounds(); }
+    void ResetMusic() override { ScreenSounds().ResetMusic(); }
+    void StartEnvSounds() override { ScreenSounds().StartEnvSounds(); }
+    // The minimap to the new map, in the interface's size row.
+    void FitMinimap() override { korv::FitMinimap(InterfaceKind); }
+    // No shot of the last game flies on.
+    void ClearShotEffects() override {
+        ClearProjectiles();
+        ClearExplosions();
+        ClearLapserAnims();
+        ClearLasers();
+    }
+};
+
+// A mission's colour profile and environment sounds as it is loaded.
+class TScreenMissionLoadHooks : public session::TMissionLoadHooks {
+public:
+    void LoadingPhase(int32_t phase) override { ReportLoadingPhase(phase, {}); }
+    // The global colors.txt with the mission's, then every palette made
+    // again under their rules, the grass shades last.
+    void LoadColorProfiles(const std::string& path) override { korv::LoadColorProfiles(path); }
+    void ReapplyAllPalettes() override { korv::ReapplyAllPalettes(); }
+    void RefreshTerrainPalettes() override { RefreshGrassShades(); }
+    // The environment sounds of the mission's map.
+    void LoadEnvSounds(const std::string&) override { ScreenSounds().LoadEnvSounds(); }
 };
 
 class TScreenEndHooks : public session::TMissionEndHooks {
@@ -100,6 +160,16 @@ public:
     // The game's end silences it: every sound, then the area sounds.
     void StopAllSounds() override { ScreenSounds().StopAllSounds(); }
     void StopEnvSounds() override { ScreenSounds().StopEnvSounds(); }
+    // The tear-down's share of the interface: no groups, no colour rules,
+    // no objectives waiting; the panels look at the unit list again.
+    void FreeSelectionGroups() override { korv::FreeSelectionGroups(); }
+    void FreeColorProfiles() override { korv::FreeColorProfiles(); }
+    void FreeMissionObjectives() override {
+        if (GameScreen == nullptr) return;
+        GameScreen->ObjectivesPending = false;
+        GameScreen->PendingObjectives.clear();
+    }
+    void MarkSelectionChanged() override { PanelUnitListChanged(); }
 };
 
 // The game's keys and the map view's mouse, past the session's own
@@ -151,6 +221,7 @@ constexpr int32_t kEventEndTheMission = 21;
 void RaiseEndTheMission() { raise_event1(kEventEndTheMission, 0); }
 TScreenStartHooks start_hooks;
 TScreenEndHooks end_hooks;
+TScreenMissionLoadHooks load_hooks;
 
 } // namespace
 
@@ -159,6 +230,7 @@ void InstallScreenSessionHooks() {
     session::SetGameTickSteps(&tick_steps);
     session::SetSessionStartHooks(&start_hooks);
     session::SetMissionEndHooks(&end_hooks);
+    session::SetMissionLoadHooks(&load_hooks);
     session::SetGameInputHooks(&input_hooks);
     SetSelectionHooks(&selection_hooks);
     InstallInterfaceOptionSetters();
@@ -175,6 +247,7 @@ void RemoveScreenSessionHooks() {
     session::SetGameTickSteps(nullptr);
     session::SetSessionStartHooks(nullptr);
     session::SetMissionEndHooks(nullptr);
+    session::SetMissionLoadHooks(nullptr);
     session::SetGameInputHooks(nullptr);
     SetSelectionHooks(nullptr);
     session::SetGameOptionSetters(nullptr);

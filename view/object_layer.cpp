@@ -51,6 +51,8 @@ void PaintRect(const TRect& map_rect) {
         }
 }
 
+} // namespace
+
 // The shade palettes of every grass kind, trample state and variant of the rule set.
 void RefreshGrassShades() {
     std::vector<TGrassPaletteSource> sources;
@@ -64,8 +66,6 @@ void RefreshGrassShades() {
     }
     RefreshTerrainPalettes(sources);
 }
-
-} // namespace
 
 void InitObjectLayer() {
     RefreshGrassShades();

@@ -25,6 +25,9 @@ struct TDrawEntry {
 };
 
 void InitObjectLayer();
+// The shade palettes of every grass kind, trample state and variant under
+// the colour profile in force (after a mission or a saved game is loaded).
+void RefreshGrassShades();
 void RecreateObjectLayer();
 tlayer* GetObjectLayer();
 void FreeObjectLayer();

@@ -1,0 +1,145 @@
+// Missions of the sample game folder started through the program's own
+// set-up: the game module a run without the window installs, and the game
+// screen's session hooks over it, as the window installs them.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "core/datasetup.h"
+#include "core/pak.h"
+#include "core/random.h"
+#include "core/regtree.h"
+#include "frontend/headless_mission.h"
+#include "gameui/screen_session_hooks.h"
+#include "gameui/selection/order_input.h"
+#include "gameui/selection/projection.h"
+#include "gameui/selection/selection.h"
+#include "gameui/selection/selection_groups.h"
+#include "graphics/color_profile.h"
+#include "graphics/ui_params.h"
+#include "platform/registry.h"
+#include "platform/tests/temp_folder.h"
+#include "gameui/session_link.h"
+#include "session/game_start.h"
+#include "session/mission_end.h"
+#include "view/effects/explosions.h"
+#include "world/map/movecost.h"
+#include "world/objects/objects.h"
+#include "world/sides/sides.h"
+#include "world/rules/definition_loader.h"
+#include "world/state/world_reset.h"
+
+namespace korv {
+namespace {
+
+// The program's data set-up and game module, once for the suite, as the
+// program has them once for its run.
+class ProgramGame : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        tmp_ = new korv::testing::TempFolder();
+        platform::OverrideRegistryFolder(tmp_->Path());
+        DataSetupShutdown();
+        SetGameFolder(std::string(KORV_BINARY_DIR) + "/game/");
+        PakUnitStart();
+        DataSetup({});
+        InitInterfaceSettings();
+        InitWorldGlobals();
+        LoadGameDefinitions();
+        InitMoveCostTables();
+        InstallHeadlessGameModule();
+        gameui::InstallScreenSessionHooks();
+        // The game screen's first game sets up the game module.
+        gameui::Session().InitGameModule();
+    }
+    static void TearDownTestSuite() {
+        gameui::RemoveScreenSessionHooks();
+        ClearUISettings();
+        DataSetupShutdown();
+        GameRegTree.reset();
+        EditorRegTree.reset();
+        platform::OverrideRegistryFolder("");
+        delete tmp_;
+    }
+    void TearDown() override {
+        session::EndGame();
+        EndHeadlessRun();
+    }
+    // A mission as the game screen starts it, in the game window's view.
+    static void Start(const char* mission) {
+        session::EndGame();
+        ViewWidth = WindowWidth = 640;
+        ViewHeight = WindowHeight = 480;
+        SeedRandomStreams(kDeveloperMissionSeed);
+        session::StartMission(mission);
+    }
+    static tjednotka* FirstOfSide(int32_t side) {
+        for (int32_t i = 0; i < ObjectCount; ++i)
+            if (ObjectTable[i] != nullptr && ObjectTable[i]->side == side && ObjectTable[i]->placed != 0)
+                return ObjectTable[i];
+        return nullptr;
+    }
+    static inline korv::testing::TempFolder* tmp_ = nullptr;
+};
+
+// What the player left behind in one game (a selection, a group, planned
+// targets, an order waiting for its target, an explosion) is gone when the
+// next mission starts.
+TEST_F(ProgramGame, ASecondMissionStartsAsCleanAsTheFirst) {
+    Start("Sample");
+    tjednotka* u = FirstOfSide(1);
+    ASSERT_NE(u, nullptr);
+    SetUnitSelected(u, 1);
+    SetLeader(u);
+    StoreSelectionGroup(3);
+    AddTargetHex(u->x, u->y);
+    OrderInput().mode = kInputPending;
+    AddExplosion(u->x, u->y, 6, true, 0, 0, 1);
+    ASSERT_FALSE(SelectionGroup(3).members.empty());
+    ASSERT_GT(ActiveExplosionCount(), 0);
+    Start("Sample");
+    EXPECT_EQ(SelectionLeader(), nullptr);
+    EXPECT_EQ(Selection().count, 0);
+    EXPECT_TRUE(SelectionGroup(3).members.empty());
+    EXPECT_EQ(PlannedTargets().count, 0);
+    EXPECT_EQ(OrderInput().mode, kInputSelect);
+    EXPECT_EQ(ActiveExplosionCount(), 0);
+}
+
+// The global and the mission's colours.txt are in force while the mission
+// runs: the grass palettes take other colours than after the game's end,
+// which takes the rules away.
+TEST_F(ProgramGame, TheColourProfilesAreInForceWhileAMissionRuns) {
+    // The grass palettes the game module loaded, by palette.
+    using TColours = std::map<const tspritepal*, std::vector<uint16_t>>;
+    const auto grass = [] {
+        TColours colours;
+        for (const auto& e : PaletteRegistry())
+            if (e->type == 2 && e->palette != nullptr)
+                colours[e->palette].assign(e->palette->c, e->palette->c + 256);
+        return colours;
+    };
+    const auto differing = [](const TColours& a, const TColours& b) {
+        int32_t n = 0;
+        for (const auto& [palette, colours] : a)
+            if (const auto it = b.find(palette); it != b.end() && it->second != colours) ++n;
+        return n;
+    };
+    const auto reapplied = [&grass] {
+        for (auto& e : PaletteRegistry()) ReapplyColorProfile(*e);
+        return grass();
+    };
+    Start("Sample");
+    const TColours running = grass();
+    ASSERT_FALSE(running.empty());
+    ASSERT_NE(LoadColorProfile("data\\GlobalColorProfile\\colors.txt"), nullptr);
+    session::EndGame();
+    const TColours ended = reapplied();
+    EXPECT_GT(differing(running, ended), 0);
+    FreeColorProfiles();
+    EXPECT_EQ(differing(reapplied(), ended), 0);
+}
+
+} // namespace
+} // namespace korv
