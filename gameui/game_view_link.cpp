@@ -3,6 +3,11 @@
 #include "behaviour/unit_links.h"
 #include "gameui/panels/game_panels.h"
 #include "gameui/panels/panel_combat_hooks.h"
+#include "gameui/panels/side_history.h"
+#include "gameui/selection/selection_groups.h"
+#include "gameui/story_flags.h"
+#include "graphics/object_palettes.h"
+#include "graphics/sprite_tables.h"
 #include "gameui/portrait_hooks.h"
 #include "gameui/selection/game_cursor.h"
 #include "gameui/selection/selection_objmap_hooks.h"
@@ -86,6 +91,29 @@ private:
     TSpriteObjMapHooks sprites_;
 };
 
+// What a saved game keeps of the interface over the view's records: the
+// debriefing lists of the side history, the numbered groups, the story
+// flags; and what the loaded objects take again from the sprites: a
+// turret's weapon sprites and palette, a vehicle's side colours.
+class TGameStreamHooks : public TViewStreamHooks {
+public:
+    std::vector<std::vector<session::TStreamDebriefRecord>> GetDebriefing() override { return DebriefingLists(); }
+    void SetDebriefing(const std::vector<std::vector<session::TStreamDebriefRecord>>& lists) override {
+        RestoreDebriefing(lists);
+    }
+    std::vector<session::TStreamNumberedGroup> GetNumberedGroups() override { return NumberedGroups(); }
+    void SetNumberedGroups(const std::vector<session::TStreamNumberedGroup>& groups) override {
+        RestoreNumberedGroups(groups);
+    }
+    std::array<bool, 2> GetStoryFlags() override { return StoryFlags(); }
+    void SetStoryFlags(const std::array<bool, 2>& flags) override { StoryFlags() = flags; }
+    void PrepareTurretWeapon(tbuilding* b) override {
+        if (b->turret_weapon > 0) LoadWeaponSprites(b->turret_weapon);
+        priprav_paletu_pro_zbran_budovy(b);
+    }
+    void RecolorVehiclePalettes(tvehicle* v) override { korv::RecolorVehiclePalettes(v); }
+};
+
 } // namespace
 
 void InstallViewOverBehaviour() {
@@ -97,7 +125,7 @@ void InstallViewOverBehaviour() {
     // What a saved game keeps of the view: its map settings, the wind, smoke
     // rings, fog objects and the effects in flight; a mission's stream
     // applies its tile file, water paths and animations through it.
-    static TViewStreamHooks stream;
+    static TGameStreamHooks stream;
     SetObjMapHooks(&objmap);
     session::SetStreamHooks(&stream);
     SetWorldLinks(&links);

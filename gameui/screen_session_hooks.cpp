@@ -34,6 +34,7 @@
 #include "gameui/selection/order_input.h"
 #include "gameui/selection/selection_hooks.h"
 #include "gameui/session_link.h"
+#include "gameui/story_flags.h"
 #include "platform/codepage.h"
 #include "platform/input.h"
 #include "script/game_state.h"
@@ -94,6 +95,7 @@ public:
     // the window, no groups, selection, pending order or hint of the last.
     void ClearOrderWaypoints() override { ClearProjection(); }
     void ResetMissionObjectives() override {
+        ClearStoryFlags();
         if (GameScreen == nullptr) return;
         GameScreen->ObjectivesPending = false;
         GameScreen->PendingObjectives.clear();

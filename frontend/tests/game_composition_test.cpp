@@ -3,6 +3,7 @@
 // screen's session hooks over it, as the window installs them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <vector>
 
@@ -20,9 +21,15 @@
 #include "graphics/ui_params.h"
 #include "platform/registry.h"
 #include "platform/tests/temp_folder.h"
+#include "gameui/panels/game_panels.h"
+#include "gameui/panels/side_history.h"
 #include "gameui/session_link.h"
+#include "gameui/story_flags.h"
 #include "session/game_start.h"
 #include "session/mission_end.h"
+#include "session/saves/save_game.h"
+#include "world/state/statehash.h"
+#include "world/units/creation.h"
 #include "view/effects/explosions.h"
 #include "world/map/movecost.h"
 #include "world/objects/objects.h"
@@ -33,6 +40,27 @@
 namespace korv {
 namespace {
 
+namespace fs = std::filesystem;
+
+// A game folder of the test's own: the sample archives linked (copied where
+// they cannot be), korv.ini and the fonts copied; the saves go there.
+std::string GameFolderCopy(const std::string& to) {
+    const fs::path from = fs::path(KORV_BINARY_DIR) / "game";
+    fs::create_directories(to);
+    for (const fs::directory_entry& e : fs::directory_iterator(from)) {
+        const std::string name = e.path().filename().string();
+        const fs::path target = fs::path(to) / name;
+        if (e.is_regular_file() && (name.ends_with(".KVP") || name == "korv.ini")) {
+            std::error_code ec;
+            fs::create_hard_link(e.path(), target, ec);
+            if (ec) fs::copy_file(e.path(), target);
+        } else if (e.is_directory() && name == "fonts") {
+            fs::copy(e.path(), target, fs::copy_options::recursive);
+        }
+    }
+    return to + "/";
+}
+
 // The program's data set-up and game module, once for the suite, as the
 // program has them once for its run.
 class ProgramGame : public ::testing::Test {
@@ -41,7 +69,7 @@ protected:
         tmp_ = new korv::testing::TempFolder();
         platform::OverrideRegistryFolder(tmp_->Path());
         DataSetupShutdown();
-        SetGameFolder(std::string(KORV_BINARY_DIR) + "/game/");
+        SetGameFolder(GameFolderCopy(tmp_->Path() + "game"));
         PakUnitStart();
         DataSetup({});
         InitInterfaceSettings();
@@ -54,6 +82,7 @@ protected:
         gameui::Session().InitGameModule();
     }
     static void TearDownTestSuite() {
+        EndHeadlessRun();
         gameui::RemoveScreenSessionHooks();
         ClearUISettings();
         DataSetupShutdown();
@@ -62,17 +91,18 @@ protected:
         platform::OverrideRegistryFolder("");
         delete tmp_;
     }
-    void TearDown() override {
-        session::EndGame();
-        EndHeadlessRun();
-    }
+    void TearDown() override { session::EndGame(); }
     // A mission as the game screen starts it, in the game window's view.
     static void Start(const char* mission) {
         session::EndGame();
         ViewWidth = WindowWidth = 640;
         ViewHeight = WindowHeight = 480;
         SeedRandomStreams(kDeveloperMissionSeed);
+        MissionRunning = true;
         session::StartMission(mission);
+    }
+    static void Ticks(int32_t n) {
+        for (int32_t i = 0; i < n; ++i) session::GameTick();
     }
     static tjednotka* FirstOfSide(int32_t side) {
         for (int32_t i = 0; i < ObjectCount; ++i)
@@ -139,6 +169,41 @@ TEST_F(ProgramGame, TheColourProfilesAreInForceWhileAMissionRuns) {
     EXPECT_GT(differing(running, ended), 0);
     FreeColorProfiles();
     EXPECT_EQ(differing(reapplied(), ended), 0);
+}
+
+// A game saved in the battle and loaded again goes on as the game that was
+// not interrupted: the same state hash, debriefing figures and kills,
+// numbered groups and story flags.
+TEST_F(ProgramGame, ASavedGameGoesOnAsTheGameThatWasNotInterrupted) {
+    gameui::InstallPanelHooks();
+    Start("Sample");
+    Ticks(700);
+    tjednotka* u = FirstOfSide(1);
+    ASSERT_NE(u, nullptr);
+    SetUnitSelected(u, 1);
+    SetLeader(u);
+    StoreSelectionGroup(4);
+    gameui::StoryFlags()[1] = true;
+    ASSERT_TRUE(session::SaveGame("composition"));
+    Ticks(400);
+    const uint64_t hash = ComputeStateHash();
+    const auto debriefing = gameui::DebriefingLists();
+    const auto kills = gameui::DestroyedCounts;
+    const auto groups = NumberedGroups();
+    ASSERT_GT(debriefing[1].size(), 2u);
+    ASSERT_EQ(groups.size(), 1u);
+    Start("Sample"); // another game in between
+    session::EndGame();
+    session::LoadSavedGame("composition");
+    EXPECT_TRUE(gameui::StoryFlags()[1]);
+    Ticks(400);
+    EXPECT_EQ(ComputeStateHash(), hash);
+    EXPECT_EQ(gameui::DebriefingLists(), debriefing);
+    EXPECT_EQ(gameui::DestroyedCounts, kills);
+    ASSERT_EQ(NumberedGroups().size(), 1u);
+    EXPECT_EQ(NumberedGroups()[0].members, groups[0].members);
+    EXPECT_EQ(NumberedGroups()[0].group, 4);
+    gameui::RemovePanelHooks();
 }
 
 } // namespace
