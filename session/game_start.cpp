@@ -155,6 +155,8 @@ void StartMission(const std::string& name) {
     TStarting starting;
     ResetGameState();
     LoadMission(name, true);
+    // The map's node tints start at 0 or above.
+    ClearNegativeTints();
     const TMissionContext& m = CurrentMission();
     if (StartFromCampaignInput) {
         CampaignInputFile = CampaignTempFile();
@@ -214,6 +216,7 @@ void StartCampaignMission(const std::string& saveFileName, int32_t answer, bool 
     const TCampaignMission mission = tree.CampaignSaveMission(CurrentCampaignSave, answer);
     DebriefKind = mission.debrief_kind;
     LoadMission("__" + CampaignSide + "\\" + mission.map_name, true);
+    ClearNegativeTints();
     hooks->LoadingPhase(kPhasePrepare);
     ResetMissionRunState();
     hooks->ClearShotEffects();

@@ -26,11 +26,13 @@
 #include "gameui/session_link.h"
 #include "gameui/story_flags.h"
 #include "session/game_start.h"
+#include "session/mission_description.h"
 #include "session/mission_end.h"
 #include "session/saves/save_game.h"
 #include "world/state/statehash.h"
 #include "world/units/creation.h"
 #include "view/effects/explosions.h"
+#include "world/map/mapgrid.h"
 #include "world/map/movecost.h"
 #include "world/objects/objects.h"
 #include "world/sides/sides.h"
@@ -135,6 +137,23 @@ TEST_F(ProgramGame, ASecondMissionStartsAsCleanAsTheFirst) {
     EXPECT_EQ(PlannedTargets().count, 0);
     EXPECT_EQ(OrderInput().mode, kInputSelect);
     EXPECT_EQ(ActiveExplosionCount(), 0);
+}
+
+// The map's nodes lose their negative tints as the mission starts (the
+// map itself holds some).
+TEST_F(ProgramGame, NoNodeKeepsANegativeTintAtTheStart) {
+    const auto negative = [] {
+        int32_t n = 0;
+        const tmapgrid* m = CurrentMap;
+        for (int32_t gy = m->first_node_row; gy <= m->last_node_row; ++gy)
+            for (int32_t gx = m->node_row_first[gy]; gx <= m->node_row_last[gy]; ++gx) n += Node(gx, gy).tint < 0;
+        return n;
+    };
+    session::LoadMission("Sample", true);
+    ASSERT_NE(CurrentMap, nullptr);
+    EXPECT_GT(negative(), 0);
+    Start("Sample");
+    EXPECT_EQ(negative(), 0);
 }
 
 // The global and the mission's colours.txt are in force while the mission
