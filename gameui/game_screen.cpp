@@ -359,7 +359,12 @@ void TGameScreen::RefreshOverlayControls() {
 void TGameScreen::Update() {
     TSessionLink& s = Session();
     ++FrameCount;
-    if (!s.GameRunning()) return;
+    // The statistics line's TPS: the frames of a running game per second.
+    if (!s.GameRunning()) {
+        if (FrameTimer != nullptr) FrameTimer->Tick(true);
+        return;
+    }
+    if (FrameTimer != nullptr) FrameTimer->Tick(false);
     GameWindow->FullRedraw = 2;
     RefreshOverlayControls();
     const bool active = ActiveForm == this || ActiveForm == nullptr;

@@ -47,6 +47,7 @@
 #include "session/mission_end.h"
 #include "session/script_requests.h"
 #include "graphics/main_window.h"
+#include "graphics/meter.h"
 #include "toolkit/control.h"
 #include "view/effects/order_markers.h"
 #include "view/fog_objects.h"
@@ -65,6 +66,15 @@ public:
     void DrawGameView() override { korv::DrawGameView(static_cast<int32_t>(session::ViewAnimClock)); }
     void TickViewEffects() override { korv::TickViewEffects(); }
     void UpdateOrderCursor() override { korv::UpdateOrderCursor(); }
+    // The session's tick meter, and the view's simulation meter beside it.
+    void MeterNewColumn() override {
+        TEffectGameTickOver<session::TGameTickSteps>::MeterNewColumn();
+        if (TMeter* m = SimulationMeter()) m->NextFrame();
+    }
+    void MeterAdd(int32_t series, uint32_t ms) override {
+        TEffectGameTickOver<session::TGameTickSteps>::MeterAdd(series, ms);
+        if (TMeter* m = SimulationMeter()) m->AddValue(ms, series);
+    }
 };
 
 class TScreenStartHooks : public session::TSessionStartHooks {
@@ -242,6 +252,8 @@ void InstallScreenSessionHooks() {
     SetScriptRuntimeHooks(&runtime_hooks);
     session::QuitProgramHook = [] { QuitGame(); };
     EndTheMissionRaised = RaiseEndTheMission;
+    // The statistics line's tick counter.
+    GameTickCounterHook = [] { return korv::GameTick; };
 }
 
 void RemoveScreenSessionHooks() {
@@ -260,6 +272,7 @@ void RemoveScreenSessionHooks() {
     InstallMcRuntimeHooks();
     session::QuitProgramHook = nullptr;
     EndTheMissionRaised = nullptr;
+    GameTickCounterHook = nullptr;
 }
 
 void OpenGameInterface() {

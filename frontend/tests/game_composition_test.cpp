@@ -17,7 +17,12 @@
 #include "gameui/selection/projection.h"
 #include "gameui/selection/selection.h"
 #include "gameui/selection/selection_groups.h"
+#include "behaviour/search/search_hooks.h"
 #include "graphics/color_profile.h"
+#include "graphics/main_window.h"
+#include "graphics/meter.h"
+#include "platform/sync.h"
+#include "view/game_view.h"
 #include "graphics/ui_params.h"
 #include "platform/registry.h"
 #include "platform/tests/temp_folder.h"
@@ -188,6 +193,23 @@ TEST_F(ProgramGame, TheColourProfilesAreInForceWhileAMissionRuns) {
     EXPECT_GT(differing(running, ended), 0);
     FreeColorProfiles();
     EXPECT_EQ(differing(reapplied(), ended), 0);
+}
+
+// The meters watch the running game: every tick is a column of the view's
+// simulation meter, the statistics line counts the game's ticks, and the
+// search's clock is the system's.
+TEST_F(ProgramGame, TheMetersWatchTheRunningGame) {
+    Start("Sample");
+    TMeter* meter = SimulationMeter();
+    ASSERT_NE(meter, nullptr);
+    const uint32_t before = meter->FrameCount();
+    Ticks(50);
+    EXPECT_EQ(meter->FrameCount(), before + 50);
+    ASSERT_TRUE(GameTickCounterHook);
+    EXPECT_EQ(GameTickCounterHook(), korv::GameTick);
+    EXPECT_GT(korv::GameTick, 0);
+    const uint32_t now = platform::TickCount();
+    EXPECT_LE(now - SearchHooks().Milliseconds(), 1000u);
 }
 
 // A game saved in the battle and loaded again goes on as the game that was
