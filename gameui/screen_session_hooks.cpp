@@ -250,7 +250,7 @@ void InstallScreenSessionHooks() {
     InstallScreenPresentationHooks();
     SetScriptLogHook(&ScreenScriptLog());
     SetScriptRuntimeHooks(&runtime_hooks);
-    session::QuitProgramHook = [] { QuitGame(); };
+    korv::session::QuitProgramHook = [] { QuitGame(); };
     EndTheMissionRaised = RaiseEndTheMission;
     // The statistics line's tick counter.
     GameTickCounterHook = [] { return korv::GameTick; };

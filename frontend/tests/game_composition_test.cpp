@@ -232,6 +232,8 @@ TEST_F(ProgramGame, ASavedGameGoesOnAsTheGameThatWasNotInterrupted) {
     const auto kills = gameui::DestroyedCounts;
     const auto groups = NumberedGroups();
     ASSERT_GT(debriefing[1].size(), 2u);
+    // The samples count the side's strength with the world model's figures.
+    EXPECT_GT(debriefing[1][1].values[3], 0);
     ASSERT_EQ(groups.size(), 1u);
     Start("Sample"); // another game in between
     session::EndGame();
