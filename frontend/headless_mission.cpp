@@ -20,6 +20,7 @@
 #include "gameui/game_view_link.h"
 #include "gameui/selection/order_encoders.h"
 #include "platform/error.h"
+#include "script/areas.h"
 #include "script/builtin_library.h"
 #include "script/game_state.h"
 #include "script/program.h"
@@ -277,6 +278,8 @@ void InstallHeadlessGameModule() {
     gameui::InstallViewAreaGeometry();
     // The player's game options reach the game as the interface's lines.
     InstallInterfaceOptionSetters();
+    // An area order names one of the mission's areas.
+    InstallAreaCommandHooks();
     SetRuntimeFaultSink(ReportScriptFault);
 }
 
@@ -286,6 +289,7 @@ void EndHeadlessRun() {
     SetScreenChoices(nullptr);
     session::SetGameTickSteps(nullptr);
     session::SetGameOptionSetters(nullptr);
+    SetCommandHooks(nullptr);
     MissionRunning = false;
     SetRuntimeFaultSink(nullptr);
     SAIL_free_program();

@@ -114,14 +114,16 @@ public:
     void RecolorVehiclePalettes(tvehicle* v) override { korv::RecolorVehiclePalettes(v); }
 };
 
+// The view's answers to the combat rules, and the interface's over them.
+using TGameCombatHooks = TPanelCombatHooksOver<TViewCombatHooks>;
+
 } // namespace
 
 void InstallViewOverBehaviour() {
     static TGameObjMapHooks objmap;
     static TViewWorldLinksOver<TUnitWorldLinks> links;
     static TViewGroundHook ground;
-    // The view's answers to the combat rules, and the interface's over them.
-    static TPanelCombatHooksOver<TViewCombatHooks> combat;
+    static TGameCombatHooks combat;
     // What a saved game keeps of the view: its map settings, the wind, smoke
     // rings, fog objects and the effects in flight; a mission's stream
     // applies its tile file, water paths and animations through it.

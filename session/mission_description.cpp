@@ -190,6 +190,9 @@ void ReadMissionDescription(const std::string& name, bool withMap) {
     TextFileClose(r.f);
     // The mission's nation: its interface, its debriefing chapters, its texts.
     CampaignNation = static_cast<uint8_t>(mission.campaign >= 0 && mission.campaign <= 255 ? mission.campaign : 0);
+    // The world's experience rules: the mission's number, and a campaign's.
+    MissionNumber = mission.mission;
+    MissionOfCampaign = !mission.non_campaign;
     LoadMissionTexts();
     mission.hints.Clear();
     const std::string hints = LocalizeDataName("Campaigns\\hints.wri");

@@ -35,6 +35,7 @@
 #include "toolkit/image.h"
 #include "toolkit/label.h"
 #include "view/view_focus.h"
+#include "script/areas.h"
 #include "view/fog_objects.h"
 #include "gameui/panels/name_texts.h"
 #include "world/economy/mapmarks.h"
@@ -81,7 +82,7 @@ public:
     void RememberCrate(const tjednotka* o) override { korv::RememberCrate(o); }
 };
 
-class TPanelCommandHooks : public TCommandHooks {
+class TPanelCommandHooks : public TAreaCommandHooks {
 public:
     void ShowGameHint(int32_t text_id, int32_t duration, int32_t kind, int32_t unit) override {
         PanelGameHint(text_id, duration, kind, unit);

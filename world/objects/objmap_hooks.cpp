@@ -1,5 +1,7 @@
 #include "world/objects/objmap_hooks.h"
 
+#include "world/sides/sides.h"
+
 #include "world/objects/face_human.h"
 #include "world/objects/object_sound_hooks.h"
 #include "world/objects/objects.h"
@@ -13,6 +15,7 @@ TObjMapHooks* g_hooks = &g_none;
 
 void TObjMapHooks::CopyPortraitAsDead(const tclovek* dead, tclovek* copy) { CopyDeadFaceRecord(dead, copy); }
 void TObjMapHooks::FreePortrait(tclovek* h) { DeletePortraitRecord(h->portrait); }
+int32_t TObjMapHooks::CurrentMission() { return MissionNumber; }
 
 void TObjMapHooks::VoiceBark(const tjednotka* speaker, int32_t bark) {
     ObjectSoundHooks().PlayExclamation(6, speaker, bark, 0, false);

@@ -1,11 +1,15 @@
 #include "world/objects/worldlinks.h"
 
+#include "world/sides/sides.h"
+
 namespace korv {
 
 namespace {
 TWorldLinks g_none;
 TWorldLinks* g_links = &g_none;
 } // namespace
+
+bool TWorldLinks::MissionNamesCampaign() { return MissionOfCampaign; }
 
 TWorldLinks& WorldLinks() { return *g_links; }
 void SetWorldLinks(TWorldLinks* links) { g_links = links != nullptr ? links : &g_none; }

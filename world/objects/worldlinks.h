@@ -44,8 +44,8 @@ public:
     // Whether the local side sees everything.
     virtual bool LocalSideSeesAll() { return false; }
 
-    // Whether the mission description names a campaign.
-    virtual bool MissionNamesCampaign() { return false; }
+    // Whether the mission description names a campaign (the world's MissionOfCampaign).
+    virtual bool MissionNamesCampaign();
 };
 
 // The installed links (never nil: a default answering "none" stands in).
