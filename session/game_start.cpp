@@ -27,6 +27,7 @@
 #include "world/map/movecost.h"
 #include "world/map/preprocess.h"
 #include "world/objects/objects.h"
+#include "world/sides/side_options.h"
 #include "world/sides/sides.h"
 #include "world/units/visibility.h"
 
@@ -76,6 +77,8 @@ std::string ProfileFolder() { return "UserProfiles\\" + platform::Utf16ToCp1252(
 std::string CampaignTempFile() { return ProfileFolder() + "\\TempSaves\\tmp.txt"; }
 
 void ResetGameState() {
+    // A new game starts without the side and unit options of the last one.
+    ResetSideOptionTables();
     ClearTemporarySights();
     InitSideSlots();
     InitResearchTables();

@@ -1,10 +1,9 @@
 #include "world/objects/objmap_hooks.h"
 
-#include "world/sides/sides.h"
-
 #include "world/objects/face_human.h"
 #include "world/objects/object_sound_hooks.h"
 #include "world/objects/objects.h"
+#include "world/objects/worldlinks.h"
 
 namespace korv {
 

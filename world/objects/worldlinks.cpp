@@ -1,8 +1,9 @@
 #include "world/objects/worldlinks.h"
 
-#include "world/sides/sides.h"
-
 namespace korv {
+
+int32_t MissionNumber = 0;
+bool MissionOfCampaign = false;
 
 namespace {
 TWorldLinks g_none;

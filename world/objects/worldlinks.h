@@ -8,6 +8,12 @@
 
 namespace korv {
 
+// The running mission's number (the second number of its CAMPAIGN entry, 0
+// for none) and whether its description names a campaign; the mission's
+// load sets both. Campaign missions take the experience rules of a campaign.
+extern int32_t MissionNumber;
+extern bool MissionOfCampaign;
+
 struct tjednotka;
 
 class TWorldLinks {

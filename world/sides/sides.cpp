@@ -48,8 +48,7 @@ std::vector<TGamePlayer> GamePlayers;
 TSideMessageHook SideMessageHook = nullptr;
 std::vector<std::string> MissionSourceList1, MissionSourceList2;
 uint8_t CampaignNation = 0;
-int32_t MissionNumber = 0;
-bool MissionOfCampaign = false;
+
 
 namespace {
 std::u16string g_profile_name;

@@ -141,10 +141,6 @@ void SetCurrentProfile(const std::u16string& name);
 // installs GetCampaignNation as the language texts' campaign-nation hook.
 extern uint8_t CampaignNation;
 int32_t GetCampaignNation();
-// The running mission's number (the second number of its CAMPAIGN entry, 0
-// for none) and whether its description names a campaign; the mission's
-// load sets both. Campaign missions take the experience rules of a campaign.
-extern int32_t MissionNumber;
-extern bool MissionOfCampaign;
+
 
 } // namespace korv
