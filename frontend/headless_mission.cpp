@@ -18,9 +18,7 @@
 #include "frontend/headless_choices.h"
 #include "frontend/headless_state.h"
 #include "gameui/game_view_link.h"
-#include "gameui/selection/order_encoders.h"
 #include "platform/error.h"
-#include "script/areas.h"
 #include "script/builtin_library.h"
 #include "script/game_state.h"
 #include "script/program.h"
@@ -29,7 +27,6 @@
 #include "session/campaign/campaign_table.h"
 #include "session/campaign/campaign_tree.h"
 #include "session/game_start.h"
-#include "session/game_options.h"
 #include "session/game_tick.h"
 #include "session/mission_end.h"
 #include "session/mission_description.h"
@@ -266,20 +263,11 @@ std::string BuildingsBySide() {
 // built-ins and the session's share of the state hash.
 void InstallHeadlessGameModule() {
     BuildSightTables();
-    InstallUnitBehaviour();
-    InstallMcCommander();
     ResetMcTasks();
     SAIL_clear_globals();
     RegisterScriptBuiltins();
     RegisterMcSteeringBuiltins();
     RegisterMcTaskBuiltins();
-    session::InstallSessionStateHash();
-    session::InstallScriptSessionHooks();
-    gameui::InstallViewAreaGeometry();
-    // The player's game options reach the game as the interface's lines.
-    InstallInterfaceOptionSetters();
-    // An area order names one of the mission's areas.
-    InstallAreaCommandHooks();
     SetRuntimeFaultSink(ReportScriptFault);
 }
 
@@ -288,8 +276,6 @@ void EndHeadlessRun() {
     session::SetPersistenceHooks(nullptr);
     SetScreenChoices(nullptr);
     session::SetGameTickSteps(nullptr);
-    session::SetGameOptionSetters(nullptr);
-    SetCommandHooks(nullptr);
     MissionRunning = false;
     SetRuntimeFaultSink(nullptr);
     SAIL_free_program();

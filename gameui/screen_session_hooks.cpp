@@ -30,7 +30,6 @@
 #include "view/presentation_random.h"
 #include "gameui/screen_view_hooks.h"
 #include "gameui/selection/map_mouse.h"
-#include "gameui/selection/order_encoders.h"
 #include "gameui/selection/order_input.h"
 #include "gameui/selection/selection_hooks.h"
 #include "gameui/session_link.h"
@@ -39,7 +38,6 @@
 #include "platform/input.h"
 #include "script/game_state.h"
 #include "session/game_keys.h"
-#include "session/game_options.h"
 #include "world/economy/script_events.h"
 #include "world/sides/sides.h"
 #include "session/game_start.h"
@@ -245,7 +243,6 @@ void InstallScreenSessionHooks() {
     session::SetMissionLoadHooks(&load_hooks);
     session::SetGameInputHooks(&input_hooks);
     SetSelectionHooks(&selection_hooks);
-    InstallInterfaceOptionSetters();
     InstallScreenViewHooks();
     InstallScreenPresentationHooks();
     SetScriptLogHook(&ScreenScriptLog());
@@ -264,7 +261,6 @@ void RemoveScreenSessionHooks() {
     session::SetMissionLoadHooks(nullptr);
     session::SetGameInputHooks(nullptr);
     SetSelectionHooks(nullptr);
-    session::SetGameOptionSetters(nullptr);
     RemoveScreenViewHooks();
     SetScriptPresentationHooks(nullptr);
     SetScriptLogHook(nullptr);
@@ -275,11 +271,7 @@ void RemoveScreenSessionHooks() {
     GameTickCounterHook = nullptr;
 }
 
-void OpenGameInterface() {
-    CreateGameScreen();
-    InstallScreenSessionHooks();
-    InstallRestartPrompt();
-}
+void OpenGameInterface() { CreateGameScreen(); }
 
 void CloseGameInterface() {
     RemoveScreenSessionHooks();

@@ -1,6 +1,6 @@
 // Missions of the sample game folder started through the program's own
-// set-up: the game module a run without the window installs, and the game
-// screen's session hooks over it, as the window installs them.
+// composition: the start stage every run has and the window stage, then
+// the game module's one-time set-up as the game screen's first game runs it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +11,7 @@
 #include "core/pak.h"
 #include "core/random.h"
 #include "core/regtree.h"
+#include "frontend/composition.h"
 #include "frontend/headless_mission.h"
 #include "gameui/screen_session_hooks.h"
 #include "gameui/selection/order_input.h"
@@ -42,6 +43,7 @@
 #include "world/objects/objects.h"
 #include "world/sides/sides.h"
 #include "world/rules/definition_loader.h"
+#include "toolkit/toolkit_hooks.h"
 #include "world/state/world_reset.h"
 
 namespace korv {
@@ -83,14 +85,14 @@ protected:
         InitWorldGlobals();
         LoadGameDefinitions();
         InitMoveCostTables();
-        InstallHeadlessGameModule();
-        gameui::InstallScreenSessionHooks();
-        // The game screen's first game sets up the game module.
+        frontend::InstallProgramStart();
+        frontend::InstallProgramWindow();
         gameui::Session().InitGameModule();
     }
     static void TearDownTestSuite() {
         EndHeadlessRun();
         gameui::RemoveScreenSessionHooks();
+        UninstallToolkit();
         ClearUISettings();
         DataSetupShutdown();
         GameRegTree.reset();
