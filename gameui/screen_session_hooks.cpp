@@ -249,8 +249,10 @@ void InstallScreenSessionHooks() {
     SetScriptRuntimeHooks(&runtime_hooks);
     korv::session::QuitProgramHook = [] { QuitGame(); };
     EndTheMissionRaised = RaiseEndTheMission;
-    // The statistics line's tick counter.
+    // The statistics line's tick counter, and the minimap's refresh on the
+    // frames' clock (a test's own clock when it gives one).
     GameTickCounterHook = [] { return korv::GameTick; };
+    SetMinimapClock(ToolkitTicks);
 }
 
 void RemoveScreenSessionHooks() {
@@ -269,6 +271,7 @@ void RemoveScreenSessionHooks() {
     session::QuitProgramHook = nullptr;
     EndTheMissionRaised = nullptr;
     GameTickCounterHook = nullptr;
+    SetMinimapClock(nullptr);
 }
 
 void OpenGameInterface() { CreateGameScreen(); }
