@@ -12,6 +12,7 @@
 #include "script/session_info.h"
 #include "session/mission_description.h"
 #include "session/mission_end.h"
+#include "world/objects/worldlinks.h"
 #include "world/sides/sides.h"
 #include "session/tests/file_helpers.h"
 
@@ -183,6 +184,8 @@ TEST_F(Description, CampaignMissionsTakeTheirCampaignTexts) {
         {"CAMPAIGN 1 7", "Campaigns\\Am\\Txt07.wri"}, {"CAMPAIGN 1 12", "Campaigns\\Am\\Txt12.wri"},
         {"CAMPAIGN 3 2", "Campaigns\\Ru\\Txt02.wri"},
     };
+    const int32_t nations[] = {1, 1, 3}, numbers[] = {7, 12, 2};
+    int32_t n = 0;
     for (const auto& c : cases) {
         TMemoryDataSource data;
         data.Put("Missions\\Test\\description.txt", Bytes(std::string(c.campaign) + " END_OF_MISSION"));
@@ -196,6 +199,12 @@ TEST_F(Description, CampaignMissionsTakeTheirCampaignTexts) {
         SetDataSources({&data}, {});
         ReadMissionDescription("Test", true);
         EXPECT_FALSE(CurrentMission().non_campaign);
+        // The mission's nation (its interface and debriefing) and the
+        // world's campaign rules come from the same entry.
+        EXPECT_EQ(CampaignNation, nations[n]) << c.campaign;
+        EXPECT_EQ(MissionNumber, numbers[n]) << c.campaign;
+        EXPECT_TRUE(MissionOfCampaign) << c.campaign;
+        ++n;
         ASSERT_EQ(CurrentMission().texts.Count(), 2) << c.file;
         EXPECT_EQ(CurrentMission().texts.Get(1), u"Campaign text");
     }
