@@ -6,6 +6,7 @@
 #include "gameui/game_screen.h"
 #include "gameui/game_view_link.h"
 #include "gameui/loading_form.h"
+#include "gameui/panels/message_lines.h"
 #include "gameui/panels/message_log.h"
 #include "gameui/panels/game_hints.h"
 #include "gameui/panels/game_panels.h"
@@ -227,6 +228,11 @@ class TScreenRuntimeHooks : public TMcRuntimeHooks {
 public:
     void ShowQueryDialog(const std::string& text) override {
         if (GameScreen != nullptr) gameui::ShowQueryDialog(platform::Cp1252ToUtf16(text), Answers485, true);
+    }
+    // A script stopped by an error shows it in the message lines and the
+    // message log, so that a mission's author sees it without the log file.
+    void ShowScriptError(const std::string& text) override {
+        ShowMessageLine(platform::Cp1252ToUtf16(text), 0);
     }
 };
 

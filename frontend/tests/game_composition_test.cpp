@@ -45,6 +45,8 @@
 #include "world/rules/definition_loader.h"
 #include "toolkit/toolkit_hooks.h"
 #include "world/state/world_reset.h"
+#include "gameui/panels/message_lines.h"
+#include "script/runtime.h"
 
 namespace korv {
 namespace {
@@ -148,6 +150,14 @@ TEST_F(ProgramGame, ASecondMissionStartsAsCleanAsTheFirst) {
 
 // The map's nodes lose their negative tints as the mission starts (the
 // map itself holds some).
+// A script thread stopped by an error shows the error to the mission's author.
+TEST_F(ProgramGame, AScriptErrorShowsInTheMessageLines) {
+    Start("Sample");
+    gameui::ClearMessageLines();
+    ScriptRuntimeHooks().ShowScriptError("Script error at 17: no such unit");
+    EXPECT_EQ(gameui::MessageLines.lines[0].text, "Script error at 17: no such unit");
+}
+
 TEST_F(ProgramGame, NoNodeKeepsANegativeTintAtTheStart) {
     const auto negative = [] {
         int32_t n = 0;

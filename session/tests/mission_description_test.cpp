@@ -88,6 +88,32 @@ TEST(MissionPak, AskedForOnceOnlyWhenTheDataLacksTheMission) {
     GamePak.reset();
 }
 
+// A map's ground-file pak is linked when it is there (never asked for, not in
+// a multiplayer game) and unlinked at the game's end.
+TEST(MissionPak, TheMapsDataPakIsLinkedWhenThereAndUnlinkedAtTheEnd) {
+    test::ScratchFolder dir;
+    dir.Write("Data1.KVP", test::AssembleArchive({test::ZlibMember("root.txt", "root")}));
+    dir.Write("ford_data.KVP", test::AssembleArchive({test::ZlibMember("GroundBI\\ford.gbi", "ground")}));
+    GamePak = std::make_unique<TPak>("GamePak", "", "Data1");
+    int32_t asks = 0;
+    PakNotFoundHook = [&](const std::string&) { ++asks; };
+    LinkMapDataPak("hills.ter");
+    EXPECT_TRUE(GamePak->LinkNames().empty()) << "a map without its pak loads as before";
+    MultiplayerGame = 1;
+    LinkMapDataPak("ford.ter");
+    EXPECT_TRUE(GamePak->LinkNames().empty()) << "a multiplayer map links no data pak";
+    MultiplayerGame = 0;
+    LinkMapDataPak("ford.ter");
+    ASSERT_EQ(GamePak->LinkNames().size(), 1u);
+    EXPECT_EQ(CurrentMission().map_data_pak, "ford_data");
+    TMissionEndHooks().UnlinkMapDataPak();
+    EXPECT_TRUE(GamePak->LinkNames().empty());
+    EXPECT_TRUE(CurrentMission().map_data_pak.empty());
+    EXPECT_EQ(asks, 0);
+    PakNotFoundHook = nullptr;
+    GamePak.reset();
+}
+
 // The description reader tells the pak hook whether the data holds the
 // mission's description.
 TEST_F(Description, ThePakHookHearsWhetherTheDataDescribesTheMission) {
