@@ -620,7 +620,7 @@ TEST_F(ObjectPicturesTest, WorldRemainsAndFlagsAppearInTheView) {
     EXPECT_EQ(r->x, 10);
     const int32_t id = AddBattleFlag(2, 12, 11);
     InitBattleFlag(BattleFlagCount);
-    DrawViewBattleFlags(2, 0);
+    DrawViewBattleFlags(true, 0);
     EXPECT_NE(BattleFlagPicture(id), nullptr);
     RemoveRemains(r);
     EXPECT_EQ(ViewRemainsCount(), 0);
@@ -634,6 +634,7 @@ TEST_F(ObjectPicturesTest, RemainsPoolAndSinkByAgeAndCratesFromTheirTick) {
     LoadGmz("t_blood", BloodSets[1], BloodPalettes[1], false);
     TViewRemains r;
     const TPoint32 at = HexToScreen(10, 10);
+    r.col = 10, r.row = 10;
     r.body_x = at.x, r.body_y = at.y, r.pool_x = at.x + 3, r.pool_y = at.y, r.dir = 1;
     r.blood_kind = 1, r.blood_frames = 8, r.nation = 1, r.sex = 1, r.class_ = 1;
     ReportRemains(4, r);
@@ -641,7 +642,7 @@ TEST_F(ObjectPicturesTest, RemainsPoolAndSinkByAgeAndCratesFromTheirTick) {
         int32_t tick, pool, sink;
     } cases[] = {{1000, 9, 0}, {10000, 1, 14}};
     for (const auto& c : cases) {
-        DrawViewRemains(0, c.tick);
+        DrawViewRemains(false, c.tick);
         const TRegPic* pic = RemainsPicture(4);
         ASSERT_EQ(pic->Count(), 2) << c.tick;
         EXPECT_EQ(pic->items[0]->frame, c.pool) << c.tick;
@@ -649,7 +650,7 @@ TEST_F(ObjectPicturesTest, RemainsPoolAndSinkByAgeAndCratesFromTheirTick) {
         EXPECT_EQ(pic->items[1]->y, at.y + c.sink) << c.tick;
         EXPECT_EQ(pic->items[1]->z, 32 - c.sink) << c.tick;
     }
-    DrawViewRemains(2, 1000); // not shown
+    DrawViewRemains(true, 1000); // its hex is not seen now: not shown
     EXPECT_EQ(RemainsPicture(4)->Count(), 0);
     ClearRemainsAndFlags();
     EXPECT_EQ(ViewRemainsCount(), 0);
