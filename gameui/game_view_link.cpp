@@ -5,6 +5,7 @@
 #include "gameui/panels/panel_combat_hooks.h"
 #include "gameui/portrait_hooks.h"
 #include "gameui/selection/game_cursor.h"
+#include "gameui/selection/selection.h"
 #include "gameui/selection/selection_objmap_hooks.h"
 #include "graphics/change_list.h"
 #include "graphics/fixed_sprites.h"
@@ -18,6 +19,8 @@
 #include "view/ground_layer.h"
 #include "view/object_layer.h"
 #include "view/object_pictures.h"
+#include "view/overlays/minimap.h"
+#include "view/overlays/minimap_game_sources.h"
 #include "view/overlays/view_effect_pass.h"
 #include "view/sectors.h"
 #include "view/terrain_tiles.h"
@@ -32,12 +35,14 @@ namespace {
 
 class TViewModuleHooks : public session::TGameModuleHooks {
 public:
+    // The fixed group of the game's sprites: interface markers, cursors,
+    // logos, selection frames and bars, effects, projectiles, explosions
+    // and grass.
     void LoadGameSprites() override {
-        LoadGrassSprites();
-        LoadMiscSprites();
-        LoadCursorSprites();
+        korv::LoadGameSprites();
         InstallObjectPictures();
     }
+    void CreateMinimap() override { korv::CreateMinimap(); }
     void CreateMouseLayer() override { korv::CreateMouseLayer(); }
     void LoadEffectOptions() override { korv::LoadEffectOptions(); }
     void LoadExplosionSounds() override { korv::LoadExplosionSounds(); }
@@ -53,6 +58,16 @@ public:
     TMapRect HexScreenRect(int32_t x, int32_t y) override {
         const TRect r = HexToScreenRect(x, y);
         return TMapRect{r.Left, r.Top, r.Right, r.Bottom};
+    }
+};
+
+// A script that makes another side the local one: the selection goes and
+// the portraits are made again for the new side.
+class TGameScriptGameHooks : public TViewScriptGameHooks {
+public:
+    void LocalSideChanged() override {
+        DeselectAll();
+        PanelUnitListChanged();
     }
 };
 
@@ -95,7 +110,11 @@ void InstallViewOverBehaviour() {
     // rings, fog objects and the effects in flight; a mission's stream
     // applies its tile file, water paths and animations through it.
     static TViewStreamHooks stream;
+    // The scripts' show-everything flag, and a new local side.
+    static TGameScriptGameHooks script;
     SetObjMapHooks(&objmap);
+    SetScriptGameHooks(&script);
+    SetMinimapSources(&GameMinimapSources());
     session::SetStreamHooks(&stream);
     SetWorldLinks(&links);
     SetGroundViewHook(&ground);

@@ -34,6 +34,8 @@
 #include "view/fog_objects.h"
 #include "view/game_view.h"
 #include "view/ground_layer.h"
+#include "view/overlays/minimap.h"
+#include "graphics/ui_params.h"
 
 namespace korv::gameui {
 
@@ -60,6 +62,8 @@ public:
         SeedEffectStreams();
     }
     void ResetGameView() override { ResetViewForMission(); }
+    // The new map in the minimap rectangle of the interface's size.
+    void FitMinimap() override { korv::FitMinimap(InterfaceKind); }
     void RequestFullRedraw() override { korv::RequestFullRedraw(); }
     // A new game's records start empty; the log opens with the mission's
     // title lines the loading form showed, and a blank line under them.

@@ -10,6 +10,7 @@
 #include "view/overlays/minimap.h"
 #include "view/overlays/minimap_sources.h"
 #include "view_fixture.h"
+#include "world/map/movecost.h"
 #include "world/rules/def_sides.h"
 
 namespace korv {
@@ -54,6 +55,8 @@ protected:
         StartView(640, 480, 0, 0);
         CreateMinimap();
         AllFog(1);
+        // The tests draw the ground colours themselves.
+        MinimapTerrainDue = false;
     }
     void TearDown() override {
         for (tjednotka* o : objects_) {
@@ -258,11 +261,18 @@ TEST_F(Minimap, RefreshPacing) {
     g_now += 401;
     EXPECT_TRUE(RefreshMinimap(false));
     EXPECT_TRUE(RefreshMinimap(true));
-    // After 5 s the call spends itself on the ground colours.
+    // After 5 s the call spends itself on the ground colours, and so does
+    // the first one after the ground state was taken anew.
     Hex(20, 20).minimap_color = 0;
     g_now += 5001;
     EXPECT_TRUE(RefreshMinimap(true));
     EXPECT_NE(Hex(20, 20).minimap_color, 0);
+    Hex(20, 20).minimap_color = 0;
+    SnapshotGroundState();
+    g_now += 10;
+    RefreshMinimap(true);
+    EXPECT_NE(Hex(20, 20).minimap_color, 0);
+    EXPECT_FALSE(MinimapTerrainDue);
 }
 
 TEST_F(Minimap, CountdownCircles) {
