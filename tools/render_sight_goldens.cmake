@@ -9,8 +9,8 @@
 # sees its own building, flag and invisible person (dithered) all along, its
 # own minimap the same with side 1's research, and its own orders only.
 set(render_sight_stories
-  "memory 1 5de38992270f9724 e0d59e3cc185f057 f096dd35216411a6"
-  "memory 2 9250f4b0248a190d f41f2e439b72b36d 21801085630cfe9d"
+  "memory 1 3aeb144eb7cb2171 85a5412c01b5d29c 1fbcf86f78981e92"
+  "memory 2 2658b986eea2163f 4d2b1b2eb5d54127 b588f3b82863d783"
   "invisible 1 626085bdc617cfba"
   "invisible 2 4d216ab4ea431e63"
   "behind 1 a988794588d8c3d3"
@@ -19,8 +19,8 @@ set(render_sight_stories
   "minimap 2 9d768ab4ded2a168 9d768ab4ded2a168"
   "orders 1 747e45a7cdf40c17"
   "orders 2 c3b511e3dbf1a0f6"
-  "selection 1 e845bc78abdd250f"
-  "selection 2 3dbed5900b5572f3"
+  "selection 1 24c7b53bacdf7474"
+  "selection 2 7d2a25fd815b5040"
 )
 foreach(entry ${render_sight_stories})
   string(REPLACE " " ";" words "${entry}")
