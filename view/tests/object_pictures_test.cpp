@@ -629,6 +629,34 @@ TEST_F(ObjectPicturesTest, WorldRemainsAndFlagsAppearInTheView) {
     SetCombatHooks(nullptr);
 }
 
+// Under the fog remains show only on a hex seen now; a battle flag also on
+// a remembered hex when it is the viewing side's or the building on its hex
+// is seen.
+TEST_F(ObjectPicturesTest, RemainsAndFlagsFollowTheFog) {
+    LocalSide = 1;
+    tbuilding seen_building;
+    seen_building.kind = kKindBuilding;
+    seen_building.seen_by[GetVisionSlot(1)] = 1;
+    const struct {
+        uint8_t fog;
+        bool fog_on;
+        int32_t flag_side;
+        bool building;
+        int32_t remains, flag;
+    } cases[] = {{1, true, 2, false, 0, 0}, {2, true, 2, false, 2, 2}, {4, true, 2, false, 2, 2},
+                 {2, false, 2, false, 0, 0}, {2, true, 1, false, 2, 0}, {2, true, 2, true, 2, 0}};
+    for (const auto& c : cases) {
+        SetHexFogState(12, 12, static_cast<uint8_t>(0x80 | c.fog));
+        Hex(12, 12).unit = c.building ? &seen_building : nullptr;
+        TViewRemains r;
+        r.col = 12, r.row = 12;
+        EXPECT_EQ(RemainsMode(r, c.fog_on), c.remains) << int(c.fog) << c.fog_on;
+        EXPECT_EQ(BattleFlagMode(TViewBattleFlag{12, 12, c.flag_side, 100}, c.fog_on), c.flag)
+            << int(c.fog) << c.fog_on << c.flag_side << c.building;
+    }
+    Hex(12, 12).unit = nullptr;
+}
+
 TEST_F(ObjectPicturesTest, RemainsPoolAndSinkByAgeAndCratesFromTheirTick) {
     grass_files_.Put("t_blood.gmz", TestSet(9));
     LoadGmz("t_blood", BloodSets[1], BloodPalettes[1], false);
