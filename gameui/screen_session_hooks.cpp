@@ -187,11 +187,7 @@ void RemoveScreenSessionHooks() {
     EndTheMissionRaised = nullptr;
 }
 
-void OpenGameInterface() {
-    CreateGameScreen();
-    InstallScreenSessionHooks();
-    InstallRestartPrompt();
-}
+void OpenGameInterface() { CreateGameScreen(); }
 
 void CloseGameInterface() {
     RemoveScreenSessionHooks();
