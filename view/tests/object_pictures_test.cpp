@@ -339,6 +339,32 @@ TEST_F(ObjectPicturesTest, VehicleTurnsTheShortWayAndAnUnmannedSpinnerStandsStil
     tdefvehicles.weapons[2] = tdefweapon{};
 }
 
+// A vehicle of attack kind 12 rams half a hex forward (39) and comes back
+// from there (40); another vehicle's ram crosses the whole hex.
+TEST_F(ObjectPicturesTest, RamOfAttackKindTwelveGoesHalfAHex) {
+    tvehicle* v = GunVehicle(2, 7, 1);
+    ASSERT_NE(v, nullptr);
+    const TPoint32 home = HexToScreen(v->x, v->y), next = HexToScreen(v->x + 1, v->y);
+    const struct {
+        uint8_t kind;
+        int32_t activity, elapsed;
+        TPoint32 at;
+    } cases[] = {{12, 39, 6, {(home.x + next.x) / 2, (home.y + next.y) / 2}},
+                 {12, 40, 0, {(home.x + next.x) / 2, (home.y + next.y) / 2}},
+                 {12, 40, 6, home},
+                 {1, 39, 6, next}};
+    for (const auto& c : cases) {
+        v->attack_kind = c.kind, v->activity = c.activity, v->act_duration = 6, v->act_progress = 1;
+        ObjectPictures().AnimateVehicle(v);
+        v->act_progress = c.elapsed;
+        ObjectPictures().DrawVehicle(v, 0);
+        const TPoint32 at = ObjectPictures().DrawnPosition(v);
+        EXPECT_EQ(at.x, c.at.x) << int(c.kind) << " " << c.activity << " " << c.elapsed;
+        EXPECT_EQ(at.y, c.at.y) << int(c.kind) << " " << c.activity << " " << c.elapsed;
+    }
+    tdefvehicles.weapons[2] = tdefweapon{};
+}
+
 TEST_F(ObjectPicturesTest, WorkingWeaponThirteenBobsAndSwings) {
     tvehicle* v = GunVehicle(13, 4, 0);
     ASSERT_NE(v, nullptr);
