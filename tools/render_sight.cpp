@@ -43,6 +43,7 @@
 #include "view/sectors.h"
 #include "view/simple_pictures.h"
 #include "view/terrain_tiles.h"
+#include "tools/view_teardown.h"
 #include "view/view_services.h"
 #include "world/map/mapgrid.h"
 #include "world/map/maptext.h"
@@ -296,13 +297,7 @@ int Run(int argc, char** argv) {
     gameui::RemoveScreenViewHooks();
     DeselectAll();
     ClearProjection();
-    ObjectPictures().FreeAll();
-    ClearRemainsAndFlags();
-    FreeAllObjectPalettes();
-    FreeGameView();
-    FreeFixedSprites();
-    FreeMapGrid(CurrentMap);
-    SetDataSources({}, {});
+    tools::FreeDrawnView();
     return 0;
 }
 

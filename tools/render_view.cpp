@@ -60,6 +60,7 @@
 #include "graphics/sprite_tables.h"
 #include "graphics/pixel_format.h"
 #include "tools/sample_effects.h"
+#include "tools/view_teardown.h"
 #include "view/effects/birds.h"
 #include "view/effects/effect_pass.h"
 #include "view/effects/explosions.h"
@@ -528,13 +529,7 @@ int Run(int argc, char** argv) {
     ClearSmoke();
     FreeLaserPictures();
     FreeBirdPictures();
-    ObjectPictures().FreeAll();
-    ClearRemainsAndFlags();
-    FreeAllObjectPalettes();
-    FreeGameView();
-    FreeFixedSprites();
-    FreeMapGrid(CurrentMap);
-    SetDataSources({}, {});
+    tools::FreeDrawnView();
     return 0;
 }
 

@@ -60,25 +60,8 @@ int32_t TGameMinimapSources::GroundLevel(int32_t gx, int32_t gy) {
     return n->growth == 0 ? level / 2 : level;
 }
 
-// The side flags the unit pass gathers every tick, in their order: the
-// laboratory wings of classes 15, 12, 11 and 13, a factory, selected units
-// holding and free, a landing noticed, an impact of type 24 pending.
-bool TGameMinimapSources::SideFlag(int32_t side, int32_t flag) {
-    if (!IsSideNumber(side)) return false;
-    const tsidefacts& f = SideFacts[side];
-    switch (flag) {
-    case 0: return f.addon15;
-    case 1: return f.addon12;
-    case 2: return f.addon11;
-    case 3: return f.addon13;
-    case 4: return f.factory;
-    case 5: return f.selected_hold;
-    case 6: return f.selected_free;
-    case 7: return f.notice;
-    case 8: return f.impact24;
-    default: return false;
-    }
-}
+// The side flags the unit pass gathers every tick.
+bool TGameMinimapSources::SideFlag(int32_t side, int32_t flag) { return SideFactFlag(side, flag); }
 
 bool TGameMinimapSources::Researched(int32_t side, int32_t tech) { return HasResearched(side, tech); }
 
