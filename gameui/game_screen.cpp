@@ -55,6 +55,7 @@
 #include "toolkit/popups/floating_hint.h"
 #include "toolkit/skinned/image_scrollbar.h"
 #include "view/object_layer.h"
+#include "view/overlays/minimap.h"
 #include "world/map/mapgrid.h"
 #include "world/sides/sides.h"
 
@@ -329,6 +330,7 @@ void TGameScreen::LayoutPanels(int32_t kind) {
     PlaceMessageLayers(ResourcePanel->Height - GameWindow->Top);
     PauseLabel->SetCaption(TextById(kTextPaused));
     Panels->Layout(*this, kind);
+    FitMinimap(kind);
 }
 
 void TGameScreen::FormShow() {

@@ -10,6 +10,7 @@
 #include "graphics/sprite_tables.h"
 #include "gameui/portrait_hooks.h"
 #include "gameui/selection/game_cursor.h"
+#include "gameui/selection/selection.h"
 #include "gameui/selection/selection_objmap_hooks.h"
 #include "graphics/change_list.h"
 #include "graphics/fixed_sprites.h"
@@ -24,6 +25,7 @@
 #include "view/object_layer.h"
 #include "view/object_pictures.h"
 #include "view/overlays/minimap.h"
+#include "view/overlays/minimap_game_sources.h"
 #include "view/overlays/view_effect_pass.h"
 #include "view/sectors.h"
 #include "view/terrain_tiles.h"
@@ -38,10 +40,11 @@ namespace {
 
 class TViewModuleHooks : public session::TGameModuleHooks {
 public:
+    // The fixed group of the game's sprites: interface markers, cursors,
+    // logos, selection frames and bars, effects, projectiles, explosions
+    // and grass.
     void LoadGameSprites() override {
-        LoadGrassSprites();
-        LoadMiscSprites();
-        LoadCursorSprites();
+        korv::LoadGameSprites();
         InstallObjectPictures();
     }
     void CreateMouseLayer() override { korv::CreateMouseLayer(); }
@@ -61,6 +64,16 @@ public:
     TMapRect HexScreenRect(int32_t x, int32_t y) override {
         const TRect r = HexToScreenRect(x, y);
         return TMapRect{r.Left, r.Top, r.Right, r.Bottom};
+    }
+};
+
+// A script that makes another side the local one: the selection goes and
+// the portraits are made again for the new side.
+class TGameScriptGameHooks : public TViewScriptGameHooks {
+public:
+    void LocalSideChanged() override {
+        DeselectAll();
+        PanelUnitListChanged();
     }
 };
 
@@ -128,7 +141,11 @@ void InstallViewOverBehaviour() {
     // rings, fog objects and the effects in flight; a mission's stream
     // applies its tile file, water paths and animations through it.
     static TGameStreamHooks stream;
+    // The scripts' show-everything flag, and a new local side.
+    static TGameScriptGameHooks script;
     SetObjMapHooks(&objmap);
+    SetScriptGameHooks(&script);
+    SetMinimapSources(&GameMinimapSources());
     session::SetStreamHooks(&stream);
     SetWorldLinks(&links);
     SetGroundViewHook(&ground);

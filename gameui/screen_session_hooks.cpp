@@ -52,6 +52,8 @@
 #include "view/fog_objects.h"
 #include "view/game_view.h"
 #include "view/ground_layer.h"
+#include "view/overlays/minimap.h"
+#include "graphics/ui_params.h"
 
 namespace korv::gameui {
 
@@ -87,6 +89,8 @@ public:
         SeedEffectStreams();
     }
     void ResetGameView() override { ResetViewForMission(); }
+    // The new map in the minimap rectangle of the interface's size.
+    void FitMinimap() override { korv::FitMinimap(InterfaceKind); }
     void RequestFullRedraw() override { korv::RequestFullRedraw(); }
     // A new game's records start empty; the log opens with the mission's
     // title lines the loading form showed, and a blank line under them.
@@ -124,8 +128,6 @@ public:
     void StopAllSounds() override { ScreenSounds().StopAllSounds(); }
     void ResetMusic() override { ScreenSounds().ResetMusic(); }
     void StartEnvSounds() override { ScreenSounds().StartEnvSounds(); }
-    // The minimap to the new map, in the interface's size row.
-    void FitMinimap() override { korv::FitMinimap(InterfaceKind); }
     // No shot of the last game flies on.
     void ClearShotEffects() override {
         ClearProjectiles();

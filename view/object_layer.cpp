@@ -53,7 +53,6 @@ void PaintRect(const TRect& map_rect) {
 
 } // namespace
 
-// The shade palettes of every grass kind, trample state and variant of the rule set.
 void RefreshGrassShades() {
     std::vector<TGrassPaletteSource> sources;
     for (int32_t k = 1; k <= MaxGrassTypes; ++k) {

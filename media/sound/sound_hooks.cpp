@@ -20,6 +20,7 @@
 #include "media/video/minimap_video.h"
 #include "platform/codepage.h"
 #include "script/builtins/presentation_hooks.h"
+#include "world/info/speaker_line.h"
 #include "script/game_state.h"
 #include "script/session_info.h"
 #include "session/game_tick.h"
@@ -185,9 +186,11 @@ public:
     void PlayRadioSound() override {
         if (TSoundSystem* s = GameSound()) s->Play("Effects\\People\\Radio.wav", false, SoundVolumes.speech, false);
     }
-    void SayDialog(const tclovek* speaker, const std::string& wave, const std::string& text, bool) override {
+    void SayDialog(const tclovek* speaker, const std::string& wave, const std::string& text, bool radio) override {
         // The sound slot is a presentation field of the record.
         korv::SayDialog(const_cast<tclovek*>(speaker), wave, text);
+        // The subtitle's radio mark: the face shows through radio noise.
+        SpeakerState().radio = radio;
     }
     void PlaySpeechEffect(const std::string& wave) override {
         TSoundSystem* s = GameSound();

@@ -10,6 +10,7 @@
 namespace korv {
 
 uint8_t LocalSide = 0;
+uint8_t LocalShowEverything = 0;
 int32_t GameTick = 0;
 uint8_t MultiplayerGame = 0;
 uint8_t SideAttitude[kSides][kSides] = {};
