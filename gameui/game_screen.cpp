@@ -58,6 +58,7 @@
 #include "toolkit/skinned/image_scrollbar.h"
 #include "view/game_view.h"
 #include "view/object_layer.h"
+#include "view/overlays/minimap.h"
 #include "world/map/mapgrid.h"
 #include "world/sides/sides.h"
 
@@ -332,6 +333,7 @@ void TGameScreen::LayoutPanels(int32_t kind) {
     PlaceMessageLayers(ResourcePanel->Height - GameWindow->Top);
     PauseLabel->SetCaption(TextById(kTextPaused));
     Panels->Layout(*this, kind);
+    FitMinimap(kind);
 }
 
 void TGameScreen::FormShow() {
@@ -372,7 +374,12 @@ void TGameScreen::RefreshOverlayControls() {
 void TGameScreen::Update() {
     TSessionLink& s = Session();
     ++FrameCount;
-    if (!s.GameRunning()) return;
+    // The statistics line's TPS: the frames of a running game per second.
+    if (!s.GameRunning()) {
+        if (FrameTimer != nullptr) FrameTimer->Tick(true);
+        return;
+    }
+    if (FrameTimer != nullptr) FrameTimer->Tick(false);
     GameWindow->FullRedraw = 2;
     RefreshOverlayControls();
     const bool active = ActiveForm == this || ActiveForm == nullptr;

@@ -414,6 +414,8 @@ void CreateMainWindow(TKeyHook keyDown, TKeyHook keyUp) {
     DisplayReady = true;
 }
 
+uint32_t LastPaintTime() { return g_paintTime; }
+
 bool IdleFrame() {
     LastIdleTime = Now();
     if (UpdateMusicHook) UpdateMusicHook(false);

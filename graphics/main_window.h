@@ -41,6 +41,8 @@ extern bool FramePacing;
 extern TTickTimerSystem* FrameTimer;
 // The millisecond clock of the frame (the system tick count unless a test gives its own).
 extern std::function<uint32_t()> FrameClock;
+// How long the last frame's paint of the desktop took, in ms.
+uint32_t LastPaintTime();
 
 // The key hooks: (pointer to the virtual key, modifiers: bit 0 Shift, bit 1 Alt, bit 2 Ctrl).
 using TKeyHook = std::function<void(uint16_t* key, uint8_t modifiers)>;

@@ -19,6 +19,7 @@
 #include "script/game_state.h"
 #include "session/game_start.h"
 #include "session/game_tick.h"
+#include "session/game_options.h"
 #include "session/lockstep_hooks.h"
 #include "session/script_text.h"
 #include "world/map/mapgrid.h"
@@ -599,6 +600,10 @@ std::optional<int> RunHeadlessMultiplayer(const std::vector<std::string>& args) 
     }
     platform::MsClock& clock = shared ? static_cast<platform::MsClock&>(*shared) : platform::SystemClock();
     InstallHeadlessGameModule();
+    // The players of a headless game choose no game options: they post no
+    // option lines, whose tick the server's merge would give by the network's
+    // timing, so that a game and its reference run agree tick by tick.
+    session::SetGameOptionSetters(nullptr);
     int code = 0;
     try {
         code = Play(o, clock, shared.get());

@@ -15,6 +15,7 @@
 #include "graphics/picset.h"
 #include "graphics/rect_manager.h"
 #include "graphics/reg_back.h"
+#include "graphics/reg_pic.h"
 #include "graphics/sprite_tables.h"
 #include "graphics/surf.h"
 #include "graphics/view_geometry.h"
@@ -164,6 +165,8 @@ bool LimitViewToMap() {
 void ResetGameView() {
     LimitViewToMap();
     if (!SectorsBuilt()) BuildSectors();
+    // The grass shades of the mission's colour profile.
+    RefreshGrassShades();
     ResetGround();
     InitViewEffects();
     g_prev.full_redraw = true;
@@ -215,6 +218,8 @@ void DrawGameView(int32_t clock30) {
         for (int32_t i = 0; i < steps; ++i) effects.AgeOrderMarkers();
     }
     g_prev.clock = clock30;
+    // Shadow frames join the pictures only while the shadows option is on.
+    RegPicShadows = effect_options[EO_Shadows];
     const int32_t width = ViewWidth, height = ViewHeight; // scale 1
     if (std::memcmp(g_prev.options, effect_options, sizeof g_prev.options) != 0) {
         g_prev.full_redraw = true;

@@ -11,6 +11,7 @@
 #include "multiplayer/desync.h"
 #include "multiplayer/lobby/start_tables_hash.h"
 #include "multiplayer/session.h"
+#include "multiplayer/multidef_dump.h"
 #include "session/game_start.h"
 #include "session/lockstep_hooks.h"
 #include "toolkit/combobox.h"
@@ -119,6 +120,7 @@ bool TLobbyStart::StartGame(bool networkTest, tmultigame& game, TDXForm* lobbyFo
     session::MultiplayerStart.local_side =
         game.ownSide >= 1 ? game.ownSide
                           : (game.ownSlot >= 0 && game.ownSlot < 12 ? game.players[size_t(game.ownSlot)].side : 0);
+    DumpMultiDef(game);
     if (screen_.HideLobby) screen_.HideLobby();
     // The game runs as a mission: a fallen human of this machine's side
     // leaves its dead-unit copy, the other machines take its number.
