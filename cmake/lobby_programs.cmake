@@ -72,18 +72,19 @@ function(korv_check_lobby_run out host_script guest_script)
 endfunction()
 
 # Fails unless the first game an output reports ran one tick a frame: at
-# least 95 in 100 of its frames ran exactly one tick (the test clock gives
-# every frame its length, so a frame runs more only to catch up with the
-# network's backlog, none while it waits for a tick).
+# least 98 in 100 of its frames that ran ticks ran exactly one (the test
+# clock gives every frame its length, so a frame runs more only to catch up
+# with the network's backlog; a frame that waits for a tick, or stands in a
+# pause, runs none).
 function(korv_check_pace who text)
-  if(NOT text MATCHES "pace: ([0-9]+) frames ran ([0-9]+) ticks: ([0-9]+) without a tick, ([0-9]+) with one")
+  if(NOT text MATCHES "pace: ([0-9]+) frames ran ([0-9]+) ticks: ([0-9]+) without a tick, ([0-9]+) with one, ([0-9]+) with more")
     message(FATAL_ERROR "the ${who} reported no pace")
   endif()
-  set(frames ${CMAKE_MATCH_1})
   set(one ${CMAKE_MATCH_4})
-  math(EXPR share "${one} * 100 / ${frames}")
-  if(share LESS 95)
-    message(FATAL_ERROR "the ${who}'s game ran one tick in ${one} of ${frames} frames")
+  math(EXPR ticking "${one} + ${CMAKE_MATCH_5}")
+  math(EXPR share "${one} * 100 / ${ticking}")
+  if(share LESS 98)
+    message(FATAL_ERROR "the ${who}'s game ran one tick in ${one} of the ${ticking} frames that ran ticks")
   endif()
-  message("the ${who}'s game ran one tick in ${one} of ${frames} frames")
+  message("the ${who}'s game ran one tick in ${one} of the ${ticking} frames that ran ticks")
 endfunction()
