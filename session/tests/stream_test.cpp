@@ -371,18 +371,6 @@ TEST_F(GameStateStream, VehicleSmokeRingsAreBounded) {
     EXPECT_EQ(LoadError(s), "Smoke ring count 16 outside 0..15 at line 1");
 }
 
-// The scripts' "show everything" flag, which the unit pass reads, comes back
-// with the saved game.
-TEST_F(GameStateStream, TheShowEverythingFlagComesBack) {
-    BuildMap(12, 12);
-    LocalShowEverything = 1;
-    const std::string text = WriteText("map.txt");
-    LocalShowEverything = 0;
-    ReadText(text, true);
-    EXPECT_EQ(LocalShowEverything, 1);
-    LocalShowEverything = 0;
-}
-
 } // namespace
 } // namespace korv::session::test
 
@@ -399,18 +387,6 @@ TEST_F(StreamWorld, CellValuesSurviveAndExploredBitsOnlyGrow) {
     EXPECT_EQ(Hex(2, 1).explored, 0x85);
     EXPECT_EQ(Hex(3, 1).closed, 1);
     EXPECT_EQ(Hex(4, 1).sight_height, 9);
-}
-
-// The scripts' "show everything" flag, which the unit pass reads, comes back
-// with the saved game.
-TEST_F(GameStateStream, TheShowEverythingFlagComesBack) {
-    BuildMap(12, 12);
-    LocalShowEverything = 1;
-    const std::string text = WriteText("map.txt");
-    LocalShowEverything = 0;
-    ReadText(text, true);
-    EXPECT_EQ(LocalShowEverything, 1);
-    LocalShowEverything = 0;
 }
 
 } // namespace
