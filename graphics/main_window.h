@@ -33,6 +33,7 @@ extern int64_t LastMouseMoveL;
 extern std::atomic<int32_t> MouseRepeatInterval;
 extern bool FpsCounterEnabled;  // the statistics line
 extern bool DeveloperMode;      // the switch "DEVMODE"
+extern bool TimingDemo;         // the switch "TIMEDEMO": the game runs as fast as it can
 extern int32_t QuitAfterFrames; // a test setting: quit after this many frames (0: never)
 // Whether the frame loop keeps to the display's rate (off for the timing
 // demo, which runs as fast as it can, and under a test's own frame clock).
@@ -55,6 +56,7 @@ extern bool MenuMusicSuppressed;
 extern std::function<void()> StopSoundSystemHook;
 extern std::function<int32_t()> GameTickCounterHook;     // "tck" of the statistics line
 extern std::function<std::string()> NetworkQueueTextHook; // appended in a multiplayer game
+extern std::function<void()> TimingStatsHook;             // the quit of a timing demo prints its figures
 
 // The text of the last exception caught in WndProc; the message loop raises it.
 void SetPendingWndProcError(const std::string& text);

@@ -170,16 +170,6 @@ std::string Parse(const std::vector<std::string>& args, size_t at, TSwitch& o) {
     return {};
 }
 
-void ChangeOneCountedField() {
-    for (int32_t i = 0; i < ObjectCount; ++i)
-        if (tjednotka* o = ObjectTable[i]; o != nullptr && o->placed != 0) {
-            ++o->life;
-            std::printf("KorvFull: test setting: life of object %d changed on this machine before tick %d\n",
-                        o->number, GameTick + 1);
-            return;
-        }
-}
-
 // A test setting given to every machine: the first human of side 1 on the
 // map dies before the tick, as a hit would kill it. Side 1's machine keeps
 // its dead-unit copy; every other machine only takes the copy's number.
@@ -382,11 +372,6 @@ int Play(const TSwitch& o, platform::MsClock& clock, platform::SharedMsClock* sh
             if (state == kStateLoading || state == kStateRunning) {
                 StartGameHere(s, o);
                 InstallDesyncHooks(true);
-                session::OnDumpDesyncLog = [] {
-                    DumpDesyncLog();
-                    std::printf("KorvFull: desync log dumped at tick %d to %s_%d_.txt\n", GameTick,
-                                DebugLogFileName(kDesyncLogChannel).c_str(), LogFileNumber);
-                };
                 std::printf("KorvFull: loading at clock %u ms\n", clock.Now());
                 hooks.Install();
                 for (size_t i = 0; i < GamePlayers.size() && i < present.size(); ++i)

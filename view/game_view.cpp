@@ -309,18 +309,21 @@ void TickViewEffectLayers() {
 
 tlayer* GetObjectLayer2() { return GetObjectLayer(); }
 
-void PrintTimingStats() {
+std::vector<std::string> PrintTimingStats() {
+    std::vector<std::string> lines;
     const TMeter* f = g_meters[0].get();
     const TMeter* s = g_meters[1].get();
-    if (f == nullptr || s == nullptr) return;
+    if (f == nullptr || s == nullptr) return lines;
     const int32_t fa = std::max(f->Average(), 0), sa = std::max(s->Average(), 0);
-    DebugLog(12, "ticks:" + std::to_string(s->FrameCount()));
-    DebugLog(12, "av tick gr/mc/tot (ms):" + std::to_string(fa) + " / " + std::to_string(sa) + " / " +
-                     std::to_string(fa + sa));
+    lines.push_back("ticks:" + std::to_string(s->FrameCount()));
+    lines.push_back("av tick gr/mc/tot (ms):" + std::to_string(fa) + " / " + std::to_string(sa) + " / " +
+                    std::to_string(fa + sa));
     const uint32_t ft = f->Total() / 1000, st = s->Total() / 1000;
-    DebugLog(12, "sum gr/mc/tot (sec):" + std::to_string(ft) + " / " + std::to_string(st) + " / " +
-                     std::to_string(ft + st));
-    if (fa + sa > 0) DebugLog(12, "av fps:" + std::to_string(1000 / (fa + sa)));
+    lines.push_back("sum gr/mc/tot (sec):" + std::to_string(ft) + " / " + std::to_string(st) + " / " +
+                    std::to_string(ft + st));
+    if (fa + sa > 0) lines.push_back("av fps:" + std::to_string(1000 / (fa + sa)));
+    for (const std::string& l : lines) DebugLog(12, l);
+    return lines;
 }
 
 bool LastFrameScrolled(int32_t& dx, int32_t& dy) {

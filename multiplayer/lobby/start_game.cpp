@@ -8,6 +8,7 @@
 #include "gameui/game_screen.h"
 #include "graphics/pixel_format.h"
 #include "multiplayer/debug_form.h"
+#include "multiplayer/desync.h"
 #include "multiplayer/lobby/start_tables_hash.h"
 #include "multiplayer/session.h"
 #include "multiplayer/multidef_dump.h"
@@ -71,6 +72,7 @@ TLobbyStart::~TLobbyStart() {
 
 void TLobbyStart::Stop() {
     hooks_.Uninstall();
+    if (started_) InstallDesyncHooks(false);
     InstallStartTablesHash(nullptr);
     if (started_) MissionRunning = false;
     started_ = false;
@@ -105,6 +107,9 @@ bool TLobbyStart::StartGame(bool networkTest, tmultigame& game, TDXForm* lobbyFo
     }
     AssignSides(game);
     InstallStartTablesHash(&game);
+    // The check value every 20 ticks, the state snapshot of every tick, and
+    // the snapshot's dump when the synchronisation is lost.
+    InstallDesyncHooks(true);
     GamePlayers = GamePlayersOf(game);
     ScriptMultiGame = ScriptMultiGameOf(game, MultiDesc.gameType, session != nullptr && session->IAmServer());
     LogFileNumber = game.ownSlot;
