@@ -13,7 +13,8 @@
 // Each run is a fresh world of 500, 1000 or 2000 objects (the object table
 // holds 2000, so the loads that show the growth are 500, 1000 and 2000) run
 // for 250 ticks; the counters give the median and the worst tick in
-// milliseconds. The reference in the same run is a plain loop over the
+// milliseconds of processor time (the machine may be shared: a tick's wall
+// time counts the time others ran too; wall_ gives that as well). The reference in the same run is a plain loop over the
 // object table reading each record, for the same world.
 //
 // With KORV_BATTLE_TRACE=<file> every run appends "<objects> <tick> <state
@@ -27,6 +28,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 #include "ai/mc_tasks.h"
@@ -49,6 +51,7 @@
 #include "world/objects/objmap_hooks.h"
 #include "world/objects/worldlinks.h"
 #include "world/rules/def_buildings.h"
+#include "world/rules/def_tech.h"
 #include "world/rules/definition_loader.h"
 #include "world/sides/sides.h"
 #include "world/state/statehash.h"
@@ -70,6 +73,11 @@ bool LoadRules() {
         static korv::TFolderDataSource source(korv::platform::ProgramFolder() + "../rules");
         korv::SetDataSources({&source}, {&source});
         korv::LoadGameDefinitions();
+        // The sample set's range upgrades 9, 18 and 20 stand at 100 at
+        // every level, which adds 100 hexes to a rifle's reach; the battle
+        // fights with the reach the classes and weapons name.
+        for (const int32_t u : {9, 18, 20})
+            for (auto& level : korv::upgrade_table[u].levels) level = 0;
         loaded = korv::max_building > 0;
     }
     return loaded;
@@ -210,7 +218,7 @@ BENCHMARK(BM_SlotWalkReference)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark:
 // One iteration is a fresh battle run for 250 ticks.
 void BM_BattleTick(benchmark::State& state) {
     const int32_t objects = static_cast<int32_t>(state.range(0));
-    std::vector<double> ms;
+    std::vector<double> ms, wall;
     int64_t alive = 0, hurt = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -222,9 +230,11 @@ void BM_BattleTick(benchmark::State& state) {
         std::FILE* trace = TraceFile();
         state.ResumeTiming();
         for (int32_t t = 0; t < kTicks; ++t) {
+            const std::clock_t cpu = std::clock();
             const auto start = std::chrono::steady_clock::now();
             korv::session::GameTick();
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            ms.push_back(1000.0 * static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC);
             if (trace != nullptr) {
                 state.PauseTiming();
                 std::fprintf(trace, "%d %d %016" PRIx64 "\n", objects, korv::GameTick, korv::ComputeStateHash());
@@ -243,8 +253,11 @@ void BM_BattleTick(benchmark::State& state) {
         state.ResumeTiming();
     }
     std::sort(ms.begin(), ms.end());
+    std::sort(wall.begin(), wall.end());
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["worst_ms"] = ms.back();
+    state.counters["wall_median_ms"] = wall[wall.size() / 2];
+    state.counters["wall_worst_ms"] = wall.back();
     state.counters["ticks"] = static_cast<double>(ms.size());
     state.counters["placed_at_end"] = static_cast<double>(alive);
     state.counters["hurt_at_end"] = static_cast<double>(hurt);

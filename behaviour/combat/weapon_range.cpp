@@ -227,15 +227,19 @@ bool IsUnitInWeaponRange(tjednotka* o, tjednotka* t, int32_t min_range, int32_t 
 
 pjednotka FindBestTarget(tjednotka* o) {
     if (o == nullptr) return nullptr;
+    // Without an attack kind the attack test fails for every target.
+    if (o->attack_kind == 0) return nullptr;
     pjednotka best = nullptr;
     int32_t best_p = -1;
-    const int32_t side = o->side;
+    const int32_t side = o->side, slot = GetVisionSlot(side), ox = o->x, oy = o->y;
     const bool always_test = IsClass14(o);
     for (int32_t i = 0; i < ObjectCount; ++i) {
         tjednotka* p = ObjectTable[i];
-        if (p == nullptr || p == o || p->placed == 0 || p->x < 0 || !SeenBySide(p, side)) continue;
+        // The cheap tests first: the reach, then what the side sees.
+        if (p == nullptr || p == o || p->placed == 0 || p->x < 0) continue;
+        if (HexDistance(ox, oy, p->x, p->y) > kTargetReach || p->seen_by[slot] == 0) continue;
         if (const tclovek* h = AsHuman(p); h != nullptr && h->inside != nullptr) continue;
-        if (HexDistance(o->x, o->y, p->x, p->y) > kTargetReach || IsInvisible(p)) continue;
+        if (IsInvisible(p)) continue;
         const bool marked = side >= 0 && side < kSides && p->unsuitable[side] >= 0;
         if (!marked && !IsEnemyOf(o, p)) continue;
         // The attack test (a walk over the terrain) is asked only of a target
