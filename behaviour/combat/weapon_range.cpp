@@ -233,7 +233,13 @@ pjednotka FindBestTarget(tjednotka* o) {
     int32_t best_p = -1;
     const int32_t side = o->side, slot = GetVisionSlot(side), ox = o->x, oy = o->y;
     const bool always_test = IsClass14(o);
-    for (int32_t i = 0; i < ObjectCount; ++i) {
+    const int32_t n = ObjectCount;
+    constexpr int32_t kAhead = 8;
+    for (int32_t i = 0; i < n; ++i) {
+        // The records lie apart in memory: the next ones' places are asked
+        // for ahead of their turn.
+        if (i + kAhead < n)
+            if (const tjednotka* q = ObjectTable[i + kAhead]) __builtin_prefetch(&q->x);
         tjednotka* p = ObjectTable[i];
         // The cheap tests first: the reach, then what the side sees.
         if (p == nullptr || p == o || p->placed == 0 || p->x < 0) continue;
