@@ -233,6 +233,10 @@ pjednotka FindBestTarget(tjednotka* o) {
     int32_t best_p = -1;
     const int32_t side = o->side, slot = GetVisionSlot(side), ox = o->x, oy = o->y;
     const bool always_test = IsClass14(o);
+    // Whose objects can be enemies at all: those of side 0 (asked in full),
+    // and of another side only when the attitude towards it is hostile.
+    bool hostile[kSides];
+    for (int32_t s = 0; s < kSides; ++s) hostile[s] = s == 0 || GetAttitude(side, s) == kEnemy;
     const int32_t n = ObjectCount;
     constexpr int32_t kAhead = 8;
     for (int32_t i = 0; i < n; ++i) {
@@ -247,7 +251,7 @@ pjednotka FindBestTarget(tjednotka* o) {
         if (const tclovek* h = AsHuman(p); h != nullptr && h->inside != nullptr) continue;
         if (IsInvisible(p)) continue;
         const bool marked = side >= 0 && side < kSides && p->unsuitable[side] >= 0;
-        if (!marked && !IsEnemyOf(o, p)) continue;
+        if (!marked && (p->side >= kSides || !hostile[p->side] || !IsEnemyOf(o, p))) continue;
         // The attack test (a walk over the terrain) is asked only of a target
         // that would be better; a class-14 human is asked of every one, as
         // the test may turn it.
