@@ -1,6 +1,5 @@
 #include "behaviour/unit_pass.h"
 
-#include "behaviour/search/firing_positions.h"
 #include "behaviour/unit_hooks.h"
 #include "behaviour/unit_ops.h"
 #include "behaviour/unit_update.h"
@@ -160,20 +159,7 @@ void ResetSearchCredits() {
     NextFirstUnitSlot = 0;
 }
 
-namespace {
-
-// The pass's span of the firing cells' cache, also when a unit's update throws.
-struct TFiringPositionsPass {
-    TFiringPositionsPass() { BeginFiringPositionsPass(); }
-    ~TFiringPositionsPass() { EndFiringPositionsPass(); }
-    TFiringPositionsPass(const TFiringPositionsPass&) = delete;
-    TFiringPositionsPass& operator=(const TFiringPositionsPass&) = delete;
-};
-
-} // namespace
-
 void UpdateAllUnits() {
-    const TFiringPositionsPass firing_pass;
     TUnitInterfaceHooks& ui = UnitInterfaceHooks();
     if (Searchcredits > kCreditsPerTick) Searchcredits = kCreditsPerTick;
     Searchcredits += kCreditsPerTick;

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
-#include <unordered_map>
-#include <vector>
 
 #include "behaviour/search/goal_cells.h"
 #include "behaviour/search/goal_shapes.h"
@@ -48,15 +46,8 @@ void MarkVehicleCell(tsearchwork& w, const tjednotka* u, int32_t x, int32_t y, i
     }
 }
 
-// The cells from which u's weapon reaches and sees the target hex (x, y):
-// mark(cx, cy, far) for each, far when it lies in the outer band of the
-// reach (its goal is 5 dearer, except against a building). What the rings
-// find depends only on the hex, the weapon's kind and reach, whether the
-// target is a building, and the terrain, the environment elements and the
-// sight walls of the hexes around (u and the target never screen
-// themselves).
-template <typename Mark>
-void WalkFiringRings(const tjednotka* u, int32_t x, int32_t y, const tjednotka* target, Mark&& mark_cell) {
+void FiringRings(tsearchwork& w, tjednotka* u, int32_t x, int32_t y, int32_t wt, const tjednotka* target,
+                 bool vehicle) {
     const thexcell* th = HexAt(x, y);
     if (th == nullptr) return;
     const int32_t ak = u->attack_kind;
@@ -99,7 +90,9 @@ void WalkFiringRings(const tjednotka* u, int32_t x, int32_t y, const tjednotka* 
             if (!sees) continue;
             const int32_t v = maxr * 86 + 24 * std::max(0, c->height - th->height) - m + 30;
             if (m >= minr * 86 && v >= 0) {
-                mark_cell(cx, cy, !(v >= 86 || building_target));
+                const int32_t weight = v >= 86 || building_target ? wt : wt + 5;
+                if (vehicle) MarkVehicleCell(w, u, cx, cy, x, y, weight);
+                else LowerFlat(w, cx, cy, weight);
                 goes_on = true;
             }
         }
@@ -107,80 +100,7 @@ void WalkFiringRings(const tjednotka* u, int32_t x, int32_t y, const tjednotka* 
     }
 }
 
-// Within the unit pass many units mark the firing cells of the same
-// targets: the cells each walk found are kept, for as long as no
-// environment element or building has come onto or left a hex, changed its
-// kind, since. Cells are packed as x | y << 9 | far << 17.
-struct TRingCells {
-    uint32_t first = 0, count = 0;
-};
-struct TRingCache {
-    bool active = false;
-    uint32_t stamp = 0;
-    std::unordered_map<uint64_t, TRingCells> walks; // looked up only, never walked
-    std::vector<uint32_t> cells;
-};
-TRingCache ring_cache;
-
-void ClearRingCache() {
-    ring_cache.walks.clear();
-    ring_cache.cells.clear();
-    ring_cache.stamp = SightBlockersStamp;
-}
-
-// The cells of the walk, from the pass's cache when it may serve; nil when
-// the walk is to be run in place.
-const TRingCells* CachedRings(const tjednotka* u, int32_t x, int32_t y, const tjednotka* target) {
-    if (!ring_cache.active || IsWallBuilding(u) || IsWallBuilding(target) || IsOutsideMap(x, y)) return nullptr;
-    if (ring_cache.stamp != SightBlockersStamp) ClearRingCache();
-    const int32_t ak = u->attack_kind;
-    const bool direct = ak == 1 || ak == 2 || ak == 3 || ak == 5 || ak == 8;
-    const bool building_target = target != nullptr && target->kind == kKindBuilding;
-    const uint64_t key = static_cast<uint64_t>(x) | static_cast<uint64_t>(y) << 9 |
-                         static_cast<uint64_t>(direct) << 17 | static_cast<uint64_t>(building_target) << 18 |
-                         static_cast<uint64_t>(u->min_range) << 19 | static_cast<uint64_t>(u->range) << 27;
-    auto [it, fresh] = ring_cache.walks.try_emplace(key);
-    if (fresh) {
-        std::vector<uint32_t>& cells = ring_cache.cells;
-        it->second.first = static_cast<uint32_t>(cells.size());
-        WalkFiringRings(u, x, y, target, [&cells](int32_t cx, int32_t cy, bool far) {
-            cells.push_back(static_cast<uint32_t>(cx) | static_cast<uint32_t>(cy) << 9 | static_cast<uint32_t>(far) << 17);
-        });
-        it->second.count = static_cast<uint32_t>(cells.size()) - it->second.first;
-    }
-    return &it->second;
-}
-
-void FiringRings(tsearchwork& w, tjednotka* u, int32_t x, int32_t y, int32_t wt, const tjednotka* target,
-                 bool vehicle) {
-    const auto mark = [&](int32_t cx, int32_t cy, bool far) {
-        const int32_t weight = far ? wt + 5 : wt;
-        if (vehicle) MarkVehicleCell(w, u, cx, cy, x, y, weight);
-        else LowerFlat(w, cx, cy, weight);
-    };
-    const TRingCells* cached = CachedRings(u, x, y, target);
-    if (cached == nullptr) {
-        WalkFiringRings(u, x, y, target, mark);
-        return;
-    }
-    const uint32_t* cell = ring_cache.cells.data() + cached->first;
-    for (uint32_t i = 0; i < cached->count; ++i) {
-        const uint32_t c = cell[i];
-        mark(static_cast<int32_t>(c & 511), static_cast<int32_t>((c >> 9) & 255), (c >> 17) != 0);
-    }
-}
-
 } // namespace
-
-void BeginFiringPositionsPass() {
-    ClearRingCache();
-    ring_cache.active = true;
-}
-
-void EndFiringPositionsPass() {
-    ring_cache.active = false;
-    ClearRingCache();
-}
 
 void MarkFiringPositions(tsearchwork& w, tjednotka* u, int32_t x, int32_t y, int32_t wt, const tjednotka* target) {
     if (target != nullptr) {

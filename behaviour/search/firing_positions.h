@@ -15,13 +15,6 @@ struct tsearchwork;
 void MarkFiringPositions(tsearchwork& w, tjednotka* u, int32_t x, int32_t y, int32_t wt, const tjednotka* target);
 void MarkFiringPositionsVehicle(tsearchwork& w, tjednotka* u, int32_t x, int32_t y, int32_t wt,
                                 const tjednotka* target);
-// The unit pass brackets its units' updates with these: in between, the
-// cells a ring walk finds are kept for the next unit that marks the same
-// target hex with the same weapon figures (until an environment element or
-// a building comes, goes or changes kind). Outside the pass every walk runs.
-void BeginFiringPositionsPass();
-void EndFiringPositionsPass();
-
 void MarkMeleeGoals(tsearchwork& w, const tjednotka* u, int32_t x, int32_t y, int32_t wt, const tjednotka* target);
 void MarkMeleeGoalsVehicle(tsearchwork& w, tjednotka* u, int32_t x, int32_t y, int32_t wt, const tjednotka* target);
 

@@ -517,7 +517,6 @@ void TransformTreeAt(int32_t x, int32_t y) {
     default: break;
     }
     e->set = to;
-    NoteSightBlockersChanged();
     const int32_t frames = tdefenviroments.sets[to].count;
     e->element = static_cast<uint8_t>(StreamRandom16(frames > 0 ? frames : 1) + 1);
     ObjMapHooks().LoadEnvironmentSprites(e);

@@ -11,7 +11,6 @@ namespace korv {
 
 tmapgrid* CurrentMap = nullptr;
 thexcell** MapRows = nullptr;
-uint32_t SightBlockersStamp = 0;
 tgraphichex** NodeRows = nullptr;
 TMapRowWidth DefaultMapRowWidth = TMapRowWidth::Whole;
 
@@ -105,7 +104,6 @@ void MarkEdgeNodes(tmapgrid& m, int32_t gy) {
 } // namespace
 
 tmapgrid* AllocMapGrid(int32_t width, int32_t height, TMapRowWidth rowWidth) {
-    NoteSightBlockersChanged();
     if (!IsValidMapSize(width, height))
         throw Error("Map size " + std::to_string(width) + " x " + std::to_string(height) +
                     " does not fit the map grid (1 to 200 rows, width + rows div 2 at most 261)");
@@ -156,7 +154,6 @@ tmapgrid* AllocMapGrid(int32_t width, int32_t height, TMapRowWidth rowWidth) {
 }
 
 void FreeMapGrid(tmapgrid* map) {
-    NoteSightBlockersChanged();
     if (map == nullptr) return;
     FreeMapRows(*map);
     delete[] map->rows;

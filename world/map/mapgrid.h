@@ -114,14 +114,6 @@ tmapgrid* AllocMapGrid(int32_t width, int32_t height, TMapRowWidth rowWidth = De
 // current map, the current map becomes nil.
 void FreeMapGrid(tmapgrid* map);
 
-// Counts every change of what screens sight and fire between hexes, apart
-// from the terrain: an environment element coming onto or leaving the map
-// or changing its set, a building coming onto or leaving its hexes or
-// changing its kind, and a map made or freed. A reader that keeps what it
-// found from those (the search's firing cells) knows by it when that is old.
-extern uint32_t SightBlockersStamp;
-inline void NoteSightBlockersChanged() { ++SightBlockersStamp; }
-
 // Hex and node access without a range test (callers test first).
 inline thexcell& Hex(int32_t x, int32_t y) { return MapRows[y][x]; }
 inline tgraphichex& Node(int32_t gx, int32_t gy) { return NodeRows[gy][gx]; }

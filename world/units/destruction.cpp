@@ -315,7 +315,6 @@ void DestroyUnitSteps(pjednotka o, bool create_dead_unit) {
 
 void DropReferencesTo(const tjednotka* o) {
     if (o == nullptr) return;
-    if (o->kind == kKindBuilding) NoteSightBlockersChanged();
     // A hex that still names it (a stale step target) is cleared too.
     ForEachCoveredHex(o, [o](int32_t x, int32_t y) {
         if (thexcell* h = HexAt(x, y); h != nullptr && h->unit == o) h->unit = nullptr;

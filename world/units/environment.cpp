@@ -58,7 +58,6 @@ void PlaceEnvElement(tenvelement* e) {
     const int32_t x = e->x, y = e->y;
     thexcell* p = HexAt(x, y);
     if (p == nullptr) return;
-    NoteSightBlockersChanged();
     p->env = e;
     p->occupancy |= kEnvAnchorBits;
     p->move_flags |= kPassBlocked;
@@ -108,7 +107,6 @@ void PlaceEnvElement(tenvelement* e) {
 void RemoveEnvElementFromMap(tenvelement* e) {
     if (e == nullptr) return;
     const int32_t x = e->x, y = e->y;
-    NoteSightBlockersChanged();
     // Only the references to this element go; the passage bits stay as they are.
     const auto release = [e](thexcell* h, uint8_t bits) {
         if (h == nullptr) return;

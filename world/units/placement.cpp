@@ -119,7 +119,6 @@ template <typename M> void ShapeMarks(const tjednotka* o, int32_t x, int32_t y, 
 // Occupies (place) or frees the object's hexes at its current anchor and facing.
 void WriteShape(tjednotka* o, bool place) {
     const int32_t x = o->x, y = o->y, r = o->dir;
-    if (o->kind == kKindBuilding) NoteSightBlockersChanged();
     if (!place) {
         // Edge bits first, while the hexes still tell which are the object's own.
         ShapeMarks(o, x, y, r, [&](int32_t mx, int32_t my, int32_t k) {
