@@ -71,26 +71,37 @@ TIniFile TIniFile::FromText(const std::string& text) {
 }
 
 void TIniFile::Parse(const std::string& text) {
-    std::string section;
+    std::string section, sectionAsWritten;
     size_t start = 0;
+    int32_t number = 0;
     while (start < text.size()) {
         size_t end = text.find_first_of("\r\n", start);
         if (end == std::string::npos) end = text.size();
         const std::string line = Trim(text.substr(start, end - start));
+        // CR LF ends one line, as does a lone CR or LF.
+        if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++end;
         start = end + 1;
+        ++number;
         if (line.empty() || line[0] == ';') continue;
         if (line[0] == '[') {
             const size_t close = line.find(']');
-            section = AsciiUpper(Trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1)));
+            if (close == std::string::npos) damaged_.emplace_back(number, line);
+            sectionAsWritten = Trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+            section = AsciiUpper(sectionAsWritten);
             continue;
         }
         const size_t eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        const std::string key = AsciiUpper(Trim(line.substr(0, eq)));
+        const std::string written = eq == std::string::npos ? std::string() : Trim(line.substr(0, eq));
+        if (written.empty()) {
+            damaged_.emplace_back(number, line);
+            continue;
+        }
+        const std::string key = AsciiUpper(written);
         std::string value = Trim(line.substr(eq + 1));
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
         // The first line of a key counts, as the system's reader does.
         values_.emplace(section + "\n" + key, value);
+        keys_.push_back({sectionAsWritten, written, value, number});
     }
 }
 

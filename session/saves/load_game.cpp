@@ -167,6 +167,8 @@ TSaveFiles::TSaveFiles(const std::string& name) : name_(name) {
         } catch (const std::exception& e) {
             Corrupted(name + ".kvp: " + e.what());
         }
+        // The game writes every save with an EIH block at its end; one without is damaged.
+        if (!pak_->HasEIH()) Corrupted(name + ".kvp: File " + pak_->PakPath() + " has corrupted header.");
         return;
     }
     std::error_code ec;
