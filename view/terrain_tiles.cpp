@@ -1,5 +1,6 @@
 #include "view/terrain_tiles.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/datafile.h"
@@ -212,24 +213,45 @@ void DrawTerrainTiles(tlayer* layer, int32_t cx, int32_t cy, const TRect& dst, c
     const uint8_t* depth = kind == 0x81 ? px + 2688 : nullptr;
     const uint16_t* pal = g_palette->c;
     const int32_t w = src.Right - src.Left;
+    if (w <= 0) return;
     const bool withZ = layer->HasZ();
+    // Each row of the part in at most two runs, split where the layer wraps;
+    // the cell kind picks the loop once for the whole part.
+    const int32_t lx0 = PosMod(dst.Left + (layer->floating ? layer->origin_x : 0), layer->dx);
     for (int32_t row = 0; row < src.Bottom - src.Top; ++row) {
         const int32_t sy = src.Top + row;
         const int32_t ly = PosMod(dst.Top + row + (layer->floating ? layer->origin_y : 0), layer->dy);
         uint16_t* out = layer->Row(ly);
         uint16_t* zout = withZ ? layer->ZRow(ly) : nullptr;
-        int32_t lx = PosMod(dst.Left + (layer->floating ? layer->origin_x : 0), layer->dx);
-        for (int32_t i = 0; i < w; ++i) {
-            const int32_t sx = src.Left + i;
-            uint8_t index;
+        const uint8_t* depth_row = depth != nullptr ? depth + 56 * sy : nullptr;
+        for (int32_t from = 0, lx = lx0, n = 0; from < w; from += n, lx = 0) {
+            n = std::min(w - from, layer->dx - lx);
+            uint16_t* o = out + lx;
+            const int32_t sx0 = src.Left + from;
             switch (kind & 0x7F) {
-            case 1: index = px[sx + 56 * sy]; break;
-            case 2: index = px[sx / 2 + 28 * sy]; break;
-            default: index = px[sx / 2 + 28 * (sy / 2)]; break;
+            case 1: {
+                const uint8_t* in = px + 56 * sy + sx0;
+                for (int32_t i = 0; i < n; ++i) o[i] = pal[in[i]];
+                break;
             }
-            out[lx] = pal[index];
-            if (zout) zout[lx] = depth ? DepthByteToZ(depth[sx + 56 * sy]) : 32;
-            if (++lx == layer->dx) lx = 0;
+            case 2: {
+                const uint8_t* in = px + 28 * sy;
+                for (int32_t i = 0; i < n; ++i) o[i] = pal[in[(sx0 + i) / 2]];
+                break;
+            }
+            default: {
+                const uint8_t* in = px + 28 * (sy / 2);
+                for (int32_t i = 0; i < n; ++i) o[i] = pal[in[(sx0 + i) / 2]];
+                break;
+            }
+            }
+            if (zout == nullptr) continue;
+            uint16_t* z = zout + lx;
+            if (depth_row != nullptr) {
+                for (int32_t i = 0; i < n; ++i) z[i] = DepthByteToZ(depth_row[sx0 + i]);
+            } else {
+                std::fill(z, z + n, uint16_t{32});
+            }
         }
     }
 }
