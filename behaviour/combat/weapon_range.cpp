@@ -245,8 +245,12 @@ pjednotka FindBestTarget(tjednotka* o) {
         if (i + kAhead < n)
             if (const tjednotka* q = ObjectTable[i + kAhead]) __builtin_prefetch(&q->x);
         tjednotka* p = ObjectTable[i];
-        // The cheap tests first: the reach, then what the side sees.
-        if (p == nullptr || p == o || p->placed == 0 || p->x < 0) continue;
+        if (p == nullptr) continue;
+        // The cheap tests first: the rows apart (the distance is at least
+        // that), the reach, then what the side sees.
+        const int32_t dy = p->y - oy;
+        if (dy > kTargetReach || dy < -kTargetReach) continue;
+        if (p == o || p->placed == 0 || p->x < 0) continue;
         if (HexDistance(ox, oy, p->x, p->y) > kTargetReach || p->seen_by[slot] == 0) continue;
         if (const tclovek* h = AsHuman(p); h != nullptr && h->inside != nullptr) continue;
         if (IsInvisible(p)) continue;
