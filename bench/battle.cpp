@@ -33,6 +33,7 @@
 
 #include "ai/mc_tasks.h"
 #include "bench/large_map.h"
+#include "bench/sample_rules.h"
 #include "behaviour/command_queue.h"
 #include "behaviour/orders.h"
 #include "behaviour/unit_pass.h"
@@ -68,19 +69,17 @@ using korv::bench::kWidth;
 constexpr int32_t kTicks = 250;
 
 bool LoadRules() {
-    static bool loaded = false;
-    if (!loaded) {
-        static korv::TFolderDataSource source(korv::platform::ProgramFolder() + "../rules");
-        korv::SetDataSources({&source}, {&source});
-        korv::LoadGameDefinitions();
+    static bool tuned = false;
+    if (!korv::bench::LoadSampleRules()) return false;
+    if (!tuned) {
         // The sample set's range upgrades 9, 18 and 20 stand at 100 at
         // every level, which adds 100 hexes to a rifle's reach; the battle
         // fights with the reach the classes and weapons name.
         for (const int32_t u : {9, 18, 20})
             for (auto& level : korv::upgrade_table[u].levels) level = 0;
-        loaded = korv::max_building > 0;
+        tuned = true;
     }
-    return loaded;
+    return true;
 }
 
 void Fill(korv::tcreateparams& p, int32_t x, int32_t y, int32_t side) {
@@ -125,14 +124,7 @@ korv::pjednotka Building(int32_t kind, int32_t x, int32_t y, int32_t side) {
 // A fresh world of `objects` objects; false when the rules or a placement failed.
 bool Prepare(int32_t objects) {
     if (!LoadRules()) return false;
-    korv::ResetWorldGlobals();
-    korv::SeedRandomStreams(1);
-    korv::InitMoveCostTables();
-    korv::BuildSightTables();
-    korv::TMapBuilder b(kWidth, kRows);
-    b.Heights([](int32_t c, int32_t r) { return static_cast<uint8_t>(korv::bench::Terrain(c, r) / 3); });
-    b.GrassEverywhere(20, 10);
-    b.Preprocess();
+    korv::bench::StartLargeMap([](int32_t c, int32_t r) { return static_cast<uint8_t>(korv::bench::Terrain(c, r) / 3); });
     korv::session::InstallSimulationHooks();
     korv::ResetMcTasks();
     korv::ResetSearchCredits();
@@ -182,12 +174,7 @@ void Finish() {
     korv::KillAllMcTasks();
     korv::ResetMcTasks();
     korv::ClearCommandQueue();
-    korv::MissionRunning = false;
-    korv::DestroyAllObjects();
-    korv::ClearBasesAndMarks();
-    korv::SetObjMapHooks(nullptr);
-    korv::SetWorldLinks(nullptr);
-    korv::FreeMapGrid(korv::CurrentMap);
+    korv::bench::StopLargeMap();
 }
 
 std::FILE* TraceFile() {

@@ -1026,6 +1026,15 @@ int32_t op_at(int32_t p) { return p < decoded.count ? static_cast<int32_t>(code_
 int32_t arg_at(int32_t p, int32_t i) { return static_cast<int32_t>(code_buffer[p + 1 + i]); }
 int32_t after(int32_t p) { return p + 1 + OperandWords(op_at(p)); }
 
+// The GO right after the slot's sequence taken into it, the slot then of
+// the kind given.
+void take_go(tslot& s, uint8_t kind) {
+    if (op_at(s.next) != op_GO) return;
+    s.kind = kind;
+    s.target = arg_at(s.next, 0);
+    s.next = after(s.next);
+}
+
 // The handler of an operation with an immediate operand k; h_count when the
 // operation has none (DIV and MOD by 0 or -1 keep their own faults and wraps).
 uint8_t immediate_handler(int32_t op, int32_t k, bool local) {
@@ -1204,11 +1213,7 @@ void decode_slot(tslot& s, int32_t p) {
             s.kind = local ? h_move_local : h_set_local_i;
             s.c = local ? arg_at(p2, 1) : arg_at(p2, 0);
             s.next = after(after(p2));
-            if (op_at(s.next) == op_GO) {
-                s.kind = local ? h_move_local_go : h_set_local_i_go;
-                s.target = arg_at(s.next, 0);
-                s.next = after(s.next);
-            }
+            take_go(s, local ? h_move_local_go : h_set_local_i_go);
             break;
         }
         if (op_at(p2) != op_LD_VAR || arg_at(p2, 0) != 0) break;
@@ -1224,11 +1229,7 @@ void decode_slot(tslot& s, int32_t p) {
             s.kind = h_append_local;
             s.c = arg_at(p4, 1);
             s.next = after(after(after(p4)));
-            if (op_at(s.next) == op_GO) {
-                s.kind = h_append_local_go;
-                s.target = arg_at(s.next, 0);
-                s.next = after(s.next);
-            }
+            take_go(s, h_append_local_go);
             break;
         }
         if (op_at(p4) == op_LD_VAR && arg_at(p4, 0) == 0 &&
@@ -1238,11 +1239,7 @@ void decode_slot(tslot& s, int32_t p) {
             s.kind = plus ? h_add_local : h_sub_local;
             s.c = arg_at(p4, 1);
             s.next = after(after(after(p4)));
-            if (op_at(s.next) == op_GO) {
-                s.kind = plus ? h_add_local_go : h_sub_local_go;
-                s.target = arg_at(s.next, 0);
-                s.next = after(s.next);
-            }
+            take_go(s, plus ? h_add_local_go : h_sub_local_go);
             break;
         }
         if (op_at(p4) == op_LD_VAR && arg_at(p4, 0) == 0) {
@@ -1265,11 +1262,7 @@ void decode_slot(tslot& s, int32_t p) {
                 s.shift2 = e.shift2;
                 s.mask = op == op_MINUS;
                 s.next = after(after(e.next));
-                if (op_at(s.next) == op_GO) {
-                    s.kind = h_accum_local_go;
-                    s.target = arg_at(s.next, 0);
-                    s.next = after(s.next);
-                }
+                take_go(s, h_accum_local_go);
             }
             break;
         }
@@ -1282,11 +1275,7 @@ void decode_slot(tslot& s, int32_t p) {
         s.kind = h_inc_local;
         s.c = op5 == op_PLUS ? k : wrap_sub(0, k);
         s.next = after(p6);
-        if (op_at(s.next) == op_GO) {
-            s.kind = h_inc_local_go;
-            s.target = arg_at(s.next, 0);
-            s.next = after(s.next);
-        }
+        take_go(s, h_inc_local_go);
         break;
     }
     case op_PLUS:
@@ -1306,11 +1295,7 @@ void decode_slot(tslot& s, int32_t p) {
         if (op1 != op_ST_TO_ADDR) break;
         s.kind = h_add_st;
         s.next = after(p1);
-        if (op_at(s.next) == op_GO) {
-            s.kind = h_add_st_go;
-            s.target = arg_at(s.next, 0);
-            s.next = after(s.next);
-        }
+        take_go(s, h_add_st_go);
         break;
     case op_MINUS: s.kind = h_minus; break;
     case op_MUL: s.kind = h_mul; break;
