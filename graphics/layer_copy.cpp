@@ -77,13 +77,13 @@ inline void ModedRun(const uint16_t* s, uint16_t* d, int32_t n, uint32_t mode, u
     } else if (mode & kRectDim) {
         for (int32_t k = 0; k < n; ++k) d[k] = DimTable[s[k]];
     } else {
-        // Mask bit 1 gives the colour, else bit 0 the dimmed pixel, else the
-        // pixel itself: chosen without a branch, as the fog's edges cross
-        // every row.
         for (int32_t k = 0; k < n; ++k) {
-            const uint16_t p = s[k], dim = DimTable[p];
-            const uint16_t v = (m[k] & 1) != 0 ? dim : p;
-            d[k] = (m[k] & 2) != 0 ? colour : v;
+            if (m[k] & 2)
+                d[k] = colour;
+            else if (m[k] & 1)
+                d[k] = DimTable[s[k]];
+            else
+                d[k] = s[k];
         }
     }
 }
