@@ -8,6 +8,7 @@
 #include "graphics/color_profile.h"
 #include "graphics/layer.h"
 #include "graphics/pixel_format.h"
+#include "graphics/span_ops.h"
 #include "view/overlays/water_paths.h"
 #include "world/sides/sides.h"
 
@@ -201,6 +202,25 @@ uint8_t GetTerrainDepthAt(int32_t x, int32_t y) {
     return g_tiles->data[c.offset + 2688 + static_cast<uint32_t>(tx % kTileWidth + kTileWidth * (ty % kTileHeight))];
 }
 
+namespace {
+
+// DepthByteToZ of n bytes, 8 at a time where the processor has SSE2: the
+// byte in both halves of a word is the byte times 257.
+void DepthBytesToZ(const uint8_t* in, uint16_t* out, int32_t n) {
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i mask = _mm_set1_epi16(static_cast<short>(0xC03F)), base = _mm_set1_epi16(32);
+    for (; i + 8 <= n; i += 8) {
+        const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i w = _mm_unpacklo_epi8(b, b);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_add_epi16(_mm_and_si128(w, mask), base));
+    }
+#endif
+    for (; i < n; ++i) out[i] = DepthByteToZ(in[i]);
+}
+
+} // namespace
+
 void DrawTerrainTiles(tlayer* layer, int32_t cx, int32_t cy, const TRect& dst, const TRect& src) {
     if (!g_tiles || layer == nullptr || layer->dx <= 0 || layer->dy <= 0) return;
     const TTerrainTileSet& t = *g_tiles;
@@ -247,11 +267,8 @@ void DrawTerrainTiles(tlayer* layer, int32_t cx, int32_t cy, const TRect& dst, c
             }
             if (zout == nullptr) continue;
             uint16_t* z = zout + lx;
-            if (depth_row != nullptr) {
-                for (int32_t i = 0; i < n; ++i) z[i] = DepthByteToZ(depth_row[sx0 + i]);
-            } else {
-                std::fill(z, z + n, uint16_t{32});
-            }
+            if (depth_row != nullptr) DepthBytesToZ(depth_row + sx0, z, n);
+            else FillSpan16(z, n, 32);
         }
     }
 }
