@@ -219,6 +219,28 @@ void DepthBytesToZ(const uint8_t* in, uint16_t* out, int32_t n) {
     for (; i < n; ++i) out[i] = DepthByteToZ(in[i]);
 }
 
+// n pixels of the palette's colours of n indices, four at a time.
+void ColourRun(const uint8_t* in, const uint16_t* pal, uint16_t* out, int32_t n) {
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const uint16_t a = pal[in[i]], b = pal[in[i + 1]], c = pal[in[i + 2]], d = pal[in[i + 3]];
+        out[i] = a;
+        out[i + 1] = b;
+        out[i + 2] = c;
+        out[i + 3] = d;
+    }
+    for (; i < n; ++i) out[i] = pal[in[i]];
+}
+
+// The same where an index stands for two pixels of a row: pixel x of the
+// tile takes index x / 2; the run starts at tile pixel sx.
+void HalfWidthColourRun(const uint8_t* in, int32_t sx, const uint16_t* pal, uint16_t* out, int32_t n) {
+    int32_t i = 0;
+    if ((sx & 1) != 0 && n > 0) out[i++] = pal[in[sx / 2]];
+    for (; i + 2 <= n; i += 2) out[i] = out[i + 1] = pal[in[(sx + i) / 2]];
+    if (i < n) out[i] = pal[in[(sx + i) / 2]];
+}
+
 } // namespace
 
 void DrawTerrainTiles(tlayer* layer, int32_t cx, int32_t cy, const TRect& dst, const TRect& src) {
@@ -248,23 +270,8 @@ void DrawTerrainTiles(tlayer* layer, int32_t cx, int32_t cy, const TRect& dst, c
             n = std::min(w - from, layer->dx - lx);
             uint16_t* o = out + lx;
             const int32_t sx0 = src.Left + from;
-            switch (kind & 0x7F) {
-            case 1: {
-                const uint8_t* in = px + 56 * sy + sx0;
-                for (int32_t i = 0; i < n; ++i) o[i] = pal[in[i]];
-                break;
-            }
-            case 2: {
-                const uint8_t* in = px + 28 * sy;
-                for (int32_t i = 0; i < n; ++i) o[i] = pal[in[(sx0 + i) / 2]];
-                break;
-            }
-            default: {
-                const uint8_t* in = px + 28 * (sy / 2);
-                for (int32_t i = 0; i < n; ++i) o[i] = pal[in[(sx0 + i) / 2]];
-                break;
-            }
-            }
+            if ((kind & 0x7F) == 1) ColourRun(px + 56 * sy + sx0, pal, o, n);
+            else HalfWidthColourRun(px + 28 * ((kind & 0x7F) == 2 ? sy : sy / 2), sx0, pal, o, n);
             if (zout == nullptr) continue;
             uint16_t* z = zout + lx;
             if (depth_row != nullptr) DepthBytesToZ(depth_row + sx0, z, n);
