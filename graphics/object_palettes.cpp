@@ -1,6 +1,6 @@
 #include "graphics/object_palettes.h"
 
-#include <map>
+#include <unordered_map>
 
 #include "graphics/color_profile.h"
 #include "graphics/fixed_sprites.h"
@@ -17,8 +17,10 @@ bool PlayingCampaign1Mission15 = false;
 namespace {
 
 // Keyed by the record; the display drops an entry when the object goes.
-std::map<const tjednotka*, TObjectPalettes>& Copies() {
-    static std::map<const tjednotka*, TObjectPalettes> copies;
+// Only looked up and freed, never walked for an order: a hashed table
+// keeps the lookups of every drawn object cheap.
+std::unordered_map<const tjednotka*, TObjectPalettes>& Copies() {
+    static std::unordered_map<const tjednotka*, TObjectPalettes> copies;
     return copies;
 }
 

@@ -29,6 +29,9 @@ namespace {
 tlayer* g_obj = nullptr;
 std::vector<TDrawEntry> g_list;
 bool g_sorted = false;
+// Entries listed in the sorted mode wait in listing order until the list is
+// read; one stable sort then orders them as inserting each in turn would.
+bool g_sort_pending = false;
 int32_t g_repaint_rects = 0;
 int64_t g_repaint_pixels = 0;
 
@@ -140,14 +143,30 @@ void RecreateObjectLayer() {
 tlayer* GetObjectLayer() { return g_obj; }
 void FreeObjectLayer() { free_layer(g_obj); }
 
+namespace {
+
+// The list from the top of the screen to the bottom, equal bottoms in their
+// listing order.
+void SettleDrawList() {
+    if (!g_sort_pending) return;
+    g_sort_pending = false;
+    std::stable_sort(g_list.begin(), g_list.end(), [](const TDrawEntry& a, const TDrawEntry& b) { return a.key > b.key; });
+}
+
+} // namespace
+
 void ClearDrawList(bool sorted) {
     g_list.clear();
     g_list.reserve(kDrawListSize);
     g_sorted = sorted;
+    g_sort_pending = false;
 }
 
 int32_t DrawListCount() { return static_cast<int32_t>(g_list.size()); }
-const TDrawEntry& DrawListEntry(int32_t i) { return g_list[static_cast<size_t>(i)]; }
+const TDrawEntry& DrawListEntry(int32_t i) {
+    SettleDrawList();
+    return g_list[static_cast<size_t>(i)];
+}
 
 void AddToDrawList(TRegPic* picture, int32_t priority) {
     if (picture == nullptr) return;
@@ -161,15 +180,8 @@ void AddToDrawList(TRegPic* picture, int32_t priority) {
     e.key = -r.Bottom;
     e.picture = picture;
     if (picture->changed) AddOrRect(picture->GetDirtyRect());
-    if (!g_sorted) {
-        g_list.push_back(e);
-        return;
-    }
-    // Before the first entry lower on the screen: the list runs from the top
-    // of the screen to the bottom and equal bottoms keep their listing order.
-    auto at = g_list.begin();
-    while (at != g_list.end() && at->key >= e.key) ++at;
-    g_list.insert(at, e);
+    g_list.push_back(e);
+    if (g_sorted) g_sort_pending = true;
 }
 
 void DrawObjectLayer() {
@@ -193,6 +205,7 @@ void DrawObjectLayer() {
         }
         AddToDrawList(pic, 1);
     }
+    SettleDrawList();
     g_sorted = false;
     const bool fog_on = FogOffMode == 0;
     hook.DrawGroundSpots(fog_on);
@@ -222,6 +235,7 @@ void PaintDirtySectors() {
     g_repaint_rects = 0;
     g_repaint_pixels = 0;
     if (g_obj == nullptr) return;
+    SettleDrawList();
     const TRect view = ViewRect();
     // The pictures stand at map pixels; the layer begins at the view's corner.
     RegPicOriginX = ViewLeft;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <algorithm>
-#include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "core/log.h"
@@ -67,7 +67,7 @@ struct TObjectPictures::TPair {
 // Keyed by object number: the number identifies the object for as long as
 // it is on the map, and the map is only looked up, never walked for order.
 struct TObjectPictures::TImpl {
-    std::map<int64_t, TPair> pairs;
+    std::unordered_map<int64_t, TPair> pairs;
 };
 
 namespace {
