@@ -167,6 +167,9 @@ bool TRegBack::AddDirtyRect(const TRect& rect) {
     if (!RectsIntersect(rect, layerRect_)) return false;
     const TRect r = IntersectRects(rect, layerRect_);
     for (TRect& d : dirty_) {
+        // Rectangles apart by a gap on either axis never merge: their union
+        // is larger than the two together.
+        if (r.Left > d.Right || d.Left > r.Right || r.Top > d.Bottom || d.Top > r.Bottom) continue;
         TRect u;
         if (UnionRectCheck(r, d, u)) {
             d = u;
