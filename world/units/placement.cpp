@@ -6,6 +6,7 @@
 #include "world/map/movecost.h"
 #include "world/objects/objmap_hooks.h"
 #include "world/rules/def_constants.h"
+#include "world/units/position_index.h"
 #include "world/units/queries.h"
 #include "world/units/visibility.h"
 
@@ -118,6 +119,7 @@ template <typename M> void ShapeMarks(const tjednotka* o, int32_t x, int32_t y, 
 
 // Occupies (place) or frees the object's hexes at its current anchor and facing.
 void WriteShape(tjednotka* o, bool place) {
+    NoteObjectPlacement(o);
     const int32_t x = o->x, y = o->y, r = o->dir;
     if (!place) {
         // Edge bits first, while the hexes still tell which are the object's own.
