@@ -70,11 +70,12 @@ void FiringRings(tsearchwork& w, tjednotka* u, int32_t x, int32_t y, int32_t wt,
             // Ring offsets stay within 100 hexes, where the pixel distance
             // is the sight table's.
             const int32_t m = e.dist <= 0 ? 1 : e.dist;
+            const auto per_m = [&](int32_t n) { return e.dist <= 0 ? n : DivideByRingDistance(n, e); };
             bool sees = true;
             if (direct) {
-                const int32_t t = ((c->height - top + 8) * 1000) / m;
+                const int32_t t = per_m((c->height - top + 8) * 1000);
                 const bool wall = c->unit != nullptr && c->unit != u && c->unit != target && IsWallBuilding(c->unit);
-                const int32_t el = wall ? 127 : std::clamp(((c->height - top) * 1000) / m, -128, 127);
+                const int32_t el = wall ? 127 : std::clamp(per_m((c->height - top) * 1000), -128, 127);
                 const bool tall = IsTall(*c);
                 int32_t h = 127;
                 for (int32_t left = e.sectors, sec = e.first_sector; left > 0; --left) {

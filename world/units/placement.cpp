@@ -119,7 +119,6 @@ template <typename M> void ShapeMarks(const tjednotka* o, int32_t x, int32_t y, 
 
 // Occupies (place) or frees the object's hexes at its current anchor and facing.
 void WriteShape(tjednotka* o, bool place) {
-    NoteObjectPlacement(o);
     const int32_t x = o->x, y = o->y, r = o->dir;
     if (!place) {
         // Edge bits first, while the hexes still tell which are the object's own.
@@ -212,6 +211,7 @@ void ForEachCoveredHexImpl(const tjednotka* o, void (*f)(void*, int32_t, int32_t
 }
 
 void PlaceUnitOnMap(tjednotka* o, bool apply_sight) {
+    NoteObjectPlacement(o);
     if (o == nullptr || o->activity == kUnplacedActivity) return;
     ++o->map_count;
     if (apply_sight) ApplyObjectSight(o, true);
@@ -221,6 +221,7 @@ void PlaceUnitOnMap(tjednotka* o, bool apply_sight) {
 }
 
 void RemoveUnitFromMap(tjednotka* o, bool remove_sight) {
+    NoteObjectPlacement(o);
     if (o == nullptr || o->activity == kUnplacedActivity) return;
     --o->map_count;
     WriteShape(o, false);
