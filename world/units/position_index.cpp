@@ -2,13 +2,15 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace korv {
 
 namespace {
 
-// The slots are taken 16 at a time (the 16-bit lanes of a vector register).
+// The slots are taken 16 at a time (two registers of 16-bit lanes).
 constexpr int32_t kSlots = (kMaxObjects + 15) / 16 * 16;
 // Places are kept in 16 bits, held to +-kLimit so that the difference of two
 // differences still fits; an empty slot stands at the limit. A question
@@ -94,26 +96,41 @@ int32_t ObjectSlotsWithinReach(int32_t x, int32_t y, int32_t reach, uint16_t* sl
     // The hex distance without a branch, in 16-bit lanes: the largest of
     // |dx|, |dy| and |dx - dy| (offsets of one sign cost the larger, of
     // opposite signs the sum).
-    alignas(64) uint8_t near[kSlots];
     const auto qx = static_cast<int16_t>(x), qy = static_cast<int16_t>(y), r = static_cast<int16_t>(reach);
+    const int32_t n = ObjectCount;
+#if defined(__SSE2__)
+    // Sixteen slots to a bit mask, the set bits taken in order.
+    const __m128i vx = _mm_set1_epi16(qx), vy = _mm_set1_epi16(qy), vr = _mm_set1_epi16(r);
+    const __m128i zero = _mm_setzero_si128();
+    const auto far = [&](int32_t at) {
+        const __m128i px = _mm_load_si128(reinterpret_cast<const __m128i*>(ix.x + at));
+        const __m128i py = _mm_load_si128(reinterpret_cast<const __m128i*>(ix.y + at));
+        const __m128i dx = _mm_sub_epi16(px, vx), dy = _mm_sub_epi16(py, vy), dd = _mm_sub_epi16(dx, dy);
+        const __m128i ax = _mm_max_epi16(dx, _mm_sub_epi16(zero, dx));
+        const __m128i ay = _mm_max_epi16(dy, _mm_sub_epi16(zero, dy));
+        const __m128i ad = _mm_max_epi16(dd, _mm_sub_epi16(zero, dd));
+        return _mm_cmpgt_epi16(_mm_max_epi16(_mm_max_epi16(ax, ay), ad), vr);
+    };
+    for (int32_t base = 0; base < n; base += 16) {
+        auto near = ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(far(base), far(base + 8)))) & 0xFFFFu;
+        while (near != 0) {
+            const int32_t i = base + __builtin_ctz(near);
+            near &= near - 1;
+            if (i < n && ObjectTable[i] != nullptr) slots[count++] = static_cast<uint16_t>(i);
+        }
+    }
+#else
+    alignas(64) uint8_t near[kSlots];
     for (int32_t i = 0; i < kSlots; ++i) {
         const auto dx = static_cast<int16_t>(ix.x[i] - qx), dy = static_cast<int16_t>(ix.y[i] - qy);
         const auto dd = static_cast<int16_t>(dx - dy);
         const int16_t ax = dx < 0 ? static_cast<int16_t>(-dx) : dx, ay = dy < 0 ? static_cast<int16_t>(-dy) : dy;
         const int16_t ad = dd < 0 ? static_cast<int16_t>(-dd) : dd;
-        const int16_t d = std::max(std::max(ax, ay), ad);
-        near[i] = d <= r ? 1 : 0;
+        near[i] = std::max(std::max(ax, ay), ad) <= r ? 1 : 0;
     }
-    const int32_t n = ObjectCount;
-    for (int32_t base = 0; base < n; base += 8) {
-        uint64_t bytes;
-        std::memcpy(&bytes, near + base, sizeof bytes);
-        while (bytes != 0) {
-            const int32_t i = base + __builtin_ctzll(bytes) / 8;
-            bytes &= bytes - 1;
-            if (i < n && ObjectTable[i] != nullptr) slots[count++] = static_cast<uint16_t>(i);
-        }
-    }
+    for (int32_t i = 0; i < n; ++i)
+        if (near[i] != 0 && ObjectTable[i] != nullptr) slots[count++] = static_cast<uint16_t>(i);
+#endif
     return count;
 }
 
