@@ -33,32 +33,26 @@ bool IsTall(const thexcell& h) {
 }
 
 // What the rings read of a map cell, kept for the cells of the search grid
-// while a TFiringGroundScope lives: entries of an older stamp are read
+// while a TFiringGroundScope lives: entries of an older round are read
 // again.
 struct TGroundFacts {
-    uint32_t stamp = 0;
+    uint32_t sweep = 0;
     uint8_t height = 0;
     bool tall = false;
     bool wall = false; // a sight-wall building stands on the cell
 };
 struct TGround {
     std::vector<TGroundFacts> cells;
-    uint32_t stamp = 0;
+    uint32_t round = 0;
     int32_t scopes = 0;
 
-    void Renew() {
-        if (cells.empty()) cells.resize(static_cast<size_t>(kFlatStates));
-        if (++stamp == 0) {
-            for (TGroundFacts& f : cells) f.stamp = 0;
-            stamp = 1;
-        }
-    }
+    void Renew() { BeginGridRound(cells, round); }
     TGroundFacts Read(const thexcell& c, int32_t x, int32_t y) {
         if (!InSearchGrid(x, y)) return Of(c);
         TGroundFacts& f = cells[static_cast<size_t>(FlatIndex(x, y))];
-        if (f.stamp != stamp) {
+        if (f.sweep != round) {
             f = Of(c);
-            f.stamp = stamp;
+            f.sweep = round;
         }
         return f;
     }
