@@ -17,9 +17,12 @@ bool PlayingCampaign1Mission15 = false;
 namespace {
 
 // Keyed by the record; the display drops an entry when the object goes.
+// Never destroyed: records that outlive it to the program's end (the fog's
+// remembered buildings after a crash) still drop their entries at exit,
+// and a destroyed map would free its nodes twice.
 std::map<const tjednotka*, TObjectPalettes>& Copies() {
-    static std::map<const tjednotka*, TObjectPalettes> copies;
-    return copies;
+    static auto* copies = new std::map<const tjednotka*, TObjectPalettes>;
+    return *copies;
 }
 
 TObjectPalettes& CopiesOf(const tjednotka* o) { return Copies()[o]; }
