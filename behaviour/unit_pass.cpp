@@ -10,6 +10,7 @@
 #include "world/state/statehash.h"
 #include "world/units/destruction.h"
 #include "world/units/placement.h"
+#include "world/units/position_index.h"
 #include "world/units/queries.h"
 
 namespace korv {
@@ -180,6 +181,7 @@ void UpdateAllUnits() {
     TUnitInterfaceHooks& ui = UnitInterfaceHooks();
     if (Searchcredits > kCreditsPerTick) Searchcredits = kCreditsPerTick;
     Searchcredits += kCreditsPerTick;
+    InvalidatePositionIndex();
     if (GameTick % 350 == 0) ui.RecordSideHistory();
     bool hint15_open = !ui.CommonHintShown(15);
     for (tsidefacts& f : SideFacts) f = tsidefacts{};

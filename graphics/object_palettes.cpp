@@ -18,10 +18,13 @@ namespace {
 
 // Keyed by the record; the display drops an entry when the object goes.
 // Only looked up and freed, never walked for an order: a hashed table
-// keeps the lookups of every drawn object cheap.
+// keeps the lookups of every drawn object cheap. Never destroyed: records
+// that outlive it to the program's end (the fog's remembered buildings
+// after a crash) still drop their entries at exit, and a destroyed table
+// would free its nodes twice.
 std::unordered_map<const tjednotka*, TObjectPalettes>& Copies() {
-    static std::unordered_map<const tjednotka*, TObjectPalettes> copies;
-    return copies;
+    static auto* copies = new std::unordered_map<const tjednotka*, TObjectPalettes>;
+    return *copies;
 }
 
 TObjectPalettes& CopiesOf(const tjednotka* o) { return Copies()[o]; }

@@ -11,6 +11,7 @@
 #include "world/map/mapgrid.h"
 #include "world/objects/objmap_hooks.h"
 #include "world/economy/params.h"
+#include "world/units/position_index.h"
 #include "world/units/queries.h"
 #include "world/sides/sides.h"
 #include "world/objects/worldlinks.h"
@@ -237,25 +238,33 @@ pjednotka FindBestTarget(tjednotka* o) {
     // and of another side only when the attitude towards it is hostile.
     bool hostile[kSides];
     for (int32_t s = 0; s < kSides; ++s) hostile[s] = s == 0 || GetAttitude(side, s) == kEnemy;
-    const int32_t n = ObjectCount;
+    // The objects that stand within reach by the place index, in table
+    // order; each is tested with its own record.
+    uint16_t near[kMaxObjects];
+    const int32_t n = ObjectSlotsWithinReach(ox, oy, kTargetReach, near);
     constexpr int32_t kAhead = 8;
-    for (int32_t i = 0; i < n; ++i) {
-        // The records lie apart in memory: the next ones' places are asked
-        // for ahead of their turn.
-        if (i + kAhead < n)
-            if (const tjednotka* q = ObjectTable[i + kAhead]) __builtin_prefetch(&q->x);
-        tjednotka* p = ObjectTable[i];
-        if (p == nullptr) continue;
-        // The cheap tests first: the rows apart (the distance is at least
-        // that), the reach, then what the side sees.
+    for (int32_t k = 0; k < n; ++k) {
+        // The records lie apart in memory: the next ones' places and seen
+        // counts are asked for ahead of their turn.
+        if (k + kAhead < n) {
+            const tjednotka* q = ObjectTable[near[k + kAhead]];
+            __builtin_prefetch(&q->x);
+            __builtin_prefetch(&q->seen_by[slot]);
+        }
+        tjednotka* p = ObjectTable[near[k]];
+        // Its record decides, the cheap tests first: the rows apart (the
+        // distance is at least that), the reach, then what the side sees.
         const int32_t dy = p->y - oy;
         if (dy > kTargetReach || dy < -kTargetReach) continue;
         if (p == o || p->placed == 0 || p->x < 0) continue;
         if (HexDistance(ox, oy, p->x, p->y) > kTargetReach || p->seen_by[slot] == 0) continue;
+        // The side next, from the same part of the record: most of the
+        // objects within reach are the shooter's own.
+        const bool marked = side >= 0 && side < kSides && p->unsuitable[side] >= 0;
+        if (!marked && (p->side >= kSides || !hostile[p->side])) continue;
         if (const tclovek* h = AsHuman(p); h != nullptr && h->inside != nullptr) continue;
         if (IsInvisible(p)) continue;
-        const bool marked = side >= 0 && side < kSides && p->unsuitable[side] >= 0;
-        if (!marked && (p->side >= kSides || !hostile[p->side] || !IsEnemyOf(o, p))) continue;
+        if (!marked && !IsEnemyOf(o, p)) continue;
         // The attack test (a walk over the terrain) is asked only of a target
         // that would be better; a class-14 human is asked of every one, as
         // the test may turn it.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "behaviour/search/goal_cells.h"
 #include "behaviour/search/goal_shapes.h"
@@ -31,6 +32,36 @@ bool IsTall(const thexcell& h) {
     return set >= 1 && set <= MaxEnviroments && tdefenviroments.sets[set].obstacle;
 }
 
+// What the rings read of a map cell, kept for the cells of the search grid
+// while a TFiringGroundScope lives: entries of an older round are read
+// again.
+struct TGroundFacts {
+    uint32_t sweep = 0;
+    uint8_t height = 0;
+    bool tall = false;
+    bool wall = false; // a sight-wall building stands on the cell
+};
+struct TGround {
+    std::vector<TGroundFacts> cells;
+    uint32_t round = 0;
+    int32_t scopes = 0;
+
+    void Renew() { BeginGridRound(cells, round); }
+    TGroundFacts Read(const thexcell& c, int32_t x, int32_t y) {
+        if (!InSearchGrid(x, y)) return Of(c);
+        TGroundFacts& f = cells[static_cast<size_t>(FlatIndex(x, y))];
+        if (f.sweep != round) {
+            f = Of(c);
+            f.sweep = round;
+        }
+        return f;
+    }
+    static TGroundFacts Of(const thexcell& c) {
+        return {0, c.height, IsTall(c), c.unit != nullptr && IsWallBuilding(c.unit)};
+    }
+};
+TGround g_ground;
+
 // The rotate type of a vehicle's weapon decides which facings fire.
 void MarkVehicleCell(tsearchwork& w, const tjednotka* u, int32_t x, int32_t y, int32_t tx, int32_t ty, int32_t wt) {
     const tvehicle* v = AsVehicle(u);
@@ -50,6 +81,7 @@ void FiringRings(tsearchwork& w, tjednotka* u, int32_t x, int32_t y, int32_t wt,
                  bool vehicle) {
     const thexcell* th = HexAt(x, y);
     if (th == nullptr) return;
+    if (g_ground.scopes == 0) g_ground.Renew();
     const int32_t ak = u->attack_kind;
     const bool direct = ak == 1 || ak == 2 || ak == 3 || ak == 5 || ak == 8;
     const int32_t minr = u->min_range, maxr = u->range;
@@ -67,15 +99,17 @@ void FiringRings(tsearchwork& w, tjednotka* u, int32_t x, int32_t y, int32_t wt,
             const int32_t cx = x + e.dx, cy = y + e.dy;
             const thexcell* c = HexAt(cx, cy);
             if (c == nullptr) continue;
+            const TGroundFacts ground = g_ground.Read(*c, cx, cy);
             // Ring offsets stay within 100 hexes, where the pixel distance
             // is the sight table's.
             const int32_t m = e.dist <= 0 ? 1 : e.dist;
+            const auto per_m = [&](int32_t n) { return e.dist <= 0 ? n : DivideByRingDistance(n, e); };
             bool sees = true;
             if (direct) {
-                const int32_t t = ((c->height - top + 8) * 1000) / m;
-                const bool wall = c->unit != nullptr && c->unit != u && c->unit != target && IsWallBuilding(c->unit);
-                const int32_t el = wall ? 127 : std::clamp(((c->height - top) * 1000) / m, -128, 127);
-                const bool tall = IsTall(*c);
+                const int32_t t = per_m((ground.height - top + 8) * 1000);
+                const bool wall = ground.wall && c->unit != u && c->unit != target;
+                const int32_t el = wall ? 127 : std::clamp(per_m((ground.height - top) * 1000), -128, 127);
+                const bool tall = ground.tall;
                 int32_t h = 127;
                 for (int32_t left = e.sectors, sec = e.first_sector; left > 0; --left) {
                     if (mark[sec] > 0 && mark[sec] == r - 3) elevation[sec] = 127;
@@ -88,7 +122,7 @@ void FiringRings(tsearchwork& w, tjednotka* u, int32_t x, int32_t y, int32_t wt,
             }
             if (m < minr * 86) goes_on = true;
             if (!sees) continue;
-            const int32_t v = maxr * 86 + 24 * std::max(0, c->height - th->height) - m + 30;
+            const int32_t v = maxr * 86 + 24 * std::max(0, ground.height - th->height) - m + 30;
             if (m >= minr * 86 && v >= 0) {
                 const int32_t weight = v >= 86 || building_target ? wt : wt + 5;
                 if (vehicle) MarkVehicleCell(w, u, cx, cy, x, y, weight);
@@ -101,6 +135,11 @@ void FiringRings(tsearchwork& w, tjednotka* u, int32_t x, int32_t y, int32_t wt,
 }
 
 } // namespace
+
+TFiringGroundScope::TFiringGroundScope() {
+    if (g_ground.scopes++ == 0) g_ground.Renew();
+}
+TFiringGroundScope::~TFiringGroundScope() { --g_ground.scopes; }
 
 void MarkFiringPositions(tsearchwork& w, tjednotka* u, int32_t x, int32_t y, int32_t wt, const tjednotka* target) {
     if (target != nullptr) {

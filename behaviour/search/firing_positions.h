@@ -15,6 +15,18 @@ struct tsearchwork;
 void MarkFiringPositions(tsearchwork& w, tjednotka* u, int32_t x, int32_t y, int32_t wt, const tjednotka* target);
 void MarkFiringPositionsVehicle(tsearchwork& w, tjednotka* u, int32_t x, int32_t y, int32_t wt,
                                 const tjednotka* target);
+// While one of these lives, the rings keep what they read of each map cell
+// (heights, tall ground, sight walls), so that the rings of many targets
+// over the same ground read each cell once; nothing on the map may change
+// meanwhile. Without one, every marking reads the map afresh.
+class TFiringGroundScope {
+public:
+    TFiringGroundScope();
+    ~TFiringGroundScope();
+    TFiringGroundScope(const TFiringGroundScope&) = delete;
+    TFiringGroundScope& operator=(const TFiringGroundScope&) = delete;
+};
+
 void MarkMeleeGoals(tsearchwork& w, const tjednotka* u, int32_t x, int32_t y, int32_t wt, const tjednotka* target);
 void MarkMeleeGoalsVehicle(tsearchwork& w, tjednotka* u, int32_t x, int32_t y, int32_t wt, const tjednotka* target);
 

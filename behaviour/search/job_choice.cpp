@@ -116,6 +116,8 @@ void MarkJobGoals(tsearchwork& w, tjednotka* u) {
         v.C = v.lt = kNone;
     }
     if (!(warned && weak)) {
+        // The firing rings of many targets cross the same ground.
+        const TFiringGroundScope ground;
         for (int32_t i = 0; i < ObjectCount; ++i) {
             tjednotka* q = ObjectTable[i];
             if (q == nullptr || q->placed == 0 || q == u || HumanInside(q) || q->activity == 43) continue;
@@ -250,6 +252,7 @@ void MarkVehicleJobGoals(tsearchwork& w, tjednotka* u) {
         if (u->range == 0) return;
         for (const int32_t k : kNoChoice)
             if (weapon == k) return;
+        const TFiringGroundScope ground;
         for (int32_t i = 0; i < ObjectCount && weapon != 29; ++i) {
             tjednotka* q = ObjectTable[i];
             if (q == nullptr || q->placed == 0 || q == u || q->activity == 43 || !IsEnemyOf(u, q)) continue;

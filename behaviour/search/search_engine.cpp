@@ -61,13 +61,7 @@ struct TPriceMemo {
     std::vector<THex> hexes;
     uint32_t sweep = 0;
 
-    void Begin() {
-        if (hexes.empty()) hexes.resize(static_cast<size_t>(kFlatStates));
-        if (++sweep == 0) {
-            for (THex& h : hexes) h.sweep = 0;
-            sweep = 1;
-        }
-    }
+    void Begin() { BeginGridRound(hexes, sweep); }
 };
 TPriceMemo price_memo;
 

@@ -14,6 +14,7 @@
 // machine of a multiplayer game must reproduce it exactly.
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "world/rules/def_constants.h"
 
@@ -74,6 +75,18 @@ tsearchwork& SearchWork();
 // The shared record's figures of the last search back to their start
 // values (a new world).
 void ResetSearchWorkFigures();
+
+// Starts the next round of a table whose entries hold for the round whose
+// number they carry (their `sweep`): the table gets one entry a hex of the
+// grid when first used; when the number wraps, every entry goes back to
+// round 0 and the rounds start again at 1.
+template <typename T> void BeginGridRound(std::vector<T>& entries, uint32_t& round) {
+    if (entries.empty()) entries.resize(static_cast<size_t>(kFlatStates));
+    if (++round == 0) {
+        for (T& e : entries) e.sweep = 0;
+        round = 1;
+    }
+}
 
 inline int32_t FlatIndex(int32_t x, int32_t y) { return x * kSearchRows + y; }
 inline int32_t FacingIndex(int32_t x, int32_t y, int32_t f) { return (x * kSearchRows + y) * 7 + f; }

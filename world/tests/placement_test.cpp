@@ -11,6 +11,7 @@
 #include "world/geometry/hex.h"
 #include "world/tests/objmap_fixture.h"
 #include "world/units/destruction.h"
+#include "world/units/position_index.h"
 
 namespace korv {
 namespace {
@@ -144,6 +145,31 @@ TEST_F(Placement, AnObjectInActivity59IsNeitherPlacedNorRemoved) {
     o->activity = 59;
     RemoveUnitFromMap(o, false);
     EXPECT_EQ(Hex(10, 10).unit, o);
+}
+
+TEST_F(Placement, ThePlaceIndexFindsTheObjectsNearAHexInSlotOrderAfterEveryMove) {
+    pjednotka a = Placed(kKindHuman, 1, 10, 10);
+    pjednotka b = Placed(kKindHuman, 1, 30, 10);
+    pjednotka c = Placed(kKindHuman, 1, 12, 11);
+    const auto near = [](int32_t x, int32_t y, int32_t reach) {
+        uint16_t slots[kMaxObjects];
+        const int32_t n = ObjectSlotsWithinReach(x, y, reach, slots);
+        std::vector<pjednotka> out;
+        for (int32_t i = 0; i < n; ++i) out.push_back(ObjectTable[slots[i]]);
+        return out;
+    };
+    using V = std::vector<pjednotka>;
+    EXPECT_EQ(near(10, 10, 2), (V{a, c}));
+    EXPECT_EQ(near(10, 10, 1), (V{a}));
+    // Offsets of opposite signs cost their sum: (12, 11) to (13, 10) is two.
+    EXPECT_EQ(near(13, 10, 1), (V{}));
+    EXPECT_EQ(near(13, 10, 2), (V{c}));
+    RemoveUnitFromMap(b, false);
+    b->x = 11;
+    PlaceUnitOnMap(b, false);
+    EXPECT_EQ(near(10, 10, 2), (V{a, b, c}));
+    // A hex beyond the kept places gets every object.
+    EXPECT_EQ(near(100000, 10, 2), (V{a, b, c}));
 }
 
 TEST_F(Placement, ASteppingUnitHoldsBothHexes) {

@@ -3,6 +3,7 @@
 // the local fog and the seen counts of objects of several hexes.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -211,6 +212,23 @@ TEST_F(Visibility, EveryRingCoversAllHundredTwentySectors) {
         int32_t dx, dy;
         RingSectorHex(n, 0, dx, dy);
         EXPECT_EQ(HexDistance(0, 0, dx, dy), n);
+    }
+}
+
+TEST_F(Visibility, TheRingDivisionTruncatesAsIntegerDivisionForEveryRingHex) {
+    for (int32_t n = 1; n <= kMaxSightRing; ++n) {
+        const tringhex* ring = SightRing(n);
+        for (int32_t i = 0; i < 6 * n; ++i) {
+            const tringhex& e = ring[i];
+            ASSERT_GE(e.dist, 2);
+            for (const int64_t base : {int64_t{0}, int64_t{1}, int64_t{e.dist}, int64_t{e.dist} * 127, int64_t{999999},
+                                       int64_t{INT32_MAX}})
+                for (const int64_t v : {base - 1, base, base + 1, -base - 1, -base, -base + 1}) {
+                    if (v < INT32_MIN || v > INT32_MAX) continue;
+                    const auto k = static_cast<int32_t>(v);
+                    ASSERT_EQ(DivideByRingDistance(k, e), k / e.dist) << n << " " << i << " " << k;
+                }
+        }
     }
 }
 

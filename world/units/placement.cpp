@@ -6,6 +6,7 @@
 #include "world/map/movecost.h"
 #include "world/objects/objmap_hooks.h"
 #include "world/rules/def_constants.h"
+#include "world/units/position_index.h"
 #include "world/units/queries.h"
 #include "world/units/visibility.h"
 
@@ -210,6 +211,7 @@ void ForEachCoveredHexImpl(const tjednotka* o, void (*f)(void*, int32_t, int32_t
 }
 
 void PlaceUnitOnMap(tjednotka* o, bool apply_sight) {
+    NoteObjectPlacement(o);
     if (o == nullptr || o->activity == kUnplacedActivity) return;
     ++o->map_count;
     if (apply_sight) ApplyObjectSight(o, true);
@@ -219,6 +221,7 @@ void PlaceUnitOnMap(tjednotka* o, bool apply_sight) {
 }
 
 void RemoveUnitFromMap(tjednotka* o, bool remove_sight) {
+    NoteObjectPlacement(o);
     if (o == nullptr || o->activity == kUnplacedActivity) return;
     --o->map_count;
     WriteShape(o, false);

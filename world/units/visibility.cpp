@@ -235,9 +235,11 @@ void BuildSightTables() {
         tringhex* ring = g_rings + 3 * n * (n - 1);
         WalkRing(0, 0, n, [n, &ring](int32_t x, int32_t y, int32_t j, int32_t k) {
             const int32_t a = g_ring_a[n][j][k], b = g_ring_b[n][j][k];
-            *ring++ = {static_cast<int8_t>(x), static_cast<int8_t>(y), g_dist[x + 100][y + 100],
+            const int16_t dist = g_dist[x + 100][y + 100];
+            *ring++ = {static_cast<int8_t>(x), static_cast<int8_t>(y), dist,
                        static_cast<uint8_t>(((a % kSightSectors) + kSightSectors) % kSightSectors),
-                       static_cast<uint8_t>(b >= a ? b - a + 1 : 0)};
+                       static_cast<uint8_t>(b >= a ? b - a + 1 : 0),
+                       dist >= 2 ? UINT64_MAX / static_cast<uint64_t>(dist) + 1 : 0};
             for (int32_t s = a; s <= b; ++s) {
                 const int32_t sector = ((s % kSightSectors) + kSightSectors) % kSightSectors;
                 g_sector_x[n][sector] = static_cast<int8_t>(x);
@@ -358,10 +360,10 @@ void ApplySightScan(tjednotka* viewer, int32_t c0, int32_t r0, int32_t level, in
             bool seen = true;
             if (!ignore_terrain) {
                 const int32_t top = hex->height > hex->sight_height ? hex->height : hex->sight_height;
-                const int32_t need = (top + 8 - eye) * 1000 / dist;
+                const int32_t need = DivideByRingDistance((top + 8 - eye) * 1000, e);
                 const int32_t block = ((EnvBlocksSight(*hex) && n > 2) || BuildingWallsSight(*hex))
                                           ? 127
-                                          : (hex->height - eye) * 1000 / dist;
+                                          : DivideByRingDistance((hex->height - eye) * 1000, e);
                 const int8_t block8 = ToHorizon(block);
                 int32_t lowest = 127;
                 for (int32_t left = e.sectors, s = e.first_sector; left > 0; --left) {

@@ -32,7 +32,18 @@ struct tringhex {
     int8_t dx = 0, dy = 0;
     int16_t dist = 0;
     uint8_t first_sector = 0, sectors = 0;
+    // ceil(2^64 / dist) for a distance of 2 or more (0 otherwise): the
+    // quotient of a 32-bit number by the distance is one multiplication.
+    uint64_t inverse = 0;
 };
+// n / e.dist, truncated as C++ divides (exact for every 32-bit n: the
+// high half of inverse times |n|); e.dist must not be 0.
+inline int32_t DivideByRingDistance(int32_t n, const tringhex& e) {
+    if (e.inverse == 0) return n / e.dist;
+    const uint32_t a = n < 0 ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
+    const auto q = static_cast<uint32_t>((static_cast<unsigned __int128>(e.inverse) * a) >> 64);
+    return n < 0 ? -static_cast<int32_t>(q) : static_cast<int32_t>(q);
+}
 // The 6n hexes of ring n (1..kMaxSightRing) in walk order: side j = 0..5,
 // hex k = 1..n of each, starting n steps in direction 4 from the centre,
 // every hex one step in direction j from the one before.

@@ -1,0 +1,137 @@
+#include "world/units/position_index.h"
+
+#include <algorithm>
+#include <cassert>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace korv {
+
+namespace {
+
+// The slots are taken 16 at a time (two registers of 16-bit lanes).
+constexpr int32_t kSlots = (kMaxObjects + 15) / 16 * 16;
+// Places are kept in 16 bits, held to +-kLimit so that the difference of two
+// differences still fits; an empty slot stands at the limit. A question
+// about a hex farther than its reach inside the limit gets every slot.
+constexpr int32_t kLimit = 8000;
+
+int16_t Held(int32_t v) { return static_cast<int16_t>(v < -kLimit ? -kLimit : (v > kLimit ? kLimit : v)); }
+
+struct TPositionIndex {
+    alignas(64) int16_t x[kSlots];
+    alignas(64) int16_t y[kSlots];
+    uint16_t noted[kMaxObjects];
+    bool is_noted[kMaxObjects] = {};
+    int32_t noted_count = 0;
+    int32_t known_count = 0; // ObjectCount when the slots were read
+    bool stale = true;
+};
+TPositionIndex g_index;
+
+void ReadSlot(int32_t i) {
+    const tjednotka* o = i < ObjectCount ? ObjectTable[i] : nullptr;
+    g_index.x[i] = Held(o != nullptr ? o->x : kLimit);
+    g_index.y[i] = Held(o != nullptr ? o->y : kLimit);
+}
+
+void Refresh() {
+    TPositionIndex& ix = g_index;
+    if (ix.stale || ObjectCount < ix.known_count) {
+        for (int32_t i = 0; i < kSlots; ++i) ReadSlot(i);
+        for (int32_t k = 0; k < ix.noted_count; ++k) ix.is_noted[ix.noted[k]] = false;
+        ix.noted_count = 0;
+        ix.known_count = ObjectCount;
+        ix.stale = false;
+        return;
+    }
+    for (int32_t k = 0; k < ix.noted_count; ++k) {
+        ReadSlot(ix.noted[k]);
+        ix.is_noted[ix.noted[k]] = false;
+    }
+    ix.noted_count = 0;
+    for (int32_t i = ix.known_count; i < ObjectCount; ++i) ReadSlot(i);
+    ix.known_count = ObjectCount;
+}
+
+#ifndef NDEBUG
+// Every object that can stand near a hex (placed, on the map, not inside
+// another) stands where its slot says.
+void CheckAgainstRecords() {
+    for (int32_t i = 0; i < ObjectCount; ++i) {
+        const tjednotka* o = ObjectTable[i];
+        if (o == nullptr || o->placed == 0 || o->x < 0) continue;
+        if (const tclovek* h = AsHuman(o); h != nullptr && h->inside != nullptr) continue;
+        assert(g_index.x[i] == Held(o->x) && g_index.y[i] == Held(o->y) && "an object moved without being placed");
+    }
+}
+#endif
+
+} // namespace
+
+void NoteObjectPlacement(const tjednotka* o) {
+    if (o == nullptr || o->number < 1 || o->number > kMaxObjects) return;
+    const int32_t slot = o->number - 1;
+    if (ObjectTable[slot] != o || g_index.is_noted[slot]) return;
+    g_index.is_noted[slot] = true;
+    g_index.noted[g_index.noted_count++] = static_cast<uint16_t>(slot);
+}
+
+void InvalidatePositionIndex() { g_index.stale = true; }
+
+int32_t ObjectSlotsWithinReach(int32_t x, int32_t y, int32_t reach, uint16_t* slots) {
+    Refresh();
+#ifndef NDEBUG
+    CheckAgainstRecords();
+#endif
+    const TPositionIndex& ix = g_index;
+    int32_t count = 0;
+    const int32_t inner = kLimit - reach - 1;
+    if (x < -inner || x > inner || y < -inner || y > inner) {
+        for (int32_t i = 0; i < ObjectCount; ++i)
+            if (ObjectTable[i] != nullptr) slots[count++] = static_cast<uint16_t>(i);
+        return count;
+    }
+    // The hex distance without a branch, in 16-bit lanes: the largest of
+    // |dx|, |dy| and |dx - dy| (offsets of one sign cost the larger, of
+    // opposite signs the sum).
+    const auto qx = static_cast<int16_t>(x), qy = static_cast<int16_t>(y), r = static_cast<int16_t>(reach);
+    const int32_t n = ObjectCount;
+#if defined(__SSE2__)
+    // Sixteen slots to a bit mask, the set bits taken in order.
+    const __m128i vx = _mm_set1_epi16(qx), vy = _mm_set1_epi16(qy), vr = _mm_set1_epi16(r);
+    const __m128i zero = _mm_setzero_si128();
+    const auto far = [&](int32_t at) {
+        const __m128i px = _mm_load_si128(reinterpret_cast<const __m128i*>(ix.x + at));
+        const __m128i py = _mm_load_si128(reinterpret_cast<const __m128i*>(ix.y + at));
+        const __m128i dx = _mm_sub_epi16(px, vx), dy = _mm_sub_epi16(py, vy), dd = _mm_sub_epi16(dx, dy);
+        const __m128i ax = _mm_max_epi16(dx, _mm_sub_epi16(zero, dx));
+        const __m128i ay = _mm_max_epi16(dy, _mm_sub_epi16(zero, dy));
+        const __m128i ad = _mm_max_epi16(dd, _mm_sub_epi16(zero, dd));
+        return _mm_cmpgt_epi16(_mm_max_epi16(_mm_max_epi16(ax, ay), ad), vr);
+    };
+    for (int32_t base = 0; base < n; base += 16) {
+        auto near = ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(far(base), far(base + 8)))) & 0xFFFFu;
+        while (near != 0) {
+            const int32_t i = base + __builtin_ctz(near);
+            near &= near - 1;
+            if (i < n && ObjectTable[i] != nullptr) slots[count++] = static_cast<uint16_t>(i);
+        }
+    }
+#else
+    alignas(64) uint8_t near[kSlots];
+    for (int32_t i = 0; i < kSlots; ++i) {
+        const auto dx = static_cast<int16_t>(ix.x[i] - qx), dy = static_cast<int16_t>(ix.y[i] - qy);
+        const auto dd = static_cast<int16_t>(dx - dy);
+        const int16_t ax = dx < 0 ? static_cast<int16_t>(-dx) : dx, ay = dy < 0 ? static_cast<int16_t>(-dy) : dy;
+        const int16_t ad = dd < 0 ? static_cast<int16_t>(-dd) : dd;
+        near[i] = std::max(std::max(ax, ay), ad) <= r ? 1 : 0;
+    }
+    for (int32_t i = 0; i < n; ++i)
+        if (near[i] != 0 && ObjectTable[i] != nullptr) slots[count++] = static_cast<uint16_t>(i);
+#endif
+    return count;
+}
+
+} // namespace korv
