@@ -70,6 +70,11 @@ void paste_layer2layer_rect_key(const TRect& srcRect, const tlayer* src, const T
 
 namespace {
 
+// One pixel through a mask byte: bit 2 the colour, else bit 1 dimmed, else copied.
+inline uint16_t MaskedPixel(uint16_t s, uint8_t m, uint16_t colour) {
+    return (m & 2) != 0 ? colour : (m & 1) != 0 ? DimTable[s] : s;
+}
+
 // One run of the moded copy: n pixels from s to d, mask bytes from m.
 inline void ModedRun(const uint16_t* s, uint16_t* d, int32_t n, uint32_t mode, uint16_t colour, const uint8_t* m) {
     if (mode & kRectCopy) {
@@ -77,14 +82,25 @@ inline void ModedRun(const uint16_t* s, uint16_t* d, int32_t n, uint32_t mode, u
     } else if (mode & kRectDim) {
         for (int32_t k = 0; k < n; ++k) d[k] = DimTable[s[k]];
     } else {
-        for (int32_t k = 0; k < n; ++k) {
-            if (m[k] & 2)
-                d[k] = colour;
-            else if (m[k] & 1)
-                d[k] = DimTable[s[k]];
-            else
-                d[k] = s[k];
+        // Eight mask bytes at a time: a fog mask runs in long stretches of
+        // one value, which take the copy, the fill or the dimming whole;
+        // only the mixed groups go pixel by pixel.
+        constexpr uint64_t kLow = 0x0101010101010101ull, kBits = 0x0303030303030303ull, kFill = 0x0202020202020202ull;
+        int32_t k = 0;
+        for (; k + 8 <= n; k += 8) {
+            uint64_t g;
+            std::memcpy(&g, m + k, 8);
+            if ((g & kBits) == 0) {
+                std::memcpy(d + k, s + k, 16);
+            } else if ((g & kFill) == kFill) {
+                FillSpan16(d + k, 8, colour);
+            } else if ((g & kBits) == kLow) {
+                for (int32_t j = k; j < k + 8; ++j) d[j] = DimTable[s[j]];
+            } else {
+                for (int32_t j = k; j < k + 8; ++j) d[j] = MaskedPixel(s[j], m[j], colour);
+            }
         }
+        for (; k < n; ++k) d[k] = MaskedPixel(s[k], m[k], colour);
     }
 }
 

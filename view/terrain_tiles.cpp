@@ -237,8 +237,17 @@ void ColourRun(const uint8_t* in, const uint16_t* pal, uint16_t* out, int32_t n)
 void HalfWidthColourRun(const uint8_t* in, int32_t sx, const uint16_t* pal, uint16_t* out, int32_t n) {
     int32_t i = 0;
     if ((sx & 1) != 0 && n > 0) out[i++] = pal[in[sx / 2]];
-    for (; i + 2 <= n; i += 2) out[i] = out[i + 1] = pal[in[(sx + i) / 2]];
-    if (i < n) out[i] = pal[in[(sx + i) / 2]];
+    const uint8_t* at = in + (sx + i) / 2;
+    // Four indices, eight pixels, to a store.
+    for (; i + 8 <= n; i += 8, at += 4) {
+        const uint64_t a = pal[at[0]], b = pal[at[1]], c = pal[at[2]], d = pal[at[3]];
+        const uint64_t v = a * 0x10001u | (b * 0x10001u) << 32;
+        const uint64_t u = c * 0x10001u | (d * 0x10001u) << 32;
+        std::memcpy(out + i, &v, 8);
+        std::memcpy(out + i + 4, &u, 8);
+    }
+    for (; i + 2 <= n; i += 2) out[i] = out[i + 1] = pal[*at++];
+    if (i < n) out[i] = pal[*at];
 }
 
 } // namespace
@@ -260,23 +269,29 @@ void DrawTerrainTiles(tlayer* layer, int32_t cx, int32_t cy, const TRect& dst, c
     // Each row of the part in at most two runs, split where the layer wraps;
     // the cell kind picks the loop once for the whole part.
     const int32_t lx0 = PosMod(dst.Left + (layer->floating ? layer->origin_x : 0), layer->dx);
+    // A quarter-resolution cell's odd rows repeat the row above them.
+    const bool quarter = (kind & 0x7F) == 3;
+    const uint16_t* above = nullptr;
     for (int32_t row = 0; row < src.Bottom - src.Top; ++row) {
         const int32_t sy = src.Top + row;
         const int32_t ly = PosMod(dst.Top + row + (layer->floating ? layer->origin_y : 0), layer->dy);
         uint16_t* out = layer->Row(ly);
         uint16_t* zout = withZ ? layer->ZRow(ly) : nullptr;
         const uint8_t* depth_row = depth != nullptr ? depth + 56 * sy : nullptr;
+        const bool repeat = quarter && above != nullptr && above != out && (sy & 1) != 0;
         for (int32_t from = 0, lx = lx0, n = 0; from < w; from += n, lx = 0) {
             n = std::min(w - from, layer->dx - lx);
             uint16_t* o = out + lx;
             const int32_t sx0 = src.Left + from;
-            if ((kind & 0x7F) == 1) ColourRun(px + 56 * sy + sx0, pal, o, n);
+            if (repeat) std::memcpy(o, above + lx, static_cast<size_t>(n) * 2);
+            else if ((kind & 0x7F) == 1) ColourRun(px + 56 * sy + sx0, pal, o, n);
             else HalfWidthColourRun(px + 28 * ((kind & 0x7F) == 2 ? sy : sy / 2), sx0, pal, o, n);
             if (zout == nullptr) continue;
             uint16_t* z = zout + lx;
             if (depth_row != nullptr) DepthBytesToZ(depth_row + sx0, z, n);
             else FillSpan16(z, n, 32);
         }
+        above = out;
     }
 }
 
