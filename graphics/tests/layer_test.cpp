@@ -165,6 +165,29 @@ TEST(Layer, RectangleCopies) {
     free_layer(d);
 }
 
+// Masks in groups of eight of one kind (copy, fill, dim, each with a byte
+// whose other bits must not count), a mixed group and a tail: every pixel as
+// its own byte says.
+TEST(Layer, MaskedCopyByGroupsMatchesEachByte) {
+    constexpr int kW = 44;
+    tlayer* s = create_layer(kW, 1, "s");
+    tlayer* d = create_layer(kW, 1, "d");
+    for (int x = 0; x < kW; ++x) layer_put_pixel(s, x, 0, static_cast<uint16_t>(0x1000 + 37 * x));
+    for (uint32_t i = 0; i < 65536; ++i) DimTable[i] = static_cast<uint16_t>(i / 2);
+    const uint8_t mask[kW] = {0, 0, 4, 0, 0, 0, 0, 0,  2, 2, 2, 3, 2, 2, 6, 2,  1, 1, 1, 5, 1, 1, 1, 1,
+                              0, 1, 2, 3, 4, 5, 6, 7,  2, 2, 2, 2, 2, 2, 2, 1,  1, 0, 2, 0};
+    clear_layer(d, 0x4242);
+    paste_layer2layer_rect_ex({0, 0, kW, 1}, s, {0, 0, kW, 1}, d, kRectMask, 0x0F0F, mask);
+    for (int x = 0; x < kW; ++x) {
+        const uint16_t v = layer_get_pixel(s, x, 0);
+        const uint16_t want = (mask[x] & 2) != 0 ? 0x0F0F : (mask[x] & 1) != 0 ? static_cast<uint16_t>(v / 2) : v;
+        ASSERT_EQ(layer_get_pixel(d, x, 0), want) << "pixel " << x;
+    }
+    for (uint32_t i = 0; i < 65536; ++i) DimTable[i] = static_cast<uint16_t>(i);
+    free_layer(s);
+    free_layer(d);
+}
+
 TEST(Layer, RectangleCopyWithModes) {
     tlayer* s = create_float_layer(8, 4, "s");
     tlayer* d = create_layer_zbuffer(8, 4, "d");
