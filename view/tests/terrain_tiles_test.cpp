@@ -112,7 +112,9 @@ TEST(TerrainTiles, EveryKindDraws) {
 }
 
 // Parts that start at odd tile columns and rows that wrap around the layer
-// draw each pixel and depth as the whole cell does, for every kind.
+// draw each pixel and depth as the whole cell does, for every kind; a part
+// from an odd column and an odd row takes every pixel from its own index
+// (one a pixel, one for two pixels of a row, one for two by two).
 TEST(TerrainTiles, PartsAndWrappedRowsDrawAsTheWholeCell) {
     Display565 = true;
     TFileBuilder f;
@@ -125,6 +127,16 @@ TEST(TerrainTiles, PartsAndWrappedRowsDrawAsTheWholeCell) {
     ASSERT_TRUE(LoadTerrainTileBytes(f.bytes.data(), f.bytes.size(), "parts"));
     tlayer* whole = create_layer_zbuffer(56, 48, "whole");
     tlayer* parts = create_layer_zbuffer(56, 48, "parts");
+    const uint16_t* pal = GetTerrainPalette()->c;
+    for (int32_t cx = 0; cx < 3; ++cx) {
+        DrawTerrainTiles(parts, cx, 0, {0, 0, 51, 41}, {5, 7, 56, 48});
+        for (int32_t y = 0; y < 41; ++y)
+            for (int32_t x = 0; x < 51; ++x) {
+                const int32_t sx = x + 5, sy = y + 7;
+                const int32_t k = cx == 0 ? sx + 56 * sy : cx == 1 ? sx / 2 + 28 * sy : sx / 2 + 28 * (sy / 2);
+                ASSERT_EQ(layer_get_pixel(parts, x, y), pal[k % 251]) << cx << " " << x << "," << y;
+            }
+    }
     for (int32_t cx = 0; cx < 4; ++cx) {
         DrawTerrainTiles(whole, cx, 0, {0, 0, 56, 48}, {0, 0, 56, 48});
         // Columns 0..12 and 13..55, both moved 23 columns right: the second
@@ -140,33 +152,6 @@ TEST(TerrainTiles, PartsAndWrappedRowsDrawAsTheWholeCell) {
     }
     free_layer(whole);
     free_layer(parts);
-    FreeTerrainTiles();
-}
-
-// Every pixel of a part starting at an odd column and an odd row comes from
-// its own index: one a pixel, one for two pixels of a row, one for two by two.
-TEST(TerrainTiles, EveryPixelOfAnOddPartFromItsIndex) {
-    Display565 = true;
-    TFileBuilder f;
-    f.Header(3, 1);
-    f.Cell(1, 2688);
-    f.Cell(2, 1344);
-    f.Cell(3, 672);
-    f.End();
-    ASSERT_TRUE(LoadTerrainTileBytes(f.bytes.data(), f.bytes.size(), "odd"));
-    const uint16_t* pal = GetTerrainPalette()->c;
-    tlayer* l = create_layer_zbuffer(56, 48, "odd");
-    for (int32_t cx = 0; cx < 3; ++cx) {
-        clear_layer(l, 0xFFFF);
-        DrawTerrainTiles(l, cx, 0, {0, 0, 51, 41}, {5, 7, 56, 48});
-        for (int32_t y = 0; y < 41; ++y)
-            for (int32_t x = 0; x < 51; ++x) {
-                const int32_t sx = x + 5, sy = y + 7;
-                const int32_t k = cx == 0 ? sx + 56 * sy : cx == 1 ? sx / 2 + 28 * sy : sx / 2 + 28 * (sy / 2);
-                ASSERT_EQ(layer_get_pixel(l, x, y), pal[k % 251]) << cx << " " << x << "," << y;
-            }
-    }
-    free_layer(l);
     FreeTerrainTiles();
 }
 
