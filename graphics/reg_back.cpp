@@ -166,10 +166,13 @@ void TRegBack::FreeItem(TRegBackItem* item) {
 bool TRegBack::AddDirtyRect(const TRect& rect) {
     if (!RectsIntersect(rect, layerRect_)) return false;
     const TRect r = IntersectRects(rect, layerRect_);
+    // A non-empty rectangle apart from an upright one by a gap on either
+    // axis never merges with it: their union is larger than the two together.
+    const bool solid = r.Right > r.Left && r.Bottom > r.Top;
     for (TRect& d : dirty_) {
-        // Rectangles apart by a gap on either axis never merge: their union
-        // is larger than the two together.
-        if (r.Left > d.Right || d.Left > r.Right || r.Top > d.Bottom || d.Top > r.Bottom) continue;
+        if (solid && d.Right >= d.Left && d.Bottom >= d.Top &&
+            (r.Left > d.Right || d.Left > r.Right || r.Top > d.Bottom || d.Top > r.Bottom))
+            continue;
         TRect u;
         if (UnionRectCheck(r, d, u)) {
             d = u;
