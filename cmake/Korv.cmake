@@ -24,6 +24,11 @@
 #     linked as they are, so the fuzzer's bookkeeping per input runs over the
 #     counters of the code the target is for.
 #
+#   korv_precompiled_headers()
+#     Called once, after every folder: gives every library and program of the
+#     tree (the test programs and the targets marked KORV_NO_PCH excepted) the
+#     precompiled standard-library header of its kind, see KORV_PCH.
+#
 # Settings of the build (cache variables):
 #
 #   KORV_TEST_FOLDERS  the top-level folders (core, world, ...) whose test
@@ -38,11 +43,29 @@
 #   KORV_TEST_OPTIMIZE compile flags for the test programs' own sources, after
 #     the build's flags (for example -O0); empty keeps the build's. The
 #     libraries under test keep the build's flags either way.
+#   KORV_PCH           the libraries and programs include the standard
+#     library's most used headers (KORV_PCH_HEADERS) through one precompiled
+#     header per kind of target: one for the libraries (-fPIC) and one for the
+#     programs (-fPIE), each compiled once by a target of its own that the
+#     others reuse. Reading those headers was most of a library file's compile
+#     time. A source compiled with it still includes what it uses itself, so
+#     that it builds with KORV_PCH off too.
+#     KORV_PCH_CLANG_HEADERS are added with clang only: gcc 12 forgets the
+#     diagnostic pragmas of the headers it takes from a precompiled header,
+#     and libstdc++'s string headers (char_traits.h, through <string>,
+#     <string_view> and <memory>) silence gcc's false -Warray-bounds and
+#     -Wstringop-overflow reports on short strings with such pragmas.
 
 set(KORV_TEST_FOLDERS "" CACHE STRING "Top-level folders whose test programs are built (empty: all)")
 set(KORV_UNITY_BATCH 16 CACHE STRING "Test sources compiled together in one batch (0 or 1: one at a time)")
 set(KORV_UNITY_SKIP "" CACHE STRING "Test programs compiled one source file at a time")
 set(KORV_TEST_OPTIMIZE "" CACHE STRING "Flags for the test programs' own sources (empty: the build's)")
+option(KORV_PCH "Compile the libraries and programs with a precompiled header of the standard library" ON)
+set(KORV_PCH_HEADERS <algorithm> <array> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
+    <functional> <map> <optional> <utility> <vector>
+    CACHE STRING "Standard headers in the precompiled header (KORV_PCH)")
+set(KORV_PCH_CLANG_HEADERS <memory> <string> <string_view>
+    CACHE STRING "Standard headers in the precompiled header with clang only (KORV_PCH)")
 
 # The top-level folder of the current source folder: "multiplayer" for
 # multiplayer/online.
@@ -120,6 +143,7 @@ function(korv_tests name)
     return()
   endif()
   add_executable(korv_${name}_tests ${srcs})
+  set_property(TARGET korv_${name}_tests PROPERTY KORV_TEST_PROGRAM TRUE)
   target_link_libraries(korv_${name}_tests PRIVATE korv_${name} ${K_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
   # The fixture folders are absolute paths of this clone. They live in one
   # generated file per test program, never on the compile lines, so that the
@@ -212,6 +236,8 @@ endfunction()
 # fuzzer's coverage.
 function(korv_fuzz_coverage_library copy lib)
   add_library(${copy} OBJECT)
+  # Compiled with the fuzzer's flags, which the precompiled header was not.
+  set_property(TARGET ${copy} PROPERTY KORV_NO_PCH TRUE)
   get_target_property(deps ${lib} LINK_LIBRARIES)
   if(deps)
     target_link_libraries(${copy} PRIVATE ${deps})
@@ -250,6 +276,7 @@ function(korv_fuzz target source corpus)
     korv_fuzz_ignore_list(ignore)
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer -fsanitize-coverage-ignorelist=${ignore})
     target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+    set_property(TARGET ${target} PROPERTY KORV_NO_PCH TRUE)
   else()
     # The replay driver is compiled once and linked into every target.
     if(NOT TARGET korv_fuzz_replay)
@@ -263,4 +290,66 @@ function(korv_fuzz target source corpus)
   else()
     add_test(NAME ${target}_corpus COMMAND ${target} ${corpus})
   endif()
+endfunction()
+
+# The targets of <dir> and of every folder below it.
+function(korv_targets_below dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    korv_targets_below(${sub} below)
+    list(APPEND targets ${below})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# The precompiled headers of KORV_PCH. The two owners are compiled as every
+# library and every program is (the same flags, definitions and standard):
+# a precompiled header is only used by a compile whose settings match the
+# ones it was made with. The compiler cache takes the header's compile and
+# the compiles that use it (ccache's sloppiness pch_defines,time_macros, set
+# by tools/build.sh); clang leaves the time stamp out of the header and gcc
+# keeps it out of the preprocessed text ccache hashes.
+function(korv_precompiled_headers)
+  if(NOT KORV_PCH)
+    return()
+  endif()
+  korv_targets_below(${CMAKE_SOURCE_DIR} targets)
+  set(headers)
+  set(all ${KORV_PCH_HEADERS})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    list(APPEND all ${KORV_PCH_CLANG_HEADERS})
+    list(SORT all)
+  endif()
+  foreach(h ${all})
+    list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:${h}>")
+  endforeach()
+  set(owner_src ${CMAKE_SOURCE_DIR}/cmake/pch_owner.cpp)
+  add_library(korv_pch_library OBJECT ${owner_src})
+  add_executable(korv_pch_program ${owner_src})
+  foreach(owner korv_pch_library korv_pch_program)
+    target_precompile_headers(${owner} PRIVATE ${headers})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      target_compile_options(${owner} PRIVATE -Xclang -fno-pch-timestamp)
+    endif()
+  endforeach()
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    get_target_property(test ${t} KORV_TEST_PROGRAM)
+    get_target_property(skip ${t} KORV_NO_PCH)
+    if(test OR skip)
+      continue()
+    endif()
+    if(type STREQUAL "STATIC_LIBRARY" OR type STREQUAL "OBJECT_LIBRARY")
+      set(owner korv_pch_library)
+    elseif(type STREQUAL "EXECUTABLE")
+      set(owner korv_pch_program)
+    else()
+      continue()
+    endif()
+    target_precompile_headers(${t} REUSE_FROM ${owner})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${t} PRIVATE -fpch-preprocess)
+    endif()
+  endforeach()
 endfunction()
