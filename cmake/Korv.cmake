@@ -24,6 +24,11 @@
 #     linked as they are, so the fuzzer's bookkeeping per input runs over the
 #     counters of the code the target is for.
 #
+#   korv_data_tool(<name> <sources...> [LIBS <libs...>])
+#     A program that only makes the sample data at build time (no test runs
+#     it). With KORV_DATA_TOOLS the data is made by the program of that build
+#     and this build compiles none of its own.
+#
 #   korv_precompiled_headers()
 #     Called once, after every folder: gives every library and program of the
 #     tree (the test programs and the targets marked KORV_NO_PCH excepted) the
@@ -43,6 +48,11 @@
 #   KORV_TEST_OPTIMIZE compile flags for the test programs' own sources, after
 #     the build's flags (for example -O0); empty keeps the build's. The
 #     libraries under test keep the build's flags either way.
+#   KORV_DATA_TOOLS    the build folder of another configuration of this
+#     source tree whose data programs (korv_data_tool) are built already; empty:
+#     this build makes its own. The sanitizer build takes the release build's:
+#     the same programs write the same data, and its instrumented copies were
+#     only ever run for that.
 #   KORV_PCH           the libraries and programs include the standard
 #     library's most used headers (KORV_PCH_HEADERS) through one precompiled
 #     header per kind of target: one for the libraries (-fPIC) and one for the
@@ -60,6 +70,7 @@ set(KORV_TEST_FOLDERS "" CACHE STRING "Top-level folders whose test programs are
 set(KORV_UNITY_BATCH 16 CACHE STRING "Test sources compiled together in one batch (0 or 1: one at a time)")
 set(KORV_UNITY_SKIP "" CACHE STRING "Test programs compiled one source file at a time")
 set(KORV_TEST_OPTIMIZE "" CACHE STRING "Flags for the test programs' own sources (empty: the build's)")
+set(KORV_DATA_TOOLS "" CACHE PATH "Build folder whose data programs make this build's sample data (empty: its own)")
 option(KORV_PCH "Compile the libraries and programs with a precompiled header of the standard library" ON)
 set(KORV_PCH_HEADERS <algorithm> <array> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
     <functional> <map> <optional> <utility> <vector>
@@ -122,6 +133,19 @@ function(korv_unity_batches target)
     list(APPEND batch_files ${out}/batch_${index}.cpp)
   endif()
   set_property(TARGET ${target} PROPERTY SOURCES ${kept} ${batch_files})
+endfunction()
+
+function(korv_data_tool name)
+  cmake_parse_arguments(K "" "" "LIBS" ${ARGN})
+  if(KORV_DATA_TOOLS)
+    file(RELATIVE_PATH rel ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR})
+    set(program ${KORV_DATA_TOOLS}/${rel}/${name})
+    add_executable(${name} IMPORTED GLOBAL)
+    set_target_properties(${name} PROPERTIES IMPORTED_LOCATION ${program})
+  else()
+    add_executable(${name} ${K_UNPARSED_ARGUMENTS})
+    target_link_libraries(${name} PRIVATE ${K_LIBS})
+  endif()
 endfunction()
 
 function(korv_library name)
