@@ -30,9 +30,9 @@
 #     and this build compiles none of its own.
 #
 #   korv_precompiled_headers()
-#     Called once, after every folder: gives every library and program of the
-#     tree (the test programs and the targets marked KORV_NO_PCH excepted) the
-#     precompiled standard-library header of its kind, see KORV_PCH.
+#     Called once, after every folder: gives every library, program and test
+#     program of the tree (the targets marked KORV_NO_PCH excepted) the
+#     precompiled header of its kind, see KORV_PCH.
 #
 # Settings of the build (cache variables):
 #
@@ -55,11 +55,13 @@
 #     only ever run for that.
 #   KORV_PCH           the libraries and programs include the standard
 #     library's most used headers (KORV_PCH_HEADERS) through one precompiled
-#     header per kind of target: one for the libraries (-fPIC) and one for the
-#     programs (-fPIE), each compiled once by a target of its own that the
-#     others reuse. Reading those headers was most of a library file's compile
-#     time. A source compiled with it still includes what it uses itself, so
-#     that it builds with KORV_PCH off too.
+#     header per kind of target: one for the libraries (-fPIC), one for the
+#     programs (-fPIE) and one for the test programs (compiled with their
+#     settings; it adds the test framework and cmake/korv_test_dirs.h), each
+#     compiled once by a target of its own that the others reuse. Reading
+#     those headers was most of a library file's compile time. A source
+#     compiled with it still includes what it uses itself, so that it builds
+#     with KORV_PCH off too.
 #     KORV_PCH_CLANG_HEADERS are added with clang only: gcc 12 forgets the
 #     diagnostic pragmas of the headers it takes from a precompiled header,
 #     and libstdc++'s string headers (char_traits.h, through <string>,
@@ -156,6 +158,24 @@ function(korv_library name)
   target_link_libraries(korv_${name} PUBLIC ${K_DEPENDS})
 endfunction()
 
+# The compile settings of every test program's own sources (and of the owner
+# of their precompiled header, which must be compiled as they are).
+function(korv_test_compile_settings target)
+  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${target} PRIVATE
+    KORV_TEST_DATA_DIR=korv_test_data_dir
+    KORV_SOURCE_DIR=korv_source_dir
+    KORV_BINARY_DIR=korv_binary_dir)
+  # The precompiled header of the test programs includes it (KORV_PCH).
+  if(NOT KORV_PCH)
+    target_compile_options(${target} PRIVATE -include cmake/korv_test_dirs.h)
+  endif()
+  if(KORV_TEST_OPTIMIZE)
+    separate_arguments(test_flags UNIX_COMMAND "${KORV_TEST_OPTIMIZE}")
+    target_compile_options(${target} PRIVATE ${test_flags})
+  endif()
+endfunction()
+
 function(korv_tests name)
   cmake_parse_arguments(K "" "" "DEPENDS" ${ARGN})
   korv_top_folder(top)
@@ -168,7 +188,7 @@ function(korv_tests name)
   endif()
   add_executable(korv_${name}_tests ${srcs})
   set_property(TARGET korv_${name}_tests PROPERTY KORV_TEST_PROGRAM TRUE)
-  target_link_libraries(korv_${name}_tests PRIVATE korv_${name} ${K_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(korv_${name}_tests PRIVATE korv_${name} ${K_DEPENDS})
   # The fixture folders are absolute paths of this clone. They live in one
   # generated file per test program, never on the compile lines, so that the
   # test sources of a second clone hit the compiler cache of the first.
@@ -180,15 +200,7 @@ const char* const korv_source_dir = \"${CMAKE_SOURCE_DIR}\";
 const char* const korv_binary_dir = \"${CMAKE_BINARY_DIR}\";
 ")
   target_sources(korv_${name}_tests PRIVATE ${dirs_src})
-  target_compile_definitions(korv_${name}_tests PRIVATE
-    KORV_TEST_DATA_DIR=korv_test_data_dir
-    KORV_SOURCE_DIR=korv_source_dir
-    KORV_BINARY_DIR=korv_binary_dir)
-  target_compile_options(korv_${name}_tests PRIVATE -include cmake/korv_test_dirs.h)
-  if(KORV_TEST_OPTIMIZE)
-    separate_arguments(test_flags UNIX_COMMAND "${KORV_TEST_OPTIMIZE}")
-    target_compile_options(korv_${name}_tests PRIVATE ${test_flags})
-  endif()
+  korv_test_compile_settings(korv_${name}_tests)
   if(KORV_UNITY_BATCH GREATER 1 AND NOT korv_${name}_tests IN_LIST KORV_UNITY_SKIP)
     # The target's name is put into the deferred call now: its arguments are
     # otherwise read when it runs, after this function has returned.
@@ -348,11 +360,24 @@ function(korv_precompiled_headers)
   foreach(h ${all})
     list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:${h}>")
   endforeach()
+  # The test programs' header adds the test framework and the declarations
+  # of their fixture folders. The framework brings <string> along: with gcc
+  # only where their sources are compiled without optimisation, where gcc
+  # runs none of the checks those pragmas silence.
+  set(test_headers ${headers} "$<$<COMPILE_LANGUAGE:CXX>:<cmake/korv_test_dirs.h>>")
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR KORV_TEST_OPTIMIZE MATCHES "(^| )-O0( |$)")
+    list(APPEND test_headers "$<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h>>")
+  endif()
   set(owner_src ${CMAKE_SOURCE_DIR}/cmake/pch_owner.cpp)
   add_library(korv_pch_library OBJECT ${owner_src})
   add_executable(korv_pch_program ${owner_src})
-  foreach(owner korv_pch_library korv_pch_program)
-    target_precompile_headers(${owner} PRIVATE ${headers})
+  add_executable(korv_pch_test_program ${owner_src})
+  target_precompile_headers(korv_pch_library PRIVATE ${headers})
+  target_precompile_headers(korv_pch_program PRIVATE ${headers})
+  target_precompile_headers(korv_pch_test_program PRIVATE ${test_headers})
+  target_include_directories(korv_pch_test_program PRIVATE ${CMAKE_SOURCE_DIR})
+  korv_test_compile_settings(korv_pch_test_program)
+  foreach(owner korv_pch_library korv_pch_program korv_pch_test_program)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
       target_compile_options(${owner} PRIVATE -Xclang -fno-pch-timestamp)
     endif()
@@ -361,10 +386,12 @@ function(korv_precompiled_headers)
     get_target_property(type ${t} TYPE)
     get_target_property(test ${t} KORV_TEST_PROGRAM)
     get_target_property(skip ${t} KORV_NO_PCH)
-    if(test OR skip)
+    if(skip OR t MATCHES "^korv_pch_")
       continue()
     endif()
-    if(type STREQUAL "STATIC_LIBRARY" OR type STREQUAL "OBJECT_LIBRARY")
+    if(test)
+      set(owner korv_pch_test_program)
+    elseif(type STREQUAL "STATIC_LIBRARY" OR type STREQUAL "OBJECT_LIBRARY")
       set(owner korv_pch_library)
     elseif(type STREQUAL "EXECUTABLE")
       set(owner korv_pch_program)
