@@ -3,6 +3,7 @@
 #include "core/datasetup.h"
 #include "core/inifile.h"
 #include "core/pak.h"
+#include "multiplayer/join_dialog.h"
 #include "platform/codepage.h"
 #include "session/mods/mod_select.h"
 
@@ -15,6 +16,7 @@ namespace korv::multiplayer {
 namespace {
 
 std::unique_ptr<ProgramHooks> g_hooks;
+std::function<void()> g_disconnectionReport;
 std::unique_ptr<TMulti> g_session;
 
 uint32_t ReadAddress(const TIniFile& ini, const char* key, uint32_t def) {
@@ -32,6 +34,14 @@ bool ProgramHooks::ModInstalled(const std::string& name) {
         if (platform::EqualNoCaseAscii(dir, name)) return true;
     return false;
 }
+
+void ProgramHooks::ReportDisconnection() {
+    if (g_disconnectionReport) g_disconnectionReport();
+}
+
+bool ProgramHooks::ShowJoinProgress(const std::string& text, TMulti& session) { return RunJoinDialog(session, text); }
+
+void SetDisconnectionReport(std::function<void()> report) { g_disconnectionReport = std::move(report); }
 
 void ProgramHooks::SelectMod(const std::string& name) {
     pendingMod = name;
