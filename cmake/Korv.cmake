@@ -29,6 +29,15 @@
 #     it). With KORV_DATA_TOOLS the data is made by the program of that build
 #     and this build compiles none of its own.
 #
+#   korv_test_costs(<test> <seconds> [<test> <seconds>...])
+#     The rough run time of long tests of the current folder (as the
+#     sanitizer build runs them), so that CTest starts them first. A new
+#     build folder has no timings of earlier runs, and CTest then starts the
+#     tests in the order they were declared: a long one declared late was
+#     waited for alone at the end. The tests of gtest_discover_tests are
+#     named too (call it after korv_tests); a test this build does not have
+#     is passed over.
+#
 #   korv_precompiled_headers()
 #     Called once, after every folder: gives every library, program and test
 #     program of the tree (the targets marked KORV_NO_PCH excepted) the
@@ -325,6 +334,30 @@ function(korv_fuzz target source corpus)
     add_test(NAME ${target}_corpus COMMAND ${target} -runs=0 ${corpus})
   else()
     add_test(NAME ${target}_corpus COMMAND ${target} ${corpus})
+  endif()
+endfunction()
+
+function(korv_test_costs)
+  set(later "")
+  while(ARGN)
+    list(POP_FRONT ARGN test cost)
+    if(TEST ${test})
+      set_tests_properties(${test} PROPERTIES COST ${cost})
+    else()
+      # A discovered test: CTest reads this after the discovered tests.
+      string(APPEND later "set_tests_properties([=[${test}]=] PROPERTIES COST ${cost})\n")
+    endif()
+  endwhile()
+  if(later)
+    get_property(n DIRECTORY PROPERTY KORV_TEST_COST_FILES)
+    if(NOT n)
+      set(n 0)
+    endif()
+    math(EXPR n "${n} + 1")
+    set_property(DIRECTORY PROPERTY KORV_TEST_COST_FILES ${n})
+    set(file ${CMAKE_CURRENT_BINARY_DIR}/korv_test_costs_${n}.cmake)
+    file(WRITE ${file} "${later}")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
   endif()
 endfunction()
 
