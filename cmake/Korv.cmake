@@ -24,6 +24,25 @@
 #     linked as they are, so the fuzzer's bookkeeping per input runs over the
 #     counters of the code the target is for.
 #
+#   korv_data_tool(<name> <sources...> [LIBS <libs...>])
+#     A program that only makes the sample data at build time (no test runs
+#     it). With KORV_DATA_TOOLS the data is made by the program of that build
+#     and this build compiles none of its own.
+#
+#   korv_test_costs(<test> <seconds> [<test> <seconds>...])
+#     The rough run time of long tests of the current folder (as the
+#     sanitizer build runs them), so that CTest starts them first. A new
+#     build folder has no timings of earlier runs, and CTest then starts the
+#     tests in the order they were declared: a long one declared late was
+#     waited for alone at the end. The tests of gtest_discover_tests are
+#     named too (call it after korv_tests); a test this build does not have
+#     is passed over.
+#
+#   korv_precompiled_headers()
+#     Called once, after every folder: gives every library, program and test
+#     program of the tree (the targets marked KORV_NO_PCH excepted) the
+#     precompiled header of its kind, see KORV_PCH.
+#
 # Settings of the build (cache variables):
 #
 #   KORV_TEST_FOLDERS  the top-level folders (core, world, ...) whose test
@@ -38,11 +57,37 @@
 #   KORV_TEST_OPTIMIZE compile flags for the test programs' own sources, after
 #     the build's flags (for example -O0); empty keeps the build's. The
 #     libraries under test keep the build's flags either way.
+#   KORV_DATA_TOOLS    the build folder of another configuration of this
+#     source tree whose data programs (korv_data_tool) are built already; empty:
+#     this build makes its own. The sanitizer build takes the release build's:
+#     the same programs write the same data, and its instrumented copies were
+#     only ever run for that.
+#   KORV_PCH           the libraries and programs include the standard
+#     library's most used headers (KORV_PCH_HEADERS) through one precompiled
+#     header per kind of target: one for the libraries (-fPIC), one for the
+#     programs (-fPIE) and one for the test programs (compiled with their
+#     settings; it adds the test framework and cmake/korv_test_dirs.h), each
+#     compiled once by a target of its own that the others reuse. Reading
+#     those headers was most of a library file's compile time. A source
+#     compiled with it still includes what it uses itself, so that it builds
+#     with KORV_PCH off too.
+#     KORV_PCH_CLANG_HEADERS are added with clang only: gcc 12 forgets the
+#     diagnostic pragmas of the headers it takes from a precompiled header,
+#     and libstdc++'s string headers (char_traits.h, through <string>,
+#     <string_view> and <memory>) silence gcc's false -Warray-bounds and
+#     -Wstringop-overflow reports on short strings with such pragmas.
 
 set(KORV_TEST_FOLDERS "" CACHE STRING "Top-level folders whose test programs are built (empty: all)")
 set(KORV_UNITY_BATCH 16 CACHE STRING "Test sources compiled together in one batch (0 or 1: one at a time)")
 set(KORV_UNITY_SKIP "" CACHE STRING "Test programs compiled one source file at a time")
 set(KORV_TEST_OPTIMIZE "" CACHE STRING "Flags for the test programs' own sources (empty: the build's)")
+set(KORV_DATA_TOOLS "" CACHE PATH "Build folder whose data programs make this build's sample data (empty: its own)")
+option(KORV_PCH "Compile the libraries and programs with a precompiled header of the standard library" ON)
+set(KORV_PCH_HEADERS <algorithm> <array> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
+    <functional> <map> <optional> <utility> <vector>
+    CACHE STRING "Standard headers in the precompiled header (KORV_PCH)")
+set(KORV_PCH_CLANG_HEADERS <memory> <string> <string_view>
+    CACHE STRING "Standard headers in the precompiled header with clang only (KORV_PCH)")
 
 # The top-level folder of the current source folder: "multiplayer" for
 # multiplayer/online.
@@ -101,12 +146,43 @@ function(korv_unity_batches target)
   set_property(TARGET ${target} PROPERTY SOURCES ${kept} ${batch_files})
 endfunction()
 
+function(korv_data_tool name)
+  cmake_parse_arguments(K "" "" "LIBS" ${ARGN})
+  if(KORV_DATA_TOOLS)
+    file(RELATIVE_PATH rel ${CMAKE_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR})
+    set(program ${KORV_DATA_TOOLS}/${rel}/${name})
+    add_executable(${name} IMPORTED GLOBAL)
+    set_target_properties(${name} PROPERTIES IMPORTED_LOCATION ${program})
+  else()
+    add_executable(${name} ${K_UNPARSED_ARGUMENTS})
+    target_link_libraries(${name} PRIVATE ${K_LIBS})
+  endif()
+endfunction()
+
 function(korv_library name)
   cmake_parse_arguments(K "" "" "DEPENDS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(korv_${name} STATIC ${srcs})
   target_include_directories(korv_${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(korv_${name} PUBLIC ${K_DEPENDS})
+endfunction()
+
+# The compile settings of every test program's own sources (and of the owner
+# of their precompiled header, which must be compiled as they are).
+function(korv_test_compile_settings target)
+  target_link_libraries(${target} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${target} PRIVATE
+    KORV_TEST_DATA_DIR=korv_test_data_dir
+    KORV_SOURCE_DIR=korv_source_dir
+    KORV_BINARY_DIR=korv_binary_dir)
+  # The precompiled header of the test programs includes it (KORV_PCH).
+  if(NOT KORV_PCH)
+    target_compile_options(${target} PRIVATE -include cmake/korv_test_dirs.h)
+  endif()
+  if(KORV_TEST_OPTIMIZE)
+    separate_arguments(test_flags UNIX_COMMAND "${KORV_TEST_OPTIMIZE}")
+    target_compile_options(${target} PRIVATE ${test_flags})
+  endif()
 endfunction()
 
 function(korv_tests name)
@@ -120,7 +196,8 @@ function(korv_tests name)
     return()
   endif()
   add_executable(korv_${name}_tests ${srcs})
-  target_link_libraries(korv_${name}_tests PRIVATE korv_${name} ${K_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
+  set_property(TARGET korv_${name}_tests PROPERTY KORV_TEST_PROGRAM TRUE)
+  target_link_libraries(korv_${name}_tests PRIVATE korv_${name} ${K_DEPENDS})
   # The fixture folders are absolute paths of this clone. They live in one
   # generated file per test program, never on the compile lines, so that the
   # test sources of a second clone hit the compiler cache of the first.
@@ -132,15 +209,7 @@ const char* const korv_source_dir = \"${CMAKE_SOURCE_DIR}\";
 const char* const korv_binary_dir = \"${CMAKE_BINARY_DIR}\";
 ")
   target_sources(korv_${name}_tests PRIVATE ${dirs_src})
-  target_compile_definitions(korv_${name}_tests PRIVATE
-    KORV_TEST_DATA_DIR=korv_test_data_dir
-    KORV_SOURCE_DIR=korv_source_dir
-    KORV_BINARY_DIR=korv_binary_dir)
-  target_compile_options(korv_${name}_tests PRIVATE -include cmake/korv_test_dirs.h)
-  if(KORV_TEST_OPTIMIZE)
-    separate_arguments(test_flags UNIX_COMMAND "${KORV_TEST_OPTIMIZE}")
-    target_compile_options(korv_${name}_tests PRIVATE ${test_flags})
-  endif()
+  korv_test_compile_settings(korv_${name}_tests)
   if(KORV_UNITY_BATCH GREATER 1 AND NOT korv_${name}_tests IN_LIST KORV_UNITY_SKIP)
     # The target's name is put into the deferred call now: its arguments are
     # otherwise read when it runs, after this function has returned.
@@ -212,6 +281,8 @@ endfunction()
 # fuzzer's coverage.
 function(korv_fuzz_coverage_library copy lib)
   add_library(${copy} OBJECT)
+  # Compiled with the fuzzer's flags, which the precompiled header was not.
+  set_property(TARGET ${copy} PROPERTY KORV_NO_PCH TRUE)
   get_target_property(deps ${lib} LINK_LIBRARIES)
   if(deps)
     target_link_libraries(${copy} PRIVATE ${deps})
@@ -250,6 +321,7 @@ function(korv_fuzz target source corpus)
     korv_fuzz_ignore_list(ignore)
     target_compile_options(${target} PRIVATE -fsanitize=fuzzer -fsanitize-coverage-ignorelist=${ignore})
     target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+    set_property(TARGET ${target} PROPERTY KORV_NO_PCH TRUE)
   else()
     # The replay driver is compiled once and linked into every target.
     if(NOT TARGET korv_fuzz_replay)
@@ -263,4 +335,105 @@ function(korv_fuzz target source corpus)
   else()
     add_test(NAME ${target}_corpus COMMAND ${target} ${corpus})
   endif()
+endfunction()
+
+function(korv_test_costs)
+  set(later "")
+  while(ARGN)
+    list(POP_FRONT ARGN test cost)
+    if(TEST ${test})
+      set_tests_properties(${test} PROPERTIES COST ${cost})
+    else()
+      # A discovered test: CTest reads this after the discovered tests.
+      string(APPEND later "set_tests_properties([=[${test}]=] PROPERTIES COST ${cost})\n")
+    endif()
+  endwhile()
+  if(later)
+    get_property(n DIRECTORY PROPERTY KORV_TEST_COST_FILES)
+    if(NOT n)
+      set(n 0)
+    endif()
+    math(EXPR n "${n} + 1")
+    set_property(DIRECTORY PROPERTY KORV_TEST_COST_FILES ${n})
+    set(file ${CMAKE_CURRENT_BINARY_DIR}/korv_test_costs_${n}.cmake)
+    file(WRITE ${file} "${later}")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
+  endif()
+endfunction()
+
+# The targets of <dir> and of every folder below it.
+function(korv_targets_below dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    korv_targets_below(${sub} below)
+    list(APPEND targets ${below})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# The precompiled headers of KORV_PCH. The two owners are compiled as every
+# library and every program is (the same flags, definitions and standard):
+# a precompiled header is only used by a compile whose settings match the
+# ones it was made with. The compiler cache takes the header's compile and
+# the compiles that use it (ccache's sloppiness pch_defines,time_macros, set
+# by tools/build.sh); clang leaves the time stamp out of the header and gcc
+# keeps it out of the preprocessed text ccache hashes.
+function(korv_precompiled_headers)
+  if(NOT KORV_PCH)
+    return()
+  endif()
+  korv_targets_below(${CMAKE_SOURCE_DIR} targets)
+  set(headers)
+  set(all ${KORV_PCH_HEADERS})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    list(APPEND all ${KORV_PCH_CLANG_HEADERS})
+    list(SORT all)
+  endif()
+  foreach(h ${all})
+    list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:${h}>")
+  endforeach()
+  # The test programs' header adds the test framework and the declarations
+  # of their fixture folders. The framework brings <string> along: with gcc
+  # only where their sources are compiled without optimisation, where gcc
+  # runs none of the checks those pragmas silence.
+  set(test_headers ${headers} "$<$<COMPILE_LANGUAGE:CXX>:<cmake/korv_test_dirs.h>>")
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR KORV_TEST_OPTIMIZE MATCHES "(^| )-O0( |$)")
+    list(APPEND test_headers "$<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h>>")
+  endif()
+  set(owner_src ${CMAKE_SOURCE_DIR}/cmake/pch_owner.cpp)
+  add_library(korv_pch_library OBJECT ${owner_src})
+  add_executable(korv_pch_program ${owner_src})
+  add_executable(korv_pch_test_program ${owner_src})
+  target_precompile_headers(korv_pch_library PRIVATE ${headers})
+  target_precompile_headers(korv_pch_program PRIVATE ${headers})
+  target_precompile_headers(korv_pch_test_program PRIVATE ${test_headers})
+  target_include_directories(korv_pch_test_program PRIVATE ${CMAKE_SOURCE_DIR})
+  korv_test_compile_settings(korv_pch_test_program)
+  foreach(owner korv_pch_library korv_pch_program korv_pch_test_program)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      target_compile_options(${owner} PRIVATE -Xclang -fno-pch-timestamp)
+    endif()
+  endforeach()
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    get_target_property(test ${t} KORV_TEST_PROGRAM)
+    get_target_property(skip ${t} KORV_NO_PCH)
+    if(skip OR t MATCHES "^korv_pch_")
+      continue()
+    endif()
+    if(test)
+      set(owner korv_pch_test_program)
+    elseif(type STREQUAL "STATIC_LIBRARY" OR type STREQUAL "OBJECT_LIBRARY")
+      set(owner korv_pch_library)
+    elseif(type STREQUAL "EXECUTABLE")
+      set(owner korv_pch_program)
+    else()
+      continue()
+    endif()
+    target_precompile_headers(${t} REUSE_FROM ${owner})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${t} PRIVATE -fpch-preprocess)
+    endif()
+  endforeach()
 endfunction()

@@ -15,8 +15,8 @@ struct tthread;
 // converted by its signature letter when read.
 class TBuiltinArgs {
 public:
-    TBuiltinArgs(tvar* first, int32_t count, const char* signature)
-        : first_(first), count_(count), signature_(signature) {}
+    // The signature is the built-in's; each accessor converts by its own letter.
+    TBuiltinArgs(tvar* first, int32_t count, const char* /*signature*/) : first_(first), count_(count) {}
     int32_t Count() const { return count_; }
     int32_t Int(int32_t i) const;             // 'i': the integer view
     std::string Str(int32_t i) const;         // 's': the text form
@@ -28,7 +28,6 @@ public:
 private:
     tvar* first_;
     int32_t count_;
-    const char* signature_;
 };
 
 using TBuiltinImpl = void (*)(tvar& result, TBuiltinArgs& args);

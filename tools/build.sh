@@ -17,7 +17,9 @@ top=$(pwd)
 # reuses the objects of the first.
 export CCACHE_BASEDIR="$top"
 export CCACHE_NOHASHDIR=true
-export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-time_macros,include_file_mtime,include_file_ctime}
+# The libraries and programs are compiled with a precompiled header: ccache
+# takes those compiles only with the sloppiness pch_defines and time_macros.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 prefix_map="-fdebug-prefix-map=$top=. -fmacro-prefix-map=$top=."
 # The release build keeps line tables only (-g1): enough for stack traces and
 # a debugger's lines, and a third less compile time for the test programs
@@ -104,8 +106,11 @@ case "$mode" in
         # traces. It builds the test programs of the code that reads outside
         # input (files, archives, videos, the network) and of the simulation;
         # every fuzz corpus and every test of the programs runs in it too. The
-        # screens' test programs run in the release build only.
+        # screens' test programs run in the release build only. Its sample
+        # data is made by the release build's data programs (KORV_DATA_TOOLS),
+        # which no test runs: it compiles no instrumented copies of them.
         stage "configure asan" configure build/asan -DCMAKE_BUILD_TYPE=Debug -DKORV_SANITIZE=ON -DKORV_BENCH=OFF "${test_flags[@]}" \
+            "-DKORV_DATA_TOOLS=$top/build/release" \
             -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
             "-DKORV_TEST_FOLDERS=$sanitizer_test_folders" \
             "-DCMAKE_CXX_FLAGS=-O1 -g1 $prefix_map" "-DCMAKE_C_FLAGS=-O1 -g1 $prefix_map" \

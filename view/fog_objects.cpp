@@ -13,7 +13,11 @@ namespace korv {
 
 namespace {
 
-std::vector<TFogObject> g_fog;
+// Never destroyed: a crash in a game ends the program without the game's
+// end (FreeGameView), and a remembered object releases its picture and its
+// palette copies into tables of other files, which the exit may have
+// destroyed before this one. The game's end empties the list.
+std::vector<TFogObject>& g_fog = *new std::vector<TFogObject>;
 
 void Invalidate(TRegPic* p) {
     if (p == nullptr) return;

@@ -196,11 +196,14 @@ public:
         }
         port_ = probe.BoundPort();
         probe.Close();
+        // Without penalty times the server answers each line as it comes
+        // instead of holding a client's lines back a second or two apiece.
         std::ofstream conf(folder_ / "ngircd.conf");
         conf << "[Global]\nName = irc.korv.test\nInfo = lobby chat test\nAdminInfo1 = test\nAdminInfo2 = test\n"
                 "AdminEMail = test@127.0.0.1\nListen = 127.0.0.1\nPorts = "
              << port_ << "\nMotdPhrase = \"test lobby\"\nPidFile = " << (folder_ / "ngircd.pid").string()
-             << "\n[Limits]\nMaxConnectionsIP = 0\nMaxNickLength = 30\nPingTimeout = 300\n[Options]\nDNS = no\nIdent = no\nPAM = no\n"
+             << "\n[Limits]\nMaxConnectionsIP = 0\nMaxNickLength = 30\nPingTimeout = 300\nMaxPenaltyTime = 0\n"
+                "[Options]\nDNS = no\nIdent = no\nPAM = no\n"
                 "IncludeDir = "
              << (folder_ / "include").string() << "\n";
         conf.close();
