@@ -156,9 +156,9 @@ TUnitIdents ParseUnitIdents(const std::vector<uint8_t>& bytes) {
     }
 }
 
-TSaveFiles::TSaveFiles(const std::string& name) : name_(name) {
+TSaveFiles::TSaveFiles(const std::string& name, const std::string& savesDisk) : name_(name) {
     if (!IsPlainSaveName(name)) Corrupted("\"" + name + "\" is not a save name");
-    const std::string base = SavesDisk() + "/" + name;
+    const std::string base = (savesDisk.empty() ? SavesDisk() : savesDisk) + "/" + name;
     const std::string kvp = DiskPath(base + ".kvp");
     if (IsLink(kvp) || IsLink(base)) Corrupted(name + " is a link, not a save");
     if (DiskFileExists(kvp)) {
@@ -185,15 +185,21 @@ std::optional<std::vector<uint8_t>> TSaveFiles::Read(const std::string& file) {
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
-TLoadedSave ReadSavedGame(TSaveFiles& files) {
-    TLoadedSave s;
+TSaveDescription ReadSavedGameDescription(TSaveFiles& files) {
     const auto text = files.Read("description.txt");
     if (!text) Corrupted(files.Name() + " has no description.txt");
+    TSaveDescription d;
     NamingFile("description.txt", [&] {
         tsoubor f;
         TextFileOpenBytes(f, *text, "description.txt");
-        s.description = ReadSaveDescription(f);
+        d = ReadSaveDescription(f);
     });
+    return d;
+}
+
+TLoadedSave ReadSavedGame(TSaveFiles& files) {
+    TLoadedSave s;
+    s.description = ReadSavedGameDescription(files);
     const TSaveDescription& d = s.description;
     std::string why;
     if (!SaveDescriptionPathsAreSafe(d, &why)) Corrupted(why);

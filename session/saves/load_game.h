@@ -40,10 +40,11 @@ TUnitIdents ParseUnitIdents(const std::vector<uint8_t>& bytes);
 
 // The files of one save. Raises (kSaveCorrupted) for a name that is not a
 // plain save name, a save that is a symbolic link, a missing save or a pak
-// that does not open.
+// that does not open. The save lies in the profile's GameSaves folder, or in
+// the disk folder given.
 class TSaveFiles {
 public:
-    explicit TSaveFiles(const std::string& name);
+    explicit TSaveFiles(const std::string& name, const std::string& savesDisk = std::string());
     ~TSaveFiles();
     TSaveFiles(const TSaveFiles&) = delete;
     TSaveFiles& operator=(const TSaveFiles&) = delete;
@@ -70,6 +71,9 @@ struct TLoadedSave {
     bool has_quick_save = false;
 };
 TLoadedSave ReadSavedGame(TSaveFiles& files);
+// The description alone, as ReadSavedGame reads it (raises as it does for a
+// save without one or with one that does not read).
+TSaveDescription ReadSavedGameDescription(TSaveFiles& files);
 
 // The persistence hooks' share: the save's pak opened while the load runs,
 // the files read into the game, the campaign save the description named
