@@ -1,0 +1,141 @@
+// A host change seen from both sides: a server standing as a candidate and a
+// session that elects one. Three players; slot 0 was the host.
+//
+// The first byte picks the server's way into the host change: even, a
+// migration server seeded as a session seeds it (its tick history and its
+// players, the lost host dropped); odd, the running server of a host whom
+// the players declared lost. The session plays in a running game, holds
+// ticks, and elects after its host quit; its own migration server cannot
+// bind (the sockets are held to loopback), so it follows the candidates.
+// The rest is records (records.h), sealed unless bit 5 of the selector says
+// otherwise: bit 7 sends the record to the session, else the server; bit 6
+// runs the receiver's timer first; bit 4 tells the server that the election
+// chose it; bits 0-1 name the sending peer.
+#include "multiplayer/fuzz/records.h"
+#include "multiplayer/server.h"
+#include "multiplayer/session.h"
+#include "platform/net_socket.h"
+
+using namespace korv;
+using namespace korv::multiplayer;
+using namespace korv::multiplayer::fuzz;
+
+namespace {
+
+constexpr int kPlayers = 3;
+
+TickBatch Ticks(int32_t first, int32_t count) {
+    TickBatch b;
+    b.firstTick = first;
+    for (int32_t t = 0; t < count; ++t) {
+        TickEntry e;
+        if (t % 2 == 0) {
+            e.empty = false;
+            e.text = "MOVE 1 2";
+            e.id = int32_t(uint32_t(t % kPlayers + 1) << 28 | uint32_t(t + 1));
+            e.time = 100 * t;
+        }
+        b.ticks.push_back(e);
+    }
+    return b;
+}
+
+void SeedServer(TServer& server, uint8_t lastTick) {
+    TServer::TMigrationSeed seed;
+    seed.lastTick = lastTick;
+    for (int32_t t = 0; t <= lastTick && t < 8; ++t) {
+        ttickentry e{};
+        e.tick = lastTick - t;
+        seed.history.insert(seed.history.begin(), e);
+    }
+    for (int i = 0; i < kPlayers; ++i) {
+        TClientInfo c;
+        c.address = Peer(i);
+        c.name = "P" + std::to_string(i);
+        c.id = int16_t(i + 1);
+        c.dropped = i == 0 ? 1 : 0;
+        seed.clients.push_back(c);
+    }
+    seed.ownSlot = 1;
+    seed.oldHostSlot = 0;
+    seed.oldHostQuit = (lastTick & 1) != 0;
+    server.SeedMigration(seed);
+}
+
+void StartRunningServer(TServer& server) {
+    for (int i = 0; i < kPlayers; ++i) {
+        JoinRequest j;
+        j.host = i == 0;
+        j.name = "P";
+        Deliver(server, Peer(i), [&](tmultipacket& p) { Encode(p, j); });
+    }
+    for (int i = 0; i < kPlayers; ++i) {
+        KeepAlive k;
+        k.playersVersion = k.shownPlayersVersion = server.PlayersVersion();
+        k.optionsVersion = server.OptionsVersion();
+        Deliver(server, Peer(i), [&](tmultipacket& p) { Encode(p, k); });
+    }
+    Deliver(server, Peer(0), [](tmultipacket& p) { EncodeByte(p, kStart, 1); });
+    server.DoTimer();
+    server.RequestHostChange(1);
+}
+
+// Joined as slot 1 to the server of peer 0, running, ticks 0..9 held; then
+// the host quits.
+void StartElectingSession(TMulti& session) {
+    session.BeginJoin(Peer(0));
+    session.JoinStep();
+    Deliver(session, Peer(0), [](tmultipacket& p) { Encode(p, JoinResult{}); });
+    PlayersList players;
+    players.version = 1;
+    players.count = kPlayers;
+    players.ownIndex = 1;
+    for (int i = 0; i < kPlayers; ++i) {
+        players.players[size_t(i)].address = Peer(i);
+        players.players[size_t(i)].name = "P" + std::to_string(i);
+        players.players[size_t(i)].id = int16_t(i + 1);
+    }
+    Deliver(session, Peer(0), [&](tmultipacket& p) { Encode(p, players); });
+    Status status;
+    status.member = 1;
+    status.state = kStateRunning;
+    status.playersVersion = 1;
+    status.activeMask = (1 << kPlayers) - 1;
+    Deliver(session, Peer(0), [&](tmultipacket& p) { Encode(p, status); });
+    const TickBatch held = Ticks(0, 10);
+    Deliver(session, Peer(0), [&](tmultipacket& p) { Encode(p, held); });
+    Deliver(session, Peer(0), [](tmultipacket& p) { EncodeEmpty(p, kHostQuits); });
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    platform::SetLoopbackOnly(true);
+    platform::ManualMsClock clock;
+    TNullPort serverPort, sessionPort;
+    TServer server(serverPort, clock, ServerIdentity{});
+    server.DoStart();
+    if (data[0] & 1) {
+        StartRunningServer(server);
+    } else {
+        SeedServer(server, data[0] >> 1);
+    }
+    TMulti session(clock, NetSettings{});
+    session.OpenNetworkOn(sessionPort);
+    StartElectingSession(session);
+    TRecords records(data + 1, size - 1);
+    uint8_t selector = 0;
+    while (records.Next(selector)) {
+        TSockHandler& target = (selector & 0x80) ? static_cast<TSockHandler&>(session) : server;
+        if (selector & 0x10) server.TakeOver();
+        if (selector & 0x40) {
+            clock.Advance(100);
+            target.DoTimer();
+        }
+        records.DeliverTo(target, Peer(selector & 3));
+    }
+    session.CloseNetwork();
+    server.DoStop();
+    return 0;
+}

@@ -1,0 +1,98 @@
+// The commands packed in tick entries, from the server's datagrams to the
+// game: a session of three players (this machine slot 1) in a running game
+// takes the server's tick batches and the game's lockstep hooks run the
+// ticks as they arrive, the server's own lines (a player who left) included.
+// The input is records (records.h), sealed unless bit 5 of the selector
+// says otherwise, all from the server; bit 6 of the selector runs the
+// session's timer first, bit 7 lets the game run the ticks that arrived.
+#include "multiplayer/fuzz/records.h"
+#include "multiplayer/game_hooks.h"
+#include "multiplayer/session.h"
+#include "platform/error.h"
+#include "script/game_state.h"
+#include "script/session_info.h"
+#include "world/sides/sides.h"
+
+using namespace korv;
+using namespace korv::multiplayer;
+using namespace korv::multiplayer::fuzz;
+
+namespace {
+
+constexpr int kPlayers = 3;
+// The ticks the game runs at most each time it is let run.
+constexpr int kTicksARun = 16;
+
+// The players of the game as the game starts them: every slot present.
+void StartGame() {
+    GameTick = 1;
+    ScriptGameState.end_of_mission = 0;
+    GamePlayers.assign(kPlayers, TGamePlayer{});
+    ScriptMultiGame.slot_present.assign(kPlayers, true);
+    ScriptMultiGame.slots.assign(kPlayers, TScriptMultiGame::TPlayerSlot{});
+    for (auto& s : ScriptMultiGame.slots) s.present = true;
+}
+
+void JoinRunningGame(TMulti& session) {
+    session.BeginJoin(Peer(0));
+    session.JoinStep();
+    Deliver(session, Peer(0), [](tmultipacket& p) { Encode(p, JoinResult{}); });
+    PlayersList players;
+    players.version = 1;
+    players.count = kPlayers;
+    players.ownIndex = 1;
+    for (int i = 0; i < kPlayers; ++i) {
+        players.players[size_t(i)].address = Peer(i);
+        players.players[size_t(i)].id = int16_t(i + 1);
+    }
+    Deliver(session, Peer(0), [&](tmultipacket& p) { Encode(p, players); });
+    Status status;
+    status.member = 1;
+    status.state = kStateRunning;
+    status.playersVersion = 1;
+    status.activeMask = (1 << kPlayers) - 1;
+    Deliver(session, Peer(0), [&](tmultipacket& p) { Encode(p, status); });
+}
+
+// The game's side of the ticks: each tick that has arrived is waited for,
+// its lines taken one by one, and the next tick follows.
+void RunArrivedTicks(TMultiGameHooks& hooks) {
+    for (int n = 0; n < kTicksARun; ++n) {
+        try {
+            if (!hooks.MultiWaitForTick()) return;
+        } catch (const Error&) {
+            return; // the lockstep fault the game reports: the ticks came out of order
+        }
+        tcommandstring line;
+        int32_t slot = 0;
+        while (hooks.NextCommand(line, slot)) {
+        }
+        ++GameTick;
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    StartGame();
+    platform::ManualMsClock clock;
+    TNullPort port;
+    TMulti session(clock, NetSettings{});
+    session.OpenNetworkOn(port);
+    JoinRunningGame(session);
+    const std::unique_ptr<TLockstepLink> link = MultiLink(session);
+    TMultiGameHooks hooks(*link, clock);
+    TRecords records(data, size);
+    uint8_t selector = 0;
+    while (records.Next(selector)) {
+        if (selector & 0x40) {
+            clock.Advance(100);
+            session.DoTimer();
+        }
+        records.DeliverTo(session, Peer(0));
+        if (selector & 0x80) RunArrivedTicks(hooks);
+    }
+    RunArrivedTicks(hooks);
+    session.CloseNetwork();
+    return 0;
+}
