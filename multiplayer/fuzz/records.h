@@ -8,6 +8,7 @@
 // The meaning of the selector's other bits is the target's.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "multiplayer/sockthread.h"
 #include "platform/net_address.h"
@@ -75,6 +76,8 @@ public:
         DeliverPacket(h, from, p);
     }
     uint8_t Kind() const { return kind_; }
+    // The payload of the record read last.
+    std::string Payload() const { return std::string(reinterpret_cast<const char*>(payload_), length_); }
 
 private:
     const uint8_t* d_;
