@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""Writes the seed inputs of the master-list fuzz target.
+"""Writes the seed inputs of the master-list and ladder-reply fuzz targets.
 
-Usage: make_corpus.py  (writes master_list_corpus/ beside this script)
+Usage: make_corpus.py  (writes master_list_corpus/ and ladder_replies_corpus/
+beside this script)
 
 An input is records: selector, kind, uint16 length, payload (see
-multiplayer/fuzz/records.h). Bit 7 of the selector: a reply of the master
-server; otherwise an info reply (kind 39) from the n-th game probed.
+multiplayer/fuzz/records.h); the meaning of the selector is each target's
+(master_list.cpp, ladder_replies.cpp).
 """
 import os
 import struct
@@ -27,8 +28,8 @@ def info(players, capacity, protocol=37):
         fx.short("", 20) + fx.short("", 10)
 
 
-def write(name, data):
-    out = os.path.join(HERE, "master_list_corpus")
+def write(name, data, folder="master_list_corpus"):
+    out = os.path.join(HERE, folder)
     os.makedirs(out, exist_ok=True)
     with open(os.path.join(out, name), "wb") as fh:
         fh.write(data)
@@ -46,6 +47,24 @@ def main():
           record(REFRESH | REPLY, 0, b"ERR404+7") + record(REFRESH | REPLY, 0, b"OK:"))
     write("refresh_keeps_known", record(REPLY, 0, b"OK:10.0.0.1;First") + record(0, 39, info(1, 2)) +
           record(REFRESH | REPLY, 0, b"OK:10.0.0.3;Other") + record(0, 39, info(1, 2)) + record(1, 39, info(2, 2)))
+
+    ladder()
+
+
+def ladder():
+    call, failed = 0x80, 0x40
+
+    def w(name, data):
+        write(name, data, "ladder_replies_corpus")
+
+    w("status", record(call | 0, 0, b"OK:up") + record(call | 0, 0, b"OK:down") + record(call | 0, 0, b"ERR500"))
+    w("login", record(0, 0, b"OK:sess42;7;1234") + record(call | 1, 0, b"OK:10;20;30;TAG") +
+      record(0, 0, b"OK:sess;x;1") + record(call | 1, 0, b"OK:") + record(0, 0, b"ERR401") +
+      record(call | 1, 0, b"") + record(0, 0, b"OK:s;7;9") + record(call | 1, 0, b"ERR401+3"))
+    w("game", record(call | 2, 0, b"OK:") + record(call | 3, 1, b"ERR404+7") + record(0, 0, b"ERR404") +
+      record(0, 0, b"OK:") + record(call | 3, 2, b"OK:") + record(call | 4, 0, b"<b>ERR</b>"))
+    w("announce", record(call | 5, 0, b"OK:") + record(call | 6, 0, b"<html>busy</html>") +
+      record(failed | call | 5, 0, b"Service Unavailable") + record(call | 7, 0, b"OK:"))
 
 
 if __name__ == "__main__":
