@@ -157,6 +157,22 @@ void TcpStream::Close() {
     }
 }
 
+bool TcpStream::ConnectPair(TcpStream& a, TcpStream& b) {
+    a.Close();
+    b.Close();
+    int fds[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
+        return false;
+    }
+    for (TcpStream* s : {&a, &b}) {
+        s->pending_.clear();
+        s->discarding_ = false;
+    }
+    a.fd_.store(fds[0]);
+    b.fd_.store(fds[1]);
+    return true;
+}
+
 bool TcpListener::Open(uint32_t ipv4, uint16_t port) {
     Close();
     if (!AddressAllowed(MakeIpAddress(ipv4, port))) {

@@ -31,6 +31,10 @@ public:
     void Shutdown();
     void Close();
 
+    // Connects two streams of this process to each other, for a test or a
+    // fuzz target that plays the other end; false when the system refuses.
+    static bool ConnectPair(TcpStream& a, TcpStream& b);
+
 private:
     friend class TcpListener;
     std::atomic<int> fd_{-1};
