@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "session/saves/save_description.h"
 #include "session/saves/save_game.h"
 
@@ -41,10 +42,11 @@ TUnitIdents ParseUnitIdents(const std::vector<uint8_t>& bytes);
 // The files of one save. Raises (kSaveCorrupted) for a name that is not a
 // plain save name, a save that is a symbolic link, a missing save or a pak
 // that does not open. The save lies in the profile's GameSaves folder, or in
-// the disk folder given.
+// the disk folder given, of the host's file system or the one given.
 class TSaveFiles {
 public:
-    explicit TSaveFiles(const std::string& name, const std::string& savesDisk = std::string());
+    explicit TSaveFiles(const std::string& name, const std::string& savesDisk = std::string(),
+                        platform::TFileSystem& files = platform::HostFileSystem());
     ~TSaveFiles();
     TSaveFiles(const TSaveFiles&) = delete;
     TSaveFiles& operator=(const TSaveFiles&) = delete;
@@ -56,6 +58,7 @@ public:
 
 private:
     std::string name_;
+    platform::TFileSystem& files_;
     std::unique_ptr<TPak> pak_;
     std::string folder_; // the disk folder of a folder save
 };
@@ -86,7 +89,8 @@ int32_t RestoredCampaignSave();
 // The save can be loaded as far as can be told without loading it (its
 // pak or folder, its description, the names in it and its files). False
 // with the reason in why; nothing changes.
-bool CheckSavedGame(const std::string& name, std::string* why = nullptr);
+bool CheckSavedGame(const std::string& name, std::string* why = nullptr,
+                    platform::TFileSystem& files = platform::HostFileSystem());
 
 // Installs the session's save parts (the interface installs its own,
 // derived from TSessionSaveParts, over them) and the script's quick-restart
