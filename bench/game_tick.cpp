@@ -36,6 +36,7 @@
 #include "world/state/world_reset.h"
 #include "world/units/placement.h"
 #include "world/units/visibility.h"
+#include "script/script_install.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ void Prepare() {
 
 
 bool StartScript() {
-    korv::SAIL_clear_globals();
+    korv::SAIL_clear_globals(); korv::InstallScriptHooks();
     korv::RegisterRuntimeBuiltins();
     return korv::SAIL_compile_sources({{"+mission", kMissionScript}});
 }

@@ -17,6 +17,7 @@
 #include "script/trigger.h"
 #include "world/economy/script_events.h"
 #include "world/sides/sides.h"
+#include "script/script_install.h"
 
 using namespace korv;
 
@@ -26,6 +27,7 @@ constexpr double kFastestTickMs = 1000.0 / 96.0;
 
 void compile_or_skip(const std::string& source, benchmark::State& state) {
     SAIL_clear_globals();
+    InstallScriptHooks();
     RegisterRuntimeBuiltins();
     if (!SAIL_compile_sources({{"+bench", source}})) state.SkipWithError("compile failed");
     GameTick = 0;

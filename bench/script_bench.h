@@ -9,12 +9,14 @@
 #include "script/program.h"
 #include "script/runtime.h"
 #include "world/sides/sides.h"
+#include "script/script_install.h"
 
 namespace korv::bench {
 
 inline void CompileScript(const std::string& source, benchmark::State& state) {
     SAIL_free_program();
     SAIL_clear_globals();
+    InstallScriptHooks();
     RegisterScriptBuiltins();
     if (!SAIL_compile_sources({{"+bench", source}})) state.SkipWithError("compile failed");
     GameTick = 0;

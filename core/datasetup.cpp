@@ -291,6 +291,10 @@ std::optional<int> DataSetup(const std::vector<std::string>& args, TDataSetupRep
         std::printf("\a");
         return code;
     }
+    if (auto code = RunIntrosSwitch(args)) {
+        std::printf("\a");
+        return code;
+    }
 
     GamePak = std::make_unique<TPak>("GamePak", "", "Data1");
     g_gameSource = std::make_unique<TPakDataSource>(*GamePak);

@@ -191,6 +191,31 @@ void BuildSoundArchive(TFileSystem& files) {
     BuildFromLists(files, "Data2");
 }
 
+void BuildIntroArchive(TFileSystem& files) {
+    const std::string root = GameFolder();
+    ReadMakeParams(files);
+    std::string lang = MakeLangSuffix;
+    if (!lang.empty() && lang.back() == '\\') lang.back() = '/';
+    ClearLists();
+    BuildFolders.push_back(root + "videos" + lang);
+    BuildFolderBases.push_back(root);
+    MakeFolders(files, root + "Disk2/");
+    BuildingIntros = true;
+    try {
+        BuildFromLists(files, "Disk2\\Data5");
+    } catch (...) {
+        BuildingIntros = false;
+        throw;
+    }
+    BuildingIntros = false;
+}
+
+std::optional<int> RunIntrosSwitch(const std::vector<std::string>& args, TFileSystem& files) {
+    if (args.empty() || args[0] != "make_intros") return std::nullopt;
+    BuildIntroArchive(files);
+    return 1;
+}
+
 std::optional<int> RunSoundPakSwitch(const std::vector<std::string>& args, TFileSystem& files) {
     if (args.empty() || args[0] != "make_sound") return std::nullopt;
     BuildSoundArchive(files);

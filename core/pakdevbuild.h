@@ -27,6 +27,16 @@ void BuildMissionArchives(platform::TFileSystem& files = platform::HostFileSyste
 // Data4 waves, and the game folder's desktop wave of the videos.
 void BuildSoundArchive(platform::TFileSystem& files = platform::HostFileSystem());
 
+// "make_intros": builds or updates Disk2/Data5.KVP (the videos pak) from the
+// game folder's videos folder of the language, without the desktop wave
+// (plocha_c.wav belongs to the sound pak).
+void BuildIntroArchive(platform::TFileSystem& files = platform::HostFileSystem());
+
+// When the first argument is exactly "make_intros": builds the videos pak
+// and returns the exit code the program ends with (1).
+std::optional<int> RunIntrosSwitch(const std::vector<std::string>& args,
+                                   platform::TFileSystem& files = platform::HostFileSystem());
+
 // When the first argument is exactly "make_sound": builds the sound pak
 // and returns the exit code the program ends with (1).
 std::optional<int> RunSoundPakSwitch(const std::vector<std::string>& args,

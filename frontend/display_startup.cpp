@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "core/regtree.h"
 #include "frontend/command_line.h"
+#include "frontend/composition.h"
 #include "frontend/menu/first_screen.h"
 #include "frontend/program_services.h"
 #include "frontend/team/team_hooks.h"
@@ -39,13 +40,10 @@ bool HasSwitch(const std::vector<std::string>& args, const char* name) {
 
 } // namespace
 
-void InstallDisplayHooks(const std::vector<std::string>& args) {
+void SetScreenModeArguments(const std::vector<std::string>& args) {
     std::string first;
     for (size_t i = 0; i < args.size() && i < 3; ++i) first += args[i];
     ScreenModeArguments = first;
-    DataSetupHooks.InitInterfaceSettings = InitInterfaceSettings;
-    DataSetupHooks.InitDialogAnswerLists = gameui::InitDialogAnswerLists;
-    ScreenModeChangeHook = OnScreenModeChange;
 }
 
 int RunDisplay(const std::vector<std::string>& args) {
@@ -58,6 +56,10 @@ int RunDisplay(const std::vector<std::string>& args) {
     set.DisableVidMem = global("DisableVidMem", false);
     set.DisableFpsCounter = global("DisableFpsCounter", true) && !set.FpsCounterWanted;
     FpsCounterEnabled = !set.DisableFpsCounter;
+    // korv.ini's EnableVSync under the ENABLEVSYNC and DISABLEVSYNC switches;
+    // the timing demo runs its frames as fast as it can.
+    NoVSync = set.VSyncDisabled;
+    FramePacing = !set.TimeDemo;
     DeveloperMode = set.DeveloperMode;
     MouseCursor().AsyncDisabled = set.DisableAsyncMouse;
     // The test setting: the program closes itself after this many frames.
@@ -72,8 +74,7 @@ int RunDisplay(const std::vector<std::string>& args) {
         }, gameW, gameH))
         ScreenModes[3] = {gameW, gameH};
     SelectScreenMode(!mission.empty() || netTest || FirstScreenAtMenuSize(set) ? 1 : 2);
-    InstallToolkit();
-    InstallCursorLoadingStep();
+    frontend::InstallProgramWindow();
     LoadInterfaceFiles();
     CreateMainWindow(nullptr, nullptr);
     if (const auto f = ProgramServices().start_media_output)

@@ -7,8 +7,8 @@
 
 namespace korv {
 
-// Installs the graphics hooks the data set-up calls (before it runs).
-void InstallDisplayHooks(const std::vector<std::string>& args);
+// The first arguments, which the screen-mode messages name.
+void SetScreenModeArguments(const std::vector<std::string>& args);
 // Opens the window, shows the first screen and runs frames until the window
 // is closed. Returns the message loop's exit code.
 int RunDisplay(const std::vector<std::string>& args);

@@ -245,16 +245,11 @@ std::string BuildingsBySide() {
 // built-ins and the session's share of the state hash.
 void InstallHeadlessGameModule() {
     BuildSightTables();
-    InstallUnitBehaviour();
-    InstallMcCommander();
     ResetMcTasks();
     SAIL_clear_globals();
     RegisterScriptBuiltins();
     RegisterMcSteeringBuiltins();
     RegisterMcTaskBuiltins();
-    session::InstallSessionStateHash();
-    session::InstallScriptSessionHooks();
-    gameui::InstallViewAreaGeometry();
     SetRuntimeFaultSink(ReportScriptFault);
 }
 

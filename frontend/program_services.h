@@ -1,8 +1,9 @@
 #pragma once
 // The services of the libraries above the front-end: sound and the network
 // session. The program's main installs them before the start-up runs; the
-// start-up calls each at its place, and without them the program runs
-// silent and without a network session (as the front-end's tests do).
+// start-up calls each at its place (the libraries up to the front-end are
+// installed by composition.h), and without them the program runs silent and
+// without a network session (as the front-end's tests do).
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -21,6 +21,7 @@
 #include "core/widestr.h"
 #include "platform/msgbox.h"
 #include "frontend/command_line.h"
+#include "frontend/composition.h"
 #include "frontend/datastartup.h"
 #include "frontend/shutdown_stages.h"
 #include "frontend/display_startup.h"
@@ -81,9 +82,11 @@ std::optional<int> RunCore(const std::vector<std::string>& args) {
     // The world's globals get their start values (and the random streams
     // their seeds) before anything reads them.
     InitWorldGlobals();
-    InstallDisplayHooks(args);
-    // The team screens first: the sound system derives its script hooks from theirs.
-    frontend::InstallTeamScreens();
+    SetScreenModeArguments(args);
+    // The hooks every run has (the simulation's, the front-end's start
+    // stage), then the sound system's, which derives its script hooks from
+    // the team screens'.
+    frontend::InstallProgramStart();
     if (const auto f = ProgramServices().install_media)
         f(GameRegTree && GameRegTree->ReadBool("DisableSounds", false));
     if (auto code = RunDataStartup(args)) return code;

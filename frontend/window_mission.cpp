@@ -26,6 +26,7 @@
 #include "platform/display.h"
 #include "platform/error.h"
 #include "script/game_state.h"
+#include "toolkit/mouse_cursor.h"
 #include "toolkit/control.h"
 #include "toolkit/message_loop.h"
 #include "world/combat/combat_state.h"
@@ -175,6 +176,8 @@ bool StartWindowMission(const std::string& name) {
         frame_ms = frame_lengths[0];
         frame_index = 0;
         frame_clock = 100000;
+        // The test clock: the cursor's watcher, which reads the system clock, stops.
+        MouseCursor().StopWatch();
         FrameClock = [] { return frame_clock; };
         gameui::PacingSleep1 = [] { ++frame_clock; };
         // No pointer moves in a test: it rests in the middle, away from the scrolling edges.

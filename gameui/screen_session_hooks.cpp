@@ -183,11 +183,7 @@ void RemoveScreenSessionHooks() {
     EndTheMissionRaised = nullptr;
 }
 
-void OpenGameInterface() {
-    CreateGameScreen();
-    InstallScreenSessionHooks();
-    InstallRestartPrompt();
-}
+void OpenGameInterface() { CreateGameScreen(); }
 
 void CloseGameInterface() {
     RemoveScreenSessionHooks();

@@ -11,10 +11,10 @@ namespace korv::gameui {
 void InstallScreenSessionHooks();
 void RemoveScreenSessionHooks();
 
-// The program's set-up of the game interface once the main window exists:
-// the game screen (hidden), its session hooks and the missing-archive
-// prompt; and its end. (The data set-up builds the query dialog's answer
-// lists once the texts are loaded.)
+// The game screen (hidden) once the main window exists, and its end, which
+// takes the screen's session hooks out before the screen goes. (The hooks
+// are installed with the window, gameui_install.h; the data set-up builds
+// the query dialog's answer lists once the texts are loaded.)
 void OpenGameInterface();
 void CloseGameInterface();
 

@@ -25,11 +25,7 @@ TSessionLink* link = &default_link;
 TSessionLink& Session() { return *link; }
 void SetSessionLink(TSessionLink* l) { link = l != nullptr ? l : &default_link; }
 
-void TSessionLink::InitGameModule() {
-    session::InitGameModule();
-    InstallScreenSaveParts();
-    InstallViewOverBehaviour();
-}
+void TSessionLink::InitGameModule() { session::InitGameModule(); }
 void TSessionLink::StartMission(const std::string& name) { session::StartMission(name); }
 bool TSessionLink::CampaignInputActive() { return session::StartFromCampaignInput; }
 std::string TSessionLink::CampaignInputFile() { return session::HandedOverCampaignSave; }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/autoshutdown.h"
+#include "core/datasetup.h"
 #include "core/log.h"
 #include "core/regtree.h"
 #include "graphics/desktop_hooks.h"
@@ -41,6 +42,7 @@ std::atomic<int32_t> MouseRepeatInterval{0};
 bool FpsCounterEnabled = false;
 bool DeveloperMode = false;
 int32_t QuitAfterFrames = 0;
+bool FramePacing = true;
 TTickTimerSystem* FrameTimer = nullptr;
 std::function<uint32_t()> FrameClock;
 std::function<void(bool)> UpdateMusicHook;
@@ -362,6 +364,7 @@ void CreateMainWindow(TKeyHook keyDown, TKeyHook keyUp) {
     if (!FrameTimer) FrameTimer = new TTickTimerSystem();
     std::string error;
     DebugLog(2, "Preparing to DirectDrawCreate");
+    SetDisplayVSync(!NoVSync);
     const TDisplayFailure f = OpenDisplay("Korvath", ScreenWidth, ScreenHeight, Windowed, &error);
     if (f == TDisplayFailure::NoWindow) {
         DebugLog(2, error);
@@ -428,6 +431,9 @@ bool IdleFrame() {
         Present();
         hooks.RestoreCursorBackground();
     }
+    // One frame a display refresh: the present waited for the vertical
+    // blank, or the loop sleeps out the rest of the period.
+    if (FramePacing && !FrameClock) WaitForNextFrame();
     // The test setting: after so many frames the program quits as the user would.
     if (QuitAfterFrames > 0 && g_presented >= QuitAfterFrames && !g_quitSent) {
         g_quitSent = true;

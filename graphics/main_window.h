@@ -34,6 +34,9 @@ extern std::atomic<int32_t> MouseRepeatInterval;
 extern bool FpsCounterEnabled;  // the statistics line
 extern bool DeveloperMode;      // the switch "DEVMODE"
 extern int32_t QuitAfterFrames; // a test setting: quit after this many frames (0: never)
+// Whether the frame loop keeps to the display's rate (off for the timing
+// demo, which runs as fast as it can, and under a test's own frame clock).
+extern bool FramePacing;
 extern TTickTimerSystem* FrameTimer;
 // The millisecond clock of the frame (the system tick count unless a test gives its own).
 extern std::function<uint32_t()> FrameClock;

@@ -2,7 +2,14 @@
 
 #include <SDL.h>
 
+#include "platform/video_lock.h"
+
 namespace korv::platform {
+
+std::mutex& VideoLock() {
+    static std::mutex lock;
+    return lock;
+}
 
 struct TColorCursor {
     SDL_Cursor* cursor = nullptr;
@@ -21,6 +28,7 @@ TColorCursor* CreateColorCursor(const uint32_t* argb, int32_t width, int32_t hei
 
 void SetColorCursor(TColorCursor* cursor) {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    std::lock_guard<std::mutex> lock(VideoLock());
     if (!cursor) {
         SDL_ShowCursor(SDL_DISABLE);
         return;

@@ -4,8 +4,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <chrono>
 #include <mutex>
+#include <thread>
 #include <vector>
+
+#include "platform/video_lock.h"
 
 namespace korv::platform {
 namespace {
@@ -17,6 +22,8 @@ struct TDisplay {
     int32_t width = 0, height = 0;
     bool windowed = true;
     bool gammaTable = false;
+    bool vsync = false;            // the present waits for the vertical blank
+    std::chrono::steady_clock::time_point next_frame{};
     std::vector<uint16_t> table;   // 65536 entries while gammaTable
     std::vector<uint16_t> staging; // one frame row block for the table path
 };
@@ -55,9 +62,40 @@ TDisplayFailure MakeTexture(std::string* error) {
     return TDisplayFailure::None;
 }
 
+// A window of the frame's size, made smaller (the frame scaled, keeping its
+// shape) where the desktop's usable area cannot hold it with its borders,
+// and centred on its display again whenever its size changes.
 void ApplyWindowMode() {
     SDL_SetWindowFullscreen(g_display.window, g_display.windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    if (g_display.windowed) SDL_SetWindowSize(g_display.window, g_display.width, g_display.height);
+    if (!g_display.windowed) return;
+    int32_t w = g_display.width, h = g_display.height;
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(g_display.window));
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(display, &usable) == 0) {
+        int top = 0, left = 0, bottom = 0, right = 0;
+        SDL_GetWindowBordersSize(g_display.window, &top, &left, &bottom, &right);
+        const int32_t room_w = usable.w - left - right, room_h = usable.h - top - bottom;
+        if (room_w > 0 && room_h > 0 && (w > room_w || h > room_h)) {
+            const double scale = std::min(static_cast<double>(room_w) / w, static_cast<double>(room_h) / h);
+            w = std::max<int32_t>(1, static_cast<int32_t>(w * scale));
+            h = std::max<int32_t>(1, static_cast<int32_t>(h * scale));
+        }
+    }
+    int32_t cw = 0, ch = 0;
+    SDL_GetWindowSize(g_display.window, &cw, &ch);
+    if (cw == w && ch == h) return;
+    SDL_SetWindowSize(g_display.window, w, h);
+    SDL_SetWindowPosition(g_display.window, static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display)),
+                          static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display)));
+}
+
+// The display's refresh period; 60 Hz where the driver names no rate.
+std::chrono::microseconds RefreshPeriod() {
+    SDL_DisplayMode mode{};
+    int hz = 0;
+    if (g_display.window && SDL_GetWindowDisplayMode(g_display.window, &mode) == 0) hz = mode.refresh_rate;
+    if (hz <= 0 || hz > 1000) hz = 60;
+    return std::chrono::microseconds(1000000 / hz);
 }
 
 void Upload(const uint16_t* pixels, int32_t pitch, const SDL_Rect& r) {
@@ -104,9 +142,31 @@ TDisplayFailure OpenDisplay(const std::string& title, int32_t width, int32_t hei
         CloseDisplay();
         return TDisplayFailure::NoRenderer;
     }
+    SDL_RenderSetVSync(g_display.renderer, g_display.vsync ? 1 : 0);
     const TDisplayFailure f = MakeTexture(error);
     if (f != TDisplayFailure::None) CloseDisplay();
+    if (f == TDisplayFailure::None && windowed) ApplyWindowMode();
     return f;
+}
+
+bool SetDisplayVSync(bool on) {
+    g_display.vsync = on;
+    if (!g_display.renderer) return true;
+    return SDL_RenderSetVSync(g_display.renderer, on ? 1 : 0) == 0;
+}
+
+void WaitForNextFrame() {
+    using clock = std::chrono::steady_clock;
+    const auto period = RefreshPeriod();
+    const auto now = clock::now();
+    // A frame that took longer than its period starts the count again
+    // instead of running the following ones without a pause.
+    if (g_display.next_frame <= now || g_display.next_frame > now + period) {
+        g_display.next_frame = now + period;
+        return;
+    }
+    std::this_thread::sleep_until(g_display.next_frame);
+    g_display.next_frame += period;
 }
 
 TDisplayFailure ResetDisplay(int32_t width, int32_t height, bool windowed, std::string* error) {
@@ -123,7 +183,9 @@ TDisplayFailure ResetDisplay(int32_t width, int32_t height, bool windowed, std::
 void CloseDisplay() {
     ClosePopupWindow();
     DestroyWindow(g_display.window, g_display.renderer, g_display.texture);
+    const bool vsync = g_display.vsync;
     g_display = TDisplay{};
+    g_display.vsync = vsync;
 }
 
 bool DisplayOpen() { return g_display.window != nullptr; }
@@ -165,6 +227,7 @@ void PresentFrame(const uint16_t* pixels, int32_t pitch, const TDisplayRect* rec
             if (SDL_IntersectRect(&want, &frame, &r) == SDL_TRUE) Upload(pixels, pitch, r);
         }
     }
+    std::lock_guard<std::mutex> lock(VideoLock());
     SDL_RenderClear(g_display.renderer);
     SDL_RenderCopy(g_display.renderer, g_display.texture, nullptr, nullptr);
     SDL_RenderPresent(g_display.renderer);

@@ -17,8 +17,9 @@ struct TDisplayRect {
 enum class TDisplayFailure { None, NoWindow, NoRenderer, NoTexture };
 
 // Opens the window (or re-uses an open one) with a frame of width x height.
-// Windowed: a window of the frame's size; otherwise full screen in the
-// desktop's own mode. On failure the window is closed again and the reason
+// Windowed: a window of the frame's size, scaled down to fit the desktop
+// where it is larger and centred again when it changes size; otherwise full
+// screen in the desktop's own mode. On failure the window is closed again and the reason
 // (with SDL's text in error) is returned.
 TDisplayFailure OpenDisplay(const std::string& title, int32_t width, int32_t height, bool windowed,
                             std::string* error = nullptr);
@@ -37,6 +38,14 @@ uint32_t DisplayWindowId();
 TDisplayRect DisplayWindowRect();
 void MoveDisplayWindow(int32_t left, int32_t top);
 bool DisplayHasFocus();
+
+// Whether a present waits for the display's vertical blank (kept for
+// windows opened later). False when the renderer refused it.
+bool SetDisplayVSync(bool on);
+// Paces the frame loop to the display's refresh rate: sleeps until one
+// refresh period after the previous call, unless that moment has passed (a
+// present that waited for the blank has already spent it).
+void WaitForNextFrame();
 
 // Uploads the frame (pitch in bytes) and shows it: the whole frame when
 // count is 0, else only the given rectangles (cut to the frame).

@@ -14,6 +14,7 @@
 
 #include "platform/codepage.h"
 #include "platform/display.h"
+#include "platform/video_lock.h"
 
 namespace korv::platform {
 namespace {
@@ -273,7 +274,12 @@ bool PeekWinMessage(TWinMessage& msg) {
     std::vector<TWinMessage> out;
     while (s.queue.empty()) {
         SDL_Event e;
-        if (SDL_PollEvent(&e) == 0) return false;
+        int got = 0;
+        {
+            std::lock_guard<std::mutex> lock(VideoLock());
+            got = SDL_PollEvent(&e);
+        }
+        if (got == 0) return false;
         out.clear();
         TranslateEvent(e, out);
         s.queue.insert(s.queue.end(), out.begin(), out.end());

@@ -53,10 +53,6 @@ void SAIL_clear_globals() {
     exclusive_thread = nullptr;
     resume_thread = nullptr;
     script_tick_offset = 0;
-    InstallScriptEventRaise();
-    InstallWorldScriptNames();
-    InstallScriptGameVariables();
-    InstallScriptBlastSpeed();
     RegisterScriptStateHash();
 }
 

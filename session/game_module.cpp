@@ -48,7 +48,6 @@ void ReportLoadingPhase(int32_t phase) { LoadingStepHook(phase, platform::Utf16T
 
 void InitGameModule() {
     if (ready) return;
-    InstallCampaignPersistence();
     LoadGameOptions();
     ReportLoadingPhase(kPhaseDefinitions);
     LoadGameDefinitions();
@@ -87,12 +86,6 @@ void InitGameModule() {
     for (int32_t side = 0; side < kSides; ++side)
         for (int32_t k = 0; k < kSideGameOptionCount; ++k)
             SetSideGameOption(side, static_cast<TSideGameOption>(k), false);
-    // The simulation's own answers to the world model's hooks, and their
-    // shares of the state hash.
-    InstallUnitBehaviour();
-    InstallMcCommander();
-    InstallSessionStateHash();
-    InstallScriptSessionHooks();
     ready = true;
 }
 

@@ -1,4 +1,5 @@
 #include "toolkit/message_loop.h"
+#include "toolkit/mouse_cursor.h"
 
 #include "graphics/main_window.h"
 #include "graphics/tick_timer.h"
@@ -46,7 +47,10 @@ int32_t RunMessageLoop(TDXForm* form) {
             ProcessVisibleForms();
             if (form && form->IdleCallback) form->IdleCallback(form);
         } else {
+            // Waiting for input is no stall of the main thread.
+            MouseCursor().MainWaiting = true;
             WaitWinMessage();
+            MouseCursor().MainWaiting = false;
         }
         if (form && FormHooks.DrawGameCursor) FormHooks.DrawGameCursor();
     }

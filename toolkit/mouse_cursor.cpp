@@ -1,5 +1,7 @@
 #include "toolkit/mouse_cursor.h"
 
+#include <chrono>
+
 #include "graphics/colour.h"
 #include "graphics/layer.h"
 #include "graphics/main_window.h"
@@ -65,11 +67,17 @@ TMouseCursor::TMouseCursor() {
     System.Free = platform::FreeColorCursor;
 }
 
-TMouseCursor::~TMouseCursor() { ClearCache(); }
+TMouseCursor::~TMouseCursor() {
+    StopWatch();
+    ClearCache();
+}
 
 void TMouseCursor::ClearCache() {
+    StopWatch();
+    std::lock_guard<std::mutex> lock(lock_);
     if (shown_ && System.Set) System.Set(nullptr);
     shown_ = nullptr;
+    for (auto*& c : stall_cursors_) c = nullptr;
     for (auto& [key, c] : cache_)
         if (System.Free) System.Free(c);
     cache_.clear();
@@ -115,9 +123,52 @@ void TMouseCursor::ResumeMouseThread() {
 void TMouseCursor::CheckStall(uint32_t now) {
     const uint32_t idle = now - LastIdleTime.load();
     const int32_t want = idle > kDeadAfter ? 2 : idle > kBusyAfter ? 1 : 0;
-    if (want == Stall) return;
-    Stall = want;
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        if (want == Stall) return;
+        Stall = want;
+    }
     SelectCursorImage(want);
+}
+
+void TMouseCursor::StartWatch() {
+    if (Watching() || !Bound() || FrameClock || DrawsIntoFrame()) return;
+    // The busy and dead cursors are made here, on the main thread; the
+    // watcher only sets them.
+    for (int32_t n : {1, 2, 0}) SelectCursorImage(n);
+    {
+        std::lock_guard<std::mutex> lock(lock_);
+        for (int32_t n = 1; n <= 2; ++n) {
+            const auto it = cache_.find(TKey{-1 - n, 0});
+            stall_cursors_[n] = it != cache_.end() ? it->second : nullptr;
+        }
+    }
+    if (!stall_cursors_[1] || !stall_cursors_[2]) return;
+    stop_watch_ = false;
+    watch_ = std::thread([this] {
+        while (!stop_watch_) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            WatchStep(platform::TickCount());
+        }
+    });
+}
+
+void TMouseCursor::StopWatch() {
+    if (!watch_.joinable()) return;
+    stop_watch_ = true;
+    watch_.join();
+}
+
+void TMouseCursor::WatchStep(uint32_t now) {
+    if (Hold || MainWaiting || DrawsIntoFrame()) return;
+    const uint32_t idle = now - LastIdleTime.load();
+    const int32_t want = idle > kDeadAfter ? 2 : idle > kBusyAfter ? 1 : 0;
+    std::lock_guard<std::mutex> lock(lock_);
+    // Only the main thread goes back to the normal picture, with its next frame.
+    if (want <= Stall || stall_cursors_[want] == nullptr) return;
+    Stall = want;
+    shown_ = stall_cursors_[want];
+    if (System.Set) System.Set(shown_);
 }
 
 void TMouseCursor::UpdateCursorSprite(uint32_t now) {
@@ -153,6 +204,7 @@ void TMouseCursor::ShowPicture() {
         }
         want = it->second;
     }
+    std::lock_guard<std::mutex> lock(lock_);
     if (want == shown_) return;
     shown_ = want;
     if (System.Set) System.Set(want);

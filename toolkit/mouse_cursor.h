@@ -5,11 +5,15 @@
 // with the mouse even while the main thread is busy; otherwise ("DisableAsyncMouse",
 // or a system without colour cursors) the main thread draws the picture
 // into every frame before presenting it and takes the picture under it back
-// afterwards. Only the main thread touches the cursor.
+// afterwards. The main thread draws and chooses the pictures; a watcher
+// thread only hands the window system the busy or dead colour cursor the
+// main thread made before.
 //
 // When no frame was presented for over 500 ms the busy picture is shown, after
 // 60 s the dead one; this is checked at every present and at every loading
-// step, and the first frame after a stall brings back the normal picture.
+// step, and, while the watcher runs, whenever the main thread stalls (not
+// while it waits for input); the first frame after a stall brings back the
+// normal picture.
 //
 // The surfaces come from the display set-up: "MouseSurf" (what is drawn),
 // "MouseCursor0" to "MouseCursor2" (normal, busy, dead) and "PodkladFalse"
@@ -18,6 +22,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -60,6 +66,16 @@ public:
     void ResumeMouseThread();
     // The stall check at now, against the tick of the last frame (LastIdleTime).
     void CheckStall(uint32_t now);
+    // The watcher thread: makes the busy and dead colour cursors (main
+    // thread), then checks the stall every 10 ms against the system clock.
+    // Nothing starts under a test's own frame clock or without colour cursors.
+    void StartWatch();
+    void StopWatch();
+    bool Watching() const { return watch_.joinable(); }
+    // One check of the watcher at now (tests call it directly).
+    void WatchStep(uint32_t now);
+    // Set by the message loop while it waits for input: no stall then.
+    std::atomic<bool> MainWaiting{false};
     // At every present: the stall check, the game's cursor layer into the picture, the system cursor.
     void UpdateCursorSprite(uint32_t now);
     // Drawn cursor only: the picture into the back buffer at the pointer, and the background back.
@@ -92,6 +108,11 @@ public:
 private:
     void ShowPicture();
     void ClearCache();
+    // Guards the system cursor in use between the main thread and the watcher.
+    std::mutex lock_;
+    std::thread watch_;
+    std::atomic<bool> stop_watch_{false};
+    platform::TColorCursor* stall_cursors_[3] = {};
     TSurf* sprite_ = nullptr;
     TSurf* images_[3] = {};
     TSurf* save_ = nullptr;

@@ -50,7 +50,9 @@ public:
         if (Cursor()) MouseCursor().RestoreCursorBackground();
     }
     void StartWorkerThreads() override {
-        if (Cursor()) MouseCursor().SelectCursorImage(0);
+        if (!Cursor()) return;
+        MouseCursor().SelectCursorImage(0);
+        MouseCursor().StartWatch();
     }
     void StopWorkerThreads() override { MouseCursor().Release(); }
     void ShowTestDialog() override { korv::ShowTestDialog(); }

@@ -13,6 +13,7 @@
 #include "script/program.h"
 #include "script/runtime.h"
 #include "script/value.h"
+#include "script/script_install.h"
 
 namespace korv {
 
@@ -30,6 +31,7 @@ protected:
     void SetUp() override {
         McWorld::SetUp();
         SAIL_clear_globals();
+        InstallScriptHooks();
         RegisterScriptBuiltins();
         RegisterMcSteeringBuiltins();
         RegisterMcTaskBuiltins();
@@ -50,6 +52,7 @@ protected:
         mc_script_faults().clear();
         SAIL_free_program();
         SAIL_clear_globals();
+        InstallScriptHooks();
         EXPECT_TRUE(SAIL_compile_sources({{"+test", declarations + " starting begin " + statements + " end;"}}));
         GameTick = 5;
         SAIL_run_tick();

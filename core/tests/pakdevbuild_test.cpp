@@ -91,6 +91,24 @@ TEST(PakDevBuild, SoundArchiveFromTheDeveloperSoundFolders) {
     MakeLangSuffix = "\\";
 }
 
+TEST(PakDevBuild, IntroArchiveFromTheVideosOfTheLanguageWithoutTheDesktopWave) {
+    ScratchFolder dir;
+    dir.Write("_make_params.txt", "#GER\r\n");
+    dir.Write("videos.GER/intro.avi", "v");
+    dir.Write("videos.GER/subtitles/intro.txt", "s");
+    dir.Write("videos.GER/plocha_c.wav", "left out: the sound pak's");
+    dir.Write("videos/english.avi", "left out: another language");
+    EXPECT_EQ(RunIntrosSwitch({"x", "make_intros"}), std::nullopt);
+    EXPECT_EQ(RunIntrosSwitch({"MAKE_INTROS"}), std::nullopt) << "the exact case only";
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(RunIntrosSwitch({"make_intros"}), 1);
+    ::testing::internal::GetCapturedStdout();
+    TPak pak("Check", "", "Disk2\\Data5");
+    EXPECT_EQ(Names(pak), (std::vector<std::string>{"videos.GER\\intro.avi", "videos.GER\\subtitles\\intro.txt"}));
+    EXPECT_FALSE(BuildingIntros);
+    MakeLangSuffix = "\\";
+}
+
 // The archives of every switch, built on the host and in memory from the same
 // sources with the same dates, and then updated after one source changed.
 TEST(PakDevBuild, ArchivesBuiltInMemoryAreTheHostsByteForByte) {

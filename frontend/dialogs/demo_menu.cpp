@@ -24,6 +24,7 @@
 #include "toolkit/devtools/image_sizes.h"
 #include "toolkit/widgets.h"
 #include "world/sides/sides.h"
+#include "session/lockstep_hooks.h"
 
 namespace korv::frontend {
 
@@ -63,32 +64,31 @@ void TDemoMenu::Notice(const std::string& text) {
 
 void TDemoMenu::FormCreate() {
     ScreenMode = 1;
-    // The fixed places, and our own column on the right for the controls
-    // that have no place of their own.
+    // The buttons with fixed places; the others, the profile and test
+    // lists and the name edit take their places from the layout parameters
+    // of their names (Interface\\ui.txt).
     const TPlaced placed[] = {
-        {u"Bt7", demo::kScreenSize, 0, 30, 200, 20},
-        {u"MainMenuTech2", demo::kCredits, 560, 30, 200, 25},
-        {u"Purn", demo::kQuery, 560, 60, 200, 25},
-        {u"Video seq1", demo::kSeqAm, 250, 390, 200, 20},
-        {u"Video seq2", demo::kSeqRu, 250, 410, 200, 20},
-        {u"Menu", demo::kMenu, 250, 500, 200, 25},
+        {u"Bt7", demo::kScreenSize, 0, 30, 200, 20},       {u"Video seq1", demo::kSeqAm, 250, 390, 200, 20},
+        {u"Video seq2", demo::kSeqRu, 250, 410, 200, 20},  {u"Menu", demo::kMenu, 250, 500, 200, 25},
         {u"Rebuild img sizes", demo::kImageSizes, 250, 550, 200, 25},
-        {u"Fonts", demo::kFonts, 250, 600, 200, 25},
-        {u"Menu2", demo::kMenu2, 0, 500, 200, 25},
-        {u"MainMenuQuitBtn", demo::kQuit, 560, 90, 200, 25},
-        {u"MainMenuNewProfBtn", demo::kNewProfile, 560, 120, 200, 25},
-        {u"MainMenuLoadSavedGame", demo::kLoadSaved, 560, 280, 200, 25},
-        {u"MainMenuLoadGame", demo::kLoadListed, 560, 310, 200, 25},
-        {u"MainMenuCampaign", demo::kCampaign, 0, 60, 200, 25},
+        {u"Fonts", demo::kFonts, 250, 600, 200, 25},       {u"Menu2", demo::kMenu2, 0, 500, 200, 25},
+        // The second button of the campaign's name would lie on the first
+        // one's layout place: it keeps a place of its own below it.
         {u"MainMenuCampaign", demo::kTestMission, 0, 90, 200, 25},
-        {u"MainMenuMPLayerBtn", demo::kMultiplayer, 0, 120, 200, 25},
-        {u"MainMenuTech1", demo::kTech1, 0, 150, 200, 25},
     };
     for (const TPlaced& p : placed) {
         auto* b = Make<TDXGenericButton>(this, p.left, p.top, p.width, p.height, p.name);
         b->SetCommand(p.id);
         if (p.id == demo::kScreenSize) b->SetCaption(u"Screen size");
     }
+    const std::pair<const char16_t*, int32_t> from_layout[] = {
+        {u"MainMenuTech2", demo::kCredits},        {u"Purn", demo::kQuery},
+        {u"MainMenuQuitBtn", demo::kQuit},         {u"MainMenuNewProfBtn", demo::kNewProfile},
+        {u"MainMenuLoadSavedGame", demo::kLoadSaved}, {u"MainMenuLoadGame", demo::kLoadListed},
+        {u"MainMenuCampaign", demo::kCampaign},
+        {u"MainMenuMPLayerBtn", demo::kMultiplayer}, {u"MainMenuTech1", demo::kTech1},
+    };
+    for (const auto& [name, id] : from_layout) MakeFromLayout<TDXGenericButton>(this, name)->SetCommand(id);
     for (int32_t k = 0; k < 6; ++k) {
         const int32_t left = 200 + 50 * k;
         Make<TDXGenericButton>(this, left, 430, 50, 20, u"am" + std::u16string(1, char16_t(u'1' + k)))
@@ -96,9 +96,9 @@ void TDemoMenu::FormCreate() {
         Make<TDXGenericButton>(this, left, 450, 50, 20, u"ru" + std::u16string(1, char16_t(u'1' + k)))
             ->SetCommand(demo::kRu1 + k);
     }
-    NewProfileEdit = Make<TDXEdit>(this, 560, 150, 200, 20, u"MainMenuNewProfEd");
-    Profiles = Make<TDXListBox>(this, 560, 175, 200, 100, u"MainMenuProfLst");
-    TestList = Make<TDXListBox>(this, 560, 340, 200, 100, u"MainMenuTestLst");
+    NewProfileEdit = MakeFromLayout<TDXEdit>(this, u"MainMenuNewProfEd");
+    Profiles = MakeFromLayout<TDXListBox>(this, u"MainMenuProfLst");
+    TestList = MakeFromLayout<TDXListBox>(this, u"MainMenuTestLst");
     Profiles->OnChange = [this](TDXControl*) {
         if (Profiles->ItemIndex >= 0 && Profiles->ItemIndex < static_cast<int32_t>(Profiles->Items.size()))
             SetCurrentProfile(Profiles->Items[static_cast<size_t>(Profiles->ItemIndex)]);
@@ -134,6 +134,8 @@ void TDemoMenu::RefreshProfiles() {
 
 void TDemoMenu::FormShow() {
     FitScreen();
+    // The lobby's per-frame poll belongs to a network game, not to the games started from here.
+    session::OnGameFrame = nullptr;
     RefreshProfiles();
     SetFocus(nullptr);
     TestList->Invalidate();

@@ -1,3 +1,6 @@
+// KorvFull's main: the services of the libraries above the front-end (sound,
+// the network game), which the start-up calls at their stages. The
+// libraries up to the front-end are installed by frontend/composition.cpp.
 #include <cstdlib>
 #include <cstring>
 

@@ -34,6 +34,7 @@
 #include "platform/error.h"
 #include "platform/input.h"
 #include "platform/paths.h"
+#include "toolkit/mouse_cursor.h"
 #include "toolkit/control.h"
 #include "world/combat/combat_state.h"
 #include "toolkit/form.h"
@@ -203,6 +204,8 @@ void InstallMenuFrame() {
     if (const char* ms = std::getenv("KORV_FRAME_MS"); ms != nullptr && std::atoi(ms) > 0) {
         frame_ms = std::atoi(ms);
         frame_clock = 100000;
+        // The test clock: the cursor's watcher, which reads the system clock, stops.
+        MouseCursor().StopWatch();
         FrameClock = [] { return frame_clock; };
         gameui::PacingSleep1 = [] { ++frame_clock; };
         LastMousePos.x = ScreenWidth / 2, LastMousePos.y = ScreenHeight / 2;
@@ -321,8 +324,6 @@ void InstallLoadingScreenshot() {
 TDXControl* FindVisibleControl(const std::u16string& name) { return FindBelow(Desktop, name); }
 
 void CreateTopLevelForms() {
-    InstallMenuSessionLink();
-    InstallSaveDialogs();
     MainMenuButtonIds.ShowModsButton = true;
     MenuMusicSuppressed = true;
     CreateDesktopImage();

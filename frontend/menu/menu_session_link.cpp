@@ -79,10 +79,6 @@ void TMenuSessionLink::GameReturn() {
     if (OnGameReturn) OnGameReturn();
 }
 
-void InstallMenuSessionLink() {
-    gameui::SetSessionLink(&link);
-    // The campaign screen reads the save tree before the first game sets up the game module.
-    session::InstallCampaignPersistence();
-}
+void InstallMenuSessionLink() { gameui::SetSessionLink(&link); }
 
 } // namespace korv::frontend

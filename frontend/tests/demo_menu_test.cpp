@@ -14,6 +14,8 @@
 #include "toolkit/edit.h"
 #include "toolkit/interface_files.h"
 #include "toolkit/listbox.h"
+#include "session/lockstep_hooks.h"
+#include "graphics/ui_params.h"
 
 namespace korv::frontend {
 namespace {
@@ -35,9 +37,18 @@ class DemoMenuScreen : public test::DialogTest {};
 TEST_F(DemoMenuScreen, ButtonsProfilesAndTheToolsOffWithoutTheRoot) {
     SetPakDeveloperRoot("");
     DemoMenu = nullptr;
+    session::OnGameFrame = [] {}; // a lobby's poll left over
     ShowDemoMenu();
     TDemoMenu* m = DemoMenu;
     ASSERT_NE(m, nullptr);
+    EXPECT_FALSE(session::OnGameFrame) << "the menu's games run without the lobby's poll";
+    // The controls without a fixed place take the place their layout parameter gives.
+    for (const TDXControl* c : {static_cast<const TDXControl*>(m->Profiles), static_cast<const TDXControl*>(m->TestList)}) {
+        const tuiparamrow& row = GetUIParameter(std::string(c->Name.begin(), c->Name.end())).rows[1];
+        EXPECT_EQ(c->Left, row.x);
+        EXPECT_EQ(c->Top, row.y);
+        EXPECT_EQ(c->Width, row.width);
+    }
     EXPECT_TRUE(m->TestList->Items.empty()); // no MapList.txt
     const size_t profiles = m->Profiles->Items.size();
     m->NewProfileEdit->Text.clear();

@@ -25,6 +25,7 @@
 #include "world/map/ground.h"
 #include "world/objects/worldlinks.h"
 #include "world/tests/objmap_fixture.h"
+#include "script/script_install.h"
 
 namespace korv {
 namespace {
@@ -134,7 +135,8 @@ protected:
 };
 
 TEST_F(BlastThroughTheGame, TheSpeedStopsAndComesBackAndTheViewFollowsWithTheSameHashAsWithoutTheView) {
-    SAIL_clear_globals(); // the script machine's answers, the game speed's among them
+    SAIL_clear_globals();
+    InstallScriptHooks(); // the script machine's answers, the game speed's among them
     ScriptGameState.game_speed = 4;
     const TBlastRun bare = Run(false);
     const TBlastRun game = Run(true);

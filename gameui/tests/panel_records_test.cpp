@@ -378,6 +378,7 @@ TEST_F(PanelRecords, GameStartAndDeathsReachTheRecords) {
 #include "gameui/panels/hint_panel.h"
 #include "gameui/panels/name_texts.h"
 #include "session/game_module.h"
+#include "script/script_install.h"
 
 namespace korv::gameui {
 namespace {
@@ -476,6 +477,7 @@ TEST_F(PanelRecords, ScriptLinesReachTheHintsAndTheMessageLog) {
     ScriptSession.hints = {"Am05 Hint X Ford", "Cross at the ford.", "---"};
     ScriptSession.texts = {"$ DHello", "- Hello there"};
     SAIL_clear_globals();
+    InstallScriptHooks();
     RegisterScriptBuiltins();
     ASSERT_TRUE(SAIL_compile_sources(
         {{"+test", "starting begin Hint('Ford'); Say(" + std::to_string(h->number) + ", 'DHello'); end;"}}));
@@ -506,6 +508,7 @@ TEST_F(PanelRecords, ScriptEffectsReachTheViewAndTheDisplay) {
     GammaRampSetter = [](const TGammaRamp&) { ++ramps; };
     Gamma = 5, Brightness = 4;
     SAIL_clear_globals();
+    InstallScriptHooks();
     RegisterScriptBuiltins();
     ASSERT_TRUE(SAIL_compile_sources({{"+test", "starting begin SiberiumExplosion(6, 6); SetGraphicsGamma(3); "
                                                 "SetGraphicsBrightness(2); end;"}}));

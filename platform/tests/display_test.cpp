@@ -41,6 +41,32 @@ TEST_F(Display, WholeFrameAndChangedRectangles) {
     EXPECT_EQ(Shown(), want);
 }
 
+TEST_F(Display, TheFrameLoopKeepsToTheRefreshRate) {
+    // Without a vertical blank to wait for (the dummy driver's 60 Hz), each
+    // frame after the first waits out its period; a late frame does not
+    // make the next ones run ahead.
+    SetDisplayVSync(false);
+    WaitForNextFrame();
+    const uint32_t start = SDL_GetTicks();
+    for (int i = 0; i < 3; ++i) WaitForNextFrame();
+    EXPECT_GE(SDL_GetTicks() - start, 3u * 16u);
+    SDL_Delay(50);
+    const uint32_t late = SDL_GetTicks();
+    WaitForNextFrame();
+    EXPECT_LT(SDL_GetTicks() - late, 16u) << "a frame past its time starts the count again";
+}
+
+TEST_F(Display, AWindowLargerThanTheDesktopIsScaledToFitAndCentred) {
+    SDL_Rect usable{};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+    ASSERT_EQ(ResetDisplay(usable.w * 2, usable.h * 2, true), TDisplayFailure::None);
+    const TDisplayRect r = DisplayWindowRect();
+    EXPECT_LE(r.width, usable.w);
+    EXPECT_LE(r.height, usable.h);
+    EXPECT_EQ(r.width * usable.h * 2, r.height * usable.w * 2) << "the frame keeps its shape";
+    EXPECT_EQ(DisplayFrameWidth(), usable.w * 2) << "the frame keeps its size";
+}
+
 TEST_F(Display, RefusedGammaRampIsAppliedByTable) {
     uint16_t ramp[256], linear[256];
     for (int i = 0; i < 256; ++i) {

@@ -10,11 +10,13 @@
 #include "script/program.h"
 #include "script/runtime.h"
 #include "world/sides/sides.h"
+#include "script/script_install.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace korv;
     static bool ready = [] {
         SAIL_clear_globals();
+        InstallScriptHooks();
         set_thread_tick_budget(3000);
         return true;
     }();

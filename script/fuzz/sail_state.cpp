@@ -14,6 +14,7 @@
 #include "script/runtime.h"
 #include "script/saved_state.h"
 #include "script/value.h"
+#include "script/script_install.h"
 
 namespace {
 const char* const kMission = R"(var a, b; export c;
@@ -31,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // the image again.
     static const bool loaded = [] {
         SAIL_clear_globals();
+        InstallScriptHooks();
         // A loaded thread may sit in a loop: a tick stays short, and so do
         // the values a loop doubles.
         set_thread_tick_budget(3000);

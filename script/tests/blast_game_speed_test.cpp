@@ -5,6 +5,7 @@
 #include "script/game_state.h"
 #include "script/program.h"
 #include "world/combat/blast_speed.h"
+#include "script/script_install.h"
 
 using namespace korv;
 
@@ -13,7 +14,8 @@ namespace {
 class BlastGameSpeed : public ::testing::Test {
 protected:
     void SetUp() override {
-        SAIL_clear_globals(); // installs the answer with the machine's others
+        SAIL_clear_globals();
+        InstallScriptHooks(); // installs the answer with the machine's others
         ResetScriptGameState();
     }
     void TearDown() override {

@@ -9,6 +9,7 @@
 #include "world/combat/battle_flags.h"
 #include "world/economy/mapmarks.h"
 #include "world/state/statehash.h"
+#include "script/script_install.h"
 
 using namespace korv;
 using korv::test::script_faults;
@@ -78,6 +79,7 @@ protected:
         a->bitmap->bytes.assign(100, 1);
         SAIL_free_program();
         SAIL_clear_globals();
+        InstallScriptHooks();
         EXPECT_TRUE(SAIL_compile_sources({{"+scenario", kScenario}}));
         std::vector<uint64_t> hashes;
         for (int32_t t = 0; t <= 90; ++t) {

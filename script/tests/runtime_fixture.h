@@ -14,6 +14,7 @@
 #include "script/runtime_builtins.h"
 #include "world/economy/script_events.h"
 #include "world/sides/sides.h"
+#include "script/script_install.h"
 
 namespace korv::test {
 
@@ -35,6 +36,7 @@ class ScriptRuntime : public ::testing::Test {
 protected:
     void SetUp() override {
         SAIL_clear_globals();
+        InstallScriptHooks();
         RegisterRuntimeBuiltins();
         RegisterBuiltin(359, [](tvar&, TBuiltinArgs& a) {
             debug_lines().push_back(std::to_string(GameTick) + ":" + var_to_string(a.Value(1)));

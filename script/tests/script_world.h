@@ -16,6 +16,7 @@
 #include "script/game_state.h"
 #include "script/program.h"
 #include "script/runtime.h"
+#include "script/script_install.h"
 
 namespace korv::test {
 
@@ -33,6 +34,7 @@ protected:
     void SetUp() override {
         CommandWorld::SetUp();
         SAIL_clear_globals();
+        InstallScriptHooks();
         ResetScriptGameState();
         RegisterScriptBuiltins();
         RegisterBuiltin(359, [](tvar&, TBuiltinArgs& a) { script_log().push_back(var_to_string(a.Value(1))); });
@@ -52,6 +54,7 @@ protected:
     void Run(const std::string& statements, int32_t tick = 5, const std::string& declarations = "") {
         SAIL_free_program();
         SAIL_clear_globals();
+        InstallScriptHooks();
         ASSERT_TRUE(SAIL_compile_sources({{"+test", declarations + " starting begin " + statements + " end;"}})) << statements;
         GameTick = tick;
         SAIL_run_tick();

@@ -66,7 +66,6 @@ TEST(GameModule, SetsUpOnceInItsOrderWithTheNameLists) {
     InitGameModule();
     EXPECT_EQ(journal, "phase429 campaignAm saves minimap phase425 sprites mouse effects view blasts ");
     EXPECT_TRUE(GameModuleReady());
-    EXPECT_NE(dynamic_cast<TCampaignPersistence*>(&PersistenceHooks()), nullptr) << "the save tree answers the starts";
     EXPECT_EQ(CounterTexts.Count(), 2);
     EXPECT_EQ(CounterTexts.Get(1), u"%t left");
     EXPECT_EQ(CharacterNames.Count(), 4);
@@ -76,11 +75,6 @@ TEST(GameModule, SetsUpOnceInItsOrderWithTheNameLists) {
     EXPECT_EQ(ViewHeight, 100);
     EXPECT_FALSE(ScriptGameState.holdfreemode);
     EXPECT_FALSE(GetSideGameOption(3, GO_RunAwayWounded));
-    // The session's state is in the state hash from now on.
-    const uint64_t hash = ComputeStateHash();
-    BranchAnswer = 3;
-    EXPECT_NE(ComputeStateHash(), hash);
-    BranchAnswer = 1;
     journal.clear();
     InitGameModule();
     EXPECT_EQ(journal, "") << "the set-up runs once a program run";

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "core/crc32.h"
@@ -13,6 +15,7 @@
 #include "graphics/pixel_format.h"
 #include "graphics/surf.h"
 #include "platform/color_cursor.h"
+#include "platform/sync.h"
 #include "world/rules/definition_loader.h"
 #include "widget_fixture.h"
 
@@ -129,6 +132,43 @@ TEST_F(Cursor, StalledMainThreadShowsBusyThenDeadAndTheNextFrameTheNormalPicture
     EXPECT_EQ(cursor_.Stall, 0);
     EXPECT_EQ(ShownCentre(), As16(kNormal));
     cursor_.CheckStall(900502);
+    EXPECT_EQ(ShownCentre(), As16(kBusy));
+}
+
+TEST_F(Cursor, TheWatcherShowsTheStallWhileTheMainThreadIsBusyButNotWhileItWaits) {
+    cursor_.SelectCursorImage(0);
+    // WatchStep is what the watcher thread runs every 10 ms; a busy main
+    // thread calls nothing of the cursor meanwhile.
+    cursor_.MainWaiting = true;
+    cursor_.WatchStep(LastIdleTime + 5000);
+    EXPECT_EQ(cursor_.Stall, 0) << "waiting for input is no stall";
+    cursor_.MainWaiting = false;
+    cursor_.WatchStep(LastIdleTime + 400);
+    EXPECT_EQ(ShownCentre(), As16(kNormal));
+    cursor_.StartWatch(); // makes the stall cursors, starts the thread
+    ASSERT_TRUE(cursor_.Watching());
+    cursor_.StopWatch();
+    const size_t made = made_.size();
+    cursor_.WatchStep(LastIdleTime + 501);
+    EXPECT_EQ(cursor_.Stall, 1);
+    EXPECT_EQ(ShownCentre(), As16(kBusy));
+    cursor_.WatchStep(LastIdleTime + 60001);
+    EXPECT_EQ(ShownCentre(), As16(kDead));
+    EXPECT_EQ(made_.size(), made) << "the watcher only sets cursors the main thread made";
+    LastIdleTime = LastIdleTime + 60002; // the next frame
+    cursor_.UpdateCursorSprite(LastIdleTime);
+    EXPECT_EQ(ShownCentre(), As16(kNormal));
+}
+
+TEST_F(Cursor, TheWatcherThreadShowsABusyCursorOfAStalledMainThread) {
+    cursor_.SelectCursorImage(0);
+    LastIdleTime = platform::TickCount();
+    cursor_.StartWatch();
+    ASSERT_TRUE(cursor_.Watching());
+    // The main thread stalls here: no frame, no loading step.
+    for (int i = 0; i < 300 && cursor_.Stall == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    cursor_.StopWatch();
+    EXPECT_EQ(cursor_.Stall, 1);
     EXPECT_EQ(ShownCentre(), As16(kBusy));
 }
 

@@ -64,6 +64,7 @@
 #include "world/rules/rulelinks.h"
 #include "world/economy/script_events.h"
 #include "world/sides/sides.h"
+#include "session/session_install.h"
 #include "world/state/statehash.h"
 #include "world/units/visibility.h"
 #include "world/state/world_reset.h"
@@ -298,8 +299,8 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, bo
     text << in.rdbuf();
     LoadTestMapBytes(text.str(), map_file);
     InitSideAttitudes();
-    InstallUnitBehaviour();
-    InstallMcCommander();
+    // The simulation wired as the game wires it.
+    session::InstallSimulationHooks();
     // The scenario sets every unit's figures, attacks included, directly.
     static TStoredAttackValues set_attacks;
     SetAttackValueHook(&set_attacks);

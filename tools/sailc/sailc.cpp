@@ -33,6 +33,7 @@
 #include "script/trigger.h"
 #include "world/sides/sides.h"
 #include "world/state/statehash.h"
+#include "script/script_install.h"
 
 namespace {
 bool tick_prefix = false;
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     korv::SAIL_clear_globals();
+    korv::InstallScriptHooks();
     korv::RegisterScriptBuiltins();
     korv::RegisterBuiltin(359, print_debug_log);
     try {

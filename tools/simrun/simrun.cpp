@@ -42,6 +42,7 @@
 #include "gameui/portrait_hooks.h"
 #include "session/game_tick.h"
 #include "session/session_hash.h"
+#include "session/session_install.h"
 #include "tools/simrun/battle.h"
 #include "tools/face_art.h"
 #include "tools/face_crowd.h"
@@ -702,11 +703,10 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, co
     text << in.rdbuf();
     LoadTestMapBytes(text.str(), map_file);
 
-    InstallUnitBehaviour();
-    InstallMcCommander();
+    // The simulation wired as the game wires it.
+    session::InstallSimulationHooks();
     ResetMcTasks();
     RegisterStateHashExtension(12, HashSearchTable);
-    session::InstallSessionStateHash();
     TScenarioStages stages;
     SetUnitStageHooks(&stages);
     ResetSearchCredits();
