@@ -21,9 +21,9 @@ mkdir -p "$out"
 
 run_one() { # run_one <target>
     local t=$1 bin corpus dir
-    bin=$(find "$build" -type f -name "$t" -perm -u+x | head -1)
+    bin=$(find "$(realpath "$build")" -type f -name "$t" -perm -u+x | head -1)
     [[ -n "$bin" ]] || { echo "$t: no such target in $build" >&2; return 1; }
-    corpus=$(ctest --test-dir "$build" -R "^${t}_corpus\$" -N -V 2>/dev/null | sed -n 's/.*-runs=0 //p' | head -1)
+    corpus=$(ctest --test-dir "$build" -R "^${t}_corpus\$" -N -V 2>/dev/null | sed -n 's/.*"-runs=0" "\(.*\)"$/\1/p' | head -1)
     dir=$out/$t
     rm -rf "$dir" && mkdir -p "$dir/corpus"
     [[ -n "$corpus" && -d "$corpus" ]] && cp -r "$corpus"/. "$dir/corpus/"

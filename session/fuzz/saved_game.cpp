@@ -1,7 +1,8 @@
 // Opening a saved game as the load dialog checks it and the load reads it:
 // the save's archive or folder, its description, the names in it and the
-// files it names, all in a file system in memory (the game folder named for
-// the saves' path does not exist on the disk).
+// files it names, all in a file system in memory. The profile's saves
+// folder is made once, empty, on the disk, so that its path is found there
+// by its names alone, without a search of a folder for another spelling.
 //
 // The first byte packs the save into its archive when bit 0 is set, else the
 // save is a folder. The rest is the save's files as records: a byte naming
@@ -9,6 +10,7 @@
 // that many bytes; a later record of a file replaces the earlier.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "core/pak.h"
@@ -45,15 +47,16 @@ public:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     static TEveryMission parts;
-    static const bool folders = [] {
-        SetGameFolder("/nonexistent-korv-fuzz/");
-        return true;
+    static const std::string saves = [] {
+        SetGameFolder((std::filesystem::temp_directory_path() / "korv_fuzz_saved_game").string() + "/");
+        const std::string folder = session::CampaignDiskPath(session::GameSavesFolder());
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        return folder + "/";
     }();
-    (void)folders;
     session::SetSaveGameParts(&parts);
     static platform::TMemoryFileSystem files;
     const std::string name = "fuzzed";
-    const std::string saves = session::CampaignDiskPath(session::GameSavesFolder()) + "/";
     const bool packed = (data[0] & 1) != 0;
     const std::string folder = packed ? std::string("/fuzz_source/") : saves + name + "/";
     MakeFolders(files, folder);
