@@ -1,20 +1,22 @@
-// A host change seen from both sides: a server standing as a candidate and a
-// session that elects one. Three players; slot 0 was the host.
+// A host change seen from either side: a server standing as a candidate, or
+// a session that elects one. Three players; slot 0 was the host.
 //
-// The first byte picks the server's way into the host change: even, a
-// migration server seeded as a session seeds it (its tick history and its
-// players, the lost host dropped); odd, the running server of a host whom
-// the players declared lost. The session plays in a running game, holds
-// ticks, and elects after its host quit; its own migration server cannot
-// bind (the sockets are held to loopback), so it follows the candidates.
-// The rest is records (records.h), sealed unless bit 5 of the selector says
-// otherwise: bit 7 sends the record to the session, else the server; bit 6
-// runs the receiver's timer first; bit 4 tells the server that the election
-// chose it; bits 0-1 name the sending peer.
+// The first byte picks the side. Bit 0 set: the session, in a running game,
+// holding ticks, electing after its host quit; its own migration server
+// cannot bind (the sockets are held to loopback), so it follows the
+// candidates. Bit 0 clear: the server, by bit 1 either the running server
+// of a host whom the players declared lost, or a migration server seeded as
+// a session seeds it (its tick history up to the tick of bits 2-7 and its
+// players, the lost host dropped). The rest is records (records.h) to that
+// side, sealed unless bit 5 of the selector says otherwise: bit 6 runs the
+// receiver's timer first; bit 4 tells the server that the election chose
+// it; bits 0-1 name the sending peer.
 #include "multiplayer/fuzz/records.h"
 #include "multiplayer/server.h"
 #include "multiplayer/session.h"
 #include "platform/net_socket.h"
+
+#include <memory>
 
 using namespace korv;
 using namespace korv::multiplayer;
@@ -113,29 +115,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     platform::SetLoopbackOnly(true);
     platform::ManualMsClock clock;
-    TNullPort serverPort, sessionPort;
-    TServer server(serverPort, clock, ServerIdentity{});
-    server.DoStart();
+    TNullPort port;
+    std::unique_ptr<TServer> server;
+    std::unique_ptr<TMulti> session;
+    TSockHandler* target = nullptr;
     if (data[0] & 1) {
-        StartRunningServer(server);
+        session = std::make_unique<TMulti>(clock, NetSettings{});
+        session->OpenNetworkOn(port);
+        StartElectingSession(*session);
+        target = session.get();
     } else {
-        SeedServer(server, data[0] >> 1);
+        server = std::make_unique<TServer>(port, clock, ServerIdentity{});
+        server->DoStart();
+        if (data[0] & 2) {
+            StartRunningServer(*server);
+        } else {
+            SeedServer(*server, data[0] >> 2);
+        }
+        target = server.get();
     }
-    TMulti session(clock, NetSettings{});
-    session.OpenNetworkOn(sessionPort);
-    StartElectingSession(session);
     TRecords records(data + 1, size - 1);
     uint8_t selector = 0;
     while (records.Next(selector)) {
-        TSockHandler& target = (selector & 0x80) ? static_cast<TSockHandler&>(session) : server;
-        if (selector & 0x10) server.TakeOver();
+        if ((selector & 0x10) && server) server->TakeOver();
         if (selector & 0x40) {
             clock.Advance(100);
-            target.DoTimer();
+            target->DoTimer();
         }
-        records.DeliverTo(target, Peer(selector & 3));
+        records.DeliverTo(*target, Peer(selector & 3));
     }
-    session.CloseNetwork();
-    server.DoStop();
+    if (session) session->CloseNetwork();
+    if (server) server->DoStop();
     return 0;
 }

@@ -52,7 +52,8 @@ def write(folder, name, data):
 
 def host_change():
     out = os.path.join(HERE, "host_change_corpus")
-    session, timer, takeover, raw = 0x80, 0x40, 0x10, 0x20
+    timer, takeover, raw = 0x40, 0x10, 0x20
+    session, declared_lost = 1, 2
     reply = lambda last: i32(last) + i32(0) + i32(0)  # noqa: E731
     announce = lambda slot, agree, nxt: i32(slot) + i32(agree) + i32(nxt)  # noqa: E731
     survivor = batch(10, [entry("MOVE 3 4", 3, 9, 50), entry(), entry(packed((2, 5, "A"), (3, 6, "B")), 2, 5)])
@@ -60,17 +61,18 @@ def host_change():
                    record(2, 13, survivor) + record(timer | 1, 2, FIXTURES[2][0]) +
                    record(takeover | timer | 2, 25, i32((3 << 28) | 20) + i32(9) + fx.free_short("STOP")) +
                    record(timer | 1, 12, i32(5)))
-    session_side = (record(session | 2, 28, announce(2, 2, 12)) + record(session | 2, 12, i32(3)) +
-                    record(session | timer | 2, 28, announce(2, 2, 12)) + record(session | timer | 2, 28,
-                                                                              announce(2, 2, 12)) +
-                    record(session | 2, 13, batch(10, [entry("X", 3, 1)])) + record(session | 0, 17, b""))
-    for first, name in [(18, "seeded"), (19, "seeded_quit"), (1, "declared_lost")]:
-        write(out, name + "_server", bytes([first]) + server_side)
-        write(out, name + "_session", bytes([first]) + session_side)
+    session_side = (record(2, 28, announce(2, 2, 12)) + record(2, 12, i32(3)) +
+                    record(timer | 2, 28, announce(2, 2, 12)) + record(timer | 2, 28, announce(2, 2, 12)) +
+                    record(2, 13, batch(10, [entry("X", 3, 1)])) + record(0, 17, b""))
+    write(out, "seeded_server", bytes([9 << 2]) + server_side)
+    write(out, "seeded_at_tick_0", bytes([0]) + server_side)
+    write(out, "declared_lost_server", bytes([declared_lost]) + server_side)
+    write(out, "electing_session", bytes([session]) + session_side)
     # A forged announce, a vote for nobody, a cut reply, a raw datagram.
-    write(out, "refusals", bytes([18]) + record(session | 1, 28, announce(0, 5, 99)) + record(2, 29, i32(-1)) +
-          record(2, 27, i32(1)) + record(raw | 2, 0, fx.frame(27, reply(40))[:-1]) +
-          record(session | 2, 12, i32(0)))
+    write(out, "session_refusals", bytes([session]) + record(1, 28, announce(0, 5, 99)) +
+          record(3, 28, announce(13, 1, 1)) + record(2, 12, i32(0)) + record(raw | 2, 0, fx.frame(28, b"")[:-1]))
+    write(out, "server_refusals", bytes([9 << 2]) + record(2, 29, i32(-1)) + record(2, 27, i32(1)) +
+          record(raw | 2, 0, fx.frame(27, reply(40))[:-1]) + record(3, 27, reply(40)))
 
 
 def tick_entries():
