@@ -5,7 +5,10 @@
 // frame), so that a mutated payload passes the frame check and reaches the
 // handler of its kind; a selector with bit 5 set delivers the kind byte and
 // the payload as the datagram as they stand, for the frame check itself.
-// The meaning of the selector's other bits is the target's.
+// The meaning of the selector's other bits is the target's. An input gives
+// at most kMaxRecords records, enough for every exchange the targets play;
+// the bytes after them are left, so that the fuzzer gains nothing by longer
+// inputs and an input's work stays bounded.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,6 +19,7 @@
 namespace korv::multiplayer::fuzz {
 
 constexpr uint8_t kRawRecord = 0x20;
+constexpr int kMaxRecords = 48;
 
 // A port that sends nowhere.
 class TNullPort final : public TNetPort {
@@ -52,7 +56,8 @@ public:
     // The next record; false at the end of the input. A length past the end
     // takes what is left.
     bool Next(uint8_t& selector) {
-        if (at_ + 4 > n_) return false;
+        if (at_ + 4 > n_ || read_ == kMaxRecords) return false;
+        ++read_;
         selector = d_[at_];
         kind_ = d_[at_ + 1];
         size_t len = size_t(d_[at_ + 2] | d_[at_ + 3] << 8);
@@ -82,6 +87,7 @@ public:
 private:
     const uint8_t* d_;
     size_t n_, at_ = 0;
+    int read_ = 0;
     uint8_t kind_ = 0;
     const uint8_t* payload_ = nullptr;
     size_t length_ = 0;
