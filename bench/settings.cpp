@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 
 #include "platform/atomic_file.h"
 #include "platform/codepage.h"
@@ -165,15 +164,10 @@ BENCHMARK(BM_LargeParseWriteParse)->Apply(LargeShapes);
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<char*> rest;
-    for (int i = 0; i < argc; ++i) {
+    for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--settings-mib=", 15) == 0)
             g_fileBytes = std::min(kRegMaxFileSize, size_t(std::atof(argv[i] + 15) * double(1 << 20)));
-        else
-            rest.push_back(argv[i]);
-    }
-    int n = static_cast<int>(rest.size());
-    benchmark::Initialize(&n, rest.data());
+    benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -11,7 +11,7 @@
 // side, sealed unless bit 5 of the selector says otherwise: bit 6 runs the
 // receiver's timer first; bit 4 tells the server that the election chose
 // it; bits 0-1 name the sending peer.
-#include "multiplayer/fuzz/records.h"
+#include "multiplayer/fuzz/running_game.h"
 #include "multiplayer/server.h"
 #include "multiplayer/session.h"
 #include "platform/net_socket.h"
@@ -24,8 +24,6 @@ using namespace korv::multiplayer::fuzz;
 
 namespace {
 
-constexpr int kPlayers = 3;
-
 TickBatch Ticks(int32_t first, int32_t count) {
     TickBatch b;
     b.firstTick = first;
@@ -34,7 +32,7 @@ TickBatch Ticks(int32_t first, int32_t count) {
         if (t % 2 == 0) {
             e.empty = false;
             e.text = "MOVE 1 2";
-            e.id = int32_t(uint32_t(t % kPlayers + 1) << 28 | uint32_t(t + 1));
+            e.id = int32_t(uint32_t(t % kGamePlayers + 1) << 28 | uint32_t(t + 1));
             e.time = 100 * t;
         }
         b.ticks.push_back(e);
@@ -50,7 +48,7 @@ void SeedServer(TServer& server, uint8_t lastTick) {
         e.tick = lastTick - t;
         seed.history.insert(seed.history.begin(), e);
     }
-    for (int i = 0; i < kPlayers; ++i) {
+    for (int i = 0; i < kGamePlayers; ++i) {
         TClientInfo c;
         c.address = Peer(i);
         c.name = "P" + std::to_string(i);
@@ -65,13 +63,13 @@ void SeedServer(TServer& server, uint8_t lastTick) {
 }
 
 void StartRunningServer(TServer& server) {
-    for (int i = 0; i < kPlayers; ++i) {
+    for (int i = 0; i < kGamePlayers; ++i) {
         JoinRequest j;
         j.host = i == 0;
         j.name = "P";
         Deliver(server, Peer(i), [&](tmultipacket& p) { Encode(p, j); });
     }
-    for (int i = 0; i < kPlayers; ++i) {
+    for (int i = 0; i < kGamePlayers; ++i) {
         KeepAlive k;
         k.playersVersion = k.shownPlayersVersion = server.PlayersVersion();
         k.optionsVersion = server.OptionsVersion();
@@ -82,28 +80,9 @@ void StartRunningServer(TServer& server) {
     server.RequestHostChange(1);
 }
 
-// Joined as slot 1 to the server of peer 0, running, ticks 0..9 held; then
-// the host quits.
+// Joined as slot 1 of the running game, ticks 0..9 held; then the host quits.
 void StartElectingSession(TMulti& session) {
-    session.BeginJoin(Peer(0));
-    session.JoinStep();
-    Deliver(session, Peer(0), [](tmultipacket& p) { Encode(p, JoinResult{}); });
-    PlayersList players;
-    players.version = 1;
-    players.count = kPlayers;
-    players.ownIndex = 1;
-    for (int i = 0; i < kPlayers; ++i) {
-        players.players[size_t(i)].address = Peer(i);
-        players.players[size_t(i)].name = "P" + std::to_string(i);
-        players.players[size_t(i)].id = int16_t(i + 1);
-    }
-    Deliver(session, Peer(0), [&](tmultipacket& p) { Encode(p, players); });
-    Status status;
-    status.member = 1;
-    status.state = kStateRunning;
-    status.playersVersion = 1;
-    status.activeMask = (1 << kPlayers) - 1;
-    Deliver(session, Peer(0), [&](tmultipacket& p) { Encode(p, status); });
+    JoinRunningGame(session);
     const TickBatch held = Ticks(0, 10);
     Deliver(session, Peer(0), [&](tmultipacket& p) { Encode(p, held); });
     Deliver(session, Peer(0), [](tmultipacket& p) { EncodeEmpty(p, kHostQuits); });

@@ -5,7 +5,7 @@
 // The input is records (records.h), sealed unless bit 5 of the selector
 // says otherwise, all from the server; bit 6 of the selector runs the
 // session's timer first, bit 7 lets the game run the ticks that arrived.
-#include "multiplayer/fuzz/records.h"
+#include "multiplayer/fuzz/running_game.h"
 #include "multiplayer/game_hooks.h"
 #include "multiplayer/session.h"
 #include "platform/error.h"
@@ -19,7 +19,6 @@ using namespace korv::multiplayer::fuzz;
 
 namespace {
 
-constexpr int kPlayers = 3;
 // The ticks the game runs at most each time it is let run.
 constexpr int kTicksARun = 16;
 
@@ -27,31 +26,10 @@ constexpr int kTicksARun = 16;
 void StartGame() {
     GameTick = 1;
     ScriptGameState.end_of_mission = 0;
-    GamePlayers.assign(kPlayers, TGamePlayer{});
-    ScriptMultiGame.slot_present.assign(kPlayers, true);
-    ScriptMultiGame.slots.assign(kPlayers, TScriptMultiGame::TPlayerSlot{});
+    GamePlayers.assign(kGamePlayers, TGamePlayer{});
+    ScriptMultiGame.slot_present.assign(kGamePlayers, true);
+    ScriptMultiGame.slots.assign(kGamePlayers, TScriptMultiGame::TPlayerSlot{});
     for (auto& s : ScriptMultiGame.slots) s.present = true;
-}
-
-void JoinRunningGame(TMulti& session) {
-    session.BeginJoin(Peer(0));
-    session.JoinStep();
-    Deliver(session, Peer(0), [](tmultipacket& p) { Encode(p, JoinResult{}); });
-    PlayersList players;
-    players.version = 1;
-    players.count = kPlayers;
-    players.ownIndex = 1;
-    for (int i = 0; i < kPlayers; ++i) {
-        players.players[size_t(i)].address = Peer(i);
-        players.players[size_t(i)].id = int16_t(i + 1);
-    }
-    Deliver(session, Peer(0), [&](tmultipacket& p) { Encode(p, players); });
-    Status status;
-    status.member = 1;
-    status.state = kStateRunning;
-    status.playersVersion = 1;
-    status.activeMask = (1 << kPlayers) - 1;
-    Deliver(session, Peer(0), [&](tmultipacket& p) { Encode(p, status); });
 }
 
 // The game's side of the ticks: each tick that has arrived is waited for,

@@ -11,31 +11,14 @@
 // removal. A request with no reply left fails as a connection that broke;
 // the replies a request leaves are dropped.
 #include "multiplayer/fuzz/records.h"
+#include "multiplayer/online/fuzz/queued_replies.h"
 #include "multiplayer/online/ladder_client.h"
-
-#include <deque>
 
 using namespace korv;
 using namespace korv::multiplayer;
 using namespace korv::multiplayer::fuzz;
 
 namespace {
-
-class TReplies final : public platform::HttpClient {
-public:
-    platform::HttpReply PostForm(const std::string&, const std::vector<platform::FormField>&) override {
-        if (replies.empty()) {
-            platform::HttpReply broken;
-            broken.failure = platform::HttpFailure::Transfer;
-            broken.error = "Connection reset";
-            return broken;
-        }
-        platform::HttpReply reply = std::move(replies.front());
-        replies.pop_front();
-        return reply;
-    }
-    std::deque<platform::HttpReply> replies;
-};
 
 // Three players of a ladder game, each on a side of its own, on two teams.
 tmultigame LadderGame() {
@@ -62,7 +45,7 @@ tmultigame LadderGame() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::ManualMsClock clock;
-    TReplies http;
+    TQueuedReplies http;
     TLadderClient ladder(http, clock);
     LadderSettings settings;
     settings.url = "http://127.0.0.1/ladder";

@@ -15,38 +15,18 @@
 // record. After each record the master client runs its passes until it has
 // nothing to do.
 #include "multiplayer/fuzz/records.h"
+#include "multiplayer/online/fuzz/queued_replies.h"
 #include "multiplayer/online/internet_list.h"
 #include "multiplayer/online/master_server.h"
 #include "multiplayer/online/web_reply.h"
 #include "multiplayer/session.h"
 
-#include <deque>
 
 using namespace korv;
 using namespace korv::multiplayer;
 using namespace korv::multiplayer::fuzz;
 
 namespace {
-
-// Answers the master client's requests from the input's replies, in turn.
-class TReplies final : public platform::HttpClient {
-public:
-    platform::HttpReply PostForm(const std::string&, const std::vector<platform::FormField>& form) override {
-        platform::HttpReply reply;
-        if (bodies.empty()) {
-            reply.failure = platform::HttpFailure::Transfer;
-            return reply;
-        }
-        reply.body = std::move(bodies.front());
-        bodies.pop_front();
-        int32_t seed = 0;
-        for (const platform::FormField& f : form)
-            if (f.name == "SEED") ParseInt32(f.value, seed);
-        if (seed != 0 && IsOkReply(reply.body)) reply.body = "OK:" + DigitShift(reply.body.substr(3), seed, 0);
-        return reply;
-    }
-    std::deque<std::string> bodies;
-};
 
 // The passes a refresh takes at most: the fetch and a probe for each pair
 // the list may hold, and the end.
@@ -56,7 +36,13 @@ constexpr int kMaxPasses = int(kMaxMasterPairs) + 3;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::ManualMsClock clock;
-    TReplies http;
+    TQueuedReplies http;
+    http.adjust = [](platform::HttpReply& reply, const std::vector<platform::FormField>& form) {
+        int32_t seed = 0;
+        for (const platform::FormField& f : form)
+            if (f.name == "SEED") ParseInt32(f.value, seed);
+        if (seed != 0 && IsOkReply(reply.body)) reply.body = "OK:" + DigitShift(reply.body.substr(3), seed, 0);
+    };
     std::vector<NetAddress> probed;
     MasterSettings settings;
     settings.url = "http://127.0.0.1/master";
@@ -76,7 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (records.Next(selector)) {
         if (selector & 0x10) master.StartRefresh();
         if (selector & 0x80) {
-            http.bodies.push_back(records.Payload());
+            platform::HttpReply reply;
+            reply.body = records.Payload();
+            http.replies.push_back(std::move(reply));
         } else {
             if (selector & 0x40) {
                 clock.Advance(1000);
