@@ -7,6 +7,11 @@
 #include <mutex>
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include "platform/codepage.h"
 
@@ -29,6 +34,62 @@ std::string ForDisplay(const std::string& text) {
         }
     }
     return Cp1252ToUtf8(out);
+}
+
+// The window system's box runs in a child process of its own (the display
+// library forks it). That child must never outlive the program, and a
+// SIGTERM or SIGINT while it is up must end both: the child dies with its
+// parent and takes the default action of those signals, and the parent's
+// handler kills the children of the boxes up before passing the signal on.
+std::atomic<bool> g_box_up{false};
+int g_box_pipe[2] = {-1, -1}; // the children of the boxes write their ids here
+struct sigaction g_previous[2];
+constexpr int kBoxSignals[2] = {SIGTERM, SIGINT};
+
+void BoxChildAtFork() {
+    if (!g_box_up.load()) return;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() == 1) _exit(1); // the parent is already gone
+    for (int sig : kBoxSignals) signal(sig, SIG_DFL);
+    const pid_t self = getpid();
+    if (write(g_box_pipe[1], &self, sizeof self) < 0) {
+        // The parent then cannot end this box: the death signal still does.
+    }
+}
+
+void OnBoxSignal(int sig) {
+    pid_t child = 0;
+    while (read(g_box_pipe[0], &child, sizeof child) == static_cast<ssize_t>(sizeof child)) kill(child, SIGKILL);
+    const struct sigaction& before = g_previous[sig == SIGTERM ? 0 : 1];
+    if (before.sa_handler == SIG_IGN) return;
+    if (before.sa_handler == SIG_DFL || before.sa_handler == nullptr) {
+        signal(sig, SIG_DFL);
+        raise(sig);
+        return;
+    }
+    // The display library's own handler: a quit request the message loop takes.
+    before.sa_handler(sig);
+}
+
+// While a box is up our handlers stand in front of the ones in force (the
+// display library's quit request, or the default action), and go again after.
+void GuardBoxChildren() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (pipe2(g_box_pipe, O_CLOEXEC | O_NONBLOCK) != 0) g_box_pipe[0] = g_box_pipe[1] = -1;
+        pthread_atfork(nullptr, nullptr, BoxChildAtFork);
+    });
+    struct sigaction ours {};
+    ours.sa_handler = OnBoxSignal;
+    sigemptyset(&ours.sa_mask);
+    for (int i = 0; i < 2; ++i) sigaction(kBoxSignals[i], &ours, &g_previous[i]);
+}
+
+void UnguardBoxChildren() {
+    for (int i = 0; i < 2; ++i) sigaction(kBoxSignals[i], &g_previous[i], nullptr);
+    pid_t stale = 0; // the id of a child that ended on its own
+    while (g_box_pipe[0] >= 0 && read(g_box_pipe[0], &stale, sizeof stale) == static_cast<ssize_t>(sizeof stale)) {
+    }
 }
 
 bool HasDisplay() {
@@ -113,7 +174,12 @@ TMsgAnswer ShowMessageBox(const std::string& title, const std::string& text, TMs
     box.numbuttons = n;
     box.buttons = data;
     int hit = -1;
-    if (SDL_ShowMessageBox(&box, &hit) != 0) {
+    GuardBoxChildren();
+    g_box_up = true;
+    const int shown = SDL_ShowMessageBox(&box, &hit);
+    g_box_up = false;
+    UnguardBoxChildren();
+    if (shown != 0) {
         ToStderr(title, text, defaultAnswer);
         return defaultAnswer;
     }

@@ -324,7 +324,7 @@ def hook_variables(sources):
 def variable_assigned(sources, name):
     """The first program source that assigns the variable outside its own
     definition, or None."""
-    assign = re.compile(r"(?<![\w.:>])(?:korv::(?:\w+::)*)?" + re.escape(name) + r"\s*=(?!=)")
+    assign = re.compile(r"(?<![\w.:>])(?:\w+::)*" + re.escape(name) + r"\s*=(?!=)")
     definition = re.compile(r"(?:std::function\s*<[^;]*>|\(\s*\*\s*)\s*" + re.escape(name) + r"\b|\b" + IDENT +
                             r"\s+" + re.escape(name) + r"\s*=")
     for src in sources:

@@ -100,9 +100,10 @@ void TTitleForm::FormShow() {
 }
 
 void TTitleForm::FormHide() {
-    if (Back) Back->Deactivate();
-    if (Composition) Composition->Deactivate();
-    if (Mask) Mask->Deactivate();
+    // Every picture the credits drew gives its surface back (the display
+    // counts the surfaces left at its end).
+    for (const auto* s : {&Back, &Composition, &Mask, &StudioLogo, &StudioLogoSel, &GroupLogo, &GroupLogoSel})
+        if (*s) (*s)->Deactivate();
     ShowDesktopImage();
     if (OnClose) {
         const auto back = OnClose;

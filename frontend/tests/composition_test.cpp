@@ -8,10 +8,12 @@
 #include <typeinfo>
 
 #include "behaviour/unit_links.h"
+#include "gameui/game_screen.h"
 #include "session/campaign/campaign_persistence.h"
 #include "session/game_start.h"
 #include "session/game_tick.h"
 #include "session/saves/save_game.h"
+#include "toolkit/interface_files.h"
 #include "world/objects/objmap_hooks.h"
 #include "world/objects/worldlinks.h"
 #include "world/state/statehash.h"
@@ -40,6 +42,10 @@ TEST(Composition, TheWindowAddsToTheSimulationTheHeadlessRunsHave) {
     EXPECT_NE(dynamic_cast<TUnitWorldLinks*>(&WorldLinks()), nullptr);
     EXPECT_NE(&session::SaveGameParts(), headless_parts) << "the screen's parts of a saved game";
     EXPECT_NE(&session::GameTickSteps(), default_steps) << "the game screen's tick steps";
+    gameui::LoadedInterfaceKind = 3;
+    ASSERT_TRUE(ResetLoadedInterfaceKindHook);
+    ResetLoadedInterfaceKindHook();
+    EXPECT_EQ(gameui::LoadedInterfaceKind, -1) << "the Alien templates make the game screen load its pictures again";
 }
 
 } // namespace

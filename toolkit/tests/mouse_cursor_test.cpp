@@ -145,9 +145,13 @@ TEST_F(Cursor, TheWatcherShowsTheStallWhileTheMainThreadIsBusyButNotWhileItWaits
     cursor_.MainWaiting = false;
     cursor_.WatchStep(LastIdleTime + 400);
     EXPECT_EQ(ShownCentre(), As16(kNormal));
-    cursor_.StartWatch(); // makes the stall cursors, starts the thread
+    const uint32_t before = LastIdleTime;
+    LastIdleTime = platform::TickCount(); // no stall for the thread while it runs
+    cursor_.StartWatch();                 // makes the stall cursors, starts the thread
     ASSERT_TRUE(cursor_.Watching());
     cursor_.StopWatch();
+    LastIdleTime = before;
+    ASSERT_EQ(cursor_.Stall, 0);
     const size_t made = made_.size();
     cursor_.WatchStep(LastIdleTime + 501);
     EXPECT_EQ(cursor_.Stall, 1);
