@@ -33,9 +33,11 @@ void StartGame() {
 }
 
 // The game's side of the ticks: each tick that has arrived is waited for,
-// its lines taken one by one, and the next tick follows.
-void RunArrivedTicks(TMultiGameHooks& hooks) {
-    for (int n = 0; n < kTicksARun; ++n) {
+// its lines taken one by one, and the next tick follows. The game stops at
+// the first tick that has not arrived (where it would wait for the
+// network).
+void RunArrivedTicks(TMulti& session, TMultiGameHooks& hooks) {
+    for (int n = 0; n < kTicksARun && session.LastTickReceived() >= GameTick; ++n) {
         try {
             if (!hooks.MultiWaitForTick()) return;
         } catch (const Error&) {
@@ -68,9 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             session.DoTimer();
         }
         records.DeliverTo(session, Peer(0));
-        if (selector & 0x80) RunArrivedTicks(hooks);
+        if (selector & 0x80) RunArrivedTicks(session, hooks);
     }
-    RunArrivedTicks(hooks);
+    RunArrivedTicks(session, hooks);
     session.CloseNetwork();
     return 0;
 }
