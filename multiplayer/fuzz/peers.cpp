@@ -7,12 +7,15 @@
 #include "multiplayer/fuzz/records.h"
 #include "multiplayer/server.h"
 #include "multiplayer/session.h"
+#include "platform/net_socket.h"
 
 using namespace korv;
 using namespace korv::multiplayer;
 using namespace korv::multiplayer::fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // No socket binds: a host change's migration server fails to start.
+    platform::SetLoopbackOnly(true);
     platform::ManualMsClock clock;
     TNullPort serverPort, sessionPort;
     TServer server(serverPort, clock, ServerIdentity{});

@@ -21,7 +21,9 @@ namespace korv::multiplayer::fuzz {
 constexpr uint8_t kRawRecord = 0x20;
 constexpr int kMaxRecords = 48;
 
-// A port that sends nowhere.
+// A port that sends nowhere. The targets hold the sockets to loopback
+// (platform::SetLoopbackOnly), so that the servers a session starts in a
+// host change cannot bind and nothing is sent.
 class TNullPort final : public TNetPort {
 public:
     void SendRaw(const NetAddress&, const uint8_t*, int32_t) override {}

@@ -9,6 +9,7 @@
 #include "multiplayer/game_hooks.h"
 #include "multiplayer/session.h"
 #include "platform/error.h"
+#include "platform/net_socket.h"
 #include "script/game_state.h"
 #include "script/session_info.h"
 #include "world/sides/sides.h"
@@ -54,6 +55,8 @@ void RunArrivedTicks(TMulti& session, TMultiGameHooks& hooks) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // No socket binds: a host change's migration server fails to start.
+    platform::SetLoopbackOnly(true);
     StartGame();
     platform::ManualMsClock clock;
     TNullPort port;
