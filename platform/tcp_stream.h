@@ -39,7 +39,8 @@ private:
     friend class TcpListener;
     std::atomic<int> fd_{-1};
     std::mutex sendLock_;
-    std::string pending_; // read but not yet returned (reader thread only)
+    std::string pending_; // read but not yet returned from pendingStart_ on (reader thread only)
+    size_t pendingStart_ = 0;
     bool discarding_ = false;
 };
 
