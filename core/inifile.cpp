@@ -4,6 +4,7 @@
 #include <fstream>
 #include <map>
 #include <iterator>
+#include <string_view>
 
 #include "core/cp1252.h"
 #include "core/pakpath.h"
@@ -17,7 +18,7 @@ namespace {
 // Ini files beyond this size are not settings files; they read as empty.
 constexpr std::streamsize kMaxIniSize = TIniFile::kMaxSize;
 
-std::string Trim(const std::string& s) {
+std::string_view Trim(std::string_view s) {
     size_t a = 0, b = s.size();
     while (a < b && (s[a] == ' ' || s[a] == '\t')) ++a;
     while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t')) --b;
@@ -71,26 +72,31 @@ TIniFile TIniFile::FromText(const std::string& text) {
 }
 
 void TIniFile::Parse(const std::string& text) {
+    // Lines are read as views of the text; a section name, a key and a
+    // value are copied once each.
     std::string section;
+    const std::string_view all(text);
     size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = Trim(text.substr(start, end - start));
+    while (start < all.size()) {
+        size_t end = all.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) end = all.size();
+        const std::string_view line = Trim(all.substr(start, end - start));
         start = end + 1;
         if (line.empty() || line[0] == ';') continue;
         if (line[0] == '[') {
             const size_t close = line.find(']');
-            section = AsciiUpper(Trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1)));
+            section = AsciiUpper(std::string(Trim(line.substr(1, close == std::string_view::npos ? close : close - 1))));
             continue;
         }
         const size_t eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        const std::string key = AsciiUpper(Trim(line.substr(0, eq)));
-        std::string value = Trim(line.substr(eq + 1));
+        if (eq == std::string_view::npos) continue;
+        std::string name = section;
+        name += '\n';
+        name += AsciiUpper(std::string(Trim(line.substr(0, eq))));
+        std::string_view value = Trim(line.substr(eq + 1));
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
         // The first line of a key counts, as the system's reader does.
-        values_.emplace(section + "\n" + key, value);
+        values_.emplace(std::move(name), std::string(value));
     }
 }
 
