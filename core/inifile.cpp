@@ -101,7 +101,12 @@ void TIniFile::Parse(const std::string& text) {
 }
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key, const std::string& def) const {
-    auto it = values_.find(AsciiUpper(section) + "\n" + AsciiUpper(key));
+    std::string name;
+    name.reserve(section.size() + 1 + key.size());
+    name += section;
+    name += '\n';
+    name += key;
+    auto it = values_.find(AsciiUpper(std::move(name)));
     return it == values_.end() ? def : it->second;
 }
 
