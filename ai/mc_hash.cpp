@@ -13,6 +13,7 @@
 #include "ai/mc_tasks.h"
 #include "behaviour/search/search_hooks.h"
 #include "behaviour/unit_ai_hooks.h"
+#include "script/areas.h"
 #include "world/state/statehash.h"
 
 namespace korv {
@@ -273,8 +274,8 @@ public:
 };
 
 // The target choice asks whether a unit's task carries an attack's record
-// and its murder flag; every other question goes to the hooks installed
-// before.
+// and its murder flag, and orders aimed at a named area ask for the
+// mission's areas; the attack question goes to the hooks installed before.
 class TCommanderSearchHooks : public TSearchHooks {
 public:
     TSearchHooks* below = nullptr;
@@ -287,14 +288,27 @@ public:
     bool CanAttackTarget(const tjednotka* unit, const tjednotka* target) override {
         return below->CanAttackTarget(unit, target);
     }
-    int32_t AreaCount() override { return below->AreaCount(); }
-    bool InArea(int32_t area, int32_t x, int32_t y) override { return below->InArea(area, x, y); }
+    int32_t AreaCount() override { return korv::AreaCount; }
+    bool InArea(int32_t area, int32_t x, int32_t y) override {
+        const tareabitmap* m = Bitmap(area);
+        if (m == nullptr) return false;
+        const int32_t px = x - m->x0, py = y - m->y0;
+        return px >= 0 && py >= 0 && px < m->width && py < m->height && (m->At(px, py) & 1) != 0;
+    }
     void AreaBounds(int32_t area, int32_t& x0, int32_t& y0, int32_t& w, int32_t& h) override {
-        below->AreaBounds(area, x0, y0, w, h);
+        const tareabitmap* m = Bitmap(area);
+        x0 = m != nullptr ? m->x0 : 0;
+        y0 = m != nullptr ? m->y0 : 0;
+        w = m != nullptr ? m->width : 0;
+        h = m != nullptr ? m->height : 0;
     }
     uint32_t Milliseconds() override { return below->Milliseconds(); }
 
 private:
+    static const tareabitmap* Bitmap(int32_t area) {
+        const tarea* a = GetArea(area);
+        return a != nullptr ? a->bitmap.get() : nullptr;
+    }
     // The attack record of a live McAttack task of that id.
     static const tmcattack* Attack(int32_t task_id) {
         const int32_t slot = LiveMcSlot(task_id, kMcAttack);

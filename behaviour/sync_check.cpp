@@ -40,6 +40,33 @@ TSyncResult Malformed(const tcommandstring& line, const TCommandReader& reader, 
     return TSyncResult::Malformed;
 }
 
+// Whether the present players that reported disagree.
+bool Disagrees(const tsyncrecord& r) {
+    bool have = false;
+    uint32_t reference = 0;
+    for (int32_t s = 0; s < PlayerCount(); ++s) {
+        if (!GamePlayers[s].present || r.reported[s] == 0) continue;
+        if (!have) {
+            reference = r.values[s];
+            have = true;
+        } else if (r.values[s] != reference) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The players whose report a record waited for in vain, logged once each.
+uint32_t g_silentLogged = 0;
+void LogSilent(const tsyncrecord& r) {
+    for (int32_t s = 0; s < PlayerCount(); ++s) {
+        if (!Awaits(r, s) || (g_silentLogged >> s & 1) != 0) continue;
+        g_silentLogged |= 1u << s;
+        DebugLog(7, "process_multiplayer_crc - slot " + std::to_string(s) + " sent no check value for tick " +
+                        std::to_string(r.tick) + " (not a loss of synchronisation; logged once)");
+    }
+}
+
 tsyncrecord* RecordOf(int32_t tick) {
     for (tsyncrecord* r = g_records; r != nullptr; r = r->next)
         if (r->tick == tick) return r;
@@ -75,36 +102,34 @@ TSyncResult process_multiplayer_crc(const tcommandstring& line, TCommandReader& 
     r->reported[slot] = 1;
     r->values[slot] = static_cast<uint32_t>(value);
 
-    bool waiting = false, mismatch = false, have_reference = false;
-    uint32_t reference = 0;
-    for (int32_t s = 0; s < PlayerCount(); ++s) {
-        if (!GamePlayers[s].present) continue;
-        if (r->reported[s] == 0) {
-            waiting = true;
-        } else if (!have_reference) {
-            reference = r->values[s];
-            have_reference = true;
-        } else if (r->values[s] != reference) {
-            mismatch = true;
+    bool waiting = false;
+    for (int32_t s = 0; s < PlayerCount(); ++s) waiting = waiting || Awaits(*r, s);
+    // A record is judged once every present player has reported, or once it
+    // has waited its longest for one that has not: a missing report is no
+    // loss of synchronisation, only reports that differ are.
+    if (!waiting || Expired(*r)) {
+        if (Disagrees(*r)) {
+            g_failure = r;
+            return TSyncResult::Latched;
         }
-    }
-    if (Expired(*r) || (!waiting && mismatch)) {
-        g_failure = r;
-        return TSyncResult::Latched;
-    }
-    // A player who has stopped reporting holds up the records of earlier
-    // ticks, which no later report names again: every report also looks for
-    // the oldest record that has expired.
-    const tsyncrecord* oldest = nullptr;
-    for (const tsyncrecord* p = g_records; p != nullptr; p = p->next)
-        if (Expired(*p) && (oldest == nullptr || p->tick < oldest->tick)) oldest = p;
-    if (oldest != nullptr) {
-        g_failure = oldest;
-        return TSyncResult::Latched;
-    }
-    if (!waiting) {
+        LogSilent(*r);
         Unlink(r);
         return TSyncResult::Agreed;
+    }
+    // A player who has stopped reporting holds up the records of earlier
+    // ticks, which no later report names again: every report also judges
+    // the records that have waited their longest, oldest first.
+    for (;;) {
+        tsyncrecord* oldest = nullptr;
+        for (tsyncrecord* p = g_records; p != nullptr; p = p->next)
+            if (Expired(*p) && (oldest == nullptr || p->tick < oldest->tick)) oldest = p;
+        if (oldest == nullptr) break;
+        if (Disagrees(*oldest)) {
+            g_failure = oldest;
+            return TSyncResult::Latched;
+        }
+        LogSilent(*oldest);
+        Unlink(oldest);
     }
     return TSyncResult::Waiting;
 }
@@ -119,6 +144,7 @@ void ResetSyncCheck() {
         g_records = next;
     }
     g_failure = nullptr;
+    g_silentLogged = 0;
 }
 
 const tsyncrecord* SyncRecords() { return g_records; }

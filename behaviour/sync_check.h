@@ -2,10 +2,11 @@
 // The synchronisation check of a multiplayer game. Every player's machine
 // posts its check value every 20 ticks as a ":" line; every machine gets
 // every report at the same tick and compares them here. One record per
-// reported tick waits until every active player has reported: agreeing
-// records are freed, a mismatch or a report more than 2100 ticks late
-// latches the record for the game's sync-loss handling. While the latch is
-// set every report is ignored.
+// reported tick waits until every active player has reported, at most 2100
+// ticks; then it is judged on the reports it holds: agreeing ones are freed
+// (a player that sent none is logged, once: a missing report is not a loss
+// of synchronisation), differing ones latch the record for the game's
+// sync-loss handling. While the latch is set every report is ignored.
 #include <cstdint>
 #include <string>
 
@@ -27,8 +28,8 @@ enum class TSyncResult {
     Ignored,    // the latch is set, or the slot is not a player of the game
     Malformed,  // logged on channel 7 and ignored
     Waiting,    // the record waits for more reports
-    Agreed,     // every active player agreed: the record is freed
-    Latched,    // a mismatch or an expired record was latched
+    Agreed,     // the reports agreed (every active player's, or all it got in time): freed
+    Latched,    // reports that differ: the record was latched
 };
 
 // Handles the report whose body starts at the reader's position (just after

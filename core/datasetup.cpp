@@ -302,6 +302,13 @@ std::optional<int> DataSetup(const std::vector<std::string>& args, TDataSetupRep
     AddPakFile(*GamePak, "data5", false);
     Note(report, "game pak: " + GamePak->PakPath() + " (" + std::to_string(own) + " files), data5 linked (" +
                      std::to_string(GamePak->EntryCount() - own) + " files)");
+    // The sounds' archive is opened by the sound system, which does without
+    // one that is missing; one that is there but damaged is refused here, as
+    // every other archive is, since the speech it lacks would change the game.
+    if (const std::string sounds = DiskPath(GameFolder() + "Data2.KVP"); DiskFileExists(sounds)) {
+        const TPak check("SoundPakCheck", "", "|" + sounds.substr(0, sounds.size() - 4));
+        Note(report, "sound pak: " + check.PakPath() + " (" + std::to_string(check.EntryCount()) + " files)");
+    }
 
     ModFromCommandLine(args);
     ModPakCRC = 0;
@@ -311,6 +318,7 @@ std::optional<int> DataSetup(const std::vector<std::string>& args, TDataSetupRep
             uint32_t crc = 0;
             if (FileCRC32(kvp, crc)) ModPakCRC = crc;
             ModPak = std::make_unique<TPak>("GamePak", "", "|" + kvp.substr(0, kvp.size() - 4));
+            VerifyCompressedMembers(*ModPak);
         } else {
             ModPak = std::make_unique<TPak>("GamePak", DiskPath(ModFolder()), "");
         }

@@ -72,31 +72,42 @@ TIniFile TIniFile::FromText(const std::string& text) {
 }
 
 void TIniFile::Parse(const std::string& text) {
-    // Lines are read as views of the text; a section name, a key and a
-    // value are copied once each.
-    std::string section;
+    // Lines are read as views of the text; what is kept of a line is copied
+    // once.
+    std::string section, sectionAsWritten;
     const std::string_view all(text);
     size_t start = 0;
+    int32_t number = 0;
     while (start < all.size()) {
         size_t end = all.find_first_of("\r\n", start);
         if (end == std::string_view::npos) end = all.size();
         const std::string_view line = Trim(all.substr(start, end - start));
+        // CR LF ends one line, as does a lone CR or LF.
+        if (end + 1 < all.size() && all[end] == '\r' && all[end + 1] == '\n') ++end;
         start = end + 1;
+        ++number;
         if (line.empty() || line[0] == ';') continue;
         if (line[0] == '[') {
             const size_t close = line.find(']');
-            section = AsciiUpper(std::string(Trim(line.substr(1, close == std::string_view::npos ? close : close - 1))));
+            if (close == std::string_view::npos) damaged_.emplace_back(number, std::string(line));
+            sectionAsWritten = Trim(line.substr(1, close == std::string_view::npos ? close : close - 1));
+            section = AsciiUpper(sectionAsWritten);
             continue;
         }
         const size_t eq = line.find('=');
-        if (eq == std::string_view::npos) continue;
-        std::string name = section;
-        name += '\n';
-        name += AsciiUpper(std::string(Trim(line.substr(0, eq))));
+        const std::string_view written = eq == std::string_view::npos ? std::string_view() : Trim(line.substr(0, eq));
+        if (written.empty()) {
+            damaged_.emplace_back(number, std::string(line));
+            continue;
+        }
         std::string_view value = Trim(line.substr(eq + 1));
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+        std::string name = section;
+        name += '\n';
+        name += written;
         // The first line of a key counts, as the system's reader does.
-        values_.emplace(std::move(name), std::string(value));
+        values_.emplace(AsciiUpper(std::move(name)), std::string(value));
+        keys_.push_back({sectionAsWritten, std::string(written), std::string(value), number});
     }
 }
 

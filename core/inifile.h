@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace korv {
 
@@ -26,10 +28,23 @@ public:
     // An integer: 0 false, any other number true; anything else gives def.
     bool ReadBool(const std::string& section, const std::string& key, bool def) const;
 
+    // One key of the file as read: its section and name as written, its
+    // value and the number of its line (from 1).
+    struct TKeyLine {
+        std::string section, key, value;
+        int32_t line = 0;
+    };
+    const std::vector<TKeyLine>& Keys() const { return keys_; }
+    // The lines that are none of a section header, a "key=value" line, a
+    // comment or empty: their numbers and texts.
+    const std::vector<std::pair<int32_t, std::string>>& DamagedLines() const { return damaged_; }
+
 private:
     TIniFile() = default;
     void Parse(const std::string& text);
     std::map<std::string, std::string> values_; // "SECTION\nKEY" upper-cased
+    std::vector<TKeyLine> keys_;
+    std::vector<std::pair<int32_t, std::string>> damaged_;
     bool loaded_ = false;
     bool tooLarge_ = false;
 };

@@ -156,6 +156,7 @@ void TPak::ReadDirectory(bool /*fullCopies*/) {
                                          static_cast<int64_t>(file_->Size()), pakPath_);
     dirOffset_ = dir.DirOffset;
     if (dir.Trailer.HasEIH) official_ = dir.Trailer.Official;
+    hasEih_ = dir.Trailer.HasEIH;
     hasTag_ = dir.Trailer.HasTag;
     tag_ = dir.Trailer.Tag;
     std::vector<std::unique_ptr<TPakDirEntry>> batch;
@@ -443,6 +444,15 @@ void PakShutdownReport() {
         for (const auto& r : g_registry) DebugLog(1, "WARNING: PAK file not closed:" + r.first);
     }
     DebugLog(1, "PPAK shutdown.");
+}
+
+void VerifyCompressedMembers(TPak& pak) {
+    for (size_t i = 0; i < pak.EntryCount(); ++i) {
+        const TPakDirEntry& e = pak.Entry(i);
+        if (e.Link != nullptr || e.Method != kMethodZlib) continue;
+        int32_t size = 0;
+        pak.LoadFile(e.Name, size);
+    }
 }
 
 } // namespace korv

@@ -152,6 +152,8 @@ public:
     // A quiet build tells its progress to the log only.
     void SetQuietBuild(bool quiet) { quietBuild_ = quiet; }
     bool Official() const { return official_; }
+    // The archive ends with the EIH block every writer puts there.
+    bool HasEIH() const { return hasEih_; }
     int64_t DirOffset() const { return dirOffset_; }
     uint64_t OwnerThread() const { return ownerThread_; }
     TPakVFS& VFS() { return *vfs_; }
@@ -204,6 +206,7 @@ private:
     int64_t dirOffset_ = 0;
     bool hasTag_ = false;
     bool official_ = false;
+    bool hasEih_ = false;
     std::string tag_;
     std::string sourceFolder_ = kNoSourceFolder;
     std::unique_ptr<TPakVFS> vfs_;
@@ -239,5 +242,11 @@ void PakShutdownReport();
 // scramble pad's 5789 draws, as the program's start-up expects, and reads the
 // builder's language (ReadMakeParams).
 void PakUnitStart();
+
+// Reads every compressed member of the archive's own once, so that a damaged
+// one is refused when the archive is taken into use ("Error decompressing
+// <member> in <archive>") rather than when a game comes to need it. Plain and
+// WAV members carry no check value and are taken as they are.
+void VerifyCompressedMembers(TPak& pak);
 
 } // namespace korv

@@ -340,6 +340,10 @@ TPakTrailer ParsePakTrailer(const uint8_t* tail, size_t n) {
             t.Damaged = true;
             return t;
         }
+        if (eih[4] < 2 || eih[4] > 6 || eih[5] < 2 || eih[5] > 6) {
+            t.Damaged = true;
+            return t;
+        }
         TTovanEncryptionType scrambler(eih[4], eih[5]);
         t.Tag = scrambler.Decrypt(std::string(reinterpret_cast<const char*>(eih + 8), len));
         t.HasTag = !t.Tag.empty();

@@ -96,8 +96,9 @@ struct TPakTrailer {
     bool HasEIH = false;
     bool Official = false;
     // Values this reader does not know: a KVP3 block of another version, an
-    // EIH block whose length disagrees with its tag length, an official flag
-    // other than 0 or 1. The archive is then refused as corrupted.
+    // EIH block whose length disagrees with its tag length or whose key
+    // selectors lie outside 2..6 (every writer draws them from 2 to 6), an
+    // official flag other than 0 or 1. The archive is then refused as corrupted.
     bool Damaged = false;
 };
 

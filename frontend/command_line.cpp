@@ -1,6 +1,8 @@
 #include "frontend/command_line.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <string_view>
 
 #include "core/cp1252.h"
@@ -176,6 +178,94 @@ bool RequestedGameSize(const TStartupSettings& s, const std::function<int32_t(co
     if (s.Demo640) profile(640, 480);
     if (s.CustomRes) width = s.CustomWidth, height = s.CustomHeight;
     return s.Demo800 || s.Demo640 || s.CustomRes;
+}
+
+namespace {
+
+// A switch of the command line and the number of parameters after it that are its arguments.
+struct TSwitchWords {
+    const char* word;
+    int arguments;
+    const char* help;
+};
+
+constexpr TSwitchWords kSwitches[] = {
+    {"LOG", 0, "write the log channels (LOG_<host>_<channel>.txt)"},
+    {"SKIP", 0, "no intro videos: the main menu at once"},
+    {"WINDOW", 0, "a window in place of the full screen"},
+    {"TIMEDEMO", 1, "<mission>: the timing demonstration of a mission"},
+    {"DEMOMENU", 0, "the demonstration menu first"},
+    {"DEMO800", 0, "the game screen at the profile's game size, else 800 x 600"},
+    {"DEMO640", 0, "the game screen at the profile's game size, else 640 x 480"},
+    {"ROVUDUDIR", 0, "mark this copy as a second one when another copy runs"},
+    {"DEVMODE", 0, "the developer keys"},
+    {"/H", 0, "host a multiplayer game at once"},
+    {"/J", 2, "<x> <a.b.c.d[:port]>: join a multiplayer game at once"},
+    {"NOLISTING", 0, "a hosted game is not announced to the master server"},
+    {"KVLINK", 1, "<number>: join an Internet game by its number"},
+    {"ANIMATECREDITWATER", 0, "the water of the credits moves"},
+    {"CBTEST", 0, "the clan ladder's test mode"},
+    {"TXTBINTOTXT", 0, "write the language texts to LangBinTxt<code>.txt"},
+    {"CLANBASEURL", 1, "<url>: the clan ladder's address"},
+    {"CUSTOMRES", 2, "<width> <height>: the game screen's size"},
+    {"CUSTOMBPP", 1, "<16|24>: the colour depth"},
+    {"FORCEINSTLANG", 1, "<code>: the language of the installation (GER, ...)"},
+    {"ENABLEFPSCOUNTER", 0, "show the statistics line"},
+    {"DISABLEFPSCOUNTER", 0, "hide the statistics line"},
+    {"ENABLEVSYNC", 0, "wait for the vertical blank"},
+    {"DISABLEVSYNC", 0, "do not wait for the vertical blank"},
+    {"PURN", 0, "the menus at 1024 x 768"},
+    {"MOD", 1, "<name>: start with the mod of the folder mods/<name>"},
+    {"MISSION", 1, "<mission>: developer: the mission in the window"},
+};
+
+// Developer modes whose own readers take the rest of the command line.
+constexpr const char* kModes[] = {"RUNMISSION", "MULTIPLAYER", "NETTEST"};
+
+// The developer archive builders, read from the first parameters only.
+bool ArchiveBuilderSwitch(const std::string& word, size_t index) {
+    if (index == 0 && (word == "make_sound" || word == "make_intros" || word == "make_facepak")) return true;
+    const std::string lower = AsciiLower(word);
+    return index < 3 && (lower == "make_missions" || lower == "make_common");
+}
+
+} // namespace
+
+std::vector<std::string> UnknownSwitches(const std::vector<std::string>& args) {
+    std::vector<std::string> unknown;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string upper = AsciiUpper(args[i]);
+        if (std::find(std::begin(kModes), std::end(kModes), upper) != std::end(kModes)) break;
+        if (upper.size() > 1 && upper[0] == '#') continue; // a language
+        if (ArchiveBuilderSwitch(args[i], i)) continue;
+        const TSwitchWords* known = nullptr;
+        for (const TSwitchWords& s : kSwitches)
+            if (upper == s.word) known = &s;
+        if (known == nullptr) {
+            unknown.push_back(args[i]);
+            continue;
+        }
+        i += static_cast<size_t>(known->arguments);
+    }
+    return unknown;
+}
+
+bool HelpAsked(const std::vector<std::string>& args) {
+    for (const std::string& a : args)
+        if (a == "--help" || a == "-h" || a == "-?" || a == "/?") return true;
+    return false;
+}
+
+std::string SwitchHelp() {
+    std::string text = "Usage: KorvFull [switch ...]   (switches in any letter case)\n";
+    for (const TSwitchWords& s : kSwitches) {
+        std::string word = s.word;
+        if (word == "MOD") word = "mod";
+        text += "  " + word + (word.size() < 19 ? std::string(19 - word.size(), ' ') : std::string(" ")) + s.help + "\n";
+    }
+    text += "  #<code>            the language of that code (#GER, #ENG)\n";
+    text += "Developer modes: RUNMISSION <mission> [ticks] ..., MULTIPLAYER HOST|JOIN ..., NETTEST HOST|JOIN ...\n";
+    return text;
 }
 
 bool FirstScreenAtMenuSize(const TStartupSettings& s) {

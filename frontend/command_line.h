@@ -92,6 +92,16 @@ std::string JoinAddressText(const std::array<uint8_t, 16>& address, bool withPor
 bool RequestedGameSize(const TStartupSettings& s, const std::function<int32_t(const std::string&, int32_t)>& readInt,
                        int32_t& width, int32_t& height);
 
+// The words of the command line that nothing takes, in their order: not a
+// switch, an argument of one, a language ("#GER"), a mod ("mod <name>"), a
+// developer archive switch or a mission; after RUNMISSION, MULTIPLAYER or
+// NETTEST the words belong to that developer mode, which checks them itself.
+std::vector<std::string> UnknownSwitches(const std::vector<std::string>& args);
+// Whether the command line asks for the list of switches: --help, -h, -?, /?.
+bool HelpAsked(const std::vector<std::string>& args);
+// The switches with their arguments, one a line, as --help prints them.
+std::string SwitchHelp();
+
 // Whether the first screen comes without the intro video (so at the menu
 // size): hosting, joining, a linked game or SKIP.
 bool FirstScreenAtMenuSize(const TStartupSettings& s);

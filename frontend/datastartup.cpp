@@ -5,6 +5,7 @@
 
 #include "core/cp1252.h"
 #include "core/datasetup.h"
+#include "core/game_ini_check.h"
 #include "core/inifile.h"
 #include "core/lang.h"
 #include "core/log.h"
@@ -85,6 +86,11 @@ std::optional<int> RunDataStartup(const std::vector<std::string>& args) {
         FatalExitBox(e.text());
     }
     if (code) return code;
+    // Each line of korv.ini that cannot be used is named once; its setting keeps its default.
+    for (const std::string& problem : GameIniProblems(SharedIniFile(GameFolder() + "korv.ini"))) {
+        std::fprintf(stderr, "KorvFull: korv.ini, %s\n", problem.c_str());
+        DebugLog(1, "korv.ini: " + problem);
+    }
     std::printf("KorvFull: data set-up done (game folder %s).\n", GameFolder().c_str());
     for (const auto& line : report.lines) std::printf("  %s\n", line.c_str());
     std::printf("  %s\n", DescribeGameFonts().c_str());

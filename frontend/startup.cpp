@@ -125,6 +125,11 @@ int RunKorvFull(int argc, char** argv) {
     SingleInstanceCheck(argc, argv);
     InitDebugLogs();
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (HelpAsked(args)) {
+        std::fputs(SwitchHelp().c_str(), stdout);
+        CloseDebugLogs();
+        return 0;
+    }
     SetErrorReportArguments(args);
     if (!CheckWritableFolder()) {
         CloseDebugLogs();
@@ -140,6 +145,12 @@ int RunKorvFull(int argc, char** argv) {
         return kExitBadArgument;
     }
     if (StartupSettings.LogEnabled) LogSwitch = 1;
+    // What the program does not know is ignored, and said so.
+    for (const std::string& word : UnknownSwitches(args)) {
+        const std::string line = "unknown switch \"" + word + "\" ignored (KorvFull --help lists the switches)";
+        std::fprintf(stderr, "KorvFull: %s\n", line.c_str());
+        DebugLog(1, "Command line: " + line);
+    }
     int code = 0;
     bool normalEnd = false;
     std::string crashText;

@@ -149,21 +149,25 @@ int32_t ShowQueryDialog(const std::u16string& question, const TUnicodeStringList
     label->TextFlags = kTextWordWrap;
     label->SetCaption(question);
     if (T.Height < label->Height) label->Left = std::abs(W.Width / 2 - label->Width / 2);
+    // The window grows by whole rows until the question and the answers fit
+    // below each other. The Alien window has a row per answer and grows
+    // further only for a question longer than its rows hold.
+    const int32_t needed = count * B.Height + label->Bottom() + gap + bottom;
     if (alien) {
         W.RepeatY = count;
         Measure(W);
     } else if (W.TileHeight > 0) {
-        const int32_t needed = count * B.Height + label->Bottom() + gap + bottom;
         W.RepeatY = 1;
         Measure(W);
+    }
+    if (W.TileHeight > 0)
         while (W.Height <= needed && W.RepeatY < 1024) {
             ++W.RepeatY;
             Measure(W);
         }
-        if (W.RepeatY < templateRepeatY) {
-            W.RepeatY = templateRepeatY;
-            Measure(W);
-        }
+    if (!alien && W.RepeatY < templateRepeatY) {
+        W.RepeatY = templateRepeatY;
+        Measure(W);
     }
     parts.frame->SetElement(W, false);
     form->SetBounds(form->Left, form->Top, parts.frame->Width, parts.frame->Height);

@@ -52,6 +52,7 @@
 #include "toolkit/image.h"
 #include "toolkit/interface_files.h"
 #include "toolkit/label.h"
+#include "toolkit/popups/floating_hint.h"
 #include "toolkit/skinned/image_scrollbar.h"
 #include "view/object_layer.h"
 #include "world/map/mapgrid.h"
@@ -72,6 +73,8 @@ constexpr int32_t kTextPaused = 438;
 constexpr int32_t kToolCommands[5] = {kCmdFileMenu, kCmdReview, kCmdObjectives, kCmdOptions, kCmdHelp};
 constexpr const char16_t* kSidePanelNames[6] = {u"USPanel1",   u"RusPanel1",  u"RusPanel2",
                                                 u"RusPanel3",  u"ArabPanel1", u"ArabPanel2"};
+// The side names of the side choice: the colonists', the league's and the clans' interfaces.
+constexpr int32_t kSidePanelTexts[6] = {587, 588, 588, 588, 1025, 1025};
 constexpr int32_t kBigFont = 2, kSmallFont = 0;
 constexpr int32_t kSpeedMin = 1, kSpeedMax = 7;
 // What a form over a finished multiplayer game is told: the modal result
@@ -165,7 +168,14 @@ void TGameScreen::FormCreate() {
         b->SetCommand(kToolCommands[i]);
         ToolButtons[i] = b;
     }
-    for (int32_t i = 0; i < 6; ++i) SidePanels[i] = Make<TDXImage>(this, 0, 0, 0, 0, kSidePanelNames[i]);
+    for (int32_t i = 0; i < 6; ++i) {
+        SidePanels[i] = Make<TDXImage>(this, 0, 0, 0, 0, kSidePanelNames[i]);
+        // The side's panel over the command panel names the side whose interface it is.
+        const int32_t side_text = kSidePanelTexts[i];
+        SidePanels[i]->OnMouse = [side_text](TDXControl* c, uievent& e) {
+            if (e.Kind == EvMouseEnter) ShowFloatingHintTimed(c, TextById(side_text));
+        };
+    }
     CommPanel = Make<TDXImage>(this, 0, 0, 0, 0, u"CommPanel");
     FacePanel = Make<TDXImage>(this, 378, 600, 364, 165, u"FacePanel");
     MiniMap = Make<TDXImage>(this, 0, 0, 0, 0, u"MiniMap");

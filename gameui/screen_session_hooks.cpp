@@ -113,6 +113,9 @@ public:
     void StopDialogueSound() override { ScreenPresentation().StopDialogueSound(); }
 };
 
+// The scripts' event of a new selection leader, with the leader's number.
+constexpr int32_t kEventLeaderReported = 31;
+
 // What the selection asks of the game: the system clock for the group keys,
 // the Shift key for the queued orders, the mission's switches: a cut-scene
 // locks the player's orders, and the selection is reported while the
@@ -127,6 +130,13 @@ public:
     void AddOrderMarker(int32_t sx, int32_t sy, int32_t kind, const tjednotka* o, int32_t x, int32_t y) override {
         korv::AddOrderMarker(sx - ViewLeft, sy - ViewTop, x, kind, o, y);
     }
+    // A changed selection is shown by the info panel at its next refresh.
+    void RefreshInfoPanel() override {
+        if (GameScreen != nullptr) GameScreen->InfoRefreshPending = true;
+    }
+    // The scripts learn of each new leader pushed to the selection history.
+    void LeaderReported(int32_t number) override { raise_event1(kEventLeaderReported, number); }
+    void EndPendingOrder() override { korv::EndPendingOrder(); }
 };
 
 // The script machine's messages in the in-game query dialog (a saved game

@@ -21,6 +21,9 @@ public:
     // Adds the group's entries to the VFS archive and, with close, writes and
     // closes it. False when the archive file is missing (the run stops).
     virtual bool UpdateVfs(const std::string& archiveFile, uint16_t group, bool close) = 0;
+    // The script has ended: an archive that a command kept open is written
+    // and closed with the files it was given.
+    virtual void EndOfScript() = 0;
 };
 
 // The updater of the program; none installed means the commands report that

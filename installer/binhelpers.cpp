@@ -1,6 +1,7 @@
 #include "installer/binhelpers.h"
 
 #include "core/pakformat.h"
+#include "installer/setupglobals.h"
 #include "installer/uninstalllist.h"
 #include "platform/error.h"
 
@@ -83,19 +84,47 @@ std::string RegRootName(int index) {
     return kRootLong[index];
 }
 
-void WriteFileWithDirs(const std::string& path, const uint8_t* data, size_t count, platform::TFileSystem& files) {
+void WriteFileWithDirs(const std::string& path, const uint8_t* data, size_t count, bool executable) {
+    WriteFileWithDirs(path, data, count, SetupFiles(), executable);
+}
+
+void WriteFileWithDirs(const std::string& path, const uint8_t* data, size_t count, platform::TFileSystem& files,
+                       bool executable) {
     const size_t slash = path.rfind('/');
     if (slash != std::string::npos && slash > 0)
         ForceDirectoriesLogged(path.substr(0, slash + 1), files);
-    const std::unique_ptr<platform::TFile> f = files.Open(path, platform::TOpenMode::Create);
+    if (!ReplaceFile(path, data, count, files, executable))
+        throw Error("Cannot write file " + path);
+}
+
+bool ReplaceFile(const std::string& path, const uint8_t* data, size_t count, platform::TFileSystem& files,
+                 bool executable) {
+    if (files.IsFolder(path))
+        return false;
+    const std::string part = path + kPartSuffix;
+    std::unique_ptr<platform::TFile> f = files.Open(part, platform::TOpenMode::Create);
     if (!f)
-        throw Error("Cannot create file " + path);
+        return false;
     bool ok = true;
     if (data && count > 0)
         ok = f->WriteAt(0, data, count);
     ok &= f->Close();
-    if (!ok)
-        throw Error("Cannot write file " + path);
+    f.reset();
+    if (ok && executable)
+        files.MarkExecutable(part);
+    if (!ok) {
+        files.Remove(part);
+        return false;
+    }
+    return CommitPartFile(path, files);
+}
+
+bool CommitPartFile(const std::string& path, platform::TFileSystem& files) {
+    const std::string part = path + kPartSuffix;
+    if (files.CommitAtomic(part, path, nullptr))
+        return true;
+    files.Remove(part);
+    return false;
 }
 
 } // namespace korv::setup

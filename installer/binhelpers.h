@@ -46,10 +46,25 @@ int RegRootIndex(const std::string& name);
 // The long name ("HKEY_CLASSES_ROOT"); "!ERROR!" for any other index.
 std::string RegRootName(int index);
 
+// The name a file is written under until it is complete: beside it in its
+// folder, so that the rename that puts it in place stays on one file system.
+inline const std::string kPartSuffix = ".part";
+
 // Creates the file's folder and its missing parents (recorded in the
-// uninstall list), creates or truncates the file and writes the block. The
-// path is local. Raises korv::Error when the file cannot be written.
-void WriteFileWithDirs(const std::string& path, const uint8_t* data, size_t count,
-                       platform::TFileSystem& files = platform::HostFileSystem());
+// uninstall list), writes the block under the file's part name, makes it
+// executable when asked and renames it over the file: a crash at any moment
+// leaves the old file or the whole new one under the file's name. The path
+// is local. Raises korv::Error when the file cannot be written (the old one
+// then stays). Without files: the installer's (SetupFiles).
+void WriteFileWithDirs(const std::string& path, const uint8_t* data, size_t count, bool executable = false);
+void WriteFileWithDirs(const std::string& path, const uint8_t* data, size_t count, platform::TFileSystem& files,
+                       bool executable = false);
+// The same without making folders: false (the old file left, no part file)
+// when the file cannot be written.
+bool ReplaceFile(const std::string& path, const uint8_t* data, size_t count, platform::TFileSystem& files,
+                 bool executable = false);
+// Puts a finished part file in place of path the same way; false (the part
+// file removed, the old file left) when that fails.
+bool CommitPartFile(const std::string& path, platform::TFileSystem& files);
 
 } // namespace korv::setup

@@ -1,8 +1,5 @@
 #include "installer/commands.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "installer/runcommands.h"
 #include "installer/setupglobals.h"
 #include "platform/msgbox.h"
@@ -63,8 +60,7 @@ class TIfFileExistsCommand : public TCommandClass {
 public:
     TIfFileExistsCommand() : TCommandClass(kIfFileExists) {}
     void Execute(int32_t line) override {
-        std::error_code ec;
-        const bool exists = std::filesystem::is_regular_file(ExpandMacros(ResolveCDDrive(LineParam(line, 0))), ec);
+        const bool exists = SetupFiles().IsFile(ExpandMacros(ResolveCDDrive(LineParam(line, 0))));
         const int32_t t = StrToIntOrMinus1(LineParam(line, exists ? 1 : 2));
         if (t >= 0)
             Globals().ProgramCounter = t;
@@ -76,9 +72,9 @@ class TMessageBoxCommand : public TCommandClass {
 public:
     TMessageBoxCommand() : TCommandClass(kMessageBox) {}
     void Execute(int32_t line) override {
-        const platform::TMsgAnswer a =
-            platform::ShowMessageBox(LineParam(line, 1), LineParam(line, 0), platform::TMsgButtons::OkCancel,
-                                     platform::TMsgKind::Information, platform::TMsgAnswer::Ok);
+        const platform::TMsgAnswer a = platform::ShowMessageBox(
+            ExpandMacroText(LineParam(line, 1)), ExpandMacroText(LineParam(line, 0)), platform::TMsgButtons::OkCancel,
+            platform::TMsgKind::Information, platform::TMsgAnswer::Ok);
         const int32_t t = StrToIntOrMinus1(LineParam(line, a == platform::TMsgAnswer::Ok ? 2 : 3));
         if (t > 0)
             Globals().ProgramCounter = t - 1;

@@ -1,9 +1,10 @@
 #include <filesystem>
-#include <system_error>
 
 #include "core/pakformat.h"
 #include "installer/archiveupdater.h"
+#include "installer/binhelpers.h"
 #include "installer/digitscramble.h"
+#include "installer/folderremoval.h"
 #include "installer/runcommands.h"
 #include "installer/setupglobals.h"
 #include "installer/setupregistry.h"
@@ -19,9 +20,11 @@ enum : int32_t { kFile = 7, kDelete = 8, kKvpUpdate = 11, kRmDir = 12, kCreateDi
                  kLogLoad = 25, kLogSave = 26, kKvpOfficial = 27, kDuplicateEntry = 28, kVfsUpdate = 30,
                  kRename = 31 };
 
-bool IsFile(const std::string& path) {
-    std::error_code ec;
-    return fs::is_regular_file(path, ec);
+bool IsFile(const std::string& path) { return SetupFiles().IsFile(path); }
+
+void Tell(const std::string& text) {
+    platform::ShowMessageBox("Setup", text, platform::TMsgButtons::Ok, platform::TMsgKind::Information,
+                             platform::TMsgAnswer::Ok);
 }
 
 // The group number that the build appended as the last parameter.
@@ -83,9 +86,8 @@ public:
     void Execute(int32_t line) override {
         const std::string path = ExpandMacros(LineParam(line, 0));
         SetLineParam(line, 0, path);
-        std::error_code ec;
         if (IsFile(path))
-            fs::remove(path, ec);
+            SetupFiles().Remove(path);
     }
 };
 
@@ -108,7 +110,18 @@ public:
     void Execute(int32_t line) override {
         const std::string folder = ExpandMacros(LineParam(line, 0));
         SetLineParam(line, 0, folder);
-        RemoveFolderTree(folder);
+        const TFolderRemoval r = RemoveInstalledFolder(folder);
+        if (r.Protected) {
+            Tell("The folder " + folder + " was kept: Setup never removes the root folder, the home folder, "
+                 "the desktop's folders or a folder holding one of them.");
+        } else if (r.Link) {
+            Tell("The folder " + folder + " was kept: it is a symbolic link.");
+        } else if (!r.Kept.empty()) {
+            for (const std::string& kept : r.Kept)
+                DebugLine("rmdir: kept " + kept);
+            Tell("The folder " + folder + " was kept: it holds files that Setup did not install, such as " +
+                 r.Kept.front() + ".");
+        }
     }
 };
 
@@ -134,9 +147,11 @@ public:
         std::string text = LanguageString(17);
         text = ReplaceNoCase(text, "<%FILENAME%>", fs::path(source).filename().string());
         SetStatusText(text);
-        std::error_code ec;
-        if (IsFile(source))
-            fs::copy_file(source, destination, fs::copy_options::overwrite_existing, ec);
+        // Copied under the destination's part name and renamed into place.
+        platform::TFileSystem& files = SetupFiles();
+        if (IsFile(source) && !files.IsFolder(destination) &&
+            files.CopyFile(source, destination + kPartSuffix, nullptr))
+            CommitPartFile(destination, files);
         UninstallList().AddFile(destination);
     }
 };
@@ -200,9 +215,8 @@ public:
         const std::string to = ExpandMacros(LineParam(line, 1));
         SetLineParam(line, 0, from);
         SetLineParam(line, 1, to);
-        std::error_code ec;
-        if (IsFile(from))
-            fs::rename(from, to, ec);
+        if (IsFile(from) && !SetupFiles().IsFolder(to))
+            SetupFiles().CommitAtomic(from, to, nullptr);
     }
 };
 

@@ -2,9 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
-#include <system_error>
 
 #include "core/pakformat.h"
 #include "platform/xdgfolders.h"
@@ -26,7 +24,9 @@ bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 TSetupGlobals& Globals() { return *GlobalsSlot(); }
 
-void ResetSetupGlobals() { GlobalsSlot() = std::make_unique<TSetupGlobals>(); }
+void ResetSetupGlobals(platform::TFileSystem& files) { GlobalsSlot() = std::make_unique<TSetupGlobals>(files); }
+
+platform::TFileSystem& SetupFiles() { return *Globals().Files; }
 
 std::string AddTrailingSlash(const std::string& text) {
     if (text.empty() || IsSeparator(text.back()))
@@ -95,15 +95,36 @@ int32_t StrToIntOrMinus1(const std::string& text) {
     return ParseInt32(text, v) ? v : -1;
 }
 
+namespace {
+
+// The first place at or after from where pattern (not empty) stands in text,
+// letters compared by their upper case.
+size_t FindNoCase(const std::string& text, const std::string& pattern, size_t from) {
+    const uint8_t first = PakUpperChar(static_cast<uint8_t>(pattern[0]));
+    for (size_t i = from; i + pattern.size() <= text.size(); ++i) {
+        if (PakUpperChar(static_cast<uint8_t>(text[i])) != first)
+            continue;
+        size_t k = 1;
+        while (k < pattern.size() &&
+               PakUpperChar(static_cast<uint8_t>(text[i + k])) == PakUpperChar(static_cast<uint8_t>(pattern[k])))
+            ++k;
+        if (k == pattern.size())
+            return i;
+    }
+    return std::string::npos;
+}
+
+} // namespace
+
 std::string ReplaceNoCase(const std::string& text, const std::string& pattern, const std::string& replacement) {
     if (pattern.empty())
         return text;
-    const std::string upperText = PakUpperCase(text);
-    const std::string upperPattern = PakUpperCase(pattern);
+    size_t at = FindNoCase(text, pattern, 0);
+    if (at == std::string::npos)
+        return text;
     std::string out;
     size_t from = 0;
-    for (size_t at = upperText.find(upperPattern); at != std::string::npos;
-         at = upperText.find(upperPattern, from)) {
+    for (; at != std::string::npos; at = FindNoCase(text, pattern, from)) {
         out.append(text, from, at - from);
         out += replacement;
         from = at + pattern.size();
@@ -132,14 +153,40 @@ std::string LocalSetupPath(const std::string& text) {
     return path;
 }
 
-std::string ExpandMacros(const std::string& text) {
+namespace {
+
+std::string ReplaceMacros(const std::string& text) {
     const TSetupGlobals& g = Globals();
     std::string s = ReplaceNoCase(text, "$INSTDIR", g.SetupInfo.InstallDir);
     s = ReplaceNoCase(s, "$INSTALLDIR", g.SetupInfo.InstallDir);
     s = ReplaceNoCase(s, "$SMPROGRAMS", g.StartMenuProgramsDir);
     s = ReplaceNoCase(s, "$PROGRAMFILES", g.ProgramFilesDir);
-    s = ReplaceNoCase(s, "$CDDRIVE", g.CDDrive);
-    return LocalSetupPath(s);
+    return ReplaceNoCase(s, "$CDDRIVE", g.CDDrive);
+}
+
+} // namespace
+
+std::string ExpandMacros(const std::string& text) { return LocalSetupPath(ReplaceMacros(text)); }
+
+std::string ExpandMacroText(const std::string& text) {
+    const std::string s = ReplaceMacros(text);
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        if (!IsSeparator(s[i])) {
+            out += s[i++];
+            continue;
+        }
+        const size_t from = i;
+        bool backslash = false;
+        for (; i < s.size() && IsSeparator(s[i]); ++i)
+            backslash |= s[i] == '\\';
+        if (backslash)
+            out += '/';
+        else
+            out.append(s, from, i - from);
+    }
+    return out;
 }
 
 std::string ContractMacros(const std::string& text) {
@@ -184,8 +231,7 @@ std::string ResolveCDDrive(const std::string& path) {
         return path;
     for (const std::string& folder : DiscFolders()) {
         const std::string candidate = ReplaceNoCase(path, "$CDDRIVE", folder);
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(ExpandMacros(candidate), ec))
+        if (SetupFiles().IsFile(ExpandMacros(candidate)))
             return candidate;
     }
     return path;
@@ -211,48 +257,6 @@ void SetFinishText(const std::string& text, bool repaint) {
         if (repaint)
             label->Repaint();
     }
-}
-
-bool RemoveFolderTree(const std::string& folder) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path root(folder);
-    if (!fs::is_directory(fs::symlink_status(root, ec)))
-        return true;
-    // Depth first: empty the last folder of the work list of its files and
-    // queue its sub-folders; remove a folder once it holds nothing new. A
-    // symbolic link is removed as a file, never followed. Folders that cannot
-    // be removed are remembered and passed over, so the walk always ends.
-    std::vector<fs::path> work{root};
-    std::vector<fs::path> kept;
-    const auto isKept = [&kept](const fs::path& p) {
-        for (const fs::path& k : kept)
-            if (k == p)
-                return true;
-        return false;
-    };
-    while (!work.empty()) {
-        const fs::path current = work.back();
-        const size_t before = work.size();
-        for (fs::directory_iterator it(current, ec), end; !ec && it != end; it.increment(ec)) {
-            std::error_code ec2;
-            const fs::file_status st = it->symlink_status(ec2);
-            if (fs::is_directory(st)) {
-                if (!isKept(it->path()))
-                    work.push_back(it->path());
-            } else {
-                fs::remove(it->path(), ec2);
-            }
-        }
-        ec.clear();
-        if (work.size() == before) {
-            if (!fs::remove(current, ec))
-                kept.push_back(current);
-            ec.clear();
-            work.pop_back();
-        }
-    }
-    return kept.empty();
 }
 
 void SetLanguageStringHook(TLanguageStringHook hook) { gLanguageHook = hook; }

@@ -15,6 +15,7 @@
 #include "installer/complines.h"
 #include "installer/setupinfo.h"
 #include "installer/tpak.h"
+#include "platform/file_system.h"
 
 namespace korv::setup {
 
@@ -33,7 +34,11 @@ public:
 };
 
 struct TSetupGlobals {
+    // Everything the installer reads and writes goes through files.
+    explicit TSetupGlobals(platform::TFileSystem& files = platform::HostFileSystem()) : Payload(files), Files(&files) {}
+
     TPak Payload;
+    platform::TFileSystem* Files;
     TSetupInfoFile SetupInfo;
     TCompLines CompiledLines;
     int64_t SpaceRequired = 0;
@@ -72,8 +77,10 @@ struct TSetupGlobals {
 };
 
 TSetupGlobals& Globals();
-// A fresh state (a new start-up in the same process).
-void ResetSetupGlobals();
+// A fresh state (a new start-up in the same process) over those files.
+void ResetSetupGlobals(platform::TFileSystem& files = platform::HostFileSystem());
+// The file system of the installer's files: Globals().Files.
+platform::TFileSystem& SetupFiles();
 
 // Appends '/' to a non-empty text that ends in neither '/' nor '\'.
 std::string AddTrailingSlash(const std::string& text);
@@ -93,6 +100,11 @@ std::string LocalSetupPath(const std::string& text);
 // $INSTDIR, $INSTALLDIR, $SMPROGRAMS, $PROGRAMFILES and $CDDRIVE replaced
 // (case ignored), then made local with runs of separators collapsed.
 std::string ExpandMacros(const std::string& text);
+// A text shown to the user (a message box's text and caption) with the
+// macros replaced as ExpandMacros does; then a run of separators that holds
+// a backslash becomes one '/', so a path written the Windows way after a
+// macro shows as a local path, and the rest of the text stays as it is.
+std::string ExpandMacroText(const std::string& text);
 // The install folder, start-menu programs folder and program-files folder
 // put back as $INSTDIR, $SMPROGRAMS and $PROGRAMFILES (case ignored).
 std::string ContractMacros(const std::string& text);
@@ -114,11 +126,6 @@ std::string ResolveCDDrive(const std::string& path);
 void StepProgressGauge(bool show);
 void SetStatusText(const std::string& text);
 void SetFinishText(const std::string& text, bool repaint);
-
-// Deletes a local folder with everything in it, depth first; symbolic links
-// are removed, never followed. What cannot be removed is left and the rest
-// goes on; true when the folder is gone.
-bool RemoveFolderTree(const std::string& folder);
 
 // Texts of the current language by number; until languages are loaded,
 // text 18 (the file being installed) is the bare "<%FILENAME%>".

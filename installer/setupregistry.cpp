@@ -6,9 +6,33 @@
 #include "platform/registry.h"
 
 namespace korv::setup {
+namespace {
+
+class TPlatformStore final : public TSetupStore {
+public:
+    bool CreateKey(std::u16string_view path) override { return platform::Registry().CreateKey(path); }
+    bool KeyExists(std::u16string_view path) override { return platform::Registry().KeyExists(path); }
+    std::optional<platform::TRegValue> QueryValue(std::u16string_view path, std::u16string_view name) override {
+        return platform::Registry().QueryValue(path, name);
+    }
+    bool SetValue(std::u16string_view path, std::u16string_view name, const platform::TRegValue& value) override {
+        return platform::Registry().SetValue(path, name, value);
+    }
+};
+
+TSetupStore* gStore = nullptr;
+
+} // namespace
+
+void SetSetupStore(TSetupStore* store) { gStore = store; }
+
+TSetupStore& SetupStore() {
+    static TPlatformStore platformStore;
+    return gStore ? *gStore : platformStore;
+}
 
 std::string StoreString(const std::u16string& keyPath, const std::string& valueName) {
-    const auto value = platform::Registry().QueryValue(keyPath, platform::Cp1252ToUtf16(valueName));
+    const auto value = SetupStore().QueryValue(keyPath, platform::Cp1252ToUtf16(valueName));
     if (!value || value->type != platform::kRegSz)
         return std::string();
     std::string text = platform::Utf16ToCp1252(platform::RegValueUnits(*value));
@@ -35,7 +59,7 @@ std::string RegistryKeyPath(const std::string& rootName, const std::string& key)
 bool WriteRegistryString(const std::string& rootName, const std::string& key, const std::string& valueName,
                          const std::string& value) {
     const std::u16string path = platform::Cp1252ToUtf16(RegistryKeyPath(rootName, key));
-    platform::TRegistryStore& store = platform::Registry();
+    TSetupStore& store = SetupStore();
     if (!store.CreateKey(path))
         return false;
     return store.SetValue(path, platform::Cp1252ToUtf16(valueName),
@@ -45,7 +69,7 @@ bool WriteRegistryString(const std::string& rootName, const std::string& key, co
 std::optional<std::string> ReadRegistryString(const std::string& rootName, const std::string& key,
                                               const std::string& valueName) {
     const std::u16string path = platform::Cp1252ToUtf16(RegistryKeyPath(rootName, key));
-    platform::TRegistryStore& store = platform::Registry();
+    TSetupStore& store = SetupStore();
     if (!store.KeyExists(path) && !store.CreateKey(path))
         return std::nullopt;
     return StoreString(path, valueName);

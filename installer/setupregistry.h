@@ -5,8 +5,28 @@
 // root's long name ("HKEY_CURRENT_USER\Software\...").
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "platform/registry.h"
 
 namespace korv::setup {
+
+// The store that the registry work of the scripts goes through: the
+// platform's settings store of the user unless another is set (a fuzz
+// target's store in memory).
+class TSetupStore {
+public:
+    virtual ~TSetupStore() = default;
+    // As platform::TRegistryStore: a key with its missing parents, false for
+    // an invalid path or a store that cannot be written.
+    virtual bool CreateKey(std::u16string_view path) = 0;
+    virtual bool KeyExists(std::u16string_view path) = 0;
+    virtual std::optional<platform::TRegValue> QueryValue(std::u16string_view path, std::u16string_view name) = 0;
+    virtual bool SetValue(std::u16string_view path, std::u16string_view name, const platform::TRegValue& value) = 0;
+};
+// nullptr returns to the platform's store.
+void SetSetupStore(TSetupStore* store);
+TSetupStore& SetupStore();
 
 // A string value of the store as 8-bit text, cut at a terminating NUL;
 // empty when it is missing or no string.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <exception>
 
+#include "installer/archiveupdater.h"
 #include "installer/commands.h"
 #include "installer/setupglobals.h"
 #include "installer/uninstalllist.h"
@@ -15,6 +16,7 @@ namespace {
 TSetupErrorHook gErrorHook = nullptr;
 TEndProgramHook gEndHook = nullptr;
 TBuildUninstallerHook gUninstallerHook = nullptr;
+uint64_t gLineLimit = 0;
 
 void Sleep1ms() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
 
@@ -39,6 +41,8 @@ void EndProgram(int code) {
 }
 
 void SetBuildUninstallerHook(TBuildUninstallerHook hook) { gUninstallerHook = hook; }
+
+void SetScriptLineLimit(uint64_t lines) { gLineLimit = lines; }
 
 TSetupThread::TSetupThread() : thread_([this] { Execute(); }) {}
 
@@ -90,13 +94,16 @@ void TSetupThread::RunScript() {
     const auto& lines = g.CompiledLines.Lines;
     const int32_t count = static_cast<int32_t>(lines.size());
     if (count >= 2) {
+        uint64_t ran = 0;
         do {
             const int32_t pc = ++g.ProgramCounter;
             if (pc >= 0 && pc < count && lines[pc].Command > 0)
                 if (TCommandClass* c = CommandList().ByNumber(lines[pc].Command))
                     c->Execute(lines[pc].SourceLine);
-        } while (g.ProgramCounter < count && !g.StopFlag);
+        } while (g.ProgramCounter < count && !g.StopFlag && (gLineLimit == 0 || ++ran < gLineLimit));
     }
+    if (TArchiveUpdater* updater = ArchiveUpdater())
+        updater->EndOfScript();
     const std::string installDir = g.SetupInfo.InstallDir;
     ForceDirectoriesLogged(installDir);
     if (g.SetupInfo.BuildUninstaller == 1) {

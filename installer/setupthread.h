@@ -5,6 +5,7 @@
 // run early), then creates the install folder and, when the record asks for
 // an uninstaller, saves install.log there.
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <thread>
 
@@ -20,6 +21,11 @@ void ReportSetupError(const std::string& stage, const std::string& text);
 using TEndProgramHook = void (*)(int code);
 void SetEndProgramHook(TEndProgramHook hook);
 void EndProgram(int code);
+
+// At most this many lines run in one script run; 0 (the program's setting)
+// runs a script until it ends, however long it jumps. A fuzz target bounds
+// the scripts that jump for ever.
+void SetScriptLineLimit(uint64_t lines);
 
 // Registers and builds the uninstaller after the log is saved; nothing
 // until the wizard provides it.

@@ -17,15 +17,29 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// A desktop entry value holds no line breaks.
-std::string OneLine(const std::string& text) {
+} // namespace
+
+std::string DesktopValue(const std::string& text) {
     std::string out;
-    for (char c : text)
-        out += (c == '\r' || c == '\n') ? ' ' : c;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == ' ' && i == 0)
+            out += "\\s";
+        else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            out += ' ';
+        else
+            out += c;
+    }
     return out;
 }
-
-} // namespace
 
 std::string DesktopExecQuote(const std::string& text) {
     std::string out = "\"";
@@ -59,15 +73,25 @@ std::string UrlHandlerFile(const std::string& scheme) {
     return ProgramsFolder() + scheme + "-url.desktop";
 }
 
-void CreateUrlHandler(const std::string& file, const std::string& scheme, const std::string& program,
-                      const std::vector<std::string>& arguments, const std::string& iconFile) {
+std::string DesktopExecValue(const std::string& program, const std::vector<std::string>& arguments,
+                             const std::string& fieldCode) {
     std::string exec = DesktopExecQuote(program);
     for (const std::string& a : arguments)
-        exec += " " + (a == "%1" ? std::string("%u") : DesktopExecArgument(OneLine(a)));
-    std::string text = "[Desktop Entry]\nType=Application\nName=" + scheme + " URL handler\nExec=" + exec +
-                       "\nMimeType=x-scheme-handler/" + scheme + "\nNoDisplay=true\n";
+        exec += " " + (!fieldCode.empty() && a == fieldCode ? a : DesktopExecArgument(a));
+    return DesktopValue(exec);
+}
+
+void CreateUrlHandler(const std::string& file, const std::string& scheme, const std::string& program,
+                      const std::vector<std::string>& arguments, const std::string& iconFile) {
+    std::vector<std::string> args = arguments;
+    for (std::string& a : args)
+        if (a == "%1")
+            a = "%u";
+    std::string text = "[Desktop Entry]\nType=Application\nName=" + scheme + " URL handler\nExec=" +
+                       DesktopExecValue(program, args, "%u") + "\nMimeType=x-scheme-handler/" + scheme +
+                       ";\nNoDisplay=true\n";
     if (!iconFile.empty())
-        text += "Icon=" + OneLine(iconFile) + "\n";
+        text += "Icon=" + DesktopValue(iconFile) + "\n";
     text += "Terminal=false\n";
     const std::string utf8 = platform::Cp1252ToUtf8(text);
     WriteFileWithDirs(file, reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size());
@@ -78,15 +102,13 @@ void CreateShellLink(const std::string& shortcutFile, const std::string& target,
                      const std::string& workingFolder) {
     (void)iconIndex;
     (void)showCommand;
-    std::string exec = DesktopExecQuote(target);
-    for (const std::string& a : SplitTokens(OneLine(arguments)))
-        exec += " " + DesktopExecArgument(a);
     std::string text = "[Desktop Entry]\nType=Application\nName=" +
-                       OneLine(std::filesystem::path(shortcutFile).stem().string()) + "\nExec=" + exec + "\n";
+                       DesktopValue(std::filesystem::path(shortcutFile).stem().string()) +
+                       "\nExec=" + DesktopExecValue(target, SplitTokens(arguments)) + "\n";
     if (!workingFolder.empty())
-        text += "Path=" + OneLine(workingFolder) + "\n";
+        text += "Path=" + DesktopValue(workingFolder) + "\n";
     if (iconFile != target && !iconFile.empty())
-        text += "Icon=" + OneLine(iconFile) + "\n";
+        text += "Icon=" + DesktopValue(iconFile) + "\n";
     text += "Terminal=false\n";
     const std::string utf8 = platform::Cp1252ToUtf8(text);
     WriteFileWithDirs(shortcutFile, reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size());

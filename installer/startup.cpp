@@ -19,7 +19,6 @@
 #include "platform/langid.h"
 #include "platform/msgbox.h"
 #include "installer/setupregistry.h"
-#include "platform/registry.h"
 
 namespace korv::setup {
 namespace {
@@ -121,8 +120,7 @@ bool FindInstallFolder() {
     if (!info.InstallDirRegValue.empty()) {
         const std::u16string key = platform::Cp1252ToUtf16(RegRootName(info.InstallDirRegRoot) + "\\" +
                                                             info.InstallDirRegKey);
-        platform::TRegistryStore& reg = platform::Registry();
-        if (reg.KeyExists(key)) {
+        if (SetupStore().KeyExists(key)) {
             info.InstallDir = StoreString(key, info.InstallDirRegValue);
             if (info.InstallDir.empty()) {
                 Message("Error", missing);

@@ -9,6 +9,7 @@
 #include "installer/shelllink.h"
 #include "installer/splittoken.h"
 #include "installer/uninstalllist.h"
+#include "platform/desktop_open.h"
 #include "platform/process.h"
 
 namespace korv::setup {
@@ -108,6 +109,19 @@ public:
     void Execute(int32_t line) override { SetStatusText(ReplaceLanguageTags(LineParam(line, 0))); }
 };
 
+// A file that may be run: a regular file with an execute right.
+bool Runnable(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    return !ec && fs::is_regular_file(st) &&
+           (st.permissions() & (fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec)) !=
+               fs::perms::none;
+}
+
+// A program is started directly with the parameters, never through a shell;
+// a document (or a file that cannot be run) is opened with the desktop's
+// handler for its kind. Either way the run waits for the started process.
 class TExecuteCommand : public TCommandClass {
 public:
     TExecuteCommand() : TCommandClass(kExecute) {}
@@ -118,8 +132,15 @@ public:
         const size_t slash = program.rfind('/');
         const std::string folder = slash == std::string::npos ? std::string() : program.substr(0, slash + 1);
         platform::TChildProcess child;
-        if (!child.Start(program, args, folder)) {
-            DebugLine("line " + std::to_string(line) + ": " + program + " could not be started");
+        bool started = Runnable(program) && child.Start(program, args, folder);
+        if (!started && SetupFiles().IsFile(program)) {
+            if (!args.empty())
+                DebugLine("line " + std::to_string(line) + ": " + program + " is opened as a document; its "
+                          "parameters are left out");
+            started = platform::OpenWithDesktop(child, program);
+        }
+        if (!started) {
+            DebugLine("line " + std::to_string(line) + ": " + program + " could not be started or opened");
             return;
         }
         while (child.Running() && !Globals().StopFlag && !Globals().Terminating)

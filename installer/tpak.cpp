@@ -273,21 +273,12 @@ bool TPak::VerifyEntry(int32_t index) {
 namespace {
 
 // The payload keeps no file modes: a program (an ELF file or a script with
-// "#!") is installed executable, as far as the umask allows.
-void MarkProgramExecutable(platform::TFileSystem& files, const std::string& path, const std::vector<uint8_t>& content) {
-    const bool elf = content.size() >= 4 && std::memcmp(content.data(), "\x7f" "ELF", 4) == 0;
-    const bool script = content.size() >= 2 && content[0] == '#' && content[1] == '!';
-    if (elf || script)
-        files.MarkExecutable(path); // execute wherever reading is allowed
-}
-
-// The first bytes of a file written by streaming (enough to tell a program).
-std::vector<uint8_t> FileStart(platform::TFileSystem& files, const std::string& path) {
-    std::vector<uint8_t> head(4);
-    const std::unique_ptr<platform::TFile> f = files.Open(path, platform::TOpenMode::Read);
-    if (!f) return {};
-    head.resize(f->ReadSomeAt(0, head.data(), head.size()));
-    return head;
+// "#!") is installed executable (wherever reading is allowed, as far as the
+// umask allows).
+bool IsProgram(const uint8_t* content, size_t size) {
+    const bool elf = size >= 4 && std::memcmp(content, "\x7f" "ELF", 4) == 0;
+    const bool script = size >= 2 && content[0] == '#' && content[1] == '!';
+    return elf || script;
 }
 
 } // namespace
@@ -313,13 +304,12 @@ void TPak::ExtractGroup(const std::string& folder, uint16_t group) {
             if (slash != std::string::npos && slash > 0)
                 ForceDirectoriesLogged(destination.substr(0, slash + 1), files_);
             StreamBigEntry(destination, e.Name, e.Size, index);
-            MarkProgramExecutable(files_, destination, FileStart(files_, destination));
         } else {
             std::vector<uint8_t> content;
             if (e.Size != 0 && !DecompressEntry(index, content))
                 throw Error("Error: Verification Failed. Setup is corrupt.\rFilename: " + e.Name);
-            WriteFileWithDirs(destination, content.data(), content.size(), files_);
-            MarkProgramExecutable(files_, destination, content);
+            WriteFileWithDirs(destination, content.data(), content.size(), files_,
+                              IsProgram(content.data(), content.size()));
         }
         StepProgressGauge(true);
         found = NextInGroup(group, index);
@@ -336,14 +326,20 @@ void TPak::StreamBigEntry(const std::string& destination, const std::string& dis
     if (e.StoredSize != 0 || e.Size != size || !EntryDataInPlace(e))
         throw Error("Error: the payload entry " + displayName + " is not a raw entry of " + std::to_string(size) +
                     " bytes");
-    std::unique_ptr<platform::TFile> out = files_.Open(destination, platform::TOpenMode::Create);
+    // Written under its part name and renamed into place once complete.
+    const std::string part = destination + kPartSuffix;
+    if (files_.IsFolder(destination))
+        throw Error("Cannot create file " + destination);
+    std::unique_ptr<platform::TFile> out = files_.Open(part, platform::TOpenMode::Create);
     if (!out)
         throw Error("Cannot create file " + destination);
     const auto fail = [&](const std::string& text) {
         out.reset();
-        files_.Remove(destination);
+        files_.Remove(part);
         throw Error(text);
     };
+    uint8_t head[4] = {0, 0, 0, 0};
+    size_t headSize = 0;
     std::vector<uint8_t> chunk(std::min<uint32_t>(size, kStreamChunkSize));
     uint32_t done = 0;
     uint32_t crc = 0xFFFFFFFFu;
@@ -355,6 +351,10 @@ void TPak::StreamBigEntry(const std::string& destination, const std::string& dis
         crc = UpdateCRC32(crc, chunk.data(), n);
         if (!out->WriteAt(done, chunk.data(), n))
             fail("Cannot write file " + destination);
+        if (done == 0) {
+            headSize = std::min<size_t>(n, sizeof head);
+            std::memcpy(head, chunk.data(), headSize);
+        }
         done += n;
     }
     // Payloads of our own tool carry the real CRC of big entries; 0 means
@@ -363,10 +363,12 @@ void TPak::StreamBigEntry(const std::string& destination, const std::string& dis
         fail("Error: Verification Failed. Setup is corrupt.\rFilename: " + displayName);
     const bool closed = out->Close();
     out.reset();
-    if (!closed) {
-        files_.Remove(destination);
+    if (!closed)
+        fail("Cannot write file " + destination);
+    if (IsProgram(head, headSize))
+        files_.MarkExecutable(part);
+    if (!CommitPartFile(destination, files_))
         throw Error("Cannot write file " + destination);
-    }
 }
 
 int32_t TPak::AddPayloadEntry(const std::string& name, const std::string& sourcePath, uint16_t group) {

@@ -95,10 +95,12 @@ public:
 
     // Writes every entry of a group below folder (a local path). Names are
     // outside input: one that would leave the folder raises korv::Error
-    // naming it. Each file is recorded in the uninstall list.
+    // naming it. Each file is recorded in the uninstall list and written
+    // under its part name, then renamed over the old one (WriteFileWithDirs).
     void ExtractGroup(const std::string& folder, uint16_t group);
-    // Copies a raw entry in 25 MiB chunks, checking its CRC on the way when
-    // one is recorded; a mismatch removes the partial file and raises.
+    // Copies a raw entry in 25 MiB chunks to the destination's part name,
+    // checking its CRC on the way when one is recorded, and renames it into
+    // place; a mismatch removes the part file and raises (the old file stays).
     void StreamBigEntry(const std::string& destination, const std::string& displayName, uint32_t size,
                         int32_t index);
 

@@ -1,15 +1,12 @@
 #include "installer/uninstalllist.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "core/pakformat.h"
 #include "installer/binhelpers.h"
 #include "installer/buffermanager.h"
 #include "installer/digitscramble.h"
 #include "installer/setupglobals.h"
-#include "platform/atomic_file.h"
 
 namespace korv::setup {
 namespace {
@@ -91,26 +88,35 @@ std::string InstallLogPath(const std::string& folder, const std::string& prefix)
 
 bool TUninstallList::SaveToFile(const std::string& folder, const std::string& prefix) const {
     const std::vector<uint8_t> bytes = SaveToBuffer();
-    return platform::WriteFileAtomic(InstallLogPath(folder, prefix),
-                                     std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return ReplaceFile(InstallLogPath(folder, prefix), bytes.data(), bytes.size(), SetupFiles());
 }
 
 TLogLoad TUninstallList::LoadFromFile(const std::string& folder, const std::string& prefix) {
     const std::string path = InstallLogPath(folder, prefix);
-    std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
+    platform::TFileSystem& files = SetupFiles();
+    platform::TFileStatus status;
+    if (!files.Status(path, status) && !files.IsLink(path))
         return TLogLoad::Missing;
     std::string bytes;
-    if (!platform::ReadWholeFile(path, kMaxLogBytes, bytes))
+    if (!files.ReadWhole(path, kMaxLogBytes, bytes))
         return TLogLoad::Damaged;
     return LoadFromBuffer(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()) ? TLogLoad::Loaded
                                                                                         : TLogLoad::Damaged;
 }
 
+std::string UninstallerPath() {
+    const TSetupInfoFile& info = Globals().SetupInfo;
+    return AddTrailingSlash(LocalSetupPath(info.InstallDir)) + info.UninstallExeName;
+}
+
+std::string UninstallerIconPath() { return UninstallerPath() + ".ico"; }
+
 TUninstallList& UninstallList() {
     static TUninstallList list;
     return list;
 }
+
+void ForceDirectoriesLogged(const std::string& path) { ForceDirectoriesLogged(path, SetupFiles()); }
 
 void ForceDirectoriesLogged(const std::string& path, platform::TFileSystem& files) {
     if (path.size() <= 1 || path[0] != '/' || path[1] == '/')

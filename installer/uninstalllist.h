@@ -36,7 +36,8 @@ public:
     // left as they were.
     bool LoadFromBuffer(const uint8_t* block, size_t length);
     // folder (local, with or without its '/') + prefix + "install.log",
-    // replaced atomically. False when it could not be written.
+    // replaced through its part name (ReplaceFile) in the installer's files
+    // (SetupFiles). False when it could not be written.
     bool SaveToFile(const std::string& folder, const std::string& prefix) const;
     // A missing file leaves the lists as they were.
     TLogLoad LoadFromFile(const std::string& folder, const std::string& prefix);
@@ -50,11 +51,16 @@ private:
 // The one list of the program.
 TUninstallList& UninstallList();
 std::string InstallLogPath(const std::string& folder, const std::string& prefix);
+// What the end of a run writes in the install folder beside the list: the
+// uninstaller and its icon (local paths).
+std::string UninstallerPath();
+std::string UninstallerIconPath();
 
 // Creates a local folder and its missing parents, adding each folder it
 // makes (with its trailing '/') to the uninstall list, parents first. Only an
 // absolute path longer than the root is handled; a network path ("//server")
 // and any relative path are left alone.
-void ForceDirectoriesLogged(const std::string& path, platform::TFileSystem& files = platform::HostFileSystem());
+void ForceDirectoriesLogged(const std::string& path);
+void ForceDirectoriesLogged(const std::string& path, platform::TFileSystem& files);
 
 } // namespace korv::setup

@@ -7,7 +7,7 @@ TGameServer::TGameServer(platform::MsClock& clock, const NetSettings& settings, 
     : server_(thread_, clock, std::move(identity), hooks), thread_(server_, clock, settings) {}
 
 bool TGameServer::Start() { return thread_.Start(true, TServer::kBatchIntervalMs, false); }
-bool TGameServer::StartMigration() { return thread_.Start(false, TServer::kBatchIntervalMs, true); }
+bool TGameServer::StartMigration() { return thread_.Start(true, TServer::kBatchIntervalMs, true); }
 
 void TGameServer::Stop() {
     server_.QuitOnStop();

@@ -15,7 +15,8 @@ public:
 
     // Binds the server port and starts; false when it cannot be bound.
     bool Start();
-    // A migration server: any port, paused until SetDelivering.
+    // A migration server: on the settings' server port (where the players
+    // expect this player's, migration_address.h), paused until SetDelivering.
     bool StartMigration();
     // Ends the thread without telling anyone (a migration server that lost
     // the election).

@@ -53,6 +53,7 @@ struct TSwitch {
     int32_t clockSlot = 0;
     uint32_t dropAfterMs = 10000;
     std::string name;
+    std::string password;
     int32_t desyncAt = -1;
     int32_t dieAfterBatch = -1;
     int32_t dieAtTick = -1;
@@ -144,6 +145,8 @@ std::string Parse(const std::vector<std::string>& args, size_t at, TSwitch& o) {
             ++at;
         } else if (w == "NAME" && at + 1 < args.size()) {
             o.name = args[++at].substr(0, 20);
+        } else if (w == "PASSWORD" && at + 1 < args.size()) {
+            o.password = args[++at].substr(0, 20);
         } else if (w == "REMOVESIDE" && ParseNumber(word(at + 1), 0, 8, n)) {
             o.removeSide = int32_t(n);
             if (!ParseNumber(word(at + 2), 1, 1000000, n)) return "REMOVESIDE needs a side and a tick";
@@ -309,6 +312,7 @@ int Play(const TSwitch& o, platform::MsClock& clock, platform::SharedMsClock* sh
     settings.serverPort = o.port;
     TMulti s(clock, settings);
     s.SetPlayerName(o.name);
+    s.SetPassword(o.password);
     s.SetJoinFromCommandLine(true);
     s.OpenNetwork();
     if (o.host) {
@@ -448,6 +452,17 @@ int Play(const TSwitch& o, platform::MsClock& clock, platform::SharedMsClock* sh
     }
     if (out != nullptr) std::fclose(out);
     std::printf("KorvFull: stopping at clock %u ms\n", clock.Now());
+    // What the peers sent and what was refused of it, and the memory held.
+    if (TSockThread* c = s.Client())
+        std::printf("KorvFull: client socket received %d datagrams, sent %d\n", c->datagramsReceived.load(),
+                    c->datagramsSent.load());
+    std::printf("KorvFull: refused by the session: %s\n", s.Refusals().Summary().c_str());
+    s.WithHostedServer([](TGameServer& server) {
+        std::printf("KorvFull: server socket received %d datagrams, sent %d\n", server.Thread().datagramsReceived.load(),
+                    server.Thread().datagramsSent.load());
+        std::printf("KorvFull: refused by the server: %s\n", server.Server().Refusals().Summary().c_str());
+    });
+    std::printf("KorvFull: resident memory %lld KiB\n", static_cast<long long>(platform::ResidentKiB()));
     std::printf("KorvFull: buildings by side (all/finished):%s\n", BuildingsBySide().c_str());
     std::printf("KorvFull: multiplayer game stopped at tick %d, end kind %d, state hash %016" PRIx64 "\n", GameTick,
                 int(ScriptGameState.end_of_mission), ComputeStateHash());

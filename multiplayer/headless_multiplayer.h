@@ -18,6 +18,7 @@
 //   DROPAFTER <ms>     the wait-for dialog answers "drop" once a player has
 //                      lagged this long (10000)
 //   NAME <text>        the player name ("Host" or "Guest")
+//   PASSWORD <text>    the game's password (HOST) or the one to join with
 //   MAP <name>         the multiplayer map (a folder name; Skirmish)
 //   SIDES <a,b,..>     the side colour (1..8) of slot 0, 1, ..; 0: the slot's
 //                      player is a spectator
@@ -29,7 +30,9 @@
 //   DIEATTICK <n>      a test setting: the process kills itself (no goodbye)
 //                      right after it played tick n
 // A player slot that the game marks absent is printed as "slot <i> absent
-// from tick <t>".
+// from tick <t>". At the end each process prints the datagrams its sockets
+// received and sent, what its session and server refused of their peers, and
+// its resident memory.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -58,6 +58,10 @@ void TServer::DoStart() {
     computers_.clear();
     history_.Clear();
     serverLines_.clear();
+    handed_.clear();
+    handBase_ = -1;
+    takesHandOver_ = false;
+    ownPending_.clear();
     firstTick_ = nextTick_ = 0;
     // The game identity is a fresh draw of the network thread's own generator.
     gameId_ = int32_t(uint32_t(ThreadRandom(0x10000)) << 16 | uint32_t(ThreadRandom(0x10000)));
@@ -90,6 +94,14 @@ int32_t TServer::ActiveCount() const {
         n += c.active;
     }
     return n;
+}
+
+bool TServer::MayAnswerStranger() {
+    if (strangers_.Take(clock_.Now())) {
+        return true;
+    }
+    refusals_.Note(TRefusal::StrangerTooFast);
+    return false;
 }
 
 int32_t TServer::ClientIndex(const NetAddress& a) const {
@@ -142,18 +154,18 @@ void TServer::DoReceive(const NetAddress& from, const uint8_t* data, int32_t len
     current_ = -1;
     switch (f.kind) {
     case kLanQuery:
-        if (DecodeEmpty(f)) {
+        if (DecodeEmpty(f) && MayAnswerStranger()) {
             SendServerInfo(kServerInfo);
         }
         return;
     case kInfoQuery:
-        if (DecodeEmpty(f)) {
+        if (DecodeEmpty(f) && MayAnswerStranger()) {
             SendServerInfo(kInfoReply);
         }
         return;
     case kJoin: HandleJoin(f); return;
     case kNamesQuery:
-        if (DecodeEmpty(f)) {
+        if (DecodeEmpty(f) && MayAnswerStranger()) {
             SendNames();
         }
         return;
@@ -161,7 +173,9 @@ void TServer::DoReceive(const NetAddress& from, const uint8_t* data, int32_t len
     }
     current_ = ClientIndex(from);
     if (current_ < 0) {
-        SendNotMember(from);
+        if (MayAnswerStranger()) {
+            SendNotMember(from);
+        }
         return;
     }
     clients_[size_t(current_)].lastHeard = clock_.Now();
@@ -277,6 +291,7 @@ void TServer::HandleJoin(const Frame& f) {
         Send(sender_, out_);
         return;
     }
+    const size_t before = clients_.size();
     if (req.protocol != kProtocolVersion) {
         answer.result = kJoinProtocol;
     } else if (req.modName != identity_.modName) {
@@ -312,6 +327,10 @@ void TServer::HandleJoin(const Frame& f) {
         Announce(kMsgJoined, req.name, 0);
         ++playersVersion_;
         answer.result = kJoinAccepted;
+    }
+    // A refusal goes to a stranger: within their rate. A new member is answered.
+    if (clients_.size() == before && !MayAnswerStranger()) {
+        return;
     }
     Encode(out_, answer);
     Send(sender_, out_);
@@ -453,9 +472,13 @@ void TServer::HandleKeepAlive(const Frame& f) {
     c.shownPlayersVersion = k.shownPlayersVersion;
     c.loaded = k.loaded;
     c.ready = k.ready;
-    c.backlog = k.backlog;
+    c.backlog = std::max(k.backlog, 0);
     if (k.hostChange) {
         c.quitAcknowledged = 1;
+    }
+    if (!c.statusReplies.Take(clock_.Now())) {
+        refusals_.Note(TRefusal::StatusTooFast);
+        return;
     }
     SendStatus(c);
 }
@@ -466,7 +489,16 @@ void TServer::HandleResendMessages(const Frame& f) {
         return;
     }
     TClientInfo& c = clients_[size_t(current_)];
-    for (size_t i = size_t(from); i < c.messages.size(); ++i) {
+    if (size_t(from) >= c.messages.size()) {
+        return;
+    }
+    // A few at a time: the player asks again with its next status.
+    if (!c.messageResends.Take(clock_.Now())) {
+        refusals_.Note(TRefusal::MessageResendTooSoon);
+        return;
+    }
+    const size_t end = std::min(c.messages.size(), size_t(from) + size_t(kResendMessages));
+    for (size_t i = size_t(from); i < end; ++i) {
         ServerMessage m;
         m.index = int32_t(i);
         m.message = c.messages[i];
@@ -518,8 +550,10 @@ void TServer::HandleDrop(const Frame& f) {
         if (c.dropped) {
             continue;
         }
+        // A player that holds the game by its backlog counts as silent.
+        const bool silent = now - c.lastHeard > kDropSilentMs || (c.behindSince != 0 && now - c.behindSince > kDropSilentMs);
         bool drop = (state_ == kStateTeamSelection && !c.ready) || (state_ == kStateLoading && !c.loaded) ||
-                    (state_ == kStateRunning && now - c.lastHeard > kDropSilentMs);
+                    (state_ == kStateRunning && silent);
         if (drop) {
             DropClient(c, kMsgDropped);
         }
@@ -560,6 +594,10 @@ void TServer::Announce(uint8_t kind, const std::string& text, int32_t sender) {
             continue;
         }
         TClientInfo& c = clients_[i];
+        if (c.messages.size() >= size_t(kMaxMessages)) {
+            refusals_.Note(TRefusal::RecipientListFull);
+            continue;
+        }
         c.messages.push_back(record);
         ServerMessage m;
         m.index = int32_t(c.messages.size()) - 1;
@@ -587,6 +625,11 @@ void TServer::HandleChat(const Frame& f) {
     }
     TClientInfo& c = clients_[size_t(current_)];
     if (m.sequence != c.chatAccepted) {
+        return;
+    }
+    // Not acknowledged: the player sends it again later.
+    if (!c.chatLines.Take(clock_.Now())) {
+        refusals_.Note(TRefusal::ChatTooFast);
         return;
     }
     ++c.chatAccepted;

@@ -6,6 +6,9 @@
 // batches of five. It never runs the simulation.
 #include "core/ticklist.h"
 #include "multiplayer/messages.h"
+#include "multiplayer/rate_limit.h"
+#include "multiplayer/refusals.h"
+#include "multiplayer/tick_text.h"
 #include "multiplayer/sockthread.h"
 #include "platform/net_clock.h"
 
@@ -42,6 +45,9 @@ struct TClientInfo {
     uint8_t quitAcknowledged = 0;
     uint8_t answered = 0, agrees = 0; // host change: the client's reply and vote
     int32_t backlog = 0;
+    uint32_t behindSince = 0; // clock time since which the backlog holds the game; 0 while it does not
+    // What the player can make the server do again and again.
+    TRateLimit chatLines{20, 2}, statusReplies{10, 10}, tickResends{4, 5}, messageResends{4, 5};
     std::string ladderName;
     int32_t ladderUser = 0;
     std::array<uint8_t, 14> avatar{};
@@ -71,6 +77,15 @@ class TServer final : public TSockHandler {
 public:
     static constexpr int32_t kBatchIntervalMs = 150;
     static constexpr int32_t kHistorySize = 2000;
+    // The game's speeds, in ticks a second, bound the speed steps.
+    static constexpr int32_t kMinSpeed = 10, kMaxSpeed = 96;
+    // A player's message list holds at most this many; a resend at most this
+    // many at a time; a tick resend at most this many ticks.
+    static constexpr int32_t kMaxMessages = 10000;
+    static constexpr int32_t kResendMessages = 32;
+    static constexpr int32_t kResendTicks = 350;
+    // A host change takes a survivor's ticks this far beyond its own.
+    static constexpr int32_t kHandOverWindow = 350;
 
     TServer(TNetPort& port, platform::MsClock& clock, ServerIdentity identity, ServerHooks* hooks = nullptr);
 
@@ -94,6 +109,9 @@ public:
         int32_t lastTick = -1; // the last tick the session received
         std::vector<ttickentry> history;
         std::vector<TClientInfo> clients;
+        // The own player's commands not yet seen in a tick: the own slot
+        // vouches for them when a survivor hands them over.
+        std::vector<TickCommand> ownPending;
         int32_t ownSlot = 0, oldHostSlot = 0;
         bool oldHostQuit = false;
     };
@@ -131,6 +149,8 @@ public:
     uint8_t Ladder() const { return ladder_; }
     TTickHist& History() { return history_; }
     int32_t ActiveCount() const;
+    // What the server refused of its peers so far (any thread).
+    const TRefusals& Refusals() const { return refusals_; }
 
 private:
     // Dispatch parts.
@@ -174,6 +194,12 @@ private:
     int32_t LastHeldTick() const { return firstTick_ + history_.Count() - 1; }
     void ApplyPendingSeed();
     void ApplyPendingHostChange();
+    // The take-over: the ticks survivors handed over become the history's
+    // next ticks, each command kept only when its owner vouched for it.
+    void TakeHandedTicks();
+    bool Vouched(const TickCommand& c, uint16_t vouchers) const;
+    // An answer to a non-member, within their shared rate.
+    bool MayAnswerStranger();
 
     // Helpers.
     int32_t ClientIndex(const NetAddress& a) const;
@@ -216,6 +242,18 @@ private:
     std::atomic<bool> hostChangePending_{false};
     std::atomic<int32_t> hostChangeSlot_{0};
     std::vector<std::string> serverLines_;
+    // Host change: the ticks after handBase_ that survivors handed over, each
+    // command with the set of slots whose hand-over held it.
+    struct THandedCommand {
+        TickCommand command;
+        uint16_t vouchers = 0;
+    };
+    std::vector<std::vector<THandedCommand>> handed_;
+    int32_t handBase_ = -1;
+    bool takesHandOver_ = false; // a migration server; a running server sent every tick itself
+    std::vector<TickCommand> ownPending_;
+    TRateLimit strangers_{64, 200};
+    TRefusals refusals_{"server"};
     tmultipacket out_{};
 };
 

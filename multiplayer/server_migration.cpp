@@ -5,6 +5,7 @@
 #include "multiplayer/server_lines.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace korv::multiplayer {
 
@@ -39,6 +40,10 @@ void TServer::ApplyPendingSeed() {
     }
     clients_ = seed.clients;
     computers_.clear();
+    handBase_ = seed.lastTick;
+    takesHandOver_ = true;
+    handed_.clear();
+    ownPending_ = seed.ownPending;
     ownSlot_ = seed.ownSlot;
     oldHostSlot_ = seed.oldHostSlot;
     oldHostQuit_ = seed.oldHostQuit;
@@ -56,6 +61,11 @@ void TServer::ApplyPendingHostChange() {
     }
     ownSlot_ = oldHostSlot_ = hostChangeSlot_.load();
     oldHostQuit_ = false;
+    // This server sent every tick anyone holds: nobody hands any over.
+    handBase_ = LastHeldTick();
+    takesHandOver_ = false;
+    handed_.clear();
+    ownPending_.clear();
     takeOver_.store(false);
     // Agreements count afresh: every player answers the announces of this
     // host change, not an earlier one.
@@ -87,6 +97,7 @@ void TServer::HostChangeTimer() {
         return;
     }
     takeOver_.store(false);
+    TakeHandedTicks();
     if (oldHostQuit_ && size_t(oldHostSlot_) < clients_.size()) {
         Announce(kMsgLeft, clients_[size_t(oldHostSlot_)].name, -1);
     }
@@ -115,14 +126,16 @@ void TServer::HandleCandidateReply(const Frame& f) {
         return;
     }
     c.answered = c.agrees = 1;
-    c.chatAccepted = m.chatAcknowledged;
+    c.chatAccepted = std::max(m.chatAcknowledged, 0);
     // Placeholders, so that the next message continues the client's numbering.
-    c.messages.resize(size_t(std::clamp(m.messagesReceived, 0, 10000)));
+    c.messages.resize(size_t(std::clamp(m.messagesReceived, 0, kMaxMessages)));
     // A survivor that holds ticks beyond this server's history hands them
     // over before the game goes on, so that no command any survivor holds is
-    // lost and every machine plays the same ticks.
-    if (m.lastTick > LastHeldTick()) {
-        EncodeInt32(out_, kTickResendRequest, LastHeldTick());
+    // lost and every machine plays the same ticks. Each survivor that holds
+    // more hands over all it holds beyond, so that every one vouches for its
+    // own commands there.
+    if (takesHandOver_ && m.lastTick > handBase_) {
+        EncodeInt32(out_, kTickResendRequest, handBase_);
         Send(c.address, out_);
     }
 }
@@ -140,19 +153,87 @@ void TServer::HandleVote(const Frame& f) {
 
 void TServer::HandleSurvivorTicks(const Frame& f) {
     TickBatch m;
-    if (!Decode(f, m) || !clients_[size_t(current_)].answered) {
+    if (!takesHandOver_ || !Decode(f, m) || !clients_[size_t(current_)].answered || current_ >= kMaxPlayers) {
         return;
     }
+    const uint16_t voucher = uint16_t(1u << current_);
     for (size_t k = 0; k < m.ticks.size(); ++k) {
-        const int32_t tick = m.firstTick + int32_t(k);
-        if (tick != LastHeldTick() + 1) {
+        const int64_t tick = int64_t(m.firstTick) + int64_t(k);
+        if (tick <= handBase_) {
             continue;
         }
-        const TickEntry& e = m.ticks[k];
-        AppendHistory(e.empty ? 0 : e.id, e.empty ? 0 : e.time, e.empty ? std::string() : e.text);
+        const int64_t at = tick - handBase_ - 1;
+        if (at >= kHandOverWindow) {
+            refusals_.Note(TRefusal::HandedTickOutOfWindow);
+            break;
+        }
+        if (at > int64_t(handed_.size())) {
+            break; // a gap: nothing later follows on
+        }
+        if (at == int64_t(handed_.size())) {
+            handed_.emplace_back();
+        }
+        std::vector<THandedCommand>& held = handed_[size_t(at)];
+        if (!m.ticks[k].empty) {
+            for (TickCommand& c : SplitTick(m.ticks[k])) {
+                auto same = std::find_if(held.begin(), held.end(), [&](const THandedCommand& h) { return h.command == c; });
+                if (same != held.end()) {
+                    same->vouchers |= voucher;
+                } else if (held.size() < size_t(kMaxPlayers) * 32) {
+                    held.push_back({std::move(c), voucher});
+                }
+            }
+        }
+        nextTick_ = std::max(nextTick_, int32_t(tick));
+    }
+}
+
+bool TServer::Vouched(const TickCommand& c, uint16_t vouchers) const {
+    const int32_t owner = CommandSlot(c.id);
+    if (owner == -2) {
+        return false;
+    }
+    // A player still in the game vouches for its own commands: in its own
+    // hand-over, or (the own slot) by holding them still unseen.
+    if (owner >= 0 && size_t(owner) < clients_.size() && !clients_[size_t(owner)].dropped) {
+        if (owner == ownSlot_ &&
+            std::find(ownPending_.begin(), ownPending_.end(), c) != ownPending_.end()) {
+            return true;
+        }
+        return (vouchers >> owner) & 1;
+    }
+    // The server's own lines and the commands of players gone: two
+    // survivors must have held them.
+    return std::popcount(vouchers) >= 2;
+}
+
+void TServer::TakeHandedTicks() {
+    for (size_t at = 0; at < handed_.size(); ++at) {
+        const int32_t tick = handBase_ + 1 + int32_t(at);
+        if (tick != LastHeldTick() + 1) {
+            break;
+        }
+        std::vector<TickCommand> kept;
+        for (const THandedCommand& h : handed_[at]) {
+            if (Vouched(h.command, h.vouchers)) {
+                kept.push_back(h.command);
+            } else {
+                refusals_.Note(TRefusal::HandedCommandUnvouched);
+            }
+        }
+        const TickEntry e = JoinTick(kept);
+        AppendHistory(e.empty ? 0 : e.id, e.empty ? 0 : e.time, e.text);
         history_.Get(history_.Count() - 1)->flag = 1;
         nextTick_ = std::max(nextTick_, tick);
+        // A command taken here is not taken again when its player repeats it.
+        for (const TickCommand& c : kept) {
+            const int32_t owner = CommandSlot(c.id);
+            if (owner >= 0 && size_t(owner) < clients_.size()) {
+                clients_[size_t(owner)].lastCommand = std::max(clients_[size_t(owner)].lastCommand, c.id & 0x0FFFFFFF);
+            }
+        }
     }
+    handed_.clear();
 }
 
 } // namespace korv::multiplayer

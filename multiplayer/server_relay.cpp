@@ -15,12 +15,6 @@ constexpr uint32_t kLagMs = 3000;
 constexpr int32_t kTicksPerBatch = 5;
 constexpr size_t kMergeBelow = 246;
 
-void PutI32(std::string& s, int32_t v) {
-    for (int i = 0; i < 4; ++i) {
-        s += char(uint8_t(uint32_t(v) >> (8 * i)));
-    }
-}
-
 } // namespace
 
 void TServer::HandleStart(const Frame& f) {
@@ -76,19 +70,25 @@ void TServer::RunningTimer() {
     std::array<uint8_t, kMaxPlayers> lagging{};
     bool anyLag = false, anyBehind = false;
     for (size_t i = 0; i < clients_.size(); ++i) {
-        const TClientInfo& c = clients_[i];
+        TClientInfo& c = clients_[i];
         if (c.dropped) {
             continue;
         }
-        if (now - c.lastHeard >= kLagMs) {
+        // A player whose backlog holds the game lags like a silent one once
+        // it has held it as long: the others see it and may drop it.
+        const bool behind = !paused_ && c.backlog >= speed_ * 3 / 2;
+        if (!behind) {
+            c.behindSince = 0;
+        } else if (c.behindSince == 0) {
+            c.behindSince = now == 0 ? 1 : now;
+        }
+        if (now - c.lastHeard >= kLagMs || (behind && now - c.behindSince >= kLagMs)) {
             if (i < lagging.size()) {
                 lagging[i] = 1;
             }
             anyLag = true;
         }
-        if (c.backlog >= speed_ * 3 / 2) {
-            anyBehind = true;
-        }
+        anyBehind = anyBehind || behind;
     }
     if (anyLag || someoneLagged_) {
         BroadcastFlags(4, lagging);
@@ -168,6 +168,10 @@ void TServer::HandleCommand(const Frame& f) {
     int32_t number = m.id & 0x0FFFFFFF;
     // The byte 0x01 separates the commands of a tick: no command text holds it.
     if (slot != current_ + 1 || number != c.lastCommand + 1 || m.text.find('\x01') != std::string::npos) {
+        // Its own command again (it repeats each until it sees it) is no refusal.
+        if (slot != current_ + 1 || number > c.lastCommand + 1 || m.text.find('\x01') != std::string::npos) {
+            refusals_.Note(TRefusal::CommandNotOwn);
+        }
         return;
     }
     if (AddToTicks(m.id, m.time, m.text)) {
@@ -191,10 +195,7 @@ bool TServer::AddToTicks(int32_t id, int32_t time, const std::string& command) {
             last->time = time;
             text = command;
         } else {
-            text += '\x01';
-            PutI32(text, id);
-            PutI32(text, time);
-            text += command;
+            AppendTickCommand(text, id, time, command);
         }
         last->SetText(text);
         return true;
@@ -216,7 +217,13 @@ void TServer::HandleTickResend(const Frame& f) {
     }
     int64_t from = int64_t(requested) + 1;
     if (from >= firstTick_ && from <= int64_t(nextTick_) - 1) {
-        SendTicks(clients_[size_t(current_)], int32_t(from), nextTick_ - 1);
+        TClientInfo& c = clients_[size_t(current_)];
+        // A window of ticks at a time: the player asks again for the rest.
+        if (!c.tickResends.Take(clock_.Now())) {
+            refusals_.Note(TRefusal::TickResendTooSoon);
+            return;
+        }
+        SendTicks(c, int32_t(from), int32_t(std::min<int64_t>(nextTick_ - 1, from + kResendTicks - 1)));
     }
 }
 
@@ -226,7 +233,10 @@ void TServer::HandleSpeedStep(const Frame& f) {
         return;
     }
     int32_t speed = speed_ + 10 * int32_t(int8_t(raw));
-    speed_ = speed < 10 ? 10 : speed > 1000 ? 1000 : speed;
+    if (speed < kMinSpeed || speed > kMaxSpeed) {
+        refusals_.Note(TRefusal::SpeedOutOfRange);
+    }
+    speed_ = std::clamp(speed, kMinSpeed, kMaxSpeed);
     port_.SetTimerInterval(int32_t(std::nearbyint(1000.0 / (double(speed_) / 5.0))));
 }
 

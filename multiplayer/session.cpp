@@ -30,8 +30,11 @@ void TMulti::OpenNetwork() {
         return;
     }
     client_ = std::make_unique<TSockThread>(*this, clock_, settings_);
+    {
+        std::lock_guard<std::mutex> l(portLock_);
+        port_.store(client_.get());
+    }
     client_->Start(false, kClientTimerMs, false);
-    port_ = client_.get();
     networkOpen_.store(true);
     networkClosed_.store(false);
     sessionState_.store(kStateNotConnected);
@@ -41,7 +44,10 @@ void TMulti::OpenNetworkOn(TNetPort& port) {
     if (networkOpen_.load()) {
         return;
     }
-    port_ = &port;
+    {
+        std::lock_guard<std::mutex> l(portLock_);
+        port_.store(&port);
+    }
     networkOpen_.store(true);
     networkClosed_.store(false);
     sessionState_.store(kStateNotConnected);
@@ -52,14 +58,19 @@ void TMulti::CloseNetwork() {
         return;
     }
     Leave();
-    networkClosed_.store(true);
+    {
+        // A probe of another thread that is sending ends first; later ones
+        // find the network closed.
+        std::lock_guard<std::mutex> l(portLock_);
+        networkClosed_.store(true);
+        port_.store(nullptr);
+    }
     if (client_) {
         client_->Stop();
         client_.reset();
     }
     // A migration server the client thread started while this player left.
     if (std::unique_ptr<TGameServer> s = TakeServer()) s->StopQuietly();
-    port_ = nullptr;
     {
         TMutexLock l(messagesLock_);
         messages_.clear();
@@ -114,7 +125,7 @@ void TMulti::SendJoinRequest() {
     r.modName = mod.name;
     r.modVersion = mod.version;
     r.modChecksum = mod.checksum;
-    r.password = password_;
+    r.password = host_.load() || passwordAsked_.load() ? password_ : std::string();
     NetAddress target;
     {
         TMutexLock l(joinLock_);
@@ -122,13 +133,13 @@ void TMulti::SendJoinRequest() {
     }
     r.server = target;
     Encode(mainOut_, r);
-    if (port_ != nullptr) {
-        port_->SendPacket(target, mainOut_);
+    if (TNetPort* port = Port()) {
+        port->SendPacket(target, mainOut_);
     }
 }
 
 bool TMulti::BeginJoin(const NetAddress& server) {
-    if (networkClosed_.load() || joined_.load() || port_ == nullptr) {
+    if (networkClosed_.load() || joined_.load() || Port() == nullptr) {
         return false;
     }
     {
@@ -138,6 +149,8 @@ bool TMulti::BeginJoin(const NetAddress& server) {
         joinTarget_ = server;
         joinSent_ = false;
     }
+    passwordAsked_.store(false);
+    resendJoin_.store(false);
     joinCancelled_.store(false);
     joinTries_ = host_.load() ? kJoinTriesHosting : commandLineJoin_ ? kJoinTriesCommandLine : kJoinTries;
     SetStatus(TextById(883));
@@ -153,7 +166,7 @@ bool TMulti::JoinStep() {
         }
     }
     uint32_t now = clock_.Now();
-    if (!joinSent_ || now - lastJoinTry_ >= kJoinRetryMs) {
+    if (!joinSent_ || now - lastJoinTry_ >= kJoinRetryMs || resendJoin_.exchange(false)) {
         if (joinTries_ <= 0) {
             return false;
         }
@@ -259,8 +272,9 @@ void TMulti::SendToServer(tmultipacket& p) {
         TMutexLock l(joinLock_);
         to = serverAddress_;
     }
-    if (port_ != nullptr && !to.IsNone()) {
-        port_->SendPacket(to, p);
+    TNetPort* port = Port();
+    if (port != nullptr && !to.IsNone()) {
+        port->SendPacket(to, p);
     }
 }
 
@@ -437,14 +451,15 @@ void TMulti::QueryNames(const NetAddress& address) {
         TMutexLock l(serverListLock_);
         namesFrom_ = address;
     }
-    if (port_ != nullptr) {
+    if (TNetPort* port = Port()) {
         EncodeEmpty(mainOut_, kNamesQuery);
-        port_->SendPacket(address, mainOut_);
+        port->SendPacket(address, mainOut_);
     }
 }
 
 void TMulti::SendInfoQuery(const NetAddress& to) {
-    TNetPort* port = port_;
+    std::lock_guard<std::mutex> l(portLock_);
+    TNetPort* port = Port();
     if (networkClosed_.load() || port == nullptr) {
         return;
     }
@@ -454,11 +469,14 @@ void TMulti::SendInfoQuery(const NetAddress& to) {
 }
 
 void TMulti::BroadcastLanQuery() {
-    if (networkClosed_.load() || port_ == nullptr) {
+    TNetPort* port = Port();
+    if (networkClosed_.load() || port == nullptr) {
         return;
     }
+    lanQueryAt_.store(clock_.Now());
+    lanQueried_.store(true);
     EncodeEmpty(mainOut_, kLanQuery);
-    port_->BroadcastPacket(mainOut_);
+    port->BroadcastPacket(mainOut_);
 }
 
 void TMulti::SetStatus(const std::u16string& text) {

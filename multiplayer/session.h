@@ -9,12 +9,14 @@
 #include "multiplayer/game_server.h"
 #include "multiplayer/messages.h"
 #include "multiplayer/multigame.h"
+#include "multiplayer/refusals.h"
 #include "multiplayer/sockthread.h"
 
 #include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,20 @@ class TMulti final : public TSockHandler, public ServerHooks {
 public:
     static constexpr int32_t kJoinTries = 20, kJoinTriesCommandLine = 150, kJoinTriesHosting = 1000000;
     static constexpr uint32_t kJoinRetryMs = 200;
+    // What a server (or a datagram under its address) can make this machine
+    // hold: ticks waiting for the game at most this many ticks and entries,
+    // and server messages; then further ones are refused (and asked again).
+    static constexpr int32_t kTickWindow = 350;
+    static constexpr int32_t kMaxQueuedEntries = 4096;
+    static constexpr int32_t kMaxMessages = 10000;
+    // LAN games: answers taken this long after our own query, from the
+    // server port only, for at most this many games.
+    static constexpr uint32_t kLanAnswerMs = 2000;
+    static constexpr size_t kMaxLanServers = 64;
+    // Host change: a candidate counts while its announces come this often;
+    // each candidate gets this session's ticks at most this often.
+    static constexpr uint32_t kCandidateFreshMs = 5000;
+    static constexpr uint32_t kHandOverEveryMs = 1000;
 
     TMulti(platform::MsClock& clock, const NetSettings& settings, SessionHooks* hooks = nullptr);
     ~TMulti() override;
@@ -109,8 +125,13 @@ public:
 
     // Settings of the start screen and the command line.
     void SetPlayerName(const std::string& name) { playerName_ = name; }
-    // The game password; it goes out only in join requests.
-    void SetPassword(const std::string& password) { password_ = password.substr(0, 25); }
+    // The game password. It goes out only in join requests, and only to a
+    // server that asks for it: this machine's own server, or one that has
+    // refused this join for a wrong password.
+    void SetPassword(const std::string& password) {
+        password_ = password.substr(0, 25);
+        havePassword_.store(!password_.empty());
+    }
     void SetJoinFromCommandLine(bool on) { commandLineJoin_ = on; }
     void SetShownPlayersVersion(int32_t v) { shownPlayersVersion_.store(v); }
     void SetLoaded(bool on) { loaded_.store(on); }
@@ -162,11 +183,14 @@ public:
     struct TCandidate {
         int32_t agreements = 0, nextTick = 0;
         NetAddress address;
+        uint32_t heard = 0; // clock time of its last announce
     };
     std::array<TCandidate, kMaxPlayers> Candidates();
     // Called on the server's thread after each batch (a test setting watches it).
     void SetTicksSentObserver(std::function<void(int32_t)> observer) { ticksSent_ = std::move(observer); }
     int32_t PlayersVersionApplied() const { return playersVersion_.load(); }
+    // What this session refused of its peers so far.
+    const TRefusals& Refusals() const { return refusals_; }
     int32_t OptionsVersionApplied() const { return optionsVersion_.load(); }
     // The game description under the players-table lock.
     tmultigame Game();
@@ -234,7 +258,12 @@ private:
     SessionHooks* hooks_;
     SessionHooks defaultHooks_;
     std::unique_ptr<TSockThread> client_;
-    TNetPort* port_ = nullptr; // the client thread or the caller's port
+    // The client thread or the caller's port. Other threads (the Internet
+    // list's probes) send through it only under portLock_, which the close
+    // takes before it frees the client thread.
+    std::atomic<TNetPort*> port_{nullptr};
+    std::mutex portLock_;
+    TNetPort* Port() const { return port_.load(); }
     // The main thread and the client thread (host change) both start and end
     // the hosted server: serverLock_ guards the pointer, never the server.
     std::unique_ptr<TGameServer> server_;
@@ -269,6 +298,11 @@ private:
     tmultigame game_;
     std::string playerName_ = "kyln";
     std::string password_;
+    std::atomic<bool> havePassword_{false};
+    // The join's server asked for the password (a refusal with the code of a
+    // wrong one), at that clock time; then the next request carries it.
+    std::atomic<bool> passwordAsked_{false}, resendJoin_{false};
+    std::atomic<uint32_t> passwordAskedAt_{0};
     bool commandLineJoin_ = false;
     std::atomic<int32_t> playersVersion_{0}, optionsVersion_{0}, shownPlayersVersion_{0};
 
@@ -303,16 +337,25 @@ private:
     std::atomic<int32_t> chosen_{-1}, hostSlotShown_{0};
     uint32_t chosenAt_ = 0;
     std::array<TCandidate, kMaxPlayers> candidates_{};
+    std::array<uint32_t, kMaxPlayers> handedAt_{}; // when each candidate last got our ticks
+    std::array<bool, kMaxPlayers> handed_{};
     TMutex candidatesLock_;
+    std::atomic<uint32_t> lanQueryAt_{0};
+    std::atomic<bool> lanQueried_{false};
+    TRefusals refusals_{"session"};
     std::function<void(int32_t)> ticksSent_;
     tmultipacket out_{};
     tmultipacket mainOut_{};
 };
 
-// The election rule: scanning the slots in order, a slot becomes the best
-// only when its announced next tick and its agreements both exceed the best
-// so far (on equal values the earlier slot stays). -1 when none qualifies.
-int32_t ElectBestCandidate(const std::array<TMulti::TCandidate, kMaxPlayers>& table, int32_t count);
+// The election rule: the lowest player slot whose migration server (or, for
+// the host's slot, whose running server) announces itself from its own
+// address and was heard within kCandidateFreshMs. The numbers a candidate
+// announces (its next tick, its agreements) are its own claims, which a
+// peer could make up; the choice rests only on what every machine knows
+// alike, and the ticks the chosen one lacks come from the survivors, each
+// vouching for its own commands. -1 when no candidate counts.
+int32_t ElectBestCandidate(const std::array<TMulti::TCandidate, kMaxPlayers>& table, int32_t count, uint32_t now);
 
 // Splits a chat text into the lines it is sent as: a text of at most 90
 // characters as typed; a longer one in pieces of at most 90 characters

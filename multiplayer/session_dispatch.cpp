@@ -2,7 +2,10 @@
 // timer pass.
 #include "multiplayer/session.h"
 
+#include "multiplayer/tick_text.h"
 #include "multiplayer/wire.h"
+
+#include <algorithm>
 
 namespace korv::multiplayer {
 
@@ -13,36 +16,10 @@ constexpr uint32_t kLanExpiryMs = 2000;
 constexpr uint32_t kStatusLateMs = 4000;
 constexpr uint32_t kLobbyTimeoutMs = 10000;
 constexpr uint32_t kHostSilentMs = 3000;
-
-int32_t GetI32(const char* p) {
-    return int32_t(uint32_t(uint8_t(p[0])) | uint32_t(uint8_t(p[1])) << 8 | uint32_t(uint8_t(p[2])) << 16 |
-                   uint32_t(uint8_t(p[3])) << 24);
-}
-
-struct TickCommand {
-    int32_t id, time;
-    std::string text;
-};
-
-// The commands of one tick text: the first with the entry's id and time, then
-// each 0x01 + id + time + text. A cut-off tail ends the list.
-std::vector<TickCommand> SplitTick(const TickEntry& e) {
-    std::vector<TickCommand> out;
-    const std::string& t = e.text;
-    size_t end = t.find('\x01');
-    out.push_back({e.id, e.time, t.substr(0, end)});
-    while (end != std::string::npos) {
-        size_t at = end + 1;
-        if (t.size() < at + 8) {
-            break;
-        }
-        int32_t id = GetI32(t.data() + at), time = GetI32(t.data() + at + 4);
-        at += 8;
-        end = t.find('\x01', at);
-        out.push_back({id, time, t.substr(at, end == std::string::npos ? std::string::npos : end - at)});
-    }
-    return out;
-}
+constexpr size_t kChatResendLines = 8;
+// Refusals for a wrong password this soon after the server asked for it
+// answer the requests sent without it.
+constexpr uint32_t kPasswordAnswerMs = 1000;
 
 } // namespace
 
@@ -118,6 +95,11 @@ void TMulti::OnServerInfo(const Frame& f, const NetAddress& from) {
     if (!Decode(f, m) || m.protocol != kProtocolVersion) {
         return;
     }
+    // A LAN game answers our own query, from the server port, soon after it.
+    if (!lanQueried_.load() || clock_.Now() - lanQueryAt_.load() > kLanAnswerMs || from.Port() != settings_.serverPort) {
+        refusals_.Note(TRefusal::ServerInfoUnasked);
+        return;
+    }
     TMutexLock l(serverListLock_);
     ServerEntry* e = nullptr;
     for (ServerEntry& x : lanServers_) {
@@ -126,6 +108,10 @@ void TMulti::OnServerInfo(const Frame& f, const NetAddress& from) {
         }
     }
     if (e == nullptr) {
+        if (lanServers_.size() >= kMaxLanServers) {
+            refusals_.Note(TRefusal::LanListFull);
+            return;
+        }
         lanServers_.emplace_back();
         e = &lanServers_.back();
         e->address = from;
@@ -151,6 +137,20 @@ void TMulti::OnJoinResult(const Frame& f, const NetAddress& from) {
         // Only the server the join went to answers it.
         if (!joining_ || from != joinTarget_ || joinResult_ != kJoinNoAnswer) {
             return;
+        }
+        if (m.result == kJoinPassword && havePassword_.load()) {
+            const uint32_t now = clock_.Now();
+            if (!passwordAsked_.load()) {
+                // The server asks for the password: the next request carries it.
+                passwordAskedAt_.store(now);
+                passwordAsked_.store(true);
+                resendJoin_.store(true);
+                joinSignal_.Notify();
+                return;
+            }
+            if (now - passwordAskedAt_.load() < kPasswordAnswerMs) {
+                return; // the answer to a request sent before it asked
+            }
         }
         serverAddress_ = from;
         joinResult_ = m.result;
@@ -203,7 +203,8 @@ void TMulti::OnStatus(const Frame& f) {
     }
     paused_.store(m.paused != 0);
     sessionState_.store(m.state);
-    msPerTick_.store(m.msPerTick);
+    // The game's speeds run from 10 to 96 ticks a second.
+    msPerTick_.store(std::clamp(m.msPerTick, 10, 100));
     {
         TMutexLock l(playersLock_);
         for (int i = 0; i < kMaxPlayers; ++i) {
@@ -309,6 +310,10 @@ void TMulti::OnServerMessage(const Frame& f) {
     }
     TMutexLock l(messagesLock_);
     if (m.index == int32_t(messages_.size())) {
+        if (messages_.size() >= size_t(kMaxMessages)) {
+            refusals_.Note(TRefusal::MessageListFull);
+            return;
+        }
         messages_.push_back(m.message);
     }
 }
@@ -336,6 +341,14 @@ void TMulti::OnTickBatch(const Frame& f) {
     if (!Decode(f, m)) {
         return;
     }
+    // Ticks belong to a game that loads or runs; a server that has started
+    // one since its last status says so in the next (asked for at once).
+    const uint8_t state = sessionState_.load();
+    if (state != kStateLoading && state != kStateRunning) {
+        refusals_.Note(TRefusal::BatchOutsideGame);
+        nextKeepAlive_.store(0);
+        return;
+    }
     std::vector<std::pair<int32_t, int32_t>> lastNumbers; // slot, number
     {
         TMutexLock l(tickLock_);
@@ -348,6 +361,13 @@ void TMulti::OnTickBatch(const Frame& f) {
             int32_t tick = m.firstTick + int32_t(k);
             if (tick <= lastTickReceived_) {
                 continue;
+            }
+            // The ticks waiting for the game stay inside their window; the
+            // rest comes again when the game has taken some (a resend).
+            if (commands_.Count() >= kMaxQueuedEntries ||
+                (commands_.Count() > 0 && int64_t(tick) - commands_.Get(0)->tick >= kTickWindow)) {
+                refusals_.Note(TRefusal::TickQueueFull);
+                break;
             }
             const TickEntry& e = m.ticks[k];
             lastTickReceived_ = tick;
@@ -444,7 +464,10 @@ void TMulti::DoTimer() {
     {
         TMutexLock l(messagesLock_);
         from = chatAcknowledged_;
-        for (size_t i = size_t(std::max(from, 0)); i < chatLines_.size(); ++i) {
+        // The first few not yet acknowledged: the server takes chat lines at
+        // a rate, and the rest go when these are through.
+        const size_t first = size_t(std::max(from, 0));
+        for (size_t i = first; i < chatLines_.size() && i < first + kChatResendLines; ++i) {
             resend.push_back(chatLines_[i]);
         }
     }

@@ -3,6 +3,8 @@
 // elect one of them by the same rule; the others are freed.
 #include "multiplayer/session.h"
 
+#include "multiplayer/migration_address.h"
+
 #include <cstdio>
 
 namespace korv::multiplayer {
@@ -29,7 +31,7 @@ void TMulti::SendToPlayers(tmultipacket& p) {
             if (!game_.players[size_t(i)].address.IsNone()) to.push_back(game_.players[size_t(i)].address);
     }
     for (const NetAddress& a : to)
-        if (port_ != nullptr) port_->SendPacket(a, p);
+        if (TNetPort* port = Port()) port->SendPacket(a, p);
 }
 
 void TMulti::SendHostLost() {
@@ -77,6 +79,8 @@ void TMulti::StartHostChange(bool quit) {
     {
         TMutexLock l(candidatesLock_);
         candidates_ = {};
+        handedAt_ = {};
+        handed_ = {};
     }
     if (quit) {
         TMutexLock l(playersLock_);
@@ -111,8 +115,16 @@ bool TMulti::CreateMigrationServer() {
     identity.modVersion = mod.version;
     identity.modVersionText = mod.versionText;
     identity.modChecksum = mod.checksum;
+    // The migration server listens where every player expects this slot's.
     NetSettings s = settings_;
-    s.serverPort = 0;
+    uint16_t ownPort = 0;
+    {
+        TMutexLock l(playersLock_);
+        if (game_.ownSlot >= 0 && game_.ownSlot < kMaxPlayers && game_.players[size_t(game_.ownSlot)].address.IsIp())
+            ownPort = game_.players[size_t(game_.ownSlot)].address.Port();
+    }
+    if (ownPort == 0 && client_) ownPort = client_->BoundPort();
+    s.serverPort = MigrationServerPort(ownPort);
     server_ = std::make_unique<TGameServer>(clock_, s, identity, this);
     if (!server_->StartMigration()) {
         server_.reset();
@@ -127,6 +139,10 @@ void TMulti::SeedMigrationServer(bool quit) {
         TMutexLock l(tickLock_);
         seed.lastTick = lastTickReceived_;
         for (int32_t i = 0; i < commandsHist_.Count(); ++i) seed.history.push_back(*commandsHist_.Get(i));
+        for (int32_t i = 0; i < myCommands_.Count(); ++i) {
+            const ttickentry* e = myCommands_.Get(i);
+            seed.ownPending.push_back({e->id, e->time, e->Text()});
+        }
     }
     const uint32_t now = clock_.Now();
     {
@@ -157,15 +173,24 @@ bool TMulti::OnHostChangeDatagram(const Frame& f, const NetAddress& from) {
     case kCandidateAnnounce: {
         CandidateAnnounce m;
         if (!Decode(f, m) || m.slot < 0 || m.slot >= kMaxPlayers) return true;
+        // A present player's candidate speaks from the address bound to its
+        // slot: the host's running server from the server's address, any
+        // other player's migration server from the port after the player's.
+        const NetAddress server = ServerAddress();
+        NetAddress bound;
         {
-            // Only a present player's machine announces a candidate for its slot.
             TMutexLock l(playersLock_);
             const tmultiplayer& p = game_.players[size_t(m.slot)];
-            if (m.slot >= game_.playerCount || p.present == 0 || p.address.Ipv4() != from.Ipv4()) return true;
+            if (m.slot >= game_.playerCount || p.present == 0) return true;
+            bound = m.slot == hostSlot_ ? server : MigrationServerAddress(p.address);
+        }
+        if (bound.IsNone() || from != bound) {
+            refusals_.Note(TRefusal::CandidateNotBound);
+            return true;
         }
         {
             TMutexLock l(candidatesLock_);
-            candidates_[size_t(m.slot)] = {m.answered, m.nextTick, from};
+            candidates_[size_t(m.slot)] = {m.answered, m.nextTick, from, clock_.Now()};
         }
         CandidateReply r;
         {
@@ -178,7 +203,7 @@ bool TMulti::OnHostChangeDatagram(const Frame& f, const NetAddress& from) {
             r.messagesReceived = int32_t(messages_.size());
         }
         Encode(out_, r);
-        if (port_ != nullptr) port_->SendPacket(from, out_);
+        if (TNetPort* port = Port()) port->SendPacket(from, out_);
         return true;
     }
     case kHostQuits:
@@ -187,12 +212,23 @@ bool TMulti::OnHostChangeDatagram(const Frame& f, const NetAddress& from) {
     case kTickResendRequest: {
         int32_t after = 0;
         if (!DecodeInt32(f, after)) return true;
-        bool candidate = false;
+        // A candidate gets this machine's ticks, and not again and again.
+        bool give = false;
         {
             TMutexLock l(candidatesLock_);
-            for (const TCandidate& c : candidates_) candidate = candidate || (!c.address.IsNone() && c.address == from);
+            const uint32_t now = clock_.Now();
+            for (size_t i = 0; i < candidates_.size(); ++i) {
+                if (candidates_[i].address.IsNone() || candidates_[i].address != from) continue;
+                if (handed_[i] && now - handedAt_[i] < kHandOverEveryMs) {
+                    refusals_.Note(TRefusal::HandOverTooSoon);
+                    break;
+                }
+                handed_[i] = true, handedAt_[i] = now;
+                give = true;
+                break;
+            }
         }
-        if (candidate) HandOverTicks(from, after);
+        if (give) HandOverTicks(from, after);
         return true;
     }
     case kTickBatch:
@@ -230,6 +266,7 @@ void TMulti::HandOverTicks(const NetAddress& to, int32_t after) {
         for (int32_t i = 0; i < commandsHist_.Count(); ++i) {
             const ttickentry* e = commandsHist_.Get(i);
             if (e->tick <= after) continue;
+            if (int64_t(e->tick) - after > kTickWindow) break; // more than a host change takes
             TickEntry t;
             t.empty = e->textLength == 0;
             if (!t.empty) t.text = e->Text(), t.id = e->id, t.time = e->time;
@@ -246,19 +283,16 @@ void TMulti::HandOverTicks(const NetAddress& to, int32_t after) {
     }
     for (const TickBatch& b : batches) {
         Encode(out_, b);
-        if (port_ != nullptr) port_->SendPacket(to, out_);
+        if (TNetPort* port = Port()) port->SendPacket(to, out_);
     }
 }
 
-int32_t ElectBestCandidate(const std::array<TMulti::TCandidate, kMaxPlayers>& table, int32_t count) {
-    int32_t best = -1, bestAgreements = 0, bestTick = 0;
+int32_t ElectBestCandidate(const std::array<TMulti::TCandidate, kMaxPlayers>& table, int32_t count, uint32_t now) {
     for (int32_t i = 0; i < count && i < kMaxPlayers; ++i) {
         const TMulti::TCandidate& c = table[size_t(i)];
-        if (c.nextTick > bestTick && c.agreements > bestAgreements) {
-            best = i, bestAgreements = c.agreements, bestTick = c.nextTick;
-        }
+        if (!c.address.IsNone() && now - c.heard <= TMulti::kCandidateFreshMs) return i;
     }
-    return best;
+    return -1;
 }
 
 void TMulti::ElectHost() {
@@ -269,8 +303,8 @@ void TMulti::ElectHost() {
         count = game_.playerCount;
         own = game_.ownSlot;
     }
-    const int32_t best = ElectBestCandidate(table, count);
     const uint32_t now = clock_.Now();
+    const int32_t best = ElectBestCandidate(table, count, now);
     if (best != chosen_.load()) {
         chosen_.store(best);
         chosenAt_ = now;
@@ -278,7 +312,7 @@ void TMulti::ElectHost() {
             // Every candidate hears whom this player follows.
             EncodeInt32(out_, kVote, best);
             for (const TCandidate& c : table)
-                if (!c.address.IsNone() && port_ != nullptr) port_->SendPacket(c.address, out_);
+                if (!c.address.IsNone() ) if (TNetPort* port = Port()) port->SendPacket(c.address, out_);
         }
         return;
     }

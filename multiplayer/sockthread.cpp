@@ -1,5 +1,7 @@
 #include "multiplayer/sockthread.h"
 
+#include "toolkit/error_slots.h"
+
 namespace korv::multiplayer {
 
 void TNetPort::SendPacket(const NetAddress& to, tmultipacket& packet) {
@@ -58,6 +60,8 @@ void TSockThread::OnDatagram(const NetAddress& from, const uint8_t* data, int32_
         handler_.DoReceive(from, data, length);
     }
 }
+
+void TSockThread::OnFailure(const std::string& text) { MultiplayerError.Publish(text); }
 
 void TSockThread::OnTimer() {
     if (timer_.load()) {

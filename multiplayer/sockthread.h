@@ -73,6 +73,9 @@ private:
     void OnDatagram(const NetAddress& from, const uint8_t* data, int32_t length) override;
     void OnTimer() override;
     void OnStop() override { handler_.DoStop(); }
+    // A handler's exception ends the thread; the text goes to the program's
+    // multiplayer error slot, which the message loop raises.
+    void OnFailure(const std::string& text) override;
 
     TSockHandler& handler_;
     NetSettings settings_;

@@ -134,6 +134,14 @@ public:
         std::error_code ec;
         return fs::remove(name, ec);
     }
+    bool RemoveFolder(const std::string& name) override {
+        struct stat st;
+        return ::lstat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ::rmdir(name.c_str()) == 0;
+    }
+    bool IsLink(const std::string& name) override {
+        struct stat st;
+        return ::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    }
     bool CommitAtomic(const std::string& temp, const std::string& name, std::string* error) override {
         return CommitFileAtomic(temp, name, error);
     }

@@ -71,6 +71,11 @@ public:
     virtual bool CopyFile(const std::string& from, const std::string& to, std::string* error) = 0;
     // Removes a file; false when there was none or it stays.
     virtual bool Remove(const std::string& name) = 0;
+    // Removes an empty folder; false when name is no folder, holds
+    // something or stays.
+    virtual bool RemoveFolder(const std::string& name) = 0;
+    // True when name itself is a symbolic link (whatever it points to).
+    virtual bool IsLink(const std::string& name) = 0;
     // Puts a finished temporary file in place of name so that a crash leaves
     // the old or the new content, as platform::CommitFileAtomic.
     virtual bool CommitAtomic(const std::string& temp, const std::string& name, std::string* error) = 0;

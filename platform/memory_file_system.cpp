@@ -162,6 +162,15 @@ bool TMemoryFileSystem::Remove(const std::string& name) {
     return files_.erase(name) != 0;
 }
 
+bool TMemoryFileSystem::RemoveFolder(const std::string& name) {
+    const std::string n = FolderName(name);
+    std::vector<std::string> inside;
+    if (n == "/" || !folders_.count(n) || !ListFolder(n, inside) || !inside.empty())
+        return false;
+    folders_.erase(n);
+    return true;
+}
+
 bool TMemoryFileSystem::CommitAtomic(const std::string& temp, const std::string& name, std::string* error) {
     const auto it = files_.find(temp);
     if (it == files_.end() || folders_.count(FolderName(name))) {
@@ -172,6 +181,10 @@ bool TMemoryFileSystem::CommitAtomic(const std::string& temp, const std::string&
     std::shared_ptr<TContent> content = it->second;
     files_.erase(it);
     files_[name] = std::move(content);
+    // The file in place is the temporary one, with its mode.
+    executable_.erase(name);
+    if (executable_.erase(temp))
+        executable_.insert(name);
     return true;
 }
 
@@ -185,6 +198,7 @@ bool TMemoryFileSystem::WriteAtomic(const std::string& name, std::string_view by
     content->bytes.assign(bytes.begin(), bytes.end());
     content->modified = clock_;
     files_[name] = std::move(content);
+    executable_.erase(name);
     return true;
 }
 

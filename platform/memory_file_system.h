@@ -31,6 +31,9 @@ public:
     bool ListFolder(const std::string& name, std::vector<std::string>& names) override;
     bool CopyFile(const std::string& from, const std::string& to, std::string* error) override;
     bool Remove(const std::string& name) override;
+    bool RemoveFolder(const std::string& name) override;
+    // It holds no links.
+    bool IsLink(const std::string&) override { return false; }
     bool CommitAtomic(const std::string& temp, const std::string& name, std::string* error) override;
     bool WriteAtomic(const std::string& name, std::string_view bytes, std::string* error) override;
     bool ReadWhole(const std::string& name, size_t maxBytes, std::string& out) override;

@@ -1,6 +1,8 @@
 #include "platform/net_thread.h"
 
 #include <algorithm>
+#include <exception>
+#include <new>
 #include <mutex>
 #include <vector>
 
@@ -169,14 +171,43 @@ void DatagramThread::DrainSocket() {
             return;
         }
         if (!from.IsNone()) {
+            // Handled, or dropped with the handler's exception.
+            struct Done {
+                ~Done() { g_inFlight.fetch_sub(1); }
+            } done;
             handler_.OnDatagram(from, buffer, n);
             activity_.Notify();
-            g_inFlight.fetch_sub(1);
         }
     }
 }
 
 void DatagramThread::Run() {
+    // Whatever a handler throws ends the loop and reaches the owner's error
+    // report as text; nothing leaves the thread.
+    std::string failure;
+    try {
+        Loop();
+        return;
+    } catch (const std::bad_alloc&) {
+        failure = "out of memory";
+    } catch (const std::exception& e) {
+        failure = e.what();
+    } catch (...) {
+        failure = "unknown exception";
+    }
+    failed_.store(true);
+    try {
+        handler_.OnFailure(failure);
+    } catch (...) {
+    }
+    activity_.Notify();
+    // The thread stays until Stop, so that the owner's Stop finds it.
+    pollfd stop = {stopFd_, POLLIN, 0};
+    while (::poll(&stop, 1, -1) < 0 && errno == EINTR) {
+    }
+}
+
+void DatagramThread::Loop() {
     handler_.OnStart();
     activity_.Notify();
     bool first = true;

@@ -7,6 +7,7 @@
 #include "platform/net_socket.h"
 
 #include <atomic>
+#include <string>
 #include <thread>
 
 namespace korv::platform {
@@ -33,6 +34,9 @@ public:
     virtual void OnTimer() {}
     // The loop has ended; the socket is still open.
     virtual void OnStop() {}
+    // A handler call threw: the loop has ended with this text (an allocation
+    // failure included) and waits only for Stop. Runs on the thread.
+    virtual void OnFailure(const std::string& /*text*/) {}
 };
 
 class DatagramThread {
@@ -54,6 +58,8 @@ public:
     void SetTimerInterval(int32_t ms) { timerMs_.store(ms); }
     int32_t TimerInterval() const { return timerMs_.load(); }
     bool Running() const { return thread_.joinable(); }
+    // The loop ended on a handler's exception (OnFailure has run).
+    bool Failed() const { return failed_.load(); }
 
     // Sends from any thread.
     bool SendTo(const NetAddress& to, const void* data, int32_t length);
@@ -67,6 +73,7 @@ public:
 
 private:
     void Run();
+    void Loop();
     void DrainSocket();
 
     DatagramHandler& handler_;
@@ -77,6 +84,7 @@ private:
     int clockToken_ = 0;
     std::atomic<int32_t> timerMs_{100};
     std::atomic<uint32_t> clockSeen_{0};
+    std::atomic<bool> failed_{false};
     ActivitySignal activity_;
 };
 

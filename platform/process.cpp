@@ -1,5 +1,7 @@
 #include "platform/process.h"
 
+#include <cstdio>
+
 #include <csignal>
 #include <fcntl.h>
 #include <signal.h>
@@ -96,6 +98,17 @@ void TChildProcess::Kill() {
     ::waitpid(pid_, &status, 0);
     exitCode_ = -1;
     pid_ = -1;
+}
+
+int64_t ResidentKiB() {
+    // The second field of statm is the resident size in pages.
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (f == nullptr) return -1;
+    long long size = 0, resident = 0;
+    const int n = std::fscanf(f, "%lld %lld", &size, &resident);
+    std::fclose(f);
+    if (n != 2) return -1;
+    return static_cast<int64_t>(resident) * (::sysconf(_SC_PAGESIZE) / 1024);
 }
 
 int64_t TChildProcess::PeakChildResidentKiB() {

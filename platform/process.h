@@ -11,6 +11,9 @@ namespace korv::platform {
 // clean-up (a test setting of the network's host-loss tests).
 [[noreturn]] void KillThisProcess();
 
+// The resident memory of this process now, in KiB (-1 when unknown).
+int64_t ResidentKiB();
+
 class TChildProcess {
 public:
     TChildProcess() = default;

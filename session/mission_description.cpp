@@ -125,9 +125,20 @@ void ReadMissionDescription(const std::string& name, bool withMap) {
     mission.name = name;
     mission.folder = "Missions\\" + name + "\\";
     mission.pak_name.clear();
+    const std::string pak = MissionPakName(name);
+    // A mission that is nowhere is named as a mission, not by the archive it might have come in.
+    const auto missing = [&] {
+        return Error("The mission " + name + " does not exist: the game data hold no " + mission.folder +
+                     "description.txt and there is no archive " + pak + ".KVP");
+    };
     if (MultiplayerGame == 0) {
-        const std::string pak = MissionPakName(name);
-        if (hooks->LinkMissionPak(pak, DataFileExists(mission.folder + "description.txt"))) mission.pak_name = pak;
+        const bool described = DataFileExists(mission.folder + "description.txt");
+        try {
+            if (hooks->LinkMissionPak(pak, described)) mission.pak_name = pak;
+        } catch (const Error&) {
+            if (!described) throw missing();
+            throw;
+        }
     }
     mission.sources.clear();
     mission.libraries.clear();
@@ -142,6 +153,7 @@ void ReadMissionDescription(const std::string& name, bool withMap) {
     TextFileOpen(r.f, mission.folder + "description.txt");
     if (IsEndMark(r.Next())) {
         TextFileClose(r.f);
+        if (!DataFileExists(mission.folder + "description.txt")) throw missing();
         throw Error(mission.folder + "description.txt is empty or doesn`t exist");
     }
     try {

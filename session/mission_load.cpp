@@ -1,5 +1,9 @@
 // Loading a mission: the description, then what the script machine and the
 // colour profile take of it, then the script itself.
+#include <algorithm>
+#include <optional>
+
+#include "core/datafile.h"
 #include "core/datasetup.h"
 #include "core/pak.h"
 #include "core/paklink.h"
@@ -63,6 +67,14 @@ void TMissionLoadHooks::CompileScript() { SAIL_compile_mission(); }
 // A mission map: the text stream, or its binary twin when the description
 // reader found one.
 void TMissionLoadHooks::ReadMap(const std::string& folder, const std::string& file, bool binary) {
+    // A mission without its map would run on no map with no objects: it is refused, naming the file.
+    const std::string path = folder + file;
+    int32_t size = 0;
+    const std::optional<TDataBlock> bytes = LoadDataFileSized(path, size);
+    if (!bytes && !DataFileExists(path)) throw Error("The mission's map " + path + " does not exist");
+    const bool blank = !bytes || bytes->empty() ||
+                       (!binary && std::all_of(bytes->begin(), bytes->end(), [](uint8_t c) { return c <= ' '; }));
+    if (blank) throw Error("The mission's map " + path + " is empty");
     const bool old = SaveBinaryMode;
     SaveBinaryMode = binary;
     try {

@@ -41,7 +41,12 @@ public:
     // The next line; past the end of the file an error naming what was expected.
     const std::string& Line(const char* expected) {
         if (AtEnd()) Fail(std::string("the file ends where ") + expected + " was expected");
-        return lines_[next_++];
+        const std::string& line = lines_[next_++];
+        // Text lines hold no control characters but tabs: one is damage.
+        for (const char c : line)
+            if (static_cast<unsigned char>(c) < 0x20 && c != '\t')
+                Fail("a control character (" + std::to_string(static_cast<unsigned char>(c)) + ") in '" + line + "'");
+        return line;
     }
     // The next line, or an empty one at the end of the file.
     std::string LineOrEmpty() { return AtEnd() ? std::string() : lines_[next_++]; }
@@ -73,7 +78,8 @@ public:
     // A name between two delimiting characters (normally double quotes).
     std::string Quoted(const char* what) {
         const std::string& line = Line(what);
-        if (line.size() < 2) Fail(std::string("'") + line + "' is not " + what + " between quotes");
+        // A bracketed line is the next header: the name before it is missing.
+        if (line.size() < 2 || line[0] == '[') Fail(std::string("'") + line + "' is not " + what + " between quotes");
         return line.substr(1, line.size() - 2);
     }
 
@@ -221,17 +227,26 @@ void ParseUITemplates(const std::string& text, const std::string& fileName) {
     std::map<std::string, std::vector<OElement>> templates;
     while (!r.AtEnd()) {
         const std::string line = r.Line("a line");
-        if (!StartsWith(line, "[TEMPLATE")) continue;
+        // Text outside the templates is ignored, but a bracketed line there is
+        // a damaged header: the template it began would be lost.
+        if (!StartsWith(line, "[TEMPLATE")) {
+            if (StartsWith(line, "[")) r.Fail("'" + line + "' is not a \"[TEMPLATE name]\" line");
+            continue;
+        }
         std::vector<OElement> elements;
-        // A template ends with its end line or with the end of the file.
-        while (!r.AtEnd()) {
-            const std::string inner = r.Line("a line");
+        // A template ends with its end line; a file cut short inside one is damaged.
+        for (;;) {
+            const std::string inner = r.Line("the \"[end TEMPLATE]\" line");
             if (inner == "[end TEMPLATE]") break;
+            if (!StartsWith(inner, "[")) continue;
+            bool known = false;
             for (const auto& [header, kind] : kHeaders) {
                 if (!StartsWith(inner, header)) continue;
                 ReadElement(r, kind, HeaderName(inner, std::char_traits<char>::length(header)), elements);
+                known = true;
                 break;
             }
+            if (!known) r.Fail("'" + inner + "' is no element header");
         }
         // A second template of the same name is kept out of reach, as the first wins on lookup.
         templates.emplace(AsciiUpper(HeaderName(line, 9)), std::move(elements));
@@ -244,15 +259,22 @@ void ParseUICompositions(const std::string& text, const std::string& fileName) {
     std::map<std::string, std::vector<TComp>> compositions;
     while (!r.AtEnd()) {
         const std::string line = r.Line("a line");
-        if (!StartsWith(line, "[dialog")) continue;
+        if (!StartsWith(line, "[dialog")) {
+            if (StartsWith(line, "[")) r.Fail("'" + line + "' is not a \"[dialog name]\" line");
+            continue;
+        }
         int32_t origin[2];
         r.Numbers("an origin \"X Y\"", origin, 2, -kMaxPosition, kMaxPosition);
         r.LineOrEmpty();
         std::vector<TComp> items;
-        while (!r.AtEnd()) {
-            const std::string inner = r.Line("a line");
+        // A composition ends with its end line; a file cut short inside one is damaged.
+        for (;;) {
+            const std::string inner = r.Line("the \"[end]\" line");
             if (StartsWith(inner, "[end]")) break;
-            if (!StartsWith(inner, "[item")) continue;
+            if (!StartsWith(inner, "[item")) {
+                if (StartsWith(inner, "[")) r.Fail("'" + inner + "' is no \"[item]\" line");
+                continue;
+            }
             TComp item;
             item.Name = r.Quoted("a picture name");
             int32_t v[2];

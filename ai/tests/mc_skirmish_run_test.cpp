@@ -34,6 +34,9 @@ namespace korv {
 namespace {
 
 constexpr int32_t kRunTicks = 20000;
+// The ticks after which the reloading run saves the task table and reads it
+// back (text form, then binary form): before the technology is researched.
+constexpr int32_t kFirstReload = 1500, kSecondReload = 3500;
 constexpr int32_t kResearched = 7; // the technology the strategy asks for
 
 struct TMilestones {
@@ -253,8 +256,8 @@ protected:
         TMilestones m;
         const int32_t slot = BuildWorld();
         for (int32_t t = 1; t <= ticks; ++t) {
-            if (reload && (GameTick == 2000 || GameTick == 5000))
-                LoadMcSection(SaveMcSection(GameTick == 5000), GameTick == 5000);
+            if (reload && (GameTick == kFirstReload || GameTick == kSecondReload))
+                LoadMcSection(SaveMcSection(GameTick == kSecondReload), GameTick == kSecondReload);
             UpdateMcTasks();
             RunSimulationTick();
             m.trace = (m.trace ^ ComputeStateHash()) * 1099511628211ull;
@@ -300,13 +303,13 @@ TEST_F(McSkirmishRun, TheComputerSideBuildsItsBase) {
     EXPECT_EQ(a.vehicles, 2); // the crane and the vehicle made
 }
 
-// The task table saved and read back at ticks 2000 and 5000, while the base
+// The task table saved and read back at two ticks, while the base
 // is being built (text form, then binary form): the skirmish
 // task goes on as the saved one, so the trace is the plain run's.
 TEST_F(McSkirmishRun, AReloadedTaskGoesOnAsTheSavedOne) {
     const TMilestones a = Run(kRunTicks, true);
     Report(a);
-    EXPECT_GT(a.research, 5000); // the reloads came while there was work to do
+    EXPECT_GT(a.research, kSecondReload); // the reloads came while there was work to do
 }
 
 } // namespace

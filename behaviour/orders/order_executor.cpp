@@ -910,7 +910,10 @@ void ExecuteOrders(tjednotka* o) {
     if (lift) RemoveUnitFromMap(o, false);
     if (path) PathStage(o);
     if (o->orders != nullptr || o->plan > 0) StartStep(o);
-    if (lift) PlaceUnitOnMap(o, false);
+    // A human that went into a building or vehicle on the way stays off the
+    // map: putting it back would write it over its container's hex.
+    const tclovek* h = AsHuman(o);
+    if (lift && (h == nullptr || h->inside == nullptr)) PlaceUnitOnMap(o, false);
 }
 
 void TOrderStages::ExecuteOrders(tjednotka* o) { korv::ExecuteOrders(o); }

@@ -350,6 +350,12 @@ void BuildingSite(tsearchwork& w, tjednotka* u, const torder& order, bool vehicl
 
 void AroundVehicle(tsearchwork& w, const tjednotka* vehicle) {
     if (AsVehicle(vehicle) == nullptr) return;
+    // A vehicle of one or two hexes is got into from a hex beside it: the
+    // corners of the ring two hexes out would leave the human a hex short.
+    if (vehicle->size == 1 || vehicle->size == 2) {
+        AroundObject(w, vehicle, 0);
+        return;
+    }
     const int32_t f = vehicle->dir % 6;
     for (int32_t i = 0; i < 6; ++i) {
         const int32_t a = (f + i) % 6, b = (f + i + 5) % 6;

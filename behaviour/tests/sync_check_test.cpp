@@ -2,6 +2,8 @@
 
 #include "behaviour/tests/command_world.h"
 
+#include <cstdio>
+
 namespace korv {
 namespace {
 
@@ -44,15 +46,32 @@ TEST_F(SyncCheck, AMismatchLatchesAndLaterReportsAreIgnored) {
     EXPECT_EQ(SyncRecordCount(), 0);
 }
 
-TEST_F(SyncCheck, AReportOver2100TicksLateLatchesOnAnyLaterReport) {
+// A player that sends no check value holds a record up for 2100 ticks at
+// most; then the record is judged on the reports it holds: agreeing ones
+// are no loss of synchronisation, differing ones are.
+TEST_F(SyncCheck, ARecordWaitsAt2100TicksForASilentPlayer) {
+    GamePlayers.push_back({u"C", 3, 0, false, false});
+    auto line = [](int32_t tick, int32_t slot, uint32_t value) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%06d>:%06d,%04d,%010u", tick, tick, slot, value);
+        return Report(tcommandstring::From(text));
+    };
     GameTick = 1010;
-    Report("sync_1005_slot0");
-    GameTick = 3105;
-    EXPECT_EQ(Report("sync_2000_slot0"), TSyncResult::Waiting);
+    line(1005, 0, 7);
+    line(1005, 1, 7);
     GameTick = 3106;
-    EXPECT_EQ(Report("sync_2000_slot0"), TSyncResult::Latched);
+    EXPECT_EQ(line(2000, 0, 5), TSyncResult::Waiting);
+    EXPECT_EQ(SyncFailure(), nullptr);
+    EXPECT_EQ(SyncRecordCount(), 1); // the record of 1005 is gone
+    GameTick = 4101;
+    EXPECT_EQ(line(2000, 1, 5), TSyncResult::Agreed); // slot 2 never reported
+    EXPECT_EQ(SyncRecordCount(), 0);
+    line(4100, 0, 1);
+    EXPECT_EQ(line(4100, 1, 2), TSyncResult::Waiting); // slot 2 awaited
+    GameTick = 6201;
+    EXPECT_EQ(line(6200, 0, 1), TSyncResult::Latched);
     ASSERT_NE(SyncFailure(), nullptr);
-    EXPECT_EQ(SyncFailure()->tick, 1005);
+    EXPECT_EQ(SyncFailure()->tick, 4100);
 }
 
 TEST_F(SyncCheck, AbsentSlotsAreNeverAwaitedAndTwelvePlayersFit) {

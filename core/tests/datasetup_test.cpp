@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/game_ini_check.h"
 #include "core/inifile.h"
 
 #include <algorithm>
@@ -241,6 +242,29 @@ TEST(DataSetupLanguage, ChoiceRules) {
     DetectLanguage();
     EXPECT_EQ(LangCode, "");
     EXPECT_FALSE(IsJapanese);
+}
+
+// Each line of korv.ini that cannot be used is named by its number and its
+// text; the sample's lines and a comment are not.
+TEST(DataSetupIni, UnusableLinesAreNamed) {
+    const struct {
+        std::string text;
+        std::vector<std::string> problems; // a part of each text, in order
+    } cases[] = {
+        {"; settings\r\n[Main]\r\nEnableVSync=1\r\nLanguage=\r\n[Network]\r\nBindAddress=0.0.0.0\r\n", {}},
+        {"[Main]\r\nEnableVSync=1\r\nEnab\x01" "eFPSCounter=1\r\n", {"line 3 \"Enab\x01" "eFPSCounter=1\": no setting"}},
+        {"[Main]\nEnableVSync=yes\n", {"line 2 \"EnableVSync=yes\": EnableVSync wants a whole number"}},
+        {"[Main]\nForceFullDraw\n=1\n", {"line 2 \"ForceFullDraw\" is no", "line 3 \"=1\" is no"}},
+        {"[Mian]\nLanguage=GER\n", {"line 2 \"Language=GER\" stands in the section [Mian]"}},
+        {"[Network\nServerPort=1\n", {"line 1 \"[Network\" is no"}},
+        {"[Network]\r\nBroadcastAddress=255.255.255\r\n", {"BroadcastAddress wants an address"}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> problems = GameIniProblems(TIniFile::FromText(c.text));
+        ASSERT_EQ(problems.size(), c.problems.size()) << c.text;
+        for (size_t i = 0; i < problems.size(); ++i)
+            EXPECT_NE(problems[i].find(c.problems[i]), std::string::npos) << problems[i];
+    }
 }
 
 TEST(DataSetupIni, SettingsAndDefaults) {

@@ -102,6 +102,11 @@ public:
         written = true;
         return files_.Remove(name);
     }
+    bool RemoveFolder(const std::string& name) override {
+        written = true;
+        return files_.RemoveFolder(name);
+    }
+    bool IsLink(const std::string& name) override { return files_.IsLink(name); }
     bool CommitAtomic(const std::string& temp, const std::string& name, std::string* error) override {
         written = true;
         return files_.CommitAtomic(temp, name, error);

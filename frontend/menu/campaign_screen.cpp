@@ -38,6 +38,7 @@
 #include "toolkit/skinned/image_button.h"
 #include "toolkit/skinned/image_checkbox.h"
 #include "toolkit/skinned/image_frame.h"
+#include "toolkit/skinned/template_text.h"
 #include "world/sides/sides.h"
 
 namespace korv::frontend {
@@ -57,6 +58,10 @@ constexpr int32_t kStart = 506, kShow = 505, kDelete = 517, kBack = 486;
 constexpr int32_t kColumnWidth = 40, kRowHeight = 35;
 // The width of the tree's part; the mission names stand right of it.
 constexpr int32_t kTreeWidth = 244;
+constexpr int32_t kTextCampaign = 502;
+
+// The side choice's name of a campaign's side.
+int32_t CampaignSideText(const std::string& side) { return side == "Ru" ? 588 : side == "Ar" ? 1025 : 587; }
 
 std::u16string Wide(const std::string& s) { return platform::Cp1252ToUtf16(s); }
 
@@ -271,7 +276,7 @@ void TCampTree::LoadPictures() {
 
 void TCampTree::Paint() {
     tcampsave& root = session::CampaignSaveRoot();
-    Canvas->FillRect(0, 0, Width, Height, 0x000000);
+    // No background of its own: the tree and the names stand on the screen's frame.
     DrawNode(*Canvas, Pictures, root, OffsetX, OffsetY, true);
     DrawNode(*Canvas, Pictures, root, OffsetX, OffsetY, false);
     int32_t colour = 0xFFFFFF;
@@ -288,14 +293,14 @@ void TCampTree::Paint() {
         for (int32_t r = 0; r <= 30; ++r) {
             if (!rows[r] || r == 0) continue;
             const int32_t y = r * kRowHeight + 5 - OffsetY + 8;
-            Canvas->TextRect(kTreeWidth + 40, y, Width, 0, 0, Entry(r).name, static_cast<uint32_t>(colour), -1, 0);
+            Canvas->TextRect(TextLeft + 40, y, Width, 0, 0, Entry(r).name, static_cast<uint32_t>(colour), -1, 0);
         }
         Canvas->Unlock();
         for (int32_t r = 1; r <= 30; ++r) {
             if (!rows[r]) continue;
             const int32_t y = r * kRowHeight + 5 - OffsetY;
-            if (Entry(r).video) DrawPicture(*Canvas, Pictures, kCamera, kTreeWidth + 10, y);
-            else if (Entry(r).has_question) DrawPicture(*Canvas, Pictures, kQuestion, kTreeWidth + 10, y);
+            if (Entry(r).video) DrawPicture(*Canvas, Pictures, kCamera, TextLeft + 10, y);
+            else if (Entry(r).has_question) DrawPicture(*Canvas, Pictures, kQuestion, TextLeft + 10, y);
         }
     }
     Invalidate();
@@ -304,7 +309,7 @@ void TCampTree::Paint() {
 bool TCampTree::HandleEvent(uievent& event) {
     if (event.Kind != EvLeftDown || Form == nullptr) return false;
     const int32_t x = LastMousePos.x - ScreenLeft(), y = LastMousePos.y - ScreenTop();
-    if (x >= kTreeWidth) return false;
+    if (x >= TextLeft) return false;
     const double column = static_cast<double>(x + OffsetX) / kColumnWidth;
     const int32_t row = (y + OffsetY - 3) / kRowHeight;
     tcampsave* node = session::CampaignSaveAtPosition(row, column);
@@ -327,7 +332,7 @@ void TCampForm::Update() {
         maxX = std::max(maxX, NodeX(*n) + 50), maxY = std::max(maxY, NodeY(*n) + 100);
         for (const tcampsave* c = n->first_child.get(); c != nullptr; c = c->next_sibling.get()) stack.push_back(c);
     }
-    const int32_t limitX = std::max(0, maxX - kTreeWidth), limitY = std::max(0, maxY - Tree->Height);
+    const int32_t limitX = std::max(0, maxX - Tree->TextLeft), limitY = std::max(0, maxY - Tree->Height);
     const int32_t x = LastMousePos.x, y = LastMousePos.y;
     const int32_t dx = x == 0 ? -10 : (x + 1 == Width ? 10 : 0), dy = y == 0 ? -10 : (y + 1 == Height ? 10 : 0);
     const int32_t ox = std::clamp(Tree->OffsetX + dx, 0, limitX), oy = std::clamp(Tree->OffsetY + dy, 0, limitY);
@@ -346,6 +351,7 @@ void TCampForm::FormCreate() {
     BackButton->Cancel = true;
     Legend = Make<TDXLabel>(this, 0, 0, 0, 0, u"Campaign");
     Legend->TextFlags = kTextWordWrap;
+    Title = Make<TDXLabel>(this, 0, 0, 0, 0, u"Campaign title");
     for (int32_t k = 0; k < 3; ++k) {
         Radio[k] = Make<TDXImageCheckbox>(this, 0, 0, 0, 0,
                                           u"CampaignRadio:|" + TextById(508 + k) + u"$" + Wide(std::to_string(k + 1)));
@@ -429,6 +435,7 @@ void TCampForm::FormShow() {
         FindTemplateElement(kTemplate, "tree", tree);
         FindTemplateElement(kTemplate, "texttree", text);
         Tree->SetBounds(tree.X, tree.Y, text.X + text.Width - tree.X, std::max(tree.Height, text.Height));
+        Tree->TextLeft = text.X > tree.X ? text.X - tree.X : kTreeWidth;
         SetBounds(0, 0, Frame->Width, Frame->Height);
         LayoutKind = InterfaceKind;
     }
@@ -436,11 +443,13 @@ void TCampForm::FormShow() {
     if (!RequestedSide.empty()) {
         try {
             gameui::Session().LoadCampaignDefinition(RequestedSide);
+            Side = RequestedSide;
         } catch (const Error& e) {
             DebugLog(1, "Campaign screen: " + e.text());
         }
         RequestedSide.clear();
     }
+    PlaceTemplateText(*Title, kTemplate, "caption", TextById(kTextCampaign) + u": " + TextById(CampaignSideText(Side)));
     Tree->LoadPictures();
     PendingCampaignSave = nullptr;
     CurrentCampaignSaveNode = session::ScanCampaignSaves();

@@ -35,6 +35,8 @@ public:
     ~TCampTree() override;
     TCampForm* Form = nullptr;
     int32_t OffsetX = 0, OffsetY = 0;
+    // Where the mission names begin: the template's name column, else past the tree.
+    int32_t TextLeft = 244;
     // The pictures of the interface side's "Tree" folder by slot (none where
     // the file is missing: that piece is drawn plain).
     TSurf* Pictures[33] = {};
@@ -64,10 +66,12 @@ public:
     TDXImageFrame* Frame = nullptr;
     TDXImageButton *StartButton = nullptr, *DeleteButton = nullptr, *BackButton = nullptr;
     TDXLabel* Legend = nullptr;
+    TDXLabel* Title = nullptr; // the campaign's name, where the template has a "caption"
     TDXImageCheckbox* Radio[3] = {};
     TCampTree* Tree = nullptr;
     TDXForm* ReturnForm = nullptr;
     std::string RequestedSide;
+    std::string Side = "Am"; // the campaign loaded last
 
     void FormCreate() override;
     void FormShow() override;

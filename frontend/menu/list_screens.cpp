@@ -21,7 +21,9 @@
 #include "toolkit/interface_files.h"
 #include "toolkit/skinned/image_button.h"
 #include "toolkit/skinned/image_frame.h"
+#include "toolkit/label.h"
 #include "toolkit/skinned/image_listbox.h"
+#include "toolkit/skinned/template_text.h"
 
 namespace korv::frontend {
 
@@ -49,8 +51,9 @@ struct TModValues {
 } // namespace
 
 TListScreen::TListScreen(TDXControl* parent, int32_t left, int32_t top, int32_t width, int32_t height,
-                         std::u16string name, std::string templateName)
-    : TDXForm(parent, left, top, width, height, std::move(name)), template_(std::move(templateName)) {}
+                         std::u16string name, std::string templateName, int32_t titleId)
+    : TDXForm(parent, left, top, width, height, std::move(name)), template_(std::move(templateName)),
+      title_id_(titleId) {}
 
 void TListScreen::FormCreate() {
     ScreenMode = 1;
@@ -64,6 +67,10 @@ void TListScreen::FormCreate() {
     List = Make<TDXImageListBox>(this, 0, 0, 0, 0, Wide(template_) + u" listbox:|Lst");
     List->OnChange = [this](TDXControl*) { ChosenName = platform::Utf16ToCp1252(List->GetSelectedText()); };
     List->OnDblClick = [this](TDXControl*) { ModalResult = 1; };
+    // The list holds the focus from the first showing on, so Escape reaches
+    // it before the cancel button: it cancels as the button does.
+    List->OnCancel = [this](TDXControl*) { Command(2); };
+    Title = Make<TDXLabel>(this, 0, 0, 0, 0, t + u" title");
     LayoutKind = -1;
 }
 
@@ -79,6 +86,7 @@ void TListScreen::FormShow() {
         FindTemplateElement(template_ + " listbox", "window", list);
         if (FindTemplateElement(template_, "listbox", place)) list.X = place.X, list.Y = place.Y;
         List->SetElement(list);
+        PlaceTemplateText(*Title, template_, "caption", TextById(title_id_));
         SetBounds(Left, Top, Frame->Width, Frame->Height);
         LayoutKind = InterfaceKind;
         CenterInGameArea();

@@ -15,17 +15,20 @@ namespace korv {
 class TDXImageButton;
 class TDXImageFrame;
 class TDXImageListBox;
+class TDXLabel;
 } // namespace korv
 
 namespace korv::frontend {
 
 class TListScreen : public TDXForm {
 public:
+    // The title is the text of titleId, shown where the template has a "caption".
     TListScreen(TDXControl* parent, int32_t left, int32_t top, int32_t width, int32_t height, std::u16string name,
-                std::string templateName);
+                std::string templateName, int32_t titleId);
     TDXImageFrame* Frame = nullptr;
     TDXImageButton *LoadButton = nullptr, *CancelButton = nullptr;
     TDXImageListBox* List = nullptr;
+    TDXLabel* Title = nullptr;
     int32_t LayoutKind = -1;
     std::string ChosenName;
 
@@ -37,19 +40,20 @@ public:
 
 private:
     std::string template_;
+    int32_t title_id_;
 };
 
 class TSkirmish : public TListScreen {
 public:
     TSkirmish(TDXControl* parent, int32_t left, int32_t top, int32_t width, int32_t height, std::u16string name)
-        : TListScreen(parent, left, top, width, height, std::move(name), "Skirmish") {}
+        : TListScreen(parent, left, top, width, height, std::move(name), "Skirmish", 539) {}
     std::vector<std::u16string> Items(int32_t& selected) override;
 };
 
 class TMods : public TListScreen {
 public:
     TMods(TDXControl* parent, int32_t left, int32_t top, int32_t width, int32_t height, std::u16string name)
-        : TListScreen(parent, left, top, width, height, std::move(name), "mods") {}
+        : TListScreen(parent, left, top, width, height, std::move(name), "mods", 1018) {}
     std::vector<std::u16string> Items(int32_t& selected) override;
 };
 

@@ -11,10 +11,12 @@
 #include "graphics/ui_params.h"
 #include "platform/codepage.h"
 #include "toolkit/interface_files.h"
+#include "toolkit/label.h"
 #include "toolkit/skinned/image_button.h"
 #include "toolkit/skinned/image_edit.h"
 #include "toolkit/skinned/image_frame.h"
 #include "toolkit/skinned/image_listbox.h"
+#include "toolkit/skinned/template_text.h"
 #include "world/sides/sides.h"
 
 namespace fs = std::filesystem;
@@ -25,6 +27,7 @@ TProfile* ProfileScreen = nullptr;
 
 namespace {
 
+constexpr int32_t kTextTitle = 1116;
 constexpr int32_t kOk = 485, kCancel = 486, kNew = 496, kRename = 497, kDelete = 498;
 
 std::string Narrow(const std::u16string& s) { return platform::Utf16ToCp1252(s); }
@@ -119,6 +122,7 @@ void TProfile::FormCreate() {
     };
     List->OnDblClick = [this](TDXControl*) { Command(kOk); };
     List->OnCancel = [this](TDXControl*) { Command(kOk); };
+    Title = Make<TDXLabel>(this, 0, 0, 0, 0, u"Profile title");
     LayoutKind = -1;
 }
 
@@ -144,6 +148,7 @@ void TProfile::FormShow() {
         FindTemplateElement("Profile listbox", "window", list);
         if (FindTemplateElement("Profile", "listbox", place)) list.X = place.X, list.Y = place.Y;
         List->SetElement(list);
+        PlaceTemplateText(*Title, "Profile", "caption", TextById(kTextTitle));
         SetBounds(Left, Top, Frame->Width, Frame->Height);
         LayoutKind = InterfaceKind;
         if (!w.NoCenter) CenterOnScreen();

@@ -19,6 +19,7 @@ class TDXImageButton;
 class TDXImageEdit;
 class TDXImageFrame;
 class TDXImageListBox;
+class TDXLabel;
 } // namespace korv
 
 namespace korv::frontend {
@@ -46,6 +47,7 @@ public:
     TDXImageFrame* Frame = nullptr;
     TDXImageButton *NewButton = nullptr, *DeleteButton = nullptr, *RenameButton = nullptr, *OkButton = nullptr;
     TDXImageListBox* List = nullptr;
+    TDXLabel* Title = nullptr; // the template's "caption", when it has one
     int32_t LayoutKind = -1;
 
     void FormCreate() override;

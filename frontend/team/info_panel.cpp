@@ -108,6 +108,8 @@ void TInfo::Init() {
     };
     for (int32_t k = 0; k < 5; ++k) {
         Num[k] = label(u"Num", k + 1);
+        // Each figure stands in the middle of its box, so that wide figures stay apart.
+        Num[k]->TextFlags = kTextCentreH;
         Hint[k] = label(u"Hint", k + 1);
         HintNum[k] = label(u"HintNum", k + 1);
     }

@@ -115,6 +115,28 @@ TEST(CommandLine, RefusedArguments) {
     }
 }
 
+// Words nothing takes are named; the arguments of switches, languages, mods,
+// missions and the words of a developer mode are not.
+TEST(CommandLine, UnknownWordsAreNamed) {
+    const struct {
+        Args args;
+        Args unknown;
+    } cases[] = {
+        {{"FROBNICATE"}, {"FROBNICATE"}},
+        {{"log", "mod", "german", "#GER", "CUSTOMRES", "800", "600", "window"}, {}},
+        {{"TIMEDEMO", "Sample", "frob"}, {"frob"}},
+        {{"/J", "x", "1.2.3.4", "CLANBASEURL", "http://a"}, {}},
+        {{"WINDOW", "RUNMISSION", "Sample", "100", "UNITS"}, {}},
+        {{"MISSION", "Sample", "--verbose"}, {"--verbose"}},
+        {{"make_sound"}, {}},
+        {{"skip", "make_sound"}, {"make_sound"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(UnknownSwitches(c.args), c.unknown) << c.args.front();
+    EXPECT_TRUE(HelpAsked({"WINDOW", "--help"}));
+    EXPECT_FALSE(HelpAsked({"HELP"}));
+    EXPECT_NE(SwitchHelp().find("CUSTOMRES"), std::string::npos);
+}
+
 TEST(CommandLine, DigitsOnly) {
     EXPECT_EQ(DigitsOnly(""), "");
     EXPECT_EQ(DigitsOnly("#1a2-3"), "123");

@@ -57,6 +57,38 @@ void GamePakWithTexts(const std::string& game, const std::string& texts) {
     fs::remove_all(game + "texts_src");
 }
 
+// A folder mod named "broken" whose files stand over the game's.
+void BrokenMod(const std::string& game, const std::string& file, const std::string& bytes) {
+    WriteBytes(game + "mods/broken.ini", "[Main]\r\nMod=Broken\r\n");
+    fs::create_directories(fs::path(game + "mods/broken/" + file).parent_path());
+    WriteBytes(game + "mods/broken/" + file, bytes);
+}
+
+// A packed mod "packed" of one compressible text, with a byte inside the
+// member's stored data damaged.
+void DamagedPackedMod(const std::string& game) {
+    WriteBytes(game + "mods/packed.ini", "[Main]\r\nMod=Packed\r\n");
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "A line of the mod's own text, line " + std::to_string(i) + ".\r\n";
+    WriteBytes(game + "packed_src/Texts/Notes.txt", text);
+    fs::create_directories(game + "mods/packed");
+    BuildPakArchive(game + "packed_src", game + "mods/packed/mod");
+    fs::remove_all(game + "packed_src");
+    DamageMember(game, "mods/packed/mod", "Texts\\Notes.txt");
+}
+
+// A saved game "Probe" of the profile whose end (its EIH block) lost a byte.
+void SaveWithDamagedHeader(const std::string& game) {
+    const std::string saves = game + "UserProfiles/normal/Player/GameSaves/";
+    WriteBytes(game + "save_src/description.txt", "MISSION Sample\r\n");
+    fs::create_directories(saves);
+    BuildPakArchive(game + "save_src", saves + "Probe");
+    fs::remove_all(game + "save_src");
+    std::string bytes = ReadBytes(saves + "Probe.KVP");
+    bytes[bytes.size() - 9] ^= 0x55; // "EIH2" no longer
+    WriteBytes(saves + "Probe.KVP", bytes);
+}
+
 [[noreturn]] void RunAndExit(std::vector<std::string> args) {
     args.insert(args.begin(), "KorvFull");
     std::vector<char*> argv;
@@ -95,13 +127,41 @@ TEST(DamagedGameFolderDeathTest, EachDamageIsNamedAndNothingIsChanged) {
         {"a settings file over 4 MB",
          [](const std::string& game) { WriteBytes(game + "korv.ini", std::string((4 << 20) + 1, ';')); }, {}, 0,
          "/game/korv\\.ini is larger than 4 MB and is not a settings file; its settings are ignored"},
+        {"a settings line that lost a byte",
+         [](const std::string& game) { WriteBytes(game + "korv.ini", "[Main]\r\nEnableVSync=0\r\nEnabIeFPSCounter=1\r\n"); },
+         {}, 0, "korv\\.ini, line 3 \"EnabIeFPSCounter=1\": no setting of \\[Main\\] is called"},
+        {"a switch nothing takes", [](const std::string&) {}, {"FROBNICATE"}, 0,
+         "unknown switch \"FROBNICATE\" ignored"},
+        {"a sounds archive cut short",
+         [](const std::string& game) {
+             const std::string bytes = ReadBytes(game + "Data2.KVP");
+             WriteBytes(game + "Data2.KVP", bytes.substr(0, bytes.size() - 30));
+         },
+         {}, 3, "File .*/game/Data2\\.KVP has corrupted header\\."},
+        {"a mod archive with a damaged member", DamagedPackedMod, {"mod", "packed"}, 3,
+         "Error decompressing Texts.Notes\\.txt in .*/game/mods/packed/mod\\.KVP"},
+        {"a mission of no map", [](const std::string& game) { BrokenMod(game, "Missions/Sample/map.txt", " \r\n"); },
+         {"mod", "broken", "RUNMISSION", "Sample", "5"}, 1, "The mission's map Missions.Sample.map\\.txt is empty"},
+        {"a mission whose map is missing",
+         [](const std::string& game) { BrokenMod(game, "Missions/Nomap/description.txt", "MAP map.txt\r\nEND_OF_MISSION\r\n"); },
+         {"mod", "broken", "RUNMISSION", "Nomap", "5"}, 1, "The mission's map Missions.Nomap.map\\.txt does not exist"},
+        {"a mission that does not exist", [](const std::string&) {}, {"RUNMISSION", "NoSuch", "5"}, 1,
+         "The mission NoSuch does not exist: the game data hold no Missions.NoSuch.description\\.txt"},
+        {"a template file with a damaged header",
+         [](const std::string& game) { BrokenMod(game, "Interface/UIDlgAlien.txt", "[TEMPLATF Query]\r\n[end TEMPLATE]\r\n"); },
+         {"mod", "broken", "WINDOW", "SKIP"}, 1, "Interface.UIDlgAlien\\.txt, line 1: '\\[TEMPLATF Query\\]' is not a"},
+        {"a composition file cut short",
+         [](const std::string& game) { BrokenMod(game, "Interface/UIComp.txt", ""); BrokenMod(game, "Interface/UICompAlien.txt", "[dialog window]\r\n100 100\r\n\r\n[item 1]\r\n"); },
+         {"mod", "broken", "WINDOW", "SKIP"}, 1, "Interface.UICompAlien\\.txt, line 4: the file ends where a picture name was expected"},
+        {"a saved game whose end lost a byte", SaveWithDamagedHeader, {"RUNMISSION", "Sample", "5", "LOADGAME", "Probe", "0"}, 3,
+         "Save corrupted! Probe\\.kvp: File .*Probe\\.KVP has corrupted header\\."},
     };
     for (const auto& c : cases) {
         TempFolder tmp;
         const std::string game = tmp.Path() + "game/";
         platform::OverrideFolders(tmp.Path() + "game", tmp.Path() + "user");
         fs::create_directories(game);
-        for (const char* f : {"Data1.KVP", "Data3.KVP", "data5.KVP", "korv.ini"})
+        for (const char* f : {"Data1.KVP", "Data2.KVP", "Data3.KVP", "data5.KVP", "korv.ini"})
             fs::copy_file(std::string(KORV_BINARY_DIR) + "/game/" + f, game + f);
         SetGameFolder(game);
         platform::OverrideRegistryFolder(tmp.Path() + "config");

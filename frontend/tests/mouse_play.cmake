@@ -1,11 +1,12 @@
 # A person's play of the sample mission in KorvFull's window under the
 # dummy video driver: the input script's synthetic mouse and key events
-# select units by rectangle, click, double click and group keys, order a
-# move, a building and an attack. Checked: the command lines the interface
-# posted, byte for byte; the same lines replayed headless without the
-# interface give the same state hash after every tick; after the replay's
-# first ticks the units stand where they were sent and the building site
-# stands, and at the end the enemy has lost life.
+# select units by rectangle, click, double click and group keys, order
+# moves, a building and an attack, and win the mission. Checked: the
+# command lines the interface posted, byte for byte; the same lines
+# replayed headless without the interface give the same state hash after
+# every tick and the same victory; after the replay's first ticks the units
+# stand where they were sent and the building site stands; and as many
+# ticks without the player's orders do not win.
 #   -DGAME=<game folder> -DOUT=<folder> -DSCRIPT=<input script> -DFRAMES=<n>
 #   -DLINES=<the expected command log> -DEARLY=<ticks of the early check>
 #   -DEARLY_UNITS=<file of unit lines the early check must print>
@@ -19,7 +20,7 @@ file(WRITE ${OUT}/script.txt "${script}")
 set(ENV{XDG_CONFIG_HOME} ${OUT}/config)
 set(ENV{XDG_DATA_HOME} ${OUT}/user)
 include(${CMAKE_CURRENT_LIST_DIR}/window_trace.cmake)
-play_sample_window("in the window: tick [0-9]+, end kind 0, state hash [0-9a-f]+\n  ([0-9]+) frames, ([0-9]+) game ticks run"
+play_sample_window("in the window: tick [0-9]+, end kind 1, state hash [0-9a-f]+\n  ([0-9]+) frames, ([0-9]+) game ticks run"
                    KORV_FRAME_MS=16 KORV_QUIT_AFTER_FRAMES=${FRAMES} KORV_INPUT_SCRIPT=${OUT}/script.txt
                    KORV_COMMAND_LOG=${OUT}/commands.txt)
 set(ticks ${window_ticks})
@@ -38,19 +39,16 @@ if(NOT replay_trace STREQUAL window_trace)
   file(WRITE ${OUT}/replay_trace.txt "${replay_trace}")
   message(FATAL_ERROR "the replay's hashes differ from the window's (${OUT}/replay_trace.txt, ${OUT}/window_trace.txt)")
 endif()
-# The enemy (side 2) has lost life: some guard is hurt or gone.
-string(REGEX MATCHALL "unit [0-9]+ side 2 kind 1 at [0-9]+,[0-9]+ life [0-9]+" guards "${out}")
-set(hurt 0)
-foreach(g IN LISTS guards)
-  if(g MATCHES "life ([0-9]+)$" AND CMAKE_MATCH_1 LESS 1000)
-    math(EXPR hurt "${hurt} + 1")
-  endif()
-endforeach()
-list(LENGTH guards alive)
-if(hurt EQUAL 0 AND alive EQUAL 3)
-  message(FATAL_ERROR "the enemy lost nothing:\n${out}")
+if(NOT out MATCHES "mission Sample: tick [0-9]+, end kind 1, ")
+  message(FATAL_ERROR "the replay did not win the mission:\n${out}")
 endif()
-# Early in the replay: the units sent west stand there, the engineer by the site.
+# Without the player's orders the party waits by its depot: no victory.
+execute_process(COMMAND ${GAME}/KorvFull RUNMISSION Sample ${ticks}
+                WORKING_DIRECTORY ${GAME} RESULT_VARIABLE rc OUTPUT_VARIABLE idle ERROR_VARIABLE err)
+if(NOT idle MATCHES "mission Sample: tick [0-9]+, end kind 0, ")
+  message(FATAL_ERROR "the mission ended without the player's orders:\n${idle}")
+endif()
+# Early in the replay: the troopers stand at the ford, the site by the depot.
 execute_process(COMMAND ${GAME}/KorvFull RUNMISSION Sample ${EARLY} COMMANDS ${OUT}/commands.txt UNITS
                 WORKING_DIRECTORY ${GAME} RESULT_VARIABLE rc OUTPUT_VARIABLE early ERROR_VARIABLE err)
 file(STRINGS ${EARLY_UNITS} wanted REGEX "^unit ")
@@ -60,4 +58,4 @@ foreach(w IN LISTS wanted)
     message(FATAL_ERROR "after ${EARLY} ticks the replay has no \"${w}\":\n${early}")
   endif()
 endforeach()
-message("${ticks} ticks, the same hash every tick in the window and the replay; ${hurt} guards hurt, ${alive} left")
+message("${ticks} ticks, the same hash every tick in the window and the replay, won in both; not won without orders")

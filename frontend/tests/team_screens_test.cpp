@@ -204,7 +204,7 @@ TEST_F(TeamScreens, TeamSelectionListsRulesAndCommands) {
     Frame();
     Screenshot("team_selection");
     // The screen as it was looked at (gameui_team_selection.png) before being pinned.
-    EXPECT_EQ(ShownHash(f), 1510802853801829123ull);
+    EXPECT_EQ(ShownHash(f), 17719902667098728255ull);
     ExpectNumbersApart(f->Info);
     EXPECT_FALSE(f->Remove->Visible);
     f->Command(716);
@@ -302,7 +302,7 @@ TEST_F(TeamScreens, SkillScreenExplainsAndChooses) {
     Frame();
     Frame();
     Screenshot("skill_increase");
-    EXPECT_EQ(ShownHash(f), 3188976521277482236ull);
+    EXPECT_EQ(ShownHash(f), 12488016730273233414ull);
     f->Command(485);
     EXPECT_EQ(f->ModalResult, 485);
 }
@@ -379,7 +379,7 @@ TEST_F(TeamScreens, ReviewFiltersGroupsKeysAndADeath) {
     r->Tabs[0]->SetChecked(true);
     Frame();
     Screenshot("team_review");
-    EXPECT_EQ(ShownHash(r), 6963569017058868139ull);
+    EXPECT_EQ(ShownHash(r), 14656450339803971368ull);
     ExpectNumbersApart(r->Info);
     // A unit that dies is gone from its panel on the next frame.
     tjednotka* gone = t[2];

@@ -9,6 +9,7 @@
 #include "gameui/icons/buttons_file.h"
 #include "gameui/icons/factory_choices.h"
 #include "gameui/icons/icon_states.h"
+#include "gameui/icons/icon_table.h"
 #include "gameui/panels/command_panel.h"
 #include "gameui/panels/game_hints.h"
 #include "gameui/panels/hint_panel.h"
@@ -19,7 +20,9 @@
 #include "gameui/panels/portrait_images.h"
 #include "gameui/panels/resource_panel.h"
 #include "gameui/panels/side_history.h"
+#include "gameui/screen_sounds.h"
 #include "gameui/selection/map_mouse.h"
+#include "gameui/selection/order_input.h"
 #include "gameui/selection/selection.h"
 #include "gameui/selection/selection_info.h"
 #include "gameui/selection/selection_input.h"
@@ -112,7 +115,16 @@ void ClickDepot(tjednotka* depot, uint8_t flags) { ClickUnitPicture(depot, flags
 class TScreenFaceHooks : public TFaceHooks {
 public:
     void ClickUnitPicture(tjednotka* o, uint8_t flags) override { korv::ClickUnitPicture(o, flags); }
+    // The face under the mouse is what the cursor logic points at while the mouse is over the panels.
+    void SetUnitUnderMouse(int32_t number) override {
+        OrderInput().panel_object = number >= 1 && number <= kMaxObjects ? ObjectTable[number - 1] : nullptr;
+    }
     uint8_t PendingOrderStateFor(const tjednotka* o) override { return korv::PendingOrderStateFor(o); }
+    // A unit with a command panel of its own gets a face; those of group 37 do not.
+    bool HasFace(const tjednotka* o) override {
+        const int32_t group = GetObjectIconGroup(o);
+        return group != 0 && !IsIconGroupWithin(group, 37);
+    }
 };
 TScreenFaceHooks face_hooks;
 
@@ -154,6 +166,8 @@ void TGamePanels::Create(TGameScreen& s) {
     info = TDXControl::Make<TInfoPanel>(s.InfoPanel, 0, 0, 0, 0, u"InfoPanelContent");
     SetHintPanelActions(&hint_actions);
     SetFaceHooks(&face_hooks);
+    // A queued hint announces itself with the interface's hint sound.
+    PanelSoundHook = [](const std::string& file) { ScreenSounds().PlayEffect(file.c_str()); };
     ResourceClickHook = ClickDepot;
     InstallPanelHooks();
     InstallIconNames();
@@ -303,6 +317,7 @@ void RemovePanelHooks() {
     if (SideMessageHook == SideMessage) SideMessageHook = nullptr;
     SetHintPanelActions(nullptr);
     SetFaceHooks(nullptr);
+    PanelSoundHook = nullptr;
     ResourceClickHook = nullptr;
     HintLineLabel = nullptr;
 }

@@ -109,25 +109,31 @@ TEST_F(DialogTest, AnswersStackFromTheBottomInTheirSlots) {
     for (TDXControl* c : Desktop->Children) EXPECT_EQ(dynamic_cast<TDialogForm*>(c), nullptr);
 }
 
-// The Alien interface gives the window one row of its tile per answer: the
-// sample's query window row holds the question and a button, so no button
-// covers the question and every button lies inside the window.
+// The Alien interface gives the window one row of its tile per answer, and
+// more rows to a question longer than those hold (an error text of several
+// lines): no button covers the question and every button lies inside the
+// window.
 TEST_F(DialogTest, AlienQueryButtonsLieBelowTheQuestion) {
     InterfaceKind = 0;
     LoadInterfaceFiles();
     key_to_press = 0;
-    for (int answers = 1; answers <= 3; ++answers) {
-        SCOPED_TRACE(std::to_string(answers) + " answers");
-        shoot = answers == 1;
-        ShowQueryDialog(u"At least 2 sides are needed.", List(answers), true);
-        if (answers == 1) Screenshot("query_alien");
-        ASSERT_EQ(seen.buttons.size(), size_t(answers));
-        const int32_t height = seen.form.Bottom - seen.form.Top;
-        for (const TRect& b : seen.buttons) {
-            EXPECT_GE(b.Top, seen.label.Bottom);
-            EXPECT_LE(b.Bottom, height);
+    const std::u16string questions[] = {
+        u"At least 2 sides are needed.",
+        u"Save corrupted! UserProfiles\\normal\\Player\\GameSaves\\Bridge.kvp: the header of the saved game is "
+        u"damaged (its check value does not match)."};
+    for (const std::u16string& question : questions)
+        for (int answers = 1; answers <= 3; ++answers) {
+            SCOPED_TRACE(std::to_string(answers) + " answers, " + std::to_string(question.size()) + " characters");
+            shoot = answers == 1;
+            ShowQueryDialog(question, List(answers), true);
+            if (answers == 1) Screenshot(question.size() < 40 ? "query_alien" : "query_alien_long");
+            ASSERT_EQ(seen.buttons.size(), size_t(answers));
+            const int32_t height = seen.form.Bottom - seen.form.Top;
+            for (const TRect& b : seen.buttons) {
+                EXPECT_GE(b.Top, seen.label.Bottom);
+                EXPECT_LE(b.Bottom, height);
+            }
         }
-    }
 }
 
 TEST_F(DialogTest, LongAnswerWidensEveryButtonAndTheWindowByWholeTiles) {

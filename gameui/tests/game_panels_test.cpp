@@ -101,7 +101,10 @@ TEST_F(PanelScreen, TheFacesOfThePlayersUnitsFillTheirBoxes) {
     std::vector<pjednotka> humans;
     for (int i = 0; i < 3; ++i) humans.push_back(Unit(kKindHuman, 1, 1000 - 300 * i));
     Unit(kKindVehicle, 1, 500);
-    Unit(kKindBuilding, 1, 1000);
+    // A depot: a building of no kind has no command panel and so no face.
+    const int32_t saved_class = tdefbuildings.buildings[1].building_class;
+    tdefbuildings.buildings[1].building_class = 0;
+    AsBuilding(Unit(kKindBuilding, 1, 1000))->btype = 1;
     Unit(kKindHuman, 2, 1000);
     Panels().faces.unit_list_changed = true;
     for (int i = 0; i < 4; ++i) Frame();
@@ -134,7 +137,8 @@ TEST_F(PanelScreen, TheFacesOfThePlayersUnitsFillTheirBoxes) {
     EXPECT_EQ(Panels().faces.paints, paints);
     Screenshot("panels_faces");
     // The face panel as it was looked at (gameui_panels_faces.png) before being pinned.
-    EXPECT_EQ(ShownHash(screen_->FacePanel->GetBoundsRect()), 2224303606417974578ull);
+    EXPECT_EQ(ShownHash(screen_->FacePanel->GetBoundsRect()), 10946818293857487484ull);
+    tdefbuildings.buildings[1].building_class = saved_class;
 }
 
 TEST_F(PanelScreen, HumanFacesSortByImportanceStampAndNumber) {

@@ -319,7 +319,7 @@ void KVPUpdateRun(uint16_t group, const std::string& pakFile, const std::string&
     const int32_t total = payload.CountGroup(group);
     if (total <= 0)
         return;
-    TPakSystem pak;
+    TPakSystem pak(SetupFiles());
     if (!OpenOrEnd(pak, pakFile, displayName))
         return;
     if (pak.HasTag()) {
@@ -360,7 +360,7 @@ void KVPOfficialRun(const std::string& pakFile, const std::string& displayName, 
                     bool official) {
     if (PakLowerCase(accessWord) != PakOfficialWord())
         return;
-    TPakSystem pak;
+    TPakSystem pak(SetupFiles());
     if (!OpenOrEnd(pak, pakFile, displayName))
         return;
     pak.SetOfficial(official);
@@ -369,7 +369,7 @@ void KVPOfficialRun(const std::string& pakFile, const std::string& displayName, 
 
 void DuplicateEntryRun(const std::string& pakFile, const std::string& displayName, const std::string& source,
                        const std::string& newName) {
-    TPakSystem pak;
+    TPakSystem pak(SetupFiles());
     if (!OpenOrEnd(pak, pakFile, displayName))
         return;
     pak.DuplicateEntry(source, newName);

@@ -60,6 +60,8 @@ void TSetupArchives::DuplicateEntry(const std::string& pakFile, const std::strin
     Fatal([&] { DuplicateEntryRun(pakFile, InstallRelativeName(pakFile), existing, newName); });
 }
 
+void TSetupArchives::EndOfScript() { CloseVFSArchive(); }
+
 bool TSetupArchives::UpdateVfs(const std::string& archiveFile, uint16_t group, bool close) {
     return VFSUpdateRun(group, archiveFile, InstallRelativeName(archiveFile), close);
 }

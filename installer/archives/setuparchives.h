@@ -16,6 +16,7 @@ public:
     void SetOfficial(const std::string& pakFile, const std::string& accessWord, bool official) override;
     void DuplicateEntry(const std::string& pakFile, const std::string& existing, const std::string& newName) override;
     bool UpdateVfs(const std::string& archiveFile, uint16_t group, bool close) override;
+    void EndOfScript() override;
 };
 
 // The program's one instance.

@@ -1,8 +1,6 @@
 #include "installer/archives/vfsupdate.h"
 
-#include <filesystem>
 #include <memory>
-#include <system_error>
 #include <vector>
 
 #include "installer/archives/vfsfile.h"
@@ -37,7 +35,7 @@ TVFSFile* OpenedVFSArchive() { return State().Archive.get(); }
 void OpenVFSArchive(const std::string& archiveFile, const std::string& displayName) {
     CloseVFSArchive();
     SetStatusText(Progress(29, displayName, 0, 0));
-    auto archive = std::make_unique<TVFSFile>();
+    auto archive = std::make_unique<TVFSFile>(SetupFiles());
     archive->Open(archiveFile, true);
     State().Archive = std::move(archive);
     State().Name = displayName;
@@ -77,8 +75,7 @@ bool VFSUpdateRun(uint16_t group, const std::string& archiveFile, const std::str
     const int32_t total = payload.CountGroup(group);
     if (total <= 0)
         return true;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(archiveFile, ec)) {
+    if (!SetupFiles().IsFile(archiveFile)) {
         platform::ShowMessageBox("VFS Error", "Error: Unable to find <" + displayName + ">",
                                  platform::TMsgButtons::Ok, platform::TMsgKind::Error, platform::TMsgAnswer::Ok);
         SetFinishText(LanguageString(23), true);

@@ -1,8 +1,9 @@
 #pragma once
 // The body of the script command vfsupdate: adds the files of a payload
 // group to a VFS archive of the install folder. One archive is open at a
-// time; it stays open between commands unless one asks to close it, and only
-// the flush at the close puts the updated archive in place.
+// time; it stays open between commands unless one asks to close it (or the
+// script ends), and only the flush at the close puts the updated archive in
+// place.
 #include <cstdint>
 #include <string>
 

@@ -53,6 +53,14 @@ private:
     korv::setup::TVerifyWindow verify_;
 };
 
+// Setup's composition: the real object behind every seam of the installer
+// library (the wizard's host is made below, from the options).
+void InstallSetup() {
+    korv::setup::SetArchiveUpdater(&korv::setup::SetupArchives());
+    korv::setup::InstallErrorReportHook();
+    korv::setup::SetBuildUninstallerHook(&korv::setup::RegisterUninstallAndBuild);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -73,7 +81,6 @@ int main(int argc, char** argv) {
         }
     }
     options.Unattended = !options.Prefix.empty();
-    korv::setup::SetArchiveUpdater(&korv::setup::SetupArchives());
     if (options.Unattended)
         options.Prefix = std::filesystem::absolute(options.Prefix, ec).lexically_normal().string();
     std::vector<std::string> all;
@@ -81,8 +88,7 @@ int main(int argc, char** argv) {
         all.push_back(argv[i]);
     korv::setup::SetReportCommandLine(all);
     korv::setup::SetOwnProgramFile(options.ProgramFile);
-    korv::setup::InstallErrorReportHook();
-    korv::setup::SetBuildUninstallerHook(&korv::setup::RegisterUninstallAndBuild);
+    InstallSetup();
     const std::string folder = std::filesystem::path(options.ProgramFile).parent_path().string();
     korv::setup::TWizardFonts fonts;
     TSetupWindows host(options.Unattended, fonts, folder);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 
 #include "installer/archiveupdater.h"
@@ -37,6 +38,7 @@ struct TRecordingUpdater : TArchiveUpdater {
         Calls.push_back("vfs " + archive + " " + std::to_string(group) + (close ? " close" : ""));
         return VfsFound;
     }
+    void EndOfScript() override { Calls.push_back("end"); }
 };
 
 class CommandTest : public SetupTest {
@@ -142,7 +144,7 @@ TEST_F(CommandTest, UrlProtocolWritesFourValuesAndAHandler) {
                                         "\"HKCR\" \"korvgame\\DefaultIcon\\\" \"\" \"\"",
                                         "\"HKCR\" \"korvgame\\shell\\open\\command\\\" \"\" \"\""}));
     const std::string handler = ReadBytes(temp_ / "apps/korvgame-url.desktop");
-    EXPECT_NE(handler.find("MimeType=x-scheme-handler/korvgame\n"), std::string::npos) << handler;
+    EXPECT_NE(handler.find("MimeType=x-scheme-handler/korvgame;\n"), std::string::npos) << handler;
     EXPECT_NE(handler.find("Exec=" + DesktopExecQuote(inst + "KorvFull") + " %u\n"), std::string::npos) << handler;
 
     // A protocol name that is no scheme gets its values but no handler file.
@@ -176,13 +178,10 @@ TEST_F(CommandTest, FolderCommands) {
     Run(kCreateDirectory, {"$INSTDIR\\a"});
     EXPECT_EQ(UninstallList().Folders(), (std::vector<std::string>{inst + "a/"}));
 
-    WriteBytes(inst + "a/b/f.txt", "x");
-    WriteBytes(temp_ / "outside/keep.txt", "keep");
-    fs::create_directory_symlink(temp_ / "outside", inst + "a/link");
+    // rmdir stores the expanded folder back (what it removes: folderremoval_test).
     const TCompLine after = Run(kRmDir, {"$INSTDIR\\a", "0"});
     EXPECT_EQ(after.Params[0], inst + "a");
     EXPECT_FALSE(fs::exists(inst + "a"));
-    EXPECT_EQ(ReadBytes(temp_ / "outside/keep.txt"), "keep");
 
     WriteBytes(inst + "old.txt", "o");
     Run(kRename, {"$INSTDIR\\old.txt", "$INSTDIR\\new.txt"});
@@ -245,6 +244,29 @@ TEST_F(CommandTest, ArchiveCommandsUnscrambleAndCallTheUpdater) {
                                                        "official " + inst + "Data1.KVP word 1",
                                                        "vfs " + inst + "game.vfs 4", "vfs " + inst + "game.vfs 5 close",
                                                        "vfs " + inst + "missing.vfs 6 close"}));
+}
+
+TEST_F(CommandTest, MessageBoxShowsItsTextsWithTheMacrosExpanded) {
+    const std::string inst = temp_ / "inst/";
+    Run(kMessageBox, {"Install into $INSTDIR\\data?", "$instdir", "0", "0"});
+    EXPECT_EQ(LastText(), "Install into " + inst + "data?");
+    EXPECT_EQ(LastTitle(), inst);
+}
+
+TEST_F(CommandTest, ExecuteOpensADocumentWithTheDesktopsHandler) {
+    // The desktop's opener stands in as a script that notes its arguments.
+    const std::string bin = temp_ / "bin";
+    WriteBytes(bin + "/xdg-open", "#!/bin/sh\necho \"$@\" >> " + (temp_ / "opened.txt") + "\n");
+    fs::permissions(bin + "/xdg-open", fs::perms::owner_all);
+    const char* oldPath = std::getenv("PATH");
+    const std::string savedPath = oldPath ? oldPath : "";
+    ::setenv("PATH", (bin + ":" + savedPath).c_str(), 1);
+    WriteBytes(temp_ / "inst/read me.txt", "text");
+    Run(kExecute, {"$INSTDIR\\read me.txt"});
+    // A program still starts directly, not through the opener.
+    Run(kExecute, {"/bin/true"});
+    ::setenv("PATH", savedPath.c_str(), 1);
+    EXPECT_EQ(ReadBytes(temp_ / "opened.txt"), (temp_ / "inst/read me.txt") + "\n");
 }
 
 TEST_F(CommandTest, ExecuteRunsWithoutShellAndWaits) {

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "setup_fixture.h"
 
 namespace korv::setup {
@@ -46,10 +44,11 @@ TEST_F(MacroTest, ExpandAndContract) {
     g.ProgramFilesDir = "/home/u/.local/share/";
     g.StartMenuProgramsDir = "/home/u/.local/share/applications/";
     g.RootFolder = "/prefix/";
-    const struct {
+    struct TCase {
         const char* in;
         const char* out;
-    } cases[] = {
+    };
+    const TCase cases[] = {
         {"$instdir\\readme.txt", "/games/x/readme.txt"},
         {"$INSTALLDIR\\\\a\\\\b", "/games/x/a/b"},
         {"$SMPROGRAMS\\Korvath\\Play.desktop", "/home/u/.local/share/applications/Korvath/Play.desktop"},
@@ -60,6 +59,15 @@ TEST_F(MacroTest, ExpandAndContract) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(ExpandMacros(c.in), c.out) << c.in;
+    // Texts shown to the user: a Windows path after a macro reads as a local
+    // one, the rest of the text stays.
+    const TCase texts[] = {
+        {"Install into $INSTDIR\\data\\?", "Install into /games/x/data/?"},
+        {"$INSTDIR", "/games/x/"},
+        {"See http://host//page, C:\\Games or a/b", "See http://host//page, C:/Games or a/b"},
+    };
+    for (const auto& c : texts)
+        EXPECT_EQ(ExpandMacroText(c.in), c.out) << c.in;
     EXPECT_EQ(ContractMacros("/Games/X/data/a.txt"), "$INSTDIRdata/a.txt");
     EXPECT_EQ(ContractMacros("/home/u/.local/share/applications/K/p"), "$SMPROGRAMSK/p");
     EXPECT_EQ(ContractMacros("/home/u/.local/share/Other/p"), "$PROGRAMFILESOther/p");
@@ -86,17 +94,6 @@ TEST_F(MacroTest, ProgressAndLabelsNeedTheirControls) {
     Globals().FinishText = &finish;
     SetFinishText("Done", true);
     EXPECT_EQ(finish.Captions, std::vector<std::string>{"Done"});
-}
-
-TEST_F(MacroTest, RemoveFolderTree) {
-    const std::string root = temp_ / "tree";
-    WriteBytes(root + "/a.txt", "a");
-    WriteBytes(root + "/sub/b.txt", "b");
-    WriteBytes(root + "/sub/deeper/c.txt", "c");
-    std::filesystem::create_directories(root + "/empty");
-    EXPECT_TRUE(RemoveFolderTree(root));
-    EXPECT_FALSE(std::filesystem::exists(root));
-    EXPECT_TRUE(RemoveFolderTree(temp_ / "missing"));
 }
 
 } // namespace

@@ -7,7 +7,8 @@ an install script whose vfsupdate adds and replaces files in it, runs Setup
 unattended, and reads the result on its own: every file's content, the folder
 records, the freed blocks, the MD5 digest of bytes 44 to the end and the
 rebuilt hash file (h * 65599 + c). A second script names an archive that does
-not exist: "Error: Unable to find <...>" and the run stops there.
+not exist: "Error: Unable to find <...>" and the run stops there. A third
+ends with the archive kept open, which the end of the script writes.
 
 usage: vfs_check.py <make_payload> <Setup>
 """
@@ -243,6 +244,19 @@ def main():
         code, text = run(program, ["--prefix", prefix], work)
         check("Error: Unable to find <none.vfs>" in text, "no error for the missing archive: " + text)
         check(not os.path.exists(os.path.join(inst, "never")), "the run went on after the missing archive")
+
+        # The last vfsupdate keeps the archive open: the end of the script
+        # writes it with its new file.
+        script = ("name VfsOpen\noutfile Setup\ninstalldir C:\\VfsGame\\\n"
+                  "vfsupdate files game.vfs 0\n")
+        program = build_setup(make_payload, setup, work, "open", script, {"Data\\late.txt": b"written at the end"})
+        code, text = run(program, ["--prefix", prefix], work)
+        check(code == 0, "Setup failed: " + text)
+        check(not os.path.exists(os.path.join(inst, "game.vfs.update")), "working copy left behind")
+        files, _ = read_archive(os.path.join(inst, "game.vfs"))
+        check(files.get("Data\\late.txt", (None,))[0] == b"written at the end",
+              "the archive left open kept none of its new files")
+        check(files["Data\\old.txt"][0] == b"replaced", "the archive lost what the first update added")
         print("OK")
     finally:
         shutil.rmtree(work, ignore_errors=True)

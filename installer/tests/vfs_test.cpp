@@ -6,11 +6,14 @@
 #include <filesystem>
 #include <functional>
 
+#include "installer/archiveupdater.h"
 #include "installer/archives/md5.h"
+#include "installer/archives/setuparchives.h"
 #include "installer/archives/vfsfile.h"
 #include "installer/archives/vfshashfile.h"
 #include "installer/archives/vfstree.h"
 #include "installer/archives/vfsupdate.h"
+#include "installer/setupthread.h"
 #include "installer/tests/setup_fixture.h"
 
 namespace korv::setup::testing {
@@ -265,10 +268,28 @@ TEST_F(VfsTest, UpdateRunsKeepOpenFlushAndStopOnAMissingArchive) {
         EXPECT_GE(f.Tree().FindPath("Data\\one.txt"), 0);
         EXPECT_GE(f.Tree().FindPath("Data\\two.txt"), 0);
     }
+    // A script whose last vfsupdate keeps the archive open: the end of the
+    // run writes it with the new file.
     const std::string after = ReadBytes(archive_);
-    EXPECT_TRUE(VFSUpdateRun(3, archive_, "game.vfs", false));
-    DropVFSArchive(); // the script ended with the archive open
-    EXPECT_EQ(ReadBytes(archive_), after);
+    SetArchiveUpdater(&SetupArchives());
+    Globals().SetupInfo.InstallDir = temp_ / "inst/";
+    TCompLine keepOpen;
+    keepOpen.Command = kVfsUpdate;
+    keepOpen.Params = {"src", "game.vfs", "0", "3"};
+    keepOpen.SourceLine = 0;
+    TCompLine nothing;
+    nothing.Command = -1;
+    Globals().CompiledLines.Lines = {keepOpen, nothing};
+    Globals().ProgramCounter = -1;
+    TSetupThread::RunScript();
+    SetArchiveUpdater(nullptr);
+    EXPECT_NE(ReadBytes(archive_), after);
+    {
+        TVFSFile f;
+        f.Open(archive_, true);
+        EXPECT_GE(f.Tree().FindPath("Data\\three.txt"), 0);
+        EXPECT_GE(f.Tree().FindPath("Data\\two.txt"), 0);
+    }
 
     EXPECT_FALSE(VFSUpdateRun(1, temp_ / "inst/none.vfs", "none.vfs", true));
     EXPECT_EQ(LastTitle(), "VFS Error");

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "core/pakformat.h"
+#include "installer/binhelpers.h"
 #include "installer/setupglobals.h"
 #include "installer/setupregistry.h"
 #include "installer/shelllink.h"
@@ -46,12 +47,16 @@ bool ReadProgramPart(const std::string& file, std::vector<uint8_t>& bytes) {
     return static_cast<uint64_t>(in.gcount()) == front;
 }
 
-void WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out)
-        throw korv::Error("Cannot write " + path);
-}
+// Removes the part file of the uninstaller unless it was put in place.
+struct TPartGuard {
+    platform::TFileSystem& files;
+    std::string part;
+    bool done = false;
+    ~TPartGuard() {
+        if (!done)
+            files.Remove(part);
+    }
+};
 
 } // namespace
 
@@ -67,7 +72,7 @@ void RegisterUninstallAndBuild() {
         return;
     }
     const std::string folder = AddTrailingSlash(LocalSetupPath(info.InstallDir));
-    const std::string uninstaller = folder + info.UninstallExeName;
+    const std::string uninstaller = UninstallerPath();
     const std::string key = UninstallKeyPath(info.SetupShortTitle);
     WriteRegistryString("HKLM", key, "DisplayName", info.SetupShortTitle);
     WriteRegistryString("HKLM", key, "UninstallString", uninstaller);
@@ -79,14 +84,19 @@ void RegisterUninstallAndBuild() {
         return;
     }
     ForceDirectoriesLogged(folder);
-    std::error_code ec;
-    fs::remove(uninstaller, ec);
-    WriteWhole(uninstaller, program);
-    fs::permissions(uninstaller, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                     fs::perms::others_read | fs::perms::others_exec, ec);
+    // The new uninstaller is built whole under its part name and renamed
+    // over the old one, so that there is always one that works.
+    platform::TFileSystem& files = SetupFiles();
+    TPartGuard guard{files, uninstaller + kPartSuffix};
+    {
+        const std::unique_ptr<platform::TFile> f = files.Open(guard.part, platform::TOpenMode::Create);
+        if (!f || !f->WriteAt(0, program.data(), program.size()) || !f->Close())
+            throw korv::Error("Cannot write " + uninstaller);
+    }
+    files.MarkExecutable(guard.part);
 
-    TPak out;
-    if (!out.OpenPayload(uninstaller, false, true))
+    TPak out(files);
+    if (!out.OpenPayload(guard.part, false, true))
         throw korv::Error("Cannot open " + uninstaller);
     std::vector<uint8_t> content;
     for (int32_t i = 0; i < static_cast<int32_t>(g.Payload.Count()); ++i) {
@@ -98,7 +108,7 @@ void RegisterUninstallAndBuild() {
         if (PakUpperCase(entry.Name) == "UNINSTALL_ICON.ICO") {
             // ELF programs carry no icon: it goes beside the uninstaller,
             // named by the menu entry that shows it.
-            WriteWhole(UninstallerIconPath(), content);
+            WriteFileWithDirs(UninstallerIconPath(), content.data(), content.size());
             try {
                 CreateShortcutWithIcon(UninstallerDesktopEntryPath(), uninstaller, "", UninstallerIconPath());
             } catch (const std::exception& e) {
@@ -118,6 +128,9 @@ void RegisterUninstallAndBuild() {
         throw korv::Error("Cannot write " + uninstaller);
     out.WritePayloadDirectory();
     out.ClosePayload();
+    if (!CommitPartFile(uninstaller, files))
+        throw korv::Error("Cannot write " + uninstaller);
+    guard.done = true;
 }
 
 bool RunFinalise(bool wait) {

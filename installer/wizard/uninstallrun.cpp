@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "installer/binhelpers.h"
+#include "installer/folderremoval.h"
 #include "installer/setupglobals.h"
 #include "installer/setupregistry.h"
 #include "installer/splittoken.h"
@@ -83,11 +85,6 @@ std::string UninstallKeyPath(const std::string& shortTitle) {
     return "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + shortTitle;
 }
 
-std::string UninstallerIconPath() {
-    const TSetupInfoFile& info = Globals().SetupInfo;
-    return AddTrailingSlash(LocalSetupPath(info.InstallDir)) + info.UninstallExeName + ".ico";
-}
-
 std::string UninstallerDesktopEntryPath() {
     return ProgramsFolder() + Globals().SetupInfo.LogPrefix + "uninstall.desktop";
 }
@@ -109,16 +106,23 @@ void RunUninstall(const TUninstallView& view) {
     status(u"Status: 0 of " + Number(total) + u" items remaining");
     gauge(0);
 
-    // What the build of the uninstaller put beside it, so its folders can empty.
-    RemoveFileInside(UninstallerIconPath(), roots);
-    RemoveFileInside(UninstallerDesktopEntryPath(), roots);
+    // What the build of the uninstaller put beside it, so its folders can
+    // empty, and the part files of the end of an install that was cut short.
+    const std::string log = InstallLogPath(LocalSetupPath(g.SetupInfo.InstallDir), g.SetupInfo.LogPrefix);
+    for (const std::string& file : {UninstallerIconPath(), UninstallerDesktopEntryPath()})
+        RemoveFileInside(file, roots);
+    for (const std::string& file : {UninstallerIconPath(), UninstallerDesktopEntryPath(), log, UninstallerPath()})
+        RemoveFileInside(file + kPartSuffix, roots);
 
     for (size_t k = 1; k <= files; ++k) {
         if (k * 100 / files > 0) {
             status(ProgressText(u"", k, files));
             gauge(k);
         }
-        RemoveFileInside(ExpandMacros(list.Files()[k - 1]), roots);
+        const std::string file = ExpandMacros(list.Files()[k - 1]);
+        RemoveFileInside(file, roots);
+        // The part file of a write that was cut short.
+        RemoveFileInside(file + kPartSuffix, roots);
     }
     const std::u16string folderWord = SetupLanguages().GetString(25);
     for (size_t k = 1; k <= folders; ++k) {
@@ -128,7 +132,8 @@ void RunUninstall(const TUninstallView& view) {
         }
         const std::string folder = WithoutTrailingSlash(list.Folders()[folders - k]);
         std::error_code ec;
-        if (InsideUninstallRoots(folder, roots) && fs::is_directory(fs::symlink_status(folder, ec)) &&
+        if (InsideUninstallRoots(folder, roots) && !ProtectedFolder(folder) &&
+            fs::is_directory(fs::symlink_status(folder, ec)) &&
             fs::is_empty(folder, ec) && !ec)
             fs::remove(folder, ec);
     }
@@ -152,7 +157,7 @@ void RunUninstall(const TUninstallView& view) {
         reg.DeleteValue(uninstallKey, u"UninstallString");
         reg.DeleteKey(uninstallKey);
     }
-    RemoveFileInside(InstallLogPath(LocalSetupPath(g.SetupInfo.InstallDir), g.SetupInfo.LogPrefix), roots);
+    RemoveFileInside(log, roots);
 }
 
 } // namespace korv::setup

@@ -5,7 +5,8 @@
 //
 // What an altered install.log can reach is bounded: files and folders are
 // removed only inside the recorded install folder and the menu folder, and
-// never through a symbolic link (a link itself may go, never what it names).
+// never through a symbolic link (a link itself may go, never what it names);
+// the home folder, the root and the desktop's folders are never removed.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -28,9 +29,8 @@ std::vector<std::string> UninstallRoots();
 
 // The registry key of the uninstall entry of a short title.
 std::string UninstallKeyPath(const std::string& shortTitle);
-// The uninstaller's icon and desktop entry, written beside it by the build
-// of the uninstaller and removed by the uninstall.
-std::string UninstallerIconPath();
+// The uninstaller's desktop entry, written by the build of the uninstaller
+// and removed by the uninstall.
 std::string UninstallerDesktopEntryPath();
 
 // Runs the whole uninstall on the calling thread.

@@ -996,6 +996,8 @@ void TOPMultiForm::JoinSelectedServer() {
         const std::optional<std::string> password = services_.AskPassword ? services_.AskPassword() : std::nullopt;
         if (!password) return;
         link_.SetPassword(*password);
+    } else {
+        link_.SetPassword(std::string()); // the password of another game stays here
     }
     if (link_.Joined()) link_.Leave();
     SeenPlayersVersion = -1;

@@ -322,7 +322,7 @@ void TIRCThread::RunConnect() {
     old.reset(); // joins its reader
     {
         std::lock_guard<std::mutex> l(m_);
-        queue_.push_back({"\x01RESET", false});
+        queue_.push_back({"RESET", TQueued::Note});
         ++queued_;
     }
     auto c = std::make_shared<Connection>();
@@ -355,7 +355,7 @@ void TIRCThread::RunConnect() {
         c->reader = std::thread([this, raw = c.get()] { Reader(raw); });
     } else {
         haveClient_ = false; // the next SetIRCParams starts afresh
-        queue_.push_back({"\x01" "ERRCONNECT", false});
+        queue_.push_back({"ERRCONNECT", TQueued::Note});
         ++queued_;
     }
     if (state_ == 1) {
@@ -379,7 +379,7 @@ void TIRCThread::Reader(Connection* c) {
             continue;
         }
         std::lock_guard<std::mutex> l(m_);
-        queue_.push_back({line, false});
+        queue_.push_back({line, TQueued::Received});
         ++queued_;
         queuedCv_.notify_all();
     }
@@ -387,7 +387,7 @@ void TIRCThread::Reader(Connection* c) {
     std::lock_guard<std::mutex> l(m_);
     // Only the current connection's end empties the lists.
     if (client_.get() == c) {
-        queue_.push_back({"\x01" "DISCONNECTED", false});
+        queue_.push_back({"DISCONNECTED", TQueued::Note});
         ++queued_;
     }
     queuedCv_.notify_all();
@@ -414,7 +414,7 @@ void TIRCThread::SendRaw(const std::string& line) {
     }
     if (c != nullptr && c->connected.load() && c->stream.Send(OneLine(line) + "\r\n")) {
         std::lock_guard<std::mutex> l(m_);
-        queue_.push_back({OneLine(line), true});
+        queue_.push_back({OneLine(line), TQueued::Sent});
         ++queued_;
         queuedCv_.notify_all();
     }
@@ -561,38 +561,37 @@ bool TIRCThread::IsGamePlayer(std::string_view nick) const {
 }
 
 size_t TIRCThread::Drain() {
-    std::deque<std::pair<std::string, bool>> lines;
+    std::deque<std::pair<std::string, TQueued>> lines;
     {
         std::lock_guard<std::mutex> l(m_);
         lines.swap(queue_);
     }
-    for (const auto& [line, sent] : lines) {
-        HandleLine(line, sent);
+    for (const auto& [line, kind] : lines) {
+        if (kind == TQueued::Note) {
+            HandleNote(line);
+        } else {
+            HandleLine(line, kind == TQueued::Sent);
+        }
     }
     return lines.size();
 }
 
-void TIRCThread::HandleLine(std::string_view raw, bool sent) {
-    // The chat thread's own notes start with \x01.
-    if (raw.starts_with('\x01')) {
-        if (raw == "\x01RESET") {
-            chat_.clear();
-            players_.clear();
-            selected_ = -1;
-            return;
-        }
-        if (raw == "\x01" "ERRCONNECT") {
-            AddChatLine("Error Connecting", kIrcRed);
-            return;
-        }
-        if (raw == "\x01" "DISCONNECTED") {
-            ownName_.clear();
-            chatEdit_ = false;
-            players_.clear();
-            selected_ = -1;
-            return;
-        }
+void TIRCThread::HandleNote(std::string_view note) {
+    if (note == "RESET") {
+        chat_.clear();
+        players_.clear();
+        selected_ = -1;
+    } else if (note == "ERRCONNECT") {
+        AddChatLine("Error Connecting", kIrcRed);
+    } else if (note == "DISCONNECTED") {
+        ownName_.clear();
+        chatEdit_ = false;
+        players_.clear();
+        selected_ = -1;
     }
+}
+
+void TIRCThread::HandleLine(std::string_view raw, bool sent) {
     // The fields are views into the line: one parse, no copies.
     const std::string own = Nick();
     Sv line = raw, sender = own;

@@ -129,6 +129,7 @@ private:
     void RunConnect();
     void RunSend();
     void Reader(Connection* c);
+    void HandleNote(std::string_view note);
     void SendRaw(const std::string& line);
     void QuitWith(const std::string& reason);
     bool SlashCommand(const std::string& text);
@@ -158,7 +159,10 @@ private:
     std::string user_, nick_, altNick_, realName_, password_;
     std::shared_ptr<Connection> client_;
     bool haveClient_ = false;
-    std::deque<std::pair<std::string, bool>> queue_;
+    // What the reader received, what was sent, and the chat thread's own
+    // notes; a note never comes from the network, whatever its text.
+    enum class TQueued : uint8_t { Received, Sent, Note };
+    std::deque<std::pair<std::string, TQueued>> queue_;
     uint64_t queued_ = 0;
     std::condition_variable queuedCv_;
     std::thread thread_;

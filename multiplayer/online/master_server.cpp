@@ -272,7 +272,8 @@ void TMasterServerThread::ReplyGenericStatusMS(const NetAddress& from, const Ser
         if (!area_) {
             return;
         }
-        if (waitingForReply_) {
+        // The game looked up answers from the address it was probed at.
+        if (waitingForReply_ && from == lookupAddress_) {
             waitingForReply_ = false;
             cv_.notify_all();
             return;
@@ -377,6 +378,7 @@ std::unique_ptr<tserverentry> TMasterServerThread::LookupGame(int32_t game) {
     {
         std::lock_guard<std::mutex> l(m_);
         waitingForReply_ = true;
+        lookupAddress_ = to;
     }
     sendProbe_(to);
     std::unique_lock<std::mutex> l(m_);

@@ -139,6 +139,7 @@ private:
     std::condition_variable cv_;
     uint8_t state_ = 0, listReady_ = 0;
     bool stopRequested_ = false, waitingForReply_ = false, area_ = false;
+    NetAddress lookupAddress_; // where the game looked up was probed
     uint64_t wakeUps_ = 0;
 
     std::mutex listBusy_; // list_, serverCount_, nextIndex_, listTime_

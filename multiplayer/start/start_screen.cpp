@@ -15,7 +15,9 @@
 #include "toolkit/skinned/image_button.h"
 #include "toolkit/skinned/image_edit.h"
 #include "toolkit/skinned/image_frame.h"
+#include "toolkit/label.h"
 #include "toolkit/skinned/image_listbox.h"
+#include "toolkit/skinned/template_text.h"
 
 #include <cstdio>
 
@@ -27,6 +29,8 @@ namespace {
 
 constexpr const char* kTemplate = "Start MultiServer";
 constexpr int32_t kIdleFramesAfterJoin = 4;
+// The headings: the games found, their players, the lobby chat and who is in it.
+constexpr int32_t kTextGames = 847, kTextPlayers = 846, kTextChat = 1117, kTextChatUsers = 1118;
 
 std::string Fraction(int32_t a, int32_t b) {
     char text[32];
@@ -92,6 +96,14 @@ void TCreateJoinRetunForm::FormCreate() {
     IrcChatList->NoHighlight = true;
     IrcPlayersList =
         Make<TDXImageColourListBox>(this, 0, 0, 0, 0, u"irclobbyplayers listbox:|Start MultiServer_ircplayers");
+    // A clicked list holds the focus, so Escape reaches it first: it leaves as the return button does.
+    for (TDXImageListBox* list : {static_cast<TDXImageListBox*>(ServerList), PlayersList,
+                                  static_cast<TDXImageListBox*>(IrcChatList), static_cast<TDXImageListBox*>(IrcPlayersList)})
+        list->OnCancel = [this](TDXControl*) { Command(kCmdReturn); };
+    GamesHeading = Make<TDXLabel>(this, 0, 0, 0, 0, u"Start MultiServer games");
+    PlayersHeading = Make<TDXLabel>(this, 0, 0, 0, 0, u"Start MultiServer players");
+    ChatHeading = Make<TDXLabel>(this, 0, 0, 0, 0, u"Start MultiServer chat");
+    ChatUsersHeading = Make<TDXLabel>(this, 0, 0, 0, 0, u"Start MultiServer chat users");
     PasswordDialog = Make<TMulti_Password>(Desktop, 0, 0, 0, 0, u"Multi_Password");
     EnterIp = Make<TEnterIPForm>(Desktop, 0, 0, 0, 0, u"EnterIPForm");
     LayoutKind = -1;
@@ -120,6 +132,10 @@ void TCreateJoinRetunForm::Layout() {
     PlaceEdit(*IrcEdit, "ircchat edit", kTemplate, "ircchatedit");
     PlaceList(*IrcChatList, "irclobbychat listbox", kTemplate, "ircchat");
     PlaceList(*IrcPlayersList, "irclobbyplayers listbox", kTemplate, "ircplayers");
+    PlaceTemplateText(*GamesHeading, kTemplate, "games heading", TextById(kTextGames));
+    PlaceTemplateText(*PlayersHeading, kTemplate, "players heading", TextById(kTextPlayers));
+    PlaceTemplateText(*ChatHeading, kTemplate, "chat heading", TextById(kTextChat));
+    PlaceTemplateText(*ChatUsersHeading, kTemplate, "chat users heading", TextById(kTextChatUsers));
     LayoutKind = InterfaceKind;
 }
 

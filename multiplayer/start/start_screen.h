@@ -20,6 +20,7 @@ class TDXImageButton;
 class TDXImageEdit;
 class TDXImageFrame;
 class TDXImageListBox;
+class TDXLabel;
 } // namespace korv
 
 namespace korv::multiplayer {
@@ -63,6 +64,8 @@ public:
     TDXImageListBox* PlayersList = nullptr;
     TDXImageEdit* IrcEdit = nullptr;
     TDXImageColourListBox *IrcChatList = nullptr, *IrcPlayersList = nullptr;
+    // The headings over the four lists, where the template places them.
+    TDXLabel *GamesHeading = nullptr, *PlayersHeading = nullptr, *ChatHeading = nullptr, *ChatUsersHeading = nullptr;
     TMulti_Password* PasswordDialog = nullptr;
     TEnterIPForm* EnterIp = nullptr;
     int32_t LayoutKind = -1;

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
+#include <thread>
 
 namespace korv::multiplayer {
 namespace {
@@ -265,6 +267,24 @@ TEST_F(LoopbackTest, ABroadcastOnTheLoopbackNetworkReachesAServerBoundToIt) {
     ASSERT_TRUE(found);
     EXPECT_EQ(searcher.LanServers()[0].hostName, "Bcast");
     server.Stop();
+}
+
+// The Internet list probes from its own thread while the player leaves the
+// start screen: no probe sends through a client thread being freed.
+TEST_F(LoopbackTest, AProbeWhileTheNetworkClosesTouchesNothingFreed) {
+    TMulti s(net.clock, LoopbackSettings());
+    std::atomic<bool> stop{false};
+    std::thread probe([&] {
+        const NetAddress to = platform::MakeIpAddress(platform::kLoopbackIpv4, 9);
+        while (!stop.load()) s.SendInfoQuery(to);
+    });
+    for (int i = 0; i < 30; ++i) {
+        s.OpenNetwork();
+        s.CloseNetwork();
+    }
+    stop.store(true);
+    probe.join();
+    EXPECT_FALSE(s.NetworkOpen());
 }
 
 TEST_F(LoopbackTest, AFloodOfDamagedDatagramsLeavesAJoinWorking) {

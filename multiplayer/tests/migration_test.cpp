@@ -9,29 +9,38 @@ namespace {
 
 using namespace testing;
 
-TEST(Election, ALaterCandidateWinsOnlyWithAGreaterTickAndMoreAgreements) {
+// The choice rests on what every machine knows alike: the lowest slot whose
+// candidate speaks from its own address and was heard lately. Its claims
+// (ticks, agreements) choose nothing: a peer could make them up.
+TEST(Election, TheLowestSlotHeardLatelyWinsWhateverItClaims) {
+    const NetAddress a = Peer(7);
     struct Case {
         const char* name;
-        std::array<int32_t, 3> ticks, agreements;
+        std::array<bool, 3> heard;   // announced at all
+        std::array<uint32_t, 3> at;  // when
         int32_t chosen;
     } cases[] = {
-        {"equal agreements keep the first", {500, 503, 503}, {2, 2, 2}, 0},
-        {"more agreements and a later tick", {500, 503, 503}, {2, 3, 3}, 1},
-        {"more agreements alone", {500, 500, 500}, {1, 2, 3}, 0},
-        {"nobody agrees", {500, 503, 503}, {0, 0, 0}, -1},
-        {"a silent slot first", {0, 503, 504}, {0, 2, 2}, 1},
+        {"every slot heard", {true, true, true}, {6000, 6000, 6000}, 0},
+        {"the host's slot silent", {false, true, true}, {0, 6000, 6000}, 1},
+        {"a slot heard too long ago", {true, true, true}, {100, 6000, 6000}, 1},
+        {"nobody", {false, false, false}, {0, 0, 0}, -1},
     };
     for (const Case& c : cases) {
         std::array<TMulti::TCandidate, kMaxPlayers> table{};
-        for (size_t i = 0; i < 3; ++i) table[i].nextTick = c.ticks[i], table[i].agreements = c.agreements[i];
-        EXPECT_EQ(ElectBestCandidate(table, 3), c.chosen) << c.name;
+        for (size_t i = 0; i < 3; ++i)
+            if (c.heard[i]) table[i] = {i == 2 ? 12 : 1, i == 2 ? 1000000 : 500, a, c.at[i]};
+        EXPECT_EQ(ElectBestCandidate(table, 3, 7000), c.chosen) << c.name;
     }
     std::array<TMulti::TCandidate, kMaxPlayers> table{};
-    table[2] = {5, 900, {}};
-    EXPECT_EQ(ElectBestCandidate(table, 2), -1); // beyond the player count
+    table[2] = {5, 900, a, 7000};
+    EXPECT_EQ(ElectBestCandidate(table, 2, 7000), -1); // beyond the player count
 }
 
-// A migration server of slot 1 seeded with ticks 8..10; slot 0 was the host.
+// The id of command `number` of player slot `slot`.
+int32_t Id(int32_t slot, int32_t number) { return int32_t(uint32_t(slot + 1) << 28 | uint32_t(number)); }
+
+// A migration server of slot 1 seeded with ticks 8..10; slot 0 was the host,
+// slots 2 and 3 survive with it.
 class MigrationServer : public ::testing::Test {
 protected:
     MigrationServer() : server(port, clock, ServerIdentity{}) {
@@ -41,10 +50,10 @@ protected:
         for (int32_t t : {8, 9, 10}) {
             ttickentry e{};
             e.tick = t;
-            if (t == 10) e.id = int32_t(2u << 28 | 1u), e.SetText("last");
+            if (t == 10) e.id = Id(1, 1), e.SetText("last");
             seed.history.push_back(e);
         }
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 4; ++i) {
             TClientInfo c;
             c.address = Peer(i);
             c.name = "P" + std::to_string(i);
@@ -54,6 +63,7 @@ protected:
         }
         seed.ownSlot = 1;
         seed.oldHostSlot = 0;
+        seed.ownPending.push_back({Id(1, 5), 7, "mine"});
         server.SeedMigration(seed);
         server.DoTimer();
     }
@@ -90,22 +100,58 @@ TEST_F(MigrationServer, AnnouncesItselfWithItsAgreementsToEveryPlayerLeft) {
     EXPECT_EQ(a.answered, 1);
 }
 
-TEST_F(MigrationServer, TakesTheTicksASurvivorHoldsBeyondItsHistory) {
+// Survivors ahead of the server hand over their ticks; at the take-over a
+// command is kept only when the player it belongs to vouched for it (its
+// own hand-over held it, or it is the server's own player's, still unseen),
+// and a line of the server or of the lost host only when two survivors held it.
+TEST_F(MigrationServer, TakesOnlyTheHandedCommandsTheirOwnersVouchFor) {
     Reply(1, 10);
     EXPECT_TRUE(port.To(Peer(1), kTickResendRequest).empty());
-    Reply(2, 12);
-    ASSERT_EQ(port.To(Peer(2), kTickResendRequest).size(), 1u);
+    Reply(2, 11);
+    Reply(3, 11);
     int32_t after = 0;
+    ASSERT_EQ(port.To(Peer(2), kTickResendRequest).size(), 1u);
     ASSERT_TRUE(DecodeInt32(port.To(Peer(2), kTickResendRequest)[0].Open(), after));
     EXPECT_EQ(after, 10);
-    TickBatch b;
-    b.firstTick = 10; // tick 10 again is skipped
-    b.ticks.resize(3);
-    b.ticks[2].empty = false, b.ticks[2].text = "twelve", b.ticks[2].id = int32_t(3u << 28 | 4u);
-    Deliver(2, Wire([&](tmultipacket& p) { Encode(p, b); }));
-    EXPECT_EQ(server.FirstTick() + server.History().Count() - 1, 12);
-    EXPECT_EQ(server.History().Get(server.History().Count() - 1)->Text(), "twelve");
-    EXPECT_EQ(server.NextTick(), 12);
+    auto handOver = [&](int peer, std::vector<TickCommand> commands) {
+        TickBatch b;
+        b.firstTick = 10; // tick 10 again is skipped
+        b.ticks = {TickEntry{}, JoinTick(commands)};
+        Deliver(peer, Wire([&](tmultipacket& p) { Encode(p, b); }));
+    };
+    handOver(2, {{Id(2, 4), 1, "two"},
+                 {Id(3, 1), 1, "forged for three"},
+                 {0, 0, "1"},
+                 {Id(0, 3), 1, "the lost host's"},
+                 {Id(1, 5), 7, "mine"},
+                 {Id(1, 6), 7, "forged for the server's player"}});
+    handOver(3, {{Id(3, 1), 1, "three"}, {0, 0, "1"}});
+    EXPECT_EQ(server.NextTick(), 11);
+    server.TakeOver();
+    server.DoTimer();
+    ttickentry* e = server.History().Get(server.History().Count() - 1);
+    ASSERT_EQ(e->tick, 11);
+    std::vector<std::string> texts;
+    for (const TickCommand& c : SplitTick({false, e->Text(), e->id, e->time})) texts.push_back(c.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"two", "1", "mine", "three"}));
+    EXPECT_EQ(server.Refusals().Count(TRefusal::HandedCommandUnvouched), 3);
+    // The player repeating a command taken here does not land it twice.
+    Command again;
+    again.id = Id(3, 1), again.text = "three";
+    Deliver(3, Wire([&](tmultipacket& p) { Encode(p, again); }));
+    EXPECT_EQ(server.History().Get(server.History().Count() - 1)->tick, 11);
+}
+
+TEST_F(MigrationServer, HandedTicksStayInsideTheWindow) {
+    Reply(2, 10 + TServer::kHandOverWindow + 50);
+    for (int32_t first : {11, 11 + 300}) {
+        TickBatch b;
+        b.firstTick = first;
+        b.ticks.resize(first == 11 ? 300 : 100);
+        Deliver(2, Wire([&](tmultipacket& p) { Encode(p, b); }));
+    }
+    EXPECT_EQ(server.NextTick(), 10 + TServer::kHandOverWindow);
+    EXPECT_EQ(server.Refusals().Count(TRefusal::HandedTickOutOfWindow), 1);
 }
 
 TEST_F(MigrationServer, AfterTheTakeOverANewCommandOpensTheNextTick) {
@@ -120,7 +166,7 @@ TEST_F(MigrationServer, AfterTheTakeOverANewCommandOpensTheNextTick) {
     EXPECT_EQ(m.message.text, "P1");
     // The seeded tick 10 counts as sent: the command is not merged into it.
     Command c;
-    c.id = int32_t(3u << 28 | 1u);
+    c.id = Id(2, 1);
     c.text = "cmd";
     Deliver(2, Wire([&](tmultipacket& p) { Encode(p, c); }));
     ttickentry* last = server.History().Get(server.History().Count() - 1);

@@ -448,13 +448,13 @@ TEST_F(ServerTest, SpeedStepsSetTheBatchInterval) {
     struct Case {
         int8_t step;
         int32_t speed, interval;
-    } cases[] = {{2, 55, 91}, {-10, 10, 500}, {127, 1000, 5}};
+    } cases[] = {{2, 55, 91}, {-10, 10, 500}, {127, 96, 52}}; // the game's speeds bound it
     for (const Case& c : cases) {
         Deliver(0, Wire([&](tmultipacket& p) { EncodeByte(p, kSpeedStep, uint8_t(c.step)); }));
         EXPECT_EQ(server.Speed(), c.speed);
         EXPECT_EQ(port.interval, c.interval);
     }
-    EXPECT_EQ(StatusOf(0).msPerTick, 1);
+    EXPECT_EQ(StatusOf(0).msPerTick, 10);
 }
 
 TEST_F(ServerTest, TickResendsComeFromTheHistoryOnly) {
@@ -481,6 +481,75 @@ TEST_F(ServerTest, ACommandFloodNeverPushesUnsentTicksOut) {
     EXPECT_EQ(server.History().Count(), TServer::kHistorySize);
     server.DoTimer();
     EXPECT_EQ(Batches(0).front().firstTick, 0);
+}
+
+} // namespace
+} // namespace korv::multiplayer
+
+namespace korv::multiplayer {
+namespace {
+
+// What a member or a stranger can make the server do again and again goes
+// by rate, and each refusal is counted: chat lines, answers to keep-alives,
+// message resends (a few at a time), answers to strangers.
+TEST_F(ServerTest, WhatAPeerCanMakeTheServerRepeatIsBounded) {
+    Players(1);
+    size_t before = port.To(Peer(1), kStatus).size();
+    for (int i = 0; i < 12; ++i) KeepAliveWithBacklog(1, 0);
+    EXPECT_EQ(port.To(Peer(1), kStatus).size() - before, 10u);
+    EXPECT_EQ(server.Refusals().Count(TRefusal::StatusTooFast), 2);
+
+    for (int i = 0; i < 25; ++i) ChatFrom(1, "0\x01line");
+    clock.Advance(1000);
+    chats[1] = 20;
+    for (int i = 0; i < 3; ++i) ChatFrom(1, "0\x01line");
+    EXPECT_EQ(Client(1).chatAccepted, 22);
+    EXPECT_EQ(server.Refusals().Count(TRefusal::ChatTooFast), 2);
+
+    for (int i = 0; i < 100; ++i) server.Announce(kMsgJoined, "x", 0);
+    auto resend = [&] {
+        size_t had = port.To(Peer(1), kServerMessage).size();
+        Deliver(1, Wire([](tmultipacket& p) { EncodeInt32(p, kMessageResendRequest, 0); }));
+        return port.To(Peer(1), kServerMessage).size() - had;
+    };
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(resend(), size_t(TServer::kResendMessages));
+    EXPECT_EQ(resend(), 0u);
+    EXPECT_EQ(server.Refusals().Count(TRefusal::MessageResendTooSoon), 1);
+
+    for (int i = 0; i < 70; ++i) Deliver(9, Wire([](tmultipacket& p) { EncodeEmpty(p, kLanQuery); }));
+    EXPECT_EQ(port.To(Peer(9), kServerInfo).size(), 64u);
+    EXPECT_EQ(server.Refusals().Count(TRefusal::StrangerTooFast), 6);
+}
+
+TEST_F(ServerTest, ATickResendSendsAWindowOfTicks) {
+    Running(0);
+    for (int i = 0; i < 100; ++i) server.DoTimer();
+    size_t had = Batches(0).size();
+    Deliver(0, Wire([](tmultipacket& p) { EncodeInt32(p, kTickResendRequest, -1); }));
+    const std::vector<TickBatch> all = Batches(0);
+    size_t ticks = 0;
+    for (size_t i = had; i < all.size(); ++i) ticks += all[i].ticks.size();
+    EXPECT_EQ(all[had].firstTick, 0);
+    EXPECT_EQ(ticks, size_t(TServer::kResendTicks));
+}
+
+// A member that reports a backlog which holds the game lags, for everyone
+// to see, once it has held it 3000 ms, and may be dropped like a silent one
+// after 10000 ms.
+TEST_F(ServerTest, APlayerWhoseBacklogHoldsTheGameLagsAndMayBeDropped) {
+    Running(1);
+    StatusBroadcast lag;
+    for (int s = 0; s <= 11; ++s) {
+        KeepAliveWithBacklog(0, 0);
+        KeepAliveWithBacklog(1, 1 << 30);
+        server.DoTimer();
+        const bool lagging = port.Last(Peer(0), kStatusBroadcast, lag) && lag.subKind == 4 && lag.flags[1] == 1;
+        EXPECT_EQ(lagging, s >= 3) << s;
+        clock.Advance(1000);
+    }
+    Deliver(0, Wire([](tmultipacket& p) { EncodeByte(p, kDropUnresponsive, kStateRunning); }));
+    EXPECT_EQ(Client(1).dropped, 1);
+    EXPECT_EQ(Client(0).dropped, 0);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "multiplayer/session.h"
 
 #include "core/lang.h"
+#include "multiplayer/migration_address.h"
 #include "multiplayer/tests/net_doubles.h"
+#include "platform/net_socket.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +152,37 @@ TEST_F(SessionTest, RefusalsShowTheirTexts) {
     EXPECT_EQ(hooks.selected, "installed");
 }
 
+// The password typed for another game is no business of a server that does
+// not ask for one: it goes only after a refusal for a wrong password.
+TEST_F(SessionTest, APasswordGoesOnlyToAServerThatAsksForIt) {
+    session.SetPassword("secret");
+    auto lastPassword = [&] {
+        JoinRequest r;
+        EXPECT_TRUE(port.Last(Peer(0), kJoin, r));
+        return r.password;
+    };
+    ASSERT_TRUE(session.BeginJoin(Peer(0)));
+    ASSERT_TRUE(session.JoinStep());
+    EXPECT_EQ(lastPassword(), "");
+    Answer(kJoinPassword);
+    ASSERT_TRUE(session.JoinStep()); // asked: sent again at once, with it
+    EXPECT_EQ(port.To(Peer(0), kJoin).size(), 2u);
+    EXPECT_EQ(lastPassword(), "secret");
+    Answer(kJoinPassword); // the answer to the first request
+    clock.Advance(1000);
+    ASSERT_TRUE(session.JoinStep());
+    Answer(kJoinPassword);
+    EXPECT_FALSE(session.JoinStep());
+    EXPECT_FALSE(session.FinishJoin());
+    EXPECT_EQ(session.StatusText(), Marker(1039));
+    // The next join starts without it again.
+    ASSERT_TRUE(session.BeginJoin(Peer(0)));
+    ASSERT_TRUE(session.JoinStep());
+    EXPECT_EQ(lastPassword(), "");
+    Answer(kJoinAccepted);
+    EXPECT_TRUE(session.Joined());
+}
+
 TEST_F(SessionTest, AStatusSayingNotAMemberLeaves) {
     JoinServer();
     Status s;
@@ -180,6 +213,9 @@ TEST_F(SessionTest, NewerVersionsAndMessagesAreAskedFor) {
 
 TEST_F(SessionTest, TickBatchesFillTheCommandLists) {
     JoinServer();
+    Status running;
+    running.state = kStateRunning;
+    SendStatus(running);
     session.QueueCommand("MOVE 1");
     int32_t myId = int32_t(1u << 28 | 1); // slot 0 (id base set by the players list) + number 1
     {
@@ -227,6 +263,57 @@ TEST_F(SessionTest, TickBatchesFillTheCommandLists) {
     EXPECT_EQ(c[3].id, 0);
     EXPECT_EQ(c[3].tick, 2);
     EXPECT_EQ(session.LastTickReceived(), 3);
+}
+
+// What the server's address can make this machine hold is bounded: ticks
+// only in a game and inside their window (the rest comes again later), and
+// its messages.
+TEST_F(SessionTest, TicksOnlyInAGameAndInsideTheirWindow) {
+    JoinServer();
+    std::vector<TickEntry> five(5);
+    Batch(0, five); // in the lobby
+    EXPECT_TRUE(CommandsList().empty());
+    EXPECT_EQ(session.Refusals().Count(TRefusal::BatchOutsideGame), 1);
+    Status running;
+    running.state = kStateRunning;
+    SendStatus(running);
+    for (int32_t t = 0; t < TMulti::kTickWindow + 20; t += 5) Batch(t, five);
+    EXPECT_EQ(session.LastTickReceived(), TMulti::kTickWindow - 1);
+    EXPECT_EQ(session.Refusals().Count(TRefusal::TickQueueFull), 1); // later batches leave a gap: asked again
+    // The game takes ten ticks; the next batch after a resend brings ten more.
+    session.WithTickLists([](TTickList& c, TTickHist&, TTickList&) {
+        for (int i = 0; i < 10; ++i) c.Delete(0);
+    });
+    Batch(TMulti::kTickWindow, std::vector<TickEntry>(20));
+    EXPECT_EQ(session.LastTickReceived(), TMulti::kTickWindow + 9);
+
+    for (int32_t i = 0; i <= TMulti::kMaxMessages; ++i) {
+        ServerMessage m;
+        m.index = i;
+        FromServer(Wire([&](tmultipacket& p) { Encode(p, m); }));
+    }
+    EXPECT_EQ(session.Messages().size(), size_t(TMulti::kMaxMessages));
+    EXPECT_EQ(session.Refusals().Count(TRefusal::MessageListFull), 1);
+}
+
+// A LAN game is one that answers our own search, from the server port.
+TEST_F(SessionTest, ServerInfoCountsOnlyAsTheAnswerToOurSearch) {
+    ServerInfo info;
+    info.protocol = kProtocolVersion;
+    info.hostName = "lan";
+    const NetAddress server = platform::MakeIpAddress(0xC0A80105, 27963);
+    auto offer = [&](const NetAddress& from) { FromServer(Wire([&](tmultipacket& p) { Encode(p, kServerInfo, info); }), from); };
+    offer(server);
+    EXPECT_TRUE(session.LanServers().empty());
+    session.BroadcastLanQuery();
+    offer(platform::MakeIpAddress(0xC0A80106, 5000)); // not a server port
+    offer(server);
+    ASSERT_EQ(session.LanServers().size(), 1u);
+    EXPECT_EQ(session.LanServers()[0].hostName, "lan");
+    clock.Advance(TMulti::kLanAnswerMs + 1);
+    offer(platform::MakeIpAddress(0xC0A80107, 27963));
+    EXPECT_EQ(session.LanServers().size(), 1u);
+    EXPECT_EQ(session.Refusals().Count(TRefusal::ServerInfoUnasked), 3);
 }
 
 TEST_F(SessionTest, LongChatBecomesSeveralLines) {
@@ -314,6 +401,66 @@ TEST_F(SessionTest, QueuedSettingsAreResentUntilAcknowledged) {
     SettingChange last;
     ASSERT_TRUE(Decode(sent.back().Open(), last));
     EXPECT_EQ(last.sequence, 2);
+}
+
+TEST_F(SessionTest, ChatLinesAreResentAFewAtATimeUntilAcknowledged) {
+    JoinServer();
+    Status s;
+    s.state = kStateLobby;
+    SendStatus(s);
+    for (int i = 0; i < 20; ++i) session.Pause();
+    EXPECT_EQ(port.To(Peer(0), kChat).size(), 20u); // each goes at once
+    session.DoTimer();
+    std::vector<Sent> sent = port.To(Peer(0), kChat);
+    ASSERT_EQ(sent.size(), 28u);
+    Chat c;
+    ASSERT_TRUE(Decode(sent.back().Open(), c));
+    EXPECT_EQ(c.sequence, 7);
+    s.chatAccepted = 15;
+    SendStatus(s);
+    session.DoTimer();
+    ASSERT_TRUE(Decode(port.To(Peer(0), kChat).back().Open(), c));
+    EXPECT_EQ(port.To(Peer(0), kChat).size(), 33u);
+    EXPECT_EQ(c.sequence, 19);
+}
+
+// In a host change a candidate counts only from the address bound to its
+// slot: the host's from the server's, any other player's from the port after
+// its own; the election takes the lowest slot heard, whatever it claims.
+TEST_F(SessionTest, ACandidateCountsOnlyFromTheAddressOfItsSlot) {
+    JoinServer();
+    PlayersList pl;
+    pl.version = 1;
+    pl.count = 3;
+    pl.ownIndex = 1;
+    for (int i = 0; i < 3; ++i) pl.players[size_t(i)].address = Peer(i);
+    FromServer(Wire([&](tmultipacket& p) { Encode(p, pl); }));
+    Status running;
+    running.state = kStateRunning;
+    running.activeMask = 0x7;
+    SendStatus(running);
+    // This machine's own migration server cannot open (its port is held here).
+    platform::UdpSocket held;
+    held.Open(0, MigrationServerPort(Peer(1).Port()));
+    FromServer(Wire([](tmultipacket& p) { EncodeEmpty(p, kHostLost); }), Peer(2));
+    ASSERT_TRUE(session.HostChanging());
+    auto announce = [&](int32_t slot, const NetAddress& from) {
+        CandidateAnnounce a;
+        a.slot = slot, a.answered = 12, a.nextTick = slot == 2 ? 1 << 30 : 10;
+        FromServer(Wire([&](tmultipacket& p) { Encode(p, a); }), from);
+    };
+    announce(2, Peer(2));                          // its client's address
+    announce(0, Peer(5));                          // not the server's
+    announce(1, MigrationServerAddress(Peer(2)));  // another slot's
+    announce(2, MigrationServerAddress(Peer(2)));
+    announce(0, Peer(0));
+    const auto table = session.Candidates();
+    EXPECT_EQ(table[0].address, Peer(0));
+    EXPECT_TRUE(table[1].address.IsNone());
+    EXPECT_EQ(table[2].address, MigrationServerAddress(Peer(2)));
+    EXPECT_EQ(session.Refusals().Count(TRefusal::CandidateNotBound), 3);
+    session.DoTimer();
+    EXPECT_EQ(session.ChosenCandidate(), 0);
 }
 
 TEST_F(SessionTest, ARunningGameResendsCommandsAndMarksASilentHost) {

@@ -1,6 +1,8 @@
 #include "multiplayer/address_text.h"
 #include "multiplayer/sockthread.h"
 #include "multiplayer/tests/loopback.h"
+#include "platform/error.h"
+#include "toolkit/error_slots.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +106,35 @@ TEST(SockThread, WakeRunsTheTimerAtOnceAndRestartsItsInterval) {
     EXPECT_EQ(h.timers.load(), 2);
     net.clock.Advance(1);
     ASSERT_TRUE(net.Drive([&] { return h.timers.load() == 3; }, 1));
+}
+
+// Whatever a handler throws ends the thread and leaves its text in the
+// multiplayer error slot, for the message loop; the process goes on.
+TEST(SockThread, AHandlersExceptionReachesTheErrorSlot) {
+    struct Throwing final : TSockHandler {
+        explicit Throwing(bool alloc) : alloc(alloc) {}
+        void DoReceive(const NetAddress&, const uint8_t*, int32_t) override {
+            if (alloc) throw std::bad_alloc();
+            throw Error("handler failed");
+        }
+        bool alloc;
+    };
+    for (bool alloc : {true, false}) {
+        MultiplayerError.Clear();
+        testing::LoopbackNet net;
+        Throwing h(alloc);
+        Counting c;
+        TSockThread t(h, net.clock, testing::LoopbackSettings());
+        TSockThread sender(c, net.clock, testing::LoopbackSettings());
+        ASSERT_TRUE(t.Start(false, 100, false));
+        ASSERT_TRUE(sender.Start(false, 100, false));
+        uint8_t byte = 0;
+        sender.SendRaw(t.OwnAddress(), &byte, 1);
+        ASSERT_TRUE(t.Activity().WaitUntil([] { return MultiplayerError.Text().has_value(); }));
+        EXPECT_EQ(*MultiplayerError.Text(), alloc ? "out of memory" : "handler failed");
+        t.Stop();
+    }
+    MultiplayerError.Clear();
 }
 
 TEST(SockThread, AnIpxAddressIsCountedButNotSent) {

@@ -92,6 +92,13 @@ std::vector<std::string> Steps(TFileSystem& fs, const std::string& folder) {
     note("allow owner write", fs.AllowOwnerWrite(folder + "e"));
     note("remove e", fs.Remove(folder + "e"));
     note("remove e again", fs.Remove(folder + "e"));
+    note("d is no link", fs.IsLink(folder + "d"));
+    note("remove folder a (a file)", fs.RemoveFolder(folder + "a"));
+    note("make d/f", fs.WriteAtomic(folder + "d/f", "f", nullptr));
+    note("remove folder d holding f", fs.RemoveFolder(folder + "d"));
+    note("remove d/f", fs.Remove(folder + "d/f"));
+    note("remove folder d", fs.RemoveFolder(folder + "d/"));
+    note("remove folder d again", fs.RemoveFolder(folder + "d"));
     return log;
 }
 
@@ -128,7 +135,14 @@ TEST(FileSystem, MemoryMarksPrograms) {
     memory.MarkExecutable("/missing");
     EXPECT_TRUE(memory.IsExecutable("/p"));
     EXPECT_FALSE(memory.IsExecutable("/missing"));
-    EXPECT_EQ(memory.FileNames(), std::vector<std::string>{"/p"});
+    // A file put in place takes the mode of the one that replaces it.
+    ASSERT_TRUE(memory.CommitAtomic("/p", "/q", nullptr));
+    EXPECT_TRUE(memory.IsExecutable("/q"));
+    EXPECT_FALSE(memory.IsExecutable("/p"));
+    ASSERT_TRUE(memory.WriteAtomic("/p", "x", nullptr));
+    ASSERT_TRUE(memory.CommitAtomic("/p", "/q", nullptr));
+    EXPECT_FALSE(memory.IsExecutable("/q"));
+    EXPECT_EQ(memory.FileNames(), std::vector<std::string>{"/q"});
     memory.Clear();
     EXPECT_TRUE(memory.FileNames().empty());
 }

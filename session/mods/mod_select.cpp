@@ -165,8 +165,12 @@ void ActivateMod() {
     if (ModActive) {
         const std::string kvp = ModKvp(ModName);
         const bool packed = DiskFileExists(kvp);
-        if (packed) ModPak = std::make_unique<TPak>("GamePak", "", "|" + kvp.substr(0, kvp.size() - 4));
-        else ModPak = std::make_unique<TPak>("GamePak", DiskPath(ModsFolder() + ModName), "");
+        if (packed) {
+            ModPak = std::make_unique<TPak>("GamePak", "", "|" + kvp.substr(0, kvp.size() - 4));
+            VerifyCompressedMembers(*ModPak);
+        } else {
+            ModPak = std::make_unique<TPak>("GamePak", DiskPath(ModsFolder() + ModName), "");
+        }
         InstallSources();
         hooks->OpenSoundPaks(packed ? kvp : DiskPath(ModsFolder() + ModName + "/sound/"), packed);
         LoadModList("allowlist.txt", AllowList);

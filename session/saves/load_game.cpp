@@ -164,6 +164,8 @@ TSaveFiles::TSaveFiles(const std::string& name, const std::string& savesDisk, pl
         } catch (const std::exception& e) {
             Corrupted(name + ".kvp: " + e.what());
         }
+        // The game writes every save with an EIH block at its end; one without is damaged.
+        if (!pak_->HasEIH()) Corrupted(name + ".kvp: File " + pak_->PakPath() + " has corrupted header.");
         return;
     }
     if (!files_.IsFolder(base)) Corrupted("no save named " + name);

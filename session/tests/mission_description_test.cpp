@@ -175,7 +175,9 @@ TEST_F(Description, DamagedFilesFailWithTheirTexts) {
     for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.text), c.error) << c.text;
     files.Put("Missions\\Test\\description.txt", {});
     SetDataSources({}, {});
-    EXPECT_EQ(ErrorOf("x").substr(0, 14), "Missions\\Test\\"); // no file at all
+    // No file at all: the mission is named as one that does not exist.
+    EXPECT_EQ(ErrorOf("x"), "The mission Test does not exist: the game data hold no Missions\\Test\\description.txt "
+                            "and there is no archive test.KVP");
 }
 
 TEST_F(Description, CampaignMissionsTakeTheirCampaignTexts) {

@@ -40,7 +40,8 @@ void TDXHint::Paint() {
     Canvas->FillRect(0, 0, Width, Height, FrameColor);
     Canvas->FillRect(1, 1, Width - 2, Height - 2, BackColor);
     if (!Canvas->Lock()) return;
-    Canvas->TextRect(3, 3, Width - 1, Height - 1, kTextWordWrap, Text, TextColor, -1, 0);
+    Canvas->TextRect(3, 3, Width - 1, Height - 1, kTextWordWrap, Text, TextColor,
+                     static_cast<int32_t>(HighlightColor), 0);
     Canvas->Unlock();
 }
 
@@ -67,6 +68,8 @@ TDXHint* ShowFloatingHint(TDXControl* control, const std::u16string& text) {
     if (form->Name == u"GameScreen") hint->LeaveFakeOnHide = true;
     hint->FrameColor = 0;
     hint->TextColor = MakeRGB(14, 0, 166);
+    // The hot key of a command shows in red, as on the command panel's hint line.
+    hint->HighlightColor = MakeRGB(255, 0, 0);
     hint->Show();
     CurrentHint = hint;
     return hint;

@@ -20,6 +20,8 @@ public:
     TDXControl* OwnerControl = nullptr;
     std::u16string Text;
     uint32_t FrameColor = 0, TextColor = 0, BackColor = 0; // RGB
+    // The letter after a "|" (a hot key) in this colour.
+    uint32_t HighlightColor = 0;
     int32_t Delay = -1;        // drawn once more than Delay x 35 ms passed since the stamp; -1 none
     int64_t TimeStamp = -1;    // ToolkitTicks; -1 none
     bool AutoHide = true;

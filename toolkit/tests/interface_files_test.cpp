@@ -110,15 +110,16 @@ TEST_F(InterfaceFiles, LookupCopiesTheFirstElementOfItsExactName) {
     EXPECT_EQ(untouched.X, 99);
 }
 
-TEST_F(InterfaceFiles, TheFileMayEndInsideATemplateOrComposition) {
-    ParseUITemplates("[TEMPLATE T]\n[Frame w]\n1 1\n\"a\"", "F.txt");
+// A file cut short inside a template or a composition is damaged: it is
+// refused, and the lists read before stay as they were.
+TEST_F(InterfaceFiles, AFileThatEndsInsideATemplateOrCompositionIsRefused) {
+    ParseUITemplates("[TEMPLATE T]\n[Frame w]\n1 1\n\"a\"\n\n[end TEMPLATE]\n", "F.txt");
+    EXPECT_EQ(ErrorOf(ParseUITemplates, "[TEMPLATE T]\n[Frame w]\n1 1\n\"a\""),
+              "F.txt, line 4: the file ends where the \"[end TEMPLATE]\" line was expected");
     ASSERT_NE(FindTemplate("T"), nullptr);
     EXPECT_EQ(FindTemplate("T")->size(), 1u);
-    ParseUICompositions("[dialog c]\n10 10\n\n[item]\n\"p\"\n12 15\nLeft top\n", "F.txt");
-    ASSERT_NE(FindComposition("c"), nullptr);
-    ASSERT_EQ(FindComposition("c")->size(), 1u);
-    EXPECT_EQ((*FindComposition("c"))[0].X, 2);
-    EXPECT_EQ((*FindComposition("c"))[0].Y, 5);
+    EXPECT_EQ(ErrorOf(ParseUICompositions, "[dialog c]\n10 10\n\n[item]\n\"p\"\n12 15\nLeft top\n"),
+              "F.txt, line 7: the file ends where the \"[end]\" line was expected");
 }
 
 TEST_F(InterfaceFiles, MalformedLinesNameTheFileAndLine) {
@@ -137,6 +138,15 @@ TEST_F(InterfaceFiles, MalformedLinesNameTheFileAndLine) {
         {ParseUITemplates, "[TEMPLATE T]\n[Area w]\n99999999999 2\n", "F.txt, line 3: '99999999999 2' is not a position \"X Y\""},
         {ParseUICompositions, "[dialog c]\n0 0\n\n[item]\n\"p\"\n1 1\nMiddle\n", "F.txt, line 7: 'Middle' is not an anchor"},
         {ParseUICompositions, "[dialog c]\n0\n", "F.txt, line 2: '0' is not an origin \"X Y\""},
+        // Damage that a lenient reader would pass over: a header, a name or a line that lost a byte.
+        {ParseUITemplates, "[TEMPLATF T]\n[Frame w]\n1 1\n\"a\"\n\n[end TEMPLATE]\n",
+         "F.txt, line 1: '[TEMPLATF T]' is not a \"[TEMPLATE name]\" line"},
+        {ParseUITemplates, "[TEMPLATE T]\n[Fra\xe5" "e w]\n1 1\n\"a\"\n\n[end TEMPLATE]\n",
+         "F.txt, line 2: '[Fra\xe5" "e w]' is no element header"},
+        {ParseUITemplates, "[TEMPLATE T]\n[Text t]\n1 1\n2 2\n[Frame w]\n", "F.txt, line 5: '[Frame w]' is not a caption colour name between quotes"},
+        {ParseUITemplates, "[TEMPLATE T]\n[Frame w]\n1 1\n\"w\x01n\"\n", "F.txt, line 4: a control character (1) in '\"w\x01n\"'"},
+        {ParseUICompositions, "[dia1og c]\n0 0\n\n[end]\n", "F.txt, line 1: '[dia1og c]' is not a \"[dialog name]\" line"},
+        {ParseUICompositions, "[dialog c]\n0 0\n\n[itme]\n\"p\"\n1 1\n\n[end]\n", "F.txt, line 4: '[itme]' is no \"[item]\" line"},
         {ParseImageSizes, "File=a\nWidth=4\nHeight=\n\n", "F.txt, line 3: '' is not a valid height (0..16384)"},
         {ParseImageSizes, "File=a\nWidth=4\n", "F.txt, line 2: the file ends where \"Height=\" was expected"},
         {ParseImageSizes, "File=a\nWidth=-4\nHeight=1\n", "F.txt, line 2: '-4' is not a valid width (0..16384)"},

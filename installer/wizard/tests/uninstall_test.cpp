@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "installer/setupregistry.h"
@@ -83,6 +84,23 @@ TEST_F(Uninstall, RemovesWhatTheListHoldsInsideItsFoldersOnly) {
     EXPECT_EQ(ReadRegistryString("HKCU", "Software\\Quarn\\Korvath", "Other"), std::string("stays"));
     EXPECT_FALSE(platform::Registry().KeyExists(
         platform::Cp1252ToUtf16(RegistryKeyPath("HKLM", UninstallKeyPath("Korvath")))));
+}
+
+TEST_F(Uninstall, TheHomeFolderStaysAndPartFilesGo) {
+    // Installed into the home folder itself, cut short once: the files and
+    // the part files go, the emptied home folder stays.
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
+    ::setenv("HOME", install.c_str(), 1);
+    WriteBytes(install + "a.txt", "a");
+    WriteBytes(install + "a.txt.part", "cut");
+    WriteBytes(install + "Korvath_Uninstall.exe.part", "cut");
+    UninstallList().AddDirectory(install);
+    UninstallList().AddFile(install + "a.txt");
+    RunUninstall({});
+    ::setenv("HOME", savedHome.c_str(), 1);
+    EXPECT_TRUE(fs::is_directory(install));
+    EXPECT_TRUE(fs::is_empty(install));
 }
 
 TEST_F(Uninstall, Roots) {

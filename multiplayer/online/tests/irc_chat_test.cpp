@@ -81,6 +81,8 @@ TEST(IrcLines, ListsFromServerLines) {
         {":srv NOTICE AUTH :*** Looking up", "*** Looking up", kIrcGrey},
         {":srv 474 _ZUZ_me #korvath :banned", "You have been banned from the Channel", kIrcRed},
         {":op!o@h KICK #korvath zak :Admin", "zak was kicked by Admin", kIrcBlue},
+        // The chat thread's own notes cannot come from the server.
+        {"\x01" "ERRCONNECT", "\x01" "ERRCONNECT", kIrcLightGrey},
     };
     for (const Case& c : cases) {
         irc.HandleLine(c.line, false);
@@ -94,6 +96,8 @@ TEST(IrcLines, ListsFromServerLines) {
         shown.push_back(p.display);
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"Lobby Channel (5)", " Amy", " bob", " carl", " zed"}));
+    irc.HandleLine("\x01RESET", false);
+    EXPECT_EQ(irc.Players().size(), 5u);
     EXPECT_EQ(irc.Players()[2].kind, -1);
     EXPECT_EQ(irc.Players()[2].colour, kIrcDarkGrey);
     irc.SelectPlayer(4);

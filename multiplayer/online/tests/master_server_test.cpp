@@ -200,5 +200,29 @@ TEST_F(Master, LookupGivesUpAfterTwoSeconds) {
     EXPECT_EQ(pending.get(), nullptr);
 }
 
+// The game looked up by number is there when it answers from the address
+// it was probed at; an answer from anywhere else says nothing of it.
+TEST_F(Master, LookupTakesOnlyTheAnswerOfTheGameProbed) {
+    auto t = Make(web.MasterUrl());
+    t->SetMultiplayerArea(true);
+    web.Control({{"ACTION", "__LIST"}, {"GAMES", "8=10.0.0.8"}});
+    auto pending = std::async(std::launch::async, [&] { return t->LookupGame(8); });
+    for (int i = 0; i < 2000; ++i) {
+        {
+            std::lock_guard<std::mutex> l(m);
+            if (!probes.empty()) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ServerInfo info;
+    info.protocol = kProtocolVersion;
+    t->ReplyGenericStatusMS(TextToAddress("10.0.0.9"), info);
+    EXPECT_EQ(pending.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    t->ReplyGenericStatusMS(TextToAddress("10.0.0.8"), info);
+    std::unique_ptr<tserverentry> found = pending.get();
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->address, TextToAddress("10.0.0.8"));
+}
+
 } // namespace
 } // namespace korv::multiplayer

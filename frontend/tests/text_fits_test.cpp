@@ -1,0 +1,107 @@
+// The menu screens over the sample data in both of its languages: every
+// skinned button of a screen, shown or kept hidden until needed (the
+// profile screen's rename button), is wide enough for its caption.
+#include "frontend/tests/dialog_fixture.h"
+
+#include "frontend/dialogs/debriefing.h"
+#include "frontend/dialogs/help_viewer.h"
+#include "frontend/dialogs/log_dialog.h"
+#include "frontend/dialogs/options_dialog.h"
+#include "frontend/dialogs/victory_screen.h"
+#include "frontend/menu/campaign_screen.h"
+#include "frontend/menu/list_screens.h"
+#include "frontend/menu/profile_screen.h"
+#include "frontend/menu/side_choice.h"
+#include "frontend/saves/file_menu.h"
+#include "frontend/saves/load_form.h"
+#include "frontend/team/review.h"
+#include "frontend/team/skills_up.h"
+#include "frontend/team/team_form.h"
+#include "toolkit/skinned/image_button.h"
+
+namespace korv::frontend {
+namespace {
+
+class TextFits : public test::DialogTest {
+protected:
+    void SetUp() override {
+        saved_lang_ = LangCode;
+        DialogTest::SetUp();
+    }
+    void TearDown() override {
+        LangCode = saved_lang_;
+        DialogTest::TearDown();
+    }
+    // The captions of the buttons below c that stand out of their button.
+    static void Overflows(const TDXControl* c, std::vector<std::string>& out) {
+        for (const TDXControl* child : c->Children) {
+            if (const auto* b = dynamic_cast<const TDXImageButton*>(child);
+                b != nullptr && !b->Looks[0].CaptionText.empty()) {
+                int32_t colour = 0;
+                const TDXFont* font = GetUIColorFont(b->Looks[0].CaptionColor, colour);
+                std::u16string shown;
+                for (char16_t ch : b->Looks[0].CaptionText)
+                    if (ch != u'|') shown += ch;
+                if (font != nullptr && font->TextWidth(shown) + 4 > b->Width)
+                    out.push_back(std::string(b->Name.begin(), b->Name.end()) + " (" +
+                                  std::to_string(font->TextWidth(shown)) + " in " + std::to_string(b->Width) + ")");
+            }
+            Overflows(child, out);
+        }
+    }
+    std::string saved_lang_;
+    TFolderDataSource german_{std::string(KORV_BINARY_DIR) + "/data/stage/german"};
+};
+
+TEST_F(TextFits, EveryMenuButtonHoldsItsCaptionInEitherLanguage) {
+    using TMake = TDXForm* (*)();
+    // The menus' screens in the menus' interface (kind 0), the game's
+    // dialogs and end screens in the colonists' (kind 1).
+    const struct {
+        int32_t kind;
+        std::vector<TMake> forms;
+    } screens[] = {
+        {0,
+         {[]() -> TDXForm* { return TDXControl::Make<TProfile>(Desktop, 0, 0, 0, 0, u"Profile"); },
+          []() -> TDXForm* { return TDXControl::Make<TEditor>(Desktop, 0, 0, 0, 0, u"Add player"); },
+          []() -> TDXForm* { return TDXControl::Make<TSkirmish>(Desktop, 0, 0, 0, 0, u"Skirmish"); },
+          []() -> TDXForm* { return TDXControl::Make<TMods>(Desktop, 0, 0, 0, 0, u"Mods"); },
+          []() -> TDXForm* { return TDXControl::Make<TChoiceSide>(Desktop, 0, 0, kWidth, kHeight, u"Choose side"); },
+          []() -> TDXForm* { return TDXControl::Make<TOptiony>(Desktop, 0, 0, 0, 0, u"Options"); },
+          []() -> TDXForm* { return TDXControl::Make<TLoadForm>(Desktop, 0, 0, 0, 0, u"LoadForm"); }}},
+        {1,
+         {[]() -> TDXForm* { return TDXControl::Make<TCampForm>(Desktop, 0, 0, kWidth, kHeight, u"CampForm"); },
+          []() -> TDXForm* { return TDXControl::Make<TOptiony>(Desktop, 0, 0, 0, 0, u"Options"); },
+          []() -> TDXForm* { return TDXControl::Make<TLoadForm>(Desktop, 0, 0, 0, 0, u"LoadForm"); },
+          []() -> TDXForm* { return TDXControl::Make<TMenuFile>(Desktop, 0, 0, 0, 0, u"FileMenu"); },
+          []() -> TDXForm* { return TDXControl::Make<TDebrief>(Desktop, 0, 0, kWidth, kHeight, u"Debriefing"); },
+          []() -> TDXForm* { return TDXControl::Make<TVictoryForm>(Desktop, 0, 0, kWidth, kHeight, u"VictoryForm"); },
+          []() -> TDXForm* { return TDXControl::Make<THelpForm>(Desktop, 0, 0, kWidth, kHeight, u"HelpForm"); },
+          []() -> TDXForm* { return TDXControl::Make<TLogForm>(Desktop, 0, 0, 0, 0, u"LogForm"); },
+          []() -> TDXForm* { return TDXControl::Make<TTeamForm>(Desktop, 0, 0, kWidth, kHeight, u"TeamForm"); },
+          []() -> TDXForm* { return TDXControl::Make<TSkillsUp>(Desktop, 0, 0, kWidth, kHeight, u"TeamSkillsUp"); },
+          []() -> TDXForm* { return TDXControl::Make<TReview>(Desktop, 0, 0, kWidth, kHeight, u"ReviewTeamForm"); }}},
+    };
+    for (const char* lang : {"", "#GER"})
+        for (const auto& screen : screens) {
+            SCOPED_TRACE(std::string(*lang ? lang : "English") + ", interface kind " + std::to_string(screen.kind));
+            LangCode = lang;
+            if (*lang) SetDataSources({&german_, &data_}, {});
+            LoadTextsBin();
+            InterfaceKind = screen.kind;
+            LoadInterfaceFiles();
+            for (TMake make : screen.forms) {
+                TDXForm* f = make();
+                SCOPED_TRACE(std::string(f->Name.begin(), f->Name.end()));
+                f->Show();
+                std::vector<std::string> over;
+                Overflows(f, over);
+                for (const std::string& o : over) ADD_FAILURE() << o;
+                f->Hide();
+                f->DestroyTree();
+            }
+        }
+}
+
+} // namespace
+} // namespace korv::frontend

@@ -1,0 +1,55 @@
+#include "multiplayer/refusals.h"
+
+#include "core/log.h"
+
+namespace korv::multiplayer {
+
+namespace {
+constexpr TLogChannel kMultiplayerLogChannel = 7;
+} // namespace
+
+const char* RefusalText(TRefusal refusal) {
+    switch (refusal) {
+    case TRefusal::BatchOutsideGame: return "tick batch outside a game";
+    case TRefusal::TickQueueFull: return "ticks beyond the tick window";
+    case TRefusal::MessageListFull: return "server message beyond the message list";
+    case TRefusal::ServerInfoUnasked: return "server info that answers no search";
+    case TRefusal::LanListFull: return "server info beyond the LAN list";
+    case TRefusal::CandidateNotBound: return "candidate announce from an address not its slot's";
+    case TRefusal::HandOverTooSoon: return "tick hand-over asked again too soon";
+    case TRefusal::CommandNotOwn: return "command not the sender's own next one";
+    case TRefusal::ChatTooFast: return "chat line faster than its rate";
+    case TRefusal::RecipientListFull: return "message for a full message list";
+    case TRefusal::MessageResendTooSoon: return "message resend asked again too soon";
+    case TRefusal::TickResendTooSoon: return "tick resend asked again too soon";
+    case TRefusal::StatusTooFast: return "keep-alive faster than its answers";
+    case TRefusal::StrangerTooFast: return "answer to a non-member over their rate";
+    case TRefusal::SpeedOutOfRange: return "speed step past the game's speeds";
+    case TRefusal::HandedTickOutOfWindow: return "handed-over tick outside the window";
+    case TRefusal::HandedCommandUnvouched: return "handed-over command nobody it belongs to vouched for";
+    case TRefusal::Count: break;
+    }
+    return "?";
+}
+
+void TRefusals::Note(TRefusal refusal) {
+    if (counts_[size_t(refusal)].fetch_add(1) == 0) {
+        DebugLog(kMultiplayerLogChannel, "Multiplayer " + who_ + " refused: " + RefusalText(refusal) +
+                                             " (logged once, counted from here on)");
+    }
+}
+
+std::string TRefusals::Summary() const {
+    std::string out;
+    for (size_t i = 0; i < counts_.size(); ++i) {
+        if (const int64_t n = counts_[i].load(); n > 0) {
+            if (!out.empty()) out += "; ";
+            out += RefusalText(TRefusal(i));
+            out += ' ';
+            out += std::to_string(n);
+        }
+    }
+    return out;
+}
+
+} // namespace korv::multiplayer

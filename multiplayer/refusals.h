@@ -1,0 +1,52 @@
+#pragma once
+// What the protocol refuses of a peer for a bound or a rule of ownership.
+// Every datagram may come from an attacker, so a refusal is routine: each
+// kind is counted, and logged once per session or server (channel 7), so a
+// flood leaves one line and a test or the report at the end can see it.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+namespace korv::multiplayer {
+
+enum class TRefusal : uint8_t {
+    // Session.
+    BatchOutsideGame,      // a tick batch while no game loads or runs
+    TickQueueFull,         // the ticks waiting for the game fill their window
+    MessageListFull,       // the server's messages fill their list
+    ServerInfoUnasked,     // a LAN server info that answers no search of ours
+    LanListFull,           // the LAN list holds as many games as it keeps
+    CandidateNotBound,     // a candidate announce from another address than its slot's
+    HandOverTooSoon,       // a candidate asks for the ticks again too soon
+    // Server.
+    CommandNotOwn,         // a command under another slot, out of order, or with a separator
+    ChatTooFast,           // chat lines faster than a player may send them
+    RecipientListFull,     // a player's message list is full: the message skips it
+    MessageResendTooSoon,  // message resends asked again too soon
+    TickResendTooSoon,     // tick resends asked again too soon
+    StatusTooFast,         // keep-alives faster than they are answered
+    StrangerTooFast,       // answers to non-members over their rate
+    SpeedOutOfRange,       // a speed step past the game's speeds
+    HandedTickOutOfWindow, // a survivor's ticks beyond the window of a host change
+    HandedCommandUnvouched, // a handed-over command that nobody it belongs to vouched for
+    Count
+};
+
+const char* RefusalText(TRefusal refusal);
+
+class TRefusals {
+public:
+    explicit TRefusals(std::string who) : who_(std::move(who)) {}
+    // Any thread.
+    void Note(TRefusal refusal);
+    int64_t Count(TRefusal refusal) const { return counts_[size_t(refusal)].load(); }
+    // "text n; text n" of every kind refused so far; empty when none.
+    std::string Summary() const;
+
+private:
+    std::string who_;
+    std::array<std::atomic<int64_t>, size_t(TRefusal::Count)> counts_{};
+};
+
+} // namespace korv::multiplayer

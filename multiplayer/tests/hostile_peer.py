@@ -1,0 +1,831 @@
+#!/usr/bin/env python3
+"""A hostile peer against a running multiplayer game on loopback.
+
+Two real KorvFull processes (the headless MULTIPLAYER switch) play a game of
+three: a host and a guest, the honest machines, and this script's member, a
+scripted third player (a spectator) that joins with the password, keeps
+alive, reports loaded, answers host changes and declares the host lost once
+the game runs (every player may), so that the game goes through a host
+change with both honest machines in it.
+
+The same game runs twice at once, on ports the system chooses: a reference
+in which the member only plays its part, and the attacked game, in which the
+member and sockets beside it send datagrams of four sorts, spread over the
+lobby, the loading, the running game and the host changes:
+  random      random bytes of random lengths
+  mutated     real datagrams captured from the game, bytes and bits changed,
+              cut or lengthened, half of them framed anew (so that they pass
+              the frame check and reach the decoders)
+  range       well-formed messages with out-of-range lengths, slots, ticks,
+              counts and sequence numbers
+  forged      another slot's commands, server lines and tick batches from
+              addresses that are not the server's, candidate announces for
+              other slots, votes, handed-over ticks, resend and chat floods,
+              host-lost and join floods
+Sources are the member's own address, sockets bound to 127.0.0.1 and to
+other 127.x.y.z addresses, and, with the right to open a raw socket, forged
+source addresses (those of the attacker's other sockets, so that answers
+reach no other program; never an address an honest peer holds: nothing can
+tell a datagram from the real holder of its address). Datagrams go only to
+the honest peers' own sockets.
+
+Pass: in each game the host and the guest computed the same state hash at
+every tick; the attacked game's hashes equal the reference's at every tick
+(no forged datagram changed the state); neither showed a loss of
+synchronisation (the member sends no check values: a long game waits for
+them and goes on); at the end each honest process's resident memory is
+within 10 % of its reference; both ended normally.
+
+Usage: hostile_peer.py --korvfull PATH --game FOLDER --out FOLDER
+                       [--datagrams N] [--rate PER_SECOND] [--seed S]
+Only loopback addresses are used; the run is bounded by --datagrams and by
+a time limit.
+"""
+import argparse
+import os
+import random
+import select
+import socket
+import struct
+import subprocess
+import sys
+import threading
+import time
+import zlib
+
+PROTOCOL = 37
+PASSWORD = "sesame"
+
+# Message kinds.
+LAN_QUERY, SERVER_INFO, KEEP_ALIVE, STATUS, JOIN, JOIN_RESULT, NAMES_QUERY, NAMES = 0, 1, 2, 3, 4, 5, 6, 7
+PLAYERS_REQUEST, PLAYERS, OPTIONS_REQUEST, OPTIONS, TICK_RESEND, TICK_BATCH = 8, 9, 10, 11, 12, 13
+MESSAGE_RESEND, SERVER_MESSAGE, STATUS_BROADCAST, HOST_QUITS, LEAVE, START, DROP = 14, 15, 16, 17, 18, 19, 20
+SETTING, CHAT, COMMAND, SPEED, CANDIDATE_REPLY, CANDIDATE_ANNOUNCE, VOTE = 22, 24, 25, 26, 27, 28, 29
+HOST_LOST, PAUSE, LADDER_NAMES, LADDER_REQUEST, PLAYER_SETTINGS, SETTINGS_REQUEST = 32, 33, 34, 35, 36, 37
+INFO_QUERY, INFO_REPLY = 38, 39
+ALL_KINDS = [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
+             26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 255]
+
+LOOPBACK = "127.0.0.1"
+PHASES = [("lobby", 0.10), ("loading", 0.05), ("running", 0.35), ("host change", 0.20), ("running on", 0.30)]
+
+
+# --- the wire --------------------------------------------------------------
+
+def i16(v):
+    return struct.pack("<h", v)
+
+
+def i32(v):
+    return struct.pack("<i", ((v + 2**31) % 2**32) - 2**31)
+
+
+def short(text, cap):
+    b = (text.encode("latin-1") if isinstance(text, str) else text)[:cap]
+    return bytes([len(b)]) + b + bytes(cap - len(b))
+
+
+def free_short(b):
+    b = (b.encode("latin-1") if isinstance(b, str) else b)[:255]
+    return bytes([len(b)]) + b
+
+
+def frame(kind, payload):
+    body = struct.pack("<hBB", len(payload), 1, kind & 0xFF) + payload
+    return struct.pack("<I", zlib.crc32(body) & 0xFFFFFFFF) + body
+
+
+def reframe(datagram):
+    """Fits the length field and the CRC to what the bytes now are."""
+    if len(datagram) < 8:
+        return datagram
+    body = struct.pack("<h", max(-32768, min(32767, len(datagram) - 8))) + datagram[6:]
+    return struct.pack("<I", zlib.crc32(body) & 0xFFFFFFFF) + body
+
+
+def address(ip, port):
+    return struct.pack("<H", 2) + struct.pack(">H", port) + socket.inet_aton(ip) + bytes(8)
+
+
+def parse_address(b):
+    family = struct.unpack_from("<H", b, 0)[0]
+    if family != 2:
+        return None
+    return (socket.inet_ntoa(b[4:8]), struct.unpack_from(">H", b, 2)[0])
+
+
+def open_frame(data):
+    if len(data) < 8:
+        return None
+    length = struct.unpack_from("<h", data, 4)[0]
+    if length < 0 or length + 8 != len(data) or data[6] != 1:
+        return None
+    if zlib.crc32(data[4:]) & 0xFFFFFFFF != struct.unpack_from("<I", data, 0)[0]:
+        return None
+    return data[7], data[8:]
+
+
+def keep_alive(pv, ov, shown, loaded, host_change=0, backlog=0):
+    return frame(KEEP_ALIVE, i32(pv) + i32(ov) + i32(shown) + bytes([loaded, 0, host_change]) + i32(backlog))
+
+
+def join(name, server, password):
+    return frame(JOIN, i32(PROTOCOL) + short(name, 20) + address(*server) + bytes([0]) + short(b"", 20) +
+                 struct.pack("<f", 0.0) + i32(0) + i32(0) + short(password, 25))
+
+
+def command(cid, time_, text):
+    return frame(COMMAND, i32(cid) + i32(time_) + free_short(text))
+
+
+def tick_text(commands):
+    """Commands (id, time, text) as one tick entry: text, then 0x01 id time text."""
+    first = commands[0]
+    text = first[2]
+    for cid, t, c in commands[1:]:
+        text += b"\x01" + i32(cid) + i32(t) + c
+    return text[:255], first[0], first[1]
+
+
+def tick_batch(first, entries):
+    """Entries: None for an empty tick, else a list of commands."""
+    out = b""
+    for e in entries:
+        if not e:
+            out += b"\x00"
+        else:
+            text, cid, t = tick_text(e)
+            out += free_short(text) + i32(cid) + i32(t)
+    return frame(TICK_BATCH, i16(len(entries)) + i32(first) + out[:350])
+
+
+def cmd_id(slot, number):
+    """The id of command `number` of player slot `slot` (slot -1: a line of the server)."""
+    return ((slot + 1) << 28) | (number & 0x0FFFFFFF)
+
+
+# --- the KorvFull processes ------------------------------------------------
+
+class Player:
+    """One KorvFull process of the headless multiplayer switch."""
+
+    def __init__(self, korvfull, game, folder, name, words):
+        self.name = name
+        self.lines = []
+        self.port = None
+        self.log = open(os.path.join(folder, name + ".log"), "w")
+        env = dict(os.environ)
+        env.update({"KORV_HEADLESS": "1", "SDL_VIDEODRIVER": "dummy", "SDL_AUDIODRIVER": "dummy",
+                    "KORV_NET_LOOPBACK_ONLY": "1", "XDG_CONFIG_HOME": os.path.join(folder, "config"),
+                    "XDG_DATA_HOME": os.path.join(folder, "user")})
+        self.ticks_file = os.path.join(folder, name + ".ticks")
+        args = [korvfull, "MULTIPLAYER"] + words + ["OUT", self.ticks_file, "NAME", name.capitalize()]
+        self.process = subprocess.Popen(args, cwd=game, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                        text=True, errors="replace")
+        self.reader = threading.Thread(target=self.read, daemon=True)
+        self.reader.start()
+
+    def read(self):
+        for line in self.process.stdout:
+            self.log.write(line)
+            self.lines.append(line.rstrip("\n"))
+            if line.startswith("KorvFull: hosting on port "):
+                self.port = int(line.split()[-1])
+
+    def wait(self, limit):
+        try:
+            code = self.process.wait(timeout=limit)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            code = self.process.wait()
+            self.lines.append("hostile_peer: killed after its time limit")
+        self.reader.join(5)
+        self.log.close()
+        return code
+
+    def ticks(self):
+        try:
+            with open(self.ticks_file) as fh:
+                return dict(tuple(line.split()) for line in fh if line.strip())
+        except OSError:
+            return {}
+
+    def final(self, prefix):
+        for line in reversed(self.lines):
+            if line.startswith(prefix):
+                return line[len(prefix):]
+        return ""
+
+
+# --- the member ------------------------------------------------------------
+
+class Member:
+    """The scripted third player. It takes part honestly (keep-alives, loaded,
+    candidate replies); what the game lets it do on purpose (hold its lobby
+    confirmation and its loading, declare the host lost) paces the phases."""
+
+    def __init__(self, server):
+        self.server = server
+        self.sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        self.sock.bind((LOOPBACK, 0))
+        self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 1 << 20)
+        self.own = self.sock.getsockname()
+        # The address its slot's candidate would speak from in a host change.
+        self.candidate = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        try:
+            self.candidate.bind((LOOPBACK, self.own[1] + 1))
+        except OSError:
+            self.candidate.bind((LOOPBACK, 0))
+        self.lock = threading.Lock()
+        self.joined = False
+        self.state = 5
+        self.pv = self.ov = 0
+        self.confirm = False
+        self.loaded = False
+        self.players = []          # (address, name, id) in slot order
+        self.own_slot = -1
+        self.last_tick = -1
+        self.batches = 0
+        self.last_batch_at = 0.0
+        self.announcers = {}       # address -> (slot, next tick)
+        self.host_change = False
+        self.last_numbers = {}     # slot -> last command number seen in ticks
+        self.captured = []
+        self.stop = False
+        self.threads = [threading.Thread(target=self.receive, daemon=True),
+                        threading.Thread(target=self.keep_alive, daemon=True)]
+        for t in self.threads:
+            t.start()
+
+    def capture(self, data):
+        if len(self.captured) < 600:
+            self.captured.append(data)
+        elif random.random() < 0.05:
+            self.captured[random.randrange(len(self.captured))] = data
+
+    def send(self, data, to=None):
+        # Its join request holds the game's password: the attacker does not know it.
+        if len(data) < 8 or data[7] != JOIN:
+            self.capture(data)
+        self.sock.sendto(data, to or self.server)
+
+    def receive(self):
+        while not self.stop:
+            ready, _, _ = select.select([self.sock], [], [], 0.1)
+            if not ready:
+                continue
+            try:
+                data, sender = self.sock.recvfrom(4096)
+            except OSError:
+                continue
+            self.capture(data)
+            opened = open_frame(data)
+            if opened is None:
+                continue
+            kind, p = opened
+            with self.lock:
+                self.handle(kind, p, sender)
+
+    def handle(self, kind, p, sender):
+        if kind == JOIN_RESULT and sender == self.server and p[0] == 0:
+            self.joined = True
+        elif kind == STATUS and sender == self.server and len(p) >= 29 and p[0] == 1:
+            self.state = p[1]
+            self.pv, self.ov = struct.unpack_from("<ii", p, 2)
+        elif kind == PLAYERS and sender == self.server and len(p) >= 582:
+            count, own = p[4], p[5]
+            self.players = [(parse_address(p[6 + 48 * i:22 + 48 * i]), p[23 + 48 * i:23 + 48 * i + p[22 + 48 * i]],
+                             struct.unpack_from("<h", p, 43 + 48 * i)[0]) for i in range(min(count, 12))]
+            self.own_slot = own
+        elif kind == TICK_BATCH and sender == self.server and len(p) >= 6:
+            count, first = struct.unpack_from("<hi", p, 0)
+            self.batches += 1
+            self.last_batch_at = time.monotonic()
+            self.host_change = False
+            at = 6
+            for k in range(count):
+                if at >= len(p):
+                    break
+                n = p[at]
+                if n and at + 1 + n + 8 <= len(p):
+                    cid = struct.unpack_from("<i", p, at + 1 + n)[0]
+                    self.last_numbers[(cid >> 28) & 15] = cid & 0x0FFFFFFF
+                    at += 1 + n + 8
+                else:
+                    at += 1
+                if first + k == self.last_tick + 1:
+                    self.last_tick = first + k
+        elif kind == CANDIDATE_ANNOUNCE and len(p) >= 12:
+            slot, _, nxt = struct.unpack_from("<iii", p, 0)
+            self.announcers[sender] = (slot, nxt)
+            self.host_change = True
+            self.sock.sendto(frame(CANDIDATE_REPLY, i32(self.last_tick) + i32(0) + i32(0)), sender)
+
+    def keep_alive(self):
+        next_join = 0.0
+        while not self.stop:
+            now = time.monotonic()
+            with self.lock:
+                joined, state, pv, ov = self.joined, self.state, self.pv, self.ov
+                confirm, loaded = self.confirm, self.loaded
+            if not joined:
+                if now >= next_join:
+                    self.send(join("Member", self.server, PASSWORD))
+                    next_join = now + 0.2
+            else:
+                shown = pv if confirm else 0
+                self.send(keep_alive(shown, ov if confirm else 0, shown, 1 if loaded else 0))
+                if state == 1 and len(self.players) < 3:
+                    self.send(frame(PLAYERS_REQUEST, b""))
+            time.sleep(0.2)
+
+    def slot_address(self, slot):
+        with self.lock:
+            if 0 <= slot < len(self.players) and self.players[slot][0]:
+                return self.players[slot][0]
+        return None
+
+    def declare_host_lost(self):
+        with self.lock:
+            self.host_change = True
+            self.announcers = {}
+        for slot in (0, 1):
+            a = self.slot_address(slot)
+            if a:
+                self.send(frame(HOST_LOST, b""), a)
+
+    def close(self):
+        self.stop = True
+        for t in self.threads:
+            t.join(2)
+        self.sock.close()
+        self.candidate.close()
+
+
+# --- the attack ------------------------------------------------------------
+
+class Attacker:
+    """Sends the hostile datagrams beside the member."""
+
+    def __init__(self, member, rng):
+        self.m = member
+        self.rng = rng
+        self.sockets = []
+        for ip in ["127.0.0.1"] * 6 + ["127.0.0.%d" % k for k in range(2, 6)] + ["127.3.4.5"]:
+            s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+            try:
+                s.bind((ip, 0))
+                self.sockets.append(s)
+            except OSError:
+                s.close()
+        try:
+            self.raw = socket.socket(socket.AF_INET, socket.SOCK_RAW, socket.IPPROTO_RAW)
+        except OSError:
+            self.raw = None
+        self.sent = {}
+        self.by_phase = {}
+        self.forged_sources = 0
+
+    def targets(self):
+        """The honest peers' sockets: the server, the host's and the guest's
+        clients, and during a host change the guest's migration server. No
+        other port is sent to: it may be another program's."""
+        t = [self.m.server] + [a for a in (self.m.slot_address(0), self.m.slot_address(1)) if a]
+        return t + self.migration_servers()
+
+    def migration_servers(self):
+        with self.m.lock:
+            changing = self.m.host_change
+        guest = self.m.slot_address(1)
+        return [(guest[0], guest[1] + 1)] if changing and guest else []
+
+    def raw_send(self, src, dst, payload):
+        udp = struct.pack("!HHHH", src[1], dst[1], 8 + len(payload), 0) + payload
+        ip = struct.pack("!BBHHHBBH4s4s", 0x45, 0, 20 + len(udp), self.rng.randrange(65536), 0, 64,
+                         socket.IPPROTO_UDP, 0, socket.inet_aton(src[0]), socket.inet_aton(dst[0]))
+        self.raw.sendto(ip + udp, (dst[0], 0))
+
+    def send(self, sort, data, dst, source):
+        """source: 'member', 'candidate', 'any' (a bound socket or a forged address)."""
+        try:
+            if source == "member":
+                self.m.sock.sendto(data, dst)
+            elif source == "candidate":
+                self.m.candidate.sendto(data, dst)
+            elif self.raw is not None and self.rng.random() < 0.5 and len(data) < 60000:
+                # A source address the datagram does not come from: the address
+                # of another of the attacker's sockets, so that the answers
+                # reach no other program.
+                self.raw_send(self.rng.choice(self.sockets).getsockname(), dst, data)
+                self.forged_sources += 1
+            else:
+                self.rng.choice(self.sockets).sendto(data, dst)
+        except OSError:
+            pass  # a full buffer or a datagram too long for the system
+        self.sent[sort] = self.sent.get(sort, 0) + 1
+
+    # One datagram of each sort.
+
+    def random_bytes(self):
+        r = self.rng.random()
+        n = self.rng.randrange(0, 12) if r < 0.2 else self.rng.randrange(1900, 2100) if r < 0.25 else \
+            self.rng.randrange(8, 700)
+        return os.urandom(n)
+
+    def mutated(self):
+        with self.m.lock:
+            seeds = list(self.m.captured[-200:])
+        data = bytearray(self.rng.choice(seeds) if seeds else frame(self.rng.choice(ALL_KINDS), b""))
+        for _ in range(self.rng.randrange(1, 6)):
+            what = self.rng.random()
+            if what < 0.4 and data:
+                data[self.rng.randrange(len(data))] ^= 1 << self.rng.randrange(8)
+            elif what < 0.6 and data:
+                data[self.rng.randrange(len(data))] = self.rng.randrange(256)
+            elif what < 0.75 and len(data) > 1:
+                del data[self.rng.randrange(len(data)):]
+            elif what < 0.9:
+                data += os.urandom(self.rng.randrange(1, 40))
+            elif len(data) > 7:
+                data[7] = self.rng.choice(ALL_KINDS)
+        data = bytes(data)
+        return reframe(data) if self.rng.random() < 0.5 else data
+
+    def extreme(self):
+        return self.rng.choice([0, -1, 1, 2**31 - 1, -2**31, 0x0FFFFFFF, 0x10000000, 65535, 350, 351, 2000,
+                                self.rng.randrange(-2**31, 2**31)])
+
+    def out_of_range(self):
+        """(datagram, destination, source) of a well-formed message with out-of-range fields."""
+        m, rng, x = self.m, self.rng, self.extreme
+        server, own_clients = m.server, [a for a in (m.slot_address(0), m.slot_address(1)) if a]
+        client = rng.choice(own_clients) if own_clients else server
+        k = rng.randrange(16)
+        if k == 0:
+            # Keep-alives of the member with odd backlogs (mostly not holding the game).
+            backlog = rng.choice([-1, -2**31, 0, 51]) if rng.random() < 0.98 else 2**31 - 1
+            return keep_alive(x(), x(), x(), rng.randrange(256), rng.randrange(2), backlog), server, "member"
+        if k == 1:
+            return frame(TICK_RESEND, i32(rng.choice([-2, -1, 0, 2**31 - 1, -2**31, m.last_tick - 3000,
+                                                       m.last_tick - 1]))), server, "member"
+        if k == 2:
+            return frame(MESSAGE_RESEND, i32(x())), server, "member"
+        if k == 3:
+            # Drops with a state byte other than the game's (one with it would drop for real).
+            return frame(DROP, bytes([rng.choice([0, 1, 2, 5, 6, 7, 255])])), server, "member"
+        if k == 4:
+            # Host-only or unknown setting sub-kinds, odd sequences and values.
+            sub = rng.choice([4, 10, 11, 12, 13, 14, 16, 19, 99, 255])
+            return frame(SETTING, bytes([sub]) + i32(rng.choice([x(), 1, 2, 3])) + i32(x()) + i32(x()) + i32(x()) +
+                         free_short(os.urandom(rng.randrange(0, 300)))), server, "member"
+        if k == 5:
+            return frame(CHAT, i32(rng.choice([x(), -1, 10**6])) + short(os.urandom(rng.randrange(0, 127)).replace(
+                b"#", b"-"), 127)), server, "member"
+        if k == 6:
+            # Commands under slot parts that name nobody or the server.
+            return command(cmd_id(rng.choice([-1, 11, 12, 13, 14]), x()), x(), os.urandom(rng.randrange(0, 255))), \
+                server, "member"
+        if k == 7:
+            return frame(SPEED, bytes([rng.randrange(256)])), server, "member"
+        if k == 8:
+            return frame(VOTE, i32(x())), rng.choice([server] + self.migration_servers()), "member"
+        if k == 9:
+            return frame(CANDIDATE_REPLY, i32(x()) + i32(x()) + i32(x())), \
+                rng.choice([server] + self.migration_servers()), "member"
+        if k == 10:
+            # Tick batches with odd counts and first ticks, to the honest clients.
+            count = rng.choice([-1, 0, 350, 351, 32767, rng.randrange(1, 40)])
+            body = i16(count) + i32(x()) + os.urandom(rng.randrange(0, 350))
+            return frame(TICK_BATCH, body), client, "any"
+        if k == 11:
+            return frame(CANDIDATE_ANNOUNCE, i32(rng.choice([-1, 12, 99, x()])) + i32(x()) + i32(x())), client, "any"
+        if k == 12:
+            return frame(PLAYERS, i32(x()) + bytes([rng.randrange(256), rng.randrange(256)]) + os.urandom(576)), \
+                client, "any"
+        if k == 13:
+            return frame(STATUS_BROADCAST, bytes([rng.randrange(256)]) + os.urandom(12)), client, "any"
+        if k == 14:
+            return join("J" * rng.randrange(0, 21), server, os.urandom(rng.randrange(0, 25))), server, "any"
+        return frame(SERVER_MESSAGE, i32(x()) + bytes([rng.randrange(256)]) + bytes(3) + i32(x()) + i32(0) +
+                     short(os.urandom(rng.randrange(0, 127)), 127)), client, "any"
+
+    def forged(self):
+        """(datagram, destination, source) claiming another slot, the server or a vote it does not have."""
+        m, rng = self.m, self.rng
+        server = m.server
+        clients = [a for a in (m.slot_address(0), m.slot_address(1)) if a]
+        client = rng.choice(clients) if clients else server
+        with m.lock:
+            numbers = dict(m.last_numbers)
+            tick = m.last_tick
+        k = rng.randrange(11)
+        if k <= 1:
+            # Another slot's command, with the number it would have next, from the
+            # member's own address or from anywhere.
+            slot = rng.choice([0, 1])
+            n = numbers.get(slot + 1, 0) + rng.randrange(1, 3)
+            return command(cmd_id(slot, n), 1000, b"+m0001,0001,0017,0017" if rng.random() < 0.5 else b"attack"), \
+                server, "member" if k == 0 else "any"
+        if k == 2:
+            # A server line or another slot's command inside a command.
+            return command(0, 0, rng.choice([b"0", b"1", b"2"])), server, "member"
+        if k == 3:
+            # Tick batches as if from the server, to the honest clients: the next
+            # ticks with other slots' commands and lines of the server.
+            entries = [[(cmd_id(rng.choice([-1, 0, 1]), rng.randrange(1, 99)), 0,
+                         rng.choice([b"0", b"1", b"+m0001,0001,0017,0017", b"stop"]))]
+                       for _ in range(rng.randrange(1, 6))]
+            return tick_batch(max(tick + 1, 0), entries), client, "any"
+        if k == 4:
+            # Statuses and host quits as if from the server (a status that says
+            # "not a member" would end the game for a client that believed it).
+            return rng.choice([frame(STATUS, bytes(29)), frame(HOST_QUITS, b""), frame(PAUSE, b"\x01")]), client, "any"
+        if k == 5:
+            # Candidate announces for the honest slots from addresses not theirs,
+            # and for the member's own slot with made-up claims.
+            slot = rng.choice([0, 1, 2])
+            body = i32(slot) + i32(12) + i32(2**31 - 1 if rng.random() < 0.5 else tick + 1000)
+            source = "candidate" if slot == 2 and rng.random() < 0.5 else rng.choice(["member", "any"])
+            return frame(CANDIDATE_ANNOUNCE, body), client, source
+        if k == 6:
+            # Votes, to the host's server and to the guest's migration server.
+            targets = [server] + self.migration_servers()
+            return frame(VOTE, i32(rng.choice([0, 1, 2]))), rng.choice(targets), rng.choice(["member", "any"])
+        if k == 7:
+            # Ticks handed over in a host change, with other slots' commands.
+            targets = [server] + self.migration_servers()
+            entries = [[(cmd_id(rng.choice([-1, 0, 1, 2]), rng.randrange(1, 99)), 0, b"+m0001,0001,0017,0017")]
+                       for _ in range(rng.randrange(1, 8))]
+            return tick_batch(max(tick - 2, 0), entries), rng.choice(targets), "member"
+        if k == 8:
+            # Resend floods: ticks and messages from the member, a hand-over asked of
+            # the honest clients from the member's candidate address.
+            what = rng.randrange(3)
+            if what == 0:
+                return frame(TICK_RESEND, i32(max(tick - 300, -1))), server, "member"
+            if what == 1:
+                return frame(MESSAGE_RESEND, i32(0)), server, "member"
+            return frame(TICK_RESEND, i32(-1)), client, "candidate"
+        if k == 9:
+            # Host lost from strangers; joins with a wrong password.
+            if rng.random() < 0.5:
+                return frame(HOST_LOST, b""), client, "any"
+            return join("Intruder", server, b"wrong"), server, "any"
+        # Keep-alives of strangers that would hold the game; chat lines to everyone.
+        if rng.random() < 0.5:
+            return keep_alive(1, 1, 1, 1, 0, 2**31 - 1), server, "any"
+        return frame(CHAT, i32(rng.randrange(0, 50)) + short(b"012\x01[Member]  flood", 127)), server, \
+            rng.choice(["member", "any"])
+
+    def one(self, phase):
+        r = self.rng.random()
+        if r < 0.15:
+            sort, (data, dst, src) = "random", (self.random_bytes(), self.rng.choice(self.targets()), "any")
+        elif r < 0.40:
+            sort, (data, dst, src) = "mutated", (self.mutated(), self.rng.choice(self.targets()),
+                                                 self.rng.choice(["member", "any"]))
+        elif r < 0.65:
+            sort, (data, dst, src) = "range", self.out_of_range()
+        else:
+            sort, (data, dst, src) = "forged", self.forged()
+        # From the member's own address a host lost would start a host change,
+        # a leave or a drop would end a player's part: those are the member's
+        # to choose (host lost only at the planned moment, drops only with a
+        # state byte that drops nobody), not the flood's.
+        if src == "member" and len(data) >= 8 and (data[7] in (HOST_LOST, LEAVE) or
+                                                   (data[7] == DROP and sort != "range")):
+            src = "any"
+        self.send(sort, data, dst, src)
+        self.by_phase[phase] = self.by_phase.get(phase, 0) + 1
+
+    def close(self):
+        for s in self.sockets:
+            s.close()
+        if self.raw is not None:
+            self.raw.close()
+
+
+# --- one game --------------------------------------------------------------
+
+class Game:
+    def __init__(self, args, label, attack, ticks):
+        self.args, self.label, self.attack, self.ticks = args, label, attack, ticks
+        self.folder = os.path.join(args.out, label)
+        os.makedirs(self.folder, exist_ok=True)
+        self.error = None
+        self.phase_times = {}
+        self.attacker = None
+        self.codes = (-1, -1)
+        self.marks = []
+
+    def start(self, words, name):
+        return Player(self.args.korvfull, self.args.game, self.folder, name, words)
+
+    def run(self):
+        try:
+            self.play()
+        except Exception as e:  # reported as the game's failure
+            self.error = "%s: %s" % (type(e).__name__, e)
+        finally:
+            for who in ("guest", "host"):
+                p = getattr(self, who, None)
+                if p is not None and p.process.poll() is None:
+                    p.process.kill()
+                    p.wait(10)
+            if getattr(self, "member", None) is not None and not self.member.stop:
+                self.member.close()
+
+    def flood(self, phase, count, until=None, limit=60.0):
+        """Sends up to `count` datagrams of the phase at the rate; stops early when until() holds."""
+        start = time.monotonic()
+        self.marks.append((phase, start))
+        sent = 0
+        while sent < count and time.monotonic() - start < limit:
+            if until is not None and until():
+                break
+            if self.attacker is not None:
+                for _ in range(min(200, count - sent)):
+                    self.attacker.one(phase)
+                sent += min(200, count - sent)
+                ahead = sent / self.args.rate - (time.monotonic() - start)
+                if ahead > 0:
+                    time.sleep(ahead)
+            else:
+                time.sleep(0.01)
+                sent = count if until is None else sent
+        self.phase_times[phase] = self.phase_times.get(phase, 0.0) + time.monotonic() - start
+        return sent
+
+    def wait_for(self, what, limit):
+        deadline = time.monotonic() + limit
+        while not what():
+            if time.monotonic() > deadline:
+                raise RuntimeError("%s: timed out waiting" % self.label)
+            time.sleep(0.01)
+
+    def play(self):
+        a = self.args
+        common = ["PASSWORD", PASSWORD, "SIDES", "1,2,0", "DROPAFTER", "600000"]
+        # The host plays on a little past the ticks compared, so that the guest
+        # never waits at its end for a host that has left.
+        self.host = self.start(["HOST", "3", "0", "TICKS", str(self.ticks + 30)] + common, "host")
+        self.wait_for(lambda: self.host.port is not None or self.host.process.poll() is not None, 60)
+        if self.host.port is None:
+            raise RuntimeError("the host did not open its server")
+        server = (LOOPBACK, self.host.port)
+        self.guest = self.start(["JOIN", "%s:%d" % server, "TICKS", str(self.ticks)] + common, "guest")
+        # The guest has joined when the server lists its name.
+        probe = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        probe.bind((LOOPBACK, 0))
+        probe.settimeout(0.1)
+
+        def guest_listed():
+            probe.sendto(frame(NAMES_QUERY, b""), server)
+            try:
+                data, _ = probe.recvfrom(1000)
+            except socket.timeout:
+                return False
+            opened = open_frame(data)
+            return opened is not None and opened[0] == NAMES and b"Guest\r" in opened[1]
+
+        self.wait_for(guest_listed, 60)
+        probe.close()
+        m = self.member = Member(server)
+        self.attacker = Attacker(m, random.Random(a.seed)) if self.attack else None
+        budget = {name: int(a.datagrams * share) for name, share in PHASES}
+        self.wait_for(lambda: m.joined and m.pv > 0 and len(m.players) == 3, 30)
+        # Lobby: the member holds back its confirmation while the lobby is attacked.
+        self.flood("lobby", budget["lobby"])
+        with m.lock:
+            m.confirm = True
+        self.wait_for(lambda: m.state in (3, 4), 60)
+        # Loading: the member holds back its loading.
+        self.flood("loading", budget["loading"])
+        with m.lock:
+            m.loaded = True
+        self.wait_for(lambda: m.state == 4 and m.last_tick >= 20, 60)
+        self.flood("running", budget["running"])
+        # Host changes: the member declares the host lost (any player may); the
+        # host's running server stands in the election with the guest's
+        # migration server, wins and goes on. The attacked game repeats it until
+        # the phase's datagrams are out.
+        left = budget["host change"]
+        rounds = 0
+        while rounds == 0 or (self.attack and left > 0 and rounds < 8):
+            rounds += 1
+            batches = m.batches
+            m.declare_host_lost()
+            self.wait_for(lambda: m.announcers, 20)
+            # While it lasts: until a batch from the server comes again.
+            left -= self.flood("host change", left, until=lambda: m.batches > batches and not m.host_change)
+            self.wait_for(lambda: m.batches > batches, 30)
+            self.wait_for(lambda: time.monotonic() - m.last_batch_at < 0.5, 30)
+        self.host_changes = rounds
+        self.flood("running on", budget["running on"] + max(left, 0),
+                   until=(lambda: self.guest.process.poll() is not None) if self.attack else None)
+        # The attack's speed steps left the game at some speed of the game's
+        # own; both games play their last ticks at the fastest.
+        for _ in range(2):
+            m.send(frame(SPEED, bytes([127])))
+        limit = 120 + self.ticks / 5
+        self.marks.append(("attack over", time.monotonic()))
+        self.codes = (self.guest.wait(limit), self.host.wait(limit))
+        self.marks.append(("ended", time.monotonic()))
+        m.close()
+        if self.attacker is not None:
+            self.attacker.close()
+
+
+def kib(game, who):
+    text = getattr(game, who).final("KorvFull: resident memory ")
+    return int(text.split()[0]) if text else -1
+
+
+def received(game, who, which):
+    text = getattr(game, who).final("KorvFull: %s socket received " % which)
+    return int(text.split()[0]) if text else 0
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    p.add_argument("--korvfull", required=True)
+    p.add_argument("--game", required=True)
+    p.add_argument("--out", required=True)
+    p.add_argument("--datagrams", type=int, default=10000)
+    p.add_argument("--rate", type=float, default=20000, help="attack datagrams a second")
+    p.add_argument("--seed", type=int, default=68)
+    p.add_argument("--ticks", type=int, default=0, help="ticks compared (0: enough for the attack)")
+    a = p.parse_args()
+    a.korvfull, a.game, a.out = (os.path.abspath(x) for x in (a.korvfull, a.game, a.out))
+    os.makedirs(a.out, exist_ok=True)
+    # Speed steps of the attack may run the game at its fastest, 96 ticks a second.
+    ticks = a.ticks or int(160 + 100 * a.datagrams / a.rate)
+    games = [Game(a, "reference", False, ticks), Game(a, "attacked", True, ticks)]
+    started = time.monotonic()
+    threads = [threading.Thread(target=g.run) for g in games]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    elapsed = time.monotonic() - started
+    ref, hit = games
+    failures = []
+    for g in games:
+        if g.error:
+            failures.append("%s game: %s" % (g.label, g.error))
+    if not failures:
+        for g in games:
+            if g.codes != (0, 0):
+                failures.append("%s game: exit codes guest %d, host %d" % (g.label, g.codes[0], g.codes[1]))
+        traces = {(g.label, who): getattr(g, who).ticks() for g in games for who in ("host", "guest")}
+        reference = traces[("reference", "host")]
+        for key, trace in traces.items():
+            for t in range(1, ticks + 1):
+                if trace.get(str(t)) != reference.get(str(t)):
+                    failures.append("%s %s: tick %d hash %s, the reference host's %s" %
+                                    (key[0], key[1], t, trace.get(str(t)), reference.get(str(t))))
+                    break
+        for g in games:
+            for who in ("host", "guest"):
+                if any("Synchronization lost" in line for line in getattr(g, who).lines):
+                    failures.append("%s %s: showed a loss of synchronisation" % (g.label, who))
+        for who in ("host", "guest"):
+            r, h = kib(ref, who), kib(hit, who)
+            print("hostile_peer: %s resident memory %d KiB, reference %d KiB (%+.1f %%)" %
+                  (who, h, r, 100.0 * (h - r) / r if r > 0 else 0))
+            if r <= 0 or h <= 0 or abs(h - r) > 0.10 * r:
+                failures.append("%s: resident memory %d KiB against %d KiB of the reference" % (who, h, r))
+    atk = hit.attacker
+    if atk is not None:
+        total = sum(atk.sent.values())
+        attack_time = sum(hit.phase_times.values())
+        print("hostile_peer: %d datagrams sent in %.1f s of attack (%d with forged source addresses)" %
+              (total, attack_time, atk.forged_sources))
+        print("hostile_peer: by sort: " + ", ".join("%s %d" % kv for kv in sorted(atk.sent.items())))
+        print("hostile_peer: by phase: " + ", ".join("%s %d in %.1f s" % (name, atk.by_phase.get(name, 0),
+                                                                          hit.phase_times.get(name, 0.0))
+                                                     for name, _ in PHASES))
+        print("hostile_peer: host changes: %d in the attacked game" % getattr(hit, "host_changes", 0))
+        if hasattr(hit, "host") and hasattr(ref, "host"):
+            extra = received(hit, "host", "server") - received(ref, "host", "server")
+            print("hostile_peer: the host's server socket took %d datagrams more than the reference's, "
+                  "%.0f a second over the attack" % (extra, extra / attack_time if attack_time > 0 else 0))
+            for g in games:
+                for who in ("host", "guest"):
+                    print("hostile_peer: %s %s refused: session: %s | server: %s" % (
+                        g.label, who, getattr(g, who).final("KorvFull: refused by the session: ") or "-",
+                        getattr(g, who).final("KorvFull: refused by the server: ") or "-"))
+        if total < a.datagrams:
+            failures.append("only %d of %d datagrams were sent" % (total, a.datagrams))
+    for g in games:
+        print("hostile_peer: %s game: " % g.label + ", ".join("%s at %.1f s" % (name, t - started) for name, t in g.marks))
+    print("hostile_peer: %d ticks compared, %.1f s in all" % (ticks, elapsed))
+    for f in failures:
+        print("hostile_peer: FAILED: " + f)
+    if not failures:
+        print("hostile_peer: passed: equal hashes at every tick, memory within 10 %, no crash")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
