@@ -78,10 +78,6 @@ public:
         std::error_code ec;
         return fs::is_directory(name, ec);
     }
-    bool IsLink(const std::string& name) override {
-        std::error_code ec;
-        return fs::is_symlink(fs::symlink_status(name, ec));
-    }
     bool MakeFolder(const std::string& name) override {
         std::error_code ec;
         return fs::create_directory(name, ec);

@@ -55,9 +55,6 @@ public:
     virtual std::unique_ptr<TFile> Open(const std::string& name, TOpenMode mode) = 0;
     virtual bool IsFile(const std::string& name) = 0;
     virtual bool IsFolder(const std::string& name) = 0;
-    // Whether the name is a symbolic link (not followed); a file system in
-    // memory has none.
-    virtual bool IsLink(const std::string& name) = 0;
     // Makes one folder; false when it exists already or cannot be made.
     virtual bool MakeFolder(const std::string& name) = 0;
     // False when name is not a file whose size can be read.

@@ -24,7 +24,6 @@ public:
     std::unique_ptr<TFile> Open(const std::string& name, TOpenMode mode) override;
     bool IsFile(const std::string& name) override;
     bool IsFolder(const std::string& name) override;
-    bool IsLink(const std::string&) override { return false; }
     bool MakeFolder(const std::string& name) override;
     bool FileSize(const std::string& name, uint64_t& size) override;
     bool Status(const std::string& name, TFileStatus& status) override;

@@ -82,7 +82,6 @@ public:
     }
     bool IsFile(const std::string& name) override { return files_.IsFile(name); }
     bool IsFolder(const std::string& name) override { return files_.IsFolder(name); }
-    bool IsLink(const std::string& name) override { return files_.IsLink(name); }
     bool MakeFolder(const std::string& name) override {
         written = true;
         return files_.MakeFolder(name);
