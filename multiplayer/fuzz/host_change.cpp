@@ -10,8 +10,10 @@
 // players, the lost host dropped). The rest is records (records.h) to that
 // side, sealed unless bit 5 of the selector says otherwise: bit 6 runs the
 // receiver's timer first; bit 4 tells the server that the election chose
-// it; bits 0-1 name the sending peer.
+// it; bits 0-1 name the sending peer, and bit 3 sends from that peer's
+// migration server instead (where a candidate of its slot speaks from).
 #include "multiplayer/fuzz/running_game.h"
+#include "multiplayer/migration_address.h"
 #include "multiplayer/server.h"
 #include "multiplayer/session.h"
 #include "platform/net_socket.h"
@@ -121,7 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             clock.Advance(100);
             target->DoTimer();
         }
-        records.DeliverTo(*target, Peer(selector & 3));
+        const NetAddress from = Peer(selector & 3);
+        records.DeliverTo(*target, (selector & 0x08) ? MigrationServerAddress(from) : from);
     }
     if (session) session->CloseNetwork();
     if (server) server->DoStop();

@@ -61,9 +61,12 @@ def host_change():
                    record(2, 13, survivor) + record(timer | 1, 2, FIXTURES[2][0]) +
                    record(takeover | timer | 2, 25, i32((3 << 28) | 20) + i32(9) + fx.free_short("STOP")) +
                    record(timer | 1, 12, i32(5)))
-    session_side = (record(2, 28, announce(2, 2, 12)) + record(2, 12, i32(3)) +
-                    record(timer | 2, 28, announce(2, 2, 12)) + record(timer | 2, 28, announce(2, 2, 12)) +
-                    record(2, 13, batch(10, [entry("X", 3, 1)])) + record(0, 17, b""))
+    # Slot 2's candidate speaks from its migration server (bit 3).
+    cand = 0x08 | 2
+    session_side = (record(cand, 28, announce(2, 2, 12)) + record(cand, 12, i32(3)) +
+                    record(timer | cand, 28, announce(2, 2, 12)) + record(timer | cand, 28, announce(2, 2, 12)) +
+                    record(cand, 13, batch(10, [entry("X", 3, 1)])) + record(0, 17, b"") +
+                    record(timer | 0, 28, announce(0, 1, 11)))
     write(out, "seeded_server", bytes([9 << 2]) + server_side)
     write(out, "seeded_at_tick_0", bytes([0]) + server_side)
     write(out, "declared_lost_server", bytes([declared_lost]) + server_side)
