@@ -26,6 +26,12 @@ using namespace korv::multiplayer::fuzz;
 
 namespace {
 
+// The records of an input: a host change is a few exchanges of each peer
+// (an announce or a reply, a vote, the ticks handed over, the take-over),
+// and every record more makes each run longer, the fuzzer's bookkeeping of
+// the run's features with it.
+constexpr int kHostChangeRecords = 16;
+
 TickBatch Ticks(int32_t first, int32_t count) {
     TickBatch b;
     b.firstTick = first;
@@ -115,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         target = server.get();
     }
-    TRecords records(data + 1, size - 1);
+    TRecords records(data + 1, size - 1, kHostChangeRecords);
     uint8_t selector = 0;
     while (records.Next(selector)) {
         if ((selector & 0x10) && server) server->TakeOver();

@@ -6,9 +6,10 @@
 // handler of its kind; a selector with bit 5 set delivers the kind byte and
 // the payload as the datagram as they stand, for the frame check itself.
 // The meaning of the selector's other bits is the target's. An input gives
-// at most kMaxRecords records, enough for every exchange the targets play;
-// the bytes after them are left, so that the fuzzer gains nothing by longer
-// inputs and an input's work stays bounded.
+// at most a number of records (kMaxRecords unless the target says), enough
+// for every exchange the target plays; the bytes after them are left, so
+// that the fuzzer gains nothing by longer inputs and an input's work stays
+// bounded.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -54,11 +55,12 @@ void Deliver(TSockHandler& h, const NetAddress& from, Encode encode) {
 
 class TRecords {
 public:
-    TRecords(const uint8_t* data, size_t size) : d_(data), n_(size) {}
+    TRecords(const uint8_t* data, size_t size, int maxRecords = kMaxRecords)
+        : d_(data), n_(size), max_(maxRecords) {}
     // The next record; false at the end of the input. A length past the end
     // takes what is left.
     bool Next(uint8_t& selector) {
-        if (at_ + 4 > n_ || read_ == kMaxRecords) return false;
+        if (at_ + 4 > n_ || read_ == max_) return false;
         ++read_;
         selector = d_[at_];
         kind_ = d_[at_ + 1];
@@ -89,7 +91,7 @@ public:
 private:
     const uint8_t* d_;
     size_t n_, at_ = 0;
-    int read_ = 0;
+    int max_ = kMaxRecords, read_ = 0;
     uint8_t kind_ = 0;
     const uint8_t* payload_ = nullptr;
     size_t length_ = 0;
