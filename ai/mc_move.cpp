@@ -365,7 +365,7 @@ void McMoveSave(const tmcmove& m, int32_t unit_count) {
         SaveWriteKeyword(kKwState);
         SaveWriteInt(s.moveStep);
         SaveWriteKeyword(kKwPos);
-        SaveWriteInt(s.atWaypoint != 0 ? 1 : 0);
+        SaveWriteBool(s.atWaypoint != 0);
         SaveWriteKeyword(kKwDistance);
         SaveWriteInt(s.distance);
         SaveNewLine();
@@ -400,7 +400,7 @@ std::unique_ptr<tmcmove> McMoveLoad() {
                 tmcmovemember& s = m->memberState[i];
                 for (int32_t f = 0; f < 4; ++f) {
                     const uint8_t fk = LoadReadKeyword();
-                    if (fk == kKwPos) s.atWaypoint = LoadFlag();
+                    if (fk == kKwPos) s.atWaypoint = LoadReadBool() ? 1 : 0;
                     else if (fk == kKwState) s.moveStep = static_cast<uint8_t>(LoadIntIn(0, kMoveDone));
                     else if (fk == ACTIVE) s.waypoint = static_cast<int16_t>(LoadIntIn(0, kMcMovePath));
                     else if (fk == kKwDistance) s.distance = static_cast<int16_t>(LoadIntIn(0, 32767));

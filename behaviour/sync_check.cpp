@@ -12,6 +12,7 @@ namespace {
 
 tsyncrecord* g_records = nullptr;
 const tsyncrecord* g_failure = nullptr;
+bool g_lossRecorded = false;
 
 // The players of the game: the slots of the game description, at most 12.
 int32_t PlayerCount() { return static_cast<int32_t>(std::min<size_t>(GamePlayers.size(), kSyncSlots)); }
@@ -110,6 +111,7 @@ TSyncResult process_multiplayer_crc(const tcommandstring& line, TCommandReader& 
     if (!waiting || Expired(*r)) {
         if (Disagrees(*r)) {
             g_failure = r;
+            g_lossRecorded = true;
             return TSyncResult::Latched;
         }
         LogSilent(*r);
@@ -126,6 +128,7 @@ TSyncResult process_multiplayer_crc(const tcommandstring& line, TCommandReader& 
         if (oldest == nullptr) break;
         if (Disagrees(*oldest)) {
             g_failure = oldest;
+            g_lossRecorded = true;
             return TSyncResult::Latched;
         }
         LogSilent(*oldest);
@@ -136,6 +139,7 @@ TSyncResult process_multiplayer_crc(const tcommandstring& line, TCommandReader& 
 
 const tsyncrecord* SyncFailure() { return g_failure; }
 void ClearSyncFailure() { g_failure = nullptr; }
+bool SyncLossRecorded() { return g_lossRecorded; }
 
 void ResetSyncCheck() {
     while (g_records != nullptr) {
@@ -144,6 +148,7 @@ void ResetSyncCheck() {
         g_records = next;
     }
     g_failure = nullptr;
+    g_lossRecorded = false;
     g_silentLogged = 0;
 }
 

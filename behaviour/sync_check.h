@@ -45,6 +45,9 @@ std::string SyncErrorText(const tcommandstring& line, int32_t position, const st
 const tsyncrecord* SyncFailure();
 // Clears the latch (the record stays in the list).
 void ClearSyncFailure();
+// Whether a loss of synchronisation was latched since the last reset (the
+// multiplayer debriefing shows it, also after the majority cleared it).
+bool SyncLossRecorded();
 // Frees every record and clears the latch: the start and the end of a
 // multiplayer mission.
 void ResetSyncCheck();

@@ -126,6 +126,8 @@ void ChangeUnitSide(tjednotka* owner, tjednotka* o) {
     ObjMapHooks().RecolourToSide(o, o->side);
 }
 
+bool TUnitWorldLinks::LocalSideSeesAll() { return LocalShowEverything != 0; }
+
 bool TUnitWorldLinks::SideHasAddon15(int32_t side) { return IsSideNumber(side) && SideFacts[side].addon15; }
 int32_t TUnitWorldLinks::SideRemoteCount(int32_t side) { return IsSideNumber(side) ? SideFacts[side].remote_count : 0; }
 int32_t TUnitWorldLinks::SideComputerCount(int32_t side) {

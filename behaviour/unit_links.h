@@ -23,6 +23,8 @@ void ChangeUnitSide(tjednotka* owner, tjednotka* o);
 class TUnitWorldLinks : public TBaseWorldLinks {
 public:
     bool SideHasAddon15(int32_t side) override;
+    // While the script shows the local player everything.
+    bool LocalSideSeesAll() override;
     int32_t SideRemoteCount(int32_t side) override;
     int32_t SideComputerCount(int32_t side) override;
     // The warnings read the run-away options of the side option table,

@@ -148,6 +148,23 @@ pjednotka PlacedSlot(int32_t slot) {
 
 } // namespace
 
+bool SideFactFlag(int32_t side, int32_t flag) {
+    if (!IsSideNumber(side)) return false;
+    const tsidefacts& f = SideFacts[side];
+    switch (flag) {
+    case 0: return f.addon15;
+    case 1: return f.addon12;
+    case 2: return f.addon11;
+    case 3: return f.addon13;
+    case 4: return f.factory;
+    case 5: return f.selected_hold;
+    case 6: return f.selected_free;
+    case 7: return f.notice;
+    case 8: return f.impact24;
+    default: return false;
+    }
+}
+
 void SetDialogueSwitches(bool on) {
     DialogueMode = on;
     ActionStopped = on;

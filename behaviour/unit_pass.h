@@ -34,6 +34,11 @@ extern int32_t Searchcredits;
 extern int32_t FirstUnitSlot;
 extern int32_t NextFirstUnitSlot;
 extern tsidefacts SideFacts[kSides];
+// A side's facts as the numbered side flags the interface and the minimap
+// read: 0 to 3 a ready laboratory with a wing of class 15, 12, 11 or 13, 4 a
+// factory, 5 and 6 a selected unit holding or free, 7 a landing noticed, 8
+// an impact of type 24 pending; false for other numbers and sides.
+bool SideFactFlag(int32_t side, int32_t flag);
 extern bool LinkUnitsPresent;
 // Set by the script: while dialogue mode is on no unit updates run; while
 // the action is stopped the tick neither advances nor updates anything.

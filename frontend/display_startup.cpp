@@ -25,6 +25,7 @@
 #include "toolkit/message_loop.h"
 #include "toolkit/mouse_cursor.h"
 #include "toolkit/toolkit_hooks.h"
+#include "view/game_view.h"
 
 namespace korv {
 
@@ -61,6 +62,11 @@ int RunDisplay(const std::vector<std::string>& args) {
     NoVSync = set.VSyncDisabled;
     FramePacing = !set.TimeDemo;
     DeveloperMode = set.DeveloperMode;
+    TimingDemo = set.TimeDemo;
+    TimingStatsHook = [] {
+        for (const std::string& line : PrintTimingStats()) std::printf("KorvFull: timing demo: %s\n", line.c_str());
+        std::fflush(stdout);
+    };
     MouseCursor().AsyncDisabled = set.DisableAsyncMouse;
     // The test setting: the program closes itself after this many frames.
     if (const char* n = std::getenv("KORV_QUIT_AFTER_FRAMES")) QuitAfterFrames = std::atoi(n);

@@ -43,6 +43,7 @@
 #include "world/units/creation.h"
 #include "world/units/queries.h"
 #include "world/units/visibility.h"
+#include "world/faces/face_portrait.h"
 
 namespace korv {
 
@@ -74,6 +75,20 @@ void PrintUnits() {
     }
 }
 
+// Every human of the table with what a campaign hands on: name, life,
+// voice, character letter, face and skills (level/experience), one a line.
+void PrintPeople() {
+    for (int32_t i = 0; i < ObjectCount; ++i) {
+        const tclovek* h = AsHuman(ObjectTable[i]);
+        if (h == nullptr || h->dead_unit != 0) continue;
+        std::printf("  person %d \"%s\" side %d life %d voice %d letter %d face \"%s\" skills", h->number, h->name.c_str(),
+                    h->side, static_cast<int>(h->life), h->voice, static_cast<int>(static_cast<uint8_t>(h->speaker)),
+                    h->portrait != nullptr ? h->portrait->face_code.c_str() : "-");
+        for (int32_t k = 0; k < 4; ++k) std::printf(" %d/%d", h->skill[k], h->experience[k]);
+        std::printf("\n");
+    }
+}
+
 int32_t CountObjects() {
     int32_t n = 0;
     for (int32_t i = 0; i < ObjectCount; ++i)
@@ -97,6 +112,7 @@ struct TRunOptions {
     std::string commands_file;
     std::string choices_file;
     bool units = false;
+    bool people = false;
     // A campaign save of the profile (the side's name for the campaign's
     // start) the mission follows: the run starts as that campaign mission
     // and its victory writes the next campaign save.
@@ -146,6 +162,8 @@ std::string ParseRunOptions(const std::vector<std::string>& args, size_t at, TRu
             o.choices_file = args[++i];
         } else if (word == "UNITS") {
             o.units = true;
+        } else if (word == "PEOPLE") {
+            o.people = true;
         } else if (word == "CAMPAIGN") {
             if (i + 1 >= args.size()) return "CAMPAIGN needs a campaign save";
             o.campaign = args[++i];
@@ -275,7 +293,7 @@ std::optional<int> RunHeadlessMission(const std::vector<std::string>& args) {
                      "KorvFull: %s (RUNMISSION <mission> [ticks] [TRACE] [SAVEAT <tick> <folder>] "
                      "[LOADFROM <folder>] [SAVEGAME <tick> <name>] [LOADGAME <name> <tick>] "
                      "[COMMANDS <file>] [CHOICES <file>] [UNITS] [CAMPAIGN <save>] [RESTART <tick>] "
-                     "[QUICKRESTART <tick>])\n",
+                     "[QUICKRESTART <tick>] [PEOPLE])\n",
                      error.c_str());
         return kExitUsage;
     }
@@ -456,6 +474,7 @@ std::optional<int> RunHeadlessMission(const std::vector<std::string>& args) {
     if (!o.commands_file.empty()) std::printf("  %zu recorded command lines posted\n", next_command);
     if (!o.choices_file.empty()) std::printf("  %zu screen choices used\n", screens.Used());
     if (o.units) PrintUnits();
+    if (o.people) PrintPeople();
     EndHeadlessRun();
     return 0;
 }

@@ -5,7 +5,7 @@
 //                       [LOADFROM <folder>] [SAVEGAME <tick> <name>]
 //                       [LOADGAME <name> <tick>] [COMMANDS <file>]
 //                       [CHOICES <file>] [UNITS] [CAMPAIGN <save>]
-//                       [RESTART <tick>] [QUICKRESTART <tick>]
+//                       [RESTART <tick>] [QUICKRESTART <tick>] [PEOPLE]
 //
 // loads the mission by its folder name below "Missions\" (Sample,
 // _Multiplayer\Skirmish), runs game ticks up to the given tick (600 when
@@ -35,7 +35,9 @@
 // ticks as the game that wrote it had run; CHOICES answers the team
 // selection and skill increase screens the script opens from a file of
 // choices (headless_choices.h); UNITS prints every unit and
-// building at the end (number, side, kind, hex, life).
+// building at the end (number, side, kind, hex, life), PEOPLE every human
+// with what a campaign hands on (name, side, life, voice, character letter,
+// face code, skill levels with their experience).
 #include <cstdint>
 #include <optional>
 #include <string>

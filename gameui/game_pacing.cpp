@@ -2,6 +2,8 @@
 
 #include "session/clock_text.h"
 
+#include <cstdio>
+
 namespace korv::gameui {
 
 namespace {
@@ -67,6 +69,32 @@ TFrameResult TGamePacer::Frame(TPacingHooks& hooks, const TPacingSettings& s, bo
     }
     CatchUpCount = 0;
     return r;
+}
+
+void TPaceCount::Count(const TFrameResult& frame, uint32_t real_ms) {
+    if (frames == 0) first_ms = real_ms;
+    last_ms = real_ms;
+    ++frames;
+    ticks += frame.ticks;
+    if (frame.ticks == 0) ++none;
+    else if (frame.ticks == 1) ++one;
+    else ++more;
+    if (frame.ticks > most) most = frame.ticks;
+}
+
+double TPaceCount::FramesPerSecond() const {
+    const uint32_t span = last_ms - first_ms;
+    return frames < 2 || span == 0 ? 0.0 : double(frames - 1) * 1000.0 / double(span);
+}
+
+std::string TPaceCount::Text() const {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "%lld frames ran %lld ticks: %lld without a tick, %lld with one, %lld with more (at most %d); "
+                  "%.1f frames a second",
+                  static_cast<long long>(frames), static_cast<long long>(ticks), static_cast<long long>(none),
+                  static_cast<long long>(one), static_cast<long long>(more), most, FramesPerSecond());
+    return text;
 }
 
 } // namespace korv::gameui

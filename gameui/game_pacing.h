@@ -9,6 +9,7 @@
 // Times are milliseconds of a 32-bit system clock; every comparison is
 // made on the unsigned difference, so the clock may wrap.
 #include <cstdint>
+#include <string>
 
 namespace korv::gameui {
 
@@ -47,6 +48,23 @@ struct TFrameResult {
     int32_t ticks = 0;       // ticks run by GameTick in this frame
     bool finished = false;   // a tick finished the game; the frame ends there
     bool lag_dropped = false;
+};
+
+// How the frames of one game paced it: the frames that ran the game, how
+// many of them ran no tick, one tick or more, and the real milliseconds from
+// the first such frame to the last (the frames per second a player saw).
+struct TPaceCount {
+    int64_t frames = 0, ticks = 0, none = 0, one = 0, more = 0;
+    int32_t most = 0;
+    uint32_t first_ms = 0, last_ms = 0;
+
+    void Reset() { *this = TPaceCount{}; }
+    void Count(const TFrameResult& frame, uint32_t real_ms);
+    // Frames per second over the counted frames (0 with fewer than two).
+    double FramesPerSecond() const;
+    // "<frames> frames ran <ticks> ticks: <none> without a tick, <one> with
+    // one, <more> with more (at most <most>); <fps> frames a second".
+    std::string Text() const;
 };
 
 class TGamePacer {

@@ -17,6 +17,7 @@
 #include "graphics/game_fonts.h"
 #include "graphics/layer.h"
 #include "graphics/main_window.h"
+#include "graphics/meter.h"
 #include "graphics/pixel_format.h"
 #include "graphics/screen_modes.h"
 #include "graphics/screenshot.h"
@@ -46,6 +47,7 @@
 #include "platform/sync.h"
 #include "script/builtins/objectives.h"
 #include "script/game_state.h"
+#include "session/clock_text.h"
 #include "session/view_scroll.h"
 #include "toolkit/color_panel.h"
 #include "toolkit/generic_button.h"
@@ -54,7 +56,9 @@
 #include "toolkit/label.h"
 #include "toolkit/popups/floating_hint.h"
 #include "toolkit/skinned/image_scrollbar.h"
+#include "view/game_view.h"
 #include "view/object_layer.h"
+#include "view/overlays/minimap.h"
 #include "world/map/mapgrid.h"
 #include "world/sides/sides.h"
 
@@ -329,6 +333,7 @@ void TGameScreen::LayoutPanels(int32_t kind) {
     PlaceMessageLayers(ResourcePanel->Height - GameWindow->Top);
     PauseLabel->SetCaption(TextById(kTextPaused));
     Panels->Layout(*this, kind);
+    FitMinimap(kind);
 }
 
 void TGameScreen::FormShow() {
@@ -369,7 +374,12 @@ void TGameScreen::RefreshOverlayControls() {
 void TGameScreen::Update() {
     TSessionLink& s = Session();
     ++FrameCount;
-    if (!s.GameRunning()) return;
+    // The statistics line's TPS: the frames of a running game per second.
+    if (!s.GameRunning()) {
+        if (FrameTimer != nullptr) FrameTimer->Tick(true);
+        return;
+    }
+    if (FrameTimer != nullptr) FrameTimer->Tick(false);
     GameWindow->FullRedraw = 2;
     RefreshOverlayControls();
     const bool active = ActiveForm == this || ActiveForm == nullptr;
@@ -424,7 +434,14 @@ void TGameScreen::Update() {
     settings.game_speed = ScriptGameState.game_speed;
     settings.max_catch_up = ScriptGameState.max_undisplayed_ticks;
     settings.multiplayer = s.Multiplayer();
+    settings.timing_demo = TimingDemo;
+    // A multiplayer game runs at the session's pace; until the server has
+    // said it, at the pace of the game speed.
+    settings.session_tick_interval = session::SessionTickInterval > 0
+                                         ? session::SessionTickInterval
+                                         : session::TickIntervalMs(settings.game_speed);
     LastFrame = Pacer.Frame(*this, settings, Paused);
+    Pace.Count(LastFrame, platform::TickCount());
     if (LastFrame.finished) return;
     if (Visible) s.GameFrameStep();
     if (const uint32_t t = Now(); t - LastSoundRefresh > kSoundListenerMs) {
@@ -511,6 +528,7 @@ void TGameScreen::ResetForStart() {
     // The view shows the speaker's face while a subtitle with a face is on screen.
     if (TopLayers.face != nullptr) TopLayers.face->Hide();
     Pacer.Resync();
+    Pace.Reset();
     RelayoutDiplomacy();
 }
 
@@ -609,6 +627,10 @@ void TGameScreen::SetSpeedBarPosition(int32_t speed) {
 void TGameScreen::PlayMenuSound() { ScreenSounds().PlayMenuSound(); }
 void TGameScreen::SelectNextOwnUnit(uint8_t shift) { gameui::SelectNextOwnUnit(shift); }
 
+void TGameScreen::ToggleMultiplayerPause() {
+    if (session::OnRequestPause) session::OnRequestPause(!MultiplayerPaused);
+}
+
 void TGameScreen::TogglePause() {
     Paused = !Paused;
     if (MinimapVideoFollowPause != nullptr) MinimapVideoFollowPause(Paused);
@@ -629,7 +651,15 @@ bool TGameScreen::RunTick() {
         explicit TTickFlag(bool& f) : on(f) { on = true; }
         ~TTickFlag() { on = false; }
     } running(TickRunning);
+    // The simulation's meter: the milliseconds of every tick (the timing
+    // demo's figures); asked for after the tick, which may end the game and
+    // free the view with its meters.
+    const uint32_t start = platform::TickCount();
     Session().GameTick();
+    if (TMeter* meter = SimulationMeter()) {
+        meter->NextFrame();
+        meter->AddValue(platform::TickCount() - start, 0);
+    }
     ++TickCount;
     if (AfterTickHook != nullptr) AfterTickHook();
     return Session().GameFinished();

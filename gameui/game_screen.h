@@ -103,6 +103,8 @@ public:
     // The face boxes, resource, hint and minimap panels and their hooks.
     std::unique_ptr<TGamePanels> Panels;
     TFrameResult LastFrame;
+    // The pace of the game running now (or of the last one), on the real clock.
+    TPaceCount Pace;
     // Counted frames and ticks of this screen (the statistics line's).
     int64_t FrameCount = 0, TickCount = 0;
     // Called after every tick the screen runs (tests record the state here).
@@ -155,6 +157,7 @@ public:
     int32_t SpeedBarPosition() override;
     void SetSpeedBarPosition(int32_t speed) override;
     void TogglePause() override;
+    void ToggleMultiplayerPause() override;
     void SelectNextOwnUnit(uint8_t shift) override;
     void PlayMenuSound() override;
     void ShowReview() override;

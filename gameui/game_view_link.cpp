@@ -3,8 +3,14 @@
 #include "behaviour/unit_links.h"
 #include "gameui/panels/game_panels.h"
 #include "gameui/panels/panel_combat_hooks.h"
+#include "gameui/panels/side_history.h"
+#include "gameui/selection/selection_groups.h"
+#include "gameui/story_flags.h"
+#include "graphics/object_palettes.h"
+#include "graphics/sprite_tables.h"
 #include "gameui/portrait_hooks.h"
 #include "gameui/selection/game_cursor.h"
+#include "gameui/selection/selection.h"
 #include "gameui/selection/selection_objmap_hooks.h"
 #include "graphics/change_list.h"
 #include "graphics/fixed_sprites.h"
@@ -18,6 +24,8 @@
 #include "view/ground_layer.h"
 #include "view/object_layer.h"
 #include "view/object_pictures.h"
+#include "view/overlays/minimap.h"
+#include "view/overlays/minimap_game_sources.h"
 #include "view/overlays/view_effect_pass.h"
 #include "view/sectors.h"
 #include "view/terrain_tiles.h"
@@ -32,13 +40,16 @@ namespace {
 
 class TViewModuleHooks : public session::TGameModuleHooks {
 public:
+    // The fixed group of the game's sprites: interface markers, cursors,
+    // logos, selection frames and bars, effects, projectiles, explosions
+    // and grass.
     void LoadGameSprites() override {
-        LoadGrassSprites();
-        LoadMiscSprites();
-        LoadCursorSprites();
+        korv::LoadGameSprites();
         InstallObjectPictures();
     }
     void CreateMouseLayer() override { korv::CreateMouseLayer(); }
+    // The minimap's layer and colours, once for the program's games.
+    void CreateMinimap() override { korv::CreateMinimap(); }
     void LoadEffectOptions() override { korv::LoadEffectOptions(); }
     void LoadExplosionSounds() override { korv::LoadExplosionSounds(); }
     void InitGameView() override { korv::InitGameView(); }
@@ -53,6 +64,16 @@ public:
     TMapRect HexScreenRect(int32_t x, int32_t y) override {
         const TRect r = HexToScreenRect(x, y);
         return TMapRect{r.Left, r.Top, r.Right, r.Bottom};
+    }
+};
+
+// A script that makes another side the local one: the selection goes and
+// the portraits are made again for the new side.
+class TGameScriptGameHooks : public TViewScriptGameHooks {
+public:
+    void LocalSideChanged() override {
+        DeselectAll();
+        PanelUnitListChanged();
     }
 };
 
@@ -83,19 +104,48 @@ private:
     TSpriteObjMapHooks sprites_;
 };
 
+// What a saved game keeps of the interface over the view's records: the
+// debriefing lists of the side history, the numbered groups, the story
+// flags; and what the loaded objects take again from the sprites: a
+// turret's weapon sprites and palette, a vehicle's side colours.
+class TGameStreamHooks : public TViewStreamHooks {
+public:
+    std::vector<std::vector<session::TStreamDebriefRecord>> GetDebriefing() override { return DebriefingLists(); }
+    void SetDebriefing(const std::vector<std::vector<session::TStreamDebriefRecord>>& lists) override {
+        RestoreDebriefing(lists);
+    }
+    std::vector<session::TStreamNumberedGroup> GetNumberedGroups() override { return NumberedGroups(); }
+    void SetNumberedGroups(const std::vector<session::TStreamNumberedGroup>& groups) override {
+        RestoreNumberedGroups(groups);
+    }
+    std::array<bool, 2> GetStoryFlags() override { return StoryFlags(); }
+    void SetStoryFlags(const std::array<bool, 2>& flags) override { StoryFlags() = flags; }
+    void PrepareTurretWeapon(tbuilding* b) override {
+        if (b->turret_weapon > 0) LoadWeaponSprites(b->turret_weapon);
+        priprav_paletu_pro_zbran_budovy(b);
+    }
+    void RecolorVehiclePalettes(tvehicle* v) override { korv::RecolorVehiclePalettes(v); }
+};
+
+// The view's answers to the combat rules, and the interface's over them.
+using TGameCombatHooks = TPanelCombatHooksOver<TViewCombatHooks>;
+
 } // namespace
 
 void InstallViewOverBehaviour() {
     static TGameObjMapHooks objmap;
     static TViewWorldLinksOver<TUnitWorldLinks> links;
     static TViewGroundHook ground;
-    // The view's answers to the combat rules, and the interface's over them.
-    static TPanelCombatHooksOver<TViewCombatHooks> combat;
+    static TGameCombatHooks combat;
     // What a saved game keeps of the view: its map settings, the wind, smoke
     // rings, fog objects and the effects in flight; a mission's stream
     // applies its tile file, water paths and animations through it.
-    static TViewStreamHooks stream;
+    static TGameStreamHooks stream;
+    // The scripts' show-everything flag, and a new local side.
+    static TGameScriptGameHooks script;
     SetObjMapHooks(&objmap);
+    SetScriptGameHooks(&script);
+    SetMinimapSources(&GameMinimapSources());
     session::SetStreamHooks(&stream);
     SetWorldLinks(&links);
     SetGroundViewHook(&ground);

@@ -6,7 +6,23 @@
 #include "gameui/game_screen.h"
 #include "gameui/game_view_link.h"
 #include "gameui/loading_form.h"
+#include "gameui/panels/message_lines.h"
 #include "gameui/panels/message_log.h"
+#include "gameui/panels/game_hints.h"
+#include "gameui/panels/game_panels.h"
+#include "gameui/selection/projection.h"
+#include "gameui/selection/selection.h"
+#include "gameui/selection/selection_groups.h"
+#include "graphics/color_profile.h"
+#include "graphics/object_palettes.h"
+#include "graphics/ui_params.h"
+#include "session/mission_description.h"
+#include "view/effects/explosions.h"
+#include "view/effects/lasers.h"
+#include "view/effects/projectiles.h"
+#include "view/effects/sparks.h"
+#include "view/object_layer.h"
+#include "view/overlays/minimap.h"
 #include "gameui/panels/side_history.h"
 #include "gameui/screen_presentation.h"
 #include "gameui/screen_sounds.h"
@@ -18,6 +34,7 @@
 #include "gameui/selection/order_input.h"
 #include "gameui/selection/selection_hooks.h"
 #include "gameui/session_link.h"
+#include "gameui/story_flags.h"
 #include "platform/codepage.h"
 #include "platform/input.h"
 #include "script/game_state.h"
@@ -29,11 +46,14 @@
 #include "session/mission_end.h"
 #include "session/script_requests.h"
 #include "graphics/main_window.h"
+#include "graphics/meter.h"
 #include "toolkit/control.h"
 #include "view/effects/order_markers.h"
 #include "view/fog_objects.h"
 #include "view/game_view.h"
 #include "view/ground_layer.h"
+#include "view/overlays/minimap.h"
+#include "graphics/ui_params.h"
 
 namespace korv::gameui {
 
@@ -47,6 +67,15 @@ public:
     void DrawGameView() override { korv::DrawGameView(static_cast<int32_t>(session::ViewAnimClock)); }
     void TickViewEffects() override { korv::TickViewEffects(); }
     void UpdateOrderCursor() override { korv::UpdateOrderCursor(); }
+    // The session's tick meter, and the view's simulation meter beside it.
+    void MeterNewColumn() override {
+        TEffectGameTickOver<session::TGameTickSteps>::MeterNewColumn();
+        if (TMeter* m = SimulationMeter()) m->NextFrame();
+    }
+    void MeterAdd(int32_t series, uint32_t ms) override {
+        TEffectGameTickOver<session::TGameTickSteps>::MeterAdd(series, ms);
+        if (TMeter* m = SimulationMeter()) m->AddValue(ms, series);
+    }
 };
 
 class TScreenStartHooks : public session::TSessionStartHooks {
@@ -60,6 +89,8 @@ public:
         SeedEffectStreams();
     }
     void ResetGameView() override { ResetViewForMission(); }
+    // The new map in the minimap rectangle of the interface's size.
+    void FitMinimap() override { korv::FitMinimap(InterfaceKind); }
     void RequestFullRedraw() override { korv::RequestFullRedraw(); }
     // A new game's records start empty; the log opens with the mission's
     // title lines the loading form showed, and a blank line under them.
@@ -73,6 +104,50 @@ public:
     }
     // Every side's first sample, taken as the mission run is prepared.
     void RecordSideHistory(int32_t initial) override { gameui::RecordSideHistory(initial != 0); }
+    // A new game's interface: no planned targets, no objectives waiting for
+    // the window, no groups, selection, pending order or hint of the last.
+    void ClearOrderWaypoints() override { ClearProjection(); }
+    void ResetMissionObjectives() override {
+        ClearStoryFlags();
+        if (GameScreen == nullptr) return;
+        GameScreen->ObjectivesPending = false;
+        GameScreen->PendingObjectives.clear();
+    }
+    void ClearSelectionGroups() override {
+        korv::ClearSelectionGroups();
+        ClearSelectionHistory();
+    }
+    void ClearActiveUnitAndSelection() override { ResetSelection(); }
+    void ResetOrderInput() override {
+        korv::ResetOrderInput();
+        ResetMapMouse();
+    }
+    void ShowCommonHint(int32_t hint) override { gameui::ShowCommonHint(hint); }
+    // The sounds of the last game stop, its music is forgotten; the new
+    // map's area sounds start.
+    void StopAllSounds() override { ScreenSounds().StopAllSounds(); }
+    void ResetMusic() override { ScreenSounds().ResetMusic(); }
+    void StartEnvSounds() override { ScreenSounds().StartEnvSounds(); }
+    // No shot of the last game flies on.
+    void ClearShotEffects() override {
+        ClearProjectiles();
+        ClearExplosions();
+        ClearLapserAnims();
+        ClearLasers();
+    }
+};
+
+// A mission's colour profile and environment sounds as it is loaded.
+class TScreenMissionLoadHooks : public session::TMissionLoadHooks {
+public:
+    void LoadingPhase(int32_t phase) override { ReportLoadingPhase(phase, {}); }
+    // The global colors.txt with the mission's, then every palette made
+    // again under their rules, the grass shades last.
+    void LoadColorProfiles(const std::string& path) override { korv::LoadColorProfiles(path); }
+    void ReapplyAllPalettes() override { korv::ReapplyAllPalettes(); }
+    void RefreshTerrainPalettes() override { RefreshGrassShades(); }
+    // The environment sounds of the mission's map.
+    void LoadEnvSounds(const std::string&) override { ScreenSounds().LoadEnvSounds(); }
 };
 
 class TScreenEndHooks : public session::TMissionEndHooks {
@@ -98,6 +173,16 @@ public:
     // The game's end silences it: every sound, then the area sounds.
     void StopAllSounds() override { ScreenSounds().StopAllSounds(); }
     void StopEnvSounds() override { ScreenSounds().StopEnvSounds(); }
+    // The tear-down's share of the interface: no groups, no colour rules,
+    // no objectives waiting; the panels look at the unit list again.
+    void FreeSelectionGroups() override { korv::FreeSelectionGroups(); }
+    void FreeColorProfiles() override { korv::FreeColorProfiles(); }
+    void FreeMissionObjectives() override {
+        if (GameScreen == nullptr) return;
+        GameScreen->ObjectivesPending = false;
+        GameScreen->PendingObjectives.clear();
+    }
+    void MarkSelectionChanged() override { PanelUnitListChanged(); }
 };
 
 // The game's keys and the map view's mouse, past the session's own
@@ -146,6 +231,11 @@ public:
     void ShowQueryDialog(const std::string& text) override {
         if (GameScreen != nullptr) gameui::ShowQueryDialog(platform::Cp1252ToUtf16(text), Answers485, true);
     }
+    // A script stopped by an error shows it in the message lines and the
+    // message log, so that a mission's author sees it without the log file.
+    void ShowScriptError(const std::string& text) override {
+        ShowMessageLine(platform::Cp1252ToUtf16(text), 0);
+    }
 };
 
 TScreenTickSteps tick_steps;
@@ -159,6 +249,7 @@ constexpr int32_t kEventEndTheMission = 21;
 void RaiseEndTheMission() { raise_event1(kEventEndTheMission, 0); }
 TScreenStartHooks start_hooks;
 TScreenEndHooks end_hooks;
+TScreenMissionLoadHooks load_hooks;
 
 } // namespace
 
@@ -167,14 +258,19 @@ void InstallScreenSessionHooks() {
     session::SetGameTickSteps(&tick_steps);
     session::SetSessionStartHooks(&start_hooks);
     session::SetMissionEndHooks(&end_hooks);
+    session::SetMissionLoadHooks(&load_hooks);
     session::SetGameInputHooks(&input_hooks);
     SetSelectionHooks(&selection_hooks);
     InstallScreenViewHooks();
     InstallScreenPresentationHooks();
     SetScriptLogHook(&ScreenScriptLog());
     SetScriptRuntimeHooks(&runtime_hooks);
-    session::QuitProgramHook = [] { QuitGame(); };
+    korv::session::QuitProgramHook = [] { QuitGame(); };
     EndTheMissionRaised = RaiseEndTheMission;
+    // The statistics line's tick counter, and the minimap's refresh on the
+    // frames' clock (a test's own clock when it gives one).
+    GameTickCounterHook = [] { return korv::GameTick; };
+    SetMinimapClock(ToolkitTicks);
 }
 
 void RemoveScreenSessionHooks() {
@@ -182,6 +278,7 @@ void RemoveScreenSessionHooks() {
     session::SetGameTickSteps(nullptr);
     session::SetSessionStartHooks(nullptr);
     session::SetMissionEndHooks(nullptr);
+    session::SetMissionLoadHooks(nullptr);
     session::SetGameInputHooks(nullptr);
     SetSelectionHooks(nullptr);
     RemoveScreenViewHooks();
@@ -191,6 +288,8 @@ void RemoveScreenSessionHooks() {
     InstallMcRuntimeHooks();
     session::QuitProgramHook = nullptr;
     EndTheMissionRaised = nullptr;
+    GameTickCounterHook = nullptr;
+    SetMinimapClock(nullptr);
 }
 
 void OpenGameInterface() { CreateGameScreen(); }

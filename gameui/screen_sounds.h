@@ -15,6 +15,11 @@ public:
     virtual void StopAllSounds() {}
     // The map's looping area sounds, when a game ends.
     virtual void StopEnvSounds() {}
+    // A game starts: the environment sounds of the mission's map are read,
+    // its area sounds start; the music of the last game is forgotten.
+    virtual void LoadEnvSounds() {}
+    virtual void StartEnvSounds() {}
+    virtual void ResetMusic() {}
     // "Effects\Interface\menu.wav" at the interface volume.
     virtual void PlayMenuSound() {}
     // A sound file of the interface at the effects volume, once

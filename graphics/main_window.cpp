@@ -41,6 +41,7 @@ int64_t LastMouseMoveL = 0;
 std::atomic<int32_t> MouseRepeatInterval{0};
 bool FpsCounterEnabled = false;
 bool DeveloperMode = false;
+bool TimingDemo = false;
 int32_t QuitAfterFrames = 0;
 bool FramePacing = true;
 TTickTimerSystem* FrameTimer = nullptr;
@@ -51,6 +52,7 @@ std::function<void()> StopAllSoundsHook;
 std::function<void()> StopSoundSystemHook;
 std::function<int32_t()> GameTickCounterHook;
 std::function<std::string()> NetworkQueueTextHook;
+std::function<void()> TimingStatsHook;
 
 namespace {
 
@@ -412,6 +414,8 @@ void CreateMainWindow(TKeyHook keyDown, TKeyHook keyUp) {
     DisplayReady = true;
 }
 
+uint32_t LastPaintTime() { return g_paintTime; }
+
 bool IdleFrame() {
     LastIdleTime = Now();
     if (UpdateMusicHook) UpdateMusicHook(false);
@@ -501,6 +505,7 @@ int32_t RunMessageLoop(const std::function<bool()>& idle) {
 
 void QuitGame() {
     StartAutoShutdown();
+    if (TimingDemo && TimingStatsHook) TimingStatsHook();
     g_quitAsked = true;
     PostWinMessage(WM_CLOSE);
 }

@@ -33,6 +33,7 @@ extern int64_t LastMouseMoveL;
 extern std::atomic<int32_t> MouseRepeatInterval;
 extern bool FpsCounterEnabled;  // the statistics line
 extern bool DeveloperMode;      // the switch "DEVMODE"
+extern bool TimingDemo;         // the switch "TIMEDEMO": the game runs as fast as it can
 extern int32_t QuitAfterFrames; // a test setting: quit after this many frames (0: never)
 // Whether the frame loop keeps to the display's rate (off for the timing
 // demo, which runs as fast as it can, and under a test's own frame clock).
@@ -40,6 +41,8 @@ extern bool FramePacing;
 extern TTickTimerSystem* FrameTimer;
 // The millisecond clock of the frame (the system tick count unless a test gives its own).
 extern std::function<uint32_t()> FrameClock;
+// How long the last frame's paint of the desktop took, in ms.
+uint32_t LastPaintTime();
 
 // The key hooks: (pointer to the virtual key, modifiers: bit 0 Shift, bit 1 Alt, bit 2 Ctrl).
 using TKeyHook = std::function<void(uint16_t* key, uint8_t modifiers)>;
@@ -53,6 +56,7 @@ extern bool MenuMusicSuppressed;
 extern std::function<void()> StopSoundSystemHook;
 extern std::function<int32_t()> GameTickCounterHook;     // "tck" of the statistics line
 extern std::function<std::string()> NetworkQueueTextHook; // appended in a multiplayer game
+extern std::function<void()> TimingStatsHook;             // the quit of a timing demo prints its figures
 
 // The text of the last exception caught in WndProc; the message loop raises it.
 void SetPendingWndProcError(const std::string& text);

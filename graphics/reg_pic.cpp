@@ -79,9 +79,18 @@ void TRegPicItem::DrawZTest(tlayer* layer, const uint16_t* pal, uint16_t bias, i
 }
 
 void TRegPicItem::HitTestZ(tlayer* layer, const uint16_t* pal, int32_t& drawn, int32_t& hidden) const {
+    // Each drawing counts its own pixels; the item's counts are their sums.
     const uint16_t zz = static_cast<uint16_t>(z);
-    if (set) set->HitTestZ(layer, x - RegPicOriginX, y - RegPicOriginY, frame, pal, zz, drawn, hidden);
-    if (raw) draw_picz_hittest(layer, x - RegPicOriginX, y - RegPicOriginY, raw, frame, pal, zz, drawn, hidden);
+    int32_t d = 0, h = 0;
+    if (set) {
+        set->HitTestZ(layer, x - RegPicOriginX, y - RegPicOriginY, frame, pal, zz, d, h);
+        drawn += d, hidden += h;
+    }
+    if (raw) {
+        d = h = 0;
+        draw_picz_hittest(layer, x - RegPicOriginX, y - RegPicOriginY, raw, frame, pal, zz, d, h);
+        drawn += d, hidden += h;
+    }
 }
 
 TRegPic::TRegPic(const std::string& n) : name(n.substr(0, 100)) { TRplog().Add(this); }

@@ -44,7 +44,9 @@ TBlitGeom MakeBlitGeom(const tlayer* layer, int32_t x, int32_t y, uint16_t w, ui
 TBlitWrap MakeBlitWrap(const tlayer* layer);
 
 // The tint that hidden pixels of a tinted depth draw show through marked z
-// words (in the display's layout); the game session sets it.
+// words (in the display's layout): the first water colour of the game
+// state, which the view sets whenever a game state's main definitions are
+// read.
 extern uint16_t WaterTintColor;
 
 // Stream kinds E, A, X, S.

@@ -8,7 +8,8 @@
 
 namespace korv {
 
-uint16_t WaterTintColor = 0xEF4C; // $E8E860 in 565
+// The colour $E8E860 of the game state's colours ($00BBGGRR), in 565.
+uint16_t WaterTintColor = 0x675D;
 
 namespace {
 

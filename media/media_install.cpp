@@ -123,7 +123,7 @@ void InstallMedia(const TMediaSettings& settings) {
     UpdateMusicHook = UpdateMusic;
     StopAllSoundsHook = StopAllSounds;
     InstallVideoForms();
-    gameui::MinimapVideoFollowPause = korv::MinimapVideoFollowPause;
+    korv::gameui::MinimapVideoFollowPause = korv::MinimapVideoFollowPause;
     StopSoundSystemHook = [] {
         if (TSoundSystem* s = GameSound()) s->SetActive(false);
     };

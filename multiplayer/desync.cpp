@@ -240,10 +240,28 @@ void WriteStateSnapshot() {
         if (Gather(ObjectTable[i], f)) SnapshotObject(f);
 }
 
+namespace {
+int32_t g_testDesyncTick = 0;
+} // namespace
+
+void ChangeOneCountedField() {
+    for (int32_t i = 0; i < ObjectCount; ++i)
+        if (tjednotka* o = ObjectTable[i]; o != nullptr && o->placed != 0) {
+            ++o->life;
+            std::printf("KorvFull: test setting: life of object %d changed on this machine before tick %d\n",
+                        o->number, GameTick + 1);
+            std::fflush(stdout);
+            return;
+        }
+}
+
+void SetTestDesyncTick(int32_t tick) { g_testDesyncTick = tick; }
+
 void DesyncTick() {
     if (MultiplayerGame == 0) return;
     if (GameTick % kCheckEveryTicks == kCheckAtTick) SendCheckValue();
     WriteStateSnapshot();
+    if (g_testDesyncTick > 0 && GameTick + 1 == g_testDesyncTick) ChangeOneCountedField();
 }
 
 void DumpDesyncLogTo(const std::function<void(const std::string&)>& line) {
@@ -276,7 +294,15 @@ void DumpDesyncLog() {
 
 void InstallDesyncHooks(bool on) {
     session::OnDesyncTick = on ? std::function<void()>(DesyncTick) : nullptr;
-    session::OnDumpDesyncLog = on ? std::function<void()>(DumpDesyncLog) : nullptr;
+    session::OnDumpDesyncLog = nullptr;
+    if (!on) return;
+    // The dump says where the snapshot went: the players compare the files of their machines.
+    session::OnDumpDesyncLog = [] {
+        DumpDesyncLog();
+        std::printf("KorvFull: desync log dumped at tick %d to %s_%d_.txt\n", GameTick,
+                    DebugLogFileName(kDesyncLogChannel).c_str(), LogFileNumber);
+        std::fflush(stdout);
+    };
 }
 
 } // namespace korv::multiplayer

@@ -58,6 +58,13 @@ void DumpDesyncLog();
 // The same through another writer of lines.
 void DumpDesyncLogTo(const std::function<void(const std::string&)>& line);
 
+// A test setting: one counted field of this machine's world changes (the
+// first placed object's life grows by one), so that its check value differs.
+void ChangeOneCountedField();
+// A test setting of a game in the window: the change above comes before
+// that tick (0: never).
+void SetTestDesyncTick(int32_t tick);
+
 // Installs DesyncTick and DumpDesyncLog in the session's hooks, or takes them out.
 void InstallDesyncHooks(bool on);
 

@@ -3,6 +3,8 @@
 #include "core/cp1252.h"
 #include "core/lang.h"
 #include "frontend/menu/main_menu.h"
+#include "gameui/pause_flags.h"
+#include "graphics/main_window.h"
 #include "multiplayer/server.h"
 #include "multiplayer/server_lines.h"
 #include "multiplayer/session.h"
@@ -25,6 +27,8 @@ public:
     bool Lagging() override { return s_.Lagging(); }
     bool HostChanging() override { return s_.HostChanging(); }
     bool Paused() override { return s_.Paused(); }
+    void RequestPause(bool pause) override { pause ? s_.Pause() : s_.Unpause(); }
+    int32_t MsPerTick() override { return s_.MsPerTick(); }
     uint8_t State() override { return s_.SessionState(); }
     bool Joined() override { return s_.Joined(); }
     void QueueCommand(const std::string& text) override { s_.QueueCommand(text); }
@@ -127,7 +131,7 @@ bool TMultiGameHooks::MultiWaitForTick() {
     if (link_.Lagging() || link_.HostChanging() || ScriptGameState.end_of_mission != 0) return false;
     if (gameCmds_.Count() > 0) throw Error("Multiplayer: CmdsCount>0 in MultiWaitForTick");
     const uint32_t start = clock_.Now();
-    while (!link_.Paused()) {
+    for (;;) {
         int32_t unexpected = -1;
         link_.WithTickQueue([&](TTickList& queue, int32_t) {
             while (queue.Count() > 0) {
@@ -146,6 +150,9 @@ bool TMultiGameHooks::MultiWaitForTick() {
             throw Error("Multiplayer: Expected tick " + std::to_string(GameTick) + ", queue contains tick " +
                         std::to_string(unexpected));
         if (gameCmds_.Count() > 0) break;
+        // Paused, the server sends no more ticks: the ticks it sent before
+        // still run, so every machine stands still at the same tick.
+        if (link_.Paused()) break;
         if (clock_.Now() - start > kWaitForTickMs) break;
         clock_.Pause(kWaitStepMs);
     }
@@ -165,7 +172,7 @@ bool TMultiGameHooks::MultiWaitForTick() {
 void TMultiGameHooks::MultiGameEnded() {
     session::OnGameKey = nullptr;
     link_.Leave();
-    link_.CloseNetwork();
+    if (ui_->TakeNetworkOpened()) link_.CloseNetwork();
     ui_->ShowMultiDebrief(ScriptGameState.end_of_mission == session::kEndMultiplayerVictory);
     ui_->ShowDesktopAndMainMenu();
 }
@@ -186,6 +193,12 @@ void TMultiGameHooks::MultiPollSession() {
         return;
     }
     if (state != kStateRunning) return;
+    session::SessionTickInterval = link_.MsPerTick();
+    if (const bool paused = link_.Paused(); paused != gameui::MultiplayerPaused) {
+        gameui::MultiplayerPaused = paused;
+        std::printf("KorvFull: the multiplayer game %s at tick %d\n", paused ? "pauses" : "goes on", GameTick);
+        std::fflush(stdout);
+    }
     if (session::MultiWaitingForStart) {
         ui_->HideWaitFor();
         ui_->RunIdleFrames(kStartIdleFrames);
@@ -206,8 +219,10 @@ void TMultiGameHooks::Install() {
     session::OnWaitForTick = [this] { return MultiWaitForTick(); };
     session::OnGameKey = [this](int32_t key) { MultiKeyPressed(key); };
     session::OnGameFrame = [this] { MultiPollSession(); };
+    session::OnRequestPause = [this](bool pause) { link_.RequestPause(pause); };
     frontend::OnGameReturn = [this] { MultiGameEnded(); };
     session::ChatToPlayersHook = [this](const std::string& text) { link_.SendToTeams(text); };
+    NetworkQueueTextHook = [] { return session::MultiStatusText; };
     installed_ = true;
 }
 
@@ -218,8 +233,12 @@ void TMultiGameHooks::Uninstall() {
     session::OnWaitForTick = nullptr;
     session::OnGameKey = nullptr;
     session::OnGameFrame = nullptr;
+    session::OnRequestPause = nullptr;
+    session::SessionTickInterval = 0;
+    gameui::MultiplayerPaused = false;
     frontend::OnGameReturn = nullptr;
     session::ChatToPlayersHook = nullptr;
+    NetworkQueueTextHook = nullptr;
 }
 
 } // namespace korv::multiplayer

@@ -29,6 +29,10 @@ public:
     virtual bool Lagging() = 0;
     virtual bool HostChanging() = 0;
     virtual bool Paused() = 0;
+    // Asks the server to pause (true) or to resume the game for every player.
+    virtual void RequestPause(bool pause) = 0;
+    // The session's milliseconds per tick (0 before the server said).
+    virtual int32_t MsPerTick() = 0;
     virtual uint8_t State() = 0; // the server state the session mirrors
     virtual bool Joined() = 0;
     virtual void QueueCommand(const std::string& text) = 0;
@@ -63,6 +67,9 @@ public:
     virtual void ShowMessage(const std::u16string& /*text*/, int32_t /*lineKind*/) {}
     virtual void ShowMultiDebrief(bool /*victory*/) {}
     virtual void ShowDesktopAndMainMenu() {}
+    // At the game's end: whether the network is to be closed (true: the
+    // start screen opened it, and it will open it again).
+    virtual bool TakeNetworkOpened() { return true; }
 };
 
 // The wait-for dialog of a game without a player at the screen: it answers

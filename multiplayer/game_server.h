@@ -21,9 +21,12 @@ public:
     // Ends the thread without telling anyone (a migration server that lost
     // the election).
     void StopQuietly() { thread_.Stop(); }
-    // Announces the host's quit when a game with other players runs, then
-    // ends the thread.
+    // Announces the host's quit when a game with other players runs, every
+    // 100 ms (looking every 50 ms), at most 20 times, until every player has
+    // acknowledged it; then ends the thread.
     void Stop();
+    static constexpr int32_t kQuitAnnouncements = 20;
+    static constexpr uint32_t kQuitLookMs = 50;
     // The address under which this machine reaches the server.
     NetAddress OwnAddress() const { return thread_.OwnAddress(); }
     TSockThread& Thread() { return thread_; }
@@ -31,6 +34,7 @@ public:
     TServer& Server() { return server_; }
 
 private:
+    platform::MsClock& clock_;
     TServer server_;
     TSockThread thread_;
 };

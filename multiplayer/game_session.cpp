@@ -15,6 +15,7 @@ namespace korv::multiplayer {
 namespace {
 
 std::unique_ptr<ProgramHooks> g_hooks;
+std::function<void()> g_disconnectionReport;
 std::unique_ptr<TMulti> g_session;
 
 uint32_t ReadAddress(const TIniFile& ini, const char* key, uint32_t def) {
@@ -32,6 +33,12 @@ bool ProgramHooks::ModInstalled(const std::string& name) {
         if (platform::EqualNoCaseAscii(dir, name)) return true;
     return false;
 }
+
+void ProgramHooks::ReportDisconnection() {
+    if (g_disconnectionReport) g_disconnectionReport();
+}
+
+void SetDisconnectionReport(std::function<void()> report) { g_disconnectionReport = std::move(report); }
 
 void ProgramHooks::SelectMod(const std::string& name) {
     pendingMod = name;

@@ -4,6 +4,7 @@
 // BindAddress (0.0.0.0), ServerPort (27963), BroadcastAddress (255.255.255.255).
 #include "multiplayer/session.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -21,6 +22,8 @@ public:
     ModIdentity ActiveMod() override;
     bool ModInstalled(const std::string& name) override;
     void SelectMod(const std::string& name) override;
+    // The ladder hears of a game ended by a drop (the start screen's ladder client).
+    void ReportDisconnection() override;
     std::string pendingMod;
     bool modPending = false;
 };
@@ -35,6 +38,8 @@ void CreateGameSession();
 void CloseGameSession();
 // The session; null before CreateGameSession and after CloseGameSession.
 TMulti* GameSession();
+// What the session's ReportDisconnection does (null: nothing).
+void SetDisconnectionReport(std::function<void()> report);
 // The mod folder a join refused for another mod asked to switch to (empty:
 // no mod), once; none when no join asked since the last call.
 std::optional<std::string> TakeLobbyModSwitch();

@@ -19,6 +19,7 @@
 #include "script/game_state.h"
 #include "session/game_start.h"
 #include "session/game_tick.h"
+#include "session/game_options.h"
 #include "session/lockstep_hooks.h"
 #include "session/script_text.h"
 #include "world/map/mapgrid.h"
@@ -167,16 +168,6 @@ std::string Parse(const std::vector<std::string>& args, size_t at, TSwitch& o) {
     }
     if (o.name.empty()) o.name = o.host ? "Host" : "Guest";
     return {};
-}
-
-void ChangeOneCountedField() {
-    for (int32_t i = 0; i < ObjectCount; ++i)
-        if (tjednotka* o = ObjectTable[i]; o != nullptr && o->placed != 0) {
-            ++o->life;
-            std::printf("KorvFull: test setting: life of object %d changed on this machine before tick %d\n",
-                        o->number, GameTick + 1);
-            return;
-        }
 }
 
 // A test setting given to every machine: the first human of side 1 on the
@@ -381,11 +372,6 @@ int Play(const TSwitch& o, platform::MsClock& clock, platform::SharedMsClock* sh
             if (state == kStateLoading || state == kStateRunning) {
                 StartGameHere(s, o);
                 InstallDesyncHooks(true);
-                session::OnDumpDesyncLog = [] {
-                    DumpDesyncLog();
-                    std::printf("KorvFull: desync log dumped at tick %d to %s_%d_.txt\n", GameTick,
-                                DebugLogFileName(kDesyncLogChannel).c_str(), LogFileNumber);
-                };
                 std::printf("KorvFull: loading at clock %u ms\n", clock.Now());
                 hooks.Install();
                 for (size_t i = 0; i < GamePlayers.size() && i < present.size(); ++i)
@@ -614,6 +600,10 @@ std::optional<int> RunHeadlessMultiplayer(const std::vector<std::string>& args) 
     }
     platform::MsClock& clock = shared ? static_cast<platform::MsClock&>(*shared) : platform::SystemClock();
     InstallHeadlessGameModule();
+    // The players of a headless game choose no game options: they post no
+    // option lines, whose tick the server's merge would give by the network's
+    // timing, so that a game and its reference run agree tick by tick.
+    session::SetGameOptionSetters(nullptr);
     int code = 0;
     try {
         code = Play(o, clock, shared.get());

@@ -249,6 +249,19 @@ void TServer::DoTimer() {
     if (hostChangePending_.load()) {
         ApplyPendingHostChange();
     }
+    if (quitAnnounce_.exchange(false)) {
+        if (state_ == kStateRunning && ActiveCount() > 1) {
+            if (ownSlot_ >= 0 && size_t(ownSlot_) < clients_.size()) {
+                clients_[size_t(ownSlot_)].quitAcknowledged = 1;
+            }
+            quitAcknowledgedByAll_.store(EveryoneAcknowledgedQuit());
+            if (!quitAcknowledgedByAll_.load()) {
+                AnnounceHostQuit();
+            }
+        } else {
+            quitAcknowledgedByAll_.store(true);
+        }
+    }
     switch (state_) {
     case kStateLobby: LobbyTimer(); break;
     case kStateLoading: LoadingTimer(); break;
@@ -475,6 +488,7 @@ void TServer::HandleKeepAlive(const Frame& f) {
     c.backlog = std::max(k.backlog, 0);
     if (k.hostChange) {
         c.quitAcknowledged = 1;
+        quitAcknowledgedByAll_.store(EveryoneAcknowledgedQuit());
     }
     if (!c.statusReplies.Take(clock_.Now())) {
         refusals_.Note(TRefusal::StatusTooFast);
@@ -607,6 +621,11 @@ void TServer::Announce(uint8_t kind, const std::string& text, int32_t sender) {
             Send(c.address, out_);
         }
     }
+}
+
+bool TServer::EveryoneAcknowledgedQuit() const {
+    return std::all_of(clients_.begin(), clients_.end(),
+                       [](const TClientInfo& c) { return c.dropped != 0 || c.quitAcknowledged != 0; });
 }
 
 void TServer::AnnounceHostQuit() {

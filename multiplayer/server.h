@@ -98,9 +98,18 @@ public:
     void Announce(uint8_t kind, const std::string& text, int32_t sender);
     // Tells every client that the host quits (the server is about to close).
     void AnnounceHostQuit();
+    // Whether every player not dropped has acknowledged the host's quit.
+    bool EveryoneAcknowledgedQuit() const;
     // Set before the thread stops: a running game with other players then
     // hears of the host's quit when the server ends.
     void QuitOnStop() { quitOnStop_.store(true); }
+    // From the owner's thread while the server runs: the next timer pass
+    // tells every player once more that the host quits a running game (the
+    // host's own entry counts as told); with no such game it tells nobody
+    // and counts every player as told.
+    void RequestQuitAnnounce() { quitAnnounce_.store(true); }
+    // Every player of the running game has acknowledged the host's quit.
+    bool QuitAcknowledgedByAll() const { return quitAcknowledgedByAll_.load(); }
 
     // Host change: a migration server (created paused) takes the session's
     // tick history, oldest first, as sent ticks, and its players; then it
@@ -233,6 +242,7 @@ private:
     int32_t nextPlayerId_ = 0;
     bool paused_ = false;
     std::atomic<bool> quitOnStop_{false};
+    std::atomic<bool> quitAnnounce_{false}, quitAcknowledgedByAll_{false};
     int32_t ownSlot_ = 0, oldHostSlot_ = 0;
     bool oldHostQuit_ = false;
     std::atomic<bool> takeOver_{false};

@@ -258,11 +258,12 @@ void TMulti::OnLadderNames(const Frame& f) {
     if (m.version < playersVersion_.load()) {
         return;
     }
+    // Only the players list advances the applied version: a newer version
+    // taken from these fields would leave that version's list unasked for.
     for (int i = 0; i < kMaxPlayers; ++i) {
         game_.players[size_t(i)].ladderName = m.names[size_t(i)];
         game_.players[size_t(i)].ladderUser = m.users[size_t(i)];
     }
-    playersVersion_.store(m.version);
 }
 
 void TMulti::OnPlayerSettings(const Frame& f) {
@@ -280,7 +281,6 @@ void TMulti::OnPlayerSettings(const Frame& f) {
         p.sex = m.slots[size_t(i)].sex;
         p.spectator = m.slots[size_t(i)].spectator;
     }
-    playersVersion_.store(m.version);
 }
 
 void TMulti::OnOptions(const Frame& f) {

@@ -89,4 +89,11 @@ void DeleteAllAreas() {
     while (AreaCount > 0) DeleteArea(AreaCount);
 }
 
+int32_t TAreaCommandHooks::NamedAreaCount() { return AreaCount; }
+
+void InstallAreaCommandHooks() {
+    static TAreaCommandHooks hooks;
+    SetCommandHooks(&hooks);
+}
+
 } // namespace korv

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "behaviour/command_hooks.h"
 #include "world/map/mapgrid.h"
 
 namespace korv {
@@ -36,6 +37,14 @@ extern std::unique_ptr<tarea> AreaTable[kMaxAreas];
 extern int32_t AreaCount;
 // Per digit the number of the area with that shortcut, 0 for none.
 extern int32_t AreaShortcuts[10];
+
+// The command interpreter's answers about the named areas (an area order
+// names one of them); the game screen's command hooks are made over these.
+class TAreaCommandHooks : public TCommandHooks {
+public:
+    int32_t NamedAreaCount() override;
+};
+void InstallAreaCommandHooks();
 
 // The area n (1..AreaCount), or null.
 tarea* GetArea(int32_t n);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "script/value.h"
+#include "world/sides/sides.h"
 
 namespace korv {
 
@@ -78,14 +79,12 @@ extern TScriptGameState ScriptGameState;
 class TScriptGameHooks {
 public:
     virtual ~TScriptGameHooks() = default;
-    // The show-everything flag of the viewer (2: everything, 0: the side's view).
-    virtual void SetShowEverything(int32_t flag) { show_everything_ = flag; }
-    virtual int32_t ShowEverything() { return show_everything_; }
+    // The show-everything flag of the viewer (2: everything, 0: the side's
+    // view), kept in the world's game-wide state; the view shows the map by it.
+    virtual void SetShowEverything(int32_t flag) { LocalShowEverything = static_cast<uint8_t>(flag); }
+    virtual int32_t ShowEverything() { return LocalShowEverything; }
     // The local side changed: every unit is deselected and the portraits rebuilt.
     virtual void LocalSideChanged() {}
-
-private:
-    int32_t show_everything_ = 0;
 };
 void SetScriptGameHooks(TScriptGameHooks* hooks);
 TScriptGameHooks& ScriptGameHooks();

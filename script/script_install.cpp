@@ -1,5 +1,6 @@
 #include "script/script_install.h"
 
+#include "script/areas.h"
 #include "script/blast_game_speed.h"
 #include "script/event_raise.h"
 #include "script/game_state.h"
@@ -12,6 +13,8 @@ void InstallScriptHooks() {
     InstallWorldScriptNames();
     InstallScriptGameVariables();
     InstallScriptBlastSpeed();
+    // An area order names one of the mission's areas.
+    InstallAreaCommandHooks();
 }
 
 } // namespace korv

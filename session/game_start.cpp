@@ -27,6 +27,7 @@
 #include "world/map/movecost.h"
 #include "world/map/preprocess.h"
 #include "world/objects/objects.h"
+#include "world/sides/side_options.h"
 #include "world/sides/sides.h"
 #include "world/units/visibility.h"
 
@@ -76,6 +77,8 @@ std::string ProfileFolder() { return "UserProfiles\\" + platform::Utf16ToCp1252(
 std::string CampaignTempFile() { return ProfileFolder() + "\\TempSaves\\tmp.txt"; }
 
 void ResetGameState() {
+    // A new game starts without the side and unit options of the last one.
+    ResetSideOptionTables();
     ClearTemporarySights();
     InitSideSlots();
     InitResearchTables();
@@ -155,6 +158,8 @@ void StartMission(const std::string& name) {
     TStarting starting;
     ResetGameState();
     LoadMission(name, true);
+    // The map's node tints start at 0 or above.
+    ClearNegativeTints();
     const TMissionContext& m = CurrentMission();
     if (StartFromCampaignInput) {
         CampaignInputFile = CampaignTempFile();
@@ -214,6 +219,7 @@ void StartCampaignMission(const std::string& saveFileName, int32_t answer, bool 
     const TCampaignMission mission = tree.CampaignSaveMission(CurrentCampaignSave, answer);
     DebriefKind = mission.debrief_kind;
     LoadMission("__" + CampaignSide + "\\" + mission.map_name, true);
+    ClearNegativeTints();
     hooks->LoadingPhase(kPhasePrepare);
     ResetMissionRunState();
     hooks->ClearShotEffects();

@@ -2,6 +2,7 @@
 
 #include "ai/mc_tasks.h"
 #include "behaviour/command_queue.h"
+#include "behaviour/search/search_drivers.h"
 #include "behaviour/unit_pass.h"
 #include "platform/sync.h"
 #include "script/game_state.h"
@@ -44,6 +45,8 @@ uint32_t TGameTickSteps::Now() { return platform::TickCount(); }
 void TGameTickSteps::MeterNewColumn() { TickMeter.NewColumn(); }
 void TGameTickSteps::MeterAdd(int32_t series, uint32_t ms) { TickMeter.Add(series, ms); }
 void TGameTickSteps::ApplyGameOptions() { session::ApplyGameOptions(); }
+void TGameTickSteps::ZeroOrderTimes() { SearchMarkingMs = SearchExpansionMs = 0; }
+uint32_t TGameTickSteps::OrderTime(int32_t part) { return part == 0 ? SearchMarkingMs : SearchExpansionMs; }
 void TGameTickSteps::RunScripts() { SAIL_run_tick(); }
 void TGameTickSteps::UpdateMcTasks() { korv::UpdateMcTasks(); }
 int32_t TGameTickSteps::CheckMissionEnd() { return session::CheckMissionEnd(); }

@@ -44,9 +44,10 @@ public:
     virtual void ApplyGameOptions();
     virtual void RunScripts();
     virtual void UpdateMcTasks();
-    virtual void ZeroOrderTimes() {}
-    // The two order-execution totals the per-unit pass measured this tick.
-    virtual uint32_t OrderTime(int32_t /*part*/) { return 0; }
+    virtual void ZeroOrderTimes();
+    // The two order-execution totals the per-unit pass measured this tick:
+    // part 0 the searches' goal marking, part 1 their expansion.
+    virtual uint32_t OrderTime(int32_t part);
     virtual void UpdateMusic(bool forced) { TickSounds().UpdateMusic(forced); }
     virtual int32_t CheckMissionEnd();
     virtual void FinishGame();

@@ -21,9 +21,16 @@ extern std::function<void(int32_t key)> OnGameKey;
 extern std::function<void()> OnDesyncTick;
 extern std::function<void()> OnDumpDesyncLog;
 
+// The player asks the multiplayer game to pause (true) or to go on (false):
+// the server pauses or resumes it for every player.
+extern std::function<void(bool pause)> OnRequestPause;
+
 // Entries left in the session's tick queue after the last wait (the game
 // screen runs more ticks in a frame while more than 20 wait).
 extern int32_t MultiTickQueueLength;
+// The milliseconds of one tick of the multiplayer session (the server's
+// batch interval over the five ticks of a batch); 0 before the server said.
+extern int32_t SessionTickInterval;
 // The frame statistics line of the network (at most 255 characters).
 extern std::string MultiStatusText;
 // From the start of a multiplayer game until it runs: no tick is run.

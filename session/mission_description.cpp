@@ -7,6 +7,7 @@
 #include "core/textfile.h"
 #include "core/widestr.h"
 #include "platform/error.h"
+#include "world/objects/worldlinks.h"
 #include "world/sides/sides.h"
 
 namespace korv::session {
@@ -144,6 +145,10 @@ void ReadMissionDescription(const std::string& name, bool withMap) {
     mission.libraries.clear();
     mission.non_campaign = true;
     mission.campaign = mission.mission = 0;
+    // The world's experience rules take the mission's number and campaign
+    // as the keyword gives them: the map's people made before it count none.
+    MissionNumber = 0;
+    MissionOfCampaign = false;
     mission.author.clear();
     mission.input_name.clear();
     mission.output_name.clear();
@@ -184,6 +189,8 @@ void ReadMissionDescription(const std::string& name, bool withMap) {
                 mission.campaign = NextInt(r);
                 mission.mission = NextInt(r);
                 mission.non_campaign = mission.campaign == 0;
+                MissionNumber = mission.mission;
+                MissionOfCampaign = !mission.non_campaign;
             } else if (word == "AUTOR") {
                 if (IsEndMark(r.Next())) Expected("END_OF_MISSION", r.token, r.line);
                 mission.author = r.token;
@@ -200,6 +207,8 @@ void ReadMissionDescription(const std::string& name, bool withMap) {
         throw;
     }
     TextFileClose(r.f);
+    // The mission's nation: its interface, its debriefing chapters, its texts.
+    CampaignNation = static_cast<uint8_t>(mission.campaign >= 0 && mission.campaign <= 255 ? mission.campaign : 0);
     LoadMissionTexts();
     mission.hints.Clear();
     const std::string hints = LocalizeDataName("Campaigns\\hints.wri");

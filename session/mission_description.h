@@ -14,6 +14,7 @@ struct TMissionContext {
     std::string name;        // the folder below "Missions\" as given
     std::string folder;      // "Missions\" + name + "\"
     std::string pak_name;    // the mission's own pak, empty when none was linked
+    std::string map_data_pak; // the map's data pak (its ground files), empty when none was linked
     int32_t campaign = 0;    // 0 none, 1 .. 4 by the campaign name table
     int32_t mission = 0;
     bool non_campaign = true;
@@ -27,6 +28,13 @@ struct TMissionContext {
     TUnicodeStringList hints;
 };
 TMissionContext& CurrentMission();
+
+// Outside a multiplayer game, the pak of a map's ground files (the terrain
+// tile file's name without its extension, followed by "_data") is linked
+// into the game pak when it is there, and unlinked again as the game ends.
+// The sample game keeps its ground files in its common archive, so a map
+// without such a pak loads as before.
+void LinkMapDataPak(const std::string& tile_file);
 
 // Campaign names by number: 0 "Mp", 1 "Am", 2 "Ar", 3 "Ru", 4 "Ap".
 const char* CampaignName(int32_t number);

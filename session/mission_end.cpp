@@ -32,6 +32,12 @@ void TMissionEndHooks::UnlinkMissionPak(const std::string& name) {
     if (GamePak) RemovePakFile(*GamePak, name);
 }
 
+void TMissionEndHooks::UnlinkMapDataPak() {
+    std::string& name = CurrentMission().map_data_pak;
+    if (GamePak && !name.empty()) RemovePakFile(*GamePak, name);
+    name.clear();
+}
+
 
 bool QuickRestartSaveExists = false;
 bool QuickRestartSaveRequested = false;

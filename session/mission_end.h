@@ -56,7 +56,7 @@ public:
     // map's data pak out of the game pak.
     // Drops the link that the mission's load made into the game's archive.
     virtual void UnlinkMissionPak(const std::string& name);
-    virtual void UnlinkMapDataPak() {}
+    virtual void UnlinkMapDataPak();
     // The desync instruments' dump (lockstep_hooks.h), when installed.
     virtual void DumpDesyncLog();
 };

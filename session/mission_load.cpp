@@ -31,6 +31,15 @@ std::vector<std::string> Narrow(const TUnicodeStringList& list) {
 }
 } // namespace
 
+void LinkMapDataPak(const std::string& tile_file) {
+    TMissionContext& mission = CurrentMission();
+    if (!GamePak || MultiplayerGame != 0 || tile_file.size() <= 4 || !mission.map_data_pak.empty()) return;
+    const std::string name = tile_file.substr(0, tile_file.size() - 4) + "_data";
+    AddPakFile(*GamePak, name, true);
+    for (const TPak::TLinkName& l : GamePak->LinkNames())
+        if (PakSameText(l.Name, name)) mission.map_data_pak = name;
+}
+
 bool TMissionLoadHooks::LinkMissionPak(const std::string& pak_name, bool described) {
     if (!GamePak) return false;
     const auto linked = [&] {

@@ -60,6 +60,7 @@
 #include "graphics/sprite_tables.h"
 #include "graphics/pixel_format.h"
 #include "tools/sample_effects.h"
+#include "tools/view_teardown.h"
 #include "view/effects/birds.h"
 #include "view/effects/effect_pass.h"
 #include "view/effects/explosions.h"
@@ -259,6 +260,8 @@ void PlaceScene(bool full) {
             bc.addon2 = static_cast<uint8_t>(cls == 8 ? 11 : 9);
             if (tbuilding* o = CreateBuilding(bc); o != nullptr) {
                 LoadUnitBuildingSprites(o), PrepareObjectPalettes(o);
+                // The damaged ones were seen whole before they were hit.
+                if (m % 4 >= 2) ObjectPictures().DrawBuilding(o, 0);
                 switch (m % 4) {
                 case 1: o->activity = 18, o->act_duration = 100, o->act_progress = 40; break;
                 case 2: o->life = 300; break;
@@ -283,6 +286,7 @@ void PlaceScene(bool full) {
         }
         TViewRemains r;
         const TPoint32 at = HexToScreen(44, 26);
+        r.col = 44, r.row = 26;
         r.body_x = at.x, r.body_y = at.y, r.pool_x = at.x + 4, r.pool_y = at.y + 2, r.dir = 2, r.class_ = 1, r.nation = 1;
         ReportRemains(1, r);
         ReportBattleFlag(1, TViewBattleFlag{38, 24, 1, 100});
@@ -525,13 +529,7 @@ int Run(int argc, char** argv) {
     ClearSmoke();
     FreeLaserPictures();
     FreeBirdPictures();
-    ObjectPictures().FreeAll();
-    ClearRemainsAndFlags();
-    FreeAllObjectPalettes();
-    FreeGameView();
-    FreeFixedSprites();
-    FreeMapGrid(CurrentMap);
-    SetDataSources({}, {});
+    tools::FreeDrawnView();
     return 0;
 }
 

@@ -204,7 +204,9 @@ enc::Bytes Flashes(int32_t n, uint32_t colour, double r) {
 // Building effects. A building's picture leaves out alpha items and gives
 // its effects no palette, so they are shadow sets (smoke and heat that darken
 // what lies behind) or depth sets (dark moving parts). Each is anchored at its
-// foot, so that an item's offset puts it on the roof.
+// foot, so that an item's offset puts it on the roof; the depth sets stand in
+// front of the building's walls (whose depth is their height, up to the roof).
+constexpr uint8_t kOnBuildingDepth = 61;
 enc::TFrame FootFrame(int32_t w, int32_t h, enc::Bytes data) {
     enc::TFrame f;
     f.width = static_cast<uint16_t>(w), f.height = static_cast<uint16_t>(h);
@@ -239,7 +241,7 @@ enc::Bytes BuildingVane(int32_t n) {
     std::vector<enc::TFrame> frames;
     constexpr int32_t kSide = 13;
     for (int32_t f = 0; f < n; ++f) {
-        std::vector<uint8_t> idx(kSide * kSide, 0), depth(kSide * kSide, 1);
+        std::vector<uint8_t> idx(kSide * kSide, 0), depth(kSide * kSide, kOnBuildingDepth);
         for (int32_t b = 0; b < 3; ++b) {
             const double a = 2 * kPi * (b / 3.0 + static_cast<double>(f) / (3 * n));
             for (double k = 0; k <= 6; k += 0.5) {
@@ -258,7 +260,7 @@ enc::Bytes BuildingBeacon(int32_t n) {
     std::vector<enc::TFrame> frames;
     constexpr int32_t kW = 7, kH = 12;
     for (int32_t f = 0; f < n; ++f) {
-        std::vector<uint8_t> idx(kW * kH, 0), depth(kW * kH, 1);
+        std::vector<uint8_t> idx(kW * kH, 0), depth(kW * kH, kOnBuildingDepth);
         for (int32_t y = 5; y < kH; ++y) idx[static_cast<size_t>(y * kW + 3)] = 201;
         const int32_t r = f < n / 2 ? 3 : 1;
         for (int32_t y = 0; y < 6; ++y)

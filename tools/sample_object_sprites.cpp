@@ -14,6 +14,7 @@
 #include "tools/sample_cursors.h"
 #include "tools/sample_effects.h"
 #include "tools/sample_grass.h"
+#include "tools/sample_selection.h"
 #include "tools/sample_silhouettes.h"
 #include "tools/sprite_encode.h"
 #include "world/rules/def_buildings.h"
@@ -152,11 +153,13 @@ private:
 int WriteFixedSprites(const std::string& outDir) {
     TAskingSource source;
     int count = 0;
-    // The grass tufts, the effects and the cursors are drawn for what they are; every
-    // other set of the group is a numbered box.
+    // The grass tufts, the effects, the cursors and the selection marks and
+    // bars are drawn for what they are; every other set of the group is a
+    // numbered box.
     std::map<std::string, std::vector<uint8_t>> drawn = SampleGrassFiles();
     drawn.merge(SampleEffectFiles());
     drawn.merge(SampleCursorFiles());
+    drawn.merge(SampleSelectionFiles());
     for (auto& [name, bytes] : drawn) {
         std::string path = outDir + "/" + name;
         for (char& c : path)

@@ -27,6 +27,16 @@ struct TCanvas {
         idx[static_cast<size_t>(y * w + x)] = c;
         depth[static_cast<size_t>(y * w + x)] = d;
     }
+    // Every pixel's depth offset becomes its height above the foot point
+    // (the anchor, oy rows below the top) plus lift, at least 1: what stands
+    // higher on the screen is nearer, so a person behind a building is
+    // hidden by its wall and one in front of it is not, and only the feet of
+    // a person in water sink under its surface.
+    void Heights(int32_t oy, int32_t lift = 0) {
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                depth[static_cast<size_t>(y * w + x)] = static_cast<uint8_t>(std::clamp(-(oy + y) + 1 + lift, 1, 200));
+    }
     void Fill(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t c) {
         for (int32_t y = y0; y <= y1; ++y)
             for (int32_t x = x0; x <= x1; ++x) Put(x, y, c);
@@ -133,9 +143,12 @@ enc::TFrame PersonFrame(int32_t i, int32_t anim_count, int32_t number, bool shad
     c.Outline();
     const int16_t sx = static_cast<int16_t>(std::nearbyint(6 * std::cos(h)));
     const int16_t sy = static_cast<int16_t>(std::nearbyint(5 * std::sin(h)));
-    // Anchors (x, depth, y) from the foot point: head, shot, muzzle.
-    return c.Frame(shadow, -10, -28, {0, 4, static_cast<int16_t>(top - 28 - 3), sx, 6, static_cast<int16_t>(top - 26 + sy),
-                                     sx, 6, static_cast<int16_t>(top - 26 + sy)});
+    c.Heights(-28);
+    // Anchors (x, depth, y) from the foot point: head, shot, muzzle, each at
+    // the depth of its height.
+    const int16_t head_y = static_cast<int16_t>(top - 28 - 3), shot_y = static_cast<int16_t>(top - 26 + sy);
+    return c.Frame(shadow, -10, -28, {0, static_cast<int16_t>(-head_y), head_y, sx, static_cast<int16_t>(-shot_y), shot_y,
+                                     sx, static_cast<int16_t>(-shot_y), shot_y});
 }
 
 enc::TFrame FallFrame(int32_t i, bool shadow) {
@@ -255,17 +268,20 @@ enc::TFrame BuildingFrame(int32_t state, int32_t stage_count, bool stage, int32_
         for (int32_t x = 10; x <= 53; x += 8) c.Line(x, 51, x, 14, kDark);
     c.Number(26, top + 8 < 44 ? top + 8 : 44, number % 100, kWhite);
     c.Outline();
+    c.Heights(-48);
     return c.Frame(shadow, -32, -48, {0, 30, static_cast<int16_t>(top - 48)});
 }
 
-enc::TFrame PartFrame(int32_t i, int32_t size) {
+enc::TFrame PartFrame(int32_t i, int32_t size, int32_t lift) {
     TCanvas c(size, size);
     const double h = Heading(i % 36);
     const int32_t m = size / 2;
     c.Fill(m - 1, m - 1, m + 1, m + 1, static_cast<uint8_t>(10 + i % 10));
     c.Line(m, m, m + (m - 1) * std::cos(h), m + (m - 1) * std::sin(h), kWhite);
+    for (uint8_t& d : c.depth) d = static_cast<uint8_t>(d + lift);
     // A turret's second anchor seats its gunner.
-    return c.Frame(false, -m, -m, {0, 2, 0, 0, 4, -2});
+    const int16_t l = static_cast<int16_t>(lift);
+    return c.Frame(false, -m, -m, {0, static_cast<int16_t>(2 + l), 0, 0, static_cast<int16_t>(4 + l), -2});
 }
 
 enc::TFrame LegFrame(int32_t i) {
@@ -285,8 +301,12 @@ enc::TFrame LegFrame(int32_t i) {
     return c.Frame(false, -5, -15, {0, 2, static_cast<int16_t>(-length)});
 }
 
+// A building's own animation items stand on its walls and roof: they are
+// lifted in front of the building's own heights, and so is a turret's gun.
+constexpr int32_t kItemLift = 60;
+
 enc::TFrame BuildingItemFrame(int32_t i, int32_t animation) {
-    if (animation == 2) return PartFrame(i, 11);
+    if (animation == 2) return PartFrame(i, 11, kItemLift);
     TCanvas c(16, 20);
     if (animation == 1) {
         // A mast with a flag whose cloth waves: its rows shift by the frame.
@@ -305,6 +325,7 @@ enc::TFrame BuildingItemFrame(int32_t i, int32_t animation) {
         c.Line(2, 11, 2 + 12 * std::cos(a), 11 + 10 * std::sin(a), kWhite);
     }
     c.Outline();
+    for (uint8_t& d : c.depth) d = static_cast<uint8_t>(d + kItemLift);
     return c.Frame(false, -2, -19, {});
 }
 

@@ -28,7 +28,8 @@ spriteenc::TFrame WeaponFrameShape(int32_t i, int32_t number);
 spriteenc::TFrame BuildingFrame(int32_t state, int32_t stage_count, bool stage, int32_t band, int32_t number,
                                 bool shadow);
 // A small part (engine, control, wheel, animation item): a dot of the angle.
-spriteenc::TFrame PartFrame(int32_t i, int32_t size);
+// lift raises its depth and its anchors' (a building's turret).
+spriteenc::TFrame PartFrame(int32_t i, int32_t size, int32_t lift = 0);
 // A special wheel: a pad, a leg pushed out by its state, a striding leg.
 spriteenc::TFrame LegFrame(int32_t i);
 // A building's own animation set (1-3): a waving flag, a turret part by its

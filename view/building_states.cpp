@@ -4,7 +4,6 @@
 #include <string>
 
 #include "core/log.h"
-#include "view/object_fields.h"
 #include "world/economy/extensions.h"
 #include "world/objects/objects.h"
 #include "world/rules/def_buildings.h"
@@ -27,15 +26,15 @@ int32_t BuildingConstructionStages(const tdefbuilding& d) { return d.anim_b_part
 
 int32_t BuildingDamageStages(const tdefbuilding& d) { return d.anim_b_parts; }
 
-void SelectDamageStage(const tbuilding* b, const tdefbuilding& d, int32_t life, TBuildingStateFlags& f) {
+void SelectDamageStage(const tdefbuilding& d, int32_t life, int32_t highest, TBuildingStateFlags& f) {
     const int32_t c = d.building_class;
     const int32_t s = BuildingDamageStages(d);
-    if (ViewHighestLife(b) <= 500 || c == 1 || c == 5 || c == 32 || c == 33 || c == 34 || s < 1) return;
+    if (highest <= 500 || c == 1 || c == 5 || c == 32 || c == 33 || c == 34 || s < 1) return;
     if (f.band == 2) f.stage_mode = true, f.stage = s, f.idle = false;
     if (f.band == 3) f.stage_mode = true, f.stage = s >= 2 ? (s - 2) * life / 250 + 1 : 1, f.idle = false;
 }
 
-TBuildingStateFlags BuildingStateFlags(tbuilding* b, const tdefbuilding& d) {
+TBuildingStateFlags BuildingStateFlags(tbuilding* b, const tdefbuilding& d, int32_t highest) {
     TBuildingStateFlags f;
     int32_t life = b->life;
     if (b->max_life > 0 && life > b->max_life) {
@@ -60,7 +59,7 @@ TBuildingStateFlags BuildingStateFlags(tbuilding* b, const tdefbuilding& d) {
         f.working = CanBuildingWorkNow(b);
         f.idle = !f.working;
         break;
-    default: SelectDamageStage(b, d, life, f); break;
+    default: SelectDamageStage(d, life, highest, f); break;
     }
     if (b->occupant_count > 0) f.occupied = true, f.idle = false;
     return f;

@@ -24,10 +24,11 @@ int32_t BuildingLifeBand(int32_t life);
 // each is read here alone, so that a count of its own plugs in at one place.
 int32_t BuildingConstructionStages(const tdefbuilding& d);
 int32_t BuildingDamageStages(const tdefbuilding& d);
-// A damaged building (band 2 or 3, once it stood above 500) shows a damage
-// stage in place of its band's states; classes 1, 5 and 32-34 never do.
-void SelectDamageStage(const tbuilding* b, const tdefbuilding& d, int32_t life, TBuildingStateFlags& f);
-TBuildingStateFlags BuildingStateFlags(tbuilding* b, const tdefbuilding& d);
+// A damaged building (band 2 or 3, once its life stood above 500: highest
+// is the highest life it reached) shows a damage stage in place of its
+// band's states; classes 1, 5 and 32-34 never do.
+void SelectDamageStage(const tdefbuilding& d, int32_t life, int32_t highest, TBuildingStateFlags& f);
+TBuildingStateFlags BuildingStateFlags(tbuilding* b, const tdefbuilding& d, int32_t highest);
 // The first matching state (0-based), or the count of states when none matches.
 int32_t SelectBuildingState(const tdefbuilding& d, const TBuildingStateFlags& f);
 

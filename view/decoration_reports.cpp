@@ -38,6 +38,7 @@ void ViewRemainsMade(const void* record) {
     const TPoint32 body = HexToScreen(r->x, r->y);
     const TPoint32 pool = back < 0 ? body : HexToScreen(r->x + HexDirX[back], r->y + HexDirY[back]);
     TViewRemains v;
+    v.col = r->x, v.row = r->y;
     v.body_x = body.x, v.body_y = body.y;
     v.pool_x = pool.x, v.pool_y = pool.y;
     v.dir = r->dir;

@@ -3,7 +3,9 @@
 #include "graphics/dirty_rects.h"
 #include "graphics/object_palettes.h"
 #include "graphics/reg_pic.h"
+#include "view/effects/ground_spots.h"
 #include "view/hex_geometry.h"
+#include "view/object_pictures.h"
 #include "world/map/mapgrid.h"
 #include "world/objects/objects.h"
 
@@ -77,7 +79,7 @@ TFogObject& TFogObject::operator=(TFogObject&& o) noexcept {
     record = std::move(o.record);
     pictures[0] = o.pictures[0], pictures[1] = o.pictures[1];
     o.pictures[0] = o.pictures[1] = nullptr;
-    dir = o.dir, amount = o.amount, resource = o.resource;
+    dir = o.dir, amount = o.amount, resource = o.resource, highest_life = o.highest_life;
     return *this;
 }
 
@@ -128,6 +130,7 @@ bool AddBuildingFogObject(const tjednotka* o) {
         f.hexes.push_back({static_cast<int16_t>(b->x), static_cast<int16_t>(b->y)});
     for (const thexoffset& h : f.hexes) RemoveFogObjectsAt(h.x, h.y);
     f.record = CopyBuilding(*b);
+    f.highest_life = ObjectPictures().HighestLife(b);
     NewPictures(f, "fogobj - budova");
     Push(std::move(f));
     return true;
@@ -154,7 +157,10 @@ bool AddCrateFogObject(const tjednotka* c) {
 
 bool RemoveFogObjectsAt(int32_t col, int32_t row) {
     thexcell* h = HexAt(col, row);
-    if (h == nullptr || h->fog_objects == 0) return false;
+    if (h == nullptr) return false;
+    // A crater made out of sight shows from the moment its hex is seen.
+    LowerSpotFogAt(col, row);
+    if (h->fog_objects == 0) return false;
     bool any = false;
     for (size_t i = g_fog.size(); i-- > 0;)
         if (Covers(g_fog[i], col, row)) {
@@ -184,6 +190,7 @@ bool FindCrateFogObject(int32_t col, int32_t row) {
 }
 
 void ClearFogObjects() {
+    ResetSpotFog();
     while (!g_fog.empty()) RemoveAt(g_fog.size() - 1);
 }
 
@@ -197,6 +204,7 @@ void RestoreFogObject(TFogObject&& f) {
                 f.hexes.push_back({static_cast<int16_t>(f.x + (*s)[i].x), static_cast<int16_t>(f.y + (*s)[i].y)});
         else
             f.hexes.push_back({static_cast<int16_t>(f.x), static_cast<int16_t>(f.y)});
+        if (f.highest_life < f.record->life) f.highest_life = f.record->life;
         NewPictures(f, "fogobj - budova");
     } else if (f.kind == 2) {
         f.hexes.assign(1, {static_cast<int16_t>(f.x), static_cast<int16_t>(f.y)});

@@ -29,6 +29,8 @@ struct TFogObject {
     uint8_t dir = 0;
     int32_t amount = 0;
     uint8_t resource = 0;
+    // A building's highest life when it was remembered (its damage stages).
+    int32_t highest_life = 0;
 
     TFogObject() = default;
     TFogObject(TFogObject&&) noexcept;

@@ -15,6 +15,7 @@
 #include "graphics/picset.h"
 #include "graphics/rect_manager.h"
 #include "graphics/reg_back.h"
+#include "graphics/reg_pic.h"
 #include "graphics/sprite_tables.h"
 #include "graphics/surf.h"
 #include "graphics/view_geometry.h"
@@ -164,6 +165,8 @@ bool LimitViewToMap() {
 void ResetGameView() {
     LimitViewToMap();
     if (!SectorsBuilt()) BuildSectors();
+    // The grass shades of the mission's colour profile.
+    RefreshGrassShades();
     ResetGround();
     InitViewEffects();
     g_prev.full_redraw = true;
@@ -215,6 +218,8 @@ void DrawGameView(int32_t clock30) {
         for (int32_t i = 0; i < steps; ++i) effects.AgeOrderMarkers();
     }
     g_prev.clock = clock30;
+    // Shadow frames join the pictures only while the shadows option is on.
+    RegPicShadows = effect_options[EO_Shadows];
     const int32_t width = ViewWidth, height = ViewHeight; // scale 1
     if (std::memcmp(g_prev.options, effect_options, sizeof g_prev.options) != 0) {
         g_prev.full_redraw = true;
@@ -304,18 +309,21 @@ void TickViewEffectLayers() {
 
 tlayer* GetObjectLayer2() { return GetObjectLayer(); }
 
-void PrintTimingStats() {
+std::vector<std::string> PrintTimingStats() {
+    std::vector<std::string> lines;
     const TMeter* f = g_meters[0].get();
     const TMeter* s = g_meters[1].get();
-    if (f == nullptr || s == nullptr) return;
+    if (f == nullptr || s == nullptr) return lines;
     const int32_t fa = std::max(f->Average(), 0), sa = std::max(s->Average(), 0);
-    DebugLog(12, "ticks:" + std::to_string(s->FrameCount()));
-    DebugLog(12, "av tick gr/mc/tot (ms):" + std::to_string(fa) + " / " + std::to_string(sa) + " / " +
-                     std::to_string(fa + sa));
+    lines.push_back("ticks:" + std::to_string(s->FrameCount()));
+    lines.push_back("av tick gr/mc/tot (ms):" + std::to_string(fa) + " / " + std::to_string(sa) + " / " +
+                    std::to_string(fa + sa));
     const uint32_t ft = f->Total() / 1000, st = s->Total() / 1000;
-    DebugLog(12, "sum gr/mc/tot (sec):" + std::to_string(ft) + " / " + std::to_string(st) + " / " +
-                     std::to_string(ft + st));
-    if (fa + sa > 0) DebugLog(12, "av fps:" + std::to_string(1000 / (fa + sa)));
+    lines.push_back("sum gr/mc/tot (sec):" + std::to_string(ft) + " / " + std::to_string(st) + " / " +
+                    std::to_string(ft + st));
+    if (fa + sa > 0) lines.push_back("av fps:" + std::to_string(1000 / (fa + sa)));
+    for (const std::string& l : lines) DebugLog(12, l);
+    return lines;
 }
 
 bool LastFrameScrolled(int32_t& dx, int32_t& dy) {

@@ -5,6 +5,7 @@
 // drawn, the timing meters and the view's background items.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace korv {
 
@@ -53,8 +54,9 @@ void DrawViewEffects();
 void TickViewEffects();
 void TickViewEffectLayers();
 tlayer* GetObjectLayer2();
-// Four lines of timing statistics on log channel 12.
-void PrintTimingStats();
+// The timing statistics of a timing demo, four lines written on log
+// channel 12 and returned (none before the meters exist).
+std::vector<std::string> PrintTimingStats();
 
 // Whether the last frame moved the layers by a scroll, and by how much.
 bool LastFrameScrolled(int32_t& dx, int32_t& dy);

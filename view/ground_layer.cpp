@@ -153,8 +153,9 @@ void ResetGround() {
 
 void FreeGroundLayers() {
     free_layer256(g_image);
-    delete g_image_palette;
-    g_image_palette = nullptr;
+    // Out of the colour profile's registry too: the next mission's profile
+    // recolours every registered palette.
+    FreeSpritePalette(g_image_palette);
     g_use_image = false;
     free_layer(g_ground);
     FreeGroundAnims();

@@ -51,7 +51,8 @@ void PaintRect(const TRect& map_rect) {
         }
 }
 
-// The shade palettes of every grass kind, trample state and variant of the rule set.
+} // namespace
+
 void RefreshGrassShades() {
     std::vector<TGrassPaletteSource> sources;
     for (int32_t k = 1; k <= MaxGrassTypes; ++k) {
@@ -64,8 +65,6 @@ void RefreshGrassShades() {
     }
     RefreshTerrainPalettes(sources);
 }
-
-} // namespace
 
 void InitObjectLayer() {
     RefreshGrassShades();

@@ -25,6 +25,10 @@ struct TDrawEntry {
 };
 
 void InitObjectLayer();
+// The shade palettes of every grass kind, trample state and variant of the
+// rule set, from their base palettes under the colour profile in force
+// (at the view's start and again for every mission).
+void RefreshGrassShades();
 void RecreateObjectLayer();
 tlayer* GetObjectLayer();
 void FreeObjectLayer();

@@ -19,6 +19,7 @@
 #include "view/human_aim.h"
 #include "view/human_anims.h"
 #include "view/firing_slots.h"
+#include "view/fog_objects.h"
 #include "view/game_view.h"
 #include "view/object_fields.h"
 #include "view/object_layer.h"
@@ -56,6 +57,11 @@ struct TObjectPictures::TPair {
     // Vehicles: tilts at both ends of the step and the bump start index.
     int32_t start_tilt = 0, end_tilt = 0, bump = 0;
     int32_t shot_tick = -1000;
+    // Buildings: the highest life they were drawn with (-1 before the first).
+    int32_t highest_life = -1;
+    // The position of the last drawing.
+    TPoint32 at{};
+    bool drawn = false;
 };
 
 // Keyed by object number: the number identifies the object for as long as
@@ -376,6 +382,7 @@ TRegPic* TObjectPictures::DrawHuman(tclovek* h, int32_t mode) {
     // A step not yet animated is drawn where the person stands.
     const bool stepping = p.step_activity == h->activity && p.step_x == h->x && p.step_y == h->y;
     const TPoint32 at = StepPoint(p, h, stepping);
+    p.at = at, p.drawn = true;
     p.shot = {at.x, at.y - 40, 72};
     p.turret = ViewTurret(h);
     if (mode != 2 && h->class_ >= 1 && h->class_ <= MaxClasses && h->nation <= 3 && h->sex >= 1 && h->sex <= 2 &&
@@ -421,6 +428,7 @@ void TObjectPictures::DrawPerson(tclovek* h, TPair& p, TRegPic* pic, TPoint32 at
     in.parity = stepping && p.parity, in.facing = h->dir, in.end_dir = stepping ? p.end_dir : h->dir;
     in.carrying = load != 0, in.mounted = mounted;
     in.variant = h->activity == 11 ? ViewPlayVariant(h) : p.variant;
+    in.variant_flag = ViewPoseFlag(h);
     in.class_type5 = c.class_type == 5;
     in.aim_walk = aiming && shot_kind == 1;
     THumanPose pose = HumanBodyPose(r, in);
@@ -591,8 +599,8 @@ int32_t CycledFrame(int32_t f, int32_t type, int32_t period, int32_t c) {
 } // namespace
 
 void TObjectPictures::DrawVehicleParts(tvehicle* v, TPair& p, TRegPic* pic, TPoint32 at, int32_t f, int32_t angle,
-                                       int32_t elapsed, int32_t duration, int32_t base, int32_t special,
-                                       uint8_t wheel_drop) {
+                                       int32_t head_angle, int32_t elapsed, int32_t duration, int32_t base,
+                                       int32_t special, uint8_t wheel_drop) {
     const tdefchassis& cd = tdefvehicles.chassis[v->chassis];
     const TPicSet* chassis = SetOf(ChassisSets[v->chassis]);
     const TObjectPalettes* own = ObjectPalettesOf(v);
@@ -621,13 +629,13 @@ void TObjectPictures::DrawVehicleParts(tvehicle* v, TPair& p, TRegPic* pic, TPoi
             LogZeroAnchor("kulicka kolecka: ", wheel, wf);
         AddIf(pic, at.x + ax - wx, at.y + ay - wy, base + az - wz, wheel, wf, PaletteColours(WheelPalettes[wk]));
     }
-    // The driver's head turns with the body.
+    // The driver's head at its own angle.
     if (v->control == 1 && v->driver != nullptr && FrameAnchor(chassis, f, 0, ax, ay, az)) {
         if (ZeroAnchor(ax, ay, az)) LogZeroAnchor("kulicka pro hlavicku: ", chassis, f);
         if (const tclovek* d = AsHuman(v->driver); d != nullptr && d->sex >= 1 && d->sex <= 2) {
             const int32_t hk = d->face >= 0 && d->face <= MaxHeads ? d->face : 0;
             const TObjectPalettes* dp = ObjectPalettesOf(d);
-            AddIf(pic, at.x + ax, at.y + ay, base + az, SetOf(HeadSets[d->sex][hk]), angle + 1,
+            AddIf(pic, at.x + ax, at.y + ay, base + az, SetOf(HeadSets[d->sex][hk]), Mod(head_angle, 36) + 1,
                   PaletteOr(dp ? dp->head : nullptr, HeadPalettes[d->sex][hk]));
         }
     }
@@ -752,7 +760,16 @@ TRegPic* TObjectPictures::DrawVehicle(tvehicle* v, int32_t mode) {
     const int32_t duration = v->act_duration > 0 ? v->act_duration : 1;
     const int32_t elapsed = v->act_progress < 0 ? 0 : v->act_progress > duration ? duration : v->act_progress;
     TPoint32 at = StepPoint(p, v, stepping && v->activity != 0);
+    // A vehicle of attack kind 12 rams only half a hex forward (39) and back (40).
+    if (stepping && v->attack_kind == 12 && (v->activity == 39 || v->activity == 40)) {
+        const int32_t num = v->activity == 39 ? elapsed : elapsed + duration;
+        at.x = p.from.x + (p.to.x - p.from.x) * num / (2 * duration);
+        at.y = p.from.y + (p.to.y - p.from.y) * num / (2 * duration);
+    }
+    p.at = at, p.drawn = true;
     const int32_t angle = stepping ? VehicleBodyAngle(v->activity, s, e, elapsed, duration) : Mod(6 * v->dir, 36);
+    // The driver looks ahead: his head turns to the end angle in the first half of the step.
+    const int32_t head_angle = stepping ? VehicleHeadAngle(s, e, elapsed, duration) : angle;
     const TVehicleBump bump =
         VehicleBump(v->movement, VehicleBumpEntry(VehicleBumpIndex(v->activity, elapsed, duration, p.bump)),
                     VehicleTiltNow(p.start_tilt, p.end_tilt, elapsed, duration, stepping && v->activity != 0));
@@ -806,7 +823,7 @@ TRegPic* TObjectPictures::DrawVehicle(tvehicle* v, int32_t mode) {
             if (shadow != nullptr && f <= shadow->Count()) pic->AddPic(sh.x, sh.y, sh_depth, shadow, static_cast<uint16_t>(f), nullptr);
             pic->AddPic(at.x, at.y, base, chassis, static_cast<uint16_t>(f),
                         PaletteOr(own ? own->chassis : nullptr, ChassisPalettes[v->chassis]));
-            DrawVehicleParts(v, p, pic, at, f, angle, elapsed, duration, base, special, bump.wheel_drop);
+            DrawVehicleParts(v, p, pic, at, f, angle, head_angle, elapsed, duration, base, special, bump.wheel_drop);
             int32_t ax, ay, az;
             FrameAnchor(chassis, f, 1, ax, ay, az);
             const bool own_picture = v->weapon == 0 || (v->weapon <= MaxWeapons && tdefvehicles.weapons[v->weapon].modify_chassis);
@@ -956,8 +973,11 @@ void TObjectPictures::DrawOccupantShots(tbuilding* b, TRegPic* pic, TPoint32 at)
     }
 }
 
-TRegPic* TObjectPictures::DrawBuilding(tbuilding* b, int32_t mode) {
-    TPair& p = PairOf(b, "budova ");
+TRegPic* TObjectPictures::DrawBuilding(tbuilding* b, int32_t mode) { return DrawBuildingIn(b, mode, PairOf(b, "budova ")); }
+
+TRegPic* TObjectPictures::DrawBuildingIn(tbuilding* b, int32_t mode, TPair& p) {
+    if (b->life > p.highest_life) p.highest_life = b->life;
+    const int32_t highest = p.highest_life;
     TRegPic* pic = Begin(p, mode);
     pic->skipAlpha = 1;
     const TPoint32 at = HexToScreen(b->x, b->y);
@@ -983,7 +1003,7 @@ TRegPic* TObjectPictures::DrawBuilding(tbuilding* b, int32_t mode) {
             }
             DrawBuildingAnimItems(b, kind, dir, p, pic, pos, state, flags.working);
         };
-        part(b->btype, b->dir, at, BuildingStateFlags(b, tdefbuildings.buildings[b->btype]));
+        part(b->btype, b->dir, at, BuildingStateFlags(b, tdefbuildings.buildings[b->btype], highest));
         DrawOccupantShots(b, pic, at);
         // The two extension parts: under construction only for the classes
         // that build them, otherwise as the main part by their own kind.
@@ -997,10 +1017,10 @@ TRegPic* TObjectPictures::DrawBuilding(tbuilding* b, int32_t mode) {
         for (const auto& e : ext) {
             if (b->has_extensions == 0 || e.kind < 1 || e.kind > MaxBuildings) continue;
             const tdefbuilding& d = tdefbuildings.buildings[e.kind];
-            TBuildingStateFlags flags = BuildingStateFlags(b, d);
+            TBuildingStateFlags flags = BuildingStateFlags(b, d, highest);
             if (b->activity == 18 && !e.builds) {
                 flags.stage_mode = false, flags.idle = true;
-                SelectDamageStage(b, d, b->life, flags);
+                SelectDamageStage(d, b->life, highest, flags);
             }
             part(e.kind, e.dir, HexToScreen(e.x, e.y), flags);
         }
@@ -1022,6 +1042,47 @@ void TObjectPictures::UpdateObjectScreenPos(tjednotka* o) {
     p.shot = {at.x, at.y - 40, 72};
 }
 
+TRegPic* TObjectPictures::DrawFogObject(TFogObject& f) {
+    if (!f.record) return nullptr;
+    if (f.kind == 2) return DrawCratePicture(f.record.get(), 1, GameTick, f.pictures);
+    tbuilding* b = AsBuilding(f.record.get());
+    if (f.kind != 1 || b == nullptr || f.pictures[0] == nullptr) return nullptr;
+    // The copy draws through the fog object's own pair, never the real
+    // building's: both carry the building's number.
+    TPair p;
+    p.pics[0] = f.pictures[0], p.pics[1] = f.pictures[1];
+    p.highest_life = f.highest_life;
+    TRegPic* pic = DrawBuildingIn(b, 1, p);
+    f.pictures[0] = p.pics[0], f.pictures[1] = p.pics[1];
+    return pic;
+}
+
+void TObjectPictures::DrawRegPic(TRegPic* pic, tlayer* layer) {
+    if (pic == nullptr || pic->zTestMode == 4) return;
+    if (pic->zTestMode <= 0) pic->Draw(layer);
+    else pic->DrawZTest(layer, 130);
+}
+
+void TObjectPictures::DrawRegPicOcclusion(TRegPic* pic, tlayer* layer) {
+    if (pic != nullptr && pic->zTestMode == 0) pic->DrawZTest(layer, 130);
+}
+
+int32_t TObjectPictures::HighestLife(const tbuilding* b) const {
+    if (b == nullptr) return 0;
+    if (impl_ != nullptr)
+        if (auto it = impl_->pairs.find(PairKey(b)); it != impl_->pairs.end() && it->second.highest_life > b->life)
+            return it->second.highest_life;
+    return b->life;
+}
+
+TPoint32 TObjectPictures::DrawnPosition(const tjednotka* o) const {
+    if (o == nullptr) return {};
+    if (impl_ != nullptr)
+        if (auto it = impl_->pairs.find(PairKey(o)); it != impl_->pairs.end() && it->second.drawn)
+            return it->second.at;
+    return HexToScreen(o->x, o->y);
+}
+
 TRegPic* TObjectPictures::DrawCrate(tjednotka* c, int32_t mode) {
     TPair& p = PairOf(c, "bedna ");
     TRegPic* pic = DrawCratePicture(c, mode, GameTick, p.pics);
@@ -1030,9 +1091,9 @@ TRegPic* TObjectPictures::DrawCrate(tjednotka* c, int32_t mode) {
 
 void TObjectPictures::DrawGroundSpots(bool /*fog_on*/) { DrawGroundSpotsToList(); }
 
-void TObjectPictures::DrawRemains(bool /*fog_on*/) { DrawViewRemains(0, GameTick); }
+void TObjectPictures::DrawRemains(bool fog_on) { DrawViewRemains(fog_on, GameTick); }
 
-void TObjectPictures::DrawBattleFlags(bool /*fog_on*/) { DrawViewBattleFlags(0, GameTick); }
+void TObjectPictures::DrawBattleFlags(bool fog_on) { DrawViewBattleFlags(fog_on, GameTick); }
 
 TRegPic* TObjectPictures::DrawMapFeature(tenvelement* e, int32_t mode) {
     if (e == nullptr || e->picture == nullptr || e->picture2 == nullptr) return nullptr;

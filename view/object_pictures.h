@@ -28,6 +28,15 @@ public:
     TRegPic* DrawVehicle(tvehicle* v, int32_t mode) override;
     TRegPic* DrawBuilding(tbuilding* b, int32_t mode) override;
     TRegPic* DrawCrate(tjednotka* c, int32_t mode) override;
+    // A remembered building (drawn as remembered from its copy, in the fog
+    // object's own picture pair) or crate.
+    TRegPic* DrawFogObject(TFogObject& f) override;
+    // Through its z-test mode: 4 draws nothing, a positive mode only the
+    // z-tested (dithered) pass, others the picture itself.
+    void DrawRegPic(TRegPic* pic, tlayer* layer) override;
+    // The closing pass over the outlined pictures: one mostly hidden behind
+    // others (a person behind a building) is drawn again dithered in front.
+    void DrawRegPicOcclusion(TRegPic* pic, tlayer* layer) override;
     // Position and shot point of an object, left alone for 15 ticks after
     // a drawn weapon set them.
     void UpdateObjectScreenPos(tjednotka* o) override;
@@ -55,6 +64,11 @@ public:
     // The turret angle a person's drawn frame stands for (its aiming pose
     // snaps it); the tick keeps its own value.
     int32_t DrawnTurret(const tjednotka* o) const;
+    // The highest life a building was drawn with (its life when it was never drawn).
+    int32_t HighestLife(const tbuilding* b) const;
+    // Where a person or vehicle stands in its step as last drawn, in map
+    // pixels (its hex centre before it was drawn).
+    TPoint32 DrawnPosition(const tjednotka* o) const;
 
 private:
     struct TPair;
@@ -82,11 +96,13 @@ private:
     // the wheel frame of special wheels and tracks, wheel_drop the wheel
     // anchors its bump moves a pixel down.
     void DrawVehicleParts(tvehicle* v, TPair& p, TRegPic* pic, TPoint32 at, int32_t f, int32_t angle,
-                          int32_t elapsed, int32_t duration, int32_t base, int32_t special, uint8_t wheel_drop);
+                          int32_t head_angle, int32_t elapsed, int32_t duration, int32_t base, int32_t special,
+                          uint8_t wheel_drop);
     // The shot flashes of people firing from inside, each at its own slot.
     void DrawOccupantShots(tbuilding* b, TRegPic* pic, TPoint32 at);
     void DrawBuildingAnimItems(tbuilding* b, int32_t kind, int32_t dir, TPair& p, TRegPic* pic, TPoint32 at,
                                int32_t state, bool working);
+    TRegPic* DrawBuildingIn(tbuilding* b, int32_t mode, TPair& p);
     TPair& PairOf(const tjednotka* o, const char* name);
     TRegPic* Begin(TPair& p, int32_t mode);
     TRegPic* Finish(TPair& p, const tjednotka* o);

@@ -11,6 +11,9 @@
 #include "view/hex_geometry.h"
 #include "view/object_layer.h"
 #include "view/object_sets.h"
+#include "view/sectors.h"
+#include "world/map/mapgrid.h"
+#include "world/sides/sides.h"
 #include "world/objects/objects.h"
 
 namespace korv {
@@ -123,9 +126,21 @@ void ClearRemainsAndFlags() {
     Flags().items.clear();
 }
 
-void DrawViewRemains(int32_t mode, int32_t tick) {
+int32_t RemainsMode(const TViewRemains& r, bool fog_on) {
+    return fog_on && GetHexFogState(r.col, r.row) != 0 ? 2 : 0;
+}
+
+int32_t BattleFlagMode(const TViewBattleFlag& f, bool fog_on) {
+    if (!fog_on || GetHexFogState(f.x, f.y) == 0 || f.side == LocalSide) return 0;
+    const thexcell* h = HexAt(f.x, f.y);
+    const tjednotka* b = h != nullptr && h->unit != nullptr && h->unit->kind == kKindBuilding ? h->unit : nullptr;
+    return b != nullptr && b->seen_by[GetVisionSlot(LocalSide)] != 0 ? 0 : 2;
+}
+
+void DrawViewRemains(bool fog_on, int32_t tick) {
     for (auto& [id, item] : Remains().items) {
         const TViewRemains& r = item.first;
+        const int32_t mode = RemainsMode(r, fog_on);
         TRegPic* pic = BeginPair(item.second, "mrtvola ", mode);
         const TRect cull{r.body_x - 200, r.body_y - 200, r.body_x + 200, r.body_y + 200};
         if ((mode == 0 || mode == 1) && RectInView(cull)) {
@@ -152,9 +167,10 @@ void DrawViewRemains(int32_t mode, int32_t tick) {
     }
 }
 
-void DrawViewBattleFlags(int32_t mode, int32_t tick) {
+void DrawViewBattleFlags(bool fog_on, int32_t tick) {
     for (auto& [id, item] : Flags().items) {
         const TViewBattleFlag& b = item.first;
+        const int32_t mode = BattleFlagMode(b, fog_on);
         TRegPic* pic = BeginPair(item.second, "vlajka ", mode);
         if (mode == 0 || mode == 1) {
             const TPoint32 at = HexToScreen(b.x, b.y);

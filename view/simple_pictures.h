@@ -20,6 +20,7 @@ bool CrateFrame(int32_t kind, int32_t amount, int32_t dir, int32_t& set, int32_t
 int32_t FlagClothRise(int32_t height);
 
 struct TViewRemains {
+    int32_t col = 0, row = 0;       // the hex the body lies on
     int32_t body_x = 0, body_y = 0; // map pixels
     int32_t pool_x = 0, pool_y = 0;
     int32_t dir = 0;
@@ -42,10 +43,16 @@ void ForgetBattleFlag(int32_t id);
 void ClearRemainsAndFlags();
 int32_t ViewRemainsCount();
 
-// Each record's picture for mode 0/1 (2 draws nothing), the visible
-// rectangle culling the remains; the pictures go to the draw list.
-void DrawViewRemains(int32_t mode, int32_t tick);
-void DrawViewBattleFlags(int32_t mode, int32_t tick);
+// Each record's picture, the visible rectangle culling the remains; the
+// pictures go to the draw list. With the fog shown, remains on a hex the
+// local side does not see now are not drawn, nor is a battle flag unless
+// its hex is seen, it is the viewing side's own flag, or the building on its
+// hex is seen.
+void DrawViewRemains(bool fog_on, int32_t tick);
+void DrawViewBattleFlags(bool fog_on, int32_t tick);
+// The mode (0 seen, 2 not shown) each record is drawn with.
+int32_t RemainsMode(const TViewRemains& r, bool fog_on);
+int32_t BattleFlagMode(const TViewBattleFlag& f, bool fog_on);
 // The current picture of one record (tests), nil when it has none.
 TRegPic* RemainsPicture(int32_t id);
 TRegPic* BattleFlagPicture(int32_t id);

@@ -35,6 +35,11 @@ int32_t VehicleBodyAngle(int32_t activity, int32_t s, int32_t e, int32_t elapsed
     return Mod((e - s) * elapsed / duration + s, 36);
 }
 
+int32_t VehicleHeadAngle(int32_t s, int32_t e, int32_t elapsed, int32_t duration) {
+    if (duration < 2 * elapsed || duration < 1) return Mod(e, 36);
+    return Mod((e - s) * elapsed * 2 / duration + s, 36);
+}
+
 int32_t VehicleTiltNow(int32_t start_tilt, int32_t end_tilt, int32_t elapsed, int32_t duration, bool running) {
     if (!running || duration < 1) return start_tilt;
     const int32_t v = (end_tilt - start_tilt + 1) * elapsed / duration + start_tilt;

@@ -11,6 +11,9 @@ namespace korv {
 void VehicleStepAngles(int32_t start_dir, int32_t end_dir, int32_t& s, int32_t& e);
 // The body angle 0-35 at elapsed of duration (activity 0 stands at s).
 int32_t VehicleBodyAngle(int32_t activity, int32_t s, int32_t e, int32_t elapsed, int32_t duration);
+// The angle 0-35 a driver's head shows at elapsed of duration: it turns from
+// s to e over the first half of the step and then looks at e.
+int32_t VehicleHeadAngle(int32_t s, int32_t e, int32_t elapsed, int32_t duration);
 // The tilt shown between the start and end tilt of a step.
 int32_t VehicleTiltNow(int32_t start_tilt, int32_t end_tilt, int32_t elapsed, int32_t duration, bool running);
 // The chassis frame: 1-36 by angle; the six hex angles with a tilt take the

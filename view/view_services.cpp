@@ -3,7 +3,10 @@
 #include "view/decoration_reports.h"
 #include "view/effects/effect_pass.h"
 #include "view/ground_layer.h"
+#include "view/fog_copy.h"
+#include "view/game_view.h"
 #include "view/object_layer.h"
+#include "view/overlays/minimap_game_sources.h"
 #include "view/overlays/view_effect_pass.h"
 #include "view/sectors.h"
 #include "view/state/view_stream_hooks.h"
@@ -23,6 +26,13 @@ void ViewRememberUnderFog(const tjednotka* o) {
 
 void ViewDropFromMapView(const tjednotka* o) { obj_draw_jednotka_opustila_mapu(o); }
 
+void TViewScriptGameHooks::SetShowEverything(int32_t flag) {
+    TScriptGameHooks::SetShowEverything(flag);
+    FogOffMode = static_cast<uint8_t>(flag);
+    // Everything the fog hid, or everything it shows now, is drawn again.
+    RequestFullRedraw();
+}
+
 void TViewGroundHook::RedrawNode(int32_t gx, int32_t gy) { InvalidateHexGround(gx, gy); }
 
 void InstallViewServices() {
@@ -31,7 +41,10 @@ void InstallViewServices() {
     static TViewGroundHook ground;
     static TViewCombatHooks combat;
     static TViewStreamHooks stream;
+    static TViewScriptGameHooks script;
     InstallBaseServices();
+    SetScriptGameHooks(&script);
+    SetMinimapSources(&GameMinimapSources());
     SetObjMapHooks(&hooks);
     SetWorldLinks(&links);
     SetGroundViewHook(&ground);

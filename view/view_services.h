@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "graphics/sprite_hooks.h"
+#include "script/game_state.h"
 #include "view/effects/effect_hooks.h"
 #include "view/fog_objects.h"
 #include "world/economy/base_services.h"
@@ -38,6 +39,13 @@ public:
         const TFogObject* f = GetFogObject(i);
         return f != nullptr ? f->record.get() : nullptr;
     }
+};
+
+// The scripts' show-everything flag: the game-wide flag the rules read, and
+// the view's fog-off mode that shows the map by it.
+class TViewScriptGameHooks : public TScriptGameHooks {
+public:
+    void SetShowEverything(int32_t flag) override;
 };
 
 using TViewObjMapHooks = TViewObjMapHooksOver<TSpriteObjMapHooks>;

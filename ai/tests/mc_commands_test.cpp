@@ -117,6 +117,8 @@ TEST_F(McCommands, TextToBinaryToTextIsByteIdentical) {
     ASSERT_NE(text.find("ONLY_IMPORTANT"), std::string::npos);
     ASSERT_NE(text.find("END_OF_TASKS"), std::string::npos);
     ASSERT_NE(text.find("CRATERS"), std::string::npos);
+    // A move member's place on its waypoint is a boolean.
+    ASSERT_NE(text.find("POS F DISTANCE"), std::string::npos);
     Load(text, false);
     EXPECT_EQ(ComputeStateHash(), before);
     const std::string binary = Save(true);
@@ -163,8 +165,7 @@ TEST_F(McCommands, DamagedSectionsAreLoadErrors) {
         "IDENT 5 6\nSPECS\nAREAS\n0 0 262 1\nEND_OF_AREAS\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
         "IDENT 5 6\nSPECS\nAGGRESSIVITY 2\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
         "IDENT 5 2\nSPECS\nPATH 201\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS", // a path beyond 200
-        "IDENT 5 2\nSPECS\nUNITS 1\nACTIVE 1 STATE 11 POS 1 DISTANCE 0\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
-        "IDENT 5 2\nSPECS\nUNITS 1\nACTIVE 1 STATE 1 POS 2 DISTANCE 0\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
+        "IDENT 5 2\nSPECS\nUNITS 1\nACTIVE 1 STATE 11 POS T DISTANCE 0\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
         "IDENT 5 2\nSPECS\nUNITS 1\nACTIVE 1 STATE 1 TICK 1 DISTANCE 0\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
         "IDENT 5 2\nSPECS\nACTIVE 201\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",
         "IDENT 5 2\nSPECS\nRESTRICTS -1\nEND_OF_SPECS\nLAST\nEND_OF_MC_COMMANDS",

@@ -239,7 +239,7 @@ bool Class21Idle(tclovek* h, int32_t a, bool forced) {
 }
 
 void HumanIdle(tclovek* h) {
-    if (h->dying > 0 || HasValidAttacker(h)) return;
+    if (h->crawl != 0 || HasValidAttacker(h)) return;
     switch (h->class_) {
     case 12: Class12Idle(h); return;
     case 14: Class14Idle(h, 20, false); return;

@@ -16,6 +16,7 @@
 namespace korv {
 
 uint32_t ExpansionStartStamp = 0;
+uint32_t SearchMarkingMs = 0, SearchExpansionMs = 0;
 
 namespace {
 
@@ -31,7 +32,32 @@ bool HasMoveTask(const tjednotka* u) { return u->mc_task > 0 && UnitAiHooks().Ta
 
 void Charge(const tsearchwork& w) { Searchcredits -= w.expansions + 1000; }
 
-void StampStart() { ExpansionStartStamp = SearchHooks().Milliseconds(); }
+bool stamped = false;
+void StampStart() {
+    ExpansionStartStamp = SearchHooks().Milliseconds();
+    stamped = true;
+}
+
+// One search call on the meter: the time up to its expansion stamp is
+// marking, the rest expansion; a call that set no stamp is all marking.
+class TSearchTimer {
+public:
+    TSearchTimer() : start_(SearchHooks().Milliseconds()) { stamped = false; }
+    ~TSearchTimer() {
+        const uint32_t end = SearchHooks().Milliseconds();
+        if (stamped) {
+            SearchMarkingMs += ExpansionStartStamp - start_;
+            SearchExpansionMs += end - ExpansionStartStamp;
+        } else {
+            SearchMarkingMs += end - start_;
+        }
+    }
+    TSearchTimer(const TSearchTimer&) = delete;
+    TSearchTimer& operator=(const TSearchTimer&) = delete;
+
+private:
+    uint32_t start_;
+};
 
 int32_t Low16(int32_t r) { return r == -1 ? -1 : (r & 0xFFFF); }
 
@@ -59,6 +85,7 @@ void NoteCloseSearch(const tsearchwork& w, tjednotka* u) {
 } // namespace
 
 int32_t SearchPathForOrder(tjednotka* u, int32_t limit) {
+    const TSearchTimer timer;
     tsearchwork& w = SearchWork();
     if (u == nullptr || u->orders == nullptr) return -1;
     w.goals_marked = false;
@@ -107,6 +134,7 @@ int32_t SearchPathForOrder(tjednotka* u, int32_t limit) {
 }
 
 int32_t SearchPathForMove(tjednotka* u, int32_t limit) {
+    const TSearchTimer timer;
     tsearchwork& w = SearchWork();
     if (u == nullptr || u->orders == nullptr) return -1;
     w.goals_marked = false;
@@ -149,6 +177,7 @@ int32_t SearchPathForMove(tjednotka* u, int32_t limit) {
 }
 
 int32_t SearchPathQuick(tjednotka* u, int32_t limit) {
+    const TSearchTimer timer;
     tsearchwork& w = SearchWork();
     if (u == nullptr) return 0;
     // Size class 5 has no make-way goals: it stays, and nothing of an

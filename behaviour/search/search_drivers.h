@@ -18,6 +18,9 @@ class TStateHasher;
 // The millisecond clock stamped directly before the first sweep of a search,
 // for the performance meter only; the search never reads it.
 extern uint32_t ExpansionStartStamp;
+// The tick's totals of the searches' milliseconds up to that stamp (marking)
+// and after it (expansion); the game tick clears and reads them for its meter.
+extern uint32_t SearchMarkingMs, SearchExpansionMs;
 
 int32_t SearchPathForOrder(tjednotka* u, int32_t limit);
 int32_t SearchPathForMove(tjednotka* u, int32_t limit);

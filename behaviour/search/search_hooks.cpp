@@ -1,6 +1,7 @@
 #include "behaviour/search/search_hooks.h"
 
 #include "behaviour/combat/weapon_range.h"
+#include "platform/sync.h"
 
 namespace korv {
 namespace {
@@ -13,6 +14,8 @@ TSearchHooks* search_hooks = &default_hooks;
 bool TSearchHooks::CanAttackTarget(const tjednotka* unit, const tjednotka* target) {
     return korv::CanAttackTarget(const_cast<tjednotka*>(unit), const_cast<tjednotka*>(target));
 }
+
+uint32_t TSearchHooks::Milliseconds() { return platform::TickCount(); }
 
 TSearchHooks& SearchHooks() { return *search_hooks; }
 void SetSearchHooks(TSearchHooks* hooks) { search_hooks = hooks != nullptr ? hooks : &default_hooks; }

@@ -5,7 +5,7 @@
 // script areas, and the millisecond clock whose stamp only the performance
 // meter reads. With nothing installed the weapon engagement answers the
 // attack question, no task has a parameter record, there are no areas and
-// the clock reads 0.
+// the clock is the system's.
 #include <cstdint>
 
 namespace korv {
@@ -27,7 +27,7 @@ public:
     virtual void AreaBounds(int32_t /*area*/, int32_t& x0, int32_t& y0, int32_t& w, int32_t& h) {
         x0 = y0 = w = h = 0;
     }
-    virtual uint32_t Milliseconds() { return 0; }
+    virtual uint32_t Milliseconds();
 };
 
 TSearchHooks& SearchHooks();

@@ -285,6 +285,32 @@ TEST_F(IdleTest, CreatureRoutinesKeepTheirRulesWhateverTheDraws) {
         }
 }
 
+// A lying human keeps still without a draw; a dying one that stands idles
+// as any other: over many seeds it turns or wanders now and then.
+TEST_F(IdleTest, ALyingHumanIsStillAndADyingOneIdles) {
+    tclovek* h = Still(20, 15);
+    const struct {
+        uint8_t crawl;
+        int32_t dying;
+        bool acts;
+    } cases[] = {{1, 0, false}, {0, 5, true}, {0, 0, true}};
+    for (const auto& c : cases) {
+        h->crawl = c.crawl;
+        h->dying = c.dying;
+        bool acted = false, drew = false;
+        for (int32_t seed = 1; seed <= 300 && !acted; ++seed) {
+            SetStreamSeed(7, seed);
+            h->activity = 0;
+            h->dir = 0;
+            HumanIdle(h);
+            drew = drew || StreamSeed(7) != seed;
+            acted = h->activity != 0;
+        }
+        EXPECT_EQ(acted, c.acts) << int(c.crawl) << " " << c.dying;
+        EXPECT_EQ(drew, c.acts) << int(c.crawl) << " " << c.dying;
+    }
+}
+
 // A class-12 creature draws from stream 7 exactly as its rules read: out of
 // unit mode it never poses and its first pose draw is not made; in unit mode
 // 9 in 1000 pose (pose 2 for four draws in five, else 6), otherwise one in

@@ -31,6 +31,7 @@ TEST_F(SyncCheck, AgreeingReportsFreeTheirRecord) {
     EXPECT_EQ(Report("sync_1005_slot1"), TSyncResult::Agreed);
     EXPECT_EQ(SyncRecordCount(), 0);
     EXPECT_EQ(SyncFailure(), nullptr);
+    EXPECT_FALSE(SyncLossRecorded());
 }
 
 TEST_F(SyncCheck, AMismatchLatchesAndLaterReportsAreIgnored) {
@@ -41,9 +42,13 @@ TEST_F(SyncCheck, AMismatchLatchesAndLaterReportsAreIgnored) {
     EXPECT_EQ(SyncFailure()->tick, 1005);
     EXPECT_EQ(Report("sync_2000_slot0"), TSyncResult::Ignored);
     EXPECT_EQ(SyncRecordCount(), 1);
+    // The loss stays recorded when the latch is cleared, until the next reset.
+    ClearSyncFailure();
+    EXPECT_TRUE(SyncLossRecorded());
     ResetSyncCheck();
     EXPECT_EQ(SyncFailure(), nullptr);
     EXPECT_EQ(SyncRecordCount(), 0);
+    EXPECT_FALSE(SyncLossRecorded());
 }
 
 // A player that sends no check value holds a record up for 2100 ticks at

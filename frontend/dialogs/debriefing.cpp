@@ -39,8 +39,6 @@ void SetWrapped(TDXLabel* l, const std::u16string& text) {
     l->Height = h;
 }
 
-int32_t CampaignNation(const std::string& side) { return side == "Am" ? 1 : side == "Ru" ? 2 : side == "Ar" ? 3 : 0; }
-
 } // namespace
 
 void TGraf::Init() {
@@ -149,7 +147,7 @@ void TDebrief::FormShow() {
                           ? session::CampaignSaveByNumber(session::CurrentCampaignSave)->mission
                           : 0;
     if (m >= 1 && m <= session::kCampaignMissions)
-        chapter = DebriefChapter(CampaignNation(session::CampaignSide), session::Campaign.missions[m].sub_campaign);
+        chapter = DebriefChapter(CampaignNation, session::Campaign.missions[m].sub_campaign);
     SetWrapped(SubCamp, TextById(chapter.text));
     Picture->Image->LoadImage(side + "\\debriefing\\deb" + std::to_string(chapter.picture) + ".tga", kKey);
     DrawGraphs();

@@ -380,8 +380,8 @@ void ReportRunningGame() {
     std::printf("KorvFull: game from the menu at the quit: tick %d, end kind %d, state hash %016" PRIx64 "\n",
                 GameTick, static_cast<int>(ScriptGameState.end_of_mission), ComputeStateHash());
     if (screen != nullptr)
-        std::printf("  %lld frames, %lld game ticks run\n", static_cast<long long>(screen->FrameCount),
-                    static_cast<long long>(screen->TickCount));
+        std::printf("  %lld frames, %lld game ticks run\n  pace: %s\n", static_cast<long long>(screen->FrameCount),
+                    static_cast<long long>(screen->TickCount), screen->Pace.Text().c_str());
     std::fflush(stdout);
 }
 

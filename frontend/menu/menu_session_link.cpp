@@ -6,6 +6,8 @@
 #include "core/random.h"
 #include "frontend/headless_mission.h"
 #include "frontend/menu/main_menu.h"
+#include "gameui/game_screen.h"
+#include "world/sides/sides.h"
 #include "session/campaign/campaign_persistence.h"
 #include "session/campaign/campaign_table.h"
 #include "session/campaign/campaign_tree.h"
@@ -73,7 +75,13 @@ void TMenuSessionLink::LoadCampaignDefinition(const std::string& side) {
     session::CampaignLoaded = true;
 }
 
+std::string TMenuSessionLink::MultiplayerMapName() { return session::MultiplayerStart.map_name; }
+
 void TMenuSessionLink::GameReturn() {
+    std::printf("KorvFull: game from the menu ended at tick %d, end kind %d\n", korv::GameTick,
+                static_cast<int>(ScriptGameState.end_of_mission));
+    if (gameui::GameScreen != nullptr) std::printf("  pace: %s\n", gameui::GameScreen->Pace.Text().c_str());
+    std::fflush(stdout);
     ClearCombatState();
     MissionRunning = false;
     if (OnGameReturn) OnGameReturn();

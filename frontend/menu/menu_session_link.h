@@ -24,6 +24,8 @@ public:
     int32_t CurrentAnswer() override;
     std::string CampaignSideName() override;
     void LoadCampaignDefinition(const std::string& side) override;
+    // The map of the multiplayer game the lobby starts (its loading picture's folder).
+    std::string MultiplayerMapName() override;
     void GameReturn() override;
 };
 

@@ -12,6 +12,7 @@
 #include "session/campaign/campaign_tree.h"
 #include "session/game_start.h"
 #include "toolkit/label.h"
+#include "world/sides/sides.h"
 #include "toolkit/skinned/image_button.h"
 
 namespace korv::frontend {
@@ -163,6 +164,30 @@ TEST_F(DebriefScreen, DrawsTheGraphsOfThePlayersSide) {
     d->DestroyTree();
     FreeDebriefIcons();
     gameui::SideHistory[1].clear();
+}
+
+// A won mission of the third nation's campaign shows that nation's chapter
+// text (the mission's nation is the one its description gives).
+TEST_F(DebriefScreen, TheChapterIsTheMissionsNations) {
+    session::tcampsave* node = session::AddCampaignSave(session::CampaignSaveRoot());
+    node->mission = 1;
+    session::Campaign.missions[1].sub_campaign = 2;
+    session::CurrentCampaignSave = session::CampaignSaveNumber(node);
+    TDebrief* d = TDXControl::Make<TDebrief>(Desktop, 0, 0, 800, 600, u"Debriefing");
+    d->Side = 1;
+    CreateDebriefIcons("Amer");
+    for (const auto& [nation, text] : {std::pair{3, 766}, std::pair{1, 761}, std::pair{2, 760}}) {
+        CampaignNation = static_cast<uint8_t>(nation);
+        d->Show();
+        EXPECT_EQ(d->SubCamp->Caption, TextById(text)) << nation;
+        d->Hide();
+    }
+    d->DestroyTree();
+    FreeDebriefIcons();
+    CampaignNation = 0;
+    session::DeleteCampaignSaveBranch(session::CampaignSaveRoot());
+    session::CurrentCampaignSave = -1;
+    session::Campaign = {};
 }
 
 } // namespace

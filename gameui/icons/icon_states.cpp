@@ -421,17 +421,7 @@ void HumanRules(TPass& p) {
 // The facts the unit pass gathers for each side: 0 an opto add-on to make
 // people invisible, 4 a factory (to recycle or replace a weapon), 5 and 6 a
 // selected unit holding or free.
-bool TIconStateHooks::SideStateFlag(int32_t side, int32_t flag) {
-    if (!IsSideNumber(side)) return false;
-    const tsidefacts& f = SideFacts[side];
-    switch (flag) {
-    case 0: return f.addon15;
-    case 4: return f.factory;
-    case 5: return f.selected_hold;
-    case 6: return f.selected_free;
-    default: return false;
-    }
-}
+bool TIconStateHooks::SideStateFlag(int32_t side, int32_t flag) { return SideFactFlag(side, flag); }
 
 TIconStateHooks& IconStateHooks() { return *g_hooks; }
 void SetIconStateHooks(TIconStateHooks* hooks) { g_hooks = hooks != nullptr ? hooks : &g_default_hooks; }

@@ -38,6 +38,9 @@
 #include "toolkit/image.h"
 #include "toolkit/label.h"
 #include "view/view_focus.h"
+#include "script/areas.h"
+#include "view/fog_objects.h"
+#include "gameui/panels/name_texts.h"
 #include "world/economy/mapmarks.h"
 #include "world/sides/sides.h"
 
@@ -71,9 +74,18 @@ public:
     void AddLogMessage(int32_t kind, int32_t x, int32_t y, int32_t text_id, const std::string& name) override {
         PanelLogLine(kind, 2, x, y, text_id, name);
     }
+    // The name a log line gives a human: its character name, translated.
+    std::string CharacterName(const tjednotka* o) override {
+        const tclovek* h = AsHuman(o);
+        return h != nullptr ? Utf16ToCp1252(GetCharacterName(Cp1252ToUtf16(h->name))) : std::string();
+    }
+    // A unit that changed into another one: the face boxes list them again.
+    void ReplaceInSideList(int32_t, const tjednotka*, const tjednotka*) override { PanelUnitListChanged(); }
+    // A crate the local side detects while it lands is remembered under the fog.
+    void RememberCrate(const tjednotka* o) override { korv::RememberCrate(o); }
 };
 
-class TPanelCommandHooks : public TCommandHooks {
+class TPanelCommandHooks : public TAreaCommandHooks {
 public:
     void ShowGameHint(int32_t text_id, int32_t duration, int32_t kind, int32_t unit) override {
         PanelGameHint(text_id, duration, kind, unit);

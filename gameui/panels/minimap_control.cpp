@@ -65,26 +65,15 @@ bool TMiniMap::HandleEvent(uievent& e) {
     if (layer == nullptr || used.Empty()) return false;
     if (e.Kind == EvLeftDown || e.Kind == EvRightDown) {
         const int32_t px = e.X - picture_left, py = e.Y - picture_top;
-        const int32_t w = used.max_x - used.min_x, h = used.max_y - used.min_y;
-        if (px >= 0 && px < w && py >= 0 && py < h) {
-            CentreViewOnMinimap(px + used.min_x, py + used.min_y);
+        if (px >= 0 && px < layer->dx && py >= 0 && py < layer->dy) {
+            // The left button centres the view there; the right one clicks
+            // the map at that place (an order of the selection).
+            const bool left = e.Kind == EvLeftDown;
+            MinimapClick(px + used.min_x, py + used.min_y, left, e.Shift);
             return true;
         }
     }
     return false;
-}
-
-void CentreViewOnMinimap(int32_t x, int32_t y) {
-    if (CurrentMap == nullptr) return;
-    const TMinimapBounds& used = MinimapDrawnBounds();
-    if (used.Empty()) return;
-    const TMapRect& b = CurrentMap->view_bounds;
-    const int32_t w = std::max(used.max_x - used.min_x, 1), h = std::max(used.max_y - used.min_y, 1);
-    const int64_t mx = b.left + int64_t{x - used.min_x} * (b.right - b.left) / w;
-    const int64_t my = b.top + int64_t{y - used.min_y} * (b.bottom - b.top) / h;
-    ViewLeft = static_cast<int32_t>(mx - ViewWidth / 2);
-    ViewTop = static_cast<int32_t>(my - ViewHeight / 2);
-    ClampViewToMap();
 }
 
 } // namespace korv::gameui

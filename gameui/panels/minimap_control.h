@@ -1,8 +1,8 @@
 #pragma once
 // The minimap control of the game screen: the view's minimap picture
 // centred in its area over the control's background, framed, with the four
-// corners of the map view marked; a click on the picture centres the view
-// there.
+// corners of the map view marked; a left click on the picture centres the
+// view there, a right click clicks the map at that place.
 #include <cstdint>
 
 #include "toolkit/control.h"
@@ -38,7 +38,5 @@ public:
 // library sets it; unset, nothing plays there).
 extern void (*MinimapVideoFollowPause)(bool paused);
 
-// Centres the map view on a pixel of the minimap layer (its used part's coordinates).
-void CentreViewOnMinimap(int32_t x, int32_t y);
 
 } // namespace korv::gameui

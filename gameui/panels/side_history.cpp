@@ -75,4 +75,37 @@ void RecordUnitEvent(const tjednotka* unit, int32_t side) {
     if (side >= 0 && side < kHistorySides) ++DestroyedCounts[side][k];
 }
 
+std::vector<std::vector<session::TStreamDebriefRecord>> DebriefingLists() {
+    std::vector<std::vector<session::TStreamDebriefRecord>> lists(kHistorySides);
+    for (int32_t s = 0; s < kHistorySides; ++s)
+        for (const historysample& h : SideHistory[s]) {
+            session::TStreamDebriefRecord r;
+            const int16_t figures[9] = {h.humans,           h.vehicles,          h.buildings,
+                                        h.human_strength,   h.vehicle_strength,  h.building_strength,
+                                        h.resources[0],     h.resources[1],      h.resources[2]};
+            for (int32_t i = 0; i < 9; ++i) r.values[i] = static_cast<uint16_t>(figures[i]);
+            for (const THistoryEvent& e : h.events) r.pairs.push_back({e.kind, e.value});
+            lists[static_cast<size_t>(s)].push_back(std::move(r));
+        }
+    return lists;
+}
+
+void RestoreDebriefing(const std::vector<std::vector<session::TStreamDebriefRecord>>& lists) {
+    ResetSideHistory();
+    for (size_t s = 0; s < lists.size() && s < static_cast<size_t>(kHistorySides); ++s)
+        for (const session::TStreamDebriefRecord& r : lists[s]) {
+            historysample h;
+            int16_t* figures[9] = {&h.humans,           &h.vehicles,          &h.buildings,
+                                   &h.human_strength,   &h.vehicle_strength,  &h.building_strength,
+                                   &h.resources[0],     &h.resources[1],      &h.resources[2]};
+            for (int32_t i = 0; i < 9; ++i) *figures[i] = static_cast<int16_t>(r.values[i]);
+            for (const auto& p : r.pairs) {
+                h.events.push_back({p[0], p[1]});
+                // A kill event (9 human, 10 vehicle, 11 building) counts for this side.
+                if (p[0] >= 9 && p[0] <= 11) ++DestroyedCounts[s][p[0] - 9];
+            }
+            SideHistory[s].push_back(std::move(h));
+        }
+}
+
 } // namespace korv::gameui

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "session/stream/stream_hooks.h"
+
 namespace korv {
 struct tjednotka;
 }
@@ -40,5 +42,11 @@ void RecordSideHistory(bool initial);
 void AddHistoryEvent(uint8_t kind, int32_t side, int32_t value);
 // A unit died, destroyed by side (-1 counts as 0).
 void RecordUnitEvent(const tjednotka* unit, int32_t side);
+
+// The history as a saved game's debriefing lists (per side its samples:
+// the nine figures and the events) and back; the destroyed counts are the
+// kill events of the lists.
+std::vector<std::vector<session::TStreamDebriefRecord>> DebriefingLists();
+void RestoreDebriefing(const std::vector<std::vector<session::TStreamDebriefRecord>>& lists);
 
 } // namespace korv::gameui

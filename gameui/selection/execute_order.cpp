@@ -5,6 +5,7 @@
 #include "gameui/selection/command_format.h"
 #include "gameui/selection/order_encoders.h"
 #include "gameui/selection/order_input.h"
+#include "gameui/selection/projection.h"
 #include "gameui/selection/selection.h"
 #include "gameui/selection/selection_hooks.h"
 #include "world/map/mapgrid.h"
@@ -34,6 +35,35 @@ tjednotka* ObjectOnHex(int32_t x, int32_t y) {
 const tjednotka* CrateOnHex(int32_t x, int32_t y) {
     const tjednotka* o = ObjectOnHex(x, y);
     return o != nullptr && o->kind == kKindCrate ? o : nullptr;
+}
+
+// The local side's first object the test accepts, by number.
+template <typename Test> const tjednotka* FirstOwn(Test test) {
+    for (int32_t i = 0; i < ObjectCount; ++i) {
+        const tjednotka* o = ObjectTable[i];
+        if (o != nullptr && o->side == LocalSide && o->dead_unit == 0 && test(o)) return o;
+    }
+    return nullptr;
+}
+
+// The side's teleport (a building of class 34) and the side's teleport
+// receiver (a human of class 4 and nation 3).
+const tjednotka* OwnTeleport() {
+    return FirstOwn([](const tjednotka* o) {
+        const tbuilding* b = AsBuilding(o);
+        return b != nullptr && GetBuildingClass(b->btype) == 34;
+    });
+}
+const tjednotka* OwnTeleportReceiver() {
+    return FirstOwn([](const tjednotka* o) {
+        const tclovek* h = AsHuman(o);
+        return h != nullptr && h->class_ == 4 && h->nation == 3;
+    });
+}
+
+// The resource kind of a building's standing transport order (0 without one).
+int32_t StandingTransportKind(const tjednotka* b) {
+    return b->orders != nullptr && b->orders->code == '<' ? b->orders->p4 : 0;
 }
 
 } // namespace
@@ -108,11 +138,34 @@ bool ExecuteOrder(int32_t kind, int32_t target_number, int32_t x, int32_t y) {
     case 22: all('c', to, 3, TMark::Hex); break;
     case 23: unit(135, 3, TMark::Target); break;
     case 24: unit(136, 1, TMark::Hex); break;
+    case 26:
+        if (const tjednotka* teleport = OwnTeleport()) all('e', to + Field("par:", teleport->number), 2, TMark::Hex);
+        break;
     case 28: unit(137, 3, TMark::Target); break;
     case 29: if (target != nullptr && target->kind == kKindVehicle) unit('h', 2, TMark::Hex); break;
     case 34:
         if (target != nullptr && (target->kind == kKindHuman || VehicleHasDriver(target))) unit('t', 2, TMark::Hex);
         break;
+    case 31:
+        if (target != nullptr)
+            all('<', Field("unit:", t) + Field("par:", target->kind == kKindBuilding ? StandingTransportKind(target) : 5),
+                3, TMark::Hex);
+        break;
+    case 32:
+        if (!IsOutsideMap(x, y) && HexAt(x, y)->env != nullptr) all('g', to, 2, TMark::Hex);
+        break;
+    case 33: {
+        const tjednotka* lead = SelectionLeader();
+        if (lead == nullptr) break;
+        const bool marked = HasMapMarkKind2At(x, y, lead->side);
+        const tbuilding* b = AsBuilding(target);
+        if (target == nullptr) {
+            if (marked) all('G', to, 2, TMark::Hex);
+        } else if ((b != nullptr && GetBuildingClass(b->btype) == 30) || marked) {
+            all('G', Field2("to:", target->x, target->y), 2, TMark::Hex);
+        }
+        break;
+    }
     case 35: unit(138, 3, TMark::Target); break;
     case 37: if (target != nullptr && target->kind == kKindBuilding) unit('Y', 2, TMark::Hex); break;
     case 38: if (target != nullptr && target->kind == kKindBuilding) unit('Q', 2, TMark::Hex); break;
@@ -122,8 +175,28 @@ bool ExecuteOrder(int32_t kind, int32_t target_number, int32_t x, int32_t y) {
             TMark::Hex);
         x = BuildPlacement.x, y = BuildPlacement.y;
         break;
+    case 40:
+        if (const tjednotka* receiver = OwnTeleportReceiver()) all('q', to + Field("par:", receiver->number), 2, TMark::Hex);
+        break;
     case 42: unit(139, 3, TMark::Target); break;
+    case 43: case 44: case 51: {
+        const tjednotka* lead = SelectionLeader();
+        if (lead == nullptr || !SnapHexToEnemyArea(x, y, 1, lead->side)) break;
+        const std::string snapped = Field2("to:", x, y);
+        if (kind == 51) all(140, snapped + Field("par:", 3), 2, TMark::Hex);
+        else all('V', snapped + Field("par:", kind == 43 ? 3 : 4), 2, TMark::Hex);
+        break;
+    }
     case 45: all(124, to, 2, TMark::Hex); break;
+    case 46: {
+        if (target == nullptr || target->kind != kKindVehicle) break;
+        const tjednotka* lead = SelectionLeader();
+        const tjednotka* controller = FindFreeController(ProjectedLeader());
+        if (lead != nullptr && lead->kind == kKindHuman && controller == lead) unit(143, 0, TMark::None);
+        else if (const tjednotka* c = FindFreeController(lead))
+            all('5', Field("unit:", t) + Field("par:", c->number), 0, TMark::None);
+        break;
+    }
     case 47: if (target != nullptr && target->kind == kKindVehicle) unit('6', 0, TMark::None); break;
     case 48: {
         // The artefact of the slot chosen with its icon: one on a unit, one on a place, or one without either.

@@ -106,7 +106,6 @@ void DrawSelectionFrame(uint32_t ms) {
         AddBackLine(x1, y2, x1, y1, 0xFFFF);
     }
     DrawPlacementPreview();
-    DrawPlannedTargets();
     DrawInputIndicator();
     int32_t frame = 1;
     if (in.mode == kInputFormation) {

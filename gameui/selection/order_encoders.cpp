@@ -7,6 +7,7 @@
 #include "gameui/selection/command_format.h"
 #include "gameui/selection/selection.h"
 #include "gameui/selection/selection_hooks.h"
+#include "session/game_options.h"
 #include "world/objects/objects.h"
 #include "world/sides/sides.h"
 
@@ -150,6 +151,24 @@ void SetSideOptionFromInterface(uint8_t option, bool on) {
     // interpreter sets it at the line's tick, so that a replay of the lines
     // gives the same game.
     if (LocalSide != 0) PostSideOption(option, on ? 1 : 0);
+}
+
+namespace {
+
+// The game options' four side options, posted for the local side.
+class TInterfaceOptionSetters : public session::TGameOptionSetters {
+public:
+    void SetStandGroundOption(bool on) override { SetSideOptionFromInterface(kOptionStandGround, on); }
+    void SetRunAwayWoundedOption(bool on) override { SetSideOptionFromInterface(kOptionRunAwayWounded, on); }
+    void SetRunAwayNonCombatOption(bool on) override { SetSideOptionFromInterface(kOptionRunAwayNonCombat, on); }
+    void SetRunAwayVehiclesOption(bool on) override { SetSideOptionFromInterface(kOptionRunAwayVehicles, on); }
+};
+
+} // namespace
+
+void InstallInterfaceOptionSetters() {
+    static TInterfaceOptionSetters setters;
+    session::SetGameOptionSetters(&setters);
 }
 
 void PostSelectionReport(const tjednotka* o, bool selected) {

@@ -86,6 +86,9 @@ constexpr uint8_t kOptionStandGround = 150, kOptionRunAwayWounded = 152, kOption
 void PostSideOption(uint8_t option, int32_t value);
 // The option of the local side as a side-option line (none for side 0).
 void SetSideOptionFromInterface(uint8_t option, bool on);
+// The session's game-option setters post these lines (the game's options,
+// applied at tick 1 and when the options dialog confirms them).
+void InstallInterfaceOptionSetters();
 
 // The report "1"/"0" of a change of an object's selected state.
 void PostSelectionReport(const tjednotka* o, bool selected);

@@ -3,8 +3,6 @@
 #include <cstring>
 
 #include "gameui/selection/selection.h"
-#include "view/game_view.h"
-#include "view/hex_geometry.h"
 #include "world/map/mapgrid.h"
 #include "world/objects/objects.h"
 #include "world/rules/def_buildings.h"
@@ -61,6 +59,11 @@ bool HoldsHumans(const tjednotka* o) {
     if (b == nullptr) return true;
     const int32_t k = b->btype;
     return k >= 1 && k <= MaxBuildings && tdefbuildings.buildings[k].humans > 0;
+}
+
+// With a local side, only the orders of units whose side shares its sight show.
+bool OrdersHiddenFromLocalSide(const tjednotka* o) {
+    return LocalSide != 0 && GetVisionSlot(o->side) != GetVisionSlot(LocalSide);
 }
 
 void AddChain(const tjednotka* u, bool leader) {
@@ -129,6 +132,9 @@ void ProjectSelectionLeader(bool shift_held) {
     if (!shift_held) return;
     tjednotka* lead = ProjectedLeader();
     if (lead != nullptr) {
+        // The orders of a leader the local side does not share the sight of
+        // stay hidden, and so does everything else.
+        if (OrdersHiddenFromLocalSide(lead)) return;
         AddChain(lead, true);
         // The copies the queued orders change; the projected leader is one of them.
         ProjectIconActingUnit(true);
@@ -138,7 +144,7 @@ void ProjectSelectionLeader(bool shift_held) {
         const tjednotka* o = GetObjectByNumber(n);
         if (o == nullptr || o == lead || o->placed == 0 || o->plan_flag == 0 || !HoldsHumans(o)) continue;
         if (o->kind == kKindHuman && ContainerOf(o) != nullptr && ContainerOf(o)->kind == kKindVehicle) continue;
-        if (o->orders == nullptr) continue;
+        if (o->orders == nullptr || OrdersHiddenFromLocalSide(o)) continue;
         AddTargetRaw(o->selected != 0 ? -2 : -3, o->number);
         AddChain(o, false);
         DropTrailingSeparator();
@@ -153,39 +159,6 @@ bool IsPlannedTarget(const tjednotka* target, int32_t x, int32_t y) {
         if (target != nullptr ? e.x == -1 && e.y == target->number : e.x == x && e.y == y) return true;
     }
     return false;
-}
-
-void DrawPlannedTargets() {
-    const TPlannedTargets& t = g_targets;
-    if (t.count == 0 || CurrentMap == nullptr) return;
-    // The map pixel of an entry; false for a separator or an object gone.
-    const auto point = [](const TPlannedTarget& e, TPoint32& p) {
-        if (e.x >= 0) {
-            p = HexToScreen(e.x, e.y);
-            return true;
-        }
-        const tjednotka* o = GetObjectByNumber(e.y);
-        if (o == nullptr || IsOutsideMap(o->x, o->y)) return false;
-        p = HexToScreen(o->x, o->y);
-        return true;
-    };
-    TPoint32 from{};
-    bool have = point(t.entries[0], from);
-    uint16_t colour = 0x07E0;
-    for (int32_t i = 1; i <= t.count; ++i) {
-        const TPlannedTarget& e = t.entries[i];
-        if (e.x < -1) {
-            // Another unit's chain starts at that unit.
-            colour = e.x == -2 ? 0xFFE0 : 0x8410;
-            have = point(TPlannedTarget{-1, e.y}, from);
-            continue;
-        }
-        TPoint32 to{};
-        if (!point(e, to)) continue;
-        if (have) AddBackLine(from.x - ViewLeft, from.y - ViewTop, to.x - ViewLeft, to.y - ViewTop, colour);
-        from = to;
-        have = true;
-    }
 }
 
 } // namespace korv

@@ -2,7 +2,8 @@
 // What the Shift key shows: the orders already queued for the leader and
 // for every other unit that follows commanded orders lead to a list of
 // planned targets (objects and hexes, a chain per unit), which the cursor
-// marks and the map view draws as lines. The list is interface state; it
+// marks and the map view draws as its waypoint lines. With a local side
+// only the units that share its sight show theirs. The list is interface state; it
 // is rebuilt every frame and decides nothing in the simulation.
 #include <cstdint>
 
@@ -68,8 +69,5 @@ void ReleaseIconProjection();
 // Whether the leader's own chain (when it holds two entries at least)
 // already leads to the object, or else to the hex.
 bool IsPlannedTarget(const tjednotka* target, int32_t x, int32_t y);
-// The chains as lines over the map view (unit to its first target, then
-// from target to target).
-void DrawPlannedTargets();
 
 } // namespace korv

@@ -196,4 +196,28 @@ void RestoreSelectionHistory(int32_t index) {
     SelectionChanged();
 }
 
+std::vector<session::TStreamNumberedGroup> NumberedGroups() {
+    std::vector<session::TStreamNumberedGroup> out;
+    for (int32_t g = 0; g < kSelectionGroups; ++g) {
+        const TSelectionGroup& group = SelectionGroup(g);
+        if (group.members.empty()) continue;
+        session::TStreamNumberedGroup s;
+        s.group = g;
+        s.flag = group.active != 0;
+        s.members.assign(group.members.begin(), group.members.end());
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+void RestoreNumberedGroups(const std::vector<session::TStreamNumberedGroup>& groups) {
+    ClearSelectionGroups();
+    for (const session::TStreamNumberedGroup& s : groups) {
+        TSelectionGroup& group = SelectionGroup(s.group);
+        group.members.clear();
+        for (int32_t m : s.members) group.members.push_back(static_cast<int16_t>(m));
+        group.active = s.flag ? 1 : 0;
+    }
+}
+
 } // namespace korv

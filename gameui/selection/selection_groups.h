@@ -1,9 +1,11 @@
 #pragma once
 // The ten numbered selection groups (keys 0..9) and the history of clicked
 // selections (back and forward through the last ten). Both are interface
-// state: they hold object numbers and are never saved with a game.
+// state holding object numbers; a saved game keeps the groups.
 #include <cstdint>
 #include <vector>
+
+#include "session/stream/stream_hooks.h"
 
 namespace korv {
 
@@ -28,6 +30,9 @@ void DeselectSelectionGroup(int32_t g);
 void AddSelectionToGroup(int32_t g);
 // Moves the view onto the mean hex of the group's members.
 void CenterViewOnGroup(int32_t g);
+// The groups as a saved game keeps them (members and the active flag) and back.
+std::vector<session::TStreamNumberedGroup> NumberedGroups();
+void RestoreNumberedGroups(const std::vector<session::TStreamNumberedGroup>& groups);
 
 constexpr int32_t kHistoryEntries = 10;
 constexpr int32_t kHistoryMembers = 255;

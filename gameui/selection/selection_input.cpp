@@ -15,6 +15,7 @@ void TSelectionInput::HandleMapMouse(int32_t x, int32_t y, uint32_t flags) {
 
 tjednotka* TSelectionUnitHooks::SelectionLeader() { return korv::SelectionLeader(); }
 tjednotka* TSelectionUnitHooks::SingleSelection() { return korv::SingleSelection(); }
+void TSelectionUnitHooks::SetSingleSelection(tjednotka* o) { Selection().single = o; }
 void TSelectionUnitHooks::SetSelectionLeader(tjednotka* o) { SetLeader(o); }
 void TSelectionUnitHooks::ChooseSelectionLeader() { korv::ChooseSelectionLeader(); }
 void TSelectionUnitHooks::SetUnitSelected(tjednotka* o, bool selected) { korv::SetUnitSelected(o, selected ? 1 : 0); }

@@ -23,6 +23,7 @@ class TSelectionUnitHooks : public TUnitInterfaceHooks {
 public:
     tjednotka* SelectionLeader() override;
     tjednotka* SingleSelection() override;
+    void SetSingleSelection(tjednotka* o) override;
     void SetSelectionLeader(tjednotka* o) override;
     void ChooseSelectionLeader() override;
     void SetUnitSelected(tjednotka* o, bool selected) override;

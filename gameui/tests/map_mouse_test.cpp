@@ -611,5 +611,34 @@ TEST_F(MapMouseTest, ShiftShowsTheQueuedOrdersAndOffersAPatrol) {
     ClearOrders(lead);
 }
 
+// With a local side the preview shows only the orders of units whose side
+// shares its sight: an enemy's queue stays hidden, an ally's sharing sight
+// shows, and a selected unit of another sight shows nothing at all.
+TEST_F(MapMouseTest, ShiftShowsOnlyTheOrdersTheLocalSightAllows) {
+    const uint8_t saved_side = LocalSide;
+    LocalSide = 1;
+    Click(50, 50, kFlagLeft);
+    tjednotka* lead = SelectionLeader();
+    ASSERT_NE(lead, nullptr);
+    ASSERT_EQ(lead->side, 1);
+    tjednotka* foe = Obj(kFoe);
+    for (auto [unit, x] : {std::pair{lead, 20}, std::pair{foe, 30}}) {
+        torder* o = AppendOrder(unit, 1);
+        o->code = 'M', o->p1 = x, o->p2 = 20;
+    }
+    ProjectSelectionLeader(true);
+    EXPECT_EQ(PlannedTargets().count, 1); // the leader's hex only
+    VisionSlot[2] = VisionSlot[1];
+    ProjectSelectionLeader(true);
+    EXPECT_EQ(PlannedTargets().count, 3); // and the ally's chain: its start and hex
+    VisionSlot[2] = 2;
+    LocalSide = 2;
+    ProjectSelectionLeader(true);
+    EXPECT_EQ(PlannedTargets().count, 0);
+    ClearOrders(lead);
+    ClearOrders(foe);
+    LocalSide = saved_side;
+}
+
 } // namespace
 } // namespace korv

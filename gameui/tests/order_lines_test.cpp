@@ -8,6 +8,7 @@
 #include "gameui/selection/command_format.h"
 #include "gameui/selection/execute_order.h"
 #include "gameui/tests/selection_fixture.h"
+#include "world/map/envelement.h"
 
 namespace korv {
 namespace {
@@ -105,6 +106,38 @@ TEST_F(OrderLines, EncodersWriteTheExpectedBytes) {
         for (const auto& n : c.lines) want.push_back(Expected(n));
         EXPECT_EQ(TakeLines(), want) << c.name;
     }
+}
+
+// The orders of the special cursors post their lines once their subject is
+// there (the side's teleport and its receiver, an element on the hex, a
+// class-30 building), and nothing before.
+TEST_F(OrderLines, TheSpecialCursorOrdersPostTheirLinesOnlyWithTheirSubject) {
+    SetUnitSelected(Obj(kHumanA), 1);
+    SetLeader(Obj(kHumanA));
+    GameTick = 5;
+    for (const int32_t kind : {26, 40, 32, 33}) {
+        EXPECT_FALSE(ExecuteOrder(kind, 0, 11, 11)) << kind;
+        EXPECT_TRUE(TakeLines().empty()) << kind;
+    }
+    ASSERT_NE(KindOfClass(34), 0);
+    ASSERT_NE(KindOfClass(30), 0);
+    Make(40, kKindBuilding, 26, 26, 1, false, KindOfClass(34));
+    tclovek* receiver = AsHuman(Make(41, kKindHuman, 27, 27, 1, false));
+    receiver->class_ = 4;
+    receiver->nation = 3;
+    Make(42, kKindBuilding, 24, 20, 2, false, KindOfClass(30));
+    tenvelement element;
+    HexAt(11, 11)->env = &element;
+    const struct {
+        int32_t kind, target, x, y;
+        const char* line;
+    } cases[] = {{26, 0, 9, 9, "teleport_exit"},  {40, 0, 9, 9, "teleport_exit2"}, {31, kFoe, 9, 9, "transport_unit"},
+                 {32, 0, 11, 11, "hidden_camera"}, {33, 42, 24, 20, "contaminate"}};
+    for (const auto& c : cases) {
+        EXPECT_TRUE(ExecuteOrder(c.kind, c.target, c.x, c.y)) << c.line;
+        EXPECT_EQ(TakeLines(), std::vector<std::string>{Expected(c.line)}) << c.line;
+    }
+    HexAt(11, 11)->env = nullptr;
 }
 
 TEST_F(OrderLines, UnplacedUnitsAreLeftOutButTheLeaderIsNot) {

@@ -31,6 +31,8 @@
 #include "session/game_start.h"
 #include "session/saves/save_game.h"
 #include "view/effects/explosions.h"
+#include "view/fog_objects.h"
+#include "behaviour/unit_hooks.h"
 #include "world/combat/combat_hooks.h"
 #include "world/sides/sides.h"
 #include "world/tests/objmap_fixture.h"
@@ -335,6 +337,25 @@ TEST_F(PanelRecords, KillsAreRecordedOnBothSides) {
     AddHistoryEvent(13, 9, 1);
     AddHistoryEvent(13, -1, 1);
     EXPECT_EQ(SideHistory[5][0].events, (std::vector<THistoryEvent>{{13, 0xFF}}));
+}
+
+// The unit pass's questions about a landing reach the view once the panels
+// installed their hooks: a crate the local side detects as it lands but
+// does not see is remembered under the fog, and the log line names a human
+// by its character name.
+TEST_F(PanelRecords, ALandingCrateIsRememberedUnderTheFog) {
+    InstallPanelHooks();
+    ClearFogObjects();
+    pjednotka crate = Bare(kKindCrate, 0, 6, 6, 0, 0);
+    UnitInterfaceHooks().RememberCrate(crate);
+    ASSERT_EQ(FogObjectCount(), 1);
+    EXPECT_EQ(GetFogObject(0)->x, 6);
+    EXPECT_EQ(GetFogObject(0)->y, 6);
+    tclovek* h = AsHuman(Bare(kKindHuman, 0, 4, 4, 0, 1));
+    h->name = "Ira Venn";
+    EXPECT_EQ(UnitInterfaceHooks().CharacterName(h), "Ira Venn");
+    ClearFogObjects();
+    RemovePanelHooks();
 }
 
 // What the session raises reaches the records once the game screen and its

@@ -116,7 +116,13 @@ def main():
 
         cut = {}
         for kind, before, after in (("fresh", {}, fresh), ("re-install", old, over)):
-            for _ in range(KILLS):
+            # Every stop is checked; on a slow or loaded machine (a sanitizer
+            # build spends most of a run starting) more stops are made until
+            # half of them fell inside the writing, up to four times as many.
+            cut_here = 0
+            for attempt in range(4 * KILLS):
+                if attempt >= KILLS and cut_here >= KILLS // 2:
+                    break
                 trial.reset(before)
                 p = trial.start(new_setup)
                 time.sleep(rng.uniform(0, fresh_time * 1.2))
@@ -134,9 +140,10 @@ def main():
                         fail("%s killed: %s is gone" % (kind, rel))
                 state = "complete" if now == after else "untouched" if now == before else "cut"
                 cut[state] = cut.get(state, 0) + 1
-        # The stops must have fallen inside the runs, not only before or after.
-        if cut.get("cut", 0) < KILLS // 2:
-            fail("only %d of %d stops cut a run short: %r" % (cut.get("cut", 0), 2 * KILLS, cut))
+                cut_here += state == "cut"
+            # The stops must have fallen inside the runs, not only before or after.
+            if cut_here < KILLS // 2:
+                fail("only %d stops of the %s runs cut a run short: %r" % (cut_here, kind, cut))
         print("kills: %r" % cut)
 
 

@@ -16,9 +16,11 @@
 #include "media/sound/object_sounds.h"
 #include "media/sound/env_sounds.h"
 #include "media/sound/game_sound.h"
+#include "media/sound/music.h"
 #include "media/video/minimap_video.h"
 #include "platform/codepage.h"
 #include "script/builtins/presentation_hooks.h"
+#include "world/info/speaker_line.h"
 #include "script/game_state.h"
 #include "script/session_info.h"
 #include "session/game_tick.h"
@@ -52,26 +54,8 @@ std::string EnvMapName() {
     return cut == std::string::npos ? m : m.substr(cut + 1);
 }
 
-// A game starts: a tick counter that did not go on, or another mission.
-bool NewGameStarted() {
-    static int32_t last_tick = -1;
-    static std::string last_mission;
-    const bool started = GameTick <= last_tick || last_tick < 0 || last_mission != ScriptSession.mission_name;
-    last_tick = GameTick;
-    last_mission = ScriptSession.mission_name;
-    return started;
-}
-
 void TickEnvironmentSounds() {
     if (!GameSound()) return;
-    if (NewGameStarted()) {
-        StopEnvSounds();
-        ForgetBuildingStates();
-        SeedSoundRandom(static_cast<uint32_t>(StreamSeed(19)));
-        SeedBarkRandom(static_cast<uint32_t>(StreamSeed(6)));
-        LoadEnvSounds(EnvMapName());
-        StartEnvSounds();
-    }
     TEnvSoundWorld w;
     w.viewLeft = ViewLeft;
     w.viewTop = ViewTop;
@@ -118,6 +102,25 @@ public:
     }
     void StopAllSounds() override { korv::StopAllSounds(); }
     void StopEnvSounds() override { korv::StopEnvSounds(); }
+    void LoadEnvSounds() override { korv::LoadEnvSounds(EnvMapName()); }
+    // The sounds' own random copies start from the game's streams as they
+    // stand when the game starts, so every game sounds alike.
+    void StartEnvSounds() override {
+        korv::StopEnvSounds();
+        ForgetBuildingStates();
+        SeedSoundRandom(static_cast<uint32_t>(StreamSeed(19)));
+        SeedBarkRandom(static_cast<uint32_t>(StreamSeed(6)));
+        if (GameSound()) korv::StartEnvSounds();
+    }
+    // The director forgets the last game's music: no track, no mood, no count.
+    void ResetMusic() override {
+        TMusicDirector* m = GameMusic();
+        if (m == nullptr) return;
+        if (m->IsMusicPlaying()) m->StopMusic();
+        m->playingMood = m->wantedMood = 0;
+        m->counter = 0;
+        m->victoryOver = false;
+    }
     void PlayMenuSound() override { PlayEffect("Effects\\Interface\\menu.wav"); }
     void PlayEffect(const char* file) override {
         if (TSoundSystem* s = GameSound()) s->Play(file, false, SoundVolumes.effects, false);
@@ -183,9 +186,11 @@ public:
     void PlayRadioSound() override {
         if (TSoundSystem* s = GameSound()) s->Play("Effects\\People\\Radio.wav", false, SoundVolumes.speech, false);
     }
-    void SayDialog(const tclovek* speaker, const std::string& wave, const std::string& text, bool) override {
+    void SayDialog(const tclovek* speaker, const std::string& wave, const std::string& text, bool radio) override {
         // The sound slot is a presentation field of the record.
         korv::SayDialog(const_cast<tclovek*>(speaker), wave, text);
+        // The subtitle's radio mark: the face shows through radio noise.
+        SpeakerState().radio = radio;
     }
     void PlaySpeechEffect(const std::string& wave) override {
         TSoundSystem* s = GameSound();

@@ -918,6 +918,8 @@ void TOPMultiForm::Update() {
     const uint8_t state = link_.State();
     if (state == kStateLoading) StartGame(false);
     else if (state == kStateRunning) StartGame(true);
+    // A server in its lobby again (a new game of the same form): the game that ran is over.
+    else if (state == kStateLobby && start_ && start_->Started()) start_->Stop();
 }
 
 void TOPMultiForm::StartGame(bool networkTest) {

@@ -8,8 +8,10 @@
 #include "gameui/game_screen.h"
 #include "graphics/pixel_format.h"
 #include "multiplayer/debug_form.h"
+#include "multiplayer/desync.h"
 #include "multiplayer/lobby/start_tables_hash.h"
 #include "multiplayer/session.h"
+#include "multiplayer/multidef_dump.h"
 #include "session/game_start.h"
 #include "session/lockstep_hooks.h"
 #include "toolkit/combobox.h"
@@ -70,6 +72,7 @@ TLobbyStart::~TLobbyStart() {
 
 void TLobbyStart::Stop() {
     hooks_.Uninstall();
+    if (started_) InstallDesyncHooks(false);
     InstallStartTablesHash(nullptr);
     if (started_) MissionRunning = false;
     started_ = false;
@@ -104,6 +107,9 @@ bool TLobbyStart::StartGame(bool networkTest, tmultigame& game, TDXForm* lobbyFo
     }
     AssignSides(game);
     InstallStartTablesHash(&game);
+    // The check value every 20 ticks, the state snapshot of every tick, and
+    // the snapshot's dump when the synchronisation is lost.
+    InstallDesyncHooks(true);
     GamePlayers = GamePlayersOf(game);
     ScriptMultiGame = ScriptMultiGameOf(game, MultiDesc.gameType, session != nullptr && session->IAmServer());
     LogFileNumber = game.ownSlot;
@@ -114,6 +120,7 @@ bool TLobbyStart::StartGame(bool networkTest, tmultigame& game, TDXForm* lobbyFo
     session::MultiplayerStart.local_side =
         game.ownSide >= 1 ? game.ownSide
                           : (game.ownSlot >= 0 && game.ownSlot < 12 ? game.players[size_t(game.ownSlot)].side : 0);
+    DumpMultiDef(game);
     if (screen_.HideLobby) screen_.HideLobby();
     // The game runs as a mission: a fallen human of this machine's side
     // leaves its dead-unit copy, the other machines take its number.

@@ -4,6 +4,8 @@
 #include "core/datasetup.h"
 #include "core/log.h"
 #include "core/regtree.h"
+#include "behaviour/sync_check.h"
+#include "frontend/dialogs/multi_debriefing.h"
 #include "frontend/command_line.h"
 #include "frontend/menu/front_end_hooks.h"
 #include "frontend/menu/list_screens.h"
@@ -11,10 +13,14 @@
 #include "gameui/game_screen.h"
 #include "graphics/pixel_format.h"
 #include "multiplayer/address_text.h"
+#include "multiplayer/desync.h"
 #include "multiplayer/game_session.h"
 #include "multiplayer/headless_multiplayer.h"
+#include "multiplayer/ingame/ingame_link.h"
 #include "multiplayer/lobby/lobby_entry.h"
 #include "multiplayer/lobby/lobby_form.h"
+#include "multiplayer/lobby/lobby_services.h"
+#include "multiplayer/lobby/multi_desc.h"
 #include "multiplayer/lobby/mods_list.h"
 #include "multiplayer/online/online_services.h"
 #include "multiplayer/online/online_settings.h"
@@ -30,6 +36,7 @@
 #include "world/sides/sides.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -199,6 +206,45 @@ void InstallLobbyServices() {
     LobbyServices.AvatarPicture = LobbyAvatarPicture;
     LobbyServices.OpenAvatarEditor = OpenLobbyAvatarEditor;
     LobbyServices.NewAvatar = NewLobbyAvatar;
+    // The in-game forms name the lobby teams as the chosen map's description does.
+    MapTeamName = [](int32_t team) {
+        if (team >= 1 && team <= 8 && !MultiDesc.teams[size_t(team)].name.empty())
+            return MultiDesc.teams[size_t(team)].name;
+        return Cp1252ToUtf16(std::to_string(team));
+    };
+}
+
+// The ladder's end report of the own player: 1 won, 2 lost, 0 with the
+// invalid flag for a game ended by a drop; the reply ("OK" on success).
+std::string LadderEndReport(int32_t code, bool invalid, bool retry) {
+    TMulti* s = GameSession();
+    if (!g_online || s == nullptr) return kServiceOffText;
+    const tmultigame game = s->Game();
+    std::string reply;
+    if (retry) g_online->Ladder().LadderEndGameRetry(game, code, invalid, reply, "");
+    else g_online->Ladder().LadderEndGame(game, code, invalid, reply, "");
+    std::printf("KorvFull: the ladder's end report (%s): %s\n", invalid ? "invalid" : code == 1 ? "won" : "lost",
+                reply.c_str());
+    std::fflush(stdout);
+    return reply;
+}
+
+bool LadderGameRunning() {
+    TMulti* s = GameSession();
+    return g_online && s != nullptr && s->Game().ladder != 0;
+}
+
+// What the end of a multiplayer game reports: the ladder result of a ladder
+// game (also of one ended by a drop) and whether the synchronisation was lost.
+void InstallGameEndReports() {
+    frontend::MultiDebriefHooks.LadderGame = LadderGameRunning;
+    frontend::MultiDebriefHooks.LadderEndGame = [](int32_t result, bool syncLost) {
+        return LadderEndReport(result, syncLost, true);
+    };
+    frontend::MultiDebriefHooks.SyncLost = [] { return SyncLossRecorded(); };
+    SetDisconnectionReport([] {
+        if (LadderGameRunning()) LadderEndReport(0, true, false);
+    });
 }
 
 void MakeStartScreen() {
@@ -206,6 +252,9 @@ void MakeStartScreen() {
     if (!g_online) {
         g_online = std::make_unique<TOnlineServices>(platform::ProgramFolder(), platform::SystemClock(), IrcHooks{});
         g_online->SetSession(GameSession());
+        // The lobby's ladder panel, when korv.ini or the command line names the ladder.
+        LobbyServices.Ladder = OnlineLobbyServices(*g_online, nullptr).Ladder;
+        InstallGameEndReports();
     }
     StartScreen = TDXControl::Make<TCreateJoinRetunForm>(Desktop, 0, 0, ScreenWidth, ScreenHeight, u"OPSerMulti");
     StartScreen->Link = &g_link;
@@ -251,6 +300,9 @@ bool OpenStartScreen(const std::function<void()>& back) {
 } // namespace
 
 void InstallMultiplayerStart() {
+    // A test setting: this machine's world leaves the others' before that tick.
+    if (const char* tick = std::getenv("KORV_DESYNC_AT"); tick != nullptr && std::atoi(tick) > 0)
+        SetTestDesyncTick(std::atoi(tick));
     frontend::FrontEndHooks.OpenMultiplayer = OpenStartScreen;
     frontend::FrontEndHooks.ResetMultiplayerLayout = [] {
         if (StartScreen != nullptr) StartScreen->LayoutKind = -1;
@@ -270,6 +322,10 @@ void CloseMultiplayerStart() {
     // The forms live as long as the desktop (forms are never freed); the
     // online services' threads end here.
     g_online.reset();
+    frontend::MultiDebriefHooks = {};
+    SetDisconnectionReport(nullptr);
+    LobbyServices.Ladder = nullptr;
+    MapTeamName = nullptr;
     FreeLobbyAvatars();
     frontend::FrontEndHooks.OpenMultiplayer = nullptr;
     frontend::FrontEndHooks.ResetMultiplayerLayout = nullptr;

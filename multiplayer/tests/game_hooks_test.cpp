@@ -1,4 +1,5 @@
 #include "multiplayer/game_hooks.h"
+#include "gameui/pause_flags.h"
 
 #include "core/lang.h"
 #include "multiplayer/server.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <utility>
 
 namespace korv::multiplayer {
 namespace {
@@ -32,6 +34,10 @@ public:
     bool Lagging() override { return lagging; }
     bool HostChanging() override { return hostChange; }
     bool Paused() override { return paused; }
+    void RequestPause(bool pause) override { pauseRequests.push_back(pause); }
+    int32_t MsPerTick() override { return msPerTick; }
+    std::vector<bool> pauseRequests;
+    int32_t msPerTick = 30;
     uint8_t State() override { return state; }
     bool Joined() override { return joined; }
     void QueueCommand(const std::string& text) override { queued.push_back(text); }
@@ -77,6 +83,8 @@ struct FakeUi final : TLockstepUi {
     }
     void ShowMultiDebrief(bool victory) override { log.push_back(victory ? "debrief won" : "debrief lost"); }
     void ShowDesktopAndMainMenu() override { log.push_back("menu"); }
+    bool networkOpened = true;
+    bool TakeNetworkOpened() override { return std::exchange(networkOpened, false); }
 };
 
 class GameHooks : public ::testing::Test {
@@ -233,7 +241,6 @@ TEST_F(GameHooks, WaitReturnsAtOnceWhenTheGameCannotGoOn) {
         {"lagging", true, false, false, 0, false},
         {"host change", false, true, false, 0, false},
         {"ended", false, false, false, 1, false},
-        {"paused", false, false, true, 0, true},
     };
     for (const Case& c : cases) {
         link.lagging = c.lagging, link.hostChange = c.hostChange, link.paused = c.paused;
@@ -251,6 +258,39 @@ TEST_F(GameHooks, WaitReturnsAtOnceWhenTheGameCannotGoOn) {
     }
 }
 
+// Paused, the server sends nothing more: the ticks it sent before run, and
+// nothing is waited for, so every machine stops at the server's last tick.
+TEST_F(GameHooks, PausedTheTicksAlreadyReceivedRunAndNoneIsAwaited) {
+    link.paused = true;
+    link.Push(1, "x");
+    const uint32_t start = clock.Now();
+    EXPECT_TRUE(hooks.MultiWaitForTick());
+    EXPECT_EQ(hooks.GameCmds().Count(), 1);
+    hooks.GameCmds().Clear();
+    GameTick = 2;
+    session::MultiStatusText = "before";
+    EXPECT_FALSE(hooks.MultiWaitForTick());
+    EXPECT_EQ(clock.Now(), start);
+    EXPECT_EQ(session::MultiStatusText, " TickQueue: 0, CmdsToSend: 0");
+}
+
+// The poll mirrors the session's pace and pause; the pause key asks the
+// server, which pauses every machine.
+TEST_F(GameHooks, PollMirrorsThePaceAndThePauseAndThePauseKeyAsksTheServer) {
+    hooks.Install();
+    link.paused = true;
+    link.msPerTick = 18;
+    hooks.MultiPollSession();
+    EXPECT_EQ(session::SessionTickInterval, 18);
+    EXPECT_TRUE(gameui::MultiplayerPaused);
+    session::OnRequestPause(false);
+    EXPECT_EQ(link.pauseRequests, (std::vector<bool>{false}));
+    hooks.Uninstall();
+    EXPECT_FALSE(gameui::MultiplayerPaused);
+    EXPECT_EQ(session::SessionTickInterval, 0);
+    EXPECT_FALSE(session::OnRequestPause);
+}
+
 TEST_F(GameHooks, GameEndedLeavesAndShowsTheDebriefingWithTheVictoryFlag) {
     for (int32_t kind : {session::kEndMultiplayerVictory, 1}) {
         ui.log.clear();
@@ -262,8 +302,9 @@ TEST_F(GameHooks, GameEndedLeavesAndShowsTheDebriefingWithTheVictoryFlag) {
         const char* debrief = kind == session::kEndMultiplayerVictory ? "debrief won" : "debrief lost";
         EXPECT_EQ(ui.log, (std::vector<std::string>{debrief, "menu"}));
     }
+    // The network the start screen opened is closed once; the flag is cleared with it.
     EXPECT_EQ(link.leaves, 2);
-    EXPECT_EQ(link.closes, 2);
+    EXPECT_EQ(link.closes, 1);
     hooks.Uninstall();
     EXPECT_NE(&CommandNetHook(), static_cast<TCommandNetHook*>(&hooks));
     EXPECT_FALSE(session::OnWaitForTick);

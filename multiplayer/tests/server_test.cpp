@@ -443,6 +443,35 @@ TEST_F(ServerTest, BacklogAndSilenceHoldTheGame) {
     EXPECT_EQ(lag.flags[0], 0);
 }
 
+// The host that quits a running game tells the players at every request
+// until each has acknowledged (a keep-alive in host-change mode); the host's
+// own entry counts as told. Without a game running nobody is told.
+TEST_F(ServerTest, TheHostsQuitIsRepeatedUntilEveryPlayerAcknowledgedIt) {
+    Running(2);
+    for (int round = 1; round <= 2; ++round) {
+        server.RequestQuitAnnounce();
+        server.DoTimer();
+        for (int peer : {0, 1, 2}) EXPECT_EQ(port.To(Peer(peer), kHostQuits).size(), size_t(round)) << peer;
+    }
+    KeepAlive ack;
+    ack.hostChange = 1;
+    Deliver(1, Wire([&](tmultipacket& p) { Encode(p, ack); }));
+    EXPECT_FALSE(server.QuitAcknowledgedByAll());
+    Deliver(2, Wire([&](tmultipacket& p) { Encode(p, ack); }));
+    EXPECT_TRUE(server.QuitAcknowledgedByAll());
+    server.RequestQuitAnnounce();
+    server.DoTimer();
+    EXPECT_EQ(port.To(Peer(1), kHostQuits).size(), 2u);
+}
+
+TEST_F(ServerTest, AHostQuittingTheLobbyTellsNobodyOfIt) {
+    Players(1);
+    server.RequestQuitAnnounce();
+    server.DoTimer();
+    EXPECT_TRUE(server.QuitAcknowledgedByAll());
+    EXPECT_TRUE(port.To(Peer(1), kHostQuits).empty());
+}
+
 TEST_F(ServerTest, SpeedStepsSetTheBatchInterval) {
     Running(0);
     struct Case {

@@ -211,6 +211,29 @@ TEST_F(SessionTest, NewerVersionsAndMessagesAreAskedFor) {
     EXPECT_EQ(from, 0);
 }
 
+// The ladder names and the player settings of a version may come before
+// that version's players list: they fill their fields, and the list of that
+// version is still asked for.
+TEST_F(SessionTest, ANewerLadderNamesMessageLeavesTheNewerPlayersListToBeAskedFor) {
+    JoinServer();
+    PlayersList pl;
+    pl.version = 1;
+    pl.count = 2;
+    FromServer(Wire([&](tmultipacket& p) { Encode(p, pl); }));
+    LadderNames ln;
+    ln.version = 2;
+    ln.names[1] = "Ladderer";
+    FromServer(Wire([&](tmultipacket& p) { Encode(p, ln); }));
+    EXPECT_EQ(session.Game().players[1].ladderName, "Ladderer");
+    port.sent.clear();
+    Status s;
+    s.state = kStateLobby;
+    s.playersVersion = 2;
+    s.optionsVersion = 1;
+    SendStatus(s);
+    EXPECT_EQ(port.To(Peer(0), kPlayersRequest).size(), 1u);
+}
+
 TEST_F(SessionTest, TickBatchesFillTheCommandLists) {
     JoinServer();
     Status running;

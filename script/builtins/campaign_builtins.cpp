@@ -12,6 +12,7 @@
 #include "script/game_state.h"
 #include "script/session_info.h"
 #include "world/economy/experience.h"
+#include "world/faces/face_portrait.h"
 #include "world/objects/objects.h"
 #include "world/units/creation.h"
 
@@ -21,11 +22,14 @@ namespace {
 
 constexpr int32_t kRunning = 0, kStart = 1;
 
-// The creation record of stored character k of a set: a fresh record on the
-// side of uc_side, unplaced, facing a direction drawn from the script stream.
-bool CharacterRecord(int32_t slot, const std::string& set, int32_t k, thumancreate& p) {
+// The creation record of stored character k of a set (dead entries
+// counted): a fresh record on the side of uc_side, unplaced, facing a
+// direction drawn from the script stream, with the character's name, skills,
+// face, letter and voice. A dead entry gives none.
+bool CharacterRecord(int32_t slot, const std::string& set, int32_t k, thumancreate& p,
+                     std::unique_ptr<TXichtPortret>& portrait) {
     TStoredCharacter c;
-    if (!CampaignStore().GetCharacter(slot, set, k, c)) return false;
+    if (!CampaignStore().GetCharacter(slot, set, k, c) || !c.defined) return false;
     p = thumancreate{};
     p.number = 0;
     p.placed = 0;
@@ -41,6 +45,8 @@ bool CharacterRecord(int32_t slot, const std::string& set, int32_t k, thumancrea
     p.gallery_name = c.gallery_name;
     p.face = c.face;
     p.face_seed = c.face_seed;
+    portrait = c.gallery == 2 && c.portrait != nullptr ? ClonePortrait(*c.portrait) : nullptr;
+    p.portrait = portrait.get();
     for (int32_t i = 0; i < 2; ++i) p.attr[i] = c.attr[i];
     for (int32_t i = 0; i < 4; ++i) {
         p.base_skill[i] = c.base_skill[i];
@@ -49,7 +55,8 @@ bool CharacterRecord(int32_t slot, const std::string& set, int32_t k, thumancrea
     p.experience_given = c.experience_given;
     p.last_mission = c.last_mission;
     p.aggressivity = c.aggressivity;
-    p.speaker = 64;
+    p.speaker = c.letter;
+    p.voice = c.voice;
     return true;
 }
 
@@ -75,17 +82,21 @@ void PrepareFrom(const thumancreate& p) {
 int32_t CreateOne(int32_t slot, const std::string& set, int32_t k, int32_t cls) {
     if (k < 1 || k > CampaignStore().CountCharacters(slot, set)) return 0;
     thumancreate p;
-    if (!CharacterRecord(slot, set, k, p)) return 0;
+    std::unique_ptr<TXichtPortret> portrait;
+    if (!CharacterRecord(slot, set, k, p, portrait)) return 0;
     if (cls >= 0) p.class_ = static_cast<uint8_t>(cls);
     if (!CanPlaceHuman(p)) return 0;
     tclovek* h = CreateHuman(p);
+    // The new human owns the portrait it took.
+    if (p.portrait == nullptr) (void)portrait.release();
     return h != nullptr ? h->number : 0;
 }
 
 bool PrepareOne(int32_t slot, const std::string& set, int32_t k) {
     if (k < 1 || k > CampaignStore().CountCharacters(slot, set)) return false;
     thumancreate p;
-    if (!CharacterRecord(slot, set, k, p)) return false;
+    std::unique_ptr<TXichtPortret> portrait;
+    if (!CharacterRecord(slot, set, k, p, portrait)) return false;
     PrepareFrom(p);
     return true;
 }

@@ -1,6 +1,7 @@
 // The campaign store seam and its in-memory form.
 #include "script/builtins/campaign_store.h"
 
+#include "world/faces/face_portrait.h"
 #include "world/objects/objects.h"
 
 namespace korv {
@@ -33,6 +34,12 @@ TStoredCharacter StoredCharacterOf(const tclovek& h) {
     c.experience_given = 1;
     c.last_mission = h.last_mission;
     c.aggressivity = h.aggressivity;
+    c.letter = h.speaker;
+    c.voice = h.voice;
+    if (h.gallery != 1 && h.portrait != nullptr) {
+        c.gallery = 2;
+        c.portrait = ClonePortrait(*h.portrait);
+    }
     return c;
 }
 
@@ -64,13 +71,9 @@ int32_t TMemoryCampaignStore::CountCharacters(int32_t slot, const std::string& n
 
 bool TMemoryCampaignStore::GetCharacter(int32_t slot, const std::string& name, int32_t k, TStoredCharacter& out) {
     const auto it = sets_.find(Key(slot, name));
-    if (it == sets_.end() || k < 1) return false;
-    for (const TStoredCharacter& c : it->second)
-        if (c.defined && --k == 0) {
-            out = c;
-            return true;
-        }
-    return false;
+    if (it == sets_.end() || k < 1 || static_cast<size_t>(k) > it->second.size()) return false;
+    out = it->second[static_cast<size_t>(k - 1)];
+    return true;
 }
 
 bool TMemoryCampaignStore::GetVariable(int32_t slot, const std::string& name, tvar& out) {
@@ -82,7 +85,13 @@ bool TMemoryCampaignStore::GetVariable(int32_t slot, const std::string& name, tv
 
 bool TMemoryCampaignStore::StoreCharacters(int32_t slot, const std::string& name,
                                            const std::vector<TStoredCharacter>& set) {
-    sets_[Key(slot, name)] = set;
+    // A human of the object table that has died is not stored.
+    std::vector<TStoredCharacter>& stored = sets_[Key(slot, name)];
+    stored.clear();
+    for (const TStoredCharacter& c : set) {
+        const tjednotka* o = c.unit != 0 ? GetObjectByNumber(c.unit) : nullptr;
+        if (c.unit == 0 || (o != nullptr && o->life > 0)) stored.push_back(c);
+    }
     return true;
 }
 

@@ -6,6 +6,7 @@
 // store is empty and refuses every change.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,11 @@
 namespace korv {
 
 struct tclovek;
+struct TXichtPortret;
 
 // One stored human: what a later mission's creation record takes from it.
 struct TStoredCharacter {
-    bool defined = true; // false: a dead entry, skipped by counts
+    bool defined = true; // false: a dead entry: counted by position, never created
     int32_t unit = 0;    // the object it was taken from, 0 when none
     std::string name;
     uint8_t nation = 1, sex = 1, class_ = 1, importance = 0;
@@ -30,8 +32,14 @@ struct TStoredCharacter {
     uint8_t experience_given = 0;
     uint8_t last_mission = 0;
     int32_t aggressivity = 0;
+    char letter = 0;
+    uint8_t voice = 0;
+    // The stored face (gallery 2): every creation gets a copy of it.
+    std::shared_ptr<const TXichtPortret> portrait;
 };
 
+// The human as a later mission takes it: a random face frozen into a copy of
+// its portrait.
 TStoredCharacter StoredCharacterOf(const tclovek& h);
 
 class TCampaignStore {
@@ -41,7 +49,7 @@ public:
     virtual bool HasCharacters(int32_t /*slot*/, const std::string& /*name*/) { return false; }
     // The living characters of a set.
     virtual int32_t CountCharacters(int32_t /*slot*/, const std::string& /*name*/) { return 0; }
-    // Character k (1-based among the living ones).
+    // Character k (1-based, dead entries counted).
     virtual bool GetCharacter(int32_t /*slot*/, const std::string& /*name*/, int32_t /*k*/, TStoredCharacter& /*out*/) {
         return false;
     }

@@ -181,6 +181,8 @@ TEST_F(MissionShapeBuiltins, NextMissionAndFog) {
     EXPECT_EQ(Log(), "[1,]");
     Run("TurnFogOff;");
     EXPECT_EQ(ScriptGameHooks().ShowEverything(), 1);
+    // The flag is the world's, which the rules read for the local side.
+    EXPECT_EQ(LocalShowEverything, 1);
     ScriptGameHooks().SetShowEverything(0);
 }
 

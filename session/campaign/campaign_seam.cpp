@@ -3,6 +3,7 @@
 
 #include "session/campaign/campaign_file.h"
 #include "session/campaign/campaign_store.h"
+#include "world/faces/face_portrait.h"
 #include "world/objects/objects.h"
 
 namespace korv::session {
@@ -28,12 +29,14 @@ korv::TStoredCharacter Outward(const tcharacterlist& c) {
     s.experience_given = c.creation_flag;
     s.last_mission = static_cast<uint8_t>(c.last_mission);
     s.aggressivity = c.value2;
+    s.letter = c.letter;
+    s.voice = c.voice;
+    if (c.face_kind == 2 && c.portrait != nullptr) s.portrait = c.portrait->MakePortrait();
     return s;
 }
 
+// A character that did not come from the object table, stored as given.
 tcharacterlist Inward(const korv::TStoredCharacter& s) {
-    if (const tclovek* h = AsHuman(GetObjectByNumber(s.unit)); h != nullptr && s.unit != 0 && h->life > 0)
-        return CharacterRecordOf(*h);
     tcharacterlist c;
     c.defined = s.defined ? 1 : 0;
     c.name = s.name;
@@ -44,12 +47,15 @@ tcharacterlist Inward(const korv::TStoredCharacter& s) {
     c.face_kind = s.gallery;
     c.gallery_name = s.gallery_name;
     c.gallery_number = s.face;
+    if (s.portrait != nullptr) c.portrait = PortraitBlockOf(*s.portrait);
     c.random_seed = s.face_seed;
     for (int32_t i = 0; i < 2; ++i) c.attr[i] = s.attr[i];
     for (int32_t i = 0; i < 4; ++i) c.skill[i] = s.base_skill[i], c.experience[i] = s.skill_values[i];
     c.creation_flag = s.experience_given;
     c.last_mission = s.last_mission;
     c.value2 = s.aggressivity;
+    c.letter = s.letter;
+    c.voice = s.voice;
     return c;
 }
 
@@ -71,15 +77,10 @@ int32_t TSessionCampaignStore::CountCharacters(int32_t slot, const std::string& 
 
 bool TSessionCampaignStore::GetCharacter(int32_t slot, const std::string& name, int32_t k, korv::TStoredCharacter& out) {
     if (!ValidSlot(slot) || k < 1) return false;
-    const auto& sets = CampaignSlot(slot).characters;
-    const auto it = sets.find(name);
-    if (it == sets.end()) return false;
-    for (const tcharacterlist& c : it->second)
-        if (c.defined != 0 && --k == 0) {
-            out = Outward(c);
-            return true;
-        }
-    return false;
+    const tcharacterlist* c = GetCampaignCharacter(name, k, slot);
+    if (c == nullptr) return false;
+    out = Outward(*c);
+    return true;
 }
 
 bool TSessionCampaignStore::GetVariable(int32_t slot, const std::string& name, tvar& out) {
@@ -89,8 +90,16 @@ bool TSessionCampaignStore::GetVariable(int32_t slot, const std::string& name, t
 bool TSessionCampaignStore::StoreCharacters(int32_t slot, const std::string& name,
                                             const std::vector<korv::TStoredCharacter>& set) {
     if (!ValidSlot(slot)) return false;
+    // A human of the object table is stored from itself while it lives, and
+    // not at all once it has died.
     std::vector<tcharacterlist> records;
-    for (const korv::TStoredCharacter& s : set) records.push_back(Inward(s));
+    for (const korv::TStoredCharacter& s : set) {
+        if (s.unit == 0) {
+            records.push_back(Inward(s));
+        } else if (const tclovek* h = AsHuman(GetObjectByNumber(s.unit)); h != nullptr && h->life > 0) {
+            records.push_back(CharacterRecordOf(*h));
+        }
+    }
     return PutCampaignCharacters(name, std::move(records), slot);
 }
 

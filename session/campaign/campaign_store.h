@@ -16,6 +16,7 @@
 
 namespace korv {
 struct tclovek;
+struct TXichtPortret;
 }
 
 namespace korv::session {
@@ -29,19 +30,25 @@ public:
     // Writes the whole block, PORTRET line included.
     virtual void Save(tsoubor& f) const = 0;
     virtual std::unique_ptr<TPortraitBlock> Clone() const = 0;
+    // The portrait record a new human takes; none when the block names a
+    // face type the game does not have or does not read as a portrait.
+    virtual std::shared_ptr<const TXichtPortret> MakePortrait() const = 0;
 };
+// A block holding a copy of the portrait record.
+std::unique_ptr<TPortraitBlock> PortraitBlockOf(const TXichtPortret& p);
 
-// The face generator's share of the store.
+// How the store reads and freezes portraits; tests put fixed faces in.
 class TCampaignPortraitHooks {
 public:
     virtual ~TCampaignPortraitHooks() = default;
-    // Reads a block whose PORTRET keyword was just read.
+    // Reads a block whose PORTRET keyword was just read: its tokens, written
+    // back unchanged, the portrait record made from them at a creation.
     virtual std::unique_ptr<TPortraitBlock> ReadPortrait(tsoubor& f);
-    // A copy of the human's current portrait, a random face frozen into a
-    // fixed one; none when the human has no portrait.
-    virtual std::unique_ptr<TPortraitBlock> FreezePortrait(const tclovek& /*h*/) { return nullptr; }
+    // A copy of the human's current portrait record, a random face frozen
+    // into a fixed one; none when the human has no portrait.
+    virtual std::unique_ptr<TPortraitBlock> FreezePortrait(const tclovek& h);
 };
-void SetCampaignPortraitHooks(TCampaignPortraitHooks* hooks); // null: the token-keeping form
+void SetCampaignPortraitHooks(TCampaignPortraitHooks* hooks); // null: the store's own
 TCampaignPortraitHooks& CampaignPortraitHooks();
 
 // A portrait block kept as the tokens of its lines.
@@ -50,6 +57,7 @@ public:
     std::vector<std::vector<std::string>> lines; // the lines between PORTRET and END_OF_PORTRET
     void Save(tsoubor& f) const override;
     std::unique_ptr<TPortraitBlock> Clone() const override;
+    std::shared_ptr<const TXichtPortret> MakePortrait() const override;
 };
 // Reads the token form up to END_OF_PORTRET (or the end of the file).
 std::unique_ptr<TPortraitTokens> ReadPortraitTokens(tsoubor& f);

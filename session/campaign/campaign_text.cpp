@@ -5,6 +5,8 @@
 
 #include "platform/error.h"
 #include "session/campaign/campaign_store.h"
+#include "world/faces/face_portrait.h"
+#include "world/objects/objects.h"
 
 namespace korv::session {
 
@@ -234,6 +236,51 @@ void SetCampaignPortraitHooks(TCampaignPortraitHooks* hooks) { portrait_hooks = 
 TCampaignPortraitHooks& CampaignPortraitHooks() { return *portrait_hooks; }
 
 std::unique_ptr<TPortraitBlock> TCampaignPortraitHooks::ReadPortrait(tsoubor& f) { return ReadPortraitTokens(f); }
+
+std::unique_ptr<TPortraitBlock> TCampaignPortraitHooks::FreezePortrait(const tclovek& h) {
+    return h.portrait != nullptr ? PortraitBlockOf(*h.portrait) : nullptr;
+}
+
+namespace {
+
+// A portrait record kept as it is: saved in its own form, copied for each
+// creation.
+class TFacePortraitBlock : public TPortraitBlock {
+public:
+    explicit TFacePortraitBlock(std::shared_ptr<const TXichtPortret> p) : portrait_(std::move(p)) {}
+    void Save(tsoubor& f) const override { portrait_->Save(f); }
+    std::unique_ptr<TPortraitBlock> Clone() const override { return std::make_unique<TFacePortraitBlock>(portrait_); }
+    std::shared_ptr<const TXichtPortret> MakePortrait() const override { return portrait_; }
+
+private:
+    std::shared_ptr<const TXichtPortret> portrait_;
+};
+
+} // namespace
+
+std::unique_ptr<TPortraitBlock> PortraitBlockOf(const TXichtPortret& p) {
+    return std::make_unique<TFacePortraitBlock>(std::shared_ptr<const TXichtPortret>(ClonePortrait(p)));
+}
+
+std::shared_ptr<const TXichtPortret> TPortraitTokens::MakePortrait() const {
+    std::string text = "PORTRET\n";
+    for (const auto& line : lines) {
+        for (const std::string& t : line) text += EncodeToken(t) + " ";
+        text += "\n";
+    }
+    text += "END_OF_PORTRET\n";
+    tsoubor f;
+    TextFileOpenBytes(f, std::vector<uint8_t>(text.begin(), text.end()), "portrait");
+    auto p = std::make_shared<TXichtPortret>();
+    try {
+        p->Load(f, true);
+    } catch (const Error&) {
+        p.reset();
+    }
+    TextFileClose(f);
+    if (p != nullptr && p->type == nullptr) p.reset();
+    return p;
+}
 
 std::unique_ptr<TPortraitTokens> ReadPortraitTokens(tsoubor& f) {
     auto block = std::make_unique<TPortraitTokens>();

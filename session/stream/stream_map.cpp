@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "session/mission_description.h"
 #include "session/stream/game_state_file.h"
 #include "session/stream/stream_hooks.h"
 #include "session/stream/stream_internal.h"
@@ -123,7 +124,10 @@ void ReadMainDefinitions() {
             break;
         }
         case MOUSE_TEXTS: x.mouse_texts = true; break;
-        case MAP_GBI: view.tile_file = LoadReadString(); break;
+        case MAP_GBI:
+            view.tile_file = LoadReadString();
+            LinkMapDataPak(view.tile_file);
+            break;
         case MUCHY_RECT:
             for (int32_t& v : x.rect) v = LoadReadInt();
             break;

@@ -12,6 +12,7 @@
 #include "script/session_info.h"
 #include "session/mission_description.h"
 #include "session/mission_end.h"
+#include "world/objects/worldlinks.h"
 #include "world/sides/sides.h"
 #include "session/tests/file_helpers.h"
 
@@ -84,6 +85,32 @@ TEST(MissionPak, AskedForOnceOnlyWhenTheDataLacksTheMission) {
     EXPECT_TRUE(GamePak->LinkNames().empty());
     PakNotFoundHook = nullptr;
     platform::SetHeadless(headless);
+    GamePak.reset();
+}
+
+// A map's ground-file pak is linked when it is there (never asked for, not in
+// a multiplayer game) and unlinked at the game's end.
+TEST(MissionPak, TheMapsDataPakIsLinkedWhenThereAndUnlinkedAtTheEnd) {
+    test::ScratchFolder dir;
+    dir.Write("Data1.KVP", test::AssembleArchive({test::ZlibMember("root.txt", "root")}));
+    dir.Write("ford_data.KVP", test::AssembleArchive({test::ZlibMember("GroundBI\\ford.gbi", "ground")}));
+    GamePak = std::make_unique<TPak>("GamePak", "", "Data1");
+    int32_t asks = 0;
+    PakNotFoundHook = [&](const std::string&) { ++asks; };
+    LinkMapDataPak("hills.ter");
+    EXPECT_TRUE(GamePak->LinkNames().empty()) << "a map without its pak loads as before";
+    MultiplayerGame = 1;
+    LinkMapDataPak("ford.ter");
+    EXPECT_TRUE(GamePak->LinkNames().empty()) << "a multiplayer map links no data pak";
+    MultiplayerGame = 0;
+    LinkMapDataPak("ford.ter");
+    ASSERT_EQ(GamePak->LinkNames().size(), 1u);
+    EXPECT_EQ(CurrentMission().map_data_pak, "ford_data");
+    TMissionEndHooks().UnlinkMapDataPak();
+    EXPECT_TRUE(GamePak->LinkNames().empty());
+    EXPECT_TRUE(CurrentMission().map_data_pak.empty());
+    EXPECT_EQ(asks, 0);
+    PakNotFoundHook = nullptr;
     GamePak.reset();
 }
 
@@ -185,6 +212,8 @@ TEST_F(Description, CampaignMissionsTakeTheirCampaignTexts) {
         {"CAMPAIGN 1 7", "Campaigns\\Am\\Txt07.wri"}, {"CAMPAIGN 1 12", "Campaigns\\Am\\Txt12.wri"},
         {"CAMPAIGN 3 2", "Campaigns\\Ru\\Txt02.wri"},
     };
+    const int32_t nations[] = {1, 1, 3}, numbers[] = {7, 12, 2};
+    int32_t n = 0;
     for (const auto& c : cases) {
         TMemoryDataSource data;
         data.Put("Missions\\Test\\description.txt", Bytes(std::string(c.campaign) + " END_OF_MISSION"));
@@ -198,6 +227,12 @@ TEST_F(Description, CampaignMissionsTakeTheirCampaignTexts) {
         SetDataSources({&data}, {});
         ReadMissionDescription("Test", true);
         EXPECT_FALSE(CurrentMission().non_campaign);
+        // The mission's nation (its interface and debriefing) and the
+        // world's campaign rules come from the same entry.
+        EXPECT_EQ(CampaignNation, nations[n]) << c.campaign;
+        EXPECT_EQ(MissionNumber, numbers[n]) << c.campaign;
+        EXPECT_TRUE(MissionOfCampaign) << c.campaign;
+        ++n;
         ASSERT_EQ(CurrentMission().texts.Count(), 2) << c.file;
         EXPECT_EQ(CurrentMission().texts.Get(1), u"Campaign text");
     }

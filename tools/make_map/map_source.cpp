@@ -137,6 +137,10 @@ TMapObject ReadObject(TLine& l, TObjectKind kind, const TMapSource& m) {
         else if (w == "SEX" && human) o.sex = l.Int("sex", 1, 2);
         else if (w == "CLASS" && human) o.class_ = l.Int("class", 0, 255);
         else if (w == "IMPORTANCE" && human) o.importance = l.Int("importance", 0, 255);
+        else if (w == "SPEAKER" && human) {
+            o.speaker = l.Word("a letter");
+            if (o.speaker.size() != 1) l.Fail("a speaker is one letter, not '" + o.speaker + "'");
+        }
         else if (w == "ATTR" && human) {
             for (int32_t& a : o.attr) a = l.Int("attribute", 0, 255);
         } else if (w == "SKILLS" && human) {

@@ -29,7 +29,8 @@
 //   END_OF_MAP_SOURCE
 //
 // Every object also takes DIR d (0..5), HP h (0..1000) and NATION n; people
-// ATTR a b, EXPERIENCES a b c d and IMPORTANCE i. An ident "-" is none. The
+// ATTR a b, EXPERIENCES a b c d, IMPORTANCE i and SPEAKER c (the one-letter
+// name dialogues call them by). An ident "-" is none. The
 // words are matched in capitals.
 #include <cstdint>
 #include <map>
@@ -58,6 +59,7 @@ struct TMapObject {
     int32_t attr[2] = {12, 12};
     int32_t skills[4] = {};
     int32_t experiences[4] = {};
+    std::string speaker; // empty: none
     // Vehicles.
     int32_t chassis = 1, engine = 1, control = 1, weapon = 1, fuel = 0;
     // Buildings.

@@ -190,6 +190,7 @@ void WriteDefinition(const TMapObject& o, int32_t number, uint32_t seed) {
         Record("ATTR", {o.attr[0], o.attr[1]});
         Record("CLASS", {o.class_});
         if (o.importance > 0) Record("IMPORTANCE", {o.importance});
+        if (!o.speaker.empty()) StringRecord("SPEAKER", o.speaker);
         Record("BSKILLS", {o.skills[0], o.skills[1], o.skills[2], o.skills[3]});
         Record("EXPERIENCES", {o.experiences[0], o.experiences[1], o.experiences[2], o.experiences[3]});
         // Each person's own seed (the face and the voice are drawn from it).

@@ -73,6 +73,8 @@
 #include "gameui/panels/side_history.h"
 #include "toolkit/image.h"
 #include "tools/sample_effects.h"
+#include "view/overlays/minimap.h"
+#include "view/overlays/minimap_game_sources.h"
 #include "view/effects/effect_pass.h"
 #include "view/effects/effect_random.h"
 #include "view/fog_copy.h"
@@ -583,6 +585,10 @@ public:
         ResetGameView();
         UseGroundImage(true);
         RefreshLocalVisibility();
+        // The minimap with the game's detections and circles, refreshed in every frame.
+        SetMinimapSources(&GameMinimapSources());
+        CreateMinimap();
+        FitMinimapToRect(128, 128);
     }
     void Between(int32_t tick) {
         FogOffMode = (tick / 50) % 2 == 1 ? 1 : 0;
@@ -612,6 +618,8 @@ public:
         SetCombatHooks(nullptr);
         ForgetReportedDecorations();
         ObjectPictures().FreeAll();
+        FreeMinimap();
+        SetMinimapSources(nullptr);
         FreeGameView();
         FogOffMode = 0;
         SetGroundViewHook(nullptr);

@@ -7,12 +7,14 @@
 #include <cmath>
 #include <map>
 
+#include "graphics/main_window.h"
 #include "platform/sync.h"
 #include "view/fog_copy.h"
 #include "view/overlays/minimap_sources.h"
 #include "world/economy/mapmarks.h"
 #include "world/geometry/hex.h"
 #include "world/map/mapgrid.h"
+#include "world/map/movecost.h"
 #include "world/sides/sides.h"
 #include "world/units/queries.h"
 
@@ -31,7 +33,12 @@ std::map<int32_t, uint8_t> g_marks; // object number -> minimap mark
 
 uint32_t (*g_clock)() = nullptr;
 
-uint32_t Now() { return g_clock != nullptr ? g_clock() : platform::TickCount(); }
+// The frame clock of the display when it has one (a test's clock), else
+// the platform's.
+uint32_t Now() {
+    if (g_clock != nullptr) return g_clock();
+    return FrameClock ? FrameClock() : platform::TickCount();
+}
 
 struct TCircle {
     int32_t col, row;
@@ -96,9 +103,12 @@ void RedrawMinimapHexes(int32_t col, int32_t row, int32_t radius) {
     const tmapgrid* m = CurrentMap;
     if (m == nullptr) return;
     const uint32_t now = Now();
-    if (now - g_terrain_time > 5000) {
+    // The ground colours every five seconds, and at once after the terrain
+    // state was taken anew (a new map, a script's change of the ground).
+    if (now - g_terrain_time > 5000 || MinimapTerrainDue) {
         DrawMinimapTerrain();
         g_terrain_time = now;
+        MinimapTerrainDue = false;
         return;
     }
     if (radius <= 0) {

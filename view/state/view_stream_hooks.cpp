@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "graphics/colour.h"
+#include "graphics/sprite_blit.h"
 #include "platform/error.h"
 #include "session/stream/game_state_file.h"
 #include "view/effects/birds.h"
@@ -69,6 +71,8 @@ void ApplyViewStreamSettings(const TStreamViewSettings& s) {
     SetWantedWaterAnims(s.waves);
     for (int32_t i = 0; i < 5; ++i) g_water[i] = s.water[i];
     SetWaterLook(SwapRedBlue(static_cast<uint32_t>(s.water[2])), s.water[1]);
+    // What shows through the water of the tiles: its first colour.
+    WaterTintColor = TColorToPixel16(static_cast<TColor>(s.water[0] & 0xFFFFFF));
 }
 
 // ---- wind and smoke ----

@@ -43,7 +43,7 @@ TEST(BuildingStates, ChoiceByStageLifeAndOccupants) {
         b.activity = c.activity, b.act_progress = c.progress, b.act_duration = c.duration;
         b.life = c.life, b.max_life = static_cast<int16_t>(c.max_life);
         b.occupant_count = static_cast<uint8_t>(c.occupants);
-        EXPECT_EQ(SelectBuildingState(d, BuildingStateFlags(&b, d)), c.state)
+        EXPECT_EQ(SelectBuildingState(d, BuildingStateFlags(&b, d, c.max_life)), c.state)
             << "activity " << c.activity << " life " << c.life << " occupants " << c.occupants;
     }
 }
@@ -63,8 +63,8 @@ TEST(BuildingStates, DamageStages) {
         d.building_class = c.building_class;
         tbuilding b;
         b.number = 8;
-        b.life = c.life, b.max_life = static_cast<int16_t>(c.highest);
-        EXPECT_EQ(SelectBuildingState(d, BuildingStateFlags(&b, d)), c.state)
+        b.life = c.life, b.max_life = 1000;
+        EXPECT_EQ(SelectBuildingState(d, BuildingStateFlags(&b, d, c.highest)), c.state)
             << "class " << c.building_class << " life " << c.life << " highest " << c.highest;
     }
 }

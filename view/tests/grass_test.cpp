@@ -130,6 +130,18 @@ TEST_F(ViewTest, GrassPalettesAreRegisteredUnderTheKindsLabel) {
         EXPECT_EQ(names.count(n), 1u) << n;
 }
 
+// Every mission's reset builds the shade grid again from its base palettes
+// under the colour profile in force.
+TEST_F(ViewTest, MissionResetRebuildsTheGrassShades) {
+    StartView(320, 240, 300, 300);
+    tspritepal* shade = GrassGrids[1][0][0].P[1][4];
+    ASSERT_NE(shade, nullptr);
+    const uint16_t built = shade->c[5];
+    shade->c[5] = static_cast<uint16_t>(built ^ 0x1234);
+    ResetGameView();
+    EXPECT_EQ(shade->c[5], built);
+}
+
 TEST_F(ViewTest, GroundPassDrawsTheTuftsOfChangedNodesOnly) {
     StartView(320, 240, 300, 300);
     FogOffMode = 1;

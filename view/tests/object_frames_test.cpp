@@ -72,6 +72,10 @@ TEST(ObjectFrames, TurnFiveToZeroGoesTheShortWay) {
     EXPECT_EQ(VehicleTiltNow(0, 2, 6, 6, true), 2);
     EXPECT_EQ(VehicleTiltNow(1, -1, 3, 6, true), 1);
     EXPECT_EQ(VehicleTiltNow(2, 0, 3, 6, false), 2);
+    // The driver's head turns twice as fast and then looks at the end angle.
+    VehicleStepAngles(5, 0, s, e);
+    const int32_t head[] = {30, 32, 34, 0, 0, 0, 0};
+    for (int32_t k = 0; k <= 6; ++k) EXPECT_EQ(VehicleHeadAngle(s, e, k, 6), head[k]) << k;
 }
 
 TEST(ObjectFrames, TerrainTiltFromTheHexesAround) {

@@ -339,6 +339,32 @@ TEST_F(ObjectPicturesTest, VehicleTurnsTheShortWayAndAnUnmannedSpinnerStandsStil
     tdefvehicles.weapons[2] = tdefweapon{};
 }
 
+// A vehicle of attack kind 12 rams half a hex forward (39) and comes back
+// from there (40); another vehicle's ram crosses the whole hex.
+TEST_F(ObjectPicturesTest, RamOfAttackKindTwelveGoesHalfAHex) {
+    tvehicle* v = GunVehicle(2, 7, 1);
+    ASSERT_NE(v, nullptr);
+    const TPoint32 home = HexToScreen(v->x, v->y), next = HexToScreen(v->x + 1, v->y);
+    const struct {
+        uint8_t kind;
+        int32_t activity, elapsed;
+        TPoint32 at;
+    } cases[] = {{12, 39, 6, {(home.x + next.x) / 2, (home.y + next.y) / 2}},
+                 {12, 40, 0, {(home.x + next.x) / 2, (home.y + next.y) / 2}},
+                 {12, 40, 6, home},
+                 {1, 39, 6, next}};
+    for (const auto& c : cases) {
+        v->attack_kind = c.kind, v->activity = c.activity, v->act_duration = 6, v->act_progress = 1;
+        ObjectPictures().AnimateVehicle(v);
+        v->act_progress = c.elapsed;
+        ObjectPictures().DrawVehicle(v, 0);
+        const TPoint32 at = ObjectPictures().DrawnPosition(v);
+        EXPECT_EQ(at.x, c.at.x) << int(c.kind) << " " << c.activity << " " << c.elapsed;
+        EXPECT_EQ(at.y, c.at.y) << int(c.kind) << " " << c.activity << " " << c.elapsed;
+    }
+    tdefvehicles.weapons[2] = tdefweapon{};
+}
+
 TEST_F(ObjectPicturesTest, WorkingWeaponThirteenBobsAndSwings) {
     tvehicle* v = GunVehicle(13, 4, 0);
     ASSERT_NE(v, nullptr);
@@ -620,7 +646,7 @@ TEST_F(ObjectPicturesTest, WorldRemainsAndFlagsAppearInTheView) {
     EXPECT_EQ(r->x, 10);
     const int32_t id = AddBattleFlag(2, 12, 11);
     InitBattleFlag(BattleFlagCount);
-    DrawViewBattleFlags(2, 0);
+    DrawViewBattleFlags(true, 0);
     EXPECT_NE(BattleFlagPicture(id), nullptr);
     RemoveRemains(r);
     EXPECT_EQ(ViewRemainsCount(), 0);
@@ -629,11 +655,40 @@ TEST_F(ObjectPicturesTest, WorldRemainsAndFlagsAppearInTheView) {
     SetCombatHooks(nullptr);
 }
 
+// Under the fog remains show only on a hex seen now; a battle flag also on
+// a remembered hex when it is the viewing side's or the building on its hex
+// is seen.
+TEST_F(ObjectPicturesTest, RemainsAndFlagsFollowTheFog) {
+    LocalSide = 1;
+    tbuilding seen_building;
+    seen_building.kind = kKindBuilding;
+    seen_building.seen_by[GetVisionSlot(1)] = 1;
+    const struct {
+        uint8_t fog;
+        bool fog_on;
+        int32_t flag_side;
+        bool building;
+        int32_t remains, flag;
+    } cases[] = {{1, true, 2, false, 0, 0}, {2, true, 2, false, 2, 2}, {4, true, 2, false, 2, 2},
+                 {2, false, 2, false, 0, 0}, {2, true, 1, false, 2, 0}, {2, true, 2, true, 2, 0}};
+    for (const auto& c : cases) {
+        SetHexFogState(12, 12, static_cast<uint8_t>(0x80 | c.fog));
+        Hex(12, 12).unit = c.building ? &seen_building : nullptr;
+        TViewRemains r;
+        r.col = 12, r.row = 12;
+        EXPECT_EQ(RemainsMode(r, c.fog_on), c.remains) << int(c.fog) << c.fog_on;
+        EXPECT_EQ(BattleFlagMode(TViewBattleFlag{12, 12, c.flag_side, 100}, c.fog_on), c.flag)
+            << int(c.fog) << c.fog_on << c.flag_side << c.building;
+    }
+    Hex(12, 12).unit = nullptr;
+}
+
 TEST_F(ObjectPicturesTest, RemainsPoolAndSinkByAgeAndCratesFromTheirTick) {
     grass_files_.Put("t_blood.gmz", TestSet(9));
     LoadGmz("t_blood", BloodSets[1], BloodPalettes[1], false);
     TViewRemains r;
     const TPoint32 at = HexToScreen(10, 10);
+    r.col = 10, r.row = 10;
     r.body_x = at.x, r.body_y = at.y, r.pool_x = at.x + 3, r.pool_y = at.y, r.dir = 1;
     r.blood_kind = 1, r.blood_frames = 8, r.nation = 1, r.sex = 1, r.class_ = 1;
     ReportRemains(4, r);
@@ -641,7 +696,7 @@ TEST_F(ObjectPicturesTest, RemainsPoolAndSinkByAgeAndCratesFromTheirTick) {
         int32_t tick, pool, sink;
     } cases[] = {{1000, 9, 0}, {10000, 1, 14}};
     for (const auto& c : cases) {
-        DrawViewRemains(0, c.tick);
+        DrawViewRemains(false, c.tick);
         const TRegPic* pic = RemainsPicture(4);
         ASSERT_EQ(pic->Count(), 2) << c.tick;
         EXPECT_EQ(pic->items[0]->frame, c.pool) << c.tick;
@@ -649,7 +704,7 @@ TEST_F(ObjectPicturesTest, RemainsPoolAndSinkByAgeAndCratesFromTheirTick) {
         EXPECT_EQ(pic->items[1]->y, at.y + c.sink) << c.tick;
         EXPECT_EQ(pic->items[1]->z, 32 - c.sink) << c.tick;
     }
-    DrawViewRemains(2, 1000); // not shown
+    DrawViewRemains(true, 1000); // its hex is not seen now: not shown
     EXPECT_EQ(RemainsPicture(4)->Count(), 0);
     ClearRemainsAndFlags();
     EXPECT_EQ(ViewRemainsCount(), 0);

@@ -8,8 +8,11 @@
 
 #include "graphics/layer_png.h"
 #include "view/overlays/minimap.h"
+#include "view/overlays/minimap_game_sources.h"
 #include "view/overlays/minimap_sources.h"
+#include "behaviour/unit_pass.h"
 #include "view_fixture.h"
+#include "world/map/movecost.h"
 #include "world/rules/def_sides.h"
 
 namespace korv {
@@ -54,6 +57,8 @@ protected:
         StartView(640, 480, 0, 0);
         CreateMinimap();
         AllFog(1);
+        // The tests draw the ground colours themselves.
+        MinimapTerrainDue = false;
     }
     void TearDown() override {
         for (tjednotka* o : objects_) {
@@ -258,11 +263,18 @@ TEST_F(Minimap, RefreshPacing) {
     g_now += 401;
     EXPECT_TRUE(RefreshMinimap(false));
     EXPECT_TRUE(RefreshMinimap(true));
-    // After 5 s the call spends itself on the ground colours.
+    // After 5 s the call spends itself on the ground colours, and so does
+    // the first one after the ground state was taken anew.
     Hex(20, 20).minimap_color = 0;
     g_now += 5001;
     EXPECT_TRUE(RefreshMinimap(true));
     EXPECT_NE(Hex(20, 20).minimap_color, 0);
+    Hex(20, 20).minimap_color = 0;
+    SnapshotGroundState();
+    g_now += 10;
+    RefreshMinimap(true);
+    EXPECT_NE(Hex(20, 20).minimap_color, 0);
+    EXPECT_FALSE(MinimapTerrainDue);
 }
 
 TEST_F(Minimap, CountdownCircles) {
@@ -324,6 +336,37 @@ TEST_F(Minimap, ClicksMapBackIntoTheView) {
     EXPECT_GE(ViewLeft, vb.left);
     EXPECT_LE(ViewLeft + ViewWidth, vb.right);
     EXPECT_LE(ViewTop + ViewHeight, vb.bottom);
+}
+
+// The game's answers: the radar (siberium locating, with its laboratory
+// wing) finds what carries or burns siberium, the detector (bio detection,
+// with its wing) people in the open, drivers and riders by its upgrade.
+TEST(MinimapGameSources, RadarAndDetectorFinds) {
+    TGameMinimapSources src;
+    const uint8_t saved = SideFacts[1].addon11;
+    TechState[19][1].researched = 1;
+    EXPECT_FALSE(src.HasRadar(1));
+    SideFacts[1].addon11 = true;
+    EXPECT_TRUE(src.HasRadar(1));
+    EXPECT_FALSE(src.HasDetector(1));
+    SideFacts[1].addon11 = saved;
+    TechState[19][1].researched = 0;
+    tclovek carrier, inside;
+    carrier.kind = inside.kind = kKindHuman;
+    carrier.cargo_kind = 3;
+    tvehicle tank;
+    tank.kind = kKindVehicle;
+    inside.inside = &tank;
+    const struct {
+        const tjednotka* o;
+        bool radar, detector;
+    } cases[] = {{&carrier, true, true}, {&inside, false, false}, {&tank, false, false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(src.RadarFinds(c.o), c.radar);
+        EXPECT_EQ(src.DetectorFinds(c.o, 1), c.detector);
+    }
+    tank.cargo[2] = 50;
+    EXPECT_TRUE(src.RadarFinds(&tank));
 }
 
 TEST_F(Minimap, Picture) {

@@ -9,6 +9,7 @@
 #include "world/economy/remote_links.h"
 #include "world/objects/hasher.h"
 #include "world/rules/def_buildings.h"
+#include "world/units/queries.h"
 
 namespace korv {
 
@@ -28,6 +29,8 @@ bool TBaseWorldLinks::CanJoinBase(const tjednotka* a, const tjednotka* b) {
 }
 
 int32_t TBaseWorldLinks::MapMarkKindAt(int32_t x, int32_t y, int32_t side) { return korv::MapMarkKindAt(x, y, side); }
+
+bool TBaseWorldLinks::HasFuelStock(const tjednotka* b) { return BaseHasFuelFor(b); }
 
 void TBaseObjMapHooks::RemoveTeleportExitMark(tjednotka* o) {
     if (const tbuilding* b = AsBuilding(o)) RemoveMapMark(b->teleport_x, b->teleport_y, kMarkTeleportExit);

@@ -18,6 +18,8 @@ public:
     bool BaseHasPower(int32_t base) override;
     int32_t BaseStore(int32_t base, int32_t resource) override;
     bool CanJoinBase(const tjednotka* a, const tjednotka* b) override;
+    // An extension's stock: the base holds the resource its supply link delivers.
+    bool HasFuelStock(const tjednotka* b) override;
     int32_t MapMarkKindAt(int32_t x, int32_t y, int32_t side) override;
 };
 

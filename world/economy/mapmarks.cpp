@@ -119,7 +119,7 @@ void SetMarkHintHook(TMarkHintHook* hook) { g_hints = hook != nullptr ? hook : &
 void ClearMapMarks() {
     // A cleared mark is all zero bytes: the whole table in one stroke.
     static_assert(std::is_trivially_copyable_v<thexmark>);
-    std::memset(MapMarks, 0, sizeof MapMarks);
+    std::memset(static_cast<void*>(MapMarks), 0, sizeof MapMarks);
     MapMarkCount = 0;
 }
 

@@ -2,13 +2,42 @@
 
 #include <cmath>
 
+#include "world/economy/bases.h"
+#include "world/info/info_values.h"
+#include "world/rules/def_buildings.h"
+#include "world/rules/def_vehicles.h"
 #include "world/sides/sides.h"
+#include "world/units/queries.h"
 
 namespace korv {
 
 namespace {
-TStrengthFigures g_none;
-TStrengthFigures* g_figures = &g_none;
+
+// The world model's own figures: the combat values of the object hints, the
+// chassis and building definitions, the tamer and the base's store.
+class TWorldStrengthFigures final : public TStrengthFigures {
+public:
+    int32_t ClassWorth(const tclovek* h, int32_t human_class) override {
+        return GetClassCombatValue(human_class, h->skill[0]);
+    }
+    int32_t VehicleWeaponCost(const tvehicle* v) override { return GetVehicleCombatValue(v); }
+    int32_t BuildingWeaponCost(const tbuilding* b) override { return GetBuildingCombatValue(b); }
+    int32_t ChassisDefend(int32_t chassis) override {
+        return chassis >= 1 && chassis <= MaxChassis ? tdefvehicles.chassis[chassis].defend : 0;
+    }
+    int32_t BuildingKindTime(int32_t kind) override {
+        return kind >= 1 && kind <= MaxBuildings ? tdefbuildings.buildings[kind].time : 0;
+    }
+    int32_t MasterSide(const tclovek* h) override { return h->tamer != nullptr ? h->tamer->side : -1; }
+    int32_t BuildingClass(const tbuilding* b) override { return GetBuildingClass(b->btype); }
+    int32_t BaseSupplyPercent(const tbuilding* b) override {
+        const tstore* store = GetBaseStore(b->base);
+        return store != nullptr ? store->supply_percent : -1;
+    }
+};
+
+TWorldStrengthFigures g_world;
+TStrengthFigures* g_figures = &g_world;
 
 constexpr int32_t kNationArabian = 2, kNationRussian = 3;
 constexpr int32_t kWeaponShared = 10;
@@ -17,7 +46,7 @@ bool Placed(const tjednotka* o) { return o != nullptr && o->placed != 0; }
 bool ArtilleryClass(int32_t c) { return c == 4 || c == 5 || c == 31 || c == 35; }
 } // namespace
 
-void SetStrengthFigures(TStrengthFigures* figures) { g_figures = figures != nullptr ? figures : &g_none; }
+void SetStrengthFigures(TStrengthFigures* figures) { g_figures = figures != nullptr ? figures : &g_world; }
 TStrengthFigures& StrengthFigures() { return *g_figures; }
 
 int16_t StrengthWord(int64_t figure) {

@@ -10,8 +10,9 @@
 
 namespace korv {
 
-// The worth and cost figures the strength counts with. Until the world
-// model's own figures land each answers 0, so that a side counts nothing.
+// The worth and cost figures the strength counts with: the world model's
+// own (the combat values, the definitions, the tamer, the base's store)
+// unless a test sets others; the defaults here count nothing.
 class TStrengthFigures {
 public:
     virtual ~TStrengthFigures() = default;
@@ -28,6 +29,7 @@ public:
     // The supply percentage of the store of the building's base, -1 outside a base.
     virtual int32_t BaseSupplyPercent(const tbuilding* /*b*/) { return -1; }
 };
+// nullptr puts the world model's figures back.
 void SetStrengthFigures(TStrengthFigures* figures);
 TStrengthFigures& StrengthFigures();
 

@@ -63,6 +63,7 @@ void UpdateSpeakerLine() {
         g_state.speaker_line.clear();
         g_state.subtitle.clear();
         g_state.face_speaker = 0;
+        g_state.radio = false;
         return;
     }
     const bool subtitles = hooks.SubtitlesOn();

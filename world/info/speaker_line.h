@@ -16,6 +16,7 @@ struct tspeakerstate {
     int32_t face_top_frame = 0;    // 0..2
     int32_t face_bottom_frame = 1; // 1..4
     int32_t face_speaker = 0;      // object number, 0 for none
+    bool radio = false;            // the line comes over the radio
     int32_t stamp = 0;             // animation clock of the last face step
 };
 

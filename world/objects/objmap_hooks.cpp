@@ -3,6 +3,7 @@
 #include "world/objects/face_human.h"
 #include "world/objects/object_sound_hooks.h"
 #include "world/objects/objects.h"
+#include "world/objects/worldlinks.h"
 
 namespace korv {
 
@@ -13,6 +14,7 @@ TObjMapHooks* g_hooks = &g_none;
 
 void TObjMapHooks::CopyPortraitAsDead(const tclovek* dead, tclovek* copy) { CopyDeadFaceRecord(dead, copy); }
 void TObjMapHooks::FreePortrait(tclovek* h) { DeletePortraitRecord(h->portrait); }
+int32_t TObjMapHooks::CurrentMission() { return MissionNumber; }
 
 void TObjMapHooks::VoiceBark(const tjednotka* speaker, int32_t bark) {
     ObjectSoundHooks().PlayExclamation(6, speaker, bark, 0, false);

@@ -161,9 +161,10 @@ public:
     virtual void RemoveAllBattleFlags();
     // Drops n special crates at a hex.
     virtual void DropSpecialCrates(int32_t /*n*/, int32_t /*x*/, int32_t /*y*/) {}
-    // Number of the mission being played and its limit value.
-    virtual int32_t CurrentMission() { return 0; }
-    virtual int32_t MissionLimitValue() { return 0; }
+    // Number of the mission being played (the world's MissionNumber) and its
+    // experience limit value; a negative value sets no limit.
+    virtual int32_t CurrentMission();
+    virtual int32_t MissionLimitValue() { return -1; }
 };
 
 // The installed hooks (never nil: a default that does nothing stands in).

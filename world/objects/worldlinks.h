@@ -8,6 +8,12 @@
 
 namespace korv {
 
+// The running mission's number (the second number of its CAMPAIGN entry, 0
+// for none) and whether its description names a campaign; the mission's
+// load sets both. Campaign missions take the experience rules of a campaign.
+extern int32_t MissionNumber;
+extern bool MissionOfCampaign;
+
 struct tjednotka;
 
 class TWorldLinks {
@@ -44,8 +50,8 @@ public:
     // Whether the local side sees everything.
     virtual bool LocalSideSeesAll() { return false; }
 
-    // Whether the mission description names a campaign.
-    virtual bool MissionNamesCampaign() { return false; }
+    // Whether the mission description names a campaign (the world's MissionOfCampaign).
+    virtual bool MissionNamesCampaign();
 };
 
 // The installed links (never nil: a default answering "none" stands in).

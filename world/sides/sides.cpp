@@ -10,6 +10,7 @@
 namespace korv {
 
 uint8_t LocalSide = 0;
+uint8_t LocalShowEverything = 0;
 int32_t GameTick = 0;
 uint8_t MultiplayerGame = 0;
 uint8_t SideAttitude[kSides][kSides] = {};
@@ -48,6 +49,7 @@ std::vector<TGamePlayer> GamePlayers;
 TSideMessageHook SideMessageHook = nullptr;
 std::vector<std::string> MissionSourceList1, MissionSourceList2;
 uint8_t CampaignNation = 0;
+
 
 namespace {
 std::u16string g_profile_name;

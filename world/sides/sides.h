@@ -21,6 +21,11 @@ constexpr uint8_t kFriend = 1;
 constexpr uint8_t kEnemy = 2;
 
 extern uint8_t LocalSide;      // 0 = none (replay, observer)
+// What the mission script lets the local player see (0 the side's own
+// view, 1 the whole map, 2 the whole map and invisible units too): set
+// by the scripts alike on every machine, read by the rules that treat the
+// local side as an observer.
+extern uint8_t LocalShowEverything;
 // The game tick counter, advanced by the session.
 extern int32_t GameTick;
 extern uint8_t MultiplayerGame; // 1 in a multiplayer game
@@ -141,5 +146,6 @@ void SetCurrentProfile(const std::u16string& name);
 // installs GetCampaignNation as the language texts' campaign-nation hook.
 extern uint8_t CampaignNation;
 int32_t GetCampaignNation();
+
 
 } // namespace korv

@@ -61,6 +61,7 @@ void ResetWorldGlobals() {
     UpdatingObjectNumber = 0;
     DeferredDestroyNumber = 0;
     LocalSide = 0;
+    LocalShowEverything = 0;
     GameTick = 0;
     MultiplayerGame = 0;
     CurrentArtifactSlot = 1;

@@ -275,9 +275,13 @@ tclovek* CreateHuman(thumancreate& p, bool dead_unit) {
         ChooseHumanFace(h);
         hooks.BuildPortrait(h);
     }
-    const int32_t a = StreamRandom6(3);
-    h->voice = static_cast<uint8_t>(h->sex == 1 ? 2 * a + 1 : 2 * a + 2);
-    if (h->nation == 3) h->voice = static_cast<uint8_t>(h->voice + 10);
+    // A stored character keeps its voice; a new human draws one.
+    h->voice = p.voice;
+    if (h->voice == 0) {
+        const int32_t a = StreamRandom6(3);
+        h->voice = static_cast<uint8_t>(h->sex == 1 ? 2 * a + 1 : 2 * a + 2);
+        if (h->nation == 3) h->voice = static_cast<uint8_t>(h->voice + 10);
+    }
     if (class_type == 6) h->voice = 255;
     h->inside = p.inside;
     h->crawl = p.crawl;

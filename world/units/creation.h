@@ -37,6 +37,7 @@ struct thumancreate : tcreateparams {
     pjednotka inside = nullptr; // filled by the check
     uint8_t crawl = 0;
     char speaker = 0;
+    uint8_t voice = 0; // 0 draws one
     uint8_t allow_high_skills = 0;
 };
 

@@ -79,6 +79,16 @@ for i in range(0, 30, 14):
         n4(u) + b"(" + n4(20 + dx) + b"," + n4(10 + dy) + b")" for u, dx, dy in part)
     L["formation30_%d" % (i // 14)] = line(5, b">", b"f", body)
 
+# The orders of the special cursors, given by unit 3 alone at tick 5: the
+# teleport exit of the side's teleport (unit 40) and of its receiver (unit
+# 41), a transport to a unit, a hidden camera on an element's hex, and the
+# contamination of a class-30 building (unit 42 at 24,20) at its own hex.
+L["teleport_exit"] = line(5, b">", b"e", unit_list([3]) + to(9, 9) + field(b"par", 40))
+L["teleport_exit2"] = line(5, b">", b"q", unit_list([3]) + to(9, 9) + field(b"par", 41))
+L["transport_unit"] = line(5, b">", b"<", unit_list([3]) + field(b"unit", 9) + field(b"par", 5))
+L["hidden_camera"] = line(5, b">", b"g", unit_list([3]) + to(11, 11))
+L["contaminate"] = line(5, b">", b"G", unit_list([3]) + to(24, 20))
+
 L["num4_7"] = n4(7)
 L["num4_9999"] = n4(9999)
 L["num4_10000"] = n4(10000)

@@ -36,6 +36,8 @@ public:
     bool Lagging() override { return false; }
     bool HostChanging() override { return false; }
     bool Paused() override { return false; }
+    void RequestPause(bool) override {}
+    int32_t MsPerTick() override { return 0; }
     uint8_t State() override { return kStateLoading; }
     bool Joined() override { return true; }
     void QueueCommand(const std::string&) override {}

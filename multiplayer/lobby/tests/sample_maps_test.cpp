@@ -31,7 +31,7 @@ protected:
 TEST_F(SampleMapsTest, MapsTypesAndPictures) {
     std::vector<std::string> maps = FillMapList(false);
     std::sort(maps.begin(), maps.end());
-    EXPECT_EQ(maps, (std::vector<std::string>{"Crossroads", "Skirmish"}));
+    EXPECT_EQ(maps, (std::vector<std::string>{"Crossroads", "Skirmish", "Watchpost"}));
     // Ladder games leave out the map without a ladder description.
     EXPECT_EQ(FillMapList(true), std::vector<std::string>{"Skirmish"});
     EXPECT_EQ(FillGameTypes("Skirmish", false).names, std::vector<std::u16string>{u"Team duel"});
@@ -39,7 +39,7 @@ TEST_F(SampleMapsTest, MapsTypesAndPictures) {
     EXPECT_EQ(FillGameTypes("Crossroads", false).types, std::vector<std::string>{"FreeForAll"});
     LangCode = "#GER";
     EXPECT_EQ(FillGameTypes("Crossroads", false).names, std::vector<std::u16string>{u"Jeder gegen jeden"});
-    for (const char* map : {"Skirmish", "Crossroads"}) EXPECT_FALSE(MapPictureName(map).empty()) << map;
+    for (const char* map : {"Skirmish", "Crossroads", "Watchpost"}) EXPECT_FALSE(MapPictureName(map).empty()) << map;
     // The rows' status pictures.
     for (const char* name : {"server", "ready", "notready"})
         EXPECT_TRUE(DataFileExists(std::string("Interface\\Alien\\edit\\special\\") + name + ".tga")) << name;

@@ -4,9 +4,10 @@ ladder (/cb_inbound.php) and the master server (/index.php). It speaks the
 reply grammar "OK:<payload>" / "ERR<code>+<line>" and scrambles payloads with
 its own digit shift, written independently of the game's code.
 
-Usage: web_services.py PORT_FILE
+Usage: web_services.py PORT_FILE [LOG_FILE]
 Listens on 127.0.0.1 on a free port, writes the port to PORT_FILE and serves
-until it is terminated. Requests with these ACTION values steer it (tests):
+until it is terminated; with LOG_FILE every request is also appended there as
+a line "key=value&key=value...", the password fields left out. Requests with these ACTION values steer it (tests):
   __REPLIES  FOR=<action> REPLIES=<r1>\\n<r2>...  canned replies, used in order
   __LIST     LIST=<addr>;<name>;...  GAMES=<gid>=<addr>;...  the game list
   __USER     UN, PW, STATS  a ladder account
@@ -72,6 +73,9 @@ def answer(path, fields, client_ip):
     if action == "__LOG":
         return "\n".join("&".join(k + "=" + v for k, v in fields) for _, fields in LOG).encode("latin-1")
     LOG.append([action, fields])
+    if len(sys.argv) > 2:
+        with open(sys.argv[2], "a") as f:
+            f.write("&".join(k + "=" + v for k, v in fields if k not in ("PWD", "PW")) + "\n")
     if CANNED.get(action):
         return CANNED[action].pop(0).encode("latin-1")
     if path.endswith("/cb_inbound.php"):

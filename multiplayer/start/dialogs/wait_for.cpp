@@ -2,6 +2,9 @@
 
 #include "core/cp1252.h"
 #include "core/lang.h"
+#include "frontend/dialogs/multi_debriefing.h"
+#include "frontend/menu/main_menu.h"
+#include "graphics/main_window.h"
 #include "gameui/panels/message_lines.h"
 #include "graphics/pixel_format.h"
 #include "multiplayer/session.h"
@@ -12,6 +15,8 @@
 #include "toolkit/skinned/image_button.h"
 #include "toolkit/skinned/image_frame.h"
 #include "toolkit/skinned/image_listbox.h"
+
+#include <utility>
 
 namespace korv::multiplayer {
 
@@ -145,6 +150,21 @@ void TWaitForGameUi::HideWaitFor() {
 
 void TWaitForGameUi::ShowMessage(const std::u16string& text, int32_t lineKind) {
     gameui::ShowMessageLine(text, lineKind);
+}
+
+void TWaitForGameUi::RunIdleFrames(int32_t frames) {
+    for (int32_t i = 0; i < frames; ++i) IdleFrame();
+}
+
+void TWaitForGameUi::ShowMultiDebrief(bool victory) {
+    HideWaitFor();
+    frontend::ShowMultiDebrief(victory);
+}
+
+void TWaitForGameUi::ShowDesktopAndMainMenu() { frontend::ShowMainMenu(); }
+
+bool TWaitForGameUi::TakeNetworkOpened() {
+    return std::exchange(MultiStart.NetworkOpened, false);
 }
 
 } // namespace korv::multiplayer

@@ -75,6 +75,14 @@ public:
     void HideWaitFor() override;
     // The session's messages and chat lines go to the game screen's message lines.
     void ShowMessage(const std::u16string& text, int32_t lineKind) override;
+    // The frames drawn before the first tick, over the loading game screen.
+    void RunIdleFrames(int32_t frames) override;
+    // The end of the game: the multiplayer debriefing, then the main menu;
+    // the network the start screen opened is closed (its flag cleared, so
+    // that its next showing opens it again).
+    void ShowMultiDebrief(bool victory) override;
+    void ShowDesktopAndMainMenu() override;
+    bool TakeNetworkOpened() override;
     void GameScreenCommand(int32_t command) override {
         if (command_) command_(command);
     }

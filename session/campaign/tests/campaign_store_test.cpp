@@ -11,6 +11,7 @@
 #include "session/campaign/campaign_file.h"
 #include "session/campaign/campaign_seam.h"
 #include "session/campaign/campaign_store.h"
+#include "world/faces/face_portrait.h"
 #include "world/tests/objmap_fixture.h"
 #include "world/units/creation.h"
 #include "session/tests/file_helpers.h"
@@ -191,12 +192,16 @@ TEST_F(Store, CountsSkipDeadRecordsWhileTheKthRecordCountsThem) {
             EXPECT_EQ(r->defined != 0, c.defined);
         }
     }
-    // The built-ins count among the living ones.
+    // The built-ins count as the store does, the dead entries too.
     TSessionCampaignStore seam;
     korv::TStoredCharacter out;
     ASSERT_TRUE(seam.GetCharacter(0, "Harkwell", 1, out));
+    EXPECT_FALSE(out.defined);
+    ASSERT_TRUE(seam.GetCharacter(0, "Harkwell", 2, out));
     EXPECT_EQ(out.name, "Ann Bell");
-    EXPECT_FALSE(seam.GetCharacter(0, "Harkwell", 3, out));
+    ASSERT_TRUE(seam.GetCharacter(0, "Harkwell", 3, out));
+    EXPECT_EQ(out.name, "Cid");
+    EXPECT_FALSE(seam.GetCharacter(0, "Harkwell", 4, out));
     EXPECT_TRUE(DeleteCampaignCharacters("HARKWELL", 0));
     EXPECT_FALSE(HasCampaignCharacters("Harkwell", 0));
 }
@@ -327,6 +332,49 @@ protected:
         return h;
     }
 };
+
+// The built-ins' store: record k counts the dead entries as the store does,
+// a dead entry creates nobody, a living one hands on its letter, voice and
+// stored portrait; a human that died is not stored.
+TEST_F(StoreWorld, TheBuiltinsStoreCountsDeadEntriesAndKeepsLetterVoiceAndFace) {
+    InstallSessionCampaignStore();
+    std::vector<tcharacterlist> set(2);
+    set[0].defined = 0;
+    set[1].name = "Kai";
+    set[1].letter = 'K';
+    set[1].voice = 7;
+    set[1].face_kind = 2;
+    TXichtPortret face;
+    face.name = "stored face";
+    set[1].portrait = PortraitBlockOf(face);
+    PutCampaignCharacters("Crew", std::move(set), 0);
+    korv::TCampaignStore& store = korv::CampaignStore();
+    EXPECT_EQ(store.CountCharacters(0, "Crew"), 1);
+    korv::TStoredCharacter c;
+    ASSERT_TRUE(store.GetCharacter(0, "Crew", 1, c));
+    EXPECT_FALSE(c.defined);
+    ASSERT_TRUE(store.GetCharacter(0, "Crew", 2, c));
+    EXPECT_TRUE(c.defined);
+    EXPECT_EQ(c.name, "Kai");
+    EXPECT_EQ(c.letter, 'K');
+    EXPECT_EQ(c.voice, 7);
+    ASSERT_NE(c.portrait, nullptr);
+    EXPECT_EQ(c.portrait->name, "stored face");
+    EXPECT_FALSE(store.GetCharacter(0, "Crew", 3, c));
+    // A set saved with a human that has died keeps only the living one, with
+    // its own letter and voice.
+    tclovek* alive = Human(5, 800);
+    tclovek* dead = Human(8, 0);
+    alive->speaker = 'A';
+    alive->voice = 5;
+    EXPECT_TRUE(store.StoreCharacters(0, "Crew", {StoredCharacterOf(*alive), StoredCharacterOf(*dead)}));
+    EXPECT_EQ(store.CountCharacters(0, "Crew"), 1);
+    ASSERT_TRUE(store.GetCharacter(0, "Crew", 1, c));
+    EXPECT_EQ(c.name, "H5");
+    EXPECT_EQ(c.letter, 'A');
+    EXPECT_EQ(c.voice, 5);
+    EXPECT_FALSE(store.GetCharacter(0, "Crew", 2, c));
+}
 
 TEST_F(StoreWorld, OnlyLivingHumansAreStoredAndRandomFacesComeBackFixed) {
     TFixedFaces faces;

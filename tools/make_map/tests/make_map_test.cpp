@@ -72,7 +72,7 @@ uint8_t Expect(const char* word) {
 void ReadUnitBlock(TReadUnit& u, const char* end) {
     static const std::map<std::string, std::string> signature = {
         {"IDENT", "s"}, {"POS", "iii"}, {"SIDE", "i"}, {"NATION", "i"}, {"HP", "i"}, {"HUMAN", ""},
-        {"NAME", "s"}, {"SEX", "i"}, {"ATTR", "ii"}, {"CLASS", "i"}, {"IMPORTANCE", "i"},
+        {"NAME", "s"}, {"SEX", "i"}, {"ATTR", "ii"}, {"CLASS", "i"}, {"IMPORTANCE", "i"}, {"SPEAKER", "s"},
         {"BSKILLS", "iiii"}, {"EXPERIENCES", "iiii"}, {"RANDOM_SEED", "i"}, {"VEHICLE", ""},
         {"CHASSIS", "i"}, {"COMBINATION", "iii"}, {"BUILDING", ""}, {"TYPE", "i"}, {"LEVEL", "i"},
         {"BASE", "i"}, {"CRATE", ""}, {"SIZE", "ii"}, {"CRATE_TYPE", "i"}, {"SERVE_FOR", "i"},
@@ -238,7 +238,7 @@ END_OF_ROWS
 ATTITUDE 1 2 FRIEND
 ATTITUDE 2 3 NEUTRAL
 BASE 1 SIDE 2 CANS 40 SIBERIUM 5 DEPOT depot
-HUMAN ann 1 0 SIDE 2 NATION 3 CLASS 4 SEX 2 NAME "Ann Lee" SKILLS 3 2 1 0 DIR 5 IMPORTANCE 7
+HUMAN ann 1 0 SIDE 2 NATION 3 CLASS 4 SEX 2 NAME "Ann Lee" SKILLS 3 2 1 0 DIR 5 IMPORTANCE 7 SPEAKER A
 VEHICLE - 5 1 SIDE 2 CHASSIS 3 ENGINE 2 CONTROL 1 WEAPON 9 FUEL 70 HP 600
 BUILDING depot 3 2 SIDE 2 TYPE 1 LEVEL 2 BASE 1
 CRATE - 5 3 AMOUNT 20 KIND 2
@@ -316,6 +316,7 @@ TEST_F(MakeMap, EverySectionReadsBackWithItsRecords) {
     EXPECT_EQ(ann.ints.at("CLASS"), (std::vector<int32_t>{4}));
     EXPECT_EQ(ann.ints.at("SEX"), (std::vector<int32_t>{2}));
     EXPECT_EQ(ann.ints.at("IMPORTANCE"), (std::vector<int32_t>{7}));
+    EXPECT_EQ(ann.strings.at("SPEAKER"), "A");
     EXPECT_EQ(ann.ints.at("BSKILLS"), (std::vector<int32_t>{3, 2, 1, 0}));
     EXPECT_EQ(ann.ints.at("SERVE_FOR"), (std::vector<int32_t>{0}));
     // The common keywords first, then the kind's own.

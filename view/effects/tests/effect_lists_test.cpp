@@ -25,6 +25,7 @@
 #include "world/rules/def_constants.h"
 #include "world/rules/def_sounds.h"
 #include "world/units/creation.h"
+#include "world/units/visibility.h"
 
 namespace korv {
 namespace {
@@ -234,6 +235,21 @@ TEST_F(EffectTest, EleventhCraterEvictsTheOldestOfTheHighestFog) {
     EXPECT_EQ(SpotCountAt(40, 30), 1);
     AddGroundSpot(41, 30, 6, 1);
     EXPECT_EQ(SpotCountAt(12, 20), 0);
+}
+
+// A crater made where the local side does not look shows from the moment
+// its hex is seen; a new game takes every crater's fog from its hex.
+TEST_F(EffectTest, CraterMadeOutOfSightShowsOnceItsHexIsSeen) {
+    LoadPictures();
+    AllFog(4);
+    LocalSide = 1;
+    AddGroundSpot(20, 20, 6, 1);
+    ASSERT_EQ(GroundSpot(0).r.fog, 2);
+    AddHexVisibility(20, 20, GetVisionSlot(1), 256);
+    EXPECT_EQ(GroundSpot(0).r.fog, 0);
+    SetHexFogState(20, 20, 0x84);
+    ClearFogObjects();
+    EXPECT_EQ(GroundSpot(0).r.fog, 2);
 }
 
 TEST_F(EffectTest, NinthSpotOnOneHexRemovesAnOlderOne) {

@@ -12,7 +12,9 @@
 #include <functional>
 
 #include "core/savestream.h"
+#include "graphics/colour.h"
 #include "graphics/fixed_sprites.h"
+#include "graphics/sprite_blit.h"
 #include "platform/error.h"
 #include "session/stream/game_state_file.h"
 #include "tools/sample_effects.h"
@@ -170,6 +172,19 @@ TEST_F(ViewStreamTest, EffectsInFlightComeBackWhereTheyWere) {
     DrawGameView();
     SavePNG("stream_effects_loaded");
     EXPECT_EQ(LayerHash(GetObjectLayer()), before);
+}
+
+// What shows through the water is the game state's first water colour, its
+// default when the record gives none; a saved game writes it back.
+TEST_F(ViewStreamTest, WaterTintIsTheFirstWaterColour) {
+    session::TStreamViewSettings s;
+    ApplyViewStreamSettings(s);
+    EXPECT_EQ(WaterTintColor, TColorToPixel16(0xE8E860));
+    s.water[0] = 0x00FF00;
+    ApplyViewStreamSettings(s);
+    EXPECT_EQ(WaterTintColor, TColorToPixel16(0x00FF00));
+    EXPECT_EQ(ViewStreamSettings().water[0], 0x00FF00);
+    ApplyViewStreamSettings(session::TStreamViewSettings{});
 }
 
 TEST_F(ViewStreamTest, SmokeRingsGoWithTheirVehicles) {

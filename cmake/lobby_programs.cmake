@@ -1,0 +1,90 @@
+# Two KorvFull processes in their windows (the test's video driver), each in
+# its own copy of the game folder bound to the test's loopback address,
+# driven by input scripts in which {OUT} stands for the output folder and
+# {ADDRESS} for the loopback address. The guest starts with the join switch
+# /J (it keeps trying for 30 s), the host with /H; each writes its tick
+# trace to <out>/<who>_ticks.txt and its output to <out>/<who>.txt.
+#   korv_run_lobby_programs(<out> <game folder> <host script> <guest script>
+#     [HOST_ARGS <switch>...] [INI <key=value>...] [HOST_ENV <v=x>...] [GUEST_ENV <v=x>...])
+# INI sets existing korv.ini keys in both copies. Sets in the caller:
+# address, host_out, guest_out and codes ("guest <exit> host <exit>").
+include(${CMAKE_CURRENT_LIST_DIR}/loopback_game.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/game_copy.cmake)
+
+function(korv_run_lobby_programs out game host_script guest_script)
+  cmake_parse_arguments(PARSE_ARGV 4 arg "" "" "HOST_ARGS;INI;HOST_ENV;GUEST_ENV")
+  korv_loopback_address(${out} address)
+  file(READ ${host_script} script_host)
+  file(READ ${guest_script} script_guest)
+  foreach(who host guest)
+    file(MAKE_DIRECTORY ${out}/${who}/config ${out}/${who}/user ${out}/${who}/game)
+    korv_copy_game(${game} ${out}/${who}/game)
+    korv_loopback_ini(${out}/${who}/game/korv.ini ${address})
+    file(READ ${out}/${who}/game/korv.ini ini)
+    foreach(line ${arg_INI})
+      string(REGEX REPLACE "=.*" "" key "${line}")
+      string(REGEX REPLACE "${key}=[^\r\n]*" "${line}" ini "${ini}")
+    endforeach()
+    file(WRITE ${out}/${who}/game/korv.ini "${ini}")
+    string(REPLACE "{OUT}" "${out}" text "${script_${who}}")
+    string(REPLACE "{ADDRESS}" "${address}" text "${text}")
+    file(WRITE ${out}/${who}/script.txt "${text}")
+    string(TOUPPER ${who} upper)
+    list(JOIN arg_${upper}_ENV " " extra)
+    set(env_${who} "XDG_CONFIG_HOME=${out}/${who}/config XDG_DATA_HOME=${out}/${who}/user \
+KORV_INPUT_SCRIPT=${out}/${who}/script.txt KORV_TICK_TRACE=${out}/${who}_ticks.txt ${extra}")
+  endforeach()
+  list(JOIN arg_HOST_ARGS " " host_args)
+  # The guest's join switch keeps trying until the host's server answers.
+  execute_process(
+    COMMAND sh -c "cd ${out}/guest/game && env ${env_guest} ./KorvFull WINDOW /J x ${address} > ${out}/guest.txt 2>&1 & \
+guest=$!; cd ${out}/host/game && env ${env_host} ./KorvFull ${host_args} WINDOW /H > ${out}/host.txt 2>&1 & host=$!; \
+wait $guest; g=$?; wait $host; h=$?; echo guest $g host $h"
+    RESULT_VARIABLE rc OUTPUT_VARIABLE exits TIMEOUT 240)
+  file(READ ${out}/host.txt host_text)
+  file(READ ${out}/guest.txt guest_text)
+  message("host:\n${host_text}\nguest:\n${guest_text}\n${exits}")
+  set(address ${address} PARENT_SCOPE)
+  set(host_out "${host_text}" PARENT_SCOPE)
+  set(guest_out "${guest_text}" PARENT_SCOPE)
+  set(codes "${exits}" PARENT_SCOPE)
+endfunction()
+
+# Fails unless the run went through: no script waited in vain, both
+# programs ended with exit code 0 and every screen a script photographed is
+# there (host_out, guest_out and codes of korv_run_lobby_programs).
+function(korv_check_lobby_run out host_script guest_script)
+  if(host_out MATCHES "in vain" OR guest_out MATCHES "in vain")
+    message(FATAL_ERROR "a script waited in vain")
+  endif()
+  if(NOT codes MATCHES "guest 0 host 0")
+    message(FATAL_ERROR "the processes ended with ${codes}")
+  endif()
+  foreach(script ${host_script} ${guest_script})
+    file(STRINGS ${script} shots REGEX " shot ")
+    foreach(line ${shots})
+      string(REGEX REPLACE ".* shot \\{OUT\\}/" "" png "${line}")
+      if(NOT EXISTS ${out}/${png})
+        message(FATAL_ERROR "no ${png}")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# Fails unless the first game an output reports ran one tick a frame: at
+# least 98 in 100 of its frames that ran ticks ran exactly one (the test
+# clock gives every frame its length, so a frame runs more only to catch up
+# with the network's backlog; a frame that waits for a tick, or stands in a
+# pause, runs none).
+function(korv_check_pace who text)
+  if(NOT text MATCHES "pace: ([0-9]+) frames ran ([0-9]+) ticks: ([0-9]+) without a tick, ([0-9]+) with one, ([0-9]+) with more")
+    message(FATAL_ERROR "the ${who} reported no pace")
+  endif()
+  set(one ${CMAKE_MATCH_4})
+  math(EXPR ticking "${one} + ${CMAKE_MATCH_5}")
+  math(EXPR share "${one} * 100 / ${ticking}")
+  if(share LESS 98)
+    message(FATAL_ERROR "the ${who}'s game ran one tick in ${one} of the ${ticking} frames that ran ticks")
+  endif()
+  message("the ${who}'s game ran one tick in ${one} of the ${ticking} frames that ran ticks")
+endfunction()

@@ -1,0 +1,265 @@
+// Missions of the sample game folder started through the program's own
+// composition: the start stage every run has and the window stage, then
+// the game module's one-time set-up as the game screen's first game runs it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <vector>
+
+#include "core/datasetup.h"
+#include "core/pak.h"
+#include "core/random.h"
+#include "core/regtree.h"
+#include "frontend/composition.h"
+#include "frontend/headless_mission.h"
+#include "gameui/screen_session_hooks.h"
+#include "gameui/selection/order_input.h"
+#include "gameui/selection/projection.h"
+#include "gameui/selection/selection.h"
+#include "gameui/selection/selection_groups.h"
+#include "behaviour/search/search_hooks.h"
+#include "graphics/color_profile.h"
+#include "graphics/main_window.h"
+#include "graphics/meter.h"
+#include "platform/sync.h"
+#include "view/game_view.h"
+#include "graphics/ui_params.h"
+#include "platform/registry.h"
+#include "platform/tests/temp_folder.h"
+#include "gameui/panels/game_panels.h"
+#include "gameui/panels/side_history.h"
+#include "gameui/session_link.h"
+#include "gameui/story_flags.h"
+#include "session/game_start.h"
+#include "session/mission_description.h"
+#include "session/mission_end.h"
+#include "session/saves/save_game.h"
+#include "world/state/statehash.h"
+#include "world/units/creation.h"
+#include "view/effects/explosions.h"
+#include "world/map/mapgrid.h"
+#include "world/map/movecost.h"
+#include "world/objects/objects.h"
+#include "world/sides/sides.h"
+#include "world/rules/definition_loader.h"
+#include "toolkit/toolkit_hooks.h"
+#include "world/state/world_reset.h"
+#include "gameui/panels/message_lines.h"
+#include "script/runtime.h"
+
+namespace korv {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A game folder of the test's own: the sample archives linked (copied where
+// they cannot be), korv.ini and the fonts copied; the saves go there.
+std::string GameFolderCopy(const std::string& to) {
+    const fs::path from = fs::path(KORV_BINARY_DIR) / "game";
+    fs::create_directories(to);
+    for (const fs::directory_entry& e : fs::directory_iterator(from)) {
+        const std::string name = e.path().filename().string();
+        const fs::path target = fs::path(to) / name;
+        if (e.is_regular_file() && (name.ends_with(".KVP") || name == "korv.ini")) {
+            std::error_code ec;
+            fs::create_hard_link(e.path(), target, ec);
+            if (ec) fs::copy_file(e.path(), target);
+        } else if (e.is_directory() && name == "fonts") {
+            fs::copy(e.path(), target, fs::copy_options::recursive);
+        }
+    }
+    return to + "/";
+}
+
+// The program's data set-up and game module, once for the suite, as the
+// program has them once for its run.
+class ProgramGame : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        tmp_ = new korv::testing::TempFolder();
+        platform::OverrideRegistryFolder(tmp_->Path());
+        DataSetupShutdown();
+        SetGameFolder(GameFolderCopy(tmp_->Path() + "game"));
+        PakUnitStart();
+        DataSetup({});
+        InitInterfaceSettings();
+        InitWorldGlobals();
+        LoadGameDefinitions();
+        InitMoveCostTables();
+        frontend::InstallProgramStart();
+        frontend::InstallProgramWindow();
+        gameui::Session().InitGameModule();
+    }
+    static void TearDownTestSuite() {
+        EndHeadlessRun();
+        gameui::RemoveScreenSessionHooks();
+        UninstallToolkit();
+        ClearUISettings();
+        DataSetupShutdown();
+        GameRegTree.reset();
+        EditorRegTree.reset();
+        platform::OverrideRegistryFolder("");
+        delete tmp_;
+    }
+    void TearDown() override { session::EndGame(); }
+    // A mission as the game screen starts it, in the game window's view.
+    static void Start(const char* mission) {
+        session::EndGame();
+        ViewWidth = WindowWidth = 640;
+        ViewHeight = WindowHeight = 480;
+        SeedRandomStreams(kDeveloperMissionSeed);
+        MissionRunning = true;
+        session::StartMission(mission);
+    }
+    static void Ticks(int32_t n) {
+        for (int32_t i = 0; i < n; ++i) session::GameTick();
+    }
+    static tjednotka* FirstOfSide(int32_t side) {
+        for (int32_t i = 0; i < ObjectCount; ++i)
+            if (ObjectTable[i] != nullptr && ObjectTable[i]->side == side && ObjectTable[i]->placed != 0)
+                return ObjectTable[i];
+        return nullptr;
+    }
+    static inline korv::testing::TempFolder* tmp_ = nullptr;
+};
+
+// What the player left behind in one game (a selection, a group, planned
+// targets, an order waiting for its target, an explosion) is gone when the
+// next mission starts.
+TEST_F(ProgramGame, ASecondMissionStartsAsCleanAsTheFirst) {
+    Start("Sample");
+    tjednotka* u = FirstOfSide(1);
+    ASSERT_NE(u, nullptr);
+    SetUnitSelected(u, 1);
+    SetLeader(u);
+    StoreSelectionGroup(3);
+    AddTargetHex(u->x, u->y);
+    OrderInput().mode = kInputPending;
+    AddExplosion(u->x, u->y, 6, true, 0, 0, 1);
+    ASSERT_FALSE(SelectionGroup(3).members.empty());
+    ASSERT_GT(ActiveExplosionCount(), 0);
+    Start("Sample");
+    EXPECT_EQ(SelectionLeader(), nullptr);
+    EXPECT_EQ(Selection().count, 0);
+    EXPECT_TRUE(SelectionGroup(3).members.empty());
+    EXPECT_EQ(PlannedTargets().count, 0);
+    EXPECT_EQ(OrderInput().mode, kInputSelect);
+    EXPECT_EQ(ActiveExplosionCount(), 0);
+}
+
+// The map's nodes lose their negative tints as the mission starts (the
+// map itself holds some).
+// A script thread stopped by an error shows the error to the mission's author.
+TEST_F(ProgramGame, AScriptErrorShowsInTheMessageLines) {
+    Start("Sample");
+    gameui::ClearMessageLines();
+    ScriptRuntimeHooks().ShowScriptError("Script error at 17: no such unit");
+    EXPECT_EQ(gameui::MessageLines.lines[0].text, "Script error at 17: no such unit");
+}
+
+TEST_F(ProgramGame, NoNodeKeepsANegativeTintAtTheStart) {
+    const auto negative = [] {
+        int32_t n = 0;
+        const tmapgrid* m = CurrentMap;
+        for (int32_t gy = m->first_node_row; gy <= m->last_node_row; ++gy)
+            for (int32_t gx = m->node_row_first[gy]; gx <= m->node_row_last[gy]; ++gx) n += Node(gx, gy).tint < 0;
+        return n;
+    };
+    session::LoadMission("Sample", true);
+    ASSERT_NE(CurrentMap, nullptr);
+    EXPECT_GT(negative(), 0);
+    Start("Sample");
+    EXPECT_EQ(negative(), 0);
+}
+
+// The global and the mission's colours.txt are in force while the mission
+// runs: the grass palettes take other colours than after the game's end,
+// which takes the rules away.
+TEST_F(ProgramGame, TheColourProfilesAreInForceWhileAMissionRuns) {
+    // The grass palettes the game module loaded, by palette.
+    using TColours = std::map<const tspritepal*, std::vector<uint16_t>>;
+    const auto grass = [] {
+        TColours colours;
+        for (const auto& e : PaletteRegistry())
+            if (e->type == 2 && e->palette != nullptr)
+                colours[e->palette].assign(e->palette->c, e->palette->c + 256);
+        return colours;
+    };
+    const auto differing = [](const TColours& a, const TColours& b) {
+        int32_t n = 0;
+        for (const auto& [palette, colours] : a)
+            if (const auto it = b.find(palette); it != b.end() && it->second != colours) ++n;
+        return n;
+    };
+    const auto reapplied = [&grass] {
+        for (auto& e : PaletteRegistry()) ReapplyColorProfile(*e);
+        return grass();
+    };
+    Start("Sample");
+    const TColours running = grass();
+    ASSERT_FALSE(running.empty());
+    ASSERT_NE(LoadColorProfile("data\\GlobalColorProfile\\colors.txt"), nullptr);
+    session::EndGame();
+    const TColours ended = reapplied();
+    EXPECT_GT(differing(running, ended), 0);
+    FreeColorProfiles();
+    EXPECT_EQ(differing(reapplied(), ended), 0);
+}
+
+// The meters watch the running game: every tick is a column of the view's
+// simulation meter, the statistics line counts the game's ticks, and the
+// search's clock is the system's.
+TEST_F(ProgramGame, TheMetersWatchTheRunningGame) {
+    Start("Sample");
+    TMeter* meter = SimulationMeter();
+    ASSERT_NE(meter, nullptr);
+    const uint32_t before = meter->FrameCount();
+    Ticks(50);
+    EXPECT_EQ(meter->FrameCount(), before + 50);
+    ASSERT_TRUE(GameTickCounterHook);
+    EXPECT_EQ(GameTickCounterHook(), korv::GameTick);
+    EXPECT_GT(korv::GameTick, 0);
+    const uint32_t now = platform::TickCount();
+    EXPECT_LE(now - SearchHooks().Milliseconds(), 1000u);
+}
+
+// A game saved in the battle and loaded again goes on as the game that was
+// not interrupted: the same state hash, debriefing figures and kills,
+// numbered groups and story flags.
+TEST_F(ProgramGame, ASavedGameGoesOnAsTheGameThatWasNotInterrupted) {
+    gameui::InstallPanelHooks();
+    Start("Sample");
+    Ticks(700);
+    tjednotka* u = FirstOfSide(1);
+    ASSERT_NE(u, nullptr);
+    SetUnitSelected(u, 1);
+    SetLeader(u);
+    StoreSelectionGroup(4);
+    gameui::StoryFlags()[1] = true;
+    ASSERT_TRUE(session::SaveGame("composition"));
+    Ticks(400);
+    const uint64_t hash = ComputeStateHash();
+    const auto debriefing = gameui::DebriefingLists();
+    const auto kills = gameui::DestroyedCounts;
+    const auto groups = NumberedGroups();
+    ASSERT_GT(debriefing[1].size(), 2u);
+    // The samples count the side's strength with the world model's figures.
+    EXPECT_GT(debriefing[1][1].values[3], 0);
+    ASSERT_EQ(groups.size(), 1u);
+    Start("Sample"); // another game in between
+    session::EndGame();
+    session::LoadSavedGame("composition");
+    EXPECT_TRUE(gameui::StoryFlags()[1]);
+    Ticks(400);
+    EXPECT_EQ(ComputeStateHash(), hash);
+    EXPECT_EQ(gameui::DebriefingLists(), debriefing);
+    EXPECT_EQ(gameui::DestroyedCounts, kills);
+    ASSERT_EQ(NumberedGroups().size(), 1u);
+    EXPECT_EQ(NumberedGroups()[0].members, groups[0].members);
+    EXPECT_EQ(NumberedGroups()[0].group, 4);
+    gameui::RemovePanelHooks();
+}
+
+} // namespace
+} // namespace korv
