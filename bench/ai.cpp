@@ -24,6 +24,7 @@
 #include "ai/mc_tasks.h"
 #include "ai/mc_withdraw.h"
 #include "bench/large_map.h"
+#include "bench/sample_rules.h"
 #include "bench/mc_side_tasks.h"
 #include "behaviour/game_loop.h"
 #include "core/datafile.h"
@@ -50,16 +51,7 @@ namespace {
 using korv::bench::kRows;
 using korv::bench::kWidth;
 
-bool LoadRules() {
-    static bool loaded = false;
-    if (!loaded) {
-        static korv::TFolderDataSource source(korv::platform::ProgramFolder() + "../rules");
-        korv::SetDataSources({&source}, {&source});
-        korv::LoadGameDefinitions();
-        loaded = korv::max_building > 0;
-    }
-    return loaded;
-}
+bool LoadRules() { return korv::bench::LoadSampleRules(); }
 
 // `total` objects of sides 0..8 in rows of 50: the first `humans` are
 // humans of classes 2, 3 and 4 in turn, the rest armed vehicles.

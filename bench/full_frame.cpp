@@ -4,8 +4,11 @@
 // projectiles, 100 explosions, 100 lasers, 250 link beams, 50 birds, the
 // time-lapser sparks where the side sees) and the minimap's full hex pass
 // made due in every frame. Against memcpy of the frame's bytes in the same
-// run; the counter "of_60fps_frame" is the share of the 16.7 ms frame at 60
-// frames/s one frame takes.
+// run, and against the frame's pixel work in plain scalar loops (the
+// ground from the same tile set with its depth, its copy through the same
+// fog, the people's pixels tested against the depth); the counter
+// "of_60fps_frame" is the share of the 16.7 ms frame at 60 frames/s one
+// frame takes.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -59,6 +62,73 @@ void FrameCounters(benchmark::State& state) { bench::FrameShare(state, kW, kH); 
 
 void BM_MemcpyFrame(benchmark::State& state) { bench::MemcpyFrames(state, kW, kH); }
 BENCHMARK(BM_MemcpyFrame);
+
+// The fog of the frame below: seen within 250 pixels of (612, 484), then
+// remembered out to 420, black beyond.
+uint8_t FogAt(int64_t x, int64_t y) {
+    const int64_t dx = x - 612, dy = y - 484, d = dx * dx + dy * dy;
+    return d < 250 * 250 ? 0 : d < 420 * 420 ? 1 : 2;
+}
+
+// The reference: every pixel of the 1024 x 768 view from its tile's palette
+// index (the tile kinds' indexing) with its depth; the same pixels copied
+// into a second layer through the fog (plain, dimmed or black, the depth
+// with them); then 500 people of 12 x 16 pixels each tested against the
+// depth and written. Plain loops, one pixel at a time.
+void BM_PlainPixelWorkReference(benchmark::State& state) {
+    bench::StartEffectView(g_files, kMap, 0, kW, kH, 100, 100);
+    const TTerrainTileSet* tiles = CurrentTerrainTiles();
+    const uint16_t* pal = GetTerrainPalette()->c;
+    std::vector<uint16_t> ground(static_cast<size_t>(kW) * kH), gz(ground.size()), out(ground.size()), oz(ground.size());
+    std::vector<uint8_t> fog(ground.size());
+    for (int32_t y = 0; y < kH; ++y)
+        for (int32_t x = 0; x < kW; ++x) fog[static_cast<size_t>(y) * kW + x] = FogAt(x + ViewLeft, y + ViewTop);
+    std::vector<uint8_t> person(12 * 16);
+    for (size_t k = 0; k < person.size(); ++k) person[k] = static_cast<uint8_t>(k % 7 == 0 ? 0 : 1 + k % 24);
+    for (auto _ : state) {
+        for (int32_t y = 0; y < kH; ++y) {
+            const int32_t ty = y + ViewTop + kTileImageTop, cy = ty / kTileHeight, sy = ty % kTileHeight;
+            for (int32_t x = 0; x < kW; ++x) {
+                const int32_t tx = x + ViewLeft + kTileImageLeft, cx = tx / kTileWidth, sx = tx % kTileWidth;
+                const TTerrainCell* c = &tiles->cells[static_cast<size_t>(cx + tiles->width * cy)];
+                if (c->kind == 4) c = &tiles->cells[c->offset];
+                const uint8_t* px = tiles->data.data() + c->offset;
+                uint8_t index;
+                switch (c->kind & 0x7F) {
+                case 1: index = px[sx + 56 * sy]; break;
+                case 2: index = px[sx / 2 + 28 * sy]; break;
+                default: index = px[sx / 2 + 28 * (sy / 2)]; break;
+                }
+                const size_t i = static_cast<size_t>(y) * kW + x;
+                ground[i] = pal[index];
+                gz[i] = c->kind == 0x81 ? DepthByteToZ(px[2688 + sx + 56 * sy]) : 32;
+            }
+        }
+        for (size_t i = 0; i < ground.size(); ++i) {
+            const uint8_t f = fog[i];
+            out[i] = f == 0 ? ground[i] : f == 1 ? DimTable[ground[i]] : 0;
+            oz[i] = gz[i];
+        }
+        for (int32_t p = 0; p < 500; ++p) {
+            const int32_t x0 = 8 + (p % 50) * 20, y0 = 8 + (p / 50) * 70;
+            const uint16_t z = static_cast<uint16_t>(100 + y0);
+            for (int32_t r = 0; r < 16; ++r)
+                for (int32_t k = 0; k < 12; ++k) {
+                    const uint8_t v = person[static_cast<size_t>(r * 12 + k)];
+                    const size_t i = static_cast<size_t>(y0 + r) * kW + x0 + k;
+                    if (v != 0 && oz[i] <= z) {
+                        out[i] = pal[v];
+                        oz[i] = z;
+                    }
+                }
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    FrameCounters(state);
+    bench::StopEffectView();
+}
+BENCHMARK(BM_PlainPixelWorkReference)->Unit(benchmark::kMillisecond);
 
 void BM_FullFrameObjectsFogStormMinimap(benchmark::State& state) {
     bench::StartEffectView(g_files, kMap, 0, kW, kH, 100, 100);

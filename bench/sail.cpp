@@ -152,15 +152,29 @@ static void BM_SailList(benchmark::State& state) {
 // storage in place, so building a list element by element is linear.
 BENCHMARK(BM_SailList)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-static void BM_SailConcat(benchmark::State& state) {
-    run_program(state, R"(var res;
-starting var i, s; begin
-  s := '';
-  for i := 1 to 20000 do s := s & 'x';
-  res := s;
-end;)", 20000, "concat.lua");
+static void BM_SailListExpression(benchmark::State& state) {
+    int n = static_cast<int>(state.range(0));
+    std::string count = std::to_string(n);
+    int64_t sum = 0;
+    for (int i = 1; i <= n; ++i) sum += i % 1000;
+    run_program(state, "var res;\nstarting var l, i, x, s; begin\n  l := [];\n  for i := 1 to " + count +
+                           " do l := l ^ (i mod 1000);\n  for x in l do s := s + x;\n  res := s;\nend;",
+                static_cast<int32_t>(sum), "list_expression.lua", count);
 }
-BENCHMARK(BM_SailConcat)->Unit(benchmark::kMillisecond);
+// The same with an expression appended in place of a local.
+BENCHMARK(BM_SailListExpression)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+static void BM_SailConcat(benchmark::State& state) {
+    int n = static_cast<int>(state.range(0));
+    std::string count = std::to_string(n);
+    run_program(state, "var res;\nstarting var i, s; begin\n  s := '';\n  for i := 1 to " + count +
+                           " do s := s & 'x';\n  res := s;\nend;",
+                n, "concat.lua", count);
+}
+// Appending to a string that no other value sees grows it in place: the
+// time per character stays the same as the string grows (Lua copies the
+// string at every step).
+BENCHMARK(BM_SailConcat)->Arg(20000)->Arg(80000)->Arg(320000)->Unit(benchmark::kMillisecond);
 
 // A mission of 10,000 lines: 996 functions of ten lines each (comments and
 // blank lines included, as missions have them), and triggers, an event

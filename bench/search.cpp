@@ -3,16 +3,27 @@
 // vehicle across 40; one search that runs into the 36,000-expansion cap
 // (against the 10.4 ms of a tick at 96 ticks a second); the reset of each
 // grid layout against a plain memset of the same bytes; and the job choice
-// of a move search over 2000 objects.
+// of a move search over 2000 objects. The capped search's counter
+// x_dijkstra is its processor time over a plain Dijkstra's (a binary heap
+// over the same hex-and-facing states of the same map, the vehicle's six
+// moves priced from a table of the map's step costs made once) for as many
+// expansions, run after it in the same iterations.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
+#include <functional>
+#include <queue>
+#include <utility>
+#include <vector>
 
 #include "bench/large_map.h"
 #include "behaviour/game_loop.h"
 #include "behaviour/orders.h"
 #include "behaviour/search/job_state.h"
+#include "behaviour/search/search_engine.h"
 #include "behaviour/search/search_drivers.h"
 #include "behaviour/search/search_work.h"
 #include "behaviour/unit_pass.h"
@@ -124,13 +135,82 @@ void BM_DualDriveAcross40(benchmark::State& state) {
 }
 BENCHMARK(BM_DualDriveAcross40)->Unit(benchmark::kMicrosecond);
 
+// Processor time of the process (the benchmark runs on one thread).
+double CpuMicroseconds() { return 1e6 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+// The reference: Dijkstra with a binary heap over the (hex, facing) states
+// from (x, y) facing f, the moves of a vehicle that turns and reverses as
+// the search's do, each priced from price[hex * 6 + direction] (0 blocked);
+// stops after `expansions` states. Returns the states reached.
+int32_t PlainDijkstra(const std::vector<int16_t>& price, int32_t x, int32_t y, int32_t f, int32_t expansions,
+                      std::vector<int32_t>& dist) {
+    using TEntry = std::pair<int32_t, int32_t>; // cost, state
+    std::priority_queue<TEntry, std::vector<TEntry>, std::greater<TEntry>> open;
+    std::fill(dist.begin(), dist.end(), INT32_MAX);
+    const int32_t start = korv::FacingIndex(x, y, f);
+    dist[static_cast<size_t>(start)] = 0;
+    open.push({0, start});
+    int32_t done = 0, reached = 1;
+    const korv::tmapgrid* m = korv::CurrentMap;
+    while (!open.empty() && done < expansions) {
+        const auto [c, s] = open.top();
+        open.pop();
+        if (c > dist[static_cast<size_t>(s)]) continue;
+        ++done;
+        const int32_t hex = s / 7, sf = s % 7, sx = hex / korv::kSearchRows, sy = hex % korv::kSearchRows;
+        for (int32_t mv = 1; mv <= 6; ++mv) {
+            const int32_t e = (sf + mv + 4) % 6;
+            const bool reverse = mv > 3;
+            const int32_t nx = sx + korv::HexDirX[e], ny = sy + korv::HexDirY[e];
+            if (ny < m->first_row || ny > m->last_row || nx < m->row_first[ny] || nx > m->row_last[ny]) continue;
+            int32_t p = price[static_cast<size_t>(korv::FlatIndex(sx, sy) * 6 + e)];
+            if (p <= 0) continue;
+            if (reverse) p *= 2;
+            if (mv != 2 && mv != 5) p += 10;
+            const int32_t ns = korv::FacingIndex(nx, ny, reverse ? (e + 3) % 6 : e);
+            if (c + p < dist[static_cast<size_t>(ns)]) {
+                if (dist[static_cast<size_t>(ns)] == INT32_MAX) ++reached;
+                dist[static_cast<size_t>(ns)] = c + p;
+                open.push({c + p, ns});
+            }
+        }
+    }
+    return reached;
+}
+
 // A vehicle that searches with facings all the way to a walled-off hex.
 void BM_CappedSearch(benchmark::State& state) {
     Prepare(true);
     korv::pjednotka u = Unit(korv::kKindVehicle, 3, 90, 100, 1);
     u->attack_kind = 12;
     Order(u, 'M', 180, 100);
-    RunOrderSearches(state, u);
+    std::vector<int16_t> price(static_cast<size_t>(korv::kFlatStates) * 6, 0);
+    const korv::tmapgrid* m = korv::CurrentMap;
+    for (int32_t y = m->first_row; y <= m->last_row; ++y)
+        for (int32_t x = m->row_first[y]; x <= m->row_last[y]; ++x)
+            for (int32_t d = 0; d < 6; ++d)
+                price[static_cast<size_t>(korv::FlatIndex(x, y) * 6 + d)] = korv::GetStepCost(x, y, d, 1);
+    std::vector<int32_t> dist(static_cast<size_t>(korv::kFacingStates));
+    int64_t expansions = 0;
+    double search_us = 0, reference_us = 0;
+    for (auto _ : state) {
+        const double t0 = CpuMicroseconds();
+        korv::Searchcredits = 4000;
+        benchmark::DoNotOptimize(korv::SearchPathForOrder(u, 32000));
+        const double t1 = CpuMicroseconds();
+        state.PauseTiming();
+        const int32_t done = std::min(korv::SearchWork().expansions, korv::kExpansionCap);
+        expansions += done;
+        const double t2 = CpuMicroseconds();
+        benchmark::DoNotOptimize(PlainDijkstra(price, u->x, u->y, u->dir % 6, done, dist));
+        reference_us += CpuMicroseconds() - t2;
+        search_us += t1 - t0;
+        state.ResumeTiming();
+    }
+    state.counters["searches/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["expansions"] = static_cast<double>(expansions) / static_cast<double>(state.iterations());
+    if (reference_us > 0) state.counters["x_dijkstra"] = search_us / reference_us;
+    state.counters["dijkstra_ms"] = reference_us / 1000.0 / static_cast<double>(state.iterations());
     Finish();
 }
 BENCHMARK(BM_CappedSearch)->Unit(benchmark::kMicrosecond);

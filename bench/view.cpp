@@ -157,6 +157,7 @@ void BM_ObjectFrame(benchmark::State& state) {
     state.counters["placed"] = placed;
     state.counters["listed"] = DrawListCount();
     state.counters["pixels_repainted"] = static_cast<double>(LastRepaintPixelCount());
+    state.counters["rects_repainted"] = LastRepaintRectCount();
     ObjectPictures().FreeAll();
     SetObjectDrawHook(nullptr);
     ClearSpriteTables();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/large_map.h"
+#include "bench/sample_rules.h"
 #include "behaviour/game_loop.h"
 #include "behaviour/orders.h"
 #include "behaviour/unit_pass.h"
@@ -39,16 +40,7 @@ namespace {
 using korv::bench::kRows;
 using korv::bench::kWidth;
 
-bool LoadRules() {
-    static bool loaded = false;
-    if (!loaded) {
-        static korv::TFolderDataSource source(korv::platform::ProgramFolder() + "../rules");
-        korv::SetDataSources({&source}, {&source});
-        korv::LoadGameDefinitions();
-        loaded = korv::max_building > 0;
-    }
-    return loaded;
-}
+bool LoadRules() { return korv::bench::LoadSampleRules(); }
 
 korv::tclovek* Human(int32_t x, int32_t y, int32_t cls, int32_t skilled) {
     korv::thumancreate p;
@@ -86,14 +78,7 @@ void Enter(korv::tbuilding* b, korv::tclovek* h) {
 
 bool Prepare() {
     if (!LoadRules()) return false;
-    korv::ResetWorldGlobals();
-    korv::SeedRandomStreams(1);
-    korv::BuildMoveCostTables();
-    korv::BuildSightTables();
-    korv::TMapBuilder b(kWidth, kRows);
-    b.Heights([](int32_t, int32_t) { return uint8_t(0); });
-    b.GrassEverywhere(20, 10);
-    b.Preprocess();
+    korv::bench::StartLargeMap([](int32_t, int32_t) { return uint8_t(0); });
     korv::InstallUnitBehaviour();
     korv::InstallBaseServices();
     korv::ResetSearchCredits();
@@ -136,12 +121,7 @@ bool Prepare() {
 }
 
 void Finish() {
-    korv::MissionRunning = false;
-    korv::DestroyAllObjects();
-    korv::ClearBasesAndMarks();
-    korv::SetObjMapHooks(nullptr);
-    korv::SetWorldLinks(nullptr);
-    korv::FreeMapGrid(korv::CurrentMap);
+    korv::bench::StopLargeMap();
 }
 
 void BM_SlotWalkReference(benchmark::State& state) {

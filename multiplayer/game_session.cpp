@@ -3,6 +3,7 @@
 #include "core/datasetup.h"
 #include "core/inifile.h"
 #include "core/pak.h"
+#include "multiplayer/join_dialog.h"
 #include "platform/codepage.h"
 #include "session/mods/mod_select.h"
 
@@ -37,6 +38,8 @@ bool ProgramHooks::ModInstalled(const std::string& name) {
 void ProgramHooks::ReportDisconnection() {
     if (g_disconnectionReport) g_disconnectionReport();
 }
+
+bool ProgramHooks::ShowJoinProgress(const std::string& text, TMulti& session) { return RunJoinDialog(session, text); }
 
 void SetDisconnectionReport(std::function<void()> report) { g_disconnectionReport = std::move(report); }
 

@@ -24,6 +24,8 @@ public:
     void SelectMod(const std::string& name) override;
     // The ladder hears of a game ended by a drop (the start screen's ladder client).
     void ReportDisconnection() override;
+    // In the window the join waits in its progress dialog (join_dialog.h).
+    bool ShowJoinProgress(const std::string& text, TMulti& session) override;
     std::string pendingMod;
     bool modPending = false;
 };

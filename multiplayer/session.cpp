@@ -154,7 +154,6 @@ bool TMulti::BeginJoin(const NetAddress& server) {
     joinCancelled_.store(false);
     joinTries_ = host_.load() ? kJoinTriesHosting : commandLineJoin_ ? kJoinTriesCommandLine : kJoinTries;
     SetStatus(TextById(883));
-    hooks_->ShowJoinProgress("Connecting to: " + MaskedAddressText(server));
     return true;
 }
 
@@ -218,6 +217,13 @@ bool TMulti::Join(const NetAddress& server) {
     if (!BeginJoin(server)) {
         return false;
     }
+    if (!hooks_->ShowJoinProgress("Connecting to: " + MaskedAddressText(server), *this)) {
+        WaitForJoin();
+    }
+    return FinishJoin();
+}
+
+void TMulti::WaitForJoin() {
     // The clock's jumps and the join's answer wake this wait. The count is
     // read before each step sends, so an answer that comes back before the
     // wait begins still ends it (read after the send, such an answer was
@@ -236,7 +242,6 @@ bool TMulti::Join(const NetAddress& server) {
         }
     }
     clock_.RemoveWaiter(token);
-    return FinishJoin();
 }
 
 std::unique_ptr<TGameServer> TMulti::TakeServer() {

@@ -22,6 +22,8 @@
 
 namespace korv::multiplayer {
 
+class TMulti;
+
 // A game found on the LAN.
 struct ServerEntry {
     NetAddress address;
@@ -55,8 +57,12 @@ public:
     virtual void LeaveChatNetwork() {}
     // The game ends by a drop: the ladder hears of a disconnection.
     virtual void ReportDisconnection() {}
-    // The join's progress text ("Connecting to: 192.***"), shown while it runs.
-    virtual void ShowJoinProgress(const std::string&) {}
+    // The wait of TMulti::Join with its progress text ("Connecting to:
+    // 192.***"): shows the text while calling the session's JoinStep every
+    // frame until it returns false, or until the player gives up (the join
+    // then ends without an answer); true once done so. False: nothing shown,
+    // the session waits on the calling thread.
+    virtual bool ShowJoinProgress(const std::string&, TMulti&) { return false; }
     // Client thread: an info reply (kind 39) arrived, for the Internet list.
     virtual void InfoReply(const Frame&, const NetAddress&) {}
     // Client thread, every timer pass: the Internet list re-probes and expires.
@@ -94,8 +100,9 @@ public:
     bool NetworkOpen() const { return networkOpen_.load(); }
     // Creates the server on the server port and joins it.
     void HostGame();
-    // Joins a server and waits for the answer on the calling thread; true
-    // when the caller must first switch to the server's mod.
+    // Joins a server and waits for the answer (in the hooks' progress
+    // dialog, else on the calling thread); true when the caller must first
+    // switch to the server's mod.
     bool Join(const NetAddress& server);
     // The same in steps, for a caller that runs its own loop: BeginJoin sends
     // nothing yet; JoinStep is called every frame and returns false once the
@@ -235,6 +242,8 @@ private:
 
     void SendToServer(tmultipacket& p);
     void SendJoinRequest();
+    // Join's wait on the calling thread, without a progress dialog.
+    void WaitForJoin();
     void BecomeJoined();
     void LeaveServer();
     void SendKeepAlive();

@@ -36,7 +36,7 @@ namespace {
     X(ppush_call) X(ld_local_ret) X(plus_st) X(ld_int_ppush) X(add_local) X(sub_local) X(add_local_go)     \
     X(sub_local_go) X(end_of_code) X(move_local) X(move_local_go) X(set_local_i) X(set_local_i_go)          \
     X(local_imm2) X(local_imm_call) X(push_local_imm_call) X(plus_st_ret) X(append_local_go) X(accum_local) X(accum_local_go)          \
-    X(ld_int_ppush_cmp_br) X(move_local_go_ret) X(addr_local_imm_call)
+    X(ld_int_ppush_cmp_br) X(move_local_go_ret) X(addr_local_imm_call) X(add_st) X(add_st_go)
 
 enum thandler : uint8_t {
 #define KORV_ENUM(name) h_##name,
@@ -643,6 +643,63 @@ dispatch:
     APPEND_LOCAL(append_local, ip->next - 1, NEXT_SLOT)
     APPEND_LOCAL(append_local_go, ip->next - 3, TAKE_JUMP)
 #undef APPEND_LOCAL
+// ADD, ST_TO_ADDR with a flat list under the address of a local on the
+// value stack, the accumulator a scalar and the local holding that list's
+// storage: the scalar goes where the ADD would put it, and the local and the
+// accumulator hold the grown list, as the store leaves them; and the GO
+// after it where there is one. A list that sees every element of its
+// storage appends into the room after them whoever else holds it. Without
+// room, when the local and the list are the storage's only holders, the
+// local lets go first (the store replaces it anyway): the list then holds
+// the storage alone and grows it in place, to the size a new storage would
+// have had, instead of copying its elements. Anything else (no room and
+// other holders, a string, a list, another kind of address) goes to the
+// stepper; fault_at is where it reports a failure to grow: after the ADD.
+#define ADD_STORE(name, fault_at, then)                                                                        \
+    HANDLER(name) {                                                                                            \
+        if (vc < 2 || acc.kind == vk_none || acc.kind >= vk_string) goto do_generic;                           \
+        tvar& left = vs[vc - 1];                                                                               \
+        tvar& ref = vs[vc - 2];                                                                                \
+        if (left.kind != vk_list || ref.kind != vk_ref || ref.area < 0 || ref.frame <= 0) goto do_generic;    \
+        tlistbuf* b = left.list;                                                                               \
+        if (b == nullptr || b->base != nullptr || b->depth > 1 || left.small != b->size) goto do_generic;      \
+        int64_t index = ref.frame - 1 + ref.small - 1;                                                         \
+        if (index < 0 || index >= pc) goto do_generic;                                                         \
+        tvar& dst = ps[index];                                                                                 \
+        if (dst.kind != vk_list || dst.list != b) goto do_generic;                                             \
+        if (b->capacity - b->head - b->size >= 1) {                                                            \
+            copy_fields(b->items[b->head + b->size], acc);                                                     \
+            ++b->size;                                                                                         \
+            if (b->depth < 1) b->depth = 1;                                                                    \
+            acc.small = left.small + 1;                                                                        \
+        } else {                                                                                               \
+            if (b->refs != 2 || !list_growth_fits(b->size)) goto do_generic;                                   \
+            --b->refs;                                                                                         \
+            put_none(dst);                                                                                     \
+            SAVE();                                                                                            \
+            t.code_position = fault_at;                                                                        \
+            list_push_back_moved(left, acc);                                                                   \
+            b = left.list;                                                                                     \
+            ++b->refs;                                                                                         \
+            acc.small = left.small;                                                                            \
+        }                                                                                                      \
+        acc.kind = vk_list;                                                                                    \
+        acc.area = 0;                                                                                          \
+        acc.list = b;                                                                                          \
+        left.kind = vk_none;                                                                                   \
+        left.small = 0;                                                                                        \
+        left.list = nullptr;                                                                                   \
+        ref.kind = vk_none;                                                                                    \
+        vc -= 2;                                                                                               \
+        dst.kind = vk_list;                                                                                    \
+        dst.area = 0;                                                                                          \
+        dst.small = acc.small;                                                                                 \
+        dst.list = b;                                                                                          \
+        then();                                                                                                \
+    }
+    ADD_STORE(add_st, ip->next - 1, NEXT_SLOT)
+    ADD_STORE(add_st_go, ip->next - 3, TAKE_JUMP)
+#undef ADD_STORE
 // FOR_TO or FOR_DOWNTO and the IFFALSE after it, for an integer local below
 // an integer limit.
 #define FOR_STEP(name, up)                                                                               \
@@ -969,6 +1026,15 @@ int32_t op_at(int32_t p) { return p < decoded.count ? static_cast<int32_t>(code_
 int32_t arg_at(int32_t p, int32_t i) { return static_cast<int32_t>(code_buffer[p + 1 + i]); }
 int32_t after(int32_t p) { return p + 1 + OperandWords(op_at(p)); }
 
+// The GO right after the slot's sequence taken into it, the slot then of
+// the kind given.
+void take_go(tslot& s, uint8_t kind) {
+    if (op_at(s.next) != op_GO) return;
+    s.kind = kind;
+    s.target = arg_at(s.next, 0);
+    s.next = after(s.next);
+}
+
 // The handler of an operation with an immediate operand k; h_count when the
 // operation has none (DIV and MOD by 0 or -1 keep their own faults and wraps).
 uint8_t immediate_handler(int32_t op, int32_t k, bool local) {
@@ -1147,11 +1213,7 @@ void decode_slot(tslot& s, int32_t p) {
             s.kind = local ? h_move_local : h_set_local_i;
             s.c = local ? arg_at(p2, 1) : arg_at(p2, 0);
             s.next = after(after(p2));
-            if (op_at(s.next) == op_GO) {
-                s.kind = local ? h_move_local_go : h_set_local_i_go;
-                s.target = arg_at(s.next, 0);
-                s.next = after(s.next);
-            }
+            take_go(s, local ? h_move_local_go : h_set_local_i_go);
             break;
         }
         if (op_at(p2) != op_LD_VAR || arg_at(p2, 0) != 0) break;
@@ -1167,11 +1229,7 @@ void decode_slot(tslot& s, int32_t p) {
             s.kind = h_append_local;
             s.c = arg_at(p4, 1);
             s.next = after(after(after(p4)));
-            if (op_at(s.next) == op_GO) {
-                s.kind = h_append_local_go;
-                s.target = arg_at(s.next, 0);
-                s.next = after(s.next);
-            }
+            take_go(s, h_append_local_go);
             break;
         }
         if (op_at(p4) == op_LD_VAR && arg_at(p4, 0) == 0 &&
@@ -1181,11 +1239,7 @@ void decode_slot(tslot& s, int32_t p) {
             s.kind = plus ? h_add_local : h_sub_local;
             s.c = arg_at(p4, 1);
             s.next = after(after(after(p4)));
-            if (op_at(s.next) == op_GO) {
-                s.kind = plus ? h_add_local_go : h_sub_local_go;
-                s.target = arg_at(s.next, 0);
-                s.next = after(s.next);
-            }
+            take_go(s, plus ? h_add_local_go : h_sub_local_go);
             break;
         }
         if (op_at(p4) == op_LD_VAR && arg_at(p4, 0) == 0) {
@@ -1208,11 +1262,7 @@ void decode_slot(tslot& s, int32_t p) {
                 s.shift2 = e.shift2;
                 s.mask = op == op_MINUS;
                 s.next = after(after(e.next));
-                if (op_at(s.next) == op_GO) {
-                    s.kind = h_accum_local_go;
-                    s.target = arg_at(s.next, 0);
-                    s.next = after(s.next);
-                }
+                take_go(s, h_accum_local_go);
             }
             break;
         }
@@ -1225,11 +1275,7 @@ void decode_slot(tslot& s, int32_t p) {
         s.kind = h_inc_local;
         s.c = op5 == op_PLUS ? k : wrap_sub(0, k);
         s.next = after(p6);
-        if (op_at(s.next) == op_GO) {
-            s.kind = h_inc_local_go;
-            s.target = arg_at(s.next, 0);
-            s.next = after(s.next);
-        }
+        take_go(s, h_inc_local_go);
         break;
     }
     case op_PLUS:
@@ -1244,6 +1290,12 @@ void decode_slot(tslot& s, int32_t p) {
                 s.next = after(after(p2));
             }
         }
+        break;
+    case op_ADD:
+        if (op1 != op_ST_TO_ADDR) break;
+        s.kind = h_add_st;
+        s.next = after(p1);
+        take_go(s, h_add_st_go);
         break;
     case op_MINUS: s.kind = h_minus; break;
     case op_MUL: s.kind = h_mul; break;
@@ -1297,7 +1349,7 @@ constexpr std::array<bool, h_count> ends_in_jump = [] {
     for (thandler h : {h_go, h_iffalse, h_iftrue, h_cmp_br, h_call, h_acc_cmp_i_br, h_local_cmp_i_br, h_inc_local_go,
                        h_for_to_br, h_for_downto_br, h_for_in_br, h_ppush_call, h_add_local_go, h_sub_local_go,
                        h_move_local_go, h_set_local_i_go, h_local_imm_call, h_push_local_imm_call, h_append_local_go,
-                       h_accum_local_go, h_ld_int_ppush_cmp_br})
+                       h_accum_local_go, h_ld_int_ppush_cmp_br, h_add_st_go})
         jumps[h] = true;
     return jumps;
 }();

@@ -2,6 +2,7 @@
 // release, conversions, text forms, ordering, equality and set operations.
 #include "script/value.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -609,6 +610,11 @@ void list_append_int(tvar& list, int32_t n) {
     list_push_back_moved(list, v);
 }
 
+bool list_growth_fits(int32_t count) {
+    const int64_t grow = count > 4 ? count : 4;
+    return items_fit(count + grow);
+}
+
 void list_append_var(tvar& list, const tvar& value) {
     tlocalvar copy;
     copy_var_without_finalizing(copy, value); // value may be an element of list
@@ -787,7 +793,13 @@ void string_append(tvar& v, const char* bytes, int32_t n) {
         // counted string of this value's own.
         tdatstr* own = new tdatstr;
         try {
-            reserve_bytes(own, 0, v.small + n < 8 ? 8 : v.small + n);
+            const int32_t need = v.small + n < 8 ? 8 : v.small + n;
+            reserve_bytes(own, 0, need);
+            // A value that sees the whole string and appends to it (s := s
+            // & x, the old s let go after) gets room to double, as a string
+            // of one holder grows: appending in a loop stays linear.
+            const int64_t room = std::min<int64_t>({2 * static_cast<int64_t>(need), 0x7fffffff, value_block_limit});
+            if (v.small == s->len && room > own->capacity) reserve_bytes(own, 0, static_cast<int32_t>(room));
         } catch (...) {
             delete own;
             throw;

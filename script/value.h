@@ -146,6 +146,9 @@ void list_append_var(tvar& list, const tvar& value);
 void list_push_front_moved(tvar& list, tvar& value);
 // Appends value as the new last element (value moved: it becomes none).
 void list_push_back_moved(tvar& list, tvar& value);
+// Whether a list of count elements that holds its storage alone may grow it
+// for one more (the grown storage keeps room to double).
+bool list_growth_fits(int32_t count);
 // Removes and releases the first element of a non-empty list.
 void list_pop_front(tvar& list);
 void list_join_front(tvar& target, tvar& other);

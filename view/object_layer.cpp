@@ -1,5 +1,6 @@
 #include "view/object_layer.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "graphics/dirty_rects.h"
@@ -39,11 +40,66 @@ bool Visible(const tjednotka* o) {
     return o != nullptr && o->seen_by[slot] != 0;
 }
 
+// The draw list by bands of the view's rows, for the repaint of each dirty
+// rectangle: a band lists, in list order, the entries whose rectangles reach
+// into it (a row more above and below), with their rectangles. A rectangle
+// is drawn over by the entries its bands list, in list order, under the
+// same tests as the whole list would be: what a repaint costs follows its
+// area, not the list's length. Drawing a picture leaves its rectangle as it
+// is.
+constexpr int32_t kBandRows = 32;
+
+struct TBandEntry {
+    int32_t index = 0;
+    TRect rect{};
+};
+
+struct TDrawBands {
+    int32_t top = 0, count = 0;
+    std::vector<std::vector<TBandEntry>> bands;
+    std::vector<TBandEntry> gathered;
+
+    int32_t BandOf(int32_t y) const { return std::clamp((y - top) / kBandRows, 0, count - 1); }
+
+    void Build(const TRect& view) {
+        top = view.Top;
+        count = std::max(1, (view.Bottom - view.Top + kBandRows - 1) / kBandRows);
+        if (static_cast<int32_t>(bands.size()) < count) bands.resize(static_cast<size_t>(count));
+        for (auto& b : bands) b.clear();
+        for (int32_t i = 0; i < static_cast<int32_t>(g_list.size()); ++i) {
+            const TRect& r = g_list[static_cast<size_t>(i)].picture->currentRect;
+            if (!RectsIntersect(r, view)) continue;
+            for (int32_t b = BandOf(r.Top - 1), last = BandOf(r.Bottom + 1); b <= last; ++b)
+                bands[static_cast<size_t>(b)].push_back({i, r});
+        }
+    }
+
+    // The entries that may meet the rectangle, in list order.
+    const std::vector<TBandEntry>& Candidates(const TRect& r) {
+        const int32_t first = BandOf(r.Top - 1), last = BandOf(r.Bottom + 1);
+        if (first == last) return bands[static_cast<size_t>(first)];
+        gathered.clear();
+        for (int32_t b = first; b <= last; ++b)
+            for (const TBandEntry& e : bands[static_cast<size_t>(b)])
+                if (RectsIntersect(e.rect, r)) gathered.push_back(e);
+        std::sort(gathered.begin(), gathered.end(),
+                  [](const TBandEntry& a, const TBandEntry& b) { return a.index < b.index; });
+        gathered.erase(std::unique(gathered.begin(), gathered.end(),
+                                   [](const TBandEntry& a, const TBandEntry& b) { return a.index == b.index; }),
+                       gathered.end());
+        return gathered;
+    }
+};
+TDrawBands g_bands;
+
 void PaintRect(const TRect& map_rect) {
     RectManAdd(MapToScreenRect(map_rect));
     TObjectDrawHook& hook = ObjectDrawHook();
+    const std::vector<TBandEntry>& candidates = g_bands.Candidates(map_rect);
     for (int pass = 0; pass < 3; ++pass)
-        for (const TDrawEntry& e : g_list) {
+        for (const TBandEntry& c : candidates) {
+            if (!RectsIntersect(c.rect, map_rect)) continue;
+            const TDrawEntry& e = g_list[static_cast<size_t>(c.index)];
             if ((pass == 0) == (e.occlusion != 0) || Skipped(e.priority)) continue;
             if (!RectsIntersect(e.picture->currentRect, map_rect)) continue;
             if (pass < 2) hook.DrawRegPic(e.picture, g_obj);
@@ -177,6 +233,7 @@ void PaintDirtySectors() {
     int32_t dx, dy;
     if (GetScrollOffset(dx, dy)) layer_scroll(g_obj, dx, dy);
     MergeOrRects(view);
+    g_bands.Build(view);
     while (PopOrRect(r)) {
         if (IsBadRect(r)) continue;
         ClipRect(r, view);

@@ -1,5 +1,6 @@
 #include "view/terrain_tiles.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/datafile.h"
@@ -7,6 +8,7 @@
 #include "graphics/color_profile.h"
 #include "graphics/layer.h"
 #include "graphics/pixel_format.h"
+#include "graphics/span_ops.h"
 #include "view/overlays/water_paths.h"
 #include "world/sides/sides.h"
 
@@ -200,6 +202,47 @@ uint8_t GetTerrainDepthAt(int32_t x, int32_t y) {
     return g_tiles->data[c.offset + 2688 + static_cast<uint32_t>(tx % kTileWidth + kTileWidth * (ty % kTileHeight))];
 }
 
+namespace {
+
+// DepthByteToZ of n bytes, 8 at a time where the processor has SSE2: the
+// byte in both halves of a word is the byte times 257.
+void DepthBytesToZ(const uint8_t* in, uint16_t* out, int32_t n) {
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i mask = _mm_set1_epi16(static_cast<short>(0xC03F)), base = _mm_set1_epi16(32);
+    for (; i + 8 <= n; i += 8) {
+        const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i w = _mm_unpacklo_epi8(b, b);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_add_epi16(_mm_and_si128(w, mask), base));
+    }
+#endif
+    for (; i < n; ++i) out[i] = DepthByteToZ(in[i]);
+}
+
+// n pixels of the palette's colours of n indices, four at a time.
+void ColourRun(const uint8_t* in, const uint16_t* pal, uint16_t* out, int32_t n) {
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const uint16_t a = pal[in[i]], b = pal[in[i + 1]], c = pal[in[i + 2]], d = pal[in[i + 3]];
+        out[i] = a;
+        out[i + 1] = b;
+        out[i + 2] = c;
+        out[i + 3] = d;
+    }
+    for (; i < n; ++i) out[i] = pal[in[i]];
+}
+
+// The same where an index stands for two pixels of a row: pixel x of the
+// tile takes index x / 2; the run starts at tile pixel sx.
+void HalfWidthColourRun(const uint8_t* in, int32_t sx, const uint16_t* pal, uint16_t* out, int32_t n) {
+    int32_t i = 0;
+    if ((sx & 1) != 0 && n > 0) out[i++] = pal[in[sx / 2]];
+    for (; i + 2 <= n; i += 2) out[i] = out[i + 1] = pal[in[(sx + i) / 2]];
+    if (i < n) out[i] = pal[in[(sx + i) / 2]];
+}
+
+} // namespace
+
 void DrawTerrainTiles(tlayer* layer, int32_t cx, int32_t cy, const TRect& dst, const TRect& src) {
     if (!g_tiles || layer == nullptr || layer->dx <= 0 || layer->dy <= 0) return;
     const TTerrainTileSet& t = *g_tiles;
@@ -212,24 +255,27 @@ void DrawTerrainTiles(tlayer* layer, int32_t cx, int32_t cy, const TRect& dst, c
     const uint8_t* depth = kind == 0x81 ? px + 2688 : nullptr;
     const uint16_t* pal = g_palette->c;
     const int32_t w = src.Right - src.Left;
+    if (w <= 0) return;
     const bool withZ = layer->HasZ();
+    // Each row of the part in at most two runs, split where the layer wraps;
+    // the cell kind picks the loop once for the whole part.
+    const int32_t lx0 = PosMod(dst.Left + (layer->floating ? layer->origin_x : 0), layer->dx);
     for (int32_t row = 0; row < src.Bottom - src.Top; ++row) {
         const int32_t sy = src.Top + row;
         const int32_t ly = PosMod(dst.Top + row + (layer->floating ? layer->origin_y : 0), layer->dy);
         uint16_t* out = layer->Row(ly);
         uint16_t* zout = withZ ? layer->ZRow(ly) : nullptr;
-        int32_t lx = PosMod(dst.Left + (layer->floating ? layer->origin_x : 0), layer->dx);
-        for (int32_t i = 0; i < w; ++i) {
-            const int32_t sx = src.Left + i;
-            uint8_t index;
-            switch (kind & 0x7F) {
-            case 1: index = px[sx + 56 * sy]; break;
-            case 2: index = px[sx / 2 + 28 * sy]; break;
-            default: index = px[sx / 2 + 28 * (sy / 2)]; break;
-            }
-            out[lx] = pal[index];
-            if (zout) zout[lx] = depth ? DepthByteToZ(depth[sx + 56 * sy]) : 32;
-            if (++lx == layer->dx) lx = 0;
+        const uint8_t* depth_row = depth != nullptr ? depth + 56 * sy : nullptr;
+        for (int32_t from = 0, lx = lx0, n = 0; from < w; from += n, lx = 0) {
+            n = std::min(w - from, layer->dx - lx);
+            uint16_t* o = out + lx;
+            const int32_t sx0 = src.Left + from;
+            if ((kind & 0x7F) == 1) ColourRun(px + 56 * sy + sx0, pal, o, n);
+            else HalfWidthColourRun(px + 28 * ((kind & 0x7F) == 2 ? sy : sy / 2), sx0, pal, o, n);
+            if (zout == nullptr) continue;
+            uint16_t* z = zout + lx;
+            if (depth_row != nullptr) DepthBytesToZ(depth_row + sx0, z, n);
+            else FillSpan16(z, n, 32);
         }
     }
 }

@@ -227,17 +227,35 @@ bool IsUnitInWeaponRange(tjednotka* o, tjednotka* t, int32_t min_range, int32_t 
 
 pjednotka FindBestTarget(tjednotka* o) {
     if (o == nullptr) return nullptr;
+    // Without an attack kind the attack test fails for every target.
+    if (o->attack_kind == 0) return nullptr;
     pjednotka best = nullptr;
     int32_t best_p = -1;
-    const int32_t side = o->side;
+    const int32_t side = o->side, slot = GetVisionSlot(side), ox = o->x, oy = o->y;
     const bool always_test = IsClass14(o);
-    for (int32_t i = 0; i < ObjectCount; ++i) {
+    // Whose objects can be enemies at all: those of side 0 (asked in full),
+    // and of another side only when the attitude towards it is hostile.
+    bool hostile[kSides];
+    for (int32_t s = 0; s < kSides; ++s) hostile[s] = s == 0 || GetAttitude(side, s) == kEnemy;
+    const int32_t n = ObjectCount;
+    constexpr int32_t kAhead = 8;
+    for (int32_t i = 0; i < n; ++i) {
+        // The records lie apart in memory: the next ones' places are asked
+        // for ahead of their turn.
+        if (i + kAhead < n)
+            if (const tjednotka* q = ObjectTable[i + kAhead]) __builtin_prefetch(&q->x);
         tjednotka* p = ObjectTable[i];
-        if (p == nullptr || p == o || p->placed == 0 || p->x < 0 || !SeenBySide(p, side)) continue;
+        if (p == nullptr) continue;
+        // The cheap tests first: the rows apart (the distance is at least
+        // that), the reach, then what the side sees.
+        const int32_t dy = p->y - oy;
+        if (dy > kTargetReach || dy < -kTargetReach) continue;
+        if (p == o || p->placed == 0 || p->x < 0) continue;
+        if (HexDistance(ox, oy, p->x, p->y) > kTargetReach || p->seen_by[slot] == 0) continue;
         if (const tclovek* h = AsHuman(p); h != nullptr && h->inside != nullptr) continue;
-        if (HexDistance(o->x, o->y, p->x, p->y) > kTargetReach || IsInvisible(p)) continue;
+        if (IsInvisible(p)) continue;
         const bool marked = side >= 0 && side < kSides && p->unsuitable[side] >= 0;
-        if (!marked && !IsEnemyOf(o, p)) continue;
+        if (!marked && (p->side >= kSides || !hostile[p->side] || !IsEnemyOf(o, p))) continue;
         // The attack test (a walk over the terrain) is asked only of a target
         // that would be better; a class-14 human is asked of every one, as
         // the test may turn it.

@@ -61,41 +61,41 @@ void FiringRings(tsearchwork& w, tjednotka* u, int32_t x, int32_t y, int32_t wt,
     std::fill(std::begin(mark), std::end(mark), 0);
     for (int32_t r = 1; r <= kMaxSightRing; ++r) {
         bool goes_on = false;
-        int32_t cx = x + r * HexDirX[4], cy = y + r * HexDirY[4];
-        for (int32_t j = 0; j < 6; ++j)
-            for (int32_t k = 1; k <= r; ++k, cx += HexDirX[j], cy += HexDirY[j]) {
-                const thexcell* c = HexAt(cx, cy);
-                if (c == nullptr) continue;
-                const int32_t dx = cx - x, dy = cy - y;
-                int32_t m = vehicle && (std::abs(dx) > 100 || std::abs(dy) > 100) ? HexPixelDistance(dx, dy)
-                                                                                  : SightDistance(dx, dy);
-                if (m <= 0) m = 1;
-                bool sees = true;
-                if (direct) {
-                    const int32_t t = ((c->height - top + 8) * 1000) / m;
-                    const bool wall = c->unit != nullptr && c->unit != u && c->unit != target && IsWallBuilding(c->unit);
-                    const int32_t e = wall ? 127 : std::clamp(((c->height - top) * 1000) / m, -128, 127);
-                    const bool tall = IsTall(*c);
-                    int32_t h = 127;
-                    for (int32_t s = RingSectorFrom(r, j, k); s <= RingSectorTo(r, j, k); ++s) {
-                        const int32_t sec = ((s % kSightSectors) + kSightSectors) % kSightSectors;
-                        if (mark[sec] > 0 && mark[sec] == r - 3) elevation[sec] = 127;
-                        h = std::min(h, elevation[sec]);
-                        if (elevation[sec] < e) elevation[sec] = e;
-                        if (tall) mark[sec] = r;
-                    }
-                    sees = h < t;
+        const tringhex* ring = SightRing(r);
+        for (int32_t i = 0; i < 6 * r; ++i) {
+            const tringhex& e = ring[i];
+            const int32_t cx = x + e.dx, cy = y + e.dy;
+            const thexcell* c = HexAt(cx, cy);
+            if (c == nullptr) continue;
+            // Ring offsets stay within 100 hexes, where the pixel distance
+            // is the sight table's.
+            const int32_t m = e.dist <= 0 ? 1 : e.dist;
+            bool sees = true;
+            if (direct) {
+                const int32_t t = ((c->height - top + 8) * 1000) / m;
+                const bool wall = c->unit != nullptr && c->unit != u && c->unit != target && IsWallBuilding(c->unit);
+                const int32_t el = wall ? 127 : std::clamp(((c->height - top) * 1000) / m, -128, 127);
+                const bool tall = IsTall(*c);
+                int32_t h = 127;
+                for (int32_t left = e.sectors, sec = e.first_sector; left > 0; --left) {
+                    if (mark[sec] > 0 && mark[sec] == r - 3) elevation[sec] = 127;
+                    h = std::min(h, elevation[sec]);
+                    if (elevation[sec] < el) elevation[sec] = el;
+                    if (tall) mark[sec] = r;
+                    if (++sec == kSightSectors) sec = 0;
                 }
-                if (m < minr * 86) goes_on = true;
-                if (!sees) continue;
-                const int32_t v = maxr * 86 + 24 * std::max(0, c->height - th->height) - m + 30;
-                if (m >= minr * 86 && v >= 0) {
-                    const int32_t weight = v >= 86 || building_target ? wt : wt + 5;
-                    if (vehicle) MarkVehicleCell(w, u, cx, cy, x, y, weight);
-                    else LowerFlat(w, cx, cy, weight);
-                    goes_on = true;
-                }
+                sees = h < t;
             }
+            if (m < minr * 86) goes_on = true;
+            if (!sees) continue;
+            const int32_t v = maxr * 86 + 24 * std::max(0, c->height - th->height) - m + 30;
+            if (m >= minr * 86 && v >= 0) {
+                const int32_t weight = v >= 86 || building_target ? wt : wt + 5;
+                if (vehicle) MarkVehicleCell(w, u, cx, cy, x, y, weight);
+                else LowerFlat(w, cx, cy, weight);
+                goes_on = true;
+            }
+        }
         if (!goes_on) break;
     }
 }

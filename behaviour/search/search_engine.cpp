@@ -1,5 +1,7 @@
 #include "behaviour/search/search_engine.h"
 
+#include <vector>
+
 #include "behaviour/search/search_work.h"
 #include "behaviour/search/step_costs.h"
 #include "world/geometry/hex.h"
@@ -22,12 +24,84 @@ inline bool OutsideMap(const tmapgrid* m, int32_t x, int32_t y) {
     return x < m->row_first[y] || x > m->row_last[y];
 }
 
+// The vehicle move m (1..6) from facing f: the direction e it goes, the
+// facing it ends in, whether it reverses, and the extra price of a turn.
+struct TMove {
+    int8_t m, e, facing;
+    bool reverse;
+    int8_t turn;
+};
+constexpr TMove MakeMove(int32_t f, int32_t m) {
+    const int32_t e = (f + m + 4) % 6;
+    const bool reverse = m > 3;
+    return {static_cast<int8_t>(m), static_cast<int8_t>(e), static_cast<int8_t>(reverse ? (e + 3) % 6 : e), reverse,
+            static_cast<int8_t>(m != 2 && m != 5 ? 10 : 0)};
+}
+// kMoves[f][i]: the i-th move tried from facing f (kMoveOrder).
+constexpr auto kMoves = [] {
+    struct {
+        TMove moves[6][6];
+    } t{};
+    for (int32_t f = 0; f < 6; ++f)
+        for (int32_t i = 0; i < 6; ++i) t.moves[f][i] = MakeMove(f, kMoveOrder[i]);
+    return t;
+}();
+
+// The vehicle prices of leaving a hex in each direction (6: turning on
+// it), kept through one sweep: nothing moves while a sweep runs, and each
+// of a hex's facings asks the same prices. A hex's entry holds for the
+// sweep whose number it carries, the directions priced so far in `known`.
+// Two-drive searches price each gear apart and do not keep them.
+struct TPriceMemo {
+    struct THex {
+        int32_t price[7] = {};
+        uint32_t sweep = 0;
+        uint8_t known = 0;
+    };
+    std::vector<THex> hexes;
+    uint32_t sweep = 0;
+
+    void Begin() {
+        if (hexes.empty()) hexes.resize(static_cast<size_t>(kFlatStates));
+        if (++sweep == 0) {
+            for (THex& h : hexes) h.sweep = 0;
+            sweep = 1;
+        }
+    }
+};
+TPriceMemo price_memo;
+
 struct TExpander {
     tsearchwork& w;
     tjednotka* u;
     int32_t limit;
     bool heuristic;
     const tmapgrid* map = CurrentMap;
+    bool keep_prices = false;
+
+    int32_t Price(int32_t x, int32_t y, int32_t d) const {
+        if (!keep_prices || !InSearchGrid(x, y)) return StepCostVehicle(w, u, x, y, d);
+        TPriceMemo::THex& h = price_memo.hexes[static_cast<size_t>(FlatIndex(x, y))];
+        if (h.sweep != price_memo.sweep) {
+            h.sweep = price_memo.sweep;
+            h.known = 0;
+        }
+        const uint8_t bit = static_cast<uint8_t>(1u << d);
+        if ((h.known & bit) == 0) {
+            h.price[d] = StepCostVehicle(w, u, x, y, d);
+            h.known |= bit;
+        }
+        return h.price[d];
+    }
+
+    // StepCostLong over the kept prices.
+    int32_t LongPrice(int32_t x, int32_t y, int32_t f, int32_t e) const {
+        const int32_t a = Price(x - HexDirX[f], y - HexDirY[f], e);
+        if (a <= 0) return a;
+        const int32_t b = Price(x, y, (f + 3) % 6);
+        if (b <= 0) return b;
+        return (a + b) / 2;
+    }
 
     bool ToCurrent(int32_t x, int32_t y, int32_t c) const {
         int32_t f = c;
@@ -70,13 +144,14 @@ struct TExpander {
         const bool out_of_fuel = v != nullptr && v->out_of_fuel != 0;
         const bool straight_only = !dual && v != nullptr && (v->movement == 4 || v->vtype == 2);
         const int32_t f = n.facing;
-        for (const int32_t m : kMoveOrder) {
+        for (const TMove& mv : kMoves.moves[f]) {
+            const int32_t m = mv.m;
             if (m > 3 && out_of_fuel) continue;
             if (straight_only && m != 2) continue;
-            const int32_t e = (f + m + 4) % 6;
-            const bool reverse = m > 3;
+            const int32_t e = mv.e;
+            const bool reverse = mv.reverse;
             const bool long_reverse = reverse && u->size == 4;
-            const int32_t nf = reverse ? (e + 3) % 6 : e;
+            const int32_t nf = mv.facing;
             int32_t x, y;
             if (long_reverse) {
                 x = n.x - HexDirX[f];
@@ -87,16 +162,16 @@ struct TExpander {
             }
             if (OutsideMap(map, x, y)) continue;
             if (seven && !long_reverse && Known(dual, x, y, reverse ? e : nf, n.gear) < n.cost + 25) continue;
-            int32_t price = long_reverse ? StepCostLong(w, u, n.x, n.y, f, e) : StepCostVehicle(w, u, n.x, n.y, e);
+            int32_t price = long_reverse ? LongPrice(n.x, n.y, f, e) : Price(n.x, n.y, e);
             if (price <= 0) continue;
             if (reverse) price *= 2;
-            if (m != 2 && m != 5) price += 10;
+            price += mv.turn;
             Offer(dual, seven, x, y, nf, n.gear, n.cost + price, m, n.plan);
         }
         if (straight_only) {
             // A blocked hex (price -1) is no cheaper way to turn: a negative
             // price would let the turns lower the cost without end.
-            const int32_t price = StepCostVehicle(w, u, n.x, n.y, 6);
+            const int32_t price = Price(n.x, n.y, 6);
             if (price >= 0) {
                 Offer(dual, seven, n.x, n.y, (f + 5) % 6, n.gear, n.cost + price, 7, n.plan);
                 Offer(dual, seven, n.x, n.y, (f + 1) % 6, n.gear, n.cost + price, 8, n.plan);
@@ -114,7 +189,7 @@ struct TExpander {
             const int32_t x = n.x + HexDirX[d], y = n.y + HexDirY[d];
             if (OutsideMap(map, x, y)) continue;
             if (Known(dual, x, y, kAnyFacing, n.gear) < n.cost + 25) continue;
-            if (price == -2) price = StepCostVehicle(w, u, n.x, n.y, 6);
+            if (price == -2) price = Price(n.x, n.y, 6);
             if (price <= 0) return;
             Offer(dual, true, x, y, kAnyFacing, n.gear, n.cost + price, i + 1, n.plan);
         }
@@ -136,7 +211,9 @@ struct TExpander {
 void SetExpansionObserver(TExpansionObserver observer) { expansion_observer = observer; }
 
 void Sweep(tsearchwork& w, tjednotka* u, TExpansion kind, int32_t limit, bool heuristic) {
-    TExpander ex{w, u, limit, heuristic, CurrentMap};
+    const bool keep_prices = kind == TExpansion::Facing4 || kind == TExpansion::Facing7;
+    if (keep_prices) price_memo.Begin();
+    TExpander ex{w, u, limit, heuristic, CurrentMap, keep_prices};
     tsearchnode n;
     for (;;) {
         if (++w.expansions > kExpansionCap) {

@@ -12,7 +12,10 @@
 //
 // The order in which nodes leave the lists decides the results, and every
 // machine of a multiplayer game must reproduce it exactly.
+#include <algorithm>
 #include <cstdint>
+
+#include "world/rules/def_constants.h"
 
 namespace korv {
 
@@ -83,35 +86,160 @@ inline bool InSearchGrid(int32_t x, int32_t y) {
 
 // Appends move m to plan code c while c is below the limit: four moves at
 // most, or seven in the seven-move variants.
-int32_t AppendPlanMove(int32_t c, int32_t m, int32_t limit, bool seven);
+inline int32_t AppendPlanMove(int32_t c, int32_t m, int32_t limit, bool seven) {
+    if (c >= limit) return c;
+    if (c == 0) return m;
+    if (c < 16) return c + 16 * m;
+    if (c < 256) return c + 256 * m;
+    if (c < 4096) return c + 4096 * m;
+    if (!seven) return c;
+    if (c < 65536) return c + 65536 * m;
+    if (c < 1048576) return c + 1048576 * m;
+    if (c < 16777216) return c + 16777216 * m;
+    return c;
+}
 
 void ResetSearchFlat(tsearchwork& w);
 void ResetSearchFacing(tsearchwork& w);
 void ResetSearchDual(tsearchwork& w);
+
+inline bool IsCurrentListEmpty(const tsearchwork& w) { return w.current_front ? w.front == 1 : w.back == kSearchNodes; }
+inline void SwitchLists(tsearchwork& w) { w.current_front = !w.current_front; }
+
+// The offers and takes run for every state a search reaches: they are
+// inline, with their steps in search_detail.
+namespace search_detail {
+
+inline int16_t StoredCost(int32_t cost) { return static_cast<int16_t>(std::min(cost, kMaxStoredCost)); }
+
+// Steps 2 to 4 of an offer: the price test, the goal score and the place in
+// a list. False when the node is not to be placed.
+inline bool Admit(tsearchwork& w, int32_t cost, int32_t known, uint8_t weight, int32_t code) {
+    if (cost >= known) return false;
+    if (weight == 0) {
+        if (cost < w.best_score) {
+            w.best_score = cost;
+            w.best_plan = code;
+        }
+        return false;
+    }
+    // Both lists together hold every node: refused, the state stays unreached.
+    if (w.front > w.back) return false;
+    if (weight != kNoGoal) {
+        const int32_t score = cost + 5 * weight;
+        if (score < w.best_score) {
+            w.best_score = score;
+            w.best_plan = code;
+        }
+    }
+    return true;
+}
+
+inline void Place(tsearchwork& w, bool to_current, const tsearchnode& n) {
+    if (to_current == w.current_front) {
+        w.nodes[w.front - 1] = n;
+        ++w.front;
+    } else {
+        w.nodes[w.back - 1] = n;
+        --w.back;
+    }
+}
+
+inline tsearchnode Node(int32_t x, int32_t y, int32_t f, int32_t gear, int32_t plan, int32_t cost) {
+    tsearchnode n;
+    n.x = static_cast<int16_t>(x);
+    n.y = static_cast<int16_t>(y);
+    n.facing = static_cast<uint8_t>(f);
+    n.gear = static_cast<uint8_t>(gear);
+    n.plan = plan;
+    n.cost = cost;
+    return n;
+}
+
+// Takes the oldest slot of the current list and refills it with the newest
+// node; repeats past stale nodes.
+template <class Index> inline bool Take(tsearchwork& w, tsearchnode& out, Index index) {
+    for (;;) {
+        if (IsCurrentListEmpty(w)) return false;
+        if (w.current_front) {
+            out = w.nodes[0];
+            --w.front;
+            w.nodes[0] = w.nodes[w.front - 1];
+        } else {
+            out = w.nodes[kSearchNodes - 1];
+            ++w.back;
+            w.nodes[kSearchNodes - 1] = w.nodes[w.back - 1];
+        }
+        if (w.cost[index(out)] == out.cost) return true;
+    }
+}
+
+} // namespace search_detail
 
 // Offers a state to the current list (to_current) or the next list. A state
 // not cheaper than known is dropped; a goal's score is recorded; an exact
 // goal is not placed. With every node of both lists in use the offer is
 // refused and the state stays unreached. A cost above 32,767 is stored as
 // 32,767.
-void PushFlat(tsearchwork& w, int32_t x, int32_t y, bool to_current, int32_t cost, int32_t move, int32_t parent);
-void PushFacing4(tsearchwork& w, int32_t x, int32_t y, int32_t f, bool to_current, int32_t cost, int32_t move,
-                 int32_t parent);
-void PushFacing7(tsearchwork& w, int32_t x, int32_t y, int32_t f, bool to_current, int32_t cost, int32_t move,
-                 int32_t parent);
-void PushDual4(tsearchwork& w, int32_t x, int32_t y, int32_t f, int32_t gear, bool to_current, int32_t cost,
-               int32_t move, int32_t parent);
-void PushDual7(tsearchwork& w, int32_t x, int32_t y, int32_t f, int32_t gear, bool to_current, int32_t cost,
-               int32_t move, int32_t parent);
+inline void PushFlat(tsearchwork& w, int32_t x, int32_t y, bool to_current, int32_t cost, int32_t move,
+                     int32_t parent) {
+    const int32_t code = AppendPlanMove(parent, move, micrologic.min_plan, false);
+    const int32_t i = FlatIndex(x, y);
+    if (!search_detail::Admit(w, cost, w.cost[i], w.goal[i], code)) return;
+    search_detail::Place(w, to_current, search_detail::Node(x, y, 0, 0, code, cost));
+    w.cost[i] = search_detail::StoredCost(cost);
+}
+
+inline void PushFacing4(tsearchwork& w, int32_t x, int32_t y, int32_t f, bool to_current, int32_t cost, int32_t move,
+                        int32_t parent) {
+    const int32_t code = AppendPlanMove(parent, move, micrologic.min_plan, false);
+    const int32_t i = FacingIndex(x, y, f);
+    if (!search_detail::Admit(w, cost, w.cost[i], w.goal[i], code)) return;
+    search_detail::Place(w, to_current, search_detail::Node(x, y, f, 0, code, cost));
+    w.cost[i] = search_detail::StoredCost(cost);
+}
+
+inline void PushFacing7(tsearchwork& w, int32_t x, int32_t y, int32_t f, bool to_current, int32_t cost, int32_t move,
+                        int32_t parent) {
+    const int32_t code = AppendPlanMove(parent, move, kFarPlanLimit, true);
+    const int32_t i = FacingIndex(x, y, f);
+    if (!search_detail::Admit(w, cost, w.cost[i], w.goal[i], code)) return;
+    search_detail::Place(w, to_current, search_detail::Node(x, y, f, 0, code, cost));
+    w.cost[i] = search_detail::StoredCost(cost);
+    w.cost[FacingIndex(x, y, kAnyFacing)] = search_detail::StoredCost(cost);
+}
+
+inline void PushDual4(tsearchwork& w, int32_t x, int32_t y, int32_t f, int32_t gear, bool to_current,
+                      int32_t cost, int32_t move, int32_t parent) {
+    const int32_t code = AppendPlanMove(parent, move, micrologic.min_plan, false);
+    const int32_t i = DualIndex(x, y, f, gear);
+    if (!search_detail::Admit(w, cost, w.cost[i], w.goal[FacingIndex(x, y, f)], code)) return;
+    search_detail::Place(w, to_current, search_detail::Node(x, y, f, gear, code, cost));
+    w.cost[i] = search_detail::StoredCost(cost);
+}
+
+inline void PushDual7(tsearchwork& w, int32_t x, int32_t y, int32_t f, int32_t gear, bool to_current,
+                      int32_t cost, int32_t move, int32_t parent) {
+    const int32_t code = AppendPlanMove(parent, move, kFarPlanLimit, true);
+    const int32_t i = DualIndex(x, y, f, gear);
+    if (!search_detail::Admit(w, cost, w.cost[i], w.goal[FacingIndex(x, y, f)], code)) return;
+    search_detail::Place(w, to_current, search_detail::Node(x, y, f, gear, code, cost));
+    w.cost[i] = search_detail::StoredCost(cost);
+    w.cost[DualIndex(x, y, kAnyFacing, 1)] = search_detail::StoredCost(cost);
+    w.cost[DualIndex(x, y, kAnyFacing, 2)] = search_detail::StoredCost(cost);
+}
 
 // Takes the next fresh node of the current list (stale nodes are dropped);
 // false when the list is empty.
-bool PopFlat(tsearchwork& w, tsearchnode& n);
-bool PopFacing(tsearchwork& w, tsearchnode& n);
-bool PopDual(tsearchwork& w, tsearchnode& n);
-
-bool IsCurrentListEmpty(const tsearchwork& w);
-inline void SwitchLists(tsearchwork& w) { w.current_front = !w.current_front; }
+inline bool PopFlat(tsearchwork& w, tsearchnode& n) {
+    return search_detail::Take(w, n, [](const tsearchnode& k) { return FlatIndex(k.x, k.y); });
+}
+inline bool PopFacing(tsearchwork& w, tsearchnode& n) {
+    return search_detail::Take(w, n, [](const tsearchnode& k) { return FacingIndex(k.x, k.y, k.facing); });
+}
+inline bool PopDual(tsearchwork& w, tsearchnode& n) {
+    return search_detail::Take(w, n, [](const tsearchnode& k) { return DualIndex(k.x, k.y, k.facing, k.gear); });
+}
 
 // What one search leaves for the next: the flags, the plan limit, the best
 // score and plan.

@@ -21,14 +21,6 @@ int32_t MovementType(const tjednotka* u) {
 
 } // namespace
 
-int32_t OccupantState(const tjednotka* u, int32_t x, int32_t y) {
-    const thexcell* h = HexAt(x, y);
-    if (h == nullptr || h->unit == nullptr) return 0;
-    const tjednotka* o = h->unit;
-    if (o->activity == 43 && GetVisionSlot(o->side) != GetVisionSlot(u->side)) return 0;
-    return StateOfObject(o);
-}
-
 toccupants OccupantStateAround(int32_t x, int32_t y) {
     toccupants r;
     const thexcell* h = HexAt(x, y);
@@ -57,38 +49,6 @@ toccupants OccupantStateAround(int32_t x, int32_t y) {
         if (s >= 1 && s <= 4) ++r.k[s];
     }
     return r;
-}
-
-bool OccupantPrice(const tsearchwork& w, const tjednotka* u, const toccupants& o, int32_t& price) {
-    const int32_t n = u->nervousness;
-    switch (o.state) {
-    case 0: price = 0; return true;
-    case 1:
-    case 3: price = n; return true;
-    case 2: price = 3 * n; return true;
-    case 4:
-        price = 8 * n + 3000;
-        return w.wall_pass;
-    case -1:
-        if (o.k[4] > 0) {
-            price = 8 * n + 3000;
-            return w.wall_pass;
-        }
-        price = n * (o.k[1] + o.k[3]) + 3 * n * o.k[2];
-        return true;
-    default: price = 0; return true;
-    }
-}
-
-uint16_t StepCostFlat(const tsearchwork& w, const tjednotka* u, int32_t x, int32_t y, int32_t d) {
-    if (IsOutsideMap(x, y)) return 0;
-    const int32_t c = GetMoveCost(x, y, d);
-    if (c == 0) return 0;
-    toccupants o;
-    o.state = OccupantState(u, x, y);
-    int32_t price = 0;
-    if (!OccupantPrice(w, u, o, price)) return 0;
-    return static_cast<uint16_t>(c + price);
 }
 
 int32_t StepCostVehicle(const tsearchwork& w, const tjednotka* u, int32_t x, int32_t y, int32_t d) {

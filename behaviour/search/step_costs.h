@@ -5,15 +5,23 @@
 // a hex, of a vehicle leaving one, and of a two-hex vehicle reversing.
 #include <cstdint>
 
+#include "behaviour/search/search_work.h"
+#include "world/map/mapgrid.h"
+#include "world/map/movecost.h"
 #include "world/objects/objects.h"
+#include "world/sides/sides.h"
 
 namespace korv {
 
-struct tsearchwork;
-
 // Occupant state of the hex for U (0 none); an invisible object of a side
 // that U's side does not share its vision slot with counts as none.
-int32_t OccupantState(const tjednotka* u, int32_t x, int32_t y);
+inline int32_t OccupantState(const tjednotka* u, int32_t x, int32_t y) {
+    const thexcell* h = HexAt(x, y);
+    if (h == nullptr || h->unit == nullptr) return 0;
+    const tjednotka* o = h->unit;
+    if (o->activity == 43 && GetVisionSlot(o->side) != GetVisionSlot(u->side)) return 0;
+    return o->state;
+}
 
 struct toccupants {
     int32_t state = 0;     // 0 none, 1..4 the one object's state, -1 several
@@ -23,9 +31,39 @@ struct toccupants {
 toccupants OccupantStateAround(int32_t x, int32_t y);
 
 // The occupant price of a state; false when the step is blocked.
-bool OccupantPrice(const tsearchwork& w, const tjednotka* u, const toccupants& o, int32_t& price);
+inline bool OccupantPrice(const tsearchwork& w, const tjednotka* u, const toccupants& o, int32_t& price) {
+    const int32_t n = u->nervousness;
+    switch (o.state) {
+    case 0: price = 0; return true;
+    case 1:
+    case 3: price = n; return true;
+    case 2: price = 3 * n; return true;
+    case 4:
+        price = 8 * n + 3000;
+        return w.wall_pass;
+    case -1:
+        if (o.k[4] > 0) {
+            price = 8 * n + 3000;
+            return w.wall_pass;
+        }
+        price = n * (o.k[1] + o.k[3]) + 3 * n * o.k[2];
+        return true;
+    default: price = 0; return true;
+    }
+}
 
-uint16_t StepCostFlat(const tsearchwork& w, const tjednotka* u, int32_t x, int32_t y, int32_t d);
+// A human's price of stepping onto (x, y) in direction d (0: no step);
+// inline, as the search asks it for every step.
+inline uint16_t StepCostFlat(const tsearchwork& w, const tjednotka* u, int32_t x, int32_t y, int32_t d) {
+    if (IsOutsideMap(x, y)) return 0;
+    const int32_t c = GetMoveCost(x, y, d);
+    if (c == 0) return 0;
+    toccupants o;
+    o.state = OccupantState(u, x, y);
+    int32_t price = 0;
+    if (!OccupantPrice(w, u, o, price)) return 0;
+    return static_cast<uint16_t>(c + price);
+}
 int32_t StepCostVehicle(const tsearchwork& w, const tjednotka* u, int32_t x, int32_t y, int32_t d);
 int32_t StepCostLong(const tsearchwork& w, const tjednotka* u, int32_t x, int32_t y, int32_t f, int32_t e);
 

@@ -22,6 +22,7 @@
 #include "toolkit/element_pieces.h"
 #include "toolkit/form.h"
 #include "toolkit/interface_files.h"
+#include "toolkit/skinned/image_button.h"
 #include "toolkit/toolkit_hooks.h"
 
 namespace korv::frontend::test {
@@ -97,6 +98,24 @@ protected:
     static void ClickControl(const TDXControl* c) { Click(c->ScreenLeft() + c->Width / 2, c->ScreenTop() + c->Height / 2); }
     static bool Key(uint64_t key) { return Desktop->DispatchInput(platform::WM_KEYDOWN, key, 0); }
     void Frame() { Desktop->Draw(); }
+    // The captions of the buttons below c that stand out of their button.
+    static void ButtonOverflows(const TDXControl* c, std::vector<std::string>& out) {
+        for (const TDXControl* child : c->Children) {
+            if (const auto* b = dynamic_cast<const TDXImageButton*>(child);
+                b != nullptr && !b->Looks[0].CaptionText.empty()) {
+                int32_t colour = 0;
+                const TDXFont* font = GetUIColorFont(b->Looks[0].CaptionColor, colour);
+                std::u16string shown;
+                for (char16_t ch : b->Looks[0].CaptionText)
+                    if (ch != u'|') shown += ch;
+                if (font != nullptr && font->TextWidth(shown) + 4 > b->Width)
+                    out.push_back(std::string(b->Name.begin(), b->Name.end()) + " (" +
+                                  std::to_string(font->TextWidth(shown)) + " in " + std::to_string(b->Width) + ")");
+            }
+            ButtonOverflows(child, out);
+        }
+    }
+
     // Writes the frame under KORV_GOLDEN_PNG_DIR.
     void Golden(const std::string& name) {
         const char* dir = std::getenv("KORV_GOLDEN_PNG_DIR");

@@ -15,6 +15,7 @@
 #   -DMOD=<a mod the program starts with>
 #   -DLOADING_SHOT=<frame>: the loading form's last frame is written as that frame
 #   -DLOOPBACK=1: the copy's korv.ini binds and broadcasts on a loopback address of the test's own
+#    ({ADDRESS} in the script)
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT}/config ${OUT}/user ${OUT}/game)
 set(CONFIG_DIR ${OUT}/config)
@@ -31,6 +32,9 @@ if(SAVES_FROM)
 endif()
 file(READ ${SCRIPT} script)
 string(REPLACE "{OUT}" "${OUT}" script "${script}")
+if(LOOPBACK)
+  string(REPLACE "{ADDRESS}" "${address}" script "${script}")
+endif()
 file(WRITE ${OUT}/script.txt "${script}")
 set(ENV{XDG_CONFIG_HOME} ${OUT}/config)
 set(ENV{XDG_DATA_HOME} ${OUT}/user)

@@ -17,7 +17,6 @@
 #include "frontend/team/review.h"
 #include "frontend/team/skills_up.h"
 #include "frontend/team/team_form.h"
-#include "toolkit/skinned/image_button.h"
 
 namespace korv::frontend {
 namespace {
@@ -31,23 +30,6 @@ protected:
     void TearDown() override {
         LangCode = saved_lang_;
         DialogTest::TearDown();
-    }
-    // The captions of the buttons below c that stand out of their button.
-    static void Overflows(const TDXControl* c, std::vector<std::string>& out) {
-        for (const TDXControl* child : c->Children) {
-            if (const auto* b = dynamic_cast<const TDXImageButton*>(child);
-                b != nullptr && !b->Looks[0].CaptionText.empty()) {
-                int32_t colour = 0;
-                const TDXFont* font = GetUIColorFont(b->Looks[0].CaptionColor, colour);
-                std::u16string shown;
-                for (char16_t ch : b->Looks[0].CaptionText)
-                    if (ch != u'|') shown += ch;
-                if (font != nullptr && font->TextWidth(shown) + 4 > b->Width)
-                    out.push_back(std::string(b->Name.begin(), b->Name.end()) + " (" +
-                                  std::to_string(font->TextWidth(shown)) + " in " + std::to_string(b->Width) + ")");
-            }
-            Overflows(child, out);
-        }
     }
     std::string saved_lang_;
     TFolderDataSource german_{std::string(KORV_BINARY_DIR) + "/data/stage/german"};
@@ -95,7 +77,7 @@ TEST_F(TextFits, EveryMenuButtonHoldsItsCaptionInEitherLanguage) {
                 SCOPED_TRACE(std::string(f->Name.begin(), f->Name.end()));
                 f->Show();
                 std::vector<std::string> over;
-                Overflows(f, over);
+                ButtonOverflows(f, over);
                 for (const std::string& o : over) ADD_FAILURE() << o;
                 f->Hide();
                 f->DestroyTree();

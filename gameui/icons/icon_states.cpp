@@ -482,7 +482,7 @@ void UpdateIconStates() {
                (ContainerOf(p.leader) == nullptr || ContainerOf(p.leader)->kind != kKindVehicle);
         p.BA = p.B;
         p.R = acting.ready >= 0 ? acting.ready != 0 : IsReady(a);
-        p.W = a->attack_value != 0;
+        p.W = HasAttackValues(a);
         p.n = a->nation;
         p.s = a->side;
         p.cls = BuildingClassOf(a);

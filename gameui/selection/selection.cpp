@@ -164,7 +164,11 @@ bool SelectionAlike(const tjednotka* a, const tjednotka* b) {
     for (const auto& f : families)
         if (In(w, f)) return In(v, f);
     if (In(w, {8, 48})) return false;
-    return (va->attack_value != 0) == (vb->attack_value != 0);
+    return HasAttackValues(va) == HasAttackValues(vb);
+}
+
+bool HasAttackValues(const tjednotka* o) {
+    return o != nullptr && (o->damage[0] != 0 || o->damage[1] != 0 || o->damage[2] != 0);
 }
 
 void SelectAlike(tjednotka* o, bool whole_map, bool shift) {

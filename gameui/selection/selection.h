@@ -51,6 +51,9 @@ void SelectByClick(tjednotka* o, uint8_t flags, bool whole_map);
 void SelectAlike(tjednotka* o, bool whole_map, bool shift);
 // Two objects alike for the double click (both of the same kind).
 bool SelectionAlike(const tjednotka* a, const tjednotka* b);
+// Armed: the object's derived attack values (of its class, weapon or
+// turret) are not all 0. The countdown of its last shot plays no part.
+bool HasAttackValues(const tjednotka* o);
 // Toggles the objects whose anchors lie strictly inside the rectangle of map pixels.
 void SelectInRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 // Vehicles and drivers, buildings and occupants, linked buildings follow each other.

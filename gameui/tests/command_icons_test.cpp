@@ -178,6 +178,26 @@ TEST_F(IconStates, RulesOfTheSelection) {
     Restrictions[4][1] = 1;
 }
 
+// Attack is offered by the attack values a human's class or weapon gives,
+// whether or not it has just fired.
+TEST_F(IconStates, AttackFollowsTheAttackValuesNotTheLastShot) {
+    const struct {
+        int32_t damage, shot_countdown;
+        uint8_t expected;
+    } cases[] = {{120, 0, kIconEnabled}, {120, 10, kIconEnabled}, {0, 10, kIconHidden}, {0, 0, kIconHidden}};
+    tjednotka* h = Obj(kHumanA);
+    h->attack_kind = 1;
+    for (const auto& c : cases) {
+        h->damage[0] = c.damage;
+        h->attack_value = c.shot_countdown;
+        DeselectAll();
+        SetUnitSelected(h, 1);
+        EnsureSelectionLeader();
+        UpdateIconStates();
+        EXPECT_EQ(State(5), c.expected) << c.damage << " " << c.shot_countdown;
+    }
+}
+
 // The side's facts from the unit pass: an opto add-on lets people become
 // invisible, a factory lets vehicles be recycled.
 TEST_F(IconStates, TheSidesFactsOpenInvisibilityAndRecycling) {

@@ -95,6 +95,18 @@ TEST(SelectionAlikeTable, VehicleWeaponFamilies) {
         b.weapon = static_cast<uint8_t>(c.v);
         EXPECT_EQ(SelectionAlike(&a, &b), c.alike) << c.w << " " << c.v;
     }
+    // Weapons of no family: alike when both are armed or both are not,
+    // whether or not one of them has just fired.
+    a.weapon = 60, b.weapon = 61;
+    const struct {
+        int32_t damage_b, shot_b;
+        bool alike;
+    } armed[] = {{40, 0, true}, {40, 10, true}, {0, 10, false}};
+    a.damage[1] = 40;
+    for (const auto& c : armed) {
+        b.damage[1] = c.damage_b, b.attack_value = c.shot_b;
+        EXPECT_EQ(SelectionAlike(&a, &b), c.alike) << c.damage_b << " " << c.shot_b;
+    }
 }
 
 TEST_F(SelectionOps, GroupsStoreLeaderFirstAndSelectAgain) {

@@ -119,13 +119,22 @@ def main():
             # Every stop is checked; on a slow or loaded machine (a sanitizer
             # build spends most of a run starting) more stops are made until
             # half of them fell inside the writing, up to four times as many.
+            # The stops also close in on the writing: a stop that found the
+            # run complete lowers the latest instant tried, one that found it
+            # untouched raises the earliest, each with a margin, since one run
+            # is not as long as the next.
             cut_here = 0
+            earliest, latest = 0.0, fresh_time * 1.2
             for attempt in range(4 * KILLS):
                 if attempt >= KILLS and cut_here >= KILLS // 2:
                     break
                 trial.reset(before)
                 p = trial.start(new_setup)
-                time.sleep(rng.uniform(0, fresh_time * 1.2))
+                lo, hi = earliest * 0.9, latest * 1.1
+                if lo >= hi:
+                    lo, hi = 0.0, fresh_time * 1.2
+                delay = rng.uniform(lo, hi)
+                time.sleep(delay)
                 p.send_signal(signal.SIGKILL)
                 p.wait()
                 now = snapshot(trial.prefix)
@@ -141,6 +150,10 @@ def main():
                 state = "complete" if now == after else "untouched" if now == before else "cut"
                 cut[state] = cut.get(state, 0) + 1
                 cut_here += state == "cut"
+                if state == "complete":
+                    latest = min(latest, delay)
+                elif state == "untouched":
+                    earliest = max(earliest, delay)
             # The stops must have fallen inside the runs, not only before or after.
             if cut_here < KILLS // 2:
                 fail("only %d stops of the %s runs cut a run short: %r" % (cut_here, kind, cut))

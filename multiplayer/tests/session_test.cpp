@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace korv::multiplayer {
 namespace {
 
@@ -32,7 +34,14 @@ public:
     bool ModInstalled(const std::string& name) override { return name == installed; }
     void SelectMod(const std::string& name) override { selected = name; }
     int32_t LocalSide() override { return localSide; }
-    void ShowJoinProgress(const std::string& text) override { progress = text; }
+    // A dialog when `dialog` is set: it runs the frames of the wait.
+    bool ShowJoinProgress(const std::string& text, TMulti& session) override {
+        progress = text;
+        if (!dialog) return false;
+        dialog(session);
+        return true;
+    }
+    std::function<void(TMulti&)> dialog;
     std::string installed, selected, progress;
     int32_t localSide = 0;
 };
@@ -98,21 +107,36 @@ TEST_F(SessionTest, AJoinWithoutAnswerGivesUpAfterItsTries) {
         bool commandLine;
         size_t tries;
     } cases[] = {{false, 20}, {true, 150}};
+    // The progress dialog's frames, 100 ms apart, each one step of the join.
+    hooks.dialog = [&](TMulti& s) {
+        while (s.JoinStep()) clock.Advance(100);
+    };
     for (const Case& c : cases) {
         port.sent.clear();
+        hooks.progress.clear();
         session.SetJoinFromCommandLine(c.commandLine);
         NetAddress far = platform::MakeIpAddress(0xC0A80105, 27963);
-        ASSERT_TRUE(session.BeginJoin(far));
         uint32_t start = clock.Now();
-        while (session.JoinStep()) {
-            clock.Advance(100);
-        }
-        EXPECT_FALSE(session.FinishJoin());
+        EXPECT_FALSE(session.Join(far));
+        EXPECT_FALSE(session.Joined());
         EXPECT_EQ(port.To(far, kJoin).size(), c.tries);
         EXPECT_EQ(clock.Now() - start, c.tries * 200);
         EXPECT_EQ(session.StatusText(), Marker(883));
         EXPECT_EQ(hooks.progress, "Connecting to: 192.***");
     }
+}
+
+// The player gives up in the dialog: the join ends without an answer, and an
+// answer that comes after it joins nothing.
+TEST_F(SessionTest, AJoinGivenUpInItsDialogEndsWithoutAnswer) {
+    hooks.dialog = [&](TMulti& s) {
+        for (int frame = 0; frame < 3 && s.JoinStep(); ++frame) clock.Advance(100);
+    };
+    EXPECT_FALSE(session.Join(Peer(0)));
+    EXPECT_EQ(port.To(Peer(0), kJoin).size(), 2u);
+    EXPECT_EQ(session.StatusText(), Marker(883));
+    Answer(kJoinAccepted);
+    EXPECT_FALSE(session.Joined());
 }
 
 TEST_F(SessionTest, OnlyTheServerAskedAnswersTheJoin) {

@@ -222,6 +222,16 @@ TEST_F(SailThreadedCode, CompiledProgramsRunAsTheStepperDoes) {
         // A first branch that gives the new local back, with a string argument too.
         "var res;\nfunction z(n); begin if n > 3 then n := result else result := z(n + 1) * 2 + n; end;\n"
         "starting res := [z(-2), z(9), z('a')];",
+        // Expressions appended to a local list: in its room, grown while the
+        // list alone holds it, with a copy that sees fewer elements, a copy
+        // that sees them all, a string, and a module variable's list.
+        "var res, g;\nstarting var l, m, n, i; begin\n  l := []; g := [];\n"
+        "  for i := 1 to 40 do begin l := l ^ (i mod 7); if i = 20 then m := l; g := g ^ (i * 2); end;\n"
+        "  m := m ^ (i * 3); n := l; l := l ^ (i - 1); n := n ^ 'n'; l := l ^ ('x' & i);\n"
+        "  res := [l, m, n, g];\nend;",
+        // A string appended to in a loop, with a copy taken on the way.
+        "var res;\nstarting var s, t, i; begin\n  s := '';\n"
+        "  for i := 1 to 30 do begin s := s & i; if i = 10 then t := s; end;\n  t := t & '!';\n  res := [s, t];\nend;",
         // Recursion until the frames outgrow the integer stack.
         "var res;\nfunction d(n); begin if n < 0 then result := n else result := d(n + 1); end;\n"
         "starting res := d(0);",

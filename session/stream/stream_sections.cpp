@@ -411,6 +411,8 @@ void WriteAddedRecords() {
     WriteAdded("SIDE_OPTIONS", options);
     // The speed the heaviest blast gives back at the end of its wave.
     WriteAdded("BLAST_SPEED", {ScriptGameState.blast_saved_speed});
+    // The scripts' "show everything" flag, which the unit pass reads.
+    WriteAdded("SHOW_EVERYTHING", {LocalShowEverything});
     WriteAdded("HUMANS_KILLED", std::vector<int32_t>(std::begin(HumansKilled), std::end(HumansKilled)));
     WriteAdded("UNIT_PASS", {Searchcredits, FirstUnitSlot, NextFirstUnitSlot, DialogueMode ? 1 : 0, ActionStopped ? 1 : 0});
     const tsearchwork& w = SearchWork();
@@ -500,6 +502,8 @@ void ReadAddedRecord() {
         Unflatten(v, at, SideEscalated);
     } else if (tag == "BLAST_SPEED") {
         if (!v.empty()) ScriptGameState.blast_saved_speed = v[0];
+    } else if (tag == "SHOW_EVERYTHING") {
+        if (!v.empty()) LocalShowEverything = v[0] != 0 ? 1 : 0;
     } else if (tag == "HUMANS_KILLED") {
         for (size_t k = 0; k < v.size() && k < std::size(HumansKilled); ++k) HumansKilled[k] = v[k];
     } else if (tag == "OBJECT_COUNT") {

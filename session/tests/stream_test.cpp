@@ -484,5 +484,17 @@ TEST_F(GameStateStream, AStreamWithoutTheBlastSpeedLeavesItAsItIs) {
     ResetScriptGameState();
 }
 
+// The scripts' "show everything" flag, which the unit pass reads, comes back
+// with the saved game.
+TEST_F(GameStateStream, TheShowEverythingFlagComesBack) {
+    BuildMap(12, 12);
+    LocalShowEverything = 1;
+    const std::string text = WriteText("map.txt");
+    LocalShowEverything = 0;
+    ReadText(text, true);
+    EXPECT_EQ(LocalShowEverything, 1);
+    LocalShowEverything = 0;
+}
+
 } // namespace
 } // namespace korv::session::test

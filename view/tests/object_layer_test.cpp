@@ -2,6 +2,8 @@
 // of a unit that leaves the map.
 #include "view/tests/view_fixture.h"
 
+#include <algorithm>
+
 #include "graphics/layer.h"
 #include "graphics/picset.h"
 #include "graphics/reg_pic.h"
@@ -106,6 +108,37 @@ TEST_F(DrawListTest, UnitLeavingTheMapRepaintsItsTwoRectanglesOnce) {
     TRect r;
     ASSERT_TRUE(PopOrRect(r));
     EXPECT_EQ(r, (TRect{320, 320, 360, 350}));
+    SetObjectDrawHook(nullptr);
+}
+
+// Each dirty rectangle is drawn over by every listed picture it meets, once,
+// in list order: a tall picture reaching through every band of rows meets
+// the three changed pictures' rectangles (one of them across two bands)
+// after each of them; a picture apart from them is not drawn.
+TEST_F(DrawListTest, EachRectangleIsDrawnOverByThePicturesItMeetsInListOrder) {
+    TRecordingDraw hook;
+    TRegPic* a = Pic({310, 305, 330, 315}, true);
+    TRegPic* b = Pic({400, 400, 420, 450}, true);
+    TRegPic* c = Pic({500, 500, 520, 510}, true);
+    TRegPic* tall = Pic({305, 300, 600, 540});
+    TRegPic* apart = Pic({560, 310, 580, 320});
+    hook.listed = {a, b, c, tall, apart};
+    hook.priorities = {4, 4, 4, 4, 4};
+    SetObjectDrawHook(&hook);
+    DrawGameView();
+    for (TRegPic* p : {a, b, c}) p->changed = 1;
+    hook.drawn.clear();
+    DrawGameView();
+    ASSERT_EQ(hook.drawn.size(), 6u);
+    std::vector<TRegPic*> own;
+    for (size_t i = 0; i < 6; i += 2) {
+        own.push_back(hook.drawn[i]);
+        EXPECT_EQ(hook.drawn[i + 1], tall) << i;
+    }
+    std::sort(own.begin(), own.end());
+    std::vector<TRegPic*> changed = {a, b, c};
+    std::sort(changed.begin(), changed.end());
+    EXPECT_EQ(own, changed);
     SetObjectDrawHook(nullptr);
 }
 

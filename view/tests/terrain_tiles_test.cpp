@@ -111,6 +111,38 @@ TEST(TerrainTiles, EveryKindDraws) {
     EXPECT_EQ(GetTerrainDepthAt(0, 0), 0);
 }
 
+// Parts that start at odd tile columns and rows that wrap around the layer
+// draw each pixel and depth as the whole cell does, for every kind.
+TEST(TerrainTiles, PartsAndWrappedRowsDrawAsTheWholeCell) {
+    Display565 = true;
+    TFileBuilder f;
+    f.Header(4, 1);
+    f.Cell(1, 2688);
+    f.Cell(2, 1344);
+    f.Cell(3, 672);
+    f.Cell(0x81, 5376);
+    f.End();
+    ASSERT_TRUE(LoadTerrainTileBytes(f.bytes.data(), f.bytes.size(), "parts"));
+    tlayer* whole = create_layer_zbuffer(56, 48, "whole");
+    tlayer* parts = create_layer_zbuffer(56, 48, "parts");
+    for (int32_t cx = 0; cx < 4; ++cx) {
+        DrawTerrainTiles(whole, cx, 0, {0, 0, 56, 48}, {0, 0, 56, 48});
+        // Columns 0..12 and 13..55, both moved 23 columns right: the second
+        // part's rows run past the layer's right edge and wrap to its left.
+        DrawTerrainTiles(parts, cx, 0, {23, 0, 36, 48}, {0, 0, 13, 48});
+        DrawTerrainTiles(parts, cx, 0, {36, 0, 79, 48}, {13, 0, 56, 48});
+        for (int32_t y = 0; y < 48; ++y)
+            for (int32_t x = 0; x < 56; ++x) {
+                const int32_t px = (x + 23) % 56;
+                ASSERT_EQ(layer_get_pixel(parts, px, y), layer_get_pixel(whole, x, y)) << cx << " " << x << "," << y;
+                ASSERT_EQ(layer_zbuffer_row(parts, y)[px], layer_zbuffer_row(whole, y)[x]) << cx << " " << x << "," << y;
+            }
+    }
+    free_layer(whole);
+    free_layer(parts);
+    FreeTerrainTiles();
+}
+
 TEST_F(ViewTest, TheSampleTilesHoldEveryKind) {
     TTileFileStats stats;
     const std::vector<uint8_t> file = MakeTerrainTileFile(&stats);

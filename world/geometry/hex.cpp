@@ -14,17 +14,6 @@ double PowerReal(double base, double exponent) {
     return std::exp(exponent * std::log(base));
 }
 
-int32_t HexDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    const int32_t dx = x1 - x2;
-    const int32_t dy = y1 - y2;
-    const int32_t ax = dx < 0 ? -dx : dx;
-    const int32_t ay = dy < 0 ? -dy : dy;
-    // Along the sheared axes a step changes both coordinates alike, so offsets
-    // of one sign cost the larger of the two; opposite signs cost the sum.
-    if ((dx < 0) == (dy < 0)) return ax > ay ? ax : ay;
-    return ax + ay;
-}
-
 int32_t GetHexDirection(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     int32_t dx = x2 - x1;
     int32_t dy = y2 - y1;

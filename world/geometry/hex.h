@@ -37,7 +37,17 @@ int32_t Sign(int32_t a);
 // base^exponent as exp(exponent * ln base); 0 when base is 0.
 double PowerReal(double base, double exponent);
 
-int32_t HexDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// Steps between two hexes. Along the sheared axes a step changes both
+// coordinates alike, so offsets of one sign cost the larger of the two;
+// opposite signs cost the sum.
+inline int32_t HexDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    const int32_t dx = x1 - x2;
+    const int32_t dy = y1 - y2;
+    const int32_t ax = dx < 0 ? -dx : dx;
+    const int32_t ay = dy < 0 ? -dy : dy;
+    if ((dx < 0) == (dy < 0)) return ax > ay ? ax : ay;
+    return ax + ay;
+}
 // Direction 0..5 from the first hex to the second; equal hexes give 0.
 int32_t GetHexDirection(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 // Direction 0..35 in steps of ten degrees; hex direction d is 6*d.

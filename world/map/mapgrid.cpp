@@ -166,13 +166,6 @@ void FreeMapGrid(tmapgrid* map) {
     delete map;
 }
 
-bool IsOutsideMap(int32_t x, int32_t y) {
-    const tmapgrid* m = CurrentMap;
-    if (m == nullptr) return true;
-    if (y < m->first_row || y > m->last_row) return true;
-    return x < m->row_first[y] || x > m->row_last[y];
-}
-
 bool IsOutsideGraphicMap(int32_t gx, int32_t gy) {
     const tmapgrid* m = CurrentMap;
     if (m == nullptr) return true;
@@ -193,8 +186,6 @@ void ClampToMap(int32_t& x, int32_t& y) {
     if (x < m->row_first[y]) x = m->row_first[y];
     if (x > m->row_last[y]) x = m->row_last[y];
 }
-
-thexcell* HexAt(int32_t x, int32_t y) { return IsOutsideMap(x, y) ? nullptr : &MapRows[y][x]; }
 
 tgraphichex* NodeAt(int32_t gx, int32_t gy) {
     return IsOutsideGraphicMap(gx, gy) ? nullptr : &NodeRows[gy][gx];

@@ -118,14 +118,21 @@ void FreeMapGrid(tmapgrid* map);
 inline thexcell& Hex(int32_t x, int32_t y) { return MapRows[y][x]; }
 inline tgraphichex& Node(int32_t gx, int32_t gy) { return NodeRows[gy][gx]; }
 
-// Map bounds; every one of them treats a missing map as outside.
-bool IsOutsideMap(int32_t x, int32_t y);
+// Map bounds; every one of them treats a missing map as outside. The hex
+// test and the hex access are inline: the searches and the sight scans ask
+// them for every hex they visit.
+inline bool IsOutsideMap(int32_t x, int32_t y) {
+    const tmapgrid* m = CurrentMap;
+    if (m == nullptr) return true;
+    if (y < m->first_row || y > m->last_row) return true;
+    return x < m->row_first[y] || x > m->row_last[y];
+}
 bool IsOutsideGraphicMap(int32_t gx, int32_t gy);
 bool IsBlockedOrOutside(int32_t x, int32_t y);
 void ClampToMap(int32_t& x, int32_t& y);
 
 // The hex at (x, y) when it lies on the map, else nil.
-thexcell* HexAt(int32_t x, int32_t y);
+inline thexcell* HexAt(int32_t x, int32_t y) { return IsOutsideMap(x, y) ? nullptr : &MapRows[y][x]; }
 // The node at (gx, gy) when it lies on the node lattice of the map, else nil.
 tgraphichex* NodeAt(int32_t gx, int32_t gy);
 

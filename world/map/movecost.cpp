@@ -54,7 +54,6 @@ int32_t UphillDir(const thexcell& h) { return h.slope & 7; }
 
 } // namespace
 
-int32_t GroundFactor(int32_t ground) { return ground >= 0 && ground < kGroundKinds ? GroundMoveFactor[ground] : 0; }
 
 void BuildMoveCostTables() {
     for (auto& a : HexCostTable)
@@ -86,15 +85,6 @@ void BuildMoveCostTables() {
 }
 
 void InitMoveCostTables() { BuildMoveCostTables(); }
-
-int16_t GetMoveCost(int32_t x, int32_t y, int32_t direction) {
-    const thexcell* h = HexAt(x, y);
-    if (h == nullptr) return 0;
-    if ((h->move_flags & 12 & MoveBlockMask) != 0 || h->closed != 0) return 0;
-    if (direction < 0 || direction > 5 || h->slope > 53 || h->surface > 64) return 0;
-    const int32_t cost = HexCostTable[direction][h->slope][h->surface] * GroundFactor(h->ground);
-    return static_cast<int16_t>(cost);
-}
 
 int16_t GetHexMoveCost(int32_t x, int32_t y, int32_t direction) {
     const thexcell* h = HexAt(x, y);

@@ -6,6 +6,7 @@
 // All costs are small integers: 0 means impossible, -1 occupied.
 #include <cstdint>
 
+#include "world/map/mapgrid.h"
 #include "world/objects/objects.h"
 
 namespace korv {
@@ -19,13 +20,24 @@ extern int16_t HexCostTable[6][54][65];
 extern int16_t StepCostTable[8][1217]; // movement types 1..7
 
 // Ground factor of a ground kind; kinds outside 0..20 count as impassable.
-int32_t GroundFactor(int32_t ground);
+inline int32_t GroundFactor(int32_t ground) {
+    return ground >= 0 && ground < kGroundKinds ? GroundMoveFactor[ground] : 0;
+}
 
 // Builds both tables; done once by the game module's start-up.
 void BuildMoveCostTables();
 void InitMoveCostTables();
 
-int16_t GetMoveCost(int32_t x, int32_t y, int32_t direction);
+// A human's price of entering the hex in the direction; inline, as the path
+// search asks it for every step.
+inline int16_t GetMoveCost(int32_t x, int32_t y, int32_t direction) {
+    const thexcell* h = HexAt(x, y);
+    if (h == nullptr) return 0;
+    if ((h->move_flags & 12 & MoveBlockMask) != 0 || h->closed != 0) return 0;
+    if (direction < 0 || direction > 5 || h->slope > 53 || h->surface > 64) return 0;
+    const int32_t cost = HexCostTable[direction][h->slope][h->surface] * GroundFactor(h->ground);
+    return static_cast<int16_t>(cost);
+}
 int16_t GetHexMoveCost(int32_t x, int32_t y, int32_t direction);
 int16_t GetStepCost(int32_t x, int32_t y, int32_t direction, int32_t movement);
 int16_t GetClearingStepCost(const tjednotka* o, int32_t x, int32_t y, int32_t movement, int32_t facing,

@@ -201,7 +201,8 @@ bool CanBeInvisible(const tjednotka* o) {
     return h->activity == 43 && h->act_p1 == 1;
 }
 
-bool IsInvisible(const tjednotka* o) { return CanBeInvisible(o) && o->activity == 43; }
+// The activity first: it is the cheap half and rarely 43.
+bool IsInvisible(const tjednotka* o) { return o != nullptr && o->activity == 43 && CanBeInvisible(o); }
 
 bool IsShownToLocalSide(const tjednotka* o) {
     if (o == nullptr) return false;

@@ -29,6 +29,8 @@ int16_t g_ring_a[kMaxSightRing + 1][6][kMaxSightRing + 1];
 int16_t g_ring_b[kMaxSightRing + 1][6][kMaxSightRing + 1];
 int8_t g_sector_x[kMaxSightRing + 1][kSightSectors];
 int8_t g_sector_y[kMaxSightRing + 1][kSightSectors];
+// Ring n starts at entry 3 n (n - 1) (the 6 m hexes of every ring m < n before it).
+tringhex g_rings[3 * kMaxSightRing * (kMaxSightRing + 1)];
 
 int32_t Nearest(double v) { return static_cast<int32_t>(std::nearbyint(v)); }
 
@@ -230,8 +232,13 @@ void BuildSightTables() {
                 g_ring_b[n][j][k] = static_cast<int16_t>(Nearest((k - 0.5) * 20 / n + 20 * j - 0.499));
             }
         }
-        WalkRing(0, 0, n, [n](int32_t x, int32_t y, int32_t j, int32_t k) {
-            for (int32_t s = g_ring_a[n][j][k]; s <= g_ring_b[n][j][k]; ++s) {
+        tringhex* ring = g_rings + 3 * n * (n - 1);
+        WalkRing(0, 0, n, [n, &ring](int32_t x, int32_t y, int32_t j, int32_t k) {
+            const int32_t a = g_ring_a[n][j][k], b = g_ring_b[n][j][k];
+            *ring++ = {static_cast<int8_t>(x), static_cast<int8_t>(y), g_dist[x + 100][y + 100],
+                       static_cast<uint8_t>(((a % kSightSectors) + kSightSectors) % kSightSectors),
+                       static_cast<uint8_t>(b >= a ? b - a + 1 : 0)};
+            for (int32_t s = a; s <= b; ++s) {
                 const int32_t sector = ((s % kSightSectors) + kSightSectors) % kSightSectors;
                 g_sector_x[n][sector] = static_cast<int8_t>(x);
                 g_sector_y[n][sector] = static_cast<int8_t>(y);
@@ -245,6 +252,11 @@ int32_t SightDistance(int32_t dx, int32_t dy) {
     EnsureTables();
     if (dx < -100 || dx > 100 || dy < -100 || dy > 100) return g_dist[200][200];
     return g_dist[dx + 100][dy + 100];
+}
+
+const tringhex* SightRing(int32_t n) {
+    EnsureTables();
+    return g_rings + 3 * n * (n - 1);
 }
 
 int32_t RingSectorFrom(int32_t n, int32_t j, int32_t k) {
@@ -336,10 +348,13 @@ void ApplySightScan(tjednotka* viewer, int32_t c0, int32_t r0, int32_t level, in
     for (auto& v : horizon) v = -128;
     for (int32_t n = 1; n <= kMaxSightRing; ++n) {
         bool contributed = false;
-        WalkRing(c0, r0, n, [&](int32_t c, int32_t r, int32_t j, int32_t k) {
+        const tringhex* ring = g_rings + 3 * n * (n - 1);
+        for (int32_t i = 0; i < 6 * n; ++i) {
+            const tringhex& e = ring[i];
+            const int32_t c = c0 + e.dx, r = r0 + e.dy;
             const thexcell* hex = HexAt(c, r);
-            if (hex == nullptr) return;
-            const int32_t dist = g_dist[c - c0 + 100][r - r0 + 100];
+            if (hex == nullptr) continue;
+            const int32_t dist = e.dist;
             bool seen = true;
             if (!ignore_terrain) {
                 const int32_t top = hex->height > hex->sight_height ? hex->height : hex->sight_height;
@@ -349,23 +364,24 @@ void ApplySightScan(tjednotka* viewer, int32_t c0, int32_t r0, int32_t level, in
                                           : (hex->height - eye) * 1000 / dist;
                 const int8_t block8 = ToHorizon(block);
                 int32_t lowest = 127;
-                for (int32_t s = g_ring_a[n][j][k]; s <= g_ring_b[n][j][k]; ++s) {
-                    int8_t& hv = horizon[((s % kSightSectors) + kSightSectors) % kSightSectors];
+                for (int32_t left = e.sectors, s = e.first_sector; left > 0; --left) {
+                    int8_t& hv = horizon[s];
                     if (hv < lowest) lowest = hv;
                     if (hv < block8) hv = block8;
+                    if (++s == kSightSectors) s = 0;
                 }
                 seen = need > lowest;
             }
-            if (!seen) return;
+            if (!seen) continue;
             const int32_t t = h0 > hex->height ? h0 - hex->height : 0;
             int32_t weight = 0;
             if (t * 12 + l_in + 15 >= dist) weight = w_in;
             else if (t * 24 + l_out + 30 >= dist) weight = w_out;
-            if (weight == 0) return;
+            if (weight == 0) continue;
             AddHexVisibility(c, r, slot, weight);
             contributed = true;
             if (level > 0 && weight > 0 && viewer != nullptr) DetectSource(viewer, slot, level, c, r);
-        });
+        }
         if (!contributed) break;
     }
 }

@@ -25,6 +25,18 @@ int32_t SightDistance(int32_t dx, int32_t dy);
 // Angular sector range of the k-th hex (1..n) of side j (0..5) of ring n.
 int32_t RingSectorFrom(int32_t n, int32_t j, int32_t k);
 int32_t RingSectorTo(int32_t n, int32_t j, int32_t k);
+// One hex of a ring walk: its offset from the centre, its sight distance
+// and its angular sectors, the first (0..119, the range wraps past 119 to 0)
+// and how many (0 for some hexes of the far rings).
+struct tringhex {
+    int8_t dx = 0, dy = 0;
+    int16_t dist = 0;
+    uint8_t first_sector = 0, sectors = 0;
+};
+// The 6n hexes of ring n (1..kMaxSightRing) in walk order: side j = 0..5,
+// hex k = 1..n of each, starting n steps in direction 4 from the centre,
+// every hex one step in direction j from the one before.
+const tringhex* SightRing(int32_t n);
 // The offset of the ring-n hex whose range covers sector s (the last one in
 // walk order wins).
 void RingSectorHex(int32_t n, int32_t s, int32_t& dx, int32_t& dy);

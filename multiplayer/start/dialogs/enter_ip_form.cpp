@@ -23,6 +23,9 @@ void TEnterIPForm::FormCreate() {
     Frame = Make<TDXImageFrame>(this, 0, 0, 0, 0, u"enterip:|wind");
     Edit = Make<TDXImageEdit>(this, 0, 0, 0, 0, u"enterip edit:|Lst");
     Edit->OnEnter = [this](TDXControl*) { Invalidate(); };
+    // The edit holds the focus, so Escape reaches it before the cancel
+    // button: it cancels as the button does.
+    Edit->OnEscape = [this](TDXControl*) { Command(kEnterIpCancel); };
     OkButton = Make<TDXImageButton>(this, 0, 0, 0, 0, u"enterip:|" + TextById(kOkText) + u"$1");
     CancelButton = Make<TDXImageButton>(this, 0, 0, 0, 0, u"enterip:|" + TextById(kCancelText) + u"$2");
     CancelButton->Cancel = true;

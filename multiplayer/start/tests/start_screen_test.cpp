@@ -309,6 +309,53 @@ TEST_F(StartScreenTest, EscapeReturnsOnce) {
     EXPECT_EQ(link_.Count("close"), 1u);
 }
 
+// Escape in the enter-address dialog, whose edit holds the focus, cancels it.
+TEST_F(StartScreenTest, EscapeCancelsTheEnterAddressDialog) {
+    screen_->Show();
+    PendingIdleCallback = [](TDXForm* form) {
+        // Escape as the window gives it: the key, then its character.
+        if (form->ModalResult == 0) Key(platform::VK_ESCAPE);
+        if (form->ModalResult == 0) Desktop->DispatchInput(platform::WM_CHAR, platform::VK_ESCAPE, 1);
+        if (form->ModalResult == 0) form->ModalResult = -1; // never left waiting
+    };
+    screen_->Command(kCmdEnterIp);
+    PendingIdleCallback = nullptr;
+    EXPECT_EQ(screen_->EnterIp->ModalResult, kEnterIpCancel);
+    EXPECT_FALSE(screen_->EnterIp->Visible);
+    EXPECT_TRUE(link_.joined.empty());
+}
+
+// The screen and its dialogs in the menus' look, in both languages of the
+// sample data: every button holds its caption.
+TEST_F(StartScreenTest, EveryButtonHoldsItsCaptionInEitherLanguage) {
+    const std::string saved = LangCode;
+    TFolderDataSource german{std::string(KORV_BINARY_DIR) + "/data/stage/german"};
+    for (const char* lang : {"", "#GER"}) {
+        SCOPED_TRACE(*lang ? lang : "English");
+        LangCode = lang;
+        if (*lang) SetDataSources({&german, &data_}, {});
+        LoadTextsBin();
+        InterfaceKind = 0;
+        LoadInterfaceFiles();
+        // A screen made in this language, as the main menu makes it.
+        screen_->PasswordDialog->DestroyTree();
+        screen_->EnterIp->DestroyTree();
+        screen_->DestroyTree();
+        screen_ = TDXControl::Make<TCreateJoinRetunForm>(Desktop, 0, 0, 0, 0, u"OPSerMulti");
+        screen_->Link = &link_;
+        for (TDXForm* f : {static_cast<TDXForm*>(screen_), static_cast<TDXForm*>(screen_->EnterIp),
+                           static_cast<TDXForm*>(screen_->PasswordDialog)}) {
+            f->Show();
+            std::vector<std::string> over;
+            ButtonOverflows(f, over);
+            for (const std::string& o : over) ADD_FAILURE() << o;
+            f->Hide();
+        }
+    }
+    LangCode = saved;
+    SetDataSources({&data_}, {});
+}
+
 TEST_F(StartScreenTest, PasswordDialogGolden) {
     screen_->PasswordDialog->Mode = 1;
     screen_->PasswordDialog->Show();
