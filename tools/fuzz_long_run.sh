@@ -47,7 +47,7 @@ if [[ -n "${FUZZ_CPUS:-}" ]]; then
     # One worker a processor, each taking the next target from the list.
     printf '%s\n' "$@" > "$out/queue.txt"
     next() {
-        flock "$out/queue.txt" sh -c 'head -1 "$1"; sed -i 1d "$1"' _ "$out/queue.txt"
+        flock "$out/queue.lock" sh -c 'head -1 "$1"; sed -i 1d "$1"' _ "$out/queue.txt"
     }
     for cpu in $FUZZ_CPUS; do
         (while t=$(next) && [[ -n "$t" ]]; do run_one "$t" "$cpu" || true; done) &
