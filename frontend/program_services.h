@@ -17,6 +17,9 @@ struct TProgramServices {
     void (*stop_media_output)() = nullptr;                 // as the window closes
     void (*create_game_session)() = nullptr;               // after the data set-up
     void (*close_game_session)() = nullptr;                // after the display has closed
+    // A crash that reached the start-up, with its text: a ladder game that
+    // was running is reported to the ladder service as crashed.
+    void (*report_crash)(const std::string& text) = nullptr;
     // The network's developer switches (played without the window); an exit
     // code when the command line holds one of them.
     std::optional<int> (*run_network_switches)(const std::vector<std::string>& args) = nullptr;

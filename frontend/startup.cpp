@@ -168,6 +168,13 @@ int RunKorvFull(int argc, char** argv) {
             std::fprintf(stderr, "KorvFull: the error report could not be written: %s\n", r.what());
         }
         std::fprintf(stderr, "KorvFull: %s\n", crashText.c_str());
+        if (const auto report = ProgramServices().report_crash) {
+            try {
+                report(crashText);
+            } catch (const std::exception& r) {
+                std::fprintf(stderr, "KorvFull: the crash could not be reported: %s\n", r.what());
+            }
+        }
         crashText.clear();
         code = 1;
     }

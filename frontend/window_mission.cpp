@@ -13,6 +13,7 @@
 #include "core/random.h"
 #include "behaviour/command_queue.h"
 #include "frontend/command_log.h"
+#include "frontend/dialogs/debrief_graphs.h"
 #include "frontend/dialogs/front_dialogs.h"
 #include "frontend/headless_mission.h"
 #include "frontend/menu/first_screen.h"
@@ -231,6 +232,9 @@ void EndWindowMission() {
     if (screen != nullptr)
         std::printf("  %lld frames, %lld game ticks run\n", static_cast<long long>(screen->FrameCount),
                     static_cast<long long>(screen->TickCount));
+    if (LocalSide < gameui::kHistorySides)
+        std::printf("  history of side %d: %s\n", static_cast<int>(LocalSide),
+                    frontend::HistorySummary(gameui::SideHistory[static_cast<size_t>(LocalSide)], LocalSide).c_str());
     gameui::Session().EndGame();
     ClearCombatState();
     MissionRunning = false;

@@ -268,6 +268,19 @@ int32_t StrengthMaximum(const THistory& history) {
     return m;
 }
 
+std::string HistorySummary(const THistory& history, int32_t side) {
+    const auto total = [&](TLaneGraph graph) {
+        int64_t sum = 0;
+        for (const int64_t t : PlaceLaneIcons(graph, history, side, 0, 100).totals) sum += t;
+        return std::to_string(sum);
+    };
+    std::string time; // digits and a colon
+    for (const char16_t c : Cas(static_cast<int64_t>(history.size()) - 1)) time += static_cast<char>(c);
+    return std::to_string(history.size()) + " samples, game time " + time + ", gains " + total(TLaneGraph::Gains) +
+           ", losses " + total(TLaneGraph::Losses) + ", kills " + total(TLaneGraph::Kills) + ", strength up to " +
+           std::to_string(StrengthMaximum(history));
+}
+
 void DrawStrengthBars(TDXImage* image, int32_t titleOffset, int32_t left, const THistory& history,
                       const std::string& templateName, int32_t commonMax, int32_t top) {
     TSurf* s = image->Picture;

@@ -93,5 +93,9 @@ void DrawStrengthBars(TDXImage* image, int32_t titleOffset, int32_t left, const 
                       const std::string& templateName, int32_t commonMax, int32_t top);
 // The largest people + vehicle + building strength of samples 1 .. n-1.
 int32_t StrengthMaximum(const THistory& history);
+// What the debriefing shows of a side's history in one line: the samples,
+// the game time, the totals of the gains, losses and kills lanes and the
+// largest strength.
+std::string HistorySummary(const THistory& history, int32_t side);
 
 } // namespace korv::frontend

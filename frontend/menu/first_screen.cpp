@@ -157,6 +157,9 @@ void RunStep(const TInputStep& s) {
         std::ofstream(s.argument, std::ios::binary).flush();
     } else if (s.action == "quit") {
         QuitGame();
+    } else if (s.action == "crash") {
+        // The crash path, as a fault of the program would take it.
+        throw Error(s.argument);
     }
 }
 
@@ -267,7 +270,7 @@ std::vector<TInputStep> ParseInputScript(const std::string& text) {
                                                "quit",      "mousemove", "leftdown", "leftup",     "leftclick",
                                                "rightclick", "doubleclick", "keydown", "keyup",    "press",
                                                "build",     "touch",   "waitfile",   "waitshown",   "erase",
-                                               "waitcaption", "waittick"};
+                                               "waitcaption", "waittick", "crash"};
         const bool known = std::find(std::begin(kActions), std::end(kActions), s.action) != std::end(kActions);
         if (!words.eof() && words.fail()) s.action.clear();
         if (!known || s.frame < 0 || (s.action != "quit" && s.argument.empty()))

@@ -14,6 +14,8 @@
 //   <frame> erase <n>              n backspace characters typed
 //   <frame> shot <png>             the frame written as a PNG picture
 //   <frame> quit                   the quit request
+//   <frame> crash <text>           an error with that text thrown on the
+//                                  main thread (the program's crash path)
 // and, through SDL's event queue as a mouse and keyboard would give them
 // (frame pixels; a modifier key held with keydown counts for the clicks
 // and keys after it until its keyup):

@@ -14,6 +14,7 @@
 #   -DSAVES_FROM=<a GameSaves folder whose saves the walk's profile starts with>
 #   -DMOD=<a mod the program starts with>
 #   -DLOADING_SHOT=<frame>: the loading form's last frame is written as that frame
+#   -DFRAME_MS=<n>: the frames' clock moves n ms a frame (16 unless given)
 #   -DLOOPBACK=1: the copy's korv.ini binds and broadcasts on a loopback address of the test's own
 #    ({ADDRESS} in the script)
 file(REMOVE_RECURSE ${OUT})
@@ -38,7 +39,10 @@ endif()
 file(WRITE ${OUT}/script.txt "${script}")
 set(ENV{XDG_CONFIG_HOME} ${OUT}/config)
 set(ENV{XDG_DATA_HOME} ${OUT}/user)
-set(ENV{KORV_FRAME_MS} 16)
+if(NOT FRAME_MS)
+  set(FRAME_MS 16)
+endif()
+set(ENV{KORV_FRAME_MS} ${FRAME_MS})
 set(ENV{KORV_INPUT_SCRIPT} ${OUT}/script.txt)
 if(LOADING_SHOT)
   set(ENV{KORV_LOADING_SCREENSHOT} ${OUT}/${LOADING_SHOT}.png)
@@ -54,6 +58,7 @@ list(APPEND window_args ${ARGS})
 execute_process(COMMAND ${OUT}/game/KorvFull ${window_args} WORKING_DIRECTORY ${OUT}/game
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("${out}${err}")
+set(window_out "${out}")
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the menu walk ended with ${rc}")
 endif()
@@ -83,6 +88,7 @@ if(HEADLESS)
   endif()
   unset(ENV{KORV_FRAME_MS})
   unset(ENV{KORV_INPUT_SCRIPT})
+  unset(ENV{KORV_COMMAND_LOG})
   execute_process(COMMAND ${OUT}/game/KorvFull RUNMISSION "${HEADLESS}" ${ticks} ${HEADLESS_ARGS} WORKING_DIRECTORY ${OUT}/game
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT rc EQUAL 0 OR NOT out MATCHES "state hash ([0-9a-f]+)")

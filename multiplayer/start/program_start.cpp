@@ -234,6 +234,7 @@ bool LadderGameRunning() {
     return g_online && s != nullptr && s->Game().ladder != 0;
 }
 
+
 // What the end of a multiplayer game reports: the ladder result of a ladder
 // game (also of one ended by a drop) and whether the synchronisation was lost.
 void InstallGameEndReports() {
@@ -316,6 +317,15 @@ bool ShowNetworkTestWindow(const std::vector<std::string>& args) {
     // wait-for dialog may show.
     MultiStart.MayShowWait = true;
     return true;
+}
+
+void ReportLadderCrash(const std::string& text) {
+    if (!LadderGameRunning()) return;
+    const tmultigame game = GameSession()->Game();
+    std::string reply;
+    g_online->Ladder().LadderEndGameRetry(game, 3, false, reply, text);
+    std::printf("KorvFull: the ladder's end report (crashed): %s\n", reply.c_str());
+    std::fflush(stdout);
 }
 
 void CloseMultiplayerStart() {

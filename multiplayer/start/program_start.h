@@ -19,6 +19,9 @@ void InstallMultiplayerStart();
 // The network test in the window (headless_multiplayer.h), its running game's
 // wait-for dialog shown as in the lobby's game.
 bool ShowNetworkTestWindow(const std::vector<std::string>& args);
+// A crash that reached the start-up: a running ladder game is reported to
+// the ladder service as crashed (result 3, with the crash's text).
+void ReportLadderCrash(const std::string& text);
 // Ends the online services (at shut-down).
 void CloseMultiplayerStart();
 

@@ -28,7 +28,9 @@ public:
                 }
                 request_ += line + "\n";
             }
-            while (request_.size() < length + 4096 && s.ReadLine(line, 4096, 300) == 1) {
+            // The body's lines end in CR LF (a form's parts); it is read up
+            // to its length, so the answer goes out as soon as it is in.
+            for (size_t body = 0; body < length && s.ReadLine(line, 4096, 2000) == 1; body += line.size() + 2) {
                 request_ += line + "\n";
             }
             if (!reply_.empty()) {

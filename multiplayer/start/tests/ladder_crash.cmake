@@ -1,0 +1,45 @@
+# Two KorvFull processes start a ladder game with the ladder service (the
+# test web server) on loopback; the guest's program crashes in the game:
+# its crash path writes the error report, reports the game to the ladder
+# service as crashed (result 3, with the crash's text) and ends with exit
+# code 1; the host quits.
+#   -DGAME=<game folder> -DOUT=<folder> -DHOST_SCRIPT=<file> -DGUEST_SCRIPT=<file>
+#   -DWEB=<web_services.py>
+include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/lobby_programs.cmake)
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT})
+execute_process(COMMAND sh -c "python3 ${WEB} ${OUT}/web_port.txt ${OUT}/ladder_log.txt > /dev/null 2>&1 & echo $!"
+                OUTPUT_VARIABLE web_pid OUTPUT_STRIP_TRAILING_WHITESPACE)
+foreach(i RANGE 100)
+  if(EXISTS ${OUT}/web_port.txt)
+    break()
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 0.1)
+endforeach()
+file(READ ${OUT}/web_port.txt port)
+korv_run_lobby_programs(${OUT} ${GAME} ${HOST_SCRIPT} ${GUEST_SCRIPT}
+  INI "ClanbaseURL=http://127.0.0.1:${port}/cb_inbound.php" "DisableClanbase=0")
+execute_process(COMMAND kill ${web_pid})
+if(host_out MATCHES "in vain" OR guest_out MATCHES "in vain")
+  message(FATAL_ERROR "a script waited in vain")
+endif()
+if(NOT codes MATCHES "guest 1 host 0")
+  message(FATAL_ERROR "the processes ended with ${codes}, not the guest's crash and the host's quit")
+endif()
+if(NOT guest_out MATCHES "KorvFull: a fault in the test's ladder game")
+  message(FATAL_ERROR "the guest did not take the crash path")
+endif()
+if(NOT guest_out MATCHES "the ladder's end report \\(crashed\\): OK")
+  message(FATAL_ERROR "the guest's crash was not reported to the ladder service")
+endif()
+file(STRINGS ${OUT}/ladder_log.txt reports REGEX "^ACTION=EGWL.*MESSAGE=3.*ERROR=a fault in the test's ladder game")
+list(LENGTH reports n)
+if(NOT n EQUAL 1)
+  file(READ ${OUT}/ladder_log.txt log)
+  message(FATAL_ERROR "the ladder service got ${n} crash reports, not one:\n${log}")
+endif()
+file(GLOB reports_written ${OUT}/guest/game/Error_Logs/ErrorLog*.txt)
+if(NOT reports_written)
+  message(FATAL_ERROR "the guest wrote no error report")
+endif()
+message("the guest's crash: error report written, one crash report at the ladder service")
