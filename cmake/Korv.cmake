@@ -23,6 +23,8 @@
 #     their copies are instrumented, and the library's other objects are
 #     linked as they are, so the fuzzer's bookkeeping per input runs over the
 #     counters of the code the target is for.
+#     A target that links the core keeps the log channels in memory
+#     (tools/fuzz_logs.cpp), so that a long run writes no log files.
 #
 #   korv_data_tool(<name> <sources...> [LIBS <libs...>])
 #     A program that only makes the sample data at build time (no test runs
@@ -294,6 +296,27 @@ function(korv_fuzz_coverage_library copy lib)
     -fsanitize-coverage-ignorelist=${ignore})
 endfunction()
 
+# Whether any of the libraries, or a library they link, is <lib>.
+function(korv_links_library out lib)
+  set(${out} FALSE PARENT_SCOPE)
+  set(seen)
+  set(queue ${ARGN})
+  while(queue)
+    list(POP_FRONT queue t)
+    if(t STREQUAL lib)
+      set(${out} TRUE PARENT_SCOPE)
+      return()
+    endif()
+    if(TARGET ${t} AND NOT t IN_LIST seen)
+      list(APPEND seen ${t})
+      get_target_property(deps ${t} LINK_LIBRARIES)
+      if(deps)
+        list(APPEND queue ${deps})
+      endif()
+    endif()
+  endwhile()
+endfunction()
+
 function(korv_fuzz target source corpus)
   cmake_parse_arguments(K "" "" "DEPENDS;COVERS;COVER_FILES" ${ARGN})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND KORV_LIBFUZZER)
@@ -330,6 +353,15 @@ function(korv_fuzz target source corpus)
     add_executable(${target} ${source} $<TARGET_OBJECTS:korv_fuzz_replay>)
   endif()
   target_link_libraries(${target} PRIVATE ${K_DEPENDS})
+  # The log channels of a target that links the core stay in memory.
+  korv_links_library(logs korv_core ${K_DEPENDS})
+  if(logs)
+    if(NOT TARGET korv_fuzz_logs)
+      add_library(korv_fuzz_logs OBJECT ${CMAKE_SOURCE_DIR}/tools/fuzz_logs.cpp)
+      target_link_libraries(korv_fuzz_logs PRIVATE korv_core)
+    endif()
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:korv_fuzz_logs>)
+  endif()
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND KORV_LIBFUZZER)
     add_test(NAME ${target}_corpus COMMAND ${target} -runs=0 ${corpus})
   else()

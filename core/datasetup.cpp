@@ -131,8 +131,9 @@ std::string ListText(const TModList& list) {
 
 // ---- Settings ----
 
-void ReadIniSettingsFrom(const std::string& path) {
-    const TIniFile& ini = SharedIniFile(path);
+void ReadIniSettingsFrom(const std::string& path) { ReadIniSettingsFrom(SharedIniFile(path), path); }
+
+void ReadIniSettingsFrom(const TIniFile& ini, const std::string& path) {
     if (ini.TooLarge()) {
         const std::string text = path + " is larger than " + std::to_string(TIniFile::kMaxSize >> 20) +
                                  " MB and is not a settings file; its settings are ignored";

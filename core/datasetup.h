@@ -18,6 +18,7 @@
 
 namespace korv {
 
+class TIniFile;
 class TPak;
 
 // The paks (owned here for the life of the program).
@@ -114,6 +115,8 @@ void DataSetupShutdown();
 
 void ReadIniSettings();
 void ReadIniSettingsFrom(const std::string& path);
+// The same from a file already read; path names it in the messages.
+void ReadIniSettingsFrom(const TIniFile& ini, const std::string& path);
 void ReadModIni(const std::string& path);
 // Raises "Invalid mod name: " for a name that is not one plain folder name.
 void ModFromCommandLine(const std::vector<std::string>& args);

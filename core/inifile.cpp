@@ -4,6 +4,7 @@
 #include <fstream>
 #include <map>
 #include <iterator>
+#include <string_view>
 
 #include "core/cp1252.h"
 #include "core/pakpath.h"
@@ -17,7 +18,7 @@ namespace {
 // Ini files beyond this size are not settings files; they read as empty.
 constexpr std::streamsize kMaxIniSize = TIniFile::kMaxSize;
 
-std::string Trim(const std::string& s) {
+std::string_view Trim(std::string_view s) {
     size_t a = 0, b = s.size();
     while (a < b && (s[a] == ' ' || s[a] == '\t')) ++a;
     while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t')) --b;
@@ -71,42 +72,52 @@ TIniFile TIniFile::FromText(const std::string& text) {
 }
 
 void TIniFile::Parse(const std::string& text) {
+    // Lines are read as views of the text; what is kept of a line is copied
+    // once.
     std::string section, sectionAsWritten;
+    const std::string_view all(text);
     size_t start = 0;
     int32_t number = 0;
-    while (start < text.size()) {
-        size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = Trim(text.substr(start, end - start));
+    while (start < all.size()) {
+        size_t end = all.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) end = all.size();
+        const std::string_view line = Trim(all.substr(start, end - start));
         // CR LF ends one line, as does a lone CR or LF.
-        if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++end;
+        if (end + 1 < all.size() && all[end] == '\r' && all[end + 1] == '\n') ++end;
         start = end + 1;
         ++number;
         if (line.empty() || line[0] == ';') continue;
         if (line[0] == '[') {
             const size_t close = line.find(']');
-            if (close == std::string::npos) damaged_.emplace_back(number, line);
-            sectionAsWritten = Trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+            if (close == std::string_view::npos) damaged_.emplace_back(number, std::string(line));
+            sectionAsWritten = Trim(line.substr(1, close == std::string_view::npos ? close : close - 1));
             section = AsciiUpper(sectionAsWritten);
             continue;
         }
         const size_t eq = line.find('=');
-        const std::string written = eq == std::string::npos ? std::string() : Trim(line.substr(0, eq));
+        const std::string_view written = eq == std::string_view::npos ? std::string_view() : Trim(line.substr(0, eq));
         if (written.empty()) {
-            damaged_.emplace_back(number, line);
+            damaged_.emplace_back(number, std::string(line));
             continue;
         }
-        const std::string key = AsciiUpper(written);
-        std::string value = Trim(line.substr(eq + 1));
+        std::string_view value = Trim(line.substr(eq + 1));
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+        std::string name = section;
+        name += '\n';
+        name += written;
         // The first line of a key counts, as the system's reader does.
-        values_.emplace(section + "\n" + key, value);
-        keys_.push_back({sectionAsWritten, written, value, number});
+        values_.emplace(AsciiUpper(std::move(name)), std::string(value));
+        keys_.push_back({sectionAsWritten, std::string(written), std::string(value), number});
     }
 }
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key, const std::string& def) const {
-    auto it = values_.find(AsciiUpper(section) + "\n" + AsciiUpper(key));
+    std::string name;
+    name.reserve(section.size() + 1 + key.size());
+    name += section;
+    name += '\n';
+    name += key;
+    auto it = values_.find(AsciiUpper(std::move(name)));
     return it == values_.end() ? def : it->second;
 }
 

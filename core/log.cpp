@@ -33,10 +33,12 @@ struct Channel {
     HandleState state = HandleState::NotOpened;
     std::FILE* file = nullptr;
     std::string pending;
+    std::string memory; // the lines kept in memory instead of the file
 };
 
 std::mutex g_mutex;
 bool g_initialised = false;
+size_t g_memoryLimit = 0; // 0: the channels write their files
 Channel g_channels[kChannels];
 
 bool SwitchedOff(TLogChannel c) { return c == 3 || c == 5 || c == 6 || c == 8; }
@@ -79,6 +81,18 @@ void DebugLog(TLogChannel channel, const std::string& text, bool flush) {
     std::lock_guard<std::mutex> lock(g_mutex);
     InitLocked();
     Channel& ch = g_channels[channel - 1];
+    if (g_memoryLimit > 0) {
+        try {
+            ch.memory += text;
+            ch.memory += "\r\n";
+            // Cut back to the limit once it is passed by half, so that the
+            // copying stays in proportion to the lines logged.
+            if (ch.memory.size() > g_memoryLimit + g_memoryLimit / 2)
+                ch.memory.erase(0, ch.memory.size() - g_memoryLimit);
+        } catch (...) {
+        }
+        return;
+    }
     if (ch.state == HandleState::Failed) return;
     try {
         if (ch.state == HandleState::NotOpened) {
@@ -138,6 +152,21 @@ std::string DebugLogFileName(TLogChannel channel) {
     InitLocked();
     if (channel < 1 || channel > kChannels) return {};
     return g_channels[channel - 1].fileName;
+}
+
+void KeepDebugLogsInMemory(size_t limit) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_memoryLimit = limit;
+    // Before the first line (as at static initialisation) there is nothing to clear.
+    if (g_initialised)
+        for (auto& ch : g_channels) ch.memory.clear();
+}
+
+std::string DebugLogInMemory(TLogChannel channel) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (channel < 1 || channel > kChannels) return {};
+    const std::string& m = g_channels[channel - 1].memory;
+    return m.size() > g_memoryLimit ? m.substr(m.size() - g_memoryLimit) : m;
 }
 
 void FatalExitBox(const std::string& text) {

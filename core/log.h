@@ -1,5 +1,6 @@
 #pragma once
 // Sixteen numbered log channels, each a text file created at its first line.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,6 +33,14 @@ void CloseDebugLogs();
 
 // The full file name a channel writes to (after InitDebugLogs).
 std::string DebugLogFileName(TLogChannel channel);
+
+// Keeps the lines of every channel in memory instead of its file, the last
+// `limit` bytes of each, for programs that run the readers millions of times
+// (fuzz targets: the readers log a line for every damaged input). 0 goes back
+// to the files.
+void KeepDebugLogsInMemory(size_t limit);
+// The lines a channel kept in memory (at most the limit, the newest last).
+std::string DebugLogInMemory(TLogChannel channel);
 
 // Ends the process at once after showing the text in a box; no clean-up of
 // the program runs. The last resort for faults the program cannot go on from.

@@ -46,8 +46,12 @@ std::string DiskPath(const std::string& path, platform::TFileSystem& files) {
 }
 
 std::string SafeDiskPath(const std::string& folder, const std::string& name) {
+    return SafeDiskPath(folder, name, platform::HostFileSystem());
+}
+
+std::string SafeDiskPath(const std::string& folder, const std::string& name, platform::TFileSystem& files) {
     if (!IsSafeRelativeName(name)) throw Error("Invalid file name: " + name);
-    return DiskPath(AddTrailingSlash(folder) + name);
+    return DiskPath(AddTrailingSlash(folder) + name, files);
 }
 
 std::string AddTrailingBackslash(const std::string& path) {

@@ -30,6 +30,8 @@ std::string DiskPath(const std::string& path, platform::TFileSystem& files);
 // file (a member of a saved game being extracted, an archive named by a
 // campaign). Raises "Invalid file name: " + name unless IsSafeRelativeName.
 std::string SafeDiskPath(const std::string& folder, const std::string& name);
+// The same, the path's components matched in a file system of its own.
+std::string SafeDiskPath(const std::string& folder, const std::string& name, platform::TFileSystem& files);
 
 // The path with one trailing "\" (the empty path gives "\").
 std::string AddTrailingBackslash(const std::string& path);

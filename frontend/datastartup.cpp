@@ -31,8 +31,9 @@ std::string SettingFolder(const std::string& folder) {
 
 } // namespace
 
-void ReadPakSettings(const std::string& iniPath) {
-    const TIniFile& ini = SharedIniFile(iniPath);
+void ReadPakSettings(const std::string& iniPath) { ReadPakSettings(SharedIniFile(iniPath)); }
+
+void ReadPakSettings(const TIniFile& ini) {
     SetPakDeveloperRoot(SettingFolder(ini.ReadString("Main", "DeveloperRoot", "")));
     std::vector<std::string> folders;
     const std::string list = ini.ReadString("Main", "DiscFolders", "");

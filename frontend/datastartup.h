@@ -6,6 +6,8 @@
 
 namespace korv {
 
+class TIniFile;
+
 // Runs the pak unit's start and the data set-up, and prints what was loaded.
 // Returns an exit code when the program must end now: a developer switch has
 // done its work, the texts are missing or damaged (exit code 2, after the
@@ -16,6 +18,8 @@ std::optional<int> RunDataStartup(const std::vector<std::string>& args);
 // folder of the developers' data) and "DiscFolders" (the folders standing for
 // the disc, separated by ";"). Relative folders are below the game folder.
 void ReadPakSettings(const std::string& iniPath);
+// The same from a file already read.
+void ReadPakSettings(const TIniFile& ini);
 
 // The missing-archive prompt: text 492 (before the texts are loaded, a line
 // naming the archive) in a box with OK and Cancel; OK

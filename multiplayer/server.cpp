@@ -385,7 +385,7 @@ void TServer::SendStatus(const TClientInfo& c) {
         s.activeMask = uint16_t(s.activeMask | (1u << i));
     }
     s.settingAck = c.lastSetting;
-    s.messagesQueued = int32_t(c.messages.size());
+    s.messagesQueued = int32_t(c.MessageCount());
     s.chatAccepted = c.chatAccepted;
     s.paused = paused_ ? 1 : 0;
     Encode(out_, s);
@@ -503,7 +503,7 @@ void TServer::HandleResendMessages(const Frame& f) {
         return;
     }
     TClientInfo& c = clients_[size_t(current_)];
-    if (size_t(from) >= c.messages.size()) {
+    if (size_t(from) >= c.MessageCount()) {
         return;
     }
     // A few at a time: the player asks again with its next status.
@@ -511,11 +511,11 @@ void TServer::HandleResendMessages(const Frame& f) {
         refusals_.Note(TRefusal::MessageResendTooSoon);
         return;
     }
-    const size_t end = std::min(c.messages.size(), size_t(from) + size_t(kResendMessages));
+    const size_t end = std::min(c.MessageCount(), size_t(from) + size_t(kResendMessages));
     for (size_t i = size_t(from); i < end; ++i) {
         ServerMessage m;
         m.index = int32_t(i);
-        m.message = c.messages[i];
+        if (i >= size_t(c.messagesBefore)) m.message = c.messages[i - size_t(c.messagesBefore)];
         Encode(out_, m);
         Send(c.address, out_);
     }
@@ -608,13 +608,13 @@ void TServer::Announce(uint8_t kind, const std::string& text, int32_t sender) {
             continue;
         }
         TClientInfo& c = clients_[i];
-        if (c.messages.size() >= size_t(kMaxMessages)) {
+        if (c.MessageCount() >= size_t(kMaxMessages)) {
             refusals_.Note(TRefusal::RecipientListFull);
             continue;
         }
         c.messages.push_back(record);
         ServerMessage m;
-        m.index = int32_t(c.messages.size()) - 1;
+        m.index = int32_t(c.MessageCount()) - 1;
         m.message = record;
         Encode(out_, m);
         if (!c.address.IsNone()) {

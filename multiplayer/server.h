@@ -40,7 +40,12 @@ struct TClientInfo {
     uint8_t sub8 = 0, rowLocked = 0, computer = 0;
     uint8_t loaded = 0, ready = 0;
     int32_t lastCommand = 0, lastSetting = 0;
+    // The server's messages to the player, numbered from 0: the first
+    // messagesBefore were sent by the server before a host change and are
+    // not held here (a resend gives them empty), the rest are held.
+    int32_t messagesBefore = 0;
     std::vector<MessageRecord> messages;
+    size_t MessageCount() const { return size_t(messagesBefore) + messages.size(); }
     int32_t chatAccepted = 0;
     uint8_t quitAcknowledged = 0;
     uint8_t answered = 0, agrees = 0; // host change: the client's reply and vote

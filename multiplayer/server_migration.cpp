@@ -127,8 +127,15 @@ void TServer::HandleCandidateReply(const Frame& f) {
     }
     c.answered = c.agrees = 1;
     c.chatAccepted = std::max(m.chatAcknowledged, 0);
-    // Placeholders, so that the next message continues the client's numbering.
-    c.messages.resize(size_t(std::clamp(m.messagesReceived, 0, kMaxMessages)));
+    // The next message continues the client's numbering: the messages it
+    // received from the old server count as sent, none of them held.
+    const int32_t received = std::clamp(m.messagesReceived, 0, kMaxMessages);
+    if (c.messages.empty() || received < c.messagesBefore) {
+        c.messagesBefore = received;
+        c.messages.clear();
+    } else {
+        c.messages.resize(size_t(received - c.messagesBefore));
+    }
     // A survivor that holds ticks beyond this server's history hands them
     // over before the game goes on, so that no command any survivor holds is
     // lost and every machine plays the same ticks. Each survivor that holds

@@ -63,9 +63,14 @@ std::string Utf16ToCp1252(std::u16string_view text) {
 }
 
 std::string Utf16ToUtf8(std::u16string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
+    // ASCII text, the usual case, is copied unit by unit without the encoder.
+    size_t ascii = 0;
+    while (ascii < text.size() && text[ascii] < 0x80) ++ascii;
+    std::string out(ascii, '\0');
+    for (size_t i = 0; i < ascii; ++i) out[i] = static_cast<char>(text[i]);
+    if (ascii == text.size()) return out;
+    out.reserve(text.size() + text.size() / 2);
+    for (size_t i = ascii; i < text.size(); ++i) {
         char32_t u = text[i];
         if (u >= 0xD800 && u < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
             u = 0x10000 + ((u - 0xD800) << 10) + (text[i + 1] - 0xDC00);
@@ -79,9 +84,13 @@ std::string Utf16ToUtf8(std::u16string_view text) {
 }
 
 std::optional<std::u16string> Utf8ToUtf16(std::string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
+    // ASCII text, the usual case, is copied byte by byte without the decoder.
     size_t i = 0;
+    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+    std::u16string out(i, u'\0');
+    for (size_t k = 0; k < i; ++k) out[k] = static_cast<char16_t>(text[k]);
+    if (i == text.size()) return out;
+    out.reserve(text.size());
     while (i < text.size()) {
         const unsigned char b = static_cast<unsigned char>(text[i]);
         int extra;

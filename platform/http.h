@@ -50,15 +50,17 @@ bool ParseUrl(const std::string& url, UrlParts& parts);
 // Whether the host is a dotted 127.x.x.x address or "localhost".
 bool IsLoopbackHost(const std::string& host);
 
+// PostForm is virtual so that a fuzz target can answer the web clients'
+// requests from its input in place of the network.
 class HttpClient {
 public:
     explicit HttpClient(const HttpSettings& settings = {});
-    ~HttpClient();
+    virtual ~HttpClient();
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
     void SetSettings(const HttpSettings& settings);
-    HttpReply PostForm(const std::string& url, const std::vector<FormField>& fields);
+    virtual HttpReply PostForm(const std::string& url, const std::vector<FormField>& fields);
     // How many requests reached the network (refused URLs do not count).
     uint64_t RequestsSent() const;
 

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -53,6 +52,8 @@ void AppendQuoted(std::string& out, std::u16string_view s) {
         } else if (u < 0x20 || u == 0x7F || IsHigh(u) || IsLow(u)) {
             out += "\\u";
             for (int k = 3; k >= 0; --k) out += hex[(u >> (4 * k)) & 0xF];
+        } else if (u < 0x80) {
+            out += static_cast<char>(u);
         } else {
             out += Utf16ToUtf8(s.substr(i, 1));
         }
@@ -73,9 +74,13 @@ bool ParseQuoted(std::string_view line, size_t& pos, std::u16string& out, size_t
     if (pos >= line.size() || line[pos] != '"') return false;
     ++pos;
     size_t plainStart = pos;
+    // Plain text up to end: ASCII as it is, the rest from its first other
+    // byte on through the UTF-8 decoder.
     auto flushPlain = [&](size_t end) {
-        if (end == plainStart) return true;
-        auto units = Utf8ToUtf16(line.substr(plainStart, end - plainStart));
+        size_t at = plainStart;
+        while (at < end && static_cast<unsigned char>(line[at]) < 0x80) out += static_cast<char16_t>(line[at++]);
+        if (at == end) return true;
+        auto units = Utf8ToUtf16(line.substr(at, end - at));
         if (!units) return false;
         out += *units;
         return true;
@@ -180,27 +185,15 @@ bool ParseValueLine(std::string_view line, TRegContent::Value& v, std::string& w
     return false;
 }
 
-std::vector<std::u16string_view> SplitPath(std::u16string_view path) {
-    std::vector<std::u16string_view> parts;
-    size_t start = 0;
-    for (size_t i = 0; i <= path.size(); ++i) {
-        if (i == path.size() || path[i] == u'\\') {
-            parts.push_back(path.substr(start, i - start));
-            start = i + 1;
-        }
-    }
-    return parts;
-}
-
 } // namespace
 
 TRegValue RegStringValue(std::u16string_view text) {
     TRegValue v;
     v.type = kRegSz;
-    v.data.reserve(text.size() * 2);
-    for (char16_t u : text) {
-        v.data += static_cast<char>(u & 0xFF);
-        v.data += static_cast<char>(u >> 8);
+    v.data.resize(text.size() * 2);
+    for (size_t i = 0; i < text.size(); ++i) {
+        v.data[2 * i] = static_cast<char>(text[i] & 0xFF);
+        v.data[2 * i + 1] = static_cast<char>(text[i] >> 8);
     }
     return v;
 }
@@ -215,35 +208,62 @@ std::u16string RegValueUnits(const TRegValue& value) {
 }
 
 bool ValidKeyPath(std::u16string_view path) {
-    const auto parts = SplitPath(path);
-    if (parts.size() > kRegMaxKeyDepth) return false;
-    for (auto p : parts) {
-        if (p.empty() || p.size() > kRegMaxKeyComponent) return false;
-        for (size_t i = 0; i < p.size(); ++i) {
-            const char16_t u = p[i];
-            if (u < 0x20 || u == 0x7F) return false;
-            if (IsHigh(u)) {
-                if (i + 1 >= p.size() || !IsLow(p[i + 1])) return false;
-                ++i;
-            } else if (IsLow(u)) {
-                return false;
-            }
+    size_t part = 1, length = 0; // the component being read, its code units so far
+    for (size_t i = 0; i <= path.size(); ++i) {
+        if (i == path.size() || path[i] == u'\\') {
+            if (length == 0 || length > kRegMaxKeyComponent || part > kRegMaxKeyDepth) return false;
+            ++part;
+            length = 0;
+            continue;
         }
+        const char16_t u = path[i];
+        if (u < 0x20 || u == 0x7F || IsLow(u)) return false;
+        if (IsHigh(u)) {
+            if (i + 1 >= path.size() || !IsLow(path[i + 1])) return false;
+            ++i;
+            ++length;
+        }
+        ++length;
     }
     return true;
 }
 
+namespace {
+
+// Whether a key below the folded path is held: the first held key after
+// "<folded>\\" begins with it.
+bool HoldsKeyBelow(const TRegContent& content, const std::u16string& folded) {
+    std::u16string below = folded;
+    below += u'\\';
+    const auto sub = content.keys.lower_bound(below);
+    return sub != content.keys.end() && sub->first.compare(0, below.size(), below) == 0;
+}
+
+bool HasFoldedKey(const TRegContent& content, const std::u16string& folded) {
+    return content.keys.count(folded) != 0 || HoldsKeyBelow(content, folded);
+}
+
+// The held record of an existing key, made when the key exists only as the
+// parent of others; null when the key does not exist.
+TRegContent::Key* HeldKey(TRegContent& content, std::u16string_view path, const std::u16string& folded) {
+    auto k = content.keys.find(folded);
+    if (k != content.keys.end()) return &k->second;
+    if (!HoldsKeyBelow(content, folded)) return nullptr;
+    return &content.keys.emplace(folded, TRegContent::Key{std::u16string(path), {}}).first->second;
+}
+
+} // namespace
+
 bool AddKey(TRegContent& content, std::u16string_view path) {
     if (!ValidKeyPath(path)) return false;
-    for (size_t i = 0; i <= path.size(); ++i) {
-        if (i == path.size() || path[i] == u'\\') {
-            const std::u16string_view prefix = path.substr(0, i);
-            auto folded = FoldedCopy(prefix);
-            if (content.keys.find(folded) == content.keys.end())
-                content.keys.emplace(std::move(folded), TRegContent::Key{std::u16string(prefix), {}});
-        }
-    }
+    std::u16string folded = FoldedCopy(path);
+    if (!HasFoldedKey(content, folded))
+        content.keys.emplace(std::move(folded), TRegContent::Key{std::u16string(path), {}});
     return true;
+}
+
+bool HasKey(const TRegContent& content, std::u16string_view path) {
+    return HasFoldedKey(content, FoldedCopy(path));
 }
 
 std::string FormatRegistryText(const TRegContent& content) {
@@ -284,9 +304,15 @@ std::optional<TRegContent> ParseRegistryText(std::string_view text, std::string*
     };
     if (text.size() > kRegMaxFileSize) return fail(0, "file too large");
     TRegContent content;
+    // Each key and value is placed right after the one before it when it
+    // belongs there, as in a file the writer wrote (sorted) and in runs of a
+    // hand-made one, and looked up in the map otherwise.
     TRegContent::Key* current = nullptr;
+    auto keyHint = content.keys.end();
+    std::map<std::u16string, TRegContent::Value>::iterator valueHint;
     size_t pos = 0, lineNo = 0;
     bool ended = false;
+    std::string why;
     while (pos < text.size()) {
         const size_t nl = text.find('\n', pos);
         ++lineNo;
@@ -306,17 +332,22 @@ std::optional<TRegContent> ParseRegistryText(std::string_view text, std::string*
         if (line[0] == '[') {
             if (line.size() < 2 || line.back() != ']') return fail(lineNo, "bad key line");
             auto path = Utf8ToUtf16(line.substr(1, line.size() - 2));
-            if (!path || !AddKey(content, *path)) return fail(lineNo, "bad key path");
-            current = &content.keys.find(FoldedCopy(*path))->second;
+            if (!path || !ValidKeyPath(*path)) return fail(lineNo, "bad key path");
+            // Every key line's key is held, so that its values have their place.
+            const auto k = content.keys.try_emplace(keyHint, FoldedCopy(*path), TRegContent::Key{*path, {}});
+            keyHint = std::next(k);
+            current = &k->second;
+            valueHint = current->values.end();
             continue;
         }
         if (!current) return fail(lineNo, "value outside a key");
         TRegContent::Value v;
-        std::string why;
         if (!ParseValueLine(line, v, why)) return fail(lineNo, why);
-        auto folded = FoldedCopy(v.name);
-        if (!current->values.emplace(std::move(folded), std::move(v)).second)
-            return fail(lineNo, "value given twice");
+        auto& values = current->values;
+        const size_t before = values.size();
+        const auto placed = values.emplace_hint(valueHint, FoldedCopy(v.name), std::move(v));
+        if (values.size() == before) return fail(lineNo, "value given twice");
+        valueHint = std::next(placed);
     }
     if (lineNo == 0) return fail(0, "empty file");
     if (!ended) return fail(lineNo, "no end line (cut off)");
@@ -479,7 +510,7 @@ bool TRegistryStore::KeyExists(std::u16string_view path) {
     std::lock_guard<std::mutex> l(mutex_);
     FileLock lock(file_ + ".lock");
     RefreshLocked();
-    return content_.keys.count(FoldedCopy(path)) != 0;
+    return HasKey(content_, path);
 }
 
 std::optional<TRegValue> TRegistryStore::QueryValue(std::u16string_view path, std::u16string_view name) {
@@ -498,10 +529,10 @@ std::optional<TRegValue> TRegistryStore::QueryValue(std::u16string_view path, st
 bool TRegistryStore::SetValue(std::u16string_view path, std::u16string_view name, const TRegValue& value) {
     if (name.size() > kRegMaxValueName || value.data.size() > kRegMaxValueData) return false;
     return Commit([&](TRegContent& c, bool& changed) {
-        auto k = c.keys.find(FoldedCopy(path));
-        if (k == c.keys.end()) return false;
+        TRegContent::Key* k = HeldKey(c, path, FoldedCopy(path));
+        if (!k) return false;
         auto [it, inserted] =
-            k->second.values.try_emplace(FoldedCopy(name), TRegContent::Value{std::u16string(name), value});
+            k->values.try_emplace(FoldedCopy(name), TRegContent::Value{std::u16string(name), value});
         if (inserted) {
             changed = true;
         } else if (!(it->second.value == value)) {
@@ -515,7 +546,7 @@ bool TRegistryStore::SetValue(std::u16string_view path, std::u16string_view name
 bool TRegistryStore::DeleteValue(std::u16string_view path, std::u16string_view name) {
     return Commit([&](TRegContent& c, bool& changed) {
         auto k = c.keys.find(FoldedCopy(path));
-        if (k == c.keys.end()) return false;
+        if (k == c.keys.end()) return false; // missing, or a parent without values
         changed = k->second.values.erase(FoldedCopy(name)) != 0;
         return changed;
     });
@@ -525,11 +556,17 @@ bool TRegistryStore::DeleteKey(std::u16string_view path) {
     return Commit([&](TRegContent& c, bool& changed) {
         const std::u16string folded = FoldedCopy(path);
         auto k = c.keys.find(folded);
-        if (k == c.keys.end()) return false;
-        const std::u16string below = folded + u"\\";
-        const auto sub = c.keys.lower_bound(below);
-        if (sub != c.keys.end() && sub->first.compare(0, below.size(), below) == 0) return false;
+        // A key that exists only as a parent has keys below it.
+        if (k == c.keys.end() || HoldsKeyBelow(c, folded)) return false;
         c.keys.erase(k);
+        // Its parent stays, held of its own when no other key holds it.
+        const size_t cut = path.rfind(u'\\');
+        if (cut != std::u16string_view::npos) {
+            const std::u16string_view parent = path.substr(0, cut);
+            std::u16string foldedParent = folded.substr(0, cut);
+            if (!HasFoldedKey(c, foldedParent))
+                c.keys.emplace(std::move(foldedParent), TRegContent::Key{std::u16string(parent), {}});
+        }
         changed = true;
         return true;
     });

@@ -51,6 +51,11 @@ TRegValue RegStringValue(std::u16string_view text);
 std::u16string RegValueUnits(const TRegValue& value);
 
 // The content of a store. Maps are keyed by the case-folded path or name.
+// `keys` holds each key that was created or read from a key line, once; the
+// parents of a key exist through it and are not held of their own (so the
+// content and the file it writes grow with the paths given, not with the
+// prefixes of every path). A parent is held once it gets values, or once it
+// would otherwise vanish with the last key below it.
 struct TRegContent {
     struct Value {
         std::u16string name;
@@ -67,8 +72,11 @@ struct TRegContent {
 // control characters and no lone surrogates.
 bool ValidKeyPath(std::u16string_view path);
 
-// Adds the key and all its parents; false for an invalid path.
+// Adds the key, and with it all its parents, unless it exists (itself or
+// through a key below it); false for an invalid path.
 bool AddKey(TRegContent& content, std::u16string_view path);
+// Whether the key exists: held of its own or the parent of one that is.
+bool HasKey(const TRegContent& content, std::u16string_view path);
 
 // The file text of a content, and back. Parsing is strict: anything that this
 // writer would not have written (apart from blank lines) makes the whole text

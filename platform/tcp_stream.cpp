@@ -67,6 +67,7 @@ bool TcpStream::Connect(const std::string& host, uint16_t port, int32_t timeoutM
     int on = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     pending_.clear();
+    pendingStart_ = 0;
     discarding_ = false;
     fd_.store(fd);
     return true;
@@ -91,17 +92,20 @@ bool TcpStream::Send(const std::string& bytes) {
 
 int TcpStream::ReadLine(std::string& line, size_t maxLength, int32_t timeoutMs) {
     for (;;) {
-        size_t lf = pending_.find('\n');
+        // The lines of what was read are taken from pendingStart_ on; the
+        // taken part is dropped once, before more is read.
+        size_t lf = pending_.find('\n', pendingStart_);
         if (discarding_ && lf != std::string::npos) {
-            pending_.erase(0, lf + 1);
+            pendingStart_ = lf + 1;
             discarding_ = false;
             continue;
         }
         if (discarding_) {
             pending_.clear();
+            pendingStart_ = 0;
         } else if (lf != std::string::npos) {
-            line = pending_.substr(0, lf);
-            pending_.erase(0, lf + 1);
+            line.assign(pending_, pendingStart_, lf - pendingStart_);
+            pendingStart_ = lf + 1;
             if (!line.empty() && line.back() == '\r') {
                 line.pop_back();
             }
@@ -109,12 +113,15 @@ int TcpStream::ReadLine(std::string& line, size_t maxLength, int32_t timeoutMs) 
                 line.resize(maxLength);
             }
             return 1;
-        } else if (pending_.size() > maxLength) {
-            line = pending_.substr(0, maxLength);
+        } else if (pending_.size() - pendingStart_ > maxLength) {
+            line.assign(pending_, pendingStart_, maxLength);
             pending_.clear();
+            pendingStart_ = 0;
             discarding_ = true;
             return 1;
         }
+        pending_.erase(0, pendingStart_);
+        pendingStart_ = 0;
         int fd = fd_.load();
         if (fd < 0) {
             return -1;
@@ -157,6 +164,23 @@ void TcpStream::Close() {
     }
 }
 
+bool TcpStream::ConnectPair(TcpStream& a, TcpStream& b) {
+    a.Close();
+    b.Close();
+    int fds[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
+        return false;
+    }
+    for (TcpStream* s : {&a, &b}) {
+        s->pending_.clear();
+        s->pendingStart_ = 0;
+        s->discarding_ = false;
+    }
+    a.fd_.store(fds[0]);
+    b.fd_.store(fds[1]);
+    return true;
+}
+
 bool TcpListener::Open(uint32_t ipv4, uint16_t port) {
     Close();
     if (!AddressAllowed(MakeIpAddress(ipv4, port))) {
@@ -194,6 +218,7 @@ bool TcpListener::Accept(TcpStream& stream, int32_t timeoutMs) {
     }
     stream.Close();
     stream.pending_.clear();
+    stream.pendingStart_ = 0;
     stream.discarding_ = false;
     stream.fd_.store(fd);
     return true;

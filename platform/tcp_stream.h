@@ -31,11 +31,16 @@ public:
     void Shutdown();
     void Close();
 
+    // Connects two streams of this process to each other, for a test or a
+    // fuzz target that plays the other end; false when the system refuses.
+    static bool ConnectPair(TcpStream& a, TcpStream& b);
+
 private:
     friend class TcpListener;
     std::atomic<int> fd_{-1};
     std::mutex sendLock_;
-    std::string pending_; // read but not yet returned (reader thread only)
+    std::string pending_; // read but not yet returned from pendingStart_ on (reader thread only)
+    size_t pendingStart_ = 0;
     bool discarding_ = false;
 };
 

@@ -65,6 +65,20 @@ TEST_F(LogChannels, FileNamesLiveInTheOutputFolder) {
     EXPECT_EQ(ReadBytes(prefix + "sail.txt_3_.txt"), "script line\r\n\r\n");
 }
 
+TEST_F(LogChannels, LinesKeptInMemoryStayWithinTheLimitAndWriteNoFile) {
+    KeepDebugLogsInMemory(100);
+    for (int i = 0; i < 1000; ++i) DebugLog(16, "refused input " + std::to_string(i));
+    FlushDebugLogs();
+    EXPECT_FALSE(std::filesystem::exists(FileOf(16)));
+    const std::string kept = DebugLogInMemory(16);
+    EXPECT_EQ(kept.size(), 100u);
+    EXPECT_EQ(kept.substr(kept.size() - 19), "refused input 999\r\n");
+    EXPECT_EQ(DebugLogInMemory(4), ""); // still off without LOG
+    KeepDebugLogsInMemory(0);
+    DebugLog(16, "to the file");
+    EXPECT_EQ(ReadBytes(FileOf(16)), "to the file\r\n");
+}
+
 TEST_F(LogChannels, BufferedChannelWritesOncePastTheLimit) {
     LogSwitch = 1;
     // 39 lines of 98 characters and CR LF: exactly 3900 pending characters.

@@ -1,8 +1,9 @@
 #pragma once
 // The saved games that belong to a branch of the campaign tree: a saved
-// game records the campaign save it was played from in the CAMPAIGN line of
-// its description.txt, in its folder or inside its packed archive
-// (<name>.kvp). Deleting a branch of the tree deletes those saved games too.
+// game records the campaign save it was played from in its description,
+// which the session's save reader reads from the save's folder or its
+// packed archive (<name>.kvp). Deleting a branch of the tree deletes those
+// saved games too.
 #include <optional>
 #include <set>
 #include <string>
@@ -10,13 +11,10 @@
 
 namespace korv::frontend {
 
-// The campaign save named by a description's first line holding
-// "CAMPAIGN": of the text 9 characters after its start, the second word
-// (a run of blanks separates once). None without such a line or word.
-std::optional<std::string> CampaignOfDescription(const std::string& text);
-// The same for a saved game: a ".kvp" path (any case) is read as its
-// archive, any other path as a folder. None for a save that cannot be read
-// or is damaged: it belongs to no branch. Nothing stays linked or open.
+// The campaign save a saved game was played from: `path` is the save's
+// folder or its archive (a ".kvp" name in any case). None for a save that
+// cannot be read or is damaged (it belongs to no branch) and for one not
+// played from a campaign save. Nothing stays linked or open.
 std::optional<std::string> ReadSavedGameCampaign(const std::string& path);
 
 // The saved games (folders and ".kvp" files) of the folder whose campaign

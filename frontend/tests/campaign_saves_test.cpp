@@ -14,19 +14,22 @@ namespace fs = std::filesystem;
 using korv::testing::TempFolder;
 using korv::testing::WriteBytes;
 
-TEST(CampaignSaves, TheCampaignLineOfADescription) {
+TEST(CampaignSaves, TheCampaignOfASavesDescription) {
     const struct {
         const char* text;
         const char* campaign; // nullptr: none
     } cases[] = {
-        {"SAVE\r\n  CAMPAIGN Am Am01-1$b\r\n  MISSION x\r\n", "Am01-1$b"},
+        {"SAVE\r\n  CAMPAIGN Am Am01-1$b\r\n  MISSION x\r\nEND_OF_SAVE\r\n", "Am01-1$b"},
         {"SAVE\n  ANSWER 2 CAMPAIGN  Am   \"Am02-1$2$c\"\nEND_OF_SAVE\n", "Am02-1$2$c"},
-        {"SAVE\n  MISSION x\n", nullptr},
+        {"SAVE\n  MISSION x\nEND_OF_SAVE\n", nullptr},
         {"SAVE\n  CAMPAIGN Am\n", nullptr},
         {"", nullptr},
     };
+    TempFolder tmp;
     for (const auto& c : cases) {
-        const auto got = CampaignOfDescription(c.text);
+        fs::create_directories(tmp.Path() + "save");
+        WriteBytes(tmp.Path() + "save/description.txt", c.text);
+        const auto got = ReadSavedGameCampaign(tmp.Path() + "save");
         if (c.campaign == nullptr) {
             EXPECT_FALSE(got.has_value()) << c.text;
         } else {
@@ -34,6 +37,7 @@ TEST(CampaignSaves, TheCampaignLineOfADescription) {
             EXPECT_EQ(*got, c.campaign);
         }
     }
+    EXPECT_FALSE(ReadSavedGameCampaign(tmp.Path() + "missing").has_value());
 }
 
 TEST(CampaignSaves, SavedGamesOfABranchPackedUnpackedAndDamaged) {

@@ -393,6 +393,19 @@ void TIRCThread::Reader(Connection* c) {
     queuedCv_.notify_all();
 }
 
+void TIRCThread::ReadConnection(const std::function<bool(platform::TcpStream&)>& connect) {
+    auto c = std::make_shared<Connection>();
+    if (!connect(c->stream)) {
+        return;
+    }
+    c->connected.store(true);
+    {
+        std::lock_guard<std::mutex> l(m_);
+        client_ = c;
+    }
+    Reader(c.get());
+}
+
 void TIRCThread::SendRaw(const std::string& line) {
     std::shared_ptr<Connection> c;
     {

@@ -114,6 +114,11 @@ public:
     // A line as if the server had sent it (tests and the benchmark).
     void HandleLine(std::string_view line, bool sent);
     void AddChatLine(std::string_view text, uint32_t colour);
+    // A connection read on the calling thread: `connect` connects the
+    // stream that becomes the connection to the server, and its lines are
+    // read until it ends, as the reader thread of a connection reads them
+    // (tests and fuzz targets, which hold the server's end).
+    void ReadConnection(const std::function<bool(platform::TcpStream&)>& connect);
     // The counter of lines queued by the reader (tests wait on it).
     uint64_t LinesQueued();
     bool WaitForLines(uint64_t count, int limitMs);

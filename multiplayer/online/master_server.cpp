@@ -84,7 +84,7 @@ TMasterServerThread::TMasterServerThread(platform::HttpClient& http, platform::M
         { std::lock_guard<std::mutex> l(m_); }
         cv_.notify_all();
     });
-    if (Enabled()) {
+    if (Enabled() && settings_.ownThread) {
         thread_ = std::thread([this] { Execute(); });
     }
 }
@@ -142,10 +142,30 @@ uint64_t TMasterServerThread::WakeUps() {
     return wakeUps_;
 }
 
+bool TMasterServerThread::RunPass() {
+    bool fetch = false;
+    {
+        std::lock_guard<std::mutex> l(m_);
+        if (state_ == 0) {
+            return false;
+        }
+        if (state_ == 2) {
+            state_ = 0;
+            return false;
+        }
+        fetch = listReady_ == 0;
+    }
+    if (fetch) {
+        UpdateList();
+        return false;
+    }
+    ProcessListFromMS();
+    return true;
+}
+
 void TMasterServerThread::Execute() {
     try {
         for (;;) {
-            bool fetch = false;
             {
                 std::unique_lock<std::mutex> l(m_);
                 cv_.wait(l, [&] { return stopRequested_ || state_ != 0; });
@@ -153,16 +173,8 @@ void TMasterServerThread::Execute() {
                 if (stopRequested_) {
                     return;
                 }
-                if (state_ == 2) {
-                    state_ = 0;
-                    continue;
-                }
-                fetch = listReady_ == 0;
             }
-            if (fetch) {
-                UpdateList();
-            } else {
-                ProcessListFromMS();
+            if (RunPass()) {
                 // Probes go out about one a millisecond, as the datagrams
                 // should not leave in one burst.
                 std::unique_lock<std::mutex> l(m_);

@@ -72,6 +72,9 @@ bool ProbeAllowed(const NetAddress& address);
 struct MasterSettings {
     std::string url;
     bool disabled = false;
+    // False: no worker thread; the owner runs its passes with RunPass (a
+    // fuzz target that feeds the list and the replies from its input).
+    bool ownThread = true;
 };
 
 class TMasterServerThread {
@@ -103,6 +106,12 @@ public:
     // Client socket thread.
     void ReplyGenericStatusMS(const NetAddress& from, const ServerInfo& info);
     void ReprobeAndExpire();
+
+    // One pass of the worker's work, as its thread runs it when woken: ends
+    // a stopped refresh, fetches the list of a new one, or probes the next
+    // listed server. True when it probed (the thread waits a millisecond
+    // before the next); false also when there is nothing to do.
+    bool RunPass();
 
     TMSServers& Servers() { return servers_; }
     // An exception ends the thread; its message goes to the error slot

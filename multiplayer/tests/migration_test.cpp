@@ -154,6 +154,32 @@ TEST_F(MigrationServer, HandedTicksStayInsideTheWindow) {
     EXPECT_EQ(server.Refusals().Count(TRefusal::HandedTickOutOfWindow), 1);
 }
 
+// The new server's messages continue each player's numbering from what the
+// player received of the old server's; a resend of those gives them empty.
+TEST_F(MigrationServer, MessagesContinueThePlayersNumbering) {
+    Reply(1, 10);
+    CandidateReply r;
+    r.lastTick = 10;
+    r.messagesReceived = 7;
+    Deliver(2, Wire([&](tmultipacket& p) { Encode(p, r); }));
+    server.TakeOver();
+    server.DoTimer();
+    ServerMessage m;
+    ASSERT_TRUE(port.Last(Peer(2), kServerMessage, m));
+    EXPECT_EQ(m.index, 7);
+    EXPECT_EQ(m.message.kind, kMsgNewHost);
+    port.sent.clear();
+    Deliver(2, Wire([](tmultipacket& p) { EncodeInt32(p, kMessageResendRequest, 6); }));
+    const auto resent = port.To(Peer(2), kServerMessage);
+    ASSERT_EQ(resent.size(), 2u);
+    ASSERT_TRUE(Decode(resent[0].Open(), m));
+    EXPECT_EQ(m.index, 6);
+    EXPECT_EQ(m.message.text, "");
+    ASSERT_TRUE(Decode(resent[1].Open(), m));
+    EXPECT_EQ(m.index, 7);
+    EXPECT_EQ(m.message.text, "P1");
+}
+
 TEST_F(MigrationServer, AfterTheTakeOverANewCommandOpensTheNextTick) {
     Reply(1, 10);
     Reply(2, 10);

@@ -128,5 +128,19 @@ TEST(TcpStream, LinesAreCutAndTheGuardHolds) {
     EXPECT_EQ(client.ReadLine(line, 512, 2000), -1);
 }
 
+TEST(TcpStream, AConnectedPairCarriesLinesUntilOneEndShutsDown) {
+    TcpStream a, b;
+    ASSERT_TRUE(TcpStream::ConnectPair(a, b));
+    ASSERT_TRUE(a.Send("one\r\ntwo"));
+    ASSERT_TRUE(b.Send("back\n"));
+    std::string line;
+    ASSERT_EQ(a.ReadLine(line, 512, 2000), 1);
+    EXPECT_EQ(line, "back");
+    ASSERT_EQ(b.ReadLine(line, 512, 2000), 1);
+    EXPECT_EQ(line, "one");
+    a.Shutdown();
+    EXPECT_EQ(b.ReadLine(line, 512, 2000), -1); // "two" never ended its line
+}
+
 } // namespace
 } // namespace korv::platform

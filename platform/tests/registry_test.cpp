@@ -57,7 +57,30 @@ TEST(RegistryText, RoundTripsEveryKindOfContent) {
     EXPECT_EQ(RegValueUnits(bk.values.at(u"A").value), odd);
     EXPECT_EQ(bk.values.at(u"ODD").value, (TRegValue{kRegSz, "abc"}));
     EXPECT_EQ(bk.values.at(u"NAME\"\\").value.type, 4000000000u);
-    EXPECT_EQ(back->keys.size(), 6u); // both trees with all their parents
+    // Both trees with all their parents, each key held once.
+    for (std::u16string_view k : {u"HKEY_CURRENT_USER", u"hkey_current_user\\software\\QUARN", u"HKEY_LOCAL_MACHINE"})
+        EXPECT_TRUE(HasKey(*back, k));
+    EXPECT_FALSE(HasKey(*back, u"HKEY_CURRENT_USER\\Soft"));
+    EXPECT_EQ(back->keys.size(), 2u);
+}
+
+// The parents of a key are not written of their own: the file of the
+// deepest key the store takes stays the size of its one line, however often
+// it is read and written, and so does what the reader holds.
+TEST(RegistryText, DeepKeysReadAndWriteBackAsTheyAre) {
+    std::u16string deep;
+    for (int c = 0; c < 512; ++c) deep += (c ? u"\\" : u"") + std::u16string(255, char16_t(u'a' + c % 26));
+    TRegContent c;
+    ASSERT_TRUE(AddKey(c, deep));
+    ASSERT_TRUE(AddKey(c, deep.substr(0, 255 * 3 + 2))); // a parent: held already through the key
+    const std::string text = FormatRegistryText(c);
+    EXPECT_LT(text.size(), 512u * 256 + 64);
+    std::string why;
+    auto back = ParseRegistryText(text, &why);
+    ASSERT_TRUE(back) << why;
+    EXPECT_EQ(FormatRegistryText(*back), text);
+    EXPECT_EQ(back->keys.size(), 1u);
+    EXPECT_TRUE(HasKey(*back, deep.substr(0, 255 * 100 + 99)));
 }
 
 TEST(RegistryText, RefusesWhatTheWriterNeverWrites) {
@@ -115,6 +138,28 @@ TEST_F(RegistryStore, ValuesPersistAndCompareWithoutCase) {
     EXPECT_FALSE(again.QueryValue(kGame, u"Other"));
     EXPECT_NE(ReadBytes(File()).find("\"Gamma\"=sz:\"13\""), std::string::npos); // first spelling kept
     EXPECT_TRUE(g_warnings.empty());
+}
+
+// A parent key keeps existing when the keys below it go, and takes values
+// of its own.
+TEST_F(RegistryStore, ParentsOutliveTheirKeysAndTakeValues) {
+    const std::u16string child = kGame + u"\\Profiles\\One";
+    {
+        TRegistryStore s(File());
+        ASSERT_TRUE(s.CreateKey(child));
+        EXPECT_FALSE(s.DeleteKey(kGame)); // it has keys below it
+        ASSERT_TRUE(s.SetValue(kGame, u"Gamma", RegStringValue(u"12")));
+        ASSERT_TRUE(s.DeleteKey(child));
+        EXPECT_FALSE(s.KeyExists(child));
+    }
+    TRegistryStore again(File());
+    EXPECT_TRUE(again.KeyExists(kGame + u"\\profiles"));
+    EXPECT_TRUE(again.KeyExists(u"HKEY_CURRENT_USER"));
+    EXPECT_FALSE(again.KeyExists(child));
+    ASSERT_TRUE(again.QueryValue(kGame, u"gamma"));
+    ASSERT_TRUE(again.DeleteKey(kGame + u"\\Profiles"));
+    EXPECT_FALSE(again.DeleteKey(kGame + u"\\Profiles"));
+    EXPECT_TRUE(TRegistryStore(File()).KeyExists(kGame));
 }
 
 TEST_F(RegistryStore, TwoStoresOnOneFileSeeEachOther) {

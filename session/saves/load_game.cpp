@@ -47,11 +47,6 @@ private:
     bool old_;
 };
 
-bool IsLink(const std::string& path) {
-    std::error_code ec;
-    return fs::is_symlink(fs::symlink_status(path, ec));
-}
-
 std::string SavesDisk() { return CampaignDiskPath(GameSavesFolder()); }
 
 // The file's name in front of a reader's error.
@@ -156,14 +151,16 @@ TUnitIdents ParseUnitIdents(const std::vector<uint8_t>& bytes) {
     }
 }
 
-TSaveFiles::TSaveFiles(const std::string& name) : name_(name) {
+TSaveFiles::TSaveFiles(const std::string& name, const std::string& savesDisk, platform::TFileSystem& files)
+    : name_(name), files_(files) {
     if (!IsPlainSaveName(name)) Corrupted("\"" + name + "\" is not a save name");
-    const std::string base = SavesDisk() + "/" + name;
-    const std::string kvp = DiskPath(base + ".kvp");
-    if (IsLink(kvp) || IsLink(base)) Corrupted(name + " is a link, not a save");
-    if (DiskFileExists(kvp)) {
+    const std::string base = (savesDisk.empty() ? SavesDisk() : savesDisk) + "/" + name;
+    const std::string kvp = DiskPath(base + ".kvp", files_);
+    if (files_.IsLink(kvp) || files_.IsLink(base)) Corrupted(name + " is a link, not a save");
+    if (files_.IsFile(kvp)) {
         try {
-            pak_ = std::make_unique<TPak>("savegame", "", "|" + kvp.substr(0, kvp.size() - 4));
+            pak_ = std::make_unique<TPak>("savegame", "", "|" + kvp.substr(0, kvp.size() - 4), false, false, false,
+                                          files_);
         } catch (const std::exception& e) {
             Corrupted(name + ".kvp: " + e.what());
         }
@@ -171,8 +168,7 @@ TSaveFiles::TSaveFiles(const std::string& name) : name_(name) {
         if (!pak_->HasEIH()) Corrupted(name + ".kvp: File " + pak_->PakPath() + " has corrupted header.");
         return;
     }
-    std::error_code ec;
-    if (!fs::is_directory(base, ec)) Corrupted("no save named " + name);
+    if (!files_.IsFolder(base)) Corrupted("no save named " + name);
     folder_ = base + "/";
 }
 
@@ -180,22 +176,28 @@ TSaveFiles::~TSaveFiles() = default;
 
 std::optional<std::vector<uint8_t>> TSaveFiles::Read(const std::string& file) {
     if (pak_) return pak_->LoadFileData(file);
-    const std::string path = SafeDiskPath(folder_, file);
-    if (IsLink(path)) return std::nullopt;
+    const std::string path = SafeDiskPath(folder_, file, files_);
+    if (files_.IsLink(path)) return std::nullopt;
     std::string bytes;
-    if (!platform::ReadWholeFile(path, kMaxSaveFileBytes, bytes)) return std::nullopt;
+    if (!files_.ReadWhole(path, kMaxSaveFileBytes, bytes)) return std::nullopt;
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+TSaveDescription ReadSavedGameDescription(TSaveFiles& files) {
+    const auto text = files.Read("description.txt");
+    if (!text) Corrupted(files.Name() + " has no description.txt");
+    TSaveDescription d;
+    NamingFile("description.txt", [&] {
+        tsoubor f;
+        TextFileOpenBytes(f, *text, "description.txt");
+        d = ReadSaveDescription(f);
+    });
+    return d;
 }
 
 TLoadedSave ReadSavedGame(TSaveFiles& files) {
     TLoadedSave s;
-    const auto text = files.Read("description.txt");
-    if (!text) Corrupted(files.Name() + " has no description.txt");
-    NamingFile("description.txt", [&] {
-        tsoubor f;
-        TextFileOpenBytes(f, *text, "description.txt");
-        s.description = ReadSaveDescription(f);
-    });
+    s.description = ReadSavedGameDescription(files);
     const TSaveDescription& d = s.description;
     std::string why;
     if (!SaveDescriptionPathsAreSafe(d, &why)) Corrupted(why);
@@ -317,9 +319,9 @@ void LoadSavedGameFiles(const std::string& name, bool linked) {
 
 int32_t RestoredCampaignSave() { return restored_campaign_save; }
 
-bool CheckSavedGame(const std::string& name, std::string* why) {
+bool CheckSavedGame(const std::string& name, std::string* why, platform::TFileSystem& fileSystem) {
     try {
-        TSaveFiles files(name);
+        TSaveFiles files(name, std::string(), fileSystem);
         ReadSavedGame(files);
         return true;
     } catch (const std::exception& e) {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "session/saves/save_description.h"
 #include "session/saves/save_game.h"
 
@@ -40,10 +41,12 @@ TUnitIdents ParseUnitIdents(const std::vector<uint8_t>& bytes);
 
 // The files of one save. Raises (kSaveCorrupted) for a name that is not a
 // plain save name, a save that is a symbolic link, a missing save or a pak
-// that does not open.
+// that does not open. The save lies in the profile's GameSaves folder, or in
+// the disk folder given, of the host's file system or the one given.
 class TSaveFiles {
 public:
-    explicit TSaveFiles(const std::string& name);
+    explicit TSaveFiles(const std::string& name, const std::string& savesDisk = std::string(),
+                        platform::TFileSystem& files = platform::HostFileSystem());
     ~TSaveFiles();
     TSaveFiles(const TSaveFiles&) = delete;
     TSaveFiles& operator=(const TSaveFiles&) = delete;
@@ -55,6 +58,7 @@ public:
 
 private:
     std::string name_;
+    platform::TFileSystem& files_;
     std::unique_ptr<TPak> pak_;
     std::string folder_; // the disk folder of a folder save
 };
@@ -70,6 +74,9 @@ struct TLoadedSave {
     bool has_quick_save = false;
 };
 TLoadedSave ReadSavedGame(TSaveFiles& files);
+// The description alone, as ReadSavedGame reads it (raises as it does for a
+// save without one or with one that does not read).
+TSaveDescription ReadSavedGameDescription(TSaveFiles& files);
 
 // The persistence hooks' share: the save's pak opened while the load runs,
 // the files read into the game, the campaign save the description named
@@ -82,7 +89,8 @@ int32_t RestoredCampaignSave();
 // The save can be loaded as far as can be told without loading it (its
 // pak or folder, its description, the names in it and its files). False
 // with the reason in why; nothing changes.
-bool CheckSavedGame(const std::string& name, std::string* why = nullptr);
+bool CheckSavedGame(const std::string& name, std::string* why = nullptr,
+                    platform::TFileSystem& files = platform::HostFileSystem());
 
 // Installs the session's save parts (the interface installs its own,
 // derived from TSessionSaveParts, over them) and the script's quick-restart

@@ -7,6 +7,7 @@
 
 #include "core/pak.h"
 #include "platform/error.h"
+#include "platform/memory_file_system.h"
 #include "session/campaign/campaign_file.h"
 #include "session/campaign/campaign_store.h"
 #include "session/campaign/campaign_tree.h"
@@ -231,6 +232,22 @@ TEST_F(SavedGames, APakAndAFolderLoadBackThroughTheParts) {
         EXPECT_EQ(RestoredCampaignSave(), -1);
         EXPECT_FALSE(QuickRestartSaveExists);
     }
+}
+
+// A save in a file system of its own is found there, not on the disk.
+TEST_F(SavedGames, ASaveIsCheckedInTheFileSystemGiven) {
+    ASSERT_TRUE(SaveGame("Test"));
+    platform::TMemoryFileSystem memory;
+    const std::string folder = CampaignDiskPath(GameSavesFolder()) + "/Elsewhere";
+    for (const char* m : {"description.txt", "map.bin", "sail.txt", "unit_idents.txt"}) {
+        const auto bytes = Member(saves_ / "Test.kvp", m);
+        memory.SetFile(folder + "/" + m, bytes->data(), bytes->size());
+    }
+    for (std::string f = folder; f.size() > 1; f = f.substr(0, f.rfind('/'))) memory.MakeFolder(f);
+    std::string why;
+    EXPECT_TRUE(CheckSavedGame("Elsewhere", &why, memory)) << why;
+    EXPECT_FALSE(CheckSavedGame("Elsewhere", &why));
+    EXPECT_FALSE(CheckSavedGame("Test", &why, memory));
 }
 
 TEST_F(SavedGames, AQuickSaveCopyBecomesTheQuickRestartSaveAgain) {

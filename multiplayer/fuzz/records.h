@@ -1,0 +1,101 @@
+#pragma once
+// The datagrams of a network fuzz input, as records: a selector byte, the
+// message kind, a little-endian 16-bit length and that many payload bytes.
+// A record is sealed as its sender seals it (length, version and CRC of the
+// frame), so that a mutated payload passes the frame check and reaches the
+// handler of its kind; a selector with bit 5 set delivers the kind byte and
+// the payload as the datagram as they stand, for the frame check itself.
+// The meaning of the selector's other bits is the target's. An input gives
+// at most a number of records (kMaxRecords unless the target says), enough
+// for every exchange the target plays; the bytes after them are left, so
+// that the fuzzer gains nothing by longer inputs and an input's work stays
+// bounded.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "multiplayer/sockthread.h"
+#include "platform/net_address.h"
+
+namespace korv::multiplayer::fuzz {
+
+constexpr uint8_t kRawRecord = 0x20;
+constexpr int kMaxRecords = 48;
+
+// A port that sends nowhere. The targets hold the sockets to loopback
+// (platform::SetLoopbackOnly), so that the servers a session starts in a
+// host change cannot bind and nothing is sent.
+class TNullPort final : public TNetPort {
+public:
+    void SendRaw(const NetAddress&, const uint8_t*, int32_t) override {}
+    void BroadcastRaw(const uint8_t*, int32_t) override {}
+    void SetTimerInterval(int32_t ms) override { interval_ = ms; }
+    int32_t TimerInterval() const override { return interval_; }
+
+private:
+    int32_t interval_ = 150;
+};
+
+// The address of peer n on loopback.
+inline NetAddress Peer(int n) { return platform::MakeIpAddress(0x7F000001, uint16_t(5000 + n)); }
+
+// Seals an encoded packet and hands it to the handler as from the peer.
+inline void DeliverPacket(TSockHandler& h, const NetAddress& from, tmultipacket& p) {
+    SealPacket(p);
+    h.DoReceive(from, p.data, PacketWireSize(p));
+}
+
+// Encodes a message with encode(packet) and delivers it sealed.
+template <class Encode>
+void Deliver(TSockHandler& h, const NetAddress& from, Encode encode) {
+    tmultipacket p{};
+    encode(p);
+    DeliverPacket(h, from, p);
+}
+
+class TRecords {
+public:
+    TRecords(const uint8_t* data, size_t size, int maxRecords = kMaxRecords)
+        : d_(data), n_(size), max_(maxRecords) {}
+    // The next record; false at the end of the input. A length past the end
+    // takes what is left.
+    bool Next(uint8_t& selector) {
+        if (at_ + 4 > n_ || read_ == max_) return false;
+        ++read_;
+        selector = d_[at_];
+        kind_ = d_[at_ + 1];
+        size_t len = size_t(d_[at_ + 2] | d_[at_ + 3] << 8);
+        at_ += 4;
+        if (len > n_ - at_) len = n_ - at_;
+        payload_ = d_ + at_;
+        length_ = len;
+        raw_ = (selector & kRawRecord) != 0;
+        at_ += len;
+        return true;
+    }
+    // Delivers the record read last to the handler as from the peer.
+    void DeliverTo(TSockHandler& h, const NetAddress& from) const {
+        if (raw_) {
+            h.DoReceive(from, payload_, int32_t(length_));
+            return;
+        }
+        tmultipacket p{};
+        StartPacket(p, kind_);
+        PacketWrite(p, payload_, length_ > size_t(kPacketMaxPayload) ? size_t(kPacketMaxPayload) : length_);
+        DeliverPacket(h, from, p);
+    }
+    uint8_t Kind() const { return kind_; }
+    // The payload of the record read last.
+    std::string Payload() const { return std::string(reinterpret_cast<const char*>(payload_), length_); }
+
+private:
+    const uint8_t* d_;
+    size_t n_, at_ = 0;
+    int max_ = kMaxRecords, read_ = 0;
+    uint8_t kind_ = 0;
+    const uint8_t* payload_ = nullptr;
+    size_t length_ = 0;
+    bool raw_ = false;
+};
+
+} // namespace korv::multiplayer::fuzz
