@@ -88,3 +88,20 @@ function(korv_check_pace who text)
   endif()
   message("the ${who}'s game ran one tick in ${one} of the ${ticking} frames that ran ticks")
 endfunction()
+
+# Starts the test web services (<web> is web_services.py) in the background,
+# their requests logged to <out>/ladder_log.txt; sets <pid_var> to the
+# process and <port_var> to the port they listen on.
+function(korv_start_web_services web out pid_var port_var)
+  execute_process(COMMAND sh -c "python3 ${web} ${out}/web_port.txt ${out}/ladder_log.txt > /dev/null 2>&1 & echo $!"
+                  OUTPUT_VARIABLE pid OUTPUT_STRIP_TRAILING_WHITESPACE)
+  foreach(i RANGE 100)
+    if(EXISTS ${out}/web_port.txt)
+      break()
+    endif()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 0.1)
+  endforeach()
+  file(READ ${out}/web_port.txt port)
+  set(${pid_var} ${pid} PARENT_SCOPE)
+  set(${port_var} ${port} PARENT_SCOPE)
+endfunction()

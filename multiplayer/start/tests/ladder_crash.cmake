@@ -8,15 +8,7 @@
 include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/lobby_programs.cmake)
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
-execute_process(COMMAND sh -c "python3 ${WEB} ${OUT}/web_port.txt ${OUT}/ladder_log.txt > /dev/null 2>&1 & echo $!"
-                OUTPUT_VARIABLE web_pid OUTPUT_STRIP_TRAILING_WHITESPACE)
-foreach(i RANGE 100)
-  if(EXISTS ${OUT}/web_port.txt)
-    break()
-  endif()
-  execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 0.1)
-endforeach()
-file(READ ${OUT}/web_port.txt port)
+korv_start_web_services(${WEB} ${OUT} web_pid port)
 korv_run_lobby_programs(${OUT} ${GAME} ${HOST_SCRIPT} ${GUEST_SCRIPT}
   INI "ClanbaseURL=http://127.0.0.1:${port}/cb_inbound.php" "DisableClanbase=0")
 execute_process(COMMAND kill ${web_pid})
