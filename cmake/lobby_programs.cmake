@@ -51,14 +51,19 @@ wait $guest; g=$?; wait $host; h=$?; echo guest $g host $h"
 endfunction()
 
 # Fails unless the run went through: no script waited in vain, both
-# programs ended with exit code 0 and every screen a script photographed is
-# there (host_out, guest_out and codes of korv_run_lobby_programs).
+# programs ended with exit code 0 (CODES "guest <g> host <h>": those) and
+# every screen a script photographed is there (host_out, guest_out and
+# codes of korv_run_lobby_programs).
 function(korv_check_lobby_run out host_script guest_script)
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "CODES" "")
+  if(NOT arg_CODES)
+    set(arg_CODES "guest 0 host 0")
+  endif()
   if(host_out MATCHES "in vain" OR guest_out MATCHES "in vain")
     message(FATAL_ERROR "a script waited in vain")
   endif()
-  if(NOT codes MATCHES "guest 0 host 0")
-    message(FATAL_ERROR "the processes ended with ${codes}")
+  if(NOT codes MATCHES "${arg_CODES}")
+    message(FATAL_ERROR "the processes ended with ${codes}, not ${arg_CODES}")
   endif()
   foreach(script ${host_script} ${guest_script})
     file(STRINGS ${script} shots REGEX " shot ")

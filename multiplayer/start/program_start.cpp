@@ -214,17 +214,18 @@ void InstallLobbyServices() {
     };
 }
 
-// The ladder's end report of the own player: 1 won, 2 lost, 0 with the
-// invalid flag for a game ended by a drop; the reply ("OK" on success).
-std::string LadderEndReport(int32_t code, bool invalid, bool retry) {
+// The ladder's end report of the own player: 1 won, 2 lost, 3 crashed
+// (with the crash's text), 0 with the invalid flag for a game ended by a
+// drop; the reply ("OK" on success).
+std::string LadderEndReport(int32_t code, bool invalid, bool retry, const std::string& error = "") {
     TMulti* s = GameSession();
     if (!g_online || s == nullptr) return kServiceOffText;
     const tmultigame game = s->Game();
     std::string reply;
-    if (retry) g_online->Ladder().LadderEndGameRetry(game, code, invalid, reply, "");
-    else g_online->Ladder().LadderEndGame(game, code, invalid, reply, "");
-    std::printf("KorvFull: the ladder's end report (%s): %s\n", invalid ? "invalid" : code == 1 ? "won" : "lost",
-                reply.c_str());
+    if (retry) g_online->Ladder().LadderEndGameRetry(game, code, invalid, reply, error);
+    else g_online->Ladder().LadderEndGame(game, code, invalid, reply, error);
+    const char* kind = invalid ? "invalid" : code == 1 ? "won" : code == 3 ? "crashed" : "lost";
+    std::printf("KorvFull: the ladder's end report (%s): %s\n", kind, reply.c_str());
     std::fflush(stdout);
     return reply;
 }
@@ -320,12 +321,7 @@ bool ShowNetworkTestWindow(const std::vector<std::string>& args) {
 }
 
 void ReportLadderCrash(const std::string& text) {
-    if (!LadderGameRunning()) return;
-    const tmultigame game = GameSession()->Game();
-    std::string reply;
-    g_online->Ladder().LadderEndGameRetry(game, 3, false, reply, text);
-    std::printf("KorvFull: the ladder's end report (crashed): %s\n", reply.c_str());
-    std::fflush(stdout);
+    if (LadderGameRunning()) LadderEndReport(3, false, true, text);
 }
 
 void CloseMultiplayerStart() {
