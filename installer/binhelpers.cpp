@@ -12,6 +12,15 @@ constexpr const char* kRootShort[kRegRootCount] = {"HKLM", "HKCU", "HKCR", "HKU"
 constexpr const char* kRootLong[kRegRootCount] = {"HKEY_LOCAL_MACHINE", "HKEY_CURRENT_USER", "HKEY_CLASSES_ROOT",
                                                   "HKEY_USERS", "HKEY_CURRENT_CONFIG"};
 
+// Renames the part file over the file; a part that cannot take its place
+// goes.
+bool CommitPart(const std::string& part, const std::string& path, platform::TFileSystem& files) {
+    if (files.CommitAtomic(part, path, nullptr))
+        return true;
+    files.Remove(part);
+    return false;
+}
+
 } // namespace
 
 std::string ReadHandleString16(std::FILE* file) {
@@ -116,15 +125,11 @@ bool ReplaceFile(const std::string& path, const uint8_t* data, size_t count, pla
         files.Remove(part);
         return false;
     }
-    return CommitPartFile(path, files);
+    return CommitPart(part, path, files);
 }
 
 bool CommitPartFile(const std::string& path, platform::TFileSystem& files) {
-    const std::string part = path + kPartSuffix;
-    if (files.CommitAtomic(part, path, nullptr))
-        return true;
-    files.Remove(part);
-    return false;
+    return CommitPart(path + kPartSuffix, path, files);
 }
 
 } // namespace korv::setup

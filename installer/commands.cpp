@@ -98,9 +98,10 @@ const std::vector<std::string>& LineParams(int32_t line) {
     return line >= 0 && static_cast<size_t>(line) < lines.size() ? lines[line].Params : none;
 }
 
-std::string LineParam(int32_t line, size_t i) {
+const std::string& LineParam(int32_t line, size_t i) {
+    static const std::string none;
     const auto& p = LineParams(line);
-    return i < p.size() ? p[i] : std::string();
+    return i < p.size() ? p[i] : none;
 }
 
 void SetLineParam(int32_t line, size_t i, const std::string& value) {

@@ -1,5 +1,6 @@
 #include "installer/folderremoval.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -77,8 +78,10 @@ bool ProtectedFolder(const std::string& folder) {
     for (const std::string& f : platform::DesktopUserFolders())
         kept.push_back(f);
     const std::vector<std::string> forms = Forms(folder);
-    for (const std::string& k : kept) {
-        if (k.empty() || k[0] != '/')
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const std::string& k = kept[i];
+        // The program-files and programs folders are usually named twice.
+        if (k.empty() || k[0] != '/' || std::find(kept.begin(), kept.begin() + i, k) != kept.begin() + i)
             continue;
         for (const std::string& keptForm : Forms(k))
             for (const std::string& form : forms)

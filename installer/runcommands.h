@@ -17,9 +17,10 @@ std::unique_ptr<TCommandClass> MakeFileCommand(int32_t number);
 std::unique_ptr<TCommandClass> MakeSystemCommand(int32_t number);
 
 // The parameters of a compiled line (none for an index outside the script)
-// and one of them ("" past the end); SetParam stores back into the line.
+// and one of them ("" past the end), valid until SetLineParam changes it;
+// SetLineParam stores back into the line.
 const std::vector<std::string>& LineParams(int32_t line);
-std::string LineParam(int32_t line, size_t i);
+const std::string& LineParam(int32_t line, size_t i);
 void SetLineParam(int32_t line, size_t i, const std::string& value);
 
 } // namespace korv::setup

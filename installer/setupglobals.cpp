@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "core/pakformat.h"
 #include "platform/xdgfolders.h"
@@ -116,12 +117,16 @@ size_t FindNoCase(const std::string& text, const std::string& pattern, size_t fr
 
 } // namespace
 
-std::string ReplaceNoCase(const std::string& text, const std::string& pattern, const std::string& replacement) {
+namespace {
+
+// ReplaceNoCase on the text itself, which keeps its buffer when the pattern
+// does not occur.
+void ReplaceNoCaseIn(std::string& text, const std::string& pattern, const std::string& replacement) {
     if (pattern.empty())
-        return text;
+        return;
     size_t at = FindNoCase(text, pattern, 0);
     if (at == std::string::npos)
-        return text;
+        return;
     std::string out;
     size_t from = 0;
     for (; at != std::string::npos; at = FindNoCase(text, pattern, from)) {
@@ -130,6 +135,14 @@ std::string ReplaceNoCase(const std::string& text, const std::string& pattern, c
         from = at + pattern.size();
     }
     out.append(text, from, std::string::npos);
+    text = std::move(out);
+}
+
+} // namespace
+
+std::string ReplaceNoCase(const std::string& text, const std::string& pattern, const std::string& replacement) {
+    std::string out = text;
+    ReplaceNoCaseIn(out, pattern, replacement);
     return out;
 }
 
@@ -157,16 +170,24 @@ namespace {
 
 std::string ReplaceMacros(const std::string& text) {
     const TSetupGlobals& g = Globals();
-    std::string s = ReplaceNoCase(text, "$INSTDIR", g.SetupInfo.InstallDir);
-    s = ReplaceNoCase(s, "$INSTALLDIR", g.SetupInfo.InstallDir);
-    s = ReplaceNoCase(s, "$SMPROGRAMS", g.StartMenuProgramsDir);
-    s = ReplaceNoCase(s, "$PROGRAMFILES", g.ProgramFilesDir);
-    return ReplaceNoCase(s, "$CDDRIVE", g.CDDrive);
+    std::string s = text;
+    // Every macro begins with '$': a text without one (or whose
+    // replacements bring none) is left as it is.
+    if (s.find('$') == std::string::npos)
+        return s;
+    ReplaceNoCaseIn(s, "$INSTDIR", g.SetupInfo.InstallDir);
+    ReplaceNoCaseIn(s, "$INSTALLDIR", g.SetupInfo.InstallDir);
+    ReplaceNoCaseIn(s, "$SMPROGRAMS", g.StartMenuProgramsDir);
+    ReplaceNoCaseIn(s, "$PROGRAMFILES", g.ProgramFilesDir);
+    ReplaceNoCaseIn(s, "$CDDRIVE", g.CDDrive);
+    return s;
 }
 
 } // namespace
 
-std::string ExpandMacros(const std::string& text) { return LocalSetupPath(ReplaceMacros(text)); }
+std::string ExpandMacros(const std::string& text) {
+    return text.find('$') == std::string::npos ? LocalSetupPath(text) : LocalSetupPath(ReplaceMacros(text));
+}
 
 std::string ExpandMacroText(const std::string& text) {
     const std::string s = ReplaceMacros(text);
@@ -191,9 +212,11 @@ std::string ExpandMacroText(const std::string& text) {
 
 std::string ContractMacros(const std::string& text) {
     const TSetupGlobals& g = Globals();
-    std::string s = ReplaceNoCase(text, g.SetupInfo.InstallDir, "$INSTDIR");
-    s = ReplaceNoCase(s, g.StartMenuProgramsDir, "$SMPROGRAMS");
-    return ReplaceNoCase(s, g.ProgramFilesDir, "$PROGRAMFILES");
+    std::string s = text;
+    ReplaceNoCaseIn(s, g.SetupInfo.InstallDir, "$INSTDIR");
+    ReplaceNoCaseIn(s, g.StartMenuProgramsDir, "$SMPROGRAMS");
+    ReplaceNoCaseIn(s, g.ProgramFilesDir, "$PROGRAMFILES");
+    return s;
 }
 
 std::string ProgramFilesFolder() {

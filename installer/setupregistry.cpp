@@ -1,5 +1,7 @@
 #include "installer/setupregistry.h"
 
+#include <algorithm>
+
 #include "installer/binhelpers.h"
 #include "core/pakformat.h"
 #include "platform/codepage.h"
@@ -43,15 +45,16 @@ std::string StoreString(const std::u16string& keyPath, const std::string& valueN
 
 std::string RegistryKeyPath(const std::string& rootName, const std::string& key) {
     std::string path = RegRootName(RegRootIndex(rootName));
-    std::string part;
-    for (size_t i = 0; i <= key.size(); ++i) {
-        if (i == key.size() || key[i] == '\\' || key[i] == '/') {
-            if (!part.empty())
-                path += "\\" + part;
-            part.clear();
-        } else {
-            part += key[i];
+    path.reserve(path.size() + key.size() + 1);
+    // Each run of characters between separators becomes one part.
+    size_t from = 0;
+    while (from < key.size()) {
+        const size_t to = std::min(key.find_first_of("\\/", from), key.size());
+        if (to > from) {
+            path += '\\';
+            path.append(key, from, to - from);
         }
+        from = to + 1;
     }
     return path;
 }

@@ -289,7 +289,7 @@ void TPak::ExtractGroup(const std::string& folder, uint16_t group) {
     if (found)
         SetStatusText(FileStatusText(entries_[index].Name));
     while (found) {
-        const TPakFile e = entries_[index];
+        const TPakFile& e = entries_[index];
         std::string destination;
         try {
             destination = platform::NameInFolder(folder, e.Name);

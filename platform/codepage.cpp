@@ -36,9 +36,8 @@ void AppendUtf8(std::string& out, char32_t cp) {
 } // namespace
 
 std::u16string Cp1252ToUtf16(std::string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
-    for (char c : text) out += ByteToUnit(static_cast<unsigned char>(c));
+    std::u16string out(text.size(), u'\0');
+    for (size_t i = 0; i < text.size(); ++i) out[i] = ByteToUnit(static_cast<unsigned char>(text[i]));
     return out;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 namespace korv::platform {
 namespace {
@@ -9,11 +11,31 @@ namespace {
 using TBytes = TMemoryFileSystem::TBytes;
 using TContent = TMemoryFileSystem::TContent;
 
-std::string FolderName(const std::string& name) {
-    std::string n = name;
-    while (n.size() > 1 && n.back() == '/')
-        n.pop_back();
-    return n;
+// The name without the '/' at its end (a lookup key into the name itself).
+std::string_view FolderName(std::string_view name) {
+    while (name.size() > 1 && name.back() == '/')
+        name.remove_suffix(1);
+    return name;
+}
+
+const std::string& NameOf(const std::string& name) { return name; }
+template <typename TValue>
+const std::string& NameOf(const std::pair<const std::string, TValue>& entry) {
+    return entry.first;
+}
+
+// Whether one of the sorted names (a set's or a map's keys) lies below the
+// folder prefix, which ends in '/': only the prefix itself sorts before them.
+template <typename TNames>
+bool HasNameBelow(const TNames& names, const std::string& prefix) {
+    for (auto it = names.lower_bound(prefix); it != names.end(); ++it) {
+        const std::string& name = NameOf(*it);
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            return false;
+        if (name.size() > prefix.size())
+            return true;
+    }
+    return false;
 }
 
 class TMemoryFile final : public TFile {
@@ -38,10 +60,17 @@ public:
     bool WriteAt(uint64_t offset, const void* data, size_t n) override {
         if (!content_ || !writable_)
             return false;
-        if (offset + n > Bytes().size())
-            Bytes().resize(offset + n);
-        if (n > 0)
-            std::memcpy(Bytes().data() + offset, data, n);
+        TBytes& bytes = Bytes();
+        const uint8_t* from = static_cast<const uint8_t*>(data);
+        if (offset == bytes.size()) {
+            // Appended without filling the new room first.
+            bytes.insert(bytes.end(), from, from + n);
+        } else {
+            if (offset + n > bytes.size())
+                bytes.resize(offset + n);
+            if (n > 0)
+                std::memcpy(bytes.data() + offset, from, n);
+        }
         content_->modified = clock_;
         return true;
     }
@@ -88,15 +117,15 @@ std::unique_ptr<TFile> TMemoryFileSystem::Open(const std::string& name, TOpenMod
 bool TMemoryFileSystem::IsFile(const std::string& name) { return files_.count(name) != 0; }
 
 bool TMemoryFileSystem::IsFolder(const std::string& name) {
-    const std::string n = FolderName(name);
+    const std::string_view n = FolderName(name);
     return n == "/" || folders_.count(n) != 0;
 }
 
 bool TMemoryFileSystem::MakeFolder(const std::string& name) {
-    const std::string n = FolderName(name);
+    const std::string_view n = FolderName(name);
     if (n.empty() || n == "/" || files_.count(n))
         return false;
-    return folders_.insert(n).second;
+    return folders_.emplace(n).second;
 }
 
 bool TMemoryFileSystem::FileSize(const std::string& name, uint64_t& size) {
@@ -125,7 +154,7 @@ bool TMemoryFileSystem::ListFolder(const std::string& name, std::vector<std::str
     names.clear();
     if (!IsFolder(name))
         return false;
-    const std::string n = FolderName(name);
+    const std::string n(FolderName(name));
     const std::string prefix = n == "/" ? n : n + "/";
     // The direct children: the part of every longer name up to its next '/'.
     std::set<std::string> found;
@@ -163,11 +192,16 @@ bool TMemoryFileSystem::Remove(const std::string& name) {
 }
 
 bool TMemoryFileSystem::RemoveFolder(const std::string& name) {
-    const std::string n = FolderName(name);
-    std::vector<std::string> inside;
-    if (n == "/" || !folders_.count(n) || !ListFolder(n, inside) || !inside.empty())
+    const std::string_view n = FolderName(name);
+    if (n == "/")
         return false;
-    folders_.erase(n);
+    const auto it = folders_.find(n);
+    if (it == folders_.end())
+        return false;
+    const std::string prefix = std::string(n) + '/';
+    if (HasNameBelow(files_, prefix) || HasNameBelow(folders_, prefix))
+        return false;
+    folders_.erase(it);
     return true;
 }
 
@@ -178,9 +212,11 @@ bool TMemoryFileSystem::CommitAtomic(const std::string& temp, const std::string&
             *error = "cannot rename " + temp + " to " + name;
         return false;
     }
-    std::shared_ptr<TContent> content = it->second;
-    files_.erase(it);
-    files_[name] = std::move(content);
+    // The entry moves to its new name with its node.
+    auto node = files_.extract(it);
+    node.key() = name;
+    if (auto placed = files_.insert(std::move(node)); !placed.inserted)
+        placed.position->second = std::move(placed.node.mapped());
     // The file in place is the temporary one, with its mode.
     executable_.erase(name);
     if (executable_.erase(temp))

@@ -62,8 +62,9 @@ public:
     };
 
 private:
-    std::map<std::string, std::shared_ptr<TContent>> files_;
-    std::set<std::string> folders_;
+    // Ordered by name, and looked up by a part of a name without a copy.
+    std::map<std::string, std::shared_ptr<TContent>, std::less<>> files_;
+    std::set<std::string, std::less<>> folders_;
     std::set<std::string> executable_;
     int64_t clock_ = 0;
 };

@@ -13,6 +13,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/pakformat.h"
@@ -45,8 +47,8 @@ public:
         if (!korv::platform::ValidKeyPath(path))
             return false;
         for (size_t at = path.find(u'\\'); at != std::u16string_view::npos; at = path.find(u'\\', at + 1))
-            keys_[Fold(path.substr(0, at))];
-        keys_[Fold(path)];
+            Make(path.substr(0, at));
+        Make(path);
         return true;
     }
     bool KeyExists(std::u16string_view path) override { return keys_.count(Fold(path)) != 0; }
@@ -64,20 +66,32 @@ public:
         if (key == keys_.end() || name.size() > korv::platform::kRegMaxValueName ||
             value.data.size() > korv::platform::kRegMaxValueData)
             return false;
-        key->second[Fold(name)] = value;
+        const std::u16string_view folded = Fold(name);
+        if (const auto slot = key->second.find(folded); slot != key->second.end())
+            slot->second = value;
+        else
+            key->second.emplace(folded, value);
         return true;
     }
     void Clear() { keys_.clear(); }
 
 private:
-    static std::u16string Fold(std::u16string_view s) {
-        std::u16string out(s);
-        for (char16_t& c : out)
+    // The text with ASCII letters lower-cased, in a buffer kept for the
+    // next lookup; a map copies it only for a new key.
+    std::u16string_view Fold(std::u16string_view s) {
+        folded_.assign(s);
+        for (char16_t& c : folded_)
             if (c >= u'A' && c <= u'Z')
                 c = static_cast<char16_t>(c - u'A' + u'a');
-        return out;
+        return folded_;
     }
-    std::map<std::u16string, std::map<std::u16string, TRegValue>> keys_;
+    void Make(std::u16string_view path) {
+        const std::u16string_view folded = Fold(path);
+        if (keys_.find(folded) == keys_.end())
+            keys_.emplace(folded, std::map<std::u16string, TRegValue, std::less<>>());
+    }
+    std::u16string folded_;
+    std::map<std::u16string, std::map<std::u16string, TRegValue, std::less<>>, std::less<>> keys_;
 };
 
 struct TEndOfProgram {};
@@ -192,6 +206,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)once;
 
+    // The script is read first: an input that is no compiled script runs
+    // nothing and needs no install folder.
+    TCompLines lines;
+    if (!lines.LoadFromBuffer(data, static_cast<uint32_t>(size)))
+        return 0;
     for (const char* folder : {"", "inst", "inst/user", "disc", "programs", "menu", "root"})
         files.MakeFolder(kRoot + folder);
     PutFile(files, kPayload, payload);
@@ -204,9 +223,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TSetupGlobals& g = Globals();
     if (!g.Payload.OpenPayload(kPayload, false, false) || g.Payload.Count() == 0)
         std::abort();
-    std::string why;
-    if (g.CompiledLines.LoadFromBuffer(data, static_cast<uint32_t>(size), &why))
-        Run(files);
+    g.CompiledLines = std::move(lines);
+    Run(files);
     // Everything an input made goes with it, so that no memory outlives it.
     DropVFSArchive();
     ResetSetupGlobals(files);
