@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/error.h"
 #include "script/bytecode.h"
@@ -81,7 +82,7 @@ trunend run_from(korv::tthread& thread, int32_t start, bool checked) {
     }
     if (!checked) return {};
     const tvar& a = thread.accumulator;
-    return {faults,
+    return {std::move(faults),
             {steps, thread.active, thread.code_position, thread.value_count, thread.param_count, thread.int_count,
              a.kind, a.kind == vk_int ? a.small : 0}};
 }
