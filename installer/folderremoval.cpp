@@ -80,7 +80,8 @@ bool ProtectedFolder(const std::string& folder) {
     const std::vector<std::string> forms = Forms(folder);
     for (size_t i = 0; i < kept.size(); ++i) {
         const std::string& k = kept[i];
-        // The program-files and programs folders are usually named twice.
+        // A folder named twice (the home folder, the program-files and
+        // programs folders) is looked at once.
         if (k.empty() || k[0] != '/' || std::find(kept.begin(), kept.begin() + i, k) != kept.begin() + i)
             continue;
         for (const std::string& keptForm : Forms(k))

@@ -25,7 +25,8 @@ const std::string& NameOf(const std::pair<const std::string, TValue>& entry) {
 }
 
 // Whether one of the sorted names (a set's or a map's keys) lies below the
-// folder prefix, which ends in '/': only the prefix itself sorts before them.
+// folder prefix, which ends in '/': the names that begin with the prefix
+// sort together, the prefix itself first.
 template <typename TNames>
 bool HasNameBelow(const TNames& names, const std::string& prefix) {
     for (auto it = names.lower_bound(prefix); it != names.end(); ++it) {
