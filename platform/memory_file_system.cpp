@@ -158,12 +158,17 @@ bool TMemoryFileSystem::ListFolder(const std::string& name, std::vector<std::str
     const std::string n(FolderName(name));
     const std::string prefix = n == "/" ? n : n + "/";
     // The direct children: the part of every longer name up to its next '/'.
+    // A run of '/' parts names as one does on the host, so that a name
+    // written with "//" gives its child, never an empty name (which the
+    // caller would take for the folder itself).
     std::set<std::string> found;
     const auto take = [&](const std::string& path) {
         if (path.size() <= prefix.size() || path.compare(0, prefix.size(), prefix) != 0)
             return;
-        const std::string rest = path.substr(prefix.size());
-        found.insert(rest.substr(0, rest.find('/')));
+        const size_t from = path.find_first_not_of('/', prefix.size());
+        if (from == std::string::npos)
+            return;
+        found.insert(path.substr(from, path.find('/', from) - from));
     };
     for (auto it = files_.lower_bound(prefix); it != files_.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it)
         take(it->first);

@@ -195,6 +195,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::vector<uint8_t> pak = korv::MakePakDirectory({});
     static const bool once = [] {
         korv::platform::SetHeadless(true);
+        // The user's folders, which a folder removal never takes, lie in the
+        // memory root too: the run does not depend on the host's home.
+        setenv("HOME", (kRoot + "home").c_str(), 1);
+        for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+            unsetenv(name);
         RegisterCommands();
         // Starting programs is outside the target.
         CommandList().Replace(32, std::make_unique<TCommandClass>(32));

@@ -95,6 +95,9 @@ std::vector<std::string> Steps(TFileSystem& fs, const std::string& folder) {
     note("d is no link", fs.IsLink(folder + "d"));
     note("remove folder a (a file)", fs.RemoveFolder(folder + "a"));
     note("make d/f", fs.WriteAtomic(folder + "d/f", "f", nullptr));
+    note("make d//g", fs.WriteAtomic(folder + "d//g", "g", nullptr));
+    listing("d");
+    note("remove d//g", fs.Remove(folder + "d//g"));
     note("remove folder d holding f", fs.RemoveFolder(folder + "d"));
     note("remove d/f", fs.Remove(folder + "d/f"));
     note("remove folder d", fs.RemoveFolder(folder + "d/"));
