@@ -249,9 +249,13 @@ pjednotka FindBestTarget(tjednotka* o) {
     const int32_t n = TargetSlotsWithinReach(ox, oy, kTargetReach, side, hostile_sides, near);
     constexpr int32_t kAhead = 8;
     for (int32_t k = 0; k < n; ++k) {
-        // The records lie apart in memory: the first line of the next ones
-        // (place, side, marks, seen counts) is asked for ahead of its turn.
-        if (k + kAhead < n) __builtin_prefetch(ObjectTable[near[k + kAhead]]);
+        // The records lie apart in memory: the next ones' places and seen
+        // counts are asked for ahead of their turn.
+        if (k + kAhead < n) {
+            const tjednotka* q = ObjectTable[near[k + kAhead]];
+            __builtin_prefetch(&q->x);
+            __builtin_prefetch(&q->seen_by[slot]);
+        }
         tjednotka* p = ObjectTable[near[k]];
         // Its record decides, the cheap tests first: the rows apart (the
         // distance is at least that), the reach, then what the side sees.

@@ -51,23 +51,17 @@ struct tlinkslot {
     thexlist* line = nullptr;
 };
 
-// A record starts on a cache line, and its first line holds what the target
-// choice tests of every object near a shooter (kind, side, place, marks, what
-// each side sees, the activity): one line read for most of them.
-struct alignas(64) tjednotka {
+struct tjednotka {
     virtual ~tjednotka() = default;
 
     int16_t number = 0;
+    std::string ident; // at most 12 characters
     uint8_t kind = 0;
     uint8_t side = 0;
     uint8_t nation = 0;
     uint8_t placed = 0;
     uint8_t dir = 0;
     int32_t x = 0, y = 0;
-    int16_t unsuitable[9] = {};
-    uint16_t seen_by[9] = {}; // hexes of the object each slot sees (a footprint holds up to 1000)
-    int32_t activity = 0;
-    std::string ident; // at most 12 characters
     int32_t life = 0;
     int32_t heal_balance = 0;
     uint8_t size = 0;
@@ -95,6 +89,7 @@ struct alignas(64) tjednotka {
     int32_t order_step1 = 0, path_work1 = 0, path_work2 = 0, order_step4 = 0, order_step5 = 0;
     uint8_t order_step_byte = 0;
     int32_t mc_task = 0;
+    int32_t activity = 0;
     int32_t act_p1 = 0, act_p2 = 0, act_p3 = 0;
     uint8_t act_flag = 0;
     int32_t act_duration = 0;
@@ -119,6 +114,8 @@ struct alignas(64) tjednotka {
     int32_t last_attacker = 0;
     int32_t last_hit_tick = 0;
     int8_t last_attacker_side = 0;
+    int16_t unsuitable[9] = {};
+    uint16_t seen_by[9] = {}; // hexes of the object each slot sees (a footprint holds up to 1000)
     // Where the object's own sight stands on the hex counters: the place,
     // the radius and vision slot it was added with, and how many times
     // (count 0: a free entry). Taking the sight away again uses these, so
