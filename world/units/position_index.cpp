@@ -5,13 +5,17 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace korv {
 
 namespace {
 
-// The slots are taken 16 at a time (two registers of 16-bit lanes).
-constexpr int32_t kSlots = (kMaxObjects + 15) / 16 * 16;
+// The slots are taken 16 at a time (two registers of 16-bit lanes), or 32
+// with 256-bit registers.
+constexpr int32_t kSlots = (kMaxObjects + 31) / 32 * 32;
 // Places are kept in 16 bits, held to +-kLimit so that the difference of two
 // differences still fits; an empty slot stands at the limit. A question
 // about a hex farther than its reach inside the limit gets every slot.
@@ -102,6 +106,55 @@ void InvalidatePositionIndex() { g_index.stale = true; }
 
 namespace {
 
+#if defined(__x86_64__)
+// The question's scan with 256-bit registers, where the processor has them:
+// the same answer as the 128-bit one, 32 slots a step.
+struct TScanQuestion {
+    int16_t x, y, reach;
+    uint16_t side_mask, mark_mask;
+};
+
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i LeftOut256(const TPositionIndex& ix, int32_t at, const TScanQuestion& q) {
+#define KORV_LOAD256(a) _mm256_load_si256(reinterpret_cast<const __m256i*>((a) + at))
+    const __m256i dx = _mm256_sub_epi16(KORV_LOAD256(ix.x), _mm256_set1_epi16(q.x));
+    const __m256i dy = _mm256_sub_epi16(KORV_LOAD256(ix.y), _mm256_set1_epi16(q.y));
+    const __m256i dd = _mm256_sub_epi16(dx, dy);
+    const __m256i d = _mm256_max_epi16(_mm256_max_epi16(_mm256_abs_epi16(dx), _mm256_abs_epi16(dy)), _mm256_abs_epi16(dd));
+    const __m256i far = _mm256_cmpgt_epi16(d, _mm256_set1_epi16(q.reach));
+    const __m256i met =
+        _mm256_or_si256(_mm256_and_si256(KORV_LOAD256(ix.side_bit), _mm256_set1_epi16(static_cast<int16_t>(q.side_mask))),
+                        _mm256_and_si256(KORV_LOAD256(ix.marks), _mm256_set1_epi16(static_cast<int16_t>(q.mark_mask))));
+#undef KORV_LOAD256
+    return _mm256_or_si256(far, _mm256_cmpeq_epi16(met, _mm256_setzero_si256()));
+}
+
+[[gnu::target("avx2")]] int32_t Scan256(const TPositionIndex& ix, int32_t n, const TScanQuestion& q, uint16_t* slots) {
+    int32_t count = 0;
+    for (int32_t base = 0; base < n; base += 32) {
+        // The packing works within each 128-bit half; the permutation puts
+        // the 32 slots back in order.
+        const __m256i packed = _mm256_permute4x64_epi64(
+            _mm256_packs_epi16(LeftOut256(ix, base, q), LeftOut256(ix, base + 16, q)), 0xD8);
+        auto near = ~static_cast<uint32_t>(_mm256_movemask_epi8(packed));
+        while (near != 0) {
+            const int32_t i = base + __builtin_ctz(near);
+            near &= near - 1;
+            if (i < n && ObjectTable[i] != nullptr) slots[count++] = static_cast<uint16_t>(i);
+        }
+    }
+    return count;
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+} // namespace
+
+namespace {
+
 // The slots within reach whose side bit meets `side_mask` or whose marks meet
 // `mark_mask`, in table order.
 int32_t SlotsWithinReach(int32_t x, int32_t y, int32_t reach, uint16_t side_mask, uint16_t mark_mask,
@@ -124,6 +177,9 @@ int32_t SlotsWithinReach(int32_t x, int32_t y, int32_t reach, uint16_t side_mask
     // opposite signs the sum).
     const auto qx = static_cast<int16_t>(x), qy = static_cast<int16_t>(y), r = static_cast<int16_t>(reach);
     const int32_t n = ObjectCount;
+#if defined(__x86_64__)
+    if (HasAvx2()) return Scan256(ix, n, {qx, qy, r, side_mask, mark_mask}, slots);
+#endif
 #if defined(__SSE2__)
     // Sixteen slots to a bit mask, the set bits taken in order.
     const __m128i vx = _mm_set1_epi16(qx), vy = _mm_set1_epi16(qy), vr = _mm_set1_epi16(r);
