@@ -12,6 +12,7 @@
 #include "script/random_hexes.h"
 #include "world/info/object_figures.h"
 #include "world/objects/objects.h"
+#include "world/units/allegiance.h"
 #include "world/units/queries.h"
 #include "world/economy/script_events.h"
 
@@ -27,7 +28,7 @@ tmcretreat Retreat(tmcattack& a) {
 void ResetMarks(tmcattack& a) {
     for (int32_t n : a.targets)
         if (tjednotka* o = GetObjectByNumber(n); o != nullptr && o->placed != 0 && a.side >= 0 && a.side < kSides)
-            o->unsuitable[a.side] = -1;
+            SetAttackMark(o, a.side, -1);
     a.targets.clear();
 }
 
@@ -81,7 +82,7 @@ void Decide(tmctask& t, tmcattack& a) {
         raise_event2(kEvMcAttackDone, a.regId, counted);
         if (a.side < kSides)
             for (int32_t i = 0; i < enemies.count; ++i)
-                if (tjednotka* o = GetObjectByNumber(enemies.values[i])) o->unsuitable[a.side] = -1;
+                if (tjednotka* o = GetObjectByNumber(enemies.values[i])) SetAttackMark(o, a.side, -1);
         KillMcTask(t.id);
         return;
     }
@@ -113,7 +114,7 @@ void Decide(tmctask& t, tmcattack& a) {
     const std::vector<int32_t> marks = McAttackMarks(values, bonus);
     if (a.side < kSides)
         for (int32_t i = 0; i < enemies.count; ++i)
-            GetObjectByNumber(enemies.values[i])->unsuitable[a.side] = static_cast<int16_t>(marks[i]);
+            SetAttackMark(GetObjectByNumber(enemies.values[i]), a.side, static_cast<int16_t>(marks[i]));
     if (enemies.count == 0 || usable.count == 0) return;
     const tjednotka* first = GetObjectByNumber(enemies.values[0]);
     for (int32_t i = 0; i < usable.count; ++i) {

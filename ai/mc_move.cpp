@@ -13,6 +13,7 @@
 #include "world/map/mapgrid.h"
 #include "world/objects/objects.h"
 #include "world/sides/sides.h"
+#include "world/units/allegiance.h"
 #include "world/units/queries.h"
 
 namespace korv {
@@ -94,7 +95,7 @@ void AttackBlocker(tmctask& t, tjednotka* blocker) {
         torder* a = InsertOrderFirst(o, 1);
         a->code = 'A';
         a->p3 = blocker->number;
-        if (first && o->side < 9) blocker->unsuitable[o->side] = 0;
+        if (first && o->side < kSides) SetAttackMark(blocker, o->side, 0);
         first = false;
     }
 }

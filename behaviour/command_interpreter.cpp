@@ -13,6 +13,7 @@
 #include "world/map/mapgrid.h"
 #include "world/sides/side_options.h"
 #include "world/sides/sides.h"
+#include "world/units/allegiance.h"
 #include "world/units/destruction.h"
 #include "world/units/queries.h"
 
@@ -666,16 +667,8 @@ void TInterpreter::ForUnit(tjednotka* u) {
         if (cmd_ == '1' && u->selection_count < 255) ++u->selection_count;
         else if (cmd_ == '0' && u->selection_count > 0) --u->selection_count;
         break;
-    case '8': {
-        int16_t& mark = u->unsuitable[f_.par];
-        mark = mark == 0 ? -1 : 0;
-        break;
-    }
-    case '9': {
-        int16_t& mark = u->unsuitable[f_.par];
-        mark = mark == -2 ? -1 : -2;
-        break;
-    }
+    case '8': SetAttackMark(u, f_.par, u->unsuitable[f_.par] == 0 ? -1 : 0); break;
+    case '9': SetAttackMark(u, f_.par, u->unsuitable[f_.par] == -2 ? -1 : -2); break;
     default: break; // no orders; the event is still raised
     }
 }

@@ -10,6 +10,7 @@
 #include "world/map/movecost.h"
 #include "world/objects/objmap_hooks.h"
 #include "world/sides/sides.h"
+#include "world/units/allegiance.h"
 #include "world/units/placement.h"
 #include "world/units/queries.h"
 #include "world/units/visibility.h"
@@ -53,7 +54,7 @@ void TakeProducedVehicle(tclovek* h, tvehicle* v) {
     h->inside = v;
     v->driver = h;
     v->entry_lock = 0;
-    v->side = h->side;
+    SetObjectSide(v, h->side);
     ObjMapHooks().RecolourToSide(v, v->side);
     ReplaceUnitReferences(h, v, {});
     h->plan = 0;

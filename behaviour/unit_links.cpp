@@ -13,6 +13,7 @@
 #include "world/objects/objmap_hooks.h"
 #include "world/sides/side_options.h"
 #include "world/sides/sides.h"
+#include "world/units/allegiance.h"
 #include "world/units/queries.h"
 
 namespace korv {
@@ -101,7 +102,7 @@ void ChangeUnitSide(tjednotka* owner, tjednotka* o) {
     ObjectsChanged = true;
     o->unitmode = 1;
     const int32_t old_side = o->side;
-    o->side = owner->side;
+    SetObjectSide(o, owner->side);
     const int32_t old_number = o->number;
     // A full table leaves the number as it is rather than writing past the table.
     const int32_t n = FreeSlotFor(old_number);
@@ -121,7 +122,7 @@ void ChangeUnitSide(tjednotka* owner, tjednotka* o) {
     ReplaceReferences(o, old_number, nullptr, {});
     ClearOrders(o);
     raise_event4(13, o->number, old_number, owner->number, old_side);
-    for (int16_t& u : o->unsuitable) u = -1;
+    ClearAttackMarks(o);
     if (owner->mc_task != 0) UnitAiHooks().NotifyRepairCapture(owner, o);
     ObjMapHooks().RecolourToSide(o, o->side);
 }

@@ -10,6 +10,7 @@
 #include "platform/codepage.h"
 #include "platform/error.h"
 #include "session/saves/load_game.h"
+#include "session/saves/save_description.h"
 #include "script/session_info.h"
 #include "world/sides/sides.h"
 
@@ -37,26 +38,16 @@ std::vector<std::u16string> DataHeaderLines() {
 TSaveHeader ParseSaveHeader(const std::vector<uint8_t>& description) {
     tsoubor f;
     TextFileOpenBytes(f, description, "description.txt");
-    TSaveHeader h;
-    for (;;) {
-        const std::string t = ReadToken(f);
-        if (IsEndMark(t)) throw Error(kSaveCorrupted);
-        if (t == "END_OF_SAVE") break;
-        if (t == "CAMPAIGN") {
-            h.campaign_side = ReadToken(f);
-            h.campaign_save = ReadToken(f);
-            if (IsEndMark(h.campaign_side) || IsEndMark(h.campaign_save)) throw Error(kSaveCorrupted);
-        } else if (t == "ANSWER") {
-            const std::string n = ReadToken(f);
-            if (IsEndMark(n)) throw Error(kSaveCorrupted);
-            h.answer = TokenToInt(n);
-        } else if (t == "MISSION") {
-            const std::string n = ReadToken(f);
-            if (IsEndMark(n)) throw Error(kSaveCorrupted);
-            h.continuation = n.find("_cont") != std::string::npos;
-        }
-    }
+    const session::TSaveDescription d = session::ReadSaveDescription(f);
     TextFileClose(f);
+    if (!d.complete) throw Error(kSaveCorrupted);
+    TSaveHeader h;
+    if (d.campaign) {
+        h.campaign_side = d.campaign_side;
+        h.campaign_save = d.campaign_save;
+    }
+    h.answer = d.answer;
+    h.continuation = d.mission.find("_cont") != std::string::npos;
     return h;
 }
 

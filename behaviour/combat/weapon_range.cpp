@@ -237,11 +237,16 @@ pjednotka FindBestTarget(tjednotka* o) {
     // Whose objects can be enemies at all: those of side 0 (asked in full),
     // and of another side only when the attitude towards it is hostile.
     bool hostile[kSides];
-    for (int32_t s = 0; s < kSides; ++s) hostile[s] = s == 0 || GetAttitude(side, s) == kEnemy;
+    uint16_t hostile_sides = 0;
+    for (int32_t s = 0; s < kSides; ++s) {
+        hostile[s] = s == 0 || GetAttitude(side, s) == kEnemy;
+        if (hostile[s]) hostile_sides = static_cast<uint16_t>(hostile_sides | 1u << s);
+    }
     // The objects that stand within reach by the place index, in table
-    // order; each is tested with its own record.
+    // order, of a hostile side or marked by the shooter's (the index keeps
+    // both beside the place); each is tested with its own record.
     uint16_t near[kMaxObjects];
-    const int32_t n = ObjectSlotsWithinReach(ox, oy, kTargetReach, near);
+    const int32_t n = TargetSlotsWithinReach(ox, oy, kTargetReach, side, hostile_sides, near);
     constexpr int32_t kAhead = 8;
     for (int32_t k = 0; k < n; ++k) {
         // The records lie apart in memory: the next ones' places and seen

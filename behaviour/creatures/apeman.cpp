@@ -11,6 +11,7 @@
 #include "world/economy/script_events.h"
 #include "world/objects/objmap_hooks.h"
 #include "world/sides/sides.h"
+#include "world/units/allegiance.h"
 #include "world/units/placement.h"
 #include "world/units/queries.h"
 
@@ -53,7 +54,7 @@ void Approach(tclovek* a, const tjednotka* x) {
 void Tame(tclovek* a, tclovek* tamer) {
     TUnitInterfaceHooks& ui = UnitInterfaceHooks();
     RemoveUnitWithTarget(a, true);
-    a->side = tamer->side;
+    SetObjectSide(a, tamer->side);
     a->goal_x = -1, a->goal_y = tamer->number;
     a->unitmode = 1;
     a->state = 3;

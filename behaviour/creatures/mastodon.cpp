@@ -6,6 +6,7 @@
 #include "core/random.h"
 #include "world/economy/params.h"
 #include "world/objects/objmap_hooks.h"
+#include "world/units/allegiance.h"
 #include "world/units/placement.h"
 #include "world/units/queries.h"
 
@@ -18,7 +19,7 @@ void TameMount(tvehicle* a, tclovek* tamer) {
     a->cargo[0] = 0;
     a->cargo_total = 0;
     RemoveUnitWithTarget(a, true);
-    a->side = tamer->side;
+    SetObjectSide(a, tamer->side);
     a->goal_x = a->x, a->goal_y = a->y;
     a->unitmode = 1;
     a->state = 3;

@@ -14,6 +14,7 @@
 #include "behaviour/unit_steps.h"
 #include "core/random.h"
 #include "world/economy/bases.h"
+#include "world/units/allegiance.h"
 #include "world/units/buildingchange.h"
 #include "world/rules/def_buildings.h"
 #include "world/rules/def_constants.h"
@@ -175,7 +176,7 @@ void CaptureBuilding(tjednotka* u) {
     if (!factory_extension) {
         const bool placed = b->placed != 0;
         if (placed) RemoveUnitFromMap(b, true);
-        b->side = u->side;
+        SetObjectSide(b, u->side);
         if (IsDepotClass(cls) && b->base > 0) {
             if (tbase* base = GetBase(b->base)) {
                 base->side = u->side;
@@ -190,7 +191,7 @@ void CaptureBuilding(tjednotka* u) {
             for (pjednotka e : b->ext)
                 if (e != nullptr) {
                     Replace(e);
-                    e->side = u->side;
+                    SetObjectSide(e, u->side);
                     ObjMapHooks().RecolourToSide(e, e->side);
                 }
         ClearOrders(b);
@@ -208,7 +209,7 @@ void CaptureBuilding(tjednotka* u) {
     Bark(u, 8);
     UnitInterfaceHooks().AddHistoryEvent(3, old_side, u->side);
     UnitInterfaceHooks().AddHistoryEvent(5, u->side, old_side);
-    for (int16_t& m : b->unsuitable) m = -1;
+    ClearAttackMarks(b);
     b->suspend = 0;
     if (cls == 2 || cls == 3 || (cls >= 6 && cls <= 8)) AppendOrder(b, 0)->code = 'x';
     DropReferencesTo(b);

@@ -15,6 +15,7 @@
 #include "world/economy/script_events.h"
 #include "world/rules/def_constants.h"
 #include "world/sides/sides.h"
+#include "world/units/allegiance.h"
 #include "world/units/queries.h"
 
 namespace korv {
@@ -98,7 +99,7 @@ template <int32_t kMark> void attack_mark(tvar& r, TBuiltinArgs& a) {
     const int32_t side = a.Int(1);
     tjednotka* o = ArgObject(a.Int(2));
     const bool ok = IsSide(side) && o != nullptr;
-    if (ok) o->unsuitable[side] = static_cast<int16_t>(kMark);
+    if (ok) SetAttackMark(o, side, static_cast<int16_t>(kMark));
     set_var_bool(r, ok);
 }
 

@@ -60,7 +60,11 @@ TSaveDescription ReadSaveDescription(tsoubor& f) {
     d.dialogs.clear();
     for (;;) {
         const std::string t = ReadToken(f);
-        if (IsEndMark(t) || t == "END_OF_SAVE") return d;
+        if (IsEndMark(t)) return d;
+        if (t == "END_OF_SAVE") {
+            d.complete = true;
+            return d;
+        }
         if (t == "MISSION") {
             d.mission = Value(f);
         } else if (t == "ANSWER") {

@@ -23,6 +23,7 @@ struct TSaveDescription {
     std::string dialogs = "dialogs.bin";
     bool saved_and_loaded = false;
     bool paused = false;
+    bool complete = false;          // read: END_OF_SAVE was reached
 };
 
 void WriteSaveDescription(tsoubor& f, const TSaveDescription& d);

@@ -10,6 +10,7 @@
 
 #include "world/geometry/hex.h"
 #include "world/tests/objmap_fixture.h"
+#include "world/units/allegiance.h"
 #include "world/units/destruction.h"
 #include "world/units/position_index.h"
 
@@ -170,6 +171,38 @@ TEST_F(Placement, ThePlaceIndexFindsTheObjectsNearAHexInSlotOrderAfterEveryMove)
     EXPECT_EQ(near(10, 10, 2), (V{a, b, c}));
     // A hex beyond the kept places gets every object.
     EXPECT_EQ(near(100000, 10, 2), (V{a, b, c}));
+}
+
+TEST_F(Placement, ThePlaceIndexGivesATargetChoiceOnlyHostileOrMarkedObjectsAndLearnsOfChanges) {
+    pjednotka own = Placed(kKindHuman, 1, 10, 10, 0, 1);
+    pjednotka foe = Placed(kKindHuman, 1, 11, 10, 0, 2);
+    pjednotka other = Placed(kKindHuman, 1, 12, 10, 0, 3);
+    pjednotka far = Placed(kKindHuman, 1, 40, 10, 0, 2);
+    const auto targets = [](int32_t side, uint16_t hostile) {
+        uint16_t slots[kMaxObjects];
+        const int32_t n = TargetSlotsWithinReach(10, 10, 5, side, hostile, slots);
+        std::vector<pjednotka> out;
+        for (int32_t i = 0; i < n; ++i) out.push_back(ObjectTable[slots[i]]);
+        return out;
+    };
+    using V = std::vector<pjednotka>;
+    constexpr uint16_t kSide2 = 1u << 2, kSides2And3 = (1u << 2) | (1u << 3);
+    EXPECT_EQ(targets(1, kSide2), (V{foe}));
+    EXPECT_EQ(targets(1, kSides2And3), (V{foe, other}));
+    EXPECT_EQ(targets(1, 0), (V{}));
+    // A mark of the asking side brings in an object of any side; another
+    // side's mark does not.
+    SetAttackMark(own, 1, 0);
+    SetAttackMark(other, 4, 0);
+    EXPECT_EQ(targets(1, kSide2), (V{own, foe}));
+    ClearAttackMarks(own);
+    // A side changed where it stands is seen by the next question.
+    SetObjectSide(other, 2);
+    EXPECT_EQ(targets(1, kSide2), (V{foe, other}));
+    RemoveUnitFromMap(far, false);
+    far->x = 13;
+    PlaceUnitOnMap(far, false);
+    EXPECT_EQ(targets(1, kSide2), (V{foe, other, far}));
 }
 
 TEST_F(Placement, ASteppingUnitHoldsBothHexes) {

@@ -1,4 +1,5 @@
 #include "world/units/creation.h"
+#include "world/units/allegiance.h"
 
 #include <string>
 
@@ -312,7 +313,7 @@ tclovek* CreateHuman(thumancreate& p, bool dead_unit) {
             PlaceUnitOnMap(h, true);
         } else if (tvehicle* v = AsVehicle(h->inside)) {
             v->driver = h;
-            v->side = h->side;
+            SetObjectSide(v, h->side);
             hooks.LoadObjectSprites(v);
             RefreshLocalVisibility();
         } else if (tbuilding* b = AsBuilding(h->inside); b != nullptr && b->occupant_count < 16) {
@@ -368,7 +369,7 @@ tvehicle* CreateVehicle(tvehiclecreate& p) {
         // so that the vehicle's hexes are not written over the human's.
         if (d->inside == nullptr && d->placed != 0 && HexAt(d->x, d->y) != nullptr && Hex(d->x, d->y).unit == d)
             RemoveUnitWithTarget(d, true);
-        v->side = d->side;
+        SetObjectSide(v, d->side);
         d->inside = v;
     }
     hooks.LoadObjectSprites(v);
@@ -503,7 +504,7 @@ tcrate* CreateCrate(const tcratecreate& p) {
     c->state = 4;
     c->size = 1;
     c->anim2 = p.amount;
-    c->side = 0;
+    SetObjectSide(c, 0);
     c->speed = 0;
     c->defence = 5;
     c->range = 0;

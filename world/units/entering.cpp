@@ -1,4 +1,5 @@
 #include "world/units/entering.h"
+#include "world/units/allegiance.h"
 
 #include "platform/error.h"
 #include "world/geometry/hex.h"
@@ -157,7 +158,7 @@ bool EnterVehicle(tvehicle* v, tclovek* h) {
     if (h->placed != 0) RemoveUnitWithTarget(h, true);
     v->driver = h;
     h->inside = v;
-    v->side = h->side;
+    SetObjectSide(v, h->side);
     h->x = v->x;
     h->y = v->y;
     return true;

@@ -211,7 +211,7 @@ void ForEachCoveredHexImpl(const tjednotka* o, void (*f)(void*, int32_t, int32_t
 }
 
 void PlaceUnitOnMap(tjednotka* o, bool apply_sight) {
-    NoteObjectPlacement(o);
+    NoteObjectChange(o);
     if (o == nullptr || o->activity == kUnplacedActivity) return;
     ++o->map_count;
     if (apply_sight) ApplyObjectSight(o, true);
@@ -221,7 +221,7 @@ void PlaceUnitOnMap(tjednotka* o, bool apply_sight) {
 }
 
 void RemoveUnitFromMap(tjednotka* o, bool remove_sight) {
-    NoteObjectPlacement(o);
+    NoteObjectChange(o);
     if (o == nullptr || o->activity == kUnplacedActivity) return;
     --o->map_count;
     WriteShape(o, false);
