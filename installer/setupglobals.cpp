@@ -171,8 +171,7 @@ namespace {
 std::string ReplaceMacros(const std::string& text) {
     const TSetupGlobals& g = Globals();
     std::string s = text;
-    // Every macro begins with '$': a text without one (or whose
-    // replacements bring none) is left as it is.
+    // Every macro begins with '$': a text without one is left as it is.
     if (s.find('$') == std::string::npos)
         return s;
     ReplaceNoCaseIn(s, "$INSTDIR", g.SetupInfo.InstallDir);
@@ -185,9 +184,7 @@ std::string ReplaceMacros(const std::string& text) {
 
 } // namespace
 
-std::string ExpandMacros(const std::string& text) {
-    return text.find('$') == std::string::npos ? LocalSetupPath(text) : LocalSetupPath(ReplaceMacros(text));
-}
+std::string ExpandMacros(const std::string& text) { return LocalSetupPath(ReplaceMacros(text)); }
 
 std::string ExpandMacroText(const std::string& text) {
     const std::string s = ReplaceMacros(text);

@@ -1,5 +1,4 @@
 #include "world/units/creation.h"
-#include "world/units/allegiance.h"
 
 #include <string>
 
@@ -21,6 +20,7 @@
 #include "world/rules/def_vehicles.h"
 #include "world/rules/rulelinks.h"
 #include "world/sides/sides.h"
+#include "world/units/allegiance.h"
 #include "world/units/destruction.h"
 #include "world/units/placement.h"
 #include "world/units/queries.h"

@@ -1,10 +1,10 @@
 #include "world/units/entering.h"
-#include "world/units/allegiance.h"
 
 #include "platform/error.h"
 #include "world/geometry/hex.h"
 #include "world/map/mapgrid.h"
 #include "world/sides/sides.h"
+#include "world/units/allegiance.h"
 #include "world/units/placement.h"
 
 namespace korv {

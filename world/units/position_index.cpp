@@ -114,18 +114,23 @@ struct TScanQuestion {
     uint16_t side_mask, mark_mask;
 };
 
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i LeftOut256(const TPositionIndex& ix, int32_t at, const TScanQuestion& q) {
-#define KORV_LOAD256(a) _mm256_load_si256(reinterpret_cast<const __m256i*>((a) + at))
-    const __m256i dx = _mm256_sub_epi16(KORV_LOAD256(ix.x), _mm256_set1_epi16(q.x));
-    const __m256i dy = _mm256_sub_epi16(KORV_LOAD256(ix.y), _mm256_set1_epi16(q.y));
+template <typename T> [[gnu::target("avx2"), gnu::always_inline]] inline __m256i Load256(const T* lanes, int32_t at) {
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes + at));
+}
+
+// The 16 slots from `at` that the question leaves out: too far, or of no
+// side or mark it asks for (a lane of ones each).
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i LeftOut256(const TPositionIndex& ix, int32_t at,
+                                                                      const TScanQuestion& q) {
+    const __m256i dx = _mm256_sub_epi16(Load256(ix.x, at), _mm256_set1_epi16(q.x));
+    const __m256i dy = _mm256_sub_epi16(Load256(ix.y, at), _mm256_set1_epi16(q.y));
     const __m256i dd = _mm256_sub_epi16(dx, dy);
-    const __m256i d = _mm256_max_epi16(_mm256_max_epi16(_mm256_abs_epi16(dx), _mm256_abs_epi16(dy)), _mm256_abs_epi16(dd));
+    const __m256i d =
+        _mm256_max_epi16(_mm256_max_epi16(_mm256_abs_epi16(dx), _mm256_abs_epi16(dy)), _mm256_abs_epi16(dd));
     const __m256i far = _mm256_cmpgt_epi16(d, _mm256_set1_epi16(q.reach));
-    const __m256i met =
-        _mm256_or_si256(_mm256_and_si256(KORV_LOAD256(ix.side_bit), _mm256_set1_epi16(static_cast<int16_t>(q.side_mask))),
-                        _mm256_and_si256(KORV_LOAD256(ix.marks), _mm256_set1_epi16(static_cast<int16_t>(q.mark_mask))));
-#undef KORV_LOAD256
-    return _mm256_or_si256(far, _mm256_cmpeq_epi16(met, _mm256_setzero_si256()));
+    const __m256i sides = _mm256_and_si256(Load256(ix.side_bit, at), _mm256_set1_epi16(static_cast<int16_t>(q.side_mask)));
+    const __m256i marks = _mm256_and_si256(Load256(ix.marks, at), _mm256_set1_epi16(static_cast<int16_t>(q.mark_mask)));
+    return _mm256_or_si256(far, _mm256_cmpeq_epi16(_mm256_or_si256(sides, marks), _mm256_setzero_si256()));
 }
 
 [[gnu::target("avx2")]] int32_t Scan256(const TPositionIndex& ix, int32_t n, const TScanQuestion& q, uint16_t* slots) {
@@ -150,10 +155,6 @@ bool HasAvx2() {
     return has;
 }
 #endif
-
-} // namespace
-
-namespace {
 
 // The slots within reach whose side bit meets `side_mask` or whose marks meet
 // `mark_mask`, in table order.
