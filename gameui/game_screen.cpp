@@ -27,6 +27,7 @@
 #include "gameui/game_view_link.h"
 #include "gameui/game_window.h"
 #include "gameui/interface_kind.h"
+#include "gameui/ladder_game_hooks.h"
 #include "gameui/loading_form.h"
 #include "gameui/next_own_unit.h"
 #include "gameui/panels/game_hints.h"
@@ -48,6 +49,7 @@
 #include "script/builtins/objectives.h"
 #include "script/game_state.h"
 #include "session/clock_text.h"
+#include "session/lockstep_hooks.h"
 #include "session/view_scroll.h"
 #include "toolkit/color_panel.h"
 #include "toolkit/generic_button.h"
@@ -560,6 +562,18 @@ void TGameScreen::ShowObjectives() {
 }
 void TGameScreen::PostSpaceKey() { SendKeyDown(32); }
 void TGameScreen::QuitProgram() { QuitGame(); }
+
+bool TGameScreen::LadderGame() { return LadderGameHooks.LadderGame && LadderGameHooks.LadderGame(); }
+
+std::string TGameScreen::LadderEndReport() {
+    return LadderGameHooks.QuitReport ? LadderGameHooks.QuitReport() : std::string("OK");
+}
+
+// The keys the screen's own commands leave go to the multiplayer game's key
+// hook when one is installed.
+void TGameScreen::GameKeyHook(int32_t key) {
+    if (session::OnGameKey) session::OnGameKey(key);
+}
 void TGameScreen::LogLine(const std::string& text) { DebugLog(1, text); }
 
 void TGameScreen::EndGameAndReturn() {

@@ -142,6 +142,9 @@ public:
     void ToggleLogWindow() override;
     void PostSpaceKey() override;
     void QuitProgram() override;
+    bool LadderGame() override;
+    std::string LadderEndReport() override;
+    void GameKeyHook(int32_t key) override;
     void NoticeText(const std::u16string& text) override { Notice(text); }
     void LogLine(const std::string& text) override;
     void EndGameAndReturn() override;
