@@ -7,8 +7,9 @@
 #include "core/errorreport.h"
 #include "frontend/command_line.h"
 #include "frontend/program_services.h"
-#include "gameui/session_link.h"
+#include "gameui/interface_kind.h"
 #include "graphics/main_window.h"
+#include "graphics/ui_params.h"
 #include "script/game_state.h"
 #include "script/runtime.h"
 #include "script/session_info.h"
@@ -56,7 +57,10 @@ void FillProgramReportState(TErrorReportState& s) {
     s.godMode = GodMode;
     s.developerMode = StartupSettings.DeveloperMode;
     s.officialMod = ModIsOfficial;
-    s.interfSide = gameui::Session().InterfaceNation();
+    // The nation whose interface is shown (0: the menus' own).
+    s.interfSide = gameui::IsAmerKind(InterfaceKind) ? 1 : gameui::IsArabKind(InterfaceKind) ? 2
+                 : gameui::IsRusKind(InterfaceKind)  ? 3
+                                                     : 0;
     if (const auto multiplayer = ProgramServices().report_state) multiplayer(s);
 }
 
