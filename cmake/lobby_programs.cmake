@@ -106,19 +106,46 @@ function(korv_check_pace who text)
   message("the ${who}'s game ran one tick in ${one} of the ${ticking} frames that ran ticks")
 endfunction()
 
-# Starts the test web services (<web> is web_services.py) in the background,
-# their requests logged to <out>/ladder_log.txt; sets <pid_var> to the
-# process and <port_var> to the port they listen on.
-function(korv_start_web_services web out pid_var port_var)
-  execute_process(COMMAND sh -c "python3 ${web} ${out}/web_port.txt ${out}/ladder_log.txt > /dev/null 2>&1 & echo $!"
+# Starts a test service (a Python script taking a port file and a log file)
+# in the background; sets <pid_var> to the process and <port_var> to the
+# port it listens on, or fails when it wrote no port within 10 s.
+function(korv_start_test_service script port_file log_file pid_var port_var)
+  execute_process(COMMAND sh -c "python3 ${script} ${port_file} ${log_file} > /dev/null 2>&1 & echo $!"
                   OUTPUT_VARIABLE pid OUTPUT_STRIP_TRAILING_WHITESPACE)
   foreach(i RANGE 100)
-    if(EXISTS ${out}/web_port.txt)
+    if(EXISTS ${port_file})
       break()
     endif()
     execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 0.1)
   endforeach()
-  file(READ ${out}/web_port.txt port)
+  if(NOT EXISTS ${port_file})
+    execute_process(COMMAND kill ${pid})
+    message(FATAL_ERROR "${script} did not start")
+  endif()
+  file(READ ${port_file} port)
   set(${pid_var} ${pid} PARENT_SCOPE)
   set(${port_var} ${port} PARENT_SCOPE)
+endfunction()
+
+# Starts the test web services (<web> is web_services.py) in the background,
+# their requests logged to <out>/ladder_log.txt; sets <pid_var> to the
+# process and <port_var> to the port they listen on.
+function(korv_start_web_services web out pid_var port_var)
+  korv_start_test_service(${web} ${out}/web_port.txt ${out}/ladder_log.txt pid port)
+  set(${pid_var} ${pid} PARENT_SCOPE)
+  set(${port_var} ${port} PARENT_SCOPE)
+endfunction()
+
+# Fails unless the web services' log (<out>/ladder_log.txt) holds exactly
+# one request matching each pattern (a pattern starts at a line's start
+# with "\n").
+function(korv_check_web_requests out)
+  file(READ ${out}/ladder_log.txt log)
+  foreach(request ${ARGN})
+    string(REGEX MATCHALL "${request}" found "\n${log}")
+    list(LENGTH found n)
+    if(NOT n EQUAL 1)
+      message(FATAL_ERROR "the web services got ${n} requests matching ${request}, not one:\n${log}")
+    endif()
+  endforeach()
 endfunction()

@@ -26,16 +26,9 @@ endif()
 if(NOT host_out MATCHES "the ladder's end report \\(quit\\): OK")
   message(FATAL_ERROR "the host's quit was not reported to the ladder service")
 endif()
-file(READ ${OUT}/ladder_log.txt log)
 # One line a request: the crash report, the quit report, the announcement and its withdrawal at the launch.
-foreach(request "\nACTION=EGWL[^\n]*MESSAGE=3[^\n]*ERROR=a fault in the test's ladder game"
-                "\nACTION=EGWL[^\n]*MESSAGE=4" "\nACTION=ADDGAME&USER=" "\nACTION=DELETEGAME&LAUNCH=1&")
-  string(REGEX MATCHALL "${request}" found "\n${log}")
-  list(LENGTH found n)
-  if(NOT n EQUAL 1)
-    message(FATAL_ERROR "the web services got ${n} requests matching ${request}, not one:\n${log}")
-  endif()
-endforeach()
+korv_check_web_requests(${OUT} "\nACTION=EGWL[^\n]*MESSAGE=3[^\n]*ERROR=a fault in the test's ladder game"
+                        "\nACTION=EGWL[^\n]*MESSAGE=4" "\nACTION=ADDGAME&USER=" "\nACTION=DELETEGAME&LAUNCH=1&")
 file(GLOB reports_written ${OUT}/guest/game/Error_Logs/ErrorLog*.txt)
 if(NOT reports_written)
   message(FATAL_ERROR "the guest wrote no error report")
