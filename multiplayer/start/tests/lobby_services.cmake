@@ -5,7 +5,8 @@
 # lobby; while the host's process is stopped, the guest's lobby shows the
 # wait-for dialog, which hides when the server speaks again; the host's
 # leave withdraws the announcement (DELETEGAME, launch "0"), and the guest,
-# which joined from the command line, ends once its session is lost.
+# which joined from the command line, ends once its session is lost. Back
+# on the start screen the host's /nick renames the player and the nick.
 #   -DGAME=<game folder> -DOUT=<folder> -DHOST_SCRIPT=<file> -DGUEST_SCRIPT=<file>
 #   -DWEB=<web_services.py> -DIRC=<irc_watch.py>
 include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/lobby_programs.cmake)
@@ -31,6 +32,11 @@ korv_check_web_requests(${OUT} "\nACTION=ADDGAME&USER=" "\nACTION=DELETEGAME&LAU
 file(READ ${OUT}/irc_log.txt irc)
 if(NOT irc MATCHES "NICK :?_ZUZ_Renamed")
   message(FATAL_ERROR "the chat nick did not follow the host's name:\n${irc}")
+endif()
+# The start screen's /nick: the nick and the player's stored name.
+file(READ ${OUT}/host/config/korvath/registry.txt settings)
+if(NOT irc MATCHES "NICK :?_ZUZ_Again" OR NOT settings MATCHES "\"MultiPlayerName\"=sz:\"Again\"")
+  message(FATAL_ERROR "/nick did not rename the nick and the player:\n${irc}")
 endif()
 message("the lobby's services: announced and withdrawn, the nick renamed, the wait-for dialog shown and \
 hidden, the guest ended with its session")
