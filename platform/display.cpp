@@ -23,6 +23,9 @@ struct TDisplay {
     bool windowed = true;
     bool gammaTable = false;
     bool vsync = false;            // the present waits for the vertical blank
+    bool stale = true;             // the window does not show the last upload
+    std::vector<uint16_t> shown;   // the last whole frame uploaded (before the gamma table)
+    int64_t shows = 0;             // frames given to the window
     std::chrono::steady_clock::time_point next_frame{};
     std::vector<uint16_t> table;   // 65536 entries while gammaTable
     std::vector<uint16_t> staging; // one frame row block for the table path
@@ -58,6 +61,7 @@ TDisplayFailure MakeTexture(std::string* error) {
     // The frame keeps its size; the renderer scales it into the window and
     // turns mouse positions back into frame pixels.
     SDL_RenderSetLogicalSize(g_display.renderer, g_display.width, g_display.height);
+    g_display.shown.clear();
     SDL_SetRenderDrawColor(g_display.renderer, 0, 0, 0, 255);
     return TDisplayFailure::None;
 }
@@ -111,6 +115,16 @@ void Upload(const uint16_t* pixels, int32_t pitch, const SDL_Rect& r) {
         for (int x = 0; x < r.w; ++x) *out++ = g_display.table[row[x]];
     }
     SDL_UpdateTexture(g_display.texture, &r, g_display.staging.data(), r.w * 2);
+}
+
+// The texture, scaled into the window.
+void Show() {
+    std::lock_guard<std::mutex> lock(VideoLock());
+    SDL_RenderClear(g_display.renderer);
+    SDL_RenderCopy(g_display.renderer, g_display.texture, nullptr, nullptr);
+    SDL_RenderPresent(g_display.renderer);
+    g_display.stale = false;
+    ++g_display.shows;
 }
 
 void DestroyWindow(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture) {
@@ -175,6 +189,7 @@ TDisplayFailure ResetDisplay(int32_t width, int32_t height, bool windowed, std::
     g_display.width = width;
     g_display.height = height;
     g_display.windowed = windowed;
+    g_display.stale = true;
     ApplyWindowMode();
     if (resized || !g_display.texture) return MakeTexture(error);
     return TDisplayFailure::None;
@@ -218,20 +233,47 @@ bool DisplayHasFocus() {
 void PresentFrame(const uint16_t* pixels, int32_t pitch, const TDisplayRect* rects, int32_t count) {
     if (!g_display.texture || !pixels) return;
     const SDL_Rect frame{0, 0, g_display.width, g_display.height};
-    if (count <= 0) {
-        Upload(pixels, pitch, frame);
-    } else {
+    if (count > 0) {
         for (int32_t i = 0; i < count; ++i) {
             const SDL_Rect want{rects[i].x, rects[i].y, rects[i].width, rects[i].height};
             SDL_Rect r;
             if (SDL_IntersectRect(&want, &frame, &r) == SDL_TRUE) Upload(pixels, pitch, r);
         }
+        g_display.shown.clear();
+        Show();
+        return;
     }
-    std::lock_guard<std::mutex> lock(VideoLock());
-    SDL_RenderClear(g_display.renderer);
-    SDL_RenderCopy(g_display.renderer, g_display.texture, nullptr, nullptr);
-    SDL_RenderPresent(g_display.renderer);
+    // A whole frame: only the band of rows that differ from the last one is
+    // uploaded, and a frame equal to it is not shown again (a menu repaints
+    // the same picture every frame; showing it costs the renderer a scaled
+    // copy of the window each time).
+    const size_t w = static_cast<size_t>(frame.w);
+    const auto row = [&](int32_t y) {
+        return reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(pixels) +
+                                                 static_cast<intptr_t>(y) * pitch);
+    };
+    const auto same = [&](int32_t y) {
+        return std::equal(row(y), row(y) + w, g_display.shown.data() + static_cast<size_t>(y) * w);
+    };
+    int32_t first = 0, last = frame.h - 1;
+    if (g_display.shown.size() == w * frame.h) {
+        while (first <= last && same(first)) ++first;
+        while (last >= first && same(last)) --last;
+    } else {
+        g_display.shown.assign(w * frame.h, 0);
+    }
+    if (first > last) {
+        if (g_display.stale) Show();
+        return;
+    }
+    for (int32_t y = first; y <= last; ++y) std::copy(row(y), row(y) + w, g_display.shown.data() + y * w);
+    Upload(pixels, pitch, SDL_Rect{0, first, frame.w, last - first + 1});
+    Show();
 }
+
+void MarkDisplayStale() { g_display.stale = true; }
+
+int64_t DisplayShownFrames() { return g_display.shows; }
 
 bool OpenPopupWindow(int32_t left, int32_t top, int32_t width, int32_t height, std::string* error) {
     ClosePopupWindow();
@@ -300,6 +342,8 @@ bool ReadPopupPixels(uint16_t* out, int32_t width, int32_t height) {
 }
 
 bool SetDisplayGamma(const uint16_t* red, const uint16_t* green, const uint16_t* blue) {
+    // The next frame goes up whole, through the new ramp.
+    g_display.shown.clear();
     if (g_display.window && SDL_SetWindowGammaRamp(g_display.window, red, green, blue) == 0) {
         g_display.gammaTable = false;
         g_display.table.clear();
