@@ -172,7 +172,7 @@ void TranslateKey(const SDL_KeyboardEvent& k, std::vector<TWinMessage>& out) {
 
 void TranslateWindow(const SDL_WindowEvent& w, std::vector<TWinMessage>& out) {
     switch (w.event) {
-    case SDL_WINDOWEVENT_CLOSE: out.push_back({WM_CLOSE, 0, 0}); break;
+    case SDL_WINDOWEVENT_CLOSE: out.push_back({WM_CLOSE, kCloseFromSystem, 0}); break;
     case SDL_WINDOWEVENT_MINIMIZED: out.push_back({WM_SIZE, SIZE_MINIMIZED, 0}); break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
@@ -265,7 +265,8 @@ void TranslateEvent(const SDL_Event& e, std::vector<TWinMessage>& out) {
         if (!PopupOffset(e.window.windowID, dx, dy)) TranslateWindow(e.window, out);
         break;
     }
-    case SDL_QUIT: out.push_back({WM_CLOSE, 0, 0}); break;
+    // SDL turns SIGTERM and SIGINT into its quit event.
+    case SDL_QUIT: out.push_back({WM_CLOSE, kCloseFromSystem, 0}); break;
     default:
         if (s.userEvent != 0 && e.type == s.userEvent)
             out.push_back({static_cast<uint32_t>(e.user.code),
@@ -334,6 +335,13 @@ void PushMouseMotion(int32_t x, int32_t y) {
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;
     e.motion.x = x, e.motion.y = y;
+    SDL_PushEvent(&e);
+}
+
+void PushWindowClose() {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
     SDL_PushEvent(&e);
 }
 
