@@ -11,9 +11,15 @@
 #include <vector>
 
 #include "platform/video_lock.h"
+#include "platform/x11_window.h"
 
 namespace korv::platform {
 namespace {
+
+struct TBorders {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    bool operator==(const TBorders&) const = default;
+};
 
 struct TDisplay {
     SDL_Window* window = nullptr;
@@ -26,12 +32,17 @@ struct TDisplay {
     bool stale = true;             // the window does not show the last upload
     std::vector<uint16_t> shown;   // the last whole frame uploaded (before the gamma table)
     int64_t shows = 0;             // frames given to the window
+    uint32_t shown_at = 0;         // SDL's milliseconds at the last show
     std::chrono::steady_clock::time_point next_frame{};
     std::vector<uint16_t> table;   // 65536 entries while gammaTable
     std::vector<uint16_t> staging; // one frame row block for the table path
+    TBorders borders;              // the window manager's frame, as the window was placed with it
+    bool placedByHand = false;     // the X window was put over the display by hand
 };
 
 TDisplay g_display;
+// An unchanged frame is shown again after this long.
+constexpr uint32_t kReshowMs = 500;
 
 // The pop-up: a borderless window of its own size, no scaling.
 struct TPopup {
@@ -68,29 +79,50 @@ TDisplayFailure MakeTexture(std::string* error) {
 
 // A window of the frame's size, made smaller (the frame scaled, keeping its
 // shape) where the desktop's usable area cannot hold it with its borders,
-// and centred on its display again whenever its size changes.
-void ApplyWindowMode() {
-    SDL_SetWindowFullscreen(g_display.window, g_display.windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    if (!g_display.windowed) return;
+// and centred in that area, borders included, whenever its size changes or
+// the window manager makes its borders known. Full screen is the display's
+// size; on an X server without a window manager the window is put there by
+// hand (and back again).
+void ApplyWindowMode(bool place = false) {
+    SDL_Window* window = g_display.window;
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+    SDL_SetWindowFullscreen(window, g_display.windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    const bool byHand = X11WithoutWindowManager(window);
+    if (!g_display.windowed) {
+        SDL_Rect bounds{};
+        if (byHand && SDL_GetDisplayBounds(display, &bounds) == 0) {
+            X11PlaceWindow(window, bounds.x, bounds.y, bounds.w, bounds.h);
+            g_display.placedByHand = true;
+        }
+        return;
+    }
     int32_t w = g_display.width, h = g_display.height;
-    const int display = std::max(0, SDL_GetWindowDisplayIndex(g_display.window));
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(display, &usable) == 0) {
-        int top = 0, left = 0, bottom = 0, right = 0;
-        SDL_GetWindowBordersSize(g_display.window, &top, &left, &bottom, &right);
-        const int32_t room_w = usable.w - left - right, room_h = usable.h - top - bottom;
+    const bool area = SDL_GetDisplayUsableBounds(display, &usable) == 0;
+    TBorders& b = g_display.borders;
+    if (SDL_GetWindowBordersSize(window, &b.top, &b.left, &b.bottom, &b.right) != 0) b = TBorders{};
+    int32_t x = 0, y = 0;
+    if (area) {
+        const int32_t room_w = usable.w - b.left - b.right, room_h = usable.h - b.top - b.bottom;
         if (room_w > 0 && room_h > 0 && (w > room_w || h > room_h)) {
             const double scale = std::min(static_cast<double>(room_w) / w, static_cast<double>(room_h) / h);
             w = std::max<int32_t>(1, static_cast<int32_t>(w * scale));
             h = std::max<int32_t>(1, static_cast<int32_t>(h * scale));
         }
+        // The window's position is its inside's: the title bar stays on the screen.
+        x = usable.x + b.left + std::max(0, room_w - w) / 2;
+        y = usable.y + b.top + std::max(0, room_h - h) / 2;
     }
     int32_t cw = 0, ch = 0;
-    SDL_GetWindowSize(g_display.window, &cw, &ch);
-    if (cw == w && ch == h) return;
-    SDL_SetWindowSize(g_display.window, w, h);
-    SDL_SetWindowPosition(g_display.window, static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display)),
-                          static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display)));
+    SDL_GetWindowSize(window, &cw, &ch);
+    if (cw == w && ch == h && !place && !g_display.placedByHand) return;
+    SDL_SetWindowSize(window, w, h);
+    if (area) SDL_SetWindowPosition(window, x, y);
+    else
+        SDL_SetWindowPosition(window, static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display)),
+                              static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display)));
+    if (byHand && g_display.placedByHand && area) X11PlaceWindow(window, x, y, w, h);
+    g_display.placedByHand = false;
 }
 
 // The display's refresh period; 60 Hz where the driver names no rate.
@@ -124,6 +156,7 @@ void Show() {
     SDL_RenderCopy(g_display.renderer, g_display.texture, nullptr, nullptr);
     SDL_RenderPresent(g_display.renderer);
     g_display.stale = false;
+    g_display.shown_at = SDL_GetTicks();
     ++g_display.shows;
 }
 
@@ -159,7 +192,7 @@ TDisplayFailure OpenDisplay(const std::string& title, int32_t width, int32_t hei
     SDL_RenderSetVSync(g_display.renderer, g_display.vsync ? 1 : 0);
     const TDisplayFailure f = MakeTexture(error);
     if (f != TDisplayFailure::None) CloseDisplay();
-    if (f == TDisplayFailure::None && windowed) ApplyWindowMode();
+    if (f == TDisplayFailure::None) ApplyWindowMode();
     return f;
 }
 
@@ -263,7 +296,10 @@ void PresentFrame(const uint16_t* pixels, int32_t pitch, const TDisplayRect* rec
         g_display.shown.assign(w * frame.h, 0);
     }
     if (first > last) {
-        if (g_display.stale) Show();
+        // The window manager can resize, map or uncover the window without
+        // a word to the program; an unchanged frame is shown again now and
+        // then so that the window never keeps a wrong picture for long.
+        if (g_display.stale || SDL_GetTicks() - g_display.shown_at >= kReshowMs) Show();
         return;
     }
     for (int32_t y = first; y <= last; ++y) std::copy(row(y), row(y) + w, g_display.shown.data() + y * w);
@@ -271,7 +307,15 @@ void PresentFrame(const uint16_t* pixels, int32_t pitch, const TDisplayRect* rec
     Show();
 }
 
-void MarkDisplayStale() { g_display.stale = true; }
+void NoteWindowEvent() {
+    g_display.stale = true;
+    if (!g_display.window || !g_display.windowed) return;
+    // The window manager tells its borders once it has framed the window:
+    // the window is fitted and placed again with them.
+    TBorders now;
+    if (SDL_GetWindowBordersSize(g_display.window, &now.top, &now.left, &now.bottom, &now.right) != 0) return;
+    if (!(now == g_display.borders)) ApplyWindowMode(true);
+}
 
 int64_t DisplayShownFrames() { return g_display.shows; }
 

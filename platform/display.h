@@ -50,9 +50,11 @@ void WaitForNextFrame();
 // Uploads the frame (pitch in bytes) and shows it: the whole frame when
 // count is 0, else only the given rectangles (cut to the frame).
 void PresentFrame(const uint16_t* pixels, int32_t pitch, const TDisplayRect* rects = nullptr, int32_t count = 0);
-// The window lost its picture (uncovered, resized, restored; the event
-// translation tells): the next present shows the frame even when unchanged.
-void MarkDisplayStale();
+// Something happened to the window (the event translation tells): the next
+// present shows the frame even when unchanged (it may have been uncovered,
+// resized, restored), and a window whose frame borders the window manager
+// has just made known is fitted and placed again with them.
+void NoteWindowEvent();
 // How many frames the window was given since it was opened (an unchanged
 // frame is not given again).
 int64_t DisplayShownFrames();

@@ -171,14 +171,13 @@ void TranslateKey(const SDL_KeyboardEvent& k, std::vector<TWinMessage>& out) {
 }
 
 void TranslateWindow(const SDL_WindowEvent& w, std::vector<TWinMessage>& out) {
+    // Whatever happened to the window, its picture may need showing again.
+    NoteWindowEvent();
     switch (w.event) {
     case SDL_WINDOWEVENT_CLOSE: out.push_back({WM_CLOSE, kCloseFromSystem, 0}); break;
     case SDL_WINDOWEVENT_MINIMIZED: out.push_back({WM_SIZE, SIZE_MINIMIZED, 0}); break;
     case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_MAXIMIZED:
-        MarkDisplayStale();
-        out.push_back({WM_SIZE, SIZE_RESTORED, 0});
-        break;
+    case SDL_WINDOWEVENT_MAXIMIZED: out.push_back({WM_SIZE, SIZE_RESTORED, 0}); break;
     case SDL_WINDOWEVENT_FOCUS_GAINED: out.push_back({WM_ACTIVATEAPP, 1, 0}); break;
     case SDL_WINDOWEVENT_FOCUS_LOST: {
         // Keys held when the focus goes never see their release.
@@ -187,9 +186,6 @@ void TranslateWindow(const SDL_WindowEvent& w, std::vector<TWinMessage>& out) {
         break;
     }
     case SDL_WINDOWEVENT_MOVED: out.push_back({WM_MOVE, 0, MakeLParam(w.data1, w.data2)}); break;
-    case SDL_WINDOWEVENT_EXPOSED:
-    case SDL_WINDOWEVENT_SHOWN:
-    case SDL_WINDOWEVENT_SIZE_CHANGED: MarkDisplayStale(); break;
     default: break;
     }
 }

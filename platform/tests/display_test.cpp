@@ -52,7 +52,7 @@ TEST_F(Display, AnUnchangedFrameIsNotShownAgainAndAChangedBandIsUploaded) {
     EXPECT_EQ(DisplayShownFrames(), shown + 1);
     EXPECT_EQ(Shown(), frame);
     // A window that lost its picture gets the unchanged frame once more.
-    MarkDisplayStale();
+    NoteWindowEvent();
     PresentFrame(frame.data(), 16);
     PresentFrame(frame.data(), 16);
     EXPECT_EQ(DisplayShownFrames(), shown + 2);
