@@ -65,9 +65,9 @@ def run(game, scratch, name, wm, switches, frame):
     manager = subprocess.Popen([wm], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) if wm else None
     if manager:
         time.sleep(1)
+    log = open(os.path.join(folder, "output.txt"), "w")
     program = subprocess.Popen([os.path.join(folder, "game", "KorvFull")] + switches,
-                               cwd=os.path.join(folder, "game"), env=env,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                               cwd=os.path.join(folder, "game"), env=env, stdout=log, stderr=subprocess.STDOUT)
     # The placement holds once the window has kept it for a second (the
     # window manager frames the window some time after it is shown).
     problem, seen, since = "no window appeared", None, None
@@ -82,8 +82,13 @@ def run(game, scratch, name, wm, switches, frame):
             seen, since = g, time.monotonic()
         elif problem is None and time.monotonic() - since > 1.0:
             break
+    ended = program.poll()
     program.kill()
     program.wait()
+    log.close()
+    if ended is not None:
+        problem = "the program ended with %d before its window stood\n%s" % (
+            ended, open(os.path.join(folder, "output.txt")).read())
     if manager:
         manager.kill()
         manager.wait()
