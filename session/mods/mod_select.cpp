@@ -16,6 +16,8 @@
 #include "core/widestr.h"
 #include "platform/codepage.h"
 #include "platform/error.h"
+#include "world/map/movecost.h"
+#include "world/rules/definition_loader.h"
 
 namespace korv::session {
 
@@ -191,6 +193,11 @@ void ActivateMod() {
     CurrentModFolder = ModActive ? ModName : std::string();
     CurrentModVersion = ModActive ? ModVersionText : std::string();
     hooks->ReloadTexts();
+    // The rules of the game from the new data in its language: a mod may
+    // bring its own rule files and name tables, and every player of a game
+    // must play by them.
+    LoadGameDefinitions();
+    InitMoveCostTables();
     hooks->ReloadProfile();
     hooks->SetFormsRebuilding(true);
     int32_t waited = 0;
