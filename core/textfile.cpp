@@ -63,14 +63,12 @@ void ResetForReading(tsoubor& f) {
     f.pos = 0;
     f.line = 1;
     f.ch = 0;
-    f.last_raw_cr = false;
     f.reading = true;
     // The first character is taken without comment test (a brace here starts
-    // a word); line ends and TABs still count as blanks.
+    // a word) and without line count; a line end or TAB there is a blank, as
+    // everywhere else, so that a file may begin with an empty line.
     if (!f.record.bytes.empty()) {
         f.ch = f.record.bytes[f.pos++];
-        if (f.ch == '\r' || f.ch == '\n') ++f.line;
-        f.last_raw_cr = f.ch == '\r';
         if (f.ch == '\r' || f.ch == '\n' || f.ch == '\t') f.ch = ' ';
     }
 }
@@ -218,11 +216,10 @@ void TextFileNextChar(tsoubor& f, bool skipComments) {
                 break;
             }
         }
-        f.last_raw_cr = false;
     }
-    // Line ends count once each: a CR, or an LF that does not follow a CR.
-    if (c == '\r' || (c == '\n' && !f.last_raw_cr)) ++f.line;
-    f.last_raw_cr = c == '\r';
+    // Lines are counted by their carriage returns (a file of LF line ends
+    // counts none).
+    if (c == '\r') ++f.line;
     if (c == '\r' || c == '\n' || c == '\t') c = ' ';
     f.ch = c;
 }

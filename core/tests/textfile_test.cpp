@@ -61,12 +61,27 @@ TEST(TextFile, ReadsTokensAsTheFormatSays) {
 }
 
 TEST(TextFile, CountsLinesForErrorMessages) {
-    tsoubor f;
-    TextFileOpenBytes(f, ToBytes("a\r\nb\nc\r\n{x\r\n}d"));
-    std::vector<int32_t> lines;
-    for (std::string t = ReadToken(f); !IsEndMark(t); t = ReadToken(f)) lines.push_back(f.line);
     // Each token is read with the character after it: the line it ends on.
-    EXPECT_EQ(lines, (std::vector<int32_t>{2, 3, 4, 4}));
+    // Lines are counted by carriage returns that become the current
+    // character: not the file's first character, not an LF, not one inside
+    // a comment.
+    const struct {
+        const char* input;
+        std::vector<int32_t> lines;
+    } cases[] = {
+        {"a\r\nb\r\nc", {2, 3, 3}},
+        {"a\r\nb\nc\r\n{x\r\n}d", {2, 2, 3, 3}},
+        {"a\nb\nc", {1, 1, 1}},
+        {"\r\nx\ry", {2, 2}},
+        {"\rx\r\ny", {2, 2}},
+    };
+    for (const auto& c : cases) {
+        tsoubor f;
+        TextFileOpenBytes(f, ToBytes(c.input));
+        std::vector<int32_t> lines;
+        for (std::string t = ReadToken(f); !IsEndMark(t); t = ReadToken(f)) lines.push_back(f.line);
+        EXPECT_EQ(lines, c.lines) << c.input;
+    }
 }
 
 TEST(TextFile, ConvertsNumbers) {
