@@ -12,6 +12,7 @@
 
 #include "core/pak.h"
 #include "core/pakbuilder.h"
+#include "core/tests/pak_fixture.h"
 #include "frontend/startup.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -77,6 +78,18 @@ void DamagedPackedMod(const std::string& game) {
     DamageMember(game, "mods/packed/mod", "Texts\\Notes.txt");
 }
 
+// A packed mod "voiced" of one spoken line (a sound stored in ADPCM blocks)
+// with bytes inside its codes damaged.
+void DamagedSoundMod(const std::string& game) {
+    WriteBytes(game + "mods/voiced.ini", "[Main]\r\nMod=Voiced\r\n");
+    const test::Bytes wav = test::MakeWav({}, test::ToneSamples(8192));
+    WriteBytes(game + "voiced_src/Dialogs/Am/01/01_Line.wav", std::string(wav.begin(), wav.end()));
+    fs::create_directories(game + "mods/voiced");
+    BuildPakArchive(game + "voiced_src", game + "mods/voiced/mod");
+    fs::remove_all(game + "voiced_src");
+    DamageMember(game, "mods/voiced/mod", "Dialogs\\Am\\01\\01_Line.wav");
+}
+
 // A saved game "Probe" of the profile whose end (its EIH block) lost a byte.
 void SaveWithDamagedHeader(const std::string& game) {
     const std::string saves = game + "UserProfiles/normal/Player/GameSaves/";
@@ -140,6 +153,8 @@ TEST(DamagedGameFolderDeathTest, EachDamageIsNamedAndNothingIsChanged) {
          {}, 3, "File .*/game/Data2\\.KVP has corrupted header\\."},
         {"a mod archive with a damaged member", DamagedPackedMod, {"mod", "packed"}, 3,
          "Error decompressing Texts.Notes\\.txt in .*/game/mods/packed/mod\\.KVP"},
+        {"a mod archive with a damaged sound", DamagedSoundMod, {"mod", "voiced"}, 3,
+         "Error decompressing Dialogs.Am.01.01_Line\\.wav in .*/game/mods/voiced/mod\\.KVP"},
         {"a mission of no map", [](const std::string& game) { BrokenMod(game, "Missions/Sample/map.txt", " \r\n"); },
          {"mod", "broken", "RUNMISSION", "Sample", "5"}, 1, "The mission's map Missions.Sample.map\\.txt is empty"},
         {"a mission whose map is missing",
