@@ -92,6 +92,11 @@ std::optional<int> RunDataStartup(const std::vector<std::string>& args) {
         std::fprintf(stderr, "KorvFull: korv.ini, %s\n", problem.c_str());
         DebugLog(1, "korv.ini: " + problem);
     }
+    // And so is each of the mod's ini file and of the allow and disallow lists.
+    for (const std::string& problem : TakeModFileProblems()) {
+        std::fprintf(stderr, "KorvFull: %s\n", problem.c_str());
+        DebugLog(1, problem);
+    }
     std::printf("KorvFull: data set-up done (game folder %s).\n", GameFolder().c_str());
     for (const auto& line : report.lines) std::printf("  %s\n", line.c_str());
     std::printf("  %s\n", DescribeGameFonts().c_str());

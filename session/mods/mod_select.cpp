@@ -2,6 +2,7 @@
 #include "session/mods/mod_select.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -175,6 +176,7 @@ void ActivateMod() {
         }
         InstallSources();
         hooks->OpenSoundPaks(packed ? kvp : DiskPath(ModsFolder() + ModName + "/sound/"), packed);
+        NoteModIniProblems();
         LoadModList("allowlist.txt", AllowList);
         LoadModList("disallowlist.txt", DisallowList);
         ModIsOfficial = ModPak->Official();
@@ -189,6 +191,11 @@ void ActivateMod() {
     }
     LoadModList("allowlist_CB.txt", AllowListCB);
     LoadModList("disallowlist_CB.txt", DisallowListCB);
+    // What the new mod's files hold that cannot be used, each named once.
+    for (const std::string& problem : TakeModFileProblems()) {
+        std::fprintf(stderr, "KorvFull: %s\n", problem.c_str());
+        DebugLog(1, problem);
+    }
     CurrentModName = ModActive ? ModTitle : std::string();
     CurrentModFolder = ModActive ? ModName : std::string();
     CurrentModVersion = ModActive ? ModVersionText : std::string();
