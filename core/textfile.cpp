@@ -59,6 +59,13 @@ void AppendEscape(std::string& out, uint8_t b) {
     out.push_back(';');
 }
 
+// A text holds no NUL byte: one before the end of the file is damage, not
+// its end (the reader's end mark), so that what follows is not lost unsaid.
+[[noreturn]] void RaiseNulByte(const tsoubor& f) {
+    throw Error((f.record.name.empty() ? std::string() : f.record.name + ", ") + "line " + std::to_string(f.line) +
+                ": a NUL byte, which no text holds (a damaged file)");
+}
+
 void ResetForReading(tsoubor& f) {
     f.pos = 0;
     f.line = 1;
@@ -69,6 +76,7 @@ void ResetForReading(tsoubor& f) {
     // everywhere else, so that a file may begin with an empty line.
     if (!f.record.bytes.empty()) {
         f.ch = f.record.bytes[f.pos++];
+        if (f.ch == 0) RaiseNulByte(f);
         if (f.ch == '\r' || f.ch == '\n' || f.ch == '\t') f.ch = ' ';
     }
 }
@@ -207,15 +215,21 @@ void UniFileClose(TUniSoubor& u) {
 void TextFileNextChar(tsoubor& f, bool skipComments) {
     const auto& bytes = f.record.bytes;
     const size_t size = f.reading ? bytes.size() : 0;
-    uint8_t c = f.pos < size ? bytes[f.pos++] : 0;
+    if (f.pos >= size) {
+        f.ch = 0;
+        return;
+    }
+    uint8_t c = bytes[f.pos++];
     if (skipComments && c == '{') {
         c = 0;
         while (f.pos < size) {
             if (bytes[f.pos++] == '}') {
-                c = f.pos < size ? bytes[f.pos++] : 0;
+                if (f.pos < size && (c = bytes[f.pos++]) == 0) RaiseNulByte(f);
                 break;
             }
         }
+    } else if (c == 0) {
+        RaiseNulByte(f);
     }
     // Lines are counted by their carriage returns (a file of LF line ends
     // counts none).

@@ -53,7 +53,6 @@ TEST(TextFile, ReadsTokensAsTheFormatSays) {
         {"\"{not a comment}\"", {"{not a comment}"}},
         {"one\ttwo\nthree\r\nfour", {"one", "two", "three", "four"}},
         {"\r\nfirst", {"first"}},                     // a leading line end is a blank
-        {std::string("a\0b c", 5), {"a"}},                            // a NUL byte ends the file
         {"{unterminated comment", {"{unterminated", "comment"}},
         {" {unterminated comment", {}},
     };
@@ -81,6 +80,31 @@ TEST(TextFile, CountsLinesForErrorMessages) {
         std::vector<int32_t> lines;
         for (std::string t = ReadToken(f); !IsEndMark(t); t = ReadToken(f)) lines.push_back(f.line);
         EXPECT_EQ(lines, c.lines) << c.input;
+    }
+}
+
+// A NUL byte before the end of the file is damage, named with the file and
+// its line, not an end that drops the rest unsaid.
+TEST(TextFile, ANulByteIsADamagedFileNotItsEnd) {
+    const struct {
+        std::string input;
+        const char* error;
+    } cases[] = {
+        {std::string("a\0b c", 5), "map.txt, line 1: a NUL byte"},
+        {std::string("a\r\n\"b\0\"", 7), "map.txt, line 2: a NUL byte"},
+        {std::string("a {c}\0", 7), "map.txt, line 1: a NUL byte"},
+        {std::string("\0x", 2), "map.txt, line 1: a NUL byte"},
+    };
+    for (const auto& c : cases) {
+        tsoubor f;
+        try {
+            TextFileOpenBytes(f, std::vector<uint8_t>(c.input.begin(), c.input.end()), "map.txt");
+            while (!IsEndMark(ReadToken(f))) {
+            }
+            ADD_FAILURE() << c.error;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.text().rfind(c.error, 0), 0u) << e.text();
+        }
     }
 }
 

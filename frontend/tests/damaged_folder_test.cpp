@@ -174,6 +174,15 @@ TEST(DamagedGameFolderDeathTest, EachDamageIsNamedAndNothingIsChanged) {
          "Error decompressing Dialogs.Am.01.01_Line\\.wav in .*/game/mods/voiced/mod\\.KVP"},
         {"a mission of no map", [](const std::string& game) { BrokenMod(game, "Missions/Sample/map.txt", " \r\n"); },
          {"mod", "broken", "RUNMISSION", "Sample", "5"}, 1, "The mission's map Missions.Sample.map\\.txt is empty"},
+        {"a mission map with megabytes of lines after its end, and a NUL byte",
+         [](const std::string& game) {
+             std::string map = ReadBytes(std::string(KORV_BINARY_DIR) + "/data/stage/Data1/Missions/Sample/map.txt");
+             for (int i = 0; i < 1000000; ++i) map += "\r\n";
+             map += std::string("\0\0\r\n", 4);
+             BrokenMod(game, "Missions/Sample/map.txt", map);
+         },
+         {"mod", "broken", "RUNMISSION", "Sample", "5"}, 1,
+         "missions.sample.map\\.txt, line 1000614: a NUL byte, which no text holds \\(a damaged file\\)"},
         {"a mission whose map is missing",
          [](const std::string& game) { BrokenMod(game, "Missions/Nomap/description.txt", "MAP map.txt\r\nEND_OF_MISSION\r\n"); },
          {"mod", "broken", "RUNMISSION", "Nomap", "5"}, 1, "The mission's map Missions.Nomap.map\\.txt does not exist"},
@@ -185,6 +194,13 @@ TEST(DamagedGameFolderDeathTest, EachDamageIsNamedAndNothingIsChanged) {
         {"a composition file cut short",
          [](const std::string& game) { BrokenMod(game, "Interface/UIComp.txt", ""); BrokenMod(game, "Interface/UICompAlien.txt", "[dialog window]\r\n100 100\r\n\r\n[item 1]\r\n"); },
          {"mod", "broken", "WINDOW", "SKIP"}, 1, "Interface.UICompAlien\\.txt, line 4: the file ends where a picture name was expected"},
+        {"an interface numbers file cut after its first entry",
+         [](const std::string& game) {
+             const std::string ui = ReadBytes(std::string(KORV_BINARY_DIR) + "/data/stage/Data1/Interface/ui.txt");
+             BrokenMod(game, "Interface/ui.txt", ui.substr(0, ui.find("\nMinimap") + 1));
+         },
+         {"mod", "broken", "WINDOW", "MISSION", "Sample"}, 1,
+         "Unknown UI parameter \"Minimap\" \\(Interface.ui\\.txt has no such entry\\)"},
         {"a saved game whose end lost a byte", SaveWithDamagedHeader, {"RUNMISSION", "Sample", "5", "LOADGAME", "Probe", "0"}, 3,
          "Save corrupted! Probe\\.kvp: File .*Probe\\.KVP has corrupted header\\."},
     };
