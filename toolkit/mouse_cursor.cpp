@@ -173,14 +173,7 @@ void TMouseCursor::WatchStep(uint32_t now) {
 
 void TMouseCursor::UpdateCursorSprite(uint32_t now) {
     const bool freeze = platform::KeyHeldAsync(kFreezeKey);
-    if (freeze && !Frozen) {
-        // Frozen where the picture stands now.
-        int32_t x = 0, y = 0;
-        if (Pointer) Pointer(x, y);
-        else platform::PointerPosition(x, y);
-        frozen_x_ = x - kHotSpot;
-        frozen_y_ = y - kHotSpot;
-    }
+    if (freeze && !Frozen) CursorCorner(frozen_x_, frozen_y_); // frozen where the pointer is now
     Frozen = freeze;
     CheckStall(now);
     if (!Bound() || !sprite_->Activate()) return;
