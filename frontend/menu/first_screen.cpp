@@ -2,6 +2,7 @@
 #include "frontend/saves/save_dialogs.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,6 +35,7 @@
 #include "platform/error.h"
 #include "platform/input.h"
 #include "platform/paths.h"
+#include "platform/sync.h"
 #include "toolkit/mouse_cursor.h"
 #include "toolkit/control.h"
 #include "world/combat/combat_state.h"
@@ -53,9 +55,15 @@ constexpr int32_t kMaxFormsToHide = 1000;
 
 std::vector<TInputStep> script;
 size_t next_step = 0;
-// Frames the script's waits held it; a wait gives up after kMaxHoldFrames.
+// Frames the script's waits held it; a wait gives up after kMaxHoldFrames
+// and at least kMaxHoldMs on the system clock: what a wait waits for (the
+// other program, a server) runs in real time, and the test clock's frames
+// can pass far faster than that.
 long long frame_offset = 0;
 constexpr long long kMaxHoldFrames = 40000;
+constexpr uint32_t kMaxHoldMs = 60000;
+size_t held_step = SIZE_MAX; // the wait step whose hold began at held_since
+uint32_t held_since = 0;
 std::string quit_screenshot;
 bool quit_shot_taken = false;
 uint32_t frame_clock = 0;
@@ -231,6 +239,7 @@ void LoadInputScript() {
     script = InputScriptOfEnvironment();
     next_step = 0;
     frame_offset = 0;
+    held_step = SIZE_MAX;
 }
 
 void RunInputScriptSteps() {
@@ -239,7 +248,13 @@ void RunInputScriptSteps() {
         const TInputStep& s = script[next_step];
         if (s.action.rfind("wait", 0) == 0) {
             if (!WaitOver(s)) {
-                if (shown - (s.frame + frame_offset) < kMaxHoldFrames) return;
+                if (held_step != next_step) {
+                    held_step = next_step;
+                    held_since = platform::TickCount();
+                }
+                if (shown - (s.frame + frame_offset) < kMaxHoldFrames ||
+                    platform::TickCount() - held_since < kMaxHoldMs)
+                    return;
                 std::fprintf(stderr, "KorvFull: input script: waited %lld frames in vain for %s\n", kMaxHoldFrames,
                              s.argument.c_str());
                 script.resize(next_step);
