@@ -106,11 +106,16 @@ function(korv_check_pace who text)
   message("the ${who}'s game ran one tick in ${one} of the ${ticking} frames that ran ticks")
 endfunction()
 
-# Starts a test service (a Python script taking a port file and a log file)
-# in the background; sets <pid_var> to the process and <port_var> to the
-# port it listens on, or fails when it wrote no port within 10 s.
+# Starts a test service (a Python script taking a port file, a log file and
+# the further arguments given) in the background; sets <pid_var> to the
+# process and <port_var> to the port it listens on, or fails when it wrote
+# no port within 10 s.
 function(korv_start_test_service script port_file log_file pid_var port_var)
-  execute_process(COMMAND sh -c "python3 ${script} ${port_file} ${log_file} > /dev/null 2>&1 & echo $!"
+  set(extra "")
+  foreach(arg ${ARGN})
+    string(APPEND extra " '${arg}'")
+  endforeach()
+  execute_process(COMMAND sh -c "python3 ${script} ${port_file} ${log_file}${extra} > /dev/null 2>&1 & echo $!"
                   OUTPUT_VARIABLE pid OUTPUT_STRIP_TRAILING_WHITESPACE)
   foreach(i RANGE 100)
     if(EXISTS ${port_file})

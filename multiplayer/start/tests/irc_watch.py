@@ -2,13 +2,17 @@
 """A real IRC server (ngircd) on loopback for the programs' lobby chat, and a
 watcher in its channel that writes down every line the server sends it.
 
-Usage: irc_watch.py PORT_FILE LOG_FILE [CHANNEL]
+Usage: irc_watch.py PORT_FILE LOG_FILE [CHANNEL] [NICK...]
 Starts ngircd with a generated configuration on a free port of 127.0.0.1,
 joins CHANNEL (default #korvath) as the nick "watcher", writes the port to
 PORT_FILE once it is in the channel and appends each received line to
 LOG_FILE (answering the server's PING) until it is terminated; the server
-ends with it. When the n-th other user has joined the channel it writes the
-empty file LOG_FILE.joined<n>, which a program's input script can wait for.
+ends with it. Five times a second it asks the server how many connections
+it has (LUSERS) and which of the NICKs are on (ISON, answered with a 303
+line). Once the server holds n connections besides the watcher's it writes
+the empty file LOG_FILE.connected<n>, which a program's input script can
+wait for (a program that is still in the lobby does not answer the
+server's welcome, so it need not be in the channel).
 """
 import os
 import shutil
@@ -52,6 +56,7 @@ def connect(port):
 def main():
     port_file, log_file = sys.argv[1], sys.argv[2]
     channel = sys.argv[3] if len(sys.argv) > 3 else "#korvath"
+    nicks = sys.argv[4:]
     folder = tempfile.mkdtemp(prefix="korv_irc_")
     port = free_port()
     server = start_server(folder, port)
@@ -63,14 +68,21 @@ def main():
 
     signal.signal(signal.SIGTERM, stop)
     sock = connect(port)
-    sock.settimeout(None)
+    sock.settimeout(0.2)
     sock.sendall(b"NICK watcher\r\nUSER watcher 0 * :watcher\r\n")
     pending = b""
     announced = False
-    joined = 0
+    users = unknown = 0
+    connected = 0
     with open(log_file, "a") as log:
         while True:
-            data = sock.recv(4096)
+            try:
+                data = sock.recv(4096)
+            except socket.timeout:
+                if announced:
+                    ask = "LUSERS\r\n" + ("ISON " + " ".join(nicks) + "\r\n" if nicks else "")
+                    sock.sendall(ask.encode("latin-1"))
+                continue
             if not data:
                 stop()
             pending += data
@@ -82,9 +94,16 @@ def main():
                 words = text.split()
                 if words and words[0] == "PING":
                     sock.sendall(("PONG " + " ".join(words[1:]) + "\r\n").encode("latin-1"))
-                elif len(words) > 1 and words[1] == "JOIN" and not words[0].startswith(":watcher!"):
-                    joined += 1
-                    open(log_file + ".joined%d" % joined, "w").close()
+                elif len(words) > 5 and words[1] == "251":
+                    users = int(words[5])
+                elif len(words) > 3 and words[1] == "253":
+                    unknown = int(words[3])
+                elif len(words) > 1 and words[1] == "255":
+                    # The end of the LUSERS answer: the connections besides the watcher's.
+                    while connected < users + unknown - 1:
+                        connected += 1
+                        open(log_file + ".connected%d" % connected, "w").close()
+                    unknown = 0
                 elif len(words) > 1 and words[1] == "001":
                     sock.sendall(("JOIN " + channel + "\r\n").encode("latin-1"))
                 elif len(words) > 1 and words[1] == "366" and not announced:

@@ -16,7 +16,8 @@ if(NOT EXISTS /usr/sbin/ngircd AND NOT EXISTS /usr/bin/ngircd)
   message(FATAL_ERROR "ngircd is not installed (Debian package ngircd): the lobby chat needs a real IRC server")
 endif()
 korv_start_web_services(${WEB} ${OUT} web_pid port)
-korv_start_test_service(${IRC} ${OUT}/irc_port.txt ${OUT}/irc_log.txt irc_pid irc_port)
+korv_start_test_service(${IRC} ${OUT}/irc_port.txt ${OUT}/irc_log.txt irc_pid irc_port "#korvath" _ZUZ_Renamed
+                        _ZUZ_Again)
 korv_run_lobby_programs(${OUT} ${GAME} ${HOST_SCRIPT} ${GUEST_SCRIPT}
   INI "MasterServerURL=http://127.0.0.1:${port}/index.php" "DisableMaster=0" "IRCHostName=127.0.0.1:${irc_port}"
   PAUSE_HOST ${OUT}/pause_host 4.5)
@@ -30,12 +31,13 @@ foreach(line "the wait-for dialog is shown \\(reason 1\\)" "the wait-for dialog 
 endforeach()
 korv_check_web_requests(${OUT} "\nACTION=ADDGAME&USER=" "\nACTION=DELETEGAME&LAUNCH=0&")
 file(READ ${OUT}/irc_log.txt irc)
-if(NOT irc MATCHES "NICK :?_ZUZ_Renamed")
+# The server says a nick is on (303) or the channel sees it change.
+if(NOT irc MATCHES "(NICK :?| 303 watcher :[^\n]*)_ZUZ_Renamed")
   message(FATAL_ERROR "the chat nick did not follow the host's name:\n${irc}")
 endif()
 # The start screen's /nick: the nick and the player's stored name.
 file(READ ${OUT}/host/config/korvath/registry.txt settings)
-if(NOT irc MATCHES "NICK :?_ZUZ_Again" OR NOT settings MATCHES "\"MultiPlayerName\"=sz:\"Again\"")
+if(NOT irc MATCHES "(NICK :?| 303 watcher :[^\n]*)_ZUZ_Again" OR NOT settings MATCHES "\"MultiPlayerName\"=sz:\"Again\"")
   message(FATAL_ERROR "/nick did not rename the nick and the player:\n${irc}")
 endif()
 message("the lobby's services: announced and withdrawn, the nick renamed, the wait-for dialog shown and \
