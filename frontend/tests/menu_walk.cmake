@@ -12,6 +12,9 @@
 #   -DARGS=<further switches of the program, ";" between>
 #   -DOUTPUT_MATCH=<a regular expression the program's output must match>
 #   -DSAVES_FROM=<a GameSaves folder whose saves the walk's profile starts with>
+#   -DCAMPAIGN_SAVES_FROM=<a CampaignSaves folder whose campaign saves the walk's profile starts with>
+#   -DAUTO_OBJECTIVES=1: the objectives window opens by itself (the option's default), as a
+#    player meets it, in place of the quiet objectives of the other walks
 #   -DMOD=<a mod the program starts with>
 #   -DLOADING_SHOT=<frame>: the loading form's last frame is written as that frame
 #   -DFRAME_MS=<n>: the frames' clock moves n ms a frame (16 unless given)
@@ -20,13 +23,18 @@
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT}/config ${OUT}/user ${OUT}/game)
 set(CONFIG_DIR ${OUT}/config)
-include(${CMAKE_CURRENT_LIST_DIR}/quiet_objectives.cmake)
+if(NOT AUTO_OBJECTIVES)
+  include(${CMAKE_CURRENT_LIST_DIR}/quiet_objectives.cmake)
+endif()
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/game_copy.cmake)
 korv_copy_game(${GAME} ${OUT}/game)
 if(LOOPBACK)
   include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/loopback_game.cmake)
   korv_loopback_address(${OUT} address)
   korv_loopback_ini(${OUT}/game/korv.ini ${address})
+endif()
+if(CAMPAIGN_SAVES_FROM)
+  file(COPY ${CAMPAIGN_SAVES_FROM}/ DESTINATION ${OUT}/game/UserProfiles/normal/Player/CampaignSaves)
 endif()
 if(SAVES_FROM)
   file(COPY ${SAVES_FROM}/ DESTINATION ${OUT}/game/UserProfiles/normal/Player/GameSaves)
