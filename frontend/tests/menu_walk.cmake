@@ -8,6 +8,8 @@
 #   -DEXPECT=<files the walk must leave in the game folder, ";" between>
 #   -DHEADLESS=<the mission running at the quit (or started with MISSION), compared with its headless run>
 #   -DHEADLESS_ARGS=<further words of the headless run, ";" between>
+#   -DHEADLESS_TICKS=<n>: the game from the menu ends before the quit; the headless run of up
+#    to n ticks must end at its tick with its end kind
 #   -DMISSION=<a mission started in the window instead of the menus>
 #   -DARGS=<further switches of the program, ";" between>
 #   -DOUTPUT_MATCH=<a regular expression the program's output must match>
@@ -83,7 +85,23 @@ foreach(f ${EXPECT})
   endif()
 endforeach()
 set(summary "")
-if(HEADLESS)
+if(HEADLESS AND HEADLESS_TICKS)
+  # A game that ended before the quit: the headless run ends at the same
+  # tick with the same end kind.
+  if(NOT out MATCHES "game from the menu ended at tick ([0-9]+), end kind (-?[0-9]+)")
+    message(FATAL_ERROR "no game from the menu ended")
+  endif()
+  set(end_tick ${CMAKE_MATCH_1})
+  set(end_kind ${CMAKE_MATCH_2})
+  unset(ENV{KORV_FRAME_MS})
+  unset(ENV{KORV_INPUT_SCRIPT})
+  execute_process(COMMAND ${OUT}/game/KorvFull RUNMISSION "${HEADLESS}" ${HEADLESS_TICKS} ${HEADLESS_ARGS}
+                  WORKING_DIRECTORY ${OUT}/game RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT out MATCHES ": tick ${end_tick}, end kind ${end_kind}, ")
+    message(FATAL_ERROR "the game from the menu ended at tick ${end_tick} with end kind ${end_kind}, headless:\n${out}${err}")
+  endif()
+  set(summary "the game from the menu and headless ended at tick ${end_tick}, end kind ${end_kind}; ")
+elseif(HEADLESS)
   # A mission started in the window counts the ticks it ran on the next line.
   if(out MATCHES "in the window: tick [0-9]+, end kind -?[0-9]+, state hash ([0-9a-f]+)\n *[0-9]+ frames, ([0-9]+) game ticks run")
     set(ticks ${CMAKE_MATCH_2})
