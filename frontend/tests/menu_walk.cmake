@@ -17,6 +17,8 @@
 #   -DCAMPAIGN_SAVES_FROM=<a CampaignSaves folder whose campaign saves the walk's profile starts with>
 #   -DAUTO_OBJECTIVES=1: the objectives window opens by itself (the option's default), as a
 #    player meets it, in place of the quiet objectives of the other walks
+#   -DINTERRUPTED=<a saved game the profile holds as its interrupted game, ___interrupt.kvp>
+#   -DGONE=<files of the game folder the walk must have removed, ";" between>
 #   -DMOD=<a mod the program starts with>
 #   -DLOADING_SHOT=<frame>: the loading form's last frame is written as that frame
 #   -DFRAME_MS=<n>: the frames' clock moves n ms a frame (16 unless given)
@@ -28,6 +30,7 @@ set(CONFIG_DIR ${OUT}/config)
 if(NOT AUTO_OBJECTIVES)
   include(${CMAKE_CURRENT_LIST_DIR}/quiet_objectives.cmake)
 endif()
+include(${CMAKE_CURRENT_LIST_DIR}/fixed_seed.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/game_copy.cmake)
 korv_copy_game(${GAME} ${OUT}/game)
 if(LOOPBACK)
@@ -40,6 +43,10 @@ if(CAMPAIGN_SAVES_FROM)
 endif()
 if(SAVES_FROM)
   file(COPY ${SAVES_FROM}/ DESTINATION ${OUT}/game/UserProfiles/normal/Player/GameSaves)
+endif()
+if(INTERRUPTED)
+  file(MAKE_DIRECTORY ${OUT}/game/UserProfiles/normal/Player/GameSaves)
+  file(COPY_FILE ${INTERRUPTED} ${OUT}/game/UserProfiles/normal/Player/GameSaves/___interrupt.kvp)
 endif()
 file(READ ${SCRIPT} script)
 string(REPLACE "{OUT}" "${OUT}" script "${script}")
@@ -82,6 +89,11 @@ endif()
 foreach(f ${EXPECT})
   if(NOT EXISTS "${OUT}/game/${f}")
     message(FATAL_ERROR "the walk left no ${f}")
+  endif()
+endforeach()
+foreach(f ${GONE})
+  if(EXISTS "${OUT}/game/${f}")
+    message(FATAL_ERROR "the walk left ${f}")
   endif()
 endforeach()
 set(summary "")
