@@ -2,12 +2,13 @@
 #include "frontend/saves/save_dialogs.h"
 
 #include <algorithm>
-#include <cstdint>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "core/datasetup.h"
 #include "core/log.h"
@@ -35,7 +36,6 @@
 #include "platform/error.h"
 #include "platform/input.h"
 #include "platform/paths.h"
-#include "platform/sync.h"
 #include "toolkit/mouse_cursor.h"
 #include "toolkit/control.h"
 #include "world/combat/combat_state.h"
@@ -55,15 +55,9 @@ constexpr int32_t kMaxFormsToHide = 1000;
 
 std::vector<TInputStep> script;
 size_t next_step = 0;
-// Frames the script's waits held it; a wait gives up after kMaxHoldFrames
-// and at least kMaxHoldMs on the system clock: what a wait waits for (the
-// other program, a server) runs in real time, and the test clock's frames
-// can pass far faster than that.
+// Frames the script's waits held it; a wait gives up after kMaxHoldFrames.
 long long frame_offset = 0;
 constexpr long long kMaxHoldFrames = 40000;
-constexpr uint32_t kMaxHoldMs = 60000;
-size_t held_step = SIZE_MAX; // the wait step whose hold began at held_since
-uint32_t held_since = 0;
 std::string quit_screenshot;
 bool quit_shot_taken = false;
 uint32_t frame_clock = 0;
@@ -181,6 +175,12 @@ void RunStep(const TInputStep& s) {
 bool MenuFrame(const std::function<bool()>& frame) {
     if (frame_ms > 0) frame_clock += static_cast<uint32_t>(frame_ms);
     const bool drawn = frame();
+    // Under the test clock nothing paces the frames; a menu that shows the
+    // same picture again costs next to nothing, so without a pause its loop
+    // would take the processor (and the locks its network threads share)
+    // from the other program a two-program test waits for.
+    if (frame_ms > 0 && (gameui::GameScreen == nullptr || !gameui::GameScreen->Visible))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const gameui::TGameScreen* screen = gameui::GameScreen;
     if (MissionRunning && screen != nullptr && !screen->Visible && ActiveForm == nullptr &&
         gameui::Session().GameRunning()) {
@@ -239,7 +239,6 @@ void LoadInputScript() {
     script = InputScriptOfEnvironment();
     next_step = 0;
     frame_offset = 0;
-    held_step = SIZE_MAX;
 }
 
 void RunInputScriptSteps() {
@@ -248,13 +247,7 @@ void RunInputScriptSteps() {
         const TInputStep& s = script[next_step];
         if (s.action.rfind("wait", 0) == 0) {
             if (!WaitOver(s)) {
-                if (held_step != next_step) {
-                    held_step = next_step;
-                    held_since = platform::TickCount();
-                }
-                if (shown - (s.frame + frame_offset) < kMaxHoldFrames ||
-                    platform::TickCount() - held_since < kMaxHoldMs)
-                    return;
+                if (shown - (s.frame + frame_offset) < kMaxHoldFrames) return;
                 std::fprintf(stderr, "KorvFull: input script: waited %lld frames in vain for %s\n", kMaxHoldFrames,
                              s.argument.c_str());
                 script.resize(next_step);
