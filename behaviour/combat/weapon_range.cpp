@@ -243,10 +243,16 @@ pjednotka FindBestTarget(tjednotka* o) {
         if (hostile[s]) hostile_sides = static_cast<uint16_t>(hostile_sides | 1u << s);
     }
     // The objects that stand within reach by the place index, in table
-    // order, of a hostile side or marked by the shooter's (the index keeps
-    // both beside the place); each is tested with its own record.
+    // order, of a hostile side or marked by the shooter's, that the side
+    // sees (the index keeps all three beside the place); each is tested with
+    // its own record.
+    TSlotClause within;
+    within.reach = kTargetReach;
+    within.sides = hostile_sides;
+    within.marked = side >= 0 && side < kSides ? static_cast<uint16_t>(1u << side) : 0;
+    within.seen = static_cast<uint16_t>(1u << slot);
     uint16_t near[kMaxObjects];
-    const int32_t n = TargetSlotsWithinReach(ox, oy, kTargetReach, side, hostile_sides, near);
+    const int32_t n = SlotsMatching(ox, oy, &within, 1, near);
     constexpr int32_t kAhead = 8;
     for (int32_t k = 0; k < n; ++k) {
         // The records lie apart in memory: the next ones' places and seen

@@ -23,6 +23,7 @@
 #include "world/objects/objects.h"
 #include "world/rules/params_math.h"
 #include "world/units/placement.h"
+#include "world/units/position_index.h"
 #include "world/units/queries.h"
 #include "world/economy/script_events.h"
 #include "world/sides/sides.h"
@@ -182,7 +183,10 @@ void Radiation(tpendingimpact& n) {
     RemoveMapMark(n.x, n.y, 2);
     raise_event2(20, n.x, n.y);
     if (!IsOutsideMap(n.x, n.y))
-        if (tjednotka* o = Hex(n.x, n.y).unit) o->life = 0;
+        if (tjednotka* o = Hex(n.x, n.y).unit) {
+            o->life = 0;
+            NoteObjectChange(o);
+        }
 }
 
 void DestroyOutright(tjednotka* o) {
@@ -367,7 +371,10 @@ void ResolveImpact(tpendingimpact& n) {
         } else {
             ScaleBySourceUpgrade(n);
             RingBlast(n, x0 + 1, x0 + 5, x0 + 6, 5, 3, false);
-            if (THitList::Alive(src)) src->life = 0;
+            if (THitList::Alive(src)) {
+                src->life = 0;
+                NoteObjectChange(src);
+            }
         }
         break;
     }

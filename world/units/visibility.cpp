@@ -15,6 +15,7 @@
 #include "world/rules/def_terrain.h"
 #include "world/sides/sides.h"
 #include "world/units/placement.h"
+#include "world/units/position_index.h"
 #include "world/units/queries.h"
 
 namespace korv {
@@ -69,7 +70,9 @@ pjednotka NearestSeeingHumanOfLocalSide(int32_t x, int32_t y) {
 void SeenStateUpdate(int32_t slot, int32_t x, int32_t y, bool had_fog_object, int32_t change) {
     pjednotka o = Hex(x, y).unit;
     if (!HexCountsForSeen(o, x, y)) return;
+    const bool was_seen = o->seen_by[slot] > 0;
     o->seen_by[slot] = static_cast<uint16_t>(o->seen_by[slot] + change);
+    if (was_seen != (o->seen_by[slot] > 0)) NoteObjectChange(o);
     if (slot != LocalVisionSlot() || RevealAll()) return;
     const bool vanished = o->seen_by[slot] < 1;
     const bool appeared = o->seen_by[slot] == change;
@@ -472,6 +475,7 @@ void RecountSeenBy(tjednotka* o) {
     });
     ++counts[GetVisionSlot(o->side)];
     for (int32_t s = 0; s < kVisionSlots; ++s) o->seen_by[s] = static_cast<uint16_t>(counts[s]);
+    NoteObjectChange(o);
 }
 
 tsightsource* AddSightSource(int32_t side, int32_t x, int32_t y, int32_t ticks, int32_t radius) {
