@@ -41,6 +41,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
+#include <queue>
+#include <utility>
 #include <vector>
 
 #include "ai/mc_tasks.h"
@@ -51,6 +54,11 @@
 #include "behaviour/orders.h"
 #include "behaviour/orders/finish_activity.h"
 #include "behaviour/orders/work_orders.h"
+#include "behaviour/search/goal_markers.h"
+#include "behaviour/search/job_state.h"
+#include "behaviour/search/search_drivers.h"
+#include "behaviour/search/search_engine.h"
+#include "behaviour/search/search_work.h"
 #include "behaviour/unit_pass.h"
 #include "core/datafile.h"
 #include "core/random.h"
@@ -67,7 +75,9 @@
 #include "world/objects/objects.h"
 #include "world/objects/objmap_hooks.h"
 #include "world/objects/worldlinks.h"
+#include "world/geometry/hex.h"
 #include "world/rules/def_buildings.h"
+#include "world/rules/def_constants.h"
 #include "world/rules/def_tech.h"
 #include "world/rules/definition_loader.h"
 #include "world/sides/sides.h"
@@ -425,6 +435,134 @@ void BM_Tick(benchmark::State& state, TScene scene) {
     state.counters["placed_at_end"] = static_cast<double>(alive);
     state.counters["hurt_at_end"] = static_cast<double>(hurt);
 }
+
+// The fight's heaviest single piece of work, run alone: the first job
+// search of its 2000 objects from tick 20 on (the fronts in contact) that
+// sweeps up to the 36,000-expansion cap (a soldier behind the lines that
+// marks firing positions around every enemy its side sees within reach),
+// again and again over the same world. Its
+// marking alone is a second benchmark; the reference is a plain Dijkstra
+// with a binary heap over the same hexes (the map's step prices of the
+// unit's moves in a table made once) for as many expansions, run after each
+// search in the same iterations: x_dijkstra is the search's processor time
+// over the reference's.
+korv::pjednotka CappedSearcher() {
+    if (!Prepare(TScene::Fight, 2000)) return nullptr;
+    for (int32_t t = 0; t < kTicks; ++t) {
+        for (int32_t i = 0; i < korv::ObjectCount && t >= 20; ++i) {
+            korv::pjednotka o = korv::ObjectTable[i];
+            if (o == nullptr || o->placed == 0 || o->orders == nullptr || o->orders->code != '~') continue;
+            const korv::tjobresult job = korv::JobResult;
+            korv::SearchPathForMove(o, korv::micrologic.max_job);
+            korv::JobResult = job;
+            if (korv::SearchWork().expansions > korv::kExpansionCap) return o;
+        }
+        korv::session::GameTick();
+    }
+    return nullptr;
+}
+
+double CpuMicroseconds() { return 1e6 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+int32_t PlainDijkstra(const std::vector<int16_t>& price, int32_t x, int32_t y, int32_t expansions,
+                      std::vector<int32_t>& dist) {
+    using TEntry = std::pair<int32_t, int32_t>; // cost, hex
+    std::priority_queue<TEntry, std::vector<TEntry>, std::greater<TEntry>> open;
+    std::fill(dist.begin(), dist.end(), INT32_MAX);
+    const int32_t start = korv::FlatIndex(x, y);
+    dist[static_cast<size_t>(start)] = 0;
+    open.push({0, start});
+    int32_t done = 0, reached = 1;
+    while (!open.empty() && done < expansions) {
+        const auto [c, s] = open.top();
+        open.pop();
+        if (c > dist[static_cast<size_t>(s)]) continue;
+        ++done;
+        const int32_t sx = s / korv::kSearchRows, sy = s % korv::kSearchRows;
+        for (int32_t d = 0; d < 6; ++d) {
+            const int32_t nx = sx + korv::HexDirX[d], ny = sy + korv::HexDirY[d];
+            if (!korv::InSearchGrid(nx, ny)) continue;
+            const int32_t n = korv::FlatIndex(nx, ny);
+            const int32_t p = price[static_cast<size_t>(n * 6 + d)];
+            if (p <= 0 || c + p >= dist[static_cast<size_t>(n)]) continue;
+            if (dist[static_cast<size_t>(n)] == INT32_MAX) ++reached;
+            dist[static_cast<size_t>(n)] = c + p;
+            open.push({c + p, n});
+        }
+    }
+    return reached;
+}
+
+void BM_CappedJobSearch(benchmark::State& state) {
+    korv::pjednotka u = CappedSearcher();
+    if (u == nullptr) {
+        state.SkipWithError("no capped job search in the fight");
+        Finish();
+        return;
+    }
+    // The price of entering each hex in each direction, as the search's
+    // terrain part gives it.
+    std::vector<int16_t> price(static_cast<size_t>(korv::kFlatStates) * 6, 0);
+    const korv::tmapgrid* m = korv::CurrentMap;
+    for (int32_t y = m->first_row; y <= m->last_row; ++y)
+        for (int32_t x = m->row_first[y]; x <= m->row_last[y]; ++x)
+            for (int32_t d = 0; d < 6; ++d)
+                price[static_cast<size_t>(korv::FlatIndex(x, y) * 6 + d)] = korv::GetMoveCost(x, y, d);
+    std::vector<int32_t> dist(static_cast<size_t>(korv::kFlatStates));
+    const korv::tjobresult job = korv::JobResult;
+    double search_us = 0, reference_us = 0;
+    int64_t expansions = 0;
+    for (auto _ : state) {
+        const double t0 = CpuMicroseconds();
+        benchmark::DoNotOptimize(korv::SearchPathForMove(u, korv::micrologic.max_job));
+        const double t1 = CpuMicroseconds();
+        state.PauseTiming();
+        korv::JobResult = job;
+        const int32_t done = std::min(korv::SearchWork().expansions, korv::kExpansionCap);
+        expansions += done;
+        const double t2 = CpuMicroseconds();
+        benchmark::DoNotOptimize(PlainDijkstra(price, u->x, u->y, done, dist));
+        reference_us += CpuMicroseconds() - t2;
+        search_us += t1 - t0;
+        state.ResumeTiming();
+    }
+    state.counters["expansions"] = static_cast<double>(expansions) / static_cast<double>(state.iterations());
+    if (reference_us > 0) state.counters["x_dijkstra"] = search_us / reference_us;
+    state.counters["dijkstra_ms"] = reference_us / 1000.0 / static_cast<double>(state.iterations());
+    Finish();
+}
+BENCHMARK(BM_CappedJobSearch)->Unit(benchmark::kMillisecond);
+
+// The same search's goal marking alone (the job choice and its firing rings).
+void BM_CappedJobMarking(benchmark::State& state) {
+    korv::pjednotka u = CappedSearcher();
+    if (u == nullptr) {
+        state.SkipWithError("no capped job search in the fight");
+        Finish();
+        return;
+    }
+    const korv::tjobresult job = korv::JobResult;
+    korv::tsearchwork& w = korv::SearchWork();
+    for (auto _ : state) {
+        // As the move search sets it up before marking.
+        w.goals_marked = false;
+        w.clearing = false;
+        w.plan_limit = korv::kFarPlanLimit;
+        korv::JobResult.letter = ' ';
+        korv::JobResult.object = nullptr;
+        korv::JobResult.reach = korv::micrologic.max_job / 25;
+        korv::JobResult.attack_reach = u->range + korv::micrologic.max_job / 25;
+        if (u->range > 1) {
+            const korv::thexcell* h = korv::HexAt(u->x, u->y);
+            korv::JobResult.attack_reach += (24 * (h != nullptr ? h->height : 0) + 222) / 86;
+        }
+        korv::MarkGoalsFor(w, u);
+        benchmark::DoNotOptimize(w.goals_marked);
+    }
+    korv::JobResult = job;
+    Finish();
+}
+BENCHMARK(BM_CappedJobMarking)->Unit(benchmark::kMillisecond);
 
 #define KORV_SCENE(name, scene)                                                                                      \
     BENCHMARK_CAPTURE(BM_SlotWalkReference, name, scene)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond); \

@@ -34,9 +34,9 @@ constexpr uint8_t kNoSide = 15;
 static_assert(kSides <= kNoSide);
 static_assert(kVisionSlots <= 16);
 
-// What a block of slots holds at most: the bounds of its places, and the
-// union of its slots' sides, marks and job bits and, for each vision slot,
-// of the sides of the objects it sees.
+// What a block of slots (or the whole index) holds at most: the bounds of
+// its places, and the union of its slots' sides, marks and job bits and, for
+// each vision slot, of the sides of the objects it sees.
 struct TBlockSummary {
     int16_t x0 = kLimit, x1 = -kLimit, y0 = kLimit, y1 = -kLimit;
     uint16_t sides = 0, marks = 0, jobs = 0;
@@ -52,6 +52,7 @@ struct TPositionIndex {
     alignas(64) uint16_t seen[kSlots];     // bit v: vision slot v sees the object (its count is above 0)
     alignas(64) uint16_t jobs[kSlots];     // job bits
     TBlockSummary blocks[kBlocks];
+    TBlockSummary all; // of every block
     uint16_t noted[kMaxObjects];
     bool is_noted[kMaxObjects] = {};
     int32_t noted_count = 0;
@@ -101,24 +102,26 @@ void ReadSlot(int32_t i) {
     ix.marks[i] = MarksOf(o);
     ix.seen[i] = seen;
     ix.jobs[i] = JobsOf(o);
-    // The block grows to hold the slot; it shrinks only when every slot is read again.
-    TBlockSummary& b = ix.blocks[i / kBlock];
-    b.used = true;
-    b.x0 = std::min(b.x0, x);
-    b.x1 = std::max(b.x1, x);
-    b.y0 = std::min(b.y0, y);
-    b.y1 = std::max(b.y1, y);
-    b.sides |= side;
-    b.marks |= ix.marks[i];
-    b.jobs |= ix.jobs[i];
-    for (int32_t v = 0; v < kVisionSlots; ++v)
-        if ((seen >> v & 1u) != 0) b.seen_sides[v] |= side;
+    // The block and the whole grow to hold the slot; they shrink only when
+    // every slot is read again.
+    for (TBlockSummary* b : {&ix.blocks[i / kBlock], &ix.all}) {
+        b->used = true;
+        b->x0 = std::min(b->x0, x);
+        b->x1 = std::max(b->x1, x);
+        b->y0 = std::min(b->y0, y);
+        b->y1 = std::max(b->y1, y);
+        b->sides |= side;
+        b->marks |= ix.marks[i];
+        b->jobs |= ix.jobs[i];
+        for (uint32_t m = seen; m != 0; m &= m - 1) b->seen_sides[__builtin_ctz(m)] |= side;
+    }
 }
 
 void Refresh() {
     TPositionIndex& ix = g_index;
     if (ix.stale || ObjectCount < ix.known_count) {
         for (TBlockSummary& b : ix.blocks) b = TBlockSummary{};
+        ix.all = TBlockSummary{};
         for (int32_t i = 0; i < kSlots; ++i) ReadSlot(i);
         for (int32_t k = 0; k < ix.noted_count; ++k) ix.is_noted[ix.noted[k]] = false;
         ix.noted_count = 0;
@@ -150,10 +153,12 @@ void CheckAgainstRecords() {
                "an object's side or attack marks changed without NoteObjectChange");
         assert(ix.seen[i] == SeenOf(o) && "an object's seen counts passed 0 without NoteObjectChange");
         assert((JobsOf(o) & ~ix.jobs[i]) == 0 && "an object started a construction or lost life without NoteObjectChange");
-        const TBlockSummary& b = ix.blocks[i / kBlock];
-        assert(b.used && b.x0 <= ix.x[i] && ix.x[i] <= b.x1 && b.y0 <= ix.y[i] && ix.y[i] <= b.y1);
-        assert((ix.side_bit[i] & ~b.sides) == 0 && (ix.marks[i] & ~b.marks) == 0 && (ix.jobs[i] & ~b.jobs) == 0);
-        for (int32_t v = 0; v < kVisionSlots; ++v) assert((ix.seen[i] >> v & 1u) == 0 || (b.seen_sides[v] & ix.side_bit[i]) != 0);
+        for (const TBlockSummary* b : {&ix.blocks[i / kBlock], &ix.all}) {
+            assert(b->used && b->x0 <= ix.x[i] && ix.x[i] <= b->x1 && b->y0 <= ix.y[i] && ix.y[i] <= b->y1);
+            assert((ix.side_bit[i] & ~b->sides) == 0 && (ix.marks[i] & ~b->marks) == 0 && (ix.jobs[i] & ~b->jobs) == 0);
+            for (int32_t v = 0; v < kVisionSlots; ++v)
+                assert((ix.seen[i] >> v & 1u) == 0 || (b->seen_sides[v] & ix.side_bit[i]) != 0);
+        }
     }
 }
 #endif
@@ -200,23 +205,24 @@ TLaneClause LaneClause(int32_t x, int32_t y, const TSlotClause& c) {
 // The distance from 0 to the nearest point of [a, b].
 int32_t FromZero(int32_t a, int32_t b) { return a > 0 ? a : (b < 0 ? -b : 0); }
 
-// Whether a slot of the block may meet the clause.
+// Whether a slot of the block may meet the clause: the cheap tests of
+// what it holds first, then its bounds.
 bool BlockMayMeet(const TBlockSummary& b, const TLaneClause& q) {
     if (!b.used) return false;
-    if (q.reach != kNoReachAsked) {
-        // The hex distance is the largest of |dx|, |dy| and |dx - dy|; over
-        // the block's bounds each is at least its value nearest 0.
-        const int32_t dx0 = b.x0 - q.x, dx1 = b.x1 - q.x, dy0 = b.y0 - q.y, dy1 = b.y1 - q.y;
-        const int32_t least = std::max({FromZero(dx0, dx1), FromZero(dy0, dy1), FromZero(dx0 - dy1, dx1 - dy0)});
-        if (least > q.reach) return false;
-    }
     if (q.jobs != 0 && (b.jobs & q.jobs) == 0) return false;
-    if (q.seen == 0) return ((b.sides & q.sides) | (b.marks & q.marked) | (b.jobs & q.kinds)) != 0;
-    uint16_t seen_sides = 0;
-    for (int32_t v = 0; v < kVisionSlots; ++v)
-        if ((q.seen >> v & 1u) != 0) seen_sides |= b.seen_sides[v];
-    if ((seen_sides & q.sides) != 0) return true;
-    return seen_sides != 0 && ((b.marks & q.marked) | (b.jobs & q.kinds)) != 0;
+    if (q.seen == 0) {
+        if (((b.sides & q.sides) | (b.marks & q.marked) | (b.jobs & q.kinds)) == 0) return false;
+    } else {
+        uint16_t seen_sides = 0;
+        for (uint32_t m = q.seen; m != 0; m &= m - 1) seen_sides |= b.seen_sides[__builtin_ctz(m)];
+        if ((seen_sides & q.sides) == 0 && (seen_sides == 0 || ((b.marks & q.marked) | (b.jobs & q.kinds)) == 0))
+            return false;
+    }
+    if (q.reach == kNoReachAsked) return true;
+    // The hex distance is the largest of |dx|, |dy| and |dx - dy|; over the
+    // block's bounds each is at least its value nearest 0.
+    const int32_t dx0 = b.x0 - q.x, dx1 = b.x1 - q.x, dy0 = b.y0 - q.y, dy1 = b.y1 - q.y;
+    return std::max({FromZero(dx0, dx1), FromZero(dy0, dy1), FromZero(dx0 - dy1, dx1 - dy0)}) <= q.reach;
 }
 
 bool SlotMeets(const TPositionIndex& ix, int32_t i, const TLaneClause& q) {
@@ -337,15 +343,20 @@ int32_t SlotsMatching(int32_t x, int32_t y, const TSlotClause* clauses, int32_t 
     CheckAgainstRecords();
 #endif
     const TPositionIndex& ix = g_index;
+    // Only the clauses some slot of the whole may meet are asked.
     TLaneClause all[2];
-    for (int32_t c = 0; c < count; ++c) all[c] = LaneClause(x, y, clauses[c]);
-    const int32_t n = ObjectCount;
+    int32_t kept_clauses = 0;
+    for (int32_t c = 0; c < count; ++c) {
+        const TLaneClause q = LaneClause(x, y, clauses[c]);
+        if (BlockMayMeet(ix.all, q)) all[kept_clauses++] = q;
+    }
+    const int32_t n = kept_clauses > 0 ? ObjectCount : 0;
     int32_t found = 0;
     for (int32_t block = 0; block * kBlock < n; ++block) {
         // Only the clauses the block may meet are asked of its slots.
         TLaneClause asked[2];
         int32_t m = 0;
-        for (int32_t c = 0; c < count; ++c)
+        for (int32_t c = 0; c < kept_clauses; ++c)
             if (BlockMayMeet(ix.blocks[block], all[c])) asked[m++] = all[c];
         if (m == 0) continue;
         const int32_t base = block * kBlock;
