@@ -21,7 +21,9 @@
 //   producing vehicles, a laboratory researching and two turrets, their
 //   workers walking in; crates around; idle engineers, cargo vehicles,
 //   mechanics, scientists, armed vehicles and troopers, some of them hurt,
-//   looking for work; every fifth base has a building site.
+//   looking for work; every fifth base has a building site. The two sides
+//   stay out of each other's sight (the vehicles see as far as their
+//   weapons, see TBaseSight).
 //
 // The counters give the median, the 99th percentile and the worst tick in
 // milliseconds of processor time (the machine may be shared: a tick's wall
@@ -321,15 +323,39 @@ bool BaseAt(int32_t bx, int32_t by, int32_t side, bool site) {
     return true;
 }
 
+// The sample set's upgrade 26 adds 100 hexes to the sight of a vehicle
+// under computer control, so that its vehicles see across the map; in the
+// bases they see as far as their weapons do, and the two sides stay out of
+// each other's sight at every size.
+class TBaseSight {
+public:
+    void Apply() {
+        saved_ = korv::upgrade_table[26];
+        for (auto& level : korv::upgrade_table[26].levels) level = 0;
+        applied_ = true;
+    }
+    void Restore() {
+        if (applied_) korv::upgrade_table[26] = saved_;
+        applied_ = false;
+    }
+
+private:
+    korv::tupgrade saved_{};
+    bool applied_ = false;
+};
+TBaseSight base_sight;
+
 bool PrepareBase(int32_t objects) {
-    // Bases of 100 objects, 30 hexes apart in row bands; side 1's in the
-    // top half of the map, side 2's in the bottom half, out of sight. Every
-    // fifth base has a building site.
+    base_sight.Apply();
+    // Bases of 100 objects (27 rows by 30 columns), 30 hexes apart in two
+    // row bands a side: side 1's at the top of the map, side 2's at the
+    // bottom, 79 rows between them, out of sight. Every fifth base has a
+    // building site.
     const int32_t bases = objects / 100;
     for (int32_t b = 0; b < bases; ++b) {
         const int32_t side = 1 + b % 2, k = b / 2;
         const int32_t band = k / 5, col = k % 5;
-        const int32_t by = side == 1 ? 8 + 40 * band : 112 + 40 * band;
+        const int32_t by = side == 1 ? 4 + 30 * band : 140 + 30 * band;
         if (!BaseAt(6 + 30 * col, by, side, k % 5 == 0)) return false;
     }
     return true;
@@ -351,6 +377,7 @@ bool Prepare(TScene scene, int32_t objects) {
 }
 
 void Finish() {
+    base_sight.Restore();
     korv::ClearPendingImpacts();
     korv::KillAllMcTasks();
     korv::ResetMcTasks();
