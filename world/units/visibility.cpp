@@ -17,6 +17,7 @@
 #include "world/units/placement.h"
 #include "world/units/position_index.h"
 #include "world/units/queries.h"
+#include "world/units/sight_sectors.h"
 
 namespace korv {
 
@@ -349,8 +350,8 @@ void ApplySightScan(tjednotka* viewer, int32_t c0, int32_t r0, int32_t level, in
     const int32_t eye = h0 + 8;
     const int32_t l_out = radius * 86, l_in = inner * 86;
     AddHexVisibility(c0, r0, slot, w_in);
-    int8_t horizon[kSightSectors];
-    for (auto& v : horizon) v = -128;
+    uint8_t horizon[kSectorBytes];
+    for (auto& v : horizon) v = BiasedHorizon(-128);
     for (int32_t n = 1; n <= kMaxSightRing; ++n) {
         bool contributed = false;
         const tringhex* ring = g_rings + 3 * n * (n - 1);
@@ -367,14 +368,7 @@ void ApplySightScan(tjednotka* viewer, int32_t c0, int32_t r0, int32_t level, in
                 const int32_t block = ((EnvBlocksSight(*hex) && n > 2) || BuildingWallsSight(*hex))
                                           ? 127
                                           : DivideByRingDistance((hex->height - eye) * 1000, e);
-                const int8_t block8 = ToHorizon(block);
-                int32_t lowest = 127;
-                for (int32_t left = e.sectors, s = e.first_sector; left > 0; --left) {
-                    int8_t& hv = horizon[s];
-                    if (hv < lowest) lowest = hv;
-                    if (hv < block8) hv = block8;
-                    if (++s == kSightSectors) s = 0;
-                }
+                const int32_t lowest = PassSectors(horizon, e, BiasedHorizon(ToHorizon(block))) - 128;
                 seen = need > lowest;
             }
             if (!seen) continue;
