@@ -90,8 +90,8 @@ void FiringRings(tsearchwork& w, tjednotka* u, int32_t x, int32_t y, int32_t wt,
     const bool building_target = target != nullptr && target->kind == kKindBuilding;
     // Per sector the highest elevation so far and the ring of the last tall
     // obstacle in it (0 none).
-    uint8_t elevation[kSectorBytes];
-    uint8_t mark[kSectorBytes];
+    alignas(16) uint8_t elevation[kSectorBytes];
+    alignas(16) uint8_t mark[kSectorBytes];
     std::fill(std::begin(elevation), std::end(elevation), BiasedHorizon(-128));
     std::fill(std::begin(mark), std::end(mark), 0);
     for (int32_t r = 1; r <= kMaxSightRing; ++r) {

@@ -4,8 +4,8 @@
 // sweep asks the lowest horizon of the run, then raises the run to the
 // hex's own height. The horizons are kept in bytes, biased by 128 (0 stands
 // for -128, 255 for 127), so that 16 sectors are passed at a time; an array
-// of them holds kSectorBytes bytes (the sectors and room for a register's
-// load past the last one).
+// of them holds kSectorBytes bytes, aligned to 16 (the sectors, rounded up
+// to whole registers).
 //
 // The firing rings also keep, per sector, the ring of the last tall
 // obstacle in it (0 none): three rings behind one the sector is blocked.
@@ -18,7 +18,7 @@
 
 namespace korv {
 
-constexpr int32_t kSectorBytes = kSightSectors + 16;
+constexpr int32_t kSectorBytes = (kSightSectors + 15) / 16 * 16;
 static_assert(kMaxSightRing < 256, "a sector mark holds a ring number in a byte");
 
 constexpr uint8_t BiasedHorizon(int32_t v) { return static_cast<uint8_t>(v + 128); }
@@ -43,29 +43,33 @@ inline uint8_t LowestLane(__m128i v) {
 #endif
 
 // One run [a, a + n) that does not wrap; `blocked` 0 or the mark that
-// blocks its sector, `tall` 0 or the mark the run takes.
+// blocks its sector, `tall` 0 or the mark the run takes. The registers
+// take the aligned 16-byte blocks the run touches, so that the next hex's
+// run, which starts where this one ends, loads what this one stored whole.
 inline uint8_t PassRun(uint8_t* horizon, uint8_t* mark, int32_t a, int32_t n, uint8_t raise, uint8_t blocked,
                        uint8_t tall) {
 #if defined(__SSE2__)
-    __m128i lowest = _mm_set1_epi8(static_cast<char>(0xFF));
+    const __m128i ones = _mm_set1_epi8(static_cast<char>(0xFF));
     const __m128i up = _mm_set1_epi8(static_cast<char>(raise));
-    for (int32_t k = 0; k < n; k += 16) {
-        const __m128i lanes = FirstLanes(n - k < 16 ? n - k : 16);
-        auto* hp = reinterpret_cast<__m128i*>(horizon + a + k);
-        const __m128i old = _mm_loadu_si128(hp);
+    __m128i lowest = ones;
+    for (int32_t base = a & ~15; base < a + n; base += 16) {
+        const int32_t from = a - base, to = a + n - base;
+        const __m128i lanes =
+            _mm_andnot_si128(FirstLanes(from > 0 ? from : 0), FirstLanes(to < 16 ? to : 16));
+        auto* hp = reinterpret_cast<__m128i*>(horizon + base);
+        const __m128i old = _mm_load_si128(hp);
         __m128i h = old;
         if (mark != nullptr && blocked != 0) {
-            const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mark + a + k));
-            h = _mm_or_si128(h, _mm_cmpeq_epi8(m, _mm_set1_epi8(static_cast<char>(blocked))));
+            const __m128i m = _mm_load_si128(reinterpret_cast<const __m128i*>(mark + base));
+            h = _mm_or_si128(h, _mm_and_si128(lanes, _mm_cmpeq_epi8(m, _mm_set1_epi8(static_cast<char>(blocked)))));
         }
-        lowest = _mm_min_epu8(lowest, _mm_or_si128(h, _mm_andnot_si128(lanes, _mm_set1_epi8(static_cast<char>(0xFF)))));
-        const __m128i raised = _mm_max_epu8(h, up);
-        _mm_storeu_si128(hp, _mm_or_si128(_mm_and_si128(lanes, raised), _mm_andnot_si128(lanes, old)));
+        lowest = _mm_min_epu8(lowest, _mm_or_si128(h, _mm_andnot_si128(lanes, ones)));
+        _mm_store_si128(hp, _mm_or_si128(_mm_and_si128(lanes, _mm_max_epu8(h, up)), _mm_andnot_si128(lanes, old)));
         if (mark != nullptr && tall != 0) {
-            auto* mp = reinterpret_cast<__m128i*>(mark + a + k);
-            const __m128i m = _mm_loadu_si128(mp);
-            _mm_storeu_si128(mp, _mm_or_si128(_mm_and_si128(lanes, _mm_set1_epi8(static_cast<char>(tall))),
-                                              _mm_andnot_si128(lanes, m)));
+            auto* mp = reinterpret_cast<__m128i*>(mark + base);
+            const __m128i m = _mm_load_si128(mp);
+            _mm_store_si128(mp, _mm_or_si128(_mm_and_si128(lanes, _mm_set1_epi8(static_cast<char>(tall))),
+                                             _mm_andnot_si128(lanes, m)));
         }
     }
     return LowestLane(lowest);

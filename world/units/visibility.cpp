@@ -350,7 +350,7 @@ void ApplySightScan(tjednotka* viewer, int32_t c0, int32_t r0, int32_t level, in
     const int32_t eye = h0 + 8;
     const int32_t l_out = radius * 86, l_in = inner * 86;
     AddHexVisibility(c0, r0, slot, w_in);
-    uint8_t horizon[kSectorBytes];
+    alignas(16) uint8_t horizon[kSectorBytes];
     for (auto& v : horizon) v = BiasedHorizon(-128);
     for (int32_t n = 1; n <= kMaxSightRing; ++n) {
         bool contributed = false;
