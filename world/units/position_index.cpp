@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -378,6 +379,21 @@ int32_t SlotsMatching(int32_t x, int32_t y, const TSlotClause* clauses, int32_t 
         }
     }
     return found;
+}
+
+int32_t SlotsMatching(int32_t x, int32_t y, const TSlotClause& clause, TSlotAnswer* answers) {
+    uint16_t slots[kMaxObjects];
+    const int32_t n = SlotsMatching(x, y, &clause, 1, slots);
+    const TPositionIndex& ix = g_index;
+    const int32_t qx = Held(x), qy = Held(y);
+    for (int32_t k = 0; k < n; ++k) {
+        const int32_t i = slots[k];
+        const int32_t dx = ix.x[i] - qx, dy = ix.y[i] - qy;
+        answers[k].slot = slots[k];
+        answers[k].distance = static_cast<uint16_t>(std::max({std::abs(dx), std::abs(dy), std::abs(dx - dy)}));
+        answers[k].marked = (ix.marks[i] & clause.marked) != 0;
+    }
+    return n;
 }
 
 int32_t ObjectSlotsWithinReach(int32_t x, int32_t y, int32_t reach, uint16_t* slots) {

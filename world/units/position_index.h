@@ -68,6 +68,18 @@ struct TSlotClause {
 // (room for kMaxObjects) and gives their count. Empty slots are never given.
 int32_t SlotsMatching(int32_t x, int32_t y, const TSlotClause* clauses, int32_t count, uint16_t* slots);
 
+// A slot of an answer with what the index keeps of it: the hex distance of
+// its place from the question's hex (a place past the kept limit counts
+// from the limit: from a hex within the limit the distance is never more
+// than the true one), and whether an attack mark of a side in the clause's
+// `marked` admits it.
+struct TSlotAnswer {
+    uint16_t slot = 0;
+    uint16_t distance = 0;
+    bool marked = false;
+};
+int32_t SlotsMatching(int32_t x, int32_t y, const TSlotClause& clause, TSlotAnswer* answers);
+
 // The objects whose place lies within `reach` hexes of (x, y).
 int32_t ObjectSlotsWithinReach(int32_t x, int32_t y, int32_t reach, uint16_t* slots);
 
