@@ -244,8 +244,14 @@ pjednotka FindBestTarget(tjednotka* o) {
     // order, of a hostile side or marked by the shooter's, that the side
     // sees (the index keeps all three beside the place); each is tested with
     // its own record.
+    // A target farther than the weapon's band reaches fails the attack test
+    // (the close reach of the blade and flame kinds is not bounded so);
+    // those of a class-14 human are all asked, as its test may turn it.
+    const bool always_test = IsClass14(o);
     TSlotClause within;
-    within.reach = kTargetReach;
+    within.reach = always_test || ReachKind(o->attack_kind)
+                       ? kTargetReach
+                       : std::min(kTargetReach, BandReachHexes(o, o->range));
     within.sides = hostile_sides;
     within.marked = side >= 0 && side < kSides ? static_cast<uint16_t>(1u << side) : 0;
     within.seen = static_cast<uint16_t>(1u << slot);
@@ -268,7 +274,7 @@ pjednotka FindBestTarget(tjednotka* o) {
     };
     pjednotka best = nullptr;
     int32_t best_p = -1;
-    if (IsClass14(o)) {
+    if (always_test) {
         // The attack test of a class-14 human may turn it: it is asked of
         // every target in table order, and a better one is taken.
         for (int32_t k = 0; k < n; ++k) {

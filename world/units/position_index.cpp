@@ -64,18 +64,34 @@ TPositionIndex g_index;
 
 uint16_t SideBitOf(const tjednotka* o) { return static_cast<uint16_t>(1u << (o->side < kSides ? o->side : kNoSide)); }
 
+static_assert(kSides == 9 && kVisionSlots == 9, "the masks take eight entries in a register and the ninth alone");
+
 uint16_t MarksOf(const tjednotka* o) {
+#if defined(__SSE2__)
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(o->unsuitable));
+    const __m128i set = _mm_cmpgt_epi16(first, _mm_set1_epi16(-1));
+    const auto m = static_cast<uint16_t>(_mm_movemask_epi8(_mm_packs_epi16(set, _mm_setzero_si128())));
+    return static_cast<uint16_t>(m | (o->unsuitable[8] >= 0 ? 1u << 8 : 0u));
+#else
     uint16_t m = 0;
     for (int32_t s = 0; s < kSides; ++s)
         if (o->unsuitable[s] >= 0) m = static_cast<uint16_t>(m | 1u << s);
     return m;
+#endif
 }
 
 uint16_t SeenOf(const tjednotka* o) {
+#if defined(__SSE2__)
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(o->seen_by));
+    const __m128i unseen = _mm_cmpeq_epi16(first, _mm_setzero_si128());
+    const auto m = static_cast<uint16_t>(~_mm_movemask_epi8(_mm_packs_epi16(unseen, _mm_setzero_si128())) & 0xFF);
+    return static_cast<uint16_t>(m | (o->seen_by[8] > 0 ? 1u << 8 : 0u));
+#else
     uint16_t m = 0;
     for (int32_t v = 0; v < kVisionSlots; ++v)
         if (o->seen_by[v] > 0) m = static_cast<uint16_t>(m | 1u << v);
     return m;
+#endif
 }
 
 uint16_t JobsOf(const tjednotka* o) {

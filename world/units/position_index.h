@@ -74,9 +74,9 @@ int32_t SlotsMatching(int32_t x, int32_t y, const TSlotClause* clauses, int32_t 
 // than the true one), and whether an attack mark of a side in the clause's
 // `marked` admits it.
 struct TSlotAnswer {
-    uint16_t slot = 0;
-    uint16_t distance = 0;
-    bool marked = false;
+    uint16_t slot;
+    uint16_t distance;
+    bool marked;
 };
 int32_t SlotsMatching(int32_t x, int32_t y, const TSlotClause& clause, TSlotAnswer* answers);
 

@@ -42,6 +42,25 @@ inline uint8_t LowestLane(__m128i v) {
 }
 #endif
 
+// Up to this many sectors a hex's pass goes one sector at a time.
+constexpr int32_t kFewSectors = 4;
+
+// One sector at a time, wrapping past the last: cheaper for the few
+// sectors of a far ring's hex.
+inline uint8_t PassFew(uint8_t* horizon, uint8_t* mark, int32_t first, int32_t count, uint8_t raise, uint8_t blocked,
+                       uint8_t tall) {
+    uint8_t lowest = 255;
+    for (int32_t left = count, s = first; left > 0; --left) {
+        if (mark != nullptr && blocked != 0 && mark[s] == blocked) horizon[s] = 255;
+        if (horizon[s] < lowest) lowest = horizon[s];
+        if (horizon[s] < raise) horizon[s] = raise;
+        if (mark != nullptr && tall != 0) mark[s] = tall;
+        if (++s == kSightSectors) s = 0;
+    }
+    return lowest;
+}
+
+
 // One run [a, a + n) that does not wrap; `blocked` 0 or the mark that
 // blocks its sector, `tall` 0 or the mark the run takes. The registers
 // take the aligned 16-byte blocks the run touches, so that the next hex's
@@ -74,19 +93,13 @@ inline uint8_t PassRun(uint8_t* horizon, uint8_t* mark, int32_t a, int32_t n, ui
     }
     return LowestLane(lowest);
 #else
-    uint8_t lowest = 255;
-    for (int32_t s = a; s < a + n; ++s) {
-        if (mark != nullptr && blocked != 0 && mark[s] == blocked) horizon[s] = 255;
-        if (horizon[s] < lowest) lowest = horizon[s];
-        if (horizon[s] < raise) horizon[s] = raise;
-        if (mark != nullptr && tall != 0) mark[s] = tall;
-    }
-    return lowest;
+    return PassFew(horizon, mark, a, n, raise, blocked, tall);
 #endif
 }
 
 inline uint8_t Pass(uint8_t* horizon, uint8_t* mark, int32_t first, int32_t count, uint8_t raise, uint8_t blocked,
                     uint8_t tall) {
+    if (count <= kFewSectors) return PassFew(horizon, mark, first, count, raise, blocked, tall);
     const int32_t head = first + count <= kSightSectors ? count : kSightSectors - first;
     uint8_t lowest = PassRun(horizon, mark, first, head, raise, blocked, tall);
     if (head < count) {
