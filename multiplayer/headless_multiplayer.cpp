@@ -348,12 +348,25 @@ int Play(const TSwitch& o, platform::MsClock& clock, platform::SharedMsClock* sh
     };
     if (o.host && o.dieAfterBatch > 0) {
         const int32_t last = o.dieAfterBatch;
-        s.SetTicksSentObserver([last](int32_t sent) {
-            if (sent >= last) platform::KillThisProcess();
+        s.SetTicksSentObserver([last, &s](int32_t sent) {
+            if (sent < last) return;
+            // What its server refused of its peers and the memory it held, as
+            // the last words of a process that dies without a goodbye.
+            s.WithHostedServer([](TGameServer& server) {
+                std::printf("KorvFull: refused by the server: %s\n", server.Server().Refusals().Summary().c_str());
+            });
+            std::printf("KorvFull: refused by the session: %s\n", s.Refusals().Summary().c_str());
+            std::printf("KorvFull: resident memory %lld KiB\n", static_cast<long long>(platform::ResidentKiB()));
+            std::fflush(stdout);
+            platform::KillThisProcess();
         });
     }
     if (o.host) {
         while (s.Game().playerCount < o.players) lobbyStep();
+        s.WithHostedServer([](TGameServer& server) {
+            std::printf("KorvFull: refused by the server in the lobby: %s\n",
+                        server.Server().Refusals().Summary().c_str());
+        });
         s.StartGame(0);
     }
     FILE* out = o.out.empty() ? nullptr : std::fopen(o.out.c_str(), "w");
