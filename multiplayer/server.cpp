@@ -431,9 +431,14 @@ void TServer::HandleJoin(const Frame& f, bool byHost) {
             // Other players reach the host at the address this player used.
             std::copy(req.server.bytes + 4, req.server.bytes + 8, clients_[0].publicAddress.bytes + 4);
         }
-        Announce(kMsgJoined, req.name, 0);
         ++playersVersion_;
+        // The answer goes first: it names the server's key, without which
+        // the new player can check nothing the server sends it.
         answer.result = kJoinAccepted;
+        Encode(out_, answer);
+        Send(sender_, joiner, out_);
+        Announce(kMsgJoined, req.name, 0);
+        return;
     }
     // A refusal goes to a stranger: within their rate. A new member is answered.
     if (clients_.size() == before && !MayAnswerStranger()) {

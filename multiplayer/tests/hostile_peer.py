@@ -3,38 +3,43 @@
 
 Two real KorvFull processes (the headless MULTIPLAYER switch) play a game of
 three: a host and a guest, the honest machines, and this script's member, a
-scripted third player (a spectator) that joins with the password, keeps
-alive, reports loaded, answers host changes and declares the host lost once
-the game runs (every player may), so that the game goes through a host
-change with both honest machines in it.
+scripted third player (a spectator) that joins with the password, seals its
+datagrams under a key pair of its own, keeps alive, reports loaded and
+answers the host change. The host dies (no goodbye) after the batch of a
+tick given at its start, so the guest and the member lose it and elect the
+guest's migration server.
 
-The same game runs twice at once, on ports the system chooses: a reference
-in which the member only plays its part, and the attacked game, in which the
-member and sockets beside it send datagrams of four sorts, spread over the
-lobby, the loading, the running game and the host changes:
+The same game runs twice at once: a reference in which the member only plays
+its part, and the attacked game, in which the member and sockets beside it
+send datagrams of four sorts, spread over the lobby, the loading, the running
+game and the host change:
   random      random bytes of random lengths
   mutated     real datagrams captured from the game, bytes and bits changed,
-              cut or lengthened, half of them framed anew (so that they pass
-              the frame check and reach the decoders)
+              cut or lengthened, half of them framed anew (and, from the
+              member, sealed: they pass the frame and tag checks and reach
+              the decoders)
   range       well-formed messages with out-of-range lengths, slots, ticks,
               counts and sequence numbers
-  forged      another slot's commands, server lines and tick batches from
-              addresses that are not the server's, candidate announces for
-              other slots, votes, handed-over ticks, resend and chat floods,
+  forged      another slot's commands, server lines and tick batches,
+              statuses, host quits and leaves as if from the server or a
+              player (forged source addresses through a raw socket), replays
+              of the game's own datagrams, candidate announces for other
+              slots, votes, handed-over ticks, resend and chat floods,
               host-lost and join floods
 Sources are the member's own address, sockets bound to 127.0.0.1 and to
 other 127.x.y.z addresses, and, with the right to open a raw socket, forged
-source addresses (those of the attacker's other sockets, so that answers
-reach no other program; never an address an honest peer holds: nothing can
-tell a datagram from the real holder of its address). Datagrams go only to
-the honest peers' own sockets.
+source addresses: those of the attacker's other sockets and those of the
+honest endpoints (only their tags tell those apart). Beside the flood: joins
+with the host flag racing the host's own client from before its server
+opens, a stranger joining and leaving again and again in the lobby, a false
+check value for the member's own slot, and the member claiming the host lost
+every half second for 3 seconds while everyone hears the server.
 
-Pass: in each game the host and the guest computed the same state hash at
-every tick; the attacked game's hashes equal the reference's at every tick
-(no forged datagram changed the state); neither showed a loss of
-synchronisation (the member sends no check values: a long game waits for
-them and goes on); at the end each honest process's resident memory is
-within 10 % of its reference; both ended normally.
+Pass: every machine computed the reference guest's state hash at every tick
+it played (no forged datagram changed the state); neither showed a loss of
+synchronisation, and both marked the member's slot, and only it, out of step;
+the claims of a lost host started no host change and kept the pace; at the
+end each honest process's resident memory is within 10 % of its reference.
 
 Usage: hostile_peer.py --korvfull PATH --game FOLDER --out FOLDER
                        [--datagrams N] [--rate PER_SECOND] [--seed S]
@@ -453,6 +458,23 @@ class Member:
             if 0 <= slot < len(self.players) and self.players[slot][0]:
                 return self.players[slot][0]
         return None
+
+    def false_sync_report(self, limit=0.5):
+        """Reports a made-up check value for its own slot and the last check
+        tick: a command of its own, sent again for a while (the server takes
+        it once); True when a tick batch showed it as its tick's first."""
+        with self.lock:
+            tick, slot = self.last_tick, self.own_slot
+            self.own_commands = getattr(self, "own_commands", 0) + 1
+            number = self.own_commands
+        check = tick - (tick - 5) % 20
+        text = b">:%06d,%04d,%010u" % (check, slot, 12345)
+        deadline = time.monotonic() + limit
+        while time.monotonic() < deadline:
+            self.send(command(cmd_id(slot, number), 0, text))
+            time.sleep(0.05)
+        with self.lock:
+            return self.last_numbers.get(slot + 1, 0) >= number
 
     def claim_host_lost(self):
         """Tells the honest players that the host is lost: while they hear
@@ -882,6 +904,9 @@ class Game:
             m.loaded = True
         self.wait_for(lambda: m.state == 4 and m.last_tick >= 20, 60)
         self.flood("running", budget["running"])
+        # A false check value for the member's own slot: the honest machines,
+        # a majority of two, mark its slot out of step and show nothing.
+        self.false_report = m.false_sync_report() if self.attack else None
         # The member claims the host lost, again and again: every honest
         # machine hears its server itself, so nobody starts a host change and
         # the game keeps its pace.
@@ -1080,6 +1105,14 @@ def main():
                                            ref_claims[1] / ref_claims[2]))
         if announcers:
             failures.append("a member's claims of a lost host started a host change")
+        steps = {who: hit_final for who, hit_final in
+                 (("host", hit.host.final("KorvFull: players out of step: ")),
+                  ("guest", hit.guest.final("KorvFull: players out of step: ")))}
+        print("hostile_peer: a false check value of the member's own slot (%s first in its tick); players out of "
+              "step: host %s, guest %s" % ("seen" if hit.false_report else "not seen", steps["host"] or "-",
+                                            steps["guest"] or "-"))
+        if any(v.split() != ["2"] for v in steps.values()):
+            failures.append("the member's false check value did not mark its slot (and only it) on both machines")
         if claim_ticks / claim_time < 0.8 * ref_claims[1] / ref_claims[2]:
             failures.append("the claims of a lost host slowed the game")
         if getattr(hit, "race", 0) > 0 and "host flag" not in hit.host.final("KorvFull: refused by the server in the lobby: "):
