@@ -65,6 +65,12 @@ public:
     // Checks a datagram from the peer: a sealed shape, its tag under the
     // link's key, a counter not taken before; then `frame` is its frame.
     bool Open(uint8_t ownRole, const TPeerKey& peer, const uint8_t* data, int32_t length, Frame& frame);
+    // Derives the link's keys now, so that its first datagram waits for no
+    // key exchange.
+    void Prepare(uint8_t ownRole, const TPeerKey& peer) {
+        std::lock_guard<std::mutex> l(lock_);
+        LinkOf(ownRole, peer);
+    }
 
 private:
     struct LinkId {

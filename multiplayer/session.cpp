@@ -115,6 +115,10 @@ void TMulti::HostGame() {
         keyring_ = std::make_shared<TKeyring>();
         identity.keyring = keyring_;
         identity.hostKey = keyring_->PublicKey();
+        // The host's join and its answer are the first datagrams of the
+        // game: their links are ready before they go.
+        keyring_->Prepare(kRoleSession, {identity.hostKey, kRoleServer});
+        keyring_->Prepare(kRoleServer, {identity.hostKey, kRoleSession});
     }
     auto server = std::make_unique<TGameServer>(clock_, settings_, identity, this);
     if (!server->Start()) {
@@ -247,7 +251,14 @@ bool TMulti::Join(const NetAddress& server) {
     if (!BeginJoin(server)) {
         return false;
     }
-    if (!hooks_->ShowJoinProgress("Connecting to: " + MaskedAddressText(server), *this)) {
+    // The host's own server, in this program, answers at once: the host
+    // waits for that answer before it shows any wait, so that the wait (and
+    // a key still held from the step before) has nothing to close.
+    if (host_.load()) {
+        const uint64_t seen = joinSignal_.Count();
+        if (JoinStep()) joinSignal_.WaitPast(seen, kOwnServerAnswerMs);
+    }
+    if (!joined_.load() && !hooks_->ShowJoinProgress("Connecting to: " + MaskedAddressText(server), *this)) {
         WaitForJoin();
     }
     return FinishJoin();

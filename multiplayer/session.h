@@ -74,6 +74,8 @@ class TMulti final : public TSockHandler, public ServerHooks {
 public:
     static constexpr int32_t kJoinTries = 20, kJoinTriesCommandLine = 150, kJoinTriesHosting = 1000000;
     static constexpr uint32_t kJoinRetryMs = 200;
+    // How long the host waits for its own server's answer before it shows the wait.
+    static constexpr int kOwnServerAnswerMs = 500;
     // What a server (or a datagram under its address) can make this machine
     // hold: ticks waiting for the game at most this many ticks and entries,
     // and server messages; then further ones are refused (and asked again).
