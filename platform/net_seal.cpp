@@ -71,14 +71,17 @@ void SealTag(const SealKey& key, uint64_t counter, const uint8_t* data, size_t l
     uint8_t nonce[12];
     Nonce(counter, nonce);
     unsigned long long tagLength = 0;
-    crypto_aead_chacha20poly1305_ietf_encrypt_detached(nullptr, tag, &tagLength, nullptr, 0, data, length, nullptr,
+    // Nothing is encrypted; the library still wants a place for the cipher text.
+    uint8_t none[1];
+    crypto_aead_chacha20poly1305_ietf_encrypt_detached(none, tag, &tagLength, nullptr, 0, data, length, nullptr,
                                                        nonce, key.bytes.data());
 }
 
 bool SealTagValid(const SealKey& key, uint64_t counter, const uint8_t* data, size_t length, const uint8_t* tag) {
     uint8_t nonce[12];
     Nonce(counter, nonce);
-    return crypto_aead_chacha20poly1305_ietf_decrypt_detached(nullptr, nullptr, nullptr, 0, tag, data, length, nonce,
+    const uint8_t none[1] = {0};
+    return crypto_aead_chacha20poly1305_ietf_decrypt_detached(nullptr, nullptr, none, 0, tag, data, length, nonce,
                                                               key.bytes.data()) == 0;
 }
 
