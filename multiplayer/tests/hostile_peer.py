@@ -909,7 +909,8 @@ class Game:
         self.false_report = m.false_sync_report() if self.attack else None
         # The member claims the host lost, again and again: every honest
         # machine hears its server itself, so nobody starts a host change and
-        # the game keeps its pace.
+        # the game keeps its pace (measured once the flood has drained).
+        time.sleep(1.0)
         start_tick, start = m.last_tick, time.monotonic()
         claims = 0
         while time.monotonic() - start < HOST_LOST_SECONDS:
@@ -922,10 +923,11 @@ class Game:
         # member lose it and elect the guest's migration server.
         self.wait_for(lambda: m.announcers, 60)
         batches = m.batches
-        self.flood("host change", budget["host change"], until=lambda: m.batches > batches and not m.host_change)
+        left = budget["host change"] - self.flood("host change", budget["host change"],
+                                                  until=lambda: m.batches > batches and not m.host_change)
         self.wait_for(lambda: m.batches > batches and not m.host_change, 60)
         self.host_changes = 1
-        self.flood("running on", budget["running on"],
+        self.flood("running on", budget["running on"] + left,
                    until=(lambda: self.guest.process.poll() is not None) if self.attack else None)
         # Both games play their last ticks at the fastest.
         for _ in range(2):
@@ -1037,7 +1039,8 @@ def main():
     # to the end). The host dies once the running phase and the claims of a
     # lost host are over; the rest is the host change and the game after it.
     attack = a.datagrams / a.rate
-    die = 20 + int(35 * (PHASE_SHARE["running"] * attack + HOST_LOST_SECONDS + 2.0))
+    # (The flood may take half as long again as its rate says.)
+    die = 20 + int(35 * (1.6 * PHASE_SHARE["running"] * attack + HOST_LOST_SECONDS + 5.0))
     ticks = a.ticks or die + 300 + int(35 * 1.5 * (PHASE_SHARE["host change"] + PHASE_SHARE["running on"]) * attack)
     games = [Game(a, "reference", False, ticks, die), Game(a, "attacked", True, ticks, die)]
     started = time.monotonic()
