@@ -9,18 +9,18 @@
 # sees its own building, flag and invisible person (dithered) all along, its
 # own minimap the same with side 1's research, and its own orders only.
 set(render_sight_stories
-  "memory 1 3aeb144eb7cb2171 85a5412c01b5d29c 1fbcf86f78981e92"
-  "memory 2 2658b986eea2163f 4d2b1b2eb5d54127 b588f3b82863d783"
-  "invisible 1 626085bdc617cfba"
-  "invisible 2 4d216ab4ea431e63"
-  "behind 1 a988794588d8c3d3"
-  "behind 2 852956f8e28b5932"
+  "memory 1 8fe67df1df522652 58a3678d897fd070 cc6920f4d5599d0a"
+  "memory 2 623d44edc9877bdc 26c866043cb3540b 0cde5f1e475a2c7e"
+  "invisible 1 725d0001934613c7"
+  "invisible 2 e272d164aaca6a21"
+  "behind 1 93a5210d5dd0c68d"
+  "behind 2 e3dbdc6c9dc89979"
   "minimap 1 663a8ab719f60fb0 652926962159344d"
   "minimap 2 9d768ab4ded2a168 9d768ab4ded2a168"
-  "orders 1 747e45a7cdf40c17"
-  "orders 2 c3b511e3dbf1a0f6"
-  "selection 1 24c7b53bacdf7474"
-  "selection 2 7d2a25fd815b5040"
+  "orders 1 75b949e4e544258f"
+  "orders 2 f03dd5c1445cb659"
+  "selection 1 f84a52caf720da65"
+  "selection 2 327483d07adf2a3e"
 )
 foreach(entry ${render_sight_stories})
   string(REPLACE " " ";" words "${entry}")
