@@ -9,16 +9,16 @@
 # sees its own building, flag and invisible person (dithered) all along, its
 # own minimap the same with side 1's research, and its own orders only.
 set(render_sight_stories
-  "memory 1 8fe67df1df522652 58a3678d897fd070 cc6920f4d5599d0a"
-  "memory 2 623d44edc9877bdc 26c866043cb3540b 0cde5f1e475a2c7e"
+  "memory 1 38510d1424fb8a2a 58a3678d897fd070 bd68fa6ed3f39b63"
+  "memory 2 9d6c98e98dff2e02 b96f8585f133df8e 6053381b2e21290d"
   "invisible 1 725d0001934613c7"
   "invisible 2 e272d164aaca6a21"
   "behind 1 93a5210d5dd0c68d"
   "behind 2 e3dbdc6c9dc89979"
   "minimap 1 663a8ab719f60fb0 652926962159344d"
   "minimap 2 9d768ab4ded2a168 9d768ab4ded2a168"
-  "orders 1 75b949e4e544258f"
-  "orders 2 f03dd5c1445cb659"
+  "orders 1 aa2534d721f752a9"
+  "orders 2 6d952ce80d04f23d"
   "selection 1 f84a52caf720da65"
   "selection 2 327483d07adf2a3e"
 )

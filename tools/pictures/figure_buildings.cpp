@@ -430,8 +430,10 @@ void BuildingFrames(const TBuildingKind& k, std::vector<enc::TFrame>& body, std:
         if (l.site && l.built < 1.0) sc.Cut({0, 0, 1}, top * l.built);
         Damage(sc, s, l.band, top);
         if (l.site) Site(sc, s, std::min(top, top * l.built + 4.0));
+        // The anchor: the middle of the building's top as far as it has risen.
+        const double risen = l.site ? std::min(top, top * l.built + 4.0) : top;
         enc::TFrame shadow;
-        body.push_back(SceneFrame(sc, {}, {s.centre + TVec{0, 0, top}}, &shadow));
+        body.push_back(SceneFrame(sc, {}, {s.centre + TVec{0, 0, risen}}, &shadow));
         shadows.push_back(shadow);
     }
 }

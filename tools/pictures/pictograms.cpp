@@ -470,6 +470,10 @@ TGlyph GlyphOf(const std::string& name) {
     else if (is("@science")) d.Flask(0.5, 0.5, 0.95, 0);
     else if (is("@level")) d.Poly({{0.5, 0.05}, {0.62, 0.38}, {0.96, 0.38}, {0.68, 0.6}, {0.8, 0.95}, {0.5, 0.74}, {0.2, 0.95}, {0.32, 0.6}, {0.04, 0.38}, {0.38, 0.38}});
     else if (is("@occupants")) d.Person(0.32, 0.5, 0.8, 0), d.Person(0.68, 0.5, 0.8, 0);
+    else if (is("@talk")) {
+        d.Disc(0.5, 0.42, 0.38, 3), d.Poly({{0.3, 0.62}, {0.5, 0.7}, {0.18, 0.95}}, 3);
+        for (int k = 0; k < 3; ++k) d.Disc(0.3 + 0.2 * k, 0.42, 0.06, 2);
+    } else if (is("@flag")) d.Box(0.25, 0.05, 0.32, 0.95, 2), d.Poly({{0.32, 0.08}, {0.9, 0.25}, {0.32, 0.45}}, 0);
     else return {};
     return d.g;
 }
@@ -549,6 +553,24 @@ bool DrawPictogram(TArgbView img, const std::string& name, double x0, double y0,
             blend(l + px, t + py, cover[i], r[i] / cover[i], gr[i] / cover[i], b[i] / cover[i]);
         }
     return true;
+}
+
+std::vector<uint32_t> PictogramPicture(const std::string& name, int w, int h, double size, uint32_t ink, uint32_t accent) {
+    // Drawn over black and over white: the difference gives each pixel's
+    // cover, the black picture its colour weighted by it.
+    std::vector<uint32_t> black(static_cast<size_t>(w * h), 0xFF000000u), white(black.size(), 0xFFFFFFFFu);
+    const double x = (w - size) / 2, y = (h - size) / 2;
+    if (!DrawPictogram({&black, w, h}, name, x, y, size, ink, accent)) return {};
+    DrawPictogram({&white, w, h}, name, x, y, size, ink, accent);
+    std::vector<uint32_t> out(black.size(), 0);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const auto ch = [](uint32_t c, int k) { return static_cast<int>((c >> k) & 255); };
+        const int a = 255 - (ch(white[i], 8) - ch(black[i], 8));
+        if (a <= 0) continue;
+        const auto un = [&](int k) { return static_cast<uint32_t>(std::clamp(ch(black[i], k) * 255 / a, 0, 255)); };
+        out[i] = static_cast<uint32_t>(a) << 24 | un(16) << 16 | un(8) << 8 | un(0);
+    }
+    return out;
 }
 
 } // namespace korv::tools::pictures

@@ -23,4 +23,8 @@ struct TArgbView {
 bool DrawPictogram(TArgbView img, const std::string& name, double x, double y, double size, uint32_t ink,
                    uint32_t accent);
 
+// The pictogram alone on a clear w x h picture (its alpha the coverage,
+// with its dark rim), centred; empty for a name without one.
+std::vector<uint32_t> PictogramPicture(const std::string& name, int w, int h, double size, uint32_t ink, uint32_t accent);
+
 } // namespace korv::tools::pictures

@@ -1,31 +1,31 @@
 #include "tools/pictures/sample_object_sprites.h"
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 #include <array>
-#include <tuple>
+#include <atomic>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
+#include <thread>
+#include <tuple>
 
 #include "core/datafile.h"
 #include "graphics/fixed_sprites.h"
 #include "graphics/sprite_tables.h"
+#include "tools/pictures/environment_frames.h"
 #include "tools/pictures/figure_animals.h"
 #include "tools/pictures/figure_buildings.h"
 #include "tools/pictures/figure_people.h"
 #include "tools/pictures/figure_vehicles.h"
-#include "tools/pictures/environment_frames.h"
 #include "tools/pictures/misc_objects.h"
 #include "tools/pictures/object_palette.h"
+#include "tools/pictures/sample_selection.h"
 #include "tools/sample_cursors.h"
 #include "tools/sample_effects.h"
 #include "tools/sample_grass.h"
-#include "tools/sample_selection.h"
 #include "tools/sprite_encode.h"
 #include "world/rules/def_buildings.h"
 #include "world/rules/def_terrain.h"

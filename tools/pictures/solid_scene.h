@@ -33,7 +33,7 @@ constexpr double kPi = 3.14159265358979323846;
 inline double Yaw36(double a) { return (60.0 - 10.0 * a) * kPi / 180.0; }
 
 // The view's projection: sin and cos of the camera's elevation.
-constexpr double kViewSin = 0.7423, kViewCos = 0.6701;
+constexpr double kViewSin = 0.7423, kViewCos = 0.6700676906104338; // a unit view direction
 // Screen offset (x right, y down) of a world point from the world origin.
 inline double ScreenX(TVec p) { return p.x; }
 inline double ScreenY(TVec p) { return -(p.y * kViewSin + p.z * kViewCos); }
