@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/random.h"
+#include "frontend/game_seed.h"
 #include "frontend/headless_mission.h"
 #include "frontend/menu/main_menu.h"
 #include "gameui/game_screen.h"
@@ -25,8 +25,10 @@ namespace {
 
 TMenuSessionLink link;
 
+// The streams run on from the clock seed of the start-up (or start from
+// KORV_SEED's, for a test that repeats the game).
 void BeginRun() {
-    SeedRandomStreams(kDeveloperMissionSeed);
+    SeedSinglePlayerGame();
     MissionRunning = true;
 }
 

@@ -13,6 +13,7 @@
 #include "core/regtree.h"
 #include "frontend/composition.h"
 #include "frontend/headless_mission.h"
+#include "frontend/menu/list_screens.h"
 #include "gameui/screen_session_hooks.h"
 #include "gameui/selection/order_input.h"
 #include "gameui/selection/projection.h"
@@ -33,6 +34,7 @@
 #include "gameui/story_flags.h"
 #include "session/game_start.h"
 #include "session/mission_description.h"
+#include "session/game_module.h"
 #include "session/mission_end.h"
 #include "session/saves/save_game.h"
 #include "world/state/statehash.h"
@@ -43,6 +45,7 @@
 #include "world/objects/objects.h"
 #include "world/sides/sides.h"
 #include "world/rules/definition_loader.h"
+#include "world/rules/name_tables.h"
 #include "toolkit/toolkit_hooks.h"
 #include "world/state/world_reset.h"
 #include "gameui/panels/message_lines.h"
@@ -65,7 +68,7 @@ std::string GameFolderCopy(const std::string& to) {
             std::error_code ec;
             fs::create_hard_link(e.path(), target, ec);
             if (ec) fs::copy_file(e.path(), target);
-        } else if (e.is_directory() && name == "fonts") {
+        } else if (e.is_directory() && (name == "fonts" || name == "mods")) {
             fs::copy(e.path(), target, fs::copy_options::recursive);
         }
     }
@@ -123,6 +126,23 @@ protected:
     }
     static inline korv::testing::TempFolder* tmp_ = nullptr;
 };
+
+// The rules of the game are the start-up's: the game module's set-up before
+// the first game reads them no more, and a mod switch from the menus reads
+// the mod's (the German pack's building names) and the game's again.
+TEST_F(ProgramGame, TheRulesComeFromTheStartAndAgainOnlyFromAModSwitch) {
+    const int32_t loads = GameDefinitionLoads();
+    const std::u16string depot = BuildNames[1];
+    session::ForgetGameModule();
+    gameui::Session().InitGameModule();
+    EXPECT_EQ(GameDefinitionLoads(), loads);
+    frontend::ApplyModChoice("German texts");
+    EXPECT_EQ(GameDefinitionLoads(), loads + 1);
+    EXPECT_EQ(BuildNames[1], u"Lagerhaus");
+    frontend::ApplyModChoice("Default");
+    EXPECT_EQ(BuildNames[1], depot);
+    EXPECT_NE(depot, u"Lagerhaus");
+}
 
 // What the player left behind in one game (a selection, a group, planned
 // targets, an order waiting for its target, an explosion) is gone when the
