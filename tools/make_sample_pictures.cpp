@@ -792,7 +792,7 @@ std::vector<std::string> CommandIconNames(const std::string& buttons) {
 void LookInks(int look, uint32_t& ink, uint32_t& accent) {
     switch (look) {
     case 0: ink = ARGB(255, 112, 112, 112), accent = ARGB(255, 140, 140, 140); break;
-    case 2: ink = ARGB(255, 255, 255, 255), accent = ARGB(255, 255, 214, 90); break;
+    case 2: ink = ARGB(255, 24, 26, 36), accent = ARGB(255, 190, 70, 10); break; // on the light face
     case 3: ink = ARGB(255, 140, 255, 140), accent = ARGB(255, 90, 220, 90); break;
     default: ink = ARGB(255, 232, 232, 222), accent = ARGB(255, 250, 180, 60); break;
     }

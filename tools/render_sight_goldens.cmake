@@ -11,16 +11,16 @@
 set(render_sight_stories
   "memory 1 38510d1424fb8a2a 58a3678d897fd070 bd68fa6ed3f39b63"
   "memory 2 9d6c98e98dff2e02 b96f8585f133df8e 6053381b2e21290d"
-  "invisible 1 725d0001934613c7"
-  "invisible 2 e272d164aaca6a21"
-  "behind 1 93a5210d5dd0c68d"
-  "behind 2 e3dbdc6c9dc89979"
+  "invisible 1 c125d154f60940a8"
+  "invisible 2 674bee610af667bb"
+  "behind 1 38ead5cdd4ca8ee9"
+  "behind 2 d9685bbba8479509"
   "minimap 1 663a8ab719f60fb0 652926962159344d"
   "minimap 2 9d768ab4ded2a168 9d768ab4ded2a168"
-  "orders 1 aa2534d721f752a9"
-  "orders 2 6d952ce80d04f23d"
-  "selection 1 f84a52caf720da65"
-  "selection 2 327483d07adf2a3e"
+  "orders 1 d60d96d644112d7a"
+  "orders 2 c4e78f3167b4be9d"
+  "selection 1 47dc059e74ccd4a7"
+  "selection 2 008845d24445e1ea"
 )
 foreach(entry ${render_sight_stories})
   string(REPLACE " " ";" words "${entry}")

@@ -194,47 +194,49 @@ constexpr int16_t kHatPart = 2;
 // The class's hat over the head (the head itself comes from the head set).
 void AddHat(TScene& sc, const TFrame3& f, const TSkeleton& s, const TPersonKind& k) {
     TFrame3 h = f;
-    h.origin = f.At(s.neck_top + TVec{0.3, 0, 4.4});
-    // A dome over the head from low (above the head's centre) up, and a rim.
+    h.origin = f.At(s.neck_top + TVec{0.3, 0, 4.8});
+    // A dome over the head from low (above the head's centre) up, and a
+    // rim, both set back a little so that the face shows under them to the
+    // view above.
     const auto dome = [&](double r, double low, uint8_t m) {
-        sc.CutEllipsoid(h, {0, 0, 0}, {r, r, r * 0.9}, {{{0, 0, -1}, -low}}, m, kHatPart);
+        sc.CutEllipsoid(h, {-1.0, 0, 0}, {r - 0.4, r - 0.2, r * 0.9}, {{{0, 0, -1}, -low}}, m, kHatPart);
     };
     const auto rim = [&](double r, double z0, double z1, uint8_t m) {
-        sc.Cylinder(h.At({0, 0, z0}), h.At({0, 0, z1}), r, m, kHatPart);
+        sc.Disc(h.At({-1.0, 0, z0}), h.At({-1.0, 0, z1}), h.ax, r - 0.5, r - 0.3, m, kHatPart);
     };
     switch (k.class_) {
     case 1:
     case 6:
-        if (k.nation == 2) { // a wrap with a band of the side's colour
-            dome(5.0, 1.0, kWhite);
-            rim(5.05, 1.0, 1.9, kSide);
+        if (k.nation == 2) { // a wrap with a band of sand cloth
+            dome(5.45, 3.2, kWhite);
+            rim(5.5, 3.2, 4.1, kCloth);
         } else if (k.nation == 3) { // a fur hat
-            sc.CutEllipsoid(h, {0, 0, 1.4}, {5.3, 5.3, 4.4}, {{{0, 0, -1}, 0.3}}, kLeather, kHatPart);
+            sc.CutEllipsoid(h, {-0.8, 0, 3.4}, {5.3, 5.4, 4.2}, {{{0, 0, -1}, 0.2}}, kLeather, kHatPart);
         } else { // a round helmet
-            dome(5.2, 1.3, kCloth);
-            rim(5.9, 1.2, 1.8, kCloth);
+            dome(5.6, 3.6, kCloth);
+            rim(6.2, 3.5, 4.0, kCloth);
         }
         break;
     case 2: // the hard hat with its brim
-        dome(5.0, 1.4, kVis);
-        rim(6.1, 1.3, 1.8, kVis);
+        dome(5.5, 3.4, kVis);
+        rim(6.4, 3.3, 3.8, kVis);
         break;
     case 3: // a cap with its visor forward
-        dome(4.9, 1.7, kGunmetal);
-        sc.Box(h, {4.5, 0, 2.0}, {2.1, 3.0, 0.35}, kGunmetal, kHatPart);
+        dome(5.4, 3.4, kGunmetal);
+        sc.Box(h, {4.6, 0, 3.6}, {2.2, 3.2, 0.35}, kGunmetal, kHatPart);
         break;
     case 5: // the hood
-        sc.CutEllipsoid(h, {-0.7, 0, 0.3}, {5.3, 5.3, 5.5}, {{{1, 0, 0}, 1.6}}, kCloth, kHatPart);
+        sc.CutEllipsoid(h, {-0.8, 0, 0.3}, {5.9, 5.9, 6.1}, {{{1, 0, 0}, 1.8}}, kCloth, kHatPart);
         break;
     case 7: // a heavy helmet
-        dome(5.5, 0.6, kSteel);
-        rim(5.9, 0.6, 1.2, kSteel);
+        dome(5.8, 3.0, kSteel);
+        rim(6.2, 2.9, 3.5, kSteel);
         break;
     case 11: // a wrap
-        dome(5.1, 0.8, kWhite);
+        dome(5.5, 3.2, kWhite);
         break;
     case 16: // a soft cap
-        dome(4.9, 2.0, kCloth);
+        dome(5.4, 3.6, kCloth);
         break;
     default: break;
     }
@@ -510,9 +512,9 @@ void HeadFrames(int32_t sex, int32_t head, std::vector<enc::TFrame>& frames) {
         // The head turned to its angle and lifted a little, chin up, so
         // that the face shows to the view above.
         TFrame3 f = YawFrame({0, 0, 0}, Yaw36(i % 36));
-        f.ax = Turned(f.ax, f.ay, -0.25), f.az = Turned(f.az, f.ay, -0.25);
-        const TVec c{0.3, 0, 4.2};
-        const double r = sex == 2 ? 4.2 : 4.4;
+        f.ax = Turned(f.ax, f.ay, -0.35), f.az = Turned(f.az, f.ay, -0.35);
+        const TVec c{0.3, 0, 4.8};
+        const double r = sex == 2 ? 4.7 : 5.0;
         sc.Ellipsoid(f, c, {r, r * 0.95, r * 1.05}, kSkin);
         // Eyes, nose and ears.
         for (int side : {-1, 1}) {
