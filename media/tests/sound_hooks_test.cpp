@@ -98,7 +98,7 @@ TEST(SoundHookChain, TheInterfacesHooksPassTheSoundQuestionsOnAndKeepTheirOwnAns
     tclovek h;
     ObjMapHooks().VoiceBark(&h, 26);
     CombatHooks().PlayExclamation(&h, 7, 18);
-    UnitInterfaceHooks().PlayExclamation(&h, 1, 2, false);
+    UnitInterfaceHooks().PlayExclamation(&h, 1, 2, false, 'M');
     UnitInterfaceHooks().PlayExclamation(&h, 9, 33, true);
     CommandHooks().PlayExclamation(&h, 1, 'B');
     CommandHooks().PlayExclamation(&h, 3, 'M');
