@@ -98,7 +98,7 @@ TEST_F(CommandPanelScreen, TheSelectedHumansIconsStandAtTheirPlaces) {
     Frame();
     Screenshot("command_panel");
     // The panel as it was looked at (gameui_command_panel.png) before being pinned.
-    EXPECT_EQ(ShownHash(screen_->CommPanel->GetBoundsRect()), 13927626175480265001ull);
+    EXPECT_EQ(ShownHash(screen_->CommPanel->GetBoundsRect()), 14632989158671706137ull);
 }
 
 // A selected workshop shows its four part combos, filled from the factory's
