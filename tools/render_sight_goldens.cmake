@@ -9,8 +9,8 @@
 # sees its own building, flag and invisible person (dithered) all along, its
 # own minimap the same with side 1's research, and its own orders only.
 set(render_sight_stories
-  "memory 1 3aeb144eb7cb2171 85a5412c01b5d29c 1fbcf86f78981e92"
-  "memory 2 2658b986eea2163f 4d2b1b2eb5d54127 b588f3b82863d783"
+  "memory 1 47f910e81a7ac884 85a5412c01b5d29c 8b8addf32f5496a3"
+  "memory 2 ad3920fc0289fe84 837d706c459b22e3 0f939f32d7737e74"
   "invisible 1 626085bdc617cfba"
   "invisible 2 4d216ab4ea431e63"
   "behind 1 a988794588d8c3d3"

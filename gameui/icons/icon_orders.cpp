@@ -4,6 +4,7 @@
 #include "gameui/icons/icon_table.h"
 #include "gameui/selection/order_encoders.h"
 #include "gameui/selection/order_input.h"
+#include "gameui/selection/projection.h"
 #include "gameui/selection/selection.h"
 #include "gameui/selection/selection_hooks.h"
 #include "world/objects/objects.h"
@@ -16,9 +17,11 @@ namespace korv {
 
 namespace {
 
+// The leader; a human's container; an extension's factory (its linked part).
 tjednotka* ActingBuilding() {
     tjednotka* lead = SelectionLeader();
     if (tjednotka* c = ContainerOf(lead)) return c;
+    if (tjednotka* f = ExtensionFactoryOf(lead)) return f;
     return lead;
 }
 
