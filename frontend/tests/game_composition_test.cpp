@@ -289,8 +289,8 @@ TEST_F(ProgramGame, ALandingShellBaresTheGroundAtItsCorner) {
     EXPECT_EQ(Node(gx, gy).grass & 15, 0);
 }
 
-// A vehicle of the player's side that leaves its factory shows its weapon's
-// hint (a hint the profile has not seen yet).
+// A vehicle of the player's side that leaves its factory, and a tower that
+// gets its weapon, show the weapon's hint (one the profile has not seen yet).
 TEST_F(ProgramGame, ABuiltVehicleShowsItsWeaponsHint) {
     gameui::InstallPanelHooks();
     Start("Sample");
@@ -309,6 +309,14 @@ TEST_F(ProgramGame, ABuiltVehicleShowsItsWeaponsHint) {
     bool built = false;
     for (int32_t d = 0; d < 6 && !built; ++d) f->dir = static_cast<uint8_t>(d), built = FinishVehicleProduction(f);
     ASSERT_TRUE(built);
+    EXPECT_NE(word & bit, 0);
+    // A weapon the armoury's work puts on a tower shows its hint as well.
+    word &= ~bit;
+    f->construct[0] = 0;
+    f->action_target = f;
+    f->activity = 23;
+    FinishActivity(f);
+    ASSERT_EQ(f->turret_weapon, m->weapon);
     EXPECT_NE(word & bit, 0);
     gameui::RemovePanelHooks();
 }

@@ -87,6 +87,9 @@ TEST_F(SkinnedImages, TheBarsAreTheSkinnedBarsOfTheTreeTemplate) {
     EXPECT_GE(h->Width, 120 - v->Width); // its track tiles reach past the length
     EXPECT_EQ(h->Max, 300 - (120 - v->Width));
     EXPECT_EQ(v->Max, 200 - (90 - h->Height));
+    form_->Invalidate();
+    Frame();
+    Golden("image_skinned_bars");
 }
 
 TEST_F(Images, ScrolledPictureFollowsTheBars) {
