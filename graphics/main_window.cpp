@@ -158,13 +158,20 @@ int64_t Dispatch(uint32_t message, uint64_t wParam, int64_t lParam) {
         if (AppActive && DisplayReady && Windowed) ReadWindowRects();
         return 0;
     case WM_SIZE: AppActive = !(wParam == SIZE_MINIMIZED || wParam == SIZE_MAXHIDE); return 0;
-    case WM_CLOSE:
+    case WM_CLOSE: {
         // A second close request while closing (SDL sends one for the window and one to quit) is dropped.
-        if (ProgramClosing || (!g_quitAsked && DesktopHooks().RefusesClose())) return 0;
+        // The system's request (the window's close button, a signal, the
+        // session's end) goes through while a modal form is open too: a
+        // modal form's loop ends at the quit message, and the watchdog ends
+        // the program should the closing hang.
+        const bool system = wParam == kCloseFromSystem;
+        if (ProgramClosing || (!g_quitAsked && !system && DesktopHooks().RefusesClose())) return 0;
+        if (system) StartAutoShutdown();
         ProgramClosing = true;
         DebugLog(2, "wm_close");
         DesktopHooks().StopWorkerThreads();
         return Dispatch(WM_DESTROY, 0, 0);
+    }
     case WM_ACTIVATEAPP: {
         const bool was = AppActive;
         AppActive = wParam == 1 || wParam == 2;

@@ -11,9 +11,15 @@
 #include <vector>
 
 #include "platform/video_lock.h"
+#include "platform/x11_window.h"
 
 namespace korv::platform {
 namespace {
+
+struct TBorders {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    bool operator==(const TBorders&) const = default;
+};
 
 struct TDisplay {
     SDL_Window* window = nullptr;
@@ -23,12 +29,20 @@ struct TDisplay {
     bool windowed = true;
     bool gammaTable = false;
     bool vsync = false;            // the present waits for the vertical blank
+    bool stale = true;             // the window does not show the last upload
+    std::vector<uint16_t> shown;   // the last whole frame uploaded (before the gamma table)
+    int64_t shows = 0;             // frames given to the window
+    uint32_t shown_at = 0;         // SDL's milliseconds at the last show
     std::chrono::steady_clock::time_point next_frame{};
     std::vector<uint16_t> table;   // 65536 entries while gammaTable
     std::vector<uint16_t> staging; // one frame row block for the table path
+    TBorders borders;              // the window manager's frame, as the window was placed with it
+    bool placedByHand = false;     // the X window was put over the display by hand
 };
 
 TDisplay g_display;
+// An unchanged frame is shown again after this long.
+constexpr uint32_t kReshowMs = 500;
 
 // The pop-up: a borderless window of its own size, no scaling.
 struct TPopup {
@@ -58,35 +72,57 @@ TDisplayFailure MakeTexture(std::string* error) {
     // The frame keeps its size; the renderer scales it into the window and
     // turns mouse positions back into frame pixels.
     SDL_RenderSetLogicalSize(g_display.renderer, g_display.width, g_display.height);
+    g_display.shown.clear();
     SDL_SetRenderDrawColor(g_display.renderer, 0, 0, 0, 255);
     return TDisplayFailure::None;
 }
 
 // A window of the frame's size, made smaller (the frame scaled, keeping its
 // shape) where the desktop's usable area cannot hold it with its borders,
-// and centred on its display again whenever its size changes.
-void ApplyWindowMode() {
-    SDL_SetWindowFullscreen(g_display.window, g_display.windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    if (!g_display.windowed) return;
+// and centred in that area, borders included, whenever its size changes or
+// the window manager makes its borders known. Full screen is the display's
+// size; on an X server without a window manager the window is put there by
+// hand (and back again).
+void ApplyWindowMode(bool place = false) {
+    SDL_Window* window = g_display.window;
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+    SDL_SetWindowFullscreen(window, g_display.windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    const bool byHand = X11WithoutWindowManager(window);
+    if (!g_display.windowed) {
+        SDL_Rect bounds{};
+        if (byHand && SDL_GetDisplayBounds(display, &bounds) == 0) {
+            X11PlaceWindow(window, bounds.x, bounds.y, bounds.w, bounds.h);
+            g_display.placedByHand = true;
+        }
+        return;
+    }
     int32_t w = g_display.width, h = g_display.height;
-    const int display = std::max(0, SDL_GetWindowDisplayIndex(g_display.window));
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(display, &usable) == 0) {
-        int top = 0, left = 0, bottom = 0, right = 0;
-        SDL_GetWindowBordersSize(g_display.window, &top, &left, &bottom, &right);
-        const int32_t room_w = usable.w - left - right, room_h = usable.h - top - bottom;
+    const bool area = SDL_GetDisplayUsableBounds(display, &usable) == 0;
+    TBorders& b = g_display.borders;
+    if (SDL_GetWindowBordersSize(window, &b.top, &b.left, &b.bottom, &b.right) != 0) b = TBorders{};
+    int32_t x = 0, y = 0;
+    if (area) {
+        const int32_t room_w = usable.w - b.left - b.right, room_h = usable.h - b.top - b.bottom;
         if (room_w > 0 && room_h > 0 && (w > room_w || h > room_h)) {
             const double scale = std::min(static_cast<double>(room_w) / w, static_cast<double>(room_h) / h);
             w = std::max<int32_t>(1, static_cast<int32_t>(w * scale));
             h = std::max<int32_t>(1, static_cast<int32_t>(h * scale));
         }
+        // The window's position is its inside's: the title bar stays on the screen.
+        x = usable.x + b.left + std::max(0, room_w - w) / 2;
+        y = usable.y + b.top + std::max(0, room_h - h) / 2;
     }
     int32_t cw = 0, ch = 0;
-    SDL_GetWindowSize(g_display.window, &cw, &ch);
-    if (cw == w && ch == h) return;
-    SDL_SetWindowSize(g_display.window, w, h);
-    SDL_SetWindowPosition(g_display.window, static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display)),
-                          static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display)));
+    SDL_GetWindowSize(window, &cw, &ch);
+    if (cw == w && ch == h && !place && !g_display.placedByHand) return;
+    SDL_SetWindowSize(window, w, h);
+    if (area) SDL_SetWindowPosition(window, x, y);
+    else
+        SDL_SetWindowPosition(window, static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display)),
+                              static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display)));
+    if (byHand && g_display.placedByHand && area) X11PlaceWindow(window, x, y, w, h);
+    g_display.placedByHand = false;
 }
 
 // The display's refresh period; 60 Hz where the driver names no rate.
@@ -111,6 +147,17 @@ void Upload(const uint16_t* pixels, int32_t pitch, const SDL_Rect& r) {
         for (int x = 0; x < r.w; ++x) *out++ = g_display.table[row[x]];
     }
     SDL_UpdateTexture(g_display.texture, &r, g_display.staging.data(), r.w * 2);
+}
+
+// The texture, scaled into the window.
+void Show() {
+    std::lock_guard<std::mutex> lock(VideoLock());
+    SDL_RenderClear(g_display.renderer);
+    SDL_RenderCopy(g_display.renderer, g_display.texture, nullptr, nullptr);
+    SDL_RenderPresent(g_display.renderer);
+    g_display.stale = false;
+    g_display.shown_at = SDL_GetTicks();
+    ++g_display.shows;
 }
 
 void DestroyWindow(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture) {
@@ -145,7 +192,7 @@ TDisplayFailure OpenDisplay(const std::string& title, int32_t width, int32_t hei
     SDL_RenderSetVSync(g_display.renderer, g_display.vsync ? 1 : 0);
     const TDisplayFailure f = MakeTexture(error);
     if (f != TDisplayFailure::None) CloseDisplay();
-    if (f == TDisplayFailure::None && windowed) ApplyWindowMode();
+    if (f == TDisplayFailure::None) ApplyWindowMode();
     return f;
 }
 
@@ -175,6 +222,7 @@ TDisplayFailure ResetDisplay(int32_t width, int32_t height, bool windowed, std::
     g_display.width = width;
     g_display.height = height;
     g_display.windowed = windowed;
+    g_display.stale = true;
     ApplyWindowMode();
     if (resized || !g_display.texture) return MakeTexture(error);
     return TDisplayFailure::None;
@@ -218,20 +266,58 @@ bool DisplayHasFocus() {
 void PresentFrame(const uint16_t* pixels, int32_t pitch, const TDisplayRect* rects, int32_t count) {
     if (!g_display.texture || !pixels) return;
     const SDL_Rect frame{0, 0, g_display.width, g_display.height};
-    if (count <= 0) {
-        Upload(pixels, pitch, frame);
-    } else {
+    if (count > 0) {
         for (int32_t i = 0; i < count; ++i) {
             const SDL_Rect want{rects[i].x, rects[i].y, rects[i].width, rects[i].height};
             SDL_Rect r;
             if (SDL_IntersectRect(&want, &frame, &r) == SDL_TRUE) Upload(pixels, pitch, r);
         }
+        g_display.shown.clear();
+        Show();
+        return;
     }
-    std::lock_guard<std::mutex> lock(VideoLock());
-    SDL_RenderClear(g_display.renderer);
-    SDL_RenderCopy(g_display.renderer, g_display.texture, nullptr, nullptr);
-    SDL_RenderPresent(g_display.renderer);
+    // A whole frame: only the band of rows that differ from the last one is
+    // uploaded, and a frame equal to it is not shown again (a menu repaints
+    // the same picture every frame; showing it costs the renderer a scaled
+    // copy of the window each time).
+    const size_t w = static_cast<size_t>(frame.w);
+    const auto row = [&](int32_t y) {
+        return reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(pixels) +
+                                                 static_cast<intptr_t>(y) * pitch);
+    };
+    const auto same = [&](int32_t y) {
+        return std::equal(row(y), row(y) + w, g_display.shown.data() + static_cast<size_t>(y) * w);
+    };
+    int32_t first = 0, last = frame.h - 1;
+    if (g_display.shown.size() == w * frame.h) {
+        while (first <= last && same(first)) ++first;
+        while (last >= first && same(last)) --last;
+    } else {
+        g_display.shown.assign(w * frame.h, 0);
+    }
+    if (first > last) {
+        // The window manager can resize, map or uncover the window without
+        // a word to the program; an unchanged frame is shown again now and
+        // then so that the window never keeps a wrong picture for long.
+        if (g_display.stale || SDL_GetTicks() - g_display.shown_at >= kReshowMs) Show();
+        return;
+    }
+    for (int32_t y = first; y <= last; ++y) std::copy(row(y), row(y) + w, g_display.shown.data() + y * w);
+    Upload(pixels, pitch, SDL_Rect{0, first, frame.w, last - first + 1});
+    Show();
 }
+
+void NoteWindowEvent() {
+    g_display.stale = true;
+    if (!g_display.window || !g_display.windowed) return;
+    // The window manager tells its borders once it has framed the window:
+    // the window is fitted and placed again with them.
+    TBorders now;
+    if (SDL_GetWindowBordersSize(g_display.window, &now.top, &now.left, &now.bottom, &now.right) != 0) return;
+    if (!(now == g_display.borders)) ApplyWindowMode(true);
+}
+
+int64_t DisplayShownFrames() { return g_display.shows; }
 
 bool OpenPopupWindow(int32_t left, int32_t top, int32_t width, int32_t height, std::string* error) {
     ClosePopupWindow();
@@ -300,6 +386,8 @@ bool ReadPopupPixels(uint16_t* out, int32_t width, int32_t height) {
 }
 
 bool SetDisplayGamma(const uint16_t* red, const uint16_t* green, const uint16_t* blue) {
+    // The next frame goes up whole, through the new ramp.
+    g_display.shown.clear();
     if (g_display.window && SDL_SetWindowGammaRamp(g_display.window, red, green, blue) == 0) {
         g_display.gammaTable = false;
         g_display.table.clear();

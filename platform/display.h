@@ -50,6 +50,14 @@ void WaitForNextFrame();
 // Uploads the frame (pitch in bytes) and shows it: the whole frame when
 // count is 0, else only the given rectangles (cut to the frame).
 void PresentFrame(const uint16_t* pixels, int32_t pitch, const TDisplayRect* rects = nullptr, int32_t count = 0);
+// Something happened to the window (the event translation tells): the next
+// present shows the frame even when unchanged (it may have been uncovered,
+// resized, restored), and a window whose frame borders the window manager
+// has just made known is fitted and placed again with them.
+void NoteWindowEvent();
+// How many frames the window was given since it was opened (an unchanged
+// frame is not given again).
+int64_t DisplayShownFrames();
 
 // Hands 256-entry ramps to the window. Returns true when the window took
 // them; otherwise they are applied by table at every upload from now on. A

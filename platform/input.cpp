@@ -1,4 +1,5 @@
 #include "platform/input.h"
+#include "platform/display.h"
 
 #include <algorithm>
 
@@ -170,8 +171,10 @@ void TranslateKey(const SDL_KeyboardEvent& k, std::vector<TWinMessage>& out) {
 }
 
 void TranslateWindow(const SDL_WindowEvent& w, std::vector<TWinMessage>& out) {
+    // Whatever happened to the window, its picture may need showing again.
+    NoteWindowEvent();
     switch (w.event) {
-    case SDL_WINDOWEVENT_CLOSE: out.push_back({WM_CLOSE, 0, 0}); break;
+    case SDL_WINDOWEVENT_CLOSE: out.push_back({WM_CLOSE, kCloseFromSystem, 0}); break;
     case SDL_WINDOWEVENT_MINIMIZED: out.push_back({WM_SIZE, SIZE_MINIMIZED, 0}); break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED: out.push_back({WM_SIZE, SIZE_RESTORED, 0}); break;
@@ -258,7 +261,8 @@ void TranslateEvent(const SDL_Event& e, std::vector<TWinMessage>& out) {
         if (!PopupOffset(e.window.windowID, dx, dy)) TranslateWindow(e.window, out);
         break;
     }
-    case SDL_QUIT: out.push_back({WM_CLOSE, 0, 0}); break;
+    // SDL turns SIGTERM and SIGINT into its quit event.
+    case SDL_QUIT: out.push_back({WM_CLOSE, kCloseFromSystem, 0}); break;
     default:
         if (s.userEvent != 0 && e.type == s.userEvent)
             out.push_back({static_cast<uint32_t>(e.user.code),
@@ -327,6 +331,13 @@ void PushMouseMotion(int32_t x, int32_t y) {
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;
     e.motion.x = x, e.motion.y = y;
+    SDL_PushEvent(&e);
+}
+
+void PushWindowClose() {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
     SDL_PushEvent(&e);
 }
 

@@ -3,7 +3,8 @@
 // written against. One translator turns SDL events into those messages:
 // virtual keys from one table, key repeat, WM_CHAR from text input plus the
 // control codes SDL sends no text for, double clicks, mouse capture while a
-// button is held, window close as a WM_CLOSE the program may refuse, the
+// button is held, the system's close requests (the window's close button,
+// SIGTERM, SIGINT, the session's end) as a WM_CLOSE marked as the system's, the
 // two accelerator keys (Alt+Enter and Alt+X), posted messages and timers as
 // SDL user events, and the wait for the next message.
 #include <cstdint>
@@ -29,6 +30,9 @@ enum : uint32_t {
 enum : uint32_t { SIZE_RESTORED = 0, SIZE_MINIMIZED = 1, SIZE_MAXHIDE = 4, SC_MAXIMIZE = 0xF030 };
 // Mouse message key flags; a double click is its button's down message with kDoubleClick.
 enum : uint32_t { MK_LBUTTON = 1, MK_RBUTTON = 2, MK_SHIFT = 4, MK_CONTROL = 8, MK_MBUTTON = 16, kDoubleClick = 64 };
+// WM_CLOSE's wParam when the system asks the program to end (the window's
+// close button, a signal, the session's end): such a request is not refused.
+enum : uint64_t { kCloseFromSystem = 1 };
 // The commands of the accelerator keys.
 enum : uint32_t { kCommandQuit = 1001, kCommandToggleWindow = 1002, kCommandRecreate = 1003 };
 
@@ -94,6 +98,8 @@ void PushMouseMotion(int32_t x, int32_t y);
 void PushMouseButton(bool right, bool down, int32_t x, int32_t y, int32_t clicks);
 // False for a key the translator does not know.
 bool PushKey(uint16_t vk, bool down);
+// The window's close button.
+void PushWindowClose();
 // Forgets held keys and buttons and drops waiting messages (tests, window re-creation).
 void ResetInput();
 

@@ -113,6 +113,8 @@ bool RunDeviceStep(const TInputStep& s) {
         if (s.action != "keydown") platform::PushKey(vk, false);
     } else if (s.action == "build") {
         StartBuildingPlacement(std::atoi(s.argument.c_str()), 0);
+    } else if (s.action == "closewindow") {
+        platform::PushWindowClose();
     } else {
         return false;
     }
@@ -270,10 +272,11 @@ std::vector<TInputStep> ParseInputScript(const std::string& text) {
                                                "quit",      "mousemove", "leftdown", "leftup",     "leftclick",
                                                "rightclick", "doubleclick", "keydown", "keyup",    "press",
                                                "build",     "touch",   "waitfile",   "waitshown",   "erase",
-                                               "waitcaption", "waittick", "crash"};
+                                               "waitcaption", "waittick", "crash",   "closewindow"};
         const bool known = std::find(std::begin(kActions), std::end(kActions), s.action) != std::end(kActions);
         if (!words.eof() && words.fail()) s.action.clear();
-        if (!known || s.frame < 0 || (s.action != "quit" && s.argument.empty()))
+        const bool bare = s.action == "quit" || s.action == "closewindow";
+        if (!known || s.frame < 0 || (!bare && s.argument.empty()))
             throw Error("Input script line " + std::to_string(number) + ": " + line);
         steps.push_back(std::move(s));
     }

@@ -25,6 +25,7 @@
 //   <frame> doubleclick <x> <y>    a left double click
 //   <frame> keydown <virtual key>  the key goes down (keyup: up; press: both)
 //   <frame> build <class>          the game starts placing a building of that class
+//   <frame> closewindow            the window's close button
 // and, for scripts of two programs that meet on the network:
 //   <frame> touch <file>           an empty file is written
 //   <frame> waitfile <file>        the script holds until the file is there

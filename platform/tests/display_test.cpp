@@ -41,6 +41,24 @@ TEST_F(Display, WholeFrameAndChangedRectangles) {
     EXPECT_EQ(Shown(), want);
 }
 
+TEST_F(Display, AnUnchangedFrameIsNotShownAgainAndAChangedBandIsUploaded) {
+    std::vector<uint16_t> frame(32, 0x07E0);
+    PresentFrame(frame.data(), 16);
+    const int64_t shown = DisplayShownFrames();
+    PresentFrame(frame.data(), 16);
+    EXPECT_EQ(DisplayShownFrames(), shown) << "the same picture again";
+    frame[8 * 2 + 5] = 0xFFFF; // row 2 only
+    PresentFrame(frame.data(), 16);
+    EXPECT_EQ(DisplayShownFrames(), shown + 1);
+    EXPECT_EQ(Shown(), frame);
+    // A window that lost its picture gets the unchanged frame once more.
+    NoteWindowEvent();
+    PresentFrame(frame.data(), 16);
+    PresentFrame(frame.data(), 16);
+    EXPECT_EQ(DisplayShownFrames(), shown + 2);
+    EXPECT_EQ(Shown(), frame);
+}
+
 TEST_F(Display, TheFrameLoopKeepsToTheRefreshRate) {
     // Without a vertical blank to wait for (the dummy driver's 60 Hz), each
     // frame after the first waits out its period; a late frame does not

@@ -147,7 +147,7 @@ TEST_F(Input, WindowEvents) {
         SDL_Event event;
         std::vector<TWinMessage> want;
     } cases[] = {
-        {Window(SDL_WINDOWEVENT_CLOSE), {{WM_CLOSE, 0, 0}}},
+        {Window(SDL_WINDOWEVENT_CLOSE), {{WM_CLOSE, kCloseFromSystem, 0}}},
         {Window(SDL_WINDOWEVENT_MINIMIZED), {{WM_SIZE, SIZE_MINIMIZED, 0}}},
         {Window(SDL_WINDOWEVENT_RESTORED), {{WM_SIZE, SIZE_RESTORED, 0}}},
         {Window(SDL_WINDOWEVENT_FOCUS_GAINED), {{WM_ACTIVATEAPP, 1, 0}}},

@@ -1,0 +1,111 @@
+#!/usr/bin/env python3
+"""KorvFull's window fits the screen and stands on it, with and without a
+window manager (openbox), in full screen and in a window, in the menus and
+in a mission: full screen covers the screen exactly; a window, with the
+frame its window manager gives it, lies inside the screen and keeps the
+frame's shape.
+
+Usage: window_placement.py <game folder> <scratch folder>
+       (under xvfb-run with a 1024x768 screen; needs xwininfo and xprop)
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+
+SCREEN = (1024, 768)
+# name, window manager, the program's switches, the frame's size
+CASES = [
+    ("fullscreen_menu", None, [], (800, 600)),
+    ("fullscreen_menu_wm", "openbox", [], (800, 600)),
+    ("window_menu", None, ["WINDOW"], (800, 600)),
+    ("window_menu_wm", "openbox", ["WINDOW"], (800, 600)),
+    ("window_mission_wm", "openbox", ["WINDOW", "MISSION", "Sample"], (1024, 768)),
+    ("fullscreen_mission", None, ["MISSION", "Sample"], (1024, 768)),
+]
+
+
+def window_geometry():
+    """(x, y, w, h) of the program's window, or None."""
+    out = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True).stdout
+    m = re.search(r'^\s*(0x[0-9a-f]+) "Korvath":.*?(\d+)x(\d+)[+-]\d+[+-]\d+\s+\+(-?\d+)\+(-?\d+)', out, re.M)
+    if not m:
+        return None, None
+    return m.group(1), (int(m.group(4)), int(m.group(5)), int(m.group(2)), int(m.group(3)))
+
+
+def frame_extents(wid):
+    out = subprocess.run(["xprop", "-id", wid, "_NET_FRAME_EXTENTS"], capture_output=True, text=True).stdout
+    m = re.search(r"=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)", out)
+    return tuple(int(v) for v in m.groups()) if m else (0, 0, 0, 0)  # left, right, top, bottom
+
+
+def verdict(switches, frame, wid, g):
+    x, y, w, h = g
+    if "WINDOW" not in switches:
+        return None if g == (0, 0) + SCREEN else "full screen at %s, not the screen %s" % (g, SCREEN)
+    left, right, top, bottom = frame_extents(wid)
+    if x - left < 0 or y - top < 0 or x + w + right > SCREEN[0] or y + h + bottom > SCREEN[1]:
+        return "window %s with borders %s leaves the screen" % (g, (left, right, top, bottom))
+    if abs(w * frame[1] - h * frame[0]) > max(frame):
+        return "window %s does not keep the frame's shape %s" % (g, frame)
+    return None
+
+
+def run(game, scratch, name, wm, switches, frame):
+    folder = os.path.join(scratch, name)
+    shutil.rmtree(folder, ignore_errors=True)
+    shutil.copytree(game, os.path.join(folder, "game"), copy_function=os.link)
+    env = dict(os.environ, SDL_AUDIODRIVER="dummy", XDG_CONFIG_HOME=os.path.join(folder, "config"),
+               XDG_DATA_HOME=os.path.join(folder, "user"))
+    env.pop("SDL_VIDEODRIVER", None)
+    env.pop("KORV_HEADLESS", None)
+    manager = subprocess.Popen([wm], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) if wm else None
+    if manager:
+        time.sleep(1)
+    log = open(os.path.join(folder, "output.txt"), "w")
+    program = subprocess.Popen([os.path.join(folder, "game", "KorvFull")] + switches,
+                               cwd=os.path.join(folder, "game"), env=env, stdout=log, stderr=subprocess.STDOUT)
+    # The placement holds once the window has kept it for a second (the
+    # window manager frames the window some time after it is shown).
+    problem, seen, since = "no window appeared", None, None
+    deadline = time.monotonic() + 30
+    while time.monotonic() < deadline and program.poll() is None:
+        time.sleep(0.1)
+        wid, g = window_geometry()
+        if g is None:
+            continue
+        problem = verdict(switches, frame, wid, g)
+        if g != seen:
+            seen, since = g, time.monotonic()
+        elif problem is None and time.monotonic() - since > 1.0:
+            break
+    ended = program.poll()
+    program.kill()
+    program.wait()
+    log.close()
+    if ended is not None:
+        problem = "the program ended with %d before its window stood\n%s" % (
+            ended, open(os.path.join(folder, "output.txt")).read())
+    if manager:
+        manager.kill()
+        manager.wait()
+    if problem:
+        return "%s: %s" % (name, problem)
+    print("%s: %s" % (name, seen))
+    return None
+
+
+def main():
+    game, scratch = sys.argv[1], sys.argv[2]
+    os.makedirs(scratch, exist_ok=True)
+    failures = [f for f in (run(game, scratch, *case) for case in CASES) if f]
+    for f in failures:
+        print(f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
