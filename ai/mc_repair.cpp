@@ -599,8 +599,9 @@ void McRepairStep(int32_t slot) {
     r.counter = 0;
     BeginMcUnitRefresh(slot);
     TRepairWork w;
-    if (Classify(r, w) && w.workers.count + w.cranes.count > 0 &&
-        w.patients.count + w.vehicles.count + w.buildings.count > 0) {
+    // The work is shared out only while a human worker is at hand; cranes
+    // alone never start it.
+    if (Classify(r, w) && w.workers.count > 0 && w.patients.count + w.vehicles.count + w.buildings.count > 0) {
         Balance(r, w);
         BuildJobs(r, w);
         AssignJobs(r, w);

@@ -221,6 +221,7 @@ void ReleaseUnitFromMc(tjednotka* o) {
         PurgeMcTaskUnits(best);
         if (Append(t.units, t.unitCount, o->number)) {
             o->mc_task = t.id;
+            if (t.kind == kMcMove) SetupMoveMember(best, t.unitCount - 1);
             if (tintlist* m = MemberList(t)) PushIntNode(o->number, *m);
         } else {
             o->mc_task = 0;
@@ -234,11 +235,14 @@ void PurgeMcTaskUnits(int32_t slot) {
     if (slot < 0 || slot >= kMcSlots) return;
     tmctask& t = McTaskTable[slot];
     const bool full = t.unitCount >= 100;
+    // A group move's members keep their walking state beside their numbers.
+    tmcmovemember* states = t.moveData ? t.moveData->memberState : nullptr;
     int16_t n = 0;
     for (int32_t i = 0; i < t.unitCount; ++i) {
         const int32_t v = t.units[i];
         if (v <= 0) continue;
         if (full && GetObjectByNumber(v) == nullptr) continue;
+        if (states != nullptr) states[n] = states[i];
         t.units[n++] = static_cast<int16_t>(v);
     }
     std::fill(t.units + n, t.units + t.unitCount, 0);

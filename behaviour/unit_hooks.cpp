@@ -16,10 +16,9 @@ TUnitStageHooks* stage_hooks = &default_stages;
 TUnitAiHooks* ai_hooks = &default_ai;
 } // namespace
 
-// The order executor's acknowledgement (category 1, event 2) is that of a
-// move or attack order.
-void TUnitInterfaceHooks::PlayExclamation(const tjednotka* o, int32_t exclamation, int32_t event, bool say) {
-    ObjectSoundHooks().PlayExclamation(exclamation, o, event, exclamation == 1 && event == 2 ? 'M' : 0, say);
+void TUnitInterfaceHooks::PlayExclamation(const tjednotka* o, int32_t exclamation, int32_t event, bool say,
+                                          char letter) {
+    ObjectSoundHooks().PlayExclamation(exclamation, o, event, letter, say);
 }
 void TUnitInterfaceHooks::PlayDetectionSound() { ObjectSoundHooks().PlayDetectionSound(); }
 // A consumed occupant yells.

@@ -43,10 +43,14 @@ public:
     // parts a selected factory offers are made again.
     virtual void RefreshFactoryChoices() {}
     virtual void ShowGameHint(int32_t /*text_id*/, int32_t /*ms*/, int32_t /*kind*/, int32_t /*unit*/) {}
-    // Barks of a unit: exclamation number, event and the "say it" flag. The
+    // Barks of a unit: exclamation number, event, the "say it" flag and the
+    // order letter an order acknowledgement (exclamation 1) is for. The
     // sound questions go to the object sound hooks by default.
-    virtual void PlayExclamation(const tjednotka* o, int32_t exclamation, int32_t event, bool say);
+    virtual void PlayExclamation(const tjednotka* o, int32_t exclamation, int32_t event, bool say, char letter = 0);
     virtual void PlayDetectionSound();
+    // A refused order flashes the object's face for a while (a stamp of the
+    // interface's clock; never read by the simulation).
+    virtual void StampRefusal(tjednotka* /*o*/) {}
     // A log line: a language text, ": " and a name when one is given.
     virtual void AddLogMessage(int32_t /*kind*/, int32_t /*x*/, int32_t /*y*/, int32_t /*text_id*/,
                                const std::string& /*name*/) {}

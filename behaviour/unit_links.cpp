@@ -1,6 +1,7 @@
 #include "behaviour/unit_links.h"
 
 #include "behaviour/orders.h"
+#include "behaviour/search/search_layers.h"
 #include "behaviour/unit_ai_hooks.h"
 #include "behaviour/unit_hooks.h"
 #include "behaviour/unit_makeway.h"
@@ -93,7 +94,7 @@ void ReplaceUnitReferences(tjednotka* old, tjednotka* repl, std::string_view kep
     ReplaceReferences(old, old->number, repl, kept);
 }
 
-void ChangeUnitSide(tjednotka* owner, tjednotka* o) {
+void ChangeUnitSide(tjednotka* owner, tjednotka* o, bool driving_experience) {
     if (owner == nullptr || o == nullptr) return;
     if (owner->side == o->side) {
         ObjMapHooks().RecolourToSide(o, o->side);
@@ -113,7 +114,7 @@ void ChangeUnitSide(tjednotka* owner, tjednotka* o) {
         o->number = static_cast<int16_t>(n);
         UnitInterfaceHooks().MovePortraitImage(old_number, n);
     }
-    if (GetAttitude(old_side, o->side) == kEnemy)
+    if (driving_experience && GetAttitude(old_side, o->side) == kEnemy)
         if (tclovek* h = AsHuman(owner)) GiveSkill3Experience(h, 1000);
     UnitInterfaceHooks().AddHistoryEvent(2, old_side, o->side);
     UnitInterfaceHooks().AddHistoryEvent(4, o->side, old_side);
@@ -127,6 +128,9 @@ void ChangeUnitSide(tjednotka* owner, tjednotka* o) {
     ObjMapHooks().RecolourToSide(o, o->side);
 }
 
+bool TUnitWorldLinks::SearchLayerValue(int32_t layer, int32_t column, int32_t row, int32_t direction, int32_t& value) {
+    return korv::SearchLayerValue(layer, column, row, direction, value);
+}
 bool TUnitWorldLinks::LocalSideSeesAll() { return LocalShowEverything != 0; }
 
 bool TUnitWorldLinks::SideHasAddon15(int32_t side) { return IsSideNumber(side) && SideFacts[side].addon15; }

@@ -17,8 +17,10 @@ void ReplaceUnitReferences(tjednotka* old, tjednotka* repl, std::string_view kep
 
 // The object changes to the owner's side and takes a new last number. With
 // every slot of the table in use it takes the lowest free slot, or keeps
-// its number when no slot is free.
-void ChangeUnitSide(tjednotka* owner, tjednotka* o);
+// its number when no slot is free. A human owner taking it from an enemy
+// learns driving from it, unless the capture rewards another skill (a
+// scientist's hack gives research experience instead).
+void ChangeUnitSide(tjednotka* owner, tjednotka* o, bool driving_experience = true);
 
 class TUnitWorldLinks : public TBaseWorldLinks {
 public:
@@ -32,6 +34,8 @@ public:
     bool AttackWarningOption(int32_t side) override;
     bool WorkerWarningOption(int32_t side) override;
     bool VehicleWarningOption(int32_t side) override;
+    // The debug map layers of the path search's grids.
+    bool SearchLayerValue(int32_t layer, int32_t column, int32_t row, int32_t direction, int32_t& value) override;
 };
 
 class TUnitObjMapHooks : public TBaseObjMapHooks {

@@ -3,13 +3,16 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "core/cp1252.h"
 #include "core/crc32.h"
 #include "core/decimal.h"
+#include "core/game_ini_check.h"
 #include "core/inifile.h"
 #include "core/lang.h"
 #include "core/log.h"
@@ -209,20 +212,53 @@ void ModFromCommandLine(const std::vector<std::string>& args) {
     }
 }
 
+namespace {
+
+std::vector<std::string> g_modFileProblems;
+
+bool NamesAMapFolder(const std::string& line) {
+    for (unsigned char c : line)
+        if (c < 0x20 || c == 0x7F || std::strchr("\\/:\"<>|", c) != nullptr) return false;
+    return true;
+}
+
+} // namespace
+
 void LoadModList(const std::string& fileName, TModList& list) {
     list.reset();
     std::vector<std::string> lines;
+    std::string where = fileName;
     if (DataFileExists(fileName)) {
         LoadDataStringList(lines, fileName);
+        where = ResolveDataPath(fileName); // a folder mod's file by its path
     } else {
         const std::string path = DiskPath(GameFolder() + "mods/" + ModName + "/" + fileName);
         if (ModName.empty() || !DiskFileExists(path)) return;
         std::ifstream in(path, std::ios::binary);
         TDataBlock bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         lines = SplitTextLines(bytes);
+        where = "mods/" + ModName + "/" + fileName;
     }
-    if (!lines.empty()) list = std::move(lines);
+    std::vector<std::string> kept;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (NamesAMapFolder(lines[i])) {
+            kept.push_back(std::move(lines[i]));
+            continue;
+        }
+        g_modFileProblems.push_back(where + ", line " + std::to_string(i + 1) + " \"" + ShownLineText(lines[i]) +
+                                    "\" names no map folder (a damaged file); ignored");
+    }
+    if (!kept.empty()) list = std::move(kept);
 }
+
+void NoteModIniProblems() {
+    if (!ModActive || ModName.empty()) return;
+    const std::string path = GameFolder() + "mods/" + ModName + ".ini";
+    for (const std::string& p : ModIniProblems(TIniFile(path)))
+        g_modFileProblems.push_back("mods/" + ModName + ".ini, " + p);
+}
+
+std::vector<std::string> TakeModFileProblems() { return std::exchange(g_modFileProblems, {}); }
 
 void DetectLanguage() {
     LangCode.clear();
@@ -324,6 +360,7 @@ std::optional<int> DataSetup(const std::vector<std::string>& args, TDataSetupRep
         }
         g_modSource = std::make_unique<TPakDataSource>(*ModPak);
         InstallSources();
+        NoteModIniProblems();
         LoadModList("allowlist.txt", AllowList);
         LoadModList("disallowlist.txt", DisallowList);
         ModIsOfficial = ModPak->Official();

@@ -120,7 +120,15 @@ void ReadIniSettingsFrom(const TIniFile& ini, const std::string& path);
 void ReadModIni(const std::string& path);
 // Raises "Invalid mod name: " for a name that is not one plain folder name.
 void ModFromCommandLine(const std::vector<std::string>& args);
+// A line that cannot name a map folder (a byte below 32 or 127, or one of
+// \ / : " < > |) is left out of the list and noted as a problem.
 void LoadModList(const std::string& fileName, TModList& list);
+// Notes what the active mod's ini file holds that cannot be used
+// (ModIniProblems); the data set-up and a mod switch call it.
+void NoteModIniProblems();
+// The problems noted since the last call, one text a line naming the file
+// and the line, in the order found; the list is emptied.
+std::vector<std::string> TakeModFileProblems();
 void DetectLanguage();
 void LanguageFromCommandLine(const std::vector<std::string>& args);
 

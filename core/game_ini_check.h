@@ -1,8 +1,10 @@
 #pragma once
-// What korv.ini holds that the program cannot use: a line that is no
-// section, key or comment, a section or key that no reader asks for (a
-// misspelt name is read as absent), and a value that does not read as the
-// number or address its key wants. Each such line keeps its default.
+// What korv.ini or a mod's ini file holds that the program cannot use: a
+// line that is no section, key or comment (or holds a byte that is no text),
+// a section or key that no reader asks for (a misspelt name is read as
+// absent), a key given again (the first line counts), and a value that does
+// not read as the number, address or version its key wants. Each such line
+// keeps its default.
 #include <string>
 #include <vector>
 
@@ -10,7 +12,12 @@ namespace korv {
 
 class TIniFile;
 
+// A line's text as a problem shows it: a byte below 32 (but TAB) or 127 as \xNN.
+std::string ShownLineText(const std::string& text);
+
 // One text a line, each naming the file's line number and its text.
 std::vector<std::string> GameIniProblems(const TIniFile& ini);
+// The same for a mod's ini file (mods/<name>.ini).
+std::vector<std::string> ModIniProblems(const TIniFile& ini);
 
 } // namespace korv

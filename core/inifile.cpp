@@ -1,5 +1,6 @@
 #include "core/inifile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -87,6 +88,14 @@ void TIniFile::Parse(const std::string& text) {
         start = end + 1;
         ++number;
         if (line.empty() || line[0] == ';') continue;
+        // A byte that is no text (a damaged file) makes the whole line unusable.
+        if (std::any_of(line.begin(), line.end(), [](char c) {
+                const auto b = static_cast<unsigned char>(c);
+                return (b < 0x20 && b != '\t') || b == 0x7F;
+            })) {
+            damaged_.emplace_back(number, std::string(line));
+            continue;
+        }
         if (line[0] == '[') {
             const size_t close = line.find(']');
             if (close == std::string_view::npos) damaged_.emplace_back(number, std::string(line));

@@ -36,7 +36,8 @@ public:
     };
     const std::vector<TKeyLine>& Keys() const { return keys_; }
     // The lines that are none of a section header, a "key=value" line, a
-    // comment or empty: their numbers and texts.
+    // comment or empty, or that hold a byte below 32 (but TAB) or 127: their
+    // numbers and texts.
     const std::vector<std::pair<int32_t, std::string>>& DamagedLines() const { return damaged_; }
 
 private:

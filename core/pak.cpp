@@ -449,9 +449,11 @@ void PakShutdownReport() {
 void VerifyCompressedMembers(TPak& pak) {
     for (size_t i = 0; i < pak.EntryCount(); ++i) {
         const TPakDirEntry& e = pak.Entry(i);
-        if (e.Link != nullptr || e.Method != kMethodZlib) continue;
+        if (e.Link != nullptr || (e.Method != kMethodZlib && e.Method != kMethodWav)) continue;
         int32_t size = 0;
-        pak.LoadFile(e.Name, size);
+        const std::optional<std::vector<uint8_t>> block = pak.LoadFile(e.Name, size);
+        if (e.Method == kMethodWav && (!block || !StoredWavIntact(block->data(), block->size())))
+            throw Error("Error decompressing " + e.Name + " in " + pak.PakPath());
     }
 }
 

@@ -243,10 +243,12 @@ void PakShutdownReport();
 // builder's language (ReadMakeParams).
 void PakUnitStart();
 
-// Reads every compressed member of the archive's own once, so that a damaged
-// one is refused when the archive is taken into use ("Error decompressing
-// <member> in <archive>") rather than when a game comes to need it. Plain and
-// WAV members carry no check value and are taken as they are.
+// Reads every compressed member and every sound of the archive's own once,
+// so that a damaged one is refused when the archive is taken into use
+// ("Error decompressing <member> in <archive>") rather than when a game comes
+// to need it: zlib members by their check values, sounds by their headers
+// and ADPCM block states (StoredWavIntact). Plain members and a sound's PCM
+// data carry no check value and are taken as they are.
 void VerifyCompressedMembers(TPak& pak);
 
 } // namespace korv

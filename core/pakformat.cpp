@@ -581,6 +581,34 @@ bool MakeWavMember(const uint8_t* data, size_t size, const std::string& path, st
     return true;
 }
 
+bool StoredWavIntact(const uint8_t* stored, size_t size) {
+    if (size < kStoredWavHeaderSize) return false;
+    if (std::memcmp(stored, "RIFF", 4) != 0 || std::memcmp(stored + 8, "WAVEfmt ", 8) != 0 ||
+        std::memcmp(stored + 36, "data", 4) != 0)
+        return false;
+    TStoredWavHeader h;
+    DecodeStoredWavHeader(stored, h);
+    if (h.StoredDataSize != size - kStoredWavHeaderSize) return false;
+    if (h.Compressed == 0) return h.StoredDataSize == h.DataSize;
+    if (h.Compressed != 1 || h.BitsPerSample != 16) return false;
+    const bool stereo = h.Channels == 2;
+    if (h.DataSize % (stereo ? 8u : 4u) != 0) return false;
+    const uint64_t blocks = (uint64_t{h.DataSize} + kAdpcmBlockPcmBytes - 1) / kAdpcmBlockPcmBytes;
+    if ((uint64_t{h.DataSize} + 3) / 4 + 6 * blocks != h.StoredDataSize) return false;
+    const uint8_t* in = stored + kStoredWavHeaderSize;
+    TAdpcmState state;
+    int16_t samples[kAdpcmBlockPcmBytes / 2];
+    for (uint32_t done = 0; done < h.DataSize;) {
+        const uint32_t bytes = std::min<uint32_t>(kAdpcmBlockPcmBytes, h.DataSize - done);
+        AdpcmDecode(in, samples, static_cast<int32_t>(bytes / 2), stereo, state);
+        in += bytes / 4;
+        if (std::memcmp(in, state.bytes, 6) != 0) return false;
+        in += 6;
+        done += bytes;
+    }
+    return true;
+}
+
 int32_t DosDateTime(int64_t unixTime) {
     const std::time_t t = static_cast<std::time_t>(unixTime);
     std::tm tm{};

@@ -190,6 +190,13 @@ bool ParseSourceWav(const uint8_t* data, size_t size, TSourceWav& out, bool allo
 bool MakeWavMember(const uint8_t* data, size_t size, const std::string& path, std::vector<uint8_t>& stored,
                    bool& compressed);
 
+// Whether the stored bytes of a method-1 member hold together: the header's
+// chunk names and sizes agree with the member's size, and every ADPCM block
+// decodes to the coder state stored after it (the one check value the form
+// has: a damaged code byte changes the state that follows). PCM data
+// carries no such value.
+bool StoredWavIntact(const uint8_t* stored, size_t size);
+
 // Packed DOS date and time (date high, time low) of a file time, local time.
 int32_t DosDateTime(int64_t unixTime);
 int64_t UnixTimeOfDos(int32_t dos);

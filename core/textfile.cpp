@@ -59,18 +59,24 @@ void AppendEscape(std::string& out, uint8_t b) {
     out.push_back(';');
 }
 
+// A text holds no NUL byte: one before the end of the file is damage, not
+// its end (the reader's end mark), so that what follows is not lost unsaid.
+[[noreturn]] void RaiseNulByte(const tsoubor& f) {
+    throw Error((f.record.name.empty() ? std::string() : f.record.name + ", ") + "line " + std::to_string(f.line) +
+                ": a NUL byte, which no text holds (a damaged file)");
+}
+
 void ResetForReading(tsoubor& f) {
     f.pos = 0;
     f.line = 1;
     f.ch = 0;
-    f.last_raw_cr = false;
     f.reading = true;
     // The first character is taken without comment test (a brace here starts
-    // a word); line ends and TABs still count as blanks.
+    // a word) and without line count; a line end or TAB there is a blank, as
+    // everywhere else, so that a file may begin with an empty line.
     if (!f.record.bytes.empty()) {
         f.ch = f.record.bytes[f.pos++];
-        if (f.ch == '\r' || f.ch == '\n') ++f.line;
-        f.last_raw_cr = f.ch == '\r';
+        if (f.ch == 0) RaiseNulByte(f);
         if (f.ch == '\r' || f.ch == '\n' || f.ch == '\t') f.ch = ' ';
     }
 }
@@ -209,20 +215,25 @@ void UniFileClose(TUniSoubor& u) {
 void TextFileNextChar(tsoubor& f, bool skipComments) {
     const auto& bytes = f.record.bytes;
     const size_t size = f.reading ? bytes.size() : 0;
-    uint8_t c = f.pos < size ? bytes[f.pos++] : 0;
+    if (f.pos >= size) {
+        f.ch = 0;
+        return;
+    }
+    uint8_t c = bytes[f.pos++];
     if (skipComments && c == '{') {
         c = 0;
         while (f.pos < size) {
             if (bytes[f.pos++] == '}') {
-                c = f.pos < size ? bytes[f.pos++] : 0;
+                if (f.pos < size && (c = bytes[f.pos++]) == 0) RaiseNulByte(f);
                 break;
             }
         }
-        f.last_raw_cr = false;
+    } else if (c == 0) {
+        RaiseNulByte(f);
     }
-    // Line ends count once each: a CR, or an LF that does not follow a CR.
-    if (c == '\r' || (c == '\n' && !f.last_raw_cr)) ++f.line;
-    f.last_raw_cr = c == '\r';
+    // Lines are counted by their carriage returns (a file of LF line ends
+    // counts none).
+    if (c == '\r') ++f.line;
     if (c == '\r' || c == '\n' || c == '\t') c = ' ';
     f.ch = c;
 }

@@ -40,9 +40,8 @@ struct tsoubor {
     bool at_line_start = true;
     // Both.
     uint8_t ch = 0;           // the current character; 0 at the end of the file
-    int32_t line = 1;         // line number for error messages
+    int32_t line = 1;         // line number for error messages: 1 + the carriage returns read
     bool missing = false;     // the file did not exist when it was opened
-    bool last_raw_cr = false; // the last byte read was a carriage return
 
     tsoubor() = default;
     tsoubor(const tsoubor&) = delete;

@@ -13,6 +13,7 @@
 #include "core/paklink.h"
 #include "core/pakpath.h"
 #include "core/paksettings.h"
+#include "frontend/command_line.h"
 #include "graphics/game_fonts.h"
 #include "platform/msgbox.h"
 #include "platform/codepage.h"
@@ -91,34 +92,34 @@ std::optional<int> RunDataStartup(const std::vector<std::string>& args) {
         std::fprintf(stderr, "KorvFull: korv.ini, %s\n", problem.c_str());
         DebugLog(1, "korv.ini: " + problem);
     }
+    // And so is each of the mod's ini file and of the allow and disallow lists.
+    for (const std::string& problem : TakeModFileProblems()) {
+        std::fprintf(stderr, "KorvFull: %s\n", problem.c_str());
+        DebugLog(1, problem);
+    }
     std::printf("KorvFull: data set-up done (game folder %s).\n", GameFolder().c_str());
     for (const auto& line : report.lines) std::printf("  %s\n", line.c_str());
     std::printf("  %s\n", DescribeGameFonts().c_str());
 
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string a = AsciiUpper(args[i]);
+    // The language and texts switches as the one pass over the command line
+    // read them (an argument of another switch is none of them).
+    if (!StartupSettings.ForcedLanguage.empty()) {
         // "FORCEINSTLANG" and a code: the installation's language replaces
         // the one found in the data.
-        if (a == "FORCEINSTLANG" && i + 1 < args.size()) {
-            IniLanguage = AsciiUpper(args[i + 1]);
-            DetectLanguage();
-            LanguageFromCommandLine(args);
-            try {
-                LoadTextsBin();
-            } catch (const Error& e) {
-                FatalTextError(e.text());
-            }
-            SideWord1 = TextById(996);
-            SideWord2 = TextById(997);
-            if (DataSetupHooks.LoadGameFonts) DataSetupHooks.LoadGameFonts();
-            std::printf("  language forced: %s\n", LangCode.empty() ? "English" : LangCode.c_str());
+        IniLanguage = StartupSettings.ForcedLanguage;
+        DetectLanguage();
+        LanguageFromCommandLine(args);
+        try {
+            LoadTextsBin();
+        } catch (const Error& e) {
+            FatalTextError(e.text());
         }
+        SideWord1 = TextById(996);
+        SideWord2 = TextById(997);
+        if (DataSetupHooks.LoadGameFonts) DataSetupHooks.LoadGameFonts();
+        std::printf("  language forced: %s\n", LangCode.empty() ? "English" : LangCode.c_str());
     }
-    for (const auto& arg : args) {
-        if (AsciiUpper(arg) != "TXTBINTOTXT") continue;
-        std::printf("  texts written to %s\n", DumpTextsToFile().c_str());
-        break;
-    }
+    if (StartupSettings.TextsToTxt) std::printf("  texts written to %s\n", DumpTextsToFile().c_str());
     return std::nullopt;
 }
 

@@ -15,6 +15,7 @@
 #include "core/cp1252.h"
 #include "core/random.h"
 #include "frontend/command_log.h"
+#include "frontend/game_seed.h"
 #include "frontend/headless_choices.h"
 #include "frontend/headless_state.h"
 #include "gameui/game_view_link.h"
@@ -51,9 +52,10 @@ namespace {
 
 constexpr int32_t kDefaultTicks = 600;
 // The start-up seeds the random streams from the clock; a headless run
-// starts from fixed seeds, so that two runs of a mission agree tick by tick
-// (a map's RANDOMS section seeds them again as it is read).
-constexpr uint32_t kHeadlessSeed = kDeveloperMissionSeed;
+// starts from fixed seeds (KORV_SEED's when it names one), so that two runs
+// of a mission, and a game in the window given the same KORV_SEED, agree
+// tick by tick (a map's RANDOMS section seeds them again as it is read).
+uint32_t HeadlessSeed() { return FixedGameSeed().value_or(kDeveloperMissionSeed); }
 
 int32_t script_faults = 0;
 
@@ -230,7 +232,7 @@ int32_t RestartHere(bool quick, int32_t quick_tick) {
         return quick_tick;
     }
     session::EndGame();
-    SeedRandomStreams(kHeadlessSeed);
+    SeedRandomStreams(HeadlessSeed());
     session::RestartMission();
     return 0;
 }
@@ -332,7 +334,7 @@ std::optional<int> RunHeadlessMission(const std::vector<std::string>& args) {
     if (!o.choices_file.empty()) SetScreenChoices(&screens);
 
     InstallHeadlessGameModule();
-    SeedRandomStreams(kHeadlessSeed);
+    SeedRandomStreams(HeadlessSeed());
     session::InstallSavedGames();
     THeadlessSaves saves;
     session::SetPersistenceHooks(&saves);

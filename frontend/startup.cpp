@@ -25,6 +25,7 @@
 #include "frontend/datastartup.h"
 #include "frontend/shutdown_stages.h"
 #include "frontend/display_startup.h"
+#include "frontend/game_seed.h"
 #include "frontend/headless_mission.h"
 #include "frontend/program_services.h"
 #include "frontend/window_mission.h"
@@ -104,7 +105,10 @@ std::optional<int> RunCore(const std::vector<std::string>& args) {
     if (LogSwitch) std::printf("  log channel 1:  %s\n", DebugLogFileName(1).c_str());
     std::printf("  settings:       %s (key HKEY_CURRENT_USER\\Software\\Quarn\\Korvath %s)\n",
                 platform::Registry().FileName().c_str(), GameRegTree->IsOpen() ? "open" : "could not be opened");
-    std::printf("  random streams: 22 seeded\n");
+    if (const std::optional<uint32_t> seed = FixedGameSeed())
+        std::printf("  random streams: 22 seeded from the clock; every game starts from KORV_SEED %u\n", *seed);
+    else
+        std::printf("  random streams: 22 seeded from the clock\n");
     // The developer switch that plays a mission without the window.
     if (auto code = RunHeadlessMission(args)) return code;
     if (const auto f = ProgramServices().run_network_switches)

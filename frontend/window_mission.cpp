@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "core/cp1252.h"
-#include "core/random.h"
 #include "behaviour/command_queue.h"
 #include "frontend/command_log.h"
 #include "frontend/dialogs/debrief_graphs.h"
 #include "frontend/dialogs/front_dialogs.h"
+#include "frontend/game_seed.h"
 #include "frontend/headless_mission.h"
 #include "frontend/menu/first_screen.h"
 #include "gameui/game_pacing.h"
@@ -204,7 +204,7 @@ bool StartWindowMission(const std::string& name) {
     frontend::InstallSaveDialogs();
     // The options, help, log and end screens the game screen opens, as the menus make them.
     frontend::CreateFrontDialogs();
-    SeedRandomStreams(kDeveloperMissionSeed);
+    SeedSinglePlayerGame();
     MissionRunning = true;
     gameui::TGameScreen* screen = gameui::CreateGameScreen();
     try {

@@ -251,21 +251,22 @@ void ClearUISettings() {
 
 const tuiparam& GetUIParameter(const std::string& name) {
     if (const tuiparam* p = g_params.Find(name)) return *p;
-    throw Error("Unknown UI parameter \"" + name + "\"");
+    // A file cut short loses entries whole: the message names the file too.
+    throw Error("Unknown UI parameter \"" + name + "\" (" + kUIFile + " has no such entry)");
 }
 
 TColorParam* FindUIColorEntry(const std::string& name) { return g_colors.Find(name); }
 
 int32_t GetUIColor(const std::string& name) {
     const TColorParam* p = g_colors.Find(name);
-    if (!p) throw Error("Unknown color: \"" + name + "\"");
+    if (!p) throw Error("Unknown color: \"" + name + "\" (" + ColorFile() + " has no such entry)");
     return p->colour[static_cast<size_t>(SideIndex(InterfaceKind))];
 }
 
 const TDXFont* GetUIColorFont(const std::string& name, int32_t& colour) {
     const std::string key = name.empty() ? "Button text" : name;
     const TColorParam* p = g_colors.Find(key);
-    if (!p) throw Error("Unknown color: \"" + key + "\"");
+    if (!p) throw Error("Unknown color: \"" + key + "\" (" + ColorFile() + " has no such entry)");
     const size_t side = static_cast<size_t>(SideIndex(InterfaceKind));
     colour = p->colour[side];
     std::string fontName = p->font[side];
@@ -295,7 +296,7 @@ void InitGameTextFontFromColours() {
 std::string GetUIColorFontName(const std::string& name, int32_t kind) {
     const std::string key = name.empty() ? "Button text" : name;
     const TColorParam* p = g_colors.Find(key);
-    if (!p) throw Error("Unknown color: \"" + key + "\"");
+    if (!p) throw Error("Unknown color: \"" + key + "\" (" + ColorFile() + " has no such entry)");
     std::string fontName = p->font[static_cast<size_t>(SideIndex(kind))];
     if (fontName.empty()) fontName = "ADMUI3Lg10x10";
     for (const auto& f : FontNames)

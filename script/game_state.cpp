@@ -342,7 +342,8 @@ void ResetScriptGameState() {
     s.exclamations_off = false;
     s.video_exclamations = true;
     s.max_undisplayed_ticks = 15;
-    s.difficulty = 2;
+    // The difficulty is the one chosen for the campaign mission that starts:
+    // a script's start, and so a restarted mission, keeps it.
     s.music_nat = 0;
     s.music_class = 0;
     InitUnitCreation();

@@ -48,9 +48,8 @@ void ReportLoadingPhase(int32_t phase) { LoadingStepHook(phase, platform::Utf16T
 
 void InitGameModule() {
     if (ready) return;
+    // The rules of the game are the start-up's (a mod switch loads them again).
     LoadGameOptions();
-    ReportLoadingPhase(kPhaseDefinitions);
-    LoadGameDefinitions();
     hooks->LoadCampaignDefinition("Am");
     hooks->ScanCampaignSaves();
     LoadNameList(CounterTexts, "Texts\\Counters.wri");

@@ -1,6 +1,6 @@
 #pragma once
 // The one-time set-up of the game module before the first game of a run:
-// the game options, the rules of the game, the campaign definitions, the
+// the game options, the campaign definitions, the
 // name lists, the sprites, the command queue, the view record, the script
 // machine with its built-ins, and the unit behaviour and computer commander
 // in the world model's hooks. Each loading phase is reported through the loading step
@@ -17,7 +17,7 @@
 namespace korv::session {
 
 // Loading phases of a start, by the number of their text.
-constexpr int32_t kPhaseDefinitions = 429, kPhaseSprites = 425;
+constexpr int32_t kPhaseSprites = 425;
 
 class TGameModuleHooks {
 public:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/cp1252.h"
 #include "core/datafile.h"
 #include "core/datasetup.h"
 #include "core/pak.h"
@@ -88,6 +89,11 @@ void TMissionLoadHooks::ReadMap(const std::string& folder, const std::string& fi
     SaveBinaryMode = binary;
     try {
         ReadGameStateFile(folder, file);
+    } catch (const Error& e) {
+        SaveBinaryMode = old;
+        // The stream's message names the line or byte; this names the file.
+        if (AsciiUpper(e.text()).find(AsciiUpper(path)) != std::string::npos) throw;
+        throw Error("The mission's map " + path + ": " + e.text());
     } catch (...) {
         SaveBinaryMode = old;
         throw;

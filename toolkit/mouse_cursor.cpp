@@ -172,6 +172,9 @@ void TMouseCursor::WatchStep(uint32_t now) {
 }
 
 void TMouseCursor::UpdateCursorSprite(uint32_t now) {
+    const bool freeze = platform::KeyHeldAsync(kFreezeKey);
+    if (freeze && !Frozen) CursorCorner(frozen_x_, frozen_y_); // frozen where the pointer is now
+    Frozen = freeze;
     CheckStall(now);
     if (!Bound() || !sprite_->Activate()) return;
     if (Hold) {
@@ -187,7 +190,7 @@ void TMouseCursor::UpdateCursorSprite(uint32_t now) {
 void TMouseCursor::ShowPicture() {
     if (!Bound() || AsyncDisabled || refused_) return;
     platform::TColorCursor* want = nullptr;
-    if (!Hold && !CreditsRunning) {
+    if (!Hold && !CreditsRunning && !Frozen) {
         auto it = cache_.find(key_);
         if (it == cache_.end()) {
             CursorPixels(*sprite_, argb_);
@@ -212,13 +215,20 @@ void TMouseCursor::ShowPicture() {
 
 void TMouseCursor::DrawCursorAt() {
     if (!Bound() || !DrawsIntoFrame() || !BackSurf || !save_->Activate() || !sprite_->Activate()) return;
-    int32_t x = 0, y = 0;
-    if (Pointer) Pointer(x, y);
-    else platform::PointerPosition(x, y);
-    SavedX = x - kHotSpot;
-    SavedY = y - kHotSpot;
+    CursorCorner(SavedX, SavedY);
     BltClipped(save_, 0, 0, BackSurf, SavedX, SavedY, kSize, kSize, 0);
     BltClipped(BackSurf, SavedX, SavedY, sprite_, 0, 0, kSize, kSize, 0);
+}
+
+void TMouseCursor::CursorCorner(int32_t& x, int32_t& y) {
+    if (Frozen) {
+        x = frozen_x_, y = frozen_y_;
+        return;
+    }
+    if (Pointer) Pointer(x, y);
+    else platform::PointerPosition(x, y);
+    x -= kHotSpot;
+    y -= kHotSpot;
 }
 
 void TMouseCursor::RestoreCursorBackground() {

@@ -9,6 +9,10 @@
 // thread only hands the window system the busy or dead colour cursor the
 // main thread made before.
 //
+// While the key with virtual-key code 0xC0 (the key left of 1) is held, the
+// picture stays where it was when the key went down: the frames carry it
+// there and the system cursor is hidden, until the key is released.
+//
 // When no frame was presented for over 500 ms the busy picture is shown, after
 // 60 s the dead one; this is checked at every present and at every loading
 // step, and, while the watcher runs, whenever the main thread stalls (not
@@ -40,6 +44,7 @@ class TMouseCursor {
 public:
     static constexpr int32_t kSize = 64, kHotSpot = 17;
     static constexpr uint32_t kBusyAfter = 500, kDeadAfter = 60000;
+    static constexpr uint16_t kFreezeKey = 0xC0;
     // The window system's colour cursors (tests put doubles here).
     struct TSystemCursors {
         std::function<platform::TColorCursor*(const uint32_t* argb, int32_t w, int32_t h, int32_t hx, int32_t hy)>
@@ -83,7 +88,7 @@ public:
     void RestoreCursorBackground();
     // Whether the frames carry the cursor (no colour cursor in use). While the
     // credits run the frames carry it too: nothing moves it between frames then.
-    bool DrawsIntoFrame() const { return AsyncDisabled || refused_ || CreditsRunning; }
+    bool DrawsIntoFrame() const { return AsyncDisabled || refused_ || CreditsRunning || Frozen; }
     // The system cursor in use (nullptr: none; tests).
     platform::TColorCursor* Current() const { return shown_; }
     size_t CachedCursors() const { return cache_.size(); }
@@ -94,6 +99,8 @@ public:
     std::atomic<bool> Hold{false};
     // Set by the titles and credits form while it runs; the next present hands the cursor to the frames.
     std::atomic<bool> CreditsRunning{false};
+    // Set at each present while the freeze key is held; the picture then stays at SavedX, SavedY.
+    std::atomic<bool> Frozen{false};
     // 0 normal, 1 busy, 2 dead: the stall picture shown.
     int32_t Stall = 0;
     // The registry's "DisableAsyncMouse": no colour cursor, the frames carry it.
@@ -107,6 +114,9 @@ public:
 
 private:
     void ShowPicture();
+    // Where the drawn cursor goes: the pointer's place, or the frozen one.
+    void CursorCorner(int32_t& x, int32_t& y);
+    int32_t frozen_x_ = 0, frozen_y_ = 0;
     void ClearCache();
     // Guards the system cursor in use between the main thread and the watcher.
     std::mutex lock_;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "ai/mc_move.h"
 #include "ai/tests/mc_world.h"
 #include "platform/error.h"
@@ -171,6 +173,30 @@ TEST_F(McMoveTest, BlockersAtEntrances) {
     EXPECT_EQ(McTaskTable[slot].unitCount, 2);
     McMoveHandleBlocker(id, h, wreck); // already boarding: nothing new
     EXPECT_EQ(McTaskTable[slot].unitCount, 2);
+}
+
+// A member lent to a more important task and handed back: the hole it left
+// closes with the other members' walking states beside their numbers, and
+// it joins again as a new member at the group's farthest waypoint.
+TEST_F(McMoveTest, AMemberHandedBackJoinsAfreshAndTheOthersKeepTheirState) {
+    for (int32_t n = 1; n <= 3; ++n) Unit(n, At(kKindHuman, 5, 3 * n));
+    const int32_t slot = Move({1, 2, 3}, {{20, 5}, {25, 5}, {30, 5}});
+    const tmcmovemember first{2, kMoveMoving, 4, 0}, third{3, kMoveHeld, 7, 0};
+    Member(slot, 0) = first;
+    Member(slot, 1) = tmcmovemember{1, kMoveMoving, 9, 0};
+    Member(slot, 2) = third;
+    const int32_t other = NewTask(kMcCustom, 5);
+    tjednotka* lent = GetObjectByNumber(2);
+    ASSERT_EQ(AssignUnitToMcTask(lent, other), 1);
+    ASSERT_EQ(McTaskTable[slot].units[1], 0); // a hole
+    ReleaseUnitFromMc(lent);
+    const tmctask& t = McTaskTable[slot];
+    ASSERT_EQ(t.unitCount, 3);
+    EXPECT_EQ(std::vector<int32_t>(t.units, t.units + 3), (std::vector<int32_t>{1, 3, 2}));
+    EXPECT_EQ(lent->mc_task, t.id);
+    EXPECT_EQ(Member(slot, 0), first);
+    EXPECT_EQ(Member(slot, 1), third);
+    EXPECT_EQ(Member(slot, 2), (tmcmovemember{3, kMoveNew, 0, 1}));
 }
 
 TEST_F(McMoveTest, PathsAndMemberListsStopAt200) {

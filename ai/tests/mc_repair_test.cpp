@@ -29,6 +29,15 @@ protected:
         AsHuman(o)->class_ = static_cast<uint8_t>(cls);
         return o;
     }
+    // A vehicle of side 1 with the crane's weapon.
+    static tjednotka* Crane(int32_t number, int32_t x, int32_t y) {
+        TMcUnit c;
+        c.x = x;
+        c.y = y;
+        tjednotka* crane = Unit(number, c);
+        AsVehicle(crane)->weapon = 13;
+        return crane;
+    }
     // A building of the first kind of the class for nation 1.
     static tjednotka* Building(int32_t number, int32_t x, int32_t y, int32_t cls, int32_t life = 1000, int32_t side = 1) {
         const int32_t kind = FindBuildingKind(cls, 1);
@@ -121,11 +130,7 @@ TEST_F(McRepairTest, ALimitedPatientWaitsWhileTheSameInThePriorityListIsHealed) 
 }
 
 TEST_F(McRepairTest, OneCraneTakesTheBuildingAndTheEngineerStays) {
-    TMcUnit c;
-    c.x = 10;
-    c.y = 10;
-    tjednotka* crane = Unit(1, c);
-    AsVehicle(crane)->weapon = 13;
+    tjednotka* crane = Crane(1, 10, 10);
     tjednotka* engineer = Human(2, 12, 10, 2);
     tjednotka* b = Building(3, 14, 14, 6, 400);
     ASSERT_NE(b, nullptr);
@@ -136,6 +141,19 @@ TEST_F(McRepairTest, OneCraneTakesTheBuildingAndTheEngineerStays) {
     EXPECT_EQ(crane->orders->p3, 3);
     EXPECT_EQ(engineer->orders, nullptr);
     EXPECT_EQ(engineer->mc_task, 0);
+}
+
+// Without a human worker the step shares out no work, even to a crane that
+// could repair the building.
+TEST_F(McRepairTest, ACraneAloneIsGivenNoWork) {
+    tjednotka* crane = Crane(1, 10, 10);
+    tjednotka* b = Building(3, 14, 14, 6, 400);
+    ASSERT_NE(b, nullptr);
+    const int32_t slot = Repair({1}, {3});
+    Work(slot);
+    EXPECT_EQ(crane->orders, nullptr);
+    EXPECT_EQ(crane->mc_task, 0);
+    EXPECT_EQ(events_.Count(kEvMcRepairTakesUnit), 0);
 }
 
 TEST_F(McRepairTest, AWorkerOfAnotherClassGoesIntoTheLaboratoryFirst) {

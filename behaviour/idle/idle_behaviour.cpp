@@ -143,7 +143,9 @@ void IdleBehaviour(tjednotka* o) {
 }
 
 bool AutomaticAction(tjednotka* o) {
-    // Buildings never flee nor stand; they are always free to shoot.
+    // Buildings act on their own through the weapon pass only: a stopped
+    // one takes up no search and no attack order here.
+    if (o->kind == kKindBuilding) return false;
     tclovek* h = AsHuman(o);
     if (h != nullptr && h->class_ == 13) {
         FleeFromEnemies(h);

@@ -232,8 +232,9 @@ bool HackSpell(tjednotka* u) {
         const bool placed = v->placed != 0;
         if (placed) RemoveUnitFromMap(v, true);
         // The side change gives the vehicle its new number (or keeps it
-        // while the table is full), its new side's colours and events.
-        ChangeUnitSide(u, v);
+        // while the table is full), its new side's colours and events; the
+        // hacker learns research from it, not driving.
+        ChangeUnitSide(u, v, false);
         v->unitmode = 1;
         v->state = 3;
         RecalcVehicleParams(v);

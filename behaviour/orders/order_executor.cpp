@@ -24,6 +24,7 @@
 #include "world/objects/objects.h"
 #include "world/rules/def_buildings.h"
 #include "world/rules/def_constants.h"
+#include "world/rules/def_sounds.h"
 #include "world/sides/sides.h"
 #include "world/units/entering.h"
 #include "world/units/placement.h"
@@ -375,17 +376,23 @@ bool CrateOnHex(int32_t x, int32_t y) {
     return false;
 }
 
+namespace {
+// The letter (77) a move's acknowledgement is spoken for.
+constexpr char kMoveAcknowledgement = 'M';
+} // namespace
+
 void PlayOrderVoice(tjednotka* o) {
     if (o->plan <= 0 || o->orders == nullptr) return;
     if (StreamRandom(6, 100) >= 5) return;
     const char c = o->orders->code;
-    // No voice counter is kept by the game, so it reads as 0: an attack is
-    // acknowledged with the second bark and nothing more is drawn.
+    // An attack is acknowledged like a move only once the game knows at
+    // least 200 voices; the sample rules know far fewer, so it barks the
+    // firing line without a second draw.
     int32_t kind = 0;
-    if (c == 'A') kind = 2;
+    if (c == 'A') kind = voice_count >= 200 && StreamRandom(6, 500) < voice_count - 200 ? 1 : 2;
     else if (c == 'C' || c == 'M' || c == 'a') kind = 1;
     if (kind == 0 || o->plan_flag == 0) return;
-    if (kind == 1) UnitInterfaceHooks().PlayExclamation(o, 1, 2, false);
+    if (kind == 1) UnitInterfaceHooks().PlayExclamation(o, 1, 2, false, kMoveAcknowledgement);
     else UnitInterfaceHooks().PlayExclamation(o, 4, 0, false);
 }
 

@@ -17,6 +17,7 @@
 #include "behaviour/unit_pass.h"
 #include "behaviour/unit_steps.h"
 #include "core/lang.h"
+#include "world/combat/combat_hooks.h"
 #include "world/economy/bases.h"
 #include "world/economy/crates.h"
 #include "world/units/buildingchange.h"
@@ -60,6 +61,8 @@ constexpr int32_t kTextTooClose = 458;
 constexpr int32_t kTextNoBase = 459;
 constexpr int32_t kTextNoAnimal = 460;
 constexpr int32_t kTextNoFactoryBase = 470;
+// The special sound of a unit that jumps through a teleporter.
+constexpr int32_t kTeleportSound = 1;
 
 const tdefbuilding* Kind(int32_t kind) { return kind >= 1 && kind <= MaxBuildings ? &tdefbuildings.buildings[kind] : nullptr; }
 bool IsDepotClass(int32_t c) { return c == 0 || c == 1 || c == 35; }
@@ -399,19 +402,24 @@ bool Teleport(tjednotka* o, tbuilding* tp) {
                                            : o->kind == kKindVehicle && FacesWithAnchorTwoAhead(o, tp);
     if (!at) return false;
     if (tp->activity == 48 || tp->life <= 250) return true;
+    // A refusal flashes the teleporter without an exit, or the unit whose
+    // exit is blocked.
     if (tp->teleport_x == 0 && tp->teleport_y == 0) {
         Message(tp, kTextNoExit, 3000);
+        UnitInterfaceHooks().StampRefusal(tp);
         Finish(o);
         return true;
     }
     // The jump places the unit; the executor puts it back itself.
     if (!TeleportUnitNear(o, tp->teleport_x, tp->teleport_y, 5)) {
         Message(o, kTextTeleportBlocked, 3000);
+        UnitInterfaceHooks().StampRefusal(o);
         Finish(o);
         return true;
     }
     RemoveUnitFromMap(o, false);
     BeginActivity(o, 46, 0, 10);
+    CombatHooks().PlayUnitSpecialSound(o, kTeleportSound);
     ReplaceUnitReferences(o, nullptr, o->kind == kKindVehicle ? "t" : "");
     if (tvehicle* v = AsVehicle(o)) {
         if (pjednotka handler = FindVehicleHandler(v)) {

@@ -397,17 +397,26 @@ TEST_F(IdleTest, ASearchedJobBecomesItsOrderOrWorkByKind) {
     JobResult.letter = ' ';
 }
 
-TEST_F(IdleTest, ArmedBuildingAttacksItsAimTarget) {
+// A building takes no order from its idle behaviour, stopped or not (a
+// stopped one used to search for work every 20 ticks and attack on); the
+// armed building's own action attacks its aim target.
+TEST_F(IdleTest, BuildingsActOnTheirOwnOnlyThroughTheirWeapon) {
     tbuilding* b = AsBuilding(Placed(kKindBuilding, 1, 20, 15));
     tjednotka* enemy = Human(24, 15, 2);
     b->attack_target = enemy;
-    b->act_progress = 15;
+    b->turret_weapon = 3;
+    for (const uint8_t mode : {uint8_t(0), uint8_t(1)})
+        for (const int32_t progress : {15, 20}) {
+            b->unitmode = mode;
+            b->act_progress = progress;
+            AutomaticAction(b);
+            EXPECT_EQ(b->orders, nullptr) << "unit mode " << int(mode) << " at " << progress;
+        }
     b->turret_weapon = 0;
-    b->unitmode = 0; // as buildings are made
-    AutomaticAction(b);
+    BuildingAutoAction(b);
     EXPECT_EQ(b->orders, nullptr);
     b->turret_weapon = 3;
-    AutomaticAction(b);
+    BuildingAutoAction(b);
     ASSERT_NE(b->orders, nullptr);
     EXPECT_EQ(b->orders->code, 'A');
     EXPECT_EQ(b->orders->p3, enemy->number);

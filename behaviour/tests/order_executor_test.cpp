@@ -3,6 +3,7 @@
 // target on the largest map.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "behaviour/orders.h"
@@ -13,12 +14,14 @@
 #include "behaviour/unit_steps.h"
 #include "bench/large_map.h"
 #include "core/random.h"
+#include "world/economy/bases.h"
 #include "world/economy/mapmarks.h"
 #include "world/economy/script_events.h"
 #include "world/geometry/hex.h"
 #include "world/geometry/hexlist.h"
 #include "world/map/mapbuilder.h"
 #include "world/map/mapgrid.h"
+#include "world/objects/object_sound_hooks.h"
 #include "world/rules/def_buildings.h"
 #include "world/sides/sides.h"
 #include "world/tests/objmap_fixture.h"
@@ -256,6 +259,46 @@ TEST_F(Executor, TheAcknowledgementDrawsStreamSixOnlyForAPlan) {
     EXPECT_NE(StreamSeed(6), before);
 }
 
+// The acknowledgement reaches the sound as the bark of an order given for
+// the move letter (77); an attack barks the firing line, drawing nothing
+// more while the rules know fewer than 200 voices.
+TEST_F(Executor, TheAcknowledgementBarksForTheMoveLetter) {
+    struct TSounds : TObjectSoundHooks {
+        std::vector<std::string> barks;
+        void PlayExclamation(int32_t category, const tjednotka*, int32_t code, char letter, bool) override {
+            barks.push_back(std::to_string(category) + " " + std::to_string(code) + " " + std::to_string(letter));
+        }
+    } sounds;
+    SetObjectSoundHooks(&sounds);
+    // A seed whose first draw of 100 falls below 5.
+    int32_t seed = 0;
+    for (;; ++seed) {
+        SetStreamSeed(6, seed);
+        if (StreamRandom(6, 100) < 5) break;
+    }
+    SetStreamSeed(6, seed);
+    StreamRandom(6, 100);
+    const int32_t one_draw = StreamSeed(6);
+    struct Case {
+        char code;
+        std::string bark;
+    } cases[] = {{'M', "1 2 77"}, {'a', "1 2 77"}, {'A', "4 0 0"}};
+    for (const Case& c : cases) {
+        tjednotka* u = Human(10, 10);
+        Order(u, c.code);
+        u->plan = 0x3;
+        u->plan_flag = 1;
+        sounds.barks.clear();
+        SetStreamSeed(6, seed);
+        PlayOrderVoice(u);
+        EXPECT_EQ(sounds.barks, std::vector<std::string>{c.bark}) << c.code;
+        EXPECT_EQ(StreamSeed(6), one_draw) << c.code;
+        RemoveUnitFromMap(u, false);
+        RemoveAndFreeObject(u);
+    }
+    SetObjectSoundHooks(nullptr);
+}
+
 TEST_F(Executor, WhatComesToStandOnAWatchedHexIsAttacked) {
     tjednotka* u = Human(10, 10);
     tjednotka* foe = Human(14, 10);
@@ -340,6 +383,53 @@ TEST_F(Executor, AHumanAtTheEntranceGoesInOrIsToldTheBuildingIsFull) {
     EXPECT_EQ(events_.Count(28), 1);
     tdefbuildings.buildings[1].humans = saved;
     b->entrances = nullptr;
+}
+
+// A jump through the teleporter sounds the jumper's teleport sound; a
+// teleporter without an exit flashes the teleporter, an exit with no room
+// around it flashes the unit.
+TEST_F(Executor, ATeleportSoundsOrFlashesWhatRefusedIt) {
+    struct TRecorder : TUnitInterfaceHooks, TObjectSoundHooks {
+        std::vector<std::string> calls;
+        void StampRefusal(tjednotka* o) override { calls.push_back("flash " + std::to_string(o->number)); }
+        void PlayUnitSpecialSound(const tjednotka* o, int32_t n) override {
+            calls.push_back("sound " + std::to_string(o->number) + " " + std::to_string(n));
+        }
+    } recorder;
+    SetUnitInterfaceHooks(&recorder);
+    SetObjectSoundHooks(&recorder);
+    tbuilding* tp = AsBuilding(Placed(kKindBuilding, 1, 20, 10, 0, 1));
+    tp->btype = 23;
+    tp->life = 1000;
+    ASSERT_EQ(KindClass(tp), 34);
+    thexlist entrances;
+    entrances.count = 1;
+    entrances.hexes = {{1, 0}};
+    tp->entrances = &entrances;
+    struct Case {
+        int32_t exit_x, exit_y;
+        bool teleporter_flashes, unit_flashes, sounds;
+    } cases[] = {{0, 0, true, false, false}, {250, 190, false, true, false}, {30, 15, false, false, true}};
+    for (const Case& c : cases) {
+        tp->teleport_x = c.exit_x, tp->teleport_y = c.exit_y;
+        tp->activity = 0;
+        tjednotka* h = Human(21, 10);
+        Order(h, 'q')->p3 = tp->number;
+        recorder.calls.clear();
+        Searchcredits = 4000;
+        ExecuteOrders(h);
+        std::vector<std::string> want;
+        if (c.teleporter_flashes) want.push_back("flash " + std::to_string(tp->number));
+        if (c.unit_flashes) want.push_back("flash " + std::to_string(h->number));
+        if (c.sounds) want.push_back("sound " + std::to_string(h->number) + " 1");
+        EXPECT_EQ(recorder.calls, want) << "exit " << c.exit_x << "," << c.exit_y;
+        EXPECT_EQ(h->orders, nullptr);
+        if (HexAt(h->x, h->y)->unit == h) RemoveUnitFromMap(h, false);
+        RemoveAndFreeObject(h);
+    }
+    tp->entrances = nullptr;
+    SetObjectSoundHooks(nullptr);
+    SetUnitInterfaceHooks(nullptr);
 }
 
 // Every new plan asks the units on its hexes to make way: the executor calls

@@ -42,9 +42,9 @@ struct TStageRecorder : TUnitStageHooks {
 
 struct TInterfaceRecorder : TUnitInterfaceHooks {
     std::vector<std::string> calls;
-    void PlayExclamation(const tjednotka* o, int32_t ex, int32_t ev, bool say) override {
+    void PlayExclamation(const tjednotka* o, int32_t ex, int32_t ev, bool say, char letter) override {
         calls.push_back("bark " + std::to_string(o->number) + " " + std::to_string(ex) + " " + std::to_string(ev) +
-                        (say ? " say" : ""));
+                        (say ? " say" : "") + (letter != 0 ? std::string(" ") + letter : ""));
     }
     void AddLogMessage(int32_t kind, int32_t, int32_t, int32_t text, const std::string& name) override {
         calls.push_back("log " + std::to_string(kind) + " " + std::to_string(text) + " " + name);

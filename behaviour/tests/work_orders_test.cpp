@@ -211,6 +211,25 @@ TEST_F(Work, ThirtyHackSpellsAtUpgrade100AndDelay300CaptureAComputerVehicle) {
     hackdelay = saved;
 }
 
+// Taking an enemy's vehicle by hacking teaches the scientist research only,
+// as much as a finished research of 1000; the driving experience of other
+// captures is not given.
+TEST_F(Work, AHackedCaptureGivesOnlyResearchExperience) {
+    SetUpgrade(29, 100);
+    SideAttitude[2][1] = SideAttitude[1][2] = 2;
+    tclovek* h = PlacedPerson(4, 10, 10);
+    tclovek* twin = PlacedPerson(4, 20, 20);
+    tvehicle* v = Vehicle(11, 10, 2, 3);
+    h->dir = static_cast<uint8_t>(GetHexDirection(10, 10, 11, 10));
+    h->action_target = v;
+    h->nostop = hackdelay;
+    h->activity = 44;
+    FinishActivity(h);
+    ASSERT_EQ(v->side, 1);
+    GiveResearchDoneExperience(twin, 1000);
+    for (int32_t s = 0; s < 4; ++s) EXPECT_EQ(h->experience[s], twin->experience[s]) << "skill " << s + 1;
+}
+
 TEST_F(Work, RecyclingReturnsHalfTheCansAndSiberiumAndTheFuelAsOil) {
     tbuilding* depot = Build(1, 20, 15);
     ASSERT_NE(depot, nullptr);

@@ -162,11 +162,16 @@ TEST_F(DataSetupTest, EnglishOnTheCommandLineWinsOverTheDetectedLanguage) {
 TEST_F(DataSetupTest, ListFilesOfAnyBytesGiveTheirLines) {
     dir_.Write("mods/MyMod/allowlist.txt", std::string("a\0b\r\n\xff\xfe\rlast", 12));
     dir_.Write("mods/MyMod.ini", std::string("\x01\x02[Main\r\nMod=\0", 14));
+    TakeModFileProblems();
     DataSetup({"mod", "MyMod"});
+    // A line that cannot name a map folder is left out and named.
     ASSERT_TRUE(AllowList.has_value());
-    EXPECT_EQ(AllowList->size(), 3u);
-    EXPECT_EQ((*AllowList)[2], "last");
+    EXPECT_EQ(*AllowList, (std::vector<std::string>{"\xff\xfe", "last"}));
     EXPECT_EQ(ModTitle, "Unknown Name");
+    const std::vector<std::string> problems = TakeModFileProblems();
+    ASSERT_EQ(problems.size(), 3u);
+    EXPECT_EQ(problems[0], "mods/MyMod.ini, line 1 \"\\x01\\x02[Main\" holds a byte that is no text (a damaged file); ignored");
+    EXPECT_NE(problems[2].find("allowlist.txt, line 1 \"a\\x00b\" names no map folder"), std::string::npos) << problems[2];
 }
 
 TEST_F(DataSetupTest, AnArchiveModAndItsChecksum) {
@@ -252,7 +257,11 @@ TEST(DataSetupIni, UnusableLinesAreNamed) {
         std::vector<std::string> problems; // a part of each text, in order
     } cases[] = {
         {"; settings\r\n[Main]\r\nEnableVSync=1\r\nLanguage=\r\n[Network]\r\nBindAddress=0.0.0.0\r\n", {}},
-        {"[Main]\r\nEnableVSync=1\r\nEnab\x01" "eFPSCounter=1\r\n", {"line 3 \"Enab\x01" "eFPSCounter=1\": no setting"}},
+        {"[Main]\r\nEnableVSync=1\r\nEnab\x01" "eFPSCounter=1\r\n",
+         {"line 3 \"Enab\\x01eFPSCounter=1\" holds a byte that is no text"}},
+        {"[Main]\r\nEnableVSync=1\r\nenablevsync=0\r\n", {"line 3 \"enablevsync=0\": enablevsync was given at line 2"}},
+        {"[Network]\r\nServerPort=0\r\n[Main]\r\nWebTimeout=-5\r\n",
+         {"ServerPort wants a whole number from 1 to 65535", "WebTimeout wants a whole number from 1 to"}},
         {"[Main]\nEnableVSync=yes\n", {"line 2 \"EnableVSync=yes\": EnableVSync wants a whole number"}},
         {"[Main]\nForceFullDraw\n=1\n", {"line 2 \"ForceFullDraw\" is no", "line 3 \"=1\" is no"}},
         {"[Mian]\nLanguage=GER\n", {"line 2 \"Language=GER\" stands in the section [Mian]"}},

@@ -339,5 +339,41 @@ TEST(PakFormat, WavMembersAreStoredAsSpecified) {
     EXPECT_FALSE(MakeWavMember(wav.data(), 30, "d.wav", stored, compressed));
 }
 
+// A sound member holds together as written; a damaged byte in its ADPCM
+// codes, its state bytes or its header is found.
+TEST(StoredWav, DamageToASoundMemberIsFound) {
+    test::WavSpec stereo;
+    stereo.channels = 2;
+    test::WavSpec eight;
+    eight.bits = 8;
+    const struct {
+        const char* what;
+        test::WavSpec spec;
+        size_t pcmBytes;
+        size_t damagedAt; // 0: nothing damaged
+        bool intact;
+    } cases[] = {
+        {"mono", {}, 5000, 0, true},
+        {"stereo", stereo, 5000, 0, true},
+        {"8-bit PCM", eight, 999, 0, true},
+        {"a code of the second block", {}, 5000, kStoredWavHeaderSize + 518 + 100, false},
+        {"a code of the last block", stereo, 5000, kStoredWavHeaderSize + 2 * 518 + 50, false},
+        {"a state byte", {}, 5000, kStoredWavHeaderSize + 513, false},
+        {"the chunk name", {}, 5000, 37, false},
+        {"the stored size", {}, 5000, 55, false},
+        {"the data size", eight, 999, 41, false},
+        {"PCM data (no check value)", eight, 999, kStoredWavHeaderSize + 10, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes wav = test::MakeWav(c.spec, test::ToneSamples(c.pcmBytes));
+        Bytes stored;
+        bool compressed = false;
+        ASSERT_TRUE(MakeWavMember(wav.data(), wav.size(), "S\\x.wav", stored, compressed));
+        if (c.damagedAt != 0) stored[c.damagedAt] ^= 0x21;
+        EXPECT_EQ(StoredWavIntact(stored.data(), stored.size()), c.intact);
+    }
+}
+
 } // namespace
 } // namespace korv

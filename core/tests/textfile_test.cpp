@@ -53,7 +53,6 @@ TEST(TextFile, ReadsTokensAsTheFormatSays) {
         {"\"{not a comment}\"", {"{not a comment}"}},
         {"one\ttwo\nthree\r\nfour", {"one", "two", "three", "four"}},
         {"\r\nfirst", {"first"}},                     // a leading line end is a blank
-        {std::string("a\0b c", 5), {"a"}},                            // a NUL byte ends the file
         {"{unterminated comment", {"{unterminated", "comment"}},
         {" {unterminated comment", {}},
     };
@@ -61,12 +60,52 @@ TEST(TextFile, ReadsTokensAsTheFormatSays) {
 }
 
 TEST(TextFile, CountsLinesForErrorMessages) {
-    tsoubor f;
-    TextFileOpenBytes(f, ToBytes("a\r\nb\nc\r\n{x\r\n}d"));
-    std::vector<int32_t> lines;
-    for (std::string t = ReadToken(f); !IsEndMark(t); t = ReadToken(f)) lines.push_back(f.line);
     // Each token is read with the character after it: the line it ends on.
-    EXPECT_EQ(lines, (std::vector<int32_t>{2, 3, 4, 4}));
+    // Lines are counted by carriage returns that become the current
+    // character: not the file's first character, not an LF, not one inside
+    // a comment.
+    const struct {
+        const char* input;
+        std::vector<int32_t> lines;
+    } cases[] = {
+        {"a\r\nb\r\nc", {2, 3, 3}},
+        {"a\r\nb\nc\r\n{x\r\n}d", {2, 2, 3, 3}},
+        {"a\nb\nc", {1, 1, 1}},
+        {"\r\nx\ry", {2, 2}},
+        {"\rx\r\ny", {2, 2}},
+    };
+    for (const auto& c : cases) {
+        tsoubor f;
+        TextFileOpenBytes(f, ToBytes(c.input));
+        std::vector<int32_t> lines;
+        for (std::string t = ReadToken(f); !IsEndMark(t); t = ReadToken(f)) lines.push_back(f.line);
+        EXPECT_EQ(lines, c.lines) << c.input;
+    }
+}
+
+// A NUL byte before the end of the file is damage, named with the file and
+// its line, not an end that drops the rest unsaid.
+TEST(TextFile, ANulByteIsADamagedFileNotItsEnd) {
+    const struct {
+        std::string input;
+        const char* error;
+    } cases[] = {
+        {std::string("a\0b c", 5), "map.txt, line 1: a NUL byte"},
+        {std::string("a\r\n\"b\0\"", 7), "map.txt, line 2: a NUL byte"},
+        {std::string("a {c}\0", 7), "map.txt, line 1: a NUL byte"},
+        {std::string("\0x", 2), "map.txt, line 1: a NUL byte"},
+    };
+    for (const auto& c : cases) {
+        tsoubor f;
+        try {
+            TextFileOpenBytes(f, std::vector<uint8_t>(c.input.begin(), c.input.end()), "map.txt");
+            while (!IsEndMark(ReadToken(f))) {
+            }
+            ADD_FAILURE() << c.error;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.text().rfind(c.error, 0), 0u) << e.text();
+        }
+    }
 }
 
 TEST(TextFile, ConvertsNumbers) {

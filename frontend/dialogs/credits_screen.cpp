@@ -97,9 +97,12 @@ void TTitleForm::FormShow() {
     }
     StartCredits(kStudioLines, kStudioPixels, true);
     MouseCursor().SelectCursorImage(0);
+    // While the credits run, their frames carry the cursor.
+    MouseCursor().CreditsRunning = true;
 }
 
 void TTitleForm::FormHide() {
+    MouseCursor().CreditsRunning = false;
     // Every picture the credits drew gives its surface back (the display
     // counts the surfaces left at its end).
     for (const auto* s : {&Back, &Composition, &Mask, &StudioLogo, &StudioLogoSel, &GroupLogo, &GroupLogoSel})

@@ -197,6 +197,9 @@ void TMainMenu_ver2::CampaignEntry() {
             Hide();
             OnGameReturn = ReturnToMainMenu;
             gameui::CreateGameScreen()->StartGame(3, "___interrupt");
+            // Resumed once: the game goes on from here, and the save would
+            // offer the same moment again at the next campaign entry.
+            DeleteInterruptedSave();
             gameui::GameScreen->Show();
             return;
         }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/random.h"
+#include "frontend/game_seed.h"
 #include "frontend/headless_mission.h"
 #include "frontend/menu/main_menu.h"
 #include "gameui/game_screen.h"
@@ -25,8 +25,10 @@ namespace {
 
 TMenuSessionLink link;
 
+// The streams run on from the clock seed of the start-up (or start from
+// KORV_SEED's, for a test that repeats the game).
 void BeginRun() {
-    SeedRandomStreams(kDeveloperMissionSeed);
+    SeedSinglePlayerGame();
     MissionRunning = true;
 }
 
@@ -41,9 +43,10 @@ void TMenuSessionLink::StartMission(const std::string& name) {
 
 void TMenuSessionLink::StartCampaignMission(const std::string& save, int32_t answer, uint8_t flag) {
     BeginRun();
-    session::StartCampaignMission(save, answer, flag != 0);
-    // The start resets the script state; the chosen difficulty comes after.
+    // The mission's scripts read the chosen difficulty from their start on,
+    // and a restart of the mission keeps it.
     ScriptGameState.difficulty = static_cast<uint8_t>(std::clamp(CampaignDifficulty, 1, 3));
+    session::StartCampaignMission(save, answer, flag != 0);
     std::printf("KorvFull: campaign mission after %s started.\n", save.c_str());
     std::fflush(stdout);
 }

@@ -8,6 +8,7 @@
 #include "frontend/dialogs/credits_screen.h"
 #include "frontend/menu/list_screens.h"
 #include "frontend/tests/dialog_fixture.h"
+#include "toolkit/mouse_cursor.h"
 
 namespace korv::frontend {
 namespace {
@@ -157,6 +158,9 @@ TEST_F(CreditsScreen, LogoBarSwitchesSetsClicksAboveAndKeysClose) {
     f->WaitForStep = false;
     int closed = 0;
     ShowCredits([&] { ++closed; });
+    // While they run the credits' frames carry the cursor; after, the system's again.
+    EXPECT_TRUE(MouseCursor().CreditsRunning);
+    EXPECT_TRUE(MouseCursor().DrawsIntoFrame());
     ASSERT_TRUE(f->LogosShown);
     ASSERT_GT(f->Data.lines.size(), 18u);
     now_ += 14 * 700; // scroll position 100
@@ -177,6 +181,7 @@ TEST_F(CreditsScreen, LogoBarSwitchesSetsClicksAboveAndKeysClose) {
     EXPECT_TRUE(f->StudioSet);
     Click(400, 300);
     EXPECT_FALSE(f->Visible);
+    EXPECT_FALSE(MouseCursor().CreditsRunning);
     EXPECT_EQ(closed, 1);
     for (uint64_t key : {27u, 13u}) {
         ShowCredits([&] { ++closed; });

@@ -12,6 +12,7 @@
 
 #include "core/pak.h"
 #include "core/pakbuilder.h"
+#include "core/tests/pak_fixture.h"
 #include "frontend/startup.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
@@ -77,6 +78,18 @@ void DamagedPackedMod(const std::string& game) {
     DamageMember(game, "mods/packed/mod", "Texts\\Notes.txt");
 }
 
+// A packed mod "voiced" of one spoken line (a sound stored in ADPCM blocks)
+// with bytes inside its codes damaged.
+void DamagedSoundMod(const std::string& game) {
+    WriteBytes(game + "mods/voiced.ini", "[Main]\r\nMod=Voiced\r\n");
+    const test::Bytes wav = test::MakeWav({}, test::ToneSamples(8192));
+    WriteBytes(game + "voiced_src/Dialogs/Am/01/01_Line.wav", std::string(wav.begin(), wav.end()));
+    fs::create_directories(game + "mods/voiced");
+    BuildPakArchive(game + "voiced_src", game + "mods/voiced/mod");
+    fs::remove_all(game + "voiced_src");
+    DamageMember(game, "mods/voiced/mod", "Dialogs\\Am\\01\\01_Line.wav");
+}
+
 // A saved game "Probe" of the profile whose end (its EIH block) lost a byte.
 void SaveWithDamagedHeader(const std::string& game) {
     const std::string saves = game + "UserProfiles/normal/Player/GameSaves/";
@@ -130,6 +143,23 @@ TEST(DamagedGameFolderDeathTest, EachDamageIsNamedAndNothingIsChanged) {
         {"a settings line that lost a byte",
          [](const std::string& game) { WriteBytes(game + "korv.ini", "[Main]\r\nEnableVSync=0\r\nEnabIeFPSCounter=1\r\n"); },
          {}, 0, "korv\\.ini, line 3 \"EnabIeFPSCounter=1\": no setting of \\[Main\\] is called"},
+        {"a settings line with a NUL byte",
+         [](const std::string& game) { WriteBytes(game + "korv.ini", std::string("[Main]\r\nLanguage=G\0ER\r\n", 23)); },
+         {}, 0, "korv\\.ini, line 2 \"Language=G\\\\x00ER\" holds a byte that is no text \\(a damaged file\\); ignored"},
+        {"a setting given twice",
+         [](const std::string& game) { WriteBytes(game + "korv.ini", "[Main]\r\nEnableVSync=0\r\nEnableVSync=1\r\n"); },
+         {}, 0, "korv\\.ini, line 3 \"EnableVSync=1\": EnableVSync was given at line 2 already, which counts; ignored"},
+        {"a port out of range",
+         [](const std::string& game) { WriteBytes(game + "korv.ini", "[Network]\r\nServerPort=99999\r\n"); }, {}, 0,
+         "korv\\.ini, line 2 \"ServerPort=99999\": ServerPort wants a whole number from 1 to 65535"},
+        {"a mod's ini line that lost bytes",
+         [](const std::string& game) { BrokenMod(game, "allowlist.txt", "Skirmish\r\n");
+                                       WriteBytes(game + "mods/broken.ini", "[Main]\r\nMod=Broken\r\nMod_Ver=1.O\r\n"); },
+         {"mod", "broken"}, 0, "mods/broken\\.ini, line 3 \"Mod_Ver=1\\.O\": Mod_Ver wants a version number"},
+        {"a damaged line of a mod's map list",
+         [](const std::string& game) { BrokenMod(game, "disallowlist.txt", std::string("Skirmish\r\nCross\x01roads\r\n")); },
+         {"mod", "broken"}, 0,
+         "mods/broken/disallowlist\\.txt, line 2 \"Cross\\\\x01roads\" names no map folder \\(a damaged file\\); ignored"},
         {"a switch nothing takes", [](const std::string&) {}, {"FROBNICATE"}, 0,
          "unknown switch \"FROBNICATE\" ignored"},
         {"a sounds archive cut short",
@@ -140,8 +170,19 @@ TEST(DamagedGameFolderDeathTest, EachDamageIsNamedAndNothingIsChanged) {
          {}, 3, "File .*/game/Data2\\.KVP has corrupted header\\."},
         {"a mod archive with a damaged member", DamagedPackedMod, {"mod", "packed"}, 3,
          "Error decompressing Texts.Notes\\.txt in .*/game/mods/packed/mod\\.KVP"},
+        {"a mod archive with a damaged sound", DamagedSoundMod, {"mod", "voiced"}, 3,
+         "Error decompressing Dialogs.Am.01.01_Line\\.wav in .*/game/mods/voiced/mod\\.KVP"},
         {"a mission of no map", [](const std::string& game) { BrokenMod(game, "Missions/Sample/map.txt", " \r\n"); },
          {"mod", "broken", "RUNMISSION", "Sample", "5"}, 1, "The mission's map Missions.Sample.map\\.txt is empty"},
+        {"a mission map with megabytes of lines after its end, and a NUL byte",
+         [](const std::string& game) {
+             std::string map = ReadBytes(std::string(KORV_BINARY_DIR) + "/data/stage/Data1/Missions/Sample/map.txt");
+             for (int i = 0; i < 1000000; ++i) map += "\r\n";
+             map += std::string("\0\0\r\n", 4);
+             BrokenMod(game, "Missions/Sample/map.txt", map);
+         },
+         {"mod", "broken", "RUNMISSION", "Sample", "5"}, 1,
+         "missions.sample.map\\.txt, line 1000614: a NUL byte, which no text holds \\(a damaged file\\)"},
         {"a mission whose map is missing",
          [](const std::string& game) { BrokenMod(game, "Missions/Nomap/description.txt", "MAP map.txt\r\nEND_OF_MISSION\r\n"); },
          {"mod", "broken", "RUNMISSION", "Nomap", "5"}, 1, "The mission's map Missions.Nomap.map\\.txt does not exist"},
@@ -153,6 +194,13 @@ TEST(DamagedGameFolderDeathTest, EachDamageIsNamedAndNothingIsChanged) {
         {"a composition file cut short",
          [](const std::string& game) { BrokenMod(game, "Interface/UIComp.txt", ""); BrokenMod(game, "Interface/UICompAlien.txt", "[dialog window]\r\n100 100\r\n\r\n[item 1]\r\n"); },
          {"mod", "broken", "WINDOW", "SKIP"}, 1, "Interface.UICompAlien\\.txt, line 4: the file ends where a picture name was expected"},
+        {"an interface numbers file cut after its first entry",
+         [](const std::string& game) {
+             const std::string ui = ReadBytes(std::string(KORV_BINARY_DIR) + "/data/stage/Data1/Interface/ui.txt");
+             BrokenMod(game, "Interface/ui.txt", ui.substr(0, ui.find("\nMinimap") + 1));
+         },
+         {"mod", "broken", "WINDOW", "MISSION", "Sample"}, 1,
+         "Unknown UI parameter \"Minimap\" \\(Interface.ui\\.txt has no such entry\\)"},
         {"a saved game whose end lost a byte", SaveWithDamagedHeader, {"RUNMISSION", "Sample", "5", "LOADGAME", "Probe", "0"}, 3,
          "Save corrupted! Probe\\.kvp: File .*Probe\\.KVP has corrupted header\\."},
     };

@@ -13,6 +13,9 @@
 #include "core/regtree.h"
 #include "frontend/composition.h"
 #include "frontend/headless_mission.h"
+#include "frontend/menu/list_screens.h"
+#include "frontend/menu/menu_session_link.h"
+#include "script/game_state.h"
 #include "gameui/screen_session_hooks.h"
 #include "gameui/selection/order_input.h"
 #include "gameui/selection/projection.h"
@@ -31,18 +34,24 @@
 #include "gameui/panels/side_history.h"
 #include "gameui/session_link.h"
 #include "gameui/story_flags.h"
+#include "session/game_options.h"
 #include "session/game_start.h"
 #include "session/mission_description.h"
+#include "session/game_module.h"
 #include "session/mission_end.h"
 #include "session/saves/save_game.h"
 #include "world/state/statehash.h"
 #include "world/units/creation.h"
 #include "view/effects/explosions.h"
+#include "view/overlays/water_anims.h"
+#include "view/overlays/water_paths.h"
 #include "world/map/mapgrid.h"
 #include "world/map/movecost.h"
 #include "world/objects/objects.h"
+#include "world/objects/view_state.h"
 #include "world/sides/sides.h"
 #include "world/rules/definition_loader.h"
+#include "world/rules/name_tables.h"
 #include "toolkit/toolkit_hooks.h"
 #include "world/state/world_reset.h"
 #include "gameui/panels/message_lines.h"
@@ -86,7 +95,7 @@ std::string GameFolderCopy(const std::string& to) {
             std::error_code ec;
             fs::create_hard_link(e.path(), target, ec);
             if (ec) fs::copy_file(e.path(), target);
-        } else if (e.is_directory() && name == "fonts") {
+        } else if (e.is_directory() && (name == "fonts" || name == "mods")) {
             fs::copy(e.path(), target, fs::copy_options::recursive);
         }
     }
@@ -363,6 +372,23 @@ TEST_F(ProgramGame, AClassChangeDressesTheFaceAgain) {
     gameui::RemovePanelHooks();
 }
 
+// The rules of the game are the start-up's: the game module's set-up before
+// the first game reads them no more, and a mod switch from the menus reads
+// the mod's (the German pack's building names) and the game's again.
+TEST_F(ProgramGame, TheRulesComeFromTheStartAndAgainOnlyFromAModSwitch) {
+    const int32_t loads = GameDefinitionLoads();
+    const std::u16string depot = BuildNames[1];
+    session::ForgetGameModule();
+    gameui::Session().InitGameModule();
+    EXPECT_EQ(GameDefinitionLoads(), loads);
+    frontend::ApplyModChoice("German texts");
+    EXPECT_EQ(GameDefinitionLoads(), loads + 1);
+    EXPECT_EQ(BuildNames[1], u"Lagerhaus");
+    frontend::ApplyModChoice("Default");
+    EXPECT_EQ(BuildNames[1], depot);
+    EXPECT_NE(depot, u"Lagerhaus");
+}
+
 // What the player left behind in one game (a selection, a group, planned
 // targets, an order waiting for its target, an explosion) is gone when the
 // next mission starts.
@@ -385,6 +411,47 @@ TEST_F(ProgramGame, ASecondMissionStartsAsCleanAsTheFirst) {
     EXPECT_EQ(PlannedTargets().count, 0);
     EXPECT_EQ(OrderInput().mode, kInputSelect);
     EXPECT_EQ(ActiveExplosionCount(), 0);
+}
+
+// The difficulty chosen on the campaign screen is the mission's from its
+// start, and the game screen's restart keeps it.
+TEST_F(ProgramGame, ARestartedCampaignMissionKeepsTheChosenDifficulty) {
+    session::EndGame();
+    ViewWidth = WindowWidth = 640;
+    ViewHeight = WindowHeight = 480;
+    frontend::CampaignDifficulty = 3;
+    gameui::Session().StartCampaignMission("Am.txt", 1, 0);
+    ASSERT_TRUE(session::SessionLive);
+    EXPECT_EQ(ScriptGameState.difficulty, 3);
+    Ticks(5);
+    gameui::Session().RestartMission();
+    EXPECT_EQ(ScriptGameState.difficulty, 3);
+    frontend::CampaignDifficulty = 2;
+    ScriptGameState.difficulty = 2;
+}
+
+// Two players who differ in what they draw play the same game: ticks of the
+// sample mission in the window, with the water animations on and off, leave
+// every random stream (those of the multiplayer check among them) alike.
+TEST_F(ProgramGame, WhatAPlayerDrawsMovesNoRandomStream) {
+    const bool saved = effect_options[EO_WaterAnimations];
+    std::vector<std::vector<int32_t>> seeds;
+    for (const bool water : {true, false}) {
+        effect_options[EO_WaterAnimations] = water;
+        session::EndGame();
+        InitGameView(); // as the game screen has its view before a game starts
+        Start("Sample");
+        ASSERT_TRUE(HaveWaterPaths());
+        std::vector<int32_t> run;
+        for (int32_t t = 0; t < 20; ++t) {
+            Ticks(10);
+            for (TRandomStream s = 1; s <= kRandomStreamCount; ++s) run.push_back(StreamSeed(s));
+        }
+        EXPECT_EQ(WaterAnims().empty(), !water);
+        seeds.push_back(run);
+    }
+    EXPECT_EQ(seeds[0], seeds[1]);
+    effect_options[EO_WaterAnimations] = saved;
 }
 
 // The map's nodes lose their negative tints as the mission starts (the

@@ -7,6 +7,7 @@
 file(REMOVE_RECURSE ${OUT})
 set(CONFIG_DIR ${OUT}/config)
 include(${CMAKE_CURRENT_LIST_DIR}/quiet_objectives.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/fixed_seed.cmake)
 set(ENV{XDG_CONFIG_HOME} ${OUT}/config)
 set(ENV{XDG_DATA_HOME} ${OUT}/user)
 set(ENV{KORV_FRAME_MS} 16)

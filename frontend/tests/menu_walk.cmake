@@ -12,6 +12,8 @@
 #   -DARGS=<further switches of the program, ";" between>
 #   -DOUTPUT_MATCH=<a regular expression the program's output must match>
 #   -DSAVES_FROM=<a GameSaves folder whose saves the walk's profile starts with>
+#   -DINTERRUPTED=<a saved game the profile holds as its interrupted game, ___interrupt.kvp>
+#   -DGONE=<files of the game folder the walk must have removed, ";" between>
 #   -DMOD=<a mod the program starts with>
 #   -DLOADING_SHOT=<frame>: the loading form's last frame is written as that frame
 #   -DFRAME_MS=<n>: the frames' clock moves n ms a frame (16 unless given)
@@ -21,6 +23,7 @@ file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT}/config ${OUT}/user ${OUT}/game)
 set(CONFIG_DIR ${OUT}/config)
 include(${CMAKE_CURRENT_LIST_DIR}/quiet_objectives.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/fixed_seed.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/game_copy.cmake)
 korv_copy_game(${GAME} ${OUT}/game)
 if(LOOPBACK)
@@ -30,6 +33,10 @@ if(LOOPBACK)
 endif()
 if(SAVES_FROM)
   file(COPY ${SAVES_FROM}/ DESTINATION ${OUT}/game/UserProfiles/normal/Player/GameSaves)
+endif()
+if(INTERRUPTED)
+  file(MAKE_DIRECTORY ${OUT}/game/UserProfiles/normal/Player/GameSaves)
+  file(COPY_FILE ${INTERRUPTED} ${OUT}/game/UserProfiles/normal/Player/GameSaves/___interrupt.kvp)
 endif()
 file(READ ${SCRIPT} script)
 string(REPLACE "{OUT}" "${OUT}" script "${script}")
@@ -72,6 +79,11 @@ endif()
 foreach(f ${EXPECT})
   if(NOT EXISTS "${OUT}/game/${f}")
     message(FATAL_ERROR "the walk left no ${f}")
+  endif()
+endforeach()
+foreach(f ${GONE})
+  if(EXISTS "${OUT}/game/${f}")
+    message(FATAL_ERROR "the walk left ${f}")
   endif()
 endforeach()
 set(summary "")

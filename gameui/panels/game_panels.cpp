@@ -16,6 +16,7 @@
 #include "gameui/panels/info_panel.h"
 #include "gameui/panels/message_lines.h"
 #include "gameui/panels/message_log.h"
+#include "gameui/panels/panel_combat_hooks.h"
 #include "gameui/panels/minimap_control.h"
 #include "gameui/panels/portrait_images.h"
 #include "gameui/panels/resource_panel.h"
@@ -90,6 +91,7 @@ public:
     void ReplaceInSideList(int32_t, const tjednotka*, const tjednotka*) override { PanelUnitListChanged(); }
     // A crate the local side detects while it lands is remembered under the fog.
     void RememberCrate(const tjednotka* o) override { korv::RememberCrate(o); }
+    void StampRefusal(tjednotka* o) override { gameui::StampRefusal(o); }
 };
 
 class TPanelCommandHooks : public TAreaCommandHooks {

@@ -28,12 +28,20 @@ void ShowHintAtHex(int32_t text_id, int32_t x, int32_t y, int32_t ms, int32_t ki
 
 void MarkInfoPanelChanged() { SelectionInfoPartChanged = true; }
 
+namespace {
+// A stamp of 0 means none, so the clock's first millisecond counts as 1.
+int32_t StampNow() { return static_cast<int32_t>(std::max<uint32_t>(HintClock(), 1)); }
+} // namespace
+
 void StampHit(tjednotka* o) {
     if (o == nullptr) return;
-    // A stamp of 0 means none, so the clock's first millisecond counts as 1.
-    const auto now = static_cast<int32_t>(std::max<uint32_t>(HintClock(), 1));
+    const int32_t now = StampNow();
     o->display_stamps[0] = now;
     o->display_stamps[1 + kHitFlash] = now;
+}
+
+void StampRefusal(tjednotka* o) {
+    if (o != nullptr) o->display_stamps[1 + kRefusalFlash] = StampNow();
 }
 
 } // namespace korv::gameui

@@ -13,14 +13,17 @@ struct tjednotka;
 
 namespace korv::gameui {
 
-// The face flash a hit lights (0-based among the four event stamps after the bar timer).
+// The face flashes a hit and a refused order light (0-based among the four
+// event stamps after the bar timer).
 inline constexpr int32_t kHitFlash = 0;
+inline constexpr int32_t kRefusalFlash = 3;
 
 void DropLeaderUnit(const tjednotka* o);
 void RecordBlastVictimEvent(const tjednotka* o);
 void ShowHintAtHex(int32_t text_id, int32_t x, int32_t y, int32_t ms, int32_t kind);
 void MarkInfoPanelChanged();
 void StampHit(tjednotka* o);
+void StampRefusal(tjednotka* o);
 
 template <typename Base> class TPanelCombatHooksOver : public Base {
 public:

@@ -21,6 +21,7 @@
 #include "gameui/top_layers.h"
 #include "world/economy/bases.h"
 #include "world/rules/def_buildings.h"
+#include "behaviour/unit_hooks.h"
 #include "script/builtins/unit_placement.h"
 #include "toolkit/generic_button.h"
 #include "toolkit/image.h"
@@ -67,6 +68,15 @@ protected:
         screen_->Show();
     }
     TGamePanels& Panels() { return *screen_->Panels; }
+    // The started screen with a human of the player (h) and its face, shown.
+    TDXFace* ShownHumanFace(pjednotka& h) {
+        Start();
+        h = Unit(kKindHuman, 1, 1000);
+        Panels().faces.unit_list_changed = true;
+        Frame();
+        Frame();
+        return Panels().faces.FaceOf(h->number);
+    }
     // Layout rows of kind 1 added to the sample's.
     static void AddRows(const std::vector<std::pair<std::string, std::array<int, 4>>>& rows) {
         std::string text = SourceText("data/interface/ui.txt") + "\n";
@@ -698,12 +708,8 @@ TEST(MinimapCorners, StayInsideThePicture) {
 
 // A hit from the combat rules lights the face's hit flash for a second.
 TEST_F(PanelScreen, AHitFlashesItsFaceInTheHitColour) {
-    Start();
-    pjednotka h = Unit(kKindHuman, 1, 1000);
-    Panels().faces.unit_list_changed = true;
-    Frame();
-    Frame();
-    TDXFace* face = Panels().faces.FaceOf(h->number);
+    pjednotka h = nullptr;
+    TDXFace* face = ShownHumanFace(h);
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(FaceFlashColour(face->look), -1);
     TPanelCombatHooksOver<TCombatHooks> hooks;
@@ -714,6 +720,18 @@ TEST_F(PanelScreen, AHitFlashesItsFaceInTheHitColour) {
     Screenshot("panels_hit_flash");
     for (int i = 0; i < 70; ++i) Frame(); // past a second
     EXPECT_EQ(FaceFlashColour(face->look), -1);
+}
+
+// An order the unit tick refuses (a teleport without exit) lights the face's
+// yellow flash through the panels' unit hooks.
+TEST_F(PanelScreen, ARefusedOrderFlashesItsFaceYellow) {
+    pjednotka h = nullptr;
+    TDXFace* face = ShownHumanFace(h);
+    ASSERT_NE(face, nullptr);
+    UnitInterfaceHooks().StampRefusal(h);
+    Frame();
+    EXPECT_TRUE(face->look.flash[kRefusalFlash]);
+    EXPECT_EQ(FaceFlashColour(face->look), 0xFFFF00);
 }
 
 TEST_F(PanelScreen, TheSelectedBuildingsBaseMarksItsLine) {

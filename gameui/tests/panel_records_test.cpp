@@ -172,11 +172,11 @@ TEST_F(PanelRecords, BadHintDefinitionsAreRefusedWithTheKeyword) {
         const char* text;
         const char* message;
     } cases[] = {
-        {"fileformat 1\nid 3 filenam x.tga", "\"filename\" expected, but \"filenam\" found at line 2"},
-        {"fileformat 1\nid 256 filename x.tga animcount 1 speed 0 loop 0", "\"id 0 to 255\" expected, but \"256\" found at line 2"},
-        {"fileformat 1\nid -1 filename x.tga", "\"id 0 to 255\" expected, but \"-1\" found at line 2"},
-        {"fileformat 1\n\nname 3", "\"id\" expected, but \"name\" found at line 3"},
-        {"fileformat 1\nid 3 filename x.tga animcount 1 speed", "\"number\" expected, but \"\" found at line 2"},
+        {"fileformat 1\r\nid 3 filenam x.tga", "\"filename\" expected, but \"filenam\" found at line 2"},
+        {"fileformat 1\r\nid 256 filename x.tga animcount 1 speed 0 loop 0", "\"id 0 to 255\" expected, but \"256\" found at line 2"},
+        {"fileformat 1\r\nid -1 filename x.tga", "\"id 0 to 255\" expected, but \"-1\" found at line 2"},
+        {"fileformat 1\r\n\r\nname 3", "\"id\" expected, but \"name\" found at line 3"},
+        {"fileformat 1\r\nid 3 filename x.tga animcount 1 speed", "\"number\" expected, but \"\" found at line 2"},
         {"fileformat 1\nid 3 filename x.tga animcount z", "'z' is not a valid integer value"},
         {"", "\"fileformat\" expected, but \"\" found"},
     };

@@ -68,13 +68,13 @@ TEST_F(UIParams, BadDataAndMissingNames) {
         GetUIParameter("Nothing");
         FAIL();
     } catch (const Error& e) {
-        EXPECT_EQ(e.text(), "Unknown UI parameter \"Nothing\"");
+        EXPECT_EQ(e.text(), "Unknown UI parameter \"Nothing\" (Interface\\ui.txt has no such entry)");
     }
     try {
         GetUIColor("Nothing");
         FAIL();
     } catch (const Error& e) {
-        EXPECT_EQ(e.text(), "Unknown color: \"Nothing\"");
+        EXPECT_EQ(e.text(), "Unknown color: \"Nothing\" (Interface\\UIColors.txt has no such entry)");
     }
     EXPECT_THROW(ParseUIColors("1 2 3 4\r\n"), Error); // fewer than 256 numbered rows
     // A colour file's errors name the line they are on, whichever compiler built the reader.

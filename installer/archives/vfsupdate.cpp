@@ -99,7 +99,18 @@ bool VFSUpdateRun(uint16_t group, const std::string& archiveFile, const std::str
             ++count;
         });
     } catch (...) {
-        DropVFSArchive();
+        // What was added before the failure is written as a whole archive
+        // when the command asked for the close; the failure goes on to the
+        // worker's error report either way.
+        if (close) {
+            try {
+                CloseVFSArchive();
+            } catch (...) {
+                DropVFSArchive();
+            }
+        } else {
+            DropVFSArchive();
+        }
         throw;
     }
     if (close)

@@ -248,6 +248,21 @@ TEST_F(VfsTest, AFullOrDamagedArchiveIsAClearErrorAndStaysAsItWas) {
     EXPECT_EQ(ReadBytes(archive_), good);
 }
 
+// A group whose second file does not fit: the update asked to close the
+// archive writes it with the file added before the failure, which goes on
+// to the caller.
+TEST_F(VfsTest, AnUpdateThatFailsWhileAddingWritesWhatWasAddedWhenItCloses) {
+    const std::string big = Noise(600 * 512, 7);
+    BuildPayload(temp_ / "payload.bin", "", {{"Data\\first.txt", "first", 1}, {"Data\\big.bin", big, 1}});
+    ASSERT_TRUE(Globals().Payload.OpenPayload(temp_ / "payload.bin", false, false));
+    EXPECT_NE(Error([&] { VFSUpdateRun(1, archive_, "game.vfs", true); }).find("full"), std::string::npos);
+    EXPECT_EQ(OpenedVFSArchive(), nullptr);
+    TVFSFile f;
+    f.Open(archive_, true);
+    EXPECT_GE(f.Tree().FindPath("Data\\first.txt"), 0);
+    EXPECT_LT(f.Tree().FindPath("Data\\big.bin"), 0);
+}
+
 std::string Texts(int32_t id) { return "S" + std::to_string(id); }
 
 TEST_F(VfsTest, UpdateRunsKeepOpenFlushAndStopOnAMissingArchive) {

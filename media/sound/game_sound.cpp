@@ -9,6 +9,7 @@
 #include "core/datasetup.h"
 #include "core/log.h"
 #include "core/pak.h"
+#include "core/regtree.h"
 #include "media/sound/dialogue.h"
 #include "platform/paths.h"
 #include "platform/sync.h"
@@ -182,6 +183,13 @@ void InitSound(bool disabled, int32_t quality) {
 }
 
 void StartSound() {
+    // The player's volumes as the options dialog left them in the profile.
+    if (const TRegTree* profile = ProfileRegTree.get()) {
+        const TSoundVolumes defaults;
+        SoundVolumes.music = profile->ReadInteger("VolumeMusic", defaults.music);
+        SoundVolumes.effects = profile->ReadInteger("VolumeEffects", defaults.effects);
+        SoundVolumes.speech = profile->ReadInteger("VolumeSpeech", defaults.speech);
+    }
     if (!g_sound.system) return;
     g_sound.system->SetActive(true);
     if (g_sound.music) g_sound.music->volume = SoundVolumes.music;

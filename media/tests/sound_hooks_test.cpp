@@ -98,7 +98,7 @@ TEST(SoundHookChain, TheInterfacesHooksPassTheSoundQuestionsOnAndKeepTheirOwnAns
     tclovek h;
     ObjMapHooks().VoiceBark(&h, 26);
     CombatHooks().PlayExclamation(&h, 7, 18);
-    UnitInterfaceHooks().PlayExclamation(&h, 1, 2, false);
+    UnitInterfaceHooks().PlayExclamation(&h, 1, 2, false, 'M');
     UnitInterfaceHooks().PlayExclamation(&h, 9, 33, true);
     CommandHooks().PlayExclamation(&h, 1, 'B');
     CommandHooks().PlayExclamation(&h, 3, 'M');
@@ -439,9 +439,13 @@ TEST_F(GameSoundFixture, WhileObjectsAreMadeOnlyTheDamageBarkSpeaks) {
 #include "core/datafile.h"
 #include "core/datasetup.h"
 #include "core/pak.h"
+#include "core/regtree.h"
 #include "media/media_install.h"
 #include "media/sound/dialogue.h"
+#include "platform/registry.h"
+#include "platform/tests/temp_folder.h"
 #include "session/mods/mod_select.h"
+#include "world/sides/sides.h"
 
 namespace korv {
 namespace {
@@ -480,6 +484,31 @@ TEST(SoundModSwitch, TheModsSoundFolderReplacesTheOldOne) {
     SetDataSources({}, {});
     SetGameFolder(oldFolder);
     fs::remove_all(dir);
+}
+
+// The player's volumes come back at the next start: the output's start, as
+// the program runs it, reads them from the profile, and the options dialog
+// shows them; a value that is no number keeps its default.
+TEST(SoundVolumes, TheProfilesVolumesAreReadWhenTheOutputStarts) {
+    korv::testing::TempFolder tmp;
+    platform::OverrideRegistryFolder(tmp.Path());
+    InitGameRegTree();
+    SetCurrentProfile(u"Listener");
+    ProfileRegTree->WriteInteger("VolumeMusic", -1234);
+    ProfileRegTree->WriteInteger("VolumeEffects", -2345);
+    ProfileRegTree->WriteString("VolumeSpeech", "loud");
+    SoundVolumes = TSoundVolumes{0, 0, 0};
+    InstallDialogSounds();
+    StartMediaOutput(1);
+    frontend::TDialogSounds& shown = frontend::DialogSounds();
+    EXPECT_EQ(shown.Volume(frontend::TVolume::Music), -1234);
+    EXPECT_EQ(shown.Volume(frontend::TVolume::Effects), -2345);
+    EXPECT_EQ(shown.Volume(frontend::TVolume::Speech), TSoundVolumes{}.speech);
+    frontend::SetDialogSounds(nullptr);
+    SoundVolumes = TSoundVolumes{};
+    ProfileRegTree.reset();
+    GameRegTree.reset();
+    platform::OverrideRegistryFolder("");
 }
 
 } // namespace

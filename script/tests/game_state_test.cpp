@@ -124,7 +124,10 @@ TEST_F(ScriptGameVariables, ListsAndNones) {
 TEST_F(ScriptGameVariables, ResetGivesTheMissionStartValues) {
     write_int("game_speed", 7);
     write_int("stop_action", 1);
+    write_int("difficulty", 3);
     ResetScriptGameState();
+    EXPECT_EQ(read("difficulty"), "3"); // the chosen difficulty stands
+    write_int("difficulty", 2);
     EXPECT_EQ(read("game_speed"), "4");
     EXPECT_EQ(read("stop_action"), "0");
     EXPECT_EQ(read("hide_interface_automaticaly"), "1");

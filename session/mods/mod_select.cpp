@@ -2,6 +2,7 @@
 #include "session/mods/mod_select.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -16,6 +17,8 @@
 #include "core/widestr.h"
 #include "platform/codepage.h"
 #include "platform/error.h"
+#include "world/map/movecost.h"
+#include "world/rules/definition_loader.h"
 
 namespace korv::session {
 
@@ -173,6 +176,7 @@ void ActivateMod() {
         }
         InstallSources();
         hooks->OpenSoundPaks(packed ? kvp : DiskPath(ModsFolder() + ModName + "/sound/"), packed);
+        NoteModIniProblems();
         LoadModList("allowlist.txt", AllowList);
         LoadModList("disallowlist.txt", DisallowList);
         ModIsOfficial = ModPak->Official();
@@ -187,10 +191,20 @@ void ActivateMod() {
     }
     LoadModList("allowlist_CB.txt", AllowListCB);
     LoadModList("disallowlist_CB.txt", DisallowListCB);
+    // What the new mod's files hold that cannot be used, each named once.
+    for (const std::string& problem : TakeModFileProblems()) {
+        std::fprintf(stderr, "KorvFull: %s\n", problem.c_str());
+        DebugLog(1, problem);
+    }
     CurrentModName = ModActive ? ModTitle : std::string();
     CurrentModFolder = ModActive ? ModName : std::string();
     CurrentModVersion = ModActive ? ModVersionText : std::string();
     hooks->ReloadTexts();
+    // The rules of the game from the new data in its language: a mod may
+    // bring its own rule files and name tables, and every player of a game
+    // must play by them.
+    LoadGameDefinitions();
+    InitMoveCostTables();
     hooks->ReloadProfile();
     hooks->SetFormsRebuilding(true);
     int32_t waited = 0;

@@ -63,8 +63,11 @@ TEST(GameModule, SetsUpOnceInItsOrderWithTheNameLists) {
     SetSideGameOption(3, GO_RunAwayWounded, true);
     ForgetGameModule();
     journal.clear();
+    const int32_t loads = GameDefinitionLoads();
     InitGameModule();
-    EXPECT_EQ(journal, "phase429 campaignAm saves minimap phase425 sprites mouse effects view blasts ");
+    // The rules are the start-up's: the set-up reads them no more.
+    EXPECT_EQ(journal, "campaignAm saves minimap phase425 sprites mouse effects view blasts ");
+    EXPECT_EQ(GameDefinitionLoads(), loads);
     EXPECT_TRUE(GameModuleReady());
     EXPECT_EQ(CounterTexts.Count(), 2);
     EXPECT_EQ(CounterTexts.Get(1), u"%t left");

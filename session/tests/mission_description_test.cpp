@@ -185,9 +185,9 @@ TEST_F(Description, DamagedFilesFailWithTheirTexts) {
     const struct { const char* text; const char* error; } cases[] = {
         {"", "Missions\\Test\\description.txt is empty or doesn`t exist"},
         {"  { only a comment }\n", "Missions\\Test\\description.txt is empty or doesn`t exist"},
-        {"MISSION\nMAP map.txt\nBOGUS", "DESCRIPTION: END_OF_MISSION expected but 'BOGUS' found at 3"},
-        {"MISSION\nMAP map.txt\n", "DESCRIPTION: END_OF_MISSION expected but '' found at 3"},
-        {"SOURCE_CODES ENABLED a\nMAYBE b END_OF_SOURCE_CODES",
+        {"MISSION\r\nMAP map.txt\r\nBOGUS", "DESCRIPTION: END_OF_MISSION expected but 'BOGUS' found at 3"},
+        {"MISSION\r\nMAP map.txt\r\n", "DESCRIPTION: END_OF_MISSION expected but '' found at 3"},
+        {"SOURCE_CODES ENABLED a\r\nMAYBE b END_OF_SOURCE_CODES",
          "DESCRIPTION: END_OF_SOURCE_CODES expected but 'MAYBE' found at 2"},
         {"SOURCE_CODES ENABLED", "DESCRIPTION: END_OF_SOURCE_CODES expected but '' found at 1"},
         {"MAP ..\\Other\\map.txt END_OF_MISSION", "DESCRIPTION: plain file name expected but '..\\Other\\map.txt' found at 1"},

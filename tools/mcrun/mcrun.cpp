@@ -19,7 +19,9 @@
 // pulls back and hands to it. Side 2 has an unarmed building in the circle
 // from the start; at tick 20 two armed vehicles come down inside it. Side 3,
 // a skirmish opponent, starts on a depot foundation in the south-east with
-// two engineers and a crate. The checks at the end fail the run when the
+// two engineers and a crate. The group move lends a vehicle to a more
+// important task for a while; south of the lake a crane on its own is
+// left idle by its repair task. The checks at the end fail the run when the
 // commander did not do what the scenario is for.
 #include <algorithm>
 #include <cinttypes>
@@ -341,12 +343,33 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, bo
     const auto [move_id, base_id] = StartMoveAndBase();
     const TCareTasks care = StartCareAndSkirmish();
     const int32_t hurt_life = care.hurt->life, wreck_life = care.wreck->life;
+    // South of the lake a crane alone beside a damaged depot of side 1: a
+    // repair task without a human worker shares out no work and takes no
+    // member (the crane may still find the work by itself).
+    tjednotka* crane = Vehicle(32, 35, 1, 1);
+    AsVehicle(crane)->weapon = 13;
+    tjednotka* damaged = Depot(34, 36, 1);
+    damaged->life = 400;
+    const int32_t crane_repair = NewTask(kMcRepair, 1);
+    McRepairCreate(crane_repair, {crane->number}, {damaged->number});
+    bool crane_worked = false;
+    // The group move lends its second vehicle to a more important task
+    // before it sets out and has it back at tick 100: it joins again as a
+    // new member at the waypoint the group has reached.
+    const int32_t lender = NewTask(kMcCustom, 5);
+    tjednotka* lent = GetObjectByNumber(McTaskTable[McSlotOf(move_id)].units[1]);
+    bool lent_back = false;
 
     int32_t listed_at = -1, taken = -1, marks[3] = {-2, -2, -2}, patrol_moves = 0, handed = 0;
     for (int32_t t = 1; t <= ticks; ++t) {
         if (GameTick == 20) {
             MoveTo(foe1, 13, 12);
             MoveTo(foe2, 15, 12);
+        }
+        if (GameTick == 0) AssignUnitToMcTask(lent, lender);
+        if (GameTick == 100) {
+            RemoveMcTaskUnit(lender, lent->number, 0);
+            lent_back = lent->mc_task == move_id;
         }
         if (!seeds.empty() && GameTick == 60) WriteSeeds(seeds);
         if (reload && (GameTick == 50 || GameTick == 120)) Reload(GameTick == 120);
@@ -364,6 +387,7 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, bo
             handed = std::max(handed, static_cast<int32_t>(r->priorityList->size()));
         for (int32_t n : patrollers)
             if (const tjednotka* o = GetObjectByNumber(n); o != nullptr && o->orders != nullptr) ++patrol_moves;
+        crane_worked = crane_worked || crane->mc_task != 0;
         std::printf("%6d %016" PRIx64 "\n", GameTick, ComputeStateHash());
     }
     int failures = 0;
@@ -392,6 +416,8 @@ int Run(const std::string& rules, const std::string& map_file, int32_t ticks, bo
               std::to_string(care.wreck->life));
     check(care.foundation->life > 1, "the skirmish side builds its depot (life " +
                                          std::to_string(care.foundation->life) + ")");
+    check(!crane_worked, "the crane alone is never taken into its repair task");
+    check(lent_back, "the lent vehicle rejoins the group move");
 
     SetScriptEventHook(nullptr);
     KillAllMcTasks();

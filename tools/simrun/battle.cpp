@@ -13,6 +13,7 @@
 #include "world/combat/impact_effects.h"
 #include "world/combat/impacts.h"
 #include "world/combat/remains.h"
+#include "world/economy/mapmarks.h"
 #include "world/units/creation.h"
 #include "world/units/destruction.h"
 #include "world/objects/objects.h"
@@ -47,10 +48,11 @@ void Fill(tcreateparams& p, const char* ident, int32_t x, int32_t y, int32_t sid
     p.life = 1000;
 }
 
-void Soldier(const char* ident, int32_t x, int32_t y, int32_t side) {
+void Soldier(const char* ident, int32_t x, int32_t y, int32_t side, int32_t combat = 0) {
     thumancreate p;
     Fill(p, ident, x, y, side, 1);
     p.class_ = 1;
+    p.skill_values[0] = combat;
     p.sex = 1;
     p.name = ident;
     p.attr[0] = 12;
@@ -118,6 +120,9 @@ void HitHard(const char* target, int32_t life) {
 
 void TBattle::Setup() {
     SideAttitude[3][2] = SideAttitude[2][3] = kEnemy;
+    // Side 3 sees through vision slot 6, as a side sharing another's sight:
+    // what its people learn from their hits is what that slot sees.
+    VisionSlot[3] = 6;
     // West of the ford: side 3.
     Soldier("w_inf1", 26, 18, 3);
     Soldier("w_inf2", 26, 20, 3);
@@ -128,7 +133,7 @@ void TBattle::Setup() {
     // East of the ford: side 2 with a base.
     Soldier("e_inf1", 40, 18, 2);
     Soldier("e_inf2", 40, 20, 2);
-    Soldier("e_inf3", 41, 22, 2);
+    Soldier("e_inf3", 41, 22, 2, 3); // the sapper of the timed charge
     Vehicle("e_tank", 44, 19, 2, 1, 3, 2);
     Vehicle("e_mortar", 45, 23, 2, 2, 11, 23);
     Vehicle("e_lapser", 46, 16, 2, 3, 21, 49);
@@ -156,8 +161,11 @@ void TBattle::Setup() {
 
 void TBattle::BeforeTick(int32_t tick) {
     switch (tick) {
-    // Charges: one that counts up for 40 ticks, one that never goes off.
-    case 30: PlaceMine(38, 21, 2, -40); break;
+    // Charges: one of the sapper's that counts up for 40 ticks (its blast
+    // grows with the sapper's combat skill), one that never goes off.
+    case 30:
+        if (PlaceMine(38, 21, 2, -40)) MapMarks[0].owner = static_cast<int16_t>(NumberOf("e_inf3"));
+        break;
     case 31: PlaceMine(30, 17, 1, -101); break;
     // Shells of several patterns.
     case 50: Shoot("w_tank", "e_inf1", 2); break;

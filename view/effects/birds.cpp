@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/random.h"
 #include "graphics/color_profile.h"
 #include "graphics/picset.h"
 #include "graphics/sprite_tables.h"
 #include "view/effects/effect_view.h"
 #include "view/game_view.h"
+#include "view/presentation_random.h"
 #include "world/sides/sides.h"
 
 namespace korv {
@@ -22,7 +22,7 @@ int32_t g_sin[360], g_cos[360];
 TPicSetSlot g_body[3], g_shadow[3];
 tspritepal* g_palette[3] = {};
 
-int32_t R(int32_t k) { return StreamRandom9(k); }
+int32_t R(int32_t k) { return PresentationRandom9(k); }
 
 const TPicSet* SetOf(const TPicSetSlot& s) { return SlotLoaded(s) ? s.get() : nullptr; }
 

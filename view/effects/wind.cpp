@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/random.h"
 #include "view/effects/effect_view.h"
+#include "view/presentation_random.h"
 
 namespace korv {
 
@@ -21,9 +21,9 @@ void UpdateWind() {
         w.start = w.end;
         w.previous = w.target;
         int32_t c = 100;
-        for (int32_t i = 0; i < 4; ++i) c = std::min(c, StreamRandom5(100));
+        for (int32_t i = 0; i < 4; ++i) c = std::min(c, PresentationRandom5(100));
         w.target = (c + w.previous) / 2;
-        w.end = RoundEven((StreamRandom5(90) + 10) * (1 - w.target / 100) + w.start);
+        w.end = RoundEven((PresentationRandom5(90) + 10) * (1 - w.target / 100) + w.start);
         if (w.end == w.start) ++w.end;
     }
     const double span = w.end - w.start;

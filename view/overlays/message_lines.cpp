@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "core/random.h"
 #include "graphics/colour.h"
 #include "graphics/layer.h"
 #include "graphics/layer_text.h"
 #include "view/overlays/overlay_screen.h"
+#include "view/presentation_random.h"
 
 namespace korv {
 
@@ -62,20 +62,20 @@ void DrawDialogueSubtitle(tlayer* /*layer*/) {
 
 void ApplyRadioNoise(tlayer* p) {
     if (p == nullptr || p->dx <= 0 || p->dy <= 0) return;
-    const int32_t whole = StreamRandom19(100) == 0 ? 2 + StreamRandom19(3) : 0;
+    const int32_t whole = PresentationRandom19(100) == 0 ? 2 + PresentationRandom19(3) : 0;
     std::vector<uint16_t> row(static_cast<size_t>(p->dx));
     for (int32_t y = 0; y < p->dy; ++y) {
         uint16_t* r = p->Row(y);
-        const int32_t shift = std::min(whole + StreamRandom19(4), p->dx);
+        const int32_t shift = std::min(whole + PresentationRandom19(4), p->dx);
         for (int32_t x = 0; x < p->dx; ++x) row[static_cast<size_t>(x)] = x + shift < p->dx ? r[x + shift] : 0;
         for (int32_t x = 0; x < p->dx; ++x) {
-            if (StreamRandom19(100) >= 5) continue;
-            const int32_t end = std::min(p->dx, x + 1 + StreamRandom19(7));
+            if (PresentationRandom19(100) >= 5) continue;
+            const int32_t end = std::min(p->dx, x + 1 + PresentationRandom19(7));
             for (--x; ++x < end;) {
-                const int32_t e = 80 + StreamRandom19(64);
-                row[static_cast<size_t>(x)] = RGBToPixel16(static_cast<uint8_t>(StreamRandom19(16) + e),
-                                                           static_cast<uint8_t>(StreamRandom19(16) + e),
-                                                           static_cast<uint8_t>(StreamRandom19(16) + e));
+                const int32_t e = 80 + PresentationRandom19(64);
+                row[static_cast<size_t>(x)] = RGBToPixel16(static_cast<uint8_t>(PresentationRandom19(16) + e),
+                                                           static_cast<uint8_t>(PresentationRandom19(16) + e),
+                                                           static_cast<uint8_t>(PresentationRandom19(16) + e));
             }
             --x; // the pixel after the streak may start the next one
         }

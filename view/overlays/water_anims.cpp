@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/random.h"
 #include "graphics/colour.h"
 #include "graphics/fixed_sprites.h"
 #include "graphics/layer.h"
@@ -13,6 +12,7 @@
 #include "view/hex_geometry.h"
 #include "view/object_layer.h"
 #include "view/overlays/water_paths.h"
+#include "view/presentation_random.h"
 #include "view/sectors.h"
 #include "world/objects/view_state.h"
 #include "world/sides/sides.h"
@@ -31,7 +31,7 @@ int32_t g_wanted = 0;
 uint32_t g_tint = kDefaultTint;
 int32_t g_divisor = 3;
 
-int32_t Rand(int32_t n) { return StreamRandom8(std::max(n, 0)); }
+int32_t Rand(int32_t n) { return PresentationRandom8(std::max(n, 0)); }
 
 bool Enabled() { return effect_options[EO_WaterAnimations] && HaveWaterPaths(); }
 

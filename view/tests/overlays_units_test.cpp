@@ -181,17 +181,20 @@ TEST_F(MessageLines, SubtitlesOnlyWhileSomeoneSpeaks) {
     EXPECT_EQ(screen_.face, &speaker);
 }
 
-TEST(RadioNoise, OnlyStream19) {
+// The noise draws from the view's copy of stream 19: it changes the face
+// and moves no stream of the game.
+TEST(RadioNoise, MovesNoStreamOfTheGame) {
     std::vector<int32_t> seeds;
     for (TRandomStream s = 1; s <= kRandomStreamCount; ++s) seeds.push_back(StreamSeed(s));
     TLayerPtr face(create_layer(40, 30, "face"));
     clear_layer(face.get(), RGBToPixel16(100, 100, 100));
     ApplyRadioNoise(face.get());
     for (TRandomStream s = 1; s <= kRandomStreamCount; ++s)
-        if (s != 19) {
-            EXPECT_EQ(StreamSeed(s), seeds[static_cast<size_t>(s - 1)]) << s;
-        }
-    EXPECT_NE(StreamSeed(19), seeds[18]);
+        EXPECT_EQ(StreamSeed(s), seeds[static_cast<size_t>(s - 1)]) << s;
+    int32_t changed = 0;
+    for (int32_t y = 0; y < 30; ++y)
+        for (int32_t x = 0; x < 40; ++x) changed += face->Row(y)[x] != RGBToPixel16(100, 100, 100);
+    EXPECT_GT(changed, 0);
 }
 
 } // namespace

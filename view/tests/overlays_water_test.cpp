@@ -304,11 +304,10 @@ TEST_F(WaterView, RipplesFollowTheirPathAndStartAnew) {
     for (TRandomStream s = 1; s <= kRandomStreamCount; ++s) seeds.push_back(StreamSeed(s));
     for (int i = 0; i < 2; ++i) TickWaterAnims();
     EXPECT_EQ(WaterAnims()[0].x, w.x + 1);
-    // Only the water's own stream is drawn from.
+    // The water draws from the view's own copy of its stream: no stream of
+    // the game moves.
     for (TRandomStream s = 1; s <= kRandomStreamCount; ++s)
-        if (s != 8) {
-            EXPECT_EQ(StreamSeed(s), seeds[static_cast<size_t>(s - 1)]) << s;
-        }
+        EXPECT_EQ(StreamSeed(s), seeds[static_cast<size_t>(s - 1)]) << s;
     bool restarted = false;
     for (int i = 0; i < 400 && !restarted; ++i) {
         const int32_t current = WaterAnims()[0].current;

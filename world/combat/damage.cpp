@@ -212,7 +212,7 @@ void ApplyDamage(const tdamagetriple& d, tjednotka* t, int32_t s, double f, tjed
     if (c == 0) return;
     const tclovek* ah = AsHuman(a);
     const bool stun = ah != nullptr && ah->attack_kind == 3 && ah->active_attack == 2;
-    if (a != nullptr && t->kind != kKindCrate && (t->seen_by[a->side] > 0 || LocalSide == 0) &&
+    if (a != nullptr && t->kind != kKindCrate && (t->seen_by[GetVisionSlot(a->side)] > 0 || LocalSide == 0) &&
         GetAttitude(a->side, t->side) != 1 && t->heal_balance < 1) {
         double g = ExperienceFactor(t, c);
         if (t->life <= 250 && !IgnoresWounds(t)) g /= 3;

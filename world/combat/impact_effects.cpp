@@ -18,6 +18,7 @@
 #include "world/geometry/hex.h"
 #include "world/map/mapgrid.h"
 #include "world/economy/mapmarks.h"
+#include "world/economy/params.h"
 #include "world/map/movecost.h"
 #include "world/objects/objmap_hooks.h"
 #include "world/objects/objects.h"
@@ -269,10 +270,12 @@ void TimeShift(tpendingimpact& n) {
 
 } // namespace
 
+// A charge set by a human hits harder by the setter's skill 1 (doubled for
+// a class whose main skill it is), rounded like every derived value.
 int32_t GetChargeDamage(const tjednotka* owner) {
     const tclovek* h = AsHuman(owner);
     if (h == nullptr) return 1000;
-    return static_cast<int32_t>(1000 * F4(h->skill[0]));
+    return RoundProduct(1000, F4(GetSkillValue(h, 1)));
 }
 
 void ResolveImpact(tpendingimpact& n) {

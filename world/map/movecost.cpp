@@ -5,6 +5,7 @@
 #include "world/geometry/hex.h"
 #include "world/map/envelement.h"
 #include "world/map/mapgrid.h"
+#include "world/objects/worldlinks.h"
 #include "world/rules/rulelinks.h"
 #include "world/sides/sides.h"
 
@@ -229,20 +230,17 @@ int16_t CeilDiv7(int32_t speed, int32_t cost) {
     return static_cast<int16_t>((7 * cost - 1) / speed + 1);
 }
 
-// The zone byte is also the hex's terrain kind read from the map (3 shallow,
-// 4 water, 5 rock): only the two rings at the map edge are set here. The
-// outermost ring closes; the second ring blocks steps unless the hex's own
-// kind blocks them already. The interior keeps the map's kinds, so preparing
-// the terrain again changes nothing.
+// The edge rings: the outermost ring of the map closes, the second ring
+// blocks steps into it, every other hex is open. Whatever zone a map or a
+// save gave a hex is replaced; water and rock block by their ground kind.
 void ComputeEdgeZones() {
     const tmapgrid* m = CurrentMap;
     ForEachHex([m](int32_t c, int32_t r) {
         const int32_t first = m->row_first[r], last = m->row_last[r];
-        uint8_t& zone = Hex(c, r).zone;
+        uint8_t zone = 1;
         if (r == m->first_row || r == m->last_row || c == first || c == last) zone = 4;
-        else if ((r == m->first_row + 1 || r == m->last_row - 1 || c == first + 1 || c == last - 1) &&
-                 (zone < 3 || zone > 5))
-            zone = 2;
+        else if (r == m->first_row + 1 || r == m->last_row - 1 || c == first + 1 || c == last - 1) zone = 2;
+        Hex(c, r).zone = zone;
     });
 }
 
@@ -430,9 +428,15 @@ void ShowMapLayer(int32_t layer, int32_t direction) {
         case 11: h.debug_value = h.slope; break;
         case 12: h.debug_value = h.occupancy; break;
         case 13: h.debug_value = h.vis[slot]; break;
+        case 5:
+        case 6:
+        case 14:
+        case 15: WorldLinks().SearchLayerValue(layer, c, r, dir, h.debug_value); break;
+        // The fog state as the view's query reports it: 0 visible, 1 remembered, 2 never seen.
+        case 16: h.debug_value = (h.fog & 0x7F) == 2 ? 1 : (h.fog & 0x7F) == 4 ? 2 : 0; break;
         case 17: h.debug_value = h.zone; break;
         case 18: h.debug_value = h.spot_count; break;
-        default: break; // 5, 6, 14, 15, 16 belong to the path search and the view
+        default: break;
         }
     });
 }

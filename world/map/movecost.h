@@ -73,8 +73,8 @@ void RefreshTerrainRings(int32_t x, int32_t y, int32_t n);
 extern bool MinimapTerrainDue;
 
 // The debug layer view: sets every hex's debug_value by the layer (-1 = the
-// layer of the last call). Layers read from the path search and the fog of
-// the view are left to those parts and change nothing here.
+// layer of the last call). The layers of the path search's grids come from
+// the world links (TWorldLinks::SearchLayerValue).
 void ShowMapLayer(int32_t layer, int32_t direction);
 
 } // namespace korv

@@ -52,6 +52,14 @@ public:
 
     // Whether the mission description names a campaign (the world's MissionOfCampaign).
     virtual bool MissionNamesCampaign();
+
+    // The debug map layers read from the path search's grids (5, 6, 14,
+    // 15): the value of the hex's layer in the direction, false when the
+    // layer leaves the hex's value as it is.
+    virtual bool SearchLayerValue(int32_t /*layer*/, int32_t /*column*/, int32_t /*row*/, int32_t /*direction*/,
+                                  int32_t& /*value*/) {
+        return false;
+    }
 };
 
 // The installed links (never nil: a default answering "none" stands in).

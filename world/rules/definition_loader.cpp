@@ -156,9 +156,16 @@ std::string DescribeGameDefinitions() {
     return text;
 }
 
+namespace {
+int32_t g_loads = 0;
+}
+
 void LoadGameDefinitions() {
     for (const char* name : definition_files) LoadGameInitFile(name);
     for (const char* name : name_tables) LoadNameTable(name);
+    ++g_loads;
 }
+
+int32_t GameDefinitionLoads() { return g_loads; }
 
 } // namespace korv

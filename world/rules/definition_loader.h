@@ -1,8 +1,9 @@
 #pragma once
 // Loading the rules of the game from the definition files of data\gameinit\.
 //
-// LoadGameDefinitions reads the definition files and the name tables once, at
-// game set-up, into the fixed definition tables (def_*.h, name_tables.h).
+// LoadGameDefinitions reads the definition files and the name tables into the
+// fixed definition tables (def_*.h, name_tables.h): once at the program's
+// start, and again only when a mod switch brings other data.
 #include <cstdint>
 #include <string>
 
@@ -24,6 +25,8 @@ void IgnoreLoadingStep(int32_t id, const std::string& text);
 // Loads every definition file and name table, in their fixed order. Raises on
 // the first error; what earlier sections filled stays loaded.
 void LoadGameDefinitions();
+// How many loads have finished in this run.
+int32_t GameDefinitionLoads();
 
 // One line naming the highest entry of every table loaded, for the start-up
 // report: "Rules loaded: sides 0-8, nations 0-3, grounds 1-5, ...".

@@ -83,7 +83,7 @@ TEST(MapText, DamagedDescriptionsAreRefused) {
         {"TEST_MAP SIZE 4 4 GRASS 128 0", "grass density 128 is outside 0..127"},
         {"TEST_MAP SIZE 4 4 GRASS_KINDS 1 1 2 2 128", "grass kind 128 is outside 0..127"},
         {"TEST_MAP SIZE 4 4 GRASSES 1 1 2 2 10 32", "grass growth 32 is outside 0..31"},
-        {"TEST_MAP SIZE 4 4\nHEIGHT 1 1", "the file ends where height was expected (at line 2)"},
+        {"TEST_MAP SIZE 4 4\r\nHEIGHT 1 1", "the file ends where height was expected (at line 2)"},
         {"TEST_MAP SIZE 4 4 HEIGHT x 1 1", "'x' is not a valid integer value"},
         {"TEST_MAP SIZE 4 4 GROUNDS 3 0 1 2 1", "column 1 is outside 3..522"},
         {"TEST_MAP SIZE 4 4 TREE 1 1", "unknown word TREE"},

@@ -98,38 +98,38 @@ TEST_F(TerrainTest, EdgeZonesBlockSteps) {
     EXPECT_EQ(GetStepCost(0, 0, 5, 1), 0); // off the map
 }
 
-// The terrain kinds a mission map gives its hexes survive the preparation,
-// which may run several times; only the two edge rings are forced.
-TEST(TerrainKinds, MapKindsSurviveThePreparation) {
+// The zones come from the edge rings alone, however often the terrain is
+// prepared: whatever a map or a save stored in a hex's zone is replaced,
+// and water blocks by its ground kind (a hover still crosses it).
+TEST(TerrainKinds, ZonesComeFromTheEdgeRingsOnly) {
     BuildMoveCostTables();
     TMapBuilder b(9, 9);
     b.GrassEverywhere(0, 0);
+    b.Ground(5, 4, 4);
     struct TCase {
         int32_t x, y;
-        uint8_t kind, zone, flags;
+        uint8_t stored, zone, flags;
     };
     const TCase cases[] = {
-        {5, 4, 4, 4, 10}, // water inside
-        {6, 5, 5, 5, 5},  // rock inside
-        {6, 4, 3, 3, 1},  // shallows inside
-        {5, 3, 1, 1, 0},  // plain inside
-        {2, 1, 1, 2, 2},  // plain next to the edge: steps are blocked
-        {3, 1, 5, 5, 5},  // rock next to the edge keeps its kind
-        {4, 1, 4, 4, 10}, // so does water
-        {0, 0, 1, 4, 10}, // the edge closes whatever the map says
-        {1, 0, 3, 4, 10},
+        {5, 4, 4, 1, 0},  // a water hex inside opens
+        {6, 5, 5, 1, 0},  // so does any other stored kind
+        {5, 3, 1, 1, 0},
+        {2, 1, 5, 2, 2},  // next to the edge: steps are blocked
+        {0, 0, 3, 4, 10}, // the edge closes
     };
-    for (const TCase& c : cases) Hex(c.x, c.y).zone = c.kind;
+    for (const TCase& c : cases) Hex(c.x, c.y).zone = c.stored;
     tmapgrid* map = b.Preprocess();
     for (int pass = 0; pass < 2; ++pass) {
         for (const TCase& c : cases) {
             EXPECT_EQ(Hex(c.x, c.y).zone, c.zone) << c.x << "," << c.y << " pass " << pass;
             EXPECT_EQ(Hex(c.x, c.y).move_flags, c.flags) << c.x << "," << c.y << " pass " << pass;
         }
+        for (const TCase& c : cases) Hex(c.x, c.y).zone = c.stored;
         PrepareTerrainState();
     }
     EXPECT_EQ(GetMoveCost(5, 4, 0), 0); // nobody walks on water
     EXPECT_EQ(GetStepCost(5 - HexDirX[1], 4 - HexDirY[1], 1, 1), 0);
+    EXPECT_EQ(GetStepCost(5 - HexDirX[1], 4 - HexDirY[1], 1, 7), 25);
     FreeMapGrid(map);
 }
 

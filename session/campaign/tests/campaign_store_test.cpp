@@ -81,6 +81,10 @@ TEST_F(Store, ValuesRoundTripWithNestedListsIndented) {
     list_append_int(inner, 7);
     set_var_text(v, "with \"quotes\" and blanks");
     list_append_var(inner, v);
+    // A script's text may hold what the format cannot carry (line ends, a
+    // TAB, a final "&"): the writer spells those bytes as "&#hh;".
+    set_var_text(v, "two\r\nlines, a\ttab and an & at the end &");
+    list_append_var(inner, v);
     set_var_empty_list(list);
     list_append_int(list, -3);
     list_append_var(list, inner);
@@ -91,7 +95,8 @@ TEST_F(Store, ValuesRoundTripWithNestedListsIndented) {
     set_var_ref(slot.variables["Ref"], area_global, 12);
     slot.variables["None"];
     const std::string text = TextOf(slot, dir_ / "vars.txt");
-    EXPECT_NE(text.find("  List L 2\r\n    I -3\r\n    L 2\r\n      I 7\r\n      S \""), std::string::npos) << text;
+    EXPECT_NE(text.find("  List L 2\r\n    I -3\r\n    L 3\r\n      I 7\r\n      S \""), std::string::npos) << text;
+    EXPECT_NE(text.find("S \"two&#0D;&#0A;lines, a&#09;tab and an & at the end &#26;\""), std::string::npos) << text;
     TCampaignSlot back;
     ReadText(text, back);
     ASSERT_EQ(back.variables.size(), slot.variables.size());

@@ -152,6 +152,32 @@ TEST_F(DamageTest, StunningBlowKnocksOutWithoutDamage) {
     upgrade_table[47] = saved;
 }
 
+// The attacker learns from hitting what its side sees, and a side sees
+// through its vision slot: side 1 sharing slot 3 sees what slot 3 sees.
+TEST_F(DamageTest, ExperienceNeedsTheTargetSeenByTheAttackersVisionSlot) {
+    LocalSide = 1;
+    VisionSlot[1] = 3;
+    SideAttitude[1][2] = SideAttitude[2][1] = 2;
+    struct Case {
+        int32_t seen_slot;
+        bool learns;
+    } cases[] = {{3, true}, {1, false}};
+    for (const Case& c : cases) {
+        tclovek* a = Human(10, 10);
+        tclovek* t = Human(12, 10, 1, 1000, 2);
+        for (uint16_t& n : t->seen_by) n = 0;
+        t->seen_by[c.seen_slot] = 1;
+        ApplyDamage(Triple(10, 0, 0), t, a->side, 1.0, a, 1.0);
+        int32_t gained = 0;
+        for (int32_t x : a->experience) gained += x;
+        EXPECT_EQ(gained > 0, c.learns) << "seen by slot " << c.seen_slot;
+        destroy_unit(a, false);
+        destroy_unit(t, false);
+    }
+    VisionSlot[1] = 1;
+    LocalSide = 0;
+}
+
 TEST_F(DamageTest, AutoEnemyTurnsNeutralSidesHostile) {
     AutoEnemy = true;
     SideAttitude[1][2] = SideAttitude[2][1] = 0;

@@ -8,6 +8,7 @@
 #include "world/economy/mapmarks.h"
 #include "world/geometry/hex.h"
 #include "world/map/mapgrid.h"
+#include "world/rules/rulelinks.h"
 #include "world/sides/sides.h"
 
 namespace korv {
@@ -120,6 +121,35 @@ TEST_F(ImpactTest, NeighbouringChargesGoOffTogetherAndNothingCountsWhileStopped)
     EXPECT_EQ(Count(13), 2);
     for (const tpendingimpact* p = PendingImpacts; p != nullptr; p = p->next)
         EXPECT_EQ(p->damage.v[0], 1000); // no owner
+}
+
+// A human's charge hits by the setter's skill value 1 (doubled for the
+// class whose main skill it is), 1000 x 1.04^value rounded to the nearest.
+TEST_F(ImpactTest, AHumansChargeHitsByItsSkillValueRounded) {
+    struct Case {
+        int32_t class_, level, damage;
+    } cases[] = {
+        {2, 2, 1082}, // 1081.6: rounded up, not cut
+        {1, 1, 1082}, // a soldier's skill 1 counts twice
+        {1, 3, 1265}, // 1265.3
+        {2, 0, 1000},
+    };
+    ASSERT_EQ(RuleClassType(1), 1);
+    ASSERT_NE(RuleClassType(2), 1);
+    for (const Case& c : cases) {
+        tclovek* h = Human(5, 5);
+        h->class_ = static_cast<uint8_t>(c.class_);
+        h->skill[0] = static_cast<uint8_t>(c.level);
+        EXPECT_EQ(GetChargeDamage(h), c.damage) << "class " << c.class_ << " level " << c.level;
+        ClearMapMarks();
+        ClearPendingImpacts();
+        Charge(10, 10, 0);
+        MapMarks[0].owner = h->number;
+        CountDownMines();
+        ASSERT_NE(PendingImpacts, nullptr);
+        EXPECT_EQ(PendingImpacts->damage.v[2], c.damage);
+        destroy_unit(h, false);
+    }
 }
 
 TEST_F(ImpactTest, RadiationHitsOnItsRhythmAndEndsWithItsMark) {
