@@ -49,7 +49,8 @@ std::vector<TLoggedCommand> ParseCommandLog(const std::string& text) {
     while (std::getline(in, line)) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty()) continue;
+        // Empty lines and comments ("#" first, in hand-written logs) are skipped.
+        if (line.empty() || line[0] == '#') continue;
         const size_t space = line.find(' ');
         TLoggedCommand c;
         bool ok = space != std::string::npos && space > 0 && space <= 12;

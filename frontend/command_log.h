@@ -7,7 +7,8 @@
 // range and the backslash written as \xHH. A window game writes it
 // (KORV_COMMAND_LOG=<file>) and a headless run posts the same lines at the
 // same ticks again (RUNMISSION ... COMMANDS <file>), so that both games go
-// through the same states.
+// through the same states. A log written by hand may hold comment lines
+// that begin with "#".
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -461,6 +461,11 @@ std::optional<int> RunHeadlessMission(const std::vector<std::string>& args) {
                 return kExitBadState;
             }
             MissionRunning = true;
+            // The player gives the orders of the log again from the point the
+            // game went back to: those recorded before it are part of the
+            // game it restarted from.
+            next_command = 0;
+            while (next_command < commands.size() && commands[next_command].ticks < done) ++next_command;
             std::printf("KorvFull: restarted after tick %d from %s, going on after tick %d\n", at,
                         o.restart_quick ? "the quick-restart save" : "the mission start", done);
         }

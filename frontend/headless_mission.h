@@ -32,7 +32,8 @@
 // which that save was made.
 //
 // COMMANDS posts the lines of a command log (command_log.h) after as many
-// ticks as the game that wrote it had run; CHOICES answers the team
+// ticks as the game that wrote it had run (after a restart, again from the
+// point the game went back to, as a player gives the orders again); CHOICES answers the team
 // selection and skill increase screens the script opens from a file of
 // choices (headless_choices.h); UNITS prints every unit and
 // building at the end (number, side, kind, hex, life), PEOPLE every human

@@ -373,6 +373,13 @@ void TGameScreen::RefreshOverlayControls() {
     }
 }
 
+void TGameScreen::LeaveFinishedGame() {
+    TSessionLink& s = Session();
+    s.EndGame();
+    Hide();
+    s.GameReturn();
+}
+
 void TGameScreen::Update() {
     TSessionLink& s = Session();
     ++FrameCount;
@@ -394,9 +401,7 @@ void TGameScreen::Update() {
             help->ModalResult = 1;
             return;
         }
-        s.EndGame();
-        Hide();
-        s.GameReturn();
+        LeaveFinishedGame();
         return;
     }
     // A multiplayer game finished behind another form: a modal form closes
@@ -444,7 +449,14 @@ void TGameScreen::Update() {
                                          : session::TickIntervalMs(settings.game_speed);
     LastFrame = Pacer.Frame(*this, settings, Paused);
     Pace.Count(LastFrame, platform::TickCount());
-    if (LastFrame.finished) return;
+    if (LastFrame.finished) {
+        // A game that this frame's tick ended while its screen stays up (the
+        // team selection's abort) leaves before the screen is drawn again:
+        // the screen that started it comes next, not a frame of a game that
+        // no longer runs.
+        if (Visible && active && s.GameFinished()) LeaveFinishedGame();
+        return;
+    }
     if (Visible) s.GameFrameStep();
     if (const uint32_t t = Now(); t - LastSoundRefresh > kSoundListenerMs) {
         LastSoundRefresh = t;

@@ -188,6 +188,9 @@ private:
     void LayoutPanels(int32_t kind);
     TDXImageScrollBar* MakeSpeedBar(TDXControl* parent, const std::u16string& name);
     void RefreshOverlayControls();
+    // Ends a finished game, hides the screen and returns to the screen that
+    // started the game.
+    void LeaveFinishedGame();
 };
 
 extern TGameScreen* GameScreen;

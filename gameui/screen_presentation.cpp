@@ -13,6 +13,7 @@
 #include "view/effects/explosions.h"
 #include "gameui/selection/selection.h"
 #include "platform/codepage.h"
+#include "script/game_state.h"
 #include "session/game_options.h"
 #include "world/objects/objects.h"
 
@@ -36,6 +37,9 @@ bool TScreenPresentationHooks::AutoShowObjectives() { return session::GameOption
 
 void TScreenPresentationHooks::ShowMissionObjectives(const std::vector<std::u16string>& lines) {
     if (GameScreen == nullptr || !GameScreen->Visible) return;
+    // A mission that has ended (its team selection aborted, with the rest of
+    // the script's start still running) shows no objectives of its own.
+    if (ScriptGameState.end_of_mission != 0) return;
     if (GameScreen->TickRunning && MultiplayerGame != 0) {
         GameScreen->PendingObjectives = lines;
         GameScreen->ObjectivesPending = true;

@@ -1,5 +1,7 @@
 #include "frontend/dialogs/debriefing.h"
 
+#include <cstdio>
+
 #include "core/lang.h"
 #include "frontend/dialogs/debrief_graphs.h"
 #include "gameui/game_screen.h"
@@ -185,6 +187,10 @@ TDebrief* CreateDebriefing() {
 int32_t ShowDebrief() {
     TDebrief* d = CreateDebriefing();
     d->Side = LocalSide;
+    // What the graphs show, on the output for the tests of a game's end.
+    if (LocalSide < gameui::kHistorySides)
+        std::printf("KorvFull: debriefing of side %d: %s\n", static_cast<int>(LocalSide),
+                    HistorySummary(gameui::SideHistory[LocalSide], LocalSide).c_str());
     CreateDebriefIcons(CurrentInterfaceSide());
     if (gameui::GameScreen != nullptr) gameui::GameScreen->Hide();
     const int32_t result = d->ShowModal();

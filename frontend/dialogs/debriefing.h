@@ -72,7 +72,8 @@ extern TDebrief* Debrief;
 
 TDebrief* CreateDebriefing();
 // Creates the side icons, hides the game screen, shows the debriefing
-// modally and frees the icons: the modal result.
+// modally and frees the icons: the modal result. The figures it shows (the
+// player's side's history, HistorySummary) go to the output first.
 int32_t ShowDebrief();
 
 } // namespace korv::frontend

@@ -34,6 +34,7 @@ namespace {
 
 constexpr const char* kTemplate = "MultiDebriefing";
 constexpr int32_t kOk = 485;
+constexpr int32_t kTextLadderRefused = 1120;
 constexpr int32_t kMaxSumSamples = 3600;
 // The score table's side colours, RGB.
 constexpr uint32_t kScoreColours[9] = {0x909090, 0xFF8040, 0x80FFFF, 0x4040E0, 0xFFFF80,
@@ -559,7 +560,8 @@ void ShowMultiDebrief(bool won) {
     FreeDebriefIcons();
     // A refused ladder report is told, and the way back to the menu stays open.
     if (!d->LadderReply.empty() && d->LadderReply != "OK") {
-        const std::u16string text = u"The ladder refused the game's report: " + Cp1252ToUtf16(d->LadderReply);
+        std::u16string text;
+        FormatTextById(kTextLadderRefused, {d->LadderReply}, text);
         if (MultiDebriefHooks.Notice) MultiDebriefHooks.Notice(text);
         else gameui::ShowQueryDialog(text, gameui::Answers485, true);
     }

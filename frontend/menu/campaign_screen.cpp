@@ -58,7 +58,7 @@ constexpr int32_t kStart = 506, kShow = 505, kDelete = 517, kBack = 486;
 constexpr int32_t kColumnWidth = 40, kRowHeight = 35;
 // The width of the tree's part; the mission names stand right of it.
 constexpr int32_t kTreeWidth = 244;
-constexpr int32_t kTextCampaign = 502;
+constexpr int32_t kTextCampaign = 502, kTextNoSuchMission = 1119;
 
 // The side choice's name of a campaign's side.
 int32_t CampaignSideText(const std::string& side) { return side == "Ru" ? 588 : side == "Ar" ? 1025 : 587; }
@@ -519,9 +519,9 @@ void TCampForm::StartMission(tcampsave* node) {
     // The campaign table holds missions 0..30 and the start reads the entry
     // after the node's: a node outside 0..29 cannot be started.
     if (m < 0 || m >= session::kCampaignMissions) {
-        gameui::ShowQueryDialog(u"This campaign save names mission " + Wide(std::to_string(m)) +
-                                    u", which the campaign does not have.",
-                                gameui::Answers485, true);
+        std::u16string text;
+        FormatTextById(kTextNoSuchMission, {m}, text);
+        gameui::ShowQueryDialog(text, gameui::Answers485, true);
         return;
     }
     CurrentCampaignSaveNode = node;

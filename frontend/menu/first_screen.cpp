@@ -2,11 +2,13 @@
 #include "frontend/saves/save_dialogs.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "core/datasetup.h"
 #include "core/log.h"
@@ -172,6 +174,12 @@ void RunStep(const TInputStep& s) {
 bool MenuFrame(const std::function<bool()>& frame) {
     if (frame_ms > 0) frame_clock += static_cast<uint32_t>(frame_ms);
     const bool drawn = frame();
+    // Under the test clock nothing paces the frames; a menu that shows the
+    // same picture again costs next to nothing, so without a pause its loop
+    // would take the processor (and the locks its network threads share)
+    // from the other program a two-program test waits for.
+    if (frame_ms > 0 && (gameui::GameScreen == nullptr || !gameui::GameScreen->Visible))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const gameui::TGameScreen* screen = gameui::GameScreen;
     if (MissionRunning && screen != nullptr && !screen->Visible && ActiveForm == nullptr &&
         gameui::Session().GameRunning()) {

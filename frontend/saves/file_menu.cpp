@@ -22,11 +22,12 @@ std::u16string ButtonName(size_t k) {
 
 } // namespace
 
-std::vector<int32_t> FileMenuEntries(bool multiplayer, bool quickSave) {
+std::vector<int32_t> FileMenuEntries(bool multiplayer, bool quickSave, bool campaign) {
     std::vector<int32_t> shown;
     for (int32_t k = 0; k < static_cast<int32_t>(kFileMenuCommands.size()); ++k) {
         const bool always = k >= 5;
-        if (always || (!multiplayer && (k != 4 || quickSave))) shown.push_back(k);
+        const bool offered = (k != 4 || quickSave) && (k != 2 || campaign);
+        if (always || (!multiplayer && offered)) shown.push_back(k);
     }
     return shown;
 }
@@ -38,7 +39,8 @@ void TMenuFile::FormCreate() {
 void TMenuFile::FormShow() {
     const bool multi = Multiplayer ? Multiplayer() : gameui::Session().Multiplayer();
     const bool quick = QuickSave ? QuickSave() : gameui::Session().QuickSaveAvailable();
-    const std::vector<int32_t> shown = FileMenuEntries(multi, quick);
+    const bool campaign = Campaign ? Campaign() : gameui::Session().CurrentCampaignSave() >= 0;
+    const std::vector<int32_t> shown = FileMenuEntries(multi, quick, campaign);
     // The frame grows by one row an entry.
     Frame->Destroy();
     Frame = Make<TDXImageFrame>(this, 0, 0, 0, 0, u"FileMenu:");

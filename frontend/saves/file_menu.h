@@ -22,8 +22,10 @@ inline constexpr int32_t kFileMenuBack = 597;
 
 // The entries shown (0-based indexes into kFileMenuCommands): outside a
 // multiplayer game all but the quick save, which needs one of the running
-// game; in one only leave, quit and back.
-std::vector<int32_t> FileMenuEntries(bool multiplayer, bool quickSave);
+// game, and the interrupt, which needs a campaign game (the main menu's
+// campaign entry is where an interrupted game goes on); in one only leave,
+// quit and back.
+std::vector<int32_t> FileMenuEntries(bool multiplayer, bool quickSave, bool campaign);
 
 class TMenuFile : public TDXForm {
 public:
@@ -33,6 +35,7 @@ public:
     // Asked at every showing (the game screen's answers unless a test sets them).
     bool (*Multiplayer)() = nullptr;
     bool (*QuickSave)() = nullptr;
+    bool (*Campaign)() = nullptr;
 
     void FormCreate() override;
     void FormShow() override;

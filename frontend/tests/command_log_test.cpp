@@ -1,6 +1,6 @@
 // The command log: lines kept as bytes through the escapes (raw letters and
 // option bytes above 127, the backslash, control bytes), the pump mark, and
-// the lines it refuses.
+// the lines it refuses or skips.
 #include <gtest/gtest.h>
 
 #include "frontend/command_log.h"
@@ -32,7 +32,7 @@ TEST(CommandLog, RefusesBrokenLines) {
                             "12 t \\xG1", "-3 t 000001>M"})
         EXPECT_THROW(ParseCommandLog(std::string(bad) + "\n"), Error) << bad;
     EXPECT_THROW(ParseCommandLog("1 t " + std::string(256, 'a') + "\n"), Error);
-    EXPECT_TRUE(ParseCommandLog("\n\r\n").empty());
+    EXPECT_TRUE(ParseCommandLog("\n\r\n# a comment\n").empty());
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 # The sample campaign headless: its first mission started from the
 # campaign's start (its store from Campaigns\Am\Start.txt) and played to its
-# victory writes the next campaign save; the second mission started from
+# victory (the player's orders of orders/Am01.txt) writes the next campaign save; the second mission started from
 # that save finds what the first stored: the campaign's supplies, one load
 # from Start.txt and one from the first mission, come as two cargo rovers of
 # side 1, where the second mission started on its own has none.
-#   -DKORVFULL=<program> -DGAME=<game folder> -DOUT=<folder>
+#   -DKORVFULL=<program> -DGAME=<game folder> -DOUT=<folder> -DORDERS=<folder of the command logs>
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT}/config ${OUT}/user)
 set(ENV{XDG_CONFIG_HOME} ${OUT}/config)
@@ -28,7 +28,7 @@ function(count_rovers out_var)
 endfunction()
 
 set(MISSION "__Am\\01")
-run_mission(3000 CAMPAIGN Am)
+run_mission(3000 CAMPAIGN Am COMMANDS ${ORDERS}/Am01.txt)
 if(NOT rc EQUAL 0 OR NOT out MATCHES "end kind 1," OR NOT out MATCHES "campaign save (Am01-[^ \n]+) written")
   remove_campaign_saves()
   message(FATAL_ERROR "the first mission did not end with its victory and a campaign save (exit code ${rc}):\n${out}${err}")

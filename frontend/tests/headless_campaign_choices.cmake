@@ -5,8 +5,10 @@
 # twice in fresh profiles, both missions give the same hash after every
 # tick; a third campaign whose skill increase gives every person skill 1
 # parts from the first in the second mission, since its people carry the
-# experience the first mission gave them.
+# experience the first mission gave them. Both missions are won by the
+# player's orders of the command logs in ORDERS.
 #   -DKORVFULL=<program> -DGAME=<game folder> -DOUT=<folder> -DCHOICES=<folder of the choices>
+#   -DORDERS=<folder of the command logs>
 file(REMOVE_RECURSE ${OUT})
 include(${CMAKE_CURRENT_LIST_DIR}/headless_run.cmake)
 
@@ -28,7 +30,7 @@ function(play_campaign run skills)
   set(ENV{XDG_DATA_HOME} ${OUT}/user${run})
   remove_campaign_saves()
   set(MISSION "__Am\\01")
-  run_mission(3000 TRACE CAMPAIGN Am CHOICES ${skills})
+  run_mission(3000 TRACE CAMPAIGN Am CHOICES ${skills} COMMANDS ${ORDERS}/Am01.txt)
   string(REGEX MATCH "KorvFull: skill increase of [^\n]+" answered "${out}")
   if(NOT rc EQUAL 0 OR NOT out MATCHES "end kind 1," OR NOT answered OR err MATCHES "script:")
     remove_campaign_saves()
@@ -42,7 +44,7 @@ function(play_campaign run skills)
   set(save ${CMAKE_MATCH_1})
   set(first "${trace}")
   set(MISSION "__Am\\02")
-  run_mission(3000 TRACE CAMPAIGN ${save} CHOICES ${CHOICES}/Am02_campaign.txt)
+  run_mission(3000 TRACE CAMPAIGN ${save} CHOICES ${CHOICES}/Am02_campaign.txt COMMANDS ${ORDERS}/Am02_campaign.txt)
   remove_campaign_saves()
   string(REGEX MATCH "KorvFull: team selection [^\n]+" answered "${out}")
   if(NOT rc EQUAL 0 OR NOT out MATCHES "end kind 1," OR NOT answered OR err MATCHES "script:")

@@ -2,8 +2,10 @@
 # the one before wrote: every person who lives through a mission comes to
 # the next with the same voice, character letter, face and skills
 # (level/experience), and nobody else does: the people the second mission's
-# team leaves behind are not in the third.
+# team leaves behind are not in the third. The first two missions are won by
+# the player's orders of the command logs in ORDERS.
 #   -DKORVFULL=<program> -DGAME=<game folder> -DOUT=<folder> -DCHOICES=<folder of the choices>
+#   -DORDERS=<folder of the command logs>
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT}/config ${OUT}/user)
 set(ENV{XDG_CONFIG_HOME} ${OUT}/config)
@@ -41,7 +43,7 @@ function(same_people what expected got)
 endfunction()
 
 set(MISSION "__Am\\01")
-run_mission(3000 CAMPAIGN Am CHOICES ${CHOICES}/Am01.txt PEOPLE)
+run_mission(3000 CAMPAIGN Am CHOICES ${CHOICES}/Am01.txt COMMANDS ${ORDERS}/Am01.txt PEOPLE)
 won_save("the first mission" first_save)
 side_people(handed_on ON)
 if(NOT handed_on MATCHES "Ira Venn\\|voice [0-9]+ letter 73 ")
@@ -52,7 +54,8 @@ set(MISSION "__Am\\02")
 run_mission(2 CAMPAIGN ${first_save} CHOICES ${CHOICES}/Am02_campaign.txt PEOPLE)
 side_people(arrived OFF)
 same_people("the second mission" "${handed_on}" "${arrived}")
-run_mission(3000 CAMPAIGN ${first_save} CHOICES ${CHOICES}/Am02_campaign.txt UNITS PEOPLE)
+run_mission(3000 CAMPAIGN ${first_save} CHOICES ${CHOICES}/Am02_campaign.txt COMMANDS ${ORDERS}/Am02_campaign.txt UNITS
+            PEOPLE)
 won_save("the second mission" second_save)
 # Only the team that was sent goes on: the people left behind stand nowhere.
 side_people(handed_on ON)

@@ -3,9 +3,11 @@
 # state hash after every tick. With BUILDS_SIDE, that side must also end with more
 # finished buildings than it started with; with END_KIND, the mission must end
 # with that end kind (1: won). With CHOICES, the campaign screens are
-# answered from that file, and each run must print every line of SHOWS.
+# answered from that file, and each run must print every line of SHOWS. With
+# COMMANDS, the player's orders of that command log are given.
 #   -DKORVFULL=<program> -DGAME=<game folder> -DMISSION=<name> -DTICKS=<n> -DOUT=<folder>
 #   [-DBUILDS_SIDE=<side>] [-DEND_KIND=<kind>] [-DCHOICES=<file> -DSHOWS=<line;line>]
+#   [-DCOMMANDS=<command log>]
 # Both runs play in a game folder of the test's own (the program writes
 # saves, such as a campaign mission's quick-restart save, beside itself).
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/game_copy.cmake)
@@ -16,6 +18,9 @@ set(KORVFULL ${GAME}/KorvFull)
 set(choice_args)
 if(DEFINED CHOICES)
   set(choice_args CHOICES ${CHOICES})
+endif()
+if(DEFINED COMMANDS)
+  list(APPEND choice_args COMMANDS ${COMMANDS})
 endif()
 foreach(run 1 2)
   file(MAKE_DIRECTORY ${OUT}/config${run} ${OUT}/user${run})

@@ -176,6 +176,7 @@ TEST_F(FileMenuForm, EachShowingBuildsItsRowsAnew) {
     auto* menu = Make<TMenuFile>(Desktop, 0, 0, 100, 100, u"MenuFileForm");
     menu->Multiplayer = [] { return multiplayer_game; };
     menu->QuickSave = [] { return false; };
+    menu->Campaign = [] { return true; };
     for (const bool multi : {false, true, false}) {
         multiplayer_game = multi;
         menu->FormShow();
@@ -188,7 +189,7 @@ TEST_F(FileMenuForm, EachShowingBuildsItsRowsAnew) {
         for (size_t k = 0; k < menu->Buttons.size(); ++k)
             if (menu->Buttons[k]->Visible) shown.push_back(static_cast<int32_t>(k));
         EXPECT_EQ(buttons, 8) << multi;
-        EXPECT_EQ(shown, FileMenuEntries(multi, false)) << multi;
+        EXPECT_EQ(shown, FileMenuEntries(multi, false, true)) << multi;
         EXPECT_TRUE(menu->Buttons[7]->Cancel);
     }
 }

@@ -8,10 +8,15 @@
 #   -DEXPECT=<files the walk must leave in the game folder, ";" between>
 #   -DHEADLESS=<the mission running at the quit (or started with MISSION), compared with its headless run>
 #   -DHEADLESS_ARGS=<further words of the headless run, ";" between>
+#   -DHEADLESS_TICKS=<n>: the game from the menu ends before the quit; the headless run of up
+#    to n ticks must end at its tick with its end kind
 #   -DMISSION=<a mission started in the window instead of the menus>
 #   -DARGS=<further switches of the program, ";" between>
 #   -DOUTPUT_MATCH=<a regular expression the program's output must match>
 #   -DSAVES_FROM=<a GameSaves folder whose saves the walk's profile starts with>
+#   -DCAMPAIGN_SAVES_FROM=<a CampaignSaves folder whose campaign saves the walk's profile starts with>
+#   -DAUTO_OBJECTIVES=1: the objectives window opens by itself (the option's default), as a
+#    player meets it, in place of the quiet objectives of the other walks
 #   -DINTERRUPTED=<a saved game the profile holds as its interrupted game, ___interrupt.kvp>
 #   -DGONE=<files of the game folder the walk must have removed, ";" between>
 #   -DMOD=<a mod the program starts with>
@@ -22,7 +27,9 @@
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT}/config ${OUT}/user ${OUT}/game)
 set(CONFIG_DIR ${OUT}/config)
-include(${CMAKE_CURRENT_LIST_DIR}/quiet_objectives.cmake)
+if(NOT AUTO_OBJECTIVES)
+  include(${CMAKE_CURRENT_LIST_DIR}/quiet_objectives.cmake)
+endif()
 include(${CMAKE_CURRENT_LIST_DIR}/fixed_seed.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/game_copy.cmake)
 korv_copy_game(${GAME} ${OUT}/game)
@@ -30,6 +37,9 @@ if(LOOPBACK)
   include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/loopback_game.cmake)
   korv_loopback_address(${OUT} address)
   korv_loopback_ini(${OUT}/game/korv.ini ${address})
+endif()
+if(CAMPAIGN_SAVES_FROM)
+  file(COPY ${CAMPAIGN_SAVES_FROM}/ DESTINATION ${OUT}/game/UserProfiles/normal/Player/CampaignSaves)
 endif()
 if(SAVES_FROM)
   file(COPY ${SAVES_FROM}/ DESTINATION ${OUT}/game/UserProfiles/normal/Player/GameSaves)
@@ -87,7 +97,23 @@ foreach(f ${GONE})
   endif()
 endforeach()
 set(summary "")
-if(HEADLESS)
+if(HEADLESS AND HEADLESS_TICKS)
+  # A game that ended before the quit: the headless run ends at the same
+  # tick with the same end kind.
+  if(NOT out MATCHES "game from the menu ended at tick ([0-9]+), end kind (-?[0-9]+)")
+    message(FATAL_ERROR "no game from the menu ended")
+  endif()
+  set(end_tick ${CMAKE_MATCH_1})
+  set(end_kind ${CMAKE_MATCH_2})
+  unset(ENV{KORV_FRAME_MS})
+  unset(ENV{KORV_INPUT_SCRIPT})
+  execute_process(COMMAND ${OUT}/game/KorvFull RUNMISSION "${HEADLESS}" ${HEADLESS_TICKS} ${HEADLESS_ARGS}
+                  WORKING_DIRECTORY ${OUT}/game RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT out MATCHES ": tick ${end_tick}, end kind ${end_kind}, ")
+    message(FATAL_ERROR "the game from the menu ended at tick ${end_tick} with end kind ${end_kind}, headless:\n${out}${err}")
+  endif()
+  set(summary "the game from the menu and headless ended at tick ${end_tick}, end kind ${end_kind}; ")
+elseif(HEADLESS)
   # A mission started in the window counts the ticks it ran on the next line.
   if(out MATCHES "in the window: tick [0-9]+, end kind -?[0-9]+, state hash ([0-9a-f]+)\n *[0-9]+ frames, ([0-9]+) game ticks run")
     set(ticks ${CMAKE_MATCH_2})

@@ -103,13 +103,17 @@ TEST_F(SaveFolder, DeletingTakesThePakFirstAndNeverFollowsALink) {
 
 TEST(FileMenu, EntriesShown) {
     const struct {
-        bool multiplayer, quick;
+        bool multiplayer, quick, campaign;
         std::vector<int32_t> shown;
-    } cases[] = {{false, true, {0, 1, 2, 3, 4, 5, 6, 7}},
-                 {false, false, {0, 1, 2, 3, 5, 6, 7}},
-                 {true, true, {5, 6, 7}},
-                 {true, false, {5, 6, 7}}};
-    for (const auto& c : cases) EXPECT_EQ(FileMenuEntries(c.multiplayer, c.quick), c.shown) << c.multiplayer << c.quick;
+    } cases[] = {{false, true, true, {0, 1, 2, 3, 4, 5, 6, 7}},
+                 {false, false, true, {0, 1, 2, 3, 5, 6, 7}},
+                 // A skirmish or a single mission: no interrupt.
+                 {false, true, false, {0, 1, 3, 4, 5, 6, 7}},
+                 {false, false, false, {0, 1, 3, 5, 6, 7}},
+                 {true, true, false, {5, 6, 7}},
+                 {true, false, false, {5, 6, 7}}};
+    for (const auto& c : cases)
+        EXPECT_EQ(FileMenuEntries(c.multiplayer, c.quick, c.campaign), c.shown) << c.multiplayer << c.quick << c.campaign;
     EXPECT_EQ(kFileMenuCommands[7], kFileMenuBack);
 }
 

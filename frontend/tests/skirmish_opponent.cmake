@@ -1,11 +1,13 @@
-# The computer opponent of the sample skirmish played headless for TICKS
-# ticks, twice: against an idle player, and against a player whose people
-# attack its base (the command log ATTACK). Both times, when the ticks are
-# over, a finished building of the opponent (side 2) stands on every hex of
-# its plan (PLAN, "x,y" each). Against the idle player it has made at least
-# VEHICLES vehicles and its attack has cost the player (side 1) some of its
-# PEOPLE people; attacked, its defence has cost the attackers some of them.
-#   -DKORVFULL=<program> -DGAME=<game folder> -DMISSION=<name> -DTICKS=<n> -DOUT=<folder>
+# The computer opponent of the sample skirmish played headless, against an
+# idle player and against a player whose people attack its base (the
+# command log ATTACK). Against the idle player, after TICKS ticks a
+# finished building of the opponent (side 2) stands on every hex of its
+# plan (PLAN, "x,y" each), it has made at least VEHICLES vehicles and its
+# attack has hit some of the player's (side 1) PEOPLE people; played on to
+# END_TICKS, the attack beats the player: the skirmish ends in the player's
+# defeat (headless, the defeat question answers "back to the menus"). The
+# attacked opponent defends its base and beats the attackers sooner.
+#   -DKORVFULL=<program> -DGAME=<game folder> -DMISSION=<name> -DTICKS=<n> -DEND_TICKS=<n> -DOUT=<folder>
 #   -DPLAN=<x,y;x,y...> -DVEHICLES=<n> -DPEOPLE=<n> -DATTACK=<command log>
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/game_copy.cmake)
 file(REMOVE_RECURSE ${OUT})
@@ -51,22 +53,32 @@ function(count result regex)
   set(${result} ${n} PARENT_SCOPE)
 endfunction()
 
+# lost(<name> <tick var> words...): the mission played up to END_TICKS ends
+# in the player's defeat; the tick it ended at.
+function(lost name tick_var)
+  execute_process(COMMAND ${OUT}/game/KorvFull RUNMISSION ${MISSION} ${END_TICKS} ${ARGN}
+                  WORKING_DIRECTORY ${OUT}/game RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT out MATCHES "tick ([0-9]+), end kind -4, ")
+    message(FATAL_ERROR "the ${name} player did not lose within ${END_TICKS} ticks (exit code ${rc}):\n${out}${err}")
+  endif()
+  set(${tick_var} ${CMAKE_MATCH_1} PARENT_SCOPE)
+endfunction()
+
 play(idle)
 check_plan(idle)
 count(made "side 2 kind 2 at [0-9]+,[0-9]+ life [1-9][0-9]*$")
-# The player's people still on the map and alive.
-count(left "side 1 kind 1 at [0-9]+,[0-9]+ life [1-9][0-9]*$")
+# The player's people still on the map and unhurt.
+count(unhurt "side 1 kind 1 at [0-9]+,[0-9]+ life 1000$")
 if(made LESS VEHICLES)
   message(FATAL_ERROR "against the idle player the opponent made ${made} vehicles, fewer than ${VEHICLES}:\n${units_out}")
 endif()
-if(NOT left LESS PEOPLE)
-  message(FATAL_ERROR "the opponent's attack cost the idle player none of its ${PEOPLE} people:\n${units_out}")
+if(NOT unhurt LESS PEOPLE)
+  message(FATAL_ERROR "the opponent's attack hit none of the idle player's ${PEOPLE} people:\n${units_out}")
 endif()
-play(attacked COMMANDS ${ATTACK})
-check_plan(attacked)
-count(survivors "side 1 kind 1 at [0-9]+,[0-9]+ life [1-9][0-9]*$")
-if(NOT survivors LESS PEOPLE)
-  message(FATAL_ERROR "the opponent's defence cost the attacking player none of its ${PEOPLE} people:\n${units_out}")
+lost(idle idle_end)
+lost(attacked attacked_end COMMANDS ${ATTACK})
+if(NOT attacked_end LESS idle_end)
+  message(FATAL_ERROR "the attackers lasted until tick ${attacked_end}, the idle player until ${idle_end}")
 endif()
-message("idle player: the plan stands, ${made} vehicles made, ${left} of the player's ${PEOPLE} people left; "
-        "attacked: the plan stands, ${survivors} of the attackers left")
+message("idle player: the plan stands, ${made} vehicles made, ${unhurt} of the player's ${PEOPLE} people unhurt "
+        "after ${TICKS} ticks, the player beaten at tick ${idle_end}; the attackers beaten at tick ${attacked_end}")

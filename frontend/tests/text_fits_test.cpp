@@ -1,6 +1,8 @@
 // The menu screens over the sample data in both of its languages: every
 // skinned button of a screen, shown or kept hidden until needed (the
-// profile screen's rename button), is wide enough for its caption.
+// profile screen's rename button), is wide enough for its caption; and no
+// text is missing from the second language, where the English one would
+// show among German ones.
 #include "frontend/tests/dialog_fixture.h"
 
 #include "frontend/dialogs/debriefing.h"
@@ -83,6 +85,21 @@ TEST_F(TextFits, EveryMenuButtonHoldsItsCaptionInEitherLanguage) {
                 f->DestroyTree();
             }
         }
+}
+
+TEST_F(TextFits, EveryEnglishTextHasAGermanOne) {
+    LangCode = "";
+    LoadTextsBin();
+    std::vector<std::u16string> english;
+    for (int32_t id = 1; id <= TextCount(); ++id) english.push_back(TextById(id));
+    LangCode = "#GER";
+    SetDataSources({&german_, &data_}, {});
+    LoadTextsBin();
+    EXPECT_EQ(TextCount(), static_cast<int32_t>(english.size()));
+    for (int32_t id = 1; id <= static_cast<int32_t>(english.size()); ++id) {
+        if (english[static_cast<size_t>(id - 1)].empty()) continue;
+        EXPECT_FALSE(TextById(id).empty()) << "text " << id << " has no German text";
+    }
 }
 
 } // namespace

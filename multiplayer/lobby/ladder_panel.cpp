@@ -16,9 +16,6 @@ namespace korv::multiplayer {
 
 namespace {
 
-// The notice shown when the service is down and says nothing itself.
-constexpr char16_t kServiceDownNotice[] = u"The ladder service is not available; see the game's web site for news.";
-
 class TClientLadderService final : public TLadderService {
 public:
     explicit TClientLadderService(TLadderClient& c) : c_(c) {}
@@ -178,9 +175,10 @@ void TMClanBase::ShowServiceState() {
     const bool down = service_.Down(text);
     LoginResult->Hide();
     GameType->SetVisible(!down);
+    // A service that is down and says nothing itself gets the notice text.
     if (down)
         Description->SetCaption(TextById(kTextLadderState) + u" " +
-                                (text.empty() ? std::u16string(kServiceDownNotice) : Cp1252ToUtf16(text)));
+                                (text.empty() ? TextById(kTextServiceDown) : Cp1252ToUtf16(text)));
     else
         Description->SetCaption(TextById(kTextLadderDescription));
 }

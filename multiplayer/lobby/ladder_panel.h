@@ -39,7 +39,8 @@ std::unique_ptr<TLadderService> LadderService(TLadderClient& client);
 inline constexpr int32_t kTextLadderDescription = 1026, kTextLadderGame = 1027, kTextNormalGame = 1028,
                          kTextLadderLogin = 1029, kTextLadderState = 1030, kTextLoggedIn = 1031,
                          kTextNotLoggedIn = 1032, kTextUserPrompt = 1033, kTextPasswordPrompt = 1034,
-                         kTextStat1 = 1035, kTextStat2 = 1036, kTextStat3 = 1037, kTextLoginAnnounce = 1038;
+                         kTextStat1 = 1035, kTextStat2 = 1036, kTextStat3 = 1037, kTextLoginAnnounce = 1038,
+                         kTextServiceDown = 1121;
 inline constexpr int32_t kCommandLadderLogin = 1029;
 inline constexpr char kNoLadderIdentity[] = "NOID";
 

@@ -479,22 +479,26 @@ void TOPMultiForm::HostGame() {
         JoinResult->SetCaption(u"");
     }
     if (!link_.Joined()) return;
+    // The server just created names no map yet, but the description the
+    // session holds may still be the last game's: the host names the map of
+    // its last game again while it can be played (a listed map of a plain
+    // game), else the list's first.
     std::string map;
     link_.WithGame([&](tmultigame& g) { map = g.map; });
-    if (map.empty()) {
-        if (MapList.empty()) {
-            try {
-                MapList = services_.MapList ? services_.MapList(false) : FillMapList(false);
-            } catch (const Error& e) {
-                ShowQuery(W(e.text()));
-            }
+    if (MapList.empty()) {
+        try {
+            MapList = services_.MapList ? services_.MapList(false) : FillMapList(false);
+        } catch (const Error& e) {
+            ShowQuery(W(e.text()));
         }
-        if (!MapList.empty()) {
-            try {
-                link_.QueueSetting(kSetMap, 0, MapList[0] + "\\" + FirstGameType(MapList[0], false), 0, 0);
-            } catch (const Error& e) {
-                ShowQuery(W(e.text()));
-            }
+    }
+    if (!map.empty() && MapNameAcceptable(map, MapList, false)) {
+        link_.QueueSetting(kSetMap, 0, map, 0, 0);
+    } else if (!MapList.empty()) {
+        try {
+            link_.QueueSetting(kSetMap, 0, MapList[0] + "\\" + FirstGameType(MapList[0], false), 0, 0);
+        } catch (const Error& e) {
+            ShowQuery(W(e.text()));
         }
     }
     link_.QueueSetting(kSetOption, kOptionSharedSides, "", 0, 1);
