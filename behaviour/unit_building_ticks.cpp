@@ -17,6 +17,7 @@
 #include "world/units/creation.h"
 #include "world/units/destruction.h"
 #include "world/units/placement.h"
+#include "world/units/position_index.h"
 #include "world/units/queries.h"
 
 namespace korv {
@@ -30,6 +31,7 @@ char FirstCode(const tjednotka* o) { return o->orders != nullptr ? o->orders->co
 
 void Restart(tbuilding* b, int32_t activity) {
     b->activity = activity;
+    NoteActivitySet(b);
     RecalcBase(b->base);
     b->act_flag = 1;
 }

@@ -17,6 +17,7 @@
 #include "world/sides/sides.h"
 #include "world/units/environment.h"
 #include "world/units/placement.h"
+#include "world/units/position_index.h"
 #include "world/units/queries.h"
 
 namespace korv {
@@ -203,6 +204,7 @@ void FaceTarget(tjednotka* o, const tjednotka* t) {
 
 void Starter(tjednotka* o, tjednotka* t, int32_t activity, int32_t first, int32_t second) {
     o->activity = activity;
+    NoteActivitySet(o);
     o->act_flag = 1;
     o->action_target = t;
     o->act_duration = first;

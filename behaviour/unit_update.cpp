@@ -19,6 +19,7 @@
 #include "world/units/destruction.h"
 #include "world/units/environment.h"
 #include "world/units/placement.h"
+#include "world/units/position_index.h"
 #include "world/units/queries.h"
 
 namespace korv {
@@ -30,6 +31,7 @@ char FirstCode(const tjednotka* o) { return o->orders != nullptr ? o->orders->co
 
 void Start(tjednotka* o, int32_t activity, int32_t progress, int32_t duration) {
     o->activity = activity;
+    NoteActivitySet(o);
     o->act_progress = progress;
     o->act_duration = duration;
     o->act_flag = 1;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/base_work.h"
 #include "bench/large_map.h"
 #include "bench/sample_rules.h"
 #include "behaviour/game_loop.h"
@@ -94,14 +95,8 @@ bool Prepare() {
     Enter(factory, Human(36, 49, 3, 3));
     Enter(plant, Human(48, 47, 2, 2));
     for (int32_t i = 0; i < 4; ++i) Enter(lab, Human(50 + i, 39, 4, 4));
-    korv::torder* j = korv::AppendOrder(factory, 0);
-    j->code = 'j';
-    j->p4 = 1 + 256 * 1;
-    j->p5 = 1 + 256 * 1;
-    j->repeat = 1;
-    korv::torder* r = korv::AppendOrder(lab, 0);
-    r->code = 'i';
-    r->p4 = 1;
+    korv::bench::ProduceOneAfterAnother(factory);
+    korv::bench::Research(lab, 1);
     // 500 walkers crossing the map and idle humans up to 1990 objects.
     // Ten slots stay free for the vehicles the factory makes.
     for (int32_t i = 0; korv::ObjectCount < korv::kMaxObjects - 10; ++i) {

@@ -55,6 +55,7 @@ struct tslot {
     int32_t target = 0;            // jumps: the target position
     int32_t delta = 0;             // jumps: the count correction when taken
     int32_t leaf = -1;             // calls: the callee's tleafcall, -1 for none
+    const struct tleafcall* leaf_call = nullptr; // the same, once decoding is done
     uint64_t magic = 0;            // division by an immediate: see divisor_magic
     uint64_t magic2 = 0;           // the same for the second immediate (c2)
     int32_t c2 = 0;                // a second immediate operand
@@ -62,6 +63,7 @@ struct tslot {
     int32_t local2 = 0;            // a second local of the current frame
     uint8_t shift = 0, shift2 = 0;
     uint8_t op1 = 0, op2 = 0;      // operations with immediates in general slots (timm)
+    int32_t addend = 0;            // op1 plus or minus: what it adds (wrapping)
     uint8_t kind = h_generic;
     uint8_t width = 1; // instructions the slot covers
     uint8_t mask = 0;  // comparisons: bit c + 1 set when the relation holds for c = -1, 0, 1
@@ -180,6 +182,12 @@ inline int32_t apply_imm(uint8_t op, int32_t x, int32_t k, uint64_t magic, uint8
     }
 }
 
+// apply_imm of the slot's first operation, a sum without a switch for plus
+// and minus.
+inline int32_t apply_first(const tslot& s, int32_t x) {
+    return s.op1 <= im_minus ? wrap_add(x, s.addend) : apply_imm(s.op1, x, s.c, s.magic, s.shift);
+}
+
 inline int32_t holds(uint8_t mask, int32_t x, int32_t y) {
     int32_t c = (x > y) - (x < y);
     return (mask >> (c + 1)) & 1;
@@ -260,7 +268,6 @@ int64_t run_slots(tthread* thread, int64_t max_steps, const void* const** table)
     tvar* const ps = t.param_stack;
     int32_t* const is = t.int_stack;
     const uint32_t generation = decoded.generation;
-    const tleafcall* const leaf_calls = decoded.leaf_calls.data();
     tslot* ip = code + t.code_position;
     // Instructions executed before the slot at ip: off + ip->ord.
     int64_t off = -static_cast<int64_t>(ip->ord);
@@ -768,7 +775,10 @@ dispatch:
     }
 // The frame entries of the stepper's call: the return position, the
 // caller's display, the frame base and the display count.
-#define CALL_CHECK(x, u) (x < 0 || u < 0 || u > pc || x > kThreadStackSize || ic + x + 3 > kThreadStackSize)
+// The parts of the check that the slot's own operands decide (a display
+// count and a parameter count from 0 to the stack's size) were made at
+// decoding: a slot that fails them runs with the stepper.
+#define CALL_CHECK(x, u) (u > pc || ic + x + 3 > kThreadStackSize)
 #define PUSH_FRAME(x, u)                                            \
     do {                                                            \
         int32_t from = ic - 1 - x;                                  \
@@ -799,7 +809,7 @@ dispatch:
 #define DO_CALL_INT(x, u, v) DO_CALL_WITH(x, u, true, v, (void)0, put_int(ps[pc - 1], v), put_int(acc, v))
 #define DO_CALL_WITH(x, u, arg_is_int, arg, release_acc, set_arg, set_acc)                          \
     do {                                                                                          \
-        const tleafcall* lc = ip->leaf >= 0 ? leaf_calls + ip->leaf : nullptr;                   \
+        const tleafcall* lc = ip->leaf_call;                                                      \
         if (lc && vc < kThreadStackSize && pc < kThreadStackSize && (arg_is_int) &&               \
             off + lc->end < limit) {                                                              \
             int32_t leaf_v = (arg);                                                               \
@@ -965,7 +975,7 @@ dispatch:
             --pc;                                                                      \
             goto do_generic;                                                           \
         }                                                                              \
-        int32_t v = apply_imm(ip->op1, s.small, ip->c, ip->magic, ip->shift);          \
+        int32_t v = apply_first(*ip, s.small);                                         \
         if ((push) == 1) {                                                             \
             copy_fields(vs[vc++], acc);                                                \
         } else {                                                                       \
@@ -1079,6 +1089,7 @@ uint8_t immediate_op(uint8_t h) {
 void local_imm_sequence(tslot& s, int32_t q) {
     s.op1 = immediate_op(s.kind);
     if (s.op1 == im_div || s.op1 == im_mod) divisor_magic(s.c, s.magic, s.shift);
+    s.addend = s.op1 == im_minus ? wrap_sub(0, s.c) : s.c;
     if (op_at(q) == op_PPUSH && op_at(after(q)) == op_CALL) {
         int32_t call = after(q);
         s.kind = h_local_imm_call;
@@ -1361,6 +1372,21 @@ int32_t covered(int32_t p, int32_t next) {
     return n;
 }
 
+// Whether a call slot's display and parameter counts lie within the stacks
+// (the handlers test the rest); true for other slots.
+bool call_operands_fit(const tslot& s) {
+    int32_t x = 0, u = 0;
+    switch (s.kind) {
+    case h_call:
+    case h_ppush_call: x = s.b, u = s.c; break;
+    case h_local_imm_call:
+    case h_push_local_imm_call:
+    case h_addr_local_imm_call: x = s.x, u = s.u; break;
+    default: return true;
+    }
+    return x >= 0 && u >= 0 && x <= kThreadStackSize && u <= kThreadStackSize;
+}
+
 // Gives a call slot whose callee has the leaf shape its tleafcall.
 void mark_leaf_call(tslot& s) {
     int32_t u;
@@ -1464,9 +1490,11 @@ void decode_program() {
     for (int32_t p = 0; p < code_count; p = after(p)) mark_leaf_call(decoded.slots[static_cast<size_t>(p)]);
     tslot* const base = decoded.slots.data();
     for (tslot& s : decoded.slots) {
+        if (!call_operands_fit(s)) s.kind = h_generic;
         s.handler = labels ? labels[s.kind] : nullptr;
         s.next_slot = base + (s.ord >= 0 ? s.next : 0);
         s.target_slot = base + s.target;
+        s.leaf_call = s.leaf >= 0 ? decoded.leaf_calls.data() + s.leaf : nullptr;
     }
     decoded.ready = true;
 }

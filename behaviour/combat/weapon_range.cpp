@@ -1,5 +1,6 @@
 #include "behaviour/combat/weapon_range.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "behaviour/orders.h"
@@ -230,10 +231,7 @@ pjednotka FindBestTarget(tjednotka* o) {
     if (o == nullptr) return nullptr;
     // Without an attack kind the attack test fails for every target.
     if (o->attack_kind == 0) return nullptr;
-    pjednotka best = nullptr;
-    int32_t best_p = -1;
     const int32_t side = o->side, slot = GetVisionSlot(side), ox = o->x, oy = o->y;
-    const bool always_test = IsClass14(o);
     // Whose objects can be enemies at all: those of side 0 (asked in full),
     // and of another side only when the attitude towards it is hostile.
     bool hostile[kSides];
@@ -243,42 +241,89 @@ pjednotka FindBestTarget(tjednotka* o) {
         if (hostile[s]) hostile_sides = static_cast<uint16_t>(hostile_sides | 1u << s);
     }
     // The objects that stand within reach by the place index, in table
-    // order, of a hostile side or marked by the shooter's (the index keeps
-    // both beside the place); each is tested with its own record.
-    uint16_t near[kMaxObjects];
-    const int32_t n = TargetSlotsWithinReach(ox, oy, kTargetReach, side, hostile_sides, near);
-    constexpr int32_t kAhead = 8;
+    // order, of a hostile side or marked by the shooter's, that the side
+    // sees (the index keeps all three beside the place); each is tested with
+    // its own record.
+    // A target farther than the weapon's band reaches fails the attack test
+    // (the close reach of the blade and flame kinds is not bounded so);
+    // those of a class-14 human are all asked, as its test may turn it.
+    const bool always_test = IsClass14(o);
+    TSlotClause within;
+    within.reach = always_test || ReachKind(o->attack_kind)
+                       ? kTargetReach
+                       : std::min(kTargetReach, BandReachHexes(o, o->range));
+    within.sides = hostile_sides;
+    within.marked = side >= 0 && side < kSides ? static_cast<uint16_t>(1u << side) : 0;
+    within.seen = static_cast<uint16_t>(1u << slot);
+    TSlotAnswer near[kMaxObjects];
+    const int32_t n = SlotsMatching(ox, oy, within, near);
+    // The record's tests before the attack test, the cheap ones first: the
+    // rows apart (the distance is at least that), the reach, what the side
+    // sees, the side; the target's priority, or -1 when it is none.
+    const auto priority = [&](tjednotka* p) {
+        const int32_t dy = p->y - oy;
+        if (dy > kTargetReach || dy < -kTargetReach) return -1;
+        if (p == o || p->placed == 0 || p->x < 0) return -1;
+        if (HexDistance(ox, oy, p->x, p->y) > kTargetReach || p->seen_by[slot] == 0) return -1;
+        const bool marked = side >= 0 && side < kSides && p->unsuitable[side] >= 0;
+        if (!marked && (p->side >= kSides || !hostile[p->side])) return -1;
+        if (const tclovek* h = AsHuman(p); h != nullptr && h->inside != nullptr) return -1;
+        if (IsInvisible(p)) return -1;
+        if (!marked && !IsEnemyOf(o, p)) return -1;
+        return GetAttackPriority(o, p);
+    };
+    pjednotka best = nullptr;
+    int32_t best_p = -1;
+    if (always_test) {
+        // The attack test of a class-14 human may turn it: it is asked of
+        // every target in table order, and a better one is taken.
+        for (int32_t k = 0; k < n; ++k) {
+            tjednotka* p = ObjectTable[near[k].slot];
+            const int32_t pr = priority(p);
+            const bool better = pr >= 0 && (best == nullptr || pr < best_p);
+            if (!CanAttackTarget(o, p) || !better) continue;
+            best = p;
+            best_p = pr;
+        }
+        return best;
+    }
+    // The best target is the one of the lowest priority that the attack
+    // test (which changes nothing) passes, the first in table order among
+    // equals. A priority is the target's distance or more unless an attack
+    // mark gives it: the marked ones are asked first, then the others from
+    // the nearest on, and the search ends at the distance past the best
+    // priority found; the records of the farther ones are not read.
+    int32_t first_of[kTargetReach + 3] = {};
     for (int32_t k = 0; k < n; ++k) {
-        // The records lie apart in memory: the next ones' places and seen
-        // counts are asked for ahead of their turn.
-        if (k + kAhead < n) {
-            const tjednotka* q = ObjectTable[near[k + kAhead]];
+        const int32_t d = near[k].marked ? 0 : 1 + std::min<int32_t>(near[k].distance, kTargetReach + 1);
+        ++first_of[d + 1];
+    }
+    for (int32_t d = 1; d <= kTargetReach + 2; ++d) first_of[d] += first_of[d - 1];
+    uint16_t order[kMaxObjects];
+    for (int32_t k = 0; k < n; ++k) {
+        const int32_t d = near[k].marked ? 0 : 1 + std::min<int32_t>(near[k].distance, kTargetReach + 1);
+        order[first_of[d]++] = static_cast<uint16_t>(k);
+    }
+    int32_t best_slot = kMaxObjects;
+    constexpr int32_t kAhead = 4;
+    for (int32_t j = 0; j < n; ++j) {
+        if (j + kAhead < n) {
+            const tjednotka* q = ObjectTable[near[order[j + kAhead]].slot];
             __builtin_prefetch(&q->x);
             __builtin_prefetch(&q->seen_by[slot]);
         }
-        tjednotka* p = ObjectTable[near[k]];
-        // Its record decides, the cheap tests first: the rows apart (the
-        // distance is at least that), the reach, then what the side sees.
-        const int32_t dy = p->y - oy;
-        if (dy > kTargetReach || dy < -kTargetReach) continue;
-        if (p == o || p->placed == 0 || p->x < 0) continue;
-        if (HexDistance(ox, oy, p->x, p->y) > kTargetReach || p->seen_by[slot] == 0) continue;
-        // The side next, from the same part of the record: most of the
-        // objects within reach are the shooter's own.
-        const bool marked = side >= 0 && side < kSides && p->unsuitable[side] >= 0;
-        if (!marked && (p->side >= kSides || !hostile[p->side])) continue;
-        if (const tclovek* h = AsHuman(p); h != nullptr && h->inside != nullptr) continue;
-        if (IsInvisible(p)) continue;
-        if (!marked && !IsEnemyOf(o, p)) continue;
-        // The attack test (a walk over the terrain) is asked only of a target
-        // that would be better; a class-14 human is asked of every one, as
-        // the test may turn it.
-        const int32_t pr = GetAttackPriority(o, p);
-        const bool better = pr >= 0 && (best == nullptr || pr < best_p);
-        if (always_test && !CanAttackTarget(o, p)) continue;
-        if (!better || (!always_test && !CanAttackTarget(o, p))) continue;
+        const TSlotAnswer& a = near[order[j]];
+        if (best != nullptr && !a.marked) {
+            if (a.distance > best_p) break;
+            if (a.distance == best_p && a.slot > best_slot) continue;
+        }
+        tjednotka* p = ObjectTable[a.slot];
+        const int32_t pr = priority(p);
+        if (pr < 0 || (best != nullptr && (pr > best_p || (pr == best_p && a.slot > best_slot)))) continue;
+        if (!CanAttackTarget(o, p)) continue;
         best = p;
         best_p = pr;
+        best_slot = a.slot;
     }
     return best;
 }

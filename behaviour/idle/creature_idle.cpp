@@ -8,6 +8,7 @@
 #include "world/geometry/hex.h"
 #include "world/map/mapgrid.h"
 #include "world/units/placement.h"
+#include "world/units/position_index.h"
 #include "world/units/queries.h"
 
 namespace korv {
@@ -110,6 +111,7 @@ void Class20Idle(tclovek* h) {
     if (now != 4 && now != 5 && h->life > 250) {
         h->life = 250;
         h->heal_balance = -1000;
+        NoteObjectChange(h);
     }
     h->state = 4;
 }

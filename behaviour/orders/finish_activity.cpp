@@ -32,6 +32,7 @@
 #include "world/objects/objmap_hooks.h"
 #include "world/economy/params.h"
 #include "world/units/placement.h"
+#include "world/units/position_index.h"
 #include "world/units/queries.h"
 #include "world/economy/script_events.h"
 #include "world/sides/sides.h"
@@ -368,6 +369,7 @@ void Recycle(tjednotka* u) {
 
 void BeginActivity(tjednotka* o, int32_t activity, int32_t progress, int32_t duration) {
     o->activity = activity;
+    NoteActivitySet(o);
     o->act_progress = progress;
     o->act_duration = duration;
     o->act_flag = 1;

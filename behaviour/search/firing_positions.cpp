@@ -15,6 +15,7 @@
 #include "world/rules/def_terrain.h"
 #include "world/sides/sides.h"
 #include "world/units/queries.h"
+#include "world/units/sight_sectors.h"
 #include "world/units/visibility.h"
 
 namespace korv {
@@ -87,9 +88,11 @@ void FiringRings(tsearchwork& w, tjednotka* u, int32_t x, int32_t y, int32_t wt,
     const int32_t minr = u->min_range, maxr = u->range;
     const int32_t top = std::max<int32_t>(th->height, th->sight_height) + 8;
     const bool building_target = target != nullptr && target->kind == kKindBuilding;
-    int32_t elevation[kSightSectors];
-    int32_t mark[kSightSectors];
-    std::fill(std::begin(elevation), std::end(elevation), -128);
+    // Per sector the highest elevation so far and the ring of the last tall
+    // obstacle in it (0 none).
+    alignas(16) uint8_t elevation[kSectorBytes];
+    alignas(16) uint8_t mark[kSectorBytes];
+    std::fill(std::begin(elevation), std::end(elevation), BiasedHorizon(-128));
     std::fill(std::begin(mark), std::end(mark), 0);
     for (int32_t r = 1; r <= kMaxSightRing; ++r) {
         bool goes_on = false;
@@ -109,15 +112,11 @@ void FiringRings(tsearchwork& w, tjednotka* u, int32_t x, int32_t y, int32_t wt,
                 const int32_t t = per_m((ground.height - top + 8) * 1000);
                 const bool wall = ground.wall && c->unit != u && c->unit != target;
                 const int32_t el = wall ? 127 : std::clamp(per_m((ground.height - top) * 1000), -128, 127);
-                const bool tall = ground.tall;
-                int32_t h = 127;
-                for (int32_t left = e.sectors, sec = e.first_sector; left > 0; --left) {
-                    if (mark[sec] > 0 && mark[sec] == r - 3) elevation[sec] = 127;
-                    h = std::min(h, elevation[sec]);
-                    if (elevation[sec] < el) elevation[sec] = el;
-                    if (tall) mark[sec] = r;
-                    if (++sec == kSightSectors) sec = 0;
-                }
+                // A sector three rings behind a tall obstacle is blocked.
+                const uint8_t blocked = r > 3 ? static_cast<uint8_t>(r - 3) : 0;
+                const int32_t h = PassMarkedSectors(elevation, mark, e, BiasedHorizon(el), blocked,
+                                                    ground.tall ? static_cast<uint8_t>(r) : 0) -
+                                  128;
                 sees = h < t;
             }
             if (m < minr * 86) goes_on = true;

@@ -10,6 +10,7 @@
 #include "world/rules/def_vehicles.h"
 #include "world/sides/side_options.h"
 #include "world/sides/sides.h"
+#include "world/units/position_index.h"
 #include "world/units/queries.h"
 
 namespace korv {
@@ -49,6 +50,49 @@ bool HumanInside(const tjednotka* q) {
 bool SeenBy(const tjednotka* u, const tjednotka* q) { return q->seen_by[GetVisionSlot(u->side)] > 0; }
 
 int32_t Times100(int32_t v) { return v == kNone ? kNone : v * 100; }
+
+// The sides whose objects are u's enemies by attitude, with side 0, whose
+// objects may count as enemies by what they attack; and the friendly sides.
+uint16_t EnemySides(const tjednotka* u) {
+    uint16_t m = 1;
+    for (int32_t s = 0; s < kSides; ++s)
+        if (GetAttitude(u->side, s) == kEnemy) m = static_cast<uint16_t>(m | 1u << s);
+    return m;
+}
+uint16_t FriendSides(const tjednotka* u) {
+    uint16_t m = 0;
+    for (int32_t s = 0; s < kSides; ++s)
+        if (GetAttitude(u->side, s) == kFriend) m = static_cast<uint16_t>(m | 1u << s);
+    return m;
+}
+
+// The enemies u's side sees within `reach` hexes.
+TSlotClause SeenEnemies(const tjednotka* u, int32_t reach) {
+    TSlotClause c;
+    c.reach = reach;
+    c.sides = EnemySides(u);
+    c.seen = static_cast<uint16_t>(1u << GetVisionSlot(u->side));
+    return c;
+}
+
+// The friends (and the buildings of every side, which may count as friends
+// by their class) within `reach` hexes that have one of the job bits.
+TSlotClause FriendsWith(const tjednotka* u, int32_t reach, uint16_t jobs) {
+    TSlotClause c;
+    c.reach = reach;
+    c.sides = FriendSides(u);
+    c.kinds = kJobBuilding;
+    c.jobs = jobs;
+    return c;
+}
+
+// The buildings of every side within `reach` hexes.
+TSlotClause Buildings(int32_t reach) {
+    TSlotClause c;
+    c.reach = reach;
+    c.kinds = kJobBuilding;
+    return c;
+}
 
 } // namespace
 
@@ -116,10 +160,26 @@ void MarkJobGoals(tsearchwork& w, tjednotka* u) {
         v.C = v.lt = kNone;
     }
     if (!(warned && weak)) {
+        // The objects a job may be marked at, from the place index in table
+        // order: seen enemies within attack reach when the class attacks,
+        // friends within reach that are being built, hurt or buildings when
+        // the class takes such jobs. Each is tested with its record; nothing
+        // else could mark a goal.
+        const bool attacks = v.A != kNone && !(u->attack_kind == 19 && h->aggressivity != 50);
+        const bool delivers = !warned && v.lt != kNone && CanCarryCargo(u);
+        const uint16_t friend_jobs =
+            static_cast<uint16_t>((v.h != kNone ? kJobUnderConstruction : 0) | (v.l != kNone || v.r != kNone ? kJobHurt : 0) |
+                                  (v.o != kNone || delivers ? kJobBuilding : 0));
+        TSlotClause clauses[2];
+        int32_t asked = 0;
+        if (attacks) clauses[asked++] = SeenEnemies(u, JobResult.attack_reach);
+        if (friend_jobs != 0) clauses[asked++] = FriendsWith(u, JobResult.reach + 2, friend_jobs);
+        uint16_t near[kMaxObjects];
+        const int32_t n = asked > 0 ? SlotsMatching(u->x, u->y, clauses, asked, near) : 0;
         // The firing rings of many targets cross the same ground.
         const TFiringGroundScope ground;
-        for (int32_t i = 0; i < ObjectCount; ++i) {
-            tjednotka* q = ObjectTable[i];
+        for (int32_t k = 0; k < n; ++k) {
+            tjednotka* q = ObjectTable[near[k]];
             if (q == nullptr || q->placed == 0 || q == u || HumanInside(q) || q->activity == 43) continue;
             const int32_t d = ObjectDistance(u, q);
             if (IsEnemyOf(u, q)) {
@@ -235,8 +295,11 @@ void MarkVehicleJobGoals(tsearchwork& w, tjednotka* u) {
     const int32_t slot = GetVisionSlot(u->side);
     if (CanCarryCargo(u) && code != '^' && code != 'a') {
         MarkCratesThenDepots(w, u, nullptr, 0, false, 0, u->x, u->y);
-        for (int32_t i = 0; i < ObjectCount; ++i) {
-            tjednotka* q = ObjectTable[i];
+        const TSlotClause within = Buildings(JobResult.reach);
+        uint16_t near[kMaxObjects];
+        const int32_t n = SlotsMatching(u->x, u->y, &within, 1, near);
+        for (int32_t k = 0; k < n; ++k) {
+            tjednotka* q = ObjectTable[near[k]];
             if (q == nullptr || q->placed == 0 || q == u || AsBuilding(q) == nullptr || !IsFriendOf(u, q)) continue;
             if (q->transport == nullptr || q->transport == u->transport) continue;
             if (ObjectDistance(u, q) > JobResult.reach || !BaseHasFuelFor(q)) continue;
@@ -252,9 +315,13 @@ void MarkVehicleJobGoals(tsearchwork& w, tjednotka* u) {
         if (u->range == 0) return;
         for (const int32_t k : kNoChoice)
             if (weapon == k) return;
+        if (weapon == 29) return;
+        const TSlotClause seen = SeenEnemies(u, JobResult.attack_reach);
+        uint16_t near[kMaxObjects];
+        const int32_t n = SlotsMatching(u->x, u->y, &seen, 1, near);
         const TFiringGroundScope ground;
-        for (int32_t i = 0; i < ObjectCount && weapon != 29; ++i) {
-            tjednotka* q = ObjectTable[i];
+        for (int32_t k = 0; k < n; ++k) {
+            tjednotka* q = ObjectTable[near[k]];
             if (q == nullptr || q->placed == 0 || q == u || q->activity == 43 || !IsEnemyOf(u, q)) continue;
             if (HumanInside(q) || q->seen_by[slot] == 0 || ObjectDistance(u, q) > JobResult.attack_reach) continue;
             const int32_t p = GetAttackPriority(u, q);
@@ -266,8 +333,11 @@ void MarkVehicleJobGoals(tsearchwork& w, tjednotka* u) {
         }
         return;
     }
-    for (int32_t i = 0; i < ObjectCount; ++i) {
-        tjednotka* q = ObjectTable[i];
+    const TSlotClause within = Buildings(JobResult.reach + 2);
+    uint16_t near[kMaxObjects];
+    const int32_t n = SlotsMatching(u->x, u->y, &within, 1, near);
+    for (int32_t k = 0; k < n; ++k) {
+        tjednotka* q = ObjectTable[near[k]];
         const tbuilding* b = AsBuilding(q);
         if (b == nullptr || q->placed == 0 || !IsFriendOf(u, q) || ObjectDistance(u, q) > JobResult.reach + 2) continue;
         if (q->activity == 18 && CanRepair(u, q)) {

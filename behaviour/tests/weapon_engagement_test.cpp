@@ -20,7 +20,9 @@
 #include "world/economy/base_services.h"
 #include "world/combat/impacts.h"
 #include "world/combat/link_beams.h"
+#include "world/units/allegiance.h"
 #include "world/units/creation.h"
+#include "world/units/destruction.h"
 #include "world/rules/def_buildings.h"
 #include "world/rules/def_tech.h"
 #include "world/rules/def_vehicles.h"
@@ -164,6 +166,38 @@ TEST_F(Weapons, AutomaticTargetsAreChosenOnTheirRhythm) {
     }
     ASSERT_EQ(switched.size(), 1u);
     EXPECT_EQ((h->number + switched[0]) % 10, 0);
+}
+
+// The best target is the one of the lowest priority (importance and
+// distance, or an attack mark's value) that the attack test passes, the
+// first in table order among equals, wherever it stands.
+TEST_F(Weapons, TheBestTargetIsTheLowestPriorityAndTheFirstOfEquals) {
+    struct Foe {
+        int32_t distance, importance, mark; // mark -1: none
+    };
+    struct Case {
+        const char* name;
+        std::vector<Foe> foes; // in table order
+        size_t best;
+    } cases[] = {
+        {"the nearer of two alike", {{4, 0, -1}, {2, 0, -1}}, 1},
+        {"the first of equal priorities, though farther", {{6, 0, -1}, {4, 2, -1}}, 0},
+        {"a lower priority farther off", {{2, 5, -1}, {5, 0, -1}}, 1},
+        {"an attack mark before any distance", {{2, 0, -1}, {6, 0, 0}}, 1},
+    };
+    for (const Case& c : cases) {
+        tclovek* h = Soldier(10, 10, 1, 1);
+        std::vector<tjednotka*> foes;
+        for (const Foe& f : c.foes) {
+            tclovek* foe = Soldier(10 + f.distance, 10, 2, 4);
+            foe->importance = static_cast<int16_t>(f.importance);
+            if (f.mark >= 0) SetAttackMark(foe, 1, static_cast<int16_t>(f.mark));
+            foes.push_back(foe);
+        }
+        EXPECT_EQ(FindBestTarget(h), foes[c.best]) << c.name;
+        for (tjednotka* o : foes) destroy_unit(o, false);
+        destroy_unit(h, false);
+    }
 }
 
 TEST_F(Weapons, BurstsAndReloadsFollowTheFrequency) {

@@ -23,6 +23,7 @@
 #include "world/units/destruction.h"
 #include "world/units/entering.h"
 #include "world/units/placement.h"
+#include "world/units/position_index.h"
 #include "world/units/queries.h"
 
 namespace korv {
@@ -393,6 +394,7 @@ void kill_unit(tvar& r, TBuiltinArgs& a) {
     if (o == nullptr) return set_var_int(r, 0);
     set_var_int(r, o->life);
     o->life = 0;
+    NoteObjectChange(o);
 }
 
 } // namespace

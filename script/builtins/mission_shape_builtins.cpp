@@ -20,6 +20,7 @@
 #include "world/map/movecost.h"
 #include "world/rules/def_buildings.h"
 #include "world/sides/sides.h"
+#include "world/units/position_index.h"
 #include "world/units/visibility.h"
 
 namespace korv {
@@ -99,6 +100,7 @@ void Regenerate(const std::vector<int32_t>& units, int32_t amount) {
         if (tjednotka* o = ArgObject(n)) {
             const int64_t life = static_cast<int64_t>(o->life) + amount;
             o->life = static_cast<int32_t>(std::clamp<int64_t>(life, 0, kMaxLife));
+            NoteObjectChange(o);
         }
 }
 

@@ -25,6 +25,7 @@
 #include "world/objects/objects.h"
 #include "world/sides/sides.h"
 #include "world/units/placement.h"
+#include "world/units/position_index.h"
 #include "world/units/queries.h"
 
 namespace korv {
@@ -97,6 +98,7 @@ void set_lives(tvar&, TBuiltinArgs& a) {
     ForEachListed(a.List(1), [&](tjednotka* o) {
         if (o == nullptr) return;
         o->life = life;
+        NoteObjectChange(o);
         if (tbuilding* b = AsBuilding(o)) b->dismantle_life = life;
         BringOutOfRed(AsVehicle(o));
     });

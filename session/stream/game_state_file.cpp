@@ -17,6 +17,7 @@
 #include "world/economy/params.h"
 #include "world/sides/sides.h"
 #include "world/units/placement.h"
+#include "world/units/position_index.h"
 
 namespace korv::session {
 
@@ -233,6 +234,9 @@ void PostReadPass() {
         RestoreRandSeed();
     }
     if (c.shared_seed_read) SharedRandSeed = c.shared_seed;
+    // The records were read as the game wrote them, past the notes of the
+    // place index: it reads every slot again.
+    InvalidatePositionIndex();
     hooks.MuteExclamations(false);
 }
 

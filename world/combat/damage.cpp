@@ -19,6 +19,7 @@
 #include "world/objects/objmap_hooks.h"
 #include "world/objects/objects.h"
 #include "world/units/placement.h"
+#include "world/units/position_index.h"
 #include "world/units/queries.h"
 #include "world/sides/side_options.h"
 #include "world/sides/sides.h"
@@ -139,6 +140,7 @@ void DamageCrate(tjednotka* t, int32_t m, const tjednotka* attacker) {
         return;
     }
     t->life -= m;
+    NoteObjectChange(t);
 }
 
 void HeavyHit(tjednotka* t) {
@@ -184,6 +186,7 @@ void DamageObject(tjednotka* o, int32_t a, int32_t s, bool stun) {
     }
     if (!GodMode && !stun) o->life -= a;
     if (o->life < 0) o->life = 0;
+    NoteObjectChange(o);
     CombatHooks().InfoPanelDirty();
     if (l0 > 500 && o->life <= 500 && ShouldRunAway(o) && ObjMapHooks().OnlyAttackOrders(o))
         ObjMapHooks().FinishOrder(o);

@@ -24,6 +24,7 @@
 #include "world/objects/objects.h"
 #include "world/rules/params_math.h"
 #include "world/units/placement.h"
+#include "world/units/position_index.h"
 #include "world/units/queries.h"
 #include "world/economy/script_events.h"
 #include "world/sides/sides.h"
@@ -183,7 +184,10 @@ void Radiation(tpendingimpact& n) {
     RemoveMapMark(n.x, n.y, 2);
     raise_event2(20, n.x, n.y);
     if (!IsOutsideMap(n.x, n.y))
-        if (tjednotka* o = Hex(n.x, n.y).unit) o->life = 0;
+        if (tjednotka* o = Hex(n.x, n.y).unit) {
+            o->life = 0;
+            NoteObjectChange(o);
+        }
 }
 
 void DestroyOutright(tjednotka* o) {
@@ -370,7 +374,10 @@ void ResolveImpact(tpendingimpact& n) {
         } else {
             ScaleBySourceUpgrade(n);
             RingBlast(n, x0 + 1, x0 + 5, x0 + 6, 5, 3, false);
-            if (THitList::Alive(src)) src->life = 0;
+            if (THitList::Alive(src)) {
+                src->life = 0;
+                NoteObjectChange(src);
+            }
         }
         break;
     }

@@ -1,6 +1,8 @@
 #include "world/combat/range_queries.h"
 
 #include <algorithm>
+#include <array>
+#include <climits>
 
 #include "world/rules/def_buildings.h"
 #include "world/rules/def_terrain.h"
@@ -66,6 +68,27 @@ bool NextMatches(int32_t x, int32_t y, int32_t d, int32_t c, int32_t r, const tj
 bool ReachActivity(int32_t a) { return a == 0 || a == 9 || a == 11 || a == 32 || a == 39 || a == 40 || a == 50; }
 
 } // namespace
+
+int32_t BandReachHexes(const tjednotka* o, int32_t max_range) {
+    // The least pixel distance of a hex n or more hexes away, n = 0..100:
+    // the sight tables' distance over the ring offsets, both ways.
+    static const auto least = [] {
+        std::array<int32_t, kMaxSightRing + 1> t{};
+        for (int32_t n = kMaxSightRing; n >= 1; --n) {
+            int32_t m = n < kMaxSightRing ? t[static_cast<size_t>(n + 1)] : INT32_MAX;
+            const tringhex* ring = SightRing(n);
+            for (int32_t i = 0; i < 6 * n; ++i)
+                m = std::min({m, SightDistance(ring[i].dx, ring[i].dy), SightDistance(-ring[i].dx, -ring[i].dy)});
+            t[static_cast<size_t>(n)] = m;
+        }
+        return t;
+    }();
+    if (o == nullptr) return 0;
+    const int32_t band = BandReach(max_range, HeightAt(o->x, o->y), 0);
+    int32_t d = 0;
+    while (d < kMaxSightRing && least[static_cast<size_t>(d + 1)] <= band) ++d;
+    return d < kMaxSightRing ? d : INT32_MAX / 2;
+}
 
 bool IsInRangeBand(const tjednotka* o, int32_t c, int32_t r, int32_t min_range, int32_t max_range) {
     if (o == nullptr) return false;

@@ -22,6 +22,12 @@ bool IsInRangeBand(const tjednotka* o, int32_t c, int32_t r, int32_t min_range, 
 // reaches the viewer's eye line hides the target. Targets more than 100
 // hexes away are never seen.
 bool HasLineOfSight(const tjednotka* viewer, const tjednotka* target, int32_t min_range, int32_t max_range);
+// The farthest hex distance from the object at which the band test of a
+// weapon of max_range hexes (IsInRangeBand, and the one HasLineOfSight
+// starts with) can hold, whatever the target's ground: the object's own
+// height gives the most it gains; a large number when the band reaches
+// past 100 hexes.
+int32_t BandReachHexes(const tjednotka* o, int32_t max_range);
 // Whether the object's activity lets it act on (c, r) or the object there
 // from where it stands (touch, blade, drill and flame reach).
 bool IsInActionReach(tjednotka* o, int32_t c, int32_t r);

@@ -12,6 +12,7 @@
 #include "world/objects/objects.h"
 #include "world/economy/params.h"
 #include "world/units/placement.h"
+#include "world/units/position_index.h"
 #include "world/units/queries.h"
 #include "world/rules/rulelinks.h"
 #include "world/economy/script_events.h"
@@ -42,6 +43,7 @@ void Bleed(tclovek* h, int32_t counter, int32_t period) {
     }
     h->life -= 2;
     if (h->life < 0) h->life = 0;
+    NoteObjectChange(h);
 }
 
 void Revive(tclovek* h) {
@@ -83,6 +85,7 @@ void UpdateHuman(tclovek* h) {
         if (!ActionStopped && h->dying % period == 0) {
             if (h->life < 3) {
                 h->life = 0;
+                NoteObjectChange(h);
                 if (h->dying > 36) h->dying = -1;
             } else {
                 Bleed(h, h->dying, period);
@@ -114,7 +117,10 @@ void UpdateHuman(tclovek* h) {
         return;
     }
     hooks.ReplaceOrdersBy(h, h->inside->kind == kKindVehicle ? 'U' : 'u');
-    if (h->inside->life == 0) h->life = 1;
+    if (h->inside->life == 0) {
+        h->life = 1;
+        NoteObjectChange(h);
+    }
 }
 
 void ThrowTowardsDepot(tvehicle* v) {
@@ -149,7 +155,10 @@ void UpdateVehicle(tvehicle* v) {
         const int32_t defend =
             v->chassis >= 1 && v->chassis <= max_chassis ? tdefvehicles.chassis[v->chassis].defend : 0;
         const int32_t p = defend / 2 + 1;
-        if (!ActionStopped && v->life > 0 && v->dying % p == 0) v->life = v->life < 4 ? 0 : v->life - 3;
+        if (!ActionStopped && v->life > 0 && v->dying % p == 0) {
+            v->life = v->life < 4 ? 0 : v->life - 3;
+            NoteObjectChange(v);
+        }
         if (v->life == 0) v->dying = -1;
         if (VehicleHasDriver(v)) hooks.ReplaceOrdersBy(v, 'U');
         return;
@@ -186,7 +195,10 @@ void UpdateBuilding(tbuilding* b) {
             if (o == nullptr) continue;
             if (o->orders == nullptr) o->plan_flag = 0;
             if (o->orders == nullptr || o->orders->code != 'u') hooks.InsertOrderFirst(o, 'u');
-            if (b->life < 1) o->life = o->life - 20 > 1 ? o->life - 20 : 1;
+            if (b->life < 1) {
+                o->life = o->life - 20 > 1 ? o->life - 20 : 1;
+                NoteObjectChange(o);
+            }
         }
     }
     if (b->dying < 0) {
@@ -209,6 +221,7 @@ void UpdateBuilding(tbuilding* b) {
         }
         if (b->activity == 29) {
             b->activity = b->saved_activity;
+            NoteActivitySet(b);
             if (b->act_duration == 0) b->act_duration = 1;
             RefreshDisabled(b, cls);
         }

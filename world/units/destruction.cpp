@@ -12,6 +12,7 @@
 #include "world/units/entering.h"
 #include "world/units/environment.h"
 #include "world/units/placement.h"
+#include "world/units/position_index.h"
 #include "world/units/queries.h"
 #include "world/units/visibility.h"
 
@@ -186,6 +187,7 @@ void TakeOffMap(pjednotka o) {
     else if (!in_vehicle) RemoveUnitWithTarget(o, true);
     for (tclovek* h : set_down) {
         h->life = h->life > 200 ? h->life - 200 : 0;
+        NoteObjectChange(h);
         hooks.RecalcParameters(h);
         if (CanPlaceUnit(h)) {
             h->placed = 1;

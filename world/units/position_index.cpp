@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -9,30 +10,50 @@
 #include <immintrin.h>
 #endif
 
+#include "world/map/mapgrid.h"
+
 namespace korv {
 
 namespace {
 
-// The slots are taken 16 at a time (two registers of 16-bit lanes), or 32
-// with 256-bit registers.
-constexpr int32_t kSlots = (kMaxObjects + 31) / 32 * 32;
+// The slots are taken in blocks of 32 (two registers of 16-bit lanes with
+// 256-bit registers, four with 128-bit ones).
+constexpr int32_t kBlock = 32;
+constexpr int32_t kSlots = (kMaxObjects + kBlock - 1) / kBlock * kBlock;
+constexpr int32_t kBlocks = kSlots / kBlock;
 // Places are kept in 16 bits, held to +-kLimit so that the difference of two
 // differences still fits; an empty slot stands at the limit. A question
-// about a hex farther than its reach inside the limit gets every slot.
+// about a hex farther than its reach inside the limit asks no distance.
 constexpr int32_t kLimit = 8000;
+constexpr int16_t kNoReachAsked = 32767;
 
 int16_t Held(int32_t v) { return static_cast<int16_t>(v < -kLimit ? -kLimit : (v > kLimit ? kLimit : v)); }
 
-// Sides at or past kSides (and empty slots) are kept as this one, hostile
-// to nobody.
+// Sides at or past kSides (and empty slots) are kept as this one, of no
+// side a question names.
 constexpr uint8_t kNoSide = 15;
 static_assert(kSides <= kNoSide);
+static_assert(kVisionSlots <= 16);
+
+// What a block of slots (or the whole index) holds at most: the bounds of
+// its places, and the union of its slots' sides, marks and job bits and, for
+// each vision slot, of the sides of the objects it sees.
+struct TBlockSummary {
+    int16_t x0 = kLimit, x1 = -kLimit, y0 = kLimit, y1 = -kLimit;
+    uint16_t sides = 0, marks = 0, jobs = 0;
+    uint16_t seen_sides[kVisionSlots] = {};
+    bool used = false;
+};
 
 struct TPositionIndex {
     alignas(64) int16_t x[kSlots];
     alignas(64) int16_t y[kSlots];
     alignas(64) uint16_t side_bit[kSlots]; // 1 << side
     alignas(64) uint16_t marks[kSlots];    // bit s: the object's attack mark for side s is set (>= 0)
+    alignas(64) uint16_t seen[kSlots];     // bit v: vision slot v sees the object (its count is above 0)
+    alignas(64) uint16_t jobs[kSlots];     // job bits
+    TBlockSummary blocks[kBlocks];
+    TBlockSummary all; // of every block
     uint16_t noted[kMaxObjects];
     bool is_noted[kMaxObjects] = {};
     int32_t noted_count = 0;
@@ -43,24 +64,81 @@ TPositionIndex g_index;
 
 uint16_t SideBitOf(const tjednotka* o) { return static_cast<uint16_t>(1u << (o->side < kSides ? o->side : kNoSide)); }
 
+static_assert(kSides == 9 && kVisionSlots == 9, "the masks take eight entries in a register and the ninth alone");
+
 uint16_t MarksOf(const tjednotka* o) {
+#if defined(__SSE2__)
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(o->unsuitable));
+    const __m128i set = _mm_cmpgt_epi16(first, _mm_set1_epi16(-1));
+    const auto m = static_cast<uint16_t>(_mm_movemask_epi8(_mm_packs_epi16(set, _mm_setzero_si128())));
+    return static_cast<uint16_t>(m | (o->unsuitable[8] >= 0 ? 1u << 8 : 0u));
+#else
     uint16_t m = 0;
     for (int32_t s = 0; s < kSides; ++s)
         if (o->unsuitable[s] >= 0) m = static_cast<uint16_t>(m | 1u << s);
     return m;
+#endif
+}
+
+uint16_t SeenOf(const tjednotka* o) {
+#if defined(__SSE2__)
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(o->seen_by));
+    const __m128i unseen = _mm_cmpeq_epi16(first, _mm_setzero_si128());
+    const auto m = static_cast<uint16_t>(~_mm_movemask_epi8(_mm_packs_epi16(unseen, _mm_setzero_si128())) & 0xFF);
+    return static_cast<uint16_t>(m | (o->seen_by[8] > 0 ? 1u << 8 : 0u));
+#else
+    uint16_t m = 0;
+    for (int32_t v = 0; v < kVisionSlots; ++v)
+        if (o->seen_by[v] > 0) m = static_cast<uint16_t>(m | 1u << v);
+    return m;
+#endif
+}
+
+uint16_t JobsOf(const tjednotka* o) {
+    uint16_t m = 0;
+    if (o->kind == kKindBuilding) m |= kJobBuilding;
+    if (o->activity == kConstructionActivity) m |= kJobUnderConstruction;
+    if ((o->kind == kKindHuman || o->kind == kKindVehicle) && o->life >= 0 && o->life < o->max_life) m |= kJobHurt;
+    return m;
 }
 
 void ReadSlot(int32_t i) {
+    TPositionIndex& ix = g_index;
     const tjednotka* o = i < ObjectCount ? ObjectTable[i] : nullptr;
-    g_index.x[i] = Held(o != nullptr ? o->x : kLimit);
-    g_index.y[i] = Held(o != nullptr ? o->y : kLimit);
-    g_index.side_bit[i] = o != nullptr ? SideBitOf(o) : uint16_t{1u << kNoSide};
-    g_index.marks[i] = o != nullptr ? MarksOf(o) : 0;
+    if (o == nullptr) {
+        ix.x[i] = ix.y[i] = kLimit;
+        ix.side_bit[i] = uint16_t{1u << kNoSide};
+        ix.marks[i] = ix.seen[i] = ix.jobs[i] = 0;
+        return;
+    }
+    const int16_t x = Held(o->x), y = Held(o->y);
+    const uint16_t side = SideBitOf(o), seen = SeenOf(o);
+    ix.x[i] = x;
+    ix.y[i] = y;
+    ix.side_bit[i] = side;
+    ix.marks[i] = MarksOf(o);
+    ix.seen[i] = seen;
+    ix.jobs[i] = JobsOf(o);
+    // The block and the whole grow to hold the slot; they shrink only when
+    // every slot is read again.
+    for (TBlockSummary* b : {&ix.blocks[i / kBlock], &ix.all}) {
+        b->used = true;
+        b->x0 = std::min(b->x0, x);
+        b->x1 = std::max(b->x1, x);
+        b->y0 = std::min(b->y0, y);
+        b->y1 = std::max(b->y1, y);
+        b->sides |= side;
+        b->marks |= ix.marks[i];
+        b->jobs |= ix.jobs[i];
+        for (uint32_t m = seen; m != 0; m &= m - 1) b->seen_sides[__builtin_ctz(m)] |= side;
+    }
 }
 
 void Refresh() {
     TPositionIndex& ix = g_index;
     if (ix.stale || ObjectCount < ix.known_count) {
+        for (TBlockSummary& b : ix.blocks) b = TBlockSummary{};
+        ix.all = TBlockSummary{};
         for (int32_t i = 0; i < kSlots; ++i) ReadSlot(i);
         for (int32_t k = 0; k < ix.noted_count; ++k) ix.is_noted[ix.noted[k]] = false;
         ix.noted_count = 0;
@@ -78,16 +156,26 @@ void Refresh() {
 }
 
 #ifndef NDEBUG
-// Every object that can stand near a hex (placed, on the map, not inside
-// another) stands where its slot says.
+// Every object that can stand near a hex (placed, not inside another)
+// stands where its slot says, with the side, marks and seen slots it says;
+// its job bits and its block hold what it merits.
 void CheckAgainstRecords() {
+    const TPositionIndex& ix = g_index;
     for (int32_t i = 0; i < ObjectCount; ++i) {
         const tjednotka* o = ObjectTable[i];
-        if (o == nullptr || o->placed == 0 || o->x < 0) continue;
+        if (o == nullptr || o->placed == 0) continue;
         if (const tclovek* h = AsHuman(o); h != nullptr && h->inside != nullptr) continue;
-        assert(g_index.x[i] == Held(o->x) && g_index.y[i] == Held(o->y) && "an object moved without being placed");
-        assert(g_index.side_bit[i] == SideBitOf(o) && g_index.marks[i] == MarksOf(o) &&
+        assert(ix.x[i] == Held(o->x) && ix.y[i] == Held(o->y) && "an object moved without being placed");
+        assert(ix.side_bit[i] == SideBitOf(o) && ix.marks[i] == MarksOf(o) &&
                "an object's side or attack marks changed without NoteObjectChange");
+        assert(ix.seen[i] == SeenOf(o) && "an object's seen counts passed 0 without NoteObjectChange");
+        assert((JobsOf(o) & ~ix.jobs[i]) == 0 && "an object started a construction or lost life without NoteObjectChange");
+        for (const TBlockSummary* b : {&ix.blocks[i / kBlock], &ix.all}) {
+            assert(b->used && b->x0 <= ix.x[i] && ix.x[i] <= b->x1 && b->y0 <= ix.y[i] && ix.y[i] <= b->y1);
+            assert((ix.side_bit[i] & ~b->sides) == 0 && (ix.marks[i] & ~b->marks) == 0 && (ix.jobs[i] & ~b->jobs) == 0);
+            for (int32_t v = 0; v < kVisionSlots; ++v)
+                assert((ix.seen[i] >> v & 1u) == 0 || (b->seen_sides[v] & ix.side_bit[i]) != 0);
+        }
     }
 }
 #endif
@@ -106,48 +194,106 @@ void InvalidatePositionIndex() { g_index.stale = true; }
 
 namespace {
 
-#if defined(__x86_64__)
-// The question's scan with 256-bit registers, where the processor has them:
-// the same answer as the 128-bit one, 32 slots a step.
-struct TScanQuestion {
+// A clause as the scans take it: the hex and reach in 16 bits (kNoReachAsked
+// asks no distance), a "not asked" mask of ones for each test left out.
+struct TLaneClause {
     int16_t x, y, reach;
-    uint16_t side_mask, mark_mask;
+    uint16_t sides, marked, kinds, seen, seen_free, jobs, jobs_free;
 };
 
+TLaneClause LaneClause(int32_t x, int32_t y, const TSlotClause& c) {
+    TLaneClause q{};
+    const int32_t reach = std::max(c.reach, -1);
+    const int32_t inner = kLimit - reach - 1;
+    const bool distance = x >= -inner && x <= inner && y >= -inner && y <= inner;
+    q.x = distance ? static_cast<int16_t>(x) : 0;
+    q.y = distance ? static_cast<int16_t>(y) : 0;
+    q.reach = distance ? static_cast<int16_t>(reach) : kNoReachAsked;
+    q.sides = c.sides;
+    q.marked = c.marked;
+    q.kinds = c.kinds;
+    q.seen = c.seen;
+    q.seen_free = c.seen == 0 ? 0xFFFF : 0;
+    q.jobs = c.jobs;
+    q.jobs_free = c.jobs == 0 ? 0xFFFF : 0;
+    return q;
+}
+
+// The distance from 0 to the nearest point of [a, b].
+int32_t FromZero(int32_t a, int32_t b) { return a > 0 ? a : (b < 0 ? -b : 0); }
+
+// Whether a slot of the block may meet the clause: the cheap tests of
+// what it holds first, then its bounds.
+bool BlockMayMeet(const TBlockSummary& b, const TLaneClause& q) {
+    if (!b.used) return false;
+    if (q.jobs != 0 && (b.jobs & q.jobs) == 0) return false;
+    if (q.seen == 0) {
+        if (((b.sides & q.sides) | (b.marks & q.marked) | (b.jobs & q.kinds)) == 0) return false;
+    } else {
+        uint16_t seen_sides = 0;
+        for (uint32_t m = q.seen; m != 0; m &= m - 1) seen_sides |= b.seen_sides[__builtin_ctz(m)];
+        if ((seen_sides & q.sides) == 0 && (seen_sides == 0 || ((b.marks & q.marked) | (b.jobs & q.kinds)) == 0))
+            return false;
+    }
+    if (q.reach == kNoReachAsked) return true;
+    // The hex distance is the largest of |dx|, |dy| and |dx - dy|; over the
+    // block's bounds each is at least its value nearest 0.
+    const int32_t dx0 = b.x0 - q.x, dx1 = b.x1 - q.x, dy0 = b.y0 - q.y, dy1 = b.y1 - q.y;
+    return std::max({FromZero(dx0, dx1), FromZero(dy0, dy1), FromZero(dx0 - dy1, dx1 - dy0)}) <= q.reach;
+}
+
+bool SlotMeets(const TPositionIndex& ix, int32_t i, const TLaneClause& q) {
+    const auto dx = static_cast<int16_t>(ix.x[i] - q.x), dy = static_cast<int16_t>(ix.y[i] - q.y);
+    const auto dd = static_cast<int16_t>(dx - dy);
+    const int32_t d = std::max({dx < 0 ? -dx : dx, dy < 0 ? -dy : dy, dd < 0 ? -dd : dd});
+    if (d > q.reach) return false;
+    if (((ix.side_bit[i] & q.sides) | (ix.marks[i] & q.marked) | (ix.jobs[i] & q.kinds)) == 0) return false;
+    if (((ix.seen[i] & q.seen) | q.seen_free) == 0) return false;
+    return ((ix.jobs[i] & q.jobs) | q.jobs_free) != 0;
+}
+
+#if defined(__x86_64__)
 template <typename T> [[gnu::target("avx2"), gnu::always_inline]] inline __m256i Load256(const T* lanes, int32_t at) {
     return _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes + at));
 }
 
-// The 16 slots from `at` that the question leaves out: too far, or of no
-// side or mark it asks for (a lane of ones each).
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i Lanes256(uint16_t v) {
+    return _mm256_set1_epi16(static_cast<int16_t>(v));
+}
+
+// The 16 slots from `at` that the clause leaves out (a lane of ones each).
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i LeftOut256(const TPositionIndex& ix, int32_t at,
-                                                                      const TScanQuestion& q) {
+                                                                      const TLaneClause& q) {
+    const __m256i zero = _mm256_setzero_si256();
     const __m256i dx = _mm256_sub_epi16(Load256(ix.x, at), _mm256_set1_epi16(q.x));
     const __m256i dy = _mm256_sub_epi16(Load256(ix.y, at), _mm256_set1_epi16(q.y));
     const __m256i dd = _mm256_sub_epi16(dx, dy);
     const __m256i d =
         _mm256_max_epi16(_mm256_max_epi16(_mm256_abs_epi16(dx), _mm256_abs_epi16(dy)), _mm256_abs_epi16(dd));
     const __m256i far = _mm256_cmpgt_epi16(d, _mm256_set1_epi16(q.reach));
-    const __m256i sides = _mm256_and_si256(Load256(ix.side_bit, at), _mm256_set1_epi16(static_cast<int16_t>(q.side_mask)));
-    const __m256i marks = _mm256_and_si256(Load256(ix.marks, at), _mm256_set1_epi16(static_cast<int16_t>(q.mark_mask)));
-    return _mm256_or_si256(far, _mm256_cmpeq_epi16(_mm256_or_si256(sides, marks), _mm256_setzero_si256()));
+    const __m256i jobs = Load256(ix.jobs, at);
+    const __m256i admitted = _mm256_or_si256(
+        _mm256_or_si256(_mm256_and_si256(Load256(ix.side_bit, at), Lanes256(q.sides)),
+                        _mm256_and_si256(Load256(ix.marks, at), Lanes256(q.marked))),
+        _mm256_and_si256(jobs, Lanes256(q.kinds)));
+    const __m256i seen = _mm256_or_si256(_mm256_and_si256(Load256(ix.seen, at), Lanes256(q.seen)), Lanes256(q.seen_free));
+    const __m256i wanted = _mm256_or_si256(_mm256_and_si256(jobs, Lanes256(q.jobs)), Lanes256(q.jobs_free));
+    const __m256i unmet = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi16(admitted, zero), _mm256_cmpeq_epi16(seen, zero)),
+                                          _mm256_cmpeq_epi16(wanted, zero));
+    return _mm256_or_si256(far, unmet);
 }
 
-[[gnu::target("avx2")]] int32_t Scan256(const TPositionIndex& ix, int32_t n, const TScanQuestion& q, uint16_t* slots) {
-    int32_t count = 0;
-    for (int32_t base = 0; base < n; base += 32) {
-        // The packing works within each 128-bit half; the permutation puts
-        // the 32 slots back in order.
-        const __m256i packed = _mm256_permute4x64_epi64(
-            _mm256_packs_epi16(LeftOut256(ix, base, q), LeftOut256(ix, base + 16, q)), 0xD8);
-        auto near = ~static_cast<uint32_t>(_mm256_movemask_epi8(packed));
-        while (near != 0) {
-            const int32_t i = base + __builtin_ctz(near);
-            near &= near - 1;
-            if (i < n && ObjectTable[i] != nullptr) slots[count++] = static_cast<uint16_t>(i);
-        }
+// The block's slots some active clause meets, one bit a slot.
+[[gnu::target("avx2")]] uint32_t Block256(const TPositionIndex& ix, int32_t base, const TLaneClause* q, int32_t n) {
+    __m256i lo = LeftOut256(ix, base, q[0]), hi = LeftOut256(ix, base + 16, q[0]);
+    for (int32_t c = 1; c < n; ++c) {
+        lo = _mm256_and_si256(lo, LeftOut256(ix, base, q[c]));
+        hi = _mm256_and_si256(hi, LeftOut256(ix, base + 16, q[c]));
     }
-    return count;
+    // The packing works within each 128-bit half; the permutation puts the
+    // 32 slots back in order.
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi16(lo, hi), 0xD8);
+    return ~static_cast<uint32_t>(_mm256_movemask_epi8(packed));
 }
 
 bool HasAvx2() {
@@ -156,82 +302,130 @@ bool HasAvx2() {
 }
 #endif
 
-// The slots within reach whose side bit meets `side_mask` or whose marks meet
-// `mark_mask`, in table order.
-int32_t SlotsWithinReach(int32_t x, int32_t y, int32_t reach, uint16_t side_mask, uint16_t mark_mask,
-                         uint16_t* slots) {
+#if defined(__SSE2__)
+// The same with 128-bit registers, 8 slots at a time.
+inline __m128i LeftOut128(const TPositionIndex& ix, int32_t at, const TLaneClause& q) {
+    const auto load = [at](const auto* a) { return _mm_load_si128(reinterpret_cast<const __m128i*>(a + at)); };
+    const auto lanes = [](uint16_t v) { return _mm_set1_epi16(static_cast<int16_t>(v)); };
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i dx = _mm_sub_epi16(load(ix.x), _mm_set1_epi16(q.x)), dy = _mm_sub_epi16(load(ix.y), _mm_set1_epi16(q.y));
+    const __m128i dd = _mm_sub_epi16(dx, dy);
+    const __m128i ax = _mm_max_epi16(dx, _mm_sub_epi16(zero, dx));
+    const __m128i ay = _mm_max_epi16(dy, _mm_sub_epi16(zero, dy));
+    const __m128i ad = _mm_max_epi16(dd, _mm_sub_epi16(zero, dd));
+    const __m128i far = _mm_cmpgt_epi16(_mm_max_epi16(_mm_max_epi16(ax, ay), ad), _mm_set1_epi16(q.reach));
+    const __m128i jobs = load(ix.jobs);
+    const __m128i admitted = _mm_or_si128(
+        _mm_or_si128(_mm_and_si128(load(ix.side_bit), lanes(q.sides)), _mm_and_si128(load(ix.marks), lanes(q.marked))),
+        _mm_and_si128(jobs, lanes(q.kinds)));
+    const __m128i seen = _mm_or_si128(_mm_and_si128(load(ix.seen), lanes(q.seen)), lanes(q.seen_free));
+    const __m128i wanted = _mm_or_si128(_mm_and_si128(jobs, lanes(q.jobs)), lanes(q.jobs_free));
+    const __m128i unmet =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(admitted, zero), _mm_cmpeq_epi16(seen, zero)), _mm_cmpeq_epi16(wanted, zero));
+    return _mm_or_si128(far, unmet);
+}
+
+uint32_t Block128(const TPositionIndex& ix, int32_t base, const TLaneClause* q, int32_t n) {
+    uint32_t kept = 0;
+    for (int32_t half = 0; half < 2; ++half) {
+        const int32_t at = base + 16 * half;
+        __m128i lo = LeftOut128(ix, at, q[0]), hi = LeftOut128(ix, at + 8, q[0]);
+        for (int32_t c = 1; c < n; ++c) {
+            lo = _mm_and_si128(lo, LeftOut128(ix, at, q[c]));
+            hi = _mm_and_si128(hi, LeftOut128(ix, at + 8, q[c]));
+        }
+        kept |= (~static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(lo, hi))) & 0xFFFFu) << (16 * half);
+    }
+    return kept;
+}
+#endif
+
+[[maybe_unused]] uint32_t BlockPlain(const TPositionIndex& ix, int32_t base, const TLaneClause* q, int32_t n) {
+    uint32_t kept = 0;
+    for (int32_t k = 0; k < kBlock; ++k)
+        for (int32_t c = 0; c < n; ++c)
+            if (SlotMeets(ix, base + k, q[c])) {
+                kept |= 1u << k;
+                break;
+            }
+    return kept;
+}
+
+} // namespace
+
+int32_t SlotsMatching(int32_t x, int32_t y, const TSlotClause* clauses, int32_t count, uint16_t* slots) {
+    assert(count >= 1 && count <= 2);
     Refresh();
 #ifndef NDEBUG
     CheckAgainstRecords();
 #endif
     const TPositionIndex& ix = g_index;
-    const auto kept = [&](int32_t i) { return ((ix.side_bit[i] & side_mask) | (ix.marks[i] & mark_mask)) != 0; };
-    int32_t count = 0;
-    const int32_t inner = kLimit - reach - 1;
-    if (x < -inner || x > inner || y < -inner || y > inner) {
-        for (int32_t i = 0; i < ObjectCount; ++i)
-            if (ObjectTable[i] != nullptr && kept(i)) slots[count++] = static_cast<uint16_t>(i);
-        return count;
+    // Only the clauses some slot of the whole may meet are asked.
+    TLaneClause all[2];
+    int32_t kept_clauses = 0;
+    for (int32_t c = 0; c < count; ++c) {
+        const TLaneClause q = LaneClause(x, y, clauses[c]);
+        if (BlockMayMeet(ix.all, q)) all[kept_clauses++] = q;
     }
-    // The hex distance without a branch, in 16-bit lanes: the largest of
-    // |dx|, |dy| and |dx - dy| (offsets of one sign cost the larger, of
-    // opposite signs the sum).
-    const auto qx = static_cast<int16_t>(x), qy = static_cast<int16_t>(y), r = static_cast<int16_t>(reach);
-    const int32_t n = ObjectCount;
+    const int32_t n = kept_clauses > 0 ? ObjectCount : 0;
+    int32_t found = 0;
+    for (int32_t block = 0; block * kBlock < n; ++block) {
+        // Only the clauses the block may meet are asked of its slots.
+        TLaneClause asked[2];
+        int32_t m = 0;
+        for (int32_t c = 0; c < kept_clauses; ++c)
+            if (BlockMayMeet(ix.blocks[block], all[c])) asked[m++] = all[c];
+        if (m == 0) continue;
+        const int32_t base = block * kBlock;
+        uint32_t kept;
 #if defined(__x86_64__)
-    if (HasAvx2()) return Scan256(ix, n, {qx, qy, r, side_mask, mark_mask}, slots);
+        if (HasAvx2()) kept = Block256(ix, base, asked, m);
+        else
 #endif
 #if defined(__SSE2__)
-    // Sixteen slots to a bit mask, the set bits taken in order.
-    const __m128i vx = _mm_set1_epi16(qx), vy = _mm_set1_epi16(qy), vr = _mm_set1_epi16(r);
-    const __m128i vs = _mm_set1_epi16(static_cast<int16_t>(side_mask));
-    const __m128i vm = _mm_set1_epi16(static_cast<int16_t>(mark_mask));
-    const __m128i zero = _mm_setzero_si128();
-    const auto left_out = [&](int32_t at) {
-        const auto load = [at](const auto* a) { return _mm_load_si128(reinterpret_cast<const __m128i*>(a + at)); };
-        const __m128i dx = _mm_sub_epi16(load(ix.x), vx), dy = _mm_sub_epi16(load(ix.y), vy);
-        const __m128i dd = _mm_sub_epi16(dx, dy);
-        const __m128i ax = _mm_max_epi16(dx, _mm_sub_epi16(zero, dx));
-        const __m128i ay = _mm_max_epi16(dy, _mm_sub_epi16(zero, dy));
-        const __m128i ad = _mm_max_epi16(dd, _mm_sub_epi16(zero, dd));
-        const __m128i far = _mm_cmpgt_epi16(_mm_max_epi16(_mm_max_epi16(ax, ay), ad), vr);
-        const __m128i met = _mm_or_si128(_mm_and_si128(load(ix.side_bit), vs), _mm_and_si128(load(ix.marks), vm));
-        return _mm_or_si128(far, _mm_cmpeq_epi16(met, zero));
-    };
-    for (int32_t base = 0; base < n; base += 16) {
-        auto near =
-            ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(left_out(base), left_out(base + 8)))) & 0xFFFFu;
-        while (near != 0) {
-            const int32_t i = base + __builtin_ctz(near);
-            near &= near - 1;
-            if (i < n && ObjectTable[i] != nullptr) slots[count++] = static_cast<uint16_t>(i);
+            kept = Block128(ix, base, asked, m);
+#else
+            kept = BlockPlain(ix, base, asked, m);
+#endif
+        assert(kept == BlockPlain(ix, base, asked, m) && "the scan's registers disagree with the plain test");
+        while (kept != 0) {
+            const int32_t i = base + __builtin_ctz(kept);
+            kept &= kept - 1;
+            if (i < n && ObjectTable[i] != nullptr) slots[found++] = static_cast<uint16_t>(i);
         }
     }
-#else
-    alignas(64) uint8_t near[kSlots];
-    for (int32_t i = 0; i < kSlots; ++i) {
-        const auto dx = static_cast<int16_t>(ix.x[i] - qx), dy = static_cast<int16_t>(ix.y[i] - qy);
-        const auto dd = static_cast<int16_t>(dx - dy);
-        const int16_t ax = dx < 0 ? static_cast<int16_t>(-dx) : dx, ay = dy < 0 ? static_cast<int16_t>(-dy) : dy;
-        const int16_t ad = dd < 0 ? static_cast<int16_t>(-dd) : dd;
-        near[i] = std::max(std::max(ax, ay), ad) <= r && kept(i) ? 1 : 0;
-    }
-    for (int32_t i = 0; i < n; ++i)
-        if (near[i] != 0 && ObjectTable[i] != nullptr) slots[count++] = static_cast<uint16_t>(i);
-#endif
-    return count;
+    return found;
 }
 
-} // namespace
+int32_t SlotsMatching(int32_t x, int32_t y, const TSlotClause& clause, TSlotAnswer* answers) {
+    uint16_t slots[kMaxObjects];
+    const int32_t n = SlotsMatching(x, y, &clause, 1, slots);
+    const TPositionIndex& ix = g_index;
+    const int32_t qx = Held(x), qy = Held(y);
+    for (int32_t k = 0; k < n; ++k) {
+        const int32_t i = slots[k];
+        const int32_t dx = ix.x[i] - qx, dy = ix.y[i] - qy;
+        answers[k].slot = slots[k];
+        answers[k].distance = static_cast<uint16_t>(std::max({std::abs(dx), std::abs(dy), std::abs(dx - dy)}));
+        answers[k].marked = (ix.marks[i] & clause.marked) != 0;
+    }
+    return n;
+}
 
 int32_t ObjectSlotsWithinReach(int32_t x, int32_t y, int32_t reach, uint16_t* slots) {
-    return SlotsWithinReach(x, y, reach, 0xFFFF, 0, slots);
+    TSlotClause c;
+    c.reach = reach;
+    c.sides = 0xFFFF;
+    return SlotsMatching(x, y, &c, 1, slots);
 }
 
 int32_t TargetSlotsWithinReach(int32_t x, int32_t y, int32_t reach, int32_t side, uint16_t hostile_sides,
                                uint16_t* slots) {
-    const uint16_t mark = side >= 0 && side < kSides ? static_cast<uint16_t>(1u << side) : 0;
-    return SlotsWithinReach(x, y, reach, static_cast<uint16_t>(hostile_sides & ((1u << kSides) - 1)), mark, slots);
+    TSlotClause c;
+    c.reach = reach;
+    c.sides = static_cast<uint16_t>(hostile_sides & ((1u << kSides) - 1));
+    c.marked = side >= 0 && side < kSides ? static_cast<uint16_t>(1u << side) : 0;
+    return SlotsMatching(x, y, &c, 1, slots);
 }
 
 } // namespace korv

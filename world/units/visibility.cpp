@@ -15,7 +15,9 @@
 #include "world/rules/def_terrain.h"
 #include "world/sides/sides.h"
 #include "world/units/placement.h"
+#include "world/units/position_index.h"
 #include "world/units/queries.h"
+#include "world/units/sight_sectors.h"
 
 namespace korv {
 
@@ -69,7 +71,9 @@ pjednotka NearestSeeingHumanOfLocalSide(int32_t x, int32_t y) {
 void SeenStateUpdate(int32_t slot, int32_t x, int32_t y, bool had_fog_object, int32_t change) {
     pjednotka o = Hex(x, y).unit;
     if (!HexCountsForSeen(o, x, y)) return;
+    const bool was_seen = o->seen_by[slot] > 0;
     o->seen_by[slot] = static_cast<uint16_t>(o->seen_by[slot] + change);
+    if (was_seen != (o->seen_by[slot] > 0)) NoteObjectChange(o);
     if (slot != LocalVisionSlot() || RevealAll()) return;
     const bool vanished = o->seen_by[slot] < 1;
     const bool appeared = o->seen_by[slot] == change;
@@ -346,8 +350,8 @@ void ApplySightScan(tjednotka* viewer, int32_t c0, int32_t r0, int32_t level, in
     const int32_t eye = h0 + 8;
     const int32_t l_out = radius * 86, l_in = inner * 86;
     AddHexVisibility(c0, r0, slot, w_in);
-    int8_t horizon[kSightSectors];
-    for (auto& v : horizon) v = -128;
+    alignas(16) uint8_t horizon[kSectorBytes];
+    for (auto& v : horizon) v = BiasedHorizon(-128);
     for (int32_t n = 1; n <= kMaxSightRing; ++n) {
         bool contributed = false;
         const tringhex* ring = g_rings + 3 * n * (n - 1);
@@ -364,14 +368,7 @@ void ApplySightScan(tjednotka* viewer, int32_t c0, int32_t r0, int32_t level, in
                 const int32_t block = ((EnvBlocksSight(*hex) && n > 2) || BuildingWallsSight(*hex))
                                           ? 127
                                           : DivideByRingDistance((hex->height - eye) * 1000, e);
-                const int8_t block8 = ToHorizon(block);
-                int32_t lowest = 127;
-                for (int32_t left = e.sectors, s = e.first_sector; left > 0; --left) {
-                    int8_t& hv = horizon[s];
-                    if (hv < lowest) lowest = hv;
-                    if (hv < block8) hv = block8;
-                    if (++s == kSightSectors) s = 0;
-                }
+                const int32_t lowest = PassSectors(horizon, e, BiasedHorizon(ToHorizon(block))) - 128;
                 seen = need > lowest;
             }
             if (!seen) continue;
@@ -472,6 +469,7 @@ void RecountSeenBy(tjednotka* o) {
     });
     ++counts[GetVisionSlot(o->side)];
     for (int32_t s = 0; s < kVisionSlots; ++s) o->seen_by[s] = static_cast<uint16_t>(counts[s]);
+    NoteObjectChange(o);
 }
 
 tsightsource* AddSightSource(int32_t side, int32_t x, int32_t y, int32_t ticks, int32_t radius) {

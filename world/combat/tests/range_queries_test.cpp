@@ -2,7 +2,10 @@
 // and the close reach of humans and vehicles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "world/combat/range_queries.h"
+#include "world/geometry/hex.h"
 #include "world/tests/objmap_fixture.h"
 
 namespace korv {
@@ -26,6 +29,24 @@ TEST_F(RangeQueries, TheBandCountsPixelsSlackAndHeight) {
         BuildMap(40, 30, [&](int32_t x, int32_t y) { return uint8_t(x == 10 && y == 10 ? c.shooter_height : 0); });
         pjednotka o = Bare(kKindHuman, 1, 10, 10);
         EXPECT_EQ(IsInRangeBand(o, 10 + c.dx, 10, c.min, c.max), c.in) << c.dx << " " << c.min << " " << c.max;
+        ClearObjectTable();
+    }
+}
+
+// BandReachHexes bounds the band: no hex farther than it is in the band, and
+// one hex that far is, whatever the shooter's height and range.
+TEST_F(RangeQueries, TheBandsReachInHexesIsTheFarthestHexInTheBand) {
+    for (const int32_t height : {0, 3, 20}) {
+        BuildMap(90, 90, [&](int32_t x, int32_t y) { return uint8_t(x == 45 && y == 45 ? height : 0); });
+        pjednotka o = Bare(kKindHuman, 1, 45, 45);
+        for (const int32_t range : {0, 1, 6, 12}) {
+            const int32_t reach = BandReachHexes(o, range);
+            int32_t farthest = -1;
+            for (int32_t y = 5; y < 85; ++y)
+                for (int32_t x = 5; x < 85; ++x)
+                    if (IsInRangeBand(o, x, y, 0, range)) farthest = std::max(farthest, HexDistance(45, 45, x, y));
+            EXPECT_EQ(farthest, reach) << "height " << height << ", range " << range;
+        }
         ClearObjectTable();
     }
 }
