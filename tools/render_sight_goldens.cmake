@@ -9,8 +9,8 @@
 # sees its own building, flag and invisible person (dithered) all along, its
 # own minimap the same with side 1's research, and its own orders only.
 set(render_sight_stories
-  "memory 1 38510d1424fb8a2a 58a3678d897fd070 bd68fa6ed3f39b63"
-  "memory 2 9d6c98e98dff2e02 b96f8585f133df8e 6053381b2e21290d"
+  "memory 1 104452e2fb92f3f9 58a3678d897fd070 734d02f012097e6e"
+  "memory 2 05604867cbdc42df 1913c18083e16204 285ba414481406a7"
   "invisible 1 c125d154f60940a8"
   "invisible 2 674bee610af667bb"
   "behind 1 38ead5cdd4ca8ee9"

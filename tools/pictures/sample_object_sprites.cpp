@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -173,6 +174,43 @@ private:
     }
 };
 
+// The blood pools under remains: kind k's thirteen frames, a dark red
+// puddle on the ground that spreads from a spot to its full size (the
+// view draws frame 1 up to frame 13 while the pool grows, and back while it
+// dries), each kind of another shape.
+std::map<std::string, std::vector<uint8_t>> SampleBloodFiles() {
+    std::map<std::string, std::vector<uint8_t>> files;
+    std::vector<uint16_t> pal(256, 0);
+    pal[1] = 0x5800, pal[2] = 0x7800, pal[3] = 0x9000; // dark, mid and light red
+    const enc::Bytes palette = enc::WriteP16(pal);
+    constexpr int32_t kFrames = 13, kPoolW = 26, kPoolH = 12;
+    for (int32_t k = 1; k <= kBloodKinds; ++k) {
+        std::vector<enc::TFrame> frames;
+        for (int32_t i = 0; i < kFrames; ++i) {
+            enc::TFrame f;
+            f.width = kPoolW, f.height = kPoolH;
+            f.ox = -kPoolW / 2, f.oy = -kPoolH / 2;
+            std::vector<uint8_t> idx(kPoolW * kPoolH, 0), depth(kPoolW * kPoolH, 1);
+            const double grow = (i + 1.0) / kFrames;
+            const double rx = (kPoolW / 2.0 - 1) * grow, ry = (kPoolH / 2.0 - 1) * grow;
+            for (int32_t y = 0; y < kPoolH; ++y)
+                for (int32_t x = 0; x < kPoolW; ++x) {
+                    const double dx = (x + 0.5 - kPoolW / 2.0) / rx, dy = (y + 0.5 - kPoolH / 2.0) / ry;
+                    // The kinds differ by a lobe on one side of the puddle.
+                    const double lobe = 0.25 * std::cos(std::atan2(dy, dx) * (k + 1));
+                    const double d = dx * dx + dy * dy;
+                    if (d <= 1 + lobe) idx[y * kPoolW + x] = static_cast<uint8_t>(d < 0.3 ? 1 : d < 0.7 ? 2 : 3);
+                }
+            f.data = enc::EncodeZ(idx, depth, kPoolW, kPoolH);
+            frames.push_back(std::move(f));
+        }
+        const std::string name = "misc\\krev" + std::to_string(k);
+        files[name + ".gmz"] = enc::WritePicSet('Z', frames);
+        files[name + ".p16"] = palette;
+    }
+    return files;
+}
+
 int WriteFixedSprites(const std::string& outDir) {
     TAskingSource source;
     int count = 0;
@@ -184,6 +222,7 @@ int WriteFixedSprites(const std::string& outDir) {
     drawn.merge(SampleCursorFiles());
     drawn.merge(SampleSelectionFiles());
     drawn.merge(pictures::SampleMiscObjectFiles());
+    drawn.merge(SampleBloodFiles());
     for (auto& [name, bytes] : drawn) {
         std::string path = outDir + "/" + name;
         for (char& c : path)
