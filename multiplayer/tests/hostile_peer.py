@@ -35,11 +35,20 @@ opens, a stranger joining and leaving again and again in the lobby, a false
 check value for the member's own slot, and the member claiming the host lost
 every half second for 3 seconds while everyone hears the server.
 
+A third game runs beside the two, judged on its own: the same three players,
+no flood, and a member that holds the game with its backlog in bursts of
+8.5 s with pauses of 0.4 s until the host's server drops it (the drop ends
+its part at a tick the timing sets, which no twin could match).
+
 Pass: every machine computed the reference guest's state hash at every tick
 it played (no forged datagram changed the state); neither showed a loss of
 synchronisation, and both marked the member's slot, and only it, out of step;
 the claims of a lost host started no host change and kept the pace; at the
 end each honest process's resident memory is within 10 % of its reference.
+In the third game the host and the guest agree at every tick and mark the
+member absent at the same tick, the drop comes once the member was behind
+for more than half of the last 20 s (not before, and within them), and the
+pace after it is that before the bursts.
 
 Usage: hostile_peer.py --korvfull PATH --game FOLDER --out FOLDER
                        [--datagrams N] [--rate PER_SECOND] [--seed S]
@@ -81,6 +90,13 @@ HOST_LOST_EVERY, HOST_LOST_SECONDS = 0.5, 3.0
 PHASE_SHARE = dict(PHASES)
 # The stranger's join and leave cycles last at least this long.
 CHURN_SECONDS = 1.0
+# The backlog bursts: the member says it holds this many ticks unplayed for
+# BURST_SECONDS, then none for BURST_PAUSE, again and again; the server drops
+# a player that was behind for more than half of the last BEHIND_WINDOW
+# seconds. The pace is measured over PACE_SECONDS.
+BURST_SECONDS, BURST_PAUSE, BURST_BACKLOG = 8.5, 0.4, 1000
+BEHIND_WINDOW = 20.0
+PACE_SECONDS = 2.0
 
 
 # --- the seal --------------------------------------------------------------
@@ -239,6 +255,7 @@ class Player:
     def __init__(self, korvfull, game, folder, name, words):
         self.name = name
         self.lines = []
+        self.times = []            # when each line arrived
         self.port = None
         self.log = open(os.path.join(folder, name + ".log"), "w")
         env = dict(os.environ)
@@ -255,6 +272,7 @@ class Player:
     def read(self):
         for line in self.process.stdout:
             self.log.write(line)
+            self.times.append(time.monotonic())
             self.lines.append(line.rstrip("\n"))
             if line.startswith("KorvFull: hosting on port "):
                 self.port = int(line.split()[-1])
@@ -265,6 +283,7 @@ class Player:
         except subprocess.TimeoutExpired:
             self.process.kill()
             code = self.process.wait()
+            self.times.append(time.monotonic())
             self.lines.append("hostile_peer: killed after its time limit")
         self.reader.join(5)
         self.log.close()
@@ -282,6 +301,22 @@ class Player:
             if line.startswith(prefix):
                 return line[len(prefix):]
         return ""
+
+    def first(self, prefix):
+        """(arrival time, rest of the line) of the first line with the prefix, or None."""
+        for i in range(len(self.lines)):
+            if self.lines[i].startswith(prefix):
+                return self.times[i], self.lines[i][len(prefix):]
+        return None
+
+    def pace(self, start, end):
+        """Ticks a second that the process played (printed) between two moments."""
+        n = 0
+        for i in range(len(self.lines)):
+            words = self.lines[i].split()
+            if start <= self.times[i] < end and len(words) == 2 and words[0].isdigit() and len(words[1]) == 16:
+                n += 1
+        return n / (end - start) if end > start else 0.0
 
 
 # --- the member ------------------------------------------------------------
@@ -313,6 +348,7 @@ class Member:
         self.kv = -1               # the players version of the keys held
         self.confirm = False
         self.loaded = False
+        self.backlog = 0           # the ticks it says it holds unplayed
         self.players = []          # (address, name, id) in slot order
         self.slot_keys = [None] * 12
         self.own_slot = -1
@@ -439,14 +475,14 @@ class Member:
             now = time.monotonic()
             with self.lock:
                 joined, state, pv, ov, kv = self.joined, self.state, self.pv, self.ov, self.kv
-                confirm, loaded = self.confirm, self.loaded
+                confirm, loaded, backlog = self.confirm, self.loaded, self.backlog
             if not joined:
                 if now >= next_join:
                     self.send(join("Member", self.server, PASSWORD, self.keys.public))
                     next_join = now + 0.2
             else:
                 shown = pv if confirm else 0
-                self.send(keep_alive(shown, ov if confirm else 0, shown, 1 if loaded else 0))
+                self.send(keep_alive(shown, ov if confirm else 0, shown, 1 if loaded else 0, backlog=backlog))
                 if state == 1 and len(self.players) < 3:
                     self.send(frame(PLAYERS_REQUEST, b""))
                 if state == 1 and kv < pv:
@@ -843,30 +879,24 @@ class Game:
                 raise RuntimeError("%s: timed out waiting" % self.label)
             time.sleep(0.01)
 
-    def play(self):
-        a = self.args
+    def open_game(self, host_words, guest_words, racer=None):
+        """Starts the host on a port known before it opens (so that strangers
+        can race its own client for slot 0 from the start) and the guest;
+        returns the server's address once the server lists the guest."""
         common = ["PASSWORD", PASSWORD, "SIDES", "1,2,0"]
-        # The host's server port, known before it opens, so that strangers can
-        # race its own client for slot 0 from the start.
         probe = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         probe.bind((LOOPBACK, 0))
         port = probe.getsockname()[1]
         probe.close()
         server = (LOOPBACK, port)
-        racer = Racer(server) if self.attack else None
-        # The host dies (no goodbye) after the batch of its tick: the others
-        # lose it and elect a new host. It plays on a little past the ticks
-        # compared otherwise.
-        self.host = self.start(["HOST", "3", str(port), "TICKS", str(self.ticks + 30), "DROPAFTER", "600000",
-                                "DIEAFTERBATCH", str(self.die_tick)] + common, "host")
+        racing = racer(server) if racer is not None else None
+        self.host = self.start(["HOST", "3", str(port)] + host_words + common, "host")
         self.wait_for(lambda: self.host.port is not None or self.host.process.poll() is not None, 60)
-        if racer is not None:
-            self.race = racer.close()
+        if racing is not None:
+            self.race = racing.close()
         if self.host.port is None:
             raise RuntimeError("the host did not open its server")
-        # The guest drops a lost host a second after it has found it silent.
-        self.guest = self.start(["JOIN", "%s:%d" % server, "TICKS", str(self.ticks), "DROPAFTER", "1000"] + common,
-                                "guest")
+        self.guest = self.start(["JOIN", "%s:%d" % server] + guest_words + common, "guest")
         # The guest has joined when the server lists its name.
         probe = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         probe.bind((LOOPBACK, 0))
@@ -883,6 +913,17 @@ class Game:
 
         self.wait_for(guest_listed, 60)
         probe.close()
+        return server
+
+    def play(self):
+        a = self.args
+        # The host dies (no goodbye) after the batch of its tick: the others
+        # lose it and elect a new host. It plays on a little past the ticks
+        # compared otherwise. The guest drops a lost host a second after it
+        # has found it silent.
+        server = self.open_game(["TICKS", str(self.ticks + 30), "DROPAFTER", "600000", "DIEAFTERBATCH",
+                                 str(self.die_tick)], ["TICKS", str(self.ticks), "DROPAFTER", "1000"],
+                                Racer if self.attack else None)
         m = self.member = Member(server)
         self.attacker = Attacker(m, random.Random(a.seed)) if self.attack else None
         budget = {name: int(a.datagrams * share) for name, share in PHASES}
@@ -939,6 +980,95 @@ class Game:
         m.close()
         if self.attacker is not None:
             self.attacker.close()
+
+
+class BurstGame(Game):
+    """A game of its own beside the twins: the member holds its backlog in
+    bursts (BURST_SECONDS of a backlog that holds the game, BURST_PAUSE of
+    none, again and again) until the host's server drops it, which it may do
+    only once the member was behind for more than half of BEHIND_WINDOW. The
+    drop ends the member's part at a tick set by the timing, so this game is
+    judged on its own: its host and guest agree at every tick, mark the
+    member absent at the same tick and play at their pace again after it."""
+
+    def __init__(self, args, ticks):
+        Game.__init__(self, args, "bursts", False, ticks, 0)
+        self.before = self.during = self.after = 0.0
+        self.burst_start = self.drop = None
+
+    def play(self):
+        server = self.open_game(["TICKS", str(self.ticks), "DROPAFTER", "600000"],
+                                ["TICKS", str(self.ticks), "DROPAFTER", "600000"])
+        m = self.member = Member(server)
+        self.wait_for(lambda: m.joined and m.pv > 0 and len(m.players) == 3 and m.kv >= m.pv, 30)
+        with m.lock:
+            m.confirm = True
+        self.wait_for(lambda: m.state in (3, 4), 60)
+        with m.lock:
+            m.loaded = True
+        self.wait_for(lambda: m.state == 4 and m.last_tick >= 20, 60)
+        self.marks.append(("running", time.monotonic()))
+        # The pace once the start's catching up is over.
+        time.sleep(1.0 + PACE_SECONDS)
+        start = self.burst_start = time.monotonic()
+        self.before = self.host.pace(start - PACE_SECONDS, start)
+        self.marks.append(("bursts", start))
+        absent = "KorvFull: slot 2 absent from tick "
+        while self.host.first(absent) is None and time.monotonic() - start < BEHIND_WINDOW + 5:
+            into = (time.monotonic() - start) % (BURST_SECONDS + BURST_PAUSE)
+            with m.lock:
+                m.backlog = BURST_BACKLOG if into < BURST_SECONDS else 0
+            time.sleep(0.02)
+        m.close()
+        seen = self.host.first(absent)
+        if seen is not None:
+            self.drop = seen[0]
+            self.marks.append(("dropped", self.drop))
+            self.during = self.host.pace(start, self.drop)
+            # The pace once the server has sent the ticks it held.
+            self.wait_for(lambda: time.monotonic() > self.drop + 0.5 + PACE_SECONDS or
+                          self.host.process.poll() is not None, 60)
+            self.after = self.host.pace(self.drop + 0.5, self.drop + 0.5 + PACE_SECONDS)
+        self.codes = (self.guest.wait(120), self.host.wait(120))
+        self.marks.append(("ended", time.monotonic()))
+
+    def judge(self, failures):
+        """Prints the figures; adds what failed."""
+        if self.error:
+            failures.append("bursts game: %s" % self.error)
+            return
+        if self.codes != (0, 0):
+            failures.append("bursts game: exit codes guest %s, host %s" % self.codes)
+        host, guest = self.host.ticks(), self.guest.ticks()
+        if len(host) < self.ticks or host != guest:
+            differ = [t for t in range(1, self.ticks + 1) if host.get(str(t)) != guest.get(str(t))]
+            failures.append("bursts game: the host and the guest differ from tick %s" % (differ[:1] or ["-"])[0])
+        ticks = {who: (getattr(self, who).first("KorvFull: slot 2 absent from tick ") or (0, "-"))[1]
+                 for who in ("host", "guest")}
+        for who in ("host", "guest"):
+            if any("Synchronization lost" in line for line in getattr(self, who).lines):
+                failures.append("bursts game: the %s showed a loss of synchronisation" % who)
+        if self.drop is None:
+            print("hostile_peer: backlog bursts: the member was not dropped within %.0f s" % (BEHIND_WINDOW + 5))
+            failures.append("the member that held the game in bursts was not dropped")
+            return
+        after = self.drop - self.burst_start
+        print("hostile_peer: backlog bursts (%.1f s held, %.1f s not): dropped %.1f s after the first burst, "
+              "absent from tick %s (host) and %s (guest); pace %.1f ticks a second before, %.1f during the bursts, "
+              "%.1f after the drop; the host's server: %s" % (
+                  BURST_SECONDS, BURST_PAUSE, after, ticks["host"], ticks["guest"], self.before, self.during,
+                  self.after, self.host.final("KorvFull: refused by the server: ") or "-"))
+        if ticks["host"] != ticks["guest"]:
+            failures.append("bursts game: the member left at tick %s on the host, %s on the guest" %
+                            (ticks["host"], ticks["guest"]))
+        if not BEHIND_WINDOW / 2 - 0.5 <= after <= BEHIND_WINDOW:
+            failures.append("the member that held the game in bursts was dropped %.1f s after its first, not "
+                            "once it was behind for more than half of %.0f s" % (after, BEHIND_WINDOW))
+        if self.after < 0.8 * self.before:
+            failures.append("bursts game: the pace after the drop, %.1f ticks a second, is below the pace before, "
+                            "%.1f" % (self.after, self.before))
+        if "player dropped for holding the game 1" not in self.host.final("KorvFull: refused by the server: "):
+            failures.append("bursts game: the host's server did not count the drop for holding the game")
 
 
 class Racer:
@@ -1043,8 +1173,12 @@ def main():
     die = 20 + int(35 * (1.6 * PHASE_SHARE["running"] * attack + HOST_LOST_SECONDS + 5.0))
     ticks = a.ticks or die + 300 + int(35 * 1.5 * (PHASE_SHARE["host change"] + PHASE_SHARE["running on"]) * attack)
     games = [Game(a, "reference", False, ticks, die), Game(a, "attacked", True, ticks, die)]
+    # The bursts game: about 20 ticks and the pace before the bursts, the
+    # bursts until the drop (at about 5 % of the pace) and a few seconds of
+    # the pace after it.
+    bursts = BurstGame(a, 20 + int(35 * (2 * PACE_SECONDS + BEHIND_WINDOW / 10 + 2)))
     started = time.monotonic()
-    threads = [threading.Thread(target=g.run) for g in games]
+    threads = [threading.Thread(target=g.run) for g in games + [bursts]]
     for t in threads:
         t.start()
     for t in threads:
@@ -1131,7 +1265,8 @@ def main():
                         getattr(g, who).final("KorvFull: refused by the server: ") or "-"))
         if total < a.datagrams:
             failures.append("only %d of %d datagrams were sent" % (total, a.datagrams))
-    for g in games:
+    bursts.judge(failures)
+    for g in games + [bursts]:
         print("hostile_peer: %s game: " % g.label + ", ".join("%s at %.1f s" % (name, t - started) for name, t in g.marks))
     print("hostile_peer: %d ticks compared, %.1f s in all" % (ticks, elapsed))
     for f in failures:
