@@ -857,6 +857,7 @@ void TOPMultiForm::LeaveLobby() {
 
 void TOPMultiForm::Update() {
     if (!Visible) return;
+    if (services_.TakeLobbyChat) services_.TakeLobbyChat();
     if (services_.JoinFromCommandLine && shownOnce_ && !link_.Joined()) {
         if (services_.QuitGame) services_.QuitGame();
         else korv::QuitGame();

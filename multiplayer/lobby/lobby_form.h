@@ -62,6 +62,9 @@ struct TLobbyServices {
     std::function<void(const std::string& launch)> AnnounceGame;
     std::function<void(const std::string& nick)> SetChatNick;
     std::function<void()> QuitLobbyChat;
+    // Takes what the lobby chat received: the chat goes on while the lobby
+    // shows (its server's welcome joins the channel), each frame.
+    std::function<void()> TakeLobbyChat;
     // A query dialog with the OK answer (ShowQueryDialog unless a test gives its own).
     std::function<void(const std::u16string&)> ShowQuery;
     // The password dialog before joining a game that asks for one; nothing: cancelled.

@@ -253,6 +253,8 @@ void InstallLobbyServices() {
     LobbyServices.InternetServers = [] { return g_link.InternetServers(); };
     LobbyServices.RequestMasterList = [] { g_link.RequestInternetList(); };
     LobbyServices.QuitLobbyChat = [] { g_link.ChatQuit(); };
+    // The start screen shows the lines taken meanwhile when it shows again.
+    LobbyServices.TakeLobbyChat = [] { g_link.ChatDrain(); };
     LobbyServices.SetChatNick = [](const std::string& nick) {
         if (g_online) g_online->Chat().ChangeNick(nick);
     };

@@ -156,6 +156,8 @@ void TCreateJoinRetunForm::FormShow() {
         ZeroStamps();
     }
     MultiStart.NetworkOpened = true;
+    // The chat went on while the lobby showed: its lists as they are now.
+    FillChatLists();
     if (FirstShow || !link.ChatConnected()) {
         FirstShow = false;
         link.ChatConnect(name);

@@ -2,17 +2,19 @@
 """A real IRC server (ngircd) on loopback for the programs' lobby chat, and a
 watcher in its channel that writes down every line the server sends it.
 
-Usage: irc_watch.py PORT_FILE LOG_FILE [CHANNEL] [NICK...]
+Usage: irc_watch.py PORT_FILE LOG_FILE [CHANNEL] [--hold FILE] [NICK...]
 Starts ngircd with a generated configuration on a free port of 127.0.0.1,
 joins CHANNEL (default #korvath) as the nick "watcher", writes the port to
 PORT_FILE once it is in the channel and appends each received line to
 LOG_FILE (answering the server's PING) until it is terminated; the server
-ends with it. Five times a second it asks the server how many connections
+ends with it. With --hold the server stands still (stopped) from then on
+until FILE exists, as a slow server would: the programs' connections are
+taken, but their welcome comes only when FILE is there. Five times a second it asks the server how many connections
 it has (LUSERS) and which of the NICKs are on (ISON, answered with a 303
 line). Once the server holds n connections besides the watcher's it writes
-the empty file LOG_FILE.connected<n>, which a program's input script can
-wait for (a program that is still in the lobby does not answer the
-server's welcome, so it need not be in the channel).
+the empty file LOG_FILE.connected<n>, and once n nicks besides its own have
+joined the channel the empty file LOG_FILE.joined<n>: a program's input
+script can wait for either.
 """
 import os
 import shutil
@@ -57,11 +59,16 @@ def main():
     port_file, log_file = sys.argv[1], sys.argv[2]
     channel = sys.argv[3] if len(sys.argv) > 3 else "#korvath"
     nicks = sys.argv[4:]
+    hold = None
+    if nicks[:1] == ["--hold"] and len(nicks) > 1:
+        hold, nicks = nicks[1], nicks[2:]
+    held = False
     folder = tempfile.mkdtemp(prefix="korv_irc_")
     port = free_port()
     server = start_server(folder, port)
 
     def stop(*_):
+        server.send_signal(signal.SIGCONT)
         server.terminate()
         shutil.rmtree(folder, ignore_errors=True)
         sys.exit(0)
@@ -74,11 +81,17 @@ def main():
     announced = False
     users = unknown = 0
     connected = 0
+    joined = set()
     with open(log_file, "a") as log:
         while True:
             try:
                 data = sock.recv(4096)
             except socket.timeout:
+                if held:
+                    if not os.path.exists(hold):
+                        continue
+                    held = False
+                    server.send_signal(signal.SIGCONT)
                 if announced:
                     ask = "LUSERS\r\n" + ("ISON " + " ".join(nicks) + "\r\n" if nicks else "")
                     sock.sendall(ask.encode("latin-1"))
@@ -104,6 +117,11 @@ def main():
                         connected += 1
                         open(log_file + ".connected%d" % connected, "w").close()
                     unknown = 0
+                elif len(words) > 2 and words[1] == "JOIN" and words[0].startswith(":"):
+                    nick = words[0][1:].split("!")[0]
+                    if nick != "watcher" and nick not in joined:
+                        joined.add(nick)
+                        open(log_file + ".joined%d" % len(joined), "w").close()
                 elif len(words) > 1 and words[1] == "001":
                     sock.sendall(("JOIN " + channel + "\r\n").encode("latin-1"))
                 elif len(words) > 1 and words[1] == "366" and not announced:
@@ -112,6 +130,9 @@ def main():
                     with open(temp, "w") as f:
                         f.write(str(port))
                     os.replace(temp, port_file)
+                    if hold is not None:
+                        server.send_signal(signal.SIGSTOP)
+                        held = True
 
 
 if __name__ == "__main__":

@@ -1,8 +1,10 @@
 # The lobby's services in two KorvFull processes on loopback, with the
 # master server (the test web server) and the lobby chat (a real IRC
 # server, ngircd, with a watcher in its channel): the host announces its
-# game when it creates it; the chat nick follows the host's new name in the
-# lobby; while the host's process is stopped, the guest's lobby shows the
+# game when it creates it; both programs join the chat's channel while their
+# lobbies show (the chat's server welcomes them only once both are there);
+# the chat nick follows the host's new name in the lobby, as the
+# channel sees; while the host's process is stopped, the guest's lobby shows the
 # wait-for dialog, which hides when the server speaks again; the host's
 # leave withdraws the announcement (DELETEGAME, launch "0"), and the guest,
 # which joined from the command line, ends once its session is lost. Back
@@ -16,8 +18,9 @@ if(NOT EXISTS /usr/sbin/ngircd AND NOT EXISTS /usr/bin/ngircd)
   message(FATAL_ERROR "ngircd is not installed (Debian package ngircd): the lobby chat needs a real IRC server")
 endif()
 korv_start_web_services(${WEB} ${OUT} web_pid port)
-korv_start_test_service(${IRC} ${OUT}/irc_port.txt ${OUT}/irc_log.txt irc_pid irc_port "#korvath" _ZUZ_Renamed
-                        _ZUZ_Again)
+# The chat's server welcomes nobody until both programs show their lobbies.
+korv_start_test_service(${IRC} ${OUT}/irc_port.txt ${OUT}/irc_log.txt irc_pid irc_port "#korvath"
+                        --hold ${OUT}/irc_release)
 korv_run_lobby_programs(${OUT} ${GAME} ${HOST_SCRIPT} ${GUEST_SCRIPT}
   INI "MasterServerURL=http://127.0.0.1:${port}/index.php" "DisableMaster=0" "IRCHostName=127.0.0.1:${irc_port}"
   PAUSE_HOST ${OUT}/pause_host 4.5)
@@ -31,14 +34,14 @@ foreach(line "the wait-for dialog is shown \\(reason 1\\)" "the wait-for dialog 
 endforeach()
 korv_check_web_requests(${OUT} "\nACTION=ADDGAME&USER=" "\nACTION=DELETEGAME&LAUNCH=0&")
 file(READ ${OUT}/irc_log.txt irc)
-# The server says a nick is on (303) or the channel sees it change.
-if(NOT irc MATCHES "(NICK :?| 303 watcher :[^\n]*)_ZUZ_Renamed")
-  message(FATAL_ERROR "the chat nick did not follow the host's name:\n${irc}")
+# The channel sees the nick change (the host is in it from its lobby on).
+if(NOT irc MATCHES "\n:_ZUZ_[^ !]*![^ ]* NICK :?_ZUZ_Renamed")
+  message(FATAL_ERROR "the channel did not see the chat nick follow the host's name:\n${irc}")
 endif()
 # The start screen's /nick: the nick and the player's stored name.
 file(READ ${OUT}/host/config/korvath/registry.txt settings)
-if(NOT irc MATCHES "(NICK :?| 303 watcher :[^\n]*)_ZUZ_Again" OR NOT settings MATCHES "\"MultiPlayerName\"=sz:\"Again\"")
+if(NOT irc MATCHES "\n:_ZUZ_Renamed![^ ]* NICK :?_ZUZ_Again" OR NOT settings MATCHES "\"MultiPlayerName\"=sz:\"Again\"")
   message(FATAL_ERROR "/nick did not rename the nick and the player:\n${irc}")
 endif()
-message("the lobby's services: announced and withdrawn, the nick renamed, the wait-for dialog shown and \
-hidden, the guest ended with its session")
+message("the lobby's services: announced and withdrawn, the chat's channel joined in the lobby, the nick renamed, \
+the wait-for dialog shown and hidden, the guest ended with its session")
