@@ -6,22 +6,31 @@
 # trace to <out>/<who>_ticks.txt and its output to <out>/<who>.txt.
 #   korv_run_lobby_programs(<out> <game folder> <host script> <guest script>
 #     [HOST_ARGS <switch>...] [INI <key=value>...] [HOST_ENV <v=x>...] [GUEST_ENV <v=x>...]
-#     [PAUSE_HOST <file> <seconds>])
-# INI sets existing korv.ini keys in both copies. PAUSE_HOST stops the host's
+#     [PAUSE_HOST <file> <seconds>] [THIRD <script>] [THIRD_ENV <v=x>...])
+# INI sets existing korv.ini keys in every copy. PAUSE_HOST stops the host's
 # process (all its threads, its server's too) for that many seconds once the
-# file is there, as a machine that hangs would. <out>/guest_ended is written
-# when the guest's program has ended (a host's script may wait for it). Sets
-# in the caller:
-# address, host_out, guest_out and codes ("guest <exit> host <exit>").
+# file is there, as a machine that hangs would. THIRD starts a second guest
+# ("third", joined as the guest is) with its own script. <out>/guest_ended
+# is written when the guest's program has ended (a host's script may wait
+# for it). Sets in the caller:
+# address, host_out, guest_out, third_out (with THIRD) and codes ("guest
+# <exit> host <exit>", then " third <exit>" with THIRD).
 include(${CMAKE_CURRENT_LIST_DIR}/loopback_game.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/game_copy.cmake)
 
 function(korv_run_lobby_programs out game host_script guest_script)
-  cmake_parse_arguments(PARSE_ARGV 4 arg "" "" "HOST_ARGS;INI;HOST_ENV;GUEST_ENV;PAUSE_HOST")
+  cmake_parse_arguments(PARSE_ARGV 4 arg "" "THIRD" "HOST_ARGS;INI;HOST_ENV;GUEST_ENV;PAUSE_HOST;THIRD_ENV")
   korv_loopback_address(${out} address)
   file(READ ${host_script} script_host)
   file(READ ${guest_script} script_guest)
-  foreach(who host guest)
+  set(programs host guest)
+  set(third "")
+  set(third_wait "; echo")
+  if(arg_THIRD)
+    file(READ ${arg_THIRD} script_third)
+    list(APPEND programs third)
+  endif()
+  foreach(who ${programs})
     file(MAKE_DIRECTORY ${out}/${who}/config ${out}/${who}/user ${out}/${who}/game)
     korv_copy_game(${game} ${out}/${who}/game)
     korv_loopback_ini(${out}/${who}/game/korv.ini ${address})
@@ -47,37 +56,52 @@ KORV_INPUT_SCRIPT=${out}/${who}/script.txt KORV_TICK_TRACE=${out}/${who}_ticks.t
     set(pause "( while [ ! -e ${pause_file} ]; do sleep 0.05; done; kill -STOP $host; sleep ${pause_seconds}; \
 kill -CONT $host ) & pauser=$!; ")
   endif()
+  if(arg_THIRD)
+    set(third "cd ${out}/third/game && env ${env_third} ./KorvFull WINDOW /J x ${address} > ${out}/third.txt 2>&1 & \
+third=$!; ")
+    set(third_wait "; wait $third; t=$?; echo '' third $t")
+  endif()
   # The guest's join switch keeps trying until the host's server answers.
   execute_process(
     COMMAND sh -c "cd ${out}/guest/game && env ${env_guest} ./KorvFull WINDOW /J x ${address} > ${out}/guest.txt 2>&1 & \
-guest=$!; cd ${out}/host/game && env ${env_host} ./KorvFull ${host_args} WINDOW /H > ${out}/host.txt 2>&1 & host=$!; \
-${pause}wait $guest; g=$?; touch ${out}/guest_ended; wait $host; h=$?; [ -n \"$pauser\" ] && kill $pauser 2>/dev/null; echo guest $g host $h"
+guest=$!; ${third}cd ${out}/host/game && env ${env_host} ./KorvFull ${host_args} WINDOW /H > ${out}/host.txt 2>&1 & host=$!; \
+${pause}wait $guest; g=$?; touch ${out}/guest_ended; wait $host; h=$?; [ -n \"$pauser\" ] && kill $pauser 2>/dev/null; \
+printf 'guest %s host %s' $g $h${third_wait}"
     RESULT_VARIABLE rc OUTPUT_VARIABLE exits TIMEOUT 240)
   file(READ ${out}/host.txt host_text)
   file(READ ${out}/guest.txt guest_text)
-  message("host:\n${host_text}\nguest:\n${guest_text}\n${exits}")
+  set(third_shown "")
+  if(arg_THIRD)
+    file(READ ${out}/third.txt third_text)
+    set(third_shown "third:\n${third_text}\n")
+    set(third_out "${third_text}" PARENT_SCOPE)
+  endif()
+  message("host:\n${host_text}\nguest:\n${guest_text}\n${third_shown}${exits}")
   set(address ${address} PARENT_SCOPE)
   set(host_out "${host_text}" PARENT_SCOPE)
   set(guest_out "${guest_text}" PARENT_SCOPE)
   set(codes "${exits}" PARENT_SCOPE)
 endfunction()
 
-# Fails unless the run went through: no script waited in vain, both
-# programs ended with exit code 0 (CODES "guest <g> host <h>": those) and
-# every screen a script photographed is there (host_out, guest_out and
-# codes of korv_run_lobby_programs).
+# Fails unless the run went through: no script waited in vain, the
+# programs ended with exit code 0 (CODES "guest <g> host <h>[ third <t>]":
+# those) and every screen a script photographed is there (host_out,
+# guest_out, third_out and codes of korv_run_lobby_programs; THIRD its script).
 function(korv_check_lobby_run out host_script guest_script)
-  cmake_parse_arguments(PARSE_ARGV 3 arg "" "CODES" "")
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "CODES;THIRD" "")
   if(NOT arg_CODES)
     set(arg_CODES "guest 0 host 0")
+    if(arg_THIRD)
+      set(arg_CODES "guest 0 host 0 third 0")
+    endif()
   endif()
-  if(host_out MATCHES "in vain" OR guest_out MATCHES "in vain")
+  if(host_out MATCHES "in vain" OR guest_out MATCHES "in vain" OR third_out MATCHES "in vain")
     message(FATAL_ERROR "a script waited in vain")
   endif()
   if(NOT codes MATCHES "${arg_CODES}")
     message(FATAL_ERROR "the processes ended with ${codes}, not ${arg_CODES}")
   endif()
-  foreach(script ${host_script} ${guest_script})
+  foreach(script ${host_script} ${guest_script} ${arg_THIRD})
     file(STRINGS ${script} shots REGEX " shot ")
     foreach(line ${shots})
       string(REGEX REPLACE ".* shot \\{OUT\\}/" "" png "${line}")
@@ -143,11 +167,13 @@ endfunction()
 
 # Fails unless the web services' log (<out>/ladder_log.txt) holds exactly
 # one request matching each pattern (a pattern starts at a line's start
-# with "\n").
+# with "\n"). The patterns see the requests' ";" as "," (a CMake list,
+# such as the matches counted here, would split at it).
 function(korv_check_web_requests out)
   file(READ ${out}/ladder_log.txt log)
+  string(REPLACE ";" "," flat "\n${log}")
   foreach(request ${ARGN})
-    string(REGEX MATCHALL "${request}" found "\n${log}")
+    string(REGEX MATCHALL "${request}" found "${flat}")
     list(LENGTH found n)
     if(NOT n EQUAL 1)
       message(FATAL_ERROR "the web services got ${n} requests matching ${request}, not one:\n${log}")

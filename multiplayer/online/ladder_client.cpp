@@ -220,16 +220,30 @@ void TLadderClient::LadderStartGame(const tmultigame& game, std::string& result)
     }
 }
 
+std::string OutOfStepText(const tmultigame& game, uint32_t slots) {
+    const int32_t count = std::min<int32_t>(std::max<int32_t>(game.playerCount, 0), int32_t(game.players.size()));
+    std::string text;
+    for (int32_t i = 0; i < count && i < 32; ++i) {
+        if ((slots >> i & 1) != 0) {
+            const tmultiplayer& p = game.players[size_t(i)];
+            text += p.name + " (" + std::to_string(uint32_t(p.ladderUser)) + ");";
+        }
+    }
+    return text.empty() ? text : "Out of step: " + text;
+}
+
 void TLadderClient::LadderEndGame(const tmultigame& game, int32_t code, bool invalid, std::string& result,
-                                  const std::string& error) {
+                                  const std::string& error, uint32_t outOfStep) {
     result = "Unknown Error";
     const tmultiplayer& own = game.players[size_t(std::clamp<int32_t>(game.ownSlot, 0, 11))];
     std::vector<FormField> form = {{"ACTION", "EGWL"},
                                    {"SID", own.ladderName},
                                    {"UID", std::to_string(uint32_t(own.ladderUser))},
                                    {"MESSAGE", invalid ? std::string("-1") : std::to_string(code)}};
-    if (!error.empty()) {
-        form.push_back({"ERROR", error});
+    const std::string named = OutOfStepText(game, outOfStep);
+    const std::string text = error.empty() ? named : named.empty() ? error : error + "; " + named;
+    if (!text.empty()) {
+        form.push_back({"ERROR", text});
     }
     std::string payload;
     if (Request(form, payload, result)) {
@@ -238,10 +252,10 @@ void TLadderClient::LadderEndGame(const tmultigame& game, int32_t code, bool inv
 }
 
 void TLadderClient::LadderEndGameRetry(const tmultigame& game, int32_t code, bool invalid, std::string& result,
-                                       const std::string& error) {
+                                       const std::string& error, uint32_t outOfStep) {
     const uint32_t start = clock_.Now();
     for (int attempt = 0; attempt < 3; ++attempt) {
-        LadderEndGame(game, code, invalid, result, error);
+        LadderEndGame(game, code, invalid, result, error, outOfStep);
         uint32_t waited = clock_.Now() - start;
         if (waited < 500) {
             clock_.Pause(500 - waited);

@@ -53,12 +53,15 @@ public:
                      std::string& result, uint32_t& userId);
     TPlayerStats Stats();
     void LadderStartGame(const tmultigame& game, std::string& result);
+    // outOfStep: the slots (a bit each) whose check values differed from
+    // this machine's and a strict majority's; the report's error text names
+    // them after the error (OutOfStepText).
     void LadderEndGame(const tmultigame& game, int32_t code, bool invalid, std::string& result,
-                       const std::string& error);
+                       const std::string& error, uint32_t outOfStep = 0);
     // Up to three tries until "OK"; each try ends no sooner than 500 ms after
     // the first began (on the injected clock).
     void LadderEndGameRetry(const tmultigame& game, int32_t code, bool invalid, std::string& result,
-                            const std::string& error);
+                            const std::string& error, uint32_t outOfStep = 0);
 
 private:
     // Posts the form; false with result set to the failure text unless the
@@ -78,6 +81,10 @@ private:
 
 // The side (1..8) whose member list holds the slot; 0 when none does.
 int32_t FindPlayerSide(const tmultigame& game, int32_t slot);
+// The players of the slots (a bit each) as an end report names them out of
+// step: "Out of step: " and, per player of the game in slot order, its name
+// and ladder user id, "name (id);" (a name holds no ";"); "" for none.
+std::string OutOfStepText(const tmultigame& game, uint32_t slots);
 
 // The game announce to the master server: ADDGAME, or DELETEGAME with the
 // launch character. With NOLISTING an announce sends nothing and gives "OK".

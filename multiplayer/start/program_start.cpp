@@ -279,16 +279,20 @@ void InstallLobbyServices() {
 
 // The ladder's end report of the own player: 1 won, 2 lost, 3 crashed
 // (with the crash's text), 4 quit, 0 with the invalid flag for a game ended
-// by a drop; the reply ("OK" on success).
+// by a drop; it names the players that this machine and a majority found
+// out of step. The reply ("OK" on success).
 std::string LadderEndReport(int32_t code, bool invalid, bool retry, const std::string& error = "") {
     TMulti* s = GameSession();
     if (!g_online || s == nullptr) return kServiceOffText;
     const tmultigame game = s->Game();
+    const uint32_t outOfStep = SyncOutvotedSlots();
     std::string reply;
-    if (retry) g_online->Ladder().LadderEndGameRetry(game, code, invalid, reply, error);
-    else g_online->Ladder().LadderEndGame(game, code, invalid, reply, error);
+    if (retry) g_online->Ladder().LadderEndGameRetry(game, code, invalid, reply, error, outOfStep);
+    else g_online->Ladder().LadderEndGame(game, code, invalid, reply, error, outOfStep);
     const char* kind = invalid ? "invalid" : code == 1 ? "won" : code == 3 ? "crashed" : code == 4 ? "quit" : "lost";
-    std::printf("KorvFull: the ladder's end report (%s): %s\n", kind, reply.c_str());
+    const std::string named = OutOfStepText(game, outOfStep);
+    std::printf("KorvFull: the ladder's end report (%s%s%s): %s\n", kind, named.empty() ? "" : "; ", named.c_str(),
+                reply.c_str());
     std::fflush(stdout);
     return reply;
 }

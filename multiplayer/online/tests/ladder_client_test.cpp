@@ -171,6 +171,32 @@ TEST_F(Ladder, EndReportRetriesOnTheClock) {
     EXPECT_EQ(Lines(web.Log()).back(), "ACTION=EGWL&SID=S0&UID=100&MESSAGE=-1");
 }
 
+// A report names the players this machine and a majority found out of
+// step, after any error text; slots beyond the game's players name nobody.
+TEST_F(Ladder, EndReportNamesThePlayersOutOfStep) {
+    const tmultigame g = MatchFixture();
+    struct Case {
+        int32_t code;
+        bool invalid;
+        const char* error;
+        uint32_t slots;
+        const char* line;
+    } cases[] = {
+        {4, false, "", 0x2, "ACTION=EGWL&SID=S0&UID=100&MESSAGE=4&ERROR=Out of step: bob (4294967294);"},
+        {1, false, "", 0x6, "ACTION=EGWL&SID=S0&UID=100&MESSAGE=1&ERROR=Out of step: bob (4294967294);cpu (102);"},
+        {3, false, "Access violation", 0x4,
+         "ACTION=EGWL&SID=S0&UID=100&MESSAGE=3&ERROR=Access violation; Out of step: cpu (102);"},
+        {2, false, "", 0x8 | 0x80000000u, "ACTION=EGWL&SID=S0&UID=100&MESSAGE=2"},
+        {0, true, "", 0x4, "ACTION=EGWL&SID=S0&UID=100&MESSAGE=-1&ERROR=Out of step: cpu (102);"},
+    };
+    for (const Case& c : cases) {
+        std::string result;
+        ladder.LadderEndGame(g, c.code, c.invalid, result, c.error, c.slots);
+        EXPECT_EQ(result, "OK");
+        EXPECT_EQ(Lines(web.Log()).back(), c.line);
+    }
+}
+
 TEST_F(Ladder, ConnectionFailuresBecomeQuotedTexts) {
     LadderSettings s = ladder.Settings();
     s.url = "http://127.0.0.1:1/cb_inbound.php"; // nothing listens there
