@@ -2,8 +2,9 @@
 """A hostile peer against a running multiplayer game on loopback.
 
 Two real KorvFull processes (the headless MULTIPLAYER switch) play a game of
-three: a host and a guest, the honest machines, and this script's member, a
-scripted third player (a spectator) that joins with the password, seals its
+three on the crossroads map: a host and a guest, the honest machines, and
+this script's member, a scripted third player (its side stands idle, so the
+game goes on after the host's death) that joins with the password, seals its
 datagrams under a key pair of its own, keeps alive, reports loaded and
 answers the host change. The host dies (no goodbye) after the batch of a
 tick given at its start, so the guest and the member lose it and elect the
@@ -883,7 +884,7 @@ class Game:
         """Starts the host on a port known before it opens (so that strangers
         can race its own client for slot 0 from the start) and the guest;
         returns the server's address once the server lists the guest."""
-        common = ["PASSWORD", PASSWORD, "SIDES", "1,2,0"]
+        common = ["PASSWORD", PASSWORD, "MAP", "Crossroads", "SIDES", "1,2,3"]
         probe = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         probe.bind((LOOPBACK, 0))
         port = probe.getsockname()[1]
@@ -1199,6 +1200,12 @@ def main():
         for key, trace in traces.items():
             # The host's trace ends where it died; the guest's goes on.
             last = ticks if key[1] == "guest" else max([int(t) for t in trace] or [0])
+            # A guest's game runs its ticks (the member's side stays in it
+            # after the host's death): hashes past a trace's end compare
+            # nothing.
+            if key[1] == "guest" and max([int(t) for t in trace] or [0]) < ticks:
+                failures.append("%s guest: its trace ends at tick %d, before the %d ticks compared" %
+                                (key[0], max([int(t) for t in trace] or [0]), ticks))
             if key[1] == "host" and last < die - 5:
                 failures.append("%s host: its trace ends at tick %d, before it was to die after %d" %
                                 (key[0], last, die))
