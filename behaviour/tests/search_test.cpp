@@ -19,6 +19,7 @@
 #include "behaviour/search/search_drivers.h"
 #include "behaviour/search/search_engine.h"
 #include "behaviour/search/search_work.h"
+#include "behaviour/search/step_costs.h"
 #include "behaviour/unit_ai_hooks.h"
 #include "behaviour/unit_hooks.h"
 #include "behaviour/unit_pass.h"
@@ -178,6 +179,50 @@ TEST_F(Search, OffersAreRefusedWhenEveryNodeIsInUseAndHugeCostsNeverWrap) {
 }
 
 // --- The drivers ---
+
+// The sweeps price a hex's six entries at once, the first time one of them
+// is asked: the same prices as one step at a time, over blocked ground,
+// every occupant state and an invisible occupant of another vision slot.
+TEST_F(Search, TheSixEntryPricesOfAHexAreItsStepPrices) {
+    Hex(5, 5).closed = 1;
+    Hex(6, 5).move_flags = 4;
+    Hex(7, 5).move_flags = 8;
+    Hex(8, 5).slope = 54;
+    Hex(9, 5).surface = 65;
+    Hex(10, 5).slope = 20;
+    Hex(11, 5).surface = 30;
+    for (int32_t k = 0; k < 8; ++k) Hex(12 + k, 5).ground = static_cast<uint8_t>(k * 3);
+    for (int32_t s = 1; s <= 4; ++s) Human(5 + 2 * s, 8, 2)->state = static_cast<uint8_t>(s);
+    tjednotka* hidden = Human(16, 8, 3);
+    hidden->activity = 43;
+    VisionSlot[3] = 3;
+    tjednotka* u = Human(3, 3);
+    u->nervousness = 7;
+    tsearchwork& w = SearchWork();
+    for (const bool wall_pass : {false, true}) {
+        w.wall_pass = wall_pass;
+        for (int32_t y = -1; y <= 31; ++y)
+            for (int32_t x = -1; x <= 41; ++x) {
+                uint16_t prices[6];
+                StepCostsFlat(w, u, x, y, prices);
+                for (int32_t d = 0; d < 6; ++d)
+                    ASSERT_EQ(prices[d], StepCostFlat(w, u, x, y, d)) << x << "," << y << " d" << d << " " << wall_pass;
+            }
+    }
+    w.wall_pass = false;
+}
+
+// The prices a search keeps are its own: a unit that stands in the way by
+// the next search is priced by it.
+TEST_F(Search, AUnitThatStepsInBetweenTwoSearchesIsPricedByTheSecond) {
+    tjednotka* u = Human(10, 10);
+    Order(u, 'M', 12, 10);
+    EXPECT_EQ(SearchPathForOrder(u, 32000), 0x22);
+    Human(11, 10, 1)->state = 4;
+    const int32_t plan = SearchPathForOrder(u, 32000);
+    EXPECT_GT(plan, 0);
+    EXPECT_NE(plan & 15, 2);
+}
 
 TEST_F(Search, OneStepToANeighbourGivesThatMove) {
     for (int32_t d = 0; d < 6; ++d) {
