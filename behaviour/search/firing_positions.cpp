@@ -128,7 +128,7 @@ inline int32_t Elevation(const TFiringTarget& f, const tringhex& e, int32_t heig
 }
 
 // The goal a ring hex that sees the target marks: its weight, -1 for none.
-inline int32_t GoalWeight(const TFiringTarget& f, const tringhex& e, int32_t height) {
+inline int32_t RingGoalWeight(const TFiringTarget& f, const tringhex& e, int32_t height) {
     // Ring offsets stay within 100 hexes, where the pixel distance is the
     // sight table's.
     const int32_t m = e.dist <= 0 ? 1 : e.dist;
@@ -149,31 +149,52 @@ inline bool WithinMinimumRange(const TFiringTarget& f, const tringhex& e) {
 // Ring r, every hex of which lies on the map, passed at once: its hexes
 // read the horizons as the ring found them and raise them at its end.
 // Whether the rings go on past it.
+//
+// A human's goal that is already at or below the weight a hex would mark
+// stays as it is whether the hex sees the target or not: its sight is asked
+// only if no other hex of the ring lets the rings go on.
 template <bool kDirect>
 bool PassRingOnMap(const TFiringTarget& f, int32_t r, TRingPass& pass, uint8_t* elevation, uint8_t* mark) {
     const tringhex* ring = SightRing(r);
     const int32_t x = f.x, y = f.y;
     if (kDirect) pass.Begin(r, elevation, mark, r > 3 ? static_cast<uint8_t>(r - 3) : 0);
+    const auto sees = [&](const tringhex& e, int32_t height) {
+        return pass.Lowest(e) - 128 < SightThreshold(f, e, height);
+    };
+    struct TUndecided {
+        int16_t hex;
+        uint8_t height;
+    };
+    TUndecided undecided[6 * kMaxSightRing];
+    int32_t undecided_count = 0;
     bool goes_on = false;
     for (int32_t i = 0; i < 6 * r; ++i) {
         const tringhex& e = ring[i];
         const int32_t cx = x + e.dx, cy = y + e.dy;
         const TGroundFacts ground = g_ground.ReadOnMap(cx, cy, FlatIndex(cx, cy));
         if (WithinMinimumRange(f, e)) goes_on = true;
+        const int32_t weight = RingGoalWeight(f, e, ground.height);
         if (kDirect) {
-            const int32_t t = SightThreshold(f, e, ground.height);
             const int32_t el = Elevation(f, e, ground.height,
                                          ground.wall && MapRows[cy][cx].unit != f.u && MapRows[cy][cx].unit != f.target);
-            const int32_t h = pass.Lowest(e) - 128;
             pass.Raise(e, BiasedHorizon(el), ground.tall ? static_cast<uint8_t>(r) : 0);
-            if (h >= t) continue;
+            if (weight < 0) continue;
+            if (!f.vehicle && f.w.goal[FlatIndex(cx, cy)] <= GoalWeight(weight)) {
+                if (!goes_on) undecided[undecided_count++] = {static_cast<int16_t>(i), ground.height};
+                continue;
+            }
+            if (!sees(e, ground.height)) continue;
+        } else if (weight < 0) {
+            continue;
         }
-        const int32_t weight = GoalWeight(f, e, ground.height);
-        if (weight < 0) continue;
         MarkRingCell(f, cx, cy, weight, true);
         goes_on = true;
     }
-    if (kDirect) pass.End(elevation, mark);
+    if (kDirect) {
+        for (int32_t k = 0; k < undecided_count && !goes_on; ++k)
+            goes_on = sees(ring[undecided[k].hex], undecided[k].height);
+        pass.End(elevation, mark);
+    }
     return goes_on;
 }
 
@@ -199,7 +220,7 @@ bool PassRingByHex(const TFiringTarget& f, int32_t r, uint8_t* elevation, uint8_
                               128;
             if (h >= t) continue;
         }
-        const int32_t weight = GoalWeight(f, e, ground.height);
+        const int32_t weight = RingGoalWeight(f, e, ground.height);
         if (weight < 0) continue;
         MarkRingCell(f, cx, cy, weight, false);
         goes_on = true;

@@ -605,6 +605,37 @@ TEST_F(Search, ASightWallHidesTheTargetFromTheCellsBehindIt) {
     tdefbuildings.buildings[1].sight_wall = was;
 }
 
+// The firing rings of many targets marked into one grid give the lowest of
+// what each marks alone: where a goal is already at or below a hex's weight,
+// whether the hex sees its target may go unasked, but never the end of the
+// rings. Targets in the open and at the map's edge, over hilly ground.
+TEST_F(Search, FiringRingsOfManyTargetsMarkTheLowestOfWhatEachMarksAlone) {
+    FreeMapGrid(CurrentMap);
+    TMapBuilder b(bench::kWidth, bench::kRows);
+    b.GrassEverywhere(0, 0).Heights([](int32_t c, int32_t r) { return static_cast<uint8_t>((c * 7 + r * 13) % 23 * 4); });
+    b.Preprocess();
+    tjednotka* u = Human(60, 60);
+    u->range = 8;
+    u->attack_kind = 1;
+    struct TTarget {
+        int32_t x, y, wt;
+    };
+    std::vector<TTarget> targets;
+    for (int32_t k = 0; k < 25; ++k) targets.push_back({120 + 3 * (k % 5), 95 + 3 * (k / 5), k / 2});
+    for (int32_t k = 0; k < 5; ++k) targets.push_back({4 + 3 * k, 2, 20 - k});
+    tsearchwork& w = SearchWork();
+    std::vector<uint8_t> lowest(static_cast<size_t>(kFlatStates), kNoGoal);
+    for (const TTarget& t : targets) {
+        ResetSearchFlat(w);
+        MarkFiringPositions(w, u, t.x, t.y, t.wt, nullptr);
+        for (size_t i = 0; i < lowest.size(); ++i) lowest[i] = std::min(lowest[i], w.goal[i]);
+    }
+    ResetSearchFlat(w);
+    for (const TTarget& t : targets) MarkFiringPositions(w, u, t.x, t.y, t.wt, nullptr);
+    EXPECT_GT(std::count_if(lowest.begin(), lowest.end(), [](uint8_t g) { return g != kNoGoal; }), 400);
+    EXPECT_TRUE(std::equal(lowest.begin(), lowest.end(), w.goal));
+}
+
 TEST_F(Search, AnUnseenTargetIsApproachedAlikeOnEveryMachineOfAMultiplayerGame) {
     tjednotka* u = Human(5, 5);
     u->range = 6;
