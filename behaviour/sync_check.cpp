@@ -13,6 +13,7 @@ namespace {
 tsyncrecord* g_records = nullptr;
 const tsyncrecord* g_failure = nullptr;
 bool g_lossRecorded = false;
+uint32_t g_outvoted = 0;
 
 // The players of the game: the slots of the game description, at most 12.
 int32_t PlayerCount() { return static_cast<int32_t>(std::min<size_t>(GamePlayers.size(), kSyncSlots)); }
@@ -55,6 +56,37 @@ bool Disagrees(const tsyncrecord& r) {
         }
     }
     return false;
+}
+
+// A record whose reports differ: when this machine's own value is that of a
+// strict majority of the present players that reported, the others are out
+// of step (marked, logged once each) and the record goes; else it latches.
+TSyncResult Judge(tsyncrecord* r) {
+    int32_t reporters = 0, best = 0;
+    uint32_t winner = 0;
+    for (int32_t s = 0; s < PlayerCount(); ++s) {
+        if (!GamePlayers[s].present || r->reported[s] == 0) continue;
+        ++reporters;
+        int32_t same = 0;
+        for (int32_t t = 0; t < PlayerCount(); ++t)
+            if (GamePlayers[t].present && r->reported[t] != 0 && r->values[t] == r->values[s]) ++same;
+        if (same > best) best = same, winner = r->values[s];
+    }
+    const int32_t own = SyncOwnSlot;
+    if (own >= 0 && own < PlayerCount() && r->reported[own] != 0 && r->values[own] == winner && 2 * best > reporters) {
+        for (int32_t s = 0; s < PlayerCount(); ++s) {
+            if (!GamePlayers[s].present || r->reported[s] == 0 || r->values[s] == winner) continue;
+            if ((g_outvoted >> s & 1) == 0)
+                DebugLog(7, "process_multiplayer_crc - slot " + std::to_string(s) + " is out of step: its check value for tick " +
+                                std::to_string(r->tick) + " differs from the majority's (logged once)");
+            g_outvoted |= 1u << s;
+        }
+        Unlink(r);
+        return TSyncResult::Outvoted;
+    }
+    g_failure = r;
+    g_lossRecorded = true;
+    return TSyncResult::Latched;
 }
 
 // The players whose report a record waited for in vain, logged once each.
@@ -110,9 +142,7 @@ TSyncResult process_multiplayer_crc(const tcommandstring& line, TCommandReader& 
     // loss of synchronisation, only reports that differ are.
     if (!waiting || Expired(*r)) {
         if (Disagrees(*r)) {
-            g_failure = r;
-            g_lossRecorded = true;
-            return TSyncResult::Latched;
+            return Judge(r);
         }
         LogSilent(*r);
         Unlink(r);
@@ -127,9 +157,8 @@ TSyncResult process_multiplayer_crc(const tcommandstring& line, TCommandReader& 
             if (Expired(*p) && (oldest == nullptr || p->tick < oldest->tick)) oldest = p;
         if (oldest == nullptr) break;
         if (Disagrees(*oldest)) {
-            g_failure = oldest;
-            g_lossRecorded = true;
-            return TSyncResult::Latched;
+            if (Judge(oldest) == TSyncResult::Latched) return TSyncResult::Latched;
+            continue;
         }
         LogSilent(*oldest);
         Unlink(oldest);
@@ -137,7 +166,10 @@ TSyncResult process_multiplayer_crc(const tcommandstring& line, TCommandReader& 
     return TSyncResult::Waiting;
 }
 
+int32_t SyncOwnSlot = -1;
+
 const tsyncrecord* SyncFailure() { return g_failure; }
+uint32_t SyncOutvotedSlots() { return g_outvoted; }
 void ClearSyncFailure() { g_failure = nullptr; }
 bool SyncLossRecorded() { return g_lossRecorded; }
 
@@ -150,6 +182,7 @@ void ResetSyncCheck() {
     g_failure = nullptr;
     g_lossRecorded = false;
     g_silentLogged = 0;
+    g_outvoted = 0;
 }
 
 const tsyncrecord* SyncRecords() { return g_records; }

@@ -6,7 +6,11 @@
 // ticks; then it is judged on the reports it holds: agreeing ones are freed
 // (a player that sent none is logged, once: a missing report is not a loss
 // of synchronisation), differing ones latch the record for the game's
-// sync-loss handling. While the latch is set every report is ignored.
+// sync-loss handling, unless this machine's own value is that of a strict
+// majority: then the players that differ are marked as out of step (logged
+// once each) and the record is freed, so that one machine out of step, or
+// one player reporting a false value, shows nothing on the others' screens.
+// While the latch is set every report is ignored.
 #include <cstdint>
 #include <string>
 
@@ -30,7 +34,12 @@ enum class TSyncResult {
     Waiting,    // the record waits for more reports
     Agreed,     // the reports agreed (every active player's, or all it got in time): freed
     Latched,    // reports that differ: the record was latched
+    Outvoted,   // reports that differ from this machine's and a strict majority's: marked, freed
 };
+
+// The slot of this machine's player in the game; -1 (unknown): every
+// disagreement latches. The game's start sets it.
+extern int32_t SyncOwnSlot;
 
 // Handles the report whose body starts at the reader's position (just after
 // the ":"). `line` is the whole line, for the log. A report that arrived
@@ -45,6 +54,9 @@ std::string SyncErrorText(const tcommandstring& line, int32_t position, const st
 const tsyncrecord* SyncFailure();
 // Clears the latch (the record stays in the list).
 void ClearSyncFailure();
+// The slots whose check value differed from this machine's and a strict
+// majority's since the last reset (bit per slot).
+uint32_t SyncOutvotedSlots();
 // Whether a loss of synchronisation was latched since the last reset (the
 // multiplayer debriefing shows it, also after the majority cleared it).
 bool SyncLossRecorded();

@@ -37,6 +37,11 @@ public:
     virtual void MovePortraitImage(int32_t /*old_number*/, int32_t /*new_number*/) {}
     virtual bool CommonHintShown(int32_t /*hint*/) { return true; }
     virtual void ShowCommonHint(int32_t /*hint*/) {}
+    // A vehicle or turret of the local side got a weapon: its hint, once.
+    virtual void ShowWeaponHint(int32_t /*weapon*/) {}
+    // A building finished a construction, an upgrade or a research: the
+    // parts a selected factory offers are made again.
+    virtual void RefreshFactoryChoices() {}
     virtual void ShowGameHint(int32_t /*text_id*/, int32_t /*ms*/, int32_t /*kind*/, int32_t /*unit*/) {}
     // Barks of a unit: exclamation number, event, the "say it" flag and the
     // order letter an order acknowledgement (exclamation 1) is for. The

@@ -1,12 +1,15 @@
 // The game protocol: encoding and decoding each message kind against a
-// memcpy of its bytes, and the lockstep relay with 12 players on loopback.
+// memcpy of its bytes, sealing and opening a datagram against the plain CRC
+// frame, and the lockstep relay with 4 and 12 players on loopback.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
 #include <thread>
 
+#include "multiplayer/keyring.h"
 #include "multiplayer/messages.h"
 #include "multiplayer/session.h"
 #include "platform/net_socket.h"
@@ -131,6 +134,65 @@ void BM_Memcpy(benchmark::State& state, KindCase c) {
     state.counters["bytes"] = double(n);
 }
 
+// A tick batch of five ticks with a command each, the datagram a running
+// game sends most.
+tmultipacket BatchPacket() {
+    TickBatch batch;
+    for (int i = 0; i < 5; ++i) batch.ticks.push_back({false, std::string(60, 'c'), 1 << 28 | i, i});
+    tmultipacket p{};
+    Encode(p, batch);
+    return p;
+}
+
+// The worst of the datagram times measured in blocks of 256, in ns each.
+template <class Fn>
+void TimeDatagrams(benchmark::State& state, Fn one) {
+    double worst = 0;
+    int n = 0;
+    auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        one();
+        if (++n == 256) {
+            const auto t1 = std::chrono::steady_clock::now();
+            worst = std::max(worst, std::chrono::duration<double, std::nano>(t1 - t0).count() / n);
+            t0 = t1, n = 0;
+        }
+    }
+    state.counters["worst_block_ns_per_datagram"] = worst;
+}
+
+// The reference: the frame of before, its CRC written by the sender and
+// checked by the receiver.
+void BM_DatagramCrcFrame(benchmark::State& state) {
+    tmultipacket p = BatchPacket();
+    Frame f;
+    TimeDatagrams(state, [&] {
+        SealPacket(p);
+        benchmark::DoNotOptimize(OpenDatagram(p.data, PacketWireSize(p), f));
+    });
+    state.counters["bytes"] = PacketWireSize(p);
+}
+BENCHMARK(BM_DatagramCrcFrame);
+
+// The same datagram sealed by one key pair for another and opened there:
+// the CRC frame, a counter and a tag over both, checked with the counter.
+void BM_DatagramSealed(benchmark::State& state) {
+    TKeyring sender, receiver;
+    const TPeerKey to{receiver.PublicKey(), kRoleServer}, from{sender.PublicKey(), kRoleSession};
+    tmultipacket p = BatchPacket();
+    uint8_t wire[kMaxSealedDatagram];
+    Frame f;
+    int32_t n = 0;
+    bool ok = true;
+    TimeDatagrams(state, [&] {
+        n = sender.Seal(kRoleSession, to, p, wire);
+        ok = receiver.Open(kRoleServer, from, wire, n, f) && ok;
+    });
+    if (!ok) state.SkipWithError("a sealed datagram did not open");
+    state.counters["bytes"] = n;
+}
+BENCHMARK(BM_DatagramSealed);
+
 const bool registered = [] {
     for (const KindCase& c : Cases()) {
         benchmark::RegisterBenchmark((std::string("BM_Encode/") + c.name).c_str(), BM_Encode, c);
@@ -140,20 +202,24 @@ const bool registered = [] {
     return true;
 }();
 
-// Twelve players on loopback with the server at speed 1000 (5 ms batches).
-// Every player queues a 40-character command each batch, and the test's
-// "game" takes every session's commands as they arrive. Reports the ticks per
-// second the players receive (target 1000, one tick per ms) and the server's
-// CPU time per tick, beside the 1 ms tick budget and the 28.6 ms tick of speed
-// 35.
-void BM_Relay12Players(benchmark::State& state) {
+// Players on loopback (state.range(0)), every datagram sealed, with the
+// server at the speed of state.range(1) ticks a second (35, a game's start,
+// or the fastest, 96). Every player queues a 40-character command every
+// state.range(2) ms, and the test's "game" takes every session's commands
+// as they arrive. Reports the ticks per second the players receive (the target is
+// the speed: one tick per frame of the game) and the server's CPU time per
+// tick, beside the tick budget, and the ticks the slowest player is behind.
+void BM_Relay(benchmark::State& state) {
+    const int players = int(state.range(0));
+    const int speed = int(state.range(1));
+    const int commandMs = int(state.range(2));
     platform::SetLoopbackOnly(true);
     NetSettings settings;
     settings.bindIpv4 = platform::kLoopbackIpv4;
     settings.serverPort = 0;
     platform::SystemMsClock& clock = platform::SystemClock();
     std::vector<std::unique_ptr<TMulti>> sessions;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < players; ++i) {
         sessions.push_back(std::make_unique<TMulti>(clock, settings));
         sessions.back()->SetPlayerName(std::string("P").append(std::to_string(i)));
         sessions.back()->OpenNetwork();
@@ -161,7 +227,7 @@ void BM_Relay12Players(benchmark::State& state) {
     TMulti& host = *sessions[0];
     host.HostGame();
     NetAddress server = host.HostedServer()->OwnAddress();
-    for (int i = 1; i < 12; ++i) {
+    for (int i = 1; i < players; ++i) {
         sessions[size_t(i)]->Join(server);
     }
     auto all = [&](auto pred) {
@@ -184,18 +250,19 @@ void BM_Relay12Players(benchmark::State& state) {
             s->SetShownPlayersVersion(s->PlayersVersionApplied());
         }
         host.StartGame(1);
-        return all([](TMulti& s) { return s.Game().playerCount == 12 && s.SessionState() == kStateRunning; });
+        return all([&](TMulti& s) { return s.Game().playerCount == players && s.SessionState() == kStateRunning; });
     });
     if (!started) {
         state.SkipWithError("the game did not start");
         return;
     }
     tmultipacket step{};
-    for (int i = 0; i < 10; ++i) { // +100 ticks per second each
+    const std::shared_ptr<TKeyring> ring = host.Keyring();
+    for (int i = 0; speed > 35 && i < 10; ++i) { // +100 ticks per second each, sealed as the host's session seals
         EncodeByte(step, kSpeedStep, 10);
-        host.Client()->SendPacket(server, step);
+        SendSealed(*host.Client(), server, *ring, kRoleSession, {ring->PublicKey(), kRoleServer}, step);
     }
-    until([&] { return host.MsPerTick() == 1; });
+    if (speed > 35) until([&] { return host.MsPerTick() == 1000 / speed; });
     auto drain = [&] {
         for (auto& s : sessions) {
             s->WithTickLists([](TTickList& c, TTickHist&, TTickList&) { c.Clear(); });
@@ -212,16 +279,15 @@ void BM_Relay12Players(benchmark::State& state) {
                 s->QueueCommand(std::string(40, 'm'));
             }
             drain();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::milliseconds(commandMs));
         }
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         int32_t ticks = host.LastTickReceived() - tick0;
         double cpu = double(serverThread.CpuTimeNs() - cpu0);
         state.counters["ticks_per_s"] = ticks / seconds;
+        state.counters["target_ticks_per_s"] = speed;
         state.counters["server_cpu_us_per_tick"] = ticks > 0 ? cpu / 1000.0 / ticks : 0;
-        state.counters["tick_budget_us"] = 1000;
-        // A tick at speed 35, the speed a game starts at.
-        state.counters["tick_at_speed_35_us"] = 1e6 / 35;
+        state.counters["tick_budget_us"] = 1e6 / speed;
         int32_t min = host.LastTickReceived();
         for (auto& s : sessions) {
             min = std::min(min, s->LastTickReceived());
@@ -232,6 +298,8 @@ void BM_Relay12Players(benchmark::State& state) {
         (*it)->CloseNetwork();
     }
 }
-BENCHMARK(BM_Relay12Players)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Four players each giving an order every 100 ms at a game's own pace, and
+// twelve flooding the fastest game with one every 5 ms.
+BENCHMARK(BM_Relay)->Args({4, 35, 100})->Args({12, TServer::kMaxSpeed, 5})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

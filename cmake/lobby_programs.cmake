@@ -5,14 +5,19 @@
 # /J (it keeps trying for 30 s), the host with /H; each writes its tick
 # trace to <out>/<who>_ticks.txt and its output to <out>/<who>.txt.
 #   korv_run_lobby_programs(<out> <game folder> <host script> <guest script>
-#     [HOST_ARGS <switch>...] [INI <key=value>...] [HOST_ENV <v=x>...] [GUEST_ENV <v=x>...])
-# INI sets existing korv.ini keys in both copies. Sets in the caller:
+#     [HOST_ARGS <switch>...] [INI <key=value>...] [HOST_ENV <v=x>...] [GUEST_ENV <v=x>...]
+#     [PAUSE_HOST <file> <seconds>])
+# INI sets existing korv.ini keys in both copies. PAUSE_HOST stops the host's
+# process (all its threads, its server's too) for that many seconds once the
+# file is there, as a machine that hangs would. <out>/guest_ended is written
+# when the guest's program has ended (a host's script may wait for it). Sets
+# in the caller:
 # address, host_out, guest_out and codes ("guest <exit> host <exit>").
 include(${CMAKE_CURRENT_LIST_DIR}/loopback_game.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/game_copy.cmake)
 
 function(korv_run_lobby_programs out game host_script guest_script)
-  cmake_parse_arguments(PARSE_ARGV 4 arg "" "" "HOST_ARGS;INI;HOST_ENV;GUEST_ENV")
+  cmake_parse_arguments(PARSE_ARGV 4 arg "" "" "HOST_ARGS;INI;HOST_ENV;GUEST_ENV;PAUSE_HOST")
   korv_loopback_address(${out} address)
   file(READ ${host_script} script_host)
   file(READ ${guest_script} script_guest)
@@ -35,11 +40,18 @@ function(korv_run_lobby_programs out game host_script guest_script)
 KORV_INPUT_SCRIPT=${out}/${who}/script.txt KORV_TICK_TRACE=${out}/${who}_ticks.txt ${extra}")
   endforeach()
   list(JOIN arg_HOST_ARGS " " host_args)
+  set(pause "")
+  if(arg_PAUSE_HOST)
+    list(GET arg_PAUSE_HOST 0 pause_file)
+    list(GET arg_PAUSE_HOST 1 pause_seconds)
+    set(pause "( while [ ! -e ${pause_file} ]; do sleep 0.05; done; kill -STOP $host; sleep ${pause_seconds}; \
+kill -CONT $host ) & pauser=$!; ")
+  endif()
   # The guest's join switch keeps trying until the host's server answers.
   execute_process(
     COMMAND sh -c "cd ${out}/guest/game && env ${env_guest} ./KorvFull WINDOW /J x ${address} > ${out}/guest.txt 2>&1 & \
 guest=$!; cd ${out}/host/game && env ${env_host} ./KorvFull ${host_args} WINDOW /H > ${out}/host.txt 2>&1 & host=$!; \
-wait $guest; g=$?; wait $host; h=$?; echo guest $g host $h"
+${pause}wait $guest; g=$?; touch ${out}/guest_ended; wait $host; h=$?; [ -n \"$pauser\" ] && kill $pauser 2>/dev/null; echo guest $g host $h"
     RESULT_VARIABLE rc OUTPUT_VARIABLE exits TIMEOUT 240)
   file(READ ${out}/host.txt host_text)
   file(READ ${out}/guest.txt guest_text)
@@ -94,19 +106,51 @@ function(korv_check_pace who text)
   message("the ${who}'s game ran one tick in ${one} of the ${ticking} frames that ran ticks")
 endfunction()
 
-# Starts the test web services (<web> is web_services.py) in the background,
-# their requests logged to <out>/ladder_log.txt; sets <pid_var> to the
-# process and <port_var> to the port they listen on.
-function(korv_start_web_services web out pid_var port_var)
-  execute_process(COMMAND sh -c "python3 ${web} ${out}/web_port.txt ${out}/ladder_log.txt > /dev/null 2>&1 & echo $!"
+# Starts a test service (a Python script taking a port file, a log file and
+# the further arguments given) in the background; sets <pid_var> to the
+# process and <port_var> to the port it listens on, or fails when it wrote
+# no port within 10 s.
+function(korv_start_test_service script port_file log_file pid_var port_var)
+  set(extra "")
+  foreach(arg ${ARGN})
+    string(APPEND extra " '${arg}'")
+  endforeach()
+  execute_process(COMMAND sh -c "python3 ${script} ${port_file} ${log_file}${extra} > /dev/null 2>&1 & echo $!"
                   OUTPUT_VARIABLE pid OUTPUT_STRIP_TRAILING_WHITESPACE)
   foreach(i RANGE 100)
-    if(EXISTS ${out}/web_port.txt)
+    if(EXISTS ${port_file})
       break()
     endif()
     execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 0.1)
   endforeach()
-  file(READ ${out}/web_port.txt port)
+  if(NOT EXISTS ${port_file})
+    execute_process(COMMAND kill ${pid})
+    message(FATAL_ERROR "${script} did not start")
+  endif()
+  file(READ ${port_file} port)
   set(${pid_var} ${pid} PARENT_SCOPE)
   set(${port_var} ${port} PARENT_SCOPE)
+endfunction()
+
+# Starts the test web services (<web> is web_services.py) in the background,
+# their requests logged to <out>/ladder_log.txt; sets <pid_var> to the
+# process and <port_var> to the port they listen on.
+function(korv_start_web_services web out pid_var port_var)
+  korv_start_test_service(${web} ${out}/web_port.txt ${out}/ladder_log.txt pid port)
+  set(${pid_var} ${pid} PARENT_SCOPE)
+  set(${port_var} ${port} PARENT_SCOPE)
+endfunction()
+
+# Fails unless the web services' log (<out>/ladder_log.txt) holds exactly
+# one request matching each pattern (a pattern starts at a line's start
+# with "\n").
+function(korv_check_web_requests out)
+  file(READ ${out}/ladder_log.txt log)
+  foreach(request ${ARGN})
+    string(REGEX MATCHALL "${request}" found "\n${log}")
+    list(LENGTH found n)
+    if(NOT n EQUAL 1)
+      message(FATAL_ERROR "the web services got ${n} requests matching ${request}, not one:\n${log}")
+    endif()
+  endforeach()
 endfunction()

@@ -20,6 +20,7 @@
 #include "graphics/screen_modes.h"
 #include "graphics/ui_params.h"
 #include "gameui/dialog_form.h"
+#include "gameui/game_window.h"
 #include "gameui/screen_session_hooks.h"
 #include "toolkit/interface_files.h"
 #include "toolkit/message_loop.h"
@@ -55,6 +56,8 @@ int RunDisplay(const std::vector<std::string>& args) {
     set.DisableSounds = global("DisableSounds", false);
     set.DisableAsyncMouse = global("DisableAsyncMouse", false);
     set.DisableVidMem = global("DisableVidMem", false);
+    // A scrolled map view is copied whole instead of moved inside the back buffer.
+    gameui::DisableHWScroll = global("DisableHWScroll", false);
     set.DisableFpsCounter = global("DisableFpsCounter", true) && !set.FpsCounterWanted;
     FpsCounterEnabled = !set.DisableFpsCounter;
     // korv.ini's EnableVSync under the ENABLEVSYNC and DISABLEVSYNC switches;

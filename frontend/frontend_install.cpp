@@ -1,6 +1,7 @@
 #include "frontend/frontend_install.h"
 
 #include "core/datasetup.h"
+#include "frontend/error_report_state.h"
 #include "frontend/menu/menu_session_link.h"
 #include "frontend/saves/save_dialogs.h"
 #include "frontend/team/team_hooks.h"
@@ -13,6 +14,7 @@
 namespace korv::frontend {
 
 void InstallFrontendHooks() {
+    InstallErrorReportState();
     DataSetupHooks.InitInterfaceSettings = InitInterfaceSettings;
     DataSetupHooks.InitDialogAnswerLists = gameui::InitDialogAnswerLists;
     ScreenModeChangeHook = OnScreenModeChange;

@@ -11,6 +11,8 @@
 
 namespace korv {
 
+struct TErrorReportState;
+
 struct TProgramServices {
     void (*install_media)(bool disableSounds) = nullptr;  // before the data set-up
     void (*start_media_output)(int32_t quality) = nullptr; // once the main window exists
@@ -20,6 +22,8 @@ struct TProgramServices {
     // A crash that reached the start-up, with its text: a ladder game that
     // was running is reported to the ladder service as crashed.
     void (*report_crash)(const std::string& text) = nullptr;
+    // The multiplayer session's lines of an error report (main thread).
+    void (*report_state)(TErrorReportState& state) = nullptr;
     // The network's developer switches (played without the window); an exit
     // code when the command line holds one of them.
     std::optional<int> (*run_network_switches)(const std::vector<std::string>& args) = nullptr;

@@ -26,11 +26,14 @@
 #include "gameui/dialog_form.h"
 #include "gameui/game_view_link.h"
 #include "gameui/game_window.h"
+#include "gameui/icons/icon_states.h"
 #include "gameui/interface_kind.h"
+#include "gameui/ladder_game_hooks.h"
 #include "gameui/loading_form.h"
 #include "gameui/next_own_unit.h"
 #include "gameui/panels/game_hints.h"
 #include "gameui/panels/game_panels.h"
+#include "gameui/panels/command_panel.h"
 #include "gameui/panels/minimap_control.h"
 #include "gameui/pause_flags.h"
 #include "gameui/save_dialogs.h"
@@ -48,6 +51,7 @@
 #include "script/builtins/objectives.h"
 #include "script/game_state.h"
 #include "session/clock_text.h"
+#include "session/lockstep_hooks.h"
 #include "session/view_scroll.h"
 #include "toolkit/color_panel.h"
 #include "toolkit/generic_button.h"
@@ -480,8 +484,21 @@ void TGameScreen::Update() {
         Panels->RedrawInfo(now);
     }
     Panels->Update(*this, HintClock(), active && !Paused);
+    // The selection history buttons give their place to the factory combos;
+    // the speed bar shows with them outside multiplayer games.
+    const bool history = !IsFactoryComboGroup(SelectionIconGroup);
+    for (TDXControl* c : {static_cast<TDXControl*>(SelectionUndo), static_cast<TDXControl*>(SelectionRedo)})
+        c->SetVisible(history && c->Width > 0);
+    if (SpeedBar != nullptr) SpeedBar->SetVisible(history && !settings.multiplayer);
+    // The command panel's background for the Rus factory and turret groups.
+    if (const int32_t f = CommandPanelFrame(InterfaceKind, Panels->command ? Panels->command->base_group : 0);
+        f != CommPanel->Frame) {
+        CommPanel->Frame = f;
+        CommPanel->Invalidate();
+    }
     PauseLabel->SetVisible(PauseShown || MultiplayerPaused);
-    for (TDXImage* sp : Splitters) sp->SetVisible(sp->Loaded);
+    const TDXControl* log = LogWindow();
+    for (TDXImage* sp : Splitters) sp->SetVisible(sp->Loaded && (log == nullptr || !log->Visible));
     // The speed bar follows a speed set elsewhere (keys, scripts, the options).
     if (!settings.multiplayer && SpeedBar != nullptr) {
         const int32_t speed = std::clamp(ScriptGameState.game_speed, kSpeedMin, kSpeedMax);
@@ -561,6 +578,12 @@ void TGameScreen::ShowHelp() {
 void TGameScreen::ShowLogWindow() {
     if (GameDialogHooks.ShowLogWindow) GameDialogHooks.ShowLogWindow();
 }
+TDXControl* TGameScreen::LogWindow() const {
+    for (TDXControl* c : Children)
+        if (c->Name == u"LogFrom") return c;
+    return nullptr;
+}
+
 void TGameScreen::ToggleLogWindow() {
     if (GameDialogHooks.ToggleLogWindow) GameDialogHooks.ToggleLogWindow();
 }
@@ -572,6 +595,18 @@ void TGameScreen::ShowObjectives() {
 }
 void TGameScreen::PostSpaceKey() { SendKeyDown(32); }
 void TGameScreen::QuitProgram() { QuitGame(); }
+
+bool TGameScreen::LadderGame() { return LadderGameHooks.LadderGame && LadderGameHooks.LadderGame(); }
+
+std::string TGameScreen::LadderEndReport() {
+    return LadderGameHooks.QuitReport ? LadderGameHooks.QuitReport() : std::string("OK");
+}
+
+// The keys the screen's own commands leave go to the multiplayer game's key
+// hook when one is installed.
+void TGameScreen::GameKeyHook(int32_t key) {
+    if (session::OnGameKey) session::OnGameKey(key);
+}
 void TGameScreen::LogLine(const std::string& text) { DebugLog(1, text); }
 
 void TGameScreen::EndGameAndReturn() {
@@ -596,6 +631,16 @@ bool TGameScreen::SaveGame(const std::string& name, const std::string& picture) 
 bool TGameScreen::QuickSaveAvailable() { return Session().QuickSaveAvailable(); }
 void TGameScreen::GameKeyDown(int32_t key, uint8_t shift) { Session().GameKeyDown(key, shift); }
 bool TGameScreen::Multiplayer() { return Session().Multiplayer(); }
+bool IsFactoryComboGroup(int32_t group) {
+    return group == 14 || group == 15 || group == 29 || group == 30 || group == 31;
+}
+
+int32_t CommandPanelFrame(int32_t kind, int32_t base_group) {
+    if (!IsRusKind(kind)) return 0;
+    if (base_group == 14 || base_group == 15) return 1;
+    return base_group >= 29 && base_group <= 31 ? 2 : 0;
+}
+
 bool SpeedBarChangesSpeed(int32_t position, bool multiplayer, int32_t tick, int32_t speed) {
     return position >= kSpeedMin && position <= kSpeedMax && !multiplayer && tick > 0 && (speed != 0 || position > 1);
 }

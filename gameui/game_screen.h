@@ -140,8 +140,13 @@ public:
     void ShowHelp() override;
     void ShowLogWindow() override;
     void ToggleLogWindow() override;
+    // The message log window ("LogFrom", a child once made), none before.
+    TDXControl* LogWindow() const;
     void PostSpaceKey() override;
     void QuitProgram() override;
+    bool LadderGame() override;
+    std::string LadderEndReport() override;
+    void GameKeyHook(int32_t key) override;
     void NoticeText(const std::u16string& text) override { Notice(text); }
     void LogLine(const std::string& text) override;
     void EndGameAndReturn() override;
@@ -197,6 +202,12 @@ extern TGameScreen* GameScreen;
 // to 7 in a single-player game after its first tick, and 1 only when the
 // speed is not 0.
 bool SpeedBarChangesSpeed(int32_t position, bool multiplayer, int32_t tick, int32_t speed);
+// The icon groups of the workshop, factory and the turrets, whose factory
+// combos take the place of the selection history buttons.
+bool IsFactoryComboGroup(int32_t group);
+// The frame of the command panel's background: for the Rus kinds 1 with the
+// factory groups, 2 with the turret groups; else 0.
+int32_t CommandPanelFrame(int32_t kind, int32_t base_group);
 
 // The close-game hook of the session's EndGame.
 void ClearGameScreen();

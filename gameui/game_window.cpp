@@ -7,6 +7,7 @@
 #include "graphics/layer.h"
 #include "graphics/main_window.h"
 #include "graphics/surf.h"
+#include "gameui/game_screen.h"
 #include "gameui/pause_flags.h"
 #include "session/game_keys.h"
 #include "toolkit/form.h"
@@ -33,6 +34,9 @@ bool TGameWindow::HandleEvent(uievent& event) {
     switch (event.Kind) {
     case EvLeftDown:
     case EvRightDown:
+        // A click on the map closes the message log.
+        if (GameScreen != nullptr)
+            if (TDXControl* log = GameScreen->LogWindow(); log != nullptr && log->Visible) log->Hide();
         // A drag that leaves the map view still ends with its release here.
         CaptureControl = this;
         break;

@@ -4,6 +4,7 @@
 #include "core/lang.h"
 #include "graphics/main_window.h"
 #include "graphics/pixel_format.h"
+#include "graphics/screen_modes.h"
 #include "graphics/ui_params.h"
 #include "gameui/pause_flags.h"
 #include "gameui/screen_sounds.h"
@@ -94,7 +95,9 @@ void TLoadingForm::FormShow() {
 }
 
 void TLoadingForm::SetTexts(const std::u16string& name, const std::u16string& place, const std::u16string& briefing) {
-    const std::string prefix = ScreenWidth >= 1024 ? "1024" : Decimal(ScreenWidth);
+    // Laid out for the game's resolution, which the form shows at.
+    const int32_t game_w = ScreenModes[3].width > 0 ? ScreenModes[3].width : ScreenWidth;
+    const std::string prefix = game_w >= 1024 ? "1024" : Decimal(game_w);
     const std::string templ = prefix + "_Loading";
     ApplyTextElement(NameLabel, templ, "name", true);
     ApplyTextElement(PlaceLabel, templ, "coordinate", true);

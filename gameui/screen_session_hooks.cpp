@@ -144,7 +144,12 @@ public:
     // The global colors.txt with the mission's, then every palette made
     // again under their rules, the grass shades last.
     void LoadColorProfiles(const std::string& path) override { korv::LoadColorProfiles(path); }
-    void ReapplyAllPalettes() override { korv::ReapplyAllPalettes(); }
+    // Mission 15 of the first campaign shows side 5 in side 7's colour.
+    void ReapplyAllPalettes() override {
+        const session::TMissionContext& m = session::CurrentMission();
+        PlayingCampaign1Mission15 = m.campaign == 1 && m.mission == 15;
+        korv::ReapplyAllPalettes();
+    }
     void RefreshTerrainPalettes() override { RefreshGrassShades(); }
     // The environment sounds of the mission's map.
     void LoadEnvSounds(const std::string&) override { ScreenSounds().LoadEnvSounds(); }

@@ -33,6 +33,8 @@ TPicSetSlot BuildingDummySet, BuildingEntrySet;
 tspritepal* BuildingDummyPalette = nullptr;
 tspritepal* BuildingEntryPalette = nullptr;
 TPicSetSlot FlagSets[3];
+TPicSetSlot BloodSets[kBloodKinds + 1];
+tspritepal* BloodPalettes[kBloodKinds + 1] = {};
 tspritepal* FlagPalettes[3] = {};
 TPicSetSlot FireCloudSets[3];
 TPicSetSlot FlameSet;
@@ -116,8 +118,6 @@ void LoadDimmed(const std::string& name, TPicSetSlot& set, tspritepal*& palette)
     BuildDimmedHalf(palette);
 }
 
-TColor SideColour(int32_t side) { return static_cast<TColor>(tdefsides.sides[side].color); }
-
 } // namespace
 
 void LoadMiscSprites() {
@@ -141,6 +141,8 @@ void LoadMiscSprites() {
     const char* flags[3] = {"misc\\vlajka-vlajka", "misc\\vlajka-zerd", "misc\\vlajka-wenna"};
     for (int32_t i = 0; i < 3; ++i) LoadDimmed(flags[i], FlagSets[i], FlagPalettes[i]);
     SetSegment(FlagPalettes[2], 1, SideColour(3));
+    for (int32_t i = 1; i <= kBloodKinds; ++i)
+        LoadGmz("misc\\krev" + std::to_string(i), BloodSets[i], BloodPalettes[i], false);
     for (int32_t i = 0; i < 3; ++i) LoadGma("efects\\ohen\\obl" + std::to_string(i), FireCloudSets[i], false);
     LoadGma("efects\\ohen\\plamen", FlameSet, false);
     for (int32_t i = 1; i <= 4; ++i) LoadGmz("misc\\crew" + std::to_string(i), CrewSets[i], CrewPalettes[i], false);
@@ -246,7 +248,7 @@ void FreeFixedSprites() {
     TimeLapserCount = SibContainerCount = 0;
     FreeSlots(CrateSets), FreeSlots(CratePalettes), FreeSlots(ArtefactSets), FreeSlots(ArtefactPalettes);
     FreeSlots(BuildingDummySet), FreeSlots(BuildingEntrySet), FreeSlots(BuildingDummyPalette), FreeSlots(BuildingEntryPalette);
-    FreeSlots(FlagSets), FreeSlots(FlagPalettes), FreeSlots(FireCloudSets), FreeSlots(FlameSet), FreeSlots(CrewSets), FreeSlots(CrewPalettes);
+    FreeSlots(FlagSets), FreeSlots(FlagPalettes), FreeSlots(BloodSets), FreeSlots(BloodPalettes), FreeSlots(FireCloudSets), FreeSlots(FlameSet), FreeSlots(CrewSets), FreeSlots(CrewPalettes);
     FreeSlots(TextMarkerSet), FreeSlots(BoxSets), FreeSlots(BoxPalettes), FreeSlots(BoxShadows), FreeSlots(CraterSets);
     FreeSlots(SmallFlagSet), FreeSlots(LaserSet), FreeSlots(WarpSet), FreeSlots(SelectionSets), FreeSlots(SelectionPalettes), FreeSlots(TalkSet);
     LogoSets.clear();

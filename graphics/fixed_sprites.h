@@ -37,8 +37,13 @@ extern tspritepal* ArtefactPalettes[6];
 extern TPicSetSlot BuildingDummySet, BuildingEntrySet;
 extern tspritepal* BuildingDummyPalette;
 extern tspritepal* BuildingEntryPalette;
+// The battle flag's cloth, its pole, and the flag of the Wenna side.
 extern TPicSetSlot FlagSets[3];
 extern tspritepal* FlagPalettes[3];
+// The blood pools under remains by blood kind 1..4 ("misc\krev1" ..).
+constexpr int32_t kBloodKinds = 4;
+extern TPicSetSlot BloodSets[kBloodKinds + 1];
+extern tspritepal* BloodPalettes[kBloodKinds + 1];
 extern TPicSetSlot FireCloudSets[3];
 extern TPicSetSlot FlameSet;
 extern TPicSetSlot CrewSets[5];

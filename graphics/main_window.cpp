@@ -59,6 +59,7 @@ namespace {
 TKeyHook g_keyDown, g_keyUp;
 std::mutex g_errorLock;
 std::optional<std::string> g_pendingError;
+std::optional<std::string> g_raisedError; // the last one handed on, for the error report
 std::atomic<bool> g_errorWaiting{false};
 uint32_t g_spsCount = 0;
 uint32_t g_statsStart = 0;
@@ -254,7 +255,13 @@ std::optional<std::string> TakePendingWndProcError() {
     g_errorWaiting = false;
     auto e = std::move(g_pendingError);
     g_pendingError.reset();
+    if (e) g_raisedError = e;
     return e;
+}
+
+std::optional<std::string> RaisedWndProcError() {
+    std::lock_guard<std::mutex> l(g_errorLock);
+    return g_raisedError;
 }
 
 std::string IntToStr4(int64_t value) {

@@ -61,6 +61,9 @@ extern std::function<void()> TimingStatsHook;             // the quit of a timin
 // The text of the last exception caught in WndProc; the message loop raises it.
 void SetPendingWndProcError(const std::string& text);
 std::optional<std::string> TakePendingWndProcError();
+// The last text TakePendingWndProcError handed on (the error report names
+// the window procedure as the error's source with it).
+std::optional<std::string> RaisedWndProcError();
 
 void CreateMainWindow(TKeyHook keyDown, TKeyHook keyUp);
 int32_t InitPrimarySurfaces();

@@ -5,6 +5,7 @@
 #include "graphics/color_profile.h"
 #include "graphics/fixed_sprites.h"
 #include "graphics/sprite_tables.h"
+#include "world/combat/remains.h"
 #include "world/objects/objects.h"
 #include "world/rules/def_sides.h"
 #include "world/units/queries.h"
@@ -68,6 +69,11 @@ void HeadColours(TColor first, TColor a, TColor b, const std::string& code, TCol
     }
 }
 
+// These heads show no hair colour on the fallen figure.
+void NoFallenHair(int32_t head, TColor (&h)[8]) {
+    if (head == 2 || head == 3 || head == 5) h[3] = h[1];
+}
+
 // Segments 2..4 of an animal class.
 void AnimalSegments(tspritepal* p, int32_t class_, TColor s, TColor a) {
     switch (class_) {
@@ -127,12 +133,12 @@ void SetSegment(tspritepal* p, int32_t segment, TColor colour) {
     if (segment >= 1 && segment <= 7) ApplySideColor(p, 24 * segment - 23, 24, colour, 1);
 }
 
-TColor SideColorOf(const tjednotka* o) {
-    if (o == nullptr) return 0;
-    int32_t side = o->side;
+TColor SideColour(int32_t side) {
     if (PlayingCampaign1Mission15 && side == 5) side = 7;
     return side >= 0 && side < MaxSides ? static_cast<TColor>(tdefsides.sides[side].color) : 0;
 }
+
+TColor SideColorOf(const tjednotka* o) { return o != nullptr ? SideColour(o->side) : 0; }
 
 void priprav_paletu_pro_cloveka(tclovek* h) {
     if (h == nullptr) return;
@@ -158,8 +164,7 @@ void priprav_paletu_pro_cloveka(tclovek* h) {
     TColor hc[8];
     HeadColours(kFirstHead, a, b, h->colour_code, hc);
     for (int32_t k = 1; k <= 7; ++k) SetSegment(p.head, k, hc[k]);
-    // These heads show no hair colour on the fallen figure.
-    if (head == 2 || head == 3 || head == 5) hc[3] = hc[1];
+    NoFallenHair(head, hc);
     if (type == 6) {
         SetSegment(p.fall, 1, h->side != 0 ? s : a);
         AnimalSegments(p.fall, h->class_, s, a);
@@ -352,6 +357,32 @@ void RecolorObjectPalettes(tjednotka* o) {
     } else if (tbuilding* b = AsBuilding(o)) {
         RecolorBuildingPalettes(b);
     }
+}
+
+tspritepal* priprav_paletu_pro_mrtvolu(const tremains& r) {
+    tspritepal* p = nullptr;
+    if (r.chassis != 0) {
+        if (r.chassis > MaxChassis) return nullptr;
+        p = ClonePalette(ChassisPalettes[r.chassis]);
+        SetSegment(p, 1, r.side != 0 ? SideColour(r.side) : kAnimalBrown);
+        SetSegment(p, 2, kAnimalBrown);
+    } else {
+        if (r.nation > 3 || r.class_ < 1 || r.class_ > MaxClasses || r.sex < 1 || r.sex > 2) return nullptr;
+        p = ClonePalette(HumanFallPalettes[r.nation][r.class_][r.sex]);
+        const TColor a = static_cast<TColor>(r.colour1), b = static_cast<TColor>(r.colour2);
+        TColor hc[8];
+        HeadColours(b, a, b, r.colour_code, hc);
+        NoFallenHair(r.colour_digit, hc);
+        for (int32_t k = 1; k <= 7; ++k) SetSegment(p, k, hc[k]);
+    }
+    ScalePaletteTo(p, p, 70);
+    return p;
+}
+
+tspritepal* PrepareFlagPalette(int32_t side) {
+    tspritepal* p = ClonePalette(FlagPalettes[0]);
+    SetSegment(p, 1, SideColour(side));
+    return p;
 }
 
 void PrepareCursorPalettes(int32_t n) {

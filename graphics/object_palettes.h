@@ -15,6 +15,7 @@ struct tjednotka;
 struct tclovek;
 struct tvehicle;
 struct tbuilding;
+struct tremains;
 
 // The copies of one object; nil where the base palette is missing.
 struct TObjectPalettes {
@@ -47,6 +48,7 @@ TColor RGBColor(uint8_t r, uint8_t g, uint8_t b);
 
 // The side's colour; while mission 15 of campaign 1 is played side 5 takes side 7's.
 TColor SideColorOf(const tjednotka* o);
+TColor SideColour(int32_t side);
 extern bool PlayingCampaign1Mission15;
 
 void priprav_paletu_pro_cloveka(tclovek* h);
@@ -72,6 +74,14 @@ void RecolorHumanSpecial(tclovek* h);
 void RecolorHumanByContainer(tclovek* h);
 void RecolorVehiclePalettes(tvehicle* v);
 void RecolorBuildingPalettes(tbuilding* b);
+
+// The palette of remains, owned by the caller (nil without a base palette):
+// a wreck's chassis palette in its side's colour (side 0 brown) over the
+// brown of segment 2, a body's fall palette in the dead human's appearance
+// colours; both darkened to 70 %.
+tspritepal* priprav_paletu_pro_mrtvolu(const tremains& r);
+// A battle flag's cloth palette in its side's colour, owned by the caller.
+tspritepal* PrepareFlagPalette(int32_t side);
 
 // The four coloured copies of cursor n's palette (CursorPalettes[n][1..4]).
 void PrepareCursorPalettes(int32_t n);

@@ -18,12 +18,20 @@ void TSpriteObjMapHooks::LoadObjectSprites(tjednotka* o) {
 }
 
 void TSpriteObjMapHooks::RecolourToSide(tjednotka* o, int32_t side) {
-    TObjectPalettes* p = ObjectPalettesOf(o);
-    if (p == nullptr || side < 0 || side >= MaxSides) return;
-    const auto colour = static_cast<TColor>(tdefsides.sides[side].color);
-    SetSegment(p->body, 1, colour);
-    SetSegment(p->fall, 1, colour);
-    o->redraw = 1;
+    if (o == nullptr) return;
+    // A tamed animal keeps its own side and wears its tamer's colour.
+    if (AsHuman(o) != nullptr && side != o->side) {
+        TObjectPalettes* p = ObjectPalettesOf(o);
+        if (p == nullptr || side < 0 || side >= MaxSides) return;
+        const auto colour = static_cast<TColor>(tdefsides.sides[side].color);
+        SetSegment(p->body, 1, colour);
+        SetSegment(p->fall, 1, colour);
+        o->redraw = 1;
+        return;
+    }
+    // Everything else takes the colours of its own side and state: a vehicle
+    // without its driver dims, a captured building's every part turns.
+    RecolorObjectPalettes(o);
 }
 
 void TSpriteObjMapHooks::FreeObjectPalettes(tjednotka* o) { FreeObjectPaletteCopies(o); }

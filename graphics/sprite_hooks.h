@@ -13,6 +13,8 @@ namespace korv {
 class TSpriteObjMapHooks : public TBaseObjMapHooks {
 public:
     void LoadObjectSprites(tjednotka* o) override;
+    // The object's palettes for its side and state; a human given another
+    // side than its own (a tamed animal) shows that side's colour.
     void RecolourToSide(tjednotka* o, int32_t side) override;
     void FreeObjectPalettes(tjednotka* o) override;
     void MakeEnvElementPictures(tenvelement* e, const std::string& name) override;

@@ -14,6 +14,7 @@
 #include "graphics/font.h"
 #include "graphics/game_fonts.h"
 #include "graphics/gamma_ramp.h"
+#include "graphics/layer_text.h"
 #include "graphics/screen_modes.h"
 #include "platform/atomic_file.h"
 #include "platform/codepage.h"
@@ -284,6 +285,12 @@ const TDXFont* GetUIColorFont(const std::string& name, int32_t& colour) {
         g_fontCache[pos] = loaded.back().get();
     }
     return g_fontCache[pos];
+}
+
+void InitGameTextFontFromColours() {
+    const char* const entry = "GameScreen Vypisy text";
+    int32_t colour = 0;
+    InitGameTextFont(FindUIColorEntry(entry) != nullptr ? GetUIColorFont(entry, colour) : &GameFonts[0]);
 }
 
 std::string GetUIColorFontName(const std::string& name, int32_t kind) {

@@ -51,6 +51,10 @@ const TDXFont* GetUIColorFont(const std::string& name, int32_t& colour);
 std::string GetUIColorFontName(const std::string& name, int32_t kind);
 // A named colour entry to change in place (the developer colour dialog); nullptr when unknown.
 TColorParam* FindUIColorEntry(const std::string& name);
+// The layer text of the map view and the sequences writes in the font of the
+// colour entry "GameScreen Vypisy text" (its colour is not used); without the
+// entry in the first game font.
+void InitGameTextFontFromColours();
 // The numbered colour rows (the developer colour dialog).
 extern std::array<TColorParam, 256> NumberedColors;
 

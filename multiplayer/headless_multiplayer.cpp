@@ -11,6 +11,7 @@
 #include "multiplayer/game_hooks.h"
 #include "multiplayer/server.h"
 #include "multiplayer/session.h"
+#include "behaviour/sync_check.h"
 #include "platform/error.h"
 #include "platform/net_shared_clock.h"
 #include "platform/process.h"
@@ -37,6 +38,17 @@
 #include <memory>
 
 namespace korv::multiplayer {
+
+namespace {
+// The players whose check values differed from the majority's, as this
+// machine saw them.
+void PrintOutOfStep() {
+    std::string slots;
+    for (int32_t i = 0; i < kSyncSlots; ++i)
+        if (SyncOutvotedSlots() >> i & 1) slots += " " + std::to_string(i);
+    std::printf("KorvFull: players out of step:%s\n", slots.empty() ? " none" : slots.c_str());
+}
+} // namespace
 
 namespace {
 
@@ -348,12 +360,26 @@ int Play(const TSwitch& o, platform::MsClock& clock, platform::SharedMsClock* sh
     };
     if (o.host && o.dieAfterBatch > 0) {
         const int32_t last = o.dieAfterBatch;
-        s.SetTicksSentObserver([last](int32_t sent) {
-            if (sent >= last) platform::KillThisProcess();
+        s.SetTicksSentObserver([last, &s](int32_t sent) {
+            if (sent < last) return;
+            // What its server refused of its peers and the memory it held, as
+            // the last words of a process that dies without a goodbye.
+            s.WithHostedServer([](TGameServer& server) {
+                std::printf("KorvFull: refused by the server: %s\n", server.Server().Refusals().Summary().c_str());
+            });
+            std::printf("KorvFull: refused by the session: %s\n", s.Refusals().Summary().c_str());
+            PrintOutOfStep();
+            std::printf("KorvFull: resident memory %lld KiB\n", static_cast<long long>(platform::ResidentKiB()));
+            std::fflush(stdout);
+            platform::KillThisProcess();
         });
     }
     if (o.host) {
         while (s.Game().playerCount < o.players) lobbyStep();
+        s.WithHostedServer([](TGameServer& server) {
+            std::printf("KorvFull: refused by the server in the lobby: %s\n",
+                        server.Server().Refusals().Summary().c_str());
+        });
         s.StartGame(0);
     }
     FILE* out = o.out.empty() ? nullptr : std::fopen(o.out.c_str(), "w");
@@ -448,6 +474,7 @@ int Play(const TSwitch& o, platform::MsClock& clock, platform::SharedMsClock* sh
                     server.Thread().datagramsSent.load());
         std::printf("KorvFull: refused by the server: %s\n", server.Server().Refusals().Summary().c_str());
     });
+    PrintOutOfStep();
     std::printf("KorvFull: resident memory %lld KiB\n", static_cast<long long>(platform::ResidentKiB()));
     std::printf("KorvFull: buildings by side (all/finished):%s\n", BuildingsBySide().c_str());
     std::printf("KorvFull: multiplayer game stopped at tick %d, end kind %d, state hash %016" PRIx64 "\n", GameTick,

@@ -6,21 +6,21 @@
 
 namespace korv::multiplayer {
 
-const std::array<uint8_t, 36> kAllKinds = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,
-                                           18, 19, 20, 22, 24, 25, 26, 27, 28, 29, 32, 33, 34, 35, 36, 37, 38, 39};
+const std::array<uint8_t, 38> kAllKinds = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18,
+                                           19, 20, 22, 24, 25, 26, 27, 28, 29, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41};
 
 bool KnownKind(uint8_t kind) { return std::binary_search(kAllKinds.begin(), kAllKinds.end(), kind); }
 
 int32_t FixedPayloadSize(uint8_t kind) {
     switch (kind) {
     case kLanQuery: case kNamesQuery: case kPlayersRequest: case kOptionsRequest: case kHostQuits: case kLeave:
-    case kHostLost: case kLadderNamesRequest: case kPlayerSettingsRequest: case kInfoQuery:
+    case kHostLost: case kLadderNamesRequest: case kPlayerSettingsRequest: case kInfoQuery: case kPlayerKeysRequest:
         return 0;
     case kServerInfo: case kInfoReply: return 65;
     case kKeepAlive: return 19;
     case kStatus: return 29;
-    case kJoin: return 101;
-    case kJoinResult: return 22;
+    case kJoin: return 133;
+    case kJoinResult: return 54;
     case kNames: return 256;
     case kPlayers: return 582;
     case kOptions: return 187;
@@ -32,6 +32,7 @@ int32_t FixedPayloadSize(uint8_t kind) {
     case kCandidateReply: case kCandidateAnnounce: return 12;
     case kLadderNames: return 449;
     case kPlayerSettings: return 197;
+    case kPlayerKeys: return 4 + 32 * kMaxPlayers;
     default: return -1; // 13, 22, 25 and the kinds not in use
     }
 }
@@ -105,6 +106,7 @@ void Encode(tmultipacket& p, const JoinRequest& m) {
     w.I32(m.modChecksum);
     w.I32(0);
     w.Short(m.password, 25);
+    w.Bytes(m.key.data(), m.key.size());
 }
 
 void Encode(tmultipacket& p, const JoinResult& m) {
@@ -112,6 +114,14 @@ void Encode(tmultipacket& p, const JoinResult& m) {
     Writer w(p);
     w.U8(m.result);
     w.Short(m.modName, 20);
+    w.Bytes(m.key.data(), m.key.size());
+}
+
+void Encode(tmultipacket& p, const PlayerKeys& m) {
+    StartPacket(p, kPlayerKeys);
+    Writer w(p);
+    w.I32(m.version);
+    for (const platform::SealPublicKey& k : m.keys) w.Bytes(k.data(), k.size());
 }
 
 void Encode(tmultipacket& p, const KeepAlive& m) {
@@ -329,6 +339,7 @@ bool Decode(const Frame& f, JoinRequest& m) {
     m.modChecksum = r.I32();
     r.Skip(4);
     m.password = r.Short(25);
+    r.Copy(m.key.data(), m.key.size());
     return Done(r) && m.host <= 1;
 }
 
@@ -339,7 +350,18 @@ bool Decode(const Frame& f, JoinResult& m) {
     }
     m.result = r.U8();
     m.modName = r.Short(20);
+    r.Copy(m.key.data(), m.key.size());
     return Done(r) && ValidJoinCode(m.result);
+}
+
+bool Decode(const Frame& f, PlayerKeys& m) {
+    Reader r(nullptr, 0);
+    if (f.kind != kPlayerKeys || !Fixed(f, kPlayerKeys, r)) {
+        return false;
+    }
+    m.version = r.I32();
+    for (platform::SealPublicKey& k : m.keys) r.Copy(k.data(), k.size());
+    return Done(r);
 }
 
 bool Decode(const Frame& f, KeepAlive& m) {
@@ -598,6 +620,7 @@ bool Recode(const Frame& f, tmultipacket& out) {
     case kOptions: return RecodeAs<Options>(f, out);
     case kLadderNames: return RecodeAs<LadderNames>(f, out);
     case kPlayerSettings: return RecodeAs<PlayerSettings>(f, out);
+    case kPlayerKeys: return RecodeAs<PlayerKeys>(f, out);
     case kServerMessage: return RecodeAs<ServerMessage>(f, out);
     case kStatusBroadcast: return RecodeAs<StatusBroadcast>(f, out);
     case kTickBatch: return RecodeAs<TickBatch>(f, out);

@@ -6,6 +6,7 @@
 // and returns false for anything else (the receiver then drops the datagram).
 #include "core/packet.h"
 #include "platform/net_address.h"
+#include "platform/net_seal.h"
 
 #include <array>
 #include <cstdint>
@@ -16,7 +17,7 @@ namespace korv::multiplayer {
 
 using platform::NetAddress;
 
-constexpr int32_t kProtocolVersion = 37;
+constexpr int32_t kProtocolVersion = 38;
 constexpr int32_t kMaxDatagram = 613;
 constexpr int32_t kMaxPlayers = 12;
 constexpr int32_t kBatchEntryBytes = 350;
@@ -29,10 +30,10 @@ enum Kind : uint8_t {
     kSettingChange = 22, kChat = 24, kCommand = 25, kSpeedStep = 26, kCandidateReply = 27,
     kCandidateAnnounce = 28, kVote = 29, kHostLost = 32, kPauseState = 33, kLadderNames = 34,
     kLadderNamesRequest = 35, kPlayerSettings = 36, kPlayerSettingsRequest = 37, kInfoQuery = 38,
-    kInfoReply = 39,
+    kInfoReply = 39, kPlayerKeys = 40, kPlayerKeysRequest = 41,
 };
-// The 36 kinds in use, ascending.
-extern const std::array<uint8_t, 36> kAllKinds;
+// The 38 kinds in use, ascending.
+extern const std::array<uint8_t, 38> kAllKinds;
 // Whether a kind is in use.
 bool KnownKind(uint8_t kind);
 // The fixed payload size of a kind, or -1 for the three of variable size
@@ -45,8 +46,9 @@ struct Frame {
     const uint8_t* payload = nullptr;
     int32_t length = 0;
 };
-// Checks a received datagram: at most 613 bytes and a whole frame (length,
-// version 1, CRC). False for anything else.
+// Checks a received open datagram: at most 613 bytes and a whole frame
+// (length, version 1, CRC). False for anything else, a sealed datagram too
+// (keyring.h opens those).
 bool OpenDatagram(const uint8_t* data, int32_t length, Frame& frame);
 
 struct ServerInfo { // kinds 1 and 39
@@ -68,10 +70,12 @@ struct JoinRequest { // kind 4
     float modVersion = 0;
     int32_t modChecksum = 0;
     std::string password; // 25
+    platform::SealPublicKey key{}; // the joiner's public key
 };
 struct JoinResult { // kind 5
     uint8_t result = 0;
     std::string modName; // 20, only with result 6
+    platform::SealPublicKey key{}; // the server's public key
 };
 enum JoinCode : uint8_t {
     kJoinAccepted = 0, kJoinFull = 1, kJoinLocked = 2, kJoinNotInLobby = 3, kJoinNoAnswer = 4,
@@ -124,6 +128,10 @@ struct PlayerSettings { // kind 36
         uint8_t sex = 0, spectator = 0;
     };
     std::array<Slot, kMaxPlayers> slots{};
+};
+struct PlayerKeys { // kind 40
+    int32_t version = 0; // the players version
+    std::array<platform::SealPublicKey, kMaxPlayers> keys{}; // zero for computer players
 };
 struct MessageRecord { // tmultimessage, 140 bytes
     uint8_t kind = 0; // 0 chat .. 6 new host
@@ -190,6 +198,7 @@ void Encode(tmultipacket& p, const PlayersList& m);
 void Encode(tmultipacket& p, const Options& m);
 void Encode(tmultipacket& p, const LadderNames& m);
 void Encode(tmultipacket& p, const PlayerSettings& m);
+void Encode(tmultipacket& p, const PlayerKeys& m);
 void Encode(tmultipacket& p, const ServerMessage& m);
 void Encode(tmultipacket& p, const StatusBroadcast& m);
 // Writes the ticks of the batch; the caller keeps the entries within 350 bytes.
@@ -214,6 +223,7 @@ bool Decode(const Frame& f, PlayersList& m);
 bool Decode(const Frame& f, Options& m);
 bool Decode(const Frame& f, LadderNames& m);
 bool Decode(const Frame& f, PlayerSettings& m);
+bool Decode(const Frame& f, PlayerKeys& m);
 bool Decode(const Frame& f, ServerMessage& m);
 bool Decode(const Frame& f, StatusBroadcast& m);
 bool Decode(const Frame& f, TickBatch& m);

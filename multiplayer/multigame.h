@@ -4,6 +4,7 @@
 // fills the player, option and identity fields from the server's messages;
 // the lobby's start fills the sides and the team table. Not persisted.
 #include "platform/net_address.h"
+#include "platform/net_seal.h"
 
 #include <array>
 #include <cstdint>
@@ -20,6 +21,9 @@ struct tmultiplayer {
     int32_t nation = 0, team = 0, position = 0, sub2 = 0, side = 0, sub6 = 0;
     uint8_t sub8 = 0;
     platform::NetAddress address;
+    // The player's public key (the server's player keys message): its
+    // session's datagrams, and those of a server it runs, prove themselves with it.
+    platform::SealPublicKey key{};
     uint8_t rowLocked = 0, loaded = 0, ready = 0, lagging = 0;
     int32_t lastCommand = 0;
     int16_t id = 0;

@@ -10,16 +10,20 @@ constexpr TLogChannel kMultiplayerLogChannel = 7;
 
 const char* RefusalText(TRefusal refusal) {
     switch (refusal) {
+    case TRefusal::TagFailed: return "datagram whose tag or counter fails";
+    case TRefusal::UnsealedKind: return "open datagram of a kind that must be sealed";
     case TRefusal::BatchOutsideGame: return "tick batch outside a game";
     case TRefusal::TickQueueFull: return "ticks beyond the tick window";
-    case TRefusal::MessageListFull: return "server message beyond the message list";
+    case TRefusal::MessageListFull: return "server message list full: its oldest forgotten";
     case TRefusal::ServerInfoUnasked: return "server info that answers no search";
     case TRefusal::LanListFull: return "server info beyond the LAN list";
     case TRefusal::CandidateNotBound: return "candidate announce from an address not its slot's";
     case TRefusal::HandOverTooSoon: return "tick hand-over asked again too soon";
+    case TRefusal::HostLostWhileHeard: return "host lost while the server is heard";
+    case TRefusal::HostLostTooFast: return "host lost claims faster than their rate";
     case TRefusal::CommandNotOwn: return "command not the sender's own next one";
     case TRefusal::ChatTooFast: return "chat line faster than its rate";
-    case TRefusal::RecipientListFull: return "message for a full message list";
+    case TRefusal::RecipientListFull: return "message list of a player full: its oldest forgotten";
     case TRefusal::MessageResendTooSoon: return "message resend asked again too soon";
     case TRefusal::TickResendTooSoon: return "tick resend asked again too soon";
     case TRefusal::StatusTooFast: return "keep-alive faster than its answers";
@@ -27,6 +31,11 @@ const char* RefusalText(TRefusal refusal) {
     case TRefusal::SpeedOutOfRange: return "speed step past the game's speeds";
     case TRefusal::HandedTickOutOfWindow: return "handed-over tick outside the window";
     case TRefusal::HandedCommandUnvouched: return "handed-over command nobody it belongs to vouched for";
+    case TRefusal::HandedTickUnconfirmed: return "handed-over tick nobody else confirmed";
+    case TRefusal::HostFlagFromNetwork: return "host flag in a join from the network";
+    case TRefusal::JoinTooFast: return "join over its rate";
+    case TRefusal::JoinOtherKey: return "join from a player's address under another key";
+    case TRefusal::BehindDropped: return "player dropped for holding the game";
     case TRefusal::Count: break;
     }
     return "?";

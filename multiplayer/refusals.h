@@ -11,18 +11,23 @@
 namespace korv::multiplayer {
 
 enum class TRefusal : uint8_t {
+    // Both.
+    TagFailed,             // a sealed datagram whose tag or counter fails, or from no known peer
+    UnsealedKind,          // an open datagram of a kind that must be sealed
     // Session.
     BatchOutsideGame,      // a tick batch while no game loads or runs
     TickQueueFull,         // the ticks waiting for the game fill their window
-    MessageListFull,       // the server's messages fill their list
+    MessageListFull,       // the server's messages fill their list: the oldest is forgotten
     ServerInfoUnasked,     // a LAN server info that answers no search of ours
     LanListFull,           // the LAN list holds as many games as it keeps
     CandidateNotBound,     // a candidate announce from another address than its slot's
     HandOverTooSoon,       // a candidate asks for the ticks again too soon
+    HostLostWhileHeard,    // a player's "host lost" while this machine hears the server
+    HostLostTooFast,       // "host lost" claims of a player faster than their rate
     // Server.
     CommandNotOwn,         // a command under another slot, out of order, or with a separator
     ChatTooFast,           // chat lines faster than a player may send them
-    RecipientListFull,     // a player's message list is full: the message skips it
+    RecipientListFull,     // a player's message list is full: its oldest is forgotten
     MessageResendTooSoon,  // message resends asked again too soon
     TickResendTooSoon,     // tick resends asked again too soon
     StatusTooFast,         // keep-alives faster than they are answered
@@ -30,6 +35,11 @@ enum class TRefusal : uint8_t {
     SpeedOutOfRange,       // a speed step past the game's speeds
     HandedTickOutOfWindow, // a survivor's ticks beyond the window of a host change
     HandedCommandUnvouched, // a handed-over command that nobody it belongs to vouched for
+    HandedTickUnconfirmed, // a handed-over tick that no other survivor or its owner confirmed
+    HostFlagFromNetwork,   // a join with the host flag that the host's own program did not seal
+    JoinTooFast,           // joins from an address, or from everyone, over their rate
+    JoinOtherKey,          // a join from a player's address under another key
+    BehindDropped,         // a player dropped for holding the game over half of the last 20 s
     Count
 };
 

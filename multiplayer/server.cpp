@@ -3,6 +3,7 @@
 #include "core/random.h"
 #include "multiplayer/address_text.h"
 #include "multiplayer/server_lines.h"
+#include "multiplayer/wire.h"
 
 #include <algorithm>
 
@@ -50,7 +51,14 @@ std::array<uint8_t, 14> ParseAvatarText(const std::string& text) {
 }
 
 TServer::TServer(TNetPort& port, platform::MsClock& clock, ServerIdentity identity, ServerHooks* hooks)
-    : port_(port), clock_(clock), identity_(std::move(identity)), hooks_(hooks), history_(kHistorySize, "TickHist") {}
+    : port_(port), clock_(clock), identity_(std::move(identity)), hooks_(hooks), history_(kHistorySize, "TickHist"),
+      keyring_(identity_.keyring ? identity_.keyring : std::make_shared<TKeyring>()) {}
+
+int32_t TClientInfo::BehindOfWindow() const {
+    int32_t sum = 0;
+    for (uint16_t ms : behindMs) sum += ms;
+    return sum;
+}
 
 void TServer::DoStart() {
     clients_.clear();
@@ -79,7 +87,7 @@ void TServer::DoStop() {
                 clock_.Pause(100);
             }
             for (const TClientInfo& c : clients_) {
-                SendNotMember(c.address);
+                SendNotMember(c.address, c.Peer());
             }
         }
     }
@@ -147,11 +155,40 @@ void TServer::DoReceive(const NetAddress& from, const uint8_t* data, int32_t len
         ApplyPendingHostChange();
     }
     Frame f;
-    if (!OpenDatagram(data, length, f)) {
-        return;
-    }
     sender_ = from;
     current_ = -1;
+    const TDatagramShape shape = ShapeOf(data, length);
+    if (shape == TDatagramShape::Sealed) {
+        // A player's datagram proves itself with the player's key; one from
+        // an address no player holds can only be the host's own join.
+        current_ = ClientIndex(from);
+        if (current_ >= 0 ? !keyring_->Open(kRoleServer, clients_[size_t(current_)].Peer(), data, length, f)
+                          : !keyring_->Open(kRoleServer, {identity_.hostKey, kRoleSession}, data, length, f) ||
+                                f.kind != kJoin) {
+            refusals_.Note(TRefusal::TagFailed);
+            // A stranger hears that it is no member (open: it proves nothing).
+            if (current_ < 0 && MayAnswerStranger()) {
+                SendNotMemberOpen(from);
+            }
+            current_ = -1;
+            return;
+        }
+        if (current_ < 0) {
+            HandleJoin(f, true);
+            return;
+        }
+    } else if (shape == TDatagramShape::Open && OpenDatagram(data, length, f)) {
+        if (!OpenKind(f.kind)) {
+            refusals_.Note(TRefusal::UnsealedKind);
+            if (ClientIndex(from) < 0 && MayAnswerStranger()) {
+                SendNotMemberOpen(from);
+            }
+            return;
+        }
+    } else {
+        return;
+    }
+    const bool sealed = shape == TDatagramShape::Sealed;
     switch (f.kind) {
     case kLanQuery:
         if (DecodeEmpty(f) && MayAnswerStranger()) {
@@ -163,7 +200,7 @@ void TServer::DoReceive(const NetAddress& from, const uint8_t* data, int32_t len
             SendServerInfo(kInfoReply);
         }
         return;
-    case kJoin: HandleJoin(f); return;
+    case kJoin: HandleJoin(f, sealed && current_ >= 0 && identity_.hostKey == clients_[size_t(current_)].key); return;
     case kNamesQuery:
         if (DecodeEmpty(f) && MayAnswerStranger()) {
             SendNames();
@@ -171,12 +208,8 @@ void TServer::DoReceive(const NetAddress& from, const uint8_t* data, int32_t len
         return;
     default: break;
     }
-    current_ = ClientIndex(from);
-    if (current_ < 0) {
-        if (MayAnswerStranger()) {
-            SendNotMember(from);
-        }
-        return;
+    if (!sealed || current_ < 0) {
+        return; // an open kind sent by a player: nothing more to do
     }
     clients_[size_t(current_)].lastHeard = clock_.Now();
     switch (state_) {
@@ -202,6 +235,11 @@ void TServer::DoReceive(const NetAddress& from, const uint8_t* data, int32_t len
         case kPlayerSettingsRequest:
             if (DecodeEmpty(f)) {
                 SendPlayerSettings(clients_[size_t(current_)]);
+            }
+            break;
+        case kPlayerKeysRequest:
+            if (DecodeEmpty(f)) {
+                SendPlayerKeys(clients_[size_t(current_)]);
             }
             break;
         default: break;
@@ -285,24 +323,77 @@ void TServer::SendServerInfo(uint8_t kind) {
     m.modName = identity_.modName;
     m.modVersion = identity_.modVersionText;
     Encode(out_, kind, m);
-    Send(sender_, out_);
+    SendOpen(sender_, out_);
 }
 
-void TServer::HandleJoin(const Frame& f) {
+bool TServer::MayAdmitFrom(const NetAddress& a) {
+    const uint32_t now = clock_.Now();
+    auto it = std::find_if(joinRates_.begin(), joinRates_.end(), [&](const TJoinRate& r) { return r.address == a; });
+    if (it == joinRates_.end()) {
+        if (joinRates_.size() >= kJoinRateAddresses) {
+            joinRates_.erase(std::min_element(joinRates_.begin(), joinRates_.end(),
+                                              [](const TJoinRate& x, const TJoinRate& y) { return x.used < y.used; }));
+        }
+        joinRates_.push_back(TJoinRate{a, 0});
+        it = joinRates_.end() - 1;
+    }
+    it->used = ++joinRateUses_;
+    // Both buckets are asked, so that a refused address spends nothing of everyone's.
+    if (!it->rate.Take(now) || !allJoins_.Take(now)) {
+        refusals_.Note(TRefusal::JoinTooFast);
+        return false;
+    }
+    return true;
+}
+
+void TServer::HandleJoin(const Frame& f, bool byHost) {
     JoinRequest req;
     if (!Decode(f, req)) {
+        // A program of another protocol version learns so in the answer of
+        // its own version (a result byte and an empty mod name).
+        Reader r(f.payload, f.length);
+        const int32_t protocol = r.I32();
+        if (f.kind == kJoin && r.Ok() && protocol != kProtocolVersion && !clients_.empty() && MayAnswerStranger()) {
+            StartPacket(out_, kJoinResult);
+            Writer w(out_);
+            w.U8(kJoinProtocol);
+            w.Zeros(21);
+            SendOpen(sender_, out_);
+        }
+        return;
+    }
+    // The host flag is the host's own program's: only a join sealed under its
+    // key carries it, never one from the network.
+    if (req.host && !byHost) {
+        refusals_.Note(TRefusal::HostFlagFromNetwork);
+        return;
+    }
+    if (byHost && req.key != identity_.hostKey) {
+        refusals_.Note(TRefusal::JoinOtherKey);
         return;
     }
     // The host's own client always comes first: before it, nobody is answered.
-    if (clients_.empty() && !req.host) {
+    if (clients_.empty() && !byHost) {
         return;
     }
     JoinResult answer;
-    if (state_ == kStateLobby && ClientIndex(sender_) >= 0) {
-        answer.result = kJoinAccepted;
-        Encode(out_, answer);
-        Send(sender_, out_);
-        return;
+    answer.key = keyring_->PublicKey();
+    const TPeerKey joiner{req.key, kRoleSession};
+    if (const int32_t member = ClientIndex(sender_); member >= 0) {
+        // A player's address under another key is not that player.
+        if (clients_[size_t(member)].key != req.key) {
+            refusals_.Note(TRefusal::JoinOtherKey);
+            return;
+        }
+        if (state_ == kStateLobby) {
+            answer.result = kJoinAccepted;
+            Encode(out_, answer);
+            Send(clients_[size_t(member)], out_);
+            return;
+        }
+    }
+    if (!joiner.Known()) {
+        return; // no key to answer under
     }
     const size_t before = clients_.size();
     if (req.protocol != kProtocolVersion) {
@@ -322,11 +413,14 @@ void TServer::HandleJoin(const Frame& f) {
         answer.result = kJoinLocked;
     } else if (req.password != identity_.password.substr(0, 25)) {
         answer.result = kJoinPassword;
+    } else if (!byHost && !MayAdmitFrom(sender_)) {
+        return;
     } else {
         TClientInfo c;
         c.address = sender_;
         c.publicAddress = sender_;
         c.addressText = AddressText(sender_, false);
+        c.key = req.key;
         c.lastHeard = clock_.Now();
         c.name = req.name;
         c.id = int16_t(++nextPlayerId_);
@@ -337,16 +431,21 @@ void TServer::HandleJoin(const Frame& f) {
             // Other players reach the host at the address this player used.
             std::copy(req.server.bytes + 4, req.server.bytes + 8, clients_[0].publicAddress.bytes + 4);
         }
-        Announce(kMsgJoined, req.name, 0);
         ++playersVersion_;
+        // The answer goes first: it names the server's key, without which
+        // the new player can check nothing the server sends it.
         answer.result = kJoinAccepted;
+        Encode(out_, answer);
+        Send(sender_, joiner, out_);
+        Announce(kMsgJoined, req.name, 0);
+        return;
     }
     // A refusal goes to a stranger: within their rate. A new member is answered.
     if (clients_.size() == before && !MayAnswerStranger()) {
         return;
     }
     Encode(out_, answer);
-    Send(sender_, out_);
+    Send(sender_, joiner, out_);
 }
 
 void TServer::SendNames() {
@@ -358,13 +457,19 @@ void TServer::SendNames() {
     Names m;
     m.text = text.substr(0, 255);
     Encode(out_, m);
-    Send(sender_, out_);
+    SendOpen(sender_, out_);
 }
 
-void TServer::SendNotMember(const NetAddress& to) {
+void TServer::SendNotMember(const NetAddress& to, const TPeerKey& peer) {
     Status s;
     Encode(out_, s);
-    Send(to, out_);
+    Send(to, peer, out_);
+}
+
+void TServer::SendNotMemberOpen(const NetAddress& to) {
+    Status s;
+    Encode(out_, s);
+    SendOpen(to, out_);
 }
 
 void TServer::SendStatus(const TClientInfo& c) {
@@ -389,7 +494,7 @@ void TServer::SendStatus(const TClientInfo& c) {
     s.chatAccepted = c.chatAccepted;
     s.paused = paused_ ? 1 : 0;
     Encode(out_, s);
-    Send(c.address, out_);
+    Send(c, out_);
 }
 
 void TServer::SendPlayers(const TClientInfo& to) {
@@ -419,7 +524,7 @@ void TServer::SendPlayers(const TClientInfo& to) {
         put(c);
     }
     Encode(out_, m);
-    Send(to.address, out_);
+    Send(to, out_);
 }
 
 void TServer::SendOptions(const TClientInfo& to) {
@@ -436,7 +541,7 @@ void TServer::SendOptions(const TClientInfo& to) {
     }
     m.ladder = ladder_;
     Encode(out_, m);
-    Send(to.address, out_);
+    Send(to, out_);
 }
 
 void TServer::SendLadderNames(const TClientInfo& to) {
@@ -453,7 +558,7 @@ void TServer::SendLadderNames(const TClientInfo& to) {
         }
     }
     Encode(out_, m);
-    Send(to.address, out_);
+    Send(to, out_);
 }
 
 void TServer::SendPlayerSettings(const TClientInfo& to) {
@@ -471,7 +576,15 @@ void TServer::SendPlayerSettings(const TClientInfo& to) {
         }
     }
     Encode(out_, m);
-    Send(to.address, out_);
+    Send(to, out_);
+}
+
+void TServer::SendPlayerKeys(const TClientInfo& to) {
+    PlayerKeys m;
+    m.version = playersVersion_;
+    for (size_t i = 0; i < clients_.size() && i < m.keys.size(); ++i) m.keys[i] = clients_[i].key;
+    Encode(out_, m);
+    Send(to, out_);
 }
 
 void TServer::HandleKeepAlive(const Frame& f) {
@@ -517,11 +630,14 @@ void TServer::HandleResendMessages(const Frame& f) {
         m.index = int32_t(i);
         if (i >= size_t(c.messagesBefore)) m.message = c.messages[i - size_t(c.messagesBefore)];
         Encode(out_, m);
-        Send(c.address, out_);
+        Send(c, out_);
     }
 }
 
 void TServer::RemoveClient(size_t index) {
+    // The player learns that it is no member any more while the server still
+    // knows its key.
+    SendNotMember(clients_[index].address, clients_[index].Peer());
     clients_.erase(clients_.begin() + std::ptrdiff_t(index));
     if (current_ == int32_t(index)) {
         current_ = -1;
@@ -543,15 +659,17 @@ void TServer::DropClient(TClientInfo& c, uint8_t messageKind) {
 }
 
 void TServer::HandleLeave() {
-    NetAddress who = sender_;
     if (state_ == kStateLobby) {
         Announce(kMsgLeft, clients_[size_t(current_)].name, 0);
         RemoveClient(size_t(current_));
         ++playersVersion_;
-    } else if (state_ == kStateRunning) {
+        return;
+    }
+    const TClientInfo& c = clients_[size_t(current_)];
+    SendNotMember(c.address, c.Peer());
+    if (state_ == kStateRunning) {
         DropClient(clients_[size_t(current_)], kMsgLeft);
     }
-    SendNotMember(who);
 }
 
 void TServer::HandleDrop(const Frame& f) {
@@ -565,7 +683,7 @@ void TServer::HandleDrop(const Frame& f) {
             continue;
         }
         // A player that holds the game by its backlog counts as silent.
-        const bool silent = now - c.lastHeard > kDropSilentMs || (c.behindSince != 0 && now - c.behindSince > kDropSilentMs);
+        const bool silent = now - c.lastHeard > kDropSilentMs || c.BehindOfWindow() > int32_t(kDropSilentMs) / 2;
         bool drop = (state_ == kStateTeamSelection && !c.ready) || (state_ == kStateLoading && !c.loaded) ||
                     (state_ == kStateRunning && silent);
         if (drop) {
@@ -608,9 +726,12 @@ void TServer::Announce(uint8_t kind, const std::string& text, int32_t sender) {
             continue;
         }
         TClientInfo& c = clients_[i];
-        if (c.MessageCount() >= size_t(kMaxMessages)) {
+        // A full list forgets its oldest message (a resend gives it empty):
+        // whatever filled it, the next message still reaches the player.
+        if (c.messages.size() >= size_t(kMaxMessages)) {
             refusals_.Note(TRefusal::RecipientListFull);
-            continue;
+            c.messages.erase(c.messages.begin());
+            ++c.messagesBefore;
         }
         c.messages.push_back(record);
         ServerMessage m;
@@ -618,7 +739,7 @@ void TServer::Announce(uint8_t kind, const std::string& text, int32_t sender) {
         m.message = record;
         Encode(out_, m);
         if (!c.address.IsNone()) {
-            Send(c.address, out_);
+            Send(c, out_);
         }
     }
 }
@@ -632,7 +753,7 @@ void TServer::AnnounceHostQuit() {
     for (const TClientInfo& c : clients_) {
         if (!c.address.IsNone()) {
             EncodeEmpty(out_, kHostQuits);
-            Send(c.address, out_);
+            Send(c, out_);
         }
     }
 }
@@ -659,7 +780,7 @@ void TServer::HandleChat(const Frame& f) {
             for (const TClientInfo& x : clients_) {
                 if (!x.address.IsNone()) {
                     EncodeByte(out_, kPauseState, paused_ ? 1 : 0);
-                    Send(x.address, out_);
+                    Send(x, out_);
                 }
             }
         }

@@ -5,6 +5,7 @@
 // players' commands into ticks and sends every player the same ticks in
 // batches of five. It never runs the simulation.
 #include "core/ticklist.h"
+#include "multiplayer/keyring.h"
 #include "multiplayer/messages.h"
 #include "multiplayer/rate_limit.h"
 #include "multiplayer/refusals.h"
@@ -32,6 +33,10 @@ struct TClientInfo {
     uint8_t active = 1, dropped = 0;
     std::string addressText;
     NetAddress address, publicAddress;
+    // The player's public key: every datagram from the player after its join
+    // proves itself with it, every one to the player is sealed for it.
+    SealPublicKey key{};
+    TPeerKey Peer() const { return {key, kRoleSession}; }
     uint32_t lastHeard = 0;
     std::string name;
     int16_t id = 0;
@@ -50,7 +55,13 @@ struct TClientInfo {
     uint8_t quitAcknowledged = 0;
     uint8_t answered = 0, agrees = 0; // host change: the client's reply and vote
     int32_t backlog = 0;
-    uint32_t behindSince = 0; // clock time since which the backlog holds the game; 0 while it does not
+    // How long the player's backlog held the game in each of the last 20
+    // seconds (a ring of one-second buckets, milliseconds each): a player
+    // behind for more than half of them is dropped, whatever its bursts.
+    std::array<uint16_t, 20> behindMs{};
+    uint32_t behindSecond = 0; // the second (clock / 1000) of the newest bucket
+    uint32_t behindPass = 0;   // clock time of the last running pass that counted
+    int32_t BehindOfWindow() const;
     // What the player can make the server do again and again.
     TRateLimit chatLines{20, 2}, statusReplies{10, 10}, tickResends{4, 5}, messageResends{4, 5};
     std::string ladderName;
@@ -62,6 +73,13 @@ struct TClientInfo {
 // What the server compares joiners against and reports to browsers.
 struct ServerIdentity {
     std::string hostName; // the host's player name setting; may be empty
+    // The key pair of the program that runs the server (the session's own);
+    // none: the server makes one.
+    std::shared_ptr<TKeyring> keyring;
+    // The public key of the host's own session. Only a join sealed under it
+    // (which only the program that holds its secret key can make) is admitted
+    // with the host flag; a join from the network never is.
+    SealPublicKey hostKey{};
     std::string password; // never logged or shown
     std::string modName, modVersionText;
     float modVersion = 0;
@@ -91,6 +109,13 @@ public:
     static constexpr int32_t kResendTicks = 350;
     // A host change takes a survivor's ticks this far beyond its own.
     static constexpr int32_t kHandOverWindow = 350;
+    // A player behind for more than this much of the last 20 seconds is dropped.
+    static constexpr int32_t kBehindDropMs = 10000;
+    // Joins that would admit a player: per sender address, and from everyone
+    // together (players behind one router share an IPv4 address).
+    static constexpr int32_t kJoinBurst = 3, kJoinsPerMinute = 15;
+    static constexpr int32_t kAllJoinBurst = 12, kAllJoinsPerMinute = 60;
+    static constexpr size_t kJoinRateAddresses = 64;
 
     TServer(TNetPort& port, platform::MsClock& clock, ServerIdentity identity, ServerHooks* hooks = nullptr);
 
@@ -144,6 +169,9 @@ public:
         hostChangePending_.store(true);
     }
     int32_t OwnSlot() const { return ownSlot_; }
+    // The key pair the server seals with.
+    TKeyring& Keyring() { return *keyring_; }
+    const SealPublicKey& PublicKey() const { return keyring_->PublicKey(); }
 
     // For the owner (before the thread starts or after it ends) and tests.
     uint8_t State() const { return state_; }
@@ -169,14 +197,19 @@ public:
 private:
     // Dispatch parts.
     void SendServerInfo(uint8_t kind);
-    void HandleJoin(const Frame& f);
+    // A join; `byHost`: sealed under the host's key.
+    void HandleJoin(const Frame& f, bool byHost);
+    bool MayAdmitFrom(const NetAddress& a);
     void SendNames();
-    void SendNotMember(const NetAddress& to);
+    // "Not a member": sealed for a player the server lets go, open for a stranger.
+    void SendNotMember(const NetAddress& to, const TPeerKey& peer);
+    void SendNotMemberOpen(const NetAddress& to);
     void SendStatus(const TClientInfo& c);
     void SendPlayers(const TClientInfo& c);
     void SendOptions(const TClientInfo& c);
     void SendLadderNames(const TClientInfo& c);
     void SendPlayerSettings(const TClientInfo& c);
+    void SendPlayerKeys(const TClientInfo& c);
     void HandleKeepAlive(const Frame& f);
     void HandleLeave();
     void HandleDrop(const Frame& f);
@@ -191,6 +224,8 @@ private:
     void HandleSpeedStep(const Frame& f);
     void LoadingTimer();
     void RunningTimer();
+    // Adds the time since the player's last pass to its behind window.
+    void CountBehind(TClientInfo& c, uint32_t now, bool behind);
     void SendTicks(const TClientInfo& c, int32_t a, int32_t b);
     // Puts a command into the earliest unsent tick with room (a new tick when
     // there is none); false when the history has no room for a new tick.
@@ -222,7 +257,12 @@ private:
     int32_t ListCount() const { return int32_t(clients_.size() + computers_.size()); }
     void RemoveClient(size_t index);
     void DropClient(TClientInfo& c, uint8_t messageKind);
-    void Send(const NetAddress& to, tmultipacket& p) { port_.SendPacket(to, p); }
+    // Sealed for the player at its address; an open frame to a stranger.
+    void Send(const TClientInfo& c, tmultipacket& p) { Send(c.address, c.Peer(), p); }
+    void Send(const NetAddress& to, const TPeerKey& peer, tmultipacket& p) {
+        SendSealed(port_, to, *keyring_, kRoleServer, peer, p);
+    }
+    void SendOpen(const NetAddress& to, tmultipacket& p) { port_.SendPacket(to, p); }
 
     TNetPort& port_;
     platform::MsClock& clock_;
@@ -263,11 +303,27 @@ private:
         TickCommand command;
         uint16_t vouchers = 0;
     };
-    std::vector<std::vector<THandedCommand>> handed_;
+    struct THandedTick {
+        uint16_t holders = 0; // the slots whose hand-over held the tick
+        std::vector<THandedCommand> commands;
+    };
+    std::vector<THandedTick> handed_;
+    bool Confirmed(const THandedTick& t) const;
     int32_t handBase_ = -1;
     bool takesHandOver_ = false; // a migration server; a running server sent every tick itself
     std::vector<TickCommand> ownPending_;
     TRateLimit strangers_{64, 200};
+    std::shared_ptr<TKeyring> keyring_;
+    // Joins that admit a player, per sender address (the least recently
+    // used forgotten past kJoinRateAddresses) and from everyone.
+    struct TJoinRate {
+        NetAddress address;
+        uint32_t used = 0;
+        TRateLimit rate = TRateLimit::PerMinute(kJoinBurst, kJoinsPerMinute);
+    };
+    std::vector<TJoinRate> joinRates_;
+    uint32_t joinRateUses_ = 0;
+    TRateLimit allJoins_ = TRateLimit::PerMinute(kAllJoinBurst, kAllJoinsPerMinute);
     TRefusals refusals_{"server"};
     tmultipacket out_{};
 };

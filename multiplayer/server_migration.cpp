@@ -91,7 +91,7 @@ void TServer::HostChangeTimer() {
         for (const TClientInfo& c : clients_) {
             if (!c.dropped && !c.address.IsNone()) {
                 Encode(out_, m);
-                Send(c.address, out_);
+                Send(c, out_);
             }
         }
         return;
@@ -111,6 +111,8 @@ void TServer::HostChangeTimer() {
     // Nobody was heard in the host change: the silence counts from now.
     for (TClientInfo& c : clients_) {
         c.lastHeard = now;
+        c.behindMs = {};
+        c.behindPass = 0;
     }
     state_ = kStateRunning;
     port_.SetTimerInterval(int32_t(1000 / (speed_ / 5)));
@@ -143,7 +145,7 @@ void TServer::HandleCandidateReply(const Frame& f) {
     // own commands there.
     if (takesHandOver_ && m.lastTick > handBase_) {
         EncodeInt32(out_, kTickResendRequest, handBase_);
-        Send(c.address, out_);
+        Send(c, out_);
     }
 }
 
@@ -180,7 +182,8 @@ void TServer::HandleSurvivorTicks(const Frame& f) {
         if (at == int64_t(handed_.size())) {
             handed_.emplace_back();
         }
-        std::vector<THandedCommand>& held = handed_[size_t(at)];
+        handed_[size_t(at)].holders |= voucher;
+        std::vector<THandedCommand>& held = handed_[size_t(at)].commands;
         if (!m.ticks[k].empty) {
             for (TickCommand& c : SplitTick(m.ticks[k])) {
                 auto same = std::find_if(held.begin(), held.end(), [&](const THandedCommand& h) { return h.command == c; });
@@ -191,7 +194,6 @@ void TServer::HandleSurvivorTicks(const Frame& f) {
                 }
             }
         }
-        nextTick_ = std::max(nextTick_, int32_t(tick));
     }
 }
 
@@ -214,14 +216,31 @@ bool TServer::Vouched(const TickCommand& c, uint16_t vouchers) const {
     return std::popcount(vouchers) >= 2;
 }
 
+bool TServer::Confirmed(const THandedTick& t) const {
+    // Another survivor held the tick too, or a command of it is its owner's.
+    if (std::popcount(t.holders) >= 2) {
+        return true;
+    }
+    return std::any_of(t.commands.begin(), t.commands.end(), [&](const THandedCommand& h) {
+        return CommandSlot(h.command.id) >= 0 && Vouched(h.command, h.vouchers);
+    });
+}
+
 void TServer::TakeHandedTicks() {
     for (size_t at = 0; at < handed_.size(); ++at) {
         const int32_t tick = handBase_ + 1 + int32_t(at);
         if (tick != LastHeldTick() + 1) {
             break;
         }
+        // The game goes on from the first tick nobody else confirms: one
+        // survivor alone cannot make everyone play ticks (empty or not) that
+        // no other machine holds.
+        if (!Confirmed(handed_[at])) {
+            refusals_.Note(TRefusal::HandedTickUnconfirmed);
+            break;
+        }
         std::vector<TickCommand> kept;
-        for (const THandedCommand& h : handed_[at]) {
+        for (const THandedCommand& h : handed_[at].commands) {
             if (Vouched(h.command, h.vouchers)) {
                 kept.push_back(h.command);
             } else {

@@ -46,7 +46,7 @@ void TServer::BroadcastFlags(uint8_t subKind, const std::array<uint8_t, kMaxPlay
     for (const TClientInfo& c : clients_) {
         if (!c.address.IsNone()) {
             Encode(out_, m);
-            Send(c.address, out_);
+            Send(c, out_);
         }
     }
 }
@@ -65,6 +65,27 @@ void TServer::LoadingTimer() {
     }
 }
 
+void TServer::CountBehind(TClientInfo& c, uint32_t now, bool behind) {
+    const uint32_t second = now / 1000;
+    if (c.behindPass == 0) {
+        c.behindPass = now == 0 ? 1 : now;
+        c.behindSecond = second;
+        return;
+    }
+    // Buckets of the seconds passed since the last pass start empty.
+    const uint32_t passed = second - c.behindSecond;
+    for (uint32_t k = 1; k <= std::min<uint32_t>(passed, uint32_t(c.behindMs.size())); ++k) {
+        c.behindMs[(c.behindSecond + k) % c.behindMs.size()] = 0;
+    }
+    c.behindSecond = second;
+    if (behind) {
+        // A pass counts for the time since the last one, at most a second.
+        uint16_t& bucket = c.behindMs[second % c.behindMs.size()];
+        bucket = uint16_t(std::min<uint32_t>(1000, bucket + std::min<uint32_t>(1000, now - c.behindPass)));
+    }
+    c.behindPass = now == 0 ? 1 : now;
+}
+
 void TServer::RunningTimer() {
     uint32_t now = clock_.Now();
     std::array<uint8_t, kMaxPlayers> lagging{};
@@ -74,15 +95,19 @@ void TServer::RunningTimer() {
         if (c.dropped) {
             continue;
         }
-        // A player whose backlog holds the game lags like a silent one once
-        // it has held it as long: the others see it and may drop it.
+        // A player whose backlog holds the game is measured over the last 20
+        // seconds: it lags like a silent one once it was behind for 3 of
+        // them, and a player other than the server's own is dropped once it
+        // was behind for more than half of them, however it spaces its bursts.
         const bool behind = !paused_ && c.backlog >= speed_ * 3 / 2;
-        if (!behind) {
-            c.behindSince = 0;
-        } else if (c.behindSince == 0) {
-            c.behindSince = now == 0 ? 1 : now;
+        CountBehind(c, now, behind);
+        const int32_t behindMs = c.BehindOfWindow();
+        if (int32_t(i) != ownSlot_ && behindMs > kBehindDropMs) {
+            refusals_.Note(TRefusal::BehindDropped);
+            DropClient(c, kMsgDropped);
+            continue;
         }
-        if (now - c.lastHeard >= kLagMs || (behind && now - c.behindSince >= kLagMs)) {
+        if (now - c.lastHeard >= kLagMs || (behind && behindMs >= int32_t(kLagMs))) {
             if (i < lagging.size()) {
                 lagging[i] = 1;
             }
@@ -150,7 +175,7 @@ void TServer::SendTicks(const TClientInfo& c, int32_t a, int32_t b) {
             break; // cannot happen: every entry fits a batch on its own
         }
         Encode(out_, batch);
-        Send(c.address, out_);
+        Send(c, out_);
         a = t;
     }
 }

@@ -19,7 +19,14 @@ int32_t SessionHooks::LocalSide() { return korv::LocalSide; }
 
 TMulti::TMulti(platform::MsClock& clock, const NetSettings& settings, SessionHooks* hooks)
     : clock_(clock), settings_(settings), hooks_(hooks != nullptr ? hooks : &defaultHooks_),
-      commands_("Commands", 200), commandsHist_(2000, "CommandsHist"), myCommands_("MyCommands", 200) {}
+      commands_("Commands", 200), commandsHist_(2000, "CommandsHist"), myCommands_("MyCommands", 200) {
+    hostLostClaims_.fill(TRateLimit::PerMinute(1, kHostLostPerMinute));
+}
+
+std::shared_ptr<TKeyring> TMulti::Keyring() {
+    std::lock_guard<std::mutex> l(keyringLock_);
+    return keyring_;
+}
 
 TMulti::~TMulti() { CloseNetwork(); }
 
@@ -74,6 +81,7 @@ void TMulti::CloseNetwork() {
     {
         TMutexLock l(messagesLock_);
         messages_.clear();
+        messagesBefore_ = 0;
         chatLines_.clear();
     }
     {
@@ -100,6 +108,18 @@ void TMulti::HostGame() {
     identity.modVersion = mod.version;
     identity.modVersionText = mod.versionText;
     identity.modChecksum = mod.checksum;
+    // A fresh key pair for this game, the server's too: only this program,
+    // which holds its secret key, can seal the host's join.
+    {
+        std::lock_guard<std::mutex> l(keyringLock_);
+        keyring_ = std::make_shared<TKeyring>();
+        identity.keyring = keyring_;
+        identity.hostKey = keyring_->PublicKey();
+        // The host's join and its answer are the first datagrams of the
+        // game: their links are ready before they go.
+        keyring_->Prepare(kRoleSession, {identity.hostKey, kRoleServer});
+        keyring_->Prepare(kRoleServer, {identity.hostKey, kRoleSession});
+    }
     auto server = std::make_unique<TGameServer>(clock_, settings_, identity, this);
     if (!server->Start()) {
         SetStatus(u"Unable to create server");
@@ -132,9 +152,17 @@ void TMulti::SendJoinRequest() {
         target = joinTarget_;
     }
     r.server = target;
+    const std::shared_ptr<TKeyring> ring = Keyring();
+    r.key = ring->PublicKey();
     Encode(mainOut_, r);
     if (TNetPort* port = Port()) {
-        port->SendPacket(target, mainOut_);
+        // The host's join is sealed for its own server, under the key pair
+        // they share; a guest's goes open.
+        if (host_.load()) {
+            SendSealed(*port, target, *ring, kRoleSession, {ring->PublicKey(), kRoleServer}, mainOut_);
+        } else {
+            port->SendPacket(target, mainOut_);
+        }
     }
 }
 
@@ -152,6 +180,12 @@ bool TMulti::BeginJoin(const NetAddress& server) {
     passwordAsked_.store(false);
     resendJoin_.store(false);
     joinCancelled_.store(false);
+    // Every join of a guest has a key pair of its own: what was sealed under
+    // an earlier one proves nothing now.
+    if (!host_.load()) {
+        std::lock_guard<std::mutex> l(keyringLock_);
+        keyring_ = std::make_shared<TKeyring>();
+    }
     joinTries_ = host_.load() ? kJoinTriesHosting : commandLineJoin_ ? kJoinTriesCommandLine : kJoinTries;
     SetStatus(TextById(883));
     return true;
@@ -217,7 +251,14 @@ bool TMulti::Join(const NetAddress& server) {
     if (!BeginJoin(server)) {
         return false;
     }
-    if (!hooks_->ShowJoinProgress("Connecting to: " + MaskedAddressText(server), *this)) {
+    // The host's own server, in this program, answers at once: the host
+    // waits for that answer before it shows any wait, so that the wait (and
+    // a key still held from the step before) has nothing to close.
+    if (host_.load()) {
+        const uint64_t seen = joinSignal_.Count();
+        if (JoinStep()) joinSignal_.WaitPast(seen, kOwnServerAnswerMs);
+    }
+    if (!joined_.load() && !hooks_->ShowJoinProgress("Connecting to: " + MaskedAddressText(server), *this)) {
         WaitForJoin();
     }
     return FinishJoin();
@@ -273,13 +314,21 @@ void TMulti::Leave() {
 
 void TMulti::SendToServer(tmultipacket& p) {
     NetAddress to;
+    TPeerKey key;
     {
         TMutexLock l(joinLock_);
         to = serverAddress_;
+        key = serverKey_;
     }
-    TNetPort* port = Port();
-    if (port != nullptr && !to.IsNone()) {
-        port->SendPacket(to, p);
+    if (!to.IsNone()) {
+        SendSealedTo(to, key, p);
+    }
+}
+
+void TMulti::SendSealedTo(const NetAddress& to, const TPeerKey& peer, tmultipacket& p) {
+    const std::shared_ptr<TKeyring> ring = Keyring();
+    if (TNetPort* port = Port()) {
+        SendSealed(*port, to, *ring, kRoleSession, peer, p);
     }
 }
 
@@ -533,8 +582,13 @@ std::vector<MessageRecord> TMulti::Messages() {
 
 int32_t TMulti::MessagesFrom(int32_t first, std::vector<MessageRecord>& out) {
     TMutexLock l(messagesLock_);
-    for (size_t i = size_t(std::max(first, 0)); i < messages_.size(); ++i) out.push_back(messages_[i]);
-    return int32_t(messages_.size());
+    for (size_t i = size_t(std::max(first - messagesBefore_, 0)); i < messages_.size(); ++i) out.push_back(messages_[i]);
+    return messagesBefore_ + int32_t(messages_.size());
+}
+
+int32_t TMulti::FirstMessageHeld() {
+    TMutexLock l(messagesLock_);
+    return messagesBefore_;
 }
 
 tmultigame TMulti::Game() {
@@ -562,9 +616,11 @@ void TMulti::BecomeJoined() {
         myCommands_.Clear();
         settingQueue_.clear();
         messages_.clear();
+        messagesBefore_ = 0;
         chatLines_.clear();
         chatAcknowledged_ = 0;
     }
+    keysVersion_.store(-1);
     locked_.store(0);
     sessionState_.store(kStateLobby);
     loaded_.store(false);
@@ -591,6 +647,7 @@ void TMulti::LeaveServer() {
     }
     TMutexLock l(joinLock_);
     serverAddress_ = NetAddress{};
+    serverKey_ = TPeerKey{};
 }
 
 } // namespace korv::multiplayer

@@ -7,6 +7,7 @@
 #include "core/mutex.h"
 #include "core/ticklist.h"
 #include "multiplayer/game_server.h"
+#include "multiplayer/keyring.h"
 #include "multiplayer/messages.h"
 #include "multiplayer/multigame.h"
 #include "multiplayer/refusals.h"
@@ -73,6 +74,8 @@ class TMulti final : public TSockHandler, public ServerHooks {
 public:
     static constexpr int32_t kJoinTries = 20, kJoinTriesCommandLine = 150, kJoinTriesHosting = 1000000;
     static constexpr uint32_t kJoinRetryMs = 200;
+    // How long the host waits for its own server's answer before it shows the wait.
+    static constexpr int kOwnServerAnswerMs = 500;
     // What a server (or a datagram under its address) can make this machine
     // hold: ticks waiting for the game at most this many ticks and entries,
     // and server messages; then further ones are refused (and asked again).
@@ -87,6 +90,11 @@ public:
     // each candidate gets this session's ticks at most this often.
     static constexpr uint32_t kCandidateFreshMs = 5000;
     static constexpr uint32_t kHandOverEveryMs = 1000;
+    // A player's "host lost" counts only once this machine has heard nothing
+    // from the server for this long itself; a player's claims count at most
+    // this often.
+    static constexpr uint32_t kHostSilentMs = 3000;
+    static constexpr int32_t kHostLostPerMinute = 4;
 
     TMulti(platform::MsClock& clock, const NetSettings& settings, SessionHooks* hooks = nullptr);
     ~TMulti() override;
@@ -198,6 +206,11 @@ public:
     int32_t PlayersVersionApplied() const { return playersVersion_.load(); }
     // What this session refused of its peers so far.
     const TRefusals& Refusals() const { return refusals_; }
+    // The key pair of this join (the host's also its server's).
+    std::shared_ptr<TKeyring> Keyring();
+    // The number of the oldest server message still held (a full list
+    // forgets its oldest; the lobby counts messages from 0 all the same).
+    int32_t FirstMessageHeld();
     int32_t OptionsVersionApplied() const { return optionsVersion_.load(); }
     // The game description under the players-table lock.
     tmultigame Game();
@@ -238,7 +251,7 @@ private:
     bool OnHostChangeDatagram(const Frame& f, const NetAddress& from);
     void OnHostLost(const Frame& f, const NetAddress& from);
     void SendToPlayers(tmultipacket& p);
-    void HandOverTicks(const NetAddress& to, int32_t after);
+    void HandOverTicks(const NetAddress& to, const TPeerKey& peer, int32_t after);
 
     void SendToServer(tmultipacket& p);
     void SendJoinRequest();
@@ -257,6 +270,15 @@ private:
     void OnPlayers(const Frame& f);
     void OnLadderNames(const Frame& f);
     void OnPlayerSettings(const Frame& f);
+    void OnPlayerKeys(const Frame& f);
+    // Checks a sealed datagram with the key of the peer its address belongs
+    // to: the server being joined (its key in the answer), the server, a
+    // player's session, a player's server in a host change.
+    bool OpenSealed(const NetAddress& from, const uint8_t* data, int32_t length, Frame& f);
+    // The open kinds a session takes: the LAN answer, names, the master list's answer.
+    void OnOpenDatagram(const Frame& f, const NetAddress& from);
+    void SendSealedTo(const NetAddress& to, const TPeerKey& peer, tmultipacket& p);
+    TPeerKey SlotServerKey(int32_t slot);
     void OnOptions(const Frame& f);
     void OnServerMessage(const Frame& f);
     void OnStatusBroadcast(const Frame& f);
@@ -287,6 +309,7 @@ private:
 
     TMutex joinLock_;
     NetAddress serverAddress_;
+    TPeerKey serverKey_; // the key of the server joined
     NetAddress joinTarget_;
     bool joining_ = false;
     uint8_t joinResult_ = kJoinNoAnswer;
@@ -323,6 +346,7 @@ private:
 
     TMutex messagesLock_;
     std::vector<MessageRecord> messages_;
+    int32_t messagesBefore_ = 0; // messages forgotten from the front of a full list
     std::vector<std::string> chatLines_;
     int32_t chatAcknowledged_ = 0;
 
@@ -352,6 +376,10 @@ private:
     std::atomic<uint32_t> lanQueryAt_{0};
     std::atomic<bool> lanQueried_{false};
     TRefusals refusals_{"session"};
+    std::mutex keyringLock_;
+    std::shared_ptr<TKeyring> keyring_ = std::make_shared<TKeyring>();
+    std::atomic<int32_t> keysVersion_{-1};
+    std::array<TRateLimit, kMaxPlayers> hostLostClaims_;
     std::function<void(int32_t)> ticksSent_;
     tmultipacket out_{};
     tmultipacket mainOut_{};

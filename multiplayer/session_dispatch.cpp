@@ -2,6 +2,7 @@
 // timer pass.
 #include "multiplayer/session.h"
 
+#include "multiplayer/migration_address.h"
 #include "multiplayer/tick_text.h"
 #include "multiplayer/wire.h"
 
@@ -23,15 +24,10 @@ constexpr uint32_t kPasswordAnswerMs = 1000;
 
 } // namespace
 
-void TMulti::DoReceive(const NetAddress& from, const uint8_t* data, int32_t length) {
-    Frame f;
-    if (!OpenDatagram(data, length, f)) {
-        return;
-    }
+void TMulti::OnOpenDatagram(const Frame& f, const NetAddress& from) {
     switch (f.kind) {
     case kServerInfo: OnServerInfo(f, from); return;
     case kInfoReply: hooks_->InfoReply(f, from); return;
-    case kJoinResult: OnJoinResult(f, from); return;
     case kNames: {
         Names m;
         if (Decode(f, m)) {
@@ -43,7 +39,84 @@ void TMulti::DoReceive(const NetAddress& from, const uint8_t* data, int32_t leng
         }
         return;
     }
-    default: break;
+    default:
+        // Whatever else comes open carries no proof of its sender.
+        refusals_.Note(TRefusal::UnsealedKind);
+        return;
+    }
+}
+
+TPeerKey TMulti::SlotServerKey(int32_t slot) {
+    TMutexLock l(playersLock_);
+    if (slot < 0 || slot >= kMaxPlayers) return {};
+    return {game_.players[size_t(slot)].key, kRoleServer};
+}
+
+bool TMulti::OpenSealed(const NetAddress& from, const uint8_t* data, int32_t length, Frame& f) {
+    const std::shared_ptr<TKeyring> ring = Keyring();
+    {
+        TMutexLock l(joinLock_);
+        if (joining_ && from == joinTarget_ && data[7] == kJoinResult) {
+            // The answer names the server's key; this program's own server
+            // has this program's.
+            Frame peek;
+            peek.kind = kJoinResult;
+            peek.payload = data + kPacketHeaderSize;
+            peek.length = length - kSealTrailerBytes - kPacketHeaderSize;
+            JoinResult m;
+            if (Decode(peek, m) && (!host_.load() || m.key == ring->PublicKey()) &&
+                ring->Open(kRoleSession, {m.key, kRoleServer}, data, length, f)) {
+                return true;
+            }
+        }
+        if (!serverAddress_.IsNone() && from == serverAddress_ &&
+            ring->Open(kRoleSession, serverKey_, data, length, f)) {
+            return true;
+        }
+    }
+    if (!joined_.load()) {
+        return false;
+    }
+    // A player's session (its "host lost"), or in a host change a player's
+    // server: the host's from the server's address, any other's from the
+    // address after the player's.
+    std::vector<std::pair<NetAddress, TPeerKey>> peers;
+    {
+        TMutexLock l(playersLock_);
+        for (int32_t i = 0; i < game_.playerCount && i < kMaxPlayers; ++i) {
+            const tmultiplayer& p = game_.players[size_t(i)];
+            if (p.address.IsNone()) continue;
+            peers.push_back({p.address, {p.key, kRoleSession}});
+            peers.push_back({MigrationServerAddress(p.address), {p.key, kRoleServer}});
+        }
+    }
+    for (const auto& [address, key] : peers) {
+        if (address == from && ring->Open(kRoleSession, key, data, length, f)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void TMulti::DoReceive(const NetAddress& from, const uint8_t* data, int32_t length) {
+    Frame f;
+    switch (ShapeOf(data, length)) {
+    case TDatagramShape::Open:
+        if (OpenDatagram(data, length, f)) {
+            OnOpenDatagram(f, from);
+        }
+        return;
+    case TDatagramShape::Sealed:
+        if (!OpenSealed(from, data, length, f)) {
+            refusals_.Note(TRefusal::TagFailed);
+            return;
+        }
+        break;
+    case TDatagramShape::Bad: return;
+    }
+    if (f.kind == kJoinResult) {
+        OnJoinResult(f, from);
+        return;
     }
     if (!joined_.load()) {
         return;
@@ -86,6 +159,7 @@ void TMulti::DoReceive(const NetAddress& from, const uint8_t* data, int32_t leng
     }
     case kLadderNames: OnLadderNames(f); break;
     case kPlayerSettings: OnPlayerSettings(f); break;
+    case kPlayerKeys: OnPlayerKeys(f); break;
     default: break;
     }
 }
@@ -153,6 +227,7 @@ void TMulti::OnJoinResult(const Frame& f, const NetAddress& from) {
             }
         }
         serverAddress_ = from;
+        serverKey_ = {m.key, kRoleServer};
         joinResult_ = m.result;
         serverModName_ = m.modName;
         accepted = m.result == kJoinAccepted;
@@ -182,10 +257,13 @@ void TMulti::OnStatus(const Frame& f) {
         count = game_.playerCount;
     }
     if (m.playersVersion > playersVersion_.load() || count == 0) {
-        for (uint8_t kind : {kPlayersRequest, kLadderNamesRequest, kPlayerSettingsRequest}) {
+        for (uint8_t kind : {kPlayersRequest, kLadderNamesRequest, kPlayerSettingsRequest, kPlayerKeysRequest}) {
             EncodeEmpty(out_, kind);
             SendToServer(out_);
         }
+    } else if (keysVersion_.load() < playersVersion_.load()) {
+        EncodeEmpty(out_, kPlayerKeysRequest);
+        SendToServer(out_);
     }
     if (m.optionsVersion > optionsVersion_.load() || count == 0) {
         EncodeEmpty(out_, kOptionsRequest);
@@ -194,7 +272,7 @@ void TMulti::OnStatus(const Frame& f) {
     int32_t held;
     {
         TMutexLock l(messagesLock_);
-        held = int32_t(messages_.size());
+        held = messagesBefore_ + int32_t(messages_.size());
         chatAcknowledged_ = m.chatAccepted;
     }
     if (m.messagesQueued > held) {
@@ -283,6 +361,21 @@ void TMulti::OnPlayerSettings(const Frame& f) {
     }
 }
 
+void TMulti::OnPlayerKeys(const Frame& f) {
+    PlayerKeys m;
+    if (!Decode(f, m)) {
+        return;
+    }
+    TMutexLock l(playersLock_);
+    if (m.version < playersVersion_.load()) {
+        return;
+    }
+    for (int i = 0; i < kMaxPlayers; ++i) {
+        game_.players[size_t(i)].key = m.keys[size_t(i)];
+    }
+    keysVersion_.store(m.version);
+}
+
 void TMulti::OnOptions(const Frame& f) {
     Options m;
     if (!Decode(f, m) || m.version <= optionsVersion_.load()) {
@@ -309,10 +402,12 @@ void TMulti::OnServerMessage(const Frame& f) {
         return;
     }
     TMutexLock l(messagesLock_);
-    if (m.index == int32_t(messages_.size())) {
+    if (m.index == messagesBefore_ + int32_t(messages_.size())) {
+        // A full list forgets its oldest message: the newest always arrive.
         if (messages_.size() >= size_t(kMaxMessages)) {
             refusals_.Note(TRefusal::MessageListFull);
-            return;
+            messages_.erase(messages_.begin());
+            ++messagesBefore_;
         }
         messages_.push_back(m.message);
     }

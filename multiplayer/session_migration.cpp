@@ -24,14 +24,15 @@ bool TMulti::HostSlotLagging() {
 }
 
 void TMulti::SendToPlayers(tmultipacket& p) {
-    std::vector<NetAddress> to;
+    std::vector<std::pair<NetAddress, TPeerKey>> to;
     {
         TMutexLock l(playersLock_);
-        for (int32_t i = 0; i < game_.playerCount && i < kMaxPlayers; ++i)
-            if (!game_.players[size_t(i)].address.IsNone()) to.push_back(game_.players[size_t(i)].address);
+        for (int32_t i = 0; i < game_.playerCount && i < kMaxPlayers; ++i) {
+            const tmultiplayer& x = game_.players[size_t(i)];
+            if (!x.address.IsNone()) to.push_back({x.address, {x.key, kRoleSession}});
+        }
     }
-    for (const NetAddress& a : to)
-        if (TNetPort* port = Port()) port->SendPacket(a, p);
+    for (const auto& [address, key] : to) SendSealedTo(address, key, p);
 }
 
 void TMulti::SendHostLost() {
@@ -43,13 +44,25 @@ void TMulti::SendHostLost() {
 void TMulti::OnHostLost(const Frame& f, const NetAddress& from) {
     if (!DecodeEmpty(f) || !joined_.load() || hostChange_.load() || leaving_.load()) return;
     // Only a player of the game may declare its host lost.
-    bool player = false;
+    int32_t player = -1;
     {
         TMutexLock l(playersLock_);
         for (int32_t i = 0; i < game_.playerCount && i < kMaxPlayers; ++i)
-            player = player || (game_.players[size_t(i)].present != 0 && game_.players[size_t(i)].address == from);
+            if (game_.players[size_t(i)].present != 0 && game_.players[size_t(i)].address == from) player = i;
     }
-    if (!player) return;
+    if (player < 0) return;
+    // A player's word is not enough: the host is lost for this machine only
+    // once it has heard nothing from the server itself for as long; and a
+    // player that keeps claiming it is heard only now and then.
+    const uint32_t now = clock_.Now();
+    if (!hostLostClaims_[size_t(player)].Take(now)) {
+        refusals_.Note(TRefusal::HostLostTooFast);
+        return;
+    }
+    if (now - lastServerPacket_ < kHostSilentMs) {
+        refusals_.Note(TRefusal::HostLostWhileHeard);
+        return;
+    }
     StartHostChange(false);
     EncodeEmpty(out_, kHostLost);
     SendToPlayers(out_);
@@ -115,6 +128,8 @@ bool TMulti::CreateMigrationServer() {
     identity.modVersion = mod.version;
     identity.modVersionText = mod.versionText;
     identity.modChecksum = mod.checksum;
+    // It seals with this player's key pair: the others know its slot by it.
+    identity.keyring = Keyring();
     // The migration server listens where every player expects this slot's.
     NetSettings s = settings_;
     uint16_t ownPort = 0;
@@ -154,6 +169,7 @@ void TMulti::SeedMigrationServer(bool quit) {
             // The lost host is the one player the new server does not wait for.
             c.dropped = p.present == 0 || i == hostSlot_ ? 1 : 0;
             c.address = p.address;
+            c.key = p.key;
             c.lastCommand = p.lastCommand;
             c.name = p.name;
             c.id = p.id;
@@ -200,10 +216,10 @@ bool TMulti::OnHostChangeDatagram(const Frame& f, const NetAddress& from) {
         {
             TMutexLock l(messagesLock_);
             r.chatAcknowledged = chatAcknowledged_;
-            r.messagesReceived = int32_t(messages_.size());
+            r.messagesReceived = messagesBefore_ + int32_t(messages_.size());
         }
         Encode(out_, r);
-        if (TNetPort* port = Port()) port->SendPacket(from, out_);
+        SendSealedTo(from, SlotServerKey(m.slot), out_);
         return true;
     }
     case kHostQuits:
@@ -213,7 +229,7 @@ bool TMulti::OnHostChangeDatagram(const Frame& f, const NetAddress& from) {
         int32_t after = 0;
         if (!DecodeInt32(f, after)) return true;
         // A candidate gets this machine's ticks, and not again and again.
-        bool give = false;
+        int32_t give = -1;
         {
             TMutexLock l(candidatesLock_);
             const uint32_t now = clock_.Now();
@@ -224,11 +240,11 @@ bool TMulti::OnHostChangeDatagram(const Frame& f, const NetAddress& from) {
                     break;
                 }
                 handed_[i] = true, handedAt_[i] = now;
-                give = true;
+                give = int32_t(i);
                 break;
             }
         }
-        if (give) HandOverTicks(from, after);
+        if (give >= 0) HandOverTicks(from, SlotServerKey(give), after);
         return true;
     }
     case kTickBatch:
@@ -241,9 +257,11 @@ bool TMulti::OnHostChangeDatagram(const Frame& f, const NetAddress& from) {
         }
         if (chosen < 0 || chosenAddress.IsNone() || from != chosenAddress) return true;
         // The chosen server runs the game: this session follows it.
+        const TPeerKey chosenKey = SlotServerKey(chosen);
         {
             TMutexLock l(joinLock_);
             serverAddress_ = from;
+            serverKey_ = chosenKey;
         }
         hostSlot_ = chosen;
         hostSlotShown_.store(chosen);
@@ -257,7 +275,7 @@ bool TMulti::OnHostChangeDatagram(const Frame& f, const NetAddress& from) {
     }
 }
 
-void TMulti::HandOverTicks(const NetAddress& to, int32_t after) {
+void TMulti::HandOverTicks(const NetAddress& to, const TPeerKey& peer, int32_t after) {
     std::vector<TickBatch> batches;
     {
         TMutexLock l(tickLock_);
@@ -283,7 +301,7 @@ void TMulti::HandOverTicks(const NetAddress& to, int32_t after) {
     }
     for (const TickBatch& b : batches) {
         Encode(out_, b);
-        if (TNetPort* port = Port()) port->SendPacket(to, out_);
+        SendSealedTo(to, peer, out_);
     }
 }
 
@@ -311,8 +329,8 @@ void TMulti::ElectHost() {
         if (best >= 0) {
             // Every candidate hears whom this player follows.
             EncodeInt32(out_, kVote, best);
-            for (const TCandidate& c : table)
-                if (!c.address.IsNone() ) if (TNetPort* port = Port()) port->SendPacket(c.address, out_);
+            for (size_t i = 0; i < table.size(); ++i)
+                if (!table[i].address.IsNone()) SendSealedTo(table[i].address, SlotServerKey(int32_t(i)), out_);
         }
         return;
     }
@@ -325,6 +343,7 @@ void TMulti::ElectHost() {
     {
         TMutexLock l(joinLock_);
         serverAddress_ = table[size_t(best)].address;
+        serverKey_ = {Keyring()->PublicKey(), kRoleServer};
     }
     hostSlot_ = own;
     hostSlotShown_.store(own);

@@ -194,6 +194,7 @@ void StartMultiplayerMission() {
     SeedRandomStreams(MultiplayerStart.seed);
     LocalSide = static_cast<uint8_t>(MultiplayerStart.local_side);
     LocalPlayerSlot = MultiplayerStart.local_slot;
+    SyncOwnSlot = MultiplayerStart.local_slot;
 }
 
 void StartCampaignMission(const std::string& saveFileName, int32_t answer, bool keepAnswer) {

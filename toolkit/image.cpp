@@ -7,8 +7,8 @@
 #include "graphics/surf.h"
 #include "graphics/surf_cache.h"
 #include "toolkit/interface_files.h"
-#include "toolkit/scrollbar.h"
 #include "toolkit/shared_surfaces.h"
+#include "toolkit/skinned/image_scrollbar.h"
 
 namespace korv {
 
@@ -18,14 +18,21 @@ std::string Narrow(const std::u16string& s) { return Utf16ToCp1252(s); }
 
 constexpr int32_t kBarThickness = 16;
 
-// The thickness of an image's scroll bar: the measured size of its element in
-// the template "Tree" ("Hscroll" across, "Vscroll" along), else 16.
-int32_t BarThickness(const char* element, bool horizontal) {
+// Lays an image's bar out from its element of the template "Tree"
+// ("Hscroll", "Vscroll") along the given length and gives its thickness;
+// without the element the bar keeps no pieces, lies along that length and
+// is 16 pixels thick.
+int32_t LayOutBar(TDXImageScrollBar* bar, const char* element, int32_t length) {
     OElement e;
-    if (!FindTemplateElement("Tree", element, e)) return kBarThickness;
-    MeasureElement(e, true);
-    const int32_t t = horizontal ? e.Height : e.Width;
-    return t > 0 && t <= 64 ? t : kBarThickness;
+    const bool horizontal = element[0] == 'H';
+    if (FindTemplateElement("Tree", element, e)) {
+        bar->SetElement(e, length);
+        const int32_t t = horizontal ? bar->Height : bar->Width;
+        if (t > 0 && t <= 64) return t;
+    }
+    if (horizontal) bar->SetBounds(bar->Left, bar->Top, length, kBarThickness);
+    else bar->SetBounds(bar->Left, bar->Top, kBarThickness, length);
+    return kBarThickness;
 }
 
 } // namespace
@@ -56,11 +63,10 @@ void TDXImage::EnableScrollBars(bool vertical, bool horizontal) {
     VerticalBarAllowed = vertical;
     HorizontalBarAllowed = horizontal;
     if (!VerticalBar) {
-        VerticalBar = Make<TDXScrollBar>(this, 0, 0, kBarThickness, kBarThickness, Name + u" tree:|ImageVsc");
-        VerticalBar->Vertical = true;
-        HorizontalBar = Make<TDXScrollBar>(this, 0, 0, kBarThickness, kBarThickness, Name + u" tree:|ImageHsc");
+        VerticalBar = Make<TDXImageScrollBar>(this, 0, 0, kBarThickness, kBarThickness, Name + u" tree:|ImageVsc");
+        HorizontalBar = Make<TDXImageScrollBar>(this, 0, 0, kBarThickness, kBarThickness, Name + u" tree:|ImageHsc");
         HorizontalBar->Horizontal = true;
-        for (TDXScrollBar* b : {VerticalBar, HorizontalBar}) {
+        for (TDXImageScrollBar* b : {VerticalBar, HorizontalBar}) {
             b->OwnedByParent = true;
             b->OnChange = [this](TDXControl*) { Invalidate(); };
         }
@@ -95,20 +101,24 @@ void TDXImage::Realign() {
     VerticalBar->Hide();
     if (!Picture || !Loaded || !Picture->Activate()) return;
     const int32_t pw = Picture->width, ph = Picture->height;
-    const int32_t hThick = BarThickness("Hscroll", true), vThick = BarThickness("Vscroll", false);
     bool needH = Width < pw, needV = Height < ph;
+    // Each bar laid out along the whole side first to learn its thickness.
+    const int32_t hThick = LayOutBar(HorizontalBar, "Hscroll", Width);
+    const int32_t vThick = LayOutBar(VerticalBar, "Vscroll", Height);
     if (needV && !needH) needH = Width - vThick < pw;
     else if (needH && !needV) needV = Height - hThick < ph;
     if (needH) {
         const int32_t length = Width - (needV ? vThick : 0);
-        HorizontalBar->SetBounds(0, Height - hThick, length, hThick);
+        const int32_t t = LayOutBar(HorizontalBar, "Hscroll", length);
+        HorizontalBar->SetBounds(0, Height - t, HorizontalBar->Width, t);
         HorizontalBar->Max = std::max(0, pw - length);
         HorizontalBar->SetPosition(HorizontalBar->Position);
         if (HorizontalBarAllowed) HorizontalBar->Show();
     }
     if (needV) {
         const int32_t length = Height - (needH ? hThick : 0);
-        VerticalBar->SetBounds(Width - vThick, 0, vThick, length);
+        const int32_t t = LayOutBar(VerticalBar, "Vscroll", length);
+        VerticalBar->SetBounds(Width - t, 0, t, VerticalBar->Height);
         VerticalBar->Max = std::max(0, ph - length);
         VerticalBar->SetPosition(VerticalBar->Position);
         if (VerticalBarAllowed) VerticalBar->Show();

@@ -1,8 +1,8 @@
 #pragma once
 // The picture controls. TDXImage shows an image file: one frame of it (the
 // frames side by side, each as wide as the control), tiled over the control,
-// or scrolled by two scroll bars that show only where the picture is larger
-// than the control. TDXImage2 is the same over a picture shared through the
+// or scrolled by two skinned scroll bars that show only where the picture is
+// larger than the control. TDXImage2 is the same over a picture shared through the
 // surface cache (the pieces of skinned elements). TDXLayerImage shows its
 // own copy of a software layer, shrunk by a factor, and repaints every frame.
 #include <cstdint>
@@ -13,7 +13,7 @@
 
 namespace korv {
 
-class TDXScrollBar;
+class TDXImageScrollBar;
 
 class TDXImage : public TDXControl {
 public:
@@ -26,8 +26,9 @@ public:
     int32_t Frame = 0;
     bool UseColorKey = false;
     bool Tiled = false;
-    TDXScrollBar* HorizontalBar = nullptr;
-    TDXScrollBar* VerticalBar = nullptr;
+    // Skinned by the elements "Hscroll" and "Vscroll" of the template "Tree".
+    TDXImageScrollBar* HorizontalBar = nullptr;
+    TDXImageScrollBar* VerticalBar = nullptr;
     bool Loaded = false;
     bool ClearBehindBars = false;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/autoshutdown.h"
 #include "graphics/desktop_hooks.h"
 #include "graphics/main_window.h"
 #include "graphics/surf.h"
@@ -54,7 +55,11 @@ public:
         MouseCursor().SelectCursorImage(0);
         MouseCursor().StartWatch();
     }
-    void StopWorkerThreads() override { MouseCursor().Release(); }
+    // The shut-down watchdog names the thread being stopped when it hangs.
+    void StopWorkerThreads() override {
+        SetLastThreadName("MouseThr");
+        MouseCursor().Release();
+    }
     void ShowTestDialog() override { korv::ShowTestDialog(); }
     void ShowColorDialog() override { korv::ShowColorDialog(); }
 

@@ -7,12 +7,25 @@ A hook is a seam a lower library declares for a higher one to fill:
     function `Set...(Class*)` / `Install...(Class*)`, or a global `Class*`;
     each of its virtual methods with a body of its own (inline or out of
     line) is a hook default;
+    a class named as a table (...Hook, ...Hooks, ...Services) is one too, also
+    when the program fills it by deriving from it;
   - a hook variable: an `extern std::function<...>` or an extern function
-    pointer declared in a header.
+    pointer declared in a header;
+  - a member of a services or hooks table: a public data member of a class
+    (no widget) that is a std::function or a function pointer (or an alias
+    of either), such as the lobby's services; left empty, the code that
+    calls it (`if (services.X) services.X()`) silently does nothing;
+  - a hook setter: a free function `Set...(f)` whose one parameter is a
+    std::function or a function pointer.
 A default is wired when the programs' own code (the libraries and the
 programs' mains; tests, fuzz targets, benchmarks and tools left out) holds a
-class derived from the hook class that overrides the method, or, for a
-variable, assigns it somewhere else than in its definition.
+class derived from the hook class that overrides the method; for a
+variable, assigns it somewhere else than in its definition; for a member,
+initialises it with a function, fills the whole table in one aggregate, or
+assigns it something other than a null (through an object whose declared
+class is not another one, in a source that sees the table's header, or in
+the table's own methods); for a setter, calls it with something other than
+a null.
 
 tools/hook_defaults.txt names the defaults the programs keep, one a line:
     Class::Method   why the default is the program's behaviour
@@ -44,6 +57,9 @@ NOT_PROGRAM_PATHS = ("multiplayer/lockstep_driver/", "installer/finalise/")
 SOURCE_SUFFIXES = (".h", ".cpp")
 DEFAULTS_FILE = "tools/hook_defaults.txt"
 WIDGET_ROOT = "TDXControl"
+# A class named as a table of hooks or services is one even when the
+# program fills it by deriving from it rather than through an installer.
+TABLE_NAME = re.compile(r"(?:Hooks?|Services)$")
 
 IDENT = r"[A-Za-z_]\w*"
 CLASS_HEAD = re.compile(r"\b(class|struct)\s+(" + IDENT + r")\s*(?:final\s*)?(?::([^{;()]*))?\{")
@@ -298,8 +314,10 @@ HOOK_VAR = re.compile(
     r"|(?P<alias>" + IDENT + r")\s+(?P<aname>" + IDENT + r")\s*;)", re.M)
 
 
-def hook_variables(sources):
-    """Every hook variable: (name, declaring header)."""
+def function_aliases(sources):
+    """The names of the aliases of std::function or function-pointer types
+    (`using X = std::function<...>;`, `using X = void (*)(...);`,
+    `typedef void (*X)(...);`) that the headers declare."""
     aliases = set()
     for src in sources:
         if not src.path.endswith(".h"):
@@ -307,6 +325,14 @@ def hook_variables(sources):
         for m in re.finditer(r"\busing\s+(" + IDENT + r")\s*=\s*(?:std::function\s*<|[\w:<>,\s*&]+?\(\s*\*\s*\))",
                              src.code):
             aliases.add(m.group(1))
+        for m in re.finditer(r"\btypedef\s+[\w:<>,\s*&]+?\(\s*\*\s*(" + IDENT + r")\s*\)\s*\(", src.code):
+            aliases.add(m.group(1))
+    return aliases
+
+
+def hook_variables(sources):
+    """Every hook variable: (name, declaring header)."""
+    aliases = function_aliases(sources)
     found = []
     for src in sources:
         if not src.path.endswith(".h") or not program_source(src.path):
@@ -319,6 +345,210 @@ def hook_variables(sources):
             elif m.group("alias") in aliases:
                 found.append((m.group("aname"), src.path))
     return found
+
+
+FN_MEMBER = re.compile(r"\bstd::function\s*<.*>\s*(?P<name>" + IDENT + r")\s*(?P<init>=.*|\{.*\})?\s*$", re.S)
+PTR_MEMBER = re.compile(r"\(\s*\*\s*(?P<name>" + IDENT + r")\s*\)\s*\((?:[^()]|\([^()]*\))*\)\s*(?P<init>=.*|\{.*\})?\s*$",
+                        re.S)
+ALIAS_MEMBER = re.compile(r"(?:^|[\s,;])(?:(?:static|inline|mutable)\s+)*(?P<alias>" + IDENT + r")\s+(?P<name>" + IDENT +
+                          r")\s*(?P<init>=.*|\{.*\})?\s*$", re.S)
+ACCESS = re.compile(r"\b(public|protected|private)\s*:(?!:)")
+EMPTY_INIT = re.compile(r"^(?:=\s*)?(?:nullptr|NULL|0|\{\s*(?:nullptr|NULL)?\s*\})?\s*$")
+
+
+class TableMember:
+    """A public data member of function type (std::function, a function
+    pointer or an alias of either) of a services or hooks table."""
+    def __init__(self, cls, name, start, end, initialised):
+        self.cls = cls
+        self.name = name
+        self.start = start               # the declaration's span in the source
+        self.end = end
+        self.initialised = initialised   # a default initialiser that is no null
+
+
+def table_members(cls, aliases):
+    """The function-typed public data members of a class."""
+    head = cls.src.code[cls.offset:cls.offset + 8]
+    access = "private" if head.startswith("class") else "public"
+    out = []
+    pos = 0
+    body = cls.body
+    for stmt in body.split(";"):
+        start = pos
+        pos += len(stmt) + 1
+        labels = list(ACCESS.finditer(stmt))
+        if labels:
+            access = labels[-1].group(1)
+            text_from = labels[-1].end()
+        else:
+            text_from = 0
+        # What follows the last inline body or brace is the declaration.
+        cut = max(stmt.rfind("}", text_from), stmt.rfind("{", text_from, len(stmt) - len(stmt.lstrip())) , text_from - 1)
+        decl = stmt[cut + 1:] if cut >= text_from else stmt[text_from:]
+        if access != "public" or re.search(r"\b(?:using|typedef|friend|return|operator|virtual)\b", decl):
+            continue
+        m = FN_MEMBER.search(decl) or PTR_MEMBER.search(decl)
+        if m is None:
+            a = ALIAS_MEMBER.search(decl)
+            m = a if a is not None and a.group("alias") in aliases else None
+        if m is None:
+            continue
+        decl_start = cls.body_start + start + (len(stmt) - len(decl))
+        init = ""
+        if m.group("init"):
+            init_start = cls.body_start + start + (len(stmt) - len(decl)) + m.start("init")
+            init = cls.src.code[init_start:cls.body_start + start + len(stmt)].strip()
+        out.append(TableMember(cls, m.group("name"), decl_start, cls.body_start + start + len(stmt),
+                               bool(init) and not EMPTY_INIT.match(init)))
+    return out
+
+
+INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"]+)"', re.M)
+
+
+class IncludeGraph:
+    """Which headers each source sees, directly or through other headers."""
+    def __init__(self, sources):
+        self.direct = {src.path: INCLUDE.findall(src.raw) for src in sources}
+        self.seen = {}
+
+    def sees(self, path, header):
+        if path not in self.seen:
+            out, todo = set(), list(self.direct.get(path, []))
+            while todo:
+                h = todo.pop()
+                if h in out:
+                    continue
+                out.add(h)
+                todo.extend(self.direct.get(h, []))
+            self.seen[path] = out
+        return path == header or header in self.seen[path]
+
+
+def aggregate_filled(sources, cls, graph):
+    """The first program source that fills the whole table in one aggregate
+    (`TTable name{f, g, ...}` with the functions in their order), or None."""
+    agg = re.compile(r"\b" + re.escape(cls.name) + r"\s+" + IDENT + r"\s*=?\s*\{")
+    for src in sources:
+        if cls.name not in src.code or not program_source(src.path) or not graph.sees(src.path, cls.src.path):
+            continue
+        for m in agg.finditer(src.code):
+            inner = src.code[m.end():match_close(src.code, m.end() - 1, "{", "}") - 1].strip()
+            if inner and not inner.startswith("."):
+                return src.path
+    return None
+
+
+ASSIGN_THROUGH = re.compile(r"(?:\.|->|(?P<colons>::))\s*(?P<name>" + IDENT + r")\s*=(?!=)")
+RECEIVER = re.compile(r"(" + IDENT + r")\s*(?:\[[^\]]*\]\s*|\(\s*\)\s*)?$")
+NULL_RHS = re.compile(r"\s*(?:nullptr|NULL|\{\s*\})\s*[;,)}]")
+DECLARATION = re.compile(r"\b([A-Z]\w*)(?:\s*<[^;{}()]*>)?(?:\s*const)?(?:\s*[&*]+\s*|\s+)(?:const\s+)?(" + IDENT +
+                         r")\s*[;,)={\[]")
+TABLE_TYPE = re.compile(r"^T[A-Z]|(?:Hooks|Services)$")
+
+
+class Assignments:
+    """Every assignment of something other than a null to a member through
+    an object (`x.Name = f`, `p->Name = f`) or a class (`T::Name = f`) in the
+    program sources, and the declared classes of the names, read once."""
+    def __init__(self, sources):
+        self.by_name = {}
+        self.local_types = {}
+        self.header_types = {}
+        for src in sources:
+            if not program_source(src.path):
+                continue
+            for m in ASSIGN_THROUGH.finditer(src.code):
+                if NULL_RHS.match(src.code, m.end()):
+                    continue
+                r = RECEIVER.search(src.code, max(0, m.start() - 80), m.start())
+                recv = r.group(1) if r else None
+                if m.group("colons"):
+                    self.by_name.setdefault(m.group("name"), []).append((src, m.start(), None, recv))
+                else:
+                    self.by_name.setdefault(m.group("name"), []).append((src, m.start(), recv, None))
+            types = {}
+            for m in DECLARATION.finditer(src.code):
+                if TABLE_TYPE.search(m.group(1)):
+                    types.setdefault(m.group(2), set()).add(m.group(1))
+            self.local_types[src.path] = types
+            if src.path.endswith(".h"):
+                for name, found in types.items():
+                    self.header_types.setdefault(name, set()).update(found)
+
+    def receiver_type(self, src, name):
+        """The class of the object a name stands for, when a declaration of
+        it says so (`TType name`, `TType& name`, `TType* name`: in the source
+        first, then in the program headers, where it must be the only one);
+        else None."""
+        found = self.local_types.get(src.path, {}).get(name) or self.header_types.get(name, set())
+        return next(iter(found)) if len(found) == 1 else None
+
+
+def member_filled(sources, member, method_files, graph, assignments):
+    """The first program source that fills the member (an assignment of
+    something other than a null, through an object, the class's name, or
+    bare inside the class's own methods), or None. Only sources that see the
+    class's header count, and an object whose declaration names another
+    class does not, so that a member of the same name in another table fills
+    nothing here."""
+    for src, _, recv, cls in assignments.by_name.get(member.name, []):
+        if not graph.sees(src.path, member.cls.src.path):
+            continue
+        if cls is not None and cls != member.cls.name:
+            continue
+        if recv and assignments.receiver_type(src, recv) not in (None, member.cls.name):
+            continue
+        return src.path
+    bare = re.compile(r"(?<![\w.:>])" + re.escape(member.name) + r"\s*=(?!=)")
+    for src in sources:
+        if src.path not in method_files or member.name not in src.code:
+            continue
+        for m in bare.finditer(src.code):
+            if src is member.cls.src and member.start <= m.start() < member.end:
+                continue
+            if not NULL_RHS.match(src.code, m.end()):
+                return src.path
+    return None
+
+
+SETTER = re.compile(r"^[ \t]*(?:inline\s+)?void\s+(?P<name>(?:Set|Install|Register|Use|Replace)\w*)\s*\(\s*(?:const\s+)?"
+                    r"(?:std::function\s*<[^;{]*>|(?P<alias>" + IDENT + r")|[\w:<>,\s*&]+?\(\s*\*\s*\w*\s*\)\s*\([^;{]*\))"
+                    r"\s*&?\s*\w*\s*\)\s*;", re.M)
+
+
+def hook_setters(sources, aliases):
+    """Every free function that installs one hook function (a setter whose
+    only parameter is a std::function or function pointer): (name, header)."""
+    found = []
+    for src in sources:
+        if not src.path.endswith(".h") or not program_source(src.path):
+            continue
+        for m in SETTER.finditer(src.code):
+            if m.group("alias") and m.group("alias") not in aliases:
+                continue
+            found.append((m.group("name"), src.path))
+    return found
+
+
+def setter_called(sources, name):
+    """The first program source that calls the setter with a function (not a
+    null), or None."""
+    call = re.compile(r"(?<!\w)" + re.escape(name) + r"\s*\(")
+    for src in sources:
+        if name not in src.code or not program_source(src.path):
+            continue
+        for m in call.finditer(src.code):
+            before = src.code[max(0, m.start() - 40):m.start()]
+            if re.search(r"\b(?:void|bool|int)\s+(?:\w+\s*::\s*)*$", before):
+                continue                      # its declaration or definition
+            close = match_close(src.code, m.end() - 1, "(", ")")
+            arg = src.code[m.end():close - 1].strip()
+            if arg in ("", "nullptr", "NULL", "0", "{}"):
+                continue
+            return src.path
+    return None
 
 
 def variable_assigned(sources, name):
@@ -394,7 +624,7 @@ def collect(root):
             if kind == "declared" and (c.name, m) in bodies:
                 texts[m] = bodies[(c.name, m)]
         defaults = list(texts)
-        if not defaults or c.name not in installed or c.name in widgets:
+        if not defaults or (c.name not in installed and not TABLE_NAME.search(c.name)) or c.name in widgets:
             continue
         subs = [d for d in descendants(c.name) if program_source(d.src.path)]
         below = set(ancestors(c)[1]) | {c.name}
@@ -412,6 +642,35 @@ def collect(root):
     for name, path in hook_variables(sources):
         by = variable_assigned(sources, name)
         hooks[name] = ("wired", "assigned in " + by) if by else ("default", path)
+    # Services and hooks tables: structures of function members that the
+    # layers above fill (a member left empty is a call that silently does nothing).
+    aliases = function_aliases(sources)
+    method_files = {}
+    for src in sources:
+        for m in re.finditer(r"\b(" + IDENT + r")\s*::\s*~?" + IDENT + r"\s*\(", src.code):
+            method_files.setdefault(m.group(1), set()).add(src.path)
+    graph = IncludeGraph(sources)
+    assignments = Assignments(sources)
+    for c in lib_classes:
+        if not program_source(c.src.path) or not c.src.path.endswith(".h") or c.name in widgets:
+            continue
+        members = table_members(c, aliases)
+        whole = aggregate_filled(sources, c, graph) if members else None
+        for member in members:
+            key = c.name + "::" + member.name
+            if key in hooks:
+                continue
+            if member.initialised:
+                hooks[key] = ("wired", "its initialiser (%s)" % c.src.path)
+                continue
+            if whole:
+                hooks[key] = ("wired", "the table's aggregate in " + whole)
+                continue
+            by = member_filled(sources, member, method_files.get(c.name, set()) | {c.src.path}, graph, assignments)
+            hooks[key] = ("wired", "assigned in " + by) if by else ("default", "%s, an empty member" % c.src.path)
+    for name, path in hook_setters(sources, aliases):
+        by = setter_called(sources, name)
+        hooks[name] = ("wired", "called in " + by) if by else ("default", "%s, never called with a function" % path)
     return hooks
 
 

@@ -35,10 +35,12 @@
 // middle, buttons in their four looks (the names starting with 1024, 800 and
 // 640 differ in height), check boxes, combo boxes and scroll bars; for
 // Alien also lock.tga and dedi.tga, the marks of the Internet game list.
-// With --gamescreen, the game screen's pictures of every side (Amer, Rus,
-// Arab) at 1024, 800 and 640 in OUT_FOLDER/<side>/<width>/GameScreen/ (top
-// bar, tool and pause buttons, resource bar and the resource panel's five
-// rows, the hint icons, the bottom panels, splitters,
+// With --gamescreen OUT_FOLDER BUTTONS_TXT, the game screen's pictures of
+// every side (Amer, Rus, Arab) at 1024, 800 and 640 in
+// OUT_FOLDER/<side>/<width>/GameScreen/ (top bar, tool and pause buttons,
+// resource bar and the resource panel's five rows with the signs of the
+// materials and energy, the command buttons with the pictograms of the
+// icons Buttons.txt places, the hint icons, the bottom panels, splitters,
 // selection and log buttons, the side decoration), and the loading pictures
 // OUT_FOLDER/Loading.tga and OUT_FOLDER/LoadImgs/<width>/Am01(_cont).tga.
 // With --endscreens, the victory screen's pedestal and the debriefing's side
@@ -66,7 +68,8 @@
 #include <vector>
 
 #include "toolkit/devtools/image_sizes.h"
-#include "tools/sample_object_sprites.h"
+#include "tools/pictures/pictograms.h"
+#include "tools/pictures/sample_object_sprites.h"
 #include "tools/sample_team_pictures.h"
 
 namespace {
@@ -770,16 +773,36 @@ void InterfacePieces(const std::string& dir) {
 // The command button picture: one row per placed icon (data/interface/Buttons.txt
 // numbers them 0..kCommandIconRows-1), five looks across (disabled, normal, hover,
 // done, pressed) of one half cell each; rows past the first half continue in
-// the right half. Each
-// row shows one plain symbol: a shape by the row, a colour by its eight, and
-// the row's number.
+// the right half. Each row shows the pictogram of its icon's order (a row
+// without one a plain shape of its number).
 constexpr int kCommandIconRows = 224;
-void CommandIconPicture(const std::string& path, int cell, int cell_h, const TSideColours& c) {
+
+// The icon names of Buttons.txt by picture row.
+std::vector<std::string> CommandIconNames(const std::string& buttons) {
+    std::vector<std::string> names(kCommandIconRows);
+    std::ifstream in(buttons);
+    int col, row, picture;
+    std::string name;
+    while (in >> col >> row >> picture >> name)
+        if (picture >= 0 && picture < kCommandIconRows) names[static_cast<size_t>(picture)] = name;
+    return names;
+}
+
+// The inks of a look: disabled, normal, hover, done, pressed.
+void LookInks(int look, uint32_t& ink, uint32_t& accent) {
+    switch (look) {
+    case 0: ink = ARGB(255, 112, 112, 112), accent = ARGB(255, 140, 140, 140); break;
+    case 2: ink = ARGB(255, 24, 26, 36), accent = ARGB(255, 190, 70, 10); break; // on the light face
+    case 3: ink = ARGB(255, 140, 255, 140), accent = ARGB(255, 90, 220, 90); break;
+    default: ink = ARGB(255, 232, 232, 222), accent = ARGB(255, 250, 180, 60); break;
+    }
+}
+
+void CommandIconPicture(const std::string& path, int cell, int cell_h, const TSideColours& c,
+                        const std::vector<std::string>& names) {
     const int per_half = (kCommandIconRows + 1) / 2;
     TImage img(cell * 10, cell_h * per_half);
-    const uint32_t palette[7] = {ARGB(255, 90, 200, 90),  ARGB(255, 230, 190, 70), ARGB(255, 90, 160, 240),
-                                 ARGB(255, 230, 110, 80), ARGB(255, 200, 120, 220), ARGB(255, 80, 210, 210),
-                                 ARGB(255, 220, 220, 220)};
+    korv::tools::pictures::TArgbView view{&img.argb, img.w, img.h};
     for (int r = 0; r < kCommandIconRows; ++r) {
         const int ox0 = r < per_half ? 0 : cell * 5, oy = (r % per_half) * cell_h;
         for (int look = 0; look < 5; ++look) {
@@ -790,32 +813,23 @@ void CommandIconPicture(const std::string& path, int cell, int cell_h, const TSi
             FillBox(img, ox, oy, 1, cell_h, look == 4 ? c.dark : c.light);
             FillBox(img, ox, oy + cell_h - 1, cell, 1, ARGB(255, 8, 8, 8));
             FillBox(img, ox + cell - 1, oy, 1, cell_h, ARGB(255, 8, 8, 8));
-            uint32_t ink = look == 0 ? ARGB(255, 110, 110, 110) : palette[(r / 8) % 7];
-            if (look == 3) ink = ARGB(255, 120, 255, 120);
+            uint32_t ink, accent;
+            LookInks(look, ink, accent);
             const int press = look == 4 ? 1 : 0;
+            const double size = std::min(cell - 2.0, cell_h * 0.72);
+            if (korv::tools::pictures::DrawPictogram(view, names[static_cast<size_t>(r)], ox + (cell - size) / 2 + press,
+                                                     oy + (cell_h - size) / 2 + press, size, ink, accent))
+                continue;
+            // A row without a pictogram: a plain shape and its number.
             const int cx = ox + cell / 2 + press, cy = oy + cell_h * 2 / 5 + press, rad = cell / 3;
             for (int y = -rad; y <= rad; ++y)
-                for (int x = -rad; x <= rad; ++x) {
-                    const int ax = x < 0 ? -x : x, ay = y < 0 ? -y : y;
-                    bool on = false;
-                    switch (r % 8) {
-                    case 0: on = x * x + y * y <= rad * rad; break;
-                    case 1: on = true; break;
-                    case 2: on = 2 * ax <= y + rad; break;
-                    case 3: on = ax + ay <= rad; break;
-                    case 4: on = ax == ay || ax + 1 == ay || ax == ay + 1; break;
-                    case 5: on = ax <= rad / 3 || ay <= rad / 3; break;
-                    case 6: on = ay <= rad / 3; break;
-                    default: on = x * x + y * y <= rad * rad && x * x + y * y >= (rad / 2) * (rad / 2); break;
-                    }
-                    if (on) img.Put(cx + x, cy + y, ink);
-                }
-            const int scale = 1;
+                for (int x = -rad; x <= rad; ++x)
+                    if (x * x + y * y <= rad * rad) img.Put(cx + x, cy + y, ink);
             const std::string digits = std::to_string(r);
-            const int dw = static_cast<int>(digits.size()) * 4 * scale;
+            const int dw = static_cast<int>(digits.size()) * 4;
             for (size_t k = 0; k < digits.size(); ++k)
-                DrawDigit(img, digits[k] - '0', ox + (cell - dw) / 2 + static_cast<int>(k) * 4 * scale + press,
-                          oy + cell_h - 6 * scale - 1 + press, scale, look == 0 ? ARGB(255, 140, 140, 140) : ARGB(255, 250, 250, 250));
+                DrawDigit(img, digits[k] - '0', ox + (cell - dw) / 2 + static_cast<int>(k) * 4 + press, oy + cell_h - 7 + press, 1,
+                          look == 0 ? ARGB(255, 140, 140, 140) : ARGB(255, 250, 250, 250));
         }
     }
     WriteTGA(img, 16, path);
@@ -873,7 +887,7 @@ void ToolGlyph(TImage& img, int kind, int x, int y, int s, uint32_t ink) {
 // progress bars (the empty bar above the full one), the small command icons
 // (one row a picture row of the command buttons) and, in InfoPanelFaces/,
 // the "None" picture of a factory entry without its own.
-void InfoPanelPictures(const std::string& out, const TSideColours& c, int width) {
+void InfoPanelPictures(const std::string& out, const TSideColours& c, int width, const std::vector<std::string>& names) {
     const auto scaled = [&](int v) { return std::max(1, v * width / 1024); };
     const uint32_t key = ARGB(255, 0, 0, 255);
     const std::string folder = out + "InfoPanel/";
@@ -898,16 +912,21 @@ void InfoPanelPictures(const std::string& out, const TSideColours& c, int width)
     };
     const uint32_t palette[6] = {ARGB(255, 230, 90, 80),  ARGB(255, 90, 200, 90),  ARGB(255, 90, 160, 240),
                                  ARGB(255, 230, 190, 70), ARGB(255, 200, 120, 220), ARGB(255, 80, 210, 210)};
-    const auto params = [&](const std::string& name, int cells, int w) {
+    // The figures' pictograms: speed, defence and attack on people,
+    // vehicles and buildings (a building shows the attacks only).
+    const auto pictogram = [&](TImage& img, const std::string& name, double x, double y, double s, uint32_t ink) {
+        korv::tools::pictures::DrawPictogram({&img.argb, img.w, img.h}, name, x, y, s, ink, ARGB(255, 250, 180, 60));
+    };
+    const auto params = [&](const std::string& name, const std::vector<std::string>& figures, int w) {
         const int h = scaled(14);
         TImage img(w, h);
         FillBox(img, 0, 0, w, h, key);
-        const int cw = w / cells, s = std::max(3, h - 2);
-        for (int k = 0; k < cells; ++k) symbol(img, k, k * cw + (cw - s) / 2, (h - s) / 2, s, palette[k % 6]);
+        const int cells = static_cast<int>(figures.size()), cw = w / cells, s = std::max(3, h - 1);
+        for (int k = 0; k < cells; ++k) pictogram(img, figures[static_cast<size_t>(k)], k * cw + (cw - s) / 2.0, (h - s) / 2.0, s, palette[k % 6]);
         WriteTGA(img, 24, folder + name + ".tga");
     };
-    params("ParamsIcons", 5, scaled(220));
-    params("Building ParamsIcons", 3, scaled(132));
+    params("ParamsIcons", {"@speed", "@defence", "@attack_people", "@attack_vehicles", "@attack_buildings"}, scaled(220));
+    params("Building ParamsIcons", {"@attack_people", "@attack_vehicles", "@attack_buildings"}, scaled(132));
     const auto bar = [&](const std::string& name, uint32_t colour) {
         const int w = scaled(100) / 10 * 10, h = std::max(2, scaled(8)), step = w / 10;
         TImage img(w, h);
@@ -921,19 +940,21 @@ void InfoPanelPictures(const std::string& out, const TSideColours& c, int width)
         const int s = std::max(3, scaled(9));
         TImage img(s * 3, s * 4);
         FillBox(img, 0, 0, s * 3, s * 4, key);
+        const char* const skills[4] = {"@combat", "@engineering", "@mechanics", "@science"};
         for (int i = 0; i < 4; ++i) {
-            symbol(img, i, 0, i * s, s, ARGB(255, 150, 150, 160));
+            pictogram(img, skills[i], 0, i * s, s, ARGB(255, 170, 170, 180));
             FillBox(img, s, i * s, s, s, c.light);
-            symbol(img, i, s, i * s, s, palette[i]);
+            pictogram(img, skills[i], s, i * s, s, palette[i]);
         }
         WriteTGA(img, 24, folder + "Human SkillsIcons.tga");
     }
     const char* const icons[4] = {"Building Level", "Building Defend", "Building Power", "Building Occupation"};
+    const char* const figures[4] = {"@level", "@defence", "@energy", "@occupants"};
     for (int i = 0; i < 4; ++i) {
         const int s = std::max(3, scaled(14));
         TImage img(s, s);
         FillBox(img, 0, 0, s, s, key);
-        symbol(img, i + 2, 0, 0, s, palette[(i + 3) % 6]);
+        pictogram(img, figures[i], 0, 0, s, palette[(i + 3) % 6]);
         WriteTGA(img, 24, folder + icons[i] + ".tga");
     }
     const struct {
@@ -957,7 +978,9 @@ void InfoPanelPictures(const std::string& out, const TSideColours& c, int width)
             FillBox(img, 0, r * s, s, s, c.frame);
             FillBox(img, 0, r * s, s, 1, c.light);
             FillBox(img, 0, r * s + s - 1, s, 1, c.dark);
-            symbol(img, r % 8 < 6 ? r % 8 : r % 6, 2, r * s + 2, s - 4, palette[(r / 8) % 6]);
+            if (!korv::tools::pictures::DrawPictogram({&img.argb, img.w, img.h}, names[static_cast<size_t>(r)], 1, r * s + 1.0,
+                                                      s - 2.0, ARGB(255, 232, 232, 222), ARGB(255, 250, 180, 60)))
+                symbol(img, r % 8 < 6 ? r % 8 : r % 6, 2, r * s + 2, s - 4, palette[(r / 8) % 6]);
         }
         WriteTGA(img, 24, folder + "Buttons Small.tga");
     }
@@ -973,7 +996,8 @@ void InfoPanelPictures(const std::string& out, const TSideColours& c, int width)
     }
 }
 
-void GameScreenPictures(const std::string& dir) {
+void GameScreenPictures(const std::string& dir, const std::string& buttons) {
+    const std::vector<std::string> names = CommandIconNames(buttons);
     const TSideColours sides[] = {
         {"Amer", ARGB(255, 50, 80, 140), ARGB(255, 28, 44, 80), ARGB(255, 130, 160, 220), ARGB(255, 10, 16, 36)},
         {"Rus", ARGB(255, 140, 50, 45), ARGB(255, 70, 30, 26), ARGB(255, 220, 130, 120), ARGB(255, 34, 10, 10)},
@@ -1048,6 +1072,19 @@ void GameScreenPictures(const std::string& dir) {
                     TImage one(w, rh);
                     const bool marked = k == 0 || k == 3;
                     DrawPiece(one, c, marked ? c.light : k == 2 ? c.dark : c.face, k < 2, true, true, true);
+                    // The signs of the four figures each line shows (ui.txt
+                    // places the figures just right of them): crates, oil,
+                    // siberium, energy.
+                    if (k != 2) {
+                        const char* const signs[4] = {"@cans", "@oil", "@siberium", "@energy"};
+                        const int xs[4] = {8, 72, 136, 200};
+                        const double size = scaled(14);
+                        const uint32_t inks[4] = {ARGB(255, 214, 164, 100), ARGB(255, 70, 70, 78), ARGB(255, 100, 225, 235),
+                                                  ARGB(255, 250, 222, 70)};
+                        for (int m = 0; m < 4; ++m)
+                            korv::tools::pictures::DrawPictogram({&one.argb, one.w, one.h}, signs[m], scaled(xs[m]) - 1.0,
+                                                                 (rh - size) / 2.0, size, inks[m], ARGB(255, 250, 180, 60));
+                    }
                     for (int y = 0; y < rh; ++y)
                         for (int x = 0; x < w; ++x) img.Put(x, k * rh + y, one.argb[y * w + x]);
                 }
@@ -1085,13 +1122,13 @@ void GameScreenPictures(const std::string& dir) {
             }
             panel("FacePanel.tga", face, bh, c.dark);
             panel("MiniMap.tga", mini, bh, ARGB(255, 24, 24, 24));
-            CommandIconPicture(out + "Buttons.tga", 18, r.width == 1024 ? 36 : r.width == 800 ? 28 : 22, c);
+            CommandIconPicture(out + "Buttons.tga", 18, r.width == 1024 ? 36 : r.width == 800 ? 28 : 22, c, names);
             button("sliders.tga", 6, bh * 2 / 5, 4, true);
             button("SelectionUndo.tga", scaled(24), scaled(24), 3, true);
             button("SelectionRedo.tga", scaled(24), scaled(24), 3, true);
             button("LogButton.tga", scaled(24), scaled(24), 3, false);
             panel("Panel1.tga", scaled(120), scaled(16), c.light);
-            InfoPanelPictures(dir + c.side + "/" + std::to_string(r.width) + "/", c, r.width);
+            InfoPanelPictures(dir + c.side + "/" + std::to_string(r.width) + "/", c, r.width, names);
         }
     }
     // Loading pictures: a dark field with a horizon band.
@@ -1339,9 +1376,9 @@ void MapPicture(const std::string& source, const std::string& path) {
 }
 
 int main(int argc, char** argv) {
-    if (argc == 3 && (std::string(argv[1]) == "--pieces" || std::string(argv[1]) == "--sizes" ||
-                      std::string(argv[1]) == "--gamescreen" || std::string(argv[1]) == "--tree" ||
-                      std::string(argv[1]) == "--endscreens")) {
+    if ((argc == 3 && (std::string(argv[1]) == "--pieces" || std::string(argv[1]) == "--sizes" ||
+                       std::string(argv[1]) == "--tree" || std::string(argv[1]) == "--endscreens")) ||
+        (argc == 4 && std::string(argv[1]) == "--gamescreen")) {
         try {
             if (std::string(argv[1]) == "--pieces") InterfacePieces(std::string(argv[2]) + "/");
             else if (std::string(argv[1]) == "--tree") TreePictures(std::string(argv[2]) + "/");
@@ -1350,7 +1387,7 @@ int main(int argc, char** argv) {
                 HelpPictures(std::string(argv[2]) + "/");
                 CreditsPictures(std::string(argv[2]) + "/");
             }
-            else if (std::string(argv[1]) == "--gamescreen") GameScreenPictures(std::string(argv[2]) + "/");
+            else if (std::string(argv[1]) == "--gamescreen") GameScreenPictures(std::string(argv[2]) + "/", argv[3]);
             else WriteSizes(argv[2]);
             return 0;
         } catch (const std::exception& e) {

@@ -161,9 +161,9 @@ void Invisible() {
 }
 
 void Behind() {
-    // A one-hex building: the person on the hex north of it stands mostly
-    // behind its wall.
-    Building(kCol, kRow + 1, 2, 16);
+    // A workshop: the person on the hex north of its first hex stands mostly
+    // behind its back wall and roof.
+    Building(kCol, kRow + 1, 2, 3);
     Person(kCol, kRow, 1, 3);
     Person(kCol - 4, kRow, 1); // in the open beside it
     SideTwoSight();

@@ -9,18 +9,18 @@
 # sees its own building, flag and invisible person (dithered) all along, its
 # own minimap the same with side 1's research, and its own orders only.
 set(render_sight_stories
-  "memory 1 3aeb144eb7cb2171 85a5412c01b5d29c 1fbcf86f78981e92"
-  "memory 2 2658b986eea2163f 4d2b1b2eb5d54127 b588f3b82863d783"
-  "invisible 1 626085bdc617cfba"
-  "invisible 2 4d216ab4ea431e63"
-  "behind 1 a988794588d8c3d3"
-  "behind 2 852956f8e28b5932"
+  "memory 1 104452e2fb92f3f9 58a3678d897fd070 734d02f012097e6e"
+  "memory 2 05604867cbdc42df 1913c18083e16204 285ba414481406a7"
+  "invisible 1 c125d154f60940a8"
+  "invisible 2 674bee610af667bb"
+  "behind 1 38ead5cdd4ca8ee9"
+  "behind 2 d9685bbba8479509"
   "minimap 1 663a8ab719f60fb0 652926962159344d"
   "minimap 2 9d768ab4ded2a168 9d768ab4ded2a168"
-  "orders 1 747e45a7cdf40c17"
-  "orders 2 c3b511e3dbf1a0f6"
-  "selection 1 24c7b53bacdf7474"
-  "selection 2 7d2a25fd815b5040"
+  "orders 1 d60d96d644112d7a"
+  "orders 2 c4e78f3167b4be9d"
+  "selection 1 47dc059e74ccd4a7"
+  "selection 2 008845d24445e1ea"
 )
 foreach(entry ${render_sight_stories})
   string(REPLACE " " ";" words "${entry}")

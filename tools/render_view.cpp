@@ -288,6 +288,8 @@ void PlaceScene(bool full) {
         const TPoint32 at = HexToScreen(44, 26);
         r.col = 44, r.row = 26;
         r.body_x = at.x, r.body_y = at.y, r.pool_x = at.x + 4, r.pool_y = at.y + 2, r.dir = 2, r.class_ = 1, r.nation = 1;
+        // Dead a while: its blood pool at full size.
+        r.blood_kind = 1, r.blood_frames = 12, r.death_tick = GameTick - 500;
         ReportRemains(1, r);
         ReportBattleFlag(1, TViewBattleFlag{38, 24, 1, 100});
     }

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "graphics/object_palettes.h"
 #include "view/hex_geometry.h"
 #include "view/simple_pictures.h"
 #include "world/combat/battle_flags.h"
@@ -47,6 +48,11 @@ void ViewRemainsMade(const void* record) {
     v.nation = r->nation;
     v.sex = r->sex;
     v.class_ = r->class_;
+    // The record's picture variant picks the pool, its sprite set the
+    // pool's size in frames (smaller for the small animals).
+    v.blood_kind = r->variant;
+    v.blood_frames = r->sprite_set;
+    v.palette = priprav_paletu_pro_mrtvolu(*r);
     ReportRemains(it->second, v);
 }
 
@@ -58,10 +64,15 @@ void ViewRemainsFreed(const void* record) {
     ids.ids.erase(it);
 }
 
+int32_t ViewRemainsId(const void* record) {
+    const auto it = RemainsIds().ids.find(record);
+    return it == RemainsIds().ids.end() ? 0 : it->second;
+}
+
 void ViewBattleFlagMade(int32_t k) {
     if (k < 1 || k > BattleFlagCount) return;
     const tbattleflag& f = BattleFlags[k];
-    ReportBattleFlag(f.id, TViewBattleFlag{f.x, f.y, f.side, f.settings[4]});
+    ReportBattleFlag(f.id, TViewBattleFlag{f.x, f.y, f.side, f.settings[4], PrepareFlagPalette(f.side)});
 }
 
 void ViewBattleFlagFreed(int32_t k) {

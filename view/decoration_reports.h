@@ -17,6 +17,8 @@ void ViewRemainsFreed(const void* record);
 // Battle flag k (1-based in the world's flag array) appears, or goes.
 void ViewBattleFlagMade(int32_t k);
 void ViewBattleFlagFreed(int32_t k);
+// The view's id of a reported remains record (0 when it has none).
+int32_t ViewRemainsId(const void* record);
 // Forgets every reported remains record and flag.
 void ForgetReportedDecorations();
 

@@ -18,6 +18,7 @@
 #include "graphics/reg_pic.h"
 #include "graphics/sprite_tables.h"
 #include "graphics/surf.h"
+#include "graphics/ui_params.h"
 #include "graphics/view_geometry.h"
 #include "platform/error.h"
 #include "platform/sync.h"
@@ -127,7 +128,7 @@ void InitGameView() {
     CreateViewMeters();
     ViewEffectsHook().ClearExplosions();
     ViewEffectsHook().ClearOrderMarkers();
-    InitGameTextFont(&GameFonts[0]);
+    InitGameTextFontFromColours();
     BuildViewColourTables();
     g_prev.clock = -1;
 }

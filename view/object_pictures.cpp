@@ -116,6 +116,10 @@ void LogZeroAnchor(const char* what, const TPicSet* set, int32_t frame) {
 
 bool ZeroAnchor(int32_t x, int32_t y, int32_t z) { return x == 0 && y == 0 && z == 0; }
 
+// The head a person wears: the head number of its face code, the slot its
+// head sprites were loaded into and its head palette was coloured for.
+int32_t HeadKind(const tclovek* h) { return h->colour_digit <= MaxHeads ? h->colour_digit : 0; }
+
 void AddIf(TRegPic* pic, int32_t x, int32_t y, int32_t z, const TPicSet* set, int32_t f, const uint16_t* pal) {
     if (set != nullptr && f >= 1 && f <= set->Count()) pic->AddPic(x, y, z, set, static_cast<uint16_t>(f), pal);
 }
@@ -274,6 +278,12 @@ void TObjectPictures::AnimateVehicle(tvehicle* v) {
         p.to = HexToScreen(v->x + kStepDx[v->dir % 6], v->y + kStepDy[v->dir % 6]);
     } else if (a == 40) {
         p.from = HexToScreen(v->x + kStepDx[v->dir % 6], v->y + kStepDy[v->dir % 6]);
+    } else if (a == 25) {
+        // Out of its factory: from the hex the record's step starts at.
+        p.from = HexToScreen(v->from_x, v->from_y);
+    } else if (a == 51) {
+        // Into a recycling building: toward the hex the record's step ends at.
+        p.to = HexToScreen(v->to_x, v->to_y);
     }
     // The tilt at both ends of the step from the hexes around them.
     const auto tilt_at = [v](TPoint32 hex, int32_t d) {
@@ -466,7 +476,7 @@ void TObjectPictures::DrawPerson(tclovek* h, TPair& p, TRegPic* pic, TPoint32 at
     }
     int32_t ax, ay, az;
     if (!FrameAnchor(body, f, 0, ax, ay, az)) return;
-    const int32_t head_kind = h->face >= 0 && h->face <= MaxHeads ? h->face : 0;
+    const int32_t head_kind = HeadKind(h);
     const TPicSet* head = SetOf(HeadSets[h->sex][head_kind]);
     const int32_t hf = 6 * d + 1 + (mounted ? 36 : 0);
     if (head != nullptr && hf <= head->Count())
@@ -633,7 +643,7 @@ void TObjectPictures::DrawVehicleParts(tvehicle* v, TPair& p, TRegPic* pic, TPoi
     if (v->control == 1 && v->driver != nullptr && FrameAnchor(chassis, f, 0, ax, ay, az)) {
         if (ZeroAnchor(ax, ay, az)) LogZeroAnchor("kulicka pro hlavicku: ", chassis, f);
         if (const tclovek* d = AsHuman(v->driver); d != nullptr && d->sex >= 1 && d->sex <= 2) {
-            const int32_t hk = d->face >= 0 && d->face <= MaxHeads ? d->face : 0;
+            const int32_t hk = HeadKind(d);
             const TObjectPalettes* dp = ObjectPalettesOf(d);
             AddIf(pic, at.x + ax, at.y + ay, base + az, SetOf(HeadSets[d->sex][hk]), Mod(head_angle, 36) + 1,
                   PaletteOr(dp ? dp->head : nullptr, HeadPalettes[d->sex][hk]));
@@ -705,7 +715,7 @@ void TObjectPictures::DrawMount(tvehicle* v, TPair& p, TRegPic* pic, TPoint32 at
     AddIf(pic, at.x + rx, at.y + ry, rz + 34, body, rf, pal);
     int32_t hx, hy, hz;
     if (rider->sex >= 1 && rider->sex <= 2 && FrameAnchor(body, rf, 0, hx, hy, hz)) {
-        const int32_t hk = rider->face >= 0 && rider->face <= MaxHeads ? rider->face : 0;
+        const int32_t hk = HeadKind(rider);
         const TObjectPalettes* rp = ObjectPalettesOf(rider);
         AddIf(pic, at.x + rx + hx, at.y + ry + hy, rz + hz + 34, SetOf(HeadSets[rider->sex][hk]), t + 1,
               PaletteOr(rp ? rp->head : nullptr, HeadPalettes[rider->sex][hk]));
@@ -932,7 +942,7 @@ void TObjectPictures::DrawBuildingAnimItems(tbuilding* b, int32_t kind, int32_t 
             int32_t gx, gy, gz;
             if (b->occupant_count > 0 && b->occupants[0] != nullptr && FrameAnchor(set, f, 1, gx, gy, gz)) {
                 if (const tclovek* g = AsHuman(b->occupants[0]); g != nullptr && g->sex >= 1 && g->sex <= 2) {
-                    const int32_t hk = g->face >= 0 && g->face <= MaxHeads ? g->face : 0;
+                    const int32_t hk = HeadKind(g);
                     const TPicSet* head = SetOf(HeadSets[g->sex][hk]);
                     const TObjectPalettes* gp = ObjectPalettesOf(g);
                     const int32_t hf = Mod(ViewTurret(b), 36) + 1;
@@ -981,11 +991,13 @@ TRegPic* TObjectPictures::DrawBuildingIn(tbuilding* b, int32_t mode, TPair& p) {
     TRegPic* pic = Begin(p, mode);
     pic->skipAlpha = 1;
     const TPoint32 at = HexToScreen(b->x, b->y);
-    p.shot = {at.x, at.y - 30, 62};
     const int32_t nation = b->nation <= MaxBuildingNations ? b->nation : 0;
     if (FogOffMode != 0) mode = 0, pic->paletteMode = 0;
     const TRect cull{at.x - 500, at.y - 500, at.x + 500, at.y + 500};
+    // Off the view, or not shown: the shot leaves from the hex itself.
+    p.shot = {at.x, at.y, 52};
     if ((mode == 0 || mode == 1) && b->btype >= 1 && b->btype <= MaxBuildings && RectInView(cull)) {
+        p.shot = {at.x, at.y - 30, 62};
         if (BuildingSets[b->btype][nation] == nullptr) LoadUnitBuildingSprites(b);
         const TObjectPalettes* own = ObjectPalettesOf(b);
         // One part: the frame of the picture state its life, stage and work

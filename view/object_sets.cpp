@@ -8,10 +8,6 @@ TPicSetSlot FlashSets[kMaxFlashSets + 1];
 TPicSetSlot LoadSets[4][3][5];
 TPicSetSlot LoadShadows[4][3][5];
 tspritepal* LoadPalettes[4][3][5] = {};
-TPicSetSlot BloodSets[kMaxBloodKinds + 1];
-tspritepal* BloodPalettes[kMaxBloodKinds + 1] = {};
-TPicSetSlot FlagPoleSet;
-tspritepal* FlagPolePalette = nullptr;
 
 void ClearObjectSets() {
     for (auto& s : FlashSets) s.reset();
@@ -24,10 +20,6 @@ void ClearObjectSets() {
     for (auto& n : LoadPalettes)
         for (auto& x : n)
             for (auto& p : x) FreeSpritePalette(p);
-    for (auto& s : BloodSets) s.reset();
-    for (auto& p : BloodPalettes) FreeSpritePalette(p);
-    FlagPoleSet.reset();
-    FreeSpritePalette(FlagPolePalette);
 }
 
 } // namespace korv

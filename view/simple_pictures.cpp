@@ -4,6 +4,7 @@
 #include <map>
 #include <utility>
 
+#include "graphics/color_profile.h"
 #include "graphics/fixed_sprites.h"
 #include "graphics/picset.h"
 #include "graphics/reg_pic.h"
@@ -65,11 +66,23 @@ TRegPic* FinishPair(TPicPair& p) {
 }
 
 template <typename Record>
+void Report(TRecords<Record>& r, int32_t id, const Record& record) {
+    Record& kept = r.items[id].first;
+    if (kept.palette != record.palette) FreeSpritePalette(kept.palette);
+    kept = record;
+}
+
+template <typename Record>
 void Forget(TRecords<Record>& r, int32_t id) {
     auto it = r.items.find(id);
     if (it == r.items.end()) return;
     FreePair(it->second.second);
+    FreeSpritePalette(it->second.first.palette);
     r.items.erase(it);
+}
+
+const uint16_t* OwnOr(const tspritepal* own, const tspritepal* base) {
+    return PaletteColours(own != nullptr ? own : base);
 }
 
 template <typename Record>
@@ -111,8 +124,8 @@ bool CrateFrame(int32_t kind, int32_t amount, int32_t dir, int32_t& set, int32_t
 
 int32_t FlagClothRise(int32_t h) { return static_cast<int32_t>(std::nearbyint(4.0 * h / 10.0)) + 20; }
 
-void ReportRemains(int32_t id, const TViewRemains& r) { Remains().items[id].first = r; }
-void ReportBattleFlag(int32_t id, const TViewBattleFlag& f) { Flags().items[id].first = f; }
+void ReportRemains(int32_t id, const TViewRemains& r) { Report(Remains(), id, r); }
+void ReportBattleFlag(int32_t id, const TViewBattleFlag& f) { Report(Flags(), id, f); }
 void ForgetRemains(int32_t id) { Forget(Remains(), id); }
 void ForgetBattleFlag(int32_t id) { Forget(Flags(), id); }
 int32_t ViewRemainsCount() { return static_cast<int32_t>(Remains().items.size()); }
@@ -120,8 +133,8 @@ TRegPic* RemainsPicture(int32_t id) { return PictureOf(Remains(), id); }
 TRegPic* BattleFlagPicture(int32_t id) { return PictureOf(Flags(), id); }
 
 void ClearRemainsAndFlags() {
-    for (auto& [id, r] : Remains().items) FreePair(r.second);
-    for (auto& [id, f] : Flags().items) FreePair(f.second);
+    for (auto& [id, r] : Remains().items) FreePair(r.second), FreeSpritePalette(r.first.palette);
+    for (auto& [id, f] : Flags().items) FreePair(f.second), FreeSpritePalette(f.first.palette);
     Remains().items.clear();
     Flags().items.clear();
 }
@@ -146,18 +159,18 @@ void DrawViewRemains(bool fog_on, int32_t tick) {
         if ((mode == 0 || mode == 1) && RectInView(cull)) {
             int32_t pool, sink;
             RemainsPoolAndSink(tick - r.death_tick, r.blood_frames, pool, sink);
-            const TPicSet* blood = r.blood_kind >= 0 && r.blood_kind <= kMaxBloodKinds ? SetOf(BloodSets[r.blood_kind]) : nullptr;
+            const TPicSet* blood = r.blood_kind >= 1 && r.blood_kind <= kBloodKinds ? SetOf(BloodSets[r.blood_kind]) : nullptr;
             if (pool > 0 && blood != nullptr && pool <= blood->Count())
                 pic->AddPic(r.pool_x, r.pool_y, 32, blood, static_cast<uint16_t>(pool), PaletteColours(BloodPalettes[r.blood_kind]));
             const TPicSet* body = nullptr;
             const uint16_t* pal = nullptr;
             int32_t f = 0;
             if (r.chassis >= 1 && r.chassis <= MaxChassis) {
-                body = SetOf(ChassisSets[r.chassis]), pal = PaletteColours(ChassisPalettes[r.chassis]);
+                body = SetOf(ChassisSets[r.chassis]), pal = OwnOr(r.palette, ChassisPalettes[r.chassis]);
                 f = 89 * (r.dir + 1);
             } else if (r.nation >= 0 && r.nation <= 3 && r.class_ >= 1 && r.class_ <= MaxClasses && r.sex >= 1 && r.sex <= 2) {
                 body = SetOf(HumanFallSets[r.nation][r.class_][r.sex]);
-                pal = PaletteColours(HumanFallPalettes[r.nation][r.class_][r.sex]);
+                pal = OwnOr(r.palette, HumanFallPalettes[r.nation][r.class_][r.sex]);
                 f = 12 * (r.dir + 1);
             }
             if (body != nullptr && f >= 1 && f <= body->Count())
@@ -178,9 +191,9 @@ void DrawViewBattleFlags(bool fog_on, int32_t tick) {
             const TPicSet* cloth = SetOf(FlagSets[0]);
             if (cloth != nullptr && cloth->Count() > 0)
                 pic->AddPic(at.x, at.y - r, r + 32, cloth, static_cast<uint16_t>(tick / 6 % cloth->Count() + 1),
-                            PaletteColours(FlagPalettes[0]));
-            if (const TPicSet* pole = SetOf(FlagPoleSet); pole != nullptr)
-                pic->AddPic(at.x, at.y, 32, pole, 1, PaletteColours(FlagPolePalette));
+                            OwnOr(b.palette, FlagPalettes[0]));
+            if (const TPicSet* pole = SetOf(FlagSets[1]); pole != nullptr)
+                pic->AddPic(at.x, at.y, 32, pole, 1, PaletteColours(FlagPalettes[1]));
         }
         AddToDrawList(FinishPair(item.second), 4);
     }

@@ -9,6 +9,7 @@ namespace korv {
 
 class TRegPic;
 struct tjednotka;
+struct tspritepal;
 
 // Pool frame (0: no pool) and sink in pixels of remains aged age ticks with
 // blood_frames frames of blood.
@@ -28,14 +29,19 @@ struct TViewRemains {
     int32_t blood_kind = 0, blood_frames = 0;
     int32_t chassis = 0; // a wreck's chassis, 0 for a body
     int32_t nation = 0, sex = 1, class_ = 1;
+    // The record's own palette (nil: the base palette of its set), owned by
+    // the record once reported.
+    tspritepal* palette = nullptr;
 };
 struct TViewBattleFlag {
     int32_t x = 0, y = 0; // hex
     int32_t side = 0;
     int32_t height = 100;
+    tspritepal* palette = nullptr; // as for remains
 };
 
-// The world's reports: remains and flags appear, change and go by their id.
+// The world's reports: remains and flags appear, change and go by their id;
+// a report takes over the palette it carries.
 void ReportRemains(int32_t id, const TViewRemains& r);
 void ReportBattleFlag(int32_t id, const TViewBattleFlag& f);
 void ForgetRemains(int32_t id);

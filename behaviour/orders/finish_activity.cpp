@@ -23,6 +23,7 @@
 #include "world/units/destruction.h"
 #include "world/units/entering.h"
 #include "world/economy/experience.h"
+#include "world/objects/face_human.h"
 #include "world/economy/extensions.h"
 #include "world/units/creation.h"
 #include "world/geometry/hex.h"
@@ -119,6 +120,7 @@ void BuildingComplete(tbuilding* b) {
         raise_event1(kEventUpgradeComplete, b->number);
     }
     InfoRefreshRequested = true;
+    UnitInterfaceHooks().RefreshFactoryChoices();
 }
 
 void ResearchDone(tbuilding* b) {
@@ -143,6 +145,7 @@ void ResearchDone(tbuilding* b) {
         InfoRefreshRequested = true;
     }
     MakeIdle(b);
+    UnitInterfaceHooks().RefreshFactoryChoices();
     RecalcBase(b->base);
     FinishWaitingOccupants(b);
 }
@@ -158,6 +161,8 @@ void ProductionDone(tbuilding* b) {
     if (target != nullptr) {
         target->activity = 0;
         SetBuildingWeapon(target, b->construct[3], true);
+        if (const tbuilding* t = AsBuilding(target); t != nullptr && t->side == LocalSide && t->turret_weapon != 0)
+            UnitInterfaceHooks().ShowWeaponHint(t->turret_weapon);
         raise_event2(kEventWeaponPlaced, target->number, b->number);
     }
     RecalcBase(b->base);
@@ -553,16 +558,18 @@ bool FinishVehicleProduction(tjednotka* factory) {
     v->to_y = static_cast<int16_t>(v->y);
     raise_event2(kEventVehicleConstructed, v->number, f->number);
     UnitAiHooks().AdoptVehicleForSkirmish(v);
+    if (v->side == LocalSide && v->weapon != 0) UnitInterfaceHooks().ShowWeaponHint(v->weapon);
     return true;
 }
 
 void SetHumanClass(tclovek* h, int32_t cls) {
     if (h == nullptr) return;
-    ObjMapHooks().FreePortrait(h);
+    ObjMapHooks().DropPortraitImage(h->number);
     h->cargo_kind = 0;
     h->class_ = static_cast<uint8_t>(cls);
     h->active_attack = 1;
     ObjMapHooks().LoadObjectSprites(h);
+    DressPortraitForClass(h);
     ObjMapHooks().BuildPortrait(h);
     if (const tbuilding* in = AsBuilding(h->inside)) RecalcBase(in->base);
     InfoRefreshRequested = true;

@@ -51,6 +51,39 @@ TEST_F(SyncCheck, AMismatchLatchesAndLaterReportsAreIgnored) {
     EXPECT_FALSE(SyncLossRecorded());
 }
 
+// Values A, B, A from three players: a machine of the majority marks slot
+// 1 as out of step and latches nothing (no loss on its screen, none
+// recorded); the machine of slot 1 latches. Two players that differ have no
+// strict majority: each latches.
+TEST_F(SyncCheck, AReportAgainstAStrictMajorityMarksItsPlayerOnly) {
+    struct Case {
+        int32_t players, own;
+        TSyncResult result;
+        uint32_t outvoted;
+    } cases[] = {{3, 0, TSyncResult::Outvoted, 0x2}, {3, 2, TSyncResult::Outvoted, 0x2}, {3, 1, TSyncResult::Latched, 0},
+                 {2, 0, TSyncResult::Latched, 0}, {3, -1, TSyncResult::Latched, 0}};
+    const uint32_t values[3] = {5, 6, 5};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.own);
+        ResetSyncCheck();
+        GamePlayers.resize(size_t(c.players), GamePlayers[0]);
+        SyncOwnSlot = c.own;
+        GameTick = 1010;
+        TSyncResult last = TSyncResult::Ignored;
+        for (int32_t slot = 0; slot < c.players; ++slot) {
+            char text[40];
+            std::snprintf(text, sizeof text, "%06d>:%06d,%04d,%010u", 1000, 1000, slot, values[slot]);
+            last = Report(tcommandstring::From(text));
+        }
+        EXPECT_EQ(last, c.result);
+        EXPECT_EQ(SyncOutvotedSlots(), c.outvoted);
+        EXPECT_EQ(SyncFailure() != nullptr, c.result == TSyncResult::Latched);
+        EXPECT_EQ(SyncLossRecorded(), c.result == TSyncResult::Latched);
+    }
+    SyncOwnSlot = -1;
+    ResetSyncCheck();
+}
+
 // A player that sends no check value holds a record up for 2100 ticks at
 // most; then the record is judged on the reports it holds: agreeing ones
 // are no loss of synchronisation, differing ones are.

@@ -13,10 +13,10 @@
 #include "graphics/ui_params.h"
 #include "toolkit/image.h"
 #include "toolkit/interface_files.h"
-#include "toolkit/scrollbar.h"
 #include "toolkit/skinned/image_button.h"
 #include "toolkit/skinned/image_frame.h"
 #include "toolkit/skinned/image_listbox.h"
+#include "toolkit/skinned/image_scrollbar.h"
 #include "toolkit/skinned/markup_text.h"
 
 namespace korv::frontend {
@@ -98,7 +98,7 @@ bool THelpBox::HandleEvent(uievent& event) {
                 return true;
             }
     } else if (event.Kind == EvKeyDown && Owner != nullptr) {
-        TDXScrollBar* bar = Page->VerticalBar;
+        TDXImageScrollBar* bar = Page->VerticalBar;
         const int32_t line = Owner->LineHeight + 2;
         switch (event.Key) {
         case 27: Owner->Command(kHelpDone); break;

@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
         korv::multiplayer::CloseGameSession();
     };
     s.report_crash = korv::multiplayer::ReportLadderCrash;
+    s.report_state = korv::multiplayer::FillMultiplayerReportState;
     s.run_network_switches = korv::multiplayer::RunHeadlessMultiplayer;
     s.show_network_test = korv::multiplayer::ShowNetworkTestWindow;
     korv::SetProgramServices(s);

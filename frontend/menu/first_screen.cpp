@@ -131,6 +131,7 @@ bool WaitOver(const TInputStep& s) {
     }
     if (s.action == "waittick") return korv::GameTick >= std::atoll(s.argument.c_str());
     if (s.action == "waitshown") return FindVisibleControl(platform::Cp1252ToUtf16(s.argument)) != nullptr;
+    if (s.action == "waithidden") return FindVisibleControl(platform::Cp1252ToUtf16(s.argument)) == nullptr;
     // "<label> = <text>"; a line ending in "=" waits for an empty caption.
     const size_t at = s.argument.find(" =");
     if (at == std::string::npos) return false;
@@ -280,7 +281,7 @@ std::vector<TInputStep> ParseInputScript(const std::string& text) {
                                                "quit",      "mousemove", "leftdown", "leftup",     "leftclick",
                                                "rightclick", "doubleclick", "keydown", "keyup",    "press",
                                                "build",     "touch",   "waitfile",   "waitshown",   "erase",
-                                               "waitcaption", "waittick", "crash",   "closewindow"};
+                                               "waitcaption", "waittick", "crash",   "closewindow", "waithidden"};
         const bool known = std::find(std::begin(kActions), std::end(kActions), s.action) != std::end(kActions);
         if (!words.eof() && words.fail()) s.action.clear();
         const bool bare = s.action == "quit" || s.action == "closewindow";

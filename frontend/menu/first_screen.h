@@ -30,6 +30,7 @@
 //   <frame> touch <file>           an empty file is written
 //   <frame> waitfile <file>        the script holds until the file is there
 //   <frame> waitshown <control>    the script holds until the control is visible
+//   <frame> waithidden <control>   ... until no control of that name is visible
 //   <frame> waitcaption <label> = <text>   ... until a visible label of that
 //                                  name shows a caption holding the text (an
 //                                  empty text: an empty caption)

@@ -56,6 +56,27 @@
 #include "world/state/world_reset.h"
 #include "gameui/panels/message_lines.h"
 #include "script/runtime.h"
+#include "behaviour/orders/finish_activity.h"
+#include "behaviour/unit_boarding.h"
+#include "gameui/icons/factory_choices.h"
+#include "gameui/panels/portrait_images.h"
+#include "graphics/fixed_sprites.h"
+#include "graphics/layer_text.h"
+#include "graphics/object_palettes.h"
+#include "graphics/reg_pic.h"
+#include "graphics/sprite_tables.h"
+#include "session/game_options.h"
+#include "view/decoration_reports.h"
+#include "view/effects/projectiles.h"
+#include "view/object_pictures.h"
+#include "view/simple_pictures.h"
+#include "world/combat/battle_flags.h"
+#include "world/combat/impacts.h"
+#include "world/combat/remains.h"
+#include "world/faces/face_gallery.h"
+#include "world/geometry/hex.h"
+#include "world/rules/def_sides.h"
+#include "world/units/queries.h"
 
 namespace korv {
 namespace {
@@ -130,8 +151,226 @@ protected:
                 return ObjectTable[i];
         return nullptr;
     }
+    // The first placed object of a side the test accepts.
+    template <typename Test> static tjednotka* Find(int32_t side, Test test) {
+        for (int32_t i = 0; i < ObjectCount; ++i)
+            if (tjednotka* o = ObjectTable[i]; o != nullptr && o->side == side && o->placed != 0 && test(o)) return o;
+        return nullptr;
+    }
+    // Colour segment k (entries 24k - 23 .. 24k) of a palette, and the same
+    // segment of the base palette ramped to a colour.
+    static std::vector<uint16_t> Segment(const tspritepal* p, int32_t k) {
+        return p != nullptr ? std::vector<uint16_t>(p->c + 24 * k - 23, p->c + 24 * k + 1) : std::vector<uint16_t>{};
+    }
+    static std::vector<uint16_t> Ramp(const tspritepal* base, int32_t k, TColor colour) {
+        tspritepal* r = ClonePalette(base);
+        SetSegment(r, k, colour);
+        std::vector<uint16_t> s = Segment(r, k);
+        FreeObjPalette(r);
+        return s;
+    }
+    static const TRegPicItem* ItemOf(const TRegPic* pic, const TPicSet* set) {
+        for (const TRegPicItem* i : pic->items)
+            if (i->set == set) return i;
+        return nullptr;
+    }
     static inline korv::testing::TempFolder* tmp_ = nullptr;
 };
+
+// A person with a random face wears the head its face code names, through
+// the head palette coloured for it.
+TEST_F(ProgramGame, PeopleWearTheHeadsTheirFacesNameInTheirColours) {
+    Start("Sample");
+    tjednotka* o = Find(1, [](const tjednotka* x) {
+        const tclovek* h = AsHuman(x);
+        return h != nullptr && h->inside == nullptr && h->colour_digit != 0 && h->colour_digit != h->face;
+    });
+    ASSERT_NE(o, nullptr);
+    tclovek* h = AsHuman(o);
+    TRegPic* pic = ObjectPictures().DrawHuman(h, 0);
+    const TRegPicItem* head = ItemOf(pic, HeadSets[h->sex][h->colour_digit].get());
+    ASSERT_NE(head, nullptr);
+    ASSERT_NE(ObjectPalettesOf(h)->head, nullptr);
+    EXPECT_EQ(head->palette, ObjectPalettesOf(h)->head->c);
+}
+
+// A vehicle shows its side's full colour while someone drives it and the
+// dimmed colour of a vehicle without its driver after he got out.
+TEST_F(ProgramGame, AVehicleTakesItsColoursWithItsDriver) {
+    Start("Sample");
+    tjednotka* ov = Find(1, [](const tjednotka* x) {
+        const tvehicle* v = AsVehicle(x);
+        return v != nullptr && v->driver == nullptr && NeedsDriver(v);
+    });
+    tjednotka* oh = Find(1, [](const tjednotka* x) { return AsHuman(x) != nullptr && AsHuman(x)->inside == nullptr; });
+    ASSERT_NE(ov, nullptr);
+    ASSERT_NE(oh, nullptr);
+    tvehicle* v = AsVehicle(ov);
+    tclovek* h = AsHuman(oh);
+    const tspritepal* base = ChassisPalettes[v->chassis];
+    const TColor side = SideColorOf(v);
+    EXPECT_EQ(Segment(ObjectPalettesOf(v)->chassis, 1), Ramp(base, 1, DarkenTColor(side)));
+    BoardVehicle(h, v);
+    EXPECT_EQ(Segment(ObjectPalettesOf(v)->chassis, 1), Ramp(base, 1, side));
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(FindExitHex(v, x, y));
+    ExitToHex(h, x, y);
+    EXPECT_EQ(Segment(ObjectPalettesOf(v)->chassis, 1), Ramp(base, 1, DarkenTColor(side)));
+}
+
+// The dead lie in their own colours darkened to 70 % over a pool of blood;
+// a battle flag flies in its side's colour.
+TEST_F(ProgramGame, RemainsAndFlagsHaveTheirOwnColours) {
+    Start("Sample");
+    tjednotka* o = Find(1, [](const tjednotka* x) { return AsHuman(x) != nullptr && AsHuman(x)->inside == nullptr; });
+    ASSERT_NE(o, nullptr);
+    const tclovek* h = AsHuman(o);
+    tremains* r = CreateHumanRemains(h);
+    ASSERT_NE(r, nullptr);
+    const int32_t id = ViewRemainsId(r);
+    ASSERT_GT(id, 0);
+    Ticks(60);
+    DrawViewRemains(false, GameTick);
+    const TRegPic* pic = RemainsPicture(id);
+    ASSERT_NE(pic, nullptr);
+    const TRegPicItem* pool = ItemOf(pic, BloodSets[r->variant].get());
+    ASSERT_NE(pool, nullptr);
+    const tspritepal* fall = HumanFallPalettes[h->nation][h->class_][h->sex];
+    const TRegPicItem* body = ItemOf(pic, HumanFallSets[h->nation][h->class_][h->sex].get());
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(body->palette, fall->c);
+    const TRGB seen = Pixel16ToRGB(body->palette[200]), full = Pixel16ToRGB(fall->c[200]);
+    EXPECT_NEAR(seen.r, full.r * 70 / 100, 8);
+    EXPECT_NEAR(seen.g, full.g * 70 / 100, 8);
+    const int32_t k1 = AddBattleFlag(1, h->x, h->y), k2 = AddBattleFlag(2, h->x + 1, h->y);
+    InitBattleFlag(BattleFlagCount - 1), InitBattleFlag(BattleFlagCount);
+    DrawViewBattleFlags(false, GameTick);
+    const TRegPicItem* cloth1 = ItemOf(BattleFlagPicture(k1), FlagSets[0].get());
+    const TRegPicItem* cloth2 = ItemOf(BattleFlagPicture(k2), FlagSets[0].get());
+    ASSERT_NE(cloth1, nullptr);
+    ASSERT_NE(cloth2, nullptr);
+    tspritepal shown{};
+    std::copy_n(cloth2->palette, 512, shown.c);
+    EXPECT_EQ(Segment(&shown, 1), Ramp(FlagPalettes[0], 1, SideColour(2)));
+    EXPECT_NE(cloth1->palette, cloth2->palette);
+}
+
+// While the first campaign's mission 15 is loaded, side 5 wears side 7's colour.
+TEST_F(ProgramGame, MissionFifteenOfTheFirstCampaignSwapsASidesColour) {
+    Start("Sample");
+    session::TMissionContext& m = session::CurrentMission();
+    const session::TMissionContext saved = m;
+    m.campaign = 1, m.mission = 15;
+    session::MissionLoadHooks().ReapplyAllPalettes();
+    EXPECT_EQ(SideColour(5), static_cast<TColor>(tdefsides.sides[7].color));
+    m = saved;
+    session::MissionLoadHooks().ReapplyAllPalettes();
+    EXPECT_EQ(SideColour(5), static_cast<TColor>(tdefsides.sides[5].color));
+}
+
+// The map view writes in the font of its colour entry.
+TEST_F(ProgramGame, TheMapViewWritesInTheFontOfItsColourEntry) {
+    int32_t colour = 0;
+    EXPECT_EQ(GameTextFont, GetUIColorFont("GameScreen Vypisy text", colour));
+}
+
+// A shell that lands bares the ground of the corner it strikes, on the tick
+// it lands, with or without the view's picture of it.
+TEST_F(ProgramGame, ALandingShellBaresTheGroundAtItsCorner) {
+    Start("Sample");
+    tjednotka* s = Find(1, [](const tjednotka* x) { return AsHuman(x) != nullptr && AsHuman(x)->inside == nullptr; });
+    ASSERT_NE(s, nullptr);
+    s->attack_kind = 4;
+    const int32_t x = s->x + 3, y = s->y;
+    ASSERT_FALSE(IsOutsideMap(x, y));
+    ScheduleImpact(10, 4, s, 6, x, y, tdamagetriple{});
+    int32_t cursor = -1;
+    const TStrela* shot = nullptr;
+    for (TStrela* p = FirstProjectile(cursor); p != nullptr; p = NextProjectile(cursor))
+        if (p->hit_col == x && p->hit_row == y) shot = p;
+    ASSERT_NE(shot, nullptr);
+    int32_t gx = 0, gy = 0;
+    HexCornerToGraphicHex(x, y, shot->corner, gx, gy);
+    Node(gx, gy).grass = static_cast<uint8_t>((Node(gx, gy).grass & 0xF0) | 9);
+    Ticks(10);
+    EXPECT_EQ(Node(gx, gy).grass & 15, 9);
+    Ticks(1);
+    EXPECT_EQ(Node(gx, gy).grass & 15, 0);
+}
+
+// A vehicle of the player's side that leaves its factory, and a tower that
+// gets its weapon, show the weapon's hint (one the profile has not seen yet).
+TEST_F(ProgramGame, ABuiltVehicleShowsItsWeaponsHint) {
+    gameui::InstallPanelHooks();
+    Start("Sample");
+    const tjednotka* model = Find(LocalSide, [](const tjednotka* x) {
+        const tvehicle* v = AsVehicle(x);
+        return v != nullptr && v->weapon > 0 && v->weapon < 70;
+    });
+    tbuilding* f = AsBuilding(Find(LocalSide, [](const tjednotka* x) { return AsBuilding(x) != nullptr; }));
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(f, nullptr);
+    const tvehicle* m = AsVehicle(model);
+    f->construct[0] = m->chassis, f->construct[1] = m->engine, f->construct[2] = m->control, f->construct[3] = m->weapon;
+    int32_t& word = session::GameOptions.weapon_hints[m->weapon / 14];
+    const int32_t bit = 1 << (m->weapon % 14);
+    word &= ~bit;
+    bool built = false;
+    for (int32_t d = 0; d < 6 && !built; ++d) f->dir = static_cast<uint8_t>(d), built = FinishVehicleProduction(f);
+    ASSERT_TRUE(built);
+    EXPECT_NE(word & bit, 0);
+    // A weapon the armoury's work puts on a tower shows its hint as well.
+    word &= ~bit;
+    f->construct[0] = 0;
+    f->action_target = f;
+    f->activity = 23;
+    FinishActivity(f);
+    ASSERT_EQ(f->turret_weapon, m->weapon);
+    EXPECT_NE(word & bit, 0);
+    gameui::RemovePanelHooks();
+}
+
+// A finished research makes the selected factory's choices again, so that
+// a part it allows is offered at once.
+TEST_F(ProgramGame, FinishedResearchRefreshesTheFactoryChoices) {
+    gameui::InstallPanelHooks();
+    Start("Sample");
+    tjednotka* b = Find(LocalSide, [](const tjednotka* x) { return AsBuilding(x) != nullptr; });
+    ASSERT_NE(b, nullptr);
+    SetUnitSelected(b, 1);
+    SetLeader(b);
+    tbuilding* lab = AsBuilding(b);
+    FactoryChoices().prepared = lab;
+    lab->research = 1;
+    lab->activity = 26;
+    FinishActivity(lab);
+    EXPECT_EQ(FactoryChoices().prepared, nullptr);
+    gameui::RemovePanelHooks();
+}
+
+// A person who changes class keeps a face, dressed for the new class, and
+// the face boxes make its picture again.
+TEST_F(ProgramGame, AClassChangeDressesTheFaceAgain) {
+    gameui::InstallPanelHooks();
+    Start("Sample");
+    tjednotka* o = Find(LocalSide, [](const tjednotka* x) {
+        const tclovek* h = AsHuman(x);
+        return h != nullptr && h->class_ == 1 && h->portrait != nullptr && h->portrait->type != nullptr;
+    });
+    ASSERT_NE(o, nullptr);
+    tclovek* h = AsHuman(o);
+    gameui::MakeUnitPortrait(h->number);
+    ASSERT_FALSE(gameui::PortraitImages[static_cast<size_t>(h->number)].Empty());
+    SetHumanClass(h, 4);
+    ASSERT_NE(h->portrait, nullptr);
+    const TXichtKomp* outfit = h->portrait->comps[12];
+    ASSERT_NE(outfit, nullptr);
+    std::string name = outfit->name;
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_NE(name.find(ClassOutfit(4)), std::string::npos) << name;
+    EXPECT_TRUE(gameui::PortraitImages[static_cast<size_t>(h->number)].Empty());
+    gameui::RemovePanelHooks();
+}
 
 // The rules of the game are the start-up's: the game module's set-up before
 // the first game reads them no more, and a mod switch from the menus reads

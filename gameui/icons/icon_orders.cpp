@@ -1,6 +1,7 @@
 #include "gameui/icons/icon_orders.h"
 
 #include "gameui/icons/factory_choices.h"
+#include "gameui/icons/icon_states.h"
 #include "gameui/icons/icon_table.h"
 #include "gameui/selection/order_encoders.h"
 #include "gameui/selection/order_input.h"
@@ -15,12 +16,6 @@
 namespace korv {
 
 namespace {
-
-tjednotka* ActingBuilding() {
-    tjednotka* lead = SelectionLeader();
-    if (tjednotka* c = ContainerOf(lead)) return c;
-    return lead;
-}
 
 int32_t ProfessionOfIcon(int32_t icon) {
     switch (icon) {
@@ -43,7 +38,7 @@ bool PostIconTableOrder(int32_t icon, uint8_t flags) {
     const bool append = (flags & kFlagShift) != 0, solo = (flags & kFlagCtrl) != 0;
     OrderFlags = flags;
     const bool locked = SelectionHooks().OrdersLocked();
-    tjednotka* acting = ActingBuilding();
+    tjednotka* acting = IconActingUnit();
     const int32_t cls = BuildingClassOf(acting);
     if (const int32_t technology = GetIconTechnology(icon); technology > 0) {
         if (!locked && acting != nullptr) PostResearchCommand(technology, false, append);

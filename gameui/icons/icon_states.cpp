@@ -428,7 +428,8 @@ void SetIconStateHooks(TIconStateHooks* hooks) { g_hooks = hooks != nullptr ? ho
 
 tjednotka* IconActingUnit() {
     tjednotka* lead = SelectionLeader();
-    if (tjednotka* c = ContainerOf(lead); c != nullptr && c->kind == kKindBuilding) return c;
+    if (tjednotka* c = ContainerOf(lead)) return c;
+    if (tjednotka* f = ExtensionFactoryOf(lead)) return f;
     return lead;
 }
 

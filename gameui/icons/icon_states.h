@@ -32,8 +32,8 @@ extern uint8_t SelectionIconGroup;
 // Set when any icon's state changed in the last pass.
 extern bool IconStatesChanged;
 
-// The acting unit of the selection: the leader, or the building a human
-// leader stands in.
+// The acting unit of the selection: the leader, the building or vehicle a
+// human leader is in, or the factory of an extension leader (its linked part).
 tjednotka* IconActingUnit();
 
 // Recomputes the state of every icon and the selection's group.

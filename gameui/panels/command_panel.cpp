@@ -20,6 +20,7 @@
 #include "toolkit/skinned/image_text.h"
 #include "world/economy/bases.h"
 #include "world/objects/objects.h"
+#include "world/rules/def_buildings.h"
 #include "world/units/queries.h"
 
 namespace korv::gameui {
@@ -45,6 +46,38 @@ std::u16string CostLine(const tcost& c, bool cut) {
     return cut ? (text.size() > 2 ? text.substr(2) : std::u16string{}) : text;
 }
 
+// What the icon builds costs (an empty text when it builds nothing): the
+// tower a breastwork is rebuilt to less half of what the breastwork cost, a
+// building, an upgrade of the leader, or a laboratory's add-on.
+std::u16string BuildCostLine(int32_t icon, const tjednotka* lead) {
+    if (lead == nullptr) return {};
+    const tbuilding* b = AsBuilding(lead);
+    const auto kind_cost = [](int32_t cls, int32_t nation) {
+        const int32_t kind = FindBuildingKind(cls, nation);
+        return kind > 0 ? CostLine(GetBuildingKindCost(kind), false) : std::u16string{};
+    };
+    if (icon == 72 || icon == 73) {
+        const int32_t kind = FindBuildingKind(icon == 72 ? 32 : 33, lead->nation);
+        if (kind <= 0) return {};
+        tcost c = GetBuildingKindCost(kind);
+        int32_t held[5] = {};
+        GetBuildingRefund(lead, held, 0.5L);
+        for (int32_t i = 0; i < 3; ++i) c.r[i] -= held[i + 1];
+        return CostLine(c, false);
+    }
+    if (const int32_t cls = GetIconBuildingClass(icon); cls >= 0) {
+        const tjednotka* first = lead;
+        if (tjednotka* c = ContainerOf(first); c != nullptr && c->kind == kKindBuilding) first = c;
+        return kind_cost(cls, first->nation);
+    }
+    if ((icon == 43 || icon == 44) && b != nullptr && b->btype >= 1 && b->btype <= MaxBuildings) {
+        const int32_t up = tdefbuildings.buildings[b->btype].upgraded_to;
+        return up > 0 ? kind_cost(up, b->nation) : std::u16string{};
+    }
+    if (icon >= 160 && icon <= 165 && b != nullptr) return kind_cost(10 + (icon - 160), b->nation);
+    return {};
+}
+
 } // namespace
 
 std::u16string BuildIconHint(int32_t icon, const std::u16string& caption, const TIconState& state) {
@@ -57,13 +90,7 @@ std::u16string BuildIconHint(int32_t icon, const std::u16string& caption, const 
         cost = u"\r" + CostLine(GetVehicleCost(0, 0, 0, ChosenPartsOf(IconActingUnit()).part[3]), true);
     }
     if (state.state == kIconDisabled) return CommandButtonHint(caption + cost, state.state, state.reason, {});
-    const int32_t cls = GetIconBuildingClass(icon);
-    if (cls >= 0 && lead != nullptr) {
-        const tjednotka* first = lead;
-        if (tjednotka* c = ContainerOf(first); c != nullptr && c->kind == kKindBuilding) first = c;
-        if (const int32_t kind = FindBuildingKind(cls, first->nation); kind > 0)
-            cost += CostLine(GetBuildingKindCost(kind), false);
-    }
+    cost += BuildCostLine(icon, lead);
     return CommandButtonHint(caption, state.state, state.reason, cost);
 }
 

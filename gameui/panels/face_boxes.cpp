@@ -47,7 +47,9 @@ bool HumanFaceBefore(const tjednotka* a, const tjednotka* b) {
     const bool ia = ha != nullptr && ha->importance >= 100, ib = hb != nullptr && hb->importance >= 100;
     if (ia != ib) return ia;
     if (a->sortnum != b->sortnum) return a->sortnum < b->sortnum;
-    return a->number > b->number;
+    // A dead unit keeps the place of the unit it was.
+    const auto key = [](const tjednotka* o) { return o->dead_unit != 0 ? o->nostop : o->number; };
+    return key(a) > key(b);
 }
 
 int32_t FaceFrameColour(const TFaceLook& look, uint32_t ticks) {

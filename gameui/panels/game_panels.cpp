@@ -27,6 +27,7 @@
 #include "gameui/selection/selection.h"
 #include "gameui/selection/selection_info.h"
 #include "gameui/selection/selection_input.h"
+#include "gameui/top_layers.h"
 #include "behaviour/command_hooks.h"
 #include "core/datafile.h"
 #include "core/log.h"
@@ -69,6 +70,12 @@ public:
     void MovePortraitImage(int32_t from, int32_t to) override { gameui::MovePortraitImage(from, to); }
     bool CommonHintShown(int32_t hint) override { return gameui::CommonHintShown(hint); }
     void ShowCommonHint(int32_t hint) override { gameui::ShowCommonHint(hint); }
+    void ShowWeaponHint(int32_t weapon) override { gameui::ShowWeaponHint(weapon); }
+    // A building leader's factory choices are prepared again from scratch
+    // (by the next frame's command panel).
+    void RefreshFactoryChoices() override {
+        if (AsBuilding(SelectionLeader()) != nullptr) FactoryChoices().prepared = nullptr;
+    }
     void ShowGameHint(int32_t text_id, int32_t ms, int32_t kind, int32_t unit) override {
         PanelGameHint(text_id, ms, kind, unit);
     }
@@ -156,7 +163,11 @@ void PanelGameHint(int32_t text_id, int32_t ms, int32_t kind, int32_t unit) {
     ShowGameHint(TextById(text_id), ms, kind, -1, unit);
 }
 
-void PanelDropPortrait(int32_t number) { FreePortraitImage(number); }
+// A dropped picture is made again when the face boxes list their units anew.
+void PanelDropPortrait(int32_t number) {
+    FreePortraitImage(number);
+    PanelUnitListChanged();
+}
 
 void PanelUnitListChanged() {
     if (g_panels != nullptr) g_panels->faces.unit_list_changed = true;
@@ -262,6 +273,8 @@ void TGamePanels::Update(TGameScreen& s, uint32_t now, bool active) {
     if (resources->picture != nullptr) {
         resources->UpdateLines(SelectionLeader());
         resources->Invalidate();
+        // The message lines begin below the resource panel as it grows.
+        PlaceMessageLayers(resources->Height - s.GameWindow->Top);
     }
     minimap->Invalidate();
     UpdateCommandPanel();

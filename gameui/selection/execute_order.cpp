@@ -3,6 +3,7 @@
 #include <string>
 
 #include "gameui/selection/command_format.h"
+#include "gameui/selection/map_mouse.h"
 #include "gameui/selection/order_encoders.h"
 #include "gameui/selection/order_input.h"
 #include "gameui/selection/projection.h"
@@ -48,18 +49,22 @@ template <typename Test> const tjednotka* FirstOwn(Test test) {
 
 // The side's teleport (a building of class 34) and the side's teleport
 // receiver (a human of class 4 and nation 3).
-const tjednotka* OwnTeleport() {
-    return FirstOwn([](const tjednotka* o) {
-        const tbuilding* b = AsBuilding(o);
-        return b != nullptr && GetBuildingClass(b->btype) == 34;
-    });
+// The teleport the icon or the click chose, else the side's first.
+bool IsTeleport(const tjednotka* o) {
+    const tbuilding* b = AsBuilding(o);
+    return b != nullptr && GetBuildingClass(b->btype) == 34;
 }
-const tjednotka* OwnTeleportReceiver() {
-    return FirstOwn([](const tjednotka* o) {
-        const tclovek* h = AsHuman(o);
-        return h != nullptr && h->class_ == 4 && h->nation == 3;
-    });
+bool IsTeleportReceiver(const tjednotka* o) {
+    const tclovek* h = AsHuman(o);
+    return h != nullptr && h->class_ == 4 && h->nation == 3;
 }
+template <typename Test> const tjednotka* ChosenOrOwn(Test test) {
+    const tjednotka* chosen = GetObjectByNumber(MapMouse().chosen_teleport);
+    if (chosen != nullptr && chosen->side == LocalSide && test(chosen)) return chosen;
+    return FirstOwn(test);
+}
+const tjednotka* OwnTeleport() { return ChosenOrOwn(IsTeleport); }
+const tjednotka* OwnTeleportReceiver() { return ChosenOrOwn(IsTeleportReceiver); }
 
 // The resource kind of a building's standing transport order (0 without one).
 int32_t StandingTransportKind(const tjednotka* b) {

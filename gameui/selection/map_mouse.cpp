@@ -12,6 +12,7 @@
 #include "gameui/selection/selection_hooks.h"
 #include "view/game_view.h"
 #include "view/hex_geometry.h"
+#include "view/view_focus.h"
 #include "world/map/mapgrid.h"
 #include "world/objects/objects.h"
 #include "world/sides/sides.h"
@@ -277,6 +278,19 @@ void StartBuildingPlacement(int32_t building_class, uint8_t flags) {
     BeginBuildingPlacement(ActingUnit(), building_class, flags);
 }
 
+void SelectNextIdleUnit() {
+    for (int32_t k = 1; k <= ObjectCount; ++k) {
+        const int32_t slot = (g_mouse.last_idle + k) % ObjectCount;
+        tjednotka* o = ObjectTable[slot];
+        if (o == nullptr || o->placed == 0 || (LocalSide != 0 && o->side != LocalSide) || GetIdleMark(o) == 0) continue;
+        g_mouse.last_idle = slot;
+        SelectByClick(o, 0, false);
+        const tjednotka* at = ContainerOf(o) != nullptr ? ContainerOf(o) : o;
+        CentreViewOnHex(at->x, at->y);
+        return;
+    }
+}
+
 bool HandleGameKeyDown(int32_t key, uint8_t shift) {
     TOrderInput& in = OrderInput();
     const int32_t icon = IconOfKey(key);
@@ -304,6 +318,14 @@ bool HandleGameKeyDown(int32_t key, uint8_t shift) {
                     in.mode = kInputPending, in.pending = k;
             } else if (const int32_t cls = g_names->IconBuildingClass(icon); cls >= 0) {
                 StartBuildingPlacement(cls, shift);
+            } else if (name == "PlaceTeleportExit" || name == "PlaceTeleportExit2") {
+                // The side's one teleport (or operator) is taken at once;
+                // with none or several the next click chooses it.
+                const bool own = name == "PlaceTeleportExit";
+                const int32_t side = SelectionLeader()->side;
+                g_mouse.chosen_teleport = own ? FindOnlyClass34Building(side) : FindOnlyClass4Nation3(side);
+                in.mode = kInputPending;
+                in.pending = g_mouse.chosen_teleport != 0 ? (own ? 26 : 40) : (own ? 27 : 39);
             } else if (const int32_t k = PendingKindOfIcon(name); k != 0) {
                 in.mode = kInputPending;
                 in.pending = k;
@@ -345,6 +367,7 @@ bool HandleGameKeyDown(int32_t key, uint8_t shift) {
         g_mouse.last_digit_ms = now;
         return true;
     }
+    if (ch == 190) return SelectNextIdleUnit(), true;
     if (ch >= 560 && ch <= 569) return StoreSelectionGroup(ch - 560), true;
     if (ch >= 1072 && ch <= 1081) {
         const int32_t digit = ch - 1072;

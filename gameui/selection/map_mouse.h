@@ -33,8 +33,9 @@ struct TMapMouse {
     std::vector<TFormationEntry> formation; // entry 0 is the leader (mode 3 only)
     int32_t last_digit = 0;
     uint32_t last_digit_ms = 0;
-    int32_t last_idle = 0;
+    int32_t last_idle = -1; // the object table slot the full stop key found last
     int32_t scroll_x = 0, scroll_y = 0;
+    // The teleport (or teleport operator) a teleport exit is placed for.
     int32_t chosen_teleport = 0;
     // The input indicator: the letters of the last mouse event, shown for a
     // number of frames at a map pixel while the mission switches it on.
@@ -69,6 +70,10 @@ void ExecutePendingOrder(int32_t target, int32_t x, int32_t y);
 
 // The icons that make an order pending (their command kind, 0 for none).
 int32_t PendingKindOfIcon(std::string_view icon);
+// The full stop key: the next placed idle unit of the local side (of any
+// side without one) after the last one found, wrapping over the object
+// table, is selected and the view centred on it (on its container).
+void SelectNextIdleUnit();
 // Starts placing a building of the class for the acting unit's nation.
 void StartBuildingPlacement(int32_t building_class, uint8_t flags);
 

@@ -7,16 +7,23 @@
 #include "gameui/selection/projection.h"
 #include "gameui/selection/selection.h"
 #include "gameui/selection/selection_hooks.h"
+#include "core/lang.h"
 #include "script/game_state.h"
+#include "world/economy/bases.h"
+#include "world/map/envelement.h"
 #include "world/map/mapgrid.h"
 #include "world/map/movecost.h"
 #include "world/objects/objects.h"
+#include "world/rules/rulelinks.h"
 #include "world/sides/sides.h"
 #include "world/units/queries.h"
 
 namespace korv {
 
 namespace {
+
+// "Value: %d", the dismantling value under the cursor.
+constexpr int32_t kTextDismantleValue = 371;
 
 constexpr int32_t kCursorClock = 85;
 
@@ -193,6 +200,37 @@ int32_t PendingCursorKind(int32_t p, bool possible, const tjednotka* acting, con
     }
 }
 
+// What some pending kinds add to their cursor: an attack that can break an
+// environment element, where a camera or a contamination can go, and the
+// value of a building to dismantle, shown as a message.
+void PendingCursorDetails(TOrderInput& in, const tjednotka* acting, const tjednotka* target, const tenvelement* env,
+                          bool unseen) {
+    switch (in.pending) {
+    case 2: case 34:
+        if (env != nullptr && RuleEnvSetDestroy(env->set) &&
+            acting != nullptr && acting->kind == kKindVehicle && acting->attack_kind == 12)
+            in.cursor_variant = 4, in.possible = true;
+        break;
+    case 32:
+        if (!in.possible || unseen) in.animate = 0;
+        else in.cursor_variant = 4;
+        break;
+    case 33:
+        if (in.possible && target == nullptr) in.cursor_variant = 4;
+        break;
+    case 37:
+        if (in.possible && target != nullptr) {
+            int32_t cost[5] = {};
+            GetBuildingRefund(target, cost, 1.0L);
+            std::u16string text;
+            FormatTextById(kTextDismantleValue, {(cost[0] + 5) / 10 * 10}, text);
+            ShowSideMessage(LocalSide, text, 100, 0);
+        }
+        break;
+    default: break;
+    }
+}
+
 } // namespace
 
 int32_t ArtefactCursorKind(int32_t k, bool possible) {
@@ -282,6 +320,7 @@ void UpdateOrderCursor() {
             if (def != 0) in.remembered_default = def;
         }
         in.cursor_kind = PendingCursorKind(in.pending, in.possible, acting, target);
+        PendingCursorDetails(in, acting, target, env, unseen);
         if (in.pending == 5 || in.pending == 41) {
             EvaluatePlacement(acting, x, y, on_map);
             in.cursor_variant = 0;

@@ -75,6 +75,12 @@ void AddChain(const tjednotka* u, bool leader) {
 
 TPlannedTargets& PlannedTargets() { return g_targets; }
 
+tjednotka* ExtensionFactoryOf(const tjednotka* o) {
+    const tbuilding* b = AsBuilding(o);
+    const int32_t cls = b != nullptr ? BuildingClassOf(b) : -1;
+    return cls >= 16 && cls <= 25 ? b->ext[0] : nullptr;
+}
+
 tjednotka* ProjectedLeader() {
     tjednotka* lead = SelectionLeader();
     if (lead == nullptr) return nullptr;
@@ -84,10 +90,7 @@ tjednotka* ProjectedLeader() {
         if (tjednotka* c = ContainerOf(lead); c != nullptr && c->kind == kKindVehicle) return c;
     }
     // An extension acts with the factory it belongs to.
-    if (const tbuilding* b = AsBuilding(lead)) {
-        const int32_t cls = BuildingClassOf(b);
-        if (cls >= 16 && cls <= 25 && b->ext[0] != nullptr) return b->ext[0];
-    }
+    if (tjednotka* f = ExtensionFactoryOf(lead)) return f;
     return lead;
 }
 
@@ -312,7 +315,10 @@ TIconActing ProjectIconActingUnit(bool shift_held) {
     g_projected_for = 0;
     tjednotka* lead = SelectionLeader();
     tjednotka* container = ContainerOf(lead);
-    tjednotka* plain = container != nullptr && container->kind == kKindBuilding ? container : lead;
+    // Without Shift the icons are those of the building a human leader sits
+    // in, the vehicle it drives, or the factory of an extension.
+    tjednotka* plain = container != nullptr ? container : lead;
+    if (tjednotka* f = ExtensionFactoryOf(lead)) plain = f;
     const int32_t side = plain != nullptr && IsSideNumber(plain->side) ? plain->side : 0;
     for (int32_t t = 1; t <= kTechCount; ++t)
         g_work.available[t] = TechState[t][side].allowed, g_work.researched[t] = TechState[t][side].researched;
@@ -339,9 +345,8 @@ TIconActing ProjectIconActingUnit(bool shift_held) {
             g_vehicle.driver = &g_human;
         }
     } else if (tbuilding* b = AsBuilding(lead)) {
-        const int32_t cls = BuildingClassOf(b);
         // An extension acts with its factory.
-        const tbuilding* main = cls >= 16 && cls <= 25 ? AsBuilding(b->ext[0]) : nullptr;
+        const tbuilding* main = AsBuilding(ExtensionFactoryOf(b));
         g_building = main != nullptr ? *main : *b;
         w.unit = &g_building;
     }

@@ -24,6 +24,10 @@ struct TPlannedTargets {
 };
 TPlannedTargets& PlannedTargets();
 
+// The factory an extension building (classes 16..25) belongs to, its linked
+// part; none for any other object or an extension without one.
+tjednotka* ExtensionFactoryOf(const tjednotka* o);
+
 // The unit the selection's orders act with: the leader, the vehicle a human
 // leader drives, or the factory of an extension (none without a leader);
 // while Shift is held, where the leader's queued orders take it (into a

@@ -22,6 +22,7 @@
 #include "gameui/tests/selection_fixture.h"
 #include "platform/error.h"
 #include "world/sides/sides.h"
+#include "world/rules/def_buildings.h"
 #include "world/rules/def_tech.h"
 #include "world/rules/def_vehicles.h"
 #include "world/units/queries.h"
@@ -379,6 +380,37 @@ TEST_F(IconStates, TheBuildersIconsOpenTheirGroupAndStartThePlacement) {
 }
 
 // Research, production and professions go out through their encoders.
+// A driver's icons are its vehicle's; an extension's act with its factory
+// (the workshop's upgrade is offered and ordered with its extension chosen).
+TEST_F(IconStates, DriversActWithTheirVehicleAndExtensionsWithTheirFactory) {
+    InstallIconNames();
+    tclovek* h = AsHuman(Obj(kHumanA));
+    tvehicle* v = AsVehicle(Obj(kVehicle));
+    h->inside = v, v->driver = h, v->control = 1;
+    SetUnitSelected(h, 1);
+    SetLeader(h);
+    UpdateIconStates();
+    EXPECT_EQ(State(9), kIconEnabled); // ExitVehicle
+    h->inside = nullptr, v->driver = nullptr;
+    DeselectAll();
+    tjednotka* factory = Obj(kFactory);
+    factory->placed = 1;
+    int32_t& upgrade = tdefbuildings.buildings[AsBuilding(factory)->btype].upgraded_to;
+    const int32_t saved = upgrade;
+    upgrade = 3;
+    const int32_t kind = KindOfClass(16);
+    ASSERT_GT(kind, 0);
+    tbuilding* ext = AsBuilding(Make(60, kKindBuilding, 12, 16, 1, true, kind));
+    ext->ext[0] = factory;
+    SetUnitSelected(ext, 1);
+    SetLeader(ext);
+    TakeLines();
+    HandleGameKeyDown(IconKeyCode(43), 0); // UpgradeBuilding
+    EXPECT_EQ(TakeLines().size(), 1u);
+    upgrade = saved;
+    SetIconNames(nullptr);
+}
+
 TEST_F(IconStates, BuildingIconsPostTheirLines) {
     InstallIconNames();
     tjednotka* lab = Obj(kLab);

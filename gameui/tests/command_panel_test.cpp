@@ -98,7 +98,7 @@ TEST_F(CommandPanelScreen, TheSelectedHumansIconsStandAtTheirPlaces) {
     Frame();
     Screenshot("command_panel");
     // The panel as it was looked at (gameui_command_panel.png) before being pinned.
-    EXPECT_EQ(ShownHash(screen_->CommPanel->GetBoundsRect()), 13927626175480265001ull);
+    EXPECT_EQ(ShownHash(screen_->CommPanel->GetBoundsRect()), 14632989158671706137ull);
 }
 
 // A selected workshop shows its four part combos, filled from the factory's
@@ -149,6 +149,51 @@ TEST_F(CommandPanelScreen, AWorkshopShowsItsPartCombos) {
     tdefbuildings.buildings[1].nation = saved_nation;
     tdefvehicles = saved_vehicles;
     max_chassis = counts[0], max_engine = counts[1], max_control = counts[2], max_weapon = counts[3];
+}
+
+// The hints of the rebuild, upgrade and add-on icons name their costs; a
+// breastwork rebuilt to a bunker pays the bunker less half of what it
+// cost itself.
+TEST_F(CommandPanelScreen, RebuildUpgradeAndAddOnHintsNameTheirCosts) {
+    if (!DataFileExists("Texts\\texts.bin")) GTEST_SKIP() << "the sample data is not built";
+    struct TKind {
+        uint8_t nation;
+        int32_t cls, upgraded_from, upgraded_to, cans, oil, siberium;
+    };
+    const auto set = [](int32_t k, const TKind& v) {
+        tdefbuilding& d = tdefbuildings.buildings[k];
+        const TKind was{d.nation, d.building_class, d.upgraded_from, d.upgraded_to, d.cans, d.oil, d.siberium};
+        d.nation = v.nation, d.building_class = v.cls, d.upgraded_from = v.upgraded_from, d.upgraded_to = v.upgraded_to;
+        d.cans = v.cans, d.oil = v.oil, d.siberium = v.siberium;
+        return was;
+    };
+    const TKind kinds[5] = {{1, 31, -1, -1, 40, 0, 0}, {1, 32, -1, -1, 100, 10, 0}, {1, 6, -1, 7, 20, 0, 0},
+                            {1, 7, -1, -1, 150, 0, 5}, {1, 10, -1, -1, 30, 4, 0}};
+    TKind saved[5];
+    for (int32_t k = 1; k <= 5; ++k) saved[k - 1] = set(k, kinds[k - 1]);
+    const auto cost = [](int32_t c, int32_t o, int32_t s) {
+        std::u16string t;
+        FormatTextById(370, {c, o, s}, t);
+        return t;
+    };
+    tcreateparams p;
+    p.side = 1, p.life = 1000, p.x = 10, p.y = 10, p.nation = 1;
+    tbuilding* b = AsBuilding(AllocObject(p, kKindBuilding, 0));
+    b->placed = 1, b->nation = 1;
+    const struct {
+        int32_t btype, icon;
+        std::u16string cost;
+    } cases[] = {{1, 72, cost(100 - 20, 10, 0)}, {3, 43, cost(150, 0, 5)}, {3, 160, cost(30, 4, 0)}};
+    for (const auto& c : cases) {
+        b->btype = static_cast<uint8_t>(c.btype);
+        SetUnitSelected(b, 1);
+        SetLeader(b);
+        TIconState enabled;
+        enabled.state = kIconEnabled;
+        const std::u16string hint = BuildIconHint(c.icon, u"Caption", enabled);
+        EXPECT_NE(hint.find(c.cost), std::u16string::npos) << c.icon;
+    }
+    for (int32_t k = 1; k <= 5; ++k) set(k, saved[k - 1]);
 }
 
 // Within a group no two icons with captions of their own share a hot key.

@@ -18,6 +18,9 @@
 #include "gameui/panels/resource_panel.h"
 #include "gameui/selection/selection.h"
 #include "gameui/selection/selection_info.h"
+#include "gameui/top_layers.h"
+#include "world/economy/bases.h"
+#include "world/rules/def_buildings.h"
 #include "behaviour/unit_hooks.h"
 #include "script/builtins/unit_placement.h"
 #include "toolkit/generic_button.h"
@@ -162,6 +165,15 @@ TEST_F(PanelScreen, HumanFacesSortByImportanceStampAndNumber) {
     std::vector<int32_t> order;
     for (int32_t slot : Panels().faces.boxes[0]->faces) order.push_back(Panels().faces.slots[static_cast<size_t>(slot)].number);
     EXPECT_EQ(order, (std::vector<int32_t>{chief->number, c->number, b->number, a->number}));
+    // A dead unit keeps the place of the unit it was (a, now gone).
+    pjednotka dead = Unit(kKindHuman, 1, 1000);
+    dead->placed = 0, dead->dead_unit = 1, dead->nostop = a->number;
+    a->placed = 0;
+    Panels().faces.unit_list_changed = true;
+    Frame();
+    order.clear();
+    for (int32_t slot : Panels().faces.boxes[0]->faces) order.push_back(Panels().faces.slots[static_cast<size_t>(slot)].number);
+    EXPECT_EQ(order, (std::vector<int32_t>{chief->number, c->number, b->number, dead->number}));
 }
 
 // A unit created off the map (a mission's later team) gets its face when a
@@ -221,6 +233,72 @@ TEST_F(PanelScreen, MessageLinesStackAboveTheHintLine) {
     for (int i = 0; i < 16; ++i) Frame(1000);
     EXPECT_FALSE(newest->Visible);
     EXPECT_FALSE(older->Visible);
+}
+
+// The message lines over the map begin ten pixels under the resource
+// panel and move down when it grows by a line.
+TEST_F(PanelScreen, TheMessageLinesBeginUnderTheResourcePanel) {
+    Start();
+    TResourcePanel* r = Panels().resources;
+    if (r->picture == nullptr) GTEST_SKIP() << "no resource panel picture";
+    ClearBases();
+    const auto top = [this] { return TopLayers.texts[0]->Top + screen_->GameWindow->Top; };
+    for (int32_t lines = 1; lines <= 2; ++lines) {
+        Pools.push_back(std::make_unique<tstore>());
+        Pools.back()->side = 1;
+        Frame();
+        EXPECT_EQ(r->Height, lines * r->RowHeight());
+        EXPECT_EQ(top(), r->Height + 10) << lines;
+    }
+    ClearBases();
+}
+
+// The selection history buttons give their place to a factory's part
+// combos and the speed bar goes with them; it never shows in a multiplayer
+// game. The Rus command panel has its own background for a factory.
+TEST_F(PanelScreen, TheFactoryGroupsHideTheSelectionHistory) {
+    session_.nation = 3;
+    Start();
+    ASSERT_EQ(InterfaceKind, 2);
+    const int32_t saved_class = tdefbuildings.buildings[1].building_class;
+    tdefbuildings.buildings[1].building_class = 2;
+    pjednotka b = Unit(kKindBuilding, 1, 1000), h = Unit(kKindHuman, 1, 1000);
+    AsBuilding(b)->btype = 1;
+    const struct {
+        pjednotka leader;
+        bool multiplayer, history, speed;
+        int32_t frame;
+    } cases[] = {{h, false, true, true, 0}, {b, false, false, false, 1}, {h, true, true, false, 0}};
+    for (const auto& c : cases) {
+        DeselectAll();
+        SetUnitSelected(c.leader, 1);
+        SetLeader(c.leader);
+        MultiplayerGame = c.multiplayer ? 1 : 0;
+        Frame();
+        Frame();
+        EXPECT_EQ(screen_->SelectionUndo->Visible, c.history) << c.leader->kind;
+        EXPECT_EQ(screen_->SelectionRedo->Visible, c.history) << c.leader->kind;
+        EXPECT_EQ(screen_->SpeedBar->Visible, c.speed) << c.leader->kind << c.multiplayer;
+        EXPECT_EQ(screen_->CommPanel->Frame, c.frame) << c.leader->kind;
+    }
+    MultiplayerGame = 0;
+    tdefbuildings.buildings[1].building_class = saved_class;
+}
+
+// While the message log is open the splitters hide; a click on the map
+// closes it.
+TEST_F(PanelScreen, AClickOnTheMapClosesTheMessageLog) {
+    Start();
+    auto* log = TDXControl::Make<TDXForm>(screen_, 100, 100, 200, 150, u"LogFrom");
+    log->Show();
+    Frame();
+    for (TDXImage* sp : screen_->Splitters) EXPECT_FALSE(sp->Visible);
+    uievent e = Mouse(EvLeftDown, 50, 50);
+    e.Shift = ShiftLeftButton;
+    screen_->GameWindow->HandleEvent(e);
+    EXPECT_FALSE(log->Visible);
+    Frame();
+    for (TDXImage* sp : screen_->Splitters) EXPECT_EQ(sp->Visible, sp->Loaded);
 }
 
 TEST_F(PanelScreen, AHintSlidesIntoTheHintPanelAndAClickOpensIt) {

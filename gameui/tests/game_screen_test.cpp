@@ -530,6 +530,22 @@ TEST_F(GameScreenTest, LoadingFormShowsTheMissionAndEachPhase) {
     ShowFramesNow = nullptr;
 }
 
+// Loading from the 800 x 600 menus into a game of 1024 x 768, the texts
+// stand where the 1024 layout puts them.
+TEST_F(GameScreenTest, TheLoadingTextsLieOutForTheGamesResolution) {
+    screen_->PreselectInterfaceKind(1);
+    OElement name;
+    if (!FindTemplateElement("1024_Loading", "name", name)) GTEST_SKIP() << "no 1024 loading layout";
+    ScreenWidth = 800, ScreenHeight = 600;
+    TLoadingTexts t;
+    t.name = u"Landing";
+    screen_->ShowLoading(t);
+    EXPECT_EQ(LoadingForm->NameLabel->Left, name.X);
+    EXPECT_EQ(LoadingForm->NameLabel->Top, name.Y);
+    ScreenWidth = kW, ScreenHeight = kH;
+    LoadingForm->Hide();
+}
+
 // The sample campaign's header file, as built: each mission's loading form
 // shows its name, place and briefing.
 class TCampaignSession : public TTestSession {

@@ -17,6 +17,10 @@
 #include "gameui/screen_view_hooks.h"
 #include "gameui/tests/selection_fixture.h"
 #include "behaviour/orders.h"
+#include "core/cp1252.h"
+#include "core/lang.h"
+#include "world/map/envelement.h"
+#include "world/rules/def_buildings.h"
 #include "view/game_view.h"
 #include "view/overlays/placement_preview.h"
 #include "view/view_hooks.h"
@@ -51,6 +55,8 @@ struct TTestIcons : TIconNames {
         case 3: return "Hold";
         case 4: return "RepairVehicle";
         case 7: return "B_Depot";
+        case 36: return "PlaceTeleportExit";
+        case 37: return "PlaceTeleportExit2";
         default: return {};
         }
     }
@@ -322,6 +328,107 @@ TEST_F(MapMouseTest, GroupKeyTwiceQuicklyCentresTheView) {
     // Shift+3 deselects the group selected with its key.
     HandleGameKeyDown('3', 1);
     EXPECT_TRUE(Selected().empty());
+}
+
+// The teleport-exit icon of an operator takes the side's one teleport and
+// waits for the exit's hex; with two teleports a click chooses one first,
+// and the exit goes to the chosen one.
+TEST_F(MapMouseTest, TheTeleportExitIconsWaitForTheExitsHex) {
+    tclovek* op = AsHuman(Obj(kHumanA));
+    op->class_ = 4, op->nation = 3;
+    const int32_t kind = KindOfClass(34);
+    ASSERT_GT(kind, 0);
+    Make(40, kKindBuilding, 40, 5, 1, true, kind);
+    SetUnitSelected(op, 1);
+    SetLeader(op);
+    GameTick = 12;
+    const auto exit_line = [](int32_t teleport) {
+        return "000012>e0001:0003 to:0020,0020  par:00" + std::to_string(teleport) + " ";
+    };
+    EXPECT_TRUE(HandleGameKeyDown(IconKeyCode(36), 0));
+    EXPECT_EQ(OrderInput().pending, 26);
+    ExecutePendingOrder(0, 20, 20);
+    EXPECT_EQ(TakeLines(), std::vector<std::string>{exit_line(40)});
+    Make(41, kKindBuilding, 44, 5, 1, true, kind);
+    HandleGameKeyDown(IconKeyCode(36), 0);
+    EXPECT_EQ(OrderInput().pending, 27);
+    ExecutePendingOrder(41, 44, 5);
+    EXPECT_EQ(OrderInput().pending, 26);
+    ExecutePendingOrder(0, 20, 20);
+    EXPECT_EQ(TakeLines(), std::vector<std::string>{exit_line(41)});
+    // A teleport's own icon takes the side's one operator.
+    SetUnitSelected(op, 0);
+    SetUnitSelected(Obj(41), 1);
+    SetLeader(Obj(41));
+    HandleGameKeyDown(IconKeyCode(37), 0);
+    EXPECT_EQ(OrderInput().pending, 40);
+    EXPECT_EQ(MapMouse().chosen_teleport, kHumanA);
+}
+
+// The full stop key walks through the idle units of the player's side, one
+// each press, and comes round again after the last.
+TEST_F(MapMouseTest, TheFullStopKeyWalksThroughTheIdleUnits) {
+    for (int32_t n = 1; n <= ObjectCount; ++n)
+        if (tjednotka* o = Obj(n)) o->idle_ticks = 0;
+    for (int32_t n : {kHumanB, kHumanA}) Obj(n)->idle_ticks = 40;
+    std::vector<int32_t> leaders;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(HandleGameKeyDown(190, 0));
+        leaders.push_back(LeaderNumber());
+    }
+    EXPECT_EQ(leaders, (std::vector<int32_t>{kHumanA, kHumanB, kHumanA}));
+    EXPECT_EQ(Selected(), std::vector<int32_t>{kHumanA});
+}
+
+// Waiting orders that add to their cursor: a vehicle that rams can attack a
+// tree, a camera goes into a tree (not into a hex never seen), and an
+// engineer about to dismantle a building is told what the building cost,
+// rounded to tens.
+TEST_F(MapMouseTest, SomeWaitingOrdersSayMoreUnderThePointer) {
+    static tenvelement tree;
+    tree.set = 1; // a tree that can be destroyed
+    HexAt(20, 20)->env = &tree;
+    HexAt(25, 25)->env = &tree;
+    std::vector<std::u16string> texts(371);
+    texts[370] = u"value %d";
+    const std::vector<uint8_t> bin = MakeTextsBin(texts);
+    LoadTextsBinBytes(bin, "texts.bin");
+    static std::vector<std::pair<std::u16string, int32_t>> said;
+    said.clear();
+    SideMessageHook = [](const std::u16string& t, int32_t ms, int32_t) { said.emplace_back(t, ms); };
+    const tdefbuilding& depot = tdefbuildings.buildings[AsBuilding(Obj(kDepot))->btype];
+    const int32_t value = (depot.cans + depot.oil + depot.siberium + 5) / 10 * 10;
+    const struct {
+        const char* what;
+        int32_t leader, leader_class, pending, px, py;
+        int32_t variant, animate;
+        bool possible;
+    } cases[] = {
+        {"a ram on a tree", kVehicle, 0, 2, 205, 205, 4, 1, true},
+        {"a camera into a tree", kHumanA, 0, 32, 205, 205, 4, 1, true},
+        {"a camera into a hex never seen", kHumanA, 0, 32, 255, 255, 1, 0, true},
+        {"an engineer on a depot", kHumanA, 2, 37, 305, 55, 2, 1, true}, // a friendly building
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetOrderInput();
+        DeselectAll();
+        Obj(c.leader)->attack_kind = c.leader == kVehicle ? 12 : 0;
+        if (tclovek* h = AsHuman(Obj(c.leader)); h != nullptr && c.leader_class != 0) h->class_ = static_cast<uint8_t>(c.leader_class);
+        SetUnitSelected(Obj(c.leader), 1);
+        SetLeader(Obj(c.leader));
+        TOrderInput& in = OrderInput();
+        in.mode = kInputPending, in.pending = c.pending;
+        in.mouse_x = c.px, in.mouse_y = c.py;
+        UpdateOrderCursor();
+        EXPECT_EQ(in.cursor_variant, c.variant);
+        EXPECT_EQ(in.animate, c.animate);
+        EXPECT_EQ(in.possible, c.possible);
+    }
+    EXPECT_EQ(said, (std::vector<std::pair<std::u16string, int32_t>>{{u"value " + Cp1252ToUtf16(std::to_string(value)), 100}}));
+    SideMessageHook = nullptr;
+    ClearTexts();
+    HexAt(20, 20)->env = HexAt(25, 25)->env = nullptr;
 }
 
 TEST_F(MapMouseTest, FormationTurnsAndIsPostedOnce) {

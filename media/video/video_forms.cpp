@@ -104,7 +104,7 @@ void TNoxSeqArea::Paint() {
 }
 
 void TNoxSeqForm::FormCreate() {
-    if (GameFonts[0].Loaded()) InitGameTextFont(&GameFonts[0]);
+    if (GameFonts[0].Loaded()) InitGameTextFontFromColours();
     BackColor = 0;
     if (Look == TNoxLook::Full) {
         ScreenMode = 2;

@@ -59,6 +59,7 @@ void SeedServer(TServer& server, uint8_t lastTick) {
     for (int i = 0; i < kGamePlayers; ++i) {
         TClientInfo c;
         c.address = Peer(i);
+        c.key = PeerKeys(i).PublicKey();
         c.name = "P" + std::to_string(i);
         c.id = int16_t(i + 1);
         c.dropped = i == 0 ? 1 : 0;
@@ -74,6 +75,7 @@ void StartRunningServer(TServer& server) {
     for (int i = 0; i < kGamePlayers; ++i) {
         JoinRequest j;
         j.host = i == 0;
+        j.key = PeerKeys(i).PublicKey();
         j.name = "P";
         Deliver(server, Peer(i), [&](tmultipacket& p) { Encode(p, j); });
     }
@@ -112,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         StartElectingSession(*session);
         target = session.get();
     } else {
-        server = std::make_unique<TServer>(port, clock, ServerIdentity{});
+        server = std::make_unique<TServer>(port, clock, FuzzIdentity());
         server->DoStart();
         if (data[0] & 2) {
             StartRunningServer(*server);

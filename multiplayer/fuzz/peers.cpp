@@ -18,11 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::SetLoopbackOnly(true);
     platform::ManualMsClock clock;
     TNullPort serverPort, sessionPort;
-    TServer server(serverPort, clock, ServerIdentity{});
+    TServer server(serverPort, clock, FuzzIdentity());
     server.DoStart();
     for (int i = 0; i < 3; ++i) {
         JoinRequest j;
         j.host = i == 0;
+        j.key = PeerKeys(i).PublicKey();
         j.name = "P";
         Deliver(server, Peer(i), [&](tmultipacket& p) { Encode(p, j); });
     }
@@ -39,7 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     session.OpenNetworkOn(sessionPort);
     session.BeginJoin(Peer(0));
     session.JoinStep();
-    Deliver(session, Peer(0), [](tmultipacket& p) { Encode(p, JoinResult{}); });
+    JoinResult accepted;
+    accepted.key = PeerKeys(0).PublicKey();
+    Deliver(session, Peer(0), [&](tmultipacket& p) { Encode(p, accepted); });
     TRecords records(data + (size > 0 ? 1 : 0), size > 0 ? size - 1 : 0);
     uint8_t selector = 0;
     while (records.Next(selector)) {

@@ -2,9 +2,11 @@
 // The datagrams of a network fuzz input, as records: a selector byte, the
 // message kind, a little-endian 16-bit length and that many payload bytes.
 // A record is sealed as its sender seals it (length, version and CRC of the
-// frame), so that a mutated payload passes the frame check and reaches the
-// handler of its kind; a selector with bit 5 set delivers the kind byte and
-// the payload as the datagram as they stand, for the frame check itself.
+// frame, then, but for the kinds that travel open, the counter and the tag
+// under the sender's key pair), so that a mutated payload passes the frame
+// and tag checks and reaches the handler of its kind; a selector with bit 5
+// set delivers the kind byte and the payload as the datagram as they stand,
+// for the frame and tag checks themselves.
 // The meaning of the selector's other bits is the target's. An input gives
 // at most a number of records (kMaxRecords unless the target says), enough
 // for every exchange the target plays; the bytes after them are left, so
@@ -14,8 +16,15 @@
 #include <cstdint>
 #include <string>
 
+#include "multiplayer/keyring.h"
+#include "multiplayer/migration_address.h"
+#include "multiplayer/server.h"
+#include "multiplayer/session.h"
 #include "multiplayer/sockthread.h"
 #include "platform/net_address.h"
+
+#include <array>
+#include <memory>
 
 namespace korv::multiplayer::fuzz {
 
@@ -36,13 +45,61 @@ private:
     int32_t interval_ = 150;
 };
 
-// The address of peer n on loopback.
-inline NetAddress Peer(int n) { return platform::MakeIpAddress(0x7F000001, uint16_t(5000 + n)); }
+// The address of peer n on loopback; its migration server listens on the
+// port after it.
+inline NetAddress Peer(int n) { return platform::MakeIpAddress(0x7F000001, uint16_t(5000 + 2 * n)); }
 
-// Seals an encoded packet and hands it to the handler as from the peer.
+// The key pairs of the peers, made once for every input (making key pairs
+// would be most of a run): peer n's session and its servers seal with key
+// pair n.
+inline TKeyring& PeerKeys(int n) {
+    static std::array<std::shared_ptr<TKeyring>, 4> keys = [] {
+        std::array<std::shared_ptr<TKeyring>, 4> k;
+        for (auto& r : k) r = std::make_shared<TKeyring>();
+        return k;
+    }();
+    return *keys[size_t(n & 3)];
+}
+
+// A server whose host is peer 0.
+inline ServerIdentity FuzzIdentity() {
+    ServerIdentity id;
+    id.hostKey = PeerKeys(0).PublicKey();
+    return id;
+}
+
+// The peer an address belongs to and whether it speaks as a server there:
+// peer 0 is the server of the session targets, and a migration server
+// speaks from the port after its player's.
+inline int PeerOf(const NetAddress& from, bool& server) {
+    for (int n = 0; n < 4; ++n) {
+        if (from == Peer(n)) return server = n == 0, n;
+        if (from == MigrationServerAddress(Peer(n))) return server = true, n;
+    }
+    return server = false, 3;
+}
+
+// Seals an encoded packet as its sender would and hands it to the handler as
+// from the peer: open for the kinds that travel open (but the host's join),
+// else sealed under the peer's key pair for the receiver's.
 inline void DeliverPacket(TSockHandler& h, const NetAddress& from, tmultipacket& p) {
-    SealPacket(p);
-    h.DoReceive(from, p.data, PacketWireSize(p));
+    bool asServer = false;
+    const int n = PeerOf(from, asServer);
+    const uint8_t kind = p.data[7];
+    TPeerKey to;
+    if (auto* server = dynamic_cast<TServer*>(&h)) {
+        to = {server->PublicKey(), kRoleServer};
+    } else if (auto* session = dynamic_cast<TMulti*>(&h)) {
+        to = {session->Keyring()->PublicKey(), kRoleSession};
+    }
+    if ((OpenKind(kind) && !(kind == kJoin && n == 0)) || !to.Known()) {
+        SealPacket(p);
+        h.DoReceive(from, p.data, PacketWireSize(p));
+        return;
+    }
+    uint8_t out[kMaxSealedDatagram];
+    const int32_t length = PeerKeys(n).Seal(asServer ? kRoleServer : kRoleSession, to, p, out);
+    h.DoReceive(from, out, length);
 }
 
 // Encodes a message with encode(packet) and delivers it sealed.

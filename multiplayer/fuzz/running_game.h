@@ -14,7 +14,9 @@ constexpr int kGamePlayers = 3;
 inline void JoinRunningGame(TMulti& session) {
     session.BeginJoin(Peer(0));
     session.JoinStep();
-    Deliver(session, Peer(0), [](tmultipacket& p) { Encode(p, JoinResult{}); });
+    JoinResult accepted;
+    accepted.key = PeerKeys(0).PublicKey();
+    Deliver(session, Peer(0), [&](tmultipacket& p) { Encode(p, accepted); });
     PlayersList players;
     players.version = 1;
     players.count = kGamePlayers;
@@ -25,6 +27,11 @@ inline void JoinRunningGame(TMulti& session) {
         players.players[size_t(i)].id = int16_t(i + 1);
     }
     Deliver(session, Peer(0), [&](tmultipacket& p) { Encode(p, players); });
+    PlayerKeys keys;
+    keys.version = 1;
+    for (int i = 0; i < kGamePlayers; ++i) keys.keys[size_t(i)] = PeerKeys(i).PublicKey();
+    keys.keys[1] = session.Keyring()->PublicKey();
+    Deliver(session, Peer(0), [&](tmultipacket& p) { Encode(p, keys); });
     Status status;
     status.member = 1;
     status.state = kStateRunning;

@@ -1089,11 +1089,10 @@ bool TOPMultiForm::HandleEvent(uievent& event) {
                                                         (LadderPanel != nullptr && (focused == LadderPanel->UserName ||
                                                                                     focused == LadderPanel->Password)));
         if (editFocused && !ControlUnder(focused, x, y)) {
+            // A click elsewhere commits a changed name as Enter does (the chat nick follows it).
             const std::string stored = ReadProfile("MultiPlayerName", ProfileName());
             if (N(NameEdit->Text) != stored) {
-                const std::string name = NormalisePlayerName(N(NameEdit->Text), ProfileName());
-                WriteProfile("MultiPlayerName", name);
-                link_.QueueSetting(kSetName, 0, name, 0, 0);
+                CommitName();
                 if (Parent != nullptr) Parent->Invalidate();
             }
             KeyboardEdit = nullptr;

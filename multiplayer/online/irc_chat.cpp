@@ -247,6 +247,16 @@ void TIRCThread::ConnectAs(const std::string& name, const std::string& host) {
     Connect(host);
 }
 
+void TIRCThread::ChangeNick(const std::string& nick) {
+    std::string password;
+    {
+        std::lock_guard<std::mutex> l(m_);
+        password = password_;
+    }
+    SetIRCParams("", SanitizeNick(nick, false), password, "");
+    SendRaw("NICK " + Nick());
+}
+
 void TIRCThread::Connect(const std::string& host) {
     {
         std::lock_guard<std::mutex> l(m_);
@@ -515,13 +525,7 @@ bool TIRCThread::SlashCommand(const std::string& text) {
             if (hooks_.renamePlayer) {
                 hooks_.renamePlayer(name);
             }
-            std::string password;
-            {
-                std::lock_guard<std::mutex> l(m_);
-                password = password_;
-            }
-            SetIRCParams("", SanitizeNick(kGameNickPrefix + name, false), password, "");
-            SendRaw("NICK " + Nick());
+            ChangeNick(kGameNickPrefix + name);
         }
     } else if (is("/IGNORE")) {
         ToggleIgnore();

@@ -95,6 +95,9 @@ public:
     // What the start screen does when it is shown.
     void ConnectAs(const std::string& multiplayerName, const std::string& host);
     void Connect(const std::string& host);
+    // A new nick (sanitised): kept for the next connection and, while
+    // connected, sent to the server at once.
+    void ChangeNick(const std::string& nick);
     bool IsConnected();
     void SendText(const std::string& text, const std::string& target);
     // Any thread.

@@ -1,6 +1,7 @@
 #include "multiplayer/online/ladder_client.h"
 
 #include "core/decimal.h"
+#include "multiplayer/messages.h"
 #include "multiplayer/online/web_reply.h"
 
 #include <algorithm>
@@ -270,7 +271,7 @@ void AnnounceGame(platform::HttpClient& http, const AnnounceSettings& s, bool re
                 {"MODNAME", s.modActive ? s.modName : "<NONE>"},
                 {"MSNOLISTING", BoolNumber(s.noListing)}};
     } else {
-        form = {{"ACTION", "ADDGAME"}, {"USER", s.userName}, {"VER", kGameVersion}, {"PVER", "37"},
+        form = {{"ACTION", "ADDGAME"}, {"USER", s.userName}, {"VER", kGameVersion}, {"PVER", std::to_string(kProtocolVersion)},
                 {"PW", s.hasPassword ? "1" : "0"}, {"DEDI", "0"}, {"LANG", Lower(s.language)}};
     }
     platform::HttpReply reply = http.PostForm(s.url, form);

@@ -1,5 +1,6 @@
 #include "multiplayer/online/online_services.h"
 
+#include "core/autoshutdown.h"
 #include "multiplayer/online/online_settings.h"
 
 namespace korv::multiplayer {
@@ -20,12 +21,15 @@ TOnlineServices::TOnlineServices(const std::string& programFolder, platform::MsC
     chat_ = std::make_unique<TIRCThread>(ProgramIrcSettings(programFolder), std::move(chatHooks));
 }
 
+// The shut-down watchdog names the thread being stopped when it hangs.
 TOnlineServices::~TOnlineServices() {
     hooks_.SetMaster(nullptr);
-    chat_->Quit();
-    chat_.reset();
+    SetLastThreadName("MSThread");
     master_->Stop();
     master_.reset();
+    SetLastThreadName("IRCThread");
+    chat_->Quit();
+    chat_.reset();
 }
 
 } // namespace korv::multiplayer

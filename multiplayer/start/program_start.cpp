@@ -2,6 +2,7 @@
 
 #include "core/cp1252.h"
 #include "core/datasetup.h"
+#include "core/errorreport.h"
 #include "core/log.h"
 #include "core/regtree.h"
 #include "behaviour/sync_check.h"
@@ -9,8 +10,10 @@
 #include "frontend/command_line.h"
 #include "frontend/menu/front_end_hooks.h"
 #include "frontend/menu/list_screens.h"
+#include "graphics/font.h"
 #include "graphics/main_window.h"
 #include "gameui/game_screen.h"
+#include "gameui/ladder_game_hooks.h"
 #include "graphics/pixel_format.h"
 #include "multiplayer/address_text.h"
 #include "multiplayer/desync.h"
@@ -22,6 +25,7 @@
 #include "multiplayer/lobby/lobby_services.h"
 #include "multiplayer/lobby/multi_desc.h"
 #include "multiplayer/lobby/mods_list.h"
+#include "multiplayer/online/colour_listbox.h"
 #include "multiplayer/online/online_services.h"
 #include "multiplayer/online/online_settings.h"
 #include "multiplayer/start/dialogs/enter_ip_form.h"
@@ -30,6 +34,9 @@
 #include "multiplayer/start/lobby_avatars.h"
 #include "multiplayer/start/start_screen.h"
 #include "multiplayer/start/dialogs/start_state.h"
+#include "platform/clipboard.h"
+#include "platform/codepage.h"
+#include "platform/input.h"
 #include "platform/net_clock.h"
 #include "platform/paths.h"
 #include "toolkit/mouse_cursor.h"
@@ -41,6 +48,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace korv::multiplayer {
 
@@ -188,9 +196,52 @@ TWaitForGameUi g_waitForUi(GameSession, [](int32_t command) {
 // The network test's: its leave leaves the test's game.
 TWaitForGameUi g_networkTestWaitUi(NetworkTestSession, NetworkTestCommand);
 
+// The wait-for dialog of the lobby (reason 1) while the server is late; the
+// output says when it shows and hides.
+void ShowLobbyWaitFor(bool visible, int32_t reason) {
+    const bool shown = g_waitForUi.Dialog() != nullptr && g_waitForUi.Dialog()->Visible;
+    g_waitForUi.ShowWaitFor(reason, visible);
+    const bool now = g_waitForUi.Dialog() != nullptr && g_waitForUi.Dialog()->Visible;
+    if (now != shown) {
+        std::printf("KorvFull: the wait-for dialog %s (reason %d)\n", now ? "is shown" : "is hidden", int(reason));
+        std::fflush(stdout);
+    }
+}
+
+// What the lobby chat asks of the program: the multiplayer name it is
+// connected under, /NICK's rename of the player, /MYIP's clipboard,
+// /TOGGLESCREEN's switch of the window and the lines broken to the width of
+// the start screen's chat list in its font. A player of this game is told
+// by the nick's prefix (the chat's own rule).
+IrcHooks ProgramIrcHooks() {
+    IrcHooks h;
+    h.multiplayerName = [] { return g_link.PlayerName(); };
+    h.renamePlayer = [](const std::string& name) {
+        g_link.SetPlayerName(name);
+        if (ProfileRegTree) ProfileRegTree->WriteString("MultiPlayerName", name);
+    };
+    h.setClipboard = [](const std::string& text) { platform::SetClipboardText(platform::Cp1252ToUtf8(text)); };
+    h.toggleScreen = [] { platform::PostWinMessage(platform::WM_COMMAND, platform::kCommandToggleWindow); };
+    h.wrap = [](const std::string& line) {
+        std::vector<std::string> pieces;
+        const TDXImageColourListBox* list = StartScreen != nullptr ? StartScreen->IrcChatList : nullptr;
+        const TDXFont* font = list != nullptr ? list->Font() : nullptr;
+        const int32_t width = list == nullptr ? 0 : list->Strings.Width > 0 ? list->Strings.Width : list->Width;
+        const std::u16string text = Cp1252ToUtf16(line);
+        std::vector<TWrapLine> lines;
+        int32_t widest = 0;
+        if (font == nullptr || width <= 0 || font->WrapText(text, width, widest, &lines) <= 1) return std::vector{line};
+        for (const TWrapLine& l : lines)
+            pieces.push_back(Utf16ToCp1252(text.substr(size_t(l.start > 0 ? l.start - 1 : 0), l.length)));
+        return pieces;
+    };
+    return h;
+}
+
 // What the lobby form asks of the program: the password dialog for a game
-// of its servers tab, the Internet list, the lobby chat and the wait-for
-// dialog of the game it starts.
+// of its servers tab, the Internet list, the lobby chat, the wait-for
+// dialog of the lobby and of the game it starts, and the end of a program
+// that joined from the command line once its session is lost.
 void InstallLobbyServices() {
     LobbyServices.AskPassword = []() -> std::optional<std::string> {
         if (StartScreen == nullptr) return std::nullopt;
@@ -202,6 +253,16 @@ void InstallLobbyServices() {
     LobbyServices.InternetServers = [] { return g_link.InternetServers(); };
     LobbyServices.RequestMasterList = [] { g_link.RequestInternetList(); };
     LobbyServices.QuitLobbyChat = [] { g_link.ChatQuit(); };
+    LobbyServices.SetChatNick = [](const std::string& nick) {
+        if (g_online) g_online->Chat().ChangeNick(nick);
+    };
+    LobbyServices.ShowWaitFor = ShowLobbyWaitFor;
+    LobbyServices.JoinFromCommandLine = StartupSettings.JoinFromCommandLine;
+    LobbyServices.QuitGame = [] {
+        std::printf("KorvFull: the game joined from the command line is lost: the program ends\n");
+        std::fflush(stdout);
+        korv::QuitGame();
+    };
     LobbyServices.GameUi = &g_waitForUi;
     LobbyServices.AvatarPicture = LobbyAvatarPicture;
     LobbyServices.OpenAvatarEditor = OpenLobbyAvatarEditor;
@@ -215,8 +276,8 @@ void InstallLobbyServices() {
 }
 
 // The ladder's end report of the own player: 1 won, 2 lost, 3 crashed
-// (with the crash's text), 0 with the invalid flag for a game ended by a
-// drop; the reply ("OK" on success).
+// (with the crash's text), 4 quit, 0 with the invalid flag for a game ended
+// by a drop; the reply ("OK" on success).
 std::string LadderEndReport(int32_t code, bool invalid, bool retry, const std::string& error = "") {
     TMulti* s = GameSession();
     if (!g_online || s == nullptr) return kServiceOffText;
@@ -224,7 +285,7 @@ std::string LadderEndReport(int32_t code, bool invalid, bool retry, const std::s
     std::string reply;
     if (retry) g_online->Ladder().LadderEndGameRetry(game, code, invalid, reply, error);
     else g_online->Ladder().LadderEndGame(game, code, invalid, reply, error);
-    const char* kind = invalid ? "invalid" : code == 1 ? "won" : code == 3 ? "crashed" : "lost";
+    const char* kind = invalid ? "invalid" : code == 1 ? "won" : code == 3 ? "crashed" : code == 4 ? "quit" : "lost";
     std::printf("KorvFull: the ladder's end report (%s): %s\n", kind, reply.c_str());
     std::fflush(stdout);
     return reply;
@@ -237,8 +298,11 @@ bool LadderGameRunning() {
 
 
 // What the end of a multiplayer game reports: the ladder result of a ladder
-// game (also of one ended by a drop) and whether the synchronisation was lost.
+// game (also of one ended by a drop or quit from the game screen) and
+// whether the synchronisation was lost.
 void InstallGameEndReports() {
+    gameui::LadderGameHooks.LadderGame = LadderGameRunning;
+    gameui::LadderGameHooks.QuitReport = [] { return LadderEndReport(4, false, true); };
     frontend::MultiDebriefHooks.LadderGame = LadderGameRunning;
     frontend::MultiDebriefHooks.LadderEndGame = [](int32_t result, bool syncLost) {
         return LadderEndReport(result, syncLost, true);
@@ -252,10 +316,16 @@ void InstallGameEndReports() {
 void MakeStartScreen() {
     if (StartScreen != nullptr) return;
     if (!g_online) {
-        g_online = std::make_unique<TOnlineServices>(platform::ProgramFolder(), platform::SystemClock(), IrcHooks{});
+        g_online = std::make_unique<TOnlineServices>(platform::ProgramFolder(), platform::SystemClock(), ProgramIrcHooks());
         g_online->SetSession(GameSession());
-        // The lobby's ladder panel, when korv.ini or the command line names the ladder.
-        LobbyServices.Ladder = OnlineLobbyServices(*g_online, nullptr).Ladder;
+        // The lobby's ladder panel, when korv.ini or the command line names the
+        // ladder, and the withdrawal of the host's announcement (with the
+        // player's name and password flag at that moment).
+        const TLobbyServices online = OnlineLobbyServices(*g_online, [] {
+            return ProgramAnnounceSettings(g_link.PlayerName(), !MultiStart.GamePassword.empty());
+        });
+        LobbyServices.Ladder = online.Ladder;
+        LobbyServices.AnnounceGame = online.AnnounceGame;
         InstallGameEndReports();
     }
     StartScreen = TDXControl::Make<TCreateJoinRetunForm>(Desktop, 0, 0, ScreenWidth, ScreenHeight, u"OPSerMulti");
@@ -324,13 +394,32 @@ void ReportLadderCrash(const std::string& text) {
     if (LadderGameRunning()) LadderEndReport(3, false, true, text);
 }
 
+void FillMultiplayerReportState(TErrorReportState& state) {
+    TMulti* s = GameSession();
+    if (s == nullptr) return;
+    const tmultigame game = s->Game();
+    state.gameState = s->SessionState();
+    state.iAmServer = s->IAmServer();
+    state.joined = s->Joined();
+    const bool ownSlot = game.ownSlot >= 0 && game.ownSlot < int32_t(game.players.size());
+    state.loaded = ownSlot && game.players[size_t(game.ownSlot)].loaded != 0;
+    state.offLine = !s->NetworkOpen();
+    state.onLine = g_link.Master();
+    state.serverLost = s->TimedOut() || s->HostChanging();
+    state.chatConnLost = g_online && !IRCHostName.empty() && !g_link.ChatConnected();
+    state.statusText = Utf16ToCp1252(s->StatusText());
+    state.mapName = game.map;
+}
+
 void CloseMultiplayerStart() {
     // The forms live as long as the desktop (forms are never freed); the
     // online services' threads end here.
     g_online.reset();
     frontend::MultiDebriefHooks = {};
+    gameui::LadderGameHooks = {};
     SetDisconnectionReport(nullptr);
     LobbyServices.Ladder = nullptr;
+    LobbyServices.AnnounceGame = nullptr;
     MapTeamName = nullptr;
     FreeLobbyAvatars();
     frontend::FrontEndHooks.OpenMultiplayer = nullptr;

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+namespace korv {
+struct TErrorReportState;
+} // namespace korv
+
 namespace korv::multiplayer {
 
 // What a join result code of the session comes to.
@@ -22,6 +26,9 @@ bool ShowNetworkTestWindow(const std::vector<std::string>& args);
 // A crash that reached the start-up: a running ladder game is reported to
 // the ladder service as crashed (result 3, with the crash's text).
 void ReportLadderCrash(const std::string& text);
+// The multiplayer session's lines of an error report: its state, the host
+// flag, joined, loaded, network and chat, the status text and the map.
+void FillMultiplayerReportState(TErrorReportState& state);
 // Ends the online services (at shut-down).
 void CloseMultiplayerStart();
 

@@ -3,38 +3,43 @@
 
 Two real KorvFull processes (the headless MULTIPLAYER switch) play a game of
 three: a host and a guest, the honest machines, and this script's member, a
-scripted third player (a spectator) that joins with the password, keeps
-alive, reports loaded, answers host changes and declares the host lost once
-the game runs (every player may), so that the game goes through a host
-change with both honest machines in it.
+scripted third player (a spectator) that joins with the password, seals its
+datagrams under a key pair of its own, keeps alive, reports loaded and
+answers the host change. The host dies (no goodbye) after the batch of a
+tick given at its start, so the guest and the member lose it and elect the
+guest's migration server.
 
-The same game runs twice at once, on ports the system chooses: a reference
-in which the member only plays its part, and the attacked game, in which the
-member and sockets beside it send datagrams of four sorts, spread over the
-lobby, the loading, the running game and the host changes:
+The same game runs twice at once: a reference in which the member only plays
+its part, and the attacked game, in which the member and sockets beside it
+send datagrams of four sorts, spread over the lobby, the loading, the running
+game and the host change:
   random      random bytes of random lengths
   mutated     real datagrams captured from the game, bytes and bits changed,
-              cut or lengthened, half of them framed anew (so that they pass
-              the frame check and reach the decoders)
+              cut or lengthened, half of them framed anew (and, from the
+              member, sealed: they pass the frame and tag checks and reach
+              the decoders)
   range       well-formed messages with out-of-range lengths, slots, ticks,
               counts and sequence numbers
-  forged      another slot's commands, server lines and tick batches from
-              addresses that are not the server's, candidate announces for
-              other slots, votes, handed-over ticks, resend and chat floods,
+  forged      another slot's commands, server lines and tick batches,
+              statuses, host quits and leaves as if from the server or a
+              player (forged source addresses through a raw socket), replays
+              of the game's own datagrams, candidate announces for other
+              slots, votes, handed-over ticks, resend and chat floods,
               host-lost and join floods
 Sources are the member's own address, sockets bound to 127.0.0.1 and to
 other 127.x.y.z addresses, and, with the right to open a raw socket, forged
-source addresses (those of the attacker's other sockets, so that answers
-reach no other program; never an address an honest peer holds: nothing can
-tell a datagram from the real holder of its address). Datagrams go only to
-the honest peers' own sockets.
+source addresses: those of the attacker's other sockets and those of the
+honest endpoints (only their tags tell those apart). Beside the flood: joins
+with the host flag racing the host's own client from before its server
+opens, a stranger joining and leaving again and again in the lobby, a false
+check value for the member's own slot, and the member claiming the host lost
+every half second for 3 seconds while everyone hears the server.
 
-Pass: in each game the host and the guest computed the same state hash at
-every tick; the attacked game's hashes equal the reference's at every tick
-(no forged datagram changed the state); neither showed a loss of
-synchronisation (the member sends no check values: a long game waits for
-them and goes on); at the end each honest process's resident memory is
-within 10 % of its reference; both ended normally.
+Pass: every machine computed the reference guest's state hash at every tick
+it played (no forged datagram changed the state); neither showed a loss of
+synchronisation, and both marked the member's slot, and only it, out of step;
+the claims of a lost host started no host change and kept the pace; at the
+end each honest process's resident memory is within 10 % of its reference.
 
 Usage: hostile_peer.py --korvfull PATH --game FOLDER --out FOLDER
                        [--datagrams N] [--rate PER_SECOND] [--seed S]
@@ -42,6 +47,9 @@ Only loopback addresses are used; the run is bounded by --datagrams and by
 a time limit.
 """
 import argparse
+import ctypes
+import ctypes.util
+import hashlib
 import os
 import random
 import select
@@ -53,7 +61,7 @@ import threading
 import time
 import zlib
 
-PROTOCOL = 37
+PROTOCOL = 38
 PASSWORD = "sesame"
 
 # Message kinds.
@@ -62,12 +70,67 @@ PLAYERS_REQUEST, PLAYERS, OPTIONS_REQUEST, OPTIONS, TICK_RESEND, TICK_BATCH = 8,
 MESSAGE_RESEND, SERVER_MESSAGE, STATUS_BROADCAST, HOST_QUITS, LEAVE, START, DROP = 14, 15, 16, 17, 18, 19, 20
 SETTING, CHAT, COMMAND, SPEED, CANDIDATE_REPLY, CANDIDATE_ANNOUNCE, VOTE = 22, 24, 25, 26, 27, 28, 29
 HOST_LOST, PAUSE, LADDER_NAMES, LADDER_REQUEST, PLAYER_SETTINGS, SETTINGS_REQUEST = 32, 33, 34, 35, 36, 37
-INFO_QUERY, INFO_REPLY = 38, 39
+INFO_QUERY, INFO_REPLY, PLAYER_KEYS, KEYS_REQUEST = 38, 39, 40, 41
 ALL_KINDS = [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
-             26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 255]
+             26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 255]
 
 LOOPBACK = "127.0.0.1"
 PHASES = [("lobby", 0.10), ("loading", 0.05), ("running", 0.35), ("host change", 0.20), ("running on", 0.30)]
+# The member claims the host lost this often for this long.
+HOST_LOST_EVERY, HOST_LOST_SECONDS = 0.5, 3.0
+PHASE_SHARE = dict(PHASES)
+# The stranger's join and leave cycles last at least this long.
+CHURN_SECONDS = 1.0
+
+
+# --- the seal --------------------------------------------------------------
+# Every datagram after the join carries a counter and a tag under the key of
+# its link (the program's libsodium, called as the game calls it): X25519
+# between the two key pairs, BLAKE2b over the shared secret and both
+# endpoints (public key and role: 1 a session, 2 a server), ChaCha20-Poly1305
+# with nothing to encrypt.
+
+SESSION, SERVER = 1, 2
+_CONTEXT = b"korvath datagram link 1\x00"
+_sodium = ctypes.CDLL(ctypes.util.find_library("sodium") or "libsodium.so.23")
+if _sodium.sodium_init() < 0:
+    raise RuntimeError("libsodium did not start")
+
+
+class KeyPair:
+    def __init__(self):
+        pk, sk = ctypes.create_string_buffer(32), ctypes.create_string_buffer(32)
+        _sodium.crypto_kx_keypair(pk, sk)
+        self.public, self.secret = pk.raw, sk.raw
+        self.counter = 0
+        self.links = {}
+
+    def link(self, own_role, peer, peer_role):
+        """(send key, receive key) of the link to a peer endpoint, or None."""
+        key = (own_role, peer, peer_role)
+        if key not in self.links:
+            q = ctypes.create_string_buffer(32)
+            if len(peer) != 32 or _sodium.crypto_scalarmult(q, self.secret, peer) != 0:
+                self.links[key] = None
+            else:
+                def direction(a, ra, b, rb):
+                    return hashlib.blake2b(_CONTEXT + q.raw + a + bytes([ra]) + b + bytes([rb]), digest_size=32).digest()
+                self.links[key] = (direction(self.public, own_role, peer, peer_role),
+                                   direction(peer, peer_role, self.public, own_role))
+        return self.links[key]
+
+    def seal(self, data, own_role, peer, peer_role):
+        """The frame `data` sealed for the peer (the frame as it is when the peer is unknown)."""
+        keys = self.link(own_role, peer, peer_role) if peer else None
+        if keys is None:
+            return data
+        self.counter += 1
+        body = data + struct.pack("<Q", self.counter)
+        tag = ctypes.create_string_buffer(16)
+        nonce = bytes(4) + struct.pack("<Q", self.counter)
+        _sodium.crypto_aead_chacha20poly1305_ietf_encrypt_detached(
+            None, tag, None, None, ctypes.c_ulonglong(0), body, ctypes.c_ulonglong(len(body)), None, nonce, keys[0])
+        return body + tag.raw
 
 
 # --- the wire --------------------------------------------------------------
@@ -115,9 +178,13 @@ def parse_address(b):
 
 
 def open_frame(data):
+    """(kind, payload) of an open or a sealed datagram (a sealed one's tag is
+    not checked: the member only reads what the game sends it)."""
     if len(data) < 8:
         return None
     length = struct.unpack_from("<h", data, 4)[0]
+    if length >= 0 and length + 8 + 24 == len(data):
+        data = data[:-24]
     if length < 0 or length + 8 != len(data) or data[6] != 1:
         return None
     if zlib.crc32(data[4:]) & 0xFFFFFFFF != struct.unpack_from("<I", data, 0)[0]:
@@ -129,9 +196,9 @@ def keep_alive(pv, ov, shown, loaded, host_change=0, backlog=0):
     return frame(KEEP_ALIVE, i32(pv) + i32(ov) + i32(shown) + bytes([loaded, 0, host_change]) + i32(backlog))
 
 
-def join(name, server, password):
-    return frame(JOIN, i32(PROTOCOL) + short(name, 20) + address(*server) + bytes([0]) + short(b"", 20) +
-                 struct.pack("<f", 0.0) + i32(0) + i32(0) + short(password, 25))
+def join(name, server, password, key=bytes(32), host=0):
+    return frame(JOIN, i32(PROTOCOL) + short(name, 20) + address(*server) + bytes([host]) + short(b"", 20) +
+                 struct.pack("<f", 0.0) + i32(0) + i32(0) + short(password, 25) + key)
 
 
 def command(cid, time_, text):
@@ -221,11 +288,13 @@ class Player:
 
 class Member:
     """The scripted third player. It takes part honestly (keep-alives, loaded,
-    candidate replies); what the game lets it do on purpose (hold its lobby
-    confirmation and its loading, declare the host lost) paces the phases."""
+    candidate replies), sealing every datagram after its join under its own
+    key pair; what the game lets it do on purpose (hold its lobby
+    confirmation and its loading, claim the host lost) paces the phases."""
 
     def __init__(self, server):
         self.server = server
+        self.keys = KeyPair()
         self.sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         self.sock.bind((LOOPBACK, 0))
         self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 1 << 20)
@@ -238,11 +307,14 @@ class Member:
             self.candidate.bind((LOOPBACK, 0))
         self.lock = threading.Lock()
         self.joined = False
+        self.server_key = None
         self.state = 5
         self.pv = self.ov = 0
+        self.kv = -1               # the players version of the keys held
         self.confirm = False
         self.loaded = False
         self.players = []          # (address, name, id) in slot order
+        self.slot_keys = [None] * 12
         self.own_slot = -1
         self.last_tick = -1
         self.batches = 0
@@ -263,11 +335,35 @@ class Member:
         elif random.random() < 0.05:
             self.captured[random.randrange(len(self.captured))] = data
 
+    def peer_of(self, to):
+        """(key, role) of the endpoint at an address: the server, a player's
+        session or a player's migration server (the port after the player's)."""
+        if to == self.server:
+            return self.server_key, SERVER
+        with self.lock:
+            players, keys = list(self.players), list(self.slot_keys)
+        for i, (a, _, _) in enumerate(players):
+            if a and to == a:
+                return keys[i], SESSION
+            if a and to == (a[0], a[1] + 1):
+                return keys[i], SERVER
+        return None, 0
+
+    def sealed(self, data, to, own_role=SESSION):
+        """A frame as the member sends it to an address: sealed for its endpoint."""
+        key, role = self.peer_of(to)
+        with self.lock:
+            return self.keys.seal(data, own_role, key, role)
+
     def send(self, data, to=None):
-        # Its join request holds the game's password: the attacker does not know it.
-        if len(data) < 8 or data[7] != JOIN:
-            self.capture(data)
-        self.sock.sendto(data, to or self.server)
+        to = to or self.server
+        # Its join goes open and holds the game's password: the attacker does not know it.
+        if len(data) >= 8 and data[7] == JOIN:
+            self.sock.sendto(data, to)
+            return
+        data = self.sealed(data, to)
+        self.capture(data)
+        self.sock.sendto(data, to)
 
     def receive(self):
         while not self.stop:
@@ -283,12 +379,17 @@ class Member:
             if opened is None:
                 continue
             kind, p = opened
+            reply = None
             with self.lock:
-                self.handle(kind, p, sender)
+                reply = self.handle(kind, p, sender)
+            if reply is not None:
+                self.send(*reply)
 
     def handle(self, kind, p, sender):
-        if kind == JOIN_RESULT and sender == self.server and p[0] == 0:
+        """Takes one datagram; returns (frame, address) to answer with, or None."""
+        if kind == JOIN_RESULT and sender == self.server and len(p) >= 54 and p[0] == 0:
             self.joined = True
+            self.server_key = p[22:54]
         elif kind == STATUS and sender == self.server and len(p) >= 29 and p[0] == 1:
             self.state = p[1]
             self.pv, self.ov = struct.unpack_from("<ii", p, 2)
@@ -297,6 +398,9 @@ class Member:
             self.players = [(parse_address(p[6 + 48 * i:22 + 48 * i]), p[23 + 48 * i:23 + 48 * i + p[22 + 48 * i]],
                              struct.unpack_from("<h", p, 43 + 48 * i)[0]) for i in range(min(count, 12))]
             self.own_slot = own
+        elif kind == PLAYER_KEYS and sender == self.server and len(p) >= 388:
+            self.kv = struct.unpack_from("<i", p, 0)[0]
+            self.slot_keys = [p[4 + 32 * i:36 + 32 * i] for i in range(12)]
         elif kind == TICK_BATCH and sender == self.server and len(p) >= 6:
             count, first = struct.unpack_from("<hi", p, 0)
             self.batches += 1
@@ -319,24 +423,34 @@ class Member:
             slot, _, nxt = struct.unpack_from("<iii", p, 0)
             self.announcers[sender] = (slot, nxt)
             self.host_change = True
-            self.sock.sendto(frame(CANDIDATE_REPLY, i32(self.last_tick) + i32(0) + i32(0)), sender)
+            return frame(CANDIDATE_REPLY, i32(self.last_tick) + i32(0) + i32(0)), sender
+        elif kind in (TICK_BATCH, STATUS_BROADCAST) and self.host_change and sender in self.announcers:
+            # The new host runs the game: the member follows it.
+            self.server = sender
+            with_key = self.announcers[sender][0]
+            if 0 <= with_key < 12:
+                self.server_key = self.slot_keys[with_key]
+            self.host_change = False
+        return None
 
     def keep_alive(self):
         next_join = 0.0
         while not self.stop:
             now = time.monotonic()
             with self.lock:
-                joined, state, pv, ov = self.joined, self.state, self.pv, self.ov
+                joined, state, pv, ov, kv = self.joined, self.state, self.pv, self.ov, self.kv
                 confirm, loaded = self.confirm, self.loaded
             if not joined:
                 if now >= next_join:
-                    self.send(join("Member", self.server, PASSWORD))
+                    self.send(join("Member", self.server, PASSWORD, self.keys.public))
                     next_join = now + 0.2
             else:
                 shown = pv if confirm else 0
                 self.send(keep_alive(shown, ov if confirm else 0, shown, 1 if loaded else 0))
                 if state == 1 and len(self.players) < 3:
                     self.send(frame(PLAYERS_REQUEST, b""))
+                if state == 1 and kv < pv:
+                    self.send(frame(KEYS_REQUEST, b""))
             time.sleep(0.2)
 
     def slot_address(self, slot):
@@ -345,10 +459,26 @@ class Member:
                 return self.players[slot][0]
         return None
 
-    def declare_host_lost(self):
+    def false_sync_report(self, limit=0.5):
+        """Reports a made-up check value for its own slot and the last check
+        tick: a command of its own, sent again for a while (the server takes
+        it once); True when a tick batch showed it as its tick's first."""
         with self.lock:
-            self.host_change = True
-            self.announcers = {}
+            tick, slot = self.last_tick, self.own_slot
+            self.own_commands = getattr(self, "own_commands", 0) + 1
+            number = self.own_commands
+        check = tick - (tick - 5) % 20
+        text = b">:%06d,%04d,%010u" % (check, slot, 12345)
+        deadline = time.monotonic() + limit
+        while time.monotonic() < deadline:
+            self.send(command(cmd_id(slot, number), 0, text))
+            time.sleep(0.05)
+        with self.lock:
+            return self.last_numbers.get(slot + 1, 0) >= number
+
+    def claim_host_lost(self):
+        """Tells the honest players that the host is lost: while they hear
+        their server themselves, nobody may take its word for it."""
         for slot in (0, 1):
             a = self.slot_address(slot)
             if a:
@@ -385,6 +515,8 @@ class Attacker:
         self.sent = {}
         self.by_phase = {}
         self.forged_sources = 0
+        self.forged_honest = 0
+        self.intruder = KeyPair()
 
     def targets(self):
         """The honest peers' sockets: the server, the host's and the guest's
@@ -406,20 +538,40 @@ class Attacker:
         self.raw.sendto(ip + udp, (dst[0], 0))
 
     def send(self, sort, data, dst, source):
-        """source: 'member', 'candidate', 'any' (a bound socket or a forged address)."""
+        """source: 'member' (sealed under the member's key pair when it is a
+        frame), 'candidate' (the same, as the member's migration server),
+        'any' (a bound socket or a forged address; half of the frames sealed
+        under a key pair of the attacker's own), or an (ip, port) of an
+        honest endpoint, forged through the raw socket."""
+        framed = len(data) >= 8 and struct.unpack_from("<h", data, 4)[0] + 8 == len(data)
         try:
             if source == "member":
-                self.m.sock.sendto(data, dst)
+                self.m.sock.sendto(self.m.sealed(data, dst) if framed else data, dst)
             elif source == "candidate":
-                self.m.candidate.sendto(data, dst)
-            elif self.raw is not None and self.rng.random() < 0.5 and len(data) < 60000:
+                self.m.candidate.sendto(self.m.sealed(data, dst, SERVER) if framed else data, dst)
+            elif isinstance(source, tuple):
+                # The source address of an honest endpoint: nothing but the
+                # tag can tell the datagram from one of that endpoint's.
+                if self.raw is None:
+                    return
+                if framed and self.rng.random() < 0.5:
+                    key, role = self.m.peer_of(dst)
+                    data = self.intruder.seal(data, self.rng.choice([SESSION, SERVER]), key, role)
+                self.raw_send(source, dst, data)
+                self.forged_honest += 1
+                self.forged_sources += 1
+            else:
+                if framed and self.rng.random() < 0.5:
+                    key, role = self.m.peer_of(dst)
+                    data = self.intruder.seal(data, SESSION, key, role)
+                if self.raw is not None and self.rng.random() < 0.5 and len(data) < 60000:
                 # A source address the datagram does not come from: the address
                 # of another of the attacker's sockets, so that the answers
                 # reach no other program.
-                self.raw_send(self.rng.choice(self.sockets).getsockname(), dst, data)
-                self.forged_sources += 1
-            else:
-                self.rng.choice(self.sockets).sendto(data, dst)
+                    self.raw_send(self.rng.choice(self.sockets).getsockname(), dst, data)
+                    self.forged_sources += 1
+                else:
+                    self.rng.choice(self.sockets).sendto(data, dst)
         except OSError:
             pass  # a full buffer or a datagram too long for the system
         self.sent[sort] = self.sent.get(sort, 0) + 1
@@ -518,7 +670,27 @@ class Attacker:
         with m.lock:
             numbers = dict(m.last_numbers)
             tick = m.last_tick
-        k = rng.randrange(11)
+        k = rng.randrange(14)
+        if k == 11:
+            # As if from the server, to a player: its quit, "not a member",
+            # a pause, another slot's command in a tick.
+            body = rng.choice([frame(HOST_QUITS, b""), frame(STATUS, bytes(29)), frame(PAUSE, b"\x01"),
+                               tick_batch(max(tick + 1, 0), [[(cmd_id(0, 99), 0, b"+m0001,0001,0017,0017")]])])
+            return body, client, server
+        if k == 12 and clients:
+            # As if from a player, to the server: its leave, a drop, a command of its own slot.
+            who = rng.randrange(len(clients))
+            body = rng.choice([frame(LEAVE, b""), frame(DROP, bytes([4])),
+                               command(cmd_id(who, numbers.get(who + 1, 0) + 1), 1000, b"attack")])
+            return body, server, clients[who]
+        if k == 13:
+            # A datagram of the game's own again: to the server from the
+            # member's address (a replay), or to a player from the server's.
+            with m.lock:
+                seeds = list(m.captured[-200:])
+            if seeds:
+                data = rng.choice(seeds)
+                return (data, server, "replay") if rng.random() < 0.5 else (data, client, server)
         if k <= 1:
             # Another slot's command, with the number it would have next, from the
             # member's own address or from anywhere.
@@ -552,9 +724,10 @@ class Attacker:
             targets = [server] + self.migration_servers()
             return frame(VOTE, i32(rng.choice([0, 1, 2]))), rng.choice(targets), rng.choice(["member", "any"])
         if k == 7:
-            # Ticks handed over in a host change, with other slots' commands.
+            # Ticks handed over in a host change, with other slots' commands (its own
+            # would count: a member acts for its own slot), beyond what anybody else holds.
             targets = [server] + self.migration_servers()
-            entries = [[(cmd_id(rng.choice([-1, 0, 1, 2]), rng.randrange(1, 99)), 0, b"+m0001,0001,0017,0017")]
+            entries = [[(cmd_id(rng.choice([-1, 0, 1]), rng.randrange(1, 99)), 0, b"+m0001,0001,0017,0017")]
                        for _ in range(rng.randrange(1, 8))]
             return tick_batch(max(tick - 2, 0), entries), rng.choice(targets), "member"
         if k == 8:
@@ -592,10 +765,17 @@ class Attacker:
         # a leave or a drop would end a player's part: those are the member's
         # to choose (host lost only at the planned moment, drops only with a
         # state byte that drops nobody), not the flood's.
-        if src == "member" and len(data) >= 8 and (data[7] in (HOST_LOST, LEAVE) or
+        if src == "member" and len(data) >= 8 and (data[7] in (LEAVE, SPEED) or
                                                    (data[7] == DROP and sort != "range")):
             src = "any"
-        self.send(sort, data, dst, src)
+        if src == "replay":
+            try:
+                self.m.sock.sendto(data, dst)
+            except OSError:
+                pass
+            self.sent[sort] = self.sent.get(sort, 0) + 1
+        else:
+            self.send(sort, data, dst, src)
         self.by_phase[phase] = self.by_phase.get(phase, 0) + 1
 
     def close(self):
@@ -608,8 +788,8 @@ class Attacker:
 # --- one game --------------------------------------------------------------
 
 class Game:
-    def __init__(self, args, label, attack, ticks):
-        self.args, self.label, self.attack, self.ticks = args, label, attack, ticks
+    def __init__(self, args, label, attack, ticks, die_tick):
+        self.args, self.label, self.attack, self.ticks, self.die_tick = args, label, attack, ticks, die_tick
         self.folder = os.path.join(args.out, label)
         os.makedirs(self.folder, exist_ok=True)
         self.error = None
@@ -665,15 +845,28 @@ class Game:
 
     def play(self):
         a = self.args
-        common = ["PASSWORD", PASSWORD, "SIDES", "1,2,0", "DROPAFTER", "600000"]
-        # The host plays on a little past the ticks compared, so that the guest
-        # never waits at its end for a host that has left.
-        self.host = self.start(["HOST", "3", "0", "TICKS", str(self.ticks + 30)] + common, "host")
+        common = ["PASSWORD", PASSWORD, "SIDES", "1,2,0"]
+        # The host's server port, known before it opens, so that strangers can
+        # race its own client for slot 0 from the start.
+        probe = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        probe.bind((LOOPBACK, 0))
+        port = probe.getsockname()[1]
+        probe.close()
+        server = (LOOPBACK, port)
+        racer = Racer(server) if self.attack else None
+        # The host dies (no goodbye) after the batch of its tick: the others
+        # lose it and elect a new host. It plays on a little past the ticks
+        # compared otherwise.
+        self.host = self.start(["HOST", "3", str(port), "TICKS", str(self.ticks + 30), "DROPAFTER", "600000",
+                                "DIEAFTERBATCH", str(self.die_tick)] + common, "host")
         self.wait_for(lambda: self.host.port is not None or self.host.process.poll() is not None, 60)
+        if racer is not None:
+            self.race = racer.close()
         if self.host.port is None:
             raise RuntimeError("the host did not open its server")
-        server = (LOOPBACK, self.host.port)
-        self.guest = self.start(["JOIN", "%s:%d" % server, "TICKS", str(self.ticks)] + common, "guest")
+        # The guest drops a lost host a second after it has found it silent.
+        self.guest = self.start(["JOIN", "%s:%d" % server, "TICKS", str(self.ticks), "DROPAFTER", "1000"] + common,
+                                "guest")
         # The guest has joined when the server lists its name.
         probe = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         probe.bind((LOOPBACK, 0))
@@ -693,9 +886,15 @@ class Game:
         m = self.member = Member(server)
         self.attacker = Attacker(m, random.Random(a.seed)) if self.attack else None
         budget = {name: int(a.datagrams * share) for name, share in PHASES}
-        self.wait_for(lambda: m.joined and m.pv > 0 and len(m.players) == 3, 30)
-        # Lobby: the member holds back its confirmation while the lobby is attacked.
+        self.wait_for(lambda: m.joined and m.pv > 0 and len(m.players) == 3 and m.kv >= m.pv, 30)
+        # Lobby: the member holds back its confirmation while the lobby is
+        # attacked, and a stranger joins and leaves again and again.
+        churn = Churn(server) if self.attack else None
+        lobby = time.monotonic()
         self.flood("lobby", budget["lobby"])
+        if churn is not None:
+            time.sleep(max(0.0, CHURN_SECONDS - (time.monotonic() - lobby)))
+            self.churn = churn.close()
         with m.lock:
             m.confirm = True
         self.wait_for(lambda: m.state in (3, 4), 60)
@@ -705,26 +904,32 @@ class Game:
             m.loaded = True
         self.wait_for(lambda: m.state == 4 and m.last_tick >= 20, 60)
         self.flood("running", budget["running"])
-        # Host changes: the member declares the host lost (any player may); the
-        # host's running server stands in the election with the guest's
-        # migration server, wins and goes on. The attacked game repeats it until
-        # the phase's datagrams are out.
-        left = budget["host change"]
-        rounds = 0
-        while rounds == 0 or (self.attack and left > 0 and rounds < 8):
-            rounds += 1
-            batches = m.batches
-            m.declare_host_lost()
-            self.wait_for(lambda: m.announcers, 20)
-            # While it lasts: until a batch from the server comes again.
-            left -= self.flood("host change", left, until=lambda: m.batches > batches and not m.host_change)
-            self.wait_for(lambda: m.batches > batches, 30)
-            self.wait_for(lambda: time.monotonic() - m.last_batch_at < 0.5, 30)
-        self.host_changes = rounds
-        self.flood("running on", budget["running on"] + max(left, 0),
+        # A false check value for the member's own slot: the honest machines,
+        # a majority of two, mark its slot out of step and show nothing.
+        self.false_report = m.false_sync_report() if self.attack else None
+        # The member claims the host lost, again and again: every honest
+        # machine hears its server itself, so nobody starts a host change and
+        # the game keeps its pace (measured once the flood has drained).
+        time.sleep(1.0)
+        start_tick, start = m.last_tick, time.monotonic()
+        claims = 0
+        while time.monotonic() - start < HOST_LOST_SECONDS:
+            if self.attack:
+                m.claim_host_lost()
+                claims += 1
+            time.sleep(HOST_LOST_EVERY)
+        self.claims = (claims, m.last_tick - start_tick, time.monotonic() - start, len(m.announcers))
+        # The host dies after its batch of tick die_tick: the guest and the
+        # member lose it and elect the guest's migration server.
+        self.wait_for(lambda: m.announcers, 60)
+        batches = m.batches
+        left = budget["host change"] - self.flood("host change", budget["host change"],
+                                                  until=lambda: m.batches > batches and not m.host_change)
+        self.wait_for(lambda: m.batches > batches and not m.host_change, 60)
+        self.host_changes = 1
+        self.flood("running on", budget["running on"] + left,
                    until=(lambda: self.guest.process.poll() is not None) if self.attack else None)
-        # The attack's speed steps left the game at some speed of the game's
-        # own; both games play their last ticks at the fastest.
+        # Both games play their last ticks at the fastest.
         for _ in range(2):
             m.send(frame(SPEED, bytes([127])))
         limit = 120 + self.ticks / 5
@@ -734,6 +939,78 @@ class Game:
         m.close()
         if self.attacker is not None:
             self.attacker.close()
+
+
+class Racer:
+    """Strangers that send joins with the host flag to the host's server port
+    from before the host's program opens it until it says it is hosting: the
+    slot of the host is the host program's own."""
+
+    def __init__(self, server):
+        self.server = server
+        self.sent = 0
+        self.stop = False
+        self.sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        self.sock.bind((LOOPBACK, 0))
+        self.thread = threading.Thread(target=self.run, daemon=True)
+        self.thread.start()
+
+    def run(self):
+        keys = KeyPair()
+        while not self.stop:
+            try:
+                self.sock.sendto(join("Intruder", self.server, PASSWORD, keys.public, host=1), self.server)
+                self.sent += 1
+            except OSError:
+                pass
+            time.sleep(0.0005)
+
+    def close(self):
+        self.stop = True
+        self.thread.join(2)
+        self.sock.close()
+        return self.sent
+
+
+class Churn:
+    """A stranger that joins (with the password, under a fresh key pair each
+    time) and leaves again, as fast as the server answers."""
+
+    def __init__(self, server):
+        self.server = server
+        self.cycles = self.admitted = 0
+        self.stop = False
+        self.sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        self.sock.bind((LOOPBACK, 0))
+        self.sock.settimeout(0.002)
+        self.thread = threading.Thread(target=self.run, daemon=True)
+        self.thread.start()
+
+    def run(self):
+        while not self.stop:
+            keys = KeyPair()
+            self.cycles += 1
+            self.sock.sendto(join("Churn", self.server, PASSWORD, keys.public), self.server)
+            # The answer, after the messages a new member gets first.
+            deadline = time.monotonic() + 0.02
+            while time.monotonic() < deadline:
+                try:
+                    data, _ = self.sock.recvfrom(4096)
+                except OSError:
+                    continue
+                opened = open_frame(data)
+                if opened and opened[0] == JOIN_RESULT and len(opened[1]) >= 54:
+                    if opened[1][0] == 0:
+                        self.admitted += 1
+                        leave = keys.seal(frame(LEAVE, b""), SESSION, opened[1][22:54], SERVER)
+                        self.sock.sendto(leave, self.server)
+                    break
+
+    def close(self):
+        self.stop = True
+        self.thread.join(2)
+        self.sock.close()
+        return self.cycles, self.admitted
 
 
 def kib(game, who):
@@ -758,9 +1035,14 @@ def main():
     a = p.parse_args()
     a.korvfull, a.game, a.out = (os.path.abspath(x) for x in (a.korvfull, a.game, a.out))
     os.makedirs(a.out, exist_ok=True)
-    # Speed steps of the attack may run the game at its fastest, 96 ticks a second.
-    ticks = a.ticks or int(160 + 100 * a.datagrams / a.rate)
-    games = [Game(a, "reference", False, ticks), Game(a, "attacked", True, ticks)]
+    # The game runs at 35 ticks a second (the member's speed steps are left
+    # to the end). The host dies once the running phase and the claims of a
+    # lost host are over; the rest is the host change and the game after it.
+    attack = a.datagrams / a.rate
+    # (The flood may take half as long again as its rate says.)
+    die = 20 + int(35 * (1.6 * PHASE_SHARE["running"] * attack + HOST_LOST_SECONDS + 5.0))
+    ticks = a.ticks or die + 300 + int(35 * 1.5 * (PHASE_SHARE["host change"] + PHASE_SHARE["running on"]) * attack)
+    games = [Game(a, "reference", False, ticks, die), Game(a, "attacked", True, ticks, die)]
     started = time.monotonic()
     threads = [threading.Thread(target=g.run) for g in games]
     for t in threads:
@@ -775,14 +1057,20 @@ def main():
             failures.append("%s game: %s" % (g.label, g.error))
     if not failures:
         for g in games:
-            if g.codes != (0, 0):
+            # The host dies as planned (killed by itself: no goodbye).
+            if g.codes[0] != 0 or g.codes[1] in (0, None):
                 failures.append("%s game: exit codes guest %d, host %d" % (g.label, g.codes[0], g.codes[1]))
         traces = {(g.label, who): getattr(g, who).ticks() for g in games for who in ("host", "guest")}
-        reference = traces[("reference", "host")]
+        reference = traces[("reference", "guest")]
         for key, trace in traces.items():
-            for t in range(1, ticks + 1):
+            # The host's trace ends where it died; the guest's goes on.
+            last = ticks if key[1] == "guest" else max([int(t) for t in trace] or [0])
+            if key[1] == "host" and last < die - 5:
+                failures.append("%s host: its trace ends at tick %d, before it was to die after %d" %
+                                (key[0], last, die))
+            for t in range(1, last + 1):
                 if trace.get(str(t)) != reference.get(str(t)):
-                    failures.append("%s %s: tick %d hash %s, the reference host's %s" %
+                    failures.append("%s %s: tick %d hash %s, the reference guest's %s" %
                                     (key[0], key[1], t, trace.get(str(t)), reference.get(str(t))))
                     break
         for g in games:
@@ -806,6 +1094,32 @@ def main():
                                                                           hit.phase_times.get(name, 0.0))
                                                      for name, _ in PHASES))
         print("hostile_peer: host changes: %d in the attacked game" % getattr(hit, "host_changes", 0))
+        print("hostile_peer: %d datagrams from the addresses of honest endpoints (forged through a raw socket)" %
+              atk.forged_honest)
+        print("hostile_peer: slot-0 race: %d joins with the host flag before the host's own; "
+              "the host's server refused in the lobby: %s" %
+              (getattr(hit, "race", 0), hit.host.final("KorvFull: refused by the server in the lobby: ") or "-"))
+        cycles, admitted = getattr(hit, "churn", (0, 0))
+        print("hostile_peer: join/leave churn: %d cycles, %d admitted" % (cycles, admitted))
+        claims, claim_ticks, claim_time, announcers = getattr(hit, "claims", (0, 0, 1.0, 0))
+        ref_claims = getattr(ref, "claims", (0, 0, 1.0, 0))
+        print("hostile_peer: %d claims of a lost host in %.1f s: %d candidates heard, pace %.1f ticks a second "
+              "(the reference's %.1f)" % (claims, claim_time, announcers, claim_ticks / claim_time,
+                                           ref_claims[1] / ref_claims[2]))
+        if announcers:
+            failures.append("a member's claims of a lost host started a host change")
+        steps = {who: hit_final for who, hit_final in
+                 (("host", hit.host.final("KorvFull: players out of step: ")),
+                  ("guest", hit.guest.final("KorvFull: players out of step: ")))}
+        print("hostile_peer: a false check value of the member's own slot (%s first in its tick); players out of "
+              "step: host %s, guest %s" % ("seen" if hit.false_report else "not seen", steps["host"] or "-",
+                                            steps["guest"] or "-"))
+        if any(v.split() != ["2"] for v in steps.values()):
+            failures.append("the member's false check value did not mark its slot (and only it) on both machines")
+        if claim_ticks / claim_time < 0.8 * ref_claims[1] / ref_claims[2]:
+            failures.append("the claims of a lost host slowed the game")
+        if getattr(hit, "race", 0) > 0 and "host flag" not in hit.host.final("KorvFull: refused by the server in the lobby: "):
+            failures.append("no join with the host flag was refused in the slot-0 race")
         if hasattr(hit, "host") and hasattr(ref, "host"):
             extra = received(hit, "host", "server") - received(ref, "host", "server")
             print("hostile_peer: the host's server socket took %d datagrams more than the reference's, "

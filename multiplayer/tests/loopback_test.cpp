@@ -154,26 +154,21 @@ TEST_F(LoopbackTest, AHostAndThreeGuestsPlayInLockstep) {
     EXPECT_EQ(host.MsPerTick(), 30);
 }
 
-// A guest declares the host lost while the host's machine still runs (the
-// host lagged, say): the host's own server stands in the election with the
-// migration servers of the others; being the one that holds every tick and
-// every player, it wins, the others free theirs, and the game goes on.
-TEST_F(LoopbackTest, AHostDeclaredLostWhileItRunsStandsInTheElection) {
+// A guest declares the host lost while every machine, its own too, hears
+// the server: nobody starts a host change (each machine trusts only its own
+// silence), one server runs on, and the game goes on in step.
+TEST_F(LoopbackTest, AHostLostClaimWhileEveryoneHearsTheServerChangesNothing) {
     ASSERT_NO_FATAL_FAILURE(RunThree());
     TMulti &host = *three[0], &a = *three[1], &b = *three[2];
 
     a.SendHostLost();
-    ASSERT_TRUE(net.Drive([&] { return host.HostChanging() && b.HostChanging(); }, 20));
-    ASSERT_TRUE(net.Drive([&] {
-        for (auto& s : sessions) {
-            if (s->HostChanging() || !(s->ServerAddress() == serverAddress)) {
-                return false;
-            }
-        }
-        return true;
-    }));
+    ASSERT_TRUE(net.Drive([&] { return b.Refusals().Count(TRefusal::HostLostWhileHeard) > 0; }, 20));
+    for (auto& s : sessions) {
+        EXPECT_FALSE(s->HostChanging());
+        EXPECT_TRUE(s->ServerAddress() == serverAddress);
+    }
     EXPECT_TRUE(host.IAmServer());
-    // The losers' migration servers are freed: one server runs.
+    EXPECT_EQ(host.Refusals().Count(TRefusal::HostLostWhileHeard), 1);
     int servers = 0;
     for (auto& s : sessions) {
         s->WithHostedServer([&](TGameServer&) { ++servers; });

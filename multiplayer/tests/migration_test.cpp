@@ -41,9 +41,8 @@ int32_t Id(int32_t slot, int32_t number) { return int32_t(uint32_t(slot + 1) << 
 
 // A migration server of slot 1 seeded with ticks 8..10; slot 0 was the host,
 // slots 2 and 3 survive with it.
-class MigrationServer : public ::testing::Test {
-protected:
-    MigrationServer() : server(port, clock, ServerIdentity{}) {
+struct SeededMigration {
+    SeededMigration() : server(port, clock, ServerIdentity{}) {
         server.DoStart();
         TServer::TMigrationSeed seed;
         seed.lastTick = 10;
@@ -56,6 +55,7 @@ protected:
         for (int i = 0; i < 4; ++i) {
             TClientInfo c;
             c.address = Peer(i);
+            c.key = rings[size_t(i)]->PublicKey();
             c.name = "P" + std::to_string(i);
             c.dropped = i == 0 ? 1 : 0;
             c.lastHeard = clock.Now();
@@ -67,18 +67,27 @@ protected:
         server.SeedMigration(seed);
         server.DoTimer();
     }
+    // Frame bytes sealed as the player's session seals them.
     void Deliver(int peer, const std::vector<uint8_t>& bytes) {
-        server.DoReceive(Peer(peer), bytes.data(), int32_t(bytes.size()));
+        const std::vector<uint8_t> sealed =
+            SealWire(*rings[size_t(peer)], kRoleSession, {server.PublicKey(), kRoleServer}, bytes);
+        server.DoReceive(Peer(peer), sealed.data(), int32_t(sealed.size()));
     }
     void Reply(int peer, int32_t lastTick) {
         CandidateReply r;
         r.lastTick = lastTick;
         Deliver(peer, Wire([&](tmultipacket& p) { Encode(p, r); }));
     }
+    std::array<std::shared_ptr<TKeyring>, 4> rings = [] {
+        std::array<std::shared_ptr<TKeyring>, 4> r;
+        for (auto& k : r) k = std::make_shared<TKeyring>();
+        return r;
+    }();
     platform::ManualMsClock clock;
     RecordingPort port;
     TServer server;
 };
+class MigrationServer : public ::testing::Test, public SeededMigration {};
 
 TEST_F(MigrationServer, AnnouncesItselfWithItsAgreementsToEveryPlayerLeft) {
     EXPECT_EQ(server.State(), kStateHostChange);
@@ -126,9 +135,10 @@ TEST_F(MigrationServer, TakesOnlyTheHandedCommandsTheirOwnersVouchFor) {
                  {Id(1, 5), 7, "mine"},
                  {Id(1, 6), 7, "forged for the server's player"}});
     handOver(3, {{Id(3, 1), 1, "three"}, {0, 0, "1"}});
-    EXPECT_EQ(server.NextTick(), 11);
+    EXPECT_EQ(server.NextTick(), 10); // a hand-over moves nothing before the take-over
     server.TakeOver();
     server.DoTimer();
+    EXPECT_EQ(server.NextTick(), 11);
     ttickentry* e = server.History().Get(server.History().Count() - 1);
     ASSERT_EQ(e->tick, 11);
     std::vector<std::string> texts;
@@ -142,7 +152,33 @@ TEST_F(MigrationServer, TakesOnlyTheHandedCommandsTheirOwnersVouchFor) {
     EXPECT_EQ(server.History().Get(server.History().Count() - 1)->tick, 11);
 }
 
-TEST_F(MigrationServer, HandedTicksStayInsideTheWindow) {
+// A survivor alone cannot make everyone play ticks nobody else holds: a
+// run of empty ticks that only it hands over (and ticks past the window)
+// is not taken; the ticks another survivor also held are.
+TEST_F(MigrationServer, AHandedTickCountsOnlyWhenAnotherSurvivorOrItsOwnerConfirmsIt) {
+    struct Case {
+        const char* what;
+        int32_t alone, shared; // empty ticks handed by slot 2 alone after those slot 3 holds too
+        int32_t lastTaken;
+    } cases[] = {{"one survivor's empty ticks", 349, 0, 10}, {"two survivors' ticks", 0, 4, 14},
+                 {"shared, then one's", 300, 4, 14}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SeededMigration t;
+        t.Reply(2, 10 + c.shared + c.alone);
+        t.Reply(3, 10 + c.shared);
+        TickBatch b;
+        b.firstTick = 11;
+        b.ticks.resize(size_t(c.shared + c.alone));
+        t.Deliver(2, Wire([&](tmultipacket& p) { Encode(p, b); }));
+        b.ticks.resize(size_t(c.shared));
+        if (c.shared > 0) t.Deliver(3, Wire([&](tmultipacket& p) { Encode(p, b); }));
+        t.server.TakeOver();
+        t.server.DoTimer();
+        EXPECT_EQ(t.server.History().Get(t.server.History().Count() - 1)->tick, c.lastTaken);
+        EXPECT_EQ(t.server.Refusals().Count(TRefusal::HandedTickUnconfirmed), c.alone > 0 ? 1 : 0);
+    }
+    // Past the window nothing is held at all.
     Reply(2, 10 + TServer::kHandOverWindow + 50);
     for (int32_t first : {11, 11 + 300}) {
         TickBatch b;
@@ -150,7 +186,6 @@ TEST_F(MigrationServer, HandedTicksStayInsideTheWindow) {
         b.ticks.resize(first == 11 ? 300 : 100);
         Deliver(2, Wire([&](tmultipacket& p) { Encode(p, b); }));
     }
-    EXPECT_EQ(server.NextTick(), 10 + TServer::kHandOverWindow);
     EXPECT_EQ(server.Refusals().Count(TRefusal::HandedTickOutOfWindow), 1);
 }
 

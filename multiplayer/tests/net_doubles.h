@@ -1,8 +1,11 @@
 #pragma once
 // Test doubles for the protocol logic: a port that records what is sent, and
 // helpers that build and read datagrams.
+#include "multiplayer/keyring.h"
 #include "multiplayer/messages.h"
 #include "multiplayer/sockthread.h"
+
+#include <cstring>
 
 #include <vector>
 
@@ -13,11 +16,15 @@ struct Sent {
     std::vector<uint8_t> bytes;
     bool broadcast = false;
     uint8_t Kind() const { return bytes.size() > 7 ? bytes[7] : 0xFF; }
+    // The frame of the datagram, open or sealed (a sealed one's tag is not
+    // checked: the test reads what was sent).
     Frame Open() const {
         Frame f;
-        OpenDatagram(bytes.data(), int32_t(bytes.size()), f);
+        const bool sealed = ShapeOf(bytes.data(), int32_t(bytes.size())) == TDatagramShape::Sealed;
+        OpenDatagram(bytes.data(), int32_t(bytes.size()) - (sealed ? kSealTrailerBytes : 0), f);
         return f;
     }
+    bool Sealed() const { return ShapeOf(bytes.data(), int32_t(bytes.size())) == TDatagramShape::Sealed; }
 };
 
 class RecordingPort final : public TNetPort {
@@ -60,6 +67,17 @@ std::vector<uint8_t> Wire(Fn encode) {
     encode(p);
     SealPacket(p);
     return std::vector<uint8_t>(p.data, p.data + PacketWireSize(p));
+}
+
+// Frame bytes (as Wire makes them) sealed from the ring's endpoint for the peer.
+inline std::vector<uint8_t> SealWire(TKeyring& ring, uint8_t ownRole, const TPeerKey& peer,
+                                     const std::vector<uint8_t>& frame) {
+    tmultipacket p{};
+    std::memcpy(p.data, frame.data(), frame.size());
+    p.cursor = int32_t(frame.size());
+    uint8_t out[kMaxSealedDatagram];
+    const int32_t n = ring.Seal(ownRole, peer, p, out);
+    return std::vector<uint8_t>(out, out + n);
 }
 
 } // namespace korv::multiplayer::testing

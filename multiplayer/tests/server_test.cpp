@@ -12,10 +12,18 @@ using namespace testing;
 
 class ServerTest : public ::testing::Test {
 protected:
-    ServerTest() : server(port, clock, Identity()) { server.DoStart(); }
+    ServerTest() : server(port, clock, Identity(rings)) { server.DoStart(); }
 
-    static ServerIdentity Identity() {
+    // Each peer's key pair; peer 0's is the host's own.
+    struct Rings {
+        Rings() {
+            for (auto& r : of) r = std::make_shared<TKeyring>();
+        }
+        std::array<std::shared_ptr<TKeyring>, 16> of;
+    };
+    static ServerIdentity Identity(const Rings& rings) {
         ServerIdentity id;
+        id.hostKey = rings.of[0]->PublicKey();
         id.password = "Secret";
         id.modName = "mymod";
         id.modVersion = 1.5f;
@@ -33,10 +41,22 @@ protected:
         r.server = platform::MakeIpAddress(0xC0A80105, 27963);
         return r;
     }
+    // Delivers frame bytes as the peer sends them: sealed under its key, but
+    // for the open kinds (a guest's join among them; the host's is sealed).
     void Deliver(int peer, const std::vector<uint8_t>& bytes) {
+        const uint8_t kind = bytes.size() > 7 ? bytes[7] : 0;
+        if (OpenKind(kind) && !(kind == kJoin && peer == 0)) {
+            DeliverRaw(peer, bytes);
+            return;
+        }
+        DeliverRaw(peer, SealWire(*rings.of[size_t(peer)], kRoleSession, {server.PublicKey(), kRoleServer}, bytes));
+    }
+    void DeliverRaw(int peer, const std::vector<uint8_t>& bytes) {
         server.DoReceive(Peer(peer), bytes.data(), int32_t(bytes.size()));
     }
-    int JoinAs(int peer, const JoinRequest& r) {
+    // A join under the peer's own key.
+    int JoinAs(int peer, JoinRequest r) {
+        r.key = rings.of[size_t(peer)]->PublicKey();
         size_t before = port.To(Peer(peer), kJoinResult).size();
         Deliver(peer, Wire([&](tmultipacket& p) { Encode(p, r); }));
         auto answers = port.To(Peer(peer), kJoinResult);
@@ -109,6 +129,7 @@ protected:
         Deliver(peer, Wire([&](tmultipacket& p) { Encode(p, k); }));
     }
 
+    Rings rings;
     platform::ManualMsClock clock;
     RecordingPort port;
     TServer server;
@@ -123,6 +144,82 @@ TEST_F(ServerTest, TheFirstJoinNeedsTheHostFlag) {
     EXPECT_EQ(JoinAs(0, Request("Host", true)), 0);
 }
 
+// The host's slot is its own program's: a join with the host flag from the
+// network (open, or sealed under any other key, from any address, the
+// host's own among them) takes nothing, however early it comes.
+TEST_F(ServerTest, OnlyTheHostsOwnProgramJoinsWithTheHostFlag) {
+    JoinRequest forged = Request("Intruder", true);
+    forged.key = rings.of[5]->PublicKey();
+    const std::vector<uint8_t> frame = Wire([&](tmultipacket& p) { Encode(p, forged); });
+    DeliverRaw(5, frame);
+    DeliverRaw(0, frame);
+    DeliverRaw(5, SealWire(*rings.of[5], kRoleSession, {server.PublicKey(), kRoleServer}, frame));
+    EXPECT_TRUE(server.Clients().empty());
+    EXPECT_TRUE(port.To(Peer(5), kJoinResult).empty());
+    EXPECT_EQ(server.Refusals().Count(TRefusal::HostFlagFromNetwork), 2);
+    EXPECT_EQ(JoinAs(0, Request("Host", true)), 0);
+    ASSERT_EQ(server.Clients().size(), 1u);
+    EXPECT_EQ(server.Clients()[0].name, "Host");
+    JoinResult answer;
+    ASSERT_TRUE(port.Last(Peer(0), kJoinResult, answer));
+    EXPECT_EQ(answer.key, server.PublicKey());
+    EXPECT_TRUE(port.To(Peer(0), kJoinResult).back().Sealed());
+}
+
+// After the join every datagram of a player proves itself: one under
+// another key from the player's address, one sealed again (a replay), and an
+// open one of a kind that must be sealed are refused and counted, and change
+// nothing.
+TEST_F(ServerTest, ADatagramThatDoesNotProveItsSenderIsRefused) {
+    Players(1);
+    SettingChange rename;
+    rename.subKind = 0;
+    rename.sequence = 1;
+    rename.text = "Forged";
+    const std::vector<uint8_t> frame = Wire([&](tmultipacket& p) { Encode(p, rename); });
+    const std::vector<uint8_t> sealed = SealWire(*rings.of[1], kRoleSession, {server.PublicKey(), kRoleServer}, frame);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        TRefusal refusal;
+    } cases[] = {
+        {"another key", SealWire(*rings.of[7], kRoleSession, {server.PublicKey(), kRoleServer}, frame), TRefusal::TagFailed},
+        {"open", frame, TRefusal::UnsealedKind},
+        {"another counter", [&] { auto b = sealed; b[frame.size()] ^= 1; return b; }(), TRefusal::TagFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int64_t before = server.Refusals().Count(c.refusal);
+        DeliverRaw(1, c.bytes);
+        EXPECT_EQ(server.Refusals().Count(c.refusal), before + 1);
+        EXPECT_EQ(Client(1).name, "G1");
+    }
+    DeliverRaw(1, sealed);
+    EXPECT_EQ(Client(1).name, "Forged");
+    rename.sequence = 2;
+    rename.text = "Again";
+    const int64_t before = server.Refusals().Count(TRefusal::TagFailed);
+    DeliverRaw(1, sealed);
+    EXPECT_EQ(server.Refusals().Count(TRefusal::TagFailed), before + 1);
+    EXPECT_EQ(Client(1).lastSetting, 1);
+}
+
+// Joins that would admit a player come at most a few at a time from one
+// address and a minute's worth from everyone: a stranger's join and leave
+// cycles fill no list.
+TEST_F(ServerTest, JoinsAreRateLimitedPerAddressAndInAll) {
+    Players(0);
+    int admitted = 0;
+    for (int i = 0; i < 20; ++i) {
+        if (JoinAs(1, Request("Churn")) == 0) ++admitted;
+        Deliver(1, Wire([](tmultipacket& p) { EncodeEmpty(p, kLeave); }));
+    }
+    EXPECT_EQ(admitted, TServer::kJoinBurst);
+    EXPECT_GT(server.Refusals().Count(TRefusal::JoinTooFast), 0);
+    clock.Advance(60000 / TServer::kJoinsPerMinute);
+    EXPECT_EQ(JoinAs(1, Request("Later")), 0);
+}
+
 TEST_F(ServerTest, JoinChecksInOrder) {
     Players(0);
     // Each case fails one check and every check after it: the first decides.
@@ -135,11 +232,11 @@ TEST_F(ServerTest, JoinChecksInOrder) {
         const char* password;
         int result;
     } cases[] = {
-        {"protocol", 36, "x", 9, 1, "x", 5},
-        {"mod", 37, "other", 9, 1, "x", 6},
-        {"mod version", 37, "mymod", 2, 1, "x", 7},
-        {"checksum", 37, "mymod", 1.5f, 1, "x", 8},
-        {"password case", 37, "mymod", 1.5f, 77, "secret", 10},
+        {"protocol", kProtocolVersion - 1, "x", 9, 1, "x", 5},
+        {"mod", kProtocolVersion, "other", 9, 1, "x", 6},
+        {"mod version", kProtocolVersion, "mymod", 2, 1, "x", 7},
+        {"checksum", kProtocolVersion, "mymod", 1.5f, 1, "x", 8},
+        {"password case", kProtocolVersion, "mymod", 1.5f, 77, "secret", 10},
     };
     int peer = 1;
     for (const Case& c : cases) {
@@ -562,23 +659,62 @@ TEST_F(ServerTest, ATickResendSendsAWindowOfTicks) {
     EXPECT_EQ(ticks, size_t(TServer::kResendTicks));
 }
 
-// A member that reports a backlog which holds the game lags, for everyone
-// to see, once it has held it 3000 ms, and may be dropped like a silent one
-// after 10000 ms.
-TEST_F(ServerTest, APlayerWhoseBacklogHoldsTheGameLagsAndMayBeDropped) {
-    Running(1);
-    StatusBroadcast lag;
-    for (int s = 0; s <= 11; ++s) {
-        KeepAliveWithBacklog(0, 0);
-        KeepAliveWithBacklog(1, 1 << 30);
-        server.DoTimer();
-        const bool lagging = port.Last(Peer(0), kStatusBroadcast, lag) && lag.subKind == 4 && lag.flags[1] == 1;
-        EXPECT_EQ(lagging, s >= 3) << s;
-        clock.Advance(1000);
+// A member whose backlog holds the game is measured over the last 20
+// seconds: it lags, for everyone to see, once it was behind for 3 of them,
+// and the server drops it once it was behind for more than half of them,
+// whether it holds the game all along or in bursts with short pauses.
+TEST_F(ServerTest, APlayerWhoseBacklogHoldsTheGameIsDroppedOverItsWindow) {
+    struct Case {
+        const char* what;
+        uint32_t burstMs, pauseMs;
+        int droppedBySecond;
+    } cases[] = {{"all along", 100000, 0, 10}, {"bursts", 8500, 400, 10}, {"a pause of 12 s a burst", 8500, 12000, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingPort fresh;
+        Rings keys;
+        TServer s(fresh, clock, Identity(keys));
+        s.DoStart();
+        auto send = [&](int peer, const std::vector<uint8_t>& bytes) {
+            const uint8_t kind = bytes[7];
+            std::vector<uint8_t> d = OpenKind(kind) && !(kind == kJoin && peer == 0)
+                                         ? bytes
+                                         : SealWire(*keys.of[size_t(peer)], kRoleSession, {s.PublicKey(), kRoleServer}, bytes);
+            s.DoReceive(Peer(peer), d.data(), int32_t(d.size()));
+        };
+        for (int peer = 0; peer < 2; ++peer) {
+            JoinRequest r = Request(peer == 0 ? "Host" : "G", peer == 0);
+            r.key = keys.of[size_t(peer)]->PublicKey();
+            send(peer, Wire([&](tmultipacket& p) { Encode(p, r); }));
+        }
+        auto keepAlive = [&](int peer, int32_t backlog) {
+            KeepAlive k;
+            k.playersVersion = k.shownPlayersVersion = s.PlayersVersion();
+            k.optionsVersion = s.OptionsVersion();
+            k.backlog = backlog;
+            send(peer, Wire([&](tmultipacket& p) { Encode(p, k); }));
+        };
+        keepAlive(0, 0), keepAlive(1, 0);
+        send(0, Wire([](tmultipacket& p) { EncodeByte(p, kStart, 1); }));
+        ASSERT_EQ(s.State(), kStateRunning);
+        int dropped = -1;
+        bool lagged = false;
+        const uint32_t start = clock.Now();
+        for (uint32_t ms = 0; ms <= 40000 && dropped < 0; ms += 100) {
+            const uint32_t phase = (clock.Now() - start) % (c.burstMs + c.pauseMs);
+            keepAlive(0, 0);
+            keepAlive(1, phase < c.burstMs ? 1 << 30 : 0);
+            s.DoTimer();
+            StatusBroadcast lag;
+            lagged = lagged || (fresh.Last(Peer(0), kStatusBroadcast, lag) && lag.subKind == 4 && lag.flags[1] == 1);
+            if (s.Clients()[1].dropped) dropped = int((clock.Now() - start) / 1000);
+            clock.Advance(100);
+        }
+        EXPECT_EQ(dropped, c.droppedBySecond);
+        EXPECT_TRUE(lagged);
+        EXPECT_EQ(s.Clients()[0].dropped, 0);
+        EXPECT_EQ(s.Refusals().Count(TRefusal::BehindDropped), c.droppedBySecond < 0 ? 0 : 1);
     }
-    Deliver(0, Wire([](tmultipacket& p) { EncodeByte(p, kDropUnresponsive, kStateRunning); }));
-    EXPECT_EQ(Client(1).dropped, 1);
-    EXPECT_EQ(Client(0).dropped, 0);
 }
 
 } // namespace

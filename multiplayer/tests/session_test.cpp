@@ -54,13 +54,45 @@ protected:
     }
     ~SessionTest() override { ClearTexts(); }
 
+    // The program behind an address: Peer(n) and its migration server are
+    // program n's; Peer(0) is also the server.
+    // (The players of a test are Peer(0) .. Peer(2): the migration servers
+    // of Peer(0) and Peer(1) would have the addresses of the next ones.)
+    static int ProgramOf(const NetAddress& from) {
+        for (int n = 0; n < 3; ++n)
+            if (from == Peer(n)) return n;
+        for (int n = 0; n < 16; ++n)
+            if (from == MigrationServerAddress(Peer(n))) return n;
+        return (from.Port() - 5000) & 15;
+    }
+    // Frame bytes as the program at the address sends them to this session:
+    // sealed under its key pair (as a server from Peer(0) and from migration
+    // servers), but for the open kinds.
     void FromServer(const std::vector<uint8_t>& bytes, const NetAddress& from = Peer(0)) {
-        session.DoReceive(from, bytes.data(), int32_t(bytes.size()));
+        const uint8_t kind = bytes.size() > 7 ? bytes[7] : 0;
+        if (OpenKind(kind)) {
+            session.DoReceive(from, bytes.data(), int32_t(bytes.size()));
+            return;
+        }
+        const int n = ProgramOf(from);
+        const uint8_t role = from == Peer(0) || from != Peer(n) ? kRoleServer : kRoleSession;
+        const std::vector<uint8_t> sealed =
+            SealWire(*rings[size_t(n)], role, {session.Keyring()->PublicKey(), kRoleSession}, bytes);
+        session.DoReceive(from, sealed.data(), int32_t(sealed.size()));
+    }
+    // The players' keys as the server sends them: program i's for slot i.
+    void SendKeys(int32_t version, int32_t count) {
+        PlayerKeys k;
+        k.version = version;
+        for (int i = 0; i < count; ++i) k.keys[size_t(i)] = rings[size_t(i)]->PublicKey();
+        k.keys[1] = session.Keyring()->PublicKey(); // this machine plays slot 1 where it plays
+        FromServer(Wire([&](tmultipacket& p) { Encode(p, k); }));
     }
     void Answer(uint8_t result, const std::string& mod = {}, const NetAddress& from = Peer(0)) {
         JoinResult r;
         r.result = result;
         r.modName = mod;
+        r.key = rings[size_t(ProgramOf(from))]->PublicKey();
         FromServer(Wire([&](tmultipacket& p) { Encode(p, r); }), from);
     }
     void JoinServer() {
@@ -81,6 +113,23 @@ protected:
         s.member = 1;
         FromServer(Wire([&](tmultipacket& p) { Encode(p, s); }));
     }
+    // Joined as slot 1 of a running game of three (program i plays slot i),
+    // with this machine's migration server unable to open (`held` takes its port).
+    void RunningGameOfThree(platform::UdpSocket& held) {
+        JoinServer();
+        PlayersList pl;
+        pl.version = 1;
+        pl.count = 3;
+        pl.ownIndex = 1;
+        for (int i = 0; i < 3; ++i) pl.players[size_t(i)].address = Peer(i);
+        FromServer(Wire([&](tmultipacket& p) { Encode(p, pl); }));
+        SendKeys(1, 3);
+        Status running;
+        running.state = kStateRunning;
+        running.activeMask = 0x7;
+        SendStatus(running);
+        held.Open(0, MigrationServerPort(Peer(1).Port()));
+    }
     std::vector<ttickentry> CommandsList() {
         std::vector<ttickentry> out;
         session.WithTickLists([&](TTickList& c, TTickHist&, TTickList&) {
@@ -96,6 +145,11 @@ protected:
         return n;
     }
 
+    std::array<std::shared_ptr<TKeyring>, 16> rings = [] {
+        std::array<std::shared_ptr<TKeyring>, 16> r;
+        for (auto& k : r) k = std::make_shared<TKeyring>();
+        return r;
+    }();
     platform::ManualMsClock clock;
     RecordingPort port;
     RecordingHooks hooks;
@@ -339,8 +393,32 @@ TEST_F(SessionTest, TicksOnlyInAGameAndInsideTheirWindow) {
         m.index = i;
         FromServer(Wire([&](tmultipacket& p) { Encode(p, m); }));
     }
+    // A full list forgets its oldest: the newest message still arrives.
     EXPECT_EQ(session.Messages().size(), size_t(TMulti::kMaxMessages));
     EXPECT_EQ(session.Refusals().Count(TRefusal::MessageListFull), 1);
+    EXPECT_EQ(session.FirstMessageHeld(), 1);
+    std::vector<MessageRecord> newest;
+    EXPECT_EQ(session.MessagesFrom(TMulti::kMaxMessages, newest), TMulti::kMaxMessages + 1);
+    EXPECT_EQ(newest.size(), 1u);
+}
+
+// A player's "host lost" starts a host change only once this machine itself
+// has heard nothing from the server for its own time-out, and a player that
+// keeps claiming it is heard only now and then.
+TEST_F(SessionTest, AHostLostCountsOnlyWhenThisMachineLostTheServerToo) {
+    platform::UdpSocket held;
+    ASSERT_NO_FATAL_FAILURE(RunningGameOfThree(held));
+    auto claim = [&] { FromServer(Wire([](tmultipacket& p) { EncodeEmpty(p, kHostLost); }), Peer(2)); };
+    claim();
+    EXPECT_FALSE(session.HostChanging());
+    EXPECT_EQ(session.Refusals().Count(TRefusal::HostLostWhileHeard), 1);
+    clock.Advance(TMulti::kHostSilentMs);
+    claim();
+    EXPECT_FALSE(session.HostChanging());
+    EXPECT_EQ(session.Refusals().Count(TRefusal::HostLostTooFast), 1);
+    clock.Advance(60000 / TMulti::kHostLostPerMinute);
+    claim();
+    EXPECT_TRUE(session.HostChanging());
 }
 
 // A LAN game is one that answers our own search, from the server port.
@@ -475,37 +553,37 @@ TEST_F(SessionTest, ChatLinesAreResentAFewAtATimeUntilAcknowledged) {
 // slot: the host's from the server's, any other player's from the port after
 // its own; the election takes the lowest slot heard, whatever it claims.
 TEST_F(SessionTest, ACandidateCountsOnlyFromTheAddressOfItsSlot) {
-    JoinServer();
-    PlayersList pl;
-    pl.version = 1;
-    pl.count = 3;
-    pl.ownIndex = 1;
-    for (int i = 0; i < 3; ++i) pl.players[size_t(i)].address = Peer(i);
-    FromServer(Wire([&](tmultipacket& p) { Encode(p, pl); }));
-    Status running;
-    running.state = kStateRunning;
-    running.activeMask = 0x7;
-    SendStatus(running);
-    // This machine's own migration server cannot open (its port is held here).
     platform::UdpSocket held;
-    held.Open(0, MigrationServerPort(Peer(1).Port()));
+    ASSERT_NO_FATAL_FAILURE(RunningGameOfThree(held));
+    // A player's "host lost" counts once this machine has not heard the server itself.
+    clock.Advance(TMulti::kHostSilentMs);
     FromServer(Wire([](tmultipacket& p) { EncodeEmpty(p, kHostLost); }), Peer(2));
-    ASSERT_TRUE(session.HostChanging());
+    ASSERT_TRUE(session.HostChanging()) << session.Refusals().Summary();
     auto announce = [&](int32_t slot, const NetAddress& from) {
         CandidateAnnounce a;
         a.slot = slot, a.answered = 12, a.nextTick = slot == 2 ? 1 << 30 : 10;
         FromServer(Wire([&](tmultipacket& p) { Encode(p, a); }), from);
     };
     announce(2, Peer(2));                          // its client's address
-    announce(0, Peer(5));                          // not the server's
+    announce(0, Peer(5));                          // not the server's (and not its key)
     announce(1, MigrationServerAddress(Peer(2)));  // another slot's
+    {
+        // From the slot's address, under another key than the slot's.
+        CandidateAnnounce a;
+        a.slot = 2, a.answered = 12, a.nextTick = 10;
+        const std::vector<uint8_t> forged = SealWire(*rings[7], kRoleServer, {session.Keyring()->PublicKey(), kRoleSession},
+                                                     Wire([&](tmultipacket& p) { Encode(p, a); }));
+        session.DoReceive(MigrationServerAddress(Peer(2)), forged.data(), int32_t(forged.size()));
+        EXPECT_TRUE(session.Candidates()[2].address.IsNone());
+    }
     announce(2, MigrationServerAddress(Peer(2)));
     announce(0, Peer(0));
     const auto table = session.Candidates();
     EXPECT_EQ(table[0].address, Peer(0));
     EXPECT_TRUE(table[1].address.IsNone());
     EXPECT_EQ(table[2].address, MigrationServerAddress(Peer(2)));
-    EXPECT_EQ(session.Refusals().Count(TRefusal::CandidateNotBound), 3);
+    EXPECT_EQ(session.Refusals().Count(TRefusal::CandidateNotBound), 2);
+    EXPECT_EQ(session.Refusals().Count(TRefusal::TagFailed), 2);
     session.DoTimer();
     EXPECT_EQ(session.ChosenCandidate(), 0);
 }

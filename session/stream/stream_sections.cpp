@@ -94,7 +94,7 @@ void ReadAttacks() {
         if (k != ATTACK) RaiseUnexpectedKeyword(k);
         if (++count > kMaxFixups) RaiseSaveError("Too many pending impacts");
         const int32_t due = LoadReadInt();
-        const int32_t type = ReadIntIn(1, 28, "Impact type");
+        const int32_t type = ReadIntIn(1, kImpactCrater, "Impact type");
         const int32_t source = LoadReadInt();
         const int32_t x = LoadReadInt();
         const int32_t y = LoadReadInt();

@@ -52,6 +52,8 @@ public:
     void UpdateSelection();
     // The selected item without its codes; empty without a selection.
     std::u16string GetSelectedText() const;
+    // The rows' font (none before the list is laid out).
+    const TDXFont* Font() const { return font_; }
 
 private:
     void SelectAt(int32_t y);

@@ -4,7 +4,8 @@
 #include "graphics/layer.h"
 #include "toolkit/image.h"
 #include "toolkit/interface_files.h"
-#include "toolkit/scrollbar.h"
+#include "toolkit/skinned/image_scrollbar.h"
+#include "toolkit/tests/skinned_fixture.h"
 #include "widget_fixture.h"
 
 namespace korv {
@@ -62,19 +63,33 @@ TEST_F(Images, ScrollBarsShowOnlyWhereThePictureIsLarger) {
     EXPECT_FALSE(i->VerticalBar->Visible);
 }
 
-TEST_F(Images, BarThicknessComesFromTheTreeTemplate) {
-    ParseImageSizes("File=l\nWidth=20\nHeight=20\n\nFile=t\nWidth=20\nHeight=20\n\n", "S.txt");
-    ParseUICompositions("[dialog h]\n0 0\n\n[item]\n\"l\"\n0 0\nLeft top\n[item]\n\"t\"\n20 0\nMiddle top\n[end]\n",
-                        "C.txt");
-    ParseUITemplates("[TEMPLATE Tree]\n[Scrollbar Hscroll]\n0 0\n1\n\"h\"\n\n[end TEMPLATE]\n", "T.txt");
-    TDXImage* i = Image(0, 0, 50, 40, 60, 20);
+// With the sample interface files the bars are the skinned bars of the
+// template "Tree": as thick as their pieces, the horizontal one laid out
+// along the width the vertical one leaves, both scrolling the picture.
+using SkinnedImages = test::SkinnedWidgetTest;
+
+TEST_F(SkinnedImages, TheBarsAreTheSkinnedBarsOfTheTreeTemplate) {
+    auto* i = Make<TDXImage>(form_, 0, 0, 120, 90, u"Img");
+    i->Picture->SetSize(300, 200, true);
+    i->Loaded = true;
     i->EnableScrollBars(true, true);
     i->Realign();
-    ClearInterfaceFiles();
-    EXPECT_TRUE(i->HorizontalBar->Visible);
-    EXPECT_EQ(i->HorizontalBar->Height, 20);
-    EXPECT_EQ(i->HorizontalBar->Top, 20);
-    EXPECT_FALSE(i->VerticalBar->Visible); // 40 - 20 leaves room for the picture's 20 rows
+    for (TDXImageScrollBar* b : {i->HorizontalBar, i->VerticalBar}) {
+        EXPECT_TRUE(b->Visible);
+        EXPECT_FALSE(b->Looks[TDXImageScrollBar::LookSlider].Composition.empty());
+    }
+    const TDXImageScrollBar* h = i->HorizontalBar;
+    const TDXImageScrollBar* v = i->VerticalBar;
+    EXPECT_TRUE(h->Horizontal);
+    EXPECT_FALSE(v->Horizontal);
+    EXPECT_EQ(h->Top, 90 - h->Height);
+    EXPECT_EQ(v->Left, 120 - v->Width);
+    EXPECT_GE(h->Width, 120 - v->Width); // its track tiles reach past the length
+    EXPECT_EQ(h->Max, 300 - (120 - v->Width));
+    EXPECT_EQ(v->Max, 200 - (90 - h->Height));
+    form_->Invalidate();
+    Frame();
+    Golden("image_skinned_bars");
 }
 
 TEST_F(Images, ScrolledPictureFollowsTheBars) {

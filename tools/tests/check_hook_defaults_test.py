@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The hook check on tiny trees: a default the program overrides is wired,
 one overridden only by a test or left alone fails unless its line gives a
-reason, and stale or reasonless lines are reported."""
+reason, and stale or reasonless lines are reported; the members of services
+and hooks tables and the hook setters are held to the same rule."""
 import contextlib
 import importlib.util
 import io
@@ -40,6 +41,52 @@ TREE = {
     # A test overrides Blink and assigns TickHook: that wires nothing.
     "gameui/tests/double.cpp": ("class TDouble : public TSources {\n    int Blink(const char*) const override { return 3; }\n"
                                 "    void Pure() override {}\n};\nvoid T() { TickHook = [] { return 1; }; }\n"),
+}
+
+
+# Services and hooks tables: function members, setters, a table the program
+# fills by deriving from it.
+TABLES = {
+    "multiplayer/lobby.h": (
+        "#pragma once\n"
+        "using TWait = std::function<void(bool)>;\n"
+        "struct TLobbyServices {\n"
+        "    std::function<void()> Quit;\n"
+        "    std::function<void(const std::string&)> Announce;  // comment = x;\n"
+        "    void (*Sleep)(int ms) = nullptr;\n"
+        "    TWait Wait;\n"
+        "    bool (*Init)() = &DefaultInit;\n"
+        "    int Plain = 0;\n"
+        "    void Helper() { Quit = nullptr; }\n"
+        "};\n"
+        "extern TLobbyServices LobbyServices;\n"
+        "struct TChatHooks { std::function<void()> Nick; };\n"
+        "struct TNameHooks { std::function<void()> Nick; };\n"
+        "class TRecord {\n    std::function<void()> hidden_;\npublic:\n    std::function<void()> Shown;\n};\n"
+        "struct TKernels { void (*a)(int); void (*b)(int); };\n"
+        "using TStateHook = void (*)(int& state);\n"
+        "void SetStateHook(TStateHook hook);\n"
+        "void SetQuietHook(TStateHook hook);\n"
+        "class TCommandHooks {\npublic:\n    virtual ~TCommandHooks() = default;\n"
+        "    virtual bool LadderGame() { return false; }\n    virtual void Quit() {}\n};\n"
+        "class TScreen : public TCommandHooks {\npublic:\n    void Quit() override;\n};\n"
+        "class TDXControl {\npublic:\n    virtual ~TDXControl() = default;\n    std::function<void()> OnClick;\n};\n"
+        "void SetControl(TDXControl* c);\n"),
+    "multiplayer/install.cpp": (
+        "#include \"multiplayer/lobby.h\"\n"
+        "void Install() {\n"
+        "    LobbyServices.Quit = [] { Leave(); };\n"
+        "    LobbyServices.Sleep = nullptr;\n"
+        "    TNameHooks names;\n"
+        "    names.Nick = [] {};\n"
+        "    SetStateHook(&FillState);\n"
+        "    SetQuietHook(nullptr);\n"
+        "}\n"
+        "const TKernels kPlain{PlainA, PlainB};\n"),
+    # Assignments that fill nothing: a test's, and one in a source that does
+    # not see the table's header.
+    "multiplayer/tests/lobby_test.cpp": "#include \"multiplayer/lobby.h\"\nvoid T() { LobbyServices.Announce = [](auto&) {}; }\n",
+    "view/other.cpp": "void F() { auto& t = Get(); t.Wait = [](bool) {}; }\n",
 }
 
 
@@ -87,6 +134,29 @@ class HookCheckTest(unittest.TestCase):
             with self.subTest(text=text):
                 problems, _ = run({}, text)
                 self.assertTrue(any(expected in p for p in problems), problems)
+
+    def test_service_tables(self):
+        problems, listing = run(TABLES, "")
+        states = {line.split()[1]: line.split()[0] for line in listing}
+        expected = {
+            "TLobbyServices::Quit": "wired", "TLobbyServices::Announce": "default",
+            "TLobbyServices::Sleep": "default", "TLobbyServices::Wait": "default", "TLobbyServices::Init": "wired",
+            "TChatHooks::Nick": "default", "TNameHooks::Nick": "wired", "TRecord::Shown": "default",
+            "TKernels::a": "wired", "TKernels::b": "wired", "SetStateHook": "wired", "SetQuietHook": "default",
+            "TCommandHooks::LadderGame": "default", "TCommandHooks::Quit": "wired",
+        }
+        self.assertEqual({k: states.get(k) for k in expected}, expected)
+        for name in ("TLobbyServices::Plain", "TLobbyServices::Helper", "TRecord::hidden_", "TDXControl::OnClick"):
+            self.assertNotIn(name, states)
+        for name, state in expected.items():
+            if state == "default":
+                self.assertTrue(any(p.startswith(name + ":") for p in problems), name)
+        reasons = "".join("%s  why\n" % n for n, state in expected.items() if state == "default")
+        reasons += "TSources::Blink  why\nTSources::Step  why\nTickHook  why\n"
+        problems, _ = run(TABLES, reasons)
+        self.assertEqual(problems, [])
+        problems, _ = run(TABLES, reasons + "TLobbyServices::Quit  why\n")
+        self.assertTrue(any("TLobbyServices::Quit is wired" in p for p in problems), problems)
 
     def test_main_exit_status(self):
         with tempfile.TemporaryDirectory() as root:

@@ -17,13 +17,11 @@
 
 namespace korv {
 
-// The corner of the target hex a shot lands on (the shot itself names none).
-int32_t ProjectileLandingCorner();
-
 template <typename Base> class TEffectCombatHooksOver : public Base {
 public:
-    void LaunchProjectile(const tjednotka* source, int32_t x, int32_t y, int32_t ticks, int32_t picture) override {
-        korv::LaunchProjectile(const_cast<tjednotka*>(source), ticks, x, picture, ProjectileLandingCorner(), y);
+    void LaunchProjectile(const tjednotka* source, int32_t x, int32_t y, int32_t ticks, int32_t picture,
+                          int32_t corner) override {
+        korv::LaunchProjectile(const_cast<tjednotka*>(source), ticks, x, picture, corner, y);
     }
     void AddExplosion(int32_t kind, int32_t x, int32_t y) override { korv::AddExplosion(x, y, 6, false, 0, 0, kind); }
 };

@@ -18,8 +18,6 @@
 
 namespace korv {
 
-int32_t ProjectileLandingCorner() { return EffectRandom18(6); }
-
 void DrawEffectLists() {
     DrawLasers();
     DrawLinkBeams();

@@ -339,6 +339,50 @@ TEST_F(ObjectPicturesTest, VehicleTurnsTheShortWayAndAnUnmannedSpinnerStandsStil
     tdefvehicles.weapons[2] = tdefweapon{};
 }
 
+// A new vehicle rolls out of its factory (activity 25) from the factory's
+// hex to its own; a vehicle going to be recycled (51) rolls from its hex
+// into the building's. Both step hexes are the record's own.
+TEST_F(ObjectPicturesTest, VehiclesRollOutOfTheFactoryAndIntoTheRecycler) {
+    tvehicle* v = GunVehicle(2, 7, 1);
+    ASSERT_NE(v, nullptr);
+    const struct {
+        int32_t activity;
+        TPoint32 from, to;
+    } cases[] = {{25, {10, 12}, {14, 12}}, {51, {14, 12}, {17, 12}}};
+    for (const auto& c : cases) {
+        v->from_x = static_cast<int16_t>(c.from.x), v->from_y = static_cast<int16_t>(c.from.y);
+        v->to_x = static_cast<int16_t>(c.to.x), v->to_y = static_cast<int16_t>(c.to.y);
+        v->activity = c.activity, v->act_duration = 150, v->act_progress = 1;
+        AnimateObjects();
+        v->act_progress = 75;
+        const TPoint32 a = HexToScreen(c.from.x, c.from.y), b = HexToScreen(c.to.x, c.to.y);
+        const TRegPic* pic = ObjectPictures().DrawVehicle(v, 0);
+        ASSERT_GT(pic->Count(), 0) << c.activity;
+        EXPECT_EQ(pic->items[0]->x, a.x + (b.x - a.x) * 75 / 150) << c.activity;
+        EXPECT_EQ(pic->items[0]->y, a.y + (b.y - a.y) * 75 / 150) << c.activity;
+    }
+    v->activity = 0;
+    tdefvehicles.weapons[2] = tdefweapon{};
+}
+
+// A building off the view shoots from its hex itself; in the view from above it.
+TEST_F(ObjectPicturesTest, ABuildingOffTheViewShootsFromItsHex) {
+    tcreateparams p;
+    p.x = 14, p.y = 12, p.side = 1, p.nation = 1, p.life = 1000;
+    tbuilding* b = AsBuilding(AllocObject(p, kKindBuilding, 0));
+    ASSERT_NE(b, nullptr);
+    b->placed = 1, b->btype = 1;
+    const TPoint32 at = HexToScreen(14, 12);
+    ObjectPictures().DrawBuilding(b, 0);
+    EXPECT_EQ(ObjectPictures().ShotPoint(b).z, 62);
+    ViewLeft = at.x + 2000;
+    ObjectPictures().DrawBuilding(b, 0);
+    const TShotPoint s = ObjectPictures().ShotPoint(b);
+    EXPECT_EQ((std::vector<int32_t>{s.x, s.y, s.z}), (std::vector<int32_t>{at.x, at.y, 52}));
+    ObjectPictures().DrawBuilding(b, 2);
+    EXPECT_EQ(ObjectPictures().ShotPoint(b).z, 52);
+}
+
 // A vehicle of attack kind 12 rams half a hex forward (39) and comes back
 // from there (40); another vehicle's ram crosses the whole hex.
 TEST_F(ObjectPicturesTest, RamOfAttackKindTwelveGoesHalfAHex) {

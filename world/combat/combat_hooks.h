@@ -19,8 +19,10 @@ public:
     virtual void PlayExclamation(const tjednotka* o, int32_t exclamation, int32_t event);
     virtual void PlayUnitSpecialSound(const tjednotka* o, int32_t sound);
     virtual bool HitSoundPlaying(const tjednotka* o);
+    // A shot flying for `ticks` to corner `corner` (0-5) of hex (x, y); its
+    // impact there clears the ground, so the corner is the simulation's.
     virtual void LaunchProjectile(const tjednotka* /*source*/, int32_t /*x*/, int32_t /*y*/, int32_t /*ticks*/,
-                                  int32_t /*picture*/) {}
+                                  int32_t /*picture*/, int32_t /*corner*/) {}
     virtual void AddExplosion(int32_t /*kind*/, int32_t /*x*/, int32_t /*y*/) {}
     virtual void DropActiveUnit(const tjednotka* /*o*/) {}
     // The interface's history records an object the blast wave destroyed.

@@ -7,6 +7,7 @@
 #include "world/combat/combat_hooks.h"
 #include "world/combat/impact_effects.h"
 #include "world/geometry/hex.h"
+#include "world/map/ground.h"
 #include "world/map/mapgrid.h"
 #include "world/objects/objects.h"
 #include "world/sides/sides.h"
@@ -51,11 +52,26 @@ bool Flies(int32_t type) {
     }
 }
 
+// A shell flying for `ticks` to a corner of (x, y): its picture, and the
+// crater it leaves on the tick after its flight (when the view's projectile
+// strikes).
+void LaunchShell(tjednotka* source, int32_t x, int32_t y, int32_t ticks, int32_t picture) {
+    const int32_t corner = StreamRandom18(6);
+    CombatHooks().LaunchProjectile(source, x, y, ticks, picture, corner);
+    if (ShellLeavesCrater(source, picture, x, y))
+        AddFromSource(GameTick + ticks + 1, kImpactCrater, source, corner, x, y, tdamagetriple{});
+}
+
 } // namespace
+
+bool ShellLeavesCrater(const tjednotka* source, int32_t picture, int32_t x, int32_t y) {
+    if (source == nullptr || IsOutsideMap(x, y)) return false;
+    const int32_t kind = picture == -1 ? source->attack_kind : picture;
+    return kind == 4 || kind == 6 || kind == 16 || (kind == 7 && source->nation >= 1 && source->nation <= 3);
+}
 
 void ScheduleImpact(int32_t delay, int32_t type, tjednotka* source, int32_t param, int32_t x, int32_t y,
                     const tdamagetriple& d) {
-    TCombatHooks& view = CombatHooks();
     if (type == 10) {
         int32_t table[10] = {0, 0, 1, 2, 3, 4, 5, 6, 6, 6};
         if (param > 6) {
@@ -66,12 +82,12 @@ void ScheduleImpact(int32_t delay, int32_t type, tjednotka* source, int32_t para
         }
         const int32_t k = table[StreamRandom11(10)];
         AddFromSource(GameTick + delay, type, source, param, x + HexDirX[k], y + HexDirY[k], d);
-        view.LaunchProjectile(source, x + HexDirX[k], y + HexDirY[k], delay * 5 / 4, -1);
+        LaunchShell(source, x + HexDirX[k], y + HexDirY[k], delay * 5 / 4, -1);
         return;
     }
     AddFromSource(GameTick + delay, type, source, param, x, y, d);
-    if (Flies(type)) view.LaunchProjectile(source, x, y, delay, -1);
-    else if (type == 28) view.LaunchProjectile(source, x, y, delay, 28);
+    if (Flies(type)) LaunchShell(source, x, y, delay, -1);
+    else if (type == 28) LaunchShell(source, x, y, delay, 28);
 }
 
 void ScheduleImpactFrom(int32_t due, int32_t type, tjednotka* source, int32_t param, int32_t y, int32_t x,
@@ -89,7 +105,13 @@ void ProcessPendingImpacts() {
         if (n->done != 0) continue;
         const bool continuous = IsContinuousImpact(n->type);
         if (!continuous && n->due != GameTick) continue;
-        ResolveImpact(*n);
+        if (n->type == kImpactCrater) {
+            int32_t gx = 0, gy = 0;
+            HexCornerToGraphicHex(n->x, n->y, n->param % 6, gx, gy);
+            ClearGroundAt(gx, gy);
+        } else {
+            ResolveImpact(*n);
+        }
         if (!continuous || n->due <= 0) n->done = 1;
     }
     tpendingimpact** link = &PendingImpacts;

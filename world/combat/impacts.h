@@ -12,7 +12,7 @@ class TStateHasher;
 
 struct tpendingimpact {
     int32_t due = 0;   // tick it lands; a count of ticks left for types 20, 21, 24, 25
-    uint8_t type = 0;  // 1..28
+    uint8_t type = 0;  // 1..28, kImpactCrater
     int32_t x = 0, y = 0;
     uint8_t param = 6; // a direction 0..5, 6 none, a spot (type 9); 100 terrain changed (type 24)
     tdamagetriple damage;
@@ -24,6 +24,15 @@ struct tpendingimpact {
 };
 
 extern tpendingimpact* PendingImpacts;
+
+// The bare ground a landing shell's blast leaves on the corner of its hex
+// that the shell strikes (param the corner 0-5): no damage, only the ground
+// of that node cleared, on the tick the shell arrives. The projectile the
+// view draws flies to the same corner.
+constexpr int32_t kImpactCrater = 29;
+// Whether a shell of the source's attack kind (or of the picture kind
+// given) that flies to the hex leaves a crater there.
+bool ShellLeavesCrater(const tjednotka* source, int32_t picture, int32_t x, int32_t y);
 
 // Whether the type stays on the list and is resolved every tick.
 bool IsContinuousImpact(int32_t type);

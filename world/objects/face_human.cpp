@@ -39,6 +39,15 @@ void ChooseHumanFace(tclovek* h) {
     h->colour_digit = static_cast<uint8_t>(!code.empty() && code[0] >= '0' && code[0] <= '9' ? code[0] - '0' : 0);
 }
 
+void DressPortraitForClass(tclovek* h) {
+    TXichtPortret* p = h->portrait;
+    if (p == nullptr || p->type == nullptr) return;
+    p->pictures.reset();
+    p->SetSideColour(SideColour(h->side));
+    p->SelectVariant(h->nation);
+    p->SetOutfitByName(ClassOutfit(h->class_));
+}
+
 void CopyDeadFaceRecord(const tclovek* dead, tclovek* copy) {
     if (dead->portrait == nullptr) return;
     DeletePortraitRecord(copy->portrait);

@@ -14,6 +14,11 @@ struct TXichtPortret;
 // (gallery 2 keeps the portrait already set) and writes colour1, colour2,
 // colour_code and colour_digit. Without face data the human stays without.
 void ChooseHumanFace(tclovek* h);
+// h changed its class: its portrait takes the side colour and the nation's
+// look again and the clothing of the new class; the pictures made from the
+// old clothing go (the interface's BuildPortrait makes them anew). The shade
+// colours and the face code stay.
+void DressPortraitForClass(tclovek* h);
 // The record of the dead-unit copy: a copy of the dead human's, darkened.
 void CopyDeadFaceRecord(const tclovek* dead, tclovek* copy);
 // Frees a portrait record (and the pictures made from it).

@@ -39,7 +39,8 @@ public:
     virtual void DropFromMapView(const tjednotka* /*o*/) {}
     // Sprites and palettes of an object (graphics); presentation only.
     virtual void LoadObjectSprites(tjednotka* /*o*/) {}
-    // A tamed animal takes the colour of its holder's side.
+    // The object's pictures take the colours of a side: its own after a
+    // change of side, crew or driver; a tamed animal its holder's.
     virtual void RecolourToSide(tjednotka* /*o*/, int32_t /*side*/) {}
     virtual void FreeObjectPalettes(tjednotka* /*o*/) {}
     // An environment element's two pictures (both of the given name), the

@@ -66,9 +66,12 @@ protected:
         session_.OpenNetworkOn(port_);
         ASSERT_TRUE(session_.BeginJoin(testing::Peer(0)));
         ASSERT_TRUE(session_.JoinStep());
+        // The server's answer, sealed under its key pair for the session's.
         JoinResult r;
         r.result = kJoinAccepted;
-        const auto bytes = testing::Wire([&](tmultipacket& p) { Encode(p, r); });
+        r.key = server_.PublicKey();
+        const auto bytes = testing::SealWire(server_, kRoleServer, {session_.Keyring()->PublicKey(), kRoleSession},
+                                             testing::Wire([&](tmultipacket& p) { Encode(p, r); }));
         session_.DoReceive(testing::Peer(0), bytes.data(), int32_t(bytes.size()));
         EXPECT_FALSE(session_.JoinStep());
         session_.FinishJoin();
@@ -151,6 +154,7 @@ protected:
 
     platform::ManualMsClock netClock_;
     testing::RecordingPort port_;
+    TKeyring server_; // the key pair of the server joined
     TMulti session_{netClock_, NetSettings{}};
     std::unique_ptr<TInGameLink> link_;
 };

@@ -371,7 +371,7 @@ TEST_F(LobbyForm, ChatEditSendsItsBrokenLinesToAllAndClears) {
     EXPECT_TRUE(form->ChatEdit->Text.empty());
 }
 
-TEST_F(LobbyForm, AClickElsewhereCommitsAnEditedNameOnceAndClearsTheFocus) {
+TEST_F(LobbyForm, AClickElsewhereCommitsAnEditedNameOnceRenamesTheChatNickAndClearsTheFocus) {
     profile["MultiPlayerName"] = "Ann";
     ShowAsHost();
     Frames(1);
@@ -388,6 +388,8 @@ TEST_F(LobbyForm, AClickElsewhereCommitsAnEditedNameOnceAndClearsTheFocus) {
     ASSERT_EQ(link.Of(kSetName).size(), 1u);
     EXPECT_EQ(link.Of(kSetName)[0].text, "Anna");
     EXPECT_EQ(profile["MultiPlayerName"], "Anna");
+    ASSERT_FALSE(nicks.empty());
+    EXPECT_EQ(nicks.back(), "_ZUZ_Anna");
     // Enter in the name edit commits too, and renames the chat nick.
     form->NameEdit->SetText(u"Zed");
     form->CommitName();

@@ -136,8 +136,9 @@ TEST_F(Master, RepliesFillTheTableOnlyForListedServers) {
         int32_t protocol;
         int32_t count;
     } cases[] = {
-        {"10.0.0.1", 9, 8, 37, 0}, {"10.0.0.1", 2, 13, 37, 0}, {"10.0.0.1", 2, 8, 36, 0},
-        {"10.0.0.9", 2, 8, 37, 0}, {"10.0.0.1", 2, 8, 37, 1},  {"10.0.0.1", 3, 8, 37, 1},
+        {"10.0.0.1", 9, 8, kProtocolVersion, 0},     {"10.0.0.1", 2, 13, kProtocolVersion, 0},
+        {"10.0.0.1", 2, 8, kProtocolVersion - 1, 0}, {"10.0.0.9", 2, 8, kProtocolVersion, 0},
+        {"10.0.0.1", 2, 8, kProtocolVersion, 1},     {"10.0.0.1", 3, 8, kProtocolVersion, 1},
     };
     for (const Case& c : cases) {
         info.players = c.players;

@@ -12,6 +12,9 @@ a line "key=value&key=value...", the password fields left out. Requests with the
   __LIST     LIST=<addr>;<name>;...  GAMES=<gid>=<addr>;...  the game list
   __USER     UN, PW, STATS  a ladder account
   __LOG      the requests so far, one a line: key=value&key=value...
+The environment setting KORV_WEB_SLOW=<action>=<seconds> makes every
+request with that action wait so long before its reply (a server that
+hangs); with LOG_FILE, LOG_FILE.waiting is written when such a wait begins.
 """
 import email.parser
 import email.policy
@@ -21,6 +24,7 @@ import os
 import random
 import sys
 import threading
+import time
 
 LOCK = threading.Lock()
 LOG = []
@@ -118,7 +122,7 @@ def master(action, form, client_ip):
             if addr is None:
                 return b"ERR400+60"
             return b"OK:" + shift(addr.encode(), seed, 1)
-        if form.get("PVER") != "37":
+        if form.get("PVER") != "38":
             return b"ERR402+63"
         return b"OK:" + shift(LIST.encode("latin-1"), seed, 1)
     if action in ("ADDGAME", "DELETEGAME"):
@@ -132,6 +136,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         body = self.rfile.read(length)
         try:
             fields = parse_form(self.headers, body)
+            slow_action, _, slow_seconds = os.environ.get("KORV_WEB_SLOW", "").partition("=")
+            if slow_action and dict(fields).get("ACTION") == slow_action:
+                if len(sys.argv) > 2:
+                    open(sys.argv[2] + ".waiting", "w").close()
+                time.sleep(float(slow_seconds))
             with LOCK:
                 reply = answer(self.path, fields, self.client_address[0])
             status = 200

@@ -1,10 +1,11 @@
 #pragma once
 // The sample game's object sprites: one picture set (with palette and
 // shadow) for every name the sample rules make the sprite loaders ask for,
-// people, vehicle parts and buildings, and every set of the fixed group
-// (cursors, markers, logos, effects, projectiles, grass) in the coding its
-// extension names; each frame a plain shape carrying its frame number as a
-// row of marks.
+// people, animals, vehicle parts, weapons, buildings, trees and boulders
+// drawn for what they are, and every set of the fixed group (cursors,
+// markers, logos, effects, projectiles, grass, crates, flags) in the coding
+// its extension names; the sets nothing draws yet for what it is are plain
+// shapes carrying their frame number as a row of marks.
 #include <string>
 
 namespace korv::tools {

@@ -1,4 +1,4 @@
-#include "tools/sample_selection.h"
+#include "tools/pictures/sample_selection.h"
 
 #include <algorithm>
 

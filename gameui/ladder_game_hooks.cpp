@@ -1,0 +1,7 @@
+#include "gameui/ladder_game_hooks.h"
+
+namespace korv::gameui {
+
+TLadderGameHooks LadderGameHooks;
+
+} // namespace korv::gameui

@@ -1,0 +1,82 @@
+#include "multiplayer/keyring.h"
+
+#include "multiplayer/tests/net_doubles.h"
+
+#include <gtest/gtest.h>
+
+namespace korv::multiplayer {
+namespace {
+
+using namespace testing;
+
+std::vector<uint8_t> KeepAliveFrame() {
+    return Wire([](tmultipacket& p) { Encode(p, KeepAlive{}); });
+}
+
+bool Opens(TKeyring& ring, uint8_t ownRole, const TPeerKey& from, const std::vector<uint8_t>& bytes) {
+    Frame f;
+    return ring.Open(ownRole, from, bytes.data(), int32_t(bytes.size()), f);
+}
+
+// A sealed datagram opens only at the endpoint it was sealed for, from the
+// endpoint that sealed it, and only once: not under another key pair, not
+// sent back the other way (a reflection), not to the other role of the same
+// program, not again.
+TEST(Keyring, ADatagramOpensOnceAndOnlyWhereItWasSealedFor) {
+    TKeyring session, server, stranger;
+    const TPeerKey toServer{server.PublicKey(), kRoleServer}, fromSession{session.PublicKey(), kRoleSession};
+    const std::vector<uint8_t> sealed = SealWire(session, kRoleSession, toServer, KeepAliveFrame());
+    ASSERT_EQ(ShapeOf(sealed.data(), int32_t(sealed.size())), TDatagramShape::Sealed);
+    struct Case {
+        const char* what;
+        TKeyring* at;
+        uint8_t role;
+        TPeerKey from;
+    } refused[] = {
+        {"another receiver", &stranger, kRoleServer, fromSession},
+        {"another sender named", &server, kRoleServer, {stranger.PublicKey(), kRoleSession}},
+        {"the sender's other role", &server, kRoleServer, {session.PublicKey(), kRoleServer}},
+        {"the receiver's other role", &server, kRoleSession, fromSession},
+        {"sent back to its sender", &session, kRoleSession, {server.PublicKey(), kRoleServer}},
+    };
+    for (const Case& c : refused) {
+        EXPECT_FALSE(Opens(*c.at, c.role, c.from, sealed)) << c.what;
+    }
+    EXPECT_TRUE(Opens(server, kRoleServer, fromSession, sealed));
+    EXPECT_FALSE(Opens(server, kRoleServer, fromSession, sealed)) << "a replay";
+}
+
+// Datagrams that arrive out of order still open, each once, within the
+// window of the latest counters; older ones do not.
+TEST(Keyring, CountersOutOfOrderOpenWithinTheWindow) {
+    TKeyring a, b;
+    const TPeerKey toB{b.PublicKey(), kRoleServer}, fromA{a.PublicKey(), kRoleSession};
+    std::vector<std::vector<uint8_t>> sent;
+    for (uint64_t i = 0; i < TKeyring::kReplayWindow + 10; ++i) sent.push_back(SealWire(a, kRoleSession, toB, KeepAliveFrame()));
+    EXPECT_TRUE(Opens(b, kRoleServer, fromA, sent.back()));
+    EXPECT_TRUE(Opens(b, kRoleServer, fromA, sent[sent.size() - 5]));
+    EXPECT_FALSE(Opens(b, kRoleServer, fromA, sent[sent.size() - 5]));
+    EXPECT_TRUE(Opens(b, kRoleServer, fromA, sent[sent.size() - TKeyring::kReplayWindow]));
+    EXPECT_FALSE(Opens(b, kRoleServer, fromA, sent[0])) << "older than the window";
+}
+
+// A peer key that gives no shared secret (zero, a point of small order)
+// links nothing: nothing is sealed for it and nothing opens from it.
+TEST(Keyring, AKeyOfSmallOrderLinksNothing) {
+    TKeyring ring;
+    TPeerKey zero{{}, kRoleServer};
+    TPeerKey small{{}, kRoleServer};
+    small.key[0] = 1; // the point 1: of order one
+    tmultipacket p{};
+    Encode(p, KeepAlive{});
+    uint8_t out[kMaxSealedDatagram];
+    EXPECT_EQ(ring.Seal(kRoleSession, zero, p, out), 0);
+    EXPECT_EQ(ring.Seal(kRoleSession, small, p, out), 0);
+    TKeyring other;
+    const std::vector<uint8_t> sealed =
+        SealWire(other, kRoleServer, {ring.PublicKey(), kRoleSession}, KeepAliveFrame());
+    EXPECT_FALSE(Opens(ring, kRoleSession, small, sealed));
+}
+
+} // namespace
+} // namespace korv::multiplayer
