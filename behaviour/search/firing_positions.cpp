@@ -256,9 +256,13 @@ void FiringRings(tsearchwork& w, tjednotka* u, int32_t x, int32_t y, int32_t wt,
     std::fill(std::begin(elevation), std::end(elevation), BiasedHorizon(-128));
     std::fill(std::begin(mark), std::end(mark), 0);
     TRingPass pass;
+    // A ring on the map has every nearer ring on it: one test for the rings
+    // up to the reach's, a test a ring past it.
+    const int32_t near_rings = std::min(kMaxSightRing, u->range + 1);
+    const bool near_on_map = RingOnMap(map, x, y, near_rings);
     for (int32_t r = 1; r <= kMaxSightRing; ++r) {
         bool goes_on;
-        if (RingOnMap(map, x, y, r) && RingPassesAtOnce(r))
+        if ((r <= near_rings ? near_on_map || RingOnMap(map, x, y, r) : RingOnMap(map, x, y, r)) && RingPassesAtOnce(r))
             goes_on = f.direct ? PassRingOnMap<true>(f, r, pass, elevation, mark)
                                : PassRingOnMap<false>(f, r, pass, elevation, mark);
         else

@@ -55,6 +55,7 @@ void TRingPass::Begin(int32_t n, uint8_t* horizon, const uint8_t* mark, uint8_t 
     const TRingShape& shape = Shape(n);
     wrap_from_ = shape.wrap_from;
     first_ = true;
+    any_tall_ = false;
     if (blocked != 0) {
 #if defined(__SSE2__)
         const __m128i b = _mm_set1_epi8(static_cast<char>(blocked));
@@ -90,23 +91,24 @@ void TRingPass::Begin(int32_t n, uint8_t* horizon, const uint8_t* mark, uint8_t 
 }
 
 void TRingPass::End(uint8_t* horizon, uint8_t* mark) {
-    if (wrap_from_ != 0) Fill(wrap_from_, kSightSectors - wrap_from_, first_raise_, first_tall_);
+    if (wrap_from_ != 0) Fill(wrap_from_, kSightSectors - wrap_from_, first_raise_);
     // What spilled past the last sector never reaches the padding.
     std::memset(raise_ + kSightSectors, 0, kSectorBytes - kSightSectors);
-    std::memset(tall_ + kSightSectors, 0, kSectorBytes - kSightSectors);
     // The marks before the ring are of earlier rings, all below this one's.
 #if defined(__SSE2__)
     for (int32_t s = 0; s < kSectorBytes; s += 16) {
         auto* hp = reinterpret_cast<__m128i*>(horizon + s);
-        auto* mp = reinterpret_cast<__m128i*>(mark + s);
         _mm_store_si128(hp, _mm_max_epu8(_mm_load_si128(hp), _mm_load_si128(reinterpret_cast<const __m128i*>(raise_ + s))));
-        _mm_store_si128(mp, _mm_max_epu8(_mm_load_si128(mp), _mm_load_si128(reinterpret_cast<const __m128i*>(tall_ + s))));
     }
+    if (any_tall_)
+        for (int32_t s = 0; s < kSectorBytes; s += 16) {
+            auto* mp = reinterpret_cast<__m128i*>(mark + s);
+            _mm_store_si128(mp, _mm_max_epu8(_mm_load_si128(mp), _mm_load_si128(reinterpret_cast<const __m128i*>(tall_ + s))));
+        }
 #else
-    for (int32_t s = 0; s < kSightSectors; ++s) {
-        horizon[s] = std::max(horizon[s], raise_[s]);
-        mark[s] = std::max(mark[s], tall_[s]);
-    }
+    for (int32_t s = 0; s < kSightSectors; ++s) horizon[s] = std::max(horizon[s], raise_[s]);
+    if (any_tall_)
+        for (int32_t s = 0; s < kSightSectors; ++s) mark[s] = std::max(mark[s], tall_[s]);
 #endif
 }
 

@@ -45,17 +45,17 @@ public:
     // Hex e's sectors are to be raised to at least `raise` and, with `tall`
     // not 0, to take that mark. The ring's hexes come in walk order.
     void Raise(const tringhex& e, uint8_t raise, uint8_t tall) {
+        if (tall != 0) MarkTall(e, tall);
         if (first_) {
             // The first hex's run holds sector 0, here first, and, when it
             // wraps, the sectors up to the last, written again at the end
             // over what the hexes before them spilled.
             first_ = false;
             first_raise_ = raise;
-            first_tall_ = tall;
-            Fill(0, 32, raise, tall);
+            Fill(0, 32, raise);
             return;
         }
-        if (e.sectors != 0) Fill(e.first_sector, e.sectors, raise, tall);
+        if (e.sectors != 0) Fill(e.first_sector, e.sectors, raise);
     }
 
     void End(uint8_t* horizon, uint8_t* mark);
@@ -64,26 +64,38 @@ private:
     // A run of 1 to 32 sectors from `first`, spilling up to 15 bytes past
     // its end into the next hex's run (written after it) or past the last
     // sector.
-    void Fill(int32_t first, int32_t count, uint8_t raise, uint8_t tall) {
-        const uint64_t r = 0x0101010101010101ull * raise, t = 0x0101010101010101ull * tall;
-        Fill16(first, r, t);
-        if (count > 16) Fill16(first + 16, r, t);
+    void Fill(int32_t first, int32_t count, uint8_t raise) {
+        const uint64_t r = 0x0101010101010101ull * raise;
+        Fill16(first, r);
+        if (count > 16) Fill16(first + 16, r);
     }
-    void Fill16(int32_t at, uint64_t r, uint64_t t) {
+    void Fill16(int32_t at, uint64_t r) {
         std::memcpy(raise_ + at, &r, 8);
         std::memcpy(raise_ + at + 8, &r, 8);
-        std::memcpy(tall_ + at, &t, 8);
-        std::memcpy(tall_ + at + 8, &t, 8);
+    }
+    // Tall obstacles are few: the marks of a ring are kept only once one
+    // stands in it, each hex's sectors written exactly (the runs never
+    // overlap, and the other sectors keep 0, which leaves a mark as it is).
+    void MarkTall(const tringhex& e, uint8_t tall) {
+        if (!any_tall_) {
+            std::memset(tall_, 0, sizeof tall_);
+            any_tall_ = true;
+        }
+        for (int32_t left = e.sectors, s = e.first_sector; left > 0; --left) {
+            tall_[s] = tall;
+            if (++s == kSightSectors) s = 0;
+        }
     }
 
     static constexpr int32_t kTwice = 2 * kSightSectors;
     static constexpr int32_t kLevels = 5; // runs of up to 31 sectors
     alignas(16) uint8_t lowest_[kLevels][kTwice];
     alignas(16) uint8_t raise_[kSightSectors + 48];
-    alignas(16) uint8_t tall_[kSightSectors + 48];
+    alignas(16) uint8_t tall_[kSectorBytes];
     int32_t wrap_from_ = 0; // the first hex's first sector when its run wraps, else 0
     bool first_ = true;
-    uint8_t first_raise_ = 0, first_tall_ = 0;
+    bool any_tall_ = false;
+    uint8_t first_raise_ = 0;
 };
 
 } // namespace korv
