@@ -153,12 +153,51 @@ private:
         // Every neighbour of a hex off the grid's border lies in the grid.
         const bool inner = static_cast<uint32_t>(n.x - 1) < static_cast<uint32_t>(kSearchColumns - 2) &&
                            static_cast<uint32_t>(n.y - 1) < static_cast<uint32_t>(kSearchRows - 2);
-        Neighbour<kFlatOrder[0]>(n, i0, bound, inner);
-        Neighbour<kFlatOrder[1]>(n, i0, bound, inner);
-        Neighbour<kFlatOrder[2]>(n, i0, bound, inner);
-        Neighbour<kFlatOrder[3]>(n, i0, bound, inner);
-        Neighbour<kFlatOrder[4]>(n, i0, bound, inner);
-        Neighbour<kFlatOrder[5]>(n, i0, bound, inner);
+        if (inner) {
+            ExpandInner(n, i0, bound);
+            return;
+        }
+        Neighbour<kFlatOrder[0]>(n, i0, bound, false);
+        Neighbour<kFlatOrder[1]>(n, i0, bound, false);
+        Neighbour<kFlatOrder[2]>(n, i0, bound, false);
+        Neighbour<kFlatOrder[3]>(n, i0, bound, false);
+        Neighbour<kFlatOrder[4]>(n, i0, bound, false);
+        Neighbour<kFlatOrder[5]>(n, i0, bound, false);
+    }
+
+    // The six steps of a node inside the grid's border: which of them
+    // lower their hex's cost is worked out for all six first, without a
+    // branch on the costs (whose outcomes no predictor learns), and only
+    // those are offered, in the same order. Reading the prices of a hex
+    // the steps would not have priced changes nothing: they are the same
+    // whenever they are read within the search.
+    struct TStep {
+        int32_t i, known, cost;
+    };
+    [[gnu::always_inline]] void ExpandInner(const tsearchnode& n, int32_t i0, int32_t bound) {
+        TStep steps[6];
+        uint32_t lower = Step<0>(n, i0, bound, steps) | Step<1>(n, i0, bound, steps) |
+                         Step<2>(n, i0, bound, steps) | Step<3>(n, i0, bound, steps) |
+                         Step<4>(n, i0, bound, steps) | Step<5>(n, i0, bound, steps);
+        while (lower != 0) {
+            const int32_t k = __builtin_ctz(lower);
+            lower &= lower - 1;
+            const int32_t d = kFlatOrder[k];
+            const TStep& s = steps[k];
+            Offer(n.x + HexDirX[d], n.y + HexDirY[d], s.i, s.known, s.cost, d + 1, n.plan);
+        }
+    }
+    // Bit K when the K-th step of kFlatOrder lowers its hex's cost.
+    template <int32_t K>
+    [[gnu::always_inline]] uint32_t Step(const tsearchnode& n, int32_t i0, int32_t bound, TStep* steps) {
+        constexpr int32_t D = kFlatOrder[K];
+        const int32_t i = i0 + kFlatStep[D];
+        const int32_t known = cost_[i];
+        const uint16_t step = Price(i, n.x + HexDirX[D], n.y + HexDirY[D], D);
+        const int32_t cost = n.cost + step;
+        steps[K] = {i, known, cost};
+        const bool lowers = (known > bound) & (step != 0) & (cost < known);
+        return static_cast<uint32_t>(lowers) << K;
     }
 
     // The step in direction D, a constant, so that the neighbour's place in
