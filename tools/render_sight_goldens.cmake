@@ -7,7 +7,9 @@
 # wall, finds side 2's carrier and person on the minimap only with the radar
 # and the detector, and sees the Shift preview of its own units only; side 2
 # sees its own building, flag and invisible person (dithered) all along, its
-# own minimap the same with side 1's research, and its own orders only.
+# own minimap the same with side 1's research, and its own orders only; the
+# selection's loaded cargo carrier shows its crates and oil as marks over
+# its bars.
 set(render_sight_stories
   "memory 1 104452e2fb92f3f9 58a3678d897fd070 734d02f012097e6e"
   "memory 2 05604867cbdc42df 1913c18083e16204 285ba414481406a7"
@@ -19,8 +21,8 @@ set(render_sight_stories
   "minimap 2 9d768ab4ded2a168 9d768ab4ded2a168"
   "orders 1 d60d96d644112d7a"
   "orders 2 c4e78f3167b4be9d"
-  "selection 1 47dc059e74ccd4a7"
-  "selection 2 008845d24445e1ea"
+  "selection 1 a14998ce898ce9f9"
+  "selection 2 246b6378fd4e68eb"
 )
 foreach(entry ${render_sight_stories})
   string(REPLACE " " ";" words "${entry}")

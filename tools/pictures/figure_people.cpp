@@ -48,7 +48,11 @@ std::vector<TPose> FramePoses(const TPersonKind& k, int32_t anim_count) {
         for (int32_t i = 1; i <= aims; ++i) give(r[3].start + i, {TAct::Aim, 0, (i - 3) * -10.0 * kPi / 180.0});
         give(r[3].start + r[3].count + 1, {TAct::Fire});
     }
-    const TAct second = armed && k.attack_anim == 1 ? TAct::AimWalk : TAct::CarryWalk;
+    // The second walk is the walk with a load and, for a shot animation of
+    // kind 1, the walk while aiming too: the classes that carry crates show
+    // the load's walk.
+    const bool carrier = k.class_type == 2 || k.class_ == 16;
+    const TAct second = armed && k.attack_anim == 1 && !carrier ? TAct::AimWalk : TAct::CarryWalk;
     for (int32_t i = 0; i < r[5].count; ++i) give(r[5].start + 1 + i, {second, static_cast<double>(i) / r[5].count});
     give(r[4].start + 1, {TAct::CarryStand});
     give(r[6].start + 1, {TAct::Sit});
@@ -554,14 +558,18 @@ void LoadFrames(int32_t load, std::vector<enc::TFrame>& body, std::vector<enc::T
         for (int32_t g = 1; g <= 18; ++g) {
             TScene sc;
             const TFrame3 f = YawFrame({0, 0, 0}, Yaw36(6 * d));
-            const double bob = g >= 3 ? 0.6 * std::fabs(std::sin(2 * kPi * (g - 2) / 16.0)) : 0;
+            // Frame g of a walk is the walk's step g - 3: it bobs as the body does.
+            const double bob = g >= 3 ? 0.6 * std::fabs(std::sin(2 * kPi * (g - 3) / 16.0)) : 0;
             const TVec c{8.5, 0, 27.5 + bob};
             switch (load) {
             case 2: sc.Cylinder(f.At(c - TVec{0, 0, 3.5}), f.At(c + TVec{0, 0, 3.5}), 3.4, kGunmetal); break;
-            case 3:
-                sc.CutBox(f, c, {2.6, 2.6, 3.8}, {{{1, 1, 0}, 3.2}, {{-1, 1, 0}, 3.2}, {{1, -1, 0}, 3.2}, {{-1, -1, 0}, 3.2}},
-                          kGlass);
+            case 3: { // a crystal: its cuts lie in a frame at its centre
+                TFrame3 g = f;
+                g.origin = f.At(c);
+                sc.CutBox(g, {0, 0, 0}, {2.6, 2.6, 3.8},
+                          {{{1, 1, 0}, 3.2}, {{-1, 1, 0}, 3.2}, {{1, -1, 0}, 3.2}, {{-1, -1, 0}, 3.2}}, kGlass);
                 break;
+            }
             default: sc.Box(f, c, {3.0, 3.6, 3.0}, load == 4 ? kSteel : kWood); break;
             }
             enc::TFrame shadow;

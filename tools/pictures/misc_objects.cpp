@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "graphics/fixed_sprites.h"
+#include "tools/pictures/figure_people.h"
 #include "tools/pictures/object_palette.h"
 #include "tools/pictures/pictograms.h"
 #include "tools/pictures/scene_frames.h"
@@ -168,6 +170,12 @@ std::map<std::string, std::vector<uint8_t>> SampleMiscObjectFiles() {
         carried.push_back(SceneFrame(sc, style, {}));
     }
     Put(out, "misc\\vlajka-wenna", carried, {});
+    // The loads people carry in their hands, the same for every carrier kind.
+    for (int32_t load = 1; load <= 4; ++load) {
+        std::vector<enc::TFrame> frames, shadows;
+        LoadFrames(load, frames, shadows);
+        for (int32_t k = 0; k < 7; ++k) Put(out, CarriedBoxSpriteName(k, load), frames, shadows);
+    }
     // The marks over units and buildings: each logo the pictogram of what
     // it tells, pulsing over its eight frames; the waypoint flag and the
     // speech bubble.
