@@ -123,6 +123,15 @@ uint64_t LayerHash(const tlayer* l) {
 // standing and changing, behemoths standing, turning
 // and rising with their parts' guns, every building kind whole,
 // rising, damaged and burning, remains, a battle flag and crates.
+// The scene has no face data to give its people their skin and hair: each
+// takes one of four skins and, with the face code's B, dark or fair hair.
+void GiveFaceColours(tclovek* h, int32_t i) {
+    static constexpr int32_t kSkins[4] = {0x5A8CD2, 0x7AA8E6, 0x3C6498, 0x284470}; // 00BBGGRR
+    h->colour1 = kSkins[i % 4];
+    h->colour2 = i % 3 == 0 ? 0x4880B0 : 0x183048;
+    h->colour_code = "xB";
+}
+
 void PlaceScene(bool full) {
     for (int32_t i = 0; i < 12; ++i) {
         thumancreate p;
@@ -137,6 +146,7 @@ void PlaceScene(bool full) {
         p.sex = static_cast<uint8_t>(1 + (i / 2) % 2);
         p.name = "scene " + std::to_string(i);
         if (tclovek* h = CreateHuman(p); h != nullptr) {
+            GiveFaceColours(h, i);
             LoadHumanSprites(h);
             PrepareObjectPalettes(h);
             if (i >= 6) { // the second row walks straight on, half a step done
@@ -177,6 +187,7 @@ void PlaceScene(bool full) {
                 p.name = "class " + std::to_string(c);
                 tclovek* h = CreateHuman(p);
                 if (h == nullptr) continue;
+                GiveFaceColours(h, n);
                 LoadHumanSprites(h);
                 PrepareObjectPalettes(h);
                 if (row == 1) {
@@ -201,6 +212,7 @@ void PlaceScene(bool full) {
             p.name = "carrier " + std::to_string(i);
             tclovek* h = CreateHuman(p);
             if (h == nullptr) continue;
+            GiveFaceColours(h, i);
             LoadHumanSprites(h);
             PrepareObjectPalettes(h);
             h->cargo_kind = 1 + i % 4, h->cargo_amount = 10;
