@@ -62,6 +62,9 @@ std::vector<std::vector<uint32_t>> ScenePortraits(const TScene& scene, const std
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             int hits = 0;
+            // The ground under the pixel's middle, lit or in the subject's
+            // shadow, for the samples that miss the subject.
+            double ground = -1;
             for (int sy = 0; sy < kSub; ++sy)
                 for (int sx = 0; sx < kSub; ++sx) {
                     const double wx = world_x(x + (sx + 0.5) / kSub), wy = world_y(y + (sy + 0.5) / kSub);
@@ -72,9 +75,11 @@ std::vector<std::vector<uint32_t>> ScenePortraits(const TScene& scene, const std
                         e = {s.material, Light(s.normal)};
                         continue;
                     }
-                    // The ground under the view ray.
-                    const double u = -wy * kViewCos / kViewSin;
-                    e.light = InShadow(scene, {wx, -wy * kViewSin + kViewCos * u, 0}) ? 0.55 : 1.0;
+                    if (ground < 0) {
+                        const double gx = world_x(x + 0.5), gy = world_y(y + 0.5), u = -gy * kViewCos / kViewSin;
+                        ground = InShadow(scene, {gx, -gy * kViewSin + kViewCos * u, 0}) ? 0.55 : 1.0;
+                    }
+                    e.light = ground;
                 }
             cover[static_cast<size_t>(y * w + x)] = hits / static_cast<double>(kSub * kSub);
         }
