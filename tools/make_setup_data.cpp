@@ -5,6 +5,9 @@
 //   make_setup_data --text SOURCE.txt OUT.txt
 //     a page or layout source with its lines ended by CR LF (the installer
 //     reads these files by CR);
+//   make_setup_data --ansi SOURCE.txt OUT.txt
+//     a UTF-8 source becomes a text in the game's 8-bit code page (the
+//     mission folders' text files), every line ended by CR LF;
 //   make_setup_data --pictures FOLDER [--icon]
 //     draws the page pictures side.jpg (170 x 375) and band.jpg (8 x 8), and
 //     with --icon the uninstaller icon icon.ico (32 x 32, 32 bits with its
@@ -46,6 +49,16 @@ std::string CrLfText(const std::string& source) {
 void Text(const std::string& source, const std::string& target) {
     const std::string lines = CrLfText(source);
     WriteFile(target, std::vector<uint8_t>(lines.begin(), lines.end()));
+}
+
+void Ansi(const std::string& source, const std::string& target) {
+    const auto wide = korv::platform::Utf8ToUtf16(CrLfText(source));
+    if (!wide)
+        throw korv::Error(source + " is not UTF-8");
+    const std::string bytes = korv::platform::Utf16ToCp1252(*wide);
+    if (korv::platform::Cp1252ToUtf16(bytes) != *wide)
+        throw korv::Error(source + " holds a character the 8-bit code page lacks");
+    WriteFile(target, std::vector<uint8_t>(bytes.begin(), bytes.end()));
 }
 
 void Language(const std::string& source, const std::string& target) {
@@ -176,11 +189,13 @@ int main(int argc, char** argv) {
             Language(argv[2], argv[3]);
         else if (mode == "--text" && argc == 4)
             Text(argv[2], argv[3]);
+        else if (mode == "--ansi" && argc == 4)
+            Ansi(argv[2], argv[3]);
         else if (mode == "--pictures" && (argc == 3 || (argc == 4 && std::string(argv[3]) == "--icon")))
             Pictures(argv[2], argc == 4);
         else {
             std::fprintf(stderr, "usage: make_setup_data --language SOURCE.txt OUT.wri | --text SOURCE.txt OUT.txt | "
-                                 "--pictures FOLDER [--icon]\n");
+                                 "--ansi SOURCE.txt OUT.txt | --pictures FOLDER [--icon]\n");
             return 2;
         }
         return 0;

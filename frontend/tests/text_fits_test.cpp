@@ -5,6 +5,10 @@
 // show among German ones.
 #include "frontend/tests/dialog_fixture.h"
 
+#include <filesystem>
+#include <fstream>
+#include <set>
+
 #include "frontend/dialogs/debriefing.h"
 #include "frontend/dialogs/help_viewer.h"
 #include "frontend/dialogs/log_dialog.h"
@@ -100,6 +104,44 @@ TEST_F(TextFits, EveryEnglishTextHasAGermanOne) {
         if (english[static_cast<size_t>(id - 1)].empty()) continue;
         EXPECT_FALSE(TextById(id).empty()) << "text " << id << " has no German text";
     }
+}
+
+// The keys ("$ Name" dialogue, "| Name" message) of a mission text file.
+std::set<std::string> MissionTextKeys(const std::filesystem::path& file) {
+    std::set<std::string> keys;
+    std::ifstream in(file, std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        if (line.size() > 2 && (line[0] == '$' || line[0] == '|') && line[1] == ' ') keys.insert(line);
+    }
+    return keys;
+}
+
+// A multiplayer map played in German shows its descriptions and its
+// mission texts from the German pack, which names the same keys.
+TEST_F(TextFits, EveryMultiplayerMapHasItsGermanTexts) {
+    namespace fs = std::filesystem;
+    const fs::path stage = fs::path(KORV_BINARY_DIR) / "data/stage";
+    int32_t maps = 0;
+    for (const char* folder : {"Missions/_Multiplayer", "Missions/_skirmish"}) {
+        for (const auto& map : fs::directory_iterator(stage / "Data1" / folder)) {
+            if (!map.is_directory()) continue;
+            ++maps;
+            const fs::path german = stage / "german" / fs::relative(map.path(), stage / "Data1");
+            SCOPED_TRACE(map.path().string());
+            for (const auto& file : fs::directory_iterator(map.path())) {
+                const std::string name = file.path().filename().string();
+                if (name.starts_with("MultiDesc") || name.starts_with("CB_MultiDesc")) {
+                    EXPECT_TRUE(fs::exists(german / "#GER" / name)) << name << " has no German twin";
+                }
+                if (name == "texts.txt") {
+                    ASSERT_TRUE(fs::exists(german / name)) << "no German mission texts";
+                    EXPECT_EQ(MissionTextKeys(german / name), MissionTextKeys(file.path()));
+                }
+            }
+        }
+    }
+    EXPECT_GE(maps, 4);
 }
 
 } // namespace
