@@ -793,8 +793,8 @@ TScene VehicleScene(const TVehicleModel& m, int32_t angle) {
         if (m.cargo_bay) CargoBay(sc, f, d);
         gun_at = f.At(d.weapon);
     }
-    // The view draws no gun for the first weapon kind nor for the kinds that
-    // turn with the driver's head or push as a blade.
+    // The view draws no gun for the kinds that turn with the driver's head
+    // or push as a blade.
     if (!m.weapon.empty() && !m.cargo_bay && m.rotate_type != 5 && m.rotate_type != 6) {
         TFrame3 g = f;
         g.origin = gun_at;

@@ -1,11 +1,9 @@
 #include "tools/pictures/sample_portraits.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <set>
-#include <tuple>
 
 #include "gameui/icons/icon_table.h"
 #include "tools/pictures/figure_buildings.h"
@@ -19,6 +17,10 @@
 namespace korv::tools::pictures {
 
 namespace {
+
+// A vehicle stands turned to the viewer's lower left, its weapon's side
+// and its front in sight.
+constexpr int32_t kVehicleAngle = 22;
 
 // The interface sides, their own side's colour and their backdrop.
 struct TInterfaceSide {
@@ -97,7 +99,7 @@ std::vector<TPortraitFile> SamplePortraits() {
                         !v.engines[e].chassis_ok[c] || !v.controls[o].chassis_ok[c] || v.weapons[w].nation != cd.nation)
                         continue;
                     auto [it, fresh] = drawn.try_emplace({c, w}, jobs.size());
-                    if (fresh) jobs.push_back({[c, w] { return VehicleScene(ModelOf(c, w), 22); }, cd.nation, 2.4, {}});
+                    if (fresh) jobs.push_back({[c, w] { return VehicleScene(ModelOf(c, w), kVehicleAngle); }, cd.nation, 2.4, {}});
                     jobs[it->second].names.push_back(Design(cd.nation < 4 ? kNation[cd.nation] : 'n', c, e, o, w));
                 }
     }
