@@ -46,7 +46,7 @@ TEST_F(SampleRules, FillsEveryTableAndCounter) {
     EXPECT_EQ(max_gender, 2);
     EXPECT_EQ(max_attribute, 2);
     EXPECT_EQ(max_skill, 4);
-    EXPECT_EQ(max_building, 42);
+    EXPECT_EQ(max_building, 45);
     EXPECT_EQ(max_wheel, 6);
     EXPECT_EQ(max_chassis, 31);
     EXPECT_EQ(max_engine, 3);
