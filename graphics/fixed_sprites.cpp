@@ -97,6 +97,18 @@ const std::vector<std::string>& LogoFileNames() {
     return names;
 }
 
+int32_t CarriedBoxKind(int32_t nation, int32_t sex) {
+    if (nation == 0) return 0;
+    if (nation < 1 || nation > 3 || sex < 1 || sex > 2) return -1;
+    return 2 * nation + sex - 2;
+}
+
+std::string CarriedBoxSpriteName(int32_t kind, int32_t box) {
+    static const char* const carriers[7] = {"opicak-box", "u-m-eng-box", "u-f-eng-box", "a-m-eng-box",
+                                            "a-f-eng-box", "r-m-eng-box", "r-f-eng-box"};
+    return kind >= 0 && kind < 7 ? std::string("people\\") + carriers[kind] + std::to_string(box) : std::string();
+}
+
 namespace {
 
 void LoadFull(const std::string& file, TPicSetSlot& set) { set = std::make_unique<TPicSet>(file); }
@@ -147,12 +159,9 @@ void LoadMiscSprites() {
     LoadGma("efects\\ohen\\plamen", FlameSet, false);
     for (int32_t i = 1; i <= 4; ++i) LoadGmz("misc\\crew" + std::to_string(i), CrewSets[i], CrewPalettes[i], false);
     LoadGma("misc\\textiky", TextMarkerSet, false);
-    const char* carriers[7] = {"opicak-box", "u-m-eng-box", "u-f-eng-box", "a-m-eng-box",
-                               "a-f-eng-box", "r-m-eng-box", "r-f-eng-box"};
     for (int32_t box = 1; box <= 4; ++box)
         for (int32_t k = 0; k < 7; ++k)
-            LoadGmzGms(std::string("people\\") + carriers[k] + std::to_string(box), BoxSets[k][box],
-                       BoxPalettes[k][box], BoxShadows[k][box]);
+            LoadGmzGms(CarriedBoxSpriteName(k, box), BoxSets[k][box], BoxPalettes[k][box], BoxShadows[k][box]);
     const char* craters[4] = {"rocket", "car", "building_small", "building_big"};
     for (int32_t i = 0; i < 4; ++i)
         LoadGma(std::string("efects\\craters\\craters_") + craters[i], CraterSets[i], UseFrameTables);

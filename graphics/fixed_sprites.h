@@ -49,10 +49,16 @@ extern TPicSetSlot FlameSet;
 extern TPicSetSlot CrewSets[5];
 extern tspritepal* CrewPalettes[5];
 extern TPicSetSlot TextMarkerSet;
-// 7 carrier kinds x box 1..4
+// The loads people carry: 7 carrier kinds x box 1..4 (the carried cargo
+// kind), each drawn over the carrier's body.
 extern TPicSetSlot BoxSets[7][5];
 extern tspritepal* BoxPalettes[7][5];
 extern TPicSetSlot BoxShadows[7][5];
+// A person's carrier kind: 0 for nation 0, then a man and a woman of each
+// nation 1..3; -1 for anything else.
+int32_t CarriedBoxKind(int32_t nation, int32_t sex);
+// The sprite name of carrier kind 0..6 and box 1..4 ("people\u-m-eng-box1").
+std::string CarriedBoxSpriteName(int32_t kind, int32_t box);
 extern TPicSetSlot CraterSets[4]; // rocket, car, small building, big building
 extern TPicSetSlot SmallFlagSet, LaserSet, WarpSet;
 

@@ -19,9 +19,6 @@
 //                      right arrow (16, 16), thumb (0, 32); pure blue is the key
 // FaceIcons.tga        88 x 20: the faces' status icons 0 to 10 in cells of 8 x 20; pure blue is the key
 // MissingFace.TGA      80 x 100: the portrait of a unit without a picture of its own
-// <side>/Faces/vehimg-u-01-01-01-01.TGA  80 x 64: the sample vehicle design's portrait
-// <side>/Faces/<nation><group>.tga  80 x 64 (16-bit): the portrait of every building
-//                      icon group the sample rules give each nation
 // SaveTemplate.tga, SaveTemplate640/800/1024.tga  16-bit save-picture templates
 // LoadingProgress.tga  320 x 24: the loading screen's progress picture
 // <side>/Victory/m<slot><frame>.tga  40 x 48 medal frames on a dark plate (slots
@@ -47,6 +44,10 @@
 // icons and chapter pictures of every side (EndScreenPictures) and the help's
 // pictures (HelpPictures), and the credits' background, water mask and logos
 // and the demonstration menu's corner picture (CreditsPictures).
+// With --objects RULES_FOLDER OUT_FOLDER, the object sprites every name of
+// the rules asks for, and the info panel's portraits of the rules'
+// buildings (OUT_FOLDER/Interface/<side>/Faces/<nation><group>.tga) and of
+// every vehicle design (.../Faces/vehimg-<n>-cc-ee-oo-ww.TGA), 80 x 64 (16-bit).
 // With --mappic MAP_SOURCE OUT.tga, a multiplayer map's preview picture drawn
 // from its map source: two pixels a hex, the depots marked in their sides' colours.
 // With --sizes, FOLDER/sizes.txt lists every TGA file of FOLDER with its size
@@ -70,6 +71,7 @@
 #include "toolkit/devtools/image_sizes.h"
 #include "tools/pictures/pictograms.h"
 #include "tools/pictures/sample_object_sprites.h"
+#include "tools/pictures/sample_portraits.h"
 #include "tools/sample_team_pictures.h"
 
 namespace {
@@ -305,46 +307,6 @@ void FillBox(TImage& img, int left, int top, int w, int h, uint32_t c) {
         for (int x = left; x < left + w; ++x) img.Put(x, y, c);
 }
 
-// The icon groups of the sample rules' building kinds, by nation (the
-// names the portraits are looked up by).
-const std::vector<std::pair<int, const char*>>& SampleBuildingGroups() {
-    static const std::vector<std::pair<int, const char*>> groups = {
-        {1, "Depot"},          {1, "Warehouse"},          {1, "Workshop"},       {1, "Factory"},
-        {1, "Armoury"},        {1, "Barracks"},           {1, "BasicLab"},       {1, "FE_Track"},
-        {1, "FE_Gun"},         {1, "FE_Rocket"},          {1, "FE_NonCombat"},   {1, "FE_Radar"},
-        {1, "PowerPlantOil"},  {1, "PowerPlantSolar"},    {1, "PowerPlantSiberium"},
-        {1, "OilDrillingTower"}, {1, "SiberiumMine"},     {1, "BWorks"},         {1, "Bunker"},
-        {1, "Turret"},         {1, "Teleport"},           {1, "Fort"},           {1, "RemoteControlTower"},
-        {2, "Depot"},          {2, "Factory"},            {2, "Bunker"},         {3, "Depot"},
-        {3, "BasicLab"}};
-    return groups;
-}
-
-// One plain picture per building group: sky and ground, a block whose
-// width, height and roof follow the group, walls in the nation's colour.
-void BuildingPortraits(const std::string& dir) {
-    static const int walls[4][3] = {{0, 0, 0}, {150, 150, 130}, {170, 130, 90}, {120, 140, 160}};
-    int k = 0;
-    for (const auto& [nation, group] : SampleBuildingGroups()) {
-        TImage img(80, 64);
-        FillBox(img, 0, 0, 80, 40, ARGB(255, 70, 96, 130));
-        FillBox(img, 0, 40, 80, 24, ARGB(255, 60, 54, 36));
-        const int w = 36 + (k % 5) * 8, h = 18 + (k % 4) * 5, x = (80 - w) / 2, y = 50 - h;
-        const int* c = walls[nation];
-        FillBox(img, x, y, w, h, ARGB(255, c[0], c[1], c[2]));
-        // The roof: flat, pitched or a tower, in a colour of the group's own.
-        const uint32_t roof = ARGB(255, 60 + (k * 37) % 150, 50 + (k * 59) % 120, 40 + (k * 23) % 100);
-        if (k % 3 == 0) FillBox(img, x - 2, y - 4, w + 4, 4, roof);
-        else if (k % 3 == 1)
-            for (int i = 0; i < 8; ++i) FillBox(img, x + 8 - i, y - 8 + i, w - 16 + 2 * i, 1, roof);
-        else FillBox(img, x + w - 12, y - 14, 8, 14, roof);
-        FillBox(img, x + w / 2 - 4, 50 - 10, 8, 10, ARGB(255, 40, 36, 30)); // the door
-        for (int i = 0; i < w / 10; ++i) FillBox(img, x + 4 + i * 10, y + 4, 5, 4, ARGB(255, 220, 210, 120));
-        WriteTGA(img, 16, dir + std::to_string(nation) + group + ".tga");
-        ++k;
-    }
-}
-
 // The loading screen's progress picture: a framed bar of segments growing brighter to the right.
 void LoadingPicture(const std::string& dir) {
     TImage bar(320, 24);
@@ -575,21 +537,6 @@ void InterfacePictures(const std::string& dir) {
             if (hx * hx + hy * hy <= 1 || (sx * sx + sy * sy <= 1 && y > 74)) missing.Put(x, y, ARGB(255, 120, 124, 132));
         }
     WriteTGA(missing, 24, dir + "MissingFace.TGA");
-    // The portrait of the sample missions' vehicle design (chassis, engine,
-    // control and weapon 1 of nation 1) under every interface side: a hull
-    // with a turret on a sky and ground.
-    for (const char* side : {"Amer", "Rus", "Arab"}) {
-        TImage v(80, 64);
-        FillBox(v, 0, 0, 80, 40, ARGB(255, 70, 96, 130));
-        FillBox(v, 0, 40, 80, 24, ARGB(255, 60, 54, 36));
-        FillBox(v, 10, 30, 60, 16, ARGB(255, 96, 110, 70));
-        FillBox(v, 28, 20, 24, 12, ARGB(255, 110, 126, 80));
-        FillBox(v, 50, 24, 22, 4, ARGB(255, 60, 60, 60));
-        for (int i = 0; i < 4; ++i) FillBox(v, 14 + i * 14, 44, 10, 10, ARGB(255, 30, 30, 30));
-        std::filesystem::create_directories(dir + side + "/Faces");
-        WriteTGA(v, 24, dir + side + "/Faces/vehimg-u-01-01-01-01.TGA");
-        BuildingPortraits(dir + side + "/Faces/");
-    }
     const struct {
         const char* name;
         int w, h;
@@ -1413,6 +1360,16 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--objects") {
         try {
             std::cout << korv::tools::WriteSampleObjectSprites(argv[2], argv[3]) << " object sprite files\n";
+            const std::vector<korv::tools::pictures::TPortraitFile> portraits = korv::tools::pictures::SamplePortraits();
+            for (const auto& p : portraits) {
+                const std::string path = std::string(argv[3]) + "/Interface/" + p.path;
+                std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+                TImage img(p.w, p.h);
+                img.argb = p.argb;
+                // The game shows them in 16 bits: 16-bit files keep the archive small.
+                WriteTGA(img, 16, path);
+            }
+            std::cout << portraits.size() << " portraits\n";
             return 0;
         } catch (const std::exception& e) {
             std::cerr << "make_sample_pictures: " << e.what() << "\n";

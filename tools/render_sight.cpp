@@ -12,7 +12,8 @@
 //   minimap    the minimap without and with the radar and the detector of
 //              side 1: a carrier of side 2 with siberium, a person of side 2
 //   orders     Shift held over queued orders of side 1 and side 2
-//   selection  people, a vehicle and a building selected, with their marks and bars
+//   selection  people, a loaded cargo carrier and a building selected, with
+//              their marks and bars
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -107,10 +108,10 @@ tbuilding* Building(int32_t col, int32_t row, int32_t side, int32_t kind) {
     return o;
 }
 
-tvehicle* Vehicle(int32_t col, int32_t row, int32_t side) {
+tvehicle* Vehicle(int32_t col, int32_t row, int32_t side, uint8_t chassis = 1, uint8_t weapon = 1) {
     tvehiclecreate v;
     v.placed = 1, v.x = col, v.y = row, v.dir = 1, v.side = static_cast<uint8_t>(side), v.nation = 1, v.life = 1000;
-    v.chassis = 1, v.engine = 1, v.control = 1, v.weapon = 1, v.fuel = 100;
+    v.chassis = chassis, v.engine = 1, v.control = 1, v.weapon = weapon, v.fuel = 100;
     tvehicle* o = CreateVehicle(v);
     if (o == nullptr) throw std::runtime_error("no room for a vehicle");
     LoadVehicleSprites(o);
@@ -226,8 +227,10 @@ void Selection() {
     tclovek* a = Person(kCol - 3, kRow, 1);
     tclovek* b = Person(kCol - 1, kRow + 2, 1);
     b->life = 400;
-    tvehicle* v = Vehicle(kCol + 2, kRow + 2, 1);
+    // A carrier with its cargo bay loaded: crates and oil.
+    tvehicle* v = Vehicle(kCol + 2, kRow + 2, 1, 2, 12);
     v->life = 700;
+    v->cargo[0] = 40, v->cargo[1] = 20, v->cargo_total = 60;
     tbuilding* d = Building(kCol + 1, kRow - 3, 1, 1);
     tclovek* enemy = Person(kCol + 5, kRow, 2);
     SideTwoSight();

@@ -7,20 +7,22 @@
 # wall, finds side 2's carrier and person on the minimap only with the radar
 # and the detector, and sees the Shift preview of its own units only; side 2
 # sees its own building, flag and invisible person (dithered) all along, its
-# own minimap the same with side 1's research, and its own orders only.
+# own minimap the same with side 1's research, and its own orders only; the
+# selection's loaded cargo carrier shows its crates and oil as marks over
+# its bars.
 set(render_sight_stories
   "memory 1 104452e2fb92f3f9 58a3678d897fd070 734d02f012097e6e"
   "memory 2 05604867cbdc42df 1913c18083e16204 285ba414481406a7"
-  "invisible 1 c125d154f60940a8"
-  "invisible 2 674bee610af667bb"
-  "behind 1 38ead5cdd4ca8ee9"
-  "behind 2 d9685bbba8479509"
+  "invisible 1 a73575d0b684d9a8"
+  "invisible 2 b4fbbfa361a638e2"
+  "behind 1 05f582c310d7318f"
+  "behind 2 3b0c971a50ed8ae5"
   "minimap 1 663a8ab719f60fb0 652926962159344d"
   "minimap 2 9d768ab4ded2a168 9d768ab4ded2a168"
-  "orders 1 d60d96d644112d7a"
-  "orders 2 c4e78f3167b4be9d"
-  "selection 1 47dc059e74ccd4a7"
-  "selection 2 008845d24445e1ea"
+  "orders 1 580de981157ce775"
+  "orders 2 d0043427160226cb"
+  "selection 1 a8d604e0d0b15ebd"
+  "selection 2 5c49bd799192deab"
 )
 foreach(entry ${render_sight_stories})
   string(REPLACE " " ";" words "${entry}")

@@ -21,13 +21,15 @@
 //                    walking, every direction), a vehicle and a building
 //                    around hex (36, 28) and draws their pictures
 //   --scene          as --objects, with every class, chassis and building
-//                    kind of the rules, people at work, aiming and carrying,
+//                    kind of the rules, people at work, firing and carrying
+//                    (engineers of every nation and sex with each load),
 //                    vehicles turning, buildings rising and damaged, crates,
 //                    remains and a battle flag
 //   --battle         as --scene, with a battle over it: rockets, mortar shells,
 //                    missiles, flames and lasers in flight from the scene's
 //                    people, explosions over their craters, a link beam, a
-//                    smoking vehicle and birds, from the sample effect pictures
+//                    smoking vehicle, a burning one and birds, from the
+//                    sample effect pictures
 //   --ground-anim SLOT NAME X Y
 //                    animated ground in slot 0-8 from the frames NAME
 //                    ("terrain\anim\spring0000.bmp") with its top left corner
@@ -121,6 +123,15 @@ uint64_t LayerHash(const tlayer* l) {
 // standing and changing, behemoths standing, turning
 // and rising with their parts' guns, every building kind whole,
 // rising, damaged and burning, remains, a battle flag and crates.
+// The scene has no face data to give its people their skin and hair: each
+// takes one of four skins and, with the face code's B, dark or fair hair.
+void GiveFaceColours(tclovek* h, int32_t i) {
+    static constexpr int32_t kSkins[4] = {0x5A8CD2, 0x7AA8E6, 0x3C6498, 0x284470}; // 00BBGGRR
+    h->colour1 = kSkins[i % 4];
+    h->colour2 = i % 3 == 0 ? 0x4880B0 : 0x183048;
+    h->colour_code = "xB";
+}
+
 void PlaceScene(bool full) {
     for (int32_t i = 0; i < 12; ++i) {
         thumancreate p;
@@ -135,6 +146,7 @@ void PlaceScene(bool full) {
         p.sex = static_cast<uint8_t>(1 + (i / 2) % 2);
         p.name = "scene " + std::to_string(i);
         if (tclovek* h = CreateHuman(p); h != nullptr) {
+            GiveFaceColours(h, i);
             LoadHumanSprites(h);
             PrepareObjectPalettes(h);
             if (i >= 6) { // the second row walks straight on, half a step done
@@ -175,18 +187,36 @@ void PlaceScene(bool full) {
                 p.name = "class " + std::to_string(c);
                 tclovek* h = CreateHuman(p);
                 if (h == nullptr) continue;
+                GiveFaceColours(h, n);
                 LoadHumanSprites(h);
                 PrepareObjectPalettes(h);
                 if (row == 1) {
                     switch (n % 4) {
                     case 0: h->activity = 2, h->act_duration = 16, h->act_progress = 1; break;
-                    case 1: h->attack_value = 5, h->aim_dir = static_cast<int8_t>(6 * h->dir + 2); break;
+                    // Firing: the shot phase of a gun's fire at its height.
+                    case 1: h->attack_value = 5, h->aim_dir = static_cast<int8_t>(6 * h->dir + 2), h->attack1 = 5; break;
                     case 2: h->activity = 11, h->anim1 = 2, h->act_duration = 14, h->act_progress = 5; break;
                     default: h->cargo_kind = 1, h->cargo_amount = 10, h->activity = 2, h->act_duration = 16, h->act_progress = 1; break;
                     }
                 }
             }
             ++n;
+        }
+        // Right of the remains: engineers of every nation and sex carrying
+        // each kind of load, standing and walking.
+        for (int32_t i = 0; i < 8; ++i) {
+            thumancreate p;
+            p.placed = 1, p.x = 47 + 2 * (i % 4) + i / 4, p.y = 24 + 2 * (i / 4), p.dir = 1 + i % 4;
+            p.side = 1 + i % 8, p.life = 1000;
+            p.class_ = 2, p.nation = static_cast<uint8_t>(i / 2), p.sex = static_cast<uint8_t>(1 + i % 2);
+            p.name = "carrier " + std::to_string(i);
+            tclovek* h = CreateHuman(p);
+            if (h == nullptr) continue;
+            GiveFaceColours(h, i);
+            LoadHumanSprites(h);
+            PrepareObjectPalettes(h);
+            h->cargo_kind = 1 + i % 4, h->cargo_amount = 10;
+            if (i % 2 == 1) h->activity = 2, h->act_duration = 16, h->act_progress = 1;
         }
         // Row 34: every chassis turning, each with a gun of the rules.
         int32_t k = 0, gun = 1;
@@ -326,6 +356,8 @@ void StageBattle() {
     AddExplosion(35, 29, 6, true, 8, 0, 5);
     SetBirdSettings(12, 50);
     if (vehicles.size() >= 1) StartSmoke(vehicles[0], 0, 12);
+    // The second is down and burning.
+    if (vehicles.size() >= 2) vehicles[1]->life = 200, vehicles[1]->dying = 7;
     tvehiclecreate v;
     v.placed = 1, v.x = 30, v.y = 31, v.dir = 2, v.side = 2, v.nation = 1, v.life = 1000, v.chassis = 1;
     if (tvehicle* o = CreateVehicle(v); o != nullptr && !vehicles.empty()) ShowLinkBeam(vehicles[0], o);
@@ -428,7 +460,8 @@ int Run(int argc, char** argv) {
         SetDataSources({&source, &effect_pictures}, {&source});
     }
     LoadGrassSprites();
-    if (objects || mission || ripples > 0) LoadMiscSprites(); // crates, flags and the ripple shapes
+    if (objects || mission || ripples > 0) LoadMiscSprites(); // crates, flags, loads and the ripple shapes
+    if (objects || mission) LoadFireSprites();                // the weapons' fire
     ResetWorldGlobals();
     bool ok;
     const std::string text = ReadFile(map_file, ok);

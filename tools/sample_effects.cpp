@@ -9,6 +9,7 @@
 #include "tools/sprite_encode.h"
 #include "world/rules/def_buildings.h"
 #include "world/rules/def_sounds.h"
+#include "world/rules/def_vehicles.h"
 
 namespace korv::tools {
 
@@ -201,6 +202,89 @@ enc::Bytes Flashes(int32_t n, uint32_t colour, double r) {
     return enc::WritePicSet('A', frames);
 }
 
+// The fire of a weapon of a size at its muzzle, the frame's anchor: three
+// blocks of the 36 angles of the view (the fire at its height, the fire as
+// it starts and dies down, the smoke it leaves), frame c + 1 of a block
+// thrown out along angle c.
+enc::Bytes MuzzleFire(double size) {
+    std::vector<enc::TFrame> frames;
+    const int32_t side = static_cast<int32_t>(size * 2.4) + 6;
+    const double m = side / 2.0;
+    for (int32_t block = 0; block < 3; ++block)
+        for (int32_t c = 0; c < 36; ++c) {
+            TImage im(side);
+            const double yaw = (60.0 - 10.0 * c) * kPi / 180;
+            const double dx = std::cos(yaw), dy = -std::sin(yaw) * 0.7423;
+            if (block == 2) {
+                im.Disc(m + dx * size * 0.7, m + dy * size * 0.7, size * 0.4 + 1, [](double d) {
+                    return Argb(static_cast<int32_t>(170 * (1 - d * d)), 175, 170, 165);
+                });
+            } else {
+                // A tongue along the shot, narrowing outwards, white hot at the muzzle;
+                // the hotter discs are put last so that they stay on top.
+                const double l = size * (block == 0 ? 1.0 : 0.55);
+                for (int32_t k = 10; k >= 0; --k) {
+                    const double t = k / 10.0, r = l * 0.34 * (1 - 0.65 * t) + 0.7;
+                    im.Disc(m + dx * l * t, m + dy * l * t, r, [t](double d) {
+                        const double heat = std::max(0.0, 1 - t - 0.6 * d);
+                        return Argb(static_cast<int32_t>(255 * (1 - 0.6 * d * d)), 255, 120 + static_cast<int32_t>(135 * heat),
+                                    30 + static_cast<int32_t>(210 * heat * heat));
+                    });
+                }
+            }
+            frames.push_back(AFrame(im));
+        }
+    return enc::WritePicSet('A', frames);
+}
+
+// The flames over a burning vehicle, flickering over n frames. The view
+// draws them 45 pixels above the vehicle's ground point: their base lies 38
+// pixels below the anchor, low on the vehicle's hull.
+enc::Bytes BurningFlames(int32_t n) {
+    constexpr int32_t kSide = 28;
+    std::vector<enc::TFrame> frames;
+    for (int32_t f = 0; f < n; ++f) {
+        TImage im(kSide);
+        // Three tongues of their own height and sway, each a column of discs
+        // from its base up, red at the tips and yellow low down.
+        for (int32_t tongue = 0; tongue < 3; ++tongue) {
+            const double phase = 2 * kPi * f / n + tongue * 2.1;
+            const double base_x = 9 + 5 * tongue, height = 14 + 6 * std::sin(phase) + 3 * (tongue == 1);
+            for (int32_t k = 12; k >= 0; --k) {
+                const double t = k / 12.0;
+                const double x = base_x + 2.5 * t * std::sin(phase + 3 * t), y = kSide - 3 - height * t;
+                im.Disc(x, y, 4.2 * (1 - 0.8 * t) + 0.5, [t](double d) {
+                    const double heat = std::max(0.0, 1 - t - 0.4 * d);
+                    return Argb(static_cast<int32_t>(235 * (1 - 0.5 * d * d) * (1 - 0.4 * t)), 240,
+                                70 + static_cast<int32_t>(170 * heat), 20 + static_cast<int32_t>(90 * heat * heat));
+                });
+            }
+        }
+        enc::TFrame fr = AFrame(im);
+        fr.oy = static_cast<int16_t>(38 - kSide); // the anchor above the picture
+        frames.push_back(std::move(fr));
+    }
+    return enc::WritePicSet('A', frames);
+}
+
+// The ripples around a person standing in water: rings that spread and fade
+// over n frames.
+enc::Bytes PersonRipples(int32_t n) {
+    std::vector<enc::TFrame> frames;
+    for (int32_t f = 0; f < n; ++f) {
+        TImage im(26);
+        for (int32_t ring = 0; ring < 2; ++ring) {
+            const double t = std::fmod(static_cast<double>(f) / n + ring * 0.5, 1.0), r = 4 + 8 * t;
+            const int32_t alpha = static_cast<int32_t>(220 * (1 - t));
+            for (int32_t y = 0; y < 26; ++y)
+                for (int32_t x = 0; x < 26; ++x)
+                    if (std::abs(std::hypot(x + 0.5 - 13, (y + 0.5 - 13) / 0.5) - r) < 0.9) im.Put(x, y, Argb(alpha, 200, 225, 240));
+        }
+        frames.push_back(AFrame(im));
+    }
+    return enc::WritePicSet('A', frames);
+}
+
 // Building effects. A building's picture leaves out alpha items and gives
 // its effects no palette, so they are shadow sets (smoke and heat that darken
 // what lies behind) or depth sets (dark moving parts). Each is anchored at its
@@ -372,8 +456,22 @@ std::map<std::string, std::vector<uint8_t>> SampleEffectFiles() {
     out["efects\\lasers\\dlaser.gma"] = Flashes(3, 0x80FFFF, 3);
     out["efects\\warp\\warp2.gmt"] = Warp(10);
     for (int32_t i = 0; i < 3; ++i) out["efects\\ohen\\obl" + std::to_string(i) + ".gma"] = Puffs(16, 3 + i, 7 + 3 * i, 150, 32);
-    out["efects\\lapser\\time_lapser_0.gma"] = Flashes(6, 0xC080FF, 3);
-    out["efects\\sibcont\\sibcont_0.gma"] = Flashes(6, 0x60FF60, 3);
+    // The sparks of time lapsers and siberium, eight kinds of each (the view
+    // picks one at random) of their own size and shade.
+    for (int32_t k = 0; k < 8; ++k) {
+        out["efects\\lapser\\time_lapser_" + std::to_string(k) + ".gma"] = Flashes(6, 0xC080FF - 0x100810 * (k % 4), 2.5 + 0.4 * k);
+        out["efects\\sibcont\\sibcont_" + std::to_string(k) + ".gma"] = Flashes(6, 0x60FF60 - 0x101008 * (k % 4), 2.5 + 0.4 * k);
+    }
+    // The fires of the weapons by the rules' fire kinds, larger for the
+    // large and the rocket fires; the flames of burning vehicles.
+    for (int32_t k = 1; k <= MaxFireSymbols; ++k) {
+        const std::string& name = tdefvehicles.fire_symbols[k];
+        if (name.empty()) continue;
+        const double size = name.find("large") != std::string::npos ? 9 : name.find("rocket") != std::string::npos ? 8 : 5.5;
+        out["efects\\fires\\" + name + ".gma"] = MuzzleFire(size);
+    }
+    out["efects\\ohen\\plamen.gma"] = BurningFlames(8);
+    out["misc\\vlnky_clovicka.gma"] = PersonRipples(8);
     out["misc\\kliknahex_g.gma"] = Rings(8, 0xFF40FF40);
     out["misc\\kliknahex_r.gma"] = Rings(8, 0xFFFF4040);
     out["misc\\kliknahex_y.gma"] = Rings(8, 0xFFFFFF40);

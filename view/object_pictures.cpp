@@ -23,7 +23,6 @@
 #include "view/game_view.h"
 #include "view/object_fields.h"
 #include "view/object_layer.h"
-#include "view/object_sets.h"
 #include "view/presentation_random.h"
 #include "view/simple_pictures.h"
 #include "view/terrain_tiles.h"
@@ -326,8 +325,8 @@ const tdefattack* CurrentAttack(const tclovek* h) {
 }
 
 void AddShotFlash(TRegPic* pic, int32_t x, int32_t y, int32_t set, int32_t s, int32_t c, int32_t kind, int32_t depth) {
-    if (set < 1 || set > kMaxFlashSets) return;
-    const TPicSet* flash = SetOf(FlashSets[set]);
+    if (set < 1 || set > MaxFireSymbols) return;
+    const TPicSet* flash = SetOf(FireKindSets[set]);
     const int32_t e = ShotFlashFrame(kind, s, c, ViewFrameCounter);
     if (flash != nullptr && e >= 1 && e <= flash->Count()) pic->AddPic(x, y, -depth, flash, static_cast<uint16_t>(e), nullptr);
 }
@@ -465,14 +464,13 @@ void TObjectPictures::DrawPerson(tclovek* h, TPair& p, TRegPic* pic, TPoint32 at
     const int32_t d = Mod(pose.dir, 6);
     if (shadow != nullptr && f <= shadow->Count()) pic->AddPic(at.x, at.y, depth, shadow, static_cast<uint16_t>(f), nullptr);
     pic->AddPic(at.x, at.y, depth, body, static_cast<uint16_t>(f), pal);
-    if (load != 0) {
+    if (const int32_t k = CarriedBoxKind(h->nation, h->sex); load != 0 && k >= 0) {
         const int32_t g = 18 * d + pose.load_frame;
-        const TPicSet* ls = SetOf(LoadShadows[h->nation][h->sex][load]);
-        const TPicSet* lb = SetOf(LoadSets[h->nation][h->sex][load]);
+        const TPicSet* ls = SetOf(BoxShadows[k][load]);
+        const TPicSet* lb = SetOf(BoxSets[k][load]);
         if (ls != nullptr && g >= 1 && g <= ls->Count()) pic->AddPic(at.x, at.y, depth, ls, static_cast<uint16_t>(g), nullptr);
         if (lb != nullptr && g >= 1 && g <= lb->Count())
-            pic->AddPic(at.x, at.y, depth, lb, static_cast<uint16_t>(g),
-                        PaletteOr(nullptr, LoadPalettes[h->nation][h->sex][load]));
+            pic->AddPic(at.x, at.y, depth, lb, static_cast<uint16_t>(g), PaletteOr(nullptr, BoxPalettes[k][load]));
     }
     int32_t ax, ay, az;
     if (!FrameAnchor(body, f, 0, ax, ay, az)) return;
@@ -496,7 +494,7 @@ void TObjectPictures::DrawPerson(tclovek* h, TPair& p, TRegPic* pic, TPoint32 at
     const int32_t phase = ViewShotPhase(h);
     int32_t mx, my, mz;
     if (attack->anim[1] == 4 && FrameAnchor(body, f, 2, mx, my, mz)) {
-        const TPicSet* muzzle = SetOf(FlashSets[4]);
+        const TPicSet* muzzle = SetOf(FireKindSets[4]);
         const int32_t e = MuzzleFlashFrame(p.turret, phase);
         if (muzzle != nullptr && e >= 1 && e <= muzzle->Count())
             pic->AddPic(at.x + mx, at.y + my, -(mz + depth), muzzle, static_cast<uint16_t>(e), nullptr);

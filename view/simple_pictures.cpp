@@ -11,7 +11,6 @@
 #include "graphics/sprite_tables.h"
 #include "view/hex_geometry.h"
 #include "view/object_layer.h"
-#include "view/object_sets.h"
 #include "view/sectors.h"
 #include "world/map/mapgrid.h"
 #include "world/sides/sides.h"

@@ -7,6 +7,7 @@
 
 #include "behaviour/search/goal_cells.h"
 #include "behaviour/search/goal_shapes.h"
+#include "behaviour/search/ring_pass.h"
 #include "behaviour/search/search_work.h"
 #include "world/geometry/hex.h"
 #include "world/map/envelement.h"
@@ -50,9 +51,17 @@ struct TGround {
     void Renew() { BeginGridRound(cells, round); }
     TGroundFacts Read(const thexcell& c, int32_t x, int32_t y) {
         if (!InSearchGrid(x, y)) return Of(c);
-        TGroundFacts& f = cells[static_cast<size_t>(FlatIndex(x, y))];
+        return Entry(FlatIndex(x, y), [&] { return &c; });
+    }
+    // The cell at (x, y) on the map, grid index i: the cell is read only
+    // when its entry is of an older round.
+    TGroundFacts ReadOnMap(int32_t x, int32_t y, int32_t i) {
+        return Entry(i, [&] { return &MapRows[y][x]; });
+    }
+    template <class Cell> TGroundFacts Entry(int32_t i, Cell&& cell) {
+        TGroundFacts& f = cells[static_cast<size_t>(i)];
         if (f.sweep != round) {
-            f = Of(c);
+            f = Of(*cell());
             f.sweep = round;
         }
         return f;
@@ -78,57 +87,186 @@ void MarkVehicleCell(tsearchwork& w, const tjednotka* u, int32_t x, int32_t y, i
     }
 }
 
+// Whether every hex of ring r around (x, y) lies on the map: the ring's
+// rows dy run over dx from max(-r, dy - r) to min(r, dy + r).
+bool RingOnMap(const tmapgrid& m, int32_t x, int32_t y, int32_t r) {
+    if (y - r < m.first_row || y + r > m.last_row) return false;
+    for (int32_t dy = -r; dy <= r; ++dy) {
+        const int32_t row = y + dy;
+        if (x + std::max(-r, dy - r) < m.row_first[row] || x + std::min(r, dy + r) > m.row_last[row]) return false;
+    }
+    return true;
+}
+static_assert(kMapMaxRows <= kSearchRows && kMapRowCells <= kSearchColumns, "every map hex lies in the search grid");
+
+// What the rings of one target share: the searching unit, the target, the
+// unit's reach in pixels and the goal weights.
+struct TFiringTarget {
+    tsearchwork& w;
+    tjednotka* u;
+    int32_t x, y;
+    const tjednotka* target;
+    bool vehicle, direct;
+    int32_t top;           // the height the target is seen at
+    int32_t min_reach;     // 86 pixels a hex of the minimum range
+    int32_t reach;         // of the range, with 30 pixels more
+    int32_t ground_height; // the target's hex
+    int32_t wt, wt_far;    // the goal weights within 86 pixels of the reach, and nearer the end
+};
+
+// The lowest horizon a ring hex at pixel distance e.dist (at least 1) must
+// be above to see the target over the ground `height` high, and its own
+// elevation seen from the target (127 for a sight wall).
+inline int32_t SightThreshold(const TFiringTarget& f, const tringhex& e, int32_t height) {
+    const int32_t n = (height - f.top + 8) * 1000;
+    return e.dist <= 0 ? n : DivideByRingDistance(n, e);
+}
+inline int32_t Elevation(const TFiringTarget& f, const tringhex& e, int32_t height, bool wall) {
+    if (wall) return 127;
+    const int32_t n = (height - f.top) * 1000;
+    return std::clamp(e.dist <= 0 ? n : DivideByRingDistance(n, e), -128, 127);
+}
+
+// The goal a ring hex that sees the target marks: its weight, -1 for none.
+inline int32_t RingGoalWeight(const TFiringTarget& f, const tringhex& e, int32_t height) {
+    // Ring offsets stay within 100 hexes, where the pixel distance is the
+    // sight table's.
+    const int32_t m = e.dist <= 0 ? 1 : e.dist;
+    const int32_t v = f.reach + 24 * std::max(0, height - f.ground_height) - m;
+    if (m < f.min_reach || v < 0) return -1;
+    return v >= 86 ? f.wt : f.wt_far;
+}
+inline bool WithinMinimumRange(const TFiringTarget& f, const tringhex& e) {
+    return (e.dist <= 0 ? 1 : e.dist) < f.min_reach;
+}
+
+[[gnu::always_inline]] inline void MarkRingCell(const TFiringTarget& f, int32_t cx, int32_t cy, int32_t weight, bool on_map) {
+    if (f.vehicle) MarkVehicleCell(f.w, f.u, cx, cy, f.x, f.y, weight);
+    else if (on_map) WriteGoal(f.w.goal[FlatIndex(cx, cy)], weight, true);
+    else LowerFlat(f.w, cx, cy, weight);
+}
+
+// Ring r, every hex of which lies on the map, passed at once: its hexes
+// read the horizons as the ring found them and raise them at its end.
+// Whether the rings go on past it.
+//
+// A human's goal that is already at or below the weight a hex would mark
+// stays as it is whether the hex sees the target or not: its sight is asked
+// only if no other hex of the ring lets the rings go on.
+template <bool kDirect>
+bool PassRingOnMap(const TFiringTarget& f, int32_t r, TRingPass& pass, uint8_t* elevation, uint8_t* mark) {
+    const tringhex* ring = SightRing(r);
+    const int32_t x = f.x, y = f.y;
+    if (kDirect) pass.Begin(r, elevation, mark, r > 3 ? static_cast<uint8_t>(r - 3) : 0);
+    const auto sees = [&](const tringhex& e, int32_t height) {
+        return pass.Lowest(e) - 128 < SightThreshold(f, e, height);
+    };
+    struct TUndecided {
+        int16_t hex;
+        uint8_t height;
+    };
+    TUndecided undecided[6 * kMaxSightRing];
+    int32_t undecided_count = 0;
+    bool goes_on = false;
+    for (int32_t i = 0; i < 6 * r; ++i) {
+        const tringhex& e = ring[i];
+        const int32_t cx = x + e.dx, cy = y + e.dy;
+        const TGroundFacts ground = g_ground.ReadOnMap(cx, cy, FlatIndex(cx, cy));
+        if (WithinMinimumRange(f, e)) goes_on = true;
+        const int32_t weight = RingGoalWeight(f, e, ground.height);
+        if (kDirect) {
+            const int32_t el = Elevation(f, e, ground.height,
+                                         ground.wall && MapRows[cy][cx].unit != f.u && MapRows[cy][cx].unit != f.target);
+            pass.Raise(e, BiasedHorizon(el), ground.tall ? static_cast<uint8_t>(r) : 0);
+            if (weight < 0) continue;
+            if (!f.vehicle && f.w.goal[FlatIndex(cx, cy)] <= GoalWeight(weight)) {
+                if (!goes_on) undecided[undecided_count++] = {static_cast<int16_t>(i), ground.height};
+                continue;
+            }
+            if (!sees(e, ground.height)) continue;
+        } else if (weight < 0) {
+            continue;
+        }
+        MarkRingCell(f, cx, cy, weight, true);
+        goes_on = true;
+    }
+    if (kDirect) {
+        for (int32_t k = 0; k < undecided_count && !goes_on; ++k)
+            goes_on = sees(ring[undecided[k].hex], undecided[k].height);
+        pass.End(elevation, mark);
+    }
+    return goes_on;
+}
+
+// Ring r hex by hex, skipping the hexes off the map.
+bool PassRingByHex(const TFiringTarget& f, int32_t r, uint8_t* elevation, uint8_t* mark) {
+    const tringhex* ring = SightRing(r);
+    // A sector three rings behind a tall obstacle is blocked.
+    const uint8_t blocked = r > 3 ? static_cast<uint8_t>(r - 3) : 0;
+    bool goes_on = false;
+    for (int32_t i = 0; i < 6 * r; ++i) {
+        const tringhex& e = ring[i];
+        const int32_t cx = f.x + e.dx, cy = f.y + e.dy;
+        const thexcell* c = HexAt(cx, cy);
+        if (c == nullptr) continue;
+        const TGroundFacts ground = g_ground.Read(*c, cx, cy);
+        if (WithinMinimumRange(f, e)) goes_on = true;
+        if (f.direct) {
+            const int32_t t = SightThreshold(f, e, ground.height);
+            const int32_t el =
+                Elevation(f, e, ground.height, ground.wall && c->unit != f.u && c->unit != f.target);
+            const int32_t h = PassMarkedSectors(elevation, mark, e, BiasedHorizon(el), blocked,
+                                                ground.tall ? static_cast<uint8_t>(r) : 0) -
+                              128;
+            if (h >= t) continue;
+        }
+        const int32_t weight = RingGoalWeight(f, e, ground.height);
+        if (weight < 0) continue;
+        MarkRingCell(f, cx, cy, weight, false);
+        goes_on = true;
+    }
+    return goes_on;
+}
+
 void FiringRings(tsearchwork& w, tjednotka* u, int32_t x, int32_t y, int32_t wt, const tjednotka* target,
                  bool vehicle) {
     const thexcell* th = HexAt(x, y);
     if (th == nullptr) return;
     if (g_ground.scopes == 0) g_ground.Renew();
     const int32_t ak = u->attack_kind;
-    const bool direct = ak == 1 || ak == 2 || ak == 3 || ak == 5 || ak == 8;
-    const int32_t minr = u->min_range, maxr = u->range;
-    const int32_t top = std::max<int32_t>(th->height, th->sight_height) + 8;
     const bool building_target = target != nullptr && target->kind == kKindBuilding;
+    const TFiringTarget f{w,
+                          u,
+                          x,
+                          y,
+                          target,
+                          vehicle,
+                          ak == 1 || ak == 2 || ak == 3 || ak == 5 || ak == 8,
+                          std::max<int32_t>(th->height, th->sight_height) + 8,
+                          u->min_range * 86,
+                          u->range * 86 + 30,
+                          th->height,
+                          wt,
+                          building_target ? wt : wt + 5};
+    const tmapgrid& map = *CurrentMap;
     // Per sector the highest elevation so far and the ring of the last tall
     // obstacle in it (0 none).
     alignas(16) uint8_t elevation[kSectorBytes];
     alignas(16) uint8_t mark[kSectorBytes];
     std::fill(std::begin(elevation), std::end(elevation), BiasedHorizon(-128));
     std::fill(std::begin(mark), std::end(mark), 0);
+    TRingPass pass;
+    // A ring on the map has every nearer ring on it: one test for the rings
+    // up to the reach's, a test a ring past it.
+    const int32_t near_rings = std::min(kMaxSightRing, u->range + 1);
+    const bool near_on_map = RingOnMap(map, x, y, near_rings);
     for (int32_t r = 1; r <= kMaxSightRing; ++r) {
-        bool goes_on = false;
-        const tringhex* ring = SightRing(r);
-        for (int32_t i = 0; i < 6 * r; ++i) {
-            const tringhex& e = ring[i];
-            const int32_t cx = x + e.dx, cy = y + e.dy;
-            const thexcell* c = HexAt(cx, cy);
-            if (c == nullptr) continue;
-            const TGroundFacts ground = g_ground.Read(*c, cx, cy);
-            // Ring offsets stay within 100 hexes, where the pixel distance
-            // is the sight table's.
-            const int32_t m = e.dist <= 0 ? 1 : e.dist;
-            const auto per_m = [&](int32_t n) { return e.dist <= 0 ? n : DivideByRingDistance(n, e); };
-            bool sees = true;
-            if (direct) {
-                const int32_t t = per_m((ground.height - top + 8) * 1000);
-                const bool wall = ground.wall && c->unit != u && c->unit != target;
-                const int32_t el = wall ? 127 : std::clamp(per_m((ground.height - top) * 1000), -128, 127);
-                // A sector three rings behind a tall obstacle is blocked.
-                const uint8_t blocked = r > 3 ? static_cast<uint8_t>(r - 3) : 0;
-                const int32_t h = PassMarkedSectors(elevation, mark, e, BiasedHorizon(el), blocked,
-                                                    ground.tall ? static_cast<uint8_t>(r) : 0) -
-                                  128;
-                sees = h < t;
-            }
-            if (m < minr * 86) goes_on = true;
-            if (!sees) continue;
-            const int32_t v = maxr * 86 + 24 * std::max(0, ground.height - th->height) - m + 30;
-            if (m >= minr * 86 && v >= 0) {
-                const int32_t weight = v >= 86 || building_target ? wt : wt + 5;
-                if (vehicle) MarkVehicleCell(w, u, cx, cy, x, y, weight);
-                else LowerFlat(w, cx, cy, weight);
-                goes_on = true;
-            }
-        }
+        bool goes_on;
+        if ((r <= near_rings ? near_on_map || RingOnMap(map, x, y, r) : RingOnMap(map, x, y, r)) && RingPassesAtOnce(r))
+            goes_on = f.direct ? PassRingOnMap<true>(f, r, pass, elevation, mark)
+                               : PassRingOnMap<false>(f, r, pass, elevation, mark);
+        else
+            goes_on = PassRingByHex(f, r, elevation, mark);
         if (!goes_on) break;
     }
 }

@@ -115,6 +115,7 @@ int32_t SearchPathForOrder(tjednotka* u, int32_t limit) {
     if (th == nullptr || th->closed != 0) return -1;
     if (!w.goals_marked && (o.code == 'C' || o.code == 'N' || o.code == 's')) return -1;
     StampStart();
+    BeginSearchSweeps();
     const TExpansion kind = ExpansionOf(w, u);
     int32_t l = HexDistance(u->x, u->y, w.target_x, w.target_y) * 25 + 25;
     bool found;
@@ -160,6 +161,7 @@ int32_t SearchPathForMove(tjednotka* u, int32_t limit) {
     int32_t m = limit;
     if (JobResult.letter == '{') m = 750;
     StampStart();
+    BeginSearchSweeps();
     const TExpansion kind = ExpansionOf(w, u);
     bool found = false;
     int32_t l = 0;
@@ -203,6 +205,7 @@ int32_t SearchPathQuick(tjednotka* u, int32_t limit) {
     else if (kind == TExpansion::Dual7) PushDual7(w, u->x, u->y, u->dir % 6, AsVehicle(u)->movement - 4, true, 0, 0, 0);
     else PushFacing7(w, u->x, u->y, u->dir % 6, true, 0, 0, 0);
     StampStart();
+    BeginSearchSweeps();
     int32_t l = 0;
     for (int32_t k = 1;; ++k) {
         l = (limit * k) / 3;

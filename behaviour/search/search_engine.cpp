@@ -48,9 +48,9 @@ constexpr auto kMoves = [] {
 }();
 
 // The vehicle prices of leaving a hex in each direction (6: turning on
-// it), kept through one sweep: nothing moves while a sweep runs, and each
+// it), kept through one search: nothing moves while a search runs, and each
 // of a hex's facings asks the same prices. A hex's entry holds for the
-// sweep whose number it carries, the directions priced so far in `known`.
+// search whose number it carries, the directions priced so far in `known`.
 // Two-drive searches price each gear apart and do not keep them.
 struct TPriceMemo {
     struct THex {
@@ -64,6 +64,199 @@ struct TPriceMemo {
     void Begin() { BeginGridRound(hexes, sweep); }
 };
 TPriceMemo price_memo;
+
+// A human's prices of entering a hex from each of the six directions, kept
+// through one search: the first time a sweep asks for one of them, the hex
+// is read once for all six. A hex's entry holds for the search whose
+// number it carries.
+struct TFlatPriceMemo {
+    struct THex {
+        uint32_t sweep = 0;
+        uint16_t price[6] = {};
+    };
+    std::vector<THex> hexes;
+    uint32_t sweep = 0;
+
+    void Begin() { BeginGridRound(hexes, sweep); }
+};
+TFlatPriceMemo flat_memo;
+
+// FlatIndex(x + HexDirX[d], y + HexDirY[d]) - FlatIndex(x, y).
+constexpr int32_t kFlatStep[6] = {-1, kSearchRows, kSearchRows + 1, 1, -kSearchRows, -kSearchRows - 1};
+static_assert([] {
+    for (int32_t d = 0; d < 6; ++d)
+        if (FlatIndex(HexDirX[d], HexDirY[d]) != kFlatStep[d]) return false;
+    return true;
+}());
+
+// The sweep of a human over hexes: the expansion of TExpander::Flat with
+// PushFlat and PopFlat written out, the lists' ends and the best goal kept
+// in locals until the sweep ends (a sweep never switches the lists, so the
+// current list's end is a constant of the instance, and so is whether the
+// heuristic is on) and every step price from the flat memo.
+template <bool kFrontCurrent, bool kHeuristic> class TFlatSweep {
+public:
+    TFlatSweep(tsearchwork& w, tjednotka* u, int32_t limit)
+        : w_(w), u_(u), nodes_(w.nodes), cost_(w.cost), goal_(w.goal), limit_(limit),
+          min_plan_(micrologic.min_plan), target_x_(w.target_x), target_y_(w.target_y), weight_(w.heuristic),
+          prices_(flat_memo.hexes.data()), round_(flat_memo.sweep), front_(w.front), back_(w.back),
+          best_score_(w.best_score), best_plan_(w.best_plan), expansions_(w.expansions) {}
+
+    void Run() {
+        tsearchnode n;
+        for (;;) {
+            if (++expansions_ > kExpansionCap) {
+                w_.budget_out = true;
+                break;
+            }
+            if (!Take(n)) break;
+            if (expansion_observer != nullptr) expansion_observer(u_, n.x, n.y, n.facing, n.gear, n.cost);
+            Expand(n);
+        }
+        w_.front = front_;
+        w_.back = back_;
+        w_.best_score = best_score_;
+        w_.best_plan = best_plan_;
+        w_.expansions = expansions_;
+    }
+
+private:
+    bool Take(tsearchnode& out) {
+        for (;;) {
+            if (kFrontCurrent) {
+                if (front_ == 1) return false;
+                out = nodes_[0];
+                --front_;
+                nodes_[0] = nodes_[front_ - 1];
+            } else {
+                if (back_ == kSearchNodes) return false;
+                out = nodes_[kSearchNodes - 1];
+                ++back_;
+                nodes_[kSearchNodes - 1] = nodes_[back_ - 1];
+            }
+            if (cost_[FlatIndex(out.x, out.y)] == out.cost) return true;
+        }
+    }
+
+    uint16_t Price(int32_t i, int32_t x, int32_t y, int32_t d) {
+        TFlatPriceMemo::THex& h = prices_[i];
+        if (h.sweep != round_) {
+            StepCostsFlat(w_, u_, x, y, h.price);
+            h.sweep = round_;
+        }
+        return h.price[d];
+    }
+
+    void Expand(const tsearchnode& n) {
+        const int32_t i0 = FlatIndex(n.x, n.y);
+        const int32_t bound = n.cost + 25;
+        // Every neighbour of a hex off the grid's border lies in the grid.
+        const bool inner = static_cast<uint32_t>(n.x - 1) < static_cast<uint32_t>(kSearchColumns - 2) &&
+                           static_cast<uint32_t>(n.y - 1) < static_cast<uint32_t>(kSearchRows - 2);
+        if (inner) {
+            ExpandInner(n, i0, bound);
+            return;
+        }
+        Neighbour<kFlatOrder[0]>(n, i0, bound, false);
+        Neighbour<kFlatOrder[1]>(n, i0, bound, false);
+        Neighbour<kFlatOrder[2]>(n, i0, bound, false);
+        Neighbour<kFlatOrder[3]>(n, i0, bound, false);
+        Neighbour<kFlatOrder[4]>(n, i0, bound, false);
+        Neighbour<kFlatOrder[5]>(n, i0, bound, false);
+    }
+
+    // The six steps of a node inside the grid's border: which of them
+    // lower their hex's cost is worked out for all six first, without a
+    // branch on the costs (whose outcomes no predictor learns), and only
+    // those are offered, in the same order. Reading the prices of a hex
+    // the steps would not have priced changes nothing: they are the same
+    // whenever they are read within the search.
+    struct TStep {
+        int32_t i, known, cost;
+    };
+    [[gnu::always_inline]] void ExpandInner(const tsearchnode& n, int32_t i0, int32_t bound) {
+        TStep steps[6];
+        uint32_t lower = Step<0>(n, i0, bound, steps) | Step<1>(n, i0, bound, steps) |
+                         Step<2>(n, i0, bound, steps) | Step<3>(n, i0, bound, steps) |
+                         Step<4>(n, i0, bound, steps) | Step<5>(n, i0, bound, steps);
+        while (lower != 0) {
+            const int32_t k = __builtin_ctz(lower);
+            lower &= lower - 1;
+            const int32_t d = kFlatOrder[k];
+            const TStep& s = steps[k];
+            Offer(n.x + HexDirX[d], n.y + HexDirY[d], s.i, s.known, s.cost, d + 1, n.plan);
+        }
+    }
+    // Bit K when the K-th step of kFlatOrder lowers its hex's cost.
+    template <int32_t K>
+    [[gnu::always_inline]] uint32_t Step(const tsearchnode& n, int32_t i0, int32_t bound, TStep* steps) {
+        constexpr int32_t D = kFlatOrder[K];
+        const int32_t i = i0 + kFlatStep[D];
+        const int32_t known = cost_[i];
+        const uint16_t step = Price(i, n.x + HexDirX[D], n.y + HexDirY[D], D);
+        const int32_t cost = n.cost + step;
+        steps[K] = {i, known, cost};
+        const bool lowers = (known > bound) & (step != 0) & (cost < known);
+        return static_cast<uint32_t>(lowers) << K;
+    }
+
+    // The step in direction D, a constant, so that the neighbour's place in
+    // the grids is a fixed offset from the node's.
+    template <int32_t D> void Neighbour(const tsearchnode& n, int32_t i0, int32_t bound, bool inner) {
+        const int32_t x = n.x + HexDirX[D], y = n.y + HexDirY[D];
+        if (!inner && !InSearchGrid(x, y)) return;
+        const int32_t i = i0 + kFlatStep[D];
+        const int32_t known = cost_[i];
+        if (known <= bound) return;
+        const uint16_t step = Price(i, x, y, D);
+        if (step == 0) return;
+        Offer(x, y, i, known, n.cost + step, D + 1, n.plan);
+    }
+
+    // PushFlat of a state whose stored cost is `known`.
+    [[gnu::always_inline]] void Offer(int32_t x, int32_t y, int32_t i, int32_t known, int32_t cost, int32_t move, int32_t parent) {
+        if (cost >= known) return;
+        const int32_t code = AppendPlanMove(parent, move, min_plan_, false);
+        const uint8_t weight = goal_[i];
+        if (weight == 0) {
+            if (cost < best_score_) {
+                best_score_ = cost;
+                best_plan_ = code;
+            }
+            return;
+        }
+        if (front_ > back_) return;
+        if (weight != kNoGoal) {
+            const int32_t score = cost + 5 * weight;
+            if (score < best_score_) {
+                best_score_ = score;
+                best_plan_ = code;
+            }
+        }
+        int32_t f = cost;
+        if (kHeuristic) f += HexDistance(x, y, target_x_, target_y_) * weight_;
+        const tsearchnode node = search_detail::Node(x, y, 0, 0, code, cost);
+        if ((f <= limit_) == kFrontCurrent) {
+            nodes_[front_ - 1] = node;
+            ++front_;
+        } else {
+            nodes_[back_ - 1] = node;
+            --back_;
+        }
+        cost_[i] = search_detail::StoredCost(cost);
+    }
+
+    tsearchwork& w_;
+    tjednotka* const u_;
+    tsearchnode* const nodes_;
+    int16_t* const cost_;
+    const uint8_t* const goal_;
+    const int32_t limit_;
+    const int32_t min_plan_, target_x_, target_y_, weight_;
+    TFlatPriceMemo::THex* const prices_;
+    const uint32_t round_;
+    int32_t front_, back_, best_score_, best_plan_, expansions_;
+};
 
 struct TExpander {
     tsearchwork& w;
@@ -101,18 +294,6 @@ struct TExpander {
         int32_t f = c;
         if (heuristic) f += HexDistance(x, y, w.target_x, w.target_y) * w.heuristic;
         return f <= limit;
-    }
-
-    void Flat(const tsearchnode& n) {
-        for (const int32_t d : kFlatOrder) {
-            const int32_t x = n.x + HexDirX[d], y = n.y + HexDirY[d];
-            if (!InSearchGrid(x, y)) continue;
-            if (w.cost[FlatIndex(x, y)] <= n.cost + 25) continue;
-            const uint16_t step = StepCostFlat(w, u, x, y, d);
-            if (step == 0) continue;
-            const int32_t c = n.cost + step;
-            PushFlat(w, x, y, ToCurrent(x, y, c), c, d + 1, n.plan);
-        }
     }
 
     // Offers one vehicle state in the variant of the expansion.
@@ -204,9 +385,24 @@ struct TExpander {
 
 void SetExpansionObserver(TExpansionObserver observer) { expansion_observer = observer; }
 
+void BeginSearchSweeps() {
+    price_memo.Begin();
+    flat_memo.Begin();
+}
+
 void Sweep(tsearchwork& w, tjednotka* u, TExpansion kind, int32_t limit, bool heuristic) {
+    if (kind == TExpansion::Flat) {
+        if (flat_memo.hexes.empty()) flat_memo.Begin();
+        if (w.current_front) {
+            if (heuristic) TFlatSweep<true, true>(w, u, limit).Run();
+            else TFlatSweep<true, false>(w, u, limit).Run();
+        } else {
+            if (heuristic) TFlatSweep<false, true>(w, u, limit).Run();
+            else TFlatSweep<false, false>(w, u, limit).Run();
+        }
+        return;
+    }
     const bool keep_prices = kind == TExpansion::Facing4 || kind == TExpansion::Facing7;
-    if (keep_prices) price_memo.Begin();
     TExpander ex{w, u, limit, heuristic, CurrentMap, keep_prices};
     tsearchnode n;
     for (;;) {
@@ -216,7 +412,6 @@ void Sweep(tsearchwork& w, tjednotka* u, TExpansion kind, int32_t limit, bool he
         }
         bool taken;
         switch (kind) {
-        case TExpansion::Flat: taken = PopFlat(w, n); break;
         case TExpansion::Facing4:
         case TExpansion::Facing7: taken = PopFacing(w, n); break;
         default: taken = PopDual(w, n); break;
@@ -224,11 +419,10 @@ void Sweep(tsearchwork& w, tjednotka* u, TExpansion kind, int32_t limit, bool he
         if (!taken) return;
         if (expansion_observer != nullptr) expansion_observer(u, n.x, n.y, n.facing, n.gear, n.cost);
         switch (kind) {
-        case TExpansion::Flat: ex.Flat(n); break;
         case TExpansion::Facing4: ex.Vehicle(n, false, false); break;
         case TExpansion::Facing7: ex.Vehicle(n, false, true); break;
         case TExpansion::Dual4: ex.Vehicle(n, true, false); break;
-        case TExpansion::Dual7: ex.Vehicle(n, true, true); break;
+        default: ex.Vehicle(n, true, true); break;
         }
     }
 }

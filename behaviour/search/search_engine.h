@@ -23,6 +23,11 @@ using TExpansionObserver = void (*)(const tjednotka* unit, int32_t x, int32_t y,
                                     int32_t cost);
 void SetExpansionObserver(TExpansionObserver observer);
 
+// Starts a search: the step prices its sweeps keep (nothing on the map
+// moves while one search runs) are those of this search from here on. Every
+// search calls it before its first sweep.
+void BeginSearchSweeps();
+
 // One sweep with cost limit `limit`; with the heuristic on, a state goes to
 // the current list when its cost plus the weighted distance to the target is
 // within the limit.

@@ -88,7 +88,7 @@ template <typename T> void BeginGridRound(std::vector<T>& entries, uint32_t& rou
     }
 }
 
-inline int32_t FlatIndex(int32_t x, int32_t y) { return x * kSearchRows + y; }
+constexpr int32_t FlatIndex(int32_t x, int32_t y) { return x * kSearchRows + y; }
 inline int32_t FacingIndex(int32_t x, int32_t y, int32_t f) { return (x * kSearchRows + y) * 7 + f; }
 inline int32_t DualIndex(int32_t x, int32_t y, int32_t f, int32_t gear) { return FacingIndex(x, y, f) * 2 + gear - 1; }
 // Whether (x, y) lies inside the grids' capacity (not the map).

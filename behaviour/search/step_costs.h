@@ -4,6 +4,7 @@
 // blocks unless the search may pass walls), the price of a human entering
 // a hex, of a vehicle leaving one, and of a two-hex vehicle reversing.
 #include <cstdint>
+#include <cstring>
 
 #include "behaviour/search/search_work.h"
 #include "world/map/mapgrid.h"
@@ -15,12 +16,15 @@ namespace korv {
 
 // Occupant state of the hex for U (0 none); an invisible object of a side
 // that U's side does not share its vision slot with counts as none.
-inline int32_t OccupantState(const tjednotka* u, int32_t x, int32_t y) {
-    const thexcell* h = HexAt(x, y);
-    if (h == nullptr || h->unit == nullptr) return 0;
-    const tjednotka* o = h->unit;
+inline int32_t OccupantStateOn(const tjednotka* u, const thexcell& h) {
+    const tjednotka* o = h.unit;
+    if (o == nullptr) return 0;
     if (o->activity == 43 && GetVisionSlot(o->side) != GetVisionSlot(u->side)) return 0;
     return o->state;
+}
+inline int32_t OccupantState(const tjednotka* u, int32_t x, int32_t y) {
+    const thexcell* h = HexAt(x, y);
+    return h == nullptr ? 0 : OccupantStateOn(u, *h);
 }
 
 struct toccupants {
@@ -63,6 +67,23 @@ inline uint16_t StepCostFlat(const tsearchwork& w, const tjednotka* u, int32_t x
     int32_t price = 0;
     if (!OccupantPrice(w, u, o, price)) return 0;
     return static_cast<uint16_t>(c + price);
+}
+// StepCostFlat(w, u, x, y, d) for the six directions d, reading the hex once.
+inline void StepCostsFlat(const tsearchwork& w, const tjednotka* u, int32_t x, int32_t y, uint16_t (&out)[6]) {
+    for (uint16_t& p : out) p = 0;
+    const thexcell* h = HexAt(x, y);
+    if (h == nullptr || !HumanMayEnter(*h)) return;
+    toccupants o;
+    o.state = OccupantStateOn(u, *h);
+    int32_t price = 0;
+    if (!OccupantPrice(w, u, o, price)) return;
+    // Into a local first, whose stores leave the hex's fields in registers.
+    uint16_t prices[6];
+    for (int32_t d = 0; d < 6; ++d) {
+        const int32_t c = MoveCostInto(*h, d);
+        prices[d] = c == 0 ? 0 : static_cast<uint16_t>(c + price);
+    }
+    std::memcpy(out, prices, sizeof prices);
 }
 int32_t StepCostVehicle(const tsearchwork& w, const tjednotka* u, int32_t x, int32_t y, int32_t d);
 int32_t StepCostLong(const tsearchwork& w, const tjednotka* u, int32_t x, int32_t y, int32_t f, int32_t e);

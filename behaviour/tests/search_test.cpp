@@ -19,6 +19,7 @@
 #include "behaviour/search/search_drivers.h"
 #include "behaviour/search/search_engine.h"
 #include "behaviour/search/search_work.h"
+#include "behaviour/search/step_costs.h"
 #include "behaviour/unit_ai_hooks.h"
 #include "behaviour/unit_hooks.h"
 #include "behaviour/unit_pass.h"
@@ -178,6 +179,50 @@ TEST_F(Search, OffersAreRefusedWhenEveryNodeIsInUseAndHugeCostsNeverWrap) {
 }
 
 // --- The drivers ---
+
+// The sweeps price a hex's six entries at once, the first time one of them
+// is asked: the same prices as one step at a time, over blocked ground,
+// every occupant state and an invisible occupant of another vision slot.
+TEST_F(Search, TheSixEntryPricesOfAHexAreItsStepPrices) {
+    Hex(5, 5).closed = 1;
+    Hex(6, 5).move_flags = 4;
+    Hex(7, 5).move_flags = 8;
+    Hex(8, 5).slope = 54;
+    Hex(9, 5).surface = 65;
+    Hex(10, 5).slope = 20;
+    Hex(11, 5).surface = 30;
+    for (int32_t k = 0; k < 8; ++k) Hex(12 + k, 5).ground = static_cast<uint8_t>(k * 3);
+    for (int32_t s = 1; s <= 4; ++s) Human(5 + 2 * s, 8, 2)->state = static_cast<uint8_t>(s);
+    tjednotka* hidden = Human(16, 8, 3);
+    hidden->activity = 43;
+    VisionSlot[3] = 3;
+    tjednotka* u = Human(3, 3);
+    u->nervousness = 7;
+    tsearchwork& w = SearchWork();
+    for (const bool wall_pass : {false, true}) {
+        w.wall_pass = wall_pass;
+        for (int32_t y = -1; y <= 31; ++y)
+            for (int32_t x = -1; x <= 41; ++x) {
+                uint16_t prices[6];
+                StepCostsFlat(w, u, x, y, prices);
+                for (int32_t d = 0; d < 6; ++d)
+                    ASSERT_EQ(prices[d], StepCostFlat(w, u, x, y, d)) << x << "," << y << " d" << d << " " << wall_pass;
+            }
+    }
+    w.wall_pass = false;
+}
+
+// The prices a search keeps are its own: a unit that stands in the way by
+// the next search is priced by it.
+TEST_F(Search, AUnitThatStepsInBetweenTwoSearchesIsPricedByTheSecond) {
+    tjednotka* u = Human(10, 10);
+    Order(u, 'M', 12, 10);
+    EXPECT_EQ(SearchPathForOrder(u, 32000), 0x22);
+    Human(11, 10, 1)->state = 4;
+    const int32_t plan = SearchPathForOrder(u, 32000);
+    EXPECT_GT(plan, 0);
+    EXPECT_NE(plan & 15, 2);
+}
 
 TEST_F(Search, OneStepToANeighbourGivesThatMove) {
     for (int32_t d = 0; d < 6; ++d) {
@@ -558,6 +603,37 @@ TEST_F(Search, ASightWallHidesTheTargetFromTheCellsBehindIt) {
     MarkFiringPositions(w, u, 20, 15, 0, nullptr);
     EXPECT_NE(FlatGoalAt(w, 24, 15), kNoGoal);
     tdefbuildings.buildings[1].sight_wall = was;
+}
+
+// The firing rings of many targets marked into one grid give the lowest of
+// what each marks alone: where a goal is already at or below a hex's weight,
+// whether the hex sees its target may go unasked, but never the end of the
+// rings. Targets in the open and at the map's edge, over hilly ground.
+TEST_F(Search, FiringRingsOfManyTargetsMarkTheLowestOfWhatEachMarksAlone) {
+    FreeMapGrid(CurrentMap);
+    TMapBuilder b(bench::kWidth, bench::kRows);
+    b.GrassEverywhere(0, 0).Heights([](int32_t c, int32_t r) { return static_cast<uint8_t>((c * 7 + r * 13) % 23 * 4); });
+    b.Preprocess();
+    tjednotka* u = Human(60, 60);
+    u->range = 8;
+    u->attack_kind = 1;
+    struct TTarget {
+        int32_t x, y, wt;
+    };
+    std::vector<TTarget> targets;
+    for (int32_t k = 0; k < 25; ++k) targets.push_back({120 + 3 * (k % 5), 95 + 3 * (k / 5), k / 2});
+    for (int32_t k = 0; k < 5; ++k) targets.push_back({4 + 3 * k, 2, 20 - k});
+    tsearchwork& w = SearchWork();
+    std::vector<uint8_t> lowest(static_cast<size_t>(kFlatStates), kNoGoal);
+    for (const TTarget& t : targets) {
+        ResetSearchFlat(w);
+        MarkFiringPositions(w, u, t.x, t.y, t.wt, nullptr);
+        for (size_t i = 0; i < lowest.size(); ++i) lowest[i] = std::min(lowest[i], w.goal[i]);
+    }
+    ResetSearchFlat(w);
+    for (const TTarget& t : targets) MarkFiringPositions(w, u, t.x, t.y, t.wt, nullptr);
+    EXPECT_GT(std::count_if(lowest.begin(), lowest.end(), [](uint8_t g) { return g != kNoGoal; }), 400);
+    EXPECT_TRUE(std::equal(lowest.begin(), lowest.end(), w.goal));
 }
 
 TEST_F(Search, AnUnseenTargetIsApproachedAlikeOnEveryMachineOfAMultiplayerGame) {

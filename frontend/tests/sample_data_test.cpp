@@ -11,6 +11,8 @@
 #include "core/pak.h"
 #include "core/regtree.h"
 #include "gameui/game_view_link.h"
+#include "gameui/icons/icon_table.h"
+#include "gameui/panels/portrait_images.h"
 #include "graphics/colour.h"
 #include "graphics/layer.h"
 #include "graphics/layer_png.h"
@@ -31,6 +33,7 @@
 #include "world/map/movecost.h"
 #include "world/map/preprocess.h"
 #include "world/objects/view_state.h"
+#include "world/rules/def_vehicles.h"
 #include "world/rules/definition_loader.h"
 #include "world/rules/name_tables.h"
 #include "world/state/world_reset.h"
@@ -129,6 +132,48 @@ TEST_F(SampleData, EverySpriteTheSampleRulesAskForLoads) {
     EXPECT_GT(chassis, 0);
     EXPECT_GT(buildings, 0);
     ClearSpriteTables();
+}
+
+// The info panel finds the portrait of every building kind (by its nation
+// and icon group) and of every vehicle design the rules allow, and of the
+// buggy with its crane the sample maps place, under every interface side:
+// 80 x 64 pictures, not the 80 x 100 face of a unit without one.
+TEST_F(SampleData, EveryBuildingAndVehicleDesignHasItsPortrait) {
+    LoadGameDefinitions();
+    int32_t designs = 0;
+    for (const char* side : {"Amer\\", "Rus\\", "Arab\\"}) {
+        const auto expect_portrait = [&](const std::string& file) {
+            gameui::TPortraitImage image;
+            ASSERT_TRUE(gameui::LoadPortraitPicture(image, file)) << file;
+            EXPECT_EQ(image.height, 64) << file;
+        };
+        for (int32_t k = 1; k <= MaxBuildings; ++k) {
+            const tdefbuilding& d = tdefbuildings.buildings[k];
+            const int32_t group = GetIconGroupForClass(false, false, true, d.building_class, 0);
+            if (d.ident.empty() || group == 0 || group == 37 || FindIconGroup(group) < 0) continue;
+            expect_portrait(std::string("Interface\\") + side + "Faces\\" + std::to_string(d.nation) +
+                            IconGroupTable()[FindIconGroup(group)].name + ".tga");
+        }
+        tvehicle v;
+        v.nation = 1, v.chassis = 1, v.engine = 1, v.control = 1, v.weapon = 1;
+        expect_portrait(gameui::VehiclePortraitFile(&v, side));
+        for (int32_t c = 1; c <= MaxChassis; ++c)
+            for (int32_t e = 1; e <= MaxEngines; ++e)
+                for (int32_t o = 1; o <= MaxControls; ++o)
+                    for (int32_t w = 1; w <= MaxWeapons; ++w) {
+                        const tdefvehiclestable& t = tdefvehicles;
+                        int32_t text = 0;
+                        if (t.chassis[c].symbol.empty() || t.engines[e].symbol.empty() || t.controls[o].symbol.empty() ||
+                            t.weapons[w].symbol.empty() || !t.engines[e].chassis_ok[c] || !t.controls[o].chassis_ok[c] ||
+                            !CheckVehicleDesign(c, e, o, w, text))
+                            continue;
+                        v.nation = t.chassis[c].nation, v.chassis = static_cast<uint8_t>(c);
+                        v.engine = static_cast<uint8_t>(e), v.control = static_cast<uint8_t>(o), v.weapon = static_cast<uint8_t>(w);
+                        expect_portrait(gameui::VehiclePortraitFile(&v, side));
+                        ++designs;
+                    }
+    }
+    EXPECT_GT(designs, 100);
 }
 
 TEST_F(SampleData, TheFixedSpriteGroupLoadsWhole) {

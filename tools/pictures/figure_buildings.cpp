@@ -438,6 +438,16 @@ void BuildingFrames(const TBuildingKind& k, std::vector<enc::TFrame>& body, std:
     }
 }
 
+TScene BuildingScene(const TBuildingKind& k) {
+    TLook whole;
+    whole.nation = k.nation;
+    whole.lit = true;
+    TScene sc;
+    Build(sc, k, SiteOf(k), whole);
+    sc.Scale({1, 1, kTall});
+    return sc;
+}
+
 void BuildingItemFrames(int32_t animation, std::vector<enc::TFrame>& frames) {
     // Items stand on the building's walls and roof: their depths are lifted
     // in front of the building's own.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/pictures/solid_scene.h"
 #include "tools/sprite_encode.h"
 
 namespace korv::tools::pictures {
@@ -35,6 +36,9 @@ struct TBuildingKind {
 // state no picture matches), with its shadow.
 void BuildingFrames(const TBuildingKind& kind, std::vector<spriteenc::TFrame>& body,
                     std::vector<spriteenc::TFrame>& shadows);
+// The finished building whole, its windows lit, as its sprites show it
+// (for its portrait).
+TScene BuildingScene(const TBuildingKind& kind);
 // A building's own animation set (1 a flag waving, 2 a turret by its angle
 // with its gun's and gunner's anchors, 3 a crane arm swinging up): 36 frames
 // drawn over the building, lifted in front of it.

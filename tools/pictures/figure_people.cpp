@@ -48,7 +48,11 @@ std::vector<TPose> FramePoses(const TPersonKind& k, int32_t anim_count) {
         for (int32_t i = 1; i <= aims; ++i) give(r[3].start + i, {TAct::Aim, 0, (i - 3) * -10.0 * kPi / 180.0});
         give(r[3].start + r[3].count + 1, {TAct::Fire});
     }
-    const TAct second = armed && k.attack_anim == 1 ? TAct::AimWalk : TAct::CarryWalk;
+    // The second walk is the walk with a load and, for a shot animation of
+    // kind 1, the walk while aiming too: the classes that carry crates show
+    // the load's walk.
+    const bool carrier = k.class_type == 2 || k.class_ == 16;
+    const TAct second = armed && k.attack_anim == 1 && !carrier ? TAct::AimWalk : TAct::CarryWalk;
     for (int32_t i = 0; i < r[5].count; ++i) give(r[5].start + 1 + i, {second, static_cast<double>(i) / r[5].count});
     give(r[4].start + 1, {TAct::CarryStand});
     give(r[6].start + 1, {TAct::Sit});
@@ -192,51 +196,59 @@ void AddBody(TScene& sc, const TFrame3& f, const TSkeleton& s, const TPersonKind
 constexpr int16_t kHatPart = 2;
 
 // The class's hat over the head (the head itself comes from the head set).
+// A hat sits on the head as the head set draws it, turned chin up: it
+// covers the crown, the hair and the back of the head down to a line that
+// runs over the brows, the ears and the nape, so that the face and the
+// sides of the head show under it to the view above, and it stands out
+// from the head no more than a thin rim.
 void AddHat(TScene& sc, const TFrame3& f, const TSkeleton& s, const TPersonKind& k) {
     TFrame3 h = f;
     h.origin = f.At(s.neck_top + TVec{0.3, 0, 4.8});
-    // A dome over the head from low (above the head's centre) up, and a
-    // rim, both set back a little so that the face shows under them to the
-    // view above.
-    const auto dome = [&](double r, double low, uint8_t m) {
-        sc.CutEllipsoid(h, {-1.0, 0, 0}, {r - 0.4, r - 0.2, r * 0.9}, {{{0, 0, -1}, -low}}, m, kHatPart);
+    // The head's centre from here, the head set turning it back and down.
+    const TVec centre{-1.66, 0, -0.19};
+    // The line the hat comes down to: z >= slope x + low, from the centre.
+    constexpr double kSlope = 0.6;
+    const auto dome = [&](double grow, double low, uint8_t m) {
+        sc.CutEllipsoid(h, centre, {5.7 + grow, 5.7 + grow, 5.5 + grow}, {{{kSlope, 0, -1}, -low}}, m, kHatPart);
     };
-    const auto rim = [&](double r, double z0, double z1, uint8_t m) {
-        sc.Disc(h.At({-1.0, 0, z0}), h.At({-1.0, 0, z1}), h.ax, r - 0.5, r - 0.3, m, kHatPart);
+    // A rim of height t along the hat's lower edge, standing out by out.
+    const auto rim = [&](double grow, double low, double t, double out, uint8_t m) {
+        sc.CutEllipsoid(h, centre, {5.7 + grow + out, 5.7 + grow + out, 5.5 + grow},
+                        {{{kSlope, 0, -1}, -low}, {{-kSlope, 0, 1}, low + t}}, m, kHatPart);
     };
     switch (k.class_) {
     case 1:
     case 6:
         if (k.nation == 2) { // a wrap with a band of sand cloth
-            dome(5.45, 3.2, kWhite);
-            rim(5.5, 3.2, 4.1, kCloth);
-        } else if (k.nation == 3) { // a fur hat
-            sc.CutEllipsoid(h, {-0.8, 0, 3.4}, {5.3, 5.4, 4.2}, {{{0, 0, -1}, 0.2}}, kLeather, kHatPart);
+            dome(0, 1.0, kWhite);
+            rim(0, 1.0, 0.9, 0.15, kCloth);
+        } else if (k.nation == 3) { // a fur hat, high and thick
+            dome(0.5, 1.2, kLeather);
         } else { // a round helmet
-            dome(5.6, 3.6, kCloth);
-            rim(6.2, 3.5, 4.0, kCloth);
+            dome(0.1, 0.9, kCloth);
+            rim(0.1, 0.9, 0.6, 0.3, kCloth);
         }
         break;
     case 2: // the hard hat with its brim
-        dome(5.5, 3.4, kVis);
-        rim(6.4, 3.3, 3.8, kVis);
+        dome(0.1, 1.0, kVis);
+        rim(0.1, 1.0, 0.5, 0.5, kVis);
         break;
-    case 3: // a cap with its visor forward
-        dome(5.4, 3.4, kGunmetal);
-        sc.Box(h, {4.6, 0, 3.6}, {2.2, 3.2, 0.35}, kGunmetal, kHatPart);
+    case 3: // a cap with its short visor forward
+        dome(0, 1.2, kGunmetal);
+        sc.Box(h, centre + TVec{5.0, 0, 4.3}, {1.2, 2.6, 0.3}, kGunmetal, kHatPart);
         break;
-    case 5: // the hood
-        sc.CutEllipsoid(h, {-0.8, 0, 0.3}, {5.9, 5.9, 6.1}, {{{1, 0, 0}, 1.8}}, kCloth, kHatPart);
+    case 5: // the hood, open over the face
+        sc.CutEllipsoid(h, centre, {5.9, 5.9, 5.9}, {{{1, 0, 0}, 2.4}, {{0, 0, -1}, 4.5}}, kCloth, kHatPart);
         break;
     case 7: // a heavy helmet
-        dome(5.8, 3.0, kSteel);
-        rim(6.2, 2.9, 3.5, kSteel);
+        dome(0.3, 0.7, kSteel);
+        rim(0.3, 0.7, 0.6, 0.3, kSteel);
         break;
     case 11: // a wrap
-        dome(5.5, 3.2, kWhite);
+        dome(0, 1.0, kWhite);
         break;
     case 16: // a soft cap
-        dome(5.4, 3.6, kCloth);
+        dome(0, 1.3, kCloth);
         break;
     default: break;
     }
@@ -526,9 +538,11 @@ void HeadFrames(int32_t sex, int32_t head, std::vector<enc::TFrame>& frames) {
         // else in the skin's.
         if (sex == 1) sc.Box(f, c + TVec{r * 0.88, 0, -1.9}, {0.5, 1.7, 0.45}, kSeg5);
         // Hair by kind: segment 1 takes the dark colour of every head, the
-        // others the hair colour where the face code's letters say.
+        // others the hair colour where the face code's letters say. The
+        // hair line runs over the brow and high over the ears, where a hat
+        // covers it.
         const auto hair = [&](TVec centre, TVec radii, double brow, uint8_t m) {
-            sc.CutEllipsoid(f, c + centre, radii, {{{0.7, 0, -1}, brow}}, m);
+            sc.CutEllipsoid(f, c + centre, radii, {{{0.45, 0, -1}, brow - 1.5}}, m);
         };
         switch (head) {
         case 2: hair({-0.2, 0, 0.25}, {r + 0.3, r + 0.25, r + 0.2}, -0.05, kSeg6); break;     // crop
@@ -554,14 +568,18 @@ void LoadFrames(int32_t load, std::vector<enc::TFrame>& body, std::vector<enc::T
         for (int32_t g = 1; g <= 18; ++g) {
             TScene sc;
             const TFrame3 f = YawFrame({0, 0, 0}, Yaw36(6 * d));
-            const double bob = g >= 3 ? 0.6 * std::fabs(std::sin(2 * kPi * (g - 2) / 16.0)) : 0;
+            // Frame g of a walk is the walk's step g - 3: it bobs as the body does.
+            const double bob = g >= 3 ? 0.6 * std::fabs(std::sin(2 * kPi * (g - 3) / 16.0)) : 0;
             const TVec c{8.5, 0, 27.5 + bob};
             switch (load) {
             case 2: sc.Cylinder(f.At(c - TVec{0, 0, 3.5}), f.At(c + TVec{0, 0, 3.5}), 3.4, kGunmetal); break;
-            case 3:
-                sc.CutBox(f, c, {2.6, 2.6, 3.8}, {{{1, 1, 0}, 3.2}, {{-1, 1, 0}, 3.2}, {{1, -1, 0}, 3.2}, {{-1, -1, 0}, 3.2}},
-                          kGlass);
+            case 3: { // a crystal: its cuts lie in a frame at its centre
+                TFrame3 g = f;
+                g.origin = f.At(c);
+                sc.CutBox(g, {0, 0, 0}, {2.6, 2.6, 3.8},
+                          {{{1, 1, 0}, 3.2}, {{-1, 1, 0}, 3.2}, {{1, -1, 0}, 3.2}, {{-1, -1, 0}, 3.2}}, kGlass);
                 break;
+            }
             default: sc.Box(f, c, {3.0, 3.6, 3.0}, load == 4 ? kSteel : kWood); break;
             }
             enc::TFrame shadow;

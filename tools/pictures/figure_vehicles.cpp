@@ -375,7 +375,7 @@ std::map<std::string, TDesign> Designs() {
         t.len = 30, t.wid = 22, t.deck = 28;
         t.head = {7, 3.5, 28.6}, t.weapon = {-2, 0, 28.2}, t.control = {8, -3.5, 28}, t.engine = {-11, 0, 27};
         t.hull = [](TScene& sc, const TFrame3& f, const TPaint& p) {
-            sc.CutBox(f, {0, 0, 22.5}, {12.5, 9.0, 5.5}, {{{1, 0, 1}, 14.5}, {{-1, 0, 1}, 15.5}}, p(kSide));
+            sc.CutBox(f, {0, 0, 22.5}, {12.5, 9.0, 5.5}, {{{1, 0, 1}, 37.0}, {{-1, 0, 1}, 38.0}}, p(kSide));
             sc.Box(f, {11.5, 0, 24.0}, {0.4, 5.0, 1.4}, p(kGlass));
             for (int sx : {-1, 1})
                 for (int sy : {-1, 1}) {
@@ -492,26 +492,36 @@ void ChassisFrames(const std::string& symbol, int32_t movement, const std::vecto
     }
 }
 
+namespace {
+
+// A behemoth's hull at its frame: a broad hull over the seven hexes it
+// stands on, its bow cut short, with heavy tracks along both sides, a
+// raised bridge and the rings of its deck guns; the anchors of its own gun
+// and of the six deck guns.
+std::vector<TVec> PlatformHull(TScene& sc, const TFrame3& f, int32_t a) {
+    sc.CutEllipsoid(f, {0, 0, 9}, {42, 30, 9}, {{{0, 0, -1}, -1.0}, {{1, 0, 0}, 35}}, kSide);
+    sc.CutBox(f, {-6, 0, 17}, {16, 13, 3.0}, {{{1, 0, 1}, 18}}, kSide);
+    sc.Box(f, {10, 0, 18.5}, {3, 6, 3.5}, kGunmetal);
+    sc.Box(f, {13.2, 0, 20}, {0.3, 5, 1.3}, kGlass);
+    for (int side : {-1, 1}) Track(sc, f, side * 26, 56, 9, 7, 0, {});
+    std::vector<TVec> anchors;
+    const auto deck = [&](int32_t offset, double r) {
+        const double g = Yaw36(a + offset) - Yaw36(a);
+        anchors.push_back(f.At({r * std::cos(g), r * std::sin(g), 18.5}));
+    };
+    deck(0, 30);
+    for (const int32_t o : {4, 14, 22, 32}) deck(o, 24);
+    for (const int32_t o : {8, 26}) deck(o, 17);
+    for (size_t i = 1; i < anchors.size(); ++i) sc.Cylinder(anchors[i] - TVec{0, 0, 1}, anchors[i], 4.0, kGunmetal);
+    return anchors;
+}
+
+} // namespace
+
 void PlatformFrames(const std::string&, std::vector<enc::TFrame>& body, std::vector<enc::TFrame>& shadows) {
     for (int32_t a = 0; a < 36; ++a) {
-        const TFrame3 f = HullFrame({a, 0});
         TScene sc;
-        // A broad hull over the seven hexes it stands on, its bow cut short,
-        // with heavy tracks along both sides and a raised bridge.
-        sc.CutEllipsoid(f, {0, 0, 9}, {42, 30, 9}, {{{0, 0, -1}, -1.0}, {{1, 0, 0}, 35}}, kSide);
-        sc.CutBox(f, {-6, 0, 17}, {16, 13, 3.0}, {{{1, 0, 1}, 18}}, kSide);
-        sc.Box(f, {10, 0, 18.5}, {3, 6, 3.5}, kGunmetal);
-        sc.Box(f, {13.2, 0, 20}, {0.3, 5, 1.3}, kGlass);
-        for (int side : {-1, 1}) Track(sc, f, side * 26, 56, 9, 7, 0, {});
-        std::vector<TVec> anchors;
-        const auto deck = [&](int32_t offset, double r) {
-            const double g = Yaw36(a + offset) - Yaw36(a);
-            anchors.push_back(f.At({r * std::cos(g), r * std::sin(g), 18.5}));
-        };
-        deck(0, 30);
-        for (const int32_t o : {4, 14, 22, 32}) deck(o, 24);
-        for (const int32_t o : {8, 26}) deck(o, 17);
-        for (size_t i = 1; i < anchors.size(); ++i) sc.Cylinder(anchors[i] - TVec{0, 0, 1}, anchors[i], 4.0, kGunmetal);
+        const std::vector<TVec> anchors = PlatformHull(sc, HullFrame({a, 0}), a);
         enc::TFrame shadow;
         body.push_back(VehicleFrame(sc, {}, anchors, &shadow));
         shadows.push_back(shadow);
@@ -690,21 +700,31 @@ void WeaponFrames(const std::string& symbol, int32_t rotate_type, int32_t discha
     }
 }
 
+namespace {
+
+// An open bay over a hull's rear deck with its load of crates; the anchor
+// of its middle.
+TVec CargoBay(TScene& sc, const TFrame3& f, const TDesign& d) {
+    const double l = d.len * 0.22, w = d.wid * 0.4, z = d.weapon.z;
+    const TVec c{d.weapon.x, 0, z + 1.5};
+    for (int side : {-1, 1}) sc.Box(f, c + TVec{0, side * w, 0}, {l, 0.35, 1.6}, kSide);
+    for (int end : {-1, 1}) sc.Box(f, c + TVec{end * l, 0, 0}, {0.35, w, 1.6}, kSide);
+    sc.Box(f, c + TVec{0, 0, -1.3}, {l, w, 0.3}, kGunmetal);
+    sc.Box(f, c + TVec{-l * 0.4, w * 0.35, 0.6}, {l * 0.45, w * 0.5, 1.4}, kWood);
+    sc.Box(f, c + TVec{l * 0.45, -w * 0.3, 0.3}, {l * 0.4, w * 0.45, 1.1}, kWood);
+    return f.At(c);
+}
+
+} // namespace
+
 void ChassisWeaponFrames(const std::string& weapon, const std::string& chassis, std::vector<enc::TFrame>& frames) {
     const TDesign& d = DesignOf(chassis, 1, 0);
     (void)weapon;
     for (int32_t frame = 1; frame <= 72; ++frame) {
         const TFrame3 f = HullFrame(StanceOf(frame));
         TScene sc;
-        // An open bay over the rear deck with its load of crates.
-        const double l = d.len * 0.22, w = d.wid * 0.4, z = d.weapon.z;
-        const TVec c{d.weapon.x, 0, z + 1.5};
-        for (int side : {-1, 1}) sc.Box(f, c + TVec{0, side * w, 0}, {l, 0.35, 1.6}, kSide);
-        for (int end : {-1, 1}) sc.Box(f, c + TVec{end * l, 0, 0}, {0.35, w, 1.6}, kSide);
-        sc.Box(f, c + TVec{0, 0, -1.3}, {l, w, 0.3}, kGunmetal);
-        sc.Box(f, c + TVec{-l * 0.4, w * 0.35, 0.6}, {l * 0.45, w * 0.5, 1.4}, kWood);
-        sc.Box(f, c + TVec{l * 0.45, -w * 0.3, 0.3}, {l * 0.4, w * 0.45, 1.1}, kWood);
-        frames.push_back(VehicleFrame(sc, {}, {f.At(c)}));
+        const TVec anchor = CargoBay(sc, f, d);
+        frames.push_back(VehicleFrame(sc, {}, {anchor}));
     }
 }
 
@@ -758,6 +778,30 @@ void ControlFrames(const std::string& chassis, const std::string& control, std::
         style.lift = 1;
         frames.push_back(VehicleFrame(sc, style, {f.At(c)}));
     }
+}
+
+TScene VehicleScene(const TVehicleModel& m, int32_t angle) {
+    TScene sc;
+    const TFrame3 f = HullFrame({angle, 0});
+    TVec gun_at;
+    if (m.platform) {
+        gun_at = PlatformHull(sc, f, angle)[0];
+    } else {
+        const TDesign& d = DesignOf(m.chassis, m.movement, static_cast<int32_t>(m.units.size()));
+        d.hull(sc, f, {});
+        AllGear(sc, f, d, m.units, {});
+        if (m.cargo_bay) CargoBay(sc, f, d);
+        gun_at = f.At(d.weapon);
+    }
+    // The view draws no gun for the kinds that turn with the driver's head
+    // or push as a blade.
+    if (!m.weapon.empty() && !m.cargo_bay && m.rotate_type != 5 && m.rotate_type != 6) {
+        TFrame3 g = f;
+        g.origin = gun_at;
+        Gun(sc, g, m.weapon, false, 0);
+    }
+    sc.Scale({kVehicleScale, kVehicleScale, kVehicleScale});
+    return sc;
 }
 
 } // namespace korv::tools::pictures

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/pictures/solid_scene.h"
 #include "tools/sprite_encode.h"
 
 namespace korv::tools::pictures {
@@ -41,5 +42,19 @@ void ChassisWeaponFrames(const std::string& weapon, const std::string& chassis, 
 // phases.
 void EngineFrames(const std::string& chassis, const std::string& engine, std::vector<spriteenc::TFrame>& frames);
 void ControlFrames(const std::string& chassis, const std::string& control, std::vector<spriteenc::TFrame>& frames);
+
+// A whole vehicle as its sprites show it together (for its portrait): the
+// hull with its running gear and its weapon (or cargo bay), standing at
+// angle (of 36).
+struct TVehicleModel {
+    std::string chassis;
+    int32_t movement = 1;
+    bool platform = false; // a behemoth's hull
+    std::vector<TWheelUnit> units;
+    std::string weapon; // empty: none drawn
+    int32_t rotate_type = 3;
+    bool cargo_bay = false;
+};
+TScene VehicleScene(const TVehicleModel& model, int32_t angle);
 
 } // namespace korv::tools::pictures

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "graphics/fixed_sprites.h"
+#include "tools/pictures/figure_people.h"
 #include "tools/pictures/object_palette.h"
 #include "tools/pictures/pictograms.h"
 #include "tools/pictures/scene_frames.h"
@@ -119,6 +121,36 @@ std::vector<enc::TFrame> Digits() {
     return frames;
 }
 
+// The letters of the input indicator, frames 1-6 of its set: L (left
+// released), D (a drag ended), R (right released), s, c and a (Shift, Ctrl
+// and Alt held), in yellow with a dark rim, each 9 pixels high so that a
+// column of them stacks 10 pixels apart.
+std::vector<enc::TFrame> ClickLetters() {
+    constexpr const char* kLetters[6] = {
+        "10000100001000010000100001000011111", "11100100101000110001100011001011100",
+        "11110100011000111110101001001010001", "00000000000111010000011100000111110",
+        "00000000000111010000100001000101110", "00000000000111000001011111000101111"};
+    std::vector<enc::TFrame> frames;
+    for (const char* g : kLetters) {
+        constexpr int w = 7, h = 9;
+        std::vector<uint32_t> px(w * h, 0);
+        const auto on = [&](int x, int y) { return x >= 0 && y >= 0 && x < 5 && y < 7 && g[y * 5 + x] == '1'; };
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                bool rim = false;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) rim = rim || on(x - 1 + dx, y - 1 + dy);
+                if (on(x - 1, y - 1)) px[static_cast<size_t>(y * w + x)] = 0xFFFFE466;
+                else if (rim) px[static_cast<size_t>(y * w + x)] = 0xC0181410;
+            }
+        enc::TFrame f;
+        f.width = w, f.height = h, f.ox = -3, f.oy = -h;
+        f.data = enc::EncodeAFromARGB(px);
+        frames.push_back(f);
+    }
+    return frames;
+}
+
 void Put(std::map<std::string, std::vector<uint8_t>>& out, const std::string& name, const std::vector<enc::TFrame>& frames,
          const std::vector<enc::TFrame>& shadows) {
     out[name + ".gmz"] = enc::WritePicSet('Z', frames);
@@ -168,6 +200,12 @@ std::map<std::string, std::vector<uint8_t>> SampleMiscObjectFiles() {
         carried.push_back(SceneFrame(sc, style, {}));
     }
     Put(out, "misc\\vlajka-wenna", carried, {});
+    // The loads people carry in their hands, the same for every carrier kind.
+    for (int32_t load = 1; load <= 4; ++load) {
+        std::vector<enc::TFrame> frames, shadows;
+        LoadFrames(load, frames, shadows);
+        for (int32_t k = 0; k < 7; ++k) Put(out, CarriedBoxSpriteName(k, load), frames, shadows);
+    }
     // The marks over units and buildings: each logo the pictogram of what
     // it tells, pulsing over its eight frames; the waypoint flag and the
     // speech bubble.
@@ -203,6 +241,7 @@ std::map<std::string, std::vector<uint8_t>> SampleMiscObjectFiles() {
     };
     for (const auto& l : logos) marks(std::string("misc\\loga\\logo_") + l.logo, l.pictogram, l.ink, 16);
     marks("misc\\talk", "@talk", 0xFFF4F4F0, 14);
+    out["misc\\textiky.gma"] = enc::WritePicSet('A', ClickLetters());
     Put(out, "people\\sada", Digits(), {});
     // The entrance of a building being placed: a ring on its hex around a
     // step, in greys the game turns red or green.

@@ -22,12 +22,12 @@ uint16_t To565(TRgb c) {
 
 // A ramp from the shadow of a colour (a third of it, a little bluer) to
 // the colour a little lifted.
-void FillRamp(std::vector<uint16_t>& pal, TRamp r, TRgb c) {
+void FillRamp(std::vector<TRgb>& pal, TRamp r, TRgb c) {
     for (int k = 0; k < r.count; ++k) {
         const double t = r.count > 1 ? static_cast<double>(k) / (r.count - 1) : 1.0;
         const double f = 0.32 + 0.86 * t;
         const double cool = (1 - t) * 10;
-        pal[r.first + k] = To565({std::min(255.0, c.r * f), std::min(255.0, c.g * f), std::min(255.0, c.b * f + cool)});
+        pal[r.first + k] = {std::min(255.0, c.r * f), std::min(255.0, c.g * f), std::min(255.0, c.b * f + cool)};
     }
 }
 
@@ -56,14 +56,17 @@ uint8_t Shade(uint8_t material, double s) {
     return static_cast<uint8_t>(r.first + k);
 }
 
-spriteenc::Bytes ObjectPalette(const TPaletteLook& look) {
-    std::vector<uint16_t> pal(256, 0);
+namespace {
+
+// The palette's colours before they are packed into 16 bits.
+std::vector<TRgb> PaletteColours(const TPaletteLook& look) {
+    std::vector<TRgb> pal(256, TRgb{0, 0, 0});
     // The side segment as the game would colour it for a neutral grey-blue,
     // the skin segment for a fair skin.
     for (int k = 0; k < 24; ++k) {
         const double t = (k + 1) / 24.0;
-        pal[1 + k] = To565({110 * t, 125 * t, 150 * t});
-        pal[25 + k] = To565({225 * (0.35 + 0.65 * t), 170 * (0.3 + 0.7 * t), 130 * (0.25 + 0.75 * t)});
+        pal[1 + k] = {110 * t, 125 * t, 150 * t};
+        pal[25 + k] = {225 * (0.35 + 0.65 * t), 170 * (0.3 + 0.7 * t), 130 * (0.25 + 0.75 * t)};
     }
     struct TNationColours {
         TRgb cloth, concrete, stone;
@@ -97,14 +100,33 @@ spriteenc::Bytes ObjectPalette(const TPaletteLook& look) {
     if (look.head) {
         for (int k = 0; k < 24; ++k) {
             const double t = (k + 1) / 24.0;
-            pal[1 + k] = To565({96 * t, 48 * t, 48 * t});
+            pal[1 + k] = {96 * t, 48 * t, 48 * t};
             for (int seg = 3; seg <= 7; ++seg) pal[24 * (seg - 1) + 1 + k] = pal[25 + k];
         }
     }
-    pal[253] = To565({24, 22, 26});
-    pal[254] = To565({255, 255, 255});
-    pal[255] = To565({255, 240, 150});
+    pal[253] = {24, 22, 26};
+    pal[254] = {255, 255, 255};
+    pal[255] = {255, 240, 150};
+    return pal;
+}
+
+} // namespace
+
+spriteenc::Bytes ObjectPalette(const TPaletteLook& look) {
+    std::vector<uint16_t> pal;
+    for (const TRgb& c : PaletteColours(look)) pal.push_back(To565(c));
+    pal[0] = 0;
     return spriteenc::WriteP16(pal);
+}
+
+std::vector<uint32_t> ObjectColours(const TPaletteLook& look, uint32_t side) {
+    std::vector<TRgb> pal = PaletteColours(look);
+    FillRamp(pal, RampOf(kSide), {static_cast<double>((side >> 16) & 255), static_cast<double>((side >> 8) & 255),
+                                  static_cast<double>(side & 255)});
+    std::vector<uint32_t> out(pal.size(), 0);
+    const auto ch = [](double v) { return static_cast<uint32_t>(std::clamp(static_cast<int>(std::nearbyint(v)), 0, 255)); };
+    for (size_t i = 1; i < pal.size(); ++i) out[i] = 0xFF000000u | ch(pal[i].r) << 16 | ch(pal[i].g) << 8 | ch(pal[i].b);
+    return out;
 }
 
 } // namespace korv::tools::pictures

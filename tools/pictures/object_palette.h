@@ -8,6 +8,7 @@
 // recoloured, so their sets use only the side, skin and the ramps from
 // entry 169 on.
 #include <cstdint>
+#include <vector>
 
 #include "tools/sprite_encode.h"
 
@@ -61,5 +62,8 @@ struct TPaletteLook {
     bool head = false; // segment 1 dark hair, 3-7 skin, as a head's copy starts
 };
 spriteenc::Bytes ObjectPalette(const TPaletteLook& look);
+// The same colours as 0xAARRGGBB (entry 0 clear), the side segment a ramp
+// of the colour side (0xRRGGBB), for pictures drawn whole (the portraits).
+std::vector<uint32_t> ObjectColours(const TPaletteLook& look, uint32_t side);
 
 } // namespace korv::tools::pictures

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -10,7 +9,6 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <thread>
 #include <tuple>
 
 #include "core/datafile.h"
@@ -23,6 +21,7 @@
 #include "tools/pictures/figure_vehicles.h"
 #include "tools/pictures/misc_objects.h"
 #include "tools/pictures/object_palette.h"
+#include "tools/pictures/parallel_jobs.h"
 #include "tools/pictures/sample_selection.h"
 #include "tools/sample_cursors.h"
 #include "tools/sample_effects.h"
@@ -283,15 +282,7 @@ using TJob = std::function<std::vector<TSetOut>()>;
 
 void RunJobs(const std::vector<TJob>& jobs, TWriter& w) {
     std::vector<std::vector<TSetOut>> done(jobs.size());
-    std::atomic<size_t> next{0};
-    const auto work = [&] {
-        for (size_t i = next++; i < jobs.size(); i = next++) done[i] = jobs[i]();
-    };
-    const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-    std::vector<std::thread> threads;
-    for (unsigned t = 1; t < n; ++t) threads.emplace_back(work);
-    work();
-    for (std::thread& t : threads) t.join();
+    pictures::ForEachInParallel(jobs.size(), [&](size_t i) { done[i] = jobs[i](); });
     for (const auto& sets : done)
         for (const TSetOut& o : sets) w.Set(o.name, o.frames, o.shadows, o.palette);
 }

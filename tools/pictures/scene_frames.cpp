@@ -16,10 +16,6 @@ namespace {
 const TVec kLight = Normalised({-0.5, -0.35, 0.8});
 const TVec kShadowLight = Normalised({-0.36, 0.14, 1.0});
 
-double Light(TVec n) {
-    const double d = std::max(0.0, Dot(n, kLight));
-    return std::clamp(0.2 + 0.72 * d + 0.12 * std::max(0.0, n.z), 0.0, 1.0);
-}
 
 // The ground shadow of a scene, cast away from the light onto the plane
 // z = 0, over the ground the scene's box can shade.
@@ -53,6 +49,13 @@ enc::TFrame ShadowOf(const TScene& scene) {
 }
 
 } // namespace
+
+double Light(TVec n) {
+    const double d = std::max(0.0, Dot(n, kLight));
+    return std::clamp(0.2 + 0.72 * d + 0.12 * std::max(0.0, n.z), 0.0, 1.0);
+}
+
+bool InShadow(const TScene& scene, TVec p) { return scene.Shadowed(p, kShadowLight); }
 
 int DepthOf(double z, int lift) {
     return std::clamp(static_cast<int>(std::nearbyint(z * kViewCos)) + 1 + lift, 1, 255);

@@ -39,6 +39,11 @@ spriteenc::TFrame SceneFrame(const TScene& scene, const TFrameStyle& style, cons
                              spriteenc::TFrame* shadow = nullptr);
 // The anchor triple (x, depth, y) of a world point, its depth by the rule above.
 void AddAnchor(std::vector<int16_t>& out, TVec p, int lift = 0);
+// The light level (0 dark .. 1 lit) of a surface with world normal n, lit
+// from the upper left and a little from the viewer.
+double Light(TVec n);
+// Whether the ground shadow of the scene covers the world point p.
+bool InShadow(const TScene& scene, TVec p);
 // The depth offset of a point at height z.
 int DepthOf(double z, int lift = 0);
 

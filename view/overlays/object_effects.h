@@ -1,8 +1,8 @@
 #pragma once
 // The object effects of a frame: what hangs over the objects on the hexes
 // around the view (a wider range than the bars, so that smoke drifting in
-// from outside is drawn): the smoke rings of placed, seen vehicles, from the
-// newest puff to the oldest.
+// from outside is drawn): over placed, seen vehicles the flames of those
+// that burn and their smoke rings, from the newest puff to the oldest.
 #include <cstdint>
 
 namespace korv {

@@ -15,7 +15,6 @@
 #include "graphics/fixed_sprites.h"
 #include "graphics/object_palettes.h"
 #include "view/object_pictures.h"
-#include "view/object_sets.h"
 #include "view/decoration_reports.h"
 #include "view/simple_pictures.h"
 #include "view/vehicle_bumps.h"
@@ -135,6 +134,30 @@ TEST_F(ObjectPicturesTest, StandingPersonTakesFrameHeadAndShotPointFromItsAnchor
     EXPECT_EQ(s.z, 32 + 7);
     // Not shown: no items.
     EXPECT_EQ(ObjectPictures().DrawHuman(h, 2)->Count(), 0);
+}
+
+TEST_F(ObjectPicturesTest, CarriedLoadComesFromTheCarrierKindsBoxSetBetweenBodyAndHead) {
+    grass_files_.Put("t_box.gmz", TestSet(108));
+    const struct {
+        int32_t nation, sex, load, kind;
+    } cases[] = {{0, 2, 1, 0}, {1, 1, 4, 1}, {2, 2, 3, 4}, {3, 1, 2, 5}};
+    int32_t col = 10;
+    for (const auto& c : cases) {
+        LoadGmz("t_body", HumanBodySets[c.nation][1][c.sex], HumanBodyPalettes[c.nation][1][c.sex], false);
+        LoadGmz("t_head", HeadSets[c.sex][0], HeadPalettes[c.sex][0], false);
+        LoadGmz("t_box", BoxSets[c.kind][c.load], BoxPalettes[c.kind][c.load], false);
+        tclovek* h = Person(col, 10, 4);
+        col += 2;
+        h->nation = static_cast<uint8_t>(c.nation), h->sex = static_cast<uint8_t>(c.sex);
+        h->cargo_kind = c.load, h->cargo_amount = 10;
+        const TRegPic* pic = ObjectPictures().DrawHuman(h, 0);
+        ASSERT_EQ(pic->Count(), 3) << c.nation << " " << c.sex; // body, load, head
+        EXPECT_EQ(pic->items[1]->set, BoxSets[c.kind][c.load].get()) << c.nation << " " << c.sex;
+        EXPECT_EQ(pic->items[1]->frame, 18 * 4 + 2); // standing
+        EXPECT_EQ(pic->items[1]->z, pic->items[0]->z);
+        h->cargo_amount = 0; // an empty load is not drawn
+        EXPECT_EQ(ObjectPictures().DrawHuman(h, 0)->Count(), 2);
+    }
 }
 
 TEST_F(ObjectPicturesTest, WalkerIsDrawnBetweenItsHexesWithItsWalkFrame) {
@@ -262,7 +285,7 @@ TEST_F(ObjectPicturesTest, FrameOutsideItsSetDrawsNothing) {
 TEST_F(ObjectPicturesTest, AimingPersonShowsItsAimFrameAndShotFlashAndLeavesItsTurret) {
     grass_files_.Put("t_flash.gmz", TestSet(108));
     tspritepal* none = nullptr;
-    LoadGmz("t_flash", FlashSets[1], none, false);
+    LoadGmz("t_flash", FireKindSets[1], none, false);
     tdefclass& c = tdefhuman.classes[1];
     c.attacks = 1;
     c.anim_count = 40; // the aim frames 26-30 lie inside a direction block
@@ -288,7 +311,6 @@ TEST_F(ObjectPicturesTest, AimingPersonShowsItsAimFrameAndShotFlashAndLeavesItsT
     EXPECT_EQ(ObjectPictures().DrawHuman(h, 0)->Count(), 2);
     c = tdefclass{};
     c.anim_count = kAnimCount;
-    ClearObjectSets();
 }
 
 TEST_F(ObjectPicturesTest, ClassWithoutPicturesDrawsTheNumberedPlaceholder) {
@@ -767,7 +789,6 @@ TEST_F(ObjectPicturesTest, RemainsPoolAndSinkByAgeAndCratesFromTheirTick) {
     delete pics[1];
     CrateSets[2].reset();
     FreeSpritePalette(CratePalettes[2]);
-    ClearObjectSets();
 }
 
 } // namespace

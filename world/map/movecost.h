@@ -28,15 +28,21 @@ inline int32_t GroundFactor(int32_t ground) {
 void BuildMoveCostTables();
 void InitMoveCostTables();
 
+// Whether a human may enter the hex at all; the price of entering it from
+// direction 0..5 is then MoveCostInto.
+inline bool HumanMayEnter(const thexcell& h) {
+    return (h.move_flags & 12 & MoveBlockMask) == 0 && h.closed == 0 && h.slope <= 53 && h.surface <= 64;
+}
+inline int16_t MoveCostInto(const thexcell& h, int32_t direction) {
+    return static_cast<int16_t>(HexCostTable[direction][h.slope][h.surface] * GroundFactor(h.ground));
+}
+
 // A human's price of entering the hex in the direction; inline, as the path
 // search asks it for every step.
 inline int16_t GetMoveCost(int32_t x, int32_t y, int32_t direction) {
     const thexcell* h = HexAt(x, y);
-    if (h == nullptr) return 0;
-    if ((h->move_flags & 12 & MoveBlockMask) != 0 || h->closed != 0) return 0;
-    if (direction < 0 || direction > 5 || h->slope > 53 || h->surface > 64) return 0;
-    const int32_t cost = HexCostTable[direction][h->slope][h->surface] * GroundFactor(h->ground);
-    return static_cast<int16_t>(cost);
+    if (h == nullptr || direction < 0 || direction > 5 || !HumanMayEnter(*h)) return 0;
+    return MoveCostInto(*h, direction);
 }
 int16_t GetHexMoveCost(int32_t x, int32_t y, int32_t direction);
 int16_t GetStepCost(int32_t x, int32_t y, int32_t direction, int32_t movement);
