@@ -12,6 +12,7 @@
 #include "gameui/selection/selection_hooks.h"
 #include "view/game_view.h"
 #include "view/hex_geometry.h"
+#include "view/overlays/unit_overlays.h"
 #include "view/view_focus.h"
 #include "world/map/mapgrid.h"
 #include "world/objects/objects.h"
@@ -153,14 +154,13 @@ void ShowInputIndicator(bool left_released, bool right_released, bool drag_ended
     const TOrderInput& in = OrderInput();
     g_mouse.indicator_frames = kIndicatorFrames;
     g_mouse.indicator_x = in.mouse_x, g_mouse.indicator_y = in.mouse_y;
+    // The world view draws the letters from its text marker pictures.
+    if (!t.empty()) SetClickLetters(t, g_mouse.indicator_x, g_mouse.indicator_y, kIndicatorFrames);
 }
 
 void DrawInputIndicator() {
     if (g_mouse.indicator_frames <= 0) return;
     --g_mouse.indicator_frames;
-    if (!SelectionHooks().InputIndicatorOn() || g_mouse.indicator.empty()) return;
-    AddBackText(g_mouse.indicator_x - ViewLeft, g_mouse.indicator_y - ViewTop, 0xFFE0,
-                std::u16string(g_mouse.indicator.begin(), g_mouse.indicator.end()));
 }
 
 void HandleMapMouse(int32_t x, int32_t y, uint8_t flags) {
@@ -301,6 +301,7 @@ bool HandleGameKeyDown(int32_t key, uint8_t shift) {
                 g_mouse.indicator.assign(1, 'a');
                 g_mouse.indicator_frames = kIndicatorFrames;
                 g_mouse.indicator_x = in.mouse_x, g_mouse.indicator_y = in.mouse_y;
+                SetClickLetters(g_mouse.indicator, in.mouse_x, in.mouse_y, kIndicatorFrames);
             }
             g_mouse.formation = BuildFormation();
             if (!g_mouse.formation.empty()) in.mode = kInputFormation;

@@ -53,7 +53,8 @@ void ResetMapMouse();
 // mouse's map pixel.
 constexpr int32_t kIndicatorFrames = 20;
 void ShowInputIndicator(bool left_released, bool right_released, bool drag_ended);
-// Every frame: the indicator's text over the map while it lasts.
+// Every frame: counts the indicator's frames down (the world view draws its
+// letters, handed to it when the indicator is set).
 void DrawInputIndicator();
 
 // One mouse event of the map view: (x, y) inside the view, the event's

@@ -16,6 +16,7 @@
 #include "gameui/selection/projection.h"
 #include "gameui/screen_view_hooks.h"
 #include "gameui/tests/selection_fixture.h"
+#include "view/overlays/unit_overlays.h"
 #include "behaviour/orders.h"
 #include "core/cp1252.h"
 #include "core/lang.h"
@@ -130,9 +131,12 @@ TEST_F(MapMouseTest, TheInputIndicatorShowsTheLettersOfTheEvent) {
         ResetOrderInput();
         DeselectAll();
         mouse_.indicator = c.on;
+        SetClickLetters("", 0, 0, 0);
         c.event();
         EXPECT_EQ(MapMouse().indicator, c.text);
         EXPECT_EQ(MapMouse().indicator_frames, c.on ? kIndicatorFrames : 0);
+        // The world view draws the letters.
+        EXPECT_EQ(ClickLetterFrames(), c.on ? kIndicatorFrames : 0);
         if (c.x >= 0) {
             EXPECT_EQ(MapMouse().indicator_x, ViewLeft + c.x);
         }
