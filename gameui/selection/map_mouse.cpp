@@ -1,6 +1,8 @@
 #include "gameui/selection/map_mouse.h"
 
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 #include "gameui/selection/execute_order.h"
 #include "gameui/selection/game_cursor.h"
@@ -135,6 +137,22 @@ void DoubleClick() {
     g_mouse.click_consumed = 1;
 }
 
+// The indicator shows the letters at the mouse for its frames; the world
+// view draws them from its text marker pictures.
+void SetIndicator(std::string letters) {
+    const TOrderInput& in = OrderInput();
+    g_mouse.indicator = std::move(letters);
+    g_mouse.indicator_frames = kIndicatorFrames;
+    g_mouse.indicator_x = in.mouse_x, g_mouse.indicator_y = in.mouse_y;
+    if (!g_mouse.indicator.empty()) SetClickLetters(g_mouse.indicator, in.mouse_x, in.mouse_y, kIndicatorFrames);
+}
+
+void ClearIndicator() {
+    g_mouse.indicator.clear();
+    g_mouse.indicator_frames = 0;
+    SetClickLetters("", 0, 0, 0);
+}
+
 } // namespace
 
 TMapMouse& MapMouse() { return g_mouse; }
@@ -143,19 +161,14 @@ void SetIconNames(TIconNames* names) { g_names = names != nullptr ? names : &g_n
 
 void ShowInputIndicator(bool left_released, bool right_released, bool drag_ended) {
     if (!SelectionHooks().InputIndicatorOn()) return;
-    std::string& t = g_mouse.indicator;
-    t.clear();
+    std::string t;
     if ((OrderFlags & kFlagShift) != 0) t += 's';
     if ((OrderFlags & kFlagCtrl) != 0) t += 'c';
     if ((OrderFlags & kFlagAlt) != 0) t += 'a';
     if (left_released) t += 'L';
     if (right_released) t += 'R';
     if (drag_ended) t += 'D';
-    const TOrderInput& in = OrderInput();
-    g_mouse.indicator_frames = kIndicatorFrames;
-    g_mouse.indicator_x = in.mouse_x, g_mouse.indicator_y = in.mouse_y;
-    // The world view draws the letters from its text marker pictures.
-    if (!t.empty()) SetClickLetters(t, g_mouse.indicator_x, g_mouse.indicator_y, kIndicatorFrames);
+    SetIndicator(std::move(t));
 }
 
 void DrawInputIndicator() {
@@ -298,10 +311,7 @@ bool HandleGameKeyDown(int32_t key, uint8_t shift) {
     if (in.mode == kInputSelect) {
         if (key == 18) {
             if (SelectionHooks().InputIndicatorOn()) {
-                g_mouse.indicator.assign(1, 'a');
-                g_mouse.indicator_frames = kIndicatorFrames;
-                g_mouse.indicator_x = in.mouse_x, g_mouse.indicator_y = in.mouse_y;
-                SetClickLetters(g_mouse.indicator, in.mouse_x, in.mouse_y, kIndicatorFrames);
+                SetIndicator("a");
             }
             g_mouse.formation = BuildFormation();
             if (!g_mouse.formation.empty()) in.mode = kInputFormation;
@@ -384,8 +394,7 @@ bool HandleGameKeyUp(int32_t key, uint8_t /*shift*/) {
     if (key == 37 || key == 39) g_mouse.scroll_x = 0;
     if (key == 38 || key == 40) g_mouse.scroll_y = 0;
     if (key == 18 && OrderInput().mode == kInputFormation) {
-        g_mouse.indicator.clear();
-        g_mouse.indicator_frames = 0;
+        ClearIndicator();
         g_mouse.formation.clear();
         OrderInput().mode = kInputSelect;
         return true;

@@ -438,6 +438,7 @@ TEST_F(MapMouseTest, SomeWaitingOrdersSayMoreUnderThePointer) {
 TEST_F(MapMouseTest, FormationTurnsAndIsPostedOnce) {
     SelectNumbers({kHumanA, kHumanC, kHumanB});
     SetLeader(Obj(kHumanA));
+    mouse_.indicator = true;
     EXPECT_TRUE(HandleGameKeyDown(18, 2));
     ASSERT_EQ(OrderInput().mode, kInputFormation);
     EXPECT_EQ(MapMouse().formation.size(), 3u);
@@ -447,6 +448,9 @@ TEST_F(MapMouseTest, FormationTurnsAndIsPostedOnce) {
     EXPECT_EQ(TakeLines(), std::vector<std::string>{"000000>f0003:0003(0010,0010),0004(0011,0011),0007(0012,0012)"});
     EXPECT_TRUE(HandleGameKeyUp(18, 0));
     EXPECT_EQ(OrderInput().mode, kInputSelect);
+    // Alt let go ends the formation's indicator in the view too.
+    EXPECT_EQ(ClickLetterFrames(), 0);
+    mouse_.indicator = false;
 }
 
 TEST_F(MapMouseTest, FormationGhostsStandAtTheOffsetsLiftedByTheGround) {
