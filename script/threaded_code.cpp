@@ -36,7 +36,8 @@ namespace {
     X(ppush_call) X(ld_local_ret) X(plus_st) X(ld_int_ppush) X(add_local) X(sub_local) X(add_local_go)     \
     X(sub_local_go) X(end_of_code) X(move_local) X(move_local_go) X(set_local_i) X(set_local_i_go)          \
     X(local_imm2) X(local_imm_call) X(push_local_imm_call) X(plus_st_ret) X(append_local_go) X(accum_local) X(accum_local_go)          \
-    X(ld_int_ppush_cmp_br) X(move_local_go_ret) X(addr_local_imm_call) X(add_st) X(add_st_go)
+    X(ld_int_ppush_cmp_br) X(move_local_go_ret) X(addr_local_imm_call) X(add_st) X(add_st_go)         \
+    X(append_imm) X(append_imm_go)
 
 enum thandler : uint8_t {
 #define KORV_ENUM(name) h_##name,
@@ -264,9 +265,11 @@ int64_t run_slots(tthread* thread, int64_t max_steps, const void* const** table)
     tslot* const code = decoded.slots.data();
     const int32_t count = decoded.count;
     const int64_t limit = max_steps - decoded.instructions - 1;
-    tvar* const vs = t.value_stack;
-    tvar* const ps = t.param_stack;
-    int32_t* const is = t.int_stack;
+    // The stacks are addressed from the thread at every use, so that they
+    // take no registers of their own.
+#define vs (t.value_stack)
+#define ps (t.param_stack)
+#define is (t.int_stack)
     const uint32_t generation = decoded.generation;
     tslot* ip = code + t.code_position;
     // Instructions executed before the slot at ip: off + ip->ord.
@@ -613,16 +616,28 @@ dispatch:
 // one. A scalar goes straight into free room of a storage that the list
 // alone holds (the copy in the accumulator let go first), as
 // list_append_var would put it there. fault_at is where the stepper reports
-// a failure to grow the list: after the ADD.
-#define APPEND_LOCAL(name, fault_at, then)                                                                     \
+// a failure to grow the list: after the ADD. With imm set, the appended
+// value is integer local local2 with one or two immediate operations in
+// place of local b (LD_VAR b, PUSH, LD_INT k, operation, [PUSH, LD_INT k2,
+// operation,] before the ADD), whose stack entries are never written.
+#define APPEND_LOCAL(name, fault_at, then, imm)                                                                \
     HANDLER(name) {                                                                                            \
-        if (vc >= kThreadStackSize - 1 || base0 < 0) goto do_generic;                                          \
+        if (vc >= kThreadStackSize - 1 - (imm) || base0 < 0) goto do_generic;                                  \
         LOCAL0(l, ip->b);                                                                                      \
-        LOCAL0(x, ip->c);                                                                                      \
+        LOCAL0(x, (imm) ? ip->local2 : ip->c);                                                                 \
         /* A flat list: its copies cannot fail on nesting. */                                                  \
         if (l.kind != vk_list || (l.list && l.list->depth > 1) || x.kind == vk_list || x.kind == vk_none ||    \
             &l == &x)                                                                                          \
             goto do_generic;                                                                                   \
+        tvar value;                                                                                            \
+        const tvar* item = &x;                                                                                 \
+        if (imm) {                                                                                             \
+            if (x.kind != vk_int) goto do_generic;                                                             \
+            int32_t v = apply_first(*ip, x.small);                                                             \
+            if (ip->op2 != im_none) v = apply_imm(ip->op2, v, ip->c2, ip->magic2, ip->shift2);                 \
+            put_int(value, v);                                                                                 \
+            item = &value;                                                                                     \
+        }                                                                                                      \
         if (acc.kind == vk_list && acc.list && acc.list->refs > 1) {                                           \
             --acc.list->refs;                                                                                  \
         } else {                                                                                               \
@@ -630,14 +645,15 @@ dispatch:
         }                                                                                                      \
         acc.kind = vk_none;                                                                                    \
         tlistbuf* b = l.list;                                                                                  \
-        if (b && b->refs == 1 && l.small == b->size && x.kind < vk_string && b->head + b->size < b->capacity) { \
-            copy_fields(b->items[b->head + b->size], x);                                                       \
+        if (b && b->refs == 1 && l.small == b->size && item->kind < vk_string &&                               \
+            b->head + b->size < b->capacity) {                                                                 \
+            copy_fields(b->items[b->head + b->size], *item);                                                   \
             ++b->size;                                                                                         \
             ++l.small;                                                                                         \
         } else {                                                                                               \
             SAVE();                                                                                            \
             t.code_position = fault_at;                                                                        \
-            list_append_var(l, x);                                                                             \
+            list_append_var(l, *item);                                                                         \
             b = l.list;                                                                                        \
         }                                                                                                      \
         ++b->refs;                                                                                             \
@@ -647,8 +663,10 @@ dispatch:
         acc.kind = vk_list;                                                                                    \
         then();                                                                                                \
     }
-    APPEND_LOCAL(append_local, ip->next - 1, NEXT_SLOT)
-    APPEND_LOCAL(append_local_go, ip->next - 3, TAKE_JUMP)
+    APPEND_LOCAL(append_local, ip->next - 1, NEXT_SLOT, 0)
+    APPEND_LOCAL(append_local_go, ip->next - 3, TAKE_JUMP, 0)
+    APPEND_LOCAL(append_imm, ip->next - 1, NEXT_SLOT, 1)
+    APPEND_LOCAL(append_imm_go, ip->next - 3, TAKE_JUMP, 1)
 #undef APPEND_LOCAL
 // ADD, ST_TO_ADDR with a flat list under the address of a local on the
 // value stack, the accumulator a scalar and the local holding that list's
@@ -1029,6 +1047,9 @@ leave:
 #undef LOAD
 #undef RELEASE_ACC
 #undef LOCAL0
+#undef vs
+#undef ps
+#undef is
 }
 
 
@@ -1109,6 +1130,21 @@ void local_imm_sequence(tslot& s, int32_t q) {
     s.op2 = immediate_op(h2);
     if (s.op2 == im_div || s.op2 == im_mod) divisor_magic(s.c2, s.magic2, s.shift2);
     s.next = after(q2);
+}
+
+// A local with one or two immediate operations (slot e) taken into slot s
+// as its local2 and operations.
+void take_local_expression(tslot& s, const tslot& e) {
+    s.local2 = e.b;
+    s.c = e.c;
+    s.op1 = e.op1;
+    s.addend = e.addend;
+    s.magic = e.magic;
+    s.shift = e.shift;
+    s.op2 = e.kind == h_local_imm2 ? e.op2 : static_cast<uint8_t>(im_none);
+    s.c2 = e.c2;
+    s.magic2 = e.magic2;
+    s.shift2 = e.shift2;
 }
 
 // The slot of the instruction at p: the longest sequence starting there.
@@ -1254,23 +1290,23 @@ void decode_slot(tslot& s, int32_t p) {
             break;
         }
         if (op_at(p4) == op_LD_VAR && arg_at(p4, 0) == 0) {
-            // a := a + or - an expression of a local with immediates.
+            // a := a + or - an expression of a local with immediates, or a
+            // list a := a ^ one.
             tslot e;
             decode_slot(e, p4);
             bool imm = e.kind == h_local_imm2 || e.kind == h_local_plus_i || e.kind == h_local_minus_i ||
                        e.kind == h_local_mul_i || e.kind == h_local_div_i || e.kind == h_local_mod_i;
             int32_t op = op_at(e.next);
+            if (imm && op == op_ADD && op_at(after(e.next)) == op_ST_TO_ADDR) {
+                s.kind = h_append_imm;
+                take_local_expression(s, e);
+                s.next = after(after(e.next));
+                take_go(s, h_append_imm_go);
+                break;
+            }
             if (imm && (op == op_PLUS || op == op_MINUS) && op_at(after(e.next)) == op_ST_TO_ADDR) {
                 s.kind = h_accum_local;
-                s.local2 = e.b;
-                s.c = e.c;
-                s.op1 = e.op1;
-                s.magic = e.magic;
-                s.shift = e.shift;
-                s.op2 = e.kind == h_local_imm2 ? e.op2 : static_cast<uint8_t>(im_none);
-                s.c2 = e.c2;
-                s.magic2 = e.magic2;
-                s.shift2 = e.shift2;
+                take_local_expression(s, e);
                 s.mask = op == op_MINUS;
                 s.next = after(after(e.next));
                 take_go(s, h_accum_local_go);
@@ -1360,7 +1396,7 @@ constexpr std::array<bool, h_count> ends_in_jump = [] {
     for (thandler h : {h_go, h_iffalse, h_iftrue, h_cmp_br, h_call, h_acc_cmp_i_br, h_local_cmp_i_br, h_inc_local_go,
                        h_for_to_br, h_for_downto_br, h_for_in_br, h_ppush_call, h_add_local_go, h_sub_local_go,
                        h_move_local_go, h_set_local_i_go, h_local_imm_call, h_push_local_imm_call, h_append_local_go,
-                       h_accum_local_go, h_ld_int_ppush_cmp_br, h_add_st_go})
+                       h_accum_local_go, h_ld_int_ppush_cmp_br, h_add_st_go, h_append_imm_go})
         jumps[h] = true;
     return jumps;
 }();

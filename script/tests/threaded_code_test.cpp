@@ -143,6 +143,10 @@ TEST_F(SailThreadedCode, FaultInsideASuperinstructionNamesItsWord) {
         {with_locals({op_LD_ADDR_VAR, 0, 1, 0, op_PUSH, op_LD_VAR, 0, 1, 0, op_PUSH, op_LD_VAR, 0, 2, 0, op_PUSH,
                       op_LD_INT, 3, op_MUL, op_PLUS, op_ST_TO_ADDR, op_END}),
          kThreadStackSize - 2, "Runtime error at 21: value stack full!\n"},
+        // The third PUSH of a := a ^ b * 3 on a list, one slot in the decoded form.
+        {{op_EMPTY, op_PPUSH, op_LD_INT, 7, op_PPUSH, op_LD_ADDR_VAR, 0, 1, 0, op_PUSH, op_LD_VAR, 0, 1, 0, op_PUSH,
+          op_LD_VAR, 0, 2, 0, op_PUSH, op_LD_INT, 3, op_MUL, op_ADD, op_ST_TO_ADDR, op_END},
+         kThreadStackSize - 2, "Runtime error at 20: value stack full!\n"},
         // The CALL after an argument b - 1, with more parameters than the stack holds.
         {with_locals({op_LD_VAR, 0, 2, 0, op_PUSH, op_LD_INT, 1, op_MINUS, op_PPUSH, op_CALL, 0, 0, 5, op_END}), 0,
          "Runtime error at 19: call frame outside the stacks!\n"},
@@ -229,6 +233,11 @@ TEST_F(SailThreadedCode, CompiledProgramsRunAsTheStepperDoes) {
         "  for i := 1 to 40 do begin l := l ^ (i mod 7); if i = 20 then m := l; g := g ^ (i * 2); end;\n"
         "  m := m ^ (i * 3); n := l; l := l ^ (i - 1); n := n ^ 'n'; l := l ^ ('x' & i);\n"
         "  res := [l, m, n, g];\nend;",
+        // Expressions of two immediates appended, and the values the stepper
+        // appends itself: a real, and onto a list that holds a list.
+        "var res;\nstarting var l, m, i, r; begin\n  l := [[1]]; m := []; r := 0.5;\n"
+        "  for i := 1 to 5 do begin l := l ^ (i mod 4 * 3); m := m ^ (i * 5 div 2); end;\n"
+        "  for i := 1 to 5 do begin m := m ^ (r * 2); r := i; end;\n  res := [l, m];\nend;",
         // A string appended to in a loop, with a copy taken on the way.
         "var res;\nstarting var s, t, i; begin\n  s := '';\n"
         "  for i := 1 to 30 do begin s := s & i; if i = 10 then t := s; end;\n  t := t & '!';\n  res := [s, t];\nend;",
