@@ -46,7 +46,7 @@ enum thandler : uint8_t {
         h_count
 };
 
-struct tslot {
+struct alignas(128) tslot {
     const void* handler = nullptr; // the label of the handler (computed goto)
     tslot* next_slot = nullptr;    // the slot at next
     tslot* target_slot = nullptr;  // the slot at target
@@ -1014,7 +1014,24 @@ dispatch:
 #undef LOCAL_IMM_CALL
     HANDLER(plus_st_ret) {
         // PLUS and ST_TO_ADDR as plus_st, then a local loaded (the function's
-        // result) and the return.
+        // result) and the return. When the store goes to that same local of
+        // the frame the return releases, the sum is the result and the store
+        // is not made: the return leaves the local none either way.
+        if (vc >= 2 && acc.kind == vk_int && base0 >= 0) {
+            tvar& l = vs[vc - 1];
+            tvar& ref = vs[vc - 2];
+            int64_t index = base0 + ip->b - 1;
+            if (l.kind == vk_int && ref.kind == vk_ref && ref.area >= 0 && ref.frame == base0 + 1 &&
+                ref.small == ip->b && static_cast<uint64_t>(index) < static_cast<uint64_t>(pc) &&
+                ps[index].kind < vk_string && !RET_CHECK()) {
+                acc.small = wrap_add(l.small, acc.small);
+                acc.area = 0;
+                l.kind = vk_none;
+                ref.kind = vk_none;
+                vc -= 2;
+                DO_RET();
+            }
+        }
         PLUS_ST_LOCAL();
         LOCAL0(s, ip->b);
         // The store leaves d a scalar, so s is one whether or not it is d.

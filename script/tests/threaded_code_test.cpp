@@ -233,6 +233,13 @@ TEST_F(SailThreadedCode, CompiledProgramsRunAsTheStepperDoes) {
         "  for i := 1 to 40 do begin l := l ^ (i mod 7); if i = 20 then m := l; g := g ^ (i * 2); end;\n"
         "  m := m ^ (i * 3); n := l; l := l ^ (i - 1); n := n ^ 'n'; l := l ^ ('x' & i);\n"
         "  res := [l, m, n, g];\nend;",
+        // A sum of two calls stored last, into the result, into another local
+        // while the result is returned, and over a result that holds a string.
+        "var res;\nfunction one(n); begin result := n + 1; end;\n"
+        "function r(n); begin result := one(n) + one(2); end;\n"
+        "function p(n); begin result := n * 10; n := one(n) + one(2); end;\n"
+        "function q(n); begin result := 'x'; result := one(n) + one(3); end;\n"
+        "starting res := [r(1), p(4), q(5)];",
         // Expressions of two immediates appended, and the values the stepper
         // appends itself: a real, and onto a list that holds a list.
         "var res;\nstarting var l, m, i, r; begin\n  l := [[1]]; m := []; r := 0.5;\n"
