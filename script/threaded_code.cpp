@@ -78,12 +78,17 @@ struct alignas(128) tslot {
 // without a frame.
 struct tleafcall {
     tslot* else_slot = nullptr; // the test's jump target
-    int32_t k = 0, imm = 0;
+    int32_t k = 0;
     int32_t count = 0;          // the instructions of the first branch's path in the callee
     int32_t end = 0;            // the call slot's ord and width and count together
     int32_t delta = 0;          // the count correction of the call's and the test's jumps
     uint8_t test_k = 0, result_k = 0; // whether the test and the result take k rather than the argument
-    uint8_t mask = 0, jmask = 0;      // the test's
+    // The test's jump as an interval: taken when x - lo, wrapping, is at
+    // most span, or with outside set when it is more; and the test's result
+    // when the jump is taken.
+    uint32_t lo = 0, span = 0;
+    uint8_t outside = 0;
+    int32_t jump_result = 0;
 };
 
 struct tdecoded {
@@ -832,7 +837,8 @@ dispatch:
             off + lc->end < limit) {                                                              \
             int32_t leaf_v = (arg);                                                               \
             int32_t leaf_x = lc->test_k ? lc->k : leaf_v;                                         \
-            if (!holds(lc->jmask, leaf_x, lc->imm)) {                                             \
+            bool leaf_in = static_cast<uint32_t>(leaf_x) - lc->lo <= lc->span;                      \
+            if (leaf_in == static_cast<bool>(lc->outside)) {                                      \
                 release_acc;                                                                      \
                 put_int(acc, lc->result_k ? lc->k : leaf_v);                                      \
                 put_none(ps[pc]);                                                                 \
@@ -844,7 +850,7 @@ dispatch:
             PUSH_FRAME(x, u);                                                                     \
             put_int(ps[pc++], lc->k);                                                             \
             release_acc;                                                                          \
-            put_int(acc, holds(lc->mask, leaf_x, lc->imm));                                       \
+            put_int(acc, lc->jump_result);                                                        \
             off += lc->delta;                                                                     \
             ip = lc->else_slot;                                                                   \
             DISPATCH();                                                                           \
@@ -1465,14 +1471,28 @@ void mark_leaf_call(tslot& s) {
     tleafcall lc;
     lc.else_slot = decoded.slots.data() + test.target;
     lc.k = test.a;
-    lc.imm = test.c;
     lc.count = test.width + move.width + ret.width;
     lc.end = s.ord + s.width + lc.count;
     lc.delta = s.delta + test.delta;
     lc.test_k = test.b == 2;
     lc.result_k = holds_k[ret.b - 1];
-    lc.mask = test.mask;
-    lc.jmask = test.jmask;
+    // The jump relation (x < imm, x = imm, ...) as an interval of x, inside
+    // or outside it; the test's result is 1 where the jump is taken on it
+    // and 0 where it is taken on its negation.
+    const uint32_t imm = static_cast<uint32_t>(test.c);
+    const uint32_t min = 0x80000000u, max = 0x7fffffffu;
+    switch (test.jmask) {
+    case 2: lc.lo = imm, lc.span = 0, lc.outside = 0; break;                // =
+    case 5: lc.lo = imm, lc.span = 0, lc.outside = 1; break;                // <>
+    case 6: lc.lo = imm, lc.span = max - imm, lc.outside = 0; break;        // >=
+    case 1: lc.lo = imm, lc.span = max - imm, lc.outside = 1; break;        // <
+    case 3: lc.lo = min, lc.span = imm - min, lc.outside = 0; break;        // <=
+    case 4: lc.lo = min, lc.span = imm - min, lc.outside = 1; break;        // >
+    default: return;
+    }
+    if (test.jmask == test.mask) lc.jump_result = 1;
+    else if (test.jmask == (7 ^ test.mask)) lc.jump_result = 0;
+    else return;
     s.leaf = static_cast<int32_t>(decoded.leaf_calls.size());
     decoded.leaf_calls.push_back(lc);
 }

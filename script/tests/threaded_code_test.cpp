@@ -233,6 +233,15 @@ TEST_F(SailThreadedCode, CompiledProgramsRunAsTheStepperDoes) {
         "  for i := 1 to 40 do begin l := l ^ (i mod 7); if i = 20 then m := l; g := g ^ (i * 2); end;\n"
         "  m := m ^ (i * 3); n := l; l := l ^ (i - 1); n := n ^ 'n'; l := l ^ ('x' & i);\n"
         "  res := [l, m, n, g];\nend;",
+        // Calls that give their result without a frame on each relation, at
+        // the ends of the integers too.
+        "var res;\nfunction e(n); begin if n = 3 then result := n else result := e(n - 1) + 1; end;\n"
+        "function ne(n); begin if n <> 0 then result := n else result := ne(n + 7) * 2; end;\n"
+        "function ge(n); begin if n >= 10 then result := n else result := ge(n + 4) + ge(n + 5); end;\n"
+        "function top(n); begin if n <= 2147483647 then result := n else result := top(n - 1); end;\n"
+        "function low(n); begin if n > -2147483647 then result := n else result := low(n + 1) - 1; end;\n"
+        "starting res := [e(6), ne(0), ne(-4), ge(1), ge(12), top(-2147483647 - 1), top(2147483647),\n"
+        "  top('s'), low(-2147483647 - 1), low(7)];",
         // A sum of two calls stored last, into the result, into another local
         // while the result is returned, and over a result that holds a string.
         "var res;\nfunction one(n); begin result := n + 1; end;\n"
