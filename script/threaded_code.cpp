@@ -255,10 +255,20 @@ int64_t run_slots(tthread* thread, int64_t max_steps, const void* const** table)
         ic = t.int_count;      \
         FRAME();               \
     } while (0)
-// Releases what an owned accumulator holds (its fields are set next).
-#define RELEASE_ACC()                       \
-    do {                                    \
-        if (acc.kind >= vk_string) release_owned(acc); \
+// Releases what an owned accumulator holds (its fields are set next); a
+// list whose storage others hold too only counts one holder fewer, as
+// release_owned would, without the call.
+#define RELEASE_ACC()                                                    \
+    do {                                                                 \
+        if (acc.kind >= vk_string) {                                     \
+            if (acc.kind == vk_list && acc.list && acc.list->refs > 1) { \
+                --acc.list->refs;                                        \
+                acc.kind = vk_none;                                      \
+                acc.list = nullptr;                                      \
+            } else {                                                     \
+                release_owned(acc);                                      \
+            }                                                            \
+        }                                                                \
     } while (0)
 // The slot of local n of the current frame, or the stepper's fault.
 #define LOCAL0(s, n)                                                          \
