@@ -255,10 +255,15 @@ int64_t run_slots(tthread* thread, int64_t max_steps, const void* const** table)
         ic = t.int_count;      \
         FRAME();               \
     } while (0)
-// Releases what an owned accumulator holds (its fields are set next); a
-// list whose storage others hold too only counts one holder fewer, as
-// release_owned would, without the call.
-#define RELEASE_ACC()                                                    \
+// Releases what an owned accumulator holds (its fields are set next).
+#define RELEASE_ACC()                       \
+    do {                                    \
+        if (acc.kind >= vk_string) release_owned(acc); \
+    } while (0)
+// The same where the accumulator is often a list whose storage others hold
+// too (a loop's step after a store of a list): it only counts one holder
+// fewer, as release_owned would, without the call.
+#define RELEASE_ACC_SHARED()                                             \
     do {                                                                 \
         if (acc.kind >= vk_string) {                                     \
             if (acc.kind == vk_list && acc.list && acc.list->refs > 1) { \
@@ -280,10 +285,10 @@ int64_t run_slots(tthread* thread, int64_t max_steps, const void* const** table)
     tslot* const code = decoded.slots.data();
     const int32_t count = decoded.count;
     const int64_t limit = max_steps - decoded.instructions - 1;
-    // The stacks are addressed from the thread at every use, so that they
-    // take no registers of their own.
+    // The value and integer stacks are addressed from the thread at every
+    // use, so that they take no registers of their own.
 #define vs (t.value_stack)
-#define ps (t.param_stack)
+    tvar* const ps = t.param_stack;
 #define is (t.int_stack)
     const uint32_t generation = decoded.generation;
     tslot* ip = code + t.code_position;
@@ -755,7 +760,7 @@ dispatch:
         int32_t v = (up) ? wrap_add(s.small, 1) : wrap_sub(s.small, 1);                                  \
         s.area = 0;                                                                                      \
         s.small = v;                                                                                     \
-        RELEASE_ACC();                                                                                   \
+        RELEASE_ACC_SHARED();                                                                             \
         acc.kind = vk_int;                                                                               \
         acc.area = 0;                                                                                    \
         int32_t more = (up) ? lim.small >= v : v >= lim.small;                                           \
@@ -1079,9 +1084,9 @@ leave:
 #undef FRAME
 #undef LOAD
 #undef RELEASE_ACC
+#undef RELEASE_ACC_SHARED
 #undef LOCAL0
 #undef vs
-#undef ps
 #undef is
 }
 
