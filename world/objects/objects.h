@@ -77,7 +77,6 @@ struct alignas(64) tjednotka {
     int32_t order_step1 = 0, path_work1 = 0, path_work2 = 0, order_step4 = 0, order_step5 = 0;
     int32_t mc_task = 0;
     int32_t act_p1 = 0, act_p2 = 0, act_p3 = 0;
-    tmakeway* request = nullptr;
     int32_t anim1 = 0;
     int32_t anim2 = 0;
     int32_t anim4 = 0;
@@ -139,6 +138,7 @@ struct alignas(64) tjednotka {
         uint8_t slot = 0, count = 0;
     };
     tsightmark sight_marks[4] = {};
+    tmakeway* request = nullptr;
     pjednotka healer = nullptr;
     pjednotka transport = nullptr;
 
@@ -210,6 +210,7 @@ struct tclovek : tjednotka {
     uint8_t sex = 0;
     uint8_t skill[4] = {};
     pjednotka inside = nullptr;
+    pjednotka tamer = nullptr;
 
     std::string name; // at most 30 characters
     uint8_t base_skill[4] = {};
@@ -239,7 +240,6 @@ struct tclovek : tjednotka {
     int32_t spare_int = 0;
     int32_t task_delay = 0;
     uint8_t remote_count = 0;
-    pjednotka tamer = nullptr;
     int32_t gait = 0;
     char speaker = 0;
     uint8_t voice = 0;
