@@ -39,9 +39,13 @@ namespace {
 // reported). The block goes when the table is emptied with none of its
 // records left alive (they may outlive their slot: an object changing sides
 // can take another number).
-constexpr size_t kSlotBytes =
+// A slot is an odd number of cache lines: at a power-of-two stride the same
+// field of every record would fall in a few sets of the caches and evict
+// itself.
+constexpr size_t kSlotLines =
     (std::max({sizeof(tclovek), sizeof(tvehicle), sizeof(tbuilding), sizeof(tcrate)}) + alignof(tjednotka) - 1) /
-    alignof(tjednotka) * alignof(tjednotka);
+    alignof(tjednotka);
+constexpr size_t kSlotBytes = (kSlotLines | 1) * alignof(tjednotka);
 
 struct TRecordBlock {
     std::byte* slots = nullptr;
