@@ -1,6 +1,8 @@
 #include "behaviour/search/firing_positions.h"
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -198,6 +200,37 @@ bool PassRingOnMap(const TFiringTarget& f, int32_t r, TRingPass& pass, uint8_t* 
     return goes_on;
 }
 
+// The least pixel distance (at least 1) of a hex of ring n.
+int32_t RingNearest(int32_t n) {
+    static const auto nearest = [] {
+        std::array<int32_t, kMaxSightRing + 1> t{};
+        for (int32_t r = 1; r <= kMaxSightRing; ++r) {
+            const tringhex* ring = SightRing(r);
+            int32_t m = INT32_MAX;
+            for (int32_t i = 0; i < 6 * r; ++i) m = std::min<int32_t>(m, ring[i].dist <= 0 ? 1 : ring[i].dist);
+            t[static_cast<size_t>(r)] = m;
+        }
+        return t;
+    }();
+    return nearest[static_cast<size_t>(n)];
+}
+
+// Whether ring r, every hex of which lies on the map, ends the rings
+// without marking: none of its hexes is within the minimum range or near
+// enough, over its ground, to mark a goal. Such a ring's pass would mark
+// nothing and stop the rings, so its horizons need not be worked out. Only
+// the ground is read, as the pass would.
+bool RingEndsUnmarked(const TFiringTarget& f, int32_t r) {
+    const tringhex* ring = SightRing(r);
+    for (int32_t i = 0; i < 6 * r; ++i) {
+        const tringhex& e = ring[i];
+        if (WithinMinimumRange(f, e)) return false;
+        const int32_t cx = f.x + e.dx, cy = f.y + e.dy;
+        if (RingGoalWeight(f, e, g_ground.ReadOnMap(cx, cy, FlatIndex(cx, cy)).height) >= 0) return false;
+    }
+    return true;
+}
+
 // Ring r hex by hex, skipping the hexes off the map.
 bool PassRingByHex(const TFiringTarget& f, int32_t r, uint8_t* elevation, uint8_t* mark) {
     const tringhex* ring = SightRing(r);
@@ -262,11 +295,15 @@ void FiringRings(tsearchwork& w, tjednotka* u, int32_t x, int32_t y, int32_t wt,
     const bool near_on_map = RingOnMap(map, x, y, near_rings);
     for (int32_t r = 1; r <= kMaxSightRing; ++r) {
         bool goes_on;
-        if ((r <= near_rings ? near_on_map || RingOnMap(map, x, y, r) : RingOnMap(map, x, y, r)) && RingPassesAtOnce(r))
+        if ((r <= near_rings ? near_on_map || RingOnMap(map, x, y, r) : RingOnMap(map, x, y, r)) && RingPassesAtOnce(r)) {
+            // Past the reach a hex marks only from ground above the
+            // target's: such a ring is first asked whether it marks at all.
+            if (RingNearest(r) > f.reach && RingEndsUnmarked(f, r)) break;
             goes_on = f.direct ? PassRingOnMap<true>(f, r, pass, elevation, mark)
                                : PassRingOnMap<false>(f, r, pass, elevation, mark);
-        else
+        } else {
             goes_on = PassRingByHex(f, r, elevation, mark);
+        }
         if (!goes_on) break;
     }
 }
