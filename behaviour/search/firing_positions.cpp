@@ -1,6 +1,8 @@
 #include "behaviour/search/firing_positions.h"
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -153,7 +155,11 @@ inline bool WithinMinimumRange(const TFiringTarget& f, const tringhex& e) {
 // A human's goal that is already at or below the weight a hex would mark
 // stays as it is whether the hex sees the target or not: its sight is asked
 // only if no other hex of the ring lets the rings go on.
-template <bool kDirect>
+//
+// The last ring (kLast: the next ends the rings unmarked) leaves the
+// horizons as they are and asks no sight only to know whether the rings go
+// on: no ring comes after it. Its answer then means nothing.
+template <bool kDirect, bool kLast>
 bool PassRingOnMap(const TFiringTarget& f, int32_t r, TRingPass& pass, uint8_t* elevation, uint8_t* mark) {
     const tringhex* ring = SightRing(r);
     const int32_t x = f.x, y = f.y;
@@ -175,12 +181,14 @@ bool PassRingOnMap(const TFiringTarget& f, int32_t r, TRingPass& pass, uint8_t* 
         if (WithinMinimumRange(f, e)) goes_on = true;
         const int32_t weight = RingGoalWeight(f, e, ground.height);
         if (kDirect) {
-            const int32_t el = Elevation(f, e, ground.height,
-                                         ground.wall && MapRows[cy][cx].unit != f.u && MapRows[cy][cx].unit != f.target);
-            pass.Raise(e, BiasedHorizon(el), ground.tall ? static_cast<uint8_t>(r) : 0);
+            if (!kLast) {
+                const int32_t el = Elevation(
+                    f, e, ground.height, ground.wall && MapRows[cy][cx].unit != f.u && MapRows[cy][cx].unit != f.target);
+                pass.Raise(e, BiasedHorizon(el), ground.tall ? static_cast<uint8_t>(r) : 0);
+            }
             if (weight < 0) continue;
             if (!f.vehicle && f.w.goal[FlatIndex(cx, cy)] <= GoalWeight(weight)) {
-                if (!goes_on) undecided[undecided_count++] = {static_cast<int16_t>(i), ground.height};
+                if (!kLast && !goes_on) undecided[undecided_count++] = {static_cast<int16_t>(i), ground.height};
                 continue;
             }
             if (!sees(e, ground.height)) continue;
@@ -191,11 +199,43 @@ bool PassRingOnMap(const TFiringTarget& f, int32_t r, TRingPass& pass, uint8_t* 
         goes_on = true;
     }
     if (kDirect) {
+        if (kLast) return goes_on;
         for (int32_t k = 0; k < undecided_count && !goes_on; ++k)
             goes_on = sees(ring[undecided[k].hex], undecided[k].height);
         pass.End(elevation, mark);
     }
     return goes_on;
+}
+
+// The least pixel distance (at least 1) of a hex of ring n.
+int32_t RingNearest(int32_t n) {
+    static const auto nearest = [] {
+        std::array<int32_t, kMaxSightRing + 1> t{};
+        for (int32_t r = 1; r <= kMaxSightRing; ++r) {
+            const tringhex* ring = SightRing(r);
+            int32_t m = INT32_MAX;
+            for (int32_t i = 0; i < 6 * r; ++i) m = std::min<int32_t>(m, ring[i].dist <= 0 ? 1 : ring[i].dist);
+            t[static_cast<size_t>(r)] = m;
+        }
+        return t;
+    }();
+    return nearest[static_cast<size_t>(n)];
+}
+
+// Whether ring r, every hex of which lies on the map, ends the rings
+// without marking: none of its hexes is within the minimum range or near
+// enough, over its ground, to mark a goal. Such a ring's pass would mark
+// nothing and stop the rings, so its horizons need not be worked out. Only
+// the ground is read, as the pass would.
+bool RingEndsUnmarked(const TFiringTarget& f, int32_t r) {
+    const tringhex* ring = SightRing(r);
+    for (int32_t i = 0; i < 6 * r; ++i) {
+        const tringhex& e = ring[i];
+        if (WithinMinimumRange(f, e)) return false;
+        const int32_t cx = f.x + e.dx, cy = f.y + e.dy;
+        if (RingGoalWeight(f, e, g_ground.ReadOnMap(cx, cy, FlatIndex(cx, cy)).height) >= 0) return false;
+    }
+    return true;
 }
 
 // Ring r hex by hex, skipping the hexes off the map.
@@ -260,13 +300,32 @@ void FiringRings(tsearchwork& w, tjednotka* u, int32_t x, int32_t y, int32_t wt,
     // up to the reach's, a test a ring past it.
     const int32_t near_rings = std::min(kMaxSightRing, u->range + 1);
     const bool near_on_map = RingOnMap(map, x, y, near_rings);
+    const auto at_once = [&](int32_t r) {
+        return (r <= near_rings ? near_on_map || RingOnMap(map, x, y, r) : RingOnMap(map, x, y, r)) &&
+               RingPassesAtOnce(r);
+    };
+    // Past the reach a hex marks only from ground above the target's: such
+    // a ring passed at once is first asked whether it marks at all, before
+    // the ring inside it is passed.
+    const auto ends = [&](int32_t r) { return RingNearest(r) > f.reach && RingEndsUnmarked(f, r); };
+    bool next_at_once = at_once(1);
+    if (next_at_once && ends(1)) return;
     for (int32_t r = 1; r <= kMaxSightRing; ++r) {
         bool goes_on;
-        if ((r <= near_rings ? near_on_map || RingOnMap(map, x, y, r) : RingOnMap(map, x, y, r)) && RingPassesAtOnce(r))
-            goes_on = f.direct ? PassRingOnMap<true>(f, r, pass, elevation, mark)
-                               : PassRingOnMap<false>(f, r, pass, elevation, mark);
-        else
+        if (next_at_once) {
+            next_at_once = r < kMaxSightRing && at_once(r + 1);
+            const bool next_ends = next_at_once && ends(r + 1);
+            if (next_ends) {
+                if (f.direct) PassRingOnMap<true, true>(f, r, pass, elevation, mark);
+                else PassRingOnMap<false, true>(f, r, pass, elevation, mark);
+                break;
+            }
+            goes_on = f.direct ? PassRingOnMap<true, false>(f, r, pass, elevation, mark)
+                               : PassRingOnMap<false, false>(f, r, pass, elevation, mark);
+        } else {
+            next_at_once = r < kMaxSightRing && at_once(r + 1);
             goes_on = PassRingByHex(f, r, elevation, mark);
+        }
         if (!goes_on) break;
     }
 }

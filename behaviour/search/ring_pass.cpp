@@ -69,12 +69,47 @@ void TRingPass::Begin(int32_t n, uint8_t* horizon, const uint8_t* mark, uint8_t 
             if (mark[s] == blocked) horizon[s] = 255;
 #endif
     }
-    // The sectors twice round; level k holds the lowest of 2^k sectors from
-    // each sector on, over the first 160 + 16 (4 - k) entries (each level
-    // reads the one below up to 8 entries further on).
+    // The sectors twice round, so that no run wraps; the levels above are
+    // made when the ring is asked often enough.
     std::memcpy(lowest_[0], horizon, kSightSectors);
     std::memcpy(lowest_[0] + kSightSectors, horizon, kSightSectors);
-    for (int32_t k = 1; k <= shape.levels; ++k) {
+    levels_ = shape.levels;
+    levels_built_ = 0;
+    direct_left_ = kDirectAnswers;
+}
+
+uint8_t TRingPass::LowestOfRun(int32_t first, int32_t count) const {
+    const uint8_t* run = lowest_[0] + first;
+#if defined(__SSE2__)
+    // 32 sectors from the first (within the sectors twice round), those
+    // past the run raised to 255, folded to their lowest.
+    alignas(16) static constexpr uint8_t kPast[64] = {
+        0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
+        0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+        255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+    const uint8_t* past = kPast + 32 - count;
+    const __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(run)),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(past)));
+    const __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(run + 16)),
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(past + 16)));
+    __m128i m = _mm_min_epu8(a, b);
+    m = _mm_min_epu8(m, _mm_srli_si128(m, 8));
+    m = _mm_min_epu8(m, _mm_srli_si128(m, 4));
+    m = _mm_min_epu8(m, _mm_srli_si128(m, 2));
+    m = _mm_min_epu8(m, _mm_srli_si128(m, 1));
+    return static_cast<uint8_t>(_mm_cvtsi128_si32(m));
+#else
+    uint8_t lowest = 255;
+    for (int32_t s = 0; s < count; ++s) lowest = std::min(lowest, run[s]);
+    return lowest;
+#endif
+}
+
+void TRingPass::BuildLevels() {
+    // Level k holds the lowest of 2^k sectors from each sector on, over the
+    // first 160 + 16 (4 - k) entries (each level reads the one below up to
+    // 8 entries further on).
+    for (int32_t k = 1; k <= levels_; ++k) {
         const int32_t half = 1 << (k - 1), end = 160 + 16 * (4 - k);
         const uint8_t* below = lowest_[k - 1];
         uint8_t* level = lowest_[k];
@@ -88,6 +123,7 @@ void TRingPass::Begin(int32_t n, uint8_t* horizon, const uint8_t* mark, uint8_t 
         for (int32_t q = 0; q < end; ++q) level[q] = std::min(below[q], below[q + half]);
 #endif
     }
+    levels_built_ = levels_;
 }
 
 void TRingPass::End(uint8_t* horizon, uint8_t* mark) {

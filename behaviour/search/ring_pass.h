@@ -8,8 +8,9 @@
 // horizons, marks and lowest horizons as PassMarkedSectors hex by hex.
 //
 // Begin applies the blocked mark to every sector and readies the lowest
-// horizon of any run (a table of the lowest of 1, 2, 4, 8 and 16 sectors
-// from each sector on, over the sectors twice round, so that no run wraps);
+// horizon of any run (the sectors twice round, so that no run wraps, and,
+// once a ring is asked about more than a few hexes, a table of the lowest
+// of 1, 2, 4, 8 and 16 sectors from each sector on);
 // each hex then asks Lowest and gives Raise in walk order; End writes the
 // raises and marks.
 #include <cstdint>
@@ -33,9 +34,20 @@ public:
     void Begin(int32_t n, uint8_t* horizon, const uint8_t* mark, uint8_t blocked);
 
     // The lowest horizon of hex e's sectors before the ring (255 for none).
-    uint8_t Lowest(const tringhex& e) const {
+    // A ring is often asked about a few of its hexes only (where the goals
+    // are already low): the first few are read from the sectors
+    // themselves, and the table of lowest runs is made only for a ring
+    // asked more.
+    uint8_t Lowest(const tringhex& e) {
         const int32_t count = e.sectors;
         if (count == 0) return 255;
+        if (levels_built_ < levels_) {
+            if (direct_left_ > 0) {
+                --direct_left_;
+                return LowestOfRun(e.first_sector, count);
+            }
+            BuildLevels();
+        }
         const int32_t level = 31 - __builtin_clz(static_cast<uint32_t>(count));
         const uint8_t* t = lowest_[level];
         const uint8_t a = t[e.first_sector], b = t[e.first_sector + count - (1 << level)];
@@ -61,6 +73,12 @@ public:
     void End(uint8_t* horizon, uint8_t* mark);
 
 private:
+    // How many hexes of a ring are answered from the sectors before the
+    // table is made.
+    static constexpr int32_t kDirectAnswers = 24;
+    uint8_t LowestOfRun(int32_t first, int32_t count) const;
+    void BuildLevels();
+
     // A run of 1 to 32 sectors from `first`, spilling up to 15 bytes past
     // its end into the next hex's run (written after it) or past the last
     // sector.
@@ -93,6 +111,9 @@ private:
     alignas(16) uint8_t raise_[kSightSectors + 48];
     alignas(16) uint8_t tall_[kSectorBytes];
     int32_t wrap_from_ = 0; // the first hex's first sector when its run wraps, else 0
+    int32_t levels_ = 0;       // of the lowest-horizon table the ring needs
+    int32_t levels_built_ = 0; // made so far (level 0, the sectors twice round, always)
+    int32_t direct_left_ = 0;
     bool first_ = true;
     bool any_tall_ = false;
     uint8_t first_raise_ = 0;

@@ -636,6 +636,24 @@ TEST_F(Search, FiringRingsOfManyTargetsMarkTheLowestOfWhatEachMarksAlone) {
     EXPECT_TRUE(std::equal(lowest.begin(), lowest.end(), w.goal));
 }
 
+// Past the reach only ground above the target's brings a hex into range:
+// the rings go on to such a hill and mark it, and nothing on the flat.
+TEST_F(Search, HighGroundPastTheReachIsAFiringPosition) {
+    tjednotka* u = Human(5, 5);
+    u->range = 4;
+    u->attack_kind = 1;
+    tsearchwork& w = SearchWork();
+    for (const int32_t height : {0, 3}) {
+        Hex(25, 15).height = static_cast<uint8_t>(height);
+        ResetSearchFlat(w);
+        MarkFiringPositions(w, u, 20, 15, 0, nullptr);
+        EXPECT_NE(FlatGoalAt(w, 24, 15), kNoGoal);
+        EXPECT_EQ(FlatGoalAt(w, 25, 15) != kNoGoal, height == 3) << height;
+        EXPECT_EQ(FlatGoalAt(w, 20, 20), kNoGoal);
+    }
+    Hex(25, 15).height = 0;
+}
+
 TEST_F(Search, AnUnseenTargetIsApproachedAlikeOnEveryMachineOfAMultiplayerGame) {
     tjednotka* u = Human(5, 5);
     u->range = 6;
