@@ -1,8 +1,25 @@
 #include "world/objects/objects.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
 #include "world/geometry/hex.h"
 #include "world/objects/face_human.h"
 
 #include "world/rules/rulelinks.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KORV_POISON_RECORDS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORV_POISON_RECORDS 1
+#endif
+#endif
+#ifdef KORV_POISON_RECORDS
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace korv {
 
@@ -10,6 +27,91 @@ pjednotka ObjectTable[kMaxObjects] = {};
 int32_t ObjectCount = 0;
 tnegnode* NegativeObjects = nullptr;
 bool ObjectsChanged = false;
+
+namespace {
+
+// The records of numbered objects live in one block, object n's in slot
+// n - 1, so that the passes over the table in number order read memory in
+// order. A slot holds one record in the block's life: once its record is
+// freed, a later record under that number comes from the heap, so a stale
+// pointer never reaches a newer record in the slot (under the address
+// sanitizer a freed or never used slot is poisoned, and a stale pointer is
+// reported). The block goes when the table is emptied with none of its
+// records left alive (they may outlive their slot: an object changing sides
+// can take another number).
+// A slot is an odd number of cache lines: at a power-of-two stride the same
+// field of every record would fall in a few sets of the caches and evict
+// itself.
+constexpr size_t kSlotLines =
+    (std::max({sizeof(tclovek), sizeof(tvehicle), sizeof(tbuilding), sizeof(tcrate)}) + alignof(tjednotka) - 1) /
+    alignof(tjednotka);
+constexpr size_t kSlotBytes = (kSlotLines | 1) * alignof(tjednotka);
+
+struct TRecordBlock {
+    std::byte* slots = nullptr;
+    int32_t live = 0;
+    bool spent[kMaxObjects] = {};
+};
+TRecordBlock Block;
+
+void Poison([[maybe_unused]] void* at, [[maybe_unused]] size_t bytes) {
+#ifdef KORV_POISON_RECORDS
+    ASAN_POISON_MEMORY_REGION(at, bytes);
+#endif
+}
+void Unpoison([[maybe_unused]] void* at, [[maybe_unused]] size_t bytes) {
+#ifdef KORV_POISON_RECORDS
+    ASAN_UNPOISON_MEMORY_REGION(at, bytes);
+#endif
+}
+
+bool InBlock(const tjednotka* o) {
+    const auto at = reinterpret_cast<uintptr_t>(o), first = reinterpret_cast<uintptr_t>(Block.slots);
+    return Block.slots != nullptr && at >= first && at < first + kMaxObjects * kSlotBytes;
+}
+
+// A zero-filled record of the kind in the slot of the number, or nil when
+// the slot has held a record already.
+pjednotka NewRecordInSlot(int32_t kind, int32_t number) {
+    if (Block.slots == nullptr) {
+        Block.slots = static_cast<std::byte*>(
+            ::operator new(kMaxObjects * kSlotBytes, std::align_val_t{alignof(tjednotka)}));
+        Poison(Block.slots, kMaxObjects * kSlotBytes);
+    }
+    if (Block.spent[number - 1]) return nullptr;
+    std::byte* at = Block.slots + static_cast<size_t>(number - 1) * kSlotBytes;
+    pjednotka o = nullptr;
+    switch (kind) {
+    case kKindHuman: Unpoison(at, sizeof(tclovek)); o = new (at) tclovek(); break;
+    case kKindVehicle: Unpoison(at, sizeof(tvehicle)); o = new (at) tvehicle(); break;
+    case kKindBuilding: Unpoison(at, sizeof(tbuilding)); o = new (at) tbuilding(); break;
+    case kKindCrate: Unpoison(at, sizeof(tcrate)); o = new (at) tcrate(); break;
+    default: return nullptr;
+    }
+    Block.spent[number - 1] = true;
+    ++Block.live;
+    o->kind = static_cast<uint8_t>(kind);
+    return o;
+}
+
+void DeleteRecord(pjednotka o) {
+    if (!InBlock(o)) {
+        delete o;
+        return;
+    }
+    o->~tjednotka();
+    Poison(o, kSlotBytes);
+    --Block.live;
+}
+
+void ReleaseBlockIfEmpty() {
+    if (Block.slots == nullptr || Block.live != 0) return;
+    Unpoison(Block.slots, kMaxObjects * kSlotBytes);
+    ::operator delete(Block.slots, std::align_val_t{alignof(tjednotka)});
+    Block = TRecordBlock{};
+}
+
+} // namespace
 
 pjednotka NewObjectRecord(int32_t kind) {
     pjednotka o = nullptr;
@@ -43,7 +145,7 @@ void FreeObjectRecord(pjednotka& o) {
         FreeShape(b->footprint_ring);
     }
     if (auto* h = AsHuman(o)) DeletePortraitRecord(h->portrait);
-    delete o;
+    DeleteRecord(o);
     o = nullptr;
 }
 
@@ -78,7 +180,8 @@ pjednotka AllocObject(const tcreateparams& params, int32_t kind, int32_t number)
         if (ObjectTable[number - 1] != nullptr) return nullptr;
         if (ObjectCount < number) ObjectCount = number;
     }
-    pjednotka o = NewObjectRecord(kind);
+    pjednotka o = number > 0 ? NewRecordInSlot(kind, number) : nullptr;
+    if (o == nullptr) o = NewObjectRecord(kind);
     o->number = static_cast<int16_t>(number);
     o->ident = params.ident.substr(0, 12);
     o->side = static_cast<uint8_t>(params.side);
@@ -136,6 +239,7 @@ void ClearObjectTable() {
         delete n;
     }
     ObjectCount = 0;
+    ReleaseBlockIfEmpty();
 }
 
 int32_t ObjectDistance(const tjednotka* a, const tjednotka* b) {

@@ -51,71 +51,84 @@ struct tlinkslot {
     thexlist* line = nullptr;
 };
 
-struct tjednotka {
+// A record's fields fall in two groups. First come the ones a tick reads for
+// some objects only, or never: the identifier, the footprint, order step
+// and make-way state, the links, the presentation block and the values the
+// command interpreter and mission scripts keep. The fields every tick reads
+// for every object (the passes over the whole table: update, weapons,
+// wounds, the position index, the idle scan) close the head, and each kind's
+// tail opens with its own such fields, so that those passes touch a few
+// neighbouring cache lines of each record instead of most of it. Records
+// start on a cache line. Field order is free: hashes and saves go field by
+// field.
+struct alignas(64) tjednotka {
     virtual ~tjednotka() = default;
 
-    int16_t number = 0;
     std::string ident; // at most 12 characters
-    uint8_t kind = 0;
-    uint8_t side = 0;
-    uint8_t nation = 0;
-    uint8_t placed = 0;
-    uint8_t dir = 0;
-    int32_t x = 0, y = 0;
-    int32_t life = 0;
-    int32_t heal_balance = 0;
-    uint8_t size = 0;
     thexlist* shape = nullptr; // buildings: footprint turned to the facing
-    int16_t max_life = 0;
-    int32_t speed = 0, defence = 0, sight = 0;
-    uint8_t stealth = 0;
+    int32_t heal_balance = 0;
+    int32_t speed = 0, defence = 0;
     int32_t damage[3] = {};
-    uint8_t attack_kind = 0, min_range = 0, range = 0;
-    torder* orders = nullptr;
-    pjednotka attack_target = nullptr;
-    // Weapon engagement state.
-    int32_t aim_prev_target = 0, aim_x = 0, aim_y = 0;
-    uint8_t aim_mode = 0;
-    pjednotka action_target = nullptr;
-    uint8_t plan_flag = 0;
     int32_t nostop = 0;
-    int32_t plan = 0;
-    int32_t expire_value = 0;
-    uint8_t unitmode = 0;
-    int32_t goal_x = 0, goal_y = 0;
-    int32_t remember1 = 0, remember2 = 0;
+    int32_t remember2 = 0;
     // Order step state; path_work1 and path_work2 are -1 while unused.
     int16_t order_step0 = 0;
-    int32_t order_step1 = 0, path_work1 = 0, path_work2 = 0, order_step4 = 0, order_step5 = 0;
     uint8_t order_step_byte = 0;
+    int32_t order_step1 = 0, path_work1 = 0, path_work2 = 0, order_step4 = 0, order_step5 = 0;
     int32_t mc_task = 0;
-    int32_t activity = 0;
     int32_t act_p1 = 0, act_p2 = 0, act_p3 = 0;
-    uint8_t act_flag = 0;
-    int32_t act_duration = 0;
-    int32_t act_progress = 0;
-    tmakeway* request = nullptr;
-    tmakeway* serve_request = nullptr;
     int32_t anim1 = 0;
-    int32_t dying = 0;
     int32_t anim2 = 0;
-    int32_t anim3 = 0;
     int32_t anim4 = 0;
     uint8_t wenna_flag = 0;
-    int32_t move_x = 0, move_y = 0;
     uint8_t move_b = 0, move_dir = 0, move_flag = 0;
-    uint8_t state = 0;
+    int32_t move_x = 0, move_y = 0;
     int32_t nervousness = 0;
-    uint8_t load1 = 0, load2 = 0;
-    int8_t attack1 = 0;
+    uint8_t load1 = 0;
     int8_t aim_dir = 0;
-    uint8_t attack_flag = 0;
-    int32_t attack_value = 0;
-    int32_t last_attacker = 0;
-    int32_t last_hit_tick = 0;
     int8_t last_attacker_side = 0;
-    int16_t unsuitable[9] = {};
-    uint16_t seen_by[9] = {}; // hexes of the object each slot sees (a footprint holds up to 1000)
+    uint8_t spare_byte = 0;
+    tlinkslot links[4] = {};
+    int32_t lapse_x = 0, lapse_y = 0;
+    uint8_t crate_type = 0;
+    int8_t crater2 = 0;
+    int32_t map_count = 0;
+    // Presentation only: selection, drawing and screen values, sound
+    // channels. The simulation never reads them. (The wall-clock stamps and
+    // the selection mark are read by every unit's update: they lie with the
+    // fields below.)
+    int32_t sel_value = 0;
+    uint8_t sel_flag2 = 0;
+    uint8_t redraw = 0;
+    int16_t sel_a = 0, sel_b = 0;
+    int32_t draw_a = 0, draw_b = 0;
+    uint8_t draw_c = 0;
+    uint8_t from_b = 0;
+    int16_t from_x = 0, from_y = 0;
+    int16_t to_x = 0, to_y = 0;
+    uint8_t to_b = 0;
+    uint8_t last_action = 0;
+    int32_t screen_path[4] = {};
+    int32_t screen_state[6] = {}; // the fourth is -1000 at creation
+    int32_t sound_channels[4] = {};
+    int16_t screen_pic = 0;
+    uint8_t dead_unit = 0;
+    uint8_t charge_fired = 0;
+    int32_t sortnum = 0;
+    int16_t display_number = 0; // the number the screen shows by the unit, set by mission scripts
+    // Kept by the command interpreter: the hex and the container number that
+    // "remember" stores for "return", the unit's 12 option bytes and the flag
+    // that makes its side's options stand for them, and the count of the
+    // selection reports that name the object (presentation only).
+    uint8_t use_side_options = 0;
+    uint8_t selection_count = 0;
+    int32_t remember_x = 0, remember_y = 0, remember_container = 0;
+    uint8_t unit_options[12] = {};
+    // Kept for mission scripts only: a remembered position, a mark byte and
+    // the free-mode flag.
+    int32_t script_x = 0, script_y = 0;
+    uint8_t script_mark = 0;
+    uint8_t free_mode = 0;
     // Where the object's own sight stands on the hex counters: the place,
     // the radius and vision slot it was added with, and how many times
     // (count 0: a free entry). Taking the sight away again uses these, so
@@ -125,82 +138,97 @@ struct tjednotka {
         uint8_t slot = 0, count = 0;
     };
     tsightmark sight_marks[4] = {};
+    tmakeway* request = nullptr;
     pjednotka healer = nullptr;
     pjednotka transport = nullptr;
-    tlinkslot links[4] = {};
-    int32_t lapse_x = 0, lapse_y = 0;
+
+    // --- Read for every object on every tick ---
+    torder* orders = nullptr;
+    tmakeway* serve_request = nullptr;
+    pjednotka attack_target = nullptr;
+    pjednotka action_target = nullptr;
+    int32_t x = 0, y = 0;
+    int32_t life = 0;
+    int32_t sight = 0;
+    int32_t goal_x = 0, goal_y = 0;
+    int32_t remember1 = 0;
+    int32_t activity = 0;
+    int32_t act_duration = 0;
+    int32_t act_progress = 0;
+    int32_t plan = 0;
+    int32_t expire_value = 0;
+    int32_t dying = 0;
+    int32_t anim3 = 0;
+    // Weapon engagement state.
+    int32_t aim_prev_target = 0, aim_x = 0, aim_y = 0;
+    int32_t attack_value = 0;
+    int32_t last_attacker = 0;
+    int32_t last_hit_tick = 0;
     float time_acc = 0;
-    uint8_t frozen = 0;
-    uint8_t spare_byte = 0;
-    uint8_t crate_type = 0;
-    int8_t crater1 = 0, crater2 = 0;
     int32_t idle_ticks = 0;
-    int32_t map_count = 0;
-    // Presentation only: wall-clock stamps, selection, drawing and screen
-    // values, sound channels. The simulation never reads them.
+    // Wall-clock stamps (presentation only: the update clears a stale
+    // damage stamp).
     int32_t display_stamps[5] = {};
-    int32_t sel_value = 0;
-    uint8_t selected = 0, sel_flag2 = 0;
-    int16_t sel_a = 0, sel_b = 0;
-    uint8_t redraw = 0;
-    int32_t draw_a = 0, draw_b = 0;
-    uint8_t draw_c = 0;
-    int16_t from_x = 0, from_y = 0;
-    uint8_t from_b = 0;
-    int16_t to_x = 0, to_y = 0;
-    uint8_t to_b = 0;
-    int32_t screen_path[4] = {};
-    uint8_t last_action = 0;
-    int32_t screen_state[6] = {}; // the fourth is -1000 at creation
-    int16_t screen_pic = 0;
-    int32_t sound_channels[4] = {};
-    uint8_t dead_unit = 0;
-    int32_t sortnum = 0;
-    uint8_t charge_fired = 0;
-    int16_t display_number = 0; // the number the screen shows by the unit, set by mission scripts
-    // Kept by the command interpreter: the hex and the container number that
-    // "remember" stores for "return", the unit's 12 option bytes and the flag
-    // that makes its side's options stand for them, and the count of the
-    // selection reports that name the object (presentation only).
-    int32_t remember_x = 0, remember_y = 0, remember_container = 0;
-    uint8_t unit_options[12] = {};
-    uint8_t use_side_options = 0;
-    uint8_t selection_count = 0;
-    // Kept for mission scripts only: a remembered position, a mark byte and
-    // the free-mode flag.
-    int32_t script_x = 0, script_y = 0;
-    uint8_t script_mark = 0;
-    uint8_t free_mode = 0;
+    int16_t number = 0;
+    int16_t max_life = 0;
+    int16_t unsuitable[9] = {};
+    uint16_t seen_by[9] = {}; // hexes of the object each slot sees (a footprint holds up to 1000)
+    uint8_t kind = 0;
+    uint8_t side = 0;
+    uint8_t nation = 0;
+    uint8_t placed = 0;
+    uint8_t dir = 0;
+    uint8_t size = 0;
+    uint8_t stealth = 0;
+    uint8_t attack_kind = 0, min_range = 0, range = 0;
+    uint8_t aim_mode = 0;
+    uint8_t plan_flag = 0;
+    uint8_t unitmode = 0;
+    uint8_t act_flag = 0;
+    uint8_t state = 0;
+    uint8_t load2 = 0;
+    int8_t attack1 = 0;
+    uint8_t attack_flag = 0;
+    uint8_t frozen = 0;
+    int8_t crater1 = 0;
+    uint8_t selected = 0; // presentation only
 };
 
 // Portrait of a human: owned by the interface, opaque here.
 struct TXichtPortret;
 
 struct tclovek : tjednotka {
-    std::string name; // at most 30 characters
-    uint8_t sex = 0;
-    uint8_t class_ = 0; // `class`
+    // Read for every human on every tick.
+    int32_t new_class = 0;
+    int32_t stun_time = 0;
+    int32_t hit_cooldown = 0; // ticks since the last hit still counting down from 250
+    int32_t active_attack = 0;
     int16_t attr[2] = {};
+    uint8_t class_ = 0; // `class`
+    uint8_t in_building_mark = 0;
+    uint8_t crawl = 0;
+    uint8_t sex = 0;
     uint8_t skill[4] = {};
+    pjednotka inside = nullptr;
+    pjednotka tamer = nullptr;
+
+    std::string name; // at most 30 characters
     uint8_t base_skill[4] = {};
     int32_t experience[4] = {};
     int32_t limits[4] = {};
     uint8_t last_mission = 0;
+    uint8_t colour_digit = 0;
+    uint8_t gallery = 0;
+    int16_t importance = 0;
     int32_t colour1 = 0, colour2 = 0;
     std::string colour_code; // at most 8 characters
-    uint8_t colour_digit = 0;
-    int16_t importance = 0;
-    uint8_t gallery = 0;
     std::string gallery_name;
     int32_t face = 0;
     TXichtPortret* portrait = nullptr;
     int32_t face_seed = 0;
     int32_t work_rate = 0;
-    pjednotka inside = nullptr;
-    uint8_t crawl = 0;
     int32_t cargo_kind = 0;
     int32_t cargo_amount = 0;
-    int32_t new_class = 0;
     int32_t charge = 0;
     int32_t aggressivity = 0;
     uint8_t ape1 = 0;
@@ -210,20 +238,20 @@ struct tclovek : tjednotka {
     uint8_t target_lying = 0;
     void* anim_ptrs[3] = {};
     int32_t spare_int = 0;
-    uint8_t in_building_mark = 0;
     int32_t task_delay = 0;
     uint8_t remote_count = 0;
-    pjednotka tamer = nullptr;
     int32_t gait = 0;
     char speaker = 0;
     uint8_t voice = 0;
-    int32_t active_attack = 0;
-    int32_t stun_time = 0;
-    int32_t hit_cooldown = 0; // ticks since the last hit still counting down from 250
     int32_t order_number = 0; // reserved building number: the number the next building it constructs takes, 0 none
 };
 
 struct tvehicle : tjednotka {
+    // Read for every vehicle on every tick.
+    pjednotka driver = nullptr;
+    pjednotka controller = nullptr;
+    int32_t fuel = 0;
+    int32_t fuel_max = 0;
     uint8_t chassis = 0;
     uint8_t engine = 0;
     uint8_t control = 0;
@@ -232,38 +260,45 @@ struct tvehicle : tjednotka {
     uint8_t movement = 0;
     uint8_t turn_ticks = 0;
     uint8_t rotate_type = 0;
+    uint8_t out_of_fuel = 0;
+
+    uint8_t close_search = 0;
     int16_t spare16 = 0; // -1 at creation
     int32_t spare32 = 0; // 1 at creation
-    pjednotka driver = nullptr;
     int32_t entry_lock = 0;
-    pjednotka controller = nullptr;
     int16_t aim_goal = 0;
     int32_t cargo_total = 0;
     int32_t cargo[4] = {}; // kinds 1..4 at [0..3]
-    int32_t fuel = 0;
-    int32_t fuel_max = 0;
-    uint8_t out_of_fuel = 0;
     pjednotka parts[9] = {};
     int8_t specs[3] = {};
-    uint8_t close_search = 0;
-    int32_t smoke_state[4] = {}; // drawn by the view
     uint8_t anim_flag = 0;
     uint8_t anim_value = 0;
+    int32_t smoke_state[4] = {}; // drawn by the view
     int32_t spare_ints[4] = {};
     int8_t lean[3] = {};
 };
 
 struct tbuilding : tjednotka {
+    // Read for every building on every tick.
+    uint8_t occupant_count = 0;
     uint8_t btype = 0;
     uint8_t level = 0;
     int16_t base = 0;
+    uint8_t turret_weapon = 0;
+    uint8_t weapon_busy = 0;
+    uint8_t low_power = 0; // set by the status marks when power runs short
+    uint8_t research = 0;
+    uint8_t suspend = 0;
+    uint8_t fuel_kind = 0;
+    uint8_t dismantle = 0;
+    uint8_t status_flag = 0;
+    uint8_t has_extensions = 0;
     pjednotka mason = nullptr;
-    uint8_t occupant_count = 0;
+
     pjednotka occupants[16] = {};
     thexlist* entrances = nullptr;
     thexlist* footprint_ring = nullptr;
     int32_t production[5] = {};
-    uint8_t has_extensions = 0;
     uint8_t addon1 = 0, addon1_dir = 0;
     int32_t addon1_x = 0, addon1_y = 0;
     int32_t spare1 = 0;
@@ -272,20 +307,12 @@ struct tbuilding : tjednotka {
     int32_t spare2 = 0;
     int32_t ui_values[4] = {};
     int32_t construct[4] = {};
-    uint8_t research = 0;
-    uint8_t suspend = 0;
-    uint8_t turret_weapon = 0;
-    uint8_t weapon_busy = 0;
-    uint8_t fuel_kind = 0;
     int32_t teleport_x = 0, teleport_y = 0;
-    uint8_t dismantle = 0;
     int32_t dismantle_life = 0;
-    uint8_t status_flag = 0;
     std::string advantage;
     // Factory of class 3: the extension at attach point j (1..5) in ext[j-1];
     // an extension: its factory in ext[0].
     pjednotka ext[5] = {};
-    uint8_t low_power = 0; // set by the status marks when power runs short
     int32_t saved_activity = 0; // the activity a disabled building gets back
     // System milliseconds until which the interface shows a refused
     // production order (presentation only).

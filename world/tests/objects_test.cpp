@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace korv {
 namespace {
 
@@ -85,6 +87,38 @@ TEST_F(ObjectTableTest, NegativeNumbersLiveInTheSeparateListNewestFirst) {
     RemoveAndFreeObject(b);
     EXPECT_EQ(NegativeObjects->obj, a);
     EXPECT_EQ(NegativeObjects->next, nullptr);
+}
+
+// Records of numbers handed out in turn lie in number order; a number filled
+// again gets a record of its own (a stale pointer never reaches the new one),
+// and a record that outlives its slot in the table can still be freed.
+TEST_F(ObjectTableTest, RecordsLieInNumberOrderAndAreNeverReused) {
+    const int32_t kinds[] = {kKindHuman, kKindVehicle, kKindBuilding, kKindCrate, kKindHuman};
+    uintptr_t at[6] = {};
+    for (int32_t n = 1; n <= 5; ++n) {
+        pjednotka o = Make(0, kinds[n - 1]);
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->kind, kinds[n - 1]);
+        EXPECT_EQ(o->life, 1000);
+        at[n] = reinterpret_cast<uintptr_t>(o);
+        if (n > 1) EXPECT_GT(at[n], at[n - 1]) << n;
+    }
+    pjednotka two = GetObjectByNumber(2);
+    RemoveAndFreeObject(two);
+    pjednotka again = Make(2, kKindBuilding);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(reinterpret_cast<uintptr_t>(again), at[2]);
+    EXPECT_EQ(again->kind, kKindBuilding);
+    EXPECT_EQ(AsBuilding(again)->occupant_count, 0);
+    EXPECT_EQ(again->last_attacker, -1);
+
+    pjednotka kept = ObjectTable[3];
+    ObjectTable[3] = nullptr; // taken out of the table, alive elsewhere
+    ClearObjectTable();
+    EXPECT_EQ(kept->number, 4);
+    FreeObjectRecord(kept);
+    EXPECT_EQ(kept, nullptr);
+    ASSERT_NE(Make(0), nullptr);
 }
 
 } // namespace
