@@ -31,6 +31,14 @@
 // reference in the same run is a plain loop over the object table reading
 // each record, for the same world.
 //
+// A job search that sweeps up to its 36,000-expansion cap is the heaviest
+// single piece of work a tick can hold. After the timed ticks the scene runs
+// again from a fresh world, untimed, watching every search's expansions;
+// both runs must end in the same state. capped_ticks counts the ticks that
+// hold a capped search (capped_searches the searches), worst_capped_ms is
+// the worst of those ticks, and worst_uncapped_ms / p99_uncapped_ms the
+// worst and 99th percentile of the other ticks.
+//
 // With KORV_BATTLE_TRACE=<file> every run appends "<scene> <objects> <tick>
 // <state hash>" lines to the file (outside the timed ticks), so a change to
 // the tick can be checked to leave the scene's course alone.
@@ -413,11 +421,72 @@ double At(const std::vector<double>& sorted, size_t permille) {
     return sorted[std::min(sorted.size() - 1, sorted.size() * permille / 1000)];
 }
 
+// Which ticks of a run hold a job search that reached the expansion cap,
+// seen from the search's expansion observer. A search's first node is its
+// start at cost 0. A human's sweep counts its expansions in hand and writes
+// the count back to the work record when it ends, so its count at a node is
+// the record's count plus the nodes of the sweep so far; a vehicle's sweep
+// counts on the record.
+struct TCapWatch {
+    const korv::tjednotka* unit = nullptr;
+    int32_t recorded = -1; // the work record's count at the last node
+    int32_t in_sweep = 0;  // nodes since that count last changed
+    bool capped = false;   // a search of this tick reached the cap
+    int32_t searches = 0;  // searches that reached the cap, all ticks
+};
+TCapWatch cap_watch;
+
+void WatchExpansion(const korv::tjednotka* u, int32_t, int32_t, int32_t, int32_t, int32_t cost) {
+    TCapWatch& c = cap_watch;
+    const int32_t recorded = korv::SearchWork().expansions;
+    if (u != c.unit || recorded != c.recorded || cost == 0) {
+        c.unit = u;
+        c.recorded = recorded;
+        c.in_sweep = 0;
+    }
+    ++c.in_sweep;
+    const int32_t count = u->size <= 2 ? recorded + c.in_sweep : recorded;
+    if (count == korv::kExpansionCap) {
+        c.capped = true;
+        ++c.searches;
+    }
+}
+
+struct TCappedTicks {
+    std::vector<bool> capped; // per tick
+    int32_t searches = 0;
+    uint64_t end_hash = 0;
+};
+
+// The scene run again from a fresh world, untimed and without trace lines,
+// for the ticks that hold a capped search; false when it could not be set
+// up.
+bool FindCappedTicks(TScene scene, int32_t objects, TCappedTicks& out) {
+    if (!Prepare(scene, objects)) {
+        Finish();
+        return false;
+    }
+    cap_watch = {};
+    korv::SetExpansionObserver(WatchExpansion);
+    out.capped.clear();
+    for (int32_t t = 0; t < kTicks; ++t) {
+        cap_watch.capped = false;
+        korv::session::GameTick();
+        out.capped.push_back(cap_watch.capped);
+    }
+    korv::SetExpansionObserver(nullptr);
+    out.searches = cap_watch.searches;
+    out.end_hash = korv::ComputeStateHash();
+    Finish();
+    return true;
+}
+
 // One iteration is a fresh scene run for 300 ticks.
 void BM_Tick(benchmark::State& state, TScene scene) {
     const int32_t objects = static_cast<int32_t>(state.range(0));
     std::vector<double> ms, wall;
     int64_t alive = 0, hurt = 0;
+    std::vector<uint64_t> end_hashes;
     for (auto _ : state) {
         state.PauseTiming();
         if (!Prepare(scene, objects)) {
@@ -448,9 +517,28 @@ void BM_Tick(benchmark::State& state, TScene scene) {
                 if (o->life < o->max_life) ++hurt;
             }
         if (trace != nullptr) std::fflush(trace);
+        end_hashes.push_back(korv::ComputeStateHash());
         Finish();
         state.ResumeTiming();
     }
+    TCappedTicks capped;
+    if (!FindCappedTicks(scene, objects, capped)) {
+        state.SkipWithError("the scene could not be set up");
+        return;
+    }
+    if (std::any_of(end_hashes.begin(), end_hashes.end(), [&](uint64_t h) { return h != capped.end_hash; })) {
+        state.SkipWithError("the untimed run ended in another state than the timed one");
+        return;
+    }
+    std::vector<double> with_cap, without_cap;
+    for (size_t k = 0; k < ms.size(); ++k) (capped.capped[k % kTicks] ? with_cap : without_cap).push_back(ms[k]);
+    std::sort(without_cap.begin(), without_cap.end());
+    state.counters["capped_ticks"] =
+        static_cast<double>(std::count(capped.capped.begin(), capped.capped.end(), true));
+    state.counters["capped_searches"] = static_cast<double>(capped.searches);
+    state.counters["worst_capped_ms"] = with_cap.empty() ? 0.0 : *std::max_element(with_cap.begin(), with_cap.end());
+    state.counters["worst_uncapped_ms"] = without_cap.empty() ? 0.0 : without_cap.back();
+    state.counters["p99_uncapped_ms"] = without_cap.empty() ? 0.0 : At(without_cap, 990);
     std::sort(ms.begin(), ms.end());
     std::sort(wall.begin(), wall.end());
     state.counters["median_ms"] = At(ms, 500);
