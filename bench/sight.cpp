@@ -1,0 +1,76 @@
+// The sight a vehicle gives up when it falls (its life at 250 or below), on
+// the largest map: one vehicle under computer control at the centre, whose
+// sight is taken off the hex counters and put back, again and again. The
+// sample set's upgrade 26 adds its level to such a vehicle's sight: at 100
+// (the sample level) the vehicle sees 110 hexes, and its sight covers every
+// ring the sweep goes to, the whole map; at 0 it sees as far as its weapon
+// (10 hexes), the reference in the same run.
+//
+// The counters give the median and the worst removal in microseconds of
+// processor time over the iterations.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <ctime>
+#include <vector>
+
+#include "bench/large_map.h"
+#include "bench/sample_rules.h"
+#include "session/session_install.h"
+#include "world/objects/objects.h"
+#include "world/rules/def_tech.h"
+#include "world/sides/sides.h"
+#include "world/units/creation.h"
+#include "world/units/visibility.h"
+
+namespace {
+
+void BM_FallenVehicleSight(benchmark::State& state) {
+    if (!korv::bench::LoadSampleRules()) {
+        state.SkipWithError("the sample rules did not load");
+        return;
+    }
+    const korv::tupgrade saved = korv::upgrade_table[26];
+    for (auto& level : korv::upgrade_table[26].levels) level = static_cast<int32_t>(state.range(0));
+    korv::bench::StartLargeMap([](int32_t c, int32_t r) { return static_cast<uint8_t>(korv::bench::Terrain(c, r) / 3); });
+    korv::session::InstallSimulationHooks();
+    korv::MissionRunning = true;
+    korv::tvehiclecreate p;
+    p.placed = 1;
+    p.y = korv::bench::kRows / 2;
+    p.x = (p.y + 1) / 2 + korv::bench::kWidth / 2;
+    p.side = 1;
+    p.nation = 1;
+    p.dir = 1;
+    p.life = 1000;
+    p.chassis = 3;
+    p.engine = 1;
+    p.control = 3;
+    p.weapon = 3;
+    p.fuel = 100;
+    korv::pjednotka v = korv::CreateVehicle(p);
+    if (v == nullptr || v->sight <= 0) {
+        state.SkipWithError("the vehicle was not placed with a sight");
+        korv::bench::StopLargeMap();
+        korv::upgrade_table[26] = saved;
+        return;
+    }
+    std::vector<double> us;
+    for (auto _ : state) {
+        const std::clock_t cpu = std::clock();
+        korv::ApplyObjectSight(v, false);
+        us.push_back(1e6 * static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC);
+        korv::ApplyObjectSight(v, true);
+    }
+    state.counters["sight"] = v->sight;
+    std::sort(us.begin(), us.end());
+    if (!us.empty()) {
+        state.counters["median_us"] = us[us.size() / 2];
+        state.counters["worst_us"] = us.back();
+    }
+    korv::bench::StopLargeMap();
+    korv::upgrade_table[26] = saved;
+}
+BENCHMARK(BM_FallenVehicleSight)->Arg(0)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+} // namespace
