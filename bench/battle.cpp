@@ -423,10 +423,10 @@ double At(const std::vector<double>& sorted, size_t permille) {
 
 // Which ticks of a run hold a job search that reached the expansion cap,
 // seen from the search's expansion observer. A search's first node is its
-// start at cost 0. A human's sweep counts its expansions in hand and writes
-// the count back to the work record when it ends, so its count at a node is
-// the record's count plus the nodes of the sweep so far; a vehicle's sweep
-// counts on the record.
+// start at cost 0. The flat sweep (objects of size 1 and 2, as the search
+// chooses it) counts its expansions in hand and writes the count back to the
+// work record when it ends, so its count at a node is the record's count
+// plus the nodes of the sweep so far; the other sweeps count on the record.
 struct TCapWatch {
     const korv::tjednotka* unit = nullptr;
     int32_t recorded = -1; // the work record's count at the last node
