@@ -114,6 +114,59 @@ bool BuildingWallsSight(const thexcell& h) {
     return b != nullptr && b->btype >= 1 && b->btype <= MaxBuildings && tdefbuildings.buildings[b->btype].sight_wall;
 }
 
+// The scan walks the rings hex by hex, jumping between rows, which the
+// processor's own prefetching does not follow; a cell missed in the cache
+// costs more than the work on several hexes. So the scan finds the cell of
+// the hex this many hexes ahead in the walk and asks the cache for it.
+constexpr int32_t kScanAhead = 16;
+// The cells found ahead, by walk position modulo this (a power of 2 above
+// kScanAhead).
+constexpr int32_t kScanCells = 32;
+static_assert(kScanCells > kScanAhead && (kScanCells & (kScanCells - 1)) == 0);
+
+// The cell of hex k of the walk over all rings around (c0, r0), nil past
+// the last ring or off the map; the bytes of it the scan reads and writes
+// (its height to its explored bits) asked of the cache.
+inline thexcell* FetchScanCell(int32_t c0, int32_t r0, int32_t k) {
+    if (k >= static_cast<int32_t>(std::size(g_rings))) return nullptr;
+    const tringhex& e = g_rings[k];
+    thexcell* h = HexAt(c0 + e.dx, r0 + e.dy);
+    if (h != nullptr) {
+        __builtin_prefetch(&h->height, 1);
+        __builtin_prefetch(&h->vis, 1);
+        __builtin_prefetch(&h->explored, 1);
+    }
+    return h;
+}
+
+bool IsVisionSlot(int32_t slot) { return slot >= 0 && slot < kVisionSlots; }
+
+// AddHexVisibility on the cell h of (x, y), for a vision slot.
+inline void AddCellVisibility(thexcell* h, int32_t x, int32_t y, int32_t slot, int32_t delta) {
+    const pjednotka o = h->unit;
+    const int32_t old = h->vis[slot];
+    const bool was_seen = o != nullptr && o->stealth < old;
+    const int32_t now = old + delta;
+    h->vis[slot] = now;
+    if (now >= 0) h->explored |= ExploredBit(slot);
+    bool had_fog_object = false;
+    if (slot == LocalVisionSlot() && !RevealAll()) {
+        TObjMapHooks& hooks = ObjMapHooks();
+        if (now > 0 && delta >= now) {
+            h->fog = 129;
+            had_fog_object = hooks.RemoveFogObjectsAt(x, y);
+            hooks.RedrawHex(x, y);
+        } else if (now == 0) {
+            h->fog = 130;
+            hooks.RefreshGroundSpots(x, y);
+            hooks.RedrawHex(x, y);
+        }
+    }
+    const int32_t change = (o != nullptr && o->stealth < now ? 1 : 0) - (was_seen ? 1 : 0);
+    if (change != 0) SeenStateUpdate(slot, x, y, had_fog_object, change);
+    if (now >= 1) h->seen[slot] = o != nullptr ? o->kind : 0;
+}
+
 void DetectSource(tjednotka* viewer, int32_t slot, int32_t level, int32_t x, int32_t y) {
     const thexcell& h = Hex(x, y);
     if (const tbuilding* b = AsBuilding(h.unit)) {
@@ -283,29 +336,8 @@ int32_t LocalVisionSlot() { return LocalSide == 0 ? -1 : GetVisionSlot(LocalSide
 
 void AddHexVisibility(int32_t x, int32_t y, int32_t slot, int32_t delta) {
     thexcell* h = HexAt(x, y);
-    if (h == nullptr || slot < 0 || slot >= kVisionSlots) return;
-    const pjednotka o = h->unit;
-    const int32_t old = h->vis[slot];
-    const bool was_seen = o != nullptr && o->stealth < old;
-    const int32_t now = old + delta;
-    h->vis[slot] = now;
-    if (now >= 0) h->explored |= ExploredBit(slot);
-    bool had_fog_object = false;
-    if (slot == LocalVisionSlot() && !RevealAll()) {
-        TObjMapHooks& hooks = ObjMapHooks();
-        if (now > 0 && delta >= now) {
-            h->fog = 129;
-            had_fog_object = hooks.RemoveFogObjectsAt(x, y);
-            hooks.RedrawHex(x, y);
-        } else if (now == 0) {
-            h->fog = 130;
-            hooks.RefreshGroundSpots(x, y);
-            hooks.RedrawHex(x, y);
-        }
-    }
-    const int32_t change = (o != nullptr && o->stealth < now ? 1 : 0) - (was_seen ? 1 : 0);
-    if (change != 0) SeenStateUpdate(slot, x, y, had_fog_object, change);
-    if (now >= 1) h->seen[slot] = o != nullptr ? o->kind : 0;
+    if (h == nullptr || !IsVisionSlot(slot)) return;
+    AddCellVisibility(h, x, y, slot, delta);
 }
 
 void AddDiscVisibility(int32_t x, int32_t y, int32_t radius, int32_t delta, int32_t slot) {
@@ -352,14 +384,18 @@ void ApplySightScan(tjednotka* viewer, int32_t c0, int32_t r0, int32_t level, in
     AddHexVisibility(c0, r0, slot, w_in);
     alignas(16) uint8_t horizon[kSectorBytes];
     for (auto& v : horizon) v = BiasedHorizon(-128);
-    for (int32_t n = 1; n <= kMaxSightRing; ++n) {
+    const bool slot_ok = IsVisionSlot(slot);
+    thexcell* cells[kScanCells];
+    for (int32_t k = 0; k < kScanAhead; ++k) cells[k] = FetchScanCell(c0, r0, k);
+    for (int32_t n = 1, k = 0; n <= kMaxSightRing; ++n) {
         bool contributed = false;
         const tringhex* ring = g_rings + 3 * n * (n - 1);
-        for (int32_t i = 0; i < 6 * n; ++i) {
+        for (int32_t i = 0; i < 6 * n; ++i, ++k) {
+            cells[(k + kScanAhead) & (kScanCells - 1)] = FetchScanCell(c0, r0, k + kScanAhead);
+            thexcell* hex = cells[k & (kScanCells - 1)];
+            if (hex == nullptr) continue;
             const tringhex& e = ring[i];
             const int32_t c = c0 + e.dx, r = r0 + e.dy;
-            const thexcell* hex = HexAt(c, r);
-            if (hex == nullptr) continue;
             const int32_t dist = e.dist;
             bool seen = true;
             if (!ignore_terrain) {
@@ -377,7 +413,7 @@ void ApplySightScan(tjednotka* viewer, int32_t c0, int32_t r0, int32_t level, in
             if (t * 12 + l_in + 15 >= dist) weight = w_in;
             else if (t * 24 + l_out + 30 >= dist) weight = w_out;
             if (weight == 0) continue;
-            AddHexVisibility(c, r, slot, weight);
+            if (slot_ok) AddCellVisibility(hex, c, r, slot, weight);
             contributed = true;
             if (level > 0 && weight > 0 && viewer != nullptr) DetectSource(viewer, slot, level, c, r);
         }
