@@ -141,8 +141,12 @@ inline thexcell* FetchScanCell(int32_t c0, int32_t r0, int32_t k) {
 
 bool IsVisionSlot(int32_t slot) { return slot >= 0 && slot < kVisionSlots; }
 
-// AddHexVisibility on the cell h of (x, y), for a vision slot.
-inline void AddCellVisibility(thexcell* h, int32_t x, int32_t y, int32_t slot, int32_t delta) {
+// LocalVisionSlot, inline for the scan's every hex.
+int32_t LocalSlot() { return LocalSide == 0 ? -1 : GetVisionSlot(LocalSide); }
+
+// AddHexVisibility on the cell h of (x, y), for a vision slot; inline in
+// the scan, whose every seen hex it takes.
+[[gnu::always_inline]] inline void AddCellVisibility(thexcell* h, int32_t x, int32_t y, int32_t slot, int32_t delta) {
     const pjednotka o = h->unit;
     const int32_t old = h->vis[slot];
     const bool was_seen = o != nullptr && o->stealth < old;
@@ -150,7 +154,7 @@ inline void AddCellVisibility(thexcell* h, int32_t x, int32_t y, int32_t slot, i
     h->vis[slot] = now;
     if (now >= 0) h->explored |= ExploredBit(slot);
     bool had_fog_object = false;
-    if (slot == LocalVisionSlot() && !RevealAll()) {
+    if (slot == LocalSlot() && !RevealAll()) {
         TObjMapHooks& hooks = ObjMapHooks();
         if (now > 0 && delta >= now) {
             h->fog = 129;
@@ -332,7 +336,7 @@ void RingSectorHex(int32_t n, int32_t s, int32_t& dx, int32_t& dy) {
     dy = g_sector_y[n][s];
 }
 
-int32_t LocalVisionSlot() { return LocalSide == 0 ? -1 : GetVisionSlot(LocalSide); }
+int32_t LocalVisionSlot() { return LocalSlot(); }
 
 void AddHexVisibility(int32_t x, int32_t y, int32_t slot, int32_t delta) {
     thexcell* h = HexAt(x, y);
