@@ -126,7 +126,9 @@ static_assert(kScanCells > kScanAhead && (kScanCells & (kScanCells - 1)) == 0);
 
 // The cell of hex k of the walk over all rings around (c0, r0), nil past
 // the last ring or off the map; the bytes of it the scan reads and writes
-// (its height to its explored bits) asked of the cache.
+// (its height to its explored bits) asked of the cache. The scan works on
+// the cell this returns: a function of cache requests alone has no effect
+// the compiler keeps.
 inline thexcell* FetchScanCell(int32_t c0, int32_t r0, int32_t k) {
     if (k >= static_cast<int32_t>(std::size(g_rings))) return nullptr;
     const tringhex& e = g_rings[k];
