@@ -1,10 +1,10 @@
 // The sight a vehicle gives up when it falls (its life at 250 or below), on
 // the largest map: one vehicle under computer control at the centre, whose
-// sight is taken off the hex counters and put back, again and again. The
-// sample set's upgrade 26 adds its level to such a vehicle's sight: at 100
-// (the sample level) the vehicle sees 110 hexes, and its sight covers every
-// ring the sweep goes to, the whole map; at 0 it sees as far as its weapon
-// (10 hexes), the reference in the same run.
+// sight is taken off the hex counters and put back, again and again.
+// Upgrade 26 adds its level to such a vehicle's sight: at 0 it sees as far
+// as its weapon (10 hexes), the reference in the same run; at 2 (the sample
+// level) 12 hexes; at 100, a stress for mods that give large sights, 110
+// hexes, and its sight covers every ring the sweep goes to, the whole map.
 //
 // The counters give the median and the worst removal in microseconds of
 // processor time over the iterations.
@@ -14,10 +14,9 @@
 // their fronts, on its rolling terrain), every human's sight taken off and
 // put back as a step does, the humans in a scattered order (as the wandering
 // ones step, not neighbour after neighbour, whose cells the last scan left
-// in the cache); the counters give the median and
-// the worst pass over the crowd in milliseconds and the median scan in
-// microseconds. The same 1000 and 2000 humans tell how the pass grows with
-// the crowd.
+// in the cache); the counters give the median and the worst pass over the
+// crowd in milliseconds and the median scan in microseconds. The same 1000
+// and 2000 humans tell how the pass grows with the crowd.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -81,7 +80,7 @@ void BM_FallenVehicleSight(benchmark::State& state) {
     korv::bench::StopLargeMap();
     korv::upgrade_table[26] = saved;
 }
-BENCHMARK(BM_FallenVehicleSight)->Arg(0)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FallenVehicleSight)->Arg(0)->Arg(2)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 void BM_CrowdSight(benchmark::State& state) {
     if (!korv::bench::LoadSampleRules()) {
