@@ -198,7 +198,7 @@ private:
         return prices_[j].price[d];
     }
 
-    void Expand(const tsearchnode& n) {
+    [[gnu::always_inline]] void Expand(const tsearchnode& n) {
         const int32_t i0 = FlatIndex(n.x, n.y), j0 = RowIndex(n.x, n.y);
         const int32_t bound = n.cost + 25;
         // Every neighbour of a hex off the grid's border lies in the grid.
