@@ -152,8 +152,9 @@ public:
     TFlatSweep(tsearchwork& w, tjednotka* u, int32_t limit)
         : w_(w), u_(u), nodes_(w.nodes), cost_(w.cost), goal_(w.goal), limit_(limit),
           min_plan_(micrologic.min_plan), target_x_(w.target_x), target_y_(w.target_y), weight_(w.heuristic),
-          prices_(flat_memo.hexes.data()), blocks_(flat_memo.blocks.data()), round_(flat_memo.sweep), front_(w.front), back_(w.back),
-          best_score_(w.best_score), best_plan_(w.best_plan), expansions_(w.expansions) {}
+          prices_(flat_memo.hexes.data()), blocks_(flat_memo.blocks.data()), round_(flat_memo.sweep),
+          front_(w.front), back_(w.back), best_score_(w.best_score), best_plan_(w.best_plan),
+          expansions_(w.expansions) {}
 
     void Run() {
         tsearchnode n;

@@ -453,7 +453,8 @@ void FoldOrder(int64_t v) {
 TEST_F(Search, HumanSearchesAllOverTheLargestMapExpandInTheirCheckedInOrder) {
     FreeMapGrid(CurrentMap);
     TMapBuilder b(bench::kWidth, bench::kRows);
-    b.GrassEverywhere(0, 0).Heights([](int32_t c, int32_t r) { return static_cast<uint8_t>(bench::Terrain(c, r) / 2); });
+    b.GrassEverywhere(0, 0).Heights(
+        [](int32_t c, int32_t r) { return static_cast<uint8_t>(bench::Terrain(c, r) / 2); });
     for (int32_t k = 0; k < 400; ++k)
         if (const int32_t x = (k * 37) % 261, y = (k * 53) % 200; !IsOutsideMap(x, y)) b.Closed(x, y);
     // Walled-off hexes, the targets of every fourth search.
