@@ -118,20 +118,6 @@ const char* SceneName(TScene s) {
     return "?";
 }
 
-bool LoadRules() {
-    static bool tuned = false;
-    if (!korv::bench::LoadSampleRules()) return false;
-    if (!tuned) {
-        // The sample set's range upgrades 9, 18 and 20 stand at 100 at
-        // every level, which adds 100 hexes to a rifle's reach; the scenes
-        // fight with the reach the classes and weapons name.
-        for (const int32_t u : {9, 18, 20})
-            for (auto& level : korv::upgrade_table[u].levels) level = 0;
-        tuned = true;
-    }
-    return true;
-}
-
 void Fill(korv::tcreateparams& p, int32_t x, int32_t y, int32_t side) {
     p.placed = 1;
     p.x = x;
@@ -194,7 +180,7 @@ void Order(korv::pjednotka o, char code, int32_t p1, int32_t p2, int32_t p3 = 0)
 // The start every scene shares: the rules, the largest map, the hooks, two
 // hostile sides, the mission running at tick 0.
 bool Start() {
-    if (!LoadRules()) return false;
+    if (!korv::bench::LoadSampleRules()) return false;
     korv::bench::StartLargeMap([](int32_t c, int32_t r) { return static_cast<uint8_t>(korv::bench::Terrain(c, r) / 3); });
     korv::session::InstallSimulationHooks();
     korv::ResetMcTasks();
@@ -331,30 +317,7 @@ bool BaseAt(int32_t bx, int32_t by, int32_t side, bool site) {
     return true;
 }
 
-// The sample set's upgrade 26 adds 100 hexes to the sight of a vehicle
-// under computer control, so that its vehicles see across the map; in the
-// bases they see as far as their weapons do, and the two sides stay out of
-// each other's sight at every size.
-class TBaseSight {
-public:
-    void Apply() {
-        saved_ = korv::upgrade_table[26];
-        for (auto& level : korv::upgrade_table[26].levels) level = 0;
-        applied_ = true;
-    }
-    void Restore() {
-        if (applied_) korv::upgrade_table[26] = saved_;
-        applied_ = false;
-    }
-
-private:
-    korv::tupgrade saved_{};
-    bool applied_ = false;
-};
-TBaseSight base_sight;
-
 bool PrepareBase(int32_t objects) {
-    base_sight.Apply();
     // Bases of 100 objects (27 rows by 30 columns), 30 hexes apart in two
     // row bands a side: side 1's at the top of the map, side 2's at the
     // bottom, 79 rows between them, out of sight. Every fifth base has a
@@ -385,7 +348,6 @@ bool Prepare(TScene scene, int32_t objects) {
 }
 
 void Finish() {
-    base_sight.Restore();
     korv::ClearPendingImpacts();
     korv::KillAllMcTasks();
     korv::ResetMcTasks();

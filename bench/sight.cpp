@@ -1,10 +1,10 @@
 // The sight a vehicle gives up when it falls (its life at 250 or below), on
 // the largest map: one vehicle under computer control at the centre, whose
-// sight is taken off the hex counters and put back, again and again. The
-// sample set's upgrade 26 adds its level to such a vehicle's sight: at 100
-// (the sample level) the vehicle sees 110 hexes, and its sight covers every
-// ring the sweep goes to, the whole map; at 0 it sees as far as its weapon
-// (10 hexes), the reference in the same run.
+// sight is taken off the hex counters and put back, again and again.
+// Upgrade 26 adds its level to such a vehicle's sight: at 0 it sees as far
+// as its weapon (10 hexes), the reference in the same run; at 2 (the sample
+// level) 12 hexes; at 100, a stress for mods that give large sights, 110
+// hexes, and its sight covers every ring the sweep goes to, the whole map.
 //
 // The counters give the median and the worst removal in microseconds of
 // processor time over the iterations.
@@ -71,6 +71,6 @@ void BM_FallenVehicleSight(benchmark::State& state) {
     korv::bench::StopLargeMap();
     korv::upgrade_table[26] = saved;
 }
-BENCHMARK(BM_FallenVehicleSight)->Arg(0)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FallenVehicleSight)->Arg(0)->Arg(2)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 } // namespace
