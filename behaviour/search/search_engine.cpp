@@ -66,26 +66,79 @@ struct TPriceMemo {
 TPriceMemo price_memo;
 
 // A human's prices of entering a hex from each of the six directions, kept
-// through one search: the first time a sweep asks for one of them, the hex
-// is read once for all six. A hex's entry holds for the search whose
-// number it carries.
+// through one search. The table runs along the map's rows, as the map's
+// cells lie in memory, and is filled a block of kFlatBlock neighbouring
+// hexes of a row at a time: the first time a sweep asks for a price of a
+// hex, its whole block is priced, whose cells the processor fetches
+// together rather than one miss after another. Pricing a hex the search
+// never asks for changes nothing (nothing on the map moves while a search
+// runs). A block holds for the search whose number it carries.
+constexpr int32_t kFlatBlock = 16;
+constexpr int32_t kFlatBlocks = (kFlatStates + kFlatBlock - 1) / kFlatBlock;
+constexpr int32_t RowIndex(int32_t x, int32_t y) { return y * kSearchColumns + x; }
 struct TFlatPriceMemo {
-    struct THex {
-        uint32_t sweep = 0;
-        uint16_t price[6] = {};
+    struct TPrices {
+        uint16_t price[6];
     };
-    std::vector<THex> hexes;
+    std::vector<uint32_t> blocks;
+    std::vector<TPrices> hexes;
     uint32_t sweep = 0;
 
-    void Begin() { BeginGridRound(hexes, sweep); }
+    void Begin() {
+        if (blocks.empty()) {
+            blocks.assign(static_cast<size_t>(kFlatBlocks), 0);
+            hexes.resize(static_cast<size_t>(kFlatBlocks * kFlatBlock));
+        }
+        if (++sweep == 0) {
+            std::fill(blocks.begin(), blocks.end(), 0u);
+            sweep = 1;
+        }
+    }
 };
 TFlatPriceMemo flat_memo;
+
+// Prices block b of the flat memo's table.
+[[gnu::noinline]] void PriceFlatBlock(const tsearchwork& w, const tjednotka* u, int32_t b) {
+    const int32_t j0 = b * kFlatBlock;
+    TFlatPriceMemo::TPrices* out = flat_memo.hexes.data() + j0;
+    int32_t x = j0 % kSearchColumns, y = j0 / kSearchColumns;
+    if (const tmapgrid* m = CurrentMap; m != nullptr) {
+        // Every cell of the block asked for at once.
+        int32_t px = x, py = y;
+        for (int32_t k = 0; k < kFlatBlock; ++k) {
+            if (py >= m->first_row && py <= m->last_row && px >= m->row_first[py] && px <= m->row_last[py]) {
+                const char* c = reinterpret_cast<const char*>(&MapRows[py][px]);
+                __builtin_prefetch(c);
+                __builtin_prefetch(c + sizeof(thexcell) - 1);
+            }
+            if (++px == kSearchColumns) {
+                px = 0;
+                ++py;
+            }
+        }
+    }
+    for (int32_t k = 0; k < kFlatBlock; ++k) {
+        StepCostsFlat(w, u, x, y, out[k].price);
+        if (++x == kSearchColumns) {
+            x = 0;
+            ++y;
+        }
+    }
+    flat_memo.blocks[static_cast<size_t>(b)] = flat_memo.sweep;
+}
 
 // FlatIndex(x + HexDirX[d], y + HexDirY[d]) - FlatIndex(x, y).
 constexpr int32_t kFlatStep[6] = {-1, kSearchRows, kSearchRows + 1, 1, -kSearchRows, -kSearchRows - 1};
 static_assert([] {
     for (int32_t d = 0; d < 6; ++d)
         if (FlatIndex(HexDirX[d], HexDirY[d]) != kFlatStep[d]) return false;
+    return true;
+}());
+// The same step in the flat memo's row order.
+constexpr int32_t kRowStep[6] = {-kSearchColumns, 1, kSearchColumns + 1, kSearchColumns, -1, -kSearchColumns - 1};
+static_assert([] {
+    for (int32_t d = 0; d < 6; ++d)
+        if (RowIndex(HexDirX[d], HexDirY[d]) != kRowStep[d]) return false;
     return true;
 }());
 
@@ -99,8 +152,9 @@ public:
     TFlatSweep(tsearchwork& w, tjednotka* u, int32_t limit)
         : w_(w), u_(u), nodes_(w.nodes), cost_(w.cost), goal_(w.goal), limit_(limit),
           min_plan_(micrologic.min_plan), target_x_(w.target_x), target_y_(w.target_y), weight_(w.heuristic),
-          prices_(flat_memo.hexes.data()), round_(flat_memo.sweep), front_(w.front), back_(w.back),
-          best_score_(w.best_score), best_plan_(w.best_plan), expansions_(w.expansions) {}
+          prices_(flat_memo.hexes.data()), blocks_(flat_memo.blocks.data()), round_(flat_memo.sweep),
+          front_(w.front), back_(w.back), best_score_(w.best_score), best_plan_(w.best_plan),
+          expansions_(w.expansions) {}
 
     void Run() {
         tsearchnode n;
@@ -138,31 +192,29 @@ private:
         }
     }
 
-    uint16_t Price(int32_t i, int32_t x, int32_t y, int32_t d) {
-        TFlatPriceMemo::THex& h = prices_[i];
-        if (h.sweep != round_) {
-            StepCostsFlat(w_, u_, x, y, h.price);
-            h.sweep = round_;
-        }
-        return h.price[d];
+    // The price of entering the hex at row index j in direction d.
+    uint16_t Price(int32_t j, int32_t d) {
+        const int32_t b = j / kFlatBlock;
+        if (blocks_[b] != round_) PriceFlatBlock(w_, u_, b);
+        return prices_[j].price[d];
     }
 
-    void Expand(const tsearchnode& n) {
-        const int32_t i0 = FlatIndex(n.x, n.y);
+    [[gnu::always_inline]] void Expand(const tsearchnode& n) {
+        const int32_t i0 = FlatIndex(n.x, n.y), j0 = RowIndex(n.x, n.y);
         const int32_t bound = n.cost + 25;
         // Every neighbour of a hex off the grid's border lies in the grid.
         const bool inner = static_cast<uint32_t>(n.x - 1) < static_cast<uint32_t>(kSearchColumns - 2) &&
                            static_cast<uint32_t>(n.y - 1) < static_cast<uint32_t>(kSearchRows - 2);
         if (inner) {
-            ExpandInner(n, i0, bound);
+            ExpandInner(n, i0, j0, bound);
             return;
         }
-        Neighbour<kFlatOrder[0]>(n, i0, bound, false);
-        Neighbour<kFlatOrder[1]>(n, i0, bound, false);
-        Neighbour<kFlatOrder[2]>(n, i0, bound, false);
-        Neighbour<kFlatOrder[3]>(n, i0, bound, false);
-        Neighbour<kFlatOrder[4]>(n, i0, bound, false);
-        Neighbour<kFlatOrder[5]>(n, i0, bound, false);
+        Neighbour<kFlatOrder[0]>(n, i0, j0, bound, false);
+        Neighbour<kFlatOrder[1]>(n, i0, j0, bound, false);
+        Neighbour<kFlatOrder[2]>(n, i0, j0, bound, false);
+        Neighbour<kFlatOrder[3]>(n, i0, j0, bound, false);
+        Neighbour<kFlatOrder[4]>(n, i0, j0, bound, false);
+        Neighbour<kFlatOrder[5]>(n, i0, j0, bound, false);
     }
 
     // The six steps of a node inside the grid's border: which of them
@@ -174,11 +226,11 @@ private:
     struct TStep {
         int32_t i, known, cost;
     };
-    [[gnu::always_inline]] void ExpandInner(const tsearchnode& n, int32_t i0, int32_t bound) {
+    [[gnu::always_inline]] void ExpandInner(const tsearchnode& n, int32_t i0, int32_t j0, int32_t bound) {
         TStep steps[6];
-        uint32_t lower = Step<0>(n, i0, bound, steps) | Step<1>(n, i0, bound, steps) |
-                         Step<2>(n, i0, bound, steps) | Step<3>(n, i0, bound, steps) |
-                         Step<4>(n, i0, bound, steps) | Step<5>(n, i0, bound, steps);
+        uint32_t lower = Step<0>(n, i0, j0, bound, steps) | Step<1>(n, i0, j0, bound, steps) |
+                         Step<2>(n, i0, j0, bound, steps) | Step<3>(n, i0, j0, bound, steps) |
+                         Step<4>(n, i0, j0, bound, steps) | Step<5>(n, i0, j0, bound, steps);
         while (lower != 0) {
             const int32_t k = __builtin_ctz(lower);
             lower &= lower - 1;
@@ -189,11 +241,11 @@ private:
     }
     // Bit K when the K-th step of kFlatOrder lowers its hex's cost.
     template <int32_t K>
-    [[gnu::always_inline]] uint32_t Step(const tsearchnode& n, int32_t i0, int32_t bound, TStep* steps) {
+    [[gnu::always_inline]] uint32_t Step(const tsearchnode& n, int32_t i0, int32_t j0, int32_t bound, TStep* steps) {
         constexpr int32_t D = kFlatOrder[K];
         const int32_t i = i0 + kFlatStep[D];
         const int32_t known = cost_[i];
-        const uint16_t step = Price(i, n.x + HexDirX[D], n.y + HexDirY[D], D);
+        const uint16_t step = Price(j0 + kRowStep[D], D);
         const int32_t cost = n.cost + step;
         steps[K] = {i, known, cost};
         const bool lowers = (known > bound) & (step != 0) & (cost < known);
@@ -202,13 +254,13 @@ private:
 
     // The step in direction D, a constant, so that the neighbour's place in
     // the grids is a fixed offset from the node's.
-    template <int32_t D> void Neighbour(const tsearchnode& n, int32_t i0, int32_t bound, bool inner) {
+    template <int32_t D> void Neighbour(const tsearchnode& n, int32_t i0, int32_t j0, int32_t bound, bool inner) {
         const int32_t x = n.x + HexDirX[D], y = n.y + HexDirY[D];
         if (!inner && !InSearchGrid(x, y)) return;
         const int32_t i = i0 + kFlatStep[D];
         const int32_t known = cost_[i];
         if (known <= bound) return;
-        const uint16_t step = Price(i, x, y, D);
+        const uint16_t step = Price(j0 + kRowStep[D], D);
         if (step == 0) return;
         Offer(x, y, i, known, n.cost + step, D + 1, n.plan);
     }
@@ -253,7 +305,8 @@ private:
     const uint8_t* const goal_;
     const int32_t limit_;
     const int32_t min_plan_, target_x_, target_y_, weight_;
-    TFlatPriceMemo::THex* const prices_;
+    const TFlatPriceMemo::TPrices* const prices_;
+    const uint32_t* const blocks_;
     const uint32_t round_;
     int32_t front_, back_, best_score_, best_plan_, expansions_;
 };

@@ -435,6 +435,76 @@ TEST_F(Search, AWalledOffHexCostsTheCapAndSpacesTheSearches) {
     EXPECT_LE(searches, 11);
 }
 
+// The order in which a search expands, folded into one value.
+uint64_t expansion_order = 0;
+void FoldOrder(int64_t v) {
+    for (int32_t i = 0; i < 8; ++i) {
+        expansion_order ^= static_cast<uint64_t>(v >> (8 * i)) & 0xFF;
+        expansion_order *= 1099511628211ull;
+    }
+}
+
+// Human searches all over the largest map, over hills with closed hexes and
+// standing units (some unseen), from the ends and middles of its first,
+// last and middle rows to far targets, many of them stopped by the
+// expansion cap, and a quick search from each start: the order of every
+// expansion, the plan, the best score and the expansions of each search,
+// as one checked-in value.
+TEST_F(Search, HumanSearchesAllOverTheLargestMapExpandInTheirCheckedInOrder) {
+    FreeMapGrid(CurrentMap);
+    TMapBuilder b(bench::kWidth, bench::kRows);
+    b.GrassEverywhere(0, 0).Heights(
+        [](int32_t c, int32_t r) { return static_cast<uint8_t>(bench::Terrain(c, r) / 2); });
+    for (int32_t k = 0; k < 400; ++k)
+        if (const int32_t x = (k * 37) % 261, y = (k * 53) % 200; !IsOutsideMap(x, y)) b.Closed(x, y);
+    // Walled-off hexes, the targets of every fourth search.
+    const std::pair<int32_t, int32_t> walled[] = {{120, 60}, {150, 150}, {100, 100}};
+    for (const auto& [wx, wy] : walled)
+        for (int32_t d = 0; d < 6; ++d) b.Closed(wx + HexDirX[d], wy + HexDirY[d]);
+    b.Preprocess();
+    for (int32_t k = 0; k < 60; ++k) {
+        const int32_t x = 20 + (k * 41) % 220, y = 3 + (k * 29) % 194;
+        if (IsOutsideMap(x, y) || Hex(x, y).unit != nullptr || Hex(x, y).closed != 0) continue;
+        tjednotka* o = Human(x, y, 1 + k % 3);
+        o->state = static_cast<uint8_t>(1 + k % 4);
+        if (k % 7 == 0) o->activity = 43;
+    }
+    VisionSlot[3] = 3;
+    expansion_order = 14695981039346656037ull;
+    SetExpansionObserver([](const tjednotka*, int32_t x, int32_t y, int32_t, int32_t, int32_t cost) {
+        FoldOrder(x * 65536 + y);
+        FoldOrder(cost);
+    });
+    const tmapgrid& m = *CurrentMap;
+    std::vector<std::pair<int32_t, int32_t>> starts;
+    for (const int32_t r : {m.first_row + 0, m.first_row + 1, 50, 99, 100, 151, m.last_row - 1, m.last_row + 0}) {
+        const int32_t first = m.row_first[r], last = m.row_last[r];
+        for (const int32_t x : {first, first + 1, (first + last) / 2, last}) starts.emplace_back(x, r);
+    }
+    int32_t searches = 0, capped = 0;
+    for (size_t k = 0; k < starts.size(); ++k) {
+        const auto [x, y] = starts[k];
+        if (Hex(x, y).unit != nullptr || Hex(x, y).closed != 0) continue;
+        const auto [tx, ty] = k % 4 == 0 ? walled[k / 4 % 3] : starts[(k * 7 + 3) % starts.size()];
+        tjednotka* u = Human(x, y);
+        u->nervousness = static_cast<uint8_t>(k % 9);
+        Order(u, 'M', tx, ty);
+        Searchcredits = 4000;
+        FoldOrder(SearchPathForOrder(u, 32000));
+        const tsearchwork& w = SearchWork();
+        FoldOrder(w.best_score);
+        FoldOrder(w.expansions);
+        ++searches;
+        capped += w.budget_out ? 1 : 0;
+        FoldOrder(SearchPathQuick(u, 2000));
+        FoldOrder(w.expansions);
+    }
+    SetExpansionObserver(nullptr);
+    EXPECT_GE(searches, 28);
+    EXPECT_GE(capped, 4);
+    EXPECT_EQ(expansion_order, 0xc2f30683cb208c96ull);
+}
+
 // --- Job choice and attack priority ---
 
 TEST_F(Search, AHealerMarksAroundAWoundedFriendAndTakesTheJobNextToIt) {
