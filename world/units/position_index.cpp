@@ -45,6 +45,47 @@ struct TBlockSummary {
     bool used = false;
 };
 
+// The blocks' summaries as lanes, one 16-bit array a field, so that a
+// question tests 16 blocks at a time. The lanes run past the last block to a
+// whole register; the blocks there hold nothing and meet no question.
+constexpr int32_t kBlockLanes = (kBlocks + 31) / 32 * 32;
+struct TBlockLanes {
+    alignas(32) int16_t x0[kBlockLanes];
+    alignas(32) int16_t x1[kBlockLanes];
+    alignas(32) int16_t y0[kBlockLanes];
+    alignas(32) int16_t y1[kBlockLanes];
+    alignas(32) uint16_t sides[kBlockLanes];
+    alignas(32) uint16_t marks[kBlockLanes];
+    alignas(32) uint16_t jobs[kBlockLanes];
+    alignas(32) uint16_t seen_sides[kVisionSlots][kBlockLanes];
+};
+
+void EmptyLanes(TBlockLanes& b) {
+    std::fill(std::begin(b.x0), std::end(b.x0), int16_t{kLimit});
+    std::fill(std::begin(b.x1), std::end(b.x1), int16_t{-kLimit});
+    std::fill(std::begin(b.y0), std::end(b.y0), int16_t{kLimit});
+    std::fill(std::begin(b.y1), std::end(b.y1), int16_t{-kLimit});
+    std::fill(std::begin(b.sides), std::end(b.sides), uint16_t{0});
+    std::fill(std::begin(b.marks), std::end(b.marks), uint16_t{0});
+    std::fill(std::begin(b.jobs), std::end(b.jobs), uint16_t{0});
+    for (auto& v : b.seen_sides) std::fill(std::begin(v), std::end(v), uint16_t{0});
+}
+
+// A block held in the lanes, as one summary (an unused block holds no side).
+TBlockSummary SummaryOf(const TBlockLanes& b, int32_t k) {
+    TBlockSummary s;
+    s.x0 = b.x0[k];
+    s.x1 = b.x1[k];
+    s.y0 = b.y0[k];
+    s.y1 = b.y1[k];
+    s.sides = b.sides[k];
+    s.marks = b.marks[k];
+    s.jobs = b.jobs[k];
+    for (int32_t v = 0; v < kVisionSlots; ++v) s.seen_sides[v] = b.seen_sides[v][k];
+    s.used = s.sides != 0;
+    return s;
+}
+
 struct TPositionIndex {
     alignas(64) int16_t x[kSlots];
     alignas(64) int16_t y[kSlots];
@@ -52,7 +93,7 @@ struct TPositionIndex {
     alignas(64) uint16_t marks[kSlots];    // bit s: the object's attack mark for side s is set (>= 0)
     alignas(64) uint16_t seen[kSlots];     // bit v: vision slot v sees the object (its count is above 0)
     alignas(64) uint16_t jobs[kSlots];     // job bits
-    TBlockSummary blocks[kBlocks];
+    TBlockLanes blocks;
     TBlockSummary all; // of every block
     uint16_t noted[kMaxObjects];
     bool is_noted[kMaxObjects] = {};
@@ -121,23 +162,32 @@ void ReadSlot(int32_t i) {
     ix.jobs[i] = JobsOf(o);
     // The block and the whole grow to hold the slot; they shrink only when
     // every slot is read again.
-    for (TBlockSummary* b : {&ix.blocks[i / kBlock], &ix.all}) {
-        b->used = true;
-        b->x0 = std::min(b->x0, x);
-        b->x1 = std::max(b->x1, x);
-        b->y0 = std::min(b->y0, y);
-        b->y1 = std::max(b->y1, y);
-        b->sides |= side;
-        b->marks |= ix.marks[i];
-        b->jobs |= ix.jobs[i];
-        for (uint32_t m = seen; m != 0; m &= m - 1) b->seen_sides[__builtin_ctz(m)] |= side;
-    }
+    TBlockSummary& a = ix.all;
+    a.used = true;
+    a.x0 = std::min(a.x0, x);
+    a.x1 = std::max(a.x1, x);
+    a.y0 = std::min(a.y0, y);
+    a.y1 = std::max(a.y1, y);
+    a.sides |= side;
+    a.marks |= ix.marks[i];
+    a.jobs |= ix.jobs[i];
+    for (uint32_t m = seen; m != 0; m &= m - 1) a.seen_sides[__builtin_ctz(m)] |= side;
+    TBlockLanes& b = ix.blocks;
+    const int32_t k = i / kBlock;
+    b.x0[k] = std::min(b.x0[k], x);
+    b.x1[k] = std::max(b.x1[k], x);
+    b.y0[k] = std::min(b.y0[k], y);
+    b.y1[k] = std::max(b.y1[k], y);
+    b.sides[k] |= side;
+    b.marks[k] |= ix.marks[i];
+    b.jobs[k] |= ix.jobs[i];
+    for (uint32_t m = seen; m != 0; m &= m - 1) b.seen_sides[__builtin_ctz(m)][k] |= side;
 }
 
 void Refresh() {
     TPositionIndex& ix = g_index;
     if (ix.stale || ObjectCount < ix.known_count) {
-        for (TBlockSummary& b : ix.blocks) b = TBlockSummary{};
+        EmptyLanes(ix.blocks);
         ix.all = TBlockSummary{};
         for (int32_t i = 0; i < kSlots; ++i) ReadSlot(i);
         for (int32_t k = 0; k < ix.noted_count; ++k) ix.is_noted[ix.noted[k]] = false;
@@ -170,7 +220,8 @@ void CheckAgainstRecords() {
                "an object's side or attack marks changed without NoteObjectChange");
         assert(ix.seen[i] == SeenOf(o) && "an object's seen counts passed 0 without NoteObjectChange");
         assert((JobsOf(o) & ~ix.jobs[i]) == 0 && "an object started a construction or lost life without NoteObjectChange");
-        for (const TBlockSummary* b : {&ix.blocks[i / kBlock], &ix.all}) {
+        const TBlockSummary block = SummaryOf(ix.blocks, i / kBlock);
+        for (const TBlockSummary* b : {&block, &ix.all}) {
             assert(b->used && b->x0 <= ix.x[i] && ix.x[i] <= b->x1 && b->y0 <= ix.y[i] && ix.y[i] <= b->y1);
             assert((ix.side_bit[i] & ~b->sides) == 0 && (ix.marks[i] & ~b->marks) == 0 && (ix.jobs[i] & ~b->jobs) == 0);
             for (int32_t v = 0; v < kVisionSlots; ++v)
@@ -240,6 +291,14 @@ bool BlockMayMeet(const TBlockSummary& b, const TLaneClause& q) {
     // block's bounds each is at least its value nearest 0.
     const int32_t dx0 = b.x0 - q.x, dx1 = b.x1 - q.x, dy0 = b.y0 - q.y, dy1 = b.y1 - q.y;
     return std::max({FromZero(dx0, dx1), FromZero(dy0, dy1), FromZero(dx0 - dy1, dx1 - dy0)}) <= q.reach;
+}
+
+// The same test of 32 blocks from `at` in the lanes, one bit a block.
+[[maybe_unused]] uint32_t BlocksPlain(const TBlockLanes& b, int32_t at, const TLaneClause& q) {
+    uint32_t met = 0;
+    for (int32_t k = 0; k < 32; ++k)
+        if (BlockMayMeet(SummaryOf(b, at + k), q)) met |= 1u << k;
+    return met;
 }
 
 bool SlotMeets(const TPositionIndex& ix, int32_t i, const TLaneClause& q) {
@@ -340,6 +399,106 @@ uint32_t Block128(const TPositionIndex& ix, int32_t base, const TLaneClause* q, 
 }
 #endif
 
+#if defined(__x86_64__)
+// Which of 16 blocks from `at` may meet the clause (a lane of ones each):
+// the test of BlockMayMeet, lane by lane. The differences stay within 16
+// bits as the slots' do (kLimit); the nearest-to-0 value of [a, b] is
+// max(a, -b, 0).
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i Nearest256(__m256i lo, __m256i hi) {
+    const __m256i zero = _mm256_setzero_si256();
+    return _mm256_max_epi16(_mm256_max_epi16(lo, _mm256_sub_epi16(zero, hi)), zero);
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i BlocksMeet256(const TBlockLanes& b, int32_t at,
+                                                                         const TLaneClause& q) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i jobs = Load256(b.jobs, at), marks = Load256(b.marks, at);
+    const __m256i wanted = _mm256_or_si256(_mm256_and_si256(jobs, Lanes256(q.jobs)), Lanes256(q.jobs_free));
+    const __m256i others = _mm256_or_si256(_mm256_and_si256(marks, Lanes256(q.marked)), _mm256_and_si256(jobs, Lanes256(q.kinds)));
+    __m256i unmet;
+    if (q.seen == 0) {
+        const __m256i admitted = _mm256_or_si256(_mm256_and_si256(Load256(b.sides, at), Lanes256(q.sides)), others);
+        unmet = _mm256_cmpeq_epi16(admitted, zero);
+    } else {
+        __m256i seen_sides = zero;
+        for (uint32_t m = q.seen; m != 0; m &= m - 1) seen_sides = _mm256_or_si256(seen_sides, Load256(b.seen_sides[__builtin_ctz(m)], at));
+        const __m256i no_side = _mm256_cmpeq_epi16(_mm256_and_si256(seen_sides, Lanes256(q.sides)), zero);
+        const __m256i no_other =
+            _mm256_or_si256(_mm256_cmpeq_epi16(seen_sides, zero), _mm256_cmpeq_epi16(others, zero));
+        unmet = _mm256_and_si256(no_side, no_other);
+    }
+    unmet = _mm256_or_si256(unmet, _mm256_cmpeq_epi16(wanted, zero));
+    const __m256i qx = _mm256_set1_epi16(q.x), qy = _mm256_set1_epi16(q.y);
+    const __m256i dx0 = _mm256_sub_epi16(Load256(b.x0, at), qx), dx1 = _mm256_sub_epi16(Load256(b.x1, at), qx);
+    const __m256i dy0 = _mm256_sub_epi16(Load256(b.y0, at), qy), dy1 = _mm256_sub_epi16(Load256(b.y1, at), qy);
+    const __m256i d = _mm256_max_epi16(_mm256_max_epi16(Nearest256(dx0, dx1), Nearest256(dy0, dy1)),
+                                       Nearest256(_mm256_sub_epi16(dx0, dy1), _mm256_sub_epi16(dx1, dy0)));
+    return _mm256_andnot_si256(_mm256_or_si256(unmet, _mm256_cmpgt_epi16(d, _mm256_set1_epi16(q.reach))),
+                               _mm256_set1_epi16(-1));
+}
+
+[[gnu::target("avx2")]] uint32_t Blocks256(const TBlockLanes& b, int32_t at, const TLaneClause& q) {
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi16(BlocksMeet256(b, at, q), BlocksMeet256(b, at + 16, q)), 0xD8);
+    return static_cast<uint32_t>(_mm256_movemask_epi8(packed));
+}
+#endif
+
+#if defined(__SSE2__)
+// The same with 128-bit registers, 8 blocks at a time.
+inline __m128i BlocksMeet128(const TBlockLanes& b, int32_t at, const TLaneClause& q) {
+    const auto load = [at](const auto* a) { return _mm_load_si128(reinterpret_cast<const __m128i*>(a + at)); };
+    const auto lanes = [](uint16_t v) { return _mm_set1_epi16(static_cast<int16_t>(v)); };
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i jobs = load(b.jobs), marks = load(b.marks);
+    const __m128i wanted = _mm_or_si128(_mm_and_si128(jobs, lanes(q.jobs)), lanes(q.jobs_free));
+    const __m128i others = _mm_or_si128(_mm_and_si128(marks, lanes(q.marked)), _mm_and_si128(jobs, lanes(q.kinds)));
+    __m128i unmet;
+    if (q.seen == 0) {
+        unmet = _mm_cmpeq_epi16(_mm_or_si128(_mm_and_si128(load(b.sides), lanes(q.sides)), others), zero);
+    } else {
+        __m128i seen_sides = zero;
+        for (uint32_t m = q.seen; m != 0; m &= m - 1) seen_sides = _mm_or_si128(seen_sides, load(b.seen_sides[__builtin_ctz(m)]));
+        const __m128i no_side = _mm_cmpeq_epi16(_mm_and_si128(seen_sides, lanes(q.sides)), zero);
+        const __m128i no_other = _mm_or_si128(_mm_cmpeq_epi16(seen_sides, zero), _mm_cmpeq_epi16(others, zero));
+        unmet = _mm_and_si128(no_side, no_other);
+    }
+    unmet = _mm_or_si128(unmet, _mm_cmpeq_epi16(wanted, zero));
+    const __m128i qx = _mm_set1_epi16(q.x), qy = _mm_set1_epi16(q.y);
+    const __m128i dx0 = _mm_sub_epi16(load(b.x0), qx), dx1 = _mm_sub_epi16(load(b.x1), qx);
+    const __m128i dy0 = _mm_sub_epi16(load(b.y0), qy), dy1 = _mm_sub_epi16(load(b.y1), qy);
+    const auto near = [zero](__m128i lo, __m128i hi) { return _mm_max_epi16(_mm_max_epi16(lo, _mm_sub_epi16(zero, hi)), zero); };
+    const __m128i d =
+        _mm_max_epi16(_mm_max_epi16(near(dx0, dx1), near(dy0, dy1)), near(_mm_sub_epi16(dx0, dy1), _mm_sub_epi16(dx1, dy0)));
+    return _mm_andnot_si128(_mm_or_si128(unmet, _mm_cmpgt_epi16(d, _mm_set1_epi16(q.reach))), _mm_set1_epi16(-1));
+}
+
+uint32_t Blocks128(const TBlockLanes& b, int32_t at, const TLaneClause& q) {
+    uint32_t met = 0;
+    for (int32_t half = 0; half < 2; ++half) {
+        const int32_t from = at + 16 * half;
+        const __m128i packed = _mm_packs_epi16(BlocksMeet128(b, from, q), BlocksMeet128(b, from + 8, q));
+        met |= static_cast<uint32_t>(_mm_movemask_epi8(packed)) << (16 * half);
+    }
+    return met;
+}
+#endif
+
+// Which of the 32 blocks from `at` may meet the clause, one bit a block.
+uint32_t BlocksMeeting(const TBlockLanes& b, int32_t at, const TLaneClause& q) {
+    uint32_t met;
+#if defined(__x86_64__)
+    if (HasAvx2()) met = Blocks256(b, at, q);
+    else
+#endif
+#if defined(__SSE2__)
+        met = Blocks128(b, at, q);
+#else
+        met = BlocksPlain(b, at, q);
+#endif
+    assert(met == BlocksPlain(b, at, q) && "the block test's registers disagree with the plain test");
+    return met;
+}
+
 [[maybe_unused]] uint32_t BlockPlain(const TPositionIndex& ix, int32_t base, const TLaneClause* q, int32_t n) {
     uint32_t kept = 0;
     for (int32_t k = 0; k < kBlock; ++k)
@@ -348,6 +507,22 @@ uint32_t Block128(const TPositionIndex& ix, int32_t base, const TLaneClause* q, 
                 kept |= 1u << k;
                 break;
             }
+    return kept;
+}
+
+// The block's slots some of the `n` clauses meets, one bit a slot.
+uint32_t SlotsMeeting(const TPositionIndex& ix, int32_t base, const TLaneClause* q, int32_t n) {
+    uint32_t kept;
+#if defined(__x86_64__)
+    if (HasAvx2()) kept = Block256(ix, base, q, n);
+    else
+#endif
+#if defined(__SSE2__)
+        kept = Block128(ix, base, q, n);
+#else
+        kept = BlockPlain(ix, base, q, n);
+#endif
+    assert(kept == BlockPlain(ix, base, q, n) && "the scan's registers disagree with the plain test");
     return kept;
 }
 
@@ -368,30 +543,26 @@ int32_t SlotsMatching(int32_t x, int32_t y, const TSlotClause* clauses, int32_t 
         if (BlockMayMeet(ix.all, q)) all[kept_clauses++] = q;
     }
     const int32_t n = kept_clauses > 0 ? ObjectCount : 0;
+    const int32_t used_blocks = (n + kBlock - 1) / kBlock;
     int32_t found = 0;
-    for (int32_t block = 0; block * kBlock < n; ++block) {
-        // Only the clauses the block may meet are asked of its slots.
-        TLaneClause asked[2];
-        int32_t m = 0;
-        for (int32_t c = 0; c < kept_clauses; ++c)
-            if (BlockMayMeet(ix.blocks[block], all[c])) asked[m++] = all[c];
-        if (m == 0) continue;
-        const int32_t base = block * kBlock;
-        uint32_t kept;
-#if defined(__x86_64__)
-        if (HasAvx2()) kept = Block256(ix, base, asked, m);
-        else
-#endif
-#if defined(__SSE2__)
-            kept = Block128(ix, base, asked, m);
-#else
-            kept = BlockPlain(ix, base, asked, m);
-#endif
-        assert(kept == BlockPlain(ix, base, asked, m) && "the scan's registers disagree with the plain test");
-        while (kept != 0) {
-            const int32_t i = base + __builtin_ctz(kept);
-            kept &= kept - 1;
-            if (i < n && ObjectTable[i] != nullptr) slots[found++] = static_cast<uint16_t>(i);
+    for (int32_t at = 0; at < used_blocks; at += 32) {
+        uint32_t met[2] = {};
+        for (int32_t c = 0; c < kept_clauses; ++c) met[c] = BlocksMeeting(ix.blocks, at, all[c]);
+        const uint32_t below = used_blocks - at >= 32 ? ~0u : (1u << (used_blocks - at)) - 1;
+        for (uint32_t any = (met[0] | met[1]) & below; any != 0; any &= any - 1) {
+            const int32_t block = at + __builtin_ctz(any);
+            // Only the clauses the block may meet are asked of its slots.
+            TLaneClause asked[2];
+            int32_t m = 0;
+            for (int32_t c = 0; c < kept_clauses; ++c)
+                if ((met[c] >> (block - at) & 1u) != 0) asked[m++] = all[c];
+            const int32_t base = block * kBlock;
+            uint32_t kept = SlotsMeeting(ix, base, asked, m);
+            while (kept != 0) {
+                const int32_t i = base + __builtin_ctz(kept);
+                kept &= kept - 1;
+                if (i < n && ObjectTable[i] != nullptr) slots[found++] = static_cast<uint16_t>(i);
+            }
         }
     }
     return found;
