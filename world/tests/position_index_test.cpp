@@ -37,9 +37,10 @@ bool RecordMeets(const tjednotka* o, int32_t x, int32_t y, const TSlotClause& c)
 TEST_F(PositionIndex, ClausesAnswerAsATestOfEveryRecord) {
     std::mt19937 rng(7);
     const auto pick = [&rng](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
-    // 600 records in 19 blocks; most of a block's objects stand near each
-    // other, as a side's units do, some anywhere, a few past the kept places.
-    for (int32_t i = 0; i < 600; ++i) {
+    // 1100 records in 35 blocks (more than one step of 32 blocks, the last
+    // one partly filled); most of a block's objects stand near each other,
+    // as a side's units do, some anywhere, a few past the kept places.
+    for (int32_t i = 0; i < 1100; ++i) {
         const int32_t cx = 20 * (i / 32 % 6), cy = 25 * (i / 32 / 6);
         const bool stray = pick(0, 9) == 0;
         const int32_t x = stray ? pick(-60, 260) : cx + pick(0, 12), y = stray ? pick(-60, 260) : cy + pick(0, 12);
