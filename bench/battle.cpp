@@ -192,13 +192,6 @@ bool Start() {
     return true;
 }
 
-// The hex of the n-th unit of a side in rows of 50, three hexes apart both
-// ways, from its front row outwards.
-int32_t RowY(int32_t side, int32_t n, int32_t front1, int32_t front2) {
-    return side == 1 ? front1 - 3 * (n / 50) : front2 + 3 * (n / 50);
-}
-int32_t RowX(int32_t y, int32_t n) { return (y + 1) / 2 + 8 + 3 * (n % 50); }
-
 bool PrepareFight(int32_t objects) {
     const int32_t buildings = objects / 50, units = objects - buildings;
     const int32_t rows = (units / 2 + 49) / 50;
@@ -211,7 +204,7 @@ bool PrepareFight(int32_t objects) {
     }
     for (int32_t i = 0; i < units; ++i) {
         const int32_t side = 1 + i % 2, n = i / 2;
-        const int32_t y = RowY(side, n, front1, front2), x = RowX(y, n);
+        const int32_t y = korv::bench::RowY(side, n, front1, front2), x = korv::bench::RowX(y, n);
         korv::pjednotka o = nullptr;
         switch (n % 10) {
         case 0: case 1: case 2: case 3: case 4: o = Human(x, y, side, 1); break;
@@ -237,8 +230,8 @@ bool PrepareCrowd(int32_t objects, bool fighting, bool armed) {
     const int32_t first_row = 12, front1 = first_row + 3 * (rows - 1), front2 = front1 + (fighting ? 7 : 40);
     for (int32_t i = 0; i < objects; ++i) {
         const int32_t side = 1 + i % 2, n = i / 2;
-        const int32_t y = RowY(side, n, front1, front2);
-        if (Human(RowX(y, n), y, side, armed ? 1 : 4) == nullptr) return false;
+        const int32_t y = korv::bench::RowY(side, n, front1, front2);
+        if (Human(korv::bench::RowX(y, n), y, side, armed ? 1 : 4) == nullptr) return false;
     }
     return true;
 }

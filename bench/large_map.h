@@ -26,6 +26,13 @@ inline uint8_t Terrain(int32_t c, int32_t r) {
     return static_cast<uint8_t>((v >> 13) % 9);
 }
 
+// The hex of the n-th unit of a side in rows of 50, three hexes apart both
+// ways, from its front row outwards (side 1 upwards, side 2 downwards).
+inline int32_t RowY(int32_t side, int32_t n, int32_t front1, int32_t front2) {
+    return side == 1 ? front1 - 3 * (n / 50) : front2 + 3 * (n / 50);
+}
+inline int32_t RowX(int32_t y, int32_t n) { return (y + 1) / 2 + 8 + 3 * (n % 50); }
+
 // A fresh world on the largest map: the globals reset, the random streams
 // seeded with 1, the cost and sight tables built, the heights the function
 // gives and grass everywhere.

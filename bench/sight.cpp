@@ -98,8 +98,8 @@ void BM_CrowdSight(benchmark::State& state) {
         const int32_t side = 1 + i % 2, n = i / 2;
         korv::thumancreate p;
         p.placed = 1;
-        p.y = side == 1 ? front1 - 3 * (n / 50) : front2 + 3 * (n / 50);
-        p.x = (p.y + 1) / 2 + 8 + 3 * (n % 50);
+        p.y = korv::bench::RowY(side, n, front1, front2);
+        p.x = korv::bench::RowX(p.y, n);
         p.side = static_cast<uint8_t>(side);
         p.nation = 1;
         p.dir = side == 1 ? 1 : 4;

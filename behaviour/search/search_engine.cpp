@@ -102,19 +102,16 @@ TFlatPriceMemo flat_memo;
     const int32_t j0 = b * kFlatBlock;
     TFlatPriceMemo::TPrices* out = flat_memo.hexes.data() + j0;
     int32_t x = j0 % kSearchColumns, y = j0 / kSearchColumns;
-    if (const tmapgrid* m = CurrentMap; m != nullptr) {
-        // Every cell of the block asked for at once.
-        int32_t px = x, py = y;
-        for (int32_t k = 0; k < kFlatBlock; ++k) {
-            if (py >= m->first_row && py <= m->last_row && px >= m->row_first[py] && px <= m->row_last[py]) {
-                const char* c = reinterpret_cast<const char*>(&MapRows[py][px]);
-                __builtin_prefetch(c);
-                __builtin_prefetch(c + sizeof(thexcell) - 1);
-            }
-            if (++px == kSearchColumns) {
-                px = 0;
-                ++py;
-            }
+    // Every cell of the block asked for at once.
+    for (int32_t k = 0, px = x, py = y; k < kFlatBlock; ++k) {
+        if (const thexcell* h = HexAt(px, py)) {
+            const char* c = reinterpret_cast<const char*>(h);
+            __builtin_prefetch(c);
+            __builtin_prefetch(c + sizeof(thexcell) - 1);
+        }
+        if (++px == kSearchColumns) {
+            px = 0;
+            ++py;
         }
     }
     for (int32_t k = 0; k < kFlatBlock; ++k) {
