@@ -48,9 +48,13 @@ public:
     // sound questions go to the object sound hooks by default.
     virtual void PlayExclamation(const tjednotka* o, int32_t exclamation, int32_t event, bool say, char letter = 0);
     virtual void PlayDetectionSound();
-    // A refused order flashes the object's face for a while (a stamp of the
-    // interface's clock; never read by the simulation).
+    // A refused order (a full building, a failed jump) flashes the object's
+    // face for a while, a failed payment for a second longer; a finished
+    // construction, research or production flashes it in its own colour
+    // (stamps of the interface's clock; never read by the simulation).
     virtual void StampRefusal(tjednotka* /*o*/) {}
+    virtual void StampUnpaid(tjednotka* /*o*/) {}
+    virtual void StampFinished(tjednotka* /*o*/) {}
     // A log line: a language text, ": " and a name when one is given.
     virtual void AddLogMessage(int32_t /*kind*/, int32_t /*x*/, int32_t /*y*/, int32_t /*text_id*/,
                                const std::string& /*name*/) {}

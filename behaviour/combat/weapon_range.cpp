@@ -259,29 +259,31 @@ pjednotka FindBestTarget(tjednotka* o) {
     const int32_t n = SlotsMatching(ox, oy, within, near);
     // The record's tests before the attack test, the cheap ones first: the
     // rows apart (the distance is at least that), the reach, what the side
-    // sees, the side; the target's priority, or -1 when it is none.
-    const auto priority = [&](tjednotka* p) {
+    // sees, the side, inside something, invisible, an enemy.
+    const auto candidate = [&](const tjednotka* p) {
         const int32_t dy = p->y - oy;
-        if (dy > kTargetReach || dy < -kTargetReach) return -1;
-        if (p == o || p->placed == 0 || p->x < 0) return -1;
-        if (HexDistance(ox, oy, p->x, p->y) > kTargetReach || p->seen_by[slot] == 0) return -1;
+        if (dy > kTargetReach || dy < -kTargetReach) return false;
+        if (p == o || p->placed == 0 || p->x < 0) return false;
+        if (HexDistance(ox, oy, p->x, p->y) > kTargetReach || p->seen_by[slot] == 0) return false;
         const bool marked = side >= 0 && side < kSides && p->unsuitable[side] >= 0;
-        if (!marked && (p->side >= kSides || !hostile[p->side])) return -1;
-        if (const tclovek* h = AsHuman(p); h != nullptr && h->inside != nullptr) return -1;
-        if (IsInvisible(p)) return -1;
-        if (!marked && !IsEnemyOf(o, p)) return -1;
-        return GetAttackPriority(o, p);
+        if (!marked && (p->side >= kSides || !hostile[p->side])) return false;
+        if (const tclovek* h = AsHuman(p); h != nullptr && h->inside != nullptr) return false;
+        if (IsInvisible(p)) return false;
+        return marked || IsEnemyOf(o, p);
     };
+    // The target's priority, or -1 when it is none.
+    const auto priority = [&](tjednotka* p) { return candidate(p) ? GetAttackPriority(o, p) : -1; };
     pjednotka best = nullptr;
     int32_t best_p = -1;
     if (always_test) {
-        // The attack test of a class-14 human may turn it: it is asked of
-        // every target in table order, and a better one is taken.
+        // The attack test of a class-14 human may turn it (a step back): it
+        // is asked, in table order, of every object that passes the cheap
+        // tests, better or not, and of no other; a better one is taken.
         for (int32_t k = 0; k < n; ++k) {
             tjednotka* p = ObjectTable[near[k].slot];
-            const int32_t pr = priority(p);
-            const bool better = pr >= 0 && (best == nullptr || pr < best_p);
-            if (!CanAttackTarget(o, p) || !better) continue;
+            if (!candidate(p) || !CanAttackTarget(o, p)) continue;
+            const int32_t pr = GetAttackPriority(o, p);
+            if (pr < 0 || (best != nullptr && pr >= best_p)) continue;
             best = p;
             best_p = pr;
         }

@@ -87,6 +87,7 @@ void BuildingComplete(tbuilding* b) {
     }
     MakeIdle(b);
     Replace(b);
+    UnitInterfaceHooks().StampFinished(b);
     const int32_t cls = BuildingClassOf(b);
     if (cls == 37) {
         BeginActivity(b, 53, 0, b->act_duration);
@@ -142,6 +143,7 @@ void ResearchDone(tbuilding* b) {
         raise_event2(kEventResearchComplete, t, b->number);
         ShowSideMessageId(b->side, kTextResearchComplete, 1500, 0);
         UnitInterfaceHooks().AddHistoryEvent(13, b->side, 0);
+        UnitInterfaceHooks().StampFinished(b);
         InfoRefreshRequested = true;
     }
     MakeIdle(b);
@@ -154,6 +156,7 @@ void ProductionDone(tbuilding* b) {
     if (b->construct[0] != 0) {
         BeginActivity(b, 24, 1, 105);
         RecalcBase(b->base);
+        UnitInterfaceHooks().StampFinished(b);
         return;
     }
     tjednotka* target = b->action_target;

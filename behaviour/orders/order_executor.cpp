@@ -557,6 +557,7 @@ bool EnterAtEntrance(tjednotka* o, tjednotka* target) {
             }
         } else if (b->occupant_count > 0) {
             ShowSideMessageId(h->side, 456, 2000, 0);
+            UnitInterfaceHooks().StampRefusal(h);
         }
     } else if (b->occupant_count == 0 && b->mason == nullptr) {
         const bool depot = bc == 0 || bc == 1 || bc == 35;

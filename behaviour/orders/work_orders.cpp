@@ -131,6 +131,7 @@ void RebuildTower(tbuilding* b, char code) {
         RecalcBase(b->base);
     } else {
         Message(b, kTextNoResources, 3000);
+        UnitInterfaceHooks().StampUnpaid(b);
     }
     Finish(b);
 }
@@ -156,6 +157,7 @@ void Upgrade(tbuilding* b, const torder& t) {
     } else {
         LocalHint(b, kTextNoResources, 10000);
         Message(b, kTextNoResources, 3000);
+        UnitInterfaceHooks().StampUnpaid(b);
     }
     Finish(b);
 }
@@ -213,6 +215,7 @@ void Produce(tbuilding* b, torder& t) {
         if (t.p1 == 0) {
             LocalHint(b, kTextNoResources, t.repeat != 0 || t.next != nullptr ? 20000 : 10000);
             Message(b, kTextNoResources, 3000);
+            UnitInterfaceHooks().StampUnpaid(b);
             t.p1 = 1;
         }
         BeginActivity(b, 60, 1, kUnpaidRetry);
@@ -228,6 +231,7 @@ void Produce(tbuilding* b, torder& t) {
     }
     LocalHint(b, kTextNoResources, 10000);
     Message(b, kTextNoResources, 3000);
+    UnitInterfaceHooks().StampUnpaid(b);
     Finish(b);
 }
 
@@ -576,6 +580,7 @@ void Build(tjednotka* o, torder& t) {
     int32_t probe[3] = {held[0], held[1], held[2]};
     if (!Affordable(kind, base, probe)) {
         Message(o, kTextNoResources, 2500);
+        UnitInterfaceHooks().StampUnpaid(o);
         Finish(o);
         return;
     }

@@ -359,6 +359,11 @@ TEST_F(Executor, AHumanLeavesItsBuildingOntoTheFirstFreeEntrance) {
 }
 
 TEST_F(Executor, AHumanAtTheEntranceGoesInOrIsToldTheBuildingIsFull) {
+    struct TRecorder : TUnitInterfaceHooks {
+        std::vector<int32_t> flashed;
+        void StampRefusal(tjednotka* o) override { flashed.push_back(o->number); }
+    } recorder;
+    SetUnitInterfaceHooks(&recorder);
     tbuilding* b = AsBuilding(Placed(kKindBuilding, 1, 20, 10, 0, 1));
     b->btype = 1;
     const uint8_t saved = tdefbuildings.buildings[1].humans;
@@ -378,9 +383,11 @@ TEST_F(Executor, AHumanAtTheEntranceGoesInOrIsToldTheBuildingIsFull) {
     Order(second, 'e')->p3 = b->number;
     Searchcredits = 4000;
     ExecuteOrders(second);
-    EXPECT_EQ(second->inside, nullptr); // full: told so, the order ends
+    EXPECT_EQ(second->inside, nullptr); // full: told so, its face flashes, the order ends
     EXPECT_EQ(second->orders, nullptr);
     EXPECT_EQ(events_.Count(28), 1);
+    EXPECT_EQ(recorder.flashed, (std::vector<int32_t>{second->number}));
+    SetUnitInterfaceHooks(nullptr);
     tdefbuildings.buildings[1].humans = saved;
     b->entrances = nullptr;
 }

@@ -27,6 +27,7 @@
 #include "world/rules/def_tech.h"
 #include "world/rules/def_vehicles.h"
 #include "world/economy/params.h"
+#include "world/geometry/hex.h"
 #include "world/tests/objmap_fixture.h"
 
 namespace korv {
@@ -391,6 +392,34 @@ TEST_F(Weapons, AMortarLobsItsShellsOverTheMinimumRange) {
     }
     EXPECT_TRUE(pending);
     EXPECT_LT(far->life, 1000);
+}
+
+// The attack test of a tiger steps it back to bring a target on its right
+// in front; the target choice asks it only of objects that pass the cheap
+// tests, so a harmless bystander or an invisible enemy moves it nowhere.
+TEST_F(Weapons, ATigerStepsBackOnlyForATargetItMayChoose) {
+    struct Case {
+        const char* name;
+        int32_t side;
+        bool invisible, steps;
+    } cases[] = {
+        {"an enemy", 2, false, true},
+        {"a harmless bystander of side 0", 0, false, false},
+        {"an invisible enemy", 2, true, false},
+    };
+    SideAttitude[0][2] = SideAttitude[2][0] = 2;
+    for (const Case& c : cases) {
+        tclovek* tiger = Soldier(10, 10, 0, 1, 14);
+        tiger->attack_kind = 11; // a bite within reach
+        const int32_t right = (tiger->dir + 2) % 6;
+        tclovek* other = Soldier(10 + HexDirX[right], 10 + HexDirY[right], c.side, 4);
+        if (c.invisible) other->activity = 43, other->act_p1 = 1;
+        ASSERT_EQ(tiger->activity, 0);
+        FindBestTarget(tiger);
+        EXPECT_EQ(tiger->activity != 0, c.steps) << c.name;
+        destroy_unit(other, false);
+        destroy_unit(tiger, false);
+    }
 }
 
 } // namespace

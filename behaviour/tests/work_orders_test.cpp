@@ -92,17 +92,30 @@ protected:
         s->amount[1] = oil;
         s->amount[2] = sib;
     }
-    // An engineer beside (14, 10), where its search ends, ordered to build a
+    // An engineer beside (14, row), where its search ends, ordered to build a
     // laboratory (kind 7) there; its orders after one executor call.
-    static tclovek* StartLaboratory() {
-        tclovek* e = PlacedPerson(2, 13, 10);
+    static tclovek* StartLaboratory(int32_t row = 10) {
+        tclovek* e = PlacedPerson(2, 13, row);
         torder* b = AppendOrder(e, 1);
         b->code = 'B';
         b->p1 = 14;
-        b->p2 = 10;
+        b->p2 = row;
         b->p4 = 7;
         ExecuteOrders(e);
         return e;
+    }
+    // A factory (kind 4) of the depot's base at (26, 15), ordered to make a
+    // vehicle of the first parts, the store emptied.
+    static tbuilding* OrderingFactory(const tbuilding* depot) {
+        tbuilding* f = Build(4, 26, 15);
+        if (f == nullptr) return nullptr;
+        f->base = depot->base;
+        Store(depot->base, 0, 0, 0);
+        torder* j = AppendOrder(f, 1);
+        j->code = 'j';
+        j->p4 = 1 + 256 * 1;
+        j->p5 = 1 + 256 * 1;
+        return f;
     }
     bool Raised(int32_t e) const {
         for (const auto& r : events_.raised)
@@ -250,14 +263,8 @@ TEST_F(Work, RecyclingReturnsHalfTheCansAndSiberiumAndTheFuelAsOil) {
 
 TEST_F(Work, AFactoryThatCannotPayRetriesEvery35TicksAndSaysSoOnce) {
     tbuilding* depot = Build(1, 20, 15);
-    tbuilding* f = Build(4, 26, 15);
+    tbuilding* f = OrderingFactory(depot);
     ASSERT_NE(f, nullptr);
-    f->base = depot->base;
-    Store(depot->base, 0, 0, 0);
-    torder* j = AppendOrder(f, 1);
-    j->code = 'j';
-    j->p4 = 1 + 256 * 1;
-    j->p5 = 1 + 256 * 1;
     for (int32_t attempt = 0; attempt < 3; ++attempt) {
         f->activity = 0;
         ExecuteOrders(f);
@@ -322,6 +329,57 @@ TEST_F(Work, ABuilderOnAFreeSiteStartsTheBuildingAndConstructsIt) {
     FinishActivity(lab);
     EXPECT_EQ(lab->activity, 0);
     EXPECT_TRUE(Raised(8));
+}
+
+// Finished work flashes its building's face, a failed payment the payer's
+// (a factory once per order however often it retries).
+TEST_F(Work, FinishedWorkAndFailedPaymentsStampTheirFaces) {
+    struct TStamps : TInterfaceRecorder {
+        std::vector<std::string> stamps;
+        void StampUnpaid(tjednotka* o) override { stamps.push_back("unpaid " + std::to_string(o->number)); }
+        void StampFinished(tjednotka* o) override { stamps.push_back("finished " + std::to_string(o->number)); }
+        void StampRefusal(tjednotka* o) override { stamps.push_back("refused " + std::to_string(o->number)); }
+    } ui;
+    SetUnitInterfaceHooks(&ui);
+    tbuilding* depot = Build(1, 8, 8);
+    // A laboratory the store cannot pay: its builder flashes.
+    Store(depot->base, 0, 0, 0);
+    tclovek* poor = StartLaboratory(20);
+    EXPECT_EQ(poor->orders, nullptr);
+    EXPECT_EQ(ui.stamps, (std::vector<std::string>{"unpaid " + std::to_string(poor->number)}));
+    ui.stamps.clear();
+    // Paid, built and finished: the laboratory flashes.
+    Store(depot->base, 1000, 1000, 1000);
+    ResetSearchCredits();
+    tclovek* e = StartLaboratory();
+    ASSERT_NE(e->orders, nullptr);
+    tbuilding* lab = AsBuilding(GetObjectByNumber(e->orders->p3));
+    ASSERT_NE(lab, nullptr);
+    while (lab->act_progress < lab->act_duration) ConstructStep(e, lab);
+    FinishActivity(lab);
+    // Its research done.
+    TechState[3][1].researched = 0;
+    lab->research = 3;
+    lab->activity = 26;
+    FinishActivity(lab);
+    const std::string l = std::to_string(lab->number);
+    EXPECT_EQ(ui.stamps, (std::vector<std::string>{"finished " + l, "finished " + l}));
+    ui.stamps.clear();
+    // A factory that cannot pay its vehicle flashes once, then its vehicle done.
+    tbuilding* f = OrderingFactory(depot);
+    ASSERT_NE(f, nullptr);
+    for (int32_t attempt = 0; attempt < 3; ++attempt) {
+        f->activity = 0;
+        ExecuteOrders(f);
+    }
+    Store(depot->base, 1000, 1000, 1000);
+    f->activity = 0;
+    ExecuteOrders(f);
+    ASSERT_EQ(f->activity, 23);
+    FinishActivity(f);
+    const std::string n = std::to_string(f->number);
+    EXPECT_EQ(ui.stamps, (std::vector<std::string>{"unpaid " + n, "finished " + n}));
+    SetUnitInterfaceHooks(&ui_);
 }
 
 // A crate on the site pays first; the store pays the rest and the crate goes.

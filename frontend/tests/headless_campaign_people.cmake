@@ -13,13 +13,14 @@ set(ENV{XDG_DATA_HOME} ${OUT}/user)
 include(${CMAKE_CURRENT_LIST_DIR}/headless_run.cmake)
 
 # The side-1 people of a PEOPLE print-out as "name|what is handed on" (life
-# left out); with ok, only those in a state to go on (life above 250).
-function(side_people out_var ok)
+# left out); with living, only those who go on (life above 0, the wounded
+# too).
+function(side_people out_var living)
   string(REGEX MATCHALL "person [0-9]+ \"[^\"]*\" side 1 life [0-9]+ [^\n]*" lines "${out}")
   set(people)
   foreach(line IN LISTS lines)
     string(REGEX MATCH "\"([^\"]*)\" side 1 life ([0-9]+) ([^\n]*)" m "${line}")
-    if(NOT ok OR CMAKE_MATCH_2 GREATER 250)
+    if(NOT living OR CMAKE_MATCH_2 GREATER 0)
       list(APPEND people "${CMAKE_MATCH_1}|${CMAKE_MATCH_3}")
     endif()
   endforeach()

@@ -306,15 +306,18 @@ void TFacePanelSet::Update(uint32_t now) {
             const int32_t count = n < controlled.size() ? controlled[n] : 0;
             if (count > 0) look.text = std::to_string(count) + "/" + std::to_string(h->skill[2]);
         }
-        for (int32_t n = 0; n < 4; ++n) {
+        for (size_t n = 0; n < 4; ++n) {
             int32_t& stamp = o->display_stamps[n + 1];
-            if (stamp != 0 && now - static_cast<uint32_t>(stamp) > kFlashLife) stamp = 0;
+            // A stamp may lie ahead of the clock (a failed payment flashes
+            // longer), so its age is a signed difference.
+            if (stamp != 0 && static_cast<int32_t>(now - static_cast<uint32_t>(stamp)) > static_cast<int32_t>(kFlashLife))
+                stamp = 0;
             // A new event starts the blinking with its bright half.
-            if (stamp != 0 && !s.face->look.flash[static_cast<size_t>(n)] &&
-                static_cast<int32_t>(static_cast<uint32_t>(stamp) - s.face->switch_time[static_cast<size_t>(n)]) > 0)
-                s.face->switch_time[static_cast<size_t>(n)] = now;
-            const bool on = stamp != 0 && (now - s.face->switch_time[static_cast<size_t>(n)]) % kFlashPeriod < kFlashOn;
-            look.flash[static_cast<size_t>(n)] = on;
+            if (stamp != 0 && stamp != s.face->blink_stamp[n] && !s.face->look.flash[n]) {
+                s.face->switch_time[n] = now;
+                s.face->blink_stamp[n] = stamp;
+            }
+            look.flash[n] = stamp != 0 && (now - s.face->switch_time[n]) % kFlashPeriod < kFlashOn;
         }
         if (look != s.face->look || look.target == 2) {
             s.face->look = look;

@@ -50,6 +50,8 @@ public:
     TFacePanelSet* set = nullptr;
     TFaceLook look;
     std::array<uint32_t, 4> switch_time{};
+    // The event stamp whose blinking the switch time began (0 none).
+    std::array<int32_t, 4> blink_stamp{};
     void Paint() override;
     bool HandleEvent(uievent& event) override;
     void CaptureLost() override;

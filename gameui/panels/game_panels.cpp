@@ -92,6 +92,8 @@ public:
     // A crate the local side detects while it lands is remembered under the fog.
     void RememberCrate(const tjednotka* o) override { korv::RememberCrate(o); }
     void StampRefusal(tjednotka* o) override { gameui::StampRefusal(o); }
+    void StampUnpaid(tjednotka* o) override { gameui::StampUnpaid(o); }
+    void StampFinished(tjednotka* o) override { gameui::StampFinished(o); }
 };
 
 class TPanelCommandHooks : public TAreaCommandHooks {

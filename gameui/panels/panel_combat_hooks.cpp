@@ -44,4 +44,12 @@ void StampRefusal(tjednotka* o) {
     if (o != nullptr) o->display_stamps[1 + kRefusalFlash] = StampNow();
 }
 
+void StampUnpaid(tjednotka* o) {
+    if (o != nullptr) o->display_stamps[1 + kRefusalFlash] = StampNow() + kUnpaidAheadMs;
+}
+
+void StampFinished(tjednotka* o) {
+    if (o != nullptr) o->display_stamps[1 + kFinishedFlash] = StampNow();
+}
+
 } // namespace korv::gameui

@@ -13,10 +13,14 @@ struct tjednotka;
 
 namespace korv::gameui {
 
-// The face flashes a hit and a refused order light (0-based among the four
-// event stamps after the bar timer).
+// The face flashes a hit, a finished work and a refused order light (0-based
+// among the four event stamps after the bar timer).
 inline constexpr int32_t kHitFlash = 0;
+inline constexpr int32_t kFinishedFlash = 1;
 inline constexpr int32_t kRefusalFlash = 3;
+// A failed payment's stamp lies this far ahead, so that it flashes a
+// second longer than another refusal.
+inline constexpr int32_t kUnpaidAheadMs = 1000;
 
 void DropLeaderUnit(const tjednotka* o);
 void RecordBlastVictimEvent(const tjednotka* o);
@@ -24,6 +28,8 @@ void ShowHintAtHex(int32_t text_id, int32_t x, int32_t y, int32_t ms, int32_t ki
 void MarkInfoPanelChanged();
 void StampHit(tjednotka* o);
 void StampRefusal(tjednotka* o);
+void StampUnpaid(tjednotka* o);
+void StampFinished(tjednotka* o);
 
 template <typename Base> class TPanelCombatHooksOver : public Base {
 public:

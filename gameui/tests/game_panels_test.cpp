@@ -722,16 +722,39 @@ TEST_F(PanelScreen, AHitFlashesItsFaceInTheHitColour) {
     EXPECT_EQ(FaceFlashColour(face->look), -1);
 }
 
-// An order the unit tick refuses (a teleport without exit) lights the face's
-// yellow flash through the panels' unit hooks.
-TEST_F(PanelScreen, ARefusedOrderFlashesItsFaceYellow) {
+// Through the panels' unit hooks: an order the unit tick refuses (a
+// teleport without exit, a full building) lights the face's yellow flash,
+// finished work its green one, each for a second; a failed payment the
+// yellow one for two.
+TEST_F(PanelScreen, RefusedOrdersFinishedWorkAndFailedPaymentsFlashTheFace) {
     pjednotka h = nullptr;
     TDXFace* face = ShownHumanFace(h);
     ASSERT_NE(face, nullptr);
-    UnitInterfaceHooks().StampRefusal(h);
-    Frame();
-    EXPECT_TRUE(face->look.flash[kRefusalFlash]);
-    EXPECT_EQ(FaceFlashColour(face->look), 0xFFFF00);
+    struct Case {
+        void (TUnitInterfaceHooks::*stamp)(tjednotka*);
+        int32_t flash, colour;
+    } cases[] = {{&TUnitInterfaceHooks::StampRefusal, kRefusalFlash, 0xFFFF00},
+                 {&TUnitInterfaceHooks::StampFinished, kFinishedFlash, GetUIColor("FacePanel Flash2")}};
+    for (const Case& c : cases) {
+        (UnitInterfaceHooks().*c.stamp)(h);
+        Frame();
+        EXPECT_TRUE(face->look.flash[static_cast<size_t>(c.flash)]);
+        EXPECT_EQ(FaceFlashColour(face->look), c.colour);
+        if (c.flash == kFinishedFlash) Screenshot("panels_finished_flash");
+        Frame(1000);
+        EXPECT_EQ(FaceFlashColour(face->look), -1);
+    }
+    UnitInterfaceHooks().StampUnpaid(h);
+    // On in the first 200 ms of every 400 from the stamp on, for two seconds.
+    struct Step {
+        uint32_t ms;
+        bool on;
+    } steps[] = {{16, true}, {250, false}, {150, true}, {800, true} /* past a second */, {250, false}, {600, false}};
+    for (const Step& s : steps) {
+        Frame(s.ms);
+        EXPECT_EQ(face->look.flash[kRefusalFlash], s.on) << s.ms;
+    }
+    EXPECT_EQ(h->display_stamps[1 + kRefusalFlash], 0);
 }
 
 TEST_F(PanelScreen, TheSelectedBuildingsBaseMarksItsLine) {

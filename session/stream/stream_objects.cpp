@@ -595,9 +595,28 @@ pjednotka CreateFromDefinition(TDefinition& d) {
     case kKindVehicle: {
         tvehiclecreate& p = d.vehicle;
         p.placed = d.unplaced ? 0 : 1;
+        if (CanPlaceVehicle(p)) {
+            p.driver = nullptr;
+            return CreateVehicle(p);
+        }
+        // A vehicle of a saved game stood where the game had put it: the
+        // placement of scripts and jumps asks only that it fits its own
+        // hexes, so one beside a tree or a boulder fails the creation check
+        // above and would be lost at every load. It stands again where it
+        // fits by that placement's test.
+        if (!Ctx().savedGame || d.unplaced) return nullptr;
+        p.placed = 0;
         if (!CanPlaceVehicle(p)) return nullptr;
         p.driver = nullptr;
-        return CreateVehicle(p);
+        pjednotka v = CreateVehicle(p);
+        if (v == nullptr) return nullptr;
+        if (!CanPlaceUnit(v)) {
+            RemoveAndFreeObject(v);
+            return nullptr;
+        }
+        v->placed = 1;
+        PlaceUnitOnMap(v, true);
+        return v;
     }
     case kKindBuilding: {
         tbuildingcreate& p = d.building;

@@ -7,6 +7,7 @@
 #include "script/game_state.h"
 #include "session/mission_description.h"
 #include "session/tests/stream_fixture.h"
+#include "world/geometry/hex.h"
 #include "world/units/queries.h"
 #include "world/combat/blast_speed.h"
 #include "world/map/preprocess.h"
@@ -494,6 +495,48 @@ TEST_F(GameStateStream, TheShowEverythingFlagComesBack) {
     ReadText(text, true);
     EXPECT_EQ(LocalShowEverything, 1);
     LocalShowEverything = 0;
+}
+
+// A vehicle that the placement of the scripts put beside a boulder stands
+// there again when a saved game loads; a mission map keeps the creation
+// check, and a vehicle written onto another's hex is still refused.
+TEST_F(GameStateStream, AVehicleBesideABoulderStaysInASavedGame) {
+    struct Case {
+        const char* name;
+        bool saved, second_on_top;
+        int32_t vehicles;
+    } cases[] = {
+        {"a saved game", true, false, 1},
+        {"a mission map", false, false, 0},
+        {"a saved game with a second vehicle on its hex", true, true, 1},
+    };
+    for (const Case& c : cases) {
+        EmptyWorld();
+        BuildMap(20, 20);
+        tenvcreate e;
+        e.x = 10 + HexDirX[0], e.y = 10 + HexDirY[0], e.set = 3, e.element = 1;
+        ASSERT_TRUE(CanPlaceEnvironment(e));
+        ASSERT_NE(CreateEnvironmentElement(e), nullptr);
+        tvehiclecreate p;
+        p.placed = 0;
+        p.x = 10, p.y = 10, p.side = 1, p.nation = 1, p.life = 1000;
+        p.chassis = 1, p.engine = 1, p.control = 1, p.weapon = 1, p.fuel = 80;
+        tvehicle* v = CreateVehicle(p);
+        ASSERT_TRUE(PlaceUnitNear(v, 0)) << c.name;
+        tvehiclecreate check = p;
+        check.placed = 1;
+        ASSERT_FALSE(CanPlaceVehicle(check)) << c.name; // the creation check refuses the boulder
+        if (c.second_on_top) CreateVehicle(p)->placed = 1;
+        ReadText(WriteText("map.txt"), c.saved);
+        int32_t vehicles = 0;
+        for (int32_t i = 0; i < ObjectCount; ++i)
+            if (const tvehicle* w = AsVehicle(ObjectTable[i]); w != nullptr && w->placed != 0) {
+                ++vehicles;
+                EXPECT_EQ(w->x, 10) << c.name;
+                EXPECT_EQ(Hex(10, 10).unit, w) << c.name;
+            }
+        EXPECT_EQ(vehicles, c.vehicles) << c.name;
+    }
 }
 
 } // namespace

@@ -180,7 +180,7 @@ TEST_F(StateHashTest, EveryPartOfTheStateCounts) {
 }
 
 TEST_F(StateHashTest, PresentationAndLocalViewsDoNotCount) {
-    ExpectIgnored("display stamp", [&] { human_->display_stamps[0] = 123456; });
+    for (int32_t& stamp : human_->display_stamps) ExpectIgnored("display stamp", [&] { stamp = 123456; });
     ExpectIgnored("selection", [&] { human_->selected = 1; });
     ExpectIgnored("sound channel", [&] { human_->sound_channels[1] = 3; });
     ExpectIgnored("fog", [&] { Hex(3, 3).fog = 1; });
