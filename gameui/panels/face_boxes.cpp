@@ -285,7 +285,10 @@ void TFacePanelSet::Update(uint32_t now, bool log_hidden) {
     for (TFaceSlot& s : slots) {
         tjednotka* o = ObjectOf(s.number);
         if (o == nullptr || s.face == nullptr) continue;
-        s.face->SetVisible(log_hidden);
+        if (s.face->Visible != log_hidden) {
+            s.face->SetVisible(log_hidden);
+            panel->Invalidate(); // the panel's picture shows where the face stood
+        }
         TFaceLook look;
         look.can_control_more = CanControlMore(o);
         look.class34 = IsClass34Building(o);
