@@ -634,9 +634,11 @@ void TOPMultiForm::Refresh() {
                                         : MapPictureName(folder);
         if (!picture.empty()) MapPanel->MapPicture->LoadImage("|" + picture, -1), MapPanel->MapPicture->Show();
         else MapPanel->MapPicture->Hide();
-        // The description and the rules; an error of the description in their place.
+        // The description and, on a line of its own, the rules (the label's
+        // line break is the carriage return); an error of the description in
+        // their place.
         std::u16string content = MultiDesc.error;
-        if (content.empty() && MultiDesc.found) content = MultiDesc.description + u"\r\n" + MultiDesc.rules;
+        if (content.empty() && MultiDesc.found) content = MultiDesc.description + u"\r" + MultiDesc.rules;
         MapPanel->Content->SetCaption(content);
         MapPanel->Content->SetVisible(!content.empty());
         if (host) link_.QueueSetting(kSetReady, 1, "", 0, 0);

@@ -560,7 +560,7 @@ TEST_F(LobbySampleMaps, AListedMapIsReadAndItsOptionsAreSentByTheHost) {
     EXPECT_EQ(form->OptionsPanel->Labels[0]->Left, hint.X);
     EXPECT_EQ(form->OptionsPanel->Labels[0]->Top, hint.Y);
     // The map panel shows the description and the rules, not the map's name.
-    EXPECT_EQ(form->MapPanel->Content->Caption, MultiDesc.description + u"\r\n" + MultiDesc.rules);
+    EXPECT_EQ(form->MapPanel->Content->Caption, MultiDesc.description + u"\r" + MultiDesc.rules);
     // A guest's option boxes show the game's values and cannot be changed.
     link.host = false;
     link.game.options[1] = 2;
