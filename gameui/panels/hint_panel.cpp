@@ -124,10 +124,11 @@ bool THintPanel::HandleEvent(uievent& e) {
     for (const THint& h : HintQueue)
         if (e.X >= h.x && e.X < h.x + kIcon) {
             text = HintShortText(h.text);
-            // In the first mission of a campaign the hint says how to read it.
+            // In the first mission of a campaign the hint says how to read
+            // it, on a line of its own (the carriage return breaks the line).
             if (MultiplayerGame == 0 && session::CurrentCampaignSave >= 0 &&
                 !session::PersistenceHooks().CampaignSaveHasParent(session::CurrentCampaignSave))
-                text += u"\n\r" + TextById(kTextClickToRead);
+                text += u"\r" + TextById(kTextClickToRead);
             if (h.kind == 0 && MultiplayerGame == 0) text = TextById(kTextHintPrefix) + u" " + text;
         }
     const bool changed = text != floating_text;

@@ -663,7 +663,10 @@ TEST_F(PanelScreen, AHintOnAPassengerOpensAtItsVehicleAndTheFirstMissionSaysHowT
     CaptureControl = nullptr;
     uievent over = Mouse(EvMouseMove, HintQueue[0].x + 5, 5);
     p.HandleEvent(over);
-    EXPECT_EQ(p.floating_text, u"Driver\n\r" + TextById(714));
+    EXPECT_EQ(p.floating_text, u"Driver\r" + TextById(714));
+    ASSERT_NE(CurrentHint, nullptr);
+    for (int i = 0; i < 3; ++i) Frame(500); // the floating hint comes after its delay
+    Screenshot("hint_first_mission");
     session::CurrentCampaignSave = -1; // outside a campaign the line is the short text alone
     p.HandleEvent(over);
     EXPECT_EQ(p.floating_text, u"Driver");
