@@ -10,6 +10,7 @@
 #include "gameui/interface_kind.h"
 #include "graphics/main_window.h"
 #include "graphics/ui_params.h"
+#include "script/builtins/dialogue_builtins.h"
 #include "script/game_state.h"
 #include "script/runtime.h"
 #include "script/session_info.h"
@@ -37,6 +38,7 @@ void FillMissionState(TErrorReportState& s) {
     s.endTheMissionAllowed = ScriptGameState.end_the_mission_allowed;
     s.dialogueSkipped = dialogue_skipped;
     const tspeakerstate& speaker = SpeakerState();
+    s.lastTitleIdent = LastSpokenLineNumber;
     s.lastTitleUnit = speaker.face_speaker;
     s.lastTitleRadio = speaker.radio;
     s.lastTitle = Utf16ToCp1252(speaker.subtitle);

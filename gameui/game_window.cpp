@@ -53,7 +53,9 @@ bool TGameWindow::HandleEvent(uievent& event) {
     // stand after the event: the map mouse finds presses and releases from
     // how the buttons changed.
     session::GameMouseEvent(event.Shift, event.X, event.Y, event.Kind == EvWheel ? event.WheelDelta : 0);
-    return true;
+    // The map takes the event without consuming it: what lies under the
+    // window and the screen still see it.
+    return false;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "core/datafile.h"
 #include "core/random.h"
 #include "platform/codepage.h"
+#include "script/builtins/dialogue_builtins.h"
 #include "script/builtins/seed_builtins.h"
 #include "script/game_variable_table.h"
 #include "script/runtime.h"
@@ -342,8 +343,10 @@ void ResetScriptGameState() {
     s.exclamations_off = false;
     s.video_exclamations = true;
     s.max_undisplayed_ticks = 15;
-    // The difficulty is the one chosen for the campaign mission that starts:
-    // a script's start, and so a restarted mission, keeps it.
+    // The difficulty is the one the start of the game chose (the session:
+    // the campaign's, else the default): a script's start, and so a
+    // restarted mission, keeps it; a loaded game reads its own back.
+    LastSpokenLineNumber = 0;
     s.music_nat = 0;
     s.music_class = 0;
     InitUnitCreation();

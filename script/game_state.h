@@ -11,6 +11,8 @@
 
 namespace korv {
 
+constexpr uint8_t kDefaultDifficulty = 2;
+
 struct TScriptGameState {
     // Unit record.
     int32_t uc_side = 1;
@@ -61,7 +63,7 @@ struct TScriptGameState {
     // The speed the heaviest blast saved, given back at the end of its wave
     // (blast_game_speed.h). Not hashed: game_speed shows what it does.
     int32_t blast_saved_speed = 4;
-    uint8_t difficulty = 2;
+    uint8_t difficulty = kDefaultDifficulty;
     int16_t music_nat = 0, music_class = 0;
     bool holdfreemode = false; // the interface keeps it current
     // The per-side script score counters (sides 1..8 at [0..7]).

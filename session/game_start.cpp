@@ -156,6 +156,10 @@ void PrepareMissionRun() {
 
 void StartMission(const std::string& name) {
     TStarting starting;
+    // A new game outside the campaigns plays at the default difficulty; a
+    // campaign's next mission, started from its handed-over store, keeps
+    // the difficulty the campaign was started with.
+    if (!StartFromCampaignInput) ScriptGameState.difficulty = kDefaultDifficulty;
     ResetGameState();
     LoadMission(name, true);
     // The map's node tints start at 0 or above.

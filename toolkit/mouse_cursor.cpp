@@ -1,6 +1,7 @@
 #include "toolkit/mouse_cursor.h"
 
 #include <chrono>
+#include <exception>
 
 #include "graphics/colour.h"
 #include "graphics/layer.h"
@@ -10,6 +11,7 @@
 #include "platform/color_cursor.h"
 #include "platform/input.h"
 #include "platform/sync.h"
+#include "toolkit/error_slots.h"
 #include "world/rules/definition_loader.h"
 
 namespace korv {
@@ -146,9 +148,15 @@ void TMouseCursor::StartWatch() {
     if (!stall_cursors_[1] || !stall_cursors_[2]) return;
     stop_watch_ = false;
     watch_ = std::thread([this] {
-        while (!stop_watch_) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            WatchStep(platform::TickCount());
+        // A failure ends the watcher; the message loop raises its text on the
+        // main thread, and the frames go on drawing the cursor.
+        try {
+            while (!stop_watch_) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                WatchStep(platform::TickCount());
+            }
+        } catch (const std::exception& e) {
+            MouseThreadError.Publish(e.what());
         }
     });
 }

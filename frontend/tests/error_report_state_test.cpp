@@ -9,6 +9,7 @@
 
 #include "core/errorreport.h"
 #include "frontend/program_services.h"
+#include "script/builtins/dialogue_builtins.h"
 #include "script/session_info.h"
 #include "toolkit/error_slots.h"
 #include "world/combat/damage.h"
@@ -25,6 +26,7 @@ TEST(ErrorReportState, TheMainThreadGetsTheGameStateAnyOtherTheErrorSlotsOnly) {
     MouseThreadError.Publish("the cursor broke");
     ScriptSession.mission_number = 3;
     GodMode = true;
+    LastSpokenLineNumber = 12;
 
     TErrorReportState main;
     FillProgramReportState(main);
@@ -36,6 +38,7 @@ TEST(ErrorReportState, TheMainThreadGetsTheGameStateAnyOtherTheErrorSlotsOnly) {
     ErrorSource(watchdog, "the crash", type, text);
     EXPECT_EQ(type, "Mouse thread");
     EXPECT_EQ(main.missionNumber, 3);
+    EXPECT_EQ(main.lastTitleIdent, 12);
     EXPECT_TRUE(main.godMode);
     EXPECT_EQ(main.statusText, "from the session");
     EXPECT_EQ(watchdog.missionNumber, 0);
@@ -43,6 +46,7 @@ TEST(ErrorReportState, TheMainThreadGetsTheGameStateAnyOtherTheErrorSlotsOnly) {
     EXPECT_TRUE(watchdog.statusText.empty());
 
     MouseThreadError.Clear();
+    LastSpokenLineNumber = 0;
     ScriptSession.mission_number = 0;
     GodMode = false;
     SetErrorReportStateHook(nullptr);

@@ -6,6 +6,7 @@
 
 #include "gameui/panels/game_hints.h"
 #include "gameui/panels/portrait_images.h"
+#include "gameui/selection/order_input.h"
 #include "gameui/selection/selection.h"
 #include "graphics/surf.h"
 #include "graphics/ui_params.h"
@@ -240,7 +241,7 @@ TDXFace* TFacePanelSet::FaceOf(int32_t number) const {
     return nullptr;
 }
 
-void TFacePanelSet::Update(uint32_t now) {
+void TFacePanelSet::Update(uint32_t now, bool log_hidden) {
     if (panel == nullptr) return;
     if (unit_list_changed) {
         unit_list_changed = false;
@@ -278,10 +279,19 @@ void TFacePanelSet::Update(uint32_t now) {
         if (controlled.size() <= n) controlled.resize(n + 1, 0);
         ++controlled[n];
     }
+    // A pending link to a control tower shows who could take one more vehicle.
+    const TOrderInput& input = OrderInput();
+    const bool linking = input.mode == kInputPending && input.pending == 9;
     for (TFaceSlot& s : slots) {
         tjednotka* o = ObjectOf(s.number);
         if (o == nullptr || s.face == nullptr) continue;
+        if (s.face->Visible != log_hidden) {
+            s.face->SetVisible(log_hidden);
+            panel->Invalidate(); // the panel's picture shows where the face stood
+        }
         TFaceLook look;
+        look.can_control_more = CanControlMore(o);
+        look.class34 = IsClass34Building(o);
         look.target = FaceHooks().PendingOrderStateFor(o);
         look.life = o->max_life > 0 ? static_cast<double>(o->life) / o->max_life : 0;
         look.mark = o->selected == 0 ? 0 : o == korv::SelectionLeader() ? 2 : 1;
@@ -304,7 +314,8 @@ void TFacePanelSet::Update(uint32_t now) {
         if (const tclovek* h = AsHuman(o)) {
             const auto n = static_cast<size_t>(h->number);
             const int32_t count = n < controlled.size() ? controlled[n] : 0;
-            if (count > 0) look.text = std::to_string(count) + "/" + std::to_string(h->skill[2]);
+            if (count > 0 || (linking && look.can_control_more))
+                look.text = std::to_string(count) + "/" + std::to_string(h->skill[2]);
         }
         for (size_t n = 0; n < 4; ++n) {
             int32_t& stamp = o->display_stamps[n + 1];

@@ -34,6 +34,8 @@ struct TFaceLook {
     std::array<bool, 4> flash{};
     std::array<int32_t, 2> icons{-1, -1};
     bool dead = false;
+    // A human that could control one more vehicle; a building of class 34.
+    bool can_control_more = false, class34 = false;
     bool operator==(const TFaceLook&) const = default;
 };
 
@@ -127,8 +129,9 @@ public:
     // Makes the boxes and splitters in the panel.
     void Create(TDXImage* face_panel);
     void Layout();
-    // Per frame: rebuilds the slots when the unit list changed, then refreshes every face.
-    void Update(uint32_t now);
+    // Per frame: rebuilds the slots when the unit list changed, then
+    // refreshes every face; the faces show while the log window is hidden.
+    void Update(uint32_t now, bool log_hidden = true);
     void Clear();
     // A face that shows the unit, nil when none.
     TDXFace* FaceOf(int32_t number) const;

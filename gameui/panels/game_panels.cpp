@@ -271,7 +271,8 @@ void TGamePanels::Update(TGameScreen& s, uint32_t now, bool active) {
     // Units created, destroyed, put on the map or taken off it since the last frame.
     if (ObjectsChanged) faces.unit_list_changed = true;
     ObjectsChanged = false;
-    faces.Update(now);
+    const TDXControl* log = s.LogWindow();
+    faces.Update(now, log == nullptr || !log->Visible);
     if (resources->picture != nullptr) {
         resources->UpdateLines(SelectionLeader());
         resources->Invalidate();

@@ -7,6 +7,8 @@
 #include "core/lang.h"
 #include "gameui/panels/game_hints.h"
 #include "graphics/surf.h"
+#include "session/game_start.h"
+#include "session/persistence_hooks.h"
 #include "toolkit/popups/floating_hint.h"
 #include "toolkit/shared_surfaces.h"
 #include "world/objects/objects.h"
@@ -18,12 +20,13 @@ namespace {
 THintPanelActions no_actions;
 THintPanelActions* actions = &no_actions;
 constexpr int32_t kIcon = 20;
-constexpr int32_t kTextHintPrefix = 713;
+constexpr int32_t kTextHintPrefix = 713, kTextClickToRead = 714;
 
 // The hex of the unit a hint names (its container's for a unit inside one); false when gone.
 bool UnitPlace(int32_t number, int32_t& x, int32_t& y) {
     if (number <= 0 || number > kMaxObjects) return false;
     const tjednotka* o = ObjectTable[number - 1];
+    if (const tclovek* h = AsHuman(o); h != nullptr && h->inside != nullptr) o = h->inside;
     if (o == nullptr || o->placed == 0) return false;
     x = o->x, y = o->y;
     return true;
@@ -121,6 +124,11 @@ bool THintPanel::HandleEvent(uievent& e) {
     for (const THint& h : HintQueue)
         if (e.X >= h.x && e.X < h.x + kIcon) {
             text = HintShortText(h.text);
+            // In the first mission of a campaign the hint says how to read
+            // it, on a line of its own (the carriage return breaks the line).
+            if (MultiplayerGame == 0 && session::CurrentCampaignSave >= 0 &&
+                !session::PersistenceHooks().CampaignSaveHasParent(session::CurrentCampaignSave))
+                text += u"\r" + TextById(kTextClickToRead);
             if (h.kind == 0 && MultiplayerGame == 0) text = TextById(kTextHintPrefix) + u" " + text;
         }
     const bool changed = text != floating_text;

@@ -13,6 +13,7 @@
 #include "gameui/icons/icon_table.h"
 #include "gameui/panels/message_lines.h"
 #include "gameui/panels/portrait_images.h"
+#include "gameui/panels/see_through.h"
 #include "gameui/selection/map_mouse.h"
 #include "gameui/selection/selection.h"
 #include "gameui/selection/selection_info.h"
@@ -469,11 +470,7 @@ bool TInfoPanel::HandleEvent(uievent& e) {
         consumed = true;
     }
     // In the top 80 rows the background's see-through pixels keep the mouse while the panel holds it.
-    if (!consumed && CaptureControl == this && background != nullptr && e.X >= 0 && e.Y >= 0 && e.Y < 80 &&
-        e.X < background->width && e.Y < background->height) {
-        const size_t at = static_cast<size_t>(e.Y) * static_cast<size_t>(background->width) + static_cast<size_t>(e.X);
-        consumed = at < background->alpha.size() && background->alpha[at] == 0;
-    }
+    if (!consumed && CaptureControl == this) consumed = SeeThroughAtTop(background, e.X, e.Y);
     return consumed;
 }
 

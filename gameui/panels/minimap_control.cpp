@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gameui/panels/see_through.h"
 #include "graphics/surf.h"
 #include "graphics/ui_params.h"
 #include "view/overlays/minimap.h"
@@ -73,7 +74,7 @@ bool TMiniMap::HandleEvent(uievent& e) {
             return true;
         }
     }
-    return false;
+    return SeeThroughAtTop(background, e.X, e.Y);
 }
 
 } // namespace korv::gameui

@@ -12,6 +12,7 @@
 #include "gameui/selection/selection.h"
 #include "gameui/selection/selection_groups.h"
 #include "gameui/selection/selection_hooks.h"
+#include "session/view_scroll.h"
 #include "view/game_view.h"
 #include "view/hex_geometry.h"
 #include "view/overlays/unit_overlays.h"
@@ -36,13 +37,6 @@ tjednotka* TargetUnderMouse(int32_t& x, int32_t& y) {
     return o != nullptr && SelectionHooks().SeenByViewSide(o) ? o : nullptr;
 }
 
-tjednotka* ActingUnit() {
-    tjednotka* a = SelectionLeader();
-    if (const tbuilding* b = AsBuilding(a); b != nullptr && BuildingClassOf(b) == 31 && b->occupant_count > 0)
-        return b->occupants[0];
-    return a;
-}
-
 void Press(bool right) {
     TOrderInput& in = OrderInput();
     g_mouse.pressed = 1;
@@ -56,7 +50,7 @@ void Press(bool right) {
         if (SelectionLeader() == nullptr || SelectionHooks().OrdersLocked()) return;
         if (!HexAtScreenPoint(in.mouse_x, in.mouse_y, x, y)) return;
         tjednotka* target = TargetUnderMouse(x, y);
-        tjednotka* acting = ActingUnit();
+        tjednotka* acting = DefaultOrderActor();
         const int32_t kind = DefaultCommandAt(acting, target, x, y);
         ExecuteOrder(kind, target != nullptr ? target->number : 0, x, y);
         return;
@@ -223,8 +217,13 @@ void ClickUnitPicture(tjednotka* o, uint8_t flags) {
     }
     if ((flags & kFlagRight) == 0) return;
     tjednotka* lead = SelectionLeader();
-    if (lead == nullptr || o == lead || o == SingleSelection() || ContainerOf(o) == lead) return;
-    ExecuteOrder(DefaultCommandAt(ActingUnit(), o, o->x, o->y), o->number, o->x, o->y);
+    // The own leader's face (or a passenger's of it) brings the view to the unit.
+    if (o == lead || o == SingleSelection() || (lead != nullptr && ContainerOf(o) == lead)) {
+        session::ViewScroll.follow_object = o->number;
+        return;
+    }
+    if (lead == nullptr) return;
+    ExecuteOrder(DefaultCommandAt(DefaultOrderActor(), o, o->x, o->y), o->number, o->x, o->y);
 }
 
 uint8_t PendingOrderStateFor(const tjednotka* o) {
@@ -242,10 +241,8 @@ uint8_t PendingOrderStateFor(const tjednotka* o) {
 
 void ExecutePendingOrder(int32_t target_number, int32_t x, int32_t y) {
     TOrderInput& in = OrderInput();
-    tjednotka* acting = SelectionLeader();
     const int32_t p = in.pending;
-    if (tjednotka* c = ContainerOf(acting); c != nullptr && c->kind == kKindBuilding && p != 46 && p != 47)
-        acting = c;
+    tjednotka* acting = PendingOrderActor(p);
     tjednotka* target = target_number > 0 ? GetObjectByNumber(target_number) : nullptr;
     auto on = [&](bool strict) { return target != nullptr && CanDoCommandOn(acting, target, p, false, strict); };
     switch (p) {
@@ -288,7 +285,7 @@ int32_t PendingKindOfIcon(std::string_view icon) {
 }
 
 void StartBuildingPlacement(int32_t building_class, uint8_t flags) {
-    BeginBuildingPlacement(ActingUnit(), building_class, flags);
+    BeginBuildingPlacement(PendingOrderActor(5), building_class, flags);
 }
 
 void SelectNextIdleUnit() {

@@ -276,8 +276,7 @@ void UpdateOrderCursor() {
         unseen = true;
         if (has_leader) in.cursor_kind = 53;
     }
-    if (const tbuilding* b = AsBuilding(acting); b != nullptr && BuildingClassOf(b) == 31 && b->occupant_count > 0)
-        acting = b->occupants[0];
+    acting = DefaultOrderActor();
     in.cursor_variant = AttitudeCursorVariant(acting, target);
     const tenvelement* env = on_map && target == nullptr ? HexAt(x, y)->env : nullptr;
     if (in.mode == kInputSelect) {
@@ -310,9 +309,7 @@ void UpdateOrderCursor() {
             (target->kind == kKindHuman || target->kind == kKindVehicle) && !unseen)
             in.cursor_kind = 73;
     } else if (in.mode == kInputPending) {
-        if (tjednotka* c = ContainerOf(acting); c != nullptr && c->kind == kKindBuilding && in.pending != 46 &&
-                                                 in.pending != 47)
-            acting = c;
+        acting = PendingOrderActor(in.pending);
         in.possible = acting != nullptr && on_map && CanDoCommand(acting, target, x, y, in.pending, false, false);
         if (!in.possible) in.cursor_variant = 1;
         if (in.pending == 1 && acting != nullptr && on_map) {

@@ -94,6 +94,20 @@ tjednotka* ProjectedLeader() {
     return lead;
 }
 
+tjednotka* DefaultOrderActor() {
+    tjednotka* a = ProjectedLeader();
+    if (const tbuilding* b = AsBuilding(a); b != nullptr && BuildingClassOf(b) == 31 && b->occupant_count > 0)
+        return b->occupants[0];
+    return a;
+}
+
+tjednotka* PendingOrderActor(int32_t pending) {
+    tjednotka* a = DefaultOrderActor();
+    if (tjednotka* c = ContainerOf(a); c != nullptr && c->kind == kKindBuilding && pending != 46 && pending != 47)
+        return c;
+    return a;
+}
+
 void ResetPlannedTargets() {
     g_targets.count = 0;
     if (const tjednotka* lead = ProjectedLeader()) {

@@ -33,6 +33,12 @@ tjednotka* ExtensionFactoryOf(const tjednotka* o);
 // while Shift is held, where the leader's queued orders take it (into a
 // vehicle: the vehicle; into a building: the building; out again: the human).
 tjednotka* ProjectedLeader();
+// The unit the map's default order acts with, for the cursor and the click
+// alike: the projected leader, or the first occupant of a class-31 building.
+tjednotka* DefaultOrderActor();
+// The unit a pending order of this kind acts with: the default order's
+// unit, or the building a human one is inside (not for kinds 46 and 47).
+tjednotka* PendingOrderActor(int32_t pending);
 // Every frame: the projected leader, and while Shift is held the targets of
 // the queued orders.
 void ProjectSelectionLeader(bool shift_held);

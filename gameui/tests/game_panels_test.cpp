@@ -13,16 +13,22 @@
 #include "gameui/panels/hint_panel.h"
 #include "gameui/panels/info_panel.h"
 #include "gameui/panels/message_lines.h"
+#include "gameui/panels/minimap_control.h"
 #include "gameui/panels/panel_combat_hooks.h"
 #include "gameui/panels/portrait_images.h"
 #include "gameui/panels/resource_panel.h"
+#include "gameui/selection/order_input.h"
 #include "gameui/selection/selection.h"
 #include "gameui/selection/selection_info.h"
 #include "gameui/top_layers.h"
+#include "view/overlays/minimap.h"
 #include "world/economy/bases.h"
+#include "world/map/mapgrid.h"
 #include "world/rules/def_buildings.h"
 #include "behaviour/unit_hooks.h"
 #include "script/builtins/unit_placement.h"
+#include "session/game_start.h"
+#include "session/persistence_hooks.h"
 #include "toolkit/generic_button.h"
 #include "toolkit/image.h"
 #include "toolkit/skinned/image_scrollbar.h"
@@ -288,17 +294,24 @@ TEST_F(PanelScreen, TheFactoryGroupsHideTheSelectionHistory) {
 // While the message log is open the splitters hide; a click on the map
 // closes it.
 TEST_F(PanelScreen, AClickOnTheMapClosesTheMessageLog) {
-    Start();
+    pjednotka h = nullptr;
+    TDXFace* face = ShownHumanFace(h);
+    ASSERT_NE(face, nullptr);
+    EXPECT_TRUE(face->Visible);
     auto* log = TDXControl::Make<TDXForm>(screen_, 100, 100, 200, 150, u"LogFrom");
     log->Show();
     Frame();
     for (TDXImage* sp : screen_->Splitters) EXPECT_FALSE(sp->Visible);
+    EXPECT_FALSE(face->Visible) << "the faces show only while the log is hidden";
     uievent e = Mouse(EvLeftDown, 50, 50);
     e.Shift = ShiftLeftButton;
-    screen_->GameWindow->HandleEvent(e);
+    // The game window passes every event on after its own handling.
+    EXPECT_FALSE(screen_->GameWindow->HandleEvent(e));
     EXPECT_FALSE(log->Visible);
     Frame();
     for (TDXImage* sp : screen_->Splitters) EXPECT_EQ(sp->Visible, sp->Loaded);
+    EXPECT_TRUE(face->Visible);
+    CaptureControl = nullptr;
 }
 
 TEST_F(PanelScreen, AHintSlidesIntoTheHintPanelAndAClickOpensIt) {
@@ -563,6 +576,35 @@ TEST_F(PanelScreen, TheInfoPanelKeepsTheMouseOverItsSeeThroughTop) {
     CaptureControl = nullptr;
 }
 
+// Over its top 80 rows the minimap keeps any mouse event where its picture
+// is see-through; elsewhere what it does not use passes on.
+TEST_F(PanelScreen, TheMinimapKeepsTheMouseOverItsSeeThroughTop) {
+    data_.Put("Interface\\Amer\\1024\\GameScreen\\MiniMap.tga", korv::test::MakeTga(260, 220, 32, [](int x, int) {
+                  return std::vector<uint8_t>{90, 90, 90, static_cast<uint8_t>(x < 16 ? 0 : 255)};
+              }));
+    Start();
+    Frame(); // the minimap painted once, with its picture
+    tmapgrid* map = AllocMapGrid(40, 30);
+    CreateMinimapLayer();
+    PlotMinimapPixel(120, 100, 0xFFFF);
+    TMiniMap& m = *Panels().minimap;
+    ASSERT_NE(m.background, nullptr);
+    ASSERT_EQ(m.background->height, 220);
+    struct Case {
+        int32_t x, y;
+        bool kept;
+    } cases[] = {{10, 20, true}, {10, 79, true}, {10, 80, false}, {30, 20, false}, {10, 200, false}};
+    for (const Case& c : cases) {
+        uievent e = Mouse(EvMouseMove, c.x, c.y);
+        EXPECT_EQ(m.HandleEvent(e), c.kept) << c.x << "," << c.y;
+    }
+    // Without a map nothing is kept.
+    FreeMapGrid(map);
+    uievent e = Mouse(EvMouseMove, 10, 20);
+    EXPECT_FALSE(m.HandleEvent(e));
+    FreeMinimapLayer();
+}
+
 // Pointing at a hint's icon shows its short text as a floating hint after
 // the usual delay; a hint that was up already makes the next one show at once.
 TEST_F(PanelScreen, PointingAtAHintIconShowsItsFloatingHint) {
@@ -591,6 +633,51 @@ TEST_F(PanelScreen, PointingAtAHintIconShowsItsFloatingHint) {
     uievent out = Mouse(EvMouseMove, -5, 5);
     h.HandleEvent(out);
     EXPECT_TRUE(h.floating_text.empty());
+}
+
+// A hint that names a human in a vehicle opens at the vehicle's hex; in the
+// first mission of a campaign its floating text says how to read it.
+TEST_F(PanelScreen, AHintOnAPassengerOpensAtItsVehicleAndTheFirstMissionSaysHowToReadIt) {
+    Start();
+    struct TActions : THintPanelActions {
+        int32_t Ask(const std::u16string&, bool with_place) override { return with_place ? 1 : 0; }
+        void CentreOn(int32_t x, int32_t y) override { centred = {x, y}; }
+        std::pair<int32_t, int32_t> centred{-1, -1};
+    } actions;
+    SetHintPanelActions(&actions);
+    pjednotka v = Unit(kKindVehicle, 1, 1000);
+    v->x = 14, v->y = 12;
+    pjednotka h = Unit(kKindHuman, 1, 1000);
+    h->placed = 0, h->x = 3, h->y = 3;
+    AsHuman(h)->inside = v;
+    ShowGameHint(u"Driver\rThe driver is tired", 0, 1, -1, h->number);
+    for (int i = 0; i < 20; ++i) Frame(100);
+    ASSERT_EQ(HintQueue.size(), 1u);
+    THintPanel& p = *Panels().hints;
+    struct TFirstMission : session::TPersistenceHooks {
+        bool CampaignSaveHasParent(int32_t) override { return false; }
+    } tree;
+    session::SetPersistenceHooks(&tree);
+    session::CurrentCampaignSave = 0;
+    HideFloatingHint();
+    CaptureControl = nullptr;
+    uievent over = Mouse(EvMouseMove, HintQueue[0].x + 5, 5);
+    p.HandleEvent(over);
+    EXPECT_EQ(p.floating_text, u"Driver\r" + TextById(714));
+    ASSERT_NE(CurrentHint, nullptr);
+    for (int i = 0; i < 3; ++i) Frame(500); // the floating hint comes after its delay
+    Screenshot("hint_first_mission");
+    session::CurrentCampaignSave = -1; // outside a campaign the line is the short text alone
+    p.HandleEvent(over);
+    EXPECT_EQ(p.floating_text, u"Driver");
+    session::SetPersistenceHooks(nullptr);
+    HideFloatingHint();
+    CaptureControl = nullptr;
+    uievent click = Mouse(EvLeftDown, HintQueue[0].x + 5, 5);
+    EXPECT_TRUE(p.HandleEvent(click));
+    EXPECT_EQ(actions.centred, std::make_pair(14, 12));
+    AsHuman(h)->inside = nullptr;
+    SetHintPanelActions(nullptr);
 }
 
 TEST(HintIcons, FramesRunCyclicOrForthAndBack) {
@@ -696,6 +783,36 @@ TEST_F(PanelScreen, AnEventFlashesItsFaceForASecond) {
     Panels().faces.Update(t + 2000);
     ASSERT_NE(Panels().faces.FaceOf(h->number), nullptr);
     EXPECT_TRUE(Panels().faces.FaceOf(h->number)->look.dead);
+}
+
+// A mechanic at a remote-control vehicle's wheel shows how many vehicles it
+// controls of how many it may: always while it controls some, and while a
+// link to a control tower is pending when it could take one more.
+TEST_F(PanelScreen, ARemoteOperatorsFaceCountsItsVehiclesWhileALinkIsPending) {
+    pjednotka h = nullptr;
+    TDXFace* face = ShownHumanFace(h);
+    ASSERT_NE(face, nullptr);
+    pjednotka v = Unit(kKindVehicle, 1, 1000);
+    AsVehicle(v)->weapon = 31;
+    tclovek* m = AsHuman(h);
+    m->class_ = 3, m->inside = v, m->skill[2] = 4, m->remote_count = 0;
+    Frame();
+    EXPECT_TRUE(face->look.can_control_more);
+    EXPECT_EQ(face->look.text, "");
+    TOrderInput& in = OrderInput();
+    in.mode = kInputPending, in.pending = 9;
+    Frame();
+    EXPECT_EQ(face->look.text, "0/4");
+    in.pending = 2; // another pending order shows no count
+    Frame();
+    EXPECT_EQ(face->look.text, "");
+    m->remote_count = 4; // as many as its skill allows
+    in.pending = 9;
+    Frame();
+    EXPECT_FALSE(face->look.can_control_more);
+    EXPECT_EQ(face->look.text, "");
+    in.mode = kInputSelect, in.pending = 0;
+    m->inside = nullptr;
 }
 
 TEST(MinimapCorners, StayInsideThePicture) {

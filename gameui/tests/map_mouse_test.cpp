@@ -15,6 +15,7 @@
 #include "gameui/selection/placement.h"
 #include "gameui/selection/projection.h"
 #include "gameui/screen_view_hooks.h"
+#include "session/view_scroll.h"
 #include "gameui/tests/selection_fixture.h"
 #include "view/overlays/unit_overlays.h"
 #include "behaviour/orders.h"
@@ -170,6 +171,54 @@ TEST_F(MapMouseTest, RightClickGivesTheDefaultOrder) {
     GameTick = 12;
     Click(100, 200, kFlagRight);
     EXPECT_EQ(TakeLines(), std::vector<std::string>{"000012>M0001:0003 to:0010,0020 "});
+}
+
+// A right click on the own leader's face brings the view to it and gives no
+// order; on another unit's face it gives the default order on that unit.
+TEST_F(MapMouseTest, ARightClickOnTheLeadersFaceScrollsToIt) {
+    Click(50, 50, kFlagLeft);
+    tjednotka* lead = SelectionLeader();
+    ASSERT_NE(lead, nullptr);
+    TakeLines();
+    session::ViewScroll.follow_object = 0;
+    ClickUnitPicture(lead, kFlagRight);
+    EXPECT_EQ(session::ViewScroll.follow_object, lead->number);
+    EXPECT_TRUE(TakeLines().empty());
+    session::ViewScroll.follow_object = 0;
+    ClickUnitPicture(Obj(kFoe), kFlagRight);
+    EXPECT_EQ(session::ViewScroll.follow_object, 0);
+    EXPECT_FALSE(TakeLines().empty());
+}
+
+// The click gives a waiting order exactly when the cursor offers it: both
+// act with the unit the selection's orders act with, the vehicle a human
+// leader drives (only a vehicle is driven into a factory to be recycled).
+TEST_F(MapMouseTest, AWaitingOrderIsGivenExactlyWhenTheCursorOffersIt) {
+    Make(20, kKindBuilding, 12, 8, 1, true, KindOfClass(2)); // a factory on the map
+    tclovek* a = AsHuman(Obj(kHumanA));
+    Click(50, 50, kFlagLeft);
+    ASSERT_EQ(SelectionLeader(), Obj(kHumanA));
+    const struct {
+        bool driving;
+        bool offered;
+    } cases[] = {{false, false}, {true, true}};
+    for (const auto& c : cases) {
+        a->inside = c.driving ? Obj(kVehicle) : nullptr;
+        AsVehicle(Obj(kVehicle))->driver = c.driving ? a : nullptr;
+        TakeLines();
+        TOrderInput& in = OrderInput();
+        in.mode = kInputPending, in.pending = 38;
+        in.mouse_x = 125, in.mouse_y = 85;
+        UpdateOrderCursor();
+        EXPECT_EQ(in.possible, c.offered) << c.driving;
+        HandleMapMouse(125, 85, 0);
+        HandleMapMouse(125, 85, kFlagLeft);
+        HandleMapMouse(125, 85, 0);
+        EXPECT_EQ(!TakeLines().empty(), c.offered) << c.driving;
+        EndPendingOrder();
+    }
+    a->inside = nullptr;
+    AsVehicle(Obj(kVehicle))->driver = nullptr;
 }
 
 TEST_F(MapMouseTest, PendingOrderStaysOnALeftClickAndEndsOnARightClick) {

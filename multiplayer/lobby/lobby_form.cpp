@@ -562,7 +562,11 @@ static void ShowDescriptionOptions(TMOptions* panel, TLobbyLink& link, bool host
         if (o.kind != TMultiOptionKind::NumEdit) shown.push_back(o);
     if (shown.size() > size_t(kMultiOptionCount)) shown.resize(size_t(kMultiOptionCount));
     const int32_t comboHeight = panel->Controls[0]->Height > 0 ? panel->Controls[0]->Height : 18;
-    const std::vector<TOptionPlace> places = LayoutMultiOptions(shown, panel->Width, panel->Height, 10, 10, comboHeight);
+    // The first column starts where the server list's first hint stands.
+    OElement start;
+    if (!FindTemplateElement("Servers", "hint1", start)) start.X = start.Y = 10;
+    const std::vector<TOptionPlace> places =
+        LayoutMultiOptions(shown, panel->Width, panel->Height, start.X, start.Y, comboHeight);
     for (size_t i = 0; i < shown.size() && i < places.size(); ++i) {
         const TMultiDescOption& o = shown[i];
         TDXLabel* l = panel->Labels[i];
@@ -630,12 +634,11 @@ void TOPMultiForm::Refresh() {
                                         : MapPictureName(folder);
         if (!picture.empty()) MapPanel->MapPicture->LoadImage("|" + picture, -1), MapPanel->MapPicture->Show();
         else MapPanel->MapPicture->Hide();
-        // The description's own texts; an error of the description in their place.
+        // The description and, on a line of its own, the rules (the label's
+        // line break is the carriage return); an error of the description in
+        // their place.
         std::u16string content = MultiDesc.error;
-        if (content.empty() && MultiDesc.found) {
-            content = MultiDesc.name + u"\r\r" + MultiDesc.description;
-            if (!MultiDesc.rules.empty()) content += u"\r\r" + MultiDesc.rules;
-        }
+        if (content.empty() && MultiDesc.found) content = MultiDesc.description + u"\r" + MultiDesc.rules;
         MapPanel->Content->SetCaption(content);
         MapPanel->Content->SetVisible(!content.empty());
         if (host) link_.QueueSetting(kSetReady, 1, "", 0, 0);

@@ -407,6 +407,8 @@ void FillMultiplayerReportState(TErrorReportState& state) {
     state.gameState = s->SessionState();
     state.iAmServer = s->IAmServer();
     state.joined = s->Joined();
+    // The options message carries the map: its version is the map's.
+    state.mapVersion = s->OptionsVersionApplied();
     const bool ownSlot = game.ownSlot >= 0 && game.ownSlot < int32_t(game.players.size());
     state.loaded = ownSlot && game.players[size_t(game.ownSlot)].loaded != 0;
     state.offLine = !s->NetworkOpen();

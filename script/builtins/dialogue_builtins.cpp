@@ -18,6 +18,8 @@
 
 namespace korv {
 
+int32_t LastSpokenLineNumber = 0;
+
 namespace {
 
 const char* const kSeparator = "----------------------------------------------";
@@ -128,6 +130,7 @@ int32_t SpeakLine(int32_t n, const std::string& id, bool radio, bool force, int3
         if (radio && length >= 0) out.PlayRadioSound();
         if (h != nullptr) {
             out.SayDialog(h, wave, text, radio);
+            LastSpokenLineNumber = FindTextLine(ScriptSession.texts, "$ " + id) + 1;
             handle = kSpeechHandleBase + n;
             if (ticks != nullptr) *ticks = SpokenLineTicks(length, text.size());
         } else {

@@ -21,6 +21,10 @@ std::string DialogWaveName(const std::string& id);
 // handle, or -1 when nothing was said. *ticks gets the line's length.
 int32_t SpeakLine(int32_t n, const std::string& id, bool radio, bool force, int32_t* ticks);
 
+// The line number (1-based) in the mission's text list of the last line a
+// unit said, 0 before any in this mission; the error report names it.
+extern int32_t LastSpokenLineNumber;
+
 // Binds Say .. Msg.
 void RegisterDialogueBuiltins();
 

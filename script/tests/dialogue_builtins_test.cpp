@@ -85,6 +85,7 @@ TEST_F(DialogueBuiltins, SayingALineWaitsTheTicksTheSimulationCounts) {
     EXPECT_EQ(SpokenLineTicks(-1, 11), 62);
     ASSERT_EQ(screens.said.size(), 1u);
     EXPECT_EQ(screens.said[0], "3 Am\\05\\05_Hello Hello there");
+    EXPECT_EQ(LastSpokenLineNumber, 1); // the error report's title ident: the line's place in the texts
     ASSERT_EQ(log.lines.size(), 2u);
     EXPECT_EQ(log.lines[0], "0/4/0 ");
     EXPECT_EQ(log.lines[1], "0/1/3 : Hello there");
@@ -94,6 +95,7 @@ TEST_F(DialogueBuiltins, SayingALineWaitsTheTicksTheSimulationCounts) {
     Run("SayRadio(4, 'DRadio'); DebugLog(tick);", 200);
     RunOn(201, 300);
     EXPECT_EQ(Log(), std::to_string(200 + 5 + 35 + 1));
+    EXPECT_EQ(LastSpokenLineNumber, 3);
 }
 
 TEST_F(DialogueBuiltins, WhoMaySpeak) {

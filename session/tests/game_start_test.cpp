@@ -8,7 +8,9 @@
 #include "script/builtins/campaign_store.h"
 #include "script/builtin_call.h"
 #include "script/game_state.h"
+#include "script/game_variable_table.h"
 #include "script/program.h"
+#include "script/saved_state.h"
 #include "script/session_info.h"
 #include "session/game_options.h"
 #include "session/game_start.h"
@@ -162,6 +164,30 @@ TEST_F(GameStart, TheRunReadsTheCampaignStoreFiles) {
     EXPECT_EQ(DebriefKind, 71);
     EXPECT_EQ(HandedOverCampaignSave, "");
     EXPECT_FALSE(StartFromCampaignInput);
+}
+
+TEST_F(GameStart, ANewGameOutsideTheCampaignsPlaysAtTheDefaultDifficultyAndASaveKeepsItsOwn) {
+    files.Put("Missions\\Solo\\Two\\description.txt", Bytes("CAMPAIGN 0 1 END_OF_MISSION"));
+    ScriptGameState.difficulty = 3; // left by a campaign mission
+    StartMission("Solo\\Two");
+    EXPECT_EQ(ScriptGameState.difficulty, 2);
+    // The campaign's next mission, started from its handed-over store, keeps it.
+    ScriptGameState.difficulty = 3;
+    StartFromCampaignInput = true;
+    StartMission("Solo\\Two");
+    EXPECT_EQ(ScriptGameState.difficulty, 3);
+    // The script machine's saved state carries it back over a new game's default.
+    InstallScriptGameVariables();
+    RegisterScriptBuiltins();
+    ASSERT_TRUE(SAIL_compile_sources({{"+test", "starting begin end;"}}));
+    const std::string saved = SAIL_save_state_text();
+    ScriptGameState.difficulty = kDefaultDifficulty;
+    SAIL_load_state_text(saved);
+    EXPECT_EQ(ScriptGameState.difficulty, 3);
+    SAIL_free_program();
+    UnregisterAllBuiltins();
+    SetGameVariableHooks(nullptr);
+    ScriptGameState.difficulty = 2;
 }
 
 TEST_F(GameStart, MultiplayerNeedsItsFlagAndTakesTheDescriptionsMap) {

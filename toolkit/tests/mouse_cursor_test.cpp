@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "graphics/surf.h"
 #include "platform/color_cursor.h"
 #include "platform/sync.h"
+#include "toolkit/error_slots.h"
 #include "world/rules/definition_loader.h"
 #include "widget_fixture.h"
 
@@ -174,6 +177,26 @@ TEST_F(Cursor, TheWatcherThreadShowsABusyCursorOfAStalledMainThread) {
     cursor_.StopWatch();
     EXPECT_EQ(cursor_.Stall, 1);
     EXPECT_EQ(ShownCentre(), As16(kBusy));
+}
+
+TEST_F(Cursor, AFailureOfTheWatcherEndsItAndReachesTheMouseThreadSlot) {
+    std::atomic<bool> armed{false};
+    cursor_.System.Set = [this, &armed](platform::TColorCursor* c) {
+        if (armed) throw std::runtime_error("no cursor for the stall");
+        sets_.push_back(c);
+    };
+    cursor_.SelectCursorImage(0);
+    LastIdleTime = platform::TickCount();
+    cursor_.StartWatch();
+    ASSERT_TRUE(cursor_.Watching());
+    armed = true;
+    // The main thread stalls; the watcher's busy cursor fails.
+    for (int i = 0; i < 500 && !MouseThreadError.Text(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    cursor_.StopWatch();
+    const auto text = MouseThreadError.Text();
+    MouseThreadError.Clear();
+    ASSERT_TRUE(text.has_value()) << "waited 5 s for the watcher's failure in the mouse thread slot";
+    EXPECT_EQ(*text, "no cursor for the stall");
 }
 
 int g_steps = 0;

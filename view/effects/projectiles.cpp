@@ -145,7 +145,10 @@ void TStrela::Hit() {
     case 4: kind_of_blast = 11; break;
     default: return;
     }
-    AddExplosion(hit_col, hit_row, corner, false, 0, 0, kind_of_blast);
+    // The ground at the hit node is bared by the world's own crater impact
+    // at this tick (the simulation's, never the picture's). The blast shows
+    // wherever the shell lands, seen or not.
+    AddExplosion(hit_col, hit_row, corner, true, 0, 0, kind_of_blast);
 }
 
 void TStrela::Draw() const {

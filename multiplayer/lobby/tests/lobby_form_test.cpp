@@ -14,6 +14,7 @@
 #include "graphics/layer.h"
 #include "toolkit/color_panel.h"
 #include "toolkit/image.h"
+#include "toolkit/interface_files.h"
 #include "world/rules/def_sides.h"
 #include "toolkit/label.h"
 #include "toolkit/popups/floating_hint.h"
@@ -553,6 +554,13 @@ TEST_F(LobbySampleMaps, AListedMapIsReadAndItsOptionsAreSentByTheHost) {
     EXPECT_EQ(sent, (std::vector<int32_t>{0, 1, 2, 27, 28, 29}));
     EXPECT_TRUE(form->OptionsPanel->Controls[1]->Visible);
     EXPECT_FALSE(form->OptionsPanel->Controls[6]->Visible);
+    // The options begin where the server list's first hint stands.
+    OElement hint;
+    ASSERT_TRUE(FindTemplateElement("Servers", "hint1", hint));
+    EXPECT_EQ(form->OptionsPanel->Labels[0]->Left, hint.X);
+    EXPECT_EQ(form->OptionsPanel->Labels[0]->Top, hint.Y);
+    // The map panel shows the description and the rules, not the map's name.
+    EXPECT_EQ(form->MapPanel->Content->Caption, MultiDesc.description + u"\r" + MultiDesc.rules);
     // A guest's option boxes show the game's values and cannot be changed.
     link.host = false;
     link.game.options[1] = 2;

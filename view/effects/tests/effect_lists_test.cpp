@@ -124,6 +124,17 @@ TEST_F(EffectTest, RocketFliesItsArcAndBlastsAfterArrival) {
     }
 }
 
+TEST_F(EffectTest, AShellLandingOutOfSightStillBlasts) {
+    LoadExplosionSounds();
+    AllFog(4);
+    TStrela& s = *GetFreeProjectile();
+    s = Launched(2, {100, 200, 10}, {300, 240, 10}, 4, 85);
+    s.hit_kind = 2, s.hit_col = 20, s.hit_row = 20, s.corner = 3;
+    for (int32_t t = 100; t <= 105 && s.active; ++t) GameTick = t, StepProjectiles();
+    EXPECT_FALSE(s.active);
+    EXPECT_EQ(ActiveExplosionCount(), 1);
+}
+
 TEST_F(EffectTest, FlightOfNoTicksArrivesOnTheNextStep) {
     TStrela& s = *GetFreeProjectile();
     s = Launched(2, {0, 0, 0}, {50, 0, 0}, 0, 85);
