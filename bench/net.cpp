@@ -1,6 +1,7 @@
 // The game protocol: encoding and decoding each message kind against a
 // memcpy of its bytes, sealing and opening a datagram against the plain CRC
-// frame, and the lockstep relay with 4 and 12 players on loopback.
+// frame, the signatures of the tick stream against its sealed frames alone,
+// and the lockstep relay with 4 and 12 players on loopback.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "multiplayer/keyring.h"
 #include "multiplayer/messages.h"
 #include "multiplayer/session.h"
+#include "multiplayer/signatures.h"
 #include "platform/net_socket.h"
 
 using namespace korv;
@@ -192,6 +194,82 @@ void BM_DatagramSealed(benchmark::State& state) {
     state.counters["bytes"] = n;
 }
 BENCHMARK(BM_DatagramSealed);
+
+// What a machine does with the tick stream at 8 players, each giving an
+// order every 10 ticks (about 3.5 a second at 35 ticks a second, a busy
+// game): in 10 ticks two batches of five, each with four of the players'
+// commands, go from the server to the session (the host's machine does both
+// ends). The reference seals and opens the two batches only; the signed run
+// adds what the signatures cost: the server signs each batch, the session
+// checks each batch's signature and every command's owner's signature, and
+// the player signs its own order. Both report the CPU time per tick.
+constexpr int kTicksPerRound = 10, kBatchesPerRound = 2, kCommandsPerBatch = 4;
+
+struct TickStream {
+    TKeyring server, session;
+    std::array<TKeyring, 8> players;
+    TPeerKey toSession{session.PublicKey(), kRoleSession}, fromServer{server.PublicKey(), kRoleServer};
+    TickBatch batch;
+    TickStream() {
+        for (int t = 0; t < 5; ++t) {
+            TickEntry e;
+            if (t < kCommandsPerBatch) {
+                const int32_t id = int32_t(uint32_t(t + 1) << 28 | 1u);
+                e = {false, "+m0001,0001,0017,0017", id, t};
+                e.signatures.push_back(SignCommand(players[size_t(t)], id, t, e.text));
+            }
+            batch.ticks.push_back(e);
+        }
+    }
+};
+
+void BM_TickStreamSealed(benchmark::State& state) {
+    TickStream s;
+    uint8_t wire[kMaxSealedDatagram];
+    Frame f;
+    bool ok = true;
+    for (auto _ : state) {
+        for (int b = 0; b < kBatchesPerRound; ++b) {
+            tmultipacket p{};
+            Encode(p, s.batch);
+            const int32_t n = s.server.Seal(kRoleServer, s.toSession, p, wire);
+            ok = s.session.Open(kRoleSession, s.fromServer, wire, n, f) && ok;
+        }
+    }
+    if (!ok) state.SkipWithError("a sealed batch did not open");
+    state.counters["us_per_tick"] = benchmark::Counter(double(state.iterations()) * kTicksPerRound * 1e-6,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TickStreamSealed)->Unit(benchmark::kMicrosecond);
+
+void BM_TickStreamSignedAndSealed(benchmark::State& state) {
+    TickStream s;
+    uint8_t wire[kMaxSealedDatagram];
+    Frame f;
+    bool ok = true;
+    for (auto _ : state) {
+        TSignature own = SignCommand(s.players[0], 1 << 28 | 2, 0, "+m0002,0002,0017,0017");
+        benchmark::DoNotOptimize(own);
+        for (int b = 0; b < kBatchesPerRound; ++b) {
+            tmultipacket p{};
+            Encode(p, s.batch);
+            SignBatch(s.server, p);
+            const int32_t n = s.server.Seal(kRoleServer, s.toSession, p, wire);
+            ok = s.session.Open(kRoleSession, s.fromServer, wire, n, f) && ok;
+            ok = BatchSigned(s.server.PublicKey(), f) && ok;
+            TickBatch m;
+            ok = Decode(f, m) && ok;
+            for (int t = 0; t < kCommandsPerBatch; ++t) {
+                const TickEntry& e = m.ticks[size_t(t)];
+                ok = CommandSigned(s.players[size_t(t)].PublicKey(), e.id, e.time, e.text, e.signatures[0]) && ok;
+            }
+        }
+    }
+    if (!ok) state.SkipWithError("a signature did not check");
+    state.counters["us_per_tick"] = benchmark::Counter(double(state.iterations()) * kTicksPerRound * 1e-6,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TickStreamSignedAndSealed)->Unit(benchmark::kMicrosecond);
 
 const bool registered = [] {
     for (const KindCase& c : Cases()) {

@@ -48,6 +48,10 @@ public:
     virtual int32_t SideOfSlot(int32_t slot) = 0;
     // A chat line to every other player.
     virtual void SendToTeams(const std::string& text) = 0;
+    // The server said that this player is no member of the game any more
+    // (dropped or removed); the session has left it.
+    virtual bool DroppedFromGame() { return false; }
+    virtual std::string OwnName() { return {}; }
 };
 
 // The link of a real session.
@@ -136,6 +140,7 @@ private:
     TTickList gameCmds_{"Cmds", kGameCmdsCapacity};
     int32_t shownMessages_ = 0;
     bool installed_ = false;
+    bool droppedShown_ = false;
 };
 
 // The slot (0-based) of a command's sender: the id's top four bits minus 1.

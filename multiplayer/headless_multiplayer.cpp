@@ -69,6 +69,7 @@ struct TSwitch {
     std::string password;
     int32_t desyncAt = -1;
     int32_t dieAfterBatch = -1;
+    int32_t lastBatchTo = -1; // the batch of dieAfterBatch goes only to this slot
     int32_t dieAtTick = -1;
     int32_t killHumanAt = -1;
     std::string map = "Skirmish";
@@ -149,6 +150,9 @@ std::string Parse(const std::vector<std::string>& args, size_t at, TSwitch& o) {
             ++at;
         } else if (w == "DIEAFTERBATCH" && ParseNumber(word(at + 1), 1, 1000000, n)) {
             o.dieAfterBatch = int32_t(n);
+            ++at;
+        } else if (w == "LASTBATCHTO" && ParseNumber(word(at + 1), 0, kMaxPlayers - 1, n)) {
+            o.lastBatchTo = int32_t(n);
             ++at;
         } else if (w == "DIEATTICK" && ParseNumber(word(at + 1), 1, 1000000, n)) {
             o.dieAtTick = int32_t(n);
@@ -360,6 +364,11 @@ int Play(const TSwitch& o, platform::MsClock& clock, platform::SharedMsClock* sh
     };
     if (o.host && o.dieAfterBatch > 0) {
         const int32_t last = o.dieAfterBatch;
+        // The host dies while it sends: its last batch reaches one player only.
+        if (o.lastBatchTo >= 0) {
+            const int32_t to = o.lastBatchTo;
+            s.SetBatchFilter([last, to](int32_t slot, int32_t lastTick) { return lastTick < last || slot == to; });
+        }
         s.SetTicksSentObserver([last, &s](int32_t sent) {
             if (sent < last) return;
             // What its server refused of its peers and the memory it held, as
