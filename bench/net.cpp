@@ -223,6 +223,12 @@ struct TickStream {
     }
 };
 
+// The CPU time per tick of the rounds measured.
+void PerTick(benchmark::State& state) {
+    state.counters["time_per_tick"] = benchmark::Counter(
+        kTicksPerRound, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void BM_TickStreamSealed(benchmark::State& state) {
     TickStream s;
     uint8_t wire[kMaxSealedDatagram];
@@ -237,8 +243,7 @@ void BM_TickStreamSealed(benchmark::State& state) {
         }
     }
     if (!ok) state.SkipWithError("a sealed batch did not open");
-    state.counters["us_per_tick"] = benchmark::Counter(double(state.iterations()) * kTicksPerRound * 1e-6,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    PerTick(state);
 }
 BENCHMARK(BM_TickStreamSealed)->Unit(benchmark::kMicrosecond);
 
@@ -266,8 +271,7 @@ void BM_TickStreamSignedAndSealed(benchmark::State& state) {
         }
     }
     if (!ok) state.SkipWithError("a signature did not check");
-    state.counters["us_per_tick"] = benchmark::Counter(double(state.iterations()) * kTicksPerRound * 1e-6,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    PerTick(state);
 }
 BENCHMARK(BM_TickStreamSignedAndSealed)->Unit(benchmark::kMicrosecond);
 

@@ -416,6 +416,8 @@ class Member:
         self.last_numbers = {}     # slot -> last command number seen in ticks
         self.signed_batches = []   # (first tick, last tick, payload) as the server signed them
         self.handed = []           # hand-over datagrams waiting to go out
+        self.held = {}             # tick -> its entry, the last 400 ticks
+        self.sent_again = self.conflicts = 0  # ticks sent again, and with other content
         self.captured = []
         self.stop = False
         self.threads = [threading.Thread(target=self.receive, daemon=True),
@@ -508,8 +510,16 @@ class Member:
                 if e is not None:
                     cid = e[1]
                     self.last_numbers[(cid >> 28) & 15] = cid & 0x0FFFFFFF
-                if first + k == self.last_tick + 1:
-                    self.last_tick = first + k
+                tick = first + k
+                if tick <= self.last_tick and tick in self.held:
+                    # A tick again (a new host's first batch): the same content.
+                    self.sent_again += 1
+                    if self.held[tick] != e:
+                        self.conflicts += 1
+                if tick == self.last_tick + 1:
+                    self.last_tick = tick
+                    self.held[tick] = e
+                    self.held.pop(tick - 400, None)
                     took = True
             # Kept as the server signed it, for the hand-over of a host change.
             if took:
@@ -535,6 +545,8 @@ class Member:
             if 0 <= with_key < 12:
                 self.server_key = self.slot_keys[with_key]
             self.host_change = False
+            # Its ticks count: a tick the member held comes again with the same content.
+            return self.handle(kind, p, sender)
         return None
 
     def keep_alive(self):
@@ -987,12 +999,15 @@ class Game:
 
     def play(self):
         a = self.args
-        # The host dies (no goodbye) after the batch of its tick: the others
-        # lose it and elect a new host. It plays on a little past the ticks
-        # compared otherwise. The guest drops a lost host a second after it
-        # has found it silent.
+        # The host dies (no goodbye) while it sends the batch of its tick:
+        # only the member gets that batch, so the survivors hold different
+        # ticks; they lose the host and elect the guest's migration server,
+        # which takes the ticks the member hands over as the host signed them.
+        # It plays on a little past the ticks compared otherwise. The guest
+        # drops a lost host a second after it has found it silent.
         server = self.open_game(["TICKS", str(self.ticks + 30), "DROPAFTER", "600000", "DIEAFTERBATCH",
-                                 str(self.die_tick)], ["TICKS", str(self.ticks), "DROPAFTER", "1000"],
+                                 str(self.die_tick), "LASTBATCHTO", "2"],
+                                ["TICKS", str(self.ticks), "DROPAFTER", "1000"],
                                 Racer if self.attack else None)
         m = self.member = Member(server)
         self.attacker = Attacker(m, random.Random(a.seed)) if self.attack else None
@@ -1030,9 +1045,12 @@ class Game:
                 claims += 1
             time.sleep(HOST_LOST_EVERY)
         self.claims = (claims, m.last_tick - start_tick, time.monotonic() - start, len(m.announcers))
-        # The host dies after its batch of tick die_tick: the guest and the
-        # member lose it and elect the guest's migration server.
+        # The host dies after its batch of tick die_tick (to the member only):
+        # the guest and the member lose it and elect the guest's migration
+        # server.
         self.wait_for(lambda: m.announcers, 60)
+        with m.lock:
+            self.member_ahead = m.last_tick
         batches = m.batches
         left = budget["host change"] - self.flood("host change", budget["host change"],
                                                   until=lambda: m.batches > batches and not m.host_change)
@@ -1338,6 +1356,16 @@ def main():
                                                                           hit.phase_times.get(name, 0.0))
                                                      for name, _ in PHASES))
         print("hostile_peer: host changes: %d in the attacked game" % getattr(hit, "host_changes", 0))
+        for g in games:
+            began = g.guest.first("KorvFull: host change begins at tick ")
+            print("hostile_peer: %s game: the dying host's last batch to the member only: it held ticks up to %s, "
+                  "the guest's game was at tick %s; the new server sent %d of the member's ticks again, %d with "
+                  "other content; the guest's session: %s" % (
+                      g.label, getattr(g, "member_ahead", "-"), began[1].split()[0] if began else "-",
+                      g.member.sent_again, g.member.conflicts,
+                      g.guest.final("KorvFull: refused by the session: ") or "-"))
+            if g.member.conflicts:
+                failures.append("%s game: the new server sent ticks the member held with other content" % g.label)
         print("hostile_peer: %d datagrams from the addresses of honest endpoints (forged through a raw socket)" %
               atk.forged_honest)
         print("hostile_peer: slot-0 race: %d joins with the host flag before the host's own; "

@@ -110,9 +110,11 @@ protected:
     // A batch as the server of slot 0 sends it: each player's command signed
     // by its owner (unless `unsigned` names its id), the batch by the server
     // (by `signer` when given).
-    void Batch(int32_t first, std::vector<TickEntry> ticks, int32_t unsignedId = -1, TKeyring* signer = nullptr) {
+    void Batch(int32_t first, std::vector<TickEntry> ticks, int32_t unsignedId = -1, TKeyring* signer = nullptr,
+               int32_t signerSlot = 0, const NetAddress& from = Peer(0)) {
         TickBatch b;
         b.firstTick = first;
+        b.signer = uint8_t(signerSlot);
         for (TickEntry& e : ticks) {
             if (e.empty || !e.signatures.empty()) continue;
             for (const TickCommand& c : SplitTick(e)) {
@@ -123,9 +125,10 @@ protected:
         }
         b.ticks = std::move(ticks);
         FromServer(Wire([&](tmultipacket& p) {
-            Encode(p, b);
-            SignBatch(signer != nullptr ? *signer : *rings[0], p);
-        }));
+                       Encode(p, b);
+                       SignBatch(signer != nullptr ? *signer : RingOfSlot(signerSlot), p);
+                   }),
+                   from);
     }
     void SendStatus(Status s) {
         s.member = 1;
@@ -660,6 +663,34 @@ TEST_F(SessionTest, ACandidateCountsOnlyFromTheAddressOfItsSlot) {
     EXPECT_EQ(session.Refusals().Count(TRefusal::TagFailed), 2);
     session.DoTimer();
     EXPECT_EQ(session.ChosenCandidate(), 2);
+}
+
+// The server a host change elects speaks with its own signature, and it
+// cannot invent another player's command either: the players run only what
+// the owner signed. Its own lines (a player left) stay the server's word.
+TEST_F(SessionTest, ANewHostCannotForgeAPlayersCommand) {
+    platform::UdpSocket held;
+    ASSERT_NO_FATAL_FAILURE(RunningGameOfThree(held));
+    clock.Advance(TMulti::kHostSilentMs);
+    FromServer(Wire([](tmultipacket& p) { EncodeEmpty(p, kHostLost); }), Peer(2));
+    ASSERT_TRUE(session.HostChanging());
+    const NetAddress newHost = MigrationServerAddress(Peer(2));
+    CandidateAnnounce a;
+    a.slot = 2, a.nextTick = 0;
+    FromServer(Wire([&](tmultipacket& p) { Encode(p, a); }), newHost);
+    session.DoTimer();
+    ASSERT_EQ(session.ChosenCandidate(), 2);
+    Batch(0, {TickEntry{}}, -1, nullptr, 2, newHost); // adopts the new server
+    ASSERT_FALSE(session.HostChanging());
+    EXPECT_EQ(session.ServerAddress(), newHost);
+    Batch(0, {TickEntry{}}, -1, rings[0].get(), 0, newHost); // the old host's word from the new server
+    EXPECT_EQ(session.Refusals().Count(TRefusal::BatchUnsigned), 1);
+    Batch(0, {JoinTick({{int32_t(1u << 28 | 1), 0, "made up for slot 0"}, {0, 0, "0"}})},
+          int32_t(1u << 28 | 1), nullptr, 2, newHost);
+    std::vector<ttickentry> c = CommandsList();
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_EQ(c[0].Text(), "0"); // the server's line
+    EXPECT_EQ(session.Refusals().Count(TRefusal::CommandUnsigned), 1);
 }
 
 TEST_F(SessionTest, ARunningGameResendsCommandsAndMarksASilentHost) {
