@@ -71,6 +71,8 @@ struct TSwitch {
     int32_t dieAfterBatch = -1;
     int32_t lastBatchTo = -1; // the batch of dieAfterBatch goes only to this slot
     int32_t dieAtTick = -1;
+    // A test setting: from this tick on each tick takes slowMs more (a slow machine).
+    int32_t slowFrom = -1, slowMs = 0;
     int32_t killHumanAt = -1;
     std::string map = "Skirmish";
     int32_t removeSide = -1, removeAt = -1;
@@ -154,6 +156,11 @@ std::string Parse(const std::vector<std::string>& args, size_t at, TSwitch& o) {
         } else if (w == "LASTBATCHTO" && ParseNumber(word(at + 1), 0, kMaxPlayers - 1, n)) {
             o.lastBatchTo = int32_t(n);
             ++at;
+        } else if (long m = 0; w == "SLOWFROM" && ParseNumber(word(at + 1), 1, 1000000, n) &&
+                                ParseNumber(word(at + 2), 1, 10000, m)) {
+            o.slowFrom = int32_t(n);
+            o.slowMs = int32_t(m);
+            at += 2;
         } else if (w == "DIEATTICK" && ParseNumber(word(at + 1), 1, 1000000, n)) {
             o.dieAtTick = int32_t(n);
             ++at;
@@ -459,6 +466,7 @@ int Play(const TSwitch& o, platform::MsClock& clock, platform::SharedMsClock* sh
             if (shared != nullptr) shared->SetProgress(done);
             // A test setting: this player's machine dies (no goodbye) after the tick.
             if (GameTick == o.dieAtTick) platform::KillThisProcess();
+            if (o.slowFrom > 0 && GameTick >= o.slowFrom) clock.Pause(uint32_t(o.slowMs));
             if (s.CurrentHostSlot() != hostShown) {
                 hostShown = s.CurrentHostSlot();
                 std::printf("KorvFull: slot %d hosts the game from tick %d\n", hostShown, GameTick);
