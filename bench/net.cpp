@@ -14,6 +14,7 @@
 #include "multiplayer/messages.h"
 #include "multiplayer/session.h"
 #include "multiplayer/signatures.h"
+#include "multiplayer/tick_text.h"
 #include "platform/net_socket.h"
 
 using namespace korv;
@@ -197,28 +198,47 @@ BENCHMARK(BM_DatagramSealed);
 
 // What a machine does with the tick stream at 8 players, each giving an
 // order every 10 ticks (about 3.5 a second at 35 ticks a second, a busy
-// game): in 10 ticks two batches of five, each with four of the players'
-// commands, go from the server to the session (the host's machine does both
-// ends). The reference seals and opens the two batches only; the signed run
-// adds what the signatures cost: the server signs each batch, the session
-// checks each batch's signature and every command's owner's signature, and
-// the player signs its own order. Both report the CPU time per tick.
-constexpr int kTicksPerRound = 10, kBatchesPerRound = 2, kCommandsPerBatch = 4;
+// game): in 10 ticks eight of the players' commands go from the server to
+// the session (the host's machine does both ends). The reference seals and
+// opens the batches as they were without signatures: two of five ticks. The
+// signed run seals and opens the batches the server now sends (the
+// commands' signatures make them three: a batch takes 350 bytes of
+// entries) and adds what the signatures cost: the server signs each batch,
+// the session checks each batch's signature and every command's owner's
+// signature, and the player signs its own order. Both report the CPU time
+// per tick.
+constexpr int kTicksPerRound = 10, kPlayers = 8;
 
 struct TickStream {
     TKeyring server, session;
-    std::array<TKeyring, 8> players;
+    std::array<TKeyring, kPlayers> players;
     TPeerKey toSession{session.PublicKey(), kRoleSession}, fromServer{server.PublicKey(), kRoleServer};
-    TickBatch batch;
+    std::vector<TickBatch> plain, signedBatches;
     TickStream() {
-        for (int t = 0; t < 5; ++t) {
+        // Ticks 0..7 hold one command each (player t's), ticks 8 and 9 none.
+        std::vector<TickEntry> ticks;
+        for (int t = 0; t < kTicksPerRound; ++t) {
             TickEntry e;
-            if (t < kCommandsPerBatch) {
+            if (t < kPlayers) {
                 const int32_t id = int32_t(uint32_t(t + 1) << 28 | 1u);
                 e = {false, "+m0001,0001,0017,0017", id, t};
-                e.signatures.push_back(SignCommand(players[size_t(t)], id, t, e.text));
             }
-            batch.ticks.push_back(e);
+            ticks.push_back(e);
+        }
+        for (int first : {0, 5}) {
+            TickBatch b;
+            b.firstTick = first;
+            b.ticks.assign(ticks.begin() + first, ticks.begin() + first + 5);
+            plain.push_back(b);
+        }
+        for (TickEntry& e : ticks)
+            if (!e.empty) e.signatures.push_back(SignCommand(players[size_t(CommandSlot(e.id))], e.id, e.time, e.text));
+        // As the server splits them: ticks 0..2, 3..4, 5..9.
+        for (auto [first, last] : {std::pair{0, 2}, std::pair{3, 4}, std::pair{5, 9}}) {
+            TickBatch b;
+            b.firstTick = first;
+            b.ticks.assign(ticks.begin() + first, ticks.begin() + last + 1);
+            signedBatches.push_back(b);
         }
     }
 };
@@ -235,11 +255,12 @@ void BM_TickStreamSealed(benchmark::State& state) {
     Frame f;
     bool ok = true;
     for (auto _ : state) {
-        for (int b = 0; b < kBatchesPerRound; ++b) {
+        for (const TickBatch& b : s.plain) {
             tmultipacket p{};
-            Encode(p, s.batch);
+            Encode(p, b);
             const int32_t n = s.server.Seal(kRoleServer, s.toSession, p, wire);
-            ok = s.session.Open(kRoleSession, s.fromServer, wire, n, f) && ok;
+            TickBatch m;
+            ok = s.session.Open(kRoleSession, s.fromServer, wire, n, f) && Decode(f, m) && ok;
         }
     }
     if (!ok) state.SkipWithError("a sealed batch did not open");
@@ -255,18 +276,22 @@ void BM_TickStreamSignedAndSealed(benchmark::State& state) {
     for (auto _ : state) {
         TSignature own = SignCommand(s.players[0], 1 << 28 | 2, 0, "+m0002,0002,0017,0017");
         benchmark::DoNotOptimize(own);
-        for (int b = 0; b < kBatchesPerRound; ++b) {
+        for (const TickBatch& b : s.signedBatches) {
             tmultipacket p{};
-            Encode(p, s.batch);
+            Encode(p, b);
             SignBatch(s.server, p);
             const int32_t n = s.server.Seal(kRoleServer, s.toSession, p, wire);
-            ok = s.session.Open(kRoleSession, s.fromServer, wire, n, f) && ok;
-            ok = BatchSigned(s.server.PublicKey(), f) && ok;
             TickBatch m;
-            ok = Decode(f, m) && ok;
-            for (int t = 0; t < kCommandsPerBatch; ++t) {
-                const TickEntry& e = m.ticks[size_t(t)];
-                ok = CommandSigned(s.players[size_t(t)].PublicKey(), e.id, e.time, e.text, e.signatures[0]) && ok;
+            if (!s.session.Open(kRoleSession, s.fromServer, wire, n, f) || !BatchSigned(s.server.PublicKey(), f) ||
+                !Decode(f, m)) {
+                ok = false;
+                continue;
+            }
+            for (const TickEntry& e : m.ticks) {
+                if (e.empty) continue;
+                ok = e.signatures.size() == 1 &&
+                     CommandSigned(s.players[size_t(CommandSlot(e.id))].PublicKey(), e.id, e.time, e.text,
+                                   e.signatures[0]) && ok;
             }
         }
     }
