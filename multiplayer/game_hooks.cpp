@@ -195,7 +195,7 @@ void TMultiGameHooks::MultiPollSession() {
         std::printf("KorvFull: %s (told by the server at tick %d)\n", Utf16ToCp1252(text).c_str(), GameTick);
         std::fflush(stdout);
         ui_->HideWaitFor();
-        ui_->ShowMessage(text, 0);
+        ui_->ShowLeaveReason(text);
         ui_->GameScreenCommand(kCommandLeaveGame);
         return;
     }

@@ -69,6 +69,9 @@ public:
     virtual void RunIdleFrames(int32_t /*frames*/) {}
     // ShowGameHint (60000 ms, at -1, -1) and the message hook.
     virtual void ShowMessage(const std::u16string& /*text*/, int32_t /*lineKind*/) {}
+    // Why this player's game ends (it was dropped): the message lines show
+    // it; a window shows it again once the game has closed.
+    virtual void ShowLeaveReason(const std::u16string& text) { ShowMessage(text, 0); }
     virtual void ShowMultiDebrief(bool /*victory*/) {}
     virtual void ShowDesktopAndMainMenu() {}
     // At the game's end: whether the network is to be closed (true: the

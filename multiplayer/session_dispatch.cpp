@@ -297,14 +297,15 @@ void TMulti::OnStatus(const Frame& f) {
 
 void TMulti::ToldNotMember() {
     const uint8_t state = sessionState_.load();
+    lastStatus_ = 0;
     if (hostChange_.load() || state == kStateLoading || state == kStateRunning) {
         droppedFromGame_.store(true);
+        hostChange_.store(false);
+        // A server of its own (a migration server, or the lost host's) goes
+        // with the game.
+        if (std::unique_ptr<TGameServer> s = TakeServer()) s->StopQuietly();
+        host_.store(false);
     }
-    lastStatus_ = 0;
-    hostChange_.store(false);
-    // A server of its own (a migration server) goes with the game.
-    if (std::unique_ptr<TGameServer> s = TakeServer()) s->StopQuietly();
-    host_.store(false);
     LeaveServer();
 }
 
