@@ -45,6 +45,11 @@ of 0.4 s, and the honest machines' wait-for dialogs drop a player that lags
 for 3 s: it is dropped in its first burst. In the slow game it stalls once
 for 12 s (an honest slow machine), and the dialogs never drop: it stays.
 
+Two more again: the member joins before the guest (slot 1) and, once the
+host has died, wins the election and runs the game as its new server; in
+the forged game one of its ticks holds a command made up for the guest's
+slot (its side's attitude, hashed state), in the plain game nothing.
+
 Pass: every machine computed the reference guest's state hash at every tick
 it played (no forged datagram changed the state); neither showed a loss of
 synchronisation, and both marked the member's slot, and only it, out of step;
@@ -54,6 +59,8 @@ In the thief and slow games the host and the guest agree at every tick; the
 thief is marked absent at the same tick on both, once it was shown lagging
 for the dialogs' time, and the pace after it is that before the bursts; the
 slow machine is not dropped and the pace after its stall is that before.
+The guests of the forged and the plain game agree at every tick, and only
+the forged one refused a command without its owner's signature.
 
 Usage: hostile_peer.py --korvfull PATH --game FOLDER --out FOLDER
                        [--datagrams N] [--rate PER_SECOND] [--seed S]
@@ -569,6 +576,74 @@ class Member:
                     self.send(frame(KEYS_REQUEST, b""))
             time.sleep(0.2)
 
+    def send_as_server(self, data, to):
+        """A frame from the member's migration server (its candidate socket), sealed as a server's."""
+        key, role = self.peer_of(to)
+        with self.lock:
+            sealed = self.keys.seal(data, SERVER, key, role)
+        self.candidate.sendto(sealed, to)
+
+    def serve(self, forge, forge_after=40):
+        """After the host is lost: stands as the candidate of its slot, then
+        runs the game as its new server, five ticks every 150 ms signed by
+        itself. With `forge`, a tick forge_after ticks on holds a command made
+        up for the guest's slot: it has no owner's signature, and the guest
+        must run it nowhere."""
+        self.served_until = -1
+        self.forged_tick = -1
+        self.answered = None  # when the guest first answered its announce
+        self.followed = False  # the guest asked its server for ticks
+        threading.Thread(target=self.run_server, args=(forge, forge_after), daemon=True).start()
+        threading.Thread(target=self.read_candidate, daemon=True).start()
+
+    def served_entry(self, tick):
+        if tick == self.forged_tick:
+            # The attitude of the guest's side (3) toward side 1: hashed state.
+            return [(cmd_id(2, 1000), 0, b">+0003,0001,0077")]
+        return None
+
+    def served_batch(self, first, last):
+        return tick_batch(first, [self.served_entry(t) for t in range(first, last + 1)], self.own_slot, self.keys)
+
+    def run_server(self, forge, forge_after):
+        # It announces itself until the guest follows it (asks it for
+        # ticks), and sends its batches once the guest has answered.
+        guest = self.slot_address(2)
+        first = None
+        while not self.stop:
+            if not self.followed:
+                self.send_as_server(frame(CANDIDATE_ANNOUNCE, i32(self.own_slot) + i32(1) + i32(self.last_tick)),
+                                    guest)
+            if self.answered is not None and time.monotonic() > self.answered + 0.3:
+                if first is None:
+                    first = max(self.last_tick, 0)
+                    if forge:
+                        self.forged_tick = first + forge_after
+                self.send_as_server(self.served_batch(first, first + 4), guest)
+                self.served_until = first + 4
+                first += 5
+            time.sleep(0.15)
+
+    def read_candidate(self):
+        """What comes to the member's server: the guest's resend requests are answered."""
+        while not self.stop:
+            try:
+                ready, _, _ = select.select([self.candidate], [], [], 0.1)
+                if not ready:
+                    continue
+                data, sender = self.candidate.recvfrom(4096)
+            except (OSError, ValueError):
+                return
+            opened = open_frame(data)
+            if opened is not None and opened[0] == CANDIDATE_REPLY and self.answered is None:
+                self.answered = time.monotonic()
+            if opened is None or opened[0] != TICK_RESEND or len(opened[1]) != 4:
+                continue
+            self.followed = True
+            after = struct.unpack_from("<i", opened[1], 0)[0]
+            for first in range(after + 1, self.served_until + 1, 5):
+                self.send_as_server(self.served_batch(first, min(first + 4, self.served_until)), sender)
+
     def slot_address(self, slot):
         with self.lock:
             if 0 <= slot < len(self.players) and self.players[slot][0]:
@@ -961,10 +1036,11 @@ class Game:
                 raise RuntimeError("%s: timed out waiting" % self.label)
             time.sleep(0.01)
 
-    def open_game(self, host_words, guest_words, racer=None):
+    def open_game(self, host_words, guest_words, racer=None, before_guest=None):
         """Starts the host on a port known before it opens (so that strangers
-        can race its own client for slot 0 from the start) and the guest;
-        returns the server's address once the server lists the guest."""
+        can race its own client for slot 0 from the start) and the guest
+        (before_guest(server) runs first); returns the server's address once
+        the server lists the guest."""
         common = ["PASSWORD", PASSWORD, "MAP", "Crossroads", "SIDES", "1,2,3"]
         probe = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         probe.bind((LOOPBACK, 0))
@@ -978,6 +1054,8 @@ class Game:
             self.race = racing.close()
         if self.host.port is None:
             raise RuntimeError("the host did not open its server")
+        if before_guest is not None:
+            before_guest(server)
         self.guest = self.start(["JOIN", "%s:%d" % server] + guest_words + common, "guest")
         # The guest has joined when the server lists its name.
         probe = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
@@ -1189,6 +1267,46 @@ class BurstGame(Game):
                             "%.1f" % (self.after, self.before))
 
 
+class ForgerGame(Game):
+    """A game of its own beside the others: the member joins before the
+    guest (slot 1, the guest slot 2), so that when the host dies the
+    member's migration server wins the election and the guest follows it.
+    The member then runs the game as its new server; in the forged game one
+    of its ticks holds a command made up for the guest's slot, in its twin
+    (the plain game) nothing. The guest must run the made-up command
+    nowhere: both guests compute the same hash at every tick."""
+
+    def __init__(self, args, forge, ticks, die_tick):
+        Game.__init__(self, args, "forged" if forge else "plain", False, ticks, die_tick)
+        self.forge = forge
+
+    def play(self):
+        def member_first(server):
+            m = self.member = Member(server)
+            self.wait_for(lambda: m.joined and m.pv > 0, 30)
+
+        server = self.open_game(["TICKS", str(self.ticks + 30), "DROPAFTER", "600000", "DIEAFTERBATCH",
+                                 str(self.die_tick)], ["TICKS", str(self.ticks), "DROPAFTER", "1000"],
+                                before_guest=member_first)
+        m = self.member
+        self.wait_for(lambda: len(m.players) == 3 and m.kv >= m.pv and m.own_slot == 1, 30)
+        with m.lock:
+            m.confirm = True
+        self.wait_for(lambda: m.state in (3, 4), 60)
+        with m.lock:
+            m.loaded = True
+        self.wait_for(lambda: self.host.process.poll() is not None, 120)
+        self.marks.append(("host died", time.monotonic()))
+        # The guest finds the host silent, declares it lost and elects the
+        # member's server (the lowest slot heard).
+        time.sleep(1.0)
+        m.serve(self.forge)
+        self.marks.append(("member serves", time.monotonic()))
+        self.codes = (self.guest.wait(120 + self.ticks / 5), self.host.wait(10))
+        self.marks.append(("ended", time.monotonic()))
+        m.close()
+
+
 class Racer:
     """Strangers that send joins with the host flag to the host's server port
     from before the host's program opens it until it says it is hosting: the
@@ -1261,6 +1379,35 @@ class Churn:
         return self.cycles, self.admitted
 
 
+def judge_forgers(forgers, failures):
+    """The guests of the forged and the plain game: the same hash at every
+    tick, the made-up command refused (and counted) in the forged one only."""
+    forged, plain = forgers
+    for g in forgers:
+        if g.error:
+            failures.append("%s game: %s" % (g.label, g.error))
+            return
+        if g.codes[0] != 0:
+            failures.append("%s game: the guest ended with %s" % (g.label, g.codes[0]))
+    a, b = forged.guest.ticks(), plain.guest.ticks()
+    differ = [t for t in range(1, forged.ticks + 1) if a.get(str(t)) != b.get(str(t))]
+    refused = {g.label: g.guest.final("KorvFull: refused by the session: ") or "-" for g in forgers}
+    hosts = {g.label: (g.guest.first("KorvFull: slot 1 hosts the game from tick ") or (0, "-"))[1] for g in forgers}
+    print("hostile_peer: a new host forging a command: the member's server hosts from tick %s (forged) and %s "
+          "(plain), its made-up command for the guest in tick %d; the guests' hashes %s; the forged guest's "
+          "session refused: %s; the plain one's: %s" % (
+              hosts["forged"], hosts["plain"], forged.member.forged_tick if forged.member else -1,
+              "equal at all %d ticks" % forged.ticks if not differ and len(a) >= forged.ticks else
+              "differ from tick %s" % (differ[:1] or ["-"])[0], refused["forged"], refused["plain"]))
+    if differ or len(a) < forged.ticks:
+        failures.append("the guest of the forged game differs from the plain one's from tick %s" %
+                        (differ[:1] or ["-"])[0])
+    if "command without its owner's signature" not in refused["forged"]:
+        failures.append("the guest did not refuse the new host's made-up command")
+    if "command without its owner's signature" in refused["plain"]:
+        failures.append("the guest of the plain game refused a command")
+
+
 def kib(game, who):
     text = getattr(game, who).final("KorvFull: resident memory ")
     return int(text.split()[0]) if text else -1
@@ -1299,8 +1446,12 @@ def main():
     # game the same around its stall.
     bursts = [BurstGame(a, "thief", 20 + int(35 * (2 * PACE_SECONDS + 3))),
               BurstGame(a, "slow", 20 + int(35 * (2 * PACE_SECONDS + 4)))]
+    # The forged and the plain game: the host dies after 100 ticks, the
+    # member's server runs 150 more (its made-up command 40 ticks after it
+    # takes over).
+    forgers = [ForgerGame(a, True, 250, 100), ForgerGame(a, False, 250, 100)]
     started = time.monotonic()
-    threads = [threading.Thread(target=g.run) for g in games + bursts]
+    threads = [threading.Thread(target=g.run) for g in games + bursts + forgers]
     for t in threads:
         t.start()
     for t in threads:
@@ -1405,7 +1556,8 @@ def main():
             failures.append("only %d of %d datagrams were sent" % (total, a.datagrams))
     for b in bursts:
         b.judge(failures)
-    for g in games + bursts:
+    judge_forgers(forgers, failures)
+    for g in games + bursts + forgers:
         print("hostile_peer: %s game: " % g.label + ", ".join("%s at %.1f s" % (name, t - started) for name, t in g.marks))
     print("hostile_peer: %d ticks compared, %.1f s in all" % (ticks, elapsed))
     for f in failures:
