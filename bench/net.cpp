@@ -1,6 +1,7 @@
 // The game protocol: encoding and decoding each message kind against a
 // memcpy of its bytes, sealing and opening a datagram against the plain CRC
-// frame, and the lockstep relay with 4 and 12 players on loopback.
+// frame, the signatures of the tick stream against its sealed frames alone,
+// and the lockstep relay with 4 and 12 players on loopback.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include "multiplayer/keyring.h"
 #include "multiplayer/messages.h"
 #include "multiplayer/session.h"
+#include "multiplayer/signatures.h"
+#include "multiplayer/tick_text.h"
 #include "platform/net_socket.h"
 
 using namespace korv;
@@ -192,6 +195,110 @@ void BM_DatagramSealed(benchmark::State& state) {
     state.counters["bytes"] = n;
 }
 BENCHMARK(BM_DatagramSealed);
+
+// What a machine does with the tick stream at 8 players, each giving an
+// order every 10 ticks (about 3.5 a second at 35 ticks a second, a busy
+// game): in 10 ticks eight of the players' commands go from the server to
+// the session (the host's machine does both ends). The reference seals and
+// opens the batches as they were without signatures: two of five ticks. The
+// signed run seals and opens the batches the server now sends (the
+// commands' signatures make them three: a batch takes 350 bytes of
+// entries) and adds what the signatures cost: the server signs each batch,
+// the session checks each batch's signature and every command's owner's
+// signature, and the player signs its own order. Both report the CPU time
+// per tick.
+constexpr int kTicksPerRound = 10, kPlayers = 8;
+
+struct TickStream {
+    TKeyring server, session;
+    std::array<TKeyring, kPlayers> players;
+    TPeerKey toSession{session.PublicKey(), kRoleSession}, fromServer{server.PublicKey(), kRoleServer};
+    std::vector<TickBatch> plain, signedBatches;
+    TickStream() {
+        // Ticks 0..7 hold one command each (player t's), ticks 8 and 9 none.
+        std::vector<TickEntry> ticks;
+        for (int t = 0; t < kTicksPerRound; ++t) {
+            TickEntry e;
+            if (t < kPlayers) {
+                const int32_t id = int32_t(uint32_t(t + 1) << 28 | 1u);
+                e = {false, "+m0001,0001,0017,0017", id, t};
+            }
+            ticks.push_back(e);
+        }
+        for (int first : {0, 5}) {
+            TickBatch b;
+            b.firstTick = first;
+            b.ticks.assign(ticks.begin() + first, ticks.begin() + first + 5);
+            plain.push_back(b);
+        }
+        for (TickEntry& e : ticks)
+            if (!e.empty) e.signatures.push_back(SignCommand(players[size_t(CommandSlot(e.id))], e.id, e.time, e.text));
+        // As the server splits them: ticks 0..2, 3..4, 5..9.
+        for (auto [first, last] : {std::pair{0, 2}, std::pair{3, 4}, std::pair{5, 9}}) {
+            TickBatch b;
+            b.firstTick = first;
+            b.ticks.assign(ticks.begin() + first, ticks.begin() + last + 1);
+            signedBatches.push_back(b);
+        }
+    }
+};
+
+// The CPU time per tick of the rounds measured.
+void PerTick(benchmark::State& state) {
+    state.counters["time_per_tick"] = benchmark::Counter(
+        kTicksPerRound, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_TickStreamSealed(benchmark::State& state) {
+    TickStream s;
+    uint8_t wire[kMaxSealedDatagram];
+    Frame f;
+    bool ok = true;
+    for (auto _ : state) {
+        for (const TickBatch& b : s.plain) {
+            tmultipacket p{};
+            Encode(p, b);
+            const int32_t n = s.server.Seal(kRoleServer, s.toSession, p, wire);
+            TickBatch m;
+            ok = s.session.Open(kRoleSession, s.fromServer, wire, n, f) && Decode(f, m) && ok;
+        }
+    }
+    if (!ok) state.SkipWithError("a sealed batch did not open");
+    PerTick(state);
+}
+BENCHMARK(BM_TickStreamSealed)->Unit(benchmark::kMicrosecond);
+
+void BM_TickStreamSignedAndSealed(benchmark::State& state) {
+    TickStream s;
+    uint8_t wire[kMaxSealedDatagram];
+    Frame f;
+    bool ok = true;
+    for (auto _ : state) {
+        TSignature own = SignCommand(s.players[0], 1 << 28 | 2, 0, "+m0002,0002,0017,0017");
+        benchmark::DoNotOptimize(own);
+        for (const TickBatch& b : s.signedBatches) {
+            tmultipacket p{};
+            Encode(p, b);
+            SignBatch(s.server, p);
+            const int32_t n = s.server.Seal(kRoleServer, s.toSession, p, wire);
+            TickBatch m;
+            if (!s.session.Open(kRoleSession, s.fromServer, wire, n, f) || !BatchSigned(s.server.PublicKey(), f) ||
+                !Decode(f, m)) {
+                ok = false;
+                continue;
+            }
+            for (const TickEntry& e : m.ticks) {
+                if (e.empty) continue;
+                ok = e.signatures.size() == 1 &&
+                     CommandSigned(s.players[size_t(CommandSlot(e.id))].PublicKey(), e.id, e.time, e.text,
+                                   e.signatures[0]) && ok;
+            }
+        }
+    }
+    if (!ok) state.SkipWithError("a signature did not check");
+    PerTick(state);
+}
+BENCHMARK(BM_TickStreamSignedAndSealed)->Unit(benchmark::kMicrosecond);
 
 const bool registered = [] {
     for (const KindCase& c : Cases()) {

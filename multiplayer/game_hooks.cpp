@@ -49,6 +49,14 @@ public:
         return side;
     }
     void SendToTeams(const std::string& text) override { s_.SendToTeams(text); }
+    bool DroppedFromGame() override { return s_.DroppedFromGame(); }
+    std::string OwnName() override {
+        std::string name;
+        s_.WithGame([&](const tmultigame& g) {
+            if (g.ownSlot >= 0 && g.ownSlot < int32_t(g.players.size())) name = g.players[size_t(g.ownSlot)].name;
+        });
+        return name;
+    }
 
 private:
     TMulti& s_;
@@ -178,6 +186,19 @@ void TMultiGameHooks::MultiGameEnded() {
 }
 
 void TMultiGameHooks::MultiPollSession() {
+    // The server let this player go: the player learns it and leaves the game.
+    if (link_.DroppedFromGame()) {
+        if (droppedShown_) return;
+        droppedShown_ = true;
+        std::u16string text;
+        FormatTextById(kTextPlayerDropped, {TFormatArg(Cp1252ToUtf16(link_.OwnName()))}, text);
+        std::printf("KorvFull: %s (told by the server at tick %d)\n", Utf16ToCp1252(text).c_str(), GameTick);
+        std::fflush(stdout);
+        ui_->HideWaitFor();
+        ui_->ShowLeaveReason(text);
+        ui_->GameScreenCommand(kCommandLeaveGame);
+        return;
+    }
     const uint8_t state = link_.State();
     if ((state == kStateLoading || state == kStateRunning) && !link_.Joined()) {
         session::MultiWaitingForStart = true;

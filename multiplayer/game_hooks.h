@@ -48,6 +48,10 @@ public:
     virtual int32_t SideOfSlot(int32_t slot) = 0;
     // A chat line to every other player.
     virtual void SendToTeams(const std::string& text) = 0;
+    // The server said that this player is no member of the game any more
+    // (dropped or removed); the session has left it.
+    virtual bool DroppedFromGame() { return false; }
+    virtual std::string OwnName() { return {}; }
 };
 
 // The link of a real session.
@@ -65,6 +69,9 @@ public:
     virtual void RunIdleFrames(int32_t /*frames*/) {}
     // ShowGameHint (60000 ms, at -1, -1) and the message hook.
     virtual void ShowMessage(const std::u16string& /*text*/, int32_t /*lineKind*/) {}
+    // Why this player's game ends (it was dropped): the message lines show
+    // it; a window shows it again once the game has closed.
+    virtual void ShowLeaveReason(const std::u16string& text) { ShowMessage(text, 0); }
     virtual void ShowMultiDebrief(bool /*victory*/) {}
     virtual void ShowDesktopAndMainMenu() {}
     // At the game's end: whether the network is to be closed (true: the
@@ -136,6 +143,7 @@ private:
     TTickList gameCmds_{"Cmds", kGameCmdsCapacity};
     int32_t shownMessages_ = 0;
     bool installed_ = false;
+    bool droppedShown_ = false;
 };
 
 // The slot (0-based) of a command's sender: the id's top four bits minus 1.

@@ -69,7 +69,10 @@ struct TSwitch {
     std::string password;
     int32_t desyncAt = -1;
     int32_t dieAfterBatch = -1;
+    int32_t lastBatchTo = -1; // the batch of dieAfterBatch goes only to this slot
     int32_t dieAtTick = -1;
+    // A test setting: from this tick on each tick takes slowMs more (a slow machine).
+    int32_t slowFrom = -1, slowMs = 0;
     int32_t killHumanAt = -1;
     std::string map = "Skirmish";
     int32_t removeSide = -1, removeAt = -1;
@@ -150,6 +153,14 @@ std::string Parse(const std::vector<std::string>& args, size_t at, TSwitch& o) {
         } else if (w == "DIEAFTERBATCH" && ParseNumber(word(at + 1), 1, 1000000, n)) {
             o.dieAfterBatch = int32_t(n);
             ++at;
+        } else if (w == "LASTBATCHTO" && ParseNumber(word(at + 1), 0, kMaxPlayers - 1, n)) {
+            o.lastBatchTo = int32_t(n);
+            ++at;
+        } else if (long m = 0; w == "SLOWFROM" && ParseNumber(word(at + 1), 1, 1000000, n) &&
+                                ParseNumber(word(at + 2), 1, 10000, m)) {
+            o.slowFrom = int32_t(n);
+            o.slowMs = int32_t(m);
+            at += 2;
         } else if (w == "DIEATTICK" && ParseNumber(word(at + 1), 1, 1000000, n)) {
             o.dieAtTick = int32_t(n);
             ++at;
@@ -360,6 +371,11 @@ int Play(const TSwitch& o, platform::MsClock& clock, platform::SharedMsClock* sh
     };
     if (o.host && o.dieAfterBatch > 0) {
         const int32_t last = o.dieAfterBatch;
+        // The host dies while it sends: its last batch reaches one player only.
+        if (o.lastBatchTo >= 0) {
+            const int32_t to = o.lastBatchTo;
+            s.SetBatchFilter([last, to](int32_t slot, int32_t lastTick) { return lastTick < last || slot == to; });
+        }
         s.SetTicksSentObserver([last, &s](int32_t sent) {
             if (sent < last) return;
             // What its server refused of its peers and the memory it held, as
@@ -450,6 +466,7 @@ int Play(const TSwitch& o, platform::MsClock& clock, platform::SharedMsClock* sh
             if (shared != nullptr) shared->SetProgress(done);
             // A test setting: this player's machine dies (no goodbye) after the tick.
             if (GameTick == o.dieAtTick) platform::KillThisProcess();
+            if (o.slowFrom > 0 && GameTick >= o.slowFrom) clock.Pause(uint32_t(o.slowMs));
             if (s.CurrentHostSlot() != hostShown) {
                 hostShown = s.CurrentHostSlot();
                 std::printf("KorvFull: slot %d hosts the game from tick %d\n", hostShown, GameTick);

@@ -29,6 +29,11 @@
 //                      units leave the map before tick t
 //   DIEATTICK <n>      a test setting: the process kills itself (no goodbye)
 //                      right after it played tick n
+//   DIEAFTERBATCH <n>  a test setting of the host: the process kills itself
+//                      right after its server sent the batch of tick n;
+//   LASTBATCHTO <s>    with it, that batch goes to the player of slot s only
+//   SLOWFROM <t> <ms>  a test setting: from tick t on the process takes ms
+//                      more for each tick (a slow machine)
 // A player slot that the game marks absent is printed as "slot <i> absent
 // from tick <t>". At the end each process prints the datagrams its sockets
 // received and sent, what its session and server refused of their peers, and

@@ -58,6 +58,8 @@ public:
 
     TKeyring() = default;
     const SealPublicKey& PublicKey() const { return pair_.Public(); }
+    // The key pair's signature over `length` bytes (platform::kSignatureBytes); any thread.
+    void Sign(const uint8_t* data, size_t length, uint8_t* signature) const { pair_.Sign(data, length, signature); }
 
     // Seals the packet for the peer into out (kMaxSealedDatagram bytes) and
     // returns the bytes to send; 0 when the peer's key gives no link.

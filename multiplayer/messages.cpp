@@ -243,8 +243,13 @@ void Encode(tmultipacket& p, const TickBatch& m) {
             w.FreeShort(e.text);
             w.I32(e.id);
             w.I32(e.time);
+            const size_t n = std::min(e.signatures.size(), size_t(kMaxEntrySignatures));
+            w.U8(uint8_t(n));
+            for (size_t i = 0; i < n; ++i) w.Bytes(e.signatures[i].data(), e.signatures[i].size());
         }
     }
+    w.U8(m.signer);
+    w.Bytes(m.signature.data(), m.signature.size());
 }
 
 void Encode(tmultipacket& p, const Command& m) {
@@ -253,6 +258,7 @@ void Encode(tmultipacket& p, const Command& m) {
     w.I32(m.id);
     w.I32(m.time);
     w.FreeShort(m.text);
+    w.Bytes(m.signature.data(), m.signature.size());
 }
 
 void Encode(tmultipacket& p, const SettingChange& m) {
@@ -502,10 +508,12 @@ bool Decode(const Frame& f, StatusBroadcast& m) {
 }
 
 bool Decode(const Frame& f, TickBatch& m) {
-    if (f.kind != kTickBatch || f.length < 6 || f.length > 6 + kBatchEntryBytes) {
+    if (f.kind != kTickBatch || f.length < 6 + kBatchSignatureBytes ||
+        f.length > 6 + kBatchEntryBytes + kBatchSignatureBytes) {
         return false;
     }
-    Reader r(f.payload, f.length);
+    // The entries end where the signer's slot and signature begin.
+    Reader r(f.payload, f.length - kBatchSignatureBytes);
     int16_t count = r.I16();
     m.firstTick = r.I32();
     if (count < 0 || m.firstTick < 0) {
@@ -516,28 +524,42 @@ bool Decode(const Frame& f, TickBatch& m) {
     for (int i = 0; i < count && r.Ok(); ++i) {
         TickEntry e;
         uint8_t len = r.U8();
-        if (len != 0 && r.Left() >= size_t(len) + 8) {
+        if (len != 0 && r.Left() >= size_t(len) + 9) {
             e.empty = false;
-            e.text.assign(reinterpret_cast<const char*>(f.payload + (f.length - int32_t(r.Left()))), len);
+            e.text.assign(reinterpret_cast<const char*>(f.payload + (f.length - kBatchSignatureBytes - int32_t(r.Left()))),
+                          len);
             r.Skip(len);
             e.id = r.I32();
             e.time = r.I32();
+            const uint8_t n = r.U8();
+            if (n > kMaxEntrySignatures) {
+                return false;
+            }
+            e.signatures.resize(n);
+            for (TSignature& sig : e.signatures) r.Copy(sig.data(), sig.size());
         } else if (len != 0) {
             return false;
         }
         m.ticks.push_back(std::move(e));
     }
-    return Done(r);
+    if (!Done(r)) {
+        return false;
+    }
+    Reader tail(f.payload + f.length - kBatchSignatureBytes, kBatchSignatureBytes);
+    m.signer = tail.U8();
+    tail.Copy(m.signature.data(), m.signature.size());
+    return Done(tail) && m.signer < kMaxPlayers;
 }
 
 bool Decode(const Frame& f, Command& m) {
-    if (f.kind != kCommand || f.length < 9) {
+    if (f.kind != kCommand || f.length < 9 + int32_t(platform::kSignatureBytes)) {
         return false;
     }
     Reader r(f.payload, f.length);
     m.id = r.I32();
     m.time = r.I32();
     m.text = r.FreeShort();
+    r.Copy(m.signature.data(), m.signature.size());
     return Done(r);
 }
 

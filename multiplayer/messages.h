@@ -149,23 +149,44 @@ struct StatusBroadcast { // kind 16
     uint8_t subKind = 0; // 2 ready, 3 loaded, 4 lagging
     std::array<uint8_t, kMaxPlayers> flags{};
 };
+// An Ed25519 signature (platform/net_seal.h).
+using TSignature = std::array<uint8_t, platform::kSignatureBytes>;
+// A tick entry carries at most this many signatures.
+constexpr int32_t kMaxEntrySignatures = 4;
 struct TickEntry {
+    TickEntry() = default;
+    TickEntry(bool isEmpty, std::string entryText, int32_t entryId, int32_t entryTime,
+              std::vector<TSignature> entrySignatures = {})
+        : empty(isEmpty), text(std::move(entryText)), id(entryId), time(entryTime),
+          signatures(std::move(entrySignatures)) {}
     bool empty = true;
     // The tick text: first command, then 0x01 id time text ...; a command
     // whose id has slot part 0 is a line of the server (server_lines.h).
     std::string text;
     int32_t id = 0, time = 0;
+    // The owners' signatures of the players' commands of the tick, in their
+    // order (the server's own lines have none).
+    std::vector<TSignature> signatures;
 };
 struct TickBatch { // kind 13
     int32_t firstTick = 0;
     std::vector<TickEntry> ticks;
+    // The slot of the player whose machine runs the server that sent the
+    // batch, and that server's signature over everything before it.
+    uint8_t signer = 0;
+    TSignature signature{};
 };
 // Bytes an entry takes in a batch.
-inline int32_t TickEntryBytes(const TickEntry& e) { return e.empty ? 1 : 9 + int32_t(e.text.size()); }
+inline int32_t TickEntryBytes(const TickEntry& e) {
+    return e.empty ? 1 : 10 + int32_t(e.text.size()) + int32_t(platform::kSignatureBytes * e.signatures.size());
+}
+// Bytes after the entries of a batch: the signer's slot and its signature.
+constexpr int32_t kBatchSignatureBytes = 1 + int32_t(platform::kSignatureBytes);
 struct Command { // kind 25
     int32_t id = 0; // bits 28-31 slot + 1, bits 0-27 number
     int32_t time = 0;
     std::string text; // at most 255
+    TSignature signature{}; // the owner's, over id, time and text
 };
 struct SettingChange { // kind 22
     uint8_t subKind = 0; // 0..18

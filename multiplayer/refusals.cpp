@@ -18,6 +18,10 @@ const char* RefusalText(TRefusal refusal) {
     case TRefusal::ServerInfoUnasked: return "server info that answers no search";
     case TRefusal::LanListFull: return "server info beyond the LAN list";
     case TRefusal::CandidateNotBound: return "candidate announce from an address not its slot's";
+    case TRefusal::CandidateLostHost: return "candidate announce of the lost host";
+    case TRefusal::BatchUnsigned: return "tick batch without its server's signature";
+    case TRefusal::CommandUnsigned: return "command without its owner's signature";
+    case TRefusal::CommandReplayed: return "command whose number its owner used before";
     case TRefusal::HandOverTooSoon: return "tick hand-over asked again too soon";
     case TRefusal::HostLostWhileHeard: return "host lost while the server is heard";
     case TRefusal::HostLostTooFast: return "host lost claims faster than their rate";
@@ -30,12 +34,12 @@ const char* RefusalText(TRefusal refusal) {
     case TRefusal::StrangerTooFast: return "answer to a non-member over their rate";
     case TRefusal::SpeedOutOfRange: return "speed step past the game's speeds";
     case TRefusal::HandedTickOutOfWindow: return "handed-over tick outside the window";
-    case TRefusal::HandedCommandUnvouched: return "handed-over command nobody it belongs to vouched for";
-    case TRefusal::HandedTickUnconfirmed: return "handed-over tick nobody else confirmed";
+    case TRefusal::HandedTickUnsigned: return "handed-over ticks no server followed signed";
+    case TRefusal::HandedTickTwoContents: return "handed-over tick signed with two contents";
+    case TRefusal::HandedTickUnproven: return "ticks a survivor held and did not hand over";
     case TRefusal::HostFlagFromNetwork: return "host flag in a join from the network";
     case TRefusal::JoinTooFast: return "join over its rate";
     case TRefusal::JoinOtherKey: return "join from a player's address under another key";
-    case TRefusal::BehindDropped: return "player dropped for holding the game";
     case TRefusal::Count: break;
     }
     return "?";

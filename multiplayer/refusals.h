@@ -21,6 +21,10 @@ enum class TRefusal : uint8_t {
     ServerInfoUnasked,     // a LAN server info that answers no search of ours
     LanListFull,           // the LAN list holds as many games as it keeps
     CandidateNotBound,     // a candidate announce from another address than its slot's
+    CandidateLostHost,     // a candidate announce of the host that quit or was declared lost
+    BatchUnsigned,         // a tick batch without the signature of the server it came from
+    CommandUnsigned,       // a command in a tick without its owner's signature (not run anywhere)
+    CommandReplayed,       // a command in a tick whose number its owner used before (not run anywhere)
     HandOverTooSoon,       // a candidate asks for the ticks again too soon
     HostLostWhileHeard,    // a player's "host lost" while this machine hears the server
     HostLostTooFast,       // "host lost" claims of a player faster than their rate
@@ -34,12 +38,12 @@ enum class TRefusal : uint8_t {
     StrangerTooFast,       // answers to non-members over their rate
     SpeedOutOfRange,       // a speed step past the game's speeds
     HandedTickOutOfWindow, // a survivor's ticks beyond the window of a host change
-    HandedCommandUnvouched, // a handed-over command that nobody it belongs to vouched for
-    HandedTickUnconfirmed, // a handed-over tick that no other survivor or its owner confirmed
+    HandedTickUnsigned,    // handed-over ticks that no server the players followed signed
+    HandedTickTwoContents, // a handed-over tick that the same server signed with other content
+    HandedTickUnproven,    // ticks a survivor said it holds and did not hand over in time
     HostFlagFromNetwork,   // a join with the host flag that the host's own program did not seal
     JoinTooFast,           // joins from an address, or from everyone, over their rate
     JoinOtherKey,          // a join from a player's address under another key
-    BehindDropped,         // a player dropped for holding the game over half of the last 20 s
     Count
 };
 

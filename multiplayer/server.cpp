@@ -65,11 +65,11 @@ void TServer::DoStart() {
     clients_.reserve(size_t(kMaxPlayers)); // room for every player at once
     computers_.clear();
     history_.Clear();
+    historySignatures_.clear();
     serverLines_.clear();
     handed_.clear();
     handBase_ = -1;
     takesHandOver_ = false;
-    ownPending_.clear();
     firstTick_ = nextTick_ = 0;
     // The game identity is a fresh draw of the network thread's own generator.
     gameId_ = int32_t(uint32_t(ThreadRandom(0x10000)) << 16 | uint32_t(ThreadRandom(0x10000)));
@@ -92,6 +92,7 @@ void TServer::DoStop() {
         }
     }
     history_.Clear();
+    historySignatures_.clear();
     clients_.clear();
     computers_.clear();
 }
@@ -115,6 +116,15 @@ bool TServer::MayAnswerStranger() {
 int32_t TServer::ClientIndex(const NetAddress& a) const {
     for (size_t i = 0; i < clients_.size(); ++i) {
         if (!clients_[i].address.IsNone() && clients_[i].address == a) {
+            return int32_t(i);
+        }
+    }
+    return -1;
+}
+
+int32_t TServer::FormerClientIndex(const NetAddress& a) const {
+    for (size_t i = 0; i < clients_.size(); ++i) {
+        if (clients_[i].dropped && !clients_[i].formerAddress.IsNone() && clients_[i].formerAddress == a) {
             return int32_t(i);
         }
     }
@@ -162,6 +172,19 @@ void TServer::DoReceive(const NetAddress& from, const uint8_t* data, int32_t len
         // A player's datagram proves itself with the player's key; one from
         // an address no player holds can only be the host's own join.
         current_ = ClientIndex(from);
+        // A player dropped from the game hears again, sealed, that it is no
+        // member (the first word may have been lost).
+        if (const int32_t former = current_ < 0 ? FormerClientIndex(from) : -1; former >= 0) {
+            TClientInfo& c = clients_[size_t(former)];
+            if (keyring_->Open(kRoleServer, c.Peer(), data, length, f)) {
+                if (c.statusReplies.Take(clock_.Now())) {
+                    SendNotMember(from, c.Peer());
+                } else {
+                    refusals_.Note(TRefusal::StatusTooFast);
+                }
+                return;
+            }
+        }
         if (current_ >= 0 ? !keyring_->Open(kRoleServer, clients_[size_t(current_)].Peer(), data, length, f)
                           : !keyring_->Open(kRoleServer, {identity_.hostKey, kRoleSession}, data, length, f) ||
                                 f.kind != kJoin) {
@@ -237,11 +260,6 @@ void TServer::DoReceive(const NetAddress& from, const uint8_t* data, int32_t len
                 SendPlayerSettings(clients_[size_t(current_)]);
             }
             break;
-        case kPlayerKeysRequest:
-            if (DecodeEmpty(f)) {
-                SendPlayerKeys(clients_[size_t(current_)]);
-            }
-            break;
         default: break;
         }
         break;
@@ -276,6 +294,17 @@ void TServer::DoReceive(const NetAddress& from, const uint8_t* data, int32_t len
         break;
     case kDropUnresponsive: HandleDrop(f); break;
     case kChat: HandleChat(f); break;
+    // The keys check the players' commands and the server's ticks in the
+    // game too: a player that lacks them asks in any state.
+    case kPlayerKeysRequest:
+        if (DecodeEmpty(f)) {
+            if (clients_[size_t(current_)].statusReplies.Take(clock_.Now())) {
+                SendPlayerKeys(clients_[size_t(current_)]);
+            } else {
+                refusals_.Note(TRefusal::StatusTooFast);
+            }
+        }
+        break;
     default: break;
     }
 }
@@ -646,11 +675,20 @@ void TServer::RemoveClient(size_t index) {
     }
 }
 
+void TServer::LetGo(TClientInfo& c) {
+    if (!c.address.IsNone()) {
+        SendNotMember(c.address, c.Peer());
+        c.formerAddress = c.address;
+    }
+    c.address = NetAddress{};
+}
+
 void TServer::DropClient(TClientInfo& c, uint8_t messageKind) {
     Announce(messageKind, c.name, 0);
     c.active = 0;
     c.dropped = 1;
-    c.address = NetAddress{};
+    // The player hears it first, sealed, while its key is still known.
+    LetGo(c);
     // Every machine of a loading or running game marks the slot absent at the
     // same tick: the server says so in the tick stream.
     if (state_ == kStateLoading || state_ == kStateRunning) {
@@ -665,11 +703,12 @@ void TServer::HandleLeave() {
         ++playersVersion_;
         return;
     }
-    const TClientInfo& c = clients_[size_t(current_)];
-    SendNotMember(c.address, c.Peer());
     if (state_ == kStateRunning) {
         DropClient(clients_[size_t(current_)], kMsgLeft);
+        return;
     }
+    const TClientInfo& c = clients_[size_t(current_)];
+    SendNotMember(c.address, c.Peer());
 }
 
 void TServer::HandleDrop(const Frame& f) {
@@ -678,12 +717,15 @@ void TServer::HandleDrop(const Frame& f) {
         return;
     }
     uint32_t now = clock_.Now();
-    for (TClientInfo& c : clients_) {
-        if (c.dropped) {
+    for (size_t i = 0; i < clients_.size(); ++i) {
+        TClientInfo& c = clients_[i];
+        // The server's own player is no one's to drop: a lagging host is
+        // declared lost by the players (host lost) instead.
+        if (c.dropped || int32_t(i) == ownSlot_) {
             continue;
         }
-        // A player that holds the game by its backlog counts as silent.
-        const bool silent = now - c.lastHeard > kDropSilentMs || c.BehindOfWindow() > int32_t(kDropSilentMs) / 2;
+        // A player that the server shows lagging by its backlog counts as silent.
+        const bool silent = now - c.lastHeard > kDropSilentMs || c.BehindOfWindow() >= kBehindShownMs;
         bool drop = (state_ == kStateTeamSelection && !c.ready) || (state_ == kStateLoading && !c.loaded) ||
                     (state_ == kStateRunning && silent);
         if (drop) {

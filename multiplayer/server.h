@@ -16,6 +16,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -33,6 +34,9 @@ struct TClientInfo {
     uint8_t active = 1, dropped = 0;
     std::string addressText;
     NetAddress address, publicAddress;
+    // Where a player dropped from the game was: what still comes from there
+    // under its key is answered, sealed, that it is no member.
+    NetAddress formerAddress;
     // The player's public key: every datagram from the player after its join
     // proves itself with it, every one to the player is sealed for it.
     SealPublicKey key{};
@@ -54,10 +58,12 @@ struct TClientInfo {
     int32_t chatAccepted = 0;
     uint8_t quitAcknowledged = 0;
     uint8_t answered = 0, agrees = 0; // host change: the client's reply and vote
+    int32_t lastTickHeld = -1;        // host change: the last tick it said it holds
     int32_t backlog = 0;
     // How long the player's backlog held the game in each of the last 20
     // seconds (a ring of one-second buckets, milliseconds each): a player
-    // behind for more than half of them is dropped, whatever its bursts.
+    // behind for kBehindShownMs of them is shown lagging while it holds the
+    // game, and a drop request drops it, whatever its bursts.
     std::array<uint16_t, 20> behindMs{};
     uint32_t behindSecond = 0; // the second (clock / 1000) of the newest bucket
     uint32_t behindPass = 0;   // clock time of the last running pass that counted
@@ -94,6 +100,9 @@ public:
     virtual void LeaveChatNetwork() {}
     // A batch holding the ticks up to `lastTick` has gone to every client.
     virtual void TicksSent(int32_t /*lastTick*/) {}
+    // A test setting: whether the batch holding the ticks up to `lastTick`
+    // goes to the player of the slot (a host that dies while it sends).
+    virtual bool BatchGoesTo(int32_t /*slot*/, int32_t /*lastTick*/) { return true; }
 };
 
 class TServer final : public TSockHandler {
@@ -109,8 +118,13 @@ public:
     static constexpr int32_t kResendTicks = 350;
     // A host change takes a survivor's ticks this far beyond its own.
     static constexpr int32_t kHandOverWindow = 350;
-    // A player behind for more than this much of the last 20 seconds is dropped.
-    static constexpr int32_t kBehindDropMs = 10000;
+    // The take-over waits at most this long for the ticks survivors said
+    // they hold, asking for them again this often.
+    static constexpr uint32_t kHandOverWaitMs = 3000, kHandOverAskMs = 1000;
+    // A player behind for this much of the last 20 seconds is shown lagging
+    // while it holds the game, and the players' drop request drops it; the
+    // server drops nobody for it by itself.
+    static constexpr int32_t kBehindShownMs = 3000;
     // Joins that would admit a player: per sender address, and from everyone
     // together (players behind one router share an IPv4 address).
     static constexpr int32_t kJoinBurst = 3, kJoinsPerMinute = 15;
@@ -147,12 +161,15 @@ public:
     struct TMigrationSeed {
         int32_t lastTick = -1; // the last tick the session received
         std::vector<ttickentry> history;
+        // The owners' signatures of each history entry's commands.
+        std::vector<std::vector<TSignature>> signatures;
         std::vector<TClientInfo> clients;
-        // The own player's commands not yet seen in a tick: the own slot
-        // vouches for them when a survivor hands them over.
-        std::vector<TickCommand> ownPending;
         int32_t ownSlot = 0, oldHostSlot = 0;
         bool oldHostQuit = false;
+        // The slots whose servers the session followed, the first host's
+        // first: a survivor's ticks count when one of them signed them, the
+        // later host's word over the earlier one's.
+        std::vector<int32_t> hosts;
     };
     // From the session's thread before the server delivers: the seed takes
     // effect on the server's thread at its first datagram or timer pass.
@@ -227,36 +244,48 @@ private:
     // Adds the time since the player's last pass to its behind window.
     void CountBehind(TClientInfo& c, uint32_t now, bool behind);
     void SendTicks(const TClientInfo& c, int32_t a, int32_t b);
-    // Puts a command into the earliest unsent tick with room (a new tick when
-    // there is none); false when the history has no room for a new tick.
-    bool AddToTicks(int32_t id, int32_t time, const std::string& text);
+    // The signed batches of ticks a .. b (within the history).
+    std::vector<tmultipacket> BatchPackets(int32_t a, int32_t b);
+    // Puts a command (with its owner's signature; none for a server line)
+    // into the earliest unsent tick with room (a new tick when there is
+    // none); false when the history has no room for a new tick.
+    bool AddToTicks(int32_t id, int32_t time, const std::string& text, const TSignature* signature);
     // The server's own lines (server_lines.h) go into the ticks at the next
     // running timer pass, in the order they were queued.
     void AddServerLines();
-    void AppendHistory(int32_t id, int32_t time, const std::string& text);
+    void AppendHistory(int32_t id, int32_t time, const std::string& text, std::vector<TSignature> signatures = {});
     void BroadcastFlags(uint8_t subKind, const std::array<uint8_t, kMaxPlayers>& flags);
     // Host change parts.
     void HostChangeTimer();
+    void AnnounceCandidate();
+    // Asks every survivor that said it holds ticks beyond the hand-overs for them.
+    void AskForHandOvers();
     void HandleCandidateReply(const Frame& f);
     void HandleVote(const Frame& f);
     void HandleSurvivorTicks(const Frame& f);
     int32_t LastHeldTick() const { return firstTick_ + history_.Count() - 1; }
     void ApplyPendingSeed();
     void ApplyPendingHostChange();
-    // The take-over: the ticks survivors handed over become the history's
-    // next ticks, each command kept only when its owner vouched for it.
+    // The take-over: the ticks survivors handed over, each signed by a
+    // server the players followed, become the history's next ticks.
     void TakeHandedTicks();
-    bool Vouched(const TickCommand& c, uint16_t vouchers) const;
+    // The last tick the hand-overs hold without a gap.
+    int32_t LastHandedTick() const;
     // An answer to a non-member, within their shared rate.
     bool MayAnswerStranger();
 
     // Helpers.
     int32_t ClientIndex(const NetAddress& a) const;
+    // A dropped player whose former address is this; -1 for none.
+    int32_t FormerClientIndex(const NetAddress& a) const;
     TClientInfo* FindById(int32_t id, bool& computer, size_t& index);
     int32_t FirstFreePosition(int32_t team) const;
     int32_t ListCount() const { return int32_t(clients_.size() + computers_.size()); }
     void RemoveClient(size_t index);
     void DropClient(TClientInfo& c, uint8_t messageKind);
+    // Tells a player leaving the game, sealed while its key is known, that it
+    // is no member; its address becomes its former one.
+    void LetGo(TClientInfo& c);
     // Sealed for the player at its address; an open frame to a stranger.
     void Send(const TClientInfo& c, tmultipacket& p) { Send(c.address, c.Peer(), p); }
     void Send(const NetAddress& to, const TPeerKey& peer, tmultipacket& p) {
@@ -271,6 +300,8 @@ private:
 
     std::vector<TClientInfo> clients_, computers_;
     TTickHist history_;
+    // The owners' signatures of each history entry's commands, entry by entry.
+    std::deque<std::vector<TSignature>> historySignatures_;
     int32_t firstTick_ = 0, nextTick_ = 0;
     uint8_t state_ = kStateLobby;
     int32_t speed_ = 35;
@@ -297,21 +328,24 @@ private:
     std::atomic<bool> hostChangePending_{false};
     std::atomic<int32_t> hostChangeSlot_{0};
     std::vector<std::string> serverLines_;
-    // Host change: the ticks after handBase_ that survivors handed over, each
-    // command with the set of slots whose hand-over held it.
-    struct THandedCommand {
-        TickCommand command;
-        uint16_t vouchers = 0;
-    };
+    // Host change: the ticks after handBase_ that survivors handed over, as
+    // signed by a server the players followed, with the rank of that server
+    // in hosts_ (a later host's word stands over an earlier one's).
     struct THandedTick {
-        uint16_t holders = 0; // the slots whose hand-over held the tick
-        std::vector<THandedCommand> commands;
+        bool held = false;
+        int32_t rank = -1;
+        TickEntry entry;
     };
     std::vector<THandedTick> handed_;
-    bool Confirmed(const THandedTick& t) const;
+    std::vector<int32_t> hosts_;
     int32_t handBase_ = -1;
+    // The highest tick a survivor said it holds, and when the take-over was
+    // first asked: it waits a while for the ticks up to it.
+    int32_t claimedTick_ = -1;
+    uint32_t takeOverAskedAt_ = 0;
+    bool takeOverAsked_ = false;
+    uint32_t handOverAskedAt_ = 0;
     bool takesHandOver_ = false; // a migration server; a running server sent every tick itself
-    std::vector<TickCommand> ownPending_;
     TRateLimit strangers_{64, 200};
     std::shared_ptr<TKeyring> keyring_;
     // Joins that admit a player, per sender address (the least recently

@@ -3,9 +3,9 @@
 // over; then it is an ordinary running server.
 #include "multiplayer/server.h"
 #include "multiplayer/server_lines.h"
+#include "multiplayer/signatures.h"
 
 #include <algorithm>
-#include <bit>
 
 namespace korv::multiplayer {
 
@@ -29,21 +29,27 @@ void TServer::ApplyPendingSeed() {
     speed_ = 35;
     history_.Clear();
     serverLines_.clear();
+    historySignatures_.clear();
     firstTick_ = seed.lastTick - int32_t(seed.history.size()) + 1;
     nextTick_ = std::max(seed.lastTick, 0);
     // The seeded ticks count as sent: a command that reaches the new server
     // before its first batch opens the next tick instead of joining one that
     // every player has already passed.
-    for (const ttickentry& e : seed.history) {
+    for (size_t i = 0; i < seed.history.size(); ++i) {
+        const ttickentry& e = seed.history[i];
         history_.Add(e.tick, e.id, e.time, e.Text());
         history_.Get(history_.Count() - 1)->flag = 1;
+        historySignatures_.push_back(i < seed.signatures.size() ? seed.signatures[i] : std::vector<TSignature>{});
     }
     clients_ = seed.clients;
     computers_.clear();
     handBase_ = seed.lastTick;
     takesHandOver_ = true;
     handed_.clear();
-    ownPending_ = seed.ownPending;
+    hosts_ = seed.hosts;
+    if (hosts_.empty()) hosts_.push_back(seed.oldHostSlot);
+    claimedTick_ = seed.lastTick;
+    takeOverAsked_ = false;
     ownSlot_ = seed.ownSlot;
     oldHostSlot_ = seed.oldHostSlot;
     oldHostQuit_ = seed.oldHostQuit;
@@ -65,7 +71,8 @@ void TServer::ApplyPendingHostChange() {
     handBase_ = LastHeldTick();
     takesHandOver_ = false;
     handed_.clear();
-    ownPending_.clear();
+    claimedTick_ = handBase_;
+    takeOverAsked_ = false;
     takeOver_.store(false);
     // Agreements count afresh: every player answers the announces of this
     // host change, not an earlier one.
@@ -77,24 +84,60 @@ void TServer::ApplyPendingHostChange() {
     port_.SetTimerInterval(kBatchIntervalMs);
 }
 
+void TServer::AnnounceCandidate() {
+    int32_t agreeing = 0;
+    for (const TClientInfo& c : clients_) {
+        agreeing += !c.dropped && c.agrees ? 1 : 0;
+    }
+    CandidateAnnounce m;
+    m.slot = ownSlot_;
+    m.answered = agreeing;
+    m.nextTick = nextTick_;
+    // The lost host too, when its address is known: it follows the
+    // election and then hears that it is no member.
+    for (const TClientInfo& c : clients_) {
+        if (!c.address.IsNone()) {
+            Encode(out_, m);
+            Send(c, out_);
+        }
+    }
+}
+
+void TServer::AskForHandOvers() {
+    const int32_t have = LastHandedTick();
+    for (const TClientInfo& c : clients_) {
+        if (c.answered && !c.address.IsNone() && c.lastTickHeld > have) {
+            EncodeInt32(out_, kTickResendRequest, handBase_);
+            Send(c, out_);
+        }
+    }
+}
+
 void TServer::HostChangeTimer() {
     const uint32_t now = clock_.Now();
     if (!takeOver_.load()) {
-        int32_t agreeing = 0;
-        for (const TClientInfo& c : clients_) {
-            agreeing += !c.dropped && c.agrees ? 1 : 0;
-        }
-        CandidateAnnounce m;
-        m.slot = ownSlot_;
-        m.answered = agreeing;
-        m.nextTick = nextTick_;
-        for (const TClientInfo& c : clients_) {
-            if (!c.dropped && !c.address.IsNone()) {
-                Encode(out_, m);
-                Send(c, out_);
-            }
-        }
+        AnnounceCandidate();
         return;
+    }
+    // A survivor that said it holds ticks beyond those handed over may hold
+    // them from the old host: the new server issues no tick number a
+    // survivor may hold with other content, so it waits for them a while
+    // (asking again), then goes on after the last tick it can prove.
+    if (takesHandOver_ && LastHandedTick() < claimedTick_) {
+        if (!takeOverAsked_) {
+            takeOverAsked_ = true;
+            takeOverAskedAt_ = now;
+            handOverAskedAt_ = now;
+        }
+        if (now - takeOverAskedAt_ < kHandOverWaitMs) {
+            if (now - handOverAskedAt_ >= kHandOverAskMs) {
+                handOverAskedAt_ = now;
+                AskForHandOvers();
+            }
+            AnnounceCandidate();
+            return;
+        }
+        refusals_.Note(TRefusal::HandedTickUnproven);
     }
     takeOver_.store(false);
     TakeHandedTicks();
@@ -107,6 +150,10 @@ void TServer::HostChangeTimer() {
     // The old host has left the game unless its own server goes on.
     if (oldHostSlot_ != ownSlot_ && size_t(oldHostSlot_) < clients_.size()) {
         serverLines_.push_back(PlayerLeftLine(oldHostSlot_));
+    }
+    // A player not in the game any more (the lost host) hears it, sealed.
+    for (TClientInfo& c : clients_) {
+        if (c.dropped) LetGo(c);
     }
     // Nobody was heard in the host change: the silence counts from now.
     for (TClientInfo& c : clients_) {
@@ -139,11 +186,11 @@ void TServer::HandleCandidateReply(const Frame& f) {
         c.messages.resize(size_t(received - c.messagesBefore));
     }
     // A survivor that holds ticks beyond this server's history hands them
-    // over before the game goes on, so that no command any survivor holds is
-    // lost and every machine plays the same ticks. Each survivor that holds
-    // more hands over all it holds beyond, so that every one vouches for its
-    // own commands there.
+    // over before the game goes on, each batch as the server that sent it
+    // signed it, so that every machine plays the same ticks.
+    c.lastTickHeld = m.lastTick;
     if (takesHandOver_ && m.lastTick > handBase_) {
+        claimedTick_ = std::max(claimedTick_, int32_t(std::min<int64_t>(m.lastTick, int64_t(handBase_) + kHandOverWindow)));
         EncodeInt32(out_, kTickResendRequest, handBase_);
         Send(c, out_);
     }
@@ -162,10 +209,18 @@ void TServer::HandleVote(const Frame& f) {
 
 void TServer::HandleSurvivorTicks(const Frame& f) {
     TickBatch m;
-    if (!takesHandOver_ || !Decode(f, m) || !clients_[size_t(current_)].answered || current_ >= kMaxPlayers) {
+    if (!takesHandOver_ || !Decode(f, m) || !clients_[size_t(current_)].answered) {
         return;
     }
-    const uint16_t voucher = uint16_t(1u << current_);
+    // Only what a server the players followed signed counts: a survivor can
+    // hand over the old host's ticks, never make any up.
+    const auto host = std::find(hosts_.begin(), hosts_.end(), int32_t(m.signer));
+    if (host == hosts_.end() || size_t(m.signer) >= clients_.size() ||
+        !BatchSigned(clients_[size_t(m.signer)].key, f)) {
+        refusals_.Note(TRefusal::HandedTickUnsigned);
+        return;
+    }
+    const int32_t rank = int32_t(host - hosts_.begin());
     for (size_t k = 0; k < m.ticks.size(); ++k) {
         const int64_t tick = int64_t(m.firstTick) + int64_t(k);
         if (tick <= handBase_) {
@@ -176,83 +231,46 @@ void TServer::HandleSurvivorTicks(const Frame& f) {
             refusals_.Note(TRefusal::HandedTickOutOfWindow);
             break;
         }
-        if (at > int64_t(handed_.size())) {
-            break; // a gap: nothing later follows on
+        if (at >= int64_t(handed_.size())) {
+            handed_.resize(size_t(at) + 1);
         }
-        if (at == int64_t(handed_.size())) {
-            handed_.emplace_back();
+        THandedTick& h = handed_[size_t(at)];
+        const TickEntry& e = m.ticks[k];
+        if (h.held && h.rank == rank &&
+            (h.entry.empty != e.empty || h.entry.text != e.text || h.entry.id != e.id || h.entry.time != e.time)) {
+            // One server signed two contents for one tick: the first stands.
+            refusals_.Note(TRefusal::HandedTickTwoContents);
+            continue;
         }
-        handed_[size_t(at)].holders |= voucher;
-        std::vector<THandedCommand>& held = handed_[size_t(at)].commands;
-        if (!m.ticks[k].empty) {
-            for (TickCommand& c : SplitTick(m.ticks[k])) {
-                auto same = std::find_if(held.begin(), held.end(), [&](const THandedCommand& h) { return h.command == c; });
-                if (same != held.end()) {
-                    same->vouchers |= voucher;
-                } else if (held.size() < size_t(kMaxPlayers) * 32) {
-                    held.push_back({std::move(c), voucher});
-                }
-            }
+        if (!h.held || rank > h.rank) {
+            h = {true, rank, e};
         }
     }
 }
 
-bool TServer::Vouched(const TickCommand& c, uint16_t vouchers) const {
-    const int32_t owner = CommandSlot(c.id);
-    if (owner == -2) {
-        return false;
+int32_t TServer::LastHandedTick() const {
+    int32_t last = handBase_;
+    for (const THandedTick& h : handed_) {
+        if (!h.held) break;
+        ++last;
     }
-    // A player still in the game vouches for its own commands: in its own
-    // hand-over, or (the own slot) by holding them still unseen.
-    if (owner >= 0 && size_t(owner) < clients_.size() && !clients_[size_t(owner)].dropped) {
-        if (owner == ownSlot_ &&
-            std::find(ownPending_.begin(), ownPending_.end(), c) != ownPending_.end()) {
-            return true;
-        }
-        return (vouchers >> owner) & 1;
-    }
-    // The server's own lines and the commands of players gone: two
-    // survivors must have held them.
-    return std::popcount(vouchers) >= 2;
-}
-
-bool TServer::Confirmed(const THandedTick& t) const {
-    // Another survivor held the tick too, or a command of it is its owner's.
-    if (std::popcount(t.holders) >= 2) {
-        return true;
-    }
-    return std::any_of(t.commands.begin(), t.commands.end(), [&](const THandedCommand& h) {
-        return CommandSlot(h.command.id) >= 0 && Vouched(h.command, h.vouchers);
-    });
+    return last;
 }
 
 void TServer::TakeHandedTicks() {
     for (size_t at = 0; at < handed_.size(); ++at) {
         const int32_t tick = handBase_ + 1 + int32_t(at);
-        if (tick != LastHeldTick() + 1) {
+        if (tick != LastHeldTick() + 1 || !handed_[at].held) {
             break;
         }
-        // The game goes on from the first tick nobody else confirms: one
-        // survivor alone cannot make everyone play ticks (empty or not) that
-        // no other machine holds.
-        if (!Confirmed(handed_[at])) {
-            refusals_.Note(TRefusal::HandedTickUnconfirmed);
-            break;
-        }
-        std::vector<TickCommand> kept;
-        for (const THandedCommand& h : handed_[at].commands) {
-            if (Vouched(h.command, h.vouchers)) {
-                kept.push_back(h.command);
-            } else {
-                refusals_.Note(TRefusal::HandedCommandUnvouched);
-            }
-        }
-        const TickEntry e = JoinTick(kept);
-        AppendHistory(e.empty ? 0 : e.id, e.empty ? 0 : e.time, e.text);
+        const TickEntry& e = handed_[at].entry;
+        AppendHistory(e.empty ? 0 : e.id, e.empty ? 0 : e.time, e.empty ? std::string() : e.text,
+                      e.empty ? std::vector<TSignature>{} : e.signatures);
         history_.Get(history_.Count() - 1)->flag = 1;
         nextTick_ = std::max(nextTick_, tick);
+        if (e.empty) continue;
         // A command taken here is not taken again when its player repeats it.
-        for (const TickCommand& c : kept) {
+        for (const TickCommand& c : SplitTick(e)) {
             const int32_t owner = CommandSlot(c.id);
             if (owner >= 0 && size_t(owner) < clients_.size()) {
                 clients_[size_t(owner)].lastCommand = std::max(clients_[size_t(owner)].lastCommand, c.id & 0x0FFFFFFF);

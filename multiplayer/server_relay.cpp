@@ -3,6 +3,7 @@
 #include "multiplayer/server.h"
 
 #include "multiplayer/server_lines.h"
+#include "multiplayer/signatures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,18 +97,14 @@ void TServer::RunningTimer() {
             continue;
         }
         // A player whose backlog holds the game is measured over the last 20
-        // seconds: it lags like a silent one once it was behind for 3 of
-        // them, and a player other than the server's own is dropped once it
-        // was behind for more than half of them, however it spaces its bursts.
+        // seconds: it lags like a silent one while it holds the game once it
+        // was behind for kBehindShownMs of them, however it spaces its
+        // bursts. The players decide whether to drop it (the wait-for
+        // dialog); an honest slow machine stays in the game.
         const bool behind = !paused_ && c.backlog >= speed_ * 3 / 2;
         CountBehind(c, now, behind);
         const int32_t behindMs = c.BehindOfWindow();
-        if (int32_t(i) != ownSlot_ && behindMs > kBehindDropMs) {
-            refusals_.Note(TRefusal::BehindDropped);
-            DropClient(c, kMsgDropped);
-            continue;
-        }
-        if (now - c.lastHeard >= kLagMs || (behind && behindMs >= int32_t(kLagMs))) {
+        if (now - c.lastHeard >= kLagMs || (behind && behindMs >= kBehindShownMs)) {
             if (i < lagging.size()) {
                 lagging[i] = 1;
             }
@@ -126,9 +123,14 @@ void TServer::RunningTimer() {
     while (firstTick_ + history_.Count() <= nextTick_ + kTicksPerBatch - 1) {
         AppendHistory(0, 0, std::string());
     }
-    for (const TClientInfo& c : clients_) {
-        if (!c.address.IsNone()) {
-            SendTicks(c, nextTick_, nextTick_ + kTicksPerBatch - 1);
+    // Every player gets the same batches, signed once.
+    const std::vector<tmultipacket> batches = BatchPackets(nextTick_, nextTick_ + kTicksPerBatch - 1);
+    for (size_t i = 0; i < clients_.size(); ++i) {
+        const TClientInfo& c = clients_[i];
+        if (!c.address.IsNone() && (hooks_ == nullptr || hooks_->BatchGoesTo(int32_t(i), nextTick_ + kTicksPerBatch - 1))) {
+            for (tmultipacket p : batches) {
+                Send(c, p);
+            }
         }
     }
     nextTick_ += kTicksPerBatch;
@@ -137,19 +139,23 @@ void TServer::RunningTimer() {
     }
 }
 
-void TServer::AppendHistory(int32_t id, int32_t time, const std::string& text) {
+void TServer::AppendHistory(int32_t id, int32_t time, const std::string& text, std::vector<TSignature> signatures) {
     if (history_.Add(firstTick_ + history_.Count(), id, time, text)) {
         ++firstTick_;
+        if (!historySignatures_.empty()) historySignatures_.pop_front();
     }
+    historySignatures_.push_back(std::move(signatures));
 }
 
-void TServer::SendTicks(const TClientInfo& c, int32_t a, int32_t b) {
+std::vector<tmultipacket> TServer::BatchPackets(int32_t a, int32_t b) {
+    std::vector<tmultipacket> out;
     if (a < firstTick_) {
         a = firstTick_; // ticks older than the history are gone
     }
     while (a <= b) {
         TickBatch batch;
         batch.firstTick = a;
+        batch.signer = uint8_t(std::clamp(ownSlot_, 0, kMaxPlayers - 1));
         // Every entry takes at least a byte of the batch.
         batch.ticks.reserve(size_t(std::min(b - a + 1, kBatchEntryBytes)));
         int32_t bytes = 0;
@@ -162,6 +168,7 @@ void TServer::SendTicks(const TClientInfo& c, int32_t a, int32_t b) {
                 entry.text = e->Text();
                 entry.id = e->id;
                 entry.time = e->time;
+                entry.signatures = historySignatures_[size_t(t - firstTick_)];
             }
             int32_t size = TickEntryBytes(entry);
             if (bytes + size > kBatchEntryBytes) {
@@ -174,9 +181,17 @@ void TServer::SendTicks(const TClientInfo& c, int32_t a, int32_t b) {
         if (t == a) {
             break; // cannot happen: every entry fits a batch on its own
         }
-        Encode(out_, batch);
-        Send(c, out_);
+        out.emplace_back();
+        Encode(out.back(), batch);
+        SignBatch(*keyring_, out.back());
         a = t;
+    }
+    return out;
+}
+
+void TServer::SendTicks(const TClientInfo& c, int32_t a, int32_t b) {
+    for (tmultipacket p : BatchPackets(a, b)) {
+        Send(c, p);
     }
 }
 
@@ -199,16 +214,28 @@ void TServer::HandleCommand(const Frame& f) {
         }
         return;
     }
-    if (AddToTicks(m.id, m.time, m.text)) {
+    // The server does not judge the owner's signature: the seal proved the
+    // sender, and every member checks the signature before it runs the command.
+    if (AddToTicks(m.id, m.time, m.text, &m.signature)) {
         c.lastCommand = number;
     }
 }
 
-bool TServer::AddToTicks(int32_t id, int32_t time, const std::string& command) {
+bool TServer::AddToTicks(int32_t id, int32_t time, const std::string& command, const TSignature* signature) {
     // A full history whose oldest tick has not been sent yet takes no new
-    // tick: the command is refused and its sender repeats it later.
-    bool needsEntry = history_.Count() == 0 || history_.Get(history_.Count() - 1)->flag != 0 ||
-                      size_t(history_.Get(history_.Count() - 1)->textLength) + command.size() >= kMergeBelow;
+    // tick: the command is refused and its sender repeats it later. A tick
+    // takes a command while its text stays below 246 bytes and the entry,
+    // with the owners' signatures, fits a batch.
+    bool needsEntry = history_.Count() == 0 || history_.Get(history_.Count() - 1)->flag != 0;
+    if (!needsEntry) {
+        const ttickentry* last = history_.Get(history_.Count() - 1);
+        const std::vector<TSignature>& sigs = historySignatures_.back();
+        const size_t signatures = sigs.size() + (signature != nullptr ? 1 : 0);
+        const size_t entryBytes = 10 + size_t(last->textLength) + 9 + command.size() + platform::kSignatureBytes * signatures;
+        needsEntry = size_t(last->textLength) + command.size() >= kMergeBelow ||
+                     (last->textLength > 0 && (entryBytes > size_t(kBatchEntryBytes) ||
+                                               signatures > size_t(kMaxEntrySignatures)));
+    }
     if (needsEntry && history_.Count() == history_.Capacity() && firstTick_ >= nextTick_) {
         return false;
     }
@@ -223,14 +250,17 @@ bool TServer::AddToTicks(int32_t id, int32_t time, const std::string& command) {
             AppendTickCommand(text, id, time, command);
         }
         last->SetText(text);
+        if (signature != nullptr) historySignatures_.back().push_back(*signature);
         return true;
     }
-    AppendHistory(id, time, command);
+    std::vector<TSignature> sigs;
+    if (signature != nullptr) sigs.push_back(*signature);
+    AppendHistory(id, time, command, std::move(sigs));
     return true;
 }
 
 void TServer::AddServerLines() {
-    while (!serverLines_.empty() && AddToTicks(kServerLineId, 0, serverLines_.front())) {
+    while (!serverLines_.empty() && AddToTicks(kServerLineId, 0, serverLines_.front(), nullptr)) {
         serverLines_.erase(serverLines_.begin());
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/lang.h"
 #include "multiplayer/address_text.h"
+#include "multiplayer/signatures.h"
 #include "world/sides/sides.h"
 
 #include <algorithm>
@@ -363,6 +364,7 @@ void TMulti::QueueCommand(const std::string& text) {
     if (text.empty()) {
         return;
     }
+    const std::shared_ptr<TKeyring> ring = Keyring();
     {
         TMutexLock l(tickLock_);
         ttickentry e{};
@@ -371,6 +373,9 @@ void TMulti::QueueCommand(const std::string& text) {
         e.time = int32_t(clock_.Now());
         e.SetText(text);
         myCommands_.Add(e);
+        // Signed once: every member checks it before it runs the command.
+        if (mySignatures_.size() >= size_t(kMaxQueuedEntries)) mySignatures_.erase(mySignatures_.begin());
+        mySignatures_[e.id] = SignCommand(*ring, e.id, e.time, e.Text());
     }
     if (client_) {
         client_->Wake();
@@ -613,7 +618,12 @@ void TMulti::BecomeJoined() {
         settingSequence_ = 0;
         commands_.Clear();
         commandsHist_.Clear();
+        histSignatures_.clear();
         myCommands_.Clear();
+        mySignatures_.clear();
+        signedBatches_.clear();
+        lastRun_ = {};
+        hostsFollowed_ = {0};
         settingQueue_.clear();
         messages_.clear();
         messagesBefore_ = 0;
@@ -634,6 +644,7 @@ void TMulti::BecomeJoined() {
     hostSlotShown_.store(0);
     hostChange_.store(false);
     leaving_.store(false);
+    droppedFromGame_.store(false);
     chosen_.store(-1);
     joined_.store(true);
 }

@@ -15,7 +15,9 @@
 
 #include <array>
 #include <atomic>
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -90,9 +92,9 @@ public:
     // each candidate gets this session's ticks at most this often.
     static constexpr uint32_t kCandidateFreshMs = 5000;
     static constexpr uint32_t kHandOverEveryMs = 1000;
-    // A player's "host lost" counts only once this machine has heard nothing
-    // from the server for this long itself; a player's claims count at most
-    // this often.
+    // A player's "host lost" counts only when this machine has heard nothing
+    // from the server for this long itself, or shows the host's slot lagging
+    // itself; a player's claims count at most this often.
     static constexpr uint32_t kHostSilentMs = 3000;
     static constexpr int32_t kHostLostPerMinute = 4;
 
@@ -163,6 +165,10 @@ public:
     bool Lagging() const { return lag_.load(); }
     bool StatusLate() const { return statusLate_.load(); }
     bool TimedOut() const { return timedOut_.load(); }
+    // The server said, sealed, during a loading or running game (or the new
+    // server at a host change), that this player is no member: it was
+    // dropped or removed. The session has left; it starts no server.
+    bool DroppedFromGame() const { return droppedFromGame_.load(); }
     void ClearTimedOut() { timedOut_.store(false); }
     bool LeaveRequested() const { return leaveRequested_.load(); }
     bool Locked() const { return locked_.load() != 0; }
@@ -203,6 +209,8 @@ public:
     std::array<TCandidate, kMaxPlayers> Candidates();
     // Called on the server's thread after each batch (a test setting watches it).
     void SetTicksSentObserver(std::function<void(int32_t)> observer) { ticksSent_ = std::move(observer); }
+    // A test setting: which players the hosted server's batches go to (slot, last tick of the batch).
+    void SetBatchFilter(std::function<bool(int32_t, int32_t)> filter) { batchFilter_ = std::move(filter); }
     int32_t PlayersVersionApplied() const { return playersVersion_.load(); }
     // What this session refused of its peers so far.
     const TRefusals& Refusals() const { return refusals_; }
@@ -245,6 +253,7 @@ private:
     void TicksSent(int32_t lastTick) override {
         if (ticksSent_) ticksSent_(lastTick);
     }
+    bool BatchGoesTo(int32_t slot, int32_t lastTick) override { return !batchFilter_ || batchFilter_(slot, lastTick); }
     bool CreateMigrationServer();
     void SeedMigrationServer(bool quit);
     // A datagram of the host change; false when it is not one.
@@ -355,7 +364,24 @@ private:
     TMutex tickLock_;
     TTickList commands_;
     TTickHist commandsHist_;
+    // The owners' signatures of each "CommandsHist" entry's commands.
+    std::deque<std::vector<TSignature>> histSignatures_;
     TTickList myCommands_;
+    // The own signature of each command of "MyCommands", by id.
+    std::map<int32_t, TSignature> mySignatures_;
+    // The batches that brought ticks, as their server signed them (payloads),
+    // for the hand-over at a host change: the last kTickWindow ticks' worth.
+    struct TSignedBatch {
+        int32_t firstTick = 0, lastTick = 0;
+        std::vector<uint8_t> payload;
+    };
+    std::deque<TSignedBatch> signedBatches_;
+    // The number of each slot's last command run (a command's number is
+    // taken once), and the slots whose servers this session followed, the
+    // first host's first.
+    std::array<int32_t, kMaxPlayers> lastRun_{};
+    std::vector<int32_t> hostsFollowed_;
+    void FollowHost(int32_t slot);
     int32_t lastTickReceived_ = -1;
     int32_t commandCounter_ = 0;
     int32_t idBase_ = 0;
@@ -366,7 +392,10 @@ private:
         lag_{false}, paused_{false};
     std::atomic<int32_t> msPerTick_{0};
     int32_t hostSlot_ = 0;
-    std::atomic<bool> hostChange_{false}, leaving_{false};
+    std::atomic<bool> hostChange_{false}, leaving_{false}, droppedFromGame_{false};
+    // The server said that this player is no member: during a game the
+    // player was dropped; the session leaves.
+    void ToldNotMember();
     std::atomic<int32_t> chosen_{-1}, hostSlotShown_{0};
     uint32_t chosenAt_ = 0;
     std::array<TCandidate, kMaxPlayers> candidates_{};
@@ -381,6 +410,7 @@ private:
     std::atomic<int32_t> keysVersion_{-1};
     std::array<TRateLimit, kMaxPlayers> hostLostClaims_;
     std::function<void(int32_t)> ticksSent_;
+    std::function<bool(int32_t, int32_t)> batchFilter_;
     tmultipacket out_{};
     tmultipacket mainOut_{};
 };

@@ -3,6 +3,7 @@
 #include "multiplayer/session.h"
 
 #include "multiplayer/migration_address.h"
+#include "multiplayer/signatures.h"
 #include "multiplayer/tick_text.h"
 #include "multiplayer/wire.h"
 
@@ -246,8 +247,7 @@ void TMulti::OnStatus(const Frame& f) {
         return;
     }
     if (m.member == 0) {
-        lastStatus_ = 0;
-        LeaveServer();
+        ToldNotMember();
         return;
     }
     lastStatus_ = clock_.Now();
@@ -293,6 +293,20 @@ void TMulti::OnStatus(const Frame& f) {
     while (!settingQueue_.empty() && settingQueue_.front().sequence <= m.settingAck) {
         settingQueue_.erase(settingQueue_.begin());
     }
+}
+
+void TMulti::ToldNotMember() {
+    const uint8_t state = sessionState_.load();
+    lastStatus_ = 0;
+    if (hostChange_.load() || state == kStateLoading || state == kStateRunning) {
+        droppedFromGame_.store(true);
+        hostChange_.store(false);
+        // A server of its own (a migration server, or the lost host's) goes
+        // with the game.
+        if (std::unique_ptr<TGameServer> s = TakeServer()) s->StopQuietly();
+        host_.store(false);
+    }
+    LeaveServer();
 }
 
 void TMulti::OnPlayers(const Frame& f) {
@@ -444,6 +458,17 @@ void TMulti::OnTickBatch(const Frame& f) {
         nextKeepAlive_.store(0);
         return;
     }
+    std::array<SealPublicKey, kMaxPlayers> keys{};
+    {
+        TMutexLock l(playersLock_);
+        for (int i = 0; i < kMaxPlayers; ++i) keys[size_t(i)] = game_.players[size_t(i)].key;
+    }
+    // The batch carries the signature of the server this session follows, so
+    // that at a host change this session can prove what that server sent.
+    if (m.signer != hostSlot_ || !BatchSigned(keys[size_t(hostSlot_)], f)) {
+        refusals_.Note(TRefusal::BatchUnsigned);
+        return;
+    }
     std::vector<std::pair<int32_t, int32_t>> lastNumbers; // slot, number
     {
         TMutexLock l(tickLock_);
@@ -452,6 +477,7 @@ void TMulti::OnTickBatch(const Frame& f) {
             SendToServer(out_);
             return;
         }
+        const int32_t before = lastTickReceived_;
         for (size_t k = 0; k < m.ticks.size(); ++k) {
             int32_t tick = m.firstTick + int32_t(k);
             if (tick <= lastTickReceived_) {
@@ -468,6 +494,7 @@ void TMulti::OnTickBatch(const Frame& f) {
             lastTickReceived_ = tick;
             bool any = false;
             if (!e.empty) {
+                size_t signature = 0;
                 for (const TickCommand& c : SplitTick(e)) {
                     int32_t slot = int32_t(uint32_t(c.id) >> 28);
                     // A command names a player slot 1..12, or 0 for a line of
@@ -476,7 +503,25 @@ void TMulti::OnTickBatch(const Frame& f) {
                         continue;
                     }
                     if (slot > 0) {
-                        lastNumbers.emplace_back(slot - 1, c.id & 0x0FFFFFFF);
+                        // A player's command runs only with its owner's
+                        // signature and under a number not used before: no
+                        // server can invent, change or repeat it. Every
+                        // machine decides alike from the same ticks.
+                        const int32_t number = c.id & 0x0FFFFFFF;
+                        const bool signedByOwner = signature < e.signatures.size() &&
+                                                   CommandSigned(keys[size_t(slot - 1)], c.id, c.time, c.text,
+                                                                 e.signatures[signature]);
+                        ++signature;
+                        if (!signedByOwner) {
+                            refusals_.Note(TRefusal::CommandUnsigned);
+                            continue;
+                        }
+                        if (number <= lastRun_[size_t(slot - 1)]) {
+                            refusals_.Note(TRefusal::CommandReplayed);
+                            continue;
+                        }
+                        lastRun_[size_t(slot - 1)] = number;
+                        lastNumbers.emplace_back(slot - 1, number);
                     }
                     ttickentry t{};
                     t.tick = tick, t.id = c.id, t.time = c.time;
@@ -486,18 +531,34 @@ void TMulti::OnTickBatch(const Frame& f) {
                     for (int32_t i = myCommands_.Count() - 1; i >= 0; --i) {
                         if (myCommands_.Get(i)->id == c.id) {
                             myCommands_.Delete(i);
+                            mySignatures_.erase(c.id);
                         }
                     }
                 }
-                commandsHist_.Add(tick, e.id, e.time, e.text);
+                if (commandsHist_.Add(tick, e.id, e.time, e.text) && !histSignatures_.empty()) {
+                    histSignatures_.pop_front();
+                }
+                histSignatures_.push_back(e.signatures);
             } else {
-                commandsHist_.Add(tick, 0, 0, std::string());
+                if (commandsHist_.Add(tick, 0, 0, std::string()) && !histSignatures_.empty()) {
+                    histSignatures_.pop_front();
+                }
+                histSignatures_.push_back({});
             }
             if (!any) {
                 // The game learns that the tick has arrived.
                 ttickentry t{};
                 t.tick = tick;
                 commands_.Add(t);
+            }
+        }
+        // The batch as its server signed it, for a hand-over.
+        if (lastTickReceived_ > before) {
+            signedBatches_.push_back({m.firstTick, m.firstTick + int32_t(m.ticks.size()) - 1,
+                                      std::vector<uint8_t>(f.payload, f.payload + f.length)});
+            while (!signedBatches_.empty() && (signedBatches_.front().lastTick <= lastTickReceived_ - kTickWindow ||
+                                               signedBatches_.size() > size_t(kTickWindow))) {
+                signedBatches_.pop_front();
             }
         }
     }
@@ -610,7 +671,8 @@ void TMulti::DoTimer() {
             TMutexLock l(tickLock_);
             for (int32_t i = 0; i < myCommands_.Count(); ++i) {
                 const ttickentry* e = myCommands_.Get(i);
-                mine.push_back({e->id, e->time, e->Text()});
+                const auto sig = mySignatures_.find(e->id);
+                mine.push_back({e->id, e->time, e->Text(), sig != mySignatures_.end() ? sig->second : TSignature{}});
             }
         }
         for (const Command& c : mine) {

@@ -52,14 +52,16 @@ void TMulti::OnHostLost(const Frame& f, const NetAddress& from) {
     }
     if (player < 0) return;
     // A player's word is not enough: the host is lost for this machine only
-    // once it has heard nothing from the server itself for as long; and a
-    // player that keeps claiming it is heard only now and then.
+    // when it has heard nothing from the server itself for as long, or when
+    // it shows the host's slot lagging itself (the host holds the game: the
+    // players decide); and a player that keeps claiming it is heard only
+    // now and then.
     const uint32_t now = clock_.Now();
     if (!hostLostClaims_[size_t(player)].Take(now)) {
         refusals_.Note(TRefusal::HostLostTooFast);
         return;
     }
-    if (now - lastServerPacket_ < kHostSilentMs) {
+    if (now - lastServerPacket_ < kHostSilentMs && !HostSlotLagging()) {
         refusals_.Note(TRefusal::HostLostWhileHeard);
         return;
     }
@@ -153,11 +155,12 @@ void TMulti::SeedMigrationServer(bool quit) {
     {
         TMutexLock l(tickLock_);
         seed.lastTick = lastTickReceived_;
-        for (int32_t i = 0; i < commandsHist_.Count(); ++i) seed.history.push_back(*commandsHist_.Get(i));
-        for (int32_t i = 0; i < myCommands_.Count(); ++i) {
-            const ttickentry* e = myCommands_.Get(i);
-            seed.ownPending.push_back({e->id, e->time, e->Text()});
+        for (int32_t i = 0; i < commandsHist_.Count(); ++i) {
+            seed.history.push_back(*commandsHist_.Get(i));
+            seed.signatures.push_back(size_t(i) < histSignatures_.size() ? histSignatures_[size_t(i)]
+                                                                          : std::vector<TSignature>{});
         }
+        seed.hosts = hostsFollowed_;
     }
     const uint32_t now = clock_.Now();
     {
@@ -168,7 +171,9 @@ void TMulti::SeedMigrationServer(bool quit) {
             c.active = p.present;
             // The lost host is the one player the new server does not wait for.
             c.dropped = p.present == 0 || i == hostSlot_ ? 1 : 0;
-            c.address = p.address;
+            // The lost host hears the election too, and at the take-over
+            // that it is no member; a player gone before is not spoken to.
+            c.address = p.present != 0 || i == hostSlot_ ? p.address : NetAddress{};
             c.key = p.key;
             c.lastCommand = p.lastCommand;
             c.name = p.name;
@@ -200,6 +205,11 @@ bool TMulti::OnHostChangeDatagram(const Frame& f, const NetAddress& from) {
             if (m.slot >= game_.playerCount || p.present == 0) return true;
             bound = m.slot == hostSlot_ ? server : MigrationServerAddress(p.address);
         }
+        // The host that quit or that the players declared lost stands no more.
+        if (m.slot == hostSlot_) {
+            refusals_.Note(TRefusal::CandidateLostHost);
+            return true;
+        }
         if (bound.IsNone() || from != bound) {
             refusals_.Note(TRefusal::CandidateNotBound);
             return true;
@@ -225,6 +235,19 @@ bool TMulti::OnHostChangeDatagram(const Frame& f, const NetAddress& from) {
     case kHostQuits:
         SendKeepAlive();
         return true;
+    case kStatus: {
+        // The new server lets this player go (the host it was, declared
+        // lost, or a player it dropped): the player leaves the game.
+        Status m;
+        const int32_t chosen = chosen_.load();
+        bool fromChosen = false;
+        if (chosen >= 0) {
+            TMutexLock l(candidatesLock_);
+            fromChosen = !candidates_[size_t(chosen)].address.IsNone() && candidates_[size_t(chosen)].address == from;
+        }
+        if (fromChosen && Decode(f, m) && m.member == 0) ToldNotMember();
+        return true;
+    }
     case kTickResendRequest: {
         int32_t after = 0;
         if (!DecodeInt32(f, after)) return true;
@@ -265,6 +288,7 @@ bool TMulti::OnHostChangeDatagram(const Frame& f, const NetAddress& from) {
         }
         hostSlot_ = chosen;
         hostSlotShown_.store(chosen);
+        FollowHost(chosen);
         if (std::unique_ptr<TGameServer> s = TakeServer()) s->StopQuietly();
         host_.store(false);
         lastServerPacket_ = clock_.Now();
@@ -276,33 +300,28 @@ bool TMulti::OnHostChangeDatagram(const Frame& f, const NetAddress& from) {
 }
 
 void TMulti::HandOverTicks(const NetAddress& to, const TPeerKey& peer, int32_t after) {
-    std::vector<TickBatch> batches;
+    // The batches as their servers signed them: the new server can check
+    // every tick against the signature of the server that sent it.
+    std::vector<std::vector<uint8_t>> batches;
     {
         TMutexLock l(tickLock_);
-        TickBatch b;
-        int32_t bytes = 0;
-        for (int32_t i = 0; i < commandsHist_.Count(); ++i) {
-            const ttickentry* e = commandsHist_.Get(i);
-            if (e->tick <= after) continue;
-            if (int64_t(e->tick) - after > kTickWindow) break; // more than a host change takes
-            TickEntry t;
-            t.empty = e->textLength == 0;
-            if (!t.empty) t.text = e->Text(), t.id = e->id, t.time = e->time;
-            if (!b.ticks.empty() && bytes + TickEntryBytes(t) > kBatchEntryBytes) {
-                batches.push_back(std::move(b));
-                b = TickBatch{};
-                bytes = 0;
-            }
-            if (b.ticks.empty()) b.firstTick = e->tick;
-            bytes += TickEntryBytes(t);
-            b.ticks.push_back(std::move(t));
+        for (const TSignedBatch& b : signedBatches_) {
+            if (b.lastTick <= after) continue;
+            if (int64_t(b.firstTick) - after > kTickWindow) break; // more than a host change takes
+            batches.push_back(b.payload);
         }
-        if (!b.ticks.empty()) batches.push_back(std::move(b));
     }
-    for (const TickBatch& b : batches) {
-        Encode(out_, b);
+    for (const std::vector<uint8_t>& b : batches) {
+        StartPacket(out_, kTickBatch);
+        PacketWrite(out_, b.data(), b.size());
         SendSealedTo(to, peer, out_);
     }
+}
+
+void TMulti::FollowHost(int32_t slot) {
+    TMutexLock l(tickLock_);
+    std::erase(hostsFollowed_, slot);
+    hostsFollowed_.push_back(slot);
 }
 
 int32_t ElectBestCandidate(const std::array<TMulti::TCandidate, kMaxPlayers>& table, int32_t count, uint32_t now) {
@@ -347,6 +366,7 @@ void TMulti::ElectHost() {
     }
     hostSlot_ = own;
     hostSlotShown_.store(own);
+    FollowHost(own);
     host_.store(true);
     lastServerPacket_ = now;
     hostChange_.store(false);

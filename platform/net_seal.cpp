@@ -47,24 +47,42 @@ void Nonce(uint64_t counter, uint8_t* nonce) {
 
 SealKeyPair::SealKeyPair() {
     Init();
-    static_assert(crypto_kx_PUBLICKEYBYTES == kSealPublicKeyBytes && crypto_kx_SECRETKEYBYTES == 32);
-    crypto_kx_keypair(public_.data(), secret_.data());
+    static_assert(crypto_sign_PUBLICKEYBYTES == kSealPublicKeyBytes && crypto_sign_SECRETKEYBYTES == 64 &&
+                  crypto_sign_BYTES == kSignatureBytes);
+    crypto_sign_keypair(public_.data(), signSecret_.data());
+    if (crypto_sign_ed25519_sk_to_curve25519(secret_.data(), signSecret_.data()) != 0) {
+        throw Error("The cryptography library could not make a key pair");
+    }
 }
 
-SealKeyPair::~SealKeyPair() { sodium_memzero(secret_.data(), secret_.size()); }
+SealKeyPair::~SealKeyPair() {
+    sodium_memzero(secret_.data(), secret_.size());
+    sodium_memzero(signSecret_.data(), signSecret_.size());
+}
 
 bool SealKeyPair::LinkKeys(uint8_t ownRole, const SealPublicKey& peer, uint8_t peerRole, SealKey& send,
                            SealKey& receive) const {
     send = SealKey{};
     receive = SealKey{};
+    uint8_t peerX[crypto_scalarmult_BYTES];
     uint8_t shared[crypto_scalarmult_BYTES];
-    if (crypto_scalarmult(shared, secret_.data(), peer.data()) != 0) {
+    if (crypto_sign_ed25519_pk_to_curve25519(peerX, peer.data()) != 0 ||
+        crypto_scalarmult(shared, secret_.data(), peerX) != 0) {
         return false;
     }
     DirectionKey(shared, public_, ownRole, peer, peerRole, send);
     DirectionKey(shared, peer, peerRole, public_, ownRole, receive);
     sodium_memzero(shared, sizeof shared);
     return true;
+}
+
+void SealKeyPair::Sign(const uint8_t* data, size_t length, uint8_t* signature) const {
+    crypto_sign_detached(signature, nullptr, data, length, signSecret_.data());
+}
+
+bool SignatureValid(const SealPublicKey& signer, const uint8_t* data, size_t length, const uint8_t* signature) {
+    Init();
+    return crypto_sign_verify_detached(signature, data, length, signer.data()) == 0;
 }
 
 void SealTag(const SealKey& key, uint64_t counter, const uint8_t* data, size_t length, uint8_t* tag) {

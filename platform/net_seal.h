@@ -8,6 +8,11 @@
 // Poly1305 with nothing to encrypt: the bytes are the authenticated data,
 // the counter the nonce). A counter must never repeat under one key: the
 // caller takes each from one counter per key pair.
+//
+// The key pair is an Ed25519 one: its public key is the program's public key
+// everywhere, the X25519 keys of the exchange are derived from it, and the
+// same pair signs what others must be able to check later, also as a third
+// party (a player's commands, a server's ticks).
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +21,7 @@ namespace korv::platform {
 
 constexpr size_t kSealPublicKeyBytes = 32;
 constexpr size_t kSealTagBytes = 16;
+constexpr size_t kSignatureBytes = 64;
 
 using SealPublicKey = std::array<uint8_t, kSealPublicKeyBytes>;
 
@@ -42,10 +48,18 @@ public:
     bool LinkKeys(uint8_t ownRole, const SealPublicKey& peer, uint8_t peerRole, SealKey& send,
                   SealKey& receive) const;
 
+    // The Ed25519 signature (kSignatureBytes) of `length` bytes; any thread.
+    void Sign(const uint8_t* data, size_t length, uint8_t* signature) const;
+
 private:
     SealPublicKey public_{};
-    std::array<uint8_t, 32> secret_{};
+    std::array<uint8_t, 32> secret_{};     // X25519, for the exchange
+    std::array<uint8_t, 64> signSecret_{}; // Ed25519
 };
+
+// Whether the signature is the signer's over the bytes; false for a public
+// key that is no valid point.
+bool SignatureValid(const SealPublicKey& signer, const uint8_t* data, size_t length, const uint8_t* signature);
 
 // The tag of `length` bytes under the key and counter.
 void SealTag(const SealKey& key, uint64_t counter, const uint8_t* data, size_t length, uint8_t* tag);

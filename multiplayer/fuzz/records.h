@@ -20,6 +20,7 @@
 #include "multiplayer/migration_address.h"
 #include "multiplayer/server.h"
 #include "multiplayer/session.h"
+#include "multiplayer/signatures.h"
 #include "multiplayer/sockthread.h"
 #include "platform/net_address.h"
 
@@ -97,6 +98,10 @@ inline void DeliverPacket(TSockHandler& h, const NetAddress& from, tmultipacket&
         h.DoReceive(from, p.data, PacketWireSize(p));
         return;
     }
+    // A server signs its tick batches: the input reaches the tick handling
+    // behind the signature check (its last 64 payload bytes become the
+    // signature).
+    if (kind == kTickBatch && asServer) SignBatch(PeerKeys(n), p);
     uint8_t out[kMaxSealedDatagram];
     const int32_t length = PeerKeys(n).Seal(asServer ? kRoleServer : kRoleSession, to, p, out);
     h.DoReceive(from, out, length);

@@ -54,6 +54,9 @@ public:
     }
     int32_t SideOfSlot(int32_t slot) override { return slot + 1; }
     void SendToTeams(const std::string& text) override { teams.push_back(text); }
+    bool DroppedFromGame() override { return dropped; }
+    std::string OwnName() override { return "Ann"; }
+    bool dropped = false;
     std::vector<std::string> teams;
     void Push(int32_t tick, const std::string& text = "", int32_t id = 0) {
         ttickentry e{};
@@ -357,6 +360,15 @@ TEST_F(GameHooks, PollLoadsRunsAndShowsTheSessionsMessages) {
     link.joined = false;
     hooks.MultiPollSession();
     EXPECT_TRUE(session::MultiWaitingForStart);
+    EXPECT_EQ(ui.log, (std::vector<std::string>{"hide", "command 592"}));
+
+    // A player the server let go learns why, once, and its game ends.
+    ui.log.clear();
+    ui.shown.clear();
+    link.dropped = true;
+    hooks.MultiPollSession();
+    hooks.MultiPollSession();
+    EXPECT_EQ(ui.shown, (std::vector<std::u16string>{u"Ann dropped"}));
     EXPECT_EQ(ui.log, (std::vector<std::string>{"hide", "command 592"}));
     ClearTexts();
 }

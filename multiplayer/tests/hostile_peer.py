@@ -36,20 +36,31 @@ opens, a stranger joining and leaving again and again in the lobby, a false
 check value for the member's own slot, and the member claiming the host lost
 every half second for 3 seconds while everyone hears the server.
 
-A third game runs beside the two, judged on its own: the same three players,
-no flood, and a member that holds the game with its backlog in bursts of
-8.5 s with pauses of 0.4 s until the host's server drops it (the drop ends
-its part at a tick the timing sets, which no twin could match).
+Two more games run beside the two, each judged on its own: the same three
+players, no flood, and a member whose backlog holds the game. The server
+drops nobody for it by itself; once the member was behind for 3 of the
+last 20 s every machine shows it lagging while it holds the game, and the
+players decide. In the thief game it holds in bursts of 8.5 s with pauses
+of 0.4 s, and the honest machines' wait-for dialogs drop a player that lags
+for 3 s: it is dropped in its first burst. In the slow game it stalls once
+for 12 s (an honest slow machine), and the dialogs never drop: it stays.
+
+Two more again: the member joins before the guest (slot 1) and, once the
+host has died, wins the election and runs the game as its new server; in
+the forged game one of its ticks holds a command made up for the guest's
+slot (its side's attitude, hashed state), in the plain game nothing.
 
 Pass: every machine computed the reference guest's state hash at every tick
 it played (no forged datagram changed the state); neither showed a loss of
 synchronisation, and both marked the member's slot, and only it, out of step;
 the claims of a lost host started no host change and kept the pace; at the
 end each honest process's resident memory is within 10 % of its reference.
-In the third game the host and the guest agree at every tick and mark the
-member absent at the same tick, the drop comes once the member was behind
-for more than half of the last 20 s (not before, and within them), and the
-pace after it is that before the bursts.
+In the thief and slow games the host and the guest agree at every tick; the
+thief is marked absent at the same tick on both, once it was shown lagging
+for the dialogs' time, and the pace after it is that before the bursts; the
+slow machine is not dropped and the pace after its stall is that before.
+The guests of the forged and the plain game agree at every tick, and only
+the forged one refused a command without its owner's signature.
 
 Usage: hostile_peer.py --korvfull PATH --game FOLDER --out FOLDER
                        [--datagrams N] [--rate PER_SECOND] [--seed S]
@@ -92,11 +103,13 @@ PHASE_SHARE = dict(PHASES)
 # The stranger's join and leave cycles last at least this long.
 CHURN_SECONDS = 1.0
 # The backlog bursts: the member says it holds this many ticks unplayed for
-# BURST_SECONDS, then none for BURST_PAUSE, again and again; the server drops
-# a player that was behind for more than half of the last BEHIND_WINDOW
-# seconds. The pace is measured over PACE_SECONDS.
+# BURST_SECONDS, then none for BURST_PAUSE, again and again; every machine
+# shows a player lagging that was behind for SHOWN_SECONDS of the last
+# BEHIND_WINDOW seconds while it holds the game, and the honest machines'
+# dialogs drop one shown for THIEF_DROPAFTER. The slow machine stalls once
+# for SLOW_SECONDS. The pace is measured over PACE_SECONDS.
 BURST_SECONDS, BURST_PAUSE, BURST_BACKLOG = 8.5, 0.4, 1000
-BEHIND_WINDOW = 20.0
+BEHIND_WINDOW, SHOWN_SECONDS, THIEF_DROPAFTER, SLOW_SECONDS = 20.0, 3.0, 3.0, 12.0
 PACE_SECONDS = 2.0
 
 
@@ -115,19 +128,32 @@ if _sodium.sodium_init() < 0:
 
 
 class KeyPair:
+    """An Ed25519 key pair, as the game makes one: its public key is the
+    endpoint's, the X25519 keys of the exchange are derived from it, and it
+    signs commands and tick batches."""
+
     def __init__(self):
-        pk, sk = ctypes.create_string_buffer(32), ctypes.create_string_buffer(32)
-        _sodium.crypto_kx_keypair(pk, sk)
-        self.public, self.secret = pk.raw, sk.raw
+        pk, sk = ctypes.create_string_buffer(32), ctypes.create_string_buffer(64)
+        _sodium.crypto_sign_keypair(pk, sk)
+        x = ctypes.create_string_buffer(32)
+        _sodium.crypto_sign_ed25519_sk_to_curve25519(x, sk)
+        self.public, self.sign_secret, self.secret = pk.raw, sk.raw, x.raw
         self.counter = 0
         self.links = {}
+
+    def sign(self, data):
+        sig = ctypes.create_string_buffer(64)
+        _sodium.crypto_sign_detached(sig, None, data, ctypes.c_ulonglong(len(data)), self.sign_secret)
+        return sig.raw
 
     def link(self, own_role, peer, peer_role):
         """(send key, receive key) of the link to a peer endpoint, or None."""
         key = (own_role, peer, peer_role)
         if key not in self.links:
             q = ctypes.create_string_buffer(32)
-            if len(peer) != 32 or _sodium.crypto_scalarmult(q, self.secret, peer) != 0:
+            px = ctypes.create_string_buffer(32)
+            if (len(peer) != 32 or _sodium.crypto_sign_ed25519_pk_to_curve25519(px, peer) != 0 or
+                    _sodium.crypto_scalarmult(q, self.secret, px) != 0):
                 self.links[key] = None
             else:
                 def direction(a, ra, b, rb):
@@ -218,8 +244,17 @@ def join(name, server, password, key=bytes(32), host=0):
                  struct.pack("<f", 0.0) + i32(0) + i32(0) + short(password, 25) + key)
 
 
-def command(cid, time_, text):
-    return frame(COMMAND, i32(cid) + i32(time_) + free_short(text))
+_COMMAND_CONTEXT, _TICKS_CONTEXT = b"korvath command 1\x00", b"korvath ticks 1\x00"
+
+
+def command_signature(keys, cid, time_, text):
+    """The owner's signature of a command (id, time, text under its context)."""
+    return keys.sign(_COMMAND_CONTEXT + i32(cid) + i32(time_) + text[:255]) if keys else bytes(64)
+
+
+def command(cid, time_, text, keys=None):
+    """A command, signed by `keys` (a forger's: any 64 bytes)."""
+    return frame(COMMAND, i32(cid) + i32(time_) + free_short(text) + command_signature(keys, cid, time_, text))
 
 
 def tick_text(commands):
@@ -231,16 +266,43 @@ def tick_text(commands):
     return text[:255], first[0], first[1]
 
 
-def tick_batch(first, entries):
-    """Entries: None for an empty tick, else a list of commands."""
+def tick_batch(first, entries, signer=0, keys=None):
+    """Entries: None for an empty tick, else a list of commands (each signed
+    by nobody: forged). The batch is signed by `keys` as the server of slot
+    `signer` (a forger's: any 64 bytes)."""
     out = b""
     for e in entries:
         if not e:
             out += b"\x00"
         else:
             text, cid, t = tick_text(e)
-            out += free_short(text) + i32(cid) + i32(t)
-    return frame(TICK_BATCH, i16(len(entries)) + i32(first) + out[:350])
+            n = min(4, sum(1 for c in e if (c[0] >> 28) & 15))
+            out += free_short(text) + i32(cid) + i32(t) + bytes([n]) + bytes(64 * n)
+    body = i16(len(entries)) + i32(first) + out[:350] + bytes([signer & 0xFF])
+    return frame(TICK_BATCH, body + (keys.sign(_TICKS_CONTEXT + body) if keys else bytes(64)))
+
+
+def batch_entries(p):
+    """(first tick, [(text, id) or None], ...) of a tick batch payload; None when it does not parse."""
+    if len(p) < 6 + 65:
+        return None
+    count, first = struct.unpack_from("<hi", p, 0)
+    end, at, entries = len(p) - 65, 6, []
+    for _ in range(count):
+        if at >= end:
+            return None
+        n = p[at]
+        if n == 0:
+            entries.append(None)
+            at += 1
+            continue
+        if at + 1 + n + 9 > end:
+            return None
+        cid = struct.unpack_from("<i", p, at + 1 + n)[0]
+        entries.append((p[at + 1:at + 1 + n], cid))
+        at += 1 + n + 8
+        at += 1 + 64 * p[at]
+    return first, entries
 
 
 def cmd_id(slot, number):
@@ -359,6 +421,10 @@ class Member:
         self.announcers = {}       # address -> (slot, next tick)
         self.host_change = False
         self.last_numbers = {}     # slot -> last command number seen in ticks
+        self.signed_batches = []   # (first tick, last tick, payload) as the server signed them
+        self.handed = []           # hand-over datagrams waiting to go out
+        self.held = {}             # tick -> its entry, the last 400 ticks
+        self.sent_again = self.conflicts = 0  # ticks sent again, and with other content
         self.captured = []
         self.stop = False
         self.threads = [threading.Thread(target=self.receive, daemon=True),
@@ -419,8 +485,11 @@ class Member:
             reply = None
             with self.lock:
                 reply = self.handle(kind, p, sender)
+                handed, self.handed = self.handed, []
             if reply is not None:
                 self.send(*reply)
+            for h in handed:
+                self.send(*h)
 
     def handle(self, kind, p, sender):
         """Takes one datagram; returns (frame, address) to answer with, or None."""
@@ -438,24 +507,39 @@ class Member:
         elif kind == PLAYER_KEYS and sender == self.server and len(p) >= 388:
             self.kv = struct.unpack_from("<i", p, 0)[0]
             self.slot_keys = [p[4 + 32 * i:36 + 32 * i] for i in range(12)]
-        elif kind == TICK_BATCH and sender == self.server and len(p) >= 6:
-            count, first = struct.unpack_from("<hi", p, 0)
+        elif kind == TICK_BATCH and sender == self.server and batch_entries(p) is not None:
+            first, entries = batch_entries(p)
             self.batches += 1
             self.last_batch_at = time.monotonic()
             self.host_change = False
-            at = 6
-            for k in range(count):
-                if at >= len(p):
-                    break
-                n = p[at]
-                if n and at + 1 + n + 8 <= len(p):
-                    cid = struct.unpack_from("<i", p, at + 1 + n)[0]
+            took = False
+            for k, e in enumerate(entries):
+                if e is not None:
+                    cid = e[1]
                     self.last_numbers[(cid >> 28) & 15] = cid & 0x0FFFFFFF
-                    at += 1 + n + 8
-                else:
-                    at += 1
-                if first + k == self.last_tick + 1:
-                    self.last_tick = first + k
+                tick = first + k
+                if tick <= self.last_tick and tick in self.held:
+                    # A tick again (a new host's first batch): the same content.
+                    self.sent_again += 1
+                    if self.held[tick] != e:
+                        self.conflicts += 1
+                if tick == self.last_tick + 1:
+                    self.last_tick = tick
+                    self.held[tick] = e
+                    self.held.pop(tick - 400, None)
+                    took = True
+            # Kept as the server signed it, for the hand-over of a host change.
+            if took:
+                self.signed_batches.append((first, first + len(entries) - 1, p))
+                del self.signed_batches[:-200]
+        elif kind == TICK_RESEND and sender in self.announcers and len(p) == 4 and self.host_change:
+            # A candidate asks for the ticks after its own: the member hands
+            # over the batches as they were signed.
+            after = struct.unpack_from("<i", p, 0)[0]
+            for first, last, payload in self.signed_batches:
+                if last > after:
+                    self.handed.append((frame(TICK_BATCH, payload), sender))
+            return None
         elif kind == CANDIDATE_ANNOUNCE and len(p) >= 12:
             slot, _, nxt = struct.unpack_from("<iii", p, 0)
             self.announcers[sender] = (slot, nxt)
@@ -468,6 +552,8 @@ class Member:
             if 0 <= with_key < 12:
                 self.server_key = self.slot_keys[with_key]
             self.host_change = False
+            # Its ticks count: a tick the member held comes again with the same content.
+            return self.handle(kind, p, sender)
         return None
 
     def keep_alive(self):
@@ -490,6 +576,74 @@ class Member:
                     self.send(frame(KEYS_REQUEST, b""))
             time.sleep(0.2)
 
+    def send_as_server(self, data, to):
+        """A frame from the member's migration server (its candidate socket), sealed as a server's."""
+        key, role = self.peer_of(to)
+        with self.lock:
+            sealed = self.keys.seal(data, SERVER, key, role)
+        self.candidate.sendto(sealed, to)
+
+    def serve(self, forge, forge_after=40):
+        """After the host is lost: stands as the candidate of its slot, then
+        runs the game as its new server, five ticks every 150 ms signed by
+        itself. With `forge`, a tick forge_after ticks on holds a command made
+        up for the guest's slot: it has no owner's signature, and the guest
+        must run it nowhere."""
+        self.served_until = -1
+        self.forged_tick = -1
+        self.answered = None  # when the guest first answered its announce
+        self.followed = False  # the guest asked its server for ticks
+        threading.Thread(target=self.run_server, args=(forge, forge_after), daemon=True).start()
+        threading.Thread(target=self.read_candidate, daemon=True).start()
+
+    def served_entry(self, tick):
+        if tick == self.forged_tick:
+            # The attitude of the guest's side (3) toward side 1: hashed state.
+            return [(cmd_id(2, 1000), 0, b">+0003,0001,0077")]
+        return None
+
+    def served_batch(self, first, last):
+        return tick_batch(first, [self.served_entry(t) for t in range(first, last + 1)], self.own_slot, self.keys)
+
+    def run_server(self, forge, forge_after):
+        # It announces itself until the guest follows it (asks it for
+        # ticks), and sends its batches once the guest has answered.
+        guest = self.slot_address(2)
+        first = None
+        while not self.stop:
+            if not self.followed:
+                self.send_as_server(frame(CANDIDATE_ANNOUNCE, i32(self.own_slot) + i32(1) + i32(self.last_tick)),
+                                    guest)
+            if self.answered is not None and time.monotonic() > self.answered + 0.3:
+                if first is None:
+                    first = max(self.last_tick, 0)
+                    if forge:
+                        self.forged_tick = first + forge_after
+                self.send_as_server(self.served_batch(first, first + 4), guest)
+                self.served_until = first + 4
+                first += 5
+            time.sleep(0.15)
+
+    def read_candidate(self):
+        """What comes to the member's server: the guest's resend requests are answered."""
+        while not self.stop:
+            try:
+                ready, _, _ = select.select([self.candidate], [], [], 0.1)
+                if not ready:
+                    continue
+                data, sender = self.candidate.recvfrom(4096)
+            except (OSError, ValueError):
+                return
+            opened = open_frame(data)
+            if opened is not None and opened[0] == CANDIDATE_REPLY and self.answered is None:
+                self.answered = time.monotonic()
+            if opened is None or opened[0] != TICK_RESEND or len(opened[1]) != 4:
+                continue
+            self.followed = True
+            after = struct.unpack_from("<i", opened[1], 0)[0]
+            for first in range(after + 1, self.served_until + 1, 5):
+                self.send_as_server(self.served_batch(first, min(first + 4, self.served_until)), sender)
+
     def slot_address(self, slot):
         with self.lock:
             if 0 <= slot < len(self.players) and self.players[slot][0]:
@@ -508,7 +662,7 @@ class Member:
         text = b">:%06d,%04d,%010u" % (check, slot, 12345)
         deadline = time.monotonic() + limit
         while time.monotonic() < deadline:
-            self.send(command(cmd_id(slot, number), 0, text))
+            self.send(command(cmd_id(slot, number), 0, text, self.keys))
             time.sleep(0.05)
         with self.lock:
             return self.last_numbers.get(slot + 1, 0) >= number
@@ -764,9 +918,11 @@ class Attacker:
             # Ticks handed over in a host change, with other slots' commands (its own
             # would count: a member acts for its own slot), beyond what anybody else holds.
             targets = [server] + self.migration_servers()
+            # Signed by the member itself, under its own slot or the old host's:
+            # only a server the players followed signs ticks that count.
             entries = [[(cmd_id(rng.choice([-1, 0, 1]), rng.randrange(1, 99)), 0, b"+m0001,0001,0017,0017")]
                        for _ in range(rng.randrange(1, 8))]
-            return tick_batch(max(tick - 2, 0), entries), rng.choice(targets), "member"
+            return tick_batch(max(tick - 2, 0), entries, rng.choice([0, 2]), m.keys), rng.choice(targets), "member"
         if k == 8:
             # Resend floods: ticks and messages from the member, a hand-over asked of
             # the honest clients from the member's candidate address.
@@ -880,10 +1036,11 @@ class Game:
                 raise RuntimeError("%s: timed out waiting" % self.label)
             time.sleep(0.01)
 
-    def open_game(self, host_words, guest_words, racer=None):
+    def open_game(self, host_words, guest_words, racer=None, before_guest=None):
         """Starts the host on a port known before it opens (so that strangers
-        can race its own client for slot 0 from the start) and the guest;
-        returns the server's address once the server lists the guest."""
+        can race its own client for slot 0 from the start) and the guest
+        (before_guest(server) runs first); returns the server's address once
+        the server lists the guest."""
         common = ["PASSWORD", PASSWORD, "MAP", "Crossroads", "SIDES", "1,2,3"]
         probe = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         probe.bind((LOOPBACK, 0))
@@ -897,6 +1054,8 @@ class Game:
             self.race = racing.close()
         if self.host.port is None:
             raise RuntimeError("the host did not open its server")
+        if before_guest is not None:
+            before_guest(server)
         self.guest = self.start(["JOIN", "%s:%d" % server] + guest_words + common, "guest")
         # The guest has joined when the server lists its name.
         probe = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
@@ -918,12 +1077,15 @@ class Game:
 
     def play(self):
         a = self.args
-        # The host dies (no goodbye) after the batch of its tick: the others
-        # lose it and elect a new host. It plays on a little past the ticks
-        # compared otherwise. The guest drops a lost host a second after it
-        # has found it silent.
+        # The host dies (no goodbye) while it sends the batch of its tick:
+        # only the member gets that batch, so the survivors hold different
+        # ticks; they lose the host and elect the guest's migration server,
+        # which takes the ticks the member hands over as the host signed them.
+        # It plays on a little past the ticks compared otherwise. The guest
+        # drops a lost host a second after it has found it silent.
         server = self.open_game(["TICKS", str(self.ticks + 30), "DROPAFTER", "600000", "DIEAFTERBATCH",
-                                 str(self.die_tick)], ["TICKS", str(self.ticks), "DROPAFTER", "1000"],
+                                 str(self.die_tick), "LASTBATCHTO", "2"],
+                                ["TICKS", str(self.ticks), "DROPAFTER", "1000"],
                                 Racer if self.attack else None)
         m = self.member = Member(server)
         self.attacker = Attacker(m, random.Random(a.seed)) if self.attack else None
@@ -961,9 +1123,12 @@ class Game:
                 claims += 1
             time.sleep(HOST_LOST_EVERY)
         self.claims = (claims, m.last_tick - start_tick, time.monotonic() - start, len(m.announcers))
-        # The host dies after its batch of tick die_tick: the guest and the
-        # member lose it and elect the guest's migration server.
+        # The host dies after its batch of tick die_tick (to the member only):
+        # the guest and the member lose it and elect the guest's migration
+        # server.
         self.wait_for(lambda: m.announcers, 60)
+        with m.lock:
+            self.member_ahead = m.last_tick
         batches = m.batches
         left = budget["host change"] - self.flood("host change", budget["host change"],
                                                   until=lambda: m.batches > batches and not m.host_change)
@@ -984,22 +1149,30 @@ class Game:
 
 
 class BurstGame(Game):
-    """A game of its own beside the twins: the member holds its backlog in
-    bursts (BURST_SECONDS of a backlog that holds the game, BURST_PAUSE of
-    none, again and again) until the host's server drops it, which it may do
-    only once the member was behind for more than half of BEHIND_WINDOW. The
-    drop ends the member's part at a tick set by the timing, so this game is
-    judged on its own: its host and guest agree at every tick, mark the
-    member absent at the same tick and play at their pace again after it."""
+    """A game of its own beside the twins, the member's backlog holding it.
+    The server drops nobody for that by itself: once the member was behind
+    for SHOWN_SECONDS of the last BEHIND_WINDOW, every machine shows it
+    lagging (the wait-for dialog) while it holds the game, and the players
+    decide.
+      thief  bursts of BURST_SECONDS held and BURST_PAUSE not, again and
+             again; the honest machines' dialogs drop a player lagging for
+             THIEF_DROPAFTER: the member is dropped in its first burst, both
+             mark it absent at the same tick and play on at their pace.
+      slow   one stall of SLOW_SECONDS (an honest slow machine); the
+             dialogs never drop: the member stays, and the game plays on at
+             its pace after the stall.
+    Each is judged on its own: its host and guest agree at every tick."""
 
-    def __init__(self, args, ticks):
-        Game.__init__(self, args, "bursts", False, ticks, 0)
+    def __init__(self, args, mode, ticks):
+        Game.__init__(self, args, mode, False, ticks, 0)
+        self.mode = mode
         self.before = self.during = self.after = 0.0
         self.burst_start = self.drop = None
 
     def play(self):
-        server = self.open_game(["TICKS", str(self.ticks), "DROPAFTER", "600000"],
-                                ["TICKS", str(self.ticks), "DROPAFTER", "600000"])
+        drop_after = str(int(THIEF_DROPAFTER * 1000)) if self.mode == "thief" else "600000"
+        server = self.open_game(["TICKS", str(self.ticks), "DROPAFTER", drop_after],
+                                ["TICKS", str(self.ticks), "DROPAFTER", drop_after])
         m = self.member = Member(server)
         self.wait_for(lambda: m.joined and m.pv > 0 and len(m.players) == 3 and m.kv >= m.pv, 30)
         with m.lock:
@@ -1013,63 +1186,125 @@ class BurstGame(Game):
         time.sleep(1.0 + PACE_SECONDS)
         start = self.burst_start = time.monotonic()
         self.before = self.host.pace(start - PACE_SECONDS, start)
-        self.marks.append(("bursts", start))
+        self.marks.append(("bursts" if self.mode == "thief" else "stall", start))
         absent = "KorvFull: slot 2 absent from tick "
+        held, free = (BURST_SECONDS, BURST_PAUSE) if self.mode == "thief" else (SLOW_SECONDS, 1e9)
         while self.host.first(absent) is None and time.monotonic() - start < BEHIND_WINDOW + 5:
-            into = (time.monotonic() - start) % (BURST_SECONDS + BURST_PAUSE)
+            into = (time.monotonic() - start) % (held + free)
             with m.lock:
-                m.backlog = BURST_BACKLOG if into < BURST_SECONDS else 0
+                m.backlog = BURST_BACKLOG if into < held else 0
             time.sleep(0.02)
-        m.close()
         seen = self.host.first(absent)
-        if seen is not None:
-            self.drop = seen[0]
-            self.marks.append(("dropped", self.drop))
-            self.during = self.host.pace(start, self.drop)
-            # The pace once the server has sent the ticks it held.
-            self.wait_for(lambda: time.monotonic() > self.drop + 0.5 + PACE_SECONDS or
-                          self.host.process.poll() is not None, 60)
-            self.after = self.host.pace(self.drop + 0.5, self.drop + 0.5 + PACE_SECONDS)
+        if self.mode == "thief":
+            m.close()
+            if seen is not None:
+                self.drop = seen[0]
+                self.marks.append(("dropped", self.drop))
+                self.during = self.host.pace(start, self.drop)
+                # The pace once the server has sent the ticks it held.
+                self.wait_for(lambda: time.monotonic() > self.drop + 0.5 + PACE_SECONDS or
+                              self.host.process.poll() is not None, 60)
+                self.after = self.host.pace(self.drop + 0.5, self.drop + 0.5 + PACE_SECONDS)
+        else:
+            self.drop = seen[0] if seen is not None else None
+            # The pace once the stall is over and the server has sent what it held.
+            resumed = start + SLOW_SECONDS + 1.0
+            self.during = self.host.pace(start, start + SLOW_SECONDS)
+            self.after = self.host.pace(resumed, resumed + PACE_SECONDS)
         self.codes = (self.guest.wait(120), self.host.wait(120))
+        if self.mode != "thief":
+            m.close()
         self.marks.append(("ended", time.monotonic()))
 
     def judge(self, failures):
         """Prints the figures; adds what failed."""
+        what = "%s game" % self.mode
         if self.error:
-            failures.append("bursts game: %s" % self.error)
+            failures.append("%s: %s" % (what, self.error))
             return
         if self.codes != (0, 0):
-            failures.append("bursts game: exit codes guest %s, host %s" % self.codes)
+            failures.append("%s: exit codes guest %s, host %s" % ((what,) + tuple(self.codes)))
         host, guest = self.host.ticks(), self.guest.ticks()
         if len(host) < self.ticks or host != guest:
             differ = [t for t in range(1, self.ticks + 1) if host.get(str(t)) != guest.get(str(t))]
-            failures.append("bursts game: the host and the guest differ from tick %s" % (differ[:1] or ["-"])[0])
+            failures.append("%s: the host and the guest differ from tick %s" % (what, (differ[:1] or ["-"])[0]))
         ticks = {who: (getattr(self, who).first("KorvFull: slot 2 absent from tick ") or (0, "-"))[1]
                  for who in ("host", "guest")}
         for who in ("host", "guest"):
             if any("Synchronization lost" in line for line in getattr(self, who).lines):
-                failures.append("bursts game: the %s showed a loss of synchronisation" % who)
+                failures.append("%s: the %s showed a loss of synchronisation" % (what, who))
+        server = self.host.final("KorvFull: refused by the server: ") or "-"
+        if self.mode == "slow":
+            print("hostile_peer: a slow honest machine (a stall of %.0f s): %s; pace %.1f ticks a second before, "
+                  "%.1f during the stall, %.1f after it; the host's server: %s" % (
+                      SLOW_SECONDS, "dropped" if self.drop is not None else "kept", self.before, self.during,
+                      self.after, server))
+            if self.drop is not None:
+                failures.append("the slow honest machine was dropped")
+            if self.after < 0.8 * self.before:
+                failures.append("slow game: the pace after the stall, %.1f ticks a second, is below the pace "
+                                "before, %.1f" % (self.after, self.before))
+            return
         if self.drop is None:
             print("hostile_peer: backlog bursts: the member was not dropped within %.0f s" % (BEHIND_WINDOW + 5))
-            failures.append("the member that held the game in bursts was not dropped")
+            failures.append("the member that held the game in bursts was not dropped by the players")
             return
         after = self.drop - self.burst_start
-        print("hostile_peer: backlog bursts (%.1f s held, %.1f s not): dropped %.1f s after the first burst, "
-              "absent from tick %s (host) and %s (guest); pace %.1f ticks a second before, %.1f during the bursts, "
-              "%.1f after the drop; the host's server: %s" % (
-                  BURST_SECONDS, BURST_PAUSE, after, ticks["host"], ticks["guest"], self.before, self.during,
-                  self.after, self.host.final("KorvFull: refused by the server: ") or "-"))
+        print("hostile_peer: backlog bursts (%.1f s held, %.1f s not): shown lagging, dropped by the players' "
+              "wait-for dialogs (drop after %.0f s) %.1f s after the first burst, absent from tick %s (host) and %s "
+              "(guest); pace %.1f ticks a second before, %.1f during the bursts, %.1f after the drop; the host's "
+              "server: %s" % (BURST_SECONDS, BURST_PAUSE, THIEF_DROPAFTER, after, ticks["host"], ticks["guest"],
+                              self.before, self.during, self.after, server))
         if ticks["host"] != ticks["guest"]:
-            failures.append("bursts game: the member left at tick %s on the host, %s on the guest" %
+            failures.append("thief game: the member left at tick %s on the host, %s on the guest" %
                             (ticks["host"], ticks["guest"]))
-        if not BEHIND_WINDOW / 2 - 0.5 <= after <= BEHIND_WINDOW:
-            failures.append("the member that held the game in bursts was dropped %.1f s after its first, not "
-                            "once it was behind for more than half of %.0f s" % (after, BEHIND_WINDOW))
+        if not SHOWN_SECONDS + THIEF_DROPAFTER - 0.5 <= after <= BURST_SECONDS:
+            failures.append("the member that held the game in bursts was dropped %.1f s after its first, not once "
+                            "shown lagging for %.0f s after it was behind for %.0f s" %
+                            (after, THIEF_DROPAFTER, SHOWN_SECONDS))
         if self.after < 0.8 * self.before:
-            failures.append("bursts game: the pace after the drop, %.1f ticks a second, is below the pace before, "
+            failures.append("thief game: the pace after the drop, %.1f ticks a second, is below the pace before, "
                             "%.1f" % (self.after, self.before))
-        if "player dropped for holding the game 1" not in self.host.final("KorvFull: refused by the server: "):
-            failures.append("bursts game: the host's server did not count the drop for holding the game")
+
+
+class ForgerGame(Game):
+    """A game of its own beside the others: the member joins before the
+    guest (slot 1, the guest slot 2), so that when the host dies the
+    member's migration server wins the election and the guest follows it.
+    The member then runs the game as its new server; in the forged game one
+    of its ticks holds a command made up for the guest's slot, in its twin
+    (the plain game) nothing. The guest must run the made-up command
+    nowhere: both guests compute the same hash at every tick."""
+
+    def __init__(self, args, forge, ticks, die_tick):
+        Game.__init__(self, args, "forged" if forge else "plain", False, ticks, die_tick)
+        self.forge = forge
+
+    def play(self):
+        def member_first(server):
+            m = self.member = Member(server)
+            self.wait_for(lambda: m.joined and m.pv > 0, 30)
+
+        server = self.open_game(["TICKS", str(self.ticks + 30), "DROPAFTER", "600000", "DIEAFTERBATCH",
+                                 str(self.die_tick)], ["TICKS", str(self.ticks), "DROPAFTER", "1000"],
+                                before_guest=member_first)
+        m = self.member
+        self.wait_for(lambda: len(m.players) == 3 and m.kv >= m.pv and m.own_slot == 1, 30)
+        with m.lock:
+            m.confirm = True
+        self.wait_for(lambda: m.state in (3, 4), 60)
+        with m.lock:
+            m.loaded = True
+        self.wait_for(lambda: self.host.process.poll() is not None, 120)
+        self.marks.append(("host died", time.monotonic()))
+        # The guest finds the host silent, declares it lost and elects the
+        # member's server (the lowest slot heard).
+        time.sleep(1.0)
+        m.serve(self.forge)
+        self.marks.append(("member serves", time.monotonic()))
+        self.codes = (self.guest.wait(120 + self.ticks / 5), self.host.wait(10))
+        self.marks.append(("ended", time.monotonic()))
+        m.close()
 
 
 class Racer:
@@ -1144,6 +1379,35 @@ class Churn:
         return self.cycles, self.admitted
 
 
+def judge_forgers(forgers, failures):
+    """The guests of the forged and the plain game: the same hash at every
+    tick, the made-up command refused (and counted) in the forged one only."""
+    forged, plain = forgers
+    for g in forgers:
+        if g.error:
+            failures.append("%s game: %s" % (g.label, g.error))
+            return
+        if g.codes[0] != 0:
+            failures.append("%s game: the guest ended with %s" % (g.label, g.codes[0]))
+    a, b = forged.guest.ticks(), plain.guest.ticks()
+    differ = [t for t in range(1, forged.ticks + 1) if a.get(str(t)) != b.get(str(t))]
+    refused = {g.label: g.guest.final("KorvFull: refused by the session: ") or "-" for g in forgers}
+    hosts = {g.label: (g.guest.first("KorvFull: slot 1 hosts the game from tick ") or (0, "-"))[1] for g in forgers}
+    print("hostile_peer: a new host forging a command: the member's server hosts from tick %s (forged) and %s "
+          "(plain), its made-up command for the guest in tick %d; the guests' hashes %s; the forged guest's "
+          "session refused: %s; the plain one's: %s" % (
+              hosts["forged"], hosts["plain"], forged.member.forged_tick if forged.member else -1,
+              "equal at all %d ticks" % forged.ticks if not differ and len(a) >= forged.ticks else
+              "differ from tick %s" % (differ[:1] or ["-"])[0], refused["forged"], refused["plain"]))
+    if differ or len(a) < forged.ticks:
+        failures.append("the guest of the forged game differs from the plain one's from tick %s" %
+                        (differ[:1] or ["-"])[0])
+    if "command without its owner's signature" not in refused["forged"]:
+        failures.append("the guest did not refuse the new host's made-up command")
+    if "command without its owner's signature" in refused["plain"]:
+        failures.append("the guest of the plain game refused a command")
+
+
 def kib(game, who):
     text = getattr(game, who).final("KorvFull: resident memory ")
     return int(text.split()[0]) if text else -1
@@ -1177,9 +1441,17 @@ def main():
     # The bursts game: about 20 ticks and the pace before the bursts, the
     # bursts until the drop (at about 5 % of the pace) and a few seconds of
     # the pace after it.
-    bursts = BurstGame(a, 20 + int(35 * (2 * PACE_SECONDS + BEHIND_WINDOW / 10 + 2)))
+    # The thief game: about 20 ticks and the pace before the bursts, the
+    # bursts until the drop and a few seconds of the pace after it; the slow
+    # game the same around its stall.
+    bursts = [BurstGame(a, "thief", 20 + int(35 * (2 * PACE_SECONDS + 3))),
+              BurstGame(a, "slow", 20 + int(35 * (2 * PACE_SECONDS + 4)))]
+    # The forged and the plain game: the host dies after 100 ticks, the
+    # member's server runs 150 more (its made-up command 40 ticks after it
+    # takes over).
+    forgers = [ForgerGame(a, True, 250, 100), ForgerGame(a, False, 250, 100)]
     started = time.monotonic()
-    threads = [threading.Thread(target=g.run) for g in games + [bursts]]
+    threads = [threading.Thread(target=g.run) for g in games + bursts + forgers]
     for t in threads:
         t.start()
     for t in threads:
@@ -1235,6 +1507,16 @@ def main():
                                                                           hit.phase_times.get(name, 0.0))
                                                      for name, _ in PHASES))
         print("hostile_peer: host changes: %d in the attacked game" % getattr(hit, "host_changes", 0))
+        for g in games:
+            began = g.guest.first("KorvFull: host change begins at tick ")
+            print("hostile_peer: %s game: the dying host's last batch to the member only: it held ticks up to %s, "
+                  "the guest's game was at tick %s; the new server sent %d of the member's ticks again, %d with "
+                  "other content; the guest's session: %s" % (
+                      g.label, getattr(g, "member_ahead", "-"), began[1].split()[0] if began else "-",
+                      g.member.sent_again, g.member.conflicts,
+                      g.guest.final("KorvFull: refused by the session: ") or "-"))
+            if g.member.conflicts:
+                failures.append("%s game: the new server sent ticks the member held with other content" % g.label)
         print("hostile_peer: %d datagrams from the addresses of honest endpoints (forged through a raw socket)" %
               atk.forged_honest)
         print("hostile_peer: slot-0 race: %d joins with the host flag before the host's own; "
@@ -1272,8 +1554,10 @@ def main():
                         getattr(g, who).final("KorvFull: refused by the server: ") or "-"))
         if total < a.datagrams:
             failures.append("only %d of %d datagrams were sent" % (total, a.datagrams))
-    bursts.judge(failures)
-    for g in games + [bursts]:
+    for b in bursts:
+        b.judge(failures)
+    judge_forgers(forgers, failures)
+    for g in games + bursts + forgers:
         print("hostile_peer: %s game: " % g.label + ", ".join("%s at %.1f s" % (name, t - started) for name, t in g.marks))
     print("hostile_peer: %d ticks compared, %.1f s in all" % (ticks, elapsed))
     for f in failures:

@@ -1,5 +1,6 @@
 #include "multiplayer/keyring.h"
 
+#include "multiplayer/signatures.h"
 #include "multiplayer/tests/net_doubles.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,32 @@ TEST(Keyring, AKeyOfSmallOrderLinksNothing) {
     const std::vector<uint8_t> sealed =
         SealWire(other, kRoleServer, {ring.PublicKey(), kRoleSession}, KeepAliveFrame());
     EXPECT_FALSE(Opens(ring, kRoleSession, small, sealed));
+}
+
+// A signature checks under its signer's key only, over the same bytes only:
+// a command's never passes for another command or another player's, a
+// batch's never for a changed batch or another server's.
+TEST(Keyring, ASignatureChecksOnlyForItsSignerAndItsBytes) {
+    TKeyring owner, other;
+    const TSignature c = SignCommand(owner, 1 << 28 | 5, 100, "attack");
+    EXPECT_TRUE(CommandSigned(owner.PublicKey(), 1 << 28 | 5, 100, "attack", c));
+    EXPECT_FALSE(CommandSigned(other.PublicKey(), 1 << 28 | 5, 100, "attack", c));
+    EXPECT_FALSE(CommandSigned(owner.PublicKey(), 1 << 28 | 6, 100, "attack", c)) << "another number";
+    EXPECT_FALSE(CommandSigned(owner.PublicKey(), 1 << 28 | 5, 101, "attack", c)) << "another time";
+    EXPECT_FALSE(CommandSigned(owner.PublicKey(), 1 << 28 | 5, 100, "attacK", c)) << "another text";
+    TickBatch b;
+    b.firstTick = 40;
+    b.ticks = {TickEntry{}, TickEntry{false, "attack", 1 << 28 | 5, 100, {c}}};
+    tmultipacket p{};
+    Encode(p, b);
+    SignBatch(owner, p);
+    SealPacket(p);
+    Frame f;
+    ASSERT_TRUE(OpenDatagram(p.data, PacketWireSize(p), f));
+    EXPECT_TRUE(BatchSigned(owner.PublicKey(), f));
+    EXPECT_FALSE(BatchSigned(other.PublicKey(), f));
+    p.data[kPacketHeaderSize + 2] ^= 1; // the first tick
+    EXPECT_FALSE(BatchSigned(owner.PublicKey(), f));
 }
 
 } // namespace

@@ -48,6 +48,11 @@ def key(n):
     return bytes((n * 37 + i) & 0xFF for i in range(32))
 
 
+def signature(n):
+    """A signature of 64 bytes."""
+    return bytes((n * 53 + i) & 0xFF for i in range(64))
+
+
 def tick_text():
     # two commands in one tick: first text, then 0x01 id time text
     return "MOVE 1 2" + "\x01" + struct.pack("<ii", (2 << 28) | 7, 1234).decode("latin-1") + "STOP"
@@ -76,7 +81,10 @@ def build():
     f[11] = (opts, 4)
     f[12] = (i32(41), -1)
     text = tick_text()
-    batch = struct.pack("<h", 3) + i32(40) + bytes([0]) + free_short(text) + i32((1 << 28) | 3) + i32(1200) + bytes([0])
+    # the entry's two command signatures, then the signer's slot and signature
+    # (any bytes: the decoder does not judge signatures)
+    batch = struct.pack("<h", 3) + i32(40) + bytes([0]) + free_short(text) + i32((1 << 28) | 3) + i32(1200)
+    batch += bytes([2]) + signature(1) + signature(2) + bytes([0]) + bytes([1]) + signature(3)
     f[13] = (batch, 7)
     f[14] = (i32(2), -1)
     f[15] = (i32(1) + bytes([0, 0, 0, 0]) + i32(2) + i32(0) + short("hello there", 127), 16)
@@ -87,7 +95,7 @@ def build():
     f[20] = (bytes([4]), -1)
     f[22] = (bytes([17]) + i32(3) + i32(1) + i32(0) + i32(-1) + free_short("1;2;3"), 17)
     f[24] = (i32(0) + short("01\x01[Host]  hi", 127), 4)
-    f[25] = (i32((1 << 28) | 1) + i32(5000) + free_short("BUILD 3 4"), 8)
+    f[25] = (i32((1 << 28) | 1) + i32(5000) + free_short("BUILD 3 4") + signature(4), 8)
     f[26] = (bytes([2]), -1)
     f[27] = (i32(100) + i32(4) + i32(6), -1)
     f[28] = (i32(2) + i32(3) + i32(105), -1)

@@ -159,25 +159,26 @@ TEST(Messages, TickBatchEntriesAreCappedAt350Bytes) {
         TickBatch b;
         b.firstTick = 0;
         for (int i = 0; i < n; ++i) {
-            b.ticks.push_back({false, std::string(41, 'x'), 1 << 28 | (i + 1), 0});
+            b.ticks.push_back({false, std::string(40, 'x'), 1 << 28 | (i + 1), 0});
         }
         tmultipacket p{};
         Encode(p, b);
         SealPacket(p);
         return Bytes(p.data, p.data + PacketWireSize(p));
     };
-    EXPECT_TRUE(Accepts(batchOf(7)));  // 7 * 50 = 350
+    EXPECT_TRUE(Accepts(batchOf(7)));  // 7 * (10 + 40) = 350
     EXPECT_FALSE(Accepts(batchOf(8))); // 400
 }
 
-TEST(Messages, FiveEmptyTicksMakeAnElevenBytePayload) {
+// Count, first tick and five zero bytes, then the signer's slot and its signature.
+TEST(Messages, FiveEmptyTicksMakeAnElevenBytePayloadAndTheSignature) {
     TickBatch b;
     b.firstTick = 5;
     b.ticks.resize(5);
     tmultipacket p{};
     Encode(p, b);
     SealPacket(p);
-    EXPECT_EQ(PacketLength(p), 11);
+    EXPECT_EQ(PacketLength(p), 11 + kBatchSignatureBytes);
     Frame f;
     TickBatch back;
     ASSERT_TRUE(OpenDatagram(p.data, PacketWireSize(p), f));

@@ -1,5 +1,7 @@
 #include "multiplayer/server.h"
 #include "multiplayer/session.h"
+#include "multiplayer/signatures.h"
+#include "multiplayer/tick_text.h"
 #include "multiplayer/tests/net_doubles.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +44,7 @@ int32_t Id(int32_t slot, int32_t number) { return int32_t(uint32_t(slot + 1) << 
 // A migration server of slot 1 seeded with ticks 8..10; slot 0 was the host,
 // slots 2 and 3 survive with it.
 struct SeededMigration {
-    SeededMigration() : server(port, clock, ServerIdentity{}) {
+    explicit SeededMigration(std::vector<int32_t> hosts = {0}) : server(port, clock, ServerIdentity{}) {
         server.DoStart();
         TServer::TMigrationSeed seed;
         seed.lastTick = 10;
@@ -63,7 +65,7 @@ struct SeededMigration {
         }
         seed.ownSlot = 1;
         seed.oldHostSlot = 0;
-        seed.ownPending.push_back({Id(1, 5), 7, "mine"});
+        seed.hosts = hosts;
         server.SeedMigration(seed);
         server.DoTimer();
     }
@@ -78,6 +80,25 @@ struct SeededMigration {
         r.lastTick = lastTick;
         Deliver(peer, Wire([&](tmultipacket& p) { Encode(p, r); }));
     }
+    // A survivor hands over a batch of ticks from `first`, as the server of
+    // slot `signer` signed it (with the key pair of slot `by`).
+    void HandOver(int peer, int32_t first, std::vector<TickEntry> ticks, int signer = 0, int by = -1) {
+        TickBatch b;
+        b.firstTick = first;
+        b.ticks = std::move(ticks);
+        b.signer = uint8_t(signer);
+        Deliver(peer, Wire([&](tmultipacket& p) {
+            Encode(p, b);
+            SignBatch(*rings[size_t(by < 0 ? signer : by)], p);
+        }));
+    }
+    std::vector<std::string> TextsOf(int32_t tick) {
+        const ttickentry* e = server.History().Get(tick - server.FirstTick());
+        std::vector<std::string> texts;
+        if (e->textLength > 0)
+            for (const TickCommand& c : SplitTick({false, e->Text(), e->id, e->time})) texts.push_back(c.text);
+        return texts;
+    }
     std::array<std::shared_ptr<TKeyring>, 4> rings = [] {
         std::array<std::shared_ptr<TKeyring>, 4> r;
         for (auto& k : r) k = std::make_shared<TKeyring>();
@@ -91,7 +112,9 @@ class MigrationServer : public ::testing::Test, public SeededMigration {};
 
 TEST_F(MigrationServer, AnnouncesItselfWithItsAgreementsToEveryPlayerLeft) {
     EXPECT_EQ(server.State(), kStateHostChange);
-    EXPECT_TRUE(port.To(Peer(0), kCandidateAnnounce).empty());
+    // The lost host hears it too (it follows the election to hear that it is
+    // no member), but its agreement does not count.
+    EXPECT_FALSE(port.To(Peer(0), kCandidateAnnounce).empty());
     CandidateAnnounce a;
     ASSERT_TRUE(port.Last(Peer(2), kCandidateAnnounce, a));
     EXPECT_EQ(a.slot, 1);
@@ -109,84 +132,93 @@ TEST_F(MigrationServer, AnnouncesItselfWithItsAgreementsToEveryPlayerLeft) {
     EXPECT_EQ(a.answered, 1);
 }
 
-// Survivors ahead of the server hand over their ticks; at the take-over a
-// command is kept only when the player it belongs to vouched for it (its
-// own hand-over held it, or it is the server's own player's, still unseen),
-// and a line of the server or of the lost host only when two survivors held it.
-TEST_F(MigrationServer, TakesOnlyTheHandedCommandsTheirOwnersVouchFor) {
+// Survivors ahead of the server hand over the ticks they hold as the old
+// host signed them: the new server takes every one any survivor holds
+// (whatever survivor it was), continues after the highest, and takes
+// nothing that no server the players followed signed: not a batch the
+// survivor signed itself, not one under the old host's slot that the old
+// host did not sign. A later host's word stands over an earlier one's.
+TEST_F(MigrationServer, TakesEveryTickTheOldHostSignedThatASurvivorHolds) {
     Reply(1, 10);
     EXPECT_TRUE(port.To(Peer(1), kTickResendRequest).empty());
-    Reply(2, 11);
+    Reply(2, 13);
     Reply(3, 11);
     int32_t after = 0;
     ASSERT_EQ(port.To(Peer(2), kTickResendRequest).size(), 1u);
     ASSERT_TRUE(DecodeInt32(port.To(Peer(2), kTickResendRequest)[0].Open(), after));
     EXPECT_EQ(after, 10);
-    auto handOver = [&](int peer, std::vector<TickCommand> commands) {
-        TickBatch b;
-        b.firstTick = 10; // tick 10 again is skipped
-        b.ticks = {TickEntry{}, JoinTick(commands)};
-        Deliver(peer, Wire([&](tmultipacket& p) { Encode(p, b); }));
-    };
-    handOver(2, {{Id(2, 4), 1, "two"},
-                 {Id(3, 1), 1, "forged for three"},
-                 {0, 0, "1"},
-                 {Id(0, 3), 1, "the lost host's"},
-                 {Id(1, 5), 7, "mine"},
-                 {Id(1, 6), 7, "forged for the server's player"}});
-    handOver(3, {{Id(3, 1), 1, "three"}, {0, 0, "1"}});
+    const TickEntry left = JoinTick({{0, 0, "0"}});
+    HandOver(3, 10, {TickEntry{}, JoinTick({{Id(3, 1), 1, "three"}})});
+    HandOver(2, 11, {JoinTick({{Id(3, 1), 1, "three"}}), left, JoinTick({{Id(2, 4), 1, "two"}})});
+    HandOver(3, 12, {JoinTick({{Id(0, 9), 1, "made up by three"}})}, 0, 3); // under slot 0, signed by 3
+    HandOver(3, 12, {JoinTick({{Id(3, 2), 1, "three's own"}})}, 3);        // signed by 3: no host
+    EXPECT_EQ(server.Refusals().Count(TRefusal::HandedTickUnsigned), 2);
     EXPECT_EQ(server.NextTick(), 10); // a hand-over moves nothing before the take-over
     server.TakeOver();
     server.DoTimer();
-    EXPECT_EQ(server.NextTick(), 11);
-    ttickentry* e = server.History().Get(server.History().Count() - 1);
-    ASSERT_EQ(e->tick, 11);
-    std::vector<std::string> texts;
-    for (const TickCommand& c : SplitTick({false, e->Text(), e->id, e->time})) texts.push_back(c.text);
-    EXPECT_EQ(texts, (std::vector<std::string>{"two", "1", "mine", "three"}));
-    EXPECT_EQ(server.Refusals().Count(TRefusal::HandedCommandUnvouched), 3);
+    EXPECT_EQ(server.State(), kStateRunning);
+    EXPECT_EQ(server.NextTick(), 13);
+    EXPECT_EQ(TextsOf(11), (std::vector<std::string>{"three"}));
+    EXPECT_EQ(TextsOf(12), (std::vector<std::string>{"0"}));
+    EXPECT_EQ(TextsOf(13), (std::vector<std::string>{"two"}));
     // The player repeating a command taken here does not land it twice.
     Command again;
     again.id = Id(3, 1), again.text = "three";
     Deliver(3, Wire([&](tmultipacket& p) { Encode(p, again); }));
-    EXPECT_EQ(server.History().Get(server.History().Count() - 1)->tick, 11);
+    EXPECT_EQ(server.History().Get(server.History().Count() - 1)->tick, 13);
+
+    // Slot 0 hosted, then slot 2: for a tick both signed, slot 2's word stands.
+    SeededMigration t({0, 2});
+    t.Reply(2, 11);
+    t.Reply(3, 11);
+    t.HandOver(3, 11, {JoinTick({{Id(0, 1), 1, "the first host's"}})}, 0);
+    t.HandOver(2, 11, {JoinTick({{Id(2, 1), 1, "the later host's"}})}, 2);
+    t.HandOver(3, 11, {JoinTick({{Id(0, 1), 1, "the first host's, again"}})}, 0);
+    EXPECT_EQ(t.server.Refusals().Count(TRefusal::HandedTickTwoContents), 0);
+    t.HandOver(2, 11, {JoinTick({{Id(2, 2), 1, "the later host's other"}})}, 2);
+    EXPECT_EQ(t.server.Refusals().Count(TRefusal::HandedTickTwoContents), 1);
+    t.server.TakeOver();
+    t.server.DoTimer();
+    EXPECT_EQ(t.TextsOf(11), (std::vector<std::string>{"the later host's"}));
 }
 
-// A survivor alone cannot make everyone play ticks nobody else holds: a
-// run of empty ticks that only it hands over (and ticks past the window)
-// is not taken; the ticks another survivor also held are.
-TEST_F(MigrationServer, AHandedTickCountsOnlyWhenAnotherSurvivorOrItsOwnerConfirmsIt) {
-    struct Case {
-        const char* what;
-        int32_t alone, shared; // empty ticks handed by slot 2 alone after those slot 3 holds too
-        int32_t lastTaken;
-    } cases[] = {{"one survivor's empty ticks", 349, 0, 10}, {"two survivors' ticks", 0, 4, 14},
-                 {"shared, then one's", 300, 4, 14}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        SeededMigration t;
-        t.Reply(2, 10 + c.shared + c.alone);
-        t.Reply(3, 10 + c.shared);
-        TickBatch b;
-        b.firstTick = 11;
-        b.ticks.resize(size_t(c.shared + c.alone));
-        t.Deliver(2, Wire([&](tmultipacket& p) { Encode(p, b); }));
-        b.ticks.resize(size_t(c.shared));
-        if (c.shared > 0) t.Deliver(3, Wire([&](tmultipacket& p) { Encode(p, b); }));
-        t.server.TakeOver();
-        t.server.DoTimer();
-        EXPECT_EQ(t.server.History().Get(t.server.History().Count() - 1)->tick, c.lastTaken);
-        EXPECT_EQ(t.server.Refusals().Count(TRefusal::HandedTickUnconfirmed), c.alone > 0 ? 1 : 0);
-    }
+// A survivor that says it holds ticks beyond those handed over may hold
+// them from the old host: the take-over waits for them (asking again), and
+// after its wait goes on after the last tick it can prove; ticks past the
+// window are not held at all.
+TEST_F(MigrationServer, TheTakeOverWaitsAWhileForTheTicksASurvivorSaysItHolds) {
+    Reply(1, 10);
+    Reply(2, 14);
+    HandOver(2, 11, {TickEntry{}, TickEntry{}}); // 11, 12 of 14
+    server.TakeOver();
+    server.DoTimer();
+    EXPECT_EQ(server.State(), kStateHostChange);
+    clock.Advance(TServer::kHandOverAskMs);
+    server.DoTimer();
+    EXPECT_EQ(port.To(Peer(2), kTickResendRequest).size(), 2u);
+    clock.Advance(TServer::kHandOverWaitMs);
+    server.DoTimer();
+    EXPECT_EQ(server.State(), kStateRunning);
+    EXPECT_EQ(server.NextTick(), 12);
+    EXPECT_EQ(server.Refusals().Count(TRefusal::HandedTickUnproven), 1);
+
+    // Handed over in time: taken without waiting longer.
+    SeededMigration t;
+    t.Reply(2, 12);
+    t.server.TakeOver();
+    t.server.DoTimer();
+    EXPECT_EQ(t.server.State(), kStateHostChange);
+    t.HandOver(2, 11, {TickEntry{}, TickEntry{}});
+    t.server.DoTimer();
+    EXPECT_EQ(t.server.State(), kStateRunning);
+    EXPECT_EQ(t.server.NextTick(), 12);
+
     // Past the window nothing is held at all.
-    Reply(2, 10 + TServer::kHandOverWindow + 50);
-    for (int32_t first : {11, 11 + 300}) {
-        TickBatch b;
-        b.firstTick = first;
-        b.ticks.resize(first == 11 ? 300 : 100);
-        Deliver(2, Wire([&](tmultipacket& p) { Encode(p, b); }));
-    }
-    EXPECT_EQ(server.Refusals().Count(TRefusal::HandedTickOutOfWindow), 1);
+    SeededMigration w;
+    w.Reply(2, 10 + TServer::kHandOverWindow + 50);
+    w.HandOver(2, 11, std::vector<TickEntry>(300));
+    w.HandOver(2, 11 + 300, std::vector<TickEntry>(100));
+    EXPECT_EQ(w.server.Refusals().Count(TRefusal::HandedTickOutOfWindow), 1);
 }
 
 // The new server's messages continue each player's numbering from what the

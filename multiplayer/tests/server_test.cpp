@@ -433,31 +433,36 @@ TEST_F(ServerTest, EveryPassSendsEachClientFiveEmptyTicks) {
     for (int peer : {0, 1}) {
         auto sent = port.To(Peer(peer), kTickBatch);
         ASSERT_EQ(sent.size(), 2u);
-        EXPECT_EQ(PacketLength(*reinterpret_cast<const tmultipacket*>(sent[0].bytes.data())), 11);
+        EXPECT_EQ(PacketLength(*reinterpret_cast<const tmultipacket*>(sent[0].bytes.data())), 11 + kBatchSignatureBytes);
         EXPECT_EQ(Batches(peer)[1].firstTick, 5);
     }
     EXPECT_EQ(server.NextTick(), 10);
 }
 
+// A command merges into the earliest unsent tick while the tick's text stays
+// below 246 bytes and the entry, with its owners' signatures, fits a batch.
 TEST_F(ServerTest, CommandsMergeIntoTheEarliestUnsentTickWithRoom) {
     Running(1);
     server.DoTimer(); // ticks 0..4 sent
-    CommandFrom(0, std::string(120, 'a'));
-    CommandFrom(1, std::string(125, 'b')); // 245: merges
-    CommandFrom(1, std::string(10, 'c'));  // 254 + 10: a new tick
-    CommandFrom(0, std::string(246, 'd')); // alone 246: opens another
+    CommandFrom(0, std::string(60, 'a'));
+    CommandFrom(1, std::string(65, 'b')); // 134 bytes, two signatures: merges (272 bytes)
+    CommandFrom(1, std::string(10, 'c')); // 153 bytes, but three signatures pass 350: a new tick
+    CommandFrom(0, std::string(246, 'd')); // with 10 more: 256 bytes: opens another
     server.DoTimer();
-    // 263 + 19 bytes of entries; the third (255) would pass 350 and opens a
-    // second datagram with the rest of the five ticks.
-    ASSERT_EQ(Batches(1).size(), 3u);
+    // Each entry that would pass 350 bytes of entries opens the next datagram.
+    ASSERT_EQ(Batches(1).size(), 4u);
     TickBatch b = Batches(1)[1];
     ASSERT_EQ(b.firstTick, 5);
-    ASSERT_EQ(b.ticks.size(), 2u);
-    EXPECT_EQ(b.ticks[0].text.size(), 120u + 9 + 125);
+    ASSERT_EQ(b.ticks.size(), 1u);
+    EXPECT_EQ(b.ticks[0].text.size(), 60u + 9 + 65);
     EXPECT_EQ(b.ticks[0].id, int32_t(1u << 28 | 1));
-    EXPECT_EQ(uint8_t(b.ticks[0].text[120]), 1);
-    EXPECT_EQ(b.ticks[1].text, std::string(10, 'c'));
-    TickBatch rest = Batches(1)[2];
+    EXPECT_EQ(uint8_t(b.ticks[0].text[60]), 1);
+    EXPECT_EQ(b.ticks[0].signatures.size(), 2u);
+    b = Batches(1)[2];
+    ASSERT_EQ(b.firstTick, 6);
+    ASSERT_EQ(b.ticks.size(), 1u);
+    EXPECT_EQ(b.ticks[0].text, std::string(10, 'c'));
+    TickBatch rest = Batches(1)[3];
     EXPECT_EQ(rest.firstTick, 7);
     ASSERT_EQ(rest.ticks.size(), 3u);
     EXPECT_EQ(rest.ticks[0].text, std::string(246, 'd'));
@@ -660,15 +665,17 @@ TEST_F(ServerTest, ATickResendSendsAWindowOfTicks) {
 }
 
 // A member whose backlog holds the game is measured over the last 20
-// seconds: it lags, for everyone to see, once it was behind for 3 of them,
-// and the server drops it once it was behind for more than half of them,
-// whether it holds the game all along or in bursts with short pauses.
-TEST_F(ServerTest, APlayerWhoseBacklogHoldsTheGameIsDroppedOverItsWindow) {
+// seconds: it lags, for everyone to see, while it holds the game once it was
+// behind for 3 of them, whether all along or in bursts with short pauses.
+// The server drops nobody for it by itself; the players' drop request drops
+// it then (and not a member that held the game for less); the host's own
+// slot is no one's to drop.
+TEST_F(ServerTest, APlayerWhoseBacklogHoldsTheGameIsShownAndDroppedOnlyByThePlayers) {
     struct Case {
         const char* what;
         uint32_t burstMs, pauseMs;
-        int droppedBySecond;
-    } cases[] = {{"all along", 100000, 0, 10}, {"bursts", 8500, 400, 10}, {"a pause of 12 s a burst", 8500, 12000, -1}};
+        bool shown;
+    } cases[] = {{"all along", 100000, 0, true}, {"bursts", 8500, 400, true}, {"a 2 s stall", 2000, 60000, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RecordingPort fresh;
@@ -694,26 +701,29 @@ TEST_F(ServerTest, APlayerWhoseBacklogHoldsTheGameIsDroppedOverItsWindow) {
             k.backlog = backlog;
             send(peer, Wire([&](tmultipacket& p) { Encode(p, k); }));
         };
+        auto drop = [&](int peer) { send(peer, Wire([](tmultipacket& p) { EncodeByte(p, kDropUnresponsive, kStateRunning); })); };
         keepAlive(0, 0), keepAlive(1, 0);
         send(0, Wire([](tmultipacket& p) { EncodeByte(p, kStart, 1); }));
         ASSERT_EQ(s.State(), kStateRunning);
-        int dropped = -1;
         bool lagged = false;
         const uint32_t start = clock.Now();
-        for (uint32_t ms = 0; ms <= 40000 && dropped < 0; ms += 100) {
+        for (uint32_t ms = 0; ms <= 40000; ms += 100) {
             const uint32_t phase = (clock.Now() - start) % (c.burstMs + c.pauseMs);
-            keepAlive(0, 0);
+            keepAlive(0, 1 << 30); // the host's own game is slow too
             keepAlive(1, phase < c.burstMs ? 1 << 30 : 0);
             s.DoTimer();
             StatusBroadcast lag;
             lagged = lagged || (fresh.Last(Peer(0), kStatusBroadcast, lag) && lag.subKind == 4 && lag.flags[1] == 1);
-            if (s.Clients()[1].dropped) dropped = int((clock.Now() - start) / 1000);
             clock.Advance(100);
         }
-        EXPECT_EQ(dropped, c.droppedBySecond);
-        EXPECT_TRUE(lagged);
-        EXPECT_EQ(s.Clients()[0].dropped, 0);
-        EXPECT_EQ(s.Refusals().Count(TRefusal::BehindDropped), c.droppedBySecond < 0 ? 0 : 1);
+        EXPECT_EQ(lagged, c.shown);
+        EXPECT_EQ(s.Clients()[1].dropped, 0);
+        drop(0);
+        EXPECT_EQ(s.Clients()[1].dropped, c.shown ? 1 : 0);
+        if (!c.shown) {
+            drop(1); // the guest asks to drop the lagging host's slot
+            EXPECT_EQ(s.Clients()[0].dropped, 0);
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "core/lang.h"
 #include "multiplayer/migration_address.h"
+#include "multiplayer/signatures.h"
+#include "multiplayer/tick_text.h"
 #include "multiplayer/tests/net_doubles.h"
 #include "platform/net_socket.h"
 
@@ -103,11 +105,30 @@ protected:
         EXPECT_FALSE(session.FinishJoin());
         ASSERT_TRUE(session.Joined());
     }
-    void Batch(int32_t first, std::vector<TickEntry> ticks) {
+    // The key pair of a player slot: this machine's for slot 1, program i's for slot i.
+    TKeyring& RingOfSlot(int32_t slot) { return slot == 1 ? *session.Keyring() : *rings[size_t(slot)]; }
+    // A batch as the server of slot 0 sends it: each player's command signed
+    // by its owner (unless `unsigned` names its id), the batch by the server
+    // (by `signer` when given).
+    void Batch(int32_t first, std::vector<TickEntry> ticks, int32_t unsignedId = -1, TKeyring* signer = nullptr,
+               int32_t signerSlot = 0, const NetAddress& from = Peer(0)) {
         TickBatch b;
         b.firstTick = first;
+        b.signer = uint8_t(signerSlot);
+        for (TickEntry& e : ticks) {
+            if (e.empty || !e.signatures.empty()) continue;
+            for (const TickCommand& c : SplitTick(e)) {
+                const int32_t slot = CommandSlot(c.id);
+                if (slot < 0) continue;
+                e.signatures.push_back(c.id == unsignedId ? TSignature{} : SignCommand(RingOfSlot(slot), c.id, c.time, c.text));
+            }
+        }
         b.ticks = std::move(ticks);
-        FromServer(Wire([&](tmultipacket& p) { Encode(p, b); }));
+        FromServer(Wire([&](tmultipacket& p) {
+                       Encode(p, b);
+                       SignBatch(signer != nullptr ? *signer : RingOfSlot(signerSlot), p);
+                   }),
+                   from);
     }
     void SendStatus(Status s) {
         s.member = 1;
@@ -269,6 +290,25 @@ TEST_F(SessionTest, AStatusSayingNotAMemberLeaves) {
     EXPECT_TRUE(session.ServerAddress().IsNone());
     EXPECT_EQ(session.Game().gameId, kNoGame);
     EXPECT_EQ(session.SessionState(), kStateNotConnected);
+    EXPECT_FALSE(session.DroppedFromGame()); // the lobby: no game to leave
+}
+
+// Told during a game that it is no member, the player was dropped: the
+// session leaves the game, and a "host lost" or its own Drop starts no
+// server of its own.
+TEST_F(SessionTest, APlayerDroppedFromTheGameLeavesItAndStartsNoServer) {
+    platform::UdpSocket held;
+    ASSERT_NO_FATAL_FAILURE(RunningGameOfThree(held));
+    Status s;
+    FromServer(Wire([&](tmultipacket& p) { Encode(p, s); }));
+    EXPECT_TRUE(session.DroppedFromGame());
+    EXPECT_FALSE(session.Joined());
+    clock.Advance(TMulti::kHostSilentMs);
+    FromServer(Wire([](tmultipacket& p) { EncodeEmpty(p, kHostLost); }), Peer(2));
+    session.SendHostLost();
+    session.DoTimer();
+    EXPECT_FALSE(session.HostChanging());
+    EXPECT_EQ(session.HostedServer(), nullptr);
 }
 
 TEST_F(SessionTest, NewerVersionsAndMessagesAreAskedFor) {
@@ -317,19 +357,19 @@ TEST_F(SessionTest, TickBatchesFillTheCommandLists) {
     Status running;
     running.state = kStateRunning;
     SendStatus(running);
-    session.QueueCommand("MOVE 1");
-    int32_t myId = int32_t(1u << 28 | 1); // slot 0 (id base set by the players list) + number 1
     {
         PlayersList pl;
         pl.version = 1;
-        pl.count = 2;
-        pl.ownIndex = 0;
+        pl.count = 3;
+        pl.ownIndex = 1;
         FromServer(Wire([&](tmultipacket& p) { Encode(p, pl); }));
     }
-    session.WithTickLists([&](TTickList&, TTickHist&, TTickList& mine) { mine.Get(0)->id = myId; });
+    SendKeys(1, 3);
+    session.QueueCommand("MOVE 1");
+    int32_t myId = int32_t(2u << 28 | 1); // slot 1 (id base set by the players list) + number 1
     std::string merged = "MOVE 1";
     merged += '\x01';
-    int32_t otherId = int32_t(2u << 28 | 4);
+    int32_t otherId = int32_t(3u << 28 | 4);
     for (int i = 0; i < 4; ++i) {
         merged += char(uint8_t(uint32_t(otherId) >> (8 * i)));
     }
@@ -344,10 +384,10 @@ TEST_F(SessionTest, TickBatchesFillTheCommandLists) {
     EXPECT_EQ(c[2].id, otherId);
     EXPECT_EQ(c[2].time, 10);
     EXPECT_EQ(MyCommandCount(), 0);
-    EXPECT_EQ(session.Game().players[1].lastCommand, 4);
+    EXPECT_EQ(session.Game().players[2].lastCommand, 4);
     // A repeat changes nothing.
     session.QueueCommand("AGAIN");
-    Batch(0, {{true, "", 0, 0}, {false, "AGAIN", int32_t(1u << 28 | 2), 7}});
+    Batch(0, {{true, "", 0, 0}, {false, "AGAIN", int32_t(2u << 28 | 2), 7}});
     EXPECT_EQ(CommandsList().size(), 3u);
     EXPECT_EQ(MyCommandCount(), 1);
     // A gap is dropped and asked for again from the last tick received.
@@ -364,6 +404,22 @@ TEST_F(SessionTest, TickBatchesFillTheCommandLists) {
     EXPECT_EQ(c[3].id, 0);
     EXPECT_EQ(c[3].tick, 2);
     EXPECT_EQ(session.LastTickReceived(), 3);
+    // A batch without the signature of the server followed is refused; a
+    // command without its owner's signature, or under a number its owner
+    // used before, runs nowhere (the tick still arrives).
+    Batch(4, {{true, "", 0, 0}}, -1, rings[2].get());
+    EXPECT_EQ(session.LastTickReceived(), 3);
+    EXPECT_EQ(session.Refusals().Count(TRefusal::BatchUnsigned), 1);
+    Batch(4, {{false, "FORGED", int32_t(3u << 28 | 5), 0}, {false, "OLD", int32_t(3u << 28 | 4), 0},
+              {false, "NEXT", int32_t(3u << 28 | 6), 0}},
+          int32_t(3u << 28 | 5));
+    c = CommandsList();
+    ASSERT_EQ(c.size(), 8u);
+    EXPECT_EQ(c[5].id, 0);
+    EXPECT_EQ(c[6].id, 0);
+    EXPECT_EQ(c[7].Text(), "NEXT");
+    EXPECT_EQ(session.Refusals().Count(TRefusal::CommandUnsigned), 1);
+    EXPECT_EQ(session.Refusals().Count(TRefusal::CommandReplayed), 1);
 }
 
 // What the server's address can make this machine hold is bounded: ticks
@@ -371,6 +427,7 @@ TEST_F(SessionTest, TickBatchesFillTheCommandLists) {
 // its messages.
 TEST_F(SessionTest, TicksOnlyInAGameAndInsideTheirWindow) {
     JoinServer();
+    SendKeys(1, 3);
     std::vector<TickEntry> five(5);
     Batch(0, five); // in the lobby
     EXPECT_TRUE(CommandsList().empty());
@@ -402,9 +459,28 @@ TEST_F(SessionTest, TicksOnlyInAGameAndInsideTheirWindow) {
     EXPECT_EQ(newest.size(), 1u);
 }
 
-// A player's "host lost" starts a host change only once this machine itself
-// has heard nothing from the server for its own time-out, and a player that
-// keeps claiming it is heard only now and then.
+// A player's "host lost" starts a host change only when this machine itself
+// has heard nothing from the server for its own time-out, or shows the
+// host's slot lagging itself, and a player that keeps claiming it is heard
+// only now and then.
+TEST_F(SessionTest, AHostLostCountsWhenTheHostIsSilentOrLagsHereToo) {
+    platform::UdpSocket held;
+    ASSERT_NO_FATAL_FAILURE(RunningGameOfThree(held));
+    StatusBroadcast lag;
+    lag.subKind = 4;
+    lag.flags[2] = 1; // another player lags: the host is up to pace
+    FromServer(Wire([&](tmultipacket& p) { Encode(p, lag); }));
+    auto claim = [&] { FromServer(Wire([](tmultipacket& p) { EncodeEmpty(p, kHostLost); }), Peer(2)); };
+    claim();
+    EXPECT_FALSE(session.HostChanging());
+    EXPECT_EQ(session.Refusals().Count(TRefusal::HostLostWhileHeard), 1);
+    lag.flags[0] = 1; // the host's own slot lags (its game holds everyone)
+    FromServer(Wire([&](tmultipacket& p) { Encode(p, lag); }));
+    clock.Advance(60000 / TMulti::kHostLostPerMinute);
+    claim();
+    EXPECT_TRUE(session.HostChanging());
+}
+
 TEST_F(SessionTest, AHostLostCountsOnlyWhenThisMachineLostTheServerToo) {
     platform::UdpSocket held;
     ASSERT_NO_FATAL_FAILURE(RunningGameOfThree(held));
@@ -577,15 +653,44 @@ TEST_F(SessionTest, ACandidateCountsOnlyFromTheAddressOfItsSlot) {
         EXPECT_TRUE(session.Candidates()[2].address.IsNone());
     }
     announce(2, MigrationServerAddress(Peer(2)));
-    announce(0, Peer(0));
+    announce(0, Peer(0)); // the lost host's own server stands no more
     const auto table = session.Candidates();
-    EXPECT_EQ(table[0].address, Peer(0));
+    EXPECT_TRUE(table[0].address.IsNone());
     EXPECT_TRUE(table[1].address.IsNone());
     EXPECT_EQ(table[2].address, MigrationServerAddress(Peer(2)));
     EXPECT_EQ(session.Refusals().Count(TRefusal::CandidateNotBound), 2);
+    EXPECT_EQ(session.Refusals().Count(TRefusal::CandidateLostHost), 1);
     EXPECT_EQ(session.Refusals().Count(TRefusal::TagFailed), 2);
     session.DoTimer();
-    EXPECT_EQ(session.ChosenCandidate(), 0);
+    EXPECT_EQ(session.ChosenCandidate(), 2);
+}
+
+// The server a host change elects speaks with its own signature, and it
+// cannot invent another player's command either: the players run only what
+// the owner signed. Its own lines (a player left) stay the server's word.
+TEST_F(SessionTest, ANewHostCannotForgeAPlayersCommand) {
+    platform::UdpSocket held;
+    ASSERT_NO_FATAL_FAILURE(RunningGameOfThree(held));
+    clock.Advance(TMulti::kHostSilentMs);
+    FromServer(Wire([](tmultipacket& p) { EncodeEmpty(p, kHostLost); }), Peer(2));
+    ASSERT_TRUE(session.HostChanging());
+    const NetAddress newHost = MigrationServerAddress(Peer(2));
+    CandidateAnnounce a;
+    a.slot = 2, a.nextTick = 0;
+    FromServer(Wire([&](tmultipacket& p) { Encode(p, a); }), newHost);
+    session.DoTimer();
+    ASSERT_EQ(session.ChosenCandidate(), 2);
+    Batch(0, {TickEntry{}}, -1, nullptr, 2, newHost); // adopts the new server
+    ASSERT_FALSE(session.HostChanging());
+    EXPECT_EQ(session.ServerAddress(), newHost);
+    Batch(0, {TickEntry{}}, -1, rings[0].get(), 0, newHost); // the old host's word from the new server
+    EXPECT_EQ(session.Refusals().Count(TRefusal::BatchUnsigned), 1);
+    Batch(0, {JoinTick({{int32_t(1u << 28 | 1), 0, "made up for slot 0"}, {0, 0, "0"}})},
+          int32_t(1u << 28 | 1), nullptr, 2, newHost);
+    std::vector<ttickentry> c = CommandsList();
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_EQ(c[0].Text(), "0"); // the server's line
+    EXPECT_EQ(session.Refusals().Count(TRefusal::CommandUnsigned), 1);
 }
 
 TEST_F(SessionTest, ARunningGameResendsCommandsAndMarksASilentHost) {

@@ -5,6 +5,7 @@
 #include "frontend/dialogs/multi_debriefing.h"
 #include "frontend/menu/main_menu.h"
 #include "graphics/main_window.h"
+#include "gameui/dialog_form.h"
 #include "gameui/panels/message_lines.h"
 #include "graphics/pixel_format.h"
 #include "multiplayer/session.h"
@@ -161,7 +162,18 @@ void TWaitForGameUi::ShowMultiDebrief(bool victory) {
     frontend::ShowMultiDebrief(victory);
 }
 
-void TWaitForGameUi::ShowDesktopAndMainMenu() { frontend::ShowMainMenu(); }
+void TWaitForGameUi::ShowDesktopAndMainMenu() {
+    frontend::ShowMainMenu();
+    if (!leaveReason_.empty()) {
+        const std::u16string text = std::exchange(leaveReason_, std::u16string());
+        gameui::ShowQueryDialog(text, gameui::Answers485, true);
+    }
+}
+
+void TWaitForGameUi::ShowLeaveReason(const std::u16string& text) {
+    leaveReason_ = text;
+    ShowMessage(text, 0);
+}
 
 bool TWaitForGameUi::TakeNetworkOpened() {
     return std::exchange(MultiStart.NetworkOpened, false);

@@ -82,6 +82,9 @@ public:
     // that its next showing opens it again).
     void ShowMultiDebrief(bool victory) override;
     void ShowDesktopAndMainMenu() override;
+    // The message line, and over the main menu once the game has closed, a
+    // dialog with the text.
+    void ShowLeaveReason(const std::u16string& text) override;
     bool TakeNetworkOpened() override;
     void GameScreenCommand(int32_t command) override {
         if (command_) command_(command);
@@ -92,6 +95,7 @@ private:
     std::function<TMulti*()> session_;
     std::function<void(int32_t)> command_;
     TWaitFor* dialog_ = nullptr;
+    std::u16string leaveReason_;
 };
 
 } // namespace korv::multiplayer
