@@ -30,9 +30,10 @@ std::vector<std::string> TakeReportedFileProblems() {
 
 std::string FileProblemsText(const std::vector<std::string>& problems, size_t shown) {
     std::string text = "Files of the game hold what cannot be used:";
-    for (size_t i = 0; i < problems.size() && i < shown; ++i) text += "\r\n" + problems[i];
+    // A lone CR breaks the line in the game's fonts.
+    for (size_t i = 0; i < problems.size() && i < shown; ++i) text += "\r" + problems[i];
     if (problems.size() > shown)
-        text += "\r\n... and " + std::to_string(problems.size() - shown) + " more (listed on standard error)";
+        text += "\r... and " + std::to_string(problems.size() - shown) + " more (listed on standard error)";
     return text;
 }
 

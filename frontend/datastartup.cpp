@@ -6,6 +6,7 @@
 #include "core/cp1252.h"
 #include "core/datasetup.h"
 #include "core/file_problems.h"
+#include "core/modlist_check.h"
 #include "core/game_ini_check.h"
 #include "core/inifile.h"
 #include "core/lang.h"
@@ -96,6 +97,7 @@ std::optional<int> RunDataStartup(const std::vector<std::string>& args) {
         problems.push_back("korv.ini, " + problem);
     ReportFileProblems(problems);
     ReportFileProblems(TakeModFileProblems());
+    ReportFileProblems(ModListMapProblems());
     std::printf("KorvFull: data set-up done (game folder %s).\n", GameFolder().c_str());
     for (const auto& line : report.lines) std::printf("  %s\n", line.c_str());
     std::printf("  %s\n", DescribeGameFonts().c_str());

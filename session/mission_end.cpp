@@ -56,14 +56,18 @@ constexpr int32_t kSyncLostWaitTicks = 100;
 std::u16string TMissionEndHooks::Text(int32_t ident) { return TextById(ident); }
 
 void TMissionEndHooks::ShowFailure(const std::u16string& text) {
-    std::fprintf(stderr, "KorvFull: %s\n", platform::Utf16ToUtf8(text).c_str());
+    std::string line = platform::Utf16ToUtf8(text);
+    for (char& c : line)
+        if (c == '\r') c = ' ';
+    std::fprintf(stderr, "KorvFull: %s\n", line.c_str());
     std::fflush(stderr);
 }
 
 std::u16string SaveFailureText(const std::string& why) {
     std::u16string text = hooks->Text(kTextSaveFailed);
     if (text.empty()) text = u"The game could not be saved.";
-    return text + u"\r\n" + platform::Cp1252ToUtf16(why);
+    // A lone CR breaks the line in the game's fonts.
+    return text + u"\r" + platform::Cp1252ToUtf16(why);
 }
 
 void TMissionEndHooks::DumpDesyncLog() {

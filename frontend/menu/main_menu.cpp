@@ -298,7 +298,7 @@ void ShowMainMenu() {
 
 void ShowFileProblems() {
     // Past this many the box would outgrow the screen; standard error has them all.
-    constexpr size_t kShownProblems = 8;
+    constexpr size_t kShownProblems = 5;
     const std::vector<std::string> problems = TakeReportedFileProblems();
     if (problems.empty()) return;
     gameui::ShowQueryDialog(platform::Cp1252ToUtf16(FileProblemsText(problems, kShownProblems)), gameui::Answers485,

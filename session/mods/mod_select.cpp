@@ -11,6 +11,7 @@
 #include "core/datafile.h"
 #include "core/datasetup.h"
 #include "core/file_problems.h"
+#include "core/modlist_check.h"
 #include "core/inifile.h"
 #include "core/log.h"
 #include "core/pak.h"
@@ -195,6 +196,7 @@ void ActivateMod() {
     // What the new mod's files hold that cannot be used, each named once
     // (the mods screen shows them as it closes).
     ReportFileProblems(TakeModFileProblems());
+    ReportFileProblems(ModListMapProblems());
     CurrentModName = ModActive ? ModTitle : std::string();
     CurrentModFolder = ModActive ? ModName : std::string();
     CurrentModVersion = ModActive ? ModVersionText : std::string();

@@ -355,7 +355,7 @@ TEST(Victory, AnUnwrittenCampaignSaveIsShownBeforeTheDebriefing) {
         EXPECT_EQ(CheckMissionEnd(), 1);
         const std::string file = save < 0 ? "Missions\\Solo\\out.txt" : saves + "Am08.txt";
         ASSERT_EQ(hooks.seen.size(), 2u);
-        EXPECT_EQ(hooks.seen[0], "failure The game could not be saved.\r\n" + file + ": No space left on device");
+        EXPECT_EQ(hooks.seen[0], "failure The game could not be saved.\r" + file + ": No space left on device");
         EXPECT_EQ(hooks.seen[1], "debriefing");
         EXPECT_EQ(CurrentCampaignSave, save);
         EXPECT_EQ(tree.dropped, save < 0 ? std::vector<int32_t>{} : std::vector<int32_t>{8});
