@@ -16,6 +16,7 @@
 #include "core/pakpath.h"
 #include "core/paksettings.h"
 #include "frontend/command_line.h"
+#include "gameui/screen_ui_entries.h"
 #include "graphics/game_fonts.h"
 #include "platform/msgbox.h"
 #include "platform/codepage.h"
@@ -98,6 +99,7 @@ std::optional<int> RunDataStartup(const std::vector<std::string>& args) {
     ReportFileProblems(problems);
     ReportFileProblems(TakeModFileProblems());
     ReportFileProblems(ModListMapProblems());
+    ReportFileProblems(gameui::MissingGameScreenUIEntries());
     std::printf("KorvFull: data set-up done (game folder %s).\n", GameFolder().c_str());
     for (const auto& line : report.lines) std::printf("  %s\n", line.c_str());
     std::printf("  %s\n", DescribeGameFonts().c_str());
