@@ -17,16 +17,16 @@ const std::vector<std::string>& GameScreenUIEntries() {
 
 std::vector<std::string> MissingGameScreenUIEntries() {
     const std::vector<std::string> names = UIParameterNames();
-    std::vector<std::string> problems;
-    if (names.empty()) return problems;
+    if (names.empty()) return {};
+    std::string lacking;
     for (const std::string& entry : GameScreenUIEntries()) {
         bool found = false;
         for (const std::string& n : names) found = found || AsciiUpper(n) == AsciiUpper(entry);
-        if (!found)
-            problems.push_back("Interface\\ui.txt has no entry \"" + entry +
-                               "\", which the game screen needs (a file cut short); no game can start");
+        if (!found) lacking += (lacking.empty() ? "\"" : ", \"") + entry + "\"";
     }
-    return problems;
+    if (lacking.empty()) return {};
+    return {"Interface\\ui.txt lacks entries the game screen needs: " + lacking +
+            " (a file cut short); no game can start"};
 }
 
 } // namespace korv::gameui

@@ -10,7 +10,8 @@
 namespace korv::gameui {
 
 const std::vector<std::string>& GameScreenUIEntries();
-// One problem text a lacking entry; none while no ui.txt has been read.
+// One problem text naming the lacking entries; none while no ui.txt has
+// been read.
 std::vector<std::string> MissingGameScreenUIEntries();
 
 } // namespace korv::gameui

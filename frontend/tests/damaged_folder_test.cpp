@@ -241,7 +241,7 @@ TEST(DamagedGameFolderDeathTest, EachDamageIsNamedAndNothingIsChanged) {
              BrokenMod(game, "Interface/ui.txt", ui.substr(0, ui.find("\nMinimap") + 1));
          },
          {"mod", "broken"}, 0,
-         "Interface.ui\\.txt has no entry \"Minimap\", which the game screen needs \\(a file cut short\\)"},
+         "Interface.ui\\.txt lacks entries the game screen needs: \"Minimap\", \"FacePanel\", .*\\(a file cut short\\)"},
         {"an interface numbers file of only the entries the game screen needs",
          [](const std::string& game) { BrokenMod(game, "Interface/ui.txt", GameScreenEntriesOnly()); },
          {"mod", "broken", "WINDOW", "MISSION", "Sample"}, 0, ""},
