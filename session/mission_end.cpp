@@ -66,8 +66,10 @@ void TMissionEndHooks::ShowFailure(const std::u16string& text) {
 std::u16string SaveFailureText(const std::string& why) {
     std::u16string text = hooks->Text(kTextSaveFailed);
     if (text.empty()) text = u"The game could not be saved.";
-    // A lone CR breaks the line in the game's fonts.
-    return text + u"\r" + platform::Cp1252ToUtf16(why);
+    // A lone CR breaks the line in the game's fonts (an LF would show).
+    std::u16string reason = platform::Cp1252ToUtf16(why);
+    std::erase(reason, u'\n');
+    return text + u"\r" + reason;
 }
 
 void TMissionEndHooks::DumpDesyncLog() {
