@@ -9,12 +9,14 @@
 #include <unistd.h>
 
 #include "core/pak.h"
+#include "platform/codepage.h"
 #include "platform/error.h"
 #include "platform/memory_file_system.h"
 #include "session/campaign/campaign_file.h"
 #include "session/campaign/campaign_store.h"
 #include "session/campaign/campaign_tree.h"
 #include "session/game_start.h"
+#include "session/game_tick.h"
 #include "session/mission_end.h"
 #include "script/world_names.h"
 #include "session/mission_description.h"
@@ -215,6 +217,31 @@ TEST_F(SavedGames, AFullDiskNamesTheSaveAndTheSystemsReason) {
     EXPECT_TRUE(ReadAll(saves_ / "Test.kvp") == before);
     EXPECT_FALSE(fs::exists(saves_ / "temp"));
     EXPECT_FALSE(fs::exists(saves_ / "Test.new.KVP"));
+}
+
+// The quick-restart save a script asked for, made after the tick: one that
+// fails is shown to the player with its file and reason, and the previous
+// quick-restart save stays the one a restart loads.
+TEST_F(SavedGames, AFailedQuickRestartSaveIsShown) {
+    struct TShown : TMissionEndHooks {
+        std::vector<std::string> failures;
+        void ShowFailure(const std::u16string& text) override { failures.push_back(platform::Utf16ToUtf8(text)); }
+    } shown;
+    SetMissionEndHooks(&shown);
+    TGameTickSteps steps;
+    steps.SaveQuickRestart();
+    ASSERT_TRUE(QuickRestartSaveExists);
+    const std::string before = ReadAll(saves_ / "___tmp.kvp");
+    parts_.map = "LATER";
+    SaveWriteFailStep = kSaveFailPack;
+    steps.SaveQuickRestart();
+    SaveWriteFailStep = 0;
+    SetMissionEndHooks(nullptr);
+    ASSERT_EQ(shown.failures.size(), 1u);
+    EXPECT_EQ(shown.failures[0].rfind("The game could not be saved.\r" + (saves_ / "___tmp.kvp").string() + ": ", 0), 0u)
+        << shown.failures[0];
+    EXPECT_TRUE(QuickRestartSaveExists);
+    EXPECT_TRUE(ReadAll(saves_ / "___tmp.kvp") == before);
 }
 
 TEST_F(SavedGames, TheMessageLogFile) {
