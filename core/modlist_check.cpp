@@ -3,6 +3,7 @@
 #include "core/datafile.h"
 #include "core/datasetup.h"
 #include "core/game_ini_check.h"
+#include "core/pak.h"
 #include "core/pakvfs.h"
 
 namespace korv {
@@ -11,10 +12,12 @@ namespace {
 
 constexpr const char* kMapsFolder = "Missions\\_multiplayer";
 
-// The file a list was read from, as the list's other problems name it.
+// The file a list was read from, below the game folder where it lies there.
 std::string ListFile(const std::string& fileName) {
-    if (DataFileExists(fileName)) return ResolveDataPath(fileName);
-    return "mods/" + ModName + "/" + fileName;
+    if (!DataFileExists(fileName)) return "mods/" + ModName + "/" + fileName;
+    const std::string path = ResolveDataPath(fileName);
+    const std::string game = GameFolder();
+    return path.compare(0, game.size(), game) == 0 ? path.substr(game.size()) : path;
 }
 
 bool NamesAMap(const std::string& name) {
