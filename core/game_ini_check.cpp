@@ -148,6 +148,18 @@ std::string ShownLineText(const std::string& text) {
 
 std::vector<std::string> GameIniProblems(const TIniFile& ini) { return IniProblems(ini, kGameKeys); }
 
-std::vector<std::string> ModIniProblems(const TIniFile& ini) { return IniProblems(ini, kModKeys); }
+std::vector<std::string> ModIniProblems(const TIniFile& ini) {
+    std::vector<std::string> problems = IniProblems(ini, kModKeys);
+    // A mod's file names the mod: one that is there and says nothing (cut
+    // to nothing, or its lines lost) leaves every value at its default,
+    // the name "Unknown Name" and the required version that keeps the main
+    // menu's multiplayer button off among them. Damaged lines are named
+    // above already.
+    bool main = false;
+    for (const TIniFile::TKeyLine& k : ini.Keys()) main = main || AsciiUpper(k.section) == "MAIN";
+    if (ini.Loaded() && !main && ini.DamagedLines().empty())
+        problems.push_back("holds no key of [Main] (an empty or damaged file); every setting keeps its default");
+    return problems;
+}
 
 } // namespace korv

@@ -17,7 +17,8 @@ std::string ShownLineText(const std::string& text);
 
 // One text a line, each naming the file's line number and its text.
 std::vector<std::string> GameIniProblems(const TIniFile& ini);
-// The same for a mod's ini file (mods/<name>.ini).
+// The same for a mod's ini file (mods/<name>.ini), and a file that is
+// there but holds no key of [Main] and no damaged line (an empty file).
 std::vector<std::string> ModIniProblems(const TIniFile& ini);
 
 } // namespace korv

@@ -1,8 +1,10 @@
 #include "core/pakbuilder.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "core/crc32.h"
@@ -103,11 +105,14 @@ public:
         }
         // The new archive is flushed to the disk before it takes the old
         // one's place.
+        errno = 0;
         const bool closed = out_->Close();
+        std::string why = closed ? std::string() : SystemReason(errno);
         out_.reset();
-        if (!closed || !files_.CommitAtomic(temp_, pak_.pakPath_, nullptr)) {
+        if (!closed || !files_.CommitAtomic(temp_, pak_.pakPath_, &why)) {
             files_.Remove(temp_);
-            throw Error("Cannot write " + pak_.pakPath_ + "\r\nThe archive was left unchanged. ");
+            throw Error("Cannot write " + pak_.pakPath_ + (why.empty() ? "" : " (" + why + ")") +
+                        "\r\nThe archive was left unchanged. ");
         }
     }
 
@@ -118,10 +123,19 @@ private:
         pak_.ClosePakFile();
     }
 
+    // The system's reason of a failed write ("No space left on device"),
+    // empty where the file system gave none.
+    static std::string SystemReason(int err) { return err != 0 ? std::strerror(err) : std::string(); }
+    std::string Reason() const { return writeError_.empty() ? std::string() : " (" + writeError_ + ")"; }
+
     // Each write is handed to the file system at once, so that a full disk
     // is found at the member that no longer fits.
     bool Write(const void* data, size_t n) {
-        if (!out_->WriteAt(written_, data, n) || !out_->Flush()) return false;
+        errno = 0;
+        if (!out_->WriteAt(written_, data, n) || !out_->Flush()) {
+            writeError_ = SystemReason(errno);
+            return false;
+        }
         written_ += n;
         return true;
     }
@@ -141,7 +155,7 @@ private:
                 return;
             }
             if (!Write(buf.data(), n)) {
-                Fail("Disk full, cannot update " + pak_.pakPath_ + "\r\nThe archive was left unchanged. ");
+                Fail("Disk full, cannot update " + pak_.pakPath_ + Reason() + "\r\nThe archive was left unchanged. ");
                 return;
             }
             at += static_cast<int64_t>(n);
@@ -245,7 +259,8 @@ private:
             return;
         }
         if (!Write(stored.data(), stored.size())) {
-            Fail("Disk full, cannot add " + path + " to " + pak_.pakPath_ + "\r\nThe archive was left unchanged. ");
+            Fail("Disk full, cannot add " + path + " to " + pak_.pakPath_ + Reason() +
+                 "\r\nThe archive was left unchanged. ");
             return;
         }
         e.StoredSize = static_cast<int32_t>(stored.size());
@@ -264,7 +279,7 @@ private:
         const uint8_t second = static_cast<uint8_t>(2 + random.Next(5));
         const std::vector<uint8_t> trailer = MakePakTrailer(pak_.tag_, pak_.official_, first, second);
         if (!Write(dir.data(), dir.size()) || !Write(trailer.data(), trailer.size()))
-            Fail("Disk full, cannot finish " + pak_.pakPath_ + "\r\nThe archive was left unchanged. ");
+            Fail("Disk full, cannot finish " + pak_.pakPath_ + Reason() + "\r\nThe archive was left unchanged. ");
     }
 
     TPak& pak_;
@@ -272,6 +287,7 @@ private:
     std::string temp_;
     std::unique_ptr<platform::TFile> out_; // the new archive
     uint64_t written_ = 0;
+    std::string writeError_; // the reason of the write that failed
     int64_t runningOffset_ = 0;
     bool diskFull_ = false;
     std::string failure_;

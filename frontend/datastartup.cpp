@@ -5,6 +5,8 @@
 
 #include "core/cp1252.h"
 #include "core/datasetup.h"
+#include "core/file_problems.h"
+#include "core/modlist_check.h"
 #include "core/game_ini_check.h"
 #include "core/inifile.h"
 #include "core/lang.h"
@@ -14,6 +16,7 @@
 #include "core/pakpath.h"
 #include "core/paksettings.h"
 #include "frontend/command_line.h"
+#include "gameui/screen_ui_entries.h"
 #include "graphics/game_fonts.h"
 #include "platform/msgbox.h"
 #include "platform/codepage.h"
@@ -87,16 +90,16 @@ std::optional<int> RunDataStartup(const std::vector<std::string>& args) {
         FatalExitBox(e.text());
     }
     if (code) return code;
-    // Each line of korv.ini that cannot be used is named once; its setting keeps its default.
-    for (const std::string& problem : GameIniProblems(SharedIniFile(GameFolder() + "korv.ini"))) {
-        std::fprintf(stderr, "KorvFull: korv.ini, %s\n", problem.c_str());
-        DebugLog(1, "korv.ini: " + problem);
-    }
-    // And so is each of the mod's ini file and of the allow and disallow lists.
-    for (const std::string& problem : TakeModFileProblems()) {
-        std::fprintf(stderr, "KorvFull: %s\n", problem.c_str());
-        DebugLog(1, problem);
-    }
+    // Each line of korv.ini that cannot be used is named once; its setting
+    // keeps its default. And so is each of the mod's ini file and of the
+    // allow and disallow lists; the window shows them all at the main menu.
+    std::vector<std::string> problems;
+    for (const std::string& problem : GameIniProblems(SharedIniFile(GameFolder() + "korv.ini")))
+        problems.push_back("korv.ini, " + problem);
+    ReportFileProblems(problems);
+    ReportFileProblems(TakeModFileProblems());
+    ReportFileProblems(ModListMapProblems());
+    ReportFileProblems(gameui::MissingGameScreenUIEntries());
     std::printf("KorvFull: data set-up done (game folder %s).\n", GameFolder().c_str());
     for (const auto& line : report.lines) std::printf("  %s\n", line.c_str());
     std::printf("  %s\n", DescribeGameFonts().c_str());

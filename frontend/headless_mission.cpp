@@ -198,6 +198,18 @@ public:
 
 // The game tick's steps, noting whether the tick made the quick-restart
 // save a script asked for.
+// The mission's end without a window: its questions take the answers that
+// end the game (the defaults); a failure the player must know of is its line
+// on standard error and makes the run end with kExitNoWrite.
+class THeadlessEndHooks : public session::TMissionEndHooks {
+public:
+    bool failed = false;
+    void ShowFailure(const std::u16string& text) override {
+        session::TMissionEndHooks::ShowFailure(text);
+        failed = true;
+    }
+};
+
 class THeadlessTickSteps : public session::TGameTickSteps {
 public:
     bool quick_save_made = false;
@@ -278,6 +290,7 @@ void EndHeadlessRun() {
     session::SetPersistenceHooks(nullptr);
     SetScreenChoices(nullptr);
     session::SetGameTickSteps(nullptr);
+    session::SetMissionEndHooks(nullptr);
     MissionRunning = false;
     SetRuntimeFaultSink(nullptr);
     SAIL_free_program();
@@ -395,10 +408,13 @@ std::optional<int> RunHeadlessMission(const std::vector<std::string>& args) {
     bool restarted = false;
     THeadlessTickSteps tick_steps;
     session::SetGameTickSteps(&tick_steps);
+    THeadlessEndHooks end_hooks;
+    session::SetMissionEndHooks(&end_hooks);
     auto save_here = [&o, &done]() {
         if (done == o.save_game_at) {
-            if (!session::SaveGame(o.save_game)) {
-                std::fprintf(stderr, "KorvFull: the game cannot be saved as %s\n", o.save_game.c_str());
+            if (std::string why; !session::SaveGame(o.save_game, "", &why)) {
+                std::fprintf(stderr, "KorvFull: the game cannot be saved as %s: %s\n", o.save_game.c_str(),
+                             why.c_str());
                 return false;
             }
             std::printf("KorvFull: game saved as %s at tick %d (tick counter %d)\n", o.save_game.c_str(), done,
@@ -483,7 +499,7 @@ std::optional<int> RunHeadlessMission(const std::vector<std::string>& args) {
     if (o.units) PrintUnits();
     if (o.people) PrintPeople();
     EndHeadlessRun();
-    return 0;
+    return end_hooks.failed ? kExitNoWrite : 0;
 }
 
 } // namespace korv

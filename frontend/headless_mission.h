@@ -53,7 +53,9 @@ inline constexpr uint32_t kDeveloperMissionSeed = 20261217;
 inline constexpr int kExitNoMission = 1; // the mission cannot be loaded
 inline constexpr int kExitUsage = 2;     // the switch's words do not fit
 inline constexpr int kExitBadState = 3;  // the LOADFROM folder or the LOADGAME save cannot be loaded
-inline constexpr int kExitNoWrite = 4;   // the SAVEAT folder or the SAVEGAME save cannot be written
+// 4: the SAVEAT folder or the SAVEGAME save cannot be written, or a
+// quick-restart save or the victory's campaign files were not written.
+inline constexpr int kExitNoWrite = 4;
 
 // The one-time set-up of the game module that a run without the window
 // needs (unit behaviour, computer commander, script machine with its

@@ -144,7 +144,12 @@ int RunKorvFull(int argc, char** argv) {
     try {
         StartupSettings = ParseCommandLine(args, TIniStartValues{}, ReadTestAddress);
     } catch (const TCommandLineError& e) {
+        // A program started from the desktop has no standard error: the
+        // system's box says it too (headless, standard error alone).
         std::fprintf(stderr, "KorvFull: %s\n", e.what());
+        if (!platform::Headless())
+            platform::ShowMessageBox("Fatal Application Exit", e.what(), platform::TMsgButtons::Ok,
+                                     platform::TMsgKind::Error, platform::TMsgAnswer::Ok);
         CloseDebugLogs();
         return kExitBadArgument;
     }

@@ -45,8 +45,8 @@ void FlushPostedLines(bool frame_step);
 class TWindowSessionLink : public gameui::TSessionLink {
 public:
     void GameReturn() override { QuitGame(); }
-    bool SaveGame(const std::string& name, const std::string& picture) override {
-        const bool ok = gameui::TSessionLink::SaveGame(name, picture);
+    bool SaveGame(const std::string& name, const std::string& picture, std::string* why) override {
+        const bool ok = gameui::TSessionLink::SaveGame(name, picture, why);
         std::printf("KorvFull: game %s as %s at tick %d.\n", ok ? "saved" : "not saved", name.c_str(), korv::GameTick);
         std::fflush(stdout);
         return ok;

@@ -1,11 +1,12 @@
 #include "gameui/game_commands.h"
 
 #include "platform/codepage.h"
+#include "session/mission_end.h"
 
 namespace korv::gameui {
 
 namespace {
-constexpr int32_t kTextSaved = 607, kTextSaveFailed = 623, kTextLeave = 602, kTextQuit = 601, kTextInterrupt = 604,
+constexpr int32_t kTextSaved = 607, kTextLeave = 602, kTextQuit = 601, kTextInterrupt = 604,
                   kTextReloadQuick = 598, kTextRestart = 599;
 constexpr int32_t kStartSaved = 3, kStartRestart = 4, kStartQuick = 5;
 constexpr uint8_t kShift = 1, kAlt = 2, kCtrl = 4;
@@ -38,11 +39,14 @@ void TGameCommands::Command(int32_t id) {
         if (!SavePictureTaken) TakeSavePicture();
         std::string name;
         if (h.ShowLoadSaveDialog(true, name) == kAnswerOk) {
-            const bool ok = h.SaveGame(name, SavePictureFile);
+            std::string why;
+            const bool ok = h.SaveGame(name, SavePictureFile, why);
             // The picture belongs to the saved game now; a failed save leaves it behind.
             if (ok) SavePictureTaken = false;
             else DiscardSavePicture();
-            h.Ask(ok ? kTextSaved : kTextSaveFailed, TAnswers::Ok);
+            // A failure names the file and the reason.
+            if (ok) h.Ask(kTextSaved, TAnswers::Ok);
+            else h.NoticeText(session::SaveFailureText(why));
         } else {
             DiscardSavePicture();
         }
@@ -71,9 +75,16 @@ void TGameCommands::Command(int32_t id) {
         break;
     case kCmdInterrupt:
         if (h.Ask(kTextInterrupt, TAnswers::YesNo) == 0) {
-            h.SaveGame(kInterruptSave, "");
-            SavePictureTaken = false;
-            h.QuitProgram();
+            // Quitting without the save would lose the game: a failed save
+            // is shown and the game goes on.
+            std::string why;
+            if (h.SaveGame(kInterruptSave, "", why)) {
+                SavePictureTaken = false;
+                h.QuitProgram();
+            } else {
+                DiscardSavePicture();
+                h.NoticeText(session::SaveFailureText(why));
+            }
         } else {
             DiscardSavePicture();
         }

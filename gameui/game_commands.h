@@ -56,7 +56,10 @@ public:
     // Session.
     virtual void EndGameAndReturn() {}
     virtual void RestartGame(int32_t /*kind*/, const std::string& /*name*/) {}
-    virtual bool SaveGame(const std::string& /*name*/, const std::string& /*picture*/) { return false; }
+    // False with the save's file and the reason in why.
+    virtual bool SaveGame(const std::string& /*name*/, const std::string& /*picture*/, std::string& /*why*/) {
+        return false;
+    }
     virtual bool QuickSaveAvailable() { return false; }
     virtual void GameKeyDown(int32_t /*key*/, uint8_t /*shift*/) {}
     // Keys.

@@ -625,8 +625,8 @@ void TGameScreen::DeleteFile(const std::string& file) {
     if (!file.empty()) std::remove(file.c_str());
 }
 
-bool TGameScreen::SaveGame(const std::string& name, const std::string& picture) {
-    return Session().SaveGame(name, picture);
+bool TGameScreen::SaveGame(const std::string& name, const std::string& picture, std::string& why) {
+    return Session().SaveGame(name, picture, &why);
 }
 bool TGameScreen::QuickSaveAvailable() { return Session().QuickSaveAvailable(); }
 void TGameScreen::GameKeyDown(int32_t key, uint8_t shift) { Session().GameKeyDown(key, shift); }

@@ -155,7 +155,7 @@ public:
     int32_t ShowLoadSaveDialog(bool save, std::string& name) override;
     std::string TakeSavePicture() override;
     void DeleteFile(const std::string& file) override;
-    bool SaveGame(const std::string& name, const std::string& picture) override;
+    bool SaveGame(const std::string& name, const std::string& picture, std::string& why) override;
     bool QuickSaveAvailable() override;
     void GameKeyDown(int32_t key, uint8_t shift) override;
     bool Multiplayer() override;

@@ -162,6 +162,12 @@ public:
         for (const std::u16string& a : answers) list.Add(a);
         return gameui::ShowQueryDialog(text, list, false);
     }
+    // The line on standard error, then the game's message box, which the
+    // player closes before the game goes on.
+    void ShowFailure(const std::u16string& text) override {
+        session::TMissionEndHooks::ShowFailure(text);
+        gameui::ShowQueryDialog(text, Answers485, true);
+    }
     void HideGameScreen() override {
         if (GameScreen != nullptr) GameScreen->Hide();
     }

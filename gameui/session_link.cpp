@@ -33,8 +33,8 @@ void TSessionLink::StartMultiplayerMission() { session::StartMultiplayerMission(
 void TSessionLink::RestartMission() { session::RestartMission(); }
 void TSessionLink::LoadSavedGame(const std::string& name) { session::LoadSavedGame(name); }
 void TSessionLink::RestartFromQuickSave() { session::RestartFromQuickSave(); }
-bool TSessionLink::SaveGame(const std::string& name, const std::string& picture) {
-    return session::SaveGame(name, picture);
+bool TSessionLink::SaveGame(const std::string& name, const std::string& picture, std::string* why) {
+    return session::SaveGame(name, picture, why);
 }
 bool TSessionLink::CheckSavedGame(const std::string& name, std::string& why) {
     return session::CheckSavedGame(name, &why);

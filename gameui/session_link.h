@@ -26,7 +26,8 @@ public:
     virtual void RestartMission();
     virtual void RestartFromQuickSave();
     virtual void EndGame();
-    virtual bool SaveGame(const std::string& name, const std::string& picture);
+    // False with the save's file and the reason in why.
+    virtual bool SaveGame(const std::string& name, const std::string& picture, std::string* why = nullptr);
     // The saved game can be loaded as far as can be told before the running
     // game ends; false with the reason.
     virtual bool CheckSavedGame(const std::string& name, std::string& why);

@@ -63,7 +63,9 @@ void TGameTickSteps::ExpireTemporarySights() { korv::ExpireTemporarySights(); }
 void TGameTickSteps::ProcessDyingUnits() { session::ProcessDyingUnits(); }
 void TGameTickSteps::UpdateScriptDisplayLines() { session::UpdateScriptDisplayLines(); }
 void TGameTickSteps::SaveQuickRestart() {
-    if (session::SaveQuickRestart()) QuickRestartSaveExists = true;
+    std::string why;
+    if (session::SaveQuickRestart(&why)) QuickRestartSaveExists = true;
+    else MissionEndHooks().ShowFailure(SaveFailureText(why));
 }
 void TGameTickSteps::DesyncTick() {
     if (OnDesyncTick) OnDesyncTick();

@@ -66,7 +66,9 @@ public:
     virtual void PlayEnvironmentSounds() { TickSounds().PlayEnvironmentSounds(); }
     virtual void ProcessDyingUnits();
     virtual void UpdateScriptDisplayLines();
-    // The quick-restart save the scripts asked for in this tick.
+    // The quick-restart save the scripts asked for in this tick; one that
+    // fails is shown to the player (ShowFailure of the mission end's hooks)
+    // and the previous one, if any, stays.
     virtual void SaveQuickRestart();
     // The desync instruments' hook (lockstep_hooks.h), when installed.
     virtual void DesyncTick();

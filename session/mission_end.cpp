@@ -1,6 +1,7 @@
 #include "session/mission_end.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "ai/mc_tasks.h"
 #include "behaviour/sync_check.h"
@@ -54,6 +55,23 @@ constexpr int32_t kSyncLostWaitTicks = 100;
 
 std::u16string TMissionEndHooks::Text(int32_t ident) { return TextById(ident); }
 
+void TMissionEndHooks::ShowFailure(const std::u16string& text) {
+    std::string line = platform::Utf16ToUtf8(text);
+    for (char& c : line)
+        if (c == '\r') c = ' ';
+    std::fprintf(stderr, "KorvFull: %s\n", line.c_str());
+    std::fflush(stderr);
+}
+
+std::u16string SaveFailureText(const std::string& why) {
+    std::u16string text = hooks->Text(kTextSaveFailed);
+    if (text.empty()) text = u"The game could not be saved.";
+    // A lone CR breaks the line in the game's fonts (an LF would show).
+    std::u16string reason = platform::Cp1252ToUtf16(why);
+    std::erase(reason, u'\n');
+    return text + u"\r" + reason;
+}
+
 void TMissionEndHooks::DumpDesyncLog() {
     if (OnDumpDesyncLog) OnDumpDesyncLog();
 }
@@ -81,8 +99,9 @@ constexpr int32_t kMaxMedals = 3;
 
 // A victory's campaign files: inside a campaign the next save of the tree
 // with the campaign store beside it (and the follow-up a script named);
-// outside one the mission's output file, when it has one.
-void WriteVictoryFiles() {
+// outside one the mission's output file, when it has one. False with the
+// file and the reason when a file could not be written.
+bool WriteVictoryFiles(std::string& why) {
     if (CurrentCampaignSave >= 0) {
         TPersistenceHooks& tree = PersistenceHooks();
         TNextCampaignSave next;
@@ -99,18 +118,22 @@ void WriteVictoryFiles() {
         // without the .snm a script chose it would lead to the table's
         // follow-up after the next scan: either way it goes again and the
         // mission's own save stays the current one.
-        const bool written = CampaignStore().WriteCampaignFile(file) &&
-                             (!VictoryOverride.set || tree.WriteNextMissionFile(save, VictoryOverride.follow_up));
+        const bool written = CampaignStore().WriteCampaignFile(file, &why) &&
+                             (!VictoryOverride.set || tree.WriteNextMissionFile(save, VictoryOverride.follow_up, &why));
         if (!written) {
             tree.DropCampaignSave(save);
-            DebugLog(1, "Campaign files of the victory not written: " + file);
-            return;
+            DebugLog(1, "Campaign files of the victory not written: " + why);
+            return false;
         }
         CurrentCampaignSave = save;
         VictoryOverride = {};
     } else if (!CampaignOutputFile.empty()) {
-        CampaignStore().WriteCampaignFile(CampaignOutputFile);
+        if (!CampaignStore().WriteCampaignFile(CampaignOutputFile, &why)) {
+            DebugLog(1, "Campaign file of the victory not written: " + why);
+            return false;
+        }
     }
+    return true;
 }
 
 } // namespace
@@ -142,7 +165,9 @@ int32_t CheckMissionEnd() {
         return code;
     }
     if (code == 1) {
-        WriteVictoryFiles();
+        // The player learns of progress that was not kept before anything
+        // moves on; the campaign's last save stays the current one.
+        if (std::string why; !WriteVictoryFiles(why)) hooks->ShowFailure(SaveFailureText(why));
         const int32_t r = hooks->ShowDebrief();
         if (r == kDebriefQuit) return -4;
         if (r == kDebriefNext || r == kDebriefNextToo) return 4;

@@ -17,6 +17,8 @@ namespace korv::session {
 // Language text numbers of the defeat question and the debriefing answers.
 constexpr int32_t kTextRestart = 596, kTextQuickRestart = 595, kTextLoad = 590, kTextQuit = 592;
 constexpr int32_t kTextDefeatTail = 605;
+// "The game could not be saved."
+constexpr int32_t kTextSaveFailed = 623;
 constexpr int32_t kDebriefQuit = 700, kDebriefNext = 701, kDebriefNextToo = 702;
 
 // What the mission end asks of the parts above the session. The defaults
@@ -31,6 +33,11 @@ public:
         return static_cast<int32_t>(answers.size()) - 1;
     }
     virtual int32_t ShowDebrief() { return 0; }
+    // A failure the player must know of (a save or the campaign progress not
+    // written), with the file and the reason: shown, and the game goes on
+    // once the player has seen it. Always a line on standard error; the
+    // window adds its message box.
+    virtual void ShowFailure(const std::u16string& text);
     virtual std::u16string Text(int32_t ident);
     virtual void HideGameScreen() {}
     // By default PlayRejectSequence.
@@ -82,6 +89,8 @@ extern bool MapLoaded;
 extern int32_t LocalPlayerSlot;
 
 int32_t CheckMissionEnd();
+// A save's failure as the player is told it: text 623, then the file and the reason.
+std::u16string SaveFailureText(const std::string& why);
 void FinishGame();
 void EndGame();
 void CheckSyncLost();

@@ -46,8 +46,11 @@ public:
     virtual void DropCampaignSave(int32_t /*save*/) {}
     // The follow-up k (1-based) of the save's mission becomes its next
     // mission, written beside the save (".snm"); false when the file could
-    // not be written (the old file, if any, stays).
-    virtual bool WriteNextMissionFile(int32_t /*save*/, int32_t /*follow_up*/) { return true; }
+    // not be written (the old file, if any, stays), with the file and the
+    // reason in why.
+    virtual bool WriteNextMissionFile(int32_t /*save*/, int32_t /*follow_up*/, std::string* /*why*/ = nullptr) {
+        return true;
+    }
     // The campaign store's slots and files.
     virtual void ClearCampaignStore(int32_t /*slot*/) {}
     virtual void ReadCampaignFile(const std::string& /*path*/, int32_t /*slot*/) {}

@@ -7,6 +7,7 @@
 
 #include "core/cp1252.h"
 #include "core/datasetup.h"
+#include "core/file_problems.h"
 #include "core/pak.h"
 #include "core/pakpath.h"
 #include "core/lang.h"
@@ -285,12 +286,23 @@ void TMainMenu_ver2::Command(int32_t id) {
             if (DesktopImg != nullptr) DesktopImg->FormShow();
         }
         Show();
+        ShowFileProblems();
     }
 }
 
 void ShowMainMenu() {
     ShowDesktopImage();
     if (MainMenu != nullptr) MainMenu->Show();
+    ShowFileProblems();
+}
+
+void ShowFileProblems() {
+    // Past this many the box would outgrow the screen; standard error has them all.
+    constexpr size_t kShownProblems = 5;
+    const std::vector<std::string> problems = TakeReportedFileProblems();
+    if (problems.empty()) return;
+    gameui::ShowQueryDialog(platform::Cp1252ToUtf16(FileProblemsText(problems, kShownProblems)), gameui::Answers485,
+                            true);
 }
 
 void StartGameFromMenu(uint8_t kind, const std::string& name) { StartGameReturningTo(kind, name, ReturnToMainMenu); }

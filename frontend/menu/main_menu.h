@@ -62,8 +62,11 @@ extern TMainMenu_ver2* MainMenu;
 // where a mod is active.
 std::u16string VersionText(const std::u16string& text1024, bool modActive, const std::string& modVersion);
 
-// Shows the desktop image, then the main menu.
+// Shows the desktop image, then the main menu, then the file problems not yet shown.
 void ShowMainMenu();
+// The damaged-file problems reported and not yet shown (file_problems.h),
+// in one message box; nothing when there are none.
+void ShowFileProblems();
 // The game return of games started from the menu is ReturnToMainMenu; the
 // desktop image is hidden and the game screen shows the game.
 void StartGameFromMenu(uint8_t kind, const std::string& name);

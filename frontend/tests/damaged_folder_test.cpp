@@ -14,6 +14,7 @@
 #include "core/pakbuilder.h"
 #include "core/tests/pak_fixture.h"
 #include "frontend/startup.h"
+#include "gameui/screen_ui_entries.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
@@ -63,6 +64,27 @@ void BrokenMod(const std::string& game, const std::string& file, const std::stri
     WriteBytes(game + "mods/broken.ini", "[Main]\r\nMod=Broken\r\n");
     fs::create_directories(fs::path(game + "mods/broken/" + file).parent_path());
     WriteBytes(game + "mods/broken/" + file, bytes);
+}
+
+// The sample's interface numbers file with only the entries the game
+// screen cannot open a game without.
+std::string GameScreenEntriesOnly() {
+    const std::string ui = ReadBytes(std::string(KORV_BINARY_DIR) + "/data/stage/Data1/Interface/ui.txt");
+    std::string kept;
+    size_t found = 0;
+    // Entries end at an empty line.
+    for (size_t at = 0; at < ui.size();) {
+        size_t end = ui.find("\n\n", at);
+        end = end == std::string::npos ? ui.size() : end + 2;
+        const std::string entry = ui.substr(at, end - at);
+        std::string name = entry.substr(0, entry.find('\n'));
+        if (!name.empty() && name.back() == '\r') name.pop_back();
+        for (const std::string& needed : gameui::GameScreenUIEntries())
+            if (name == needed) kept += entry, ++found;
+        at = end;
+    }
+    EXPECT_EQ(found, gameui::GameScreenUIEntries().size());
+    return kept;
 }
 
 // A packed mod "packed" of one compressible text, with a byte inside the
@@ -160,6 +182,18 @@ TEST(DamagedGameFolderDeathTest, EachDamageIsNamedAndNothingIsChanged) {
          [](const std::string& game) { BrokenMod(game, "disallowlist.txt", std::string("Skirmish\r\nCross\x01roads\r\n")); },
          {"mod", "broken"}, 0,
          "mods/broken/disallowlist\\.txt, line 2 \"Cross\\\\x01roads\" names no map folder \\(a damaged file\\); ignored"},
+        {"a mod's ini file cut to nothing",
+         [](const std::string& game) { BrokenMod(game, "allowlist.txt", "Skirmish\r\n");
+                                       WriteBytes(game + "mods/broken.ini", ""); },
+         {"mod", "broken"}, 0, "mods/broken\\.ini, holds no key of \\[Main\\] \\(an empty or damaged file\\)"},
+        {"a map list line of bytes that name no map",
+         [](const std::string& game) { BrokenMod(game, "allowlist.txt", "Skirmish\r\n\xFF\xFE\xFD\r\n"); },
+         {"mod", "broken"}, 0,
+         "mods/broken/allowlist\\.txt: \"\xFF\xFE\xFD\" names no map of Missions._multiplayer"},
+        {"a map list naming a map that does not exist",
+         [](const std::string& game) { BrokenMod(game, "disallowlist.txt", "Watchpost\r\nWatchpots\r\n"); },
+         {"mod", "broken"}, 0,
+         "mods/broken/disallowlist\\.txt: \"Watchpots\" names no map of Missions._multiplayer"},
         {"a switch nothing takes", [](const std::string&) {}, {"FROBNICATE"}, 0,
          "unknown switch \"FROBNICATE\" ignored"},
         {"a sounds archive cut short",
@@ -201,6 +235,16 @@ TEST(DamagedGameFolderDeathTest, EachDamageIsNamedAndNothingIsChanged) {
          },
          {"mod", "broken", "WINDOW", "MISSION", "Sample"}, 1,
          "Unknown UI parameter \"Minimap\" \\(Interface.ui\\.txt has no such entry\\)"},
+        {"an interface numbers file cut after its first entry, at the main menu",
+         [](const std::string& game) {
+             const std::string ui = ReadBytes(std::string(KORV_BINARY_DIR) + "/data/stage/Data1/Interface/ui.txt");
+             BrokenMod(game, "Interface/ui.txt", ui.substr(0, ui.find("\nMinimap") + 1));
+         },
+         {"mod", "broken"}, 0,
+         "Interface.ui\\.txt lacks entries the game screen needs: \"Minimap\", \"FacePanel\", .*\\(a file cut short\\)"},
+        {"an interface numbers file of only the entries the game screen needs",
+         [](const std::string& game) { BrokenMod(game, "Interface/ui.txt", GameScreenEntriesOnly()); },
+         {"mod", "broken", "WINDOW", "MISSION", "Sample"}, 0, ""},
         {"a saved game whose end lost a byte", SaveWithDamagedHeader, {"RUNMISSION", "Sample", "5", "LOADGAME", "Probe", "0"}, 3,
          "Save corrupted! Probe\\.kvp: File .*Probe\\.KVP has corrupted header\\."},
     };

@@ -81,6 +81,27 @@ TEST(Startup, PakSettingsFromTheIniFile) {
     SetPakMountFolders({});
 }
 
+// A bad join address ends the program before anything is set up, in a box
+// of the system as well as on standard error.
+TEST(Startup, ABadJoinAddressIsShownInTheSystemsBox) {
+    // Without a display the box is recorded and written to standard error,
+    // so the test never waits for an answer.
+    const char* display = std::getenv("DISPLAY");
+    const std::string kept = display != nullptr ? display : "";
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    platform::SetHeadless(false);
+    char prog[] = "KorvFull", join[] = "/J", x[] = "x", address[] = "192.168.000.5";
+    char* argv[] = {prog, join, x, address, nullptr};
+    const int before = platform::LastMessageBox().count;
+    EXPECT_EQ(RunKorvFull(4, argv), 2);
+    const platform::TMsgRecord box = platform::LastMessageBox();
+    EXPECT_EQ(box.count, before + 1);
+    EXPECT_EQ(box.title, "Fatal Application Exit");
+    EXPECT_EQ(box.text, "192.168.000.5 is not valid IP address");
+    if (display != nullptr) ::setenv("DISPLAY", kept.c_str(), 1);
+}
+
 TEST(StartupDeathTest, MissingArchivePromptEndsTheProgramWhenNobodyAnswers) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     platform::SetHeadless(true);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gameui/game_commands.h"
+#include "platform/codepage.h"
 
 namespace korv::gameui {
 namespace {
@@ -13,6 +14,7 @@ namespace {
 class TRecorder : public TGameCommandHooks {
 public:
     std::vector<std::string> log;
+    std::vector<std::string> notices; // the texts NoticeText showed
     std::vector<int32_t> answers; // the next answers of Ask, in order (none left: Escape)
     int32_t file_menu = 0, dialog = 0;
     std::string dialog_name;
@@ -49,11 +51,14 @@ public:
     bool LadderGame() override { return ladder; }
     std::string LadderEndReport() override { return L("ladder report"), ladder_reply; }
     void LogLine(const std::string& t) override { L("log " + t); }
-    void NoticeText(const std::u16string&) override { L("notice"); }
+    void NoticeText(const std::u16string& t) override { L("notice"), notices.push_back(platform::Utf16ToUtf8(t)); }
     void RelayoutDiplomacy() override { L("relayout"); }
     void EndGameAndReturn() override { L("end"); }
     void RestartGame(int32_t k, const std::string& n) override { L("start " + std::to_string(k) + " " + n); }
-    bool SaveGame(const std::string& n, const std::string& p) override { return L("save " + n + " " + p), save_ok; }
+    bool SaveGame(const std::string& n, const std::string& p, std::string& why) override {
+        if (!save_ok) why = "/saves/" + n + ".kvp: No space left on device";
+        return L("save " + n + " " + p), save_ok;
+    }
     bool QuickSaveAvailable() override { return quick; }
     void GameKeyDown(int32_t k, uint8_t s) override { L("key " + std::to_string(k) + " " + std::to_string(s)); }
     bool Multiplayer() override { return multiplayer; }
@@ -147,7 +152,22 @@ TEST(GameCommands, F2TwiceTakesTwoPicturesAndFailedSaveIsReported) {
     r.save_ok = false;
     r.dialog = 485;
     cmd.Command(591);
-    EXPECT_EQ(r.log, (Log{"picture", "save dialog", "save  pic3", "delete pic3", "ask 623 ok"}));
+    EXPECT_EQ(r.log, (Log{"picture", "save dialog", "save  pic3", "delete pic3", "notice"}));
+    // The player is told the file and the system's reason.
+    ASSERT_EQ(r.notices.size(), 1u);
+    EXPECT_NE(r.notices[0].find("could not be saved"), std::string::npos) << r.notices[0];
+    EXPECT_NE(r.notices[0].find("/saves/.kvp: No space left on device"), std::string::npos) << r.notices[0];
+}
+
+TEST(GameCommands, AFailedInterruptSaveIsShownAndTheGameGoesOn) {
+    TRecorder r;
+    r.save_ok = false;
+    r.answers = {0};
+    TGameCommands cmd(r);
+    cmd.Command(594);
+    EXPECT_EQ(r.log, (Log{"ask 604 yes/no", "save ___interrupt ", "notice"}));
+    ASSERT_EQ(r.notices.size(), 1u);
+    EXPECT_NE(r.notices[0].find("/saves/___interrupt.kvp: No space left on device"), std::string::npos) << r.notices[0];
 }
 
 TEST(GameCommands, FailedLadderReplyIsShownAndTheQuitGoesOn) {

@@ -25,6 +25,19 @@ std::string ListCounts() {
 
 } // namespace
 
+std::string NextRefusal(const TFrmMain& form) {
+    const TSetupGlobals& g = Globals();
+    if (form.Pages.CurrentType() == kPagePatch && g.SpaceAvailable < g.SpaceRequired) {
+        const std::string folder = g.SetupInfo.InstallDir;
+        if (g.SpaceAvailable < 0) return "the free space of " + folder + " cannot be measured";
+        return "there is not enough free space for " + folder + ": " + g.SpaceAvailableText + " free, " +
+               g.SpaceRequiredText + " needed";
+    }
+    if (form.Pages.CurrentType() == kPageInstallDir && form.InstallDirEdit != nullptr)
+        return "the folder " + platform::Utf16ToCp1252(form.InstallDirEdit->Text) + " cannot be written to";
+    return {};
+}
+
 TWizardHost::TWizardHost(bool unattended, TWindowRunner window)
     : unattended_(unattended), window_(std::move(window)) {
     SetupLanguages().Clear();
@@ -49,8 +62,10 @@ bool DriveWizardUnattended(TFrmMain& form) {
             return true;
         }
         if (!form.Pages.NextButton.Visible || !form.Pages.NextButton.Enabled) {
-            platform::ShowMessageBox("Setup", "The unattended setup cannot go on from page " +
-                                                  std::to_string(form.Pages.CurrentPage + 1),
+            const std::string why = NextRefusal(form);
+            platform::ShowMessageBox("Setup",
+                                     "The unattended setup cannot go on from page " +
+                                         std::to_string(form.Pages.CurrentPage + 1) + (why.empty() ? "" : ": " + why),
                                      platform::TMsgButtons::Ok, platform::TMsgKind::Error, platform::TMsgAnswer::Ok);
             return false;
         }

@@ -35,7 +35,12 @@ private:
 };
 
 // Presses Next until the finish page (or the window closed); false when a
-// page would not let it go on.
+// page would not let it go on, and then a message box names the page and
+// why (NextRefusal).
 bool DriveWizardUnattended(TFrmMain& form);
+// Why the page holds Next back, as the message says it: too little free
+// space for the install folder, or a folder that cannot be written to;
+// empty when the page gives no reason.
+std::string NextRefusal(const TFrmMain& form);
 
 } // namespace korv::setup

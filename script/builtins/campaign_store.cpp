@@ -112,7 +112,7 @@ bool TMemoryCampaignStore::DeleteVariable(int32_t slot, const std::string& name)
     return true;
 }
 
-bool TMemoryCampaignStore::WriteCampaignFile(const std::string& path) {
+bool TMemoryCampaignStore::WriteCampaignFile(const std::string& path, std::string*) {
     written.push_back(path);
     return true;
 }

@@ -61,8 +61,9 @@ public:
     virtual bool StoreVariable(int32_t /*slot*/, const std::string& /*name*/, const tvar& /*value*/) { return false; }
     virtual bool DeleteCharacters(int32_t /*slot*/, const std::string& /*name*/) { return false; }
     virtual bool DeleteVariable(int32_t /*slot*/, const std::string& /*name*/) { return false; }
-    // Writes slot 0 as a campaign file at the game-folder path.
-    virtual bool WriteCampaignFile(const std::string& /*path*/) { return false; }
+    // Writes slot 0 as a campaign file at the game-folder path; false with
+    // the file and the reason in why when it could not be written.
+    virtual bool WriteCampaignFile(const std::string& /*path*/, std::string* /*why*/ = nullptr) { return false; }
 };
 void SetCampaignStore(TCampaignStore* store); // null: the empty store
 TCampaignStore& CampaignStore();
@@ -80,7 +81,7 @@ public:
     bool StoreVariable(int32_t slot, const std::string& name, const tvar& value) override;
     bool DeleteCharacters(int32_t slot, const std::string& name) override;
     bool DeleteVariable(int32_t slot, const std::string& name) override;
-    bool WriteCampaignFile(const std::string& path) override;
+    bool WriteCampaignFile(const std::string& path, std::string* why = nullptr) override;
 
     std::vector<std::string> written; // the paths of the campaign files written
 

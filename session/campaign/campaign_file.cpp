@@ -104,14 +104,17 @@ bool IsInProfilesFolder(const std::string& path) {
 }
 
 bool WriteCampaignFile(const std::string& path, int32_t slot, bool pack, std::string* error) {
+    const std::string disk = CampaignDiskPath(path);
+    const bool packed = pack && IsInProfilesFolder(path);
     try {
-        const std::string disk = CampaignDiskPath(path);
         fs::create_directories(fs::path(disk).parent_path());
-        if (pack && IsInProfilesFolder(path)) WritePacked(disk, slot);
+        if (packed) WritePacked(disk, slot);
         else WritePlain(disk, slot);
         return true;
     } catch (const std::exception& e) {
-        if (error) *error = e.what();
+        // The file the player knows: the pak where the store is packed.
+        const TNameParts n = Parts(disk);
+        if (error) *error = (packed ? DiskPath(n.folder + "/" + n.base + ".kvp") : disk) + ": " + e.what();
         return false;
     }
 }

@@ -74,12 +74,12 @@ void TCampaignPersistence::DropCampaignSave(int32_t save) {
     DeleteCampaignSave(node);
 }
 
-bool TCampaignPersistence::WriteNextMissionFile(int32_t save, int32_t follow_up) {
+bool TCampaignPersistence::WriteNextMissionFile(int32_t save, int32_t follow_up, std::string* why) {
     tcampsave& node = SaveOrRaise(save);
     if (!InTable(node.mission) || follow_up < 1 || follow_up > 4) return true;
     const int32_t next = Campaign.missions[node.mission].follow[follow_up];
     const std::string path = CampaignSavesFolder() + node.name + ".snm";
-    if (!session::WriteNextMissionFile(path, next)) {
+    if (!session::WriteNextMissionFile(path, next, why)) {
         DebugLog(1, "Cannot write " + path);
         return false;
     }

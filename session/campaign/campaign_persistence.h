@@ -20,7 +20,7 @@ public:
     int32_t FollowUpDebriefKind(int32_t save) override;
     int32_t CreateNextCampaignSave(const TNextCampaignSave& next) override;
     void DropCampaignSave(int32_t save) override;
-    bool WriteNextMissionFile(int32_t save, int32_t follow_up) override;
+    bool WriteNextMissionFile(int32_t save, int32_t follow_up, std::string* why = nullptr) override;
     void ClearCampaignStore(int32_t slot) override;
     void ReadCampaignFile(const std::string& path, int32_t slot) override;
     void CreateFolderPath(const std::string& path) override;

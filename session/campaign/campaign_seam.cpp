@@ -115,8 +115,8 @@ bool TSessionCampaignStore::DeleteVariable(int32_t slot, const std::string& name
     return ValidSlot(slot) && DeleteCampaignVariable(name, slot);
 }
 
-bool TSessionCampaignStore::WriteCampaignFile(const std::string& path) {
-    return session::WriteCampaignFile(path, 0, true);
+bool TSessionCampaignStore::WriteCampaignFile(const std::string& path, std::string* why) {
+    return session::WriteCampaignFile(path, 0, true, why);
 }
 
 void InstallSessionCampaignStore() { korv::SetCampaignStore(&session_store); }

@@ -20,7 +20,7 @@ public:
     bool StoreVariable(int32_t slot, const std::string& name, const tvar& value) override;
     bool DeleteCharacters(int32_t slot, const std::string& name) override;
     bool DeleteVariable(int32_t slot, const std::string& name) override;
-    bool WriteCampaignFile(const std::string& path) override;
+    bool WriteCampaignFile(const std::string& path, std::string* why = nullptr) override;
 };
 
 // Installs the session's store for the built-ins (done once at start).

@@ -387,15 +387,21 @@ int32_t ReadNextMissionFile(const std::string& path) {
     return static_cast<int32_t>(v);
 }
 
-bool WriteNextMissionFile(const std::string& path, int32_t value) {
+bool WriteNextMissionFile(const std::string& path, int32_t value, std::string* why) {
     const uint32_t v = static_cast<uint32_t>(value);
     const char bytes[4] = {static_cast<char>(v & 0xff), static_cast<char>(v >> 8 & 0xff),
                            static_cast<char>(v >> 16 & 0xff), static_cast<char>(v >> 24 & 0xff)};
     const std::string disk = CampaignDiskPath(path);
     std::error_code ec;
     fs::create_directories(fs::path(disk).parent_path(), ec);
-    if (CampaignWriteFailStep == kCampaignWriteFailNextMission) return false;
-    return platform::WriteFileAtomic(disk, std::string_view(bytes, 4));
+    if (CampaignWriteFailStep == kCampaignWriteFailNextMission) {
+        if (why) *why = disk + ": the write was made to fail";
+        return false;
+    }
+    std::string reason;
+    if (platform::WriteFileAtomic(disk, std::string_view(bytes, 4), &reason)) return true;
+    if (why) *why = disk + ": " + reason;
+    return false;
 }
 
 } // namespace korv::session

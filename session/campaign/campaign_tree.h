@@ -84,6 +84,6 @@ void DeleteCampaignSaveFiles(const std::string& base);
 // bytes, or one that cannot be read, gives 0 (no override). Writing goes
 // through a file renamed into place; false when it failed.
 int32_t ReadNextMissionFile(const std::string& path);
-bool WriteNextMissionFile(const std::string& path, int32_t value);
+bool WriteNextMissionFile(const std::string& path, int32_t value, std::string* why = nullptr);
 
 } // namespace korv::session

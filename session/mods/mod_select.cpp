@@ -10,6 +10,8 @@
 #include "core/crc32.h"
 #include "core/datafile.h"
 #include "core/datasetup.h"
+#include "core/file_problems.h"
+#include "core/modlist_check.h"
 #include "core/inifile.h"
 #include "core/log.h"
 #include "core/pak.h"
@@ -191,11 +193,10 @@ void ActivateMod() {
     }
     LoadModList("allowlist_CB.txt", AllowListCB);
     LoadModList("disallowlist_CB.txt", DisallowListCB);
-    // What the new mod's files hold that cannot be used, each named once.
-    for (const std::string& problem : TakeModFileProblems()) {
-        std::fprintf(stderr, "KorvFull: %s\n", problem.c_str());
-        DebugLog(1, problem);
-    }
+    // What the new mod's files hold that cannot be used, each named once
+    // (the mods screen shows them as it closes).
+    ReportFileProblems(TakeModFileProblems());
+    ReportFileProblems(ModListMapProblems());
     CurrentModName = ModActive ? ModTitle : std::string();
     CurrentModFolder = ModActive ? ModName : std::string();
     CurrentModVersion = ModActive ? ModVersionText : std::string();

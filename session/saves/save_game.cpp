@@ -1,6 +1,8 @@
 // Writing saved games.
 #include "session/saves/save_game.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -107,6 +109,19 @@ void WriteDescription(const std::string& working) {
     TextFileClose(f);
 }
 
+// What a failed save tells the player: the save's file and the error, with
+// the system's reason where the error itself has none. The raw writers (the
+// binary stream, a member of the pak) say only that the write failed; the
+// write that failed left its reason in errno, and nothing between it and
+// the catch makes a system call that fails.
+std::string FailureText(const std::string& file, const std::string& error, int err) {
+    std::string text = file + ": " + error;
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    if (err != 0 && error.find("Disk full") != std::string::npos && error.find(std::strerror(err)) == std::string::npos)
+        text += " (" + std::string(std::strerror(err)) + ")";
+    return text;
+}
+
 } // namespace
 
 void TSaveGameParts::WriteGameState(const std::string&) {
@@ -155,15 +170,20 @@ void PackSaveFolder(const std::string& folder, const std::string& kvp) {
 std::string GameSavesFolder() { return ProfileFolder() + "\\GameSaves\\"; }
 std::string TempSavesFolder() { return ProfileFolder() + "\\TempSaves\\"; }
 
-bool SaveGame(const std::string& name, const std::string& preview_file) {
+bool SaveGame(const std::string& name, const std::string& preview_file, std::string* why) {
     const bool temporary = !name.empty() && name[0] == '@';
     const std::string base = temporary ? name.substr(1) : name;
     // A typed name becomes a file name: checked before anything is touched.
-    if (!IsPlainSaveName(base)) return false;
-    std::string working;
+    if (!IsPlainSaveName(base)) {
+        if (why) *why = "\"" + base + "\" cannot be the name of a file";
+        return false;
+    }
+    std::string working, file = base + ".kvp";
+    errno = 0;
     try {
         if (base == "AutoSave") DeleteGameSaveFolder("AutoSave");
         const std::string target = CampaignDiskPath(temporary ? TempSavesFolder() : GameSavesFolder());
+        file = DiskPath(target + "/" + base + ".kvp");
         if (temporary) QuickRestartSaveExists = true;
         working = target + "/temp";
         std::error_code ec;
@@ -176,11 +196,13 @@ bool SaveGame(const std::string& name, const std::string& preview_file) {
             fs::rename(preview_file, working + "/Preview.tga");
         }
         if (!temporary && QuickRestartSaveExists) CopyQuickRestartSave(working + "/QuickSave");
-        PackSaveFolder(working, DiskPath(target + "/" + base + ".kvp"));
+        PackSaveFolder(working, file);
         fs::remove_all(working, ec);
         return true;
     } catch (const std::exception& e) {
-        DebugLog(1, "The game cannot be saved as " + base + ": " + e.what());
+        const std::string text = FailureText(file, e.what(), errno);
+        DebugLog(1, "The game cannot be saved as " + base + ": " + text);
+        if (why) *why = text;
         if (!working.empty()) {
             std::error_code ec;
             fs::remove_all(working, ec);
@@ -189,7 +211,7 @@ bool SaveGame(const std::string& name, const std::string& preview_file) {
     }
 }
 
-bool SaveQuickRestart() { return SaveGame(kQuickRestartName); }
+bool SaveQuickRestart(std::string* why) { return SaveGame(kQuickRestartName, "", why); }
 
 void WriteDialogsLog(const std::string& path, const std::vector<TDialogLogEntry>& log) {
     std::string out;

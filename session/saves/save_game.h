@@ -54,9 +54,10 @@ std::string TempSavesFolder();
 // Saves under the name (a leading "@" sends it to TempSaves and marks the
 // quick-restart save as existing). The name must be a plain name, else
 // nothing is touched. Never raises: false when anything failed, and then
-// the old save of that name stays as it was.
-bool SaveGame(const std::string& name, const std::string& preview_file = "");
-bool SaveQuickRestart();
+// the old save of that name stays as it was; why then holds the save's file
+// and the reason ("...: No space left on device").
+bool SaveGame(const std::string& name, const std::string& preview_file = "", std::string* why = nullptr);
+bool SaveQuickRestart(std::string* why = nullptr);
 
 // dialogs.bin: "Dialogs Log 1.0", the count, then each entry.
 void WriteDialogsLog(const std::string& path, const std::vector<TDialogLogEntry>& log);

@@ -333,7 +333,7 @@ namespace {
 class TMapChangeStore : public TCampaignStore {
 public:
     std::vector<std::string> written;
-    bool WriteCampaignFile(const std::string& path) override {
+    bool WriteCampaignFile(const std::string& path, std::string*) override {
         written.push_back(path);
         return true;
     }

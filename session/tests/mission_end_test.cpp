@@ -13,6 +13,7 @@
 #include "session/game_tick.h"
 #include "session/persistence_hooks.h"
 #include "script/builtins/campaign_store.h"
+#include "platform/codepage.h"
 
 namespace korv::session {
 namespace {
@@ -233,13 +234,15 @@ class TVictoryTree : public TPersistenceHooks {
 public:
     std::string log;
     TNextCampaignSave last;
+    std::vector<int32_t> dropped;
+    void DropCampaignSave(int32_t save) override { dropped.push_back(save); }
     int32_t CreateNextCampaignSave(const TNextCampaignSave& next) override {
         last = next;
         return 8;
     }
     std::string CampaignSaveName(int32_t save) override { return "Am0" + std::to_string(save); }
     void CreateFolderPath(const std::string& path) override { log += "folder:" + path + " "; }
-    bool WriteNextMissionFile(int32_t save, int32_t k) override {
+    bool WriteNextMissionFile(int32_t save, int32_t k, std::string*) override {
         log += "next:" + std::to_string(save) + "/" + std::to_string(k) + " ";
         return true;
     }
@@ -248,7 +251,12 @@ public:
 class TWrittenStore : public TMemoryCampaignStore {
 public:
     std::string written;
-    bool WriteCampaignFile(const std::string& path) override {
+    bool fails = false; // every write fails as on a full disk
+    bool WriteCampaignFile(const std::string& path, std::string* why) override {
+        if (fails) {
+            if (why) *why = path + ": No space left on device";
+            return false;
+        }
         written += path + " ";
         return true;
     }
@@ -257,9 +265,14 @@ public:
 class TDebrief : public TMissionEndHooks {
 public:
     int32_t shown = 0;
+    std::vector<std::string> seen; // "failure <text>" and "debriefing", in order
     int32_t ShowDebrief() override {
         ++shown;
+        seen.push_back("debriefing");
         return 0;
+    }
+    void ShowFailure(const std::u16string& text) override {
+        seen.push_back("failure " + platform::Utf16ToUtf8(text));
     }
 };
 
@@ -317,6 +330,42 @@ TEST(Victory, WritesTheCampaignFilesBeforeTheDebriefing) {
     VictoryOverride = {};
     set_var_int(ScriptGameState.mission_result, 0);
     set_var_int(ScriptGameState.gained_medals, 0);
+}
+
+// A full disk at the victory: the player is told the file and the reason
+// before the debriefing, the new save leaves the tree again and the
+// campaign's last save stays the current one.
+TEST(Victory, AnUnwrittenCampaignSaveIsShownBeforeTheDebriefing) {
+    TVictoryTree tree;
+    TWrittenStore store;
+    store.fails = true;
+    TDebrief hooks;
+    SetPersistenceHooks(&tree);
+    SetCampaignStore(&store);
+    SetMissionEndHooks(&hooks);
+    const std::string saves = ProfileFolder() + "\\CampaignSaves\\";
+    for (const int32_t save : {3, -1}) {
+        SCOPED_TRACE(save);
+        hooks.seen.clear();
+        tree.dropped.clear();
+        CurrentCampaignSave = save;
+        CampaignOutputFile = save < 0 ? "Missions\\Solo\\out.txt" : "";
+        VictoryOverride = {};
+        SetResult({1});
+        EXPECT_EQ(CheckMissionEnd(), 1);
+        const std::string file = save < 0 ? "Missions\\Solo\\out.txt" : saves + "Am08.txt";
+        ASSERT_EQ(hooks.seen.size(), 2u);
+        EXPECT_EQ(hooks.seen[0], "failure The game could not be saved.\r" + file + ": No space left on device");
+        EXPECT_EQ(hooks.seen[1], "debriefing");
+        EXPECT_EQ(CurrentCampaignSave, save);
+        EXPECT_EQ(tree.dropped, save < 0 ? std::vector<int32_t>{} : std::vector<int32_t>{8});
+    }
+    SetPersistenceHooks(nullptr);
+    SetCampaignStore(nullptr);
+    SetMissionEndHooks(nullptr);
+    CurrentCampaignSave = -1;
+    CampaignOutputFile.clear();
+    set_var_int(ScriptGameState.mission_result, 0);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "installer/wizard/languages.h"
 #include "installer/wizard/languagestrings.h"
 #include "installer/wizard/tests/wizard_fixture.h"
+#include "installer/wizard/wizardhost.h"
 #include "platform/codepage.h"
 
 namespace korv::setup {
@@ -135,6 +136,35 @@ TEST_F(Wizard, SpaceCheckOnThePatchPage) {
         f.BackButtonClick();
         EXPECT_TRUE(f.Pages.NextButton.Enabled);
         SetupLanguages().Current = 0;
+        form.reset();
+    }
+}
+
+// An unattended run stopped by the space check names the folder and both
+// sizes (SpaceCheckOnThePatchPage: where the check lets it go on).
+TEST_F(Wizard, UnattendedRunSaysWhyThePatchPageStops) {
+    Languages(1);
+    struct Case {
+        int64_t available;
+        std::string text; // the message's end; empty: the run finishes
+    } cases[] = {
+        {99, "cannot go on from page 3: there is not enough free space for " + (temp_ / "Korvath/") +
+                 ": " + SizeToText(99) + " free, " + SizeToText(100) + " needed"},
+        {-1, "cannot go on from page 3: the free space of " + (temp_ / "Korvath/") + " cannot be measured"},
+    };
+    for (const Case& c : cases) {
+        TFrmMain& f = Make();
+        f.Unattended = true;
+        f.NextButtonClick(); // the folder page measures the real disk
+        Globals().SpaceAvailable = c.available;
+        Globals().SpaceAvailableText = SizeToText(c.available);
+        Globals().SpaceRequired = 100;
+        Globals().SpaceRequiredText = SizeToText(100);
+        const int before = platform::LastMessageBox().count;
+        EXPECT_FALSE(DriveWizardUnattended(f));
+        EXPECT_EQ(platform::LastMessageBox().count, before + 1);
+        const std::string text = LastText();
+        EXPECT_EQ(text.substr(text.size() - std::min(text.size(), c.text.size())), c.text) << text;
         form.reset();
     }
 }

@@ -3,15 +3,20 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "core/pak.h"
+#include "platform/codepage.h"
 #include "platform/error.h"
 #include "platform/memory_file_system.h"
 #include "session/campaign/campaign_file.h"
 #include "session/campaign/campaign_store.h"
 #include "session/campaign/campaign_tree.h"
 #include "session/game_start.h"
+#include "session/game_tick.h"
 #include "session/mission_end.h"
 #include "script/world_names.h"
 #include "session/mission_description.h"
@@ -182,6 +187,61 @@ TEST_F(SavedGames, AFailureAtAnyStepKeepsTheOldSaveAndIsReported) {
     const auto copy = Member(saves_ / "Test.kvp", "QuickSave\\map.bin");
     ASSERT_TRUE(copy.has_value());
     EXPECT_EQ(std::string(copy->begin(), copy->end()), "MAP");
+}
+
+// A full disk met by the real writers: files past the limit cannot grow
+// (RLIMIT_FSIZE, the system's "File too large"). The map fits, the pak that
+// holds it does not: the save fails, names its file and the system's
+// reason, and the old save stays.
+TEST_F(SavedGames, AFullDiskNamesTheSaveAndTheSystemsReason) {
+    ASSERT_TRUE(SaveGame("Test"));
+    const std::string before = ReadAll(saves_ / "Test.kvp");
+    // Noise does not compress: the pak is larger than the map.
+    std::string noise(20000, ' ');
+    uint32_t seed = 7;
+    for (char& c : noise) c = static_cast<char>((seed = seed * 1664525u + 1013904223u) >> 24);
+    parts_.map = noise;
+    struct rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = old;
+    limit.rlim_cur = noise.size() + 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    std::string why;
+    const bool saved = SaveGame("Test", "", &why);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(why.rfind((saves_ / "Test.kvp").string() + ": ", 0), 0u) << why;
+    EXPECT_NE(why.find(std::strerror(EFBIG)), std::string::npos) << why;
+    EXPECT_TRUE(ReadAll(saves_ / "Test.kvp") == before);
+    EXPECT_FALSE(fs::exists(saves_ / "temp"));
+    EXPECT_FALSE(fs::exists(saves_ / "Test.new.KVP"));
+}
+
+// The quick-restart save a script asked for, made after the tick: one that
+// fails is shown to the player with its file and reason, and the previous
+// quick-restart save stays the one a restart loads.
+TEST_F(SavedGames, AFailedQuickRestartSaveIsShown) {
+    struct TShown : TMissionEndHooks {
+        std::vector<std::string> failures;
+        void ShowFailure(const std::u16string& text) override { failures.push_back(platform::Utf16ToUtf8(text)); }
+    } shown;
+    SetMissionEndHooks(&shown);
+    TGameTickSteps steps;
+    steps.SaveQuickRestart();
+    ASSERT_TRUE(QuickRestartSaveExists);
+    const std::string before = ReadAll(saves_ / "___tmp.kvp");
+    parts_.map = "LATER";
+    SaveWriteFailStep = kSaveFailPack;
+    steps.SaveQuickRestart();
+    SaveWriteFailStep = 0;
+    SetMissionEndHooks(nullptr);
+    ASSERT_EQ(shown.failures.size(), 1u);
+    EXPECT_EQ(shown.failures[0].rfind("The game could not be saved.\r" + (saves_ / "___tmp.kvp").string() + ": ", 0), 0u)
+        << shown.failures[0];
+    EXPECT_TRUE(QuickRestartSaveExists);
+    EXPECT_TRUE(ReadAll(saves_ / "___tmp.kvp") == before);
 }
 
 TEST_F(SavedGames, TheMessageLogFile) {
