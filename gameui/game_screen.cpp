@@ -219,12 +219,6 @@ void TGameScreen::FormCreate() {
     SelectionRedo->SetCommand(kCmdSelectionRedo);
     LogButton = Make<TDXGenericButton>(this, 0, 0, 0, 0, u"LogButton");
     LogButton->SetCommand(kCmdLog);
-    for (auto*& f : FilmOverlays) {
-        f = Make<TDXColorPanel>(this, 0, 0, 0, 0, u"GameScreenFilmOverlay");
-        f->Color = 0;
-        f->LeaveFakeOnHide = true;
-        f->Hide();
-    }
     // The forms of the game interface live on the desktop.
     Loading = Make<TLoadingForm>(Desktop, 0, 0, ScreenWidth, ScreenHeight, u"LoadingForm");
     LoadingForm = Loading;
@@ -232,6 +226,15 @@ void TGameScreen::FormCreate() {
     CreateTopLayers(GameWindow);
     Panels = std::make_unique<TGamePanels>();
     Panels->Create(*this);
+    // The film bars come after every control of the screen, the panels'
+    // own ones too, so that they cover the panels and the top bar with the
+    // resource panel beside it.
+    for (auto*& f : FilmOverlays) {
+        f = Make<TDXColorPanel>(this, 0, 0, 0, 0, u"GameScreenFilmOverlay");
+        f->Color = 0;
+        f->LeaveFakeOnHide = true;
+        f->Hide();
+    }
     if (InGameFormHooks.CreateForms) InGameFormHooks.CreateForms();
     TScreenFormHooks::Install();
     // Every mouse event of the screen counts as over a panel until the map

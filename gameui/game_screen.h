@@ -122,7 +122,8 @@ public:
     void SelectInterface() override;
     void LoadInterfaceImages(int32_t kind);
     void DesktopPainted();
-    void StartGame(int32_t kind, const std::string& name) { Starter.StartGame(kind, name); }
+    // False when the start was refused (a damaged save, told to the player).
+    bool StartGame(int32_t kind, const std::string& name) { return Starter.StartGame(kind, name); }
 
     // TStartScreen.
     void ReportLoadingPhase(int32_t phase) override;

@@ -1,5 +1,6 @@
 #include "gameui/game_start.h"
 
+#include <optional>
 #include <string_view>
 
 #include "core/datafile.h"
@@ -171,8 +172,18 @@ void TGameStarter::PrepareMission(int32_t save, int32_t answer, bool continuatio
 
 void TGameStarter::ReadSaveHeader(const std::string& name) {
     TSessionLink& s = Session();
-    // A save without its description reads as an empty one.
-    const TSaveHeader h = ParseSaveHeader(s.ReadSaveDescription(name).value_or(std::vector<uint8_t>{}));
+    // A save without its description, or with one that does not read, is
+    // told with the save's name and what is wrong with it.
+    const std::optional<std::vector<uint8_t>> description = s.ReadSaveDescription(name);
+    if (!description) throw Error(std::string(kSaveCorrupted) + " " + name + " has no description.txt");
+    TSaveHeader h;
+    try {
+        h = ParseSaveHeader(*description);
+    } catch (const Error& e) {
+        const bool cut = std::string_view(e.what()) == kSaveCorrupted;
+        throw Error(std::string(kSaveCorrupted) + " " + name + ": description.txt" +
+                    (cut ? std::string(" ends before END_OF_SAVE") : std::string(": ") + e.what()));
+    }
     s.SetCurrentCampaignSave(-1);
     int32_t save = -1;
     if (!h.campaign_side.empty()) {

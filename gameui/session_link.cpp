@@ -60,12 +60,8 @@ std::string SavesFolder() {
 }
 
 std::optional<std::vector<uint8_t>> TSessionLink::ReadSaveDescription(const std::string& name) {
-    try {
-        session::TSaveFiles files(name);
-        return files.Read("description.txt");
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    session::TSaveFiles files(name);
+    return files.Read("description.txt");
 }
 
 } // namespace korv::gameui

@@ -59,7 +59,8 @@ public:
     // The folder of the multiplayer game's map ("" when there is no game).
     virtual std::string MultiplayerMapName() { return {}; }
     // The text of a saved game's "description.txt": from the save's pak
-    // (".kvp"), else from its folder. None: missing.
+    // (".kvp"), else from its folder. None: missing. A save that does not
+    // open raises its reason (beginning with "Save corrupted!").
     virtual std::optional<std::vector<uint8_t>> ReadSaveDescription(const std::string& name);
     // Where a game returns to when it ends (the front end sets it).
     virtual void GameReturn() {}

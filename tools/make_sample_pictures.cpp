@@ -1195,6 +1195,19 @@ void EndScreenPictures(const std::string& dir) {
                     FillBox(icons, x0 + 3, y0 + 8, 8, 4, c);
                     break;
                 }
+                // A dark rim round the figure: the debriefing draws the icons of
+                // one period 2 pixels apart, and the rim keeps each one apart
+                // from the one it overlaps.
+                const auto at = [&](int x, int y) { return icons.argb[static_cast<size_t>(y) * icons.w + x]; };
+                std::vector<std::pair<int, int>> rim;
+                for (int y = y0; y < y0 + 13; ++y)
+                    for (int x = x0; x < x0 + 14; ++x) {
+                        if (at(x, y) != key) continue;
+                        const bool beside = (x > x0 && at(x - 1, y) == c) || (x < x0 + 13 && at(x + 1, y) == c) ||
+                                            (y > y0 && at(x, y - 1) == c) || (y < y0 + 12 && at(x, y + 1) == c);
+                        if (beside) rim.emplace_back(x, y);
+                    }
+                for (const auto& [x, y] : rim) icons.Put(x, y, dark);
             }
         WriteTGA(icons, 24, deb + "icons.tga");
         for (int chapter = 1; chapter <= 5; ++chapter) {

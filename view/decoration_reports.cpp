@@ -3,6 +3,7 @@
 #include <map>
 
 #include "graphics/object_palettes.h"
+#include "graphics/sprite_tables.h"
 #include "view/hex_geometry.h"
 #include "view/simple_pictures.h"
 #include "world/combat/battle_flags.h"
@@ -52,6 +53,9 @@ void ViewRemainsMade(const void* record) {
     // pool's size in frames (smaller for the small animals).
     v.blood_kind = r->variant;
     v.blood_frames = r->sprite_set;
+    // Remains read back from a save may be the only ones of their kind: the
+    // people and vehicles that loaded these sprites are gone.
+    LoadCorpseSprites(r->chassis, r->nation, r->class_, r->sex);
     v.palette = priprav_paletu_pro_mrtvolu(*r);
     ReportRemains(it->second, v);
 }

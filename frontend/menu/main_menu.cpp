@@ -28,6 +28,7 @@
 #include "graphics/ui_params.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "session/game_start.h"
 #include "toolkit/interface_files.h"
 #include "toolkit/label.h"
 #include "toolkit/skinned/image_button.h"
@@ -76,7 +77,7 @@ bool InterruptedSaveExists() {
     const std::string folder = DiskPath(GameFolder() + platform::Utf16ToCp1252(u"UserProfiles\\" + GetProfileKeyPath() +
                                                                                u"\\GameSaves\\"));
     std::error_code ec;
-    return std::filesystem::exists(folder + "___interrupt.kvp", ec);
+    return std::filesystem::exists(folder + session::kInterruptSave + ".kvp", ec);
 }
 
 } // namespace
@@ -194,14 +195,13 @@ void TMainMenu_ver2::CampaignEntry() {
         for (int32_t id : {kTextContinueIt, kTextStartAnew, kTextCancel}) answers.Add(TextById(id));
         const int32_t answer = gameui::ShowQueryDialog(TextById(kTextInterrupted), answers, true);
         if (answer == 0) {
-            HideDesktopImage();
+            // A damaged save is told and the menu stays, with the save kept:
+            // the player can still give it up by starting anew.
+            if (!SavedGameLoads(session::kInterruptSave)) return;
             Hide();
-            OnGameReturn = ReturnToMainMenu;
-            gameui::CreateGameScreen()->StartGame(3, "___interrupt");
             // Resumed once: the game goes on from here, and the save would
             // offer the same moment again at the next campaign entry.
-            DeleteInterruptedSave();
-            gameui::GameScreen->Show();
+            if (StartGameReturningTo(3, session::kInterruptSave, ReturnToMainMenu)) DeleteInterruptedSave();
             return;
         }
         if (answer == 2 || answer == -2) return;
@@ -236,10 +236,14 @@ std::string ChooseSavedGame() {
     dialog->SetSaveMode(false);
     if (dialog->ShowModal() != kLoadOk) return {};
     const std::string name = platform::Utf16ToCp1252(dialog->Edit->Text);
+    return SavedGameLoads(name) ? name : std::string();
+}
+
+bool SavedGameLoads(const std::string& name) {
     std::string why;
-    if (gameui::Session().CheckSavedGame(name, why)) return name;
+    if (gameui::Session().CheckSavedGame(name, why)) return true;
     gameui::ShowQueryDialog(platform::Cp1252ToUtf16(why), gameui::Answers485, true);
-    return {};
+    return false;
 }
 
 void TMainMenu_ver2::Command(int32_t id) {
@@ -307,15 +311,16 @@ void ShowFileProblems() {
 
 void StartGameFromMenu(uint8_t kind, const std::string& name) { StartGameReturningTo(kind, name, ReturnToMainMenu); }
 
-void StartGameReturningTo(uint8_t kind, const std::string& name, const std::function<void()>& back) {
+bool StartGameReturningTo(uint8_t kind, const std::string& name, const std::function<void()>& back) {
     OnGameReturn = back;
     HideDesktopImage();
     gameui::TGameScreen* screen = gameui::CreateGameScreen();
-    if (!screen->Starter.StartGame(kind, name)) {
+    if (!screen->StartGame(kind, name)) {
         back();
-        return;
+        return false;
     }
     screen->Show();
+    return true;
 }
 
 void ReturnToMainMenu() {

@@ -71,12 +71,15 @@ void ShowFileProblems();
 // desktop image is hidden and the game screen shows the game.
 void StartGameFromMenu(uint8_t kind, const std::string& name);
 // The same for any screen: back runs when the game ends or does not start.
-void StartGameReturningTo(uint8_t kind, const std::string& name, const std::function<void()>& back);
+// False when the game did not start.
+bool StartGameReturningTo(uint8_t kind, const std::string& name, const std::function<void()>& back);
 void ReturnToMainMenu();
 // Asks the load dialog for a saved game: the name of one that can be
 // loaded, else an empty string (the dialog was left, or the save cannot be
 // loaded and the player was told why).
 std::string ChooseSavedGame();
+// Whether the saved game can be loaded; when not, the player is told why.
+bool SavedGameLoads(const std::string& name);
 
 // The procedure the game calls when it ends (the menus set it before each game).
 extern std::function<void()> OnGameReturn;

@@ -109,7 +109,9 @@ void TLoadForm::FormCreate() {
         if (OkButton->Visible) Command(kLoadOk);
     };
     Edit->RefusedChars = kRefusedNameChars;
-    Edit->MaxLength = static_cast<int32_t>(session::kMaxSaveNameLength);
+    // A typed name stops at the edit's width (the edit's own limit), so it
+    // never runs past the box; a pasted one is checked at OK.
+    Edit->MaxLength = -1;
     OkButton = Make<TDXImageButton>(this, 0, 0, 0, 0, u"Load:|" + TextById(kLoadOk) + u"$Ok");
     CancelButton = Make<TDXImageButton>(this, 0, 0, 0, 0, u"Load:|" + TextById(kLoadCancel) + u"$Cancel");
     CancelButton->Cancel = true;

@@ -18,6 +18,7 @@
 #   -DAUTO_OBJECTIVES=1: the objectives window opens by itself (the option's default), as a
 #    player meets it, in place of the quiet objectives of the other walks
 #   -DINTERRUPTED=<a saved game the profile holds as its interrupted game, ___interrupt.kvp>
+#   -DINTERRUPTED_FOLDER=<a folder packed with -DMAKE_PAK=<make_pak> as that interrupted game>
 #   -DGONE=<files of the game folder the walk must have removed, ";" between>
 #   -DMOD=<a mod the program starts with>
 #   -DLOADING_SHOT=<frame>: the loading form's last frame is written as that frame
@@ -53,6 +54,15 @@ endif()
 if(INTERRUPTED)
   file(MAKE_DIRECTORY ${OUT}/game/UserProfiles/normal/Player/GameSaves)
   file(COPY_FILE ${INTERRUPTED} ${OUT}/game/UserProfiles/normal/Player/GameSaves/___interrupt.kvp)
+endif()
+if(INTERRUPTED_FOLDER)
+  file(MAKE_DIRECTORY ${OUT}/game/UserProfiles/normal/Player/GameSaves)
+  execute_process(COMMAND ${MAKE_PAK} ${INTERRUPTED_FOLDER} ${OUT}/interrupt
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE pak_out ERROR_VARIABLE pak_out)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "make_pak could not pack ${INTERRUPTED_FOLDER}: ${pak_out}")
+  endif()
+  file(RENAME ${OUT}/interrupt.KVP ${OUT}/game/UserProfiles/normal/Player/GameSaves/___interrupt.kvp)
 endif()
 file(READ ${SCRIPT} script)
 string(REPLACE "{OUT}" "${OUT}" script "${script}")

@@ -126,13 +126,21 @@ TEST_F(GameStart, FirstGameRunsTheOneTimeSetUpOnce) {
 }
 
 TEST_F(GameStart, CorruptedSaveIsANoticeAndReturnsToTheCaller) {
+    const std::string cut = "notice Save corrupted! bad: description.txt ends before END_OF_SAVE";
     rec_.description = Bytes("CAMPAIGN Am c05 ANSWER 2");
     EXPECT_FALSE(starter_.StartGame(3, "bad"));
-    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"description bad", "notice Save corrupted!"}));
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"description bad", cut}));
     rec_.calls.clear();
     starter_.RestartGame(3, "bad");
-    EXPECT_EQ(rec_.calls,
-              (std::vector<std::string>{"check bad", "end", "description bad", "notice Save corrupted!", "return"}));
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"check bad", "end", "description bad", cut, "return"}));
+    // A description the text reader refuses is told as a damaged save too,
+    // with the reader's reason.
+    rec_.calls.clear();
+    rec_.description = Bytes(std::string("MISSION Am01\0 END_OF_SAVE", 25));
+    EXPECT_FALSE(starter_.StartGame(3, "bad"));
+    ASSERT_EQ(rec_.calls.size(), 2u);
+    EXPECT_EQ(rec_.calls[1].rfind("notice Save corrupted! bad: description.txt: ", 0), 0u) << rec_.calls[1];
+    EXPECT_NE(rec_.calls[1].find("NUL"), std::string::npos) << rec_.calls[1];
     // A save the check refuses leaves the running game alone.
     rec_.calls.clear();
     rec_.check_fails = "Save corrupted! bad.kvp: cut short";
@@ -160,7 +168,7 @@ TEST(SaveHeader, MissingDescriptionIsCorrupted) {
     TGameStarter starter(rec);
     starter.FirstGameDone = true;
     EXPECT_FALSE(starter.StartGame(5, ""));
-    EXPECT_EQ(rec.calls.back(), "notice Save corrupted!");
+    EXPECT_EQ(rec.calls.back(), "notice Save corrupted! ___tmp has no description.txt");
     SetSessionLink(nullptr);
 }
 

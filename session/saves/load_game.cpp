@@ -202,6 +202,8 @@ TLoadedSave ReadSavedGame(TSaveFiles& files) {
     std::string why;
     if (!SaveDescriptionPathsAreSafe(d, &why)) Corrupted(why);
     if (d.campaign && !IsPlainSaveName(d.campaign_side)) Corrupted("the campaign side \"" + d.campaign_side + "\"");
+    // The game screen's start refuses a description cut short; so does the check.
+    if (!d.complete) Corrupted(files.Name() + ": description.txt ends before END_OF_SAVE");
     if (d.mission.empty()) Corrupted("description.txt names no mission");
     if (!SaveGameParts().MissionExists(d.mission)) Corrupted("the mission " + d.mission + " is not installed");
     if (d.map.empty()) Corrupted("description.txt names no map");

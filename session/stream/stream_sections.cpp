@@ -236,11 +236,10 @@ void ReadRemains() {
             }
         }
         if (!p.colour_code.empty()) p.colour_digit = static_cast<uint8_t>(p.colour_code[0] - '0');
-        tremains* r = CreateRemains(p);
-        if (state && r != nullptr) {
-            r->counter = counter;
-            r->variant = variant;
-        }
+        // The stream keeps no sprite set: a person's follows from its class.
+        if (p.chassis == 0) p.sprite_set = RemainsSpriteSet(p.class_);
+        if (state) RestoreRemains(p, counter, variant);
+        else CreateRemains(p);
     }
 }
 

@@ -13,10 +13,14 @@ namespace korv {
 
 tremains* RemainsList = nullptr;
 
-tremains* CreateRemains(const tremains& params) {
+namespace {
+
+// The record with its age and picture variant, handed to the view and
+// pushed at the head of the list.
+tremains* MakeRemains(const tremains& params, int32_t counter, int32_t variant) {
     auto* r = new tremains(params);
-    r->counter = 0;
-    r->variant = StreamRandom20(4) + 1;
+    r->counter = counter;
+    r->variant = variant;
     r->pictures[0] = r->pictures[1] = nullptr;
     TCombatHooks& view = CombatHooks();
     view.HexToScreen(r->x, r->y, r->sx, r->sy);
@@ -26,6 +30,27 @@ tremains* CreateRemains(const tremains& params) {
     r->next = RemainsList;
     RemainsList = r;
     return r;
+}
+
+} // namespace
+
+tremains* CreateRemains(const tremains& params) { return MakeRemains(params, 0, StreamRandom20(4) + 1); }
+
+tremains* RestoreRemains(const tremains& params, int32_t counter, int32_t variant) {
+    // The variant is drawn as for new remains, so the random stream goes on
+    // as it did when the record was first made.
+    StreamRandom20(4);
+    return MakeRemains(params, counter, variant);
+}
+
+int32_t RemainsSpriteSet(int32_t class_) {
+    switch (class_) {
+    case 13:
+    case 20: return 2;
+    case 14:
+    case 18: return 5;
+    default: return 12;
+    }
 }
 
 tremains* CreateHumanRemains(const tjednotka* o) {
@@ -45,13 +70,7 @@ tremains* CreateHumanRemains(const tjednotka* o) {
     p.dir = h->dir;
     p.move_dir = h->move_b;
     p.chassis = 0;
-    switch (h->class_) {
-    case 13:
-    case 20: p.sprite_set = 2; break;
-    case 14:
-    case 18: p.sprite_set = 5; break;
-    default: p.sprite_set = 12; break;
-    }
+    p.sprite_set = RemainsSpriteSet(h->class_);
     return CreateRemains(p);
 }
 

@@ -32,6 +32,12 @@ extern tremains* RemainsList;
 // Creates the record from the filled parameters (counter 0), draws its
 // variant, asks the view for its pictures and pushes it at the head.
 tremains* CreateRemains(const tremains& params);
+// The same for a record read back from a saved game, with its age and
+// variant as they were; the view is given them at once.
+tremains* RestoreRemains(const tremains& params, int32_t counter, int32_t variant);
+// The sprite set of a human's remains by its class (the pool's size in
+// frames): 2 for classes 13 and 20, 5 for 14 and 18, else 12.
+int32_t RemainsSpriteSet(int32_t class_);
 tremains* CreateHumanRemains(const tjednotka* human);
 tremains* MakeVehicleRemainsParams(const tjednotka* vehicle);
 // Unlinks and frees the record; one not in the list is left alone.

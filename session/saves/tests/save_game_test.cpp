@@ -350,6 +350,7 @@ TEST_F(SavedGames, ADamagedSaveIsRefusedBeforeTheGameIsTouched) {
          "outside"},
         {"map_outside", "description.txt", "SAVE MISSION Sample MAP ..\\..\\map.txt END_OF_SAVE", "outside"},
         {"no_mission", "description.txt", "SAVE MAP map.txt SAIL sail.txt END_OF_SAVE", "names no mission"},
+        {"description_cut", "description.txt", "SAVE\n  MISSION Sample\n  MAP map.txt\n", "ends before END_OF_SAVE"},
         {"mission_gone", "description.txt", "SAVE MISSION Gone MAP map.txt END_OF_SAVE", "not installed"},
         {"campaign_side", "description.txt", "SAVE CAMPAIGN ..\\x c1 MISSION Sample MAP map.txt END_OF_SAVE",
          "campaign side"},

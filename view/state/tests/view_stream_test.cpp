@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,10 +16,14 @@
 #include "core/savestream.h"
 #include "graphics/colour.h"
 #include "graphics/fixed_sprites.h"
+#include "graphics/reg_pic.h"
 #include "graphics/sprite_blit.h"
+#include "graphics/sprite_tables.h"
 #include "platform/error.h"
 #include "session/stream/game_state_file.h"
 #include "tools/sample_effects.h"
+#include "tools/sprite_encode.h"
+#include "view/decoration_reports.h"
 #include "view/effects/birds.h"
 #include "view/effects/effect_pass.h"
 #include "view/effects/effect_random.h"
@@ -29,9 +35,13 @@
 #include "view/effects/wind.h"
 #include "view/object_pictures.h"
 #include "view/overlays/water_anims.h"
+#include "view/simple_pictures.h"
 #include "view/state/view_stream_hooks.h"
 #include "view/tests/view_fixture.h"
+#include "world/combat/remains.h"
+#include "world/rules/def_people.h"
 #include "world/rules/def_sounds.h"
+#include "world/rules/def_vehicles.h"
 #include "world/units/creation.h"
 
 namespace korv {
@@ -214,6 +224,85 @@ TEST_F(ViewStreamTest, SmokeRingsGoWithTheirVehicles) {
         for (int32_t k = 0; k < 5; ++k) EXPECT_EQ(again[i].values[k], ring[i].values[k]) << i;
     }
     EXPECT_EQ(ViewSmokeIntensity(back), intensity);
+}
+
+// A set of n frames of 2 x 2 pixels.
+std::vector<uint8_t> FrameSet(int32_t n) {
+    namespace enc = spriteenc;
+    std::vector<enc::TFrame> frames(static_cast<size_t>(n));
+    for (enc::TFrame& f : frames) {
+        f.width = f.height = 2;
+        f.ox = -1, f.oy = -2;
+        f.data = enc::EncodeZ({5, 6, 7, 8}, {1, 1, 1, 1}, 2, 2);
+    }
+    return enc::WritePicSet('Z', frames);
+}
+
+// A body and a wreck read back from a saved game by a program that has not
+// drawn them yet: their sprites load with them, and the pool and the sinking
+// go on from their age instead of starting again.
+TEST_F(ViewStreamTest, RemainsComeBackAsOldAsTheyWere) {
+    tdefhuman.classes[1].symbols[1][0] = "t_man";
+    tdefvehicles.chassis[1].symbol = "t_car";
+    grass_files_.Put("people\\t_man-fal.gmz", FrameSet(72));
+    grass_files_.Put("vehicles\\p-t_car.gmz", FrameSet(6 * 89));
+    for (int32_t k = 1; k <= kBloodKinds; ++k) grass_files_.Put("misc\\krev" + std::to_string(k) + ".gmz", FrameSet(13));
+    StartBattleView();
+    TViewCombatHooks hooks;
+    SetCombatHooks(&hooks);
+    GameTick = 1000;
+    tremains body, wreck;
+    body.x = 30, body.y = 24, body.dir = 1, body.nation = 1, body.sex = 1, body.class_ = 1, body.side = 1;
+    wreck.x = 33, wreck.y = 26, wreck.dir = 3, wreck.chassis = 1, wreck.side = 2;
+    ASSERT_NE(CreateRemains(body), nullptr);
+    ASSERT_NE(CreateRemains(wreck), nullptr);
+    // 3000 ticks later, as the remains' ageing counts them.
+    GameTick = 4000;
+    for (tremains* r = RemainsList; r != nullptr; r = r->next) r->counter = 3000;
+    const auto pictures = [] {
+        DrawViewRemains(false, GameTick);
+        // Place, depth, frame and the pool's kind (0 for a body).
+        std::vector<std::array<int32_t, 5>> items;
+        for (int32_t id = 1; id <= 1000; ++id)
+            if (const TRegPic* pic = RemainsPicture(id))
+                for (const TRegPicItem* i : pic->items) {
+                    int32_t kind = 0;
+                    for (int32_t k = 1; k <= kBloodKinds; ++k)
+                        if (BloodSets[k].get() == i->set) kind = k;
+                    items.push_back({i->x, i->y, i->z, i->frame, kind});
+                }
+        std::sort(items.begin(), items.end());
+        return items;
+    };
+    const auto before = pictures();
+    // Pool and body of each: the pool at frame (10000 - 3000) x 12 / 9000 + 1,
+    // the bodies sunk (3000 - 1000) x 16 / 10000 pixels.
+    ASSERT_EQ(before.size(), 4u);
+    EXPECT_EQ(std::count_if(before.begin(), before.end(), [](const auto& i) { return i[3] == 10; }), 2);
+    EXPECT_EQ(std::count_if(before.begin(), before.end(), [](const auto& i) { return i[2] == 32 - 3; }), 2);
+    std::vector<int32_t> variants;
+    for (const tremains* r = RemainsList; r != nullptr; r = r->next) variants.push_back(r->variant);
+
+    WriteGameStateFile(folder_, "map.bin");
+    RemoveAllRemains();
+    ForgetReportedDecorations();
+    ClearSpriteTables();
+    ASSERT_FALSE(SlotLoaded(HumanFallSets[1][1][1]));
+    ReadBack();
+
+    std::vector<int32_t> read_variants;
+    for (const tremains* r = RemainsList; r != nullptr; r = r->next) {
+        EXPECT_EQ(r->counter, 3000);
+        read_variants.push_back(r->variant);
+    }
+    EXPECT_EQ(read_variants, variants);
+    EXPECT_TRUE(SlotLoaded(HumanFallSets[1][1][1]));
+    EXPECT_TRUE(SlotLoaded(ChassisSets[1]));
+    EXPECT_EQ(pictures(), before);
+    RemoveAllRemains();
+    SetCombatHooks(nullptr);
+    tdefhuman.classes[1].symbols[1][0].clear();
+    tdefvehicles.chassis[1].symbol.clear();
 }
 
 // Damaged records of every table fail the load with the table's name.
