@@ -468,6 +468,19 @@ template <bool kDual, bool kSeven> void SweepVehicle(tsearchwork& w, tjednotka* 
 
 void SetExpansionObserver(TExpansionObserver observer) { expansion_observer = observer; }
 
+void PrepareSearchSweeps() {
+    if (!price_memo.hexes.empty() && !flat_memo.hexes.empty()) return;
+    if (price_memo.hexes.empty()) price_memo.hexes.resize(static_cast<size_t>(kFlatStates));
+    if (flat_memo.hexes.empty()) {
+        flat_memo.blocks.assign(static_cast<size_t>(kFlatBlocks), 0);
+        flat_memo.hexes.resize(static_cast<size_t>(kFlatBlocks * kFlatBlock));
+    }
+    // The record lies in memory the system maps on first touch: each page
+    // is touched now by writing back a byte it holds.
+    volatile uint8_t* record = reinterpret_cast<volatile uint8_t*>(&SearchWork());
+    for (size_t at = 0; at < sizeof(tsearchwork); at += 4096) record[at] = record[at];
+}
+
 void BeginSearchSweeps() {
     price_memo.Begin();
     flat_memo.Begin();
