@@ -3,6 +3,7 @@
 #include "behaviour/command_queue.h"
 #include "behaviour/search/job_state.h"
 #include "behaviour/search/search_drivers.h"
+#include "behaviour/search/search_engine.h"
 #include "behaviour/search/search_work.h"
 #include "behaviour/unit_links.h"
 #include "behaviour/unit_pass.h"
@@ -28,6 +29,7 @@ TUnitWorldLinks unit_links;
 void ResetUnitBehaviour() {
     ResetSearchCredits();
     ResetSearchWorkFigures();
+    PrepareSearchSweeps();
     JobResult = tjobresult{};
     DialogueMode = false;
 }
@@ -54,6 +56,7 @@ void InstallUnitBehaviour() {
     RegisterStateHashExtension(kUnitPassHashSection, HashUnitPass);
     RegisterStateHashExtension(kSearchHashSection, HashSearchState);
     RegisterWorldReset(ResetUnitBehaviour);
+    PrepareSearchSweeps();
 }
 
 } // namespace korv

@@ -3,6 +3,8 @@
 // same size in the same run, and each frame's share of a 60 fps frame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -16,6 +18,25 @@ inline void FrameShare(benchmark::State& state, int32_t w, int32_t h) {
     state.counters["of_60fps_frame"] =
         benchmark::Counter(kFrame60, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * w * h * 2);
+}
+
+// Runs draw once an iteration and reports the median and the worst frame
+// ("frame_median_ms", "frame_worst_ms") beside the mean: on a shared machine
+// the mean of a frame that reads a few megabytes follows the other processes
+// (single frames take up to twice the median while they run), the median
+// frame follows the frame's own work.
+template <typename TDraw> void TimeFrames(benchmark::State& state, TDraw&& draw) {
+    using TClock = std::chrono::steady_clock;
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto t0 = TClock::now();
+        draw();
+        ms.push_back(std::chrono::duration<double, std::milli>(TClock::now() - t0).count());
+    }
+    if (ms.empty()) return;
+    std::sort(ms.begin(), ms.end());
+    state.counters["frame_median_ms"] = ms[ms.size() / 2];
+    state.counters["frame_worst_ms"] = ms.back();
 }
 
 // memcpy of a w × h RGB565 frame per iteration.

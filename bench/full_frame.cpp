@@ -8,7 +8,7 @@
 // ground from the same tile set with its depth, its copy through the same
 // fog, the people's pixels tested against the depth); the counter
 // "of_60fps_frame" is the share of the 16.7 ms frame at 60 frames/s one
-// frame takes.
+// frame takes; the whole frame also gives its median and worst frame.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -151,7 +151,7 @@ void BM_FullFrameObjectsFogStormMinimap(benchmark::State& state) {
     AnimateObjects();
     DrawGameView();
     int32_t progress = 1;
-    for (auto _ : state) {
+    bench::TimeFrames(state, [&progress] {
         progress = progress % 16 + 1;
         for (int32_t i = 0; i < ObjectCount; ++i)
             if (ObjectTable[i] != nullptr && ObjectTable[i]->activity == 2) ObjectTable[i]->act_progress = progress;
@@ -159,7 +159,7 @@ void BM_FullFrameObjectsFogStormMinimap(benchmark::State& state) {
         RequestFullRedraw();
         DrawGameView();
         benchmark::ClobberMemory();
-    }
+    });
     FrameCounters(state);
     state.counters["people"] = placed;
     state.counters["listed"] = DrawListCount();

@@ -1,11 +1,13 @@
 // Pak archive costs: loading members of a 64 MiB archive (whole-buffer
 // inflate) against plain zlib uncompress and the streaming inflater over the
-// same streams, name lookups in a 30,000-entry archive,
+// same streams (the load's x_zlib counter: zlib's uncompress of all members
+// after their loads in each iteration, over the loads), name lookups in a 30,000-entry archive,
 // linking a 10,000-entry archive into a 30,000-entry root, ADPCM decoding.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -93,27 +95,45 @@ LoadFixture& Load() {
     return f;
 }
 
+void ZlibUncompressAll(const LoadFixture& f) {
+    for (const auto& s : f.streams) {
+        // Allocate as the loader does, so the figure compares like with like.
+        std::vector<uint8_t> out(LoadFixture::kMemberSize);
+        uLongf n = static_cast<uLongf>(out.size());
+        uncompress(out.data(), &n, s.data(), static_cast<uLong>(s.size()));
+        benchmark::DoNotOptimize(out);
+    }
+}
+
+// The loads of all members are the benchmark's time; in each iteration
+// zlib's uncompress of the same streams follows them, timed apart, so that
+// both see the shared machine in the same state: the counter x_zlib is
+// zlib's time over the loads'.
 void BM_LoadMembers64MiB(benchmark::State& state) {
+    using TClock = std::chrono::steady_clock;
     auto& f = Load();
-    for (auto _ : state)
+    double zlib_s = 0, load_s = 0;
+    for (auto _ : state) {
+        const auto t0 = TClock::now();
         for (const auto& n : f.names) {
             auto block = f.pak->LoadFileData(n);
             benchmark::DoNotOptimize(block);
         }
+        const auto t1 = TClock::now();
+        ZlibUncompressAll(f);
+        const double load = std::chrono::duration<double>(t1 - t0).count();
+        zlib_s += std::chrono::duration<double>(TClock::now() - t1).count();
+        load_s += load;
+        state.SetIterationTime(load);
+    }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(LoadFixture::kMembers * LoadFixture::kMemberSize));
+    if (load_s > 0) state.counters["x_zlib"] = zlib_s / load_s;
 }
-BENCHMARK(BM_LoadMembers64MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadMembers64MiB)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_ZlibUncompress64MiB(benchmark::State& state) {
     auto& f = Load();
-    for (auto _ : state)
-        for (const auto& s : f.streams) {
-            // Allocate as the loader does, so the figure compares like with like.
-            std::vector<uint8_t> out(LoadFixture::kMemberSize);
-            uLongf n = static_cast<uLongf>(out.size());
-            uncompress(out.data(), &n, s.data(), static_cast<uLong>(s.size()));
-            benchmark::DoNotOptimize(out);
-        }
+    for (auto _ : state) ZlibUncompressAll(f);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(LoadFixture::kMembers * LoadFixture::kMemberSize));
 }
 BENCHMARK(BM_ZlibUncompress64MiB)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -6,7 +6,8 @@
 // without grass tufts (argument 0) and with the sample tufts (1). The object
 // frame: people on every free hex of the map (about 500 of them in the
 // view), all idle (argument 0, nothing repainted) or all walking (1), and the
-// tick's animation of them all against the 10.4 ms tick at 96 ticks/s.
+// tick's animation of them all against the 10.4 ms tick at 96 ticks/s. The
+// whole frame with fog and people also gives its median and worst frame.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -175,11 +176,11 @@ void BM_FullFrameObjectsFog(benchmark::State& state) {
     const int32_t placed = PlacePeople(true);
     AnimateObjects();
     DrawGameView();
-    for (auto _ : state) {
+    bench::TimeFrames(state, [] {
         RequestFullRedraw();
         DrawGameView();
         benchmark::ClobberMemory();
-    }
+    });
     FrameCounters(state);
     state.counters["placed"] = placed;
     state.counters["listed"] = DrawListCount();

@@ -33,12 +33,13 @@ TRegPicLog& TRplog() {
 size_t LiveRegPicCount() { return TRplog().Items().size(); }
 void DumpRegPicLog() { TRplog().Dump(); }
 
-TRegPicItemStorage::~TRegPicItemStorage() {
-    for (TRegPicItem* i : free_) delete i;
-}
-
 TRegPicItem* TRegPicItemStorage::Get() {
-    if (free_.empty()) return new TRegPicItem;
+    if (free_.empty()) {
+        // A new block, handed out from its first item on.
+        blocks_.push_back(std::make_unique<TRegPicItem[]>(kItemBlock));
+        TRegPicItem* block = blocks_.back().get();
+        for (size_t k = kItemBlock; k-- > 0;) free_.push_back(block + k);
+    }
     TRegPicItem* i = free_.back();
     free_.pop_back();
     return i;

@@ -4,6 +4,7 @@
 // depths. Two of them per object (this frame's and the last) tell whether
 // the object must be repainted and which area.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,17 +40,21 @@ public:
     void HitTestZ(tlayer* layer, const uint16_t* pal, int32_t& drawn, int32_t& hidden) const;
 };
 
-// The pool of free items shared by every registered picture.
+// The pool of free items shared by every registered picture. Items are made
+// kItemBlock at a time in one block each, so that the items a picture takes
+// one after another lie side by side in memory, whatever the heap held
+// before; blocks live as long as the pool.
 class TRegPicItemStorage {
 public:
+    static constexpr size_t kItemBlock = 256;
     TRegPicItemStorage() { free_.reserve(1000); }
-    ~TRegPicItemStorage();
     TRegPicItem* Get();
     void Put(TRegPicItem* item) { free_.push_back(item); }
     size_t FreeCount() const { return free_.size(); }
 
 private:
     std::vector<TRegPicItem*> free_;
+    std::vector<std::unique_ptr<TRegPicItem[]>> blocks_;
 };
 TRegPicItemStorage& RegPicItems();
 

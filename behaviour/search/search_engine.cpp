@@ -308,16 +308,37 @@ private:
     int32_t front_, back_, best_score_, best_plan_, expansions_;
 };
 
-struct TExpander {
-    tsearchwork& w;
-    tjednotka* u;
-    int32_t limit;
-    bool heuristic;
-    const tmapgrid* map = CurrentMap;
-    bool keep_prices = false;
+// The sweep of a vehicle over hex-and-facing states (kDual: with the gear
+// too; kSeven: the seven-move plans, whose nodes past the plan limit step
+// as plain hexes; kHeuristic: the target's distance counts towards the
+// limit). The variant is a constant of the instance, so each sweep loop is
+// compiled with its own pushes and tests inline; what the unit brings to
+// every expansion (its fuel, whether it only drives straight on) is read
+// once, as nothing changes while a search runs.
+template <bool kDual, bool kSeven, bool kHeuristic> class TVehicleSweep {
+public:
+    TVehicleSweep(tsearchwork& w, tjednotka* u, int32_t limit)
+        : w_(w), u_(u), v_(AsVehicle(u)), limit_(limit), map_(CurrentMap),
+          out_of_fuel_(v_ != nullptr && v_->out_of_fuel != 0),
+          straight_only_(!kDual && v_ != nullptr && (v_->movement == 4 || v_->vtype == 2)) {}
 
+    void Run() {
+        tsearchnode n;
+        for (;;) {
+            if (++w_.expansions > kExpansionCap) {
+                w_.budget_out = true;
+                return;
+            }
+            if (!(kDual ? PopDual(w_, n) : PopFacing(w_, n))) return;
+            if (expansion_observer != nullptr) expansion_observer(u_, n.x, n.y, n.facing, n.gear, n.cost);
+            Vehicle(n);
+        }
+    }
+
+private:
+    // Two-drive searches price each gear apart and do not keep the prices.
     int32_t Price(int32_t x, int32_t y, int32_t d) const {
-        if (!keep_prices || !InSearchGrid(x, y)) return StepCostVehicle(w, u, x, y, d);
+        if (kDual || !InSearchGrid(x, y)) return StepCostVehicle(w_, u_, x, y, d);
         TPriceMemo::THex& h = price_memo.hexes[static_cast<size_t>(FlatIndex(x, y))];
         if (h.sweep != price_memo.sweep) {
             h.sweep = price_memo.sweep;
@@ -325,7 +346,7 @@ struct TExpander {
         }
         const uint8_t bit = static_cast<uint8_t>(1u << d);
         if ((h.known & bit) == 0) {
-            h.price[d] = StepCostVehicle(w, u, x, y, d);
+            h.price[d] = StepCostVehicle(w_, u_, x, y, d);
             h.known |= bit;
         }
         return h.price[d];
@@ -342,40 +363,36 @@ struct TExpander {
 
     bool ToCurrent(int32_t x, int32_t y, int32_t c) const {
         int32_t f = c;
-        if (heuristic) f += HexDistance(x, y, w.target_x, w.target_y) * w.heuristic;
-        return f <= limit;
+        if (kHeuristic) f += HexDistance(x, y, w_.target_x, w_.target_y) * w_.heuristic;
+        return f <= limit_;
     }
 
     // Offers one vehicle state in the variant of the expansion.
-    void Offer(bool dual, bool seven, int32_t x, int32_t y, int32_t f, int32_t gear, int32_t c, int32_t m,
-               int32_t parent) {
+    void Offer(bool seven, int32_t x, int32_t y, int32_t f, int32_t gear, int32_t c, int32_t m, int32_t parent) {
         const bool cur = ToCurrent(x, y, c);
-        if (dual) {
-            if (seven) PushDual7(w, x, y, f, gear, cur, c, m, parent);
-            else PushDual4(w, x, y, f, gear, cur, c, m, parent);
+        if (kDual) {
+            if (seven) PushDual7(w_, x, y, f, gear, cur, c, m, parent);
+            else PushDual4(w_, x, y, f, gear, cur, c, m, parent);
         } else {
-            if (seven) PushFacing7(w, x, y, f, cur, c, m, parent);
-            else PushFacing4(w, x, y, f, cur, c, m, parent);
+            if (seven) PushFacing7(w_, x, y, f, cur, c, m, parent);
+            else PushFacing4(w_, x, y, f, cur, c, m, parent);
         }
     }
 
-    int32_t Known(bool dual, int32_t x, int32_t y, int32_t f, int32_t gear) const {
-        return dual ? w.cost[DualIndex(x, y, f, gear)] : w.cost[FacingIndex(x, y, f)];
+    int32_t Known(int32_t x, int32_t y, int32_t f, int32_t gear) const {
+        return kDual ? w_.cost[DualIndex(x, y, f, gear)] : w_.cost[FacingIndex(x, y, f)];
     }
 
     // The moves of a node reached by at most six moves (every node in close mode).
-    void Near(const tsearchnode& n, bool dual, bool seven) {
-        const tvehicle* v = AsVehicle(u);
-        const bool out_of_fuel = v != nullptr && v->out_of_fuel != 0;
-        const bool straight_only = !dual && v != nullptr && (v->movement == 4 || v->vtype == 2);
+    void Near(const tsearchnode& n) {
         const int32_t f = n.facing;
         for (const TMove& mv : kMoves.moves[f]) {
             const int32_t m = mv.m;
-            if (m > 3 && out_of_fuel) continue;
-            if (straight_only && m != 2) continue;
+            if (m > 3 && out_of_fuel_) continue;
+            if (straight_only_ && m != 2) continue;
             const int32_t e = mv.e;
             const bool reverse = mv.reverse;
-            const bool long_reverse = reverse && u->size == 4;
+            const bool long_reverse = reverse && u_->size == 4;
             const int32_t nf = mv.facing;
             int32_t x, y;
             if (long_reverse) {
@@ -385,55 +402,84 @@ struct TExpander {
                 x = n.x + HexDirX[e];
                 y = n.y + HexDirY[e];
             }
-            if (OutsideMap(map, x, y)) continue;
-            if (seven && !long_reverse && Known(dual, x, y, reverse ? e : nf, n.gear) < n.cost + 25) continue;
+            if (OutsideMap(map_, x, y)) continue;
+            if (kSeven && !long_reverse && Known(x, y, reverse ? e : nf, n.gear) < n.cost + 25) continue;
             int32_t price = long_reverse ? LongPrice(n.x, n.y, f, e) : Price(n.x, n.y, e);
             if (price <= 0) continue;
             if (reverse) price *= 2;
             price += mv.turn;
-            Offer(dual, seven, x, y, nf, n.gear, n.cost + price, m, n.plan);
+            Offer(kSeven, x, y, nf, n.gear, n.cost + price, m, n.plan);
         }
-        if (straight_only) {
+        if (straight_only_) {
             // A blocked hex (price -1) is no cheaper way to turn: a negative
             // price would let the turns lower the cost without end.
             const int32_t price = Price(n.x, n.y, 6);
             if (price >= 0) {
-                Offer(dual, seven, n.x, n.y, (f + 5) % 6, n.gear, n.cost + price, 7, n.plan);
-                Offer(dual, seven, n.x, n.y, (f + 1) % 6, n.gear, n.cost + price, 8, n.plan);
+                Offer(kSeven, n.x, n.y, (f + 5) % 6, n.gear, n.cost + price, 7, n.plan);
+                Offer(kSeven, n.x, n.y, (f + 1) % 6, n.gear, n.cost + price, 8, n.plan);
             }
         }
-        if (dual) Offer(dual, seven, n.x, n.y, f, 3 - n.gear, n.cost + 30, 10, n.plan);
+        if (kDual) Offer(kSeven, n.x, n.y, f, 3 - n.gear, n.cost + 30, 10, n.plan);
     }
 
     // Plain hex steps of a node whose plan is complete: no facing, the price
     // of standing on the node's own hex.
-    void Free(const tsearchnode& n, bool dual) {
+    void Free(const tsearchnode& n) {
         int32_t price = -2;
         for (int32_t i = 0; i < 6; ++i) {
             const int32_t d = kFlatOrder[i];
             const int32_t x = n.x + HexDirX[d], y = n.y + HexDirY[d];
-            if (OutsideMap(map, x, y)) continue;
-            if (Known(dual, x, y, kAnyFacing, n.gear) < n.cost + 25) continue;
+            if (OutsideMap(map_, x, y)) continue;
+            if (Known(x, y, kAnyFacing, n.gear) < n.cost + 25) continue;
             if (price == -2) price = Price(n.x, n.y, 6);
             if (price <= 0) return;
-            Offer(dual, true, x, y, kAnyFacing, n.gear, n.cost + price, i + 1, n.plan);
+            Offer(true, x, y, kAnyFacing, n.gear, n.cost + price, i + 1, n.plan);
         }
     }
 
-    void Vehicle(const tsearchnode& n, bool dual, bool seven) {
-        const bool near = !seven || n.plan < w.plan_limit;
-        tvehicle* v = AsVehicle(u);
-        const uint8_t saved = v != nullptr ? v->movement : 0;
-        if (dual && v != nullptr) v->movement = static_cast<uint8_t>(near ? n.gear + 4 : 6);
-        if (near) Near(n, dual, seven);
-        else Free(n, dual);
-        if (v != nullptr) v->movement = saved;
+    void Vehicle(const tsearchnode& n) {
+        const bool near = !kSeven || n.plan < w_.plan_limit;
+        if (kDual && v_ != nullptr) {
+            const uint8_t saved = v_->movement;
+            v_->movement = static_cast<uint8_t>(near ? n.gear + 4 : 6);
+            if (near) Near(n);
+            else Free(n);
+            v_->movement = saved;
+            return;
+        }
+        if (near) Near(n);
+        else Free(n);
     }
+
+    tsearchwork& w_;
+    tjednotka* const u_;
+    tvehicle* const v_;
+    const int32_t limit_;
+    const tmapgrid* const map_;
+    const bool out_of_fuel_, straight_only_;
 };
+
+template <bool kDual, bool kSeven> void SweepVehicle(tsearchwork& w, tjednotka* u, int32_t limit, bool heuristic) {
+    if (heuristic) TVehicleSweep<kDual, kSeven, true>(w, u, limit).Run();
+    else TVehicleSweep<kDual, kSeven, false>(w, u, limit).Run();
+}
 
 } // namespace
 
 void SetExpansionObserver(TExpansionObserver observer) { expansion_observer = observer; }
+
+void PrepareSearchSweeps() {
+    if (!price_memo.hexes.empty() && !flat_memo.hexes.empty()) return;
+    if (price_memo.hexes.empty()) price_memo.hexes.resize(static_cast<size_t>(kFlatStates));
+    if (flat_memo.hexes.empty()) {
+        flat_memo.blocks.assign(static_cast<size_t>(kFlatBlocks), 0);
+        flat_memo.hexes.resize(static_cast<size_t>(kFlatBlocks * kFlatBlock));
+    }
+    // The record lies in memory the system maps on first touch: each page
+    // is touched now by writing back a byte it holds.
+    volatile uint8_t* record = reinterpret_cast<volatile uint8_t*>(&SearchWork());
+    for (size_t at = 0; at < sizeof(tsearchwork); at += 4096) record[at] = record[at];
+}
 
 void BeginSearchSweeps() {
     price_memo.Begin();
@@ -452,28 +498,11 @@ void Sweep(tsearchwork& w, tjednotka* u, TExpansion kind, int32_t limit, bool he
         }
         return;
     }
-    const bool keep_prices = kind == TExpansion::Facing4 || kind == TExpansion::Facing7;
-    TExpander ex{w, u, limit, heuristic, CurrentMap, keep_prices};
-    tsearchnode n;
-    for (;;) {
-        if (++w.expansions > kExpansionCap) {
-            w.budget_out = true;
-            return;
-        }
-        bool taken;
-        switch (kind) {
-        case TExpansion::Facing4:
-        case TExpansion::Facing7: taken = PopFacing(w, n); break;
-        default: taken = PopDual(w, n); break;
-        }
-        if (!taken) return;
-        if (expansion_observer != nullptr) expansion_observer(u, n.x, n.y, n.facing, n.gear, n.cost);
-        switch (kind) {
-        case TExpansion::Facing4: ex.Vehicle(n, false, false); break;
-        case TExpansion::Facing7: ex.Vehicle(n, false, true); break;
-        case TExpansion::Dual4: ex.Vehicle(n, true, false); break;
-        default: ex.Vehicle(n, true, true); break;
-        }
+    switch (kind) {
+    case TExpansion::Facing4: SweepVehicle<false, false>(w, u, limit, heuristic); break;
+    case TExpansion::Facing7: SweepVehicle<false, true>(w, u, limit, heuristic); break;
+    case TExpansion::Dual4: SweepVehicle<true, false>(w, u, limit, heuristic); break;
+    default: SweepVehicle<true, true>(w, u, limit, heuristic); break;
     }
 }
 

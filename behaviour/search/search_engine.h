@@ -23,6 +23,12 @@ using TExpansionObserver = void (*)(const tjednotka* unit, int32_t x, int32_t y,
                                     int32_t cost);
 void SetExpansionObserver(TExpansionObserver observer);
 
+// Makes the tables the searches keep their step prices in, and has the
+// search work record's memory mapped, so that the first search of a game
+// (in its first tick) does not pay for them; what they hold is unchanged.
+// Done with every new world; only the first call does anything.
+void PrepareSearchSweeps();
+
 // Starts a search: the step prices its sweeps keep (nothing on the map
 // moves while one search runs) are those of this search from here on. Every
 // search calls it before its first sweep.
