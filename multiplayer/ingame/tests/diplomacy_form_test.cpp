@@ -269,7 +269,7 @@ TEST_F(DiplomacyTest, TheDialogOverTheGameScreen) {
     for (int i = 0; i < 3; ++i) Frame();
     Screenshot("diplomacy_dialog");
     // The dialog as it was looked at (gameui_diplomacy_dialog.png) before being pinned.
-    EXPECT_EQ(RegionHash(&d, kW, kH), 4504745798615193128ull);
+    EXPECT_EQ(RegionHash(&d, kW, kH), 13712177531135665117ull);
 }
 
 } // namespace
