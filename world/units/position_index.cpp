@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
+#include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -86,7 +87,20 @@ TBlockSummary SummaryOf(const TBlockLanes& b, int32_t k) {
     return s;
 }
 
+// The slots stand in the arrays below in the order of their places, not of
+// their numbers: by bands of kBandRows rows, in a band by column, empty slots
+// last (each group in the order of the slot numbers), so that a block holds
+// neighbours and its bounds are small wherever the objects were created. The
+// order is made again at every full reread; an object that moves or comes
+// between two keeps its position, and its block grows to hold it.
+constexpr int32_t kBandRows = 8;
+constexpr int32_t kBands = 64, kColumns = 1024; // past the largest map: the last band or column
+
 struct TPositionIndex {
+    // By position: the slot standing there. By slot: its position.
+    alignas(64) uint16_t slot_at[kSlots];
+    alignas(64) uint16_t position_of[kSlots];
+    // By position.
     alignas(64) int16_t x[kSlots];
     alignas(64) int16_t y[kSlots];
     alignas(64) uint16_t side_bit[kSlots]; // 1 << side
@@ -98,10 +112,22 @@ struct TPositionIndex {
     uint16_t noted[kMaxObjects];
     bool is_noted[kMaxObjects] = {};
     int32_t noted_count = 0;
-    int32_t known_count = 0; // ObjectCount when the slots were read
+    int32_t known_count = 0;    // ObjectCount when the slots were read
+    int32_t used_positions = 0; // past the last position of a slot below known_count
     bool stale = true;
 };
 TPositionIndex g_index;
+
+// The slots' fields before the order is made (by slot), and the counts of
+// the order's two passes.
+struct TReorder {
+    int16_t x[kSlots], y[kSlots];
+    uint16_t side_bit[kSlots], marks[kSlots], seen[kSlots], jobs[kSlots];
+    bool empty[kSlots];
+    uint16_t by_column[kSlots];
+    int32_t columns[kColumns + 1], bands[kBands + 1];
+};
+TReorder g_reorder;
 
 uint16_t SideBitOf(const tjednotka* o) { return static_cast<uint16_t>(1u << (o->side < kSides ? o->side : kNoSide)); }
 
@@ -143,23 +169,39 @@ uint16_t JobsOf(const tjednotka* o) {
     return m;
 }
 
-void ReadSlot(int32_t i) {
-    TPositionIndex& ix = g_index;
+// What the index keeps of one slot.
+struct TSlotFields {
+    int16_t x = kLimit, y = kLimit;
+    uint16_t side_bit = uint16_t{1u << kNoSide}, marks = 0, seen = 0, jobs = 0;
+    bool empty = true;
+};
+
+TSlotFields FieldsOf(int32_t i) {
     const tjednotka* o = i < ObjectCount ? ObjectTable[i] : nullptr;
-    if (o == nullptr) {
-        ix.x[i] = ix.y[i] = kLimit;
-        ix.side_bit[i] = uint16_t{1u << kNoSide};
-        ix.marks[i] = ix.seen[i] = ix.jobs[i] = 0;
-        return;
-    }
-    const int16_t x = Held(o->x), y = Held(o->y);
-    const uint16_t side = SideBitOf(o), seen = SeenOf(o);
-    ix.x[i] = x;
-    ix.y[i] = y;
-    ix.side_bit[i] = side;
-    ix.marks[i] = MarksOf(o);
-    ix.seen[i] = seen;
-    ix.jobs[i] = JobsOf(o);
+    TSlotFields f;
+    if (o == nullptr) return f;
+    f.x = Held(o->x);
+    f.y = Held(o->y);
+    f.side_bit = SideBitOf(o);
+    f.marks = MarksOf(o);
+    f.seen = SeenOf(o);
+    f.jobs = JobsOf(o);
+    f.empty = false;
+    return f;
+}
+
+// Stores the slot's fields at position p.
+void StoreAt(int32_t p, const TSlotFields& f) {
+    TPositionIndex& ix = g_index;
+    ix.x[p] = f.x;
+    ix.y[p] = f.y;
+    ix.side_bit[p] = f.side_bit;
+    ix.marks[p] = f.marks;
+    ix.seen[p] = f.seen;
+    ix.jobs[p] = f.jobs;
+    if (f.empty) return;
+    const int16_t x = f.x, y = f.y;
+    const uint16_t side = f.side_bit, seen = f.seen;
     // The block and the whole grow to hold the slot; they shrink only when
     // every slot is read again.
     TBlockSummary& a = ix.all;
@@ -169,27 +211,83 @@ void ReadSlot(int32_t i) {
     a.y0 = std::min(a.y0, y);
     a.y1 = std::max(a.y1, y);
     a.sides |= side;
-    a.marks |= ix.marks[i];
-    a.jobs |= ix.jobs[i];
+    a.marks |= f.marks;
+    a.jobs |= f.jobs;
     for (uint32_t m = seen; m != 0; m &= m - 1) a.seen_sides[__builtin_ctz(m)] |= side;
     TBlockLanes& b = ix.blocks;
-    const int32_t k = i / kBlock;
+    const int32_t k = p / kBlock;
     b.x0[k] = std::min(b.x0[k], x);
     b.x1[k] = std::max(b.x1[k], x);
     b.y0[k] = std::min(b.y0[k], y);
     b.y1[k] = std::max(b.y1[k], y);
     b.sides[k] |= side;
-    b.marks[k] |= ix.marks[i];
-    b.jobs[k] |= ix.jobs[i];
+    b.marks[k] |= f.marks;
+    b.jobs[k] |= f.jobs;
     for (uint32_t m = seen; m != 0; m &= m - 1) b.seen_sides[__builtin_ctz(m)][k] |= side;
+}
+
+void ReadSlot(int32_t i) {
+    TPositionIndex& ix = g_index;
+    const int32_t p = ix.position_of[i];
+    StoreAt(p, FieldsOf(i));
+    if (i < ObjectCount) ix.used_positions = std::max(ix.used_positions, p + 1);
+}
+
+// The keys of the order: the column and the band of the slot's place, past
+// every place for an empty slot.
+int32_t ColumnOf(const TReorder& r, int32_t i) { return r.empty[i] ? kColumns : std::clamp(r.x[i] + 16, 0, kColumns - 1); }
+int32_t BandOf(const TReorder& r, int32_t i) {
+    return r.empty[i] ? kBands : std::clamp((r.y[i] + kBandRows) / kBandRows, 0, kBands - 1);
+}
+
+// Every slot read again, in a new order of places: two stable counting
+// passes, by column and then by band.
+void ReadAll() {
+    TPositionIndex& ix = g_index;
+    TReorder& r = g_reorder;
+    EmptyLanes(ix.blocks);
+    ix.all = TBlockSummary{};
+    std::fill(std::begin(r.columns), std::end(r.columns), 0);
+    std::fill(std::begin(r.bands), std::end(r.bands), 0);
+    for (int32_t i = 0; i < kSlots; ++i) {
+        const TSlotFields f = FieldsOf(i);
+        r.x[i] = f.x;
+        r.y[i] = f.y;
+        r.side_bit[i] = f.side_bit;
+        r.marks[i] = f.marks;
+        r.seen[i] = f.seen;
+        r.jobs[i] = f.jobs;
+        r.empty[i] = f.empty;
+        ++r.columns[ColumnOf(r, i)];
+        ++r.bands[BandOf(r, i)];
+    }
+    for (int32_t c = 0, at = 0; c <= kColumns; ++c) at += std::exchange(r.columns[c], at);
+    for (int32_t b = 0, at = 0; b <= kBands; ++b) at += std::exchange(r.bands[b], at);
+    for (int32_t i = 0; i < kSlots; ++i) r.by_column[r.columns[ColumnOf(r, i)]++] = static_cast<uint16_t>(i);
+    int32_t used = 0;
+    for (int32_t k = 0; k < kSlots; ++k) {
+        const int32_t i = r.by_column[k];
+        const int32_t p = r.bands[BandOf(r, i)]++;
+        ix.slot_at[p] = static_cast<uint16_t>(i);
+        ix.position_of[i] = static_cast<uint16_t>(p);
+        TSlotFields f;
+        f.x = r.x[i];
+        f.y = r.y[i];
+        f.side_bit = r.side_bit[i];
+        f.marks = r.marks[i];
+        f.seen = r.seen[i];
+        f.jobs = r.jobs[i];
+        f.empty = r.empty[i];
+        StoreAt(p, f);
+        if (i < ObjectCount) used = std::max(used, p + 1);
+    }
+    ix.used_positions = used;
 }
 
 void Refresh() {
     TPositionIndex& ix = g_index;
     if (ix.stale || ObjectCount < ix.known_count) {
-        EmptyLanes(ix.blocks);
-        ix.all = TBlockSummary{};
-        for (int32_t i = 0; i < kSlots; ++i) ReadSlot(i);
+        ReadAll();
         for (int32_t k = 0; k < ix.noted_count; ++k) ix.is_noted[ix.noted[k]] = false;
         ix.noted_count = 0;
         ix.known_count = ObjectCount;
@@ -215,17 +313,20 @@ void CheckAgainstRecords() {
         const tjednotka* o = ObjectTable[i];
         if (o == nullptr || o->placed == 0) continue;
         if (const tclovek* h = AsHuman(o); h != nullptr && h->inside != nullptr) continue;
-        assert(ix.x[i] == Held(o->x) && ix.y[i] == Held(o->y) && "an object moved without being placed");
-        assert(ix.side_bit[i] == SideBitOf(o) && ix.marks[i] == MarksOf(o) &&
+        assert(ix.slot_at[ix.position_of[i]] == i && "the order lost a slot");
+        assert(ix.position_of[i] < ix.used_positions && "a slot stands past the positions a question reads");
+        const int32_t p = ix.position_of[i];
+        assert(ix.x[p] == Held(o->x) && ix.y[p] == Held(o->y) && "an object moved without being placed");
+        assert(ix.side_bit[p] == SideBitOf(o) && ix.marks[p] == MarksOf(o) &&
                "an object's side or attack marks changed without NoteObjectChange");
-        assert(ix.seen[i] == SeenOf(o) && "an object's seen counts passed 0 without NoteObjectChange");
-        assert((JobsOf(o) & ~ix.jobs[i]) == 0 && "an object started a construction or lost life without NoteObjectChange");
-        const TBlockSummary block = SummaryOf(ix.blocks, i / kBlock);
+        assert(ix.seen[p] == SeenOf(o) && "an object's seen counts passed 0 without NoteObjectChange");
+        assert((JobsOf(o) & ~ix.jobs[p]) == 0 && "an object started a construction or lost life without NoteObjectChange");
+        const TBlockSummary block = SummaryOf(ix.blocks, p / kBlock);
         for (const TBlockSummary* b : {&block, &ix.all}) {
-            assert(b->used && b->x0 <= ix.x[i] && ix.x[i] <= b->x1 && b->y0 <= ix.y[i] && ix.y[i] <= b->y1);
-            assert((ix.side_bit[i] & ~b->sides) == 0 && (ix.marks[i] & ~b->marks) == 0 && (ix.jobs[i] & ~b->jobs) == 0);
+            assert(b->used && b->x0 <= ix.x[p] && ix.x[p] <= b->x1 && b->y0 <= ix.y[p] && ix.y[p] <= b->y1);
+            assert((ix.side_bit[p] & ~b->sides) == 0 && (ix.marks[p] & ~b->marks) == 0 && (ix.jobs[p] & ~b->jobs) == 0);
             for (int32_t v = 0; v < kVisionSlots; ++v)
-                assert((ix.seen[i] >> v & 1u) == 0 || (b->seen_sides[v] & ix.side_bit[i]) != 0);
+                assert((ix.seen[p] >> v & 1u) == 0 || (b->seen_sides[v] & ix.side_bit[p]) != 0);
         }
     }
 }
@@ -543,7 +644,7 @@ int32_t SlotsMatching(int32_t x, int32_t y, const TSlotClause* clauses, int32_t 
         if (BlockMayMeet(ix.all, q)) all[kept_clauses++] = q;
     }
     const int32_t n = kept_clauses > 0 ? ObjectCount : 0;
-    const int32_t used_blocks = (n + kBlock - 1) / kBlock;
+    const int32_t used_blocks = n > 0 ? (ix.used_positions + kBlock - 1) / kBlock : 0;
     int32_t found = 0;
     for (int32_t at = 0; at < used_blocks; at += 32) {
         uint32_t met[2] = {};
@@ -559,12 +660,14 @@ int32_t SlotsMatching(int32_t x, int32_t y, const TSlotClause* clauses, int32_t 
             const int32_t base = block * kBlock;
             uint32_t kept = SlotsMeeting(ix, base, asked, m);
             while (kept != 0) {
-                const int32_t i = base + __builtin_ctz(kept);
+                const int32_t i = ix.slot_at[base + __builtin_ctz(kept)];
                 kept &= kept - 1;
                 if (i < n && ObjectTable[i] != nullptr) slots[found++] = static_cast<uint16_t>(i);
             }
         }
     }
+    // Found in the order of places; given in the order of slots.
+    std::sort(slots, slots + found);
     return found;
 }
 
@@ -574,7 +677,7 @@ int32_t SlotsMatching(int32_t x, int32_t y, const TSlotClause& clause, TSlotAnsw
     const TPositionIndex& ix = g_index;
     const int32_t qx = Held(x), qy = Held(y);
     for (int32_t k = 0; k < n; ++k) {
-        const int32_t i = slots[k];
+        const int32_t i = ix.position_of[slots[k]];
         const int32_t dx = ix.x[i] - qx, dy = ix.y[i] - qy;
         answers[k].slot = slots[k];
         answers[k].distance = static_cast<uint16_t>(std::max({std::abs(dx), std::abs(dy), std::abs(dx - dy)}));

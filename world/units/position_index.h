@@ -18,9 +18,12 @@
 // record as before. A slot's job bits may stay set after the record stopped
 // meriting them (until it is read again), never the other way round.
 //
-// The slots are kept in blocks of 32 with what the block holds at most (the
-// places' bounds, the sides, marks, job bits and which sides each vision
-// slot sees there), so that a question skips the blocks that cannot answer.
+// The slots are kept in the order of their places, in blocks of 32 with what
+// the block holds at most (the places' bounds, the sides, marks, job bits and
+// which sides each vision slot sees there), so that a question skips the
+// blocks that cannot answer: the blocks hold neighbours, whatever order the
+// objects were created in, and a question reads about as many as stand near
+// its hex.
 #include <cstdint>
 
 #include "world/objects/objects.h"
