@@ -49,19 +49,27 @@ struct TBlockSummary {
 // The blocks' summaries as lanes, one 16-bit array a field, so that a
 // question tests 16 blocks at a time. The lanes run past the last block to a
 // whole register; the blocks there hold nothing and meet no question.
+// Groups of 32 blocks are summed up the same way, so that a question over a
+// large table tests the blocks of the groups that may meet it only.
 constexpr int32_t kBlockLanes = (kBlocks + 31) / 32 * 32;
-struct TBlockLanes {
-    alignas(32) int16_t x0[kBlockLanes];
-    alignas(32) int16_t x1[kBlockLanes];
-    alignas(32) int16_t y0[kBlockLanes];
-    alignas(32) int16_t y1[kBlockLanes];
-    alignas(32) uint16_t sides[kBlockLanes];
-    alignas(32) uint16_t marks[kBlockLanes];
-    alignas(32) uint16_t jobs[kBlockLanes];
-    alignas(32) uint16_t seen_sides[kVisionSlots][kBlockLanes];
+constexpr int32_t kGroupBlocks = 32;
+constexpr int32_t kGroups = (kBlocks + kGroupBlocks - 1) / kGroupBlocks;
+constexpr int32_t kGroupLanes = (kGroups + 31) / 32 * 32;
+static_assert(kGroupLanes == 32, "one register step tests every group");
+template <int32_t N> struct TLanes {
+    alignas(32) int16_t x0[N];
+    alignas(32) int16_t x1[N];
+    alignas(32) int16_t y0[N];
+    alignas(32) int16_t y1[N];
+    alignas(32) uint16_t sides[N];
+    alignas(32) uint16_t marks[N];
+    alignas(32) uint16_t jobs[N];
+    alignas(32) uint16_t seen_sides[kVisionSlots][N];
 };
+using TBlockLanes = TLanes<kBlockLanes>;
+using TGroupLanes = TLanes<kGroupLanes>;
 
-void EmptyLanes(TBlockLanes& b) {
+template <int32_t N> void EmptyLanes(TLanes<N>& b) {
     std::fill(std::begin(b.x0), std::end(b.x0), int16_t{kLimit});
     std::fill(std::begin(b.x1), std::end(b.x1), int16_t{-kLimit});
     std::fill(std::begin(b.y0), std::end(b.y0), int16_t{kLimit});
@@ -73,7 +81,7 @@ void EmptyLanes(TBlockLanes& b) {
 }
 
 // A block held in the lanes, as one summary (an unused block holds no side).
-TBlockSummary SummaryOf(const TBlockLanes& b, int32_t k) {
+template <int32_t N> TBlockSummary SummaryOf(const TLanes<N>& b, int32_t k) {
     TBlockSummary s;
     s.x0 = b.x0[k];
     s.x1 = b.x1[k];
@@ -108,26 +116,19 @@ struct TPositionIndex {
     alignas(64) uint16_t seen[kSlots];     // bit v: vision slot v sees the object (its count is above 0)
     alignas(64) uint16_t jobs[kSlots];     // job bits
     TBlockLanes blocks;
+    TGroupLanes groups;
     TBlockSummary all; // of every block
     uint16_t noted[kMaxObjects];
     bool is_noted[kMaxObjects] = {};
     int32_t noted_count = 0;
     int32_t known_count = 0;    // ObjectCount when the slots were read
-    int32_t used_positions = 0; // past the last position of a slot below known_count
+    int32_t used_positions = 0; // past the last position of a slot below ObjectCount
+    int32_t rereads = 0;        // full rereads since the order was made
+    int32_t count_at_order = -1; // ObjectCount when it was made
     bool stale = true;
 };
 TPositionIndex g_index;
 
-// The slots' fields before the order is made (by slot), and the counts of
-// the order's two passes.
-struct TReorder {
-    int16_t x[kSlots], y[kSlots];
-    uint16_t side_bit[kSlots], marks[kSlots], seen[kSlots], jobs[kSlots];
-    bool empty[kSlots];
-    uint16_t by_column[kSlots];
-    int32_t columns[kColumns + 1], bands[kBands + 1];
-};
-TReorder g_reorder;
 
 uint16_t SideBitOf(const tjednotka* o) { return static_cast<uint16_t>(1u << (o->side < kSides ? o->side : kNoSide)); }
 
@@ -190,8 +191,22 @@ TSlotFields FieldsOf(int32_t i) {
     return f;
 }
 
-// Stores the slot's fields at position p.
-void StoreAt(int32_t p, const TSlotFields& f) {
+// Lane k grows to hold a slot.
+template <int32_t N>
+void GrowLanes(TLanes<N>& b, int32_t k, int16_t x, int16_t y, uint16_t side, uint16_t marks, uint16_t jobs, uint16_t seen) {
+    b.x0[k] = std::min(b.x0[k], x);
+    b.x1[k] = std::max(b.x1[k], x);
+    b.y0[k] = std::min(b.y0[k], y);
+    b.y1[k] = std::max(b.y1[k], y);
+    b.sides[k] |= side;
+    b.marks[k] |= marks;
+    b.jobs[k] |= jobs;
+    for (uint32_t m = seen; m != 0; m &= m - 1) b.seen_sides[__builtin_ctz(m)][k] |= side;
+}
+
+// Stores the slot's fields at position p; its group grows with it unless
+// the groups are made from the blocks afterwards (GroupsOfBlocks).
+void StoreAt(int32_t p, const TSlotFields& f, bool group = true) {
     TPositionIndex& ix = g_index;
     ix.x[p] = f.x;
     ix.y[p] = f.y;
@@ -214,16 +229,28 @@ void StoreAt(int32_t p, const TSlotFields& f) {
     a.marks |= f.marks;
     a.jobs |= f.jobs;
     for (uint32_t m = seen; m != 0; m &= m - 1) a.seen_sides[__builtin_ctz(m)] |= side;
+    GrowLanes(ix.blocks, p / kBlock, x, y, side, f.marks, f.jobs, seen);
+    if (group) GrowLanes(ix.groups, p / (kBlock * kGroupBlocks), x, y, side, f.marks, f.jobs, seen);
+}
+
+// Every group made again from its blocks.
+void GroupsOfBlocks() {
+    TPositionIndex& ix = g_index;
     TBlockLanes& b = ix.blocks;
-    const int32_t k = p / kBlock;
-    b.x0[k] = std::min(b.x0[k], x);
-    b.x1[k] = std::max(b.x1[k], x);
-    b.y0[k] = std::min(b.y0[k], y);
-    b.y1[k] = std::max(b.y1[k], y);
-    b.sides[k] |= side;
-    b.marks[k] |= f.marks;
-    b.jobs[k] |= f.jobs;
-    for (uint32_t m = seen; m != 0; m &= m - 1) b.seen_sides[__builtin_ctz(m)][k] |= side;
+    TGroupLanes& g = ix.groups;
+    EmptyLanes(g);
+    for (int32_t k = 0; k < kBlocks; ++k) {
+        if (b.sides[k] == 0) continue;
+        const int32_t j = k / kGroupBlocks;
+        g.x0[j] = std::min(g.x0[j], b.x0[k]);
+        g.x1[j] = std::max(g.x1[j], b.x1[k]);
+        g.y0[j] = std::min(g.y0[j], b.y0[k]);
+        g.y1[j] = std::max(g.y1[j], b.y1[k]);
+        g.sides[j] |= b.sides[k];
+        g.marks[j] |= b.marks[k];
+        g.jobs[j] |= b.jobs[k];
+        for (int32_t v = 0; v < kVisionSlots; ++v) g.seen_sides[v][j] |= b.seen_sides[v][k];
+    }
 }
 
 void ReadSlot(int32_t i) {
@@ -233,54 +260,62 @@ void ReadSlot(int32_t i) {
     if (i < ObjectCount) ix.used_positions = std::max(ix.used_positions, p + 1);
 }
 
-// The keys of the order: the column and the band of the slot's place, past
-// every place for an empty slot.
-int32_t ColumnOf(const TReorder& r, int32_t i) { return r.empty[i] ? kColumns : std::clamp(r.x[i] + 16, 0, kColumns - 1); }
-int32_t BandOf(const TReorder& r, int32_t i) {
-    return r.empty[i] ? kBands : std::clamp((r.y[i] + kBandRows) / kBandRows, 0, kBands - 1);
-}
+// The slots' fields before the order is made (by slot), the keys of the
+// order (the column and the band of the slot's place, past every place for
+// an empty slot) and the counts of its two passes.
+struct TReorder {
+    TSlotFields fields[kSlots];
+    uint16_t column[kSlots], band[kSlots];
+    uint16_t by_column[kSlots];
+    int32_t columns[kColumns + 1], bands[kBands + 1];
+};
+TReorder g_reorder;
 
-// Every slot read again, in a new order of places: two stable counting
-// passes, by column and then by band.
+// Every slot read again. Every kRereadsPerOrder-th time, and whenever the
+// table's count changed, in a new order of places: two stable counting
+// passes, by column and then by band. In between each slot keeps its
+// position (objects move a few hexes in that time) and the blocks' bounds
+// are made again around their slots' places.
+constexpr int32_t kRereadsPerOrder = 16;
+
 void ReadAll() {
     TPositionIndex& ix = g_index;
-    TReorder& r = g_reorder;
     EmptyLanes(ix.blocks);
     ix.all = TBlockSummary{};
+    if (ix.rereads < kRereadsPerOrder && ObjectCount == ix.count_at_order) {
+        ++ix.rereads;
+        for (int32_t i = 0; i < kSlots; ++i) StoreAt(ix.position_of[i], FieldsOf(i), false);
+        GroupsOfBlocks();
+        return;
+    }
+    ix.rereads = 1;
+    ix.count_at_order = ObjectCount;
+    TReorder& r = g_reorder;
     std::fill(std::begin(r.columns), std::end(r.columns), 0);
     std::fill(std::begin(r.bands), std::end(r.bands), 0);
     for (int32_t i = 0; i < kSlots; ++i) {
         const TSlotFields f = FieldsOf(i);
-        r.x[i] = f.x;
-        r.y[i] = f.y;
-        r.side_bit[i] = f.side_bit;
-        r.marks[i] = f.marks;
-        r.seen[i] = f.seen;
-        r.jobs[i] = f.jobs;
-        r.empty[i] = f.empty;
-        ++r.columns[ColumnOf(r, i)];
-        ++r.bands[BandOf(r, i)];
+        r.fields[i] = f;
+        const int32_t column = f.empty ? kColumns : std::clamp(f.x + 16, 0, kColumns - 1);
+        const int32_t band = f.empty ? kBands : std::clamp((f.y + kBandRows) / kBandRows, 0, kBands - 1);
+        r.column[i] = static_cast<uint16_t>(column);
+        r.band[i] = static_cast<uint16_t>(band);
+        ++r.columns[column];
+        ++r.bands[band];
     }
     for (int32_t c = 0, at = 0; c <= kColumns; ++c) at += std::exchange(r.columns[c], at);
     for (int32_t b = 0, at = 0; b <= kBands; ++b) at += std::exchange(r.bands[b], at);
-    for (int32_t i = 0; i < kSlots; ++i) r.by_column[r.columns[ColumnOf(r, i)]++] = static_cast<uint16_t>(i);
+    for (int32_t i = 0; i < kSlots; ++i) r.by_column[r.columns[r.column[i]]++] = static_cast<uint16_t>(i);
     int32_t used = 0;
     for (int32_t k = 0; k < kSlots; ++k) {
         const int32_t i = r.by_column[k];
-        const int32_t p = r.bands[BandOf(r, i)]++;
+        const int32_t p = r.bands[r.band[i]]++;
         ix.slot_at[p] = static_cast<uint16_t>(i);
         ix.position_of[i] = static_cast<uint16_t>(p);
-        TSlotFields f;
-        f.x = r.x[i];
-        f.y = r.y[i];
-        f.side_bit = r.side_bit[i];
-        f.marks = r.marks[i];
-        f.seen = r.seen[i];
-        f.jobs = r.jobs[i];
-        f.empty = r.empty[i];
-        StoreAt(p, f);
+        StoreAt(p, r.fields[i], false);
         if (i < ObjectCount) used = std::max(used, p + 1);
     }
+    GroupsOfBlocks();
     ix.used_positions = used;
 }
 
@@ -322,7 +357,8 @@ void CheckAgainstRecords() {
         assert(ix.seen[p] == SeenOf(o) && "an object's seen counts passed 0 without NoteObjectChange");
         assert((JobsOf(o) & ~ix.jobs[p]) == 0 && "an object started a construction or lost life without NoteObjectChange");
         const TBlockSummary block = SummaryOf(ix.blocks, p / kBlock);
-        for (const TBlockSummary* b : {&block, &ix.all}) {
+        const TBlockSummary group = SummaryOf(ix.groups, p / (kBlock * kGroupBlocks));
+        for (const TBlockSummary* b : {&block, &group, &ix.all}) {
             assert(b->used && b->x0 <= ix.x[p] && ix.x[p] <= b->x1 && b->y0 <= ix.y[p] && ix.y[p] <= b->y1);
             assert((ix.side_bit[p] & ~b->sides) == 0 && (ix.marks[p] & ~b->marks) == 0 && (ix.jobs[p] & ~b->jobs) == 0);
             for (int32_t v = 0; v < kVisionSlots; ++v)
@@ -395,7 +431,7 @@ bool BlockMayMeet(const TBlockSummary& b, const TLaneClause& q) {
 }
 
 // The same test of 32 blocks from `at` in the lanes, one bit a block.
-[[maybe_unused]] uint32_t BlocksPlain(const TBlockLanes& b, int32_t at, const TLaneClause& q) {
+template <int32_t N> [[maybe_unused]] uint32_t BlocksPlain(const TLanes<N>& b, int32_t at, const TLaneClause& q) {
     uint32_t met = 0;
     for (int32_t k = 0; k < 32; ++k)
         if (BlockMayMeet(SummaryOf(b, at + k), q)) met |= 1u << k;
@@ -510,8 +546,8 @@ uint32_t Block128(const TPositionIndex& ix, int32_t base, const TLaneClause* q, 
     return _mm256_max_epi16(_mm256_max_epi16(lo, _mm256_sub_epi16(zero, hi)), zero);
 }
 
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i BlocksMeet256(const TBlockLanes& b, int32_t at,
-                                                                         const TLaneClause& q) {
+template <int32_t N>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i BlocksMeet256(const TLanes<N>& b, int32_t at, const TLaneClause& q) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i jobs = Load256(b.jobs, at), marks = Load256(b.marks, at);
     const __m256i wanted = _mm256_or_si256(_mm256_and_si256(jobs, Lanes256(q.jobs)), Lanes256(q.jobs_free));
@@ -538,7 +574,7 @@ uint32_t Block128(const TPositionIndex& ix, int32_t base, const TLaneClause* q, 
                                _mm256_set1_epi16(-1));
 }
 
-[[gnu::target("avx2")]] uint32_t Blocks256(const TBlockLanes& b, int32_t at, const TLaneClause& q) {
+template <int32_t N> [[gnu::target("avx2")]] uint32_t Blocks256(const TLanes<N>& b, int32_t at, const TLaneClause& q) {
     const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi16(BlocksMeet256(b, at, q), BlocksMeet256(b, at + 16, q)), 0xD8);
     return static_cast<uint32_t>(_mm256_movemask_epi8(packed));
 }
@@ -546,7 +582,7 @@ uint32_t Block128(const TPositionIndex& ix, int32_t base, const TLaneClause* q, 
 
 #if defined(__SSE2__)
 // The same with 128-bit registers, 8 blocks at a time.
-inline __m128i BlocksMeet128(const TBlockLanes& b, int32_t at, const TLaneClause& q) {
+template <int32_t N> inline __m128i BlocksMeet128(const TLanes<N>& b, int32_t at, const TLaneClause& q) {
     const auto load = [at](const auto* a) { return _mm_load_si128(reinterpret_cast<const __m128i*>(a + at)); };
     const auto lanes = [](uint16_t v) { return _mm_set1_epi16(static_cast<int16_t>(v)); };
     const __m128i zero = _mm_setzero_si128();
@@ -573,7 +609,7 @@ inline __m128i BlocksMeet128(const TBlockLanes& b, int32_t at, const TLaneClause
     return _mm_andnot_si128(_mm_or_si128(unmet, _mm_cmpgt_epi16(d, _mm_set1_epi16(q.reach))), _mm_set1_epi16(-1));
 }
 
-uint32_t Blocks128(const TBlockLanes& b, int32_t at, const TLaneClause& q) {
+template <int32_t N> uint32_t Blocks128(const TLanes<N>& b, int32_t at, const TLaneClause& q) {
     uint32_t met = 0;
     for (int32_t half = 0; half < 2; ++half) {
         const int32_t from = at + 16 * half;
@@ -584,8 +620,9 @@ uint32_t Blocks128(const TBlockLanes& b, int32_t at, const TLaneClause& q) {
 }
 #endif
 
-// Which of the 32 blocks from `at` may meet the clause, one bit a block.
-uint32_t BlocksMeeting(const TBlockLanes& b, int32_t at, const TLaneClause& q) {
+// Which of the 32 blocks (or groups) from `at` may meet the clause, one bit a
+// block.
+template <int32_t N> uint32_t BlocksMeeting(const TLanes<N>& b, int32_t at, const TLaneClause& q) {
     uint32_t met;
 #if defined(__x86_64__)
     if (HasAvx2()) met = Blocks256(b, at, q);
@@ -645,10 +682,16 @@ int32_t SlotsMatching(int32_t x, int32_t y, const TSlotClause* clauses, int32_t 
     }
     const int32_t n = kept_clauses > 0 ? ObjectCount : 0;
     const int32_t used_blocks = n > 0 ? (ix.used_positions + kBlock - 1) / kBlock : 0;
+    // With more than one group, only the groups some clause may meet.
+    uint32_t groups_met[2] = {~0u, ~0u};
+    if (used_blocks > kGroupBlocks)
+        for (int32_t c = 0; c < kept_clauses; ++c) groups_met[c] = BlocksMeeting(ix.groups, 0, all[c]);
     int32_t found = 0;
-    for (int32_t at = 0; at < used_blocks; at += 32) {
+    for (int32_t at = 0; at < used_blocks; at += kGroupBlocks) {
+        const int32_t group = at / kGroupBlocks;
         uint32_t met[2] = {};
-        for (int32_t c = 0; c < kept_clauses; ++c) met[c] = BlocksMeeting(ix.blocks, at, all[c]);
+        for (int32_t c = 0; c < kept_clauses; ++c)
+            if ((groups_met[c] >> group & 1u) != 0) met[c] = BlocksMeeting(ix.blocks, at, all[c]);
         const uint32_t below = used_blocks - at >= 32 ? ~0u : (1u << (used_blocks - at)) - 1;
         for (uint32_t any = (met[0] | met[1]) & below; any != 0; any &= any - 1) {
             const int32_t block = at + __builtin_ctz(any);
