@@ -123,8 +123,7 @@ struct TPositionIndex {
     int32_t noted_count = 0;
     int32_t known_count = 0;    // ObjectCount when the slots were read
     int32_t used_positions = 0; // past the last position of a slot below ObjectCount
-    int32_t rereads = 0;        // full rereads since the order was made
-    int32_t count_at_order = -1; // ObjectCount when it was made
+    int32_t ages = 0;           // AgePositionIndex calls since the last full reread was asked
     bool stale = true;
 };
 TPositionIndex g_index;
@@ -271,25 +270,12 @@ struct TReorder {
 };
 TReorder g_reorder;
 
-// Every slot read again. Every kRereadsPerOrder-th time, and whenever the
-// table's count changed, in a new order of places: two stable counting
-// passes, by column and then by band. In between each slot keeps its
-// position (objects move a few hexes in that time) and the blocks' bounds
-// are made again around their slots' places.
-constexpr int32_t kRereadsPerOrder = 16;
-
+// Every slot read again, in a new order of places: two stable counting
+// passes, by column and then by band.
 void ReadAll() {
     TPositionIndex& ix = g_index;
     EmptyLanes(ix.blocks);
     ix.all = TBlockSummary{};
-    if (ix.rereads < kRereadsPerOrder && ObjectCount == ix.count_at_order) {
-        ++ix.rereads;
-        for (int32_t i = 0; i < kSlots; ++i) StoreAt(ix.position_of[i], FieldsOf(i), false);
-        GroupsOfBlocks();
-        return;
-    }
-    ix.rereads = 1;
-    ix.count_at_order = ObjectCount;
     TReorder& r = g_reorder;
     std::fill(std::begin(r.columns), std::end(r.columns), 0);
     std::fill(std::begin(r.bands), std::end(r.bands), 0);
@@ -378,7 +364,14 @@ void NoteObjectChange(const tjednotka* o) {
     g_index.noted[g_index.noted_count++] = static_cast<uint16_t>(slot);
 }
 
-void InvalidatePositionIndex() { g_index.stale = true; }
+void InvalidatePositionIndex() {
+    g_index.stale = true;
+    g_index.ages = 0;
+}
+
+void AgePositionIndex() {
+    if (++g_index.ages >= kTicksPerReread) InvalidatePositionIndex();
+}
 
 namespace {
 

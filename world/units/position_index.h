@@ -11,8 +11,9 @@
 // counts where the sight passes them through zero, its job bits where the
 // rules start a construction or take life; each of those notes the object
 // here, and the noted slots are read again before the next question. Every
-// slot is read again after InvalidatePositionIndex (the unit pass calls it
-// each tick) and when the table grows or shrinks.
+// slot is read again after InvalidatePositionIndex (a world's reset, a loaded
+// game), every 16th tick (AgePositionIndex, from the unit pass) and when the
+// table shrinks.
 //
 // The answer is a superset: whoever asks tests each object it gets with its
 // record as before. A slot's job bits may stay set after the record stopped
@@ -50,6 +51,13 @@ inline void NoteActivitySet(const tjednotka* o) {
 
 // Every slot is read again before the next question.
 void InvalidatePositionIndex();
+
+// A tick passed: every kTicksPerReread-th call reads every slot again before
+// the next question (the blocks' bounds shrink to the places, the job bits to
+// what the records merit, the order of places is made again); in between
+// the noted slots are read as they come.
+constexpr int32_t kTicksPerReread = 16;
+void AgePositionIndex();
 
 // One clause of a question: the objects whose place lies within `reach`
 // hexes, admitted by their side (a bit of `sides`, bit s for side s; sides
