@@ -181,7 +181,7 @@ void UpdateAllUnits() {
     TUnitInterfaceHooks& ui = UnitInterfaceHooks();
     if (Searchcredits > kCreditsPerTick) Searchcredits = kCreditsPerTick;
     Searchcredits += kCreditsPerTick;
-    InvalidatePositionIndex();
+    AgePositionIndex();
     if (GameTick % 350 == 0) ui.RecordSideHistory();
     bool hint15_open = !ui.CommonHintShown(15);
     for (tsidefacts& f : SideFacts) f = tsidefacts{};

@@ -1,7 +1,7 @@
 // The session's whole game tick (the simulation wired by the session's
 // installer, the sample rule set) on the largest map, in the scenes a player
 // meets, each a fresh world of 500, 1000 or 2000 objects (the object table
-// holds 2000) run for 300 ticks:
+// holds 2000; see kWideTable for a build with a larger one) run for 300 ticks:
 //
 // - fight: two hostile sides, each in rows of 50 three hexes apart, their
 //   front rows seven rows apart, so that the front fights and the rows
@@ -104,6 +104,23 @@ using korv::bench::kWidth;
 
 constexpr int32_t kTicks = 300;
 
+// A build with a larger object table (KORV_BENCH_OBJECT_LIMIT) runs the
+// scenes at 2000, 4000 and 8000 objects. 8000 do not fit the largest map in
+// rows three hexes apart, so such a build stands the units of every size
+// there in rows of 75 two hexes apart, one row after the other; the base
+// scene (bases of 100 objects, 27 rows by 30 columns each) fits only 2000.
+constexpr bool kWideTable = korv::kMaxObjects > 2000;
+constexpr int32_t kPerRow = kWideTable ? 75 : 50, kColumnStep = kWideTable ? 2 : 3, kRowStep = kWideTable ? 1 : 3;
+
+int32_t UnitY(int32_t side, int32_t n, int32_t front1, int32_t front2) {
+    if constexpr (!kWideTable) return korv::bench::RowY(side, n, front1, front2);
+    return side == 1 ? front1 - n / kPerRow : front2 + n / kPerRow;
+}
+int32_t UnitX(int32_t y, int32_t n) {
+    if constexpr (!kWideTable) return korv::bench::RowX(y, n);
+    return (y + 1) / 2 + 8 + kColumnStep * (n % kPerRow);
+}
+
 enum class TScene { Fight, CrowdIdleArmed, CrowdIdleUnarmed, CrowdFightArmed, CrowdFightUnarmed, Base };
 
 const char* SceneName(TScene s) {
@@ -194,17 +211,20 @@ bool Start() {
 
 bool PrepareFight(int32_t objects) {
     const int32_t buildings = objects / 50, units = objects - buildings;
-    const int32_t rows = (units / 2 + 49) / 50;
-    const int32_t first_row = 12, front1 = first_row + 3 * (rows - 1), front2 = front1 + 7;
+    const int32_t rows = (units / 2 + kPerRow - 1) / kPerRow;
+    // Buildings in rows of 20 a side, seven hexes apart both ways (one row
+    // up to 2000 objects).
+    const int32_t building_rows = (buildings / 2 + 19) / 20;
+    const int32_t first_row = 12 + 7 * (building_rows - 1), front1 = first_row + kRowStep * (rows - 1), front2 = front1 + 7;
     for (int32_t k = 0; k < buildings; ++k) {
-        const int32_t side = 1 + k % 2;
-        const int32_t y = side == 1 ? first_row - 7 : front2 + 3 * (rows - 1) + 7;
-        const int32_t x = (y + 1) / 2 + 14 + 7 * (k / 2);
+        const int32_t side = 1 + k % 2, r = k / 2 / 20;
+        const int32_t y = side == 1 ? first_row - 7 - 7 * r : front2 + kRowStep * (rows - 1) + 7 + 7 * r;
+        const int32_t x = (y + 1) / 2 + 14 + 7 * (k / 2 % 20);
         if (Building(k % 4 < 2 ? 1 : 21, x, y, side) == nullptr) return false;
     }
     for (int32_t i = 0; i < units; ++i) {
         const int32_t side = 1 + i % 2, n = i / 2;
-        const int32_t y = korv::bench::RowY(side, n, front1, front2), x = korv::bench::RowX(y, n);
+        const int32_t y = UnitY(side, n, front1, front2), x = UnitX(y, n);
         korv::pjednotka o = nullptr;
         switch (n % 10) {
         case 0: case 1: case 2: case 3: case 4: o = Human(x, y, side, 1); break;
@@ -217,21 +237,21 @@ bool PrepareFight(int32_t objects) {
         if (o == nullptr) return false;
         if (n % 10 == 3) {
             // Walkers cross to the far end of their own block.
-            const int32_t ty = side == 1 ? first_row : front2 + 3 * (rows - 1);
-            Order(o, 'M', (ty + 1) / 2 + 8 + 3 * ((n * 7) % 50), ty);
+            const int32_t ty = side == 1 ? first_row : front2 + kRowStep * (rows - 1);
+            Order(o, 'M', (ty + 1) / 2 + 8 + kColumnStep * ((n * 7) % kPerRow), ty);
         }
     }
     return true;
 }
 
 bool PrepareCrowd(int32_t objects, bool fighting, bool armed) {
-    const int32_t rows = (objects / 2 + 49) / 50;
+    const int32_t rows = (objects / 2 + kPerRow - 1) / kPerRow;
     // Out of sight: a trooper sees 8 hexes, a scientist 11.
-    const int32_t first_row = 12, front1 = first_row + 3 * (rows - 1), front2 = front1 + (fighting ? 7 : 40);
+    const int32_t first_row = 12, front1 = first_row + kRowStep * (rows - 1), front2 = front1 + (fighting ? 7 : 40);
     for (int32_t i = 0; i < objects; ++i) {
         const int32_t side = 1 + i % 2, n = i / 2;
-        const int32_t y = korv::bench::RowY(side, n, front1, front2);
-        if (Human(korv::bench::RowX(y, n), y, side, armed ? 1 : 4) == nullptr) return false;
+        const int32_t y = UnitY(side, n, front1, front2);
+        if (Human(UnitX(y, n), y, side, armed ? 1 : 4) == nullptr) return false;
     }
     return true;
 }
@@ -634,15 +654,24 @@ void BM_CappedJobMarking(benchmark::State& state) {
 }
 BENCHMARK(BM_CappedJobMarking)->Unit(benchmark::kMillisecond);
 
-#define KORV_SCENE(name, scene)                                                                                      \
-    BENCHMARK_CAPTURE(BM_SlotWalkReference, name, scene)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond); \
-    BENCHMARK_CAPTURE(BM_Tick, name, scene)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1)
+// The sizes of a scene: 500, 1000 and 2000 objects, or with a larger table
+// 2000, 4000 and 8000 as far as it and the scene reach.
+void Sizes(benchmark::internal::Benchmark* b, int32_t most) {
+    for (const int32_t n : kWideTable ? std::vector<int32_t>{2000, 4000, 8000} : std::vector<int32_t>{500, 1000, 2000})
+        if (n <= std::min(most, korv::kMaxObjects)) b->Arg(n);
+}
+void AllSizes(benchmark::internal::Benchmark* b) { Sizes(b, 8000); }
+void BaseSizes(benchmark::internal::Benchmark* b) { Sizes(b, 2000); }
 
-KORV_SCENE(fight, TScene::Fight);
-KORV_SCENE(crowd_idle_armed, TScene::CrowdIdleArmed);
-KORV_SCENE(crowd_idle_unarmed, TScene::CrowdIdleUnarmed);
-KORV_SCENE(crowd_fight_armed, TScene::CrowdFightArmed);
-KORV_SCENE(crowd_fight_unarmed, TScene::CrowdFightUnarmed);
-KORV_SCENE(base, TScene::Base);
+#define KORV_SCENE(name, scene, sizes)                                                                               \
+    BENCHMARK_CAPTURE(BM_SlotWalkReference, name, scene)->Apply(sizes)->Unit(benchmark::kMicrosecond);                \
+    BENCHMARK_CAPTURE(BM_Tick, name, scene)->Apply(sizes)->Unit(benchmark::kMillisecond)->Iterations(1)
+
+KORV_SCENE(fight, TScene::Fight, AllSizes);
+KORV_SCENE(crowd_idle_armed, TScene::CrowdIdleArmed, AllSizes);
+KORV_SCENE(crowd_idle_unarmed, TScene::CrowdIdleUnarmed, AllSizes);
+KORV_SCENE(crowd_fight_armed, TScene::CrowdFightArmed, AllSizes);
+KORV_SCENE(crowd_fight_unarmed, TScene::CrowdFightUnarmed, AllSizes);
+KORV_SCENE(base, TScene::Base, BaseSizes);
 
 } // namespace

@@ -285,35 +285,32 @@ void ComputeHexSurface(int32_t x, int32_t y) {
 
 namespace {
 
-// The climb part of a step index: the steepest slope met up or down the
-// direction among the hex and its six neighbours (around[6] is the hex).
-int32_t StepClimb(const thexcell* const around[7], int32_t direction) {
-    if (direction == 6) {
-        int32_t u = 0;
-        for (int d = 0; d < 6; ++d) {
-            if (around[d] == nullptr) continue;
-            const int32_t s = around[d]->slope >> 3;
-            if (s > 0 && 2 * s - 1 > u) u = 2 * s - 1;
-        }
-        return u < 9 ? u : 9;
-    }
-    int32_t up = 0, down = 0;
+// The climb parts of the step indices of all seven directions (6: the hex
+// itself): the steepest slope met up or down each direction among the hex
+// and its six neighbours (around[6] is the hex). A neighbour's slope faces
+// (slope & 7) % 6; relative to direction d, facing d + 0 climbs by 2s - 1,
+// d +- 1 by 2s, d +- 2 falls by 2s and d + 3 by 2s - 1; direction 6 takes
+// the steepest of the six neighbours' alone.
+void StepClimbs(const thexcell* const around[7], int32_t climb[7]) {
+    int32_t up[6] = {}, down[6] = {}, u = 0;
     for (int d = 0; d <= 6; ++d) {
         if (around[d] == nullptr) continue;
         const int32_t s = around[d]->slope >> 3;
         if (s <= 0) continue;
-        const int32_t rel = ((around[d]->slope & 7) - direction + 6) % 6;
-        switch (rel) {
-        case 0: up = MaxInt(up, 2 * s - 1); break;
-        case 1:
-        case 5: up = MaxInt(up, 2 * s); break;
-        case 2:
-        case 4: down = MaxInt(down, 2 * s); break;
-        default: down = MaxInt(down, 2 * s - 1); break;
-        }
+        if (d < 6 && 2 * s - 1 > u) u = 2 * s - 1;
+        const int32_t face = (around[d]->slope & 7) % 6, steep = 2 * s, less = 2 * s - 1;
+        // The direction whose relative facing is r is face - r.
+        const auto at = [face](int32_t r) { return face - r < 0 ? face - r + 6 : face - r; };
+        up[at(0)] = MaxInt(up[at(0)], less);
+        up[at(1)] = MaxInt(up[at(1)], steep);
+        up[at(5)] = MaxInt(up[at(5)], steep);
+        down[at(2)] = MaxInt(down[at(2)], steep);
+        down[at(4)] = MaxInt(down[at(4)], steep);
+        down[at(3)] = MaxInt(down[at(3)], less);
     }
-    if (up >= down) return up < 9 ? up : 9;
-    return down <= 9 ? down + 9 : 18;
+    for (int32_t d = 0; d < 6; ++d)
+        climb[d] = up[d] >= down[d] ? (up[d] < 9 ? up[d] : 9) : (down[d] <= 9 ? down[d] + 9 : 18);
+    climb[6] = u < 9 ? u : 9;
 }
 
 // The step indices of directions first..last of a hex: they share the
@@ -336,7 +333,9 @@ void ComputeStepIndices(int32_t x, int32_t y, int32_t first, int32_t last) {
         ++count;
     }
     const int32_t b = 4 * sum / count;
-    for (int32_t d = first; d <= last; ++d) h->step[d] = static_cast<int16_t>(StepClimb(around, d) * 64 + b);
+    int32_t climb[7];
+    StepClimbs(around, climb);
+    for (int32_t d = first; d <= last; ++d) h->step[d] = static_cast<int16_t>(climb[d] * 64 + b);
 }
 
 } // namespace

@@ -20,7 +20,13 @@ constexpr uint8_t kKindVehicle = 2;
 constexpr uint8_t kKindBuilding = 3;
 constexpr uint8_t kKindCrate = 4;
 
+// The game's table holds 2000; a benchmark-only build may give another size
+// (KORV_BENCH_OBJECT_LIMIT in CMakeLists.txt).
+#if defined(KORV_BENCH_OBJECT_LIMIT)
+constexpr int32_t kMaxObjects = KORV_BENCH_OBJECT_LIMIT;
+#else
 constexpr int32_t kMaxObjects = 2000;
+#endif
 constexpr int32_t kSides = 9;
 
 // One order of an object's order list: a one-character code, five

@@ -16,6 +16,7 @@
 #include "world/sides/sides.h"
 #include "world/units/destruction.h"
 #include "world/units/environment.h"
+#include "world/units/position_index.h"
 #include "world/units/visibility.h"
 
 namespace korv {
@@ -37,6 +38,7 @@ void RegisterWorldReset(TWorldResetHook reset) {
 void ResetWorldGlobals() {
     ForgetSpeakerState();
     ClearObjectTable();
+    InvalidatePositionIndex();
     ClearBasesAndMarks();
     for (auto& e : EnvElements) e = nullptr;
     EnvElementCount = 0;

@@ -1,6 +1,7 @@
 // The place index's questions with clauses: the answer equals a test of
-// every record, whatever the places, sides, marks, seen counts and job bits
-// and however the blocks of slots mix them; and the index learns of seen
+// every record, whatever the places, sides, marks, seen counts and job bits,
+// however the blocks of slots mix them and however far the objects walked
+// since the index last ordered them; and the index learns of seen
 // counts, hurts and constructions where the rules make them.
 #include <gtest/gtest.h>
 
@@ -34,32 +35,17 @@ bool RecordMeets(const tjednotka* o, int32_t x, int32_t y, const TSlotClause& c)
     return c.jobs == 0 || (jobs & c.jobs) != 0;
 }
 
-TEST_F(PositionIndex, ClausesAnswerAsATestOfEveryRecord) {
-    std::mt19937 rng(7);
+// Asks `questions` random questions of one or two clauses; each answer must
+// be the slots whose records meet a clause, in slot order.
+void ExpectAnswersOfEveryRecord(std::mt19937& rng, int32_t questions) {
     const auto pick = [&rng](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
-    // 1100 records in 35 blocks (more than one step of 32 blocks, the last
-    // one partly filled); most of a block's objects stand near each other,
-    // as a side's units do, some anywhere, a few past the kept places.
-    for (int32_t i = 0; i < 1100; ++i) {
-        const int32_t cx = 20 * (i / 32 % 6), cy = 25 * (i / 32 / 6);
-        const bool stray = pick(0, 9) == 0;
-        const int32_t x = stray ? pick(-60, 260) : cx + pick(0, 12), y = stray ? pick(-60, 260) : cy + pick(0, 12);
-        const uint8_t kind = static_cast<uint8_t>(pick(kKindHuman, kKindBuilding));
-        pjednotka o = Bare(kind, 1, pick(0, 99) == 0 ? 9000 : x, y, 0, pick(0, 11));
-        o->max_life = 1000;
-        o->life = pick(0, 3) == 0 ? pick(-5, 999) : 1000;
-        o->activity = pick(0, 5) == 0 ? kConstructionActivity : pick(0, 30);
-        for (int16_t& m : o->unsuitable) m = static_cast<int16_t>(pick(0, 20) == 0 ? pick(0, 5) : -1);
-        for (uint16_t& s : o->seen_by) s = static_cast<uint16_t>(pick(0, 3) == 0 ? pick(1, 4) : 0);
-    }
-    InvalidatePositionIndex();
     const auto mask = [&](int32_t bits, int32_t density) {
         uint16_t m = 0;
         for (int32_t b = 0; b < bits; ++b)
             if (pick(0, 9) < density) m = static_cast<uint16_t>(m | 1u << b);
         return m;
     };
-    for (int32_t q = 0; q < 400; ++q) {
+    for (int32_t q = 0; q < questions; ++q) {
         const int32_t x = pick(-20, 140), y = pick(-20, 160);
         TSlotClause c[2];
         const int32_t count = pick(1, 2);
@@ -81,6 +67,42 @@ TEST_F(PositionIndex, ClausesAnswerAsATestOfEveryRecord) {
         uint16_t slots[kMaxObjects];
         const int32_t n = SlotsMatching(x, y, c, count, slots);
         EXPECT_EQ(std::vector<uint16_t>(slots, slots + n), want) << "question " << q;
+    }
+}
+
+TEST_F(PositionIndex, ClausesAnswerAsATestOfEveryRecord) {
+    std::mt19937 rng(7);
+    const auto pick = [&rng](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
+    // 1100 records in 35 blocks (more than one step of 32 blocks, the last
+    // one partly filled); most of a block's objects stand near each other,
+    // as a side's units do, some anywhere, a few past the kept places.
+    for (int32_t i = 0; i < 1100; ++i) {
+        const int32_t cx = 20 * (i / 32 % 6), cy = 25 * (i / 32 / 6);
+        const bool stray = pick(0, 9) == 0;
+        const int32_t x = stray ? pick(-60, 260) : cx + pick(0, 12), y = stray ? pick(-60, 260) : cy + pick(0, 12);
+        const uint8_t kind = static_cast<uint8_t>(pick(kKindHuman, kKindBuilding));
+        pjednotka o = Bare(kind, 1, pick(0, 99) == 0 ? 9000 : x, y, 0, pick(0, 11));
+        o->max_life = 1000;
+        o->life = pick(0, 3) == 0 ? pick(-5, 999) : 1000;
+        o->activity = pick(0, 5) == 0 ? kConstructionActivity : pick(0, 30);
+        for (int16_t& m : o->unsuitable) m = static_cast<int16_t>(pick(0, 20) == 0 ? pick(0, 5) : -1);
+        for (uint16_t& s : o->seen_by) s = static_cast<uint16_t>(pick(0, 3) == 0 ? pick(1, 4) : 0);
+    }
+    InvalidatePositionIndex();
+    ExpectAnswersOfEveryRecord(rng, 400);
+    // Ticks in which objects walk away from their neighbours (noted, as
+    // placement notes them) and new ones come: between the full rereads of
+    // every 16th tick each slot keeps its place in the index's order.
+    for (int32_t tick = 0; tick < 40; ++tick) {
+        AgePositionIndex();
+        for (int32_t k = 0; k < 40; ++k) {
+            pjednotka o = ObjectTable[pick(0, ObjectCount - 1)];
+            o->x = pick(-60, 200);
+            o->y = pick(-60, 200);
+            NoteObjectChange(o);
+        }
+        if (tick % 10 == 3) Bare(kKindHuman, 1, pick(0, 120), pick(0, 120), 0, pick(1, 8));
+        ExpectAnswersOfEveryRecord(rng, 10);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
+#include <utility>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -48,19 +49,27 @@ struct TBlockSummary {
 // The blocks' summaries as lanes, one 16-bit array a field, so that a
 // question tests 16 blocks at a time. The lanes run past the last block to a
 // whole register; the blocks there hold nothing and meet no question.
+// Groups of 32 blocks are summed up the same way, so that a question over a
+// large table tests the blocks of the groups that may meet it only.
 constexpr int32_t kBlockLanes = (kBlocks + 31) / 32 * 32;
-struct TBlockLanes {
-    alignas(32) int16_t x0[kBlockLanes];
-    alignas(32) int16_t x1[kBlockLanes];
-    alignas(32) int16_t y0[kBlockLanes];
-    alignas(32) int16_t y1[kBlockLanes];
-    alignas(32) uint16_t sides[kBlockLanes];
-    alignas(32) uint16_t marks[kBlockLanes];
-    alignas(32) uint16_t jobs[kBlockLanes];
-    alignas(32) uint16_t seen_sides[kVisionSlots][kBlockLanes];
+constexpr int32_t kGroupBlocks = 32;
+constexpr int32_t kGroups = (kBlocks + kGroupBlocks - 1) / kGroupBlocks;
+constexpr int32_t kGroupLanes = (kGroups + 31) / 32 * 32;
+static_assert(kGroupLanes == 32, "one register step tests every group");
+template <int32_t N> struct TLanes {
+    alignas(32) int16_t x0[N];
+    alignas(32) int16_t x1[N];
+    alignas(32) int16_t y0[N];
+    alignas(32) int16_t y1[N];
+    alignas(32) uint16_t sides[N];
+    alignas(32) uint16_t marks[N];
+    alignas(32) uint16_t jobs[N];
+    alignas(32) uint16_t seen_sides[kVisionSlots][N];
 };
+using TBlockLanes = TLanes<kBlockLanes>;
+using TGroupLanes = TLanes<kGroupLanes>;
 
-void EmptyLanes(TBlockLanes& b) {
+template <int32_t N> void EmptyLanes(TLanes<N>& b) {
     std::fill(std::begin(b.x0), std::end(b.x0), int16_t{kLimit});
     std::fill(std::begin(b.x1), std::end(b.x1), int16_t{-kLimit});
     std::fill(std::begin(b.y0), std::end(b.y0), int16_t{kLimit});
@@ -72,7 +81,7 @@ void EmptyLanes(TBlockLanes& b) {
 }
 
 // A block held in the lanes, as one summary (an unused block holds no side).
-TBlockSummary SummaryOf(const TBlockLanes& b, int32_t k) {
+template <int32_t N> TBlockSummary SummaryOf(const TLanes<N>& b, int32_t k) {
     TBlockSummary s;
     s.x0 = b.x0[k];
     s.x1 = b.x1[k];
@@ -86,7 +95,20 @@ TBlockSummary SummaryOf(const TBlockLanes& b, int32_t k) {
     return s;
 }
 
+// The slots stand in the arrays below in the order of their places, not of
+// their numbers: by bands of kBandRows rows, in a band by column, empty slots
+// last (each group in the order of the slot numbers), so that a block holds
+// neighbours and its bounds are small wherever the objects were created. The
+// order is made again at every full reread; an object that moves or comes
+// between two keeps its position, and its block grows to hold it.
+constexpr int32_t kBandRows = 8;
+constexpr int32_t kBands = 64, kColumns = 1024; // past the largest map: the last band or column
+
 struct TPositionIndex {
+    // By position: the slot standing there. By slot: its position.
+    alignas(64) uint16_t slot_at[kSlots];
+    alignas(64) uint16_t position_of[kSlots];
+    // By position.
     alignas(64) int16_t x[kSlots];
     alignas(64) int16_t y[kSlots];
     alignas(64) uint16_t side_bit[kSlots]; // 1 << side
@@ -94,14 +116,18 @@ struct TPositionIndex {
     alignas(64) uint16_t seen[kSlots];     // bit v: vision slot v sees the object (its count is above 0)
     alignas(64) uint16_t jobs[kSlots];     // job bits
     TBlockLanes blocks;
+    TGroupLanes groups;
     TBlockSummary all; // of every block
     uint16_t noted[kMaxObjects];
     bool is_noted[kMaxObjects] = {};
     int32_t noted_count = 0;
-    int32_t known_count = 0; // ObjectCount when the slots were read
+    int32_t known_count = 0;    // ObjectCount when the slots were read
+    int32_t used_positions = 0; // past the last position of a slot below ObjectCount
+    int32_t ages = 0;           // AgePositionIndex calls since the last full reread was asked
     bool stale = true;
 };
 TPositionIndex g_index;
+
 
 uint16_t SideBitOf(const tjednotka* o) { return static_cast<uint16_t>(1u << (o->side < kSides ? o->side : kNoSide)); }
 
@@ -143,23 +169,53 @@ uint16_t JobsOf(const tjednotka* o) {
     return m;
 }
 
-void ReadSlot(int32_t i) {
-    TPositionIndex& ix = g_index;
+// What the index keeps of one slot.
+struct TSlotFields {
+    int16_t x = kLimit, y = kLimit;
+    uint16_t side_bit = uint16_t{1u << kNoSide}, marks = 0, seen = 0, jobs = 0;
+    bool empty = true;
+};
+
+TSlotFields FieldsOf(int32_t i) {
     const tjednotka* o = i < ObjectCount ? ObjectTable[i] : nullptr;
-    if (o == nullptr) {
-        ix.x[i] = ix.y[i] = kLimit;
-        ix.side_bit[i] = uint16_t{1u << kNoSide};
-        ix.marks[i] = ix.seen[i] = ix.jobs[i] = 0;
-        return;
-    }
-    const int16_t x = Held(o->x), y = Held(o->y);
-    const uint16_t side = SideBitOf(o), seen = SeenOf(o);
-    ix.x[i] = x;
-    ix.y[i] = y;
-    ix.side_bit[i] = side;
-    ix.marks[i] = MarksOf(o);
-    ix.seen[i] = seen;
-    ix.jobs[i] = JobsOf(o);
+    TSlotFields f;
+    if (o == nullptr) return f;
+    f.x = Held(o->x);
+    f.y = Held(o->y);
+    f.side_bit = SideBitOf(o);
+    f.marks = MarksOf(o);
+    f.seen = SeenOf(o);
+    f.jobs = JobsOf(o);
+    f.empty = false;
+    return f;
+}
+
+// Lane k grows to hold a slot.
+template <int32_t N>
+void GrowLanes(TLanes<N>& b, int32_t k, int16_t x, int16_t y, uint16_t side, uint16_t marks, uint16_t jobs, uint16_t seen) {
+    b.x0[k] = std::min(b.x0[k], x);
+    b.x1[k] = std::max(b.x1[k], x);
+    b.y0[k] = std::min(b.y0[k], y);
+    b.y1[k] = std::max(b.y1[k], y);
+    b.sides[k] |= side;
+    b.marks[k] |= marks;
+    b.jobs[k] |= jobs;
+    for (uint32_t m = seen; m != 0; m &= m - 1) b.seen_sides[__builtin_ctz(m)][k] |= side;
+}
+
+// Stores the slot's fields at position p; its group grows with it unless
+// the groups are made from the blocks afterwards (GroupsOfBlocks).
+void StoreAt(int32_t p, const TSlotFields& f, bool group = true) {
+    TPositionIndex& ix = g_index;
+    ix.x[p] = f.x;
+    ix.y[p] = f.y;
+    ix.side_bit[p] = f.side_bit;
+    ix.marks[p] = f.marks;
+    ix.seen[p] = f.seen;
+    ix.jobs[p] = f.jobs;
+    if (f.empty) return;
+    const int16_t x = f.x, y = f.y;
+    const uint16_t side = f.side_bit, seen = f.seen;
     // The block and the whole grow to hold the slot; they shrink only when
     // every slot is read again.
     TBlockSummary& a = ix.all;
@@ -169,27 +225,90 @@ void ReadSlot(int32_t i) {
     a.y0 = std::min(a.y0, y);
     a.y1 = std::max(a.y1, y);
     a.sides |= side;
-    a.marks |= ix.marks[i];
-    a.jobs |= ix.jobs[i];
+    a.marks |= f.marks;
+    a.jobs |= f.jobs;
     for (uint32_t m = seen; m != 0; m &= m - 1) a.seen_sides[__builtin_ctz(m)] |= side;
+    GrowLanes(ix.blocks, p / kBlock, x, y, side, f.marks, f.jobs, seen);
+    if (group) GrowLanes(ix.groups, p / (kBlock * kGroupBlocks), x, y, side, f.marks, f.jobs, seen);
+}
+
+// Every group made again from its blocks.
+void GroupsOfBlocks() {
+    TPositionIndex& ix = g_index;
     TBlockLanes& b = ix.blocks;
-    const int32_t k = i / kBlock;
-    b.x0[k] = std::min(b.x0[k], x);
-    b.x1[k] = std::max(b.x1[k], x);
-    b.y0[k] = std::min(b.y0[k], y);
-    b.y1[k] = std::max(b.y1[k], y);
-    b.sides[k] |= side;
-    b.marks[k] |= ix.marks[i];
-    b.jobs[k] |= ix.jobs[i];
-    for (uint32_t m = seen; m != 0; m &= m - 1) b.seen_sides[__builtin_ctz(m)][k] |= side;
+    TGroupLanes& g = ix.groups;
+    EmptyLanes(g);
+    for (int32_t k = 0; k < kBlocks; ++k) {
+        if (b.sides[k] == 0) continue;
+        const int32_t j = k / kGroupBlocks;
+        g.x0[j] = std::min(g.x0[j], b.x0[k]);
+        g.x1[j] = std::max(g.x1[j], b.x1[k]);
+        g.y0[j] = std::min(g.y0[j], b.y0[k]);
+        g.y1[j] = std::max(g.y1[j], b.y1[k]);
+        g.sides[j] |= b.sides[k];
+        g.marks[j] |= b.marks[k];
+        g.jobs[j] |= b.jobs[k];
+        for (int32_t v = 0; v < kVisionSlots; ++v) g.seen_sides[v][j] |= b.seen_sides[v][k];
+    }
+}
+
+void ReadSlot(int32_t i) {
+    TPositionIndex& ix = g_index;
+    const int32_t p = ix.position_of[i];
+    StoreAt(p, FieldsOf(i));
+    if (i < ObjectCount) ix.used_positions = std::max(ix.used_positions, p + 1);
+}
+
+// The slots' fields before the order is made (by slot), the keys of the
+// order (the column and the band of the slot's place, past every place for
+// an empty slot) and the counts of its two passes.
+struct TReorder {
+    TSlotFields fields[kSlots];
+    uint16_t column[kSlots], band[kSlots];
+    uint16_t by_column[kSlots];
+    int32_t columns[kColumns + 1], bands[kBands + 1];
+};
+TReorder g_reorder;
+
+// Every slot read again, in a new order of places: two stable counting
+// passes, by column and then by band.
+void ReadAll() {
+    TPositionIndex& ix = g_index;
+    EmptyLanes(ix.blocks);
+    ix.all = TBlockSummary{};
+    TReorder& r = g_reorder;
+    std::fill(std::begin(r.columns), std::end(r.columns), 0);
+    std::fill(std::begin(r.bands), std::end(r.bands), 0);
+    for (int32_t i = 0; i < kSlots; ++i) {
+        const TSlotFields f = FieldsOf(i);
+        r.fields[i] = f;
+        const int32_t column = f.empty ? kColumns : std::clamp(f.x + 16, 0, kColumns - 1);
+        const int32_t band = f.empty ? kBands : std::clamp((f.y + kBandRows) / kBandRows, 0, kBands - 1);
+        r.column[i] = static_cast<uint16_t>(column);
+        r.band[i] = static_cast<uint16_t>(band);
+        ++r.columns[column];
+        ++r.bands[band];
+    }
+    for (int32_t c = 0, at = 0; c <= kColumns; ++c) at += std::exchange(r.columns[c], at);
+    for (int32_t b = 0, at = 0; b <= kBands; ++b) at += std::exchange(r.bands[b], at);
+    for (int32_t i = 0; i < kSlots; ++i) r.by_column[r.columns[r.column[i]]++] = static_cast<uint16_t>(i);
+    int32_t used = 0;
+    for (int32_t k = 0; k < kSlots; ++k) {
+        const int32_t i = r.by_column[k];
+        const int32_t p = r.bands[r.band[i]]++;
+        ix.slot_at[p] = static_cast<uint16_t>(i);
+        ix.position_of[i] = static_cast<uint16_t>(p);
+        StoreAt(p, r.fields[i], false);
+        if (i < ObjectCount) used = std::max(used, p + 1);
+    }
+    GroupsOfBlocks();
+    ix.used_positions = used;
 }
 
 void Refresh() {
     TPositionIndex& ix = g_index;
     if (ix.stale || ObjectCount < ix.known_count) {
-        EmptyLanes(ix.blocks);
-        ix.all = TBlockSummary{};
-        for (int32_t i = 0; i < kSlots; ++i) ReadSlot(i);
+        ReadAll();
         for (int32_t k = 0; k < ix.noted_count; ++k) ix.is_noted[ix.noted[k]] = false;
         ix.noted_count = 0;
         ix.known_count = ObjectCount;
@@ -215,17 +334,21 @@ void CheckAgainstRecords() {
         const tjednotka* o = ObjectTable[i];
         if (o == nullptr || o->placed == 0) continue;
         if (const tclovek* h = AsHuman(o); h != nullptr && h->inside != nullptr) continue;
-        assert(ix.x[i] == Held(o->x) && ix.y[i] == Held(o->y) && "an object moved without being placed");
-        assert(ix.side_bit[i] == SideBitOf(o) && ix.marks[i] == MarksOf(o) &&
+        assert(ix.slot_at[ix.position_of[i]] == i && "the order lost a slot");
+        assert(ix.position_of[i] < ix.used_positions && "a slot stands past the positions a question reads");
+        const int32_t p = ix.position_of[i];
+        assert(ix.x[p] == Held(o->x) && ix.y[p] == Held(o->y) && "an object moved without being placed");
+        assert(ix.side_bit[p] == SideBitOf(o) && ix.marks[p] == MarksOf(o) &&
                "an object's side or attack marks changed without NoteObjectChange");
-        assert(ix.seen[i] == SeenOf(o) && "an object's seen counts passed 0 without NoteObjectChange");
-        assert((JobsOf(o) & ~ix.jobs[i]) == 0 && "an object started a construction or lost life without NoteObjectChange");
-        const TBlockSummary block = SummaryOf(ix.blocks, i / kBlock);
-        for (const TBlockSummary* b : {&block, &ix.all}) {
-            assert(b->used && b->x0 <= ix.x[i] && ix.x[i] <= b->x1 && b->y0 <= ix.y[i] && ix.y[i] <= b->y1);
-            assert((ix.side_bit[i] & ~b->sides) == 0 && (ix.marks[i] & ~b->marks) == 0 && (ix.jobs[i] & ~b->jobs) == 0);
+        assert(ix.seen[p] == SeenOf(o) && "an object's seen counts passed 0 without NoteObjectChange");
+        assert((JobsOf(o) & ~ix.jobs[p]) == 0 && "an object started a construction or lost life without NoteObjectChange");
+        const TBlockSummary block = SummaryOf(ix.blocks, p / kBlock);
+        const TBlockSummary group = SummaryOf(ix.groups, p / (kBlock * kGroupBlocks));
+        for (const TBlockSummary* b : {&block, &group, &ix.all}) {
+            assert(b->used && b->x0 <= ix.x[p] && ix.x[p] <= b->x1 && b->y0 <= ix.y[p] && ix.y[p] <= b->y1);
+            assert((ix.side_bit[p] & ~b->sides) == 0 && (ix.marks[p] & ~b->marks) == 0 && (ix.jobs[p] & ~b->jobs) == 0);
             for (int32_t v = 0; v < kVisionSlots; ++v)
-                assert((ix.seen[i] >> v & 1u) == 0 || (b->seen_sides[v] & ix.side_bit[i]) != 0);
+                assert((ix.seen[p] >> v & 1u) == 0 || (b->seen_sides[v] & ix.side_bit[p]) != 0);
         }
     }
 }
@@ -241,7 +364,14 @@ void NoteObjectChange(const tjednotka* o) {
     g_index.noted[g_index.noted_count++] = static_cast<uint16_t>(slot);
 }
 
-void InvalidatePositionIndex() { g_index.stale = true; }
+void InvalidatePositionIndex() {
+    g_index.stale = true;
+    g_index.ages = 0;
+}
+
+void AgePositionIndex() {
+    if (++g_index.ages >= kTicksPerReread) InvalidatePositionIndex();
+}
 
 namespace {
 
@@ -294,7 +424,7 @@ bool BlockMayMeet(const TBlockSummary& b, const TLaneClause& q) {
 }
 
 // The same test of 32 blocks from `at` in the lanes, one bit a block.
-[[maybe_unused]] uint32_t BlocksPlain(const TBlockLanes& b, int32_t at, const TLaneClause& q) {
+template <int32_t N> [[maybe_unused]] uint32_t BlocksPlain(const TLanes<N>& b, int32_t at, const TLaneClause& q) {
     uint32_t met = 0;
     for (int32_t k = 0; k < 32; ++k)
         if (BlockMayMeet(SummaryOf(b, at + k), q)) met |= 1u << k;
@@ -409,8 +539,8 @@ uint32_t Block128(const TPositionIndex& ix, int32_t base, const TLaneClause* q, 
     return _mm256_max_epi16(_mm256_max_epi16(lo, _mm256_sub_epi16(zero, hi)), zero);
 }
 
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i BlocksMeet256(const TBlockLanes& b, int32_t at,
-                                                                         const TLaneClause& q) {
+template <int32_t N>
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i BlocksMeet256(const TLanes<N>& b, int32_t at, const TLaneClause& q) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i jobs = Load256(b.jobs, at), marks = Load256(b.marks, at);
     const __m256i wanted = _mm256_or_si256(_mm256_and_si256(jobs, Lanes256(q.jobs)), Lanes256(q.jobs_free));
@@ -437,7 +567,7 @@ uint32_t Block128(const TPositionIndex& ix, int32_t base, const TLaneClause* q, 
                                _mm256_set1_epi16(-1));
 }
 
-[[gnu::target("avx2")]] uint32_t Blocks256(const TBlockLanes& b, int32_t at, const TLaneClause& q) {
+template <int32_t N> [[gnu::target("avx2")]] uint32_t Blocks256(const TLanes<N>& b, int32_t at, const TLaneClause& q) {
     const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi16(BlocksMeet256(b, at, q), BlocksMeet256(b, at + 16, q)), 0xD8);
     return static_cast<uint32_t>(_mm256_movemask_epi8(packed));
 }
@@ -445,7 +575,7 @@ uint32_t Block128(const TPositionIndex& ix, int32_t base, const TLaneClause* q, 
 
 #if defined(__SSE2__)
 // The same with 128-bit registers, 8 blocks at a time.
-inline __m128i BlocksMeet128(const TBlockLanes& b, int32_t at, const TLaneClause& q) {
+template <int32_t N> inline __m128i BlocksMeet128(const TLanes<N>& b, int32_t at, const TLaneClause& q) {
     const auto load = [at](const auto* a) { return _mm_load_si128(reinterpret_cast<const __m128i*>(a + at)); };
     const auto lanes = [](uint16_t v) { return _mm_set1_epi16(static_cast<int16_t>(v)); };
     const __m128i zero = _mm_setzero_si128();
@@ -472,7 +602,7 @@ inline __m128i BlocksMeet128(const TBlockLanes& b, int32_t at, const TLaneClause
     return _mm_andnot_si128(_mm_or_si128(unmet, _mm_cmpgt_epi16(d, _mm_set1_epi16(q.reach))), _mm_set1_epi16(-1));
 }
 
-uint32_t Blocks128(const TBlockLanes& b, int32_t at, const TLaneClause& q) {
+template <int32_t N> uint32_t Blocks128(const TLanes<N>& b, int32_t at, const TLaneClause& q) {
     uint32_t met = 0;
     for (int32_t half = 0; half < 2; ++half) {
         const int32_t from = at + 16 * half;
@@ -483,8 +613,9 @@ uint32_t Blocks128(const TBlockLanes& b, int32_t at, const TLaneClause& q) {
 }
 #endif
 
-// Which of the 32 blocks from `at` may meet the clause, one bit a block.
-uint32_t BlocksMeeting(const TBlockLanes& b, int32_t at, const TLaneClause& q) {
+// Which of the 32 blocks (or groups) from `at` may meet the clause, one bit a
+// block.
+template <int32_t N> uint32_t BlocksMeeting(const TLanes<N>& b, int32_t at, const TLaneClause& q) {
     uint32_t met;
 #if defined(__x86_64__)
     if (HasAvx2()) met = Blocks256(b, at, q);
@@ -543,11 +674,17 @@ int32_t SlotsMatching(int32_t x, int32_t y, const TSlotClause* clauses, int32_t 
         if (BlockMayMeet(ix.all, q)) all[kept_clauses++] = q;
     }
     const int32_t n = kept_clauses > 0 ? ObjectCount : 0;
-    const int32_t used_blocks = (n + kBlock - 1) / kBlock;
+    const int32_t used_blocks = n > 0 ? (ix.used_positions + kBlock - 1) / kBlock : 0;
+    // With more than one group, only the groups some clause may meet.
+    uint32_t groups_met[2] = {~0u, ~0u};
+    if (used_blocks > kGroupBlocks)
+        for (int32_t c = 0; c < kept_clauses; ++c) groups_met[c] = BlocksMeeting(ix.groups, 0, all[c]);
     int32_t found = 0;
-    for (int32_t at = 0; at < used_blocks; at += 32) {
+    for (int32_t at = 0; at < used_blocks; at += kGroupBlocks) {
+        const int32_t group = at / kGroupBlocks;
         uint32_t met[2] = {};
-        for (int32_t c = 0; c < kept_clauses; ++c) met[c] = BlocksMeeting(ix.blocks, at, all[c]);
+        for (int32_t c = 0; c < kept_clauses; ++c)
+            if ((groups_met[c] >> group & 1u) != 0) met[c] = BlocksMeeting(ix.blocks, at, all[c]);
         const uint32_t below = used_blocks - at >= 32 ? ~0u : (1u << (used_blocks - at)) - 1;
         for (uint32_t any = (met[0] | met[1]) & below; any != 0; any &= any - 1) {
             const int32_t block = at + __builtin_ctz(any);
@@ -559,12 +696,14 @@ int32_t SlotsMatching(int32_t x, int32_t y, const TSlotClause* clauses, int32_t 
             const int32_t base = block * kBlock;
             uint32_t kept = SlotsMeeting(ix, base, asked, m);
             while (kept != 0) {
-                const int32_t i = base + __builtin_ctz(kept);
+                const int32_t i = ix.slot_at[base + __builtin_ctz(kept)];
                 kept &= kept - 1;
                 if (i < n && ObjectTable[i] != nullptr) slots[found++] = static_cast<uint16_t>(i);
             }
         }
     }
+    // Found in the order of places; given in the order of slots.
+    std::sort(slots, slots + found);
     return found;
 }
 
@@ -574,7 +713,7 @@ int32_t SlotsMatching(int32_t x, int32_t y, const TSlotClause& clause, TSlotAnsw
     const TPositionIndex& ix = g_index;
     const int32_t qx = Held(x), qy = Held(y);
     for (int32_t k = 0; k < n; ++k) {
-        const int32_t i = slots[k];
+        const int32_t i = ix.position_of[slots[k]];
         const int32_t dx = ix.x[i] - qx, dy = ix.y[i] - qy;
         answers[k].slot = slots[k];
         answers[k].distance = static_cast<uint16_t>(std::max({std::abs(dx), std::abs(dy), std::abs(dx - dy)}));

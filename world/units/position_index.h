@@ -11,16 +11,20 @@
 // counts where the sight passes them through zero, its job bits where the
 // rules start a construction or take life; each of those notes the object
 // here, and the noted slots are read again before the next question. Every
-// slot is read again after InvalidatePositionIndex (the unit pass calls it
-// each tick) and when the table grows or shrinks.
+// slot is read again after InvalidatePositionIndex (a world's reset, a loaded
+// game), every 16th tick (AgePositionIndex, from the unit pass) and when the
+// table shrinks.
 //
 // The answer is a superset: whoever asks tests each object it gets with its
 // record as before. A slot's job bits may stay set after the record stopped
 // meriting them (until it is read again), never the other way round.
 //
-// The slots are kept in blocks of 32 with what the block holds at most (the
-// places' bounds, the sides, marks, job bits and which sides each vision
-// slot sees there), so that a question skips the blocks that cannot answer.
+// The slots are kept in the order of their places, in blocks of 32 with what
+// the block holds at most (the places' bounds, the sides, marks, job bits and
+// which sides each vision slot sees there), so that a question skips the
+// blocks that cannot answer: the blocks hold neighbours, whatever order the
+// objects were created in, and a question reads about as many as stand near
+// its hex.
 #include <cstdint>
 
 #include "world/objects/objects.h"
@@ -47,6 +51,13 @@ inline void NoteActivitySet(const tjednotka* o) {
 
 // Every slot is read again before the next question.
 void InvalidatePositionIndex();
+
+// A tick passed: every kTicksPerReread-th call reads every slot again before
+// the next question (the blocks' bounds shrink to the places, the job bits to
+// what the records merit, the order of places is made again); in between
+// the noted slots are read as they come.
+constexpr int32_t kTicksPerReread = 16;
+void AgePositionIndex();
 
 // One clause of a question: the objects whose place lies within `reach`
 // hexes, admitted by their side (a bit of `sides`, bit s for side s; sides
