@@ -6,10 +6,13 @@
 # trace to <out>/<who>_ticks.txt and its output to <out>/<who>.txt.
 #   korv_run_lobby_programs(<out> <game folder> <host script> <guest script>
 #     [HOST_ARGS <switch>...] [INI <key=value>...] [HOST_ENV <v=x>...] [GUEST_ENV <v=x>...]
-#     [PAUSE_HOST <file> <seconds>] [THIRD <script>] [THIRD_ENV <v=x>...])
+#     [PAUSE_HOST <file> <seconds>] [PAUSE_GUEST <file> <seconds>] [THIRD <script>] [THIRD_ENV <v=x>...])
 # INI sets existing korv.ini keys in every copy. PAUSE_HOST stops the host's
 # process (all its threads, its server's too) for that many seconds once the
-# file is there, as a machine that hangs would. THIRD starts a second guest
+# file is there, as a machine that hangs would. PAUSE_GUEST stops the guest's
+# once the file is there, writes <file>_late when it has been stopped for that
+# many seconds and lets it go on once <file>_over is there (or the host has
+# ended): the host's script waits for the one and writes the other. THIRD starts a second guest
 # ("third", joined as the guest is) with its own script. <out>/guest_ended
 # is written when the guest's program has ended (a host's script may wait
 # for it). Sets in the caller:
@@ -19,7 +22,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/loopback_game.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/game_copy.cmake)
 
 function(korv_run_lobby_programs out game host_script guest_script)
-  cmake_parse_arguments(PARSE_ARGV 4 arg "" "THIRD" "HOST_ARGS;INI;HOST_ENV;GUEST_ENV;PAUSE_HOST;THIRD_ENV")
+  cmake_parse_arguments(PARSE_ARGV 4 arg "" "THIRD" "HOST_ARGS;INI;HOST_ENV;GUEST_ENV;PAUSE_HOST;PAUSE_GUEST;THIRD_ENV")
   korv_loopback_address(${out} address)
   file(READ ${host_script} script_host)
   file(READ ${guest_script} script_guest)
@@ -55,6 +58,13 @@ KORV_INPUT_SCRIPT=${out}/${who}/script.txt KORV_TICK_TRACE=${out}/${who}_ticks.t
     list(GET arg_PAUSE_HOST 1 pause_seconds)
     set(pause "( while [ ! -e ${pause_file} ]; do sleep 0.05; done; kill -STOP $host; sleep ${pause_seconds}; \
 kill -CONT $host ) & pauser=$!; ")
+  endif()
+  if(arg_PAUSE_GUEST)
+    list(GET arg_PAUSE_GUEST 0 pause_file)
+    list(GET arg_PAUSE_GUEST 1 pause_seconds)
+    set(pause "( while [ ! -e ${pause_file} ]; do sleep 0.05; done; kill -STOP $guest; sleep ${pause_seconds}; \
+touch ${pause_file}_late; while [ ! -e ${pause_file}_over ] && kill -0 $host 2>/dev/null; do sleep 0.05; done; \
+kill -CONT $guest ) & pauser=$!; ")
   endif()
   if(arg_THIRD)
     set(third "cd ${out}/third/game && env ${env_third} ./KorvFull WINDOW /J x ${address} > ${out}/third.txt 2>&1 & \

@@ -161,8 +161,12 @@ void PackSaveFolder(const std::string& folder, const std::string& kvp) {
         else if (platform::CommitFileAtomic(fresh + ".KVP", kvp, &why)) return;
         throw Error(why);
     } catch (...) {
+        // The failed write's reason stays in errno for the failure's text:
+        // removing a half pak the builder has already dropped fails too.
+        const int err = errno;
         std::error_code ec;
         fs::remove(fresh + ".KVP", ec);
+        errno = err;
         throw;
     }
 }

@@ -192,7 +192,7 @@ TEST_F(SavedGames, AFailureAtAnyStepKeepsTheOldSaveAndIsReported) {
 // A full disk met by the real writers: files past the limit cannot grow
 // (RLIMIT_FSIZE, the system's "File too large"). The map fits, the pak that
 // holds it does not: the save fails, names its file and the system's
-// reason, and the old save stays.
+// reason (that one only), and the old save stays.
 TEST_F(SavedGames, AFullDiskNamesTheSaveAndTheSystemsReason) {
     ASSERT_TRUE(SaveGame("Test"));
     const std::string before = ReadAll(saves_ / "Test.kvp");
@@ -214,6 +214,9 @@ TEST_F(SavedGames, AFullDiskNamesTheSaveAndTheSystemsReason) {
     EXPECT_FALSE(saved);
     EXPECT_EQ(why.rfind((saves_ / "Test.kvp").string() + ": ", 0), 0u) << why;
     EXPECT_NE(why.find(std::strerror(EFBIG)), std::string::npos) << why;
+    // The clean-up after the failed write (a half pak that is no longer
+    // there) gives no reason of its own.
+    EXPECT_EQ(why.find(std::strerror(ENOENT)), std::string::npos) << why;
     EXPECT_TRUE(ReadAll(saves_ / "Test.kvp") == before);
     EXPECT_FALSE(fs::exists(saves_ / "temp"));
     EXPECT_FALSE(fs::exists(saves_ / "Test.new.KVP"));
