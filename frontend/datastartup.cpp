@@ -93,7 +93,7 @@ std::optional<int> RunDataStartup(const std::vector<std::string>& args) {
         DebugLog(1, "korv.ini: " + problem);
     }
     // And so is each of the mod's ini file and of the allow and disallow lists.
-    for (const std::string& problem : TakeModFileProblems()) {
+    for (const std::string& problem : report.fileProblems) {
         std::fprintf(stderr, "KorvFull: %s\n", problem.c_str());
         DebugLog(1, problem);
     }
