@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <new>
 
 #include "world/geometry/hex.h"
@@ -36,9 +37,12 @@ namespace {
 // freed, a later record under that number comes from the heap, so a stale
 // pointer never reaches a newer record in the slot (under the address
 // sanitizer a freed or never used slot is poisoned, and a stale pointer is
-// reported). The block goes when the table is emptied with none of its
-// records left alive (they may outlive their slot: an object changing sides
-// can take another number).
+// reported). When the table is emptied with none of its records left alive
+// (they may outlive their slot: an object changing sides can take another
+// number), the block's life ends: its slots are all free again for the next
+// world, in the same memory, whose pages are already there (worlds are made
+// again and again: a restart, every test and fuzz input, and a fresh 2 MB
+// block each time is mostly page faults).
 // A slot is an odd number of cache lines: at a power-of-two stride the same
 // field of every record would fall in a few sets of the caches and evict
 // itself.
@@ -104,11 +108,10 @@ void DeleteRecord(pjednotka o) {
     --Block.live;
 }
 
-void ReleaseBlockIfEmpty() {
+// Every used slot was poisoned as its record went.
+void RenewBlockIfEmpty() {
     if (Block.slots == nullptr || Block.live != 0) return;
-    Unpoison(Block.slots, kMaxObjects * kSlotBytes);
-    ::operator delete(Block.slots, std::align_val_t{alignof(tjednotka)});
-    Block = TRecordBlock{};
+    std::fill(std::begin(Block.spent), std::end(Block.spent), false);
 }
 
 } // namespace
@@ -239,7 +242,7 @@ void ClearObjectTable() {
         delete n;
     }
     ObjectCount = 0;
-    ReleaseBlockIfEmpty();
+    RenewBlockIfEmpty();
 }
 
 int32_t ObjectDistance(const tjednotka* a, const tjednotka* b) {
