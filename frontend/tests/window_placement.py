@@ -16,6 +16,9 @@ import sys
 import time
 
 SCREEN = (1024, 768)
+# Seconds a step may take on a busy machine before the test gives up on it:
+# the window manager's start, the program's window and its placement.
+DEADLINE = 120
 # name, window manager, the program's switches, the frame's size
 CASES = [
     ("fullscreen_menu", None, [], (800, 600)),
@@ -37,16 +40,23 @@ def window_geometry():
 
 
 def frame_extents(wid):
+    """(left, right, top, bottom) of the frame the window manager gave the window, or None before it framed it."""
     out = subprocess.run(["xprop", "-id", wid, "_NET_FRAME_EXTENTS"], capture_output=True, text=True).stdout
     m = re.search(r"=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)", out)
-    return tuple(int(v) for v in m.groups()) if m else (0, 0, 0, 0)  # left, right, top, bottom
+    return tuple(int(v) for v in m.groups()) if m else None
+
+
+def manager_running():
+    """Whether a window manager has announced itself on the root window."""
+    out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True).stdout
+    return re.search(r"window id # 0x[0-9a-f]+", out) is not None
 
 
 def verdict(switches, frame, wid, g):
     x, y, w, h = g
     if "WINDOW" not in switches:
         return None if g == (0, 0) + SCREEN else "full screen at %s, not the screen %s" % (g, SCREEN)
-    left, right, top, bottom = frame_extents(wid)
+    left, right, top, bottom = frame_extents(wid) or (0, 0, 0, 0)
     if x - left < 0 or y - top < 0 or x + w + right > SCREEN[0] or y + h + bottom > SCREEN[1]:
         return "window %s with borders %s leaves the screen" % (g, (left, right, top, bottom))
     if abs(w * frame[1] - h * frame[0]) > max(frame):
@@ -64,18 +74,28 @@ def run(game, scratch, name, wm, switches, frame):
     env.pop("KORV_HEADLESS", None)
     manager = subprocess.Popen([wm], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) if wm else None
     if manager:
-        time.sleep(1)
+        deadline = time.monotonic() + DEADLINE
+        while not manager_running():
+            if time.monotonic() > deadline or manager.poll() is not None:
+                manager.kill()
+                manager.wait()
+                return "%s: the window manager %s did not announce itself within %d s" % (name, wm, DEADLINE)
+            time.sleep(0.05)
     log = open(os.path.join(folder, "output.txt"), "w")
     program = subprocess.Popen([os.path.join(folder, "game", "KorvFull")] + switches,
                                cwd=os.path.join(folder, "game"), env=env, stdout=log, stderr=subprocess.STDOUT)
     # The placement holds once the window has kept it for a second (the
-    # window manager frames the window some time after it is shown).
-    problem, seen, since = "no window appeared", None, None
-    deadline = time.monotonic() + 30
+    # window manager frames the window some time after it is shown: a
+    # framed window is judged only once its frame is there).
+    problem, seen, since = "no window appeared within %d s" % DEADLINE, None, None
+    deadline = time.monotonic() + DEADLINE
     while time.monotonic() < deadline and program.poll() is None:
         time.sleep(0.1)
         wid, g = window_geometry()
         if g is None:
+            continue
+        if manager and "WINDOW" in switches and frame_extents(wid) is None:
+            problem = "the window manager framed no window within %d s (window at %s)" % (DEADLINE, g)
             continue
         problem = verdict(switches, frame, wid, g)
         if g != seen:
