@@ -230,8 +230,9 @@ void LoadModList(const std::string& fileName, TModList& list, std::vector<std::s
         LoadDataStringList(lines, fileName);
         where = ResolveDataPath(fileName); // a folder mod's file by its path
     } else {
+        if (ModName.empty()) return;
         const std::string path = DiskPath(GameFolder() + "mods/" + ModName + "/" + fileName);
-        if (ModName.empty() || !DiskFileExists(path)) return;
+        if (!DiskFileExists(path)) return;
         std::ifstream in(path, std::ios::binary);
         TDataBlock bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         lines = SplitTextLines(bytes);
