@@ -37,12 +37,9 @@ namespace {
 // freed, a later record under that number comes from the heap, so a stale
 // pointer never reaches a newer record in the slot (under the address
 // sanitizer a freed or never used slot is poisoned, and a stale pointer is
-// reported). When the table is emptied with none of its records left alive
-// (they may outlive their slot: an object changing sides can take another
-// number), the block's life ends: its slots are all free again for the next
-// world, in the same memory, whose pages are already there (worlds are made
-// again and again: a restart, every test and fuzz input, and a fresh 2 MB
-// block each time is mostly page faults).
+// reported). The block's life ends when the table is emptied with none of
+// its records left alive (they may outlive their slot: an object changing
+// sides can take another number).
 // A slot is an odd number of cache lines: at a power-of-two stride the same
 // field of every record would fall in a few sets of the caches and evict
 // itself.
@@ -108,10 +105,18 @@ void DeleteRecord(pjednotka o) {
     --Block.live;
 }
 
-// Every used slot was poisoned as its record went.
-void RenewBlockIfEmpty() {
+void EndBlockLifeIfEmpty() {
     if (Block.slots == nullptr || Block.live != 0) return;
+#ifdef KORV_POISON_RECORDS
+    // Under the address sanitizer a fresh block is poisoned whole and a freed
+    // one passes through the quarantine: most of the cost of a small world
+    // made again and again (a test, a fuzz input). The block is kept with all
+    // its slots free again; each used one was poisoned as its record went.
     std::fill(std::begin(Block.spent), std::end(Block.spent), false);
+#else
+    ::operator delete(Block.slots, std::align_val_t{alignof(tjednotka)});
+    Block = TRecordBlock{};
+#endif
 }
 
 } // namespace
@@ -242,7 +247,7 @@ void ClearObjectTable() {
         delete n;
     }
     ObjectCount = 0;
-    RenewBlockIfEmpty();
+    EndBlockLifeIfEmpty();
 }
 
 int32_t ObjectDistance(const tjednotka* a, const tjednotka* b) {

@@ -121,20 +121,23 @@ TEST_F(ObjectTableTest, RecordsLieInNumberOrderAndAreNeverReused) {
     ASSERT_NE(Make(0), nullptr);
 }
 
-// A table emptied with none of its records alive gives its slots to the
-// next world: the same number lies where it lay, a fresh record of any kind.
-TEST_F(ObjectTableTest, AnEmptiedTableGivesItsSlotsToTheNextWorld) {
+// A table emptied with none of its records alive gives the next world a
+// block of its own again: its numbers lie in number order, fresh records of
+// any kind.
+TEST_F(ObjectTableTest, AnEmptiedTableGivesTheNextWorldFreshSlots) {
     pjednotka first = Make(0, kKindHuman);
     ASSERT_NE(first, nullptr);
     first->heal_balance = 77;
-    const auto at = reinterpret_cast<uintptr_t>(first);
     ClearObjectTable();
-    pjednotka again = Make(0, kKindVehicle);
-    ASSERT_NE(again, nullptr);
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(again), at);
-    EXPECT_EQ(again->kind, kKindVehicle);
-    EXPECT_EQ(again->heal_balance, 0);
-    EXPECT_EQ(again->last_attacker, -1);
+    pjednotka one = Make(0, kKindVehicle);
+    pjednotka two = Make(0, kKindHuman);
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(two, nullptr);
+    EXPECT_GT(reinterpret_cast<uintptr_t>(two), reinterpret_cast<uintptr_t>(one));
+    EXPECT_EQ(one->kind, kKindVehicle);
+    EXPECT_EQ(one->heal_balance, 0);
+    EXPECT_EQ(two->heal_balance, 0);
+    EXPECT_EQ(one->last_attacker, -1);
 }
 
 } // namespace
