@@ -47,9 +47,24 @@ def frame_extents(wid):
 
 
 def manager_running():
-    """Whether a window manager has announced itself on the root window."""
+    """Whether a window manager runs: the root window names its check window,
+    and that window (which goes with its manager) names itself."""
     out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True).stdout
-    return re.search(r"window id # 0x[0-9a-f]+", out) is not None
+    m = re.search(r"window id # (0x[0-9a-f]+)", out)
+    if not m:
+        return False
+    own = subprocess.run(["xprop", "-id", m.group(1), "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True)
+    return own.returncode == 0 and m.group(1) in own.stdout
+
+
+def wait_until(condition, what):
+    """None once the condition holds, else what it waited for in vain."""
+    deadline = time.monotonic() + DEADLINE
+    while not condition():
+        if time.monotonic() > deadline:
+            return "waited %d s in vain for %s" % (DEADLINE, what)
+        time.sleep(0.05)
+    return None
 
 
 def verdict(switches, frame, wid, g):
@@ -72,15 +87,20 @@ def run(game, scratch, name, wm, switches, frame):
                XDG_DATA_HOME=os.path.join(folder, "user"))
     env.pop("SDL_VIDEODRIVER", None)
     env.pop("KORV_HEADLESS", None)
+    # The window and the manager of the case before are gone (the manager's
+    # check window with it) before this case starts: this case's manager
+    # would find the old one and end, and the old window be taken for this.
+    gone = wait_until(lambda: window_geometry()[1] is None and not manager_running(),
+                      "the last case's window and window manager to go")
+    if gone:
+        return "%s: %s" % (name, gone)
     manager = subprocess.Popen([wm], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) if wm else None
     if manager:
-        deadline = time.monotonic() + DEADLINE
-        while not manager_running():
-            if time.monotonic() > deadline or manager.poll() is not None:
-                manager.kill()
-                manager.wait()
-                return "%s: the window manager %s did not announce itself within %d s" % (name, wm, DEADLINE)
-            time.sleep(0.05)
+        up = wait_until(lambda: manager_running() or manager.poll() is not None, "the window manager %s" % wm)
+        if up or manager.poll() is not None:
+            manager.kill()
+            code = manager.wait()
+            return "%s: %s" % (name, up or "the window manager %s ended (%d) before it ran" % (wm, code))
     log = open(os.path.join(folder, "output.txt"), "w")
     program = subprocess.Popen([os.path.join(folder, "game", "KorvFull")] + switches,
                                cwd=os.path.join(folder, "game"), env=env, stdout=log, stderr=subprocess.STDOUT)
