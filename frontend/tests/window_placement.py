@@ -94,13 +94,23 @@ def run(game, scratch, name, wm, switches, frame):
                       "the last case's window and window manager to go")
     if gone:
         return "%s: %s" % (name, gone)
-    manager = subprocess.Popen([wm], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) if wm else None
-    if manager:
-        up = wait_until(lambda: manager_running() or manager.poll() is not None, "the window manager %s" % wm)
-        if up or manager.poll() is not None:
-            manager.kill()
-            code = manager.wait()
-            return "%s: %s" % (name, up or "the window manager %s ended (%d) before it ran" % (wm, code))
+    # A manager that ends before it runs (the X server may not have let the
+    # last one's selection go yet) is started again, with --replace.
+    manager, ended = None, []
+    deadline = time.monotonic() + DEADLINE
+    while wm and manager is None:
+        started = subprocess.Popen([wm, "--replace"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        while not manager_running() and started.poll() is None and time.monotonic() < deadline:
+            time.sleep(0.05)
+        if started.poll() is None and manager_running():
+            manager = started
+            break
+        started.kill()
+        ended.append(started.wait())
+        if time.monotonic() > deadline:
+            return "%s: waited %d s in vain for the window manager %s (its exit codes %s)" % (
+                name, DEADLINE, wm, ended)
+        time.sleep(0.2)
     log = open(os.path.join(folder, "output.txt"), "w")
     program = subprocess.Popen([os.path.join(folder, "game", "KorvFull")] + switches,
                                cwd=os.path.join(folder, "game"), env=env, stdout=log, stderr=subprocess.STDOUT)
