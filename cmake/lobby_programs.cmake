@@ -77,7 +77,11 @@ third=$!; ")
 guest=$!; ${third}cd ${out}/host/game && env ${env_host} ./KorvFull ${host_args} WINDOW /H > ${out}/host.txt 2>&1 & host=$!; \
 ${pause}wait $guest; g=$?; touch ${out}/guest_ended; wait $host; h=$?; [ -n \"$pauser\" ] && kill $pauser 2>/dev/null; \
 printf 'guest %s host %s' $g $h${third_wait}"
-    RESULT_VARIABLE rc OUTPUT_VARIABLE exits TIMEOUT 240)
+    RESULT_VARIABLE rc OUTPUT_VARIABLE exits TIMEOUT 1200)
+  if(NOT rc EQUAL 0)
+    # Every wait of the scripts gives up long before this.
+    set(exits "the programs had not ended after 1200 s (${rc}); ${exits}")
+  endif()
   file(READ ${out}/host.txt host_text)
   file(READ ${out}/guest.txt guest_text)
   set(third_shown "")
@@ -143,7 +147,7 @@ endfunction()
 # Starts a test service (a Python script taking a port file, a log file and
 # the further arguments given) in the background; sets <pid_var> to the
 # process and <port_var> to the port it listens on, or fails when it wrote
-# no port within 10 s.
+# no port within 120 s (the file is looked for every 0.1 s).
 function(korv_start_test_service script port_file log_file pid_var port_var)
   set(extra "")
   foreach(arg ${ARGN})
@@ -151,16 +155,16 @@ function(korv_start_test_service script port_file log_file pid_var port_var)
   endforeach()
   execute_process(COMMAND sh -c "python3 ${script} ${port_file} ${log_file}${extra} > /dev/null 2>&1 & echo $!"
                   OUTPUT_VARIABLE pid OUTPUT_STRIP_TRAILING_WHITESPACE)
-  foreach(i RANGE 100)
-    if(EXISTS ${port_file})
-      break()
+  string(TIMESTAMP start "%s")
+  while(NOT EXISTS ${port_file})
+    string(TIMESTAMP now "%s")
+    math(EXPR waited "${now} - ${start}")
+    if(waited GREATER 120)
+      execute_process(COMMAND kill ${pid})
+      message(FATAL_ERROR "${script} did not start: waited 120 s in vain for its port in ${port_file}")
     endif()
     execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 0.1)
-  endforeach()
-  if(NOT EXISTS ${port_file})
-    execute_process(COMMAND kill ${pid})
-    message(FATAL_ERROR "${script} did not start")
-  endif()
+  endwhile()
   file(READ ${port_file} port)
   set(${pid_var} ${pid} PARENT_SCOPE)
   set(${port_var} ${port} PARENT_SCOPE)

@@ -1,5 +1,6 @@
 #include "core/datafile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -152,18 +153,17 @@ std::optional<TDataBlock> LoadDataFile(const std::string& name) { return ReadDat
 
 std::vector<std::string> SplitTextLines(const TDataBlock& bytes) {
     std::vector<std::string> lines;
-    std::string line;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        const char c = static_cast<char>(bytes[i]);
-        if (c == '\r' || c == '\n') {
-            lines.push_back(line);
-            line.clear();
-            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-        } else {
-            line.push_back(c);
-        }
+    // A line is taken whole, up to its CR, LF or CR LF; a last line without
+    // one is kept when it is not empty.
+    const char* p = reinterpret_cast<const char*>(bytes.data());
+    const char* const end = p + bytes.size();
+    while (p != end) {
+        const char* stop = std::find_if(p, end, [](char c) { return c == '\r' || c == '\n'; });
+        lines.emplace_back(p, stop);
+        if (stop == end) break;
+        p = stop + 1;
+        if (*stop == '\r' && p != end && *p == '\n') ++p;
     }
-    if (!line.empty()) lines.push_back(line);
     return lines;
 }
 

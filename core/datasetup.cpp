@@ -214,8 +214,6 @@ void ModFromCommandLine(const std::vector<std::string>& args) {
 
 namespace {
 
-std::vector<std::string> g_modFileProblems;
-
 bool NamesAMapFolder(const std::string& line) {
     for (unsigned char c : line)
         if (c < 0x20 || c == 0x7F || std::strchr("\\/:\"<>|", c) != nullptr) return false;
@@ -224,7 +222,7 @@ bool NamesAMapFolder(const std::string& line) {
 
 } // namespace
 
-void LoadModList(const std::string& fileName, TModList& list) {
+void LoadModList(const std::string& fileName, TModList& list, std::vector<std::string>& problems) {
     list.reset();
     std::vector<std::string> lines;
     std::string where = fileName;
@@ -232,8 +230,9 @@ void LoadModList(const std::string& fileName, TModList& list) {
         LoadDataStringList(lines, fileName);
         where = ResolveDataPath(fileName); // a folder mod's file by its path
     } else {
+        if (ModName.empty()) return;
         const std::string path = DiskPath(GameFolder() + "mods/" + ModName + "/" + fileName);
-        if (ModName.empty() || !DiskFileExists(path)) return;
+        if (!DiskFileExists(path)) return;
         std::ifstream in(path, std::ios::binary);
         TDataBlock bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         lines = SplitTextLines(bytes);
@@ -245,20 +244,18 @@ void LoadModList(const std::string& fileName, TModList& list) {
             kept.push_back(std::move(lines[i]));
             continue;
         }
-        g_modFileProblems.push_back(where + ", line " + std::to_string(i + 1) + " \"" + ShownLineText(lines[i]) +
+        problems.push_back(where + ", line " + std::to_string(i + 1) + " \"" + ShownLineText(lines[i]) +
                                     "\" names no map folder (a damaged file); ignored");
     }
     if (!kept.empty()) list = std::move(kept);
 }
 
-void NoteModIniProblems() {
+void NoteModIniProblems(std::vector<std::string>& problems) {
     if (!ModActive || ModName.empty()) return;
     const std::string path = GameFolder() + "mods/" + ModName + ".ini";
     for (const std::string& p : ModIniProblems(TIniFile(path)))
-        g_modFileProblems.push_back("mods/" + ModName + ".ini, " + p);
+        problems.push_back("mods/" + ModName + ".ini, " + p);
 }
-
-std::vector<std::string> TakeModFileProblems() { return std::exchange(g_modFileProblems, {}); }
 
 void DetectLanguage() {
     LangCode.clear();
@@ -347,6 +344,8 @@ std::optional<int> DataSetup(const std::vector<std::string>& args, TDataSetupRep
     }
 
     ModFromCommandLine(args);
+    std::vector<std::string> unreported;
+    std::vector<std::string>& problems = report ? report->fileProblems : unreported;
     ModPakCRC = 0;
     if (ModActive) {
         const std::string kvp = DiskPath(ModFolder() + "mod.kvp");
@@ -360,9 +359,9 @@ std::optional<int> DataSetup(const std::vector<std::string>& args, TDataSetupRep
         }
         g_modSource = std::make_unique<TPakDataSource>(*ModPak);
         InstallSources();
-        NoteModIniProblems();
-        LoadModList("allowlist.txt", AllowList);
-        LoadModList("disallowlist.txt", DisallowList);
+        NoteModIniProblems(problems);
+        LoadModList("allowlist.txt", AllowList, problems);
+        LoadModList("disallowlist.txt", DisallowList, problems);
         ModIsOfficial = ModPak->Official();
         CurrentModName = ModName;
         CurrentModFolder = ModName;
@@ -375,8 +374,8 @@ std::optional<int> DataSetup(const std::vector<std::string>& args, TDataSetupRep
     } else {
         InstallSources();
     }
-    LoadModList("allowlist_CB.txt", AllowListCB);
-    LoadModList("disallowlist_CB.txt", DisallowListCB);
+    LoadModList("allowlist_CB.txt", AllowListCB, problems);
+    LoadModList("disallowlist_CB.txt", DisallowListCB, problems);
     Note(report, "ladder lists: allow " + ListText(AllowListCB) + ", disallow " + ListText(DisallowListCB));
 
     DetectLanguage();

@@ -102,6 +102,10 @@ public:
 // What the set-up did, for the start-up report.
 struct TDataSetupReport {
     std::vector<std::string> lines;
+    // What the mod's ini file and the allow and disallow lists of this
+    // set-up hold that cannot be used, one text a line naming the file and
+    // the line, in the order found.
+    std::vector<std::string> fileProblems;
 };
 
 // Runs the set-up with the program's arguments (without the program name)
@@ -121,14 +125,12 @@ void ReadModIni(const std::string& path);
 // Raises "Invalid mod name: " for a name that is not one plain folder name.
 void ModFromCommandLine(const std::vector<std::string>& args);
 // A line that cannot name a map folder (a byte below 32 or 127, or one of
-// \ / : " < > |) is left out of the list and noted as a problem.
-void LoadModList(const std::string& fileName, TModList& list);
-// Notes what the active mod's ini file holds that cannot be used
-// (ModIniProblems); the data set-up and a mod switch call it.
-void NoteModIniProblems();
-// The problems noted since the last call, one text a line naming the file
-// and the line, in the order found; the list is emptied.
-std::vector<std::string> TakeModFileProblems();
+// \ / : " < > |) is left out of the list and added to the load's problems,
+// a text naming the file and the line.
+void LoadModList(const std::string& fileName, TModList& list, std::vector<std::string>& problems);
+// Adds to the load's problems what the active mod's ini file holds that
+// cannot be used (ModIniProblems); the data set-up and a mod switch call it.
+void NoteModIniProblems(std::vector<std::string>& problems);
 void DetectLanguage();
 void LanguageFromCommandLine(const std::vector<std::string>& args);
 

@@ -59,11 +59,12 @@ void AppendEscape(std::string& out, uint8_t b) {
     out.push_back(';');
 }
 
-// A text holds no NUL byte: one before the end of the file is damage, not
-// its end (the reader's end mark), so that what follows is not lost unsaid.
-[[noreturn]] void RaiseNulByte(const tsoubor& f) {
-    throw Error((f.record.name.empty() ? std::string() : f.record.name + ", ") + "line " + std::to_string(f.line) +
-                ": a NUL byte, which no text holds (a damaged file)");
+// A NUL byte ends the text, as the end of the file does: the reader stops
+// there (ch 0, the end mark) and never reads what follows, as stored files
+// have always been read.
+void EndAtNul(tsoubor& f) {
+    f.ch = 0;
+    f.pos = f.record.bytes.size();
 }
 
 void ResetForReading(tsoubor& f) {
@@ -76,7 +77,7 @@ void ResetForReading(tsoubor& f) {
     // everywhere else, so that a file may begin with an empty line.
     if (!f.record.bytes.empty()) {
         f.ch = f.record.bytes[f.pos++];
-        if (f.ch == 0) RaiseNulByte(f);
+        if (f.ch == 0) EndAtNul(f);
         if (f.ch == '\r' || f.ch == '\n' || f.ch == '\t') f.ch = ' ';
     }
 }
@@ -224,12 +225,14 @@ void TextFileNextChar(tsoubor& f, bool skipComments) {
         c = 0;
         while (f.pos < size) {
             if (bytes[f.pos++] == '}') {
-                if (f.pos < size && (c = bytes[f.pos++]) == 0) RaiseNulByte(f);
+                if (f.pos < size) c = bytes[f.pos++];
                 break;
             }
         }
-    } else if (c == 0) {
-        RaiseNulByte(f);
+    }
+    if (c == 0) {
+        EndAtNul(f);
+        return;
     }
     // Lines are counted by their carriage returns (a file of LF line ends
     // counts none).

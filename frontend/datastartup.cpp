@@ -97,7 +97,7 @@ std::optional<int> RunDataStartup(const std::vector<std::string>& args) {
     for (const std::string& problem : GameIniProblems(SharedIniFile(GameFolder() + "korv.ini")))
         problems.push_back("korv.ini, " + problem);
     ReportFileProblems(problems);
-    ReportFileProblems(TakeModFileProblems());
+    ReportFileProblems(report.fileProblems);
     ReportFileProblems(ModListMapProblems());
     ReportFileProblems(gameui::MissingGameScreenUIEntries());
     std::printf("KorvFull: data set-up done (game folder %s).\n", GameFolder().c_str());

@@ -12,11 +12,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     source.Put("allowlist.txt", TDataBlock(data, data + size));
     SetDataSources({&source}, {&source});
     TModList list;
-    LoadModList("allowlist.txt", list);
+    std::vector<std::string> problems;
+    LoadModList("allowlist.txt", list, problems);
     size_t total = 0;
     if (list)
         for (const auto& line : *list) total += line.size();
-    LoadModList("disallowlist.txt", list); // missing: the list stays absent
+    LoadModList("disallowlist.txt", list, problems); // missing: the list stays absent
     SetDataSources({}, {});
     return total > size ? 1 : 0;
 }

@@ -1,32 +1,27 @@
 // Fuzz target: the single-byte and UTF-16 text data readers over any bytes.
-// Every input must end in the end mark (or, at a NUL byte, the damage error)
-// after finitely many tokens, and every token the writer encodes must read
-// back unchanged.
+// Every input must end in the end mark after finitely many tokens (a NUL
+// byte ends the text), the reading raises nothing, and every token the
+// writer encodes must read back unchanged.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "core/textfile.h"
-#include "platform/error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace korv;
     std::vector<uint8_t> bytes(data, data + size);
     tsoubor f;
     std::vector<std::string> tokens;
-    // Each token consumes at least one byte, so size + 1 reads reach the end;
-    // a NUL byte stops the reading as damage.
-    try {
-        TextFileOpenBytes(f, bytes);
-        for (size_t i = 0;; ++i) {
-            if (i > size + 1) std::abort();
-            std::string t = ReadToken(f);
-            if (IsEndMark(t)) break;
-            tokens.push_back(t);
-            (void)TokenToHex(t);
-        }
-    } catch (const Error&) {
+    // Each token consumes at least one byte, so size + 1 reads reach the end.
+    TextFileOpenBytes(f, bytes);
+    for (size_t i = 0;; ++i) {
+        if (i > size + 1) std::abort();
+        std::string t = ReadToken(f);
+        if (IsEndMark(t)) break;
+        tokens.push_back(t);
+        (void)TokenToHex(t);
     }
     std::string text;
     for (const auto& t : tokens) text += " " + EncodeToken(t);

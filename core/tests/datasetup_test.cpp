@@ -162,13 +162,13 @@ TEST_F(DataSetupTest, EnglishOnTheCommandLineWinsOverTheDetectedLanguage) {
 TEST_F(DataSetupTest, ListFilesOfAnyBytesGiveTheirLines) {
     dir_.Write("mods/MyMod/allowlist.txt", std::string("a\0b\r\n\xff\xfe\rlast", 12));
     dir_.Write("mods/MyMod.ini", std::string("\x01\x02[Main\r\nMod=\0", 14));
-    TakeModFileProblems();
-    DataSetup({"mod", "MyMod"});
+    TDataSetupReport report;
+    DataSetup({"mod", "MyMod"}, &report);
     // A line that cannot name a map folder is left out and named.
     ASSERT_TRUE(AllowList.has_value());
     EXPECT_EQ(*AllowList, (std::vector<std::string>{"\xff\xfe", "last"}));
     EXPECT_EQ(ModTitle, "Unknown Name");
-    const std::vector<std::string> problems = TakeModFileProblems();
+    const std::vector<std::string>& problems = report.fileProblems;
     ASSERT_EQ(problems.size(), 3u);
     EXPECT_EQ(problems[0], "mods/MyMod.ini, line 1 \"\\x01\\x02[Main\" holds a byte that is no text (a damaged file); ignored");
     EXPECT_NE(problems[2].find("allowlist.txt, line 1 \"a\\x00b\" names no map folder"), std::string::npos) << problems[2];

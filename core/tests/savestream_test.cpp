@@ -173,6 +173,9 @@ TEST(SaveStreamText, ParseErrorsCarryTheLineAndAreLogged) {
         {"1 2\r\nx", 2, "'x' is not a valid integer value at line 2"},
         {"1\r\n\r\n", 1, "Unexpected end of file at line 3"},
         {"", 0, "Unexpected end of file at line 1"},
+        // A NUL byte ends the text: what follows is never read.
+        {std::string("1\r\n2\0 3", 7), 2, "Unexpected end of file at line 2"},
+        {std::string("\0 7", 3), 0, "Unexpected end of file at line 1"},
     };
     SaveBinaryMode = false;
     for (const auto& c : cases) {

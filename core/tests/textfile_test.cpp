@@ -83,29 +83,24 @@ TEST(TextFile, CountsLinesForErrorMessages) {
     }
 }
 
-// A NUL byte before the end of the file is damage, named with the file and
-// its line, not an end that drops the rest unsaid.
-TEST(TextFile, ANulByteIsADamagedFileNotItsEnd) {
-    const struct {
-        std::string input;
-        const char* error;
-    } cases[] = {
-        {std::string("a\0b c", 5), "map.txt, line 1: a NUL byte"},
-        {std::string("a\r\n\"b\0\"", 7), "map.txt, line 2: a NUL byte"},
-        {std::string("a {c}\0", 7), "map.txt, line 1: a NUL byte"},
-        {std::string("\0x", 2), "map.txt, line 1: a NUL byte"},
+// A NUL byte ends the text wherever a character is read (first character,
+// word, string, after a comment), and nothing after it is read; inside a
+// comment it is skipped as the comment's other characters are.
+TEST(TextFile, ANulByteEndsTheText) {
+    const TokenCase cases[] = {
+        {std::string("a\0b c", 5), {"a"}},
+        {std::string("a\r\n\"b\0\" c", 9), {"a", "b"}},
+        {std::string("a {c}\0x", 7), {"a"}},
+        {std::string("\0x", 2), {}},
+        {std::string("a {\0} b", 7), {"a", "b"}},
     };
-    for (const auto& c : cases) {
-        tsoubor f;
-        try {
-            TextFileOpenBytes(f, std::vector<uint8_t>(c.input.begin(), c.input.end()), "map.txt");
-            while (!IsEndMark(ReadToken(f))) {
-            }
-            ADD_FAILURE() << c.error;
-        } catch (const Error& e) {
-            EXPECT_EQ(e.text().rfind(c.error, 0), 0u) << e.text();
-        }
-    }
+    for (const auto& c : cases) EXPECT_EQ(Tokens(c.input), c.tokens) << c.input;
+    // The end stays the end: further reads give the end mark again.
+    tsoubor f;
+    TextFileOpenBytes(f, ToBytes(std::string("a\0b", 3)), "map.txt");
+    EXPECT_EQ(ReadToken(f), "a");
+    EXPECT_TRUE(IsEndMark(ReadToken(f)));
+    EXPECT_TRUE(IsEndMark(ReadToken(f)));
 }
 
 TEST(TextFile, ConvertsNumbers) {

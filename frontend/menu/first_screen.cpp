@@ -35,6 +35,7 @@
 #include "platform/display.h"
 #include "platform/error.h"
 #include "platform/input.h"
+#include "platform/net_clock.h"
 #include "platform/paths.h"
 #include "toolkit/mouse_cursor.h"
 #include "toolkit/control.h"
@@ -55,9 +56,14 @@ constexpr int32_t kMaxFormsToHide = 1000;
 
 std::vector<TInputStep> script;
 size_t next_step = 0;
-// Frames the script's waits held it; a wait gives up after kMaxHoldFrames.
+// Frames the script's waits held it.
 long long frame_offset = 0;
-constexpr long long kMaxHoldFrames = 40000;
+// A wait gives up after this many seconds of real time (not frames: a frame
+// that waits for another program may take a millisecond or a second, as the
+// machine is loaded), and the time the current wait started.
+constexpr uint32_t kMaxHoldSeconds = 240;
+bool holding = false;
+uint32_t hold_start_ms = 0;
 std::string quit_screenshot;
 bool quit_shot_taken = false;
 uint32_t frame_clock = 0;
@@ -239,6 +245,7 @@ void LoadInputScript() {
     script = InputScriptOfEnvironment();
     next_step = 0;
     frame_offset = 0;
+    holding = false;
 }
 
 void RunInputScriptSteps() {
@@ -247,13 +254,20 @@ void RunInputScriptSteps() {
         const TInputStep& s = script[next_step];
         if (s.action.rfind("wait", 0) == 0) {
             if (!WaitOver(s)) {
-                if (shown - (s.frame + frame_offset) < kMaxHoldFrames) return;
-                std::fprintf(stderr, "KorvFull: input script: waited %lld frames in vain for %s\n", kMaxHoldFrames,
-                             s.argument.c_str());
+                const uint32_t now = platform::SystemClock().Now();
+                if (!holding) {
+                    holding = true;
+                    hold_start_ms = now;
+                }
+                if (now - hold_start_ms < kMaxHoldSeconds * 1000) return;
+                std::fprintf(stderr, "KorvFull: input script: waited %u s (%lld frames) in vain for %s %s\n",
+                             kMaxHoldSeconds, shown - (s.frame + frame_offset), s.action.c_str(), s.argument.c_str());
+                holding = false;
                 script.resize(next_step);
                 QuitGame();
                 return;
             }
+            holding = false;
             // The steps after a wait count their frames from its end.
             frame_offset = shown - s.frame;
             ++next_step;

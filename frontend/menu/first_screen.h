@@ -36,7 +36,8 @@
 //                                  empty text: an empty caption)
 //   <frame> waittick <n>           ... until the game has run to tick n
 // (the steps after a wait count their frames from the frame it ended; a wait
-// that lasts 40000 frames ends the program).
+// that lasts 240 s of real time says what it waited for on standard error
+// and ends the program).
 // Lines starting with "#" are comments. With KORV_FRAME_MS the frames have
 // a clock of their own, so a script runs the same in every run.
 #include <string>

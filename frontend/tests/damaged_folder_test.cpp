@@ -208,15 +208,16 @@ TEST(DamagedGameFolderDeathTest, EachDamageIsNamedAndNothingIsChanged) {
          "Error decompressing Dialogs.Am.01.01_Line\\.wav in .*/game/mods/voiced/mod\\.KVP"},
         {"a mission of no map", [](const std::string& game) { BrokenMod(game, "Missions/Sample/map.txt", " \r\n"); },
          {"mod", "broken", "RUNMISSION", "Sample", "5"}, 1, "The mission's map Missions.Sample.map\\.txt is empty"},
-        {"a mission map with megabytes of lines after its end, and a NUL byte",
+        // A NUL byte ends a text file as its end does: what follows it (here
+        // a word no map knows) is never read.
+        {"a mission map with megabytes of lines after its end, then a NUL byte and a stray word",
          [](const std::string& game) {
              std::string map = ReadBytes(std::string(KORV_BINARY_DIR) + "/data/stage/Data1/Missions/Sample/map.txt");
              for (int i = 0; i < 1000000; ++i) map += "\r\n";
-             map += std::string("\0\0\r\n", 4);
+             map += std::string("\0\0\r\nNO_SUCH_KEYWORD\r\n", 21);
              BrokenMod(game, "Missions/Sample/map.txt", map);
          },
-         {"mod", "broken", "RUNMISSION", "Sample", "5"}, 1,
-         "missions.sample.map\\.txt, line 1000614: a NUL byte, which no text holds \\(a damaged file\\)"},
+         {"mod", "broken", "RUNMISSION", "Sample", "5"}, 0, ""},
         {"a mission whose map is missing",
          [](const std::string& game) { BrokenMod(game, "Missions/Nomap/description.txt", "MAP map.txt\r\nEND_OF_MISSION\r\n"); },
          {"mod", "broken", "RUNMISSION", "Nomap", "5"}, 1, "The mission's map Missions.Nomap.map\\.txt does not exist"},

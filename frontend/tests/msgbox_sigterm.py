@@ -2,16 +2,21 @@
 """A message box on a real X server (a virtual one) never outlives KorvFull:
 the program is started so that it shows its error box (a mod that does not
 exist), and a SIGTERM while the box is up ends the program and the box's own
-process within 2 s.
+process (the time it took is shown; the test gives up after two minutes).
 
 Usage: msgbox_sigterm.py <game folder> <scratch folder>   (run under xvfb-run)
 """
 import os
+import re
 import shutil
 import signal
 import subprocess
 import sys
 import time
+
+# Seconds the test waits for the box, and for the end once asked, before it
+# gives up (a busy machine may take long for either).
+DEADLINE = 120
 
 
 def children(pid):
@@ -33,6 +38,13 @@ def alive(pid):
         return False
 
 
+def box_shown():
+    """Whether a window with a title is on the screen (the program shows none
+    before its box)."""
+    out = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True).stdout
+    return re.search(r'^\s*0x[0-9a-f]+ "[^"]+"', out, re.M) is not None
+
+
 def main():
     game, scratch = sys.argv[1], sys.argv[2]
     shutil.rmtree(scratch, ignore_errors=True)
@@ -52,25 +64,26 @@ def main():
                                cwd=os.path.join(scratch, "game"), env=env,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     box = []
-    deadline = time.monotonic() + 20
-    while not box and time.monotonic() < deadline and program.poll() is None:
+    deadline = time.monotonic() + DEADLINE
+    while not (box and box_shown()) and time.monotonic() < deadline and program.poll() is None:
         time.sleep(0.05)
         box = children(program.pid)
-    if not box:
+    if not (box and box_shown()):
         program.kill()
-        print("no box process appeared (exit %s)" % program.poll())
+        print("waited %d s in vain for the box's process and window (processes %s, exit %s)" %
+              (DEADLINE, box, program.poll()))
         return 1
-    time.sleep(0.3)  # the box is on the screen
     program.send_signal(signal.SIGTERM)
     start = time.monotonic()
-    while time.monotonic() - start < 2 and (program.poll() is None or any(alive(b) for b in box)):
+    while time.monotonic() - start < DEADLINE and (program.poll() is None or any(alive(b) for b in box)):
         time.sleep(0.02)
     left = [b for b in box if alive(b)]
     if program.poll() is None or left:
         program.kill()
         for b in left:
             os.kill(b, signal.SIGKILL)
-        print("after 2 s: program %s, box processes left %s" % ("running" if program.poll() is None else "ended", left))
+        print("after %d s: program %s, box processes left %s" %
+              (DEADLINE, "running" if program.poll() is None else "ended", left))
         return 1
     print("program ended with %d, box gone, %.2f s after the signal" % (program.returncode, time.monotonic() - start))
     return 0

@@ -4,7 +4,8 @@
 // list and the end of the run. The payload, the install folder (a game pak,
 // a VFS archive, a file of the user's), the disc and the settings store live
 // in memory: nothing goes to the disk per input. Programs are not started
-// (execute does nothing here) and a run stops after 100 lines. Whatever the
+// (execute does nothing here) and a run stops after 64 lines (the seeds hold
+// at most 17; a loop runs to the limit, and every line costs). Whatever the
 // script does, no part file may stay behind unless the script names one,
 // and the install.log of a run that ended must read back as the list that
 // was saved, unless the script names that file itself.
@@ -206,7 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         SetArchiveUpdater(&SetupArchives());
         SetSetupStore(&store);
         SetEndProgramHook([](int) { throw TEndOfProgram{}; });
-        SetScriptLineLimit(100);
+        SetScriptLineLimit(64);
         return true;
     }();
     (void)once;

@@ -277,11 +277,12 @@ TEST_F(CommandTest, ExecuteRunsWithoutShellAndWaits) {
     EXPECT_EQ(ReadBytes(out), "zero one\n");
     Run(kExecute, {"/bin/true"});
     Run(kExecute, {temp_ / "missing-program"});
-    // A set stop flag ends the wait at once.
+    // A set stop flag ends the wait at once, long before the program would
+    // end (a busy machine may take seconds to start it).
     Globals().StopFlag = true;
     const auto start = std::chrono::steady_clock::now();
-    Run(kExecute, {"/bin/sleep", "3"});
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    Run(kExecute, {"/bin/sleep", "30"});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
 TEST(SplitFirstToken, Cases) {

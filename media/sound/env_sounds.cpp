@@ -70,8 +70,8 @@ void LoadEnvSoundsFrom(tesounds& table, const std::vector<uint8_t>& bytes, const
     table = tesounds{};
     if (mapName.empty()) return;
     tsoubor f;
-    TextFileOpenBytes(f, bytes, "data\\env_sounds.txt");
     try {
+        TextFileOpenBytes(f, bytes, "data\\env_sounds.txt");
         for (std::string t = ReadToken(f); !IsEndMark(t); t = ReadToken(f)) {
             if (!SameText(t, "MAP")) continue;
             const std::string name = ReadToken(f);

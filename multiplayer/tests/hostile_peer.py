@@ -71,6 +71,7 @@ import argparse
 import ctypes
 import ctypes.util
 import hashlib
+import inspect
 import os
 import random
 import select
@@ -1033,7 +1034,7 @@ class Game:
         deadline = time.monotonic() + limit
         while not what():
             if time.monotonic() > deadline:
-                raise RuntimeError("%s: timed out waiting" % self.label)
+                raise RuntimeError("%s: waited %d s in vain for %s" % (self.label, limit, waited_for(what)))
             time.sleep(0.01)
 
     def open_game(self, host_words, guest_words, racer=None, before_guest=None):
@@ -1049,9 +1050,7 @@ class Game:
         server = (LOOPBACK, port)
         racing = racer(server) if racer is not None else None
         self.host = self.start(["HOST", "3", str(port)] + host_words + common, "host")
-        self.wait_for(lambda: self.host.port is not None or self.host.process.poll() is not None, 60)
-        if racing is not None:
-            self.race = racing.close()
+        self.wait_for(lambda: self.host.port is not None or self.host.process.poll() is not None, 120)
         if self.host.port is None:
             raise RuntimeError("the host did not open its server")
         if before_guest is not None:
@@ -1071,8 +1070,13 @@ class Game:
             opened = open_frame(data)
             return opened is not None and opened[0] == NAMES and b"Guest\r" in opened[1]
 
-        self.wait_for(guest_listed, 60)
+        self.wait_for(guest_listed, 120)
         probe.close()
+        # The strangers race until the server has answered: on a busy machine
+        # the moment between its opening and the host's line may see none of
+        # their joins.
+        if racing is not None:
+            self.race = racing.close()
         return server
 
     def play(self):
@@ -1307,10 +1311,18 @@ class ForgerGame(Game):
         m.close()
 
 
+def waited_for(what):
+    """The source text of a wait's condition, for the message of a wait in vain."""
+    try:
+        return inspect.getsource(what).strip()
+    except (OSError, TypeError):
+        return getattr(what, "__name__", "a condition")
+
+
 class Racer:
     """Strangers that send joins with the host flag to the host's server port
-    from before the host's program opens it until it says it is hosting: the
-    slot of the host is the host program's own."""
+    from before the host's program opens it until the server lists the guest:
+    the slot of the host is the host program's own."""
 
     def __init__(self, server):
         self.server = server

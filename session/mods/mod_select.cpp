@@ -167,6 +167,8 @@ void ActivateMod() {
     if (had_mod || ModActive) InstallSources();
     hooks->ReleaseSoundPaks();
     ComputeModPakCrc();
+    // What this switch finds in the new mod's files that cannot be used.
+    std::vector<std::string> problems;
     if (ModActive) {
         const std::string kvp = ModKvp(ModName);
         const bool packed = DiskFileExists(kvp);
@@ -178,9 +180,9 @@ void ActivateMod() {
         }
         InstallSources();
         hooks->OpenSoundPaks(packed ? kvp : DiskPath(ModsFolder() + ModName + "/sound/"), packed);
-        NoteModIniProblems();
-        LoadModList("allowlist.txt", AllowList);
-        LoadModList("disallowlist.txt", DisallowList);
+        NoteModIniProblems(problems);
+        LoadModList("allowlist.txt", AllowList, problems);
+        LoadModList("disallowlist.txt", DisallowList, problems);
         ModIsOfficial = ModPak->Official();
         ModCBMode = ModDeveloperSwitch || ModIsOfficial;
     } else {
@@ -191,11 +193,11 @@ void ActivateMod() {
         ModIsOfficial = false;
         hooks->OpenSoundPaks(GameFolder(), false);
     }
-    LoadModList("allowlist_CB.txt", AllowListCB);
-    LoadModList("disallowlist_CB.txt", DisallowListCB);
+    LoadModList("allowlist_CB.txt", AllowListCB, problems);
+    LoadModList("disallowlist_CB.txt", DisallowListCB, problems);
     // What the new mod's files hold that cannot be used, each named once
     // (the mods screen shows them as it closes).
-    ReportFileProblems(TakeModFileProblems());
+    ReportFileProblems(problems);
     ReportFileProblems(ModListMapProblems());
     CurrentModName = ModActive ? ModTitle : std::string();
     CurrentModFolder = ModActive ? ModName : std::string();

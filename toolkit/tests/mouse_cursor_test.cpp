@@ -172,10 +172,11 @@ TEST_F(Cursor, TheWatcherThreadShowsABusyCursorOfAStalledMainThread) {
     LastIdleTime = platform::TickCount();
     cursor_.StartWatch();
     ASSERT_TRUE(cursor_.Watching());
-    // The main thread stalls here: no frame, no loading step.
-    for (int i = 0; i < 300 && cursor_.Stall == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The main thread stalls here: no frame, no loading step. The watcher
+    // is given a minute (a busy machine may run its thread late).
+    for (int i = 0; i < 6000 && cursor_.Stall == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     cursor_.StopWatch();
-    EXPECT_EQ(cursor_.Stall, 1);
+    EXPECT_EQ(cursor_.Stall, 1) << "waited 60 s in vain for the watcher to see the stall";
     EXPECT_EQ(ShownCentre(), As16(kBusy));
 }
 

@@ -63,7 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 // movement (the refused 0 and 8 as well) meets many hexes.
                 sum += GetStepCost(c, r, d, 7);
                 sum += GetStepCost(c, r, d, ((c + 2 * r + d) % 9 + 9) % 9);
-                sum += GetBehemothStepCost(nullptr, c, r, 3, d);
+                // The behemoth's step differs from the others only in its
+                // price: one direction of each hex in turn is enough.
+                if (d == ((c + 2 * r) % 7 + 7) % 7) sum += GetBehemothStepCost(nullptr, c, r, 3, d);
             }
         }
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <new>
 
 #include "world/geometry/hex.h"
@@ -36,9 +37,9 @@ namespace {
 // freed, a later record under that number comes from the heap, so a stale
 // pointer never reaches a newer record in the slot (under the address
 // sanitizer a freed or never used slot is poisoned, and a stale pointer is
-// reported). The block goes when the table is emptied with none of its
-// records left alive (they may outlive their slot: an object changing sides
-// can take another number).
+// reported). The block's life ends when the table is emptied with none of
+// its records left alive (they may outlive their slot: an object changing
+// sides can take another number).
 // A slot is an odd number of cache lines: at a power-of-two stride the same
 // field of every record would fall in a few sets of the caches and evict
 // itself.
@@ -104,11 +105,18 @@ void DeleteRecord(pjednotka o) {
     --Block.live;
 }
 
-void ReleaseBlockIfEmpty() {
+void EndBlockLifeIfEmpty() {
     if (Block.slots == nullptr || Block.live != 0) return;
-    Unpoison(Block.slots, kMaxObjects * kSlotBytes);
+#ifdef KORV_POISON_RECORDS
+    // Under the address sanitizer a fresh block is poisoned whole and a freed
+    // one passes through the quarantine: most of the cost of a small world
+    // made again and again (a test, a fuzz input). The block is kept with all
+    // its slots free again; each used one was poisoned as its record went.
+    std::fill(std::begin(Block.spent), std::end(Block.spent), false);
+#else
     ::operator delete(Block.slots, std::align_val_t{alignof(tjednotka)});
     Block = TRecordBlock{};
+#endif
 }
 
 } // namespace
@@ -239,7 +247,7 @@ void ClearObjectTable() {
         delete n;
     }
     ObjectCount = 0;
-    ReleaseBlockIfEmpty();
+    EndBlockLifeIfEmpty();
 }
 
 int32_t ObjectDistance(const tjednotka* a, const tjednotka* b) {

@@ -121,5 +121,24 @@ TEST_F(ObjectTableTest, RecordsLieInNumberOrderAndAreNeverReused) {
     ASSERT_NE(Make(0), nullptr);
 }
 
+// A table emptied with none of its records alive gives the next world a
+// block of its own again: its numbers lie in number order, fresh records of
+// any kind.
+TEST_F(ObjectTableTest, AnEmptiedTableGivesTheNextWorldFreshSlots) {
+    pjednotka first = Make(0, kKindHuman);
+    ASSERT_NE(first, nullptr);
+    first->heal_balance = 77;
+    ClearObjectTable();
+    pjednotka one = Make(0, kKindVehicle);
+    pjednotka two = Make(0, kKindHuman);
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(two, nullptr);
+    EXPECT_GT(reinterpret_cast<uintptr_t>(two), reinterpret_cast<uintptr_t>(one));
+    EXPECT_EQ(one->kind, kKindVehicle);
+    EXPECT_EQ(one->heal_balance, 0);
+    EXPECT_EQ(two->heal_balance, 0);
+    EXPECT_EQ(one->last_attacker, -1);
+}
+
 } // namespace
 } // namespace korv

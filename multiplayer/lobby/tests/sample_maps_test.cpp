@@ -17,7 +17,8 @@ protected:
     void SetUp() override {
         testing::LoadLobbyMarkerTexts();
         SetDataSources({&german_, &data_}, {});
-        LoadModList("disallowlist_CB.txt", DisallowListCB);
+        std::vector<std::string> problems;
+        LoadModList("disallowlist_CB.txt", DisallowListCB, problems);
     }
     void TearDown() override {
         SetDataSources({}, {});

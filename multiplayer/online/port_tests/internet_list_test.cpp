@@ -58,7 +58,7 @@ TEST(InternetList, ShowsTwoLoopbackServersWithPingsAndPasswords) {
                  {"GAMES", "7=127.0.0.3"}});
     master.StartRefresh();
     // The list fetch runs in real time; then the probes are in flight.
-    for (int i = 0; i < 2000 && master.State() != 0; ++i) {
+    for (int i = 0; i < 12000 && master.State() != 0; ++i) { // a minute at most
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ASSERT_TRUE(net.Drive([&] { return master.Servers().Count() == 2; }, 100, 10));

@@ -210,7 +210,7 @@ public:
         if (!process_.Start(binary_, {"--nodaemon", "--config", (folder_ / "ngircd.conf").string()})) {
             return;
         }
-        for (int i = 0; i < 500; ++i) {
+        for (int i = 0; i < 12000; ++i) { // a refused connection returns at once: two minutes at most
             platform::TcpStream s;
             std::string error;
             if (s.Connect("127.0.0.1", port_, 200, error)) {

@@ -59,7 +59,7 @@ protected:
                                                      });
     }
     bool WaitIdle(TMasterServerThread& t) {
-        for (int i = 0; i < 2000; ++i) {
+        for (int i = 0; i < 12000; ++i) { // a minute at most
             if (t.State() == 0) {
                 return true;
             }
@@ -186,7 +186,7 @@ TEST_F(Master, LookupGivesUpAfterTwoSeconds) {
     EXPECT_EQ(t->GetGameAddress(9), "ERROR");
     EXPECT_EQ(t->LookupGame(9), nullptr);
     auto pending = std::async(std::launch::async, [&] { return t->LookupGame(8); });
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 12000; ++i) { // a minute at most
         {
             std::lock_guard<std::mutex> l(m);
             if (!probes.empty()) {
@@ -208,7 +208,7 @@ TEST_F(Master, LookupTakesOnlyTheAnswerOfTheGameProbed) {
     t->SetMultiplayerArea(true);
     web.Control({{"ACTION", "__LIST"}, {"GAMES", "8=10.0.0.8"}});
     auto pending = std::async(std::launch::async, [&] { return t->LookupGame(8); });
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 12000; ++i) { // a minute at most
         {
             std::lock_guard<std::mutex> l(m);
             if (!probes.empty()) break;

@@ -22,7 +22,7 @@ public:
         const std::string portFile = (folder_ / "port").string();
         std::string script = std::string(KORV_SOURCE_DIR) + "/multiplayer/online/tests/web_services.py";
         started_ = process_.Start("/usr/bin/python3", {script, portFile});
-        for (int i = 0; started_ && i < 1000 && port_ == 0; ++i) {
+        for (int i = 0; started_ && i < 6000 && port_ == 0; ++i) { // a minute at most
             std::ifstream in(portFile);
             if (!(in >> port_)) {
                 port_ = 0;

@@ -47,12 +47,14 @@ def start_server(folder, port):
 
 
 def connect(port):
-    for _ in range(500):
+    # A busy machine may take long to start the server: two minutes at most.
+    deadline = time.monotonic() + 120
+    while time.monotonic() < deadline:
         try:
             return socket.create_connection(("127.0.0.1", port), timeout=1)
         except OSError:
             time.sleep(0.01)
-    raise SystemExit("ngircd did not start")
+    raise SystemExit("ngircd did not start: waited 120 s in vain for a connection to port %d" % port)
 
 
 def main():

@@ -1,5 +1,5 @@
 # A KorvFull host (WINDOW /H) with the master server (the test web server)
-# on loopback, whose game list request hangs (its reply waits 20 s); the
+# on loopback, whose game list request hangs (its reply waits 60 s); the
 # player quits at once. Stopping the master-server thread waits for the
 # request, so the shut-down watchdog ends the program after five seconds
 # with the fatal exit code and an error report that names the thread it was
@@ -8,7 +8,7 @@
 include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/lobby_programs.cmake)
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT}/config ${OUT}/user)
-set(ENV{KORV_WEB_SLOW} "GETLIST=20")
+set(ENV{KORV_WEB_SLOW} "GETLIST=60")
 korv_start_web_services(${WEB} ${OUT} web_pid port)
 korv_copy_game(${GAME} ${OUT}/game)
 korv_loopback_address(${OUT} address)
@@ -22,7 +22,7 @@ file(WRITE ${OUT}/game/korv.ini "${ini}")
 file(WRITE ${OUT}/script.txt "5 key 13\n20 key 13\n30 waitfile ${OUT}/ladder_log.txt.waiting\n32 quit\n")
 execute_process(COMMAND env XDG_CONFIG_HOME=${OUT}/config XDG_DATA_HOME=${OUT}/user KORV_INPUT_SCRIPT=${OUT}/script.txt
                         ./KorvFull WINDOW /H
-                WORKING_DIRECTORY ${OUT}/game RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE out TIMEOUT 60)
+                WORKING_DIRECTORY ${OUT}/game RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE out TIMEOUT 300)
 execute_process(COMMAND kill ${web_pid})
 message("${out}")
 if(NOT code EQUAL 3)
