@@ -133,14 +133,12 @@ TEST_F(GameStart, CorruptedSaveIsANoticeAndReturnsToTheCaller) {
     rec_.calls.clear();
     starter_.RestartGame(3, "bad");
     EXPECT_EQ(rec_.calls, (std::vector<std::string>{"check bad", "end", "description bad", cut, "return"}));
-    // A description the text reader refuses is told as a damaged save too,
-    // with the reader's reason.
+    // A NUL byte ends the description's text: what stands after it is not
+    // read, so the save is told as cut short.
     rec_.calls.clear();
     rec_.description = Bytes(std::string("MISSION Am01\0 END_OF_SAVE", 25));
     EXPECT_FALSE(starter_.StartGame(3, "bad"));
-    ASSERT_EQ(rec_.calls.size(), 2u);
-    EXPECT_EQ(rec_.calls[1].rfind("notice Save corrupted! bad: description.txt: ", 0), 0u) << rec_.calls[1];
-    EXPECT_NE(rec_.calls[1].find("NUL"), std::string::npos) << rec_.calls[1];
+    EXPECT_EQ(rec_.calls, (std::vector<std::string>{"description bad", cut}));
     // A save the check refuses leaves the running game alone.
     rec_.calls.clear();
     rec_.check_fails = "Save corrupted! bad.kvp: cut short";
