@@ -612,6 +612,13 @@ void TGameScreen::GameKeyHook(int32_t key) {
 }
 void TGameScreen::LogLine(const std::string& text) { DebugLog(1, text); }
 
+void TGameScreen::LeaveUnasked() {
+    if (!Visible) return;
+    Commands.DiscardSavePicture();
+    RelayoutDiplomacy();
+    EndGameAndReturn();
+}
+
 void TGameScreen::EndGameAndReturn() {
     Session().EndGame();
     Hide();

@@ -151,6 +151,9 @@ public:
     void NoticeText(const std::u16string& text) override { Notice(text); }
     void LogLine(const std::string& text) override;
     void EndGameAndReturn() override;
+    // The leave command's answer 0 without its question: a multiplayer
+    // player the server has let go leaves the game.
+    void LeaveUnasked();
     void RestartGame(int32_t kind, const std::string& name) override { Starter.RestartGame(kind, name); }
     int32_t ShowFileMenu() override;
     int32_t ShowLoadSaveDialog(bool save, std::string& name) override;

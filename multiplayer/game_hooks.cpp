@@ -102,6 +102,8 @@ void TDropAfterUi::ShowWaitFor(int32_t mode, bool visible) {
     lagging_ = false;
 }
 
+void TLockstepUi::LeaveGame() { GameScreenCommand(kCommandLeaveGame); }
+
 void TDropAfterUi::GameScreenCommand(int32_t command) {
     if (command == kCommandLeaveGame) lost = true;
 }
@@ -196,7 +198,7 @@ void TMultiGameHooks::MultiPollSession() {
         std::fflush(stdout);
         ui_->HideWaitFor();
         ui_->ShowLeaveReason(text);
-        ui_->GameScreenCommand(kCommandLeaveGame);
+        ui_->LeaveGame();
         return;
     }
     const uint8_t state = link_.State();

@@ -65,6 +65,10 @@ public:
     virtual void HideWaitFor() {}
     virtual void ShowWaitFor(int32_t /*mode*/, bool /*visible*/) {}
     virtual void GameScreenCommand(int32_t /*command*/) {}
+    // Leaves the game without the leave question: for a player the server
+    // has let go, who has nothing left to decide. Without a screen of its
+    // own, the leave command.
+    virtual void LeaveGame();
     virtual void RunLoadingTick();
     virtual void RunIdleFrames(int32_t /*frames*/) {}
     // ShowGameHint (60000 ms, at -1, -1) and the message hook.

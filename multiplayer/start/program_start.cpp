@@ -190,9 +190,14 @@ private:
 
 TProgramStartLink g_link;
 
-TWaitForGameUi g_waitForUi(GameSession, [](int32_t command) {
-    if (gameui::GameScreen != nullptr) gameui::GameScreen->Command(command);
-});
+TWaitForGameUi g_waitForUi(
+    GameSession,
+    [](int32_t command) {
+        if (gameui::GameScreen != nullptr) gameui::GameScreen->Command(command);
+    },
+    [] {
+        if (gameui::GameScreen != nullptr) gameui::GameScreen->LeaveUnasked();
+    });
 // The network test's: its leave leaves the test's game.
 TWaitForGameUi g_networkTestWaitUi(NetworkTestSession, NetworkTestCommand);
 

@@ -69,8 +69,9 @@ private:
 // (3 loading, 4 running); made on first use over the session.
 class TWaitForGameUi final : public TLockstepUi {
 public:
-    TWaitForGameUi(std::function<TMulti*()> session, std::function<void(int32_t)> gameScreenCommand)
-        : session_(std::move(session)), command_(std::move(gameScreenCommand)) {}
+    TWaitForGameUi(std::function<TMulti*()> session, std::function<void(int32_t)> gameScreenCommand,
+                   std::function<void()> leaveGame = {})
+        : session_(std::move(session)), command_(std::move(gameScreenCommand)), leave_(std::move(leaveGame)) {}
     void ShowWaitFor(int32_t mode, bool visible) override;
     void HideWaitFor() override;
     // The session's messages and chat lines go to the game screen's message lines.
@@ -89,11 +90,16 @@ public:
     void GameScreenCommand(int32_t command) override {
         if (command_) command_(command);
     }
+    void LeaveGame() override {
+        if (leave_) leave_();
+        else TLockstepUi::LeaveGame();
+    }
     TWaitFor* Dialog() const { return dialog_; }
 
 private:
     std::function<TMulti*()> session_;
     std::function<void(int32_t)> command_;
+    std::function<void()> leave_;
     TWaitFor* dialog_ = nullptr;
     std::u16string leaveReason_;
 };
