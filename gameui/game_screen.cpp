@@ -555,6 +555,7 @@ void TGameScreen::PreselectInterfaceKind(int32_t kind) {
 void TGameScreen::FirstGameSetUp() { ChangeListInit(GameWindow->Width, GameWindow->Height); }
 
 void TGameScreen::ResetForStart() {
+    PrepareViewForStart();
     HideSystemCursorOnce = true;
     GameWindow->ClearOnce = true;
     // The view shows the speaker's face while a subtitle with a face is on screen.

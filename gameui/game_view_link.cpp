@@ -161,8 +161,12 @@ void InstallViewAreaGeometry() {
     SetAreaScreenGeometry(&areas);
 }
 
-void ResetViewForMission() {
+void PrepareViewForStart() {
     if (GetObjectLayer() == nullptr) korv::InitGameView();
+}
+
+void ResetViewForMission() {
+    PrepareViewForStart();
     BuildSectors();
     ResetGameView();
     if (!TerrainLoadedForMission) UseGroundImage(true);

@@ -21,6 +21,11 @@ void InstallViewOverBehaviour();
 // (the headless switch) places them as the window does.
 void InstallViewAreaGeometry();
 
+// Before a start reads its map or saved game: the view's layers made again
+// when a game end freed them. Made after the read, they would drop what the
+// reader handed the view (the mission's terrain tile set, fog objects).
+void PrepareViewForStart();
+
 // Per mission, after the map was read: the layers (made again when a game
 // end freed them), the sectors, the ground; the ground image stands in for
 // a map without terrain tiles.

@@ -587,6 +587,9 @@ pjednotka CreateFromDefinition(TDefinition& d) {
         h->colour1 = d.colours[0];
         h->colour2 = d.colours[1];
         h->colour_code = d.colour_code;
+        // The creation dressed the person in its face's colours: the palettes
+        // follow the stream's, as the game that wrote it drew them.
+        ObjMapHooks().LoadObjectSprites(h);
         h->last_mission = p.last_mission;
         if (d.voice != 0) h->voice = static_cast<uint8_t>(d.voice);
         for (int32_t i = 0; i < 4; ++i) h->experience[i] = d.experience[i];

@@ -16,6 +16,7 @@
 #include "core/savestream.h"
 #include "graphics/colour.h"
 #include "graphics/fixed_sprites.h"
+#include "graphics/object_palettes.h"
 #include "graphics/reg_pic.h"
 #include "graphics/sprite_blit.h"
 #include "graphics/sprite_tables.h"
@@ -303,6 +304,39 @@ TEST_F(ViewStreamTest, RemainsComeBackAsOldAsTheyWere) {
     SetCombatHooks(nullptr);
     tdefhuman.classes[1].symbols[1][0].clear();
     tdefvehicles.chassis[1].symbol.clear();
+}
+
+// A person whose colours the game state holds apart from its face's (a
+// mission map's record gives none) is drawn in the stream's colours after
+// the load, as the game that wrote it drew the person, not in its face's.
+TEST_F(ViewStreamTest, APersonReadBackWearsTheColoursOfTheStream) {
+    tdefhuman.classes[1].symbols[1][0] = "t_man";
+    grass_files_.Put("people\\t_man-fal.gmz", FrameSet(72));
+    StartBattleView();
+    // The overview palette carries the person's two colours in its segments 2 and 3.
+    tspritepal overview;
+    for (int32_t i = 0; i < 512; ++i) overview.c[i] = static_cast<uint16_t>(i * 97);
+    PeopleOverviewPalette = &overview;
+    thumancreate p;
+    p.placed = 1, p.x = 30, p.y = 24, p.side = 1, p.nation = 1, p.life = 1000, p.class_ = 1, p.sex = 1;
+    tclovek* h = CreateHuman(p);
+    ASSERT_NE(h, nullptr);
+    h->colour1 = 0x102030, h->colour2 = 0x405060, h->colour_code = "1b";
+    PrepareObjectPalettes(h);
+    ASSERT_NE(ObjectPalettesOf(h)->overview, nullptr);
+    const tspritepal drawn = *ObjectPalettesOf(h)->overview;
+    const int32_t number = h->number;
+
+    WriteGameStateFile(folder_, "map.bin");
+    ReadBack();
+    const tclovek* back = AsHuman(GetObjectByNumber(number));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->colour1, 0x102030);
+    ASSERT_NE(ObjectPalettesOf(back)->overview, nullptr);
+    EXPECT_EQ(std::memcmp(ObjectPalettesOf(back)->overview->c, drawn.c, sizeof drawn.c), 0);
+    DestroyAllObjects();
+    PeopleOverviewPalette = nullptr;
+    tdefhuman.classes[1].symbols[1][0].clear();
 }
 
 // Damaged records of every table fail the load with the table's name.
