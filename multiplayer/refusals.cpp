@@ -35,6 +35,11 @@ const char* RefusalText(TRefusal refusal) {
     case TRefusal::HostFlagFromNetwork: return "host flag in a join from the network";
     case TRefusal::JoinTooFast: return "join over its rate";
     case TRefusal::JoinOtherKey: return "join from a player's address under another key";
+    case TRefusal::JoinKeyHeld: return "join under a key a player holds";
+    case TRefusal::JoinBusy: return "join answered busy";
+    case TRefusal::JoinUnproven: return "join never proved its key";
+    case TRefusal::JoinAnswerOtherKey: return "join answer under another server key";
+    case TRefusal::JoinAnswerNotOurs: return "join answer without this join's nonce";
     case TRefusal::BehindDropped: return "player dropped for holding the game";
     case TRefusal::Count: break;
     }
