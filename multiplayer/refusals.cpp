@@ -33,7 +33,6 @@ const char* RefusalText(TRefusal refusal) {
     case TRefusal::HandedCommandUnvouched: return "handed-over command nobody it belongs to vouched for";
     case TRefusal::HandedTickUnconfirmed: return "handed-over tick nobody else confirmed";
     case TRefusal::HostFlagFromNetwork: return "host flag in a join from the network";
-    case TRefusal::JoinTooFast: return "join over its rate";
     case TRefusal::JoinOtherKey: return "join from a player's address under another key";
     case TRefusal::JoinKeyHeld: return "join under a key a player holds";
     case TRefusal::JoinBusy: return "join answered busy";

@@ -37,7 +37,6 @@ enum class TRefusal : uint8_t {
     HandedCommandUnvouched, // a handed-over command that nobody it belongs to vouched for
     HandedTickUnconfirmed, // a handed-over tick that no other survivor or its owner confirmed
     HostFlagFromNetwork,   // a join with the host flag that the host's own program did not seal
-    JoinTooFast,           // joins from an address, or from everyone, over their rate
     JoinOtherKey,          // a join from a player's address under another key
     JoinKeyHeld,           // a join under a key that a player holds (from another address)
     JoinBusy,              // a join answered "busy": over the budget of its address or network

@@ -1311,7 +1311,9 @@ class JoinGame(Game):
         guest_slot = names.index(b"Guest")
         guest_address = m.slot_address(guest_slot)
         self.marks.append(("cloning", time.monotonic()))
-        self.figures["cloning"] = self.clone(server, [keys[guest_slot], keys[0]], guest_address)
+        # (With the stranger's own key beside them: its join is answered, and
+        # the answer, forwarded, is refused by the guest.)
+        self.figures["cloning"] = self.clone(server, [keys[guest_slot], keys[0], KeyPair().public], guest_address)
         time.sleep(1.0)
         if b"Guest\r" not in names_on(server) or self.guest.process.poll() is not None:
             self.problems.append("the guest left the lobby after joins under its key")
@@ -1421,8 +1423,8 @@ class JoinGame(Game):
               "never proved, %d refused" % (self.FLOOD_RATE, f.get("guest join under flood", -1),
                                              f.get("member join", -1), sent, busy, accepted, refused))
         got, forwarded, raw = f.get("cloning", (0, 0, False))
-        print("hostile_peer: key cloning (the guest's and the host's keys, %s): %d answers to the stranger, %d "
-              "forwarded to the guest; the guest %s" % ("forwarded from the server's address" if raw else
+        print("hostile_peer: key cloning (the guest's and the host's keys, and the stranger's own beside them, "
+              "%s): %d answers to the stranger, %d forwarded to the guest; the guest %s" % ("forwarded from the server's address" if raw else
                                                          "forwarded from the stranger's socket", got, forwarded,
                                                          "stayed" if not self.problems else "left"))
         replayed, fresh, joins, answered = f.get("eviction", (0, 0, 0, 0))
@@ -1431,8 +1433,8 @@ class JoinGame(Game):
         seconds, slot, count, old_listed = f.get("restart", (-1, -1, 0, True))
         print("hostile_peer: the member started again under a new key: joined again in %.1f s in slot %d of %d, "
               "the old key %s" % (seconds, slot, count, "still listed" if old_listed else "gone"))
-        print("hostile_peer: joins game: the host's server: %s" % (
-            self.host.final("KorvFull: refused by the server in the lobby: ") or "-"))
+        print("hostile_peer: joins game: the host's server refused: %s" % (
+            self.host.final("KorvFull: refused by the server: ") or "-"))
         failures.extend("joins game: " + p for p in self.problems)
         if self.codes != (0, 0):
             failures.append("joins game: exit codes guest %s, host %s" % self.codes)
@@ -1441,6 +1443,8 @@ class JoinGame(Game):
             failures.append("joins game: the host and the guest differ or end early")
         if not 0 <= f.get("guest join under flood", 99) <= 20:
             failures.append("joins game: the guest did not join within 20 s under the flood")
+        if got < 1 or forwarded < 1:
+            failures.append("joins game: the stranger's own join was not answered, so nothing was forwarded")
         if accepted + busy + refused == 0:
             failures.append("joins game: the flood heard nothing")
         if replayed != 0 or fresh < 1:
@@ -1448,8 +1452,7 @@ class JoinGame(Game):
                             "%d times" % (replayed, fresh))
         if old_listed or seconds < 0:
             failures.append("joins game: the restarted member did not hold its slot under its new key")
-        lobby = self.host.final("KorvFull: refused by the server in the lobby: ")
-        if "join under a key a player holds" not in lobby:
+        if "join under a key a player holds" not in self.host.final("KorvFull: refused by the server: "):
             failures.append("joins game: the server did not refuse the joins under the players' keys")
 
 def kib(game, who):
