@@ -463,8 +463,10 @@ int32_t TServer::CompleteJoin(const NetAddress& a) {
     const TPendingJoin p = *it;
     pending_.erase(it);
     const int32_t old = ClientIndex(a);
-    // The game may have filled, locked or started since the answer.
-    if (JoinCheck(p.request, old >= 0) != kJoinAccepted) {
+    // The game may have filled, locked or started since the answer, and a
+    // key is one player's however many joins carried it.
+    const bool held = std::any_of(clients_.begin(), clients_.end(), [&](const TClientInfo& c) { return c.key == p.request.key; });
+    if (held || JoinCheck(p.request, old >= 0) != kJoinAccepted) {
         SendNotMember(a, p.Peer());
         keyring_->Forget(kRoleServer, p.Peer());
         return -1;
