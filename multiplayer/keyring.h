@@ -11,7 +11,9 @@
 // that peer's key and takes each counter once (a window of the latest
 // counters, so datagrams that arrive out of order still count). A datagram
 // that fails is refused whatever its source address. Only the kinds that
-// carry no authority travel open (OpenKind).
+// carry no authority travel open (OpenKind). A guest's link with its server
+// is bound to its join (both nonces of it), so nothing sealed for one join
+// checks under another join of the same key pairs.
 #include "multiplayer/messages.h"
 #include "multiplayer/sockthread.h"
 #include "platform/net_seal.h"
