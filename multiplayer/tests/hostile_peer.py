@@ -58,7 +58,7 @@ for more than half of the last 20 s (not before, and within them), and the
 pace after it is that before the bursts.
 
 Usage: hostile_peer.py --korvfull PATH --game FOLDER --out FOLDER
-                       [--datagrams N] [--rate PER_SECOND] [--seed S]
+                       [--datagrams N] [--rate PER_SECOND] [--seed S] [--join-flood PER_SECOND]
 Only loopback addresses are used; the run is bounded by --datagrams and by
 a time limit.
 """
@@ -1474,6 +1474,8 @@ def main():
     p.add_argument("--rate", type=float, default=20000, help="attack datagrams a second")
     p.add_argument("--seed", type=int, default=68)
     p.add_argument("--ticks", type=int, default=0, help="ticks compared (0: enough for the attack)")
+    p.add_argument("--join-flood", type=int, default=JoinGame.FLOOD_RATE,
+                   help="joins a second from fresh sockets while the joins game's guest joins")
     a = p.parse_args()
     a.korvfull, a.game, a.out = (os.path.abspath(x) for x in (a.korvfull, a.game, a.out))
     os.makedirs(a.out, exist_ok=True)
@@ -1490,6 +1492,7 @@ def main():
     # the pace after it.
     bursts = BurstGame(a, 20 + int(35 * (2 * PACE_SECONDS + BEHIND_WINDOW / 10 + 2)))
     joins = JoinGame(a, 200)
+    joins.FLOOD_RATE = a.join_flood
     started = time.monotonic()
     threads = [threading.Thread(target=g.run) for g in games + [bursts, joins]]
     for t in threads:
