@@ -615,9 +615,9 @@ class Member:
 
     def send_as_server(self, data, to):
         """A frame from the member's migration server (its candidate socket), sealed as a server's."""
-        key, role = self.peer_of(to)
+        key, role, binding = self.peer_of(to)
         with self.lock:
-            sealed = self.keys.seal(data, SERVER, key, role)
+            sealed = self.keys.seal(data, SERVER, key, role, binding)
         self.candidate.sendto(sealed, to)
 
     def serve(self, forge, forge_after=40):

@@ -81,8 +81,9 @@ protected:
         if (res.result == kJoinAccepted && peer != 0) {
             EXPECT_EQ(res.joinerNonce, r.nonce);
             bindings[size_t(peer)] = JoinBinding(r.nonce, res.serverNonce);
-            // (A keys request: unlike a session's keep-alive it takes none of the status replies' rate.)
-            if (prove) Deliver(peer, Wire([](tmultipacket& p) { EncodeEmpty(p, kPlayerKeysRequest); }));
+            // (A players request: unlike a session's keep-alive or a keys
+            // request it takes none of the status replies' rate.)
+            if (prove) Deliver(peer, Wire([](tmultipacket& p) { EncodeEmpty(p, kPlayersRequest); }));
         }
         lastJoin = r;
         return res.result;
