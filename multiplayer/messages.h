@@ -17,7 +17,7 @@ namespace korv::multiplayer {
 
 using platform::NetAddress;
 
-constexpr int32_t kProtocolVersion = 38;
+constexpr int32_t kProtocolVersion = 39;
 constexpr int32_t kMaxDatagram = 613;
 constexpr int32_t kMaxPlayers = 12;
 constexpr int32_t kBatchEntryBytes = 350;

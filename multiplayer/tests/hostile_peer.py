@@ -91,7 +91,7 @@ import threading
 import time
 import zlib
 
-PROTOCOL = 38
+PROTOCOL = 39
 PASSWORD = "sesame"
 
 # Message kinds.

@@ -2,6 +2,7 @@
 
 #include "multiplayer/server_lines.h"
 #include "multiplayer/tests/net_doubles.h"
+#include "multiplayer/wire.h"
 
 #include <gtest/gtest.h>
 
@@ -275,6 +276,33 @@ TEST_F(ServerTest, JoinChecksInOrder) {
     JoinResult res;
     ASSERT_TRUE(port.Last(Peer(2), kJoinResult, res));
     EXPECT_EQ(res.modName, "mymod");
+    EXPECT_EQ(server.Clients().size(), 1u);
+}
+
+// A join in an earlier wire format (the game's own of protocol 37, and 38's
+// with the key but without the nonce and cookie) hears open, in the form
+// the earlier programs read, that its version differs.
+TEST_F(ServerTest, AJoinOfAnEarlierFormatHearsThatItsVersionDiffers) {
+    Players(0);
+    const struct {
+        int32_t protocol, bytes;
+    } earlier[] = {{37, 101}, {38, 133}};
+    int peer = 1;
+    for (const auto& e : earlier) {
+        SCOPED_TRACE(e.protocol);
+        Deliver(peer, Wire([&](tmultipacket& p) {
+                    StartPacket(p, kJoin);
+                    Writer w(p);
+                    w.I32(e.protocol);
+                    w.Zeros(size_t(e.bytes) - 4);
+                }));
+        const auto answers = port.To(Peer(peer++), kJoinResult);
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_FALSE(answers[0].Sealed());
+        const Frame f = answers[0].Open();
+        ASSERT_EQ(f.length, 22);
+        EXPECT_EQ(f.payload[0], kJoinProtocol);
+    }
     EXPECT_EQ(server.Clients().size(), 1u);
 }
 
