@@ -353,11 +353,25 @@ void TServer::DoTimer() {
     }
 }
 
+int32_t TServer::InfoCapacity() {
+    if (state_ != kStateLobby) {
+        return ListCount();
+    }
+    // In the lobby: the players the host's map takes, as its lobby shows
+    // them, once a map is chosen; a browser takes no more players than that.
+    int32_t players = 0;
+    {
+        std::lock_guard<std::mutex> l(mapCapacityLock_);
+        if (!map_.empty() && mapCapacity_.first == map_) players = mapCapacity_.second;
+    }
+    return players >= 1 ? std::clamp(players, ListCount(), kMaxPlayers) : kMaxPlayers;
+}
+
 void TServer::SendServerInfo(uint8_t kind) {
     ServerInfo m;
     bool lobby = state_ == kStateLobby;
     m.players = uint8_t(lobby ? ListCount() : ActiveCount());
-    m.capacity = uint8_t(lobby ? kMaxPlayers : ListCount());
+    m.capacity = uint8_t(InfoCapacity());
     m.hostName = identity_.hostName;
     if (m.hostName.empty() && !clients_.empty()) {
         m.hostName = clients_[0].name;

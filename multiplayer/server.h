@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace korv::multiplayer {
@@ -202,6 +203,15 @@ public:
         hostChangePending_.store(true);
     }
     int32_t OwnSlot() const { return ownSlot_; }
+    // From the host's lobby (any thread): the players its map takes. While
+    // the lobby's map is that one, the server info gives it as the capacity
+    // (never below the players listed, never above 12); otherwise 12.
+    void SetMapCapacity(const std::string& map, int32_t players) {
+        std::lock_guard<std::mutex> l(mapCapacityLock_);
+        mapCapacity_ = {map, players};
+    }
+    // The capacity the server info gives now (the server's thread).
+    int32_t InfoCapacity();
     // The key pair the server seals with.
     TKeyring& Keyring() { return *keyring_; }
     const SealPublicKey& PublicKey() const { return keyring_->PublicKey(); }
@@ -340,6 +350,8 @@ private:
     uint8_t ladder_ = 0;
     int32_t playersVersion_ = 0, optionsVersion_ = 1;
     std::string map_;
+    std::mutex mapCapacityLock_;
+    std::pair<std::string, int32_t> mapCapacity_{};
     int32_t gameId_ = 0;
     uint8_t locked_ = 0;
     NetAddress sender_;

@@ -306,6 +306,37 @@ TEST_F(ServerTest, AJoinOfAnEarlierFormatHearsThatItsVersionDiffers) {
     EXPECT_EQ(server.Clients().size(), 1u);
 }
 
+// The server info's capacity in the lobby is what the host's map takes once
+// the host's lobby has said so for the lobby's map (12 before, and for
+// another map); never below the players listed, never above 12; in a game
+// the players listed.
+TEST_F(ServerTest, TheServerInfoGivesTheMapsCapacityInTheLobby) {
+    Players(2);
+    auto info = [&](int peer) {
+        Deliver(peer, Wire([](tmultipacket& p) { EncodeEmpty(p, kInfoQuery); }));
+        ServerInfo m;
+        EXPECT_TRUE(port.Last(Peer(peer), kInfoReply, m));
+        return std::pair<int, int>(m.players, m.capacity);
+    };
+    using P = std::pair<int, int>;
+    EXPECT_EQ(info(9), P(3, 12)) << "no map chosen";
+    server.SetMapCapacity("Crossroads\\Duel", 4);
+    EXPECT_EQ(info(9), P(3, 12)) << "the lobby's map is not that one yet";
+    Setting(0, 10, 0, 0, 0, "Crossroads\\Duel");
+    EXPECT_EQ(info(9), P(3, 4));
+    server.SetMapCapacity("Crossroads\\Duel", 2);
+    EXPECT_EQ(info(9), P(3, 3)) << "more players than the map takes";
+    server.SetMapCapacity("Crossroads\\Duel", 20);
+    EXPECT_EQ(info(9), P(3, 12));
+    Setting(0, 10, 0, 0, 0, "Valley\\Duel");
+    EXPECT_EQ(info(9), P(3, 12)) << "another map";
+    server.SetMapCapacity("Valley\\Duel", 4);
+    for (int i = 0; i <= 2; ++i) StatusOf(i);
+    Deliver(0, Wire([](tmultipacket& p) { EncodeByte(p, kStart, 1); }));
+    ASSERT_EQ(server.State(), kStateRunning);
+    EXPECT_EQ(info(9), P(3, 3));
+}
+
 TEST_F(ServerTest, FullLockedAndStartedGamesRefuse) {
     Players(11);
     EXPECT_EQ(JoinAs(12, Request("Thirteenth")), 1);
