@@ -267,14 +267,21 @@ void TMulti::OnJoinResult(const Frame& f, const NetAddress& from) {
         }
         serverAddress_ = from;
         serverKey_ = {m.key, kRoleServer, host_.load() ? platform::SealBinding{} : JoinBinding(m.joinerNonce, m.serverNonce)};
-        joinResult_ = m.result;
         serverModName_ = m.modName;
         accepted = m.result == kJoinAccepted;
+        // An acceptance is published once this machine is joined: the
+        // joining thread ends its wait at the result and then asks whether
+        // it joined.
+        if (!accepted) joinResult_ = m.result;
     }
     lastStatus_ = clock_.Now();
     lastServerPacket_ = lastStatus_;
     if (accepted) {
         BecomeJoined();
+        {
+            TMutexLock l(joinLock_);
+            joinResult_ = kJoinAccepted;
+        }
         // The first sealed datagram under the join's link makes this
         // machine a player: it goes at once.
         SendKeepAlive();
