@@ -19,8 +19,8 @@ int32_t FixedPayloadSize(uint8_t kind) {
     case kServerInfo: case kInfoReply: return 65;
     case kKeepAlive: return 19;
     case kStatus: return 29;
-    case kJoin: return 133;
-    case kJoinResult: return 54;
+    case kJoin: return 165;
+    case kJoinResult: return 86;
     case kNames: return 256;
     case kPlayers: return 582;
     case kOptions: return 187;
@@ -64,7 +64,7 @@ NetAddress Address(Reader& r) {
     return a;
 }
 
-bool ValidJoinCode(uint8_t c) { return c <= 10 && c != kJoinNoAnswer && c != 9; }
+bool ValidJoinCode(uint8_t c) { return c <= kJoinBusy && c != kJoinNoAnswer && c != 9; }
 
 } // namespace
 
@@ -107,6 +107,8 @@ void Encode(tmultipacket& p, const JoinRequest& m) {
     w.I32(0);
     w.Short(m.password, 25);
     w.Bytes(m.key.data(), m.key.size());
+    w.Bytes(m.nonce.data(), m.nonce.size());
+    w.Bytes(m.cookie.data(), m.cookie.size());
 }
 
 void Encode(tmultipacket& p, const JoinResult& m) {
@@ -115,6 +117,8 @@ void Encode(tmultipacket& p, const JoinResult& m) {
     w.U8(m.result);
     w.Short(m.modName, 20);
     w.Bytes(m.key.data(), m.key.size());
+    w.Bytes(m.joinerNonce.data(), m.joinerNonce.size());
+    w.Bytes(m.serverNonce.data(), m.serverNonce.size());
 }
 
 void Encode(tmultipacket& p, const PlayerKeys& m) {
@@ -346,6 +350,8 @@ bool Decode(const Frame& f, JoinRequest& m) {
     r.Skip(4);
     m.password = r.Short(25);
     r.Copy(m.key.data(), m.key.size());
+    r.Copy(m.nonce.data(), m.nonce.size());
+    r.Copy(m.cookie.data(), m.cookie.size());
     return Done(r) && m.host <= 1;
 }
 
@@ -357,6 +363,8 @@ bool Decode(const Frame& f, JoinResult& m) {
     m.result = r.U8();
     m.modName = r.Short(20);
     r.Copy(m.key.data(), m.key.size());
+    r.Copy(m.joinerNonce.data(), m.joinerNonce.size());
+    r.Copy(m.serverNonce.data(), m.serverNonce.size());
     return Done(r) && ValidJoinCode(m.result);
 }
 

@@ -17,7 +17,7 @@ namespace korv::multiplayer {
 
 using platform::NetAddress;
 
-constexpr int32_t kProtocolVersion = 38;
+constexpr int32_t kProtocolVersion = 39;
 constexpr int32_t kMaxDatagram = 613;
 constexpr int32_t kMaxPlayers = 12;
 constexpr int32_t kBatchEntryBytes = 350;
@@ -71,15 +71,24 @@ struct JoinRequest { // kind 4
     int32_t modChecksum = 0;
     std::string password; // 25
     platform::SealPublicKey key{}; // the joiner's public key
+    // The joiner's nonce of this join (the same in each try), and the
+    // server's cookie from a "busy" answer (zero without one).
+    std::array<uint8_t, 16> nonce{}, cookie{};
 };
 struct JoinResult { // kind 5
     uint8_t result = 0;
     std::string modName; // 20, only with result 6
-    platform::SealPublicKey key{}; // the server's public key
+    platform::SealPublicKey key{}; // the server's public key (zero in "busy")
+    // The joiner's nonce of the join answered, and the server's nonce of the
+    // answer (in "busy": the cookie for the next try).
+    std::array<uint8_t, 16> joinerNonce{}, serverNonce{};
 };
 enum JoinCode : uint8_t {
     kJoinAccepted = 0, kJoinFull = 1, kJoinLocked = 2, kJoinNotInLobby = 3, kJoinNoAnswer = 4,
     kJoinProtocol = 5, kJoinOtherMod = 6, kJoinModVersion = 7, kJoinModChecksum = 8, kJoinPassword = 10,
+    // Sent open: the server takes no more joins from here for now; the
+    // joiner tries again later with the cookie of the answer.
+    kJoinBusy = 11,
 };
 struct KeepAlive { // kind 2
     int32_t playersVersion = 0, optionsVersion = 0, shownPlayersVersion = 0;

@@ -38,8 +38,12 @@ const char* RefusalText(TRefusal refusal) {
     case TRefusal::HandedTickTwoContents: return "handed-over tick signed with two contents";
     case TRefusal::HandedTickUnproven: return "ticks a survivor held and did not hand over";
     case TRefusal::HostFlagFromNetwork: return "host flag in a join from the network";
-    case TRefusal::JoinTooFast: return "join over its rate";
     case TRefusal::JoinOtherKey: return "join from a player's address under another key";
+    case TRefusal::JoinKeyHeld: return "join under a key a player holds";
+    case TRefusal::JoinBusy: return "join answered busy";
+    case TRefusal::JoinUnproven: return "join never proved its key";
+    case TRefusal::JoinAnswerOtherKey: return "join answer under another server key";
+    case TRefusal::JoinAnswerNotOurs: return "join answer without this join's nonce";
     case TRefusal::Count: break;
     }
     return "?";

@@ -42,8 +42,12 @@ enum class TRefusal : uint8_t {
     HandedTickTwoContents, // a handed-over tick that the same server signed with other content
     HandedTickUnproven,    // ticks a survivor said it holds and did not hand over in time
     HostFlagFromNetwork,   // a join with the host flag that the host's own program did not seal
-    JoinTooFast,           // joins from an address, or from everyone, over their rate
     JoinOtherKey,          // a join from a player's address under another key
+    JoinKeyHeld,           // a join under a key that a player holds (from another address)
+    JoinBusy,              // a join answered "busy": over the budget of its address or network
+    JoinUnproven,          // a pending join that never sealed a datagram under its key
+    JoinAnswerOtherKey,    // a join answer under another server key than the join's first answer
+    JoinAnswerNotOurs,     // a join answer that does not carry this join's nonce
     Count
 };
 

@@ -71,6 +71,8 @@ void TServer::DoStart() {
     handBase_ = -1;
     takesHandOver_ = false;
     firstTick_ = nextTick_ = 0;
+    pending_.clear();
+    platform::SealRandomBytes(cookieSecret_.bytes.data(), cookieSecret_.bytes.size());
     // The game identity is a fresh draw of the network thread's own generator.
     gameId_ = int32_t(uint32_t(ThreadRandom(0x10000)) << 16 | uint32_t(ThreadRandom(0x10000)));
     optionsVersion_ = 1;
@@ -185,19 +187,31 @@ void TServer::DoReceive(const NetAddress& from, const uint8_t* data, int32_t len
                 return;
             }
         }
-        if (current_ >= 0 ? !keyring_->Open(kRoleServer, clients_[size_t(current_)].Peer(), data, length, f)
-                          : !keyring_->Open(kRoleServer, {identity_.hostKey, kRoleSession}, data, length, f) ||
-                                f.kind != kJoin) {
+        bool opened = current_ >= 0 && keyring_->Open(kRoleServer, clients_[size_t(current_)].Peer(), data, length, f);
+        // A guest whose join was accepted proves with its first sealed
+        // datagram that it holds the key it joined with.
+        if (!opened && !pending_.empty()) {
+            if (TPendingJoin* p = PendingAt(from);
+                p != nullptr && keyring_->Open(kRoleServer, p->Peer(), data, length, f)) {
+                current_ = CompleteJoin(from);
+                if (current_ < 0) {
+                    return;
+                }
+                opened = true;
+            }
+        }
+        if (!opened && current_ < 0 && keyring_->Open(kRoleServer, {identity_.hostKey, kRoleSession}, data, length, f) &&
+            f.kind == kJoin) {
+            HandleJoin(f, true);
+            return;
+        }
+        if (!opened) {
             refusals_.Note(TRefusal::TagFailed);
             // A stranger hears that it is no member (open: it proves nothing).
             if (current_ < 0 && MayAnswerStranger()) {
                 SendNotMemberOpen(from);
             }
             current_ = -1;
-            return;
-        }
-        if (current_ < 0) {
-            HandleJoin(f, true);
             return;
         }
     } else if (shape == TDatagramShape::Open && OpenDatagram(data, length, f)) {
@@ -329,6 +343,7 @@ void TServer::DoTimer() {
             quitAcknowledgedByAll_.store(true);
         }
     }
+    ExpirePendingJoins();
     switch (state_) {
     case kStateLobby: LobbyTimer(); break;
     case kStateLoading: LoadingTimer(); break;
@@ -338,11 +353,25 @@ void TServer::DoTimer() {
     }
 }
 
+int32_t TServer::InfoCapacity() {
+    if (state_ != kStateLobby) {
+        return ListCount();
+    }
+    // In the lobby: the players the host's map takes, as its lobby shows
+    // them, once a map is chosen; a browser takes no more players than that.
+    int32_t players = 0;
+    {
+        std::lock_guard<std::mutex> l(mapCapacityLock_);
+        if (!map_.empty() && mapCapacity_.first == map_) players = mapCapacity_.second;
+    }
+    return players >= 1 ? std::clamp(players, ListCount(), kMaxPlayers) : kMaxPlayers;
+}
+
 void TServer::SendServerInfo(uint8_t kind) {
     ServerInfo m;
     bool lobby = state_ == kStateLobby;
     m.players = uint8_t(lobby ? ListCount() : ActiveCount());
-    m.capacity = uint8_t(lobby ? kMaxPlayers : ListCount());
+    m.capacity = uint8_t(InfoCapacity());
     m.hostName = identity_.hostName;
     if (m.hostName.empty() && !clients_.empty()) {
         m.hostName = clients_[0].name;
@@ -355,24 +384,160 @@ void TServer::SendServerInfo(uint8_t kind) {
     SendOpen(sender_, out_);
 }
 
-bool TServer::MayAdmitFrom(const NetAddress& a) {
+namespace {
+
+// The source network of an address: an IPv4 /24, else the address without its port.
+NetAddress NetworkOf(const NetAddress& a) {
+    NetAddress n = a;
+    n.SetPort(0);
+    if (a.IsIp()) n.bytes[7] = 0;
+    return n;
+}
+
+} // namespace
+
+std::array<uint8_t, 16> TServer::CookieFor(const NetAddress& a, uint32_t period) const {
+    uint8_t data[20];
+    std::copy(a.bytes, a.bytes + 16, data);
+    for (int i = 0; i < 4; ++i) data[16 + i] = uint8_t(period >> (8 * i));
+    std::array<uint8_t, 16> out{};
+    platform::SealDigest16(cookieSecret_, data, sizeof data, out.data());
+    return out;
+}
+
+bool TServer::MayAdmitFrom(const NetAddress& a, const std::array<uint8_t, 16>& cookie) {
     const uint32_t now = clock_.Now();
-    auto it = std::find_if(joinRates_.begin(), joinRates_.end(), [&](const TJoinRate& r) { return r.address == a; });
-    if (it == joinRates_.end()) {
-        if (joinRates_.size() >= kJoinRateAddresses) {
-            joinRates_.erase(std::min_element(joinRates_.begin(), joinRates_.end(),
-                                              [](const TJoinRate& x, const TJoinRate& y) { return x.used < y.used; }));
-        }
-        joinRates_.push_back(TJoinRate{a, 0});
-        it = joinRates_.end() - 1;
-    }
-    it->used = ++joinRateUses_;
-    // Both buckets are asked, so that a refused address spends nothing of everyone's.
-    if (!it->rate.Take(now) || !allJoins_.Take(now)) {
-        refusals_.Note(TRefusal::JoinTooFast);
+    const uint32_t period = now / kCookiePeriodMs;
+    // A cookie of this period or the last one: the joiner heard this
+    // server's "busy" at its address.
+    const bool known = cookie == CookieFor(a, period) || cookie == CookieFor(a, period - 1);
+    if (!known && !newJoins_.Take(now)) {
         return false;
     }
-    return true;
+    auto take = [&](std::vector<TJoinRate>& table, const NetAddress& key, int32_t burst, int32_t perMinute) {
+        auto it = std::find_if(table.begin(), table.end(), [&](const TJoinRate& r) { return r.address == key; });
+        if (it == table.end()) {
+            if (table.size() >= kJoinRateAddresses) {
+                table.erase(std::min_element(table.begin(), table.end(),
+                                             [](const TJoinRate& x, const TJoinRate& y) { return x.used < y.used; }));
+            }
+            table.push_back(TJoinRate{key, 0, TRateLimit::PerMinute(burst, perMinute)});
+            it = table.end() - 1;
+        }
+        it->used = ++joinRateUses_;
+        return it->rate.Take(now);
+    };
+    // The address first, so that an address over its rate spends nothing of its network's.
+    return take(joinRates_, a, kJoinBurst, kJoinsPerMinute) &&
+           take(networkRates_, NetworkOf(a), kNetworkJoinBurst, kNetworkJoinsPerMinute);
+}
+
+void TServer::SendJoinBusy(const JoinRequest& req) {
+    refusals_.Note(TRefusal::JoinBusy);
+    if (!MayAnswerStranger()) {
+        return;
+    }
+    // Open and small (no larger than the request): it costs the server no
+    // key exchange and proves nothing but that the joiner's nonce was heard.
+    JoinResult busy;
+    busy.result = kJoinBusy;
+    busy.joinerNonce = req.nonce;
+    busy.serverNonce = CookieFor(sender_, clock_.Now() / kCookiePeriodMs);
+    Encode(out_, busy);
+    SendOpen(sender_, out_);
+}
+
+TServer::TPendingJoin* TServer::PendingAt(const NetAddress& a) {
+    ExpirePendingJoins();
+    for (TPendingJoin& p : pending_) {
+        if (p.address == a) return &p;
+    }
+    return nullptr;
+}
+
+void TServer::ExpirePendingJoins() {
+    const uint32_t now = clock_.Now();
+    std::erase_if(pending_, [&](const TPendingJoin& p) {
+        if (now - p.since <= kPendingJoinMs) return false;
+        refusals_.Note(TRefusal::JoinUnproven);
+        keyring_->Forget(kRoleServer, p.Peer());
+        return true;
+    });
+}
+
+uint8_t TServer::JoinCheck(const JoinRequest& req, bool replacing) const {
+    if (req.protocol != kProtocolVersion) return kJoinProtocol;
+    if (req.modName != identity_.modName) return kJoinOtherMod;
+    if (req.modVersion != identity_.modVersion) return kJoinModVersion;
+    if (req.modChecksum != identity_.modChecksum) return kJoinModChecksum;
+    if (state_ != kStateLobby) return kJoinNotInLobby;
+    if (!replacing && ListCount() >= kMaxPlayers) return kJoinFull;
+    if (locked_) return kJoinLocked;
+    if (req.password != identity_.password.substr(0, 25)) return kJoinPassword;
+    return kJoinAccepted;
+}
+
+TClientInfo& TServer::AddClient(const JoinRequest& req, const TPeerKey& peer) {
+    TClientInfo c;
+    c.address = sender_;
+    c.publicAddress = sender_;
+    c.addressText = AddressText(sender_, false);
+    c.key = peer.key;
+    c.binding = peer.binding;
+    c.lastHeard = clock_.Now();
+    c.name = req.name;
+    c.id = int16_t(++nextPlayerId_);
+    c.team = 0;
+    c.position = uint8_t(FirstFreePosition(0));
+    clients_.push_back(std::move(c));
+    if (clients_.size() > 1 && clients_[0].address.IsIp() && req.server.IsIp()) {
+        // Other players reach the host at the address this player used.
+        std::copy(req.server.bytes + 4, req.server.bytes + 8, clients_[0].publicAddress.bytes + 4);
+    }
+    ++playersVersion_;
+    return clients_.back();
+}
+
+int32_t TServer::CompleteJoin(const NetAddress& a) {
+    auto it = std::find_if(pending_.begin(), pending_.end(), [&](const TPendingJoin& p) { return p.address == a; });
+    if (it == pending_.end()) {
+        return -1;
+    }
+    const TPendingJoin p = *it;
+    pending_.erase(it);
+    const int32_t old = ClientIndex(a);
+    // The game may have filled, locked or started since the answer, and a
+    // key is one player's however many joins carried it.
+    const bool held = std::any_of(clients_.begin(), clients_.end(), [&](const TClientInfo& c) { return c.key == p.request.key; });
+    if (held || JoinCheck(p.request, old >= 0) != kJoinAccepted) {
+        SendNotMember(a, p.Peer());
+        keyring_->Forget(kRoleServer, p.Peer());
+        return -1;
+    }
+    if (old >= 0) {
+        // A player's program started again on the same address: the new key
+        // has proved itself, so it takes over the entry (slot, team and
+        // place), and the new session starts from nothing.
+        TClientInfo& c = clients_[size_t(old)];
+        keyring_->Forget(kRoleServer, c.Peer());
+        c.key = p.request.key;
+        c.binding = p.Peer().binding;
+        c.name = p.request.name;
+        c.lastHeard = clock_.Now();
+        c.playersVersion = c.optionsVersion = c.shownPlayersVersion = 0;
+        c.loaded = c.ready = 0;
+        c.lastCommand = c.lastSetting = 0;
+        c.messagesBefore = 0;
+        c.messages.clear();
+        c.chatAccepted = 0;
+        ++playersVersion_;
+        Announce(kMsgJoined, p.request.name, 0);
+        return old;
+    }
+    sender_ = a;
+    AddClient(p.request, p.Peer());
+    Announce(kMsgJoined, p.request.name, 0);
+    return int32_t(clients_.size()) - 1;
 }
 
 void TServer::HandleJoin(const Frame& f, bool byHost) {
@@ -405,76 +570,93 @@ void TServer::HandleJoin(const Frame& f, bool byHost) {
     if (clients_.empty() && !byHost) {
         return;
     }
-    JoinResult answer;
-    answer.key = keyring_->PublicKey();
     const TPeerKey joiner{req.key, kRoleSession};
-    if (const int32_t member = ClientIndex(sender_); member >= 0) {
-        // A player's address under another key is not that player.
-        if (clients_[size_t(member)].key != req.key) {
-            refusals_.Note(TRefusal::JoinOtherKey);
-            return;
-        }
-        if (state_ == kStateLobby) {
-            answer.result = kJoinAccepted;
-            Encode(out_, answer);
-            Send(clients_[size_t(member)], out_);
-            return;
-        }
-    }
     if (!joiner.Known()) {
         return; // no key to answer under
     }
-    const size_t before = clients_.size();
-    if (req.protocol != kProtocolVersion) {
-        answer.result = kJoinProtocol;
-    } else if (req.modName != identity_.modName) {
-        answer.result = kJoinOtherMod;
-        answer.modName = identity_.modName;
-    } else if (req.modVersion != identity_.modVersion) {
-        answer.result = kJoinModVersion;
-    } else if (req.modChecksum != identity_.modChecksum) {
-        answer.result = kJoinModChecksum;
-    } else if (state_ != kStateLobby) {
-        answer.result = kJoinNotInLobby;
-    } else if (ListCount() >= kMaxPlayers) {
-        answer.result = kJoinFull;
-    } else if (locked_) {
-        answer.result = kJoinLocked;
-    } else if (req.password != identity_.password.substr(0, 25)) {
-        answer.result = kJoinPassword;
-    } else if (!byHost && !MayAdmitFrom(sender_)) {
-        return;
-    } else {
-        TClientInfo c;
-        c.address = sender_;
-        c.publicAddress = sender_;
-        c.addressText = AddressText(sender_, false);
-        c.key = req.key;
-        c.lastHeard = clock_.Now();
-        c.name = req.name;
-        c.id = int16_t(++nextPlayerId_);
-        c.team = 0;
-        c.position = uint8_t(FirstFreePosition(0));
-        clients_.push_back(std::move(c));
-        if (clients_.size() > 1 && clients_[0].address.IsIp() && req.server.IsIp()) {
-            // Other players reach the host at the address this player used.
-            std::copy(req.server.bytes + 4, req.server.bytes + 8, clients_[0].publicAddress.bytes + 4);
+    JoinResult answer;
+    answer.key = keyring_->PublicKey();
+    answer.joinerNonce = req.nonce;
+    const int32_t member = ClientIndex(sender_);
+    if (member >= 0 && clients_[size_t(member)].key == req.key) {
+        // Another try of a player's join whose answer was lost: the same
+        // answer again, under the player's link.
+        const TClientInfo& c = clients_[size_t(member)];
+        const bool sameJoin = !c.Peer().Bound() || std::equal(req.nonce.begin(), req.nonce.end(), c.binding.begin());
+        if (state_ == kStateLobby && sameJoin) {
+            std::copy(c.binding.begin() + 16, c.binding.end(), answer.serverNonce.begin());
+            answer.result = kJoinAccepted;
+            Encode(out_, answer);
+            Send(c, out_);
         }
-        ++playersVersion_;
-        // The answer goes first: it names the server's key, without which
-        // the new player can check nothing the server sends it.
-        answer.result = kJoinAccepted;
+        return;
+    }
+    // A key is one player's: a stranger that joins under a player's public
+    // key (which every player reads) would have the server seal for it what
+    // the player takes as its own.
+    if (std::any_of(clients_.begin(), clients_.end(), [&](const TClientInfo& c) { return c.key == req.key; })) {
+        refusals_.Note(TRefusal::JoinKeyHeld);
+        return;
+    }
+    if (byHost) {
+        // The host's own join, sealed under its key pair.
+        answer.result = JoinCheck(req, false);
+        if (answer.result == kJoinAccepted) {
+            AddClient(req, joiner);
+        }
         Encode(out_, answer);
         Send(sender_, joiner, out_);
-        Announce(kMsgJoined, req.name, 0);
+        if (answer.result == kJoinAccepted) {
+            Announce(kMsgJoined, req.name, 0);
+        }
         return;
     }
-    // A refusal goes to a stranger: within their rate. A new member is answered.
-    if (clients_.size() == before && !MayAnswerStranger()) {
+    if (member == 0) {
+        refusals_.Note(TRefusal::JoinOtherKey); // the host's entry is the host program's
         return;
     }
+    if (TPendingJoin* p = PendingAt(sender_); p != nullptr && p->request.key == req.key && p->request.nonce == req.nonce) {
+        // Another try of a pending join: its answer again.
+        if (MayAnswerStranger()) {
+            answer.serverNonce = p->serverNonce;
+            answer.result = kJoinAccepted;
+            Encode(out_, answer);
+            Send(sender_, p->Peer(), out_);
+        }
+        return;
+    }
+    if (!MayAdmitFrom(sender_, req.cookie)) {
+        SendJoinBusy(req);
+        return;
+    }
+    platform::SealRandomBytes(answer.serverNonce.data(), answer.serverNonce.size());
+    answer.result = JoinCheck(req, member >= 0);
+    if (answer.result == kJoinOtherMod) {
+        answer.modName = identity_.modName;
+    }
+    if (answer.result != kJoinAccepted) {
+        // A refusal, sealed under a binding used once: it leaves no link.
+        uint8_t sealed[kMaxSealedDatagram];
+        Encode(out_, answer);
+        const TPeerKey once{req.key, kRoleSession, JoinBinding(req.nonce, answer.serverNonce)};
+        if (const int32_t n = keyring_->SealOnce(kRoleServer, once, out_, sealed); n > 0) {
+            port_.SendRaw(sender_, sealed, n);
+        }
+        return;
+    }
+    // A new try from the address replaces its pending join; a full table
+    // takes no more until one proves itself or goes.
+    if (TPendingJoin* p = PendingAt(sender_)) {
+        keyring_->Forget(kRoleServer, p->Peer());
+        std::erase_if(pending_, [&](const TPendingJoin& x) { return x.address == sender_; });
+    }
+    if (pending_.size() >= kMaxPendingJoins) {
+        SendJoinBusy(req);
+        return;
+    }
+    pending_.push_back(TPendingJoin{sender_, req, answer.serverNonce, clock_.Now()});
     Encode(out_, answer);
-    Send(sender_, joiner, out_);
+    Send(sender_, pending_.back().Peer(), out_);
 }
 
 void TServer::SendNames() {
@@ -667,6 +849,7 @@ void TServer::RemoveClient(size_t index) {
     // The player learns that it is no member any more while the server still
     // knows its key.
     SendNotMember(clients_[index].address, clients_[index].Peer());
+    keyring_->Forget(kRoleServer, clients_[index].Peer());
     clients_.erase(clients_.begin() + std::ptrdiff_t(index));
     if (current_ == int32_t(index)) {
         current_ = -1;

@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace korv::multiplayer {
@@ -40,7 +41,10 @@ struct TClientInfo {
     // The player's public key: every datagram from the player after its join
     // proves itself with it, every one to the player is sealed for it.
     SealPublicKey key{};
-    TPeerKey Peer() const { return {key, kRoleSession}; }
+    // A guest's link is bound to its join (keyring.h); the host's, and every
+    // link after a host change, is that of the key pairs alone.
+    platform::SealBinding binding{};
+    TPeerKey Peer() const { return {key, kRoleSession, binding}; }
     uint32_t lastHeard = 0;
     std::string name;
     int16_t id = 0;
@@ -125,11 +129,24 @@ public:
     // while it holds the game, and the players' drop request drops it; the
     // server drops nobody for it by itself.
     static constexpr int32_t kBehindShownMs = 3000;
-    // Joins that would admit a player: per sender address, and from everyone
-    // together (players behind one router share an IPv4 address).
+    // Joins that cost the server a key exchange (an answer sealed for the
+    // joiner): from an address that brings no cookie of this server only
+    // within the budget for new addresses (everyone's together), and then
+    // within the budgets of the address and of its source network (an IPv4
+    // /24; players behind one router share an address). Over any of them
+    // the joiner hears an open "busy" with a cookie, which makes its next
+    // try count as one from a known address.
     static constexpr int32_t kJoinBurst = 3, kJoinsPerMinute = 15;
-    static constexpr int32_t kAllJoinBurst = 12, kAllJoinsPerMinute = 60;
+    static constexpr int32_t kNetworkJoinBurst = 16, kNetworkJoinsPerMinute = 60;
+    static constexpr int32_t kNewJoinBurst = 4, kNewJoinsPerMinute = 30;
     static constexpr size_t kJoinRateAddresses = 64;
+    // A cookie holds for this long (two periods of this length).
+    static constexpr uint32_t kCookiePeriodMs = 30000;
+    // Guests whose join was accepted wait here, at most this many at once
+    // and for at most this long, until their first sealed datagram proves
+    // that they hold the key they joined with.
+    static constexpr size_t kMaxPendingJoins = 16;
+    static constexpr uint32_t kPendingJoinMs = 5000;
 
     TServer(TNetPort& port, platform::MsClock& clock, ServerIdentity identity, ServerHooks* hooks = nullptr);
 
@@ -186,6 +203,15 @@ public:
         hostChangePending_.store(true);
     }
     int32_t OwnSlot() const { return ownSlot_; }
+    // From the host's lobby (any thread): the players its map takes. While
+    // the lobby's map is that one, the server info gives it as the capacity
+    // (never below the players listed, never above 12); otherwise 12.
+    void SetMapCapacity(const std::string& map, int32_t players) {
+        std::lock_guard<std::mutex> l(mapCapacityLock_);
+        mapCapacity_ = {map, players};
+    }
+    // The capacity the server info gives now (the server's thread).
+    int32_t InfoCapacity();
     // The key pair the server seals with.
     TKeyring& Keyring() { return *keyring_; }
     const SealPublicKey& PublicKey() const { return keyring_->PublicKey(); }
@@ -216,7 +242,23 @@ private:
     void SendServerInfo(uint8_t kind);
     // A join; `byHost`: sealed under the host's key.
     void HandleJoin(const Frame& f, bool byHost);
-    bool MayAdmitFrom(const NetAddress& a);
+    // The join checks in their order: accepted, or the refusal's code.
+    // `replacing`: the joiner takes over the entry of its address.
+    uint8_t JoinCheck(const JoinRequest& req, bool replacing) const;
+    // Within the budgets of joins (cookie: the one the request brings).
+    bool MayAdmitFrom(const NetAddress& a, const std::array<uint8_t, 16>& cookie);
+    std::array<uint8_t, 16> CookieFor(const NetAddress& a, uint32_t period) const;
+    void SendJoinBusy(const JoinRequest& req);
+    // The pending join of an address, or none; an entry past its time goes.
+    struct TPendingJoin;
+    TPendingJoin* PendingAt(const NetAddress& a);
+    void ExpirePendingJoins();
+    // The first sealed datagram of a pending join: the guest becomes a
+    // player (or takes over the entry of its address); its list index, or
+    // -1 when the game has no room for it any more.
+    int32_t CompleteJoin(const NetAddress& a);
+    // A new player's entry, appended.
+    TClientInfo& AddClient(const JoinRequest& req, const TPeerKey& peer);
     void SendNames();
     // "Not a member": sealed for a player the server lets go, open for a stranger.
     void SendNotMember(const NetAddress& to, const TPeerKey& peer);
@@ -308,6 +350,8 @@ private:
     uint8_t ladder_ = 0;
     int32_t playersVersion_ = 0, optionsVersion_ = 1;
     std::string map_;
+    std::mutex mapCapacityLock_;
+    std::pair<std::string, int32_t> mapCapacity_{};
     int32_t gameId_ = 0;
     uint8_t locked_ = 0;
     NetAddress sender_;
@@ -348,16 +392,26 @@ private:
     bool takesHandOver_ = false; // a migration server; a running server sent every tick itself
     TRateLimit strangers_{64, 200};
     std::shared_ptr<TKeyring> keyring_;
-    // Joins that admit a player, per sender address (the least recently
-    // used forgotten past kJoinRateAddresses) and from everyone.
+    // Joins per sender address and per source network (the least recently
+    // used of each forgotten past kJoinRateAddresses), and from addresses
+    // without a cookie.
     struct TJoinRate {
         NetAddress address;
         uint32_t used = 0;
-        TRateLimit rate = TRateLimit::PerMinute(kJoinBurst, kJoinsPerMinute);
+        TRateLimit rate;
     };
-    std::vector<TJoinRate> joinRates_;
+    std::vector<TJoinRate> joinRates_, networkRates_;
     uint32_t joinRateUses_ = 0;
-    TRateLimit allJoins_ = TRateLimit::PerMinute(kAllJoinBurst, kAllJoinsPerMinute);
+    TRateLimit newJoins_ = TRateLimit::PerMinute(kNewJoinBurst, kNewJoinsPerMinute);
+    platform::SealKey cookieSecret_;
+    struct TPendingJoin {
+        NetAddress address;
+        JoinRequest request;
+        std::array<uint8_t, 16> serverNonce{};
+        uint32_t since = 0;
+        TPeerKey Peer() const { return {request.key, kRoleSession, JoinBinding(request.nonce, serverNonce)}; }
+    };
+    std::vector<TPendingJoin> pending_;
     TRefusals refusals_{"server"};
     tmultipacket out_{};
 };

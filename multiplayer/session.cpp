@@ -113,7 +113,7 @@ void TMulti::HostGame() {
     // which holds its secret key, can seal the host's join.
     {
         std::lock_guard<std::mutex> l(keyringLock_);
-        keyring_ = std::make_shared<TKeyring>();
+        keyring_ = hooks_->NewKeyring();
         identity.keyring = keyring_;
         identity.hostKey = keyring_->PublicKey();
         // The host's join and its answer are the first datagrams of the
@@ -151,6 +151,8 @@ void TMulti::SendJoinRequest() {
     {
         TMutexLock l(joinLock_);
         target = joinTarget_;
+        r.nonce = joinNonce_;
+        r.cookie = joinCookie_;
     }
     r.server = target;
     const std::shared_ptr<TKeyring> ring = Keyring();
@@ -177,7 +179,11 @@ bool TMulti::BeginJoin(const NetAddress& server) {
         joinResult_ = kJoinNoAnswer;
         joinTarget_ = server;
         joinSent_ = false;
+        platform::SealRandomBytes(joinNonce_.data(), joinNonce_.size());
+        joinCookie_ = {};
+        joinServerKeyKnown_ = false;
     }
+    joinRetryMs_.store(kJoinRetryMs);
     passwordAsked_.store(false);
     resendJoin_.store(false);
     joinCancelled_.store(false);
@@ -185,7 +191,7 @@ bool TMulti::BeginJoin(const NetAddress& server) {
     // an earlier one proves nothing now.
     if (!host_.load()) {
         std::lock_guard<std::mutex> l(keyringLock_);
-        keyring_ = std::make_shared<TKeyring>();
+        keyring_ = hooks_->NewKeyring();
     }
     joinTries_ = host_.load() ? kJoinTriesHosting : commandLineJoin_ ? kJoinTriesCommandLine : kJoinTries;
     SetStatus(TextById(883));
@@ -200,7 +206,7 @@ bool TMulti::JoinStep() {
         }
     }
     uint32_t now = clock_.Now();
-    if (!joinSent_ || now - lastJoinTry_ >= kJoinRetryMs || resendJoin_.exchange(false)) {
+    if (!joinSent_ || now - lastJoinTry_ >= joinRetryMs_.load() || resendJoin_.exchange(false)) {
         if (joinTries_ <= 0) {
             return false;
         }
@@ -277,7 +283,8 @@ void TMulti::WaitForJoin() {
             break;
         }
         uint32_t since = clock_.Now() - lastJoinTry_;
-        int32_t left = since >= kJoinRetryMs ? 0 : int32_t(kJoinRetryMs - since);
+        const uint32_t every = joinRetryMs_.load();
+        int32_t left = since >= every ? 0 : int32_t(every - since);
         int limit = clock_.PollTimeout(left);
         if (left > 0) {
             joinSignal_.WaitPast(seen, limit < 0 ? 60000 : limit);

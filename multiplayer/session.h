@@ -70,12 +70,18 @@ public:
     virtual void InfoReply(const Frame&, const NetAddress&) {}
     // Client thread, every timer pass: the Internet list re-probes and expires.
     virtual void ClientTimer() {}
+    // The key pair of a new join or hosted game: a fresh one (the fuzz
+    // targets give fixed ones).
+    virtual std::shared_ptr<TKeyring> NewKeyring() { return std::make_shared<TKeyring>(); }
 };
 
 class TMulti final : public TSockHandler, public ServerHooks {
 public:
     static constexpr int32_t kJoinTries = 20, kJoinTriesCommandLine = 150, kJoinTriesHosting = 1000000;
     static constexpr uint32_t kJoinRetryMs = 200;
+    // A server that answers "busy" is asked again later: each such answer
+    // doubles the wait before the next try, up to this.
+    static constexpr uint32_t kJoinBackoffMaxMs = 3200;
     // How long the host waits for its own server's answer before it shows the wait.
     static constexpr int kOwnServerAnswerMs = 500;
     // What a server (or a datagram under its address) can make this machine
@@ -326,6 +332,13 @@ private:
     int32_t joinTries_ = 0;
     uint32_t lastJoinTry_ = 0;
     bool joinSent_ = false;
+    // The join's nonce (the same in each of its tries), the cookie of the
+    // server's last "busy", and the server key of the join's first sealed
+    // answer, which every later answer of the join must carry.
+    std::array<uint8_t, 16> joinNonce_{}, joinCookie_{};
+    SealPublicKey joinServerKey_{};
+    bool joinServerKeyKnown_ = false;
+    std::atomic<uint32_t> joinRetryMs_{kJoinRetryMs};
     std::atomic<bool> joinCancelled_{false};
     platform::ActivitySignal joinSignal_;
 

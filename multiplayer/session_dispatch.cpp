@@ -40,6 +40,21 @@ void TMulti::OnOpenDatagram(const Frame& f, const NetAddress& from) {
         }
         return;
     }
+    case kJoinResult: {
+        // "Busy" travels open: it only makes the join wait, and it answers
+        // this join (its nonce) from the server joined.
+        JoinResult m;
+        if (Decode(f, m) && m.result == kJoinBusy) {
+            TMutexLock l(joinLock_);
+            if (joining_ && from == joinTarget_ && m.joinerNonce == joinNonce_) {
+                joinCookie_ = m.serverNonce;
+                joinRetryMs_.store(std::min(kJoinBackoffMaxMs, 2 * joinRetryMs_.load()));
+                return;
+            }
+        }
+        refusals_.Note(TRefusal::UnsealedKind);
+        return;
+    }
     default:
         // Whatever else comes open carries no proof of its sender.
         refusals_.Note(TRefusal::UnsealedKind);
@@ -48,6 +63,11 @@ void TMulti::OnOpenDatagram(const Frame& f, const NetAddress& from) {
 }
 
 TPeerKey TMulti::SlotServerKey(int32_t slot) {
+    if (slot == hostSlot_) {
+        // The server this session uses: a guest's link to it is bound to its join.
+        TMutexLock l(joinLock_);
+        return serverKey_;
+    }
     TMutexLock l(playersLock_);
     if (slot < 0 || slot >= kMaxPlayers) return {};
     return {game_.players[size_t(slot)].key, kRoleServer};
@@ -59,15 +79,30 @@ bool TMulti::OpenSealed(const NetAddress& from, const uint8_t* data, int32_t len
         TMutexLock l(joinLock_);
         if (joining_ && from == joinTarget_ && data[7] == kJoinResult) {
             // The answer names the server's key; this program's own server
-            // has this program's.
+            // has this program's. It answers this join (its nonce), under
+            // the key of the join's first answer, sealed under the link of
+            // both key pairs bound to both nonces (the host's: of the key
+            // pair alone).
             Frame peek;
             peek.kind = kJoinResult;
             peek.payload = data + kPacketHeaderSize;
             peek.length = length - kSealTrailerBytes - kPacketHeaderSize;
             JoinResult m;
-            if (Decode(peek, m) && (!host_.load() || m.key == ring->PublicKey()) &&
-                ring->Open(kRoleSession, {m.key, kRoleServer}, data, length, f)) {
-                return true;
+            if (Decode(peek, m)) {
+                if (m.joinerNonce != joinNonce_) {
+                    refusals_.Note(TRefusal::JoinAnswerNotOurs);
+                    return false;
+                }
+                if ((host_.load() && m.key != ring->PublicKey()) || (joinServerKeyKnown_ && m.key != joinServerKey_)) {
+                    refusals_.Note(TRefusal::JoinAnswerOtherKey);
+                    return false;
+                }
+                const TPeerKey server{m.key, kRoleServer,
+                                      host_.load() ? platform::SealBinding{} : JoinBinding(m.joinerNonce, m.serverNonce)};
+                if (host_.load() ? ring->Open(kRoleSession, server, data, length, f)
+                                 : ring->OpenOnce(kRoleSession, server, data, length, f)) {
+                    return true;
+                }
             }
         }
         if (!serverAddress_.IsNone() && from == serverAddress_ &&
@@ -210,9 +245,12 @@ void TMulti::OnJoinResult(const Frame& f, const NetAddress& from) {
     {
         TMutexLock l(joinLock_);
         // Only the server the join went to answers it.
-        if (!joining_ || from != joinTarget_ || joinResult_ != kJoinNoAnswer) {
+        if (!joining_ || from != joinTarget_ || joinResult_ != kJoinNoAnswer || m.result == kJoinBusy) {
             return;
         }
+        // The join's first sealed answer names the server's key for the rest of it.
+        joinServerKey_ = m.key;
+        joinServerKeyKnown_ = true;
         if (m.result == kJoinPassword && havePassword_.load()) {
             const uint32_t now = clock_.Now();
             if (!passwordAsked_.load()) {
@@ -228,16 +266,27 @@ void TMulti::OnJoinResult(const Frame& f, const NetAddress& from) {
             }
         }
         serverAddress_ = from;
-        serverKey_ = {m.key, kRoleServer};
-        joinResult_ = m.result;
+        serverKey_ = {m.key, kRoleServer, host_.load() ? platform::SealBinding{} : JoinBinding(m.joinerNonce, m.serverNonce)};
         serverModName_ = m.modName;
         accepted = m.result == kJoinAccepted;
-    }
-    if (accepted) {
-        BecomeJoined();
+        // An acceptance is published once this machine is joined: the
+        // joining thread ends its wait at the result and then asks whether
+        // it joined.
+        if (!accepted) joinResult_ = m.result;
     }
     lastStatus_ = clock_.Now();
     lastServerPacket_ = lastStatus_;
+    if (accepted) {
+        BecomeJoined();
+        {
+            TMutexLock l(joinLock_);
+            joinResult_ = kJoinAccepted;
+        }
+        // The first sealed datagram under the join's link makes this
+        // machine a player: it goes at once.
+        SendKeepAlive();
+        nextKeepAlive_.store(lastStatus_ + kKeepAliveMs);
+    }
     joinSignal_.Notify();
 }
 

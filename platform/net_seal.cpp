@@ -85,6 +85,22 @@ bool SignatureValid(const SealPublicKey& signer, const uint8_t* data, size_t len
     return crypto_sign_verify_detached(signature, data, length, signer.data()) == 0;
 }
 
+SealKey BindSealKey(const SealKey& key, const SealBinding& binding) {
+    SealKey out;
+    crypto_generichash(out.bytes.data(), out.bytes.size(), binding.data(), binding.size(), key.bytes.data(),
+                       key.bytes.size());
+    return out;
+}
+
+void SealRandomBytes(uint8_t* out, size_t length) {
+    Init();
+    randombytes_buf(out, length);
+}
+
+void SealDigest16(const SealKey& secret, const uint8_t* data, size_t length, uint8_t* out) {
+    crypto_generichash(out, 16, data, length, secret.bytes.data(), secret.bytes.size());
+}
+
 void SealTag(const SealKey& key, uint64_t counter, const uint8_t* data, size_t length, uint8_t* tag) {
     uint8_t nonce[12];
     Nonce(counter, nonce);

@@ -61,6 +61,19 @@ private:
 // key that is no valid point.
 bool SignatureValid(const SealPublicKey& signer, const uint8_t* data, size_t length, const uint8_t* signature);
 
+// A join ties its link to itself: both ends mix the nonces of the join (the
+// joiner's and the server's answer's) into the link's keys, so that nothing
+// sealed for one join checks under another of the same key pairs.
+constexpr size_t kSealBindingBytes = 32;
+using SealBinding = std::array<uint8_t, kSealBindingBytes>;
+// The key bound to a binding (BLAKE2b keyed with the key).
+SealKey BindSealKey(const SealKey& key, const SealBinding& binding);
+// `length` bytes from the system's secure random source.
+void SealRandomBytes(uint8_t* out, size_t length);
+// A 16-byte digest of `length` bytes under a secret (BLAKE2b keyed): what a
+// server hands out and later recognises without keeping anything.
+void SealDigest16(const SealKey& secret, const uint8_t* data, size_t length, uint8_t* out);
+
 // The tag of `length` bytes under the key and counter.
 void SealTag(const SealKey& key, uint64_t counter, const uint8_t* data, size_t length, uint8_t* tag);
 // Whether the tag is that of the bytes under the key and counter (compared in

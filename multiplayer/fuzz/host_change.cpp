@@ -71,14 +71,8 @@ void SeedServer(TServer& server, uint8_t lastTick) {
     server.SeedMigration(seed);
 }
 
-void StartRunningServer(TServer& server) {
-    for (int i = 0; i < kGamePlayers; ++i) {
-        JoinRequest j;
-        j.host = i == 0;
-        j.key = PeerKeys(i).PublicKey();
-        j.name = "P";
-        Deliver(server, Peer(i), [&](tmultipacket& p) { Encode(p, j); });
-    }
+void StartRunningServer(TServer& server, TNullPort& port) {
+    JoinThreePlayers(server, port);
     for (int i = 0; i < kGamePlayers; ++i) {
         KeepAlive k;
         k.playersVersion = k.shownPlayersVersion = server.PlayersVersion();
@@ -91,8 +85,8 @@ void StartRunningServer(TServer& server) {
 }
 
 // Joined as slot 1 of the running game, ticks 0..9 held; then the host quits.
-void StartElectingSession(TMulti& session) {
-    JoinRunningGame(session);
+void StartElectingSession(TMulti& session, TNullPort& port) {
+    JoinRunningGame(session, port);
     const TickBatch held = Ticks(0, 10);
     Deliver(session, Peer(0), [&](tmultipacket& p) { Encode(p, held); });
     Deliver(session, Peer(0), [](tmultipacket& p) { EncodeEmpty(p, kHostQuits); });
@@ -103,21 +97,22 @@ void StartElectingSession(TMulti& session) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     platform::SetLoopbackOnly(true);
+    StartInput();
     platform::ManualMsClock clock;
     TNullPort port;
     std::unique_ptr<TServer> server;
     std::unique_ptr<TMulti> session;
     TSockHandler* target = nullptr;
     if (data[0] & 1) {
-        session = std::make_unique<TMulti>(clock, NetSettings{});
+        session = std::make_unique<TMulti>(clock, NetSettings{}, FuzzSessionHooks());
         session->OpenNetworkOn(port);
-        StartElectingSession(*session);
+        StartElectingSession(*session, port);
         target = session.get();
     } else {
         server = std::make_unique<TServer>(port, clock, FuzzIdentity());
         server->DoStart();
         if (data[0] & 2) {
-            StartRunningServer(*server);
+            StartRunningServer(*server, port);
         } else {
             SeedServer(*server, data[0] >> 2);
         }

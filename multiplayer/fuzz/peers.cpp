@@ -16,17 +16,12 @@ using namespace korv::multiplayer::fuzz;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // No socket binds: a host change's migration server fails to start.
     platform::SetLoopbackOnly(true);
+    StartInput();
     platform::ManualMsClock clock;
     TNullPort serverPort, sessionPort;
     TServer server(serverPort, clock, FuzzIdentity());
     server.DoStart();
-    for (int i = 0; i < 3; ++i) {
-        JoinRequest j;
-        j.host = i == 0;
-        j.key = PeerKeys(i).PublicKey();
-        j.name = "P";
-        Deliver(server, Peer(i), [&](tmultipacket& p) { Encode(p, j); });
-    }
+    JoinThreePlayers(server, serverPort);
     if (size > 0 && (data[0] & 1)) {
         for (int i = 0; i < 3; ++i) {
             KeepAlive k;
@@ -36,13 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         Deliver(server, Peer(0), [](tmultipacket& p) { EncodeByte(p, kStart, 1); });
     }
-    TMulti session(clock, NetSettings{});
+    TMulti session(clock, NetSettings{}, FuzzSessionHooks());
     session.OpenNetworkOn(sessionPort);
-    session.BeginJoin(Peer(0));
-    session.JoinStep();
-    JoinResult accepted;
-    accepted.key = PeerKeys(0).PublicKey();
-    Deliver(session, Peer(0), [&](tmultipacket& p) { Encode(p, accepted); });
+    AnswerSessionJoin(session, sessionPort);
     TRecords records(data + (size > 0 ? 1 : 0), size > 0 ? size - 1 : 0);
     uint8_t selector = 0;
     while (records.Next(selector)) {

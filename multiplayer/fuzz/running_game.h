@@ -11,12 +11,8 @@ namespace korv::multiplayer::fuzz {
 
 constexpr int kGamePlayers = 3;
 
-inline void JoinRunningGame(TMulti& session) {
-    session.BeginJoin(Peer(0));
-    session.JoinStep();
-    JoinResult accepted;
-    accepted.key = PeerKeys(0).PublicKey();
-    Deliver(session, Peer(0), [&](tmultipacket& p) { Encode(p, accepted); });
+inline void JoinRunningGame(TMulti& session, TNullPort& port) {
+    AnswerSessionJoin(session, port);
     PlayersList players;
     players.version = 1;
     players.count = kGamePlayers;

@@ -57,12 +57,13 @@ void RunArrivedTicks(TMulti& session, TMultiGameHooks& hooks) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // No socket binds: a host change's migration server fails to start.
     platform::SetLoopbackOnly(true);
+    StartInput();
     StartGame();
     platform::ManualMsClock clock;
     TNullPort port;
-    TMulti session(clock, NetSettings{});
+    TMulti session(clock, NetSettings{}, FuzzSessionHooks());
     session.OpenNetworkOn(port);
-    JoinRunningGame(session);
+    JoinRunningGame(session, port);
     const std::unique_ptr<TLockstepLink> link = MultiLink(session);
     TMultiGameHooks hooks(*link, clock);
     TRecords records(data, size);

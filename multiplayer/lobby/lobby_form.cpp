@@ -665,6 +665,7 @@ void TOPMultiForm::Refresh() {
     if (LastCheck.ok) link_.SetShownPlayersVersion(link_.PlayersVersion());
     FillRowControls();
     CounterLine->SetCaption(LastRows.playerCount);
+    if (host) link_.SetMapCapacity(copy.map, LastRows.capacity);
     KickPanel->Players->Clear();
     for (int32_t s = 1; s < std::min<int32_t>(copy.playerCount, 12); ++s)
         KickPanel->Players->AddLine(W(copy.players[size_t(s)].name), 0, u"", copy.players[size_t(s)].id);

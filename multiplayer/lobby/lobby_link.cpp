@@ -1,5 +1,7 @@
 #include "multiplayer/lobby/lobby_link.h"
 
+#include "multiplayer/game_server.h"
+
 namespace korv::multiplayer {
 
 namespace {
@@ -39,6 +41,9 @@ public:
     bool Join(const NetAddress& address) override { return s_.Join(address); }
     std::u16string StatusText() override { return s_.StatusText(); }
     void SetPassword(const std::string& password) override { s_.SetPassword(password); }
+    void SetMapCapacity(const std::string& map, int32_t players) override {
+        s_.WithHostedServer([&](TGameServer& g) { g.Server().SetMapCapacity(map, players); });
+    }
     TMulti* Session() override { return &s_; }
 
 private:

@@ -51,6 +51,9 @@ public:
     virtual bool Join(const NetAddress& address) = 0;
     virtual std::u16string StatusText() = 0;
     virtual void SetPassword(const std::string& password) = 0;
+    // The host's lobby tells its own server how many players the map takes
+    // (the server info shows it); the doubles of the tests ignore it.
+    virtual void SetMapCapacity(const std::string& /*map*/, int32_t /*players*/) {}
     // The session the game hooks and the network test need; null in tests.
     virtual TMulti* Session() { return nullptr; }
 };

@@ -217,6 +217,7 @@ TLobbyRowsView BuildLobbyRows(tmultigame& game, const TLobbyMapView& map, const 
         if (total <= 0) total = map.teamMax[0];
     }
     view.playerCount = Number(int32_t(view.rows.size())) + u"/" + Number(total);
+    view.capacity = total;
     return view;
 }
 

@@ -87,6 +87,7 @@ struct TLobbyRowsView {
     std::vector<TLobbyTeamView> teams; // the shown boxes of teams 1..8
     std::vector<TLobbyRowView> rows;   // in the order they were placed
     std::u16string playerCount;        // the "CounterLine" label
+    int32_t capacity = 0;              // the players the map takes, the label's second number
 };
 
 struct TLobbyRowsLayout {

@@ -50,6 +50,12 @@ host has died, wins the election and runs the game as its new server; in
 the forged game one of its ticks holds a command made up for the guest's
 slot (its side's attitude, hashed state), in the plain game nothing.
 
+One more game (JoinGame) tries the join's defences, each beside its honest
+case: a real guest joining under a flood of joins from fresh sockets, joins
+under the guest's and the host's public keys whose answers are forwarded to
+the guest, hundreds of refused joins followed by a replay of the member's,
+and the member started again under a new key pair on its address.
+
 Pass: every machine computed the reference guest's state hash at every tick
 it played (no forged datagram changed the state); neither showed a loss of
 synchronisation, and both marked the member's slot, and only it, out of step;
@@ -60,10 +66,13 @@ thief is marked absent at the same tick on both, once it was shown lagging
 for the dialogs' time, and the pace after it is that before the bursts; the
 slow machine is not dropped and the pace after its stall is that before.
 The guests of the forged and the plain game agree at every tick, and only
-the forged one refused a command without its owner's signature.
+the forged one refused a command without its owner's signature. In the
+join game the host and the guest agree at every tick, the guest joined
+under the flood, stayed through the joins under its key, and the member's
+replayed request stayed refused.
 
 Usage: hostile_peer.py --korvfull PATH --game FOLDER --out FOLDER
-                       [--datagrams N] [--rate PER_SECOND] [--seed S]
+                       [--datagrams N] [--rate PER_SECOND] [--seed S] [--join-flood PER_SECOND]
 Only loopback addresses are used; the run is bounded by --datagrams and by
 a time limit.
 """
@@ -83,7 +92,7 @@ import threading
 import time
 import zlib
 
-PROTOCOL = 38
+PROTOCOL = 39
 PASSWORD = "sesame"
 
 # Message kinds.
@@ -147,9 +156,10 @@ class KeyPair:
         _sodium.crypto_sign_detached(sig, None, data, ctypes.c_ulonglong(len(data)), self.sign_secret)
         return sig.raw
 
-    def link(self, own_role, peer, peer_role):
-        """(send key, receive key) of the link to a peer endpoint, or None."""
-        key = (own_role, peer, peer_role)
+    def link(self, own_role, peer, peer_role, binding=None):
+        """(send key, receive key) of the link to a peer endpoint, or None; a
+        guest's link with its server is bound to its join (both nonces)."""
+        key = (own_role, peer, peer_role, binding)
         if key not in self.links:
             q = ctypes.create_string_buffer(32)
             px = ctypes.create_string_buffer(32)
@@ -158,14 +168,15 @@ class KeyPair:
                 self.links[key] = None
             else:
                 def direction(a, ra, b, rb):
-                    return hashlib.blake2b(_CONTEXT + q.raw + a + bytes([ra]) + b + bytes([rb]), digest_size=32).digest()
+                    k = hashlib.blake2b(_CONTEXT + q.raw + a + bytes([ra]) + b + bytes([rb]), digest_size=32).digest()
+                    return hashlib.blake2b(binding, key=k, digest_size=32).digest() if binding else k
                 self.links[key] = (direction(self.public, own_role, peer, peer_role),
                                    direction(peer, peer_role, self.public, own_role))
         return self.links[key]
 
-    def seal(self, data, own_role, peer, peer_role):
+    def seal(self, data, own_role, peer, peer_role, binding=None):
         """The frame `data` sealed for the peer (the frame as it is when the peer is unknown)."""
-        keys = self.link(own_role, peer, peer_role) if peer else None
+        keys = self.link(own_role, peer, peer_role, binding) if peer else None
         if keys is None:
             return data
         self.counter += 1
@@ -240,9 +251,20 @@ def keep_alive(pv, ov, shown, loaded, host_change=0, backlog=0):
     return frame(KEEP_ALIVE, i32(pv) + i32(ov) + i32(shown) + bytes([loaded, 0, host_change]) + i32(backlog))
 
 
-def join(name, server, password, key=bytes(32), host=0):
+def join(name, server, password, key=bytes(32), host=0, nonce=bytes(16), cookie=bytes(16)):
+    """A join request: the joiner's key, its nonce of this join and the cookie of the server's last "busy"."""
     return frame(JOIN, i32(PROTOCOL) + short(name, 20) + address(*server) + bytes([host]) + short(b"", 20) +
-                 struct.pack("<f", 0.0) + i32(0) + i32(0) + short(password, 25) + key)
+                 struct.pack("<f", 0.0) + i32(0) + i32(0) + short(password, 25) + key + nonce + cookie)
+
+
+JOIN_BUSY = 11
+
+
+def join_answer(p, nonce):
+    """(result, server key, binding or cookie) of a join answer to this join (its nonce), or None."""
+    if len(p) < 86 or p[54:70] != nonce:
+        return None
+    return p[0], p[22:54], (p[70:86] if p[0] == JOIN_BUSY else p[54:86])
 
 
 _COMMAND_CONTEXT, _TICKS_CONTEXT = b"korvath command 1\x00", b"korvath ticks 1\x00"
@@ -407,6 +429,11 @@ class Member:
         self.lock = threading.Lock()
         self.joined = False
         self.server_key = None
+        self.nonce = os.urandom(16)   # of its join
+        self.cookie = bytes(16)       # of the server's last "busy"
+        self.binding = None           # of its link with the server
+        self.join_sent = None         # when its first join of this key pair went
+        self.players_lists = 0        # the players lists it received
         self.state = 5
         self.pv = self.ov = 0
         self.kv = -1               # the players version of the keys held
@@ -443,21 +470,21 @@ class Member:
         """(key, role) of the endpoint at an address: the server, a player's
         session or a player's migration server (the port after the player's)."""
         if to == self.server:
-            return self.server_key, SERVER
+            return self.server_key, SERVER, self.binding
         with self.lock:
             players, keys = list(self.players), list(self.slot_keys)
         for i, (a, _, _) in enumerate(players):
             if a and to == a:
-                return keys[i], SESSION
+                return keys[i], SESSION, None
             if a and to == (a[0], a[1] + 1):
-                return keys[i], SERVER
-        return None, 0
+                return keys[i], SERVER, None
+        return None, 0, None
 
     def sealed(self, data, to, own_role=SESSION):
         """A frame as the member sends it to an address: sealed for its endpoint."""
-        key, role = self.peer_of(to)
+        key, role, binding = self.peer_of(to)
         with self.lock:
-            return self.keys.seal(data, own_role, key, role)
+            return self.keys.seal(data, own_role, key, role, binding)
 
     def send(self, data, to=None):
         to = to or self.server
@@ -494,13 +521,18 @@ class Member:
 
     def handle(self, kind, p, sender):
         """Takes one datagram; returns (frame, address) to answer with, or None."""
-        if kind == JOIN_RESULT and sender == self.server and len(p) >= 54 and p[0] == 0:
+        answer = join_answer(p, self.nonce) if kind == JOIN_RESULT and sender == self.server else None
+        if answer is not None and answer[0] == JOIN_BUSY:
+            self.cookie = answer[2]
+        elif answer is not None and answer[0] == 0 and not self.joined:
+            # Its next datagram, sealed under the link bound to the join, makes it a player.
             self.joined = True
-            self.server_key = p[22:54]
+            self.server_key, self.binding = answer[1], answer[2]
         elif kind == STATUS and sender == self.server and len(p) >= 29 and p[0] == 1:
             self.state = p[1]
             self.pv, self.ov = struct.unpack_from("<ii", p, 2)
         elif kind == PLAYERS and sender == self.server and len(p) >= 582:
+            self.players_lists += 1
             count, own = p[4], p[5]
             self.players = [(parse_address(p[6 + 48 * i:22 + 48 * i]), p[23 + 48 * i:23 + 48 * i + p[22 + 48 * i]],
                              struct.unpack_from("<h", p, 43 + 48 * i)[0]) for i in range(min(count, 12))]
@@ -552,6 +584,7 @@ class Member:
             with_key = self.announcers[sender][0]
             if 0 <= with_key < 12:
                 self.server_key = self.slot_keys[with_key]
+            self.binding = None  # a migration server speaks over the link of the key pairs alone
             self.host_change = False
             # Its ticks count: a tick the member held comes again with the same content.
             return self.handle(kind, p, sender)
@@ -566,7 +599,11 @@ class Member:
                 confirm, loaded, backlog = self.confirm, self.loaded, self.backlog
             if not joined:
                 if now >= next_join:
-                    self.send(join("Member", self.server, PASSWORD, self.keys.public))
+                    with self.lock:
+                        request = join("Member", self.server, PASSWORD, self.keys.public, nonce=self.nonce,
+                                       cookie=self.cookie)
+                        self.join_sent = self.join_sent or now
+                    self.send(request)
                     next_join = now + 0.2
             else:
                 shown = pv if confirm else 0
@@ -579,9 +616,9 @@ class Member:
 
     def send_as_server(self, data, to):
         """A frame from the member's migration server (its candidate socket), sealed as a server's."""
-        key, role = self.peer_of(to)
+        key, role, binding = self.peer_of(to)
         with self.lock:
-            sealed = self.keys.seal(data, SERVER, key, role)
+            sealed = self.keys.seal(data, SERVER, key, role, binding)
         self.candidate.sendto(sealed, to)
 
     def serve(self, forge, forge_after=40):
@@ -747,15 +784,15 @@ class Attacker:
                 if self.raw is None:
                     return
                 if framed and self.rng.random() < 0.5:
-                    key, role = self.m.peer_of(dst)
-                    data = self.intruder.seal(data, self.rng.choice([SESSION, SERVER]), key, role)
+                    key, role, binding = self.m.peer_of(dst)
+                    data = self.intruder.seal(data, self.rng.choice([SESSION, SERVER]), key, role, binding)
                 self.raw_send(source, dst, data)
                 self.forged_honest += 1
                 self.forged_sources += 1
             else:
                 if framed and self.rng.random() < 0.5:
-                    key, role = self.m.peer_of(dst)
-                    data = self.intruder.seal(data, SESSION, key, role)
+                    key, role, binding = self.m.peer_of(dst)
+                    data = self.intruder.seal(data, SESSION, key, role, binding)
                 if self.raw is not None and self.rng.random() < 0.5 and len(data) < 60000:
                 # A source address the datagram does not come from: the address
                 # of another of the attacker's sockets, so that the answers
@@ -1365,10 +1402,11 @@ class Churn:
         self.thread.start()
 
     def run(self):
+        cookie = bytes(16)
         while not self.stop:
-            keys = KeyPair()
+            keys, nonce = KeyPair(), os.urandom(16)
             self.cycles += 1
-            self.sock.sendto(join("Churn", self.server, PASSWORD, keys.public), self.server)
+            self.sock.sendto(join("Churn", self.server, PASSWORD, keys.public, nonce=nonce, cookie=cookie), self.server)
             # The answer, after the messages a new member gets first.
             deadline = time.monotonic() + 0.02
             while time.monotonic() < deadline:
@@ -1377,10 +1415,14 @@ class Churn:
                 except OSError:
                     continue
                 opened = open_frame(data)
-                if opened and opened[0] == JOIN_RESULT and len(opened[1]) >= 54:
-                    if opened[1][0] == 0:
+                answer = join_answer(opened[1], nonce) if opened and opened[0] == JOIN_RESULT else None
+                if answer is not None:
+                    if answer[0] == JOIN_BUSY:
+                        cookie = answer[2]
+                    elif answer[0] == 0:
+                        # Its leave, under the join's link, proves the key and leaves.
                         self.admitted += 1
-                        leave = keys.seal(frame(LEAVE, b""), SESSION, opened[1][22:54], SERVER)
+                        leave = keys.seal(frame(LEAVE, b""), SESSION, answer[1], SERVER, answer[2])
                         self.sock.sendto(leave, self.server)
                     break
 
@@ -1420,6 +1462,277 @@ def judge_forgers(forgers, failures):
         failures.append("the guest of the plain game refused a command")
 
 
+def names_on(server):
+    """The names the server lists (its open answer to a names query), or b"" without an answer."""
+    probe = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    probe.bind((LOOPBACK, 0))
+    probe.settimeout(0.1)
+    try:
+        probe.sendto(frame(NAMES_QUERY, b""), server)
+        data, _ = probe.recvfrom(1000)
+        opened = open_frame(data)
+        return opened[1] if opened is not None and opened[0] == NAMES else b""
+    except OSError:
+        return b""
+    finally:
+        probe.close()
+
+
+class JoinFlood:
+    """Strangers that join with the password from a fresh socket under a fresh
+    key pair each time, `rate` a second, and never prove their key nor try
+    again: what kept a real guest out of the lobby before."""
+
+    def __init__(self, server, rate, password=PASSWORD):
+        self.server, self.rate, self.password = server, rate, password
+        self.sent = self.busy = self.accepted = self.refused = 0
+        self.pending = []
+        self.stop = False
+        self.thread = threading.Thread(target=self.run, daemon=True)
+        self.thread.start()
+
+    def run(self):
+        start = time.monotonic()
+        while not self.stop:
+            s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+            s.bind((LOOPBACK, 0))
+            s.setblocking(False)
+            nonce = os.urandom(16)
+            s.sendto(join("Flood", self.server, self.password, KeyPair().public, nonce=nonce), self.server)
+            self.sent += 1
+            self.pending.append((s, nonce, time.monotonic()))
+            # Each socket's answer, if any, is read once it had time to come.
+            while self.pending and (time.monotonic() - self.pending[0][2] > 0.2 or len(self.pending) > 200):
+                self.read(*self.pending.pop(0)[:2])
+            ahead = self.sent / self.rate - (time.monotonic() - start)
+            if ahead > 0:
+                time.sleep(ahead)
+
+    def read(self, s, nonce):
+        try:
+            data = s.recv(4096)
+            opened = open_frame(data)
+            answer = join_answer(opened[1], nonce) if opened and opened[0] == JOIN_RESULT else None
+            if answer is not None:
+                if answer[0] == JOIN_BUSY:
+                    self.busy += 1
+                elif answer[0] == 0:
+                    self.accepted += 1
+                else:
+                    self.refused += 1
+        except OSError:
+            pass
+        s.close()
+
+    def close(self):
+        self.stop = True
+        self.thread.join(5)
+        time.sleep(0.2)
+        for s, nonce, _ in self.pending:
+            self.read(s, nonce)
+        return self.sent, self.busy, self.accepted, self.refused
+
+
+class JoinGame(Game):
+    """A game of its own beside the others, on the join's defences, each
+    beside its honest case: a host and a guest of KorvFull and the member.
+      flood     the guest's program joins while strangers send FLOOD_RATE
+                joins a second (the member's own join without them is the
+                honest time to join)
+      cloning   a stranger joins under the guest's and the host's public
+                keys (which every player reads) and forwards whatever the
+                server sends it to the guest from the server's address
+                (through a raw socket where it may open one): the server
+                refuses the joins, the guest stays in the lobby
+      eviction  EVICTION_JOINS refused joins under fresh keys from fresh
+                sockets; the member's captured players request, sent again,
+                stays refused, a new one is answered
+      restart   the member starts again on its address under a new key pair
+                and joins again: it holds its slot under the new key
+    Then the game starts and plays: the host and the guest agree at every tick."""
+    FLOOD_RATE = 50
+    EVICTION_JOINS = 500
+
+    def __init__(self, args, ticks):
+        Game.__init__(self, args, "joins", False, ticks, 0)
+        self.figures = {}
+        self.problems = []
+
+    def play(self):
+        common = ["PASSWORD", PASSWORD, "MAP", "Crossroads", "SIDES", "1,2,3", "TICKS", str(self.ticks)]
+        probe = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        probe.bind((LOOPBACK, 0))
+        port = probe.getsockname()[1]
+        probe.close()
+        server = (LOOPBACK, port)
+        self.host = self.start(["HOST", "3", str(port)] + common, "host")
+        self.wait_for(lambda: self.host.port is not None or self.host.process.poll() is not None, 60)
+        if self.host.port is None:
+            raise RuntimeError("the host did not open its server")
+        m = self.member = Member(server)
+        self.wait_for(lambda: m.joined and m.pv > 0 and m.kv >= m.pv, 30)
+        self.figures["member join"] = time.monotonic() - m.join_sent
+        # Flood: the guest's program joins under it.
+        flood = JoinFlood(server, self.FLOOD_RATE)
+        time.sleep(1.0)
+        start = time.monotonic()
+        self.marks.append(("flood", start))
+        self.guest = self.start(["JOIN", "%s:%d" % server] + common, "guest")
+        self.wait_for(lambda: b"Guest\r" in names_on(server), 60)
+        self.figures["guest join under flood"] = time.monotonic() - start
+        self.figures["flood"] = flood.close()
+        # Cloning: the guest's and the host's keys, from a stranger.
+        self.wait_for(lambda: len(m.players) == 3 and m.kv >= m.pv, 30)
+        with m.lock:
+            names = [n for _, n, _ in m.players]
+            keys = list(m.slot_keys)
+        guest_slot = names.index(b"Guest")
+        guest_address = m.slot_address(guest_slot)
+        self.marks.append(("cloning", time.monotonic()))
+        # (With the stranger's own key beside them: its join is answered, and
+        # the answer, forwarded, is refused by the guest.)
+        self.figures["cloning"] = self.clone(server, [keys[guest_slot], keys[0], KeyPair().public], guest_address)
+        time.sleep(1.0)
+        if b"Guest\r" not in names_on(server) or self.guest.process.poll() is not None:
+            self.problems.append("the guest left the lobby after joins under its key")
+        # Eviction: a captured players request of the member stays refused.
+        self.marks.append(("eviction", time.monotonic()))
+        self.figures["eviction"] = self.eviction(server, m)
+        # Restart: the member under a new key pair on the same socket.
+        self.marks.append(("restart", time.monotonic()))
+        old = m.keys.public
+        with m.lock:
+            m.keys, m.nonce, m.cookie, m.binding = KeyPair(), os.urandom(16), bytes(16), None
+            m.joined, m.kv, m.join_sent = False, -1, None
+            new = m.keys.public
+        start = time.monotonic()
+        self.wait_for(lambda: m.joined and m.kv >= m.pv and m.own_slot >= 0 and m.slot_keys[m.own_slot] == new, 30)
+        self.figures["restart"] = (time.monotonic() - start, m.own_slot, len(m.players), old in m.slot_keys)
+        # The game.
+        with m.lock:
+            m.confirm = True
+        self.wait_for(lambda: m.state in (3, 4), 60)
+        with m.lock:
+            m.loaded = True
+        self.marks.append(("game", time.monotonic()))
+        self.codes = (self.guest.wait(120 + self.ticks / 5), self.host.wait(120 + self.ticks / 5))
+        self.marks.append(("ended", time.monotonic()))
+        m.close()
+
+    def clone(self, server, keys, forward_to):
+        """Joins under the players' keys from a stranger, forwarding what comes back to the guest."""
+        s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        s.bind((LOOPBACK, 0))
+        s.settimeout(0.05)
+        try:
+            raw = socket.socket(socket.AF_INET, socket.SOCK_RAW, socket.IPPROTO_RAW)
+        except OSError:
+            raw = None
+        got = forwarded = 0
+        cookie = bytes(16)
+        deadline = time.monotonic() + 3.0
+        while time.monotonic() < deadline:
+            for key in keys:
+                nonce = os.urandom(16)
+                s.sendto(join("Clone", server, PASSWORD, key, nonce=nonce, cookie=cookie), server)
+                try:
+                    data, _ = s.recvfrom(4096)
+                except OSError:
+                    continue
+                got += 1
+                opened = open_frame(data)
+                answer = join_answer(opened[1], nonce) if opened and opened[0] == JOIN_RESULT else None
+                if answer is not None and answer[0] == JOIN_BUSY:
+                    cookie = answer[2]
+                    continue
+                # Whatever else the server sent the stranger goes to the guest as from the server.
+                if raw is not None:
+                    udp = struct.pack("!HHHH", server[1], forward_to[1], 8 + len(data), 0) + data
+                    ip = struct.pack("!BBHHHBBH4s4s", 0x45, 0, 20 + len(udp), 0, 0, 64, socket.IPPROTO_UDP, 0,
+                                     socket.inet_aton(server[0]), socket.inet_aton(forward_to[0]))
+                    raw.sendto(ip + udp, (forward_to[0], 0))
+                else:
+                    s.sendto(data, forward_to)
+                forwarded += 1
+            time.sleep(0.1)
+        s.close()
+        if raw is not None:
+            raw.close()
+        return got, forwarded, raw is not None
+
+    def eviction(self, server, m):
+        """(answers to the replay, answers to a new request, joins sent, their answers)."""
+        before = m.players_lists
+        request = m.sealed(frame(PLAYERS_REQUEST, b""), server)
+        m.sock.sendto(request, server)
+        self.wait_for(lambda: m.players_lists > before, 10)
+        answered = 0
+        for i in range(self.EVICTION_JOINS):
+            s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+            s.bind((LOOPBACK, 0))
+            s.settimeout(0.02)
+            s.sendto(join("Evict", server, b"wrong", KeyPair().public, nonce=os.urandom(16)), server)
+            try:
+                s.recvfrom(4096)
+                answered += 1
+            except OSError:
+                pass
+            s.close()
+        time.sleep(0.5)
+        before = m.players_lists
+        m.sock.sendto(request, server)
+        time.sleep(1.5)
+        replayed = m.players_lists - before
+        before = m.players_lists
+        m.send(frame(PLAYERS_REQUEST, b""))
+        deadline = time.monotonic() + 5
+        while m.players_lists == before and time.monotonic() < deadline:
+            time.sleep(0.05)
+        return replayed, m.players_lists - before, self.EVICTION_JOINS, answered
+
+    def judge(self, failures):
+        if self.error:
+            failures.append("joins game: %s" % self.error)
+            return
+        f = self.figures
+        sent, busy, accepted, refused = f.get("flood", (0, 0, 0, 0))
+        print("hostile_peer: join flood (%d joins a second from fresh sockets): the guest's program joined in "
+              "%.1f s (the member's own join without a flood: %.2f s); %d joins sent: %d busy, %d accepted and "
+              "never proved, %d refused" % (self.FLOOD_RATE, f.get("guest join under flood", -1),
+                                             f.get("member join", -1), sent, busy, accepted, refused))
+        got, forwarded, raw = f.get("cloning", (0, 0, False))
+        print("hostile_peer: key cloning (the guest's and the host's keys, and the stranger's own beside them, "
+              "%s): %d answers to the stranger, %d forwarded to the guest; the guest %s" % ("forwarded from the server's address" if raw else
+                                                         "forwarded from the stranger's socket", got, forwarded,
+                                                         "stayed" if not self.problems else "left"))
+        replayed, fresh, joins, answered = f.get("eviction", (0, 0, 0, 0))
+        print("hostile_peer: link eviction: %d refused joins under fresh keys (%d answered); the member's captured "
+              "players request again: %d answers; a new one: %d" % (joins, answered, replayed, fresh))
+        seconds, slot, count, old_listed = f.get("restart", (-1, -1, 0, True))
+        print("hostile_peer: the member started again under a new key: joined again in %.1f s in slot %d of %d, "
+              "the old key %s" % (seconds, slot, count, "still listed" if old_listed else "gone"))
+        print("hostile_peer: joins game: the host's server refused: %s" % (
+            self.host.final("KorvFull: refused by the server: ") or "-"))
+        failures.extend("joins game: " + p for p in self.problems)
+        if self.codes != (0, 0):
+            failures.append("joins game: exit codes guest %s, host %s" % self.codes)
+        host, guest = self.host.ticks(), self.guest.ticks()
+        if len(host) < self.ticks or host != guest:
+            failures.append("joins game: the host and the guest differ or end early")
+        if not 0 <= f.get("guest join under flood", 99) <= 20:
+            failures.append("joins game: the guest did not join within 20 s under the flood")
+        if got < 1 or forwarded < 1:
+            failures.append("joins game: the stranger's own join was not answered, so nothing was forwarded")
+        if accepted + busy + refused == 0:
+            failures.append("joins game: the flood heard nothing")
+        if replayed != 0 or fresh < 1:
+            failures.append("joins game: after the refused joins a replay was answered %d times, a new request "
+                            "%d times" % (replayed, fresh))
+        if old_listed or seconds < 0:
+            failures.append("joins game: the restarted member did not hold its slot under its new key")
+        if "join under a key a player holds" not in self.host.final("KorvFull: refused by the server: "):
+            failures.append("joins game: the server did not refuse the joins under the players' keys")
+
 def kib(game, who):
     text = getattr(game, who).final("KorvFull: resident memory ")
     return int(text.split()[0]) if text else -1
@@ -1439,6 +1752,8 @@ def main():
     p.add_argument("--rate", type=float, default=20000, help="attack datagrams a second")
     p.add_argument("--seed", type=int, default=68)
     p.add_argument("--ticks", type=int, default=0, help="ticks compared (0: enough for the attack)")
+    p.add_argument("--join-flood", type=int, default=JoinGame.FLOOD_RATE,
+                   help="joins a second from fresh sockets while the joins game's guest joins")
     a = p.parse_args()
     a.korvfull, a.game, a.out = (os.path.abspath(x) for x in (a.korvfull, a.game, a.out))
     os.makedirs(a.out, exist_ok=True)
@@ -1462,8 +1777,10 @@ def main():
     # member's server runs 150 more (its made-up command 40 ticks after it
     # takes over).
     forgers = [ForgerGame(a, True, 250, 100), ForgerGame(a, False, 250, 100)]
+    joins = JoinGame(a, 200)
+    joins.FLOOD_RATE = a.join_flood
     started = time.monotonic()
-    threads = [threading.Thread(target=g.run) for g in games + bursts + forgers]
+    threads = [threading.Thread(target=g.run) for g in games + bursts + forgers + [joins]]
     for t in threads:
         t.start()
     for t in threads:
@@ -1569,7 +1886,8 @@ def main():
     for b in bursts:
         b.judge(failures)
     judge_forgers(forgers, failures)
-    for g in games + bursts + forgers:
+    joins.judge(failures)
+    for g in games + bursts + forgers + [joins]:
         print("hostile_peer: %s game: " % g.label + ", ".join("%s at %.1f s" % (name, t - started) for name, t in g.marks))
     print("hostile_peer: %d ticks compared, %.1f s in all" % (ticks, elapsed))
     for f in failures:

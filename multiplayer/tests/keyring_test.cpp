@@ -105,5 +105,66 @@ TEST(Keyring, ASignatureChecksOnlyForItsSignerAndItsBytes) {
     EXPECT_FALSE(BatchSigned(owner.PublicKey(), f));
 }
 
+// Each link counts its own datagrams: a server that sends to eleven players
+// in turn still takes a datagram of one of them that arrived behind the
+// sixty that followed it on its own link (one counter for all links let a
+// datagram pass only about five of the player's own).
+TEST(Keyring, EachLinkCountsItsOwnDatagrams) {
+    TKeyring server;
+    std::array<TKeyring, 11> players;
+    std::array<std::vector<std::vector<uint8_t>>, 11> sent;
+    for (int round = 0; round < 61; ++round) {
+        for (size_t i = 0; i < players.size(); ++i) {
+            sent[i].push_back(SealWire(server, kRoleServer, {players[i].PublicKey(), kRoleSession}, KeepAliveFrame()));
+        }
+    }
+    const TPeerKey fromServer{server.PublicKey(), kRoleServer};
+    for (size_t k = 1; k < sent[3].size(); ++k) EXPECT_TRUE(Opens(players[3], kRoleSession, fromServer, sent[3][k]));
+    EXPECT_TRUE(Opens(players[3], kRoleSession, fromServer, sent[3][0])) << "sixty of its own later";
+    EXPECT_FALSE(Opens(players[3], kRoleSession, fromServer, sent[3][0])) << "a replay";
+}
+
+// A join's binding makes a link of its own: what is sealed for one join of
+// a key pair opens under no other join of it, nor under the link of the key
+// pairs alone; a single datagram of a binding used once opens likewise, and
+// leaves no link behind.
+TEST(Keyring, ABoundLinkIsItsJoinsAlone) {
+    TKeyring guest, server;
+    std::array<uint8_t, 16> n1{}, n2{}, s1{};
+    n1[0] = 1, n2[0] = 2, s1[0] = 9;
+    const TPeerKey forGuest{guest.PublicKey(), kRoleSession, JoinBinding(n1, s1)};
+    const std::vector<uint8_t> sealed = SealWire(server, kRoleServer, forGuest, KeepAliveFrame());
+    EXPECT_FALSE(Opens(guest, kRoleSession, {server.PublicKey(), kRoleServer}, sealed)) << "unbound";
+    EXPECT_FALSE(Opens(guest, kRoleSession, {server.PublicKey(), kRoleServer, JoinBinding(n2, s1)}, sealed))
+        << "another join";
+    EXPECT_TRUE(Opens(guest, kRoleSession, {server.PublicKey(), kRoleServer, JoinBinding(n1, s1)}, sealed));
+
+    const size_t links = server.LinkCount();
+    tmultipacket p{};
+    Encode(p, KeepAlive{});
+    uint8_t out[kMaxSealedDatagram];
+    const TPeerKey once{guest.PublicKey(), kRoleSession, JoinBinding(n2, s1)};
+    const int32_t n = server.SealOnce(kRoleServer, once, p, out);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(server.LinkCount(), links) << "a single datagram keeps no link";
+    Frame f;
+    EXPECT_FALSE(guest.OpenOnce(kRoleSession, {server.PublicKey(), kRoleServer, JoinBinding(n1, s1)}, out, n, f));
+    EXPECT_TRUE(guest.OpenOnce(kRoleSession, {server.PublicKey(), kRoleServer, JoinBinding(n2, s1)}, out, n, f));
+    EXPECT_EQ(server.SealOnce(kRoleServer, {guest.PublicKey(), kRoleSession}, p, out), 0) << "only bound";
+}
+
+// A fresh copy of a keyring has its key pair and starts its links anew.
+TEST(Keyring, AFreshCopyKeepsTheKeyPairAndStartsItsLinksAnew) {
+    TKeyring a, b;
+    const TPeerKey toB{b.PublicKey(), kRoleServer}, fromA{a.PublicKey(), kRoleSession};
+    const std::vector<uint8_t> first = SealWire(a, kRoleSession, toB, KeepAliveFrame());
+    EXPECT_TRUE(Opens(b, kRoleServer, fromA, first));
+    const std::shared_ptr<TKeyring> b2 = b.Fresh();
+    EXPECT_EQ(b2->PublicKey(), b.PublicKey());
+    EXPECT_EQ(b2->LinkCount(), 0u);
+    EXPECT_TRUE(Opens(*b2, kRoleServer, fromA, first)) << "a window of its own";
+    EXPECT_FALSE(Opens(*b2, kRoleServer, fromA, first));
+}
+
 } // namespace
 } // namespace korv::multiplayer

@@ -58,18 +58,22 @@ def tick_text():
     return "MOVE 1 2" + "\x01" + struct.pack("<ii", (2 << 28) | 7, 1234).decode("latin-1") + "STOP"
 
 
+PROTOCOL = 39  # multiplayer/messages.h kProtocolVersion
+
+
 def build():
     f = {}  # kind -> (payload, length byte offset)
-    info = i32(38) + bytes([3, 12]) + short("Host", 20) + i32(-5) + bytes([1, 0]) + short("mymod", 20) + short("1.2", 10)
+    info = i32(PROTOCOL) + bytes([3, 12]) + short("Host", 20) + i32(-5) + bytes([1, 0]) + short("mymod", 20) + short("1.2", 10)
     f[1] = (info, 6)
     f[39] = (info, 6)
     f[0] = (b"", -1)
     f[2] = (i32(4) + i32(2) + i32(4) + bytes([1, 0, 0]) + i32(17), -1)
     f[3] = (bytes([1, 4]) + i32(4) + i32(2) + i32(30) + struct.pack("<H", 0x7) + i32(3) + i32(5) + i32(2) + bytes([0]), -1)
-    join = i32(38) + short("Guest", 20) + ip(192, 168, 1, 5, 27963) + bytes([0]) + short("mymod", 20)
+    join = i32(PROTOCOL) + short("Guest", 20) + ip(192, 168, 1, 5, 27963) + bytes([0]) + short("mymod", 20)
     join += struct.pack("<f", 1.5) + i32(0x1234) + i32(0) + short("secret", 25) + key(1)
+    join += bytes(range(16)) + bytes(range(16, 32))  # the joiner's nonce, the cookie
     f[4] = (join, 4)
-    f[5] = (bytes([6]) + short("othermod", 20) + key(2), 1)
+    f[5] = (bytes([6]) + short("othermod", 20) + key(2) + bytes(range(16)) + bytes(range(32, 48)), 1)
     f[6] = (b"", -1)
     f[7] = (short("Host\rGuest\r", 255), -1)  # every length byte fits capacity 255
     f[8] = (b"", -1)
@@ -118,7 +122,7 @@ def build():
     return f
 
 
-SIZES = {1: 65, 39: 65, 2: 19, 3: 29, 4: 133, 5: 54, 40: 388, 7: 256, 9: 582, 11: 187, 15: 144, 16: 13,
+SIZES = {1: 65, 39: 65, 2: 19, 3: 29, 4: 165, 5: 86, 40: 388, 7: 256, 9: 582, 11: 187, 15: 144, 16: 13,
          24: 132, 27: 12, 28: 12, 34: 449, 36: 197}
 
 

@@ -2,6 +2,7 @@
 
 #include "multiplayer/server_lines.h"
 #include "multiplayer/tests/net_doubles.h"
+#include "multiplayer/wire.h"
 
 #include <gtest/gtest.h>
 
@@ -49,22 +50,43 @@ protected:
             DeliverRaw(peer, bytes);
             return;
         }
-        DeliverRaw(peer, SealWire(*rings.of[size_t(peer)], kRoleSession, {server.PublicKey(), kRoleServer}, bytes));
+        DeliverRaw(peer, SealWire(*rings.of[size_t(peer)], kRoleSession, ServerPeer(peer), bytes));
     }
+    // The server as the peer's session seals for it: a guest's link is bound to its join.
+    TPeerKey ServerPeer(int peer) const { return {server.PublicKey(), kRoleServer, bindings[size_t(peer)]}; }
     void DeliverRaw(int peer, const std::vector<uint8_t>& bytes) {
         server.DoReceive(Peer(peer), bytes.data(), int32_t(bytes.size()));
     }
-    // A join under the peer's own key.
-    int JoinAs(int peer, JoinRequest r) {
+    // A join under the peer's own key (a fresh nonce each time), as a
+    // session makes it: once more with the cookie after a "busy", and an
+    // accepted guest proves its key with its first sealed datagram (a
+    // keep-alive), unless `prove` is false.
+    int JoinAs(int peer, JoinRequest r, bool prove = true) {
         r.key = rings.of[size_t(peer)]->PublicKey();
-        size_t before = port.To(Peer(peer), kJoinResult).size();
-        Deliver(peer, Wire([&](tmultipacket& p) { Encode(p, r); }));
-        auto answers = port.To(Peer(peer), kJoinResult);
-        if (answers.size() == before) {
-            return -1;
-        }
+        r.nonce = {};
+        r.nonce[0] = uint8_t(peer);
+        r.nonce[1] = uint8_t(++nonces);
         JoinResult res;
-        EXPECT_TRUE(Decode(answers.back().Open(), res));
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            size_t before = port.To(Peer(peer), kJoinResult).size();
+            Deliver(peer, Wire([&](tmultipacket& p) { Encode(p, r); }));
+            auto answers = port.To(Peer(peer), kJoinResult);
+            if (answers.size() == before) {
+                return -1;
+            }
+            EXPECT_TRUE(Decode(answers.back().Open(), res));
+            if (res.result != kJoinBusy) break;
+            EXPECT_FALSE(answers.back().Sealed());
+            r.cookie = res.serverNonce;
+        }
+        if (res.result == kJoinAccepted && peer != 0) {
+            EXPECT_EQ(res.joinerNonce, r.nonce);
+            bindings[size_t(peer)] = JoinBinding(r.nonce, res.serverNonce);
+            // (A players request: unlike a session's keep-alive or a keys
+            // request it takes none of the status replies' rate.)
+            if (prove) Deliver(peer, Wire([](tmultipacket& p) { EncodeEmpty(p, kPlayersRequest); }));
+        }
+        lastJoin = r;
         return res.result;
     }
     // Host on peer 0 and guests on peers 1..n.
@@ -130,6 +152,9 @@ protected:
     }
 
     Rings rings;
+    std::array<platform::SealBinding, 16> bindings{};
+    int nonces = 0;
+    JoinRequest lastJoin;
     platform::ManualMsClock clock;
     RecordingPort port;
     TServer server;
@@ -177,7 +202,7 @@ TEST_F(ServerTest, ADatagramThatDoesNotProveItsSenderIsRefused) {
     rename.sequence = 1;
     rename.text = "Forged";
     const std::vector<uint8_t> frame = Wire([&](tmultipacket& p) { Encode(p, rename); });
-    const std::vector<uint8_t> sealed = SealWire(*rings.of[1], kRoleSession, {server.PublicKey(), kRoleServer}, frame);
+    const std::vector<uint8_t> sealed = SealWire(*rings.of[1], kRoleSession, ServerPeer(1), frame);
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -204,10 +229,9 @@ TEST_F(ServerTest, ADatagramThatDoesNotProveItsSenderIsRefused) {
     EXPECT_EQ(Client(1).lastSetting, 1);
 }
 
-// Joins that would admit a player come at most a few at a time from one
-// address and a minute's worth from everyone: a stranger's join and leave
-// cycles fill no list.
-TEST_F(ServerTest, JoinsAreRateLimitedPerAddressAndInAll) {
+// Joins come at most a few at a time from one address: a stranger's join
+// and leave cycles fill no list, and past its rate it hears "busy".
+TEST_F(ServerTest, JoinsAreRateLimitedPerAddress) {
     Players(0);
     int admitted = 0;
     for (int i = 0; i < 20; ++i) {
@@ -215,7 +239,7 @@ TEST_F(ServerTest, JoinsAreRateLimitedPerAddressAndInAll) {
         Deliver(1, Wire([](tmultipacket& p) { EncodeEmpty(p, kLeave); }));
     }
     EXPECT_EQ(admitted, TServer::kJoinBurst);
-    EXPECT_GT(server.Refusals().Count(TRefusal::JoinTooFast), 0);
+    EXPECT_GT(server.Refusals().Count(TRefusal::JoinBusy), 0);
     clock.Advance(60000 / TServer::kJoinsPerMinute);
     EXPECT_EQ(JoinAs(1, Request("Later")), 0);
 }
@@ -255,6 +279,64 @@ TEST_F(ServerTest, JoinChecksInOrder) {
     EXPECT_EQ(server.Clients().size(), 1u);
 }
 
+// A join in an earlier wire format (the game's own of protocol 37, and 38's
+// with the key but without the nonce and cookie) hears open, in the form
+// the earlier programs read, that its version differs.
+TEST_F(ServerTest, AJoinOfAnEarlierFormatHearsThatItsVersionDiffers) {
+    Players(0);
+    const struct {
+        int32_t protocol, bytes;
+    } earlier[] = {{37, 101}, {38, 133}};
+    int peer = 1;
+    for (const auto& e : earlier) {
+        SCOPED_TRACE(e.protocol);
+        Deliver(peer, Wire([&](tmultipacket& p) {
+                    StartPacket(p, kJoin);
+                    Writer w(p);
+                    w.I32(e.protocol);
+                    w.Zeros(size_t(e.bytes) - 4);
+                }));
+        const auto answers = port.To(Peer(peer++), kJoinResult);
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_FALSE(answers[0].Sealed());
+        const Frame f = answers[0].Open();
+        ASSERT_EQ(f.length, 22);
+        EXPECT_EQ(f.payload[0], kJoinProtocol);
+    }
+    EXPECT_EQ(server.Clients().size(), 1u);
+}
+
+// The server info's capacity in the lobby is what the host's map takes once
+// the host's lobby has said so for the lobby's map (12 before, and for
+// another map); never below the players listed, never above 12; in a game
+// the players listed.
+TEST_F(ServerTest, TheServerInfoGivesTheMapsCapacityInTheLobby) {
+    Players(2);
+    auto info = [&](int peer) {
+        Deliver(peer, Wire([](tmultipacket& p) { EncodeEmpty(p, kInfoQuery); }));
+        ServerInfo m;
+        EXPECT_TRUE(port.Last(Peer(peer), kInfoReply, m));
+        return std::pair<int, int>(m.players, m.capacity);
+    };
+    using P = std::pair<int, int>;
+    EXPECT_EQ(info(9), P(3, 12)) << "no map chosen";
+    server.SetMapCapacity("Crossroads\\Duel", 4);
+    EXPECT_EQ(info(9), P(3, 12)) << "the lobby's map is not that one yet";
+    Setting(0, 10, 0, 0, 0, "Crossroads\\Duel");
+    EXPECT_EQ(info(9), P(3, 4));
+    server.SetMapCapacity("Crossroads\\Duel", 2);
+    EXPECT_EQ(info(9), P(3, 3)) << "more players than the map takes";
+    server.SetMapCapacity("Crossroads\\Duel", 20);
+    EXPECT_EQ(info(9), P(3, 12));
+    Setting(0, 10, 0, 0, 0, "Valley\\Duel");
+    EXPECT_EQ(info(9), P(3, 12)) << "another map";
+    server.SetMapCapacity("Valley\\Duel", 4);
+    for (int i = 0; i <= 2; ++i) StatusOf(i);
+    Deliver(0, Wire([](tmultipacket& p) { EncodeByte(p, kStart, 1); }));
+    ASSERT_EQ(server.State(), kStateRunning);
+    EXPECT_EQ(info(9), P(3, 3));
+}
+
 TEST_F(ServerTest, FullLockedAndStartedGamesRefuse) {
     Players(11);
     EXPECT_EQ(JoinAs(12, Request("Thirteenth")), 1);
@@ -273,7 +355,164 @@ TEST_F(ServerTest, FullLockedAndStartedGamesRefuse) {
 
 TEST_F(ServerTest, ARepeatedJoinIsAcceptedOnce) {
     Players(1);
-    EXPECT_EQ(JoinAs(1, Request("G1")), 0);
+    // Another try of the same join (its answer lost): the same answer again.
+    Deliver(1, Wire([&](tmultipacket& p) { Encode(p, lastJoin); }));
+    const std::vector<Sent> answers = port.To(Peer(1), kJoinResult);
+    ASSERT_EQ(answers.size(), 2u);
+    JoinResult a, b;
+    ASSERT_TRUE(Decode(answers[0].Open(), a));
+    ASSERT_TRUE(Decode(answers[1].Open(), b));
+    EXPECT_EQ(b.result, kJoinAccepted);
+    EXPECT_EQ(b.serverNonce, a.serverNonce);
+    EXPECT_EQ(server.Clients().size(), 2u);
+}
+
+// A guest's join is accepted, sealed under a link bound to the join (its
+// nonce and the server's), and the guest becomes a player only with its
+// first datagram sealed under that link: whoever joined under a key it does
+// not hold is never a player. A join that never proves itself goes.
+TEST_F(ServerTest, AJoinBecomesAPlayerOnlyWhenItProvesItsKey) {
+    Players(0);
+    ASSERT_EQ(JoinAs(1, Request("G1"), false), 0);
+    EXPECT_TRUE(port.To(Peer(1), kJoinResult).back().Sealed());
+    EXPECT_EQ(server.Clients().size(), 1u) << "pending";
+    EXPECT_EQ(server.PlayersVersion(), 1);
+    const std::vector<uint8_t> keepAlive = Wire([](tmultipacket& p) { Encode(p, KeepAlive{}); });
+    // Under the link of the key pairs alone, or of another join: refused.
+    DeliverRaw(1, SealWire(*rings.of[1], kRoleSession, {server.PublicKey(), kRoleServer}, keepAlive));
+    platform::SealBinding other = bindings[1];
+    other[0] ^= 1;
+    DeliverRaw(1, SealWire(*rings.of[1], kRoleSession, {server.PublicKey(), kRoleServer, other}, keepAlive));
+    EXPECT_EQ(server.Clients().size(), 1u);
+    Deliver(1, keepAlive);
+    ASSERT_EQ(server.Clients().size(), 2u);
+    EXPECT_EQ(Client(1).name, "G1");
+    Status st;
+    EXPECT_TRUE(port.Last(Peer(1), kStatus, st));
+    EXPECT_EQ(st.member, 1);
+    // A join that never proves itself.
+    ASSERT_EQ(JoinAs(2, Request("G2"), false), 0);
+    clock.Advance(TServer::kPendingJoinMs + 1);
+    StatusOf(0);
+    StatusOf(1);
+    server.DoTimer();
+    EXPECT_EQ(server.Refusals().Count(TRefusal::JoinUnproven), 1);
+    Deliver(2, keepAlive);
+    EXPECT_EQ(server.Clients().size(), 2u);
+}
+
+// A key is one player's: a stranger that joins under a player's public key
+// (every player reads all keys) is refused without an answer, so nothing
+// the server seals for it is valid for the player; the stranger's own key joins.
+TEST_F(ServerTest, AJoinUnderAPlayersKeyIsRefused) {
+    Players(1);
+    JoinRequest clone = Request("Clone");
+    clone.key = rings.of[1]->PublicKey();
+    DeliverRaw(5, Wire([&](tmultipacket& p) { Encode(p, clone); }));
+    EXPECT_TRUE(port.To(Peer(5), kJoinResult).empty());
+    EXPECT_EQ(server.Refusals().Count(TRefusal::JoinKeyHeld), 1);
+    clone.key = rings.of[0]->PublicKey(); // the host's
+    DeliverRaw(5, Wire([&](tmultipacket& p) { Encode(p, clone); }));
+    EXPECT_EQ(server.Refusals().Count(TRefusal::JoinKeyHeld), 2);
+    EXPECT_EQ(server.Clients().size(), 2u);
+    EXPECT_EQ(JoinAs(5, Request("Own")), 0);
+    EXPECT_EQ(server.Clients().size(), 3u);
+}
+
+// Hundreds of refused joins under fresh keys leave no link behind: the
+// players' links keep their replay windows (a captured datagram stays
+// refused) and the keyring holds no more links than before.
+TEST_F(ServerTest, RefusedJoinsEvictNoPlayersLink) {
+    Players(1);
+    SettingChange rename;
+    rename.subKind = 0;
+    rename.sequence = ++sequence[1];
+    rename.text = "Renamed";
+    const std::vector<uint8_t> captured =
+        SealWire(*rings.of[1], kRoleSession, ServerPeer(1), Wire([&](tmultipacket& p) { Encode(p, rename); }));
+    DeliverRaw(1, captured);
+    ASSERT_EQ(Client(1).name, "Renamed");
+    const size_t links = server.Keyring().LinkCount();
+    int sealedRefusals = 0;
+    for (int i = 0; i < 500; ++i) {
+        TKeyring stranger;
+        JoinRequest r = Request("Stranger");
+        r.password = i % 2 ? "wrong" : "Secret"; // refused, or accepted and never proved
+        r.key = stranger.PublicKey();
+        r.nonce[0] = uint8_t(i);
+        const NetAddress from = platform::MakeIpAddress(0x0A000000u + uint32_t(i) * 256u, 6000);
+        const std::vector<uint8_t> bytes = Wire([&](tmultipacket& p) { Encode(p, r); });
+        server.DoReceive(from, bytes.data(), int32_t(bytes.size()));
+        sealedRefusals += int(port.sent.back().Sealed());
+        clock.Advance(2000);
+        StatusOf(1); // the player stays
+    }
+    EXPECT_GT(sealedRefusals, 400);
+    EXPECT_LE(server.Keyring().LinkCount(), links + TServer::kMaxPendingJoins);
+    const int64_t refused = server.Refusals().Count(TRefusal::TagFailed);
+    DeliverRaw(1, captured);
+    EXPECT_EQ(server.Refusals().Count(TRefusal::TagFailed), refused + 1) << "the replay";
+    Setting(1, 0, 0, 0, 0, "Again");
+    EXPECT_EQ(Client(1).name, "Again");
+}
+
+// A player's program started again on the same address joins under its new
+// key: the entry is its once the new key has proved itself, and the old key
+// counts no more; until then the old session keeps its entry, so a join
+// forged from the address changes nothing.
+TEST_F(ServerTest, APlayerStartedAgainOnItsAddressJoinsUnderItsNewKey) {
+    Players(2);
+    const std::shared_ptr<TKeyring> old = rings.of[1];
+    const platform::SealBinding oldBinding = bindings[1];
+    rings.of[1] = std::make_shared<TKeyring>();
+    ASSERT_EQ(JoinAs(1, Request("Again"), false), 0);
+    EXPECT_EQ(Client(1).key, old->PublicKey());
+    const std::vector<uint8_t> keepAlive = Wire([](tmultipacket& p) { Encode(p, KeepAlive{}); });
+    DeliverRaw(1, SealWire(*old, kRoleSession, {server.PublicKey(), kRoleServer, oldBinding}, keepAlive));
+    EXPECT_EQ(Client(1).key, old->PublicKey()) << "the old session is still the player";
+    const int32_t version = server.PlayersVersion();
+    Deliver(1, keepAlive);
+    ASSERT_EQ(server.Clients().size(), 3u);
+    EXPECT_EQ(Client(1).key, rings.of[1]->PublicKey());
+    EXPECT_EQ(Client(1).name, "Again");
+    EXPECT_GT(server.PlayersVersion(), version);
+    const int64_t refused = server.Refusals().Count(TRefusal::TagFailed);
+    DeliverRaw(1, SealWire(*old, kRoleSession, {server.PublicKey(), kRoleServer, oldBinding}, keepAlive));
+    EXPECT_EQ(server.Refusals().Count(TRefusal::TagFailed), refused + 1);
+}
+
+// Joins from addresses that bring no cookie share a small budget; over it
+// each hears an open "busy" with a cookie for its address, and a guest that
+// tries again with it joins, however many strangers fill the budget. A
+// cookie of another address counts for nothing.
+TEST_F(ServerTest, AGuestJoinsUnderAFloodOfNewAddresses) {
+    Players(0);
+    int busy = 0;
+    for (int i = 0; i < 200; ++i) {
+        TKeyring stranger;
+        JoinRequest r = Request("Flood");
+        r.key = stranger.PublicKey();
+        const NetAddress from = platform::MakeIpAddress(0x7F000001, uint16_t(20000 + i));
+        const std::vector<uint8_t> bytes = Wire([&](tmultipacket& p) { Encode(p, r); });
+        server.DoReceive(from, bytes.data(), int32_t(bytes.size()));
+        JoinResult res;
+        busy += int(port.Last(from, kJoinResult, res) && res.result == kJoinBusy);
+        clock.Advance(5);
+    }
+    EXPECT_GE(busy, 200 - TServer::kNewJoinBurst);
+    EXPECT_FALSE(port.sent.back().Sealed());
+    EXPECT_LE(port.sent.back().bytes.size(), size_t(kPacketHeaderSize + 165)) << "no larger than the request";
+    // A cookie of another address.
+    JoinResult stolen;
+    ASSERT_TRUE(port.Last(platform::MakeIpAddress(0x7F000001, 20199), kJoinResult, stolen));
+    JoinRequest r = Request("Guest");
+    r.key = rings.of[1]->PublicKey();
+    r.cookie = stolen.serverNonce;
+    Deliver(1, Wire([&](tmultipacket& p) { Encode(p, r); }));
+    JoinResult res;
+    ASSERT_TRUE(port.Last(Peer(1), kJoinResult, res));
+    EXPECT_EQ(res.result, kJoinBusy);
+    EXPECT_EQ(JoinAs(1, Request("Guest")), kJoinAccepted);
     EXPECT_EQ(server.Clients().size(), 2u);
 }
 
@@ -682,11 +921,13 @@ TEST_F(ServerTest, APlayerWhoseBacklogHoldsTheGameIsShownAndDroppedOnlyByThePlay
         Rings keys;
         TServer s(fresh, clock, Identity(keys));
         s.DoStart();
+        platform::SealBinding guestBinding{};
         auto send = [&](int peer, const std::vector<uint8_t>& bytes) {
             const uint8_t kind = bytes[7];
+            const TPeerKey to{s.PublicKey(), kRoleServer, peer == 1 ? guestBinding : platform::SealBinding{}};
             std::vector<uint8_t> d = OpenKind(kind) && !(kind == kJoin && peer == 0)
                                          ? bytes
-                                         : SealWire(*keys.of[size_t(peer)], kRoleSession, {s.PublicKey(), kRoleServer}, bytes);
+                                         : SealWire(*keys.of[size_t(peer)], kRoleSession, to, bytes);
             s.DoReceive(Peer(peer), d.data(), int32_t(d.size()));
         };
         for (int peer = 0; peer < 2; ++peer) {
@@ -694,6 +935,9 @@ TEST_F(ServerTest, APlayerWhoseBacklogHoldsTheGameIsShownAndDroppedOnlyByThePlay
             r.key = keys.of[size_t(peer)]->PublicKey();
             send(peer, Wire([&](tmultipacket& p) { Encode(p, r); }));
         }
+        JoinResult accepted;
+        ASSERT_TRUE(fresh.Last(Peer(1), kJoinResult, accepted));
+        guestBinding = JoinBinding(accepted.joinerNonce, accepted.serverNonce);
         auto keepAlive = [&](int peer, int32_t backlog) {
             KeepAlive k;
             k.playersVersion = k.shownPlayersVersion = s.PlayersVersion();
@@ -702,6 +946,7 @@ TEST_F(ServerTest, APlayerWhoseBacklogHoldsTheGameIsShownAndDroppedOnlyByThePlay
             send(peer, Wire([&](tmultipacket& p) { Encode(p, k); }));
         };
         auto drop = [&](int peer) { send(peer, Wire([](tmultipacket& p) { EncodeByte(p, kDropUnresponsive, kStateRunning); })); };
+        keepAlive(1, 0); // the guest's first datagram proves its key: it joins
         keepAlive(0, 0), keepAlive(1, 0);
         send(0, Wire([](tmultipacket& p) { EncodeByte(p, kStart, 1); }));
         ASSERT_EQ(s.State(), kStateRunning);

@@ -78,8 +78,9 @@ protected:
         }
         const int n = ProgramOf(from);
         const uint8_t role = from == Peer(0) || from != Peer(n) ? kRoleServer : kRoleSession;
-        const std::vector<uint8_t> sealed =
-            SealWire(*rings[size_t(n)], role, {session.Keyring()->PublicKey(), kRoleSession}, bytes);
+        // The server's link to this guest is bound to its join.
+        const TPeerKey to{session.Keyring()->PublicKey(), kRoleSession, from == Peer(0) ? binding : platform::SealBinding{}};
+        const std::vector<uint8_t> sealed = SealWire(*rings[size_t(n)], role, to, bytes);
         session.DoReceive(from, sealed.data(), int32_t(sealed.size()));
     }
     // The players' keys as the server sends them: program i's for slot i.
@@ -90,13 +91,21 @@ protected:
         k.keys[1] = session.Keyring()->PublicKey(); // this machine plays slot 1 where it plays
         FromServer(Wire([&](tmultipacket& p) { Encode(p, k); }));
     }
+    // The server's answer to the last join request sent to it: its nonce
+    // with a server nonce of the answer's, sealed under the link bound to both.
     void Answer(uint8_t result, const std::string& mod = {}, const NetAddress& from = Peer(0)) {
         JoinResult r;
         r.result = result;
         r.modName = mod;
         r.key = rings[size_t(ProgramOf(from))]->PublicKey();
+        JoinRequest sent;
+        if (port.Last(Peer(0), kJoin, sent)) r.joinerNonce = sent.nonce;
+        r.serverNonce[0] = uint8_t(++answers);
+        if (from == Peer(0)) binding = JoinBinding(r.joinerNonce, r.serverNonce);
         FromServer(Wire([&](tmultipacket& p) { Encode(p, r); }), from);
     }
+    platform::SealBinding binding{};
+    int answers = 0;
     void JoinServer() {
         ASSERT_TRUE(session.BeginJoin(Peer(0)));
         ASSERT_TRUE(session.JoinStep());
@@ -223,6 +232,91 @@ TEST_F(SessionTest, OnlyTheServerAskedAnswersTheJoin) {
     Answer(kJoinAccepted);
     EXPECT_TRUE(session.Joined());
     EXPECT_EQ(session.ServerAddress(), Peer(0));
+}
+
+// The join takes only an answer to itself (its nonce), under the server key
+// of its first answer (the first contact decides: later answers under
+// another key are refused); the first datagram after it, sealed under the
+// link bound to the join, goes at once.
+TEST_F(SessionTest, AJoinTakesOnlyItsOwnAnswerUnderTheKeyOfItsFirst) {
+    session.SetPassword("secret");
+    ASSERT_TRUE(session.BeginJoin(Peer(0)));
+    ASSERT_TRUE(session.JoinStep());
+    JoinRequest sent;
+    ASSERT_TRUE(port.Last(Peer(0), kJoin, sent));
+    JoinResult other;
+    other.result = kJoinAccepted;
+    other.key = rings[0]->PublicKey();
+    other.joinerNonce = sent.nonce;
+    other.joinerNonce[0] ^= 1; // another join's
+    binding = JoinBinding(other.joinerNonce, other.serverNonce);
+    FromServer(Wire([&](tmultipacket& p) { Encode(p, other); }));
+    EXPECT_FALSE(session.Joined());
+    EXPECT_EQ(session.Refusals().Count(TRefusal::JoinAnswerNotOurs), 1);
+    Answer(kJoinPassword); // the first answer names the server's key
+    ASSERT_TRUE(session.JoinStep());
+    // A second answer under another key, sealed for this join as a stranger
+    // in the middle could make it: refused.
+    ASSERT_TRUE(port.Last(Peer(0), kJoin, sent));
+    JoinResult impostor;
+    impostor.result = kJoinAccepted;
+    impostor.key = rings[7]->PublicKey();
+    impostor.joinerNonce = sent.nonce;
+    const std::vector<uint8_t> forged = SealWire(
+        *rings[7], kRoleServer, {session.Keyring()->PublicKey(), kRoleSession, JoinBinding(sent.nonce, {})},
+        Wire([&](tmultipacket& q) { Encode(q, impostor); }));
+    session.DoReceive(Peer(0), forged.data(), int32_t(forged.size()));
+    EXPECT_FALSE(session.Joined());
+    EXPECT_EQ(session.Refusals().Count(TRefusal::JoinAnswerOtherKey), 1);
+    const size_t before = port.sent.size();
+    Answer(kJoinAccepted);
+    ASSERT_TRUE(session.Joined());
+    ASSERT_GT(port.sent.size(), before);
+    EXPECT_EQ(port.sent.back().Kind(), kKeepAlive);
+    EXPECT_TRUE(port.sent.back().Sealed());
+}
+
+// "Busy" comes open from the server joined, with this join's nonce: each
+// doubles the wait before the next try (up to a bound), which carries the
+// answer's cookie. One without the nonce changes nothing.
+TEST_F(SessionTest, ABusyServerIsAskedAgainLaterWithItsCookie) {
+    ASSERT_TRUE(session.BeginJoin(Peer(0)));
+    ASSERT_TRUE(session.JoinStep());
+    JoinRequest sent;
+    ASSERT_TRUE(port.Last(Peer(0), kJoin, sent));
+    auto busy = [&](const std::array<uint8_t, 16>& nonce, uint8_t cookie) {
+        JoinResult b;
+        b.result = kJoinBusy;
+        b.joinerNonce = nonce;
+        b.serverNonce[0] = cookie;
+        const std::vector<uint8_t> open = Wire([&](tmultipacket& p) { Encode(p, b); });
+        session.DoReceive(Peer(0), open.data(), int32_t(open.size()));
+    };
+    std::array<uint8_t, 16> notOurs = sent.nonce;
+    notOurs[3] ^= 1;
+    busy(notOurs, 1);
+    clock.Advance(TMulti::kJoinRetryMs);
+    ASSERT_TRUE(session.JoinStep());
+    EXPECT_EQ(port.To(Peer(0), kJoin).size(), 2u) << "not ours: no wait";
+    uint32_t wait = TMulti::kJoinRetryMs;
+    for (uint8_t k = 2; k < 8; ++k) {
+        busy(sent.nonce, k);
+        wait = std::min(TMulti::kJoinBackoffMaxMs, 2 * wait);
+        const size_t tries = port.To(Peer(0), kJoin).size();
+        clock.Advance(wait - 1);
+        ASSERT_TRUE(session.JoinStep());
+        EXPECT_EQ(port.To(Peer(0), kJoin).size(), tries) << "waits " << wait;
+        clock.Advance(1);
+        ASSERT_TRUE(session.JoinStep());
+        ASSERT_EQ(port.To(Peer(0), kJoin).size(), tries + 1);
+        JoinRequest again;
+        ASSERT_TRUE(port.Last(Peer(0), kJoin, again));
+        EXPECT_EQ(again.cookie[0], k);
+        EXPECT_EQ(again.nonce, sent.nonce);
+    }
+    EXPECT_EQ(wait, TMulti::kJoinBackoffMaxMs);
+    Answer(kJoinAccepted);
+    EXPECT_TRUE(session.Joined());
 }
 
 TEST_F(SessionTest, RefusalsShowTheirTexts) {

@@ -66,12 +66,17 @@ protected:
         session_.OpenNetworkOn(port_);
         ASSERT_TRUE(session_.BeginJoin(testing::Peer(0)));
         ASSERT_TRUE(session_.JoinStep());
-        // The server's answer, sealed under its key pair for the session's.
+        // The server's answer to the join (its nonce), sealed under its key
+        // pair for the session's, bound to the join.
+        JoinRequest sent;
+        ASSERT_TRUE(port_.Last(testing::Peer(0), kJoin, sent));
         JoinResult r;
         r.result = kJoinAccepted;
         r.key = server_.PublicKey();
-        const auto bytes = testing::SealWire(server_, kRoleServer, {session_.Keyring()->PublicKey(), kRoleSession},
-                                             testing::Wire([&](tmultipacket& p) { Encode(p, r); }));
+        r.joinerNonce = sent.nonce;
+        const TPeerKey to{session_.Keyring()->PublicKey(), kRoleSession, JoinBinding(r.joinerNonce, r.serverNonce)};
+        const auto bytes =
+            testing::SealWire(server_, kRoleServer, to, testing::Wire([&](tmultipacket& p) { Encode(p, r); }));
         session_.DoReceive(testing::Peer(0), bytes.data(), int32_t(bytes.size()));
         EXPECT_FALSE(session_.JoinStep());
         session_.FinishJoin();

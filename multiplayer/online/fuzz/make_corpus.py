@@ -23,7 +23,7 @@ def record(selector, kind, payload):
     return bytes([selector, kind]) + struct.pack("<H", len(payload)) + payload
 
 
-def info(players, capacity, protocol=37):
+def info(players, capacity, protocol=fx.PROTOCOL):
     return fx.i32(protocol) + bytes([players, capacity]) + fx.short("Host", 20) + fx.i32(7) + bytes([0, 0]) + \
         fx.short("", 20) + fx.short("", 10)
 

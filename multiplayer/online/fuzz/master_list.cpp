@@ -35,6 +35,7 @@ constexpr int kMaxPasses = int(kMaxMasterPairs) + 3;
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    StartInput(); // the peers' key pairs, for the records delivered sealed
     platform::ManualMsClock clock;
     TQueuedReplies http;
     http.adjust = [](platform::HttpReply& reply, const std::vector<platform::FormField>& form) {

@@ -217,7 +217,7 @@ TEST_F(Ladder, AnnounceAddsAndWithdraws) {
     std::string result;
     AnnounceGame(http, a, false, '0', result);
     EXPECT_EQ(result, "OK");
-    EXPECT_EQ(Lines(web.Log()).back(), "ACTION=ADDGAME&USER=ann&VER=1.10b&PVER=38&PW=0&DEDI=0&LANG=de");
+    EXPECT_EQ(Lines(web.Log()).back(), "ACTION=ADDGAME&USER=ann&VER=1.10b&PVER=39&PW=0&DEDI=0&LANG=de");
     a.noListing = true;
     size_t before = Lines(web.Log()).size();
     AnnounceGame(http, a, false, '0', result);

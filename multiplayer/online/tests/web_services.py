@@ -122,7 +122,7 @@ def master(action, form, client_ip):
             if addr is None:
                 return b"ERR400+60"
             return b"OK:" + shift(addr.encode(), seed, 1)
-        if form.get("PVER") != "38":
+        if form.get("PVER") != "39":  # multiplayer/messages.h kProtocolVersion
             return b"ERR402+63"
         return b"OK:" + shift(LIST.encode("latin-1"), seed, 1)
     if action in ("ADDGAME", "DELETEGAME"):
