@@ -6,7 +6,9 @@
 # trace to <out>/<who>_ticks.txt and its output to <out>/<who>.txt.
 #   korv_run_lobby_programs(<out> <game folder> <host script> <guest script>
 #     [HOST_ARGS <switch>...] [INI <key=value>...] [HOST_ENV <v=x>...] [GUEST_ENV <v=x>...]
-#     [PAUSE_HOST <file> <seconds>] [PAUSE_GUEST <file> <seconds>] [THIRD <script>] [THIRD_ENV <v=x>...])
+#     [PAUSE_HOST <file> <seconds>] [PAUSE_GUEST <file> <seconds>] [THIRD <script>] [THIRD_ENV <v=x>...]
+#     [GUEST_MENU])
+# GUEST_MENU starts the guest without the join switch, at the main menu.
 # INI sets existing korv.ini keys in every copy. PAUSE_HOST stops the host's
 # process (all its threads, its server's too) for that many seconds once the
 # file is there, as a machine that hangs would. PAUSE_GUEST stops the guest's
@@ -22,7 +24,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/loopback_game.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/game_copy.cmake)
 
 function(korv_run_lobby_programs out game host_script guest_script)
-  cmake_parse_arguments(PARSE_ARGV 4 arg "" "THIRD" "HOST_ARGS;INI;HOST_ENV;GUEST_ENV;PAUSE_HOST;PAUSE_GUEST;THIRD_ENV")
+  cmake_parse_arguments(PARSE_ARGV 4 arg "GUEST_MENU" "THIRD" "HOST_ARGS;INI;HOST_ENV;GUEST_ENV;PAUSE_HOST;PAUSE_GUEST;THIRD_ENV")
   korv_loopback_address(${out} address)
   file(READ ${host_script} script_host)
   file(READ ${guest_script} script_guest)
@@ -72,8 +74,12 @@ third=$!; ")
     set(third_wait "; wait $third; t=$?; echo '' third $t")
   endif()
   # The guest's join switch keeps trying until the host's server answers.
+  set(guest_join "/J x ${address}")
+  if(arg_GUEST_MENU)
+    set(guest_join "")
+  endif()
   execute_process(
-    COMMAND sh -c "cd ${out}/guest/game && env ${env_guest} ./KorvFull WINDOW /J x ${address} > ${out}/guest.txt 2>&1 & \
+    COMMAND sh -c "cd ${out}/guest/game && env ${env_guest} ./KorvFull WINDOW ${guest_join} > ${out}/guest.txt 2>&1 & \
 guest=$!; ${third}cd ${out}/host/game && env ${env_host} ./KorvFull ${host_args} WINDOW /H > ${out}/host.txt 2>&1 & host=$!; \
 ${pause}wait $guest; g=$?; touch ${out}/guest_ended; wait $host; h=$?; [ -n \"$pauser\" ] && kill $pauser 2>/dev/null; \
 printf 'guest %s host %s' $g $h${third_wait}"

@@ -42,6 +42,7 @@
 #include "world/combat/combat_state.h"
 #include "toolkit/form.h"
 #include "toolkit/label.h"
+#include "toolkit/skinned/image_listbox.h"
 #include "toolkit/message_loop.h"
 #include "script/game_state.h"
 #include "world/state/statehash.h"
@@ -141,8 +142,15 @@ bool WaitOver(const TInputStep& s) {
     // "<label> = <text>"; a line ending in "=" waits for an empty caption.
     const size_t at = s.argument.find(" =");
     if (at == std::string::npos) return false;
-    const auto* c = dynamic_cast<const TDXLabel*>(FindVisibleControl(platform::Cp1252ToUtf16(s.argument.substr(0, at))));
+    const TDXControl* shown = FindVisibleControl(platform::Cp1252ToUtf16(s.argument.substr(0, at)));
     const std::u16string text = platform::Cp1252ToUtf16(s.argument.substr(std::min(s.argument.size(), at + 3)));
+    // A list box: one of its lines holds the text.
+    if (const auto* list = dynamic_cast<const TDXImageListBox*>(shown); list != nullptr && !text.empty()) {
+        for (int32_t i = 0; i < list->Items.Count(); ++i)
+            if (list->Items.Get(i).find(text) != std::u16string::npos) return true;
+        return false;
+    }
+    const auto* c = dynamic_cast<const TDXLabel*>(shown);
     return c != nullptr && (text.empty() ? c->Caption.empty() : c->Caption.find(text) != std::u16string::npos);
 }
 

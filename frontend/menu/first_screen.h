@@ -33,7 +33,8 @@
 //   <frame> waithidden <control>   ... until no control of that name is visible
 //   <frame> waitcaption <label> = <text>   ... until a visible label of that
 //                                  name shows a caption holding the text (an
-//                                  empty text: an empty caption)
+//                                  empty text: an empty caption), or a visible
+//                                  list box of that name a line holding it
 //   <frame> waittick <n>           ... until the game has run to tick n
 // (the steps after a wait count their frames from the frame it ended; a wait
 // that lasts 240 s of real time says what it waited for on standard error
