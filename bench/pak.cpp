@@ -112,6 +112,18 @@ void ZlibUncompressAll(const LoadFixture& f) {
 void BM_LoadMembers64MiB(benchmark::State& state) {
     using TClock = std::chrono::steady_clock;
     auto& f = Load();
+    // Both sides must do their whole work: every load and every uncompress
+    // gives the member's bytes in full, the same bytes.
+    for (size_t i = 0; i < LoadFixture::kMembers; ++i) {
+        const auto block = f.pak->LoadFileData(f.names[i]);
+        std::vector<uint8_t> out(LoadFixture::kMemberSize);
+        uLongf n = static_cast<uLongf>(out.size());
+        const int rc = uncompress(out.data(), &n, f.streams[i].data(), static_cast<uLong>(f.streams[i].size()));
+        if (!block || rc != Z_OK || n != out.size() || *block != out) {
+            state.SkipWithError(("load and uncompress disagree on " + f.names[i]).c_str());
+            return;
+        }
+    }
     double zlib_s = 0, load_s = 0;
     for (auto _ : state) {
         const auto t0 = TClock::now();

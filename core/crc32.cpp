@@ -40,7 +40,9 @@ inline uint32_t Load32(const uint8_t* p) {
 // (split in two 64-bit halves) xor the next block. The fold keeps the CRC of
 // the data seen so far equal to the CRC of the accumulated bytes, so the last
 // 16-byte accumulator and the tail are finished with the table.
-// The constants are x^(k) mod P for the fold distances, bit-reflected.
+// The constants are x^(k) mod P for the fold distances, bit-reflected: a
+// fold by D bits multiplies the low half by x^(D+32) and the high half by
+// x^(D-32) (each reflected and shifted left by one).
 #define KORV_CLMUL_TARGET __attribute__((target("pclmul,sse2")))
 
 KORV_CLMUL_TARGET inline __m128i Fold(__m128i a, __m128i k, __m128i next) {
@@ -53,9 +55,25 @@ KORV_CLMUL_TARGET inline __m128i Load128(const uint8_t* q) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
 }
 
+KORV_CLMUL_TARGET inline __m128i K128() { return _mm_set_epi64x(0x0ccaa009eLL, 0x1751997d0LL); } // fold by 128 bits
+
+// Folds the rest's 16-byte blocks into the last accumulator a and finishes
+// it and the last bytes with the table.
+KORV_CLMUL_TARGET uint32_t FinishClmul(__m128i a, const uint8_t* p, size_t length) {
+    const __m128i k128 = K128();
+    while (length >= 16) {
+        a = Fold(a, k128, Load128(p));
+        p += 16;
+        length -= 16;
+    }
+    alignas(16) uint8_t rest[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(rest), a);
+    return UpdateCRC32Portable(UpdateCRC32Portable(0, rest, 16), p, length);
+}
+
 KORV_CLMUL_TARGET uint32_t UpdateClmul(uint32_t crc, const uint8_t* p, size_t length) {
     const __m128i k512 = _mm_set_epi64x(0x1c6e41596LL, 0x154442bd4LL); // fold by 4 x 128 bits
-    const __m128i k128 = _mm_set_epi64x(0x0ccaa009eLL, 0x1751997d0LL); // fold by 128 bits
+    const __m128i k128 = K128();
     __m128i x0 = _mm_xor_si128(Load128(p), _mm_cvtsi32_si128(static_cast<int>(crc)));
     __m128i x1 = Load128(p + 16), x2 = Load128(p + 32), x3 = Load128(p + 48);
     p += 64;
@@ -71,14 +89,54 @@ KORV_CLMUL_TARGET uint32_t UpdateClmul(uint32_t crc, const uint8_t* p, size_t le
     x0 = Fold(x0, k128, x1);
     x0 = Fold(x0, k128, x2);
     x0 = Fold(x0, k128, x3);
-    while (length >= 16) {
-        x0 = Fold(x0, k128, Load128(p));
-        p += 16;
-        length -= 16;
+    return FinishClmul(x0, p, length);
+}
+
+#define KORV_VCLMUL_TARGET __attribute__((target("vpclmulqdq,pclmul,avx2")))
+
+KORV_VCLMUL_TARGET inline __m256i Fold256(__m256i a, __m256i k, __m256i next) {
+    const __m256i lo = _mm256_clmulepi64_epi128(a, k, 0x00);
+    const __m256i hi = _mm256_clmulepi64_epi128(a, k, 0x11);
+    return _mm256_xor_si256(_mm256_xor_si256(lo, hi), next);
+}
+
+KORV_VCLMUL_TARGET inline __m256i Load256(const uint8_t* q) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+}
+
+// The same fold on 256-bit registers, two 128-bit lanes in each: four
+// accumulators take 128 bytes a step (each lane folded by 1024 bits), and
+// the eight lanes are then folded into one in their order. For length >= 128.
+KORV_VCLMUL_TARGET uint32_t UpdateWideClmul(uint32_t crc, const uint8_t* p, size_t length) {
+    const __m256i k1024 = _mm256_set_epi64x(0x14a7fe880LL, 0x1e88ef372LL, 0x14a7fe880LL, 0x1e88ef372LL);
+    const __m128i k128 = K128();
+    __m256i x0 = _mm256_xor_si256(Load256(p), _mm256_zextsi128_si256(_mm_cvtsi32_si128(static_cast<int>(crc))));
+    __m256i x1 = Load256(p + 32), x2 = Load256(p + 64), x3 = Load256(p + 96);
+    p += 128;
+    length -= 128;
+    while (length >= 128) {
+        x0 = Fold256(x0, k1024, Load256(p));
+        x1 = Fold256(x1, k1024, Load256(p + 32));
+        x2 = Fold256(x2, k1024, Load256(p + 64));
+        x3 = Fold256(x3, k1024, Load256(p + 96));
+        p += 128;
+        length -= 128;
     }
-    alignas(16) uint8_t rest[16];
-    _mm_store_si128(reinterpret_cast<__m128i*>(rest), x0);
-    return UpdateCRC32Portable(UpdateCRC32Portable(0, rest, 16), p, length);
+    __m128i a = Fold(_mm256_castsi256_si128(x0), k128, _mm256_extracti128_si256(x0, 1));
+    for (const __m256i& x : {x1, x2, x3}) {
+        a = Fold(a, k128, _mm256_castsi256_si128(x));
+        a = Fold(a, k128, _mm256_extracti128_si256(x, 1));
+    }
+    return FinishClmul(a, p, length);
+}
+
+bool HasWideClmul() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("vpclmulqdq") && __builtin_cpu_supports("pclmul") &&
+               __builtin_cpu_supports("avx2");
+    }();
+    return has;
 }
 
 bool HasClmul() {
@@ -110,6 +168,7 @@ uint32_t UpdateCRC32Portable(uint32_t crc, const void* data, size_t length) {
 
 uint32_t UpdateCRC32(uint32_t crc, const void* data, size_t length) {
 #ifdef KORV_CRC_CLMUL
+    if (length >= 128 && HasWideClmul()) return UpdateWideClmul(crc, static_cast<const uint8_t*>(data), length);
     if (length >= 64 && HasClmul()) return UpdateClmul(crc, static_cast<const uint8_t*>(data), length);
 #endif
     return UpdateCRC32Portable(crc, data, length);

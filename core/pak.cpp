@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 #include "core/bitmap.h"
@@ -37,6 +38,37 @@ bool NameLess(const std::unique_ptr<TPakDirEntry>& a, const std::unique_ptr<TPak
 }
 
 std::string WithSlashIfFolder(const std::string& s) { return AddTrailingSlash(s); }
+
+// The stored bytes of compressed members pass through one buffer per
+// thread, reused from load to load (never cleared: every byte used is read
+// first). A buffer above 16 MiB, for a rare large member, is given back
+// after its load.
+class TStoredBytes {
+public:
+    static constexpr size_t kKept = size_t{16} << 20;
+    uint8_t* Room(size_t n) {
+        if (n > size_) {
+            bytes_.reset();
+            bytes_ = std::make_unique_for_overwrite<uint8_t[]>(n);
+            size_ = n;
+        }
+        return bytes_.get();
+    }
+    void Trim() {
+        if (size_ <= kKept) return;
+        bytes_.reset();
+        size_ = 0;
+    }
+
+private:
+    std::unique_ptr<uint8_t[]> bytes_;
+    size_t size_ = 0;
+};
+
+TStoredBytes& ThreadStoredBytes() {
+    thread_local TStoredBytes bytes;
+    return bytes;
+}
 
 } // namespace
 
@@ -319,11 +351,18 @@ std::optional<std::vector<uint8_t>> TPak::LoadFileWithInfo(const std::string& na
     info = *entry;
     const int32_t size = vfs_->FileSize(h);
     if (size <= 0) return std::nullopt;
-    std::vector<uint8_t> block(static_cast<size_t>(size));
-    if (vfs_->FileRead(h, block.data(), size) != size) return std::nullopt;
     if (info.Method == kMethodZlib) {
+        // The stored bytes are only the inflater's input: they go to the
+        // thread's reused buffer, not to a block of their own.
+        TStoredBytes& buffer = ThreadStoredBytes();
+        struct Trimmer {
+            TStoredBytes& b;
+            ~Trimmer() { b.Trim(); }
+        } trimmer{buffer};
+        uint8_t* stored = buffer.Room(static_cast<size_t>(size));
+        if (vfs_->FileRead(h, stored, size) != size) return std::nullopt;
         std::vector<uint8_t> out;
-        if (!InflateZlibMemberInPlace(block.data(), block.size(), info.Size, out)) {
+        if (!InflateZlibMemberInPlace(stored, static_cast<size_t>(size), info.Size, out)) {
             // Named with the archive that holds the member, which for a
             // linked member is not this one.
             const TPak& holder = entry->Link ? *entry->Link : *this;
@@ -332,6 +371,8 @@ std::optional<std::vector<uint8_t>> TPak::LoadFileWithInfo(const std::string& na
         if (out.empty()) return std::nullopt; // an empty member gives nothing, as a missing one
         return out;
     }
+    std::vector<uint8_t> block(static_cast<size_t>(size));
+    if (vfs_->FileRead(h, block.data(), size) != size) return std::nullopt;
     if (info.Method == kMethodPad) ApplyScramblePad(block.data(), block.size());
     return block;
 }

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #include "platform/atomic_file.h"
@@ -20,21 +22,36 @@ namespace fs = std::filesystem;
 
 // A host file through the C library's buffered streams, so that the many
 // small writes of the archive writers (a block entry, a record) are gathered.
+// Reads go straight to the descriptor at their offset (after handing on any
+// gathered writes): an archive member then comes into the caller's buffer in
+// one system call, without a seek and a pass through the stream's buffer.
 class THostFile final : public TFile {
 public:
     explicit THostFile(std::FILE* f) : file_(f) {}
     ~THostFile() override { Close(); }
 
-    bool ReadAt(uint64_t offset, void* buffer, size_t n) override {
-        return file_ && Seek(offset) && std::fread(buffer, 1, n, file_) == n;
-    }
+    bool ReadAt(uint64_t offset, void* buffer, size_t n) override { return ReadSomeAt(offset, buffer, n) == n; }
     size_t ReadSomeAt(uint64_t offset, void* buffer, size_t n) override {
-        if (!file_ || !Seek(offset))
+        if (!file_ || offset > static_cast<uint64_t>(std::numeric_limits<off_t>::max()) || !HandOnWrites())
             return 0;
-        return std::fread(buffer, 1, n, file_);
+        const int fd = ::fileno(file_);
+        auto* out = static_cast<uint8_t*>(buffer);
+        size_t done = 0;
+        while (done < n) {
+            const ssize_t got = ::pread(fd, out + done, n - done, static_cast<off_t>(offset + done));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            done += static_cast<size_t>(got);
+        }
+        return done;
     }
     bool WriteAt(uint64_t offset, const void* data, size_t n) override {
-        return file_ && Seek(offset) && std::fwrite(data, 1, n, file_) == n;
+        if (!file_ || !Seek(offset))
+            return false;
+        pending_ = true;
+        return std::fwrite(data, 1, n, file_) == n;
     }
     uint64_t Size() override {
         if (!file_ || ::fseeko(file_, 0, SEEK_END) != 0)
@@ -43,9 +60,14 @@ public:
         return end < 0 ? 0 : static_cast<uint64_t>(end);
     }
     bool Resize(uint64_t size) override {
-        return file_ && std::fflush(file_) == 0 && ::ftruncate(::fileno(file_), static_cast<off_t>(size)) == 0;
+        return Flush() && ::ftruncate(::fileno(file_), static_cast<off_t>(size)) == 0;
     }
-    bool Flush() override { return file_ && std::fflush(file_) == 0; }
+    bool Flush() override {
+        if (!file_ || std::fflush(file_) != 0)
+            return false;
+        pending_ = false;
+        return true;
+    }
     bool Close() override {
         if (!file_)
             return true;
@@ -57,8 +79,14 @@ public:
 
 private:
     bool Seek(uint64_t offset) { return ::fseeko(file_, static_cast<off_t>(offset), SEEK_SET) == 0; }
+    // Writes the gathered bytes to the descriptor, so that a read at any
+    // offset sees them.
+    bool HandOnWrites() {
+        return !pending_ || Flush();
+    }
 
     std::FILE* file_;
+    bool pending_ = false; // written through the stream since its last flush
 };
 
 class THostFileSystem final : public TFileSystem {

@@ -29,7 +29,7 @@ TEST(Crc32, FastAndPortableFormsAgreeWithZlibOnLongBuffers) {
     uint32_t x = 7;
     for (auto& c : data) c = static_cast<uint8_t>((x = x * 1103515245u + 12345u) >> 24);
     for (size_t off : {0u, 1u, 3u, 13u})
-        for (size_t len : {63u, 64u, 65u, 79u, 80u, 127u, 128u, 129u, 191u, 255u, 1000u, 4096u}) {
+        for (size_t len : {63u, 64u, 65u, 79u, 80u, 127u, 128u, 129u, 191u, 255u, 256u, 271u, 383u, 1000u, 4096u}) {
             const uint32_t z = crc32(0, data.data() + off, static_cast<uInt>(len));
             ASSERT_EQ(BufferCRC32(data.data() + off, len), z) << off << " " << len;
             ASSERT_EQ(~UpdateCRC32Portable(0xFFFFFFFFu, data.data() + off, len), z) << off << " " << len;
