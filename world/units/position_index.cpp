@@ -123,6 +123,11 @@ struct TPositionIndex {
     int32_t noted_count = 0;
     int32_t known_count = 0;    // ObjectCount when the slots were read
     int32_t used_positions = 0; // past the last position of a slot below ObjectCount
+    // Past the last position whose slot may differ from the position or
+    // whose fields may be another's than an empty slot's: the positions from
+    // here on hold their own slot, empty. A full reread orders the slots
+    // below ObjectCount only and empties the positions up to here.
+    int32_t touched_positions = kSlots;
     int32_t ages = 0;           // AgePositionIndex calls since the last full reread was asked
     bool stale = true;
 };
@@ -176,7 +181,7 @@ struct TSlotFields {
     bool empty = true;
 };
 
-TSlotFields FieldsOf(int32_t i) {
+[[gnu::always_inline]] inline TSlotFields FieldsOf(int32_t i) {
     const tjednotka* o = i < ObjectCount ? ObjectTable[i] : nullptr;
     TSlotFields f;
     if (o == nullptr) return f;
@@ -255,7 +260,15 @@ void GroupsOfBlocks() {
 void ReadSlot(int32_t i) {
     TPositionIndex& ix = g_index;
     const int32_t p = ix.position_of[i];
-    StoreAt(p, FieldsOf(i));
+    const TSlotFields f = FieldsOf(i);
+    // A slot noted but read as it stands (an object taken off the map and
+    // put back on the same hex) changes nothing: its block holds it already.
+    // An object of no side stores what an empty slot does, which no block
+    // holds: it is stored again.
+    const bool same = f.x == ix.x[p] && f.y == ix.y[p] && f.side_bit == ix.side_bit[p] && f.marks == ix.marks[p] &&
+                      f.seen == ix.seen[p] && f.jobs == ix.jobs[p];
+    if (!same || (!f.empty && f.side_bit == TSlotFields{}.side_bit)) StoreAt(p, f);
+    ix.touched_positions = std::max(ix.touched_positions, p + 1);
     if (i < ObjectCount) ix.used_positions = std::max(ix.used_positions, p + 1);
 }
 
@@ -271,7 +284,9 @@ struct TReorder {
 TReorder g_reorder;
 
 // Every slot read again, in a new order of places: two stable counting
-// passes, by column and then by band.
+// passes, by column and then by band. Only the slots below ObjectCount are
+// ordered: the empty ones go last in the order of their numbers, so a slot
+// from ObjectCount on stands at its own position, as an empty one.
 void ReadAll() {
     TPositionIndex& ix = g_index;
     EmptyLanes(ix.blocks);
@@ -279,7 +294,8 @@ void ReadAll() {
     TReorder& r = g_reorder;
     std::fill(std::begin(r.columns), std::end(r.columns), 0);
     std::fill(std::begin(r.bands), std::end(r.bands), 0);
-    for (int32_t i = 0; i < kSlots; ++i) {
+    const int32_t slots = std::clamp(ObjectCount, 0, kSlots);
+    for (int32_t i = 0; i < slots; ++i) {
         const TSlotFields f = FieldsOf(i);
         r.fields[i] = f;
         const int32_t column = f.empty ? kColumns : std::clamp(f.x + 16, 0, kColumns - 1);
@@ -291,16 +307,22 @@ void ReadAll() {
     }
     for (int32_t c = 0, at = 0; c <= kColumns; ++c) at += std::exchange(r.columns[c], at);
     for (int32_t b = 0, at = 0; b <= kBands; ++b) at += std::exchange(r.bands[b], at);
-    for (int32_t i = 0; i < kSlots; ++i) r.by_column[r.columns[r.column[i]]++] = static_cast<uint16_t>(i);
+    for (int32_t i = 0; i < slots; ++i) r.by_column[r.columns[r.column[i]]++] = static_cast<uint16_t>(i);
     int32_t used = 0;
-    for (int32_t k = 0; k < kSlots; ++k) {
+    for (int32_t k = 0; k < slots; ++k) {
         const int32_t i = r.by_column[k];
         const int32_t p = r.bands[r.band[i]]++;
         ix.slot_at[p] = static_cast<uint16_t>(i);
         ix.position_of[i] = static_cast<uint16_t>(p);
         StoreAt(p, r.fields[i], false);
-        if (i < ObjectCount) used = std::max(used, p + 1);
+        used = std::max(used, p + 1);
     }
+    for (int32_t p = slots; p < ix.touched_positions; ++p) {
+        ix.slot_at[p] = static_cast<uint16_t>(p);
+        ix.position_of[p] = static_cast<uint16_t>(p);
+        StoreAt(p, TSlotFields{}, false);
+    }
+    ix.touched_positions = slots;
     GroupsOfBlocks();
     ix.used_positions = used;
 }
