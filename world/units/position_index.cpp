@@ -208,9 +208,19 @@ void GrowLanes(TLanes<N>& b, int32_t k, int16_t x, int16_t y, uint16_t side, uin
     for (uint32_t m = seen; m != 0; m &= m - 1) b.seen_sides[__builtin_ctz(m)][k] |= side;
 }
 
-// Stores the slot's fields at position p; its group grows with it unless
-// the groups are made from the blocks afterwards (GroupsOfBlocks).
-void StoreAt(int32_t p, const TSlotFields& f, bool group = true) {
+// An empty lane k takes a block's summary.
+template <int32_t N> void SetLanes(TLanes<N>& b, int32_t k, const TBlockSummary& s) {
+    b.x0[k] = s.x0;
+    b.x1[k] = s.x1;
+    b.y0[k] = s.y0;
+    b.y1[k] = s.y1;
+    b.sides[k] = s.sides;
+    b.marks[k] = s.marks;
+    b.jobs[k] = s.jobs;
+    for (int32_t v = 0; v < kVisionSlots; ++v) b.seen_sides[v][k] = s.seen_sides[v];
+}
+
+void StoreFields(int32_t p, const TSlotFields& f) {
     TPositionIndex& ix = g_index;
     ix.x[p] = f.x;
     ix.y[p] = f.y;
@@ -218,23 +228,43 @@ void StoreAt(int32_t p, const TSlotFields& f, bool group = true) {
     ix.marks[p] = f.marks;
     ix.seen[p] = f.seen;
     ix.jobs[p] = f.jobs;
+}
+
+// The summary grows to hold a slot (not empty).
+void Hold(TBlockSummary& s, const TSlotFields& f) {
+    s.used = true;
+    s.x0 = std::min(s.x0, f.x);
+    s.x1 = std::max(s.x1, f.x);
+    s.y0 = std::min(s.y0, f.y);
+    s.y1 = std::max(s.y1, f.y);
+    s.sides |= f.side_bit;
+    s.marks |= f.marks;
+    s.jobs |= f.jobs;
+    for (uint32_t m = f.seen; m != 0; m &= m - 1) s.seen_sides[__builtin_ctz(m)] |= f.side_bit;
+}
+
+// The summary grows to hold another (used) one.
+void Hold(TBlockSummary& s, const TBlockSummary& b) {
+    s.used = true;
+    s.x0 = std::min(s.x0, b.x0);
+    s.x1 = std::max(s.x1, b.x1);
+    s.y0 = std::min(s.y0, b.y0);
+    s.y1 = std::max(s.y1, b.y1);
+    s.sides |= b.sides;
+    s.marks |= b.marks;
+    s.jobs |= b.jobs;
+    for (int32_t v = 0; v < kVisionSlots; ++v) s.seen_sides[v] |= b.seen_sides[v];
+}
+
+// Stores the slot's fields at position p; its block, its group and the
+// whole grow to hold it (they shrink only when every slot is read again).
+void StoreAt(int32_t p, const TSlotFields& f) {
+    TPositionIndex& ix = g_index;
+    StoreFields(p, f);
     if (f.empty) return;
-    const int16_t x = f.x, y = f.y;
-    const uint16_t side = f.side_bit, seen = f.seen;
-    // The block and the whole grow to hold the slot; they shrink only when
-    // every slot is read again.
-    TBlockSummary& a = ix.all;
-    a.used = true;
-    a.x0 = std::min(a.x0, x);
-    a.x1 = std::max(a.x1, x);
-    a.y0 = std::min(a.y0, y);
-    a.y1 = std::max(a.y1, y);
-    a.sides |= side;
-    a.marks |= f.marks;
-    a.jobs |= f.jobs;
-    for (uint32_t m = seen; m != 0; m &= m - 1) a.seen_sides[__builtin_ctz(m)] |= side;
-    GrowLanes(ix.blocks, p / kBlock, x, y, side, f.marks, f.jobs, seen);
-    if (group) GrowLanes(ix.groups, p / (kBlock * kGroupBlocks), x, y, side, f.marks, f.jobs, seen);
+    Hold(ix.all, f);
+    GrowLanes(ix.blocks, p / kBlock, f.x, f.y, f.side_bit, f.marks, f.jobs, f.seen);
+    GrowLanes(ix.groups, p / (kBlock * kGroupBlocks), f.x, f.y, f.side_bit, f.marks, f.jobs, f.seen);
 }
 
 // Every group made again from its blocks.
@@ -308,23 +338,34 @@ void ReadAll() {
     for (int32_t c = 0, at = 0; c <= kColumns; ++c) at += std::exchange(r.columns[c], at);
     for (int32_t b = 0, at = 0; b <= kBands; ++b) at += std::exchange(r.bands[b], at);
     for (int32_t i = 0; i < slots; ++i) r.by_column[r.columns[r.column[i]]++] = static_cast<uint16_t>(i);
-    int32_t used = 0;
     for (int32_t k = 0; k < slots; ++k) {
         const int32_t i = r.by_column[k];
         const int32_t p = r.bands[r.band[i]]++;
         ix.slot_at[p] = static_cast<uint16_t>(i);
         ix.position_of[i] = static_cast<uint16_t>(p);
-        StoreAt(p, r.fields[i], false);
-        used = std::max(used, p + 1);
+    }
+    // The fields stored in the order of positions, each block summed up as
+    // it is filled.
+    for (int32_t base = 0; base < slots; base += kBlock) {
+        TBlockSummary b;
+        for (int32_t p = base; p < std::min(base + kBlock, slots); ++p) {
+            const TSlotFields& f = r.fields[ix.slot_at[p]];
+            StoreFields(p, f);
+            if (!f.empty) Hold(b, f);
+        }
+        if (!b.used) continue;
+        SetLanes(ix.blocks, base / kBlock, b);
+        Hold(ix.all, b);
     }
     for (int32_t p = slots; p < ix.touched_positions; ++p) {
         ix.slot_at[p] = static_cast<uint16_t>(p);
         ix.position_of[p] = static_cast<uint16_t>(p);
-        StoreAt(p, TSlotFields{}, false);
+        StoreFields(p, TSlotFields{});
     }
     ix.touched_positions = slots;
     GroupsOfBlocks();
-    ix.used_positions = used;
+    // Positions 0 .. slots - 1 hold the slots below ObjectCount.
+    ix.used_positions = slots;
 }
 
 void Refresh() {
