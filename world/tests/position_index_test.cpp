@@ -106,6 +106,41 @@ TEST_F(PositionIndex, ClausesAnswerAsATestOfEveryRecord) {
     }
 }
 
+// A reread orders the slots below the object count only: the slots a larger
+// table held before must read as empty, and the ones that come after it
+// must be found where they stand, read one by one or at the next reread.
+TEST_F(PositionIndex, AnswersAfterTheTableShrankAndGrewAgain) {
+    std::mt19937 rng(11);
+    const auto pick = [&rng](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
+    const auto fill = [&](int32_t n) {
+        for (int32_t i = 0; i < n; ++i) {
+            pjednotka o = Bare(kKindHuman, 1, pick(0, 120), pick(0, 120), 0, pick(1, 8));
+            o->max_life = 1000;
+            o->life = 1000;
+            for (int16_t& m : o->unsuitable) m = -1;
+        }
+    };
+    fill(900);
+    InvalidatePositionIndex();
+    ExpectAnswersOfEveryRecord(rng, 20);
+    ClearObjectTable();
+    fill(100);
+    ExpectAnswersOfEveryRecord(rng, 20);
+    fill(300);
+    ExpectAnswersOfEveryRecord(rng, 20);
+    // A new object of no side past the kept places stores what an empty
+    // slot does; a question for that side alone still finds it.
+    pjednotka stray = Bare(kKindHuman, 1, 9000, 9000, 0, 12);
+    TSlotClause sideless;
+    sideless.sides = 1u << 15;
+    uint16_t slots[kMaxObjects];
+    ASSERT_EQ(SlotsMatching(stray->x, stray->y, &sideless, 1, slots), 1);
+    EXPECT_EQ(ObjectTable[slots[0]], stray);
+    for (int32_t tick = 0; tick < kTicksPerReread; ++tick) AgePositionIndex();
+    fill(50);
+    ExpectAnswersOfEveryRecord(rng, 20);
+}
+
 TEST_F(PositionIndex, LearnsOfSightHurtsAndConstructionsWithinTheTick) {
     pjednotka own = Placed(kKindHuman, 1, 10, 10, 0, 1);
     pjednotka foe = Placed(kKindHuman, 1, 12, 10, 0, 2);

@@ -123,6 +123,11 @@ struct TPositionIndex {
     int32_t noted_count = 0;
     int32_t known_count = 0;    // ObjectCount when the slots were read
     int32_t used_positions = 0; // past the last position of a slot below ObjectCount
+    // Past the last position whose slot may differ from the position or
+    // whose fields may be another's than an empty slot's: the positions from
+    // here on hold their own slot, empty. A full reread orders the slots
+    // below ObjectCount only and empties the positions up to here.
+    int32_t touched_positions = kSlots;
     int32_t ages = 0;           // AgePositionIndex calls since the last full reread was asked
     bool stale = true;
 };
@@ -176,7 +181,7 @@ struct TSlotFields {
     bool empty = true;
 };
 
-TSlotFields FieldsOf(int32_t i) {
+[[gnu::always_inline]] inline TSlotFields FieldsOf(int32_t i) {
     const tjednotka* o = i < ObjectCount ? ObjectTable[i] : nullptr;
     TSlotFields f;
     if (o == nullptr) return f;
@@ -203,9 +208,19 @@ void GrowLanes(TLanes<N>& b, int32_t k, int16_t x, int16_t y, uint16_t side, uin
     for (uint32_t m = seen; m != 0; m &= m - 1) b.seen_sides[__builtin_ctz(m)][k] |= side;
 }
 
-// Stores the slot's fields at position p; its group grows with it unless
-// the groups are made from the blocks afterwards (GroupsOfBlocks).
-void StoreAt(int32_t p, const TSlotFields& f, bool group = true) {
+// An empty lane k takes a block's summary.
+template <int32_t N> void SetLanes(TLanes<N>& b, int32_t k, const TBlockSummary& s) {
+    b.x0[k] = s.x0;
+    b.x1[k] = s.x1;
+    b.y0[k] = s.y0;
+    b.y1[k] = s.y1;
+    b.sides[k] = s.sides;
+    b.marks[k] = s.marks;
+    b.jobs[k] = s.jobs;
+    for (int32_t v = 0; v < kVisionSlots; ++v) b.seen_sides[v][k] = s.seen_sides[v];
+}
+
+void StoreFields(int32_t p, const TSlotFields& f) {
     TPositionIndex& ix = g_index;
     ix.x[p] = f.x;
     ix.y[p] = f.y;
@@ -213,23 +228,43 @@ void StoreAt(int32_t p, const TSlotFields& f, bool group = true) {
     ix.marks[p] = f.marks;
     ix.seen[p] = f.seen;
     ix.jobs[p] = f.jobs;
+}
+
+// The summary grows to hold a slot (not empty).
+void Hold(TBlockSummary& s, const TSlotFields& f) {
+    s.used = true;
+    s.x0 = std::min(s.x0, f.x);
+    s.x1 = std::max(s.x1, f.x);
+    s.y0 = std::min(s.y0, f.y);
+    s.y1 = std::max(s.y1, f.y);
+    s.sides |= f.side_bit;
+    s.marks |= f.marks;
+    s.jobs |= f.jobs;
+    for (uint32_t m = f.seen; m != 0; m &= m - 1) s.seen_sides[__builtin_ctz(m)] |= f.side_bit;
+}
+
+// The summary grows to hold another (used) one.
+void Hold(TBlockSummary& s, const TBlockSummary& b) {
+    s.used = true;
+    s.x0 = std::min(s.x0, b.x0);
+    s.x1 = std::max(s.x1, b.x1);
+    s.y0 = std::min(s.y0, b.y0);
+    s.y1 = std::max(s.y1, b.y1);
+    s.sides |= b.sides;
+    s.marks |= b.marks;
+    s.jobs |= b.jobs;
+    for (int32_t v = 0; v < kVisionSlots; ++v) s.seen_sides[v] |= b.seen_sides[v];
+}
+
+// Stores the slot's fields at position p; its block, its group and the
+// whole grow to hold it (they shrink only when every slot is read again).
+void StoreAt(int32_t p, const TSlotFields& f) {
+    TPositionIndex& ix = g_index;
+    StoreFields(p, f);
     if (f.empty) return;
-    const int16_t x = f.x, y = f.y;
-    const uint16_t side = f.side_bit, seen = f.seen;
-    // The block and the whole grow to hold the slot; they shrink only when
-    // every slot is read again.
-    TBlockSummary& a = ix.all;
-    a.used = true;
-    a.x0 = std::min(a.x0, x);
-    a.x1 = std::max(a.x1, x);
-    a.y0 = std::min(a.y0, y);
-    a.y1 = std::max(a.y1, y);
-    a.sides |= side;
-    a.marks |= f.marks;
-    a.jobs |= f.jobs;
-    for (uint32_t m = seen; m != 0; m &= m - 1) a.seen_sides[__builtin_ctz(m)] |= side;
-    GrowLanes(ix.blocks, p / kBlock, x, y, side, f.marks, f.jobs, seen);
-    if (group) GrowLanes(ix.groups, p / (kBlock * kGroupBlocks), x, y, side, f.marks, f.jobs, seen);
+    Hold(ix.all, f);
+    GrowLanes(ix.blocks, p / kBlock, f.x, f.y, f.side_bit, f.marks, f.jobs, f.seen);
+    GrowLanes(ix.groups, p / (kBlock * kGroupBlocks), f.x, f.y, f.side_bit, f.marks, f.jobs, f.seen);
 }
 
 // Every group made again from its blocks.
@@ -255,7 +290,15 @@ void GroupsOfBlocks() {
 void ReadSlot(int32_t i) {
     TPositionIndex& ix = g_index;
     const int32_t p = ix.position_of[i];
-    StoreAt(p, FieldsOf(i));
+    const TSlotFields f = FieldsOf(i);
+    // A slot noted but read as it stands (an object taken off the map and
+    // put back on the same hex) changes nothing: its block holds it already.
+    // An object of no side stores what an empty slot does, which no block
+    // holds: it is stored again.
+    const bool same = f.x == ix.x[p] && f.y == ix.y[p] && f.side_bit == ix.side_bit[p] && f.marks == ix.marks[p] &&
+                      f.seen == ix.seen[p] && f.jobs == ix.jobs[p];
+    if (!same || (!f.empty && f.side_bit == TSlotFields{}.side_bit)) StoreAt(p, f);
+    ix.touched_positions = std::max(ix.touched_positions, p + 1);
     if (i < ObjectCount) ix.used_positions = std::max(ix.used_positions, p + 1);
 }
 
@@ -271,7 +314,9 @@ struct TReorder {
 TReorder g_reorder;
 
 // Every slot read again, in a new order of places: two stable counting
-// passes, by column and then by band.
+// passes, by column and then by band. Only the slots below ObjectCount are
+// ordered: the empty ones go last in the order of their numbers, so a slot
+// from ObjectCount on stands at its own position, as an empty one.
 void ReadAll() {
     TPositionIndex& ix = g_index;
     EmptyLanes(ix.blocks);
@@ -279,7 +324,8 @@ void ReadAll() {
     TReorder& r = g_reorder;
     std::fill(std::begin(r.columns), std::end(r.columns), 0);
     std::fill(std::begin(r.bands), std::end(r.bands), 0);
-    for (int32_t i = 0; i < kSlots; ++i) {
+    const int32_t slots = std::clamp(ObjectCount, 0, kSlots);
+    for (int32_t i = 0; i < slots; ++i) {
         const TSlotFields f = FieldsOf(i);
         r.fields[i] = f;
         const int32_t column = f.empty ? kColumns : std::clamp(f.x + 16, 0, kColumns - 1);
@@ -291,18 +337,35 @@ void ReadAll() {
     }
     for (int32_t c = 0, at = 0; c <= kColumns; ++c) at += std::exchange(r.columns[c], at);
     for (int32_t b = 0, at = 0; b <= kBands; ++b) at += std::exchange(r.bands[b], at);
-    for (int32_t i = 0; i < kSlots; ++i) r.by_column[r.columns[r.column[i]]++] = static_cast<uint16_t>(i);
-    int32_t used = 0;
-    for (int32_t k = 0; k < kSlots; ++k) {
+    for (int32_t i = 0; i < slots; ++i) r.by_column[r.columns[r.column[i]]++] = static_cast<uint16_t>(i);
+    for (int32_t k = 0; k < slots; ++k) {
         const int32_t i = r.by_column[k];
         const int32_t p = r.bands[r.band[i]]++;
         ix.slot_at[p] = static_cast<uint16_t>(i);
         ix.position_of[i] = static_cast<uint16_t>(p);
-        StoreAt(p, r.fields[i], false);
-        if (i < ObjectCount) used = std::max(used, p + 1);
     }
+    // The fields stored in the order of positions, each block summed up as
+    // it is filled.
+    for (int32_t base = 0; base < slots; base += kBlock) {
+        TBlockSummary b;
+        for (int32_t p = base; p < std::min(base + kBlock, slots); ++p) {
+            const TSlotFields& f = r.fields[ix.slot_at[p]];
+            StoreFields(p, f);
+            if (!f.empty) Hold(b, f);
+        }
+        if (!b.used) continue;
+        SetLanes(ix.blocks, base / kBlock, b);
+        Hold(ix.all, b);
+    }
+    for (int32_t p = slots; p < ix.touched_positions; ++p) {
+        ix.slot_at[p] = static_cast<uint16_t>(p);
+        ix.position_of[p] = static_cast<uint16_t>(p);
+        StoreFields(p, TSlotFields{});
+    }
+    ix.touched_positions = slots;
     GroupsOfBlocks();
-    ix.used_positions = used;
+    // Positions 0 .. slots - 1 hold the slots below ObjectCount.
+    ix.used_positions = slots;
 }
 
 void Refresh() {
