@@ -39,6 +39,31 @@ template <typename TDraw> void TimeFrames(benchmark::State& state, TDraw&& draw)
     state.counters["frame_worst_ms"] = ms.back();
 }
 
+// As TimeFrames, but before every frame (outside its time) reads a buffer
+// twice the size of the last-level cache, as the other processes of a busy
+// machine do between two frames: the frame then finds none of its memory in
+// the caches, and its time is what it reads and writes from memory. The
+// counters are those of TimeFrames; the iteration time is the frame's own.
+template <typename TDraw> void TimeColdFrames(benchmark::State& state, TDraw&& draw) {
+    using TClock = std::chrono::steady_clock;
+    static std::vector<uint64_t> sweep(static_cast<size_t>(64) << 17, 1); // 64 MiB
+    std::vector<double> ms;
+    uint64_t sum = 0;
+    for (auto _ : state) {
+        for (size_t i = 0; i < sweep.size(); i += 8) sum += sweep[i];
+        benchmark::DoNotOptimize(sum);
+        const auto t0 = TClock::now();
+        draw();
+        const double s = std::chrono::duration<double>(TClock::now() - t0).count();
+        state.SetIterationTime(s);
+        ms.push_back(s * 1000.0);
+    }
+    if (ms.empty()) return;
+    std::sort(ms.begin(), ms.end());
+    state.counters["frame_median_ms"] = ms[ms.size() / 2];
+    state.counters["frame_worst_ms"] = ms.back();
+}
+
 // memcpy of a w × h RGB565 frame per iteration.
 inline void MemcpyFrames(benchmark::State& state, int32_t w, int32_t h) {
     std::vector<uint8_t> a(static_cast<size_t>(w) * static_cast<size_t>(h) * 2, 1), b(a.size());

@@ -7,7 +7,8 @@
 // frame: people on every free hex of the map (about 500 of them in the
 // view), all idle (argument 0, nothing repainted) or all walking (1), and the
 // tick's animation of them all against the 10.4 ms tick at 96 ticks/s. The
-// whole frame with fog and people also gives its median and worst frame.
+// whole frame with fog and people also gives its median and worst frame, and
+// runs once more with the caches emptied before every frame.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -112,6 +113,19 @@ void BM_FullRedrawMixedFog(benchmark::State& state) {
     StopView();
 }
 BENCHMARK(BM_FullRedrawMixedFog)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// The ground and fog of that frame alone with the caches emptied before
+// each frame (as below).
+void BM_FullRedrawMixedFogColdCache(benchmark::State& state) {
+    StartView(false);
+    bench::TimeColdFrames(state, [] {
+        RequestFullRedraw();
+        DrawGameView();
+        benchmark::ClobberMemory();
+    });
+    FrameCounters(state);
+    StopView();
+}
+BENCHMARK(BM_FullRedrawMixedFogColdCache)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_Scroll8Frame(benchmark::State& state) {
     StartView(state.range(0) != 0);
@@ -190,6 +204,29 @@ void BM_FullFrameObjectsFog(benchmark::State& state) {
     StopView();
 }
 BENCHMARK(BM_FullFrameObjectsFog)->Unit(benchmark::kMillisecond);
+
+// The same frame with the caches emptied before it (a 64 MiB read, outside
+// the frame's time): what the frame costs when the other processes of the
+// machine have taken the last-level cache.
+void BM_FullFrameObjectsFogColdCache(benchmark::State& state) {
+    StartView(false);
+    LoadBenchPeople();
+    InstallObjectPictures();
+    PlacePeople(true);
+    AnimateObjects();
+    DrawGameView();
+    bench::TimeColdFrames(state, [] {
+        RequestFullRedraw();
+        DrawGameView();
+        benchmark::ClobberMemory();
+    });
+    FrameCounters(state);
+    ObjectPictures().FreeAll();
+    SetObjectDrawHook(nullptr);
+    ClearSpriteTables();
+    StopView();
+}
+BENCHMARK(BM_FullFrameObjectsFogColdCache)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_AnimateObjects(benchmark::State& state) {
     StartView(false);

@@ -73,7 +73,41 @@ std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t> ShapeK
     return {s.type, s.top, s.bottom, s.p1, s.p2, s.p3, s.p4};
 }
 
-inline uint8_t& MaskAt(uint8_t* m, int32_t x, int32_t y) { return m[(x + 7) * kFogMaskRows + (y + 20)]; }
+inline uint8_t& MaskAt(uint8_t* m, int32_t x, int32_t y) { return m[(y + 20) * kFogMaskCols + (x + 7)]; }
+
+// n (at most 16) bytes of value v, or of from, in at most two overlapping
+// word stores: a node paints rows of at most 15 pixels, too short for a
+// call of memset or memcpy to pay.
+inline void FillShort(uint8_t* out, uint8_t v, int32_t n) {
+    const uint64_t w = 0x0101010101010101ull * v;
+    if (n >= 8) {
+        std::memcpy(out, &w, 8);
+        std::memcpy(out + n - 8, &w, 8);
+    } else if (n >= 4) {
+        const uint32_t u = static_cast<uint32_t>(w);
+        std::memcpy(out, &u, 4);
+        std::memcpy(out + n - 4, &u, 4);
+    } else {
+        for (int32_t i = 0; i < n; ++i) out[i] = v;
+    }
+}
+inline void CopyShort(uint8_t* out, const uint8_t* from, int32_t n) {
+    if (n >= 8) {
+        uint64_t a, b;
+        std::memcpy(&a, from, 8);
+        std::memcpy(&b, from + n - 8, 8);
+        std::memcpy(out, &a, 8);
+        std::memcpy(out + n - 8, &b, 8);
+    } else if (n >= 4) {
+        uint32_t a, b;
+        std::memcpy(&a, from, 4);
+        std::memcpy(&b, from + n - 4, 4);
+        std::memcpy(out, &a, 4);
+        std::memcpy(out + n - 4, &b, 4);
+    } else {
+        for (int32_t i = 0; i < n; ++i) out[i] = from[i];
+    }
+}
 
 void CurveAB(const TFogShape& s, int32_t curve, int32_t& a, int32_t& b) {
     const int32_t Y1 = s.p1, Y2 = s.p2, Y3 = s.p3, Y4 = s.p4;
@@ -269,13 +303,11 @@ void BuildRectFogMask(const TRect& rect, std::vector<uint8_t>& buffer) {
             int32_t s1, s2, s3;
             NodeFogStates(c, r, s->type, s1, s2, s3);
             const uint8_t* mask = (s1 == s2 && s2 == s3) ? nullptr : s->masks[static_cast<size_t>(s1 * 9 + s2 * 3 + s3)].get();
+            const int32_t n = part.Right - part.Left; // at most kFogMaskCols
             for (int32_t y = part.Top; y < part.Bottom; ++y) {
-                uint8_t* out = buffer.data() + static_cast<size_t>(y - rect.Top) * w - rect.Left;
-                if (mask == nullptr) {
-                    std::memset(out + part.Left, s1, static_cast<size_t>(part.Right - part.Left));
-                    continue;
-                }
-                for (int32_t x = part.Left; x < part.Right; ++x) out[x] = MaskAt(const_cast<uint8_t*>(mask), x - p.x, y - p.y);
+                uint8_t* out = buffer.data() + static_cast<size_t>(y - rect.Top) * w + (part.Left - rect.Left);
+                if (mask == nullptr) FillShort(out, static_cast<uint8_t>(s1), n);
+                else CopyShort(out, &MaskAt(const_cast<uint8_t*>(mask), part.Left - p.x, y - p.y), n);
             }
         }
     }

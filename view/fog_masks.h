@@ -22,7 +22,7 @@ struct TFogShape {
     uint8_t type = 0; // 1, 2, 4, 8 or 16
     int32_t top = 0, bottom = 0; // relative to the node's y; x spans -7..7
     int32_t p1 = 0, p2 = 0, p3 = 0, p4 = 0; // the y of the four points
-    // Column by column (x -7..7, each 41 rows y -20..20); nil for uniform triples.
+    // Row by row (y -20..20, each 15 columns x -7..7); nil for uniform triples.
     std::array<std::unique_ptr<uint8_t[]>, 27> masks;
 };
 

@@ -1,6 +1,7 @@
 #include "view/object_pictures.h"
 
 #include <cmath>
+#include <memory>
 #include <algorithm>
 #include <unordered_map>
 #include <vector>
@@ -64,9 +65,51 @@ struct TObjectPictures::TPair {
 };
 
 // Keyed by object number: the number identifies the object for as long as
-// it is on the map, and the map is only looked up, never walked for order.
+// it is on the map, and the pairs are only looked up, never walked for
+// order. The numbered objects' pairs stand in blocks by number: the object
+// pass goes through the table in number order and finds each pair beside
+// the last one, not at a hashed node of its own. Blocks never move, so a
+// pair stays where it is while others are made. The few keys outside the
+// table (crates of number -1) are hashed.
 struct TObjectPictures::TImpl {
-    std::unordered_map<int64_t, TPair> pairs;
+    static constexpr int64_t kBlock = 256;
+    struct TSlot {
+        bool made = false;
+        TPair pair;
+    };
+    std::vector<std::unique_ptr<TSlot[]>> blocks;
+    std::unordered_map<int64_t, TPair> others;
+
+    TPair* Find(int64_t key) {
+        if (key <= 0) {
+            auto it = others.find(key);
+            return it == others.end() ? nullptr : &it->second;
+        }
+        const size_t b = static_cast<size_t>((key - 1) / kBlock);
+        if (b >= blocks.size() || !blocks[b]) return nullptr;
+        TSlot& s = blocks[b][static_cast<size_t>((key - 1) % kBlock)];
+        return s.made ? &s.pair : nullptr;
+    }
+    TPair& Get(int64_t key) {
+        if (key <= 0) return others[key];
+        const size_t b = static_cast<size_t>((key - 1) / kBlock);
+        if (b >= blocks.size()) blocks.resize(b + 1);
+        if (!blocks[b]) blocks[b] = std::make_unique<TSlot[]>(static_cast<size_t>(kBlock));
+        TSlot& s = blocks[b][static_cast<size_t>((key - 1) % kBlock)];
+        s.made = true;
+        return s.pair;
+    }
+    template <typename F> void ForEach(F&& f) {
+        for (auto& block : blocks)
+            if (block)
+                for (int64_t k = 0; k < kBlock; ++k)
+                    if (block[static_cast<size_t>(k)].made) f(block[static_cast<size_t>(k)].pair);
+        for (auto& [key, p] : others) f(p);
+    }
+    void Clear() {
+        blocks.clear();
+        others.clear();
+    }
 };
 
 namespace {
@@ -151,13 +194,13 @@ TObjectPictures::~TObjectPictures() {
 
 void TObjectPictures::FreeAll() {
     if (impl_ == nullptr) return;
-    for (auto& [n, p] : impl_->pairs) delete p.pics[0], delete p.pics[1];
-    impl_->pairs.clear();
+    impl_->ForEach([](TPair& p) { delete p.pics[0], delete p.pics[1]; });
+    impl_->Clear();
 }
 
 TObjectPictures::TPair& TObjectPictures::PairOf(const tjednotka* o, const char* name) {
     if (impl_ == nullptr) impl_ = new TImpl;
-    TPair& p = impl_->pairs[PairKey(o)];
+    TPair& p = impl_->Get(PairKey(o));
     if (p.pics[0] == nullptr) {
         p.pics[0] = new TRegPic(name);
         p.pics[1] = new TRegPic(name);
@@ -167,14 +210,14 @@ TObjectPictures::TPair& TObjectPictures::PairOf(const tjednotka* o, const char* 
 
 TRegPic** TObjectPictures::UnitPictures(const tjednotka* o) {
     if (impl_ == nullptr || o == nullptr) return nullptr;
-    auto it = impl_->pairs.find(PairKey(o));
-    return it == impl_->pairs.end() ? nullptr : it->second.pics;
+    TPair* p = impl_->Find(PairKey(o));
+    return p == nullptr ? nullptr : p->pics;
 }
 
 TShotPoint TObjectPictures::ShotPoint(const tjednotka* o) const {
     if (impl_ == nullptr || o == nullptr) return {};
-    auto it = impl_->pairs.find(PairKey(o));
-    return it == impl_->pairs.end() ? TShotPoint{} : it->second.shot;
+    const TPair* p = impl_->Find(PairKey(o));
+    return p == nullptr ? TShotPoint{} : p->shot;
 }
 
 TRegPic* TObjectPictures::Begin(TPair& p, int32_t mode) {
@@ -504,8 +547,8 @@ void TObjectPictures::DrawPerson(tclovek* h, TPair& p, TRegPic* pic, TPoint32 at
 
 int32_t TObjectPictures::DrawnTurret(const tjednotka* o) const {
     if (impl_ == nullptr || o == nullptr) return 0;
-    auto it = impl_->pairs.find(PairKey(o));
-    return it == impl_->pairs.end() ? ViewTurret(o) : it->second.turret;
+    const TPair* p = impl_->Find(PairKey(o));
+    return p == nullptr ? ViewTurret(o) : p->turret;
 }
 
 namespace {
@@ -1080,16 +1123,16 @@ void TObjectPictures::DrawRegPicOcclusion(TRegPic* pic, tlayer* layer) {
 int32_t TObjectPictures::HighestLife(const tbuilding* b) const {
     if (b == nullptr) return 0;
     if (impl_ != nullptr)
-        if (auto it = impl_->pairs.find(PairKey(b)); it != impl_->pairs.end() && it->second.highest_life > b->life)
-            return it->second.highest_life;
+        if (const TPair* p = impl_->Find(PairKey(b)); p != nullptr && p->highest_life > b->life)
+            return p->highest_life;
     return b->life;
 }
 
 TPoint32 TObjectPictures::DrawnPosition(const tjednotka* o) const {
     if (o == nullptr) return {};
     if (impl_ != nullptr)
-        if (auto it = impl_->pairs.find(PairKey(o)); it != impl_->pairs.end() && it->second.drawn)
-            return it->second.at;
+        if (const TPair* p = impl_->Find(PairKey(o)); p != nullptr && p->drawn)
+            return p->at;
     return HexToScreen(o->x, o->y);
 }
 
@@ -1132,7 +1175,8 @@ TRegPic* TObjectPictures::DrawMapFeature(tenvelement* e, int32_t mode) {
 
 void TObjectPictures::ClearForcedRedraw() {
     for (int32_t i = 0; i < ObjectCount; ++i)
-        if (tjednotka* o = ObjectTable[i]; o != nullptr) o->redraw = 0;
+        // Only the marked records are written: the others' memory stays clean.
+        if (tjednotka* o = ObjectTable[i]; o != nullptr && o->redraw != 0) o->redraw = 0;
 }
 
 TObjectPictures& ObjectPictures() {

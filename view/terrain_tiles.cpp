@@ -252,47 +252,68 @@ void HalfWidthColourRun(const uint8_t* in, int32_t sx, const uint16_t* pal, uint
 
 } // namespace
 
-void DrawTerrainTiles(tlayer* layer, int32_t cx, int32_t cy, const TRect& dst, const TRect& src) {
-    if (!g_tiles || layer == nullptr || layer->dx <= 0 || layer->dy <= 0) return;
+namespace {
+
+// The part src (inside the tile) of one cell at dst (logical, of the layer),
+// ready to be drawn row by row.
+struct TTilePart {
+    const uint8_t* px = nullptr;
+    const uint8_t* depth = nullptr; // kind 0x81 only
+    uint8_t kind = 0;
+    int32_t lx0 = 0; // the physical column of dst's left edge
+    TRect dst{}, src{};
+};
+
+bool PrepareTilePart(const tlayer* layer, int32_t cx, int32_t cy, const TRect& dst, const TRect& src, TTilePart& part) {
+    if (!g_tiles || layer == nullptr || layer->dx <= 0 || layer->dy <= 0) return false;
     const TTerrainTileSet& t = *g_tiles;
-    if (cx < 0 || cy < 0 || cx >= t.width || cy >= t.height) return;
+    if (cx < 0 || cy < 0 || cx >= t.width || cy >= t.height) return false;
     const TTerrainCell* c = &t.cells[static_cast<size_t>(cx + t.width * cy)];
     if (c->kind == 4) c = &t.cells[c->offset];
-    const uint8_t kind = c->kind;
-    if (kind == 4 || TileKindPayload(kind) < 0) return;
-    const uint8_t* px = t.data.data() + c->offset;
-    const uint8_t* depth = kind == 0x81 ? px + 2688 : nullptr;
-    const uint16_t* pal = g_palette->c;
-    const int32_t w = src.Right - src.Left;
-    if (w <= 0) return;
-    const bool withZ = layer->HasZ();
-    // Each row of the part in at most two runs, split where the layer wraps;
-    // the cell kind picks the loop once for the whole part.
-    const int32_t lx0 = PosMod(dst.Left + (layer->floating ? layer->origin_x : 0), layer->dx);
-    // A quarter-resolution cell's odd rows repeat the row above them.
-    const bool quarter = (kind & 0x7F) == 3;
-    const uint16_t* above = nullptr;
-    for (int32_t row = 0; row < src.Bottom - src.Top; ++row) {
-        const int32_t sy = src.Top + row;
-        const int32_t ly = PosMod(dst.Top + row + (layer->floating ? layer->origin_y : 0), layer->dy);
-        uint16_t* out = layer->Row(ly);
-        uint16_t* zout = withZ ? layer->ZRow(ly) : nullptr;
-        const uint8_t* depth_row = depth != nullptr ? depth + 56 * sy : nullptr;
-        const bool repeat = quarter && above != nullptr && above != out && (sy & 1) != 0;
-        for (int32_t from = 0, lx = lx0, n = 0; from < w; from += n, lx = 0) {
-            n = std::min(w - from, layer->dx - lx);
-            uint16_t* o = out + lx;
-            const int32_t sx0 = src.Left + from;
-            if (repeat) std::memcpy(o, above + lx, static_cast<size_t>(n) * 2);
-            else if ((kind & 0x7F) == 1) ColourRun(px + 56 * sy + sx0, pal, o, n);
-            else HalfWidthColourRun(px + 28 * ((kind & 0x7F) == 2 ? sy : sy / 2), sx0, pal, o, n);
-            if (zout == nullptr) continue;
-            uint16_t* z = zout + lx;
-            if (depth_row != nullptr) DepthBytesToZ(depth_row + sx0, z, n);
-            else FillSpan16(z, n, 32);
-        }
-        above = out;
+    if (c->kind == 4 || TileKindPayload(c->kind) < 0 || src.Right - src.Left <= 0) return false;
+    part.kind = c->kind;
+    part.px = t.data.data() + c->offset;
+    part.depth = c->kind == 0x81 ? part.px + 2688 : nullptr;
+    part.lx0 = PosMod(dst.Left + (layer->floating ? layer->origin_x : 0), layer->dx);
+    part.dst = dst;
+    part.src = src;
+    return true;
+}
+
+// Row `row` of a part: in at most two runs, split where the layer wraps; the
+// cell kind picks the loop. A quarter-resolution cell's odd rows repeat the
+// row above them (the part's previous row, already drawn).
+void DrawTilePartRow(tlayer* layer, const TTilePart& p, int32_t row, const uint16_t* pal) {
+    const int32_t w = p.src.Right - p.src.Left;
+    const int32_t sy = p.src.Top + row;
+    const int32_t oy = layer->floating ? layer->origin_y : 0;
+    const int32_t ly = PosMod(p.dst.Top + row + oy, layer->dy);
+    uint16_t* out = layer->Row(ly);
+    uint16_t* zout = layer->HasZ() ? layer->ZRow(ly) : nullptr;
+    const uint8_t* depth_row = p.depth != nullptr ? p.depth + 56 * sy : nullptr;
+    const uint8_t k = p.kind & 0x7F;
+    const uint16_t* above = row > 0 ? layer->Row(PosMod(p.dst.Top + row - 1 + oy, layer->dy)) : nullptr;
+    const bool repeat = k == 3 && above != nullptr && above != out && (sy & 1) != 0;
+    for (int32_t from = 0, lx = p.lx0, n = 0; from < w; from += n, lx = 0) {
+        n = std::min(w - from, layer->dx - lx);
+        uint16_t* o = out + lx;
+        const int32_t sx0 = p.src.Left + from;
+        if (repeat) std::memcpy(o, above + lx, static_cast<size_t>(n) * 2);
+        else if (k == 1) ColourRun(p.px + 56 * sy + sx0, pal, o, n);
+        else HalfWidthColourRun(p.px + 28 * (k == 2 ? sy : sy / 2), sx0, pal, o, n);
+        if (zout == nullptr) continue;
+        uint16_t* z = zout + lx;
+        if (depth_row != nullptr) DepthBytesToZ(depth_row + sx0, z, n);
+        else FillSpan16(z, n, 32);
     }
+}
+
+} // namespace
+
+void DrawTerrainTiles(tlayer* layer, int32_t cx, int32_t cy, const TRect& dst, const TRect& src) {
+    TTilePart part;
+    if (!PrepareTilePart(layer, cx, cy, dst, src, part)) return;
+    for (int32_t row = 0; row < src.Bottom - src.Top; ++row) DrawTilePartRow(layer, part, row, g_palette->c);
 }
 
 void DrawTerrainRect(tlayer* layer, const TRect& rect) {
@@ -307,15 +328,29 @@ void DrawTerrainRect(tlayer* layer, const TRect& rect) {
     }
     const int32_t c0 = t.Left / kTileWidth, r0 = t.Top / kTileHeight;
     const int32_t c1 = (t.Right + kTileWidth - 1) / kTileWidth, r1 = (t.Bottom + kTileHeight - 1) / kTileHeight;
-    for (int32_t cy = r0; cy < r1; ++cy)
+    // A row of cells at a time, drawn pixel row by pixel row across all its
+    // cells: each row of the layer and of its depth plane is then written
+    // from left to right in one sweep, not in pieces a cell wide 48 rows
+    // apart, which the memory system follows far worse (the pixels are the
+    // same: no two cells of a row overlap).
+    static std::vector<TTilePart> parts;
+    for (int32_t cy = r0; cy < r1; ++cy) {
+        parts.clear();
+        int32_t rows = 0;
         for (int32_t cx = c0; cx < c1; ++cx) {
             const TRect cell{cx * kTileWidth, cy * kTileHeight, (cx + 1) * kTileWidth, (cy + 1) * kTileHeight};
             const TRect part = IntersectRects(cell, t);
             if (RectIsEmpty(part)) continue;
             const TRect src = OffsetRectBy(part, -cell.Left, -cell.Top);
             const TRect dst = OffsetRectBy(part, -(ViewLeft + kTileImageLeft), -(ViewTop + kTileImageTop));
-            DrawTerrainTiles(layer, cx, cy, dst, src);
+            TTilePart p;
+            if (!PrepareTilePart(layer, cx, cy, dst, src, p)) continue;
+            parts.push_back(p);
+            rows = src.Bottom - src.Top;
         }
+        for (int32_t row = 0; row < rows; ++row)
+            for (const TTilePart& p : parts) DrawTilePartRow(layer, p, row, g_palette->c);
+    }
 }
 
 } // namespace korv
