@@ -296,6 +296,7 @@ TEST_F(SeenReactions, ABuildingGoingOutOfSightIsRememberedUnderTheFog) {
 TEST_F(SeenReactions, AScientistDetectsASourceInSightOnce) {
     hooks_.source_x = 23;
     hooks_.source_y = 15;
+    Hex(23, 15).mark = 1; // a source is a map mark
     GameTick = 10;
     pjednotka h = Bare(kKindHuman, 1, 20, 15, 0, 1, 6);
     static_cast<tclovek*>(h)->class_ = 4; // the sample rules' scientist

@@ -129,10 +129,18 @@ static_assert(kScanCells > kScanAhead && (kScanCells & (kScanCells - 1)) == 0);
 // (its height to its explored bits) asked of the cache. The scan works on
 // the cell this returns: a function of cache requests alone has no effect
 // the compiler keeps.
-inline thexcell* FetchScanCell(int32_t c0, int32_t r0, int32_t k) {
-    if (k >= static_cast<int32_t>(std::size(g_rings))) return nullptr;
-    const tringhex& e = g_rings[k];
-    thexcell* h = HexAt(c0 + e.dx, r0 + e.dy);
+// Below `inside` (the walk positions of the rings known to lie on the map)
+// the cell is found without the map's bounds.
+inline thexcell* FetchScanCell(int32_t c0, int32_t r0, int32_t k, int32_t inside) {
+    thexcell* h = nullptr;
+    if (k < inside) {
+        const tringhex& e = g_rings[k];
+        h = MapRows[r0 + e.dy] + (c0 + e.dx);
+    } else {
+        if (k >= static_cast<int32_t>(std::size(g_rings))) return nullptr;
+        const tringhex& e = g_rings[k];
+        h = HexAt(c0 + e.dx, r0 + e.dy);
+    }
     if (h != nullptr) {
         __builtin_prefetch(&h->height, 1);
         __builtin_prefetch(&h->vis, 1);
@@ -143,20 +151,54 @@ inline thexcell* FetchScanCell(int32_t c0, int32_t r0, int32_t k) {
 
 bool IsVisionSlot(int32_t slot) { return slot >= 0 && slot < kVisionSlots; }
 
+// Whether every hex within n steps of (c0, r0) lies on the map: row by
+// row, the row's first and last hex of the disc.
+bool DiscOnMap(int32_t c0, int32_t r0, int32_t n) {
+    const tmapgrid* m = CurrentMap;
+    if (m == nullptr || r0 - n < m->first_row || r0 + n > m->last_row) return false;
+    for (int32_t dy = -n; dy <= n; ++dy) {
+        const int32_t y = r0 + dy;
+        const int32_t lo = c0 + std::max(-n, dy - n), hi = c0 + std::min(n, dy + n);
+        if (lo < m->row_first[y] || hi > m->row_last[y]) return false;
+    }
+    return true;
+}
+
+// The rings of a scan known to lie on the map, grown ring by ring as the
+// walk asks (once a ring reaches off the map, every later one does too).
+struct TRingsOnMap {
+    int32_t c0 = 0, r0 = 0;
+    int32_t rings = 0;     // rings 1..rings lie on the map
+    int32_t positions = 0; // their walk positions
+    bool open = true;      // ring rings + 1 may still lie on the map
+    void Reach(int32_t n) {
+        while (open && rings < n && rings < kMaxSightRing) {
+            if (!DiscOnMap(c0, r0, rings + 1)) {
+                open = false;
+                break;
+            }
+            ++rings;
+            positions = 3 * rings * (rings + 1);
+        }
+    }
+};
+
 // LocalVisionSlot, inline for the scan's every hex.
 int32_t LocalSlot() { return LocalSide == 0 ? -1 : GetVisionSlot(LocalSide); }
 
-// AddHexVisibility on the cell h of (x, y), for a vision slot; inline in
-// the scan, whose every seen hex it takes.
-[[gnu::always_inline]] inline void AddCellVisibility(thexcell* h, int32_t x, int32_t y, int32_t slot, int32_t delta) {
+// AddHexVisibility on the cell h of (x, y), for a vision slot, its explored
+// bit and the local vision slot; inline in the scan, whose every seen hex it
+// takes (the scan finds the two once).
+[[gnu::always_inline]] inline void AddCellVisibility(thexcell* h, int32_t x, int32_t y, int32_t slot, int32_t delta,
+                                                     uint8_t explored_bit, int32_t local_slot) {
     const pjednotka o = h->unit;
     const int32_t old = h->vis[slot];
     const bool was_seen = o != nullptr && o->stealth < old;
     const int32_t now = old + delta;
     h->vis[slot] = now;
-    if (now >= 0) h->explored |= ExploredBit(slot);
+    if (now >= 0) h->explored |= explored_bit;
     bool had_fog_object = false;
-    if (slot == LocalSlot() && !RevealAll()) {
+    if (slot == local_slot && !RevealAll()) {
         TObjMapHooks& hooks = ObjMapHooks();
         if (now > 0 && delta >= now) {
             h->fog = 129;
@@ -173,8 +215,10 @@ int32_t LocalSlot() { return LocalSide == 0 ? -1 : GetVisionSlot(LocalSide); }
     if (now >= 1) h->seen[slot] = o != nullptr ? o->kind : 0;
 }
 
-void DetectSource(tjednotka* viewer, int32_t slot, int32_t level, int32_t x, int32_t y) {
-    const thexcell& h = Hex(x, y);
+// A resource source is a map mark: a hex without one detects nothing, and
+// the hook is not asked.
+void DetectSource(tjednotka* viewer, const thexcell& h, int32_t slot, int32_t level, int32_t x, int32_t y) {
+    if (h.mark <= 0) return;
     if (const tbuilding* b = AsBuilding(h.unit)) {
         if (GetVisionSlot(b->side) != GetVisionSlot(viewer->side)) return;
         const int32_t cls = BuildingClassOf(b);
@@ -343,7 +387,7 @@ int32_t LocalVisionSlot() { return LocalSlot(); }
 void AddHexVisibility(int32_t x, int32_t y, int32_t slot, int32_t delta) {
     thexcell* h = HexAt(x, y);
     if (h == nullptr || !IsVisionSlot(slot)) return;
-    AddCellVisibility(h, x, y, slot, delta);
+    AddCellVisibility(h, x, y, slot, delta, ExploredBit(slot), LocalSlot());
 }
 
 void AddDiscVisibility(int32_t x, int32_t y, int32_t radius, int32_t delta, int32_t slot) {
@@ -391,13 +435,21 @@ void ApplySightScan(tjednotka* viewer, int32_t c0, int32_t r0, int32_t level, in
     alignas(16) uint8_t horizon[kSectorBytes];
     for (auto& v : horizon) v = BiasedHorizon(-128);
     const bool slot_ok = IsVisionSlot(slot);
+    const uint8_t explored_bit = slot_ok ? ExploredBit(slot) : 0;
+    const int32_t local_slot = LocalSlot();
     thexcell* cells[kScanCells];
-    for (int32_t k = 0; k < kScanAhead; ++k) cells[k] = FetchScanCell(c0, r0, k);
+    // The walk fetches kScanAhead positions ahead: at most two rings past
+    // the one it is on (ring 3 starts 18 positions in).
+    TRingsOnMap on_map{c0, r0};
+    on_map.Reach(3);
+    for (int32_t k = 0; k < kScanAhead; ++k) cells[k] = FetchScanCell(c0, r0, k, on_map.positions);
     for (int32_t n = 1, k = 0; n <= kMaxSightRing; ++n) {
         bool contributed = false;
         const tringhex* ring = g_rings + 3 * n * (n - 1);
+        on_map.Reach(n + 2);
+        const int32_t inside = on_map.positions;
         for (int32_t i = 0; i < 6 * n; ++i, ++k) {
-            cells[(k + kScanAhead) & (kScanCells - 1)] = FetchScanCell(c0, r0, k + kScanAhead);
+            cells[(k + kScanAhead) & (kScanCells - 1)] = FetchScanCell(c0, r0, k + kScanAhead, inside);
             thexcell* hex = cells[k & (kScanCells - 1)];
             if (hex == nullptr) continue;
             const tringhex& e = ring[i];
@@ -419,9 +471,9 @@ void ApplySightScan(tjednotka* viewer, int32_t c0, int32_t r0, int32_t level, in
             if (t * 12 + l_in + 15 >= dist) weight = w_in;
             else if (t * 24 + l_out + 30 >= dist) weight = w_out;
             if (weight == 0) continue;
-            if (slot_ok) AddCellVisibility(hex, c, r, slot, weight);
+            if (slot_ok) AddCellVisibility(hex, c, r, slot, weight, explored_bit, local_slot);
             contributed = true;
-            if (level > 0 && weight > 0 && viewer != nullptr) DetectSource(viewer, slot, level, c, r);
+            if (level > 0 && weight > 0 && viewer != nullptr) DetectSource(viewer, *hex, slot, level, c, r);
         }
         if (!contributed) break;
     }
