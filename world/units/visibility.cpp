@@ -130,12 +130,14 @@ static_assert(kScanCells > kScanAhead && (kScanCells & (kScanCells - 1)) == 0);
 // the cell this returns: a function of cache requests alone has no effect
 // the compiler keeps.
 // Below `inside` (the walk positions of the rings known to lie on the map)
-// the cell is found without the map's bounds.
-inline thexcell* FetchScanCell(int32_t c0, int32_t r0, int32_t k, int32_t inside) {
+// the cell is found without the map's bounds, in `rows`, the map's rows
+// (the scan reads MapRows once: the compiler cannot tell that the scan's
+// byte stores leave it alone).
+inline thexcell* FetchScanCell(thexcell* const* rows, int32_t c0, int32_t r0, int32_t k, int32_t inside) {
     thexcell* h = nullptr;
     if (k < inside) {
         const tringhex& e = g_rings[k];
-        h = MapRows[r0 + e.dy] + (c0 + e.dx);
+        h = rows[r0 + e.dy] + (c0 + e.dx);
     } else {
         if (k >= static_cast<int32_t>(std::size(g_rings))) return nullptr;
         const tringhex& e = g_rings[k];
@@ -442,14 +444,15 @@ void ApplySightScan(tjednotka* viewer, int32_t c0, int32_t r0, int32_t level, in
     // the one it is on (ring 3 starts 18 positions in).
     TRingsOnMap on_map{c0, r0};
     on_map.Reach(3);
-    for (int32_t k = 0; k < kScanAhead; ++k) cells[k] = FetchScanCell(c0, r0, k, on_map.positions);
+    thexcell* const* const rows = MapRows;
+    for (int32_t k = 0; k < kScanAhead; ++k) cells[k] = FetchScanCell(rows, c0, r0, k, on_map.positions);
     for (int32_t n = 1, k = 0; n <= kMaxSightRing; ++n) {
         bool contributed = false;
         const tringhex* ring = g_rings + 3 * n * (n - 1);
         on_map.Reach(n + 2);
         const int32_t inside = on_map.positions;
         for (int32_t i = 0; i < 6 * n; ++i, ++k) {
-            cells[(k + kScanAhead) & (kScanCells - 1)] = FetchScanCell(c0, r0, k + kScanAhead, inside);
+            cells[(k + kScanAhead) & (kScanCells - 1)] = FetchScanCell(rows, c0, r0, k + kScanAhead, inside);
             thexcell* hex = cells[k & (kScanCells - 1)];
             if (hex == nullptr) continue;
             const tringhex& e = ring[i];
