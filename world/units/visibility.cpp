@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 #include <tuple>
+#include <vector>
 
 #include "world/geometry/hex.h"
 #include "world/map/envelement.h"
@@ -420,9 +421,91 @@ void MarkHexExplored(int32_t side, int32_t x, int32_t y) {
         ObjMapHooks().RememberUnderFog(h->unit);
 }
 
+namespace {
+
+// What an object's last added sight found: the walk positions of the hexes
+// it gave a weight, in walk order, each doubled and plus 1 for the outer
+// weight, and what decided them (the centre, the radii, the map and the
+// count of changes to what sight looks through). Taking that sight away
+// again, while none of it changed, gives the same hexes the same weights:
+// the scan puts them back without looking through the terrain once more.
+struct TScanMemo {
+    const tmapgrid* map = nullptr;
+    uint32_t epoch = 0;
+    int32_t x = 0, y = 0, radius = 0, inner = 0;
+    bool valid = false;
+    std::vector<uint16_t> seen;
+    bool Holds(int32_t c0, int32_t r0, int32_t radius_, int32_t inner_) const {
+        return valid && map == CurrentMap && epoch == SightTerrainEpoch && x == c0 && y == r0 && radius == radius_ &&
+               inner == inner_;
+    }
+};
+// A scan of more hexes than this is not kept.
+constexpr size_t kMemoHexes = 4096;
+static_assert(3 * kMaxSightRing * (kMaxSightRing + 1) * 2 < 65536, "a memo entry holds a walk position in 16 bits");
+
+// By object number (1..kMaxObjects).
+std::vector<TScanMemo> g_memos;
+
+TScanMemo* MemoOf(const tjednotka* o) {
+    if (o == nullptr || o->number < 1 || o->number > kMaxObjects) return nullptr;
+    if (g_memos.empty()) g_memos.resize(static_cast<size_t>(kMaxObjects) + 1);
+    return &g_memos[static_cast<size_t>(o->number)];
+}
+
+void ScanSight(tjednotka* viewer, int32_t c0, int32_t r0, int32_t level, int32_t w_in, int32_t w_out, int32_t slot,
+               int32_t radius, int32_t inner, TScanMemo* record);
+
+// The memo's hexes with their weights, as the scan that found them gave them.
+void ReplaySight(const TScanMemo& m, tjednotka* viewer, int32_t level, int32_t w_in, int32_t w_out, int32_t slot) {
+    const int32_t c0 = m.x, r0 = m.y;
+    AddHexVisibility(c0, r0, slot, w_in);
+    if (!IsVisionSlot(slot)) return;
+    const uint8_t explored_bit = ExploredBit(slot);
+    const int32_t local_slot = LocalSlot();
+    thexcell* const* const rows = MapRows;
+    const size_t count = m.seen.size();
+    constexpr size_t kAhead = 8;
+    const auto cell = [&](size_t i) {
+        const tringhex& e = g_rings[m.seen[i] >> 1];
+        return rows[r0 + e.dy] + (c0 + e.dx);
+    };
+    for (size_t i = 0; i < count && i < kAhead; ++i) __builtin_prefetch(cell(i), 1);
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) {
+            thexcell* ahead = cell(i + kAhead);
+            __builtin_prefetch(&ahead->height, 1);
+            __builtin_prefetch(&ahead->vis, 1);
+            __builtin_prefetch(&ahead->explored, 1);
+        }
+        const uint16_t v = m.seen[i];
+        const tringhex& e = g_rings[v >> 1];
+        const int32_t c = c0 + e.dx, r = r0 + e.dy;
+        thexcell* hex = rows[r] + c;
+        const int32_t weight = (v & 1) != 0 ? w_out : w_in;
+        AddCellVisibility(hex, c, r, slot, weight, explored_bit, local_slot);
+        if (level > 0 && weight > 0 && viewer != nullptr) DetectSource(viewer, *hex, slot, level, c, r);
+    }
+}
+
+} // namespace
+
 void ApplySightScan(tjednotka* viewer, int32_t c0, int32_t r0, int32_t level, int32_t w_in, int32_t w_out,
                     int32_t slot, int32_t radius, int32_t inner) {
+    ScanSight(viewer, c0, r0, level, w_in, w_out, slot, radius, inner, nullptr);
+}
+
+namespace {
+
+void ScanSight(tjednotka* viewer, int32_t c0, int32_t r0, int32_t level, int32_t w_in, int32_t w_out, int32_t slot,
+               int32_t radius, int32_t inner, TScanMemo* record) {
     EnsureTables();
+    if (record != nullptr) {
+        record->valid = false;
+        record->seen.clear();
+    }
+    const int32_t radius_asked = radius, inner_asked = inner;
+    const uint32_t epoch = SightTerrainEpoch;
     const thexcell* centre = HexAt(c0, r0);
     if (centre == nullptr) return;
     const bool ignore_terrain = radius < -1;
@@ -477,10 +560,25 @@ void ApplySightScan(tjednotka* viewer, int32_t c0, int32_t r0, int32_t level, in
             if (slot_ok) AddCellVisibility(hex, c, r, slot, weight, explored_bit, local_slot);
             contributed = true;
             if (level > 0 && weight > 0 && viewer != nullptr) DetectSource(viewer, *hex, slot, level, c, r);
+            if (record != nullptr) record->seen.push_back(static_cast<uint16_t>(2 * k + (weight == w_in ? 0 : 1)));
         }
         if (!contributed) break;
     }
+    // Kept only when the walk was whole and nothing it looked through
+    // changed meanwhile.
+    if (record != nullptr && w_in != 0 && w_out != 0 && w_in != w_out && record->seen.size() <= kMemoHexes &&
+        epoch == SightTerrainEpoch) {
+        record->map = CurrentMap;
+        record->epoch = epoch;
+        record->x = c0;
+        record->y = r0;
+        record->radius = radius_asked;
+        record->inner = inner_asked;
+        record->valid = true;
+    }
 }
+
+} // namespace
 
 void ApplyObjectSight(tjednotka* o, bool add) {
     if (o == nullptr) return;
@@ -494,7 +592,14 @@ void ApplyObjectSight(tjednotka* o, bool add) {
         return; // nothing of its sight stands here
     }
     const int32_t sign = add ? 1 : -1;
-    ApplySightScan(o, o->x, o->y, level, sign * kInnerWeight, sign * kOuterWeight, slot, radius, (radius + 1) * 2 / 3);
+    const int32_t inner = (radius + 1) * 2 / 3;
+    TScanMemo* memo = MemoOf(o);
+    if (!add && memo != nullptr && memo->Holds(o->x, o->y, radius, inner)) {
+        memo->valid = false;
+        ReplaySight(*memo, o, level, -kInnerWeight, -kOuterWeight, slot);
+        return;
+    }
+    ScanSight(o, o->x, o->y, level, sign * kInnerWeight, sign * kOuterWeight, slot, radius, inner, add ? memo : nullptr);
 }
 
 void RefreshObjectSight(tjednotka* o) {
