@@ -444,10 +444,32 @@ struct TScanMemo {
 constexpr size_t kMemoHexes = 4096;
 static_assert(3 * kMaxSightRing * (kMaxSightRing + 1) * 2 < 65536, "a memo entry holds a walk position in 16 bits");
 
-// By object number (1..kMaxObjects).
-std::vector<TScanMemo> g_memos;
+// An object's last two added sights: a stepping one holds its sight at the
+// hex it leaves and at the one it steps to.
+struct TObjectMemos {
+    TScanMemo memo[2];
+    uint8_t older = 0; // the one a new sight replaces when both are kept
+    TScanMemo* Find(int32_t c0, int32_t r0, int32_t radius, int32_t inner) {
+        for (TScanMemo& m : memo)
+            if (m.Holds(c0, r0, radius, inner)) return &m;
+        return nullptr;
+    }
+    TScanMemo* Free() {
+        for (uint8_t i = 0; i < 2; ++i)
+            if (!memo[i].valid) {
+                older = static_cast<uint8_t>(1 - i);
+                return &memo[i];
+            }
+        TScanMemo* m = &memo[older];
+        older = static_cast<uint8_t>(1 - older);
+        return m;
+    }
+};
 
-TScanMemo* MemoOf(const tjednotka* o) {
+// By object number (1..kMaxObjects).
+std::vector<TObjectMemos> g_memos;
+
+TObjectMemos* MemosOf(const tjednotka* o) {
     if (o == nullptr || o->number < 1 || o->number > kMaxObjects) return nullptr;
     if (g_memos.empty()) g_memos.resize(static_cast<size_t>(kMaxObjects) + 1);
     return &g_memos[static_cast<size_t>(o->number)];
@@ -593,13 +615,15 @@ void ApplyObjectSight(tjednotka* o, bool add) {
     }
     const int32_t sign = add ? 1 : -1;
     const int32_t inner = (radius + 1) * 2 / 3;
-    TScanMemo* memo = MemoOf(o);
-    if (!add && memo != nullptr && memo->Holds(o->x, o->y, radius, inner)) {
-        memo->valid = false;
-        ReplaySight(*memo, o, level, -kInnerWeight, -kOuterWeight, slot);
-        return;
-    }
-    ScanSight(o, o->x, o->y, level, sign * kInnerWeight, sign * kOuterWeight, slot, radius, inner, add ? memo : nullptr);
+    TObjectMemos* memos = MemosOf(o);
+    if (!add && memos != nullptr)
+        if (TScanMemo* memo = memos->Find(o->x, o->y, radius, inner)) {
+            memo->valid = false;
+            ReplaySight(*memo, o, level, -kInnerWeight, -kOuterWeight, slot);
+            return;
+        }
+    ScanSight(o, o->x, o->y, level, sign * kInnerWeight, sign * kOuterWeight, slot, radius, inner,
+              add && memos != nullptr ? memos->Free() : nullptr);
 }
 
 void RefreshObjectSight(tjednotka* o) {
