@@ -214,6 +214,7 @@ bool ReadRowHeader(int32_t& row, int32_t& first, int32_t& last, bool nodes, uint
 } // namespace
 
 void ReadHexes() {
+    NoteSightTerrainChange();
     int32_t row = 0, first = 0, last = 0;
     Ctx().explored.clear();
     while (ReadRowHeader(row, first, last, false, kw::END_OF_HEXES)) {

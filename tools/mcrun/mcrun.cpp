@@ -154,6 +154,7 @@ tjednotka* Depot(int32_t x, int32_t y, int32_t side) {
     for (int32_t k = 1; k <= 100; ++k)
         if (RuleBuildingClass(k) == 0) {
             AsBuilding(o)->btype = static_cast<uint8_t>(k);
+            NoteSightTerrainChange();
             break;
         }
     PlaceUnitOnMap(o, false);

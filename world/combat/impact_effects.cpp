@@ -527,6 +527,7 @@ void TransformTreeAt(int32_t x, int32_t y) {
     default: break;
     }
     e->set = to;
+    NoteSightTerrainChange();
     const int32_t frames = tdefenviroments.sets[to].count;
     e->element = static_cast<uint8_t>(StreamRandom16(frames > 0 ? frames : 1) + 1);
     ObjMapHooks().LoadEnvironmentSprites(e);

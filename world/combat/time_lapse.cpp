@@ -137,10 +137,11 @@ bool AdvanceObjectTime(tjednotka* o, bool advance) {
     int32_t x = o->x, y = o->y;
     if (const tclovek* h = AsHuman(o); h != nullptr && h->inside != nullptr) x = h->inside->x, y = h->inside->y;
     const thexcell* hex = HexAt(x, y);
+    // The hex first: most lie in no field, and then the side's research does not matter.
     int32_t d = 0;
-    if (hex != nullptr && !HasResearched(o->side, kTechImmuneToFields))
-        d = hex->timelapse >= timelapser_minlimit ? timelapser_intensity : 0;
-    if (hex != nullptr && !HasResearched(o->side, kTechImmuneToShift) && hex->timelapse_sources != 0)
+    if (hex != nullptr && hex->timelapse >= timelapser_minlimit && !HasResearched(o->side, kTechImmuneToFields))
+        d = timelapser_intensity;
+    if (hex != nullptr && hex->timelapse_sources != 0 && !HasResearched(o->side, kTechImmuneToShift))
         d = TimeShiftAt(x, y, d);
     if (d != 0)
         o->time_acc += static_cast<float>(1000 - d) / 1000.0f;

@@ -19,6 +19,7 @@ thexcell& TMapBuilder::Cell(int32_t x, int32_t y) {
 
 TMapBuilder& TMapBuilder::Height(int32_t x, int32_t y, uint8_t level) {
     Cell(x, y).height = level;
+    NoteSightTerrainChange();
     return *this;
 }
 
@@ -35,6 +36,7 @@ TMapBuilder& TMapBuilder::Closed(int32_t x, int32_t y) {
 TMapBuilder& TMapBuilder::Heights(const std::function<uint8_t(int32_t, int32_t)>& level) {
     for (int32_t r = map_->first_row; r <= map_->last_row; ++r)
         for (int32_t c = map_->row_first[r]; c <= map_->row_last[r]; ++c) Hex(c, r).height = level(c, r);
+    NoteSightTerrainChange();
     return *this;
 }
 

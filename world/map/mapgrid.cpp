@@ -11,6 +11,7 @@ namespace korv {
 
 tmapgrid* CurrentMap = nullptr;
 thexcell** MapRows = nullptr;
+uint32_t SightTerrainEpoch = 0;
 tgraphichex** NodeRows = nullptr;
 TMapRowWidth DefaultMapRowWidth = TMapRowWidth::Whole;
 
@@ -150,11 +151,13 @@ tmapgrid* AllocMapGrid(int32_t width, int32_t height, TMapRowWidth rowWidth) {
     CurrentMap = m;
     MapRows = m->rows;
     NodeRows = m->node_rows;
+    NoteSightTerrainChange();
     return m;
 }
 
 void FreeMapGrid(tmapgrid* map) {
     if (map == nullptr) return;
+    NoteSightTerrainChange();
     FreeMapRows(*map);
     delete[] map->rows;
     delete[] map->node_rows;

@@ -89,6 +89,14 @@ struct tmapgrid {
 
 // The current map and its two row caches; nil while no map is loaded.
 extern tmapgrid* CurrentMap;
+
+// Counts the changes to what a sight scan looks through: a map made or
+// freed, a hex's height or sight height, the environment elements on the
+// hexes and their kinds, the buildings on them and their kinds. While the
+// count stands, a scan from a hex finds what it found before (the sight
+// scan keeps what an object's sight found for taking it away again).
+extern uint32_t SightTerrainEpoch;
+inline void NoteSightTerrainChange() { ++SightTerrainEpoch; }
 extern thexcell** MapRows;
 extern tgraphichex** NodeRows;
 

@@ -1,5 +1,6 @@
 #include "world/map/movecost.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "world/geometry/hex.h"
@@ -301,12 +302,12 @@ void StepClimbs(const thexcell* const around[7], int32_t climb[7]) {
         const int32_t face = (around[d]->slope & 7) % 6, steep = 2 * s, less = 2 * s - 1;
         // The direction whose relative facing is r is face - r.
         const auto at = [face](int32_t r) { return face - r < 0 ? face - r + 6 : face - r; };
-        up[at(0)] = MaxInt(up[at(0)], less);
-        up[at(1)] = MaxInt(up[at(1)], steep);
-        up[at(5)] = MaxInt(up[at(5)], steep);
-        down[at(2)] = MaxInt(down[at(2)], steep);
-        down[at(4)] = MaxInt(down[at(4)], steep);
-        down[at(3)] = MaxInt(down[at(3)], less);
+        up[at(0)] = std::max(up[at(0)], less);
+        up[at(1)] = std::max(up[at(1)], steep);
+        up[at(5)] = std::max(up[at(5)], steep);
+        down[at(2)] = std::max(down[at(2)], steep);
+        down[at(4)] = std::max(down[at(4)], steep);
+        down[at(3)] = std::max(down[at(3)], less);
     }
     for (int32_t d = 0; d < 6; ++d)
         climb[d] = up[d] >= down[d] ? (up[d] < 9 ? up[d] : 9) : (down[d] <= 9 ? down[d] + 9 : 18);

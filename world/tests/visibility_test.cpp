@@ -145,6 +145,43 @@ TEST_F(Visibility, ACrawlingHumanIsSeenOnlyInsideAnInnerRadius) {
     EXPECT_EQ(o->seen_by[1], 1);
 }
 
+// Taking a sight away looks through the ground as it stands then: a wall
+// put up or pulled down since the sight was added changes what goes.
+TEST_F(Visibility, TakingSightAwayLooksThroughTheGroundAsItStandsThen) {
+    for (const bool wall_first : {false, true}) {
+        SCOPED_TRACE(wall_first);
+        BuildMap(40, 30, [](int32_t, int32_t) { return uint8_t(0); });
+        const auto wall = [] {
+            pjednotka b = Bare(kKindBuilding, 0, 17, 15, 0, 2);
+            AsBuilding(b)->btype = 20; // the sample rules' sight wall
+            b->shape = NewShape(1);
+            b->placed = 1;
+            PlaceUnitOnMap(b, false);
+            return b;
+        };
+        pjednotka b = wall_first ? wall() : nullptr;
+        pjednotka viewer = Placed(kKindHuman, 1, 14, 15, 0, 1, 10);
+        const auto each_hex = [](auto&& f) {
+            for (int32_t r = CurrentMap->first_row; r <= CurrentMap->last_row; ++r)
+                for (int32_t c = CurrentMap->row_first[r]; c <= CurrentMap->row_last[r]; ++c) f(Hex(c, r), c, r);
+        };
+        std::vector<int32_t> added;
+        each_hex([&](const thexcell& h, int32_t, int32_t) { added.push_back(h.vis[1]); });
+        if (b != nullptr) RemoveUnitFromMap(b, false);
+        else b = wall();
+        // The same scan in slot 3 gives what the ground now lets through.
+        ApplySightScan(viewer, 14, 15, 0, 256, 1, 3, 10, 7);
+        RemoveUnitFromMap(viewer, true);
+        size_t i = 0;
+        int32_t left = 0;
+        each_hex([&](const thexcell& h, int32_t c, int32_t r) {
+            EXPECT_EQ(h.vis[1], added[i++] - h.vis[3]) << c << "," << r;
+            if (h.vis[1] != 0) ++left;
+        });
+        EXPECT_GT(left, 0);
+    }
+}
+
 TEST_F(Visibility, TimedSourcesExpireAndPermanentOnesStay) {
     AddTemporarySight(1, 10, 10, 1, 2);
     AddTemporarySight(2, 20, 15, 0, 3);
@@ -296,6 +333,7 @@ TEST_F(SeenReactions, ABuildingGoingOutOfSightIsRememberedUnderTheFog) {
 TEST_F(SeenReactions, AScientistDetectsASourceInSightOnce) {
     hooks_.source_x = 23;
     hooks_.source_y = 15;
+    Hex(23, 15).mark = 1; // a source is a map mark
     GameTick = 10;
     pjednotka h = Bare(kKindHuman, 1, 20, 15, 0, 1, 6);
     static_cast<tclovek*>(h)->class_ = 4; // the sample rules' scientist

@@ -5,6 +5,7 @@
 
 #include "platform/error.h"
 #include "world/geometry/hex.h"
+#include "world/map/mapgrid.h"
 #include "world/objects/objmap_hooks.h"
 #include "world/rules/def_buildings.h"
 #include "world/rules/rulelinks.h"
@@ -37,6 +38,7 @@ void UpgradeBuildingKind(tbuilding* b, int32_t addon_class) {
     if (next == 0) return;
     TObjMapHooks& hooks = ObjMapHooks();
     b->btype = static_cast<uint8_t>(next);
+    NoteSightTerrainChange(); // the new kind may screen sight differently
     b->defence = LevelDefence(b->level, next);
     ClearProduction(b);
     hooks.DropPortraitImage(b->number);
@@ -60,6 +62,7 @@ void ChangeBuildingKind(tbuilding* b, int32_t kind) {
     const bool on_map = b->placed != 0;
     if (on_map) RemoveUnitAndRefresh(b, true);
     b->btype = static_cast<uint8_t>(kind);
+    NoteSightTerrainChange();
     b->activity = 18;
     b->defence = LevelDefence(b->level, kind);
     ClearProduction(b);

@@ -439,6 +439,7 @@ void SetBuildingFromKind(tbuilding* b, const tbuildingcreate& p) {
     b->max_life = 1000;
     b->life = p.life;
     b->btype = static_cast<uint8_t>(p.kind);
+    NoteSightTerrainChange();
     b->level = static_cast<uint8_t>(p.level);
     b->size = kind.size;
 }

@@ -318,6 +318,7 @@ void DestroyUnitSteps(pjednotka o, bool create_dead_unit) {
 void DropReferencesTo(const tjednotka* o) {
     if (o == nullptr) return;
     // A hex that still names it (a stale step target) is cleared too.
+    if (o->kind == kKindBuilding) NoteSightTerrainChange(); // a building may screen sight
     ForEachCoveredHex(o, [o](int32_t x, int32_t y) {
         if (thexcell* h = HexAt(x, y); h != nullptr && h->unit == o) h->unit = nullptr;
     });

@@ -58,6 +58,7 @@ void PlaceEnvElement(tenvelement* e) {
     const int32_t x = e->x, y = e->y;
     thexcell* p = HexAt(x, y);
     if (p == nullptr) return;
+    NoteSightTerrainChange();
     p->env = e;
     p->occupancy |= kEnvAnchorBits;
     p->move_flags |= kPassBlocked;
@@ -106,6 +107,7 @@ void PlaceEnvElement(tenvelement* e) {
 
 void RemoveEnvElementFromMap(tenvelement* e) {
     if (e == nullptr) return;
+    NoteSightTerrainChange();
     const int32_t x = e->x, y = e->y;
     // Only the references to this element go; the passage bits stay as they are.
     const auto release = [e](thexcell* h, uint8_t bits) {
@@ -164,6 +166,7 @@ tenvelement* CreateEnvironmentElement(const tenvcreate& p) {
     e->x = p.x;
     e->y = p.y;
     e->set = SetDefined(p.set) ? p.set : 1;
+    NoteSightTerrainChange();
     const std::string& set_name = p.set <= MaxEnviroments ? tdefenviroments.sets[p.set].name : std::string();
     hooks.MakeEnvElementPictures(e, "prekazka(" + set_name + ")");
     e->element = p.element > ElementCount(e->set) ? 1 : p.element;

@@ -128,6 +128,7 @@ void WriteShape(tjednotka* o, bool place) {
     }
     uint16_t rows_marked = 0;
     bool anchor = true;
+    if (o->kind == kKindBuilding) NoteSightTerrainChange(); // a building may screen sight
     ShapeHexes(o, x, y, r, [&](int32_t hx, int32_t hy) {
         thexcell* h = HexAt(hx, hy);
         const bool is_anchor = anchor;

@@ -50,13 +50,16 @@ constexpr int32_t kFewSectors = 4;
 inline uint8_t PassFew(uint8_t* horizon, uint8_t* mark, int32_t first, int32_t count, uint8_t raise, uint8_t blocked,
                        uint8_t tall) {
     uint8_t lowest = 255;
-    for (int32_t left = count, s = first; left > 0; --left) {
+    const auto one = [&](int32_t s) {
         if (mark != nullptr && blocked != 0 && mark[s] == blocked) horizon[s] = 255;
         if (horizon[s] < lowest) lowest = horizon[s];
         if (horizon[s] < raise) horizon[s] = raise;
         if (mark != nullptr && tall != 0) mark[s] = tall;
-        if (++s == kSightSectors) s = 0;
-    }
+    };
+    // Up to the last sector, then on from the first.
+    const int32_t head = first + count <= kSightSectors ? count : kSightSectors - first;
+    for (int32_t s = first; s < first + head; ++s) one(s);
+    for (int32_t s = 0; s < count - head; ++s) one(s);
     return lowest;
 }
 

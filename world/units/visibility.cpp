@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 #include <tuple>
+#include <vector>
 
 #include "world/geometry/hex.h"
 #include "world/map/envelement.h"
@@ -129,10 +130,20 @@ static_assert(kScanCells > kScanAhead && (kScanCells & (kScanCells - 1)) == 0);
 // (its height to its explored bits) asked of the cache. The scan works on
 // the cell this returns: a function of cache requests alone has no effect
 // the compiler keeps.
-inline thexcell* FetchScanCell(int32_t c0, int32_t r0, int32_t k) {
-    if (k >= static_cast<int32_t>(std::size(g_rings))) return nullptr;
-    const tringhex& e = g_rings[k];
-    thexcell* h = HexAt(c0 + e.dx, r0 + e.dy);
+// Below `inside` (the walk positions of the rings known to lie on the map)
+// the cell is found without the map's bounds, in `rows`, the map's rows
+// (the scan reads MapRows once: the compiler cannot tell that the scan's
+// byte stores leave it alone).
+inline thexcell* FetchScanCell(thexcell* const* rows, int32_t c0, int32_t r0, int32_t k, int32_t inside) {
+    thexcell* h = nullptr;
+    if (k < inside) {
+        const tringhex& e = g_rings[k];
+        h = rows[r0 + e.dy] + (c0 + e.dx);
+    } else {
+        if (k >= static_cast<int32_t>(std::size(g_rings))) return nullptr;
+        const tringhex& e = g_rings[k];
+        h = HexAt(c0 + e.dx, r0 + e.dy);
+    }
     if (h != nullptr) {
         __builtin_prefetch(&h->height, 1);
         __builtin_prefetch(&h->vis, 1);
@@ -143,20 +154,54 @@ inline thexcell* FetchScanCell(int32_t c0, int32_t r0, int32_t k) {
 
 bool IsVisionSlot(int32_t slot) { return slot >= 0 && slot < kVisionSlots; }
 
+// Whether every hex within n steps of (c0, r0) lies on the map: row by
+// row, the row's first and last hex of the disc.
+bool DiscOnMap(int32_t c0, int32_t r0, int32_t n) {
+    const tmapgrid* m = CurrentMap;
+    if (m == nullptr || r0 - n < m->first_row || r0 + n > m->last_row) return false;
+    for (int32_t dy = -n; dy <= n; ++dy) {
+        const int32_t y = r0 + dy;
+        const int32_t lo = c0 + std::max(-n, dy - n), hi = c0 + std::min(n, dy + n);
+        if (lo < m->row_first[y] || hi > m->row_last[y]) return false;
+    }
+    return true;
+}
+
+// The rings of a scan known to lie on the map, grown ring by ring as the
+// walk asks (once a ring reaches off the map, every later one does too).
+struct TRingsOnMap {
+    int32_t c0 = 0, r0 = 0;
+    int32_t rings = 0;     // rings 1..rings lie on the map
+    int32_t positions = 0; // their walk positions
+    bool open = true;      // ring rings + 1 may still lie on the map
+    void Reach(int32_t n) {
+        while (open && rings < n && rings < kMaxSightRing) {
+            if (!DiscOnMap(c0, r0, rings + 1)) {
+                open = false;
+                break;
+            }
+            ++rings;
+            positions = 3 * rings * (rings + 1);
+        }
+    }
+};
+
 // LocalVisionSlot, inline for the scan's every hex.
 int32_t LocalSlot() { return LocalSide == 0 ? -1 : GetVisionSlot(LocalSide); }
 
-// AddHexVisibility on the cell h of (x, y), for a vision slot; inline in
-// the scan, whose every seen hex it takes.
-[[gnu::always_inline]] inline void AddCellVisibility(thexcell* h, int32_t x, int32_t y, int32_t slot, int32_t delta) {
+// AddHexVisibility on the cell h of (x, y), for a vision slot, its explored
+// bit and the local vision slot; inline in the scan, whose every seen hex it
+// takes (the scan finds the two once).
+[[gnu::always_inline]] inline void AddCellVisibility(thexcell* h, int32_t x, int32_t y, int32_t slot, int32_t delta,
+                                                     uint8_t explored_bit, int32_t local_slot) {
     const pjednotka o = h->unit;
     const int32_t old = h->vis[slot];
     const bool was_seen = o != nullptr && o->stealth < old;
     const int32_t now = old + delta;
     h->vis[slot] = now;
-    if (now >= 0) h->explored |= ExploredBit(slot);
+    if (now >= 0) h->explored |= explored_bit;
     bool had_fog_object = false;
-    if (slot == LocalSlot() && !RevealAll()) {
+    if (slot == local_slot && !RevealAll()) {
         TObjMapHooks& hooks = ObjMapHooks();
         if (now > 0 && delta >= now) {
             h->fog = 129;
@@ -173,8 +218,10 @@ int32_t LocalSlot() { return LocalSide == 0 ? -1 : GetVisionSlot(LocalSide); }
     if (now >= 1) h->seen[slot] = o != nullptr ? o->kind : 0;
 }
 
-void DetectSource(tjednotka* viewer, int32_t slot, int32_t level, int32_t x, int32_t y) {
-    const thexcell& h = Hex(x, y);
+// A resource source is a map mark: a hex without one detects nothing, and
+// the hook is not asked.
+void DetectSource(tjednotka* viewer, const thexcell& h, int32_t slot, int32_t level, int32_t x, int32_t y) {
+    if (h.mark <= 0) return;
     if (const tbuilding* b = AsBuilding(h.unit)) {
         if (GetVisionSlot(b->side) != GetVisionSlot(viewer->side)) return;
         const int32_t cls = BuildingClassOf(b);
@@ -343,7 +390,7 @@ int32_t LocalVisionSlot() { return LocalSlot(); }
 void AddHexVisibility(int32_t x, int32_t y, int32_t slot, int32_t delta) {
     thexcell* h = HexAt(x, y);
     if (h == nullptr || !IsVisionSlot(slot)) return;
-    AddCellVisibility(h, x, y, slot, delta);
+    AddCellVisibility(h, x, y, slot, delta, ExploredBit(slot), LocalSlot());
 }
 
 void AddDiscVisibility(int32_t x, int32_t y, int32_t radius, int32_t delta, int32_t slot) {
@@ -374,9 +421,113 @@ void MarkHexExplored(int32_t side, int32_t x, int32_t y) {
         ObjMapHooks().RememberUnderFog(h->unit);
 }
 
+namespace {
+
+// What an object's last added sight found: the walk positions of the hexes
+// it gave a weight, in walk order, each doubled and plus 1 for the outer
+// weight, and what decided them (the centre, the radii, the map and the
+// count of changes to what sight looks through). Taking that sight away
+// again, while none of it changed, gives the same hexes the same weights:
+// the scan puts them back without looking through the terrain once more.
+struct TScanMemo {
+    const tmapgrid* map = nullptr;
+    uint32_t epoch = 0;
+    int32_t x = 0, y = 0, radius = 0, inner = 0;
+    bool valid = false;
+    std::vector<uint16_t> seen;
+    bool Holds(int32_t c0, int32_t r0, int32_t radius_, int32_t inner_) const {
+        return valid && map == CurrentMap && epoch == SightTerrainEpoch && x == c0 && y == r0 && radius == radius_ &&
+               inner == inner_;
+    }
+};
+// A scan of more hexes than this is not kept.
+constexpr size_t kMemoHexes = 4096;
+static_assert(3 * kMaxSightRing * (kMaxSightRing + 1) * 2 < 65536, "a memo entry holds a walk position in 16 bits");
+
+// An object's last two added sights: a stepping one holds its sight at the
+// hex it leaves and at the one it steps to.
+struct TObjectMemos {
+    TScanMemo memo[2];
+    uint8_t older = 0; // the one a new sight replaces when both are kept
+    TScanMemo* Find(int32_t c0, int32_t r0, int32_t radius, int32_t inner) {
+        for (TScanMemo& m : memo)
+            if (m.Holds(c0, r0, radius, inner)) return &m;
+        return nullptr;
+    }
+    TScanMemo* Free() {
+        for (uint8_t i = 0; i < 2; ++i)
+            if (!memo[i].valid) {
+                older = static_cast<uint8_t>(1 - i);
+                return &memo[i];
+            }
+        TScanMemo* m = &memo[older];
+        older = static_cast<uint8_t>(1 - older);
+        return m;
+    }
+};
+
+// By object number (1..kMaxObjects).
+std::vector<TObjectMemos> g_memos;
+
+TObjectMemos* MemosOf(const tjednotka* o) {
+    if (o == nullptr || o->number < 1 || o->number > kMaxObjects) return nullptr;
+    if (g_memos.empty()) g_memos.resize(static_cast<size_t>(kMaxObjects) + 1);
+    return &g_memos[static_cast<size_t>(o->number)];
+}
+
+void ScanSight(tjednotka* viewer, int32_t c0, int32_t r0, int32_t level, int32_t w_in, int32_t w_out, int32_t slot,
+               int32_t radius, int32_t inner, TScanMemo* record);
+
+// The memo's hexes with their weights, as the scan that found them gave them.
+void ReplaySight(const TScanMemo& m, tjednotka* viewer, int32_t level, int32_t w_in, int32_t w_out, int32_t slot) {
+    const int32_t c0 = m.x, r0 = m.y;
+    AddHexVisibility(c0, r0, slot, w_in);
+    if (!IsVisionSlot(slot)) return;
+    const uint8_t explored_bit = ExploredBit(slot);
+    const int32_t local_slot = LocalSlot();
+    thexcell* const* const rows = MapRows;
+    const size_t count = m.seen.size();
+    constexpr size_t kAhead = 8;
+    const auto cell = [&](size_t i) {
+        const tringhex& e = g_rings[m.seen[i] >> 1];
+        return rows[r0 + e.dy] + (c0 + e.dx);
+    };
+    for (size_t i = 0; i < count && i < kAhead; ++i) __builtin_prefetch(cell(i), 1);
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) {
+            thexcell* ahead = cell(i + kAhead);
+            __builtin_prefetch(&ahead->height, 1);
+            __builtin_prefetch(&ahead->vis, 1);
+            __builtin_prefetch(&ahead->explored, 1);
+        }
+        const uint16_t v = m.seen[i];
+        const tringhex& e = g_rings[v >> 1];
+        const int32_t c = c0 + e.dx, r = r0 + e.dy;
+        thexcell* hex = rows[r] + c;
+        const int32_t weight = (v & 1) != 0 ? w_out : w_in;
+        AddCellVisibility(hex, c, r, slot, weight, explored_bit, local_slot);
+        if (level > 0 && weight > 0 && viewer != nullptr) DetectSource(viewer, *hex, slot, level, c, r);
+    }
+}
+
+} // namespace
+
 void ApplySightScan(tjednotka* viewer, int32_t c0, int32_t r0, int32_t level, int32_t w_in, int32_t w_out,
                     int32_t slot, int32_t radius, int32_t inner) {
+    ScanSight(viewer, c0, r0, level, w_in, w_out, slot, radius, inner, nullptr);
+}
+
+namespace {
+
+void ScanSight(tjednotka* viewer, int32_t c0, int32_t r0, int32_t level, int32_t w_in, int32_t w_out, int32_t slot,
+               int32_t radius, int32_t inner, TScanMemo* record) {
     EnsureTables();
+    if (record != nullptr) {
+        record->valid = false;
+        record->seen.clear();
+    }
+    const int32_t radius_asked = radius, inner_asked = inner;
+    const uint32_t epoch = SightTerrainEpoch;
     const thexcell* centre = HexAt(c0, r0);
     if (centre == nullptr) return;
     const bool ignore_terrain = radius < -1;
@@ -391,13 +542,22 @@ void ApplySightScan(tjednotka* viewer, int32_t c0, int32_t r0, int32_t level, in
     alignas(16) uint8_t horizon[kSectorBytes];
     for (auto& v : horizon) v = BiasedHorizon(-128);
     const bool slot_ok = IsVisionSlot(slot);
+    const uint8_t explored_bit = slot_ok ? ExploredBit(slot) : 0;
+    const int32_t local_slot = LocalSlot();
     thexcell* cells[kScanCells];
-    for (int32_t k = 0; k < kScanAhead; ++k) cells[k] = FetchScanCell(c0, r0, k);
+    // The walk fetches kScanAhead positions ahead: at most two rings past
+    // the one it is on (ring 3 starts 18 positions in).
+    TRingsOnMap on_map{c0, r0};
+    on_map.Reach(3);
+    thexcell* const* const rows = MapRows;
+    for (int32_t k = 0; k < kScanAhead; ++k) cells[k] = FetchScanCell(rows, c0, r0, k, on_map.positions);
     for (int32_t n = 1, k = 0; n <= kMaxSightRing; ++n) {
         bool contributed = false;
         const tringhex* ring = g_rings + 3 * n * (n - 1);
+        on_map.Reach(n + 2);
+        const int32_t inside = on_map.positions;
         for (int32_t i = 0; i < 6 * n; ++i, ++k) {
-            cells[(k + kScanAhead) & (kScanCells - 1)] = FetchScanCell(c0, r0, k + kScanAhead);
+            cells[(k + kScanAhead) & (kScanCells - 1)] = FetchScanCell(rows, c0, r0, k + kScanAhead, inside);
             thexcell* hex = cells[k & (kScanCells - 1)];
             if (hex == nullptr) continue;
             const tringhex& e = ring[i];
@@ -419,13 +579,28 @@ void ApplySightScan(tjednotka* viewer, int32_t c0, int32_t r0, int32_t level, in
             if (t * 12 + l_in + 15 >= dist) weight = w_in;
             else if (t * 24 + l_out + 30 >= dist) weight = w_out;
             if (weight == 0) continue;
-            if (slot_ok) AddCellVisibility(hex, c, r, slot, weight);
+            if (slot_ok) AddCellVisibility(hex, c, r, slot, weight, explored_bit, local_slot);
             contributed = true;
-            if (level > 0 && weight > 0 && viewer != nullptr) DetectSource(viewer, slot, level, c, r);
+            if (level > 0 && weight > 0 && viewer != nullptr) DetectSource(viewer, *hex, slot, level, c, r);
+            if (record != nullptr) record->seen.push_back(static_cast<uint16_t>(2 * k + (weight == w_in ? 0 : 1)));
         }
         if (!contributed) break;
     }
+    // Kept only when the walk was whole and nothing it looked through
+    // changed meanwhile.
+    if (record != nullptr && w_in != 0 && w_out != 0 && w_in != w_out && record->seen.size() <= kMemoHexes &&
+        epoch == SightTerrainEpoch) {
+        record->map = CurrentMap;
+        record->epoch = epoch;
+        record->x = c0;
+        record->y = r0;
+        record->radius = radius_asked;
+        record->inner = inner_asked;
+        record->valid = true;
+    }
 }
+
+} // namespace
 
 void ApplyObjectSight(tjednotka* o, bool add) {
     if (o == nullptr) return;
@@ -439,7 +614,16 @@ void ApplyObjectSight(tjednotka* o, bool add) {
         return; // nothing of its sight stands here
     }
     const int32_t sign = add ? 1 : -1;
-    ApplySightScan(o, o->x, o->y, level, sign * kInnerWeight, sign * kOuterWeight, slot, radius, (radius + 1) * 2 / 3);
+    const int32_t inner = (radius + 1) * 2 / 3;
+    TObjectMemos* memos = MemosOf(o);
+    if (!add && memos != nullptr)
+        if (TScanMemo* memo = memos->Find(o->x, o->y, radius, inner)) {
+            memo->valid = false;
+            ReplaySight(*memo, o, level, -kInnerWeight, -kOuterWeight, slot);
+            return;
+        }
+    ScanSight(o, o->x, o->y, level, sign * kInnerWeight, sign * kOuterWeight, slot, radius, inner,
+              add && memos != nullptr ? memos->Free() : nullptr);
 }
 
 void RefreshObjectSight(tjednotka* o) {
