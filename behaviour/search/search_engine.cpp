@@ -1,5 +1,9 @@
 #include "behaviour/search/search_engine.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "behaviour/search/search_work.h"
@@ -68,29 +72,70 @@ TPriceMemo price_memo;
 // A human's prices of entering a hex from each of the six directions, kept
 // through one search. The table runs along the map's rows, as the map's
 // cells lie in memory, and is filled a block of kFlatBlock neighbouring
-// hexes of a row at a time: the first time a sweep asks for a price of a
-// hex, its whole block is priced, whose cells the processor fetches
-// together rather than one miss after another. Pricing a hex the search
-// never asks for changes nothing (nothing on the map moves while a search
-// runs). A block holds for the search whose number it carries.
+// hexes of a row at a time (a row's blocks start at columns 0, 16, 32, ...):
+// the first time a sweep asks for a price of a hex, its whole block is
+// priced, whose cells the processor fetches together rather than one miss
+// after another. Pricing a hex the search never asks for changes nothing
+// (nothing on the map moves while a search runs). A block holds for the
+// search whose number it carries. A blocked step is kept as kBlockedStep,
+// which no cost plus it lowers (stored costs are at most 32,767), so that
+// the sweep tests a step's price and the cost it gives at once.
+//
+// The six neighbours of a node in column x lie in columns x-1..x+1 of the
+// rows above, at and below it: in one block of each row, or in the two on
+// either side of a block border. A node's neighbourhood is the set of those
+// blocks in the three rows; `ready` holds, for every row and every
+// neighbourhood of that row (kNeighbourhoods a row: number 2b is block b
+// alone, 2b-1 the blocks b-1 and b), the number of the search for which
+// all of its blocks are priced, so that an expansion asks one number where
+// each of its steps would ask its own block's.
 constexpr int32_t kFlatBlock = 16;
-constexpr int32_t kFlatBlocks = (kFlatStates + kFlatBlock - 1) / kFlatBlock;
+constexpr int32_t kRowBlocks = (kSearchColumns + kFlatBlock - 1) / kFlatBlock;
+constexpr int32_t kFlatBlocks = kRowBlocks * kSearchRows;
+constexpr int32_t kNeighbourhoods = 2 * kRowBlocks;
+constexpr uint16_t kBlockedStep = 0xFFFF;
+static_assert(kMaxStoredCost + 1 + kBlockedStep > 0xFFFF && kBlockedStep > kMaxStoredCost);
 constexpr int32_t RowIndex(int32_t x, int32_t y) { return y * kSearchColumns + x; }
+constexpr int32_t BlockOf(int32_t x, int32_t y) { return y * kRowBlocks + x / kFlatBlock; }
+// The neighbourhood number of a node in column x (1..kSearchColumns-2).
+constexpr auto kNeighbourhoodOf = [] {
+    struct {
+        uint8_t of[kSearchColumns];
+    } t{};
+    for (int32_t x = 1; x < kSearchColumns; ++x) {
+        const int32_t b = x / kFlatBlock, m = x % kFlatBlock;
+        t.of[x] = static_cast<uint8_t>(2 * b + (m == kFlatBlock - 1 ? 1 : 0) - (m == 0 ? 1 : 0));
+    }
+    return t;
+}();
+static_assert([] {
+    // Every column's neighbourhood holds the blocks of columns x-1 and x+1.
+    for (int32_t x = 1; x + 1 < kSearchColumns; ++x) {
+        const int32_t k = kNeighbourhoodOf.of[x];
+        if ((x - 1) / kFlatBlock != k / 2 || (x + 1) / kFlatBlock != (k + 1) / 2) return false;
+    }
+    return true;
+}());
 struct TFlatPriceMemo {
     struct TPrices {
         uint16_t price[6];
     };
     std::vector<uint32_t> blocks;
+    std::vector<uint32_t> ready;
     std::vector<TPrices> hexes;
     uint32_t sweep = 0;
 
+    void Make() {
+        if (!blocks.empty()) return;
+        blocks.assign(static_cast<size_t>(kFlatBlocks), 0);
+        ready.assign(static_cast<size_t>(kSearchRows * kNeighbourhoods), 0);
+        hexes.resize(static_cast<size_t>(kFlatStates));
+    }
     void Begin() {
-        if (blocks.empty()) {
-            blocks.assign(static_cast<size_t>(kFlatBlocks), 0);
-            hexes.resize(static_cast<size_t>(kFlatBlocks * kFlatBlock));
-        }
+        Make();
         if (++sweep == 0) {
             std::fill(blocks.begin(), blocks.end(), 0u);
+            std::fill(ready.begin(), ready.end(), 0u);
             sweep = 1;
         }
     }
@@ -99,29 +144,35 @@ TFlatPriceMemo flat_memo;
 
 // Prices block b of the flat memo's table.
 [[gnu::noinline]] void PriceFlatBlock(const tsearchwork& w, const tjednotka* u, int32_t b) {
-    const int32_t j0 = b * kFlatBlock;
-    TFlatPriceMemo::TPrices* out = flat_memo.hexes.data() + j0;
-    int32_t x = j0 % kSearchColumns, y = j0 / kSearchColumns;
+    const int32_t y = b / kRowBlocks, x0 = (b % kRowBlocks) * kFlatBlock;
+    const int32_t x1 = std::min(x0 + kFlatBlock, kSearchColumns);
+    TFlatPriceMemo::TPrices* out = flat_memo.hexes.data() + RowIndex(0, y);
     // Every cell of the block asked for at once.
-    for (int32_t k = 0, px = x, py = y; k < kFlatBlock; ++k) {
-        if (const thexcell* h = HexAt(px, py)) {
+    for (int32_t x = x0; x < x1; ++x)
+        if (const thexcell* h = HexAt(x, y)) {
             const char* c = reinterpret_cast<const char*>(h);
             __builtin_prefetch(c);
             __builtin_prefetch(c + sizeof(thexcell) - 1);
         }
-        if (++px == kSearchColumns) {
-            px = 0;
-            ++py;
-        }
-    }
-    for (int32_t k = 0; k < kFlatBlock; ++k) {
-        StepCostsFlat(w, u, x, y, out[k].price);
-        if (++x == kSearchColumns) {
-            x = 0;
-            ++y;
-        }
+    for (int32_t x = x0; x < x1; ++x) {
+        uint16_t prices[6];
+        StepCostsFlat(w, u, x, y, prices);
+        for (uint16_t& p : prices)
+            if (p == 0) p = kBlockedStep;
+        std::memcpy(out[x].price, prices, sizeof prices);
     }
     flat_memo.blocks[static_cast<size_t>(b)] = flat_memo.sweep;
+}
+
+// Prices the blocks of neighbourhood k of row y (1..kSearchRows-2) that are
+// not priced yet.
+[[gnu::noinline]] void PriceNeighbourhood(const tsearchwork& w, const tjednotka* u, int32_t y, int32_t k) {
+    for (int32_t r = y - 1; r <= y + 1; ++r)
+        for (int32_t bx = k / 2; bx <= (k + 1) / 2; ++bx) {
+            const int32_t b = r * kRowBlocks + bx;
+            if (flat_memo.blocks[static_cast<size_t>(b)] != flat_memo.sweep) PriceFlatBlock(w, u, b);
+        }
+    flat_memo.ready[static_cast<size_t>(y * kNeighbourhoods + k)] = flat_memo.sweep;
 }
 
 // FlatIndex(x + HexDirX[d], y + HexDirY[d]) - FlatIndex(x, y).
@@ -138,175 +189,203 @@ static_assert([] {
         if (RowIndex(HexDirX[d], HexDirY[d]) != kRowStep[d]) return false;
     return true;
 }());
+// A flat node as the lists hold it, moved and stored 16 bytes at a time:
+// a node is read back as it was written, whole, which the processor hands
+// on from a store that has not reached the cache yet (a node is often taken
+// soon after it was placed). The low half holds x, y, facing and gear, the
+// high half plan and cost.
+using TNodeBits = uint64_t __attribute__((vector_size(16)));
+static_assert(std::endian::native == std::endian::little && sizeof(tsearchnode) == sizeof(TNodeBits));
+static_assert(offsetof(tsearchnode, y) == 2 && offsetof(tsearchnode, facing) == 4 &&
+              offsetof(tsearchnode, gear) == 5 && offsetof(tsearchnode, plan) == 8 &&
+              offsetof(tsearchnode, cost) == 12);
+inline TNodeBits LoadNode(const tsearchnode& at) {
+    TNodeBits v;
+    std::memcpy(&v, &at, sizeof v);
+    return v;
+}
+inline void StoreNode(tsearchnode& at, TNodeBits v) { std::memcpy(static_cast<void*>(&at), &v, sizeof v); }
+
+// The K-th step of kFlatOrder: its direction, its move code, its offsets in
+// the grids and in a node's packed x and y (y * 65536 + x).
+struct TFlatStepOf {
+    int32_t d, move, dx, dy, flat, row, xy;
+};
+constexpr auto kOrderedSteps = [] {
+    struct {
+        TFlatStepOf step[6];
+    } t{};
+    for (int32_t k = 0; k < 6; ++k) {
+        const int32_t d = kFlatOrder[k];
+        t.step[k] = {d, d + 1, HexDirX[d], HexDirY[d], kFlatStep[d], kRowStep[d], HexDirY[d] * 65536 + HexDirX[d]};
+    }
+    return t;
+}();
+
+// AppendPlanMove(parent, m, limit, false) is parent + PlanScale(parent,
+// limit) * m for every move m.
+inline int32_t PlanScale(int32_t parent, int32_t limit) {
+    if (parent >= 4096 || parent >= limit) return 0;
+    if (parent == 0) return 1;
+    if (parent < 16) return 16;
+    if (parent < 256) return 256;
+    return 4096;
+}
 
 // The sweep of a human over hexes: the expansion of TExpander::Flat with
-// PushFlat and PopFlat written out, the lists' ends and the best goal kept
-// in locals until the sweep ends (a sweep never switches the lists, so the
-// current list's end is a constant of the instance, and so is whether the
-// heuristic is on) and every step price from the flat memo.
-template <bool kFrontCurrent, bool kHeuristic> class TFlatSweep {
-public:
-    TFlatSweep(tsearchwork& w, tjednotka* u, int32_t limit)
-        : w_(w), u_(u), nodes_(w.nodes), cost_(w.cost), goal_(w.goal), limit_(limit),
-          min_plan_(micrologic.min_plan), target_x_(w.target_x), target_y_(w.target_y), weight_(w.heuristic),
-          prices_(flat_memo.hexes.data()), blocks_(flat_memo.blocks.data()), round_(flat_memo.sweep),
-          front_(w.front), back_(w.back), best_score_(w.best_score), best_plan_(w.best_plan),
-          expansions_(w.expansions) {}
+// PushFlat and PopFlat written out, the lists' ends, the best goal and the
+// count of expansions in locals until the sweep ends (a sweep never
+// switches the lists, so the current list's end is a constant of the
+// instance, and so is whether the heuristic is on) and every step price
+// from the flat memo.
+template <bool kFrontCurrent, bool kHeuristic> void SweepFlat(tsearchwork& w, tjednotka* u, int32_t limit) {
+    const int32_t min_plan = micrologic.min_plan, target_x = w.target_x, target_y = w.target_y,
+                  weight_of_distance = w.heuristic;
+    const TFlatPriceMemo::TPrices* const prices = flat_memo.hexes.data();
+    const uint32_t round = flat_memo.sweep;
+    int32_t front = w.front, back = w.back, best_score = w.best_score, best_plan = w.best_plan,
+            expansions = w.expansions;
+    // The slot the current list gives its nodes from.
+    tsearchnode& head = w.nodes[kFrontCurrent ? 0 : kSearchNodes - 1];
 
-    void Run() {
-        tsearchnode n;
+    // The node taken: packed x and y, plan and cost.
+    struct TTaken {
+        uint32_t xy;
+        int32_t x, y, plan, cost;
+    };
+    // Takes the oldest slot of the current list and refills it with the
+    // newest node; repeats past stale nodes.
+    const auto take = [&](TTaken& out) [[gnu::always_inline]] {
         for (;;) {
-            if (++expansions_ > kExpansionCap) {
-                w_.budget_out = true;
-                break;
-            }
-            if (!Take(n)) break;
-            if (expansion_observer != nullptr) expansion_observer(u_, n.x, n.y, n.facing, n.gear, n.cost);
-            Expand(n);
-        }
-        w_.front = front_;
-        w_.back = back_;
-        w_.best_score = best_score_;
-        w_.best_plan = best_plan_;
-        w_.expansions = expansions_;
-    }
-
-private:
-    bool Take(tsearchnode& out) {
-        for (;;) {
+            int32_t newest;
             if (kFrontCurrent) {
-                if (front_ == 1) return false;
-                out = nodes_[0];
-                --front_;
-                nodes_[0] = nodes_[front_ - 1];
+                if (front == 1) return false;
+                --front;
+                newest = front - 1;
             } else {
-                if (back_ == kSearchNodes) return false;
-                out = nodes_[kSearchNodes - 1];
-                ++back_;
-                nodes_[kSearchNodes - 1] = nodes_[back_ - 1];
+                if (back == kSearchNodes) return false;
+                ++back;
+                newest = back - 1;
             }
-            if (cost_[FlatIndex(out.x, out.y)] == out.cost) return true;
+            const TNodeBits v = LoadNode(head);
+            StoreNode(head, LoadNode(w.nodes[newest]));
+            out.xy = static_cast<uint32_t>(v[0]);
+            out.x = static_cast<int16_t>(v[0]);
+            out.y = static_cast<int16_t>(v[0] >> 16);
+            out.plan = static_cast<int32_t>(v[1]);
+            out.cost = static_cast<int32_t>(v[1] >> 32);
+            if (w.cost[FlatIndex(out.x, out.y)] == out.cost) return true;
         }
-    }
-
-    // The price of entering the hex at row index j in direction d.
-    uint16_t Price(int32_t j, int32_t d) {
-        const int32_t b = j / kFlatBlock;
-        if (blocks_[b] != round_) PriceFlatBlock(w_, u_, b);
-        return prices_[j].price[d];
-    }
-
-    [[gnu::always_inline]] void Expand(const tsearchnode& n) {
-        const int32_t i0 = FlatIndex(n.x, n.y), j0 = RowIndex(n.x, n.y);
+    };
+    // PushFlat of the hex of packed xy at grid index i, lowered to c, with
+    // plan code; a human's node has facing and gear 0.
+    const auto offer = [&](uint32_t xy, int32_t i, int32_t c, int32_t code) [[gnu::always_inline]] {
+        const uint8_t weight = w.goal[i];
+        if (weight != kNoGoal) [[unlikely]] {
+            if (weight == 0) {
+                if (c < best_score) {
+                    best_score = c;
+                    best_plan = code;
+                }
+                return;
+            }
+            if (front > back) return;
+            const int32_t score = c + 5 * weight;
+            if (score < best_score) {
+                best_score = score;
+                best_plan = code;
+            }
+        } else if (front > back) [[unlikely]] {
+            return;
+        }
+        int32_t f = c;
+        if (kHeuristic)
+            f += HexDistance(static_cast<int16_t>(xy), static_cast<int16_t>(xy >> 16), target_x, target_y) *
+                 weight_of_distance;
+        // Into the front list or the back one without a branch: which one
+        // follows the cost, which no predictor learns.
+        const int32_t to_front = (f <= limit) == kFrontCurrent;
+        const TNodeBits v = {xy, static_cast<uint32_t>(code) | static_cast<uint64_t>(static_cast<uint32_t>(c)) << 32};
+        StoreNode(w.nodes[back - 1 + to_front * (front - back)], v);
+        front += to_front;
+        back -= 1 - to_front;
+        // c is below the stored cost it lowers, so within what is stored.
+        w.cost[i] = static_cast<int16_t>(c);
+    };
+    // A node inside the grid's border: its neighbourhood is priced first;
+    // which of its six steps lower their hex's cost is worked out for all
+    // six without a branch on the costs (whose outcomes no predictor
+    // learns), and only those are offered, in the same order. Reading the
+    // prices of a hex the steps would not have priced changes nothing: they
+    // are the same whenever they are read within the search.
+    const auto expand_inner = [&](const TTaken& n, int32_t i0) [[gnu::always_inline]] {
+        const int32_t k = kNeighbourhoodOf.of[n.x];
+        if (flat_memo.ready[static_cast<size_t>(n.y * kNeighbourhoods + k)] != round)
+            PriceNeighbourhood(w, u, n.y, k);
+        const TFlatPriceMemo::TPrices* const around = prices + RowIndex(n.x, n.y);
         const int32_t bound = n.cost + 25;
+        int32_t costs[6];
+        // Bit S when the S-th step lowers its hex's cost.
+        const auto lowers = [&]<int32_t S>() [[gnu::always_inline]] {
+            constexpr TFlatStepOf st = kOrderedSteps.step[S];
+            const int32_t known = w.cost[i0 + st.flat];
+            const int32_t c = n.cost + around[st.row].price[st.d];
+            costs[S] = c;
+            return static_cast<uint32_t>((known > bound) & (c < known)) << S;
+        };
+        uint32_t lower = lowers.template operator()<0>() | lowers.template operator()<1>() |
+                         lowers.template operator()<2>() | lowers.template operator()<3>() |
+                         lowers.template operator()<4>() | lowers.template operator()<5>();
+        if (lower == 0) return;
+        const int32_t scale = PlanScale(n.plan, min_plan);
+        do {
+            const int32_t s = __builtin_ctz(lower);
+            lower &= lower - 1;
+            const TFlatStepOf& st = kOrderedSteps.step[s];
+            offer(n.xy + static_cast<uint32_t>(st.xy), i0 + st.flat, costs[s], n.plan + scale * st.move);
+        } while (lower != 0);
+    };
+    // A node on the grid's border: each step tested on its own, its
+    // block priced when first asked for.
+    const auto expand_border = [&](const TTaken& n, int32_t i0) {
+        const int32_t bound = n.cost + 25;
+        for (int32_t s = 0; s < 6; ++s) {
+            const TFlatStepOf& st = kOrderedSteps.step[s];
+            const int32_t x = n.x + st.dx, y = n.y + st.dy;
+            if (!InSearchGrid(x, y)) continue;
+            const int32_t i = i0 + st.flat;
+            const int32_t known = w.cost[i];
+            if (known <= bound) continue;
+            const int32_t b = BlockOf(x, y);
+            if (flat_memo.blocks[static_cast<size_t>(b)] != round) PriceFlatBlock(w, u, b);
+            const int32_t c = n.cost + prices[RowIndex(x, y)].price[st.d];
+            if (c >= known) continue;
+            const uint32_t xy = static_cast<uint16_t>(x) | static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16;
+            offer(xy, i, c, AppendPlanMove(n.plan, st.move, min_plan, false));
+        }
+    };
+
+    TTaken n;
+    for (;;) {
+        if (++expansions > kExpansionCap) {
+            w.budget_out = true;
+            break;
+        }
+        if (!take(n)) break;
+        if (expansion_observer != nullptr) expansion_observer(u, n.x, n.y, 0, 0, n.cost);
+        const int32_t i0 = FlatIndex(n.x, n.y);
         // Every neighbour of a hex off the grid's border lies in the grid.
         const bool inner = static_cast<uint32_t>(n.x - 1) < static_cast<uint32_t>(kSearchColumns - 2) &&
                            static_cast<uint32_t>(n.y - 1) < static_cast<uint32_t>(kSearchRows - 2);
-        if (inner) {
-            ExpandInner(n, i0, j0, bound);
-            return;
-        }
-        Neighbour<kFlatOrder[0]>(n, i0, j0, bound, false);
-        Neighbour<kFlatOrder[1]>(n, i0, j0, bound, false);
-        Neighbour<kFlatOrder[2]>(n, i0, j0, bound, false);
-        Neighbour<kFlatOrder[3]>(n, i0, j0, bound, false);
-        Neighbour<kFlatOrder[4]>(n, i0, j0, bound, false);
-        Neighbour<kFlatOrder[5]>(n, i0, j0, bound, false);
+        if (inner) expand_inner(n, i0);
+        else expand_border(n, i0);
     }
-
-    // The six steps of a node inside the grid's border: which of them
-    // lower their hex's cost is worked out for all six first, without a
-    // branch on the costs (whose outcomes no predictor learns), and only
-    // those are offered, in the same order. Reading the prices of a hex
-    // the steps would not have priced changes nothing: they are the same
-    // whenever they are read within the search.
-    struct TStep {
-        int32_t i, known, cost;
-    };
-    [[gnu::always_inline]] void ExpandInner(const tsearchnode& n, int32_t i0, int32_t j0, int32_t bound) {
-        TStep steps[6];
-        uint32_t lower = Step<0>(n, i0, j0, bound, steps) | Step<1>(n, i0, j0, bound, steps) |
-                         Step<2>(n, i0, j0, bound, steps) | Step<3>(n, i0, j0, bound, steps) |
-                         Step<4>(n, i0, j0, bound, steps) | Step<5>(n, i0, j0, bound, steps);
-        while (lower != 0) {
-            const int32_t k = __builtin_ctz(lower);
-            lower &= lower - 1;
-            const int32_t d = kFlatOrder[k];
-            const TStep& s = steps[k];
-            Offer(n.x + HexDirX[d], n.y + HexDirY[d], s.i, s.known, s.cost, d + 1, n.plan);
-        }
-    }
-    // Bit K when the K-th step of kFlatOrder lowers its hex's cost.
-    template <int32_t K>
-    [[gnu::always_inline]] uint32_t Step(const tsearchnode& n, int32_t i0, int32_t j0, int32_t bound, TStep* steps) {
-        constexpr int32_t D = kFlatOrder[K];
-        const int32_t i = i0 + kFlatStep[D];
-        const int32_t known = cost_[i];
-        const uint16_t step = Price(j0 + kRowStep[D], D);
-        const int32_t cost = n.cost + step;
-        steps[K] = {i, known, cost};
-        const bool lowers = (known > bound) & (step != 0) & (cost < known);
-        return static_cast<uint32_t>(lowers) << K;
-    }
-
-    // The step in direction D, a constant, so that the neighbour's place in
-    // the grids is a fixed offset from the node's.
-    template <int32_t D> void Neighbour(const tsearchnode& n, int32_t i0, int32_t j0, int32_t bound, bool inner) {
-        const int32_t x = n.x + HexDirX[D], y = n.y + HexDirY[D];
-        if (!inner && !InSearchGrid(x, y)) return;
-        const int32_t i = i0 + kFlatStep[D];
-        const int32_t known = cost_[i];
-        if (known <= bound) return;
-        const uint16_t step = Price(j0 + kRowStep[D], D);
-        if (step == 0) return;
-        Offer(x, y, i, known, n.cost + step, D + 1, n.plan);
-    }
-
-    // PushFlat of a state whose stored cost is `known`.
-    [[gnu::always_inline]] void Offer(int32_t x, int32_t y, int32_t i, int32_t known, int32_t cost, int32_t move, int32_t parent) {
-        if (cost >= known) return;
-        const int32_t code = AppendPlanMove(parent, move, min_plan_, false);
-        const uint8_t weight = goal_[i];
-        if (weight == 0) {
-            if (cost < best_score_) {
-                best_score_ = cost;
-                best_plan_ = code;
-            }
-            return;
-        }
-        if (front_ > back_) return;
-        if (weight != kNoGoal) {
-            const int32_t score = cost + 5 * weight;
-            if (score < best_score_) {
-                best_score_ = score;
-                best_plan_ = code;
-            }
-        }
-        int32_t f = cost;
-        if (kHeuristic) f += HexDistance(x, y, target_x_, target_y_) * weight_;
-        const tsearchnode node = search_detail::Node(x, y, 0, 0, code, cost);
-        if ((f <= limit_) == kFrontCurrent) {
-            nodes_[front_ - 1] = node;
-            ++front_;
-        } else {
-            nodes_[back_ - 1] = node;
-            --back_;
-        }
-        cost_[i] = search_detail::StoredCost(cost);
-    }
-
-    tsearchwork& w_;
-    tjednotka* const u_;
-    tsearchnode* const nodes_;
-    int16_t* const cost_;
-    const uint8_t* const goal_;
-    const int32_t limit_;
-    const int32_t min_plan_, target_x_, target_y_, weight_;
-    const TFlatPriceMemo::TPrices* const prices_;
-    const uint32_t* const blocks_;
-    const uint32_t round_;
-    int32_t front_, back_, best_score_, best_plan_, expansions_;
-};
+    w.front = front;
+    w.back = back;
+    w.best_score = best_score;
+    w.best_plan = best_plan;
+    w.expansions = expansions;
+}
 
 // The sweep of a vehicle over hex-and-facing states (kDual: with the gear
 // too; kSeven: the seven-move plans, whose nodes past the plan limit step
@@ -471,10 +550,7 @@ void SetExpansionObserver(TExpansionObserver observer) { expansion_observer = ob
 void PrepareSearchSweeps() {
     if (!price_memo.hexes.empty() && !flat_memo.hexes.empty()) return;
     if (price_memo.hexes.empty()) price_memo.hexes.resize(static_cast<size_t>(kFlatStates));
-    if (flat_memo.hexes.empty()) {
-        flat_memo.blocks.assign(static_cast<size_t>(kFlatBlocks), 0);
-        flat_memo.hexes.resize(static_cast<size_t>(kFlatBlocks * kFlatBlock));
-    }
+    flat_memo.Make();
     // The record lies in memory the system maps on first touch: each page
     // is touched now by writing back a byte it holds.
     volatile uint8_t* record = reinterpret_cast<volatile uint8_t*>(&SearchWork());
@@ -490,11 +566,11 @@ void Sweep(tsearchwork& w, tjednotka* u, TExpansion kind, int32_t limit, bool he
     if (kind == TExpansion::Flat) {
         if (flat_memo.hexes.empty()) flat_memo.Begin();
         if (w.current_front) {
-            if (heuristic) TFlatSweep<true, true>(w, u, limit).Run();
-            else TFlatSweep<true, false>(w, u, limit).Run();
+            if (heuristic) SweepFlat<true, true>(w, u, limit);
+            else SweepFlat<true, false>(w, u, limit);
         } else {
-            if (heuristic) TFlatSweep<false, true>(w, u, limit).Run();
-            else TFlatSweep<false, false>(w, u, limit).Run();
+            if (heuristic) SweepFlat<false, true>(w, u, limit);
+            else SweepFlat<false, false>(w, u, limit);
         }
         return;
     }
