@@ -94,7 +94,7 @@ constexpr int32_t kRowBlocks = (kSearchColumns + kFlatBlock - 1) / kFlatBlock;
 constexpr int32_t kFlatBlocks = kRowBlocks * kSearchRows;
 constexpr int32_t kNeighbourhoods = 2 * kRowBlocks;
 constexpr uint16_t kBlockedStep = 0xFFFF;
-static_assert(kMaxStoredCost + 1 + kBlockedStep > 0xFFFF && kBlockedStep > kMaxStoredCost);
+static_assert(kBlockedStep > kMaxStoredCost);
 constexpr int32_t RowIndex(int32_t x, int32_t y) { return y * kSearchColumns + x; }
 constexpr int32_t BlockOf(int32_t x, int32_t y) { return y * kRowBlocks + x / kFlatBlock; }
 // The neighbourhood number of a node in column x (1..kSearchColumns-2).
