@@ -81,41 +81,35 @@ TPriceMemo price_memo;
 // which no cost plus it lowers (stored costs are at most 32,767), so that
 // the sweep tests a step's price and the cost it gives at once.
 //
-// The six neighbours of a node in column x lie in columns x-1..x+1 of the
-// rows above, at and below it: in one block of each row, or in the two on
-// either side of a block border. A node's neighbourhood is the set of those
-// blocks in the three rows; `ready` holds, for every row and every
-// neighbourhood of that row (kNeighbourhoods a row: number 2b is block b
-// alone, 2b-1 the blocks b-1 and b), the number of the search for which
-// all of its blocks are priced, so that an expansion asks one number where
-// each of its steps would ask its own block's.
+// The six neighbours of a node in column x lie in columns x-1 and x of the
+// row above, x-1 and x+1 of its own row and x and x+1 of the row below: in
+// one block of each row, or, for a node in the first or last column of a
+// block, in two blocks of some rows. A node's neighbourhood is the set of
+// the blocks that hold them; `ready` holds, for every row and every
+// neighbourhood of that row (kNeighbourhoods a row: number 3b for a node
+// inside block b, 3b+1 in its last column, 3b+2 in its first), the number
+// of the search for which all of its blocks are priced, so that an
+// expansion asks one number where each of its steps would ask its own
+// block's.
 constexpr int32_t kFlatBlock = 16;
 constexpr int32_t kRowBlocks = (kSearchColumns + kFlatBlock - 1) / kFlatBlock;
 constexpr int32_t kFlatBlocks = kRowBlocks * kSearchRows;
-constexpr int32_t kNeighbourhoods = 2 * kRowBlocks;
+constexpr int32_t kNeighbourhoods = 3 * kRowBlocks;
 constexpr uint16_t kBlockedStep = 0xFFFF;
 static_assert(kBlockedStep > kMaxStoredCost);
 constexpr int32_t RowIndex(int32_t x, int32_t y) { return y * kSearchColumns + x; }
 constexpr int32_t BlockOf(int32_t x, int32_t y) { return y * kRowBlocks + x / kFlatBlock; }
-// The neighbourhood number of a node in column x (1..kSearchColumns-2).
+// The neighbourhood number of a node in column x.
 constexpr auto kNeighbourhoodOf = [] {
     struct {
         uint8_t of[kSearchColumns];
     } t{};
-    for (int32_t x = 1; x < kSearchColumns; ++x) {
-        const int32_t b = x / kFlatBlock, m = x % kFlatBlock;
-        t.of[x] = static_cast<uint8_t>(2 * b + (m == kFlatBlock - 1 ? 1 : 0) - (m == 0 ? 1 : 0));
+    for (int32_t x = 0; x < kSearchColumns; ++x) {
+        const int32_t m = x % kFlatBlock;
+        t.of[x] = static_cast<uint8_t>(3 * (x / kFlatBlock) + (m == kFlatBlock - 1 ? 1 : m == 0 ? 2 : 0));
     }
     return t;
 }();
-static_assert([] {
-    // Every column's neighbourhood holds the blocks of columns x-1 and x+1.
-    for (int32_t x = 1; x + 1 < kSearchColumns; ++x) {
-        const int32_t k = kNeighbourhoodOf.of[x];
-        if ((x - 1) / kFlatBlock != k / 2 || (x + 1) / kFlatBlock != (k + 1) / 2) return false;
-    }
-    return true;
-}());
 struct TFlatPriceMemo {
     struct TPrices {
         uint16_t price[6];
@@ -154,25 +148,20 @@ TFlatPriceMemo flat_memo;
             __builtin_prefetch(c);
             __builtin_prefetch(c + sizeof(thexcell) - 1);
         }
-    for (int32_t x = x0; x < x1; ++x) {
-        uint16_t prices[6];
-        StepCostsFlat(w, u, x, y, prices);
-        for (uint16_t& p : prices)
-            if (p == 0) p = kBlockedStep;
-        std::memcpy(out[x].price, prices, sizeof prices);
-    }
+    for (int32_t x = x0; x < x1; ++x) StepCostsFlat(w, u, x, y, out[x].price, kBlockedStep);
     flat_memo.blocks[static_cast<size_t>(b)] = flat_memo.sweep;
 }
 
-// Prices the blocks of neighbourhood k of row y (1..kSearchRows-2) that are
-// not priced yet.
-[[gnu::noinline]] void PriceNeighbourhood(const tsearchwork& w, const tjednotka* u, int32_t y, int32_t k) {
-    for (int32_t r = y - 1; r <= y + 1; ++r)
-        for (int32_t bx = k / 2; bx <= (k + 1) / 2; ++bx) {
-            const int32_t b = r * kRowBlocks + bx;
+// Prices the blocks of the neighbourhood of a node at (x, y) inside the
+// grid's border that are not priced yet.
+[[gnu::noinline]] void PriceNeighbourhood(const tsearchwork& w, const tjednotka* u, int32_t x, int32_t y) {
+    const int32_t columns[3][2] = {{x - 1, x}, {x - 1, x + 1}, {x, x + 1}};
+    for (int32_t r = 0; r < 3; ++r)
+        for (const int32_t c : columns[r]) {
+            const int32_t b = BlockOf(c, y - 1 + r);
             if (flat_memo.blocks[static_cast<size_t>(b)] != flat_memo.sweep) PriceFlatBlock(w, u, b);
         }
-    flat_memo.ready[static_cast<size_t>(y * kNeighbourhoods + k)] = flat_memo.sweep;
+    flat_memo.ready[static_cast<size_t>(y * kNeighbourhoods + kNeighbourhoodOf.of[x])] = flat_memo.sweep;
 }
 
 // FlatIndex(x + HexDirX[d], y + HexDirY[d]) - FlatIndex(x, y).
@@ -319,9 +308,8 @@ template <bool kFrontCurrent, bool kHeuristic> void SweepFlat(tsearchwork& w, tj
     // prices of a hex the steps would not have priced changes nothing: they
     // are the same whenever they are read within the search.
     const auto expand_inner = [&](const TTaken& n, int32_t i0) [[gnu::always_inline]] {
-        const int32_t k = kNeighbourhoodOf.of[n.x];
-        if (flat_memo.ready[static_cast<size_t>(n.y * kNeighbourhoods + k)] != round)
-            PriceNeighbourhood(w, u, n.y, k);
+        if (flat_memo.ready[static_cast<size_t>(n.y * kNeighbourhoods + kNeighbourhoodOf.of[n.x])] != round)
+            PriceNeighbourhood(w, u, n.x, n.y);
         const TFlatPriceMemo::TPrices* const around = prices + RowIndex(n.x, n.y);
         const int32_t bound = n.cost + 25;
         int32_t costs[6];
