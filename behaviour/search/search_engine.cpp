@@ -244,7 +244,7 @@ template <bool kFrontCurrent, bool kHeuristic> void SweepFlat(tsearchwork& w, tj
     };
     // Takes the oldest slot of the current list and refills it with the
     // newest node; repeats past stale nodes.
-    const auto take = [&](TTaken& out) [[gnu::always_inline]] {
+    const auto take = [&](TTaken& out) __attribute__((always_inline)) {
         for (;;) {
             int32_t newest;
             if (kFrontCurrent) {
@@ -268,7 +268,7 @@ template <bool kFrontCurrent, bool kHeuristic> void SweepFlat(tsearchwork& w, tj
     };
     // PushFlat of the hex of packed xy at grid index i, lowered to c, with
     // plan code; a human's node has facing and gear 0.
-    const auto offer = [&](uint32_t xy, int32_t i, int32_t c, int32_t code) [[gnu::always_inline]] {
+    const auto offer = [&](uint32_t xy, int32_t i, int32_t c, int32_t code) __attribute__((always_inline)) {
         const uint8_t weight = w.goal[i];
         if (weight != kNoGoal) [[unlikely]] {
             if (weight == 0) {
@@ -307,14 +307,14 @@ template <bool kFrontCurrent, bool kHeuristic> void SweepFlat(tsearchwork& w, tj
     // learns), and only those are offered, in the same order. Reading the
     // prices of a hex the steps would not have priced changes nothing: they
     // are the same whenever they are read within the search.
-    const auto expand_inner = [&](const TTaken& n, int32_t i0) [[gnu::always_inline]] {
+    const auto expand_inner = [&](const TTaken& n, int32_t i0) __attribute__((always_inline)) {
         if (flat_memo.ready[static_cast<size_t>(n.y * kNeighbourhoods + kNeighbourhoodOf.of[n.x])] != round)
             PriceNeighbourhood(w, u, n.x, n.y);
         const TFlatPriceMemo::TPrices* const around = prices + RowIndex(n.x, n.y);
         const int32_t bound = n.cost + 25;
         int32_t costs[6];
         // Bit S when the S-th step lowers its hex's cost.
-        const auto lowers = [&]<int32_t S>() [[gnu::always_inline]] {
+        const auto lowers = [&]<int32_t S>() __attribute__((always_inline)) {
             constexpr TFlatStepOf st = kOrderedSteps.step[S];
             const int32_t known = w.cost[i0 + st.flat];
             const int32_t c = n.cost + around[st.row].price[st.d];
