@@ -242,14 +242,19 @@ bool PassRingOnMap(const TFiringTarget& f, int32_t r, TRingPass& pass, uint8_t* 
 // without marking: none of its hexes is within the minimum range or near
 // enough, over its ground, to mark a goal. Such a ring's pass would mark
 // nothing and stop the rings, so its horizons need not be worked out. Only
-// the ground is read, as the pass would.
+// the heights are read, from the map itself (the ground kept for the rings
+// holds the same heights; an entry of an older round is not worth making
+// for a ring that is not passed).
 bool RingEndsUnmarked(const TFiringTarget& f, int32_t r) {
     if (RingSpan(r).nearest < f.min_reach) return false;
+    // Every hex is past the minimum range: RingGoalWeight marks where the
+    // reach over the hex's height above the target's covers its distance.
     const tringhex* ring = SightRing(r);
     for (int32_t i = 0; i < 6 * r; ++i) {
         const tringhex& e = ring[i];
-        const int32_t cx = f.x + e.dx, cy = f.y + e.dy;
-        if (RingGoalWeight(f, e, g_ground.ReadOnMap(cx, cy, FlatIndex(cx, cy)).height) >= 0) return false;
+        const int32_t m = e.dist <= 0 ? 1 : e.dist;
+        const int32_t height = MapRows[f.y + e.dy][f.x + e.dx].height;
+        if (f.reach + 24 * std::max(0, height - f.ground_height) - m >= 0) return false;
     }
     return true;
 }
