@@ -142,6 +142,29 @@ inline bool WithinMinimumRange(const TFiringTarget& f, const tringhex& e) {
     return (e.dist <= 0 ? 1 : e.dist) < f.min_reach;
 }
 
+// The least and the greatest pixel distance (each at least 1) of a hex of
+// ring n, as RingGoalWeight and WithinMinimumRange read them.
+struct TRingSpan {
+    int32_t nearest = 0, farthest = 0;
+};
+const TRingSpan& RingSpan(int32_t n) {
+    static const auto spans = [] {
+        std::array<TRingSpan, kMaxSightRing + 1> t{};
+        for (int32_t r = 1; r <= kMaxSightRing; ++r) {
+            const tringhex* ring = SightRing(r);
+            TRingSpan s{INT32_MAX, 0};
+            for (int32_t i = 0; i < 6 * r; ++i) {
+                const int32_t m = ring[i].dist <= 0 ? 1 : ring[i].dist;
+                s.nearest = std::min(s.nearest, m);
+                s.farthest = std::max(s.farthest, m);
+            }
+            t[static_cast<size_t>(r)] = s;
+        }
+        return t;
+    }();
+    return spans[static_cast<size_t>(n)];
+}
+
 [[gnu::always_inline]] inline void MarkRingCell(const TFiringTarget& f, int32_t cx, int32_t cy, int32_t weight, bool on_map) {
     if (f.vehicle) MarkVehicleCell(f.w, f.u, cx, cy, f.x, f.y, weight);
     else if (on_map) WriteGoal(f.w.goal[FlatIndex(cx, cy)], weight, true);
@@ -163,6 +186,16 @@ template <bool kDirect, bool kLast>
 bool PassRingOnMap(const TFiringTarget& f, int32_t r, TRingPass& pass, uint8_t* elevation, uint8_t* mark) {
     const tringhex* ring = SightRing(r);
     const int32_t x = f.x, y = f.y;
+    const TRingSpan& span = RingSpan(r);
+    // A hex within the minimum range lets the rings go on wherever it
+    // stands in the ring (what else the ring does is the same). A ring
+    // wholly within it marks nothing: passed without sight, or as the last
+    // ring, it leaves nothing to do.
+    bool goes_on = span.nearest < f.min_reach;
+    if ((!kDirect || kLast) && span.farthest < f.min_reach) return true;
+    // A ring wholly past the minimum range and at least 86 pixels inside
+    // the reach marks the near weight at every hex, whatever its ground.
+    const bool near_weight = !goes_on && span.farthest <= f.reach - 86;
     if (kDirect) pass.Begin(r, elevation, mark, r > 3 ? static_cast<uint8_t>(r - 3) : 0);
     const auto sees = [&](const tringhex& e, int32_t height) {
         return pass.Lowest(e) - 128 < SightThreshold(f, e, height);
@@ -173,13 +206,11 @@ bool PassRingOnMap(const TFiringTarget& f, int32_t r, TRingPass& pass, uint8_t* 
     };
     TUndecided undecided[6 * kMaxSightRing];
     int32_t undecided_count = 0;
-    bool goes_on = false;
     for (int32_t i = 0; i < 6 * r; ++i) {
         const tringhex& e = ring[i];
         const int32_t cx = x + e.dx, cy = y + e.dy;
         const TGroundFacts ground = g_ground.ReadOnMap(cx, cy, FlatIndex(cx, cy));
-        if (WithinMinimumRange(f, e)) goes_on = true;
-        const int32_t weight = RingGoalWeight(f, e, ground.height);
+        const int32_t weight = near_weight ? f.wt : RingGoalWeight(f, e, ground.height);
         if (kDirect) {
             if (!kLast) {
                 const int32_t el = Elevation(
@@ -207,33 +238,23 @@ bool PassRingOnMap(const TFiringTarget& f, int32_t r, TRingPass& pass, uint8_t* 
     return goes_on;
 }
 
-// The least pixel distance (at least 1) of a hex of ring n.
-int32_t RingNearest(int32_t n) {
-    static const auto nearest = [] {
-        std::array<int32_t, kMaxSightRing + 1> t{};
-        for (int32_t r = 1; r <= kMaxSightRing; ++r) {
-            const tringhex* ring = SightRing(r);
-            int32_t m = INT32_MAX;
-            for (int32_t i = 0; i < 6 * r; ++i) m = std::min<int32_t>(m, ring[i].dist <= 0 ? 1 : ring[i].dist);
-            t[static_cast<size_t>(r)] = m;
-        }
-        return t;
-    }();
-    return nearest[static_cast<size_t>(n)];
-}
-
 // Whether ring r, every hex of which lies on the map, ends the rings
 // without marking: none of its hexes is within the minimum range or near
 // enough, over its ground, to mark a goal. Such a ring's pass would mark
 // nothing and stop the rings, so its horizons need not be worked out. Only
-// the ground is read, as the pass would.
+// the heights are read, from the map itself (the ground kept for the rings
+// holds the same heights; an entry of an older round is not worth making
+// for a ring that is not passed).
 bool RingEndsUnmarked(const TFiringTarget& f, int32_t r) {
+    if (RingSpan(r).nearest < f.min_reach) return false;
+    // Every hex is past the minimum range: RingGoalWeight marks where the
+    // reach over the hex's height above the target's covers its distance.
     const tringhex* ring = SightRing(r);
     for (int32_t i = 0; i < 6 * r; ++i) {
         const tringhex& e = ring[i];
-        if (WithinMinimumRange(f, e)) return false;
-        const int32_t cx = f.x + e.dx, cy = f.y + e.dy;
-        if (RingGoalWeight(f, e, g_ground.ReadOnMap(cx, cy, FlatIndex(cx, cy)).height) >= 0) return false;
+        const int32_t m = e.dist <= 0 ? 1 : e.dist;
+        const int32_t height = MapRows[f.y + e.dy][f.x + e.dx].height;
+        if (f.reach + 24 * std::max(0, height - f.ground_height) - m >= 0) return false;
     }
     return true;
 }
@@ -307,7 +328,7 @@ void FiringRings(tsearchwork& w, tjednotka* u, int32_t x, int32_t y, int32_t wt,
     // Past the reach a hex marks only from ground above the target's: such
     // a ring passed at once is first asked whether it marks at all, before
     // the ring inside it is passed.
-    const auto ends = [&](int32_t r) { return RingNearest(r) > f.reach && RingEndsUnmarked(f, r); };
+    const auto ends = [&](int32_t r) { return RingSpan(r).nearest > f.reach && RingEndsUnmarked(f, r); };
     bool next_at_once = at_once(1);
     if (next_at_once && ends(1)) return;
     for (int32_t r = 1; r <= kMaxSightRing; ++r) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "behaviour/search/flat_sweep.h"
 #include "behaviour/search/search_work.h"
 #include "behaviour/search/step_costs.h"
 #include "world/geometry/hex.h"
@@ -13,8 +14,6 @@ namespace {
 
 TExpansionObserver expansion_observer = nullptr;
 
-// Directions of the human steps and of the steps without facing.
-constexpr int32_t kFlatOrder[6] = {0, 5, 1, 3, 2, 4};
 // Vehicle moves 1..6 in the order they are tried.
 constexpr int32_t kMoveOrder[6] = {2, 1, 3, 5, 4, 6};
 
@@ -64,249 +63,6 @@ struct TPriceMemo {
     void Begin() { BeginGridRound(hexes, sweep); }
 };
 TPriceMemo price_memo;
-
-// A human's prices of entering a hex from each of the six directions, kept
-// through one search. The table runs along the map's rows, as the map's
-// cells lie in memory, and is filled a block of kFlatBlock neighbouring
-// hexes of a row at a time: the first time a sweep asks for a price of a
-// hex, its whole block is priced, whose cells the processor fetches
-// together rather than one miss after another. Pricing a hex the search
-// never asks for changes nothing (nothing on the map moves while a search
-// runs). A block holds for the search whose number it carries.
-constexpr int32_t kFlatBlock = 16;
-constexpr int32_t kFlatBlocks = (kFlatStates + kFlatBlock - 1) / kFlatBlock;
-constexpr int32_t RowIndex(int32_t x, int32_t y) { return y * kSearchColumns + x; }
-struct TFlatPriceMemo {
-    struct TPrices {
-        uint16_t price[6];
-    };
-    std::vector<uint32_t> blocks;
-    std::vector<TPrices> hexes;
-    uint32_t sweep = 0;
-
-    void Begin() {
-        if (blocks.empty()) {
-            blocks.assign(static_cast<size_t>(kFlatBlocks), 0);
-            hexes.resize(static_cast<size_t>(kFlatBlocks * kFlatBlock));
-        }
-        if (++sweep == 0) {
-            std::fill(blocks.begin(), blocks.end(), 0u);
-            sweep = 1;
-        }
-    }
-};
-TFlatPriceMemo flat_memo;
-
-// Prices block b of the flat memo's table.
-[[gnu::noinline]] void PriceFlatBlock(const tsearchwork& w, const tjednotka* u, int32_t b) {
-    const int32_t j0 = b * kFlatBlock;
-    TFlatPriceMemo::TPrices* out = flat_memo.hexes.data() + j0;
-    int32_t x = j0 % kSearchColumns, y = j0 / kSearchColumns;
-    // Every cell of the block asked for at once.
-    for (int32_t k = 0, px = x, py = y; k < kFlatBlock; ++k) {
-        if (const thexcell* h = HexAt(px, py)) {
-            const char* c = reinterpret_cast<const char*>(h);
-            __builtin_prefetch(c);
-            __builtin_prefetch(c + sizeof(thexcell) - 1);
-        }
-        if (++px == kSearchColumns) {
-            px = 0;
-            ++py;
-        }
-    }
-    for (int32_t k = 0; k < kFlatBlock; ++k) {
-        StepCostsFlat(w, u, x, y, out[k].price);
-        if (++x == kSearchColumns) {
-            x = 0;
-            ++y;
-        }
-    }
-    flat_memo.blocks[static_cast<size_t>(b)] = flat_memo.sweep;
-}
-
-// FlatIndex(x + HexDirX[d], y + HexDirY[d]) - FlatIndex(x, y).
-constexpr int32_t kFlatStep[6] = {-1, kSearchRows, kSearchRows + 1, 1, -kSearchRows, -kSearchRows - 1};
-static_assert([] {
-    for (int32_t d = 0; d < 6; ++d)
-        if (FlatIndex(HexDirX[d], HexDirY[d]) != kFlatStep[d]) return false;
-    return true;
-}());
-// The same step in the flat memo's row order.
-constexpr int32_t kRowStep[6] = {-kSearchColumns, 1, kSearchColumns + 1, kSearchColumns, -1, -kSearchColumns - 1};
-static_assert([] {
-    for (int32_t d = 0; d < 6; ++d)
-        if (RowIndex(HexDirX[d], HexDirY[d]) != kRowStep[d]) return false;
-    return true;
-}());
-
-// The sweep of a human over hexes: the expansion of TExpander::Flat with
-// PushFlat and PopFlat written out, the lists' ends and the best goal kept
-// in locals until the sweep ends (a sweep never switches the lists, so the
-// current list's end is a constant of the instance, and so is whether the
-// heuristic is on) and every step price from the flat memo.
-template <bool kFrontCurrent, bool kHeuristic> class TFlatSweep {
-public:
-    TFlatSweep(tsearchwork& w, tjednotka* u, int32_t limit)
-        : w_(w), u_(u), nodes_(w.nodes), cost_(w.cost), goal_(w.goal), limit_(limit),
-          min_plan_(micrologic.min_plan), target_x_(w.target_x), target_y_(w.target_y), weight_(w.heuristic),
-          prices_(flat_memo.hexes.data()), blocks_(flat_memo.blocks.data()), round_(flat_memo.sweep),
-          front_(w.front), back_(w.back), best_score_(w.best_score), best_plan_(w.best_plan),
-          expansions_(w.expansions) {}
-
-    void Run() {
-        tsearchnode n;
-        for (;;) {
-            if (++expansions_ > kExpansionCap) {
-                w_.budget_out = true;
-                break;
-            }
-            if (!Take(n)) break;
-            if (expansion_observer != nullptr) expansion_observer(u_, n.x, n.y, n.facing, n.gear, n.cost);
-            Expand(n);
-        }
-        w_.front = front_;
-        w_.back = back_;
-        w_.best_score = best_score_;
-        w_.best_plan = best_plan_;
-        w_.expansions = expansions_;
-    }
-
-private:
-    bool Take(tsearchnode& out) {
-        for (;;) {
-            if (kFrontCurrent) {
-                if (front_ == 1) return false;
-                out = nodes_[0];
-                --front_;
-                nodes_[0] = nodes_[front_ - 1];
-            } else {
-                if (back_ == kSearchNodes) return false;
-                out = nodes_[kSearchNodes - 1];
-                ++back_;
-                nodes_[kSearchNodes - 1] = nodes_[back_ - 1];
-            }
-            if (cost_[FlatIndex(out.x, out.y)] == out.cost) return true;
-        }
-    }
-
-    // The price of entering the hex at row index j in direction d.
-    uint16_t Price(int32_t j, int32_t d) {
-        const int32_t b = j / kFlatBlock;
-        if (blocks_[b] != round_) PriceFlatBlock(w_, u_, b);
-        return prices_[j].price[d];
-    }
-
-    [[gnu::always_inline]] void Expand(const tsearchnode& n) {
-        const int32_t i0 = FlatIndex(n.x, n.y), j0 = RowIndex(n.x, n.y);
-        const int32_t bound = n.cost + 25;
-        // Every neighbour of a hex off the grid's border lies in the grid.
-        const bool inner = static_cast<uint32_t>(n.x - 1) < static_cast<uint32_t>(kSearchColumns - 2) &&
-                           static_cast<uint32_t>(n.y - 1) < static_cast<uint32_t>(kSearchRows - 2);
-        if (inner) {
-            ExpandInner(n, i0, j0, bound);
-            return;
-        }
-        Neighbour<kFlatOrder[0]>(n, i0, j0, bound, false);
-        Neighbour<kFlatOrder[1]>(n, i0, j0, bound, false);
-        Neighbour<kFlatOrder[2]>(n, i0, j0, bound, false);
-        Neighbour<kFlatOrder[3]>(n, i0, j0, bound, false);
-        Neighbour<kFlatOrder[4]>(n, i0, j0, bound, false);
-        Neighbour<kFlatOrder[5]>(n, i0, j0, bound, false);
-    }
-
-    // The six steps of a node inside the grid's border: which of them
-    // lower their hex's cost is worked out for all six first, without a
-    // branch on the costs (whose outcomes no predictor learns), and only
-    // those are offered, in the same order. Reading the prices of a hex
-    // the steps would not have priced changes nothing: they are the same
-    // whenever they are read within the search.
-    struct TStep {
-        int32_t i, known, cost;
-    };
-    [[gnu::always_inline]] void ExpandInner(const tsearchnode& n, int32_t i0, int32_t j0, int32_t bound) {
-        TStep steps[6];
-        uint32_t lower = Step<0>(n, i0, j0, bound, steps) | Step<1>(n, i0, j0, bound, steps) |
-                         Step<2>(n, i0, j0, bound, steps) | Step<3>(n, i0, j0, bound, steps) |
-                         Step<4>(n, i0, j0, bound, steps) | Step<5>(n, i0, j0, bound, steps);
-        while (lower != 0) {
-            const int32_t k = __builtin_ctz(lower);
-            lower &= lower - 1;
-            const int32_t d = kFlatOrder[k];
-            const TStep& s = steps[k];
-            Offer(n.x + HexDirX[d], n.y + HexDirY[d], s.i, s.known, s.cost, d + 1, n.plan);
-        }
-    }
-    // Bit K when the K-th step of kFlatOrder lowers its hex's cost.
-    template <int32_t K>
-    [[gnu::always_inline]] uint32_t Step(const tsearchnode& n, int32_t i0, int32_t j0, int32_t bound, TStep* steps) {
-        constexpr int32_t D = kFlatOrder[K];
-        const int32_t i = i0 + kFlatStep[D];
-        const int32_t known = cost_[i];
-        const uint16_t step = Price(j0 + kRowStep[D], D);
-        const int32_t cost = n.cost + step;
-        steps[K] = {i, known, cost};
-        const bool lowers = (known > bound) & (step != 0) & (cost < known);
-        return static_cast<uint32_t>(lowers) << K;
-    }
-
-    // The step in direction D, a constant, so that the neighbour's place in
-    // the grids is a fixed offset from the node's.
-    template <int32_t D> void Neighbour(const tsearchnode& n, int32_t i0, int32_t j0, int32_t bound, bool inner) {
-        const int32_t x = n.x + HexDirX[D], y = n.y + HexDirY[D];
-        if (!inner && !InSearchGrid(x, y)) return;
-        const int32_t i = i0 + kFlatStep[D];
-        const int32_t known = cost_[i];
-        if (known <= bound) return;
-        const uint16_t step = Price(j0 + kRowStep[D], D);
-        if (step == 0) return;
-        Offer(x, y, i, known, n.cost + step, D + 1, n.plan);
-    }
-
-    // PushFlat of a state whose stored cost is `known`.
-    [[gnu::always_inline]] void Offer(int32_t x, int32_t y, int32_t i, int32_t known, int32_t cost, int32_t move, int32_t parent) {
-        if (cost >= known) return;
-        const int32_t code = AppendPlanMove(parent, move, min_plan_, false);
-        const uint8_t weight = goal_[i];
-        if (weight == 0) {
-            if (cost < best_score_) {
-                best_score_ = cost;
-                best_plan_ = code;
-            }
-            return;
-        }
-        if (front_ > back_) return;
-        if (weight != kNoGoal) {
-            const int32_t score = cost + 5 * weight;
-            if (score < best_score_) {
-                best_score_ = score;
-                best_plan_ = code;
-            }
-        }
-        int32_t f = cost;
-        if (kHeuristic) f += HexDistance(x, y, target_x_, target_y_) * weight_;
-        const tsearchnode node = search_detail::Node(x, y, 0, 0, code, cost);
-        if ((f <= limit_) == kFrontCurrent) {
-            nodes_[front_ - 1] = node;
-            ++front_;
-        } else {
-            nodes_[back_ - 1] = node;
-            --back_;
-        }
-        cost_[i] = search_detail::StoredCost(cost);
-    }
-
-    tsearchwork& w_;
-    tjednotka* const u_;
-    tsearchnode* const nodes_;
-    int16_t* const cost_;
-    const uint8_t* const goal_;
-    const int32_t limit_;
-    const int32_t min_plan_, target_x_, target_y_, weight_;
-    const TFlatPriceMemo::TPrices* const prices_;
-    const uint32_t* const blocks_;
-    const uint32_t round_;
-    int32_t front_, back_, best_score_, best_plan_, expansions_;
-};
 
 // The sweep of a vehicle over hex-and-facing states (kDual: with the gear
 // too; kSeven: the seven-move plans, whose nodes past the plan limit step
@@ -368,7 +124,10 @@ private:
     }
 
     // Offers one vehicle state in the variant of the expansion.
-    void Offer(bool seven, int32_t x, int32_t y, int32_t f, int32_t gear, int32_t c, int32_t m, int32_t parent) {
+    // Always inline: it is asked up to eight times a node, with constant
+    // variant flags.
+    [[gnu::always_inline]] void Offer(bool seven, int32_t x, int32_t y, int32_t f, int32_t gear, int32_t c, int32_t m,
+                                      int32_t parent) {
         const bool cur = ToCurrent(x, y, c);
         if (kDual) {
             if (seven) PushDual7(w_, x, y, f, gear, cur, c, m, parent);
@@ -469,12 +228,9 @@ template <bool kDual, bool kSeven> void SweepVehicle(tsearchwork& w, tjednotka* 
 void SetExpansionObserver(TExpansionObserver observer) { expansion_observer = observer; }
 
 void PrepareSearchSweeps() {
-    if (!price_memo.hexes.empty() && !flat_memo.hexes.empty()) return;
+    if (!price_memo.hexes.empty() && FlatSweepsMade()) return;
     if (price_memo.hexes.empty()) price_memo.hexes.resize(static_cast<size_t>(kFlatStates));
-    if (flat_memo.hexes.empty()) {
-        flat_memo.blocks.assign(static_cast<size_t>(kFlatBlocks), 0);
-        flat_memo.hexes.resize(static_cast<size_t>(kFlatBlocks * kFlatBlock));
-    }
+    MakeFlatSweeps();
     // The record lies in memory the system maps on first touch: each page
     // is touched now by writing back a byte it holds.
     volatile uint8_t* record = reinterpret_cast<volatile uint8_t*>(&SearchWork());
@@ -483,19 +239,12 @@ void PrepareSearchSweeps() {
 
 void BeginSearchSweeps() {
     price_memo.Begin();
-    flat_memo.Begin();
+    BeginFlatSweeps();
 }
 
 void Sweep(tsearchwork& w, tjednotka* u, TExpansion kind, int32_t limit, bool heuristic) {
     if (kind == TExpansion::Flat) {
-        if (flat_memo.hexes.empty()) flat_memo.Begin();
-        if (w.current_front) {
-            if (heuristic) TFlatSweep<true, true>(w, u, limit).Run();
-            else TFlatSweep<true, false>(w, u, limit).Run();
-        } else {
-            if (heuristic) TFlatSweep<false, true>(w, u, limit).Run();
-            else TFlatSweep<false, false>(w, u, limit).Run();
-        }
+        SweepFlat(w, u, limit, heuristic, expansion_observer);
         return;
     }
     switch (kind) {

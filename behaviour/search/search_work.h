@@ -193,7 +193,10 @@ template <class Index> inline bool Take(tsearchwork& w, tsearchnode& out, Index 
 // not cheaper than known is dropped; a goal's score is recorded; an exact
 // goal is not placed. With every node of both lists in use the offer is
 // refused and the state stays unreached. A cost above 32,767 is stored as
-// 32,767.
+// 32,767. Always inline: the sweeps offer every state they reach through
+// them, and whether the compiler inlines them on its own changes with the
+// size of the file that calls them.
+[[gnu::always_inline]]
 inline void PushFlat(tsearchwork& w, int32_t x, int32_t y, bool to_current, int32_t cost, int32_t move,
                      int32_t parent) {
     const int32_t code = AppendPlanMove(parent, move, micrologic.min_plan, false);
@@ -203,6 +206,7 @@ inline void PushFlat(tsearchwork& w, int32_t x, int32_t y, bool to_current, int3
     w.cost[i] = search_detail::StoredCost(cost);
 }
 
+[[gnu::always_inline]]
 inline void PushFacing4(tsearchwork& w, int32_t x, int32_t y, int32_t f, bool to_current, int32_t cost, int32_t move,
                         int32_t parent) {
     const int32_t code = AppendPlanMove(parent, move, micrologic.min_plan, false);
@@ -212,6 +216,7 @@ inline void PushFacing4(tsearchwork& w, int32_t x, int32_t y, int32_t f, bool to
     w.cost[i] = search_detail::StoredCost(cost);
 }
 
+[[gnu::always_inline]]
 inline void PushFacing7(tsearchwork& w, int32_t x, int32_t y, int32_t f, bool to_current, int32_t cost, int32_t move,
                         int32_t parent) {
     const int32_t code = AppendPlanMove(parent, move, kFarPlanLimit, true);
@@ -222,6 +227,7 @@ inline void PushFacing7(tsearchwork& w, int32_t x, int32_t y, int32_t f, bool to
     w.cost[FacingIndex(x, y, kAnyFacing)] = search_detail::StoredCost(cost);
 }
 
+[[gnu::always_inline]]
 inline void PushDual4(tsearchwork& w, int32_t x, int32_t y, int32_t f, int32_t gear, bool to_current,
                       int32_t cost, int32_t move, int32_t parent) {
     const int32_t code = AppendPlanMove(parent, move, micrologic.min_plan, false);
@@ -231,6 +237,7 @@ inline void PushDual4(tsearchwork& w, int32_t x, int32_t y, int32_t f, int32_t g
     w.cost[i] = search_detail::StoredCost(cost);
 }
 
+[[gnu::always_inline]]
 inline void PushDual7(tsearchwork& w, int32_t x, int32_t y, int32_t f, int32_t gear, bool to_current,
                       int32_t cost, int32_t move, int32_t parent) {
     const int32_t code = AppendPlanMove(parent, move, kFarPlanLimit, true);

@@ -4,6 +4,7 @@
 // blocks unless the search may pass walls), the price of a human entering
 // a hex, of a vehicle leaving one, and of a two-hex vehicle reversing.
 #include <cstdint>
+#include <bit>
 #include <cstring>
 
 #include "behaviour/search/search_work.h"
@@ -68,22 +69,30 @@ inline uint16_t StepCostFlat(const tsearchwork& w, const tjednotka* u, int32_t x
     if (!OccupantPrice(w, u, o, price)) return 0;
     return static_cast<uint16_t>(c + price);
 }
-// StepCostFlat(w, u, x, y, d) for the six directions d, reading the hex once.
-inline void StepCostsFlat(const tsearchwork& w, const tjednotka* u, int32_t x, int32_t y, uint16_t (&out)[6]) {
-    for (uint16_t& p : out) p = 0;
+// StepCostFlat(w, u, x, y, d) for the six directions d, reading the hex
+// once; a step of price 0 (no step) is written as `blocked`. The six prices
+// are put together in registers and stored in two writes, so that a reader
+// of the table soon after is handed them from the stores without waiting
+// for six narrow ones to reach the cache.
+inline void StepCostsFlat(const tsearchwork& w, const tjednotka* u, int32_t x, int32_t y, uint16_t (&out)[6],
+                          uint16_t blocked = 0) {
+    uint64_t low = 0x0001000100010001ull * blocked;
+    uint32_t high = 0x00010001u * blocked;
     const thexcell* h = HexAt(x, y);
-    if (h == nullptr || !HumanMayEnter(*h)) return;
-    toccupants o;
-    o.state = OccupantStateOn(u, *h);
     int32_t price = 0;
-    if (!OccupantPrice(w, u, o, price)) return;
-    // Into a local first, whose stores leave the hex's fields in registers.
-    uint16_t prices[6];
-    for (int32_t d = 0; d < 6; ++d) {
-        const int32_t c = MoveCostInto(*h, d);
-        prices[d] = c == 0 ? 0 : static_cast<uint16_t>(c + price);
+    toccupants o;
+    if (h != nullptr && HumanMayEnter(*h) && ((o.state = OccupantStateOn(u, *h)), OccupantPrice(w, u, o, price))) {
+        const auto at = [&](int32_t d) -> uint64_t {
+            const int32_t c = MoveCostInto(*h, d);
+            const uint16_t p = c == 0 ? 0 : static_cast<uint16_t>(c + price);
+            return p == 0 ? blocked : p;
+        };
+        low = at(0) | at(1) << 16 | at(2) << 32 | at(3) << 48;
+        high = static_cast<uint32_t>(at(4) | at(5) << 16);
     }
-    std::memcpy(out, prices, sizeof prices);
+    static_assert(std::endian::native == std::endian::little);
+    std::memcpy(out, &low, sizeof low);
+    std::memcpy(out + 4, &high, sizeof high);
 }
 int32_t StepCostVehicle(const tsearchwork& w, const tjednotka* u, int32_t x, int32_t y, int32_t d);
 int32_t StepCostLong(const tsearchwork& w, const tjednotka* u, int32_t x, int32_t y, int32_t f, int32_t e);

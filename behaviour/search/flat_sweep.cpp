@@ -1,0 +1,344 @@
+#include "behaviour/search/flat_sweep.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+#include "behaviour/search/search_work.h"
+#include "behaviour/search/step_costs.h"
+#include "world/geometry/hex.h"
+#include "world/map/mapgrid.h"
+
+namespace korv {
+
+namespace {
+
+// A human's prices of entering a hex from each of the six directions, kept
+// through one search. The table runs along the map's rows, as the map's
+// cells lie in memory, and is filled a block of kFlatBlock neighbouring
+// hexes of a row at a time (a row's blocks start at columns 0, 16, 32, ...):
+// the first time a sweep asks for a price of a hex, its whole block is
+// priced, whose cells the processor fetches together rather than one miss
+// after another. Pricing a hex the search never asks for changes nothing
+// (nothing on the map moves while a search runs). A block holds for the
+// search whose number it carries. A blocked step is kept as kBlockedStep,
+// which no cost plus it lowers (stored costs are at most 32,767), so that
+// the sweep tests a step's price and the cost it gives at once.
+//
+// The six neighbours of a node in column x lie in columns x-1 and x of the
+// row above, x-1 and x+1 of its own row and x and x+1 of the row below: in
+// one block of each row, or, for a node in the first or last column of a
+// block, in two blocks of some rows. A node's neighbourhood is the set of
+// the blocks that hold them; `ready` holds, for every row and every
+// neighbourhood of that row (kNeighbourhoods a row: number 3b for a node
+// inside block b, 3b+1 in its last column, 3b+2 in its first), the number
+// of the search for which all of its blocks are priced, so that an
+// expansion asks one number where each of its steps would ask its own
+// block's.
+constexpr int32_t kFlatBlock = 16;
+constexpr int32_t kRowBlocks = (kSearchColumns + kFlatBlock - 1) / kFlatBlock;
+constexpr int32_t kFlatBlocks = kRowBlocks * kSearchRows;
+constexpr int32_t kNeighbourhoods = 3 * kRowBlocks;
+constexpr uint16_t kBlockedStep = 0xFFFF;
+static_assert(kBlockedStep > kMaxStoredCost);
+constexpr int32_t RowIndex(int32_t x, int32_t y) { return y * kSearchColumns + x; }
+constexpr int32_t BlockOf(int32_t x, int32_t y) { return y * kRowBlocks + x / kFlatBlock; }
+// The neighbourhood number of a node in column x.
+constexpr auto kNeighbourhoodOf = [] {
+    struct {
+        uint8_t of[kSearchColumns];
+    } t{};
+    for (int32_t x = 0; x < kSearchColumns; ++x) {
+        const int32_t m = x % kFlatBlock;
+        t.of[x] = static_cast<uint8_t>(3 * (x / kFlatBlock) + (m == kFlatBlock - 1 ? 1 : m == 0 ? 2 : 0));
+    }
+    return t;
+}();
+struct TFlatPriceMemo {
+    struct TPrices {
+        uint16_t price[6];
+    };
+    std::vector<uint32_t> blocks;
+    std::vector<uint32_t> ready;
+    std::vector<TPrices> hexes;
+    uint32_t sweep = 0;
+
+    void Make() {
+        if (!blocks.empty()) return;
+        blocks.assign(static_cast<size_t>(kFlatBlocks), 0);
+        ready.assign(static_cast<size_t>(kSearchRows * kNeighbourhoods), 0);
+        hexes.resize(static_cast<size_t>(kFlatStates));
+    }
+    void Begin() {
+        Make();
+        if (++sweep == 0) {
+            std::fill(blocks.begin(), blocks.end(), 0u);
+            std::fill(ready.begin(), ready.end(), 0u);
+            sweep = 1;
+        }
+    }
+};
+TFlatPriceMemo flat_memo;
+
+// Prices block b of the flat memo's table.
+[[gnu::noinline]] void PriceFlatBlock(const tsearchwork& w, const tjednotka* u, int32_t b) {
+    const int32_t y = b / kRowBlocks, x0 = (b % kRowBlocks) * kFlatBlock;
+    const int32_t x1 = std::min(x0 + kFlatBlock, kSearchColumns);
+    TFlatPriceMemo::TPrices* out = flat_memo.hexes.data() + RowIndex(0, y);
+    // Every cell of the block asked for at once.
+    for (int32_t x = x0; x < x1; ++x)
+        if (const thexcell* h = HexAt(x, y)) {
+            const char* c = reinterpret_cast<const char*>(h);
+            __builtin_prefetch(c);
+            __builtin_prefetch(c + sizeof(thexcell) - 1);
+        }
+    for (int32_t x = x0; x < x1; ++x) StepCostsFlat(w, u, x, y, out[x].price, kBlockedStep);
+    flat_memo.blocks[static_cast<size_t>(b)] = flat_memo.sweep;
+}
+
+// Prices the blocks of the neighbourhood of a node at (x, y) inside the
+// grid's border that are not priced yet.
+[[gnu::noinline]] void PriceNeighbourhood(const tsearchwork& w, const tjednotka* u, int32_t x, int32_t y) {
+    const int32_t columns[3][2] = {{x - 1, x}, {x - 1, x + 1}, {x, x + 1}};
+    for (int32_t r = 0; r < 3; ++r)
+        for (const int32_t c : columns[r]) {
+            const int32_t b = BlockOf(c, y - 1 + r);
+            if (flat_memo.blocks[static_cast<size_t>(b)] != flat_memo.sweep) PriceFlatBlock(w, u, b);
+        }
+    flat_memo.ready[static_cast<size_t>(y * kNeighbourhoods + kNeighbourhoodOf.of[x])] = flat_memo.sweep;
+}
+
+// FlatIndex(x + HexDirX[d], y + HexDirY[d]) - FlatIndex(x, y).
+constexpr int32_t kFlatStep[6] = {-1, kSearchRows, kSearchRows + 1, 1, -kSearchRows, -kSearchRows - 1};
+static_assert([] {
+    for (int32_t d = 0; d < 6; ++d)
+        if (FlatIndex(HexDirX[d], HexDirY[d]) != kFlatStep[d]) return false;
+    return true;
+}());
+// The same step in the flat memo's row order.
+constexpr int32_t kRowStep[6] = {-kSearchColumns, 1, kSearchColumns + 1, kSearchColumns, -1, -kSearchColumns - 1};
+static_assert([] {
+    for (int32_t d = 0; d < 6; ++d)
+        if (RowIndex(HexDirX[d], HexDirY[d]) != kRowStep[d]) return false;
+    return true;
+}());
+// A flat node as the lists hold it, moved and stored 16 bytes at a time:
+// a node is read back as it was written, whole, which the processor hands
+// on from a store that has not reached the cache yet (a node is often taken
+// soon after it was placed). The low half holds x, y, facing and gear, the
+// high half plan and cost.
+using TNodeBits = uint64_t __attribute__((vector_size(16)));
+static_assert(std::endian::native == std::endian::little && sizeof(tsearchnode) == sizeof(TNodeBits));
+static_assert(offsetof(tsearchnode, y) == 2 && offsetof(tsearchnode, facing) == 4 &&
+              offsetof(tsearchnode, gear) == 5 && offsetof(tsearchnode, plan) == 8 &&
+              offsetof(tsearchnode, cost) == 12);
+inline TNodeBits LoadNode(const tsearchnode& at) {
+    TNodeBits v;
+    std::memcpy(&v, &at, sizeof v);
+    return v;
+}
+inline void StoreNode(tsearchnode& at, TNodeBits v) { std::memcpy(static_cast<void*>(&at), &v, sizeof v); }
+
+// The K-th step of kFlatOrder: its direction, its move code, its offsets in
+// the grids and in a node's packed x and y (y * 65536 + x).
+struct TFlatStepOf {
+    int32_t d, move, dx, dy, flat, row, xy;
+};
+constexpr auto kOrderedSteps = [] {
+    struct {
+        TFlatStepOf step[6];
+    } t{};
+    for (int32_t k = 0; k < 6; ++k) {
+        const int32_t d = kFlatOrder[k];
+        t.step[k] = {d, d + 1, HexDirX[d], HexDirY[d], kFlatStep[d], kRowStep[d], HexDirY[d] * 65536 + HexDirX[d]};
+    }
+    return t;
+}();
+
+// AppendPlanMove(parent, m, limit, false) is parent + PlanScale(parent,
+// limit) * m for every move m.
+inline int32_t PlanScale(int32_t parent, int32_t limit) {
+    if (parent >= 4096 || parent >= limit) return 0;
+    if (parent == 0) return 1;
+    if (parent < 16) return 16;
+    if (parent < 256) return 256;
+    return 4096;
+}
+
+// The sweep of a human over hexes: the expansion of TExpander::Flat with
+// PushFlat and PopFlat written out, the lists' ends, the best goal and the
+// count of expansions in locals until the sweep ends (a sweep never
+// switches the lists, so the current list's end is a constant of the
+// instance, and so is whether the heuristic is on) and every step price
+// from the flat memo.
+template <bool kFrontCurrent, bool kHeuristic>
+void SweepFlatIn(tsearchwork& w, tjednotka* u, int32_t limit, TExpansionObserver observer) {
+    const int32_t min_plan = micrologic.min_plan, target_x = w.target_x, target_y = w.target_y,
+                  weight_of_distance = w.heuristic;
+    const TFlatPriceMemo::TPrices* const prices = flat_memo.hexes.data();
+    const uint32_t round = flat_memo.sweep;
+    int32_t front = w.front, back = w.back, best_score = w.best_score, best_plan = w.best_plan,
+            expansions = w.expansions;
+    // The slot the current list gives its nodes from.
+    tsearchnode& head = w.nodes[kFrontCurrent ? 0 : kSearchNodes - 1];
+
+    // The node taken: packed x and y, plan and cost.
+    struct TTaken {
+        uint32_t xy;
+        int32_t x, y, plan, cost;
+    };
+    // Takes the oldest slot of the current list and refills it with the
+    // newest node; repeats past stale nodes.
+    const auto take = [&](TTaken& out) __attribute__((always_inline)) {
+        for (;;) {
+            int32_t newest;
+            if (kFrontCurrent) {
+                if (front == 1) return false;
+                --front;
+                newest = front - 1;
+            } else {
+                if (back == kSearchNodes) return false;
+                ++back;
+                newest = back - 1;
+            }
+            const TNodeBits v = LoadNode(head);
+            StoreNode(head, LoadNode(w.nodes[newest]));
+            out.xy = static_cast<uint32_t>(v[0]);
+            out.x = static_cast<int16_t>(v[0]);
+            out.y = static_cast<int16_t>(v[0] >> 16);
+            out.plan = static_cast<int32_t>(v[1]);
+            out.cost = static_cast<int32_t>(v[1] >> 32);
+            if (w.cost[FlatIndex(out.x, out.y)] == out.cost) return true;
+        }
+    };
+    // PushFlat of the hex of packed xy at grid index i, lowered to c, with
+    // plan code; a human's node has facing and gear 0.
+    const auto offer = [&](uint32_t xy, int32_t i, int32_t c, int32_t code) __attribute__((always_inline)) {
+        const uint8_t weight = w.goal[i];
+        if (weight != kNoGoal) [[unlikely]] {
+            if (weight == 0) {
+                if (c < best_score) {
+                    best_score = c;
+                    best_plan = code;
+                }
+                return;
+            }
+            if (front > back) return;
+            const int32_t score = c + 5 * weight;
+            if (score < best_score) {
+                best_score = score;
+                best_plan = code;
+            }
+        } else if (front > back) [[unlikely]] {
+            return;
+        }
+        int32_t f = c;
+        if (kHeuristic)
+            f += HexDistance(static_cast<int16_t>(xy), static_cast<int16_t>(xy >> 16), target_x, target_y) *
+                 weight_of_distance;
+        // Into the front list or the back one without a branch: which one
+        // follows the cost, which no predictor learns.
+        const int32_t to_front = (f <= limit) == kFrontCurrent;
+        const TNodeBits v = {xy, static_cast<uint32_t>(code) | static_cast<uint64_t>(static_cast<uint32_t>(c)) << 32};
+        StoreNode(w.nodes[back - 1 + to_front * (front - back)], v);
+        front += to_front;
+        back -= 1 - to_front;
+        // c is below the stored cost it lowers, so within what is stored.
+        w.cost[i] = static_cast<int16_t>(c);
+    };
+    // A node inside the grid's border: its neighbourhood is priced first;
+    // which of its six steps lower their hex's cost is worked out for all
+    // six without a branch on the costs (whose outcomes no predictor
+    // learns), and only those are offered, in the same order. Reading the
+    // prices of a hex the steps would not have priced changes nothing: they
+    // are the same whenever they are read within the search.
+    const auto expand_inner = [&](const TTaken& n, int32_t i0) __attribute__((always_inline)) {
+        if (flat_memo.ready[static_cast<size_t>(n.y * kNeighbourhoods + kNeighbourhoodOf.of[n.x])] != round)
+            PriceNeighbourhood(w, u, n.x, n.y);
+        const TFlatPriceMemo::TPrices* const around = prices + RowIndex(n.x, n.y);
+        const int32_t bound = n.cost + 25;
+        int32_t costs[6];
+        // Bit S when the S-th step lowers its hex's cost.
+        const auto lowers = [&]<int32_t S>() __attribute__((always_inline)) {
+            constexpr TFlatStepOf st = kOrderedSteps.step[S];
+            const int32_t known = w.cost[i0 + st.flat];
+            const int32_t c = n.cost + around[st.row].price[st.d];
+            costs[S] = c;
+            return static_cast<uint32_t>((known > bound) & (c < known)) << S;
+        };
+        uint32_t lower = lowers.template operator()<0>() | lowers.template operator()<1>() |
+                         lowers.template operator()<2>() | lowers.template operator()<3>() |
+                         lowers.template operator()<4>() | lowers.template operator()<5>();
+        if (lower == 0) return;
+        const int32_t scale = PlanScale(n.plan, min_plan);
+        do {
+            const int32_t s = __builtin_ctz(lower);
+            lower &= lower - 1;
+            const TFlatStepOf& st = kOrderedSteps.step[s];
+            offer(n.xy + static_cast<uint32_t>(st.xy), i0 + st.flat, costs[s], n.plan + scale * st.move);
+        } while (lower != 0);
+    };
+    // A node on the grid's border: each step tested on its own, its
+    // block priced when first asked for.
+    const auto expand_border = [&](const TTaken& n, int32_t i0) {
+        const int32_t bound = n.cost + 25;
+        for (int32_t s = 0; s < 6; ++s) {
+            const TFlatStepOf& st = kOrderedSteps.step[s];
+            const int32_t x = n.x + st.dx, y = n.y + st.dy;
+            if (!InSearchGrid(x, y)) continue;
+            const int32_t i = i0 + st.flat;
+            const int32_t known = w.cost[i];
+            if (known <= bound) continue;
+            const int32_t b = BlockOf(x, y);
+            if (flat_memo.blocks[static_cast<size_t>(b)] != round) PriceFlatBlock(w, u, b);
+            const int32_t c = n.cost + prices[RowIndex(x, y)].price[st.d];
+            if (c >= known) continue;
+            const uint32_t xy = static_cast<uint16_t>(x) | static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16;
+            offer(xy, i, c, AppendPlanMove(n.plan, st.move, min_plan, false));
+        }
+    };
+
+    TTaken n;
+    for (;;) {
+        if (++expansions > kExpansionCap) {
+            w.budget_out = true;
+            break;
+        }
+        if (!take(n)) break;
+        if (observer != nullptr) observer(u, n.x, n.y, 0, 0, n.cost);
+        const int32_t i0 = FlatIndex(n.x, n.y);
+        // Every neighbour of a hex off the grid's border lies in the grid.
+        const bool inner = static_cast<uint32_t>(n.x - 1) < static_cast<uint32_t>(kSearchColumns - 2) &&
+                           static_cast<uint32_t>(n.y - 1) < static_cast<uint32_t>(kSearchRows - 2);
+        if (inner) expand_inner(n, i0);
+        else expand_border(n, i0);
+    }
+    w.front = front;
+    w.back = back;
+    w.best_score = best_score;
+    w.best_plan = best_plan;
+    w.expansions = expansions;
+}
+
+} // namespace
+
+bool FlatSweepsMade() { return !flat_memo.blocks.empty(); }
+
+void MakeFlatSweeps() { flat_memo.Make(); }
+
+void BeginFlatSweeps() { flat_memo.Begin(); }
+
+void SweepFlat(tsearchwork& w, tjednotka* u, int32_t limit, bool heuristic, TExpansionObserver observer) {
+    if (flat_memo.blocks.empty()) flat_memo.Begin();
+    if (w.current_front) {
+        if (heuristic) SweepFlatIn<true, true>(w, u, limit, observer);
+        else SweepFlatIn<true, false>(w, u, limit, observer);
+    } else {
+        if (heuristic) SweepFlatIn<false, true>(w, u, limit, observer);
+        else SweepFlatIn<false, false>(w, u, limit, observer);
+    }
+}
+
+} // namespace korv
