@@ -46,13 +46,18 @@ std::string WithSlashIfFolder(const std::string& s) { return AddTrailingSlash(s)
 class TStoredBytes {
 public:
     static constexpr size_t kKept = size_t{16} << 20;
-    uint8_t* Room(size_t n) {
-        if (n > size_) {
+    static constexpr size_t kLine = 64;
+    // Room for n bytes, starting at the same place within a 64-byte line as
+    // the file offset they are read from: the kernel's copy out of the page
+    // cache then moves whole lines.
+    uint8_t* Room(size_t n, uint64_t fileOffset) {
+        if (n + kLine > size_) {
             bytes_.reset();
-            bytes_ = std::make_unique_for_overwrite<uint8_t[]>(n);
-            size_ = n;
+            bytes_ = std::make_unique_for_overwrite<uint8_t[]>(n + kLine);
+            size_ = n + kLine;
         }
-        return bytes_.get();
+        const auto at = reinterpret_cast<uintptr_t>(bytes_.get());
+        return bytes_.get() + ((fileOffset - at) & (kLine - 1));
     }
     void Trim() {
         if (size_ <= kKept) return;
@@ -359,7 +364,7 @@ std::optional<std::vector<uint8_t>> TPak::LoadFileWithInfo(const std::string& na
             TStoredBytes& b;
             ~Trimmer() { b.Trim(); }
         } trimmer{buffer};
-        uint8_t* stored = buffer.Room(static_cast<size_t>(size));
+        uint8_t* stored = buffer.Room(static_cast<size_t>(size), static_cast<uint32_t>(entry->Offset));
         if (vfs_->FileRead(h, stored, size) != size) return std::nullopt;
         std::vector<uint8_t> out;
         if (!InflateZlibMemberInPlace(stored, static_cast<size_t>(size), info.Size, out)) {
