@@ -60,7 +60,7 @@ inline TFacingPrices& Touch(int32_t x, int32_t y, uint32_t round) {
 }
 [[gnu::noinline]] void PriceDirections(const tsearchwork& w, const tjednotka* u, int32_t x, int32_t y,
                                        TFacingPrices& h) {
-    for (int32_t d = 0; d < 6; ++d) h.price[d] = StepCostVehicle(w, u, x, y, d);
+    StepCostsVehicle(w, u, x, y, h.price);
     h.stamp |= kPriced;
 }
 inline const TFacingPrices& Directions(const tsearchwork& w, const tjednotka* u, int32_t x, int32_t y,
