@@ -150,18 +150,18 @@ void SweepFacingIn(tsearchwork& w, tjednotka* u, int32_t limit, TExpansionObserv
     const int32_t plan_limit = w.plan_limit, code_limit = kSeven ? kFarPlanLimit : micrologic.min_plan,
                   target_x = w.target_x, target_y = w.target_y, weight_of_distance = w.heuristic;
     const uint32_t round = facing_memo.round;
-    int32_t expansions = w.expansions;
-    TSweepLists<kFrontCurrent> lists(w);
+    int32_t front = w.front, back = w.back, best_score = w.best_score, best_plan = w.best_plan,
+            expansions = w.expansions;
 
     // The push of state i (hex (x, y), packed xy, facing f) at cost c, below
     // its known cost, with plan code; a seven-move plan's state lowers the
     // hex's any-facing cost too.
     const auto offer = [&](uint32_t xy, int32_t x, int32_t y, int32_t i, int32_t f, int32_t c, int32_t code)
                            __attribute__((always_inline)) {
-        if (!lists.Admit(w.goal[i], c, code)) return;
+        if (!AdmitToList(w.goal[i], c, code, front, back, best_score, best_plan)) return;
         int32_t fc = c;
         if (kHeuristic) fc += HexDistance(x, y, target_x, target_y) * weight_of_distance;
-        lists.Place(fc <= limit, NodeBits(xy, f, code, c));
+        PlaceInList<kFrontCurrent>(w, front, back, fc <= limit, NodeBits(xy, f, code, c));
         // c is below the stored cost it lowers, so within what is stored.
         w.cost[i] = static_cast<int16_t>(c);
         if (kSeven) w.cost[i - f + kAnyFacing] = static_cast<int16_t>(c);
@@ -249,19 +249,24 @@ void SweepFacingIn(tsearchwork& w, tjednotka* u, int32_t limit, TExpansionObserv
         } while (lower != 0);
     };
 
+    // The cost grid's index of a node's state.
+    const auto state_of = [](const TTakenNode& out) { return FacingIndex(out.x, out.y, out.facing); };
     TTakenNode n;
     for (;;) {
         if (++expansions > kExpansionCap) {
             w.budget_out = true;
             break;
         }
-        if (!lists.TakeFresh(n, [](const TTakenNode& out) { return FacingIndex(out.x, out.y, out.facing); })) break;
+        if (!TakeFreshFromList<kFrontCurrent>(w, front, back, n, state_of)) break;
         if (observer != nullptr) observer(u, n.x, n.y, n.facing, 0, n.cost);
         const int32_t base = FacingIndex(n.x, n.y, 0);
         if (!kSeven || n.plan < plan_limit) near(n, base);
         else plain(n, base);
     }
-    lists.Finish();
+    w.front = front;
+    w.back = back;
+    w.best_score = best_score;
+    w.best_plan = best_plan;
     w.expansions = expansions;
 }
 

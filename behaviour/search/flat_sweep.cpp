@@ -153,18 +153,18 @@ void SweepFlatIn(tsearchwork& w, tjednotka* u, int32_t limit, TExpansionObserver
                   weight_of_distance = w.heuristic;
     const TFlatPriceMemo::TPrices* const prices = flat_memo.hexes.data();
     const uint32_t round = flat_memo.sweep;
-    int32_t expansions = w.expansions;
-    TSweepLists<kFrontCurrent> lists(w);
+    int32_t front = w.front, back = w.back, best_score = w.best_score, best_plan = w.best_plan,
+            expansions = w.expansions;
 
     // PushFlat of the hex of packed xy at grid index i, lowered to c, with
     // plan code; a human's node has facing and gear 0.
     const auto offer = [&](uint32_t xy, int32_t i, int32_t c, int32_t code) __attribute__((always_inline)) {
-        if (!lists.Admit(w.goal[i], c, code)) return;
+        if (!AdmitToList(w.goal[i], c, code, front, back, best_score, best_plan)) return;
         int32_t f = c;
         if (kHeuristic)
             f += HexDistance(static_cast<int16_t>(xy), static_cast<int16_t>(xy >> 16), target_x, target_y) *
                  weight_of_distance;
-        lists.Place(f <= limit, NodeBits(xy, 0, code, c));
+        PlaceInList<kFrontCurrent>(w, front, back, f <= limit, NodeBits(xy, 0, code, c));
         // c is below the stored cost it lowers, so within what is stored.
         w.cost[i] = static_cast<int16_t>(c);
     };
@@ -220,13 +220,15 @@ void SweepFlatIn(tsearchwork& w, tjednotka* u, int32_t limit, TExpansionObserver
         }
     };
 
+    // The cost grid's index of a node's state.
+    const auto state_of = [](const TTakenNode& out) { return FlatIndex(out.x, out.y); };
     TTakenNode n;
     for (;;) {
         if (++expansions > kExpansionCap) {
             w.budget_out = true;
             break;
         }
-        if (!lists.TakeFresh(n, [](const TTakenNode& out) { return FlatIndex(out.x, out.y); })) break;
+        if (!TakeFreshFromList<kFrontCurrent>(w, front, back, n, state_of)) break;
         if (observer != nullptr) observer(u, n.x, n.y, 0, 0, n.cost);
         const int32_t i0 = FlatIndex(n.x, n.y);
         // Every neighbour of a hex off the grid's border lies in the grid.
@@ -235,7 +237,10 @@ void SweepFlatIn(tsearchwork& w, tjednotka* u, int32_t limit, TExpansionObserver
         if (inner) expand_inner(n, i0);
         else expand_border(n, i0);
     }
-    lists.Finish();
+    w.front = front;
+    w.back = back;
+    w.best_score = best_score;
+    w.best_plan = best_plan;
     w.expansions = expansions;
 }
 
