@@ -8,6 +8,7 @@
 
 #include "behaviour/search/search_work.h"
 #include "behaviour/search/step_costs.h"
+#include "behaviour/search/sweep_lists.h"
 #include "world/geometry/hex.h"
 #include "world/map/mapgrid.h"
 
@@ -124,23 +125,6 @@ static_assert([] {
         if (RowIndex(HexDirX[d], HexDirY[d]) != kRowStep[d]) return false;
     return true;
 }());
-// A flat node as the lists hold it, moved and stored 16 bytes at a time:
-// a node is read back as it was written, whole, which the processor hands
-// on from a store that has not reached the cache yet (a node is often taken
-// soon after it was placed). The low half holds x, y, facing and gear, the
-// high half plan and cost.
-using TNodeBits = uint64_t __attribute__((vector_size(16)));
-static_assert(std::endian::native == std::endian::little && sizeof(tsearchnode) == sizeof(TNodeBits));
-static_assert(offsetof(tsearchnode, y) == 2 && offsetof(tsearchnode, facing) == 4 &&
-              offsetof(tsearchnode, gear) == 5 && offsetof(tsearchnode, plan) == 8 &&
-              offsetof(tsearchnode, cost) == 12);
-inline TNodeBits LoadNode(const tsearchnode& at) {
-    TNodeBits v;
-    std::memcpy(&v, &at, sizeof v);
-    return v;
-}
-inline void StoreNode(tsearchnode& at, TNodeBits v) { std::memcpy(static_cast<void*>(&at), &v, sizeof v); }
-
 // The K-th step of kFlatOrder: its direction, its move code, its offsets in
 // the grids and in a node's packed x and y (y * 65536 + x).
 struct TFlatStepOf {
@@ -157,16 +141,6 @@ constexpr auto kOrderedSteps = [] {
     return t;
 }();
 
-// AppendPlanMove(parent, m, limit, false) is parent + PlanScale(parent,
-// limit) * m for every move m.
-inline int32_t PlanScale(int32_t parent, int32_t limit) {
-    if (parent >= 4096 || parent >= limit) return 0;
-    if (parent == 0) return 1;
-    if (parent < 16) return 16;
-    if (parent < 256) return 256;
-    return 4096;
-}
-
 // The sweep of a human over hexes: the expansion of TExpander::Flat with
 // PushFlat and PopFlat written out, the lists' ends, the best goal and the
 // count of expansions in locals until the sweep ends (a sweep never
@@ -181,70 +155,16 @@ void SweepFlatIn(tsearchwork& w, tjednotka* u, int32_t limit, TExpansionObserver
     const uint32_t round = flat_memo.sweep;
     int32_t front = w.front, back = w.back, best_score = w.best_score, best_plan = w.best_plan,
             expansions = w.expansions;
-    // The slot the current list gives its nodes from.
-    tsearchnode& head = w.nodes[kFrontCurrent ? 0 : kSearchNodes - 1];
 
-    // The node taken: packed x and y, plan and cost.
-    struct TTaken {
-        uint32_t xy;
-        int32_t x, y, plan, cost;
-    };
-    // Takes the oldest slot of the current list and refills it with the
-    // newest node; repeats past stale nodes.
-    const auto take = [&](TTaken& out) __attribute__((always_inline)) {
-        for (;;) {
-            int32_t newest;
-            if (kFrontCurrent) {
-                if (front == 1) return false;
-                --front;
-                newest = front - 1;
-            } else {
-                if (back == kSearchNodes) return false;
-                ++back;
-                newest = back - 1;
-            }
-            const TNodeBits v = LoadNode(head);
-            StoreNode(head, LoadNode(w.nodes[newest]));
-            out.xy = static_cast<uint32_t>(v[0]);
-            out.x = static_cast<int16_t>(v[0]);
-            out.y = static_cast<int16_t>(v[0] >> 16);
-            out.plan = static_cast<int32_t>(v[1]);
-            out.cost = static_cast<int32_t>(v[1] >> 32);
-            if (w.cost[FlatIndex(out.x, out.y)] == out.cost) return true;
-        }
-    };
     // PushFlat of the hex of packed xy at grid index i, lowered to c, with
     // plan code; a human's node has facing and gear 0.
     const auto offer = [&](uint32_t xy, int32_t i, int32_t c, int32_t code) __attribute__((always_inline)) {
-        const uint8_t weight = w.goal[i];
-        if (weight != kNoGoal) [[unlikely]] {
-            if (weight == 0) {
-                if (c < best_score) {
-                    best_score = c;
-                    best_plan = code;
-                }
-                return;
-            }
-            if (front > back) return;
-            const int32_t score = c + 5 * weight;
-            if (score < best_score) {
-                best_score = score;
-                best_plan = code;
-            }
-        } else if (front > back) [[unlikely]] {
-            return;
-        }
+        if (!AdmitToList(w.goal[i], c, code, front, back, best_score, best_plan)) return;
         int32_t f = c;
         if (kHeuristic)
             f += HexDistance(static_cast<int16_t>(xy), static_cast<int16_t>(xy >> 16), target_x, target_y) *
                  weight_of_distance;
-        // Into the front list or the back one without a branch: which one
-        // follows the cost, which no predictor learns.
-        const int32_t to_front = (f <= limit) == kFrontCurrent;
-        const TNodeBits v = {xy, static_cast<uint32_t>(code) | static_cast<uint64_t>(static_cast<uint32_t>(c)) << 32};
-        StoreNode(w.nodes[back - 1 + to_front * (front - back)], v);
-        front += to_front;
-        back -= 1 - to_front;
+        PlaceInList<kFrontCurrent>(w, front, back, f <= limit, NodeBits(xy, 0, code, c));
         // c is below the stored cost it lowers, so within what is stored.
         w.cost[i] = static_cast<int16_t>(c);
     };
@@ -254,7 +174,7 @@ void SweepFlatIn(tsearchwork& w, tjednotka* u, int32_t limit, TExpansionObserver
     // learns), and only those are offered, in the same order. Reading the
     // prices of a hex the steps would not have priced changes nothing: they
     // are the same whenever they are read within the search.
-    const auto expand_inner = [&](const TTaken& n, int32_t i0) __attribute__((always_inline)) {
+    const auto expand_inner = [&](const TTakenNode& n, int32_t i0) __attribute__((always_inline)) {
         if (flat_memo.ready[static_cast<size_t>(n.y * kNeighbourhoods + kNeighbourhoodOf.of[n.x])] != round)
             PriceNeighbourhood(w, u, n.x, n.y);
         const TFlatPriceMemo::TPrices* const around = prices + RowIndex(n.x, n.y);
@@ -272,7 +192,7 @@ void SweepFlatIn(tsearchwork& w, tjednotka* u, int32_t limit, TExpansionObserver
                          lowers.template operator()<2>() | lowers.template operator()<3>() |
                          lowers.template operator()<4>() | lowers.template operator()<5>();
         if (lower == 0) return;
-        const int32_t scale = PlanScale(n.plan, min_plan);
+        const int32_t scale = PlanMoveScale(n.plan, min_plan, false);
         do {
             const int32_t s = __builtin_ctz(lower);
             lower &= lower - 1;
@@ -282,7 +202,7 @@ void SweepFlatIn(tsearchwork& w, tjednotka* u, int32_t limit, TExpansionObserver
     };
     // A node on the grid's border: each step tested on its own, its
     // block priced when first asked for.
-    const auto expand_border = [&](const TTaken& n, int32_t i0) {
+    const auto expand_border = [&](const TTakenNode& n, int32_t i0) {
         const int32_t bound = n.cost + 25;
         for (int32_t s = 0; s < 6; ++s) {
             const TFlatStepOf& st = kOrderedSteps.step[s];
@@ -300,13 +220,15 @@ void SweepFlatIn(tsearchwork& w, tjednotka* u, int32_t limit, TExpansionObserver
         }
     };
 
-    TTaken n;
+    // The cost grid's index of a node's state.
+    const auto state_of = [](const TTakenNode& out) { return FlatIndex(out.x, out.y); };
+    TTakenNode n;
     for (;;) {
         if (++expansions > kExpansionCap) {
             w.budget_out = true;
             break;
         }
-        if (!take(n)) break;
+        if (!TakeFreshFromList<kFrontCurrent>(w, front, back, n, state_of)) break;
         if (observer != nullptr) observer(u, n.x, n.y, 0, 0, n.cost);
         const int32_t i0 = FlatIndex(n.x, n.y);
         // Every neighbour of a hex off the grid's border lies in the grid.

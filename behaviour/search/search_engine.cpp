@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "behaviour/search/facing_sweep.h"
 #include "behaviour/search/flat_sweep.h"
 #include "behaviour/search/search_work.h"
 #include "behaviour/search/step_costs.h"
@@ -228,9 +229,10 @@ template <bool kDual, bool kSeven> void SweepVehicle(tsearchwork& w, tjednotka* 
 void SetExpansionObserver(TExpansionObserver observer) { expansion_observer = observer; }
 
 void PrepareSearchSweeps() {
-    if (!price_memo.hexes.empty() && FlatSweepsMade()) return;
+    if (!price_memo.hexes.empty() && FlatSweepsMade() && FacingSweepsMade()) return;
     if (price_memo.hexes.empty()) price_memo.hexes.resize(static_cast<size_t>(kFlatStates));
     MakeFlatSweeps();
+    MakeFacingSweeps();
     // The record lies in memory the system maps on first touch: each page
     // is touched now by writing back a byte it holds.
     volatile uint8_t* record = reinterpret_cast<volatile uint8_t*>(&SearchWork());
@@ -240,11 +242,16 @@ void PrepareSearchSweeps() {
 void BeginSearchSweeps() {
     price_memo.Begin();
     BeginFlatSweeps();
+    BeginFacingSweeps();
 }
 
 void Sweep(tsearchwork& w, tjednotka* u, TExpansion kind, int32_t limit, bool heuristic) {
     if (kind == TExpansion::Flat) {
         SweepFlat(w, u, limit, heuristic, expansion_observer);
+        return;
+    }
+    if ((kind == TExpansion::Facing4 || kind == TExpansion::Facing7) && TakesFacingSweep(u)) {
+        SweepFacing(w, u, kind == TExpansion::Facing7, limit, heuristic, expansion_observer);
         return;
     }
     switch (kind) {

@@ -41,6 +41,7 @@ struct tcase {
     TDriver driver;
     uint8_t close_search;
     uint8_t attack_kind = 0; // 12: runs over environment elements, searched in close mode
+    uint8_t out_of_fuel = 0;
 };
 
 // Hexes of the scenario map: the river runs near column 24 + (r + 1) div 2
@@ -69,6 +70,13 @@ constexpr tcase kCases[] = {
     {"vehicle serve request", kKindVehicle, 3, 1, 0, 15, 16, 0, '>', 0, 0, 0, TDriver::Quick, 0},
 };
 
+// Vehicles that turn away from the target: a two-hex vehicle that reverses
+// over both its hexes, and one out of fuel that may not reverse.
+constexpr tcase kReverseCases[] = {
+    {"two-hex vehicle close, target behind", kKindVehicle, 4, 2, 0, 16, 24, 4, 'M', 21, 24, 0, TDriver::Order, 0, 12},
+    {"out of fuel close, target behind", kKindVehicle, 3, 1, 0, 16, 24, 4, 'M', 21, 24, 0, TDriver::Order, 0, 12, 1},
+};
+
 pjednotka MakeUnit(const tcase& c) {
     pjednotka u = NewObjectRecord(c.kind);
     u->number = 0;
@@ -92,6 +100,7 @@ pjednotka MakeUnit(const tcase& c) {
         v->vtype = c.vtype;
         v->close_search = c.close_search;
         v->fuel = 100;
+        v->out_of_fuel = c.out_of_fuel;
     }
     torder* o = AppendOrder(u, 0);
     o->code = c.code;
@@ -101,13 +110,11 @@ pjednotka MakeUnit(const tcase& c) {
     return u;
 }
 
-} // namespace
-
-std::vector<tsearchtablerow> RunSearchTable() {
+template <size_t N> std::vector<tsearchtablerow> RunCases(const tcase (&cases)[N]) {
     std::vector<tsearchtablerow> rows;
     const int32_t credits = Searchcredits;
     SetExpansionObserver(Observe);
-    for (const tcase& c : kCases) {
+    for (const tcase& c : cases) {
         pjednotka u = MakeUnit(c);
         pjednotka requester = nullptr;
         tmakeway* request = nullptr;
@@ -144,6 +151,12 @@ std::vector<tsearchtablerow> RunSearchTable() {
     Searchcredits = credits;
     return rows;
 }
+
+} // namespace
+
+std::vector<tsearchtablerow> RunSearchTable() { return RunCases(kCases); }
+
+std::vector<tsearchtablerow> RunReverseSearchTable() { return RunCases(kReverseCases); }
 
 uint64_t SearchTableDigest(const std::vector<tsearchtablerow>& rows) {
     uint64_t h = 1469598103934665603ull;

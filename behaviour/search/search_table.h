@@ -20,6 +20,9 @@ struct tsearchtablerow {
 };
 
 std::vector<tsearchtablerow> RunSearchTable();
+// The same for vehicles that turn away from the target (not in the digest
+// runs of the fixed table).
+std::vector<tsearchtablerow> RunReverseSearchTable();
 // One value over all rows.
 uint64_t SearchTableDigest(const std::vector<tsearchtablerow>& rows);
 

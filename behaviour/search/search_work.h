@@ -97,19 +97,27 @@ inline bool InSearchGrid(int32_t x, int32_t y) {
            static_cast<uint32_t>(y) < static_cast<uint32_t>(kSearchRows);
 }
 
-// Appends move m to plan code c while c is below the limit: four moves at
-// most, or seven in the seven-move variants.
+// What one more move m adds to plan code c, as a multiple of m: while c is
+// below the limit, the place of the next move; four moves at most, or
+// seven in the seven-move variants.
+// Most plans the searches extend are full: that case is decided first.
+inline int32_t PlanMoveScale(int32_t c, int32_t limit, bool seven) {
+    if (c >= limit) return 0;
+    if (c >= 4096) {
+        if (!seven) return 0;
+        if (c < 65536) return 65536;
+        if (c < 1048576) return 1048576;
+        if (c < 16777216) return 16777216;
+        return 0;
+    }
+    if (c == 0) return 1;
+    if (c < 16) return 16;
+    if (c < 256) return 256;
+    return 4096;
+}
+// Appends move m to plan code c while c is below the limit.
 inline int32_t AppendPlanMove(int32_t c, int32_t m, int32_t limit, bool seven) {
-    if (c >= limit) return c;
-    if (c == 0) return m;
-    if (c < 16) return c + 16 * m;
-    if (c < 256) return c + 256 * m;
-    if (c < 4096) return c + 4096 * m;
-    if (!seven) return c;
-    if (c < 65536) return c + 65536 * m;
-    if (c < 1048576) return c + 1048576 * m;
-    if (c < 16777216) return c + 16777216 * m;
-    return c;
+    return c + PlanMoveScale(c, limit, seven) * m;
 }
 
 void ResetSearchFlat(tsearchwork& w);

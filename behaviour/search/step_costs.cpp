@@ -85,6 +85,33 @@ int32_t StepCostVehicle(const tsearchwork& w, const tjednotka* u, int32_t x, int
     return c + price;
 }
 
+void StepCostsVehicle(const tsearchwork& w, const tjednotka* u, int32_t x, int32_t y, int32_t (&out)[6]) {
+    const tvehicle* v = AsVehicle(u);
+    if (IsOutsideMap(x, y) || (v != nullptr && v->vtype == 2)) {
+        for (int32_t d = 0; d < 6; ++d) out[d] = StepCostVehicle(w, u, x, y, d);
+        return;
+    }
+    const int32_t movement = MovementType(u);
+    for (int32_t d = 0; d < 6; ++d) {
+        const int32_t c =
+            w.clearing ? GetClearingStepCost(u, x, y, movement, u->dir, d) : GetStepCost(x, y, d, movement);
+        if (c == 0) {
+            out[d] = 0;
+            continue;
+        }
+        // A hex without an object on or next to it adds nothing.
+        const int32_t tx = x + HexDirX[d], ty = y + HexDirY[d];
+        const thexcell* t = HexAt(tx, ty);
+        int32_t price = 0;
+        if (t != nullptr && (t->unit != nullptr || t->near_dirs != 0) &&
+            !OccupantPrice(w, u, OccupantStateAround(tx, ty), price)) {
+            out[d] = -1;
+            continue;
+        }
+        out[d] = c + price;
+    }
+}
+
 int32_t StepCostLong(const tsearchwork& w, const tjednotka* u, int32_t x, int32_t y, int32_t f, int32_t e) {
     const int32_t rx = x - HexDirX[f], ry = y - HexDirY[f];
     const int32_t a = StepCostVehicle(w, u, rx, ry, e);

@@ -95,6 +95,9 @@ inline void StepCostsFlat(const tsearchwork& w, const tjednotka* u, int32_t x, i
     std::memcpy(out + 4, &high, sizeof high);
 }
 int32_t StepCostVehicle(const tsearchwork& w, const tjednotka* u, int32_t x, int32_t y, int32_t d);
+// StepCostVehicle(w, u, x, y, d) for the six directions d, the unit's and
+// the hex's part asked once.
+void StepCostsVehicle(const tsearchwork& w, const tjednotka* u, int32_t x, int32_t y, int32_t (&out)[6]);
 int32_t StepCostLong(const tsearchwork& w, const tjednotka* u, int32_t x, int32_t y, int32_t f, int32_t e);
 
 } // namespace korv

@@ -22,16 +22,7 @@ namespace korv {
 namespace {
 
 class SearchTable : public ObjMapWorld {
-protected:
-    void SetUp() override {
-        ObjMapWorld::SetUp();
-        FreeMapGrid(CurrentMap);
-        std::ifstream in(std::string(KORV_SOURCE_DIR) + "/data/maps/fordmap.txt", std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        LoadTestMapBytes(text.str(), "fordmap.txt");
-        LocalSide = 1;
-    }
+public:
     static std::string Text(const std::vector<tsearchtablerow>& rows) {
         std::string s;
         char b[200];
@@ -41,6 +32,17 @@ protected:
             s += b;
         }
         return s;
+    }
+
+protected:
+    void SetUp() override {
+        ObjMapWorld::SetUp();
+        FreeMapGrid(CurrentMap);
+        std::ifstream in(std::string(KORV_SOURCE_DIR) + "/data/maps/fordmap.txt", std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        LoadTestMapBytes(text.str(), "fordmap.txt");
+        LocalSide = 1;
     }
 };
 
@@ -73,16 +75,25 @@ const tcheckedrow kExpected[] = {
     {"vehicle serve request", 8738, 100, 252, 0x957ff90967fb6222ull},
 };
 
-TEST_F(SearchTable, GivesTheCheckedInResults) {
-    const auto rows = RunSearchTable();
-    ASSERT_EQ(rows.size(), std::size(kExpected)) << Text(rows);
+const tcheckedrow kExpectedReverse[] = {
+    {"two-hex vehicle close, target behind", 9014, 221, 35, 0x438ef4011697ed07ull},
+    {"out of fuel close, target behind", 9011, 240, 107, 0xc2931679af957977ull},
+};
+
+template <size_t N> void ExpectRows(const std::vector<tsearchtablerow>& rows, const tcheckedrow (&expected)[N]) {
+    ASSERT_EQ(rows.size(), N) << SearchTable::Text(rows);
     for (size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(rows[i].name);
-        EXPECT_EQ(rows[i].result, kExpected[i].result);
-        EXPECT_EQ(rows[i].best_score, kExpected[i].best_score);
-        EXPECT_EQ(rows[i].expansions, kExpected[i].expansions);
-        EXPECT_EQ(rows[i].order_hash, kExpected[i].order_hash);
+        EXPECT_EQ(rows[i].result, expected[i].result);
+        EXPECT_EQ(rows[i].best_score, expected[i].best_score);
+        EXPECT_EQ(rows[i].expansions, expected[i].expansions);
+        EXPECT_EQ(rows[i].order_hash, expected[i].order_hash);
     }
+}
+
+TEST_F(SearchTable, GivesTheCheckedInResults) {
+    ExpectRows(RunSearchTable(), kExpected);
+    ExpectRows(RunReverseSearchTable(), kExpectedReverse);
 }
 
 TEST_F(SearchTable, RepeatsAndAgreesForEitherLocalSideInMultiplayer) {

@@ -74,6 +74,24 @@ protected:
         o->p3 = p3;
         return o;
     }
+    // Terrain and occupants for the step prices: closed and blocked hexes,
+    // slopes and surfaces past the tables, every ground, objects in states
+    // 1..4, one hidden and one vehicle that marks its neighbours.
+    static void PricedTerrain() {
+        Hex(5, 5).closed = 1;
+        for (int32_t k = 0; k < 4; ++k) Hex(6 + k, 4).move_flags = static_cast<uint8_t>(1 << k);
+        Hex(8, 5).slope = 54;
+        Hex(9, 5).surface = 65;
+        Hex(10, 5).slope = 20;
+        Hex(11, 5).surface = 30;
+        Hex(11, 6).zone = 0;
+        for (int32_t k = 0; k < 8; ++k) Hex(12 + k, 5).ground = static_cast<uint8_t>(k * 3);
+        for (int32_t s = 1; s <= 4; ++s) Human(5 + 2 * s, 8, 2)->state = static_cast<uint8_t>(s);
+        tjednotka* hidden = Human(16, 8, 3);
+        hidden->activity = 43;
+        VisionSlot[3] = 3;
+        Vehicle(20, 12, 0, 2, 2)->state = 2;
+    }
     static std::vector<int32_t> Moves(int32_t plan) {
         std::vector<int32_t> m;
         for (; plan > 0; plan >>= 4) m.push_back(plan & 15);
@@ -184,18 +202,7 @@ TEST_F(Search, OffersAreRefusedWhenEveryNodeIsInUseAndHugeCostsNeverWrap) {
 // is asked: the same prices as one step at a time, over blocked ground,
 // every occupant state and an invisible occupant of another vision slot.
 TEST_F(Search, TheSixEntryPricesOfAHexAreItsStepPrices) {
-    Hex(5, 5).closed = 1;
-    Hex(6, 5).move_flags = 4;
-    Hex(7, 5).move_flags = 8;
-    Hex(8, 5).slope = 54;
-    Hex(9, 5).surface = 65;
-    Hex(10, 5).slope = 20;
-    Hex(11, 5).surface = 30;
-    for (int32_t k = 0; k < 8; ++k) Hex(12 + k, 5).ground = static_cast<uint8_t>(k * 3);
-    for (int32_t s = 1; s <= 4; ++s) Human(5 + 2 * s, 8, 2)->state = static_cast<uint8_t>(s);
-    tjednotka* hidden = Human(16, 8, 3);
-    hidden->activity = 43;
-    VisionSlot[3] = 3;
+    PricedTerrain();
     tjednotka* u = Human(3, 3);
     u->nervousness = 7;
     tsearchwork& w = SearchWork();
@@ -210,6 +217,32 @@ TEST_F(Search, TheSixEntryPricesOfAHexAreItsStepPrices) {
             }
     }
     w.wall_pass = false;
+}
+
+TEST_F(Search, TheSixStepPricesOfAVehicleAreItsStepPrices) {
+    PricedTerrain();
+    tvehicle* u = Vehicle(3, 3, 1, 1);
+    u->nervousness = 7;
+    tsearchwork& w = SearchWork();
+    for (const int32_t movement : {1, 2, 7})
+        for (const int32_t vtype : {0, 2})
+            for (const int32_t flags : {0, 1, 2, 3}) {
+                u->movement = static_cast<uint8_t>(movement);
+                u->vtype = static_cast<uint8_t>(vtype);
+                w.wall_pass = (flags & 1) != 0;
+                w.clearing = (flags & 2) != 0;
+                for (int32_t y = -1; y <= 31; ++y)
+                    for (int32_t x = -1; x <= 41; ++x) {
+                        int32_t prices[6];
+                        StepCostsVehicle(w, u, x, y, prices);
+                        for (int32_t d = 0; d < 6; ++d)
+                            ASSERT_EQ(prices[d], StepCostVehicle(w, u, x, y, d))
+                                << x << "," << y << " d" << d << " movement " << movement << " vtype " << vtype
+                                << " flags " << flags;
+                    }
+            }
+    w.wall_pass = false;
+    w.clearing = false;
 }
 
 // The prices a search keeps are its own: a unit that stands in the way by
