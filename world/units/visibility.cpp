@@ -423,17 +423,19 @@ void MarkHexExplored(int32_t side, int32_t x, int32_t y) {
 
 namespace {
 
-// What an object's last added sight found: the walk positions of the hexes
-// it gave a weight, in walk order, each doubled and plus 1 for the outer
-// weight, and what decided them (the centre, the radii, the map and the
-// count of changes to what sight looks through). Taking that sight away
-// again, while none of it changed, gives the same hexes the same weights:
-// the scan puts them back without looking through the terrain once more.
+// What an object's sight found from one hex: the walk positions of the
+// hexes it gave a weight, in walk order, each doubled and plus 1 for the
+// outer weight, and what decided them (the centre, the radii, the map and
+// the count of changes to what sight looks through). While none of that
+// changed, a scan from the same hex gives the same hexes the same weights
+// (what it finds depends on the terrain alone): the sight is put there or
+// taken away again without looking through the terrain once more.
 struct TScanMemo {
     const tmapgrid* map = nullptr;
     uint32_t epoch = 0;
     int32_t x = 0, y = 0, radius = 0, inner = 0;
     bool valid = false;
+    uint32_t used = 0; // when it was last kept or replayed, for choosing one to replace
     std::vector<uint16_t> seen;
     bool Holds(int32_t c0, int32_t r0, int32_t radius_, int32_t inner_) const {
         return valid && map == CurrentMap && epoch == SightTerrainEpoch && x == c0 && y == r0 && radius == radius_ &&
@@ -444,25 +446,43 @@ struct TScanMemo {
 constexpr size_t kMemoHexes = 4096;
 static_assert(3 * kMaxSightRing * (kMaxSightRing + 1) * 2 < 65536, "a memo entry holds a walk position in 16 bits");
 
-// An object's last two added sights: a stepping one holds its sight at the
-// hex it leaves and at the one it steps to.
+uint32_t memo_clock = 0;
+
+// An object's last sights: a stepping one holds its sight at the hex it
+// leaves and at the one it steps to, and an idle one wandering about its
+// place comes back to the hexes it stood on.
 struct TObjectMemos {
-    TScanMemo memo[2];
-    uint8_t older = 0; // the one a new sight replaces when both are kept
+    static constexpr int32_t kKept = 4;
+    TScanMemo memo[kKept];
     TScanMemo* Find(int32_t c0, int32_t r0, int32_t radius, int32_t inner) {
         for (TScanMemo& m : memo)
-            if (m.Holds(c0, r0, radius, inner)) return &m;
+            if (m.Holds(c0, r0, radius, inner)) {
+                m.used = ++memo_clock;
+                return &m;
+            }
         return nullptr;
     }
-    TScanMemo* Free() {
-        for (uint8_t i = 0; i < 2; ++i)
-            if (!memo[i].valid) {
-                older = static_cast<uint8_t>(1 - i);
-                return &memo[i];
+    // The one a new sight of o is kept in: a free one, else the least
+    // recently used of those whose sight o does not hold now (their sight
+    // is taken away with them), else the least recently used.
+    TScanMemo* Free(const tjednotka* o) {
+        TScanMemo* best = nullptr;
+        bool best_held = true;
+        for (TScanMemo& m : memo) {
+            if (!m.valid) {
+                best = &m;
+                break;
             }
-        TScanMemo* m = &memo[older];
-        older = static_cast<uint8_t>(1 - older);
-        return m;
+            bool held = false;
+            for (const tjednotka::tsightmark& k : o->sight_marks)
+                if (k.count != 0 && k.x == m.x && k.y == m.y && k.radius == m.radius) held = true;
+            if (best == nullptr || (best_held && !held) || (best_held == held && m.used < best->used)) {
+                best = &m;
+                best_held = held;
+            }
+        }
+        best->used = ++memo_clock;
+        return best;
     }
 };
 
@@ -616,14 +636,15 @@ void ApplyObjectSight(tjednotka* o, bool add) {
     const int32_t sign = add ? 1 : -1;
     const int32_t inner = (radius + 1) * 2 / 3;
     TObjectMemos* memos = MemosOf(o);
-    if (!add && memos != nullptr)
+    // The replay leaves out the sources a sight of no vision slot would
+    // detect; such a sight is only ever scanned.
+    if (memos != nullptr && (!add || IsVisionSlot(slot)))
         if (TScanMemo* memo = memos->Find(o->x, o->y, radius, inner)) {
-            memo->valid = false;
-            ReplaySight(*memo, o, level, -kInnerWeight, -kOuterWeight, slot);
+            ReplaySight(*memo, o, level, sign * kInnerWeight, sign * kOuterWeight, slot);
             return;
         }
     ScanSight(o, o->x, o->y, level, sign * kInnerWeight, sign * kOuterWeight, slot, radius, inner,
-              add && memos != nullptr ? memos->Free() : nullptr);
+              add && memos != nullptr ? memos->Free(o) : nullptr);
 }
 
 void RefreshObjectSight(tjednotka* o) {
