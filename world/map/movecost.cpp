@@ -1,6 +1,7 @@
 #include "world/map/movecost.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "world/geometry/hex.h"
@@ -292,26 +293,54 @@ namespace {
 // (slope & 7) % 6; relative to direction d, facing d + 0 climbs by 2s - 1,
 // d +- 1 by 2s, d +- 2 falls by 2s and d + 3 by 2s - 1; direction 6 takes
 // the steepest of the six neighbours' alone.
+//
+// What one slope byte gives, by table: bytes 0..5 its up climb in each
+// direction, 6..11 its down climb, 12 its part of direction 6 (2s - 1; 0
+// for a flat hex); the climbs of a hex are the largest of its cells' bytes.
+struct TSlopeClimbs {
+    uint8_t v[16];
+};
+const std::array<TSlopeClimbs, 256>& SlopeClimbTable() {
+    static const std::array<TSlopeClimbs, 256> table = [] {
+        std::array<TSlopeClimbs, 256> t{};
+        for (int32_t b = 0; b < 256; ++b) {
+            uint8_t* v = t[static_cast<size_t>(b)].v;
+            const int32_t s = b >> 3;
+            if (s <= 0) continue;
+            const int32_t face = (b & 7) % 6, steep = 2 * s, less = 2 * s - 1;
+            // The direction whose relative facing is r is face - r.
+            const auto at = [face](int32_t r) { return face - r < 0 ? face - r + 6 : face - r; };
+            v[at(0)] = static_cast<uint8_t>(less);
+            v[at(1)] = static_cast<uint8_t>(steep);
+            v[at(5)] = static_cast<uint8_t>(steep);
+            v[6 + at(2)] = static_cast<uint8_t>(steep);
+            v[6 + at(4)] = static_cast<uint8_t>(steep);
+            v[6 + at(3)] = static_cast<uint8_t>(less);
+            v[12] = static_cast<uint8_t>(less);
+        }
+        return t;
+    }();
+    return table;
+}
+
 void StepClimbs(const thexcell* const around[7], int32_t climb[7]) {
-    int32_t up[6] = {}, down[6] = {}, u = 0;
-    for (int d = 0; d <= 6; ++d) {
+    const std::array<TSlopeClimbs, 256>& table = SlopeClimbTable();
+    uint8_t most[16] = {};
+    for (int d = 0; d < 6; ++d) {
         if (around[d] == nullptr) continue;
-        const int32_t s = around[d]->slope >> 3;
-        if (s <= 0) continue;
-        if (d < 6 && 2 * s - 1 > u) u = 2 * s - 1;
-        const int32_t face = (around[d]->slope & 7) % 6, steep = 2 * s, less = 2 * s - 1;
-        // The direction whose relative facing is r is face - r.
-        const auto at = [face](int32_t r) { return face - r < 0 ? face - r + 6 : face - r; };
-        up[at(0)] = std::max(up[at(0)], less);
-        up[at(1)] = std::max(up[at(1)], steep);
-        up[at(5)] = std::max(up[at(5)], steep);
-        down[at(2)] = std::max(down[at(2)], steep);
-        down[at(4)] = std::max(down[at(4)], steep);
-        down[at(3)] = std::max(down[at(3)], less);
+        const uint8_t* v = table[around[d]->slope].v;
+        for (int32_t i = 0; i < 16; ++i) most[i] = std::max(most[i], v[i]);
     }
-    for (int32_t d = 0; d < 6; ++d)
-        climb[d] = up[d] >= down[d] ? (up[d] < 9 ? up[d] : 9) : (down[d] <= 9 ? down[d] + 9 : 18);
-    climb[6] = u < 9 ? u : 9;
+    // The hex itself gives no part of direction 6.
+    if (around[6] != nullptr) {
+        const uint8_t* v = table[around[6]->slope].v;
+        for (int32_t i = 0; i < 12; ++i) most[i] = std::max(most[i], v[i]);
+    }
+    for (int32_t d = 0; d < 6; ++d) {
+        const int32_t up = most[d], down = most[6 + d];
+        climb[d] = up >= down ? (up < 9 ? up : 9) : (down <= 9 ? down + 9 : 18);
+    }
+    climb[6] = most[12] < 9 ? most[12] : 9;
 }
 
 // The step indices of directions first..last of a hex: they share the
