@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "world/geometry/hex.h"
 #include "world/map/envelement.h"
@@ -297,7 +300,7 @@ namespace {
 // What one slope byte gives, by table: bytes 0..5 its up climb in each
 // direction, 6..11 its down climb, 12 its part of direction 6 (2s - 1; 0
 // for a flat hex); the climbs of a hex are the largest of its cells' bytes.
-struct TSlopeClimbs {
+struct alignas(16) TSlopeClimbs {
     uint8_t v[16];
 };
 const std::array<TSlopeClimbs, 256>& SlopeClimbTable() {
@@ -325,17 +328,28 @@ const std::array<TSlopeClimbs, 256>& SlopeClimbTable() {
 
 void StepClimbs(const thexcell* const around[7], int32_t climb[7]) {
     const std::array<TSlopeClimbs, 256>& table = SlopeClimbTable();
-    uint8_t most[16] = {};
-    for (int d = 0; d < 6; ++d) {
-        if (around[d] == nullptr) continue;
-        const uint8_t* v = table[around[d]->slope].v;
-        for (int32_t i = 0; i < 16; ++i) most[i] = std::max(most[i], v[i]);
-    }
+    alignas(16) uint8_t most[16];
+#if defined(__SSE2__)
+    __m128i m = _mm_setzero_si128();
+    for (int d = 0; d < 6; ++d)
+        if (around[d] != nullptr)
+            m = _mm_max_epu8(m, _mm_loadu_si128(reinterpret_cast<const __m128i*>(table[around[d]->slope].v)));
     // The hex itself gives no part of direction 6.
     if (around[6] != nullptr) {
-        const uint8_t* v = table[around[6]->slope].v;
-        for (int32_t i = 0; i < 12; ++i) most[i] = std::max(most[i], v[i]);
+        alignas(16) static constexpr uint8_t kFirst12[16] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+        const __m128i own = _mm_loadu_si128(reinterpret_cast<const __m128i*>(table[around[6]->slope].v));
+        m = _mm_max_epu8(m, _mm_and_si128(own, _mm_load_si128(reinterpret_cast<const __m128i*>(kFirst12))));
     }
+    _mm_store_si128(reinterpret_cast<__m128i*>(most), m);
+#else
+    std::fill(std::begin(most), std::end(most), uint8_t{0});
+    for (int d = 0; d <= 6; ++d) {
+        if (around[d] == nullptr) continue;
+        const uint8_t* v = table[around[d]->slope].v;
+        // The hex itself gives no part of direction 6.
+        for (int32_t i = 0; i < (d < 6 ? 16 : 12); ++i) most[i] = std::max(most[i], v[i]);
+    }
+#endif
     for (int32_t d = 0; d < 6; ++d) {
         const int32_t up = most[d], down = most[6 + d];
         climb[d] = up >= down ? (up < 9 ? up : 9) : (down <= 9 ? down + 9 : 18);
