@@ -45,13 +45,15 @@ void StoreAdd(int32_t base, int32_t resource, int32_t n) {
 
 bool ObserverMode() { return LocalSide == 0 || WorldLinks().LocalSideSeesAll(); }
 
-void ExclaimWhenLongIdle(tjednotka* o) {
-    if (o->kind == kKindHuman && o->idle_ticks > 4199) {
-        TUnitInterfaceHooks& ui = UnitInterfaceHooks();
-        const bool once = o->idle_ticks == 4200 + 100 * o->number;
-        ui.PlayExclamation(o, 9, 34, once);
-        if (once) ui.AddLogMessage(6, o->x, o->y, 380, ui.CharacterName(o));
-    }
+[[gnu::noinline]] void ExclaimLongIdle(tjednotka* o) {
+    TUnitInterfaceHooks& ui = UnitInterfaceHooks();
+    const bool once = o->idle_ticks == 4200 + 100 * o->number;
+    ui.PlayExclamation(o, 9, 34, once);
+    if (once) ui.AddLogMessage(6, o->x, o->y, 380, ui.CharacterName(o));
+}
+
+inline void ExclaimWhenLongIdle(tjednotka* o) {
+    if (o->kind == kKindHuman && o->idle_ticks > 4199) ExclaimLongIdle(o);
 }
 
 void IdleCounter(tjednotka* o) {
@@ -529,8 +531,8 @@ void UpdateUnit(pjednotka o) {
     const int32_t old_x = o->x, old_y = o->y, old_dir = o->dir;
     const bool ready = IsReady(o);
     if (v != nullptr && v->movement == 7 && v->anim3 != 0 && v->activity == 0 && !ready) Start(v, 13, 0, 20);
-    if (!GetSideGameOption(o->side, GO_PermanentStandGround) && o->unitmode == 0 && o->orders != nullptr &&
-        o->plan_flag != 0 && o->kind != kKindBuilding && o->orders->code != 'H') {
+    if (o->unitmode == 0 && o->orders != nullptr && o->plan_flag != 0 && o->kind != kKindBuilding &&
+        o->orders->code != 'H' && !GetSideGameOption(o->side, GO_PermanentStandGround)) {
         o->unitmode = 1;
         if (ready) o->state = 3;
         if (o->selected != 0) ui.RefreshCommandPanel();
