@@ -154,19 +154,6 @@ inline thexcell* FetchScanCell(thexcell* const* rows, int32_t c0, int32_t r0, in
 
 bool IsVisionSlot(int32_t slot) { return slot >= 0 && slot < kVisionSlots; }
 
-// Whether every hex within n steps of (c0, r0) lies on the map: row by
-// row, the row's first and last hex of the disc.
-bool DiscOnMap(int32_t c0, int32_t r0, int32_t n) {
-    const tmapgrid* m = CurrentMap;
-    if (m == nullptr || r0 - n < m->first_row || r0 + n > m->last_row) return false;
-    for (int32_t dy = -n; dy <= n; ++dy) {
-        const int32_t y = r0 + dy;
-        const int32_t lo = c0 + std::max(-n, dy - n), hi = c0 + std::min(n, dy + n);
-        if (lo < m->row_first[y] || hi > m->row_last[y]) return false;
-    }
-    return true;
-}
-
 // The rings of a scan known to lie on the map, grown ring by ring as the
 // walk asks (once a ring reaches off the map, every later one does too).
 struct TRingsOnMap {
@@ -176,7 +163,7 @@ struct TRingsOnMap {
     bool open = true;      // ring rings + 1 may still lie on the map
     void Reach(int32_t n) {
         while (open && rings < n && rings < kMaxSightRing) {
-            if (!DiscOnMap(c0, r0, rings + 1)) {
+            if (!IsDiscOnMap(c0, r0, rings + 1)) {
                 open = false;
                 break;
             }
