@@ -340,7 +340,18 @@ void StepClimbs(const thexcell* const around[7], int32_t climb[7]) {
         const __m128i own = _mm_loadu_si128(reinterpret_cast<const __m128i*>(table[around[6]->slope].v));
         m = _mm_max_epu8(m, _mm_and_si128(own, _mm_load_si128(reinterpret_cast<const __m128i*>(kFirst12))));
     }
+    // Direction d climbs min(up, 9) when the up climb is at least the down
+    // one, else falls min(down, 9) + 9.
+    const __m128i nine = _mm_set1_epi8(9);
+    const __m128i down = _mm_srli_si128(m, 6);
+    const __m128i up_first = _mm_cmpeq_epi8(_mm_max_epu8(m, down), m);
+    const __m128i climbs = _mm_or_si128(_mm_and_si128(up_first, _mm_min_epu8(m, nine)),
+                                        _mm_andnot_si128(up_first, _mm_add_epi8(_mm_min_epu8(down, nine), nine)));
+    alignas(16) uint8_t c[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(c), climbs);
     _mm_store_si128(reinterpret_cast<__m128i*>(most), m);
+    for (int32_t d = 0; d < 6; ++d) climb[d] = c[d];
+    climb[6] = most[12] < 9 ? most[12] : 9;
 #else
     std::fill(std::begin(most), std::end(most), uint8_t{0});
     for (int d = 0; d <= 6; ++d) {
@@ -349,28 +360,26 @@ void StepClimbs(const thexcell* const around[7], int32_t climb[7]) {
         // The hex itself gives no part of direction 6.
         for (int32_t i = 0; i < (d < 6 ? 16 : 12); ++i) most[i] = std::max(most[i], v[i]);
     }
-#endif
     for (int32_t d = 0; d < 6; ++d) {
         const int32_t up = most[d], down = most[6 + d];
         climb[d] = up >= down ? (up < 9 ? up : 9) : (down <= 9 ? down + 9 : 18);
     }
     climb[6] = most[12] < 9 ? most[12] : 9;
+#endif
 }
 
 // The step indices of directions first..last of a hex: they share the
 // hex's neighbourhood, looked up once for all of them.
-void ComputeStepIndices(int32_t x, int32_t y, int32_t first, int32_t last) {
-    thexcell* h = HexAt(x, y);
-    if (h == nullptr) return;
+// The same from the hex's neighbours around[0..5] (nil off the map) and
+// the hex itself (around[6]).
+void StepIndicesFrom(thexcell* h, const thexcell* const around[7], int32_t first, int32_t last) {
     auto blocked = [&] {
         for (int32_t d = first; d <= last; ++d) h->step[d] = kBlockedStep;
     };
     if ((h->move_flags & 3) != 0) return blocked();
-    const thexcell* around[7] = {};
     int32_t sum = 0, count = 0;
     for (int d = 0; d <= 6; ++d) {
-        const thexcell* n = d == 6 ? h : HexAt(x + HexDirX[d], y + HexDirY[d]);
-        around[d] = n;
+        const thexcell* n = around[d];
         if (n == nullptr) continue;
         if (n->surface == 64) return blocked();
         sum += GroundFactor(n->ground);
@@ -380,6 +389,15 @@ void ComputeStepIndices(int32_t x, int32_t y, int32_t first, int32_t last) {
     int32_t climb[7];
     StepClimbs(around, climb);
     for (int32_t d = first; d <= last; ++d) h->step[d] = static_cast<int16_t>(climb[d] * 64 + b);
+}
+
+void ComputeStepIndices(int32_t x, int32_t y, int32_t first, int32_t last) {
+    thexcell* h = HexAt(x, y);
+    if (h == nullptr) return;
+    const thexcell* around[7];
+    for (int d = 0; d < 6; ++d) around[d] = HexAt(x + HexDirX[d], y + HexDirY[d]);
+    around[6] = h;
+    StepIndicesFrom(h, around, first, last);
 }
 
 } // namespace
@@ -441,9 +459,22 @@ void RefreshTerrainRings(int32_t x, int32_t y, int32_t n) {
     for (int32_t r = y - n; r <= y + n; ++r)
         for (int32_t c = x - n; c <= x + n; ++c)
             if (HexDistance(x, y, c, r) <= n) ComputeHexSurface(c, r);
+    // With every neighbour of the hexes on the map, they are read from the
+    // rows at once.
+    const bool inside = IsDiscOnMap(x, y, reach + 1);
     for (int32_t r = y - reach; r <= y + reach; ++r)
-        for (int32_t c = x - reach; c <= x + reach; ++c)
-            if (HexDistance(x, y, c, r) <= reach) ComputeHexStepIndices(c, r);
+        for (int32_t c = x - reach; c <= x + reach; ++c) {
+            if (HexDistance(x, y, c, r) > reach) continue;
+            if (!inside) {
+                ComputeHexStepIndices(c, r);
+                continue;
+            }
+            thexcell* h = &Hex(c, r);
+            const thexcell* around[7];
+            for (int d = 0; d < 6; ++d) around[d] = &Hex(c + HexDirX[d], r + HexDirY[d]);
+            around[6] = h;
+            StepIndicesFrom(h, around, 0, 6);
+        }
 }
 
 void ShowMapLayer(int32_t layer, int32_t direction) {
