@@ -494,23 +494,30 @@ void ReplaySight(const TScanMemo& m, tjednotka* viewer, int32_t level, int32_t w
     const int32_t local_slot = LocalSlot();
     thexcell* const* const rows = MapRows;
     const size_t count = m.seen.size();
+    // The cells kAhead positions on are found and fetched ahead, and kept
+    // for their turn.
     constexpr size_t kAhead = 8;
     const auto cell = [&](size_t i) {
         const tringhex& e = g_rings[m.seen[i] >> 1];
         return rows[r0 + e.dy] + (c0 + e.dx);
     };
-    for (size_t i = 0; i < count && i < kAhead; ++i) __builtin_prefetch(cell(i), 1);
+    thexcell* cells[kAhead];
+    for (size_t i = 0; i < count && i < kAhead; ++i) {
+        cells[i] = cell(i);
+        __builtin_prefetch(cells[i], 1);
+    }
     for (size_t i = 0; i < count; ++i) {
+        thexcell* hex = cells[i % kAhead];
         if (i + kAhead < count) {
             thexcell* ahead = cell(i + kAhead);
             __builtin_prefetch(&ahead->height, 1);
             __builtin_prefetch(&ahead->vis, 1);
             __builtin_prefetch(&ahead->explored, 1);
+            cells[i % kAhead] = ahead;
         }
         const uint16_t v = m.seen[i];
         const tringhex& e = g_rings[v >> 1];
         const int32_t c = c0 + e.dx, r = r0 + e.dy;
-        thexcell* hex = rows[r] + c;
         const int32_t weight = (v & 1) != 0 ? w_out : w_in;
         AddCellVisibility(hex, c, r, slot, weight, explored_bit, local_slot);
         if (level > 0 && weight > 0 && viewer != nullptr) DetectSource(viewer, *hex, slot, level, c, r);
