@@ -204,9 +204,11 @@ void UpdateAllUnits() {
         // Objects made during the loop wait for the next tick.
         const int32_t count = ObjectCount;
         const int32_t first = FirstUnitSlot;
+        // From slot first on round the table (first wrapped into 1..count).
+        int32_t slot = count > 0 ? ((first - 1) % count + count) % count + 1 : 0;
         for (int32_t i = 1; i <= count; ++i) {
-            const int32_t slot = ((i + first - 2) % count + count) % count + 1;
             if (pjednotka o = PlacedSlot(slot)) UpdateUnit(o);
+            slot = slot == count ? 1 : slot + 1;
         }
         if (NextFirstUnitSlot > 0) FirstUnitSlot = NextFirstUnitSlot;
     }

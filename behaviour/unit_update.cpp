@@ -45,6 +45,17 @@ void StoreAdd(int32_t base, int32_t resource, int32_t n) {
 
 bool ObserverMode() { return LocalSide == 0 || WorldLinks().LocalSideSeesAll(); }
 
+[[gnu::noinline]] void ExclaimLongIdle(tjednotka* o) {
+    TUnitInterfaceHooks& ui = UnitInterfaceHooks();
+    const bool once = o->idle_ticks == 4200 + 100 * o->number;
+    ui.PlayExclamation(o, 9, 34, once);
+    if (once) ui.AddLogMessage(6, o->x, o->y, 380, ui.CharacterName(o));
+}
+
+inline void ExclaimWhenLongIdle(tjednotka* o) {
+    if (o->kind == kKindHuman && o->idle_ticks > 4199) ExclaimLongIdle(o);
+}
+
 void IdleCounter(tjednotka* o) {
     const bool idle = o->orders == nullptr || o->orders->code == '[';
     if (!idle) {
@@ -53,6 +64,13 @@ void IdleCounter(tjednotka* o) {
     }
     bool reset = false;
     if (tclovek* h = AsHuman(o); h != nullptr && h->idle_ticks >= 11) {
+        // Outside everything none of the tests holds (a remote operator is
+        // one inside its station or vehicle).
+        if (h->inside == nullptr) {
+            ++o->idle_ticks;
+            ExclaimWhenLongIdle(o);
+            return;
+        }
         const int32_t cls = BuildingClassOf(h->inside);
         reset = AsVehicle(h->inside) != nullptr || cls == 4 || cls == 5 || cls == 31 || cls == 32 ||
                 IsRemoteOperator(h);
@@ -61,12 +79,7 @@ void IdleCounter(tjednotka* o) {
         reset = !(cls == 2 || cls == 3 || cls == 6 || cls == 7 || cls == 8);
     }
     o->idle_ticks = reset ? 0 : o->idle_ticks + 1;
-    if (o->kind == kKindHuman && o->idle_ticks > 4199) {
-        TUnitInterfaceHooks& ui = UnitInterfaceHooks();
-        const bool once = o->idle_ticks == 4200 + 100 * o->number;
-        ui.PlayExclamation(o, 9, 34, once);
-        if (once) ui.AddLogMessage(6, o->x, o->y, 380, ui.CharacterName(o));
-    }
+    ExclaimWhenLongIdle(o);
 }
 
 void SelfRefuel(tvehicle* v) {
@@ -518,8 +531,8 @@ void UpdateUnit(pjednotka o) {
     const int32_t old_x = o->x, old_y = o->y, old_dir = o->dir;
     const bool ready = IsReady(o);
     if (v != nullptr && v->movement == 7 && v->anim3 != 0 && v->activity == 0 && !ready) Start(v, 13, 0, 20);
-    if (!GetSideGameOption(o->side, GO_PermanentStandGround) && o->unitmode == 0 && o->orders != nullptr &&
-        o->plan_flag != 0 && o->kind != kKindBuilding && o->orders->code != 'H') {
+    if (o->unitmode == 0 && o->orders != nullptr && o->plan_flag != 0 && o->kind != kKindBuilding &&
+        o->orders->code != 'H' && !GetSideGameOption(o->side, GO_PermanentStandGround)) {
         o->unitmode = 1;
         if (ready) o->state = 3;
         if (o->selected != 0) ui.RefreshCommandPanel();

@@ -234,10 +234,14 @@ pjednotka FindBestTarget(tjednotka* o) {
     const int32_t side = o->side, slot = GetVisionSlot(side), ox = o->x, oy = o->y;
     // Whose objects can be enemies at all: those of side 0 (asked in full),
     // and of another side only when the attitude towards it is hostile.
+    // (GetAttitude's answers, read from the table once the shooter's side
+    // is known to be one.)
     bool hostile[kSides];
-    uint16_t hostile_sides = 0;
-    for (int32_t s = 0; s < kSides; ++s) {
-        hostile[s] = s == 0 || GetAttitude(side, s) == kEnemy;
+    uint16_t hostile_sides = 1;
+    hostile[0] = true;
+    const bool own_side = IsSideNumber(side);
+    for (int32_t s = 1; s < kSides; ++s) {
+        hostile[s] = own_side && SideAttitude[side][s] == kEnemy;
         if (hostile[s]) hostile_sides = static_cast<uint16_t>(hostile_sides | 1u << s);
     }
     // The objects that stand within reach by the place index, in table
@@ -257,6 +261,7 @@ pjednotka FindBestTarget(tjednotka* o) {
     within.seen = static_cast<uint16_t>(1u << slot);
     TSlotAnswer near[kMaxObjects];
     const int32_t n = SlotsMatching(ox, oy, within, near);
+    if (n == 0) return nullptr;
     // The record's tests before the attack test, the cheap ones first: the
     // rows apart (the distance is at least that), the reach, what the side
     // sees, the side, inside something, invisible, an enemy.
@@ -296,11 +301,14 @@ pjednotka FindBestTarget(tjednotka* o) {
     // the nearest on, and the search ends at the distance past the best
     // priority found; the records of the farther ones are not read.
     int32_t first_of[kTargetReach + 3] = {};
+    int32_t farthest = 0;
     for (int32_t k = 0; k < n; ++k) {
         const int32_t d = near[k].marked ? 0 : 1 + std::min<int32_t>(near[k].distance, kTargetReach + 1);
         ++first_of[d + 1];
+        farthest = std::max(farthest, d);
     }
-    for (int32_t d = 1; d <= kTargetReach + 2; ++d) first_of[d] += first_of[d - 1];
+    // Past the farthest key the starts are not read.
+    for (int32_t d = 1; d <= farthest; ++d) first_of[d] += first_of[d - 1];
     uint16_t order[kMaxObjects];
     for (int32_t k = 0; k < n; ++k) {
         const int32_t d = near[k].marked ? 0 : 1 + std::min<int32_t>(near[k].distance, kTargetReach + 1);

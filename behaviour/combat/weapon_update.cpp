@@ -371,7 +371,6 @@ int32_t BurstFuelCost(const tvehicle* v, int32_t burst, int32_t reload) {
 
 void UpdateHumanWeapon(tclovek* h) {
     if (h == nullptr) return;
-    const tfirerate fr = GetFireRate(h);
     h->attack_flag = 0;
     CountDownReload(h);
     bool reset = true;
@@ -382,6 +381,8 @@ void UpdateHumanWeapon(tclovek* h) {
     } else if (h->range != 0 && HasAim(h) && (h->crawl == 0 || h->activity == 0 || h->activity == 32)) {
         const taim t = AimOf(h);
         if (HumanAims(h, t) && HumanMayFire(h)) {
+            // The rate reads the class and its attack alone, which the aim leaves alone.
+            const tfirerate fr = GetFireRate(h);
             h->attack_flag = 1;
             if (!Reloading(h)) {
                 TakeShot(h, fr);
@@ -398,7 +399,6 @@ void UpdateHumanWeapon(tclovek* h) {
 
 void UpdateVehicleWeapon(tvehicle* v) {
     if (v == nullptr) return;
-    const tfirerate fr = GetFireRate(v);
     v->attack_flag = 0;
     CountDownReload(v);
     if (v->attack_kind == 14 && v->attack_target == nullptr && (v->activity == 19 || v->activity == 20))
@@ -406,6 +406,8 @@ void UpdateVehicleWeapon(tvehicle* v) {
     // 0 idle aim, then reset and drift; 1 reset and drift; 2 drift only.
     int32_t from = 0;
     if (HasUsableWeapon(v) && v->range != 0 && HasAim(v)) {
+        // The rate reads the weapon and the side's upgrades, which the aim leaves alone.
+        const tfirerate fr = GetFireRate(v);
         const taim t = AimOf(v);
         const int32_t a = v->activity;
         const int32_t facing = v->dir % 6;

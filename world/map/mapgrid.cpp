@@ -1,5 +1,6 @@
 #include "world/map/mapgrid.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/random.h"
@@ -167,6 +168,18 @@ void FreeMapGrid(tmapgrid* map) {
         NodeRows = nullptr;
     }
     delete map;
+}
+
+// Row by row, the row's first and last hex of the disc.
+bool IsDiscOnMap(int32_t c0, int32_t r0, int32_t n) {
+    const tmapgrid* m = CurrentMap;
+    if (m == nullptr || r0 - n < m->first_row || r0 + n > m->last_row) return false;
+    for (int32_t dy = -n; dy <= n; ++dy) {
+        const int32_t y = r0 + dy;
+        const int32_t lo = c0 + std::max(-n, dy - n), hi = c0 + std::min(n, dy + n);
+        if (lo < m->row_first[y] || hi > m->row_last[y]) return false;
+    }
+    return true;
 }
 
 bool IsOutsideGraphicMap(int32_t gx, int32_t gy) {

@@ -136,6 +136,8 @@ inline bool IsOutsideMap(int32_t x, int32_t y) {
     return x < m->row_first[y] || x > m->row_last[y];
 }
 bool IsOutsideGraphicMap(int32_t gx, int32_t gy);
+// Whether every hex within n steps of (c0, r0) lies on the map.
+bool IsDiscOnMap(int32_t c0, int32_t r0, int32_t n);
 bool IsBlockedOrOutside(int32_t x, int32_t y);
 void ClampToMap(int32_t& x, int32_t& y);
 

@@ -1,7 +1,11 @@
 #include "world/map/movecost.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "world/geometry/hex.h"
 #include "world/map/envelement.h"
@@ -292,42 +296,90 @@ namespace {
 // (slope & 7) % 6; relative to direction d, facing d + 0 climbs by 2s - 1,
 // d +- 1 by 2s, d +- 2 falls by 2s and d + 3 by 2s - 1; direction 6 takes
 // the steepest of the six neighbours' alone.
+//
+// What one slope byte gives, by table: bytes 0..5 its up climb in each
+// direction, 6..11 its down climb, 12 its part of direction 6 (2s - 1; 0
+// for a flat hex); the climbs of a hex are the largest of its cells' bytes.
+struct alignas(16) TSlopeClimbs {
+    uint8_t v[16];
+};
+const std::array<TSlopeClimbs, 256>& SlopeClimbTable() {
+    static const std::array<TSlopeClimbs, 256> table = [] {
+        std::array<TSlopeClimbs, 256> t{};
+        for (int32_t b = 0; b < 256; ++b) {
+            uint8_t* v = t[static_cast<size_t>(b)].v;
+            const int32_t s = b >> 3;
+            if (s <= 0) continue;
+            const int32_t face = (b & 7) % 6, steep = 2 * s, less = 2 * s - 1;
+            // The direction whose relative facing is r is face - r.
+            const auto at = [face](int32_t r) { return face - r < 0 ? face - r + 6 : face - r; };
+            v[at(0)] = static_cast<uint8_t>(less);
+            v[at(1)] = static_cast<uint8_t>(steep);
+            v[at(5)] = static_cast<uint8_t>(steep);
+            v[6 + at(2)] = static_cast<uint8_t>(steep);
+            v[6 + at(4)] = static_cast<uint8_t>(steep);
+            v[6 + at(3)] = static_cast<uint8_t>(less);
+            v[12] = static_cast<uint8_t>(less);
+        }
+        return t;
+    }();
+    return table;
+}
+
 void StepClimbs(const thexcell* const around[7], int32_t climb[7]) {
-    int32_t up[6] = {}, down[6] = {}, u = 0;
+    const std::array<TSlopeClimbs, 256>& table = SlopeClimbTable();
+    alignas(16) uint8_t most[16];
+#if defined(__SSE2__)
+    __m128i m = _mm_setzero_si128();
+    for (int d = 0; d < 6; ++d)
+        if (around[d] != nullptr)
+            m = _mm_max_epu8(m, _mm_loadu_si128(reinterpret_cast<const __m128i*>(table[around[d]->slope].v)));
+    // The hex itself gives no part of direction 6.
+    if (around[6] != nullptr) {
+        alignas(16) static constexpr uint8_t kFirst12[16] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+        const __m128i own = _mm_loadu_si128(reinterpret_cast<const __m128i*>(table[around[6]->slope].v));
+        m = _mm_max_epu8(m, _mm_and_si128(own, _mm_load_si128(reinterpret_cast<const __m128i*>(kFirst12))));
+    }
+    // Direction d climbs min(up, 9) when the up climb is at least the down
+    // one, else falls min(down, 9) + 9.
+    const __m128i nine = _mm_set1_epi8(9);
+    const __m128i down = _mm_srli_si128(m, 6);
+    const __m128i up_first = _mm_cmpeq_epi8(_mm_max_epu8(m, down), m);
+    const __m128i climbs = _mm_or_si128(_mm_and_si128(up_first, _mm_min_epu8(m, nine)),
+                                        _mm_andnot_si128(up_first, _mm_add_epi8(_mm_min_epu8(down, nine), nine)));
+    alignas(16) uint8_t c[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(c), climbs);
+    _mm_store_si128(reinterpret_cast<__m128i*>(most), m);
+    for (int32_t d = 0; d < 6; ++d) climb[d] = c[d];
+    climb[6] = most[12] < 9 ? most[12] : 9;
+#else
+    std::fill(std::begin(most), std::end(most), uint8_t{0});
     for (int d = 0; d <= 6; ++d) {
         if (around[d] == nullptr) continue;
-        const int32_t s = around[d]->slope >> 3;
-        if (s <= 0) continue;
-        if (d < 6 && 2 * s - 1 > u) u = 2 * s - 1;
-        const int32_t face = (around[d]->slope & 7) % 6, steep = 2 * s, less = 2 * s - 1;
-        // The direction whose relative facing is r is face - r.
-        const auto at = [face](int32_t r) { return face - r < 0 ? face - r + 6 : face - r; };
-        up[at(0)] = std::max(up[at(0)], less);
-        up[at(1)] = std::max(up[at(1)], steep);
-        up[at(5)] = std::max(up[at(5)], steep);
-        down[at(2)] = std::max(down[at(2)], steep);
-        down[at(4)] = std::max(down[at(4)], steep);
-        down[at(3)] = std::max(down[at(3)], less);
+        const uint8_t* v = table[around[d]->slope].v;
+        // The hex itself gives no part of direction 6.
+        for (int32_t i = 0; i < (d < 6 ? 16 : 12); ++i) most[i] = std::max(most[i], v[i]);
     }
-    for (int32_t d = 0; d < 6; ++d)
-        climb[d] = up[d] >= down[d] ? (up[d] < 9 ? up[d] : 9) : (down[d] <= 9 ? down[d] + 9 : 18);
-    climb[6] = u < 9 ? u : 9;
+    for (int32_t d = 0; d < 6; ++d) {
+        const int32_t up = most[d], down = most[6 + d];
+        climb[d] = up >= down ? (up < 9 ? up : 9) : (down <= 9 ? down + 9 : 18);
+    }
+    climb[6] = most[12] < 9 ? most[12] : 9;
+#endif
 }
 
 // The step indices of directions first..last of a hex: they share the
 // hex's neighbourhood, looked up once for all of them.
-void ComputeStepIndices(int32_t x, int32_t y, int32_t first, int32_t last) {
-    thexcell* h = HexAt(x, y);
-    if (h == nullptr) return;
+// The same from the hex's neighbours around[0..5] (nil off the map) and
+// the hex itself (around[6]).
+void StepIndicesFrom(thexcell* h, const thexcell* const around[7], int32_t first, int32_t last) {
     auto blocked = [&] {
         for (int32_t d = first; d <= last; ++d) h->step[d] = kBlockedStep;
     };
     if ((h->move_flags & 3) != 0) return blocked();
-    const thexcell* around[7] = {};
     int32_t sum = 0, count = 0;
     for (int d = 0; d <= 6; ++d) {
-        const thexcell* n = d == 6 ? h : HexAt(x + HexDirX[d], y + HexDirY[d]);
-        around[d] = n;
+        const thexcell* n = around[d];
         if (n == nullptr) continue;
         if (n->surface == 64) return blocked();
         sum += GroundFactor(n->ground);
@@ -337,6 +389,15 @@ void ComputeStepIndices(int32_t x, int32_t y, int32_t first, int32_t last) {
     int32_t climb[7];
     StepClimbs(around, climb);
     for (int32_t d = first; d <= last; ++d) h->step[d] = static_cast<int16_t>(climb[d] * 64 + b);
+}
+
+void ComputeStepIndices(int32_t x, int32_t y, int32_t first, int32_t last) {
+    thexcell* h = HexAt(x, y);
+    if (h == nullptr) return;
+    const thexcell* around[7];
+    for (int d = 0; d < 6; ++d) around[d] = HexAt(x + HexDirX[d], y + HexDirY[d]);
+    around[6] = h;
+    StepIndicesFrom(h, around, first, last);
 }
 
 } // namespace
@@ -398,9 +459,22 @@ void RefreshTerrainRings(int32_t x, int32_t y, int32_t n) {
     for (int32_t r = y - n; r <= y + n; ++r)
         for (int32_t c = x - n; c <= x + n; ++c)
             if (HexDistance(x, y, c, r) <= n) ComputeHexSurface(c, r);
+    // With every neighbour of the hexes on the map, they are read from the
+    // rows at once.
+    const bool inside = IsDiscOnMap(x, y, reach + 1);
     for (int32_t r = y - reach; r <= y + reach; ++r)
-        for (int32_t c = x - reach; c <= x + reach; ++c)
-            if (HexDistance(x, y, c, r) <= reach) ComputeHexStepIndices(c, r);
+        for (int32_t c = x - reach; c <= x + reach; ++c) {
+            if (HexDistance(x, y, c, r) > reach) continue;
+            if (!inside) {
+                ComputeHexStepIndices(c, r);
+                continue;
+            }
+            thexcell* h = &Hex(c, r);
+            const thexcell* around[7];
+            for (int d = 0; d < 6; ++d) around[d] = &Hex(c + HexDirX[d], r + HexDirY[d]);
+            around[6] = h;
+            StepIndicesFrom(h, around, 0, 6);
+        }
 }
 
 void ShowMapLayer(int32_t layer, int32_t direction) {

@@ -157,11 +157,6 @@ void FreeObjectRecord(pjednotka& o) {
     o = nullptr;
 }
 
-pjednotka GetObjectByNumber(int32_t n) {
-    if (n < 1 || n > ObjectCount || n > kMaxObjects) return nullptr;
-    return ObjectTable[n - 1];
-}
-
 void PushNegativeObject(pjednotka o) { NegativeObjects = new tnegnode{o, NegativeObjects}; }
 
 bool UnlinkNegativeObject(pjednotka o) {

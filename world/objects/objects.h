@@ -347,8 +347,12 @@ void FreeObjectRecord(pjednotka& o);
 extern pjednotka ObjectTable[kMaxObjects]; // object n lives in slot n - 1
 extern int32_t ObjectCount;                // highest number handed out, 0..2000
 
-// Object number n, or nil: numbers outside 1..count (and empty slots) give nil.
-pjednotka GetObjectByNumber(int32_t n);
+// Object number n, or nil: numbers outside 1..count (and empty slots) give
+// nil. Inline: every unit's tick asks it for the objects it remembers.
+inline pjednotka GetObjectByNumber(int32_t n) {
+    if (n < 1 || n > ObjectCount || n > kMaxObjects) return nullptr;
+    return ObjectTable[n - 1];
+}
 // Distance between the anchor hexes of two objects.
 int32_t ObjectDistance(const tjednotka* a, const tjednotka* b);
 

@@ -182,6 +182,41 @@ TEST_F(Visibility, TakingSightAwayLooksThroughTheGroundAsItStandsThen) {
     }
 }
 
+// A sight put back at a hex the viewer stood on before sees what a fresh
+// look from there sees, also when a wall went up while it was away.
+TEST_F(Visibility, ASightPutBackWhereItStoodSeesWhatAFreshLookSees) {
+    for (const bool wall_between : {false, true}) {
+        SCOPED_TRACE(wall_between);
+        BuildMap(40, 30, [](int32_t, int32_t) { return uint8_t(0); });
+        pjednotka viewer = Placed(kKindHuman, 1, 14, 15, 0, 1, 10);
+        RemoveUnitFromMap(viewer, true);
+        viewer->x = 15;
+        PlaceUnitOnMap(viewer, true);
+        RemoveUnitFromMap(viewer, true);
+        if (wall_between) {
+            pjednotka b = Bare(kKindBuilding, 0, 17, 15, 0, 2);
+            AsBuilding(b)->btype = 20; // the sample rules' sight wall
+            b->shape = NewShape(1);
+            b->placed = 1;
+            PlaceUnitOnMap(b, false);
+        }
+        viewer->x = 14;
+        PlaceUnitOnMap(viewer, true);
+        ApplySightScan(viewer, 14, 15, 0, 256, 1, 3, 10, 7);
+        int32_t seen = 0;
+        for (int32_t r = CurrentMap->first_row; r <= CurrentMap->last_row; ++r)
+            for (int32_t c = CurrentMap->row_first[r]; c <= CurrentMap->row_last[r]; ++c) {
+                EXPECT_EQ(Hex(c, r).vis[1], Hex(c, r).vis[3]) << c << "," << r;
+                if (Hex(c, r).vis[1] != 0) ++seen;
+            }
+        EXPECT_GT(seen, 1);
+        // Behind the wall the viewer sees less than beside it.
+        if (wall_between) {
+            EXPECT_EQ(Hex(20, 15).vis[1], 0);
+        }
+    }
+}
+
 TEST_F(Visibility, TimedSourcesExpireAndPermanentOnesStay) {
     AddTemporarySight(1, 10, 10, 1, 2);
     AddTemporarySight(2, 20, 15, 0, 3);

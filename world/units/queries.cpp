@@ -81,7 +81,7 @@ bool IgnoresWounds(const tjednotka* o) {
            h->stun_time < 1 && HasResearched(h->side, 5);
 }
 
-bool IsReady(const tjednotka* o) {
+bool queries_detail::IsReadyAnyKind(const tjednotka* o) {
     if (o == nullptr || !AboveDown(o)) return false;
     if (const tclovek* h = AsHuman(o)) return h->inside == nullptr && h->stun_time <= 0;
     if (const tvehicle* v = AsVehicle(o)) return (v->out_of_fuel == 0 && ControlWorks(v)) || FindVehicleHandler(v) != nullptr;
@@ -108,7 +108,7 @@ bool IsReadyForOrders(const tjednotka* o) {
     return true;
 }
 
-bool IsReadyOrInside(const tjednotka* o) {
+bool queries_detail::IsReadyOrInsideAnyKind(const tjednotka* o) {
     const tclovek* h = AsHuman(o);
     if (h == nullptr) return IsReady(o);
     return !InsideVehicle(h) && AboveDown(h) && h->stun_time <= 0;
@@ -201,9 +201,6 @@ bool CanBeInvisible(const tjednotka* o) {
     return h->activity == 43 && h->act_p1 == 1;
 }
 
-// The activity first: it is the cheap half and rarely 43.
-bool IsInvisible(const tjednotka* o) { return o != nullptr && o->activity == 43 && CanBeInvisible(o); }
-
 bool IsShownToLocalSide(const tjednotka* o) {
     if (o == nullptr) return false;
     if (o->side == LocalSide) return true;
@@ -211,7 +208,7 @@ bool IsShownToLocalSide(const tjednotka* o) {
     return o->seen_by[GetVisionSlot(LocalSide)] > 0 || LocalSide == 0 || WorldLinks().LocalSideSeesAll();
 }
 
-bool HasUsableWeapon(const tjednotka* o) {
+bool queries_detail::HasUsableWeaponAnyKind(const tjednotka* o) {
     if (o == nullptr || !AboveDown(o) || IsInvisible(o)) return false;
     if (const tclovek* h = AsHuman(o)) {
         if (h->inside == nullptr) return true;
@@ -230,15 +227,6 @@ bool HasUsableWeapon(const tjednotka* o) {
     return false;
 }
 
-bool HasWeapon10(const tjednotka* o) {
-    const tbuilding* b = AsBuilding(o);
-    return Weapon(o) == 10 || (b != nullptr && b->turret_weapon == 10);
-}
-
-bool HasWeapon49(const tjednotka* o) {
-    const tbuilding* b = AsBuilding(o);
-    return Weapon(o) == 49 || (b != nullptr && b->turret_weapon == 49);
-}
 
 bool IsVehicleAttack12(const tjednotka* o) { return o != nullptr && o->kind == kKindVehicle && o->attack_kind == 12; }
 
@@ -296,11 +284,6 @@ bool IsBadlyDamagedMachine(const tjednotka* o) { return IsMachine(o) && o->life 
 bool IsComputerControlled(const tjednotka* o) {
     const tvehicle* v = AsVehicle(o);
     return v != nullptr && v->control == 3 && v->vtype != 2;
-}
-
-bool IsVehicleType2(const tjednotka* o) {
-    const tvehicle* v = AsVehicle(o);
-    return v != nullptr && v->vtype == 2;
 }
 
 bool IsMountChassis(const tjednotka* o) {

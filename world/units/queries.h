@@ -12,12 +12,32 @@
 
 namespace korv {
 
+namespace queries_detail {
+bool IsReadyAnyKind(const tjednotka* o);
+bool HasUsableWeaponAnyKind(const tjednotka* o);
+bool IsReadyOrInsideAnyKind(const tjednotka* o);
+} // namespace queries_detail
+
 // Readiness.
 bool IgnoresWounds(const tjednotka* o);
-bool IsReady(const tjednotka* o);
+// Every unit's tick asks the readiness and the weapon questions, most often
+// of a human above a quarter of its life (whom wounds do not hold back):
+// that answer is inline, the others are out of line.
+inline bool IsReady(const tjednotka* o) {
+    if (o != nullptr && o->kind == kKindHuman && o->life > 250) {
+        const tclovek* h = static_cast<const tclovek*>(o);
+        return h->inside == nullptr && h->stun_time <= 0;
+    }
+    return queries_detail::IsReadyAnyKind(o);
+}
 bool IsReadyAndManned(const tjednotka* o);
 bool IsReadyForOrders(const tjednotka* o);
-bool IsReadyOrInside(const tjednotka* o);
+inline bool IsReadyOrInside(const tjednotka* o) {
+    // As IsReady for a human outside everything.
+    if (o != nullptr && o->kind == kKindHuman && o->life > 250 && static_cast<const tclovek*>(o)->inside == nullptr)
+        return static_cast<const tclovek*>(o)->stun_time <= 0;
+    return queries_detail::IsReadyOrInsideAnyKind(o);
+}
 int32_t GetIdleMark(const tjednotka* o);
 bool IsCommandable(const tjednotka* o);
 bool IsLocalSideObject(const tjednotka* o);
@@ -34,11 +54,27 @@ bool IsFriendOfLocalSide(const tjednotka* o);
 
 // Visibility and weapons.
 bool CanBeInvisible(const tjednotka* o);
-bool IsInvisible(const tjednotka* o);
+// The activity first: it is the cheap half and rarely 43.
+inline bool IsInvisible(const tjednotka* o) { return o != nullptr && o->activity == 43 && CanBeInvisible(o); }
 bool IsShownToLocalSide(const tjednotka* o);
-bool HasUsableWeapon(const tjednotka* o);
-bool HasWeapon10(const tjednotka* o);
-bool HasWeapon49(const tjednotka* o);
+inline bool HasUsableWeapon(const tjednotka* o) {
+    // A visible human above a quarter of its life outside everything has one.
+    if (o != nullptr && o->kind == kKindHuman && o->life > 250 && o->activity != 43 &&
+        static_cast<const tclovek*>(o)->inside == nullptr)
+        return true;
+    return queries_detail::HasUsableWeaponAnyKind(o);
+}
+// A vehicle's weapon or a building's turret weapon.
+inline bool HasWeapon10(const tjednotka* o) {
+    if (const tvehicle* v = AsVehicle(o)) return v->weapon == 10;
+    const tbuilding* b = AsBuilding(o);
+    return b != nullptr && b->turret_weapon == 10;
+}
+inline bool HasWeapon49(const tjednotka* o) {
+    if (const tvehicle* v = AsVehicle(o)) return v->weapon == 49;
+    const tbuilding* b = AsBuilding(o);
+    return b != nullptr && b->turret_weapon == 49;
+}
 bool IsVehicleAttack12(const tjednotka* o);
 
 // Vehicles.
@@ -54,7 +90,10 @@ bool IsMachine(const tjednotka* o);
 bool IsDamagedMachine(const tjednotka* o);
 bool IsBadlyDamagedMachine(const tjednotka* o);
 bool IsComputerControlled(const tjednotka* o);
-bool IsVehicleType2(const tjednotka* o);
+inline bool IsVehicleType2(const tjednotka* o) {
+    const tvehicle* v = AsVehicle(o);
+    return v != nullptr && v->vtype == 2;
+}
 bool IsMountChassis(const tjednotka* o);
 bool CanBoardNearVehicle(const tjednotka* h);
 

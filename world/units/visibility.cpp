@@ -154,19 +154,6 @@ inline thexcell* FetchScanCell(thexcell* const* rows, int32_t c0, int32_t r0, in
 
 bool IsVisionSlot(int32_t slot) { return slot >= 0 && slot < kVisionSlots; }
 
-// Whether every hex within n steps of (c0, r0) lies on the map: row by
-// row, the row's first and last hex of the disc.
-bool DiscOnMap(int32_t c0, int32_t r0, int32_t n) {
-    const tmapgrid* m = CurrentMap;
-    if (m == nullptr || r0 - n < m->first_row || r0 + n > m->last_row) return false;
-    for (int32_t dy = -n; dy <= n; ++dy) {
-        const int32_t y = r0 + dy;
-        const int32_t lo = c0 + std::max(-n, dy - n), hi = c0 + std::min(n, dy + n);
-        if (lo < m->row_first[y] || hi > m->row_last[y]) return false;
-    }
-    return true;
-}
-
 // The rings of a scan known to lie on the map, grown ring by ring as the
 // walk asks (once a ring reaches off the map, every later one does too).
 struct TRingsOnMap {
@@ -176,7 +163,7 @@ struct TRingsOnMap {
     bool open = true;      // ring rings + 1 may still lie on the map
     void Reach(int32_t n) {
         while (open && rings < n && rings < kMaxSightRing) {
-            if (!DiscOnMap(c0, r0, rings + 1)) {
+            if (!IsDiscOnMap(c0, r0, rings + 1)) {
                 open = false;
                 break;
             }
@@ -423,17 +410,19 @@ void MarkHexExplored(int32_t side, int32_t x, int32_t y) {
 
 namespace {
 
-// What an object's last added sight found: the walk positions of the hexes
-// it gave a weight, in walk order, each doubled and plus 1 for the outer
-// weight, and what decided them (the centre, the radii, the map and the
-// count of changes to what sight looks through). Taking that sight away
-// again, while none of it changed, gives the same hexes the same weights:
-// the scan puts them back without looking through the terrain once more.
+// What an object's sight found from one hex: the walk positions of the
+// hexes it gave a weight, in walk order, each doubled and plus 1 for the
+// outer weight, and what decided them (the centre, the radii, the map and
+// the count of changes to what sight looks through). While none of that
+// changed, a scan from the same hex gives the same hexes the same weights
+// (what it finds depends on the terrain alone): the sight is put there or
+// taken away again without looking through the terrain once more.
 struct TScanMemo {
     const tmapgrid* map = nullptr;
     uint32_t epoch = 0;
     int32_t x = 0, y = 0, radius = 0, inner = 0;
     bool valid = false;
+    uint32_t used = 0; // when it was last kept or replayed, for choosing one to replace
     std::vector<uint16_t> seen;
     bool Holds(int32_t c0, int32_t r0, int32_t radius_, int32_t inner_) const {
         return valid && map == CurrentMap && epoch == SightTerrainEpoch && x == c0 && y == r0 && radius == radius_ &&
@@ -444,25 +433,43 @@ struct TScanMemo {
 constexpr size_t kMemoHexes = 4096;
 static_assert(3 * kMaxSightRing * (kMaxSightRing + 1) * 2 < 65536, "a memo entry holds a walk position in 16 bits");
 
-// An object's last two added sights: a stepping one holds its sight at the
-// hex it leaves and at the one it steps to.
+uint32_t memo_clock = 0;
+
+// An object's last sights: a stepping one holds its sight at the hex it
+// leaves and at the one it steps to, and an idle one wandering about its
+// place comes back to the hexes it stood on.
 struct TObjectMemos {
-    TScanMemo memo[2];
-    uint8_t older = 0; // the one a new sight replaces when both are kept
+    static constexpr int32_t kKept = 4;
+    TScanMemo memo[kKept];
     TScanMemo* Find(int32_t c0, int32_t r0, int32_t radius, int32_t inner) {
         for (TScanMemo& m : memo)
-            if (m.Holds(c0, r0, radius, inner)) return &m;
+            if (m.Holds(c0, r0, radius, inner)) {
+                m.used = ++memo_clock;
+                return &m;
+            }
         return nullptr;
     }
-    TScanMemo* Free() {
-        for (uint8_t i = 0; i < 2; ++i)
-            if (!memo[i].valid) {
-                older = static_cast<uint8_t>(1 - i);
-                return &memo[i];
+    // The one a new sight of o is kept in: a free one, else the least
+    // recently used of those whose sight o does not hold now (their sight
+    // is taken away with them), else the least recently used.
+    TScanMemo* Free(const tjednotka* o) {
+        TScanMemo* best = nullptr;
+        bool best_held = true;
+        for (TScanMemo& m : memo) {
+            if (!m.valid) {
+                best = &m;
+                break;
             }
-        TScanMemo* m = &memo[older];
-        older = static_cast<uint8_t>(1 - older);
-        return m;
+            bool held = false;
+            for (const tjednotka::tsightmark& k : o->sight_marks)
+                if (k.count != 0 && k.x == m.x && k.y == m.y && k.radius == m.radius) held = true;
+            if (best == nullptr || (best_held && !held) || (best_held == held && m.used < best->used)) {
+                best = &m;
+                best_held = held;
+            }
+        }
+        best->used = ++memo_clock;
+        return best;
     }
 };
 
@@ -487,23 +494,30 @@ void ReplaySight(const TScanMemo& m, tjednotka* viewer, int32_t level, int32_t w
     const int32_t local_slot = LocalSlot();
     thexcell* const* const rows = MapRows;
     const size_t count = m.seen.size();
+    // The cells kAhead positions on are found and fetched ahead, and kept
+    // for their turn.
     constexpr size_t kAhead = 8;
     const auto cell = [&](size_t i) {
         const tringhex& e = g_rings[m.seen[i] >> 1];
         return rows[r0 + e.dy] + (c0 + e.dx);
     };
-    for (size_t i = 0; i < count && i < kAhead; ++i) __builtin_prefetch(cell(i), 1);
+    thexcell* cells[kAhead];
+    for (size_t i = 0; i < count && i < kAhead; ++i) {
+        cells[i] = cell(i);
+        __builtin_prefetch(cells[i], 1);
+    }
     for (size_t i = 0; i < count; ++i) {
+        thexcell* hex = cells[i % kAhead];
         if (i + kAhead < count) {
             thexcell* ahead = cell(i + kAhead);
             __builtin_prefetch(&ahead->height, 1);
             __builtin_prefetch(&ahead->vis, 1);
             __builtin_prefetch(&ahead->explored, 1);
+            cells[i % kAhead] = ahead;
         }
         const uint16_t v = m.seen[i];
         const tringhex& e = g_rings[v >> 1];
         const int32_t c = c0 + e.dx, r = r0 + e.dy;
-        thexcell* hex = rows[r] + c;
         const int32_t weight = (v & 1) != 0 ? w_out : w_in;
         AddCellVisibility(hex, c, r, slot, weight, explored_bit, local_slot);
         if (level > 0 && weight > 0 && viewer != nullptr) DetectSource(viewer, *hex, slot, level, c, r);
@@ -616,14 +630,15 @@ void ApplyObjectSight(tjednotka* o, bool add) {
     const int32_t sign = add ? 1 : -1;
     const int32_t inner = (radius + 1) * 2 / 3;
     TObjectMemos* memos = MemosOf(o);
-    if (!add && memos != nullptr)
+    // The replay leaves out the sources a sight of no vision slot would
+    // detect; such a sight is only ever scanned.
+    if (memos != nullptr && (!add || IsVisionSlot(slot)))
         if (TScanMemo* memo = memos->Find(o->x, o->y, radius, inner)) {
-            memo->valid = false;
-            ReplaySight(*memo, o, level, -kInnerWeight, -kOuterWeight, slot);
+            ReplaySight(*memo, o, level, sign * kInnerWeight, sign * kOuterWeight, slot);
             return;
         }
     ScanSight(o, o->x, o->y, level, sign * kInnerWeight, sign * kOuterWeight, slot, radius, inner,
-              add && memos != nullptr ? memos->Free() : nullptr);
+              add && memos != nullptr ? memos->Free(o) : nullptr);
 }
 
 void RefreshObjectSight(tjednotka* o) {
