@@ -736,7 +736,8 @@ int32_t SlotsMatching(int32_t x, int32_t y, const TSlotClause* clauses, int32_t 
         const TLaneClause q = LaneClause(x, y, clauses[c]);
         if (BlockMayMeet(ix.all, q)) all[kept_clauses++] = q;
     }
-    const int32_t n = kept_clauses > 0 ? ObjectCount : 0;
+    if (kept_clauses == 0) return 0;
+    const int32_t n = ObjectCount;
     const int32_t used_blocks = n > 0 ? (ix.used_positions + kBlock - 1) / kBlock : 0;
     // With more than one group, only the groups some clause may meet.
     uint32_t groups_met[2] = {~0u, ~0u};

@@ -684,17 +684,20 @@ bool HexCountsForSeen(const tjednotka* o, int32_t x, int32_t y) {
     return true;
 }
 
-void RecountSeenBy(tjednotka* o) {
-    if (o == nullptr) return;
+void CountSeenBy(const tjednotka* o, uint16_t* seen) {
     int32_t counts[kVisionSlots] = {};
     ForEachCoveredHex(o, [&](int32_t x, int32_t y) {
         const thexcell* h = HexAt(x, y);
         if (h == nullptr || h->unit != o || !HexCountsForSeen(o, x, y)) return;
-        for (int32_t s = 0; s < kVisionSlots; ++s)
-            if (h->vis[s] > o->stealth) ++counts[s];
+        for (int32_t s = 0; s < kVisionSlots; ++s) counts[s] += h->vis[s] > o->stealth ? 1 : 0;
     });
     ++counts[GetVisionSlot(o->side)];
-    for (int32_t s = 0; s < kVisionSlots; ++s) o->seen_by[s] = static_cast<uint16_t>(counts[s]);
+    for (int32_t s = 0; s < kVisionSlots; ++s) seen[s] = static_cast<uint16_t>(counts[s]);
+}
+
+void RecountSeenBy(tjednotka* o) {
+    if (o == nullptr) return;
+    CountSeenBy(o, o->seen_by);
     NoteObjectChange(o);
 }
 
