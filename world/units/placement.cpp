@@ -173,6 +173,15 @@ template <typename F> void AtPosition(tjednotka* o, int32_t x, int32_t y, int32_
     o->dir = od;
 }
 
+// Whether the hex and its six neighbours lie on the map.
+bool RingOnMap(int32_t x, int32_t y) {
+    const tmapgrid* m = CurrentMap;
+    if (m == nullptr || y - 1 < m->first_row || y + 1 > m->last_row) return false;
+    for (int32_t r = y - 1; r <= y + 1; ++r)
+        if (x - 1 < m->row_first[r] || x + 1 > m->row_last[r]) return false;
+    return true;
+}
+
 bool Stands(const tjednotka* o) {
     const tclovek* h = AsHuman(o);
     return h == nullptr || h->inside == nullptr;
@@ -239,6 +248,19 @@ bool IsPlacementSettled(const tjednotka* o) {
     if (o == nullptr || (o->kind != kKindHuman && o->kind != kKindVehicle) || o->size < 1 || o->size > 5) return false;
     if (o->activity == kUnplacedActivity || HasWeapon49(o)) return false;
     const int32_t x = o->x, y = o->y, r = o->dir;
+    uint16_t seen[kVisionSlots];
+    if (o->size == 1 && RingOnMap(x, y)) {
+        // The anchor and the six neighbours its marks fall on, read directly.
+        const thexcell* const rows[3] = {MapRows[y - 1], MapRows[y], MapRows[y + 1]};
+        const thexcell& a = rows[1][x];
+        if (a.unit != o || (a.occupancy & 3) != 3) return false;
+        uint32_t unmarked = 0;
+#pragma GCC unroll 6
+        for (int32_t k = 0; k < 6; ++k) unmarked |= ~rows[1 + HexDirY[k]][x + HexDirX[k]].near_dirs & EdgeBit(k);
+        if (unmarked != 0) return false;
+        CountSeenBy(o, seen);
+        return std::equal(seen, seen + kVisionSlots, o->seen_by);
+    }
     bool settled = true;
     bool anchor = true;
     ShapeHexes(o, x, y, r, [&](int32_t hx, int32_t hy) {
@@ -253,7 +275,6 @@ bool IsPlacementSettled(const tjednotka* o) {
         if (h != nullptr && (h->near_dirs & EdgeBit(k)) == 0) settled = false;
     });
     if (!settled) return false;
-    uint16_t seen[kVisionSlots];
     CountSeenBy(o, seen);
     return std::equal(seen, seen + kVisionSlots, o->seen_by);
 }
