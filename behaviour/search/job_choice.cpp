@@ -173,8 +173,8 @@ TJobAsk AskOf(const tclovek* h, int32_t reach, int32_t attack_reach) {
     a.cls = GetHumanClass(h);
     const bool worker_option = IsWorkerClass(a.cls) && WorkerWarningSide(u->side);
     a.attacker = GetObjectByNumber(u->last_attacker);
-    a.warned = (AttackWarningSide(u->side) || worker_option) && a.attacker != nullptr && a.attacker->side != u->side;
-    a.weak = (u->life <= 500 || worker_option) && (MultiplayerGame != 0 || u->side == LocalSide);
+    a.warned = a.attacker != nullptr && a.attacker->side != u->side && (AttackWarningSide(u->side) || worker_option);
+    a.weak = (MultiplayerGame != 0 || u->side == LocalSide) && (u->life <= 500 || worker_option);
     if (a.warned) {
         v.A = Times100(v.A);
         v.l = Times100(v.l);

@@ -467,8 +467,9 @@ TLaneClause LaneClause(int32_t x, int32_t y, const TSlotClause& c) {
 int32_t FromZero(int32_t a, int32_t b) { return a > 0 ? a : (b < 0 ? -b : 0); }
 
 // Whether a slot of the block may meet the clause: the cheap tests of
-// what it holds first, then its bounds.
-bool BlockMayMeet(const TBlockSummary& b, const TLaneClause& q) {
+// what it holds first (the masks, of a lane clause or a clause as asked),
+// then its bounds.
+template <typename Q> bool MasksMayMeet(const TBlockSummary& b, const Q& q) {
     if (!b.used) return false;
     if (q.jobs != 0 && (b.jobs & q.jobs) == 0) return false;
     if (q.seen == 0) {
@@ -479,6 +480,11 @@ bool BlockMayMeet(const TBlockSummary& b, const TLaneClause& q) {
         if ((seen_sides & q.sides) == 0 && (seen_sides == 0 || ((b.marks & q.marked) | (b.jobs & q.kinds)) == 0))
             return false;
     }
+    return true;
+}
+
+bool BlockMayMeet(const TBlockSummary& b, const TLaneClause& q) {
+    if (!MasksMayMeet(b, q)) return false;
     if (q.reach == kNoReachAsked) return true;
     // The hex distance is the largest of |dx|, |dy| and |dx - dy|; over the
     // block's bounds each is at least its value nearest 0.
@@ -733,6 +739,7 @@ int32_t SlotsMatching(int32_t x, int32_t y, const TSlotClause* clauses, int32_t 
     TLaneClause all[2];
     int32_t kept_clauses = 0;
     for (int32_t c = 0; c < count; ++c) {
+        if (!MasksMayMeet(ix.all, clauses[c])) continue;
         const TLaneClause q = LaneClause(x, y, clauses[c]);
         if (BlockMayMeet(ix.all, q)) all[kept_clauses++] = q;
     }
